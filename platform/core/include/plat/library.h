@@ -1,0 +1,66 @@
+#pragma once
+// Run-time binding of the suite's shared libraries, by name and by ordinal.
+#include <plat/export.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// One row of the ordinal table that a library with numbered entries exports
+// under the name "NvOrdinalTable"; the table ends with ordinal 0.
+struct OrdinalEntry {
+  uint32_t ordinal;
+  const char* name;
+};
+
+class PLAT_EXPORT Library {
+ public:
+  Library() = default;
+  ~Library();
+  Library(Library&& other) noexcept;
+  Library& operator=(Library&& other) noexcept;
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  // Loads a library by a Windows-style name ("Pack32C.dll"), a plain name
+  // ("Pack32C") or a path (native or Windows).  A name without a folder is
+  // looked up in the program folder first (ignoring case), then by the
+  // system's own search.  Returns an unloaded Library on failure; error()
+  // tells why.
+  static Library load(std::string_view name);
+
+  // The file that load() would open for `name`, or "" when none exists.
+  static std::string resolve(std::string_view name);
+
+  bool loaded() const { return handle_ != nullptr; }
+  explicit operator bool() const { return loaded(); }
+
+  // The address of an exported entry, or null (error() tells why).
+  void* symbol(const char* name) const;
+  void* symbol(uint32_t ordinal) const;
+
+  template <class F>
+  F function(const char* name) const {
+    return reinterpret_cast<F>(symbol(name));
+  }
+  template <class F>
+  F function(uint32_t ordinal) const {
+    return reinterpret_cast<F>(symbol(ordinal));
+  }
+
+  // The file that was loaded.
+  const std::string& file() const { return file_; }
+  // The last failure of load() or symbol() on this object, as text.
+  const std::string& error() const { return error_; }
+
+  void unload();
+
+ private:
+  void* handle_ = nullptr;
+  std::string file_;
+  mutable std::string error_;
+};
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+#pragma once
+// Where the suite's files live: the program folder, the suite root, and the
+// mapping of Windows paths into the suite root.
+#include <plat/export.h>
+
+#include <string>
+#include <string_view>
+
+namespace plat::path {
+
+// The folder of the running binary.  NORVALENT_PROGRAM_DIR overrides it, so
+// that test programs outside the program folder find the suite's libraries.
+PLAT_EXPORT std::string programFolder();
+
+// The folder of the module (program or shared library) that contains `address`.
+PLAT_EXPORT std::string moduleFolder(const void* address);
+
+// The suite root: NORVALENT_ROOT, else $XDG_DATA_HOME/norvalent, else
+// ~/.local/share/norvalent.  Read anew on every call.
+PLAT_EXPORT std::string suiteRoot();
+
+// Maps a Windows path to a native one:
+//   "C:\x\y"        -> "<root>/c/x/y"
+//   "\\host\share\x" -> "<root>/unc/host/share/x"
+//   "x\y"           -> "x/y"
+// A native path (no drive, no backslash) is returned unchanged.  Components
+// that already exist are matched without regard to case, as Windows would.
+PLAT_EXPORT std::string fromWindows(std::string_view windowsPath);
+
+// True when the text looks like a Windows path ("C:..." or contains '\').
+PLAT_EXPORT bool isWindowsPath(std::string_view path);
+
+// Joins two path parts with exactly one '/'.
+PLAT_EXPORT std::string join(std::string_view a, std::string_view b);
+
+// The folder part and the file part of a native path.
+PLAT_EXPORT std::string folderOf(std::string_view path);
+PLAT_EXPORT std::string fileNameOf(std::string_view path);
+
+// Creates a folder and its parents; true when it exists afterwards.
+PLAT_EXPORT bool ensureFolder(const std::string& folder);
+
+// True when a file or folder exists at the path.
+PLAT_EXPORT bool exists(const std::string& path);
+
+}  // namespace plat::path

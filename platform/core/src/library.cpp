@@ -1,0 +1,122 @@
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/text.h>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <utility>
+
+namespace plat {
+namespace {
+
+// "Pack32C.dll" -> "Pack32C.so"; names that already end in ".so" stay.
+std::string nativeFileName(std::string_view name) {
+  auto dot = name.find_last_of('.');
+  if (dot != std::string_view::npos) {
+    std::string_view ext = name.substr(dot);
+    if (text::iequals(ext, ".dll") || text::iequals(ext, ".drv") || text::iequals(ext, ".ds")) {
+      return std::string(name.substr(0, dot)) + ".so";
+    }
+    if (ext == ".so" || name.find(".so.") != std::string_view::npos) return std::string(name);
+  }
+  return std::string(name) + ".so";
+}
+
+std::string findIgnoringCase(const std::string& folder, const std::string& file) {
+  std::string exact = path::join(folder, file);
+  if (path::exists(exact)) return exact;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return std::string();
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, file.c_str()) == 0) {
+      found = path::join(folder, e->d_name);
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+Library::~Library() { unload(); }
+
+Library::Library(Library&& o) noexcept
+    : handle_(std::exchange(o.handle_, nullptr)), file_(std::move(o.file_)), error_(std::move(o.error_)) {}
+
+Library& Library::operator=(Library&& o) noexcept {
+  if (this != &o) {
+    unload();
+    handle_ = std::exchange(o.handle_, nullptr);
+    file_ = std::move(o.file_);
+    error_ = std::move(o.error_);
+  }
+  return *this;
+}
+
+std::string Library::resolve(std::string_view name) {
+  std::string native = path::isWindowsPath(name) ? path::fromWindows(name) : std::string(name);
+  std::string folder = path::folderOf(native);
+  std::string file = nativeFileName(path::fileNameOf(native));
+  if (folder.empty()) folder = path::programFolder();
+  return findIgnoringCase(folder, file);
+}
+
+Library Library::load(std::string_view name) {
+  Library lib;
+  std::string file = resolve(name);
+  bool bare = !path::isWindowsPath(name) && name.find('/') == std::string_view::npos;
+  if (file.empty() && bare) file = std::string(name);  // let the system search (libc.so.6 ...)
+  if (file.empty()) {
+    lib.error_ = "library not found: " + std::string(name);
+    return lib;
+  }
+  ::dlerror();
+  lib.handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib.handle_) {
+    const char* e = ::dlerror();
+    lib.error_ = e ? e : ("cannot load " + file);
+    return lib;
+  }
+  lib.file_ = file;
+  return lib;
+}
+
+void* Library::symbol(const char* name) const {
+  if (!handle_) {
+    error_ = "library not loaded";
+    return nullptr;
+  }
+  ::dlerror();
+  void* p = ::dlsym(handle_, name);
+  if (!p) error_ = std::string("entry not found: ") + name;
+  return p;
+}
+
+void* Library::symbol(uint32_t ordinal) const {
+  if (!handle_) {
+    error_ = "library not loaded";
+    return nullptr;
+  }
+  auto* table = static_cast<const OrdinalEntry*>(::dlsym(handle_, "NvOrdinalTable"));
+  if (!table) {
+    error_ = "library has no ordinal table";
+    return nullptr;
+  }
+  for (; table->ordinal != 0 && table->name; ++table) {
+    if (table->ordinal == ordinal) return symbol(table->name);
+  }
+  error_ = "ordinal not found: " + std::to_string(ordinal);
+  return nullptr;
+}
+
+void Library::unload() {
+  if (handle_) ::dlclose(handle_);
+  handle_ = nullptr;
+  file_.clear();
+}
+
+}  // namespace plat

@@ -1,0 +1,153 @@
+#include <plat/path.h>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace plat::path {
+namespace {
+
+std::string envOr(const char* name, std::string fallback) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? std::string(v) : fallback;
+}
+
+std::vector<std::string> splitComponents(std::string_view p) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : p) {
+    if (c == '/' || c == '\\') {
+      if (!cur.empty()) parts.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(std::move(cur));
+  return parts;
+}
+
+// Finds an entry of `folder` that equals `name` ignoring ASCII case.
+std::string matchCase(const std::string& folder, const std::string& name) {
+  struct stat st;
+  std::string exact = join(folder, name);
+  if (::lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return name;
+  std::string found = name;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string appendMatched(std::string base, const std::vector<std::string>& parts, size_t from) {
+  for (size_t i = from; i < parts.size(); ++i) {
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      base = folderOf(base);
+      continue;
+    }
+    base = join(base, matchCase(base, parts[i]));
+  }
+  return base;
+}
+
+}  // namespace
+
+std::string programFolder() {
+  if (const char* v = std::getenv("NORVALENT_PROGRAM_DIR"); v && *v) return v;
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  return folderOf(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+std::string moduleFolder(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || !info.dli_fname) return programFolder();
+  char resolved[4096];
+  if (::realpath(info.dli_fname, resolved)) return folderOf(resolved);
+  return folderOf(info.dli_fname);
+}
+
+std::string suiteRoot() {
+  if (const char* v = std::getenv("NORVALENT_ROOT"); v && *v) return v;
+  std::string data = envOr("XDG_DATA_HOME", join(envOr("HOME", "/tmp"), ".local/share"));
+  return join(data, "norvalent");
+}
+
+bool isWindowsPath(std::string_view p) {
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return true;
+  return p.find('\\') != std::string_view::npos;
+}
+
+std::string fromWindows(std::string_view p) {
+  if (!isWindowsPath(p)) return std::string(p);
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+    std::string drive(1, static_cast<char>(std::tolower(static_cast<unsigned char>(p[0]))));
+    auto parts = splitComponents(p.substr(2));
+    return appendMatched(join(suiteRoot(), drive), parts, 0);
+  }
+  if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+    return appendMatched(join(suiteRoot(), "unc"), splitComponents(p.substr(2)), 0);
+  }
+  auto parts = splitComponents(p);
+  bool absolute = p[0] == '\\' || p[0] == '/';
+  if (absolute) return appendMatched(join(suiteRoot(), "c"), parts, 0);
+  if (parts.empty()) return std::string();
+  std::string base = parts[0];
+  return appendMatched(matchCase("", base), parts, 1);
+}
+
+std::string join(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  if (b.empty()) return std::string(a);
+  std::string r(a);
+  bool aSlash = r.back() == '/';
+  bool bSlash = b.front() == '/';
+  if (aSlash && bSlash) r.pop_back();
+  else if (!aSlash && !bSlash) r += '/';
+  r += b;
+  return r;
+}
+
+std::string folderOf(std::string_view p) {
+  auto pos = p.find_last_of('/');
+  if (pos == std::string_view::npos) return std::string();
+  if (pos == 0) return "/";
+  return std::string(p.substr(0, pos));
+}
+
+std::string fileNameOf(std::string_view p) {
+  auto pos = p.find_last_of('/');
+  return std::string(pos == std::string_view::npos ? p : p.substr(pos + 1));
+}
+
+bool ensureFolder(const std::string& folder) {
+  if (folder.empty()) return true;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = folderOf(folder);
+  if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
+  if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  return false;
+}
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+}  // namespace plat::path

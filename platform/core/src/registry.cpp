@@ -1,0 +1,369 @@
+#include <plat/path.h>
+#include <plat/registry.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "sqlite_store.h"
+
+namespace plat::registry {
+namespace {
+
+using detail::Statement;
+using detail::WriteTransaction;
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    "  id INTEGER PRIMARY KEY, hive INTEGER NOT NULL,"
+    "  path TEXT NOT NULL COLLATE NOCASE, parent TEXT NOT NULL COLLATE NOCASE,"
+    "  name TEXT NOT NULL, UNIQUE(hive, path));"
+    "CREATE INDEX IF NOT EXISTS keys_parent ON keys(hive, parent);"
+    "CREATE TABLE IF NOT EXISTS vals("
+    "  id INTEGER PRIMARY KEY, hive INTEGER NOT NULL,"
+    "  path TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE,"
+    "  type INTEGER NOT NULL, data BLOB, UNIQUE(hive, path, name));";
+
+// One connection per process and suite root; a forked child or a changed
+// NORVALENT_ROOT opens its own.
+struct Store {
+  std::mutex mutex;
+  sqlite3* db = nullptr;
+  std::string root;
+  pid_t pid = 0;
+} store;
+
+class Session {
+ public:
+  Session() : lock_(store.mutex) {
+    std::string root = path::suiteRoot();
+    if (store.db && (store.pid != ::getpid() || store.root != root)) {
+      if (store.pid == ::getpid()) sqlite3_close(store.db);
+      store.db = nullptr;  // a connection inherited through fork() is abandoned
+    }
+    if (!store.db && path::ensureFolder(root)) {
+      sqlite3* db = detail::openShared(path::join(root, "registry.sqlite"));
+      if (db && detail::execute(db, kSchema)) {
+        store.db = db;
+        store.root = root;
+        store.pid = ::getpid();
+      } else if (db) {
+        sqlite3_close(db);
+      }
+    }
+  }
+  sqlite3* db() const { return store.db; }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+// "SOFTWARE\\RQTN//x\\" -> "SOFTWARE\RQTN\x"
+std::string normalise(std::string_view p) {
+  std::string out, part;
+  auto flush = [&] {
+    if (part.empty()) return;
+    if (!out.empty()) out += '\\';
+    out += part;
+    part.clear();
+  };
+  for (char c : p) {
+    if (c == '\\' || c == '/') flush();
+    else part += c;
+  }
+  flush();
+  return out;
+}
+
+std::string parentOf(const std::string& p) {
+  auto pos = p.find_last_of('\\');
+  return pos == std::string::npos ? std::string() : p.substr(0, pos);
+}
+
+std::string leafOf(const std::string& p) {
+  auto pos = p.find_last_of('\\');
+  return pos == std::string::npos ? p : p.substr(pos + 1);
+}
+
+std::string childPath(const std::string& base, std::string_view name) {
+  std::string n = normalise(name);
+  if (base.empty()) return n;
+  if (n.empty()) return base;
+  return base + "\\" + n;
+}
+
+bool keyExists(sqlite3* db, Hive h, const std::string& p) {
+  if (p.empty()) return true;  // the root of a hive always exists
+  Statement s(db, "SELECT 1 FROM keys WHERE hive=? AND path=?");
+  s.bind(1, static_cast<int64_t>(h)).bind(2, p);
+  return s.step();
+}
+
+// Creates a key and its missing parents inside an open transaction.
+bool createKey(sqlite3* db, Hive h, const std::string& p, bool& created) {
+  created = false;
+  if (p.empty() || keyExists(db, h, p)) return true;
+  bool parentCreated;
+  if (!createKey(db, h, parentOf(p), parentCreated)) return false;
+  Statement s(db, "INSERT INTO keys(hive, path, parent, name) VALUES(?,?,?,?)");
+  s.bind(1, static_cast<int64_t>(h)).bind(2, p).bind(3, parentOf(p)).bind(4, leafOf(p));
+  created = s.run();
+  return created;
+}
+
+bool deleteBelow(sqlite3* db, Hive h, const std::string& p) {
+  // Every path below p sorts between "p\" and "p]" ('\' is 0x5C, ']' 0x5D).
+  std::string lo = p + "\\", hi = p + "]";
+  const char* sqlKeys = p.empty() ? "DELETE FROM keys WHERE hive=?1"
+                                  : "DELETE FROM keys WHERE hive=?1 AND (path=?2 OR (path>=?3 AND path<?4))";
+  const char* sqlVals = p.empty() ? "DELETE FROM vals WHERE hive=?1"
+                                  : "DELETE FROM vals WHERE hive=?1 AND (path=?2 OR (path>=?3 AND path<?4))";
+  for (const char* sql : {sqlKeys, sqlVals}) {
+    Statement s(db, sql);
+    s.bind(1, static_cast<int64_t>(h));
+    if (!p.empty()) s.bind(2, p).bind(3, lo).bind(4, hi);
+    if (!s.run()) return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> encodeMulti(const std::vector<std::string>& v) {
+  std::vector<uint8_t> d;
+  for (const auto& s : v) {
+    d.insert(d.end(), s.begin(), s.end());
+    d.push_back(0);
+  }
+  d.push_back(0);
+  return d;
+}
+
+std::vector<std::string> decodeMulti(const std::vector<uint8_t>& d) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i] != 0) {
+      cur += static_cast<char>(d[i]);
+      continue;
+    }
+    if (cur.empty()) break;  // the empty string ends the list
+    out.push_back(std::move(cur));
+    cur.clear();
+  }
+  if (!cur.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
+}  // namespace
+
+Result Key::open(Hive hive, std::string_view p, Key& out) {
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  std::string n = normalise(p);
+  if (!keyExists(s.db(), hive, n)) return Result::KeyMissing;
+  out = Key(hive, n);
+  return Result::Ok;
+}
+
+Result Key::create(Hive hive, std::string_view p, Key& out, bool* created) {
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  std::string n = normalise(p);
+  WriteTransaction tx(s.db());
+  bool made = false;
+  if (!tx.ok() || !createKey(s.db(), hive, n, made) || !tx.commit()) return Result::StoreError;
+  if (created) *created = made;
+  out = Key(hive, n);
+  return Result::Ok;
+}
+
+Result Key::openSubKey(std::string_view name, Key& out) const {
+  if (!valid_) return Result::KeyMissing;
+  return open(hive_, childPath(path_, name), out);
+}
+
+Result Key::createSubKey(std::string_view name, Key& out, bool* created) const {
+  if (!valid_) return Result::KeyMissing;
+  {
+    Session s;
+    if (!s.db()) return Result::StoreError;
+    if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
+  }
+  return create(hive_, childPath(path_, name), out, created);
+}
+
+Result Key::query(std::string_view name, Value& out) const {
+  if (!valid_) return Result::KeyMissing;
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  Statement q(s.db(), "SELECT type, data FROM vals WHERE hive=? AND path=? AND name=?");
+  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_).bind(3, name);
+  if (q.step()) {
+    out.type = static_cast<Type>(q.integer(0));
+    out.data = q.blob(1);
+    return Result::Ok;
+  }
+  return keyExists(s.db(), hive_, path_) ? Result::ValueMissing : Result::KeyMissing;
+}
+
+Result Key::queryString(std::string_view name, std::string& out) const {
+  Value v;
+  Result r = query(name, v);
+  if (r != Result::Ok) return r;
+  if (v.type != Type::String && v.type != Type::ExpandString) return Result::WrongType;
+  out.assign(v.data.begin(), v.data.end());
+  while (!out.empty() && out.back() == '\0') out.pop_back();
+  return Result::Ok;
+}
+
+Result Key::queryDword(std::string_view name, uint32_t& out) const {
+  Value v;
+  Result r = query(name, v);
+  if (r != Result::Ok) return r;
+  if (v.type != Type::Dword || v.data.size() != 4) return Result::WrongType;
+  out = static_cast<uint32_t>(v.data[0]) | static_cast<uint32_t>(v.data[1]) << 8 |
+        static_cast<uint32_t>(v.data[2]) << 16 | static_cast<uint32_t>(v.data[3]) << 24;
+  return Result::Ok;
+}
+
+Result Key::queryBinary(std::string_view name, std::vector<uint8_t>& out) const {
+  Value v;
+  Result r = query(name, v);
+  if (r != Result::Ok) return r;
+  if (v.type != Type::Binary) return Result::WrongType;
+  out = std::move(v.data);
+  return Result::Ok;
+}
+
+Result Key::queryMultiString(std::string_view name, std::vector<std::string>& out) const {
+  Value v;
+  Result r = query(name, v);
+  if (r != Result::Ok) return r;
+  if (v.type != Type::MultiString) return Result::WrongType;
+  out = decodeMulti(v.data);
+  return Result::Ok;
+}
+
+Result Key::set(std::string_view name, const Value& v) const {
+  if (!valid_) return Result::KeyMissing;
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  WriteTransaction tx(s.db());
+  if (!tx.ok()) return Result::StoreError;
+  if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
+  Statement q(s.db(),
+              "INSERT INTO vals(hive, path, name, type, data) VALUES(?,?,?,?,?) "
+              "ON CONFLICT(hive, path, name) DO UPDATE SET type=excluded.type, data=excluded.data");
+  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_).bind(3, name);
+  q.bind(4, static_cast<int64_t>(v.type)).bindBlob(5, v.data.data(), v.data.size());
+  if (!q.run() || !tx.commit()) return Result::StoreError;
+  return Result::Ok;
+}
+
+Result Key::setString(std::string_view name, std::string_view v) const {
+  return set(name, Value{Type::String, std::vector<uint8_t>(v.begin(), v.end())});
+}
+
+Result Key::setDword(std::string_view name, uint32_t v) const {
+  return set(name, Value{Type::Dword, {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                       static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}});
+}
+
+Result Key::setBinary(std::string_view name, const void* data, size_t size) const {
+  auto* p = static_cast<const uint8_t*>(data);
+  return set(name, Value{Type::Binary, std::vector<uint8_t>(p, p + size)});
+}
+
+Result Key::setMultiString(std::string_view name, const std::vector<std::string>& v) const {
+  return set(name, Value{Type::MultiString, encodeMulti(v)});
+}
+
+Result Key::deleteValue(std::string_view name) const {
+  if (!valid_) return Result::KeyMissing;
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  WriteTransaction tx(s.db());
+  if (!tx.ok()) return Result::StoreError;
+  if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
+  Statement q(s.db(), "DELETE FROM vals WHERE hive=? AND path=? AND name=?");
+  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_).bind(3, name);
+  if (!q.run()) return Result::StoreError;
+  bool removed = sqlite3_changes(s.db()) > 0;
+  if (!tx.commit()) return Result::StoreError;
+  return removed ? Result::Ok : Result::ValueMissing;
+}
+
+Result Key::deleteSubKey(std::string_view name) const {
+  if (!valid_) return Result::KeyMissing;
+  std::string p = childPath(path_, name);
+  if (p == path_) return Result::KeyMissing;
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  WriteTransaction tx(s.db());
+  if (!tx.ok()) return Result::StoreError;
+  if (!keyExists(s.db(), hive_, p)) return Result::KeyMissing;
+  Statement c(s.db(), "SELECT 1 FROM keys WHERE hive=? AND parent=? LIMIT 1");
+  c.bind(1, static_cast<int64_t>(hive_)).bind(2, p);
+  if (c.step()) return Result::HasSubKeys;
+  if (!deleteBelow(s.db(), hive_, p) || !tx.commit()) return Result::StoreError;
+  return Result::Ok;
+}
+
+Result Key::deleteTree(std::string_view name) const {
+  if (!valid_) return Result::KeyMissing;
+  std::string p = childPath(path_, name);
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  WriteTransaction tx(s.db());
+  if (!tx.ok()) return Result::StoreError;
+  if (!keyExists(s.db(), hive_, p)) return Result::KeyMissing;
+  if (!deleteBelow(s.db(), hive_, p) || !tx.commit()) return Result::StoreError;
+  return Result::Ok;
+}
+
+Result Key::subKeys(std::vector<std::string>& out) const {
+  out.clear();
+  if (!valid_) return Result::KeyMissing;
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
+  Statement q(s.db(), "SELECT name FROM keys WHERE hive=? AND parent=? ORDER BY name COLLATE NOCASE");
+  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_);
+  while (q.step()) out.push_back(q.text(0));
+  return Result::Ok;
+}
+
+Result Key::values(std::vector<ValueInfo>& out) const {
+  out.clear();
+  if (!valid_) return Result::KeyMissing;
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
+  Statement q(s.db(), "SELECT name, type, data FROM vals WHERE hive=? AND path=? ORDER BY id");
+  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_);
+  while (q.step()) out.push_back(ValueInfo{q.text(0), Value{static_cast<Type>(q.integer(1)), q.blob(2)}});
+  return Result::Ok;
+}
+
+Result deleteTree(Hive hive, std::string_view p) {
+  Session s;
+  if (!s.db()) return Result::StoreError;
+  WriteTransaction tx(s.db());
+  if (!tx.ok()) return Result::StoreError;
+  if (!deleteBelow(s.db(), hive, normalise(p)) || !tx.commit()) return Result::StoreError;
+  return Result::Ok;
+}
+
+const char* describe(Result r) {
+  switch (r) {
+    case Result::Ok: return "ok";
+    case Result::KeyMissing: return "key missing";
+    case Result::ValueMissing: return "value missing";
+    case Result::WrongType: return "wrong value type";
+    case Result::HasSubKeys: return "key has subkeys";
+    case Result::StoreError: return "registry store error";
+  }
+  return "unknown";
+}
+
+}  // namespace plat::registry

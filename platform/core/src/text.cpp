@@ -1,0 +1,127 @@
+#include <plat/text.h>
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat::text {
+
+std::string_view cutAtBoundary(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return s;
+  size_t n = maxBytes;
+  // Step back over continuation bytes (10xxxxxx) to the start of a character.
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+std::string padField(std::string_view s, size_t width, char pad) {
+  std::string r(cutAtBoundary(s, width));
+  r.resize(width, pad);
+  return r;
+}
+
+void putField(char* dst, size_t width, std::string_view s, char pad) {
+  std::string_view cut = cutAtBoundary(s, width);
+  std::memcpy(dst, cut.data(), cut.size());
+  std::memset(dst + cut.size(), pad, width - cut.size());
+}
+
+std::string getField(const char* src, size_t width) {
+  size_t n = 0;
+  while (n < width && src[n] != '\0') ++n;
+  while (n > 0 && (src[n - 1] == ' ' || src[n - 1] == '\t')) --n;
+  return std::string(src, n);
+}
+
+size_t copyToBuffer(char* dst, size_t size, std::string_view s) {
+  if (size == 0) return 0;
+  std::string_view cut = cutAtBoundary(s, size - 1);
+  std::memcpy(dst, cut.data(), cut.size());
+  dst[cut.size()] = '\0';
+  return cut.size();
+}
+
+std::string_view trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+namespace {
+
+const char* iconvName(Encoding e) {
+  switch (e) {
+    case Encoding::Utf8: return "UTF-8";
+    case Encoding::ShiftJis: return "CP932";
+    case Encoding::Windows1252: return "CP1252";
+  }
+  return "UTF-8";
+}
+
+// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+bool convert(std::string_view in, Encoding from, Encoding to, std::string& out) {
+  out.clear();
+  if (from == to) {
+    out.assign(in);
+    return true;
+  }
+  iconv_t cd = ::iconv_open(iconvName(to), iconvName(from));
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    out.assign(in);
+    return false;
+  }
+  bool clean = true;
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char chunk[1024];
+  while (srcLeft > 0) {
+    char* dst = chunk;
+    size_t dstLeft = sizeof chunk;
+    size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(chunk, static_cast<size_t>(dst - chunk));
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: an input character that cannot be converted, or a
+    // sequence cut at the end.  Emit '?' and skip one input character.
+    clean = false;
+    out += '?';
+    size_t skip = from == Encoding::Utf8 ? utf8Length(static_cast<unsigned char>(*src)) : 1;
+    if (from == Encoding::ShiftJis) {
+      unsigned char b = static_cast<unsigned char>(*src);
+      if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && srcLeft >= 2) skip = 2;
+    }
+    if (skip > srcLeft) skip = srcLeft;
+    src += skip;
+    srcLeft -= skip;
+  }
+  char* dst = chunk;
+  size_t dstLeft = sizeof chunk;
+  ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+  out.append(chunk, static_cast<size_t>(dst - chunk));
+  ::iconv_close(cd);
+  return clean;
+}
+
+}  // namespace plat::text

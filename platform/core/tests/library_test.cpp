@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <plat/library.h>
+#include <stdlib.h>
+
+namespace {
+
+using AddFn = int (*)(int, int);
+using NameFn = const char* (*)();
+
+// The sample library lives in the test folder; make it the program folder.
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("NORVALENT_PROGRAM_DIR", SAMPLE_LIB_DIR, 1); }
+};
+
+TEST_F(LibraryTest, LoadsByWindowsNamePlainNameAndPath) {
+  for (const char* name : {"PlatSampleLib.dll", "PlatSampleLib", "platsamplelib.DLL",
+                           SAMPLE_LIB_DIR "/PlatSampleLib.so", SAMPLE_LIB_DIR "/PlatSampleLib.dll"}) {
+    SCOPED_TRACE(name);
+    plat::Library lib = plat::Library::load(name);
+    ASSERT_TRUE(lib.loaded()) << lib.error();
+    auto add = lib.function<AddFn>("SampleAdd");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add(2, 3), 5);
+  }
+}
+
+TEST_F(LibraryTest, ResolvesByOrdinal) {
+  plat::Library lib = plat::Library::load("PlatSampleLib.dll");
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(lib.function<AddFn>(2u)(4, 5), 9);
+  EXPECT_STREQ(lib.function<NameFn>(3u)(), "sample");
+  EXPECT_EQ(lib.symbol(9u), nullptr);
+  EXPECT_NE(lib.error().find("ordinal"), std::string::npos);
+}
+
+TEST_F(LibraryTest, ExportsExactlyTheListedEntries) {
+  plat::Library lib = plat::Library::load("PlatSampleLib");
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(lib.symbol("SampleUnlisted"), nullptr);
+  EXPECT_NE(lib.error().find("SampleUnlisted"), std::string::npos);
+}
+
+TEST_F(LibraryTest, MissingLibraryAndEntryFailClearly) {
+  plat::Library missing = plat::Library::load("NoSuchLibrary.dll");
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_NE(missing.error().find("NoSuchLibrary"), std::string::npos);
+  EXPECT_EQ(missing.symbol("x"), nullptr);
+
+  plat::Library lib = plat::Library::load("PlatSampleLib.dll");
+  EXPECT_EQ(lib.symbol("NoSuchEntry"), nullptr);
+  EXPECT_NE(lib.error().find("NoSuchEntry"), std::string::npos);
+  lib.unload();
+  EXPECT_FALSE(lib.loaded());
+}
+
+TEST_F(LibraryTest, SystemLibrariesLoadByTheirOwnName) {
+  plat::Library libc = plat::Library::load("libc.so.6");
+  ASSERT_TRUE(libc.loaded()) << libc.error();
+  EXPECT_NE(libc.symbol("strlen"), nullptr);
+}
+
+}  // namespace

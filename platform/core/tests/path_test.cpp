@@ -1,0 +1,34 @@
+#include <plat/path.h>
+#include <testkit/fixture.h>
+
+namespace {
+
+using PathTest = testkit::SuiteRootTest;
+
+TEST_F(PathTest, MapsWindowsPathsIntoTheRoot) {
+  EXPECT_EQ(plat::path::fromWindows("C:\\x\\y"), root() + "/c/x/y");
+  EXPECT_EQ(plat::path::fromWindows("F:\\Telvora\\DATA\\DevPhone.csv"), root() + "/f/Telvora/DATA/DevPhone.csv");
+  EXPECT_EQ(plat::path::fromWindows("c:/x//y\\"), root() + "/c/x/y");
+  EXPECT_EQ(plat::path::fromWindows("\\\\host\\share\\f.txt"), root() + "/unc/host/share/f.txt");
+  EXPECT_EQ(plat::path::fromWindows("sub\\file.ini"), "sub/file.ini");
+  EXPECT_EQ(plat::path::fromWindows("/native/path"), "/native/path");
+  EXPECT_EQ(plat::path::fromWindows("C:\\a\\..\\b"), root() + "/c/b");
+}
+
+TEST_F(PathTest, MatchesExistingFoldersWithoutCase) {
+  ASSERT_TRUE(plat::path::ensureFolder(root() + "/c/Program Files/Norvalent"));
+  EXPECT_EQ(plat::path::fromWindows("C:\\PROGRAM FILES\\norvalent\\new.cfg"),
+            root() + "/c/Program Files/Norvalent/new.cfg");
+}
+
+TEST_F(PathTest, RootProgramFolderAndParts) {
+  EXPECT_EQ(plat::path::suiteRoot(), root());
+  EXPECT_TRUE(plat::path::exists(plat::path::programFolder()));
+  EXPECT_EQ(plat::path::folderOf("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(plat::path::fileNameOf("/a/b/c.txt"), "c.txt");
+  EXPECT_EQ(plat::path::join("/a/", "/b"), "/a/b");
+  EXPECT_TRUE(plat::path::isWindowsPath("D:file"));
+  EXPECT_FALSE(plat::path::isWindowsPath("/tmp/x"));
+}
+
+}  // namespace

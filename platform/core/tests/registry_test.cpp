@@ -1,0 +1,161 @@
+#include <plat/registry.h>
+#include <sys/wait.h>
+#include <testkit/fixture.h>
+#include <unistd.h>
+
+namespace {
+
+using plat::registry::Hive;
+using plat::registry::Key;
+using plat::registry::Result;
+using RegistryTest = testkit::SuiteRootTest;
+
+TEST_F(RegistryTest, KeyMissingIsToldApartFromValueMissing) {
+  Key k;
+  EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\RQTN\\Absent", k), Result::KeyMissing);
+  bool created = false;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\RQTN\\MFP Control", k, &created), Result::Ok);
+  EXPECT_TRUE(created);
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "software/rqtn/mfp control", k, &created), Result::Ok);
+  EXPECT_FALSE(created);
+  std::string s;
+  EXPECT_EQ(k.queryString("Directory Path", s), Result::ValueMissing);
+  Key parent;
+  EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\RQTN", parent), Result::Ok);  // parents made
+  EXPECT_EQ(Key::open(Hive::CurrentUser, "SOFTWARE\\RQTN", parent), Result::KeyMissing);
+}
+
+TEST_F(RegistryTest, ValuesOfEveryTypeRoundTrip) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::CurrentUser, "Software\\Test", k), Result::Ok);
+  ASSERT_EQ(k.setString("Name", "Telvora 日本"), Result::Ok);
+  ASSERT_EQ(k.setDword("Count", 0xDEADBEEF), Result::Ok);
+  const uint8_t bin[] = {0, 1, 2, 255};
+  ASSERT_EQ(k.setBinary("Blob", bin, sizeof bin), Result::Ok);
+  ASSERT_EQ(k.setMultiString("List", {"a", "bc", "def"}), Result::Ok);
+  ASSERT_EQ(k.setString("", "default value"), Result::Ok);
+
+  std::string s;
+  uint32_t d = 0;
+  std::vector<uint8_t> b;
+  std::vector<std::string> m;
+  EXPECT_EQ(k.queryString("name", s), Result::Ok);
+  EXPECT_EQ(s, "Telvora 日本");
+  EXPECT_EQ(k.queryDword("COUNT", d), Result::Ok);
+  EXPECT_EQ(d, 0xDEADBEEFu);
+  EXPECT_EQ(k.queryBinary("Blob", b), Result::Ok);
+  EXPECT_EQ(b, std::vector<uint8_t>(bin, bin + 4));
+  EXPECT_EQ(k.queryMultiString("List", m), Result::Ok);
+  EXPECT_EQ(m, (std::vector<std::string>{"a", "bc", "def"}));
+  EXPECT_EQ(k.queryString("", s), Result::Ok);
+  EXPECT_EQ(s, "default value");
+  EXPECT_EQ(k.queryDword("Name", d), Result::WrongType);
+
+  ASSERT_EQ(k.setDword("Name", 5), Result::Ok);  // a set replaces type and data
+  EXPECT_EQ(k.queryDword("Name", d), Result::Ok);
+  EXPECT_EQ(d, 5u);
+}
+
+TEST_F(RegistryTest, EnumeratesAndDeletes) {
+  Key root, k;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Enum", root), Result::Ok);
+  for (const char* sub : {"Zeta", "alpha", "Beta\\Deep"}) {
+    ASSERT_EQ(root.createSubKey(sub, k), Result::Ok);
+  }
+  for (const char* v : {"second", "first", "third"}) ASSERT_EQ(root.setString(v, v), Result::Ok);
+
+  std::vector<std::string> names;
+  ASSERT_EQ(root.subKeys(names), Result::Ok);
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "Zeta"}));
+  std::vector<plat::registry::ValueInfo> values;
+  ASSERT_EQ(root.values(values), Result::Ok);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].name, "second");
+  EXPECT_EQ(values[2].name, "third");
+
+  EXPECT_EQ(root.deleteValue("FIRST"), Result::Ok);
+  EXPECT_EQ(root.deleteValue("first"), Result::ValueMissing);
+  EXPECT_EQ(root.deleteSubKey("Beta"), Result::HasSubKeys);
+  EXPECT_EQ(root.deleteSubKey("alpha"), Result::Ok);
+  EXPECT_EQ(root.deleteTree("beta"), Result::Ok);
+  ASSERT_EQ(root.subKeys(names), Result::Ok);
+  EXPECT_EQ(names, (std::vector<std::string>{"Zeta"}));
+
+  Key zeta;
+  ASSERT_EQ(root.openSubKey("Zeta", zeta), Result::Ok);
+  ASSERT_EQ(plat::registry::deleteTree(Hive::LocalMachine, "SOFTWARE\\Enum"), Result::Ok);
+  std::string s;
+  EXPECT_EQ(zeta.queryString("x", s), Result::KeyMissing);  // the key was deleted under the handle
+  EXPECT_EQ(zeta.setString("x", "y"), Result::KeyMissing);
+  Key sibling;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Enumerate", sibling), Result::Ok);
+  ASSERT_EQ(plat::registry::deleteTree(Hive::LocalMachine, "SOFTWARE\\Enum"), Result::Ok);
+  EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Enumerate", sibling), Result::Ok);  // not a prefix match
+}
+
+// Runs `body` in `n` child processes and expects each to exit 0.
+template <class F>
+void inChildren(int n, F body) {
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(body(i) ? 0 : 1);
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Shared", k), Result::Ok);  // opened before fork
+  constexpr int kValues = 150;
+  inChildren(2, [](int child) {
+    Key key;
+    if (Key::create(Hive::LocalMachine, "SOFTWARE\\Shared", key) != Result::Ok) return false;
+    for (int i = 0; i < kValues; ++i) {
+      std::string name = "p" + std::to_string(child) + "_" + std::to_string(i);
+      if (key.setDword(name, static_cast<uint32_t>(i)) != Result::Ok) return false;
+      Key sub;
+      if (key.createSubKey("Sub\\" + name, sub) != Result::Ok) return false;
+    }
+    return true;
+  });
+  std::vector<plat::registry::ValueInfo> values;
+  ASSERT_EQ(k.values(values), Result::Ok);
+  EXPECT_EQ(values.size(), size_t(2 * kValues));
+  Key sub;
+  ASSERT_EQ(k.openSubKey("Sub", sub), Result::Ok);
+  std::vector<std::string> names;
+  ASSERT_EQ(sub.subKeys(names), Result::Ok);
+  EXPECT_EQ(names.size(), size_t(2 * kValues));
+}
+
+TEST_F(RegistryTest, ReadsSeeAnotherProcessesWriteAtOnce) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Seen", k), Result::Ok);
+  uint32_t d = 0;
+  EXPECT_EQ(k.queryDword("Flag", d), Result::ValueMissing);
+  inChildren(1, [](int) {
+    Key key;
+    return Key::open(Hive::LocalMachine, "SOFTWARE\\Seen", key) == Result::Ok && key.setDword("Flag", 42) == Result::Ok;
+  });
+  EXPECT_EQ(k.queryDword("Flag", d), Result::Ok);
+  EXPECT_EQ(d, 42u);
+}
+
+TEST_F(RegistryTest, EachSuiteRootHasItsOwnStore) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Mine", k), Result::Ok);
+  {
+    testkit::TempRoot other;
+    EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Mine", k), Result::KeyMissing);
+  }
+  EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Mine", k), Result::Ok);
+}
+
+}  // namespace

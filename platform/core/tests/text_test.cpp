@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+#include <plat/text.h>
+
+namespace {
+
+TEST(Text, FixedFieldsNeverCutACharacter) {
+  // "日本" is two 3-byte characters.
+  EXPECT_EQ(plat::text::cutAtBoundary("日本", 5), "日");
+  EXPECT_EQ(plat::text::cutAtBoundary("日本", 6), "日本");
+  EXPECT_EQ(plat::text::cutAtBoundary("abc", 0), "");
+  EXPECT_EQ(plat::text::padField("日本", 5), "日  ");
+  EXPECT_EQ(plat::text::padField("ab", 4, '\0'), std::string("ab\0\0", 4));
+
+  char field[8];
+  plat::text::putField(field, sizeof field, "Müller-Lüdenscheid");
+  EXPECT_EQ(std::string(field, 8), "Müller-");  // ü is 2 bytes: "Müller-" is 8
+  plat::text::putField(field, sizeof field, "ab");
+  EXPECT_EQ(plat::text::getField(field, sizeof field), "ab");
+
+  char buf[4];
+  EXPECT_EQ(plat::text::copyToBuffer(buf, sizeof buf, "日本"), 3u);
+  EXPECT_STREQ(buf, "日");
+}
+
+TEST(Text, ConvertsShiftJisAndWindows1252) {
+  const std::string sjis = "\x93\xfa\x96\x7b\x8c\xea";  // 日本語
+  EXPECT_EQ(plat::text::fromShiftJis(sjis), "日本語");
+  EXPECT_EQ(plat::text::toShiftJis("日本語"), sjis);
+  EXPECT_EQ(plat::text::fromShiftJis("\x83\x65\x83\x58\x83\x67"), "テスト");
+  EXPECT_EQ(plat::text::fromWindows1252("caf\xe9 \x80"), "café €");
+  EXPECT_EQ(plat::text::toWindows1252("café €"), "caf\xe9 \x80");
+}
+
+TEST(Text, UnconvertibleCharactersBecomeQuestionMarks) {
+  std::string out;
+  EXPECT_FALSE(plat::text::convert("a日b", plat::text::Encoding::Utf8, plat::text::Encoding::Windows1252, out));
+  EXPECT_EQ(out, "a?b");
+  EXPECT_FALSE(plat::text::convert("x\xff", plat::text::Encoding::ShiftJis, plat::text::Encoding::Utf8, out));
+  EXPECT_EQ(out, "x?");
+}
+
+TEST(Text, TrimAndCompare) {
+  EXPECT_EQ(plat::text::trim(" \t a b \t"), "a b");
+  EXPECT_TRUE(plat::text::iequals("Directory Path", "DIRECTORY path"));
+  EXPECT_FALSE(plat::text::iequals("a", "ab"));
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include <testkit/suite_root.h>
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testkit {
+namespace {
+
+std::string makeTemp(const char* prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed: " + templ);
+  return templ;
+}
+
+int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }
+
+}  // namespace
+
+void removeTree(const std::string& path) {
+  if (!path.empty()) ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+TempRoot::TempRoot() : path_(makeTemp("norvalent-root-")) {
+  if (const char* prev = std::getenv("NORVALENT_ROOT")) previous_ = prev;
+  ::setenv("NORVALENT_ROOT", path_.c_str(), 1);
+}
+
+TempRoot::~TempRoot() {
+  if (previous_) ::setenv("NORVALENT_ROOT", previous_->c_str(), 1);
+  else ::unsetenv("NORVALENT_ROOT");
+  removeTree(path_);
+}
+
+std::string TempRoot::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+
+TempFolder::TempFolder() : path_(makeTemp("norvalent-tmp-")) {}
+TempFolder::~TempFolder() { removeTree(path_); }
+std::string TempFolder::at(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool writeFile(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace testkit

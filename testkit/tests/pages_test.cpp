@@ -1,0 +1,70 @@
+#include <testkit/fixture.h>
+#include <testkit/pages.h>
+
+namespace {
+
+TEST(Pages, SameSeedSamePageOtherSeedOtherPage) {
+  auto a = testkit::textPage(testkit::kA4Fine, 7);
+  auto b = testkit::textPage(testkit::kA4Fine, 7);
+  auto c = testkit::textPage(testkit::kA4Fine, 8);
+  EXPECT_EQ(a.bits, b.bits);
+  EXPECT_NE(a.bits, c.bits);
+  EXPECT_EQ(testkit::halftonePage(testkit::kA4Standard, 3).bits, testkit::halftonePage(testkit::kA4Standard, 3).bits);
+  EXPECT_EQ(testkit::colourPage(64, 48, 5).bits, testkit::colourPage(64, 48, 5).bits);
+}
+
+TEST(Pages, FaxSizesAndPaddedRows) {
+  for (auto size : {testkit::kA4Fine, testkit::kA4Standard, testkit::kB4Fine, testkit::kA3Fine}) {
+    auto p = testkit::textPage(size, 1, 4);
+    EXPECT_EQ(p.width, size.width);
+    EXPECT_EQ(p.height, size.height);
+    EXPECT_EQ(p.stride % 4, 0u);
+    EXPECT_EQ(p.bits.size(), p.stride * size.height);
+  }
+  auto odd = testkit::noisePage({13, 5}, 1, 0.5, 4);
+  EXPECT_EQ(odd.stride, 4u);
+  EXPECT_EQ(odd.rowBytes(), 2u);
+}
+
+TEST(Pages, TextPagesLookLikeText) {
+  auto p = testkit::textPage(testkit::kA4Fine, 11);
+  size_t black = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) black += p.black(x, y);
+  double share = double(black) / (double(p.width) * p.height);
+  EXPECT_GT(share, 0.03);  // mostly white with a fair amount of ink
+  EXPECT_LT(share, 0.25);
+  auto n = testkit::noisePage({256, 256}, 2, 0.5);
+  size_t nb = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) nb += n.black(x, y);
+  EXPECT_NEAR(double(nb) / 65536.0, 0.5, 0.02);
+}
+
+TEST(Pages, PortableBitmapsRoundTrip) {
+  testkit::TempFolder tmp;
+  auto mono = testkit::textPage({203, 97}, 4);
+  auto grey = testkit::greyPage(31, 17, 4);
+  auto rgb = testkit::colourPage(31, 17, 4, testkit::ColourOrder::RGB);
+  for (const auto* page : {&mono, &grey, &rgb}) {
+    std::string file = tmp.at("p.pnm");
+    ASSERT_TRUE(testkit::writePnm(*page, file));
+    testkit::Page back;
+    ASSERT_TRUE(testkit::readPnm(file, back));
+    EXPECT_TRUE(back.samePixels(*page));
+  }
+}
+
+TEST(SuiteRoot, FixtureGivesAFreshRootAndRemovesIt) {
+  std::string path;
+  {
+    testkit::TempRoot r;
+    path = r.path();
+    EXPECT_STREQ(std::getenv("NORVALENT_ROOT"), path.c_str());
+    ASSERT_TRUE(testkit::writeFile(r.at("x"), "y"));
+  }
+  EXPECT_NE(std::getenv("NORVALENT_ROOT"), path);
+  EXPECT_FALSE(testkit::readFile(path + "/x") == "y");
+}
+
+}  // namespace
