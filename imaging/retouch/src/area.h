@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 
 namespace retouch {
 
@@ -21,6 +23,58 @@ inline uint8_t* lineStart(const IC_MEMINFO& a, uint32_t r) { return a.lpBits + l
 
 inline bool isImageType(uint32_t t) { return (t & 0xFFFF) <= IC_RGB16M; }
 
+// Bits a pixel of an image type; 0 for a code that is no type.
+inline unsigned bitsPerPixel(uint32_t type) {
+  switch (type & 0xFFFF) {
+    case IC_BW: return 1;
+    case IC_GRAY16:
+    case IC_RGB8:
+    case IC_RGB16: return 4;
+    case IC_GRAY256:
+    case IC_RGB256: return 8;
+    case IC_RGB16M: return 24;
+    default: return 0;
+  }
+}
+
+// True when an area of pixels of the given size lies inside its buffer as
+// far as its descriptor tells: each line holds dwX + dwWidth pixels, and the
+// buffer holds dwY + dwHeight lines where dwLines is given (always for a
+// bottom-up buffer, whose addressing depends on it).  An empty area touches
+// nothing and always fits.  Everything is computed in 64 bits.
+inline bool areaFits(const IC_MEMINFO* a, unsigned bitsPerPixel) {
+  if (a == nullptr || bitsPerPixel == 0) return false;
+  if (a->dwWidth == 0 || a->dwHeight == 0) return true;
+  if (a->lpBits == nullptr) return false;
+  uint64_t rightEdgeBits = (static_cast<uint64_t>(a->dwX) + a->dwWidth) * bitsPerPixel;
+  if ((rightEdgeBits + 7) / 8 > a->dwBytesPerLine) return false;
+  if (a->wBottomUp != 0 || a->dwLines != 0)
+    return static_cast<uint64_t>(a->dwY) + a->dwHeight <= a->dwLines;
+  return true;
+}
+inline bool areaFits(const IC_MEMINFO* a) { return a != nullptr && areaFits(a, bitsPerPixel(a->wImgType)); }
+
+// The pseudo-random draws of the functions that dither at random: the
+// sequence of the C run-time generator (0 to 32767), seeded at the start of
+// each call from the calendar time in seconds.  The state lives in the call,
+// so concurrent calls never share it.  NORVALENT_IC_SEED, when set, gives
+// the seed instead, so that a run can be reproduced.
+class CallRandom {
+ public:
+  CallRandom() {
+    const char* fixed = std::getenv("NORVALENT_IC_SEED");
+    state_ = fixed != nullptr ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 0))
+                              : static_cast<uint32_t>(std::time(nullptr));
+  }
+  uint32_t next() {
+    state_ = state_ * 214013u + 2531011u;
+    return (state_ >> 16) & 0x7FFF;
+  }
+
+ private:
+  uint32_t state_;
+};
+
 // Reports progress after each finished line: step = floor(i / H * 50 + 0.5),
 // reported only when it grows.
 class Progress {
@@ -28,8 +82,11 @@ class Progress {
   Progress(IcProgressProc proc, uint32_t lines) : proc_(proc), lines_(lines) {}
   void lineDone(uint32_t i) {
     if (!proc_) return;
-    uint32_t step = static_cast<uint32_t>(static_cast<double>(i) / lines_ * 50.0 + 0.5);
-    if (step > last_) {
+    report(static_cast<uint32_t>(static_cast<double>(i) / lines_ * 50.0 + 0.5));
+  }
+  // Reports a step a function computes its own way, when it grows.
+  void report(uint32_t step) {
+    if (proc_ && step > last_) {
       proc_(static_cast<int32_t>(step), 50);
       last_ = step;
     }
