@@ -1,0 +1,17 @@
+# The resolution conversion kernels.  They are built once as objects that go
+# into Retouch and into its tests, which call the kernels directly; only the
+# two entries below are exported.
+set(_res ${CMAKE_CURRENT_SOURCE_DIR}/src/resolution)
+add_library(retouch_resolution OBJECT
+  ${_res}/sampling_kernels.cpp
+  ${_res}/weighted_kernels.cpp
+  ${_res}/pending_kernels.cpp)
+target_include_directories(retouch_resolution PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(retouch_resolution PRIVATE PlatCore)
+
+list(APPEND RETOUCH_SOURCES ${_res}/entry.cpp $<TARGET_OBJECTS:retouch_resolution>)
+list(APPEND RETOUCH_EXPORTS icResolutionConvert icResolutionAndImageTypeConvertToGrayscaleFromBW)
+list(APPEND RETOUCH_TESTS $<TARGET_OBJECTS:retouch_resolution>
+  tests/resolution_sampling_test.cpp
+  tests/resolution_weighted_test.cpp)

@@ -1,0 +1,136 @@
+#pragma once
+// Nearest-neighbour resolution conversion for every pixel packing.  A growing
+// axis repeats each source pixel or line over its run; a shrinking axis keeps
+// the first pixel or line of each group.  A vertical enlargement converts
+// each source line once and copies it into the rest of its group.
+#include <retouch/ic_types.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "resolution/pixels.h"
+#include "resolution/rows.h"
+#include "resolution/stepping.h"
+
+namespace retouch::resolution {
+
+// One byte a pixel.
+struct BytePixels {
+  uint64_t sx, dx;  // first pixel of the source and destination area lines
+  BytePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
+  void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) { fillBytes(d + dx + p, s[sx + e], n); });
+  }
+  void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { d[dx + t] = s[sx + first]; });
+  }
+  void copy(const uint8_t* from, uint8_t* to, uint64_t width) const {
+    std::memcpy(to + dx, from + dx, width);
+  }
+};
+
+// Three bytes a pixel; bytes 0 and 2 change places when the two areas keep
+// their pixels in different orders.
+struct TriplePixels {
+  uint64_t sx, dx;
+  unsigned b0, b2;  // source byte for destination byte 0 and 2
+  TriplePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {
+    const bool swap = (s.wBGROrder != 0) != (d.wBGROrder != 0);
+    b0 = swap ? 2 : 0;
+    b2 = swap ? 0 : 2;
+  }
+  void put(uint8_t* d, const uint8_t* s) const {
+    d[0] = s[b0];
+    d[1] = s[1];
+    d[2] = s[b2];
+  }
+  void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
+      uint8_t px[3];
+      put(px, s + 3 * (sx + e));
+      uint8_t* o = d + 3 * (dx + p);
+      for (uint64_t k = 0; k < n; ++k, o += 3) std::memcpy(o, px, 3);
+    });
+  }
+  void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    forEachGroup<double>(h, sw,
+                         [&](uint32_t t, uint64_t first, uint64_t) { put(d + 3 * (dx + t), s + 3 * (sx + first)); });
+  }
+  void copy(const uint8_t* from, uint8_t* to, uint64_t width) const {
+    std::memcpy(to + 3 * dx, from + 3 * dx, 3 * width);
+  }
+};
+
+// Four bits a pixel: the code is moved whole, whatever it means.
+struct NibblePixels {
+  uint64_t sx, dx;
+  NibblePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
+  void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
+      const uint8_t v = nibbleAt(s, sx + e);
+      if (n == 1)
+        putNibble(d, dx + p, v);
+      else
+        fillNibbles(d, dx + p, dx + p + n, v);
+    });
+  }
+  void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { putNibble(d, dx + t, nibbleAt(s, sx + first)); });
+  }
+  void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyNibbles(from, to, dx, dx + width); }
+};
+
+// One bit a pixel.  Neighbouring source pixels of one colour make one run of
+// destination pixels, filled a byte at a time.
+struct BitPixels {
+  uint64_t sx, dx;
+  BitPixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
+  void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    bool colour = bitAt(s, sx);
+    uint64_t a = 0, b = 0;
+    forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
+      const bool c = bitAt(s, sx + e);
+      if (c != colour) {
+        fillBits(d, dx + a, dx + b, colour);
+        colour = c;
+        a = p;
+      }
+      b = p + n;
+    });
+    fillBits(d, dx + a, dx + b, colour);
+  }
+  void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
+    BitWriter out(d, dx);
+    forEachGroup<double>(h, sw, [&](uint32_t, uint64_t first, uint64_t) { out.put(bitAt(s, sx + first)); });
+  }
+  void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyBits(from, to, dx, dx + width); }
+};
+
+// Converts one source line into one destination line.
+template <class Pixels>
+void sampleLine(const Pixels& px, const AxisScale& h, uint32_t sw, const uint8_t* s, uint8_t* d) {
+  if (h.enlarge)
+    px.enlarge(s, d, h, sw);
+  else
+    px.reduce(s, d, h, sw);
+}
+
+// The whole nearest-neighbour conversion; the areas are already accepted.
+template <class Pixels>
+void sample(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc) {
+  const Pixels px(src, dst);
+  const AxisScale h = axisScale(src.dwWidth, dst.dwWidth);
+  const AxisScale v = axisScale(src.dwHeight, dst.dwHeight);
+  const Lines s(src), d(dst);
+  const uint32_t sw = src.dwWidth;
+  Reporter progress(proc);
+  auto convert = [&](uint64_t r, uint64_t i) { sampleLine(px, h, sw, s[r], d[i]); };
+  if (!v.enlarge) {
+    reduceRows(v, src.dwHeight, progress, convert);
+    return;
+  }
+  const uint64_t width = h.enlarge ? h.total : dst.dwWidth;
+  enlargeRows(v, src.dwHeight, progress, convert, [&](uint64_t from, uint64_t to) { px.copy(d[from], d[to], width); });
+}
+
+}  // namespace retouch::resolution

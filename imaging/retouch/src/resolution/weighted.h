@@ -1,0 +1,248 @@
+#pragma once
+// Weighted resolution conversion into byte channels (grey levels, or the
+// three bytes of a full-colour pixel): where an axis grows, the pixels
+// between two source pixels are interpolated linearly; where it shrinks, a
+// pixel is the mean of the source pixels it stands for.  Intermediate rows
+// live in the destination area itself, so nothing is allocated.
+//
+// A Source tells the value of channel ch of source pixel c on a line (at),
+// and the term one pixel adds to the floating-point mean of n pixels (term).
+#include <retouch/ic_types.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "resolution/rows.h"
+#include "resolution/stepping.h"
+
+namespace retouch::resolution {
+
+// The single-precision constant nearest to one third.
+inline constexpr float kThird = 1.0f / 3.0f;
+
+// The n values of a run from a toward the next value b: put(k, value) for
+// k = 0 .. n-1.  Values are truncated toward zero and always lie between a
+// and b.
+template <class Put>
+inline void interpolate(int a, int b, uint64_t n, Put&& put) {
+  put(0, a);
+  if (n == 1) return;
+  if (a == b) {
+    for (uint64_t k = 1; k < n; ++k) put(k, a);
+    return;
+  }
+  if (n == 2) {
+    put(1, static_cast<int>(a + (b - a) * 0.5));
+    return;
+  }
+  if (n == 3) {
+    const double t = (b - a) * static_cast<double>(kThird);
+    put(1, static_cast<int>(a + t));
+    put(2, static_cast<int>(t + t + a));
+    return;
+  }
+  const double t = static_cast<float>(static_cast<double>(b - a) / static_cast<double>(n));
+  double v = a + t;
+  for (uint64_t k = 1; k < n; ++k, v += t) put(k, static_cast<int>(v));
+}
+
+// Mean of n values given in order by value(i): small groups in integers,
+// larger ones as the truncated double-precision sum of each value's term.
+template <class Source, class Value>
+inline int meanOf(const Source& in, uint64_t n, Value&& value) {
+  if (n <= 4) {
+    int sum = 0;
+    for (uint64_t i = 0; i < n; ++i) sum += value(i);
+    return sum / static_cast<int>(n);
+  }
+  double sum = 0;
+  for (uint64_t i = 0; i < n; ++i) sum += in.term(value(i), n);
+  return static_cast<int>(sum);
+}
+
+template <class Source>
+class Weighted {
+ public:
+  static constexpr int C = Source::kChannels;
+
+  // Pass 2 of a vertical enlargement reports after each span the lines
+  // filled so far, or with spanStart the first line of the span just done
+  // (which never reaches 50).
+  enum class Pass2Count { Filled, SpanStart };
+
+  Weighted(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, const Source& in,
+           Pass2Count count = Pass2Count::Filled)
+      : in_(in),
+        count_(count),
+        h_(axisScale(src.dwWidth, dst.dwWidth)),
+        v_(axisScale(src.dwHeight, dst.dwHeight)),
+        s_(src),
+        d_(dst),
+        dx_(dst.dwX),
+        sw_(src.dwWidth),
+        sh_(src.dwHeight),
+        dw_(dst.dwWidth),
+        progress_(proc) {}
+
+  void run() {
+    if (v_.enlarge)
+      enlargeRows();
+    else if (h_.enlarge)
+      meanColumnsThenExpand();
+    else
+      blockMeans();
+  }
+
+ private:
+  uint8_t* out(uint64_t row) const { return d_[row] + dx_ * C; }
+
+  // One source line across a growing width.
+  void expandLine(const uint8_t* line, uint8_t* o) const {
+    forEachRun<double>(h_, sw_, [&](uint32_t e, uint64_t p, uint64_t n, bool end) {
+      for (int ch = 0; ch < C; ++ch) {
+        const int a = in_.at(line, e, ch);
+        const int b = end ? a : in_.at(line, e + 1, ch);
+        interpolate(a, b, n, [&](uint64_t k, int v) { o[(p + k) * C + ch] = static_cast<uint8_t>(v); });
+      }
+    });
+  }
+
+  // One source line across a shrinking width: the mean of each group.
+  void reduceLine(const uint8_t* line, uint8_t* o) const {
+    forEachGroup<double>(h_, sw_, [&](uint32_t t, uint64_t first, uint64_t n) {
+      for (int ch = 0; ch < C; ++ch)
+        o[t * C + ch] = static_cast<uint8_t>(meanOf(in_, n, [&](uint64_t i) { return in_.at(line, first + i, ch); }));
+    });
+  }
+
+  // A destination line whose values sit at the starts of the runs of a
+  // growing width is filled between them in place.
+  void expandInPlace(uint8_t* o) const {
+    forEachRun<double>(h_, sw_, [&](uint32_t, uint64_t p, uint64_t n, bool end) {
+      uint8_t* run = o + p * C;
+      const bool last = end || p + n >= h_.total;
+      for (int ch = 0; ch < C; ++ch) {
+        const int a = run[ch];
+        const int b = last ? a : run[n * C + ch];
+        interpolate(a, b, n, [&](uint64_t k, int v) { run[k * C + ch] = static_cast<uint8_t>(v); });
+      }
+    });
+  }
+
+  // Vertical enlargement: pass 1 converts each source line into the first
+  // line of its group (progress 0-25); pass 2 interpolates the lines between
+  // two converted lines and repeats the last one (progress 25-50).
+  void enlargeRows() {
+    uint64_t lastRow = 0;
+    const uint32_t written = spreadRows(v_, sh_, progress_, 25, lastRow, [&](uint64_t r, uint64_t i) {
+      if (h_.enlarge)
+        expandLine(s_[r], out(i));
+      else
+        reduceLine(s_[r], out(i));
+    });
+    const uint64_t bytes = (h_.enlarge ? h_.total : dw_) * C;
+    RowSteps steps(v_);
+    uint64_t d = 0;
+    for (uint32_t k = 0; d < v_.total; ++k) {
+      const uint32_t n = steps.next();
+      const uint64_t end = std::min<uint64_t>(d + n, v_.total);
+      if (k + 1 < written) {
+        const uint8_t* a = out(d);
+        const uint8_t* b = out(d + n);
+        for (uint64_t x = 0; x < bytes; ++x)
+          interpolate(a[x], b[x], n, [&](uint64_t row, int v) {
+            if (row) out(d + row)[x] = static_cast<uint8_t>(v);
+          });
+      } else {
+        for (uint64_t r = d; r < end; ++r)
+          if (r != lastRow) std::memcpy(out(r), out(lastRow), bytes);
+      }
+      progress_.report(count_ == Pass2Count::Filled ? end : d, v_.total, 25, 25);
+      d = end;
+    }
+  }
+
+  // Horizontal enlargement, vertical reduction: pass A writes the mean of
+  // each source column over the line's group at the start of the column's
+  // run; pass B fills between them (progress 0-25, 25-50).
+  void meanColumnsThenExpand() {
+    uint32_t rows = 0;
+    const uint64_t dh = v_.total;
+    forEachGroup<float>(v_, sh_, [&](uint32_t i, uint64_t first, uint64_t m) {
+      uint8_t* o = out(i);
+      forEachRun<double>(h_, sw_, [&](uint32_t e, uint64_t p, uint64_t, bool) {
+        for (int ch = 0; ch < C; ++ch)
+          o[p * C + ch] =
+              static_cast<uint8_t>(meanOf(in_, m, [&](uint64_t r) { return in_.at(s_[first + r], e, ch); }));
+      });
+      progress_.report(i, 2 * dh, 50);
+      rows = i + 1;
+    });
+    for (uint32_t i = 0; i < rows; ++i) {
+      expandInPlace(out(i));
+      progress_.report(dh + i, 2 * dh, 50);
+    }
+  }
+
+  // Both axes reduced: each pixel is the mean of its block, in integers up
+  // to 4 x 4 and otherwise as the double-precision sum of the pixels' terms,
+  // row by row.
+  void blockMeans() {
+    forEachGroup<float>(v_, sh_, [&](uint32_t i, uint64_t first, uint64_t m) {
+      uint8_t* o = out(i);
+      forEachGroup<double>(h_, sw_, [&](uint32_t t, uint64_t x, uint64_t k) {
+        for (int ch = 0; ch < C; ++ch) {
+          int value;
+          if (m <= 4 && k <= 4) {
+            int sum = 0;
+            for (uint64_t r = 0; r < m; ++r)
+              for (uint64_t c = 0; c < k; ++c) sum += in_.at(s_[first + r], x + c, ch);
+            value = sum / static_cast<int>(m * k);
+          } else {
+            double sum = 0;
+            const uint64_t n = m * k;
+            for (uint64_t r = 0; r < m; ++r)
+              for (uint64_t c = 0; c < k; ++c) sum += in_.term(in_.at(s_[first + r], x + c, ch), n);
+            value = static_cast<int>(sum);
+          }
+          o[t * C + ch] = static_cast<uint8_t>(value);
+        }
+      });
+      progress_.report(i, v_.total, 50);
+    });
+  }
+
+  const Source& in_;
+  Pass2Count count_;
+  AxisScale h_, v_;
+  Lines s_, d_;
+  uint64_t dx_;
+  uint32_t sw_, sh_, dw_;
+  Reporter progress_;
+};
+
+// Grey levels, one byte a pixel.
+struct GreySource {
+  static constexpr int kChannels = 1;
+  uint64_t sx;
+  int at(const uint8_t* line, uint64_t c, int) const { return line[sx + c]; }
+  double term(int v, uint64_t n) const { return v / static_cast<double>(static_cast<float>(n)); }
+};
+
+// Full colour, three bytes a pixel, read in the destination's byte order.
+struct ColourSource {
+  static constexpr int kChannels = 3;
+  uint64_t sx;
+  unsigned map[3];
+  ColourSource(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX) {
+    const bool swap = (s.wBGROrder != 0) != (d.wBGROrder != 0);
+    map[0] = swap ? 2 : 0;
+    map[1] = 1;
+    map[2] = swap ? 0 : 2;
+  }
+  int at(const uint8_t* line, uint64_t c, int ch) const { return line[3 * (sx + c) + map[ch]]; }
+  double term(int v, uint64_t n) const { return v / static_cast<double>(static_cast<float>(n)); }
+};
+
+}  // namespace retouch::resolution

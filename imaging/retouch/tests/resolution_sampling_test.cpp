@@ -1,0 +1,191 @@
+// The stepping and the nearest-neighbour kernels of every image type.
+#include <gtest/gtest.h>
+#include <retouch/resolution.h>
+
+#include <vector>
+
+#include "resolution/kernels.h"
+#include "resolution_support.h"
+
+using namespace restest;
+
+namespace {
+
+using Kernel = uint8_t (*)(const IC_MEMINFO*, const IC_MEMINFO*, IcProgressProc);
+
+// One line (or one column) of 256-colour pixels 0, 1, 2, ... scaled.
+std::vector<uint32_t> scaled(uint32_t from, uint32_t to, bool rows) {
+  Image src(IC_RGB256, rows ? 1 : from, rows ? from : 1);
+  for (uint32_t i = 0; i < from; ++i) src.set(rows ? 0 : i, rows ? i : 0, i);
+  Image dst(IC_RGB256, rows ? 1 : to, rows ? to : 1);
+  EXPECT_EQ(icResolutionConvert256RGB(&src.info, &dst.info, nullptr), IC_OK);
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i < to; ++i) out.push_back(dst.get(rows ? 0 : i, rows ? i : 0));
+  return out;
+}
+
+TEST(ResolutionStepping, WorkedSequences) {
+  struct Case {
+    uint32_t from, to;
+    std::vector<uint32_t> want;
+  };
+  const Case cases[] = {
+      {4, 8, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {4, 10, {0, 0, 1, 1, 2, 2, 2, 3, 3, 3}},
+      {3, 7, {0, 0, 1, 1, 2, 2, 2}},
+      {5, 12, {0, 0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 4}},
+      {10, 23, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 7, 7, 8, 8, 9, 9, 9}},
+      {6, 13, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5}},
+      {6, 12, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+      {10, 4, {0, 2, 4, 7}},
+      {7, 3, {0, 2, 4}},
+      {9, 4, {0, 2, 4, 6}},
+      {12, 5, {0, 2, 4, 6, 9}},
+      {23, 10, {0, 2, 4, 6, 8, 11, 13, 15, 18, 20}},
+      {1, 5, {0, 0, 0, 0, 0}},
+      {5, 5, {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(scaled(c.from, c.to, false), c.want) << c.from << " -> " << c.to << " columns";
+    EXPECT_EQ(scaled(c.from, c.to, true), c.want) << c.from << " -> " << c.to << " rows";
+    EXPECT_EQ(columnMap(c.from, c.to), c.want) << "reference map " << c.from << " -> " << c.to;
+    EXPECT_EQ(rowMap(c.from, c.to), c.want) << "reference map " << c.from << " -> " << c.to;
+  }
+}
+
+TEST(ResolutionStepping, ProgressOfSamplingKernels) {
+  struct Case {
+    Kernel kernel;
+    uint16_t type;
+    uint32_t sw, sh, dw, dh;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {icResolutionConvert256RGB, IC_RGB256, 1, 2, 1, 5, {18, 36, 47, 49, 50}},
+      {icResolutionConvert256RGB, IC_RGB256, 1, 2, 1, 4, {23, 45, 48, 50}},
+      {icResolutionConvert256RGB, IC_RGB256, 1, 3, 1, 7, {13, 26, 39, 46, 48, 49, 50}},
+      {icResolutionConvert256RGB, IC_RGB256, 1, 4, 1, 10, {9, 18, 31, 41, 46, 47, 49, 50}},
+      {icResolutionConvert256RGB, IC_RGB256, 1, 10, 1, 4, {13, 25, 38}},
+      {icResolutionConvert256GrayMode0, IC_GRAY256, 3, 20, 2, 10, {5, 10, 15, 20, 25, 30, 35, 40, 45}},
+      {icResolutionConvert8RGBMode0, IC_RGB8, 2, 6, 3, 13, {7, 14, 21, 28, 35, 42, 46, 47, 48, 49, 50}},
+      {icResolutionConvert8RGBMode0, IC_RGB8, 2, 13, 2, 6, {8, 17, 25, 33, 42}},
+      {icResolutionConvert16RGB, IC_RGB16, 2, 3, 2, 4, {11, 23, 34, 46, 48, 49, 50}},
+      {icResolutionConvert16MRGBMode0, IC_RGB16M, 4, 3, 8, 6, {15, 30, 45, 47, 48, 50}},
+      {icResolutionConvertBWMode0, IC_BW, 10, 20, 23, 10, {5, 10, 15, 20, 25, 30, 35, 40, 45}},
+  };
+  for (const auto& c : cases) {
+    Image src(c.type, c.sw, c.sh), dst(c.type, c.dw, c.dh);
+    ProgressLog log;
+    EXPECT_EQ(c.kernel(&src.info, &dst.info, log.proc()), IC_OK);
+    EXPECT_EQ(log.get(), c.want) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+  }
+}
+
+struct SamplingKernel {
+  const char* name;
+  Kernel kernel;
+  uint16_t type;
+};
+const SamplingKernel kSampling[] = {
+    {"BWMode0", icResolutionConvertBWMode0, IC_BW},
+    {"8RGBMode0", icResolutionConvert8RGBMode0, IC_RGB8},
+    {"16Gray", icResolutionConvert16Gray, IC_GRAY16},
+    {"16RGB", icResolutionConvert16RGB, IC_RGB16},
+    {"256RGB", icResolutionConvert256RGB, IC_RGB256},
+    {"256GrayMode0", icResolutionConvert256GrayMode0, IC_GRAY256},
+    {"16MRGBMode0", icResolutionConvert16MRGBMode0, IC_RGB16M},
+};
+
+struct Sizes {
+  uint32_t sw, sh, dw, dh;
+};
+// Each direction pairing, equal sizes, and fractional ratios.
+const Sizes kSizes[] = {{13, 7, 37, 19}, {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19},
+                        {11, 9, 11, 9},  {1, 1, 9, 4},   {40, 30, 3, 2},  {5, 3, 17, 5}};
+
+// Every kernel, in every pairing of orientations (and byte orders), for
+// areas inside larger buffers at odd origins, takes exactly the pixels the
+// plain stepping names and leaves everything outside the area alone.
+TEST(ResolutionSampling, EveryVariantMatchesThePlainLoop) {
+  for (const auto& k : kSampling)
+    for (const auto& sz : kSizes)
+      for (const auto& o : kOrientations)
+        for (int order = 0; order < (k.type == IC_RGB16M ? 4 : 1); ++order) {
+          Image src(k.type, sz.sw, sz.sh, o.srcBottomUp, order & 1, 3, 2, 5);
+          Image dst(k.type, sz.dw, sz.dh, o.dstBottomUp, order & 2, 5, 1, 4, 0x5A);
+          fillPattern(src, sz.sw * 31 + sz.dh);
+          const Image before = dst;
+          ASSERT_EQ(k.kernel(&src.info, &dst.info, nullptr), IC_OK);
+          const auto cols = columnMap(sz.sw, sz.dw), rows = rowMap(sz.sh, sz.dh);
+          ASSERT_EQ(cols.size(), sz.dw);
+          ASSERT_EQ(rows.size(), sz.dh);
+          bool same = true;
+          for (uint32_t i = 0; i < sz.dh && same; ++i)
+            for (uint32_t j = 0; j < sz.dw && same; ++j) same = dst.rgb(j, i) == src.rgb(cols[j], rows[i]);
+          EXPECT_TRUE(same) << k.name << " " << sz.sw << "x" << sz.sh << " -> " << sz.dw << "x" << sz.dh << ", "
+                            << describe(o) << ", order " << order;
+          EXPECT_TRUE(sameOutsideArea(before, dst)) << k.name << ", " << describe(o);
+        }
+}
+
+TEST(ResolutionSampling, EqualSizesCopyTheAreaAndSwapByteOrder) {
+  Image src(IC_RGB16M, 5, 4, false, false, 1, 1, 2);
+  fillPattern(src, 7);
+  Image dst(IC_RGB16M, 5, 4, true, true);
+  ASSERT_EQ(icResolutionConvert16MRGBMode0(&src.info, &dst.info, nullptr), IC_OK);
+  for (uint32_t r = 0; r < 4; ++r)
+    for (uint32_t c = 0; c < 5; ++c) {
+      const uint32_t v = src.get(c, r);
+      EXPECT_EQ(dst.get(c, r), (v >> 16) | (v & 0xFF00) | (v & 0xFF) << 16);
+    }
+}
+
+TEST(ResolutionSampling, PackedPixelsKeepTheirNeighbours) {
+  // 1 2 3 4 to 3 columns at destination x 1: the first byte keeps its high
+  // nibble, the second becomes 0x23, the next byte is untouched.
+  Image src(IC_RGB16, 4, 1);
+  for (uint32_t c = 0; c < 4; ++c) src.set(c, 0, c + 1);
+  Image dst(IC_RGB16, 3, 1, false, false, 1, 0, 4, 0xEE);
+  ASSERT_EQ(icResolutionConvert16RGB(&src.info, &dst.info, nullptr), IC_OK);
+  EXPECT_EQ(dst.bits[0], 0xE1);
+  EXPECT_EQ(dst.bits[1], 0x23);
+  EXPECT_EQ(dst.bits[2], 0xEE);
+
+  // A BW area at x 5, 9 wide: bits 2-0 of byte 0 and 7-2 of byte 1.
+  Image bw(IC_BW, 1, 2);
+  bw.set(0, 0, 0);
+  bw.set(0, 1, 1);
+  Image out(IC_BW, 9, 5, false, false, 5, 0, 2, 0x00);
+  ASSERT_EQ(icResolutionConvertBWMode0(&bw.info, &out.info, nullptr), IC_OK);
+  for (uint32_t r = 0; r < 5; ++r) {
+    const uint8_t* l = out.line(r);
+    EXPECT_EQ(l[0], r < 2 ? 0x00 : 0x07) << r;
+    EXPECT_EQ(l[1], r < 2 ? 0x00 : 0xFC) << r;
+  }
+}
+
+TEST(ResolutionSampling, RefusalsWriteNothing) {
+  for (const auto& k : kSampling) {
+    const uint16_t other = k.type == IC_GRAY256 ? IC_RGB256 : IC_GRAY256;
+    Image good(k.type, 4, 4), bad(other, 4, 4), dst(k.type, 8, 8);
+    const Image before = dst;
+    ProgressLog log;
+    EXPECT_EQ(k.kernel(&bad.info, &dst.info, log.proc()), IC_REFUSED) << k.name;
+    Image badDst(other, 8, 8);
+    EXPECT_EQ(k.kernel(&good.info, &badDst.info, log.proc()), IC_REFUSED) << k.name;
+    for (const auto& zero : {Sizes{0, 4, 8, 8}, Sizes{4, 0, 8, 8}, Sizes{4, 4, 0, 8}, Sizes{4, 4, 8, 0}}) {
+      Image s(k.type, 4, 4), d(k.type, 8, 8);
+      s.info.dwWidth = zero.sw;
+      s.info.dwHeight = zero.sh;
+      d.info.dwWidth = zero.dw;
+      d.info.dwHeight = zero.dh;
+      const Image untouched = d;
+      EXPECT_EQ(k.kernel(&s.info, &d.info, log.proc()), IC_REFUSED) << k.name;
+      EXPECT_EQ(d.bits, untouched.bits);
+    }
+    EXPECT_EQ(dst.bits, before.bits) << k.name;
+    EXPECT_TRUE(log.get().empty()) << k.name;
+  }
+}
+
+}  // namespace
