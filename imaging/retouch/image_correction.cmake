@@ -1,11 +1,19 @@
 # The image correction functions of Retouch, one source file per family.
 list(APPEND RETOUCH_SOURCES
   src/gamma.cpp
-  src/colour_matrix.cpp)
+  src/colour_matrix.cpp
+  src/grey_and_palette.cpp
+  src/to_grey.cpp
+  src/to_full_colour.cpp)
 list(APPEND RETOUCH_EXPORTS
   icCreateGammaCorrectionTable icGammaCorrection
-  icCreateColorCorrectionMatrix icColorCorrection)
+  icCreateColorCorrectionMatrix icColorCorrection
+  icImageTypeConvertTo16Gray icImageTypeConvertTo256Gray icImageTypeConvertTo16RGB
+  icImageTypeConvertTo256RGB icImageTypeConvertToGrayscaleFromBW icImageTypeConvertTo16MRGBFrom8RGB
+  icImageTypeConvertToGrayscale icImageTypeConvertTo16MRGB)
 list(APPEND RETOUCH_TESTS
   tests/test_areas.cpp
   tests/gamma_test.cpp
-  tests/colour_matrix_test.cpp)
+  tests/colour_matrix_test.cpp
+  tests/grey_and_palette_test.cpp
+  tests/any_type_test.cpp)

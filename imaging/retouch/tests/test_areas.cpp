@@ -188,6 +188,27 @@ void ProgressLog::record(int32_t step, int32_t total) {
   steps().push_back(step);
 }
 
+Picture convertPlain(const Picture& source, const Picture& before, const Convert& f) {
+  Area s(source), d(before);
+  EXPECT_EQ(f(&s.info, &d.info), IC_OK);
+  return d.read();
+}
+
+void expectEveryLayout(const Picture& source, const Picture& before, const Picture& want, const Convert& f) {
+  for (const Layout& sl : allLayouts()) {
+    for (const Layout& dl : allLayouts()) {
+      Area s(source, sl), d(before, dl);
+      ASSERT_EQ(f(&s.info, &d.info), IC_OK) << describe(sl) << " into " << describe(dl);
+      Picture got = d.read();
+      EXPECT_EQ(got, want) << describe(sl) << " into " << describe(dl) << "\n"
+                           << describe(got) << "\nwant " << describe(want);
+      EXPECT_TRUE(d.outsideIntact()) << describe(sl) << " into " << describe(dl);
+      EXPECT_TRUE(s.unchanged()) << describe(sl) << " into " << describe(dl);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 }  // namespace ictest

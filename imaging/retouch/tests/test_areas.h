@@ -5,6 +5,7 @@
 #include <retouch/ic_types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ class Area {
   const uint8_t* pixelLine(uint32_t r) const;
   std::vector<uint8_t> initial_, saved_;
 };
+
+// A call that maps a source area into a destination area.
+using Convert = std::function<uint8_t(const IC_MEMINFO* source, IC_MEMINFO* destination)>;
+// Runs the call from `source` into a destination that holds `before`, both
+// top-down from the origin, and returns the destination's picture.
+Picture convertPlain(const Picture& source, const Picture& before, const Convert& f);
+// Runs the call for every pairing of source and destination layouts and
+// checks that each gives `want`, writes nothing outside the destination
+// area and leaves the source as it was.
+void expectEveryLayout(const Picture& source, const Picture& before, const Picture& want, const Convert& f);
 
 // Records the progress reports of one call.
 struct ProgressLog {
