@@ -4,16 +4,22 @@ list(APPEND RETOUCH_SOURCES
   src/colour_matrix.cpp
   src/grey_and_palette.cpp
   src/to_grey.cpp
-  src/to_full_colour.cpp)
+  src/to_full_colour.cpp
+  src/to_black_and_white.cpp
+  src/to_eight_colours.cpp)
 list(APPEND RETOUCH_EXPORTS
   icCreateGammaCorrectionTable icGammaCorrection
   icCreateColorCorrectionMatrix icColorCorrection
   icImageTypeConvertTo16Gray icImageTypeConvertTo256Gray icImageTypeConvertTo16RGB
   icImageTypeConvertTo256RGB icImageTypeConvertToGrayscaleFromBW icImageTypeConvertTo16MRGBFrom8RGB
-  icImageTypeConvertToGrayscale icImageTypeConvertTo16MRGB)
+  icImageTypeConvertToGrayscale icImageTypeConvertTo16MRGB
+  icImageTypeConvertToBWNonHalftone icImageTypeConvertToBWDitherHalftone icImageTypeConvertToBWEDHalftone
+  icImageTypeConvertToBW
+  icImageTypeConvertTo8RGBNonHalftone icImageTypeConvertTo8RGBDitherHalftone icImageTypeConvertTo8RGBEDHalftone)
 list(APPEND RETOUCH_TESTS
   tests/test_areas.cpp
   tests/gamma_test.cpp
   tests/colour_matrix_test.cpp
   tests/grey_and_palette_test.cpp
-  tests/any_type_test.cpp)
+  tests/any_type_test.cpp
+  tests/halftone_test.cpp)
