@@ -6,7 +6,10 @@ list(APPEND RETOUCH_SOURCES
   src/to_grey.cpp
   src/to_full_colour.cpp
   src/to_black_and_white.cpp
-  src/to_eight_colours.cpp)
+  src/to_eight_colours.cpp
+  src/masking.cpp
+  src/mtf.cpp
+  src/median.cpp)
 list(APPEND RETOUCH_EXPORTS
   icCreateGammaCorrectionTable icGammaCorrection
   icCreateColorCorrectionMatrix icColorCorrection
@@ -15,11 +18,14 @@ list(APPEND RETOUCH_EXPORTS
   icImageTypeConvertToGrayscale icImageTypeConvertTo16MRGB
   icImageTypeConvertToBWNonHalftone icImageTypeConvertToBWDitherHalftone icImageTypeConvertToBWEDHalftone
   icImageTypeConvertToBW
-  icImageTypeConvertTo8RGBNonHalftone icImageTypeConvertTo8RGBDitherHalftone icImageTypeConvertTo8RGBEDHalftone)
+  icImageTypeConvertTo8RGBNonHalftone icImageTypeConvertTo8RGBDitherHalftone icImageTypeConvertTo8RGBEDHalftone
+  icMaskingBySpecificationColor icMTFCorrection icMedianFiltering)
 list(APPEND RETOUCH_TESTS
   tests/test_areas.cpp
   tests/gamma_test.cpp
   tests/colour_matrix_test.cpp
   tests/grey_and_palette_test.cpp
   tests/any_type_test.cpp
-  tests/halftone_test.cpp)
+  tests/halftone_test.cpp
+  tests/masking_test.cpp
+  tests/filters_test.cpp)
