@@ -57,13 +57,13 @@ inline bool areaFits(const IC_MEMINFO* a) { return a != nullptr && areaFits(a, b
 // The pseudo-random draws of the functions that dither at random: the
 // sequence of the C run-time generator (0 to 32767), seeded at the start of
 // each call from the calendar time in seconds.  The state lives in the call,
-// so concurrent calls never share it.  NORVALENT_IC_SEED, when set, gives
+// so concurrent calls never share it.  NORVALENT_RETOUCH_SEED, when set, gives
 // the seed instead, so that a run can be reproduced.
 class CallRandom {
  public:
   CallRandom() {
-    const char* fixed = std::getenv("NORVALENT_IC_SEED");
-    state_ = fixed != nullptr ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 0))
+    const char* fixed = std::getenv("NORVALENT_RETOUCH_SEED");
+    state_ = fixed != nullptr ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 10))
                               : static_cast<uint32_t>(std::time(nullptr));
   }
   uint32_t next() {

@@ -223,11 +223,11 @@ TEST(ErrorDiffusion, RandomSelectionIsReproducibleFromItsSeed) {
       return icImageTypeConvertToBWEDHalftone(1, 2, kSets, &eb.buf, s, d, nullptr);
     });
   };
-  setenv("NORVALENT_IC_SEED", "1234", 1);
+  setenv("NORVALENT_RETOUCH_SEED", "1234", 1);
   Picture first = once(), second = once();
-  setenv("NORVALENT_IC_SEED", "99", 1);
+  setenv("NORVALENT_RETOUCH_SEED", "99", 1);
   Picture other = once();
-  unsetenv("NORVALENT_IC_SEED");
+  unsetenv("NORVALENT_RETOUCH_SEED");
   EXPECT_EQ(first, second);
   EXPECT_NE(first, other);
 }
