@@ -1,0 +1,210 @@
+// The directory chain of a file being read: the current page's directory,
+// the page count and the page table.
+#include <algorithm>
+#include <cstring>
+
+#include "handle.h"
+
+namespace fxpages {
+
+uint64_t fileSize(const TIFHANDLE& h) {
+  uint64_t size = 0;
+  return h.file.size(size) ? size : 0;
+}
+
+uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries,
+                 uint16_t& count, uint32_t& next) {
+  ByteOrder o = h.order();
+  uint8_t raw[2];
+  if (!h.file.readAt(offset, raw, sizeof raw)) return TIF_ERR_READ;
+  uint16_t n = o.get16(raw);
+  uint64_t bytes = uint64_t(n) * kEntrySize + 4;
+  // A directory that runs past the end of the file is refused before any
+  // room is taken for it.
+  if (uint64_t(offset) + 2 + bytes > fileSize(h)) return TIF_ERR_READ;
+  std::vector<uint8_t> table(bytes);
+  if (!h.file.readAt(uint64_t(offset) + 2, table.data(), bytes)) return TIF_ERR_READ;
+  next = o.get32(table.data() + bytes - 4);
+  table.resize(bytes - 4);
+  entries.swap(table);
+  count = n;
+  return TIF_OK;
+}
+
+void dropStripTables(TIFHANDLE& h) {
+  h.stripOffsets.clear();
+  h.stripByteCounts.clear();
+  h.stripCount = 0;
+  h.currentStrip = 0;
+  h.readRemaining = 0;
+}
+
+void dropPageTable(TIFHANDLE& h) {
+  h.pageTable.clear();
+  h.pageTableBuilt = false;
+}
+
+uint16_t readNextIfd(TIFHANDLE& h, bool first) {
+  if (h.nextIfd == 0) return TIF_ERR_NO_IFD;
+  if (!first) {
+    // A chain that comes back to a page already met, or goes on past the
+    // page limit, has no further page.
+    bool ended = h.pageTableBuilt ? h.pageIndex + 1u >= h.pageCount
+                                  : h.walked.count(h.nextIfd) || h.walked.size() >= kMaxPages;
+    if (ended) return TIF_ERR_NO_IFD;
+  }
+  uint32_t offset = h.nextIfd;
+  h.hasTags = false;
+  h.tags.clear();
+  dropStripTables(h);
+  if (first) {
+    h.pageIndex = 0;
+    h.walked.clear();
+  } else {
+    ++h.pageIndex;
+  }
+  uint32_t next = 0;
+  uint16_t rc = loadIfd(h, offset, h.tags, h.entryCount, next);
+  if (rc != TIF_OK) return rc;
+  h.hasTags = true;
+  if (!h.pageTableBuilt) h.walked.insert(offset);
+  h.previousIfd = h.currentIfd;
+  h.currentIfd = offset;
+  h.nextIfd = next;
+  return TIF_OK;
+}
+
+namespace {
+
+// The directories of the chain from the header on, ending at a zero offset,
+// at a directory met before, or at the page limit.
+uint16_t walkChain(const TIFHANDLE& h, std::vector<uint32_t>& offsets) {
+  ByteOrder o = h.order();
+  uint8_t header[kHeaderSize];
+  if (!h.file.readAt(0, header, sizeof header)) return TIF_ERR_READ;
+  uint32_t offset = o.get32(header + 4);
+  std::unordered_set<uint32_t> seen;
+  while (offset != 0 && offsets.size() < kMaxPages && seen.insert(offset).second) {
+    offsets.push_back(offset);
+    uint8_t raw[4];
+    if (!h.file.readAt(offset, raw, 2)) return TIF_ERR_READ;
+    uint64_t at = uint64_t(offset) + 2 + uint64_t(o.get16(raw)) * kEntrySize;
+    if (!h.file.readAt(at, raw, 4)) return TIF_ERR_READ;
+    offset = o.get32(raw);
+  }
+  return TIF_OK;
+}
+
+uint16_t resolutionOf(const TIFHANDLE& h, const std::vector<uint8_t>& entries, uint16_t count,
+                      uint32_t tag, uint16_t& out) {
+  uint32_t rational[2];
+  uint16_t rc = getField(h, entries.data(), count, tag, rational);
+  if (rc != TIF_OK) return rc;
+  uint32_t q = rational[1] ? rational[0] / rational[1] : 0;
+  out = static_cast<uint16_t>(std::min<uint32_t>(q, 0xFFFF));
+  return TIF_OK;
+}
+
+uint16_t describePage(const TIFHANDLE& h, uint32_t offset, TIFPAGEATTR& a) {
+  std::vector<uint8_t> entries;
+  uint16_t n = 0;
+  uint32_t next = 0;
+  uint16_t rc = loadIfd(h, offset, entries, n, next);
+  if (rc != TIF_OK) return rc;
+  const uint8_t* e = entries.data();
+  std::memset(&a, 0, sizeof a);
+  a.ifdOffset = offset;
+  uint32_t strips = 0, compression = 0;
+  if ((rc = getNumber(h, e, n, kImageWidth, a.width)) ||
+      (rc = getNumber(h, e, n, kImageLength, a.length)) ||
+      (rc = resolutionOf(h, entries, n, kXResolution, a.xResolution)) ||
+      (rc = resolutionOf(h, entries, n, kYResolution, a.yResolution)) ||
+      (rc = getValueCount(h, e, n, kStripByteCounts, strips)) ||
+      (rc = getNumber(h, e, n, kCompression, compression))) {
+    return rc;
+  }
+  a.strips = static_cast<uint16_t>(std::min<uint32_t>(strips, 0xFFFF));
+  a.compression = static_cast<uint16_t>(compression);
+  // The coding options default to 0 when a page does not carry them.
+  uint32_t options = 0;
+  if (compression == 3 || compression == 4) {
+    rc = getNumber(h, e, n, compression == 3 ? kT4Options : kT6Options, options);
+    if (rc != TIF_OK && rc != TIF_ERR_NO_TAG) return rc;
+    if (rc == TIF_ERR_NO_TAG) options = 0;
+  }
+  a.codingOptions = static_cast<uint8_t>(options);
+  uint32_t v = 0;
+  a.fillOrder = getNumber(h, e, n, kFillOrder, v) == TIF_OK ? static_cast<uint8_t>(v) : 255;
+  a.photometric = getNumber(h, e, n, kPhotometric, v) == TIF_OK ? static_cast<uint8_t>(v) : 255;
+  return TIF_OK;
+}
+
+// Builds the page table on first need.  The handle's current page and its
+// tag table stay as they are.
+uint16_t ensurePageTable(TIFHANDLE& h) {
+  if (h.pageTableBuilt) return TIF_OK;
+  std::vector<uint32_t> offsets;
+  uint16_t rc = walkChain(h, offsets);
+  if (rc != TIF_OK) return rc;
+  std::vector<TIFPAGEATTR> table(offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    if ((rc = describePage(h, offsets[i], table[i])) != TIF_OK) return rc;
+  }
+  h.pageTable.swap(table);
+  h.pageCount = static_cast<uint16_t>(h.pageTable.size());
+  h.pageTableBuilt = true;
+  h.walked.clear();
+  return TIF_OK;
+}
+
+}  // namespace
+}  // namespace fxpages
+
+using namespace fxpages;
+
+NV_ENTRY uint16_t TIFIfdRead(TIFHANDLE* h, uint32_t first) {
+  if (!h || h->state != kReading) return TIF_ERR_STATE;
+  return guarded([&] { return readNextIfd(*h, (first & 0xFFFF) != 0); });
+}
+
+NV_ENTRY uint16_t TIFReadDirectory(TIFHANDLE* h) {
+  if (!h || h->state != kReading) return TIF_ERR_STATE;
+  return guarded([&] { return readNextIfd(*h, false); });
+}
+
+NV_ENTRY uint16_t TIFGetTotalPage(TIFHANDLE* h, uint16_t* pageCount) {
+  if (!h || h->state != kReading || !pageCount) return TIF_ERR_STATE;
+  return guarded([&] {
+    uint16_t rc = ensurePageTable(*h);
+    if (rc == TIF_OK) *pageCount = h->pageCount;
+    return rc;
+  });
+}
+
+NV_ENTRY uint16_t TIFGetPageAttr(TIFHANDLE* h, uint32_t page, TIFPAGEATTR* attr) {
+  if (!h || h->state != kReading || !attr) return TIF_ERR_STATE;
+  return guarded([&] {
+    uint16_t rc = ensurePageTable(*h);
+    if (rc != TIF_OK) return rc;
+    page &= 0xFFFF;
+    if (page >= h->pageCount) return TIF_ERR_NO_IFD;
+    *attr = h->pageTable[page];
+    return TIF_OK;
+  });
+}
+
+NV_ENTRY uint16_t TIFPageSeek(TIFHANDLE* h, uint32_t page) {
+  if (!h || h->state != kReading) return TIF_ERR_STATE;
+  return guarded([&] {
+    uint16_t rc = ensurePageTable(*h);
+    if (rc != TIF_OK) return rc;
+    page &= 0xFFFF;
+    if (page >= h->pageCount) return TIF_ERR_NO_IFD;
+    // Reading the page's directory as the next one of the chain leaves the
+    // offsets as a walk from the first page would.
+    h->nextIfd = h->pageTable[page].ifdOffset;
+    h->currentIfd = page ? h->pageTable[page - 1].ifdOffset : 0;
+    if (page) h->pageIndex = static_cast<uint16_t>(page - 1);
+    return readNextIfd(*h, page == 0);
+  });
+}
