@@ -1,0 +1,211 @@
+// FxPages against an independent TIFF implementation: files libtiff writes
+// are read here, and files written here open in libtiff and its tools
+// without a warning and decode to the pixels that were coded.
+#include <testkit/pages.h>
+
+#include "fxpages_test_util.h"
+#include "libtiff_util.h"
+
+namespace {
+
+using fxtest::Handle;
+using fxtest::LibtiffSpec;
+
+std::vector<testkit::Page> samplePages(int n, int height = 480) {
+  std::vector<testkit::Page> pages;
+  for (int i = 0; i < n; ++i) pages.push_back(testkit::textPage({1728, height}, uint32_t(11 + i)));
+  return pages;
+}
+
+class InteropTest : public testkit::SuiteRootTest {};
+
+TEST_F(InteropTest, ReadsFilesOfAnIndependentWriter) {
+  struct Case {
+    const char* what;
+    LibtiffSpec spec;
+  } cases[] = {
+      {"MH, II, one strip", {false, 3, 0, 1, 0}},
+      {"MH with fill bits, MM, LSB first, strips", {true, 3, 4, 2, 64}},
+      {"MR, II, LSB first, strips", {false, 3, 5, 2, 100}},
+      {"MMR, MM", {true, 4, 0, 1, 0}},
+      {"MMR, II, LSB first, strips", {false, 4, 0, 2, 32}},
+      {"uncompressed, MM, strips", {true, 1, 0, 1, 50}},
+      {"TIFF-FX style MMR at 400 dpi with texts", {false, 4, 0, 1, 0, 400, 400, true}},
+  };
+  auto pages = samplePages(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = rootPath("libtiff.tif");
+    ASSERT_TRUE(fxtest::writeWithLibtiff(path, pages, c.spec));
+    auto expected = fxtest::stripsByLibtiff(path);
+    ASSERT_EQ(expected.size(), 3u);
+
+    Handle h(fxtest::openRead(path));
+    ASSERT_TRUE(h.get());
+    uint16_t count = 0;
+    ASSERT_EQ(TIFGetTotalPage(h, &count), TIF_OK);
+    ASSERT_EQ(count, 3);
+    for (uint16_t p = 0; p < count; ++p) {
+      TIFPAGEATTR a;
+      ASSERT_EQ(TIFGetPageAttr(h, p, &a), TIF_OK);
+      EXPECT_EQ(a.width, 1728u);
+      EXPECT_EQ(a.length, 480u);
+      EXPECT_EQ(a.xResolution, c.spec.xResolution);
+      EXPECT_EQ(a.yResolution, c.spec.yResolution);
+      EXPECT_EQ(a.compression, c.spec.compression);
+      EXPECT_EQ(a.codingOptions, c.spec.options);
+      EXPECT_EQ(a.fillOrder, c.spec.fillOrder);
+      EXPECT_EQ(a.photometric, 0);
+      EXPECT_EQ(a.strips, expected[p].size());
+      EXPECT_EQ(fxtest::readPageStrips(h, p), expected[p]);
+      // The same bytes through a small buffer, strip after strip.
+      ASSERT_EQ(TIFPageSeek(h, p), TIF_OK);
+      for (const std::string& strip : expected[p]) EXPECT_EQ(fxtest::readStripInPieces(h, 1000), strip);
+    }
+    if (c.spec.texts) {
+      char text[TIF_TEXT_ROOM];
+      EXPECT_EQ(TIFGetField(h, 270, text), TIF_OK);
+      EXPECT_STREQ(text, "TIFF-FX image");
+    }
+  }
+}
+
+struct Coding {
+  const char* name;
+  uint16_t compression;
+  uint32_t options;
+};
+constexpr Coding kMH{"MH", 3, 4}, kMR{"MR", 3, 5}, kMMR{"MMR", 4, 0};
+
+// Codes the pages with libtiff, one coding a page, and writes them with
+// FxPages as one document.
+void writeDocument(const std::string& path, const std::vector<testkit::Page>& pages,
+                   const std::vector<Coding>& codings, uint16_t kind, uint16_t order,
+                   const std::string& scratch, bool piecewise = false) {
+  Handle h(fxtest::openWrite(path, kind, order));
+  ASSERT_TRUE(h.get());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Coding& c = codings[i % codings.size()];
+    LibtiffSpec spec;
+    spec.compression = c.compression;
+    spec.options = c.options;
+    spec.fillOrder = 2;
+    std::string data = fxtest::codeWithLibtiff(pages[i], spec, scratch);
+    ASSERT_FALSE(data.empty());
+    uint32_t width = uint32_t(pages[i].width), length = uint32_t(pages[i].height);
+    uint16_t bits = 1, photometric = 0, fill = 2;
+    uint32_t xres[2] = {204, 1}, yres[2] = {196, 1};
+    ASSERT_EQ(TIFSetField(h, 256, &width), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, 257, &length), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, 259, &c.compression), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, c.compression == 4 ? 293 : 292, &c.options), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, 262, &photometric), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, 266, &fill), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, 282, xres), TIF_OK);
+    ASSERT_EQ(TIFSetField(h, 283, yres), TIF_OK);
+    if (kind != TIF_KIND_FAX) {
+      ASSERT_EQ(TIFSetField(h, 258, &bits), TIF_OK);
+      ASSERT_EQ(TIFSetField(h, 270, "TIFF-FX image"), TIF_OK);
+      ASSERT_EQ(TIFSetField(h, 305, "Norvalent"), TIF_OK);
+    }
+    if (piecewise) {
+      uint32_t half = uint32_t(data.size() / 2);
+      ASSERT_EQ(TIFWriteRawCont(h, TIF_PHASE_START, data.data(), half), TIF_OK);
+      ASSERT_EQ(TIFWriteRawCont(h, TIF_PHASE_END, data.data() + half, uint32_t(data.size()) - half), TIF_OK);
+    } else {
+      ASSERT_EQ(TIFWriteRaw(h, data.data(), uint32_t(data.size())), TIF_OK);
+    }
+  }
+  uint16_t count = 0;
+  ASSERT_EQ(h.close(nullptr, &count), TIF_OK);
+  ASSERT_EQ(count, pages.size());
+}
+
+void expectCleanInLibtiffAndItsTools(const std::string& path, const std::vector<testkit::Page>& pages,
+                                     const std::string& copy) {
+  {
+    fxtest::LibtiffMessages messages;
+    ASSERT_EQ(fxtest::pagesByLibtiff(path), int(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+      testkit::Page decoded;
+      ASSERT_TRUE(fxtest::decodeWithLibtiff(path, int(i), decoded)) << "page " << i;
+      EXPECT_TRUE(decoded.samePixels(pages[i])) << "page " << i;
+    }
+    EXPECT_EQ(messages.joined(), "");
+  }
+  for (std::string tool : {"tiffinfo -D '" + path + "'", "tiffdump '" + path + "'",
+                           "tiffcp '" + path + "' '" + copy + "'"}) {
+    int exitCode = -1;
+    EXPECT_EQ(fxtest::runTool(tool, exitCode), "") << tool;
+    EXPECT_EQ(exitCode, 0) << tool;
+  }
+}
+
+TEST_F(InteropTest, WrittenFilesOpenInLibtiffWithoutWarningsAndDecodeToTheCodedPixels) {
+  auto pages = samplePages(3);
+  struct Case {
+    uint16_t kind;
+    uint16_t order;
+    bool piecewise;
+  } cases[] = {{TIF_KIND_FX, TIF_LITTLE_ENDIAN, false},
+               {TIF_KIND_FX, TIF_BIG_ENDIAN, true},
+               {TIF_KIND_FAX, TIF_LITTLE_ENDIAN, true},
+               {TIF_KIND_FAX, TIF_BIG_ENDIAN, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.order == TIF_BIG_ENDIAN ? " MM" : " II"));
+    std::string path = rootPath("fxpages.tif");
+    writeDocument(path, pages, {kMH, kMR, kMMR}, c.kind, c.order, rootPath("scratch.tif"), c.piecewise);
+    expectCleanInLibtiffAndItsTools(path, pages, rootPath("copy.tif"));
+    // libtiff's own rewrite of the file reads back here with the same strips.
+    Handle h(fxtest::openRead(rootPath("copy.tif")));
+    ASSERT_TRUE(h.get());
+    auto expected = fxtest::stripsByLibtiff(rootPath("copy.tif"));
+    for (uint16_t p = 0; p < 3; ++p) EXPECT_EQ(fxtest::readPageStrips(h, p), expected[p]);
+  }
+}
+
+TEST_F(InteropTest, AFileWrittenAgainAfterPageBackStaysCleanInLibtiff) {
+  auto pages = samplePages(3, 300);
+  std::string path = rootPath("back.tif");
+  std::string scratch = rootPath("scratch.tif");
+  LibtiffSpec mmr;
+  mmr.compression = 4;
+  mmr.fillOrder = 2;
+  {
+    Handle h(fxtest::openWrite(path, TIF_KIND_FX));
+    uint32_t width = 1728, length = 300;
+    uint16_t compression = 4, fill = 2;
+    TIFSetField(h, 256, &width);
+    TIFSetField(h, 257, &length);
+    TIFSetField(h, 259, &compression);
+    TIFSetField(h, 266, &fill);
+    std::string noise = fxtest::codeWithLibtiff(testkit::noisePage({1728, 300}, 5), mmr, scratch);
+    for (const std::string& data : {fxtest::codeWithLibtiff(pages[0], mmr, scratch),
+                                    fxtest::codeWithLibtiff(pages[1], mmr, scratch), noise}) {
+      ASSERT_EQ(TIFWriteRaw(h, data.data(), uint32_t(data.size())), TIF_OK);
+    }
+    ASSERT_EQ(TIFPageBack(h), TIF_OK);
+    std::string last = fxtest::codeWithLibtiff(pages[2], mmr, scratch);
+    ASSERT_LT(last.size(), noise.size());
+    ASSERT_EQ(TIFWriteRaw(h, last.data(), uint32_t(last.size())), TIF_OK);
+  }
+  expectCleanInLibtiffAndItsTools(path, pages, rootPath("copy.tif"));
+}
+
+TEST_F(InteropTest, JbigPagesCarryTheirTagsCleanly) {
+  std::string path = rootPath("jbig.tif");
+  {
+    Handle h(fxtest::openWrite(path, TIF_KIND_FX_JBIG));
+    uint32_t width = 1728, length = 2292;
+    TIFSetField(h, 256, &width);
+    TIFSetField(h, 257, &length);
+    ASSERT_EQ(TIFWriteRaw(h, "jbig bytes", 10), TIF_OK);
+  }
+  for (std::string tool : {"tiffinfo '" + path + "'", "tiffdump '" + path + "'"}) {
+    int exitCode = -1;
+    EXPECT_EQ(fxtest::runTool(tool, exitCode), "") << tool;
+    EXPECT_EQ(exitCode, 0) << tool;
+  }
+}
+
+}  // namespace
