@@ -9,7 +9,10 @@ list(APPEND RETOUCH_SOURCES
   src/to_eight_colours.cpp
   src/masking.cpp
   src/mtf.cpp
-  src/median.cpp)
+  src/median.cpp
+  src/rotate_right_angles.cpp
+  src/rotate_any_angle.cpp
+  src/compose.cpp)
 list(APPEND RETOUCH_EXPORTS
   icCreateGammaCorrectionTable icGammaCorrection
   icCreateColorCorrectionMatrix icColorCorrection
@@ -19,7 +22,8 @@ list(APPEND RETOUCH_EXPORTS
   icImageTypeConvertToBWNonHalftone icImageTypeConvertToBWDitherHalftone icImageTypeConvertToBWEDHalftone
   icImageTypeConvertToBW
   icImageTypeConvertTo8RGBNonHalftone icImageTypeConvertTo8RGBDitherHalftone icImageTypeConvertTo8RGBEDHalftone
-  icMaskingBySpecificationColor icMTFCorrection icMedianFiltering)
+  icMaskingBySpecificationColor icMTFCorrection icMedianFiltering
+  icRotationBySimpleAngle icRotationBySpecificationAngle icSynthesizeToSpecificationArea)
 list(APPEND RETOUCH_TESTS
   tests/test_areas.cpp
   tests/gamma_test.cpp
@@ -28,4 +32,6 @@ list(APPEND RETOUCH_TESTS
   tests/any_type_test.cpp
   tests/halftone_test.cpp
   tests/masking_test.cpp
-  tests/filters_test.cpp)
+  tests/filters_test.cpp
+  tests/rotation_test.cpp
+  tests/compose_test.cpp)
