@@ -1,0 +1,47 @@
+#pragma once
+// The text machinery of one thread: a pango font map over the shared
+// fontconfig set-up, a context with the fixed rendering options, and the
+// fonts resolved so far with their cell metrics.
+#include <pango/pangocairo.h>
+#include <plat/gfx/objects.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace plat::gfx::detail {
+
+struct ResolvedFont {
+  PangoFontDescription* description = nullptr;  // at the em size the cell height asks for
+  FontMetrics metrics;
+  std::string language;  // "ja" for Japanese faces, else "en"
+  // Lines of underlined and struck-out text: the top row below the
+  // baseline (negative: above) and the thickness, in whole pixels.
+  int underlineOffset = 1;
+  int underlineThickness = 1;
+  int strikeOffset = -4;
+  int strikeThickness = 1;
+  ~ResolvedFont();
+};
+
+class FontEngine {
+ public:
+  // The engine of the calling thread (made on first use, rebuilt when the
+  // font set-up changed).
+  static FontEngine& current();
+  ~FontEngine();
+
+  PangoContext* context() { return context_; }
+  const ResolvedFont& resolve(const Font& font);
+
+ private:
+  FontEngine() = default;
+  void rebuild(unsigned generation);
+
+  unsigned generation_ = 0;
+  PangoFontMap* fontMap_ = nullptr;
+  PangoContext* context_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<ResolvedFont>> fonts_;
+};
+
+}  // namespace plat::gfx::detail

@@ -1,0 +1,216 @@
+// The shared fontconfig set-up: the machine's configuration (or only the
+// files a caller pinned) plus the suite's own rules, which map the legacy
+// Windows faces and fix the rendering for exact 1-bit pages.
+#include <plat/gfx/fonts.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <string_view>
+
+#include "font_setup.h"
+
+namespace plat::gfx {
+namespace {
+
+struct FaceAlias {
+  const char* face;
+  const char* family;
+};
+
+// Faces that the suite's files name, and the installed families they map to.
+constexpr FaceAlias kAliases[] = {
+    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS PGothic", "IPAPGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic"},
+    {"Meiryo", "IPAPGothic"},
+    {"Meiryo UI", "IPAPGothic"},
+    {"MS Mincho", "IPAMincho"},
+    {"ＭＳ 明朝", "IPAMincho"},
+    {"MS PMincho", "IPAPMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    {"Arial", "DejaVu Sans"},
+    {"Arial Black", "DejaVu Sans"},
+    {"Helvetica", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"Microsoft Sans Serif", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},
+    {"MS Shell Dlg 2", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Verdana", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},
+    {"System", "DejaVu Sans"},
+    {"Times New Roman", "DejaVu Serif"},
+    {"Times", "DejaVu Serif"},
+    {"MS Serif", "DejaVu Serif"},
+    {"Century", "DejaVu Serif"},
+    {"Georgia", "DejaVu Serif"},
+    {"Courier New", "DejaVu Sans Mono"},
+    {"Courier", "DejaVu Sans Mono"},
+    {"Lucida Console", "DejaVu Sans Mono"},
+    {"Terminal", "DejaVu Sans Mono"},
+    {"Fixedsys", "DejaVu Sans Mono"},
+};
+
+// Rendering fixed for every font, and synthetic italic and bold where a
+// family has no such face.
+constexpr const char* kRules = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintfull</const></edit>
+    <edit name="autohint" mode="assign"><bool>false</bool></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+    <edit name="lcdfilter" mode="assign"><const>lcdnone</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+  <match target="font">
+    <test name="slant"><const>roman</const></test>
+    <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name>
+        <matrix><double>1</double><double>0.2</double><double>0</double><double>1</double></matrix>
+      </times>
+    </edit>
+    <edit name="slant" mode="assign"><const>oblique</const></edit>
+  </match>
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+)";
+
+std::string escapeXml(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string rulesXml() {
+  std::string xml = kRules;
+  for (const FaceAlias& a : kAliases) {
+    xml += "  <alias binding=\"same\"><family>" + escapeXml(a.face) + "</family><prefer><family>" +
+           escapeXml(a.family) + "</family></prefer></alias>\n";
+  }
+  xml += "</fontconfig>\n";
+  return xml;
+}
+
+bool addRules(FcConfig* config) {
+  std::string xml = rulesXml();
+  return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                        FcTrue) == FcTrue;
+}
+
+struct Shared {
+  std::mutex mutex;
+  FcConfig* config = nullptr;  // null until first use: the machine's set-up
+  std::atomic<unsigned> generation{1};
+};
+
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+FcConfig* systemConfig() {
+  FcConfig* c = FcInitLoadConfigAndFonts();
+  if (c) addRules(c);
+  return c;
+}
+
+void replace(FcConfig* config) {
+  Shared& s = shared();
+  std::lock_guard lock(s.mutex);
+  if (s.config) FcConfigDestroy(s.config);
+  s.config = config;
+  s.generation.fetch_add(1);
+}
+
+std::string lower(std::string_view s) {
+  std::string r;
+  for (char c : s) r += char(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// Names compare as fontconfig compares them: without case and blanks.
+std::string squeezed(std::string_view s) {
+  std::string r;
+  for (char c : lower(s)) {
+    if (c != ' ') r += c;
+  }
+  return r;
+}
+
+}  // namespace
+
+namespace detail {
+
+FcConfig* currentFontConfig(unsigned& generation) {
+  Shared& s = shared();
+  std::lock_guard lock(s.mutex);
+  if (!s.config) s.config = systemConfig();
+  generation = s.generation.load();
+  if (s.config) FcConfigReference(s.config);
+  return s.config;
+}
+
+unsigned fontGeneration() { return shared().generation.load(); }
+
+}  // namespace detail
+
+namespace fonts {
+
+bool useOnlyFiles(const std::vector<std::string>& files) {
+  FcConfig* c = FcConfigCreate();
+  if (!c) return false;
+  bool ok = addRules(c);
+  for (const std::string& f : files) {
+    ok = ok && FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>(f.c_str())) == FcTrue;
+  }
+  if (!ok) {
+    FcConfigDestroy(c);
+    return false;
+  }
+  replace(c);
+  return true;
+}
+
+void useSystemFonts() { replace(systemConfig()); }
+
+std::string familyList(const std::string& face) {
+  std::string_view f = face;
+  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  std::string key = squeezed(f);
+  for (const FaceAlias& a : kAliases) {
+    if (squeezed(a.face) == key) return std::string(f) + "," + a.family;
+  }
+  std::string l = lower(f);
+  auto has = [&](const char* word) { return l.find(word) != std::string::npos; };
+  bool japanese = std::any_of(f.begin(), f.end(), [](char c) { return (c & 0x80) != 0; });
+  const char* fallback = "DejaVu Sans";
+  if (has("mincho") || has("明朝")) fallback = "IPAMincho";
+  else if (japanese || has("gothic")) fallback = "IPAGothic";
+  else if (has("mono") || has("courier") || has("console") || has("fixed")) fallback = "DejaVu Sans Mono";
+  else if ((has("serif") && !has("sans")) || has("times") || has("roman")) fallback = "DejaVu Serif";
+  if (f.empty()) return fallback;
+  return std::string(f) + "," + fallback;
+}
+
+}  // namespace fonts
+}  // namespace plat::gfx

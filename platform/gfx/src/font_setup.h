@@ -1,0 +1,12 @@
+#pragma once
+// The fontconfig set-up shared by every thread.
+#include <fontconfig/fontconfig.h>
+
+namespace plat::gfx::detail {
+
+// The current configuration, referenced for the caller (who releases it
+// with FcConfigDestroy), and the generation it belongs to.
+FcConfig* currentFontConfig(unsigned& generation);
+unsigned fontGeneration();
+
+}  // namespace plat::gfx::detail
