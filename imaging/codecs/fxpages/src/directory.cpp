@@ -114,15 +114,20 @@ uint16_t describePage(const TIFHANDLE& h, uint32_t offset, TIFPAGEATTR& a) {
   const uint8_t* e = entries.data();
   std::memset(&a, 0, sizeof a);
   a.ifdOffset = offset;
-  uint32_t strips = 0, compression = 0;
-  if ((rc = getNumber(h, e, n, kImageWidth, a.width)) ||
-      (rc = getNumber(h, e, n, kImageLength, a.length)) ||
-      (rc = resolutionOf(h, entries, n, kXResolution, a.xResolution)) ||
-      (rc = resolutionOf(h, entries, n, kYResolution, a.yResolution)) ||
+  // The record is packed: its fields are filled from local variables.
+  uint32_t width = 0, length = 0, strips = 0, compression = 0;
+  uint16_t xres = 0, yres = 0;
+  if ((rc = getNumber(h, e, n, kImageWidth, width)) || (rc = getNumber(h, e, n, kImageLength, length)) ||
+      (rc = resolutionOf(h, entries, n, kXResolution, xres)) ||
+      (rc = resolutionOf(h, entries, n, kYResolution, yres)) ||
       (rc = getValueCount(h, e, n, kStripByteCounts, strips)) ||
       (rc = getNumber(h, e, n, kCompression, compression))) {
     return rc;
   }
+  a.width = width;
+  a.length = length;
+  a.xResolution = xres;
+  a.yResolution = yres;
   a.strips = static_cast<uint16_t>(std::min<uint32_t>(strips, 0xFFFF));
   a.compression = static_cast<uint16_t>(compression);
   // The coding options default to 0 when a page does not carry them.

@@ -48,15 +48,15 @@ TEST_F(InteropTest, ReadsFilesOfAnIndependentWriter) {
     for (uint16_t p = 0; p < count; ++p) {
       TIFPAGEATTR a;
       ASSERT_EQ(TIFGetPageAttr(h, p, &a), TIF_OK);
-      EXPECT_EQ(a.width, 1728u);
-      EXPECT_EQ(a.length, 480u);
-      EXPECT_EQ(a.xResolution, c.spec.xResolution);
-      EXPECT_EQ(a.yResolution, c.spec.yResolution);
-      EXPECT_EQ(a.compression, c.spec.compression);
-      EXPECT_EQ(a.codingOptions, c.spec.options);
-      EXPECT_EQ(a.fillOrder, c.spec.fillOrder);
-      EXPECT_EQ(a.photometric, 0);
-      EXPECT_EQ(a.strips, expected[p].size());
+      EXPECT_EQ(+a.width, 1728u);
+      EXPECT_EQ(+a.length, 480u);
+      EXPECT_EQ(+a.xResolution, c.spec.xResolution);
+      EXPECT_EQ(+a.yResolution, c.spec.yResolution);
+      EXPECT_EQ(+a.compression, c.spec.compression);
+      EXPECT_EQ(+a.codingOptions, c.spec.options);
+      EXPECT_EQ(+a.fillOrder, c.spec.fillOrder);
+      EXPECT_EQ(+a.photometric, 0);
+      EXPECT_EQ(size_t(a.strips), expected[p].size());
       EXPECT_EQ(fxtest::readPageStrips(h, p), expected[p]);
       // The same bytes through a small buffer, strip after strip.
       ASSERT_EQ(TIFPageSeek(h, p), TIF_OK);

@@ -161,21 +161,21 @@ TEST_F(ReadTest, PageTableDescribesEveryPage) {
   EXPECT_EQ(pages, 3);
   TIFPAGEATTR a[3];
   for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(TIFGetPageAttr(h, i, &a[i]), TIF_OK);
-  EXPECT_EQ(a[0].width, 1728u);
-  EXPECT_EQ(a[0].length, 2287u);
-  EXPECT_EQ(a[0].xResolution, 204);
-  EXPECT_EQ(a[0].yResolution, 196);
-  EXPECT_EQ(a[0].strips, 1);
-  EXPECT_EQ(a[0].compression, 3);
-  EXPECT_EQ(a[0].codingOptions, 5);
-  EXPECT_EQ(a[0].fillOrder, 2);
-  EXPECT_EQ(a[0].photometric, 0);
-  EXPECT_EQ(a[1].compression, 4);
-  EXPECT_EQ(a[1].codingOptions, 0);  // no T6Options: TIFF's default
-  EXPECT_EQ(a[2].xResolution, 0);
-  EXPECT_EQ(a[2].yResolution, 100);
-  EXPECT_EQ(a[2].fillOrder, 255);
-  EXPECT_EQ(a[2].photometric, 255);
+  EXPECT_EQ(+a[0].width, 1728u);
+  EXPECT_EQ(+a[0].length, 2287u);
+  EXPECT_EQ(+a[0].xResolution, 204);
+  EXPECT_EQ(+a[0].yResolution, 196);
+  EXPECT_EQ(+a[0].strips, 1);
+  EXPECT_EQ(+a[0].compression, 3);
+  EXPECT_EQ(+a[0].codingOptions, 5);
+  EXPECT_EQ(+a[0].fillOrder, 2);
+  EXPECT_EQ(+a[0].photometric, 0);
+  EXPECT_EQ(+a[1].compression, 4);
+  EXPECT_EQ(+a[1].codingOptions, 0);  // no T6Options: TIFF's default
+  EXPECT_EQ(+a[2].xResolution, 0);
+  EXPECT_EQ(+a[2].yResolution, 100);
+  EXPECT_EQ(+a[2].fillOrder, 255);
+  EXPECT_EQ(+a[2].photometric, 255);
   EXPECT_EQ(TIFGetPageAttr(h, 3, &a[0]), TIF_ERR_NO_IFD);
   EXPECT_EQ(TIFPageSeek(h, 3), TIF_ERR_NO_IFD);
 

@@ -119,11 +119,11 @@ TEST_F(WriteTest, EachKindHasItsOwnDefaults) {
     ASSERT_TRUE(r.get());
     TIFPAGEATTR a;
     ASSERT_EQ(TIFGetPageAttr(r, 0, &a), TIF_OK);
-    EXPECT_EQ(a.compression, c.compression);
-    EXPECT_EQ(a.fillOrder, c.fillOrder);
-    EXPECT_EQ(a.xResolution, c.xres);
-    EXPECT_EQ(a.yResolution, c.yres);
-    EXPECT_EQ(a.photometric, 0);
+    EXPECT_EQ(+a.compression, c.compression);
+    EXPECT_EQ(+a.fillOrder, c.fillOrder);
+    EXPECT_EQ(+a.xResolution, c.xres);
+    EXPECT_EQ(+a.yResolution, c.yres);
+    EXPECT_EQ(+a.photometric, 0);
     uint32_t v = 0;
     EXPECT_EQ(TIFGetField(r, 273, &v), TIF_OK);
     EXPECT_EQ(v, c.dataAt);
@@ -294,7 +294,7 @@ TEST_F(WriteTest, ClosingAfterPageBackDropsThePageSteppedBackOver) {
       Handle r(fxtest::openRead(path_));
       TIFPAGEATTR a;
       ASSERT_EQ(TIFGetPageAttr(r, 0, &a), TIF_OK);
-      EXPECT_EQ(a.photometric, 1);
+      EXPECT_EQ(+a.photometric, 1);
     }
   }
 }
