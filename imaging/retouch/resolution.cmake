@@ -5,7 +5,9 @@ set(_res ${CMAKE_CURRENT_SOURCE_DIR}/src/resolution)
 add_library(retouch_resolution OBJECT
   ${_res}/sampling_kernels.cpp
   ${_res}/weighted_kernels.cpp
-  ${_res}/pending_kernels.cpp)
+  ${_res}/dither_kernels.cpp
+  ${_res}/bw_mode2.cpp
+  ${_res}/draws.cpp)
 target_include_directories(retouch_resolution PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(retouch_resolution PRIVATE PlatCore)
@@ -14,4 +16,6 @@ list(APPEND RETOUCH_SOURCES ${_res}/entry.cpp $<TARGET_OBJECTS:retouch_resolutio
 list(APPEND RETOUCH_EXPORTS icResolutionConvert icResolutionAndImageTypeConvertToGrayscaleFromBW)
 list(APPEND RETOUCH_TESTS $<TARGET_OBJECTS:retouch_resolution>
   tests/resolution_sampling_test.cpp
-  tests/resolution_weighted_test.cpp)
+  tests/resolution_weighted_test.cpp
+  tests/resolution_stroke_test.cpp
+  tests/resolution_dither_test.cpp)

@@ -188,4 +188,44 @@ TEST(ResolutionSampling, RefusalsWriteNothing) {
   }
 }
 
+TEST(ResolutionEntry, RefusesMismatchesAndRoutesByMode) {
+  Image grey(IC_GRAY256, 4, 4), bw(IC_BW, 8, 8);
+  const Image before = bw;
+  EXPECT_EQ(icResolutionConvert(0, &grey.info, &bw.info, nullptr), IC_REFUSED);
+  Image seven(IC_BW, 4, 4), sevenDst(IC_BW, 4, 4);
+  seven.info.wImgType = sevenDst.info.wImgType = 7;
+  EXPECT_EQ(icResolutionConvert(0, &seven.info, &sevenDst.info, nullptr), IC_REFUSED);
+  EXPECT_EQ(icResolutionConvert(0, nullptr, &bw.info, nullptr), IC_REFUSED);
+  EXPECT_EQ(icResolutionConvert(0, &grey.info, nullptr, nullptr), IC_REFUSED);
+  EXPECT_EQ(bw.bits, before.bits);
+
+  // BW: mode 0, 1 and every other value (7, -1, a 32-bit value whose low
+  // 16 bits are 2) pick their own kernels.
+  Image page(IC_BW, 30, 20);
+  fillPattern(page, 9);
+  auto via = [&](int32_t mode, Kernel k) {
+    Image a(IC_BW, 11, 7), b(IC_BW, 11, 7);
+    EXPECT_EQ(icResolutionConvert(mode, &page.info, &a.info, nullptr), IC_OK);
+    EXPECT_EQ(k(&page.info, &b.info, nullptr), IC_OK);
+    return a.bits == b.bits;
+  };
+  EXPECT_TRUE(via(0, icResolutionConvertBWMode0));
+  EXPECT_TRUE(via(7, icResolutionConvertBWMode2));
+  EXPECT_TRUE(via(-1, icResolutionConvertBWMode2));
+  EXPECT_TRUE(via(0x10002, icResolutionConvertBWMode2));
+  EXPECT_TRUE(via(0x10000, icResolutionConvertBWMode0));
+
+  // GRAY16, RGB16 and RGB256 take one kernel whatever the mode.
+  for (const uint16_t type : {IC_GRAY16, IC_RGB16, IC_RGB256}) {
+    Image src(type, 9, 5), first(type, 4, 11);
+    fillPattern(src, type);
+    ASSERT_EQ(icResolutionConvert(0, &src.info, &first.info, nullptr), IC_OK);
+    for (const int32_t mode : {1, 2, -3}) {
+      Image other(type, 4, 11);
+      ASSERT_EQ(icResolutionConvert(mode, &src.info, &other.info, nullptr), IC_OK);
+      EXPECT_EQ(other.bits, first.bits) << type << " mode " << mode;
+    }
+  }
+}
+
 }  // namespace
