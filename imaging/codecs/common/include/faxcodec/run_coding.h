@@ -1,0 +1,232 @@
+#pragma once
+// Coding of one line in one dimension (runs) and in two dimensions (modes
+// against the line above), between changing-element lists and a bit stream.
+//
+// The coders are templates over the bit stream so that each codec library
+// brings its own buffer handling:
+//  - a BitSink takes codes: put(bits, length), bits right-aligned, length
+//    1 to 16, sent most significant first;
+//  - a BitSource gives bits: window() returns the next 13 bits (zero past the
+//    end of the data), take(n) consumes n of them and answers false when
+//    fewer than n are left, which cuts the line short.
+#include <faxcodec/t4_codes.h>
+
+#include <concepts>
+#include <cstdint>
+
+namespace faxcodec {
+
+template <class S>
+concept BitSink = requires(S s, uint32_t bits, unsigned length) { s.put(bits, length); };
+
+template <class S>
+concept BitSource = requires(S s, unsigned n) {
+  { s.window() } -> std::convertible_to<uint32_t>;
+  { s.take(n) } -> std::convertible_to<bool>;
+};
+
+// How decoding a line ended.  After kBad and kEol the bits that stopped the
+// line are still in the stream (a code that overran the line is consumed).
+enum class LineResult {
+  kComplete,  // the line reached W + 1 exactly
+  kBad,       // an invalid code, a run or mode beyond the line, a misplaced change
+  kCut,       // the data ended inside the line
+  kEol,       // an EOL in place of a mode code
+};
+
+template <BitSink Sink>
+inline void putCode(Sink& sink, Code c) {
+  sink.put(c.bits, c.length);
+}
+
+// Puts a run: the 2560 make-up code while the run is at least 2560, the
+// make-up code of the largest multiple of 64 not above it, the terminating
+// code of the rest.
+template <BitSink Sink>
+inline void putRun(Sink& sink, unsigned colour, uint32_t run) {
+  while (run >= kLongestMakeUp) {
+    putCode(sink, kExtendedMakeUpCode[12]);
+    run -= kLongestMakeUp;
+  }
+  if (run >= 64) {
+    unsigned m = run >> 6;
+    putCode(sink, m >= 28 ? kExtendedMakeUpCode[m - 28] : kMakeUpCode[colour][m - 1]);
+    run &= 63;
+  }
+  putCode(sink, kTerminatingCode[colour][run]);
+}
+
+template <BitSink Sink>
+void encodeLine1D(Sink& sink, const uint16_t* list, uint32_t width) {
+  const uint32_t end = width + 1;
+  uint32_t at = 1;
+  unsigned colour = kWhite;
+  for (const uint16_t* p = list + 1;; ++p) {
+    putRun(sink, colour, p[0] - at);
+    at = p[0];
+    if (at >= end) return;
+    colour ^= 1;
+  }
+}
+
+// `cur` is the line to code, `ref` the line above.  a0 starts as the
+// imaginary white element left of the line (0); b1 is the first change of
+// the reference line right of a0 whose colour is opposite to a0's, found by
+// stepping two entries at a time, since the list alternates colours.
+template <BitSink Sink>
+void encodeLine2D(Sink& sink, const uint16_t* cur, const uint16_t* ref, uint32_t width) {
+  const uint32_t end = width + 1;
+  uint32_t a0 = 0;
+  unsigned colour = kWhite;
+  const uint16_t* pa = cur + 1;
+  const uint16_t* pb = ref + 1;
+  for (;;) {
+    while (*pb <= a0) pb += 2;
+    const uint32_t a1 = pa[0], b1 = pb[0], b2 = pb[1];
+    if (b2 < a1) {
+      putCode(sink, kPassCode);
+      a0 = b2;
+      pb += 2;
+      continue;
+    }
+    const int32_t d = static_cast<int32_t>(a1) - static_cast<int32_t>(b1);
+    if (d >= -3 && d <= 3) {
+      putCode(sink, kVerticalCode[d + 3]);
+      a0 = a1;
+      colour ^= 1;
+      ++pa;
+      --pb;
+    } else {
+      const uint32_t a2 = pa[1];
+      putCode(sink, kHorizontalCode);
+      putRun(sink, colour, a1 - (a0 ? a0 : 1));
+      putRun(sink, colour ^ 1, a2 - a1);
+      a0 = a2;
+      pa += 2;
+    }
+    if (a0 >= end) return;
+  }
+}
+
+namespace detail {
+
+// Appends a change to a list under construction.  A change at the same
+// place as the one before cancels it (a run of length 0 between two runs of
+// one colour), so that lists stay strictly increasing; the line end itself
+// is not stored.
+struct ListWriter {
+  uint16_t* start;
+  uint16_t* out;
+  uint32_t end;
+
+  void add(uint32_t pos) {
+    if (pos >= end) return;
+    if (out - start > 1 && out[-1] == pos) {
+      --out;
+    } else {
+      *out++ = static_cast<uint16_t>(pos);
+    }
+  }
+  void close() {
+    out[0] = out[1] = static_cast<uint16_t>(end);
+    out[2] = out[3] = static_cast<uint16_t>(end + 1);
+  }
+};
+
+inline constexpr int32_t kRunBad = -1;
+inline constexpr int32_t kRunCut = -2;
+
+// Decodes one run of make-up and terminating codes, at most `limit` long.
+template <BitSource Source>
+inline int32_t decodeRun(Source& src, unsigned colour, uint32_t limit) {
+  const uint16_t* table = kRunDecode[colour].data();
+  uint32_t run = 0;
+  for (;;) {
+    const uint16_t e = table[src.window()];
+    const uint32_t value = runEntryValue(e);
+    if (value >= kRunZeroWindow) return kRunBad;
+    if (!src.take(runEntryLength(e))) return kRunCut;
+    run += value;
+    if (run > limit) return kRunBad;
+    if (value < 64) return static_cast<int32_t>(run);
+  }
+}
+
+}  // namespace detail
+
+// Decodes the runs of one line into `list` (W + 5 entries of room).
+template <BitSource Source>
+LineResult decodeLine1D(Source& src, uint16_t* list, uint32_t width) {
+  detail::ListWriter w{list, list + 1, width + 1};
+  list[0] = 1;
+  uint32_t at = 1;
+  unsigned colour = kWhite;
+  for (;;) {
+    const int32_t run = detail::decodeRun(src, colour, w.end - at);
+    if (run < 0) return run == detail::kRunCut ? LineResult::kCut : LineResult::kBad;
+    at += static_cast<uint32_t>(run);
+    if (at == w.end) {
+      w.close();
+      return LineResult::kComplete;
+    }
+    w.add(at);
+    colour ^= 1;
+  }
+}
+
+// Decodes the modes of one line against the reference list `ref` (a
+// complete list of the line above) into `cur`.
+template <BitSource Source>
+LineResult decodeLine2D(Source& src, uint16_t* cur, const uint16_t* ref, uint32_t width) {
+  detail::ListWriter w{cur, cur + 1, width + 1};
+  cur[0] = 1;
+  uint32_t a0 = 0;
+  unsigned colour = kWhite;
+  const uint16_t* pb = ref + 1;
+  for (;;) {
+    while (*pb <= a0) pb += 2;
+    const uint32_t window = src.window();
+    uint32_t mode, length;
+    if (window & 0x1000) {
+      mode = kModeV0;
+      length = 1;
+    } else {
+      const uint8_t e = kModeDecode[window & 0xFFF];
+      mode = modeEntryMode(e);
+      length = modeEntryLength(e);
+    }
+    if (mode <= kModeVR3) {
+      const int32_t a1 = static_cast<int32_t>(pb[0]) + static_cast<int32_t>(mode) - kModeV0;
+      if (a1 < static_cast<int32_t>(a0 ? a0 : 1) || a1 > static_cast<int32_t>(w.end)) return LineResult::kBad;
+      if (!src.take(length)) return LineResult::kCut;
+      a0 = static_cast<uint32_t>(a1);
+      w.add(a0);
+      colour ^= 1;
+      --pb;
+    } else if (mode == kModePass) {
+      if (pb[1] > w.end) return LineResult::kBad;
+      if (!src.take(length)) return LineResult::kCut;
+      a0 = pb[1];
+      pb += 2;
+    } else if (mode == kModeHorizontal) {
+      if (!src.take(length)) return LineResult::kCut;
+      const uint32_t from = a0 ? a0 : 1;
+      const int32_t first = detail::decodeRun(src, colour, w.end - from);
+      if (first < 0) return first == detail::kRunCut ? LineResult::kCut : LineResult::kBad;
+      const uint32_t a1 = from + static_cast<uint32_t>(first);
+      const int32_t second = detail::decodeRun(src, colour ^ 1, w.end - a1);
+      if (second < 0) return second == detail::kRunCut ? LineResult::kCut : LineResult::kBad;
+      w.add(a1);
+      a0 = a1 + static_cast<uint32_t>(second);
+      w.add(a0);
+    } else {
+      return mode == kModeEol ? LineResult::kEol : LineResult::kBad;
+    }
+    if (a0 >= w.end) {
+      w.close();
+      return LineResult::kComplete;
+    }
+  }
+}
+
+}  // namespace faxcodec

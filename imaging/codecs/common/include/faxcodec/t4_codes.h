@@ -1,0 +1,64 @@
+#pragma once
+// The code words of one- and two-dimensional fax coding (MH, MR, MMR) and
+// the look-up tables that decode them one code per look-up.
+#include <array>
+#include <cstdint>
+
+namespace faxcodec {
+
+// A code word: its bits right-aligned, sent most significant first.
+struct Code {
+  uint16_t bits;
+  uint8_t length;
+};
+
+enum Colour : unsigned { kWhite = 0, kBlack = 1 };
+
+// Run-length codes: terminating codes for runs 0 to 63, make-up codes for
+// 64 to 1728 in steps of 64 (entry n is 64 × (n + 1)) and the extended
+// make-up codes for 1792 to 2560 that both colours share.
+extern const std::array<std::array<Code, 64>, 2> kTerminatingCode;
+extern const std::array<std::array<Code, 27>, 2> kMakeUpCode;
+extern const std::array<Code, 13> kExtendedMakeUpCode;
+inline constexpr uint32_t kLongestMakeUp = 2560;
+
+inline constexpr Code kEolCode{0x001, 12};
+
+// Two-dimensional mode codes.
+inline constexpr Code kPassCode{0x1, 4};
+inline constexpr Code kHorizontalCode{0x1, 3};
+// Vertical modes by a1 - b1 + 3: VL3, VL2, VL1, V0, VR1, VR2, VR3.
+inline constexpr Code kVerticalCode[7] = {{0x02, 7}, {0x02, 6}, {0x2, 3}, {0x1, 1},
+                                          {0x3, 3},  {0x03, 6}, {0x03, 7}};
+
+// Run decoding: indexed by the next 13 bits of the stream, an entry holds
+// the code length in its top 4 bits and the run length in its low 12 bits.
+// Runs below 64 end a run (terminating codes); larger ones are make-up codes.
+// Three run values mark windows that begin with eight 0 bits, where no run
+// code starts: all thirteen bits 0 (fill; length 2), an EOL (length 12, or
+// 13 when one more 0 comes first) and anything else (invalid; length 13).
+extern const std::array<std::array<uint16_t, 8192>, 2> kRunDecode;
+inline constexpr uint16_t kRunZeroWindow = 0xFFD;
+inline constexpr uint16_t kRunEol = 0xFFE;
+inline constexpr uint16_t kRunInvalid = 0xFFF;
+inline constexpr unsigned runEntryLength(uint16_t e) { return e >> 12; }
+inline constexpr unsigned runEntryValue(uint16_t e) { return e & 0xFFFu; }
+
+// Mode decoding: a leading 1 bit is V0; otherwise the 12 bits after the
+// leading 0 index this table, whose entries hold the code length (leading 0
+// included) in the high and the mode in the low nibble.
+enum Mode : uint8_t {
+  kModeVL3 = 0,  // 0..6: the vertical modes, a1 - b1 = mode - 3
+  kModeV0 = 3,
+  kModeVR3 = 6,
+  kModePass = 7,
+  kModeHorizontal = 8,
+  kModeExtension = 9,
+  kModeEol = 10,
+  kModeInvalid = 15,
+};
+extern const std::array<uint8_t, 4096> kModeDecode;
+inline constexpr unsigned modeEntryLength(uint8_t e) { return e >> 4; }
+inline constexpr unsigned modeEntryMode(uint8_t e) { return e & 0xFu; }
+
+}  // namespace faxcodec

@@ -1,0 +1,81 @@
+#include <faxcodec/changes.h>
+#include <gtest/gtest.h>
+#include <testkit/pages.h>
+
+#include <vector>
+
+namespace faxcodec {
+namespace {
+
+std::vector<uint16_t> changesOf(const std::vector<uint8_t>& line, uint32_t width) {
+  std::vector<uint16_t> list(listEntries(width), 0xEEEE);
+  list.resize(lineToChanges(line.data(), list.data(), width));
+  return list;
+}
+
+TEST(Changes, ListsOfTypicalLines) {
+  struct Case {
+    std::vector<uint8_t> line;
+    uint32_t width;
+    std::vector<uint16_t> list;
+  };
+  const Case cases[] = {
+      {{0x00, 0x00}, 16, {1, 17, 17, 18, 18}},                 // all white
+      {{0x80, 0x00}, 16, {1, 1, 2, 17, 17, 18, 18}},           // begins black
+      {{0xFF, 0xFF}, 16, {1, 1, 17, 17, 18, 18}},              // all black
+      {{0x0F, 0xF0}, 16, {1, 5, 13, 17, 17, 18, 18}},          // across a byte
+      {{0x00, 0x01}, 16, {1, 16, 17, 17, 18, 18}},             // last pixel black
+      {{0x00, 0x7F}, 9, {1, 10, 10, 11, 11}},                  // bits beyond W ignored
+      {{0x00, 0xC0}, 10, {1, 9, 11, 11, 12, 12}},              // black up to W
+      {{0xAA}, 8, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10, 10}},  // alternating
+  };
+  for (const auto& c : cases) EXPECT_EQ(changesOf(c.line, c.width), c.list) << c.width;
+}
+
+TEST(Changes, WordBoundariesAndLongLines) {
+  // A black run from pixel 60 to 70 (0-based) crosses a 64-bit word.
+  std::vector<uint8_t> line(24, 0);
+  testkit::Page p = testkit::blankPage(190, 1);
+  for (int x = 60; x <= 70; ++x) p.setBlack(x, 0);
+  p.setBlack(189, 0);
+  line.assign(p.bits.begin(), p.bits.end());
+  EXPECT_EQ(changesOf(line, 190), (std::vector<uint16_t>{1, 61, 72, 190, 191, 191, 192, 192}));
+}
+
+TEST(Changes, DrawingRoundTripsAndWritesOnlyTheLine) {
+  testkit::Random r(7);
+  for (uint32_t width : {1u, 7u, 8u, 63u, 64u, 65u, 127u, 1728u, 1727u, 2432u}) {
+    for (double density : {0.02, 0.5, 0.97}) {
+      testkit::Page page = testkit::noisePage({int(width), 1}, r.below(1000), density);
+      // Stretches of one colour longer than a word.
+      for (uint32_t x = 0; x < width; ++x) {
+        if ((x / 100) % 3 == 1) page.setBlack(int(x), 0, true);
+        if ((x / 100) % 3 == 2) page.setBlack(int(x), 0, false);
+      }
+      const size_t bytes = (width + 7) / 8;
+      std::vector<uint16_t> list(listEntries(width));
+      lineToChanges(page.row(0), list.data(), width);
+      std::vector<uint8_t> out(bytes + 2, 0x5A);
+      ASSERT_TRUE(changesToLine(out.data(), list.data(), width));
+      EXPECT_EQ(out[bytes], 0x5A);
+      EXPECT_EQ(out[bytes + 1], 0x5A);
+      testkit::Page back = testkit::blankPage(int(width), 1);
+      std::copy(out.begin(), out.begin() + long(bytes), back.bits.begin());
+      EXPECT_TRUE(back.samePixels(page)) << width << " " << density;
+      if (width % 8) {
+        EXPECT_EQ(out[bytes - 1] & (0xFF >> (width % 8)), 0) << "pad bits are white";
+      }
+    }
+  }
+}
+
+TEST(Changes, DrawingFailsOnARunBeyondTheLine) {
+  const uint16_t list[] = {1, 3, 5, 9, 12, 11, 11, 12, 12};  // second black run ends at 12 > W + 1
+  std::vector<uint8_t> line(2, 0xFF);
+  EXPECT_FALSE(changesToLine(line.data(), list, 10));
+  EXPECT_EQ(line[0], 0x30);  // the first run drawn, the rest white
+  EXPECT_EQ(line[1], 0x00);
+}
+
+}  // namespace
+}  // namespace faxcodec

@@ -1,0 +1,122 @@
+#include <faxcodec/changes.h>
+#include <faxcodec/run_coding.h>
+#include <gtest/gtest.h>
+#include <testkit/pages.h>
+
+#include <vector>
+
+#include "bit_strings.h"
+
+namespace faxcodec {
+namespace {
+
+using testing::codeBits;
+using testing::StringSink;
+using testing::StringSource;
+
+std::vector<uint16_t> listOf(const testkit::Page& p, int y) {
+  std::vector<uint16_t> list(listEntries(uint32_t(p.width)));
+  list.resize(lineToChanges(p.row(y), list.data(), uint32_t(p.width)));
+  return list;
+}
+
+TEST(RunCoding, RunsUseMakeUpCodesAndTheLongestMakeUpRepeatedly) {
+  StringSink s;
+  putRun(s, kWhite, 5000);
+  EXPECT_EQ(s.bits, codeBits(kExtendedMakeUpCode[12]) + codeBits(kExtendedMakeUpCode[10]) +
+                        codeBits(kTerminatingCode[kWhite][8]));
+  StringSink b;
+  putRun(b, kBlack, 1728);
+  EXPECT_EQ(b.bits, codeBits(kMakeUpCode[kBlack][26]) + codeBits(kTerminatingCode[kBlack][0]));
+}
+
+TEST(RunCoding, OneDimensionalLines) {
+  testkit::Page white = testkit::blankPage(1728, 1);
+  StringSink s;
+  encodeLine1D(s, listOf(white, 0).data(), 1728);
+  EXPECT_EQ(s.bits, codeBits(kMakeUpCode[kWhite][26]) + codeBits(kTerminatingCode[kWhite][0]));
+
+  testkit::Page black = testkit::blankPage(16, 1);
+  black.setBlack(0, 0);
+  black.setBlack(1, 0);
+  StringSink t;
+  encodeLine1D(t, listOf(black, 0).data(), 16);
+  EXPECT_EQ(t.bits, codeBits(kTerminatingCode[kWhite][0]) + codeBits(kTerminatingCode[kBlack][2]) +
+                        codeBits(kTerminatingCode[kWhite][14]));
+}
+
+TEST(RunCoding, AllWhiteLineIsOneV0AgainstAWhiteLine) {
+  std::vector<uint16_t> ref(listEntries(1728)), cur(listEntries(1728));
+  whiteChanges(ref.data(), 1728);
+  whiteChanges(cur.data(), 1728);
+  StringSink s;
+  encodeLine2D(s, cur.data(), ref.data(), 1728);
+  EXPECT_EQ(s.bits, "1");
+}
+
+// Every line of a page coded in one and two dimensions and decoded back.
+TEST(RunCoding, PagesRoundTripInBothDimensions) {
+  for (int width : {1, 9, 64, 1728, 2050}) {
+    for (const testkit::Page& page :
+         {testkit::textPage({width, 60}, 3), testkit::halftonePage({width, 40}, 4),
+          testkit::noisePage({width, 30}, 5, 0.3)}) {
+      std::vector<uint16_t> above(listEntries(uint32_t(width)));
+      whiteChanges(above.data(), uint32_t(width));
+      for (int y = 0; y < page.height; ++y) {
+        auto line = listOf(page, y);
+        for (bool twoD : {false, true}) {
+          StringSink s;
+          twoD ? encodeLine2D(s, line.data(), above.data(), uint32_t(width))
+               : encodeLine1D(s, line.data(), uint32_t(width));
+          StringSource src{s.bits + "1"};  // a stray bit after the line stays unread
+          std::vector<uint16_t> back(listEntries(uint32_t(width)), 0xEEEE);
+          LineResult r = twoD ? decodeLine2D(src, back.data(), above.data(), uint32_t(width))
+                              : decodeLine1D(src, back.data(), uint32_t(width));
+          ASSERT_EQ(r, LineResult::kComplete) << width << " line " << y << (twoD ? " 2D" : " 1D");
+          EXPECT_EQ(src.at, s.bits.size());
+          back.resize(line.size());
+          ASSERT_EQ(back, line) << width << " line " << y;
+        }
+        above = line;
+      }
+    }
+  }
+}
+
+TEST(RunCoding, DecodingStopsOnBadCodesEolsAndTheEndOfData) {
+  const uint32_t w = 16;
+  std::vector<uint16_t> list(listEntries(w)), ref(listEntries(w));
+  whiteChanges(ref.data(), w);
+  auto oneD = [&](std::string bits) {
+    StringSource s{bits};
+    return decodeLine1D(s, list.data(), w);
+  };
+  auto twoD = [&](std::string bits) {
+    StringSource s{bits};
+    return decodeLine2D(s, list.data(), ref.data(), w);
+  };
+  const std::string white10 = codeBits(kTerminatingCode[kWhite][10]);
+  const std::string white7 = codeBits(kTerminatingCode[kWhite][7]);
+  EXPECT_EQ(oneD(white10 + codeBits(kTerminatingCode[kBlack][7])), LineResult::kBad);  // ends at 18 > 17
+  EXPECT_EQ(oneD(white10 + "000000000001"), LineResult::kBad);                         // EOL inside the line
+  EXPECT_EQ(oneD(white10 + codeBits(kTerminatingCode[kBlack][6]).substr(0, 3)), LineResult::kCut);
+  EXPECT_EQ(twoD("0000001111"), LineResult::kBad);    // extension code
+  EXPECT_EQ(twoD("000000000001"), LineResult::kEol);
+  EXPECT_EQ(twoD("0000010"), LineResult::kBad);       // VL3 before the line start
+  EXPECT_EQ(twoD("010" "0001"), LineResult::kBad);    // pass beyond the line
+  EXPECT_EQ(twoD("001" + white7 + "00000000"), LineResult::kBad);  // fill inside horizontal mode
+  EXPECT_EQ(twoD("1"), LineResult::kComplete);
+}
+
+TEST(RunCoding, ZeroLengthRunsInsideALineCancelOut) {
+  // White 4, black 0, white 12: the same line as one white run of 16.
+  const std::string bits = codeBits(kTerminatingCode[kWhite][4]) + codeBits(kTerminatingCode[kBlack][0]) +
+                           codeBits(kTerminatingCode[kWhite][12]);
+  StringSource s{bits};
+  std::vector<uint16_t> list(listEntries(16));
+  ASSERT_EQ(decodeLine1D(s, list.data(), 16), LineResult::kComplete);
+  EXPECT_EQ(list[1], 17);
+}
+
+}  // namespace
+}  // namespace faxcodec
