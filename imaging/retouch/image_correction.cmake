@@ -12,7 +12,8 @@ list(APPEND RETOUCH_SOURCES
   src/median.cpp
   src/rotate_right_angles.cpp
   src/rotate_any_angle.cpp
-  src/compose.cpp)
+  src/compose.cpp
+  src/skew.cpp)
 list(APPEND RETOUCH_EXPORTS
   icCreateGammaCorrectionTable icGammaCorrection
   icCreateColorCorrectionMatrix icColorCorrection
@@ -23,7 +24,8 @@ list(APPEND RETOUCH_EXPORTS
   icImageTypeConvertToBW
   icImageTypeConvertTo8RGBNonHalftone icImageTypeConvertTo8RGBDitherHalftone icImageTypeConvertTo8RGBEDHalftone
   icMaskingBySpecificationColor icMTFCorrection icMedianFiltering
-  icRotationBySimpleAngle icRotationBySpecificationAngle icSynthesizeToSpecificationArea)
+  icRotationBySimpleAngle icRotationBySpecificationAngle icSynthesizeToSpecificationArea
+  icCalculateMemorySizeForDetectionSlantAngle icDetectionSlantAngle)
 list(APPEND RETOUCH_TESTS
   tests/test_areas.cpp
   tests/gamma_test.cpp
@@ -34,4 +36,5 @@ list(APPEND RETOUCH_TESTS
   tests/masking_test.cpp
   tests/filters_test.cpp
   tests/rotation_test.cpp
-  tests/compose_test.cpp)
+  tests/compose_test.cpp
+  tests/skew_test.cpp)
