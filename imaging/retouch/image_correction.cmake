@@ -13,7 +13,8 @@ list(APPEND RETOUCH_SOURCES
   src/rotate_right_angles.cpp
   src/rotate_any_angle.cpp
   src/compose.cpp
-  src/skew.cpp)
+  src/skew.cpp
+  src/thumbnail.cpp)
 list(APPEND RETOUCH_EXPORTS
   icCreateGammaCorrectionTable icGammaCorrection
   icCreateColorCorrectionMatrix icColorCorrection
@@ -25,7 +26,8 @@ list(APPEND RETOUCH_EXPORTS
   icImageTypeConvertTo8RGBNonHalftone icImageTypeConvertTo8RGBDitherHalftone icImageTypeConvertTo8RGBEDHalftone
   icMaskingBySpecificationColor icMTFCorrection icMedianFiltering
   icRotationBySimpleAngle icRotationBySpecificationAngle icSynthesizeToSpecificationArea
-  icCalculateMemorySizeForDetectionSlantAngle icDetectionSlantAngle)
+  icCalculateMemorySizeForDetectionSlantAngle icDetectionSlantAngle
+  icCalculateThumbnailMemorySize icCreateThubmnailImage)
 list(APPEND RETOUCH_TESTS
   tests/test_areas.cpp
   tests/gamma_test.cpp
@@ -37,4 +39,5 @@ list(APPEND RETOUCH_TESTS
   tests/filters_test.cpp
   tests/rotation_test.cpp
   tests/compose_test.cpp
-  tests/skew_test.cpp)
+  tests/skew_test.cpp
+  tests/thumbnail_test.cpp)
