@@ -1,0 +1,51 @@
+#pragma once
+// File open and save dialogs, a folder picker and a font dialog.  Under a
+// script (<plat/ui/script.h>) the answer comes from the script and no
+// dialog is shown.  Paths and texts are UTF-8.
+#include <plat/export.h>
+#include <plat/gfx/objects.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace plat::ui {
+
+struct FileDialog {
+  std::string caption;
+  std::string folder;            // where the dialog starts
+  std::string fileName;          // the name it proposes
+  // Filter pairs in the legacy form "Images (*.tif;*.bmp)|*.tif;*.bmp|All files|*.*||",
+  // or in Qt's form "Images (*.tif *.bmp);;All files (*)".
+  std::string filter;
+  std::string defaultExtension;  // added to a name typed without one ("tif")
+};
+
+// The chosen file, or nothing when the user cancelled.  Open asks for an
+// existing file; save asks before it names an existing one.
+PLAT_EXPORT std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d);
+PLAT_EXPORT std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d);
+PLAT_EXPORT std::optional<std::string> folderName(QWidget* parent, std::string_view caption,
+                                                  std::string_view start);
+
+// A font as a font dialog offers it.
+struct PLAT_EXPORT FontChoice {
+  std::string face = "MS Gothic";
+  int pointTenths = 100;  // size in tenths of a point
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+
+  // The page font: its character height is the point size at `dpi` pixels an inch.
+  gfx::Font font(int dpi) const;
+  friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
+PLAT_EXPORT std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial);
+
+// A legacy filter in Qt's form.
+PLAT_EXPORT std::string qtFilter(std::string_view filter);
+
+}  // namespace plat::ui

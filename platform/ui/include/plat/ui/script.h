@@ -1,0 +1,58 @@
+#pragma once
+// Scripted answers for message boxes and dialogs, so that programs under
+// test never wait for a user.  While a Script lives in the process, or when
+// Qt runs on the offscreen platform, no box or dialog is shown: each takes
+// the next answer of the script, in order.  A box or dialog with no answer,
+// or with an answer of another kind or for another text, is a failure: the
+// failure handler runs (by default it prints what was asked and aborts the
+// process) and the box or dialog is cancelled.  Thread-safe; one script per
+// process.
+#include <plat/export.h>
+#include <plat/ui/dialogs.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat::ui::script {
+
+enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font };
+
+// A box or dialog that was asked for, with what it answered.
+struct Asked {
+  Kind kind;
+  std::string caption;
+  std::string text;      // a box's text; empty for dialogs
+  unsigned style = 0;    // a box's style
+  std::string answer;    // the result number, the path, the face; "" when cancelled
+};
+
+class PLAT_EXPORT Script {
+ public:
+  Script();
+  ~Script();
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+
+  // The next box answers `result`; with `expect`, its text must contain it.
+  Script& messageBox(int result, std::string expect = {});
+  // The next file, folder or font dialog answers the value (nothing: cancelled).
+  Script& openFile(std::optional<std::string> path);
+  Script& saveFile(std::optional<std::string> path);
+  Script& folder(std::optional<std::string> path);
+  Script& font(std::optional<FontChoice> choice);
+  // The next box or dialog is really shown (for tests that drive it with input events).
+  Script& show();
+
+  std::vector<Asked> asked() const;
+  size_t unanswered() const;  // answers not used yet
+};
+
+// Replaces the failure handler; an empty function restores the default.
+PLAT_EXPORT void setFailureHandler(std::function<void(const std::string& what)> handler);
+
+// True when boxes and dialogs take scripted answers now.
+PLAT_EXPORT bool active();
+
+}  // namespace plat::ui::script

@@ -1,0 +1,201 @@
+// Message boxes and the common dialogs, each asking the script first.
+#include <plat/ui/dialogs.h>
+#include <plat/ui/message_box.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cmath>
+#include <vector>
+
+#include "script_internal.h"
+
+namespace plat::ui {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+bool offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+struct ButtonSet {
+  std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+  int escape;  // the result of closing the box
+};
+
+ButtonSet buttonsOf(unsigned style) {
+  using B = QMessageBox;
+  switch (style & 0xF) {
+    case mb::OkCancel: return {{{B::Ok, id::Ok}, {B::Cancel, id::Cancel}}, id::Cancel};
+    case mb::AbortRetryIgnore:
+      return {{{B::Abort, id::Abort}, {B::Retry, id::Retry}, {B::Ignore, id::Ignore}}, id::Abort};
+    case mb::YesNoCancel:
+      return {{{B::Yes, id::Yes}, {B::No, id::No}, {B::Cancel, id::Cancel}}, id::Cancel};
+    case mb::YesNo: return {{{B::Yes, id::Yes}, {B::No, id::No}}, id::No};
+    case mb::RetryCancel: return {{{B::Retry, id::Retry}, {B::Cancel, id::Cancel}}, id::Cancel};
+    default: return {{{B::Ok, id::Ok}}, id::Ok};
+  }
+}
+
+QMessageBox::Icon iconOf(unsigned style) {
+  switch (style & 0xF0) {
+    case mb::IconError: return QMessageBox::Critical;
+    case mb::IconQuestion: return QMessageBox::Question;
+    case mb::IconWarning: return QMessageBox::Warning;
+    case mb::IconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+constexpr const char* kResultProperty = "platResult";
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view text,
+                                             std::string_view caption, unsigned style) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setText(q(text));
+  box->setWindowTitle(q(caption));
+  box->setIcon(iconOf(style));
+  ButtonSet set = buttonsOf(style);
+  size_t defaultIndex = (style & mb::DefButton3) ? 2 : (style & mb::DefButton2) ? 1 : 0;
+  for (size_t i = 0; i < set.buttons.size(); ++i) {
+    QPushButton* b = box->addButton(set.buttons[i].first);
+    b->setProperty(kResultProperty, set.buttons[i].second);
+    if (i == std::min(defaultIndex, set.buttons.size() - 1)) box->setDefaultButton(b);
+    if (set.buttons[i].second == set.escape) box->setEscapeButton(b);
+  }
+  if (style & (mb::SystemModal | mb::TaskModal) || !parent) box->setWindowModality(Qt::ApplicationModal);
+  if (style & (mb::SystemModal | mb::TopMost)) {
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+  }
+  return box;
+}
+
+int resultOf(const QMessageBox& box) {
+  QAbstractButton* b = box.clickedButton();
+  if (!b) b = box.escapeButton();
+  QVariant v = b ? b->property(kResultProperty) : QVariant();
+  return v.isValid() ? v.toInt() : id::Cancel;
+}
+
+int messageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style) {
+  auto d = script::detail::ask(script::Kind::MessageBox, caption, text, style, offscreen());
+  if (!d.showForReal) return d.result;
+  auto box = buildMessageBox(parent, text, caption, style);
+  if (style & mb::SetForeground) box->activateWindow();
+  box->exec();
+  int result = resultOf(*box);
+  script::detail::answered(std::to_string(result));
+  return result;
+}
+
+std::string qtFilter(std::string_view filter) {
+  if (filter.find('|') == std::string_view::npos) return std::string(filter);
+  // "Description|*.a;*.b|..." pairs: the patterns go into the description's
+  // brackets as Qt wants them.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= filter.size()) {
+    size_t bar = filter.find('|', start);
+    if (bar == std::string_view::npos) bar = filter.size();
+    parts.emplace_back(filter.substr(start, bar - start));
+    start = bar + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty() && parts[i + 1].empty()) break;
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns) {
+      if (c == ';') c = ' ';
+    }
+    if (patterns == "*.*") patterns = "*";
+    std::string desc = parts[i];
+    size_t paren = desc.find(" (");
+    if (paren != std::string::npos) desc.erase(paren);
+    if (!out.empty()) out += ";;";
+    out += desc + " (" + patterns + ")";
+  }
+  return out;
+}
+
+namespace {
+
+std::optional<std::string> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
+  auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
+  auto decision = script::detail::ask(kind, d.caption, {}, 0, offscreen());
+  if (!decision.showForReal) return decision.path;
+  QFileDialog dialog(parent, q(d.caption), q(d.folder), q(qtFilter(d.filter)));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!d.defaultExtension.empty()) dialog.setDefaultSuffix(q(d.defaultExtension));
+  if (!d.fileName.empty()) dialog.selectFile(q(d.fileName));
+  std::optional<std::string> result;
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    result = dialog.selectedFiles().front().toStdString();
+  }
+  script::detail::answered(result.value_or(""));
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d) {
+  return fileDialog(parent, d, false);
+}
+
+std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) {
+  return fileDialog(parent, d, true);
+}
+
+std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start) {
+  auto decision = script::detail::ask(script::Kind::Folder, caption, {}, 0, offscreen());
+  if (!decision.showForReal) return decision.path;
+  QString chosen = QFileDialog::getExistingDirectory(parent, q(caption), q(start));
+  std::optional<std::string> result;
+  if (!chosen.isEmpty()) result = chosen.toStdString();
+  script::detail::answered(result.value_or(""));
+  return result;
+}
+
+gfx::Font FontChoice::font(int dpi) const {
+  gfx::Font f;
+  f.face = face;
+  f.height = -int(std::lround(pointTenths * dpi / 720.0));
+  f.weight = weight;
+  f.italic = italic;
+  f.underline = underline;
+  f.strikeOut = strikeOut;
+  return f;
+}
+
+std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) {
+  auto decision = script::detail::ask(script::Kind::Font, "Font", {}, 0, offscreen());
+  if (!decision.showForReal) return decision.font;
+  QFont start(q(initial.face));
+  start.setPointSizeF(initial.pointTenths / 10.0);
+  start.setWeight(QFont::Weight(std::clamp(initial.weight, 100, 900)));
+  start.setItalic(initial.italic);
+  start.setUnderline(initial.underline);
+  start.setStrikeOut(initial.strikeOut);
+  bool ok = false;
+  QFont f = QFontDialog::getFont(&ok, start, parent);
+  std::optional<FontChoice> result;
+  if (ok) {
+    FontChoice c;
+    c.face = f.family().toStdString();
+    c.pointTenths = int(std::lround(f.pointSizeF() * 10));
+    c.weight = f.weight();
+    c.italic = f.italic();
+    c.underline = f.underline();
+    c.strikeOut = f.strikeOut();
+    result = c;
+  }
+  script::detail::answered(result ? result->face : "");
+  return result;
+}
+
+}  // namespace plat::ui

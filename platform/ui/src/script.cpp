@@ -1,0 +1,206 @@
+#include <plat/ui/message_box.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "script_internal.h"
+
+namespace plat::ui::script {
+
+namespace {
+
+struct Answer {
+  Kind kind = Kind::MessageBox;
+  bool show = false;
+  int result = 0;
+  std::optional<std::string> path;
+  std::optional<FontChoice> font;
+  std::string expect;
+};
+
+struct Shared {
+  std::mutex mutex;
+  int scripts = 0;
+  std::deque<Answer> answers;
+  std::vector<Asked> asked;
+  std::function<void(const std::string&)> failure;
+};
+
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::MessageBox: return "message box";
+    case Kind::OpenFile: return "open-file dialog";
+    case Kind::SaveFile: return "save-file dialog";
+    case Kind::Folder: return "folder dialog";
+    case Kind::Font: return "font dialog";
+  }
+  return "dialog";
+}
+
+void fail(const std::string& what) {
+  std::function<void(const std::string&)> handler;
+  {
+    std::lock_guard lock(shared().mutex);
+    handler = shared().failure;
+  }
+  if (handler) {
+    handler(what);
+    return;
+  }
+  std::fprintf(stderr, "plat::ui::script: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+Script& add(Script& s, Answer a) {
+  std::lock_guard lock(shared().mutex);
+  shared().answers.push_back(std::move(a));
+  return s;
+}
+
+int cancelResult(unsigned style) {
+  switch (style & 0xF) {
+    case mb::Ok: return id::Ok;
+    case mb::YesNo: return id::No;
+    case mb::AbortRetryIgnore: return id::Abort;
+    default: return id::Cancel;
+  }
+}
+
+}  // namespace
+
+Script::Script() {
+  std::lock_guard lock(shared().mutex);
+  if (shared().scripts++ == 0) {
+    shared().answers.clear();
+    shared().asked.clear();
+  }
+}
+
+Script::~Script() {
+  std::lock_guard lock(shared().mutex);
+  --shared().scripts;
+}
+
+Script& Script::messageBox(int result, std::string expect) {
+  Answer a;
+  a.kind = Kind::MessageBox;
+  a.result = result;
+  a.expect = std::move(expect);
+  return add(*this, std::move(a));
+}
+
+Script& Script::openFile(std::optional<std::string> path) {
+  Answer a;
+  a.kind = Kind::OpenFile;
+  a.path = std::move(path);
+  return add(*this, std::move(a));
+}
+
+Script& Script::saveFile(std::optional<std::string> path) {
+  Answer a;
+  a.kind = Kind::SaveFile;
+  a.path = std::move(path);
+  return add(*this, std::move(a));
+}
+
+Script& Script::folder(std::optional<std::string> path) {
+  Answer a;
+  a.kind = Kind::Folder;
+  a.path = std::move(path);
+  return add(*this, std::move(a));
+}
+
+Script& Script::font(std::optional<FontChoice> choice) {
+  Answer a;
+  a.kind = Kind::Font;
+  a.font = std::move(choice);
+  return add(*this, std::move(a));
+}
+
+Script& Script::show() {
+  Answer a;
+  a.show = true;
+  return add(*this, std::move(a));
+}
+
+std::vector<Asked> Script::asked() const {
+  std::lock_guard lock(shared().mutex);
+  return shared().asked;
+}
+
+size_t Script::unanswered() const {
+  std::lock_guard lock(shared().mutex);
+  return shared().answers.size();
+}
+
+void setFailureHandler(std::function<void(const std::string&)> handler) {
+  std::lock_guard lock(shared().mutex);
+  shared().failure = std::move(handler);
+}
+
+bool active() {
+  std::lock_guard lock(shared().mutex);
+  return shared().scripts > 0;
+}
+
+namespace detail {
+
+Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style,
+             bool offscreen) {
+  Decision d;
+  d.result = cancelResult(style);
+  std::string problem;
+  {
+    std::lock_guard lock(shared().mutex);
+    Shared& s = shared();
+    if (s.scripts == 0 && !offscreen) {
+      d.showForReal = true;
+      return d;
+    }
+    s.asked.push_back(Asked{kind, std::string(caption), std::string(text), style, {}});
+    std::string asked = std::string(kindName(kind)) + " \"" + std::string(caption) + "\"" +
+                        (text.empty() ? "" : ": \"" + std::string(text) + "\"");
+    if (s.answers.empty()) {
+      problem = "no scripted answer for the " + asked;
+    } else {
+      Answer a = s.answers.front();
+      s.answers.pop_front();
+      if (a.show) {
+        d.showForReal = true;
+        return d;
+      }
+      if (a.kind != kind) {
+        problem = "the script answers a " + std::string(kindName(a.kind)) + ", but the program asks a " + asked;
+      } else if (!a.expect.empty() && text.find(a.expect) == std::string_view::npos) {
+        problem = "the script expects \"" + a.expect + "\" in the " + asked;
+      } else {
+        d.result = a.result;
+        d.path = a.path;
+        d.font = a.font;
+        Asked& rec = s.asked.back();
+        if (kind == Kind::MessageBox) rec.answer = std::to_string(a.result);
+        else if (kind == Kind::Font) rec.answer = a.font ? a.font->face : "";
+        else rec.answer = a.path.value_or("");
+        return d;
+      }
+    }
+  }
+  fail(problem);
+  return d;
+}
+
+void answered(std::string_view answer) {
+  std::lock_guard lock(shared().mutex);
+  if (!shared().asked.empty() && shared().scripts > 0) shared().asked.back().answer = answer;
+}
+
+}  // namespace detail
+}  // namespace plat::ui::script

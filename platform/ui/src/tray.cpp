@@ -1,0 +1,82 @@
+#include <plat/ui/tray.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <map>
+
+namespace plat::ui {
+
+struct TrayIcon::Impl {
+  QSystemTrayIcon tray;
+  QMenu menu;
+  std::map<int, QAction*> actions;
+  std::function<void(int)> onCommand;
+  std::function<void(Activation)> onActivated;
+};
+
+TrayIcon::TrayIcon() : impl_(std::make_unique<Impl>()) {
+  impl_->tray.setContextMenu(&impl_->menu);
+  Impl* impl = impl_.get();
+  QObject::connect(&impl->tray, &QSystemTrayIcon::activated, &impl->tray,
+                   [impl](QSystemTrayIcon::ActivationReason reason) {
+                     if (!impl->onActivated) return;
+                     switch (reason) {
+                       case QSystemTrayIcon::DoubleClick: impl->onActivated(Activation::DoubleClick); break;
+                       case QSystemTrayIcon::Context: impl->onActivated(Activation::Context); break;
+                       default: impl->onActivated(Activation::Click); break;
+                     }
+                   });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setIcon(const QIcon& icon) { impl_->tray.setIcon(icon); }
+void TrayIcon::setToolTip(std::string_view tip) {
+  impl_->tray.setToolTip(QString::fromUtf8(tip.data(), qsizetype(tip.size())));
+}
+std::string TrayIcon::toolTip() const { return impl_->tray.toolTip().toStdString(); }
+
+void TrayIcon::setMenu(const std::vector<Item>& items) {
+  impl_->menu.clear();
+  impl_->actions.clear();
+  Impl* impl = impl_.get();
+  for (const Item& item : items) {
+    if (item.command == 0 && item.text.empty()) {
+      impl->menu.addSeparator();
+      continue;
+    }
+    QAction* a = impl->menu.addAction(QString::fromStdString(item.text));
+    a->setEnabled(item.enabled);
+    if (item.checked) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    int command = item.command;
+    QObject::connect(a, &QAction::triggered, a, [impl, command] {
+      if (impl->onCommand) impl->onCommand(command);
+    });
+    impl->actions[command] = a;
+  }
+}
+
+void TrayIcon::onCommand(std::function<void(int)> handler) { impl_->onCommand = std::move(handler); }
+void TrayIcon::onActivated(std::function<void(Activation)> handler) {
+  impl_->onActivated = std::move(handler);
+}
+void TrayIcon::show() { impl_->tray.show(); }
+void TrayIcon::hide() { impl_->tray.hide(); }
+bool TrayIcon::visible() const { return impl_->tray.isVisible(); }
+QMenu* TrayIcon::menu() { return &impl_->menu; }
+
+bool TrayIcon::trigger(int command) {
+  auto it = impl_->actions.find(command);
+  if (it == impl_->actions.end() || !it->second->isEnabled()) return false;
+  it->second->trigger();
+  return true;
+}
+
+bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+}  // namespace plat::ui

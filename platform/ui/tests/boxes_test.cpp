@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <plat/ui/dialogs.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
+
+#include "qt_app.h"
+
+using namespace plat::ui;
+namespace sc = plat::ui::script;
+
+namespace {
+
+class Boxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qtApp();
+    sc::setFailureHandler([this](const std::string& what) { failures.push_back(what); });
+  }
+  void TearDown() override { sc::setFailureHandler({}); }
+  std::vector<std::string> failures;
+};
+
+}  // namespace
+
+TEST_F(Boxes, ScriptedAnswersComeBackWithoutABox) {
+  sc::Script script;
+  script.messageBox(id::Retry).messageBox(id::No, "overwrite");
+  EXPECT_EQ(messageBox(nullptr, "The device does not answer.", "Porter", mb::RetryCancel | mb::IconWarning),
+            id::Retry);
+  EXPECT_EQ(messageBox(nullptr, "Do you want to overwrite SND00001.tif?", "Dispatcher", mb::YesNo),
+            id::No);
+  EXPECT_EQ(script.unanswered(), 0u);
+  auto asked = script.asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].caption, "Porter");
+  EXPECT_EQ(asked[0].text, "The device does not answer.");
+  EXPECT_EQ(asked[0].style, mb::RetryCancel | mb::IconWarning);
+  EXPECT_EQ(asked[1].answer, std::to_string(id::No));
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Boxes, BoxesWithoutTheirAnswerFailLoudlyAndCancel) {
+  {
+    sc::Script script;
+    EXPECT_EQ(messageBox(nullptr, "Delete the document?", "Paperdesk", mb::YesNoCancel), id::Cancel);
+    script.openFile("/tmp/a.tif");
+    EXPECT_EQ(messageBox(nullptr, "Quit?", "Paperdesk", mb::YesNo), id::No) << "wrong kind of answer";
+    script.messageBox(id::Ok, "saved");
+    EXPECT_EQ(messageBox(nullptr, "Printed.", "Paperdesk", mb::Ok), id::Ok) << "text not as expected";
+  }
+  ASSERT_EQ(failures.size(), 3u);
+  EXPECT_NE(failures[0].find("no scripted answer for the message box \"Paperdesk\": \"Delete the document?\""),
+            std::string::npos)
+      << failures[0];
+  EXPECT_NE(failures[1].find("open-file dialog"), std::string::npos);
+  EXPECT_NE(failures[2].find("expects \"saved\""), std::string::npos);
+
+  // Offscreen, a box fails even without a script: it would wait for nobody.
+  failures.clear();
+  EXPECT_EQ(messageBox(nullptr, "Hello", "X", mb::OkCancel), id::Cancel);
+  EXPECT_EQ(failures.size(), 1u);
+}
+
+TEST_F(Boxes, ScriptsServeSeveralThreads) {
+  sc::Script script;
+  for (int i = 0; i < 40; ++i) script.messageBox(id::Yes);
+  std::vector<std::thread> threads;
+  std::atomic<int> yes{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; ++i) yes += messageBox(nullptr, "Send?", "T", mb::YesNo) == id::Yes;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(yes.load(), 40);
+  EXPECT_EQ(script.asked().size(), 40u);
+}
+
+TEST_F(Boxes, ButtonSetsDefaultsAndEscape) {
+  struct Case {
+    unsigned style;
+    std::vector<int> results;  // of the buttons, in order
+    int byDefault;
+    int onEscape;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {mb::Ok, {id::Ok}, id::Ok, id::Ok, QMessageBox::NoIcon},
+      {mb::OkCancel | mb::IconInformation, {id::Ok, id::Cancel}, id::Ok, id::Cancel, QMessageBox::Information},
+      {mb::YesNo | mb::IconQuestion | mb::DefButton2, {id::Yes, id::No}, id::No, id::No, QMessageBox::Question},
+      {mb::YesNoCancel | mb::IconWarning | mb::DefButton3, {id::Yes, id::No, id::Cancel}, id::Cancel,
+       id::Cancel, QMessageBox::Warning},
+      {mb::RetryCancel | mb::IconError, {id::Retry, id::Cancel}, id::Retry, id::Cancel, QMessageBox::Critical},
+      {mb::AbortRetryIgnore, {id::Abort, id::Retry, id::Ignore}, id::Abort, id::Abort, QMessageBox::NoIcon},
+  };
+  for (const Case& c : cases) {
+    auto box = buildMessageBox(nullptr, "text", "caption", c.style);
+    std::vector<int> results;
+    for (QAbstractButton* b : box->buttons()) results.push_back(b->property("platResult").toInt());
+    std::sort(results.begin(), results.end());
+    std::vector<int> expected = c.results;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(results, expected) << c.style;
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->property("platResult").toInt(), c.byDefault) << c.style;
+    EXPECT_EQ(resultOf(*box), c.onEscape) << "closing the box, style " << c.style;
+    EXPECT_EQ(box->icon(), c.icon);
+  }
+  auto system = buildMessageBox(nullptr, "t", "c", mb::Ok | mb::SystemModal);
+  EXPECT_TRUE(system->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(system->windowModality(), Qt::ApplicationModal);
+}
+
+TEST_F(Boxes, ARealBoxAnswersTheButtonClicked) {
+  sc::Script script;
+  script.show();
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Cancel the job?");
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+  });
+  EXPECT_EQ(messageBox(nullptr, "Cancel the job?", "Logbook", mb::YesNo | mb::IconQuestion), id::No);
+  EXPECT_EQ(script.asked().at(0).answer, std::to_string(id::No));
+}
+
+TEST_F(Boxes, DialogsTakeTheirScriptedAnswers) {
+  sc::Script script;
+  FontChoice bold;
+  bold.face = "MS Mincho";
+  bold.pointTenths = 105;
+  bold.weight = 700;
+  script.openFile("/data/in.tif").saveFile(std::nullopt).folder("/data/out").font(bold).font(std::nullopt);
+  FileDialog d;
+  d.caption = "Open";
+  EXPECT_EQ(openFileName(nullptr, d), "/data/in.tif");
+  d.caption = "Save As";
+  EXPECT_EQ(saveFileName(nullptr, d), std::nullopt);
+  EXPECT_EQ(folderName(nullptr, "Data folder", "/"), "/data/out");
+  EXPECT_EQ(chooseFont(nullptr, FontChoice{}), bold);
+  EXPECT_EQ(chooseFont(nullptr, FontChoice{}), std::nullopt);
+  EXPECT_EQ(script.asked().at(1).caption, "Save As");
+  EXPECT_TRUE(failures.empty());
+
+  plat::gfx::Font f = bold.font(200);
+  EXPECT_EQ(f.height, -29) << "10.5 points at 200 dpi";
+  EXPECT_EQ(f.weight, 700);
+  EXPECT_EQ(f.face, "MS Mincho");
+}
+
+TEST(Filters, LegacyPairsBecomeQtFilters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Image files (*.tif;*.bmp)|*.tif;*.bmp|All files (*.*)|*.*||",
+       "Image files (*.tif *.bmp);;All files (*)"},
+      {"Cover sheets|*.psf", "Cover sheets (*.psf)"},
+      {"Text (*.txt);;All (*)", "Text (*.txt);;All (*)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qtFilter(c.in), c.out) << c.in;
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <plat/gfx.h>
+#include <plat/ui/surface_view.h>
+#include <plat/ui/testing.h>
+#include <plat/ui/texts.h>
+#include <plat/ui/timers.h>
+#include <plat/ui/tray.h>
+#include <testkit/suite_root.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "qt_app.h"
+
+using namespace plat::ui;
+namespace gfx = plat::gfx;
+
+TEST(Texts, ConfiguredTextsWinOverCompiledDefaults) {
+  testkit::TempFolder dir;
+  std::string cfg = dir.at("Adjunct.cfg");
+  testkit::writeFile(cfg, "[Plug-in window]\r\nDustBoxBtnName=Recycle\r\n");
+  Texts texts(cfg, "Plug-in window");
+  EXPECT_EQ(texts.get("DustBoxBtnName", "Dust Box"), "Recycle");
+  EXPECT_EQ(texts.get("PrintBtnName", "Print"), "Print");
+  EXPECT_EQ(Texts().get("PrintBtnName", "Print"), "Print");
+  EXPECT_EQ(Texts("Missing.cfg", "X").get("k", "d"), "d");
+}
+
+TEST(Timers, NumberedTimersFireRestartAndStop) {
+  qtApp();
+  std::map<unsigned, int> fired;
+  Timers* self = nullptr;
+  Timers timers([&](unsigned id) {
+    ++fired[id];
+    if (id == 2 && fired[id] == 3) self->kill(2);  // a handler may stop its own timer
+  });
+  self = &timers;
+  timers.set(1, 5);
+  timers.set(2, 5);
+  timers.set(1, 10);  // the same number starts anew
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fired[1] >= 3 && !timers.running(2); }, 5000));
+  EXPECT_EQ(fired[2], 3);
+  EXPECT_TRUE(timers.kill(1));
+  EXPECT_FALSE(timers.kill(1));
+  int after = fired[1];
+  QTest::qWait(40);
+  EXPECT_EQ(fired[1], after);
+}
+
+TEST(Tray, MenuCommandsReachTheHandler) {
+  qtApp();
+  TrayIcon tray;
+  std::vector<int> commands;
+  tray.onCommand([&](int c) { commands.push_back(c); });
+  tray.setToolTip("Device ready");
+  tray.setMenu({{768, "Open", true, false}, {0, "", true, false}, {769, "Pause", false, false},
+                {770, "Exit", true, true}});
+  EXPECT_EQ(tray.toolTip(), "Device ready");
+  ASSERT_EQ(tray.menu()->actions().size(), 4);
+  EXPECT_TRUE(tray.menu()->actions()[1]->isSeparator());
+  EXPECT_TRUE(tray.menu()->actions()[3]->isChecked());
+  EXPECT_TRUE(tray.trigger(768));
+  EXPECT_FALSE(tray.trigger(769)) << "disabled";
+  EXPECT_FALSE(tray.trigger(1));
+  tray.menu()->actions()[3]->trigger();
+  EXPECT_EQ(commands, (std::vector<int>{768, 770}));
+  tray.show();  // harmless where the desktop has no tray
+}
+
+TEST(SurfaceView, ImagesShareTheSurfaceMemory) {
+  qtApp();
+  struct Case {
+    gfx::PixelFormat format;
+    QImage::Format qt;
+  } cases[] = {{gfx::PixelFormat::Mono1, QImage::Format_Mono},
+               {gfx::PixelFormat::Grey8, QImage::Format_Grayscale8},
+               {gfx::PixelFormat::Palette8, QImage::Format_Indexed8},
+               {gfx::PixelFormat::Bgr24, QImage::Format_BGR888}};
+  for (const Case& c : cases) {
+    gfx::Surface s = gfx::Surface::create(30, 20, c.format);
+    s.setPixel(3, 2, gfx::kBlack);
+    QImage img = memoryImage(s);
+    EXPECT_EQ(img.format(), c.qt);
+    EXPECT_EQ(img.constBits(), s.bits()) << "no copy";
+    EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 0)) << int(c.format);
+    EXPECT_EQ(img.pixel(4, 2), qRgb(255, 255, 255)) << int(c.format);
+  }
+}
+
+TEST(SurfaceView, ShowsBottomUpSurfacesTheRightWayUp) {
+  qtApp();
+  gfx::Surface s = gfx::Surface::create(40, 30, gfx::PixelFormat::Bgr24, gfx::RowOrder::BottomUp);
+  gfx::DeviceContext dc(s);
+  dc.fillRect({0, 0, 40, 5}, gfx::Brush::solid(gfx::Rgb{255, 0, 0}));  // a band at the top
+  SurfaceView view;
+  view.setSurface(&s);
+  view.setZoom(2);
+  view.resize(view.sizeHint());
+  EXPECT_EQ(view.sizeHint(), QSize(80, 60));
+  QImage shot = plat::ui::testing::render(view);
+  EXPECT_EQ(shot.pixel(10, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(toImage(s).pixel(5, 1), qRgb(255, 0, 0));
+}
