@@ -1,0 +1,109 @@
+#pragma once
+// Processes and threads: start a program, wait for it, its exit code, its
+// message loop becoming idle, termination; threads whose handles can be
+// waited on; the running processes; the current user and computer.
+//
+// Process and thread ids are the system's (thread ids are unique across
+// processes, as the message queues need).  Handles are waitable
+// (plat::ipc::wait) and signalled when the process or thread has ended.
+#include <plat/export.h>
+#include <plat/ipc.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::process {
+
+using ipc::Result;
+using ipc::WaitResult;
+
+// The exit code of a process or thread that still runs.
+inline constexpr uint32_t STILL_ACTIVE = 259;
+
+// Priority classes, with the original platform's values.
+enum class Priority : uint32_t {
+  Idle = 0x40,
+  BelowNormal = 0x4000,
+  Normal = 0x20,
+  AboveNormal = 0x8000,
+  High = 0x80,
+  Realtime = 0x100,
+};
+
+struct StartOptions {
+  // The child's current folder (native or Windows path); "" keeps ours.
+  std::string currentFolder;
+  // The child's whole environment as "NAME=value" lines; unset inherits ours.
+  std::optional<std::vector<std::string>> environment;
+  // Raising the priority needs a privilege; without it the child runs at
+  // normal priority.
+  Priority priority = Priority::Normal;
+};
+
+class PLAT_EXPORT Process : public ipc::Waitable {
+ public:
+  // CreateProcess from a command line split by the Windows quoting rules.
+  // The program is a path (native or Windows, ".exe" may be left out of the
+  // file name) or a bare name looked up in the program folder, then in PATH.
+  static Result start(std::string_view commandLine, const StartOptions& options, Process& out);
+  // The same from an argument list (the first is the program).
+  static Result start(const std::vector<std::string>& arguments, const StartOptions& options, Process& out);
+  // OpenProcess: a handle to a running process (its exit code is known only
+  // for processes this one started).
+  static Result open(uint32_t processId, Process& out);
+
+  uint32_t id() const;
+  // The id of the process's primary thread.
+  uint32_t threadId() const;
+  // STILL_ACTIVE while it runs; then its exit code (the code given to
+  // terminate(), 128 + the signal for a process killed otherwise).
+  uint32_t exitCode() const;
+  bool running() const;
+  Result terminate(uint32_t exitCode);
+  WaitResult wait(uint32_t milliseconds = ipc::INFINITE) const;
+  // WaitForInputIdle: until the child's message loop first waits for input.
+  // WAIT_OBJECT_0 when it did, WAIT_TIMEOUT, or WAIT_FAILED when the process
+  // ended first or was not started by this process.
+  WaitResult waitForInputIdle(uint32_t milliseconds = ipc::INFINITE) const;
+
+ private:
+  std::shared_ptr<ipc::Waitable> idle_;
+};
+
+// A thread of this process whose handle can be waited on.  Destroying the
+// handle does not stop the thread (as CloseHandle).
+class PLAT_EXPORT Thread : public ipc::Waitable {
+ public:
+  static Result start(std::function<uint32_t()> body, Thread& out);
+  uint32_t id() const;
+  uint32_t exitCode() const;  // STILL_ACTIVE while it runs
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+struct ProcessEntry {
+  uint32_t processId = 0;
+  uint32_t parentProcessId = 0;
+  std::string programName;  // the file name of its program, as on disk
+};
+
+// The processes of this machine that we can see.
+PLAT_EXPORT std::vector<ProcessEntry> enumerate();
+
+PLAT_EXPORT uint32_t currentProcessId();
+PLAT_EXPORT uint32_t currentThreadId();
+PLAT_EXPORT std::string userName();
+PLAT_EXPORT std::string computerName();
+
+// The current environment as "NAME=value" lines (a base for
+// StartOptions::environment).
+PLAT_EXPORT std::vector<std::string> currentEnvironment();
+
+}  // namespace plat::process

@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <plat/qt_message_pump.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace plat::message;
+
+class QtMessagePumpTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "platqtbridge_tests";
+      static char* argv[] = {name, nullptr};
+      new QCoreApplication(argc, argv);
+    }
+  }
+};
+
+// Another thread posts to a window and to the Qt thread, sends to the
+// window (answered from inside the Qt loop) and finally posts WM_QUIT,
+// which ends the loop with its exit code.
+TEST_F(QtMessagePumpTest, DispatchesPostsAndSendsInsideTheEventLoop) {
+  std::vector<uint32_t> windowMessages;
+  Window window;
+  ASSERT_EQ(Window::create("QtBridgeTest", "bridge", [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
+              windowMessages.push_back(msg);
+              return msg == WM_USER + 2 ? static_cast<int64_t>(wParam * 2) : 0;
+            }, window),
+            plat::ipc::Result::Ok);
+  plat::qt::MessagePump pump;
+  ASSERT_TRUE(pump.valid());
+  std::vector<uint32_t> threadMessages;
+  QObject::connect(&pump, &plat::qt::MessagePump::threadMessage,
+                   [&](const Msg& m) { threadMessages.push_back(m.message); });
+
+  uint32_t qtThread = plat::process::currentThreadId();
+  HWND hwnd = window.handle();
+  std::atomic<int64_t> sendResult{0};
+  std::thread peer([&] {
+    postMessage(hwnd, WM_USER + 1, 0, 0);
+    postThreadMessage(qtThread, WM_USER + 5, 0, 0);
+    int64_t r = 0;
+    sendMessageTimeout(hwnd, WM_USER + 2, 21, 0, 10000, &r);
+    sendResult = r;
+    postThreadMessage(qtThread, WM_QUIT, 3, 0);
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(20000);
+  int code = QCoreApplication::exec();
+  peer.join();
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(sendResult.load(), 42);
+  // A send is handled as soon as it arrives, ahead of posted messages.
+  EXPECT_THAT(windowMessages, ::testing::UnorderedElementsAre(WM_USER + 1, WM_USER + 2));
+  EXPECT_EQ(threadMessages, std::vector<uint32_t>{WM_USER + 5});
+}
+
+TEST_F(QtMessagePumpTest, ThreadTimerFiresInsideTheEventLoop) {
+  plat::qt::MessagePump pump;
+  uint32_t id = setTimer(0, 0, 5);
+  ASSERT_NE(id, 0u);
+  int ticks = 0;
+  QObject::connect(&pump, &plat::qt::MessagePump::threadMessage, [&](const Msg& m) {
+    if (m.message == WM_TIMER && m.wParam == id && ++ticks == 3) postQuitMessage(0);
+  });
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(ticks, 3);
+  killTimer(0, id);
+}
+
+}  // namespace

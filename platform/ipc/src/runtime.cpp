@@ -1,0 +1,173 @@
+#include "runtime.h"
+
+#include <plat/path.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace plat::ipc::detail {
+namespace {
+
+// A folder we own with mode 0700 (created when missing); false when the path
+// is something else or someone else's.
+bool ownFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
+// Where runtime folders go: $XDG_RUNTIME_DIR when set (and short enough for
+// socket addresses), else /dev/shm, else the temporary folder.
+std::string baseFolder() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  if (xdg && *xdg == '/' && std::strlen(xdg) < 48 && ::access(xdg, W_OK) == 0) return xdg;
+  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp == '/' && std::strlen(tmp) < 48 ? tmp : "/tmp";
+}
+
+std::string canonicalRoot() {
+  std::string root = path::suiteRoot();
+  char resolved[PATH_MAX];
+  if (::realpath(root.c_str(), resolved)) return resolved;
+  return root;
+}
+
+const char* spaceName(Space s) {
+  switch (s) {
+    case Space::Objects: return "o";
+    case Space::System: return "s";
+    case Space::Queues: return "q";
+    case Space::Payloads: return "p";
+  }
+  return "o";
+}
+
+bool plainChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
+}
+
+std::mutex cacheMutex;
+std::map<std::string, std::string> folderCache;  // suite root -> runtime folder
+
+}  // namespace
+
+uint64_t hash64(std::string_view data) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : data) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string runtimeFolder() {
+  std::string root = canonicalRoot();
+  std::lock_guard<std::mutex> lock(cacheMutex);
+  auto it = folderCache.find(root);
+  if (it != folderCache.end()) return it->second;
+  char leaf[64];
+  std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(::geteuid()),
+                static_cast<unsigned long long>(hash64(root)));
+  std::string folder = baseFolder() + leaf;
+  if (!ownFolder(folder)) return std::string();
+  for (Space s : {Space::Objects, Space::System, Space::Queues, Space::Payloads}) {
+    if (!ownFolder(folder + "/" + spaceName(s))) return std::string();
+  }
+  folderCache.emplace(root, folder);
+  return folder;
+}
+
+std::string spaceFolder(Space space) {
+  std::string folder = runtimeFolder();
+  if (folder.empty()) return folder;
+  return folder + "/" + spaceName(space);
+}
+
+std::string objectPath(Space space, std::string_view name) {
+  std::string folder = spaceFolder(space);
+  if (folder.empty()) return folder;
+  std::string leaf = "n";
+  for (unsigned char c : name) {
+    if (plainChar(c)) {
+      leaf += static_cast<char>(c);
+    } else {
+      char esc[4];
+      std::snprintf(esc, sizeof esc, "%%%02X", c);
+      leaf += esc;
+    }
+  }
+  if (leaf.size() > 200) {
+    char hashed[40];
+    std::snprintf(hashed, sizeof hashed, "h%016llx%016llx", static_cast<unsigned long long>(hash64(name)),
+                  static_cast<unsigned long long>(hash64(std::string(name) + "\x01")));
+    leaf = hashed;
+  }
+  return folder + "/" + leaf;
+}
+
+NamespaceLock::NamespaceLock() {
+  std::string folder = runtimeFolder();
+  if (folder.empty()) return;
+  fd_ = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+NamespaceLock::~NamespaceLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the flock
+}
+
+uint64_t processStartTime(pid_t pid) {
+  char file[64];
+  std::snprintf(file, sizeof file, "/proc/%d/stat", static_cast<int>(pid));
+  int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[1024];
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  // The command name is in parentheses and may hold blanks: count fields
+  // from the last ')'.  The start time is field 22; field 3 follows ')'.
+  char* p = std::strrchr(buf, ')');
+  if (!p || !p[1] || p[2] == 'Z' || p[2] == 'X') return 0;  // a zombie has ended
+  int field = 2;
+  for (++p; *p && field < 22; ++p) {
+    if (*p == ' ') ++field;
+  }
+  return std::strtoull(p, nullptr, 10);
+}
+
+bool processAlive(pid_t pid, uint64_t startTime) {
+  if (pid <= 0) return false;
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  return processStartTime(pid) == startTime;
+}
+
+uint32_t currentTid() { return static_cast<uint32_t>(::gettid()); }
+
+}  // namespace plat::ipc::detail

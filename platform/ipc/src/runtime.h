@@ -1,0 +1,61 @@
+#pragma once
+// The runtime folder of the current suite root: where named objects, thread
+// queues and the window table live.  Each suite root gets its own folder
+// (named from a hash of the root), owned by the user with mode 0700, so two
+// roots never share an object and other users cannot reach ours.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat::ipc::detail {
+
+// Folders inside the runtime folder.
+enum class Space {
+  Objects,  // named objects of the callers
+  System,   // the layer's own shared objects (window table, ...)
+  Queues,   // thread message queues
+  Payloads, // large payloads in transit
+};
+
+// The runtime folder of the current suite root, created on first use;
+// "" when it cannot be made safely (errno tells why).
+std::string runtimeFolder();
+
+// The folder of a space, created on first use; "" on failure.
+std::string spaceFolder(Space space);
+
+// The file that holds a named object.  Names that are too long for a file
+// name are hashed; the object keeps its full name for checking.
+std::string objectPath(Space space, std::string_view name);
+
+// Holds the runtime folder's lock (an flock on its "lock" file) while alive.
+// Creating, opening and closing named objects happen under it, so that an
+// object is never seen half made or opened while its last holder removes it.
+class NamespaceLock {
+ public:
+  NamespaceLock();
+  ~NamespaceLock();
+  NamespaceLock(const NamespaceLock&) = delete;
+  NamespaceLock& operator=(const NamespaceLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A 64-bit FNV-1a hash.
+uint64_t hash64(std::string_view data);
+
+// The start time of a process in clock ticks since boot (from /proc), 0 when
+// the process does not exist.  With the pid it names a process uniquely.
+uint64_t processStartTime(pid_t pid);
+
+// True while the process with this pid and start time runs.
+bool processAlive(pid_t pid, uint64_t startTime);
+
+// The calling thread's system-wide id.
+uint32_t currentTid();
+
+}  // namespace plat::ipc::detail

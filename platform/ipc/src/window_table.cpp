@@ -1,0 +1,196 @@
+#include "window_table.h"
+
+#include <plat/text.h>
+
+#include "object.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace plat::message::detail {
+
+using ipc::detail::Kind;
+using ipc::detail::OpenMode;
+using ipc::detail::Segment;
+using ipc::detail::SegmentRequest;
+using ipc::detail::Space;
+
+inline constexpr uint32_t kCapacity = 512;
+inline constexpr HWND kFirstHandle = 0x10000;
+
+struct WindowTable::Shared {
+  pthread_mutex_t lock;
+  uint32_t nextHandle;
+};
+
+struct WindowTable::Entry {
+  uint32_t hwnd;  // 0: free
+  uint32_t pid;
+  uint32_t tid;
+  uint32_t reserved;
+  uint64_t startTime;
+  char className[256];
+  char title[256];
+};
+
+namespace {
+
+class TableLock {
+ public:
+  explicit TableLock(pthread_mutex_t* m) : m_(m) {
+    if (pthread_mutex_lock(m_) == EOWNERDEAD) pthread_mutex_consistent(m_);
+  }
+  ~TableLock() { pthread_mutex_unlock(m_); }
+
+ private:
+  pthread_mutex_t* m_;
+};
+
+void copyField(char (&dst)[256], std::string_view s) {
+  std::string_view cut = text::cutAtBoundary(s, sizeof dst - 1);
+  std::memcpy(dst, cut.data(), cut.size());
+  dst[cut.size()] = '\0';
+}
+
+uint64_t ownStartTime() {
+  static const uint64_t t = ipc::detail::processStartTime(::getpid());
+  return t;
+}
+
+}  // namespace
+
+std::shared_ptr<WindowTable> WindowTable::current() {
+  static std::mutex mutex;
+  static auto* tables = new std::map<std::string, std::shared_ptr<WindowTable>>();
+  std::string folder = ipc::detail::runtimeFolder();
+  if (folder.empty()) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& slot = (*tables)[folder];
+  if (slot) return slot;
+
+  SegmentRequest req;
+  req.space = Space::System;
+  req.name = "windows";
+  req.kind = Kind::Mapping;
+  req.mode = OpenMode::Create;
+  req.dataSize = sizeof(Entry) * kCapacity;
+  req.init = [](Segment& seg) {
+    auto* s = new (seg.state<Shared>()) Shared{};
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    pthread_mutex_init(&s->lock, &attr);
+    pthread_mutexattr_destroy(&attr);
+    s->nextHandle = kFirstHandle;
+  };
+  std::shared_ptr<Segment> seg;
+  if (ipc::detail::openSegment(req, seg, nullptr, nullptr) != ipc::Result::Ok) return nullptr;
+  void* data = ::mmap(nullptr, req.dataSize, PROT_READ | PROT_WRITE, MAP_SHARED, seg->fd,
+                      static_cast<off_t>(ipc::pageSize()));
+  if (data == MAP_FAILED) return nullptr;
+  std::shared_ptr<WindowTable> table(new WindowTable());
+  table->shared_ = seg->state<Shared>();
+  table->data_ = data;
+  table->dataBytes_ = req.dataSize;
+  table->segment_ = seg;
+  table->folder_ = folder;
+  slot = table;
+  return table;
+}
+
+WindowTable::~WindowTable() {
+  if (data_) ::munmap(data_, dataBytes_);
+}
+
+WindowTable::Entry* WindowTable::entries() const { return static_cast<Entry*>(data_); }
+
+bool WindowTable::alive(const Entry& e) const {
+  if (e.hwnd == 0) return false;
+  if (e.pid == static_cast<uint32_t>(::getpid()) && e.startTime == ownStartTime()) return true;
+  return ipc::detail::processAlive(static_cast<pid_t>(e.pid), e.startTime);
+}
+
+HWND WindowTable::add(std::string_view className, std::string_view title) {
+  TableLock lock(&shared_->lock);
+  Entry* free = nullptr;
+  for (uint32_t i = 0; i < kCapacity; ++i) {
+    Entry& e = entries()[i];
+    if (e.hwnd != 0 && !alive(e)) e.hwnd = 0;  // its process ended
+    if (e.hwnd == 0 && !free) free = &e;
+  }
+  if (!free) return 0;
+  // A new handle, never one in use.
+  HWND h = 0;
+  for (;;) {
+    h = shared_->nextHandle++;
+    if (h < kFirstHandle) continue;
+    bool used = false;
+    for (uint32_t i = 0; i < kCapacity && !used; ++i) used = entries()[i].hwnd == h;
+    if (!used) break;
+  }
+  free->pid = static_cast<uint32_t>(::getpid());
+  free->tid = static_cast<uint32_t>(::gettid());
+  free->startTime = ownStartTime();
+  copyField(free->className, className);
+  copyField(free->title, title);
+  free->hwnd = h;
+  return h;
+}
+
+void WindowTable::remove(HWND hwnd) {
+  if (hwnd == 0) return;
+  TableLock lock(&shared_->lock);
+  for (uint32_t i = 0; i < kCapacity; ++i) {
+    if (entries()[i].hwnd == hwnd) entries()[i].hwnd = 0;
+  }
+}
+
+bool WindowTable::find(HWND hwnd, WindowInfo& out) {
+  if (hwnd == 0) return false;
+  TableLock lock(&shared_->lock);
+  for (uint32_t i = 0; i < kCapacity; ++i) {
+    Entry& e = entries()[i];
+    if (e.hwnd != hwnd) continue;
+    if (!alive(e)) {
+      e.hwnd = 0;
+      return false;
+    }
+    out = {e.hwnd, e.pid, e.tid, e.className, e.title};
+    return true;
+  }
+  return false;
+}
+
+HWND WindowTable::search(const char* className, const char* title) {
+  TableLock lock(&shared_->lock);
+  for (uint32_t i = 0; i < kCapacity; ++i) {
+    Entry& e = entries()[i];
+    if (e.hwnd == 0) continue;
+    if (className && !text::iequals(className, e.className)) continue;
+    if (title && !text::iequals(title, e.title)) continue;
+    if (!alive(e)) {
+      e.hwnd = 0;
+      continue;
+    }
+    return e.hwnd;
+  }
+  return 0;
+}
+
+bool WindowTable::setTitle(HWND hwnd, std::string_view title) {
+  TableLock lock(&shared_->lock);
+  for (uint32_t i = 0; i < kCapacity; ++i) {
+    if (entries()[i].hwnd == hwnd) {
+      copyField(entries()[i].title, title);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace plat::message::detail
