@@ -145,6 +145,7 @@ Result openSegment(const SegmentRequest& req, std::shared_ptr<Segment>& out, boo
     ::close(fd);
     ::unlink(path.c_str());
     fd = -1;
+    errno = ENOENT;
   }
   if (fd >= 0) {
     if (req.mode == OpenMode::CreateNew) {

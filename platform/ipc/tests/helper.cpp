@@ -1,1 +1,150 @@
-int main() { return 0; }
+// A small program that the tests start as a child process.  The first
+// argument names what it does; the tests wait for it through named events.
+#include <plat/ipc.h>
+#include <plat/message.h>
+#include <plat/process.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace plat;
+using namespace plat::message;
+
+namespace {
+
+void setEvent(const char* name) {
+  ipc::Event ev;
+  if (ipc::Event::open(name, ev) == ipc::Result::Ok) ev.set();
+}
+
+[[noreturn]] void sleepForever() {
+  for (;;) ::pause();
+}
+
+// hold-mutex NAME READY: owns the mutex until killed.
+int holdMutex(char** argv) {
+  ipc::Mutex m;
+  if (ipc::Mutex::create(argv[2], false, m) != ipc::Result::Ok) return 2;
+  if (!ipc::wait(m, 10000).signalled()) return 3;
+  setEvent(argv[3]);
+  sleepForever();
+}
+
+// hold-mapping NAME SIZE TEXT READY: creates the mapping, writes TEXT at its
+// start, then keeps it open until killed.
+int holdMapping(char** argv) {
+  ipc::FileMapping map;
+  bool created = false;
+  if (ipc::FileMapping::create(argv[2], std::strtoull(argv[3], nullptr, 10), map, &created) != ipc::Result::Ok) {
+    return 2;
+  }
+  ipc::MappedView view;
+  if (map.map(view) != ipc::Result::Ok) return 3;
+  std::memcpy(view.data(), argv[4], std::strlen(argv[4]) + 1);
+  setEvent(argv[5]);
+  sleepForever();
+}
+
+// wait-event NAME READY: waits on the (auto-reset) event, then sets READY
+// and ends.
+int waitEvent(char** argv) {
+  ipc::Event ev;
+  if (ipc::Event::open(argv[2], ev) != ipc::Result::Ok) return 2;
+  setEvent(argv[3]);
+  if (!ipc::wait(ev, 20000).signalled()) return 3;
+  return 0;
+}
+
+// echo: a message loop that answers every thread message WM_USER + n from
+// thread wParam with the same message and lParam to that thread.
+int echo() {
+  return runMessageLoop([](const Msg& m) { postThreadMessage(static_cast<uint32_t>(m.wParam), m.message, 0, m.lParam); });
+}
+
+// window CLASS TITLE: a message window; see the handler.
+int window(char** argv) {
+  Window w;
+  Result r = Window::create(argv[2], argv[3], [](HWND hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) -> int64_t {
+    switch (msg) {
+      case WM_USER + 1:  // a plain answer
+        return static_cast<int64_t>(wParam) + 1;
+      case WM_USER + 2: {  // send back to the window wParam while the caller waits
+        int64_t inner = 0;
+        if (sendMessage(static_cast<HWND>(wParam), WM_USER + 3, 5, 0, &inner) != Result::Ok) return -1;
+        return inner + 1000;
+      }
+      case WM_USER + 4:  // slow to answer
+        ::usleep(static_cast<useconds_t>(lParam) * 1000);
+        return 4;
+      case WM_USER + 5:  // exit without tidying up
+        std::_Exit(7);
+      case WM_COPYDATA: {
+        const auto* cds = reinterpret_cast<const CopyData*>(lParam);
+        int64_t sum = static_cast<int64_t>(cds->dwData);
+        for (uint32_t i = 0; i < cds->cbData; ++i) sum += static_cast<const uint8_t*>(cds->lpData)[i];
+        return sum;
+      }
+      case WM_DESTROY:
+        postQuitMessage(0);
+        return 0;
+      default:
+        return defWindowProc(hwnd, msg, wParam, lParam);
+    }
+  }, w);
+  if (r != Result::Ok) return 2;
+  return runMessageLoop();
+}
+
+// timer THREAD: a thread timer of 20 ms; after three ticks posts WM_USER+9
+// with the timer id to THREAD and ends.
+int timer(char** argv) {
+  uint32_t to = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+  uint32_t id = setTimer(0, 0, 20);
+  int ticks = 0;
+  Msg m;
+  while (getMessage(m)) {
+    if (m.message == WM_TIMER && m.wParam == id && ++ticks == 3) {
+      postThreadMessage(to, WM_USER + 9, 0, id);
+      return 0;
+    }
+  }
+  return 2;
+}
+
+// idle-after MS: works MS milliseconds, then runs a message loop.
+int idleAfter(char** argv) {
+  ::usleep(static_cast<useconds_t>(std::strtoul(argv[2], nullptr, 10)) * 1000);
+  return runMessageLoop();
+}
+
+// info FILE: writes the current folder and NORVALENT_TEST_VALUE to FILE.
+int info(char** argv) {
+  FILE* f = std::fopen(argv[2], "w");
+  if (!f) return 2;
+  char cwd[4096];
+  const char* v = std::getenv("NORVALENT_TEST_VALUE");
+  std::fprintf(f, "%s\n%s\n", ::getcwd(cwd, sizeof cwd) ? cwd : "", v ? v : "(unset)");
+  std::fclose(f);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string what = argc > 1 ? argv[1] : "";
+  if (what == "hold-mutex" && argc == 4) return holdMutex(argv);
+  if (what == "hold-mapping" && argc == 6) return holdMapping(argv);
+  if (what == "wait-event" && argc == 4) return waitEvent(argv);
+  if (what == "echo") return echo();
+  if (what == "window" && argc == 4) return window(argv);
+  if (what == "timer" && argc == 3) return timer(argv);
+  if (what == "idle-after" && argc == 3) return idleAfter(argv);
+  if (what == "info" && argc == 3) return info(argv);
+  if (what == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (what == "sleep") sleepForever();
+  return 100;
+}

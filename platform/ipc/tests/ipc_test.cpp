@@ -1,31 +1,379 @@
 #include <gtest/gtest.h>
 #include <plat/ipc.h>
 #include <testkit/fixture.h>
+#include <testkit/suite_root.h>
 
+#include "helper_process.h"
+
+#include <plat/process.h>
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
+
 using namespace plat::ipc;
+using testhelp::kLongWait;
 
 class IpcTest : public testkit::SuiteRootTest {};
 
-TEST_F(IpcTest, Smoke) {
-  Mutex m;
+// ---- names and lifetime
+
+TEST_F(IpcTest, CreateTellsCreatedFromExistingAndCreateNewAndOpenFail) {
+  Mutex a, b, c;
   bool created = false;
-  ASSERT_EQ(Mutex::create("m1", true, m, &created), Result::Ok);
+  ASSERT_EQ(Mutex::create("Global\\lock", false, a, &created), Result::Ok);
   EXPECT_TRUE(created);
-  EXPECT_EQ(m.release(), Result::Ok);
-  Mutex dup;
-  EXPECT_EQ(Mutex::createNew("m1", false, dup), Result::AlreadyExists);
+  ASSERT_EQ(Mutex::create("lock", false, b, &created), Result::Ok);  // the same name without the prefix
+  EXPECT_FALSE(created);
+  EXPECT_EQ(Mutex::createNew("lock", false, c), Result::AlreadyExists);
+  EXPECT_FALSE(c.valid());
+  EXPECT_EQ(Mutex::open("absent", c), Result::NotFound);
+  EXPECT_EQ(Mutex::open("LOCK", c), Result::NotFound);  // names are case-sensitive
   Event e;
-  ASSERT_EQ(Event::create("e1", Event::Reset::Auto, false, e), Result::Ok);
-  std::thread t([&] {
-    Event e2;
-    Event::open("e1", e2);
-    e2.set();
-  });
-  EXPECT_EQ(wait(e, 5000).code(), WAIT_OBJECT_0);
-  t.join();
-  EXPECT_EQ(wait(e, 0).code(), WAIT_TIMEOUT);
+  EXPECT_EQ(Event::open("lock", e), Result::WrongType);
+  EXPECT_EQ(Event::create(std::string(261, 'x'), Event::Reset::Manual, false, e), Result::InvalidArgument);
 }
+
+TEST_F(IpcTest, NameDisappearsWithItsLastHandle) {
+  Event first, second, probe;
+  ASSERT_EQ(Event::create("ev", Event::Reset::Manual, false, first), Result::Ok);
+  ASSERT_EQ(Event::open("ev", second), Result::Ok);
+  first.close();
+  EXPECT_EQ(Event::open("ev", probe), Result::Ok);  // still held by `second` (and `probe`)
+  probe.close();
+  second.close();
+  EXPECT_EQ(Event::open("ev", probe), Result::NotFound);
+}
+
+TEST_F(IpcTest, NameDisappearsWhenItsLastHolderIsKilled) {
+  Event ready = testhelp::readyEvent("ready");
+  auto child = testhelp::startHelper({"hold-mapping", "shared", "4096", "from the child", "ready"});
+  ASSERT_TRUE(wait(ready, kLongWait).signalled());
+  FileMapping map;
+  ASSERT_EQ(FileMapping::open("shared", map), Result::Ok);
+  map.close();
+  testhelp::stopHelper(child);
+  EXPECT_EQ(FileMapping::open("shared", map), Result::NotFound);
+  EXPECT_EQ(FileMapping::createNew("shared", 100, map), Result::Ok);
+}
+
+TEST_F(IpcTest, TwoSuiteRootsNeverShareAnObject) {
+  Mutex here;
+  ASSERT_EQ(Mutex::createNew("shared name", false, here), Result::Ok);
+  {
+    testkit::TempRoot other;
+    Mutex there;
+    EXPECT_EQ(Mutex::open("shared name", there), Result::NotFound);
+    EXPECT_EQ(Mutex::createNew("shared name", false, there), Result::Ok);
+  }
+  Mutex again;
+  EXPECT_EQ(Mutex::open("shared name", again), Result::Ok);
+}
+
+TEST_F(IpcTest, RuntimeFolderIsTheOwnersOnly) {
+  Event e;
+  ASSERT_EQ(Event::create("private", Event::Reset::Manual, false, e), Result::Ok);
+  bool found = false;
+  for (const char* base : {static_cast<const char*>(getenv("XDG_RUNTIME_DIR")), "/dev/shm", "/tmp"}) {
+    if (!base) continue;
+    struct stat st;
+    // The folder is named after the user and a hash of the root; look for
+    // the one that holds our object.
+    DIR* d = opendir(base);
+    if (!d) continue;
+    while (dirent* ent = readdir(d)) {
+      std::string folder = std::string(base) + "/" + ent->d_name;
+      if (std::strncmp(ent->d_name, "norvalent-", 10) != 0) continue;
+      if (stat((folder + "/o/nprivate").c_str(), &st) != 0) continue;
+      found = true;
+      ASSERT_EQ(stat(folder.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      EXPECT_EQ(st.st_uid, geteuid());
+    }
+    closedir(d);
+  }
+  EXPECT_TRUE(found);
+}
+
+// ---- file mappings
+
+TEST_F(IpcTest, MappingCreatedByOneProcessIsSeenByAnother) {
+  Event ready = testhelp::readyEvent("ready");
+  auto child = testhelp::startHelper({"hold-mapping", "buffer", "33567757", "hello", "ready"});
+  ASSERT_TRUE(wait(ready, kLongWait).signalled());
+  FileMapping map;
+  EXPECT_EQ(FileMapping::createNew("buffer", 10, map), Result::AlreadyExists);
+  bool created = true;
+  ASSERT_EQ(FileMapping::create("buffer", 10, map, &created), Result::Ok);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(map.size(), 33567757u);  // the existing size, not the one asked
+  MappedView view;
+  ASSERT_EQ(map.map(view), Result::Ok);
+  EXPECT_STREQ(reinterpret_cast<const char*>(view.data()), "hello");
+  view.data()[map.size() - 1] = 0x5A;  // the whole size is usable
+  testhelp::stopHelper(child);
+  EXPECT_EQ(view.data()[map.size() - 1], 0x5A);
+}
+
+TEST_F(IpcTest, MappingViewsAndArguments) {
+  FileMapping map;
+  EXPECT_EQ(FileMapping::create("m", 0, map), Result::InvalidArgument);
+  ASSERT_EQ(FileMapping::create("m", 3 * pageSize(), map), Result::Ok);
+  MappedView whole, tail;
+  ASSERT_EQ(map.map(whole), Result::Ok);
+  EXPECT_EQ(whole.size(), 3 * pageSize());
+  ASSERT_EQ(map.map(tail, pageSize(), 0), Result::Ok);
+  EXPECT_EQ(tail.size(), 2 * pageSize());
+  whole.data()[pageSize() + 3] = 9;
+  EXPECT_EQ(tail.data()[3], 9);
+  EXPECT_EQ(map.map(tail, 1), Result::InvalidArgument);                  // unaligned
+  EXPECT_EQ(map.map(tail, 0, 4 * pageSize()), Result::InvalidArgument);  // past the end
+  // A view keeps its mapping (and its name) alive after the handle closes.
+  map.close();
+  FileMapping again;
+  EXPECT_EQ(FileMapping::open("m", again), Result::Ok);
+  EXPECT_EQ(whole.data()[pageSize() + 3], 9);
+}
+
+TEST_F(IpcTest, FileBackedMappingGrowsByRemapping) {
+  std::string file = rootPath("data.bin");
+  ASSERT_TRUE(testkit::writeFile(file, "abc"));
+  FileMapping map;
+  ASSERT_EQ(FileMapping::openFile(file, 0, true, map), Result::Ok);
+  EXPECT_EQ(map.size(), 3u);
+  {
+    MappedView v;
+    ASSERT_EQ(map.map(v), Result::Ok);
+    EXPECT_EQ(std::memcmp(v.data(), "abc", 3), 0);
+    v.data()[0] = 'X';
+    EXPECT_EQ(v.flush(), Result::Ok);
+  }
+  FileMapping bigger;
+  ASSERT_EQ(FileMapping::openFile(file, 10000, true, bigger), Result::Ok);
+  MappedView v;
+  ASSERT_EQ(bigger.map(v), Result::Ok);
+  EXPECT_EQ(v.size(), 10000u);
+  EXPECT_EQ(v.data()[0], 'X');
+  v.data()[9999] = 'Z';
+  v.unmap();
+  std::string content = testkit::readFile(file);
+  ASSERT_EQ(content.size(), 10000u);
+  EXPECT_EQ(content[9999], 'Z');
+  FileMapping readOnly;
+  EXPECT_EQ(FileMapping::openFile(file, 20000, false, readOnly), Result::InvalidArgument);
+  EXPECT_EQ(FileMapping::openFile(rootPath("missing"), 0, true, readOnly), Result::NotFound);
+}
+
+// ---- mutexes
+
+TEST_F(IpcTest, MutexIsRecursiveForItsOwnerOnly) {
+  Mutex m;
+  ASSERT_EQ(Mutex::create("", true, m), Result::Ok);  // unnamed, owned
+  EXPECT_EQ(wait(m, 0).code(), WAIT_OBJECT_0);         // again: recursion
+  std::atomic<uint32_t> other{0};
+  std::thread([&] {
+    other = wait(m, 50).code();
+    EXPECT_EQ(m.release(), Result::NotOwner);
+  }).join();
+  EXPECT_EQ(other.load(), WAIT_TIMEOUT);
+  EXPECT_EQ(m.release(), Result::Ok);
+  EXPECT_EQ(m.release(), Result::Ok);
+  EXPECT_EQ(m.release(), Result::NotOwner);
+  std::thread([&] {
+    other = wait(m, kLongWait).code();
+    m.release();
+  }).join();
+  EXPECT_EQ(other.load(), WAIT_OBJECT_0);
+}
+
+TEST_F(IpcTest, MutexOfAKilledProcessIsAcquiredAsAbandoned) {
+  Event ready = testhelp::readyEvent("ready");
+  Mutex m;
+  ASSERT_EQ(Mutex::create("owned", false, m), Result::Ok);
+  auto child = testhelp::startHelper({"hold-mutex", "owned", "ready"});
+  ASSERT_TRUE(wait(ready, kLongWait).signalled());
+  EXPECT_EQ(wait(m, 0).code(), WAIT_TIMEOUT);
+  // A waiter already asleep is woken by the owner's death.
+  std::atomic<uint32_t> seen{0};
+  std::thread waiter([&] {
+    seen = wait(m, kLongWait).code();
+    m.release();
+  });
+  child.terminate(9);
+  waiter.join();
+  EXPECT_EQ(seen.load(), WAIT_ABANDONED_0);
+  EXPECT_EQ(wait(m, 0).code(), WAIT_OBJECT_0);  // abandoned once only
+  m.release();
+}
+
+TEST_F(IpcTest, MutexOfAnEndedThreadIsAbandoned) {
+  Mutex m;
+  ASSERT_EQ(Mutex::create("", false, m), Result::Ok);
+  std::thread([&] { EXPECT_TRUE(wait(m, 0).signalled()); }).join();
+  Event ev;
+  const Waitable* list[] = {&ev, &m};
+  ASSERT_EQ(Event::create("", Event::Reset::Manual, false, ev), Result::Ok);
+  EXPECT_EQ(waitAny(list, kLongWait).code(), WAIT_ABANDONED_0 + 1);
+  m.release();
+}
+
+// ---- events and semaphores
+
+// Threads that each wait once on an event and count their wake in `woke`.
+struct Waiters {
+  Semaphore woke;
+  std::vector<plat::process::Thread> threads;
+  Waiters(const Event& ev, int n) {
+    EXPECT_EQ(Semaphore::create("", 0, n, woke), Result::Ok);
+    for (int i = 0; i < n; ++i) {
+      threads.emplace_back();
+      EXPECT_EQ(plat::process::Thread::start([&ev, this] {
+                  if (wait(ev, kLongWait).signalled()) woke.release();
+                  return 0u;
+                }, threads.back()),
+                Result::Ok);
+    }
+  }
+  // Until every thread sleeps (inside its wait).
+  void untilAsleep() {
+    for (auto& t : threads) {
+      std::string stat = "/proc/self/task/" + std::to_string(t.id()) + "/stat";
+      for (int i = 0; i < 20000; ++i) {
+        std::string text = testkit::readFile(stat);
+        size_t close = text.rfind(')');
+        if (close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'S') break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  }
+  bool wakes(uint32_t ms) { return wait(woke, ms).signalled(); }
+  ~Waiters() {
+    for (auto& t : threads) wait(t, kLongWait);
+  }
+};
+
+TEST_F(IpcTest, AutoResetEventWakesExactlyOneWaiterPerSet) {
+  Event ev;
+  ASSERT_EQ(Event::create("auto", Event::Reset::Auto, false, ev), Result::Ok);
+  Waiters waiters(ev, 3);
+  waiters.untilAsleep();
+  for (int i = 0; i < 3; ++i) {
+    ev.set();
+    EXPECT_TRUE(waiters.wakes(kLongWait));
+    EXPECT_FALSE(waiters.wakes(50));  // only one
+  }
+  EXPECT_EQ(wait(ev, 0).code(), WAIT_TIMEOUT);  // the waiter reset it
+}
+
+TEST_F(IpcTest, PulseReleasesTheWaitersOfTheMomentAndLeavesTheEventReset) {
+  for (Event::Reset kind : {Event::Reset::Manual, Event::Reset::Auto}) {
+    Event ev;
+    ASSERT_EQ(Event::create("", kind, false, ev), Result::Ok);
+    ev.pulse();  // nobody waits: nothing stays
+    EXPECT_EQ(wait(ev, 0).code(), WAIT_TIMEOUT);
+    Waiters waiters(ev, 3);
+    waiters.untilAsleep();
+    ev.pulse();
+    int expected = kind == Event::Reset::Manual ? 3 : 1;
+    for (int i = 0; i < expected; ++i) EXPECT_TRUE(waiters.wakes(kLongWait));
+    EXPECT_FALSE(waiters.wakes(50));
+    EXPECT_EQ(wait(ev, 0).code(), WAIT_TIMEOUT);
+    for (int i = expected; i < 3; ++i) {  // let the others go
+      ev.set();
+      EXPECT_TRUE(waiters.wakes(kLongWait));
+    }
+  }
+}
+
+TEST_F(IpcTest, ManualResetEventStaysSetUntilReset) {
+  Event ev;
+  ASSERT_EQ(Event::create("", Event::Reset::Manual, true, ev), Result::Ok);
+  EXPECT_EQ(wait(ev, 0).code(), WAIT_OBJECT_0);
+  EXPECT_EQ(wait(ev, 0).code(), WAIT_OBJECT_0);
+  ev.reset();
+  EXPECT_EQ(wait(ev, 0).code(), WAIT_TIMEOUT);
+}
+
+TEST_F(IpcTest, AutoResetEventWakesAWaiterInAnotherProcess) {
+  Event ev, ready = testhelp::readyEvent("ready");
+  ASSERT_EQ(Event::create("go", Event::Reset::Auto, false, ev), Result::Ok);
+  auto child = testhelp::startHelper({"wait-event", "go", "ready"});
+  ASSERT_TRUE(wait(ready, kLongWait).signalled());
+  ev.set();
+  ASSERT_TRUE(child.wait(kLongWait).signalled());
+  EXPECT_EQ(child.exitCode(), 0u);
+}
+
+TEST_F(IpcTest, SemaphoreCountsAndKeepsItsMaximum) {
+  Semaphore s;
+  EXPECT_EQ(Semaphore::create("sem", 3, 2, s), Result::InvalidArgument);
+  ASSERT_EQ(Semaphore::create("sem", 1, 2, s), Result::Ok);
+  int32_t previous = -1;
+  EXPECT_EQ(s.release(1, &previous), Result::Ok);
+  EXPECT_EQ(previous, 1);
+  EXPECT_EQ(s.release(1, &previous), Result::LimitExceeded);
+  EXPECT_EQ(wait(s, 0).code(), WAIT_OBJECT_0);
+  EXPECT_EQ(wait(s, 0).code(), WAIT_OBJECT_0);
+  EXPECT_EQ(wait(s, 0).code(), WAIT_TIMEOUT);
+  Semaphore opened;
+  ASSERT_EQ(Semaphore::open("sem", opened), Result::Ok);
+  EXPECT_EQ(opened.release(2, &previous), Result::Ok);
+  EXPECT_EQ(previous, 0);
+}
+
+// ---- waits
+
+TEST_F(IpcTest, WaitForAnyAndForAll) {
+  Event a, b;
+  Semaphore s;
+  ASSERT_EQ(Event::create("", Event::Reset::Auto, false, a), Result::Ok);
+  ASSERT_EQ(Event::create("", Event::Reset::Manual, false, b), Result::Ok);
+  ASSERT_EQ(Semaphore::create("", 0, 5, s), Result::Ok);
+  EXPECT_EQ(waitAny({&a, &b, &s}, 0).code(), WAIT_TIMEOUT);
+  EXPECT_EQ(waitAny({&a, &b, &s}, 30).code(), WAIT_TIMEOUT);
+  b.set();
+  s.release();
+  EXPECT_EQ(waitAny({&a, &b, &s}, 0).code(), WAIT_OBJECT_0 + 1);  // the lowest index wins
+  EXPECT_EQ(waitAny({&a, &s}, 0).code(), WAIT_OBJECT_0 + 1);
+  // All: nothing is taken until everything is there.
+  s.release();
+  EXPECT_EQ(waitAll({&a, &b, &s}, 0).code(), WAIT_TIMEOUT);
+  EXPECT_EQ(waitAny({&s}, 0).code(), WAIT_OBJECT_0);  // the semaphore was given back
+  s.release();
+  std::thread setter([&] { a.set(); });
+  EXPECT_EQ(waitAll({&a, &b, &s}, kLongWait).code(), WAIT_OBJECT_0);
+  setter.join();
+  EXPECT_EQ(waitAny({&a, &s}, 0).code(), WAIT_TIMEOUT);  // both were consumed
+  EXPECT_EQ(waitAll({&a, &a}, 0).code(), WAIT_FAILED);
+  Event invalid;
+  EXPECT_EQ(wait(invalid, 0).code(), WAIT_FAILED);
+}
+
+TEST_F(IpcTest, ThreadAndProcessHandlesAreWaitable) {
+  plat::process::Thread t;
+  Event go;
+  ASSERT_EQ(Event::create("", Event::Reset::Manual, false, go), Result::Ok);
+  ASSERT_EQ(plat::process::Thread::start([&] { return wait(go, kLongWait).signalled() ? 5u : 6u; }, t), Result::Ok);
+  EXPECT_NE(t.id(), 0u);
+  EXPECT_EQ(t.exitCode(), plat::process::STILL_ACTIVE);
+  EXPECT_EQ(wait(t, 20).code(), WAIT_TIMEOUT);
+  auto child = testhelp::startHelper({"sleep"});
+  EXPECT_EQ(waitAny({&child, &t}, 20).code(), WAIT_TIMEOUT);
+  go.set();
+  EXPECT_EQ(waitAny({&child, &t}, kLongWait).code(), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(t.exitCode(), 5u);
+  child.terminate(3);
+  EXPECT_EQ(waitAll({&child, &t}, kLongWait).code(), WAIT_OBJECT_0);
+  EXPECT_EQ(child.exitCode(), 3u);
+}
+
 }  // namespace
