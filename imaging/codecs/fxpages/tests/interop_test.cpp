@@ -5,6 +5,7 @@
 
 #include "fxpages_test_util.h"
 #include "libtiff_util.h"
+#include "tiff_builder.h"
 
 namespace {
 
@@ -67,6 +68,37 @@ TEST_F(InteropTest, ReadsFilesOfAnIndependentWriter) {
       EXPECT_EQ(TIFGetField(h, 270, text), TIF_OK);
       EXPECT_STREQ(text, "TIFF-FX image");
     }
+  }
+}
+
+TEST_F(InteropTest, ReadsTiffFxProfilePagesWithTheirOwnTags) {
+  // A TIFF-FX page as a fax machine's writer lays it out: the profile tags
+  // (BYTE and LONG values this library does not convert) beside the strip.
+  testkit::Page page = testkit::textPage({1728, 300}, 3);
+  LibtiffSpec mmr;
+  mmr.compression = 4;
+  std::string strip = fxtest::codeWithLibtiff(page, mmr, rootPath("scratch.tif"));
+  ASSERT_FALSE(strip.empty());
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "MM" : "II");
+    fxtest::TiffBuilder b(big);
+    b.faxPage(1728, 300, strip, 4)
+        .raw(401, 4, 1, 1)                                  // ProfileType
+        .raw(402, 1, 1, big ? 0x03000000u : 3u)             // FaxProfile, a BYTE
+        .raw(403, 4, 1, 4)                                  // CodingMethods
+        .raw(404, 1, 4, big ? 0x31393938u : 0x38393931u);   // VersionYear "1998"
+    ASSERT_TRUE(testkit::writeFile(rootPath("fx.tif"), b.build()));
+    Handle r(fxtest::openRead(rootPath("fx.tif")));
+    ASSERT_TRUE(r.get());
+    TIFPAGEATTR a;
+    ASSERT_EQ(TIFGetPageAttr(r, 0, &a), TIF_OK);
+    EXPECT_EQ(+a.compression, 4);
+    EXPECT_EQ(+a.yResolution, 196);
+    uint32_t v = 0;
+    EXPECT_EQ(TIFGetField(r, 403, &v), TIF_OK);
+    EXPECT_EQ(v, 4u);
+    EXPECT_EQ(TIFGetField(r, 402, &v), TIF_ERR_TAG);
+    EXPECT_EQ(fxtest::readPageStrips(r, 0), std::vector<std::string>{strip});
   }
 }
 
