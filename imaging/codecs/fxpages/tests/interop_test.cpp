@@ -113,7 +113,7 @@ constexpr Coding kMH{"MH", 3, 4}, kMR{"MR", 3, 5}, kMMR{"MMR", 4, 0};
 // FxPages as one document.
 void writeDocument(const std::string& path, const std::vector<testkit::Page>& pages,
                    const std::vector<Coding>& codings, uint16_t kind, uint16_t order,
-                   const std::string& scratch, bool piecewise = false) {
+                   const std::string& scratch, bool piecewise, uint16_t fill) {
   Handle h(fxtest::openWrite(path, kind, order));
   ASSERT_TRUE(h.get());
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -121,11 +121,11 @@ void writeDocument(const std::string& path, const std::vector<testkit::Page>& pa
     LibtiffSpec spec;
     spec.compression = c.compression;
     spec.options = c.options;
-    spec.fillOrder = 2;
+    spec.fillOrder = fill;
     std::string data = fxtest::codeWithLibtiff(pages[i], spec, scratch);
     ASSERT_FALSE(data.empty());
     uint32_t width = uint32_t(pages[i].width), length = uint32_t(pages[i].height);
-    uint16_t bits = 1, photometric = 0, fill = 2;
+    uint16_t bits = 1, photometric = 0;
     uint32_t xres[2] = {204, 1}, yres[2] = {196, 1};
     ASSERT_EQ(TIFSetField(h, 256, &width), TIF_OK);
     ASSERT_EQ(TIFSetField(h, 257, &length), TIF_OK);
@@ -179,14 +179,16 @@ TEST_F(InteropTest, WrittenFilesOpenInLibtiffWithoutWarningsAndDecodeToTheCodedP
     uint16_t kind;
     uint16_t order;
     bool piecewise;
-  } cases[] = {{TIF_KIND_FX, TIF_LITTLE_ENDIAN, false},
-               {TIF_KIND_FX, TIF_BIG_ENDIAN, true},
-               {TIF_KIND_FAX, TIF_LITTLE_ENDIAN, true},
-               {TIF_KIND_FAX, TIF_BIG_ENDIAN, false}};
+    uint16_t fillOrder;
+  } cases[] = {{TIF_KIND_FX, TIF_LITTLE_ENDIAN, false, 2},
+               {TIF_KIND_FX, TIF_BIG_ENDIAN, true, 1},
+               {TIF_KIND_FAX, TIF_LITTLE_ENDIAN, true, 1},
+               {TIF_KIND_FAX, TIF_BIG_ENDIAN, false, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.order == TIF_BIG_ENDIAN ? " MM" : " II"));
     std::string path = rootPath("fxpages.tif");
-    writeDocument(path, pages, {kMH, kMR, kMMR}, c.kind, c.order, rootPath("scratch.tif"), c.piecewise);
+    writeDocument(path, pages, {kMH, kMR, kMMR}, c.kind, c.order, rootPath("scratch.tif"), c.piecewise,
+                  c.fillOrder);
     expectCleanInLibtiffAndItsTools(path, pages, rootPath("copy.tif"));
     // libtiff's own rewrite of the file reads back here with the same strips.
     Handle h(fxtest::openRead(rootPath("copy.tif")));
