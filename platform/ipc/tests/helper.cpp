@@ -3,6 +3,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/process.h>
+#include <plat/service.h>
 
 #include <unistd.h>
 
@@ -132,6 +133,14 @@ int info(char** argv) {
   return 0;
 }
 
+// service NAME: a service that runs until it is asked to stop; exit code 5.
+int runService(char** argv) {
+  return service::run(argv[2], [](service::Control& control) {
+    ipc::wait(control.stopEvent());
+    return control.stopRequested() ? 5 : 6;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +154,7 @@ int main(int argc, char** argv) {
   if (what == "idle-after" && argc == 3) return idleAfter(argv);
   if (what == "info" && argc == 3) return info(argv);
   if (what == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (what == "service" && argc == 3) return runService(argv);
   if (what == "sleep") sleepForever();
   return 100;
 }

@@ -1,0 +1,212 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <plat/message.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include "helper_process.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace plat::message;
+using plat::ipc::Result;
+using testhelp::kLongWait;
+
+class MessageTest : public testkit::SuiteRootTest {
+ protected:
+  // Gets the next message with a time limit (false when none came).
+  static bool next(Msg& m, uint32_t ms = kLongWait) {
+    return waitMessage(ms) && getMessage(m);
+  }
+  // A helper with a window; returns its handle once it can be found.
+  HWND startWindowHelper(const char* cls, const char* title) {
+    helper_ = testhelp::startHelper({"window", cls, title});
+    EXPECT_EQ(helper_.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+    return findWindow(cls, nullptr);
+  }
+  void TearDown() override {
+    testhelp::stopHelper(helper_);
+    SuiteRootTest::TearDown();
+  }
+  plat::process::Process helper_;
+};
+
+TEST_F(MessageTest, ThreadMessagesCrossProcessesInOrder) {
+  ASSERT_EQ(ensureQueue(), Result::Ok);
+  helper_ = testhelp::startHelper({"echo"});
+  ASSERT_EQ(helper_.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+  uint32_t me = plat::process::currentThreadId();
+  for (int64_t i = 0; i < 500; ++i) {
+    ASSERT_EQ(postThreadMessage(helper_.threadId(), WM_USER + 7, me, i), Result::Ok);
+  }
+  for (int64_t i = 0; i < 500; ++i) {
+    Msg m;
+    ASSERT_TRUE(next(m));
+    EXPECT_EQ(m.hwnd, 0u);
+    EXPECT_EQ(m.message, WM_USER + 7);
+    ASSERT_EQ(m.lParam, i);
+  }
+  // The helper ends with WM_QUIT; posting to its thread then fails cleanly.
+  ASSERT_EQ(postThreadMessage(helper_.threadId(), WM_QUIT, 0, 0), Result::Ok);
+  ASSERT_TRUE(helper_.wait(kLongWait).signalled());
+  EXPECT_EQ(helper_.exitCode(), 0u);
+  Result r = postThreadMessage(helper_.threadId(), WM_USER, 0, 0);
+  EXPECT_TRUE(r == Result::NotFound || r == Result::Gone) << plat::ipc::describe(r);
+}
+
+TEST_F(MessageTest, PostToAKilledProcessFailsCleanly) {
+  helper_ = testhelp::startHelper({"echo"});
+  ASSERT_EQ(helper_.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+  ASSERT_EQ(postThreadMessage(helper_.threadId(), WM_USER, 0, 0), Result::Ok);
+  testhelp::stopHelper(helper_);  // killed: its queue files stay behind
+  EXPECT_EQ(postThreadMessage(helper_.threadId(), WM_USER, 0, 0), Result::Gone);
+  EXPECT_EQ(postThreadMessage(1, WM_USER, 0, 0), Result::NotFound);
+}
+
+TEST_F(MessageTest, QueueOfTheCallingThread) {
+  uint32_t me = plat::process::currentThreadId();
+  ASSERT_EQ(postThreadMessage(me, WM_USER + 1, 1, 2), Result::Ok);
+  ASSERT_EQ(postThreadMessage(me, WM_COMMAND, 768, 0), Result::Ok);
+  Msg m;
+  ASSERT_TRUE(peekMessage(m, Peek::NoRemove));
+  EXPECT_EQ(m.message, WM_USER + 1);
+  ASSERT_TRUE(peekMessage(m, Peek::Remove, 0, WM_COMMAND, WM_COMMAND));  // the filter skips the first
+  EXPECT_EQ(m.wParam, 768u);
+  postQuitMessage(4);
+  ASSERT_TRUE(getMessage(m));  // posted messages come before the quit
+  EXPECT_EQ(m.message, WM_USER + 1);
+  EXPECT_EQ(m.lParam, 2);
+  EXPECT_FALSE(getMessage(m));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 4u);
+  EXPECT_FALSE(peekMessage(m, Peek::Remove));
+  EXPECT_FALSE(waitMessage(20));
+}
+
+TEST_F(MessageTest, ThreadAndWindowTimersFire) {
+  // A thread timer in another process: three WM_TIMER with its id.
+  ASSERT_EQ(ensureQueue(), Result::Ok);
+  helper_ = testhelp::startHelper({"timer", std::to_string(plat::process::currentThreadId())});
+  Msg m;
+  ASSERT_TRUE(next(m));
+  EXPECT_EQ(m.message, WM_USER + 9);
+  EXPECT_NE(m.lParam, 0);
+
+  // A window timer here, dispatched to the window.
+  int ticks = 0;
+  Window w;
+  ASSERT_EQ(Window::create("TimerWindow", "", [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
+              if (msg == WM_TIMER && wParam == 42 && ++ticks == 2) postQuitMessage(0);
+              return 0;
+            }, w),
+            Result::Ok);
+  ASSERT_EQ(setTimer(w.handle(), 42, 5), 42u);
+  EXPECT_EQ(setTimer(0x7FFFFFF0, 1, 5), 0u);  // no window of ours
+  EXPECT_EQ(runMessageLoop(), 0);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_TRUE(killTimer(w.handle(), 42));
+  EXPECT_FALSE(killTimer(w.handle(), 42));
+}
+
+TEST_F(MessageTest, WindowsAreFoundAndServeSendsAcrossProcesses) {
+  HWND hwnd = startWindowHelper("cPorter", "Port Control");
+  ASSERT_NE(hwnd, 0u);
+  EXPECT_EQ(findWindow("CPORTER", "port control"), hwnd);  // case does not matter
+  EXPECT_EQ(findWindow(nullptr, "Port Control"), hwnd);
+  EXPECT_EQ(findWindow("cPorter", "Other"), 0u);
+  EXPECT_TRUE(isWindow(hwnd));
+  EXPECT_EQ(windowText(hwnd), "Port Control");
+  uint32_t pid = 0;
+  EXPECT_EQ(windowThreadProcessId(hwnd, &pid), helper_.threadId());
+  EXPECT_EQ(pid, helper_.id());
+
+  int64_t result = 0;
+  ASSERT_EQ(sendMessage(hwnd, WM_USER + 1, 41, 0, &result), Result::Ok);
+  EXPECT_EQ(result, 42);
+  const char text[] = "payload";
+  CopyData cds{1000, sizeof text, text};
+  ASSERT_EQ(sendMessage(hwnd, WM_COPYDATA, 0, reinterpret_cast<int64_t>(&cds), &result), Result::Ok);
+  int64_t sum = 1000;
+  for (char c : text) sum += static_cast<unsigned char>(c);
+  EXPECT_EQ(result, sum);
+  EXPECT_EQ(postMessage(hwnd, WM_COPYDATA, 0, 0), Result::InvalidArgument);
+
+  // A slow handler: the time-out gives up, a later send still works.
+  EXPECT_EQ(sendMessageTimeout(hwnd, WM_USER + 4, 0, 500, 20, &result), Result::Timeout);
+  ASSERT_EQ(sendMessageTimeout(hwnd, WM_USER + 1, 1, 0, kLongWait, &result), Result::Ok);
+  EXPECT_EQ(result, 2);
+
+  // WM_CLOSE destroys the window (default handling), which ends the helper.
+  ASSERT_EQ(postMessage(hwnd, WM_CLOSE, 0, 0), Result::Ok);
+  ASSERT_TRUE(helper_.wait(kLongWait).signalled());
+  EXPECT_FALSE(isWindow(hwnd));
+  EXPECT_EQ(postMessage(hwnd, WM_USER, 0, 0), Result::NotFound);
+}
+
+TEST_F(MessageTest, BlockedSendServesASendThatComesBack) {
+  HWND remote = startWindowHelper("Remote", "r");
+  ASSERT_NE(remote, 0u);
+  std::vector<uint64_t> seen;
+  Window local;
+  ASSERT_EQ(Window::create("Local", "l", [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
+              if (msg != WM_USER + 3) return 0;
+              seen.push_back(wParam);
+              return 7;
+            }, local),
+            Result::Ok);
+  int64_t result = 0;
+  ASSERT_EQ(sendMessageTimeout(remote, WM_USER + 2, local.handle(), 0, kLongWait, &result), Result::Ok);
+  EXPECT_EQ(result, 1007);
+  EXPECT_THAT(seen, ::testing::ElementsAre(5u));
+}
+
+TEST_F(MessageTest, WindowOfADeadProcessIsNoWindowAndASendToItEnds) {
+  HWND hwnd = startWindowHelper("Doomed", "d");
+  ASSERT_NE(hwnd, 0u);
+  int64_t result = 0;
+  // The handler ends its process without answering.
+  EXPECT_EQ(sendMessageTimeout(hwnd, WM_USER + 5, 0, 0, kLongWait, &result), Result::Gone);
+  ASSERT_TRUE(helper_.wait(kLongWait).signalled());
+  EXPECT_EQ(helper_.exitCode(), 7u);
+  EXPECT_FALSE(isWindow(hwnd));
+  EXPECT_EQ(findWindow("Doomed", nullptr), 0u);
+  EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 0, 0, &result), Result::NotFound);
+}
+
+TEST_F(MessageTest, WindowsOfThisProcess) {
+  std::vector<uint32_t> seen;
+  Window a;
+  ASSERT_EQ(Window::create("Mine", "first", [&](HWND h, uint32_t msg, uint64_t wParam, int64_t lParam) {
+              seen.push_back(msg);
+              return msg == WM_USER ? static_cast<int64_t>(wParam) : defWindowProc(h, msg, wParam, lParam);
+            }, a),
+            Result::Ok);
+  EXPECT_TRUE(setWindowText(a.handle(), "renamed"));
+  EXPECT_EQ(findWindow("Mine", "renamed"), a.handle());
+  int64_t r = 0;
+  ASSERT_EQ(sendMessage(a.handle(), WM_USER, 9, 0, &r), Result::Ok);  // same thread: a direct call
+  EXPECT_EQ(r, 9);
+  // From another thread of this process: through the queue, answered when
+  // this thread looks at its messages.
+  std::atomic<int64_t> fromThread{0};
+  std::thread t([&, h = a.handle()] {
+    int64_t x = 0;
+    if (sendMessageTimeout(h, WM_USER, 11, 0, kLongWait, &x) == Result::Ok) fromThread = x;
+    postMessage(h, WM_CLOSE, 0, 0);
+  });
+  Msg m;
+  while (getMessage(m)) {
+    dispatchMessage(m);
+    if (!isWindow(a.handle())) break;
+  }
+  t.join();
+  EXPECT_EQ(fromThread.load(), 11);
+  EXPECT_THAT(seen, ::testing::ElementsAre(WM_USER, WM_USER, WM_CLOSE, WM_DESTROY));
+  EXPECT_FALSE(destroyWindow(a.handle()));
+}
+
+}  // namespace

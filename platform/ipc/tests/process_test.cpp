@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+#include <testkit/suite_root.h>
+
+#include "helper_process.h"
+
+#include <plat/cmdline.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace plat::process;
+using plat::ipc::Result;
+using testhelp::kLongWait;
+
+class ProcessTest : public testkit::SuiteRootTest {};
+
+TEST_F(ProcessTest, ExitCodeIsStillActiveUntilTheEnd) {
+  Process p;
+  ASSERT_EQ(Process::start(plat::cmdline::join({IPC_HELPER, "exit", "23"}), {}, p), Result::Ok);
+  ASSERT_TRUE(p.wait(kLongWait).signalled());
+  EXPECT_EQ(p.exitCode(), 23u);
+  EXPECT_FALSE(p.running());
+
+  Process sleeper = testhelp::startHelper({"sleep"});
+  EXPECT_NE(sleeper.id(), 0u);
+  EXPECT_EQ(sleeper.threadId(), sleeper.id());
+  EXPECT_EQ(sleeper.exitCode(), STILL_ACTIVE);
+  EXPECT_EQ(sleeper.wait(20).code(), plat::ipc::WAIT_TIMEOUT);
+  EXPECT_EQ(sleeper.terminate(77), Result::Ok);
+  ASSERT_TRUE(sleeper.wait(kLongWait).signalled());
+  EXPECT_EQ(sleeper.exitCode(), 77u);
+  EXPECT_EQ(sleeper.terminate(1), Result::Gone);
+}
+
+TEST_F(ProcessTest, StartsWithFolderEnvironmentAndQuotedArguments) {
+  testkit::TempFolder folder;
+  std::string out = rootPath("info with blank.txt");
+  StartOptions options;
+  options.currentFolder = folder.path();
+  options.environment = currentEnvironment();
+  options.environment->push_back("NORVALENT_TEST_VALUE=a \"quoted\" value");
+  options.priority = Priority::BelowNormal;
+  Process p;
+  // ".exe" may be written; quoting keeps the blank inside the argument.
+  std::string line = "\"" + std::string(IPC_HELPER) + ".exe\" info \"" + out + "\"";
+  ASSERT_EQ(Process::start(line, options, p), Result::Ok);
+  ASSERT_TRUE(p.wait(kLongWait).signalled());
+  EXPECT_EQ(p.exitCode(), 0u);
+  EXPECT_EQ(testkit::readFile(out), folder.path() + "\na \"quoted\" value\n");
+}
+
+TEST_F(ProcessTest, StartFailures) {
+  Process p;
+  EXPECT_EQ(Process::start("no-such-program-anywhere", {}, p), Result::NotFound);
+  EXPECT_EQ(Process::start(std::vector<std::string>{}, {}, p), Result::InvalidArgument);
+  StartOptions options;
+  options.currentFolder = rootPath("missing");
+  EXPECT_EQ(Process::start(std::vector<std::string>{IPC_HELPER, "exit", "0"}, options, p), Result::NotFound);
+  EXPECT_FALSE(p.valid());
+}
+
+TEST_F(ProcessTest, WaitsUntilTheMessageLoopIsIdle) {
+  Process p = testhelp::startHelper({"idle-after", "100"});
+  EXPECT_EQ(p.waitForInputIdle(0).code(), plat::ipc::WAIT_TIMEOUT);
+  EXPECT_EQ(p.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
+  EXPECT_TRUE(p.running());
+  testhelp::stopHelper(p);
+  // A program that ends without a message loop: the wait fails.
+  Process q = testhelp::startHelper({"exit", "0"});
+  EXPECT_EQ(q.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_FAILED);
+  // Only the starter can wait for idleness.
+  Process opened;
+  ASSERT_EQ(Process::open(currentProcessId(), opened), Result::Ok);
+  EXPECT_EQ(opened.waitForInputIdle(0).code(), plat::ipc::WAIT_FAILED);
+}
+
+TEST_F(ProcessTest, EnumeratesRunningProcessesWithTheirProgramNames) {
+  Process p = testhelp::startHelper({"sleep"});
+  auto list = enumerate();
+  auto it = std::find_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.processId == p.id(); });
+  ASSERT_NE(it, list.end());
+  EXPECT_EQ(it->programName, "plat_ipc_helper");
+  EXPECT_EQ(it->parentProcessId, currentProcessId());
+  Process opened;
+  ASSERT_EQ(Process::open(p.id(), opened), Result::Ok);
+  EXPECT_TRUE(opened.running());
+  testhelp::stopHelper(p);
+  EXPECT_TRUE(opened.wait(kLongWait).signalled());  // a handle of our own to another's child also sees the end
+  EXPECT_EQ(Process::open(0x7FFFFFF0, opened), Result::NotFound);
+  EXPECT_FALSE(userName().empty());
+  EXPECT_FALSE(computerName().empty());
+  EXPECT_NE(currentThreadId(), 0u);
+}
+
+}  // namespace
