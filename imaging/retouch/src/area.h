@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 
 namespace retouch {
 
@@ -53,27 +51,6 @@ inline bool areaFits(const IC_MEMINFO* a, unsigned bitsPerPixel) {
   return true;
 }
 inline bool areaFits(const IC_MEMINFO* a) { return a != nullptr && areaFits(a, bitsPerPixel(a->wImgType)); }
-
-// The pseudo-random draws of the functions that dither at random: the
-// sequence of the C run-time generator (0 to 32767), seeded at the start of
-// each call from the calendar time in seconds.  The state lives in the call,
-// so concurrent calls never share it.  NORVALENT_RETOUCH_SEED, when set, gives
-// the seed instead, so that a run can be reproduced.
-class CallRandom {
- public:
-  CallRandom() {
-    const char* fixed = std::getenv("NORVALENT_RETOUCH_SEED");
-    state_ = fixed != nullptr ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 10))
-                              : static_cast<uint32_t>(std::time(nullptr));
-  }
-  uint32_t next() {
-    state_ = state_ * 214013u + 2531011u;
-    return (state_ >> 16) & 0x7FFF;
-  }
-
- private:
-  uint32_t state_;
-};
 
 // Reports progress after each finished line: step = floor(i / H * 50 + 0.5),
 // reported only when it grows.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pixels.h"
+#include "resolution/draws.h"
 
 namespace retouch {
 
@@ -112,7 +113,33 @@ class Diffusion {
   const IC_EDWEIGHT* sets_;
   unsigned count_;
   bool random_;
-  CallRandom rng_;  // seeded at the start of every call
+  resolution::Draws rng_ = resolution::Draws::forCall();  // seeded at the start of every call
 };
+
+// Error diffusion of the common rectangle of two areas whose types the
+// caller has checked.  byteOf gives the source byte of each channel drawn
+// (red, green, blue for full colour); put(line, x, value) stores a pixel.
+// Refuses (255) an empty weight list or a
+// buffer smaller than the source's width needs.
+template <unsigned C, class Put>
+uint8_t diffuseArea(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights, const IC_ERRBUF* buffer,
+                    const IC_MEMINFO& s, IC_MEMINFO& d, const unsigned* byteOf, IcProgressProc progress, Put put) {
+  const unsigned sets = count & 0xFFFF;
+  if (sets == 0 || weights == nullptr || buffer == nullptr || buffer->lpBuffer == nullptr ||
+      buffer->dwSize < Diffusion<C>::bytesNeeded(s.dwWidth))
+    return IC_REFUSED;
+  Diffusion<C> ed(*buffer, s.dwWidth, weights, sets, (random & 0xFFFF) != 0);
+  const Lines sl = linesOf(s), dl = linesOf(d);
+  const uint32_t W = commonWidth(s, d), H = commonHeight(s, d);
+  Progress prog(progress, H);
+  for (uint32_t r = 0; r < H; ++r) {
+    const uint8_t* src = sl[r] + uint64_t(s.dwX) * C;
+    uint8_t* dst = dl[r];
+    ed.line(W, byteOf, [&](uint32_t x) { return src + uint64_t(x) * C; },
+            [&](uint32_t x, unsigned v) { put(dst, uint64_t(d.dwX) + x, v); });
+    prog.lineDone(r);
+  }
+  return IC_OK;
+}
 
 }  // namespace retouch

@@ -47,7 +47,7 @@ NV_ENTRY uint8_t icMaskingBySpecificationColor(int16_t marker, const uint8_t* co
       return eachLine(*a, progress, [&](uint8_t* line) {
         BitWriter out(line, x0);
         for (uint32_t c = 0; c < W; ++c) out.put(bit);
-        out.finish();
+        out.flush();
       });
     }
     case IC_RGB8: {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "area.h"
+#include "resolution/pixels.h"
 
 namespace retouch {
 
@@ -41,33 +42,9 @@ inline void putNibble(uint8_t* line, uint64_t x, unsigned v) {
 }
 
 // Writes black-and-white pixels one after another from pixel x of a line,
-// a byte at a time; bits of the first and last byte outside the run keep
-// their values.  finish() writes the last, partly filled byte.
-class BitWriter {
- public:
-  BitWriter(uint8_t* line, uint64_t x) : p_(line + (x >> 3)), mask_(static_cast<uint8_t>(0x80u >> (x & 7))) {}
-  void put(unsigned bit) {
-    if (bit) acc_ |= mask_;
-    used_ |= mask_;
-    mask_ >>= 1;
-    if (mask_ == 0) {
-      *p_ = used_ == 0xFF ? acc_ : static_cast<uint8_t>((*p_ & ~used_) | acc_);
-      ++p_;
-      mask_ = 0x80;
-      acc_ = used_ = 0;
-    }
-  }
-  void finish() {
-    if (used_) *p_ = static_cast<uint8_t>((*p_ & ~used_) | acc_);
-    used_ = acc_ = 0;
-  }
-
- private:
-  uint8_t* p_;
-  uint8_t mask_;
-  uint8_t acc_ = 0;
-  uint8_t used_ = 0;
-};
+// a byte at a time, keeping the bits outside the run (flush() or the end of
+// its life writes the last byte).
+using resolution::BitWriter;
 
 // Byte offsets of red and blue inside a full-colour pixel (green is byte 1).
 struct RgbOrder {

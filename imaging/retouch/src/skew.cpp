@@ -77,7 +77,7 @@ bool reduce(const IC_MEMINFO& pic, IC_MEMINFO& out, IcProgressProc progress) {
       K += P;
       sx += fx;
     }
-    w.finish();
+    w.flush();
     F += M;
     prog.lineDone(g);
     sy += fy;

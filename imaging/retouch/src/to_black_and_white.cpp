@@ -23,7 +23,7 @@ void writeBits(const IC_MEMINFO& s, IC_MEMINFO& d, IcProgressProc progress, Whit
     const uint8_t* src = sl[r];
     BitWriter out(dl[r], d.dwX);
     for (uint32_t c = 0; c < W; ++c) out.put(white(src, c));
-    out.finish();
+    out.flush();
     endLine();
     prog.lineDone(r);
   }
@@ -61,23 +61,9 @@ NV_ENTRY uint8_t icImageTypeConvertToBWDitherHalftone(int16_t* columnPhase, int1
 NV_ENTRY uint8_t icImageTypeConvertToBWEDHalftone(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights,
                                                   IC_ERRBUF* buffer, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                   IcProgressProc progress) {
-  const unsigned sets = count & 0xFFFF;
-  if (!greyToBw(s, d) || sets == 0 || weights == nullptr || buffer == nullptr || buffer->lpBuffer == nullptr ||
-      buffer->dwSize < Diffusion<1>::bytesNeeded(s->dwWidth))
-    return IC_REFUSED;
-  Diffusion<1> ed(*buffer, s->dwWidth, weights, sets, (random & 0xFFFF) != 0);
+  if (!greyToBw(s, d)) return IC_REFUSED;
   const unsigned byteOf[1] = {0};
-  const Lines sl = linesOf(*s), dl = linesOf(*d);
-  const uint32_t W = commonWidth(*s, *d), H = commonHeight(*s, *d);
-  Progress prog(progress, H);
-  for (uint32_t r = 0; r < H; ++r) {
-    const uint8_t* src = sl[r] + s->dwX;
-    BitWriter out(dl[r], d->dwX);
-    ed.line(W, byteOf, [&](uint32_t x) { return src + x; }, [&](uint32_t, unsigned on) { out.put(on); });
-    out.finish();
-    prog.lineDone(r);
-  }
-  return IC_OK;
+  return diffuseArea<1>(random, count, weights, buffer, *s, *d, byteOf, progress, putBit);
 }
 
 NV_ENTRY uint8_t icImageTypeConvertToBW(const IC_PALINFO* palette, const IC_MEMINFO* s, IC_MEMINFO* d,

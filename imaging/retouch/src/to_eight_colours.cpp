@@ -55,22 +55,8 @@ NV_ENTRY uint8_t icImageTypeConvertTo8RGBDitherHalftone(int16_t* columnPhase, in
 NV_ENTRY uint8_t icImageTypeConvertTo8RGBEDHalftone(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights,
                                                     IC_ERRBUF* buffer, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                     IcProgressProc progress) {
-  const unsigned sets = count & 0xFFFF;
-  if (!colourToEight(s, d) || sets == 0 || weights == nullptr || buffer == nullptr || buffer->lpBuffer == nullptr ||
-      buffer->dwSize < Diffusion<3>::bytesNeeded(s->dwWidth))
-    return IC_REFUSED;
-  Diffusion<3> ed(*buffer, s->dwWidth, weights, sets, (random & 0xFFFF) != 0);
+  if (!colourToEight(s, d)) return IC_REFUSED;
   const RgbOrder o = rgbOrder(*s);
   const unsigned byteOf[3] = {o.red, 1, o.blue};  // red, green, blue: bits 0, 1, 2
-  const Lines sl = linesOf(*s), dl = linesOf(*d);
-  const uint32_t W = commonWidth(*s, *d), H = commonHeight(*s, *d);
-  Progress prog(progress, H);
-  for (uint32_t r = 0; r < H; ++r) {
-    const uint8_t* src = sl[r] + uint64_t(s->dwX) * 3;
-    uint8_t* dst = dl[r];
-    ed.line(W, byteOf, [&](uint32_t x) { return src + uint64_t(x) * 3; },
-            [&](uint32_t x, unsigned v) { putNibble(dst, uint64_t(d->dwX) + x, v); });
-    prog.lineDone(r);
-  }
-  return IC_OK;
+  return diffuseArea<3>(random, count, weights, buffer, *s, *d, byteOf, progress, putNibble);
 }

@@ -6,14 +6,8 @@
 
 namespace {
 
+using ictest::fixedPalette;
 using ictest::Picture;
-
-IC_PALINFO fixedPalette(uint16_t type) {
-  IC_PALINFO p{};
-  p.wImgType = type;
-  EXPECT_EQ(icGetColorPalette(&p), IC_OK);
-  return p;
-}
 
 uint32_t rgbOf(const IC_PALENTRY& e) { return uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue; }
 

@@ -6,14 +6,8 @@
 
 namespace {
 
+using ictest::fixedPalette;
 using ictest::Picture;
-
-IC_PALINFO fixedPalette(uint16_t type) {
-  IC_PALINFO p{};
-  p.wImgType = type;
-  EXPECT_EQ(icGetColorPalette(&p), IC_OK);
-  return p;
-}
 
 ictest::Convert plain(const IC_PALINFO* pal) {
   return [pal](const IC_MEMINFO* s, IC_MEMINFO* d) { return icSynthesizeToSpecificationArea(0, s, pal, nullptr, 0, d, nullptr); };

@@ -209,6 +209,13 @@ void expectEveryLayout(const Picture& source, const Picture& before, const Pictu
   }
 }
 
+IC_PALINFO fixedPalette(uint16_t type) {
+  IC_PALINFO p{};
+  p.wImgType = type;
+  EXPECT_EQ(icGetColorPalette(&p), IC_OK);
+  return p;
+}
+
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 }  // namespace ictest

@@ -83,6 +83,9 @@ Picture convertPlain(const Picture& source, const Picture& before, const Convert
 // area and leaves the source as it was.
 void expectEveryLayout(const Picture& source, const Picture& before, const Picture& want, const Convert& f);
 
+// The fixed palette of a type, from the library.
+IC_PALINFO fixedPalette(uint16_t type);
+
 // Records the progress reports of one call.
 struct ProgressLog {
   static std::vector<int>& steps();

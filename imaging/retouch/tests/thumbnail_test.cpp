@@ -2,6 +2,7 @@
 #include <retouch/ic_functions.h>
 #include <retouch/resolution.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "test_areas.h"
@@ -71,13 +72,14 @@ TEST(ThumbnailSizes, CasesByTypeAndSize) {
 // The thumbnail equals the chain of its steps made through the exported
 // conversions, and only the last step reports progress.
 TEST(Thumbnails, EqualTheirStepsAndReportOnlyTheLast) {
+  setenv("NORVALENT_RETOUCH_SEED", "77", 1);  // the random kernels draw alike in both roads
   struct Case {
     uint16_t type;
     uint32_t w, h, tw, th;
   };
   for (const Case& c : {Case{IC_BW, 601, 801, 100, 100}, Case{IC_BW, 600, 800, 100, 100}, Case{IC_RGB8, 350, 420, 50, 60},
                         Case{IC_RGB8, 120, 90, 100, 80}, Case{IC_GRAY256, 700, 650, 100, 90}, Case{IC_GRAY256, 300, 200, 100, 90},
-                        Case{IC_RGB16M, 430, 610, 70, 100}, Case{IC_GRAY16, 90, 70, 20, 30}, Case{IC_RGB16, 90, 70, 120, 30},
+                        Case{IC_RGB16M, 430, 610, 70, 100}, Case{IC_BW, 80, 800, 100, 100}, Case{IC_RGB8, 60, 50, 70, 40}, Case{IC_GRAY16, 90, 70, 20, 30}, Case{IC_RGB16, 90, 70, 120, 30},
                         Case{IC_RGB256, 90, 70, 20, 30}}) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.w << "x" << c.h);
     ictest::Area src(ictest::randomPicture(c.type, c.w, c.h, c.w), {true, 0, 0, true});
@@ -111,6 +113,7 @@ TEST(Thumbnails, EqualTheirStepsAndReportOnlyTheLast) {
     EXPECT_EQ(steps, ictest::ProgressLog::steps());
     EXPECT_FALSE(steps.empty());
   }
+  unsetenv("NORVALENT_RETOUCH_SEED");
 }
 
 TEST(Thumbnails, RefusesUnknownTypesAndPassesStepFailuresBack) {
