@@ -40,4 +40,5 @@ list(APPEND RETOUCH_TESTS
   tests/rotation_test.cpp
   tests/compose_test.cpp
   tests/skew_test.cpp
-  tests/thumbnail_test.cpp)
+  tests/thumbnail_test.cpp
+  tests/bad_areas_test.cpp)
