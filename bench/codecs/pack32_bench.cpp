@@ -129,6 +129,10 @@ void Decode(benchmark::State& state, uint8_t method) {
 
 PACK32_MODE(TwoLine, PACK32_TWO_LINE)
 PACK32_MODE(TwoLineMerged, PACK32_TWO_LINE_MERGED)
+PACK32_MODE(MH, PACK32_MH_LSB)
+PACK32_MODE(MR, PACK32_MR_LSB)
+PACK32_MODE(MMR, PACK32_MMR_MSB)
+PACK32_MODE(MHNoEol, PACK32_MH_NOEOL_MSB)
 
 // A whole A4 page turned by 90 degrees, band by band.
 void Pack32_Rotate90(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Coded data from outside through DECDLL, in every mode, in pieces and into
 // blocks of exactly their size, so that any read or write past a buffer
-// shows.  Input: mode, EolCount, width (two bytes, little-endian), piece
-// size, block lines, then the coded bytes.
+// shows, and so does a decoder that stops making progress.  Input: mode,
+// EolCount, width (two bytes, little-endian), piece size, block lines, then
+// the coded bytes.
 #include <pack32/pack32.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
-  const uint8_t method = data[0] % 2;
+  const uint8_t method = data[0] % PACK32_MODE_COUNT;
   const uint8_t eols = static_cast<uint8_t>(2 + data[1] % 6);
   const uint16_t width = static_cast<uint16_t>(1 + (data[2] | data[3] << 8) % 4000);
   const size_t piece = 1 + data[4] % 64;
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rec.lpWork2 = work2.data();
   nextPiece(rec);
   nextBlock(rec);
-  for (int calls = 0; calls < 200000; ++calls) {
+  // Every line written and every piece taken uses up coded bits, so a
+  // decoder that needs more calls than this is stuck.
+  const size_t maxCalls = 10 * size + 100;
+  for (size_t calls = 0;; ++calls) {
+    if (calls > maxCalls) std::abort();
     uint32_t status = DECDLL(&rec);
     if (status == CODEC_MORE_INPUT) {
       if (used >= size) {

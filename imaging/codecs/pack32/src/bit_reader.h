@@ -3,7 +3,7 @@
 // significant bit first: four bytes at a time, and the last one to three
 // bytes of a buffer singly.  The reserve lives in the coder state, so bits
 // of a code word that began in the previous buffer wait there for the rest.
-#include "bit_reverse.h"
+#include <faxcodec/bit_reverse.h>
 #include "coder_state.h"
 
 #include <cstdint>
@@ -54,7 +54,7 @@ class BitReader {
   }
 
  private:
-  uint8_t byte(uint8_t b) const { return lsbFirst_ ? kReversed[b] : b; }
+  uint8_t byte(uint8_t b) const { return lsbFirst_ ? faxcodec::kBitReverse[b] : b; }
 
   const PACK32STR& rec_;
   CoderState& s_;

@@ -7,7 +7,7 @@
 // next call replays the step, skipping the codes that were already put.
 // Each step (a line, the end codes) must therefore put the same codes every
 // time it runs.
-#include "bit_reverse.h"
+#include <faxcodec/bit_reverse.h>
 #include "coder_state.h"
 
 #include <bit>
@@ -110,7 +110,7 @@ class BitWriter {
   uint32_t room() const { return rec_.szCBuff - s_.offset; }
   void storeByte() {
     uint8_t b = static_cast<uint8_t>(s_.bits >> 56);
-    rec_.lpCBuff[s_.offset++] = lsbFirst_ ? kReversed[b] : b;
+    rec_.lpCBuff[s_.offset++] = lsbFirst_ ? faxcodec::kBitReverse[b] : b;
     s_.bits <<= 8;
     s_.fill = static_cast<uint8_t>(s_.fill - 8);
   }
@@ -118,7 +118,7 @@ class BitWriter {
     uint8_t* p = rec_.lpCBuff + s_.offset;
     for (int i = 0; i < 4; ++i) {
       uint8_t b = static_cast<uint8_t>(s_.bits >> (56 - 8 * i));
-      p[i] = lsbFirst_ ? kReversed[b] : b;
+      p[i] = lsbFirst_ ? faxcodec::kBitReverse[b] : b;
     }
     s_.offset += 4;
     s_.bits <<= 32;

@@ -1,5 +1,6 @@
 // CMPDLL and DECDLL: the start checks, then the coder of the mode.
 #include "start_check.h"
+#include "t4_coders.h"
 #include "two_line_code.h"
 
 #include <pack32/pack32.h>
@@ -37,19 +38,19 @@ uint8_t encode(PACK32STR& rec) {
     case PACK32_TWO_LINE_MERGED:
       return runEncoder(rec, twoLineEncoder(), true);
     default:
-      return refuse(rec);
+      return runEncoder(rec, t4Encoder(t4Coding(mode)), lsbFirst(mode));
   }
-  (void)lsbFirst;
 }
 
 uint8_t decode(PACK32STR& rec) {
-  switch (rec.CodingMethod & 0x7F) {
+  uint8_t mode = rec.CodingMethod & 0x7F;
+  switch (mode) {
     case PACK32_TWO_LINE:
       return decodeTwoLine(rec, false);
     case PACK32_TWO_LINE_MERGED:
       return decodeTwoLine(rec, true);
     default:
-      return refuse(rec);
+      return decodeT4(rec, t4Coding(mode), lsbFirst(mode));
   }
 }
 

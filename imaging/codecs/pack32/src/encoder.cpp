@@ -64,7 +64,7 @@ uint8_t runEncoder(PACK32STR& rec, const LineEncoder& coder, bool lsbFirst) {
         }
         if (s.lineInBlock + step > rec.HeightIBuff) return finish(rec, s, CODEC_MORE_INPUT);
         const uint8_t* line = rec.lpIBuff + size_t{s.lineInBlock} * lineBytes(rec);
-        if (!coder.codeStep(rec, s, w, line)) return finish(rec, s, CODEC_BAD_DATA);
+        coder.codeStep(rec, s, w, line);
         if (!w.finishStep()) return finish(rec, s, CODEC_OUTPUT_FULL);
         s.lineInBlock = static_cast<uint16_t>(s.lineInBlock + step);
         s.linesDone = static_cast<uint16_t>(s.linesDone + step);

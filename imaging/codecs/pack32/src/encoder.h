@@ -19,9 +19,8 @@ class LineEncoder {
   // start command.
   virtual bool start(PACK32STR& rec, CoderState& s) const = 0;
   // Puts the codes of the step whose first line is `line` (the line after
-  // it, `line` + PitchIBuff / 8, for the two-line code).  False when the
-  // line cannot be coded.
-  virtual bool codeStep(PACK32STR& rec, CoderState& s, BitWriter& w, const uint8_t* line) const = 0;
+  // it, `line` + PitchIBuff / 8, for the two-line code).
+  virtual void codeStep(PACK32STR& rec, CoderState& s, BitWriter& w, const uint8_t* line) const = 0;
   // Moves the coder's own counters on after a completed step.
   virtual void stepDone(PACK32STR&, CoderState&) const {}
   // Puts the codes that close the page (before the padding to a word).

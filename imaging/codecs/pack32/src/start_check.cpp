@@ -1,5 +1,7 @@
 #include "start_check.h"
 
+#include <faxcodec/changes.h>
+
 #include <cstdint>
 
 namespace pack32 {
@@ -33,7 +35,9 @@ uint32_t startCheck(const PACK32STR& rec) {
     if (unusable(rec.lpWork1, list, 2) || unusable(rec.lpWork2, list, 2))
       return PACK32_ERR_IMAGE_BUFFER;
   }
-  if (rec.ImageWidth == 0) return PACK32_ERR_WIDTH;
+  // A changing-element list closes with ImageWidth + 2, which must fit its
+  // 16-bit entries.
+  if (rec.ImageWidth == 0 || (usesLists(mode) && rec.ImageWidth > faxcodec::kMaxListWidth)) return PACK32_ERR_WIDTH;
   return PACK32_ERR_NONE;
 }
 

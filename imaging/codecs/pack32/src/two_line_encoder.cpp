@@ -58,7 +58,7 @@ class TwoLineEncoder final : public LineEncoder {
   bool badBlock(const PACK32STR& rec) const override { return rec.HeightIBuff % 2 != 0; }
   bool start(PACK32STR&, CoderState&) const override { return true; }
 
-  bool codeStep(PACK32STR& rec, CoderState&, BitWriter& w, const uint8_t* upper) const override {
+  void codeStep(PACK32STR& rec, CoderState&, BitWriter& w, const uint8_t* upper) const override {
     const uint8_t* lower = upper + lineBytes(rec);
     const uint32_t width = rec.ImageWidth;
     w.put(kFlag, 8);
@@ -92,7 +92,6 @@ class TwoLineEncoder final : public LineEncoder {
     }
     putRun(w, state, width - runStart);
     w.alignToByte();
-    return true;
   }
 
   void endCodes(PACK32STR& rec, BitWriter& w) const override {

@@ -9,22 +9,12 @@
 // resumes exactly where the last one stopped, inside a code word if need be.
 // Records are little-endian and packed; pointers are native (64-bit), so
 // offsets from the first pointer on differ from a 32-bit layout.
+#include <faxcodec/codec_status.h>
+#include <faxcodec/rotate_record.h>
 #include <plat/export.h>
 
 #include <cstddef>
 #include <cstdint>
-
-// Commands (caller to codec) and statuses (codec to caller), in `Command`
-// and as the result of every coding entry.
-enum : uint8_t {
-  CODEC_START = 0,
-  CODEC_MORE_INPUT = 130,
-  CODEC_OUTPUT_FULL = 132,
-  CODEC_DONE = 192,
-  CODEC_BAD_COMMAND = 193,
-  CODEC_BAD_DATA = 201,
-  CODEC_END = 255,
-};
 
 // `CodingMethod` & 0x7F.
 enum : uint8_t {
@@ -53,7 +43,7 @@ enum : uint32_t {
   PACK32_ERR_CODE_SIZE = 7,    // szCBuff 0
   PACK32_ERR_IMAGE_BUFFER = 8, // lpIBuff null, odd, or its block past the address space
   PACK32_ERR_PITCH = 10,       // PitchIBuff 0, below ImageWidth or not a multiple of 16
-  PACK32_ERR_WIDTH = 12,       // ImageWidth 0
+  PACK32_ERR_WIDTH = 12,       // ImageWidth 0 (MR, MMR: or above 65533)
 };
 
 #pragma pack(push, 1)
@@ -88,21 +78,7 @@ static_assert(offsetof(PACK32STR, lpWork1) == 40);
 static_assert(offsetof(PACK32STR, WorkArea) == 56);
 static_assert(sizeof(PACK32STR) == 146);
 
-// One band of eight source lines to turn (RECT2RTDLL); the caller fills it
-// for every call.
-struct RAW2ROTATESTR {
-  uint16_t Reserved;
-  uint16_t Angle;          // 90, 180 or 270 degrees clockwise
-  uint8_t* lpSrcBuff;      // first line of the band
-  uint16_t PitchSrcBuff;   // distance between source lines in bits
-  uint16_t HeightSrcBuff;  // lines in the band (8); not read
-  uint8_t* lpDstBuff;      // where the band's destination block starts
-  uint16_t PitchDstBuff;   // distance between destination lines in bits
-  uint16_t RotateWidth;    // 90 degrees: pixels of each source line to turn
-};
-static_assert(sizeof(RAW2ROTATESTR) == 28);
-
-// The rotation record with the work area that RECT2RTDLL fills.
+// The band rotation record with the work area that RECT2RTDLL fills.
 struct RECT2RTSTR {
   RAW2ROTATESTR Rotate;
   uint8_t WorkArea[32];
