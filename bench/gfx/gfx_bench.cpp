@@ -56,9 +56,18 @@ void BM_WordBrokenTextPage(benchmark::State& state) {
 }
 BENCHMARK(BM_WordBrokenTextPage)->Unit(benchmark::kMillisecond);
 
+// A generated text page, and a surface over its memory.
+struct SamplePage {
+  explicit SamplePage(uint32_t seed)
+      : page(testkit::textPage(testkit::kA4Fine, seed)),
+        surface(Surface::wrap(page.bits.data(), page.width, page.height, PixelFormat::Mono1, page.stride)) {}
+  testkit::Page page;
+  Surface surface;
+};
+
 void BM_HalftoneWidenPage(benchmark::State& state) {
-  testkit::Page src = testkit::textPage(testkit::kA4Fine, 7);
-  Surface source = Surface::wrap(src.bits.data(), src.width, src.height, PixelFormat::Mono1, src.stride);
+  SamplePage sample(7);
+  const Surface& source = sample.surface;
   Surface target = Surface::create(kWidth, kHeight, PixelFormat::Mono1);
   for (auto _ : state) {
     DeviceContext dc(target);
@@ -69,8 +78,8 @@ void BM_HalftoneWidenPage(benchmark::State& state) {
 BENCHMARK(BM_HalftoneWidenPage)->Unit(benchmark::kMillisecond);
 
 void BM_AndWholePage(benchmark::State& state) {
-  testkit::Page src = testkit::textPage(testkit::kA4Fine, 8);
-  Surface frame = Surface::wrap(src.bits.data(), src.width, src.height, PixelFormat::Mono1, src.stride);
+  SamplePage sample(8);
+  const Surface& frame = sample.surface;
   Surface page = Surface::create(kWidth, kHeight, PixelFormat::Mono1);
   for (auto _ : state) {
     DeviceContext dc(page);

@@ -45,19 +45,14 @@ Surface& Surface::operator=(Surface&&) noexcept = default;
 
 Surface Surface::create(int width, int height, PixelFormat format, RowOrder order,
                         size_t rowAlign) {
-  Surface s;
-  if (!sane(width, height)) return s;
+  if (!sane(width, height)) return Surface();
   size_t stride = rowBytes(width, format, rowAlign);
   size_t total = stride * size_t(height);
-  s.owned_.reset(new (std::nothrow) uint8_t[total]);
-  if (!s.owned_) return s;
-  std::memset(s.owned_.get(), format == PixelFormat::Mono1 ? 0x00 : 0xFF, total);
-  s.bits_ = s.owned_.get();
-  s.width_ = width;
-  s.height_ = height;
-  s.stride_ = stride;
-  s.format_ = format;
-  s.order_ = order;
+  std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[total]);
+  if (!memory) return Surface();
+  std::memset(memory.get(), format == PixelFormat::Mono1 ? 0x00 : 0xFF, total);
+  Surface s = wrap(memory.get(), width, height, format, stride, order);
+  s.owned_ = std::move(memory);
   return s;
 }
 

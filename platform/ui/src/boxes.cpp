@@ -112,12 +112,12 @@ std::string qtFilter(std::string_view filter) {
     for (char& c : patterns) {
       if (c == ';') c = ' ';
     }
-    if (patterns == "*.*") patterns = "*";
+    std::string_view shownPatterns = patterns == "*.*" ? std::string_view("*") : std::string_view(patterns);
     std::string desc = parts[i];
     size_t paren = desc.find(" (");
     if (paren != std::string::npos) desc.erase(paren);
-    if (!out.empty()) out += ";;";
-    out += desc + " (" + patterns + ")";
+    if (!out.empty()) out.append(";;");
+    out.append(desc).append(" (").append(shownPatterns).append(")");
   }
   return out;
 }

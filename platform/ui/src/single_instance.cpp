@@ -68,7 +68,7 @@ struct SingleInstance::Server {
     }
     if (quint32(data.size()) < 4 + n) return;
     s->read(4 + n);
-    std::string line(data.constData() + 4, n);
+    std::string line = data.mid(4, qsizetype(n)).toStdString();
     s->write(&kReceipt, 1);
     s->flush();
     s->disconnectFromServer();

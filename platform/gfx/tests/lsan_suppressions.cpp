@@ -1,0 +1,7 @@
+// Leak-checker suppressions for programs that draw text: fontconfig keeps
+// the character sets and values of the fonts it loads beyond the life of
+// their configuration (a program of three lines shows it too).  Its frames
+// carry no frame pointers, so the library is named, not a function.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
