@@ -1,4 +1,5 @@
 #include <plat/path.h>
+#include <plat/qt_message_pump.h>
 #include <plat/ui/application.h>
 #include <plat/ui/single_instance.h>
 
@@ -23,6 +24,7 @@ Application::Application(int& argc, char** argv, ProgramInfo info) : info_(std::
 }
 
 Application::~Application() {
+  pump_.reset();
   instance_.reset();
   app_.reset();
 }
@@ -35,6 +37,24 @@ Application::Start Application::start() {
                  path::suiteRoot().c_str());
     return Start::Failed;
   }
+  Start s = takeInstance();
+  if (s != Start::First) return s;
+  pump_ = std::make_unique<qt::MessagePump>();
+  if (!pump_->valid()) {
+    std::fprintf(stderr, "%s: the thread's message queue cannot be made\n", info_.name.c_str());
+    return Start::Failed;
+  }
+  QObject::connect(pump_.get(), &qt::MessagePump::threadMessage, pump_.get(), [this](const message::Msg& m) {
+    if (onThreadMessage_) onThreadMessage_(m);
+  });
+  return Start::First;
+}
+
+void Application::onThreadMessage(std::function<void(const message::Msg&)> handler) {
+  onThreadMessage_ = std::move(handler);
+}
+
+Application::Start Application::takeInstance() {
   if (!info_.singleInstance) return Start::First;
   if (!instance_) instance_ = std::make_unique<Instance>(info_.name);
   switch (instance_->lock.acquire()) {

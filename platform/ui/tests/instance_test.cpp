@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <plat/cmdline.h>
+#include <plat/message.h>
 #include <plat/ui/single_instance.h>
 #include <testkit/suite_root.h>
 
@@ -27,13 +28,34 @@ TEST(SingleInstance, OneFirstInstancePerRoot) {
   EXPECT_EQ(second.acquire(), SingleInstance::Role::First) << "the lock goes with its holder";
 }
 
+namespace {
+
+// Starts the helper as the first instance; returns its main thread's id.
+uint32_t startFirst(QProcess& first) {
+  first.start(INSTANCE_HELPER, {});
+  EXPECT_TRUE(first.waitForStarted());
+  if (!first.canReadLine()) first.waitForReadyRead(10000);
+  QByteArray line = first.readLine().trimmed();
+  EXPECT_TRUE(line.startsWith("ready ")) << line.toStdString();
+  return line.mid(6).toUInt();
+}
+
+std::string nextLine(QProcess& p) {
+  if (!p.canReadLine()) p.waitForReadyRead(10000);
+  return p.readLine().trimmed().toStdString();
+}
+
+}  // namespace
+
 TEST(SingleInstance, LaterInstanceHandsItsCommandLineToTheFirst) {
   qtApp();
   QProcess first;
-  first.start(INSTANCE_HELPER, {});
-  ASSERT_TRUE(first.waitForStarted());
-  ASSERT_TRUE(first.waitForReadyRead(10000));
-  ASSERT_EQ(first.readLine().trimmed(), "ready");
+  uint32_t thread = startFirst(first);
+  ASSERT_NE(thread, 0u);
+
+  // The first instance's message queue runs in its Qt event loop.
+  ASSERT_EQ(plat::message::postThreadMessage(thread, plat::message::WM_USER + 7, 42, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(nextLine(first), "thread message 1031 42");
 
   std::vector<std::string> args = {"C:\\Fax\\cover sheet.psf", "/S", "-n", "say \"hi\""};
   QProcess second;
@@ -47,6 +69,15 @@ TEST(SingleInstance, LaterInstanceHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(first.exitCode(), 0);
   std::string out = first.readAll().toStdString();
   EXPECT_EQ(out, "received 4: " + plat::cmdline::join(args) + "\n");
+}
+
+TEST(Application, AQuitMessageEndsTheProgramWithItsCode) {
+  qtApp();
+  QProcess first;
+  uint32_t thread = startFirst(first);
+  ASSERT_EQ(plat::message::postThreadMessage(thread, plat::message::WM_QUIT, 7, 0), plat::ipc::Result::Ok);
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_EQ(first.exitCode(), 7);
 }
 
 TEST(SingleInstance, HandOverWithoutAFirstInstanceFails) {
