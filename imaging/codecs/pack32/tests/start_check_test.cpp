@@ -118,7 +118,7 @@ TEST(StartCheck, StartResetsErrorAndOtherCommandsSkipTheCheck) {
 TEST(Exports, ByNameAndByOrdinal) {
   plat::Library lib = plat::Library::load("Pack32.dll");
   ASSERT_TRUE(lib) << lib.error();
-  const char* names[] = {"CMPDLL", "DECDLL", "RECT2ZMDLL", "RECT2RTDLL"};
+  const char* names[] = {"CMPDLL", "DECDLL", "RECT2ZMDLL", "RECT2RTDLL", "DLLDialogBox", "DLLDlgProc"};
   for (uint32_t ordinal = 2; ordinal < 2 + std::size(names); ++ordinal) {
     SCOPED_TRACE(names[ordinal - 2]);
     void* byName = lib.symbol(names[ordinal - 2]);

@@ -108,9 +108,23 @@ static_assert(sizeof(RECT2ZMSTR) == 106);
 
 #pragma pack(pop)
 
+// The dialog entry; a window is its Qt widget.  DLLDialogBox shows the
+// dialog "DLLDlg" of the calling program over `owner`: the program carries
+// its template as the Qt resource ":/dialogs/DLLDlg", INI text whose
+// [DLLDlg] section holds Caption and Text.  It is shown as an information
+// box of the ui layer with one button that closes it (under a test script
+// the script answers it).  The library carries no template: without one, or
+// without a Qt application, nothing is shown.  DLLDialogBox returns 1 either
+// way.  DLLDlgProc is a dialog procedure: on PACK32_WM_COMMAND it ends the
+// dialog `window` with result 1 and returns 1; other messages return 0.
+class QWidget;
+inline constexpr uint32_t PACK32_WM_COMMAND = 0x111;
+
 // Export ordinals: CMPDLL 2, DECDLL 3, RECT2ZMDLL 4, RECT2RTDLL 5,
 // DLLDialogBox 6, DLLDlgProc 7.
 NV_ENTRY uint32_t CMPDLL(PACK32STR* rec);
 NV_ENTRY uint32_t DECDLL(PACK32STR* rec);
 NV_ENTRY uint32_t RECT2ZMDLL(RECT2ZMSTR* rec);
 NV_ENTRY uint32_t RECT2RTDLL(RECT2RTSTR* rec);
+NV_ENTRY int32_t DLLDialogBox(QWidget* owner);
+NV_ENTRY int32_t DLLDlgProc(QWidget* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
