@@ -4,6 +4,7 @@
 #include <pango/pangofc-fontmap.h>
 #include <plat/gfx/fonts.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "font_setup.h"
@@ -67,6 +68,8 @@ bool japaneseFamily(const std::string& families) {
 
 // The em size of a cell height of 16 pixels: the size a font of height 0 gets.
 constexpr int kDefaultCellHeight = 16;
+// Larger fonts are drawn at this em size: no page needs more.
+constexpr double kLargestEm = 8192;
 
 }  // namespace
 
@@ -142,6 +145,10 @@ const ResolvedFont& FontEngine::resolve(const Font& font) {
   double em;
   if (font.height < 0) em = -double(font.height);
   else em = double(cell ? cell : kDefaultCellHeight) * u.unitsPerEm / (u.ascent + u.descent);
+  if (em > kLargestEm || em < 1.0) {
+    em = std::clamp(em, 1.0, kLargestEm);
+    cell = 0;  // the cell follows the em size that is drawn
+  }
   double scale = em / u.unitsPerEm;
   FontMetrics& m = r->metrics;
   m.ascent = int(std::lround(u.ascent * scale));

@@ -14,6 +14,9 @@ namespace plat::gfx {
 
 namespace {
 
+// Lines wider than this are not broken (and pango's units stay in range).
+constexpr int kWidestLine = 1 << 20;
+
 int toPixels(int pangoUnits) { return (pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE; }
 
 size_t utf8Length(unsigned char lead) {
@@ -85,7 +88,7 @@ class TextLayout {
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
     if (wrapWidth > 0) {
-      pango_layout_set_width(layout_, wrapWidth * PANGO_SCALE);
+      pango_layout_set_width(layout_, std::min(wrapWidth, kWidestLine) * PANGO_SCALE);
       pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
     }
     if (tabs) {

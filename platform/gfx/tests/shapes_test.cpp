@@ -145,6 +145,13 @@ TEST(Shapes, ClipAndSurfaceEdgesLimitDrawing) {
   dc.ellipse({-50, -50, 70, 70});
   dc.moveTo(-100, 10);
   dc.lineTo(100, 10);
+  dc.setPen(Pen{PenStyle::Solid, 1 << 30, kBlack});
+  dc.rectangle({-(1 << 28), 0, 1 << 28, 10});
+  Font huge;
+  huge.height = 1 << 30;
+  dc.setFont(huge);
+  Rect wide{0, 0, 1 << 30, 1 << 30};
+  dc.drawText("A", wide, text::WordBreak);
   SUCCEED() << "drawing far outside the surface is cut, not a fault";
 }
 

@@ -65,6 +65,13 @@ Script& add(Script& s, Answer a) {
   return s;
 }
 
+Answer pathAnswer(Kind kind, std::optional<std::string> path) {
+  Answer a;
+  a.kind = kind;
+  a.path = std::move(path);
+  return a;
+}
+
 int cancelResult(unsigned style) {
   switch (style & 0xF) {
     case mb::Ok: return id::Ok;
@@ -98,24 +105,15 @@ Script& Script::messageBox(int result, std::string expect) {
 }
 
 Script& Script::openFile(std::optional<std::string> path) {
-  Answer a;
-  a.kind = Kind::OpenFile;
-  a.path = std::move(path);
-  return add(*this, std::move(a));
+  return add(*this, pathAnswer(Kind::OpenFile, std::move(path)));
 }
 
 Script& Script::saveFile(std::optional<std::string> path) {
-  Answer a;
-  a.kind = Kind::SaveFile;
-  a.path = std::move(path);
-  return add(*this, std::move(a));
+  return add(*this, pathAnswer(Kind::SaveFile, std::move(path)));
 }
 
 Script& Script::folder(std::optional<std::string> path) {
-  Answer a;
-  a.kind = Kind::Folder;
-  a.path = std::move(path);
-  return add(*this, std::move(a));
+  return add(*this, pathAnswer(Kind::Folder, std::move(path)));
 }
 
 Script& Script::font(std::optional<FontChoice> choice) {

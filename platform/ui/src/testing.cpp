@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace plat::ui::testing {
+namespace plat::ui {
 
-QImage render(QWidget& widget) {
+QImage renderWidget(QWidget& widget) {
   widget.ensurePolished();
   if (QLayout* layout = widget.layout()) layout->activate();
   QPixmap pixmap = widget.grab();
@@ -14,4 +14,4 @@ QImage render(QWidget& widget) {
   return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-}  // namespace plat::ui::testing
+}  // namespace plat::ui

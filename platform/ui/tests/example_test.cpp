@@ -53,7 +53,7 @@ TEST(Example, DialogAndWindowEndToEnd) {
   window.resize(340, 180);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  int blankInk = darkPixels(ui::testing::render(window));
+  int blankInk = darkPixels(ui::renderWidget(window));
 
   bool drove = false;
   QTimer::singleShot(0, [&] {
@@ -63,7 +63,7 @@ TEST(Example, DialogAndWindowEndToEnd) {
     QTest::keyClicks(child<QLineEdit>(dialog, "name"), "Ada Byron");
     QTest::mouseClick(child<QPushButton>(dialog, "browse"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(dialog, "font"), Qt::LeftButton);
-    EXPECT_GT(darkPixels(ui::testing::render(*dialog)), 0);
+    EXPECT_GT(darkPixels(ui::renderWidget(*dialog)), 0);
     QTest::mouseClick(child<QPushButton>(dialog, "ok"), Qt::LeftButton);
     drove = true;
   });
@@ -77,7 +77,7 @@ TEST(Example, DialogAndWindowEndToEnd) {
   EXPECT_EQ(asked[1].caption, "Attach a document");
 
   // The page now carries the name in the bold font, and the window shows it.
-  QImage shown = ui::testing::render(window);
+  QImage shown = ui::renderWidget(window);
   EXPECT_GT(darkPixels(shown), blankInk + 200);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.ticks() >= 3; }, 5000));
 

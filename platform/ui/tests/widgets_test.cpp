@@ -98,7 +98,7 @@ TEST(SurfaceView, ShowsBottomUpSurfacesTheRightWayUp) {
   view.setZoom(2);
   view.resize(view.sizeHint());
   EXPECT_EQ(view.sizeHint(), QSize(80, 60));
-  QImage shot = plat::ui::testing::render(view);
+  QImage shot = plat::ui::renderWidget(view);
   EXPECT_EQ(shot.pixel(10, 2), qRgb(255, 0, 0));
   EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
   EXPECT_EQ(toImage(s).pixel(5, 1), qRgb(255, 0, 0));

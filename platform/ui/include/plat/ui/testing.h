@@ -7,10 +7,10 @@
 
 class QWidget;
 
-namespace plat::ui::testing {
+namespace plat::ui {
 
 // The widget and its children rendered into an image (at one pixel per
 // unit, whatever the screen's scale).
-PLAT_EXPORT QImage render(QWidget& widget);
+PLAT_EXPORT QImage renderWidget(QWidget& widget);
 
-}  // namespace plat::ui::testing
+}  // namespace plat::ui
