@@ -50,6 +50,7 @@ Coded encode(const Page& p, uint8_t method) {
   std::vector<uint16_t> w1, w2;
   PACK32STR r = record(p, method, w1, w2);
   Coded out{{}, 0};
+  out.bytes.reserve(size_t{1} << 21);
   std::vector<uint8_t> buffer(65536);
   r.lpCBuff = buffer.data();
   r.szCBuff = static_cast<uint32_t>(buffer.size());

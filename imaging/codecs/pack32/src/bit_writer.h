@@ -32,19 +32,25 @@ class BitWriter {
   // consecutive 1 bits (the count runs on from the previous stuffed code).
   void putStuffed(uint32_t code, unsigned len) {
     if (!begin()) return;
-    uint32_t x = ((1u << s_.ones) - 1) << len | code;  // the 1 bits before it, then the code
-    if ((x & x >> 1 & x >> 2 & x >> 3 & x >> 4) == 0) {
-      append(code, len);
-      s_.ones = static_cast<uint8_t>(std::countr_one(x));
-    } else {
-      for (unsigned i = len; i-- > 0;) {
-        unsigned bit = (code >> i) & 1;
-        append(bit, 1);
-        s_.ones = bit ? s_.ones + 1 : 0;
-        if (s_.ones == 5) {
-          append(0, 1);
-          s_.ones = 0;
-        }
+    // The 1 bits still counting, then the code.  Bit i of `five` is set
+    // where bits i .. i + 4 are all 1: a run of five ends at bit i.
+    uint32_t x = ((1u << s_.ones) - 1) << len | code;
+    for (;;) {
+      const uint32_t five = x & x >> 1 & x >> 2 & x >> 3 & x >> 4;
+      if (five == 0) {
+        append(code, len);
+        s_.ones = static_cast<uint8_t>(std::countr_one(x));
+        break;
+      }
+      const unsigned at = 31 - static_cast<unsigned>(std::countl_zero(five));  // the first run in the stream
+      append(code >> at, len - at);
+      append(0, 1);
+      len = at;
+      code &= (1u << at) - 1;
+      x = code;
+      if (len == 0) {
+        s_.ones = 0;
+        break;
       }
     }
     end();

@@ -1,6 +1,7 @@
 // DLLDialogBox and DLLDlgProc: the calling program's dialog "DLLDlg" and a
 // dialog procedure that ends a dialog on any command.
 #include <pack32/pack32.h>
+#include <plat/message.h>
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 
@@ -47,7 +48,7 @@ NV_ENTRY int32_t DLLDialogBox(QWidget* owner) {
 }
 
 NV_ENTRY int32_t DLLDlgProc(QWidget* window, uint32_t message, uintptr_t, intptr_t) {
-  if (message != PACK32_WM_COMMAND) return 0;
+  if (message != plat::message::WM_COMMAND) return 0;
   if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(1);
   return 1;
 }

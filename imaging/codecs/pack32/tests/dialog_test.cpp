@@ -1,6 +1,7 @@
 // The dialog entry, headless: the calling program (this test) carries the
 // template "DLLDlg" as a Qt resource.
 #include <pack32/pack32.h>
+#include <plat/message.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
@@ -86,10 +87,10 @@ TEST(DllDialog, ProcedureEndsADialogOnAnyCommand) {
   dialog.open();
   EXPECT_EQ(DLLDlgProc(&dialog, 0x110, 0, 0), 0);  // not a command: the dialog stays
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(DLLDlgProc(&dialog, PACK32_WM_COMMAND, 1234, 0), 1);
+  EXPECT_EQ(DLLDlgProc(&dialog, plat::message::WM_COMMAND, 1234, 0), 1);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), 1);
-  EXPECT_EQ(DLLDlgProc(nullptr, PACK32_WM_COMMAND, 1, 0), 1);
+  EXPECT_EQ(DLLDlgProc(nullptr, plat::message::WM_COMMAND, 1, 0), 1);
 }
 
 }  // namespace

@@ -115,10 +115,10 @@ static_assert(sizeof(RECT2ZMSTR) == 106);
 // box of the ui layer with one button that closes it (under a test script
 // the script answers it).  The library carries no template: without one, or
 // without a Qt application, nothing is shown.  DLLDialogBox returns 1 either
-// way.  DLLDlgProc is a dialog procedure: on PACK32_WM_COMMAND it ends the
-// dialog `window` with result 1 and returns 1; other messages return 0.
+// way.  DLLDlgProc is a dialog procedure: on WM_COMMAND (<plat/message.h>)
+// it ends the dialog `window` with result 1 and returns 1; other messages
+// return 0.
 class QWidget;
-inline constexpr uint32_t PACK32_WM_COMMAND = 0x111;
 
 // Export ordinals: CMPDLL 2, DECDLL 3, RECT2ZMDLL 4, RECT2RTDLL 5,
 // DLLDialogBox 6, DLLDlgProc 7.
