@@ -97,7 +97,10 @@ class Stretcher {
     std::vector<Footprint> columns;
     for (int x = area.left; x < area.right; ++x) columns.push_back(footprint(x - target_.left, sw, dw));
     std::vector<Rgb> colours(static_cast<size_t>(sw));
-    std::vector<int64_t> sum(size_t(sw) * 3);
+    // Grey and 1-bit targets need the luminance only: one channel, not three.
+    const bool grey = dst_.format() == PixelFormat::Mono1 || dst_.format() == PixelFormat::Grey8;
+    const size_t channels = grey ? 1 : 3;
+    std::vector<int64_t> sum(size_t(sw) * channels);
     std::vector<uint32_t> out(size_t(area.width()));
     const int64_t total = int64_t(sw) * sh;
     for (int y = area.top; y < area.bottom; ++y) {
@@ -106,10 +109,15 @@ class Stretcher {
       for (size_t k = 0; k < rows.weights.size(); ++k) {
         reader_.colours(source_.top + rows.first + int(k), source_.left, sw, colours.data());
         int64_t w = rows.weights[k];
-        for (int i = 0; i < sw; ++i) {
-          sum[size_t(i) * 3] += w * colours[size_t(i)].r;
-          sum[size_t(i) * 3 + 1] += w * colours[size_t(i)].g;
-          sum[size_t(i) * 3 + 2] += w * colours[size_t(i)].b;
+        for (size_t i = 0; i < size_t(sw); ++i) {
+          const Rgb& c = colours[i];
+          if (grey) {
+            sum[i] += w * c.luma();
+          } else {
+            sum[i * 3] += w * c.r;
+            sum[i * 3 + 1] += w * c.g;
+            sum[i * 3 + 2] += w * c.b;
+          }
         }
       }
       for (int x = area.left; x < area.right; ++x) {
@@ -117,16 +125,17 @@ class Stretcher {
         int64_t acc[3] = {0, 0, 0};
         for (size_t k = 0; k < f.weights.size(); ++k) {
           size_t i = size_t(f.first) + k;
-          for (int c = 0; c < 3; ++c) acc[c] += f.weights[k] * sum[i * 3 + size_t(c)];
+          for (size_t c = 0; c < channels; ++c) acc[c] += f.weights[k] * sum[i * channels + c];
         }
-        Rgb average{uint8_t((acc[0] + total / 2) / total), uint8_t((acc[1] + total / 2) / total),
-                    uint8_t((acc[2] + total / 2) / total)};
+        auto mean = [&](int64_t v) { return uint8_t((v + total / 2) / total); };
         uint32_t v;
         if (dst_.format() == PixelFormat::Mono1) {
           int threshold = kBayer[y & 7][x & 7] * 4 + 2;
-          v = average.luma() > threshold ? 0u : 1u;
+          v = mean(acc[0]) > threshold ? 0u : 1u;
+        } else if (grey) {
+          v = mean(acc[0]);
         } else {
-          v = detail::valueOf(dst_, average);
+          v = detail::valueOf(dst_, Rgb{mean(acc[0]), mean(acc[1]), mean(acc[2])});
         }
         out[size_t(x - area.left)] = v;
       }
