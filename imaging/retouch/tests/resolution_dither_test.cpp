@@ -194,16 +194,16 @@ TEST(ResolutionDither, AnEarlyExtraMovesTheGroups) {
   std::vector<uint64_t> steps;
   for (uint64_t s = 0; s < 4;) {
     if (!rows.extraPending()) rows.draw(2);
-    steps.push_back(rows.next(s));
+    steps.push_back(rows.next());
     s += steps.back();
   }
   EXPECT_EQ(steps, (std::vector<uint64_t>{2, 1, 1}));
   // Three lines to two (period 2): an odd first draw takes line 0 alone.
   retouch::resolution::ShrinkSteps<float> odd(retouch::resolution::axisScale(3, 2), 3);
   odd.draw(1);
-  EXPECT_EQ(odd.next(0), 1u);
+  EXPECT_EQ(odd.next(), 1u);
   odd.draw(3);
-  EXPECT_EQ(odd.next(1), 2u);
+  EXPECT_EQ(odd.next(), 2u);
 }
 
 // ---- worked conversions ----------------------------------------------------

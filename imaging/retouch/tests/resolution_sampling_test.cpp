@@ -188,6 +188,22 @@ TEST(ResolutionSampling, RefusalsWriteNothing) {
   }
 }
 
+// Far enlargements and reductions, in every type and mode, fill exactly
+// the destination area.
+TEST(ResolutionEntry, ExtremeRatiosStayInsideTheArea) {
+  const Sizes sizes[] = {{1, 1, 70001, 3}, {1, 1, 3, 20001}, {100003, 2, 3, 1}, {2, 30011, 1, 2}};
+  for (uint16_t type = IC_BW; type <= IC_RGB16M; ++type)
+    for (const int32_t mode : {0, 1, 2})
+      for (const auto& sz : sizes) {
+        Image src(type, sz.sw, sz.sh, false, false, 1, 0, 1);
+        fillPattern(src, 3);
+        Image dst(type, sz.dw, sz.dh, true, false, 3, 1, 1);
+        const Image before = dst;
+        ASSERT_EQ(icResolutionConvert(mode, &src.info, &dst.info, nullptr), IC_OK) << type << " mode " << mode;
+        EXPECT_TRUE(sameOutsideArea(before, dst)) << type << " mode " << mode << " " << sz.sw << " -> " << sz.dw;
+      }
+}
+
 TEST(ResolutionEntry, RefusesMismatchesAndRoutesByMode) {
   Image grey(IC_GRAY256, 4, 4), bw(IC_BW, 8, 8);
   const Image before = bw;

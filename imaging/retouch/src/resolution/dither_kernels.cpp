@@ -1,5 +1,5 @@
 // The averaging kernels of BW (mode 1) and RGB8 (every mode but 0).
-#include <bit>
+#include <array>
 
 #include "resolution/dither_shrink.h"
 #include "resolution/kernels.h"
@@ -10,13 +10,31 @@ using namespace retouch::resolution;
 
 namespace {
 
+constexpr std::array<uint8_t, 256> kBitCount = [] {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) t[v] = static_cast<uint8_t>((v & 1) + (v >> 1 & 1) + (v >> 2 & 1) + (v >> 3 & 1) +
+                                                            (v >> 4 & 1) + (v >> 5 & 1) + (v >> 6 & 1) + (v >> 7 & 1));
+  return t;
+}();
+
+// 255 / k held in single precision, the grey of one white pixel among k.
+constexpr std::array<float, 17> kShare = [] {
+  std::array<float, 17> t{};
+  for (int k = 1; k <= 16; ++k) t[k] = static_cast<float>(255.0 / k);
+  return t;
+}();
+
 // White pixels among positions [a, b) of a BW line.
 uint64_t whiteCount(const uint8_t* line, uint64_t a, uint64_t b) {
+  if (b - a <= 8) {  // within two bytes, both of which hold pixels of the run
+    const unsigned off = a & 7, n = static_cast<unsigned>(b - a);
+    const uint8_t* p = line + (a >> 3);
+    const unsigned w = off + n <= 8 ? p[0] << 8 : (p[0] << 8 | p[1]);
+    return kBitCount[(((w << off) & 0xFFFF) >> (16 - n)) & 0xFF];
+  }
   uint64_t first = a >> 3, last = (b - 1) >> 3;
-  if (first == last) return std::popcount(static_cast<unsigned>(line[first] & bitSpan(a & 7, ((b - 1) & 7) + 1)));
-  uint64_t n = std::popcount(static_cast<unsigned>(line[first] & bitSpan(a & 7, 8))) +
-               std::popcount(static_cast<unsigned>(line[last] & bitSpan(0, ((b - 1) & 7) + 1)));
-  for (uint64_t i = first + 1; i < last; ++i) n += std::popcount(static_cast<unsigned>(line[i]));
+  uint64_t n = kBitCount[line[first] & bitSpan(a & 7, 8)] + kBitCount[line[last] & bitSpan(0, ((b - 1) & 7) + 1)];
+  for (uint64_t i = first + 1; i < last; ++i) n += kBitCount[line[i]];
   return n;
 }
 
@@ -31,7 +49,7 @@ struct BWPolicy {
       uint64_t white = 0;
       for (uint64_t r = first; r < first + lines; ++r) white += whiteCount(s[r], sx + x, sx + x + n);
       const uint64_t k = lines * n;
-      const double grey = lines <= 4 && n <= 4 ? white * static_cast<double>(static_cast<float>(255.0 / k))
+      const double grey = lines <= 4 && n <= 4 ? white * static_cast<double>(kShare[k])
                                                : (255.0 / static_cast<double>(k)) * static_cast<double>(white);
       const double v = error * 0.5 + grey;
       if (v > 255) {
@@ -73,7 +91,8 @@ struct RGB8Policy {
           m[2] += (code >> 2) & 1;
         }
       }
-      const float w = static_cast<float>(255.0 / static_cast<double>(lines * n));
+      const uint64_t k = lines * n;
+      const float w = k <= 16 ? kShare[k] : static_cast<float>(255.0 / static_cast<double>(k));
       uint8_t code = 0;
       for (int k = 0; k < 3; ++k) {
         float v = error[k] * 0.5f + static_cast<float>(m[k]) * w;

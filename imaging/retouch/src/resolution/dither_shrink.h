@@ -28,7 +28,7 @@ inline uint32_t drawPeriod(float f) {
 // early, when no extra is pending and the first unused source position
 // matches the drawn offset modulo the period, or when the accumulator
 // reaches 1.0 without an early extra pending; steps are cut at the end of
-// the source.
+// the source.  The position modulo the period is kept as the steps go.
 template <class Acc>
 class ShrinkSteps {
  public:
@@ -39,9 +39,10 @@ class ShrinkSteps {
   void draw(uint32_t d) {
     if (period_) offset_ = d % period_;
   }
-  uint64_t next(uint64_t s) {
+  // The next step from the first unused source position.
+  uint64_t next() {
     uint64_t n = ratio_;
-    if (!early_ && period_ && static_cast<uint32_t>(s) % period_ == offset_) {
+    if (!early_ && period_ && phase_ == offset_) {
       n = ratio_ + 1ull;
       early_ = true;
     }
@@ -52,8 +53,13 @@ class ShrinkSteps {
       else
         n = ratio_ + 1ull;
     }
-    if (s + n >= size_) n = size_ - s;
+    if (pos_ + n >= size_) n = size_ - pos_;
     acc_ = acc_ + frac_;
+    pos_ += n;
+    if (period_) {
+      phase_ += n;
+      if (phase_ >= period_) phase_ = n < period_ ? phase_ - period_ : static_cast<uint32_t>(pos_ % period_);
+    }
     return n;
   }
 
@@ -63,6 +69,8 @@ class ShrinkSteps {
   uint64_t size_;
   uint32_t period_;
   uint32_t offset_ = 0;
+  uint64_t pos_ = 0;
+  uint64_t phase_ = 0;  // pos_ modulo the period
   bool early_ = false;
   Acc acc_ = 0;
 };
@@ -110,7 +118,7 @@ class DitherShrink {
     uint32_t j = 0;
     for (; j < dh && s < sh_; ++j) {
       if (!rows.extraPending() && rows.period()) rows.draw(draws_.next());
-      const uint64_t g = rows.next(s);
+      const uint64_t g = rows.next();
       Diffusion diffusion;
       uint8_t* o = d_[j];
       forEachRun<double>(h_, sw_, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
@@ -131,7 +139,7 @@ class DitherShrink {
     typename Policy::Writer out(o, dx_);
     uint64_t x = 0;
     for (uint32_t t = 0; t < dw_ && x < sw_; ++t) {
-      const uint64_t n = cols.next(x);
+      const uint64_t n = cols.next();
       out.put(diffusion.decide(s_, sx_, first, lines, x, n));
       x += n;
     }
@@ -162,7 +170,7 @@ class DitherShrink {
         d = draws_.next();
         rows.draw(d);
       }
-      const uint64_t g = rows.next(s);
+      const uint64_t g = rows.next();
       shrinkLine(s, g, d, d_[j]);
       s += g;
       progress_.report(j, v_.total, 50);

@@ -47,19 +47,49 @@ inline void interpolate(int a, int b, uint64_t n, Put&& put) {
   for (uint64_t k = 1; k < n; ++k, v += t) put(k, static_cast<int>(v));
 }
 
-// Mean of n values given in order by value(i): small groups in integers,
-// larger ones as the truncated double-precision sum of each value's term.
-template <class Source, class Value>
-inline int meanOf(const Source& in, uint64_t n, Value&& value) {
-  if (n <= 4) {
-    int sum = 0;
-    for (uint64_t i = 0; i < n; ++i) sum += value(i);
-    return sum / static_cast<int>(n);
+// The integer mean of a block of at most 4 x 4 samples, rounded down; each
+// divisor a constant, so that no division instruction is needed.
+inline int smallMean(int sum, uint64_t n) {
+  switch (n) {
+    case 1: return sum;
+    case 2: return sum >> 1;
+    case 3: return sum / 3;
+    case 4: return sum >> 2;
+    case 6: return sum / 6;
+    case 8: return sum >> 3;
+    case 9: return sum / 9;
+    case 12: return sum / 12;
+    case 16: return sum >> 4;
+    default: return sum / static_cast<int>(n);
   }
-  double sum = 0;
-  for (uint64_t i = 0; i < n; ++i) sum += in.term(value(i), n);
-  return static_cast<int>(sum);
 }
+
+// The terms that byte values add to the floating-point mean of n samples,
+// kept for the last few block sizes (a walk alternates between two or
+// three of them).
+template <class Source>
+class TermCache {
+ public:
+  explicit TermCache(const Source& in) : in_(in) {}
+  const double* of(uint64_t n) {
+    for (Entry& e : entries_)
+      if (e.n == n) return e.term;
+    Entry& e = entries_[next_++ % kEntries];
+    e.n = n;
+    for (int v = 0; v < 256; ++v) e.term[v] = in_.term(v, n);
+    return e.term;
+  }
+
+ private:
+  static constexpr unsigned kEntries = 4;
+  struct Entry {
+    uint64_t n = 0;
+    double term[256];
+  };
+  const Source& in_;
+  Entry entries_[kEntries];
+  unsigned next_ = 0;
+};
 
 template <class Source>
 class Weighted {
@@ -83,7 +113,8 @@ class Weighted {
         sw_(src.dwWidth),
         sh_(src.dwHeight),
         dw_(dst.dwWidth),
-        progress_(proc) {}
+        progress_(proc),
+        terms_(in) {}
 
   void run() {
     if (v_.enlarge)
@@ -97,6 +128,31 @@ class Weighted {
  private:
   uint8_t* out(uint64_t row) const { return d_[row] + dx_ * C; }
 
+  // The means of each channel over source lines [first, first + m) and
+  // columns [x, x + k): integers when both sides are at most 4, otherwise
+  // the truncated double-precision sum of each sample's term, row by row
+  // and left to right.
+  void blockMean(uint64_t first, uint64_t m, uint64_t x, uint64_t k, uint8_t* o) {
+    if (m <= 4 && k <= 4) {
+      int sum[C] = {};
+      for (uint64_t r = 0; r < m; ++r) {
+        const uint8_t* line = s_[first + r];
+        for (uint64_t c = 0; c < k; ++c)
+          for (int ch = 0; ch < C; ++ch) sum[ch] += in_.at(line, x + c, ch);
+      }
+      for (int ch = 0; ch < C; ++ch) o[ch] = static_cast<uint8_t>(smallMean(sum[ch], m * k));
+      return;
+    }
+    const double* term = terms_.of(m * k);
+    double sum[C] = {};
+    for (uint64_t r = 0; r < m; ++r) {
+      const uint8_t* line = s_[first + r];
+      for (uint64_t c = 0; c < k; ++c)
+        for (int ch = 0; ch < C; ++ch) sum[ch] += term[in_.at(line, x + c, ch)];
+    }
+    for (int ch = 0; ch < C; ++ch) o[ch] = static_cast<uint8_t>(static_cast<int>(sum[ch]));
+  }
+
   // One source line across a growing width.
   void expandLine(const uint8_t* line, uint8_t* o) const {
     forEachRun<double>(h_, sw_, [&](uint32_t e, uint64_t p, uint64_t n, bool end) {
@@ -109,11 +165,8 @@ class Weighted {
   }
 
   // One source line across a shrinking width: the mean of each group.
-  void reduceLine(const uint8_t* line, uint8_t* o) const {
-    forEachGroup<double>(h_, sw_, [&](uint32_t t, uint64_t first, uint64_t n) {
-      for (int ch = 0; ch < C; ++ch)
-        o[t * C + ch] = static_cast<uint8_t>(meanOf(in_, n, [&](uint64_t i) { return in_.at(line, first + i, ch); }));
-    });
+  void reduceLine(uint64_t r, uint8_t* o) {
+    forEachGroup<double>(h_, sw_, [&](uint32_t t, uint64_t x, uint64_t n) { blockMean(r, 1, x, n, o + t * C); });
   }
 
   // A destination line whose values sit at the starts of the runs of a
@@ -139,7 +192,7 @@ class Weighted {
       if (h_.enlarge)
         expandLine(s_[r], out(i));
       else
-        reduceLine(s_[r], out(i));
+        reduceLine(r, out(i));
     });
     const uint64_t bytes = (h_.enlarge ? h_.total : dw_) * C;
     RowSteps steps(v_);
@@ -171,11 +224,8 @@ class Weighted {
     const uint64_t dh = v_.total;
     forEachGroup<float>(v_, sh_, [&](uint32_t i, uint64_t first, uint64_t m) {
       uint8_t* o = out(i);
-      forEachRun<double>(h_, sw_, [&](uint32_t e, uint64_t p, uint64_t, bool) {
-        for (int ch = 0; ch < C; ++ch)
-          o[p * C + ch] =
-              static_cast<uint8_t>(meanOf(in_, m, [&](uint64_t r) { return in_.at(s_[first + r], e, ch); }));
-      });
+      forEachRun<double>(h_, sw_,
+                         [&](uint32_t e, uint64_t p, uint64_t, bool) { blockMean(first, m, e, 1, o + p * C); });
       progress_.report(i, 2 * dh, 50);
       rows = i + 1;
     });
@@ -185,30 +235,11 @@ class Weighted {
     }
   }
 
-  // Both axes reduced: each pixel is the mean of its block, in integers up
-  // to 4 x 4 and otherwise as the double-precision sum of the pixels' terms,
-  // row by row.
+  // Both axes reduced: each pixel is the mean of its block.
   void blockMeans() {
     forEachGroup<float>(v_, sh_, [&](uint32_t i, uint64_t first, uint64_t m) {
       uint8_t* o = out(i);
-      forEachGroup<double>(h_, sw_, [&](uint32_t t, uint64_t x, uint64_t k) {
-        for (int ch = 0; ch < C; ++ch) {
-          int value;
-          if (m <= 4 && k <= 4) {
-            int sum = 0;
-            for (uint64_t r = 0; r < m; ++r)
-              for (uint64_t c = 0; c < k; ++c) sum += in_.at(s_[first + r], x + c, ch);
-            value = sum / static_cast<int>(m * k);
-          } else {
-            double sum = 0;
-            const uint64_t n = m * k;
-            for (uint64_t r = 0; r < m; ++r)
-              for (uint64_t c = 0; c < k; ++c) sum += in_.term(in_.at(s_[first + r], x + c, ch), n);
-            value = static_cast<int>(sum);
-          }
-          o[t * C + ch] = static_cast<uint8_t>(value);
-        }
-      });
+      forEachGroup<double>(h_, sw_, [&](uint32_t t, uint64_t x, uint64_t k) { blockMean(first, m, x, k, o + t * C); });
       progress_.report(i, v_.total, 50);
     });
   }
@@ -220,6 +251,7 @@ class Weighted {
   uint64_t dx_;
   uint32_t sw_, sh_, dw_;
   Reporter progress_;
+  TermCache<Source> terms_;
 };
 
 // Grey levels, one byte a pixel.
