@@ -42,16 +42,6 @@ Size target(const Conversion& c) {
   return {static_cast<uint32_t>(std::lround(128.0 * s.w / s.h)), 128};
 }
 
-uint32_t bitsPerPixel(uint16_t type) {
-  switch (type) {
-    case IC_BW: return 1;
-    case IC_GRAY256:
-    case IC_RGB256: return 8;
-    case IC_RGB16M: return 24;
-    default: return 4;
-  }
-}
-
 // An image buffer of one type, top-down, lines padded to four bytes.
 struct Area {
   std::vector<uint8_t> bits;
@@ -61,7 +51,7 @@ struct Area {
     info.wBGROrder = 1;
     info.dwWidth = s.w;
     info.dwHeight = s.h;
-    info.dwBytesPerLine = (s.w * bitsPerPixel(type) + 31) / 32 * 4;
+    info.dwBytesPerLine = (icCalculateBytesOf1Line(type, s.w) + 3) / 4 * 4;
     info.dwLines = s.h;
     bits.assign(static_cast<size_t>(info.dwBytesPerLine) * s.h, 0);
     info.lpBits = bits.data();
@@ -85,7 +75,7 @@ std::unique_ptr<Area> makePage(uint16_t type, Size s) {
     for (uint32_t y = 0; y < s.h; ++y)
       for (uint32_t x = 0; x < s.w; ++x) {
         const uint8_t g = p.row(int(y))[x];
-        if (bitsPerPixel(type) == 8)
+        if (type == IC_GRAY256 || type == IC_RGB256)
           a->bits[y * bpl + x] = g;
         else if (type == IC_RGB8)  // eight colours from three thresholds
           a->bits[y * bpl + x / 2] |= static_cast<uint8_t>(((g > 64) | (g > 128) << 1 | (g > 192) << 2) << (x & 1 ? 0 : 4));

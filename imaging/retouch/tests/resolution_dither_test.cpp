@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "resolution/dither_shrink.h"
-#include "resolution/draws.h"
 #include "resolution/kernels.h"
 #include "resolution_support.h"
 
 using namespace restest;
-using retouch::resolution::Draws;
 
 namespace {
 
@@ -88,10 +86,11 @@ struct Diffuser {
   }
 };
 
-std::vector<std::vector<uint32_t>> ditherReference(const Image& src, uint32_t dw, uint32_t dh, uint32_t seed) {
+// The draws come from a generator seeded the way the kernels seed theirs.
+std::vector<std::vector<uint32_t>> ditherReference(const Image& src, uint32_t dw, uint32_t dh) {
   const bool bw = src.info.wImgType == IC_BW;
   const uint32_t sw = src.info.dwWidth, sh = src.info.dwHeight;
-  Draws draws(seed);
+  retouch::CallRandom draws;
   std::vector<std::vector<uint32_t>> out(dh, std::vector<uint32_t>(dw));
   const auto cmap = columnMap(sw, dw), rmap = rowMap(sh, dh);
   auto shrinkLine = [&](uint32_t first, uint32_t lines, uint32_t d) {
@@ -156,7 +155,7 @@ TEST(ResolutionDither, EveryVariantMatchesThePlainLoop) {
         Image dst(type, sz.dw, sz.dh, o.dstBottomUp, false, 1, 2, 3, 0x96);
         const Image before = dst;
         ASSERT_EQ(icResolutionConvert(1, &src.info, &dst.info, nullptr), IC_OK);
-        const auto want = ditherReference(src, sz.dw, sz.dh, seed);
+        const auto want = ditherReference(src, sz.dw, sz.dh);
         bool same = true;
         for (uint32_t i = 0; i < sz.dh; ++i)
           for (uint32_t j = 0; j < sz.dw; ++j) same = same && dst.get(j, i) == want[i][j];

@@ -215,6 +215,18 @@ TEST(ResolutionEntry, RefusesMismatchesAndRoutesByMode) {
   EXPECT_EQ(icResolutionConvert(0, &grey.info, nullptr, nullptr), IC_REFUSED);
   EXPECT_EQ(bw.bits, before.bits);
 
+  // Areas that run past their lines or past a bottom-up buffer's lines.
+  Image src(IC_RGB16M, 4, 4), wide(IC_RGB16M, 8, 8), deep(IC_RGB16M, 8, 8, true);
+  const Image wideBefore = wide, deepBefore = deep;
+  wide.info.dwWidth = wide.info.dwBytesPerLine;  // three bytes a pixel: beyond the line
+  deep.info.dwHeight = deep.info.dwLines + 1;
+  for (const int32_t mode : {0, 1}) {
+    EXPECT_EQ(icResolutionConvert(mode, &src.info, &wide.info, nullptr), IC_REFUSED);
+    EXPECT_EQ(icResolutionConvert(mode, &src.info, &deep.info, nullptr), IC_REFUSED);
+  }
+  EXPECT_EQ(wide.bits, wideBefore.bits);
+  EXPECT_EQ(deep.bits, deepBefore.bits);
+
   // BW: mode 0, 1 and every other value (7, -1, a 32-bit value whose low
   // 16 bits are 2) pick their own kernels.
   Image page(IC_BW, 30, 20);

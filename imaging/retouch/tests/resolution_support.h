@@ -15,15 +15,7 @@
 
 namespace restest {
 
-inline uint32_t bitsPerPixel(uint16_t type) {
-  switch (type) {
-    case IC_BW: return 1;
-    case IC_GRAY256:
-    case IC_RGB256: return 8;
-    case IC_RGB16M: return 24;
-    default: return 4;
-  }
-}
+using retouch::bitsPerPixel;
 
 // An image buffer with an area inside it, a margin of foreign pixels around
 // the area, and some padding at the end of every line.

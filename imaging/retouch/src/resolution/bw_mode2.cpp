@@ -6,10 +6,11 @@
 #include <algorithm>
 
 #include "resolution/kernels.h"
-#include "resolution/pixels.h"
+#include "resolution/runs.h"
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
 
+using namespace retouch;
 using namespace retouch::resolution;
 
 namespace {
@@ -22,7 +23,7 @@ class ColumnValues {
       : s_(s), sx_(sx), first_(first), lines_(lines), width_(width) {}
   bool white(uint64_t c) const {
     for (uint64_t r = first_; r < first_ + lines_; ++r)
-      if (!bitAt(s_[r], sx_ + c)) return false;
+      if (!getBit(s_[r], sx_ + c)) return false;
     return true;
   }
   // The first column from c on whose value is not the given colour, or the
@@ -57,18 +58,10 @@ class ColumnValues {
   uint64_t sx_, first_, lines_, width_;
 };
 
-class StrokeKeeping {
+class StrokeKeeping : Frame {
  public:
   StrokeKeeping(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc)
-      : h_(axisScale(src.dwWidth, dst.dwWidth)),
-        v_(axisScale(src.dwHeight, dst.dwHeight)),
-        s_(src),
-        d_(dst),
-        sx_(src.dwX),
-        dx_(dst.dwX),
-        sw_(src.dwWidth),
-        sh_(src.dwHeight),
-        dw_(dst.dwWidth),
+      : Frame(src, dst),
         ratio_(static_cast<float>(static_cast<double>(dst.dwWidth) / src.dwWidth)),
         progress_(proc) {}
 
@@ -181,10 +174,6 @@ class StrokeKeeping {
     }
   }
 
-  AxisScale h_, v_;
-  Lines s_, d_;
-  uint64_t sx_, dx_;
-  uint32_t sw_, sh_, dw_;
   float ratio_;
   Reporter progress_;
 };

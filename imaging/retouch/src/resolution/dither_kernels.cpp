@@ -3,9 +3,10 @@
 
 #include "resolution/dither_shrink.h"
 #include "resolution/kernels.h"
-#include "resolution/pixels.h"
+#include "resolution/runs.h"
 #include "resolution/sampling.h"
 
+using namespace retouch;
 using namespace retouch::resolution;
 
 namespace {
@@ -85,7 +86,7 @@ struct RGB8Policy {
       for (uint64_t r = first; r < first + lines; ++r) {
         const uint8_t* l = s[r];
         for (uint64_t c = sx + x; c < sx + x + n; ++c) {
-          const uint8_t code = nibbleAt(l, c);
+          const uint8_t code = getNibble(l, c);
           m[0] += code & 1;
           m[1] += (code >> 1) & 1;
           m[2] += (code >> 2) & 1;
@@ -111,6 +112,7 @@ struct RGB8Policy {
     uint8_t* line;
     uint64_t x;
     void put(uint8_t code) { putNibble(line, x++, code); }
+    void finish() {}
   };
   static void fill(uint8_t* line, uint64_t a, uint64_t b, uint8_t code) { fillNibbles(line, a, b, code); }
   static void copy(const uint8_t* from, uint8_t* to, uint64_t a, uint64_t b) { copyNibbles(from, to, a, b); }
@@ -119,7 +121,7 @@ struct RGB8Policy {
 template <class Policy, class Pixels>
 uint8_t run(const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress, uint16_t type) {
   if (!acceptable(*src, *dst, type)) return IC_REFUSED;
-  Draws draws = Draws::forCall();
+  CallRandom draws;
   if (src->dwWidth <= dst->dwWidth && src->dwHeight <= dst->dwHeight)
     sample<Pixels>(*src, *dst, progress);
   else

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "resolution/draws.h"
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
 
@@ -80,18 +79,10 @@ class ShrinkSteps {
 // of successive pixels, and the progress scale of the first pass of a
 // horizontal reduction with vertical enlargement.
 template <class Policy>
-class DitherShrink {
+class DitherShrink : Frame {
  public:
-  DitherShrink(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, Draws& draws)
-      : h_(axisScale(src.dwWidth, dst.dwWidth)),
-        v_(axisScale(src.dwHeight, dst.dwHeight)),
-        s_(src),
-        d_(dst),
-        sx_(src.dwX),
-        dx_(dst.dwX),
-        sw_(src.dwWidth),
-        sh_(src.dwHeight),
-        dw_(dst.dwWidth),
+  DitherShrink(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, CallRandom& draws)
+      : Frame(src, dst),
         progress_(proc),
         draws_(draws) {}
 
@@ -143,6 +134,7 @@ class DitherShrink {
       out.put(diffusion.decide(s_, sx_, first, lines, x, n));
       x += n;
     }
+    out.finish();
   }
 
   // Width shrinks, height grows or stays: each source line is shrunk into
@@ -177,12 +169,8 @@ class DitherShrink {
     }
   }
 
-  AxisScale h_, v_;
-  Lines s_, d_;
-  uint64_t sx_, dx_;
-  uint32_t sw_, sh_, dw_;
   Reporter progress_;
-  Draws& draws_;
+  CallRandom& draws_;
 };
 
 }  // namespace retouch::resolution

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "resolution/pixels.h"
+#include "resolution/runs.h"
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
 
@@ -67,7 +67,7 @@ struct NibblePixels {
   NibblePixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
-      const uint8_t v = nibbleAt(s, sx + e);
+      const uint8_t v = getNibble(s, sx + e);
       if (n == 1)
         putNibble(d, dx + p, v);
       else
@@ -75,7 +75,7 @@ struct NibblePixels {
     });
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { putNibble(d, dx + t, nibbleAt(s, sx + first)); });
+    forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { putNibble(d, dx + t, getNibble(s, sx + first)); });
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyNibbles(from, to, dx, dx + width); }
 };
@@ -86,10 +86,10 @@ struct BitPixels {
   uint64_t sx, dx;
   BitPixels(const IC_MEMINFO& s, const IC_MEMINFO& d) : sx(s.dwX), dx(d.dwX) {}
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    bool colour = bitAt(s, sx);
+    bool colour = getBit(s, sx);
     uint64_t a = 0, b = 0;
     forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
-      const bool c = bitAt(s, sx + e);
+      const bool c = getBit(s, sx + e);
       if (c != colour) {
         fillBits(d, dx + a, dx + b, colour);
         colour = c;
@@ -101,7 +101,8 @@ struct BitPixels {
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     BitWriter out(d, dx);
-    forEachGroup<double>(h, sw, [&](uint32_t, uint64_t first, uint64_t) { out.put(bitAt(s, sx + first)); });
+    forEachGroup<double>(h, sw, [&](uint32_t, uint64_t first, uint64_t) { out.put(getBit(s, sx + first)); });
+    out.finish();
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyBits(from, to, dx, dx + width); }
 };
@@ -121,7 +122,7 @@ void sample(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc) {
   const Pixels px(src, dst);
   const AxisScale h = axisScale(src.dwWidth, dst.dwWidth);
   const AxisScale v = axisScale(src.dwHeight, dst.dwHeight);
-  const Lines s(src), d(dst);
+  const Lines s = linesOf(src), d = linesOf(dst);
   const uint32_t sw = src.dwWidth;
   Reporter progress(proc);
   auto convert = [&](uint64_t r, uint64_t i) { sampleLine(px, h, sw, s[r], d[i]); };

@@ -2,6 +2,7 @@
 #include "resolution/kernels.h"
 #include "resolution/sampling.h"
 
+using namespace retouch;
 using namespace retouch::resolution;
 
 namespace {

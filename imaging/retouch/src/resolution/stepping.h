@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "area.h"
+#include "pixels.h"
 
 namespace retouch::resolution {
 
@@ -101,34 +102,48 @@ inline void forEachGroup(const AxisScale& a, uint32_t sourceSize, F&& f) {
 // step = trunc(count / total * scale + 0.5) + offset.
 class Reporter {
  public:
-  explicit Reporter(IcProgressProc proc) : proc_(proc) {}
+  explicit Reporter(IcProgressProc proc) : progress_(proc, 1), on_(proc != nullptr) {}
   void report(uint64_t count, uint64_t total, float scale, uint32_t offset = 0) {
-    if (!proc_) return;
+    if (!on_) return;
     const double value = static_cast<double>(count) / static_cast<double>(total) * scale + 0.5;
-    const uint32_t step = static_cast<uint32_t>(value) + offset;
-    if (step > last_) {
-      last_ = step;
-      proc_(static_cast<int32_t>(step), 50);
-    }
+    progress_.report(static_cast<uint32_t>(value) + offset);
   }
 
  private:
-  IcProgressProc proc_;
-  uint32_t last_ = 0;
+  Progress progress_;
+  bool on_;
 };
 
-// The lines of an area: the address of its first line and the signed stride.
-struct Lines {
-  uint8_t* first;
-  int64_t stride;
-  explicit Lines(const IC_MEMINFO& a) : first(lineStart(a, 0)), stride(lineStep(a)) {}
-  uint8_t* operator[](uint64_t r) const { return first + static_cast<int64_t>(r) * stride; }
-};
-
-// True when both areas are of the kernel's type and have pixels to work on.
-inline bool acceptable(const IC_MEMINFO& src, const IC_MEMINFO& dst, uint16_t type) {
-  return src.wImgType == type && dst.wImgType == type && src.dwWidth && src.dwHeight && dst.dwWidth &&
-         dst.dwHeight;
+// True when both areas are of the kernel's type, have pixels to work on and
+// lie inside their buffers as far as their descriptors tell.
+inline bool acceptable(const IC_MEMINFO& src, const IC_MEMINFO& dst, uint16_t srcType, uint16_t dstType) {
+  return src.wImgType == srcType && dst.wImgType == dstType && src.dwWidth && src.dwHeight && dst.dwWidth &&
+         dst.dwHeight && areaFits(&src) && areaFits(&dst);
 }
+inline bool acceptable(const IC_MEMINFO& src, const IC_MEMINFO& dst, uint16_t type) {
+  return acceptable(src, dst, type, type);
+}
+
+// What every kernel knows of a call: the scale of both axes, the lines and
+// first pixels of both areas, and their sizes.  The kernels' classes build
+// on it.
+class Frame {
+ protected:
+  Frame(const IC_MEMINFO& src, const IC_MEMINFO& dst)
+      : h_(axisScale(src.dwWidth, dst.dwWidth)),
+        v_(axisScale(src.dwHeight, dst.dwHeight)),
+        s_(linesOf(src)),
+        d_(linesOf(dst)),
+        sx_(src.dwX),
+        dx_(dst.dwX),
+        sw_(src.dwWidth),
+        sh_(src.dwHeight),
+        dw_(dst.dwWidth) {}
+
+  AxisScale h_, v_;
+  Lines s_, d_;
+  uint64_t sx_, dx_;
+  uint32_t sw_, sh_, dw_;
+};
 
 }  // namespace retouch::resolution

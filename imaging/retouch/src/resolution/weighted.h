@@ -92,7 +92,7 @@ class TermCache {
 };
 
 template <class Source>
-class Weighted {
+class Weighted : Frame {
  public:
   static constexpr int C = Source::kChannels;
 
@@ -103,16 +103,9 @@ class Weighted {
 
   Weighted(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, const Source& in,
            Pass2Count count = Pass2Count::Filled)
-      : in_(in),
+      : Frame(src, dst),
+        in_(in),
         count_(count),
-        h_(axisScale(src.dwWidth, dst.dwWidth)),
-        v_(axisScale(src.dwHeight, dst.dwHeight)),
-        s_(src),
-        d_(dst),
-        dx_(dst.dwX),
-        sw_(src.dwWidth),
-        sh_(src.dwHeight),
-        dw_(dst.dwWidth),
         progress_(proc),
         terms_(in) {}
 
@@ -246,10 +239,6 @@ class Weighted {
 
   const Source& in_;
   Pass2Count count_;
-  AxisScale h_, v_;
-  Lines s_, d_;
-  uint64_t dx_;
-  uint32_t sw_, sh_, dw_;
   Reporter progress_;
   TermCache<Source> terms_;
 };

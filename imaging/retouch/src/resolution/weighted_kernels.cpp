@@ -1,9 +1,10 @@
 // The weighted kernels of GRAY256 and RGB16M, and the conversion of a BW
 // area into grey levels at another size.
 #include "resolution/kernels.h"
-#include "resolution/pixels.h"
+#include "resolution/runs.h"
 #include "resolution/weighted.h"
 
+using namespace retouch;
 using namespace retouch::resolution;
 
 namespace {
@@ -13,7 +14,7 @@ struct BitGreySource {
   static constexpr int kChannels = 1;
   uint64_t sx;
   int level[2];
-  int at(const uint8_t* line, uint64_t c, int) const { return level[bitAt(line, sx + c)]; }
+  int at(const uint8_t* line, uint64_t c, int) const { return level[getBit(line, sx + c)]; }
   // The term of a pixel is its level / n held in single precision.
   double term(int v, uint64_t n) const { return static_cast<float>(v / static_cast<double>(n)); }
 };
@@ -42,9 +43,7 @@ uint8_t icResolutionConvert16MRGBMode1(const IC_MEMINFO* src, const IC_MEMINFO* 
 
 uint8_t retouch::resolution::scaleBWToGrey(const IC_PALINFO* palette, const IC_MEMINFO* src, const IC_MEMINFO* dst,
                                            IcProgressProc progress) {
-  if (src->wImgType != IC_BW || dst->wImgType != IC_GRAY256 || !src->dwWidth || !src->dwHeight || !dst->dwWidth ||
-      !dst->dwHeight)
-    return IC_REFUSED;
+  if (!acceptable(*src, *dst, IC_BW, IC_GRAY256)) return IC_REFUSED;
   const BitGreySource in{src->dwX, {greyLevel(palette->aEntry[0]), greyLevel(palette->aEntry[1])}};
   Weighted<BitGreySource>(*src, *dst, progress, in).run();
   return IC_OK;

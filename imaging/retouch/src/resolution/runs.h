@@ -1,11 +1,14 @@
 #pragma once
-// Reading and writing packed pixels of one line: single bits (1 white, the
-// leftmost pixel in bit 7) and nibbles (even x in the high nibble).  Every
-// write changes only the bits or nibbles it names, so that areas which share
-// a byte with pixels outside them leave those pixels alone.  Positions are
-// absolute pixel indices within the line (the area's dwX included).
+// Runs of packed pixels in one line: filling and copying single bits (1
+// white, the leftmost pixel in bit 7) and nibbles (even x in the high
+// nibble).  Every write changes only the bits or nibbles it names, so that
+// areas which share a byte with pixels outside them leave those pixels
+// alone.  Positions are absolute pixel indices within the line (the area's
+// dwX included).
 #include <cstdint>
 #include <cstring>
+
+#include "pixels.h"
 
 namespace retouch::resolution {
 
@@ -21,13 +24,6 @@ inline void fillBytes(uint8_t* d, uint8_t v, uint64_t n) {
 }
 
 // ---- single bits -------------------------------------------------------
-
-inline bool bitAt(const uint8_t* line, uint64_t x) { return (line[x >> 3] >> (7 - (x & 7))) & 1; }
-
-inline void putBit(uint8_t* line, uint64_t x, bool white) {
-  const uint8_t m = static_cast<uint8_t>(0x80 >> (x & 7));
-  line[x >> 3] = white ? (line[x >> 3] | m) : (line[x >> 3] & ~m);
-}
 
 // Mask of the bits of a byte from bit position a to b - 1 (0 is bit 7).
 inline uint8_t bitSpan(unsigned a, unsigned b) { return static_cast<uint8_t>((0xFF >> a) & ~(0xFF >> b)); }
@@ -63,43 +59,7 @@ inline void copyBits(const uint8_t* from, uint8_t* to, uint64_t a, uint64_t b) {
   to[last] = static_cast<uint8_t>((to[last] & ~tail) | (from[last] & tail));
 }
 
-// Writes successive pixels from position x on, a byte at a time.
-class BitWriter {
- public:
-  BitWriter(uint8_t* line, uint64_t x) : p_(line + (x >> 3)), bit_(7 - static_cast<int>(x & 7)) {}
-  ~BitWriter() { flush(); }
-  void put(bool white) {
-    const uint8_t m = static_cast<uint8_t>(1u << bit_);
-    mask_ |= m;
-    if (white) value_ |= m;
-    if (--bit_ < 0) {
-      *p_ = mask_ == 0xFF ? value_ : static_cast<uint8_t>((*p_ & ~mask_) | value_);
-      ++p_;
-      bit_ = 7;
-      mask_ = value_ = 0;
-    }
-  }
-  void flush() {
-    if (mask_) *p_ = static_cast<uint8_t>((*p_ & ~mask_) | value_);
-    mask_ = value_ = 0;
-  }
-
- private:
-  uint8_t* p_;
-  int bit_;
-  uint8_t mask_ = 0, value_ = 0;
-};
-
 // ---- nibbles -----------------------------------------------------------
-
-inline uint8_t nibbleAt(const uint8_t* line, uint64_t x) {
-  return (x & 1) ? (line[x >> 1] & 0x0F) : (line[x >> 1] >> 4);
-}
-
-inline void putNibble(uint8_t* line, uint64_t x, uint8_t v) {
-  uint8_t& b = line[x >> 1];
-  b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | v) : static_cast<uint8_t>((b & 0x0F) | (v << 4));
-}
 
 // Sets pixels [a, b) of a line to the 4-bit value v.
 inline void fillNibbles(uint8_t* line, uint64_t a, uint64_t b, uint8_t v) {
@@ -115,7 +75,7 @@ inline void fillNibbles(uint8_t* line, uint64_t a, uint64_t b, uint8_t v) {
 inline void copyNibbles(const uint8_t* from, uint8_t* to, uint64_t a, uint64_t b) {
   if (a >= b) return;
   if (a & 1) {
-    putNibble(to, a, from[a >> 1] & 0x0F);
+    putNibble(to, a, from[a >> 1] & 0x0Fu);
     ++a;
   }
   const uint64_t whole = (b - a) / 2;
