@@ -6,7 +6,8 @@ add_library(retouch_resolution OBJECT
   ${_res}/sampling_kernels.cpp
   ${_res}/weighted_kernels.cpp
   ${_res}/dither_kernels.cpp
-  ${_res}/bw_mode2.cpp)
+  ${_res}/bw_mode2.cpp
+  ${_res}/draws.cpp)
 target_include_directories(retouch_resolution PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(retouch_resolution PRIVATE PlatCore)

@@ -90,7 +90,7 @@ struct Diffuser {
 std::vector<std::vector<uint32_t>> ditherReference(const Image& src, uint32_t dw, uint32_t dh) {
   const bool bw = src.info.wImgType == IC_BW;
   const uint32_t sw = src.info.dwWidth, sh = src.info.dwHeight;
-  retouch::CallRandom draws;
+  retouch::resolution::Draws draws = retouch::resolution::Draws::forCall();
   std::vector<std::vector<uint32_t>> out(dh, std::vector<uint32_t>(dw));
   const auto cmap = columnMap(sw, dw), rmap = rowMap(sh, dh);
   auto shrinkLine = [&](uint32_t first, uint32_t lines, uint32_t d) {

@@ -112,7 +112,7 @@ struct RGB8Policy {
     uint8_t* line;
     uint64_t x;
     void put(uint8_t code) { putNibble(line, x++, code); }
-    void finish() {}
+    void flush() {}
   };
   static void fill(uint8_t* line, uint64_t a, uint64_t b, uint8_t code) { fillNibbles(line, a, b, code); }
   static void copy(const uint8_t* from, uint8_t* to, uint64_t a, uint64_t b) { copyNibbles(from, to, a, b); }
@@ -121,7 +121,7 @@ struct RGB8Policy {
 template <class Policy, class Pixels>
 uint8_t run(const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress, uint16_t type) {
   if (!acceptable(*src, *dst, type)) return IC_REFUSED;
-  CallRandom draws;
+  Draws draws = Draws::forCall();
   if (src->dwWidth <= dst->dwWidth && src->dwHeight <= dst->dwHeight)
     sample<Pixels>(*src, *dst, progress);
   else

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "resolution/draws.h"
 #include "resolution/rows.h"
 #include "resolution/stepping.h"
 
@@ -81,7 +82,7 @@ class ShrinkSteps {
 template <class Policy>
 class DitherShrink : Frame {
  public:
-  DitherShrink(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, CallRandom& draws)
+  DitherShrink(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, Draws& draws)
       : Frame(src, dst),
         progress_(proc),
         draws_(draws) {}
@@ -134,7 +135,7 @@ class DitherShrink : Frame {
       out.put(diffusion.decide(s_, sx_, first, lines, x, n));
       x += n;
     }
-    out.finish();
+    out.flush();
   }
 
   // Width shrinks, height grows or stays: each source line is shrunk into
@@ -170,7 +171,7 @@ class DitherShrink : Frame {
   }
 
   Reporter progress_;
-  CallRandom& draws_;
+  Draws& draws_;
 };
 
 }  // namespace retouch::resolution

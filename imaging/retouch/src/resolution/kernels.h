@@ -25,8 +25,7 @@ uint8_t icResolutionConvert16MRGBMode1(const IC_MEMINFO* src, const IC_MEMINFO* 
 
 // Black-and-white and eight colours where an axis shrinks: block means turned
 // back into pixels by error diffusion along the line, the extra line or column
-// of a fractional ratio placed by a random draw (reproducible through
-// NORVALENT_RETOUCH_SEED).
+// of a fractional ratio placed by a random draw (see draws.h).
 uint8_t icResolutionConvertBWMode1(const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress);
 uint8_t icResolutionConvert8RGBMode1(const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress);
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pixels.h"
+#include "../pixels.h"  // the library's pixel access (not resolution/pixels.h)
 
 namespace retouch::resolution {
 

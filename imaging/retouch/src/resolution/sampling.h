@@ -102,7 +102,7 @@ struct BitPixels {
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     BitWriter out(d, dx);
     forEachGroup<double>(h, sw, [&](uint32_t, uint64_t first, uint64_t) { out.put(getBit(s, sx + first)); });
-    out.finish();
+    out.flush();
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyBits(from, to, dx, dx + width); }
 };

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "area.h"
-#include "pixels.h"
+#include "../pixels.h"  // the library's pixel access (not resolution/pixels.h)
 
 namespace retouch::resolution {
 
