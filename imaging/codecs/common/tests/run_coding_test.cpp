@@ -55,10 +55,19 @@ TEST(RunCoding, AllWhiteLineIsOneV0AgainstAWhiteLine) {
 }
 
 // Every line of a page coded in one and two dimensions and decoded back.
+// 60 lines of a text page cut to the width (the generator wants room).
+testkit::Page textPiece(int width, int height) {
+  testkit::Page big = testkit::textPage(testkit::kA4Fine, 3);
+  testkit::Page piece = testkit::blankPage(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) piece.setBlack(x, y, big.black(x % 1728, y + 200));
+  return piece;
+}
+
 TEST(RunCoding, PagesRoundTripInBothDimensions) {
   for (int width : {1, 9, 64, 1728, 2050}) {
     for (const testkit::Page& page :
-         {testkit::textPage({width, 60}, 3), testkit::halftonePage({width, 40}, 4),
+         {textPiece(width, 60), testkit::halftonePage({width, 40}, 4),
           testkit::noisePage({width, 30}, 5, 0.3)}) {
       std::vector<uint16_t> above(listEntries(uint32_t(width)));
       whiteChanges(above.data(), uint32_t(width));

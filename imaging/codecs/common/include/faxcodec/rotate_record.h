@@ -18,9 +18,11 @@ struct RAW2ROTATESTR {
   uint16_t RotateWidth;     // 90 degrees: pixels of each source line to turn, a multiple of 8
 };
 #pragma pack(pop)
+// Each pointer adds sizeof(void*) - 4 bytes to the offsets of a 32-bit layout.
 static_assert(offsetof(RAW2ROTATESTR, Angle) == 2);
 static_assert(offsetof(RAW2ROTATESTR, lpSrcBuff) == 4);
-static_assert(offsetof(RAW2ROTATESTR, PitchSrcBuff) == 4 + sizeof(void*));
-static_assert(offsetof(RAW2ROTATESTR, lpDstBuff) == 8 + sizeof(void*));
-static_assert(offsetof(RAW2ROTATESTR, PitchDstBuff) == 8 + 2 * sizeof(void*));
-static_assert(sizeof(RAW2ROTATESTR) == 12 + 2 * sizeof(void*));
+static_assert(offsetof(RAW2ROTATESTR, PitchSrcBuff) == 8 + (sizeof(void*) - 4));
+static_assert(offsetof(RAW2ROTATESTR, lpDstBuff) == 12 + (sizeof(void*) - 4));
+static_assert(offsetof(RAW2ROTATESTR, PitchDstBuff) == 16 + 2 * (sizeof(void*) - 4));
+static_assert(offsetof(RAW2ROTATESTR, RotateWidth) == 18 + 2 * (sizeof(void*) - 4));
+static_assert(sizeof(RAW2ROTATESTR) == 20 + 2 * (sizeof(void*) - 4));
