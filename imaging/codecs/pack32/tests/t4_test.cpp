@@ -216,6 +216,35 @@ TEST(T4Coding, EndsEarlyOnRequest) {
   }
 }
 
+// A decoder that ran out of coded bytes inside a line and is given new
+// room instead drops that line and goes on with the next one.
+TEST(T4Decoding, OtherContinueCodeDropsTheLine) {
+  Page page = whitePage(16, 3);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 2; x < 9; ++x) page.setBlack(x, y);
+  Encoded e = encodePage(page, {PACK32_MH_MSB, 2, 0}, kWhole, Schedule{{1}});
+  ASSERT_EQ(e.status, CODEC_DONE);
+  // The first line takes 18 bits, the second 25: five bytes end inside the
+  // runs of the second.
+  Bytes first(e.bytes.begin(), e.bytes.begin() + 5), rest(e.bytes.begin() + 5, e.bytes.end());
+  alignas(2) uint8_t block1[2] = {}, block2[4] = {};
+  PACK32STR rec = startRecord({PACK32_MH_MSB, 2, 0}, 16, first.data(), 5, block1, 1, 0);
+  EXPECT_EQ(DECDLL(&rec), CODEC_OUTPUT_FULL);  // the first line
+  rec.lpIBuff = block2;
+  rec.HeightIBuff = 2;
+  EXPECT_EQ(DECDLL(&rec), CODEC_MORE_INPUT);  // inside the second line
+  rec.lpIBuff = block2;
+  rec.Command = CODEC_OUTPUT_FULL;            // new room instead of coded bytes
+  EXPECT_EQ(DECDLL(&rec), CODEC_MORE_INPUT);
+  rec.lpCBuff = rest.data();
+  rec.szCBuff = static_cast<uint32_t>(rest.size());
+  EXPECT_EQ(DECDLL(&rec), CODEC_DONE);
+  EXPECT_EQ(rec.PageLines, 2);  // the first and the third line
+  EXPECT_EQ(rec.Error, 0u);
+  EXPECT_EQ(block2[0], 0x3F);   // the third line: pixels 2 to 8
+  EXPECT_EQ(block2[1], 0x80);
+}
+
 // Damaged data: bad lines are counted and decoding goes on as each coding
 // allows; MMR stops.  Width 16 throughout.
 TEST(T4Decoding, DamagedData) {
