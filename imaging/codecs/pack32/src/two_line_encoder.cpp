@@ -9,7 +9,8 @@ namespace {
 
 // The bits of a transition code from state `from` to state `to` (MSB first).
 struct Code {
-  uint8_t bits, len;
+  uint16_t bits;
+  uint8_t len;
 };
 constexpr Code transitionCode(unsigned from, unsigned to) {
   if (kNextState[from][0] == to) return {1, 1};
@@ -17,39 +18,48 @@ constexpr Code transitionCode(unsigned from, unsigned to) {
   return {0, 2};
 }
 
-void putRun(BitWriter& w, unsigned state, uint32_t n) {
+// The run code of `n` columns in `state` when it has at most 14 bits (runs
+// of 1 to 256 in states 0 and 3, of 1 to 14 in states 1 and 2), else {0, 0}.
+Code shortRunCode(unsigned state, uint32_t n) {
+  if (state == 1 || state == 2) return n <= 14 ? Code{1, static_cast<uint8_t>(n)} : Code{0, 0};
+  const uint32_t v = n - 1;
+  if (v > 255) return {0, 0};
+  uint32_t code = (v & 1) << 1 | (v >> 1 & 1);
+  if (v < 4) return {static_cast<uint16_t>(code << 1 | 1), 3};
+  const unsigned k = static_cast<unsigned>(std::bit_width(v)) - 1;
+  unsigned len = 3;
+  code <<= 1;
+  for (unsigned j = 2; j < k; ++j, len += 2) code = code << 2 | (v >> j & 1);
+  return {static_cast<uint16_t>(code << 1 | 1), static_cast<uint8_t>(len + 1)};
+}
+
+void putLongRun(BitWriter& w, unsigned state, uint32_t n) {
   if (state == 1 || state == 2) {
     // n - 1 zeros, then 1; in pieces of up to 16 bits.
     uint32_t zeros = n - 1;
-    while (zeros >= 16) {
-      w.putStuffed(0, 16);
-      zeros -= 16;
-    }
+    for (; zeros >= 16; zeros -= 16) w.putStuffed(0, 16);
     w.putStuffed(1, zeros + 1);
     return;
   }
-  uint32_t v = n - 1;
-  uint32_t code = (v & 1) << 1 | (v >> 1 & 1);
-  if (v < 4) {
-    w.putStuffed(code << 1 | 1, 3);
+  const uint32_t v = n - 1;
+  const unsigned k = static_cast<unsigned>(std::bit_width(v)) - 1;
+  uint32_t code = ((v & 1) << 1 | (v >> 1 & 1)) << 1;
+  for (unsigned j = 2; j < k; ++j) code = code << 2 | (v >> j & 1);
+  code = code << 1 | 1;
+  const unsigned len = 2 * k;  // at most 30 bits: the high part first
+  w.putStuffed(code >> 16, len - 16);
+  w.putStuffed(code & 0xFFFF, 16);
+}
+
+// A run, followed by the transition code `t` (length 0 for none).
+void putRun(BitWriter& w, unsigned state, uint32_t n, Code t) {
+  const Code r = shortRunCode(state, n);
+  if (r.len != 0) {
+    w.putStuffed(uint32_t{r.bits} << t.len | t.bits, r.len + t.len);
     return;
   }
-  unsigned k = static_cast<unsigned>(std::bit_width(v)) - 1;
-  unsigned len = 3;
-  code <<= 1;
-  for (unsigned j = 2; j < k; ++j) {
-    code = code << 2 | (v >> j & 1);
-    len += 2;
-  }
-  code = code << 1 | 1;
-  ++len;
-  // At most 30 bits: put the high part first.
-  if (len > 16) {
-    w.putStuffed(code >> 16, len - 16);
-    w.putStuffed(code & 0xFFFF, 16);
-  } else {
-    w.putStuffed(code, len);
-  }
+  putLongRun(w, state, n);
+  if (t.len) w.putStuffed(t.bits, t.len);
 }
 
 class TwoLineEncoder final : public LineEncoder {
@@ -83,14 +93,12 @@ class TwoLineEncoder final : public LineEncoder {
         changes &= ~(uint64_t{1} << (63 - bit));
         uint32_t column = base + bit;
         unsigned next = static_cast<unsigned>((u >> (63 - bit) & 1) << 1 | (l >> (63 - bit) & 1));
-        putRun(w, state, column - runStart);
-        Code t = transitionCode(state, next);
-        w.putStuffed(t.bits, t.len);
+        putRun(w, state, column - runStart, transitionCode(state, next));
         state = next;
         runStart = column;
       }
     }
-    putRun(w, state, width - runStart);
+    putRun(w, state, width - runStart, Code{0, 0});
     w.alignToByte();
   }
 
