@@ -113,7 +113,8 @@ Page textPage(PageSize size, uint32_t seed, size_t rowAlign) {
   int c = margin + logo / 2;
   for (int y = c - logo / 3; y <= c + logo / 3; ++y) {
     for (int x = c - logo / 3; x <= c + logo / 3; ++x) {
-      if ((x - c) * (x - c) + (y - c) * (y - c) <= logo * logo / 9) p.setBlack(x, y, false);
+      bool inside = x >= 0 && y >= 0 && x < p.width && y < p.height;
+      if (inside && (x - c) * (x - c) + (y - c) * (y - c) <= logo * logo / 9) p.setBlack(x, y, false);
     }
   }
   // Heading beside the logo, a rule under it.

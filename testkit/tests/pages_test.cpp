@@ -21,6 +21,10 @@ TEST(Pages, FaxSizesAndPaddedRows) {
     EXPECT_EQ(p.stride % 4, 0u);
     EXPECT_EQ(p.bits.size(), p.stride * size.height);
   }
+  for (int width : {1, 9, 64}) {  // tiny pages stay inside their buffer
+    auto tiny = testkit::textPage({width, 60}, 3);
+    EXPECT_EQ(tiny.bits.size(), tiny.stride * 60);
+  }
   auto odd = testkit::noisePage({13, 5}, 1, 0.5, 4);
   EXPECT_EQ(odd.stride, 4u);
   EXPECT_EQ(odd.rowBytes(), 2u);
