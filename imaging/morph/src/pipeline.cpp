@@ -1,0 +1,167 @@
+// The conversion pipeline: any type at any size in, the requested type at
+// the requested size out, through 16M-colour (or 256-grey) work images:
+// to colour, resolution conversion, colour correction, early grey,
+// sharpening, gamma correction, final conversion, palette.
+#include "helpers.h"
+#include "image.h"
+
+namespace {
+
+using namespace morph;
+
+// A work image: a descriptor and the buffer it owns.
+struct WorkImage {
+  ImgCvImage image{};
+  Buffer buffer;
+
+  // Allocates the buffer for `image`'s width and height at `pixel` bytes a
+  // pixel, rows exactly that long.
+  bool allocate(unsigned pixel) {
+    image.bytesPerLine = pixel * image.width;
+    image.lines = image.height;
+    if (!buffer.allocate(product(image.bytesPerLine, image.lines))) return false;
+    image.bits = buffer.data();
+    return true;
+  }
+  void fillWhite() { std::memset(buffer.data(), 0xFF, buffer.size()); }
+};
+
+ImgCvImage colourImage(const ImgCvImage& size, uint8_t bgrOrder, uint8_t bottomUp) {
+  return {IMGCV_16MRGB, 0, size.resolution, size.width, size.height, bgrOrder, bottomUp, nullptr, 0, 0};
+}
+
+// `to` takes the picture of `from` (in place of a copy); `from` keeps no picture.
+void moveInto(WorkImage& from, WorkImage& to) {
+  to.image = from.image;
+  std::swap(to.buffer, from.buffer);
+  to.image.bits = to.buffer.data();
+  from.image.bits = nullptr;
+}
+
+using Conversion = int32_t (*)(ImgCvConvRec*);
+
+// The final conversion into the destination type.
+Conversion finalConversion(const ImgCvImage& dst) {
+  static const Conversion kByType[IMGCV_16MRGB] = {
+      nullptr,  // black and white: threshold or halftone, below
+      ImgCvCnv256GrayTo4Gray, ImgCvCnv256GrayTo8Gray, ImgCvCnv256GrayTo16Gray, ImgCvCnv256GrayTo32Gray,
+      ImgCvCnv256GrayTo64Gray, ImgCvCnv256GrayTo128Gray, ImgCvCnv16mRGBColorTo256Gray,
+      nullptr,  // 8 colours: threshold or halftone, below
+      ImgCvCnv16mRGBColorTo16RGBColor, ImgCvCnv16mRGBColorTo64RGBColor, ImgCvCnv16mRGBColorTo256RGB233Color,
+      ImgCvCnv16mRGBColorTo256RGB323Color, ImgCvCnv16mRGBColorTo256RGB332Color, ImgCvCnv16mRGBColorTo512RGBColor,
+      ImgCvCnv16mRGBColorTo4tRGBColor, ImgCvCnv16mRGBColorTo32tRGBColor, ImgCvCnv16mRGBColorTo65tRGB655Color,
+      ImgCvCnv16mRGBColorTo65tRGB565Color, ImgCvCnv16mRGBColorTo65tRGB556Color, ImgCvCnv16mRGBColorTo262tRGBColor,
+      ImgCvCnv16mRGBColorTo2mRGBColor};
+  if (dst.type == IMGCV_BW) return dst.halftone ? ImgCvCnv256GrayToBwHalftone : ImgCvCnv256GrayToBw;
+  if (dst.type == IMGCV_8RGB) return dst.halftone ? ImgCvCnv16mRGBColorTo8RGBHalftone : ImgCvCnv16mRGBColorTo8RGBColor;
+  return kByType[dst.type];
+}
+
+// A 16M-colour result takes the work image's pixels in its own colour and
+// row order.
+int copyColour(const ImgCvImage& from, const ImgCvImage& to) {
+  const Extent e = common(from, to);
+  const Channels fc = channelsOf(from), tc = channelsOf(to);
+  for (uint32_t y = 0; y < e.height; ++y) {
+    const uint8_t* in = rowAt(from, y, from.lines);
+    uint8_t* out = rowAt(to, y, to.height);
+    if (fc.red == tc.red) {
+      std::memcpy(out, in, 3 * size_t(e.width));
+      continue;
+    }
+    for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
+      out[tc.red] = in[fc.red];
+      out[tc.green] = in[fc.green];
+      out[tc.blue] = in[fc.blue];
+    }
+  }
+  return 1;
+}
+
+// A descriptor whose pixels lie inside the buffer it declares, of a known type.
+bool usable(const ImgCvImage& im) {
+  if (im.type >= IMGCV_TYPE_COUNT || im.height > im.lines) return false;
+  if (rowBytes(bitsPerPixel(im.type), im.width) > im.bytesPerLine) return false;
+  return im.bits != nullptr;
+}
+
+}  // namespace
+
+NV_ENTRY int32_t ImgCvImgConv(ImgCvConvRec* rec) {
+  if (!rec || !usable(rec->src) || !usable(rec->dst) || rec->src.width == 0 || rec->src.height == 0) return 0;
+  const ImgCvImage& src = rec->src;
+  const ImgCvImage& dst = rec->dst;
+  // Each step runs on a work record with copies of the caller's settings,
+  // so the tables and the matrix it writes never reach the caller.
+  ImgCvConvRec work{};
+  auto prepare = [&](const ImgCvImage& from, const ImgCvPalette& fromPalette, const ImgCvImage& to,
+                     const ImgCvPalette& toPalette) {
+    work.src = from;
+    work.srcPalette = fromPalette;
+    work.dst = to;
+    work.dstPalette = toPalette;
+    work.settings = rec->settings;
+    work.area = rec->area;
+  };
+  ImgCvPalette palette[2];
+  auto paletteOf = [&](unsigned slot, unsigned type) -> const ImgCvPalette& {
+    ImgCvGetPalette(type, &palette[slot]);
+    return palette[slot];
+  };
+
+  // 1. To colour, at the source's size.  The conversion writes every pixel.
+  WorkImage a, b;
+  a.image = colourImage(src, src.bgrOrder, src.bottomUp);
+  if (!a.allocate(3) || ImgCvCnvTo16mRGBColor(&src, &a.image, &rec->srcPalette) != 1) return 0;
+
+  // 2. To the destination's size.
+  b.image = colourImage(dst, a.image.bgrOrder, a.image.bottomUp);
+  if (!b.allocate(3)) return 0;
+  b.fillWhite();
+  if (ImgCvResConv(&a.image, &b.image, &rec->srcPalette) != 1) return 0;
+
+  // 3. Colour correction, only between colour types.
+  if (src.type < IMGCV_8RGB || dst.type < IMGCV_8RGB) {
+    moveInto(b, a);
+  } else {
+    a.image = b.image;
+    if (!a.allocate(3)) return 0;
+    prepare(b.image, rec->srcPalette, a.image, rec->srcPalette);
+    if (ImgCvColorCorrection(&work) != 1) return 0;
+  }
+
+  // 4. Early grey for black and white and fewer than 256 greys.
+  if (dst.type < IMGCV_256GRAY) {
+    b.image.type = IMGCV_256GRAY;
+    if (!b.allocate(1)) return 0;
+    prepare(a.image, rec->srcPalette, b.image, paletteOf(0, IMGCV_256GRAY));
+    if (ImgCvCnv16mRGBColorTo256Gray(&work) != 1) return 0;
+  } else {
+    moveInto(a, b);
+  }
+
+  // 5. Sharpening, into an image like B.  6. Gamma correction back into B.
+  // Both write every byte of their destination.
+  const unsigned pixel = b.image.type == IMGCV_256GRAY ? 1 : 3;
+  a.image = b.image;
+  if (a.buffer.size() < product(a.image.bytesPerLine, a.image.lines) && !a.allocate(pixel)) return 0;
+  a.image.bits = a.buffer.data();
+  prepare(b.image, paletteOf(0, b.image.type), a.image, paletteOf(1, a.image.type));
+  if (ImgCvMtfCorrection(&work) != 1) return 0;
+  prepare(a.image, palette[1], b.image, palette[0]);
+  if (ImgCvGammaCorrection(&work) != 1) return 0;
+
+  // 7. Final conversion into the caller's buffer, first filled with the
+  // destination type's white.
+  int result;
+  if (dst.type == IMGCV_16MRGB) {
+    result = copyColour(b.image, dst);
+  } else {
+    std::memset(dst.bits, whiteByte(dst.type), uint64_t(dst.bytesPerLine) * dst.lines);
+    prepare(b.image, paletteOf(0, b.image.type), dst, paletteOf(1, dst.type));
+    result = finalConversion(dst)(&work);
+  }
+  // 8. The destination palette.
+  if (result == 1) ImgCvGetPalette(dst.type, &rec->dstPalette);
+  return result;
+}
