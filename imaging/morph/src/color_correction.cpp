@@ -8,12 +8,16 @@ namespace {
 
 using morph::Channels;
 
-// One matrix row applied to a colour, + 0.5, limited to 0 .. 255, truncated.
-inline uint8_t applyRow(const double* m, double r, double g, double b) {
-  double v = r * m[0] + g * m[1] + b * m[2] + 0.5;
-  if (v > 255) return 255;
-  if (!(v >= 0)) return 0;
+// A matrix sum + 0.5, limited to 0 .. 255 (not a number: 0), truncated.
+inline uint8_t toComponent(double v) {
+  v = v > 0 ? v : 0;
+  v = v < 255 ? v : 255;
   return static_cast<uint8_t>(v);
+}
+
+// One matrix row applied to a colour, the sums taken left to right.
+inline uint8_t applyRow(const double* m, double r, double g, double b) {
+  return toComponent(r * m[0] + g * m[1] + b * m[2] + 0.5);
 }
 
 inline void applyMatrix(const double m[9], uint8_t& r, uint8_t& g, uint8_t& b) {
@@ -71,18 +75,21 @@ NV_ENTRY int32_t ImgCvColorCorrection(ImgCvConvRec* rec) {
   const morph::Extent e = morph::common(src, dst);
   if (!morph::fitsLines(src, e.height, 3ull * e.width) || !morph::fitsLines(dst, e.height, 3ull * e.width)) return 0;
 
-  double m[9];
-  std::memcpy(m, matrix.m, sizeof m);
+  // The products of every component value with every element, made once:
+  // a product is the same whether it comes from the table or is computed.
+  double products[9][256];
+  for (int k = 0; k < 9; ++k)
+    for (int v = 0; v < 256; ++v) products[k][v] = v * matrix.m[k];
+  const double(*p)[256] = products;
   const Channels sc = morph::channelsOf(src), dc = morph::channelsOf(dst);
   for (uint32_t y = 0; y < e.height; ++y) {
     const uint8_t* in = morph::rowAt(src, y, src.lines);
     uint8_t* out = morph::rowAt(dst, y, dst.lines);
     for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
-      uint8_t r = in[sc.red], g = in[sc.green], b = in[sc.blue];
-      applyMatrix(m, r, g, b);
-      out[dc.red] = r;
-      out[dc.green] = g;
-      out[dc.blue] = b;
+      const uint8_t r = in[sc.red], g = in[sc.green], b = in[sc.blue];
+      out[dc.red] = toComponent(p[0][r] + p[1][g] + p[2][b] + 0.5);
+      out[dc.green] = toComponent(p[3][r] + p[4][g] + p[5][b] + 0.5);
+      out[dc.blue] = toComponent(p[6][r] + p[7][g] + p[8][b] + 0.5);
     }
   }
   return 1;

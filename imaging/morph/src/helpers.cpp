@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "image.h"
 #include "packing.h"
@@ -39,6 +40,11 @@ int convertRows(const ImgCvImage* src, ImgCvImage* dst, const ImgCvPalette* pale
     return 0;
   }
   if (!fitsLines(*dst, e.height, uint64_t(dstBytes) * e.width)) return 0;
+  if (bpp == 24 && dstBytes == 3 && (src->bgrOrder != 0) == (dst->bgrOrder != 0)) {
+    // Same layout: whole rows.
+    for (uint32_t y = 0; y < e.height; ++y) std::memcpy(rowAt(*dst, y, dst->lines), rowAt(*src, y, src->lines), 3 * size_t(e.width));
+    return 1;
+  }
   for (uint32_t y = 0; y < e.height; ++y) {
     uint8_t* out = rowAt(*dst, y, dst->lines);
     forEachPixel(*src, rowAt(*src, y, src->lines), e.width, palette ? palette->entries : nullptr,

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace morph {
 
@@ -67,31 +65,37 @@ inline uint8_t whiteByte(unsigned type) {
   return type < IMGCV_TYPE_COUNT ? kWhite[type] : 0xFF;
 }
 
-// A heap block that reports a failed allocation instead of throwing.
+// A work block that reports a failed allocation instead of throwing.
+// Large blocks are mapped with their pages already present: the pipeline
+// makes a few such blocks on every call, and touching their pages one
+// fault at a time costs more than the conversions themselves.
 class Buffer {
  public:
   Buffer() = default;
+  ~Buffer() { release(); }
+  Buffer(Buffer&& o) noexcept : data_(o.data_), size_(o.size_), mapped_(o.mapped_) { o.data_ = nullptr, o.size_ = 0; }
+  Buffer& operator=(Buffer&& o) noexcept {
+    if (this != &o) {
+      release();
+      data_ = o.data_, size_ = o.size_, mapped_ = o.mapped_;
+      o.data_ = nullptr, o.size_ = 0;
+    }
+    return *this;
+  }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+
   // Zero-filled when `zero`; an impossible size fails like a full heap.
-  bool allocate(uint64_t bytes, bool zero = false) {
-    data_.reset();
-    size_ = 0;
-    if (bytes > (uint64_t(1) << 40)) return false;
-    data_.reset(zero ? new (std::nothrow) uint8_t[bytes ? bytes : 1]() : new (std::nothrow) uint8_t[bytes ? bytes : 1]);
-    if (!data_) return false;
-    size_ = bytes;
-    return true;
-  }
-  void release() {
-    data_.reset();
-    size_ = 0;
-  }
-  uint8_t* data() const { return data_.get(); }
+  bool allocate(uint64_t bytes, bool zero = false);
+  void release();
+  uint8_t* data() const { return data_; }
   uint64_t size() const { return size_; }
   explicit operator bool() const { return data_ != nullptr; }
 
  private:
-  std::unique_ptr<uint8_t[]> data_;
+  uint8_t* data_ = nullptr;
   uint64_t size_ = 0;
+  bool mapped_ = false;
 };
 
 // Product of sizes, or a value no allocation accepts when it overflows.

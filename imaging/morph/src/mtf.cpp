@@ -2,6 +2,8 @@
 // two 3 x 3 filters, or a plain copy.
 #include <cmath>
 
+#include "mtf.h"
+
 #include "image.h"
 
 namespace {
@@ -15,42 +17,51 @@ struct Gains {
 };
 
 inline uint8_t toSample(double w) {
-  if (w > 255) return 255;
-  if (!(w >= 0)) return 0;  // negative or not a number
+  w = w > 0 ? w : 0;  // negative or not a number
+  w = w < 255 ? w : 255;
   return static_cast<uint8_t>(w);
 }
+
+// The product of each possible difference with its gain, made once a call
+// (a product is the same whether it comes from the table or is computed).
+template <int Range>
+struct GainTable {
+  double products[2 * Range + 1];
+  GainTable(double positive, double negative) {
+    for (int d = -Range; d <= Range; ++d) products[d + Range] = d >= 0 ? d * positive : d * negative;
+  }
+  double operator()(int d) const { return products[d + Range]; }
+};
 
 // Horizontal and vertical second differences, each with a gain for
 // positive and one for negative values.
 struct CrossFilter {
-  Gains g;
+  GainTable<510> horizontal, vertical;
+  explicit CrossFilter(const Gains& g) : horizontal(g.k1, g.k3), vertical(g.k2, g.k4) {}
   uint8_t operator()(int c, int left, int right, int up, int down, int, int, int, int) const {
     const int h = 2 * c - (right + left);
     const int v = 2 * c - (up + down);
-    const double a = h >= 0 ? h * g.k1 : h * g.k3;
-    const double b = v >= 0 ? v * g.k2 : v * g.k4;
-    return toSample(((a + b) + c) + 0.5);
+    return toSample(((horizontal(h) + vertical(v)) + c) + 0.5);
   }
 };
 
 // The diagonal second difference with a gain for each sign, plus a term on
 // the four edge neighbours.
 struct DiagonalFilter {
-  Gains g;
+  GainTable<1020> diagonal, edge;
+  explicit DiagonalFilter(const Gains& g) : diagonal(g.k2, g.k3), edge(g.k1, g.k1) {}
   uint8_t operator()(int c, int left, int right, int up, int down, int upLeft, int upRight, int downLeft,
                      int downRight) const {
     const int e = 4 * c - (upLeft + upRight + downLeft + downRight);
-    const double a = e >= 0 ? e * g.k2 : e * g.k3;
     const int f = (up + down + left + right) - 4 * c;
-    const double b = f * g.k1;
-    return toSample(((a + b) + c) + 0.5);
+    return toSample(((diagonal(e) + edge(f)) + c) + 0.5);
   }
 };
 
 // Runs `filter` over the W x H area.  Neighbours outside the area are the
 // nearest samples inside it; interior pixels need no such tests.
 template <class Filter>
-void runFilter(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned pixel, Filter filter) {
+void runFilter(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned pixel, const Filter& filter) {
   const Channels sc = channelsOf(src), dc = channelsOf(dst);
   const unsigned srcChannel[3] = {sc.red, sc.green, sc.blue};
   const unsigned dstChannel[3] = {dc.red, dc.green, dc.blue};
@@ -100,10 +111,13 @@ void copyImage(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned 
 
 }  // namespace
 
-NV_ENTRY int32_t ImgCvMtfCorrection(ImgCvConvRec* rec) {
-  if (!rec) return 0;
-  const ImgCvImage& src = rec->src;
-  const ImgCvImage& dst = rec->dst;
+namespace morph {
+
+bool MtfSharpens(const ImgCvSettings& settings) { return settings.mtfMode == 2 || settings.mtfMode == 3; }
+
+unsigned MtfAccepts(const ImgCvConvRec& rec) {
+  const ImgCvImage& src = rec.src;
+  const ImgCvImage& dst = rec.dst;
   const Extent e = common(src, dst);
   if (e.width < 3 || e.height < 3) return 0;
   unsigned pixel;
@@ -111,21 +125,31 @@ NV_ENTRY int32_t ImgCvMtfCorrection(ImgCvConvRec* rec) {
   else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY) pixel = 1;
   else return 0;
   const uint64_t rowLength = uint64_t(pixel) * e.width;
-  if (!fitsLines(src, e.height, rowLength) || !fitsLines(dst, e.height, rowLength)) return 0;
+  return fitsLines(src, e.height, rowLength) && fitsLines(dst, e.height, rowLength) ? pixel : 0;
+}
+
+}  // namespace morph
+
+NV_ENTRY int32_t ImgCvMtfCorrection(ImgCvConvRec* rec) {
+  const unsigned pixel = rec ? MtfAccepts(*rec) : 0;
+  if (!pixel) return 0;
+  const ImgCvImage& src = rec->src;
+  const ImgCvImage& dst = rec->dst;
+  const Extent e = common(src, dst);
 
   const ImgCvSettings& st = rec->settings;
-  switch (st.mtfMode) {
-    case 2: {
-      const Gains g{double(st.K1) / 8, double(st.K2) / 8, double(st.K3) / 8, double(st.K4) / 8};
-      runFilter(src, dst, e, pixel, CrossFilter{g});
-      break;
-    }
-    case 3: {
-      const Gains g{double(st.K1) / 16, double(st.K2) / 16, double(st.K3) / 16, 0};
-      runFilter(src, dst, e, pixel, DiagonalFilter{g});
-      break;
-    }
-    default: copyImage(src, dst, e, pixel); break;
+  if (!MtfSharpens(st)) {
+    copyImage(src, dst, e, pixel);
+    return 1;
+  }
+  if (st.mtfMode == 2) {
+    const Gains g{double(st.K1) / 8, double(st.K2) / 8, double(st.K3) / 8, double(st.K4) / 8};
+    const CrossFilter filter(g);
+    runFilter(src, dst, e, pixel, filter);
+  } else {
+    const Gains g{double(st.K1) / 16, double(st.K2) / 16, double(st.K3) / 16, 0};
+    const DiagonalFilter filter(g);
+    runFilter(src, dst, e, pixel, filter);
   }
   return 1;
 }

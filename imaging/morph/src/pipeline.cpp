@@ -4,6 +4,7 @@
 // sharpening, gamma correction, final conversion, palette.
 #include "helpers.h"
 #include "image.h"
+#include "mtf.h"
 
 namespace {
 
@@ -14,25 +15,31 @@ struct WorkImage {
   ImgCvImage image{};
   Buffer buffer;
 
-  // Allocates the buffer for `image`'s width and height at `pixel` bytes a
-  // pixel, rows exactly that long.
-  bool allocate(unsigned pixel) {
+  // Rows of exactly `pixel` bytes a pixel of the width, `height` of them.
+  void shape(unsigned pixel) {
     image.bytesPerLine = pixel * image.width;
     image.lines = image.height;
-    if (!buffer.allocate(product(image.bytesPerLine, image.lines))) return false;
+  }
+  // Gives `image` a buffer of its shape; a buffer already large enough is
+  // reused (every step writes each byte of the image it makes).
+  bool allocate(unsigned pixel) {
+    shape(pixel);
+    const uint64_t bytes = product(image.bytesPerLine, image.lines);
+    if (!buffer || buffer.size() < bytes) {
+      if (!buffer.allocate(bytes)) return false;
+    }
     image.bits = buffer.data();
     return true;
   }
-  void fillWhite() { std::memset(buffer.data(), 0xFF, buffer.size()); }
 };
 
 ImgCvImage colourImage(const ImgCvImage& size, uint8_t bgrOrder, uint8_t bottomUp) {
   return {IMGCV_16MRGB, 0, size.resolution, size.width, size.height, bgrOrder, bottomUp, nullptr, 0, 0};
 }
 
-// `to` takes the picture of `from` (in place of a copy); `from` keeps no picture.
-void moveInto(WorkImage& from, WorkImage& to) {
-  to.image = from.image;
+// `to` takes the picture of `from` in place of a copy: the buffers change
+// places, and `from` keeps no picture.
+void takePicture(WorkImage& from, WorkImage& to) {
   std::swap(to.buffer, from.buffer);
   to.image.bits = to.buffer.data();
   from.image.bits = nullptr;
@@ -114,15 +121,20 @@ NV_ENTRY int32_t ImgCvImgConv(ImgCvConvRec* rec) {
   a.image = colourImage(src, src.bgrOrder, src.bottomUp);
   if (!a.allocate(3) || ImgCvCnvTo16mRGBColor(&src, &a.image, &rec->srcPalette) != 1) return 0;
 
-  // 2. To the destination's size.
+  // 2. To the destination's size; at the same size the picture is just taken
+  // over.  The resolution conversion writes every byte of a work image.
   b.image = colourImage(dst, a.image.bgrOrder, a.image.bottomUp);
-  if (!b.allocate(3)) return 0;
-  b.fillWhite();
-  if (ImgCvResConv(&a.image, &b.image, &rec->srcPalette) != 1) return 0;
+  if (b.image.width == a.image.width && b.image.height == a.image.height) {
+    b.shape(3);
+    takePicture(a, b);
+  } else if (!b.allocate(3) || ImgCvResConv(&a.image, &b.image, &rec->srcPalette) != 1) {
+    return 0;
+  }
 
   // 3. Colour correction, only between colour types.
   if (src.type < IMGCV_8RGB || dst.type < IMGCV_8RGB) {
-    moveInto(b, a);
+    a.image = b.image;
+    takePicture(b, a);
   } else {
     a.image = b.image;
     if (!a.allocate(3)) return 0;
@@ -137,17 +149,24 @@ NV_ENTRY int32_t ImgCvImgConv(ImgCvConvRec* rec) {
     prepare(a.image, rec->srcPalette, b.image, paletteOf(0, IMGCV_256GRAY));
     if (ImgCvCnv16mRGBColorTo256Gray(&work) != 1) return 0;
   } else {
-    moveInto(a, b);
+    takePicture(a, b);
   }
 
-  // 5. Sharpening, into an image like B.  6. Gamma correction back into B.
+  // 5. Sharpening, into an image like B (the copy that sharpening makes when
+  // it is switched off is a takeover).  6. Gamma correction back into B.
   // Both write every byte of their destination.
   const unsigned pixel = b.image.type == IMGCV_256GRAY ? 1 : 3;
   a.image = b.image;
-  if (a.buffer.size() < product(a.image.bytesPerLine, a.image.lines) && !a.allocate(pixel)) return 0;
-  a.image.bits = a.buffer.data();
-  prepare(b.image, paletteOf(0, b.image.type), a.image, paletteOf(1, a.image.type));
-  if (ImgCvMtfCorrection(&work) != 1) return 0;
+  prepare(b.image, paletteOf(0, b.image.type), b.image, paletteOf(1, b.image.type));
+  if (!MtfSharpens(work.settings)) {
+    if (!MtfAccepts(work)) return 0;
+    takePicture(b, a);
+    if (!b.allocate(pixel)) return 0;
+  } else {
+    if (!a.allocate(pixel)) return 0;
+    work.dst = a.image;
+    if (ImgCvMtfCorrection(&work) != 1) return 0;
+  }
   prepare(a.image, palette[1], b.image, palette[0]);
   if (ImgCvGammaCorrection(&work) != 1) return 0;
 

@@ -12,7 +12,7 @@ namespace morph::resconv {
 
 namespace {
 
-inline uint8_t quantise(unsigned v, unsigned step) { return static_cast<uint8_t>(v / step * step); }
+inline uint8_t quantise(unsigned v, unsigned step) { return static_cast<uint8_t>(step == 1 ? v : v / step * step); }
 
 // Step k of n from c towards d.
 inline unsigned between(unsigned c, unsigned d, uint64_t k, uint64_t n) {
