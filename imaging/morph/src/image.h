@@ -48,12 +48,17 @@ struct Channels {
 };
 inline Channels channelsOf(const ImgCvImage& im) { return im.bgrOrder ? Channels{2, 1, 0} : Channels{0, 1, 2}; }
 
+// The smaller and larger of two record fields.  They take values: the
+// standard ones would bind references to packed (unaligned) fields.
+inline uint32_t smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
+inline uint32_t larger(uint32_t a, uint32_t b) { return a < b ? b : a; }
+
 // The area both images of a record share.
 struct Extent {
   uint32_t width, height;
 };
 inline Extent common(const ImgCvImage& a, const ImgCvImage& b) {
-  return {std::min(a.width, b.width), std::min(a.height, b.height)};
+  return {smaller(a.width, b.width), smaller(a.height, b.height)};
 }
 
 // The byte whose every pixel is the type's white: all bits for black and

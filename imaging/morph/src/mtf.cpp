@@ -89,7 +89,7 @@ void runFilter(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned 
 
 void copyImage(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned pixel) {
   if (pixel == 1) {
-    const size_t bytes = std::min(src.bytesPerLine, dst.bytesPerLine);
+    const size_t bytes = smaller(src.bytesPerLine, dst.bytesPerLine);
     for (uint32_t y = 0; y < e.height; ++y) std::memcpy(rowAt(dst, y, dst.lines), rowAt(src, y, src.lines), bytes);
     return;
   }

@@ -74,8 +74,8 @@ NV_ENTRY int32_t ImgCvResConv(const ImgCvImage* src, const ImgCvImage* dst, cons
 
   if (src->width == dst->width && src->height == dst->height) {
     // Nothing to scale: the rows are copied, cut or filled with the background.
-    const size_t bytes = std::min(src->bytesPerLine, dst->bytesPerLine);
-    for (uint32_t i = 0, n = std::min(src->lines, dst->lines); i < n; ++i) {
+    const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
+    for (uint32_t i = 0, n = smaller(src->lines, dst->lines); i < n; ++i) {
       std::memcpy(storedRow(*dst, i), storedRow(*src, i), bytes);
       std::memset(storedRow(*dst, i) + bytes, background, dstStride - bytes);
     }
@@ -85,12 +85,12 @@ NV_ENTRY int32_t ImgCvResConv(const ImgCvImage* src, const ImgCvImage* dst, cons
   // Scratch rows lie at the destination's row step; row i holds source row
   // i at the destination width.
   Buffer scratch;
-  if (!scratch.allocate(product(std::max(src->bytesPerLine, dst->bytesPerLine), std::max(src->lines, dst->lines))))
+  if (!scratch.allocate(product(larger(src->bytesPerLine, dst->bytesPerLine), larger(src->lines, dst->lines))))
     return 0;
   std::memset(scratch.data(), background, scratch.size());
 
   if (src->width == dst->width) {
-    const size_t bytes = std::min(src->bytesPerLine, dst->bytesPerLine);
+    const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
     for (uint32_t i = 0; i < src->lines; ++i) std::memcpy(scratch.data() + i * dstStride, storedRow(*src, i), bytes);
   } else {
     horizontal(f, Pass{src->bits, src->bytesPerLine, scratch.data(), dstStride, src->width, dst->width, src->height,
@@ -98,7 +98,7 @@ NV_ENTRY int32_t ImgCvResConv(const ImgCvImage* src, const ImgCvImage* dst, cons
   }
 
   if (src->height == dst->height) {
-    for (uint32_t i = 0, n = std::min(src->lines, dst->lines); i < n; ++i)
+    for (uint32_t i = 0, n = smaller(src->lines, dst->lines); i < n; ++i)
       std::memcpy(storedRow(*dst, i), scratch.data() + i * dstStride, dstStride);
     return 1;
   }

@@ -62,11 +62,12 @@ NV_ENTRY int32_t ImgCvRotate(uint8_t kind, const ImgCvImage* src, const ImgCvIma
       break;
     default: return 0;
   }
-  // Rows are taken in memory order, whatever bottomUp says; the source
-  // holds `height` rows, the destination `lines`, at least its height.
+  // Rows are taken in memory order, whatever bottomUp says; each buffer
+  // must hold its image's rows (`lines` at least `height`).
   const unsigned bpp = bitsPerPixel(src->type);
   const uint64_t clearBytes = product(dst->bytesPerLine, dst->lines);
   if (dst->lines < dst->height || (clearBytes && !dst->bits)) return 0;
+  if (W && H && src->lines < H) return 0;
   if (W && H && (!src->bits || rowBytes(bpp, W) > src->bytesPerLine || rowBytes(bpp, dst->width) > dst->bytesPerLine))
     return 0;
 

@@ -32,9 +32,9 @@ TEST(AutoExposure, SlidersFromMeanAndExtremes) {
   const ImgCvRect area{0, 1, 8, 4};
   ImgCvSettings st = fullScales();
   ASSERT_EQ(ImgCvAutoExposure(&im.desc(), &area, &st), 1);
-  EXPECT_EQ(st.threshold.value, 127);
-  EXPECT_EQ(st.brightness.value, 126);
-  EXPECT_EQ(st.contrast.value, 171);  // 128 + R(128 * (atan2(127, 72) / 0.785 - 1)) - 1
+  EXPECT_EQ(+st.threshold.value, 127);
+  EXPECT_EQ(+st.brightness.value, 126);
+  EXPECT_EQ(+st.contrast.value, 171);  // 128 + R(128 * (atan2(127, 72) / 0.785 - 1)) - 1
 
   // The same picture in the red components of a colour prescan, measured with
   // the red drop-out.
@@ -46,9 +46,9 @@ TEST(AutoExposure, SlidersFromMeanAndExtremes) {
   ImgCvSettings cs = fullScales();
   cs.dropOutColor = 1;
   ASSERT_EQ(ImgCvAutoExposure(&colour.desc(), &area, &cs), 1);
-  EXPECT_EQ(cs.threshold.value, 127);
-  EXPECT_EQ(cs.brightness.value, 126);
-  EXPECT_EQ(cs.contrast.value, 171);
+  EXPECT_EQ(+cs.threshold.value, 127);
+  EXPECT_EQ(+cs.brightness.value, 126);
+  EXPECT_EQ(+cs.contrast.value, 171);
   EXPECT_EQ(cs.dropOutColor, 1);
 }
 
@@ -58,9 +58,9 @@ TEST(AutoExposure, UniformAreasAndBackgroundBands) {
   ImgCvSettings st = fullScales();
   st.brightness = {5, 9, 9};  // a slider whose ends meet keeps its value
   ASSERT_EQ(ImgCvAutoExposure(&flat.desc(), &all, &st), 1);
-  EXPECT_EQ(st.threshold.value, 126);  // mean 128: R(127 * 256 / 256) - 1
-  EXPECT_EQ(st.contrast.value, 127);   // R(256 / 2) - 1
-  EXPECT_EQ(st.brightness.value, 5);
+  EXPECT_EQ(+st.threshold.value, 126);  // mean 128: R(127 * 256 / 256) - 1
+  EXPECT_EQ(+st.contrast.value, 127);   // R(256 / 2) - 1
+  EXPECT_EQ(+st.brightness.value, 5);
 
   // Peak 100: the band is 95 to 105, so 96 and 104 are background and 90 is detail.
   TestImage band(IMGCV_256GRAY, 4, 4, 0, 0, 100);
@@ -71,7 +71,7 @@ TEST(AutoExposure, UniformAreasAndBackgroundBands) {
   ImgCvSettings bs = fullScales();
   bs.threshold = {0, 10, 10 + 255};
   ASSERT_EQ(ImgCvAutoExposure(&band.desc(), &all, &bs), 1);
-  EXPECT_EQ(bs.threshold.value, 10 + 89 - 1);
+  EXPECT_EQ(+bs.threshold.value, 10 + 89 - 1);
 
   // Peak 30: the band is 0 to 48, so only the 60 is detail.
   TestImage dark(IMGCV_256GRAY, 4, 4, 0, 0, 30);
@@ -80,7 +80,7 @@ TEST(AutoExposure, UniformAreasAndBackgroundBands) {
   dark.setPixel(2, 2, 60);
   ImgCvSettings ds = fullScales();
   ASSERT_EQ(ImgCvAutoExposure(&dark.desc(), &all, &ds), 1);
-  EXPECT_EQ(ds.threshold.value, 58);
+  EXPECT_EQ(+ds.threshold.value, 58);
 }
 
 TEST(AutoExposure, RefusesOtherTypesAndAreasOutsideTheImage) {

@@ -66,7 +66,7 @@ TEST(ToBw, ThresholdFromTheSlider) {
     ASSERT_EQ(ImgCvCnv256GrayToBw(r.bind()), 1);
     EXPECT_EQ(r.dst.stored(0)[0], c.bits << 3 | 0x07) << c.threshold.value;
     EXPECT_EQ(r.rec.dst.type, IMGCV_BW);
-    EXPECT_EQ(r.rec.dst.resolution, 300u);
+    EXPECT_EQ(+r.rec.dst.resolution, 300u);
   }
   TestRecord none(greyRow({0}), TestImage(IMGCV_BW, 1, 1));
   none.rec.settings.threshold = {3, 5, 5};

@@ -63,8 +63,8 @@ TEST(ToWorkLayouts, NeutralGreysAndTooSmallDestinations) {
 
   TestImage small(IMGCV_16MRGB, 11, 1, 30, 1, 0x42);
   EXPECT_EQ(morph::ImgCvCnvTo16mRGBColor(&src.desc(), &small.desc(), &p), 0);
-  EXPECT_EQ(small->bytesPerLine, 33u);
-  EXPECT_EQ(small->lines, 1u);
+  EXPECT_EQ(+small->bytesPerLine, 33u);
+  EXPECT_EQ(+small->lines, 1u);
   EXPECT_TRUE(small.guardsIntact());
   small->bytesPerLine = 30;
   EXPECT_EQ(small.bytes(), std::vector<uint8_t>(30, 0x42));

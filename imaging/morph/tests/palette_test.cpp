@@ -18,7 +18,7 @@ TEST(Records, UnalignedFieldsReadWhatWasStored) {
   float k3;
   std::memcpy(&k3, raw + offsetof(ImgCvConvRec, settings) + 119, 4);
   EXPECT_EQ(k3, 2.5f);
-  EXPECT_EQ(rec.settings.hue.value, -7);
+  EXPECT_EQ(+rec.settings.hue.value, -7);
 }
 
 TEST(Palette, EntriesOfEveryPaletteType) {
@@ -39,7 +39,7 @@ TEST(Palette, EntriesOfEveryPaletteType) {
     ImgCvPalette p;
     std::memset(&p, 0x5A, sizeof p);
     ImgCvGetPalette(c.type, &p);
-    EXPECT_EQ(p.count, c.count) << c.type;
+    EXPECT_EQ(+p.count, c.count) << c.type;
     const ImgCvRgb& e = p.entries[c.entry];
     EXPECT_EQ(e.red, c.want.red) << c.type << "/" << c.entry;
     EXPECT_EQ(e.green, c.want.green) << c.type << "/" << c.entry;
@@ -52,10 +52,10 @@ TEST(Palette, DirectAndUnknownTypes) {
   ImgCvPalette p;
   std::memset(&p, 0x5A, sizeof p);
   ImgCvGetPalette(IMGCV_512RGB, &p);
-  EXPECT_EQ(p.count, 0);
+  EXPECT_EQ(+p.count, 0);
   p.count = 77;
   ImgCvGetPalette(23, &p);
-  EXPECT_EQ(p.count, 77);  // an unknown type keeps the count and clears the entries
+  EXPECT_EQ(+p.count, 77);  // an unknown type keeps the count and clears the entries
   for (const ImgCvRgb& e : p.entries) ASSERT_EQ(e.red | e.green | e.blue, 0);
   ImgCvGetPalette(IMGCV_BW, nullptr);
 }
@@ -85,7 +85,7 @@ TEST(Exports, EveryEntryResolvesByNameFromTheLibrary) {
   auto getPalette = lib.function<void (*)(uint32_t, ImgCvPalette*)>("ImgCvGetPalette");
   ImgCvPalette p{};
   getPalette(IMGCV_4GRAY, &p);
-  EXPECT_EQ(p.count, 4);
+  EXPECT_EQ(+p.count, 4);
   EXPECT_EQ(p.entries[3].green, 255);
 }
 

@@ -78,7 +78,7 @@ TEST(Pipeline, WhiteFillPaddingAndPalette) {
   std::memset(&four.rec.dstPalette, 0x77, sizeof four.rec.dstPalette);
   ASSERT_EQ(ImgCvImgConv(four.bind()), 1);
   for (uint32_t y = 0; y < 3; ++y) EXPECT_EQ(four.dst.stored(y)[1], 0x03);
-  EXPECT_EQ(four.rec.dstPalette.count, 4);
+  EXPECT_EQ(+four.rec.dstPalette.count, 4);
   EXPECT_EQ(four.rec.dstPalette.entries[3].red, 255);
   EXPECT_EQ(four.rec.dstPalette.entries[4].red, 0);
   EXPECT_EQ(four.rec.dst.type, IMGCV_4GRAY);  // the caller's descriptor is not changed
@@ -91,7 +91,7 @@ TEST(Pipeline, WhiteFillPaddingAndPalette) {
     EXPECT_EQ(wide.dst.stored(y)[9], 0xEE);
     EXPECT_EQ(wide.dst.stored(y)[10], 0xEE);
   }
-  EXPECT_EQ(wide.rec.dstPalette.count, 0);
+  EXPECT_EQ(+wide.rec.dstPalette.count, 0);
 }
 
 TEST(Pipeline, SettingsStayAsTheCallerLeftThem) {
@@ -154,7 +154,7 @@ TEST(Pipeline, RefusesBadRecordsWithoutWriting) {
     const std::vector<uint8_t> before = r.dst.bytes();
     EXPECT_EQ(ImgCvImgConv(&r.rec), 0);
     EXPECT_EQ(r.dst.bytes(), before);
-    EXPECT_EQ(r.rec.dstPalette.count, 0x3333);
+    EXPECT_EQ(+r.rec.dstPalette.count, 0x3333);
     EXPECT_TRUE(r.dst.guardsIntact());
   };
   TestRecord unknownDst(flatColour(4, 4, 1), TestImage(IMGCV_16MRGB, 4, 4, 0, 0, 0x42));
