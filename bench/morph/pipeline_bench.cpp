@@ -80,15 +80,15 @@ void BM_Pipeline(benchmark::State& state) {
 }
 BENCHMARK(BM_Pipeline)
     ->ArgNames({"type", "halftone", "dpi", "mtf"})
-    ->Args({IMGCV_16MRGB, 0, 600, 0})    // colour, no resolution conversion, no sharpening
-    ->Args({IMGCV_16MRGB, 0, 600, 2})    // sharpening, both filters
+    ->Args({IMGCV_16MRGB, 0, 600, 0})  // colour, no resolution conversion, no sharpening
+    ->Args({IMGCV_16MRGB, 0, 600, 2})  // sharpening, both filters
     ->Args({IMGCV_16MRGB, 0, 600, 3})
-    ->Args({IMGCV_16MRGB, 0, 300, 0})    // resolution conversion down and up
+    ->Args({IMGCV_16MRGB, 0, 300, 0})  // resolution conversion down and up
     ->Args({IMGCV_16MRGB, 0, 400, 0})
     ->Args({IMGCV_16MRGB, 0, 1200, 0})
-    ->Args({IMGCV_16MRGB, 0, 400, 2})    // both together
+    ->Args({IMGCV_16MRGB, 0, 400, 2})  // both together
     ->Args({IMGCV_256GRAY, 0, 600, 2})
-    ->Args({IMGCV_BW, 0, 600, 0})        // threshold, ordered dither, error diffusion
+    ->Args({IMGCV_BW, 0, 600, 0})  // threshold, ordered dither, error diffusion
     ->Args({IMGCV_BW, 3, 600, 0})
     ->Args({IMGCV_BW, 7, 600, 2})
     ->Unit(benchmark::kMillisecond);

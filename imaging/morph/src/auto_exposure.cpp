@@ -128,8 +128,8 @@ NV_ENTRY int32_t ImgCvAutoExposure(const ImgCvImage* image, const ImgCvRect* are
     std::memset(greyBits.data(), 0xFF, greyBits.size());
     ImgCvConvRec work{};
     work.src = im;
-    work.dst = {IMGCV_256GRAY, 0, im.resolution, im.width, im.height, im.bgrOrder, im.bottomUp, greyBits.data(),
-                im.width, im.height};
+    work.dst = {IMGCV_256GRAY, 0,           im.resolution,   im.width, im.height,
+                im.bgrOrder,   im.bottomUp, greyBits.data(), im.width, im.height};
     ImgCvGetPalette(IMGCV_256GRAY, &work.dstPalette);
     work.settings = *settings;
     work.area = a;

@@ -37,8 +37,8 @@ double gain(const ImgCvSlider& s) { return s.top == 0 ? 1.0 : static_cast<double
 
 }  // namespace
 
-NV_ENTRY void ImgCvGetColorMatrix(const ImgCvSlider* hue, const ImgCvSlider* saturation,
-                                  const ImgCvSlider* luminance, ImgCvColorMatrix* matrix) {
+NV_ENTRY void ImgCvGetColorMatrix(const ImgCvSlider* hue, const ImgCvSlider* saturation, const ImgCvSlider* luminance,
+                                  ImgCvColorMatrix* matrix) {
   if (!hue || !saturation || !luminance || !matrix) return;
   // A rotation of the colour about the grey axis, scaled by s, plus l times the grey part.
   const double theta = hueAngle(*hue) / 180 * 3.1415;

@@ -1,8 +1,8 @@
 // 16M colours to the other colour types: packed palette indices by
 // threshold, quantisation or halftone, and components snapped to levels.
+#include "diffusion.h"
 #include "image.h"
 #include "packing.h"
-#include "random.h"
 #include "tables.h"
 
 namespace {
@@ -61,8 +61,8 @@ void shiftTable(uint8_t table[256], unsigned shift) {
 }
 
 // A palette type of packed level indices: levels and bit position of each component.
-int indexConversion(ImgCvConvRec* rec, Packing packing, unsigned redLevels, unsigned greenLevels,
-                    unsigned greenShift, unsigned blueLevels, unsigned blueShift) {
+int indexConversion(ImgCvConvRec* rec, Packing packing, unsigned redLevels, unsigned greenLevels, unsigned greenShift,
+                    unsigned blueLevels, unsigned blueShift) {
   ComponentTables t;
   BuildLevelIndexTable(redLevels, t.red);
   BuildLevelIndexTable(greenLevels, t.green);
@@ -87,12 +87,10 @@ int Diffuse16mTo8Rgb(ImgCvConvRec* rec) {
   const Extent e = common(rec->src, rec->dst);
   if (e.width == 0 || e.height == 0) return 1;
   if (!colourRowsFit(*rec, e, 4)) return 0;
-  // A current and a next error line per component, each of cells -1 .. width.
-  const uint64_t cells = uint64_t(e.width) + 2;
-  Buffer block;
-  if (!block.allocate(product(cells, 12), true)) return 0;
-  int16_t* base = reinterpret_cast<int16_t*>(block.data());
-  auto line = [&](unsigned component, unsigned which) { return base + (component * 2 + which) * cells + 1; };
+  // A current and a next error line per component.
+  ErrorLines lines;
+  if (!lines.allocate(6, e.width)) return 0;
+  auto line = [&](unsigned component, unsigned which) { return lines.line(component * 2 + which); };
   const Channels sc = channelsOf(rec->src);
   // Component (0 red, 1 green, 2 blue) of each byte of a source pixel.
   unsigned componentOf[3];
@@ -114,15 +112,10 @@ int Diffuse16mTo8Rgb(ImgCvConvRec* rec) {
         const unsigned c = componentOf[byte];
         int16_t* cu = current[c];
         int16_t* nx = next[c];
-        const int16_t v = static_cast<int16_t>(cu[x] / 64 + in[3 * size_t(x) + byte]);
-        const bool on = v > 127;
-        const int16_t err = static_cast<int16_t>(on ? v - 255 : v);
-        const bool second = r & 1;
-        r >>= 1;
-        nx[ptrdiff_t(x) - 1] = static_cast<int16_t>(nx[ptrdiff_t(x) - 1] + err * (second ? 8 : 32));
-        nx[x] = static_cast<int16_t>(nx[x] + err * (second ? 32 : 8));
-        nx[x + 1] = static_cast<int16_t>(nx[x + 1] + err * 8);
-        cu[x + 1] = static_cast<int16_t>(cu[x + 1] + err * 16);
+        int16_t error;
+        const bool on = threshold(static_cast<int16_t>(cu[x] / 64 + in[3 * size_t(x) + byte]), error);
+        spreadBelow(nx, x, error, r);
+        cu[x + 1] = static_cast<int16_t>(cu[x + 1] + error * 16);
         if (on) nibble |= 1u << c;
       }
       return nibble;

@@ -2,9 +2,9 @@
 // ordered dither, error diffusion) and to 4 to 128 grey levels.
 #include "grey_bw.h"
 
+#include "diffusion.h"
 #include "image.h"
 #include "packing.h"
-#include "random.h"
 #include "tables.h"
 
 namespace morph {
@@ -57,8 +57,10 @@ int levelConversion(ImgCvConvRec* rec, unsigned levels, uint8_t type) {
   for (uint32_t y = 0; y < e.height; ++y) {
     const uint8_t* in = rowAt(rec->src, y, rec->src.height);
     uint8_t* out = rowAt(rec->dst, y, rec->dst.height);
-    if (nibbles) packNibbles(out, e.width, [&](uint32_t x) { return index[in[x]]; });
-    else for (uint32_t x = 0; x < e.width; ++x) out[x] = index[in[x]];
+    if (nibbles)
+      packNibbles(out, e.width, [&](uint32_t x) { return index[in[x]]; });
+    else
+      for (uint32_t x = 0; x < e.width; ++x) out[x] = index[in[x]];
   }
   markResult(*rec, type);
   return 1;
@@ -71,32 +73,22 @@ int DiffuseGrayToBw(ImgCvConvRec* rec) {
   const Extent e = common(rec->src, rec->dst);
   if (e.width == 0 || e.height == 0) return 1;
   if (!greyRowsFit(*rec, e, 1)) return 0;
-  // Two error lines of cells -1 .. width: the one the previous row filled
-  // and the one this row fills.
-  const uint64_t cells = uint64_t(e.width) + 2;
-  Buffer lines;
-  if (!lines.allocate(product(cells, 2 * sizeof(int16_t)), true)) return 0;
-  int16_t* line[2] = {reinterpret_cast<int16_t*>(lines.data()) + 1,
-                      reinterpret_cast<int16_t*>(lines.data()) + cells + 1};
+  // Two error lines: the one the previous row filled and the one this row fills.
+  ErrorLines lines;
+  if (!lines.allocate(2, e.width)) return 0;
   for (uint32_t y = 0; y < e.height; ++y) {
-    const int16_t* current = line[y & 1];
-    int16_t* next = line[(y & 1) ^ 1];
+    const int16_t* current = lines.line(y & 1);
+    int16_t* next = lines.line((y & 1) ^ 1);
     std::memset(next, 0, e.width * sizeof(int16_t));
     const uint8_t* in = rowAt(rec->src, y, rec->src.height);
     int16_t carry = 0;
     unsigned r = 0;
     packBits(rowAt(rec->dst, y, rec->dst.height), e.width, [&](uint32_t x) {
       if (x % 8 == 0) r = random.next();
-      const int16_t v = static_cast<int16_t>((carry + current[x]) / 64 + in[x]);
-      const bool white = v > 127;
-      const int16_t err = static_cast<int16_t>(white ? v - 255 : v);
-      // Weights for below-left, below, below-right; the right neighbour gets 16.
-      const bool second = r & 1;
-      r >>= 1;
-      next[ptrdiff_t(x) - 1] = static_cast<int16_t>(next[ptrdiff_t(x) - 1] + err * (second ? 8 : 32));
-      next[x] = static_cast<int16_t>(next[x] + err * (second ? 32 : 8));
-      next[x + 1] = static_cast<int16_t>(next[x + 1] + err * 8);
-      carry = static_cast<int16_t>(err * 16);
+      int16_t error;
+      const bool white = threshold(static_cast<int16_t>((carry + current[x]) / 64 + in[x]), error);
+      spreadBelow(next, x, error, r);
+      carry = static_cast<int16_t>(error * 16);
       return white;
     });
   }

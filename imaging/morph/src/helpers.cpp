@@ -42,7 +42,8 @@ int convertRows(const ImgCvImage* src, ImgCvImage* dst, const ImgCvPalette* pale
   if (!fitsLines(*dst, e.height, uint64_t(dstBytes) * e.width)) return 0;
   if (bpp == 24 && dstBytes == 3 && (src->bgrOrder != 0) == (dst->bgrOrder != 0)) {
     // Same layout: whole rows.
-    for (uint32_t y = 0; y < e.height; ++y) std::memcpy(rowAt(*dst, y, dst->lines), rowAt(*src, y, src->lines), 3 * size_t(e.width));
+    for (uint32_t y = 0; y < e.height; ++y)
+      std::memcpy(rowAt(*dst, y, dst->lines), rowAt(*src, y, src->lines), 3 * size_t(e.width));
     return 1;
   }
   for (uint32_t y = 0; y < e.height; ++y) {
@@ -102,7 +103,9 @@ int ImgCvCnvBwToGray(const ImgCvImage* src, const ImgCvPalette* palette, ImgCvIm
 
   // The bit value whose colour is black is the one counted.
   const unsigned counted = palette->entries[0].red != 0 ? 1 : 0;
-  auto bitRow = [&](int64_t y) { return storedRow(*src, static_cast<uint32_t>(std::clamp<int64_t>(y, 0, height - 1))); };
+  auto bitRow = [&](int64_t y) {
+    return storedRow(*src, static_cast<uint32_t>(std::clamp<int64_t>(y, 0, height - 1)));
+  };
   auto columns = [&](const uint8_t* row, uint32_t x) {
     // The left walk repeats column 0 at the edge, the right walk the last column.
     unsigned n = 0;
@@ -123,8 +126,10 @@ int ImgCvCnvBwToGray(const ImgCvImage* src, const ImgCvPalette* palette, ImgCvIm
     if (nibbles) {
       // Two pixels a byte, the first stored as value x 16 and the second ORed in.
       for (uint32_t x = 0; x < width; ++x) {
-        if (x % 2 == 0) out[x / 2] = static_cast<uint8_t>(level(x) << 4);
-        else out[x / 2] = static_cast<uint8_t>(out[x / 2] | level(x));
+        if (x % 2 == 0)
+          out[x / 2] = static_cast<uint8_t>(level(x) << 4);
+        else
+          out[x / 2] = static_cast<uint8_t>(out[x / 2] | level(x));
       }
     } else {
       for (uint32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(level(x));

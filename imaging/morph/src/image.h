@@ -13,9 +13,19 @@ namespace morph {
 inline unsigned bitsPerPixel(unsigned type) {
   switch (type) {
     case IMGCV_BW: return 1;
-    case IMGCV_4GRAY: case IMGCV_8GRAY: case IMGCV_16GRAY: case IMGCV_8RGB: case IMGCV_16RGB: return 4;
-    case IMGCV_32GRAY: case IMGCV_64GRAY: case IMGCV_128GRAY: case IMGCV_256GRAY:
-    case IMGCV_64RGB: case IMGCV_256RGB233: case IMGCV_256RGB323: case IMGCV_256RGB332: return 8;
+    case IMGCV_4GRAY:
+    case IMGCV_8GRAY:
+    case IMGCV_16GRAY:
+    case IMGCV_8RGB:
+    case IMGCV_16RGB: return 4;
+    case IMGCV_32GRAY:
+    case IMGCV_64GRAY:
+    case IMGCV_128GRAY:
+    case IMGCV_256GRAY:
+    case IMGCV_64RGB:
+    case IMGCV_256RGB233:
+    case IMGCV_256RGB323:
+    case IMGCV_256RGB332: return 8;
     default: return type < IMGCV_TYPE_COUNT ? 24 : 0;
   }
 }
@@ -52,6 +62,19 @@ inline Channels channelsOf(const ImgCvImage& im) { return im.bgrOrder ? Channels
 // standard ones would bind references to packed (unaligned) fields.
 inline uint32_t smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 inline uint32_t larger(uint32_t a, uint32_t b) { return a < b ? b : a; }
+
+// Copies `width` 3-byte pixels, each component to its place in the other order.
+inline void copyColourRow(const uint8_t* in, Channels from, uint8_t* out, Channels to, uint32_t width) {
+  if (from.red == to.red) {
+    std::memcpy(out, in, 3 * size_t(width));
+    return;
+  }
+  for (uint32_t x = 0; x < width; ++x, in += 3, out += 3) {
+    out[to.red] = in[from.red];
+    out[to.green] = in[from.green];
+    out[to.blue] = in[from.blue];
+  }
+}
 
 // The area both images of a record share.
 struct Extent {

@@ -1,8 +1,8 @@
 // Sharpening (MTF correction) of 256-grey and 16M-colour images by one of
 // two 3 x 3 filters, or a plain copy.
-#include <cmath>
-
 #include "mtf.h"
+
+#include <cmath>
 
 #include "image.h"
 
@@ -77,8 +77,8 @@ void runFilter(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned 
       const unsigned d = pixel == 3 ? dstChannel[ch] : 0;
       auto sample = [&](uint32_t x, uint32_t left, uint32_t right) {
         const size_t l = size_t(left) * pixel + s, m = size_t(x) * pixel + s, r = size_t(right) * pixel + s;
-        out[size_t(x) * pixel + d] = filter(here[m], here[l], here[r], above[m], below[m], above[l], above[r],
-                                            below[l], below[r]);
+        out[size_t(x) * pixel + d] =
+            filter(here[m], here[l], here[r], above[m], below[m], above[l], above[r], below[l], below[r]);
       };
       sample(0, 0, 1);
       for (uint32_t x = 1; x < lastX; ++x) sample(x, x - 1, x + 1);
@@ -94,19 +94,8 @@ void copyImage(const ImgCvImage& src, const ImgCvImage& dst, Extent e, unsigned 
     return;
   }
   const Channels sc = channelsOf(src), dc = channelsOf(dst);
-  for (uint32_t y = 0; y < e.height; ++y) {
-    const uint8_t* in = rowAt(src, y, src.lines);
-    uint8_t* out = rowAt(dst, y, dst.lines);
-    if (sc.red == dc.red) {
-      std::memcpy(out, in, 3 * size_t(e.width));
-      continue;
-    }
-    for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
-      out[dc.red] = in[sc.red];
-      out[dc.green] = in[sc.green];
-      out[dc.blue] = in[sc.blue];
-    }
-  }
+  for (uint32_t y = 0; y < e.height; ++y)
+    copyColourRow(rowAt(src, y, src.lines), sc, rowAt(dst, y, dst.lines), dc, e.width);
 }
 
 }  // namespace
@@ -121,9 +110,12 @@ unsigned MtfAccepts(const ImgCvConvRec& rec) {
   const Extent e = common(src, dst);
   if (e.width < 3 || e.height < 3) return 0;
   unsigned pixel;
-  if (src.type == IMGCV_16MRGB && dst.type == IMGCV_16MRGB) pixel = 3;
-  else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY) pixel = 1;
-  else return 0;
+  if (src.type == IMGCV_16MRGB && dst.type == IMGCV_16MRGB)
+    pixel = 3;
+  else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY)
+    pixel = 1;
+  else
+    return 0;
   const uint64_t rowLength = uint64_t(pixel) * e.width;
   return fitsLines(src, e.height, rowLength) && fitsLines(dst, e.height, rowLength) ? pixel : 0;
 }

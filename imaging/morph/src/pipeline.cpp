@@ -49,16 +49,28 @@ using Conversion = int32_t (*)(ImgCvConvRec*);
 
 // The final conversion into the destination type.
 Conversion finalConversion(const ImgCvImage& dst) {
-  static const Conversion kByType[IMGCV_16MRGB] = {
-      nullptr,  // black and white: threshold or halftone, below
-      ImgCvCnv256GrayTo4Gray, ImgCvCnv256GrayTo8Gray, ImgCvCnv256GrayTo16Gray, ImgCvCnv256GrayTo32Gray,
-      ImgCvCnv256GrayTo64Gray, ImgCvCnv256GrayTo128Gray, ImgCvCnv16mRGBColorTo256Gray,
-      nullptr,  // 8 colours: threshold or halftone, below
-      ImgCvCnv16mRGBColorTo16RGBColor, ImgCvCnv16mRGBColorTo64RGBColor, ImgCvCnv16mRGBColorTo256RGB233Color,
-      ImgCvCnv16mRGBColorTo256RGB323Color, ImgCvCnv16mRGBColorTo256RGB332Color, ImgCvCnv16mRGBColorTo512RGBColor,
-      ImgCvCnv16mRGBColorTo4tRGBColor, ImgCvCnv16mRGBColorTo32tRGBColor, ImgCvCnv16mRGBColorTo65tRGB655Color,
-      ImgCvCnv16mRGBColorTo65tRGB565Color, ImgCvCnv16mRGBColorTo65tRGB556Color, ImgCvCnv16mRGBColorTo262tRGBColor,
-      ImgCvCnv16mRGBColorTo2mRGBColor};
+  static const Conversion kByType[IMGCV_16MRGB] = {nullptr,  // black and white: threshold or halftone, below
+                                                   ImgCvCnv256GrayTo4Gray,
+                                                   ImgCvCnv256GrayTo8Gray,
+                                                   ImgCvCnv256GrayTo16Gray,
+                                                   ImgCvCnv256GrayTo32Gray,
+                                                   ImgCvCnv256GrayTo64Gray,
+                                                   ImgCvCnv256GrayTo128Gray,
+                                                   ImgCvCnv16mRGBColorTo256Gray,
+                                                   nullptr,  // 8 colours: threshold or halftone, below
+                                                   ImgCvCnv16mRGBColorTo16RGBColor,
+                                                   ImgCvCnv16mRGBColorTo64RGBColor,
+                                                   ImgCvCnv16mRGBColorTo256RGB233Color,
+                                                   ImgCvCnv16mRGBColorTo256RGB323Color,
+                                                   ImgCvCnv16mRGBColorTo256RGB332Color,
+                                                   ImgCvCnv16mRGBColorTo512RGBColor,
+                                                   ImgCvCnv16mRGBColorTo4tRGBColor,
+                                                   ImgCvCnv16mRGBColorTo32tRGBColor,
+                                                   ImgCvCnv16mRGBColorTo65tRGB655Color,
+                                                   ImgCvCnv16mRGBColorTo65tRGB565Color,
+                                                   ImgCvCnv16mRGBColorTo65tRGB556Color,
+                                                   ImgCvCnv16mRGBColorTo262tRGBColor,
+                                                   ImgCvCnv16mRGBColorTo2mRGBColor};
   if (dst.type == IMGCV_BW) return dst.halftone ? ImgCvCnv256GrayToBwHalftone : ImgCvCnv256GrayToBw;
   if (dst.type == IMGCV_8RGB) return dst.halftone ? ImgCvCnv16mRGBColorTo8RGBHalftone : ImgCvCnv16mRGBColorTo8RGBColor;
   return kByType[dst.type];
@@ -69,19 +81,8 @@ Conversion finalConversion(const ImgCvImage& dst) {
 int copyColour(const ImgCvImage& from, const ImgCvImage& to) {
   const Extent e = common(from, to);
   const Channels fc = channelsOf(from), tc = channelsOf(to);
-  for (uint32_t y = 0; y < e.height; ++y) {
-    const uint8_t* in = rowAt(from, y, from.lines);
-    uint8_t* out = rowAt(to, y, to.height);
-    if (fc.red == tc.red) {
-      std::memcpy(out, in, 3 * size_t(e.width));
-      continue;
-    }
-    for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
-      out[tc.red] = in[fc.red];
-      out[tc.green] = in[fc.green];
-      out[tc.blue] = in[fc.blue];
-    }
-  }
+  for (uint32_t y = 0; y < e.height; ++y)
+    copyColourRow(rowAt(from, y, from.lines), fc, rowAt(to, y, to.height), tc, e.width);
   return 1;
 }
 

@@ -93,8 +93,8 @@ NV_ENTRY int32_t ImgCvResConv(const ImgCvImage* src, const ImgCvImage* dst, cons
     const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
     for (uint32_t i = 0; i < src->lines; ++i) std::memcpy(scratch.data() + i * dstStride, storedRow(*src, i), bytes);
   } else {
-    horizontal(f, Pass{src->bits, src->bytesPerLine, scratch.data(), dstStride, src->width, dst->width, src->height,
-                       0, 0});
+    horizontal(
+        f, Pass{src->bits, src->bytesPerLine, scratch.data(), dstStride, src->width, dst->width, src->height, 0, 0});
   }
 
   if (src->height == dst->height) {
@@ -102,6 +102,6 @@ NV_ENTRY int32_t ImgCvResConv(const ImgCvImage* src, const ImgCvImage* dst, cons
       std::memcpy(storedRow(*dst, i), scratch.data() + i * dstStride, dstStride);
     return 1;
   }
-  return vertical(f, Pass{scratch.data(), dstStride, dst->bits, dstStride, src->height, dst->height, 0, dst->width,
-                          dstStride});
+  return vertical(
+      f, Pass{scratch.data(), dstStride, dst->bits, dstStride, src->height, dst->height, 0, dst->width, dstStride});
 }

@@ -11,8 +11,8 @@ enum class Family { Sample, Smooth, Bilevel };
 
 struct Format {
   Family family;
-  unsigned bits;      // a pixel: 1, 4, 8 or 24
-  uint8_t quant[3];   // smooth: the step each byte of a pixel is quantised to
+  unsigned bits;     // a pixel: 1, 4, 8 or 24
+  uint8_t quant[3];  // smooth: the step each byte of a pixel is quantised to
 };
 
 // One pass.  Horizontal: `rows` rows of `from` pixels become rows of `to`

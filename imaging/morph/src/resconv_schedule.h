@@ -12,23 +12,37 @@
 
 namespace morph::resconv {
 
+// Lengths of the runs (enlarging) or groups (reducing) of a ratio `larger`
+// to `smaller`: the whole part of the ratio, one more each time the
+// accumulated fractional part reaches 1.
+class Lengths {
+ public:
+  Lengths(uint32_t larger, uint32_t smaller) {
+    const double r = static_cast<double>(larger) / smaller, whole = std::trunc(r);
+    fraction_ = r - whole;
+    whole_ = static_cast<uint64_t>(whole);
+  }
+  uint64_t next() {
+    accumulated_ += fraction_;
+    if (accumulated_ < 1.0) return whole_;
+    accumulated_ -= 1.0;
+    return whole_ + 1;
+  }
+
+ private:
+  double fraction_, accumulated_ = 0;
+  uint64_t whole_;
+};
+
 // Enlarging (S < D): run(i, first, n) makes outputs first .. first + n - 1
 // from source pixel i.
 template <class Run>
 void enlargeRuns(uint32_t S, uint32_t D, Run run) {
   if (S == 0 || D == 0) return;
-  const double r = static_cast<double>(D) / S;
-  const double whole = std::trunc(r), f = r - whole;
-  const uint64_t m = static_cast<uint64_t>(whole);
-  double a = 0;
+  Lengths lengths(D, S);
   uint64_t made = 0;
   for (uint32_t i = 0; i < S; ++i) {
-    a += f;
-    uint64_t n = m;
-    if (a >= 1.0) {
-      a -= 1.0;
-      ++n;
-    }
+    uint64_t n = lengths.next();
     if (i + 1 == S || n > D - made) n = D - made;
     run(i, made, n);
     made += n;
@@ -40,18 +54,10 @@ void enlargeRuns(uint32_t S, uint32_t D, Run run) {
 template <class Group>
 void reduceGroups(uint32_t S, uint32_t D, Group group) {
   if (S == 0 || D == 0) return;
-  const double r = static_cast<double>(S) / D;
-  const double whole = std::trunc(r), f = r - whole;
-  const uint64_t m = static_cast<uint64_t>(whole);
-  double a = 0;
+  Lengths lengths(S, D);
   uint64_t used = 0;
   for (uint32_t j = 0; j < D && used < S; ++j) {
-    a += f;
-    uint64_t n = m;
-    if (a >= 1.0) {
-      a -= 1.0;
-      ++n;
-    }
+    uint64_t n = lengths.next();
     if (j + 1 == D || n > S - used) n = S - used;
     group(j, used, n);
     used += n;

@@ -76,7 +76,8 @@ void smoothVertical(const Format& f, const Pass& p) {
           const uint8_t* row = p.inRow(i) + x0;
           for (size_t x = 0; x < len; ++x) sums[x] += row[x];
         }
-        for (size_t x = 0; x < len; ++x) o[x0 + x] = quantise(static_cast<unsigned>(sums[x] / n), f.quant[(x0 + x) % P]);
+        for (size_t x = 0; x < len; ++x)
+          o[x0 + x] = quantise(static_cast<unsigned>(sums[x] / n), f.quant[(x0 + x) % P]);
       }
     });
   }

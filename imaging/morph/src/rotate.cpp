@@ -75,14 +75,12 @@ NV_ENTRY int32_t ImgCvRotate(uint8_t kind, const ImgCvImage* src, const ImgCvIma
   if (W == 0 || H == 0) return 1;
   switch (bpp) {
     case 1:
-      turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) {
-        setBit(out, to, bitAt(in, x));
-      });
+      turn(kind, *src, *dst, false,
+           [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setBit(out, to, bitAt(in, x)); });
       break;
     case 4:
-      turn(kind, *src, *dst, true, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) {
-        setNibble(out, to, nibbleAt(in, x));
-      });
+      turn(kind, *src, *dst, true,
+           [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setNibble(out, to, nibbleAt(in, x)); });
       break;
     case 8:
       turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { out[to] = in[x]; });

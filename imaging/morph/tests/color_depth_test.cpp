@@ -77,7 +77,8 @@ TEST(ColourDepth, OddWidthKeepsTheLastLowNibble) {
 TEST(ColourDepth, OrderedHalftoneOfKindZeroEqualsThePlainThreshold) {
   TestImage src(IMGCV_16MRGB, 37, 9);
   for (uint32_t y = 0; y < 9; ++y)
-    for (uint32_t x = 0; x < 37; ++x) src.setPixel(x, y, (x * 53 + y * 7) % 256 | (x * y * 31 % 256) << 8 | (x + 120) << 16);
+    for (uint32_t x = 0; x < 37; ++x)
+      src.setPixel(x, y, (x * 53 + y * 7) % 256 | (x * y * 31 % 256) << 8 | (x + 120) << 16);
   TestRecord plain(src, TestImage(IMGCV_8RGB, 37, 9, 0, 0, 0x99));
   plain.rec.settings.threshold = {128, 0, 255};
   ASSERT_EQ(ImgCvCnv16mRGBColorTo8RGBColor(plain.bind()), 1);

@@ -38,9 +38,9 @@ TEST(ToneTables, ContrastAndGammaCurves) {
 
   t = identity();
   ImgCvRefContrastGamma(75, 0, 100, t.data());  // g = tan(1.5 * 0.785)
-  EXPECT_EQ(t[127], 126);  // R(-0.5 * 2.4119 + 127.5)
+  EXPECT_EQ(t[127], 126);                       // R(-0.5 * 2.4119 + 127.5)
   EXPECT_EQ(t[128], 129);
-  EXPECT_EQ(t[100], 61);   // R(-27.5 * 2.4119 + 127.5)
+  EXPECT_EQ(t[100], 61);  // R(-27.5 * 2.4119 + 127.5)
   EXPECT_EQ(t[10], 0);
 
   t = identity();

@@ -1,10 +1,11 @@
 // 16M colours to 256 greys, and 256 greys to black and white and fewer greys.
+#include "grey_bw.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "grey_bw.h"
+#include "diffusion.h"
 #include "images.h"
-#include "random.h"
 #include "tables.h"
 
 namespace {
@@ -96,8 +97,8 @@ TEST(ToBw, ThresholdMatrices) {
   EXPECT_EQ(m[1 * 16 + 0], 194);  // 4 * 48 + 2
   ASSERT_EQ(morph::BuildThresholdMatrix(6, m), 1);
   EXPECT_EQ(m[3 * 16 + 3], 2);
-  EXPECT_EQ(m[5 * 16 + 5], 118);   // 29 once more
-  EXPECT_EQ(m[7 * 16 + 2], 174);   // 43 once more
+  EXPECT_EQ(m[5 * 16 + 5], 118);  // 29 once more
+  EXPECT_EQ(m[7 * 16 + 2], 174);  // 43 once more
   EXPECT_EQ(m[13 * 16 + 13], 118);
   ASSERT_EQ(morph::BuildThresholdMatrix(5, m), 1);
   EXPECT_EQ(m[2 * 16 + 1], 216);  // 16 * 13 + 8
@@ -201,8 +202,9 @@ TEST(ToGreyLevels, BoundariesAndPacking) {
     int32_t (*conv)(ImgCvConvRec*);
     uint8_t type, byte0;
   };
-  for (const White& w : {White{ImgCvCnv256GrayTo8Gray, IMGCV_8GRAY, 0x77}, White{ImgCvCnv256GrayTo32Gray, IMGCV_32GRAY, 31},
-                         White{ImgCvCnv256GrayTo64Gray, IMGCV_64GRAY, 63}}) {
+  for (const White& w :
+       {White{ImgCvCnv256GrayTo8Gray, IMGCV_8GRAY, 0x77}, White{ImgCvCnv256GrayTo32Gray, IMGCV_32GRAY, 31},
+        White{ImgCvCnv256GrayTo64Gray, IMGCV_64GRAY, 63}}) {
     TestRecord white(greyRow({255, 255, 255}), TestImage(IMGCV_32GRAY, 3, 1));
     ASSERT_EQ(w.conv(white.bind()), 1);
     EXPECT_EQ(white.dst.stored(0)[0], w.byte0);

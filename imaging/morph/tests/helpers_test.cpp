@@ -1,18 +1,14 @@
 // Conversions into the work layouts, and black and white into grey by counting.
+#include "helpers.h"
+
 #include <gtest/gtest.h>
 
-#include "helpers.h"
 #include "images.h"
 
 namespace {
 
+using morph::test::paletteOf;
 using morph::test::TestImage;
-
-ImgCvPalette paletteOf(unsigned type) {
-  ImgCvPalette p{};
-  ImgCvGetPalette(type, &p);
-  return p;
-}
 
 TEST(ToWorkLayouts, PalettesOrdersAndRows) {
   TestImage bw(IMGCV_BW, 9, 2);

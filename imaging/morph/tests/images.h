@@ -85,6 +85,12 @@ class TestImage {
   std::vector<uint8_t> storage_;
 };
 
+inline ImgCvPalette paletteOf(unsigned type) {
+  ImgCvPalette p{};
+  ImgCvGetPalette(type, &p);
+  return p;
+}
+
 // A conversion record over two test images, with neutral settings.
 struct TestRecord {
   TestImage src, dst;
@@ -92,12 +98,10 @@ struct TestRecord {
 
   TestRecord(const TestImage& s, const TestImage& d) : src(s), dst(d) {
     rec.settings.threshold = {128, 0, 255};
-    for (ImgCvRange* r : {&rec.settings.brightness, &rec.settings.contrast, &rec.settings.gamma})
-      *r = {50, 0, 100};
+    for (ImgCvRange* r : {&rec.settings.brightness, &rec.settings.contrast, &rec.settings.gamma}) *r = {50, 0, 100};
     rec.settings.highlight = {0, 0, 100};
     rec.settings.shadow = {0, 0, 100};
-    for (ImgCvRange* r : {&rec.settings.hue, &rec.settings.saturation, &rec.settings.luminance})
-      *r = {0, -100, 100};
+    for (ImgCvRange* r : {&rec.settings.hue, &rec.settings.saturation, &rec.settings.luminance}) *r = {0, -100, 100};
     rec.settings.saturation.value = 50;
     rec.settings.luminance.value = 50;
     bind();

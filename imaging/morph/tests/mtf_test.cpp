@@ -1,9 +1,9 @@
 // Sharpening filters and the copy of the MTF correction.
 #include <gtest/gtest.h>
+#include <testkit/pages.h>
 
 #include <algorithm>
 #include <cmath>
-#include <testkit/pages.h>
 
 #include "images.h"
 

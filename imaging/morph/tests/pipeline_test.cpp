@@ -157,26 +157,27 @@ TEST(Pipeline, RefusesBadRecordsWithoutWriting) {
     EXPECT_EQ(+r.rec.dstPalette.count, 0x3333);
     EXPECT_TRUE(r.dst.guardsIntact());
   };
-  TestRecord unknownDst(flatColour(4, 4, 1), TestImage(IMGCV_16MRGB, 4, 4, 0, 0, 0x42));
-  unknownDst.dst->type = 23;
-  refused(unknownDst);
-  TestRecord unknownSrc(flatColour(4, 4, 1), TestImage(IMGCV_16MRGB, 4, 4, 0, 0, 0x42));
-  unknownSrc.src->type = 200;
-  refused(unknownSrc);
-  TestRecord tiny(flatColour(4, 4, 1), TestImage(IMGCV_256GRAY, 2, 5, 0, 0, 0x42));
-  refused(tiny);
-  TestRecord empty(flatColour(4, 4, 1), TestImage(IMGCV_256GRAY, 4, 4, 0, 0, 0x42));
-  empty.src->width = 0;
-  refused(empty);
-  TestRecord shortRows(flatColour(4, 4, 1), TestImage(IMGCV_16MRGB, 4, 4, 0, 0, 0x42));
-  shortRows.dst->bytesPerLine = 11;
-  refused(shortRows);
-  TestRecord fewLines(flatColour(4, 4, 1), TestImage(IMGCV_BW, 4, 4, 0, 0, 0x42));
-  fewLines.dst->lines = 3;
-  refused(fewLines);
-  TestRecord noBits(flatColour(4, 4, 1), TestImage(IMGCV_BW, 4, 4, 0, 0, 0x42));
-  noBits.bind()->src.bits = nullptr;
-  EXPECT_EQ(ImgCvImgConv(&noBits.rec), 0);
+  struct Case {
+    const char* what;
+    uint8_t dstType;
+    uint32_t width, height;
+    void (*spoil)(TestRecord&);
+  };
+  const Case cases[] = {
+      {"unknown destination type", IMGCV_16MRGB, 4, 4, [](TestRecord& r) { r.dst->type = 23; }},
+      {"unknown source type", IMGCV_16MRGB, 4, 4, [](TestRecord& r) { r.src->type = 200; }},
+      {"destination below 3 x 3", IMGCV_256GRAY, 2, 5, [](TestRecord&) {}},
+      {"empty source", IMGCV_256GRAY, 4, 4, [](TestRecord& r) { r.src->width = 0; }},
+      {"destination rows too short", IMGCV_16MRGB, 4, 4, [](TestRecord& r) { r.dst->bytesPerLine = 11; }},
+      {"destination lines too few", IMGCV_BW, 4, 4, [](TestRecord& r) { r.dst->lines = 3; }},
+      {"source without pixels", IMGCV_BW, 4, 4, [](TestRecord& r) { r.src->bits = nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRecord r(flatColour(4, 4, 1), TestImage(c.dstType, c.width, c.height, 0, 0, 0x42));
+    c.spoil(r);
+    refused(r);
+  }
   EXPECT_EQ(ImgCvImgConv(nullptr), 0);
 }
 

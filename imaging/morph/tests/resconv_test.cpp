@@ -5,13 +5,8 @@
 
 namespace {
 
+using morph::test::paletteOf;
 using morph::test::TestImage;
-
-ImgCvPalette paletteOf(unsigned type) {
-  ImgCvPalette p{};
-  ImgCvGetPalette(type, &p);
-  return p;
-}
 
 // A one-row image of the given pixel values.
 TestImage row(uint8_t type, std::vector<unsigned> pixels) {
@@ -68,8 +63,7 @@ TEST(ResConv, SamplePixelsAreRepeatedOrPicked) {
 TEST(ResConv, SmoothKernelsInterpolateAverageAndQuantise) {
   EXPECT_EQ(scaleRow(row(IMGCV_16MRGB, {0, 0xFFFFFF}), 4), (V{0, 0x7F7F7F, 0xFFFFFF, 0xFFFFFF}));
   EXPECT_EQ(scaleRow(row(IMGCV_512RGB, {0, 0xFFFFFF}), 4), (V{0, 0x6C6C6C, 0xFFFFFF, 0xFCFCFC}));
-  for (uint8_t type : {17, 18, 19})
-    EXPECT_EQ(scaleRow(row(type, {0, 0xFFFFFF}), 4)[1], 0x787C78u) << int(type);
+  for (uint8_t type : {17, 18, 19}) EXPECT_EQ(scaleRow(row(type, {0, 0xFFFFFF}), 4)[1], 0x787C78u) << int(type);
   EXPECT_EQ(scaleColumn(column(IMGCV_256GRAY, {0, 255}), 4), (V{0, 127, 255, 255}));
   EXPECT_EQ(scaleRow(row(IMGCV_256GRAY, {10, 20, 30, 40}), 2), (V{15, 35}));
   EXPECT_EQ(scaleColumn(column(IMGCV_4TRGB, {0x102030, 0x203040, 0x304050}), 1), (V{0x112233}));
@@ -133,7 +127,7 @@ TEST(ResConv, WholeImagesInBothDirections) {
   ASSERT_EQ(ImgCvResConv(&mid.desc(), &back.desc(), &p), 1);
   EXPECT_TRUE(mid.guardsIntact() && back.guardsIntact());
   EXPECT_EQ(mid.pixel(0, 0), 0u);
-  EXPECT_EQ(mid.pixel(8, 2), 185u);  // the last group takes rows 2 and 3
+  EXPECT_EQ(mid.pixel(8, 2), 185u);   // the last group takes rows 2 and 3
   EXPECT_EQ(mid.stored(0)[9], 0x5A);  // the row past the pixels is not written
   for (uint32_t y = 0; y < 4; ++y)
     for (uint32_t x = 0; x < 5; ++x) EXPECT_LE(back.pixel(x, y), 190u);

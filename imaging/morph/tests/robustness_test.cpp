@@ -12,15 +12,34 @@ using morph::test::TestImage;
 using morph::test::TestRecord;
 
 using Conversion = int32_t (*)(ImgCvConvRec*);
-const Conversion kConversions[] = {
-    ImgCvImgConv, ImgCvColorCorrection, ImgCvGammaCorrection, ImgCvMtfCorrection, ImgCvCnv16mRGBColorTo256Gray,
-    ImgCvCnv256GrayToBw, ImgCvCnv256GrayToBwHalftone, ImgCvCnv256GrayTo4Gray, ImgCvCnv256GrayTo8Gray,
-    ImgCvCnv256GrayTo16Gray, ImgCvCnv256GrayTo32Gray, ImgCvCnv256GrayTo64Gray, ImgCvCnv256GrayTo128Gray,
-    ImgCvCnv16mRGBColorTo8RGBColor, ImgCvCnv16mRGBColorTo8RGBHalftone, ImgCvCnv16mRGBColorTo16RGBColor,
-    ImgCvCnv16mRGBColorTo64RGBColor, ImgCvCnv16mRGBColorTo256RGB233Color, ImgCvCnv16mRGBColorTo256RGB323Color,
-    ImgCvCnv16mRGBColorTo256RGB332Color, ImgCvCnv16mRGBColorTo512RGBColor, ImgCvCnv16mRGBColorTo4tRGBColor,
-    ImgCvCnv16mRGBColorTo32tRGBColor, ImgCvCnv16mRGBColorTo65tRGB655Color, ImgCvCnv16mRGBColorTo65tRGB565Color,
-    ImgCvCnv16mRGBColorTo65tRGB556Color, ImgCvCnv16mRGBColorTo262tRGBColor, ImgCvCnv16mRGBColorTo2mRGBColor};
+const Conversion kConversions[] = {ImgCvImgConv,
+                                   ImgCvColorCorrection,
+                                   ImgCvGammaCorrection,
+                                   ImgCvMtfCorrection,
+                                   ImgCvCnv16mRGBColorTo256Gray,
+                                   ImgCvCnv256GrayToBw,
+                                   ImgCvCnv256GrayToBwHalftone,
+                                   ImgCvCnv256GrayTo4Gray,
+                                   ImgCvCnv256GrayTo8Gray,
+                                   ImgCvCnv256GrayTo16Gray,
+                                   ImgCvCnv256GrayTo32Gray,
+                                   ImgCvCnv256GrayTo64Gray,
+                                   ImgCvCnv256GrayTo128Gray,
+                                   ImgCvCnv16mRGBColorTo8RGBColor,
+                                   ImgCvCnv16mRGBColorTo8RGBHalftone,
+                                   ImgCvCnv16mRGBColorTo16RGBColor,
+                                   ImgCvCnv16mRGBColorTo64RGBColor,
+                                   ImgCvCnv16mRGBColorTo256RGB233Color,
+                                   ImgCvCnv16mRGBColorTo256RGB323Color,
+                                   ImgCvCnv16mRGBColorTo256RGB332Color,
+                                   ImgCvCnv16mRGBColorTo512RGBColor,
+                                   ImgCvCnv16mRGBColorTo4tRGBColor,
+                                   ImgCvCnv16mRGBColorTo32tRGBColor,
+                                   ImgCvCnv16mRGBColorTo65tRGB655Color,
+                                   ImgCvCnv16mRGBColorTo65tRGB565Color,
+                                   ImgCvCnv16mRGBColorTo65tRGB556Color,
+                                   ImgCvCnv16mRGBColorTo262tRGBColor,
+                                   ImgCvCnv16mRGBColorTo2mRGBColor};
 
 // An image of a random type and size whose descriptor may claim more than
 // its buffer holds.

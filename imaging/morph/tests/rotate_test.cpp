@@ -21,9 +21,12 @@ testkit::Page toPage(const TestImage& im) {
     for (uint32_t x = 0; x < im.desc().width; ++x) {
       const unsigned v = im.pixel(x, y);
       uint8_t* p = page.row(int(y));
-      if (bpp == 1) page.setBlack(int(x), int(y), v);
-      else if (bpp == 24) p[3 * x] = uint8_t(v), p[3 * x + 1] = uint8_t(v >> 8), p[3 * x + 2] = uint8_t(v >> 16);
-      else p[x] = uint8_t(v);
+      if (bpp == 1)
+        page.setBlack(int(x), int(y), v);
+      else if (bpp == 24)
+        p[3 * x] = uint8_t(v), p[3 * x + 1] = uint8_t(v >> 8), p[3 * x + 2] = uint8_t(v >> 16);
+      else
+        p[x] = uint8_t(v);
     }
   return page;
 }
@@ -40,7 +43,8 @@ struct Kind {
   const char* pamflip;
   bool quarter;
 };
-const Kind kKinds[] = {{IMGCV_TURN_CLOCKWISE, "-cw", true}, {IMGCV_TURN_HALF, "-r180", false},
+const Kind kKinds[] = {{IMGCV_TURN_CLOCKWISE, "-cw", true},
+                       {IMGCV_TURN_HALF, "-r180", false},
                        {IMGCV_TURN_COUNTER_CLOCKWISE, "-ccw", true}};
 
 // The three independent rotations of `src` by pamflip, in the order of kKinds.
@@ -54,7 +58,8 @@ std::vector<testkit::Page> pamflip(const TestImage& src) {
            folder.at(std::to_string(k) + ".pnm") + "'";
   EXPECT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << "pamflip failed (netpbm is installed by scripts/deps)";
   std::vector<testkit::Page> pages(std::size(kKinds));
-  for (size_t k = 0; k < pages.size(); ++k) EXPECT_TRUE(testkit::readPnm(folder.at(std::to_string(k) + ".pnm"), pages[k]));
+  for (size_t k = 0; k < pages.size(); ++k)
+    EXPECT_TRUE(testkit::readPnm(folder.at(std::to_string(k) + ".pnm"), pages[k]));
   return pages;
 }
 

@@ -23,29 +23,29 @@
 // Pixel formats (ImgCvType, one byte).  0 to 13 are palette types, 14 to 22
 // carry their components directly.
 enum ImgCvType : uint8_t {
-  IMGCV_BW = 0,                // 1 bit, first pixel in bit 7; 1 = palette entry 1 (white)
-  IMGCV_4GRAY = 1,             // 4 bits, first pixel in the high nibble; level index
-  IMGCV_8GRAY = 2,             // as 4GRAY
-  IMGCV_16GRAY = 3,            // as 4GRAY
-  IMGCV_32GRAY = 4,            // 1 byte, level index
-  IMGCV_64GRAY = 5,            // as 32GRAY
-  IMGCV_128GRAY = 6,           // as 32GRAY
-  IMGCV_256GRAY = 7,           // 1 byte, 0 black to 255 white
-  IMGCV_8RGB = 8,              // 4 bits: bit 0 red, 1 green, 2 blue
-  IMGCV_16RGB = 9,             // 4 bits: bit 0 red, 1 green, 2-3 blue
-  IMGCV_64RGB = 10,            // 1 byte: bits 0-1 red, 2-3 green, 4-5 blue
-  IMGCV_256RGB233 = 11,        // 1 byte: 0-1 red, 2-4 green, 5-7 blue
-  IMGCV_256RGB323 = 12,        // 1 byte: 0-2 red, 3-4 green, 5-7 blue
-  IMGCV_256RGB332 = 13,        // 1 byte: 0-2 red, 3-5 green, 6-7 blue
-  IMGCV_512RGB = 14,           // 3 bytes, 8 levels a component
-  IMGCV_4TRGB = 15,            // 16 levels
-  IMGCV_32TRGB = 16,           // 32 levels
-  IMGCV_65TRGB655 = 17,        // red 64, green 32, blue 32 levels
-  IMGCV_65TRGB565 = 18,        // red 32, green 64, blue 32
-  IMGCV_65TRGB556 = 19,        // red 32, green 32, blue 64
-  IMGCV_262TRGB = 20,          // 64 levels
-  IMGCV_2MRGB = 21,            // 128 levels
-  IMGCV_16MRGB = 22,           // 3 bytes, 0-255 a component
+  IMGCV_BW = 0,          // 1 bit, first pixel in bit 7; 1 = palette entry 1 (white)
+  IMGCV_4GRAY = 1,       // 4 bits, first pixel in the high nibble; level index
+  IMGCV_8GRAY = 2,       // as 4GRAY
+  IMGCV_16GRAY = 3,      // as 4GRAY
+  IMGCV_32GRAY = 4,      // 1 byte, level index
+  IMGCV_64GRAY = 5,      // as 32GRAY
+  IMGCV_128GRAY = 6,     // as 32GRAY
+  IMGCV_256GRAY = 7,     // 1 byte, 0 black to 255 white
+  IMGCV_8RGB = 8,        // 4 bits: bit 0 red, 1 green, 2 blue
+  IMGCV_16RGB = 9,       // 4 bits: bit 0 red, 1 green, 2-3 blue
+  IMGCV_64RGB = 10,      // 1 byte: bits 0-1 red, 2-3 green, 4-5 blue
+  IMGCV_256RGB233 = 11,  // 1 byte: 0-1 red, 2-4 green, 5-7 blue
+  IMGCV_256RGB323 = 12,  // 1 byte: 0-2 red, 3-4 green, 5-7 blue
+  IMGCV_256RGB332 = 13,  // 1 byte: 0-2 red, 3-5 green, 6-7 blue
+  IMGCV_512RGB = 14,     // 3 bytes, 8 levels a component
+  IMGCV_4TRGB = 15,      // 16 levels
+  IMGCV_32TRGB = 16,     // 32 levels
+  IMGCV_65TRGB655 = 17,  // red 64, green 32, blue 32 levels
+  IMGCV_65TRGB565 = 18,  // red 32, green 64, blue 32
+  IMGCV_65TRGB556 = 19,  // red 32, green 32, blue 64
+  IMGCV_262TRGB = 20,    // 64 levels
+  IMGCV_2MRGB = 21,      // 128 levels
+  IMGCV_16MRGB = 22,     // 3 bytes, 0-255 a component
   IMGCV_TYPE_COUNT = 23,
 };
 
@@ -106,10 +106,10 @@ struct ImgCvSettings {
   ImgCvRange hue;
   ImgCvRange saturation;
   ImgCvRange luminance;
-  uint8_t dropOutColor;     // 1 red, 2 green, 3 blue only; else weighted grey
-  uint8_t mtfMode;          // 2 or 3 selects a sharpening filter; else copy
-  float K1, K2, K3, K4;     // sharpening coefficients
-  uint8_t gammaTable[256];  // written by ImgCvGammaCorrection
+  uint8_t dropOutColor;          // 1 red, 2 green, 3 blue only; else weighted grey
+  uint8_t mtfMode;               // 2 or 3 selects a sharpening filter; else copy
+  float K1, K2, K3, K4;          // sharpening coefficients
+  uint8_t gammaTable[256];       // written by ImgCvGammaCorrection
   ImgCvColorMatrix colorMatrix;  // written by ImgCvColorCorrection
 };
 
@@ -133,27 +133,26 @@ using ImgCvConvParam = ImgCvConvRec;
 
 #pragma pack(pop)
 
-static_assert(sizeof(ImgCvImage) == 32 && offsetof(ImgCvImage, resolution) == 2 &&
-              offsetof(ImgCvImage, width) == 6 && offsetof(ImgCvImage, height) == 10 &&
-              offsetof(ImgCvImage, bgrOrder) == 14 && offsetof(ImgCvImage, bottomUp) == 15 &&
-              offsetof(ImgCvImage, bits) == 16 && offsetof(ImgCvImage, bytesPerLine) == 24 &&
-              offsetof(ImgCvImage, lines) == 28,
+static_assert(sizeof(ImgCvImage) == 32 && offsetof(ImgCvImage, resolution) == 2 && offsetof(ImgCvImage, width) == 6 &&
+                  offsetof(ImgCvImage, height) == 10 && offsetof(ImgCvImage, bgrOrder) == 14 &&
+                  offsetof(ImgCvImage, bottomUp) == 15 && offsetof(ImgCvImage, bits) == 16 &&
+                  offsetof(ImgCvImage, bytesPerLine) == 24 && offsetof(ImgCvImage, lines) == 28,
               "ImgCvImage layout");
 static_assert(sizeof(ImgCvPalette) == 770 && offsetof(ImgCvPalette, entries) == 2, "ImgCvPalette layout");
 static_assert(sizeof(ImgCvRange) == 12 && sizeof(ImgCvSlider) == 12 && sizeof(ImgCvRect) == 16,
               "range and rectangle layout");
 static_assert(sizeof(ImgCvColorMatrix) == 72, "ImgCvColorMatrix layout");
 static_assert(sizeof(ImgCvSettings) == 455 && offsetof(ImgCvSettings, brightness) == 12 &&
-              offsetof(ImgCvSettings, shadow) == 60 && offsetof(ImgCvSettings, invert) == 72 &&
-              offsetof(ImgCvSettings, hue) == 73 && offsetof(ImgCvSettings, saturation) == 85 &&
-              offsetof(ImgCvSettings, luminance) == 97 && offsetof(ImgCvSettings, dropOutColor) == 109 &&
-              offsetof(ImgCvSettings, mtfMode) == 110 && offsetof(ImgCvSettings, K1) == 111 &&
-              offsetof(ImgCvSettings, K4) == 123 && offsetof(ImgCvSettings, gammaTable) == 127 &&
-              offsetof(ImgCvSettings, colorMatrix) == 383,
+                  offsetof(ImgCvSettings, shadow) == 60 && offsetof(ImgCvSettings, invert) == 72 &&
+                  offsetof(ImgCvSettings, hue) == 73 && offsetof(ImgCvSettings, saturation) == 85 &&
+                  offsetof(ImgCvSettings, luminance) == 97 && offsetof(ImgCvSettings, dropOutColor) == 109 &&
+                  offsetof(ImgCvSettings, mtfMode) == 110 && offsetof(ImgCvSettings, K1) == 111 &&
+                  offsetof(ImgCvSettings, K4) == 123 && offsetof(ImgCvSettings, gammaTable) == 127 &&
+                  offsetof(ImgCvSettings, colorMatrix) == 383,
               "ImgCvSettings layout");
 static_assert(sizeof(ImgCvConvRec) == 2075 && offsetof(ImgCvConvRec, srcPalette) == 32 &&
-              offsetof(ImgCvConvRec, dst) == 802 && offsetof(ImgCvConvRec, dstPalette) == 834 &&
-              offsetof(ImgCvConvRec, settings) == 1604 && offsetof(ImgCvConvRec, area) == 2059,
+                  offsetof(ImgCvConvRec, dst) == 802 && offsetof(ImgCvConvRec, dstPalette) == 834 &&
+                  offsetof(ImgCvConvRec, settings) == 1604 && offsetof(ImgCvConvRec, area) == 2059,
               "ImgCvConvRec layout");
 
 // Palettes, the pipeline and automatic exposure.
@@ -162,8 +161,8 @@ NV_ENTRY int32_t ImgCvImgConv(ImgCvConvRec* rec);
 NV_ENTRY int32_t ImgCvAutoExposure(const ImgCvImage* image, const ImgCvRect* area, ImgCvSettings* settings);
 
 // Colour matrix and colour correction.
-NV_ENTRY void ImgCvGetColorMatrix(const ImgCvSlider* hue, const ImgCvSlider* saturation,
-                                  const ImgCvSlider* luminance, ImgCvColorMatrix* matrix);
+NV_ENTRY void ImgCvGetColorMatrix(const ImgCvSlider* hue, const ImgCvSlider* saturation, const ImgCvSlider* luminance,
+                                  ImgCvColorMatrix* matrix);
 NV_ENTRY void ImgCvCrt1Pixel(uint8_t* red, uint8_t* green, uint8_t* blue, const ImgCvColorMatrix* matrix);
 NV_ENTRY int32_t ImgCvColorCorrection(ImgCvConvRec* rec);
 

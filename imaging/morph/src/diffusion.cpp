@@ -1,4 +1,4 @@
-#include "random.h"
+#include "diffusion.h"
 
 #include <cerrno>
 #include <cstdlib>
