@@ -48,7 +48,7 @@ static Result makeMutex(std::string_view name, bool initialOwner, OpenMode mode,
   bool isNew = false;
   Result r = openInto<detail::MutexObject>(req, out, &isNew);
   if (created) *created = isNew;
-  if (r == Result::Ok && isNew && initialOwner) objectOf<detail::MutexObject>(out)->tryAcquire(0);
+  if (r == Result::Ok && isNew && initialOwner) objectOf<detail::MutexObject>(out)->tryAcquire(0, false);
   return r;
 }
 

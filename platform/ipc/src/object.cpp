@@ -85,6 +85,19 @@ Result createUnnamed(const SegmentRequest& req, std::shared_ptr<Segment>& out) {
 
 }  // namespace
 
+void initRobustMutex(pthread_mutex_t* m) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(m, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
+void lockRobust(pthread_mutex_t* m) {
+  if (pthread_mutex_lock(m) == EOWNERDEAD) pthread_mutex_consistent(m);
+}
+
 Result systemError() {
   lastErrno = errno;
   return Result::SystemError;

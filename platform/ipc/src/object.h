@@ -11,6 +11,7 @@
 #include "futex.h"
 #include "runtime.h"
 
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -68,7 +69,8 @@ class Object {
   // first pass of the wait (pulses after it count).
   virtual FutexWait prepare() = 0;
   // 0: not available; 1: taken; 2: taken, abandoned by its last owner.
-  virtual int tryAcquire(uint32_t start) = 0;
+  // `slept`: the wait has slept at least once.
+  virtual int tryAcquire(uint32_t start, bool slept) = 0;
   // Gives back what tryAcquire took (a wait for all that could not finish).
   virtual void undo() = 0;
   // A descriptor that becomes readable when the object is signalled, for
@@ -99,6 +101,12 @@ Result openSegment(const SegmentRequest& req, std::shared_ptr<Segment>& out, boo
 // The per-process table of open named objects, keyed by file identity.
 std::shared_ptr<void> findCached(dev_t dev, ino_t ino);
 void addCached(dev_t dev, ino_t ino, const std::shared_ptr<void>& object);
+
+// Makes a process-shared robust mutex in shared memory (a holder that dies
+// leaves it to the next locker, who is told so).
+void initRobustMutex(pthread_mutex_t* m);
+// Locks such a mutex, taking it over from a holder that died.
+void lockRobust(pthread_mutex_t* m);
 
 // Records errno for lastError() and returns SystemError.
 Result systemError();

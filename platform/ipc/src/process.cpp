@@ -34,7 +34,7 @@ class ProcessObject : public ipc::detail::Object {
   ~ProcessObject() override;
   ipc::detail::Kind kind() const override { return ipc::detail::Kind::Process; }
   ipc::detail::FutexWait prepare() override { return {nullptr, 0}; }
-  int tryAcquire(uint32_t) override { return ended() ? 1 : 0; }
+  int tryAcquire(uint32_t, bool) override { return ended() ? 1 : 0; }
   void undo() override {}
   int pollFd() const override { return pidfd_; }
 
@@ -265,7 +265,7 @@ WaitResult Process::waitForInputIdle(uint32_t ms) const {
 }
 
 uint32_t currentProcessId() { return static_cast<uint32_t>(::getpid()); }
-uint32_t currentThreadId() { return static_cast<uint32_t>(::gettid()); }
+uint32_t currentThreadId() { return ipc::detail::currentTid(); }
 
 std::vector<std::string> currentEnvironment() {
   std::vector<std::string> env;

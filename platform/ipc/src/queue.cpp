@@ -129,6 +129,28 @@ void pump(ThreadState& ts) {
   }
 }
 
+Result postTo(uint32_t tid, HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  std::string folder = ipc::detail::spaceFolder(ipc::detail::Space::Queues);
+  if (folder.empty()) return Result::AccessDenied;
+  if (tid == ipc::detail::currentTid()) {  // our own queue: no need for the ring
+    ThreadState* ts = threadState();
+    if (!ts) return Result::SystemError;
+    ts->posted.push_back({hwnd, message, wParam, lParam, tickCount()});
+    ts->ring.ringSelf();
+    return Result::Ok;
+  }
+  WireMessage w{};
+  w.kind = static_cast<uint32_t>(WireKind::Post);
+  w.hwnd = hwnd;
+  w.message = message;
+  w.wParam = wParam;
+  w.lParam = lParam;
+  w.senderTid = ipc::detail::currentTid();
+  w.senderPid = static_cast<uint32_t>(::getpid());
+  w.time = tickCount();
+  return deliver(folder, tid, w);
+}
+
 }  // namespace detail
 
 using detail::ThreadState;
@@ -137,24 +159,7 @@ Result ensureQueue() { return detail::threadState() ? Result::Ok : Result::Syste
 
 Result postThreadMessage(uint32_t threadId, uint32_t message, uint64_t wParam, int64_t lParam) {
   if (threadId == 0) return Result::InvalidArgument;
-  std::string folder = ipc::detail::spaceFolder(ipc::detail::Space::Queues);
-  if (folder.empty()) return Result::AccessDenied;
-  if (threadId == ipc::detail::currentTid()) {
-    ThreadState* ts = detail::threadState();
-    if (!ts) return Result::SystemError;
-    ts->posted.push_back({0, message, wParam, lParam, detail::tickCount()});
-    ts->ring.ringSelf();
-    return Result::Ok;
-  }
-  detail::WireMessage w{};
-  w.kind = static_cast<uint32_t>(detail::WireKind::Post);
-  w.message = message;
-  w.wParam = wParam;
-  w.lParam = lParam;
-  w.senderTid = ipc::detail::currentTid();
-  w.senderPid = static_cast<uint32_t>(::getpid());
-  w.time = detail::tickCount();
-  return detail::deliver(folder, threadId, w);
+  return detail::postTo(threadId, 0, message, wParam, lParam);
 }
 
 bool peekMessage(Msg& out, Peek mode, HWND hwnd, uint32_t lo, uint32_t hi) {

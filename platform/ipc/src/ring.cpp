@@ -62,9 +62,7 @@ int connectTo(const std::string& file) {
 
 // Takes the ring lock; a holder that died mid-write leaves a ring we keep
 // using (a half-written record is dropped by the reader's checks).
-void lockRing(Header* h) {
-  if (pthread_mutex_lock(&h->lock) == EOWNERDEAD) pthread_mutex_consistent(&h->lock);
-}
+void lockRing(Header* h) { ipc::detail::lockRobust(&h->lock); }
 
 // A sender's view of another thread's queue.
 struct Target {
@@ -170,12 +168,7 @@ Result OwnRing::create(const std::string& folder, uint32_t tid) {
   header_->ownerTid = tid;
   header_->ownerPid = static_cast<uint32_t>(::getpid());
   header_->capacity = kCapacity;
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-  pthread_mutex_init(&header_->lock, &attr);
-  pthread_mutexattr_destroy(&attr);
+  ipc::detail::initRobustMutex(&header_->lock);
   header_->magic = kRingMagic;
   if (::rename(temp.c_str(), ringPath_.c_str()) != 0) {
     ::unlink(temp.c_str());

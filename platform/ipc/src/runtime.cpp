@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -65,7 +68,7 @@ bool plainChar(unsigned char c) {
 }
 
 std::mutex cacheMutex;
-std::map<std::string, std::string> folderCache;  // suite root -> runtime folder
+std::map<std::string, std::string> folderCache;  // suite root as named -> runtime folder
 
 }  // namespace
 
@@ -79,10 +82,13 @@ uint64_t hash64(std::string_view data) {
 }
 
 std::string runtimeFolder() {
-  std::string root = canonicalRoot();
+  // Looked up by the root as named (cheap) and made from the root as it
+  // resolves, so that two names of one folder share a namespace.
+  std::string named = path::suiteRoot();
   std::lock_guard<std::mutex> lock(cacheMutex);
-  auto it = folderCache.find(root);
+  auto it = folderCache.find(named);
   if (it != folderCache.end()) return it->second;
+  std::string root = canonicalRoot();
   char leaf[64];
   std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(::geteuid()),
                 static_cast<unsigned long long>(hash64(root)));
@@ -91,7 +97,7 @@ std::string runtimeFolder() {
   for (Space s : {Space::Objects, Space::System, Space::Queues, Space::Payloads}) {
     if (!ownFolder(folder + "/" + spaceName(s))) return std::string();
   }
-  folderCache.emplace(root, folder);
+  folderCache.emplace(named, folder);
   return folder;
 }
 
@@ -168,6 +174,23 @@ bool processAlive(pid_t pid, uint64_t startTime) {
   return processStartTime(pid) == startTime;
 }
 
-uint32_t currentTid() { return static_cast<uint32_t>(::gettid()); }
+// The id is kept per thread; a fork gives the child's thread a new one.
+namespace {
+std::atomic<uint32_t> forkGeneration{1};
+void afterFork() { forkGeneration.fetch_add(1); }
+}  // namespace
+
+uint32_t currentTid() {
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, afterFork) == 0;
+  (void)registered;
+  thread_local uint32_t generation = 0;
+  thread_local uint32_t tid = 0;
+  uint32_t g = forkGeneration.load(std::memory_order_relaxed);
+  if (generation != g) {
+    tid = static_cast<uint32_t>(::gettid());
+    generation = g;
+  }
+  return tid;
+}
 
 }  // namespace plat::ipc::detail

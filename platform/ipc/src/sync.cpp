@@ -36,13 +36,7 @@ void bump(std::atomic<uint32_t>& seq) {
 
 void MutexObject::init(Segment& seg) {
   auto* s = new (seg.state<MutexState>()) MutexState{};
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_NORMAL);
-  pthread_mutex_init(&s->token, &attr);
-  pthread_mutexattr_destroy(&attr);
+  initRobustMutex(&s->token);
 }
 
 MutexObject::~MutexObject() {
@@ -76,7 +70,7 @@ FutexWait MutexObject::prepare() {
   return {w, v};
 }
 
-int MutexObject::tryAcquire(uint32_t) {
+int MutexObject::tryAcquire(uint32_t, bool slept) {
   MutexState* s = state();
   uint32_t me = currentTid();
   if (s->ownerTid == me && (word()->load() & kTidMask) == me) {
@@ -86,11 +80,12 @@ int MutexObject::tryAcquire(uint32_t) {
   int r = pthread_mutex_trylock(&s->token);
   if (r != 0 && r != EOWNERDEAD) return 0;
   if (r == EOWNERDEAD) pthread_mutex_consistent(&s->token);
-  // Other sleepers may have gone to sleep on the earlier owner's value:
-  // keep the waiters mark so that our release wakes the next of them.
+  // A thread woken from its sleep may have had fellow sleepers on the earlier
+  // owner's value: it keeps the waiters mark so that its release wakes the
+  // next of them.
   std::atomic<uint32_t>* w = word();
   uint32_t v = w->load();
-  while ((v & kTidMask) == me && !(v & kWaiters) && !w->compare_exchange_weak(v, v | kWaiters)) {
+  while (slept && (v & kTidMask) == me && !(v & kWaiters) && !w->compare_exchange_weak(v, v | kWaiters)) {
   }
   s->ownerTid = me;
   s->recursion = 1;
@@ -122,7 +117,7 @@ FutexWait EventObject::prepare() {
   return {&s->seq, s->seq.load(std::memory_order_acquire)};
 }
 
-int EventObject::tryAcquire(uint32_t start) {
+int EventObject::tryAcquire(uint32_t start, bool) {
   EventState* s = state();
   bool pulsed = after(s->pulseSeq.load(std::memory_order_acquire), start);
   if (s->manual) return (s->signalled.load() || pulsed) ? 1 : 0;
@@ -178,7 +173,7 @@ FutexWait SemaphoreObject::prepare() {
   return {&s->seq, s->seq.load(std::memory_order_acquire)};
 }
 
-int SemaphoreObject::tryAcquire(uint32_t) {
+int SemaphoreObject::tryAcquire(uint32_t, bool) {
   std::atomic<int32_t>& count = state()->count;
   int32_t c = count.load();
   while (c > 0) {

@@ -46,7 +46,7 @@ class MutexObject : public SegmentObject {
   ~MutexObject() override;
   Kind kind() const override { return Kind::Mutex; }
   FutexWait prepare() override;
-  int tryAcquire(uint32_t start) override;
+  int tryAcquire(uint32_t start, bool slept) override;
   void undo() override { release(); }
   void passWake() override;
   Result release();
@@ -62,7 +62,7 @@ class EventObject : public SegmentObject {
   using SegmentObject::SegmentObject;
   Kind kind() const override { return Kind::Event; }
   FutexWait prepare() override;
-  int tryAcquire(uint32_t start) override;
+  int tryAcquire(uint32_t start, bool slept) override;
   void undo() override;
   void set();
   void reset();
@@ -79,7 +79,7 @@ class SemaphoreObject : public SegmentObject {
   using SegmentObject::SegmentObject;
   Kind kind() const override { return Kind::Semaphore; }
   FutexWait prepare() override;
-  int tryAcquire(uint32_t start) override;
+  int tryAcquire(uint32_t start, bool slept) override;
   void undo() override { release(1, nullptr); }
   Result release(int32_t count, int32_t* previous);
   static void init(Segment& seg, int32_t initial, int32_t maximum);

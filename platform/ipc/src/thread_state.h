@@ -47,6 +47,9 @@ ThreadState* threadState();
 // handled at once, replies matched to the waiting sends.
 void pump(ThreadState& ts);
 
+// Posts a message (hwnd 0: a thread message) to the queue of thread `tid`.
+ipc::Result postTo(uint32_t tid, HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
+
 // Runs a send that came in through the ring and answers its sender.
 void handleIncomingSend(ThreadState& ts, const WireMessage& w);
 

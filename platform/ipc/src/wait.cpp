@@ -72,7 +72,7 @@ WaitResult waitOn(std::span<const Waitable* const> handles, bool all, uint32_t m
     bool done = false;
     if (!all) {
       for (size_t i = 0; i < n && !done; ++i) {
-        if (int a = objects[i]->tryAcquire(start[i])) {
+        if (int a = objects[i]->tryAcquire(start[i], !first)) {
           got = {a == 2 ? WaitResult::Abandoned : WaitResult::Signalled, static_cast<uint32_t>(i)};
           done = true;
         }
@@ -81,7 +81,7 @@ WaitResult waitOn(std::span<const Waitable* const> handles, bool all, uint32_t m
       size_t taken = 0;
       int abandoned = -1;
       for (; taken < n; ++taken) {
-        int a = objects[taken]->tryAcquire(start[taken]);
+        int a = objects[taken]->tryAcquire(start[taken], !first);
         if (a == 0) break;
         if (a == 2 && abandoned < 0) abandoned = static_cast<int>(taken);
       }

@@ -293,25 +293,7 @@ Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam)
   auto table = WindowTable::current();
   WindowInfo info;
   if (!table || !table->find(hwnd, info)) return Result::NotFound;
-  if (info.tid == ipc::detail::currentTid()) {
-    detail::ThreadState* ts = detail::threadState();
-    if (!ts) return Result::SystemError;
-    ts->posted.push_back({hwnd, message, wParam, lParam, detail::tickCount()});
-    ts->ring.ringSelf();
-    return Result::Ok;
-  }
-  detail::WireMessage w{};
-  w.kind = static_cast<uint32_t>(detail::WireKind::Post);
-  w.hwnd = hwnd;
-  w.message = message;
-  w.wParam = wParam;
-  w.lParam = lParam;
-  w.senderTid = ipc::detail::currentTid();
-  w.senderPid = static_cast<uint32_t>(::getpid());
-  w.time = detail::tickCount();
-  std::string folder = ipc::detail::spaceFolder(ipc::detail::Space::Queues);
-  if (folder.empty()) return Result::AccessDenied;
-  return detail::deliver(folder, info.tid, w);
+  return detail::postTo(info.tid, hwnd, message, wParam, lParam);
 }
 
 Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t ms,

@@ -41,9 +41,7 @@ namespace {
 
 class TableLock {
  public:
-  explicit TableLock(pthread_mutex_t* m) : m_(m) {
-    if (pthread_mutex_lock(m_) == EOWNERDEAD) pthread_mutex_consistent(m_);
-  }
+  explicit TableLock(pthread_mutex_t* m) : m_(m) { ipc::detail::lockRobust(m_); }
   ~TableLock() { pthread_mutex_unlock(m_); }
 
  private:
@@ -80,12 +78,7 @@ std::shared_ptr<WindowTable> WindowTable::current() {
   req.dataSize = sizeof(Entry) * kCapacity;
   req.init = [](Segment& seg) {
     auto* s = new (seg.state<Shared>()) Shared{};
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-    pthread_mutex_init(&s->lock, &attr);
-    pthread_mutexattr_destroy(&attr);
+    ipc::detail::initRobustMutex(&s->lock);
     s->nextHandle = kFirstHandle;
   };
   std::shared_ptr<Segment> seg;
