@@ -91,6 +91,8 @@ void BM_MappingHandover64K(benchmark::State& state) {
   if (!startPeer(state, {"handover", "bench.block", "bench.request", "bench.reply"}, peer)) return;
   std::vector<uint8_t> block(kBlock);
   for (size_t i = 0; i < kBlock; ++i) block[i] = static_cast<uint8_t>(i * 7 + 1);
+  request.set();  // one hand-over before timing: the peer has started
+  if (!ipc::wait(reply, 20000).signalled()) state.SkipWithError("the peer does not answer");
   for (auto _ : state) {
     std::memcpy(view.data(), block.data(), kBlock);
     request.set();

@@ -65,7 +65,7 @@ void writeHeader(Segment& seg, const SegmentRequest& req, std::string_view name)
   h->kind = static_cast<uint32_t>(req.kind);
   h->dataSize = req.dataSize;
   h->nameLength = static_cast<uint32_t>(name.size());
-  std::memcpy(h->name, name.data(), name.size());
+  if (!name.empty()) std::memcpy(h->name, name.data(), name.size());
   if (req.init) req.init(seg);
   std::atomic_thread_fence(std::memory_order_release);
   h->magic = kObjectMagic;
@@ -104,12 +104,11 @@ Result systemError() {
 }
 
 Segment::~Segment() {
-  if (fd >= 0 && !path.empty() && !keepMapped) {
+  if (fd >= 0 && !path.empty()) {
     // Only the last holder anywhere can turn its shared lock exclusive.
     NamespaceLock lock;
     if (setLock(fd, F_WRLCK) && sameFile(path, dev, ino)) ::unlink(path.c_str());
   }
-  if (keepMapped) return;
   if (page) ::munmap(page, pageBytes);
   if (fd >= 0) ::close(fd);
 }

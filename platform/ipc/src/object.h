@@ -54,9 +54,6 @@ class Segment {
   T* state() const {
     return reinterpret_cast<T*>(static_cast<char*>(page) + kStateOffset);
   }
-  // Keeps the mapping for the rest of the process (a mutex that a thread of
-  // ours still owns must stay mapped for the kernel's owner-death handling).
-  bool keepMapped = false;
 };
 
 // A waitable object.  Waits go: prepare() every object (a snapshot of what to
