@@ -2,6 +2,7 @@
 // decoder, resumption at every split of the buffers, and damaged data.
 #include "codec_driver.h"
 #include "libtiff_decode.h"
+#include "pack32c_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(T4Coding, MrCodesEveryKthLineInOneDimension) {
   EXPECT_EQ(rec.Error, 0u);
 }
 
-TEST(T4Coding, DecodesWithLibtiffAndItself) {
+TEST(T4Coding, DecodesWithLibtiffPack32CAndItself) {
   struct Sample {
     const char* name;
     Page page;
@@ -153,6 +154,12 @@ TEST(T4Coding, DecodesWithLibtiffAndItself) {
       std::string error;
       ASSERT_TRUE(decodeWithLibtiff(e.bytes, method, s.page.width, s.page.height, theirs, error)) << error;
       EXPECT_TRUE(theirs.samePixels(s.page)) << error;
+
+      SisterDecoded sister = decodeWithPack32C(e.bytes, method, s.page.width, s.page.height);
+      EXPECT_EQ(sister.status, CODEC_DONE);
+      EXPECT_EQ(sister.lines, static_cast<uint32_t>(s.page.height));
+      EXPECT_EQ(sister.errors, 0u);
+      EXPECT_TRUE(sister.page.samePixels(s.page));
 
       Decoded ours = decodePage(e.bytes, static_cast<uint16_t>(s.page.width), {method, 2, 0}, Schedule{{2048}},
                                 Schedule{{16}});
