@@ -141,8 +141,12 @@ Decoded decodeStream(const Bytes& bytes, int width, const CodecOptions& o, uint3
   Decoded result;
   Exchange ex;
   const size_t piece = o.bufferBytes ? o.bufferBytes : std::max<size_t>(bytes.size(), 1);
-  for (size_t at = 0; at < bytes.size(); at += piece)
-    ex.pieces.emplace_back(bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + piece)));
+  // A JBIG decoder takes the whole header from the first piece.
+  const size_t first = isJbig(o.method) ? std::max<size_t>(piece, 20) : piece;
+  for (size_t at = 0; at < bytes.size(); at += at ? piece : first) {
+    const size_t n = at ? piece : first;
+    ex.pieces.emplace_back(bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + n)));
+  }
   PACK32CSTR rec{};
   if (record) rec = *record;
   setOptions(rec, o);

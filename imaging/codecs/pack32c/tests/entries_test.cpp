@@ -73,7 +73,7 @@ TEST(Entries, AlignedEolBitSelectsTheMhEncoderAndTheOrdinaryDecoder) {
 // Commands a coder does not take are refused, with the status in Command.
 TEST(Entries, RefusedCommands) {
   testkit::Page page = testing::textPiece(200, 8, 2);
-  for (uint8_t mode = CODEC_MH_LSB; mode <= CODEC_PACKBITS; ++mode) {
+  for (uint8_t mode = CODEC_JBIG_LSB; mode <= CODEC_PACKBITS; ++mode) {
     auto run = [&](bool decode, uint8_t command, bool started) {
       PACK32CSTR rec{};
       std::vector<uint8_t> coded(4096), lines(page.bits);

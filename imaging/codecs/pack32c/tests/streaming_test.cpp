@@ -2,6 +2,7 @@
 // the same pages; call-backs that refuse end the image cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "codec_run.h"
@@ -11,7 +12,7 @@ namespace {
 
 using testing::CodecOptions;
 
-const uint8_t kModes[] = {CODEC_MH_LSB,       CODEC_MH_MSB | CODEC_ALIGNED_EOL, CODEC_MR_MSB,  CODEC_MR_LSB,
+const uint8_t kModes[] = {CODEC_JBIG_LSB,     CODEC_JBIG_MSB,                   CODEC_MH_LSB,       CODEC_MH_MSB | CODEC_ALIGNED_EOL, CODEC_MR_MSB,  CODEC_MR_LSB,
                           CODEC_MMR_MSB,      CODEC_MMR_LSB,                    CODEC_MH_NOEOL_LSB, CODEC_PACKBITS};
 
 TEST(Streaming, BlocksAndBuffersOfAnySize) {
@@ -24,7 +25,9 @@ TEST(Streaming, BlocksAndBuffersOfAnySize) {
       EXPECT_EQ(whole.moreInputReturns, 0) << "the whole page in one block";
       for (uint32_t block : {1u, 2u, 16u}) {
         for (uint32_t buffer : {1u, 3u, 2048u}) {
-          auto e = testing::encodePage(page, {.method = mode, .minLineBits = 200, .blockLines = block, .bufferBytes = buffer});
+          // A JBIG encoder needs the room for the header in its first buffer.
+          const uint32_t room = testing::isJbig(mode) ? std::max(buffer, 20u) : buffer;
+          auto e = testing::encodePage(page, {.method = mode, .minLineBits = 200, .blockLines = block, .bufferBytes = room});
           ASSERT_EQ(e.status, CODEC_DONE);
           EXPECT_EQ(e.bytes, whole.bytes) << int(mode) << " block " << block << " buffer " << buffer;
           EXPECT_EQ(e.lineCount, uint32_t(page.height));
@@ -46,7 +49,11 @@ TEST(Streaming, RefusedOutputEndsTheImage) {
   for (uint8_t mode : kModes) {
     std::vector<uint8_t> room(500), lines(page.bits);
     std::vector<uint16_t> w1(1733), w2(1733);
+    std::vector<uint8_t> contexts(2048);
     PACK32CSTR rec{};
+    rec.lpContext = contexts.data();
+    rec.TemplateLines = 3;
+    rec.StripeLines = 128;
     rec.CodingMethod = mode;
     rec.EolCount = 6;
     rec.lpCBuff = room.data();
@@ -61,7 +68,7 @@ TEST(Streaming, RefusedOutputEndsTheImage) {
     rec.CallBack = refuse;
     uint32_t r = COMPRESS(&rec);
     if (r == CODEC_MORE_INPUT) {
-      EXPECT_EQ(mode, CODEC_PACKBITS) << "only PackBits walks on through the lines";
+      EXPECT_TRUE(mode == CODEC_PACKBITS || testing::isJbig(mode)) << "only PackBits and JBIG walk on";
       rec.lpIBuff = lines.data() + 100 * 216;
       r = COMPRESS(&rec);
     }
@@ -77,10 +84,13 @@ TEST(Streaming, RefusedInputEndsWithTheLinesDecoded) {
     // The first half of the stream, then a call-back that has no more.
     e.bytes.resize(e.bytes.size() / 2);
     auto d = testing::decodeStream(e.bytes, 1728, {.method = mode, .eolCount = 2, .bufferBytes = 1000});
-    EXPECT_EQ(d.status, CODEC_DONE) << int(mode);
+    // A JBIG stripe cut short has no end marker; its last lines before the
+    // cut may be made of the missing bytes.
+    const bool jbig = testing::isJbig(mode);
+    EXPECT_EQ(d.status, jbig ? CODEC_BAD_DATA : CODEC_DONE) << int(mode);
     EXPECT_GT(d.lineCount, 50u);
     EXPECT_LT(d.lineCount, 300u);
-    for (int y = 0; y < int(d.lineCount); ++y) {
+    for (int y = 0; y < int(d.lineCount) - (jbig ? 16 : 0); ++y) {
       ASSERT_TRUE(std::equal(page.row(y), page.row(y) + page.stride, d.page.row(y))) << int(mode) << " line " << y;
     }
   }

@@ -11,7 +11,7 @@ namespace pack32c {
 namespace {
 
 TEST(Threads, DifferentPagesAtOnce) {
-  const uint8_t modes[] = {CODEC_MH_LSB, CODEC_MR_MSB, CODEC_MMR_LSB, CODEC_MH_NOEOL_MSB, CODEC_PACKBITS};
+  const uint8_t modes[] = {CODEC_JBIG_MSB, CODEC_MH_LSB, CODEC_MR_MSB, CODEC_MMR_LSB, CODEC_MH_NOEOL_MSB, CODEC_PACKBITS};
   std::vector<testkit::Page> pages;
   std::vector<testing::Bytes> expected;
   for (size_t i = 0; i < std::size(modes); ++i) {

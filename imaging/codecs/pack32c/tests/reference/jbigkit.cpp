@@ -1,6 +1,8 @@
 #include "jbigkit.h"
 
+extern "C" {
 #include <jbig.h>
+}
 
 #include <cstring>
 

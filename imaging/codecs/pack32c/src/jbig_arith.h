@@ -1,0 +1,189 @@
+#pragma once
+// The adaptive binary arithmetic coder of JBIG: the 113 probability states,
+// and the encoder and decoder with conditional exchange, byte stuffing of
+// 0xFF, carry propagation over stacked 0xFF bytes and the omission of
+// trailing zero bytes at the end of a stripe.
+//
+// Contexts live in the caller's 2048-byte table: entry cx is two bytes, the
+// more probable symbol and the index of its probability state.
+#include <array>
+#include <concepts>
+#include <cstdint>
+
+#include "byte_io.h"
+
+namespace pack32c::jbig {
+
+struct ProbabilityState {
+  uint16_t qe;  // probability of the less probable symbol
+  uint8_t nextMps;
+  uint8_t nextLps;
+  uint8_t exchange;  // the less probable symbol swaps meaning after it
+};
+
+// The states, padded to 256 so that a damaged table never reads outside.
+extern const std::array<ProbabilityState, 256> kStates;
+
+inline constexpr uint32_t kTypicalContext = 0x0E5;  // the typical-prediction pseudo-pixel
+
+// Writes the stripe data of one stripe.  Registers survive between calls
+// through save().
+class Encoder {
+ public:
+  struct Registers {
+    uint32_t a, c, stacked;
+    uint8_t ct, buffer, skipFirst;
+  };
+  static Registers stripeStart() { return {0x10000, 0, 0, 11, 0, 1}; }
+
+  Encoder(ByteWriter& out, const Registers& r) : out_(out), a_(r.a), c_(r.c), stacked_(r.stacked), ct_(r.ct), buffer_(r.buffer), skipFirst_(r.skipFirst) {}
+  Registers save() const { return {a_, c_, stacked_, static_cast<uint8_t>(ct_), buffer_, static_cast<uint8_t>(skipFirst_)}; }
+  void restart(const Registers& r) {
+    a_ = r.a;
+    c_ = r.c;
+    stacked_ = r.stacked;
+    ct_ = r.ct;
+    buffer_ = r.buffer;
+    skipFirst_ = r.skipFirst;
+  }
+
+  void encode(uint8_t* contexts, uint32_t cx, unsigned pixel) {
+    uint8_t* e = contexts + 2 * cx;
+    const ProbabilityState& s = kStates[e[1]];
+    a_ -= s.qe;
+    if (pixel == e[0]) {
+      if (a_ >= 0x8000) return;
+      if (a_ < s.qe) {
+        c_ += a_;
+        a_ = s.qe;
+      }
+      e[1] = s.nextMps;
+    } else {
+      if (a_ >= s.qe) {
+        c_ += a_;
+        a_ = s.qe;
+      }
+      if (s.exchange) e[0] ^= 1;
+      e[1] = s.nextLps;
+    }
+    do {
+      a_ <<= 1;
+      c_ <<= 1;
+      if (--ct_ == 0) byteOut();
+    } while (a_ < 0x8000);
+  }
+
+  // Eight white pixels of context 0 at once, when that gives what coding
+  // them one by one would: their symbol is the more probable one and the
+  // interval stays large enough for no renormalisation.
+  bool encodeEightWhite(const uint8_t* contexts) {
+    if (contexts[0] != 0) return false;
+    const uint32_t qe8 = 8u * kStates[contexts[1]].qe;
+    if (a_ < qe8 + 0x8000) return false;
+    a_ -= qe8;
+    return true;
+  }
+
+  // Ends the stripe's data: the value in the final interval with the most
+  // trailing zero bits, its bytes, and no trailing zero bytes.
+  void flush();
+
+ private:
+  void byteOut();
+  void emit(uint8_t b);
+
+  ByteWriter& out_;
+  uint32_t a_, c_, stacked_;
+  unsigned ct_;
+  uint8_t buffer_;
+  bool skipFirst_;
+  bool flushing_ = false;
+  uint32_t zerosHeld_ = 0;
+};
+
+// Where the decoder's bytes come from: the stripe's data, 0 once it ended.
+template <class T>
+concept ByteSource = requires(T t) {
+  { t.next() } -> std::convertible_to<uint8_t>;
+};
+
+class Decoder {
+ public:
+  struct Registers {
+    uint32_t a, c;
+    uint8_t ct;
+  };
+
+  template <ByteSource Source>
+  static Registers stripeStart(Source& in) {
+    uint32_t c = static_cast<uint32_t>(in.next()) << 24;
+    c |= static_cast<uint32_t>(in.next()) << 16;
+    c |= static_cast<uint32_t>(in.next()) << 8;
+    return {0x10000, c, 8};
+  }
+
+  explicit Decoder(const Registers& r) : a_(r.a), c_(r.c), ct_(r.ct) {}
+  Registers save() const { return {a_, c_, static_cast<uint8_t>(ct_)}; }
+  void restart(const Registers& r) {
+    a_ = r.a;
+    c_ = r.c;
+    ct_ = r.ct;
+  }
+
+  template <ByteSource Source>
+  unsigned decode(Source& in, uint8_t* contexts, uint32_t cx) {
+    uint8_t* e = contexts + 2 * cx;
+    const ProbabilityState& s = kStates[e[1]];
+    const unsigned mps = e[0] & 1u;
+    unsigned d;
+    a_ -= s.qe;
+    if ((c_ >> 16) < a_) {
+      if (a_ >= 0x8000) return mps;
+      if (a_ < s.qe) {
+        d = mps ^ 1;
+        if (s.exchange) e[0] = static_cast<uint8_t>(mps ^ 1);
+        e[1] = s.nextLps;
+      } else {
+        d = mps;
+        e[1] = s.nextMps;
+      }
+    } else {
+      c_ -= a_ << 16;
+      if (a_ < s.qe) {
+        d = mps;
+        e[1] = s.nextMps;
+      } else {
+        d = mps ^ 1;
+        if (s.exchange) e[0] = static_cast<uint8_t>(mps ^ 1);
+        e[1] = s.nextLps;
+      }
+      a_ = s.qe;
+    }
+    do {
+      if (ct_ == 0) {
+        c_ |= static_cast<uint32_t>(in.next()) << 8;
+        ct_ = 8;
+      }
+      a_ <<= 1;
+      c_ <<= 1;
+      --ct_;
+    } while (a_ < 0x8000);
+    return d;
+  }
+
+  // The twin of Encoder::encodeEightWhite: true when the next eight pixels
+  // of context 0 decode as white without renormalisation.
+  bool decodeEightWhite(const uint8_t* contexts) {
+    if (contexts[0] != 0 || (c_ >> 31)) return false;
+    const uint32_t qe8 = 8u * kStates[contexts[1]].qe;
+    if (a_ < qe8 + 0x8000) return false;
+    a_ -= qe8;
+    return true;
+  }
+
+ private:
+  uint32_t a_, c_;
+  unsigned ct_;
+};
+
+}  // namespace pack32c::jbig

@@ -1,0 +1,323 @@
+// The JBIG decoder: reads the bi-level image header, then the stripes with
+// their markers, writing lines into the caller's blocks.  Headers that ask
+// for more than single-layer sequential coding, or for lines that do not
+// fit the caller's buffers, are refused before any line.
+#include <algorithm>
+
+#include "coders.h"
+#include "jbig_arith.h"
+#include "jbig_lines.h"
+
+namespace pack32c {
+namespace {
+
+using jbig::Decoder;
+
+enum Flag : uint8_t {
+  kInputEnded = 1,    // the input call-back refused, or ABORT came
+  kStripeEnded = 2,   // the stripe's end marker was read
+  kResetNext = 4,     // SDRST: the next stripe starts afresh
+  kStopAfterLine = 8, // an adaptive pixel offset beyond what the decoder takes
+};
+
+struct AtMove {
+  uint32_t line;  // within the stripe
+  uint8_t tx;
+};
+
+struct DecoderState {
+  uint8_t tag;
+  uint8_t flags;
+  uint8_t notTypical;
+  uint8_t validAbove;
+  uint8_t tx;            // the adaptive pixel in force, 0 none
+  uint8_t held;          // bytes read after a stripe end while looking for NEWLEN
+  uint8_t heldBytes[2];
+  uint8_t zerosPastEnd;  // 0 bytes made up after the input ended inside a stripe
+  uint8_t moves;
+  uint16_t unused;
+  uint32_t pos;
+  uint32_t stripeLine;
+  uint32_t newLength;
+  AtMove queue[2];
+  Decoder::Registers arith;
+};
+
+// The bytes of the stripe data for the arithmetic decoder, with the markers
+// taken out on the way: 0 bytes once the stripe has ended or the input has.
+class StripeReader {
+ public:
+  StripeReader(ByteReader& in, DecoderState& st) : in_(in), st_(st) {}
+
+  uint8_t next() {
+    if (st_.flags & kStripeEnded) return 0;
+    for (;;) {
+      uint8_t b, m;
+      if (!raw(b) || (b == jbig::kEscape && !raw(m))) {
+        if (st_.zerosPastEnd < 255) ++st_.zerosPastEnd;
+        return 0;
+      }
+      if (b != jbig::kEscape) return b;
+      switch (m) {
+        case jbig::kStuff:
+          return 0xFF;
+        case jbig::kSdnorm:
+        case jbig::kSdrst:
+          st_.flags |= kStripeEnded | (m == jbig::kSdrst ? kResetNext : 0);
+          lookForNewLength();
+          return 0;
+        case jbig::kAbort:
+          st_.flags |= kStripeEnded | kResetNext | kInputEnded;
+          return 0;
+        case jbig::kNewlen: {
+          uint32_t v;
+          if (raw32(v)) st_.newLength = v;
+          break;
+        }
+        case jbig::kAtmove: {
+          uint32_t line;
+          uint8_t tx, ty;
+          if (raw32(line) && raw(tx) && raw(ty)) queueMove(line, tx);
+          break;
+        }
+        case jbig::kComment: {
+          uint32_t length;
+          if (raw32(length)) skip(length);
+          break;
+        }
+        default:
+          break;  // an unknown marker: both bytes dropped
+      }
+    }
+  }
+
+  // Reads on to the stripe's end marker; false when the input ends first.
+  bool toStripeEnd() {
+    while (!(st_.flags & (kStripeEnded | kInputEnded))) next();
+    return st_.flags & kStripeEnded;
+  }
+
+ private:
+  bool raw(uint8_t& b) {
+    if (st_.held) {
+      b = st_.heldBytes[0];
+      st_.heldBytes[0] = st_.heldBytes[1];
+      --st_.held;
+      return true;
+    }
+    if (st_.flags & kInputEnded) return false;
+    if (in_.get(b)) return true;
+    st_.flags |= kInputEnded;
+    return false;
+  }
+  bool raw32(uint32_t& v) {
+    uint8_t b[4];
+    for (auto& x : b)
+      if (!raw(x)) return false;
+    v = jbig::bigEndian32(b);
+    return true;
+  }
+  void skip(uint32_t n) {
+    for (; n && st_.held; --n) {
+      uint8_t b;
+      raw(b);
+    }
+    if (n && !(st_.flags & kInputEnded) && in_.skip(n) < n) st_.flags |= kInputEnded;
+  }
+  void queueMove(uint32_t line, uint8_t tx) {
+    if (tx > jbig::kLargestAtX || st_.moves == std::size(st_.queue)) {
+      st_.flags |= kStopAfterLine;
+      return;
+    }
+    st_.queue[st_.moves++] = {line, tx};
+  }
+  // A NEWLEN that follows a stripe's end marker may cut that stripe short,
+  // so it is read at once; other bytes are held for the next stripe.
+  void lookForNewLength() {
+    uint8_t b1, b2;
+    if (!raw(b1)) return;
+    if (b1 != jbig::kEscape || !raw(b2)) {
+      hold(b1);
+      return;
+    }
+    if (b2 != jbig::kNewlen) {
+      hold(b1);
+      hold(b2);
+      return;
+    }
+    uint32_t v;
+    if (raw32(v)) st_.newLength = v;
+  }
+  void hold(uint8_t b) { st_.heldBytes[st_.held++] = b; }
+
+  ByteReader& in_;
+  DecoderState& st_;
+};
+
+struct Header {
+  uint32_t width, height, stripeLines;
+  bool threeLine, typicalPrediction;
+};
+
+// The header of a single-layer image the decoder takes, whose lines fit
+// the caller's buffers.
+bool readHeader(const PACK32CSTR* rec, Header& h) {
+  uint8_t b[jbig::kHeaderBytes];
+  for (size_t i = 0; i < sizeof b; ++i) b[i] = lsbFirst(rec) ? faxcodec::reverseBits(rec->lpCBuff[i]) : rec->lpCBuff[i];
+  const uint8_t refused = 0x80 | jbig::kTpdOn | jbig::kDpOn | jbig::kDpPriv | jbig::kDpLast;
+  if (b[0] != 0 || b[1] != 0 || b[2] != 1 || b[18] != 0 || (b[19] & refused)) return false;
+  h = {jbig::bigEndian32(b + 4), jbig::bigEndian32(b + 8), jbig::bigEndian32(b + 12), !(b[19] & jbig::kLrlTwo),
+       (b[19] & jbig::kTpbOn) != 0};
+  if (h.width == 0 || h.width > 0xFFFF || h.height == 0 || h.stripeLines == 0) return false;
+  if (rec->ImageWidth && h.width > rec->ImageWidth) return false;  // the work lines are that wide
+  return lineBytes(h.width) <= rec->PitchIBuff / 8u;
+}
+
+template <bool kThreeLine, bool kAt>
+void decodeLine(Decoder& coder, StripeReader& in, uint8_t* contexts, uint8_t* out, const jbig::LineBytes& up1,
+                const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
+  uint32_t h1 = 0;
+  uint32_t h2 = up1.at(0) << 8 | up1.at(1);
+  uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
+  const uint32_t bytes = (width + 7) / 8;
+  for (uint32_t bx = 0; bx < bytes; ++bx) {
+    const unsigned count = std::min<uint32_t>(8, width - 8 * bx);
+    uint32_t pixels = 0;
+    if (count == 8 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) && coder.decodeEightWhite(contexts)) {
+      h1 <<= 8;
+    } else {
+      for (unsigned j = 0; j < count; ++j) {
+        const unsigned pixel = coder.decode(in, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx));
+        h1 = (h1 << 1) | pixel;
+        pixels |= pixel << (7 - j);
+      }
+    }
+    out[bx] = static_cast<uint8_t>(pixels);
+    h2 = (h2 << 8) | up1.at(bx + 2);
+    if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
+  }
+}
+
+using LineDecoder = void (*)(Decoder&, StripeReader&, uint8_t*, uint8_t*, const jbig::LineBytes&,
+                             const jbig::LineBytes&, uint32_t, unsigned);
+
+LineDecoder lineDecoder(bool threeLine, bool at) {
+  if (threeLine) return at ? decodeLine<true, true> : decodeLine<true, false>;
+  return at ? decodeLine<false, true> : decodeLine<false, false>;
+}
+
+bool usable(const PACK32CSTR* rec, bool threeLine) {
+  return rec->lpContext && rec->lpWork1 && (!threeLine || rec->lpWork2) && rec->lpIBuff && rec->HeightIBuff;
+}
+
+void clearForImage(PACK32CSTR* rec) {
+  std::memset(rec->lpContext, 0, 2048);
+  std::memset(rec->lpWork1, 0, lineBytes(rec->ImageWidth));
+  if (rec->TemplateLines == 3) std::memset(rec->lpWork2, 0, lineBytes(rec->ImageWidth));
+}
+
+uint32_t finish(PACK32CSTR* rec, uint8_t code) {
+  closeImage(rec);
+  return status(rec, code);
+}
+
+}  // namespace
+
+uint32_t decodeJbig(PACK32CSTR* rec) {
+  rec->LineIBuff = 0;
+  const uint8_t tag = openTag(rec, true);
+  DecoderState st;
+  switch (rec->Command) {
+    case CODEC_START: {
+      Header h;
+      if (!rec->lpCBuff || rec->szCBuff < jbig::kHeaderBytes || !readHeader(rec, h)) return CODEC_BAD_DATA;
+      if (!usable(rec, h.threeLine)) return status(rec, CODEC_BAD_COMMAND);
+      rec->ImageWidth = static_cast<uint16_t>(h.width);
+      rec->ImageHeight = h.height;
+      rec->StripeLines = h.stripeLines;
+      rec->TemplateLines = h.threeLine ? 3 : 2;
+      rec->TypicalPred = h.typicalPrediction;
+      rec->LineCount = 0;
+      clearForImage(rec);
+      st = {};
+      st.tag = tag;
+      st.notTypical = 1;
+      st.pos = jbig::kHeaderBytes;
+      st.newLength = 0xFFFFFFFF;
+      break;
+    }
+    case CODEC_OUTPUT_FULL:
+      st = loadState<DecoderState>(rec);
+      if (st.tag != tag || !usable(rec, rec->TemplateLines == 3) || lineBytes(rec->ImageWidth) > rec->PitchIBuff / 8u)
+        return status(rec, CODEC_BAD_COMMAND);
+      break;
+    case CODEC_END:
+      return finish(rec, CODEC_DONE);
+    default:
+      return status(rec, CODEC_BAD_COMMAND);
+  }
+  const bool threeLine = rec->TemplateLines == 3;
+  const uint32_t width = rec->ImageWidth;
+  ByteReader bytes(rec, st.pos, st.flags & kInputEnded, lsbFirst(rec));
+  StripeReader in(bytes, st);
+  if (rec->Command == CODEC_START) st.arith = Decoder::stripeStart(in);
+  Decoder coder(st.arith);
+  for (;;) {
+    if (st.stripeLine == rec->StripeLines) {
+      if (!in.toStripeEnd()) return finish(rec, CODEC_BAD_DATA);
+      if (st.flags & kResetNext) {
+        std::memset(rec->lpContext, 0, 2048);
+        st.validAbove = 0;
+        st.tx = 0;
+        st.moves = 0;
+        st.notTypical = 1;
+      }
+      st.flags &= static_cast<uint8_t>(~(kStripeEnded | kResetNext));
+      st.stripeLine = 0;
+      st.zerosPastEnd = 0;
+      coder.restart(Decoder::stripeStart(in));
+    }
+    if (rec->LineCount >= st.newLength) return finish(rec, CODEC_DONE);
+    // Input gone, no end marker, and the image goes on past this stripe:
+    // the stripe cannot end well, and the lines left have no data.
+    const uint32_t imageLeft = std::min(rec->ImageHeight, st.newLength) - rec->LineCount;
+    if ((st.flags & kInputEnded) && !(st.flags & kStripeEnded) && st.zerosPastEnd >= 3 &&
+        imageLeft > rec->StripeLines - st.stripeLine)
+      return finish(rec, CODEC_BAD_DATA);
+    while (st.moves && st.queue[0].line <= st.stripeLine) {
+      st.tx = st.queue[0].tx;
+      st.queue[0] = st.queue[1];
+      --st.moves;
+    }
+
+    uint8_t* line = blockLine(rec, rec->LineIBuff);
+    const jbig::LinesAbove above = jbig::linesAbove(rec, rec->LineIBuff, threeLine, st.validAbove);
+    bool typical = false;
+    if (rec->TypicalPred) {
+      const bool same = coder.decode(in, rec->lpContext, jbig::kTypicalContext);
+      st.notTypical = same ? st.notTypical : !st.notTypical;
+      typical = !st.notTypical;
+    }
+    if (typical) {
+      std::memcpy(line, above.up1, lineBytes(width));
+    } else {
+      lineDecoder(threeLine, st.tx != 0)(coder, in, rec->lpContext, line, jbig::LineBytes(above.up1, width),
+                                         jbig::LineBytes(above.up2, width), width, st.tx);
+    }
+    if (st.flags & kStopAfterLine) return finish(rec, CODEC_BAD_DATA);
+    ++st.stripeLine;
+    st.validAbove = static_cast<uint8_t>(std::min(2, st.validAbove + 1));
+    ++rec->LineIBuff;
+    ++rec->LineCount;
+    if (rec->LineCount == rec->ImageHeight || rec->LineCount >= st.newLength) return finish(rec, CODEC_DONE);
+    if (rec->LineIBuff == rec->HeightIBuff) {
+      jbig::keepLinesAbove(rec, rec->HeightIBuff, threeLine);
+      st.arith = coder.save();
+      st.pos = bytes.position();
+      saveState(rec, st);
+      return status(rec, CODEC_OUTPUT_FULL);
+    }
+  }
+}
+
+}  // namespace pack32c

@@ -1,0 +1,115 @@
+#pragma once
+// What the JBIG encoder and decoder share about lines: the header, the
+// markers, the lines above a line, and the context templates built from
+// byte-wide shift registers of the line above (and the one above that).
+#include <cstdint>
+#include <cstring>
+
+#include "record.h"
+
+namespace pack32c::jbig {
+
+inline constexpr uint8_t kEscape = 0xFF;
+enum Marker : uint8_t { kStuff = 0x00, kSdnorm = 0x02, kSdrst = 0x03, kAbort = 0x04, kNewlen = 0x05, kAtmove = 0x06, kComment = 0x07 };
+
+inline constexpr size_t kHeaderBytes = 20;
+enum HeaderOption : uint8_t { kLrlTwo = 0x40, kVLength = 0x20, kTpdOn = 0x10, kTpbOn = 0x08, kDpOn = 0x04, kDpPriv = 0x02, kDpLast = 0x01 };
+inline constexpr uint8_t kLargestAtX = 16;  // the header's MX
+
+inline uint32_t bigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// A line of the image as bytes, with every byte beyond the line and every
+// bit beyond the width read as white.
+class LineBytes {
+ public:
+  LineBytes(const uint8_t* line, uint32_t width)
+      : line_(line), bytes_((width + 7) / 8), lastMask_(static_cast<uint8_t>(0xFF00u >> (((width + 7) & 7) + 1))) {}
+  uint32_t at(uint32_t i) const {
+    if (i + 1 < bytes_) return line_[i];
+    return i + 1 == bytes_ ? line_[i] & lastMask_ : 0;
+  }
+
+ private:
+  const uint8_t* line_;
+  uint32_t bytes_;
+  uint8_t lastMask_;
+};
+
+// A white line to stand above the first line, or after a stripe reset.
+inline const uint8_t* whiteLine() {
+  static constexpr uint8_t kWhite[8192 + 8] = {};
+  return kWhite;
+}
+
+// The lines above line i of the block: from the block itself, or from the
+// two lines the coder kept in lpWork1 (the line two above) and lpWork2 (the
+// line above; lpWork1 with the two-line template) at the last return, or
+// white where the image or the stripe reset begins (`valid` lines above
+// count).
+struct LinesAbove {
+  const uint8_t* up1;
+  const uint8_t* up2;
+};
+
+inline LinesAbove linesAbove(const PACK32CSTR* rec, uint32_t i, bool threeLine, uint32_t valid) {
+  const uint8_t* kept1 = threeLine ? rec->lpWork2 : rec->lpWork1;
+  const uint8_t* kept2 = rec->lpWork1;
+  LinesAbove l{i >= 1 ? blockLine(rec, i - 1) : kept1, i >= 2 ? blockLine(rec, i - 2) : (i == 1 ? kept1 : kept2)};
+  if (valid < 1) l.up1 = whiteLine();
+  if (valid < 2) l.up2 = whiteLine();
+  return l;
+}
+
+// Keeps the last line(s) of the block for the next call.
+inline void keepLinesAbove(PACK32CSTR* rec, uint32_t lines, bool threeLine) {
+  const size_t bytes = lineBytes(rec->ImageWidth);
+  if (!threeLine) {
+    std::memcpy(rec->lpWork1, blockLine(rec, lines - 1), bytes);
+  } else if (lines >= 2) {
+    std::memcpy(rec->lpWork1, blockLine(rec, lines - 2), bytes);
+    std::memcpy(rec->lpWork2, blockLine(rec, lines - 1), bytes);
+  } else {
+    std::memcpy(rec->lpWork1, rec->lpWork2, bytes);
+    std::memcpy(rec->lpWork2, blockLine(rec, 0), bytes);
+  }
+}
+
+// The context of pixel x = 8 × bx + j.  `up1` and `up2` hold the bytes
+// bx - 1, bx and bx + 1 of the line above and the line two above (byte bx
+// in bits 8 to 15), `cur` the pixels of the line before x (x - 1 in bit 0).
+// Bits 0 and 1 are (x - 1, y) and (x - 2, y); bits 2 to 6 the line above
+// from x + 2 down to x - 2, bit 2 being the adaptive pixel (x - tx, y) while
+// one is in force; the three-line template has (x + 1, x, x - 1) of the line
+// two above in bits 7 to 9, the two-line template (x - 3, y), (x - 4, y) in
+// bits 7 and 8 and (x - 3, y - 1) in bit 9.
+template <bool kThreeLine, bool kAt>
+inline uint32_t context(uint32_t cur, uint32_t up1, uint32_t up2, unsigned j, unsigned tx) {
+  uint32_t cx = cur & 3u;
+  if constexpr (kAt) {
+    cx |= ((up1 >> (14 - j)) & 0xFu) << 3;
+    cx |= ((cur >> (tx - 1)) & 1u) << 2;
+  } else {
+    cx |= ((up1 >> (13 - j)) & 0x1Fu) << 2;
+  }
+  if constexpr (kThreeLine) {
+    cx |= ((up2 >> (14 - j)) & 7u) << 7;
+  } else {
+    cx |= ((cur >> 2) & 3u) << 7;
+    cx |= ((up1 >> (18 - j)) & 1u) << 9;
+  }
+  return cx;
+}
+
+// True when no pixel of byte bx can see anything black in the template:
+// its eight contexts are 0 if its own pixels are white.
+template <bool kThreeLine, bool kAt>
+inline bool quietByte(uint32_t cur, uint32_t up1, uint32_t up2, unsigned tx) {
+  const uint32_t curMask = (kThreeLine ? 3u : 0xFu) | (kAt ? (1u << tx) - 1 : 0u);
+  if (cur & curMask) return false;
+  if constexpr (kThreeLine) return ((up1 >> 6) & 0xFFFu) == 0 && ((up2 >> 7) & 0x3FFu) == 0;
+  return ((up1 >> 6) & 0x1FFFu) == 0;
+}
+
+}  // namespace pack32c::jbig
