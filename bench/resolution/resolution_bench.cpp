@@ -156,10 +156,10 @@ void vips(benchmark::State& state, int bands, VipsKernel kernel, Conversion c) {
       g_object_unref(in);
       break;
     }
-    size_t size = 0;
-    void* mem = vips_image_write_to_memory(out, &size);
-    benchmark::DoNotOptimize(mem);
-    g_free(mem);
+    VipsImage* pixels = vips_image_new_memory();  // computes every pixel
+    if (vips_image_write(out, pixels)) state.SkipWithError(vips_error_buffer());
+    benchmark::DoNotOptimize(pixels);
+    g_object_unref(pixels);
     g_object_unref(out);
     g_object_unref(in);
   }

@@ -19,8 +19,8 @@ namespace {
 // A page of the type with reproducible content from the test kit.
 Image page(uint16_t type, uint32_t w, uint32_t h) {
   Image img(type, w, h);
-  if (type == IC_BW) {
-    const testkit::Page p = testkit::textPage({int(w), int(h)}, 7);
+  if (type == IC_BW) {  // a corner of a fax page of text
+    static const testkit::Page p = testkit::textPage(testkit::kA4Standard, 7);
     for (uint32_t r = 0; r < h; ++r)
       for (uint32_t c = 0; c < w; ++c) img.set(c, r, !p.black(int(c), int(r)));
   } else if (type == IC_RGB16M) {
