@@ -1,5 +1,6 @@
 #include <testkit/suite_root.h>
 
+#include <dlfcn.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +34,11 @@ TempRoot::TempRoot() : path_(makeTemp("norvalent-root-")) {
 }
 
 TempRoot::~TempRoot() {
+  // Named objects of this root live in a runtime folder of their own; remove
+  // it too when the process uses the ipc layer.
+  if (auto removeRuntime = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "NvIpcRemoveRuntimeFolder"))) {
+    removeRuntime();
+  }
   if (previous_) ::setenv("NORVALENT_ROOT", previous_->c_str(), 1);
   else ::unsetenv("NORVALENT_ROOT");
   removeTree(path_);

@@ -3,6 +3,7 @@
 #include <plat/path.h>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -81,6 +82,18 @@ uint64_t hash64(std::string_view data) {
   return h;
 }
 
+namespace {
+// The runtime folder's name for the current suite root (nothing is created).
+std::string folderName() {
+  char leaf[64];
+  std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(::geteuid()),
+                static_cast<unsigned long long>(hash64(canonicalRoot())));
+  return baseFolder() + leaf;
+}
+
+int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }
+}  // namespace
+
 std::string runtimeFolder() {
   // Looked up by the root as named (cheap) and made from the root as it
   // resolves, so that two names of one folder share a namespace.
@@ -88,11 +101,7 @@ std::string runtimeFolder() {
   std::lock_guard<std::mutex> lock(cacheMutex);
   auto it = folderCache.find(named);
   if (it != folderCache.end()) return it->second;
-  std::string root = canonicalRoot();
-  char leaf[64];
-  std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(::geteuid()),
-                static_cast<unsigned long long>(hash64(root)));
-  std::string folder = baseFolder() + leaf;
+  std::string folder = folderName();
   if (!ownFolder(folder)) return std::string();
   for (Space s : {Space::Objects, Space::System, Space::Queues, Space::Payloads}) {
     if (!ownFolder(folder + "/" + spaceName(s))) return std::string();
@@ -194,3 +203,18 @@ uint32_t currentTid() {
 }
 
 }  // namespace plat::ipc::detail
+
+// Removes the runtime folder of the current suite root with everything in
+// it, for when the suite root itself goes away (test roots).  Processes that
+// still hold objects keep them; their names are gone.
+NV_ENTRY void NvIpcRemoveRuntimeFolder() {
+  using namespace plat::ipc::detail;
+  std::string folder = folderName();
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    for (auto it = folderCache.begin(); it != folderCache.end();) {
+      it = it->second == folder ? folderCache.erase(it) : std::next(it);
+    }
+  }
+  ::nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}

@@ -230,3 +230,8 @@ class PLAT_EXPORT FileMapping {
 PLAT_EXPORT size_t pageSize();
 
 }  // namespace plat::ipc
+
+// Removes the runtime folder of the current suite root and every name in it,
+// for when the suite root itself is removed.  Looked up by name by the test
+// kit, hence a plain C entry.
+NV_ENTRY void NvIpcRemoveRuntimeFolder();
