@@ -1,0 +1,451 @@
+#include "frame.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <plat/path.h>
+#include <plat/ui/dialogs.h>
+#include <plat/ui/message_box.h>
+
+#include "commands.h"
+
+namespace pageglass {
+
+namespace {
+
+constexpr char kFilter[] = "TIFFfile (*.tif)|*.tif|BITmap (*.bmp)|*.bmp|Test Image (*.img)|*.img||";
+
+// Tooltips of the toolbar buttons by command (at most 63 characters).
+const std::map<int, const char*> kToolTips = {
+    {1, "Open"},          {2, "Save As"},       {3, "Print"},
+    {5, "Copy"},          {12, "ToneFit"},      {20, "Next Pageﾞ"},
+    {21, "Previous Page"}, {24, "Automatic Page Up"}, {25, "Automatic Page Back"},
+    {26, "Stop Paging"},  {30, "90/Right"},     {31, "180"},
+    {32, "90/Left"},      {48, "Zoom In"},      {49, "Zoom Out"},
+    {101, "Help"},
+};
+
+// The 16 toolbar images (16 x 17 pixels), drawn in the order of the bitmap:
+// open, save, print, copy, zoom in, zoom out, tone fit, 90/left, 180,
+// 90/right, automatic back, previous, stop, next, automatic up, help.
+QIcon buttonIcon(int image) {
+  QPixmap pm(16, 17);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::black);
+  const QColor paper(255, 255, 255), fill(0, 0, 128);
+  auto sheet = [&](int x, int y) {
+    p.setBrush(paper);
+    p.drawRect(x, y, 8, 11);
+    p.drawLine(x + 2, y + 3, x + 6, y + 3);
+    p.drawLine(x + 2, y + 6, x + 6, y + 6);
+  };
+  auto triangle = [&](int x, bool right) {
+    QPolygon t;
+    if (right) t << QPoint(x, 4) << QPoint(x + 5, 8) << QPoint(x, 12);
+    else t << QPoint(x + 5, 4) << QPoint(x, 8) << QPoint(x + 5, 12);
+    p.setBrush(fill);
+    p.drawPolygon(t);
+  };
+  auto glass = [&](bool plus) {
+    p.setBrush(paper);
+    p.drawEllipse(1, 1, 10, 10);
+    p.drawLine(5 - 3, 6, 5 + 3, 6);
+    if (plus) p.drawLine(6, 3, 6, 9);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(10, 11, 14, 15);
+  };
+  auto turn = [&](int degrees) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(fill, 2));
+    p.drawArc(2, 2, 12, 12, 90 * 16, -degrees * 16);
+    p.setPen(Qt::black);
+    sheet(4, 4);
+  };
+  switch (image) {
+    case 0:  // open: a folder
+      p.setBrush(QColor(255, 255, 0));
+      p.drawRect(1, 5, 13, 9);
+      p.drawRect(1, 3, 5, 2);
+      break;
+    case 1:  // save: a disk
+      p.setBrush(fill);
+      p.drawRect(1, 1, 13, 14);
+      p.setBrush(paper);
+      p.drawRect(4, 1, 7, 5);
+      break;
+    case 2:  // print
+      sheet(4, 0);
+      p.setBrush(QColor(192, 192, 192));
+      p.drawRect(1, 8, 13, 6);
+      break;
+    case 3:  // copy: two sheets
+      sheet(1, 1);
+      sheet(6, 5);
+      break;
+    case 4: glass(true); break;
+    case 5: glass(false); break;
+    case 6:  // tone fit: a grey ramp
+      for (int i = 0; i < 4; ++i) p.fillRect(1 + i * 3, 3, 3, 10, QColor(255 - 60 * i, 255 - 60 * i, 255 - 60 * i));
+      p.drawRect(1, 3, 12, 10);
+      break;
+    case 7: turn(-270); break;
+    case 8: turn(180); break;
+    case 9: turn(270); break;
+    case 10: triangle(1, false), triangle(7, false); break;
+    case 11: triangle(5, false); break;
+    case 12: p.fillRect(4, 5, 8, 8, fill); break;
+    case 13: triangle(5, true); break;
+    case 14: triangle(3, true), triangle(9, true); break;
+    default: {  // help
+      QFont f = p.font();
+      f.setPixelSize(14);
+      f.setBold(true);
+      p.setFont(f);
+      p.setPen(fill);
+      p.drawText(QRect(0, 0, 16, 17), Qt::AlignCenter, "?");
+    }
+  }
+  return QIcon(pm);
+}
+
+QIcon programIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  p.setBrush(Qt::white);
+  p.drawRect(4, 2, 18, 26);
+  for (int y = 7; y < 25; y += 4) p.drawLine(7, y, 19, y);
+  p.setBrush(QColor(200, 230, 255));
+  p.drawEllipse(14, 12, 12, 12);
+  p.setPen(QPen(Qt::black, 3));
+  p.drawLine(24, 22, 30, 29);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+// The help window: the contents of the help file, its keyword search, and
+// how to use help.
+class HelpWindow : public QDialog {
+ public:
+  explicit HelpWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName("PageGlassHelp");
+    setWindowTitle("PAGEGLASS Help");
+    resize(560, 480);
+    auto* layout = new QVBoxLayout(this);
+    find_ = new QLineEdit(this);
+    find_->setObjectName("find");
+    find_->setPlaceholderText("Find");
+    browser_ = new QTextBrowser(this);
+    layout->addWidget(find_);
+    layout->addWidget(browser_);
+    connect(find_, &QLineEdit::returnPressed, this, [this] { browser_->find(find_->text()); });
+  }
+  bool load(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    contents_ = QString::fromUtf8(f.readAll());
+    return true;
+  }
+  void showContents() {
+    browser_->setHtml(contents_);
+    show();
+    raise();
+  }
+  void showSearch() {
+    showContents();
+    find_->clear();
+    find_->setFocus();
+  }
+  void showHelpOnHelp() {
+    browser_->setHtml(
+        "<h2>How to Use Help</h2><p>The help window shows the contents of the help file. Type a word in "
+        "the Find box and press Enter to go to its next place in the text; press Enter again for the "
+        "place after it. Links lead to the topics they name. Close the window when you are done.</p>");
+    show();
+    raise();
+  }
+  QTextBrowser* browser() const { return browser_; }
+
+ private:
+  QLineEdit* find_;
+  QTextBrowser* browser_;
+  QString contents_;
+};
+
+CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::string& commandLine) {
+  setObjectName("PAGEGLASS");
+  setWindowTitle("PAGEGLASS");
+  setWindowIcon(programIcon());
+  setAcceptDrops(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(pal);
+  view_ = new CPageView(codec, toneFit, this);
+  setCentralWidget(view_);
+  buildMenus();
+  buildToolBar();
+  view_->viewer().hooks().setCaption = [this](const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+  };
+  helpFile_ = helpPath(plat::path::programFolder());
+  updateCommands();
+  resize(800, 600);
+  if (!commandLine.empty()) {
+    std::string path = plat::path::isWindowsPath(commandLine) ? plat::path::fromWindows(commandLine) : commandLine;
+    view_->viewer().setFile(path);
+    view_->viewer().state().commandLine = commandLine;
+    view_->command(cmd::Open);
+    updateCommands();
+  }
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::addCommand(QMenu* menu, int id, const char* text, bool checkable) {
+  QAction* a = menu->addAction(QString::fromUtf8(text));
+  a->setCheckable(checkable);
+  a->setData(id);
+  auto tip = kToolTips.find(id);
+  if (tip != kToolTips.end()) a->setToolTip(QString::fromUtf8(tip->second));
+  connect(a, &QAction::triggered, this, [this, id] { command(id); });
+  actions_[id] = a;
+  return a;
+}
+
+void CMainFrame::buildMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu("&File");
+  addCommand(file, 1, "Open");
+  addCommand(file, 2, "Save As");
+  file->addSeparator();
+  addCommand(file, 3, "Print");
+  file->addSeparator();
+  addCommand(file, 4, "Quit");
+  QMenu* edit = bar->addMenu("&Edit");
+  addCommand(edit, 5, "Copy");
+  QMenu* display = bar->addMenu("&Display");
+  addCommand(display, 12, "ToneFit", true);
+  display->addSeparator();
+  addCommand(display, 10, "Light Grey", true);
+  addCommand(display, 11, "Dark Grey", true);
+  QMenu* page = bar->addMenu("&Page");
+  addCommand(page, 20, "Next Page");
+  addCommand(page, 21, "Previous Page");
+  addCommand(page, 22, "First Page");
+  addCommand(page, 23, "Last Page");
+  page->addSeparator();
+  addCommand(page, 24, "Automatic Page Up");
+  addCommand(page, 25, "Automatic Page Back");
+  addCommand(page, 26, "Stop Paging");
+  QMenu* speed = page->addMenu("Paging Speed");
+  addCommand(speed, 27, "Slow(&L)", true);
+  addCommand(speed, 28, "Normal(&M)", true);
+  addCommand(speed, 29, "Speed(&A)", true);
+  QMenu* rotate = bar->addMenu("&Rotate");
+  addCommand(rotate, 30, "90/Right");
+  addCommand(rotate, 31, "180");
+  addCommand(rotate, 32, "90/Left");
+  QMenu* zoom = bar->addMenu("&Zoom");
+  addCommand(zoom, 48, "Zoom In");
+  addCommand(zoom, 49, "Zoom Out");
+  zoom->addSeparator();
+  const char* zooms[] = {"1/1", "1/2", "1/3", "1/4", "1/6", "1/8", "1/16", "1/32"};
+  for (int i = 0; i < 8; ++i) addCommand(zoom, 40 + i, zooms[i], true);
+
+  // The coding settings of the writers and the codec test bench.
+  QMenu* test = bar->addMenu("&Test");
+  static const char* const kModes[11] = {"JBIG (LSB)", "JBIG (MSB)", "MH (LSB)", "MH (MSB)",
+                                         "MR (LSB)", "MR (MSB)", "MMR (LSB)", "MMR (MSB)",
+                                         "MH without EOL (LSB)", "MH without EOL (MSB)", "RLE"};
+  QMenu* coding = test->addMenu("Coding");
+  for (int m = 0; m <= 10; ++m) addCommand(coding, 70 + m, kModes[m], true);
+  QMenu* eol = test->addMenu("EOL Alignment");
+  addCommand(eol, 60, "Off", true);
+  addCommand(eol, 61, "On", true);
+  QMenu* timing = test->addMenu("Timing");
+  const char* repeats[] = {"Off", "25 Times", "50 Times", "100 Times", "250 Times", "1000 Times"};
+  for (int i = 0; i < 6; ++i) addCommand(timing, 81 + i, repeats[i], true);
+  test->addSeparator();
+  QMenu* bench = test->addMenu("Codec Test Bench");
+  for (int m = 0; m <= 10; ++m) addCommand(bench, 90 + m, kModes[m]);
+  test->addSeparator();
+  addCommand(test, cmd::SaveGreyBmp, "Save Grey View As BMP...");
+
+  QMenu* help = bar->addMenu("&Help");
+  addCommand(help, 101, "Menu");
+  addCommand(help, 102, "Find");
+  addCommand(help, 103, "How to Use");
+  help->addSeparator();
+  addCommand(help, 104, "Page Information");
+  addCommand(help, 105, "Version Information");
+  connect(bar, &QMenuBar::hovered, this, [this] { updateCommands(); });
+}
+
+void CMainFrame::buildToolBar() {
+  toolBar_ = addToolBar("Toolbar");
+  toolBar_->setObjectName("10002");
+  toolBar_->setMovable(false);
+  toolBar_->setIconSize(QSize(16, 17));
+  // Buttons left to right: bitmap image and command; 0 is a separator.
+  const std::pair<int, int> buttons[] = {{0, 1},   {1, 2},   {2, 3},   {-1, 0}, {3, 5},   {-1, 0}, {4, 48},
+                                         {5, 49},  {6, 12},  {7, 32},  {8, 31}, {9, 30},  {-1, 0}, {10, 25},
+                                         {11, 21}, {12, 26}, {13, 20}, {14, 24}, {-1, 0}, {15, 101}};
+  for (auto [image, id] : buttons) {
+    if (image < 0) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    QAction* a = actions_.at(id);
+    a->setIcon(buttonIcon(image));
+    toolBar_->addAction(a);
+  }
+}
+
+QAction* CMainFrame::action(int command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::updateCommands() {
+  const Viewer& v = view_->viewer();
+  const ViewerState& s = v.state();
+  const bool page = v.hasPage(), pages = page && s.pageCount > 1;
+  for (auto& [id, a] : actions_) {
+    bool enabled = true;
+    if ((id >= 20 && id <= 29)) {
+      enabled = pages;
+    } else if (id == 2 || id == 3 || id == 5 || (id >= 10 && id <= 12) || (id >= 30 && id <= 32) ||
+               (id >= 40 && id <= 49) || id == 60 || id == 61 || (id >= 70 && id <= 87) || id == 104 ||
+               id == cmd::SaveGreyBmp) {
+      enabled = page;
+    }
+    a->setEnabled(enabled);
+  }
+  auto check = [&](int first, int last, int on) {
+    for (int id = first; id <= last; ++id) {
+      if (QAction* a = action(id)) a->setChecked(id == on);
+    }
+  };
+  check(10, 12, displayModeCommand(s.displayMode));
+  check(27, 29, speedCommand(s.pagingInterval));
+  check(40, 47, s.zoomCommand);
+  check(60, 61, eolCommand(s.eolAligned));
+  check(70, 80, codecModeCommand(s.codecMode));
+  check(81, 86, timingCommand(s.timingRepeats));
+}
+
+void CMainFrame::command(int id) {
+  switch (id) {
+    case cmd::Open: openDialog(); break;
+    case cmd::SaveAs: saveDialog(0); break;
+    case cmd::SaveGreyBmp: saveDialog(4); break;
+    case cmd::Quit: close(); break;
+    case cmd::HelpContents:
+    case cmd::HelpFind:
+    case cmd::HelpOnHelp: showHelp(id); break;
+    case cmd::VersionInformation: about(); break;
+    default: view_->command(id); break;
+  }
+  updateCommands();
+}
+
+void CMainFrame::openDialog() {
+  plat::ui::FileDialog d;
+  d.caption = "Open";
+  d.filter = kFilter;
+  d.defaultExtension = "tif";
+  std::optional<std::string> path = plat::ui::openFileName(this, d);
+  if (!path) return;
+  // The kind is the dialog's: by the chosen name's extension, TIFF where it names none.
+  FileKind kind = ClassifyExtension(extensionOf(*path));
+  view_->openFile(*path, kind == FileKind::Unknown ? FileKind::Tiff : kind);
+}
+
+void CMainFrame::saveDialog(int kind) {
+  plat::ui::FileDialog d;
+  d.caption = "Save As";
+  d.filter = kind == 4 ? "BITmap (*.bmp)|*.bmp||" : kFilter;
+  d.defaultExtension = kind == 4 ? "bmp" : "tif";
+  std::optional<std::string> path = plat::ui::saveFileName(this, d);
+  if (!path) return;
+  if (kind == 0) {
+    FileKind chosen = ClassifyExtension(extensionOf(*path));
+    kind = chosen == FileKind::Bmp ? 2 : chosen == FileKind::TestImage ? 3 : 1;
+  }
+  view_->saveFile(kind, *path);
+}
+
+void CMainFrame::showHelp(int command) {
+  if (!help_) {
+    help_ = new HelpWindow(this);
+    if (!help_->load(helpFile_)) {
+      delete help_;
+      help_ = nullptr;
+      plat::ui::messageBox(this, "Cannot open the help file " + helpFile_ + ".", "PAGEGLASS Help",
+                           plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+      return;
+    }
+  }
+  view_->viewer().state().helpUsed = true;
+  if (command == cmd::HelpContents) help_->showContents();
+  if (command == cmd::HelpFind) help_->showSearch();
+  if (command == cmd::HelpOnHelp) help_->showHelpOnHelp();
+}
+
+void CMainFrame::about() {
+  QDialog box(this);
+  box.setObjectName("AboutBox");
+  box.setWindowTitle("About PAGEGLASS");
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(new QLabel("PAGEGLASS", &box));
+  layout->addWidget(new QLabel("Version 3.02", &box));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
+  box.exec();
+}
+
+void CMainFrame::shutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  view_->viewer().stopPaging();
+  view_->viewer().freePicture();
+  if (help_ && view_->viewer().state().helpUsed) help_->close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  shutDown();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  view_->openFile(urls.front().toLocalFile().toStdString(), FileKind::Unknown);
+  updateCommands();
+  event->acceptProposedAction();
+}
+
+}  // namespace pageglass

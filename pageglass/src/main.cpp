@@ -1,0 +1,25 @@
+// PageGlass: views fax pages (TIFF, BMP and test image files), pages through
+// them, zooms, turns, prints and saves them in a chosen coding, and runs the
+// codec test bench of the fax codec library.
+//   PageGlass [file]      the whole command line is the path of the file to open
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+
+#include "frame.h"
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"PageGlass", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  pageglass::Libraries libraries;
+  std::string error;
+  if (!libraries.load(error)) {
+    plat::ui::messageBox(nullptr, "Cannot load the codec libraries: " + error, "PAGEGLASS",
+                         plat::ui::mb::Ok | plat::ui::mb::IconError);
+    return 1;
+  }
+  std::string commandLine;
+  for (const std::string& arg : app.arguments()) commandLine += (commandLine.empty() ? "" : " ") + arg;
+  pageglass::CMainFrame frame(libraries.codec(), libraries.toneFit(), commandLine);
+  frame.show();
+  return app.exec();
+}

@@ -1,0 +1,51 @@
+#include "page_files.h"
+
+#include <cstdio>
+
+#include "raw_page.h"
+
+namespace pageglass {
+
+FileKind ClassifyExtension(std::string_view ext) {
+  for (std::string_view e : {"tif", "TIF", "tiff", "TIFF", "tif ", "TIF "}) {
+    if (ext == e) return FileKind::Tiff;
+  }
+  if (ext == "bmp" || ext == "BMP") return FileKind::Bmp;
+  if (ext == "img" || ext == "IMG") return FileKind::TestImage;
+  return FileKind::Unknown;
+}
+
+std::string_view extensionOf(std::string_view path) {
+  size_t dot = path.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+}
+
+std::string_view titleOf(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& source, int page,
+                    const std::string& raw) {
+  switch (kind) {
+    case FileKind::Tiff: return LoadTiffPage(ctx, source, page, raw);
+    case FileKind::Bmp: return LoadBmpPage(ctx, source, raw);
+    case FileKind::TestImage: return LoadTestImage(ctx, source, raw);
+    default: return ReadResult{};
+  }
+}
+
+bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok) {
+  if (!ok) {
+    std::remove(job.output.c_str());
+    return false;
+  }
+  if (!moveIntoPlace(job.output, job.target)) {
+    std::remove(job.output.c_str());
+    ctx.boxes.show("Cannot Open File !", "Save");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pageglass

@@ -1,0 +1,376 @@
+// LoadTiffPage: walks the image file directories of a TIFF file in either
+// byte order to the current page, reads its tags and decodes its strips
+// into the RawPage file.
+#include <faxcodec/bit_reverse.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "page_coding.h"
+#include "page_files.h"
+
+namespace pageglass {
+
+namespace {
+
+constexpr char kOpen[] = "Open";
+constexpr char kBadTiff[] = "Cannot Open This TIFF File !";
+constexpr size_t kMaxEntries = 64;
+constexpr size_t kMaxStrips = 1024;
+constexpr uint32_t kMaxIfds = 4096;
+
+// The tags of one page's directory.
+struct TiffIfd {
+  uint32_t width = 0;
+  uint32_t length = 0;
+  uint32_t bitsPerSample = 1;
+  uint32_t compression = 0;
+  uint32_t photometric = 0;
+  uint32_t fillOrder = 1;
+  std::vector<uint32_t> stripOffsets, stripByteCounts;
+  uint32_t xResolution = 200;
+  uint32_t yResolution = 200;
+  uint32_t t4Options = 0;
+  uint32_t samplesPerPixel = 1;
+  uint32_t t6Options = 0;
+  uint32_t pageNumber = 0;
+  bool tooManyStrips = false;
+};
+
+enum class Walk { Ok, TagError, BadFile };
+
+class TiffFile {
+ public:
+  TiffFile(File& f, bool bigEndian) : f_(f), big_(bigEndian) {}
+
+  uint16_t u16(const uint8_t* p) const { return big_ ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]); }
+  uint32_t u32(const uint8_t* p) const {
+    return big_ ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
+                : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  }
+  bool readAt(uint64_t offset, void* p, size_t n) { return f_.seek(offset) && f_.readAll(p, n); }
+
+  // One directory: its entries and the offset of the next.
+  bool readIfd(uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
+    uint8_t b[4];
+    if (!readAt(offset, b, 2)) return false;
+    count = u16(b);
+    if (count > kMaxEntries) return true;  // the caller reports it
+    entries.resize(size_t(count) * 12);
+    if (!f_.readAll(entries.data(), entries.size()) || !f_.readAll(b, 4)) return false;
+    next = u32(b);
+    return true;
+  }
+
+  // A single value by its type: BYTE, SHORT or LONG (any other type as LONG).
+  uint32_t scalar(const uint8_t* e) const {
+    switch (u16(e + 2)) {
+      case 1: return e[8];
+      case 3: case 8: return u16(e + 8);
+      default: return u32(e + 8);
+    }
+  }
+
+  // The values of an array of SHORT or LONG values (any other type as LONG),
+  // in the value field when they fit there, else at the offset it names.
+  bool array(const uint8_t* e, std::vector<uint32_t>& out, bool& tooMany) {
+    uint32_t count = u32(e + 4);
+    if (count > kMaxStrips) {
+      tooMany = true;
+      return true;
+    }
+    const bool shorts = u16(e + 2) == 3;
+    const size_t size = shorts ? 2 : 4;
+    std::vector<uint8_t> raw(count * size);
+    if (raw.size() <= 4) {
+      std::memcpy(raw.data(), e + 8, raw.size());
+    } else if (!readAt(u32(e + 8), raw.data(), raw.size())) {
+      return false;
+    }
+    out.resize(count);
+    for (uint32_t i = 0; i < count; ++i) out[i] = shorts ? u16(&raw[i * 2]) : u32(&raw[i * 4]);
+    return true;
+  }
+
+  // A RATIONAL at the offset the value field names, as numerator / denominator
+  // (kept when the denominator is 0).
+  bool rational(const uint8_t* e, uint32_t& value) {
+    uint8_t r[8];
+    if (!readAt(u32(e + 8), r, 8)) return false;
+    uint32_t num = u32(r), den = u32(r + 4);
+    if (den != 0) value = num / den;
+    return true;
+  }
+
+  bool tags(const std::vector<uint8_t>& entries, uint16_t count, TiffIfd& ifd) {
+    for (uint16_t i = 0; i < count; ++i) {
+      const uint8_t* e = &entries[size_t(i) * 12];
+      bool ok = true;
+      switch (u16(e)) {
+        case 256: ifd.width = scalar(e); break;
+        case 257: ifd.length = scalar(e); break;
+        case 258: ifd.bitsPerSample = u32(e + 4) == 1 ? scalar(e) : 0; break;
+        case 259: ifd.compression = scalar(e); break;
+        case 262: ifd.photometric = scalar(e); break;
+        case 266: ifd.fillOrder = scalar(e); break;
+        case 273: ok = array(e, ifd.stripOffsets, ifd.tooManyStrips); break;
+        case 277: ifd.samplesPerPixel = scalar(e); break;
+        case 279: ok = array(e, ifd.stripByteCounts, ifd.tooManyStrips); break;
+        case 282: ok = rational(e, ifd.xResolution); break;
+        case 283: ok = rational(e, ifd.yResolution); break;
+        case 292: ifd.t4Options = u32(e + 8); break;
+        case 293: ifd.t6Options = u32(e + 8); break;
+        case 297: ifd.pageNumber = u32(e + 8); break;
+        default: break;
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  File& f_;
+  bool big_;
+};
+
+// Counts the pages (page 1 only), walks to page `page` and reads its tags.
+Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, TiffIfd& ifd,
+              const Boxes& boxes) {
+  TiffFile tiff(f, bigEndian);
+  uint8_t header[8];
+  if (!tiff.readAt(0, header, 8)) return Walk::BadFile;
+  const uint32_t first = tiff.u32(header + 4);
+  std::vector<uint8_t> entries;
+  uint16_t count = 0;
+  uint32_t next = 0;
+  if (page == 1) {
+    int pages = 0;
+    for (uint32_t at = first; at != 0; at = next) {
+      if (uint32_t(pages) >= kMaxIfds) {
+        boxes.formatted("Tag Error", "ploop = %04X", unsigned(kMaxIfds));
+        return Walk::TagError;
+      }
+      if (!tiff.readIfd(at, entries, count, next)) return Walk::BadFile;
+      if (count > kMaxEntries) {
+        boxes.formatted("Tag Error", "IFD = %08lX", static_cast<unsigned long>(at));
+        return Walk::TagError;
+      }
+      ++pages;
+    }
+    if (pages == 0) return Walk::BadFile;
+    pageCount = pages;
+  }
+  uint32_t at = first;
+  for (int hop = 1;; ++hop) {
+    if (!tiff.readIfd(at, entries, count, next)) return Walk::BadFile;
+    if (count > kMaxEntries) {
+      boxes.formatted(bigEndian ? "エラー情報" : "Tag Error", "IFD = %08lX", static_cast<unsigned long>(at));
+      return Walk::TagError;
+    }
+    if (hop >= page || next == 0 || uint32_t(hop) >= kMaxIfds) break;
+    at = next;
+  }
+  return tiff.tags(entries, count, ifd) ? Walk::Ok : Walk::BadFile;
+}
+
+// The two directory readers: 0 on success, a tag error reported, or a file
+// that cannot be read.
+Walk ReadTiffIfdIntel(File& f, int page, std::optional<int>& pageCount, TiffIfd& ifd, const Boxes& boxes) {
+  return walkIfds(f, false, page, pageCount, ifd, boxes);
+}
+
+Walk ReadTiffIfdMotorola(File& f, int page, std::optional<int>& pageCount, TiffIfd& ifd, const Boxes& boxes) {
+  return walkIfds(f, true, page, pageCount, ifd, boxes);
+}
+
+// Resolutions near the fax resolutions count as them.
+uint32_t resolutionBand(uint32_t r) {
+  if (r >= 91 && r <= 109) return 100;
+  if (r >= 181 && r <= 219) return 200;
+  if (r >= 361 && r <= 439) return 400;
+  return r;
+}
+
+uint16_t storedResolution(uint32_t r) { return uint16_t(std::clamp<uint32_t>(r, 1, 0xFFFF)); }
+
+// Lines written as decoded, twice, or every second one, so that pixels come
+// out square.
+enum class LineRepeat { Once, Twice, EverySecond };
+
+LineRepeat squarePixels(uint32_t x, uint32_t y) {
+  x = resolutionBand(x);
+  y = resolutionBand(y);
+  if ((x == 200 && y == 100) || (x == 400 && y == 200)) return LineRepeat::Twice;
+  if ((x == 200 && y == 400) || (x == 100 && y == 200)) return LineRepeat::EverySecond;
+  return LineRepeat::Once;
+}
+
+// Writes RawPage lines, at most 65,535 of them.
+class RawPageWriter {
+ public:
+  RawPageWriter(File& f, uint32_t width) : f_(f), width_(width), bytes_(rawLineBytes(width)) {}
+  void put(const uint8_t* line, bool invert) {
+    if (lines_ >= kMaxPageSide) return;
+    line_.assign(line, line + bytes_);
+    if (invert) {
+      for (uint8_t& b : line_) b = uint8_t(~b);
+    }
+    clearPadding(line_.data(), width_, bytes_);
+    if (f_.write(line_.data(), bytes_)) ++lines_;
+  }
+  uint32_t lines() const { return lines_; }
+
+ private:
+  File& f_;
+  uint32_t width_;
+  size_t bytes_;
+  std::vector<uint8_t> line_;
+  uint32_t lines_ = 0;
+};
+
+// The codec mode of a TIFF compression, or nothing for one the viewer does
+// not decode.
+std::optional<uint8_t> codecModeOf(const TiffIfd& ifd) {
+  uint8_t mode;
+  switch (ifd.compression) {
+    case 2: mode = CODEC_MH_NOEOL_LSB; break;
+    case 3: mode = (ifd.t4Options & 1) ? CODEC_MR_LSB : CODEC_MH_LSB; break;
+    case 4: mode = CODEC_MMR_LSB; break;
+    case 9: case 34661: mode = CODEC_JBIG_LSB; break;
+    case 32773: return CODEC_PACKBITS;  // bytes: no bit order
+    default: return std::nullopt;
+  }
+  return uint8_t(mode + (ifd.fillOrder == 1 ? 1 : 0));
+}
+
+void decodeStrips(const FileContext& ctx, File& src, const TiffIfd& ifd, uint8_t mode, RawPageWriter& out) {
+  const LineRepeat repeat = squarePixels(ifd.xResolution, ifd.yResolution);
+  const bool invert = ifd.photometric != 0;
+  WorkBuffers work(ifd.width);
+  DecodeSetup setup;
+  setup.mode = mode;
+  setup.width = uint16_t(ifd.width);
+  setup.height = ifd.length;
+  auto sink = [&](const uint8_t* lines, size_t count, size_t pitch) {
+    for (size_t i = 0; i < count; ++i) {
+      if (repeat == LineRepeat::EverySecond && (i & 1)) continue;
+      out.put(lines + i * pitch, invert);
+      if (repeat == LineRepeat::Twice) out.put(lines + i * pitch, invert);
+    }
+  };
+  for (size_t s = 0; s < ifd.stripOffsets.size(); ++s) {
+    CodedSource source;
+    source.file = &src;
+    source.remaining = s < ifd.stripByteCounts.size() ? ifd.stripByteCounts[s] : 0;
+    if (!src.seek(ifd.stripOffsets[s])) source.remaining = 0;
+    if (mode == CODEC_JBIG_LSB || mode == CODEC_JBIG_MSB) {
+      // The image buffer is as wide as the tag says: a stream announcing
+      // wider lines is not decoded into it.
+      uint8_t head[20];
+      bool fits = source.remaining >= 20 && src.readAll(head, 20) &&
+                  jbigHeaderWidth(head, 20, mode) <= long(rawLineBytes(ifd.width) * 8);
+      if (!fits || !src.seek(ifd.stripOffsets[s])) {
+        ctx.boxes.show("Decode Error Occured !", kOpen);
+        continue;
+      }
+    }
+    PACK32CSTR rec;
+    uint32_t status = decodeStream(ctx.codec, setup, source, sink, rec, work);
+    if (status != CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kOpen);
+  }
+}
+
+void copyUncompressedStrips(File& src, const TiffIfd& ifd, RawPageWriter& out) {
+  const size_t lineBytes = (size_t(ifd.width) + 7) / 8;
+  std::vector<uint8_t> line(rawLineBytes(ifd.width));
+  for (size_t s = 0; s < ifd.stripOffsets.size(); ++s) {
+    uint64_t count = s < ifd.stripByteCounts.size() ? ifd.stripByteCounts[s] : 0;
+    if (!src.seek(ifd.stripOffsets[s])) continue;
+    for (uint64_t done = 0; done < count; done += lineBytes) {
+      std::fill(line.begin(), line.end(), uint8_t(0));
+      if (!src.readAll(line.data(), lineBytes)) break;
+      if (ifd.fillOrder != 1) {
+        for (size_t i = 0; i < lineBytes; ++i) line[i] = faxcodec::reverseBits(line[i]);
+      }
+      out.put(line.data(), ifd.photometric != 0);
+    }
+  }
+}
+
+ReadResult failed(const std::string& raw, bool resetMode) {
+  std::remove(raw.c_str());
+  ReadResult r;
+  r.status = ReadResult::Status::Failed;
+  if (resetMode) {
+    r.codecMode = 0;
+    r.eolAligned = false;
+  }
+  return r;
+}
+
+}  // namespace
+
+ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int page, const std::string& raw) {
+  File src(source, "rb");
+  if (!src) {
+    ctx.boxes.show("File Not Found !", kOpen);
+    return failed(raw, false);
+  }
+  File out(raw, "wb");
+  if (!out) {
+    ctx.boxes.show("Cannot Open File !", kOpen);
+    return ReadResult{ReadResult::Status::Unchanged};
+  }
+  uint8_t header[8];
+  const bool read = src.readAll(header, 8);
+  const bool intel = read && header[0] == 'I' && header[1] == 'I';
+  const bool motorola = read && header[0] == 'M' && header[1] == 'M';
+  if (!intel && !motorola) {
+    ctx.boxes.show(kBadTiff, kOpen);
+    return failed(raw, true);
+  }
+  TiffIfd ifd;
+  std::optional<int> pageCount;
+  Walk walk = intel ? ReadTiffIfdIntel(src, page, pageCount, ifd, ctx.boxes)
+                    : ReadTiffIfdMotorola(src, page, pageCount, ifd, ctx.boxes);
+  if (walk == Walk::TagError) return failed(raw, false);
+  std::optional<uint8_t> mode = codecModeOf(ifd);
+  const bool uncompressed = ifd.compression == 0 || ifd.compression == 1;
+  if (walk == Walk::BadFile || ifd.bitsPerSample != 1 || (!mode && !uncompressed) || ifd.width == 0 ||
+      ifd.width > kMaxPageSide || ifd.length > 0xFFFF || ifd.tooManyStrips || ifd.stripOffsets.empty()) {
+    ctx.boxes.show(kBadTiff, kOpen);
+    return failed(raw, true);
+  }
+
+  RawPageWriter writer(out, ifd.width);
+  ReadResult r;
+  r.pageCount = pageCount;
+  r.facts.width = uint16_t(ifd.width);
+  r.facts.xResolution = storedResolution(ifd.xResolution);
+  r.facts.yResolution = storedResolution(ifd.yResolution);
+  if (uncompressed) {
+    copyUncompressedStrips(src, ifd, writer);
+    r.codecMode = 0;
+    r.eolAligned = false;
+  } else {
+    decodeStrips(ctx, src, ifd, *mode, writer);
+    LineRepeat repeat = squarePixels(ifd.xResolution, ifd.yResolution);
+    if (repeat == LineRepeat::Twice) r.facts.yResolution = storedResolution(ifd.yResolution * 2);
+    if (repeat == LineRepeat::EverySecond) r.facts.yResolution = storedResolution(ifd.yResolution / 2);
+    r.codecMode = *mode;
+    r.eolAligned = ifd.compression == 3 && (ifd.t4Options & 4);
+  }
+  if (!out.close() || writer.lines() == 0) {
+    ctx.boxes.show(kBadTiff, kOpen);
+    return failed(raw, true);
+  }
+  r.facts.height = uint16_t(writer.lines());
+  r.facts.displayedResolution = r.facts.xResolution;
+  r.status = ReadResult::Status::Loaded;
+  r.loaded = Loaded::TiffOrTestImage;
+  return r;
+}
+
+}  // namespace pageglass

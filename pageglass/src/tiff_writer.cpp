@@ -1,0 +1,130 @@
+// WriteTiffFile: every page of the current document, coded in the viewer's
+// codec mode, one strip a page, in a little-endian TIFF file.
+#include <vector>
+
+#include "le_bytes.h"
+#include "page_coding.h"
+#include "page_files.h"
+
+namespace pageglass {
+
+namespace {
+
+constexpr char kSave[] = "Save";
+constexpr uint32_t kIfdBytes = 2 + 16 * 12 + 4;  // 198: the rationals follow
+constexpr uint32_t kBlockBytes = kIfdBytes + 16;  // 214: the strip follows
+
+struct Coding {
+  uint16_t compression;
+  uint16_t fillOrder;
+};
+constexpr Coding kCodings[11] = {{9, 2}, {9, 1}, {3, 2}, {3, 1}, {3, 2}, {3, 1},
+                                 {4, 2}, {4, 1}, {2, 2}, {2, 1}, {32773, 1}};
+
+uint32_t optionsOf(uint8_t mode, bool eol) {
+  if (mode == 2 || mode == 3) return eol ? 4 : 0;
+  if (mode == 4 || mode == 5) return eol ? 5 : 1;
+  return 0;
+}
+
+// The directory block of a page at `at`: 16 entries, the next offset and the
+// two resolutions.
+std::vector<uint8_t> ifdBlock(uint32_t at, uint8_t mode, bool eol, const PageFacts& page, uint32_t stripBytes,
+                              uint32_t next, int index, int count) {
+  std::vector<uint8_t> b;
+  put16(b, 16);
+  auto entry = [&](uint16_t tag, uint16_t type, uint32_t n, uint32_t value) {
+    put16(b, tag);
+    put16(b, type);
+    put32(b, n);
+    if (type == 3 && n == 1) {
+      put16(b, value);
+      put16(b, 0);
+    } else {
+      put32(b, value);
+    }
+  };
+  const Coding c = kCodings[mode];
+  entry(254, 4, 1, 2);
+  entry(256, 3, 1, page.width);
+  entry(257, 3, 1, page.height);
+  entry(258, 3, 1, 1);
+  entry(259, 3, 1, c.compression);
+  entry(262, 3, 1, 0);
+  entry(266, 3, 1, c.fillOrder);
+  entry(273, 4, 1, at + kBlockBytes);
+  entry(277, 3, 1, 1);
+  entry(278, 4, 1, page.height);
+  entry(279, 4, 1, stripBytes);
+  entry(282, 5, 1, at + kIfdBytes);
+  entry(283, 5, 1, at + kIfdBytes + 8);
+  entry(mode == 6 || mode == 7 ? 293 : 292, 4, 1, optionsOf(mode, eol));
+  entry(296, 3, 1, 2);
+  entry(297, 3, 2, uint32_t(index) | uint32_t(count) << 16);
+  put32(b, next);
+  put32(b, page.xResolution);
+  put32(b, 1);
+  put32(b, page.yResolution);
+  put32(b, 1);
+  return b;
+}
+
+}  // namespace
+
+bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
+  const uint8_t mode = job.state.codecMode & 0x7F;
+  const bool eol = job.state.eolAligned;
+  if (mode > 10) {
+    ctx.boxes.show("Cannot Open This TIFF File !", kSave);
+    return false;
+  }
+  File out(job.output, "wb");
+  if (!out) {
+    ctx.boxes.show("Cannot Open File !", kSave);
+    return false;
+  }
+  std::vector<uint8_t> header = {'I', 'I', 42, 0};
+  put32(header, 8);
+  bool ok = out.write(header.data(), header.size());
+  const bool aligned = eol && mode != 6 && mode != 7;
+  EncodeSetup setup;
+  setup.method = uint8_t(mode | (aligned ? CODEC_ALIGNED_EOL : 0));
+  setup.eolCount = aligned ? 0 : 6;
+  uint32_t at = 8;
+  const int count = job.state.pageCount;
+  for (int p = 1; ok && p <= count; ++p) {
+    std::optional<PageFacts> page = job.decodePage(p, job.secondRaw);
+    RawPageReader in(job.secondRaw, page ? page->width : 0);
+    if (!page || !in) {
+      ok = false;
+      break;
+    }
+    std::vector<uint8_t> block = ifdBlock(at, mode, eol, *page, 0, 0, p - 1, count);
+    if (!out.seek(at) || !out.write(block.data(), block.size())) {
+      ok = false;
+      break;
+    }
+    setup.width = page->width;
+    setup.height = page->height;
+    uint64_t bytes = 0;
+    if (encodePage(ctx.codec, setup, in, &out, bytes) != CODEC_DONE || bytes > 0xFFFFFFF0u - at) {
+      ctx.boxes.show("Error Occured !", kSave);
+      ok = false;
+      break;
+    }
+    const uint32_t strip = uint32_t(bytes);
+    // The next directory follows the strip after a two-byte gap.
+    const uint32_t next = p == count ? 0 : at + kBlockBytes + strip + 2;
+    block = ifdBlock(at, mode, eol, *page, strip, next, p - 1, count);
+    if (!out.seek(at) || !out.write(block.data(), block.size())) ok = false;
+    if (next != 0 && ok) {
+      const uint8_t gap[2] = {0, 0};
+      ok = out.seek(at + kBlockBytes + strip) && out.write(gap, 2);
+    }
+    at = next;
+  }
+  ok = out.close() && ok;
+  return finishSave(ctx, job, ok);
+}
+
+}  // namespace pageglass
