@@ -57,7 +57,7 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
     return ReadResult{};
   }
   File out(raw, "wb");
-  if (!out) return ReadResult{ReadResult::Status::Unchanged};
+  if (!out) return ReadResult::unchanged();
   auto bad = [&] {
     out.close();
     std::remove(raw.c_str());

@@ -31,6 +31,11 @@ struct ReadResult {
   std::optional<uint8_t> codecMode;     // set with its check mark
   std::optional<bool> eolAligned;
   bool ok() const { return status == Status::Loaded; }
+  static ReadResult unchanged() {
+    ReadResult r;
+    r.status = Status::Unchanged;
+    return r;
+  }
 };
 
 // What the readers and writers work with.

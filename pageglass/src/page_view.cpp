@@ -63,6 +63,7 @@ CPageView::CPageView(const CodecEntries& codec, ToneFitFn toneFit, QWidget* pare
   setFocusPolicy(Qt::StrongFocus);
   QPalette pal = viewport()->palette();
   pal.setColor(QPalette::Window, kBackground);
+  pal.setColor(QPalette::Base, kBackground);
   viewport()->setPalette(pal);
   viewport()->setAutoFillBackground(true);
   viewer_.boxes().setOwner(this);

@@ -71,7 +71,7 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
   File out(raw, "wb");
   if (!out) {
     ctx.boxes.show("Cannot Open File !", kOpen);
-    return ReadResult{ReadResult::Status::Unchanged};
+    return ReadResult::unchanged();
   }
   auto fail = [&] {
     out.close();

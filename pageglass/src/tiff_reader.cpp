@@ -321,7 +321,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
   File out(raw, "wb");
   if (!out) {
     ctx.boxes.show("Cannot Open File !", kOpen);
-    return ReadResult{ReadResult::Status::Unchanged};
+    return ReadResult::unchanged();
   }
   uint8_t header[8];
   const bool read = src.readAll(header, 8);
