@@ -319,6 +319,8 @@ void CMainFrame::buildToolBar() {
   }
 }
 
+QWidget* CMainFrame::helpWindow() const { return help_; }
+
 QAction* CMainFrame::action(int command) const {
   auto it = actions_.find(command);
   return it == actions_.end() ? nullptr : it->second;

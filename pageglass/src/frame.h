@@ -30,7 +30,7 @@ class CMainFrame : public QMainWindow {
   void command(int id);
   // The help file and the help window (null until help is opened).
   const std::string& helpFile() const { return helpFile_; }
-  HelpWindow* helpWindow() const { return help_; }
+  QWidget* helpWindow() const;
 
  protected:
   void closeEvent(class QCloseEvent* event) override;

@@ -1,0 +1,257 @@
+// The viewer's windows end to end, headless: a multi-page document opened,
+// paged through, zoomed, turned, scrolled, copied, printed to PDF, saved in
+// another coding and read back; the bench and help from the menu.
+#include <libtiff_util.h>
+#include <plat/ui/testing.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+
+#include "commands.h"
+#include "frame.h"
+#include "le_bytes.h"
+#include "support.h"
+
+using namespace pageglass;
+using testkit::Page;
+
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pgtest::qtApp();
+    pages = {testkit::textPage({1728, 1100}, 1), testkit::textPage({1728, 1100}, 2),
+             testkit::halftonePage({1728, 1100}, 3)};
+    fxtest::LibtiffSpec spec;
+    spec.compression = 4;
+    doc = dir.at("doc.tif");
+    ASSERT_TRUE(fxtest::writeWithLibtiff(doc, pages, spec));
+  }
+  std::unique_ptr<CMainFrame> open(const std::string& path) {
+    auto f = std::make_unique<CMainFrame>(pgtest::codec(), pgtest::libraries().toneFit(), path);
+    f->resize(900, 700);
+    f->show();
+    QApplication::processEvents();
+    return f;
+  }
+  std::string caption(CMainFrame& f) { return f.windowTitle().toStdString(); }
+
+  testkit::TempFolder dir;
+  std::vector<Page> pages;
+  std::string doc;
+};
+
+}  // namespace
+
+TEST_F(Window, PagesThroughADocument) {
+  pgtest::Boxes boxes;
+  auto f = open(doc);
+  const ViewerState& s = f->view().viewer().state();
+  EXPECT_EQ(caption(*f), "doc.tif - Page Information = 1 / 3");
+  EXPECT_EQ(s.zoomCommand, 41) << "204 dpi opens at 1/2";
+  EXPECT_TRUE(f->action(41)->isChecked());
+  EXPECT_EQ(s.codecMode, 7);
+  EXPECT_TRUE(f->action(77)->isChecked());
+  for (int id : {2, 3, 5, 12, 20, 24, 30, 48, 104}) EXPECT_TRUE(f->action(id)->isEnabled()) << id;
+  EXPECT_EQ(f->action(20)->toolTip(), "Next Pageﾞ");
+
+  f->command(20);
+  EXPECT_EQ(caption(*f), "doc.tif - Page Information = 2 / 3");
+  f->command(23);
+  EXPECT_EQ(caption(*f), "doc.tif - Page Information = 3 / 3");
+  boxes.ok("Last Page!");
+  f->command(20);
+  f->command(22);
+  EXPECT_EQ(s.pageNumber, 1);
+  boxes.ok("First Page!");
+  f->command(21);
+  boxes.ok("Width = 1728 dot, Height = 1100 line, Resolution = 204 DPI, Total Page = 3");
+  f->command(104);
+  EXPECT_EQ(boxes.captions().back(), "Image Infomation");
+  EXPECT_EQ(boxes.captions()[0], "PAGEGLASS");
+}
+
+TEST_F(Window, ZoomsTurnsScrollsAndCopies) {
+  pgtest::Boxes boxes;
+  auto f = open(doc);
+  CPageView& view = f->view();
+  const Viewer& v = view.viewer();
+  f->command(48);
+  EXPECT_EQ(v.state().scale, 10000);
+  f->command(48);
+  EXPECT_EQ(v.state().scale, 10000) << "Zoom In stops at 1/1";
+  QApplication::clipboard()->clear();
+  f->command(5);
+  EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasImage()) << "no copy at 1/1";
+
+  // Ctrl with Page Down scrolls right; a drag moves the page with the mouse.
+  QTest::keyClick(&view, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(v.horizontal().position, view.viewport()->width() / 2);
+  EXPECT_EQ(v.vertical().position, 0);
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+  QMouseEvent move(QEvent::MouseMove, QPointF(150, 160), view.viewport()->mapToGlobal(QPointF(150, 160)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &move);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(150, 160));
+  EXPECT_EQ(v.horizontal().position, view.viewport()->width() / 2 + 50);
+  EXPECT_EQ(v.vertical().position, 40);
+  QTest::keyClick(&view, Qt::Key_End);
+  EXPECT_EQ(v.vertical().position, v.vertical().range);
+
+  for (int i = 0; i < 4; ++i) f->command(30);
+  EXPECT_EQ(v.state().rotation, 0);
+  EXPECT_EQ(v.horizontal().position, 0);
+  EXPECT_EQ(v.vertical().position, 0);
+  f->command(32);
+  EXPECT_EQ(v.state().rotation, 270);
+  for (int i = 0; i < 8; ++i) f->command(49);
+  EXPECT_EQ(v.state().scale, 313);
+  EXPECT_TRUE(f->action(47)->isChecked());
+  f->command(43);
+  // The page is drawn, centred with its frame, where the view is larger.
+  QImage shot = plat::ui::renderWidget(*view.viewport());
+  QRect page = view.pageRect();
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_EQ(shot.pixel(page.left() - 1, page.center().y()), qRgb(0, 0, 0)) << "the frame line";
+  EXPECT_EQ(shot.pixel(page.left() - 5, page.center().y()), qRgb(192, 192, 192));
+
+  f->command(5);
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  QByteArray dib = copied->data("application/x-qt-windows-mime;value=\"DeviceIndependentBitmap\"");
+  const Picture& pic = v.picture();
+  ASSERT_EQ(size_t(dib.size()), 104 + pic.bits.size());
+  EXPECT_EQ(get32(reinterpret_cast<const uint8_t*>(dib.data()) + 4), uint32_t(pic.columns));
+  EXPECT_TRUE(copied->hasImage());
+}
+
+TEST_F(Window, AutomaticPagingStopsAtTheEnds) {
+  pgtest::Boxes boxes;
+  auto f = open(doc);
+  const ViewerState& s = f->view().viewer().state();
+  f->command(29);
+  EXPECT_TRUE(f->action(29)->isChecked());
+  f->command(20);
+  f->command(24);  // from the next-to-last page: shows the last, then stops without a message
+  EXPECT_EQ(s.pageNumber, 3);
+  EXPECT_TRUE(s.paging);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.paging; }, 5000));
+  EXPECT_EQ(s.pageNumber, 3);
+  f->command(22);
+  boxes.ok("First Page!");
+  f->command(25);
+  EXPECT_FALSE(s.paging);
+  f->command(24);
+  EXPECT_TRUE(s.paging);
+  QTest::mouseClick(f->view().viewport(), Qt::LeftButton);
+  EXPECT_FALSE(s.paging) << "a click in the view stops paging";
+}
+
+TEST_F(Window, SavesInAnotherCodingAndReadsItBack) {
+  pgtest::Boxes boxes;
+  auto f = open(doc);
+  f->command(72);  // MH, LSB first
+  f->command(61);  // aligned EOL codes
+  std::string saved = dir.at("saved.tif");
+  boxes.script().saveFile(saved);
+  f->command(2);
+  EXPECT_EQ(f->view().viewer().state().codecMode, 2) << "saving keeps the chosen coding";
+  fxtest::LibtiffMessages messages;
+  ASSERT_EQ(fxtest::pagesByLibtiff(saved), 3) << messages.joined();
+  for (int p = 0; p < 3; ++p) {
+    Page got;
+    ASSERT_TRUE(fxtest::decodeWithLibtiff(saved, p, got));
+    EXPECT_TRUE(pgtest::samePixels(got, pages[size_t(p)]));
+  }
+  boxes.script().openFile(saved);
+  f->command(1);
+  EXPECT_EQ(caption(*f), "saved.tif - Page Information = 1 / 3");
+  EXPECT_EQ(f->view().viewer().state().codecMode, 2);
+  EXPECT_TRUE(f->view().viewer().state().eolAligned);
+  f->command(23);
+  EXPECT_TRUE(pgtest::samePixels(pgtest::readRawPage(f->view().viewer().temps().currentPage(), 1728, 1100), pages[2]));
+  // A 1-bit BMP and a test image by the chosen name; the grey view by its own command.
+  for (const char* name : {"page.bmp", "page.img"}) {
+    boxes.script().saveFile(dir.at(name));
+    f->command(2);
+    boxes.script().openFile(dir.at(name));
+    f->command(1);
+    EXPECT_TRUE(pgtest::samePixels(pgtest::readRawPage(f->view().viewer().temps().currentPage(), 1728, 1100), pages[2]))
+        << name;
+  }
+  boxes.script().saveFile(dir.at("grey.bmp"));
+  f->command(cmd::SaveGreyBmp);
+  std::string grey = testkit::readFile(dir.at("grey.bmp"));
+  ASSERT_GT(grey.size(), 118u);
+  EXPECT_EQ(get16(reinterpret_cast<const uint8_t*>(grey.data()) + 28), 4) << "4 bits a pixel";
+}
+
+TEST_F(Window, PrintsToAPdfFile) {
+  pgtest::Boxes boxes;
+  auto f = open(doc);
+  std::string pdf = dir.at("out.pdf");
+  QPrinter::PrintRange range = QPrinter::AllPages;
+  f->view().setPrinterChooser([&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(pdf));
+    p.setResolution(300);
+    p.setPrintRange(range);
+    return true;
+  });
+  f->command(3);
+  EXPECT_TRUE(f->view().isEnabled());
+  std::string bytes = testkit::readFile(pdf);
+  ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
+  int exitCode = 0;
+  std::string info = fxtest::runTool("pdfinfo " + pdf + " > " + dir.at("info.txt"), exitCode);
+  if (exitCode == 0) {
+    EXPECT_NE(testkit::readFile(dir.at("info.txt")).find("Pages:          3"), std::string::npos);
+  }
+  range = QPrinter::CurrentPage;
+  f->command(3);
+  fxtest::runTool("pdfinfo " + pdf + " > " + dir.at("info.txt"), exitCode);
+  if (exitCode == 0) {
+    EXPECT_NE(testkit::readFile(dir.at("info.txt")).find("Pages:          1"), std::string::npos);
+  }
+  f->view().setPrinterChooser([](QPrinter&) { return false; });
+  f->command(3);  // cancelled: nothing happens
+}
+
+TEST_F(Window, UnknownKindsAndTheBenchWithoutAPage) {
+  pgtest::Boxes boxes;
+  boxes.ok("Cannot Open This File !").ok("CmdLine=/tmp/x.Tif,Name=x.Tif,Ext=54-69-66-00-00-00");
+  auto f = open("/tmp/x.Tif");
+  EXPECT_EQ(caption(*f), "PAGEGLASS");
+  EXPECT_FALSE(f->view().viewer().hasPage());
+  for (int id : {2, 3, 5, 12, 20, 30, 40, 48, 70, 104}) EXPECT_FALSE(f->action(id)->isEnabled()) << id;
+  for (int id : {1, 90, 100, 101, 105}) EXPECT_TRUE(f->action(id)->isEnabled()) << id;
+  boxes.ok(11);
+  f->command(100);
+  EXPECT_EQ(boxes.texts().back(), "コーデックテストは正常終了しました");
+}
+
+TEST_F(Window, HelpAndVersion) {
+  pgtest::Boxes boxes;
+  auto f = open("");
+  f->command(101);
+  ASSERT_NE(f->helpWindow(), nullptr);
+  EXPECT_TRUE(f->helpWindow()->isVisible());
+  EXPECT_TRUE(f->view().viewer().state().helpUsed);
+  QTimer::singleShot(0, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      EXPECT_EQ(box->objectName(), "AboutBox");
+      box->close();
+    }
+  });
+  f->command(105);
+  f->close();
+  EXPECT_FALSE(f->helpWindow()->isVisible()) << "help is told to quit";
+}
