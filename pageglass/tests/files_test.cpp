@@ -223,7 +223,7 @@ TEST(TiffReader, BadFilesGiveTheirMessagesAndNoPage) {
     EXPECT_FALSE(testkit::readFile(f.raw).size()) << "the RawPage file is deleted";
     EXPECT_EQ(r.codecMode.has_value(), c.resetsMode);
     ASSERT_EQ(boxes.texts().size(), 1u);
-    const std::string& shown = c.boxes.size() == 2 ? boxes.captions()[0] : boxes.texts()[0];
+    const std::string shown = c.boxes.size() == 2 ? boxes.captions()[0] : boxes.texts()[0];
     EXPECT_EQ(shown, c.boxes[0]);
     if (c.boxes.size() == 2) {
       EXPECT_EQ(boxes.texts()[0].rfind(c.boxes[1], 0), 0u) << boxes.texts()[0];

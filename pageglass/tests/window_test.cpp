@@ -4,6 +4,8 @@
 #include <libtiff_util.h>
 #include <plat/ui/testing.h>
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +26,17 @@ using namespace pageglass;
 using testkit::Page;
 
 namespace {
+
+// The page count poppler's pdfinfo reads from a PDF file (0 when it cannot).
+int pdfPages(const std::string& pdf) {
+  std::FILE* p = ::popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+  if (!p) return 0;
+  char line[256];
+  int pages = 0;
+  while (std::fgets(line, sizeof line, p)) std::sscanf(line, "Pages: %d", &pages);
+  ::pclose(p);
+  return pages;
+}
 
 class Window : public ::testing::Test {
  protected:
@@ -89,9 +102,9 @@ TEST_F(Window, ZoomsTurnsScrollsAndCopies) {
   EXPECT_EQ(v.state().scale, 10000);
   f->command(48);
   EXPECT_EQ(v.state().scale, 10000) << "Zoom In stops at 1/1";
-  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setText("before");
   f->command(5);
-  EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasImage()) << "no copy at 1/1";
+  EXPECT_EQ(QApplication::clipboard()->text(), "before") << "no copy at 1/1";
 
   // Ctrl with Page Down scrolls right; a drag moves the page with the mouse.
   QTest::keyClick(&view, Qt::Key_PageDown, Qt::ControlModifier);
@@ -126,6 +139,7 @@ TEST_F(Window, ZoomsTurnsScrollsAndCopies) {
 
   f->command(5);
   const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
   QByteArray dib = copied->data("application/x-qt-windows-mime;value=\"DeviceIndependentBitmap\"");
   const Picture& pic = v.picture();
   ASSERT_EQ(size_t(dib.size()), 104 + pic.bits.size());
@@ -210,17 +224,10 @@ TEST_F(Window, PrintsToAPdfFile) {
   EXPECT_TRUE(f->view().isEnabled());
   std::string bytes = testkit::readFile(pdf);
   ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
-  int exitCode = 0;
-  std::string info = fxtest::runTool("pdfinfo " + pdf + " > " + dir.at("info.txt"), exitCode);
-  if (exitCode == 0) {
-    EXPECT_NE(testkit::readFile(dir.at("info.txt")).find("Pages:          3"), std::string::npos);
-  }
+  EXPECT_EQ(pdfPages(pdf), 3);
   range = QPrinter::CurrentPage;
   f->command(3);
-  fxtest::runTool("pdfinfo " + pdf + " > " + dir.at("info.txt"), exitCode);
-  if (exitCode == 0) {
-    EXPECT_NE(testkit::readFile(dir.at("info.txt")).find("Pages:          1"), std::string::npos);
-  }
+  EXPECT_EQ(pdfPages(pdf), 1);
   f->view().setPrinterChooser([](QPrinter&) { return false; });
   f->command(3);  // cancelled: nothing happens
 }
