@@ -12,7 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -207,7 +207,11 @@ CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::
   };
   helpFile_ = helpPath(plat::path::programFolder());
   updateCommands();
-  resize(800, 600);
+  if (QScreen* screen = this->screen()) {
+    resize(screen->availableGeometry().size() * 3 / 4);
+  } else {
+    resize(800, 600);
+  }
   if (!commandLine.empty()) {
     std::string path = plat::path::isWindowsPath(commandLine) ? plat::path::fromWindows(commandLine) : commandLine;
     view_->viewer().setFile(path);
