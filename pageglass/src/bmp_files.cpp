@@ -50,13 +50,9 @@ std::vector<uint8_t> bmpHeaders(uint32_t width, uint32_t height, uint16_t bits, 
 }  // namespace
 
 ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const std::string& raw) {
-  File src(source, "rb");
-  if (!src) {
-    ctx.boxes.show("File Not Found !", kOpen);
-    std::remove(raw.c_str());
-    return ReadResult{};
-  }
-  File out(raw, "wb");
+  File src;
+  if (!openSource(ctx, source, raw, src)) return ReadResult{};
+  File out(raw, "wb");  // a RawPage file that cannot be made is not reported
   if (!out) return ReadResult::unchanged();
   auto bad = [&] {
     out.close();
@@ -106,16 +102,9 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
 
 bool WriteBmpMono(const FileContext& ctx, const SaveJob& job) {
   const PageFacts& page = job.state.page;
-  RawPageReader in(job.currentRaw, page.width);
-  if (!in) {
-    ctx.boxes.show("File Not Found !", kOpen);
-    return false;
-  }
-  File out(job.output, "wb");
-  if (!out) {
-    ctx.boxes.show("Cannot Open File !", kOpen);
-    return false;
-  }
+  RawPageReader in;
+  File out;
+  if (!openCurrentPage(ctx, job, in) || !createFile(ctx, job.output, kOpen, out)) return false;
   const size_t rowBytes = (size_t(page.width) + 31) / 32 * 4;
   std::vector<uint8_t> h = bmpHeaders(page.width, page.height, 1, uint32_t(rowBytes * page.height), 8,
                                       pixelsPerMetre(page.xResolution), pixelsPerMetre(page.yResolution));
@@ -140,11 +129,8 @@ bool WriteBmpGrey(const FileContext& ctx, const SaveJob& job) {
     ctx.boxes.show("File Not Found !", kOpen);
     return false;
   }
-  File out(job.output, "wb");
-  if (!out) {
-    ctx.boxes.show("Cannot Open File !", kOpen);
-    return false;
-  }
+  File out;
+  if (!createFile(ctx, job.output, kOpen, out)) return false;
   const Picture& p = *job.picture;
   std::vector<uint8_t> h = bmpHeaders(uint32_t(p.columns), uint32_t(p.rows), 4, uint32_t(p.bits.size()), 64,
                                       get32(&p.header[24]), get32(&p.header[28]));

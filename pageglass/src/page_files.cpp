@@ -35,6 +35,28 @@ ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& so
   }
 }
 
+bool openSource(const FileContext& ctx, const std::string& source, const std::string& raw, File& src) {
+  src = File(source, "rb");
+  if (src) return true;
+  ctx.boxes.show("File Not Found !", "Open");
+  std::remove(raw.c_str());
+  return false;
+}
+
+bool createFile(const FileContext& ctx, const std::string& path, const char* caption, File& out) {
+  out = File(path, "wb");
+  if (out) return true;
+  ctx.boxes.show("Cannot Open File !", caption);
+  return false;
+}
+
+bool openCurrentPage(const FileContext& ctx, const SaveJob& job, RawPageReader& in) {
+  in = RawPageReader(job.currentRaw, job.state.page.width);
+  if (in) return true;
+  ctx.boxes.show("File Not Found !", "Open");
+  return false;
+}
+
 bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok) {
   if (!ok) {
     std::remove(job.output.c_str());

@@ -76,6 +76,16 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job);
 uint8_t testImageCodingByte(uint8_t mode);
 uint8_t testImageMode(uint8_t codingByte);
 
+class File;
+class RawPageReader;
+// The source of a reader; when it cannot be opened, "File Not Found !"
+// (caption "Open") and the RawPage file `raw` removed.
+bool openSource(const FileContext& ctx, const std::string& source, const std::string& raw, File& src);
+// A file a writer writes; when it cannot be made, "Cannot Open File !".
+bool createFile(const FileContext& ctx, const std::string& path, const char* caption, File& out);
+// The current page for a writer; when it is missing, "File Not Found !" (caption "Open").
+bool openCurrentPage(const FileContext& ctx, const SaveJob& job, RawPageReader& in);
+
 // Ends a writer: moves the output onto the target when it succeeded
 // (reporting a failed move), else deletes it.
 bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok);

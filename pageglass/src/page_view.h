@@ -53,8 +53,7 @@ class CPageView : public QAbstractScrollArea {
   void syncScrollBars();
   void scrollBy(int dx, int dy);
   void copyToClipboard();
-  void PrintPageBands(QPrinter& printer, class QPainter& painter, const PageFacts& page, int width, int height,
-                      const bool& cancelled);
+  void PrintPageBands(class QPainter& painter, const PageFacts& page, int width, int height, const bool& cancelled);
 
   Viewer viewer_;
   plat::ui::Timers timers_;

@@ -155,6 +155,56 @@ std::vector<uint8_t> greyHeader(int columns, int rows, int factor, int xDpi, int
   return h;
 }
 
+uint32_t zoomPage(const CodecEntries& codec, RawPageReader& in, const PageFacts& page, int dstWidth,
+                  int dstHeight, uint8_t* band, size_t pitch, uint16_t bandLines,
+                  const std::function<uint32_t(int lines)>& onBand) {
+  const size_t srcPitch = in.lineBytes();
+  uint16_t chunk = 32;
+  while (chunk > 1 && chunk * srcPitch > 65535) chunk /= 2;
+  std::vector<uint8_t> source(chunk * srcPitch);
+  std::vector<uint16_t> odd(size_t(page.width) + 5), even(size_t(page.width) + 5);
+  std::vector<uint8_t> lineCopy((size_t(dstWidth) + 7) / 8);
+  RAW2ZOOMSTR z;
+  std::memset(&z, 0, sizeof z);
+  z.Command = CODEC_START;
+  z.lpSrcBuff = source.data();
+  z.PitchSrcBuff = uint16_t(srcPitch * 8);
+  z.HeightSrcBuff = chunk;
+  z.SrcWidth = page.width;
+  z.SrcHeight = page.height;
+  z.lpDstBuff = band;
+  z.PitchDstBuff = uint16_t(pitch * 8);
+  z.HeightDstBuff = bandLines;
+  z.DstWidth = uint16_t(dstWidth);
+  z.DstHeight = uint16_t(dstHeight);
+  z.lpChangesOdd = odd.data();
+  z.lpChangesEven = even.data();
+  z.lpLineCopy = lineCopy.data();
+  in.read(source.data(), chunk);
+  for (int done = 0;;) {
+    uint32_t status = codec.zoom(&z);
+    if (status == CODEC_MORE_INPUT) {
+      in.read(source.data(), chunk);
+      z.lpSrcBuff = source.data();
+      z.HeightSrcBuff = chunk;
+      z.Command = CODEC_MORE_INPUT;
+      continue;
+    }
+    if (status != CODEC_OUTPUT_FULL && status != CODEC_DONE) return status;
+    const int lines = std::min<int>(bandLines, dstHeight - done);
+    done += lines;
+    if (lines > 0) {
+      uint32_t next = onBand(lines);
+      if (next != CODEC_DONE) return next;
+    }
+    if (status == CODEC_DONE || done >= dstHeight) return CODEC_DONE;
+    std::memset(band, 0, pitch * bandLines);
+    z.lpDstBuff = band;
+    z.HeightDstBuff = bandLines;
+    z.Command = CODEC_OUTPUT_FULL;
+  }
+}
+
 bool BuildBilevelView(const PictureSource& src, Picture& out) {
   out = Picture{};
   const PageFacts& page = src.page;
@@ -172,66 +222,21 @@ bool BuildBilevelView(const PictureSource& src, Picture& out) {
     src.boxes.show("File Not Found !", "Paint");
     return false;
   }
-  const size_t srcPitch = in.lineBytes();
-  uint16_t chunk = 32;
-  while (chunk > 1 && chunk * srcPitch > 65535) chunk /= 2;
-  std::vector<uint8_t> source(chunk * srcPitch);
-  std::vector<uint16_t> odd(size_t(page.width) + 5), even(size_t(page.width) + 5);
-  std::vector<uint8_t> lineCopy((size_t(page.width) + 7) / 8);
-  std::vector<uint8_t> band(src.rotation ? 8 * srcPitch : 0);
-
-  RAW2ZOOMSTR z;
-  std::memset(&z, 0, sizeof z);
-  z.Command = CODEC_START;
-  z.lpSrcBuff = source.data();
-  z.PitchSrcBuff = uint16_t(srcPitch * 8);
-  z.HeightSrcBuff = chunk;
-  z.SrcWidth = page.width;
-  z.SrcHeight = page.height;
-  z.DstWidth = page.width;
-  z.DstHeight = page.height;
-  z.lpChangesOdd = odd.data();
-  z.lpChangesEven = even.data();
-  z.lpLineCopy = lineCopy.data();
+  uint32_t status;
   if (src.rotation == 0) {
-    z.lpDstBuff = p.bits.data();
-    z.PitchDstBuff = uint16_t(t.pitch * 8);
-    z.HeightDstBuff = page.height;
+    // The picture itself takes the scaled lines.
+    status = zoomPage(src.codec, in, page, page.width, page.height, p.bits.data(), t.pitch, page.height,
+                      [](int) { return uint32_t(CODEC_DONE); });
   } else {
-    z.lpDstBuff = band.data();
-    z.PitchDstBuff = uint16_t(srcPitch * 8);
-    z.HeightDstBuff = 8;
+    // Bands of 8 lines, each turned into its place.
+    std::vector<uint8_t> band(8 * in.lineBytes());
+    int b = 0;
+    status = zoomPage(src.codec, in, page, page.width, page.height, band.data(), in.lineBytes(), 8, [&](int) {
+      return placeBand(src.codec, src.rotation, band.data(), in.lineBytes(), page.width, t, p.bits.data(), b++);
+    });
   }
-  in.read(source.data(), chunk);
-  const int bands = roundUp(page.height, 8) / 8;
-  for (int b = 0;;) {
-    uint32_t status = src.codec.zoom(&z);
-    if (status == CODEC_MORE_INPUT) {
-      in.read(source.data(), chunk);
-      z.lpSrcBuff = source.data();
-      z.HeightSrcBuff = chunk;
-      z.Command = CODEC_MORE_INPUT;
-      continue;
-    }
-    if (status != CODEC_OUTPUT_FULL && status != CODEC_DONE) {
-      showFailure(src.boxes, status);
-      break;
-    }
-    if (src.rotation == 0) break;
-    if (b < bands) {
-      uint32_t turned = placeBand(src.codec, src.rotation, band.data(), srcPitch, page.width, t, p.bits.data(), b++);
-      if (turned != CODEC_DONE) {
-        showFailure(src.boxes, turned);
-        break;
-      }
-    }
-    if (status == CODEC_DONE) break;
-    std::fill(band.begin(), band.end(), uint8_t(0));
-    z.lpDstBuff = band.data();
-    z.HeightDstBuff = 8;
-    z.Command = CODEC_OUTPUT_FULL;
-  }
-  out = std::move(p);
+  if (status != CODEC_DONE) showFailure(src.boxes, status);
+  out = std::move(p);  // as far as it was built
   return true;
 }
 

@@ -4,6 +4,7 @@
 // the turned page reduced by the zoom's factor (TONEFIT).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,18 @@ struct PictureSource {
   int rotation;
   int displayMode;
 };
+
+class RawPageReader;
+
+// Scales the RawPage file read by `in` (the page's size) to dstWidth x
+// dstHeight through RAW2ZOOM, source lines in chunks of at most 32 lines and
+// 65,535 bytes, the output in bands of `bandLines` lines at `band` (`pitch`
+// bytes a line).  `onBand` takes each finished band with its line count and
+// answers CODEC_DONE to go on.  Returns CODEC_DONE, the scaler's failing
+// status or what `onBand` answered.
+uint32_t zoomPage(const CodecEntries& codec, RawPageReader& in, const PageFacts& page, int dstWidth,
+                  int dstHeight, uint8_t* band, size_t pitch, uint16_t bandLines,
+                  const std::function<uint32_t(int lines)>& onBand);
 
 // BuildBilevelView and BuildGreyView: false (no picture kept) when memory
 // or the RawPage file is missing.

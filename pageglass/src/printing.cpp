@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 #include "page_view.h"
 
 namespace pageglass {
@@ -68,7 +66,7 @@ bool showPrintDialog(QWidget* owner, QPrinter& printer) {
 
 }  // namespace
 
-void CPageView::PrintPageBands(QPrinter&, QPainter& painter, const PageFacts& page, int width, int height,
+void CPageView::PrintPageBands(QPainter& painter, const PageFacts& page, int width, int height,
                                const bool& cancelled) {
   Boxes& boxes = viewer_.boxes();
   RawPageReader in(viewer_.temps().secondPage(), page.width);
@@ -76,55 +74,21 @@ void CPageView::PrintPageBands(QPrinter&, QPainter& painter, const PageFacts& pa
     boxes.show("File Not Found !", "Print");
     return;
   }
-  constexpr uint16_t kChunk = 32, kBand = 32;
-  const size_t srcPitch = in.lineBytes();
-  const size_t dstPitch = rawLineBytes(size_t(width));
-  std::vector<uint8_t> source(kChunk * srcPitch), band(kBand * dstPitch);
-  std::vector<uint16_t> odd(size_t(page.width) + 5), even(size_t(page.width) + 5);
-  std::vector<uint8_t> lineCopy(dstPitch);
-  RAW2ZOOMSTR z;
-  std::memset(&z, 0, sizeof z);
-  z.Command = CODEC_START;
-  z.lpSrcBuff = source.data();
-  z.PitchSrcBuff = uint16_t(srcPitch * 8);
-  z.HeightSrcBuff = kChunk;
-  z.SrcWidth = page.width;
-  z.SrcHeight = page.height;
-  z.lpDstBuff = band.data();
-  z.PitchDstBuff = uint16_t(dstPitch * 8);
-  z.HeightDstBuff = kBand;
-  z.DstWidth = uint16_t(width);
-  z.DstHeight = uint16_t(height);
-  z.lpChangesOdd = odd.data();
-  z.lpChangesEven = even.data();
-  z.lpLineCopy = lineCopy.data();
-  in.read(source.data(), kChunk);
+  constexpr uint16_t kBand = 32;
+  const size_t pitch = rawLineBytes(size_t(width));
+  std::vector<uint8_t> band(kBand * pitch);
   int y = 0;
-  while (!cancelled) {
-    uint32_t status = viewer_.codec().zoom(&z);
-    if (status == CODEC_MORE_INPUT) {
-      in.read(source.data(), kChunk);
-      z.lpSrcBuff = source.data();
-      z.HeightSrcBuff = kChunk;
-      z.Command = CODEC_MORE_INPUT;
-      continue;
-    }
-    if (status != CODEC_OUTPUT_FULL && status != CODEC_DONE) {
-      boxes.show("Error Occured !", "DEBUG");
-      boxes.formatted("DEBUG", "status=%04X", unsigned(status));
-      return;
-    }
-    const int lines = std::min<int>(kBand, height - y);
-    QImage image(band.data(), width, lines, qsizetype(dstPitch), QImage::Format_Mono);
+  uint32_t status = zoomPage(viewer_.codec(), in, page, width, height, band.data(), pitch, kBand, [&](int lines) {
+    QImage image(band.data(), width, lines, qsizetype(pitch), QImage::Format_Mono);
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     painter.drawImage(QPoint(0, y), image);
     y += lines;
-    if (status == CODEC_DONE) return;
-    std::fill(band.begin(), band.end(), uint8_t(0));
-    z.lpDstBuff = band.data();
-    z.HeightDstBuff = kBand;
-    z.Command = CODEC_OUTPUT_FULL;
     QApplication::processEvents();  // the progress box stays responsive between bands
+    return uint32_t(cancelled ? CODEC_END : CODEC_DONE);
+  });
+  if (status != CODEC_DONE && status != CODEC_END) {
+    boxes.show("Error Occured !", "DEBUG");
+    boxes.formatted("DEBUG", "status=%04X", unsigned(status));
   }
 }
 
@@ -167,7 +131,7 @@ bool CPageView::PrintPages() {
     PrintedSize size = printedSize(dpi, printable.width(), printable.height(), *page);
     // The codec's scaling takes 16-bit sizes.
     while (size.width > int(kMaxPageSide) || size.height > 0xFFFF) size = {size.width / 2, size.height / 2};
-    if (size.width > 0 && size.height > 0) PrintPageBands(printer, painter, *page, size.width, size.height, cancelled);
+    if (size.width > 0 && size.height > 0) PrintPageBands(painter, *page, size.width, size.height, cancelled);
   }
   painter.end();
   if (cancelled) {

@@ -49,6 +49,7 @@ class File {
 // file read as white.
 class RawPageReader {
  public:
+  RawPageReader() = default;
   RawPageReader(const std::string& path, size_t width);
   explicit operator bool() const { return bool(file_); }
   size_t lineBytes() const { return lineBytes_; }
@@ -57,7 +58,7 @@ class RawPageReader {
 
  private:
   File file_;
-  size_t lineBytes_;
+  size_t lineBytes_ = 0;
 };
 
 // The current page, the second page (saving and printing) and the output of

@@ -62,17 +62,9 @@ uint8_t testImageMode(uint8_t codingByte) {
 }
 
 ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, const std::string& raw) {
-  File src(source, "rb");
-  if (!src) {
-    ctx.boxes.show("File Not Found !", kOpen);
-    std::remove(raw.c_str());
-    return ReadResult{};
-  }
-  File out(raw, "wb");
-  if (!out) {
-    ctx.boxes.show("Cannot Open File !", kOpen);
-    return ReadResult::unchanged();
-  }
+  File src, out;
+  if (!openSource(ctx, source, raw, src)) return ReadResult{};
+  if (!createFile(ctx, raw, kOpen, out)) return ReadResult::unchanged();
   auto fail = [&] {
     out.close();
     std::remove(raw.c_str());
@@ -166,16 +158,9 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
 bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
   const ViewerState& st = job.state;
   const uint8_t mode = st.codecMode & 0x7F;
-  RawPageReader in(job.currentRaw, st.page.width);
-  if (!in) {
-    ctx.boxes.show("File Not Found !", kOpen);
-    return false;
-  }
-  File out(job.output, "wb");
-  if (!out) {
-    ctx.boxes.show("Cannot Open File !", kOpen);
-    return false;
-  }
+  RawPageReader in;
+  File out;
+  if (!openCurrentPage(ctx, job, in) || !createFile(ctx, job.output, kOpen, out)) return false;
   std::vector<uint8_t> h(kMagic, kMagic + 8);
   h.push_back(0);
   h.push_back(1);

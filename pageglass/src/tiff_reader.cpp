@@ -313,16 +313,9 @@ ReadResult failed(const std::string& raw, bool resetMode) {
 }  // namespace
 
 ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int page, const std::string& raw) {
-  File src(source, "rb");
-  if (!src) {
-    ctx.boxes.show("File Not Found !", kOpen);
-    return failed(raw, false);
-  }
-  File out(raw, "wb");
-  if (!out) {
-    ctx.boxes.show("Cannot Open File !", kOpen);
-    return ReadResult::unchanged();
-  }
+  File src, out;
+  if (!openSource(ctx, source, raw, src)) return ReadResult{};
+  if (!createFile(ctx, raw, kOpen, out)) return ReadResult::unchanged();
   uint8_t header[8];
   const bool read = src.readAll(header, 8);
   const bool intel = read && header[0] == 'I' && header[1] == 'I';

@@ -78,11 +78,8 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
     ctx.boxes.show("Cannot Open This TIFF File !", kSave);
     return false;
   }
-  File out(job.output, "wb");
-  if (!out) {
-    ctx.boxes.show("Cannot Open File !", kSave);
-    return false;
-  }
+  File out;
+  if (!createFile(ctx, job.output, kSave, out)) return false;
   std::vector<uint8_t> header = {'I', 'I', 42, 0};
   put32(header, 8);
   bool ok = out.write(header.data(), header.size());
