@@ -64,11 +64,19 @@ testkit::Page textPiece(int width, int height) {
   return piece;
 }
 
+// Lines in which every pixel changes colour: the longest lists there are.
+testkit::Page alternating(int width) {
+  testkit::Page page = testkit::blankPage(width, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = (y & 1); x < width; x += 2) page.setBlack(x, y);
+  return page;
+}
+
 TEST(RunCoding, PagesRoundTripInBothDimensions) {
   for (int width : {1, 9, 64, 1728, 2050}) {
     for (const testkit::Page& page :
          {textPiece(width, 60), testkit::halftonePage({width, 40}, 4),
-          testkit::noisePage({width, 30}, 5, 0.3)}) {
+          testkit::noisePage({width, 30}, 5, 0.3), alternating(width)}) {
       std::vector<uint16_t> above(listEntries(uint32_t(width)));
       whiteChanges(above.data(), uint32_t(width));
       for (int y = 0; y < page.height; ++y) {

@@ -15,10 +15,11 @@
 namespace pack32c::jbig {
 
 struct ProbabilityState {
-  uint16_t qe;  // probability of the less probable symbol
+  uint32_t qe;  // probability of the less probable symbol
   uint8_t nextMps;
   uint8_t nextLps;
   uint8_t exchange;  // the less probable symbol swaps meaning after it
+  uint8_t unused;
 };
 
 // The states, padded to 256 so that a damaged table never reads outside.
@@ -66,11 +67,15 @@ class Encoder {
       if (s.exchange) e[0] ^= 1;
       e[1] = s.nextLps;
     }
-    do {
-      a_ <<= 1;
-      c_ <<= 1;
-      if (--ct_ == 0) byteOut();
-    } while (a_ < 0x8000);
+    // Doubles A until it is at least 0x8000, a byte out whenever CT runs out.
+    for (unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16; shift;) {
+      const unsigned n = shift < ct_ ? shift : ct_;
+      a_ <<= n;
+      c_ <<= n;
+      ct_ -= n;
+      shift -= n;
+      if (ct_ == 0) byteOut();
+    }
   }
 
   // Eight white pixels of context 0 at once, when that gives what coding
@@ -159,15 +164,17 @@ class Decoder {
       }
       a_ = s.qe;
     }
-    do {
+    for (unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16; shift;) {
       if (ct_ == 0) {
         c_ |= static_cast<uint32_t>(in.next()) << 8;
         ct_ = 8;
       }
-      a_ <<= 1;
-      c_ <<= 1;
-      --ct_;
-    } while (a_ < 0x8000);
+      const unsigned n = shift < ct_ ? shift : ct_;
+      a_ <<= n;
+      c_ <<= n;
+      ct_ -= n;
+      shift -= n;
+    }
     return d;
   }
 

@@ -174,8 +174,9 @@ bool readHeader(const PACK32CSTR* rec, Header& h) {
 }
 
 template <bool kThreeLine, bool kAt>
-void decodeLine(Decoder& coder, StripeReader& in, uint8_t* contexts, uint8_t* out, const jbig::LineBytes& up1,
+void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t* out, const jbig::LineBytes& up1,
                 const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
+  Decoder coder = registers;  // a local copy the compiler keeps in registers
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
   uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
@@ -196,6 +197,7 @@ void decodeLine(Decoder& coder, StripeReader& in, uint8_t* contexts, uint8_t* ou
     h2 = (h2 << 8) | up1.at(bx + 2);
     if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
   }
+  registers = coder;
 }
 
 using LineDecoder = void (*)(Decoder&, StripeReader&, uint8_t*, uint8_t*, const jbig::LineBytes&,

@@ -48,8 +48,9 @@ void putAtMove(ByteWriter& out, uint8_t tx) {
 
 // Codes the pixels of one line.
 template <bool kThreeLine, bool kAt>
-void codeLine(Encoder& coder, uint8_t* contexts, const jbig::LineBytes& cur, const jbig::LineBytes& up1,
+void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur, const jbig::LineBytes& up1,
               const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
+  Encoder coder = registers;  // a local copy the compiler keeps in registers
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
   uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
@@ -70,6 +71,7 @@ void codeLine(Encoder& coder, uint8_t* contexts, const jbig::LineBytes& cur, con
     h2 = (h2 << 8) | up1.at(bx + 2);
     if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
   }
+  registers.restart(coder.save());
 }
 
 using LineCoder = void (*)(Encoder&, uint8_t*, const jbig::LineBytes&, const jbig::LineBytes&,

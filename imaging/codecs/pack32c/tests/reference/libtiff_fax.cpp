@@ -50,14 +50,14 @@ TIFF* openMemory(MemoryFile& f, const char* mode) {
 int g_complaints = 0;
 void quiet(const char*, const char*, va_list) { ++g_complaints; }
 
-void setFields(TIFF* t, int width, int height, const FaxStream& s) {
+void setFields(TIFF* t, int width, int height, const FaxStream& s, int rowsPerStrip) {
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(width));
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(height));
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
   TIFFSetField(t, TIFFTAG_FILLORDER, s.lsbFirst ? FILLORDER_LSB2MSB : FILLORDER_MSB2LSB);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
   TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
   TIFFSetField(t, TIFFTAG_YRESOLUTION, 196.0f);
   TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
@@ -89,38 +89,56 @@ struct QuietErrors {
 
 }  // namespace
 
-std::vector<uint8_t> libtiffEncode(const testkit::Page& page, const FaxStream& s) {
+std::vector<Strip> libtiffEncodeStrips(const testkit::Page& page, const FaxStream& s, int rowsPerStrip) {
   QuietErrors quietly;
   MemoryFile f;
   TIFF* t = openMemory(f, "w");
   if (!t) return {};
-  setFields(t, page.width, page.height, s);
-  bool ok = TIFFWriteEncodedStrip(t, 0, const_cast<uint8_t*>(page.bits.data()), tmsize_t(page.stride * size_t(page.height))) >= 0;
+  setFields(t, page.width, page.height, s, rowsPerStrip);
+  bool ok = true;
+  for (int y = 0, strip = 0; y < page.height && ok; y += rowsPerStrip, ++strip) {
+    const int rows = std::min(rowsPerStrip, page.height - y);
+    ok = TIFFWriteEncodedStrip(t, uint32_t(strip), const_cast<uint8_t*>(page.row(y)), tmsize_t(page.stride * size_t(rows))) >= 0;
+  }
   TIFFClose(t);
-  if (!ok) return {};
-  t = openMemory(f, "r");
-  if (!t) return {};
-  std::vector<uint8_t> strip(size_t(TIFFGetStrileByteCount(t, 0)));
-  ok = TIFFReadRawStrip(t, 0, strip.data(), tmsize_t(strip.size())) == tmsize_t(strip.size());
+  if (!ok || !(t = openMemory(f, "r"))) return {};
+  std::vector<Strip> strips(TIFFNumberOfStrips(t));
+  for (uint32_t i = 0; i < strips.size() && ok; ++i) {
+    strips[i].resize(size_t(TIFFGetStrileByteCount(t, i)));
+    ok = TIFFReadRawStrip(t, i, strips[i].data(), tmsize_t(strips[i].size())) == tmsize_t(strips[i].size());
+  }
   TIFFClose(t);
-  return ok ? strip : std::vector<uint8_t>{};
+  return ok ? strips : std::vector<Strip>{};
 }
 
-bool libtiffDecode(const std::vector<uint8_t>& strip, int width, int height, const FaxStream& s,
-                   testkit::Page& out) {
+bool libtiffDecodeStrips(const std::vector<Strip>& strips, int width, int height, const FaxStream& s,
+                         int rowsPerStrip, testkit::Page& out) {
   QuietErrors quietly;
   MemoryFile f;
   TIFF* t = openMemory(f, "w");
   if (!t) return false;
-  setFields(t, width, height, s);
-  TIFFWriteRawStrip(t, 0, const_cast<uint8_t*>(strip.data()), tmsize_t(strip.size()));
+  setFields(t, width, height, s, rowsPerStrip);
+  for (uint32_t i = 0; i < strips.size(); ++i)
+    TIFFWriteRawStrip(t, i, const_cast<uint8_t*>(strips[i].data()), tmsize_t(strips[i].size()));
   TIFFClose(t);
-  t = openMemory(f, "r");
-  if (!t) return false;
+  if (!(t = openMemory(f, "r"))) return false;
   out = testkit::blankPage(width, height);
-  bool ok = TIFFReadEncodedStrip(t, 0, out.bits.data(), tmsize_t(out.bits.size())) == tmsize_t(out.bits.size());
+  bool ok = true;
+  for (int y = 0, strip = 0; y < height && ok; y += rowsPerStrip, ++strip) {
+    const tmsize_t bytes = tmsize_t(out.stride * size_t(std::min(rowsPerStrip, height - y)));
+    ok = TIFFReadEncodedStrip(t, uint32_t(strip), out.row(y), bytes) == bytes;
+  }
   TIFFClose(t);
   return ok && g_complaints == 0;
+}
+
+Strip libtiffEncode(const testkit::Page& page, const FaxStream& s) {
+  auto strips = libtiffEncodeStrips(page, s, page.height);
+  return strips.size() == 1 ? strips[0] : Strip{};
+}
+
+bool libtiffDecode(const Strip& strip, int width, int height, const FaxStream& s, testkit::Page& out) {
+  return libtiffDecodeStrips({strip}, width, height, s, height, out);
 }
 
 }  // namespace reference

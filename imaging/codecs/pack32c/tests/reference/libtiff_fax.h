@@ -17,12 +17,19 @@ struct FaxStream {
   bool alignedEols = false;  // T.4 fill bits: every EOL ends on a byte boundary
 };
 
+using Strip = std::vector<uint8_t>;
+
 // The raw strip libtiff writes for the page; empty on failure.  MR uses K 4
 // (fine resolution).
-std::vector<uint8_t> libtiffEncode(const testkit::Page& page, const FaxStream& stream);
+Strip libtiffEncode(const testkit::Page& page, const FaxStream& stream);
 
 // Decodes `height` lines of `width` pixels; false when libtiff reports an error.
-bool libtiffDecode(const std::vector<uint8_t>& strip, int width, int height, const FaxStream& stream,
-                   testkit::Page& out);
+bool libtiffDecode(const Strip& strip, int width, int height, const FaxStream& stream, testkit::Page& out);
+
+// The same in strips of `rowsPerStrip` lines: libtiff refuses to read a
+// strip much larger than its pixels, as one-dimensional halftone pages are.
+std::vector<Strip> libtiffEncodeStrips(const testkit::Page& page, const FaxStream& stream, int rowsPerStrip);
+bool libtiffDecodeStrips(const std::vector<Strip>& strips, int width, int height, const FaxStream& stream,
+                         int rowsPerStrip, testkit::Page& out);
 
 }  // namespace reference
