@@ -84,6 +84,10 @@ class TiffFile {
     const bool shorts = u16(e + 2) == 3;
     const size_t size = shorts ? 2 : 4;
     std::vector<uint8_t> raw(count * size);
+    if (raw.empty()) {
+      out.clear();
+      return true;
+    }
     if (raw.size() <= 4) {
       std::memcpy(raw.data(), e + 8, raw.size());
     } else if (!readAt(u32(e + 8), raw.data(), raw.size())) {

@@ -206,6 +206,12 @@ TEST(TiffReader, BadFilesGiveTheirMessagesAndNoPage) {
              .raw(273, 4, 2000, 8).raw(279, 4, 2000, 8);
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
+      {"an empty strip table", [&] {
+         fxtest::TiffBuilder b;
+         b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
+             .raw(273, 4, 0, 0).raw(279, 4, 0, 0);
+         return b.build();
+       }, {"Cannot Open This TIFF File !"}, true},
       {"no strips", [&] {
          fxtest::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 4);
