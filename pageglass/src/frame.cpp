@@ -200,6 +200,7 @@ CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::
   setPalette(pal);
   view_ = new CPageView(codec, toneFit, this);
   setCentralWidget(view_);
+  view_->setFocus();
   buildMenus();
   buildToolBar();
   view_->viewer().hooks().setCaption = [this](const std::string& caption) {
