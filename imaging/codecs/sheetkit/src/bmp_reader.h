@@ -1,0 +1,28 @@
+#pragma once
+// Monochrome BMP pictures of cover sheets: 1 bit per pixel, uncompressed,
+// rows stored bottom-up or top-down, with the Windows or the OS/2 header.
+// Each of the two palette colours becomes black or white by its brightness.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include <plat/gfx.h>
+
+namespace sheetkit {
+
+enum class BmpResult {
+  Ok,
+  NotBmp,       // no "BM" signature or no known header
+  Unsupported,  // not 1 bit per pixel, compressed, or of more than one plane
+  Damaged,      // sizes, palette or pixels outside the file, or a size out of range
+};
+
+// The largest width or height taken.
+inline constexpr int32_t kMaxBmpSide = 32767;
+
+BmpResult readMonoBmp(std::span<const uint8_t> file, plat::gfx::Surface& out);
+
+// Reads the file at a native path (Damaged when it cannot be read).
+BmpResult loadMonoBmp(const std::string& path, plat::gfx::Surface& out);
+
+}  // namespace sheetkit

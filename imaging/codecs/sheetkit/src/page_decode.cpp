@@ -1,0 +1,159 @@
+#include "page_decode.h"
+
+#include <sheetkit/sheetkit.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "img_log.h"
+#include "pack32_binding.h"
+#include "tiff_view.h"
+
+namespace sheetkit {
+
+namespace {
+
+constexpr const char* kPrefix = "IMTImageDec     :";
+constexpr uint32_t kPiece = 32767;
+constexpr uint8_t kEolCount = 3;
+
+// The directory of page `number` (from 1): Found, Missing when the chain
+// ends first, Damaged when it leaves the image or comes back on itself.
+enum class Lookup { Found, Missing, Damaged };
+
+Lookup findPage(const TiffView& view, int32_t number, Ifd& out) {
+  std::unordered_set<uint32_t> seen;
+  uint32_t offset = view.firstIfdOffset();
+  for (int32_t i = 1;; ++i) {
+    if (offset == 0) return Lookup::Missing;
+    auto ifd = view.ifdAt(offset);
+    if (!ifd || !seen.insert(offset).second) return Lookup::Damaged;
+    if (i == number) {
+      out = *ifd;
+      return Lookup::Found;
+    }
+    offset = view.nextIfdOffset(*ifd);
+  }
+}
+
+// How rows of the decoded page are kept: all, every second, or pairs ORed.
+enum class Halving { None, Drop, Or };
+
+}  // namespace
+
+int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& rec, DecodedPage& page) {
+  imgLog(IMG_OK, "%s%s->伸長(ﾓｰﾄﾞ=%d)", kPrefix, path.c_str(), rec.mode);
+  rec.noPage = 1;
+  auto fail = [&](int32_t code, const char* message) {
+    imgLog(code, message, kPrefix);
+    return code;
+  };
+  TiffView view(image);
+  Ifd ifd;
+  switch (findPage(view, rec.pageNumber, ifd)) {
+    case Lookup::Found: break;
+    case Lookup::Damaged: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
+    case Lookup::Missing:
+      imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kPrefix, rec.pageNumber);
+      return IMG_OK;
+  }
+  const uint32_t width = view.number(ifd, kTagImageWidth).value_or(0);
+  const uint32_t length = view.number(ifd, kTagImageLength).value_or(0);
+  const uint32_t strip = view.number(ifd, kTagStripOffsets).value_or(0);
+  const uint32_t xres = view.numerator(ifd, kTagXResolution).value_or(0);
+  const uint32_t yres = view.numerator(ifd, kTagYResolution).value_or(0);
+  const auto fillOrder = view.number(ifd, kTagFillOrder);
+  const auto compression = view.number(ifd, kTagCompression);
+  // Fax pages are at most 65,520 pixels wide and 65,535 lines long.
+  if (width == 0 || strip == 0 || xres == 0 || yres == 0 || width > 65520 || length == 0 || length > 65535 ||
+      strip >= image.size()) {
+    return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
+  }
+  imgLog(IMG_OK, "%s Width(%d) Height(%d) Resolution(%d*%d)", kPrefix, int(width), int(length), int(xres),
+         int(yres));
+
+  // The coded data: the strip when its size is known and inside the file,
+  // else everything from the strip to the end of the file.
+  size_t end = image.size();
+  if (auto count = view.number(ifd, kTagStripByteCounts); count && *count > 0 && strip + uint64_t(*count) <= end)
+    end = strip + size_t(*count);
+
+  page.rowBytes = (size_t(width) + 15) / 16 * 2;
+  if (page.rowBytes * length > kMaxPageBytes) return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
+  std::vector<uint8_t> row;
+  try {
+    page.bits.assign(std::max(page.rowBytes * length, kInitialPageBytes), 0);
+    row.assign(page.rowBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
+  }
+  const Pack32Entries& codec = pack32();
+  if (!codec.decompress) return fail(IMG_ERR_DECODE, "%sSuccess");
+
+  const int32_t mode = yres <= 100 ? 0 : rec.mode;
+  const Halving halving = mode % 100 == 1 ? Halving::Drop : mode % 100 == 2 ? Halving::Or : Halving::None;
+  const bool msbFirst = fillOrder && *fillOrder != 2;
+  // Pages coded without end-of-line codes (TIFF compression 2) start every
+  // line on a byte.
+  const bool noEol = compression && *compression == 2;
+
+  PACK32STR r{};
+  r.Command = CODEC_START;
+  r.CodingMethod = noEol ? (msbFirst ? PACK32_MH_NOEOL_MSB : PACK32_MH_NOEOL_LSB)
+                         : (msbFirst ? PACK32_MH_MSB : PACK32_MH_LSB);
+  r.EolCount = kEolCount;
+  size_t piece = strip;
+  auto givePiece = [&] {
+    r.lpCBuff = const_cast<uint8_t*>(image.data()) + piece;
+    r.szCBuff = uint32_t(std::min<size_t>(kPiece, end - piece));
+  };
+  givePiece();
+  r.lpIBuff = row.data();
+  r.PitchIBuff = uint16_t(page.rowBytes * 8);
+  r.HeightIBuff = 1;
+  r.ImageWidth = uint16_t(width);
+
+  uint32_t arrived = 0, kept = 0;
+  int32_t result = IMG_OK;
+  while (arrived < length) {
+    uint32_t status = codec.decompress(&r);
+    if (status == CODEC_DONE) break;
+    if (status == CODEC_MORE_INPUT) {
+      if (piece + kPiece >= end) break;  // the data are used up
+      piece += kPiece;
+      givePiece();
+      continue;
+    }
+    if (status != CODEC_OUTPUT_FULL) {
+      result = IMG_ERR_DECODE;
+      break;
+    }
+    const bool odd = arrived++ % 2 == 1;
+    uint8_t* target = page.bits.data() + size_t(kept) * page.rowBytes;
+    if (halving == Halving::None || (halving == Halving::Drop && !odd)) {
+      std::memcpy(target, row.data(), page.rowBytes);
+      ++kept;
+    } else if (halving == Halving::Or) {
+      if (!odd) {
+        std::memcpy(target, row.data(), page.rowBytes);
+      } else {
+        for (size_t i = 0; i < page.rowBytes; ++i) target[i] |= row[i];
+        ++kept;
+      }
+    }
+    r.lpIBuff = row.data();
+  }
+  if (result != IMG_OK) return fail(result, "%sSuccess");
+  page.rows = halving == Halving::None ? int32_t(length) : int32_t((length + 1) / 2);
+  rec.width = int32_t(width);
+  rec.length = page.rows;
+  rec.xResolution = int32_t(xres);
+  rec.yResolution = int32_t(yres);
+  rec.noPage = 0;
+  imgLog(IMG_OK, "%sSuccess", kPrefix);
+  return IMG_OK;
+}
+
+}  // namespace sheetkit

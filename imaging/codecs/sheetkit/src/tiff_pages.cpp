@@ -1,0 +1,87 @@
+#include "tiff_pages.h"
+
+#include <vector>
+
+#include "le_bytes.h"
+#include "tiff_view.h"
+
+namespace sheetkit {
+
+namespace {
+
+constexpr uint16_t kRequiredTags[] = {kTagImageWidth,      kTagImageLength,     kTagBitsPerSample,
+                                      kTagCompression,     kTagStripOffsets,    kTagStripByteCounts,
+                                      kTagXResolution,     kTagYResolution};
+
+bool sendablePage(const TiffView& view, const Ifd& ifd) {
+  if (ifd.count == 0) return false;
+  for (uint16_t tag : kRequiredTags) {
+    if (!view.find(ifd, tag)) return false;
+  }
+  // Values are taken from the first 16 bits of the value field.
+  if ((view.find(ifd, kTagBitsPerSample)->value & 0xFFFF) != 1) return false;
+  uint32_t compression = view.find(ifd, kTagCompression)->value & 0xFFFF;
+  if (compression == 2) return true;
+  auto options = view.find(ifd, kTagT4Options);
+  return compression == 3 && options && (options->value & 1) == 0;
+}
+
+}  // namespace
+
+bool countPages(std::span<const uint8_t> image, int32_t& pages) {
+  std::vector<Ifd> chain;
+  if (!TiffView(image).chain(chain)) return false;
+  pages = int32_t(chain.size());
+  return true;
+}
+
+int32_t checkFaxTiff(std::span<const uint8_t> image) {
+  TiffView view(image);
+  std::vector<Ifd> chain;
+  if (!view.classicHeader() || !view.chain(chain) || chain.empty()) return 0;
+  for (const Ifd& ifd : chain) {
+    if (!sendablePage(view, ifd)) return 0;
+  }
+  return 1;
+}
+
+bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, MergePlan& plan) {
+  TiffView view(source);
+  std::vector<Ifd> chain;
+  if (!view.littleEndian() || source.size() < 8 || !view.chain(chain)) return false;
+  plan.pages = int32_t(chain.size());
+  plan.lastNextField = chain.empty() ? 4 : uint32_t(chain.back().nextFieldPosition());
+  plan.firstIfd = view.firstIfdOffset();
+  if (destinationSize == 0) return true;
+  const uint32_t shift = destinationSize - 8;
+  auto relocate = [&](size_t position) { putU32(&source[position], getU32(&source[position]) + shift); };
+  plan.firstIfd += shift;
+  for (const Ifd& ifd : chain) {
+    ++pageCounter;
+    for (int i = 0; i < ifd.count; ++i) {
+      IfdEntry e = view.entry(ifd, i);
+      const size_t valueField = e.position + 8;
+      switch (e.tag) {
+        case kTagStripOffsets:
+        case kTagXResolution:
+        case kTagYResolution:
+          relocate(valueField);
+          break;
+        case kTagSoftware:
+        case kTagDateTime:
+          if (valueIsOffset(e)) relocate(valueField);  // short texts sit in the entry
+          break;
+        case kTagPageNumber:
+          putU16(&source[valueField], uint32_t(pageCounter));
+          putU16(&source[valueField + 2], 0);
+          break;
+        default:
+          break;
+      }
+    }
+    if (getU32(&source[ifd.nextFieldPosition()]) != 0) relocate(ifd.nextFieldPosition());
+  }
+  return true;
+}
+
+}  // namespace sheetkit

@@ -1,0 +1,107 @@
+#include "tiff_read.h"
+
+#include <sheetkit/sheetkit.h>
+
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "img_log.h"
+#include "le_bytes.h"
+#include "tiff_view.h"
+
+namespace sheetkit {
+
+namespace {
+
+constexpr const char* kPrefix = "IMTTiffRead     :";
+// The value area behind the directory of a strip-first page: XResolution at
+// +0, YResolution at +8, Software (40 bytes) at +16 and DateTime (20 bytes)
+// at +56, counted from the end of the next-directory field.
+constexpr size_t kValueArea = 76;
+
+struct StripFirstPage {
+  Ifd ifd;
+  uint32_t strip = 0;
+  uint32_t stripBytes = 0;
+  size_t block() const { return ifd.bytes() + kValueArea; }
+};
+
+// Adds `position` as the new value of the entry with `tag` in the directory
+// block that now starts at `blockAt` (only where the value is an offset).
+void setOffset(Bytes& out, const TiffView& from, const Ifd& ifd, size_t blockAt, uint16_t tag,
+               uint32_t position) {
+  auto e = from.find(ifd, tag);
+  if (!e || (tag != kTagStripOffsets && !valueIsOffset(*e))) return;
+  putU32(&out[blockAt + (e->position - ifd.offset) + 8], position);
+}
+
+}  // namespace
+
+Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
+  if (moved) *moved = 0;
+  TiffView view(image);
+  std::vector<StripFirstPage> pages;
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t offset = view.firstIfdOffset(); offset != 0;) {
+    auto ifd = view.ifdAt(offset);
+    if (!ifd || !seen.insert(offset).second) return pages.empty() ? Rearranged::Unchanged : Rearranged::Damaged;
+    auto strip = view.number(*ifd, kTagStripOffsets);
+    auto count = view.number(*ifd, kTagStripByteCounts);
+    // A page written directory first ends the walk: with pages before it
+    // the layouts are mixed, and the file is left alone.
+    if (!strip || !count || *strip >= offset) return Rearranged::Unchanged;
+    StripFirstPage page{*ifd, *strip, *count};
+    if (uint64_t(*strip) + *count > offset || offset + page.block() > image.size()) return Rearranged::Damaged;
+    pages.push_back(page);
+    offset = view.nextIfdOffset(*ifd);
+  }
+  if (pages.empty()) return Rearranged::Unchanged;
+
+  const Bytes copy = image;
+  view = TiffView(copy);
+  size_t out = 8, link = 4;
+  for (const StripFirstPage& p : pages) {
+    const size_t block = p.block(), n = p.ifd.count;
+    if (out + block + p.stripBytes > image.size()) return Rearranged::Damaged;
+    std::memcpy(&image[out], &copy[p.ifd.offset], block);
+    std::memcpy(&image[out + block], &copy[p.strip], p.stripBytes);
+    setOffset(image, view, p.ifd, out, kTagStripOffsets, uint32_t(out + block));
+    setOffset(image, view, p.ifd, out, kTagXResolution, uint32_t(out + 12 * n + 6));
+    setOffset(image, view, p.ifd, out, kTagYResolution, uint32_t(out + 12 * n + 14));
+    setOffset(image, view, p.ifd, out, kTagSoftware, uint32_t(out + 12 * n + 22));
+    setOffset(image, view, p.ifd, out, kTagDateTime, uint32_t(out + 12 * n + 62));
+    putU32(&image[link], uint32_t(out));
+    link = out + 2 + 12 * n;
+    out += block + p.stripBytes;
+    writeImgLog(1, "%%%%%% CONVERT(TAG<->DATA) %%%%%%");
+    if (moved) ++*moved;
+  }
+  return Rearranged::Moved;
+}
+
+int32_t IMTTiffRead(const std::string& path, Bytes& image) {
+  auto fail = [&](int32_t code, const char* message) {
+    imgLog(code, message, kPrefix);
+    image.clear();
+    return code;
+  };
+  switch (readWholeFile(path, image)) {
+    case ReadResult::Ok: break;
+    case ReadResult::OpenFailed: return fail(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙｵｰﾌﾟﾝｴﾗｰ");
+    case ReadResult::NoMemory: return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
+    case ReadResult::ReadFailed: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙﾘｰﾄﾞｴﾗｰ");
+  }
+  if (!TiffView(image).littleEndian()) return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
+  Rearranged r;
+  try {
+    r = moveStripsBehindDirectories(image);
+  } catch (const std::bad_alloc&) {
+    return fail(IMG_ERR_MEMORY, "%sﾃﾝﾎﾟﾗﾘﾃﾞｰﾀﾒﾓﾘ獲得ｴﾗｰ");
+  }
+  if (r == Rearranged::Damaged) return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
+  imgLog(IMG_OK, "%sSuccess", kPrefix);
+  return IMG_OK;
+}
+
+}  // namespace sheetkit

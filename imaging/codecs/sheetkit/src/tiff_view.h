@@ -1,0 +1,93 @@
+#pragma once
+// A little-endian TIFF file held whole in memory, as the page helpers handle
+// it: a header "II", 42 and the offset of the first directory; directories of
+// 12-byte entries chained by their next-directory fields.  Every read is
+// checked against the image, so damaged files answer "missing", never read
+// past the end.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace sheetkit {
+
+enum : uint16_t {
+  kTagNewSubfileType = 254,
+  kTagImageWidth = 256,
+  kTagImageLength = 257,
+  kTagBitsPerSample = 258,
+  kTagCompression = 259,
+  kTagPhotometric = 262,
+  kTagFillOrder = 266,
+  kTagStripOffsets = 273,
+  kTagOrientation = 274,
+  kTagSamplesPerPixel = 277,
+  kTagRowsPerStrip = 278,
+  kTagStripByteCounts = 279,
+  kTagXResolution = 282,
+  kTagYResolution = 283,
+  kTagT4Options = 292,
+  kTagResolutionUnit = 296,
+  kTagPageNumber = 297,
+  kTagSoftware = 305,
+  kTagDateTime = 306,
+};
+
+enum : uint16_t { kTypeAscii = 2, kTypeShort = 3, kTypeLong = 4, kTypeRational = 5 };
+
+inline constexpr size_t kEntryBytes = 12;
+
+struct IfdEntry {
+  size_t position = 0;  // of the entry in the image
+  uint16_t tag = 0;
+  uint16_t type = 0;
+  uint32_t count = 0;
+  uint32_t value = 0;  // the 32-bit value or offset field as stored
+};
+
+// One directory whose entries and next-directory field lie in the image.
+struct Ifd {
+  uint32_t offset = 0;
+  uint16_t count = 0;
+  size_t entryPosition(int i) const { return offset + 2 + kEntryBytes * size_t(i); }
+  size_t nextFieldPosition() const { return entryPosition(count); }
+  // The directory with its next-directory field.
+  size_t bytes() const { return 2 + kEntryBytes * count + 4; }
+};
+
+class TiffView {
+ public:
+  explicit TiffView(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  size_t size() const { return bytes_.size(); }
+  bool littleEndian() const;      // begins with "II"
+  bool classicHeader() const;     // "II" and 42
+  uint32_t firstIfdOffset() const;  // 0 for a file shorter than its header
+
+  std::optional<Ifd> ifdAt(uint32_t offset) const;
+  uint32_t nextIfdOffset(const Ifd& ifd) const;
+  IfdEntry entry(const Ifd& ifd, int index) const;
+  std::optional<IfdEntry> find(const Ifd& ifd, uint16_t tag) const;
+
+  // The value of a SHORT or LONG entry; nothing for other types.
+  static std::optional<uint32_t> number(const IfdEntry& e);
+  std::optional<uint32_t> number(const Ifd& ifd, uint16_t tag) const;
+  // The numerator of a RATIONAL entry when it lies in the image.
+  std::optional<uint32_t> numerator(const IfdEntry& e) const;
+  std::optional<uint32_t> numerator(const Ifd& ifd, uint16_t tag) const;
+
+  // The directories of the chain from the header, in order.  False when one
+  // lies outside the image or the chain comes back to one it passed.
+  bool chain(std::vector<Ifd>& out) const;
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+// True when a value of this entry lives outside the entry (at the offset in
+// its value field): RATIONALs always, texts of more than four bytes, and
+// SHORTs or LONGs of more values than the field holds.
+bool valueIsOffset(const IfdEntry& e);
+
+}  // namespace sheetkit
