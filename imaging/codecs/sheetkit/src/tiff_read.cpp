@@ -20,6 +20,22 @@ constexpr const char* kPrefix = "IMTTiffRead     :";
 // at +56, counted from the end of the next-directory field.
 constexpr size_t kValueArea = 76;
 
+// True when the directory's resolutions, software and date texts sit in the
+// 76-byte value area right behind it, as the strip-first writer puts them.
+bool valuesBehindDirectory(const TiffView& view, const Ifd& ifd) {
+  const size_t area = ifd.offset + ifd.bytes();
+  struct Place {
+    uint16_t tag;
+    size_t at;
+  } const places[] = {{kTagXResolution, area}, {kTagYResolution, area + 8}, {kTagSoftware, area + 16},
+                      {kTagDateTime, area + 56}};
+  for (const Place& p : places) {
+    auto e = view.find(ifd, p.tag);
+    if (!e || !valueIsOffset(*e) || e->value != p.at) return false;
+  }
+  return true;
+}
+
 struct StripFirstPage {
   Ifd ifd;
   uint32_t strip = 0;
@@ -49,8 +65,10 @@ Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
     auto strip = view.number(*ifd, kTagStripOffsets);
     auto count = view.number(*ifd, kTagStripByteCounts);
     // A page written directory first ends the walk: with pages before it
-    // the layouts are mixed, and the file is left alone.
-    if (!strip || !count || *strip >= offset) return Rearranged::Unchanged;
+    // the layouts are mixed, and the file is left alone.  So is a file
+    // whose strips come first but whose values lie elsewhere (as other
+    // writers place them): its offsets are right as they stand.
+    if (!strip || !count || *strip >= offset || !valuesBehindDirectory(view, *ifd)) return Rearranged::Unchanged;
     StripFirstPage page{*ifd, *strip, *count};
     if (uint64_t(*strip) + *count > offset || offset + page.block() > image.size()) return Rearranged::Damaged;
     pages.push_back(page);

@@ -20,7 +20,8 @@ enum class Rearranged { Unchanged, Moved, Damaged };
 // and date texts); such pages are moved, directory block and then strip, to
 // the front of the image, and their offsets set to the new places.  Only
 // files whose pages are all of that layout are rearranged; files that mix
-// the two layouts are left as they are.  Damaged when a directory, value
+// the two layouts, or whose strips come first but whose values lie elsewhere
+// (as other writers place them), are left as they are.  Damaged when a directory, value
 // area or strip of such a page lies outside the image.  `moved` counts the
 // pages that were moved.
 Rearranged moveStripsBehindDirectories(Bytes& image, int* moved = nullptr);

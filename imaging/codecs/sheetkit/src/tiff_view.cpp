@@ -58,6 +58,7 @@ std::optional<uint32_t> TiffView::numerator(const Ifd& ifd, uint16_t tag) const 
 
 bool TiffView::chain(std::vector<Ifd>& out) const {
   out.clear();
+  if (bytes_.size() < 8) return false;
   std::unordered_set<uint32_t> seen;
   for (uint32_t offset = firstIfdOffset(); offset != 0;) {
     auto ifd = ifdAt(offset);

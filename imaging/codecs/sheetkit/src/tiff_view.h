@@ -77,8 +77,9 @@ class TiffView {
   std::optional<uint32_t> numerator(const IfdEntry& e) const;
   std::optional<uint32_t> numerator(const Ifd& ifd, uint16_t tag) const;
 
-  // The directories of the chain from the header, in order.  False when one
-  // lies outside the image or the chain comes back to one it passed.
+  // The directories of the chain from the header, in order.  False for an
+  // image shorter than its header, and when a directory lies outside the
+  // image or the chain comes back to one it passed.
   bool chain(std::vector<Ifd>& out) const;
 
  private:

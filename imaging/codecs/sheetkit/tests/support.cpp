@@ -1,0 +1,219 @@
+#include "support.h"
+
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace sktest {
+
+namespace {
+
+template <class F>
+void bind(const plat::Library& lib, F& f, const char* name) {
+  f = lib.function<F>(name);
+}
+
+Entries loadEntries() {
+  Entries e;
+  e.lib = plat::Library::load("SheetKit.dll");
+  bind(e.lib, e.getDevicePhoneBook, "GetDevicePhoneBook");
+  bind(e.lib, e.getSystemFreeSpace, "GetSystemFreeSpace");
+  bind(e.lib, e.systemIsDirectory, "System_IsDirectory");
+  bind(e.lib, e.createObject, "ImgCreateObject");
+  bind(e.lib, e.releaseObject, "ImgReleaseObject");
+  bind(e.lib, e.getInstallDirectory, "ImgGetInstallDirectory");
+  bind(e.lib, e.getDevcStatus, "ImgGetDevcStatus");
+  bind(e.lib, e.tiffPageGet, "ImgTiffPageGet");
+  bind(e.lib, e.tiffCheck, "ImgTiffCheck");
+  bind(e.lib, e.tiffMerge, "ImgTiffMerge");
+  bind(e.lib, e.fineToStd, "ImgFineToStd");
+  bind(e.lib, e.psfToTiff, "ImgPsfToTiff");
+  bind(e.lib, e.cmmtChk, "ImgCmmtChk");
+  bind(e.lib, e.setFaxAndRqtncode, "SetFaxAndRqtncode");
+  bind(e.lib, e.readTiffTag, "ImgReadTiffTag");
+  return e;
+}
+
+void silence(const char*, const char*, va_list) {}
+
+}  // namespace
+
+const Entries& sheetKit() {
+  static const Entries e = loadEntries();
+  return e;
+}
+
+void SheetKitTest::SetUp() {
+  testkit::SuiteRootTest::SetUp();
+  char buf[4096];
+  previousFolder_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+  ASSERT_EQ(::chdir(root().c_str()), 0);
+  ASSERT_TRUE(kit().lib) << kit().lib.error();
+}
+
+void SheetKitTest::TearDown() {
+  (void)::chdir(previousFolder_.c_str());
+  testkit::SuiteRootTest::TearDown();
+}
+
+bool writeFaxTiff(const std::string& path, const std::vector<testkit::Page>& pages, float xres, float yres) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) return false;
+  for (const testkit::Page& page : pages) {
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
+    TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(page.height));
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, xres);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, yres);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    for (int y = 0; y < page.height; ++y) {
+      if (TIFFWriteScanline(t, const_cast<uint8_t*>(page.row(y)), uint32_t(y), 0) < 0) {
+        TIFFClose(t);
+        return false;
+      }
+    }
+    if (!TIFFWriteDirectory(t)) {
+      TIFFClose(t);
+      return false;
+    }
+  }
+  TIFFClose(t);
+  return true;
+}
+
+namespace {
+thread_local std::string* lastError = nullptr;
+void keepError(const char* module, const char* fmt, va_list ap) {
+  if (!lastError) return;
+  char buf[512];
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  *lastError += std::string(module ? module : "") + ": " + buf + "\n";
+}
+}  // namespace
+
+bool readFaxTiff(const std::string& path, std::vector<TiffPage>& pages, std::string* error) {
+  std::string errors;
+  lastError = &errors;
+  TIFFErrorHandler oldError = TIFFSetErrorHandler(keepError);
+  TIFFErrorHandler oldWarning = TIFFSetWarningHandler(silence);
+  pages.clear();
+  bool ok = true;
+  TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (!t) ok = false;
+  while (ok) {
+    TiffPage p;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &p.width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &p.length);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &p.xResolution);
+    TIFFGetField(t, TIFFTAG_YRESOLUTION, &p.yResolution);
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &p.compression);
+    TIFFGetField(t, TIFFTAG_FILLORDER, &p.fillOrder);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p.photometric);
+    uint16_t total = 0;
+    p.hasPageNumber = TIFFGetField(t, TIFFTAG_PAGENUMBER, &p.pageNumber, &total) == 1;
+    p.page = testkit::blankPage(int(p.width), int(p.length));
+    for (uint32_t y = 0; ok && y < p.length; ++y) ok = TIFFReadScanline(t, p.page.row(int(y)), y, 0) >= 0;
+    if (p.photometric == PHOTOMETRIC_MINISBLACK) {
+      for (uint8_t& b : p.page.bits) b = uint8_t(~b);
+    }
+    pages.push_back(std::move(p));
+    if (!TIFFReadDirectory(t)) break;
+  }
+  if (t) TIFFClose(t);
+  TIFFSetErrorHandler(oldError);
+  TIFFSetWarningHandler(oldWarning);
+  lastError = nullptr;
+  if (!errors.empty()) ok = false;
+  if (error) *error = errors;
+  return ok;
+}
+
+Bytes readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint16_t u16(const Bytes& b, size_t at) { return uint16_t(b.at(at) | (b.at(at + 1) << 8)); }
+uint32_t u32(const Bytes& b, size_t at) { return u16(b, at) | (uint32_t(u16(b, at + 2)) << 16); }
+
+namespace {
+void put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+  put16(b, at, v);
+  put16(b, at + 2, v >> 16);
+}
+}  // namespace
+
+Bytes buildTiff(const std::vector<BuiltPage>& pages) {
+  Bytes out{'I', 'I', 42, 0, 0, 0, 0, 0};
+  size_t link = 4;
+  for (const BuiltPage& page : pages) {
+    const size_t ifd = out.size();
+    put32(out, link, uint32_t(ifd));
+    const size_t n = page.fields.size();
+    size_t rationals = 0;
+    for (const Field& f : page.fields) rationals += f.type == 5;
+    const size_t values = ifd + 2 + 12 * n + 4, strip = values + 8 * rationals;
+    out.resize(strip + page.strip.size(), 0);
+    put16(out, ifd, uint32_t(n));
+    size_t nextValue = values;
+    for (size_t i = 0; i < n; ++i) {
+      Field f = page.fields[i];
+      if (f.tag == 273) f.value = uint32_t(strip);
+      if (f.tag == 279) f.value = uint32_t(page.strip.size());
+      if (f.type == 5) {
+        put32(out, nextValue, f.value);
+        put32(out, nextValue + 4, 1);
+        f.value = uint32_t(nextValue);
+        nextValue += 8;
+      }
+      const size_t e = ifd + 2 + 12 * i;
+      put16(out, e, f.tag);
+      put16(out, e + 2, f.type);
+      put32(out, e + 4, f.count);
+      put32(out, e + 8, f.value);
+    }
+    std::memcpy(out.data() + strip, page.strip.data(), page.strip.size());
+    link = ifd + 2 + 12 * n;
+  }
+  return out;
+}
+
+std::vector<Field> faxFields(uint32_t width, uint32_t length, uint32_t xres, uint32_t yres, uint32_t compression) {
+  return {{256, 4, 1, width},   {257, 4, 1, length},      {258, 3, 1, 1}, {259, 3, 1, compression},
+          {262, 3, 1, 0},       {266, 3, 1, 2},           {273, 4, 1, 0}, {277, 3, 1, 1},
+          {278, 4, 1, length},  {279, 4, 1, 0},           {282, 5, 1, xres}, {283, 5, 1, yres},
+          {292, 4, 1, 0},       {296, 3, 1, 2}};
+}
+
+testkit::Page testPage(int width, int height, uint32_t seed) {
+  testkit::Page p = testkit::blankPage(width, height);
+  testkit::Random r(seed);
+  for (int block = 0; block < 40; ++block) {
+    int x0 = r.between(0, width - 1), y0 = r.between(0, height - 1);
+    int w = r.between(1, width / 6 + 1), h = r.between(1, height / 12 + 1);
+    for (int y = y0; y < std::min(height, y0 + h); ++y)
+      for (int x = x0; x < std::min(width, x0 + w); ++x)
+        if ((x + y) % 3 != 0) p.setBlack(x, y);
+  }
+  return p;
+}
+
+}  // namespace sktest
