@@ -5,6 +5,7 @@
 // hand.
 #include <gtest/gtest.h>
 #include <plat/library.h>
+#include <plat/path.h>
 #include <sheetkit/sheetkit.h>
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
