@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <plat/path.h>
+
 #include "bmp_reader.h"
 #include "cover_date.h"
 #include "paths.h"
@@ -94,7 +96,7 @@ std::string findPicture(const std::string& name) {
   if (fileExists(here)) return here;
   std::string install = installFolder();
   if (install.empty() || name.front() == '/') return std::string();
-  return nativePath((install + "/" + name).c_str());
+  return plat::path::join(install, plat::path::fromWindows(name));
 }
 
 void drawParticulars(CoverCanvas& c, const char* section, const CoverFieldRecord& record, int fields) {
