@@ -7,11 +7,11 @@ namespace {
 TEST(SheetKitBinding, ExportsTheFifteenEntriesByName) {
   const sktest::Entries& e = sktest::sheetKit();
   ASSERT_TRUE(e.lib) << e.lib.error();
-  const void* entries[] = {e.getDevicePhoneBook, e.getSystemFreeSpace, e.systemIsDirectory, e.createObject,
-                           e.releaseObject,      e.getInstallDirectory, e.getDevcStatus,    e.tiffPageGet,
-                           e.tiffCheck,          e.tiffMerge,          e.fineToStd,         e.psfToTiff,
-                           e.cmmtChk,            e.setFaxAndRqtncode,  e.readTiffTag};
-  for (const void* entry : entries) EXPECT_NE(entry, nullptr);
+  for (const char* name : {"GetDevicePhoneBook", "GetSystemFreeSpace", "System_IsDirectory", "ImgCreateObject",
+                           "ImgReleaseObject", "ImgGetInstallDirectory", "ImgGetDevcStatus", "ImgTiffPageGet",
+                           "ImgTiffCheck", "ImgTiffMerge", "ImgFineToStd", "ImgPsfToTiff", "ImgCmmtChk",
+                           "SetFaxAndRqtncode", "ImgReadTiffTag"})
+    EXPECT_NE(e.lib.symbol(name), nullptr) << name;
   EXPECT_EQ(e.lib.symbol("_ZN8sheetkit11IMTTiffMakeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERNS_11IMT_PAGERECEPKh"),
             nullptr);
 }
