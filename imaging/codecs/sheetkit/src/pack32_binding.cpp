@@ -23,7 +23,8 @@ plat::Library loadPack32() {
 }  // namespace
 
 const Pack32Entries& pack32() {
-  // Bound once; the library stays loaded until the process ends.
+  // Bound once; the codec library stays loaded for the life of the process
+  // (what it and its own libraries allocate stays valid).
   static const plat::Library* library = new plat::Library(loadPack32());
   static const Pack32Entries entries{library->function<Pack32Entry>(kCompressOrdinal),
                                      library->function<Pack32Entry>(kDecompressOrdinal)};

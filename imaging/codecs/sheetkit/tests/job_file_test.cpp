@@ -129,8 +129,7 @@ TEST_F(JobFile, BadFilesWriteNothing) {
   Bytes good = buildTiff({{faxFields(1728, 10, 200, 200), strip(10, 8)}});
   Bytes loop = good;
   loop[8 + 2 + 12 * 14] = 8;  // the page's next directory is itself
-  Bytes pastEnd = good;
-  pastEnd.resize(pastEnd.size() - 5);  // the strip runs past the end
+  const Bytes pastEnd(good.begin(), good.end() - 5);  // the strip runs past the end
   std::vector<Field> twoStrips = faxFields(1728, 10, 200, 200);
   twoStrips[6].count = 2;  // StripOffsets with two values
   Bytes empty{'I', 'I', 42, 0, 0, 0, 0, 0};

@@ -105,8 +105,8 @@ TEST_F(NamedLock, TimesOutWhileAnotherHolderHasIt) {
   // The other holder is a thread: the lock belongs to the thread that took
   // it, as it would to another process.
   plat::ipc::Event taken, done;
-  ASSERT_EQ(plat::ipc::Event::create("", plat::ipc::Event::Reset::Manual, false, taken), plat::ipc::Result::Ok);
-  ASSERT_EQ(plat::ipc::Event::create("", plat::ipc::Event::Reset::Manual, false, done), plat::ipc::Result::Ok);
+  ASSERT_EQ(plat::ipc::Event::create("HolderTook", plat::ipc::Event::Reset::Manual, false, taken), plat::ipc::Result::Ok);
+  ASSERT_EQ(plat::ipc::Event::create("HolderMayGo", plat::ipc::Event::Reset::Manual, false, done), plat::ipc::Result::Ok);
   std::thread holder([&] {
     plat::ipc::Mutex m;
     plat::ipc::Mutex::create("SendFiles", true, m);

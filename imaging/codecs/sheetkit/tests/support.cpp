@@ -42,8 +42,9 @@ void silence(const char*, const char*, va_list) {}
 }  // namespace
 
 const Entries& sheetKit() {
-  static const Entries e = loadEntries();
-  return e;
+  // Loaded once and kept, as the fax tools keep it until they end.
+  static const Entries* e = new Entries(loadEntries());
+  return *e;
 }
 
 void SheetKitTest::SetUp() {
