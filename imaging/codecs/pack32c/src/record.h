@@ -51,6 +51,67 @@ inline bool exchangeBuffer(PACK32CSTR* rec, uint8_t reason) {
   return rec->Command != CODEC_END && rec->lpCBuff && rec->szCBuff;
 }
 
+// The caller's output buffer as a writer fills it.  When it is used up the
+// call-back gives fresh room; after a refusal everything further is dropped.
+struct OutputRoom {
+  uint8_t* buf;
+  uint32_t size;
+  uint32_t pos;
+  bool refused;
+
+  OutputRoom(const PACK32CSTR* rec, uint32_t savedPos, bool refusedBefore)
+      : buf(refusedBefore ? nullptr : rec->lpCBuff),
+        size(buf ? rec->szCBuff : 0),
+        pos(savedPos < size ? savedPos : size),
+        refused(refusedBefore) {}
+
+  uint32_t left() const { return size - pos; }
+  bool exchange(PACK32CSTR* rec) {
+    if (refused) return false;
+    rec->lenCBuff = size;
+    if (!exchangeBuffer(rec, CODEC_OUTPUT_FULL)) {
+      refused = true;
+      buf = nullptr;
+      size = pos = 0;
+      return false;
+    }
+    buf = rec->lpCBuff;
+    size = rec->szCBuff;
+    pos = 0;
+    return true;
+  }
+  // Bytes in the current buffer; after a refusal, the whole buffer offered.
+  uint32_t used(const PACK32CSTR* rec) const { return refused ? rec->lenCBuff : pos; }
+};
+
+// The caller's coded bytes as a reader takes them.  When they are used up
+// the call-back gives the next ones; after a refusal there are none.
+struct InputBytes {
+  const uint8_t* buf;
+  uint32_t size;
+  uint32_t pos;
+  bool ended;
+
+  InputBytes(const PACK32CSTR* rec, uint32_t savedPos, bool endedBefore)
+      : buf(endedBefore ? nullptr : rec->lpCBuff),
+        size(buf ? rec->szCBuff : 0),
+        pos(savedPos < size ? savedPos : size),
+        ended(endedBefore) {}
+
+  uint32_t left() const { return size - pos; }
+  bool exchange(PACK32CSTR* rec) {
+    if (ended) return false;
+    if (!exchangeBuffer(rec, CODEC_MORE_INPUT)) {
+      ended = true;
+      return false;
+    }
+    buf = rec->lpCBuff;
+    size = rec->szCBuff;
+    pos = 0;
+    return true;
+  }
+};
+
 inline size_t lineBytes(uint32_t width) { return (width + 7u) / 8u; }
 
 // A block of lines the coder can address: room for its lines at the pitch.

@@ -24,15 +24,12 @@ class CodeReader {
 
   CodeReader(PACK32CSTR* rec, const Saved& s)
       : rec_(rec),
-        buf_(rec->lpCBuff),
-        size_(rec->lpCBuff ? rec->szCBuff : 0),
-        pos_(s.pos < size_ ? s.pos : size_),
+        in_(rec, s.pos, s.ended != 0),
         bits_(s.fill ? s.bits & (~0ull << (64 - (s.fill > 64 ? 64 : s.fill))) : 0),
         fill_(s.fill > 64 ? 64 : s.fill),
-        ended_(s.ended != 0),
         lsb_(lsbFirst(rec)) {}
 
-  Saved save() const { return {bits_, pos_, static_cast<uint8_t>(fill_), static_cast<uint8_t>(ended_)}; }
+  Saved save() const { return {bits_, in_.pos, static_cast<uint8_t>(fill_), static_cast<uint8_t>(in_.ended)}; }
 
   // The next 13 bits, 0 beyond the end of the data.
   uint32_t window() {
@@ -51,55 +48,41 @@ class CodeReader {
   }
   // Bits from here to the next byte boundary of the stream.
   unsigned toByteBoundary() const { return fill_ & 7; }
-  bool ended() const { return ended_ && fill_ == 0; }
+  bool ended() const { return in_.ended && fill_ == 0; }
   // The input has ended and the window reaches beyond the data: whatever
   // stops a line here is the end of the data, not bad data.
-  bool exhausted() const { return ended_ && fill_ < 13; }
+  bool exhausted() const { return in_.ended && fill_ < 13; }
 
  private:
   void refill() {
     while (fill_ <= 56) {
-      const uint32_t left = size_ - pos_;
+      const uint32_t left = in_.left();
       if (left >= 8) {
         uint64_t word;
-        std::memcpy(&word, buf_ + pos_, 8);
+        std::memcpy(&word, in_.buf + in_.pos, 8);
         word = __builtin_bswap64(word);
         if (lsb_) word = faxcodec::reverseBitsInBytes(word);
         const unsigned bytes = (64 - fill_) >> 3;
         bits_ |= (word & (~0ull << (64 - 8 * bytes))) >> fill_;
-        pos_ += bytes;
+        in_.pos += bytes;
         fill_ += 8 * bytes;
         return;
       }
       if (left) {
-        uint8_t b = buf_[pos_++];
+        uint8_t b = in_.buf[in_.pos++];
         if (lsb_) b = faxcodec::reverseBits(b);
         bits_ |= static_cast<uint64_t>(b) << (56 - fill_);
         fill_ += 8;
         continue;
       }
-      if (fill_ >= 13 || ended_ || !exchange()) return;
+      if (fill_ >= 13 || !in_.exchange(rec_)) return;
     }
-  }
-
-  bool exchange() {
-    if (!exchangeBuffer(rec_, CODEC_MORE_INPUT)) {
-      ended_ = true;
-      return false;
-    }
-    buf_ = rec_->lpCBuff;
-    size_ = rec_->szCBuff;
-    pos_ = 0;
-    return true;
   }
 
   PACK32CSTR* rec_;
-  const uint8_t* buf_;
-  uint32_t size_;
-  uint32_t pos_;
+  InputBytes in_;
   uint64_t bits_;
   unsigned fill_;
-  bool ended_;
   bool lsb_;
 };
 

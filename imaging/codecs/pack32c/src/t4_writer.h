@@ -15,9 +15,7 @@ class CodeWriter {
  public:
   CodeWriter(PACK32CSTR* rec, uint32_t pos, uint32_t pending, unsigned fill)
       : rec_(rec),
-        buf_(rec->lpCBuff),
-        size_(rec->lpCBuff ? rec->szCBuff : 0),
-        pos_(pos < size_ ? pos : size_),
+        room_(rec, pos, false),
         acc_(static_cast<uint64_t>(pending) << 32),
         fill_(fill & 31),
         lsb_(lsbFirst(rec)) {}
@@ -45,10 +43,10 @@ class CodeWriter {
   // Words written so far and bits waiting: the stream length is 32 × words + fill.
   uint64_t words() const { return words_; }
   unsigned fill() const { return fill_; }
-  bool refused() const { return refused_; }
+  bool refused() const { return room_.refused; }
   // Bytes in the current buffer; after a refusal, the whole buffer offered.
-  uint32_t used() const { return refused_ ? offered_ : pos_; }
-  uint32_t position() const { return pos_; }
+  uint32_t used() const { return room_.used(rec_); }
+  uint32_t position() const { return room_.pos; }
   uint32_t pending() const { return static_cast<uint32_t>(acc_ >> 32); }
 
  private:
@@ -58,45 +56,25 @@ class CodeWriter {
     fill_ -= 32;
     ++words_;
     if (lsb_) w = faxcodec::reverseBitsInBytes(w);
-    if (size_ - pos_ >= 4) {
+    if (room_.left() >= 4) {
       w = __builtin_bswap32(w);
-      std::memcpy(buf_ + pos_, &w, 4);
-      pos_ += 4;
+      std::memcpy(room_.buf + room_.pos, &w, 4);
+      room_.pos += 4;
       return;
     }
     for (int shift = 24; shift >= 0; shift -= 8) putByte(static_cast<uint8_t>(w >> shift));
   }
 
   void putByte(uint8_t b) {
-    if (pos_ == size_ && !exchange()) return;
-    buf_[pos_++] = b;
-  }
-
-  bool exchange() {
-    if (refused_) return false;
-    offered_ = size_;
-    rec_->lenCBuff = size_;
-    if (!exchangeBuffer(rec_, CODEC_OUTPUT_FULL)) {
-      refused_ = true;
-      buf_ = nullptr;
-      size_ = pos_ = 0;
-      return false;
-    }
-    buf_ = rec_->lpCBuff;
-    size_ = rec_->szCBuff;
-    pos_ = 0;
-    return true;
+    if (!room_.left() && !room_.exchange(rec_)) return;
+    room_.buf[room_.pos++] = b;
   }
 
   PACK32CSTR* rec_;
-  uint8_t* buf_;
-  uint32_t size_;
-  uint32_t pos_;
+  OutputRoom room_;
   uint64_t acc_;
   unsigned fill_;
   bool lsb_;
-  bool refused_ = false;
-  uint32_t offered_ = 0;
   uint64_t words_ = 0;
 };
 

@@ -84,6 +84,24 @@ void setOptions(PACK32CSTR& rec, const CodecOptions& o) {
 
 bool isJbig(uint8_t method) { return (method & 0x7F) <= CODEC_JBIG_MSB; }
 
+TestRecord::TestRecord(const testkit::Page& page, uint8_t method, size_t roomBytes)
+    : room(roomBytes), lines(page.bits), list1(size_t(page.width) + 5), list2(size_t(page.width) + 5) {
+  rec.CodingMethod = method;
+  rec.EolCount = 2;
+  rec.lpCBuff = room.data();
+  rec.szCBuff = uint32_t(room.size());
+  rec.lpIBuff = lines.data();
+  rec.PitchIBuff = uint16_t(page.stride * 8);
+  rec.HeightIBuff = uint16_t(page.height);
+  rec.ImageWidth = uint16_t(page.width);
+  rec.ImageHeight = uint32_t(page.height);
+  rec.lpWork1 = reinterpret_cast<uint8_t*>(list1.data());
+  rec.lpWork2 = reinterpret_cast<uint8_t*>(list2.data());
+  rec.lpContext = contexts.data();
+  rec.TemplateLines = 3;
+  rec.StripeLines = 128;
+}
+
 testkit::Page textPiece(int width, int height, uint32_t seed) {
   testkit::Page big = testkit::textPage({std::max(width, 1728), std::max(height + 100, 400)}, seed);
   testkit::Page piece = testkit::blankPage(width, height);

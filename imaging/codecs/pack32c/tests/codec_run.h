@@ -45,6 +45,15 @@ struct Decoded {
 
 bool isJbig(uint8_t method);
 
+// A record set up to code `page` as one block: room for `roomBytes` coded
+// bytes, a copy of the page's lines and every work buffer any mode takes.
+struct TestRecord {
+  PACK32CSTR rec{};
+  Bytes room, lines, contexts = Bytes(2048);
+  std::vector<uint16_t> list1, list2;
+  TestRecord(const testkit::Page& page, uint8_t method, size_t roomBytes);
+};
+
 // A text page of any size: a piece of a page large enough for the
 // generator, from its heading down.
 testkit::Page textPiece(int width, int height, uint32_t seed);

@@ -4,6 +4,7 @@
 #include <pack32c/pack32c.h>
 #include <plat/library.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "codec_run.h"
@@ -28,27 +29,17 @@ TEST(Entries, ExportedByNameAndByOrdinal) {
   // A page coded and decoded through the bound entries.
   auto compress = lib.function<uint32_t (*)(PACK32CSTR*)>(2);
   auto decompress = lib.function<uint32_t (*)(PACK32CSTR*)>(3);
-  std::vector<uint8_t> line(216, 0), coded(256, 0), out(216, 0xFF);
-  line[10] = 0xF0;
-  std::vector<uint16_t> w1(1733), w2(1733);
-  PACK32CSTR rec{};
-  rec.CodingMethod = CODEC_MMR_MSB;
-  rec.EolCount = 1;
-  rec.lpCBuff = coded.data();
-  rec.szCBuff = 256;
-  rec.lpIBuff = line.data();
-  rec.PitchIBuff = 1728;
-  rec.HeightIBuff = 1;
-  rec.ImageWidth = 1728;
-  rec.ImageHeight = 1;
-  rec.lpWork1 = reinterpret_cast<uint8_t*>(w1.data());
-  rec.lpWork2 = reinterpret_cast<uint8_t*>(w2.data());
+  testkit::Page page = testkit::blankPage(1728, 1);
+  page.row(0)[10] = 0xF0;
+  testing::TestRecord t(page, CODEC_MMR_MSB, 256);
+  PACK32CSTR& rec = t.rec;
+  std::vector<uint8_t> out(216, 0xFF);
   ASSERT_EQ(compress(&rec), CODEC_DONE);
   rec.szCBuff = rec.lenCBuff;
   rec.lpIBuff = out.data();
   rec.Command = CODEC_START;
   ASSERT_EQ(decompress(&rec), CODEC_DONE);
-  EXPECT_EQ(out, line);
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), page.row(0)));
 }
 
 TEST(Entries, ModesAboveTenAreRefusedWithoutTouchingTheRecord) {
@@ -75,24 +66,8 @@ TEST(Entries, RefusedCommands) {
   testkit::Page page = testing::textPiece(200, 8, 2);
   for (uint8_t mode = CODEC_JBIG_LSB; mode <= CODEC_PACKBITS; ++mode) {
     auto run = [&](bool decode, uint8_t command, bool started) {
-      PACK32CSTR rec{};
-      std::vector<uint8_t> coded(4096), lines(page.bits);
-      std::vector<uint16_t> w1(210), w2(210);
-      std::vector<uint8_t> ctx(2048);
-      rec.CodingMethod = mode;
-      rec.EolCount = 2;
-      rec.lpCBuff = coded.data();
-      rec.szCBuff = uint32_t(coded.size());
-      rec.lpIBuff = lines.data();
-      rec.PitchIBuff = uint16_t(page.stride * 8);
-      rec.HeightIBuff = 2;
-      rec.ImageWidth = 200;
-      rec.ImageHeight = 8;
-      rec.lpWork1 = reinterpret_cast<uint8_t*>(w1.data());
-      rec.lpWork2 = reinterpret_cast<uint8_t*>(w2.data());
-      rec.lpContext = ctx.data();
-      rec.TemplateLines = 3;
-      rec.StripeLines = 128;
+      testing::TestRecord t(page, mode, 4096);
+      PACK32CSTR& rec = t.rec;
       if (started) {
         rec.Command = CODEC_START;
         rec.HeightIBuff = decode ? 8 : 2;
@@ -121,19 +96,8 @@ TEST(Entries, RefusedCommands) {
 TEST(Entries, UnusableOptionsAreRefusedAtTheStart) {
   testkit::Page page = testkit::blankPage(100, 4);
   auto start = [&](auto change) {
-    PACK32CSTR rec{};
-    std::vector<uint8_t> coded(256), lines(page.bits);
-    std::vector<uint16_t> w1(105), w2(105);
-    rec.CodingMethod = CODEC_MR_MSB;
-    rec.lpCBuff = coded.data();
-    rec.szCBuff = 256;
-    rec.lpIBuff = lines.data();
-    rec.PitchIBuff = uint16_t(page.stride * 8);
-    rec.HeightIBuff = 4;
-    rec.ImageWidth = 100;
-    rec.ImageHeight = 4;
-    rec.lpWork1 = reinterpret_cast<uint8_t*>(w1.data());
-    rec.lpWork2 = reinterpret_cast<uint8_t*>(w2.data());
+    testing::TestRecord t(page, CODEC_MR_MSB, 256);
+    PACK32CSTR& rec = t.rec;
     change(rec);
     PACK32CSTR dec = rec;
     EXPECT_EQ(COMPRESS(&rec), CODEC_BAD_COMMAND);

@@ -143,20 +143,8 @@ TEST(Jbig, AdaptivePixelOffsetsBeyondSixteenStopTheDecoder) {
   EXPECT_EQ(d.status, CODEC_BAD_DATA);
   EXPECT_EQ(d.lineCount, 10u) << "the line during which it was read is not counted";
   // The encoder takes no offset the decoder would not.
-  PACK32CSTR rec{};
-  std::vector<uint8_t> room(64), ctx(2048), w1(8), w2(8);
-  rec.CodingMethod = CODEC_JBIG_MSB;
-  rec.lpCBuff = room.data();
-  rec.szCBuff = 64;
-  rec.lpIBuff = page.bits.data();
-  rec.PitchIBuff = 64;
-  rec.HeightIBuff = 40;
-  rec.ImageWidth = 64;
-  rec.ImageHeight = 40;
-  rec.lpWork1 = w1.data();
-  rec.lpWork2 = w2.data();
-  rec.lpContext = ctx.data();
-  rec.TemplateLines = 3;
+  testing::TestRecord t(page, CODEC_JBIG_MSB, 64);
+  PACK32CSTR& rec = t.rec;
   rec.StripeLines = 10;
   rec.AtX = 17;
   EXPECT_EQ(COMPRESS(&rec), CODEC_BAD_COMMAND);

@@ -59,15 +59,9 @@ TEST(PackBits, DecoderEdges) {
   EXPECT_EQ(cut.lineCount, 1u);
   // ImageHeight 0: an encoder stops after one line, a decoder at the end of the input.
   testkit::Page two = testkit::blankPage(16, 2);
-  PACK32CSTR rec{};
-  std::vector<uint8_t> room(64);
-  rec.CodingMethod = CODEC_PACKBITS;
-  rec.lpCBuff = room.data();
-  rec.szCBuff = 64;
-  rec.lpIBuff = two.bits.data();
-  rec.PitchIBuff = 16;
-  rec.HeightIBuff = 2;
-  rec.ImageWidth = 16;
+  testing::TestRecord t(two, CODEC_PACKBITS, 64);
+  PACK32CSTR& rec = t.rec;
+  rec.ImageHeight = 0;
   EXPECT_EQ(COMPRESS(&rec), CODEC_DONE);
   EXPECT_EQ(rec.LineCount, 1u);
   auto all = testing::decodeStream({0xFF, 0, 0xFF, 0, 0xFF, 0}, 16, {.method = CODEC_PACKBITS, .blockLines = 2});

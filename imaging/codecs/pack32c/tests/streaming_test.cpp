@@ -47,29 +47,15 @@ void refuse(PACK32CSTR* rec) { rec->Command = CODEC_END; }
 TEST(Streaming, RefusedOutputEndsTheImage) {
   testkit::Page page = testing::textPiece(1728, 200, 3);
   for (uint8_t mode : kModes) {
-    std::vector<uint8_t> room(500), lines(page.bits);
-    std::vector<uint16_t> w1(1733), w2(1733);
-    std::vector<uint8_t> contexts(2048);
-    PACK32CSTR rec{};
-    rec.lpContext = contexts.data();
-    rec.TemplateLines = 3;
-    rec.StripeLines = 128;
-    rec.CodingMethod = mode;
+    testing::TestRecord t(page, mode, 500);
+    PACK32CSTR& rec = t.rec;
     rec.EolCount = 6;
-    rec.lpCBuff = room.data();
-    rec.szCBuff = 500;
-    rec.lpIBuff = lines.data();
-    rec.PitchIBuff = 1728;
     rec.HeightIBuff = 100;
-    rec.ImageWidth = 1728;
-    rec.ImageHeight = 200;
-    rec.lpWork1 = reinterpret_cast<uint8_t*>(w1.data());
-    rec.lpWork2 = reinterpret_cast<uint8_t*>(w2.data());
     rec.CallBack = refuse;
     uint32_t r = COMPRESS(&rec);
     if (r == CODEC_MORE_INPUT) {
       EXPECT_TRUE(mode == CODEC_PACKBITS || testing::isJbig(mode)) << "only PackBits and JBIG walk on";
-      rec.lpIBuff = lines.data() + 100 * 216;
+      rec.lpIBuff = t.lines.data() + 100 * 216;
       r = COMPRESS(&rec);
     }
     EXPECT_EQ(r, CODEC_DONE) << int(mode);
