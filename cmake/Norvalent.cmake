@@ -46,6 +46,9 @@ if(NORVALENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' instrumentation makes GCC's flow warnings report false
+  # alarms inside the standard library; keep them as warnings there.
+  add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=restrict -Wno-error=array-bounds)
 endif()
 
 find_package(PkgConfig REQUIRED)
