@@ -1,7 +1,7 @@
 #pragma once
 // A bit sink and a bit source over strings of '0' and '1', for the tests of
 // the line coders.
-#include <faxcodec/t4_codes.h>
+#include <faxcodec/run_coding.h>
 
 #include <cstdint>
 #include <string>
@@ -17,16 +17,20 @@ struct StringSink {
 
 struct StringSource {
   std::string bits;
-  size_t at = 0;
-  uint32_t window() const {
-    uint32_t w = 0;
-    for (size_t i = 0; i < 13; ++i) w = (w << 1) | (at + i < bits.size() && bits[at + i] == '1');
-    return w;
+  size_t at = 0;  // bits consumed, as of the last keep()
+  size_t loaded = 0;
+
+  BitReserve reserve() {
+    loaded = at;
+    return {0, 0};
   }
-  bool take(unsigned n) {
-    if (at + n > bits.size()) return false;
-    at += n;
-    return true;
+  void keep(BitReserve r) { at = loaded - r.fill; }
+  BitReserve refill(BitReserve r) {
+    while (r.fill < 64 && loaded < bits.size()) {
+      if (bits[loaded++] == '1') r.bits |= 1ull << (63 - r.fill);
+      ++r.fill;
+    }
+    return r;
   }
 };
 

@@ -6,9 +6,11 @@
 // brings its own buffer handling:
 //  - a BitSink takes codes: put(bits, length), bits right-aligned, length
 //    1 to 16, sent most significant first;
-//  - a BitSource gives bits: window() returns the next 13 bits (zero past the
-//    end of the data), take(n) consumes n of them and answers false when
-//    fewer than n are left, which cuts the line short.
+//  - a BitSource lends the decoder its reserve of bits (reserve()), takes it
+//    back at the end of the line (keep()) and refills it (refill(), whole
+//    bytes while it holds at most 56 bits; at the end of the data it may
+//    come back with fewer than asked for, which cuts the line short).  The
+//    reserve travels by value, so that the decoder keeps it in registers.
 #include <faxcodec/t4_codes.h>
 
 #include <concepts>
@@ -19,10 +21,17 @@ namespace faxcodec {
 template <class S>
 concept BitSink = requires(S s, uint32_t bits, unsigned length) { s.put(bits, length); };
 
+// The next `fill` bits of the stream, the first in bit 63; 0 beyond.
+struct BitReserve {
+  uint64_t bits;
+  unsigned fill;
+};
+
 template <class S>
-concept BitSource = requires(S s, unsigned n) {
-  { s.window() } -> std::convertible_to<uint32_t>;
-  { s.take(n) } -> std::convertible_to<bool>;
+concept BitSource = requires(S s, BitReserve r) {
+  { s.reserve() } -> std::same_as<BitReserve>;
+  s.keep(r);
+  { s.refill(r) } -> std::same_as<BitReserve>;
 };
 
 // How decoding a line ended.  After kBad and kEol the bits that stopped the
@@ -110,6 +119,28 @@ void encodeLine2D(Sink& sink, const uint16_t* cur, const uint16_t* ref, uint32_t
 
 namespace detail {
 
+// The decoders' view of a source: 13-bit windows and codes taken from a
+// reserve held in local variables.
+template <BitSource Source>
+struct Bits {
+  Source& src;
+  BitReserve r;
+
+  uint32_t window() {
+    if (r.fill < 13) r = src.refill(r);
+    return static_cast<uint32_t>(r.bits >> 51);
+  }
+  bool take(unsigned n) {
+    if (n > r.fill) {
+      r = src.refill(r);
+      if (n > r.fill) return false;
+    }
+    r.bits <<= n;
+    r.fill -= n;
+    return true;
+  }
+};
+
 // Appends a change to a list under construction.  A change at the same
 // place as the one before cancels it (a run of length 0 between two runs of
 // one colour), so that lists stay strictly increasing; the line end itself
@@ -137,7 +168,7 @@ inline constexpr int32_t kRunBad = -1;
 inline constexpr int32_t kRunCut = -2;
 
 // Decodes one run of make-up and terminating codes, at most `limit` long.
-template <BitSource Source>
+template <class Source>
 inline int32_t decodeRun(Source& src, unsigned colour, uint32_t limit) {
   const uint16_t* table = kRunDecode[colour].data();
   uint32_t run = 0;
@@ -152,18 +183,15 @@ inline int32_t decodeRun(Source& src, unsigned colour, uint32_t limit) {
   }
 }
 
-}  // namespace detail
-
-// Decodes the runs of one line into `list` (W + 5 entries of room).
-template <BitSource Source>
-LineResult decodeLine1D(Source& src, uint16_t* list, uint32_t width) {
-  detail::ListWriter w{list, list + 1, width + 1};
+template <class Source>
+[[gnu::always_inline]] inline LineResult decodeRuns(Source& src, uint16_t* list, uint32_t width) {
+  ListWriter w{list, list + 1, width + 1};
   list[0] = 1;
   uint32_t at = 1;
   unsigned colour = kWhite;
   for (;;) {
-    const int32_t run = detail::decodeRun(src, colour, w.end - at);
-    if (run < 0) return run == detail::kRunCut ? LineResult::kCut : LineResult::kBad;
+    const int32_t run = decodeRun(src, colour, w.end - at);
+    if (run < 0) return run == kRunCut ? LineResult::kCut : LineResult::kBad;
     at += static_cast<uint32_t>(run);
     if (at == w.end) {
       w.close();
@@ -174,11 +202,10 @@ LineResult decodeLine1D(Source& src, uint16_t* list, uint32_t width) {
   }
 }
 
-// Decodes the modes of one line against the reference list `ref` (a
-// complete list of the line above) into `cur`.
-template <BitSource Source>
-LineResult decodeLine2D(Source& src, uint16_t* cur, const uint16_t* ref, uint32_t width) {
-  detail::ListWriter w{cur, cur + 1, width + 1};
+template <class Source>
+[[gnu::always_inline]] inline LineResult decodeModes(Source& src, uint16_t* cur, const uint16_t* ref,
+                                                     uint32_t width) {
+  ListWriter w{cur, cur + 1, width + 1};
   cur[0] = 1;
   uint32_t a0 = 0;
   unsigned colour = kWhite;
@@ -211,11 +238,11 @@ LineResult decodeLine2D(Source& src, uint16_t* cur, const uint16_t* ref, uint32_
     } else if (mode == kModeHorizontal) {
       if (!src.take(length)) return LineResult::kCut;
       const uint32_t from = a0 ? a0 : 1;
-      const int32_t first = detail::decodeRun(src, colour, w.end - from);
-      if (first < 0) return first == detail::kRunCut ? LineResult::kCut : LineResult::kBad;
+      const int32_t first = decodeRun(src, colour, w.end - from);
+      if (first < 0) return first == kRunCut ? LineResult::kCut : LineResult::kBad;
       const uint32_t a1 = from + static_cast<uint32_t>(first);
-      const int32_t second = detail::decodeRun(src, colour ^ 1, w.end - a1);
-      if (second < 0) return second == detail::kRunCut ? LineResult::kCut : LineResult::kBad;
+      const int32_t second = decodeRun(src, colour ^ 1, w.end - a1);
+      if (second < 0) return second == kRunCut ? LineResult::kCut : LineResult::kBad;
       w.add(a1);
       a0 = a1 + static_cast<uint32_t>(second);
       w.add(a0);
@@ -227,6 +254,27 @@ LineResult decodeLine2D(Source& src, uint16_t* cur, const uint16_t* ref, uint32_
       return LineResult::kComplete;
     }
   }
+}
+
+}  // namespace detail
+
+// Decodes the runs of one line into `list` (W + 5 entries of room).
+template <BitSource Source>
+LineResult decodeLine1D(Source& src, uint16_t* list, uint32_t width) {
+  detail::Bits<Source> bits{src, src.reserve()};
+  const LineResult r = detail::decodeRuns(bits, list, width);
+  src.keep(bits.r);
+  return r;
+}
+
+// Decodes the modes of one line against the reference list `ref` (a
+// complete list of the line above) into `cur`.
+template <BitSource Source>
+LineResult decodeLine2D(Source& src, uint16_t* cur, const uint16_t* ref, uint32_t width) {
+  detail::Bits<Source> bits{src, src.reserve()};
+  const LineResult r = detail::decodeModes(bits, cur, ref, width);
+  src.keep(bits.r);
+  return r;
 }
 
 }  // namespace faxcodec
