@@ -207,13 +207,21 @@ bool SerialPort::applyState(const Dcb& dcb) {
   if (dcb.fOutxDsrFlow) note("OutxDsrFlow: DSR output flow is not available");
   if (dcb.fDtrControl == DTR_CONTROL_HANDSHAKE) note("DtrControl: DTR handshake is not available; DTR stays on");
   if (dcb.fDsrSensitivity) note("DsrSensitivity: input is not gated by DSR");
-  if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
-    lastError_ = errorFromErrno(errno);
+  const bool set = ::tcsetattr(fd_, TCSANOW, &t) == 0;
+  const int setError = errno;
+  // A pseudo-terminal keeps 8 data bits and no parity whatever it is told
+  // (and the C library may call that a failure when nothing else changed).
+  termios taken {};
+  const bool readBack = ::tcgetattr(fd_, &taken) == 0;
+  constexpr tcflag_t kKeptByDevice = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+  const bool restTaken = readBack && cfgetospeed(&taken) == speed && taken.c_iflag == t.c_iflag &&
+                         taken.c_lflag == t.c_lflag && taken.c_oflag == t.c_oflag &&
+                         (taken.c_cflag & ~kKeptByDevice) == (t.c_cflag & ~kKeptByDevice);
+  if (!set && !(setError == EINVAL && restTaken)) {
+    lastError_ = errorFromErrno(setError);
     return false;
   }
-  // A pseudo-terminal keeps 8 data bits and no parity whatever it is told.
-  termios taken {};
-  if (::tcgetattr(fd_, &taken) == 0) {
+  if (readBack) {
     if ((taken.c_cflag & CSIZE) != (t.c_cflag & CSIZE)) note("ByteSize: the device keeps its own data bits");
     if ((taken.c_cflag & (PARENB | PARODD | CMSPAR)) != (t.c_cflag & (PARENB | PARODD | CMSPAR)))
       note("Parity: the device keeps its own parity");
