@@ -229,42 +229,39 @@ int closeSerial(mfp::MfpPortBlock* port) {
 
 }  // namespace portlink
 
-using portlink::PortTimeouts;
-using portlink::object;
-
 extern "C" {
 
 int fjCreate() {
-  if (object()) return 0;
+  if (portlink::object()) return 0;
   portlink::theObject() = std::make_unique<portlink::SerialPortObject>();
   return 1;
 }
 int fjDelete() {
-  if (!object()) return 0;
+  if (!portlink::object()) return 0;
   portlink::theObject().reset();
   return 1;
 }
-int fjOpen(const char* name) { return object() && object()->Open(name); }
-int fjClose() { return object() && object()->Close(); }
-int fjSetup(uint32_t in, uint32_t out) { return object() && object()->Setup(in, out); }
-int fjRead(void* buffer, uint32_t count, uint32_t* got) { return object() && object()->Read(buffer, count, got); }
+int fjOpen(const char* name) { return portlink::object() && portlink::object()->Open(name); }
+int fjClose() { return portlink::object() && portlink::object()->Close(); }
+int fjSetup(uint32_t in, uint32_t out) { return portlink::object() && portlink::object()->Setup(in, out); }
+int fjRead(void* buffer, uint32_t count, uint32_t* got) { return portlink::object() && portlink::object()->Read(buffer, count, got); }
 int fjWrite(const void* buffer, uint32_t count, uint32_t* written) {
-  return object() && object()->Write(buffer, count, written);
+  return portlink::object() && portlink::object()->Write(buffer, count, written);
 }
-uint32_t fjGetErrorCode() { return object() ? object()->GetErrorCode() : 0; }
+uint32_t fjGetErrorCode() { return portlink::object() ? portlink::object()->GetErrorCode() : 0; }
 
-int fjReadIntervalTimeout(uint32_t v) { return portlink::setTimeoutOf(PortTimeouts::ReadInterval, v); }
-int fjReadTotalTimeoutMultiplier(uint32_t v) { return portlink::setTimeoutOf(PortTimeouts::ReadMultiplier, v); }
-int fjReadTotalTimeoutConstant(uint32_t v) { return portlink::setTimeoutOf(PortTimeouts::ReadConstant, v); }
-int fjWriteTotalTimeoutMultiplier(uint32_t v) { return portlink::setTimeoutOf(PortTimeouts::WriteMultiplier, v); }
-int fjWriteTotalTimeoutConstant(uint32_t v) { return portlink::setTimeoutOf(PortTimeouts::WriteConstant, v); }
-int fjGetReadIntervalTimeout(uint32_t* v) { return portlink::getTimeoutOf(PortTimeouts::ReadInterval, v); }
-int fjGetReadTotalTimeoutMultiplier(uint32_t* v) { return portlink::getTimeoutOf(PortTimeouts::ReadMultiplier, v); }
-int fjGetReadTotalTimeoutConstant(uint32_t* v) { return portlink::getTimeoutOf(PortTimeouts::ReadConstant, v); }
+int fjReadIntervalTimeout(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::ReadInterval, v); }
+int fjReadTotalTimeoutMultiplier(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::ReadMultiplier, v); }
+int fjReadTotalTimeoutConstant(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::ReadConstant, v); }
+int fjWriteTotalTimeoutMultiplier(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::WriteMultiplier, v); }
+int fjWriteTotalTimeoutConstant(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::WriteConstant, v); }
+int fjGetReadIntervalTimeout(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::ReadInterval, v); }
+int fjGetReadTotalTimeoutMultiplier(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::ReadMultiplier, v); }
+int fjGetReadTotalTimeoutConstant(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::ReadConstant, v); }
 int fjGetWriteTotalTimeoutMultiplier(uint32_t* v) {
-  return portlink::getTimeoutOf(PortTimeouts::WriteMultiplier, v);
+  return portlink::getTimeoutOf(portlink::PortTimeouts::WriteMultiplier, v);
 }
-int fjGetWriteTotalTimeoutConstant(uint32_t* v) { return portlink::getTimeoutOf(PortTimeouts::WriteConstant, v); }
+int fjGetWriteTotalTimeoutConstant(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::WriteConstant, v); }
 
 int fjBaudRate(uint32_t v) {
   return portlink::setLineWith([&](plat::port::Dcb& d) { d.BaudRate = v; });

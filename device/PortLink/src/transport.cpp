@@ -254,14 +254,10 @@ void logBanner(const mfp::MfpPortBlock* port) {
 
 }  // namespace portlink
 
-using portlink::logDump;
-using portlink::logText;
-using portlink::state;
-
 extern "C" {
 
 int NvLibraryAttach() {
-  portlink::LinkState& s = state();
+  portlink::LinkState& s = portlink::state();
   if (s.attachResult < 0) s.attachResult = portlink::bindDrivers();
   return s.attachResult;
 }
@@ -276,25 +272,25 @@ int MfpPortOpen(void*, mfp::MfpPortBlock* port) {
 }
 
 int MfpPortClose(void*, mfp::MfpPortBlock* port) {
-  portlink::LinkState& s = state();
+  portlink::LinkState& s = portlink::state();
   switch (port->PortKind) {
     case mfp::kPortParallel:
       if (!s.open) {
-        logText(port, 0, "> error: LPT1 ポートはすでに閉じられています。");
+        portlink::logText(port, 0, "> error: LPT1 ポートはすでに閉じられています。");
         return 0;
       }
-      if (!s.lpt.bound() || !s.lpt.close()) logText(port, 0, "> error: LPT1 ﾎﾟｰﾄのｸﾛｰｽﾞに失敗しました。(IEEE1284)");
+      if (!s.lpt.bound() || !s.lpt.close()) portlink::logText(port, 0, "> error: LPT1 ﾎﾟｰﾄのｸﾛｰｽﾞに失敗しました。(IEEE1284)");
       s.open = false;
       return 0;
     case mfp::kPortSerial: return portlink::closeSerial(port);
     case mfp::kPortUsb: {
       if (!s.open) {
-        logText(port, 0, "> error: USBポートはすでに閉じられています。");
+        portlink::logText(port, 0, "> error: USBポートはすでに閉じられています。");
         return 0;
       }
       int result = 0;
       if (!s.usb.bound() || s.usb.close(s.usbHandle) < 0) {
-        logText(port, 0, "> error: USBﾎﾟｰﾄｸﾛｰｽﾞに失敗しました。");
+        portlink::logText(port, 0, "> error: USBﾎﾟｰﾄｸﾛｰｽﾞに失敗しました。");
         result = -1;
       }
       s.open = false;
@@ -307,26 +303,26 @@ int MfpPortClose(void*, mfp::MfpPortBlock* port) {
 
 int SwitchboardWrite(void*, mfp::MfpPortBlock* port, const uint8_t* data, uint32_t count, void*) {
   const int r = portlink::portWrite(port, data, count);
-  logDump(port, r, data, count);
+  portlink::logDump(port, r, data, count);
   return r;
 }
 
 int SwitchboardRead(void*, mfp::MfpPortBlock* port, uint8_t* buffer, uint32_t wanted, uint32_t* got) {
-  state().receiveTotal = 0;
+  portlink::state().receiveTotal = 0;
   mfp::FrameAssembler raw(buffer, wanted);
   const int r = portlink::portRead(port, raw, wanted);
   if (got) *got = r < 0 ? 0 : static_cast<uint32_t>(r);
-  logDump(port, r, buffer, r < 0 ? 0 : static_cast<uint32_t>(r));
+  portlink::logDump(port, r, buffer, r < 0 ? 0 : static_cast<uint32_t>(r));
   return r;
 }
 
 int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength,
                     uint8_t* response) {
   using Verdict = mfp::FrameAssembler::Verdict;
-  portlink::LinkState& s = state();
+  portlink::LinkState& s = portlink::state();
   static constexpr char kCancelled[] = "    > error: ｺﾏﾝﾄﾞ送信処理はｷｬﾝｾﾙされました。";
   if (port->CancelRequest == 1) {
-    logText(port, 0, kCancelled);
+    portlink::logText(port, 0, kCancelled);
     port->CancelRequest = 0;
     return kLinkCancelled;
   }
@@ -340,7 +336,7 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
   auto sendStamp = portlink::LinkClock::now();
   port->LinkSendStamp = portlink::linkSeconds();
   int w = portlink::portWrite(port, frame, frameSize);
-  logDump(port, w, frame, frameSize);
+  portlink::logDump(port, w, frame, frameSize);
   bool resendMark = w <= 0;
   int tries = 1;
   s.sequence = static_cast<uint8_t>(s.sequence + 1);
@@ -353,7 +349,7 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
 
   for (;;) {
     if (portlink::elapsedBeyond(sendStamp, port->CommandTimer)) {
-      logText(port, kLinkTimeout, "    > error: ﾃﾞｰﾀの受信でﾀｲﾑｱｳﾄが発生しました。");
+      portlink::logText(port, kLinkTimeout, "    > error: ﾃﾞｰﾀの受信でﾀｲﾑｱｳﾄが発生しました。");
       port->LinkSendStamp = 0;
       port->LinkReceiveStamp = 0;
       return kLinkTimeout;
@@ -361,7 +357,7 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
     const bool responseLate = portlink::elapsedBeyond(receiveStamp, port->ResponseTimer);
     if (nakFlag || responseLate || resendMark) {
       if (nakFlag) {
-        logText(port, 0, "NAK によるﾃﾞｰﾀ再送");
+        portlink::logText(port, 0, "NAK によるﾃﾞｰﾀ再送");
         nakFlag = false;
       } else if (tries == 2) {
         // A second resend would pass the command limit: wait it out.
@@ -369,7 +365,7 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
                                       std::chrono::milliseconds(1));
         continue;
       }
-      logText(port, static_cast<int32_t>(frameSize), "    ﾃﾞｰﾀを再送しています...");
+      portlink::logText(port, static_cast<int32_t>(frameSize), "    ﾃﾞｰﾀを再送しています...");
       resendMark = false;
       w = portlink::portWrite(port, frame, frameSize);
       answer.reset();
@@ -387,13 +383,13 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
     switch (answer.verdict()) {
       case Verdict::Complete: {
         const uint32_t length = static_cast<uint32_t>(answer.total());
-        logDump(port, static_cast<int32_t>(length), response, length);
+        portlink::logDump(port, static_cast<int32_t>(length), response, length);
         if (responseLength) *responseLength = length;
         port->LinkSendStamp = 0;
         port->LinkReceiveStamp = 0;
         if (port->CancelRequest == 1) {
           port->CancelRequest = 0;
-          logText(port, 0, kCancelled);
+          portlink::logText(port, 0, kCancelled);
           return kLinkCancelled;
         }
         return kLinkOk;
@@ -402,28 +398,28 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
         if (answer.total() >= mfp::kFrameHeaderSize) {
           char text[64];
           std::snprintf(text, sizeof text, "･････････････････[FRMLEN=%zu]", answer.frameLength());
-          logText(port, 0, text);
+          portlink::logText(port, 0, text);
         } else {
-          logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
+          portlink::logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
         }
         break;
-      case Verdict::Nothing: logText(port, 0, "･････････････････"); break;
+      case Verdict::Nothing: portlink::logText(port, 0, "･････････････････"); break;
       case Verdict::Nak:
-        logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
-        logText(port, 0, "NAK 受信...");
+        portlink::logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
+        portlink::logText(port, 0, "NAK 受信...");
         nakFlag = true;
         break;
       case Verdict::Ack: {
-        logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
-        logText(port, 0, "ACK 受信...");
+        portlink::logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
+        portlink::logText(port, 0, "ACK 受信...");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        logText(port, 0, "    BELを送信しています...");
+        portlink::logText(port, 0, "    BELを送信しています...");
         sendStamp = portlink::LinkClock::now();
         port->LinkSendStamp = portlink::linkSeconds();
         tries = 0;
         const uint8_t bel[2] = {mfp::BEL, sequence};
         if (portlink::portWrite(port, bel, 2) <= 0) {
-          logText(port, 0, "    > error: BELの送信に失敗しました。");
+          portlink::logText(port, 0, "    > error: BELの送信に失敗しました。");
           resendMark = true;
         }
         answer.reset();
@@ -432,16 +428,16 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
         break;
       }
       case Verdict::Cancel:
-        logDump(port, 3, response, 3);
-        logText(port, kLinkAborted, "CAN CAN CAN を検出しました。");
+        portlink::logDump(port, 3, response, 3);
+        portlink::logText(port, kLinkAborted, "CAN CAN CAN を検出しました。");
         port->LinkSendStamp = 0;
         port->LinkReceiveStamp = 0;
         return kLinkAborted;
       case Verdict::BadFrame:
         // A damaged answer counts as none: it is dropped, and the resend
         // rule asks for it again.
-        logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
-        logText(port, 0, "    > error: 応答ﾌﾚｰﾑのﾁｪｯｸｻﾑが不正です。");
+        portlink::logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
+        portlink::logText(port, 0, "    > error: 応答ﾌﾚｰﾑのﾁｪｯｸｻﾑが不正です。");
         answer.reset();
         break;
     }

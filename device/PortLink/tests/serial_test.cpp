@@ -117,6 +117,18 @@ TEST_F(SerialLinkTest, CancelRequestAnswersFourWithoutWriting) {
   ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
 }
 
+TEST_F(SerialLinkTest, CancelDuringTheExchangeAnswersFourAtItsEnd) {
+  open("frame 1 late-answer 600\n");
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    port.CancelRequest = 1;
+  });
+  EXPECT_EQ(exchange(mfp::OpenLink), kLinkCancelled);
+  canceller.join();
+  EXPECT_EQ(port.CancelRequest, 0);
+  EXPECT_EQ(count("run", mfp::OpenLink), 1u);
+}
+
 TEST_F(SerialLinkTest, SequenceWrapsFrom255ToZero) {
   open("any direct\n");
   uint8_t last = 0;
