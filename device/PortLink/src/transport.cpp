@@ -361,8 +361,8 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
         nakFlag = false;
       } else if (tries == 2) {
         // A second resend would pass the command limit: wait it out.
-        std::this_thread::sleep_until(sendStamp + std::chrono::seconds(port->CommandTimer) +
-                                      std::chrono::milliseconds(1));
+        const uint32_t limit = port->CommandTimer;
+        std::this_thread::sleep_until(sendStamp + std::chrono::seconds(limit) + std::chrono::milliseconds(1));
         continue;
       }
       portlink::logText(port, static_cast<int32_t>(frameSize), "    ﾃﾞｰﾀを再送しています...");

@@ -20,7 +20,7 @@ class LptLinkTest : public linktest::LinkTest {
 TEST_F(LptLinkTest, ExchangeWithAnswerInPieces) {
   startDevice("frame 2 pieces 4 80\nframe 3 nak 1\n");
   ASSERT_EQ(NvLibraryAttach(), 1);
-  ASSERT_EQ(port.PortKind, mfp::kPortParallel);
+  ASSERT_EQ(+port.PortKind, mfp::kPortParallel);
   ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
   EXPECT_EQ(MfpPortOpen(nullptr, &port), -1);
   ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);

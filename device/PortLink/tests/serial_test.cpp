@@ -39,8 +39,8 @@ TEST_F(SerialLinkTest, ExchangeAcksThenAsksWithBel) {
   EXPECT_EQ(response[1], static_cast<uint8_t>(firstSequence + 1));
   ASSERT_TRUE(mfp::ReadCommandBlock(response.data(), responseLength, v));
   EXPECT_EQ(v.params[38], 32);  // the profile's buffer size in kilobytes
-  EXPECT_EQ(port.LinkSendStamp, 0u);
-  EXPECT_EQ(port.LinkReceiveStamp, 0u);
+  EXPECT_EQ(+port.LinkSendStamp, 0u);
+  EXPECT_EQ(+port.LinkReceiveStamp, 0u);
   EXPECT_EQ(count("ack"), 2u);
   EXPECT_EQ(count("bel"), 2u);
   EXPECT_EQ(count("answer"), 2u);
@@ -111,7 +111,7 @@ TEST_F(SerialLinkTest, CancelRequestAnswersFourWithoutWriting) {
   open();
   port.CancelRequest = 1;
   EXPECT_EQ(exchange(mfp::OpenLink), kLinkCancelled);
-  EXPECT_EQ(port.CancelRequest, 0);
+  EXPECT_EQ(+port.CancelRequest, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(count("frame"), 0u);
   ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
@@ -125,7 +125,7 @@ TEST_F(SerialLinkTest, CancelDuringTheExchangeAnswersFourAtItsEnd) {
   });
   EXPECT_EQ(exchange(mfp::OpenLink), kLinkCancelled);
   canceller.join();
-  EXPECT_EQ(port.CancelRequest, 0);
+  EXPECT_EQ(+port.CancelRequest, 0);
   EXPECT_EQ(count("run", mfp::OpenLink), 1u);
 }
 
@@ -192,8 +192,8 @@ class DefaultTimersTest : public SerialLinkTest {};
 TEST_F(DefaultTimersTest, ResendAfterResponseTimerAtDefaults) {
   numbers.clear();
   open("frame 1 silent 1\n");
-  EXPECT_EQ(port.CommandTimer, 5u);
-  EXPECT_EQ(port.ResponseTimer, 2u);
+  EXPECT_EQ(+port.CommandTimer, 5u);
+  EXPECT_EQ(+port.ResponseTimer, 2u);
   const auto t0 = Clock::now();
   ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
   EXPECT_GE(msSince(t0), 2000);

@@ -26,7 +26,7 @@ class UsbLinkTest : public linktest::LinkTest {
   void openPort(const std::string& faults = "") {
     startDevice(faults);
     ASSERT_EQ(NvLibraryAttach(), 1);
-    ASSERT_EQ(port.PortKind, mfp::kPortUsb);
+    ASSERT_EQ(+port.PortKind, mfp::kPortUsb);
     ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
   }
   bool waitForLog(const std::string& text, int ms = 5000) {

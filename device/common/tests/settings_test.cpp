@@ -140,9 +140,9 @@ TEST_F(SettingsLookupTest, PortSettingsFromShippedFile) {
   k.setString("Port Name", "COM2");
   ASSERT_TRUE(mfp::ReadPortSettings(port, kKey, shipped.c_str()));
   EXPECT_STREQ(port.LogDirectory, "/x/y");
-  EXPECT_EQ(port.PortKind, mfp::kPortSerial);
-  EXPECT_EQ(port.StopBits, 2);
-  EXPECT_EQ(port.Timeouts.ReceiveTimer3, 3000u);
+  EXPECT_EQ(+port.PortKind, mfp::kPortSerial);
+  EXPECT_EQ(+port.StopBits, 2);
+  EXPECT_EQ(+port.Timeouts.ReceiveTimer3, 3000u);
   uint32_t baud = 0;
   EXPECT_EQ(k.queryDword("Baud Rate", baud), plat::registry::Result::Ok);
   EXPECT_EQ(baud, 19200u);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   if (events && (!eventChannel.create() || !eventChannel.registerAs(port + " EVENTS")))
     return usage("cannot make the event channel");
 
+  // The device goes away with the process that started it.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   std::signal(SIGTERM, onEndSignal);
   std::signal(SIGINT, onEndSignal);
   devsim::Device device(profile, plan);
