@@ -263,10 +263,10 @@ Status File::readAt(uint64_t offset, void* data, size_t n) const {
 
 Status File::writeAt(uint64_t offset, const void* data, size_t n) {
   iovec piece{const_cast<void*>(data), n};
-  return writeAt(offset, std::span<const iovec>(&piece, 1));
+  return writePiecesAt(offset, std::span<const iovec>(&piece, 1));
 }
 
-Status File::writeAt(uint64_t offset, std::span<const iovec> pieces) {
+Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
   if (fd_ < 0) return Status::InvalidArgument;
   std::vector<iovec> left;
   try {

@@ -169,7 +169,7 @@ TEST_F(FileTest, PositionedAndSequentialAccess) {
   ASSERT_EQ(f.create(rootPath("p.bin")), Status::Ok);
   const char a[] = "head", b[] = "-", c[] = "tail";
   iovec pieces[] = {{const_cast<char*>(a), 4}, {nullptr, 0}, {const_cast<char*>(b), 1}, {const_cast<char*>(c), 4}};
-  ASSERT_EQ(f.writeAt(2, pieces), Status::Ok);
+  ASSERT_EQ(f.writePiecesAt(2, pieces), Status::Ok);
   char buf[16] = {};
   ASSERT_EQ(f.readAt(0, buf, 11), Status::Ok);
   EXPECT_EQ(std::memcmp(buf, "\0\0head-tail", 11), 0);

@@ -90,7 +90,7 @@ class PLAT_EXPORT File {
   Status readSomeAt(uint64_t offset, void* data, size_t n, size_t& got) const;
   Status writeAt(uint64_t offset, const void* data, size_t n);
   // Every byte of the pieces, one after the other, from `offset`.
-  Status writeAt(uint64_t offset, std::span<const iovec> pieces);
+  Status writePiecesAt(uint64_t offset, std::span<const iovec> pieces);
 
   // Sequential access from the file position, which reads and writes move
   // on (positioned calls leave it where it is).
