@@ -59,13 +59,13 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
       imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kPrefix, rec.pageNumber);
       return IMG_OK;
   }
-  const uint32_t width = view.number(ifd, kTagImageWidth).value_or(0);
-  const uint32_t length = view.number(ifd, kTagImageLength).value_or(0);
-  const uint32_t strip = view.number(ifd, kTagStripOffsets).value_or(0);
-  const uint32_t xres = view.numerator(ifd, kTagXResolution).value_or(0);
-  const uint32_t yres = view.numerator(ifd, kTagYResolution).value_or(0);
-  const auto fillOrder = view.number(ifd, kTagFillOrder);
-  const auto compression = view.number(ifd, kTagCompression);
+  const uint32_t width = view.number(ifd, tiff::kImageWidth).value_or(0);
+  const uint32_t length = view.number(ifd, tiff::kImageLength).value_or(0);
+  const uint32_t strip = view.number(ifd, tiff::kStripOffsets).value_or(0);
+  const uint32_t xres = view.numerator(ifd, tiff::kXResolution).value_or(0);
+  const uint32_t yres = view.numerator(ifd, tiff::kYResolution).value_or(0);
+  const auto fillOrder = view.number(ifd, tiff::kFillOrder);
+  const auto compression = view.number(ifd, tiff::kCompression);
   // Fax pages are at most 65,520 pixels wide and 65,535 lines long.
   if (width == 0 || strip == 0 || xres == 0 || yres == 0 || width > 65520 || length == 0 || length > 65535 ||
       strip >= image.size()) {
@@ -77,7 +77,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   // The coded data: the strip when its size is known and inside the file,
   // else everything from the strip to the end of the file.
   size_t end = image.size();
-  if (auto count = view.number(ifd, kTagStripByteCounts); count && *count > 0 && strip + uint64_t(*count) <= end)
+  if (auto count = view.number(ifd, tiff::kStripByteCounts); count && *count > 0 && strip + uint64_t(*count) <= end)
     end = strip + size_t(*count);
 
   page.rowBytes = (size_t(width) + 15) / 16 * 2;

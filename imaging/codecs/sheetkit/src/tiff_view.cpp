@@ -36,8 +36,8 @@ std::optional<IfdEntry> TiffView::find(const Ifd& ifd, uint16_t tag) const {
 }
 
 std::optional<uint32_t> TiffView::number(const IfdEntry& e) {
-  if (e.type == kTypeShort) return e.value & 0xFFFFu;
-  if (e.type == kTypeLong) return e.value;
+  if (e.type == tiff::kShort) return e.value & 0xFFFFu;
+  if (e.type == tiff::kLong) return e.value;
   return std::nullopt;
 }
 
@@ -47,7 +47,7 @@ std::optional<uint32_t> TiffView::number(const Ifd& ifd, uint16_t tag) const {
 }
 
 std::optional<uint32_t> TiffView::numerator(const IfdEntry& e) const {
-  if (e.type != kTypeRational || size_t(e.value) + 8 > bytes_.size()) return std::nullopt;
+  if (e.type != tiff::kRational || size_t(e.value) + 8 > bytes_.size()) return std::nullopt;
   return getU32(&bytes_[e.value]);
 }
 
@@ -71,9 +71,9 @@ bool TiffView::chain(std::vector<Ifd>& out) const {
 
 bool valueIsOffset(const IfdEntry& e) {
   switch (e.type) {
-    case kTypeRational: return true;
-    case kTypeShort: return e.count > 2;
-    case kTypeLong: return e.count > 1;
+    case tiff::kRational: return true;
+    case tiff::kShort: return e.count > 2;
+    case tiff::kLong: return e.count > 1;
     default: return e.count > 4;
   }
 }
