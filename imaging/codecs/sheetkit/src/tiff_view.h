@@ -52,6 +52,9 @@ class TiffView {
   // The value of a SHORT or LONG entry; nothing for other types.
   static std::optional<uint32_t> number(const IfdEntry& e);
   std::optional<uint32_t> number(const Ifd& ifd, uint16_t tag) const;
+  // Every value of a SHORT or LONG entry, from the entry or from the image;
+  // false for another type or values outside the image.
+  bool numbers(const IfdEntry& e, std::vector<uint32_t>& out) const;
   // The numerator of a RATIONAL entry when it lies in the image.
   std::optional<uint32_t> numerator(const IfdEntry& e) const;
   std::optional<uint32_t> numerator(const Ifd& ifd, uint16_t tag) const;
