@@ -1,6 +1,6 @@
 #pragma once
 // The fonts that page drawing finds.  By default these are the machine's
-// fonts through its fontconfig set-up, with the legacy Windows faces mapped
+// fonts through its fontconfig set-up, with the Win32 faces mapped
 // to installed ones; the glyph rendering is fixed (no antialiasing, full
 // hinting, whole-pixel advances) so that 1-bit pages are exact.
 #include <plat/export.h>
