@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
   const std::string title = argv[3];
   cups_option_t* options = nullptr;
   const int count = cupsParseOptions(argv[5], 0, &options);
-  const char* renderedValue = cupsGetOption("norvalent-rendered", count, options);
-  const bool rendered = renderedValue && std::string(renderedValue) == "true";
+  const char* renderedValue = cupsGetOption("norvalent-job", count, options);
+  const bool rendered = renderedValue && std::string(renderedValue) == "rendered";
   cupsFreeOptions(count, options);
 
   const char* uri = std::getenv("DEVICE_URI");

@@ -10,7 +10,7 @@ namespace plat::spool {
 namespace {
 
 // The job attribute that marks a rendered job for the backend.
-constexpr const char* kRenderedOption = "norvalent-rendered";
+constexpr const char* kRenderedOption = "norvalent-job";
 
 uint32_t statusOf(ipp_jstate_t state) {
   switch (state) {
@@ -86,7 +86,7 @@ uint32_t startDocPrinter(Handle printer, const DocInfo& doc, uint32_t* jobId) {
   if (!p->http) return error::ServerUnavailable;
   cups_option_t* options = nullptr;
   int count = 0;
-  if (rendered) count = cupsAddOption(kRenderedOption, "true", count, &options);
+  if (rendered) count = cupsAddOption(kRenderedOption, "rendered", count, &options);
   const std::string title = doc.docName.empty() ? "Untitled" : doc.docName;
   const int id = cupsCreateJob(p->http, p->queue.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);

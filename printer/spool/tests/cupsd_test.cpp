@@ -1,0 +1,98 @@
+// The rewriter end to end: hand-made jobs through a real cupsd, the
+// backend and QTXLCUP to a file port; QTXBACG on a printer without a
+// spooler module.
+#include "job_builder.h"
+#include "spool_fixture.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+namespace spool = plat::spool;
+using jobtest::JobSpec;
+
+class RewriterThroughCupsTest : public spooltest::SpoolTest {};
+
+TEST_F(RewriterThroughCupsTest, RenderedJobsAreRewrittenInTheBackend) {
+  addDriver();
+  const std::string port = addPrinter("Device");
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  const char module[] = "QTXLCUP.DLL";
+  ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module, sizeof(module)), 0u);
+  spool::closePrinter(h);
+
+  struct Case {
+    int copies, t, s, u;
+    size_t pages;
+    const char* expected;
+  } cases[] = {
+      {2, 0, 1, 0, 3, "jabklMmC012DjabklMmC012D$"},
+      {2, 0, 0, 0, 2, "jabklMmC0011D$"},
+      {1, 1, 0, 0, 3, "jabklMmC210D$"},
+      {1, 0, 0, 1, 3, "jabklMmC012D$"},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.copies = c.copies;
+    spec.t = c.t;
+    spec.s = c.s;
+    spec.u = c.u;
+    spec.pages.assign(c.pages, jobtest::PageSpec{});
+    const uint32_t status = printBytes("Device", jobtest::buildJob(spec), spool::kRenderedDatatype);
+    EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << c.expected;
+    const std::string out = testkit::readFile(port);
+    EXPECT_EQ(jobtest::tokens({out.begin(), out.end()}), c.expected);
+  }
+
+  // A raw job on the same printer is not rewritten.
+  JobSpec twoCopies;
+  twoCopies.copies = 2;
+  const auto raw = jobtest::buildJob(twoCopies);
+  printBytes("Device", raw, "RAW");
+  const std::string out = testkit::readFile(port);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), raw);
+
+  // A malformed rendered job fails visibly instead of vanishing.
+  JobSpec noM;
+  noM.withM = false;
+  std::string message;
+  const uint32_t status = printBytes("Device", jobtest::buildJob(noM), spool::kRenderedDatatype, &message);
+  EXPECT_EQ(status & spool::kJobPrinted, 0u) << message;
+}
+
+TEST_F(RewriterThroughCupsTest, QtxbacgPrintsAJobFile) {
+  addDriver();
+  const std::string port = addPrinter("Plain");
+  JobSpec spec;
+  spec.copies = 2;
+  spec.s = 1;
+  spec.pages.assign(2, jobtest::PageSpec{});
+  const std::string jobFile = rootPath("job.rqt");
+  const auto job = jobtest::buildJob(spec);
+  ASSERT_TRUE(testkit::writeFile(jobFile, std::string(job.begin(), job.end())));
+  const std::string program = plat::path::join(plat::path::programFolder(), "QTXBACG");
+  const std::string command = "'" + program + "' '" + jobFile + "' Report '' Plain 2>/dev/null";
+  const int rc = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_FALSE(plat::path::exists(jobFile));
+
+  // The job reaches the port through CUPS.
+  std::string out;
+  for (int i = 0; i < 300 && jobtest::tokens({out.begin(), out.end()}).find('$') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out = testkit::readFile(port);
+  }
+  EXPECT_EQ(jobtest::tokens({out.begin(), out.end()}), "jabklMmC01DjabklMmC01D$");
+
+  // Too few arguments: the English message and exit code 1.
+  const std::string few = "LANG=C '" + program + "' a b c 2>&1";
+  FILE* p = ::popen(few.c_str(), "r");
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof(line), p), nullptr);
+  EXPECT_EQ(WEXITSTATUS(::pclose(p)), 1);
+  EXPECT_NE(std::string(line).find("too few arguments"), std::string::npos) << line;
+}
+
+}  // namespace
