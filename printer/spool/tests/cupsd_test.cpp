@@ -34,12 +34,7 @@ TEST_F(RewriterThroughCupsTest, RenderedJobsAreRewrittenInTheBackend) {
       {1, 0, 0, 1, 3, "jabklMmC012D$"},
   };
   for (const auto& c : cases) {
-    JobSpec spec;
-    spec.copies = c.copies;
-    spec.t = c.t;
-    spec.s = c.s;
-    spec.u = c.u;
-    spec.pages.assign(c.pages, jobtest::PageSpec{});
+    const JobSpec spec = jobtest::jobOf(c.copies, c.t, c.s, c.u, std::vector<jobtest::PageSpec>(c.pages));
     const uint32_t status = printBytes("Device", jobtest::buildJob(spec), spool::kRenderedDatatype);
     EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << c.expected;
     const std::string out = testkit::readFile(port);

@@ -22,6 +22,16 @@ struct JobSpec {
   bool withW = false;
 };
 
+inline JobSpec jobOf(int copies, int t, int s, int u, std::vector<PageSpec> pages) {
+  JobSpec spec;
+  spec.copies = copies;
+  spec.t = t;
+  spec.s = s;
+  spec.u = u;
+  spec.pages = std::move(pages);
+  return spec;
+}
+
 inline std::vector<uint8_t> buildJob(const JobSpec& spec) {
   namespace js = jobstream;
   std::vector<uint8_t> s(js::kJobStart, js::kJobStart + 3);

@@ -63,12 +63,7 @@ TEST_F(RewriterTest, CopiesCollationOrderAndPairs) {
       {3, 0, 0, 0, pages({20}), "jabklMmC000D$"},
   };
   for (const auto& c : cases) {
-    JobSpec spec;
-    spec.copies = c.copies;
-    spec.t = c.t;
-    spec.s = c.s;
-    spec.u = c.u;
-    spec.pages = c.pages;
+    const JobSpec spec = jobtest::jobOf(c.copies, c.t, c.s, c.u, c.pages);
     int result = 0, error = 0;
     const auto out = rewrite(jobtest::buildJob(spec), &result, &error);
     EXPECT_EQ(result, 1) << c.expected << " error " << error;
