@@ -1,12 +1,11 @@
 // Monitors, ports, the port output of the backend and its message boxes.
 #include "internal.h"
 
+#include <plat/file.h>
 #include <plat/library.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -64,30 +63,22 @@ std::string monitorOfPort(std::string_view port) {
 
 class FilePort : public detail::PortOutput {
  public:
-  explicit FilePort(int fd) : fd_(fd) {}
+  explicit FilePort(plat::file::File file) : file_(std::move(file)) {}
   ~FilePort() override { close(); }
   uint32_t write(const void* data, uint32_t size, uint32_t* written) override {
-    const auto* p = static_cast<const uint8_t*>(data);
-    uint32_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd_, p + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<uint32_t>(n);
-    }
-    if (written) *written = done;
-    return done == size ? error::Ok : error::WriteFault;
+    const bool ok = file_.write(data, size) == plat::file::Status::Ok;
+    if (written) *written = ok ? size : 0;
+    return ok ? error::Ok : error::WriteFault;
   }
   uint32_t close() override {
-    if (fd_ < 0) return error::Ok;
-    const bool ok = ::fsync(fd_) == 0 || errno == EINVAL;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok && closed ? error::Ok : error::WriteFault;
+    if (!file_.isOpen()) return error::Ok;
+    const bool synced = file_.sync() == plat::file::Status::Ok;
+    const bool closed = file_.close() == plat::file::Status::Ok;
+    return synced && closed ? error::Ok : error::WriteFault;
   }
 
  private:
-  int fd_;
+  plat::file::File file_;
 };
 
 class MonitorPort : public detail::PortOutput {
@@ -142,13 +133,15 @@ std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view 
       err = error::NotSupported;
       return nullptr;
     }
-    const int fd = ::open(std::string(port).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      err = errno == EACCES ? error::AccessDenied : error::FileNotFound;
+    plat::file::File file;
+    const plat::file::Status st =
+        file.open(std::string(port), plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always);
+    if (st != plat::file::Status::Ok) {
+      err = st == plat::file::Status::AccessDenied ? error::AccessDenied : error::FileNotFound;
       return nullptr;
     }
     err = error::Ok;
-    return std::make_unique<FilePort>(fd);
+    return std::make_unique<FilePort>(std::move(file));
   }
   auto m = std::make_unique<Monitor>();
   if ((err = loadMonitor(monitor, *m)) != error::Ok) return nullptr;

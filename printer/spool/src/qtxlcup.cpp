@@ -6,15 +6,14 @@
 
 #include <jobstream/jobstream.h>
 #include <plat/export.h>
+#include <plat/file.h>
 #include <plat/spool.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -26,7 +25,7 @@ struct SpoolJobRecord {
   uint32_t jobId = 0;
   uint32_t state = 0;
   uint32_t writes = 0, startPages = 0, endPages = 0;
-  int file = -1;
+  plat::file::File file;
   uint32_t one = 1;
   std::string path;
   // How the job's bytes are handled.
@@ -47,43 +46,28 @@ bool forward(SpoolJobRecord& r, const uint8_t* data, size_t size) {
 }
 
 bool appendToFile(SpoolJobRecord& r, const uint8_t* data, size_t size) {
-  if (r.file < 0) return false;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(r.file, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
+  if (!r.file.isOpen() || r.file.writeAt(r.stored, data, size) != plat::file::Status::Ok) return false;
   r.stored += size;
   return true;
 }
 
 // Sends what the file holds to the printer unchanged and deletes the file.
 bool flushFileUnchanged(SpoolJobRecord& r) {
-  bool ok = r.file >= 0;
+  bool ok = r.file.isOpen();
   std::vector<uint8_t> buf(65536);
-  for (off_t at = 0; ok;) {
-    const ssize_t n = ::pread(r.file, buf.data(), buf.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    ok = forward(r, buf.data(), static_cast<size_t>(n));
+  for (uint64_t at = 0; ok && at < r.stored;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(buf.size(), r.stored - at));
+    ok = r.file.readAt(at, buf.data(), n) == plat::file::Status::Ok && forward(r, buf.data(), n);
     at += n;
   }
-  if (r.file >= 0) ::close(r.file);
-  r.file = -1;
-  ::unlink(r.path.c_str());
+  r.file.close();
+  plat::file::remove(r.path);
   return ok;
 }
 
 // Closes the file and runs the rewriter on it.
 bool rewrite(SpoolJobRecord& r) {
-  if (::close(r.file) != 0) {
-    r.file = -1;
-    return false;
-  }
-  r.file = -1;
+  if (r.file.close() != plat::file::Status::Ok) return false;
   int error = 0;
   const int deleteFile = 1;
   return KVS_DllCall(r.path.c_str(), &r.printer, &deleteFile, &error) == 1;
@@ -98,12 +82,10 @@ NV_ENTRY void* DrvSplStartDoc(void* printer, uint32_t jobId) {
   r->jobId = jobId;
   r->state = kStateStarted;
   const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/faxXXXXXX";
-  r->file = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (r->file < 0) {
+  if (plat::file::createTemp(tmp && *tmp ? tmp : "/tmp", "fax", r->path, r->file) != plat::file::Status::Ok) {
+    // The job goes on without a file; its writes then fail.
+    r->path.clear();
     plat::spool::spoolerMessageBox("Error Message", "Printer UMPD", 0);
-  } else {
-    r->path = templ;
   }
   return r;
 }
@@ -135,7 +117,7 @@ NV_ENTRY int DrvSplWritePrinter(void* record, void* buffer, uint32_t size, uint3
   if (r.mode == Mode::Undecided) {
     if (r.stored < 7) return 1;
     uint8_t head[7];
-    if (::pread(r.file, head, sizeof(head), 0) != static_cast<ssize_t>(sizeof(head))) return 0;
+    if (r.file.readAt(0, head, sizeof(head)) != plat::file::Status::Ok) return 0;
     if (!rewriter::looksRendered(head, sizeof(head))) {
       r.mode = Mode::PassThrough;
       return flushFileUnchanged(r) ? 1 : 0;
@@ -143,10 +125,7 @@ NV_ENTRY int DrvSplWritePrinter(void* record, void* buffer, uint32_t size, uint3
     r.mode = Mode::Rewrite;
     // The tracker starts with everything stored so far.
     std::vector<uint8_t> sofar(static_cast<size_t>(r.stored - size));
-    if (!sofar.empty() &&
-        ::pread(r.file, sofar.data(), sofar.size(), 0) != static_cast<ssize_t>(sofar.size())) {
-      return 0;
-    }
+    if (!sofar.empty() && r.file.readAt(0, sofar.data(), sofar.size()) != plat::file::Status::Ok) return 0;
     r.tracker.feed(sofar);
   }
   // Follow the records to find the job end wherever it falls in a piece.
@@ -158,7 +137,7 @@ NV_ENTRY int DrvSplWritePrinter(void* record, void* buffer, uint32_t size, uint3
     const uint64_t endAt = item->offset + item->size;
     const uint64_t pieceStart = r.stored - size;
     const uint64_t keep = endAt - pieceStart;
-    if (::ftruncate(r.file, static_cast<off_t>(endAt)) != 0) return 0;
+    if (r.file.resize(endAt) != plat::file::Status::Ok) return 0;
     r.mode = Mode::Done;
     if (!rewrite(r)) return 0;
     return forward(r, data + keep, size - keep) ? 1 : 0;
@@ -171,7 +150,7 @@ NV_ENTRY void DrvSplEndDoc(void* record) {
   auto& r = *static_cast<SpoolJobRecord*>(record);
   r.state |= kStateEndDoc;
   // A job that never reached its job end is not lost: it goes out as it is.
-  if (r.file >= 0 && (r.mode == SpoolJobRecord::Mode::Rewrite || r.mode == SpoolJobRecord::Mode::Undecided)) {
+  if (r.file.isOpen() && (r.mode == SpoolJobRecord::Mode::Rewrite || r.mode == SpoolJobRecord::Mode::Undecided)) {
     flushFileUnchanged(r);
     r.mode = SpoolJobRecord::Mode::Done;
   }
@@ -181,10 +160,7 @@ NV_ENTRY int DrvSplAbort(void* record) {
   if (!validRecord(record)) return 0;
   auto& r = *static_cast<SpoolJobRecord*>(record);
   int ok = 1;
-  if (r.file >= 0) {
-    ok = ::close(r.file) == 0 ? 1 : 0;
-    r.file = -1;
-  }
+  if (r.file.isOpen()) ok = r.file.close() == plat::file::Status::Ok ? 1 : 0;
   r.state |= kStateAborted;
   return ok;
 }
@@ -192,9 +168,9 @@ NV_ENTRY int DrvSplAbort(void* record) {
 NV_ENTRY void DrvSplClose(void* record) {
   if (!validRecord(record)) return;
   auto* r = static_cast<SpoolJobRecord*>(record);
-  if (r->file >= 0) ::close(r->file);
+  r->file.close();
   // The temporary file of an aborted job goes too.
-  if (!r->path.empty()) ::unlink(r->path.c_str());
+  if (!r->path.empty()) plat::file::remove(r->path);
   std::memset(r->magic, 0, sizeof(r->magic));
   delete r;
 }

@@ -1,13 +1,10 @@
 #include "rewriter.h"
 
 #include <jobstream/jobstream.h>
+#include <plat/file.h>
 #include <plat/spool.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <optional>
-#include <unistd.h>
 
 namespace rewriter {
 namespace {
@@ -24,7 +21,7 @@ struct FileItem {
   std::vector<uint8_t> data;  // records up to 40 data bytes
 };
 
-int scanFile(int fd, std::vector<FileItem>& items) {
+int scanFile(const plat::file::File& file, std::vector<FileItem>& items) {
   js::Reader reader;
   std::vector<uint8_t> buf(65536);
   uint64_t at = 0;
@@ -36,12 +33,11 @@ int scanFile(int fd, std::vector<FileItem>& items) {
     }
   };
   for (;;) {
-    const ssize_t n = ::pread(fd, buf.data(), buf.size(), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kErrRead;
+    size_t n = 0;
+    if (file.readSomeAt(at, buf.data(), buf.size(), n) != plat::file::Status::Ok) return kErrRead;
     if (n == 0) break;
-    at += static_cast<uint64_t>(n);
-    reader.feed(std::span<const uint8_t>(buf.data(), static_cast<size_t>(n)));
+    at += n;
+    reader.feed(std::span<const uint8_t>(buf.data(), n));
     drain();
   }
   reader.finish();
@@ -129,17 +125,12 @@ void attributeBlock(const PageEntry& p, const PageEntry* prev, std::vector<uint8
   if (!prev || prev->m != p.m) js::appendByteRecord(out, 'm', p.m);
 }
 
-bool copyRange(Writer& w, int fd, uint64_t start, uint64_t end) {
+// Writes bytes of the job file, read whole into one buffer and written in
+// one call.
+bool copyRange(Writer& w, const plat::file::File& file, uint64_t start, uint64_t end) {
   if (end <= start) return true;
   std::vector<uint8_t> buf(static_cast<size_t>(end - start));
-  size_t done = 0;
-  while (done < buf.size()) {
-    const ssize_t n = ::pread(fd, buf.data() + done, buf.size() - done, static_cast<off_t>(start + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return w.put(buf);
+  return file.readAt(start, buf.data(), buf.size()) == plat::file::Status::Ok && w.put(buf);
 }
 
 }  // namespace
@@ -148,10 +139,10 @@ bool looksRendered(const uint8_t* data, size_t size) {
   return size >= 7 && std::memcmp(data, js::kJobStart, 3) == 0 && data[3] == js::kEsc && data[6] == 'c';
 }
 
-int readJob(int fd, Job& job) {
+int readJob(const plat::file::File& file, Job& job) {
   job = Job{};
   std::vector<FileItem> items;
-  if (int err = scanFile(fd, items)) return err;
+  if (int err = scanFile(file, items)) return err;
   if (items.empty() || items[0].kind != js::Item::Kind::JobStart) return kErrMalformed;
 
   // Job pass: the job-level records up to the first page data.
@@ -242,7 +233,7 @@ int readJob(int fd, Job& job) {
   return 0;
 }
 
-int printJob(plat::spool::Handle printer, int fd, const Job& job) {
+int printJob(plat::spool::Handle printer, const plat::file::File& file, const Job& job) {
   if (plat::spool::startPagePrinter(printer) != 0) {
     plat::spool::endDocPrinter(printer);
     return kErrWrite;
@@ -263,7 +254,7 @@ int printJob(plat::spool::Handle printer, int fd, const Job& job) {
   if (s.hasA) js::appendRecord(header, 'A', s.A);
   if (!w.put(header)) return kErrWrite;
   for (const auto& [from, to] : job.headerText) {
-    if (!copyRange(w, fd, from, to)) return kErrWrite;
+    if (!copyRange(w, file, from, to)) return kErrWrite;
   }
 
   const size_t n = job.pages.size();
@@ -277,14 +268,14 @@ int printJob(plat::spool::Handle printer, int fd, const Job& job) {
     for (const auto& [from, to] : p.text) {
       if (!w.put(bytes)) return false;
       bytes.clear();
-      if (!copyRange(w, fd, from, to)) return false;
+      if (!copyRange(w, file, from, to)) return false;
     }
     js::appendRecord(bytes, 'p', {});
     if (p.g != 0) {
       js::appendRecord(bytes, 'g', {static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.g >> 8),
                                     static_cast<uint8_t>(p.g >> 16), static_cast<uint8_t>(p.g >> 24)});
     }
-    if (!w.put(bytes) || !copyRange(w, fd, p.start, p.end)) return false;
+    if (!w.put(bytes) || !copyRange(w, file, p.start, p.end)) return false;
     last = &p;
     return true;
   };
@@ -316,7 +307,7 @@ int printJob(plat::spool::Handle printer, int fd, const Job& job) {
   }
   if (!w.put(js::kJobEnd, 3)) return kErrWrite;
   for (const auto& [from, to] : job.trailerText) {
-    if (!copyRange(w, fd, from, to)) return kErrWrite;
+    if (!copyRange(w, file, from, to)) return kErrWrite;
   }
   return 0;
 }
@@ -326,9 +317,10 @@ int printJob(plat::spool::Handle printer, int fd, const Job& job) {
 int KVS_Initiarize(int*) { return 1; }
 
 int KVS_PrintDelete(const char* path, int* error) {
-  if (::unlink(path) == 0) return 1;
-  if (errno == ENOENT) *error = rewriter::kErrTooFewArguments;
-  else if (errno == EACCES || errno == EPERM || errno == EIO) *error = rewriter::kErrRead;
+  const plat::file::Status st = plat::file::remove(path);
+  if (st == plat::file::Status::Ok) return 1;
+  if (st == plat::file::Status::NotFound) *error = rewriter::kErrTooFewArguments;
+  else if (st == plat::file::Status::AccessDenied || st == plat::file::Status::IoError) *error = rewriter::kErrRead;
   return 0;
 }
 
@@ -344,17 +336,17 @@ int KVS_EndFunction(plat::spool::Handle* printer, bool closePrinter) {
 
 int KVS_DllCall(const char* path, plat::spool::Handle* printer, const int* deleteFile, int* error) {
   rewriter::Job job;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  plat::file::File file;
+  if (file.openRead(path) != plat::file::Status::Ok) {
     *error = rewriter::kErrOpen;
     if (*deleteFile == 1) KVS_PrintDelete(path, error);
     return 0;
   }
   int err = 0;
   KVS_Initiarize(&err);
-  err = rewriter::readJob(fd, job);
-  if (err == 0) err = rewriter::printJob(*printer, fd, job);
-  if (::close(fd) != 0 && err == 0) err = rewriter::kErrRead;
+  err = rewriter::readJob(file, job);
+  if (err == 0) err = rewriter::printJob(*printer, file, job);
+  if (file.close() != plat::file::Status::Ok && err == 0) err = rewriter::kErrRead;
   int ok = err == 0 ? 1 : 0;
   if (!ok) *error = err;
   if (*deleteFile == 1 && !KVS_PrintDelete(path, error)) ok = 0;

@@ -2,6 +2,7 @@
 // The spooler-side job rewriter: reads a finished job file of the device
 // job stream into a job header and a page table, and prints it again with
 // copies, collation and page order applied.
+#include <plat/file.h>
 #include <plat/spool.h>
 
 #include <cstdint>
@@ -52,9 +53,9 @@ struct Job {
 };
 
 // KVS_TempRead: fills the job from the file; 0 or an error code.
-int readJob(int fd, Job& job);
+int readJob(const plat::file::File& file, Job& job);
 // KVS_Print: writes the rewritten job; 0 or an error code.
-int printJob(plat::spool::Handle printer, int fd, const Job& job);
+int printJob(plat::spool::Handle printer, const plat::file::File& file, const Job& job);
 
 // True when the stream begins with a job start and the job-kind record,
 // as the renderer's jobs do; other streams (a firmware stream) are no jobs
