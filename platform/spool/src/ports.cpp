@@ -23,7 +23,7 @@ using registry::Result;
 struct Monitor {
   plat::Library library;
   NvMonitorTable table{};
-  NvMonitorLastError lastError = nullptr;
+  NvMonitorLastErrorFn lastError = nullptr;
   uint32_t error() const { return lastError ? lastError() : error::NotSupported; }
 };
 
@@ -34,8 +34,8 @@ uint32_t loadMonitor(std::string_view name, Monitor& out) {
   if (key.queryString("Driver", driver) != Result::Ok || driver.empty()) return error::NotSupported;
   out.library = plat::Library::load(driver);
   if (!out.library) return error::FileNotFound;
-  auto init = out.library.function<NvInitializeMonitorEx>("InitializeMonitorEx");
-  out.lastError = out.library.function<NvMonitorLastError>("NvMonitorLastError");
+  auto init = out.library.function<NvInitializeMonitorExFn>("InitializeMonitorEx");
+  out.lastError = out.library.function<NvMonitorLastErrorFn>("NvMonitorLastError");
   if (!init) return error::NotSupported;
   const std::string root = detail::monitorKey(name);
   if (!init(root.c_str(), &out.table)) return error::NotSupported;

@@ -1,6 +1,11 @@
 #include "spool_fixture.h"
 
 #include <plat/registry.h>
+#include <plat/spool_backend.h>
+
+#include <cups/cups.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +129,110 @@ TEST_F(SpoolTest, RawJobsReachThePortUnchanged) {
   EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
   EXPECT_EQ(spool::startDocPrinter(h, {"bad", "", "EMF"}, &jobId), spool::error::InvalidDatatype);
   spool::closePrinter(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, MonitorPortsAreManagedAndPrintedThroughTheirPlugIn) {
+  ASSERT_EQ(spool::addMonitor("Test Monitor", TEST_MONITOR_LIBRARY), 0u);
+  ASSERT_EQ(spool::addPort("Test Monitor", ""), 0u);
+  std::vector<spool::PortInfo> ports;
+  ASSERT_EQ(spool::enumPorts(2, ports), 0u);
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0].name, "TEST1:");
+  EXPECT_EQ(ports[0].monitorName, "Test Monitor");
+  EXPECT_EQ(spool::configurePort("TEST1:"), 0u);
+
+  addDriver();
+  spool::PrinterInfo info;
+  info.name = "Networked";
+  info.portName = "TEST1:";
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+  const std::vector<uint8_t> bytes = {'L', 'P', 'R', 0x1B, 0, 0};
+  EXPECT_EQ(printBytes("Networked", bytes, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(testkit::readFile(rootPath("test1.out")), std::string(bytes.begin(), bytes.end()));
+
+  EXPECT_EQ(spool::deletePort("TEST1:"), 0u);
+  EXPECT_EQ(spool::deletePort("TEST1:"), spool::error::UnknownPort);
+}
+
+TEST_F(SpoolTest, OtherQueuesJobsAndTheSpoolersDefault) {
+  // A CUPS queue that is no suite printer is listed, and is CUPS's default.
+  {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    ASSERT_NE(http, nullptr);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/Elsewhere");
+    for (ipp_op_t op : {IPP_OP_CUPS_ADD_MODIFY_PRINTER, IPP_OP_CUPS_SET_DEFAULT}) {
+      ipp_t* request = ippNewRequest(op);
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+      if (op == IPP_OP_CUPS_ADD_MODIFY_PRINTER) {
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, "Down the hall");
+      }
+      ippDelete(cupsDoRequest(http, request, "/admin/"));
+      ASSERT_LE(cupsLastError(), IPP_STATUS_OK_EVENTS_COMPLETE) << cupsLastErrorString();
+    }
+    httpClose(http);
+  }
+  addDriver();
+  addPrinter("Suite");
+  std::vector<spool::PrinterInfo> list;
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, list), 0u);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Suite");
+  EXPECT_EQ(list[1].name, "Elsewhere");
+  EXPECT_EQ(list[1].comment, "Down the hall");
+  std::string def;
+  ASSERT_EQ(spool::getDefaultPrinter(def), 0u);
+  EXPECT_EQ(def, "Elsewhere");
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumDefault, 1, list), 0u);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Elsewhere");
+
+  // Jobs are held, renamed, released and cancelled.
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Suite", h), 0u);
+  uint32_t jobId = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"first name", "", "RAW"}, &jobId), 0u);
+  EXPECT_EQ(spool::setJob(h, jobId, spool::kJobControlPause), 0u);
+  EXPECT_EQ(spool::setJobDocument(h, jobId, "second name"), 0u);
+  spool::JobInfo job;
+  ASSERT_EQ(spool::getJob(h, jobId, job), 0u);
+  EXPECT_EQ(job.document, "second name");
+  EXPECT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+  EXPECT_EQ(spool::setJob(h, jobId, 99), spool::error::InvalidParameter);
+  spool::closePrinter(h);
+}
+
+TEST(SpoolerBoxes, ABoundedPolicyAnswersAndCancelStopsTheJob) {
+  namespace mb = plat::spool;
+  EXPECT_EQ(mb::spoolerMessageBox("Paper out", "Printer", 0x0), 1);
+  EXPECT_FALSE(plat::spool::backend::cancelRequested());
+  plat::spool::backend::enterBackend(1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(mb::spoolerMessageBox("Retry?", "Port", 0x5), 4);
+  EXPECT_FALSE(plat::spool::backend::cancelRequested());
+  EXPECT_EQ(mb::spoolerMessageBox("Retry?", "Port", 0x5), 2);
+  EXPECT_TRUE(plat::spool::backend::cancelRequested());
+  plat::spool::backend::enterBackend(2);
+  EXPECT_EQ(mb::spoolerMessageBox("Delete?", "Port", 0x4), 7);
+  EXPECT_FALSE(plat::spool::backend::cancelRequested());
+}
+
+TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
+  EXPECT_EQ(plat::spool::backend::portOfUri(plat::spool::backend::uriOfPort("/a b/%x:LPT1")), "/a b/%x:LPT1");
+  EXPECT_EQ(plat::spool::backend::portOfUri("file:///x"), "");
+  if (::geteuid() != 0) GTEST_SKIP() << "only as root";
+  const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
+  FILE* p = ::popen(("'" + backend + "' 1 user title 1 '' 2>&1 </dev/null").c_str(), "r");
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof(line), p), nullptr);
+  EXPECT_NE(WEXITSTATUS(::pclose(p)), 0);
+  EXPECT_STREQ(line, "ERROR: The backend does not run as root.\n");
 }
 
 }  // namespace

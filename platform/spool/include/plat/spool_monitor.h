@@ -40,8 +40,8 @@ struct NvMonitorTable {
   int (*SetPortTimeOuts)(void* handle, void* timeouts, uint32_t reserved);
 };
 
-using NvInitializeMonitorEx = int (*)(const char* registryRoot, NvMonitorTable* table);
-// The error of a failed entry.
-using NvMonitorLastError = uint32_t (*)();
+using NvInitializeMonitorExFn = int (*)(const char* registryRoot, NvMonitorTable* table);
+// The error of a failed entry, from the optional export "NvMonitorLastError".
+using NvMonitorLastErrorFn = uint32_t (*)();
 
 }
