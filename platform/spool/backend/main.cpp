@@ -29,17 +29,19 @@ void backendLog(const char* level, const std::string& text) {
   std::fflush(stderr);
 }
 
-// Reads the whole job in pieces and hands each piece on; false when the
-// input fails or a piece is refused.
+enum class Feed { Done, ReadFailed, Stopped };
+
+// Reads the whole job in pieces and hands each piece on, until the input
+// ends or fails or a piece is refused.
 template <class F>
-bool forEachPiece(int fd, F&& piece) {
+Feed forEachPiece(int fd, F&& piece) {
   std::vector<uint8_t> buf(65536);
   for (;;) {
     const ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!piece(buf.data(), static_cast<uint32_t>(n))) return false;
+    if (n < 0) return Feed::ReadFailed;
+    if (n == 0) return Feed::Done;
+    if (!piece(buf.data(), static_cast<uint32_t>(n))) return Feed::Stopped;
   }
 }
 
@@ -75,16 +77,22 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
     return CUPS_BACKEND_FAILED;
   }
   bool refused = false;
-  const bool read = forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
+  const Feed fed = plat::spool::backend::cancelRequested() ? Feed::Stopped : forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
     uint32_t written = 0;
     if (!write(record, data, n, &written)) refused = true;
     return !refused && !plat::spool::backend::cancelRequested();
   });
-  if (!read || plat::spool::backend::cancelRequested()) {
+  // A box answered Cancel: the job ends with the box's text as its state.
+  if (plat::spool::backend::cancelRequested()) {
     abort(record);
     close(record);
-    if (!read) backendLog("ERROR", "The job cannot be read.");
-    return plat::spool::backend::cancelRequested() ? CUPS_BACKEND_CANCEL : CUPS_BACKEND_FAILED;
+    return CUPS_BACKEND_CANCEL;
+  }
+  if (fed == Feed::ReadFailed) {
+    abort(record);
+    close(record);
+    backendLog("ERROR", "The job cannot be read.");
+    return CUPS_BACKEND_FAILED;
   }
   endDoc(record);
   close(record);
@@ -146,12 +154,12 @@ int main(int argc, char** argv) {
     status = runModule(module, out, jobId, fd);
   } else {
     uint32_t err = plat::spool::error::Ok;
-    const bool read = forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
+    const Feed fed = forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
       uint32_t written = 0;
       err = plat::spool::writePrinter(out, data, n, &written);
       return err == plat::spool::error::Ok;
     });
-    if (!read || err) {
+    if (fed != Feed::Done || err) {
       backendLog("ERROR", "The job could not be sent to the port " + port + ".");
       status = CUPS_BACKEND_FAILED;
     }

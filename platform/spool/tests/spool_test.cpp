@@ -236,3 +236,24 @@ TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
+  addDriver();
+  const std::string port = addPrinter("Asking");
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Asking", h), 0u);
+  const std::string module = TEST_MODULE_LIBRARY;
+  ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
+                                  static_cast<uint32_t>(module.size() + 1)),
+            0u);
+  spool::closePrinter(h);
+  const uint32_t status = printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype);
+  EXPECT_EQ(status & spool::kJobDeleted, spool::kJobDeleted) << status;
+  // CUPS drops the state message of a cancelled job; its log shows it was set.
+  EXPECT_NE(cupsd_->errorLog().find("Set job-printer-state-message to \"Device: Toner low\""), std::string::npos);
+  EXPECT_EQ(testkit::readFile(port), "");
+}
+
+}  // namespace
