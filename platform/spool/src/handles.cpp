@@ -48,9 +48,9 @@ std::string nameOfKey(std::string_view key) {
 
 std::string printerKey(std::string_view name) { return std::string(kPrintKey) + "\\Printers\\" + keyName(name); }
 std::string driverKey(std::string_view name) {
-  return std::string(kPrintKey) + "\\Environments\\" + kEnvironment + "\\Drivers\\Version-3\\" + std::string(name);
+  return std::string(kPrintKey) + "\\Environments\\" + kEnvironment + "\\Drivers\\Version-3\\" + keyName(name);
 }
-std::string monitorKey(std::string_view name) { return std::string(kPrintKey) + "\\Monitors\\" + std::string(name); }
+std::string monitorKey(std::string_view name) { return std::string(kPrintKey) + "\\Monitors\\" + keyName(name); }
 
 Handle registerHandle(std::unique_ptr<PrinterObject> object) {
   auto h = reinterpret_cast<Handle>(object.get());

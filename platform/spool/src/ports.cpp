@@ -46,6 +46,7 @@ std::vector<std::string> monitorNames() {
   std::vector<std::string> names;
   Key key;
   if (Key::open(Hive::LocalMachine, std::string(detail::kPrintKey) + "\\Monitors", key) == Result::Ok) key.subKeys(names);
+  for (auto& n : names) n = detail::nameOfKey(n);
   if (std::find(names.begin(), names.end(), kLocalMonitor) == names.end()) names.insert(names.begin(), kLocalMonitor);
   return names;
 }

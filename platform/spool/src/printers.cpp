@@ -108,7 +108,7 @@ void fillQueue(const QueueRow& q, uint32_t level, PrinterInfo& out) {
   out.driverName = q.makeModel;
   out.location = q.location;
   out.datatype = "RAW";
-  out.status = q.state == 5 ? 0x2 /* paused */ : 0;
+  out.status = q.state == IPP_PSTATE_STOPPED ? 0x1 /* paused */ : 0;
   out.jobs = static_cast<uint32_t>(q.jobs);
 }
 
@@ -240,6 +240,14 @@ uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out) {
   }
   std::string def;
   if (level != 1 && getDefaultPrinter(def) == error::Ok && def == p->name) out.attributes |= kAttributeDefault;
+  if (level == 2) {
+    // The queue's state and its jobs are CUPS's.
+    for (const auto& q : listQueues()) {
+      if (q.name != out.queue) continue;
+      out.status = q.state == IPP_PSTATE_STOPPED ? 0x1 /* paused */ : 0;
+      out.jobs = static_cast<uint32_t>(q.jobs);
+    }
+  }
   return error::Ok;
 }
 
@@ -290,7 +298,14 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   }
 
   Key key;
-  if (Key::create(Hive::LocalMachine, detail::printerKey(info.name), key) != Result::Ok) return error::AccessDenied;
+  if (Key::create(Hive::LocalMachine, detail::printerKey(info.name), key) != Result::Ok) {
+    // No record, no printer: the queue goes again.
+    ipp_t* r = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(http.get(), r, "/admin/"));
+    return error::AccessDenied;
+  }
   key.setString("Name", info.name);
   key.setString("Printer Driver", info.driverName);
   key.setString("Port", info.portName);

@@ -25,16 +25,18 @@ TEST_F(RewriterThroughCupsTest, RenderedJobsAreRewrittenInTheBackend) {
 
   struct Case {
     int copies, t, s, u;
-    size_t pages;
+    std::vector<uint8_t> paper;  // per page; a change shows as a k record
     const char* expected;
   } cases[] = {
-      {2, 0, 1, 0, 3, "jabklMmC012DjabklMmC012D$"},
-      {2, 0, 0, 0, 2, "jabklMmC0011D$"},
-      {1, 1, 0, 0, 3, "jabklMmC210D$"},
-      {1, 0, 0, 1, 3, "jabklMmC012D$"},
+      {2, 0, 1, 0, {20, 21, 20}, "jabklMmC0k1k2DjabklMmC0k1k2D$"},
+      {2, 0, 0, 0, {20, 20}, "jabklMmC0011D$"},
+      {1, 1, 0, 0, {20, 20, 22}, "jabklMmC2k10D$"},
+      {2, 0, 0, 1, {20, 20, 20}, "jabklMmC010122D$"},
   };
   for (const auto& c : cases) {
-    const JobSpec spec = jobtest::jobOf(c.copies, c.t, c.s, c.u, std::vector<jobtest::PageSpec>(c.pages));
+    std::vector<jobtest::PageSpec> pages;
+    for (uint8_t k : c.paper) pages.push_back({k});
+    const JobSpec spec = jobtest::jobOf(c.copies, c.t, c.s, c.u, pages);
     const uint32_t status = printBytes("Device", jobtest::buildJob(spec), spool::kRenderedDatatype);
     EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << c.expected;
     const std::string out = testkit::readFile(port);
