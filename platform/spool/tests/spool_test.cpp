@@ -3,8 +3,9 @@
 #include <plat/registry.h>
 #include <plat/spool_backend.h>
 
+#include <testkit/tools.h>
+
 #include <cups/cups.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -228,11 +229,9 @@ TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
   EXPECT_EQ(plat::spool::backend::portOfUri("file:///x"), "");
   if (::geteuid() != 0) GTEST_SKIP() << "only as root";
   const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
-  FILE* p = ::popen(("'" + backend + "' 1 user title 1 '' 2>&1 </dev/null").c_str(), "r");
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof(line), p), nullptr);
-  EXPECT_NE(WEXITSTATUS(::pclose(p)), 0);
-  EXPECT_STREQ(line, "ERROR: The backend does not run as root.\n");
+  const testkit::ToolRun run = testkit::runTool({backend, "1", "user", "title", "1", ""});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.err, "ERROR: The backend does not run as root.\n");
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include "job_builder.h"
 #include "spool_fixture.h"
 
+#include <testkit/tools.h>
+
 #include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -70,9 +71,7 @@ TEST_F(RewriterThroughCupsTest, QtxbacgPrintsAJobFile) {
   const auto job = jobtest::buildJob(spec);
   ASSERT_TRUE(testkit::writeFile(jobFile, std::string(job.begin(), job.end())));
   const std::string program = plat::path::join(plat::path::programFolder(), "QTXBACG");
-  const std::string command = "'" + program + "' '" + jobFile + "' Report '' Plain 2>/dev/null";
-  const int rc = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_EQ(testkit::runTool({program, jobFile, "Report", "", "Plain"}).exitCode, 1);
   EXPECT_FALSE(plat::path::exists(jobFile));
 
   // The job reaches the port through CUPS.
@@ -84,12 +83,11 @@ TEST_F(RewriterThroughCupsTest, QtxbacgPrintsAJobFile) {
   EXPECT_EQ(jobtest::tokens({out.begin(), out.end()}), "jabklMmC01DjabklMmC01D$");
 
   // Too few arguments: the English message and exit code 1.
-  const std::string few = "LANG=C '" + program + "' a b c 2>&1";
-  FILE* p = ::popen(few.c_str(), "r");
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof(line), p), nullptr);
-  EXPECT_EQ(WEXITSTATUS(::pclose(p)), 1);
-  EXPECT_NE(std::string(line).find("too few arguments"), std::string::npos) << line;
+  ::setenv("LC_ALL", "C", 1);
+  const testkit::ToolRun few = testkit::runTool({program, "a", "b", "c"});
+  ::unsetenv("LC_ALL");
+  EXPECT_EQ(few.exitCode, 1);
+  EXPECT_NE(few.err.find("too few arguments"), std::string::npos) << few.err;
 }
 
 }  // namespace
