@@ -169,7 +169,10 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      failure_ = "cupsd ended at once (status " + std::to_string(status) + "): " + logTail(errorLog());
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      failure_ = code == 126   ? std::string("cupsd could not enter a user namespace")
+                 : code == 127 ? std::string("cupsd could not be started: ") + kCupsd
+                               : "cupsd ended at once (status " + std::to_string(status) + "): " + logTail(errorLog());
       return false;
     }
     if (answers(port_)) {

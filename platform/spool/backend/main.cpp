@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
   plat::spool::backend::enterBackend(jobId);
   plat::spool::Handle out = nullptr;
   if (uint32_t err = plat::spool::backend::openPortOutput(printer, port, jobId, title, out)) {
+    if (err == plat::spool::error::SharingViolation) {
+      // Another job holds the port: CUPS tries this one again later.
+      backendLog("INFO", "The port " + port + " is in use.");
+      return CUPS_BACKEND_RETRY;
+    }
     backendLog("ERROR", "The port " + port + " cannot be opened (error " + std::to_string(err) + ").");
     return CUPS_BACKEND_FAILED;
   }

@@ -138,7 +138,9 @@ std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view 
     const plat::file::Status st =
         file.open(std::string(port), plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always);
     if (st != plat::file::Status::Ok) {
-      err = st == plat::file::Status::AccessDenied ? error::AccessDenied : error::FileNotFound;
+      err = st == plat::file::Status::AccessDenied       ? error::AccessDenied
+            : st == plat::file::Status::SharingViolation ? error::SharingViolation
+                                                         : error::FileNotFound;
       return nullptr;
     }
     err = error::Ok;

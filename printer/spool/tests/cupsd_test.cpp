@@ -88,6 +88,12 @@ TEST_F(RewriterThroughCupsTest, QtxbacgPrintsAJobFile) {
   ::unsetenv("LC_ALL");
   EXPECT_EQ(few.exitCode, 1);
   EXPECT_NE(few.err.find("too few arguments"), std::string::npos) << few.err;
+
+  // A printer that cannot be opened, in Japanese.
+  ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  const testkit::ToolRun none = testkit::runTool({program, jobFile, "Report", "", "No Such Printer"});
+  ::unsetenv("LC_ALL");
+  EXPECT_NE(none.err.find("プリンタを開けない"), std::string::npos) << none.err;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ inline constexpr uint32_t AccessDenied = 5;
 inline constexpr uint32_t InvalidHandle = 6;
 inline constexpr uint32_t NotEnoughMemory = 8;
 inline constexpr uint32_t WriteFault = 29;
+inline constexpr uint32_t SharingViolation = 32;
 inline constexpr uint32_t NotSupported = 50;
 inline constexpr uint32_t InvalidParameter = 87;
 inline constexpr uint32_t InsufficientBuffer = 122;
