@@ -346,7 +346,10 @@ int KVS_DllCall(const char* path, plat::spool::Handle* printer, const int* delet
   KVS_Initiarize(&err);
   err = rewriter::readJob(file, job);
   if (err == 0) err = rewriter::printJob(*printer, file, job);
-  if (file.close() != plat::file::Status::Ok && err == 0) err = rewriter::kErrRead;
+  if (file.close() != plat::file::Status::Ok) {
+    plat::spool::spoolerMessageBox("", "ファイルハンドル開放に失敗しました", 0);
+    if (err == 0) err = rewriter::kErrRead;
+  }
   int ok = err == 0 ? 1 : 0;
   if (!ok) *error = err;
   if (*deleteFile == 1 && !KVS_PrintDelete(path, error)) ok = 0;
