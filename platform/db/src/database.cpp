@@ -211,8 +211,7 @@ detail::CachedStatement Database::Impl::prepare(std::string_view sql, const Para
   }
   sqlite3_stmt* st = nullptr;
   bool owned = false;
-  std::string key(sql);
-  auto it = cache.find(key);
+  auto it = cache.find(sql);
   if (it != cache.end() && !sqlite3_stmt_busy(it->second)) {
     st = it->second;
   } else {
@@ -237,7 +236,7 @@ detail::CachedStatement Database::Impl::prepare(std::string_view sql, const Para
       owned = true;  // the cached one is running
     } else {
       if (cache.size() >= 256) finalizeCache();
-      cache.emplace(std::move(key), st);
+      cache.emplace(std::string(sql), st);
     }
   }
   detail::CachedStatement out(st, owned);

@@ -20,7 +20,8 @@ bool registerCollation(sqlite3* db);
 std::string createTableSql(const Table& t);
 std::vector<std::string> createIndexSql(const Table& t);
 
-// Binds a value to a statement parameter.
+// Binds a value to a statement parameter; the value must stay until the
+// statement is reset.
 int bindValue(sqlite3_stmt* st, int index, const Value& v);
 // Reads column `col` of the current row.
 Value columnValue(sqlite3_stmt* st, int col);
@@ -78,7 +79,11 @@ struct Database::Impl {
   int64_t affected = 0;
   Error error;
   int savepointDepth = 0;
-  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
 
   ~Impl();
   int closeHandle();

@@ -2,6 +2,7 @@
 // transaction; changes of one-table recordsets go back row by row, each
 // checked against the row as it was read.
 #include <cctype>
+#include <deque>
 
 #include "internal.h"
 
@@ -23,7 +24,8 @@ struct Recordset::Impl {
   Database* db = nullptr;
   std::string table;  // empty for a query
   std::vector<std::string> names;
-  std::vector<std::vector<Value>> rows;
+  std::deque<Value> cells;  // row after row, names.size() fields each
+  size_t count = 0;
   std::vector<int64_t> rowids;
   std::vector<bool> removed;
   size_t pos = 0;
@@ -46,14 +48,16 @@ struct Recordset::Impl {
     error = db->lastError();
     return error.result;
   }
-  bool current() const { return pos < rows.size() && !removed[pos]; }
+  bool current() const { return pos < count && !removed[pos]; }
+  Value& cell(size_t row, size_t field) { return cells[row * names.size() + field]; }
+  const Value& cell(size_t row, size_t field) const { return cells[row * names.size() + field]; }
   // "rowid=? AND c1 IS ? AND ..." with the values as read.
   void whereUnchanged(std::string& sql, Params& params) const {
     sql += " WHERE rowid=?";
     params.emplace_back(rowids[pos]);
     for (size_t i = 0; i < names.size(); ++i) {
       sql += " AND " + quoteIdentifier(names[i]) + " IS ? COLLATE BINARY";
-      params.push_back(rows[pos][i]);
+      params.push_back(cell(pos, i));
     }
   }
 };
@@ -79,20 +83,19 @@ Result readRows(Database::Impl& dbi, Recordset::Impl& rs, std::string_view sql, 
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     if (withRowid) rs.rowids.push_back(sqlite3_column_int64(st.get(), 0));
-    std::vector<Value> row;
-    row.reserve(static_cast<size_t>(n - first));
-    for (int i = first; i < n; ++i) row.push_back(detail::columnValue(st.get(), i));
-    rs.rows.push_back(std::move(row));
+    for (int i = first; i < n; ++i) rs.cells.push_back(detail::columnValue(st.get(), i));
+    ++rs.count;
   }
   if (rc != SQLITE_DONE) {
     dbi.fail(rc);
     rs.error = dbi.error;
     rs.names.clear();
-    rs.rows.clear();
+    rs.cells.clear();
+    rs.count = 0;
     rs.rowids.clear();
     return rs.error.result;
   }
-  rs.removed.assign(rs.rows.size(), false);
+  rs.removed.assign(rs.count, false);
   return Result::Ok;
 }
 
@@ -125,8 +128,8 @@ Result Recordset::openQuery(Database& db, std::string_view select, const Params&
 }
 
 bool Recordset::isOpen() const { return impl_ && impl_->opened; }
-bool Recordset::eof() const { return !impl_ || impl_->pos >= impl_->rows.size(); }
-size_t Recordset::recordCount() const { return impl_ ? impl_->rows.size() : 0; }
+bool Recordset::eof() const { return !impl_ || impl_->pos >= impl_->count; }
+size_t Recordset::recordCount() const { return impl_ ? impl_->count : 0; }
 
 void Recordset::moveFirst() {
   if (!impl_) return;
@@ -136,7 +139,7 @@ void Recordset::moveFirst() {
 
 void Recordset::moveNext() {
   if (!impl_) return;
-  if (impl_->pos < impl_->rows.size()) ++impl_->pos;
+  if (impl_->pos < impl_->count) ++impl_->pos;
   impl_->mode = EditMode::None;
 }
 
@@ -149,22 +152,23 @@ const std::string& Recordset::fieldName(size_t i) const {
 
 bool Recordset::hasField(std::string_view name) const { return impl_ && impl_->find(name) >= 0; }
 
-Value Recordset::value(std::string_view name) const {
-  if (!impl_) return Value();
+const Value& Recordset::value(std::string_view name) const {
+  static const Value null;
+  if (!impl_) return null;
   Impl& rs = *impl_;
   int i = rs.find(name);
   if (i < 0) {
     rs.fail(Result::InvalidArgument, "no field " + std::string(name));
-    return Value();
+    return null;
   }
   auto k = static_cast<size_t>(i);
   if (rs.mode != EditMode::None && rs.touched[k]) return rs.pending[k];
-  if (rs.mode == EditMode::Add) return Value();
+  if (rs.mode == EditMode::Add) return null;
   if (!rs.current()) {
     rs.fail(Result::NoCurrentRecord, "no current record");
-    return Value();
+    return null;
   }
-  return rs.rows[rs.pos][k];
+  return rs.cell(rs.pos, k);
 }
 
 Result Recordset::addNew() {
@@ -239,7 +243,7 @@ Result Recordset::update() {
   if (rs.mode == EditMode::Edit) {
     if (changed == 0) return rs.fail(Result::Conflict, "the row was changed or removed by another user");
     for (size_t i = 0; i < rs.names.size(); ++i)
-      if (rs.touched[i]) rs.rows[rs.pos][i] = rs.pending[i];
+      if (rs.touched[i]) rs.cell(rs.pos, i) = rs.pending[i];
   }
   rs.mode = EditMode::None;
   rs.error = Error{};

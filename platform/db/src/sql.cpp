@@ -178,10 +178,10 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v) {
   if (v.isReal()) return sqlite3_bind_double(st, i, v.asReal());
   if (v.isText()) {
     const std::string& s = v.text();
-    return sqlite3_bind_text64(st, i, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return sqlite3_bind_text64(st, i, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
   }
   const Blob& b = v.blob();
-  return sqlite3_bind_blob64(st, i, b.empty() ? "" : static_cast<const void*>(b.data()), b.size(), SQLITE_TRANSIENT);
+  return sqlite3_bind_blob64(st, i, b.empty() ? "" : static_cast<const void*>(b.data()), b.size(), SQLITE_STATIC);
 }
 
 Value columnValue(sqlite3_stmt* st, int col) {

@@ -290,7 +290,7 @@ class PLAT_EXPORT Recordset {
 
   // Field of the current row by name, letter case ignored.  An unknown
   // name or no current row gives Null (and sets lastError).
-  Value value(std::string_view name) const;
+  const Value& value(std::string_view name) const;
   std::string text(std::string_view name) const { return value(name).asText(); }
   int64_t integer(std::string_view name) const { return value(name).asInteger(); }
   double real(std::string_view name) const { return value(name).asReal(); }
