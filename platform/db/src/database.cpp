@@ -183,6 +183,11 @@ Result Database::Impl::fail(int code) {
   error.text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
   error.result = detail::mapEngine(code, error.text);
   if (error.result == Result::Ok) error.result = Result::Failed;
+  if (error.result == Result::IoError && db) {
+    // A write refused for lack of room is a full disk, whatever the engine calls it.
+    int err = sqlite3_system_errno(db);
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) error.result = Result::DiskFull;
+  }
   return error.result;
 }
 

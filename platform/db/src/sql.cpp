@@ -87,7 +87,7 @@ std::string fromJetSql(std::string_view sql) {
   size_t start = i;
   if (takeWord(sql, i, "DELETE")) {
     size_t star = skipSpace(sql, i);
-    if (star > i && star < sql.size() && sql[star] == '*') {
+    if (star < sql.size() && sql[star] == '*') {
       size_t from = skipSpace(sql, star + 1);
       size_t after = from;
       if (takeWord(sql, after, "FROM") && (after == sql.size() || !isIdentChar(sql[after]))) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <plat/db.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <testkit/suite_root.h>
 #include <unistd.h>
@@ -231,5 +232,42 @@ TEST_P(DbProcesses, TwoSendersReusingOneDeletedRowConflict) {
 
 INSTANTIATE_TEST_SUITE_P(Journals, DbProcesses, ::testing::Values(Journal::Auto, Journal::Rollback),
                          [](const auto& info) { return info.param == Journal::Auto ? "Wal" : "NetworkShare"; });
+
+}  // namespace
+
+namespace {
+
+// A disk that fills in the middle of a transaction: a clear result, and the
+// file keeps what it had.
+TEST(DbFullDisk, AFullDiskLosesNothing) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("SndLogbook.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::sendJournal()), Result::Ok);
+  {
+    Database db;
+    ASSERT_EQ(Database::open(path, db), Result::Ok);
+    ASSERT_EQ(db.execute(kInsert, {1, "kept"}), Result::Ok);
+  }
+  pid_t kid = spawn([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {256 * 1024, 256 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);  // no file of this process grows past 256 KiB
+    Database db;
+    if (Database::open(path, db) != Result::Ok) return 10;
+    Transaction tx(db);
+    Result r = Result::Ok;
+    for (int id = 2; id < 50000 && r == Result::Ok; ++id) r = db.execute(kInsert, {id, std::string(16, 'x')});
+    if (r == Result::Ok) r = tx.commit();
+    return r == Result::DiskFull ? 0 : 20 + static_cast<int>(r);
+  });
+  EXPECT_EQ(exitCode(kid), 0);
+  Database db;
+  ASSERT_EQ(Database::open(path, db), Result::Ok);
+  Value v;
+  ASSERT_EQ(db.scalar("PRAGMA integrity_check", {}, v), Result::Ok);
+  EXPECT_EQ(v.asText(), "ok");
+  ASSERT_EQ(db.scalar("SELECT count(*) FROM T_OutLog", {}, v), Result::Ok);
+  EXPECT_EQ(v.asInteger(), 1);
+}
 
 }  // namespace

@@ -25,6 +25,7 @@ TEST(DbSql, JetDeleteIsRewrittenInOnePlace) {
       {"DELETE * FROMX", "DELETE * FROMX"},
       {"SELECT * FROM datGroup", "SELECT * FROM datGroup"},
       {"DELETE *", "DELETE *"},
+      {"DELETE*FROM t", "DELETE FROM t"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(plat::db::fromJetSql(c.in), c.out) << c.in;
