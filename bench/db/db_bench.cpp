@@ -107,8 +107,8 @@ void BM_Insert_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * batch);
 }
 
-BENCHMARK(BM_Insert_Db)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Insert_Raw)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Insert_Db)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Insert_Raw)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- keyed reads ---------------------------------------------------------------
 

@@ -397,6 +397,16 @@ Result Database::create(const std::string& path, const Schema& schema, bool* cre
     placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
     err = placed ? 0 : errno;
   }
+  if (!placed && (err == EPERM || err == EINVAL || err == ENOSYS || err == ENOTSUP)) {
+    // A share that has neither hard links nor a no-replace rename: look, then
+    // rename.  Two creators racing here both publish a fresh empty file.
+    if (inspectFile(path, err) == FileKind::Missing) {
+      placed = ::rename(temp.c_str(), path.c_str()) == 0;
+      err = placed ? 0 : errno;
+    } else {
+      err = EEXIST;
+    }
+  }
   removeWithCompanions(temp);
   if (placed) {
     syncFolder(folder);
