@@ -68,7 +68,7 @@ bool forcedRollback() {
   return v && *v && std::strcmp(v, "0") != 0;
 }
 
-enum class FileKind { Missing, Folder, Empty, Sqlite, Jet, Other, Unreadable };
+enum class FileKind { Missing, Folder, File, Unreadable };
 
 FileKind inspectFile(const std::string& path, int& err) {
   struct stat st {};
@@ -76,24 +76,20 @@ FileKind inspectFile(const std::string& path, int& err) {
     err = errno;
     return err == ENOENT || err == ENOTDIR ? FileKind::Missing : FileKind::Unreadable;
   }
-  if (S_ISDIR(st.st_mode)) return FileKind::Folder;
-  if (st.st_size == 0) return FileKind::Empty;
+  return S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::File;
+}
+
+// What a file the engine does not take for a database holds.
+enum class Foreign { Jet, Other };
+
+Foreign foreignKind(const std::string& path) {
+  char head[20] = {};
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return FileKind::Unreadable;
-  }
-  char head[32] = {};
-  ssize_t n = ::pread(fd, head, sizeof head, 0);
-  ::close(fd);
-  if (n < 0) {
-    err = errno;
-    return FileKind::Unreadable;
-  }
-  if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0) return FileKind::Sqlite;
+  ssize_t n = fd < 0 ? 0 : ::pread(fd, head, sizeof head, 0);
+  if (fd >= 0) ::close(fd);
   if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
-    return FileKind::Jet;
-  return FileKind::Other;
+    return Foreign::Jet;
+  return Foreign::Other;
 }
 
 void removeWithCompanions(const std::string& file) {
@@ -303,16 +299,7 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
         out.impl_ = std::move(impl);
         return r;
       }
-    case FileKind::Jet:
-      impl->fail(Result::ForeignFormat, path + " is a Jet database; it is kept as it is");
-      out.impl_ = std::move(impl);
-      return Result::ForeignFormat;
-    case FileKind::Other:
-      impl->fail(Result::ForeignFormat, path + " is not a database");
-      out.impl_ = std::move(impl);
-      return Result::ForeignFormat;
-    case FileKind::Empty:
-    case FileKind::Sqlite: break;
+    case FileKind::File: break;
   }
   bool readOnly = options.access == Access::ReadOnly;
   impl->rollback = options.journal == Journal::Rollback || forcedRollback() || onNetworkFileSystem(folderPart(path));
@@ -320,6 +307,10 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
   auto failed = [&](int code) {
     Result r = impl->fail(code);
+    if ((code & 0xff) == SQLITE_NOTADB) {
+      bool jet = foreignKind(path) == Foreign::Jet;
+      r = impl->fail(Result::ForeignFormat, path + (jet ? " is a Jet database; it is kept as it is" : " is not a database"));
+    }
     impl->closeHandle();
     out.impl_ = std::move(impl);
     return r;
@@ -328,7 +319,7 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   if (!detail::registerCollation(impl->db)) return failed(SQLITE_NOMEM);
   sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
   if (options.access == Access::Exclusive) sqlite3_exec(impl->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-  // Reading the header tells a damaged file and a held lock at once.
+  // Reading the header tells a foreign file and a held lock at once.
   rc = sqlite3_exec(impl->db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
   if (!setJournal(impl->db, impl->rollback, readOnly)) {

@@ -25,12 +25,14 @@ std::vector<std::string> createIndexSql(const Table& t);
 int bindValue(sqlite3_stmt* st, int index, const Value& v);
 // Reads column `col` of the current row.
 Value columnValue(sqlite3_stmt* st, int col);
+// The same into a value in place.
+void readColumn(sqlite3_stmt* st, int col, Value& out);
 
 // Maps an engine result code (with its message) to a module result.
 Result mapEngine(int code, std::string_view message);
 
-// A prepared statement borrowed from a connection's cache; reset and
-// unbound when given back.
+// A prepared statement borrowed from a connection's cache; reset when
+// given back.
 // A statement that is already running (a nested use of the same text) is
 // prepared afresh and finalized when given back.
 class CachedStatement {
@@ -54,11 +56,11 @@ class CachedStatement {
   explicit operator bool() const { return st_ != nullptr; }
   void release() {
     if (!st_) return;
+    // Every use binds every parameter anew, so the old bindings may stay.
     if (owned_) {
       sqlite3_finalize(st_);
     } else {
       sqlite3_reset(st_);
-      sqlite3_clear_bindings(st_);
     }
     st_ = nullptr;
   }

@@ -1,30 +1,60 @@
 // Recordsets: the rows of one table or one query, read at open in one read
 // transaction; changes of one-table recordsets go back row by row, each
 // checked against the row as it was read.
-#include <cctype>
-#include <deque>
+#include <memory>
 
 #include "internal.h"
 
 namespace plat::db {
 namespace {
 
+// Field names are ASCII; they compare without regard to case.
+inline char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 bool fieldNameEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+    if (a[k] != b[k] && foldAscii(a[k]) != foldAscii(b[k])) return false;
   return true;
 }
 
 enum class EditMode { None, Edit, Add };
 
+// The fields of all rows, in blocks that stay where they are: no block is
+// ever moved, and few are allocated.
+class CellStore {
+ public:
+  // A new Null cell at the end.
+  Value& append() {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(kBlock);
+    }
+    ++size_;
+    return blocks_.back().emplace_back();
+  }
+  Value& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Value& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 256;
+  std::vector<std::vector<Value>> blocks_;
+  size_t size_ = 0;
+};
+
 }  // namespace
+
+static_assert(std::is_nothrow_move_constructible_v<Value>);
 
 struct Recordset::Impl {
   Database* db = nullptr;
   std::string table;  // empty for a query
   std::vector<std::string> names;
-  std::deque<Value> cells;  // row after row, names.size() fields each
+  CellStore cells;  // row after row, names.size() fields each
   size_t count = 0;
   std::vector<int64_t> rowids;
   std::vector<bool> removed;
@@ -83,7 +113,7 @@ Result readRows(Database::Impl& dbi, Recordset::Impl& rs, std::string_view sql, 
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     if (withRowid) rs.rowids.push_back(sqlite3_column_int64(st.get(), 0));
-    for (int i = first; i < n; ++i) rs.cells.push_back(detail::columnValue(st.get(), i));
+    for (int i = first; i < n; ++i) detail::readColumn(st.get(), i, rs.cells.append());
     ++rs.count;
   }
   if (rc != SQLITE_DONE) {

@@ -184,21 +184,40 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v) {
   return sqlite3_bind_blob64(st, i, b.empty() ? "" : static_cast<const void*>(b.data()), b.size(), SQLITE_STATIC);
 }
 
-Value columnValue(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, col));
+struct ValueAccess {
+  static auto& of(Value& v) { return v.v_; }
+};
+
+void readColumn(sqlite3_stmt* st, int col, Value& out) {
+  // One column call, then the cheap readers of the value it gives.
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  auto& x = ValueAccess::of(out);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: x = static_cast<int64_t>(sqlite3_value_int64(v)); return;
+    case SQLITE_FLOAT: x = sqlite3_value_double(v); return;
     case SQLITE_TEXT: {
-      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-      return Value(std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))));
+      auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      x.emplace<std::string>(p, static_cast<size_t>(sqlite3_value_bytes(v)));
+      return;
     }
     case SQLITE_BLOB: {
-      auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, col));
-      int n = sqlite3_column_bytes(st, col);
-      return Value(p ? Blob(p, p + n) : Blob());
+      auto* p = static_cast<const uint8_t*>(sqlite3_value_blob(v));
+      int n = sqlite3_value_bytes(v);
+      if (p) {
+        x.emplace<Blob>(p, p + n);
+      } else {
+        x.emplace<Blob>();
+      }
+      return;
     }
   }
-  return Value();
+  x = std::monostate();
+}
+
+Value columnValue(sqlite3_stmt* st, int col) {
+  Value v;
+  readColumn(st, col, v);
+  return v;
 }
 
 Result mapEngine(int code, std::string_view message) {

@@ -63,6 +63,10 @@ struct Error {
 
 using Blob = std::vector<uint8_t>;
 
+namespace detail {
+struct ValueAccess;
+}
+
 // A field or parameter value.  Null reads as "" or 0 through the as...()
 // readers; isNull() tells it apart.
 class PLAT_EXPORT Value {
@@ -100,6 +104,7 @@ class PLAT_EXPORT Value {
   bool operator==(const Value& o) const = default;
 
  private:
+  friend struct detail::ValueAccess;
   std::variant<std::monostate, int64_t, double, std::string, Blob> v_;
 };
 
