@@ -343,7 +343,8 @@ Result Database::create(const std::string& path, const Schema& schema, bool* cre
   if (created) *created = false;
   int err = 0;
   FileKind kind = inspectFile(path, err);
-  if (kind != FileKind::Missing) return kind == FileKind::Unreadable && err != EACCES ? Result::IoError : Result::Ok;
+  if (kind == FileKind::Unreadable) return Result::CannotCreate;
+  if (kind != FileKind::Missing) return Result::Ok;  // kept as it is
   std::string folder = folderPart(path);
   std::string temp = folder + "/." + filePart(path) + ".XXXXXX";
   int fd = ::mkstemp(temp.data());  // owner-only
@@ -461,7 +462,7 @@ Result Database::scalar(std::string_view sql, const Params& params, Value& out) 
   if (!st) return impl_->error.result;
   int rc = sqlite3_step(st.get());
   if (rc == SQLITE_ROW) {
-    out = detail::columnValue(st.get(), 0);
+    detail::readColumn(st.get(), 0, out);
     return Result::Ok;
   }
   return rc == SQLITE_DONE ? Result::Ok : impl_->fail(rc);
@@ -477,7 +478,7 @@ Result Database::forEach(std::string_view sql, const Params& params,
   std::vector<Value> values(static_cast<size_t>(n));
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = detail::columnValue(st.get(), i);
+    for (int i = 0; i < n; ++i) detail::readColumn(st.get(), i, values[static_cast<size_t>(i)]);
     if (!row(values)) return Result::Ok;
   }
   return rc == SQLITE_DONE ? Result::Ok : impl_->fail(rc);

@@ -13,6 +13,20 @@ namespace plat::db::detail {
 // The name under which the module's text collation is registered.
 inline constexpr const char* kCollation = "NVTEXT";
 
+// Names of tables, columns and fields are ASCII and compare without regard
+// to case, as the engine compares them.
+inline bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    char x = a[k], y = b[k];
+    if (x == y) continue;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // Registers the collation on a fresh connection.
 bool registerCollation(sqlite3* db);
 
@@ -23,9 +37,7 @@ std::vector<std::string> createIndexSql(const Table& t);
 // Binds a value to a statement parameter; the value must stay until the
 // statement is reset.
 int bindValue(sqlite3_stmt* st, int index, const Value& v);
-// Reads column `col` of the current row.
-Value columnValue(sqlite3_stmt* st, int col);
-// The same into a value in place.
+// Reads column `col` of the current row into a value, in place.
 void readColumn(sqlite3_stmt* st, int col, Value& out);
 
 // Maps an engine result code (with its message) to a module result.

@@ -8,16 +8,6 @@
 namespace plat::db {
 namespace {
 
-// Field names are ASCII; they compare without regard to case.
-inline char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool fieldNameEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k] && foldAscii(a[k]) != foldAscii(b[k])) return false;
-  return true;
-}
-
 enum class EditMode { None, Edit, Add };
 
 // The fields of all rows, in blocks that stay where they are: no block is
@@ -67,7 +57,7 @@ struct Recordset::Impl {
 
   int find(std::string_view name) const {
     for (size_t i = 0; i < names.size(); ++i)
-      if (fieldNameEquals(names[i], name)) return static_cast<int>(i);
+      if (detail::sameName(names[i], name)) return static_cast<int>(i);
     return -1;
   }
   Result fail(Result r, std::string text) {

@@ -24,14 +24,6 @@ bool isIdentChar(char c) {
   return std::isalnum(u) || c == '_' || u >= 0x80;
 }
 
-// SQLite compares names of columns without regard to ASCII case.
-bool sqlNameEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
-  return true;
-}
-
 size_t skipSpace(std::string_view s, size_t i) {
   while (i < s.size() && isSqlSpace(s[i])) ++i;
   return i;
@@ -109,7 +101,7 @@ std::string createTableSql(const Table& t) {
   if (rowidKey) {
     rowidKey = false;
     for (const Column& c : t.columns)
-      if (sqlNameEquals(c.name, pk->columns[0])) rowidKey = isIntegerType(c.type);
+      if (detail::sameName(c.name, pk->columns[0])) rowidKey = isIntegerType(c.type);
   }
   std::string sql = "CREATE TABLE " + quoteIdentifier(t.name) + " (";
   bool first = true;
@@ -121,7 +113,7 @@ std::string createTableSql(const Table& t) {
     bool inKey = false;
     if (pk)
       for (const std::string& k : pk->columns)
-        if (sqlNameEquals(k, c.name)) inKey = true;
+        if (detail::sameName(k, c.name)) inKey = true;
     switch (c.type) {
       case Type::Byte:
       case Type::Integer:
@@ -212,12 +204,6 @@ void readColumn(sqlite3_stmt* st, int col, Value& out) {
     }
   }
   x = std::monostate();
-}
-
-Value columnValue(sqlite3_stmt* st, int col) {
-  Value v;
-  readColumn(st, col, v);
-  return v;
 }
 
 Result mapEngine(int code, std::string_view message) {
