@@ -74,6 +74,26 @@ TEST_F(DbStatements, OneStatementPerTextAndEveryValueBound) {
   EXPECT_EQ(v.asText(), evil);
 }
 
+// A text still running when it is asked for again (a query inside the walk
+// of the same query) gets a statement of its own.
+TEST_F(DbStatements, TheSameTextNestedRunsTwice) {
+  for (int id : {1, 2, 3}) ASSERT_EQ(dedid.execute("INSERT INTO datGroup VALUES(?, 202)", {id}), Result::Ok);
+  const char* q = "SELECT tourokuid FROM datGroup WHERE foldaid = ? ORDER BY tourokuid";
+  int pairs = 0;
+  ASSERT_EQ(dedid.forEach(q, {202},
+                          [&](const std::vector<Value>&) {
+                            EXPECT_EQ(dedid.forEach(q, {202},
+                                                    [&](const std::vector<Value>&) {
+                                                      ++pairs;
+                                                      return true;
+                                                    }),
+                                      Result::Ok);
+                            return true;
+                          }),
+            Result::Ok);
+  EXPECT_EQ(pairs, 9);
+}
+
 // The statements of the journal library, the journal viewer and the fax
 // tools, with their spliced values made parameters.
 TEST_F(DbStatements, TheSuitesStatementsRun) {
