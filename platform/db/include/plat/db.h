@@ -31,6 +31,8 @@ struct sqlite3;
 
 namespace plat::db {
 
+// Why a call failed.  Which step failed (create, open, recordset,
+// statement, close) is told by the call that returned it.
 enum class Result {
   Ok = 0,
   FileMissing,      // open: there is no file at the path
@@ -188,8 +190,12 @@ enum class Access {
   Exclusive,  // read and write; other opens fail with Busy until close
 };
 
+// On a network file system WAL's shared memory does not reach the other
+// machines: such a file is used with a rollback journal, POSIX locks and no
+// memory mapping, and the open says so in the log.  NORVALENT_DB_ROLLBACK=1
+// in the environment makes Auto act as Rollback everywhere.
 enum class Journal {
-  Auto,      // WAL; a rollback journal without memory mapping on a network file system
+  Auto,      // WAL; the rollback journal on a network file system
   Rollback,  // the network-share mode, forced
 };
 
