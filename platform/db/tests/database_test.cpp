@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <plat/db.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <testkit/suite_root.h>
 
@@ -175,6 +176,14 @@ TEST(DbOpen, NetworkShareModeUsesRollbackJournalAndSaysSo) {
   EXPECT_FALSE(db.rollbackJournal());
   ASSERT_EQ(db.scalar("PRAGMA journal_mode", {}, mode), Result::Ok);
   EXPECT_EQ(mode.asText(), "wal");
+  db.close();
+  // The environment forces the share mode for programs that take no options.
+  plat::db::setLogSink([](std::string_view) {});
+  ::setenv("NORVALENT_DB_ROLLBACK", "1", 1);
+  ASSERT_EQ(Database::open(path, db), Result::Ok);
+  ::unsetenv("NORVALENT_DB_ROLLBACK");
+  plat::db::setLogSink(nullptr);
+  EXPECT_TRUE(db.rollbackJournal());
 }
 
 TEST(DbMemory, WorkingTablesNamedAfterFiles) {
