@@ -1,7 +1,6 @@
 // Opening and creating database files, and what bad files give.
 #include <gtest/gtest.h>
 #include <plat/db.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <testkit/suite_root.h>
