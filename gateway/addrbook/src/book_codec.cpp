@@ -49,7 +49,7 @@ std::string recordText(const char* field, size_t width, plat::text::Encoding leg
 // a character.
 void putRecordText(char* field, size_t maxBytes, std::string_view s) {
   std::string_view cut = plat::text::cutAtBoundary(s, maxBytes);
-  std::memcpy(field, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(field, cut.data(), cut.size());
 }
 
 void fillG3Record(ABRECORD_V2& r, const G3ADDR& g3) {
@@ -114,6 +114,13 @@ class RecordReader {
   size_t pos_ = 0;
 };
 
+// The header; missing bytes read as zeros.
+ABRECORDHDR headerOf(std::span<const uint8_t> bytes) {
+  ABRECORDHDR h{};
+  if (!bytes.empty()) std::memcpy(&h, bytes.data(), std::min(bytes.size(), sizeof h));
+  return h;
+}
+
 }  // namespace
 
 bool isUtf8(std::string_view s) {
@@ -132,15 +139,10 @@ std::string asUtf8(std::string_view s, plat::text::Encoding legacy) {
   return out;
 }
 
-int32_t bookVersion(std::span<const uint8_t> bytes) {
-  ABRECORDHDR h{};
-  std::memcpy(&h, bytes.data(), std::min(bytes.size(), sizeof h));
-  return h.nVersion;
-}
+int32_t bookVersion(std::span<const uint8_t> bytes) { return headerOf(bytes).nVersion; }
 
 bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out) {
-  ABRECORDHDR h{};
-  std::memcpy(&h, bytes.data(), std::min(bytes.size(), sizeof h));
+  ABRECORDHDR h = headerOf(bytes);
   if (h.nVersion != 1 && h.nVersion != 2) return false;
   const bool v2 = h.nVersion == 2;
   const size_t recordSize = v2 ? sizeof(ABRECORD_V2) : sizeof(ABRECORD);

@@ -67,7 +67,7 @@ std::vector<std::string_view> csvLines(std::string_view text) {
   return lines;
 }
 
-enum CsvField { kName, kEmail, kCountry, kArea, kPhone, kType, kCount, kCsvFieldCount };
+enum CsvField { kCsvName, kCsvEmail, kCsvCountry, kCsvArea, kCsvPhone, kCsvType, kCsvCount, kCsvFieldCount };
 
 // A line's seven fields; text from a seventh comma on is ignored.
 std::array<std::string_view, kCsvFieldCount> csvFields(std::string_view line) {
@@ -132,27 +132,27 @@ CsvLine checkCsvLine(std::string_view raw, int number, bool asMember, plat::text
     return r;
   };
   auto text = [&](CsvField i) { return asUtf8(f[i], legacy); };
-  if (f[kName].empty()) return fail("Name");
-  if (f[kType].empty()) return fail("Address type");
-  if (plat::text::iequals(f[kType], "G3")) {
-    if (f[kCountry].empty()) return fail("Country Code");
-    if (f[kArea].empty()) return fail("Area Code");
-    if (f[kPhone].empty()) return fail("Phone Number");
+  if (f[kCsvName].empty()) return fail("Name");
+  if (f[kCsvType].empty()) return fail("Address type");
+  if (plat::text::iequals(f[kCsvType], "G3")) {
+    if (f[kCsvCountry].empty()) return fail("Country Code");
+    if (f[kCsvArea].empty()) return fail("Area Code");
+    if (f[kCsvPhone].empty()) return fail("Phone Number");
     r.kind = CsvKind::G3;
-    r.g3.countryCode = text(kCountry);
-    r.g3.areaCode = text(kArea);
-    r.g3.localPhone = text(kPhone);
-    r.g3.alias = text(kName);
-  } else if (plat::text::iequals(f[kType], "IFAX")) {
-    if (f[kEmail].empty()) return fail("Email Address");
+    r.g3.countryCode = text(kCsvCountry);
+    r.g3.areaCode = text(kCsvArea);
+    r.g3.localPhone = text(kCsvPhone);
+    r.g3.alias = text(kCsvName);
+  } else if (plat::text::iequals(f[kCsvType], "IFAX")) {
+    if (f[kCsvEmail].empty()) return fail("Email Address");
     r.kind = CsvKind::IFax;
-    r.ifax.email = text(kEmail);
-    r.ifax.alias = text(kName);
-  } else if (plat::text::iequals(f[kType], "PDL") && !asMember) {
-    if (f[kCount].empty()) return fail("Member Count");
+    r.ifax.email = text(kCsvEmail);
+    r.ifax.alias = text(kCsvName);
+  } else if (plat::text::iequals(f[kCsvType], "PDL") && !asMember) {
+    if (f[kCsvCount].empty()) return fail("Member Count");
     r.kind = CsvKind::List;
-    r.listName = text(kName);
-    r.members = csvNumber(f[kCount]);
+    r.listName = text(kCsvName);
+    r.members = csvNumber(f[kCsvCount]);
   }
   return r;
 }

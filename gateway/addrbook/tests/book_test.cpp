@@ -8,9 +8,7 @@
 
 #include "book_fixture.h"
 
-namespace {
-
-using namespace booktest;
+namespace booktest {
 using Book = BookTest;
 
 void setBookValue(const char* name, const std::string& value) {
@@ -401,4 +399,4 @@ TEST_F(Book, SettingsNameTheBooksWithTheirDefaults) {
   EXPECT_EQ(vornaddrbook::legacyEncoding(), plat::text::Encoding::Windows1252);
 }
 
-}  // namespace
+}  // namespace booktest

@@ -1,8 +1,6 @@
 #include "book_fixture.h"
 
-namespace {
-
-using namespace booktest;
+namespace booktest {
 using Csv = BookTest;
 
 TEST_F(Csv, ExportWritesTheLinesOfEveryKind) {
@@ -164,4 +162,4 @@ TEST_F(Csv, ImportFailuresToOpenAreShown) {
   EXPECT_TRUE(boxes().empty());
 }
 
-}  // namespace
+}  // namespace booktest

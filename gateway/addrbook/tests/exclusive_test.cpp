@@ -11,9 +11,7 @@
 
 extern char** environ;
 
-namespace {
-
-using namespace booktest;
+namespace booktest {
 using Exclusive = BookTest;
 
 // The holder program, holding `path` open for reading with a share mode.
@@ -118,4 +116,4 @@ TEST_F(Exclusive, AReadingFunctionKeepsOthersOut) {
   EXPECT_TRUE(later.held());
 }
 
-}  // namespace
+}  // namespace booktest
