@@ -186,9 +186,13 @@ TEST_F(FileTest, PositionedAndSequentialAccess) {
   ASSERT_EQ(f.write("T", 1), Status::Ok);
   EXPECT_EQ(f.position(), 8u);
   ASSERT_EQ(f.seek(6), Status::Ok);
-  ASSERT_EQ(f.read(buf, 10, got), Status::Ok);
+  ASSERT_EQ(f.readSome(buf, 10, got), Status::Ok);
   EXPECT_EQ(std::string(buf, got), "-Tail");
   EXPECT_EQ(f.position(), 11u);
+  ASSERT_EQ(f.seek(2), Status::Ok);
+  ASSERT_EQ(f.read(buf, 4), Status::Ok);
+  EXPECT_EQ(std::string(buf, 4), "head");
+  EXPECT_EQ(f.read(buf, 10), Status::EndOfFile);
 }
 
 TEST_F(FileTest, GrowingAllocatesAndAFullDiskFailsTheCallNotAMapping) {
@@ -282,6 +286,14 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   EXPECT_EQ(testkit::readFile(rootPath("b")), "A");
   EXPECT_EQ(pf::remove(rootPath("c")), Status::NotFound);
   EXPECT_EQ(pf::remove(rootPath("b")), Status::Ok);
+
+  // Across file systems (shared memory to the root) the move copies.
+  const std::string elsewhere = "/dev/shm/norvalent-file-test-" + std::to_string(::getpid());
+  ASSERT_TRUE(testkit::writeFile(elsewhere, "moved"));
+  EXPECT_EQ(pf::replace(elsewhere, target), Status::Ok);
+  EXPECT_EQ(testkit::readFile(target), "moved");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  ASSERT_TRUE(testkit::writeFile(target, "new"));
 
   std::vector<uint8_t> bytes;
   ASSERT_EQ(pf::readWhole(target, bytes), Status::Ok);
