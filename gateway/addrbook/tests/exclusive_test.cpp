@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <plat/file.h>
 #include <plat/registry.h>
 
@@ -101,19 +103,42 @@ TEST_F(Exclusive, EveryFileFunctionFailsWhileAnotherProcessHoldsTheBook) {
   EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Exclusive, AReadingFunctionKeepsOthersOut) {
-  // While a function holds the book, no other process can open it: shown
-  // here by a holder that asks for no more than to read alongside.
-  const std::string book = path("busy.tfb");
-  ASSERT_EQ(CVornAddrBook::WriteAddrBookFile(book.c_str(), {g3("Busy")}), 1);
-  plat::file::File mine;
-  ASSERT_EQ(mine.open(book, plat::file::kRead, plat::file::kShareNone, plat::file::Create::OpenExisting),
-            plat::file::Status::Ok);
-  HolderProcess other(book, "read");
-  EXPECT_FALSE(other.held());
-  mine.close();
-  HolderProcess later(book, "read");
-  EXPECT_TRUE(later.held());
+TEST_F(Exclusive, EveryFunctionLetsGoOfItsFile) {
+  // After each call, on success and on failure alike, another process can
+  // hold the file with no sharing at all.
+  const std::string book = path("free.tfb");
+  const std::string csv = path("free.csv");
+  const std::string foreign = path("foreign.tfb");
+  writeFile(foreign, std::string_view("not a book"));
+  writeFile(path("bad.csv"), std::string_view("x,,,,,G3\r\n"));
+  plat::registry::Key key;
+  plat::registry::Key::create(plat::registry::Hive::LocalMachine, vornaddrbook::kBookKey, key);
+  key.setString(vornaddrbook::kPersonalFileValue, book);
+  CVornAddrArray back;
+  CVornAddr more = g3("More");
+  struct {
+    const char* what;
+    std::function<int()> call;
+    std::string file;
+  } const calls[] = {
+      {"make", [&] { return CVornAddrBook::IsValidVornAddrBookFile(0, book.c_str()); }, book},
+      {"write", [&] { return CVornAddrBook::WriteAddrBookFile(book.c_str(), {g3("A")}); }, book},
+      {"append", [&] { return CVornAddrBook::AddToAddressBook(&more); }, book},
+      {"read", [&] { return CVornAddrBook::ReadVornAddrBookFile(book.c_str(), back); }, book},
+      {"check", [&] { return CVornAddrBook::IsValidVornAddrBookFile(1, book.c_str()); }, book},
+      {"read foreign", [&] { return 1 - CVornAddrBook::ReadVornAddrBookFile(foreign.c_str(), back); }, foreign},
+      {"export", [&] { return CVornAddrBook::ExportAddrBookToCSV({g3("A")}, csv.c_str()); }, csv},
+      {"import", [&] { return CVornAddrBook::ImportCSVAddrBook(back, csv.c_str()); }, csv},
+      {"import bad", [&] { return 1 - CVornAddrBook::ImportCSVAddrBook(back, path("bad.csv").c_str()); },
+       path("bad.csv")},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), 1);
+    HolderProcess other(c.file, "none");
+    EXPECT_TRUE(other.held());
+  }
+  EXPECT_EQ(boxes().size(), 2u);  // the foreign book and the bad line
 }
 
 }  // namespace booktest
