@@ -41,6 +41,13 @@ file::Status openUnshared(file::File& f, const std::string& path, unsigned acces
   return f.open(path, access, file::kShareNone, create);
 }
 
+// Opens an existing file for reading with no sharing, or shows why not.
+bool openToRead(file::File& f, const std::string& path) {
+  if (openUnshared(f, path, file::kRead, file::Create::OpenExisting) == file::Status::Ok) return true;
+  cannotOpenBook(path);
+  return false;
+}
+
 // The whole content of an open file.
 file::Status readContent(const file::File& f, std::vector<uint8_t>& out) {
   uint64_t size = 0;
@@ -120,10 +127,7 @@ int CVornAddrBook::ReadVornAddrBookFile(const char* path, CVornAddrArray& out) {
   std::vector<uint8_t> bytes;
   {
     file::File f;
-    if (openUnshared(f, path, file::kRead, file::Create::OpenExisting) != file::Status::Ok) {
-      cannotOpenBook(path);
-      return 0;
-    }
+    if (!openToRead(f, path)) return 0;
     out.clear();
     if (readContent(f, bytes) != file::Status::Ok) {
       f.close();
@@ -221,10 +225,7 @@ int CVornAddrBook::ImportCSVAddrBook(CVornAddrArray& out, const char* path) {
   std::vector<uint8_t> bytes;
   {
     file::File f;
-    if (openUnshared(f, path, file::kRead, file::Create::OpenExisting) != file::Status::Ok) {
-      cannotOpenBook(path);
-      return 0;
-    }
+    if (!openToRead(f, path)) return 0;
     uint64_t size = 0;
     if (f.size(size) != file::Status::Ok) {
       f.close();

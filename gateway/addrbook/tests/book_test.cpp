@@ -397,6 +397,16 @@ TEST_F(Book, SettingsNameTheBooksWithTheirDefaults) {
   EXPECT_EQ(s.globalName, "Company book");
   EXPECT_EQ(s.globalFile, "/srv/books/company.tfb");
   EXPECT_EQ(vornaddrbook::legacyEncoding(), plat::text::Encoding::Windows1252);
+
+  // The code page as a number or as its text; anything else is 1252.
+  plat::registry::Key key;
+  plat::registry::Key::open(plat::registry::Hive::LocalMachine, vornaddrbook::kBookKey, key);
+  key.setDword(vornaddrbook::kLegacyCodePageValue, 932);
+  EXPECT_EQ(vornaddrbook::legacyEncoding(), plat::text::Encoding::ShiftJis);
+  key.setString(vornaddrbook::kLegacyCodePageValue, "1252");
+  EXPECT_EQ(vornaddrbook::legacyEncoding(), plat::text::Encoding::Windows1252);
+  key.setString(vornaddrbook::kLegacyCodePageValue, "koi8");
+  EXPECT_EQ(vornaddrbook::legacyEncoding(), plat::text::Encoding::Windows1252);
 }
 
 }  // namespace booktest
