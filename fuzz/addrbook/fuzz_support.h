@@ -3,10 +3,10 @@
 // target's suite root, and message boxes that answer themselves.
 #include <plat/ui/script.h>
 #include <stdlib.h>
+#include <testkit/suite_root.h>
 #include <vornaddrbook/VornAddrBook.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,10 +18,7 @@ inline std::string inputPath(const char* name) {
 }
 
 inline bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
+  return testkit::writeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 // Boxes are answered by the script's failure path: noted and cancelled,

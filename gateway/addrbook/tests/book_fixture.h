@@ -5,11 +5,10 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/fixture.h>
+#include <testkit/suite_root.h>
 #include <vornaddrbook/VornAddrBook.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,20 +17,15 @@ namespace booktest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void writeFile(const std::string& path, const void* data, size_t n) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+// Files as bytes, through the test kit's file helpers.
+inline void writeFile(const std::string& path, std::string_view s) { ASSERT_TRUE(testkit::writeFile(path, s)); }
+inline void writeFile(const std::string& path, const Bytes& b) {
+  writeFile(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
-inline void writeFile(const std::string& path, const Bytes& b) { writeFile(path, b.data(), b.size()); }
-inline void writeFile(const std::string& path, std::string_view s) { writeFile(path, s.data(), s.size()); }
-
+inline std::string readText(const std::string& path) { return testkit::readFile(path); }
 inline Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-inline std::string readText(const std::string& path) {
-  Bytes b = readFile(path);
-  return std::string(b.begin(), b.end());
+  std::string s = readText(path);
+  return Bytes(s.begin(), s.end());
 }
 
 template <class T>
