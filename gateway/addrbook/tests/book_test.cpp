@@ -279,18 +279,28 @@ TEST_F(Book, AFailedRewriteKeepsTheOldBook) {
   rlimit saved;
   ::getrlimit(RLIMIT_FSIZE, &saved);
   rlimit small = saved;
-  small.rlim_cur = 64 * 1024;
+  small.rlim_cur = 8 + 128 * 508 + 100;  // room for a book of 128 entries, not for one more
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   int written = CVornAddrBook::WriteAddrBookFile(p.c_str(), big);
   int exported = CVornAddrBook::ExportAddrBookToCSV(CVornAddrArray(4000, g3("New entry")), p.c_str());
+  // An append that finds no room takes back what it wrote.
+  const std::string full = path("full.tfb");
+  ASSERT_EQ(CVornAddrBook::WriteAddrBookFile(full.c_str(), CVornAddrArray(128, g3("Entry"))), 1);
+  const Bytes fullBefore = readFile(full);
+  setBookValue(vornaddrbook::kPersonalFileValue, full);
+  CVornAddr more = g3("More");
+  int appended = CVornAddrBook::AddToAddressBook(&more);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, SIG_DFL);
 
   EXPECT_EQ(written, 0);
   EXPECT_EQ(exported, 0);
+  EXPECT_EQ(appended, 0);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Failed to write file \"" + p + "\"",
-                                               "Failed to write file \"" + p + "\""}));
+                                               "Failed to write file \"" + p + "\"",
+                                               "Failed to write file \"" + full + "\""}));
   EXPECT_EQ(readFile(p), before);
+  EXPECT_EQ(readFile(full), fullBefore);
   for (const auto& e : std::filesystem::directory_iterator(root())) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "no temporary stays";
   }
