@@ -153,8 +153,20 @@ bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int wi
   int srcX = sx + (d.left - x), srcY = sy + (d.top - y);
   Surface copy;
   const Surface& src = unaliased(source, dst, copy);
+  const Region* clip = st.region.get();
   if (src.format() == PixelFormat::Mono1 && dst.format() == PixelFormat::Mono1) {
-    monoRows(dst, d, src, srcX, srcY, *op);
+    if (!clip) {
+      monoRows(dst, d, src, srcX, srcY, *op);
+      return true;
+    }
+    for (int row = d.top; row < d.bottom; ++row) {
+      for (const Region::Span& span : clip->row(row)) {
+        int x0 = std::max(span.left, d.left), x1 = std::min(span.right, d.right);
+        if (x0 < x1) {
+          monoRows(dst, Rect{x0, row, x1, row + 1}, src, srcX + (x0 - d.left), srcY + (row - d.top), *op);
+        }
+      }
+    }
     return true;
   }
   SourceReader reader(src, srcBackground, dst, st.textColour, st.backgroundColour);
@@ -162,6 +174,7 @@ bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int wi
   for (int row = d.top; row < d.bottom; ++row) {
     reader.values(srcY + (row - d.top), srcX, d.width(), values.data());
     for (int col = d.left; col < d.right; ++col) {
+      if (clip && !clip->contains(col, row)) continue;
       uint32_t v = values[size_t(col - d.left)];
       putValue(dst, col, row, op->apply(v, valueAt(dst, col, row)));
     }
