@@ -16,7 +16,7 @@ namespace adjunct {
 // The largest side and size of any image the drawing makes; a record
 // asking for more is refused.
 inline constexpr int64_t kMaxImageSide = 1 << 20;
-inline constexpr int64_t kMaxImageBytes = int64_t(1) << 30;
+inline constexpr int64_t kMaxImageBytes = int64_t(1) << 28;
 
 class Image24 {
  public:

@@ -345,17 +345,6 @@ uint32_t AnnotationTextDraw(const RenderContext& cx, uint32_t, const II_ANNOTEXT
   int64_t textW = box.width(), textH = box.height();
   if (textW <= 0 || textH <= 0) return 1;
 
-  gfx::Rgb colour = rgbOf(t->byTextColor), key = keyFor(colour);
-  Image24 surface;
-  if (!keySurface(surface, textW, textH, key)) return 0;
-  gfx::Surface s = surface.surface();
-  gfx::DeviceContext dc(s);
-  dc.setFont(font);
-  dc.setTextColour(colour);
-  dc.setBackgroundColour(key);
-  gfx::Rect all{0, 0, int(textW), int(textH)};
-  dc.drawText(text, all, format);
-
   Span64 bh = placeAxis(t->lX, t->lWidth, work.width());
   Span64 bv = placeAxis(t->lY, t->lHeight, work.height());
   if (b < bh.length && b < bv.length) {
@@ -364,7 +353,23 @@ uint32_t AnnotationTextDraw(const RenderContext& cx, uint32_t, const II_ANNOTEXT
   }
   Span64 ph = alignIn(ha, bh.at, bh.length, textW);
   Span64 pv = alignIn(va, bv.at, bv.length, textH);
-  return composeKeyed(cx, surface, ph.from, pv.from, work, ph.at, pv.at, ph.length, pv.length, key, 0) ? 1 : 0;
+  ph.length = std::min<int64_t>(ph.length, work.width() - ph.at);
+  pv.length = std::min<int64_t>(pv.length, work.height() - pv.at);
+  if (ph.length <= 0 || pv.length <= 0) return 1;
+
+  // The text surface holds only the part of the text that shows: the text
+  // is laid out in its full rectangle, shifted so that part lands on it.
+  gfx::Rgb colour = rgbOf(t->byTextColor), key = keyFor(colour);
+  Image24 surface;
+  if (!keySurface(surface, ph.length, pv.length, key)) return 0;
+  gfx::Surface s = surface.surface();
+  gfx::DeviceContext dc(s);
+  dc.setFont(font);
+  dc.setTextColour(colour);
+  dc.setBackgroundColour(key);
+  gfx::Rect all{clampFar(-ph.from), clampFar(-pv.from), clampFar(textW - ph.from), clampFar(textH - pv.from)};
+  dc.drawText(text, all, format);
+  return composeKeyed(cx, surface, 0, 0, work, ph.at, pv.at, ph.length, pv.length, key, 0) ? 1 : 0;
 }
 
 uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* f,
