@@ -183,17 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   palette.wImgType = type;
   icGetColorPalette(&palette);
   AnnotationDraw(1, nullptr, 0, 0, &page, &palette, anno, 1);
-#ifdef FUZZ_STATS
-  static int drawn = 0, total = 0;
-  ++total;
-  for (uint8_t v : bits) {
-    if (v != 0xA5) {
-      ++drawn;
-      break;
-    }
-  }
-  if (total % 500 == 0) std::fprintf(stderr, "%d of %d pages drawn on\n", drawn, total);
-#endif
   plat::gfx::Surface s = plat::gfx::Surface::create(kSide, kSide, type & 1 ? plat::gfx::PixelFormat::Mono1
                                                                            : plat::gfx::PixelFormat::Bgr24);
   plat::gfx::DeviceContext dc(s);

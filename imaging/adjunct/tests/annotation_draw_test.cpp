@@ -284,6 +284,41 @@ TEST_F(AdjunctDrawing, LinesWithArrowheadsAgainstTheirPicture) {
   release(anno);
 }
 
+TEST_F(AdjunctDrawing, BrokenLinesAreOnePixelWideAndHeadsNeedALengthAndAHalfWidth) {
+  struct Case {
+    uint32_t flags;
+    int rows;  // rows with ink left of the heads
+    bool heads;
+  } cases[] = {
+      {0x10 | 6u << 8 | 4u << 20, 1, true},  // open start head, one-pixel solid sides
+      {0x10 | 0u << 8 | 4u << 20, 1, false},  // no length: no head
+      {0x10 | 6u << 8 | 0u << 20, 1, false},  // no half-width: no head
+  };
+  for (const Case& c : cases) {
+    gfx::Surface s = gfx::Surface::create(60, 20, gfx::PixelFormat::Mono1);
+    gfx::DeviceContext dc(s);
+    II_MEMBLK anno = info({area(0, 0, 0, 60, 20,
+                                {item(II_ITEM_LINE, 0, 0, 0, 0, 60, 20,
+                                      {figure(4, 10, 50, 0, 5, 2, kBlackRgb, c.flags, kWhiteRgb)})})});
+    EXPECT_EQ(draw(0, &dc, 60, 20, nullptr, nullptr, at<II_ANNOINFO>(anno), 1), 1);
+    gfx::Rect body = boundsWhere(60, 20, [&](int x, int y) { return x >= 20 && s.pixel(x, y) == gfx::kBlack; });
+    EXPECT_EQ(body.height(), c.rows);
+    EXPECT_EQ(body.top, 10);
+    // The dashes leave gaps.
+    int inked = 0;
+    for (int x = 20; x < 54; ++x) inked += s.pixel(x, 10) == gfx::kBlack;
+    EXPECT_LT(inked, 34);
+    EXPECT_GT(inked, 10);
+    gfx::Rect head = boundsWhere(60, 20, [&](int x, int y) { return x < 12 && y != 10 && s.pixel(x, y) == gfx::kBlack; });
+    EXPECT_EQ(!head.empty(), c.heads);
+    if (c.heads) {
+      // One-pixel sides towards (10, 6) and (10, 14), their end points left out.
+      EXPECT_EQ(head, (gfx::Rect{5, 7, 10, 14}));
+    }
+    release(anno);
+  }
+}
+
 TEST_F(AdjunctDrawing, TwoThreadsDrawTwoPagesAtOnce) {
   auto make = [] {
     return info({area(0, 0, 0, 200, 100,
