@@ -40,7 +40,8 @@ class Input {
     return int32_t(pick % 48) + least;
   }
   std::vector<uint8_t> bytes(size_t most) {
-    size_t n = std::min<size_t>(byte() * 4 + byte() % 4, std::min(most, (n_ - at_) / 2));
+    size_t hi = byte(), lo = byte();
+    size_t n = std::min<size_t>(hi * 4 + lo % 4, std::min(most, (n_ - at_) / 2));
     std::vector<uint8_t> out(d_ + at_, d_ + at_ + n);
     at_ += n;
     return out;
@@ -64,13 +65,13 @@ II_MEMBLK globalBlock(size_t size) {
 // A part: a record of the kind the input picks, filled from the input.
 II_MEMBLK part(Input& in) {
   uint8_t kind = in.byte() % 4;
-  size_t head = kind == 0 ? II_ANNOTEXT_SIZE(0) : kind == 1 ? II_ANNOFIG_SIZE : kind == 2 ? II_ANNOSTAMP_SIZE(0) : 8;
+  size_t head = kind == 0 ? II_ANNOTEXT_SIZE(0) : kind == 1 ? II_ANNOFIG_SIZE : kind == 2 ? II_ANNOSTAMP_SIZE(0) : 24;
   std::vector<uint8_t> tail = in.bytes(4096);
   size_t size = head + tail.size();
   II_MEMBLK b = globalBlock(size);
   auto* p = static_cast<uint8_t*>(b.lpData);
   if (!p) return b;
-  std::memcpy(p + head, tail.data(), tail.size());
+  if (!tail.empty()) std::memcpy(p + head, tail.data(), tail.size());
   auto put = [&](size_t at, uint32_t v) { std::memcpy(p + at, &v, 4); };
   put(0, in.byte() < 0xF0 ? uint32_t(size) : in.u32());
   put(4, kind == 0 ? in.byte() % 12 : kind);

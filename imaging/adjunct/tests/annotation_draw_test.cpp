@@ -100,7 +100,7 @@ TEST_F(AdjunctDrawing, FourOrientationsTurnTheItemsPictureOntoTheArea) {
     EXPECT_EQ(drawItem(0, &dc, 700, 500, nullptr, nullptr, &a, 10, 20, at<II_ANNOITEM>(it)), 1);
     gfx::Rect red = boundsWhere(700, 500, [&](int x, int y) { return s.pixel(x, y) == gfx::Rgb{255, 0, 0}; });
     EXPECT_EQ(red, c.red) << "rotation " << c.rotation;
-    release(it);
+    releaseItem(it);
   }
 }
 

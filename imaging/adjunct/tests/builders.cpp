@@ -19,6 +19,13 @@ void release(II_MEMBLK& b) {
   fioFreeAnnoInfo(&b, 0);
 }
 
+void releaseItem(II_MEMBLK& b) {
+  auto* it = static_cast<II_ANNOITEM*>(fioGetMemBlkData(&b));
+  if (!it) return;
+  for (uint32_t i = 0; i < it->dwNumParts; ++i) fioFreeMemBlk(&it->Part[i]);
+  fioFreeMemBlk(&b);
+}
+
 II_MEMBLK figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t lineWidth, int32_t style,
                  const uint8_t line[3], uint32_t flags, const uint8_t fill[3]) {
   II_MEMBLK b = block(II_ANNOFIG_SIZE);

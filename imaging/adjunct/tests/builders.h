@@ -10,7 +10,8 @@
 namespace adjtest {
 
 II_MEMBLK block(uint64_t size);
-void release(II_MEMBLK& b);  // frees a whole annotation tree (or one block)
+void release(II_MEMBLK& b);      // frees a whole annotation tree
+void releaseItem(II_MEMBLK& b);  // frees an item with its parts
 
 II_MEMBLK figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t lineWidth, int32_t style,
                  const uint8_t line[3], uint32_t flags, const uint8_t fill[3]);

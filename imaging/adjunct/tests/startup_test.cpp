@@ -100,7 +100,7 @@ TEST_F(AdjunctLibrary, DrawingOutsideAStartDrawsNothing) {
   std::fill(bits.begin(), bits.end(), 0xFF);
   EXPECT_EQ(drawItem(1, nullptr, 0, 0, &page, &palette, &area, 0, 0, it), 0);
   EXPECT_EQ(bits, std::vector<uint8_t>(64, 0xFF));
-  adjtest::release(item);
+  adjtest::releaseItem(item);
 }
 
 }  // namespace
