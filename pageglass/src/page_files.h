@@ -9,6 +9,7 @@
 
 #include "boxes.h"
 #include "codec.h"
+#include "raw_page.h"
 #include "viewer_state.h"
 
 namespace pageglass {
@@ -76,7 +77,6 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job);
 uint8_t testImageCodingByte(uint8_t mode);
 uint8_t testImageMode(uint8_t codingByte);
 
-class File;
 class RawPageReader;
 // The source of a reader; when it cannot be opened, "File Not Found !"
 // (caption "Open") and the RawPage file `raw` removed.

@@ -50,7 +50,7 @@ class TiffFile {
     return big_ ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
                 : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
   }
-  bool readAt(uint64_t offset, void* p, size_t n) { return f_.seek(offset) && f_.readAll(p, n); }
+  bool readAt(uint64_t offset, void* p, size_t n) { return isOk(f_.seek(offset)) && isOk(f_.read(p, n)); }
 
   // One directory: its entries and the offset of the next.
   bool readIfd(uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
@@ -59,7 +59,7 @@ class TiffFile {
     count = u16(b);
     if (count > kMaxEntries) return true;  // the caller reports it
     entries.resize(size_t(count) * 12);
-    if (!f_.readAll(entries.data(), entries.size()) || !f_.readAll(b, 4)) return false;
+    if (!isOk(f_.read(entries.data(), entries.size())) || !isOk(f_.read(b, 4))) return false;
     next = u32(b);
     return true;
   }
@@ -222,7 +222,7 @@ class RawPageWriter {
       for (uint8_t& b : line_) b = uint8_t(~b);
     }
     clearPadding(line_.data(), width_, bytes_);
-    if (f_.write(line_.data(), bytes_)) ++lines_;
+    if (isOk(f_.write(line_.data(), bytes_))) ++lines_;
   }
   uint32_t lines() const { return lines_; }
 
@@ -268,14 +268,14 @@ void decodeStrips(const FileContext& ctx, File& src, const TiffIfd& ifd, uint8_t
     CodedSource source;
     source.file = &src;
     source.remaining = s < ifd.stripByteCounts.size() ? ifd.stripByteCounts[s] : 0;
-    if (!src.seek(ifd.stripOffsets[s])) source.remaining = 0;
+    if (!isOk(src.seek(ifd.stripOffsets[s]))) source.remaining = 0;
     if (mode == CODEC_JBIG_LSB || mode == CODEC_JBIG_MSB) {
       // The image buffer is as wide as the tag says: a stream announcing
       // wider lines is not decoded into it.
       uint8_t head[20];
-      bool fits = source.remaining >= 20 && src.readAll(head, 20) &&
+      bool fits = source.remaining >= 20 && isOk(src.read(head, 20)) &&
                   jbigHeaderWidth(head, 20, mode) <= long(rawLineBytes(ifd.width) * 8);
-      if (!fits || !src.seek(ifd.stripOffsets[s])) {
+      if (!fits || !isOk(src.seek(ifd.stripOffsets[s]))) {
         ctx.boxes.show("Decode Error Occured !", kOpen);
         continue;
       }
@@ -291,10 +291,10 @@ void copyUncompressedStrips(File& src, const TiffIfd& ifd, RawPageWriter& out) {
   std::vector<uint8_t> line(rawLineBytes(ifd.width));
   for (size_t s = 0; s < ifd.stripOffsets.size(); ++s) {
     uint64_t count = s < ifd.stripByteCounts.size() ? ifd.stripByteCounts[s] : 0;
-    if (!src.seek(ifd.stripOffsets[s])) continue;
+    if (!isOk(src.seek(ifd.stripOffsets[s]))) continue;
     for (uint64_t done = 0; done < count; done += lineBytes) {
       std::fill(line.begin(), line.end(), uint8_t(0));
-      if (!src.readAll(line.data(), lineBytes)) break;
+      if (!isOk(src.read(line.data(), lineBytes))) break;
       if (ifd.fillOrder != 1) {
         for (size_t i = 0; i < lineBytes; ++i) line[i] = faxcodec::reverseBits(line[i]);
       }
@@ -321,7 +321,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
   if (!openSource(ctx, source, raw, src)) return ReadResult{};
   if (!createFile(ctx, raw, kOpen, out)) return ReadResult::unchanged();
   uint8_t header[8];
-  const bool read = src.readAll(header, 8);
+  const bool read = isOk(src.read(header, 8));
   const bool intel = read && header[0] == 'I' && header[1] == 'I';
   const bool motorola = read && header[0] == 'M' && header[1] == 'M';
   if (!intel && !motorola) {
@@ -359,7 +359,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
     r.codecMode = *mode;
     r.eolAligned = ifd.compression == 3 && (ifd.t4Options & 4);
   }
-  if (!out.close() || writer.lines() == 0) {
+  if (!isOk(out.close()) || writer.lines() == 0) {
     ctx.boxes.show(kBadTiff, kOpen);
     return failed(raw, true);
   }

@@ -82,7 +82,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
   if (!createFile(ctx, job.output, kSave, out)) return false;
   std::vector<uint8_t> header = {'I', 'I', 42, 0};
   put32(header, 8);
-  bool ok = out.write(header.data(), header.size());
+  bool ok = isOk(out.write(header.data(), header.size()));
   const bool aligned = eol && mode != 6 && mode != 7;
   EncodeSetup setup;
   setup.method = uint8_t(mode | (aligned ? CODEC_ALIGNED_EOL : 0));
@@ -97,7 +97,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
       break;
     }
     std::vector<uint8_t> block = ifdBlock(at, mode, eol, *page, 0, 0, p - 1, count);
-    if (!out.seek(at) || !out.write(block.data(), block.size())) {
+    if (!isOk(out.seek(at)) || !isOk(out.write(block.data(), block.size()))) {
       ok = false;
       break;
     }
@@ -113,14 +113,14 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
     // The next directory follows the strip after a two-byte gap.
     const uint32_t next = p == count ? 0 : at + kBlockBytes + strip + 2;
     block = ifdBlock(at, mode, eol, *page, strip, next, p - 1, count);
-    if (!out.seek(at) || !out.write(block.data(), block.size())) ok = false;
+    if (!isOk(out.seek(at)) || !isOk(out.write(block.data(), block.size()))) ok = false;
     if (next != 0 && ok) {
       const uint8_t gap[2] = {0, 0};
-      ok = out.seek(at + kBlockBytes + strip) && out.write(gap, 2);
+      ok = isOk(out.seek(at + kBlockBytes + strip)) && isOk(out.write(gap, 2));
     }
     at = next;
   }
-  ok = out.close() && ok;
+  ok = isOk(out.close()) && ok;
   return finishSave(ctx, job, ok);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The open-file handle and the helpers that the entry points share.
 #include <fxpages/fxpages.h>
+#include <plat/file.h>
 
 #include <cstdint>
 #include <string>
@@ -8,9 +9,16 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "file.h"
 
 namespace fxpages {
+
+inline constexpr plat::file::Status kFileOk = plat::file::Status::Ok;
+
+// The library's files deny no other open, as its callers expect.
+inline plat::file::Status openTiffFile(plat::file::File& f, const std::string& path, unsigned access,
+                                       plat::file::Create create) {
+  return f.open(path, access, plat::file::kShareAll, create);
+}
 
 enum State : uint16_t {
   kReading = 1,
@@ -57,7 +65,7 @@ inline constexpr uint64_t kMaxOffset = 0xFFFFFFFFu;
 }  // namespace fxpages
 
 struct TIFHANDLE {
-  fxpages::File file;
+  plat::file::File file;
   // Reading: the entries of the current directory as stored.  Writing: the
   // directory template (entries, next-directory field and value area).
   std::vector<uint8_t> tags;

@@ -1,5 +1,6 @@
 #include "tiff_read.h"
 
+#include <plat/file.h>
 #include <sheetkit/sheetkit.h>
 
 #include <cstring>
@@ -11,6 +12,17 @@
 #include "tiff_view.h"
 
 namespace sheetkit {
+
+WholeFile readWholeFile(const std::string& path, Bytes& out) {
+  using plat::file::Status;
+  switch (plat::file::readWhole(path, out)) {
+    case Status::Ok: return WholeFile::Ok;
+    case Status::NoMemory: return WholeFile::NoMemory;
+    case Status::IoError:
+    case Status::EndOfFile: return WholeFile::ReadFailed;
+    default: return WholeFile::OpenFailed;
+  }
+}
 
 namespace {
 
@@ -105,10 +117,10 @@ int32_t IMTTiffRead(const std::string& path, Bytes& image) {
     return code;
   };
   switch (readWholeFile(path, image)) {
-    case ReadResult::Ok: break;
-    case ReadResult::OpenFailed: return fail(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙｵｰﾌﾟﾝｴﾗｰ");
-    case ReadResult::NoMemory: return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
-    case ReadResult::ReadFailed: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙﾘｰﾄﾞｴﾗｰ");
+    case WholeFile::Ok: break;
+    case WholeFile::OpenFailed: return fail(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙｵｰﾌﾟﾝｴﾗｰ");
+    case WholeFile::NoMemory: return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
+    case WholeFile::ReadFailed: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙﾘｰﾄﾞｴﾗｰ");
   }
   if (!TiffView(image).littleEndian()) return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
   Rearranged r;
