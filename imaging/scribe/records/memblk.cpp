@@ -1,63 +1,49 @@
 // Memory blocks and annotation trees.  Built into every library that owns
 // such blocks; see scribe/memblk.h.
 //
-// Handles of a kind-1 block: hFile holds the open file's descriptor plus
-// one (so that descriptor 0 is not null), hMapping the length in bytes of
-// the mapping of the whole file (a mapping of an empty file cannot exist,
-// so a present mapping is never 0), lpData the mapped view.  Kind 3:
-// hGlobal is the iiGlobalAlloc block and lpData the same pointer.
+// Handles of a kind-1 block: hFile is the open backing file (a
+// plat::file::File), hMapping the mapping of the whole file (a
+// plat::file::Mapping), lpData the view, that is the mapping's bytes.  Both
+// objects come from the platform library that every owner of blocks links,
+// so whichever library frees a block releases them.  Kind 3: hGlobal is the
+// iiGlobalAlloc block and lpData the same pointer.
 #include <scribe/memblk.h>
 
+#include <plat/file.h>
 #include <plat/path.h>
 #include <retouch/ic_types.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
-int memblkFd(const II_MEMBLK* b) { return static_cast<int>(reinterpret_cast<intptr_t>(b->hFile) - 1); }
-void* memblkFdHandle(int fd) { return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1); }
-size_t memblkMapLength(const II_MEMBLK* b) { return reinterpret_cast<uintptr_t>(b->hMapping); }
+plat::file::File* memblkFile(const II_MEMBLK* b) { return static_cast<plat::file::File*>(b->hFile); }
+plat::file::Mapping* memblkMapping(const II_MEMBLK* b) { return static_cast<plat::file::Mapping*>(b->hMapping); }
 
 std::string memblkNativePath(const II_MEMBLK* b) {
   std::string path(b->szPath, strnlen(b->szPath, sizeof b->szPath));
   return plat::path::fromWindows(path);
 }
 
-void memblkUnmapView(II_MEMBLK* b) {
-  if (!b->lpData) return;
-  size_t length = memblkMapLength(b);
-  if (length == 0 && b->hFile) {
-    struct stat st {};
-    if (fstat(memblkFd(b), &st) == 0) length = static_cast<size_t>(st.st_size);
-  }
-  if (length) munmap(b->lpData, length);
+void memblkCloseMapping(II_MEMBLK* b) {
   b->lpData = nullptr;
+  delete memblkMapping(b);
+  b->hMapping = nullptr;
 }
 
-// "Creates a mapping of the whole file": records its present length.
+// A mapping of the whole file as it is now; an empty file has none.
 bool memblkCreateMapping(II_MEMBLK* b) {
-  struct stat st {};
-  if (fstat(memblkFd(b), &st) != 0 || st.st_size <= 0) return false;
-  b->hMapping = reinterpret_cast<void*>(static_cast<uintptr_t>(st.st_size));
+  auto mapping = std::make_unique<plat::file::Mapping>();
+  if (mapping->map(*memblkFile(b), true) != plat::file::Status::Ok || !mapping->data()) return false;
+  b->hMapping = mapping.release();
   return true;
 }
 
-bool memblkMapView(II_MEMBLK* b) {
-  void* view = mmap(nullptr, memblkMapLength(b), PROT_READ | PROT_WRITE, MAP_SHARED, memblkFd(b), 0);
-  if (view == MAP_FAILED) return false;
-  b->lpData = view;
-  return true;
-}
+void memblkMapView(II_MEMBLK* b) { b->lpData = memblkMapping(b)->data(); }
 
 // --- Walking annotation records ---------------------------------------------
 
@@ -358,17 +344,19 @@ void* fioGetMemBlkData(II_MEMBLK* block, FioKindRule rule) {
 void* fioAllocMemBlk(II_MEMBLK* block, uint32_t size, FioKindRule rule) {
   if (!block) return nullptr;
   if (block->dwKind == II_MEMBLK_FILE) {
-    memblkUnmapView(block);
-    block->hMapping = nullptr;
+    memblkCloseMapping(block);
     if (!block->hFile) {
       std::string path = memblkNativePath(block);
       if (path.empty()) return nullptr;
-      int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (fd < 0) return nullptr;
-      block->hFile = memblkFdHandle(fd);
+      auto file = std::make_unique<plat::file::File>();
+      if (file->open(path, plat::file::kReadWrite, plat::file::kShareNone, plat::file::Create::Always, 0600) !=
+          plat::file::Status::Ok)
+        return nullptr;
+      block->hFile = file.release();
     }
-    if (ftruncate(memblkFd(block), static_cast<off_t>(size)) != 0) return nullptr;
-    if (!memblkCreateMapping(block) || !memblkMapView(block)) return nullptr;
+    if (memblkFile(block)->resize(size) != plat::file::Status::Ok) return nullptr;
+    if (!memblkCreateMapping(block)) return nullptr;
+    memblkMapView(block);
     return block->lpData;
   }
   if (block->dwKind == II_MEMBLK_GLOBAL) {
@@ -383,13 +371,10 @@ uint32_t fioFreeMemBlk(II_MEMBLK* block) {
   if (!block) return 0;
   switch (block->dwKind) {
     case II_MEMBLK_FILE:
-      memblkUnmapView(block);
-      block->hMapping = nullptr;
-      if (block->hFile) {
-        close(memblkFd(block));
-        block->hFile = nullptr;
-      }
-      if (block->szPath[0]) unlink(memblkNativePath(block).c_str());
+      memblkCloseMapping(block);
+      delete memblkFile(block);
+      block->hFile = nullptr;
+      if (block->szPath[0]) plat::file::remove(memblkNativePath(block));
       return 1;
     case II_MEMBLK_GLOBAL:
       block->lpData = nullptr;
@@ -405,7 +390,7 @@ uint32_t fioFreeMemBlk(II_MEMBLK* block) {
 
 uint64_t fioMemBlkCapacity(const II_MEMBLK* block) {
   if (!block || !block->lpData) return 0;
-  if (block->dwKind == II_MEMBLK_FILE) return memblkMapLength(block);
+  if (block->dwKind == II_MEMBLK_FILE) return block->hMapping ? memblkMapping(block)->size() : 0;
   if (block->dwKind == II_MEMBLK_GLOBAL && block->lpData == block->hGlobal) return iiGlobalSize(block->hGlobal);
   // Memory that these operations did not allocate: its size is not known.
   return UINT64_MAX;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <retouch/ic_types.h>
 #include <retouch/resolution.h>
+#include <plat/file.h>
 #include <testkit/fixture.h>
 
 #include <sys/stat.h>
@@ -65,6 +66,9 @@ TEST(MemBlk, FileBlockKeepsBytesOnShrinkAndIsDeletedOnFree) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(fileExists(path));
   EXPECT_EQ(p[9999], 0);
+  // The backing file is not shared with any other open.
+  plat::file::File other;
+  EXPECT_EQ(other.openRead(path), plat::file::Status::SharingViolation);
   for (int i = 0; i < 100; ++i) p[i] = static_cast<uint8_t>(i);
   p = static_cast<uint8_t*>(fioAllocMemBlk(&b, 50));
   ASSERT_NE(p, nullptr);
