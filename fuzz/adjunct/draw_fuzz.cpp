@@ -5,7 +5,6 @@
 #include <adjunct/adjunct.h>
 #include <plat/gfx.h>
 #include <plat/path.h>
-#include <plat/registry.h>
 #include <retouch/ic_functions.h>
 #include <scribe/memblk.h>
 
@@ -15,6 +14,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "builders.h"
+#include "static_start.h"
 
 namespace {
 
@@ -54,21 +56,13 @@ class Input {
   size_t at_ = 0;
 };
 
-II_MEMBLK globalBlock(size_t size) {
-  II_MEMBLK b{};
-  b.dwSize = II_MEMBLK_SIZE;
-  b.dwKind = II_MEMBLK_GLOBAL;
-  fioAllocMemBlk(&b, uint32_t(size));
-  return b;
-}
-
 // A part: a record of the kind the input picks, filled from the input.
 II_MEMBLK part(Input& in) {
   uint8_t kind = in.byte() % 4;
   size_t head = kind == 0 ? II_ANNOTEXT_SIZE(0) : kind == 1 ? II_ANNOFIG_SIZE : kind == 2 ? II_ANNOSTAMP_SIZE(0) : 24;
   std::vector<uint8_t> tail = in.bytes(4096);
   size_t size = head + tail.size();
-  II_MEMBLK b = globalBlock(size);
+  II_MEMBLK b = adjtest::block(size);
   auto* p = static_cast<uint8_t*>(b.lpData);
   if (!p) return b;
   if (!tail.empty()) std::memcpy(p + head, tail.data(), tail.size());
@@ -97,7 +91,7 @@ II_MEMBLK part(Input& in) {
 }
 
 II_MEMBLK listBlock(size_t head, size_t countAt, std::vector<II_MEMBLK> slots, Input& in) {
-  II_MEMBLK b = globalBlock(head + II_MEMBLK_SIZE * std::max<size_t>(slots.size(), 1));
+  II_MEMBLK b = adjtest::block(head + II_MEMBLK_SIZE * std::max<size_t>(slots.size(), 1));
   auto* p = static_cast<uint8_t*>(b.lpData);
   uint32_t size = uint32_t(head + II_MEMBLK_SIZE * slots.size());
   std::memcpy(p, &size, 4);
@@ -107,24 +101,11 @@ II_MEMBLK listBlock(size_t head, size_t countAt, std::vector<II_MEMBLK> slots, I
   return b;
 }
 
-bool started = false;
-
 void startOnce() {
+  static bool started = false;
   if (started) return;
   started = true;
-  plat::gfx::fonts::useOnlyFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-  std::string root = plat::path::suiteRoot();
-  std::string cfg = root + "/Adjunct.cfg";
-  if (FILE* f = std::fopen(cfg.c_str(), "wb")) {
-    std::fputs("[Registry]\r\nManufacturer=M\r\nGroup=G\r\nName=N\r\n[Image correction library]\r\nName=Retouch.dll\r\n"
-               "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n",
-               f);
-    std::fclose(f);
-  }
-  plat::registry::Key key;
-  plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\M\\G\\N", key);
-  key.setString("File I/O library path", ADJUNCT_STAND_IN_DIR);
-  if (CommSubRoutinesInit(cfg.c_str()) != 1) std::abort();
+  if (!adjtest::startLinkedLibrary(plat::path::suiteRoot())) std::abort();
 }
 
 }  // namespace

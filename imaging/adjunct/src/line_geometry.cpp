@@ -119,45 +119,32 @@ LineGeometry computeLineGeometry(const LineFields& f, GeometryUse use) {
   return g;
 }
 
+// The extents on one axis: from the point to the low or high edge of its
+// side, by the direction the line runs in.
+static void axisExtents(int64_t p0, int64_t p1, int64_t startLow, int64_t startHigh, int64_t endLow, int64_t endHigh,
+                 int32_t& start, int32_t& end) {
+  bool forward = p0 <= p1;
+  start = offset(forward ? startLow : startHigh, p0);
+  end = offset(forward ? endHigh : endLow, p1);
+}
+
 void lineDrawExtent(const LineFields& f, int32_t startExtent[2], int32_t endExtent[2]) {
   LineGeometry g = computeLineGeometry(f, GeometryUse::Extent);
   const GeoPoint &pa = g.body[0], &pb = g.body[1], &pd = g.body[2], &pc = g.body[3];
   const GeoPoint &p0 = g.start, &p1 = g.end;
   if (!g.arrows) {
-    if (p0.x <= p1.x) {
-      startExtent[0] = offset(std::min(pa.x, pc.x), p0.x);
-      endExtent[0] = offset(std::max(pb.x, pd.x), p1.x);
-    } else {
-      startExtent[0] = offset(std::max(pa.x, pc.x), p0.x);
-      endExtent[0] = offset(std::min(pb.x, pd.x), p1.x);
-    }
-    if (p0.y <= p1.y) {
-      startExtent[1] = offset(std::min(pa.y, pc.y), p0.y);
-      endExtent[1] = offset(std::max(pb.y, pd.y), p1.y);
-    } else {
-      startExtent[1] = offset(std::max(pa.y, pc.y), p0.y);
-      endExtent[1] = offset(std::min(pb.y, pd.y), p1.y);
-    }
+    axisExtents(p0.x, p1.x, std::min(pa.x, pc.x), std::max(pa.x, pc.x), std::min(pb.x, pd.x), std::max(pb.x, pd.x),
+                startExtent[0], endExtent[0]);
+    axisExtents(p0.y, p1.y, std::min(pa.y, pc.y), std::max(pa.y, pc.y), std::min(pb.y, pd.y), std::max(pb.y, pd.y),
+                startExtent[1], endExtent[1]);
     return;
   }
   GeoPoint startSide[2] = {pa, pc}, endSide[2] = {pb, pd};
   Box s = f.figFlags & (kOpenStartArrow | kFilledStartArrow) ? Box::of(g.startGrown, 3) : Box::of(startSide, 2);
   Box e = f.figFlags & (kOpenEndArrow | kFilledEndArrow) ? Box::of(g.endGrown, 3) : Box::of(endSide, 2);
   s.add(e);
-  if (p0.x <= p1.x) {
-    startExtent[0] = offset(s.left, p0.x);
-    endExtent[0] = offset(s.right, p1.x);
-  } else {
-    startExtent[0] = offset(s.right, p0.x);
-    endExtent[0] = offset(s.left, p1.x);
-  }
-  if (p0.y <= p1.y) {
-    startExtent[1] = offset(s.top, p0.y);
-    endExtent[1] = offset(s.bottom, p1.y);
-  } else {
-    startExtent[1] = offset(s.bottom, p0.y);
-    endExtent[1] = offset(s.top, p1.y);
-  }
+  axisExtents(p0.x, p1.x, s.left, s.right, s.left, s.right, startExtent[0], endExtent[0]);
+  axisExtents(p0.y, p1.y, s.top, s.bottom, s.top, s.bottom, startExtent[1], endExtent[1]);
 }
 
 }  // namespace adjunct

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "line_geometry.h"
@@ -92,13 +93,21 @@ bool composeKeyed(const RenderContext& cx, const Image24& surface, int64_t sx, i
   return cx.rt.synthesizeToSpecificationArea(1, &src, &palette, k, tolerance, &dst, nullptr) == 0;
 }
 
-// An off-screen surface filled with the key colour.
-bool keySurface(Image24& image, int64_t w, int64_t h, gfx::Rgb key) {
-  if (!image.make(w, h)) return false;
-  gfx::Surface s = image.surface();
-  s.fill(key);
-  return true;
-}
+// An off-screen surface filled with the key colour, with a drawing
+// context on it.
+struct KeyedCanvas {
+  Image24 image;
+  gfx::Surface surface;
+  std::optional<gfx::DeviceContext> dc;
+
+  bool make(int64_t w, int64_t h, gfx::Rgb key) {
+    if (!image.make(w, h)) return false;
+    surface = image.surface();
+    surface.fill(key);
+    dc.emplace(surface);
+    return true;
+  }
+};
 
 // The legacy font bytes, each checked as the font maker checked them.
 uint8_t checkedCharset(uint8_t c) {
@@ -252,15 +261,13 @@ uint32_t AnnotationFigureFillDraw(const RenderContext& cx, uint32_t itemKind, co
     // Always opaque: the ellipse is drawn on a surface of its visible part.
     if (h.length <= 0 || v.length <= 0) return 1;
     gfx::Rgb colour = rgbOf(f->byFillColor), key = keyFor(colour);
-    Image24 surface;
-    if (!keySurface(surface, h.length, v.length, key)) return 0;
-    gfx::Surface s = surface.surface();
-    gfx::DeviceContext dc(s);
-    dc.setPen(gfx::Pen{gfx::PenStyle::Solid, 0, colour});
-    dc.setBrush(gfx::Brush::solid(colour));
-    dc.ellipse(gfx::Rect{clampFar(-h.from), clampFar(-v.from), clampFar(r.width() - h.from),
-                         clampFar(r.height() - v.from)});
-    return composeKeyed(cx, surface, 0, 0, work, h.at, v.at, h.length, v.length, key, 0) ? 1 : 0;
+    KeyedCanvas canvas;
+    if (!canvas.make(h.length, v.length, key)) return 0;
+    canvas.dc->setPen(gfx::Pen{gfx::PenStyle::Solid, 0, colour});
+    canvas.dc->setBrush(gfx::Brush::solid(colour));
+    canvas.dc->ellipse(gfx::Rect{clampFar(-h.from), clampFar(-v.from), clampFar(r.width() - h.from),
+                                 clampFar(r.height() - v.from)});
+    return composeKeyed(cx, canvas.image, 0, 0, work, h.at, v.at, h.length, v.length, key, 0) ? 1 : 0;
   }
   int64_t x = h.at, y = v.at, w = h.length, ht = v.length;
   if (b && (f->lStyle == 6 || f->lLineWidth == 0)) {
@@ -360,26 +367,23 @@ uint32_t AnnotationTextDraw(const RenderContext& cx, uint32_t, const II_ANNOTEXT
   // The text surface holds only the part of the text that shows: the text
   // is laid out in its full rectangle, shifted so that part lands on it.
   gfx::Rgb colour = rgbOf(t->byTextColor), key = keyFor(colour);
-  Image24 surface;
-  if (!keySurface(surface, ph.length, pv.length, key)) return 0;
-  gfx::Surface s = surface.surface();
-  gfx::DeviceContext dc(s);
-  dc.setFont(font);
-  dc.setTextColour(colour);
-  dc.setBackgroundColour(key);
+  KeyedCanvas canvas;
+  if (!canvas.make(ph.length, pv.length, key)) return 0;
+  canvas.dc->setFont(font);
+  canvas.dc->setTextColour(colour);
+  canvas.dc->setBackgroundColour(key);
   gfx::Rect all{clampFar(-ph.from), clampFar(-pv.from), clampFar(textW - ph.from), clampFar(textH - pv.from)};
-  dc.drawText(text, all, format);
-  return composeKeyed(cx, surface, 0, 0, work, ph.at, pv.at, ph.length, pv.length, key, 0) ? 1 : 0;
+  canvas.dc->drawText(text, all, format);
+  return composeKeyed(cx, canvas.image, 0, 0, work, ph.at, pv.at, ph.length, pv.length, key, 0) ? 1 : 0;
 }
 
 uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* f,
                                      Image24& work, uint32_t b) {
   if (!f || f->lStyle == 6 || f->lLineWidth <= 0) return 1;
   gfx::Rgb colour = rgbOf(f->byLineColor), key = keyFor(colour);
-  Image24 surface;
-  if (!keySurface(surface, work.width(), work.height(), key)) return 0;
-  gfx::Surface s = surface.surface();
-  gfx::DeviceContext dc(s);
+  KeyedCanvas canvas;
+  if (!canvas.make(work.width(), work.height(), key)) return 0;
+  gfx::DeviceContext& dc = *canvas.dc;
   bool broken = f->lStyle >= 2 && f->lStyle <= 5;
   gfx::PenStyle style = brokenStyle(f->lStyle);
   gfx::Pen thin{style, 1, colour};
@@ -409,7 +413,7 @@ uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind,
       h -= b;
     }
   }
-  return composeKeyed(cx, surface, 0, 0, work, 0, 0, w, h, key, 0) ? 1 : 0;
+  return composeKeyed(cx, canvas.image, 0, 0, work, 0, 0, w, h, key, 0) ? 1 : 0;
 }
 
 }  // namespace adjunct
