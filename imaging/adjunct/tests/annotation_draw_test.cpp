@@ -16,6 +16,23 @@ const uint8_t kBlue[3] = {0, 0, 255};
 const uint8_t kWhiteRgb[3] = {255, 255, 255};
 const uint8_t kBlackRgb[3] = {0, 0, 0};
 
+// An ellipse of 11 x 11 and a dotted rectangle, their insides left alone.
+const char* const GOLDEN_OUTLINES =
+    "...#####....###...###...\n"
+    "..#.....#..............#\n"
+    ".#.......#.............#\n"
+    "#.........#............#\n"
+    "#.........#.#...........\n"
+    "#.........#.#...........\n"
+    "#.........#.#...........\n"
+    "#.........#............#\n"
+    ".#.......#.............#\n"
+    "..#.....#..............#\n"
+    "...#####....###...###...\n"
+    "........................\n";
+
+// A line of width 3 with an open head at its start and a filled head at its
+// end.
 const char* const GOLDEN_LINE =
     "..........................####..........\n"
     ".........###..............#####.........\n"
@@ -317,6 +334,44 @@ TEST_F(AdjunctDrawing, BrokenLinesAreOnePixelWideAndHeadsNeedALengthAndAHalfWidt
     }
     release(anno);
   }
+}
+
+TEST_F(AdjunctDrawing, OutlinesOfEllipsesAndBrokenRectanglesAgainstTheirPicture) {
+  gfx::Surface s = gfx::Surface::create(24, 12, gfx::PixelFormat::Mono1);
+  gfx::DeviceContext dc(s);
+  II_MEMBLK anno = info({area(0, 0, 0, 24, 12,
+                              {item(II_ITEM_CIRCLE, 0, 0, 0, 0, 11, 11, {figure(0, 0, 11, 11, 1, 0, kBlackRgb, 3, kWhiteRgb)}),
+                               item(II_ITEM_RECT, 0, 0, 12, 0, 12, 11, {figure(0, 0, 12, 11, 3, 3, kBlackRgb, 3, kWhiteRgb)})})});
+  EXPECT_EQ(draw(0, &dc, 24, 12, nullptr, nullptr, at<II_ANNOINFO>(anno), 1), 1);
+  std::string got;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 24; ++x) got += s.pixel(x, y) == gfx::kBlack ? '#' : '.';
+    got += '\n';
+  }
+  EXPECT_EQ(got, GOLDEN_OUTLINES) << got;
+  release(anno);
+}
+
+TEST_F(AdjunctDrawing, DebugModeAddsTheConstructionLines) {
+  auto blueCount = [&] {
+    gfx::Surface s = gfx::Surface::create(60, 30, gfx::PixelFormat::Bgr24);
+    gfx::DeviceContext dc(s);
+    II_MEMBLK anno = info({area(0, 0, 0, 60, 30,
+                                {item(II_ITEM_LINE, 0, 0, 0, 0, 60, 30,
+                                      {figure(10, 15, 40, 0, 2, 0, kBlackRgb, 0x80 | 8u << 8 | 5u << 20, kWhiteRgb)})})});
+    draw(0, &dc, 60, 30, nullptr, nullptr, at<II_ANNOINFO>(anno), 1);
+    release(anno);
+    int n = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 60; ++x) n += s.pixel(x, y) == gfx::Rgb{0, 0, 255};
+    }
+    return n;
+  };
+  EXPECT_EQ(blueCount(), 0);
+  ASSERT_EQ(exit(), 1);
+  writeConfig(configText("ScribeStandInFull.dll", "1"));
+  start();
+  EXPECT_GT(blueCount(), 10);  // the enlarged heads outlined in blue
 }
 
 TEST_F(AdjunctDrawing, TwoThreadsDrawTwoPagesAtOnce) {
