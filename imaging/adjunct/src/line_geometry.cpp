@@ -29,7 +29,7 @@ int32_t rounded(double v) { return saturate(v >= 0 ? v + 0.5 : v - 0.5); }
 // (int)(v + 0.5) whatever the sign.
 int32_t plusHalf(double v) { return saturate(v + 0.5); }
 
-int32_t add(int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+int32_t addClamped(int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
 
 double degrees(double y, double x) {
   double d = std::atan2(y, x) * 180.0 / kPi;
@@ -39,10 +39,10 @@ double degrees(double y, double x) {
 struct Turn {
   double s, c;
   GeoPoint truncatedAt(double x, double y, GeoPoint shift) const {
-    return {add(truncated(x * c - y * s), shift.x), add(truncated(x * s + y * c), shift.y)};
+    return {addClamped(truncated(x * c - y * s), shift.x), addClamped(truncated(x * s + y * c), shift.y)};
   }
   GeoPoint roundedAt(double x, double y, GeoPoint shift) const {
-    return {add(rounded(x * c - y * s), shift.x), add(rounded(x * s + y * c), shift.y)};
+    return {addClamped(rounded(x * c - y * s), shift.x), addClamped(rounded(x * s + y * c), shift.y)};
   }
 };
 
@@ -50,16 +50,16 @@ struct Box {
   int64_t left, top, right, bottom;
   static Box of(const GeoPoint* pts, int n) {
     Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-    for (int i = 1; i < n; ++i) b.add(pts[i]);
+    for (int i = 1; i < n; ++i) b.include(pts[i]);
     return b;
   }
-  void add(const GeoPoint& p) {
+  void include(const GeoPoint& p) {
     left = std::min<int64_t>(left, p.x);
     top = std::min<int64_t>(top, p.y);
     right = std::max<int64_t>(right, p.x);
     bottom = std::max<int64_t>(bottom, p.y);
   }
-  void add(const Box& o) {
+  void include(const Box& o) {
     left = std::min(left, o.left);
     top = std::min(top, o.top);
     right = std::max(right, o.right);
@@ -67,7 +67,7 @@ struct Box {
   }
 };
 
-int32_t offset(int64_t edge, int64_t point) {
+int32_t edgeOffset(int64_t edge, int64_t point) {
   return int32_t(std::clamp<int64_t>(edge - point, INT32_MIN, INT32_MAX));
 }
 
@@ -76,7 +76,7 @@ int32_t offset(int64_t edge, int64_t point) {
 LineGeometry computeLineGeometry(const LineFields& f, GeometryUse use) {
   LineGeometry g;
   g.start = {f.x, f.y};
-  g.end = {add(f.x, f.width), add(f.y, f.height)};
+  g.end = {addClamped(f.x, f.width), addClamped(f.y, f.height)};
   double theta = degrees(f.height, f.width);
   Turn t{std::sin(theta * kPi / 180.0), std::cos(theta * kPi / 180.0)};
   int32_t len = plusHalf(f.width / t.c);
@@ -124,8 +124,8 @@ LineGeometry computeLineGeometry(const LineFields& f, GeometryUse use) {
 static void axisExtents(int64_t p0, int64_t p1, int64_t startLow, int64_t startHigh, int64_t endLow, int64_t endHigh,
                  int32_t& start, int32_t& end) {
   bool forward = p0 <= p1;
-  start = offset(forward ? startLow : startHigh, p0);
-  end = offset(forward ? endHigh : endLow, p1);
+  start = edgeOffset(forward ? startLow : startHigh, p0);
+  end = edgeOffset(forward ? endHigh : endLow, p1);
 }
 
 void lineDrawExtent(const LineFields& f, int32_t startExtent[2], int32_t endExtent[2]) {
@@ -142,7 +142,7 @@ void lineDrawExtent(const LineFields& f, int32_t startExtent[2], int32_t endExte
   GeoPoint startSide[2] = {pa, pc}, endSide[2] = {pb, pd};
   Box s = f.figFlags & (kOpenStartArrow | kFilledStartArrow) ? Box::of(g.startGrown, 3) : Box::of(startSide, 2);
   Box e = f.figFlags & (kOpenEndArrow | kFilledEndArrow) ? Box::of(g.endGrown, 3) : Box::of(endSide, 2);
-  s.add(e);
+  s.include(e);
   axisExtents(p0.x, p1.x, s.left, s.right, s.left, s.right, startExtent[0], endExtent[0]);
   axisExtents(p0.y, p1.y, s.top, s.bottom, s.top, s.bottom, startExtent[1], endExtent[1]);
 }
