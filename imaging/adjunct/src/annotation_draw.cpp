@@ -261,6 +261,35 @@ int32_t drawItem(const Target& t, const RECT* area, int32_t x, int32_t y, II_ANN
   return putBack(st.rt, t, vis, out) ? 1 : 0;
 }
 
+// Every area's items, layer by layer, from the highest layer down.
+void drawPage(uint8_t toImage, gfx::DeviceContext* dc, uint32_t width, uint32_t height, IC_IMAGE* image,
+              IC_PALETTE* palette, II_ANNOINFO* annotation, uint8_t drawTags) {
+  Target t = targetOf(toImage, dc, width, height, image, palette);
+  if (!annotation || annotation->dwSize < II_ANNOINFO_HEAD) return;
+  int64_t W = t.width, H = t.height;
+  uint32_t areas = areaSlots(annotation);
+  for (uint32_t a = 0; a < areas; ++a) {
+    II_ANNOAREA* area = annoAreaOf(&annotation->Area[a]);
+    if (!area) continue;
+    int64_t left = area->lX, right = int64_t(area->lX) + area->lWidth;
+    int64_t top = area->dwAreaKind == II_AREA_FROM_BOTTOM ? H - (int64_t(area->lY) + area->lHeight) : area->lY;
+    int64_t bottom = top + area->lHeight;
+    RECT r{int32_t(std::clamp<int64_t>(left, 0, W)), int32_t(std::clamp<int64_t>(top, 0, H)),
+           int32_t(std::clamp<int64_t>(right, 0, W)), int32_t(std::clamp<int64_t>(bottom, 0, H))};
+    uint32_t items = itemSlots(area);
+    for (int64_t z = items; z >= 0; --z) {
+      for (uint32_t i = 0; i < items; ++i) {
+        II_ANNOITEM* item = annoItemOf(&area->Item[i]);
+        if (!item) continue;
+        if (item->dwLayer != z && item->dwLayer < items) continue;
+        if (item->dwItemKind == II_ITEM_TAG && !drawTags) continue;
+        // An item that fails, even for want of memory, leaves the others.
+        plat::guardedEntry<int32_t>(0, [&] { return drawItem(t, &r, item->lX, item->lY, item); });
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace adjunct
@@ -268,34 +297,14 @@ int32_t drawItem(const Target& t, const RECT* area, int32_t x, int32_t y, II_ANN
 NV_ENTRY int32_t AnnotationItemDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, uint32_t width,
                                     uint32_t height, IC_IMAGE* image, IC_PALETTE* palette, const RECT* area,
                                     int32_t x, int32_t y, II_ANNOITEM* item) {
-  return adjunct::drawItem(adjunct::targetOf(toImage, dc, width, height, image, palette), area, x, y, item);
+  return plat::guardedEntry<int32_t>(0, [&] {
+    return adjunct::drawItem(adjunct::targetOf(toImage, dc, width, height, image, palette), area, x, y, item);
+  });
 }
 
 NV_ENTRY int32_t AnnotationDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, uint32_t width, uint32_t height,
                                 IC_IMAGE* image, IC_PALETTE* palette, II_ANNOINFO* annotation, uint8_t drawTags) {
-  adjunct::Target t = adjunct::targetOf(toImage, dc, width, height, image, palette);
-  if (!annotation || annotation->dwSize < II_ANNOINFO_HEAD) return 1;
-  int64_t W = t.width, H = t.height;
-  uint32_t areas = adjunct::areaSlots(annotation);
-  for (uint32_t a = 0; a < areas; ++a) {
-    II_ANNOAREA* area = adjunct::annoAreaOf(&annotation->Area[a]);
-    if (!area) continue;
-    int64_t left = area->lX, right = int64_t(area->lX) + area->lWidth;
-    int64_t top = area->dwAreaKind == II_AREA_FROM_BOTTOM ? H - (int64_t(area->lY) + area->lHeight) : area->lY;
-    int64_t bottom = top + area->lHeight;
-    RECT r{int32_t(std::clamp<int64_t>(left, 0, W)), int32_t(std::clamp<int64_t>(top, 0, H)),
-           int32_t(std::clamp<int64_t>(right, 0, W)), int32_t(std::clamp<int64_t>(bottom, 0, H))};
-    uint32_t items = adjunct::itemSlots(area);
-    for (int64_t z = items; z >= 0; --z) {
-      for (uint32_t i = 0; i < items; ++i) {
-        II_ANNOITEM* item = adjunct::annoItemOf(&area->Item[i]);
-        if (!item) continue;
-        if (item->dwLayer != z && item->dwLayer < items) continue;
-        if (item->dwItemKind == II_ITEM_TAG && !drawTags) continue;
-        adjunct::drawItem(t, &r, item->lX, item->lY, item);
-      }
-    }
-  }
+  plat::guardedEntry([&] { adjunct::drawPage(toImage, dc, width, height, image, palette, annotation, drawTags); });
   return 1;
 }
 

@@ -158,35 +158,54 @@ int32_t failStart(CommSubState& st, bool release) {
 
 }  // namespace adjunct
 
-NV_ENTRY int32_t CommSubRoutinesInit(const char* configPath) {
-  adjunct::CommSubState& st = adjunct::commSubState();
+namespace adjunct {
+namespace {
+
+int32_t startLibrary(const char* configPath) {
+  CommSubState& st = commSubState();
   if (st.started) return 0;
   st.started = 1;
   st.logOn = 0;
   st.configPath = configPath ? configPath : "";
-  if (!adjunct::CommSubReadConfiguration(st)) return adjunct::failStart(st, false);
+  if (!CommSubReadConfiguration(st)) return failStart(st, false);
   st.retouch.unload();
   st.scribe.unload();
   st.mail.unload();
-  if (!adjunct::CommSubBindLibraries(st)) return adjunct::failStart(st, false);
+  if (!CommSubBindLibraries(st)) return failStart(st, false);
   // A failed bar or print start releases what the binding took, so that a
   // later start can bind again.
-  if (!adjunct::PluginWndInitialize()) return adjunct::failStart(st, true);
-  if (!adjunct::PrintRtnInitialize()) {
-    adjunct::PluginWndTerminate();
-    return adjunct::failStart(st, true);
+  if (!PluginWndInitialize()) return failStart(st, true);
+  if (!PrintRtnInitialize()) {
+    PluginWndTerminate();
+    return failStart(st, true);
   }
   return 1;
 }
 
-NV_ENTRY int32_t CommSubRoutinesExit() {
-  adjunct::CommSubState& st = adjunct::commSubState();
+int32_t endLibrary() {
+  CommSubState& st = commSubState();
   if (st.started != 1) return 0;
-  adjunct::PluginWndTerminate();
-  adjunct::PrintRtnTerminate();
-  adjunct::CommSubFreeLibraries(st);
+  PluginWndTerminate();
+  PrintRtnTerminate();
+  CommSubFreeLibraries(st);
   // No entry outlives its library: drawing after the end fails cleanly.
-  adjunct::clearEntries(st);
+  clearEntries(st);
   st.started = 0;
   return 1;
+}
+
+}  // namespace
+}  // namespace adjunct
+
+NV_ENTRY int32_t CommSubRoutinesInit(const char* configPath) {
+  constexpr int32_t kNoMemory = -1;
+  int32_t started = plat::guardedEntry<int32_t>(kNoMemory, [&] { return adjunct::startLibrary(configPath); });
+  if (started != kNoMemory) return started;
+  // Memory ran out on the way: the start failed and holds nothing.
+  adjunct::failStart(adjunct::commSubState(), true);
+  return 0;
+}
+
+NV_ENTRY int32_t CommSubRoutinesExit() {
+  return plat::guardedEntry<int32_t>(0, [] { return adjunct::endLibrary(); });
 }
