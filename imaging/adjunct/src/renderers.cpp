@@ -109,7 +109,7 @@ struct KeyedCanvas {
   }
 };
 
-// The legacy font bytes, each checked as the font maker checked them.
+// The Win32 font bytes, each checked as the font maker checked them.
 uint8_t checkedCharset(uint8_t c) {
   constexpr uint8_t known[] = {0, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255};
   return std::find(std::begin(known), std::end(known), c) != std::end(known) ? c : 1;

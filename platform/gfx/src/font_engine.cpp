@@ -13,8 +13,8 @@ namespace plat::gfx::detail {
 
 namespace {
 
-// Cell metrics of a face in font units, as the legacy platform took them:
-// the Windows ascent and descent and the average character width of the
+// Cell metrics of a face in font units, as Win32 took them:
+// the Win32 ascent and descent and the average character width of the
 // OS/2 table, the widest advance of the hhea table.
 struct FaceUnits {
   int unitsPerEm = 2048;

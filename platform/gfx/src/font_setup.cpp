@@ -1,6 +1,6 @@
 // The shared fontconfig set-up: the machine's configuration (or only the
-// files a caller pinned) plus the suite's own rules, which map the legacy
-// Windows faces and fix the rendering for exact 1-bit pages.
+// files a caller pinned) plus the suite's own rules, which map the Win32
+// faces and fix the rendering for exact 1-bit pages.
 #include <glib.h>
 #include <plat/gfx/fonts.h>
 #include <plat/text.h>

@@ -1,5 +1,5 @@
 // Text: pango shapes and breaks the lines, and every line is placed in
-// cells of the font's cell height, the way the legacy text calls laid text
+// cells of the font's cell height, the way the Win32 text calls laid text
 // out, then painted through a coverage mask.
 #include <glib.h>
 

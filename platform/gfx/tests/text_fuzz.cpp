@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.height = int(data[2] % 40) - 8;
   f.underline = data[3] & 1;
   f.strikeOut = data[3] & 2;
-  // Now and then a stretched or turned font, as legacy font records ask.
+  // Now and then a stretched or turned font, as Win32 font records ask.
   if (data[3] & 4) f.width = int(data[1] >> 4) * 3;
   if (data[3] & 8) f.escapement = int(int8_t(data[0])) * 29;
   dc.setFont(f);

@@ -24,7 +24,7 @@ PLAT_EXPORT std::string suiteRoot();
 //   "\\host\share\x" -> "<root>/unc/host/share/x"
 //   "x\y"           -> "x/y"
 // A native path (no drive, no backslash) is returned unchanged.  Components
-// that already exist are matched without regard to case, as Windows would.
+// that already exist are matched without regard to case, as Win32 would.
 PLAT_EXPORT std::string fromWindows(std::string_view windowsPath);
 
 // True when the text looks like a Windows path ("C:..." or contains '\').

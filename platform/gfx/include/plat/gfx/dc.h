@@ -1,5 +1,5 @@
 #pragma once
-// A drawing context on a surface, in the style of the legacy device context:
+// A drawing context on a surface, in the style of the Win32 device context:
 // a selected pen, brush and font, text and background colours, a current
 // position, and drawing, text and block-transfer calls.  Nothing is
 // antialiased; the same calls give the same pixels in every run and thread.
@@ -27,7 +27,7 @@ enum class StretchMode : int32_t {
   Halftone = 4,      // area average, ordered dither on 1-bit targets
 };
 
-// Raster operations of block transfers, with the legacy codes.  They combine
+// Raster operations of block transfers, with the Win32 codes.  They combine
 // pixel values with white as all ones, so on a 1-bit target And keeps black
 // from both, Or keeps white from both and Xor with white inverts.
 enum class Rop : uint32_t {
@@ -44,7 +44,7 @@ enum class Rop : uint32_t {
   Whiteness = 0x00FF0062,
 };
 
-// Text formats of drawText, with the legacy flag values.
+// Text formats of drawText, with the Win32 flag values.
 namespace text {
 inline constexpr uint32_t Left = 0x0;
 inline constexpr uint32_t Top = 0x0;

@@ -1,6 +1,6 @@
 #pragma once
 // The fonts that page drawing finds.  By default these are the machine's
-// fonts through its fontconfig set-up, with the legacy Windows faces mapped
+// fonts through its fontconfig set-up, with the Win32 faces mapped
 // to installed ones; the glyph rendering is fixed (no antialiasing, full
 // hinting, whole-pixel advances) so that 1-bit pages are exact.
 #include <plat/export.h>
@@ -25,14 +25,14 @@ PLAT_EXPORT void useSystemFonts();
 // fallback of its kind (IPA Gothic or Mincho for Japanese faces, DejaVu
 // Sans, Serif or Sans Mono for the others).
 PLAT_EXPORT std::string familyList(const std::string& face);
-// The same, with the legacy character set and pitch-and-family bytes
+// The same, with the Win32 character set and pitch-and-family bytes
 // choosing the fallback for faces that are not known.
 PLAT_EXPORT std::string familyList(const std::string& face, uint8_t charSet, uint8_t pitchAndFamily);
 
-// Charset codes of the legacy font records that change the lookup.
+// Charset codes of the Win32 font records that change the lookup.
 inline constexpr uint8_t kShiftJisCharset = 128;
 
-// A font from the first 28 bytes of a legacy LOGFONT record (little-endian
+// A font from the first 28 bytes of a Win32 LOGFONT record (little-endian
 // height, width, escapement, orientation and weight, then the italic,
 // underline, strike-out, charset, precision, quality and pitch-and-family
 // bytes) and its face name bytes (up to the first zero).  The face is text

@@ -1,6 +1,6 @@
 #pragma once
 // Regions: sets of pixels kept as sorted spans per row, made from
-// rectangles and polygons and combined as the legacy region calls combined
+// rectangles and polygons and combined as the Win32 region calls combined
 // them.  A drawing context can clip to a region and fill one.
 #include <plat/export.h>
 #include <plat/gfx/types.h>
@@ -13,7 +13,7 @@ namespace plat::gfx {
 
 enum class PolyFillMode : int32_t { Alternate = 1, Winding = 2 };
 
-// The combinations, with the legacy numbers.
+// The combinations, with the Win32 numbers.
 enum class RegionOp : int32_t { And = 1, Or = 2, Xor = 3, Diff = 4 };
 
 class PLAT_EXPORT Region {
