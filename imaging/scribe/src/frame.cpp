@@ -20,9 +20,13 @@ namespace scribe {
 
 // --- State ------------------------------------------------------------------
 
+namespace {
+Frame* frameState = nullptr;
+}  // namespace
+
 Frame& frame() {
-  static Frame* state = new Frame;
-  return *state;
+  if (!frameState) frameState = new Frame;
+  return *frameState;
 }
 
 const Backend& absentBackend() {
@@ -393,17 +397,6 @@ int8_t writeOpen(Frame& f, int entry, ScribeOpenParam& param) {
   return backend->writeOpen(f, entry);
 }
 
-// The first free entry that no unfinished document is bound to: an entry
-// whose multi-page TIFF or PDF is still being written keeps its number for
-// that document's next page.
-int firstFreeEntry(const Frame& f) {
-  for (int i = 0; i < kCallerEntries; ++i) {
-    const Entry& e = f.entries[i];
-    if (e.state == kFree && !e.boundToDocument()) return i;
-  }
-  return -1;
-}
-
 int8_t chooseEntry(const Frame& f, const ScribeOpenParam& param) {
   std::string_view name = fieldText(param.szFileName);
   uint8_t format = param.byPgFileForm;
@@ -444,13 +437,13 @@ void makeEmptyAnnotation(II_ANNOINFO* info) {
 
 void takeFileInfo(Entry& e, const II_FILEINFO& given) {
   II_FILEINFO& mine = e.fileInfo;
-  // An empty title stays empty; the other fields are taken as given.
+  // An empty title stays empty; every text is kept within its field.
   std::memcpy(&mine, &given, sizeof mine);
-  mine.szTitle[sizeof mine.szTitle - 1] = '\0';
-  mine.szCreator[sizeof mine.szCreator - 1] = '\0';
-  mine.szAuthor[sizeof mine.szAuthor - 1] = '\0';
-  mine.szOrgFileName[sizeof mine.szOrgFileName - 1] = '\0';
-  mine.szNote[sizeof mine.szNote - 1] = '\0';
+  putText(mine.szTitle, fieldText(given.szTitle));
+  putText(mine.szCreator, fieldText(given.szCreator));
+  putText(mine.szAuthor, fieldText(given.szAuthor));
+  putText(mine.szOrgFileName, fieldText(given.szOrgFileName));
+  putText(mine.szNote, fieldText(given.szNote));
 }
 
 uint32_t writeEntry(Frame& f, int entry, ScribeAccessParam& param) {
@@ -607,11 +600,28 @@ uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
   return ok ? 1 : 0;
 }
 
+// Runs when the library is unloaded or the process ends, whichever comes
+// first: ends the library and lets go of its state and of the libraries it
+// still holds.  A later call finds a fresh, uninitialised state.
 void scribeExitAtUnload() {
-  if (frame().initialised) exitLibrary(frame());
+  if (!frameState) return;
+  if (frameState->initialised) exitLibrary(*frameState);
+  delete frameState;
+  frameState = nullptr;
 }
 
 }  // namespace
+
+// The first free entry that no unfinished document is bound to: an entry
+// whose multi-page TIFF or PDF is still being written keeps its number for
+// that document's next page.
+int firstFreeEntry(const Frame& f) {
+  for (int i = 0; i < kCallerEntries; ++i) {
+    const Entry& e = f.entries[i];
+    if (e.state == kFree && !e.boundToDocument()) return i;
+  }
+  return -1;
+}
 
 uint32_t exitLibrary(Frame& f) {
   f.log("ScribeExit()", "Start");

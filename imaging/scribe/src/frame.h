@@ -129,8 +129,8 @@ struct Frame {
   const Backend* backendOf(uint8_t format) const;
 };
 
-// The library's one state, created at load and never destroyed, so that the
-// unload-time exit finds it whatever order the process ends in.
+// The library's one state, made when first needed and let go when the
+// library is unloaded or the process ends.
 Frame& frame();
 
 // A back-end with no operations: the format answers failure until its
@@ -141,6 +141,8 @@ const Backend& absentBackend();
 // entry 20).  Result as ScribeOpenFile's, not counted.
 int8_t openEntry(Frame& f, int entry, ScribeOpenParam& param);
 uint32_t closeEntry(Frame& f, int entry);
+// The first free entry 0-19 that no unfinished document is bound to, -1 when none.
+int firstFreeEntry(const Frame& f);
 // Ends the library (ScribeExit).
 uint32_t exitLibrary(Frame& f);
 uint32_t readEntry(Frame& f, int entry, ScribeAccessParam& param);

@@ -227,16 +227,14 @@ uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
 // the call.  -1 when the call cannot go on.
 int borrowEntry(Frame& f, const char* document) {
   if (!document || fioGetFileFormat(f, document) != CFILEFRM_RQTN) return -1;
-  for (int i = 0; i < kCallerEntries; ++i) {
-    Entry& e = f.entries[i];
-    if (e.state != kFree) continue;
-    std::memset(&e.rec, 0, sizeof e.rec);
-    e.rec.byAType = FIAT_READ;
-    putText(e.rec.szFileName, document);
-    e.rec.byPgFileForm = CFILEFRM_RQTN;
-    return i;
-  }
-  return -1;
+  int i = firstFreeEntry(f);
+  if (i < 0) return -1;
+  Entry& e = f.entries[i];
+  std::memset(&e.rec, 0, sizeof e.rec);
+  e.rec.byAType = FIAT_READ;
+  putText(e.rec.szFileName, document);
+  e.rec.byPgFileForm = CFILEFRM_RQTN;
+  return i;
 }
 
 // The prologue with a page: the page must be within the document.

@@ -7,9 +7,7 @@
 #include <plat/path.h>
 #include <scribe/scribe.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -127,18 +125,8 @@ TEST_F(ScribeBinding, UnloadAndProcessExitEndTheLibrary) {
   EXPECT_NE(readLog().find("]ScribeExit()\tEnd\r\n"), std::string::npos) << readLog();
   std::remove(rootPath("Scribe5.log").c_str());
   // A process that ends without ScribeExit ends the library on its way out.
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    plat::Library lib = plat::Library::load("Scribe5.dll");
-    auto initFn = lib.function<decltype(&ScribeInit)>("ScribeInit");
-    int code = initFn && initFn(nullptr, cfgPath().c_str()) == 1 ? 0 : 3;
-    std::exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string command = std::string(SCRIBE_EXIT_PROBE) + " '" + cfgPath() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_NE(readLog().find("]ScribeExit()\tEnd\r\n"), std::string::npos);
 }
 

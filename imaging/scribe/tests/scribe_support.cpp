@@ -192,7 +192,7 @@ bool testWriteBlock(scribe::Frame& f, int entry, ScribeAccessParam& a) {
   if (testLog().failWrite) return false;
   if (!(a.byAcsFlg & FIPA_PGIMGEBLK)) return true;
   auto* header = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&a.PgImg));
-  std::vector<uint8_t> bits(header->byBits, header->byBits + static_cast<size_t>(header->dwLineBytes) * header->dwNumLines);
+  std::vector<uint8_t> bits(iiPageBits(header), iiPageBits(header) + static_cast<size_t>(header->dwLineBytes) * header->dwNumLines);
   if (e.rec.byAnnoMode == 2) {
     IC_IMAGE page{};
     page.wImgType = static_cast<uint16_t>(header->dwImgType);
@@ -305,7 +305,7 @@ ScribeAccessParam accessRecord(uint8_t flags, const II_PGIMGINFO& page) {
   auto* p = static_cast<II_PGIMGINFO*>(
       fioAllocMemBlk(&a.PgImg, static_cast<uint32_t>(II_PGIMGINFO_BLOCK(uint64_t(page.dwLineBytes) * page.dwNumLines))));
   std::memcpy(p, &page, II_PGIMGINFO_BITS);
-  std::memset(p->byBits, 0xFF, static_cast<size_t>(page.dwLineBytes) * page.dwNumLines);
+  std::memset(iiPageBits(p), 0xFF, static_cast<size_t>(page.dwLineBytes) * page.dwNumLines);
   return a;
 }
 

@@ -456,6 +456,13 @@ static_assert(sizeof(ScribeSaveDlgParam) == 268);
 
 #pragma pack(pop)
 
+// The bytes behind a record's fixed part.  The records declare only the
+// first of them, so code that walks the bytes takes them through these.
+inline uint8_t* iiPageBits(II_PGIMGINFO* p) { return reinterpret_cast<uint8_t*>(p) + II_PGIMGINFO_BITS; }
+inline uint8_t* iiThumbBits(II_TMBINFO* t) { return reinterpret_cast<uint8_t*>(t) + II_TMBINFO_BITS; }
+inline uint8_t* iiStampBits(II_ANNOSTAMP* s) { return reinterpret_cast<uint8_t*>(s) + II_ANNOSTAMP_BITS; }
+inline char* iiText(II_ANNOTEXT* t) { return reinterpret_cast<char*>(t) + II_ANNOTEXT_TEXT; }
+
 // The records that hold memory blocks keep their field order with native
 // alignment.
 
