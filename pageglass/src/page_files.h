@@ -2,6 +2,8 @@
 // The page files of the viewer: the readers that decode one page of a TIFF,
 // BMP or test image file into a RawPage file, and the writers that save the
 // current document from RawPage files.
+#include <faxcodec/tiff_layout.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@
 #include "viewer_state.h"
 
 namespace pageglass {
+
+namespace tiff = faxcodec::tiff;
 
 struct Picture;
 

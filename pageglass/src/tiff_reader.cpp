@@ -43,13 +43,10 @@ enum class Walk { Ok, TagError, BadFile };
 
 class TiffFile {
  public:
-  TiffFile(File& f, bool bigEndian) : f_(f), big_(bigEndian) {}
+  TiffFile(File& f, bool bigEndian) : f_(f), order_{bigEndian} {}
 
-  uint16_t u16(const uint8_t* p) const { return big_ ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]); }
-  uint32_t u32(const uint8_t* p) const {
-    return big_ ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
-                : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-  }
+  uint16_t u16(const uint8_t* p) const { return order_.get16(p); }
+  uint32_t u32(const uint8_t* p) const { return order_.get32(p); }
   bool readAt(uint64_t offset, void* p, size_t n) { return isOk(f_.seek(offset)) && isOk(f_.read(p, n)); }
 
   // One directory: its entries and the offset of the next.
@@ -67,8 +64,8 @@ class TiffFile {
   // A single value by its type: BYTE, SHORT or LONG (any other type as LONG).
   uint32_t scalar(const uint8_t* e) const {
     switch (u16(e + 2)) {
-      case 1: return e[8];
-      case 3: case 8: return u16(e + 8);
+      case tiff::kByte: return e[8];
+      case tiff::kShort: case tiff::kSShort: return u16(e + 8);
       default: return u32(e + 8);
     }
   }
@@ -81,7 +78,7 @@ class TiffFile {
       tooMany = true;
       return true;
     }
-    const bool shorts = u16(e + 2) == 3;
+    const bool shorts = u16(e + 2) == tiff::kShort;
     const size_t size = shorts ? 2 : 4;
     std::vector<uint8_t> raw(count * size);
     if (raw.empty()) {
@@ -113,20 +110,20 @@ class TiffFile {
       const uint8_t* e = &entries[size_t(i) * 12];
       bool ok = true;
       switch (u16(e)) {
-        case 256: ifd.width = scalar(e); break;
-        case 257: ifd.length = scalar(e); break;
-        case 258: ifd.bitsPerSample = u32(e + 4) == 1 ? scalar(e) : 0; break;
-        case 259: ifd.compression = scalar(e); break;
-        case 262: ifd.photometric = scalar(e); break;
-        case 266: ifd.fillOrder = scalar(e); break;
-        case 273: ok = array(e, ifd.stripOffsets, ifd.tooManyStrips); break;
-        case 277: ifd.samplesPerPixel = scalar(e); break;
-        case 279: ok = array(e, ifd.stripByteCounts, ifd.tooManyStrips); break;
-        case 282: ok = rational(e, ifd.xResolution); break;
-        case 283: ok = rational(e, ifd.yResolution); break;
-        case 292: ifd.t4Options = u32(e + 8); break;
-        case 293: ifd.t6Options = u32(e + 8); break;
-        case 297: ifd.pageNumber = u32(e + 8); break;
+        case tiff::kImageWidth: ifd.width = scalar(e); break;
+        case tiff::kImageLength: ifd.length = scalar(e); break;
+        case tiff::kBitsPerSample: ifd.bitsPerSample = u32(e + 4) == 1 ? scalar(e) : 0; break;
+        case tiff::kCompression: ifd.compression = scalar(e); break;
+        case tiff::kPhotometric: ifd.photometric = scalar(e); break;
+        case tiff::kFillOrder: ifd.fillOrder = scalar(e); break;
+        case tiff::kStripOffsets: ok = array(e, ifd.stripOffsets, ifd.tooManyStrips); break;
+        case tiff::kSamplesPerPixel: ifd.samplesPerPixel = scalar(e); break;
+        case tiff::kStripByteCounts: ok = array(e, ifd.stripByteCounts, ifd.tooManyStrips); break;
+        case tiff::kXResolution: ok = rational(e, ifd.xResolution); break;
+        case tiff::kYResolution: ok = rational(e, ifd.yResolution); break;
+        case tiff::kT4Options: ifd.t4Options = u32(e + 8); break;
+        case tiff::kT6Options: ifd.t6Options = u32(e + 8); break;
+        case tiff::kPageNumber: ifd.pageNumber = u32(e + 8); break;
         default: break;
       }
       if (!ok) return false;
@@ -136,7 +133,7 @@ class TiffFile {
 
  private:
   File& f_;
-  bool big_;
+  faxcodec::ByteOrder order_;
 };
 
 // Counts the pages (page 1 only), walks to page `page` and reads its tags.

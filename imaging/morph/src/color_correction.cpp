@@ -39,58 +39,64 @@ double gain(const ImgCvSlider& s) { return s.top == 0 ? 1.0 : static_cast<double
 
 NV_ENTRY void ImgCvGetColorMatrix(const ImgCvSlider* hue, const ImgCvSlider* saturation, const ImgCvSlider* luminance,
                                   ImgCvColorMatrix* matrix) {
-  if (!hue || !saturation || !luminance || !matrix) return;
-  // A rotation of the colour about the grey axis, scaled by s, plus l times the grey part.
-  const double theta = hueAngle(*hue) / 180 * 3.1415;
-  const double s = gain(*saturation);
-  const double l = gain(*luminance);
-  const double c = std::cos(theta), n = std::sin(theta), q = std::sqrt(3.0);
-  const double a = 2 * s * c + l;
-  const double b = (-s) * c + q * s * n + l;
-  const double d = (-s) * c - q * s * n + l;
-  const double rows[9] = {a, b, d, d, a, b, b, d, a};
-  for (int i = 0; i < 9; ++i) matrix->m[i] = rows[i] / 3;
+  plat::guardedEntry([&] {
+    if (!hue || !saturation || !luminance || !matrix) return;
+    // A rotation of the colour about the grey axis, scaled by s, plus l times the grey part.
+    const double theta = hueAngle(*hue) / 180 * 3.1415;
+    const double s = gain(*saturation);
+    const double l = gain(*luminance);
+    const double c = std::cos(theta), n = std::sin(theta), q = std::sqrt(3.0);
+    const double a = 2 * s * c + l;
+    const double b = (-s) * c + q * s * n + l;
+    const double d = (-s) * c - q * s * n + l;
+    const double rows[9] = {a, b, d, d, a, b, b, d, a};
+    for (int i = 0; i < 9; ++i) matrix->m[i] = rows[i] / 3;
+  });
 }
 
 NV_ENTRY void ImgCvCrt1Pixel(uint8_t* red, uint8_t* green, uint8_t* blue, const ImgCvColorMatrix* matrix) {
-  if (!red || !green || !blue || !matrix) return;
-  double m[9];
-  std::memcpy(m, matrix->m, sizeof m);
-  applyMatrix(m, *red, *green, *blue);
+  plat::guardedEntry([&] {
+    if (!red || !green || !blue || !matrix) return;
+    double m[9];
+    std::memcpy(m, matrix->m, sizeof m);
+    applyMatrix(m, *red, *green, *blue);
+  });
 }
 
 NV_ENTRY int32_t ImgCvColorCorrection(ImgCvConvRec* rec) {
-  if (!rec) return 0;
-  ImgCvSettings& st = rec->settings;
-  const ImgCvSlider hue{st.hue.value, st.hue.max, st.hue.min};
-  const ImgCvSlider sat{st.saturation.value, st.saturation.max, st.saturation.min};
-  const ImgCvSlider lum{st.luminance.value, st.luminance.max, st.luminance.min};
-  ImgCvColorMatrix matrix;
-  ImgCvGetColorMatrix(&hue, &sat, &lum, &matrix);
-  st.colorMatrix = matrix;  // stored before the images are looked at
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!rec) return 0;
+    ImgCvSettings& st = rec->settings;
+    const ImgCvSlider hue{st.hue.value, st.hue.max, st.hue.min};
+    const ImgCvSlider sat{st.saturation.value, st.saturation.max, st.saturation.min};
+    const ImgCvSlider lum{st.luminance.value, st.luminance.max, st.luminance.min};
+    ImgCvColorMatrix matrix;
+    ImgCvGetColorMatrix(&hue, &sat, &lum, &matrix);
+    st.colorMatrix = matrix;  // stored before the images are looked at
 
-  const ImgCvImage& src = rec->src;
-  const ImgCvImage& dst = rec->dst;
-  if (src.type != IMGCV_16MRGB || dst.type != IMGCV_16MRGB) return 0;
-  const morph::Extent e = morph::common(src, dst);
-  if (!morph::fitsLines(src, e.height, 3ull * e.width) || !morph::fitsLines(dst, e.height, 3ull * e.width)) return 0;
+    const ImgCvImage& src = rec->src;
+    const ImgCvImage& dst = rec->dst;
+    if (src.type != IMGCV_16MRGB || dst.type != IMGCV_16MRGB) return 0;
+    const morph::Extent e = morph::common(src, dst);
+    if (!morph::fitsLines(src, e.height, 3ull * e.width) || !morph::fitsLines(dst, e.height, 3ull * e.width)) return 0;
 
-  // The products of every component value with every element, made once:
-  // a product is the same whether it comes from the table or is computed.
-  double products[9][256];
-  for (int k = 0; k < 9; ++k)
-    for (int v = 0; v < 256; ++v) products[k][v] = v * matrix.m[k];
-  const double(*p)[256] = products;
-  const Channels sc = morph::channelsOf(src), dc = morph::channelsOf(dst);
-  for (uint32_t y = 0; y < e.height; ++y) {
-    const uint8_t* in = morph::rowAt(src, y, src.lines);
-    uint8_t* out = morph::rowAt(dst, y, dst.lines);
-    for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
-      const uint8_t r = in[sc.red], g = in[sc.green], b = in[sc.blue];
-      out[dc.red] = toComponent(p[0][r] + p[1][g] + p[2][b] + 0.5);
-      out[dc.green] = toComponent(p[3][r] + p[4][g] + p[5][b] + 0.5);
-      out[dc.blue] = toComponent(p[6][r] + p[7][g] + p[8][b] + 0.5);
+    // The products of every component value with every element, made once:
+    // a product is the same whether it comes from the table or is computed.
+    double products[9][256];
+    for (int k = 0; k < 9; ++k)
+      for (int v = 0; v < 256; ++v) products[k][v] = v * matrix.m[k];
+    const double(*p)[256] = products;
+    const Channels sc = morph::channelsOf(src), dc = morph::channelsOf(dst);
+    for (uint32_t y = 0; y < e.height; ++y) {
+      const uint8_t* in = morph::rowAt(src, y, src.lines);
+      uint8_t* out = morph::rowAt(dst, y, dst.lines);
+      for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
+        const uint8_t r = in[sc.red], g = in[sc.green], b = in[sc.blue];
+        out[dc.red] = toComponent(p[0][r] + p[1][g] + p[2][b] + 0.5);
+        out[dc.green] = toComponent(p[3][r] + p[4][g] + p[5][b] + 0.5);
+        out[dc.blue] = toComponent(p[6][r] + p[7][g] + p[8][b] + 0.5);
+      }
     }
-  }
-  return 1;
+    return 1;
+  });
 }

@@ -127,59 +127,105 @@ int Diffuse16mTo8Rgb(ImgCvConvRec* rec) {
 }  // namespace
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo8RGBColor(ImgCvConvRec* rec) {
-  if (!rec) return 0;
-  const std::optional<uint8_t> t = thresholdOf(rec->settings.threshold);
-  if (!t) return 0;
-  ComponentTables tables;
-  for (int v = 0; v < 256; ++v) {
-    const bool on = v > *t;
-    tables.red[v] = on ? 1 : 0;
-    tables.green[v] = on ? 2 : 0;
-    tables.blue[v] = on ? 4 : 0;
-  }
-  return pack16m(rec, tables, Packing::Nibbles);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!rec) return 0;
+    const std::optional<uint8_t> t = thresholdOf(rec->settings.threshold);
+    if (!t) return 0;
+    ComponentTables tables;
+    for (int v = 0; v < 256; ++v) {
+      const bool on = v > *t;
+      tables.red[v] = on ? 1 : 0;
+      tables.green[v] = on ? 2 : 0;
+      tables.blue[v] = on ? 4 : 0;
+    }
+    return pack16m(rec, tables, Packing::Nibbles);
+  });
 }
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo8RGBHalftone(ImgCvConvRec* rec) {
-  if (!colourSource(rec)) return 0;
-  if (rec->dst.halftone == 7) return Diffuse16mTo8Rgb(rec);
-  uint8_t matrix[256];
-  if (!BuildThresholdMatrix(rec->dst.halftone, matrix)) return 0;
-  const Extent e = common(rec->src, rec->dst);
-  if (!colourRowsFit(*rec, e, 4)) return 0;
-  const Channels sc = channelsOf(rec->src);
-  for (uint32_t y = 0; y < e.height; ++y) {
-    const uint8_t* in = rowAt(rec->src, y, rec->src.height);
-    const uint8_t* thresholds = matrix + (y % 16) * 16;
-    packNibbles(rowAt(rec->dst, y, rec->dst.height), e.width, [&](uint32_t x) {
-      const uint8_t* p = in + 3 * size_t(x);
-      const uint8_t m = thresholds[x % 16];
-      return unsigned((p[sc.red] > m) | (p[sc.green] > m) << 1 | (p[sc.blue] > m) << 2);
-    });
-  }
-  return 1;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!colourSource(rec)) return 0;
+    if (rec->dst.halftone == 7) return Diffuse16mTo8Rgb(rec);
+    uint8_t matrix[256];
+    if (!BuildThresholdMatrix(rec->dst.halftone, matrix)) return 0;
+    const Extent e = common(rec->src, rec->dst);
+    if (!colourRowsFit(*rec, e, 4)) return 0;
+    const Channels sc = channelsOf(rec->src);
+    for (uint32_t y = 0; y < e.height; ++y) {
+      const uint8_t* in = rowAt(rec->src, y, rec->src.height);
+      const uint8_t* thresholds = matrix + (y % 16) * 16;
+      packNibbles(rowAt(rec->dst, y, rec->dst.height), e.width, [&](uint32_t x) {
+        const uint8_t* p = in + 3 * size_t(x);
+        const uint8_t m = thresholds[x % 16];
+        return unsigned((p[sc.red] > m) | (p[sc.green] > m) << 1 | (p[sc.blue] > m) << 2);
+      });
+    }
+    return 1;
+  });
 }
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo16RGBColor(ImgCvConvRec* rec) {
-  return indexConversion(rec, Packing::Nibbles, 2, 2, 1, 4, 2);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return indexConversion(rec, Packing::Nibbles, 2, 2, 1, 4, 2);
+  });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo64RGBColor(ImgCvConvRec* rec) {
-  return indexConversion(rec, Packing::Bytes, 4, 4, 2, 4, 4);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return indexConversion(rec, Packing::Bytes, 4, 4, 2, 4, 4);
+  });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB233Color(ImgCvConvRec* rec) {
-  return indexConversion(rec, Packing::Bytes, 4, 8, 2, 8, 5);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return indexConversion(rec, Packing::Bytes, 4, 8, 2, 8, 5);
+  });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB323Color(ImgCvConvRec* rec) {
-  return indexConversion(rec, Packing::Bytes, 8, 4, 3, 8, 5);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return indexConversion(rec, Packing::Bytes, 8, 4, 3, 8, 5);
+  });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB332Color(ImgCvConvRec* rec) {
-  return indexConversion(rec, Packing::Bytes, 8, 8, 3, 4, 6);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return indexConversion(rec, Packing::Bytes, 8, 8, 3, 4, 6);
+  });
 }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo512RGBColor(ImgCvConvRec* rec) { return levelConversion(rec, 8, 8, 8); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo4tRGBColor(ImgCvConvRec* rec) { return levelConversion(rec, 16, 16, 16); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo32tRGBColor(ImgCvConvRec* rec) { return levelConversion(rec, 32, 32, 32); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB655Color(ImgCvConvRec* rec) { return levelConversion(rec, 64, 32, 32); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB565Color(ImgCvConvRec* rec) { return levelConversion(rec, 32, 64, 32); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB556Color(ImgCvConvRec* rec) { return levelConversion(rec, 32, 32, 64); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo262tRGBColor(ImgCvConvRec* rec) { return levelConversion(rec, 64, 64, 64); }
-NV_ENTRY int32_t ImgCvCnv16mRGBColorTo2mRGBColor(ImgCvConvRec* rec) { return levelConversion(rec, 128, 128, 128); }
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo512RGBColor(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 8, 8, 8);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo4tRGBColor(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 16, 16, 16);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo32tRGBColor(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 32, 32, 32);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB655Color(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 64, 32, 32);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB565Color(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 32, 64, 32);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB556Color(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 32, 32, 64);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo262tRGBColor(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 64, 64, 64);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv16mRGBColorTo2mRGBColor(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 128, 128, 128);
+  });
+}

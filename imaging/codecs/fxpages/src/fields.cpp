@@ -28,7 +28,7 @@ const uint8_t* findEntry(const TIFHANDLE& h, const uint8_t* entries, uint16_t co
   if (tag > 0xFFFF) return nullptr;
   ByteOrder o = h.order();
   for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t* e = entries + i * kEntrySize;
+    const uint8_t* e = entries + i * kEntryBytes;
     if (o.get16(e) == tag) return e;
   }
   return nullptr;

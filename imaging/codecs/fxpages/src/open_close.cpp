@@ -17,7 +17,7 @@ std::string nativePath(const char* name) {
 
 // Reads the header: the byte order and the first directory's offset.
 uint16_t readHeader(const plat::file::File& file, uint16_t& mark, uint32_t& firstIfd) {
-  uint8_t header[kHeaderSize];
+  uint8_t header[kHeaderBytes];
   if (file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
   if (header[0] != header[1] || (header[0] != 'I' && header[0] != 'M')) return TIF_ERR_FORMAT;
   ByteOrder o{header[0] == 'M'};
@@ -51,14 +51,14 @@ uint16_t createForWriting(TIFHANDLE& h, uint16_t kind, uint16_t mark) {
   if ((mark != TIF_LITTLE_ENDIAN && mark != TIF_BIG_ENDIAN) || !layoutOf(kind)) return TIF_ERR_STATE;
   h.byteOrderMark = mark;
   h.writeKind = kind;
-  initTemplate(h, kHeaderSize);
+  initTemplate(h, kHeaderBytes);
   if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::Always) != kFileOk) return TIF_ERR_WRITE;
-  uint8_t header[kHeaderSize] = {uint8_t(mark), uint8_t(mark)};
+  uint8_t header[kHeaderBytes] = {uint8_t(mark), uint8_t(mark)};
   h.order().put16(header + 2, 42);
-  h.order().put32(header + 4, kHeaderSize);
+  h.order().put32(header + 4, kHeaderBytes);
   if (h.file.writeAt(0, header, sizeof header) != kFileOk) return TIF_ERR_WRITE;
   h.state = kWriting;
-  h.currentIfd = kHeaderSize;
+  h.currentIfd = kHeaderBytes;
   return TIF_OK;
 }
 
