@@ -254,13 +254,13 @@ void memblkScaleStamp(II_MEMBLK* slot, II_ANNOSTAMP* stamp, float factor, const 
   src.wBottomUp = static_cast<int16_t>(stamp->dwBottomUp);
   src.dwWidth = stamp->dwNumHPxl;
   src.dwHeight = stamp->dwNumVPxl;
-  src.lpBits = stamp->byBits;
+  src.lpBits = iiStampBits(stamp);
   src.dwBytesPerLine = stamp->dwLineBytes;
   src.dwLines = stamp->dwNumLines;
   IC_MEMINFO dst = src;
   dst.dwWidth = fresh->dwNumHPxl;
   dst.dwHeight = fresh->dwNumVPxl;
-  dst.lpBits = fresh->byBits;
+  dst.lpBits = iiStampBits(fresh);
   dst.dwBytesPerLine = fresh->dwLineBytes;
   dst.dwLines = fresh->dwNumLines;
   // The source must hold the lines the conversion reads.
@@ -284,7 +284,7 @@ void memblkShowPageNumber(II_MEMBLK* slot, const II_ANNOTEXT* text, uint32_t pag
   std::memcpy(fresh, text, II_ANNOTEXT_TEXT);
   fresh->dwSize = static_cast<uint32_t>(II_ANNOTEXT_SIZE(length));
   fresh->dwTextLen = static_cast<uint32_t>(length);
-  std::memcpy(fresh->szText, digits, static_cast<size_t>(length) + 1);
+  std::memcpy(iiText(fresh), digits, static_cast<size_t>(length) + 1);
   fioFreeMemBlk(slot);
   slot->dwKind = II_MEMBLK_GLOBAL;
   slot->hGlobal = slot->lpData = fresh;

@@ -34,7 +34,7 @@ inline II_MEMBLK textPart(const std::string& text, int32_t lfHeight = -12, uint3
   t->lfWidth = 0;
   std::strcpy(t->szFaceName, "Sans");
   t->dwTextLen = static_cast<uint32_t>(text.size());
-  std::memcpy(t->szText, text.c_str(), text.size() + 1);
+  std::memcpy(iiText(t), text.c_str(), text.size() + 1);
   return b;
 }
 

@@ -288,7 +288,8 @@ TEST(MemBlk, ScaleResamplesStamps) {
   s->dwImgSize = 16;
   s->dwLineBytes = 2;
   s->dwNumLines = 8;
-  for (int y = 0; y < 8; ++y) s->byBits[2 * y] = 0x00, s->byBits[2 * y + 1] = 0xFF;
+  uint8_t* bits = iiStampBits(s);
+  for (int y = 0; y < 8; ++y) bits[2 * y] = 0x00, bits[2 * y + 1] = 0xFF;
   II_MEMBLK src = annotation({area(0, 0, 0, 100, 100, {item(II_ITEM_STAMP, {stampBlock})})});
 
   FioImageKernels kernels{&icCalculateBytesOf1Line, &icResolutionConvert};
@@ -303,8 +304,8 @@ TEST(MemBlk, ScaleResamplesStamps) {
   EXPECT_EQ(big->dwSize, 851u + 64u);
   EXPECT_EQ(big->lWidth, 32);
   EXPECT_EQ(big->wNumColors, 2);
-  EXPECT_EQ(big->byBits[0], 0x00);
-  EXPECT_EQ(big->byBits[3], 0xFF);
+  EXPECT_EQ(iiStampBits(big)[0], 0x00);
+  EXPECT_EQ(iiStampBits(big)[3], 0xFF);
   fioFreeAnnoInfo(&dst, 0);
 
   // Without kernels, or with pixels that overrun the part, the stamp only moves.

@@ -339,3 +339,192 @@ inline constexpr uint32_t II_ANNOFILE_DATA = 568;
 constexpr uint64_t II_ANNOFILE_SIZE(uint64_t dataLen) { return 572 + dataLen; }
 
 #pragma pack(pop)
+
+// --- Parameter records of the image file library's exports ------------------
+
+// Access types, access flags, request flags and format codes.
+inline constexpr uint8_t FIAT_READ = 1;
+inline constexpr uint8_t FIAT_WRITE = 2;
+
+inline constexpr uint8_t FIPA_PGIMGSBLK = 0x01;  // first block of a page image
+inline constexpr uint8_t FIPA_PGIMGCBLK = 0x02;  // a continuation block
+inline constexpr uint8_t FIPA_PGIMGEBLK = 0x04;  // the last block
+inline constexpr uint8_t FIPA_ANNO = 0x10;
+inline constexpr uint8_t FIPA_TMBIMG = 0x20;
+inline constexpr uint8_t FIPA_PGIMG = FIPA_PGIMGSBLK | FIPA_PGIMGCBLK | FIPA_PGIMGEBLK;
+
+inline constexpr uint8_t FIRQ_FILE = 0x01;
+inline constexpr uint8_t FIRQ_PGIMGINFO = 0x02;
+inline constexpr uint8_t FIRQ_ANNO = 0x04;
+inline constexpr uint8_t FIRQ_TMBIMG = 0x08;
+inline constexpr uint8_t FIRQ_PGFILE = 0x10;
+
+enum : uint8_t {
+  CFILEFRM_RQTN = 1,
+  CFILEFRM_BMP = 2,
+  CFILEFRM_TIFF = 3,
+  CFILEFRM_TIFFMLTPG = 4,
+  CFILEFRM_FxPages = 5,
+  CFILEFRM_FxPagesMLTPG = 6,
+  CFILEFRM_JPEG = 7,
+  CFILEFRM_PNG = 8,
+  CFILEFRM_PDF = 9,
+};
+
+// Results of ScribeOpenFile (and the dialogs), signed bytes.
+inline constexpr int8_t FIER_NOTFOUND = -1;
+inline constexpr int8_t FIER_FILE = -2;
+inline constexpr int8_t FIER_FILENAME = -3;
+inline constexpr int8_t FIER_NOTSUPPORT = -4;
+inline constexpr int8_t FIER_FORMAT = -5;
+inline constexpr int8_t FIER_PARAMETER = -6;
+inline constexpr int8_t FIER_ENTRYOVER = -7;
+inline constexpr int8_t FIER_LOWMEMORY = -8;
+inline constexpr int8_t FIER_MEMORY = -9;
+inline constexpr int8_t FIER_CANCEL = -10;
+inline constexpr int8_t FIER_ERROR = -11;
+
+#pragma pack(push, 1)
+
+// The open record, kept by the library as the entry's copy.
+struct ScribeOpenParam {
+  uint8_t byAType;            // FIAT_READ or FIAT_WRITE
+  char szFileName[300];       // with byPgFileMode 1 the base of the page-file names
+  uint8_t byPgFileForm;       // CFILEFRM_ code
+  uint8_t byCmpForm;          // compression code
+  uint8_t byQuality;          // 2-255, 2 best; 0 none
+  uint32_t dwPgNo;            // from 1; 0 the file as a whole
+  uint32_t dwNumPgs;
+  II_PGIMGINFO PgImgInfo;
+  II_TMBINFO TmbInfo;
+  uint8_t byPgFileMode;       // 1: one file per page
+  uint8_t byAnnoMode;         // 1: image information file; 2: annotations drawn into the pages
+  uint8_t byPad[2];
+};
+static_assert(sizeof(ScribeOpenParam) == 1956);
+static_assert(offsetof(ScribeOpenParam, PgImgInfo) == 312);
+static_assert(offsetof(ScribeOpenParam, TmbInfo) == 1136);
+static_assert(offsetof(ScribeOpenParam, byPgFileMode) == 1952);
+inline constexpr uint32_t SCRIBE_OPENPARAM_SIZE = 1956;
+
+// One format as the queries and the file dialogs describe it.
+struct ScribeFormatEntry {
+  uint8_t byPgFileForm;
+  char szFormatName[256];
+  char szExtension[256];      // without the dot
+  uint8_t byDefaultComp;
+  uint8_t byPad[2];
+  uint32_t dwCompMask;
+};
+static_assert(sizeof(ScribeFormatEntry) == 520);
+
+inline constexpr uint32_t SCRIBE_MAX_FORMATS = 9;
+struct ScribeFormatList {
+  uint32_t dwNumFormats;
+  ScribeFormatEntry aFormat[SCRIBE_MAX_FORMATS];
+};
+static_assert(sizeof(ScribeFormatList) == 4684);
+
+inline constexpr uint32_t SCRIBE_MAX_CHOICES = 30;
+struct ScribeChoiceList {
+  uint32_t dwNumChoices;
+  uint8_t byCode[SCRIBE_MAX_CHOICES];
+  char szChoiceName[SCRIBE_MAX_CHOICES][256];
+};
+static_assert(sizeof(ScribeChoiceList) == 7714);
+static_assert(offsetof(ScribeChoiceList, szChoiceName) == 34);
+
+// The requests of the open and save dialogs.
+struct ScribeOpenDlgParam {
+  uint32_t hwndOwner;         // 0: the window given to ScribeInit
+  char szTitle[256];
+  uint32_t dwMaxFiles;
+  uint32_t dwNumFiles;        // out
+  uint8_t byOpenFlags;
+  uint8_t byPad[3];
+};
+static_assert(sizeof(ScribeOpenDlgParam) == 272);
+
+struct ScribeSaveDlgParam {
+  uint32_t hwndOwner;
+  char szTitle[256];
+  uint32_t dwNumPages;
+  uint8_t byUpdateCheck;
+  uint8_t byPad[3];
+};
+static_assert(sizeof(ScribeSaveDlgParam) == 268);
+
+#pragma pack(pop)
+
+// The bytes behind a record's fixed part.  The records declare only the
+// first of them, so code that walks the bytes takes them through these.
+inline uint8_t* iiPageBits(II_PGIMGINFO* p) { return reinterpret_cast<uint8_t*>(p) + II_PGIMGINFO_BITS; }
+inline uint8_t* iiThumbBits(II_TMBINFO* t) { return reinterpret_cast<uint8_t*>(t) + II_TMBINFO_BITS; }
+inline uint8_t* iiStampBits(II_ANNOSTAMP* s) { return reinterpret_cast<uint8_t*>(s) + II_ANNOSTAMP_BITS; }
+inline char* iiText(II_ANNOTEXT* t) { return reinterpret_cast<char*>(t) + II_ANNOTEXT_TEXT; }
+
+// The records that hold memory blocks keep their field order with native
+// alignment.
+
+// The record of the read and write exports.
+struct ScribeAccessParam {
+  uint8_t byAcsFlg;           // FIPA_ flags
+  uint8_t byPad1[3];
+  uint32_t dwStartLine;       // first line of the block, 0 the top line
+  uint32_t dwEndLine;         // last line of the block
+  II_FILEINFO FileInfo;
+  uint8_t byPad2[2];
+  II_MEMBLK PgImg;            // II_PGIMGINFO of the whole page and its bytes
+  II_MEMBLK Tmb;              // II_TMBINFO and its bytes
+  II_MEMBLK Anno;             // II_ANNOINFO
+};
+static_assert(offsetof(ScribeAccessParam, FileInfo) == 12);
+inline constexpr uint32_t SCRIBE_ACCESSPARAM_SIZE = sizeof(ScribeAccessParam);
+
+// The record of ScribeExWriteFile: one page of an Original document from a
+// finished page file.
+struct ScribeExWriteParam {
+  char szFileName[300];
+  uint8_t byCmpForm;
+  char szTitle[256];
+  uint8_t byPad1;
+  uint16_t wYear, wMonth, wDay, wHour, wMinute, wSecond, wMilliseconds;
+  char szCreator[256];
+  char szAuthor[256];
+  char szOrgFileName[256];
+  char szNote[512];
+  uint32_t dwPgNo;
+  uint32_t dwNumPgs;
+  char szPgFile[300];
+  uint8_t byPgFileMode;
+  uint8_t byPad2[3];
+  uint32_t dwPgFileNo;
+  II_MEMBLK Tmb;
+  II_MEMBLK Anno;
+};
+static_assert(offsetof(ScribeExWriteParam, wYear) == 558);
+static_assert(offsetof(ScribeExWriteParam, szNote) == 1340);
+static_assert(offsetof(ScribeExWriteParam, dwPgNo) == 1852);
+static_assert(offsetof(ScribeExWriteParam, dwPgFileNo) == 2164);
+inline constexpr uint32_t SCRIBE_EXWRITEPARAM_SIZE = sizeof(ScribeExWriteParam);
+
+// The record of ScribeGetInformation.
+struct ScribeInfoRequest {
+  uint8_t byReq;              // FIRQ_ flags
+  char szFileName[300];
+  uint8_t byPad1[3];
+  uint32_t dwPgNo;
+  uint32_t dwNumPgs;          // returned
+  uint8_t byPgFileMode;
+  uint8_t byPgFileForm;       // returned
+  uint8_t byCmpForm;          // returned
+  uint8_t byPad2;
+  II_FILEINFO FileInfo;       // returned for FIRQ_FILE
+  uint8_t byPad3[2];
+  II_MEMBLK PgImg;            // FIRQ_PGIMGINFO
+  II_MEMBLK Tmb;              // FIRQ_TMBIMG
+  II_MEMBLK Anno;             // FIRQ_ANNO
+};
+static_assert(offsetof(ScribeInfoRequest, dwPgNo) == 304);
+static_assert(offsetof(ScribeInfoRequest, FileInfo) == 316);
+inline constexpr uint32_t SCRIBE_INFOREQUEST_SIZE = sizeof(ScribeInfoRequest);
