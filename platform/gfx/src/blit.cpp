@@ -169,6 +169,17 @@ bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int wi
     }
     return true;
   }
+  // A plain copy between surfaces of one byte format moves whole rows.
+  bool sameBytes = src.format() == dst.format() &&
+                   (src.format() != PixelFormat::Palette8 || src.palette() == dst.palette());
+  if (rop == Rop::SrcCopy && !clip && sameBytes) {
+    size_t bytesPerPixel = src.format() == PixelFormat::Bgr24 ? 3 : 1;
+    for (int row = d.top; row < d.bottom; ++row) {
+      std::memmove(dst.row(row) + size_t(d.left) * bytesPerPixel,
+                   src.row(srcY + (row - d.top)) + size_t(srcX) * bytesPerPixel, size_t(d.width()) * bytesPerPixel);
+    }
+    return true;
+  }
   SourceReader reader(src, srcBackground, dst, st.textColour, st.backgroundColour);
   std::vector<uint32_t> values(size_t(d.width()));
   for (int row = d.top; row < d.bottom; ++row) {
