@@ -264,8 +264,8 @@ void memblkScaleStamp(II_MEMBLK* slot, II_ANNOSTAMP* stamp, float factor, const 
   dst.dwBytesPerLine = fresh->dwLineBytes;
   dst.dwLines = fresh->dwNumLines;
   // The source must hold the lines the conversion reads.
-  bool fits = stamp->dwNumLines >= stamp->dwNumVPxl &&
-              stamp->dwLineBytes >= kernels->bytesOf1Line(type, stamp->dwNumHPxl);
+  bool fits =
+      stamp->dwNumLines >= stamp->dwNumVPxl && stamp->dwLineBytes >= kernels->bytesOf1Line(type, stamp->dwNumHPxl);
   if (!fits || (kernels->resolutionConvert(1, &src, &dst, nullptr) & 0x80u)) {
     iiGlobalFree(fresh);
     return placeOnly();
