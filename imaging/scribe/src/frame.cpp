@@ -83,15 +83,16 @@ const Backend* Frame::backendOf(uint8_t format) const {
 
 // --- Log texts ----------------------------------------------------------------
 
-std::string acsFlagNames(uint8_t flags) {
-  static const struct {
-    uint8_t bit;
-    const char* name;
-  } names[] = {{FIPA_PGIMGSBLK, "FIPA_PGIMGSBLK"},
-               {FIPA_PGIMGCBLK, "FIPA_PGIMGCBLK"},
-               {FIPA_PGIMGEBLK, "FIPA_PGIMGEBLK"},
-               {FIPA_ANNO, "FIPA_ANNO"},
-               {FIPA_TMBIMG, "FIPA_TMBIMG"}};
+namespace {
+
+struct FlagName {
+  uint8_t bit;
+  const char* name;
+};
+
+// The names of the set flags, joined by "|".
+template <size_t N>
+std::string joinFlagNames(uint8_t flags, const FlagName (&names)[N]) {
   std::string out;
   for (const auto& n : names) {
     if (!(flags & n.bit)) continue;
@@ -101,21 +102,24 @@ std::string acsFlagNames(uint8_t flags) {
   return out;
 }
 
+}  // namespace
+
+std::string acsFlagNames(uint8_t flags) {
+  static const FlagName names[] = {{FIPA_PGIMGSBLK, "FIPA_PGIMGSBLK"},
+                                   {FIPA_PGIMGCBLK, "FIPA_PGIMGCBLK"},
+                                   {FIPA_PGIMGEBLK, "FIPA_PGIMGEBLK"},
+                                   {FIPA_ANNO, "FIPA_ANNO"},
+                                   {FIPA_TMBIMG, "FIPA_TMBIMG"}};
+  return joinFlagNames(flags, names);
+}
+
 std::string requestNames(uint8_t flags) {
-  static const struct {
-    uint8_t bit;
-    const char* name;
-  } names[] = {{FIRQ_FILE, "FIRQ_FILE"},
-               {FIRQ_PGIMGINFO, "FIRQ_PGIMGINFO"},
-               {FIRQ_ANNO, "FIRQ_ANNO"},
-               {FIRQ_TMBIMG, "FIRQ_TMBIMG"}};
-  std::string out;
-  for (const auto& n : names) {
-    if (!(flags & n.bit)) continue;
-    if (!out.empty()) out += '|';
-    out += n.name;
-  }
-  return out;
+  // FIRQ_PGFILE has no name in the log.
+  static const FlagName names[] = {{FIRQ_FILE, "FIRQ_FILE"},
+                                   {FIRQ_PGIMGINFO, "FIRQ_PGIMGINFO"},
+                                   {FIRQ_ANNO, "FIRQ_ANNO"},
+                                   {FIRQ_TMBIMG, "FIRQ_TMBIMG"}};
+  return joinFlagNames(flags, names);
 }
 
 const char* formatCodeName(uint8_t format) {
@@ -828,30 +832,20 @@ NV_ENTRY int8_t ScribeOpenFile(ScribeOpenParam* param) {
 
 namespace {
 
-uint32_t scribeReadWith(int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip, uint32_t first,
-                        uint32_t last) {
+// The read and write exports and their by-strip forms: the flags line is
+// logged under the plain export's name, "Exit" under the export's own.
+uint32_t scribeAccessWith(bool write, int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip,
+                          uint32_t first, uint32_t last) {
   Frame& f = frame();
   if (!param) return 0;
-  f.log("ScribeReadFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
+  f.log(write ? "ScribeWriteFile()" : "ScribeReadFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
   if (byStrip) {
     param->dwStartLine = first;
     param->dwEndLine = last;
   }
-  uint32_t result = scribe::validEntry(entry) ? scribe::readEntry(f, entry, *param) : 0;
-  f.log(function, "Exit");
-  return result;
-}
-
-uint32_t scribeWriteWith(int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip, uint32_t first,
-                         uint32_t last) {
-  Frame& f = frame();
-  if (!param) return 0;
-  f.log("ScribeWriteFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
-  if (byStrip) {
-    param->dwStartLine = first;
-    param->dwEndLine = last;
-  }
-  uint32_t result = scribe::validEntry(entry) ? scribe::writeEntry(f, entry, *param) : 0;
+  uint32_t result = 0;
+  if (scribe::validEntry(entry))
+    result = write ? scribe::writeEntry(f, entry, *param) : scribe::readEntry(f, entry, *param);
   f.log(function, "Exit");
   return result;
 }
@@ -859,25 +853,27 @@ uint32_t scribeWriteWith(int8_t entry, ScribeAccessParam* param, const char* fun
 }  // namespace
 
 NV_ENTRY uint32_t ScribeReadFile(int8_t entry, ScribeAccessParam* param) {
-  return plat::guardedEntry(
-      uint32_t{0}, [&]() -> uint32_t { return scribeReadWith(entry, param, "ScribeReadFile()", false, 0, 0); });
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    return scribeAccessWith(false, entry, param, "ScribeReadFile()", false, 0, 0);
+  });
 }
 
 NV_ENTRY uint32_t ScribeReadFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine, uint32_t lastLine) {
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
-    return scribeReadWith(entry, param, "ScribeReadFileByStrip()", true, firstLine, lastLine);
+    return scribeAccessWith(false, entry, param, "ScribeReadFileByStrip()", true, firstLine, lastLine);
   });
 }
 
 NV_ENTRY uint32_t ScribeWriteFile(int8_t entry, ScribeAccessParam* param) {
-  return plat::guardedEntry(
-      uint32_t{0}, [&]() -> uint32_t { return scribeWriteWith(entry, param, "ScribeWriteFile()", false, 0, 0); });
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    return scribeAccessWith(true, entry, param, "ScribeWriteFile()", false, 0, 0);
+  });
 }
 
 NV_ENTRY uint32_t ScribeWriteFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine,
                                          uint32_t lastLine) {
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
-    return scribeWriteWith(entry, param, "ScribeWriteFileByStrip()", true, firstLine, lastLine);
+    return scribeAccessWith(true, entry, param, "ScribeWriteFileByStrip()", true, firstLine, lastLine);
   });
 }
 
