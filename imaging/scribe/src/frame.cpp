@@ -456,12 +456,6 @@ bool pageBlockFits(const Entry& e, ScribeAccessParam& param) {
   return need <= capacity;
 }
 
-void makeEmptyAnnotation(II_ANNOINFO* info) {
-  std::memset(info, 0, II_ANNOINFO_EMPTY);
-  info->dwSize = II_ANNOINFO_EMPTY;
-  info->dwNumAreas = 0;
-  info->Area[0].dwSize = II_MEMBLK_SIZE;
-}
 
 void takeFileInfo(Entry& e, const II_FILEINFO& given) {
   II_FILEINFO& mine = e.fileInfo;
@@ -651,6 +645,16 @@ int firstFreeEntry(const Frame& f) {
   return -1;
 }
 
+bool putEmptyAnnotation(II_MEMBLK& block) {
+  emptySlotToGlobal(block);
+  auto* info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&block, II_ANNOINFO_EMPTY));
+  if (!info) return false;
+  std::memset(info, 0, II_ANNOINFO_EMPTY);
+  info->dwSize = II_ANNOINFO_EMPTY;
+  info->Area[0].dwSize = II_MEMBLK_SIZE;
+  return true;
+}
+
 uint32_t exitLibrary(Frame& f) {
   f.log("ScribeExit()", "Start");
   if (!f.initialised) {
@@ -739,16 +743,9 @@ uint32_t readEntry(Frame& f, int entry, ScribeAccessParam& param) {
       return 0;
   }
   if (flags & FIPA_ANNO) {
-    emptySlotToGlobal(param.Anno);
-    auto* info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&param.Anno, II_ANNOINFO_EMPTY));
-    if (!info) return 0;
-    makeEmptyAnnotation(info);
+    if (!putEmptyAnnotation(param.Anno)) return 0;
     bool stored = original->loadAnnotation && original->loadAnnotation(f, entry, param.Anno);
-    if (!stored) {
-      info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&param.Anno, II_ANNOINFO_EMPTY));
-      if (!info) return 0;
-      makeEmptyAnnotation(info);
-    }
+    if (!stored && !putEmptyAnnotation(param.Anno)) return 0;
   }
   param.FileInfo = e.fileInfo;
   return 1;

@@ -177,6 +177,10 @@ inline void emptySlotToGlobal(II_MEMBLK& b) {
   b.hFile = b.hMapping = b.hGlobal = b.lpData = nullptr;
 }
 
+// Makes `block` the empty annotation (no areas, one empty slot); false
+// when it cannot be allocated.
+bool putEmptyAnnotation(II_MEMBLK& block);
+
 // True when entry numbers are valid for the page exports (0-20).
 inline bool validEntry(int entry) { return entry >= 0 && entry < kEntries; }
 

@@ -115,12 +115,6 @@ void plainFileInfo(const std::string& fileName, II_FILEINFO& info) {
 
 namespace {
 
-void emptyAnnotationIn(II_ANNOINFO* info) {
-  std::memset(info, 0, II_ANNOINFO_EMPTY);
-  info->dwSize = II_ANNOINFO_EMPTY;
-  info->Area[0].dwSize = II_MEMBLK_SIZE;
-}
-
 bool requestThumbnail(Frame& f, ScribeInfoRequest& r, ScribeOpenParam& rec) {
   auto* header = static_cast<II_TMBINFO*>(fioGetMemBlkData(&r.Tmb));
   bool hasHeader = header && fioMemBlkCapacity(&r.Tmb) >= II_TMBINFO_SIZE;
@@ -148,16 +142,10 @@ bool requestThumbnail(Frame& f, ScribeInfoRequest& r, ScribeOpenParam& rec) {
 }
 
 bool requestAnnotation(Frame& f, ScribeInfoRequest& r) {
-  emptySlotToGlobal(r.Anno);
-  auto* info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&r.Anno, II_ANNOINFO_EMPTY));
-  if (!info) return false;
-  emptyAnnotationIn(info);
+  if (!putEmptyAnnotation(r.Anno)) return false;
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   if (original->loadAnnotation && original->loadAnnotation(f, kOwnEntry, r.Anno)) return true;
-  info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&r.Anno, II_ANNOINFO_EMPTY));
-  if (!info) return false;
-  emptyAnnotationIn(info);
-  return true;
+  return putEmptyAnnotation(r.Anno);
 }
 
 uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
