@@ -102,17 +102,24 @@ void memblkPack(II_MEMBLK* slots, uint32_t count) {
   }
 }
 
+// Prepares `slot` with the destination's kind and gives it `size` bytes;
+// a slot whose allocation fails is left empty.
+void* memblkNewSlot(II_MEMBLK* slot, uint32_t kind, uint32_t size, FioKindRule rule) {
+  memblkPrepareSlot(slot, kind);
+  void* data = fioAllocMemBlk(slot, size, rule);
+  if (!data) {
+    fioFreeMemBlk(slot);
+    memblkClearSlot(slot);
+  }
+  return data;
+}
+
 // Copies a part whole into a fresh slot of the item.
 void memblkCopyPart(II_MEMBLK* slot, II_MEMBLK* source, uint32_t kind, FioKindRule rule, uint32_t& made) {
   auto* part = memblkRecord<II_ANNOPART>(source, sizeof(II_ANNOPART), rule);
   if (!part) return;
-  memblkPrepareSlot(slot, kind);
-  void* data = fioAllocMemBlk(slot, part->dwSize, rule);
-  if (!data) {
-    fioFreeMemBlk(slot);
-    memblkClearSlot(slot);
-    return;
-  }
+  void* data = memblkNewSlot(slot, kind, part->dwSize, rule);
+  if (!data) return;
   std::memcpy(data, part, part->dwSize);
   ++made;
 }
@@ -120,14 +127,8 @@ void memblkCopyPart(II_MEMBLK* slot, II_MEMBLK* source, uint32_t kind, FioKindRu
 void memblkCopyItem(II_ANNOAREA* area, II_MEMBLK* source, uint32_t kind, FioKindRule rule) {
   auto* item = memblkRecord<II_ANNOITEM>(source, II_ANNOITEM_HEAD, rule);
   if (!item) return;
-  II_MEMBLK* slot = &area->Item[area->dwNumItems];
-  memblkPrepareSlot(slot, kind);
-  auto* copy = static_cast<II_ANNOITEM*>(fioAllocMemBlk(slot, item->dwSize, rule));
-  if (!copy) {
-    fioFreeMemBlk(slot);
-    memblkClearSlot(slot);
-    return;
-  }
+  auto* copy = static_cast<II_ANNOITEM*>(memblkNewSlot(&area->Item[area->dwNumItems], kind, item->dwSize, rule));
+  if (!copy) return;
   ++area->dwNumItems;
   copy->dwSize = item->dwSize;
   copy->dwAttr1 = item->dwAttr1;
@@ -151,14 +152,8 @@ void memblkCopyItem(II_ANNOAREA* area, II_MEMBLK* source, uint32_t kind, FioKind
 void memblkCopyArea(II_ANNOINFO* info, II_MEMBLK* source, uint32_t kind, FioKindRule rule) {
   auto* area = memblkRecord<II_ANNOAREA>(source, II_ANNOAREA_HEAD, rule);
   if (!area) return;
-  II_MEMBLK* slot = &info->Area[info->dwNumAreas];
-  memblkPrepareSlot(slot, kind);
-  auto* copy = static_cast<II_ANNOAREA*>(fioAllocMemBlk(slot, area->dwSize, rule));
-  if (!copy) {
-    fioFreeMemBlk(slot);
-    memblkClearSlot(slot);
-    return;
-  }
+  auto* copy = static_cast<II_ANNOAREA*>(memblkNewSlot(&info->Area[info->dwNumAreas], kind, area->dwSize, rule));
+  if (!copy) return;
   ++info->dwNumAreas;
   copy->dwSize = area->dwSize;
   copy->dwAreaKind = area->dwAreaKind;
@@ -264,8 +259,8 @@ void memblkScaleStamp(II_MEMBLK* slot, II_ANNOSTAMP* stamp, float factor, const 
   dst.dwBytesPerLine = fresh->dwLineBytes;
   dst.dwLines = fresh->dwNumLines;
   // The source must hold the lines the conversion reads.
-  bool fits = stamp->dwNumLines >= stamp->dwNumVPxl &&
-              stamp->dwLineBytes >= kernels->bytesOf1Line(type, stamp->dwNumHPxl);
+  bool fits =
+      stamp->dwNumLines >= stamp->dwNumVPxl && stamp->dwLineBytes >= kernels->bytesOf1Line(type, stamp->dwNumHPxl);
   if (!fits || (kernels->resolutionConvert(1, &src, &dst, nullptr) & 0x80u)) {
     iiGlobalFree(fresh);
     return placeOnly();

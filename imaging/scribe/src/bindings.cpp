@@ -45,15 +45,24 @@ void bindLibrary(plat::Library& lib, const std::string& path, const std::vector<
 }
 
 std::vector<BindSlot> tiffSlots(ScribeBindings& b) {
-  return {bindSlot("TIFIfdRead", b.TIFIfdRead),       bindSlot("TIFOpen", b.TIFOpen),
-          bindSlot("TIFReadDirectory", b.TIFReadDirectory), bindSlot("TIFPageBack", b.TIFPageBack),
-          bindSlot("TIFGetTotalPage", b.TIFGetTotalPage), bindSlot("TIFGetPageAttr", b.TIFGetPageAttr),
-          bindSlot("TIFPageSeek", b.TIFPageSeek),     bindSlot("TIFTempClose", b.TIFTempClose),
-          bindSlot("TIFReOpen", b.TIFReOpen),         bindSlot("TIFClose", b.TIFClose),
-          bindSlot("TIFReadRaw", b.TIFReadRaw),       bindSlot("TIFReadRawCont", b.TIFReadRawCont),
-          bindSlot("TIFWriteRaw", b.TIFWriteRaw),     bindSlot("TIFWriteRawCont", b.TIFWriteRawCont),
-          bindSlot("TIFGetField", b.TIFGetField),     bindSlot("TIFSetField", b.TIFSetField),
-          bindSlot("TIFResetField", b.TIFResetField), bindSlot("TIFStripGet", b.TIFStripGet),
+  return {bindSlot("TIFIfdRead", b.TIFIfdRead),
+          bindSlot("TIFOpen", b.TIFOpen),
+          bindSlot("TIFReadDirectory", b.TIFReadDirectory),
+          bindSlot("TIFPageBack", b.TIFPageBack),
+          bindSlot("TIFGetTotalPage", b.TIFGetTotalPage),
+          bindSlot("TIFGetPageAttr", b.TIFGetPageAttr),
+          bindSlot("TIFPageSeek", b.TIFPageSeek),
+          bindSlot("TIFTempClose", b.TIFTempClose),
+          bindSlot("TIFReOpen", b.TIFReOpen),
+          bindSlot("TIFClose", b.TIFClose),
+          bindSlot("TIFReadRaw", b.TIFReadRaw),
+          bindSlot("TIFReadRawCont", b.TIFReadRawCont),
+          bindSlot("TIFWriteRaw", b.TIFWriteRaw),
+          bindSlot("TIFWriteRawCont", b.TIFWriteRawCont),
+          bindSlot("TIFGetField", b.TIFGetField),
+          bindSlot("TIFSetField", b.TIFSetField),
+          bindSlot("TIFResetField", b.TIFResetField),
+          bindSlot("TIFStripGet", b.TIFStripGet),
           bindSlot("TIFStripSeek", b.TIFStripSeek)};
 }
 

@@ -35,12 +35,12 @@ bool burnOne(Frame& f, const II_ANNOINFO* annotation, float factor, uint32_t pag
 
 }  // namespace
 
-bool fioDrawAnnoToPgImg(Frame& f, int entry, IC_IMAGE& page, const IC_PALETTE& palette, uint32_t xRes,
-                        uint32_t yRes, ScribeAccessParam& call) {
+bool fioDrawAnnoToPgImg(Frame& f, int entry, IC_IMAGE& page, const IC_PALETTE& palette, uint32_t xRes, uint32_t yRes,
+                        ScribeAccessParam& call) {
   Entry& e = f.entries[entry];
   const ScribeBindings& b = f.bind;
-  auto* held = e.heldAnno.dwKind == II_MEMBLK_GLOBAL ? static_cast<II_ANNOINFO*>(fioGetMemBlkData(&e.heldAnno))
-                                                     : nullptr;
+  auto* held =
+      e.heldAnno.dwKind == II_MEMBLK_GLOBAL ? static_cast<II_ANNOINFO*>(fioGetMemBlkData(&e.heldAnno)) : nullptr;
   auto* own = static_cast<II_ANNOINFO*>(fioGetMemBlkData(&call.Anno));
   if (!held && !own) return true;
 

@@ -23,8 +23,8 @@ size_t cfgLookup(std::string_view file, std::string_view section, std::string_vi
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 2;
     if (!inSection) {
-      inSection = line.size() >= section.size() + 2 && line[0] == '[' &&
-                  line.substr(1, section.size()) == section && line[section.size() + 1] == ']';
+      inSection = line.size() >= section.size() + 2 && line[0] == '[' && line.substr(1, section.size()) == section &&
+                  line[section.size() + 1] == ']';
       continue;
     }
     if (!line.empty() && line[0] == '[') return 0;
@@ -66,14 +66,15 @@ int32_t cfgNumber(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10u + static_cast<uint32_t>(text[i] - '0');
   if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
 }
 
 const char* formatSectionName(FormatSection s) {
-  static const char* const names[kSecCount] = {"Original", "Bitmap", "Tiff", "Tiff-fx",
-                                               "Jpeg", "Portable network graphics", "Adobe Acrobat PDF"};
+  static const char* const names[kSecCount] = {
+      "Original", "Bitmap", "Tiff", "Tiff-fx", "Jpeg", "Portable network graphics", "Adobe Acrobat PDF"};
   return names[s];
 }
 
@@ -176,7 +177,7 @@ bool CfgLoader::loadChoices(FormatSection s) {
           {"JBIGCompression", "JBIGCompressionName", "JBIG compression", 0x08, 3},
       };
       static const CfgChoice papers[] = {
-          {"A4Paper", "A4PaperName", "A4", 0x01, 0},       {"LetterPaper", "LetterPaperName", "Letter", 0x02, 32},
+          {"A4Paper", "A4PaperName", "A4", 0x01, 0},           {"LetterPaper", "LetterPaperName", "Letter", 0x02, 32},
           {"LegalPaper", "LegalPaperName", "Legal", 0x04, 64}, {"B4Paper", "B4PaperName", "B4", 0x08, 96},
           {"A3Paper", "A3PaperName", "A3", 0x10, 128},
       };
@@ -190,7 +191,8 @@ bool CfgLoader::loadChoices(FormatSection s) {
           {"300x300dpi", "300x300dpiName", "300x300 (dpi)", 0x40, 24},
           {"400x400dpi", "400x400dpiName", "400x400 (dpi)", 0x80, 28},
       };
-      auto rowsB = [&](const auto& rows, uint32_t defaultField, uint32_t& mask, std::map<uint32_t, std::string>& names) {
+      auto rowsB = [&](const auto& rows, uint32_t defaultField, uint32_t& mask,
+                       std::map<uint32_t, std::string>& names) {
         for (const auto& r : rows) {
           if (byte(sec, r.switchKey, 0) == 1 || defaultField == r.code) mask |= r.bit;
           text(sec, r.nameKey, names[r.code], r.defaultName);
@@ -225,8 +227,10 @@ bool CfgLoader::loadChoices(FormatSection s) {
         bool (*inDefault)(uint8_t);
       };
       static const PdfRow rows[] = {
-          {{"T4MHCompression", "T4MHCompressionName", "ITU-T.4 MH", 0x01, 1}, [](uint8_t d) { return (d & 0x01) != 0; }},
-          {{"T4MRCompression", "T4MRCompressionName", "ITU-T.4 MR", 0x02, 2}, [](uint8_t d) { return (d & 0x02) != 0; }},
+          {{"T4MHCompression", "T4MHCompressionName", "ITU-T.4 MH", 0x01, 1},
+           [](uint8_t d) { return (d & 0x01) != 0; }},
+          {{"T4MRCompression", "T4MRCompressionName", "ITU-T.4 MR", 0x02, 2},
+           [](uint8_t d) { return (d & 0x02) != 0; }},
           {{"T6M2RCompression", "T6M2RCompressionName", "ITU-T.6 M2R", 0x04, 3},
            [](uint8_t d) { return (d & 0x03) == 0x03; }},
           {{"JpegCompression", "JpegCompressionName", "Jpeg", 0x10, 0x10}, [](uint8_t d) { return (d & 0x10) != 0; }},
@@ -256,7 +260,8 @@ bool CfgLoader::loadDialogTexts() {
       {"Bitmap Option Dialog", {"Caption", "RLECompression", "OKButton"}},
       {"Tiff Option Dialog",
        {"Caption", "CompressForm", "NoCompression", "MHCompression", "T4MHCompression", "T4MRCompression",
-        "T6M2RCompression", "PackBitsCompression", "JpegCompression", "Quality", "LowQuality", "HiQuality", "OKButton"}},
+        "T6M2RCompression", "PackBitsCompression", "JpegCompression", "Quality", "LowQuality", "HiQuality",
+        "OKButton"}},
       {"Tiff-fx Option Dialog", {"Caption", "SaveForm", "CompressForm", "PaperSize", "Resolution", "OKButton"}},
       {"Jpeg Option Dialog", {"Caption", "Option", "Quality", "LowQuality", "HiQuality", "OKButton"}},
       {"Adobe Acrobat PDF Option Dialog",

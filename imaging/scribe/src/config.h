@@ -50,16 +50,7 @@ struct FormatConfig {
 };
 
 // Indexes of the formats in ScribeConfig::formats.
-enum FormatSection : int {
-  kSecOriginal = 0,
-  kSecBitmap,
-  kSecTiff,
-  kSecTiffFx,
-  kSecJpeg,
-  kSecPng,
-  kSecPdf,
-  kSecCount
-};
+enum FormatSection : int { kSecOriginal = 0, kSecBitmap, kSecTiff, kSecTiffFx, kSecJpeg, kSecPng, kSecPdf, kSecCount };
 
 struct ScribeConfig {
   bool debug = false;

@@ -58,28 +58,41 @@ void Frame::logTimed(std::string_view function, std::string_view message, uint32
 const Backend* Frame::backendOf(uint8_t format) const {
   int family;
   switch (format) {
-    case CFILEFRM_RQTN: family = kFamilyOriginal; break;
+    case CFILEFRM_RQTN:
+      family = kFamilyOriginal;
+      break;
     case CFILEFRM_BMP:
     case CFILEFRM_JPEG:
-    case CFILEFRM_PNG: family = kFamilyKit; break;
+    case CFILEFRM_PNG:
+      family = kFamilyKit;
+      break;
     case CFILEFRM_TIFF:
     case CFILEFRM_TIFFMLTPG:
     case CFILEFRM_FxPages:
-    case CFILEFRM_FxPagesMLTPG: family = kFamilyTiff; break;
-    case CFILEFRM_PDF: family = kFamilyPdf; break;
-    default: return nullptr;
+    case CFILEFRM_FxPagesMLTPG:
+      family = kFamilyTiff;
+      break;
+    case CFILEFRM_PDF:
+      family = kFamilyPdf;
+      break;
+    default:
+      return nullptr;
   }
   return backends[family] ? backends[family] : &absentBackend();
 }
 
 // --- Log texts ----------------------------------------------------------------
 
-std::string acsFlagNames(uint8_t flags) {
-  static const struct {
-    uint8_t bit;
-    const char* name;
-  } names[] = {{FIPA_PGIMGSBLK, "FIPA_PGIMGSBLK"}, {FIPA_PGIMGCBLK, "FIPA_PGIMGCBLK"}, {FIPA_PGIMGEBLK, "FIPA_PGIMGEBLK"},
-               {FIPA_ANNO, "FIPA_ANNO"}, {FIPA_TMBIMG, "FIPA_TMBIMG"}};
+namespace {
+
+struct FlagName {
+  uint8_t bit;
+  const char* name;
+};
+
+// The names of the set flags, joined by "|".
+template <size_t N>
+std::string joinFlagNames(uint8_t flags, const FlagName (&names)[N]) {
   std::string out;
   for (const auto& n : names) {
     if (!(flags & n.bit)) continue;
@@ -87,42 +100,57 @@ std::string acsFlagNames(uint8_t flags) {
     out += n.name;
   }
   return out;
+}
+
+}  // namespace
+
+std::string acsFlagNames(uint8_t flags) {
+  static const FlagName names[] = {{FIPA_PGIMGSBLK, "FIPA_PGIMGSBLK"},
+                                   {FIPA_PGIMGCBLK, "FIPA_PGIMGCBLK"},
+                                   {FIPA_PGIMGEBLK, "FIPA_PGIMGEBLK"},
+                                   {FIPA_ANNO, "FIPA_ANNO"},
+                                   {FIPA_TMBIMG, "FIPA_TMBIMG"}};
+  return joinFlagNames(flags, names);
 }
 
 std::string requestNames(uint8_t flags) {
-  static const struct {
-    uint8_t bit;
-    const char* name;
-  } names[] = {{FIRQ_FILE, "FIRQ_FILE"}, {FIRQ_PGIMGINFO, "FIRQ_PGIMGINFO"}, {FIRQ_ANNO, "FIRQ_ANNO"},
-               {FIRQ_TMBIMG, "FIRQ_TMBIMG"}};
-  std::string out;
-  for (const auto& n : names) {
-    if (!(flags & n.bit)) continue;
-    if (!out.empty()) out += '|';
-    out += n.name;
-  }
-  return out;
+  // FIRQ_PGFILE has no name in the log.
+  static const FlagName names[] = {{FIRQ_FILE, "FIRQ_FILE"},
+                                   {FIRQ_PGIMGINFO, "FIRQ_PGIMGINFO"},
+                                   {FIRQ_ANNO, "FIRQ_ANNO"},
+                                   {FIRQ_TMBIMG, "FIRQ_TMBIMG"}};
+  return joinFlagNames(flags, names);
 }
 
 const char* formatCodeName(uint8_t format) {
-  static const char* const names[] = {"CFILEFRM_RQTN", "CFILEFRM_BMP", "CFILEFRM_TIFF",
+  static const char* const names[] = {"CFILEFRM_RQTN",      "CFILEFRM_BMP",     "CFILEFRM_TIFF",
                                       "CFILEFRM_TIFFMLTPG", "CFILEFRM_FxPages", "CFILEFRM_FxPagesMLTPG",
-                                      "CFILEFRM_JPEG", "CFILEFRM_PNG", "CFILEFRM_PDF"};
+                                      "CFILEFRM_JPEG",      "CFILEFRM_PNG",     "CFILEFRM_PDF"};
   return format >= 1 && format <= 9 ? names[format - 1] : "Unknown";
 }
 
 const char* resultText(int8_t code) {
   switch (code) {
-    case FIER_NOTFOUND: return "File not found.";
-    case FIER_FILE: return "File error.";
-    case FIER_FILENAME: return "File name error.";
-    case FIER_NOTSUPPORT: return "Not support";
-    case FIER_FORMAT: return "Format error.";
-    case FIER_PARAMETER: return "Parameter error.";
-    case FIER_ENTRYOVER: return "Entry over";
-    case FIER_LOWMEMORY: return "Low memory.";
-    case FIER_MEMORY: return "Memory error.";
-    default: return "Other error.";
+    case FIER_NOTFOUND:
+      return "File not found.";
+    case FIER_FILE:
+      return "File error.";
+    case FIER_FILENAME:
+      return "File name error.";
+    case FIER_NOTSUPPORT:
+      return "Not support";
+    case FIER_FORMAT:
+      return "Format error.";
+    case FIER_PARAMETER:
+      return "Parameter error.";
+    case FIER_ENTRYOVER:
+      return "Entry over";
+    case FIER_LOWMEMORY:
+      return "Low memory.";
+    case FIER_MEMORY:
+      return "Memory error.";
+    default:
+      return "Other error.";
   }
 }
 
@@ -133,8 +161,8 @@ const char* accessName(uint8_t type) {
 }
 
 std::string pageMessage(const ScribeOpenParam& rec, int entry) {
-  return std::string(fieldText(rec.szFileName)) + "," + std::to_string(rec.dwPgNo) + "pg (Entry No = " +
-         std::to_string(entry) + ")";
+  return std::string(fieldText(rec.szFileName)) + "," + std::to_string(rec.dwPgNo) +
+         "pg (Entry No = " + std::to_string(entry) + ")";
 }
 
 // The file information of an open: from the document's image information
@@ -369,8 +397,7 @@ int8_t writeOpen(Frame& f, int entry, ScribeOpenParam& param) {
     WorkingValues first;
     bool fromRecord = original->pageRecord && original->pageRecord(f, entry, param.dwPgNo, e.work);
     if (!fromRecord) {
-      if (param.dwPgNo > 1 && original->pageRecord && original->pageRecord(f, entry, 1, first))
-        e.rec.byPgFileMode = 1;
+      if (param.dwPgNo > 1 && original->pageRecord && original->pageRecord(f, entry, 1, first)) e.rec.byPgFileMode = 1;
       if (e.rec.byPgFileMode == 1) {
         if (!originalPageFileValues(f, e)) return FIER_FILENAME;
       } else {
@@ -403,7 +430,8 @@ int8_t chooseEntry(const Frame& f, const ScribeOpenParam& param) {
   if (param.byAType == FIAT_WRITE && param.dwPgNo != 0 &&
       (format == CFILEFRM_TIFFMLTPG || format == CFILEFRM_FxPagesMLTPG)) {
     for (int i = 0; i < kCallerEntries; ++i) {
-      if (f.entries[i].multiPageName == name) return f.entries[i].state == kFree ? static_cast<int8_t>(i) : FIER_NOTSUPPORT;
+      if (f.entries[i].multiPageName == name)
+        return f.entries[i].state == kFree ? static_cast<int8_t>(i) : FIER_NOTSUPPORT;
     }
   } else if (param.byAType == FIAT_WRITE && format == CFILEFRM_PDF && param.dwPgNo > 1) {
     for (int i = 0; i < kCallerEntries; ++i) {
@@ -428,12 +456,6 @@ bool pageBlockFits(const Entry& e, ScribeAccessParam& param) {
   return need <= capacity;
 }
 
-void makeEmptyAnnotation(II_ANNOINFO* info) {
-  std::memset(info, 0, II_ANNOINFO_EMPTY);
-  info->dwSize = II_ANNOINFO_EMPTY;
-  info->dwNumAreas = 0;
-  info->Area[0].dwSize = II_MEMBLK_SIZE;
-}
 
 void takeFileInfo(Entry& e, const II_FILEINFO& given) {
   II_FILEINFO& mine = e.fileInfo;
@@ -470,8 +492,8 @@ uint32_t writeEntry(Frame& f, int entry, ScribeAccessParam& param) {
     }
   }
   if (flags & FIPA_TMBIMG) {
-    bool stored = e.rec.dwPgNo != 0 &&
-                  (e.rec.byAnnoMode != 1 || (original->storeThumbnail && original->storeThumbnail(f, entry, param.Tmb)));
+    bool stored = e.rec.dwPgNo != 0 && (e.rec.byAnnoMode != 1 ||
+                                        (original->storeThumbnail && original->storeThumbnail(f, entry, param.Tmb)));
     if (!stored) {
       e.releaseHeldAnnotation();
       return 0;
@@ -623,6 +645,16 @@ int firstFreeEntry(const Frame& f) {
   return -1;
 }
 
+bool putEmptyAnnotation(II_MEMBLK& block) {
+  emptySlotToGlobal(block);
+  auto* info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&block, II_ANNOINFO_EMPTY));
+  if (!info) return false;
+  std::memset(info, 0, II_ANNOINFO_EMPTY);
+  info->dwSize = II_ANNOINFO_EMPTY;
+  info->Area[0].dwSize = II_MEMBLK_SIZE;
+  return true;
+}
+
 uint32_t exitLibrary(Frame& f) {
   f.log("ScribeExit()", "Start");
   if (!f.initialised) {
@@ -706,21 +738,14 @@ uint32_t readEntry(Frame& f, int entry, ScribeAccessParam& param) {
   if (flags & FIPA_TMBIMG) {
     if (e.rec.dwPgNo == 0) return 0;
     bool stored = original->loadThumbnail && original->loadThumbnail(f, entry, param.Tmb);
-    if (!stored &&
-        !(backend && e.work.format != CFILEFRM_PDF && backend->makeThumbnail && backend->makeThumbnail(f, entry, param)))
+    if (!stored && !(backend && e.work.format != CFILEFRM_PDF && backend->makeThumbnail &&
+                     backend->makeThumbnail(f, entry, param)))
       return 0;
   }
   if (flags & FIPA_ANNO) {
-    emptySlotToGlobal(param.Anno);
-    auto* info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&param.Anno, II_ANNOINFO_EMPTY));
-    if (!info) return 0;
-    makeEmptyAnnotation(info);
+    if (!putEmptyAnnotation(param.Anno)) return 0;
     bool stored = original->loadAnnotation && original->loadAnnotation(f, entry, param.Anno);
-    if (!stored) {
-      info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&param.Anno, II_ANNOINFO_EMPTY));
-      if (!info) return 0;
-      makeEmptyAnnotation(info);
-    }
+    if (!stored && !putEmptyAnnotation(param.Anno)) return 0;
   }
   param.FileInfo = e.fileInfo;
   return 1;
@@ -734,94 +759,90 @@ using scribe::Frame;
 using scribe::frame;
 
 NV_ENTRY uint32_t ScribeInit(void* ownerWindow, const char* configPath) {
-  Frame& f = frame();
-  if (f.initialised) return 0;
-  f.initialised = true;
-  f.configPath = configPath ? configPath : "";
-  if (!scribe::fioReadCfgFile(f.configPath, f.config) || !scribe::fioLoadLibraries(f.config, f.bind)) {
-    f.initialised = false;
-    return 0;
-  }
-  f.ownerWindow = ownerWindow;
-  const scribe::Backend* tiff = f.backendOf(CFILEFRM_TIFF);
-  const scribe::Backend* pdf = f.backendOf(CFILEFRM_PDF);
-  const scribe::Backend* kit = f.backendOf(CFILEFRM_BMP);
-  if (tiff->start) tiff->start(f);
-  if (pdf->start && !pdf->start(f)) {
-    if (tiff->stop) tiff->stop(f);
-    scribe::fioFreeLibraries(f.bind);
-    f.initialised = false;
-    return 0;
-  }
-  if (kit->start && !kit->start(f)) {
-    if (pdf->stop) pdf->stop(f);
-    if (tiff->stop) tiff->stop(f);
-    scribe::fioFreeLibraries(f.bind);
-    f.initialised = false;
-    return 0;
-  }
-  for (auto& e : f.entries) e.state = scribe::kFree;
-  // The library ends with the process or with its unload, whichever comes
-  // first, while the libraries it bound are still whole.
-  static bool exitRegistered = false;
-  if (!exitRegistered) exitRegistered = std::atexit(scribe::scribeExitAtUnload) == 0;
-  return 1;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (f.initialised) return 0;
+    f.initialised = true;
+    f.configPath = configPath ? configPath : "";
+    if (!scribe::fioReadCfgFile(f.configPath, f.config) || !scribe::fioLoadLibraries(f.config, f.bind)) {
+      f.initialised = false;
+      return 0;
+    }
+    f.ownerWindow = ownerWindow;
+    const scribe::Backend* tiff = f.backendOf(CFILEFRM_TIFF);
+    const scribe::Backend* pdf = f.backendOf(CFILEFRM_PDF);
+    const scribe::Backend* kit = f.backendOf(CFILEFRM_BMP);
+    if (tiff->start) tiff->start(f);
+    if (pdf->start && !pdf->start(f)) {
+      if (tiff->stop) tiff->stop(f);
+      scribe::fioFreeLibraries(f.bind);
+      f.initialised = false;
+      return 0;
+    }
+    if (kit->start && !kit->start(f)) {
+      if (pdf->stop) pdf->stop(f);
+      if (tiff->stop) tiff->stop(f);
+      scribe::fioFreeLibraries(f.bind);
+      f.initialised = false;
+      return 0;
+    }
+    for (auto& e : f.entries) e.state = scribe::kFree;
+    // The library ends with the process or with its unload, whichever comes
+    // first, while the libraries it bound are still whole.
+    static bool exitRegistered = false;
+    if (!exitRegistered) exitRegistered = std::atexit(scribe::scribeExitAtUnload) == 0;
+    return 1;
+  });
 }
 
-NV_ENTRY uint32_t ScribeExit(void) { return scribe::exitLibrary(frame()); }
+NV_ENTRY uint32_t ScribeExit(void) {
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t { return scribe::exitLibrary(frame()); });
+}
 
 NV_ENTRY int8_t ScribeOpenFile(ScribeOpenParam* param) {
-  Frame& f = frame();
-  if (!param) return FIER_PARAMETER;
-  uint32_t start = scribe::tickCount();
-  f.log("ScribeOpenFile()", std::string("byAType = ") + scribe::accessName(param->byAType));
-  int8_t result;
-  if (f.openCount >= static_cast<uint32_t>(scribe::kCallerEntries)) {
-    result = FIER_ENTRYOVER;
-  } else {
-    result = scribe::chooseEntry(f, *param);
-    if (result >= 0) result = scribe::openEntry(f, result, *param);
-  }
-  if (result >= 0) {
-    ++f.openCount;
-    f.entries[result].openTick = scribe::tickCount();
-    if (param->dwPgNo == 0) f.documentStartTick = f.entries[result].openTick;
-  } else if (f.debug()) {
-    std::string message = std::string(scribe::fieldText(param->szFileName)) + "," + std::to_string(param->dwPgNo) +
-                          "pg (" + scribe::resultText(result) + ")";
-    f.logTimed(param->byAType == FIAT_READ ? "Read open error\t: " : "Write open error\t: ", message, start,
-               scribe::tickCount());
-  }
-  f.log("ScribeOpenFile()", "Exit");
-  return result;
+  return plat::guardedEntry(int8_t{FIER_MEMORY}, [&]() -> int8_t {
+    Frame& f = frame();
+    if (!param) return FIER_PARAMETER;
+    uint32_t start = scribe::tickCount();
+    f.log("ScribeOpenFile()", std::string("byAType = ") + scribe::accessName(param->byAType));
+    int8_t result;
+    if (f.openCount >= static_cast<uint32_t>(scribe::kCallerEntries)) {
+      result = FIER_ENTRYOVER;
+    } else {
+      result = scribe::chooseEntry(f, *param);
+      if (result >= 0) result = scribe::openEntry(f, result, *param);
+    }
+    if (result >= 0) {
+      ++f.openCount;
+      f.entries[result].openTick = scribe::tickCount();
+      if (param->dwPgNo == 0) f.documentStartTick = f.entries[result].openTick;
+    } else if (f.debug()) {
+      std::string message = std::string(scribe::fieldText(param->szFileName)) + "," + std::to_string(param->dwPgNo) +
+                            "pg (" + scribe::resultText(result) + ")";
+      f.logTimed(param->byAType == FIAT_READ ? "Read open error\t: " : "Write open error\t: ", message, start,
+                 scribe::tickCount());
+    }
+    f.log("ScribeOpenFile()", "Exit");
+    return result;
+  });
 }
 
 namespace {
 
-uint32_t scribeReadWith(int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip, uint32_t first,
-                        uint32_t last) {
+// The read and write exports and their by-strip forms: the flags line is
+// logged under the plain export's name, "Exit" under the export's own.
+uint32_t scribeAccessWith(bool write, int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip,
+                          uint32_t first, uint32_t last) {
   Frame& f = frame();
   if (!param) return 0;
-  f.log("ScribeReadFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
+  f.log(write ? "ScribeWriteFile()" : "ScribeReadFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
   if (byStrip) {
     param->dwStartLine = first;
     param->dwEndLine = last;
   }
-  uint32_t result = scribe::validEntry(entry) ? scribe::readEntry(f, entry, *param) : 0;
-  f.log(function, "Exit");
-  return result;
-}
-
-uint32_t scribeWriteWith(int8_t entry, ScribeAccessParam* param, const char* function, bool byStrip, uint32_t first,
-                         uint32_t last) {
-  Frame& f = frame();
-  if (!param) return 0;
-  f.log("ScribeWriteFile()", "byAcsFlg = " + scribe::acsFlagNames(param->byAcsFlg));
-  if (byStrip) {
-    param->dwStartLine = first;
-    param->dwEndLine = last;
-  }
-  uint32_t result = scribe::validEntry(entry) ? scribe::writeEntry(f, entry, *param) : 0;
+  uint32_t result = 0;
+  if (scribe::validEntry(entry))
+    result = write ? scribe::writeEntry(f, entry, *param) : scribe::readEntry(f, entry, *param);
   f.log(function, "Exit");
   return result;
 }
@@ -829,42 +850,57 @@ uint32_t scribeWriteWith(int8_t entry, ScribeAccessParam* param, const char* fun
 }  // namespace
 
 NV_ENTRY uint32_t ScribeReadFile(int8_t entry, ScribeAccessParam* param) {
-  return scribeReadWith(entry, param, "ScribeReadFile()", false, 0, 0);
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    return scribeAccessWith(false, entry, param, "ScribeReadFile()", false, 0, 0);
+  });
 }
 
-NV_ENTRY uint32_t ScribeReadFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine,
-                                        uint32_t lastLine) {
-  return scribeReadWith(entry, param, "ScribeReadFileByStrip()", true, firstLine, lastLine);
+NV_ENTRY uint32_t ScribeReadFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine, uint32_t lastLine) {
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    return scribeAccessWith(false, entry, param, "ScribeReadFileByStrip()", true, firstLine, lastLine);
+  });
 }
 
 NV_ENTRY uint32_t ScribeWriteFile(int8_t entry, ScribeAccessParam* param) {
-  return scribeWriteWith(entry, param, "ScribeWriteFile()", false, 0, 0);
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    return scribeAccessWith(true, entry, param, "ScribeWriteFile()", false, 0, 0);
+  });
 }
 
 NV_ENTRY uint32_t ScribeWriteFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine,
                                          uint32_t lastLine) {
-  return scribeWriteWith(entry, param, "ScribeWriteFileByStrip()", true, firstLine, lastLine);
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    return scribeAccessWith(true, entry, param, "ScribeWriteFileByStrip()", true, firstLine, lastLine);
+  });
 }
 
 NV_ENTRY uint32_t ScribeCloseFile(int8_t entry) {
-  Frame& f = frame();
-  if (!scribe::validEntry(entry)) return 0;
-  f.log("ScribeCloseFile()", std::string("byPgFileForm = ") + scribe::formatCodeName(f.entries[entry].rec.byPgFileForm));
-  uint32_t result = scribe::closeEntry(f, entry);
-  f.log("ScribeCloseFile()", "Exit");
-  return result;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!scribe::validEntry(entry)) return 0;
+    f.log("ScribeCloseFile()",
+          std::string("byPgFileForm = ") + scribe::formatCodeName(f.entries[entry].rec.byPgFileForm));
+    uint32_t result = scribe::closeEntry(f, entry);
+    f.log("ScribeCloseFile()", "Exit");
+    return result;
+  });
 }
 
 NV_ENTRY uint32_t ScribeDeleteFile(int8_t entry) {
-  Frame& f = frame();
-  if (!scribe::validEntry(entry)) return 0;
-  f.log("ScribeDeleteFile()", std::string("byPgFileForm = ") + scribe::formatCodeName(f.entries[entry].rec.byPgFileForm));
-  uint32_t result = scribe::deleteEntry(f, entry);
-  f.log("ScribeDeleteFile()", "Exit");
-  return result;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!scribe::validEntry(entry)) return 0;
+    f.log("ScribeDeleteFile()",
+          std::string("byPgFileForm = ") + scribe::formatCodeName(f.entries[entry].rec.byPgFileForm));
+    uint32_t result = scribe::deleteEntry(f, entry);
+    f.log("ScribeDeleteFile()", "Exit");
+    return result;
+  });
 }
 
 NV_ENTRY uint32_t ScribeExWriteFile(ScribeExWriteParam* param) {
-  if (!param) return 0;
-  return scribe::exWrite(frame(), *param);
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    if (!param) return 0;
+    return scribe::exWrite(frame(), *param);
+  });
 }

@@ -14,7 +14,7 @@ namespace scribe {
 
 struct Frame;
 
-inline constexpr int kEntries = 21;      // 0-19 for callers, 20 for the library's own reads
+inline constexpr int kEntries = 21;  // 0-19 for callers, 20 for the library's own reads
 inline constexpr int kCallerEntries = 20;
 inline constexpr int kOwnEntry = 20;
 
@@ -93,10 +93,10 @@ struct Entry {
   uint8_t state = kFree;
   WorkingValues work;
   II_PGIMGINFO pgImgInfo{};
-  void* blocks[3] = {};       // back-end buffers in global memory
+  void* blocks[3] = {};  // back-end buffers in global memory
   uint32_t firstLine = 0;
   uint32_t lastLine = 0;
-  II_MEMBLK heldAnno{};       // kind 3; the annotation given with page 0 (byAnnoMode 2)
+  II_MEMBLK heldAnno{};  // kind 3; the annotation given with page 0 (byAnnoMode 2)
   uint32_t refResolution = 0;
   II_FILEINFO fileInfo{};
   uint32_t openTick = 0;
@@ -159,8 +159,8 @@ void plainFileInfo(const std::string& fileName, II_FILEINFO& info);
 // The annotation burn-in: draws the entry's held annotation and the call's
 // own into a page before it is coded.  False when the page must not be
 // written.
-bool fioDrawAnnoToPgImg(Frame& f, int entry, IC_IMAGE& page, const IC_PALETTE& palette, uint32_t xRes,
-                        uint32_t yRes, ScribeAccessParam& call);
+bool fioDrawAnnoToPgImg(Frame& f, int entry, IC_IMAGE& page, const IC_PALETTE& palette, uint32_t xRes, uint32_t yRes,
+                        ScribeAccessParam& call);
 
 // The fixed-texts of the log.
 std::string acsFlagNames(uint8_t flags);
@@ -176,6 +176,10 @@ inline void emptySlotToGlobal(II_MEMBLK& b) {
   b.dwKind = II_MEMBLK_GLOBAL;
   b.hFile = b.hMapping = b.hGlobal = b.lpData = nullptr;
 }
+
+// Makes `block` the empty annotation (no areas, one empty slot); false
+// when it cannot be allocated.
+bool putEmptyAnnotation(II_MEMBLK& block);
 
 // True when entry numbers are valid for the page exports (0-20).
 inline bool validEntry(int entry) { return entry >= 0 && entry < kEntries; }

@@ -115,12 +115,6 @@ void plainFileInfo(const std::string& fileName, II_FILEINFO& info) {
 
 namespace {
 
-void emptyAnnotationIn(II_ANNOINFO* info) {
-  std::memset(info, 0, II_ANNOINFO_EMPTY);
-  info->dwSize = II_ANNOINFO_EMPTY;
-  info->Area[0].dwSize = II_MEMBLK_SIZE;
-}
-
 bool requestThumbnail(Frame& f, ScribeInfoRequest& r, ScribeOpenParam& rec) {
   auto* header = static_cast<II_TMBINFO*>(fioGetMemBlkData(&r.Tmb));
   bool hasHeader = header && fioMemBlkCapacity(&r.Tmb) >= II_TMBINFO_SIZE;
@@ -148,16 +142,10 @@ bool requestThumbnail(Frame& f, ScribeInfoRequest& r, ScribeOpenParam& rec) {
 }
 
 bool requestAnnotation(Frame& f, ScribeInfoRequest& r) {
-  emptySlotToGlobal(r.Anno);
-  auto* info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&r.Anno, II_ANNOINFO_EMPTY));
-  if (!info) return false;
-  emptyAnnotationIn(info);
+  if (!putEmptyAnnotation(r.Anno)) return false;
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   if (original->loadAnnotation && original->loadAnnotation(f, kOwnEntry, r.Anno)) return true;
-  info = static_cast<II_ANNOINFO*>(fioAllocMemBlk(&r.Anno, II_ANNOINFO_EMPTY));
-  if (!info) return false;
-  emptyAnnotationIn(info);
-  return true;
+  return putEmptyAnnotation(r.Anno);
 }
 
 uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
@@ -256,111 +244,133 @@ using scribe::Frame;
 using scribe::frame;
 
 NV_ENTRY uint32_t ScribeGetInformation(ScribeInfoRequest* request) {
-  Frame& f = frame();
-  if (!request) return 0;
-  uint32_t start = scribe::tickCount();
-  f.log("ScribeGetInformation()", "byReq = " + scribe::requestNames(request->byReq));
-  uint32_t result = scribe::getInformation(f, *request);
-  if (f.debug()) {
-    f.logTimed("Get information\t: ",
-               std::string(scribe::fieldText(request->szFileName)) + "," + std::to_string(request->dwPgNo) +
-                   "pg,Request flag = " + scribe::requestNames(request->byReq),
-               start, scribe::tickCount());
-  }
-  f.log("ScribeGetInformation()", "Exit");
-  return result;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!request) return 0;
+    uint32_t start = scribe::tickCount();
+    f.log("ScribeGetInformation()", "byReq = " + scribe::requestNames(request->byReq));
+    uint32_t result = scribe::getInformation(f, *request);
+    if (f.debug()) {
+      f.logTimed("Get information\t: ",
+                 std::string(scribe::fieldText(request->szFileName)) + "," + std::to_string(request->dwPgNo) +
+                     "pg,Request flag = " + scribe::requestNames(request->byReq),
+                 start, scribe::tickCount());
+    }
+    f.log("ScribeGetInformation()", "Exit");
+    return result;
+  });
 }
 
 NV_ENTRY uint32_t ScribeGetFormatVersion(const char* fileName) {
-  Frame& f = frame();
-  int entry = scribe::borrowEntry(f, fileName);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  return original->formatVersion ? original->formatVersion(f, fileName) : 0;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    int entry = scribe::borrowEntry(f, fileName);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    return original->formatVersion ? original->formatVersion(f, fileName) : 0;
+  });
 }
 
 NV_ENTRY uint32_t ScribeGetPageFile(const char* document, uint32_t page, char* buffer, uint32_t bufferSize) {
-  Frame& f = frame();
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0 || !buffer) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  std::string path;
-  if (!original->pageFile || !original->pageFile(f, entry, path)) return 1;  // stored inline: buffer untouched
-  if (path.size() >= bufferSize) return 0;
-  std::memcpy(buffer, path.c_str(), path.size() + 1);
-  return 1;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0 || !buffer) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    std::string path;
+    if (!original->pageFile || !original->pageFile(f, entry, path)) return 1;  // stored inline: buffer untouched
+    if (path.size() >= bufferSize) return 0;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return 1;
+  });
 }
 
 NV_ENTRY uint32_t ScribeSetPageFile(const char* document, uint32_t page, const char* pageFile) {
-  Frame& f = frame();
-  if (!pageFile || std::strlen(pageFile) >= 300) return 0;
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  return original->setPageFile && original->setPageFile(f, entry, pageFile) ? 1 : 0;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!pageFile || std::strlen(pageFile) >= 300) return 0;
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    return original->setPageFile && original->setPageFile(f, entry, pageFile) ? 1 : 0;
+  });
 }
 
 NV_ENTRY uint32_t ScribeFileAttach(const char* document, uint32_t page, const char* name, const char* path) {
-  Frame& f = frame();
-  if (!name || !path) return 0;
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  return original->attachFile ? original->attachFile(f, entry, name, path) : 0;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!name || !path) return 0;
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    return original->attachFile ? original->attachFile(f, entry, name, path) : 0;
+  });
 }
 
 NV_ENTRY uint32_t ScribeGetNumberOfAttachFiles(const char* document, uint32_t page) {
-  Frame& f = frame();
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  return original->attachCount ? original->attachCount(f, entry) : 0;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    return original->attachCount ? original->attachCount(f, entry) : 0;
+  });
 }
 
 NV_ENTRY uint32_t ScribeGetNameOfAttachFile(const char* document, uint32_t page, uint32_t index, char* buffer,
                                             uint32_t* bufferSize) {
-  Frame& f = frame();
-  if (!buffer || !bufferSize) return 0;
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  std::string name;
-  if (!original->attachName || !original->attachName(f, entry, index, name)) return 0;
-  if (name.size() + 1 > *bufferSize) {
-    *bufferSize = static_cast<uint32_t>(name.size() + 1);
-    return 0;
-  }
-  std::memcpy(buffer, name.c_str(), name.size() + 1);
-  return 1;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!buffer || !bufferSize) return 0;
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    std::string name;
+    if (!original->attachName || !original->attachName(f, entry, index, name)) return 0;
+    if (name.size() + 1 > *bufferSize) {
+      *bufferSize = static_cast<uint32_t>(name.size() + 1);
+      return 0;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return 1;
+  });
 }
 
 NV_ENTRY uint32_t ScribeGetAttachFile(const char* document, uint32_t page, uint32_t index, const char* destination) {
-  Frame& f = frame();
-  if (!destination) return 0;
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  return original->attachGet ? original->attachGet(f, entry, index, scribe::nativePath(destination)) : 0;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    if (!destination) return 0;
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    return original->attachGet ? original->attachGet(f, entry, index, scribe::nativePath(destination)) : 0;
+  });
 }
 
 NV_ENTRY uint32_t ScribeDeleteAttachFile(const char* document, uint32_t page, uint32_t index) {
-  Frame& f = frame();
-  int entry = scribe::borrowEntryForPage(f, document, page);
-  if (entry < 0) return 0;
-  const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
-  return original->attachDelete ? original->attachDelete(f, entry, index) : 0;
+  return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
+    Frame& f = frame();
+    int entry = scribe::borrowEntryForPage(f, document, page);
+    if (entry < 0) return 0;
+    const scribe::Backend* original = f.backendOf(CFILEFRM_RQTN);
+    return original->attachDelete ? original->attachDelete(f, entry, index) : 0;
+  });
 }
 
 // The file dialogs come with their own back-end; until then they report an
 // error, never a choice.
 NV_ENTRY int8_t ScribeSelectOpenName(ScribeOpenDlgParam* request, ScribeOpenParam* files) {
-  if (request) request->dwNumFiles = 0;
-  (void)files;
-  return FIER_ERROR;
+  return plat::guardedEntry(int8_t{FIER_ERROR}, [&]() -> int8_t {
+    if (request) request->dwNumFiles = 0;
+    (void)files;
+    return FIER_ERROR;
+  });
 }
 
 NV_ENTRY int8_t ScribeSelectSaveName(ScribeSaveDlgParam* request, ScribeOpenParam* pages) {
-  (void)request;
-  (void)pages;
-  return FIER_ERROR;
+  return plat::guardedEntry(int8_t{FIER_ERROR}, [&]() -> int8_t {
+    (void)request;
+    (void)pages;
+    return FIER_ERROR;
+  });
 }

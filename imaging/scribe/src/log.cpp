@@ -32,8 +32,8 @@ std::string formatLogLine(const LogStamp& stamp, std::string_view function, std:
                           uint32_t startTick, uint32_t endTick, bool timed) {
   char head[64];
   std::snprintf(head, sizeof head, "[%d/%02d/%02d %02d:%02d:%02d:%03d]", stamp.time.tm_year + 1900,
-                stamp.time.tm_mon + 1, stamp.time.tm_mday, stamp.time.tm_hour, stamp.time.tm_min,
-                stamp.time.tm_sec, stamp.milliseconds);
+                stamp.time.tm_mon + 1, stamp.time.tm_mday, stamp.time.tm_hour, stamp.time.tm_min, stamp.time.tm_sec,
+                stamp.milliseconds);
   std::string line(head);
   line.append(function).append("\t");
   if (timed) {
@@ -56,8 +56,8 @@ std::string logFilePath(std::string_view configPath) {
   return native.substr(0, slash + 1) + "Scribe5.log";
 }
 
-void fioWriteLog(std::string_view configPath, std::string_view function, std::string_view message,
-                 uint32_t startTick, uint32_t endTick, bool timed) {
+void fioWriteLog(std::string_view configPath, std::string_view function, std::string_view message, uint32_t startTick,
+                 uint32_t endTick, bool timed) {
   std::string line = formatLogLine(LogStamp::now(), function, message, startTick, endTick, timed);
   plat::file::File file;
   if (file.open(logFilePath(configPath), plat::file::kReadWrite, plat::file::kShareAll,

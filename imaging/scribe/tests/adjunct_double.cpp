@@ -35,12 +35,20 @@ void doubleLog(const std::string& line) {
     uint8_t* line = image->lpBits + row * image->dwBytesPerLine;
     for (int64_t x = x0; x < x1; ++x) {
       switch (image->wImgType) {
-        case 0: line[x >> 3] = static_cast<uint8_t>(line[x >> 3] & ~(0x80 >> (x & 7))); break;
+        case 0:
+          line[x >> 3] = static_cast<uint8_t>(line[x >> 3] & ~(0x80 >> (x & 7)));
+          break;
         case 1:
         case 3:
-        case 4: line[x >> 1] = static_cast<uint8_t>(line[x >> 1] & ((x & 1) ? 0xF0 : 0x0F)); break;
-        case 6: line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = 0; break;
-        default: line[x] = 0; break;
+        case 4:
+          line[x >> 1] = static_cast<uint8_t>(line[x >> 1] & ((x & 1) ? 0xF0 : 0x0F));
+          break;
+        case 6:
+          line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = 0;
+          break;
+        default:
+          line[x] = 0;
+          break;
       }
     }
   }
@@ -67,8 +75,8 @@ NV_ENTRY int32_t CommSubRoutinesExit() {
 #endif
 
 #ifndef DOUBLE_NO_DRAW
-NV_ENTRY int32_t AnnotationDraw(uint8_t toImage, void* /*dc*/, uint32_t /*width*/, uint32_t /*height*/,
-                                IC_IMAGE* image, IC_PALETTE* /*palette*/, II_ANNOINFO* annotation, uint8_t drawTags) {
+NV_ENTRY int32_t AnnotationDraw(uint8_t toImage, void* /*dc*/, uint32_t /*width*/, uint32_t /*height*/, IC_IMAGE* image,
+                                IC_PALETTE* /*palette*/, II_ANNOINFO* annotation, uint8_t drawTags) {
   doubleLog("Draw " + std::to_string(image ? image->dwWidth : 0) + "x" + std::to_string(image ? image->dwHeight : 0) +
             " image=" + std::to_string(toImage) + " tags=" + std::to_string(drawTags));
   if (!annotation || !image) return 0;
@@ -78,8 +86,8 @@ NV_ENTRY int32_t AnnotationDraw(uint8_t toImage, void* /*dc*/, uint32_t /*width*
     int64_t top = area->dwAreaKind == II_AREA_FROM_BOTTOM
                       ? static_cast<int64_t>(image->dwHeight) - area->lY - area->lHeight
                       : area->lY;
-    doubleLog("Area " + std::to_string(area->dwAreaKind) + " " + std::to_string(area->lX) + " " +
-              std::to_string(top) + " " + std::to_string(area->lWidth) + " " + std::to_string(area->lHeight));
+    doubleLog("Area " + std::to_string(area->dwAreaKind) + " " + std::to_string(area->lX) + " " + std::to_string(top) +
+              " " + std::to_string(area->lWidth) + " " + std::to_string(area->lHeight));
     doubleBlacken(image, area->lX, top, area->lWidth, area->lHeight);
     for (uint32_t i = 0; i < area->dwNumItems; ++i) {
       auto* item = static_cast<II_ANNOITEM*>(fioGetMemBlkData(&area->Item[i]));

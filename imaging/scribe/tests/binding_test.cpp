@@ -102,14 +102,34 @@ TEST_F(ScribeBinding, BothNamesGiveOneLibrary) {
   EXPECT_EQ(init1(nullptr, cfgPath().c_str()), 0u);
   EXPECT_EQ(exit1(), 1u);
   // Every entry the callers bind is there, and nothing of the inside.
-  for (const char* name :
-       {"ScribeInit", "ScribeExit", "ScribeOpenFile", "ScribeReadFile", "ScribeReadFileByStrip", "ScribeWriteFile",
-        "ScribeWriteFileByStrip", "ScribeCloseFile", "ScribeDeleteFile", "ScribeExWriteFile", "ScribeGetInformation",
-        "ScribeGetFormatVersion", "ScribeGetPageFile", "ScribeSetPageFile", "ScribeFileAttach",
-        "ScribeGetNumberOfAttachFiles", "ScribeGetNameOfAttachFile", "ScribeGetAttachFile", "ScribeDeleteAttachFile",
-        "ScribeSelectOpenName", "ScribeSelectSaveName", "ScribeGetSupportFormat", "ScribeGetSupportOperation",
-        "ScribeGetSupportCompression", "ScribeGetSupportPaperSize", "ScribeCheckQualityFactor",
-        "ScribeCheckImageType", "ScribeCheckResolution"})
+  for (const char* name : {"ScribeInit",
+                           "ScribeExit",
+                           "ScribeOpenFile",
+                           "ScribeReadFile",
+                           "ScribeReadFileByStrip",
+                           "ScribeWriteFile",
+                           "ScribeWriteFileByStrip",
+                           "ScribeCloseFile",
+                           "ScribeDeleteFile",
+                           "ScribeExWriteFile",
+                           "ScribeGetInformation",
+                           "ScribeGetFormatVersion",
+                           "ScribeGetPageFile",
+                           "ScribeSetPageFile",
+                           "ScribeFileAttach",
+                           "ScribeGetNumberOfAttachFiles",
+                           "ScribeGetNameOfAttachFile",
+                           "ScribeGetAttachFile",
+                           "ScribeDeleteAttachFile",
+                           "ScribeSelectOpenName",
+                           "ScribeSelectSaveName",
+                           "ScribeGetSupportFormat",
+                           "ScribeGetSupportOperation",
+                           "ScribeGetSupportCompression",
+                           "ScribeGetSupportPaperSize",
+                           "ScribeCheckQualityFactor",
+                           "ScribeCheckImageType",
+                           "ScribeCheckResolution"})
     EXPECT_NE(scribe5.symbol(name), nullptr) << name;
   EXPECT_EQ(scribe5.symbol("fioGetMemBlkData"), nullptr);
 }

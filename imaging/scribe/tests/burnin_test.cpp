@@ -105,15 +105,12 @@ TEST_F(ScribeBurnIn, DrawsOnSquarePixelsAndBack) {
 }
 
 TEST_F(ScribeBurnIn, HeldAnnotationIsScaledFromTheReferenceResolution) {
-  auto held = [] {
-    return annotation({area(0, 10, 10, 20, 20, {item(II_ITEM_PAGENO, {textPart("#", -12, 4)})})});
-  };
+  auto held = [] { return annotation({area(0, 10, 10, 20, 20, {item(II_ITEM_PAGENO, {textPart("#", -12, 4)})})}); };
   holdAnnotation(CFILEFRM_TIFFMLTPG, 2, held());
   ASSERT_EQ(writePage(CFILEFRM_TIFFMLTPG, 1, 2, page(64, 64, 200, 200), none()), 1u);
   ASSERT_EQ(writePage(CFILEFRM_TIFFMLTPG, 2, 2, page(128, 128, 400, 400), none()), 1u);
-  EXPECT_EQ(doubleLog(),
-            initLine() + "Draw 64x64 image=1 tags=1\nArea 0 10 10 20 20\nText 1\nExit\n" + initLine() +
-                "Draw 128x128 image=1 tags=1\nArea 0 20 20 40 40\nText 2\nExit\n");
+  EXPECT_EQ(doubleLog(), initLine() + "Draw 64x64 image=1 tags=1\nArea 0 10 10 20 20\nText 1\nExit\n" + initLine() +
+                             "Draw 128x128 image=1 tags=1\nArea 0 20 20 40 40\nText 2\nExit\n");
   EXPECT_TRUE(black(30, 30));
   EXPECT_FALSE(black(70, 30));
   // After the last page the held annotation is gone.
@@ -125,9 +122,9 @@ TEST_F(ScribeBurnIn, HeldAnnotationIsScaledFromTheReferenceResolution) {
   holdAnnotation(CFILEFRM_TIFF, 1, held());
   II_MEMBLK own = annotation({area(0, 40, 40, 8, 8, {item(II_ITEM_PAGENO, {textPart("#", -12, 4)})})});
   ASSERT_EQ(writePage(CFILEFRM_TIFF, 1, 1, page(128, 128, 400, 400), own), 1u);
-  EXPECT_EQ(doubleLog(),
-            initLine() + "Draw 128x128 image=1 tags=1\nArea 0 10 10 20 20\nText 1\n"
-            "Draw 128x128 image=1 tags=1\nArea 0 40 40 8 8\nText 1\nExit\n");
+  EXPECT_EQ(doubleLog(), initLine() +
+                             "Draw 128x128 image=1 tags=1\nArea 0 10 10 20 20\nText 1\n"
+                             "Draw 128x128 image=1 tags=1\nArea 0 40 40 8 8\nText 1\nExit\n");
 }
 
 TEST_F(ScribeBurnIn, ExitFollowsOnlyAStartOfItsOwn) {

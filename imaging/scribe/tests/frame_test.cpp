@@ -2,6 +2,7 @@
 // multi-page documents, the reads and writes the frame answers itself.
 #include "scribe_support.h"
 
+#include <plat/file.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 
@@ -263,6 +264,46 @@ TEST_F(ScribeFrame, OriginalPagesFollowPageOneIntoPageFiles) {
     EXPECT_EQ(scribe::frame().entries[e].work.format, CFILEFRM_TIFF);
     ScribeCloseFile(e);
   }
+}
+
+}  // namespace
+}  // namespace scribetest
+
+namespace scribetest {
+namespace {
+
+bool backendRefuses(scribe::Frame&) { return false; }
+
+class ScribeLife : public ScribeTest {};
+
+TEST_F(ScribeLife, BackEndsStartAndStopWithTheLibrary) {
+  // A back-end that cannot start fails the start and unbinds Retouch and Adjunct.
+  static scribe::Backend pdf{};
+  pdf.start = backendRefuses;
+  scribe::frame().backends[scribe::kFamilyPdf] = &pdf;
+  EXPECT_EQ(init(), 0u);
+  EXPECT_FALSE(scribe::frame().initialised);
+  EXPECT_FALSE(scribe::frame().bind.retouchLib.loaded());
+  EXPECT_FALSE(scribe::frame().bind.adjunctLib.loaded());
+  // One that cannot stop leaves the library started.
+  static scribe::Backend kit{};
+  kit.stop = backendRefuses;
+  scribe::frame().backends[scribe::kFamilyPdf] = nullptr;
+  scribe::frame().backends[scribe::kFamilyKit] = &kit;
+  cfg_.set("File I/O library", "DebugMode", "1");
+  ASSERT_EQ(init(), 1u);
+  EXPECT_EQ(ScribeExit(), 0u);
+  EXPECT_TRUE(scribe::frame().initialised);
+  scribe::frame().backends[scribe::kFamilyKit] = nullptr;
+  EXPECT_EQ(ScribeExit(), 1u);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(rootPath("Scribe5.log"), bytes), plat::file::Status::Ok);
+  std::string log(bytes.begin(), bytes.end());
+  EXPECT_NE(log.find("]ScribeExit()\tfioCloseLead() error.\r\n"), std::string::npos);
+  EXPECT_EQ(ScribeExit(), 0u);
+  std::vector<uint8_t> after;
+  plat::file::readWhole(rootPath("Scribe5.log"), after);
+  EXPECT_NE(std::string(after.begin(), after.end()).find("]ScribeExit()\tbyInit != 1\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST_F(ScribeInfo, FormatsComeFromTheConfiguredExtensions) {
   struct Case {
     const char* name;
     uint8_t format;
-  } cases[] = {{"C:\\A.TIF", 3}, {"page.jpeg", 7}, {"page.JPG", 7}, {"x.pdf", 9}, {"readme", 0},
-               {"doc.pdk", 1},   {"a.tiff", 3},    {"a.png", 8},    {"a.bmp", 2}, {"", 0}, {"a.b.gif", 0}};
+  } cases[] = {{"C:\\A.TIF", 3}, {"page.jpeg", 7}, {"page.JPG", 7}, {"x.pdf", 9}, {"readme", 0}, {"doc.pdk", 1},
+               {"a.tiff", 3},    {"a.png", 8},     {"a.bmp", 2},    {"", 0},      {"a.b.gif", 0}};
   for (const auto& c : cases) EXPECT_EQ(scribe::fioGetFileFormat(f, c.name), c.format) << c.name;
   // With Tiff withdrawn the same extension names TIFF-FX.
   cfg_.set("Tiff", "Support", "0");

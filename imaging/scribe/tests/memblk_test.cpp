@@ -115,8 +115,15 @@ TEST(MemBlk, ScaleValueRoundsHalvesAndTruncatesTowardZero) {
     int64_t v;
     float factor;
     int32_t want;
-  } cases[] = {{-3, 0.5f, -1}, {3, 0.5f, 2}, {10, 1.0f, 10}, {-10, 1.0f, -10}, {-16, 0.1f, -2},
-               {7, 2.0f, 14}, {1, 0.2f, 0}, {INT32_MAX, 4.0f, INT32_MAX}, {INT32_MIN, 4.0f, INT32_MIN}};
+  } cases[] = {{-3, 0.5f, -1},
+               {3, 0.5f, 2},
+               {10, 1.0f, 10},
+               {-10, 1.0f, -10},
+               {-16, 0.1f, -2},
+               {7, 2.0f, 14},
+               {1, 0.2f, 0},
+               {INT32_MAX, 4.0f, INT32_MAX},
+               {INT32_MIN, 4.0f, INT32_MIN}};
   for (const auto& c : cases) EXPECT_EQ(fioScaleValue(c.v, c.factor), c.want) << c.v << " x " << c.factor;
 }
 
@@ -166,8 +173,9 @@ TEST(MemBlk, CopyRefusesCountsAndSizesBeyondTheirBlocks) {
 
 TEST(MemBlk, FreeKeepingTagsPacksTheSurvivors) {
   auto build = [] {
-    return annotation({area(0, 0, 0, 50, 50, {item(II_ITEM_TEXT, {textPart("t")}), item(II_ITEM_TAG, {textPart("tag")})}),
-                       area(1, 0, 0, 50, 50, {item(II_ITEM_RECT, {figurePart(0, 0, 1, 1, 1, 0)})})});
+    return annotation(
+        {area(0, 0, 0, 50, 50, {item(II_ITEM_TEXT, {textPart("t")}), item(II_ITEM_TAG, {textPart("tag")})}),
+         area(1, 0, 0, 50, 50, {item(II_ITEM_RECT, {figurePart(0, 0, 1, 1, 1, 0)})})});
   };
   II_MEMBLK kept = build();
   fioFreeAnnoInfo(&kept, 1);
@@ -204,10 +212,11 @@ TEST(MemBlk, ScaleByOneGivesUnchangedNumbers) {
 }
 
 TEST(MemBlk, ScaleKeepsFontsAndArrowsVisible) {
-  II_MEMBLK src = annotation({area(0, -3, 3, 100, 100,
-                                   {item(II_ITEM_TEXT, {textPart("a", 10), textPart("b", -1)}),
-                                    item(II_ITEM_LINE, {figurePart(0, 0, 10, 10, 1, 0x10u | (1u << 8) | (1u << 20)),
-                                                        figurePart(0, 0, 10, 10, 1, 0x03u | (1u << 8) | (1u << 20))})})});
+  II_MEMBLK src =
+      annotation({area(0, -3, 3, 100, 100,
+                       {item(II_ITEM_TEXT, {textPart("a", 10), textPart("b", -1)}),
+                        item(II_ITEM_LINE, {figurePart(0, 0, 10, 10, 1, 0x10u | (1u << 8) | (1u << 20)),
+                                            figurePart(0, 0, 10, 10, 1, 0x03u | (1u << 8) | (1u << 20))})})});
   II_MEMBLK dst = emptySlot();
   dst.dwKind = II_MEMBLK_GLOBAL;
   ASSERT_EQ(fioScaleAnnoInfo(&dst, dataOf<II_ANNOINFO>(src), 0.01f, 0, nullptr), 1u);
@@ -310,7 +319,8 @@ TEST(MemBlk, ScaleResamplesStamps) {
 
   // Without kernels, or with pixels that overrun the part, the stamp only moves.
   s->dwNumLines = 800;
-  for (const FioImageKernels* k : {static_cast<const FioImageKernels*>(nullptr), static_cast<const FioImageKernels*>(&kernels)}) {
+  for (const FioImageKernels* k :
+       {static_cast<const FioImageKernels*>(nullptr), static_cast<const FioImageKernels*>(&kernels)}) {
     dst = emptySlot();
     dst.dwKind = II_MEMBLK_GLOBAL;
     ASSERT_EQ(fioScaleAnnoInfo(&dst, dataOf<II_ANNOINFO>(src), 2.0f, 0, k), 1u);

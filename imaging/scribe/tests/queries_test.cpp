@@ -48,7 +48,7 @@ TEST_F(ScribeQueries, FormatListFollowsTheSwitches) {
   EXPECT_STREQ(list->aFormat[1].szFormatName, "TIFF (single page)");
   EXPECT_STREQ(list->aFormat[1].szExtension, "tif");
   EXPECT_EQ(list->aFormat[1].byDefaultComp, 6);
-  EXPECT_EQ(list->aFormat[3].byDefaultComp, 2);  // TIFF-FX: the compression field only
+  EXPECT_EQ(list->aFormat[3].byDefaultComp, 2);   // TIFF-FX: the compression field only
   EXPECT_EQ(list->aFormat[7].byDefaultComp, 19);  // PDF: the whole option byte
   // Both Tiff variants off still lists both, with empty names; Tiff-fx without Tiff.
   resetFrame();
@@ -144,8 +144,8 @@ TEST_F(ScribeQueries, FixedRules) {
     uint32_t type;
     uint8_t format, compression;
     uint32_t want;
-  } types[] = {{6, 3, 2, 1}, {2, 5, 0, 0}, {0, 5, 2, 1}, {0, 3, 6, 1}, {2, 3, 6, 0}, {6, 3, 8, 1}, {0, 3, 8, 0},
-               {0, 2, 1, 0}, {3, 2, 1, 1}, {0, 2, 0, 1}, {6, 7, 1, 1}, {0, 7, 1, 0}, {0, 9, 3, 1}, {6, 9, 16, 1},
+  } types[] = {{6, 3, 2, 1},  {2, 5, 0, 0},    {0, 5, 2, 1}, {0, 3, 6, 1}, {2, 3, 6, 0}, {6, 3, 8, 1}, {0, 3, 8, 0},
+               {0, 2, 1, 0},  {3, 2, 1, 1},    {0, 2, 0, 1}, {6, 7, 1, 1}, {0, 7, 1, 0}, {0, 9, 3, 1}, {6, 9, 16, 1},
                {0, 9, 16, 0}, {0, 9, 0x13, 1}, {5, 1, 0, 1}, {5, 8, 0, 1}, {0, 10, 0, 0}};
   for (const auto& t : types)
     EXPECT_EQ(ScribeCheckImageType(t.type, t.format, t.compression), t.want)

@@ -68,9 +68,9 @@ std::string CfgText::text() const {
 
 void CfgText::write(const std::string& path) const {
   std::string t = text();
-  ASSERT_EQ(plat::file::replaceContent(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.data()),
-                                                                     t.size())),
-            plat::file::Status::Ok);
+  ASSERT_EQ(
+      plat::file::replaceContent(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.data()), t.size())),
+      plat::file::Status::Ok);
 }
 
 void resetFrame() {
@@ -120,8 +120,9 @@ std::string ScribeTest::doubleLog() const {
 
 void ScribeTest::setLibraryFolder(const char* value, const std::string& folder) {
   plat::registry::Key key;
-  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Imaging\\Scribe5", key),
-            plat::registry::Result::Ok);
+  ASSERT_EQ(
+      plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Imaging\\Scribe5", key),
+      plat::registry::Result::Ok);
   ASSERT_EQ(key.setString(value, folder), plat::registry::Result::Ok);
 }
 
@@ -130,9 +131,7 @@ TestBackendLog& testLog() {
   return log;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void fillTestPage(II_PGIMGINFO& p) {
   const TestPage& page = testLog().page;
@@ -192,7 +191,8 @@ bool testWriteBlock(scribe::Frame& f, int entry, ScribeAccessParam& a) {
   if (testLog().failWrite) return false;
   if (!(a.byAcsFlg & FIPA_PGIMGEBLK)) return true;
   auto* header = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&a.PgImg));
-  std::vector<uint8_t> bits(iiPageBits(header), iiPageBits(header) + static_cast<size_t>(header->dwLineBytes) * header->dwNumLines);
+  std::vector<uint8_t> bits(iiPageBits(header),
+                            iiPageBits(header) + static_cast<size_t>(header->dwLineBytes) * header->dwNumLines);
   if (e.rec.byAnnoMode == 2) {
     IC_IMAGE page{};
     page.wImgType = static_cast<uint16_t>(header->dwImgType);
@@ -302,8 +302,8 @@ ScribeAccessParam accessRecord(uint8_t flags, const II_PGIMGINFO& page) {
   a.dwEndLine = page.dwNumLines ? page.dwNumLines - 1 : 0;
   a.PgImg.dwSize = a.Tmb.dwSize = a.Anno.dwSize = II_MEMBLK_SIZE;
   a.PgImg.dwKind = II_MEMBLK_GLOBAL;
-  auto* p = static_cast<II_PGIMGINFO*>(
-      fioAllocMemBlk(&a.PgImg, static_cast<uint32_t>(II_PGIMGINFO_BLOCK(uint64_t(page.dwLineBytes) * page.dwNumLines))));
+  auto* p = static_cast<II_PGIMGINFO*>(fioAllocMemBlk(
+      &a.PgImg, static_cast<uint32_t>(II_PGIMGINFO_BLOCK(uint64_t(page.dwLineBytes) * page.dwNumLines))));
   std::memcpy(p, &page, II_PGIMGINFO_BITS);
   std::memset(iiPageBits(p), 0xFF, static_cast<size_t>(page.dwLineBytes) * page.dwNumLines);
   return a;

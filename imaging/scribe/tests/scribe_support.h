@@ -77,8 +77,7 @@ const scribe::Backend& testBackend();
 void installTestBackend();
 
 // An open record for `file` in `format`.
-ScribeOpenParam openRecord(uint8_t type, const std::string& file, uint8_t format, uint32_t page,
-                           uint32_t pages = 1);
+ScribeOpenParam openRecord(uint8_t type, const std::string& file, uint8_t format, uint32_t page, uint32_t pages = 1);
 // An access record whose page image block holds a whole page.
 ScribeAccessParam accessRecord(uint8_t flags, const II_PGIMGINFO& page);
 void freeAccessRecord(ScribeAccessParam& a);

@@ -49,8 +49,7 @@ uint64_t fioMemBlkCapacity(const II_MEMBLK* block);
 // every block made takes the destination's kind.  The copy is packed:
 // absent slots and slots whose allocation failed leave no trace.
 // 0 when the source is null or the destination cannot be allocated.
-uint32_t fioCopyAnnoInfo(II_MEMBLK* destination, const II_ANNOINFO* source,
-                         FioKindRule rule = FioKindRule::Strict);
+uint32_t fioCopyAnnoInfo(II_MEMBLK* destination, const II_ANNOINFO* source, FioKindRule rule = FioKindRule::Strict);
 
 // Frees the annotation held by `block`.  With keepTags set, Tag items
 // survive in their areas and every list is packed; otherwise the whole tree

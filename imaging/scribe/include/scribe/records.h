@@ -32,10 +32,10 @@ inline uint64_t iiGlobalSize(void* block) { return block ? malloc_usable_size(bl
 // --- Memory blocks -----------------------------------------------------------
 
 // Kinds of memory block.
-inline constexpr uint32_t II_MEMBLK_EMPTY = 0;   // no data
-inline constexpr uint32_t II_MEMBLK_FILE = 1;    // a file mapped into memory when first touched
-inline constexpr uint32_t II_MEMBLK_GLOBAL = 3;  // global memory
-inline constexpr uint32_t II_MEMBLK_PAGEREF = 5; // the document manager's page-file reference
+inline constexpr uint32_t II_MEMBLK_EMPTY = 0;    // no data
+inline constexpr uint32_t II_MEMBLK_FILE = 1;     // a file mapped into memory when first touched
+inline constexpr uint32_t II_MEMBLK_GLOBAL = 3;   // global memory
+inline constexpr uint32_t II_MEMBLK_PAGEREF = 5;  // the document manager's page-file reference
 
 inline constexpr size_t II_PATH_SIZE = 300;
 
@@ -46,7 +46,7 @@ inline constexpr size_t II_PATH_SIZE = 300;
 // pointer once touched.  The handles belong to the memory-block operations
 // (scribe/memblk.h); callers only compare them with null.
 struct II_MEMBLK {
-  uint32_t dwSize;   // II_MEMBLK_SIZE
+  uint32_t dwSize;  // II_MEMBLK_SIZE
   uint32_t dwKind;
   void* hFile;
   void* hMapping;
@@ -62,15 +62,15 @@ inline constexpr uint32_t II_MEMBLK_SIZE = sizeof(II_MEMBLK);
 
 // The page image information; the image bytes follow from byBits.
 struct II_PGIMGINFO {
-  uint32_t dwSize;          // II_PGIMGINFO_SIZE alone, II_PGIMGINFO_BLOCK(bytes) with the bytes
-  uint32_t dwImgType;       // ImgType 0-6
-  uint32_t dwBpp;           // 1, 4, 8 or 24 by the type
-  uint32_t dwXRes;          // dots per inch, 72 when the file gives none
+  uint32_t dwSize;     // II_PGIMGINFO_SIZE alone, II_PGIMGINFO_BLOCK(bytes) with the bytes
+  uint32_t dwImgType;  // ImgType 0-6
+  uint32_t dwBpp;      // 1, 4, 8 or 24 by the type
+  uint32_t dwXRes;     // dots per inch, 72 when the file gives none
   uint32_t dwYRes;
-  uint32_t dwNumHPxl;       // width in pixels
-  uint32_t dwNumVPxl;       // height in pixels
-  uint16_t wNumColors;      // palette entries in use, 0-256
-  uint8_t byPalette[768];   // red, green, blue; unused entries zero
+  uint32_t dwNumHPxl;      // width in pixels
+  uint32_t dwNumVPxl;      // height in pixels
+  uint16_t wNumColors;     // palette entries in use, 0-256
+  uint8_t byPalette[768];  // red, green, blue; unused entries zero
   uint8_t byPad[2];
   uint32_t dwChannelOrder;  // 1: 24-bit pixels blue, green, red; 0: red, green, blue
   uint32_t dwBottomUp;      // 1: the first line of byBits is the bottom line
@@ -91,10 +91,10 @@ constexpr uint64_t II_PGIMGINFO_BLOCK(uint64_t imageBytes) { return 823 + imageB
 // The thumbnail information: the page image information without the two
 // resolutions.
 struct II_TMBINFO {
-  uint32_t dwSize;          // II_TMBINFO_SIZE alone, II_TMBINFO_BLOCK(bytes) with the bytes
+  uint32_t dwSize;  // II_TMBINFO_SIZE alone, II_TMBINFO_BLOCK(bytes) with the bytes
   uint32_t dwImgType;
   uint32_t dwBpp;
-  uint32_t dwNumHPxl;       // on a request: the box the thumbnail must fit
+  uint32_t dwNumHPxl;  // on a request: the box the thumbnail must fit
   uint32_t dwNumVPxl;
   uint16_t wNumColors;
   uint8_t byPalette[768];
@@ -102,7 +102,7 @@ struct II_TMBINFO {
   uint32_t dwChannelOrder;
   uint32_t dwBottomUp;
   uint32_t dwImgSize;
-  uint32_t dwLineBytes;     // a multiple of 4
+  uint32_t dwLineBytes;  // a multiple of 4
   uint32_t dwNumLines;
   uint8_t byBits[4];
 };
@@ -132,11 +132,11 @@ inline constexpr uint32_t II_FILEINFO_SIZE = 1550;
 
 // The page information bundle: page number and the three blocks of a page.
 struct II_PGINFO {
-  uint32_t dwSize;   // II_PGINFO_SIZE
-  uint32_t dwPgNo;   // from 1
-  II_MEMBLK PgImg;   // II_PGIMGINFO and its bytes; kind 0 without an image
-  II_MEMBLK Anno;    // II_ANNOINFO; kind 0 without annotation
-  II_MEMBLK Tmb;     // II_TMBINFO and its bytes; kind 0 without a thumbnail
+  uint32_t dwSize;  // II_PGINFO_SIZE
+  uint32_t dwPgNo;  // from 1
+  II_MEMBLK PgImg;  // II_PGIMGINFO and its bytes; kind 0 without an image
+  II_MEMBLK Anno;   // II_ANNOINFO; kind 0 without annotation
+  II_MEMBLK Tmb;    // II_TMBINFO and its bytes; kind 0 without a thumbnail
 };
 inline constexpr uint32_t II_PGINFO_SIZE = sizeof(II_PGINFO);
 
@@ -149,9 +149,9 @@ inline constexpr uint32_t II_PGINFO_SIZE = sizeof(II_PGINFO);
 
 // The annotation information of a page.
 struct II_ANNOINFO {
-  uint32_t dwSize;      // II_ANNOINFO_SIZE(dwNumAreas); the empty form has one empty slot
+  uint32_t dwSize;  // II_ANNOINFO_SIZE(dwNumAreas); the empty form has one empty slot
   uint32_t dwNumAreas;
-  II_MEMBLK Area[1];    // dwNumAreas slots, each holding an II_ANNOAREA
+  II_MEMBLK Area[1];  // dwNumAreas slots, each holding an II_ANNOAREA
 };
 inline constexpr uint32_t II_ANNOINFO_HEAD = offsetof(II_ANNOINFO, Area);
 constexpr uint64_t II_ANNOINFO_SIZE(uint64_t areas) { return II_ANNOINFO_HEAD + II_MEMBLK_SIZE * areas; }
@@ -162,14 +162,14 @@ static_assert(II_ANNOINFO_EMPTY == II_ANNOINFO_SIZE(1));
 inline constexpr uint32_t II_AREA_FROM_BOTTOM = 2;
 
 struct II_ANNOAREA {
-  uint32_t dwSize;      // II_ANNOAREA_SIZE(dwNumItems); 1 slot when empty
+  uint32_t dwSize;  // II_ANNOAREA_SIZE(dwNumItems); 1 slot when empty
   uint32_t dwAreaKind;
   int32_t lX;
   int32_t lY;
   int32_t lWidth;
   int32_t lHeight;
   uint32_t dwNumItems;
-  II_MEMBLK Item[1];    // each holding an II_ANNOITEM
+  II_MEMBLK Item[1];  // each holding an II_ANNOITEM
 };
 inline constexpr uint32_t II_ANNOAREA_HEAD = offsetof(II_ANNOAREA, Item);
 constexpr uint64_t II_ANNOAREA_SIZE(uint64_t items) { return II_ANNOAREA_HEAD + II_MEMBLK_SIZE * items; }
@@ -194,19 +194,19 @@ enum : uint32_t {
 };
 
 struct II_ANNOITEM {
-  uint32_t dwSize;       // II_ANNOITEM_SIZE(dwNumParts)
+  uint32_t dwSize;  // II_ANNOITEM_SIZE(dwNumParts)
   uint32_t dwAttr1;
   uint32_t dwAttr2;
-  uint32_t dwLayer;      // drawn from the highest layer down
+  uint32_t dwLayer;  // drawn from the highest layer down
   char szItemText[256];
   uint32_t dwItemKind;
-  uint32_t dwRotation;   // quarter turns 0-3
-  int32_t lX;            // relative to the area
+  uint32_t dwRotation;  // quarter turns 0-3
+  int32_t lX;           // relative to the area
   int32_t lY;
   int32_t lWidth;
   int32_t lHeight;
   uint32_t dwNumParts;
-  II_MEMBLK Part[1];     // text, figure, stamp, embedded file; kind 0 when absent
+  II_MEMBLK Part[1];  // text, figure, stamp, embedded file; kind 0 when absent
 };
 inline constexpr uint32_t II_ANNOITEM_HEAD = offsetof(II_ANNOITEM, Part);
 constexpr uint64_t II_ANNOITEM_SIZE(uint64_t parts) { return II_ANNOITEM_HEAD + II_MEMBLK_SIZE * parts; }
@@ -233,13 +233,13 @@ static_assert(sizeof(II_ANNOPART) == 8);
 
 // A text part; the text follows from szText.
 struct II_ANNOTEXT {
-  uint32_t dwSize;        // II_ANNOTEXT_SIZE(dwTextLen)
-  uint32_t dwPartKind;    // 0 or 4-11: left for 0, 6, 9; centred for 4, 7, 10; right for 5, 8, 11
+  uint32_t dwSize;      // II_ANNOTEXT_SIZE(dwTextLen)
+  uint32_t dwPartKind;  // 0 or 4-11: left for 0, 6, 9; centred for 4, 7, 10; right for 5, 8, 11
   int32_t lX;
   int32_t lY;
   int32_t lWidth;
   int32_t lHeight;
-  int32_t lfHeight;       // as in a LOGFONT
+  int32_t lfHeight;  // as in a LOGFONT
   int32_t lfWidth;
   int32_t lfEscapement;
   int32_t lfOrientation;
@@ -256,8 +256,8 @@ struct II_ANNOTEXT {
   uint8_t byTextColor[3];
   uint8_t byBackColor[3];
   uint8_t byPad[2];
-  uint32_t dwTextLen;     // bytes of text; 0 draws nothing
-  char szText[4];         // NUL-terminated
+  uint32_t dwTextLen;  // bytes of text; 0 draws nothing
+  char szText[4];      // NUL-terminated
 };
 static_assert(sizeof(II_ANNOTEXT) == 324);
 static_assert(offsetof(II_ANNOTEXT, szFaceName) == 52);
@@ -269,18 +269,18 @@ constexpr uint64_t II_ANNOTEXT_SIZE(uint64_t textLen) { return 324 + textLen; }
 
 // A figure part.
 struct II_ANNOFIG {
-  uint32_t dwSize;        // II_ANNOFIG_SIZE
-  uint32_t dwPartKind;    // 1
-  int32_t lX;             // start within the item
+  uint32_t dwSize;      // II_ANNOFIG_SIZE
+  uint32_t dwPartKind;  // 1
+  int32_t lX;           // start within the item
   int32_t lY;
-  int32_t lWidth;         // negative when the figure runs left
-  int32_t lHeight;        // negative when it runs up
+  int32_t lWidth;   // negative when the figure runs left
+  int32_t lHeight;  // negative when it runs up
   int32_t lLineWidth;
   int32_t lStyle;
   uint8_t byLineColor[3];
   uint8_t byPad1;
-  uint32_t dwArrow;       // bits 0-3 shape, 4-7 arrow heads, 8-19 and 20-31 the head dimensions
-  uint8_t byFillColor[3]; // white: no fill
+  uint32_t dwArrow;        // bits 0-3 shape, 4-7 arrow heads, 8-19 and 20-31 the head dimensions
+  uint8_t byFillColor[3];  // white: no fill
   uint8_t byPad2;
 };
 static_assert(sizeof(II_ANNOFIG) == 44);
@@ -290,18 +290,18 @@ inline constexpr uint32_t II_ANNOFIG_SIZE = 44;
 // A stamp part: a 28-byte head, then the page image information fields from
 // dwImgType on, so that every II_PGIMGINFO offset from 4 up lies 28 further.
 struct II_ANNOSTAMP {
-  uint32_t dwSize;        // II_ANNOSTAMP_SIZE(dwImgSize)
-  uint32_t dwPartKind;    // 2
+  uint32_t dwSize;      // II_ANNOSTAMP_SIZE(dwImgSize)
+  uint32_t dwPartKind;  // 2
   int32_t lX;
   int32_t lY;
-  int32_t lWidth;         // drawn size
+  int32_t lWidth;  // drawn size
   int32_t lHeight;
   uint8_t byTransColor[3];
   uint8_t byPad1;
   uint32_t dwTransFlag;
-  uint32_t dwImgType;     // the low 16 bits are the ImgType
+  uint32_t dwImgType;  // the low 16 bits are the ImgType
   uint32_t dwBpp;
-  uint32_t dwXRes;        // zero when unknown
+  uint32_t dwXRes;  // zero when unknown
   uint32_t dwYRes;
   uint32_t dwNumHPxl;
   uint32_t dwNumVPxl;
@@ -325,9 +325,9 @@ constexpr uint64_t II_ANNOSTAMP_SIZE(uint64_t imageBytes) { return 851 + imageBy
 
 // An embedded-file part; the file's bytes follow from byData.
 struct II_ANNOFILE {
-  uint32_t dwSize;        // II_ANNOFILE_SIZE(dwDataLen)
-  uint32_t dwPartKind;    // 3
-  char szName[256];       // display name
+  uint32_t dwSize;      // II_ANNOFILE_SIZE(dwDataLen)
+  uint32_t dwPartKind;  // 3
+  char szName[256];     // display name
   char szFileName[300];
   uint32_t dwDataLen;
   uint8_t byData[4];
@@ -388,17 +388,17 @@ inline constexpr int8_t FIER_ERROR = -11;
 
 // The open record, kept by the library as the entry's copy.
 struct ScribeOpenParam {
-  uint8_t byAType;            // FIAT_READ or FIAT_WRITE
-  char szFileName[300];       // with byPgFileMode 1 the base of the page-file names
-  uint8_t byPgFileForm;       // CFILEFRM_ code
-  uint8_t byCmpForm;          // compression code
-  uint8_t byQuality;          // 2-255, 2 best; 0 none
-  uint32_t dwPgNo;            // from 1; 0 the file as a whole
+  uint8_t byAType;       // FIAT_READ or FIAT_WRITE
+  char szFileName[300];  // with byPgFileMode 1 the base of the page-file names
+  uint8_t byPgFileForm;  // CFILEFRM_ code
+  uint8_t byCmpForm;     // compression code
+  uint8_t byQuality;     // 2-255, 2 best; 0 none
+  uint32_t dwPgNo;       // from 1; 0 the file as a whole
   uint32_t dwNumPgs;
   II_PGIMGINFO PgImgInfo;
   II_TMBINFO TmbInfo;
-  uint8_t byPgFileMode;       // 1: one file per page
-  uint8_t byAnnoMode;         // 1: image information file; 2: annotations drawn into the pages
+  uint8_t byPgFileMode;  // 1: one file per page
+  uint8_t byAnnoMode;    // 1: image information file; 2: annotations drawn into the pages
   uint8_t byPad[2];
 };
 static_assert(sizeof(ScribeOpenParam) == 1956);
@@ -411,7 +411,7 @@ inline constexpr uint32_t SCRIBE_OPENPARAM_SIZE = 1956;
 struct ScribeFormatEntry {
   uint8_t byPgFileForm;
   char szFormatName[256];
-  char szExtension[256];      // without the dot
+  char szExtension[256];  // without the dot
   uint8_t byDefaultComp;
   uint8_t byPad[2];
   uint32_t dwCompMask;
@@ -436,10 +436,10 @@ static_assert(offsetof(ScribeChoiceList, szChoiceName) == 34);
 
 // The requests of the open and save dialogs.
 struct ScribeOpenDlgParam {
-  uint32_t hwndOwner;         // 0: the window given to ScribeInit
+  uint32_t hwndOwner;  // 0: the window given to ScribeInit
   char szTitle[256];
   uint32_t dwMaxFiles;
-  uint32_t dwNumFiles;        // out
+  uint32_t dwNumFiles;  // out
   uint8_t byOpenFlags;
   uint8_t byPad[3];
 };
@@ -468,15 +468,15 @@ inline char* iiText(II_ANNOTEXT* t) { return reinterpret_cast<char*>(t) + II_ANN
 
 // The record of the read and write exports.
 struct ScribeAccessParam {
-  uint8_t byAcsFlg;           // FIPA_ flags
+  uint8_t byAcsFlg;  // FIPA_ flags
   uint8_t byPad1[3];
-  uint32_t dwStartLine;       // first line of the block, 0 the top line
-  uint32_t dwEndLine;         // last line of the block
+  uint32_t dwStartLine;  // first line of the block, 0 the top line
+  uint32_t dwEndLine;    // last line of the block
   II_FILEINFO FileInfo;
   uint8_t byPad2[2];
-  II_MEMBLK PgImg;            // II_PGIMGINFO of the whole page and its bytes
-  II_MEMBLK Tmb;              // II_TMBINFO and its bytes
-  II_MEMBLK Anno;             // II_ANNOINFO
+  II_MEMBLK PgImg;  // II_PGIMGINFO of the whole page and its bytes
+  II_MEMBLK Tmb;    // II_TMBINFO and its bytes
+  II_MEMBLK Anno;   // II_ANNOINFO
 };
 static_assert(offsetof(ScribeAccessParam, FileInfo) == 12);
 inline constexpr uint32_t SCRIBE_ACCESSPARAM_SIZE = sizeof(ScribeAccessParam);
@@ -510,20 +510,20 @@ inline constexpr uint32_t SCRIBE_EXWRITEPARAM_SIZE = sizeof(ScribeExWriteParam);
 
 // The record of ScribeGetInformation.
 struct ScribeInfoRequest {
-  uint8_t byReq;              // FIRQ_ flags
+  uint8_t byReq;  // FIRQ_ flags
   char szFileName[300];
   uint8_t byPad1[3];
   uint32_t dwPgNo;
-  uint32_t dwNumPgs;          // returned
+  uint32_t dwNumPgs;  // returned
   uint8_t byPgFileMode;
-  uint8_t byPgFileForm;       // returned
-  uint8_t byCmpForm;          // returned
+  uint8_t byPgFileForm;  // returned
+  uint8_t byCmpForm;     // returned
   uint8_t byPad2;
-  II_FILEINFO FileInfo;       // returned for FIRQ_FILE
+  II_FILEINFO FileInfo;  // returned for FIRQ_FILE
   uint8_t byPad3[2];
-  II_MEMBLK PgImg;            // FIRQ_PGIMGINFO
-  II_MEMBLK Tmb;              // FIRQ_TMBIMG
-  II_MEMBLK Anno;             // FIRQ_ANNO
+  II_MEMBLK PgImg;  // FIRQ_PGIMGINFO
+  II_MEMBLK Tmb;    // FIRQ_TMBIMG
+  II_MEMBLK Anno;   // FIRQ_ANNO
 };
 static_assert(offsetof(ScribeInfoRequest, dwPgNo) == 304);
 static_assert(offsetof(ScribeInfoRequest, FileInfo) == 316);

@@ -18,11 +18,9 @@ NV_ENTRY uint32_t ScribeExit(void);
 // --- Page access -------------------------------------------------------------
 NV_ENTRY int8_t ScribeOpenFile(ScribeOpenParam* param);
 NV_ENTRY uint32_t ScribeReadFile(int8_t entry, ScribeAccessParam* param);
-NV_ENTRY uint32_t ScribeReadFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine,
-                                        uint32_t lastLine);
+NV_ENTRY uint32_t ScribeReadFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine, uint32_t lastLine);
 NV_ENTRY uint32_t ScribeWriteFile(int8_t entry, ScribeAccessParam* param);
-NV_ENTRY uint32_t ScribeWriteFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine,
-                                         uint32_t lastLine);
+NV_ENTRY uint32_t ScribeWriteFileByStrip(int8_t entry, ScribeAccessParam* param, uint32_t firstLine, uint32_t lastLine);
 NV_ENTRY uint32_t ScribeCloseFile(int8_t entry);
 NV_ENTRY uint32_t ScribeDeleteFile(int8_t entry);
 NV_ENTRY uint32_t ScribeExWriteFile(ScribeExWriteParam* param);
