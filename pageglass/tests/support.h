@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <plat/ui/script.h>
 #include <testkit/pages.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
 #include <string>
@@ -17,12 +18,10 @@ class QApplication;
 
 namespace pgtest {
 
-QApplication& qtApp();
+using testkit::qtApp;
 // Pack32C and TONEFIT from the program folder, loaded once.
 const pageglass::Libraries& libraries();
 const pageglass::CodecEntries& codec();
-// True when the codec library codes JBIG (the JBIG cases are skipped before).
-bool codecHasJbig();
 
 // Every box and dialog answered OK in order; the texts asked are kept.
 // A box with no answer left fails the test instead of ending the process.

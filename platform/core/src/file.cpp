@@ -263,10 +263,10 @@ Status File::readAt(uint64_t offset, void* data, size_t n) const {
 
 Status File::writeAt(uint64_t offset, const void* data, size_t n) {
   iovec piece{const_cast<void*>(data), n};
-  return writeAt(offset, std::span<const iovec>(&piece, 1));
+  return writePiecesAt(offset, std::span<const iovec>(&piece, 1));
 }
 
-Status File::writeAt(uint64_t offset, std::span<const iovec> pieces) {
+Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
   if (fd_ < 0) return Status::InvalidArgument;
   std::vector<iovec> left;
   try {
@@ -298,10 +298,17 @@ Status File::writeAt(uint64_t offset, std::span<const iovec> pieces) {
   return Status::Ok;
 }
 
-Status File::read(void* data, size_t n, size_t& got) {
+Status File::readSome(void* data, size_t n, size_t& got) {
   Status s = readSomeAt(pos_, data, n, got);
   pos_ += got;
   return s;
+}
+
+Status File::read(void* data, size_t n) {
+  size_t got = 0;
+  Status s = readSome(data, n, got);
+  if (s != Status::Ok) return s;
+  return got == n ? Status::Ok : Status::EndOfFile;
 }
 
 Status File::write(const void* data, size_t n) {
@@ -427,8 +434,17 @@ Status createTemp(const std::string& folder, const std::string& prefix, std::str
 }
 
 Status replace(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return statusFromErrno(errno);
-  syncFolder(to);
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    syncFolder(to);
+    return Status::Ok;
+  }
+  if (errno != EXDEV) return statusFromErrno(errno);
+  std::vector<uint8_t> bytes;
+  if (Status s = readWhole(from, bytes); s != Status::Ok) return s;
+  struct stat st;
+  mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  if (Status s = replaceContent(to, bytes, mode); s != Status::Ok) return s;
+  ::unlink(from.c_str());
   return Status::Ok;
 }
 

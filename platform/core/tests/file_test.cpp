@@ -169,7 +169,7 @@ TEST_F(FileTest, PositionedAndSequentialAccess) {
   ASSERT_EQ(f.create(rootPath("p.bin")), Status::Ok);
   const char a[] = "head", b[] = "-", c[] = "tail";
   iovec pieces[] = {{const_cast<char*>(a), 4}, {nullptr, 0}, {const_cast<char*>(b), 1}, {const_cast<char*>(c), 4}};
-  ASSERT_EQ(f.writeAt(2, pieces), Status::Ok);
+  ASSERT_EQ(f.writePiecesAt(2, pieces), Status::Ok);
   char buf[16] = {};
   ASSERT_EQ(f.readAt(0, buf, 11), Status::Ok);
   EXPECT_EQ(std::memcmp(buf, "\0\0head-tail", 11), 0);
@@ -186,9 +186,13 @@ TEST_F(FileTest, PositionedAndSequentialAccess) {
   ASSERT_EQ(f.write("T", 1), Status::Ok);
   EXPECT_EQ(f.position(), 8u);
   ASSERT_EQ(f.seek(6), Status::Ok);
-  ASSERT_EQ(f.read(buf, 10, got), Status::Ok);
+  ASSERT_EQ(f.readSome(buf, 10, got), Status::Ok);
   EXPECT_EQ(std::string(buf, got), "-Tail");
   EXPECT_EQ(f.position(), 11u);
+  ASSERT_EQ(f.seek(2), Status::Ok);
+  ASSERT_EQ(f.read(buf, 4), Status::Ok);
+  EXPECT_EQ(std::string(buf, 4), "head");
+  EXPECT_EQ(f.read(buf, 10), Status::EndOfFile);
 }
 
 TEST_F(FileTest, GrowingAllocatesAndAFullDiskFailsTheCallNotAMapping) {
@@ -282,6 +286,14 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   EXPECT_EQ(testkit::readFile(rootPath("b")), "A");
   EXPECT_EQ(pf::remove(rootPath("c")), Status::NotFound);
   EXPECT_EQ(pf::remove(rootPath("b")), Status::Ok);
+
+  // Across file systems (shared memory to the root) the move copies.
+  const std::string elsewhere = "/dev/shm/norvalent-file-test-" + std::to_string(::getpid());
+  ASSERT_TRUE(testkit::writeFile(elsewhere, "moved"));
+  EXPECT_EQ(pf::replace(elsewhere, target), Status::Ok);
+  EXPECT_EQ(testkit::readFile(target), "moved");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  ASSERT_TRUE(testkit::writeFile(target, "new"));
 
   std::vector<uint8_t> bytes;
   ASSERT_EQ(pf::readWhole(target, bytes), Status::Ok);

@@ -90,11 +90,14 @@ class PLAT_EXPORT File {
   Status readSomeAt(uint64_t offset, void* data, size_t n, size_t& got) const;
   Status writeAt(uint64_t offset, const void* data, size_t n);
   // Every byte of the pieces, one after the other, from `offset`.
-  Status writeAt(uint64_t offset, std::span<const iovec> pieces);
+  Status writePiecesAt(uint64_t offset, std::span<const iovec> pieces);
 
   // Sequential access from the file position, which reads and writes move
   // on (positioned calls leave it where it is).
-  Status read(void* data, size_t n, size_t& got);
+  // Exactly `n` bytes; EndOfFile when the file ends before (the position
+  // moves past what was read).
+  Status read(void* data, size_t n);
+  Status readSome(void* data, size_t n, size_t& got);
   Status write(const void* data, size_t n);
   Status seek(uint64_t offset);
   uint64_t position() const { return pos_; }
@@ -150,7 +153,8 @@ PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& pref
 
 // Moves `from` onto `to` in one step, replacing a file that is there (a
 // reader sees the old file or the new one, never a mixture), and makes the
-// move durable.  Both must be on one file system.
+// move durable.  Across file systems the file is copied beside `to` first;
+// on failure `to` is left as it was.
 PLAT_EXPORT Status replace(const std::string& from, const std::string& to);
 
 // Writes `bytes` as the whole new content of `path` through a temporary file
