@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace portlink {
 
@@ -51,6 +52,13 @@ LinkState& state();
 // The callbacks handed to the USB driver.
 void OnUsbCableRemoved(int reason);
 void OnUsbDeviceEvent(int kind, uint32_t count, const uint8_t* bytes);
+
+// The port name of a block, also when it fills all 16 bytes.
+inline std::string portNameOf(const mfp::MfpPortBlock* port) {
+  size_t n = 0;
+  while (n < sizeof port->PortName && port->PortName[n] != '\0') ++n;
+  return std::string(port->PortName, n);
+}
 
 // The serial port through the port object.
 int openSerial(mfp::MfpPortBlock* port);

@@ -198,7 +198,7 @@ int openSerial(mfp::MfpPortBlock* port) {
     s.open = false;
     return -1;
   };
-  if (!fjOpen(port->PortName)) return fail("> error: ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。");
+  if (!fjOpen(portNameOf(port).c_str())) return fail("> error: ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。");
   s.open = true;
   if (!configureSerialPort(port)) {
     fjClose();

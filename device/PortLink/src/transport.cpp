@@ -113,7 +113,7 @@ int openParallel(mfp::MfpPortBlock* port) {
     logText(port, 0, "> error: LPT1 ﾎﾟｰﾄはすでに開かれています。");
     return -1;
   }
-  if (!s.lpt.bound() || !s.lpt.open(port->PortName)) {
+  if (!s.lpt.bound() || !s.lpt.open(portNameOf(port).c_str())) {
     logText(port, 0, "> error: LPT1 ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。(IEEE1284)");
     return -1;
   }
