@@ -456,7 +456,6 @@ bool pageBlockFits(const Entry& e, ScribeAccessParam& param) {
   return need <= capacity;
 }
 
-
 void takeFileInfo(Entry& e, const II_FILEINFO& given) {
   II_FILEINFO& mine = e.fileInfo;
   // An empty title stays empty; every text is kept within its field.
@@ -477,7 +476,7 @@ uint32_t writeEntry(Frame& f, int entry, ScribeAccessParam& param) {
     if (e.rec.byAnnoMode == 2 && e.rec.dwPgNo == 0) {
       e.refResolution = 0;
       e.releaseHeldAnnotation();
-      auto* given = static_cast<II_ANNOINFO*>(fioGetMemBlkData(&param.Anno));
+      II_ANNOINFO* given = fioAnnoOfBlock(&param.Anno);
       if (given) {
         e.heldAnno.dwKind = II_MEMBLK_GLOBAL;
         if (!fioCopyAnnoInfo(&e.heldAnno, given)) e.releaseHeldAnnotation();
