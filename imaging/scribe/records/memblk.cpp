@@ -391,6 +391,10 @@ uint64_t fioMemBlkCapacity(const II_MEMBLK* block) {
   return UINT64_MAX;
 }
 
+II_ANNOINFO* fioAnnoOfBlock(II_MEMBLK* block) {
+  return memblkRecord<II_ANNOINFO>(block, II_ANNOINFO_HEAD, FioKindRule::Strict);
+}
+
 uint32_t fioCopyAnnoInfo(II_MEMBLK* destination, const II_ANNOINFO* source, FioKindRule rule) {
   if (!source || !destination || source->dwSize < II_ANNOINFO_HEAD) return 0;
   auto* copy = static_cast<II_ANNOINFO*>(fioAllocMemBlk(destination, source->dwSize, rule));

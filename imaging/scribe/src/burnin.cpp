@@ -41,7 +41,7 @@ bool fioDrawAnnoToPgImg(Frame& f, int entry, IC_IMAGE& page, const IC_PALETTE& p
   const ScribeBindings& b = f.bind;
   auto* held =
       e.heldAnno.dwKind == II_MEMBLK_GLOBAL ? static_cast<II_ANNOINFO*>(fioGetMemBlkData(&e.heldAnno)) : nullptr;
-  auto* own = static_cast<II_ANNOINFO*>(fioGetMemBlkData(&call.Anno));
+  II_ANNOINFO* own = fioAnnoOfBlock(&call.Anno);
   if (!held && !own) return true;
 
   // 1. A square-pixel copy when the resolutions differ.

@@ -45,6 +45,7 @@ void Entry::releaseHeldAnnotation() {
   if (heldAnno.dwKind == II_MEMBLK_GLOBAL && (heldAnno.hGlobal || heldAnno.lpData)) fioFreeAnnoInfo(&heldAnno, 0);
   std::memset(&heldAnno, 0, sizeof heldAnno);
   heldAnno.dwSize = II_MEMBLK_SIZE;
+  heldFor.clear();
 }
 
 void Frame::log(std::string_view function, std::string_view message) const {
@@ -456,7 +457,6 @@ bool pageBlockFits(const Entry& e, ScribeAccessParam& param) {
   return need <= capacity;
 }
 
-
 void takeFileInfo(Entry& e, const II_FILEINFO& given) {
   II_FILEINFO& mine = e.fileInfo;
   // An empty title stays empty; every text is kept within its field.
@@ -477,10 +477,14 @@ uint32_t writeEntry(Frame& f, int entry, ScribeAccessParam& param) {
     if (e.rec.byAnnoMode == 2 && e.rec.dwPgNo == 0) {
       e.refResolution = 0;
       e.releaseHeldAnnotation();
-      auto* given = static_cast<II_ANNOINFO*>(fioGetMemBlkData(&param.Anno));
+      II_ANNOINFO* given = fioAnnoOfBlock(&param.Anno);
       if (given) {
         e.heldAnno.dwKind = II_MEMBLK_GLOBAL;
-        if (!fioCopyAnnoInfo(&e.heldAnno, given)) e.releaseHeldAnnotation();
+        if (fioCopyAnnoInfo(&e.heldAnno, given)) {
+          e.heldFor = fieldText(e.rec.szFileName);
+        } else {
+          e.releaseHeldAnnotation();
+        }
       }
     } else if (e.rec.byAnnoMode == 2 && e.rec.dwPgNo == 1 && (flags & FIPA_PGIMG)) {
       auto* page = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&param.PgImg));
@@ -690,6 +694,10 @@ uint32_t exitLibrary(Frame& f) {
 
 int8_t openEntry(Frame& f, int entry, ScribeOpenParam& param) {
   if (param.byPgFileForm < 1 || param.byPgFileForm > 9) return FIER_NOTSUPPORT;
+  // An annotation held for a document that was left unfinished is not drawn
+  // into another document's pages.
+  Entry& e = f.entries[entry];
+  if (!e.heldFor.empty() && e.heldFor != fieldText(param.szFileName)) e.releaseHeldAnnotation();
   if (param.byAType == FIAT_READ) return readOpen(f, entry, param);
   if (param.byAType == FIAT_WRITE) return writeOpen(f, entry, param);
   return FIER_PARAMETER;

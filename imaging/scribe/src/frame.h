@@ -97,6 +97,7 @@ struct Entry {
   uint32_t firstLine = 0;
   uint32_t lastLine = 0;
   II_MEMBLK heldAnno{};  // kind 3; the annotation given with page 0 (byAnnoMode 2)
+  std::string heldFor;   // the document it was given for
   uint32_t refResolution = 0;
   II_FILEINFO fileInfo{};
   uint32_t openTick = 0;

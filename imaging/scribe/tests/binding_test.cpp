@@ -152,8 +152,6 @@ TEST_F(ScribeBinding, UnloadAndProcessExitEndTheLibrary) {
 
 TEST_F(ScribeBinding, ShippedConfigurationBindsTheRealCommonLibrary) {
   std::string folder = plat::path::programFolder();
-  if (plat::Library::resolve(plat::path::join(folder, "Adjunct.dll")).empty())
-    GTEST_SKIP() << "the common sub-routine library is not built in this tree yet";
   setLibraryFolder("Common sub-routines library path", "");
   EXPECT_EQ(ScribeInit(nullptr, plat::path::join(folder, "Scribe.cfg").c_str()), 1u);
   EXPECT_EQ(ScribeExit(), 1u);

@@ -127,6 +127,15 @@ TEST_F(ScribeBurnIn, HeldAnnotationIsScaledFromTheReferenceResolution) {
                              "Draw 128x128 image=1 tags=1\nArea 0 40 40 8 8\nText 1\nExit\n");
 }
 
+TEST_F(ScribeBurnIn, AnAnnotationHeldForAnUnfinishedDocumentStaysWithIt) {
+  holdAnnotation(CFILEFRM_TIFF, 2, annotation({area(0, 0, 0, 8, 8, {})}));
+  // The document is left after page 0; another document takes the entry.
+  file_ = rootPath("other.tif");
+  ASSERT_EQ(writePage(CFILEFRM_TIFF, 1, 1, page(64, 32, 200, 200), none()), 1u);
+  EXPECT_EQ(doubleLog(), "");
+  EXPECT_EQ(scribe::frame().entries[0].heldAnno.hGlobal, nullptr);
+}
+
 TEST_F(ScribeBurnIn, ExitFollowsOnlyAStartOfItsOwn) {
   auto& bind = scribe::frame().bind;
   ASSERT_EQ(bind.CommSubRoutinesInit("elsewhere"), 1);

@@ -167,6 +167,11 @@ TEST(MemBlk, CopyRefusesCountsAndSizesBeyondTheirBlocks) {
   EXPECT_EQ(itemOf(dst, 0, 0)->dwNumParts, 0u);
   fioFreeAnnoInfo(&dst, 0);
   partOf<II_ANNOTEXT>(src, 0, 0, 0)->dwSize = static_cast<uint32_t>(II_ANNOTEXT_SIZE(1));
+  // A root record is taken from its block only when the block holds it.
+  EXPECT_EQ(fioAnnoOfBlock(&src), dataOf<II_ANNOINFO>(src));
+  dataOf<II_ANNOINFO>(src)->dwSize = 1u << 30;
+  EXPECT_EQ(fioAnnoOfBlock(&src), nullptr);
+  dataOf<II_ANNOINFO>(src)->dwSize = static_cast<uint32_t>(II_ANNOINFO_SIZE(1));
   fioFreeAnnoInfo(&src, 0);
   EXPECT_EQ(src.hGlobal, nullptr);
 }

@@ -45,8 +45,14 @@ uint32_t fioFreeMemBlk(II_MEMBLK* block);
 // block are checked against it.
 uint64_t fioMemBlkCapacity(const II_MEMBLK* block);
 
+// The annotation a block holds, when the block is large enough for the
+// record's own size; null otherwise.
+II_ANNOINFO* fioAnnoOfBlock(II_MEMBLK* block);
+
 // Deep copy of an annotation into `destination` (kind 3, null handles);
-// every block made takes the destination's kind.  The copy is packed:
+// every block made takes the destination's kind.  The source's own dwSize
+// is trusted (take it from a block with fioAnnoOfBlock); every record
+// below it is checked against its block.  The copy is packed:
 // absent slots and slots whose allocation failed leave no trace.
 // 0 when the source is null or the destination cannot be allocated.
 uint32_t fioCopyAnnoInfo(II_MEMBLK* destination, const II_ANNOINFO* source, FioKindRule rule = FioKindRule::Strict);
