@@ -31,11 +31,11 @@ class PrivateNetwork : public ::testing::Environment {
   }
 };
 
-class MonitorTest : public testkit::SuiteRootTest {
- protected:
-  void SetUp() override {
-    testkit::SuiteRootTest::SetUp();
-    tmp_ = rootPath("tmp");
+// The monitor loaded in this process, with its log and spool files in `tmp`.
+class MonitorHost {
+ public:
+  void start(const std::string& tmp) {
+    tmp_ = tmp;
     ::mkdir(tmp_.c_str(), 0700);
     ::setenv("TMPDIR", tmp_.c_str(), 1);
     library_ = plat::Library::load(QUEUELINK_LIBRARY);
@@ -51,11 +51,7 @@ class MonitorTest : public testkit::SuiteRootTest {
     // The backend's boxes answer Retry three times, then Cancel.
     plat::spool::backend::enterBackend(0);
   }
-  void TearDown() override {
-    ::unsetenv("TMPDIR");
-    testkit::SuiteRootTest::TearDown();
-  }
-
+  ~MonitorHost() { ::unsetenv("TMPDIR"); }
   void configure(const std::map<std::string, std::string>& values) {
     plat::registry::Key key;
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kPortsKey, key),
@@ -112,6 +108,15 @@ class MonitorTest : public testkit::SuiteRootTest {
   NvMonitorTable table_{};
   NvMonitorLastErrorFn lastError_ = nullptr;
   std::string tmp_;
+};
+
+
+class MonitorTest : public testkit::SuiteRootTest, public MonitorHost {
+ protected:
+  void SetUp() override {
+    testkit::SuiteRootTest::SetUp();
+    start(rootPath("tmp"));
+  }
 };
 
 }  // namespace lprtest
