@@ -2,6 +2,8 @@
 // wire, the local ports, the settings and every fault script.
 #include "lprmon_fixture.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -222,6 +224,34 @@ TEST_F(LprJobTest, QueueCheckBeforeTheJob) {
     EXPECT_EQ(count(log(), "StartDocPort: Printer queue is Full.(127.0.0.1:lp)"), 3u);
     EXPECT_EQ(spoolFiles(), 0u);
   }
+}
+
+TEST_F(LprJobTest, AFailedWriteDropsTheJobAndEndDocPortReportsIt) {
+  addPortKey("127.0.0.1:lp");
+  testkit::LpdPeer peer;
+  void* h = nullptr;
+  ASSERT_TRUE(table_.OpenPort("127.0.0.1:lp", &h));
+  NvDocInfo1 doc{"doc", nullptr, "RAW"};
+  ASSERT_TRUE(table_.StartDocPort(h, "P", 1, 1, reinterpret_cast<uint8_t*>(&doc)));
+  // A file size limit makes the spool file's write fail like a full disk.
+  const std::string data = sampleData(8192);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  uint32_t written = 0;
+  const int wrote = table_.WritePort(h, reinterpret_cast<const uint8_t*>(data.data()), 8192, &written);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(spoolFiles(), 0u);
+  EXPECT_FALSE(table_.EndDocPort(h));
+  EXPECT_EQ(lastError_(), 29u);
+  table_.ClosePort(h);
+  // Nothing reached the server, and the port takes the next job.
+  EXPECT_FALSE(peer.waitForConnections(1, 200));
+  EXPECT_EQ(printJob("127.0.0.1:lp", "next"), 1);
 }
 
 TEST_F(LprJobTest, BusyPortAndEndWithoutAJob) {

@@ -2,6 +2,7 @@
 // Port dialog and DeletePort.
 #include "lprmon_fixture.h"
 
+#include <plat/spool.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 
@@ -28,14 +29,19 @@ class LprPortsTest : public MonitorTest {
   // Runs AddPort while a timer types each name into edit 201 and presses
   // OK (a null name presses Cancel).
   int addPortTyping(std::deque<const char*> names) {
+    return addPortTypingThrough([this] { return table_.AddPort(nullptr, nullptr, "QUEUELINK"); }, std::move(names));
+  }
+  template <class F>
+  int addPortTypingThrough(F&& addPort, std::deque<const char*> names) {
     testkit::qtApp();
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->objectName() != "LprPortNameDialog200" || names.empty()) return;
-      const char* name = names.front();
-      names.pop_front();
+      if (!dialog || dialog->objectName() != "LprPortNameDialog200") return;
+      // Past the last name the dialog is cancelled.
+      const char* name = names.empty() ? nullptr : names.front();
+      if (!names.empty()) names.pop_front();
       auto* buttons = dialog->findChild<QDialogButtonBox*>();
       if (!name) {
         buttons->button(QDialogButtonBox::Cancel)->click();
@@ -47,7 +53,7 @@ class LprPortsTest : public MonitorTest {
       buttons->button(QDialogButtonBox::Ok)->click();
     });
     timer.start();
-    const int result = table_.AddPort(nullptr, nullptr, "QUEUELINK");
+    const int result = addPort();
     timer.stop();
     EXPECT_TRUE(names.empty());
     return result;
@@ -162,6 +168,20 @@ TEST_F(LprPortsTest, DeletePortRemovesTheListEntryAndTheKey) {
   EXPECT_EQ(text[10], ' ');
   EXPECT_EQ(text[13], ':');
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+}
+
+TEST_F(LprPortsTest, TheSpoolModulesPortFunctionsLoadTheMonitor) {
+  ASSERT_EQ(plat::spool::addMonitor("QUEUELINK", QUEUELINK_LIBRARY), 0u);
+  ASSERT_TRUE(addPortTypingThrough([] { return plat::spool::addPort("QUEUELINK", "") == 0; }, {"127.0.0.1:Spooled"}));
+  std::vector<plat::spool::PortInfo> ports;
+  ASSERT_EQ(plat::spool::enumPorts(2, ports), 0u);
+  bool listed = false;
+  for (const auto& p : ports) listed |= p.name == "127.0.0.1:Spooled" && p.monitorName == "QUEUELINK";
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(plat::spool::configurePort("127.0.0.1:Spooled"), 0u);
+  EXPECT_EQ(plat::spool::deletePort("127.0.0.1:Spooled"), 0u);
+  EXPECT_FALSE(portKeyExists("127.0.0.1:Spooled"));
+  EXPECT_FALSE(addPortTypingThrough([] { return plat::spool::addPort("QUEUELINK", "") == 0; }, {nullptr}));
 }
 
 }  // namespace
