@@ -3,6 +3,8 @@
 // source port, the queue check and the sending of one job.
 #include "monitor.h"
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,8 @@ namespace queuelink {
 // The outcome of a job or check; Cancelled when a box was answered Cancel.
 enum class Outcome { Ok, Failed, Cancelled };
 
+// A dotted IPv4 address, else the host's first IPv4 address by name.
+bool resolveHost(const std::string& host, in_addr& out);
 // A connected socket to the host's LPD service, -1 on failure.  Reads the
 // settings it needs from `s` (copied under the lock by the caller).
 int getPrinterPort(const std::string& host, const Settings& s);

@@ -1,11 +1,11 @@
 // The monitor's settings, port list, registry records and log.
 #include "monitor.h"
 
+#include "lpr.h"
+
 #include <plat/registry.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -177,13 +177,7 @@ bool lprPortCheck(std::string_view name) {
     return false;
   }
   in_addr addr{};
-  if (::inet_pton(AF_INET, host.c_str(), &addr) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* res = nullptr;
-  const bool resolved = ::getaddrinfo(host.c_str(), nullptr, &hints, &res) == 0 && res;
-  if (res) ::freeaddrinfo(res);
-  return resolved;
+  return resolveHost(host, addr);
 }
 
 }  // namespace queuelink

@@ -19,18 +19,11 @@ inline constexpr const char* kVersion = "1.2.8";
 inline constexpr uint16_t kPortSignature = 0x4F50;
 inline constexpr uint32_t kPortFlags = 0x100;
 
-// Win32 error numbers the entries set.
+// Win32 error numbers the entries set beyond those of the spool module
+// (plat::spool::error).
 namespace err {
-inline constexpr uint32_t kFileNotFound = 2;
 inline constexpr uint32_t kNotReady = 21;
-inline constexpr uint32_t kWriteFault = 29;
 inline constexpr uint32_t kBusy = 170;
-inline constexpr uint32_t kInvalidParameter = 87;
-inline constexpr uint32_t kInsufficientBuffer = 122;
-inline constexpr uint32_t kInvalidLevel = 124;
-inline constexpr uint32_t kCancelled = 1223;
-inline constexpr uint32_t kUnknownPort = 1796;
-inline constexpr uint32_t kNetworkFailure = 1231;  // the network location cannot be reached
 }  // namespace err
 
 struct Settings {

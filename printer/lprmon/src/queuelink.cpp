@@ -41,7 +41,7 @@ char* packString(const std::string& text, uint8_t*& end) {
 int enumPortsEntry(const char* server, uint32_t level, uint8_t* buffer, uint32_t size, uint32_t* needed,
                    uint32_t* returned) {
   logf(1, "EnumPorts: server=%s level=%u size=%u", server ? server : "", level, size);
-  if (level > 2) return fail(err::kInvalidLevel);
+  if (level > 2) return fail(plat::spool::error::InvalidLevel);
   std::lock_guard<std::recursive_mutex> g(lock());
   const auto& list = ports();
   if (level == 0) {
@@ -57,7 +57,7 @@ int enumPortsEntry(const char* server, uint32_t level, uint8_t* buffer, uint32_t
   }
   if (needed) *needed = total;
   if (returned) *returned = 0;
-  if (!buffer || size < total) return fail(err::kInsufficientBuffer);
+  if (!buffer || size < total) return fail(plat::spool::error::InsufficientBuffer);
   uint8_t* end = buffer + total;
   uint32_t count = 0;
   for (const Port* p : list) {
@@ -80,10 +80,10 @@ int enumPortsEntry(const char* server, uint32_t level, uint8_t* buffer, uint32_t
 
 int openPortEntry(const char* name, void** handle) {
   logf(1, "OpenPort: %s", name ? name : "");
-  if (!name || !handle) return fail(err::kInvalidParameter);
+  if (!name || !handle) return fail(plat::spool::error::InvalidParameter);
   std::lock_guard<std::recursive_mutex> g(lock());
   Port* p = findPort(name);
-  if (!p) return fail(err::kUnknownPort);
+  if (!p) return fail(plat::spool::error::UnknownPort);
   if (p->spool.isOpen()) return fail(err::kBusy);
   *handle = p;
   return 1;
@@ -97,7 +97,7 @@ Port* portOf(void* handle) {
 int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_t level, uint8_t*) {
   logf(1, "StartDocPort: printer=%s job=%u level=%u", printer ? printer : "", jobId, level);
   Port* p = portOf(handle);
-  if (!p) return fail(err::kInvalidParameter);
+  if (!p) return fail(plat::spool::error::InvalidParameter);
   std::string name;
   {
     std::lock_guard<std::recursive_mutex> g(lock());
@@ -110,7 +110,7 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
   const Settings s = settingsCopy();
   if (s.lpdCheck == 1) {
     std::string host, queue;
-    if (!splitPortName(name, host, queue)) return fail(err::kUnknownPort);
+    if (!splitPortName(name, host, queue)) return fail(plat::spool::error::UnknownPort);
     // A queue that stays unreachable ends the job instead of holding the
     // spooler's thread for ever.
     bool ready = false;
@@ -130,7 +130,7 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
   if (plat::file::createTemp(tempFolder(), "lpr", path, p->spool) != plat::file::Status::Ok) {
     logf(1, "StartDocPort: Can't create spool file in %s", tempFolder().c_str());
     p->spoolName.clear();
-    return fail(err::kWriteFault);
+    return fail(plat::spool::error::WriteFault);
   }
   p->spoolName = path;
   return 1;
@@ -139,8 +139,8 @@ int startDocPortEntry(void* handle, const char* printer, uint32_t jobId, uint32_
 int writePortEntry(void* handle, const uint8_t* data, uint32_t size, uint32_t* written) {
   Port* p = portOf(handle);
   if (written) *written = 0;
-  if (!p || (!data && size)) return fail(err::kInvalidParameter);
-  if (!p->spool.isOpen()) return fail(err::kWriteFault);
+  if (!p || (!data && size)) return fail(plat::spool::error::InvalidParameter);
+  if (!p->spool.isOpen()) return fail(plat::spool::error::WriteFault);
   if (p->spool.write(data, size) == plat::file::Status::Ok) {
     if (written) *written = size;
     return 1;
@@ -150,12 +150,12 @@ int writePortEntry(void* handle, const uint8_t* data, uint32_t size, uint32_t* w
   ::unlink(p->spoolName.c_str());
   p->spoolName.clear();
   p->writeFailed = true;
-  return fail(err::kWriteFault);
+  return fail(plat::spool::error::WriteFault);
 }
 
 int readPortEntry(void*, uint8_t*, uint32_t, uint32_t* read) {
   if (read) *read = 0;
-  return fail(err::kInvalidParameter);
+  return fail(plat::spool::error::InvalidParameter);
 }
 
 void dropSpool(Port* p) {
@@ -166,14 +166,14 @@ void dropSpool(Port* p) {
 
 int endDocPortEntry(void* handle) {
   Port* p = portOf(handle);
-  if (!p) return fail(err::kInvalidParameter);
+  if (!p) return fail(plat::spool::error::InvalidParameter);
   logf(1, "EndDocPort: %s job=%u", p->name.c_str(), p->jobId);
   if (p->writeFailed || !p->spool.isOpen()) {
     // A failed write removed the spool file: there is nothing to send.
     const bool failed = p->writeFailed;
     p->writeFailed = false;
     p->jobId = 0;
-    return failed ? fail(err::kWriteFault) : fail(err::kInvalidParameter);
+    return failed ? fail(plat::spool::error::WriteFault) : fail(plat::spool::error::InvalidParameter);
   }
   p->spool.sync();
   p->jobId = 0;
@@ -198,7 +198,7 @@ int endDocPortEntry(void* handle) {
                                        0x5 | 0x30) != kAnswerRetryBox) {
       // Cancelled: the job is dropped and reported as cancelled, not printed.
       dropSpool(p);
-      return fail(err::kCancelled);
+      return fail(plat::spool::error::Cancelled);
     }
   }
 }
@@ -208,13 +208,13 @@ int closePortEntry(void*) { return 1; }
 int addPortEntry(const char* server, void* window, const char* monitor) {
   logf(1, "AddPort: server=%s monitor=%s", server ? server : "", monitor ? monitor : "");
   std::string name;
-  if (!portNameDialog(window, name)) return fail(err::kCancelled);
+  if (!portNameDialog(window, name)) return fail(plat::spool::error::Cancelled);
   std::lock_guard<std::recursive_mutex> g(lock());
   plat::registry::Key key;
   if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, std::string(kPortsKey) + "\\" + name, key) !=
       plat::registry::Result::Ok) {
     logf(1, "LprAddPort: Error AddPortRegs(%s)", name.c_str());
-    return fail(err::kInvalidParameter);
+    return fail(plat::spool::error::InvalidParameter);
   }
   addPortToList(name);
   return 1;
@@ -229,10 +229,10 @@ int configurePortEntry(const char* server, void*, const char* port) {
 
 int deletePortEntry(const char* server, void*, const char* port) {
   logf(1, "DeletePort: server=%s port=%s", server ? server : "", port ? port : "");
-  if (!port) return fail(err::kUnknownPort);
+  if (!port) return fail(plat::spool::error::UnknownPort);
   std::lock_guard<std::recursive_mutex> g(lock());
   Port* p = findPort(port);
-  if (!p) return fail(err::kUnknownPort);
+  if (!p) return fail(plat::spool::error::UnknownPort);
   const std::string name = p->name;
   removePortFromList(name);
   plat::registry::Key ports;
@@ -259,7 +259,7 @@ int setPortTimeOutsEntry(void*, void*, uint32_t reserved) {
 NV_ENTRY int InitializeMonitorEx(const char* registryRoot, NvMonitorTable* table) {
   return plat::guardedEntry(0, [&] {
     std::fputs("Called Initialize Monitor\n", stderr);
-    if (!table) return queuelink::fail(queuelink::err::kInvalidParameter);
+    if (!table) return queuelink::fail(plat::spool::error::InvalidParameter);
     std::lock_guard<std::recursive_mutex> g(queuelink::lock());
     queuelink::getRegList();
     queuelink::logf(1, "IniMonEx: Version=%s RegRt=%s", queuelink::kVersion, registryRoot ? registryRoot : "");
