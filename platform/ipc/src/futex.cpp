@@ -60,7 +60,46 @@ int Deadline::remainingMs() const {
   return static_cast<int>(std::min<long long>(ms, INT_MAX));
 }
 
+namespace {
+
+int waitAnyCounted(const FutexWait* waits, int count, const Deadline& deadline);
+
+// Counts the sleeper in while it sleeps.
+class SleeperCount {
+ public:
+  SleeperCount(const FutexWait* waits, int count) : waits_(waits), count_(count) {
+    for (int i = 0; i < count_; ++i) {
+      if (waits_[i].sleepers) waits_[i].sleepers->fetch_add(1, std::memory_order_seq_cst);
+    }
+  }
+  ~SleeperCount() {
+    for (int i = 0; i < count_; ++i) {
+      if (waits_[i].sleepers) waits_[i].sleepers->fetch_sub(1, std::memory_order_seq_cst);
+    }
+  }
+  SleeperCount(const SleeperCount&) = delete;
+  SleeperCount& operator=(const SleeperCount&) = delete;
+
+ private:
+  const FutexWait* waits_;
+  int count_;
+};
+
+}  // namespace
+
 int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline) {
+  SleeperCount counted(waits, count);
+  return waitAnyCounted(waits, count, deadline);
+}
+
+void bumpAndWake(std::atomic<uint32_t>& word, const std::atomic<uint32_t>& sleepers) {
+  word.fetch_add(1, std::memory_order_seq_cst);
+  if (sleepers.load(std::memory_order_seq_cst) != 0) futexWake(&word, INT_MAX);
+}
+
+namespace {
+
+int waitAnyCounted(const FutexWait* waits, int count, const Deadline& deadline) {
   if (count == 1) return waitOne(waits[0], deadline);
   if (!waitvMissing && count <= FUTEX_WAITV_MAX) {
     futex_waitv v[FUTEX_WAITV_MAX] = {};
@@ -87,6 +126,8 @@ int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline) {
   if (r == -1 && !deadline.passed()) return -2;
   return r;
 }
+
+}  // namespace
 
 void futexWake(std::atomic<uint32_t>* word, int count) {
   ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE, count, nullptr, nullptr, 0);

@@ -6,10 +6,13 @@
 
 namespace plat::ipc::detail {
 
-// A word to sleep on while it holds `expected`.
+// A word to sleep on while it holds `expected`.  `sleepers`, when given,
+// counts the threads asleep on the word (or about to be), so that whoever
+// changes the word makes the wake-up call only when someone sleeps.
 struct FutexWait {
   std::atomic<uint32_t>* word;
   uint32_t expected;
+  std::atomic<uint32_t>* sleepers = nullptr;
 };
 
 // A point in time on the monotonic clock; `infinite` waits without end.
@@ -29,5 +32,11 @@ int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline);
 
 // Wakes up to `count` sleepers of the word (all for INT32_MAX).
 void futexWake(std::atomic<uint32_t>* word, int count);
+
+// Changes a word that sleepers counted in `sleepers` watch: bumps it, and
+// wakes them all when there are any.  A sleeper counts itself before the
+// kernel compares the word, and the bump comes before the count is read
+// (both in one total order), so no sleeper misses the change.
+void bumpAndWake(std::atomic<uint32_t>& word, const std::atomic<uint32_t>& sleepers);
 
 }  // namespace plat::ipc::detail

@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -28,6 +30,9 @@ struct OwnRing::Header {
   uint32_t capacity;
   uint32_t head;  // next record to read
   uint32_t count;
+  std::atomic<uint32_t> bells;     // doorbells sent and not yet taken off the socket
+  std::atomic<uint32_t> delivered;  // moves with every record written: the owner sleeps on it
+  std::atomic<uint32_t> sleepers;   // 1 while the owner sleeps on `delivered`
   pthread_mutex_t lock;
   alignas(64) WireMessage slots[1];
 };
@@ -187,8 +192,17 @@ OwnRing::~OwnRing() {
 }
 
 void OwnRing::drainDoorbell() {
+  if (!header_) return;
+  // A bell is counted after its datagram went out, so each one counted is
+  // there to take.
+  constexpr uint32_t kEmptyEvery = 64;
   char buf[64];
-  while (::recv(socket_, buf, sizeof buf, MSG_DONTWAIT) >= 0) {
+  uint32_t owed = header_->bells.exchange(0);
+  if (owed == 0 && ++quietDrains_ < kEmptyEvery) return;
+  if (owed == 0) owed = UINT32_MAX;
+  quietDrains_ = 0;
+  for (; owed > 0; --owed) {
+    if (::recv(socket_, buf, sizeof buf, MSG_DONTWAIT) < 0) break;
   }
 }
 
@@ -211,7 +225,15 @@ bool OwnRing::pop(WireMessage& out) {
 }
 
 void OwnRing::ringSelf() {
-  if (bell_ >= 0) ::send(bell_, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (bell_ >= 0 && ::send(bell_, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 && header_) header_->bells.fetch_add(1);
+}
+
+uint32_t OwnRing::wakeMark() const { return header_ ? header_->delivered.load(std::memory_order_seq_cst) : 0; }
+
+bool OwnRing::sleepUntilDelivery(uint32_t mark, const ipc::detail::Deadline& deadline) {
+  if (!header_) return !deadline.passed();
+  const ipc::detail::FutexWait w{&header_->delivered, mark, &header_->sleepers};
+  return ipc::detail::futexWaitAny(&w, 1, deadline) != -1;
 }
 
 Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) {
@@ -231,7 +253,14 @@ Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) 
     h->slots[(h->head + h->count) % kCapacity] = msg;
     ++h->count;
     pthread_mutex_unlock(&h->lock);
-    if (::send(t->socket, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno == EAGAIN) return Result::Ok;
+    // The datagram also tells whether the owner still lives (its socket
+    // refuses once it is gone); without a poller on the socket it is cheap.
+    const bool rung = ::send(t->socket, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0;
+    if (rung || errno == EAGAIN) {  // EAGAIN: the socket is full of bells, readable anyway
+      if (rung) h->bells.fetch_add(1);
+      ipc::detail::bumpAndWake(h->delivered, h->sleepers);
+      return Result::Ok;
+    }
     // The owner's socket is gone: it ended.  A new thread may have the id
     // (and a new queue) by now: look once more.
     forget(t);

@@ -23,12 +23,14 @@ struct EventState {
   uint32_t manual;
   std::atomic<uint32_t> pulseSeq;     // seq value of the last pulse
   std::atomic<uint32_t> pulseTokens;  // auto-reset pulse: 1 until one waiter took it
+  std::atomic<uint32_t> sleepers;     // threads asleep on seq
 };
 
 struct SemaphoreState {
   std::atomic<uint32_t> seq;
   std::atomic<int32_t> count;
   int32_t maximum;
+  std::atomic<uint32_t> sleepers;  // threads asleep on seq
 };
 
 class SegmentObject : public Object {
