@@ -61,6 +61,14 @@ void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur,
     if (count == 8 && pixels == 0 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) &&
         coder.encodeEightWhite(contexts)) {
       h1 <<= 8;
+    } else if (count == 8) {
+      // Unrolled, every shift of the template is by a constant.
+#pragma GCC unroll 8
+      for (unsigned j = 0; j < 8; ++j) {
+        const unsigned pixel = (pixels >> (7 - j)) & 1u;
+        coder.encode(contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx), pixel);
+        h1 = (h1 << 1) | pixel;
+      }
     } else {
       for (unsigned j = 0; j < count; ++j) {
         const unsigned pixel = (pixels >> (7 - j)) & 1u;
