@@ -4,6 +4,7 @@
 #include <cover_date.h>
 #include <plat/gfx.h>
 #include <plat/path.h>
+#include <testkit/tools.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,9 +163,9 @@ TEST_F(Cover, EveryKindOfFrameIsDrawn) {
 TEST_F(Cover, OutputOpensInTheTiffTools) {
   CoverFieldRecord from = record({{0, "Anna Berg"}});
   ASSERT_EQ(render(kFixtures + "/psf/full.psf", nullptr, &from, nullptr, nullptr, 0), IMG_OK);
-  std::string command = "tiffinfo -D '" + at("out.tif") + "' > '" + at("info.txt") + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << testkit::readFile(at("info.txt"));
-  std::string info = testkit::readFile(at("info.txt"));
+  testkit::ToolRun tiffinfo = testkit::runTool({"tiffinfo", "-D", at("out.tif")});
+  ASSERT_TRUE(tiffinfo.ok()) << tiffinfo.err;
+  const std::string info = tiffinfo.out + tiffinfo.err;
   EXPECT_NE(info.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << info;
   EXPECT_NE(info.find("Resolution: 200, 200 pixels/inch"), std::string::npos) << info;
   EXPECT_NE(info.find("CCITT Group 3"), std::string::npos) << info;

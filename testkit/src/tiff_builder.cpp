@@ -1,8 +1,8 @@
-#include "tiff_builder.h"
+#include "testkit/tiff_builder.h"
 
 #include <algorithm>
 
-namespace fxtest {
+namespace testkit {
 
 TiffBuilder& TiffBuilder::page() {
   pages_.emplace_back();
@@ -145,4 +145,4 @@ std::string TiffBuilder::build() const {
   return out;
 }
 
-}  // namespace fxtest
+}  // namespace testkit

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fxtest {
+namespace testkit {
 
 struct RawEntry {
   uint16_t tag;
@@ -63,4 +63,4 @@ class TiffBuilder {
   mutable std::vector<uint32_t> offsets_;
 };
 
-}  // namespace fxtest
+}  // namespace testkit

@@ -1,13 +1,13 @@
 #pragma once
-// libtiff as the independent reader and writer that FxPages is checked
-// against, in-process and through its command-line tools.
+// libtiff as the independent reader and writer of whole TIFF files that the
+// suite's TIFF code is checked against.
 #include <testkit/pages.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace fxtest {
+namespace reference {
 
 // How libtiff writes a file.
 struct LibtiffSpec {
@@ -16,9 +16,10 @@ struct LibtiffSpec {
   uint32_t options = 0;      // T4Options or T6Options
   uint16_t fillOrder = 1;
   uint32_t rowsPerStrip = 0;  // 0: the whole page is one strip
-  uint16_t xResolution = 204;
-  uint16_t yResolution = 196;
+  float xResolution = 204;
+  float yResolution = 196;
   bool texts = false;  // DocumentName, ImageDescription, Software and DateTime
+  bool pageNumbers = true;
 };
 
 // Collects libtiff's warnings and errors while the object lives.
@@ -26,7 +27,8 @@ class LibtiffMessages {
  public:
   LibtiffMessages();
   ~LibtiffMessages();
-  const std::vector<std::string>& list() const;
+  const std::vector<std::string>& list() const;    // warnings and errors
+  const std::vector<std::string>& errors() const;  // errors only
   std::string joined() const;
 };
 
@@ -41,8 +43,19 @@ std::string codeWithLibtiff(const testkit::Page& page, const LibtiffSpec& spec,
 bool decodeWithLibtiff(const std::string& path, int index, testkit::Page& out);
 int pagesByLibtiff(const std::string& path);
 
-// Runs a shell command with its output discarded; returns what it wrote to
-// stderr and sets its exit code.
-std::string runTool(const std::string& command, int& exitCode);
+// A page as libtiff decodes it (1 = black, whatever the photometric), with
+// its tags.
+struct LibtiffPage {
+  testkit::Page page;
+  uint32_t width = 0, length = 0;
+  float xResolution = 0, yResolution = 0;
+  uint16_t compression = 0, fillOrder = 0, photometric = 0;
+  uint16_t pageNumber = 0;
+  bool hasPageNumber = false;
+};
+// Reads and decodes every page; false (with libtiff's errors) when libtiff
+// reports any.
+bool readPagesWithLibtiff(const std::string& path, std::vector<LibtiffPage>& pages, std::string* errors = nullptr);
 
-}  // namespace fxtest
+
+}  // namespace reference

@@ -1,17 +1,20 @@
-// SampleFax: writes the sample fax document, three A4 fine pages of
-// generated text coded MH, MR and MMR (one page each) in one TIFF file, and
-// prints its path and one line per page as read back from the file.
+// SampleFax: writes the sample fax document, a three-page letter on A4 fine
+// pages coded MH, MR and MMR (one page each) in one TIFF file, and prints its
+// path and one line per page as read back from the file.
 //   SampleFax [file]     (default: C:\Norvalent\Samples\SampleFax.tif in the suite root)
+#include <faxcodec/tiff_layout.h>
 #include <plat/path.h>
-#include <testkit/pages.h>
 
 #include <cstdio>
 #include <string>
 
 #include "fax_libraries.h"
 #include "page_coder.h"
+#include "sample_pages.h"
 
 namespace {
+
+namespace tiff = faxcodec::tiff;
 
 constexpr char kDefaultFile[] = "C:\\Norvalent\\Samples\\SampleFax.tif";
 constexpr FaxCoding kCodings[] = {FaxCoding::MH, FaxCoding::MR, FaxCoding::MMR};
@@ -23,22 +26,22 @@ int fail(const std::string& message) {
 
 // Sets the tags of a fax page: its size, 204 x 196 dpi, white is zero, the
 // codec's bit order, and the coding with its options.
-void setPageTags(const FaxLibraries& libs, TIFHANDLE* h, const testkit::Page& page, FaxCoding coding) {
+void setPageTags(const FaxLibraries& libs, TIFHANDLE* h, const FaxPage& page, FaxCoding coding) {
   uint32_t width = uint32_t(page.width), length = uint32_t(page.height);
   uint32_t xres[2] = {204, 1}, yres[2] = {196, 1};
   uint16_t bits = 1, photometric = 0, fillOrder = 2;
-  uint16_t compression = coding == FaxCoding::MMR ? 4 : 3;
+  uint16_t compression = coding == FaxCoding::MMR ? tiff::kT6 : tiff::kT4;
   uint32_t options = coding == FaxCoding::MH ? 4 : coding == FaxCoding::MR ? 5 : 0;
-  libs.setField(h, 256, &width);
-  libs.setField(h, 257, &length);
-  libs.setField(h, 258, &bits);
-  libs.setField(h, 259, &compression);
-  libs.setField(h, compression == 4 ? 293 : 292, &options);
-  libs.setField(h, 262, &photometric);
-  libs.setField(h, 266, &fillOrder);
-  libs.setField(h, 282, xres);
-  libs.setField(h, 283, yres);
-  libs.setField(h, 270, "TIFF-FX image");
+  libs.setField(h, tiff::kImageWidth, &width);
+  libs.setField(h, tiff::kImageLength, &length);
+  libs.setField(h, tiff::kBitsPerSample, &bits);
+  libs.setField(h, tiff::kCompression, &compression);
+  libs.setField(h, compression == tiff::kT6 ? tiff::kT6Options : tiff::kT4Options, &options);
+  libs.setField(h, tiff::kPhotometric, &photometric);
+  libs.setField(h, tiff::kFillOrder, &fillOrder);
+  libs.setField(h, tiff::kXResolution, xres);
+  libs.setField(h, tiff::kYResolution, yres);
+  libs.setField(h, tiff::kImageDescription, "TIFF-FX image");
 }
 
 int writeDocument(const FaxLibraries& libs, const std::string& file, const std::string& native) {
@@ -46,10 +49,12 @@ int writeDocument(const FaxLibraries& libs, const std::string& file, const std::
   TIFHANDLE* h = libs.open(file.c_str(), TIF_MODE_WRITE, TIF_KIND_FX, TIF_LITTLE_ENDIAN, &rc);
   if (!h) return fail("cannot create " + native + " (code " + std::to_string(rc) + ")");
   for (size_t i = 0; i < std::size(kCodings); ++i) {
-    testkit::Page page = testkit::textPage(testkit::kA4Fine, uint32_t(i + 1));
+    const FaxPage page = samplePage(int(i + 1));
     std::string coded;
     std::string problem;
-    if (!codePage(libs, page, kCodings[i], coded)) {
+    if (page.bits.empty()) {
+      problem = std::string("page ") + std::to_string(i + 1) + " could not be drawn";
+    } else if (!codePage(libs, page, kCodings[i], coded)) {
       problem = std::string("the codec could not code page ") + std::to_string(i + 1);
     } else {
       setPageTags(libs, h, page, kCodings[i]);
@@ -73,8 +78,8 @@ int writeDocument(const FaxLibraries& libs, const std::string& file, const std::
 }
 
 const char* codingOf(const TIFPAGEATTR& a) {
-  if (a.compression == 4) return "MMR";
-  if (a.compression == 3) return (a.codingOptions & 1) ? "MR" : "MH";
+  if (a.compression == tiff::kT6) return "MMR";
+  if (a.compression == tiff::kT4) return (a.codingOptions & 1) ? "MR" : "MH";
   return "other";
 }
 
@@ -89,7 +94,7 @@ int printSummary(const FaxLibraries& libs, const std::string& file, const std::s
     TIFPAGEATTR a;
     uint32_t bytes = 0;
     if ((rc = libs.pageAttr(h, p, &a)) != TIF_OK || (rc = libs.pageSeek(h, p)) != TIF_OK ||
-        (rc = libs.getField(h, 279, &bytes)) != TIF_OK) {
+        (rc = libs.getField(h, tiff::kStripByteCounts, &bytes)) != TIF_OK) {
       break;
     }
     std::printf("Page %u: %u x %u pixels, %u x %u dpi, %s, %u bytes\n", unsigned(p + 1), unsigned(a.width),

@@ -1,4 +1,4 @@
-#include "libtiff_util.h"
+#include "libtiff_files.h"
 
 #include <testkit/suite_root.h>
 #include <tiffio.h>
@@ -7,24 +7,32 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace fxtest {
+namespace reference {
 namespace {
 
-std::vector<std::string> g_messages;
+std::vector<std::string> g_messages, g_errors;
 TIFFErrorHandler g_oldWarning, g_oldError;
 
-void collect(const char* module, const char* fmt, va_list ap) {
+std::string formatted(const char* module, const char* fmt, va_list ap) {
   char text[1024];
   std::vsnprintf(text, sizeof text, fmt, ap);
-  g_messages.push_back(std::string(module ? module : "") + ": " + text);
+  return std::string(module ? module : "") + ": " + text;
+}
+void collectWarning(const char* module, const char* fmt, va_list ap) {
+  g_messages.push_back(formatted(module, fmt, ap));
+}
+void collectError(const char* module, const char* fmt, va_list ap) {
+  g_messages.push_back(formatted(module, fmt, ap));
+  g_errors.push_back(g_messages.back());
 }
 
 }  // namespace
 
 LibtiffMessages::LibtiffMessages() {
   g_messages.clear();
-  g_oldWarning = TIFFSetWarningHandler(collect);
-  g_oldError = TIFFSetErrorHandler(collect);
+  g_errors.clear();
+  g_oldWarning = TIFFSetWarningHandler(collectWarning);
+  g_oldError = TIFFSetErrorHandler(collectError);
 }
 
 LibtiffMessages::~LibtiffMessages() {
@@ -33,6 +41,7 @@ LibtiffMessages::~LibtiffMessages() {
 }
 
 const std::vector<std::string>& LibtiffMessages::list() const { return g_messages; }
+const std::vector<std::string>& LibtiffMessages::errors() const { return g_errors; }
 
 std::string LibtiffMessages::joined() const {
   std::string s;
@@ -56,10 +65,10 @@ bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>&
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
     TIFFSetField(t, TIFFTAG_FILLORDER, spec.fillOrder);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : uint32_t(p.height));
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, float(spec.xResolution));
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, float(spec.yResolution));
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, spec.xResolution);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, spec.yResolution);
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
+    if (spec.pageNumbers) TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
     if (spec.compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, spec.options);
     if (spec.compression == COMPRESSION_CCITTFAX4) TIFFSetField(t, TIFFTAG_GROUP4OPTIONS, spec.options);
     if (spec.texts) {
@@ -118,6 +127,40 @@ bool decodeWithLibtiff(const std::string& path, int index, testkit::Page& out) {
   return ok;
 }
 
+bool readPagesWithLibtiff(const std::string& path, std::vector<LibtiffPage>& pages, std::string* errors) {
+  LibtiffMessages messages;
+  pages.clear();
+  bool ok = true;
+  TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (!t) ok = false;
+  while (ok) {
+    LibtiffPage p;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &p.width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &p.length);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &p.xResolution);
+    TIFFGetField(t, TIFFTAG_YRESOLUTION, &p.yResolution);
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &p.compression);
+    TIFFGetField(t, TIFFTAG_FILLORDER, &p.fillOrder);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p.photometric);
+    uint16_t total = 0;
+    p.hasPageNumber = TIFFGetField(t, TIFFTAG_PAGENUMBER, &p.pageNumber, &total) == 1;
+    p.page = testkit::blankPage(int(p.width), int(p.length));
+    for (uint32_t y = 0; ok && y < p.length; ++y) ok = TIFFReadScanline(t, p.page.row(int(y)), y, 0) >= 0;
+    if (p.photometric == PHOTOMETRIC_MINISBLACK) {
+      for (uint8_t& b : p.page.bits) b = uint8_t(~b);
+    }
+    pages.push_back(std::move(p));
+    if (!TIFFReadDirectory(t)) break;
+  }
+  if (t) TIFFClose(t);
+  // Errors fail the read; warnings are libtiff's business.
+  std::string found;
+  for (const std::string& m : messages.errors()) found += m + "\n";
+  if (!found.empty()) ok = false;
+  if (errors) *errors = found;
+  return ok;
+}
+
 int pagesByLibtiff(const std::string& path) {
   TIFF* t = TIFFOpen(path.c_str(), "r");
   if (!t) return -1;
@@ -126,12 +169,5 @@ int pagesByLibtiff(const std::string& path) {
   return n;
 }
 
-std::string runTool(const std::string& command, int& exitCode) {
-  testkit::TempFolder folder;
-  std::string err = folder.at("stderr");
-  int rc = std::system((command + " >/dev/null 2>" + err).c_str());
-  exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return testkit::readFile(err);
-}
 
-}  // namespace fxtest
+}  // namespace reference

@@ -21,7 +21,7 @@ const char* codingName(FaxCoding coding) {
   return coding == FaxCoding::MH ? "MH" : coding == FaxCoding::MR ? "MR" : "MMR";
 }
 
-bool codePage(const FaxLibraries& libs, const testkit::Page& page, FaxCoding coding, std::string& coded) {
+bool codePage(const FaxLibraries& libs, const FaxPage& page, FaxCoding coding, std::string& coded) {
   std::vector<uint8_t> output(kOutputRoom);
   std::vector<uint8_t> work1(2 * size_t(page.width) + 10), work2(work1.size());
   std::vector<uint8_t> context(2048);
