@@ -3,6 +3,7 @@
 #include "object.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,6 +35,10 @@ struct OwnRing::Header {
   std::atomic<uint32_t> delivered;  // moves with every record written: the owner sleeps on it
   std::atomic<uint32_t> sleepers;   // 1 while the owner sleeps on `delivered`
   pthread_mutex_t lock;
+  // Held by the owner thread for the life of its queue: when the thread
+  // ends without closing the queue (its process was killed), the kernel
+  // marks it as the robust lock of a dead owner.
+  pthread_mutex_t life;
   alignas(64) WireMessage slots[1];
 };
 
@@ -68,6 +73,14 @@ int connectTo(const std::string& file) {
 // Takes the ring lock; a holder that died mid-write leaves a ring we keep
 // using (a half-written record is dropped by the reader's checks).
 void lockRing(Header* h) { ipc::detail::lockRobust(&h->lock); }
+
+// Whether the owner thread still holds its queue, read from the life lock's
+// word (its owner's id, cleared when the owner closed the queue or died).
+bool ownerAlive(const Header* h) {
+  static_assert(sizeof(std::atomic<uint32_t>) == sizeof(int));
+  const auto* word = reinterpret_cast<const std::atomic<uint32_t>*>(&h->life.__data.__lock);
+  return (word->load(std::memory_order_acquire) & FUTEX_TID_MASK) == h->ownerTid;
+}
 
 // A sender's view of another thread's queue.
 struct Target {
@@ -174,6 +187,8 @@ Result OwnRing::create(const std::string& folder, uint32_t tid) {
   header_->ownerPid = static_cast<uint32_t>(::getpid());
   header_->capacity = kCapacity;
   ipc::detail::initRobustMutex(&header_->lock);
+  ipc::detail::initRobustMutex(&header_->life);
+  lifeHeld_ = pthread_mutex_lock(&header_->life) == 0;
   header_->magic = kRingMagic;
   if (::rename(temp.c_str(), ringPath_.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -188,6 +203,9 @@ OwnRing::~OwnRing() {
   if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
   if (socket_ >= 0) ::close(socket_);
   if (bell_ >= 0) ::close(bell_);
+  // Unlocked before the page goes: the kernel keeps held robust locks on a
+  // list that runs through their memory.
+  if (header_ && lifeHeld_) pthread_mutex_unlock(&header_->life);
   if (header_) ::munmap(header_, bytes_);
 }
 
@@ -245,6 +263,10 @@ Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) 
       remember(t);
     }
     Header* h = t->header;
+    if (!ownerAlive(h)) {  // it ended: a new thread may have the id (and a new queue) by now
+      forget(t);
+      continue;
+    }
     lockRing(h);
     if (h->count >= kCapacity || h->head >= kCapacity) {
       pthread_mutex_unlock(&h->lock);
@@ -253,8 +275,12 @@ Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) 
     h->slots[(h->head + h->count) % kCapacity] = msg;
     ++h->count;
     pthread_mutex_unlock(&h->lock);
-    // The datagram also tells whether the owner still lives (its socket
-    // refuses once it is gone); without a poller on the socket it is cheap.
+    // An owner asleep on the ring's word needs only the wake-up; one that
+    // is not may be watching the socket (an event loop) and gets the bell.
+    if (h->sleepers.load(std::memory_order_seq_cst) != 0) {
+      ipc::detail::bumpAndWake(h->delivered, h->sleepers);
+      return Result::Ok;
+    }
     const bool rung = ::send(t->socket, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0;
     if (rung || errno == EAGAIN) {  // EAGAIN: the socket is full of bells, readable anyway
       if (rung) h->bells.fetch_add(1);

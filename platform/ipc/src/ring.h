@@ -74,6 +74,7 @@ class OwnRing {
   int socket_ = -1;
   int bell_ = -1;  // connected to our own socket, for ringSelf()
   uint32_t quietDrains_ = 0;  // drains since the socket was last emptied
+  bool lifeHeld_ = false;     // this thread holds the ring's life lock
   std::string folder_;
   std::string ringPath_;
   std::string socketPath_;
