@@ -18,6 +18,21 @@ namespace {
 
 constexpr int kPages = 10;
 
+// The strips of the file as libtiff reads them (without mapping), to check
+// what a case wrote (and to take the coded strips from a file).
+std::vector<std::string> stripsIn(const std::string& path) {
+  std::vector<std::string> out;
+  TIFF* t = TIFFOpen(path.c_str(), "rm");
+  if (!t) return out;
+  do {
+    std::string bytes(TIFFGetStrileByteCount(t, 0), '\0');
+    TIFFReadRawStrip(t, 0, bytes.data(), tmsize_t(bytes.size()));
+    out.push_back(bytes);
+  } while (TIFFReadDirectory(t));
+  TIFFClose(t);
+  return out;
+}
+
 struct Document {
   testkit::TempFolder folder;
   std::vector<std::string> strips;  // MMR, least significant bit first
@@ -41,13 +56,7 @@ struct Document {
       TIFFWriteDirectory(t);
     }
     TIFFClose(t);
-    t = TIFFOpen(scratch.c_str(), "r");
-    do {
-      std::string bytes(TIFFGetStrileByteCount(t, 0), '\0');
-      TIFFReadRawStrip(t, 0, bytes.data(), tmsize_t(bytes.size()));
-      strips.push_back(bytes);
-    } while (TIFFReadDirectory(t));
-    TIFFClose(t);
+    strips = stripsIn(scratch);
   }
 };
 
@@ -102,21 +111,6 @@ void writeWithLibtiff(const std::string& path) {
     TIFFWriteDirectory(t);
   }
   TIFFClose(t);
-}
-
-// The strips of the file as libtiff reads them (without mapping), to check
-// what a case wrote.
-std::vector<std::string> stripsIn(const std::string& path) {
-  std::vector<std::string> out;
-  TIFF* t = TIFFOpen(path.c_str(), "rm");
-  if (!t) return out;
-  do {
-    std::string bytes(TIFFGetStrileByteCount(t, 0), '\0');
-    TIFFReadRawStrip(t, 0, bytes.data(), tmsize_t(bytes.size()));
-    out.push_back(bytes);
-  } while (TIFFReadDirectory(t));
-  TIFFClose(t);
-  return out;
 }
 
 void checkFile(benchmark::State& state, const std::string& path) {

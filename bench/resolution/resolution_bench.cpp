@@ -140,39 +140,33 @@ void retouch(benchmark::State& state, Method m, Conversion c) {
 #ifdef RETOUCH_BENCH_VIPS
 enum class VipsSource { kGrey, kBlackAndWhite, kColour };
 
-// The source page as libvips takes it: bands of bytes without line padding.
-std::vector<uint8_t> vipsPixels(VipsSource source, Size from) {
-  const uint16_t type = source == VipsSource::kColour ? IC_RGB16M : source == VipsSource::kGrey ? IC_GRAY256 : IC_BW;
-  const Area& src = page(type, from);
-  std::vector<uint8_t> packed;
-  for (uint32_t y = 0; y < from.h; ++y) {
-    const uint8_t* l = src.bits.data() + size_t(y) * src.info.dwBytesPerLine;
-    if (type == IC_BW) {
-      for (uint32_t x = 0; x < from.w; ++x) packed.push_back((l[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
-    } else {
-      packed.insert(packed.end(), l, l + size_t(type == IC_RGB16M ? 3 : 1) * from.w);
-    }
-  }
-  return packed;
+uint16_t typeOf(VipsSource source) {
+  return source == VipsSource::kColour ? IC_RGB16M : source == VipsSource::kGrey ? IC_GRAY256 : IC_BW;
 }
 
-// Retouch's result of the conversion of the same page, as bytes per band
-// (BW: 0 and 255).
-std::vector<uint8_t> retouchPixels(VipsSource source, int mode, const Conversion& c) {
-  const uint16_t type = source == VipsSource::kColour ? IC_RGB16M : source == VipsSource::kGrey ? IC_GRAY256 : IC_BW;
-  const Size from = a4(c.fromDpi), to = target(c);
-  Area dst(type, to);
-  if (icResolutionConvert(mode, &page(type, from).info, &dst.info, nullptr)) return {};
+// An area's pixels as libvips takes them: bands of bytes without line
+// padding, BW as 0 and 255.
+std::vector<uint8_t> bytesOf(const Area& area) {
+  const uint16_t type = area.info.wImgType;
+  const uint32_t w = area.info.dwWidth;
   std::vector<uint8_t> out;
-  for (uint32_t y = 0; y < to.h; ++y) {
-    const uint8_t* l = dst.bits.data() + size_t(y) * dst.info.dwBytesPerLine;
+  for (uint32_t y = 0; y < area.info.dwHeight; ++y) {
+    const uint8_t* l = area.bits.data() + size_t(y) * area.info.dwBytesPerLine;
     if (type == IC_BW) {
-      for (uint32_t x = 0; x < to.w; ++x) out.push_back((l[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
+      for (uint32_t x = 0; x < w; ++x) out.push_back((l[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
     } else {
-      out.insert(out.end(), l, l + size_t(type == IC_RGB16M ? 3 : 1) * to.w);
+      out.insert(out.end(), l, l + size_t(type == IC_RGB16M ? 3 : 1) * w);
     }
   }
   return out;
+}
+
+// Retouch's result of the same conversion.
+std::vector<uint8_t> retouchPixels(VipsSource source, int mode, const Conversion& c) {
+  const Area& src = page(typeOf(source), a4(c.fromDpi));
+  Area dst(typeOf(source), target(c));
+  if (icResolutionConvert(mode, &src.info, &dst.info, nullptr)) return {};
+  return bytesOf(dst);
 }
 
 // How far two results agree: the share of equal bytes and the mean
@@ -204,7 +198,7 @@ void vips(benchmark::State& state, VipsSource source, VipsKernel kernel, Convers
   }
   const int bands = source == VipsSource::kColour ? 3 : 1;
   const Size from = a4(c.fromDpi), to = target(c);
-  const std::vector<uint8_t> packed = vipsPixels(source, from);
+  const std::vector<uint8_t> packed = bytesOf(page(typeOf(source), from));
   const double hs = double(to.w) / from.w, vs = double(to.h) / from.h;
   std::vector<uint8_t> result;
   for (auto _ : state) {

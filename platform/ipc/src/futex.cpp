@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 
 namespace plat::ipc::detail {
 namespace {
@@ -64,17 +65,22 @@ namespace {
 
 int waitAnyCounted(const FutexWait* waits, int count, const Deadline& deadline);
 
+std::atomic<uint32_t>& sleepersOf(const FutexWait& w) {
+  static_assert(offsetof(CountedWord, word) == 0);
+  return reinterpret_cast<CountedWord*>(w.word)->sleepers;
+}
+
 // Counts the sleeper in while it sleeps.
 class SleeperCount {
  public:
   SleeperCount(const FutexWait* waits, int count) : waits_(waits), count_(count) {
     for (int i = 0; i < count_; ++i) {
-      if (waits_[i].sleepers) waits_[i].sleepers->fetch_add(1, std::memory_order_seq_cst);
+      if (waits_[i].counted) sleepersOf(waits_[i]).fetch_add(1, std::memory_order_seq_cst);
     }
   }
   ~SleeperCount() {
     for (int i = 0; i < count_; ++i) {
-      if (waits_[i].sleepers) waits_[i].sleepers->fetch_sub(1, std::memory_order_seq_cst);
+      if (waits_[i].counted) sleepersOf(waits_[i]).fetch_sub(1, std::memory_order_seq_cst);
     }
   }
   SleeperCount(const SleeperCount&) = delete;
@@ -92,9 +98,9 @@ int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline) {
   return waitAnyCounted(waits, count, deadline);
 }
 
-void bumpAndWake(std::atomic<uint32_t>& word, const std::atomic<uint32_t>& sleepers) {
-  word.fetch_add(1, std::memory_order_seq_cst);
-  if (sleepers.load(std::memory_order_seq_cst) != 0) futexWake(&word, INT_MAX);
+void bumpAndWake(CountedWord& w) {
+  w.word.fetch_add(1, std::memory_order_seq_cst);
+  if (w.sleepers.load(std::memory_order_seq_cst) != 0) futexWake(&w.word, INT_MAX);
 }
 
 namespace {

@@ -32,8 +32,7 @@ struct OwnRing::Header {
   uint32_t head;  // next record to read
   uint32_t count;
   std::atomic<uint32_t> bells;     // doorbells sent and not yet taken off the socket
-  std::atomic<uint32_t> delivered;  // moves with every record written: the owner sleeps on it
-  std::atomic<uint32_t> sleepers;   // 1 while the owner sleeps on `delivered`
+  ipc::detail::CountedWord delivered;  // moves with every record written: the owner sleeps on it
   pthread_mutex_t lock;
   // Held by the owner thread for the life of its queue: when the thread
   // ends without closing the queue (its process was killed), the kernel
@@ -246,11 +245,11 @@ void OwnRing::ringSelf() {
   if (bell_ >= 0 && ::send(bell_, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 && header_) header_->bells.fetch_add(1);
 }
 
-uint32_t OwnRing::wakeMark() const { return header_ ? header_->delivered.load(std::memory_order_seq_cst) : 0; }
+uint32_t OwnRing::wakeMark() const { return header_ ? header_->delivered.word.load(std::memory_order_seq_cst) : 0; }
 
 bool OwnRing::sleepUntilDelivery(uint32_t mark, const ipc::detail::Deadline& deadline) {
   if (!header_) return !deadline.passed();
-  const ipc::detail::FutexWait w{&header_->delivered, mark, &header_->sleepers};
+  const ipc::detail::FutexWait w{&header_->delivered.word, mark, true};
   return ipc::detail::futexWaitAny(&w, 1, deadline) != -1;
 }
 
@@ -277,14 +276,14 @@ Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) 
     pthread_mutex_unlock(&h->lock);
     // An owner asleep on the ring's word needs only the wake-up; one that
     // is not may be watching the socket (an event loop) and gets the bell.
-    if (h->sleepers.load(std::memory_order_seq_cst) != 0) {
-      ipc::detail::bumpAndWake(h->delivered, h->sleepers);
+    if (h->delivered.sleepers.load(std::memory_order_seq_cst) != 0) {
+      ipc::detail::bumpAndWake(h->delivered);
       return Result::Ok;
     }
     const bool rung = ::send(t->socket, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0;
     if (rung || errno == EAGAIN) {  // EAGAIN: the socket is full of bells, readable anyway
       if (rung) h->bells.fetch_add(1);
-      ipc::detail::bumpAndWake(h->delivered, h->sleepers);
+      ipc::detail::bumpAndWake(h->delivered);
       return Result::Ok;
     }
     // The owner's socket is gone: it ended.  A new thread may have the id

@@ -62,7 +62,7 @@ FutexWait MutexObject::prepare() {
       break;
     }
   }
-  return {w, v};
+  return {w, v, false};
 }
 
 int MutexObject::tryAcquire(uint32_t, bool slept) {
@@ -109,7 +109,7 @@ void EventObject::init(Segment& seg, bool manual, bool initiallySet) {
 
 FutexWait EventObject::prepare() {
   EventState* s = state();
-  return {&s->seq, s->seq.load(std::memory_order_acquire), &s->sleepers};
+  return countedWait(s->seq);
 }
 
 int EventObject::tryAcquire(uint32_t start, bool) {
@@ -130,7 +130,7 @@ void EventObject::undo() {
 void EventObject::set() {
   EventState* s = state();
   s->signalled.store(1, std::memory_order_release);
-  bumpAndWake(s->seq, s->sleepers);
+  bumpAndWake(s->seq);
 }
 
 void EventObject::reset() { state()->signalled.store(0, std::memory_order_release); }
@@ -139,8 +139,8 @@ void EventObject::pulse() {
   EventState* s = state();
   s->signalled.store(0, std::memory_order_release);
   s->pulseTokens.store(1, std::memory_order_release);
-  s->pulseSeq.store(s->seq.load() + 1, std::memory_order_release);
-  bumpAndWake(s->seq, s->sleepers);
+  s->pulseSeq.store(s->seq.word.load() + 1, std::memory_order_release);
+  bumpAndWake(s->seq);
 }
 
 bool EventObject::isSet() const { return state()->signalled.load() != 0; }
@@ -165,7 +165,7 @@ void SemaphoreObject::init(Segment& seg, int32_t initial, int32_t maximum) {
 
 FutexWait SemaphoreObject::prepare() {
   SemaphoreState* s = state();
-  return {&s->seq, s->seq.load(std::memory_order_acquire), &s->sleepers};
+  return countedWait(s->seq);
 }
 
 int SemaphoreObject::tryAcquire(uint32_t, bool) {
@@ -185,7 +185,7 @@ Result SemaphoreObject::release(int32_t n, int32_t* previous) {
     if (c > s->maximum - n) return Result::LimitExceeded;
   } while (!s->count.compare_exchange_weak(c, c + n));
   if (previous) *previous = c;
-  bumpAndWake(s->seq, s->sleepers);
+  bumpAndWake(s->seq);
   return Result::Ok;
 }
 

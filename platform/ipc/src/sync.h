@@ -18,19 +18,17 @@ struct MutexState {
 };
 
 struct EventState {
-  std::atomic<uint32_t> seq;  // changes whenever waiters should look again
+  CountedWord seq;  // changes whenever waiters should look again
   std::atomic<uint32_t> signalled;
   uint32_t manual;
   std::atomic<uint32_t> pulseSeq;     // seq value of the last pulse
   std::atomic<uint32_t> pulseTokens;  // auto-reset pulse: 1 until one waiter took it
-  std::atomic<uint32_t> sleepers;     // threads asleep on seq
 };
 
 struct SemaphoreState {
-  std::atomic<uint32_t> seq;
+  CountedWord seq;
   std::atomic<int32_t> count;
   int32_t maximum;
-  std::atomic<uint32_t> sleepers;  // threads asleep on seq
 };
 
 class SegmentObject : public Object {
