@@ -313,6 +313,40 @@ TEST_F(IpcTest, AutoResetEventWakesAWaiterInAnotherProcess) {
   EXPECT_EQ(child.exitCode(), 0u);
 }
 
+// Set and release skip the wake-up call when nobody sleeps: a long
+// hand-over between two threads finds any wake-up that gets lost that way.
+TEST_F(IpcTest, HandOversBetweenThreadsLoseNoWakeUp) {
+  constexpr int kRounds = 20000;
+  Event ping, pong;
+  Semaphore there, back;
+  ASSERT_EQ(Event::create("", Event::Reset::Auto, false, ping), Result::Ok);
+  ASSERT_EQ(Event::create("", Event::Reset::Auto, false, pong), Result::Ok);
+  ASSERT_EQ(Semaphore::create("", 0, 1, there), Result::Ok);
+  ASSERT_EQ(Semaphore::create("", 0, 1, back), Result::Ok);
+  std::atomic<int> missed{0};
+  plat::process::Thread other;
+  ASSERT_EQ(plat::process::Thread::start([&] {
+              for (int i = 0; i < kRounds; ++i) {
+                if (!wait(ping, kLongWait).signalled()) ++missed;
+                pong.set();
+                if (!wait(there, kLongWait).signalled()) ++missed;
+                back.release();
+              }
+              return 0u;
+            }, other),
+            Result::Ok);
+  int lost = 0;
+  for (int i = 0; i < kRounds && lost == 0; ++i) {
+    ping.set();
+    lost += !wait(pong, kLongWait).signalled();
+    there.release();
+    lost += !wait(back, kLongWait).signalled();
+  }
+  EXPECT_EQ(lost, 0);
+  ASSERT_TRUE(wait(other, kLongWait).signalled());
+  EXPECT_EQ(missed.load(), 0);
+}
+
 TEST_F(IpcTest, SemaphoreCountsAndKeepsItsMaximum) {
   Semaphore s;
   EXPECT_EQ(Semaphore::create("sem", 3, 2, s), Result::InvalidArgument);
