@@ -68,6 +68,7 @@ class EventObject : public SegmentObject {
   void reset();
   void pulse();
   bool isSet() const;
+  uint32_t sleepers() const { return state()->seq.sleepers.load(std::memory_order_acquire); }
   static void init(Segment& seg, bool manual, bool initiallySet);
 
  private:

@@ -232,7 +232,7 @@ TEST_F(IpcTest, MutexOfAnEndedThreadIsAbandoned) {
 struct Waiters {
   Semaphore woke;
   std::vector<plat::process::Thread> threads;
-  Waiters(const Event& ev, int n) {
+  Waiters(const Event& ev, int n) : ev_(ev), count_(uint32_t(n)) {
     EXPECT_EQ(Semaphore::create("", 0, n, woke), Result::Ok);
     for (int i = 0; i < n; ++i) {
       threads.emplace_back();
@@ -243,19 +243,17 @@ struct Waiters {
                 Result::Ok);
     }
   }
-  // Until every thread sleeps (inside its wait).
+  // Until every thread sleeps in its wait, as the event counts its
+  // sleepers; a failure when they are not all there within the bound.
   void untilAsleep() {
-    for (auto& t : threads) {
-      std::string stat = "/proc/self/task/" + std::to_string(t.id()) + "/stat";
-      for (int i = 0; i < 20000; ++i) {
-        std::string text = testkit::readFile(stat);
-        size_t close = text.rfind(')');
-        if (close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'S') break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ev_.sleepers() < count_ && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ev_.sleepers(), count_) << "the waiters did not all reach their wait";
   }
   bool wakes(uint32_t ms) { return wait(woke, ms).signalled(); }
+  const Event& ev_;
+  uint32_t count_;
   ~Waiters() {
     for (auto& t : threads) wait(t, kLongWait);
   }
