@@ -24,18 +24,23 @@ ParserArena::~ParserArena() {
   }
 }
 
+namespace {
+// Rounded to the pointer size (4 bytes on Win32), so records stay aligned.
+constexpr size_t arenaRound(size_t n) { return (n + sizeof(void*) - 1) & ~(sizeof(void*) - 1); }
+}  // namespace
+
 void* ParserArena::allocate(size_t n) {
   if (n > std::numeric_limits<uint32_t>::max() - 16) return nullptr;
   for (Block* b = first_; b; b = b->link) {
     if (b->free >= n) {
-      size_t take = n < b->free ? std::min<size_t>(align4(uint32_t(n)), b->free) : n;
+      size_t take = n < b->free ? std::min<size_t>(arenaRound(n), b->free) : n;
       uint8_t* p = b->next;
       b->next += take;
       b->free -= uint32_t(take);
       return p;
     }
   }
-  const size_t usable = std::max<size_t>(kBlockBytes, align4(uint32_t(n)));
+  const size_t usable = std::max<size_t>(kBlockBytes, arenaRound(n));
   auto* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + usable + 16));
   if (!b) return nullptr;
   // Payload starts 16 bytes in, as the block header of the 32-bit layout.
@@ -52,7 +57,7 @@ void* ParserArena::allocate(size_t n) {
     last->link = b;
   }
   uint8_t* p = b->next;
-  const size_t take = std::min<size_t>(align4(uint32_t(n)), b->free);
+  const size_t take = std::min<size_t>(arenaRound(n), b->free);
   b->next += take;
   b->free -= uint32_t(take);
   return p;
