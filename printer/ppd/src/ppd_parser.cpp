@@ -108,6 +108,12 @@ struct KeywordRow {
   uint16_t form;
 };
 
+// The rows of one build and the 127-slot hash over them.
+struct KeywordTable {
+  std::vector<KeywordRow> rows;
+  std::array<int16_t, 127> slots;
+};
+
 // ---- small value helpers ----
 
 bool isSpace(int c) { return c == ' ' || c == '\t'; }
@@ -244,8 +250,9 @@ const uint16_t kInitialUiType[kPredefinedCount] = {1, 1, 0, 1, 0, 1, 1, 1, 1, 1,
 
 class Parser {
  public:
-  Parser(PpdModel& m, const FontNames* names, const std::vector<KeywordRow>& rows) : m_(m), names_(names), rows_(rows) {
-    seen_.assign(rows.size(), false);
+  Parser(PpdModel& m, const FontNames* names, const KeywordTable& table)
+      : m_(m), names_(names), table_(table), rows_(table.rows) {
+    seen_.assign(rows_.size(), false);
   }
   bool run(const uint8_t* data, size_t size);
 
@@ -627,6 +634,7 @@ class Parser {
 
   PpdModel& m_;
   const FontNames* names_;
+  const KeywordTable& table_;
   const std::vector<KeywordRow>& rows_;
   std::vector<bool> seen_;
   PpdFeature* open_ = nullptr;
@@ -816,7 +824,12 @@ Code Parser::readStatement(Statement& s) {
     break;
   }
   ++p_;
-  s = Statement{};
+  // Cleared, not replaced, so the buffers are reused statement after statement.
+  s.keyword.clear();
+  s.option.clear();
+  s.translation.clear();
+  s.value.clear();
+  s.kind = kNone;
   if (!readName(s.keyword, [](uint8_t c) { return c >= 33 && c <= 126 && c != ':'; })) return kNoMemory;
   if (s.keyword.empty()) {
     skipLine();
@@ -837,7 +850,7 @@ Code Parser::readStatement(Statement& s) {
     skipSpace();
     if (!atEnd() && *p_ == '/') {
       ++p_;
-      if (!readName(s.translation, [](uint8_t c) { return c == '\t' || (c >= 32 && c != ':' && c != 127) || c >= 127; }))
+      if (!readName(s.translation, [](uint8_t c) { return c == '\t' || (c >= 32 && c != ':'); }))
         return kNoMemory;
       if (s.translation.empty()) {
         skipLine();
@@ -884,13 +897,6 @@ bool formFits(uint16_t form, const Statement& s) {
   return (form & kOpt) ? !s.option.empty() : s.option.empty();
 }
 
-struct KeywordTable {
-  std::vector<KeywordRow> rows;
-  std::array<int16_t, 127> slots;
-};
-
-const KeywordTable& keywordTable(PpdVariant variant);
-
 Code Parser::dispatch(const Statement& s) {
   if (s.keyword[0] == '?') return kIgnored;
   if (open_) {
@@ -898,12 +904,9 @@ Code Parser::dispatch(const Statement& s) {
     if (s.keyword.compare(0, 7, "Default") == 0 && s.keyword.compare(7, std::string::npos, open_->name) == 0)
       return setDefault(open_, s.value);
   }
-  const KeywordTable* table = nullptr;
-  for (PpdVariant v : {PpdVariant::kFirst, PpdVariant::kSecondWriter, PpdVariant::kSecondReader})
-    if (&keywordTable(v).rows == &rows_) table = &keywordTable(v);
   const uint32_t h = nameHash(s.keyword);
   for (unsigned i = 0, slot = h % 127; i < 127; ++i, slot = (slot + 1) % 127) {
-    const int16_t r = table->slots[slot];
+    const int16_t r = table_.slots[slot];
     if (r < 0) return kIgnored;
     const KeywordRow& row = rows_[size_t(r)];
     if (s.keyword != row.keyword) continue;
@@ -1063,7 +1066,7 @@ size_t keywordCount(PpdVariant variant) { return keywordTable(variant).rows.size
 
 std::unique_ptr<PpdModel> parsePpd(const uint8_t* data, size_t size, PpdVariant variant, const FontNames* names) {
   auto model = std::make_unique<PpdModel>();
-  Parser parser(*model, names, keywordTable(variant).rows);
+  Parser parser(*model, names, keywordTable(variant));
   if (!parser.run(data, size)) return nullptr;
   return model;
 }
