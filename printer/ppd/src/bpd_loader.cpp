@@ -139,6 +139,7 @@ bool BpdImage::fixUp() {
 
 void BpdImage::reduceFonts(unsigned mode) {
   const BpdHeaderLayout& L = *layout_;
+  if (mode > 1) return;  // other modes keep the parsed order
   const auto list = fonts();
   if (std::none_of(list.begin(), list.end(), [&](uint32_t f) { return u16(f + font::kEncoding) == 6; })) return;
   std::vector<uint32_t> kept;

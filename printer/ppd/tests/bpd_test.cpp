@@ -190,6 +190,11 @@ TEST(BpdFonts, ReductionKeepsOnePerId) {
     EXPECT_EQ(got, (std::vector<P>{P{17, 0}, P{117, mode ? uint16_t(10) : uint16_t(12)}, P{2117, 8}})) << mode;
     EXPECT_EQ(image->u16(324), mode);
   }
+  auto m = ppd::parsePpd(reinterpret_cast<const uint8_t*>(text.data()), text.size(), PpdVariant::kFirst, &names);
+  auto image = ppd::loadBpdBytes(ppd::buildBpdImage(*m, u"a.ppd", PpdVariant::kFirst), PpdVariant::kFirst);
+  image->reduceFonts(7);
+  EXPECT_EQ(image->fonts().size(), 5u);
+  EXPECT_EQ(image->u16(324), 0xFFFF);
 }
 
 class BpdFiles : public ::testing::Test {

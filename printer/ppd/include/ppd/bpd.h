@@ -33,7 +33,8 @@ class BpdImage {
   // image cannot be used at all (short, wrong size, wrong version, records
   // whose option size does not fit their feature).
   bool fixUp();
-  // Keeps one font of each run of equal ids (only when some font is RKSJ).
+  // Keeps one font of each run of equal ids (only when some font is RKSJ);
+  // modes other than 0 and 1 keep the list as parsed.
   void reduceFonts(unsigned mode);
 
   const BpdHeaderLayout& layout() const { return *layout_; }
