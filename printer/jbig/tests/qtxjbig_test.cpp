@@ -138,6 +138,36 @@ TEST(Qtxjbig, RendererPagesDecodeWithJbigkitInBothBitOrders) {
   }
 }
 
+// The same sources as Pack32C's JBIG coder: the same bytes.
+TEST(Qtxjbig, SameStreamAsPack32c) {
+  const auto page = testkit::textPage({1728, 400}, 21);
+  Sink ours;
+  const auto stream = encodeAsRenderer(page, CODEC_JBIG_LSB, ours);
+  Buffers buf;
+  PACK32CSTR rec{};
+  rec.CodingMethod = CODEC_JBIG_LSB;
+  rec.lpCBuff = buf.coded.data();
+  rec.szCBuff = 2048;
+  rec.lpIBuff = const_cast<uint8_t*>(page.bits.data());
+  rec.PitchIBuff = uint16_t(page.stride * 8);
+  rec.HeightIBuff = uint16_t(page.height);
+  rec.ImageWidth = uint16_t(page.width);
+  rec.ImageHeight = uint32_t(page.height);
+  rec.lpWork1 = buf.a.data();
+  rec.lpWork2 = buf.b.data();
+  rec.lpContext = buf.stats.data();
+  rec.TemplateLines = 3;
+  rec.TypicalPred = 1;
+  rec.StripeLines = 128;
+  rec.CallBack = takeBlock;
+  Sink theirs;
+  Sink* self = &theirs;
+  std::memcpy(rec.UserData, &self, sizeof self);
+  ASSERT_EQ(COMPRESS(&rec), CODEC_DONE);
+  theirs.out.insert(theirs.out.end(), rec.lpCBuff, rec.lpCBuff + rec.lenCBuff);
+  EXPECT_EQ(theirs.out, stream);
+}
+
 TEST(Qtxjbig, JbgtopbmReadsOurFile) {
   const auto page = testkit::textPage({1728, 200}, 9);
   Sink sink;
