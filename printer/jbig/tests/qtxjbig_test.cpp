@@ -33,9 +33,8 @@ struct Buffers {
                        b = std::vector<uint8_t>(2048), stats = std::vector<uint8_t>(2048);
 };
 
-// The renderer's call: the whole page in one call.
-std::vector<uint8_t> encodeAsRenderer(const testkit::Page& page, uint8_t mode, Sink& sink) {
-  Buffers buf;
+// The record the renderer fills for a page: the whole page in one call.
+PACK32CSTR rendererRecord(const testkit::Page& page, uint8_t mode, Buffers& buf, Sink& sink) {
   PACK32CSTR rec{};
   rec.Command = CODEC_START;
   rec.CodingMethod = mode;
@@ -57,6 +56,12 @@ std::vector<uint8_t> encodeAsRenderer(const testkit::Page& page, uint8_t mode, S
   rec.CallBack = takeBlock;
   Sink* self = &sink;
   std::memcpy(rec.UserData, &self, sizeof self);
+  return rec;
+}
+
+std::vector<uint8_t> encodeAsRenderer(const testkit::Page& page, uint8_t mode, Sink& sink) {
+  Buffers buf;
+  PACK32CSTR rec = rendererRecord(page, mode, buf, sink);
   // The call whose lines complete the image finishes it at once.
   uint32_t r = CMPJDLL(&rec);
   EXPECT_EQ(r, CODEC_DONE);
@@ -144,25 +149,8 @@ TEST(Qtxjbig, SameStreamAsPack32c) {
   Sink ours;
   const auto stream = encodeAsRenderer(page, CODEC_JBIG_LSB, ours);
   Buffers buf;
-  PACK32CSTR rec{};
-  rec.CodingMethod = CODEC_JBIG_LSB;
-  rec.lpCBuff = buf.coded.data();
-  rec.szCBuff = 2048;
-  rec.lpIBuff = const_cast<uint8_t*>(page.bits.data());
-  rec.PitchIBuff = uint16_t(page.stride * 8);
-  rec.HeightIBuff = uint16_t(page.height);
-  rec.ImageWidth = uint16_t(page.width);
-  rec.ImageHeight = uint32_t(page.height);
-  rec.lpWork1 = buf.a.data();
-  rec.lpWork2 = buf.b.data();
-  rec.lpContext = buf.stats.data();
-  rec.TemplateLines = 3;
-  rec.TypicalPred = 1;
-  rec.StripeLines = 128;
-  rec.CallBack = takeBlock;
   Sink theirs;
-  Sink* self = &theirs;
-  std::memcpy(rec.UserData, &self, sizeof self);
+  PACK32CSTR rec = rendererRecord(page, CODEC_JBIG_LSB, buf, theirs);
   ASSERT_EQ(COMPRESS(&rec), CODEC_DONE);
   theirs.out.insert(theirs.out.end(), rec.lpCBuff, rec.lpCBuff + rec.lenCBuff);
   EXPECT_EQ(theirs.out, stream);
