@@ -232,8 +232,9 @@ HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>
   if (mode == kLeastUsed) {
     auto* record = reinterpret_cast<GatewayRecord*>(buffer);
     record->usage = record->usage + 1;
-    // A read-only database keeps its count; the choice stands.
-    SetRecord(buffer, kRecordSize, 0);
+    // A read-only database keeps its count (its write would fail); the
+    // choice stands either way.
+    if (access_ & pf::kWrite) SetRecord(buffer, kRecordSize, 0);
   }
   *out = buffer;
   status = statusWord(1, kRecordSize);
