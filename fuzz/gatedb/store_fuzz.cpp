@@ -17,8 +17,10 @@ struct StoreFuzzPlace {
   std::string path = dir.at("fuzz.gwd");
 };
 
-void consume(gatedb::CDBServerStore& store, gatedb::HRESULT, char* out) {
+// Frees what a call returned; `out` is read after the call has run.
+void consume(gatedb::CDBServerStore& store, char*& out) {
   if (out != nullptr) store.ClearArray(out);
+  out = nullptr;
 }
 
 }  // namespace
@@ -37,23 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store.GetHeader(header);
   char* out = nullptr;
   uint32_t status = 0, length = 0;
-  consume(store, store.GetRecordList(&out, status, length), out);
+  store.GetRecordList(&out, status, length);
+  consume(store, out);
   int logLength = 0;
-  out = nullptr;
-  consume(store, store.GetLog(&out, logLength), out);
+  store.GetLog(&out, logLength);
+  consume(store, out);
 
   auto key = gatedb::fixture::codeKey("49", "89");
-  out = nullptr;
-  consume(store, store.QueryCode(key.data(), &out, status, mode), out);
+  store.QueryCode(key.data(), &out, status, mode);
+  consume(store, out);
   char domain[gatedb::kDomainChars] = "d1";
-  out = nullptr;
-  consume(store, store.QueryDomain(domain, &out, status, mode), out);
+  store.QueryDomain(domain, &out, status, mode);
+  consume(store, out);
   char names[2 * gatedb::kNameChars] = "g1";
-  out = nullptr;
-  consume(store, store.GetRecordByName(names, sizeof names, &out, status, mode), out);
+  store.GetRecordByName(names, sizeof names, &out, status, mode);
+  consume(store, out);
   int32_t ids[2] = {1, 2};
-  out = nullptr;
-  consume(store, store.GetRecordById(reinterpret_cast<char*>(ids), sizeof ids, &out, status), out);
+  store.GetRecordById(reinterpret_cast<char*>(ids), sizeof ids, &out, status);
+  consume(store, out);
   auto record = gatedb::fixture::recordBytes({gatedb::fixture::makeRecord(9, "g9", "d1", "49", "89")});
   store.SetRecord(record.data(), static_cast<uint32_t>(record.size()), data[1] & 2);
   char entry[gatedb::kLogEntrySize] = {};

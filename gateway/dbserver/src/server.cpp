@@ -357,7 +357,12 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
   for (;;) {
     int32_t code = 0;
     // Between requests a session may stay idle for as long as its client
-    // likes; inside one, reads are timed.
+    // likes; inside one, reads are timed.  A stopping server ends idle
+    // sessions.
+    int fd = pair.request().dataSocket();
+    while (fd >= 0 && !context.stop.load() && tcp::waitReadable(fd, fd, kListenerPollMs) < 0) {
+    }
+    if (context.stop.load()) return S_OK;
     pair.request().SetTimeout(0);
     if (pair.Read(&code, sizeof code) != S_OK) return S_OK;
     switch (code) {

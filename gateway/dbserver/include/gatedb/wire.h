@@ -52,6 +52,7 @@ class cWinsockClient {
   int Timeout() const { return timeoutMs_; }
   // Takes an already connected socket (a socket pair in fuzzing, for one).
   void Adopt(int fd);
+  int dataSocket() const { return connected_ ? dataSocket_ : -1; }
   int listenSocket() const { return state_ == kListening ? ownSocket_ : -1; }
   int32_t state() const { return state_; }
   bool connected() const { return connected_ != 0; }
