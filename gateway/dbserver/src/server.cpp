@@ -86,7 +86,7 @@ struct StoreBuffer {
   }
 };
 
-HRESULT handleHeader(Session& s, int32_t code) {
+HRESULT DBServer_HandleHeader(Session& s, int32_t code) {
   char header[kHeaderSize];
   if (code == kGetHeader) {
     if (s.store.GetHeader(header) != S_OK) return s.fail();
@@ -101,7 +101,7 @@ HRESULT handleHeader(Session& s, int32_t code) {
   return E_FAIL;
 }
 
-HRESULT handleLog(Session& s, int32_t code) {
+HRESULT DBServer_HandleLog(Session& s, int32_t code) {
   if (code == kGetLog) {
     StoreBuffer log{s.store};
     int length = 0;
@@ -136,7 +136,7 @@ HRESULT replyLookup(Session& s, int32_t subop, HRESULT called, uint32_t status, 
   return hr;
 }
 
-HRESULT handleRecords(Session& s, int32_t code) {
+HRESULT DBServer_HandleRecords(Session& s, int32_t code) {
   const uint64_t maxBytes = uint64_t{s.settings.maxRecords} * kRecordSize;
   switch (code) {
     case kGetRecordList: {
@@ -220,17 +220,17 @@ HRESULT handleRecords(Session& s, int32_t code) {
   }
 }
 
-HRESULT handleCombined(Session& s, int32_t code) {
+HRESULT DBServer_HandleCombined(Session& s, int32_t code) {
   if (code == kGetAll) {
     for (int32_t step : {kGetHeader, kGetRecordList, kGetLog}) {
-      HRESULT hr = step == kGetLog ? handleLog(s, step) : step == kGetHeader ? handleHeader(s, step) : handleRecords(s, step);
+      HRESULT hr = step == kGetLog ? DBServer_HandleLog(s, step) : step == kGetHeader ? DBServer_HandleHeader(s, step) : DBServer_HandleRecords(s, step);
       if (hr != S_OK) return hr;
     }
     return S_OK;
   }
   if (code == kSetAll) {
-    HRESULT hr = handleHeader(s, kSetHeader);
-    return hr != S_OK ? hr : handleRecords(s, kSetRecordList);
+    HRESULT hr = DBServer_HandleHeader(s, kSetHeader);
+    return hr != S_OK ? hr : DBServer_HandleRecords(s, kSetRecordList);
   }
   return E_FAIL;
 }
@@ -368,7 +368,7 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
     switch (code) {
       case kGetHeader:
       case kSetHeader:
-        handleHeader(s, code);
+        DBServer_HandleHeader(s, code);
         break;
       case kGetRecordList:
       case kSetRecordList:
@@ -376,15 +376,15 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
       case kSetRecord:
       case kAppendRecords:
       case kQuery:
-        handleRecords(s, code);
+        DBServer_HandleRecords(s, code);
         break;
       case kGetLog:
       case kAppendToLog:
-        handleLog(s, code);
+        DBServer_HandleLog(s, code);
         break;
       case kGetAll:
       case kSetAll:
-        handleCombined(s, code);
+        DBServer_HandleCombined(s, code);
         break;
       case kOpenReadWrite:
       case kCreate:

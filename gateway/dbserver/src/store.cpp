@@ -205,6 +205,24 @@ HRESULT CDBServerStore::SetRecord(const char* records, uint32_t length, int keep
   return SetRecordList(all.data(), static_cast<uint32_t>(all.size())) == S_OK ? S_OK : E_FAIL;
 }
 
+bool CDBServerStore::recordsForLookup(std::unique_ptr<char[]>& all, uint32_t& count, HRESULT& hr,
+                                      uint32_t* status) {
+  char* raw = nullptr;
+  uint32_t listStatus = 0, bytes = 0;
+  if (GetRecordList(&raw, listStatus, bytes) != S_OK) {
+    hr = file_.isOpen() ? E_FAIL : E_HANDLE;
+    return false;
+  }
+  all.reset(raw);
+  hr = S_OK;
+  if (statusOf(listStatus) != 1 || bytes == 0) {
+    if (status) *status = statusWord(statusOf(listStatus), 0);
+    return false;
+  }
+  count = bytes / kRecordSize;
+  return true;
+}
+
 HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode,
                                     char** out, uint32_t& status) {
   if (listed.empty()) {
@@ -243,17 +261,14 @@ HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>
 
 HRESULT CDBServerStore::GetRecordByName(const char* names, uint32_t length, char** out,
                                         uint32_t& status, int32_t mode) {
-  char* all = nullptr;
-  uint32_t listStatus = 0, bytes = 0;
-  if (GetRecordList(&all, listStatus, bytes) != S_OK) return file_.isOpen() ? E_FAIL : E_HANDLE;
-  std::unique_ptr<char[]> own(all);
-  if (statusOf(listStatus) != 1 || bytes == 0) {
-    status = statusWord(statusOf(listStatus), 0);
-    return S_OK;
-  }
+  std::unique_ptr<char[]> own;
+  uint32_t count = 0;
+  HRESULT hr = S_OK;
+  if (!recordsForLookup(own, count, hr, &status)) return hr;
+  const char* all = own.get();
   std::vector<uint32_t> listed;
   size_t nameCount = length / kNameChars;
-  for (uint32_t i = 0; i < bytes / kRecordSize; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     for (size_t n = 0; n < nameCount; ++n) {
       if (!sameText(recordAt(all, i)->name, names + n * kNameChars, kNameChars)) continue;
       listed.push_back(i);
@@ -264,17 +279,14 @@ HRESULT CDBServerStore::GetRecordByName(const char* names, uint32_t length, char
 }
 
 HRESULT CDBServerStore::GetRecordById(const char* ids, uint32_t length, char** out, uint32_t& status) {
-  char* all = nullptr;
-  uint32_t listStatus = 0, bytes = 0;
-  if (GetRecordList(&all, listStatus, bytes) != S_OK) return file_.isOpen() ? E_FAIL : E_HANDLE;
-  std::unique_ptr<char[]> own(all);
-  if (statusOf(listStatus) != 1 || bytes == 0) {
-    status = statusWord(statusOf(listStatus), 0);
-    return S_OK;
-  }
+  std::unique_ptr<char[]> own;
+  uint32_t count = 0;
+  HRESULT hr = S_OK;
+  if (!recordsForLookup(own, count, hr, &status)) return hr;
+  const char* all = own.get();
   std::vector<uint32_t> listed;
   size_t idCount = length / sizeof(int32_t);
-  for (uint32_t i = 0; i < bytes / kRecordSize; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     for (size_t n = 0; n < idCount; ++n) {
       int32_t id;
       std::memcpy(&id, ids + n * sizeof(int32_t), sizeof id);
@@ -288,16 +300,13 @@ HRESULT CDBServerStore::GetRecordById(const char* ids, uint32_t length, char** o
 }
 
 HRESULT CDBServerStore::QueryDomain(const char* domain, char** out, uint32_t& status, int32_t mode) {
-  char* all = nullptr;
-  uint32_t listStatus = 0, bytes = 0;
-  if (GetRecordList(&all, listStatus, bytes) != S_OK) return file_.isOpen() ? E_FAIL : E_HANDLE;
-  std::unique_ptr<char[]> own(all);
-  if (statusOf(listStatus) != 1 || bytes == 0) {
-    status = statusWord(statusOf(listStatus), 0);
-    return S_OK;
-  }
+  std::unique_ptr<char[]> own;
+  uint32_t count = 0;
+  HRESULT hr = S_OK;
+  if (!recordsForLookup(own, count, hr, &status)) return hr;
+  const char* all = own.get();
   std::vector<uint32_t> listed;
-  for (uint32_t i = 0; i < bytes / kRecordSize; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     if (!sameText(recordAt(all, i)->domain, domain, kDomainChars)) continue;
     listed.push_back(i);
     if (mode != kAllMatches && mode != kLeastUsed) break;
@@ -306,17 +315,17 @@ HRESULT CDBServerStore::QueryDomain(const char* domain, char** out, uint32_t& st
 }
 
 HRESULT CDBServerStore::QueryCode(const char* key, char** out, uint32_t& status, int32_t mode) {
-  char* all = nullptr;
-  uint32_t listStatus = 0, bytes = 0;
-  if (GetRecordList(&all, listStatus, bytes) != S_OK) {
-    status = statusWord(0, 0);
-    return file_.isOpen() ? E_FAIL : E_HANDLE;
+  std::unique_ptr<char[]> own;
+  uint32_t count = 0;
+  HRESULT hr = S_OK;
+  // Without records the status word stays as it was.
+  if (!recordsForLookup(own, count, hr, nullptr)) {
+    if (hr != S_OK) status = statusWord(0, 0);
+    return hr;
   }
-  std::unique_ptr<char[]> own(all);
-  if (statusOf(listStatus) != 1 || bytes == 0) return S_OK;
+  const char* all = own.get();
   const char* country = key + kKeyCountryOffset;
   const char* area = key + kKeyAreaOffset;
-  uint32_t count = bytes / kRecordSize;
 
   std::vector<uint32_t> result, countryList, wholeCountry, fallback;
   bool countryMatched = false;

@@ -1,11 +1,14 @@
 // The store over real files: layouts, lookups, the routing choice, share
 // rules across sessions and processes, and refused malformed files.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include <testkit/suite_root.h>
@@ -126,6 +129,31 @@ TEST_F(StoreTest, RecordListReplaceAppendAndReadOnlyRefusal) {
   EXPECT_EQ(reader->SetRecordList(two.data(), kRecordSize), gatedb::E_FAIL);
   EXPECT_EQ(reader->AppendRecords(two.data(), kRecordSize), gatedb::E_FAIL);
   EXPECT_EQ(reader->SetHeader(header), gatedb::E_FAIL);
+}
+
+TEST_F(StoreTest, FailedRecordListWriteLeavesDatabaseWhole) {
+  std::vector<GatewayRecord> two = {fx::makeRecord(1, "a", "a.example"), fx::makeRecord(2, "b", "b.example")};
+  ASSERT_TRUE(fx::writeDatabase(db(), two));
+  std::string before = testkit::readFile(db());
+  // In a child whose file size limit leaves no room for the new list.
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    CDBServerStore store;
+    if (store.OpenDB(db().c_str(), 1, 0) != gatedb::kOpened) _exit(3);
+    rlimit limit{before.size(), before.size()};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<GatewayRecord> many(10, fx::makeRecord(3, "c", "c.example"));
+    auto bytes = fx::recordBytes(many);
+    _exit(store.SetRecordList(bytes.data(), static_cast<uint32_t>(bytes.size())) == gatedb::E_FAIL ? 0 : 4);
+  }
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_EQ(testkit::readFile(db()), before);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder_.path())) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"gw.gwd"});
 }
 
 TEST_F(StoreTest, ShareRulesAcrossSessionsAndProcesses) {

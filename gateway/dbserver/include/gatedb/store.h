@@ -4,6 +4,7 @@
 // read anew for every operation.  Returned buffers come from new[] and go
 // back through ClearArray.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ class CDBServerStore : public CStoreBase {
   bool IsOpen() const { return file_.isOpen(); }
 
  private:
+  // The lookups' common start: every record, or false with `hr` (and the
+  // status word, when given) set when there is none to match.
+  bool recordsForLookup(std::unique_ptr<char[]>& all, uint32_t& count, HRESULT& hr, uint32_t* status);
   HRESULT packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode, char** out,
                       uint32_t& status);
 
