@@ -30,6 +30,21 @@ TEST_F(LibraryTest, LoadsByWindowsNamePlainNameAndPath) {
   }
 }
 
+TEST_F(LibraryTest, AttachEntryCanRefuseTheLoad) {
+  ::unsetenv("PLAT_REFUSE_LIB_ACCEPT");
+  plat::Library refused = plat::Library::load("PlatRefuseLib.dll");
+  EXPECT_FALSE(refused.loaded());
+  EXPECT_NE(refused.error().find("refused"), std::string::npos) << refused.error();
+  ::setenv("PLAT_REFUSE_LIB_ACCEPT", "1", 1);
+  plat::Library first = plat::Library::load("PlatRefuseLib.dll");
+  ASSERT_TRUE(first.loaded()) << first.error();
+  // A second load while the first holds the library attaches nothing more.
+  plat::Library second = plat::Library::load("PlatRefuseLib.dll");
+  ASSERT_TRUE(second.loaded());
+  EXPECT_EQ(second.function<int (*)()>("RefuseAttachCount")(), 1);
+  ::unsetenv("PLAT_REFUSE_LIB_ACCEPT");
+}
+
 TEST_F(LibraryTest, ResolvesByOrdinal) {
   plat::Library lib = plat::Library::load("PlatSampleLib.dll");
   ASSERT_TRUE(lib);

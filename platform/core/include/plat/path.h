@@ -27,6 +27,11 @@ PLAT_EXPORT std::string suiteRoot();
 // that already exist are matched without regard to case, as Win32 would.
 PLAT_EXPORT std::string fromWindows(std::string_view windowsPath);
 
+// The Windows system folder, "C:\Windows\System32" in the suite root,
+// made when missing (programs keep their per-machine files there, as they
+// did in the original).
+PLAT_EXPORT std::string systemFolder();
+
 // True when the text looks like a Windows path ("C:..." or contains '\').
 PLAT_EXPORT bool isWindowsPath(std::string_view path);
 

@@ -7,6 +7,7 @@
 // may draw in different threads at once.
 #include <plat/export.h>
 #include <plat/gfx/objects.h>
+#include <plat/gfx/region.h>
 #include <plat/gfx/surface.h>
 #include <plat/gfx/types.h>
 
@@ -18,7 +19,6 @@
 namespace plat::gfx {
 
 enum class BackgroundMode : int32_t { Transparent = 1, Opaque = 2 };
-enum class PolyFillMode : int32_t { Alternate = 1, Winding = 2 };
 
 // How a stretch combines the pixels it drops or spreads.
 enum class StretchMode : int32_t {
@@ -90,6 +90,10 @@ class PLAT_EXPORT DeviceContext {
 
   // Drawing is limited to this rectangle (and always to the surface).
   void setClipRect(const Rect& clip);
+  // Drawing is limited to the pixels of this region (a copy is kept); lines,
+  // figures, fills, text and block transfers all keep to it.
+  void setClipRegion(const Region& clip);
+  // Removes the clip rectangle and the clip region.
   void clearClip();
 
   // Lines with the pen; the end point itself is not drawn.
@@ -106,6 +110,7 @@ class PLAT_EXPORT DeviceContext {
   void polygon(std::span<const Point> points);
   // Fills with a brush, without the pen.
   void fillRect(const Rect& r, const Brush& brush);
+  void fillRegion(const Region& region, const Brush& brush);
 
   // Text in the selected font, UTF-8.  textOut puts the top-left of the
   // text's cell at (x, y).

@@ -58,6 +58,14 @@ struct Brush {
 // face is looked up through fontconfig; the Win32 faces ("MS Gothic",
 // "Arial", ...) map to installed fonts, and a face that is missing falls back
 // to a font of the same kind.
+//
+// `width` above 0 asks for that average character width: the glyphs are
+// stretched or narrowed to it.  `escapement` turns every line of text
+// counter-clockwise about the point the text is placed at, in tenths of a
+// degree.  `charSet` and `pitchAndFamily` are the Win32 bytes: when the face
+// is not installed they pick the fallback (charset 128 a Japanese face; the
+// roman family a serif face, fixed pitch or the modern family a monospaced
+// one).
 struct Font {
   std::string face;
   int height = 0;
@@ -65,6 +73,10 @@ struct Font {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+  int width = 0;
+  int escapement = 0;
+  uint8_t charSet = 1;  // DEFAULT_CHARSET
+  uint8_t pitchAndFamily = 0;
 };
 
 struct FontMetrics {
