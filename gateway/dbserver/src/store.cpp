@@ -205,22 +205,22 @@ HRESULT CDBServerStore::SetRecord(const char* records, uint32_t length, int keep
   return SetRecordList(all.data(), static_cast<uint32_t>(all.size())) == S_OK ? S_OK : E_FAIL;
 }
 
-bool CDBServerStore::recordsForLookup(std::unique_ptr<char[]>& all, uint32_t& count, HRESULT& hr,
-                                      uint32_t* status) {
+CDBServerStore::Loaded CDBServerStore::recordsForLookup(uint32_t* status) {
+  Loaded loaded;
   char* raw = nullptr;
   uint32_t listStatus = 0, bytes = 0;
   if (GetRecordList(&raw, listStatus, bytes) != S_OK) {
-    hr = file_.isOpen() ? E_FAIL : E_HANDLE;
-    return false;
+    loaded.hr = file_.isOpen() ? E_FAIL : E_HANDLE;
+    return loaded;
   }
-  all.reset(raw);
-  hr = S_OK;
+  loaded.records.reset(raw);
   if (statusOf(listStatus) != 1 || bytes == 0) {
     if (status) *status = statusWord(statusOf(listStatus), 0);
-    return false;
+    return loaded;
   }
-  count = bytes / kRecordSize;
-  return true;
+  loaded.count = bytes / kRecordSize;
+  loaded.any = true;
+  return loaded;
 }
 
 HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode,
@@ -261,11 +261,10 @@ HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>
 
 HRESULT CDBServerStore::GetRecordByName(const char* names, uint32_t length, char** out,
                                         uint32_t& status, int32_t mode) {
-  std::unique_ptr<char[]> own;
-  uint32_t count = 0;
-  HRESULT hr = S_OK;
-  if (!recordsForLookup(own, count, hr, &status)) return hr;
-  const char* all = own.get();
+  Loaded loaded = recordsForLookup(&status);
+  if (!loaded.any) return loaded.hr;
+  const char* all = loaded.records.get();
+  const uint32_t count = loaded.count;
   std::vector<uint32_t> listed;
   size_t nameCount = length / kNameChars;
   for (uint32_t i = 0; i < count; ++i) {
@@ -279,11 +278,10 @@ HRESULT CDBServerStore::GetRecordByName(const char* names, uint32_t length, char
 }
 
 HRESULT CDBServerStore::GetRecordById(const char* ids, uint32_t length, char** out, uint32_t& status) {
-  std::unique_ptr<char[]> own;
-  uint32_t count = 0;
-  HRESULT hr = S_OK;
-  if (!recordsForLookup(own, count, hr, &status)) return hr;
-  const char* all = own.get();
+  Loaded loaded = recordsForLookup(&status);
+  if (!loaded.any) return loaded.hr;
+  const char* all = loaded.records.get();
+  const uint32_t count = loaded.count;
   std::vector<uint32_t> listed;
   size_t idCount = length / sizeof(int32_t);
   for (uint32_t i = 0; i < count; ++i) {
@@ -300,11 +298,10 @@ HRESULT CDBServerStore::GetRecordById(const char* ids, uint32_t length, char** o
 }
 
 HRESULT CDBServerStore::QueryDomain(const char* domain, char** out, uint32_t& status, int32_t mode) {
-  std::unique_ptr<char[]> own;
-  uint32_t count = 0;
-  HRESULT hr = S_OK;
-  if (!recordsForLookup(own, count, hr, &status)) return hr;
-  const char* all = own.get();
+  Loaded loaded = recordsForLookup(&status);
+  if (!loaded.any) return loaded.hr;
+  const char* all = loaded.records.get();
+  const uint32_t count = loaded.count;
   std::vector<uint32_t> listed;
   for (uint32_t i = 0; i < count; ++i) {
     if (!sameText(recordAt(all, i)->domain, domain, kDomainChars)) continue;
@@ -315,15 +312,14 @@ HRESULT CDBServerStore::QueryDomain(const char* domain, char** out, uint32_t& st
 }
 
 HRESULT CDBServerStore::QueryCode(const char* key, char** out, uint32_t& status, int32_t mode) {
-  std::unique_ptr<char[]> own;
-  uint32_t count = 0;
-  HRESULT hr = S_OK;
   // Without records the status word stays as it was.
-  if (!recordsForLookup(own, count, hr, nullptr)) {
-    if (hr != S_OK) status = statusWord(0, 0);
-    return hr;
+  Loaded loaded = recordsForLookup(nullptr);
+  if (!loaded.any) {
+    if (loaded.hr != S_OK) status = statusWord(0, 0);
+    return loaded.hr;
   }
-  const char* all = own.get();
+  const char* all = loaded.records.get();
+  const uint32_t count = loaded.count;
   const char* country = key + kKeyCountryOffset;
   const char* area = key + kKeyAreaOffset;
 

@@ -110,6 +110,42 @@ TEST_F(ServerTest, CreateWriteAndReadBackEveryLayout) {
   EXPECT_TRUE(c.closedByServer());
 }
 
+TEST_F(ServerTest, JobLogAndCombinedWrite) {
+  hs::Client log;
+  ASSERT_EQ(log.connect(server_), gatedb::S_OK);
+  ASSERT_EQ(log.open(202, "C:\\gw\\jobs.gwl"), 16);
+  ASSERT_TRUE(log.sendWord(18));
+  EXPECT_EQ(log.word(), 18);
+  EXPECT_EQ(log.word(), 0);
+  char entry[gatedb::kLogEntrySize];
+  std::memset(entry, 'e', sizeof entry);
+  ASSERT_TRUE(log.sendWord(29) && log.send(entry, sizeof entry));
+  EXPECT_EQ(log.word(), 1);
+  ASSERT_TRUE(log.sendWord(18));
+  EXPECT_EQ(log.word(), 18);
+  EXPECT_EQ(log.word(), 500);
+  char back[gatedb::kLogEntrySize];
+  ASSERT_TRUE(log.receive(back, sizeof back));
+  EXPECT_EQ(std::memcmp(back, entry, sizeof back), 0);
+
+  // 32: the header and the record list in one exchange.
+  hs::Client c;
+  openWith(c, {fx::makeRecord(1, "a", "a")});
+  auto header = fx::makeHeader("Both");
+  auto one = fx::recordBytes({fx::makeRecord(2, "b", "b"), fx::makeRecord(3, "c", "c")});
+  ASSERT_TRUE(c.sendWord(32) && c.send(&header, sizeof header) &&
+              c.sendWord(static_cast<int32_t>(one.size())) && c.send(one.data(), one.size()));
+  EXPECT_EQ(c.word(), 1);
+  EXPECT_EQ(c.word(), 1);
+  std::vector<uint8_t> expected = fx::databaseBytes({fx::makeRecord(2, "b", "b"), fx::makeRecord(3, "c", "c")}, "Both");
+  std::memcpy(expected.data(), &header, sizeof header);
+  ASSERT_TRUE(c.sendWord(11));  // the writes are done once this answers
+  EXPECT_EQ(c.word(), 11);
+  char headerBack[gatedb::kHeaderSize];
+  ASSERT_TRUE(c.receive(headerBack, sizeof headerBack));
+  EXPECT_EQ(testkit::readFile(db()), std::string(expected.begin(), expected.end()));
+}
+
 TEST_F(ServerTest, LookupReplies) {
   hs::Client c;
   std::vector<gatedb::GatewayRecord> three;

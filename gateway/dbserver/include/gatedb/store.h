@@ -74,9 +74,15 @@ class CDBServerStore : public CStoreBase {
   bool IsOpen() const { return file_.isOpen(); }
 
  private:
-  // The lookups' common start: every record, or false with `hr` (and the
-  // status word, when given) set when there is none to match.
-  bool recordsForLookup(std::unique_ptr<char[]>& all, uint32_t& count, HRESULT& hr, uint32_t* status);
+  // The lookups' common start: every record, or none to match with `hr`
+  // (and the status word, when given) set.
+  struct Loaded {
+    std::unique_ptr<char[]> records;
+    uint32_t count = 0;
+    HRESULT hr = S_OK;
+    bool any = false;
+  };
+  Loaded recordsForLookup(uint32_t* status);
   HRESULT packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode, char** out,
                       uint32_t& status);
 
