@@ -26,9 +26,7 @@
 #include <string>
 #include <vector>
 
-#ifdef RETOUCH_BENCH_VIPS
 #include <vips/vips.h>
-#endif
 
 namespace {
 
@@ -137,7 +135,6 @@ void retouch(benchmark::State& state, Method m, Conversion c) {
   countPixels(state, from, to);
 }
 
-#ifdef RETOUCH_BENCH_VIPS
 enum class VipsSource { kGrey, kBlackAndWhite, kColour };
 
 uint16_t typeOf(VipsSource source) {
@@ -226,14 +223,12 @@ void vips(benchmark::State& state, VipsSource source, VipsKernel kernel, Convers
   state.SetLabel(agreement(retouchPixels(source, kernel == VIPS_KERNEL_NEAREST ? 0 : 1, c), result));
   countPixels(state, from, to);
 }
-#endif
 
 const bool registered = [] {
   for (const Conversion& c : kConversions) {
     for (const Method& m : kMethods)
       benchmark::RegisterBenchmark((std::string("Retouch/") + m.name + "/" + c.name).c_str(), retouch, m, c)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
-#ifdef RETOUCH_BENCH_VIPS
     // Each against the Retouch case of the same type and kind of kernel:
     // BW/mode0, GRAY256/mode0 and mode1, RGB16M/mode0 and mode1.
     struct Peer {
@@ -248,7 +243,6 @@ const bool registered = [] {
                           Peer{"colour/linear", VipsSource::kColour, VIPS_KERNEL_LINEAR}})
       benchmark::RegisterBenchmark((std::string("libvips/") + p.name + "/" + c.name).c_str(), vips, p.source, p.kernel, c)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
   }
   return true;
 }();
