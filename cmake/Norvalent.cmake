@@ -24,8 +24,10 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# The compiler cache, unless the configure step names another launcher
+# (scripts/build-cost puts its meter in front of it).
 find_program(NORVALENT_CCACHE ccache)
-if(NORVALENT_CCACHE)
+if(NORVALENT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${NORVALENT_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${NORVALENT_CCACHE})
 endif()
