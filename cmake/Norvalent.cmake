@@ -32,6 +32,11 @@ if(NORVALENT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${NORVALENT_CCACHE})
 endif()
 
+# Paths in debug information and __FILE__ relative to the project top, so that
+# objects do not depend on the folder of the checkout (the compiler cache then
+# serves every clone: see scripts/build).
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
 set(NORVALENT_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(NORVALENT_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 set(NORVALENT_BENCH_DIR ${CMAKE_BINARY_DIR}/bench)
