@@ -15,9 +15,9 @@ namespace sheetkit {
 
 namespace {
 
-constexpr const char* kPrefix = "IMTImageDec     :";
+constexpr const char* kDecodePrefix = "IMTImageDec     :";
 constexpr uint32_t kPiece = 32767;
-constexpr uint8_t kEolCount = 3;
+constexpr uint8_t kDecodeEolCount = 3;
 
 // The directory of page `number` (from 1): Found, Missing when the chain
 // ends first, Damaged when it leaves the image or comes back on itself.
@@ -44,10 +44,10 @@ enum class Halving { None, Drop, Or };
 }  // namespace
 
 int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& rec, DecodedPage& page) {
-  imgLog(IMG_OK, "%s%s->伸長(ﾓｰﾄﾞ=%d)", kPrefix, path.c_str(), rec.mode);
+  imgLog(IMG_OK, "%s%s->伸長(ﾓｰﾄﾞ=%d)", kDecodePrefix, path.c_str(), rec.mode);
   rec.noPage = 1;
   auto fail = [&](int32_t code, const char* message) {
-    imgLog(code, message, kPrefix);
+    imgLog(code, message, kDecodePrefix);
     return code;
   };
   TiffView view(image);
@@ -56,7 +56,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
     case Lookup::Found: break;
     case Lookup::Damaged: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
     case Lookup::Missing:
-      imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kPrefix, rec.pageNumber);
+      imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kDecodePrefix, rec.pageNumber);
       return IMG_OK;
   }
   const uint32_t width = view.number(ifd, kTagImageWidth).value_or(0);
@@ -71,7 +71,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
       strip >= image.size()) {
     return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
   }
-  imgLog(IMG_OK, "%s Width(%d) Height(%d) Resolution(%d*%d)", kPrefix, int(width), int(length), int(xres),
+  imgLog(IMG_OK, "%s Width(%d) Height(%d) Resolution(%d*%d)", kDecodePrefix, int(width), int(length), int(xres),
          int(yres));
 
   // The coded data: the strip when its size is known and inside the file,
@@ -103,7 +103,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   r.Command = CODEC_START;
   r.CodingMethod = noEol ? (msbFirst ? PACK32_MH_NOEOL_MSB : PACK32_MH_NOEOL_LSB)
                          : (msbFirst ? PACK32_MH_MSB : PACK32_MH_LSB);
-  r.EolCount = kEolCount;
+  r.EolCount = kDecodeEolCount;
   size_t piece = strip;
   auto givePiece = [&] {
     r.lpCBuff = const_cast<uint8_t*>(image.data()) + piece;
@@ -152,7 +152,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   rec.xResolution = int32_t(xres);
   rec.yResolution = int32_t(yres);
   rec.noPage = 0;
-  imgLog(IMG_OK, "%sSuccess", kPrefix);
+  imgLog(IMG_OK, "%sSuccess", kDecodePrefix);
   return IMG_OK;
 }
 
