@@ -20,6 +20,9 @@
 # A target that is not ready stays out with NO_UNITY, norvalent_no_unity(),
 # or -DNORVALENT_NO_UNITY="TargetA;TargetB" at configure time; one source
 # stays out with the source property SKIP_UNITY_BUILD_INCLUSION.
+#
+# Test and fuzz programs are compiled with -O1 -g1: their cost is compiling,
+# not running.  Libraries, programs and benchmarks keep the build type's flags.
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -67,6 +70,11 @@ function(_norvalent_unity target no_unity)
   if(no_unity)
     norvalent_no_unity(${target})
   endif()
+endfunction()
+
+# Light flags for programs whose cost is compiling them: tests, fuzz targets.
+function(_norvalent_light target)
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
 endfunction()
 
 set(NORVALENT_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
@@ -181,6 +189,7 @@ function(norvalent_test name)
   cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_TEST_DIR})
+  _norvalent_light(${name})
   _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit_main GTest::gtest GTest::gmock)
   if(NOT A_TIMEOUT)
@@ -217,6 +226,7 @@ function(norvalent_fuzz name)
   cmake_parse_arguments(A "NO_UNITY" "SEEDS;RUNS" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_FUZZ_DIR})
+  _norvalent_light(${name})
   _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit)
   if(NORVALENT_FUZZ)
