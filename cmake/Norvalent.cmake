@@ -168,6 +168,10 @@ function(norvalent_library name)
     configure_file(${script}.in ${script} COPYONLY)
     target_link_options(${name} PRIVATE -Wl,--version-script=${script})
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+    add_test(NAME ${name}.exports
+             COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DSCRIPT=${script}
+                     -P ${CMAKE_SOURCE_DIR}/cmake/check_exports.cmake)
+    set_tests_properties(${name}.exports PROPERTIES LABELS exports)
   endif()
   _norvalent_config(${name} ${A_CONFIG})
 endfunction()

@@ -52,8 +52,8 @@ std::vector<uint8_t> bmpHeaders(uint32_t width, uint32_t height, uint16_t bits, 
 ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const std::string& raw) {
   File src;
   if (!openSource(ctx, source, raw, src)) return ReadResult{};
-  File out(raw, "wb");  // a RawPage file that cannot be made is not reported
-  if (!out) return ReadResult::unchanged();
+  File out;  // a RawPage file that cannot be made is not reported
+  if (!isOk(out.create(raw))) return ReadResult::unchanged();
   auto bad = [&] {
     out.close();
     std::remove(raw.c_str());
@@ -61,10 +61,10 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
     return ReadResult{};
   };
   uint8_t file[14], info[40];
-  if (!src.readAll(file, 14) || file[0] != 'B' || file[1] != 'M' || !src.readAll(info, 4)) return bad();
+  if (!isOk(src.read(file, 14)) || file[0] != 'B' || file[1] != 'M' || !isOk(src.read(info, 4))) return bad();
   // Later, longer information headers begin with the same 40 bytes.
   const uint32_t infoSize = get32(info);
-  if (infoSize < 40 || infoSize > 1024 || !src.readAll(info + 4, 36)) return bad();
+  if (infoSize < 40 || infoSize > 1024 || !isOk(src.read(info + 4, 36))) return bad();
   const int32_t width = int32_t(get32(info + 4));
   const int32_t rawHeight = int32_t(get32(info + 8));
   const bool topDown = rawHeight < 0;
@@ -73,7 +73,7 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
   const uint32_t compression = get32(info + 16);
   if (width <= 0 || width > int32_t(kMaxPageSide) || height <= 0 || height > int64_t(kMaxPageSide) || bits != 1 || compression != 0) return bad();
   uint8_t palette0[4];
-  if (!src.seek(14 + infoSize) || !src.readAll(palette0, 4)) return bad();
+  if (!isOk(src.seek(14 + infoSize)) || !isOk(src.read(palette0, 4))) return bad();
   const bool invert = palette0[0] == 0;  // entry 0 black: a set bit is white
   const uint32_t pixels = get32(file + 10);
   const size_t fileRow = (size_t(width) + 31) / 32 * 4;
@@ -81,14 +81,14 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
   std::vector<uint8_t> line(fileRow);
   for (int64_t y = 0; y < height; ++y) {
     const int64_t stored = topDown ? y : height - 1 - y;
-    if (!src.seek(pixels + uint64_t(stored) * fileRow) || !src.readAll(line.data(), fileRow)) return bad();
+    if (!isOk(src.seek(pixels + uint64_t(stored) * fileRow)) || !isOk(src.read(line.data(), fileRow))) return bad();
     if (invert) {
       for (uint8_t& b : line) b = uint8_t(~b);
     }
     clearPadding(line.data(), size_t(width), rawRow);
-    if (!out.write(line.data(), rawRow)) return bad();
+    if (!isOk(out.write(line.data(), rawRow))) return bad();
   }
-  if (!out.close()) return bad();
+  if (!isOk(out.close())) return bad();
   ReadResult r;
   r.status = ReadResult::Status::Loaded;
   r.loaded = Loaded::Bmp;
@@ -110,7 +110,7 @@ bool WriteBmpMono(const FileContext& ctx, const SaveJob& job) {
                                       pixelsPerMetre(page.xResolution), pixelsPerMetre(page.yResolution));
   const uint8_t palette[8] = {255, 255, 255, 0, 0, 0, 0, 0};
   h.insert(h.end(), palette, palette + 8);
-  bool ok = out.write(h.data(), h.size());
+  bool ok = isOk(out.write(h.data(), h.size()));
   // The RawPage file runs from the top; the BMP rows from the bottom.
   std::vector<uint8_t> all(in.lineBytes() * page.height);
   in.read(all.data(), page.height);
@@ -118,9 +118,9 @@ bool WriteBmpMono(const FileContext& ctx, const SaveJob& job) {
   for (int y = page.height - 1; ok && y >= 0; --y) {
     std::fill(row.begin(), row.end(), uint8_t(0));
     std::memcpy(row.data(), &all[size_t(y) * in.lineBytes()], std::min(rowBytes, in.lineBytes()));
-    ok = out.write(row.data(), rowBytes);
+    ok = isOk(out.write(row.data(), rowBytes));
   }
-  ok = out.close() && ok;
+  ok = isOk(out.close()) && ok;
   return finishSave(ctx, job, ok);
 }
 
@@ -135,8 +135,8 @@ bool WriteBmpGrey(const FileContext& ctx, const SaveJob& job) {
   std::vector<uint8_t> h = bmpHeaders(uint32_t(p.columns), uint32_t(p.rows), 4, uint32_t(p.bits.size()), 64,
                                       get32(&p.header[24]), get32(&p.header[28]));
   h.insert(h.end(), p.header.begin() + 40, p.header.end());
-  bool ok = out.write(h.data(), h.size()) && out.write(p.bits.data(), p.bits.size());
-  ok = out.close() && ok;
+  bool ok = isOk(out.write(h.data(), h.size())) && isOk(out.write(p.bits.data(), p.bits.size()));
+  ok = isOk(out.close()) && ok;
   return finishSave(ctx, job, ok);
 }
 

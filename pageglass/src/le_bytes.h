@@ -1,6 +1,8 @@
 #pragma once
 // Little-endian numbers in byte buffers, for the headers the viewer writes
 // and reads.
+#include <faxcodec/tiff_layout.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ inline void set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   set16(b, at, v & 0xFFFF);
   set16(b, at + 2, v >> 16);
 }
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t get32(const uint8_t* p) { return uint32_t(get16(p)) | uint32_t(get16(p + 2)) << 16; }
+inline uint16_t get16(const uint8_t* p) { return faxcodec::kLittleEndian.get16(p); }
+inline uint32_t get32(const uint8_t* p) { return faxcodec::kLittleEndian.get32(p); }
 
 }  // namespace pageglass

@@ -32,7 +32,8 @@ struct DrainState {
 void FeedCompressedData(PACK32CSTR* rec) {
   CodedSource* src = userData<CodedSource>(rec);
   size_t want = size_t(std::min<uint64_t>(src->remaining, kChunk));
-  size_t got = want ? src->file->read(src->buffer.data(), want) : 0;
+  size_t got = 0;
+  if (want) src->file->readSome(src->buffer.data(), want, got);
   if (got == 0) {
     rec->Command = CODEC_END;
     src->remaining = 0;
@@ -82,7 +83,7 @@ long jbigHeaderWidth(const uint8_t* bytes, size_t size, uint8_t mode) {
 
 void DrainCompressedData(PACK32CSTR* rec) {
   DrainState* st = userData<DrainState>(rec);
-  if (st->out && rec->lenCBuff && !st->out->write(rec->lpCBuff, rec->lenCBuff)) {
+  if (st->out && rec->lenCBuff && !isOk(st->out->write(rec->lpCBuff, rec->lenCBuff))) {
     st->writeFailed = true;
     rec->Command = CODEC_END;
   }

@@ -36,16 +36,14 @@ ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& so
 }
 
 bool openSource(const FileContext& ctx, const std::string& source, const std::string& raw, File& src) {
-  src = File(source, "rb");
-  if (src) return true;
+  if (isOk(src.openRead(source))) return true;
   ctx.boxes.show("File Not Found !", "Open");
   std::remove(raw.c_str());
   return false;
 }
 
 bool createFile(const FileContext& ctx, const std::string& path, const char* caption, File& out) {
-  out = File(path, "wb");
-  if (out) return true;
+  if (isOk(out.create(path))) return true;
   ctx.boxes.show("Cannot Open File !", caption);
   return false;
 }
@@ -62,7 +60,7 @@ bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok) {
     std::remove(job.output.c_str());
     return false;
   }
-  if (!moveIntoPlace(job.output, job.target)) {
+  if (!isOk(plat::file::replace(job.output, job.target))) {
     std::remove(job.output.c_str());
     ctx.boxes.show("Cannot Open File !", "Save");
     return false;

@@ -2,6 +2,8 @@
 // The page files of the viewer: the readers that decode one page of a TIFF,
 // BMP or test image file into a RawPage file, and the writers that save the
 // current document from RawPage files.
+#include <faxcodec/tiff_layout.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,9 +11,12 @@
 
 #include "boxes.h"
 #include "codec.h"
+#include "raw_page.h"
 #include "viewer_state.h"
 
 namespace pageglass {
+
+namespace tiff = faxcodec::tiff;
 
 struct Picture;
 
@@ -76,7 +81,6 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job);
 uint8_t testImageCodingByte(uint8_t mode);
 uint8_t testImageMode(uint8_t codingByte);
 
-class File;
 class RawPageReader;
 // The source of a reader; when it cannot be opened, "File Not Found !"
 // (caption "Open") and the RawPage file `raw` removed.

@@ -34,7 +34,8 @@ void readOnly(File& f, uint64_t offset, uint64_t length, int repeats) {
   for (int i = 0; i < repeats; ++i) {
     f.seek(offset);
     for (uint64_t left = length; left > 0;) {
-      size_t n = f.read(chunk.data(), size_t(std::min<uint64_t>(left, kChunk)));
+      size_t n = 0;
+      f.readSome(chunk.data(), size_t(std::min<uint64_t>(left, kChunk)), n);
       if (n == 0) break;
       left -= n;
     }
@@ -72,7 +73,7 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
     return ReadResult{};
   };
   uint8_t h[kHeader];
-  if (!src.readAll(h, kHeader) || std::memcmp(h, kMagic, 8) != 0) return fail();
+  if (!isOk(src.read(h, kHeader)) || std::memcmp(h, kMagic, 8) != 0) return fail();
   ReadResult r;
   const uint8_t mode = testImageMode(h[48]);
   r.codecMode = mode;
@@ -90,11 +91,11 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
   if (mode == CODEC_JBIG_LSB || mode == CODEC_JBIG_MSB) {
     // The stream's own header gives the width the lines are decoded at.
     uint8_t head[20];
-    long width = src.seek(offset) && src.readAll(head, 20) ? jbigHeaderWidth(head, 20, mode) : -1;
+    long width = isOk(src.seek(offset)) && isOk(src.read(head, 20)) ? jbigHeaderWidth(head, 20, mode) : -1;
     if (width <= 0 || width > long(kMaxPageSide)) return fail();
     setup.width = uint16_t(width);
   }
-  if (setup.width == 0 || setup.width > kMaxPageSide || !src.seek(offset)) return fail();
+  if (setup.width == 0 || setup.width > kMaxPageSide || !isOk(src.seek(offset))) return fail();
 
   WorkBuffers work(setup.width);
   CodedSource coded;
@@ -107,13 +108,13 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
     for (size_t i = 0; i < count && lines < kMaxPageSide; ++i, ++lines) {
       line.assign(data + i * pitch, data + (i + 1) * pitch);
       clearPadding(line.data(), setup.width, pitch);
-      writeFailed |= !out.write(line.data(), pitch);
+      writeFailed |= !isOk(out.write(line.data(), pitch));
     }
   };
   PACK32CSTR rec;
   uint32_t status = decodeStream(ctx.codec, setup, coded, sink, rec, work);
   if (status != CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kTestImageOpen);
-  if (!out.close() || writeFailed || lines == 0) {
+  if (!isOk(out.close()) || writeFailed || lines == 0) {
     std::remove(raw.c_str());
     if (status == CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kTestImageOpen);
     return r;
@@ -133,7 +134,7 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
       CodedSource again;
       again.file = &src;
       again.remaining = length;
-      src.seek(offset);
+      isOk(src.seek(offset));
       timingFailed = decodeStream(ctx.codec, timed, again, discard, rec, work) != CODEC_DONE;
     }
     double t1 = seconds(), t2 = seconds();
@@ -173,7 +174,7 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
   put32(h, uint32_t(kHeader));
   h.resize(kHeader, 0);
   h[48] = testImageCodingByte(mode);
-  bool ok = out.write(h.data(), h.size());
+  bool ok = isOk(out.write(h.data(), h.size()));
 
   EncodeSetup setup;
   setup.method = mode;
@@ -195,9 +196,9 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
     h[52] = 3;
     h[53] = 1;
     set16(h, 54, 65535);
-    ok = out.seek(0) && out.write(h.data(), h.size());
+    ok = isOk(out.seek(0)) && isOk(out.write(h.data(), h.size()));
   }
-  ok = out.close() && ok;
+  ok = isOk(out.close()) && ok;
 
   if (ok && ctx.timingRepeats > 0) {
     bool timingFailed = false;
@@ -208,7 +209,8 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
       timingFailed = encodePage(ctx.codec, setup, again, nullptr, size) != CODEC_DONE;
     }
     double t1 = seconds(), t2 = seconds();
-    File page(job.currentRaw, "rb");
+    File page;
+    page.openRead(job.currentRaw);
     readOnly(page, 0, uint64_t(in.lineBytes()) * setup.height, ctx.timingRepeats);
     double t3 = seconds();
     if (timingFailed) {

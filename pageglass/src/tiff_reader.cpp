@@ -43,14 +43,11 @@ enum class Walk { Ok, TagError, BadFile };
 
 class TiffFile {
  public:
-  TiffFile(File& f, bool bigEndian) : f_(f), big_(bigEndian) {}
+  TiffFile(File& f, bool bigEndian) : f_(f), order_{bigEndian} {}
 
-  uint16_t u16(const uint8_t* p) const { return big_ ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]); }
-  uint32_t u32(const uint8_t* p) const {
-    return big_ ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
-                : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-  }
-  bool readAt(uint64_t offset, void* p, size_t n) { return f_.seek(offset) && f_.readAll(p, n); }
+  uint16_t u16(const uint8_t* p) const { return order_.get16(p); }
+  uint32_t u32(const uint8_t* p) const { return order_.get32(p); }
+  bool readAt(uint64_t offset, void* p, size_t n) { return isOk(f_.seek(offset)) && isOk(f_.read(p, n)); }
 
   // One directory: its entries and the offset of the next.
   bool readIfd(uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
@@ -59,7 +56,7 @@ class TiffFile {
     count = u16(b);
     if (count > kMaxEntries) return true;  // the caller reports it
     entries.resize(size_t(count) * 12);
-    if (!f_.readAll(entries.data(), entries.size()) || !f_.readAll(b, 4)) return false;
+    if (!isOk(f_.read(entries.data(), entries.size())) || !isOk(f_.read(b, 4))) return false;
     next = u32(b);
     return true;
   }
@@ -67,8 +64,8 @@ class TiffFile {
   // A single value by its type: BYTE, SHORT or LONG (any other type as LONG).
   uint32_t scalar(const uint8_t* e) const {
     switch (u16(e + 2)) {
-      case 1: return e[8];
-      case 3: case 8: return u16(e + 8);
+      case tiff::kByte: return e[8];
+      case tiff::kShort: case tiff::kSShort: return u16(e + 8);
       default: return u32(e + 8);
     }
   }
@@ -81,7 +78,7 @@ class TiffFile {
       tooMany = true;
       return true;
     }
-    const bool shorts = u16(e + 2) == 3;
+    const bool shorts = u16(e + 2) == tiff::kShort;
     const size_t size = shorts ? 2 : 4;
     std::vector<uint8_t> raw(count * size);
     if (raw.empty()) {
@@ -113,20 +110,20 @@ class TiffFile {
       const uint8_t* e = &entries[size_t(i) * 12];
       bool ok = true;
       switch (u16(e)) {
-        case 256: ifd.width = scalar(e); break;
-        case 257: ifd.length = scalar(e); break;
-        case 258: ifd.bitsPerSample = u32(e + 4) == 1 ? scalar(e) : 0; break;
-        case 259: ifd.compression = scalar(e); break;
-        case 262: ifd.photometric = scalar(e); break;
-        case 266: ifd.fillOrder = scalar(e); break;
-        case 273: ok = array(e, ifd.stripOffsets, ifd.tooManyStrips); break;
-        case 277: ifd.samplesPerPixel = scalar(e); break;
-        case 279: ok = array(e, ifd.stripByteCounts, ifd.tooManyStrips); break;
-        case 282: ok = rational(e, ifd.xResolution); break;
-        case 283: ok = rational(e, ifd.yResolution); break;
-        case 292: ifd.t4Options = u32(e + 8); break;
-        case 293: ifd.t6Options = u32(e + 8); break;
-        case 297: ifd.pageNumber = u32(e + 8); break;
+        case tiff::kImageWidth: ifd.width = scalar(e); break;
+        case tiff::kImageLength: ifd.length = scalar(e); break;
+        case tiff::kBitsPerSample: ifd.bitsPerSample = u32(e + 4) == 1 ? scalar(e) : 0; break;
+        case tiff::kCompression: ifd.compression = scalar(e); break;
+        case tiff::kPhotometric: ifd.photometric = scalar(e); break;
+        case tiff::kFillOrder: ifd.fillOrder = scalar(e); break;
+        case tiff::kStripOffsets: ok = array(e, ifd.stripOffsets, ifd.tooManyStrips); break;
+        case tiff::kSamplesPerPixel: ifd.samplesPerPixel = scalar(e); break;
+        case tiff::kStripByteCounts: ok = array(e, ifd.stripByteCounts, ifd.tooManyStrips); break;
+        case tiff::kXResolution: ok = rational(e, ifd.xResolution); break;
+        case tiff::kYResolution: ok = rational(e, ifd.yResolution); break;
+        case tiff::kT4Options: ifd.t4Options = u32(e + 8); break;
+        case tiff::kT6Options: ifd.t6Options = u32(e + 8); break;
+        case tiff::kPageNumber: ifd.pageNumber = u32(e + 8); break;
         default: break;
       }
       if (!ok) return false;
@@ -136,7 +133,7 @@ class TiffFile {
 
  private:
   File& f_;
-  bool big_;
+  faxcodec::ByteOrder order_;
 };
 
 // Counts the pages (page 1 only), walks to page `page` and reads its tags.
@@ -222,7 +219,7 @@ class RawPageWriter {
       for (uint8_t& b : line_) b = uint8_t(~b);
     }
     clearPadding(line_.data(), width_, bytes_);
-    if (f_.write(line_.data(), bytes_)) ++lines_;
+    if (isOk(f_.write(line_.data(), bytes_))) ++lines_;
   }
   uint32_t lines() const { return lines_; }
 
@@ -268,14 +265,14 @@ void decodeStrips(const FileContext& ctx, File& src, const TiffIfd& ifd, uint8_t
     CodedSource source;
     source.file = &src;
     source.remaining = s < ifd.stripByteCounts.size() ? ifd.stripByteCounts[s] : 0;
-    if (!src.seek(ifd.stripOffsets[s])) source.remaining = 0;
+    if (!isOk(src.seek(ifd.stripOffsets[s]))) source.remaining = 0;
     if (mode == CODEC_JBIG_LSB || mode == CODEC_JBIG_MSB) {
       // The image buffer is as wide as the tag says: a stream announcing
       // wider lines is not decoded into it.
       uint8_t head[20];
-      bool fits = source.remaining >= 20 && src.readAll(head, 20) &&
+      bool fits = source.remaining >= 20 && isOk(src.read(head, 20)) &&
                   jbigHeaderWidth(head, 20, mode) <= long(rawLineBytes(ifd.width) * 8);
-      if (!fits || !src.seek(ifd.stripOffsets[s])) {
+      if (!fits || !isOk(src.seek(ifd.stripOffsets[s]))) {
         ctx.boxes.show("Decode Error Occured !", kTiffOpen);
         continue;
       }
@@ -291,10 +288,10 @@ void copyUncompressedStrips(File& src, const TiffIfd& ifd, RawPageWriter& out) {
   std::vector<uint8_t> line(rawLineBytes(ifd.width));
   for (size_t s = 0; s < ifd.stripOffsets.size(); ++s) {
     uint64_t count = s < ifd.stripByteCounts.size() ? ifd.stripByteCounts[s] : 0;
-    if (!src.seek(ifd.stripOffsets[s])) continue;
+    if (!isOk(src.seek(ifd.stripOffsets[s]))) continue;
     for (uint64_t done = 0; done < count; done += lineBytes) {
       std::fill(line.begin(), line.end(), uint8_t(0));
-      if (!src.readAll(line.data(), lineBytes)) break;
+      if (!isOk(src.read(line.data(), lineBytes))) break;
       if (ifd.fillOrder != 1) {
         for (size_t i = 0; i < lineBytes; ++i) line[i] = faxcodec::reverseBits(line[i]);
       }
@@ -321,7 +318,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
   if (!openSource(ctx, source, raw, src)) return ReadResult{};
   if (!createFile(ctx, raw, kTiffOpen, out)) return ReadResult::unchanged();
   uint8_t header[8];
-  const bool read = src.readAll(header, 8);
+  const bool read = isOk(src.read(header, 8));
   const bool intel = read && header[0] == 'I' && header[1] == 'I';
   const bool motorola = read && header[0] == 'M' && header[1] == 'M';
   if (!intel && !motorola) {
@@ -359,7 +356,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
     r.codecMode = *mode;
     r.eolAligned = ifd.compression == 3 && (ifd.t4Options & 4);
   }
-  if (!out.close() || writer.lines() == 0) {
+  if (!isOk(out.close()) || writer.lines() == 0) {
     ctx.boxes.show(kBadTiff, kTiffOpen);
     return failed(raw, true);
   }

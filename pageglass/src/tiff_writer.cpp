@@ -45,22 +45,22 @@ std::vector<uint8_t> ifdBlock(uint32_t at, uint8_t mode, bool eol, const PageFac
     }
   };
   const Coding c = kCodings[mode];
-  entry(254, 4, 1, 2);
-  entry(256, 3, 1, page.width);
-  entry(257, 3, 1, page.height);
-  entry(258, 3, 1, 1);
-  entry(259, 3, 1, c.compression);
-  entry(262, 3, 1, 0);
-  entry(266, 3, 1, c.fillOrder);
-  entry(273, 4, 1, at + kBlockBytes);
-  entry(277, 3, 1, 1);
-  entry(278, 4, 1, page.height);
-  entry(279, 4, 1, stripBytes);
-  entry(282, 5, 1, at + kIfdBytes);
-  entry(283, 5, 1, at + kIfdBytes + 8);
-  entry(mode == 6 || mode == 7 ? 293 : 292, 4, 1, optionsOf(mode, eol));
-  entry(296, 3, 1, 2);
-  entry(297, 3, 2, uint32_t(index) | uint32_t(count) << 16);
+  entry(tiff::kNewSubfileType, tiff::kLong, 1, 2);
+  entry(tiff::kImageWidth, tiff::kShort, 1, page.width);
+  entry(tiff::kImageLength, tiff::kShort, 1, page.height);
+  entry(tiff::kBitsPerSample, tiff::kShort, 1, 1);
+  entry(tiff::kCompression, tiff::kShort, 1, c.compression);
+  entry(tiff::kPhotometric, tiff::kShort, 1, 0);
+  entry(tiff::kFillOrder, tiff::kShort, 1, c.fillOrder);
+  entry(tiff::kStripOffsets, tiff::kLong, 1, at + kBlockBytes);
+  entry(tiff::kSamplesPerPixel, tiff::kShort, 1, 1);
+  entry(tiff::kRowsPerStrip, tiff::kLong, 1, page.height);
+  entry(tiff::kStripByteCounts, tiff::kLong, 1, stripBytes);
+  entry(tiff::kXResolution, tiff::kRational, 1, at + kIfdBytes);
+  entry(tiff::kYResolution, tiff::kRational, 1, at + kIfdBytes + 8);
+  entry(mode == 6 || mode == 7 ? tiff::kT6Options : tiff::kT4Options, tiff::kLong, 1, optionsOf(mode, eol));
+  entry(tiff::kResolutionUnit, tiff::kShort, 1, 2);
+  entry(tiff::kPageNumber, tiff::kShort, 2, uint32_t(index) | uint32_t(count) << 16);
   put32(b, next);
   put32(b, page.xResolution);
   put32(b, 1);
@@ -82,7 +82,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
   if (!createFile(ctx, job.output, kSave, out)) return false;
   std::vector<uint8_t> header = {'I', 'I', 42, 0};
   put32(header, 8);
-  bool ok = out.write(header.data(), header.size());
+  bool ok = isOk(out.write(header.data(), header.size()));
   const bool aligned = eol && mode != 6 && mode != 7;
   EncodeSetup setup;
   setup.method = uint8_t(mode | (aligned ? CODEC_ALIGNED_EOL : 0));
@@ -97,7 +97,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
       break;
     }
     std::vector<uint8_t> block = ifdBlock(at, mode, eol, *page, 0, 0, p - 1, count);
-    if (!out.seek(at) || !out.write(block.data(), block.size())) {
+    if (!isOk(out.seek(at)) || !isOk(out.write(block.data(), block.size()))) {
       ok = false;
       break;
     }
@@ -113,14 +113,14 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
     // The next directory follows the strip after a two-byte gap.
     const uint32_t next = p == count ? 0 : at + kBlockBytes + strip + 2;
     block = ifdBlock(at, mode, eol, *page, strip, next, p - 1, count);
-    if (!out.seek(at) || !out.write(block.data(), block.size())) ok = false;
+    if (!isOk(out.seek(at)) || !isOk(out.write(block.data(), block.size()))) ok = false;
     if (next != 0 && ok) {
       const uint8_t gap[2] = {0, 0};
-      ok = out.seek(at + kBlockBytes + strip) && out.write(gap, 2);
+      ok = isOk(out.seek(at + kBlockBytes + strip)) && isOk(out.write(gap, 2));
     }
     at = next;
   }
-  ok = out.close() && ok;
+  ok = isOk(out.close()) && ok;
   return finishSave(ctx, job, ok);
 }
 

@@ -47,7 +47,6 @@ CodecEntries fakeEntries() {
 
 TEST(CodecBench, EveryModePassesWithTheCodecLibrary) {
   for (int command = 90; command <= 100; ++command) {
-    if (command <= 91 && !pgtest::codecHasJbig()) continue;
     SCOPED_TRACE(command);
     pageglass::Boxes owner;
     pgtest::Boxes boxes(command <= 91 ? 19 : 11);

@@ -26,23 +26,6 @@ const pageglass::Libraries& libraries() {
 
 const pageglass::CodecEntries& codec() { return libraries().codec(); }
 
-bool codecHasJbig() {
-  static const bool has = [] {
-    std::vector<uint8_t> line(16), coded(256);
-    pageglass::WorkBuffers work;
-    PACK32CSTR rec = pageglass::codecRecord(CODEC_JBIG_MSB, 6, 8, 1, work);
-    rec.lpCBuff = coded.data();
-    rec.szCBuff = uint32_t(coded.size());
-    rec.lpIBuff = line.data();
-    rec.PitchIBuff = 16;
-    rec.HeightIBuff = 1;
-    rec.TemplateLines = 3;
-    rec.StripeLines = 128;
-    return codec().compress(&rec) == CODEC_DONE;
-  }();
-  return has;
-}
-
 Boxes::Boxes(int okCount) {
   plat::ui::script::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
   ok(okCount);

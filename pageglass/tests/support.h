@@ -21,8 +21,6 @@ QApplication& qtApp();
 // Pack32C and TONEFIT from the program folder, loaded once.
 const pageglass::Libraries& libraries();
 const pageglass::CodecEntries& codec();
-// True when the codec library codes JBIG (the JBIG cases are skipped before).
-bool codecHasJbig();
 
 // Every box and dialog answered OK in order; the texts asked are kept.
 // A box with no answer left fails the test instead of ending the process.

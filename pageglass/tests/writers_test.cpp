@@ -183,7 +183,6 @@ TEST(TestImages, EveryCodingRoundTrips) {
   Document doc({page});
   doc.kind = FileKind::TestImage;
   for (uint8_t mode = 0; mode <= 10; ++mode) {
-    if (mode <= 1 && !pgtest::codecHasJbig()) continue;
     SCOPED_TRACE(int(mode));
     pgtest::Boxes boxes;
     doc.state.codecMode = mode;

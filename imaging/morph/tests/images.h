@@ -7,10 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "image.h"
-#include "packing.h"
 
 namespace morph::test {
+
+// Bits a pixel of each type, written out here rather than taken from the
+// library, so that a fault in its packing cannot hide in the tests.
+constexpr unsigned kTestBitsPerPixel[IMGCV_TYPE_COUNT] = {1, 4, 4, 4, 8, 8, 8, 8, 4, 4, 8, 8,
+                                                          8, 8, 24, 24, 24, 24, 24, 24, 24, 24, 24};
+inline unsigned testBitsPerPixel(unsigned type) { return type < IMGCV_TYPE_COUNT ? kTestBitsPerPixel[type] : 0; }
 
 constexpr size_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
@@ -24,7 +28,7 @@ class TestImage {
     desc_.type = type;
     desc_.width = width;
     desc_.height = height;
-    desc_.bytesPerLine = bytesPerLine ? bytesPerLine : static_cast<uint32_t>(rowBytes(bitsPerPixel(type), width));
+    desc_.bytesPerLine = bytesPerLine ? bytesPerLine : (width * testBitsPerPixel(type) + 7) / 8;
     desc_.lines = lines ? lines : height;
     storage_.assign(2 * kGuard + size_t(desc_.bytesPerLine) * desc_.lines, kGuardByte);
     std::memset(storage_.data() + kGuard, fill, size_t(desc_.bytesPerLine) * desc_.lines);
@@ -54,18 +58,24 @@ class TestImage {
   // A pixel value by the type's format (24-bit: the three bytes as stored, first in the low byte).
   unsigned pixel(uint32_t x, uint32_t y) const {
     const uint8_t* r = row(y);
-    switch (bitsPerPixel(desc_.type)) {
-      case 1: return bitAt(r, x);
-      case 4: return nibbleAt(r, x);
+    switch (testBitsPerPixel(desc_.type)) {
+      case 1: return (r[x / 8] >> (7 - x % 8)) & 1;
+      case 4: return x % 2 ? r[x / 2] & 0x0F : r[x / 2] >> 4;
       case 8: return r[x];
       default: return r[3 * x] | r[3 * x + 1] << 8 | r[3 * x + 2] << 16;
     }
   }
   void setPixel(uint32_t x, uint32_t y, unsigned v) {
     uint8_t* r = row(y);
-    switch (bitsPerPixel(desc_.type)) {
-      case 1: setBit(r, x, v); break;
-      case 4: setNibble(r, x, v); break;
+    switch (testBitsPerPixel(desc_.type)) {
+      case 1: {
+        const unsigned mask = 0x80u >> (x % 8);
+        r[x / 8] = static_cast<uint8_t>(v ? r[x / 8] | mask : r[x / 8] & ~mask);
+        break;
+      }
+      case 4:
+        r[x / 2] = static_cast<uint8_t>(x % 2 ? (r[x / 2] & 0xF0) | (v & 0x0F) : (r[x / 2] & 0x0F) | (v & 0x0F) << 4);
+        break;
       case 8: r[x] = static_cast<uint8_t>(v); break;
       default:
         r[3 * x] = static_cast<uint8_t>(v);

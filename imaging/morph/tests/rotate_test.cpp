@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "image.h"
 #include "images.h"
 
 namespace {
@@ -15,7 +16,7 @@ using morph::test::TestImage;
 // The picture of an image as a PNM page: 1-bit as it is, 4-bit pixel values
 // as grey bytes, 8-bit and 24-bit bytes as they are.
 testkit::Page toPage(const TestImage& im) {
-  const unsigned bpp = morph::bitsPerPixel(im.desc().type);
+  const unsigned bpp = morph::test::testBitsPerPixel(im.desc().type);
   testkit::Page page = testkit::blankPage(int(im.desc().width), int(im.desc().height), bpp == 4 ? 8 : int(bpp));
   for (uint32_t y = 0; y < im.desc().height; ++y)
     for (uint32_t x = 0; x < im.desc().width; ++x) {
@@ -66,7 +67,7 @@ std::vector<testkit::Page> pamflip(const TestImage& src) {
 TestImage patterned(uint8_t type, uint32_t w, uint32_t h, uint32_t seed) {
   TestImage im(type, w, h, 0, 0, 0xFF);  // padding bits and nibbles set: they must not show
   testkit::Random r(seed);
-  const unsigned bpp = morph::bitsPerPixel(type);
+  const unsigned bpp = morph::test::testBitsPerPixel(type);
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) im.setPixel(x, y, bpp == 24 ? unsigned(r.next() & 0xFFFFFF) : r.below(1u << bpp));
   return im;
@@ -96,7 +97,7 @@ TEST(Rotate, MatchesAnIndependentRotation) {
         }
         EXPECT_TRUE(dst.guardsIntact());
         // What is left of a row past its pixels is white.
-        const unsigned bpp = morph::bitsPerPixel(type);
+        const unsigned bpp = morph::test::testBitsPerPixel(type);
         if (bpp == 1 && dw % 8) {
           EXPECT_EQ(dst.stored(0)[dw / 8] & (0xFF >> (dw % 8)), 0xFF >> (dw % 8));
         }

@@ -201,6 +201,13 @@ TEST(ResolutionEntry, ExtremeRatiosStayInsideTheArea) {
         const Image before = dst;
         ASSERT_EQ(icResolutionConvert(mode, &src.info, &dst.info, nullptr), IC_OK) << type << " mode " << mode;
         EXPECT_TRUE(sameOutsideArea(before, dst)) << type << " mode " << mode << " " << sz.sw << " -> " << sz.dw;
+        if (mode != 0) continue;
+        // Mode 0 takes the nearest source pixel by the plain stepping.
+        const auto cols = columnMap(sz.sw, sz.dw), rows = rowMap(sz.sh, sz.dh);
+        uint32_t wrong = 0;
+        for (uint32_t y = 0; y < sz.dh; ++y)
+          for (uint32_t x = 0; x < sz.dw; ++x) wrong += dst.get(x, y) != src.get(cols[x], rows[y]);
+        EXPECT_EQ(wrong, 0u) << type << " " << sz.sw << "x" << sz.sh << " -> " << sz.dw << "x" << sz.dh;
       }
 }
 

@@ -15,7 +15,13 @@
 
 namespace restest {
 
-using retouch::bitsPerPixel;
+// Bits a pixel of each type, and the address of an area's line, written out
+// here rather than taken from the library, so that a fault in its packing
+// or bottom-up addressing cannot hide in the tests.
+inline unsigned bitsPerPixel(uint16_t type) {
+  constexpr unsigned kBits[] = {1, 4, 8, 4, 4, 8, 24};
+  return type <= IC_RGB16M ? kBits[type] : 0;
+}
 
 // An image buffer with an area inside it, a margin of foreign pixels around
 // the area, and some padding at the end of every line.
@@ -47,8 +53,12 @@ struct Image {
     return *this;
   }
 
-  uint8_t* line(uint32_t r) { return retouch::lineStart(info, r); }
-  const uint8_t* line(uint32_t r) const { return retouch::lineStart(info, r); }
+  size_t lineIndex(uint32_t r) const {
+    const size_t stored = size_t(info.dwY) + r;
+    return info.wBottomUp ? size_t(info.dwLines) - 1 - stored : stored;
+  }
+  uint8_t* line(uint32_t r) { return bits.data() + lineIndex(r) * info.dwBytesPerLine; }
+  const uint8_t* line(uint32_t r) const { return bits.data() + lineIndex(r) * info.dwBytesPerLine; }
 
   // The raw value of area pixel (c, r): bit, nibble, byte, or the three
   // bytes in memory order as b0 | b1 << 8 | b2 << 16.

@@ -116,9 +116,11 @@ int timer(char** argv) {
   return 2;
 }
 
-// idle-after MS: works MS milliseconds, then runs a message loop.
-int idleAfter(char** argv) {
-  ::usleep(static_cast<useconds_t>(std::strtoul(argv[2], nullptr, 10)) * 1000);
+// idle-when EVENT: busy until the named event is set, then runs a message loop.
+int idleWhen(char** argv) {
+  ipc::Event go;
+  if (ipc::Event::open(argv[2], go) != ipc::Result::Ok) return 2;
+  if (!ipc::wait(go, 60000).signalled()) return 3;
   return runMessageLoop();
 }
 
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
   if (what == "echo") return echo();
   if (what == "window" && argc == 4) return window(argv);
   if (what == "timer" && argc == 3) return timer(argv);
-  if (what == "idle-after" && argc == 3) return idleAfter(argv);
+  if (what == "idle-when" && argc == 3) return idleWhen(argv);
   if (what == "info" && argc == 3) return info(argv);
   if (what == "exit" && argc == 3) return std::atoi(argv[2]);
   if (what == "service" && argc == 3) return runService(argv);

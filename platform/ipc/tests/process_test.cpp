@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <plat/ipc.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
@@ -63,8 +64,12 @@ TEST_F(ProcessTest, StartFailures) {
 }
 
 TEST_F(ProcessTest, WaitsUntilTheMessageLoopIsIdle) {
-  Process p = testhelp::startHelper({"idle-after", "100"});
-  EXPECT_EQ(p.waitForInputIdle(0).code(), plat::ipc::WAIT_TIMEOUT);
+  plat::ipc::Event go;
+  ASSERT_EQ(plat::ipc::Event::create("idle-go", plat::ipc::Event::Reset::Manual, false, go), plat::ipc::Result::Ok);
+  Process p = testhelp::startHelper({"idle-when", "idle-go"});
+  // The helper cannot reach its message loop before the event is set.
+  EXPECT_EQ(p.waitForInputIdle(50).code(), plat::ipc::WAIT_TIMEOUT);
+  go.set();
   EXPECT_EQ(p.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);
   EXPECT_TRUE(p.running());
   testhelp::stopHelper(p);

@@ -9,21 +9,21 @@ namespace fxpages {
 
 uint64_t fileSize(const TIFHANDLE& h) {
   uint64_t size = 0;
-  return h.file.size(size) ? size : 0;
+  return h.file.size(size) == kFileOk ? size : 0;
 }
 
 uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries,
                  uint16_t& count, uint32_t& next) {
   ByteOrder o = h.order();
   uint8_t raw[2];
-  if (!h.file.readAt(offset, raw, sizeof raw)) return TIF_ERR_READ;
+  if (h.file.readAt(offset, raw, sizeof raw) != kFileOk) return TIF_ERR_READ;
   uint16_t n = o.get16(raw);
-  uint64_t bytes = uint64_t(n) * kEntrySize + 4;
+  uint64_t bytes = uint64_t(n) * kEntryBytes + 4;
   // A directory that runs past the end of the file is refused before any
   // room is taken for it.
   if (uint64_t(offset) + 2 + bytes > fileSize(h)) return TIF_ERR_READ;
   std::vector<uint8_t> table(bytes);
-  if (!h.file.readAt(uint64_t(offset) + 2, table.data(), bytes)) return TIF_ERR_READ;
+  if (h.file.readAt(uint64_t(offset) + 2, table.data(), bytes) != kFileOk) return TIF_ERR_READ;
   next = o.get32(table.data() + bytes - 4);
   table.resize(bytes - 4);
   entries.swap(table);
@@ -80,16 +80,16 @@ namespace {
 // at a directory met before, or at the page limit.
 uint16_t walkChain(const TIFHANDLE& h, std::vector<uint32_t>& offsets) {
   ByteOrder o = h.order();
-  uint8_t header[kHeaderSize];
-  if (!h.file.readAt(0, header, sizeof header)) return TIF_ERR_READ;
+  uint8_t header[kHeaderBytes];
+  if (h.file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
   uint32_t offset = o.get32(header + 4);
   std::unordered_set<uint32_t> seen;
   while (offset != 0 && offsets.size() < kMaxPages && seen.insert(offset).second) {
     offsets.push_back(offset);
     uint8_t raw[4];
-    if (!h.file.readAt(offset, raw, 2)) return TIF_ERR_READ;
-    uint64_t at = uint64_t(offset) + 2 + uint64_t(o.get16(raw)) * kEntrySize;
-    if (!h.file.readAt(at, raw, 4)) return TIF_ERR_READ;
+    if (h.file.readAt(offset, raw, 2) != kFileOk) return TIF_ERR_READ;
+    uint64_t at = uint64_t(offset) + 2 + uint64_t(o.get16(raw)) * kEntryBytes;
+    if (h.file.readAt(at, raw, 4) != kFileOk) return TIF_ERR_READ;
     offset = o.get32(raw);
   }
   return TIF_OK;
@@ -132,8 +132,8 @@ uint16_t describePage(const TIFHANDLE& h, uint32_t offset, TIFPAGEATTR& a) {
   a.compression = static_cast<uint16_t>(compression);
   // The coding options default to 0 when a page does not carry them.
   uint32_t options = 0;
-  if (compression == 3 || compression == 4) {
-    rc = getNumber(h, e, n, compression == 3 ? kT4Options : kT6Options, options);
+  if (compression == kT4 || compression == kT6) {
+    rc = getNumber(h, e, n, compression == kT4 ? kT4Options : kT6Options, options);
     if (rc != TIF_OK && rc != TIF_ERR_NO_TAG) return rc;
     if (rc == TIF_ERR_NO_TAG) options = 0;
   }

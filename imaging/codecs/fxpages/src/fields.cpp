@@ -28,7 +28,7 @@ const uint8_t* findEntry(const TIFHANDLE& h, const uint8_t* entries, uint16_t co
   if (tag > 0xFFFF) return nullptr;
   ByteOrder o = h.order();
   for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t* e = entries + i * kEntrySize;
+    const uint8_t* e = entries + i * kEntryBytes;
     if (o.get16(e) == tag) return e;
   }
   return nullptr;
@@ -42,7 +42,7 @@ uint16_t getText(const TIFHANDLE& h, uint32_t count, const uint8_t* field, void*
   char text[TIF_TEXT_ROOM + 1];
   if (count <= 4) {
     std::memcpy(text, field, count);
-  } else if (!h.file.readAt(h.order().get32(field), text, count)) {
+  } else if (h.file.readAt(h.order().get32(field), text, count) != kFileOk) {
     return TIF_ERR_READ;
   }
   size_t size = count;
@@ -98,7 +98,7 @@ uint16_t getField(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, ui
     case Form::Rational: {
       if (n != 1 || type != kRational) return TIF_ERR_TAG;
       uint8_t raw[8];
-      if (!h.file.readAt(o.get32(field), raw, sizeof raw)) return TIF_ERR_READ;
+      if (h.file.readAt(o.get32(field), raw, sizeof raw) != kFileOk) return TIF_ERR_READ;
       uint32_t rational[2] = {o.get32(raw), o.get32(raw + 4)};
       std::memcpy(out, rational, sizeof rational);
       return TIF_OK;

@@ -1,16 +1,24 @@
 #pragma once
 // The open-file handle and the helpers that the entry points share.
+#include <faxcodec/tiff_layout.h>
 #include <fxpages/fxpages.h>
+#include <plat/file.h>
 
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "byte_order.h"
-#include "file.h"
 
 namespace fxpages {
+
+inline constexpr plat::file::Status kFileOk = plat::file::Status::Ok;
+
+// The library's files deny no other open, as its callers expect.
+inline plat::file::Status openTiffFile(plat::file::File& f, const std::string& path, unsigned access,
+                                       plat::file::Create create) {
+  return f.open(path, access, plat::file::kShareAll, create);
+}
 
 enum State : uint16_t {
   kReading = 1,
@@ -19,36 +27,10 @@ enum State : uint16_t {
   kWritingClosed = 4,
 };
 
-// Field types of directory entries that the library converts.
-enum FieldType : uint16_t { kAscii = 2, kShort = 3, kLong = 4, kRational = 5 };
+// The TIFF vocabulary: tags, field types, sizes, byte orders.
+using faxcodec::ByteOrder;
+using namespace faxcodec::tiff;
 
-// Tags the library itself reads or writes.
-enum Tag : uint16_t {
-  kNewSubfileType = 254,
-  kImageWidth = 256,
-  kImageLength = 257,
-  kBitsPerSample = 258,
-  kCompression = 259,
-  kPhotometric = 262,
-  kFillOrder = 266,
-  kDocumentName = 269,
-  kImageDescription = 270,
-  kStripOffsets = 273,
-  kSamplesPerPixel = 277,
-  kRowsPerStrip = 278,
-  kStripByteCounts = 279,
-  kXResolution = 282,
-  kYResolution = 283,
-  kT4Options = 292,
-  kT6Options = 293,
-  kResolutionUnit = 296,
-  kPageNumber = 297,
-  kSoftware = 305,
-  kDateTime = 306,
-};
-
-inline constexpr size_t kHeaderSize = 8;
-inline constexpr size_t kEntrySize = 12;
 // Page counts stop here, whatever the chain says.
 inline constexpr uint32_t kMaxPages = 10000;
 // The largest offset the format can name.
@@ -57,7 +39,7 @@ inline constexpr uint64_t kMaxOffset = 0xFFFFFFFFu;
 }  // namespace fxpages
 
 struct TIFHANDLE {
-  fxpages::File file;
+  plat::file::File file;
   // Reading: the entries of the current directory as stored.  Writing: the
   // directory template (entries, next-directory field and value area).
   std::vector<uint8_t> tags;

@@ -16,9 +16,9 @@ std::string nativePath(const char* name) {
 }
 
 // Reads the header: the byte order and the first directory's offset.
-uint16_t readHeader(const File& file, uint16_t& mark, uint32_t& firstIfd) {
-  uint8_t header[kHeaderSize];
-  if (!file.readAt(0, header, sizeof header)) return TIF_ERR_READ;
+uint16_t readHeader(const plat::file::File& file, uint16_t& mark, uint32_t& firstIfd) {
+  uint8_t header[kHeaderBytes];
+  if (file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
   if (header[0] != header[1] || (header[0] != 'I' && header[0] != 'M')) return TIF_ERR_FORMAT;
   ByteOrder o{header[0] == 'M'};
   if (o.get16(header + 2) != 42) return TIF_ERR_FORMAT;
@@ -38,7 +38,7 @@ uint16_t startAtFirstPage(TIFHANDLE& h, uint32_t firstIfd) {
 }
 
 uint16_t openForReading(TIFHANDLE& h) {
-  if (!h.file.openRead(h.fileName)) return TIF_ERR_OPEN;
+  if (openTiffFile(h.file, h.fileName, plat::file::kRead, plat::file::Create::OpenExisting) != kFileOk) return TIF_ERR_OPEN;
   uint32_t firstIfd = 0;
   uint16_t rc = readHeader(h.file, h.byteOrderMark, firstIfd);
   if (rc != TIF_OK) return rc;
@@ -51,14 +51,14 @@ uint16_t createForWriting(TIFHANDLE& h, uint16_t kind, uint16_t mark) {
   if ((mark != TIF_LITTLE_ENDIAN && mark != TIF_BIG_ENDIAN) || !layoutOf(kind)) return TIF_ERR_STATE;
   h.byteOrderMark = mark;
   h.writeKind = kind;
-  initTemplate(h, kHeaderSize);
-  if (!h.file.create(h.fileName)) return TIF_ERR_WRITE;
-  uint8_t header[kHeaderSize] = {uint8_t(mark), uint8_t(mark)};
+  initTemplate(h, kHeaderBytes);
+  if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::Always) != kFileOk) return TIF_ERR_WRITE;
+  uint8_t header[kHeaderBytes] = {uint8_t(mark), uint8_t(mark)};
   h.order().put16(header + 2, 42);
-  h.order().put32(header + 4, kHeaderSize);
-  if (!h.file.writeAt(0, header, sizeof header)) return TIF_ERR_WRITE;
+  h.order().put32(header + 4, kHeaderBytes);
+  if (h.file.writeAt(0, header, sizeof header) != kFileOk) return TIF_ERR_WRITE;
   h.state = kWriting;
-  h.currentIfd = kHeaderSize;
+  h.currentIfd = kHeaderBytes;
   return TIF_OK;
 }
 
@@ -99,10 +99,10 @@ NV_ENTRY uint16_t TIFTempClose(TIFHANDLE* h, uint32_t keep) {
       h->tags.clear();
       dropStripTables(*h);
       if ((keep & 0xFFFF) == 0) dropPageTable(*h);
-      return h->file.close() ? TIF_OK : TIF_ERR_CLOSE;
+      return h->file.close() == kFileOk ? TIF_OK : TIF_ERR_CLOSE;
     case kWriting:
       h->state = kWritingClosed;
-      return h->file.close() ? TIF_OK : TIF_ERR_CLOSE;
+      return h->file.close() == kFileOk ? TIF_OK : TIF_ERR_CLOSE;
     case kReadingClosed:
     case kWritingClosed:
       return TIF_OK;
@@ -114,7 +114,7 @@ NV_ENTRY uint16_t TIFTempClose(TIFHANDLE* h, uint32_t keep) {
 NV_ENTRY uint16_t TIFReOpen(TIFHANDLE* h) {
   if (!h) return TIF_ERR_STATE;
   if (h->state == kWritingClosed) {
-    if (!h->file.openUpdate(h->fileName)) return TIF_ERR_CLOSE;
+    if (openTiffFile(h->file, h->fileName, plat::file::kReadWrite, plat::file::Create::OpenExisting) != kFileOk) return TIF_ERR_CLOSE;
     h->state = kWriting;
     return TIF_OK;
   }
@@ -123,7 +123,7 @@ NV_ENTRY uint16_t TIFReOpen(TIFHANDLE* h) {
     uint16_t mark = 0;
     uint32_t firstIfd = 0;
     // The file must still be the one the handle knows.
-    if (!h->file.openRead(h->fileName) || readHeader(h->file, mark, firstIfd) != TIF_OK ||
+    if (openTiffFile(h->file, h->fileName, plat::file::kRead, plat::file::Create::OpenExisting) != kFileOk || readHeader(h->file, mark, firstIfd) != TIF_OK ||
         mark != h->byteOrderMark || startAtFirstPage(*h, firstIfd) != TIF_OK) {
       h->file.close();
       h->state = kReadingClosed;
@@ -138,7 +138,7 @@ NV_ENTRY uint16_t TIFClose(TIFHANDLE* h, uint32_t* fileSize, uint16_t* pageCount
   if (!h) return TIF_ERR_STATE;
   switch (h->state) {
     case kReading:
-      if (!h->file.close()) return TIF_ERR_CLOSE;
+      if (h->file.close() != kFileOk) return TIF_ERR_CLOSE;
       break;
     case kReadingClosed:
       break;

@@ -27,7 +27,7 @@ uint16_t loadStripArray(const TIFHANDLE& h, uint32_t tag, std::vector<uint8_t>& 
   uint32_t at = o.get32(e + 8);
   if (at + bytes > fileSize(h)) return TIF_ERR_READ;
   std::vector<uint8_t> values(bytes);
-  if (!h.file.readAt(at, values.data(), bytes)) return TIF_ERR_READ;
+  if (h.file.readAt(at, values.data(), bytes) != kFileOk) return TIF_ERR_READ;
   table.swap(values);
   return TIF_OK;
 }
@@ -117,7 +117,7 @@ NV_ENTRY uint16_t TIFReadRaw(TIFHANDLE* h, void* buffer) {
     uint32_t offset = 0, count = 0;
     uint16_t rc = locateStrip(*h, offset, count);
     if (rc != TIF_OK) return rc;
-    if (uint64_t(offset) + count > fileSize(*h) || !h->file.readAt(offset, buffer, count)) {
+    if (uint64_t(offset) + count > fileSize(*h) || h->file.readAt(offset, buffer, count) != kFileOk) {
       return TIF_ERR_READ;
     }
     nextStrip(*h);
@@ -145,7 +145,7 @@ NV_ENTRY uint16_t TIFReadRawCont(TIFHANDLE* h, uint32_t phase, void* buffer, uin
     }
     if (bufferSize == 0 || !buffer) return TIF_ERR_READ;
     uint32_t n = std::min(h->readRemaining, bufferSize);
-    if (!h->file.readAt(h->readPosition, buffer, n)) return TIF_ERR_READ;
+    if (h->file.readAt(h->readPosition, buffer, n) != kFileOk) return TIF_ERR_READ;
     *delivered = n;
     h->readPosition += n;
     h->readRemaining -= n;

@@ -143,7 +143,7 @@ void initTemplate(TIFHANDLE& h, uint32_t ifd) {
     o.put32(e + 4, s.tag == kPageNumber ? 2 : 1);
     if (s.type == kShort) o.put16(e + 8, static_cast<uint16_t>(s.value));
     if (s.type == kLong) o.put32(e + 8, s.value);
-    e += kEntrySize;
+    e += kEntryBytes;
   }
   if (h.writeKind == TIF_KIND_FX_JBIG) putShort(h, entryOf(h, head, kCompression), 9);
   uint32_t dpi[2] = {fax ? 204u : 400u, fax ? 198u : 400u};
@@ -184,7 +184,7 @@ uint16_t applyField(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint32_t ta
       putShort(h, e, v);
       // The options entry follows the compression: T6Options for T.6, else T4Options.
       if (t == kCompression) {
-        if (uint8_t* opt = optionsEntry(h, head)) o.put16(opt, v == 4 ? kT6Options : kT4Options);
+        if (uint8_t* opt = optionsEntry(h, head)) o.put16(opt, v == kT6 ? kT6Options : kT4Options);
       }
       return TIF_OK;
     }

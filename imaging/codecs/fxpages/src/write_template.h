@@ -24,7 +24,7 @@ void initTemplate(TIFHANDLE& h, uint32_t ifd);
 void moveHead(const TIFHANDLE& h, uint8_t* head, uint32_t ifd);
 
 // The offset of the next-directory field inside a head.
-inline uint32_t nextFieldOf(const KindLayout& k) { return uint32_t(k.entries) * kEntrySize; }
+inline uint32_t nextFieldOf(const KindLayout& k) { return uint32_t(k.entries) * kEntryBytes; }
 
 // Changes a tag in a head the way TIFSetField (reset false) or TIFResetField
 // (reset true) does: TIF_ERR_TAG for a tag the kind does not take that way or

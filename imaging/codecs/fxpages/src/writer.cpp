@@ -36,7 +36,7 @@ bool writeHead(TIFHANDLE& h) {
   uint8_t count[2];
   h.order().put16(count, h.entryCount);
   iovec pieces[2] = {{count, 2}, {h.tags.data(), h.tags.size()}};
-  return h.file.writeAt(h.currentIfd, pieces, 2);
+  return h.file.writePiecesAt(h.currentIfd, pieces) == kFileOk;
 }
 
 // The page just written counts; the template moves on to the next page.
@@ -60,14 +60,14 @@ uint16_t writeWholePage(TIFHANDLE& h, const void* data, uint32_t n) {
                      {h.tags.data(), h.tags.size()},
                      {const_cast<void*>(data), n},
                      {const_cast<uint8_t*>(kZeros), padding}};
-  if (!h.file.writeAt(h.currentIfd, pieces, 4)) return TIF_ERR_WRITE;
+  if (h.file.writePiecesAt(h.currentIfd, pieces) != kFileOk) return TIF_ERR_WRITE;
   pageWritten(h, next);
   return TIF_OK;
 }
 
 uint16_t appendPiece(TIFHANDLE& h, const void* data, uint32_t n) {
   uint64_t at = uint64_t(h.writeDataPosition) + h.writeTotal;
-  if (at + n + 14 > kMaxOffset || !h.file.writeAt(at, data, n)) {
+  if (at + n + 14 > kMaxOffset || h.file.writeAt(at, data, n) != kFileOk) {
     h.writeFailed = true;
     return TIF_ERR_WRITE;
   }
@@ -82,7 +82,7 @@ uint16_t endPiecewisePage(TIFHANDLE& h, const void* data, uint32_t n) {
   if (!prepareHead(h, uint64_t(h.writeTotal) + n, next, padding)) return TIF_ERR_WRITE;
   uint64_t at = uint64_t(h.writeDataPosition) + h.writeTotal;
   iovec tail[2] = {{const_cast<void*>(data), data ? n : 0}, {const_cast<uint8_t*>(kZeros), padding}};
-  if (!h.file.writeAt(at, tail, 2) || !writeHead(h)) return TIF_ERR_WRITE;
+  if (h.file.writePiecesAt(at, tail) != kFileOk || !writeHead(h)) return TIF_ERR_WRITE;
   pageWritten(h, next);
   return TIF_OK;
 }
@@ -91,7 +91,7 @@ uint16_t endPiecewisePage(TIFHANDLE& h, const void* data, uint32_t n) {
 
 uint16_t finishWrittenFile(TIFHANDLE& h, uint32_t& size) {
   if (h.state == kWritingClosed) {
-    if (!h.file.openUpdate(h.fileName)) return TIF_ERR_CLOSE;
+    if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::OpenExisting) != kFileOk) return TIF_ERR_CLOSE;
     h.state = kWriting;
   }
   // A page still under way is not part of the file.
@@ -99,11 +99,11 @@ uint16_t finishWrittenFile(TIFHANDLE& h, uint32_t& size) {
   if (!h.pageIfds.empty()) {
     const KindLayout& k = *layoutOf(h.writeKind);
     uint64_t nextField = uint64_t(h.pageIfds.back()) + 2 + nextFieldOf(k);
-    if (!h.file.writeAt(nextField, kZeros, 4)) return TIF_ERR_CLOSE;
+    if (h.file.writeAt(nextField, kZeros, 4) != kFileOk) return TIF_ERR_CLOSE;
   }
   // The file ends where the next page would have gone: tails of pages
   // written again or given up are cut off.
-  if (!h.file.truncate(h.currentIfd) || !h.file.close()) return TIF_ERR_CLOSE;
+  if (h.file.resize(h.currentIfd) != kFileOk || h.file.close() != kFileOk) return TIF_ERR_CLOSE;
   size = h.currentIfd;
   return TIF_OK;
 }
@@ -124,10 +124,10 @@ NV_ENTRY uint16_t TIFResetField(TIFHANDLE* h, int32_t tag, const void* value) {
   return guarded([&] {
     uint32_t ifd = h->pageIfds.back();
     std::vector<uint8_t> head(k->headSize);
-    if (!h->file.readAt(ifd, head.data(), head.size())) return TIF_ERR_READ;
+    if (h->file.readAt(ifd, head.data(), head.size()) != kFileOk) return TIF_ERR_READ;
     uint16_t rc = applyField(*h, head.data() + 2, ifd, static_cast<uint32_t>(tag), value, true);
     if (rc != TIF_OK) return rc;
-    if (!h->file.writeAt(ifd, head.data(), head.size())) return TIF_ERR_WRITE;
+    if (h->file.writeAt(ifd, head.data(), head.size()) != kFileOk) return TIF_ERR_WRITE;
     return TIF_OK;
   });
 }

@@ -1,4 +1,5 @@
-// Callers bind FxPages by name at run time: every entry is there, nothing else.
+// Callers bind FxPages by name at run time: every entry is there.  That
+// nothing else is exported is checked for every library by its .exports test.
 #include <gtest/gtest.h>
 #include <plat/library.h>
 
@@ -14,7 +15,6 @@ TEST(FxPagesBinding, ExportsTheTwentyEntriesByName) {
         "TIFWriteRawCont", "TIFPageBack"}) {
     EXPECT_NE(lib.symbol(name), nullptr) << name;
   }
-  EXPECT_EQ(lib.symbol("_ZN7fxpages8getFieldERK9TIFHANDLEPKhtjPv"), nullptr);
 }
 
 }  // namespace

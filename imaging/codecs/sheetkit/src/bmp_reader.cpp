@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 #include "le_bytes.h"
 
 namespace sheetkit {
@@ -93,7 +95,7 @@ BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
 
 BmpResult loadMonoBmp(const std::string& path, Surface& out) {
   Bytes file;
-  if (readWholeFile(path, file) != ReadResult::Ok) return BmpResult::Damaged;
+  if (plat::file::readWhole(path, file) != plat::file::Status::Ok) return BmpResult::Damaged;
   return readMonoBmp(file, out);
 }
 

@@ -6,7 +6,9 @@
 
 #include <plat/gfx.h>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 #include "fine_to_std.h"
 #include "img_log.h"
 #include "page_decode.h"

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 
 namespace sheetkit {
 
@@ -69,25 +71,26 @@ uint32_t nextLogOffset(uint32_t offset) {
 }
 
 void writeImgLog(int32_t code, std::string_view message) {
-  File log;
-  if (!log.openReadWrite(kLogFileName, true, false)) return;
+  namespace pf = plat::file;
+  pf::File log;
+  if (log.open(kLogFileName, pf::kReadWrite, pf::kShareAll, pf::Create::OpenAlways) != pf::Status::Ok) return;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   std::string entry = logEntryLine(local, code, message);
   LogLock lock(log.fd());
   uint32_t offset = kLogLineBytes;
-  int64_t size = log.size();
-  if (size < 0) return;
+  uint64_t size = 0;
+  if (log.size(size) != pf::Status::Ok) return;
   if (size == 0) {
     std::string blank = finishLine(std::string());
-    if (!log.writeAt(0, blank.data(), blank.size())) return;
+    if (log.writeAt(0, blank.data(), blank.size()) != pf::Status::Ok) return;
   } else {
     char header[kLogLineBytes];
-    if (size < int64_t(kLogLineBytes) || !log.readAt(0, header, sizeof header)) return;
+    if (size < kLogLineBytes || log.readAt(0, header, sizeof header) != pf::Status::Ok) return;
     if (uint32_t stored = headerOffset(header)) offset = stored;
   }
-  if (!log.writeAt(offset, entry.data(), entry.size())) return;
+  if (log.writeAt(offset, entry.data(), entry.size()) != pf::Status::Ok) return;
   std::string header = finishLine(std::to_string(nextLogOffset(offset)));
   log.writeAt(0, header.data(), header.size());
 }

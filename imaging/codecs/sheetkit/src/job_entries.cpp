@@ -4,7 +4,9 @@
 
 #include <new>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 #include "job_stream.h"
 #include "paths.h"
 #include "process_state.h"
@@ -28,11 +30,11 @@ NV_ENTRY int32_t ImgReadTiffTag(const char* tiffPath, int32_t /*unused*/) {
     const std::string jobPath = jobFilePath(tiffPath);
     if (jobPath.empty()) return 0;
     Bytes tiff, job;
-    if (readWholeFile(nativePath(tiffPath), tiff) != ReadResult::Ok) return 0;
+    if (plat::file::readWhole(nativePath(tiffPath), tiff) != plat::file::Status::Ok) return 0;
     if (!buildDeviceJob(tiff, takeFaxCodes, job)) return 0;
     // The job replaces an older file of that name whole; a failure leaves
     // the older file as it was.
-    return replaceFile(nativePath(jobPath.c_str()), job) ? 1 : 0;
+    return plat::file::replaceContent(nativePath(jobPath.c_str()), job) == plat::file::Status::Ok ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }

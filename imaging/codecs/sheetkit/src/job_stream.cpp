@@ -50,17 +50,17 @@ bool readPage(const TiffView& view, const Ifd& ifd, std::span<const uint8_t> tif
   auto value = [&](uint16_t tag) -> uint32_t {
     auto e = view.find(ifd, tag);
     if (!e) return 0;
-    if (e->type == kTypeRational) return view.numerator(*e).value_or(0);
+    if (e->type == tiff::kRational) return view.numerator(*e).value_or(0);
     return TiffView::number(*e).value_or(0);
   };
-  auto offsets = view.find(ifd, kTagStripOffsets), counts = view.find(ifd, kTagStripByteCounts);
+  auto offsets = view.find(ifd, tiff::kStripOffsets), counts = view.find(ifd, tiff::kStripByteCounts);
   if (!offsets || !counts || offsets->count != 1 || counts->count != 1) return false;
-  const uint32_t at = value(kTagStripOffsets), bytes = value(kTagStripByteCounts);
+  const uint32_t at = value(tiff::kStripOffsets), bytes = value(tiff::kStripByteCounts);
   if (uint64_t(at) + bytes > tiff.size()) return false;
-  page.width = value(kTagImageWidth);
-  page.length = value(kTagImageLength);
-  page.xResolution = value(kTagXResolution);
-  page.yResolution = value(kTagYResolution);
+  page.width = value(tiff::kImageWidth);
+  page.length = value(tiff::kImageLength);
+  page.xResolution = value(tiff::kXResolution);
+  page.yResolution = value(tiff::kYResolution);
   page.strip = tiff.subspan(at, bytes);
   return true;
 }

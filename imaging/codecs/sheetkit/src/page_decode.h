@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
+#include "le_bytes.h"
 #include "page_record.h"
 
 namespace sheetkit {

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 #include "free_space.h"
 #include "paths.h"
 #include "process_state.h"
@@ -19,8 +21,9 @@ NV_ENTRY int32_t GetDevicePhoneBook() {
   // line only.  Its folder is not created.
   static constexpr char kText[] = "NO,NAME,NUMBER\r\n";
   static_assert(sizeof kText - 1 == 16);
-  File file;
-  if (file.openReadWrite(nativePath("F:\\Telvora\\DATA\\DevPhone.csv"), true, true))
+  plat::file::File file;
+  if (file.open(nativePath("F:\\Telvora\\DATA\\DevPhone.csv"), plat::file::kReadWrite,
+                plat::file::kShareAll, plat::file::Create::Always) == plat::file::Status::Ok)
     file.writeAt(0, kText, sizeof kText - 1);
   return 0;
 }
@@ -46,8 +49,8 @@ NV_ENTRY int32_t ImgGetInstallDirectory() {
 
 NV_ENTRY int32_t ImgGetDevcStatus(const char* tablePath, int16_t* flags) {
   if (flags) std::memset(flags, 0, 7 * sizeof *flags);
-  File table;
-  if (!table.openRead(nativePath(tablePath))) return IMG_ERR_FILE;
+  plat::file::File table;
+  if (table.openRead(nativePath(tablePath)) != plat::file::Status::Ok) return IMG_ERR_FILE;
   uint8_t resolutions = 0, papers = 0;
   table.readAt(22, &resolutions, 1);  // a shorter table leaves its flags at 0
   table.readAt(26, &papers, 1);

@@ -3,7 +3,9 @@
 
 #include <new>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 #include "le_bytes.h"
 #include "paths.h"
 #include "shell_user.h"
@@ -32,9 +34,9 @@ NV_ENTRY int32_t ImgTiffCheck(const char* tiffPath) {
   if (!fileExists(path)) return IMG_ERR_FILE;
   try {
     Bytes image;
-    ReadResult r = readWholeFile(path, image);
-    if (r == ReadResult::OpenFailed) return IMG_ERR_FILE;
-    return r == ReadResult::Ok ? checkFaxTiff(image) : 0;
+    WholeFile r = readWholeFile(path, image);
+    if (r == WholeFile::OpenFailed) return IMG_ERR_FILE;
+    return r == WholeFile::Ok ? checkFaxTiff(image) : 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -54,25 +56,27 @@ NV_ENTRY int32_t ImgTiffMerge(const char* source, const char* destination, int32
 
     // A new destination (link 0) is replaced as a whole; otherwise the pages
     // are appended and linked in last, and a failure cuts the file back.
-    File file;
+    namespace pf = plat::file;
+    pf::File file;
     uint32_t size = 0;
-    if (link != 0 && file.openReadWrite(target, false, false)) {
-      int64_t s = file.size();
-      if (s < 0 || s >= int64_t(UINT32_MAX) - int64_t(image.size())) return IMG_ERR_WRITE;
+    if (link != 0 && file.open(target, pf::kReadWrite, pf::kShareAll, pf::Create::OpenExisting) == pf::Status::Ok) {
+      uint64_t s = 0;
+      if (file.size(s) != pf::Status::Ok || s >= uint64_t(UINT32_MAX) - image.size()) return IMG_ERR_WRITE;
       size = uint32_t(s);
     }
     MergePlan plan;
     if (!planMerge(image, size, counter, plan)) return IMG_ERR_READ;
     int32_t newLink = link;
     if (size == 0) {
-      if (!replaceFile(target, image)) return IMG_ERR_WRITE;
+      if (pf::replaceContent(target, image) != pf::Status::Ok) return IMG_ERR_WRITE;
       newLink = int32_t(plan.lastNextField);
     } else if (plan.pages > 0) {
       if (link < 4 || uint32_t(link) > size - 4) return IMG_ERR_WRITE;
       uint8_t first[4];
       putU32(first, plan.firstIfd);
-      if (!file.writeAt(size, image.data() + 8, image.size() - 8) || !file.writeAt(uint32_t(link), first, 4)) {
-        file.truncate(size);
+      if (file.writeAt(size, image.data() + 8, image.size() - 8) != pf::Status::Ok ||
+          file.writeAt(uint32_t(link), first, 4) != pf::Status::Ok) {
+        file.resize(size);
         return IMG_ERR_WRITE;
       }
       newLink = int32_t(size + plan.lastNextField - 8);

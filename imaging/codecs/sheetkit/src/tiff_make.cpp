@@ -8,7 +8,9 @@
 #include <memory>
 #include <new>
 
-#include "file_io.h"
+#include <plat/file.h>
+
+#include "le_bytes.h"
 #include "img_log.h"
 #include "le_bytes.h"
 #include "pack32_binding.h"
@@ -30,7 +32,7 @@ size_t paddedRowBytes(int32_t width) { return (size_t(width) + 15) / 16 * 2; }
 // Feeds the page to CMPDLL block by block and appends the coded bytes to the
 // file at `at`.  IMG_OK, IMG_ERR_MEMORY, IMG_ERR_ENCODE or IMG_ERR_WRITE
 // (with `message` set).
-int32_t codePage(File& file, uint64_t at, IMT_PAGEREC& rec, const uint8_t* bits, const char*& message) {
+int32_t codePage(plat::file::File& file, uint64_t at, IMT_PAGEREC& rec, const uint8_t* bits, const char*& message) {
   const Pack32Entries& codec = pack32();
   message = "%s圧縮処理ﾊﾟﾗﾒｰﾀｴﾗｰ";
   if (!codec.compress || rec.width <= 0 || rec.width > 65520 || rec.length <= 0 || rec.length > 65535)
@@ -78,7 +80,7 @@ int32_t codePage(File& file, uint64_t at, IMT_PAGEREC& rec, const uint8_t* bits,
   for (;;) {
     uint32_t status = codec.compress(&r);
     if (status == CODEC_OUTPUT_FULL || status == CODEC_DONE) {
-      if (!file.writeAt(at + uint64_t(rec.stripBytes), code.get(), r.lenCBuff)) {
+      if (file.writeAt(at + uint64_t(rec.stripBytes), code.get(), r.lenCBuff) != plat::file::Status::Ok) {
         message = "%sTIFFﾌｧｲﾙﾗｲﾄｴﾗｰ(Data)";
         return IMG_ERR_WRITE;
       }
@@ -113,23 +115,23 @@ PageBlock buildPageIfd(const IMT_PAGEREC& rec, uint32_t base) {
     uint32_t count, value;
   };
   const Field fields[kEntries] = {
-      {kTagNewSubfileType, kTypeLong, 1, 2},
-      {kTagImageWidth, kTypeLong, 1, uint32_t(rec.width)},
-      {kTagImageLength, kTypeLong, 1, uint32_t(rec.length)},
-      {kTagBitsPerSample, kTypeShort, 1, 1},
-      {kTagCompression, kTypeShort, 1, 3},
-      {kTagPhotometric, kTypeShort, 1, 0},
-      {kTagFillOrder, kTypeShort, 1, 2},
-      {kTagStripOffsets, kTypeLong, 1, base + uint32_t(kPageBlockBytes)},
-      {kTagOrientation, kTypeShort, 1, 1},
-      {kTagSamplesPerPixel, kTypeShort, 1, 1},
-      {kTagRowsPerStrip, kTypeLong, 1, uint32_t(rec.length)},
-      {kTagStripByteCounts, kTypeLong, 1, uint32_t(rec.stripBytes)},
-      {kTagXResolution, kTypeRational, 1, base + uint32_t(kXResolutionAt)},
-      {kTagYResolution, kTypeRational, 1, base + uint32_t(kYResolutionAt)},
-      {kTagT4Options, kTypeLong, 1, 0},
-      {kTagResolutionUnit, kTypeShort, 1, 2},
-      {kTagPageNumber, kTypeShort, 2, uint32_t(rec.pageNumber) & 0xFFFFu},
+      {tiff::kNewSubfileType, tiff::kLong, 1, 2},
+      {tiff::kImageWidth, tiff::kLong, 1, uint32_t(rec.width)},
+      {tiff::kImageLength, tiff::kLong, 1, uint32_t(rec.length)},
+      {tiff::kBitsPerSample, tiff::kShort, 1, 1},
+      {tiff::kCompression, tiff::kShort, 1, 3},
+      {tiff::kPhotometric, tiff::kShort, 1, 0},
+      {tiff::kFillOrder, tiff::kShort, 1, 2},
+      {tiff::kStripOffsets, tiff::kLong, 1, base + uint32_t(kPageBlockBytes)},
+      {tiff::kOrientation, tiff::kShort, 1, 1},
+      {tiff::kSamplesPerPixel, tiff::kShort, 1, 1},
+      {tiff::kRowsPerStrip, tiff::kLong, 1, uint32_t(rec.length)},
+      {tiff::kStripByteCounts, tiff::kLong, 1, uint32_t(rec.stripBytes)},
+      {tiff::kXResolution, tiff::kRational, 1, base + uint32_t(kXResolutionAt)},
+      {tiff::kYResolution, tiff::kRational, 1, base + uint32_t(kYResolutionAt)},
+      {tiff::kT4Options, tiff::kLong, 1, 0},
+      {tiff::kResolutionUnit, tiff::kShort, 1, 2},
+      {tiff::kPageNumber, tiff::kShort, 2, uint32_t(rec.pageNumber) & 0xFFFFu},
   };
   for (size_t i = 0; i < kEntries; ++i) {
     uint8_t* e = &b[10 + i * kEntryBytes];
@@ -153,12 +155,15 @@ int32_t IMTTiffMake(const std::string& path, IMT_PAGEREC& rec, const uint8_t* bi
     return IMG_OK;
   }
   const bool first = rec.pageNumber <= 1;
-  File file;
-  if (!file.openReadWrite(path, true, first)) {
+  namespace pf = plat::file;
+  pf::File file;
+  if (file.open(path, pf::kReadWrite, pf::kShareAll, first ? pf::Create::Always : pf::Create::OpenAlways) !=
+      pf::Status::Ok) {
     imgLog(IMG_ERR_WRITE, "%sTIFFﾌｧｲﾙ作成ｴﾗｰ", kMakePrefix);
     return IMG_ERR_WRITE;
   }
-  const int64_t size = file.size();
+  uint64_t length = 0;
+  const int64_t size = file.size(length) == pf::Status::Ok ? int64_t(length) : -1;
   const char* message = "%sTIFFﾌｧｲﾙﾗｲﾄｴﾗｰ";
   int32_t result = IMG_ERR_WRITE;
   // A later page is linked in only once it is written whole, so that a
@@ -172,22 +177,22 @@ int32_t IMTTiffMake(const std::string& path, IMT_PAGEREC& rec, const uint8_t* bi
     rec.fileSize = int32_t(fileSize);
     rec.blockSize = int32_t(kPageBlockBytes);
     PageBlock block = buildPageIfd(rec, base);
-    if (file.writeAt(fileSize, block.data() + skip, blockBytes)) {
+    if (file.writeAt(fileSize, block.data() + skip, blockBytes) == pf::Status::Ok) {
       result = codePage(file, stripAt, rec, bits, message);
       if (result == IMG_OK) {
         block = buildPageIfd(rec, base);
-        if (!file.writeAt(fileSize, block.data() + skip, blockBytes)) {
+        if (file.writeAt(fileSize, block.data() + skip, blockBytes) != pf::Status::Ok) {
           result = IMG_ERR_WRITE, message = "%sTIFFﾌｧｲﾙﾗｲﾄｴﾗｰ(Tag)";
         }
       }
       uint8_t link[4];
       putU32(link, fileSize);
-      if (result == IMG_OK && !first && !file.writeAt(uint32_t(rec.linkPosition), link, 4)) {
+      if (result == IMG_OK && !first && file.writeAt(uint32_t(rec.linkPosition), link, 4) != pf::Status::Ok) {
         result = IMG_ERR_WRITE, message = "%sTIFFﾌｧｲﾙﾗｲﾄｴﾗｰ";
       }
       if (result == IMG_OK) rec.linkPosition = int32_t(base + kNextField);
     }
-    if (result != IMG_OK && !first) file.truncate(fileSize);
+    if (result != IMG_OK && !first) file.resize(fileSize);
   }
   file.close();
   if (result != IMG_OK && first) ::unlink(path.c_str());

@@ -9,9 +9,9 @@ namespace sheetkit {
 
 namespace {
 
-constexpr uint16_t kRequiredTags[] = {kTagImageWidth,      kTagImageLength,     kTagBitsPerSample,
-                                      kTagCompression,     kTagStripOffsets,    kTagStripByteCounts,
-                                      kTagXResolution,     kTagYResolution};
+constexpr uint16_t kRequiredTags[] = {tiff::kImageWidth,      tiff::kImageLength,     tiff::kBitsPerSample,
+                                      tiff::kCompression,     tiff::kStripOffsets,    tiff::kStripByteCounts,
+                                      tiff::kXResolution,     tiff::kYResolution};
 
 bool sendablePage(const TiffView& view, const Ifd& ifd) {
   if (ifd.count == 0) return false;
@@ -19,10 +19,10 @@ bool sendablePage(const TiffView& view, const Ifd& ifd) {
     if (!view.find(ifd, tag)) return false;
   }
   // Values are taken from the first 16 bits of the value field.
-  if ((view.find(ifd, kTagBitsPerSample)->value & 0xFFFF) != 1) return false;
-  uint32_t compression = view.find(ifd, kTagCompression)->value & 0xFFFF;
+  if ((view.find(ifd, tiff::kBitsPerSample)->value & 0xFFFF) != 1) return false;
+  uint32_t compression = view.find(ifd, tiff::kCompression)->value & 0xFFFF;
   if (compression == 2) return true;
-  auto options = view.find(ifd, kTagT4Options);
+  auto options = view.find(ifd, tiff::kT4Options);
   return compression == 3 && options && (options->value & 1) == 0;
 }
 
@@ -62,16 +62,16 @@ bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, Mer
       IfdEntry e = view.entry(ifd, i);
       const size_t valueField = e.position + 8;
       switch (e.tag) {
-        case kTagStripOffsets:
-        case kTagXResolution:
-        case kTagYResolution:
+        case tiff::kStripOffsets:
+        case tiff::kXResolution:
+        case tiff::kYResolution:
           relocate(valueField);
           break;
-        case kTagSoftware:
-        case kTagDateTime:
+        case tiff::kSoftware:
+        case tiff::kDateTime:
           if (valueIsOffset(e)) relocate(valueField);  // short texts sit in the entry
           break;
-        case kTagPageNumber:
+        case tiff::kPageNumber:
           putU16(&source[valueField], uint32_t(pageCounter));
           putU16(&source[valueField + 2], 0);
           break;

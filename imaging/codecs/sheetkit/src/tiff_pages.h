@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "file_io.h"
+#include "le_bytes.h"
 
 namespace sheetkit {
 

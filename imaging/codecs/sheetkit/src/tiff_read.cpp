@@ -1,5 +1,6 @@
 #include "tiff_read.h"
 
+#include <plat/file.h>
 #include <sheetkit/sheetkit.h>
 
 #include <cstring>
@@ -11,6 +12,17 @@
 #include "tiff_view.h"
 
 namespace sheetkit {
+
+WholeFile readWholeFile(const std::string& path, Bytes& out) {
+  using plat::file::Status;
+  switch (plat::file::readWhole(path, out)) {
+    case Status::Ok: return WholeFile::Ok;
+    case Status::NoMemory: return WholeFile::NoMemory;
+    case Status::IoError:
+    case Status::EndOfFile: return WholeFile::ReadFailed;
+    default: return WholeFile::OpenFailed;
+  }
+}
 
 namespace {
 
@@ -27,8 +39,8 @@ bool valuesBehindDirectory(const TiffView& view, const Ifd& ifd) {
   struct Place {
     uint16_t tag;
     size_t at;
-  } const places[] = {{kTagXResolution, area}, {kTagYResolution, area + 8}, {kTagSoftware, area + 16},
-                      {kTagDateTime, area + 56}};
+  } const places[] = {{tiff::kXResolution, area}, {tiff::kYResolution, area + 8}, {tiff::kSoftware, area + 16},
+                      {tiff::kDateTime, area + 56}};
   for (const Place& p : places) {
     auto e = view.find(ifd, p.tag);
     if (!e || !valueIsOffset(*e) || e->value != p.at) return false;
@@ -48,7 +60,7 @@ struct StripFirstPage {
 void setOffset(Bytes& out, const TiffView& from, const Ifd& ifd, size_t blockAt, uint16_t tag,
                uint32_t position) {
   auto e = from.find(ifd, tag);
-  if (!e || (tag != kTagStripOffsets && !valueIsOffset(*e))) return;
+  if (!e || (tag != tiff::kStripOffsets && !valueIsOffset(*e))) return;
   putU32(&out[blockAt + (e->position - ifd.offset) + 8], position);
 }
 
@@ -62,8 +74,8 @@ Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
   for (uint32_t offset = view.firstIfdOffset(); offset != 0;) {
     auto ifd = view.ifdAt(offset);
     if (!ifd || !seen.insert(offset).second) return pages.empty() ? Rearranged::Unchanged : Rearranged::Damaged;
-    auto strip = view.number(*ifd, kTagStripOffsets);
-    auto count = view.number(*ifd, kTagStripByteCounts);
+    auto strip = view.number(*ifd, tiff::kStripOffsets);
+    auto count = view.number(*ifd, tiff::kStripByteCounts);
     // A page written directory first ends the walk: with pages before it
     // the layouts are mixed, and the file is left alone.  So is a file
     // whose strips come first but whose values lie elsewhere (as other
@@ -84,11 +96,11 @@ Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
     if (out + block + p.stripBytes > image.size()) return Rearranged::Damaged;
     std::memcpy(&image[out], &copy[p.ifd.offset], block);
     std::memcpy(&image[out + block], &copy[p.strip], p.stripBytes);
-    setOffset(image, view, p.ifd, out, kTagStripOffsets, uint32_t(out + block));
-    setOffset(image, view, p.ifd, out, kTagXResolution, uint32_t(out + 12 * n + 6));
-    setOffset(image, view, p.ifd, out, kTagYResolution, uint32_t(out + 12 * n + 14));
-    setOffset(image, view, p.ifd, out, kTagSoftware, uint32_t(out + 12 * n + 22));
-    setOffset(image, view, p.ifd, out, kTagDateTime, uint32_t(out + 12 * n + 62));
+    setOffset(image, view, p.ifd, out, tiff::kStripOffsets, uint32_t(out + block));
+    setOffset(image, view, p.ifd, out, tiff::kXResolution, uint32_t(out + 12 * n + 6));
+    setOffset(image, view, p.ifd, out, tiff::kYResolution, uint32_t(out + 12 * n + 14));
+    setOffset(image, view, p.ifd, out, tiff::kSoftware, uint32_t(out + 12 * n + 22));
+    setOffset(image, view, p.ifd, out, tiff::kDateTime, uint32_t(out + 12 * n + 62));
     putU32(&image[link], uint32_t(out));
     link = out + 2 + 12 * n;
     out += block + p.stripBytes;
@@ -105,10 +117,10 @@ int32_t IMTTiffRead(const std::string& path, Bytes& image) {
     return code;
   };
   switch (readWholeFile(path, image)) {
-    case ReadResult::Ok: break;
-    case ReadResult::OpenFailed: return fail(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙｵｰﾌﾟﾝｴﾗｰ");
-    case ReadResult::NoMemory: return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
-    case ReadResult::ReadFailed: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙﾘｰﾄﾞｴﾗｰ");
+    case WholeFile::Ok: break;
+    case WholeFile::OpenFailed: return fail(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙｵｰﾌﾟﾝｴﾗｰ");
+    case WholeFile::NoMemory: return fail(IMG_ERR_MEMORY, "%sﾒﾓﾘ獲得ｴﾗｰ");
+    case WholeFile::ReadFailed: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙﾘｰﾄﾞｴﾗｰ");
   }
   if (!TiffView(image).littleEndian()) return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
   Rearranged r;

@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "file_io.h"
+#include "le_bytes.h"
 
 namespace sheetkit {
+
+// A whole file read, with the failures the helpers' error codes tell apart.
+enum class WholeFile { Ok, OpenFailed, ReadFailed, NoMemory };
+WholeFile readWholeFile(const std::string& path, Bytes& out);
 
 // IMTTiffRead: the file's bytes, every page directory-first.  IMG_OK,
 // IMG_ERR_FILE (cannot be opened), IMG_ERR_READ (short read, not "II", or

@@ -36,8 +36,8 @@ std::optional<IfdEntry> TiffView::find(const Ifd& ifd, uint16_t tag) const {
 }
 
 std::optional<uint32_t> TiffView::number(const IfdEntry& e) {
-  if (e.type == kTypeShort) return e.value & 0xFFFFu;
-  if (e.type == kTypeLong) return e.value;
+  if (e.type == tiff::kShort) return e.value & 0xFFFFu;
+  if (e.type == tiff::kLong) return e.value;
   return std::nullopt;
 }
 
@@ -46,8 +46,25 @@ std::optional<uint32_t> TiffView::number(const Ifd& ifd, uint16_t tag) const {
   return e ? number(*e) : std::nullopt;
 }
 
+bool TiffView::numbers(const IfdEntry& e, std::vector<uint32_t>& out) const {
+  out.clear();
+  if (e.type != tiff::kShort && e.type != tiff::kLong) return false;
+  const size_t size = tiff::fieldTypeSize(e.type);
+  if (!valueIsOffset(e)) {
+    uint8_t field[4];
+    putU32(field, e.value);
+    for (uint32_t i = 0; i < e.count; ++i) out.push_back(size == 2 ? getU16(field + 2 * i) : getU32(field));
+    return true;
+  }
+  if (uint64_t(e.value) + uint64_t(e.count) * size > bytes_.size()) return false;
+  out.reserve(e.count);
+  const uint8_t* p = &bytes_[e.value];
+  for (uint32_t i = 0; i < e.count; ++i) out.push_back(size == 2 ? getU16(p + 2 * i) : getU32(p + 4 * i));
+  return true;
+}
+
 std::optional<uint32_t> TiffView::numerator(const IfdEntry& e) const {
-  if (e.type != kTypeRational || size_t(e.value) + 8 > bytes_.size()) return std::nullopt;
+  if (e.type != tiff::kRational || size_t(e.value) + 8 > bytes_.size()) return std::nullopt;
   return getU32(&bytes_[e.value]);
 }
 
@@ -71,9 +88,9 @@ bool TiffView::chain(std::vector<Ifd>& out) const {
 
 bool valueIsOffset(const IfdEntry& e) {
   switch (e.type) {
-    case kTypeRational: return true;
-    case kTypeShort: return e.count > 2;
-    case kTypeLong: return e.count > 1;
+    case tiff::kRational: return true;
+    case tiff::kShort: return e.count > 2;
+    case tiff::kLong: return e.count > 1;
     default: return e.count > 4;
   }
 }

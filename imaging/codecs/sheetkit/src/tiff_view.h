@@ -4,6 +4,8 @@
 // 12-byte entries chained by their next-directory fields.  Every read is
 // checked against the image, so damaged files answer "missing", never read
 // past the end.
+#include <faxcodec/tiff_layout.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,31 +14,8 @@
 
 namespace sheetkit {
 
-enum : uint16_t {
-  kTagNewSubfileType = 254,
-  kTagImageWidth = 256,
-  kTagImageLength = 257,
-  kTagBitsPerSample = 258,
-  kTagCompression = 259,
-  kTagPhotometric = 262,
-  kTagFillOrder = 266,
-  kTagStripOffsets = 273,
-  kTagOrientation = 274,
-  kTagSamplesPerPixel = 277,
-  kTagRowsPerStrip = 278,
-  kTagStripByteCounts = 279,
-  kTagXResolution = 282,
-  kTagYResolution = 283,
-  kTagT4Options = 292,
-  kTagResolutionUnit = 296,
-  kTagPageNumber = 297,
-  kTagSoftware = 305,
-  kTagDateTime = 306,
-};
-
-enum : uint16_t { kTypeAscii = 2, kTypeShort = 3, kTypeLong = 4, kTypeRational = 5 };
-
-inline constexpr size_t kEntryBytes = 12;
+namespace tiff = faxcodec::tiff;
+using tiff::kEntryBytes;
 
 struct IfdEntry {
   size_t position = 0;  // of the entry in the image
@@ -73,6 +52,9 @@ class TiffView {
   // The value of a SHORT or LONG entry; nothing for other types.
   static std::optional<uint32_t> number(const IfdEntry& e);
   std::optional<uint32_t> number(const Ifd& ifd, uint16_t tag) const;
+  // Every value of a SHORT or LONG entry, from the entry or from the image;
+  // false for another type or values outside the image.
+  bool numbers(const IfdEntry& e, std::vector<uint32_t>& out) const;
   // The numerator of a RATIONAL entry when it lies in the image.
   std::optional<uint32_t> numerator(const IfdEntry& e) const;
   std::optional<uint32_t> numerator(const Ifd& ifd, uint16_t tag) const;

@@ -1,5 +1,5 @@
-// The fax tools bind SheetKit by name at run time: every entry is there, and
-// nothing of the library's inside is.
+// The fax tools bind SheetKit by name at run time: every entry is there.  That
+// nothing else is exported is checked for every library by its .exports test.
 #include "support.h"
 
 namespace {
@@ -12,8 +12,6 @@ TEST(SheetKitBinding, ExportsTheFifteenEntriesByName) {
                            "ImgTiffCheck", "ImgTiffMerge", "ImgFineToStd", "ImgPsfToTiff", "ImgCmmtChk",
                            "SetFaxAndRqtncode", "ImgReadTiffTag"})
     EXPECT_NE(e.lib.symbol(name), nullptr) << name;
-  EXPECT_EQ(e.lib.symbol("_ZN8sheetkit11IMTTiffMakeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERNS_11IMT_PAGERECEPKh"),
-            nullptr);
 }
 
 }  // namespace

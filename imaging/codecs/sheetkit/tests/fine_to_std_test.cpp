@@ -5,7 +5,9 @@
 #include <plat/gfx.h>
 #include <tiffio.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "support.h"
 
@@ -122,6 +124,48 @@ TEST_F(FineToStd, PagesCodedWithoutEndOfLineCodesOrMostSignificantBitFirst) {
     ASSERT_TRUE(readFaxTiff(at("std.tif"), out));
     EXPECT_TRUE(out[0].page.samePixels(expected(page, {1728, 150}, 1728))) << compression;
   }
+}
+
+TEST_F(FineToStd, PagesOfManyStripsDecodeEveryStrip) {
+  // libtiff's own strips: 8 KB of raw rows a strip, as tiffcp writes them.
+  testkit::Page page = testkit::textPage(testkit::kA4Fine, 11);
+  TIFF* t = TIFFOpen(at("strips.tif").c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, 203.0f);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, 196.0f);
+  for (int y = 0; y < page.height; ++y) TIFFWriteScanline(t, page.row(y), uint32_t(y), 0);
+  ASSERT_GT(TIFFNumberOfStrips(t), 4u);
+  TIFFClose(t);
+  std::vector<TiffPage> out;
+  ASSERT_EQ(kit().fineToStd(at("strips.tif").c_str(), at("std.tif").c_str(), IMG_MODE_203x98_OR), IMG_OK);
+  ASSERT_TRUE(readFaxTiff(at("std.tif"), out));
+  EXPECT_TRUE(out[0].page.samePixels(expected(orPairs(page), {1728, 1144}, 1762)));
+
+  // A strip that lies outside the file refuses the page.
+  Bytes file = readBytes(at("strips.tif"));
+  TIFF* r = TIFFOpen(at("strips.tif").c_str(), "r");
+  uint64_t* offsets = nullptr;
+  ASSERT_TRUE(TIFFGetField(r, TIFFTAG_STRIPOFFSETS, &offsets));
+  const uint64_t last = offsets[TIFFNumberOfStrips(r) - 1];
+  TIFFClose(r);
+  bool patched = false;
+  for (size_t i = 0; i + 4 <= file.size() && !patched; i += 2) {
+    if (u32(file, i) == last) {
+      file[i + 3] = 0x7F;
+      patched = true;
+    }
+  }
+  ASSERT_TRUE(patched);
+  writeBytes(at("broken.tif"), file);
+  std::remove(at("std2.tif").c_str());
+  EXPECT_NE(kit().fineToStd(at("broken.tif").c_str(), at("std2.tif").c_str(), IMG_MODE_203x98_OR), IMG_OK);
+  EXPECT_FALSE(std::filesystem::exists(at("std2.tif")));
 }
 
 TEST_F(FineToStd, DecoderDropsOrOrsTheLinesOfFinePages) {

@@ -25,7 +25,8 @@ struct TIFPAGEATTR {
   uint16_t yResolution;    // YResolution, likewise
   uint16_t strips;         // number of StripByteCounts values
   uint16_t compression;    // Compression
-  uint8_t codingOptions;   // low byte of T4Options (compression 3) or T6Options (4), else 0
+  uint8_t codingOptions;   // low byte of T4Options (compression 3) or T6Options (4), else 0;
+                           // a page without the options tag reads 0, TIFF's default
   uint8_t fillOrder;       // FillOrder, 255 when the page has none
   uint8_t photometric;     // PhotometricInterpretation, 255 when the page has none
 };
@@ -85,6 +86,8 @@ NV_ENTRY uint16_t TIFClose(TIFHANDLE* h, uint32_t* fileSize, uint16_t* pageCount
 // --- Reading ----------------------------------------------------------------
 
 // Reads the next directory of the chain; `first` restarts the page count.
+// A chain that comes back to a directory it passed ends there, so a damaged
+// file counts each page once and never loops.
 NV_ENTRY uint16_t TIFIfdRead(TIFHANDLE* h, uint32_t first);
 NV_ENTRY uint16_t TIFReadDirectory(TIFHANDLE* h);
 NV_ENTRY uint16_t TIFGetTotalPage(TIFHANDLE* h, uint16_t* pageCount);
@@ -93,12 +96,16 @@ NV_ENTRY uint16_t TIFPageSeek(TIFHANDLE* h, uint32_t page);
 
 // Looks a tag of the current page up.  The tag alone decides what is stored:
 //   ImageWidth, ImageLength, RowsPerStrip, StripOffsets, StripByteCounts,
-//   NewSubfileType, T4Options, T6Options and every tag not named below:
+//   NewSubfileType, T4Options, T6Options and every tag not named here:
 //       uint32_t (a SHORT value widened; for StripOffsets and StripByteCounts
 //       with several LONG values, the file offset of the array)
-//   SubfileType, BitsPerSample, Compression, PhotometricInterpretation,
-//   FillOrder, Orientation, SamplesPerPixel, PlanarConfiguration,
-//   ResolutionUnit and the other single-SHORT baseline tags: uint16_t
+//   SubfileType (255), BitsPerSample (258), Compression (259),
+//   PhotometricInterpretation (262), Threshholding (263), CellWidth (264),
+//   CellLength (265), FillOrder (266), Orientation (274), SamplesPerPixel
+//   (277), MinSampleValue (280), MaxSampleValue (281), PlanarConfiguration
+//   (284), GrayResponseUnit (290), ResolutionUnit (296), Predictor (317),
+//   CleanFaxData (327), InkSet (332), NumberOfInks (334), SampleFormat (339):
+//       uint16_t (a LONG value up to 65535 narrowed)
 //   PageNumber, HalftoneHints, YCbCrSubSampling: uint16_t[2]
 //   XResolution, YResolution, XPosition, YPosition: uint32_t[2] (numerator, denominator)
 //   DocumentName, ImageDescription, Make, Model, PageName, Software,

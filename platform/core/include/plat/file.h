@@ -1,0 +1,174 @@
+#pragma once
+// Files as the suite's libraries use them: opens with Win32 access, share and
+// creation modes (a share mode denies other opens in any process, this one
+// included), positioned and sequential reads and writes, lengthening with real
+// allocation, whole-file mappings, exclusive temporary files, atomic replace
+// and a rename that never replaces.
+//
+// Share modes live in open-file-description locks on bytes far beyond any real
+// data, so they hold across processes, vanish with the last descriptor of a
+// crashed holder, and leave the file's own byte ranges free for the callers.
+#include <sys/types.h>
+#include <sys/uio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plat/export.h"
+
+namespace plat::file {
+
+enum class Status {
+  Ok,
+  NotFound,          // the file or a folder of its path is missing
+  AlreadyExists,     // CreateNew or renameNoReplace met an existing file
+  SharingViolation,  // another open's share mode denies this access, or this share mode denies an open one
+  AccessDenied,      // the file's permissions refuse the access
+  DiskFull,          // no room (or the process's file size limit) for what was asked
+  IsDirectory,
+  EndOfFile,         // fewer bytes than asked were there
+  InvalidArgument,
+  NoMemory,
+  IoError,
+};
+
+// What this open may do.
+inline constexpr unsigned kRead = 1;
+inline constexpr unsigned kWrite = 2;
+inline constexpr unsigned kReadWrite = kRead | kWrite;
+
+// What other opens may do while this one stays open.
+inline constexpr unsigned kShareNone = 0;
+inline constexpr unsigned kShareRead = 1;
+inline constexpr unsigned kShareWrite = 2;
+inline constexpr unsigned kShareAll = kShareRead | kShareWrite;
+
+enum class Create {
+  New,               // make the file; AlreadyExists when it is there
+  Always,            // make the file, emptying one that is there
+  OpenExisting,      // NotFound when it is missing
+  OpenAlways,        // open it, making it when missing
+  TruncateExisting,  // open and empty it; NotFound when missing
+};
+
+// The text of a status, for logs and error messages.
+PLAT_EXPORT const char* describe(Status status);
+
+class PLAT_EXPORT File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens `path`, closing what this object held.  `mode` gives the
+  // permissions of a file that is made (the umask applies).
+  Status open(const std::string& path, unsigned access, unsigned share, Create create,
+              mode_t mode = 0644);
+  // The usual shapes: read with others reading and writing, and a new or
+  // emptied file for writing that others may read.
+  Status openRead(const std::string& path) {
+    return open(path, kRead, kShareAll, Create::OpenExisting);
+  }
+  Status create(const std::string& path) {
+    return open(path, kReadWrite, kShareRead, Create::Always);
+  }
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // Closes; IoError when the system reports a failed write at the close.
+  Status close();
+
+  // Exactly `n` bytes at `offset`; EndOfFile when the file ends before.
+  Status readAt(uint64_t offset, void* data, size_t n) const;
+  // Up to `n` bytes at `offset`; `got` is the count read (0 at the end).
+  Status readSomeAt(uint64_t offset, void* data, size_t n, size_t& got) const;
+  Status writeAt(uint64_t offset, const void* data, size_t n);
+  // Every byte of the pieces, one after the other, from `offset`.
+  Status writePiecesAt(uint64_t offset, std::span<const iovec> pieces);
+
+  // Sequential access from the file position, which reads and writes move
+  // on (positioned calls leave it where it is).
+  // Exactly `n` bytes; EndOfFile when the file ends before (the position
+  // moves past what was read).
+  Status read(void* data, size_t n);
+  Status readSome(void* data, size_t n, size_t& got);
+  Status write(const void* data, size_t n);
+  Status seek(uint64_t offset);
+  uint64_t position() const { return pos_; }
+
+  Status size(uint64_t& out) const;
+  // Sets the length.  Growing allocates the new blocks for real, so a full
+  // disk fails here (and the length stays) instead of at a later write
+  // through a mapping, which would kill the process.
+  Status resize(uint64_t length);
+  // Flushes data and metadata to the disk.
+  Status sync();
+
+ private:
+  Status lockShares(unsigned access, unsigned share);
+
+  int fd_ = -1;
+  uint64_t pos_ = 0;
+};
+
+// A whole-file mapping; unmapped with the object.  A writable mapping of a
+// file opened for writing writes through to the file.
+class PLAT_EXPORT Mapping {
+ public:
+  Mapping() = default;
+  ~Mapping();
+  Mapping(Mapping&& other) noexcept;
+  Mapping& operator=(Mapping&& other) noexcept;
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+
+  // Maps the file's present length (an empty file maps to no bytes).
+  Status map(const File& file, bool writable);
+  void unmap();
+  // Writes the mapped pages back to the file.
+  Status flush();
+
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Reads a whole file.
+PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out);
+
+// Makes a new, empty file in `folder` named `prefix`, eight hexadecimal
+// digits and ".tmp", created exclusively (never an existing file), open for
+// reading and writing with no sharing; `path` gets its name.
+PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& prefix, std::string& path,
+                              File& out, mode_t mode = 0600);
+
+// Moves `from` onto `to` in one step, replacing a file that is there (a
+// reader sees the old file or the new one, never a mixture), and makes the
+// move durable.  Across file systems the file is copied beside `to` first;
+// on failure `to` is left as it was.
+PLAT_EXPORT Status replace(const std::string& from, const std::string& to);
+
+// Writes `bytes` as the whole new content of `path` through a temporary file
+// beside it; on failure `path` is left as it was and no temporary stays.
+PLAT_EXPORT Status replaceContent(const std::string& path, std::span<const uint8_t> bytes,
+                                  mode_t mode = 0644);
+
+// Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
+PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);
+
+// Removes a file; NotFound when it is not there.
+PLAT_EXPORT Status remove(const std::string& path);
+
+// The status of the last failed system call in this thread.
+PLAT_EXPORT Status statusFromErrno(int error);
+
+}  // namespace plat::file

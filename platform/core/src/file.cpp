@@ -1,0 +1,486 @@
+#include "plat/file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <new>
+#include <random>
+#include <thread>
+
+namespace plat::file {
+
+namespace {
+
+// Marker bytes of the share modes, at the top of the offset range.  An open
+// holds a shared lock on the marker of each access it has and of each share
+// it refuses; a conflicting open finds the opposite marker held.
+constexpr off_t kMarkerBase = LLONG_MAX - 16;
+constexpr off_t kHasRead = kMarkerBase + 0;
+constexpr off_t kHasWrite = kMarkerBase + 1;
+constexpr off_t kDeniesRead = kMarkerBase + 2;
+constexpr off_t kDeniesWrite = kMarkerBase + 3;
+
+bool markerHeldByOther(int fd, off_t marker) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = marker;
+  probe.l_len = 1;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
+  return probe.l_type != F_UNLCK;
+}
+
+bool holdMarker(int fd, off_t marker) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = marker;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+void dropMarkers(int fd) {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kMarkerBase;
+  lock.l_len = 4;
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+struct Markers {
+  off_t held[4];
+  int heldCount = 0;
+  off_t refused[4];
+  int refusedCount = 0;
+};
+
+Markers markersFor(unsigned access, unsigned share) {
+  Markers m;
+  if (access & kRead) m.held[m.heldCount++] = kHasRead;
+  if (access & kWrite) m.held[m.heldCount++] = kHasWrite;
+  if (!(share & kShareRead)) m.held[m.heldCount++] = kDeniesRead;
+  if (!(share & kShareWrite)) m.held[m.heldCount++] = kDeniesWrite;
+  // What this open must not meet in another.
+  if (access & kRead) m.refused[m.refusedCount++] = kDeniesRead;
+  if (access & kWrite) m.refused[m.refusedCount++] = kDeniesWrite;
+  if (!(share & kShareRead)) m.refused[m.refusedCount++] = kHasRead;
+  if (!(share & kShareWrite)) m.refused[m.refusedCount++] = kHasWrite;
+  return m;
+}
+
+bool conflicts(int fd, const Markers& m) {
+  for (int i = 0; i < m.refusedCount; ++i)
+    if (markerHeldByOther(fd, m.refused[i])) return true;
+  return false;
+}
+
+int flagsFor(unsigned access, Create create) {
+  // Write access opens for reading too where the permissions allow, so that
+  // its share markers can be shared locks.
+  int flags = O_CLOEXEC | ((access & kWrite) ? O_RDWR : O_RDONLY);
+  switch (create) {
+    case Create::New: flags |= O_CREAT | O_EXCL; break;
+    case Create::Always: flags |= O_CREAT; break;
+    case Create::OpenExisting: break;
+    case Create::OpenAlways: flags |= O_CREAT; break;
+    case Create::TruncateExisting: break;
+  }
+  return flags;
+}
+
+std::string folderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& path) {
+  int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+uint32_t tempSerial() {
+  static std::atomic<uint32_t> counter{[] {
+    std::random_device rd;
+    return static_cast<uint32_t>(rd());
+  }()};
+  return counter.fetch_add(0x9E3779B1u);
+}
+
+}  // namespace
+
+Status statusFromErrno(int error) {
+  switch (error) {
+    case 0: return Status::Ok;
+    case ENOENT:
+    case ENOTDIR: return Status::NotFound;
+    case EEXIST: return Status::AlreadyExists;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Status::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Status::DiskFull;
+    case EISDIR: return Status::IsDirectory;
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EBADF: return Status::InvalidArgument;
+    case ENOMEM: return Status::NoMemory;
+    default: return Status::IoError;
+  }
+}
+
+const char* describe(Status status) {
+  switch (status) {
+    case Status::Ok: return "ok";
+    case Status::NotFound: return "file not found";
+    case Status::AlreadyExists: return "file already exists";
+    case Status::SharingViolation: return "file in use by another open";
+    case Status::AccessDenied: return "access denied";
+    case Status::DiskFull: return "disk full";
+    case Status::IsDirectory: return "is a folder";
+    case Status::EndOfFile: return "unexpected end of file";
+    case Status::InvalidArgument: return "invalid argument";
+    case Status::NoMemory: return "out of memory";
+    case Status::IoError: return "input/output error";
+  }
+  return "unknown";
+}
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_), pos_(other.pos_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    pos_ = other.pos_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Status File::lockShares(unsigned access, unsigned share) {
+  Markers m = markersFor(access, share);
+  // Markers are taken first and checked after, so of two opens racing each
+  // other at least one sees the other.  Both may see each other: then both
+  // step back, wait a moment and try again, and only a conflict that stays
+  // is reported.
+  std::minstd_rand jitter(static_cast<uint32_t>(::getpid()) ^ static_cast<uint32_t>(fd_));
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (attempt > 0 && conflicts(fd_, m)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 400));
+      if (conflicts(fd_, m)) continue;
+    }
+    bool held = true;
+    for (int i = 0; i < m.heldCount && held; ++i) held = holdMarker(fd_, m.held[i]);
+    if (!held) {
+      // A file system without open-file-description locks: no share modes.
+      dropMarkers(fd_);
+      return Status::Ok;
+    }
+    if (!conflicts(fd_, m)) return Status::Ok;
+    dropMarkers(fd_);
+    std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 400));
+  }
+  return Status::SharingViolation;
+}
+
+Status File::open(const std::string& path, unsigned access, unsigned share, Create create,
+                  mode_t mode) {
+  close();
+  if (path.empty() || (access & ~kReadWrite) != 0 || access == 0) return Status::InvalidArgument;
+  int flags = flagsFor(access, create);
+  int fd = ::open(path.c_str(), flags, mode);
+  if (fd < 0 && errno == EACCES && (flags & O_RDWR) && !(access & kRead)) {
+    // A file we may write but not read.
+    fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
+  }
+  if (fd < 0) return statusFromErrno(errno);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return Status::IsDirectory;
+  }
+  fd_ = fd;
+  pos_ = 0;
+  if (Status s = lockShares(access, share); s != Status::Ok) {
+    ::close(fd_);
+    fd_ = -1;
+    return s;
+  }
+  // Emptying waits until the share modes allow this open, so a denied open
+  // never destroys another's file.
+  bool empty = create == Create::Always || create == Create::TruncateExisting;
+  if (empty && ::ftruncate(fd_, 0) != 0) {
+    Status s = statusFromErrno(errno);
+    ::close(fd_);
+    fd_ = -1;
+    return s;
+  }
+  return Status::Ok;
+}
+
+Status File::close() {
+  if (fd_ < 0) return Status::Ok;
+  int rc = ::close(fd_);
+  fd_ = -1;
+  pos_ = 0;
+  return rc == 0 ? Status::Ok : Status::IoError;
+}
+
+Status File::readSomeAt(uint64_t offset, void* data, size_t n, size_t& got) const {
+  got = 0;
+  if (fd_ < 0) return Status::InvalidArgument;
+  auto* p = static_cast<uint8_t*>(data);
+  while (got < n) {
+    ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return statusFromErrno(errno);
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return Status::Ok;
+}
+
+Status File::readAt(uint64_t offset, void* data, size_t n) const {
+  size_t got = 0;
+  Status s = readSomeAt(offset, data, n, got);
+  if (s != Status::Ok) return s;
+  return got == n ? Status::Ok : Status::EndOfFile;
+}
+
+Status File::writeAt(uint64_t offset, const void* data, size_t n) {
+  iovec piece{const_cast<void*>(data), n};
+  return writePiecesAt(offset, std::span<const iovec>(&piece, 1));
+}
+
+Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
+  if (fd_ < 0) return Status::InvalidArgument;
+  std::vector<iovec> left;
+  try {
+    left.assign(pieces.begin(), pieces.end());
+  } catch (const std::bad_alloc&) {
+    return Status::NoMemory;
+  }
+  size_t first = 0;
+  while (first < left.size()) {
+    if (left[first].iov_len == 0) {
+      ++first;
+      continue;
+    }
+    int count = static_cast<int>(std::min<size_t>(left.size() - first, IOV_MAX));
+    ssize_t put = ::pwritev(fd_, left.data() + first, count, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return statusFromErrno(errno);
+    if (put == 0) return Status::DiskFull;
+    offset += static_cast<uint64_t>(put);
+    auto done = static_cast<size_t>(put);
+    while (done > 0) {
+      size_t step = std::min(done, left[first].iov_len);
+      left[first].iov_base = static_cast<uint8_t*>(left[first].iov_base) + step;
+      left[first].iov_len -= step;
+      done -= step;
+      if (left[first].iov_len == 0) ++first;
+    }
+  }
+  return Status::Ok;
+}
+
+Status File::readSome(void* data, size_t n, size_t& got) {
+  Status s = readSomeAt(pos_, data, n, got);
+  pos_ += got;
+  return s;
+}
+
+Status File::read(void* data, size_t n) {
+  size_t got = 0;
+  Status s = readSome(data, n, got);
+  if (s != Status::Ok) return s;
+  return got == n ? Status::Ok : Status::EndOfFile;
+}
+
+Status File::write(const void* data, size_t n) {
+  Status s = writeAt(pos_, data, n);
+  if (s == Status::Ok) pos_ += n;
+  return s;
+}
+
+Status File::seek(uint64_t offset) {
+  if (fd_ < 0 || offset > static_cast<uint64_t>(LLONG_MAX)) return Status::InvalidArgument;
+  pos_ = offset;
+  return Status::Ok;
+}
+
+Status File::size(uint64_t& out) const {
+  struct stat st;
+  if (fd_ < 0) return Status::InvalidArgument;
+  if (::fstat(fd_, &st) != 0) return statusFromErrno(errno);
+  out = static_cast<uint64_t>(st.st_size);
+  return Status::Ok;
+}
+
+Status File::resize(uint64_t length) {
+  if (fd_ < 0 || length > static_cast<uint64_t>(kMarkerBase)) return Status::InvalidArgument;
+  uint64_t now = 0;
+  if (Status s = size(now); s != Status::Ok) return s;
+  if (length > now) {
+    // posix_fallocate reserves the blocks (writing them where the file
+    // system cannot), so the space is there before anyone maps it.
+    int rc = ::posix_fallocate(fd_, static_cast<off_t>(now), static_cast<off_t>(length - now));
+    if (rc != 0) {
+      while (::ftruncate(fd_, static_cast<off_t>(now)) != 0 && errno == EINTR) {
+      }
+      return statusFromErrno(rc);
+    }
+    return Status::Ok;
+  }
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return statusFromErrno(errno);
+  return Status::Ok;
+}
+
+Status File::sync() {
+  if (fd_ < 0) return Status::InvalidArgument;
+  return ::fsync(fd_) == 0 ? Status::Ok : statusFromErrno(errno);
+}
+
+Mapping::~Mapping() { unmap(); }
+
+Mapping::Mapping(Mapping&& other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+Mapping& Mapping::operator=(Mapping&& other) noexcept {
+  if (this != &other) {
+    unmap();
+    data_ = other.data_;
+    size_ = other.size_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+Status Mapping::map(const File& file, bool writable) {
+  unmap();
+  uint64_t length = 0;
+  if (Status s = file.size(length); s != Status::Ok) return s;
+  if (length == 0) return Status::Ok;
+  if (length > SIZE_MAX) return Status::NoMemory;
+  int prot = PROT_READ | (writable ? PROT_WRITE : 0);
+  void* p = ::mmap(nullptr, static_cast<size_t>(length), prot, MAP_SHARED, file.fd(), 0);
+  if (p == MAP_FAILED) return statusFromErrno(errno);
+  data_ = static_cast<uint8_t*>(p);
+  size_ = static_cast<size_t>(length);
+  return Status::Ok;
+}
+
+void Mapping::unmap() {
+  if (data_) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+Status Mapping::flush() {
+  if (!data_) return Status::Ok;
+  return ::msync(data_, size_, MS_SYNC) == 0 ? Status::Ok : statusFromErrno(errno);
+}
+
+Status readWhole(const std::string& path, std::vector<uint8_t>& out) {
+  File f;
+  if (Status s = f.openRead(path); s != Status::Ok) return s;
+  uint64_t length = 0;
+  if (Status s = f.size(length); s != Status::Ok) return s;
+  if (length > SIZE_MAX / 2) return Status::NoMemory;
+  try {
+    out.assign(static_cast<size_t>(length), 0);
+  } catch (const std::bad_alloc&) {
+    return Status::NoMemory;
+  }
+  size_t got = 0;
+  Status s = f.readSomeAt(0, out.data(), out.size(), got);
+  out.resize(got);  // a file that shrank meanwhile reads as what is there
+  return s;
+}
+
+Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out,
+                  mode_t mode) {
+  std::string base = folder.empty() ? "." : folder;
+  if (base.back() != '/') base += '/';
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", tempSerial());
+    std::string candidate = base + prefix + digits + ".tmp";
+    Status s = out.open(candidate, kReadWrite, kShareNone, Create::New, mode);
+    if (s == Status::Ok) {
+      path = candidate;
+      return s;
+    }
+    if (s != Status::AlreadyExists) return s;
+  }
+  return Status::AlreadyExists;
+}
+
+Status replace(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    syncFolder(to);
+    return Status::Ok;
+  }
+  if (errno != EXDEV) return statusFromErrno(errno);
+  std::vector<uint8_t> bytes;
+  if (Status s = readWhole(from, bytes); s != Status::Ok) return s;
+  struct stat st;
+  mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  if (Status s = replaceContent(to, bytes, mode); s != Status::Ok) return s;
+  ::unlink(from.c_str());
+  return Status::Ok;
+}
+
+Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
+  auto slash = path.rfind('/');
+  std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp;
+  File f;
+  if (Status s = createTemp(folderOf(path), "." + leaf + ".", temp, f, mode); s != Status::Ok) return s;
+  Status s = f.writeAt(0, bytes.data(), bytes.size());
+  if (s == Status::Ok) s = f.sync();
+  if (Status c = f.close(); s == Status::Ok) s = c;
+  if (s == Status::Ok) s = replace(temp, path);
+  if (s != Status::Ok) ::unlink(temp.c_str());
+  return s;
+}
+
+Status renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    syncFolder(to);
+    return Status::Ok;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return statusFromErrno(errno);
+  // File systems without the flag: a hard link refuses an existing target.
+  if (::link(from.c_str(), to.c_str()) != 0) return statusFromErrno(errno);
+  if (::unlink(from.c_str()) != 0) {
+    int error = errno;
+    ::unlink(to.c_str());
+    return statusFromErrno(error);
+  }
+  syncFolder(to);
+  return Status::Ok;
+}
+
+Status remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? Status::Ok : statusFromErrno(errno);
+}
+
+}  // namespace plat::file

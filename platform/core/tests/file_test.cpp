@@ -1,0 +1,304 @@
+#include <plat/file.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <testkit/fixture.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+namespace pf = plat::file;
+using pf::Create;
+using pf::Status;
+using FileTest = testkit::SuiteRootTest;
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  return names;
+}
+
+// A child process that opens `path` with the given modes, tells the parent
+// through a pipe, and holds the file until the parent closes its end.
+class Holder {
+ public:
+  Holder(const std::string& path, unsigned access, unsigned share) {
+    int ready[2], release[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(release), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      pf::File f;
+      char ok = f.open(path, access, share, Create::OpenExisting) == Status::Ok ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char c;
+      (void)!::read(release[0], &c, 1);  // until the parent lets go
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 0;
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    opened_ = ok == 'y';
+  }
+  ~Holder() { release(); }
+  bool opened() const { return opened_; }
+  void release() {
+    if (pid_ <= 0) return;
+    ::close(release_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  void kill() {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ::close(release_);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool opened_ = false;
+};
+
+struct ShareCase {
+  unsigned firstAccess, firstShare, secondAccess, secondShare;
+  Status expected;
+};
+
+TEST_F(FileTest, ShareModesDenyConflictingOpensAsWin32Does) {
+  const std::string path = rootPath("shared.dat");
+  ASSERT_TRUE(testkit::writeFile(path, "data"));
+  using namespace plat::file;
+  const ShareCase cases[] = {
+      {kRead, kShareAll, kReadWrite, kShareAll, Status::Ok},
+      {kRead, kShareRead, kRead, kShareAll, Status::Ok},             // a deny-write reader lets readers in
+      {kRead, kShareRead, kWrite, kShareAll, Status::SharingViolation},
+      {kRead, kShareRead, kRead, kShareRead, Status::Ok},
+      {kWrite, kShareAll, kRead, kShareRead, Status::SharingViolation},  // refuses a writer already there
+      {kReadWrite, kShareNone, kRead, kShareAll, Status::SharingViolation},
+      {kRead, kShareNone, kRead, kShareAll, Status::SharingViolation},
+      {kWrite, kShareWrite, kRead, kShareAll, Status::SharingViolation},
+      {kWrite, kShareWrite, kWrite, kShareWrite, Status::Ok},
+      {kRead, kShareWrite, kRead, kShareAll, Status::SharingViolation},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess
+                                    << "/" << c.secondShare);
+    File first, second;
+    ASSERT_EQ(first.open(path, c.firstAccess, c.firstShare, Create::OpenExisting), Status::Ok);
+    EXPECT_EQ(second.open(path, c.secondAccess, c.secondShare, Create::OpenExisting), c.expected);
+    EXPECT_EQ(second.isOpen(), c.expected == Status::Ok);
+    second.close();
+    first.close();
+    // Once both are gone, anything opens again.
+    EXPECT_EQ(second.open(path, kReadWrite, kShareNone, Create::OpenExisting), Status::Ok);
+  }
+}
+
+TEST_F(FileTest, ShareModesHoldAcrossProcessesAndEndWithTheHolder) {
+  const std::string path = rootPath("journal.log");
+  ASSERT_TRUE(testkit::writeFile(path, "0123456789"));
+  {
+    Holder denyWrite(path, pf::kReadWrite, pf::kShareRead);
+    ASSERT_TRUE(denyWrite.opened());
+    pf::File f;
+    EXPECT_EQ(f.open(path, pf::kWrite, pf::kShareAll, Create::OpenExisting), Status::SharingViolation);
+    // A refused emptying open leaves the holder's file alone.
+    EXPECT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::Always), Status::SharingViolation);
+    EXPECT_EQ(testkit::readFile(path), "0123456789");
+    EXPECT_EQ(f.open(path, pf::kRead, pf::kShareAll, Create::OpenExisting), Status::Ok);
+    f.close();
+    denyWrite.release();
+    EXPECT_EQ(f.open(path, pf::kWrite, pf::kShareAll, Create::OpenExisting), Status::Ok);
+  }
+  {
+    // A holder that dies without closing frees the file.
+    Holder exclusive(path, pf::kReadWrite, pf::kShareNone);
+    ASSERT_TRUE(exclusive.opened());
+    pf::File f;
+    EXPECT_EQ(f.openRead(path), Status::SharingViolation);
+    exclusive.kill();
+    EXPECT_EQ(f.openRead(path), Status::Ok);
+  }
+  {
+    // The child is refused while this process holds the file.
+    pf::File mine;
+    ASSERT_EQ(mine.open(path, pf::kRead, pf::kShareNone, Create::OpenExisting), Status::Ok);
+    Holder reader(path, pf::kRead, pf::kShareAll);
+    EXPECT_FALSE(reader.opened());
+  }
+}
+
+TEST_F(FileTest, CreationDispositions) {
+  const std::string path = rootPath("d.bin");
+  pf::File f;
+  EXPECT_EQ(f.open(path, pf::kRead, pf::kShareAll, Create::OpenExisting), Status::NotFound);
+  EXPECT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::TruncateExisting), Status::NotFound);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::New), Status::Ok);
+  ASSERT_EQ(f.writeAt(0, "abc", 3), Status::Ok);
+  f.close();
+  EXPECT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::New), Status::AlreadyExists);
+  ASSERT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::OpenAlways), Status::Ok);
+  uint64_t size = 0;
+  ASSERT_EQ(f.size(size), Status::Ok);
+  EXPECT_EQ(size, 3u);
+  ASSERT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::Always), Status::Ok);
+  ASSERT_EQ(f.size(size), Status::Ok);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(f.open(rootPath("missing/x.bin"), pf::kReadWrite, pf::kShareAll, Create::Always),
+            Status::NotFound);
+  EXPECT_EQ(f.open(root(), pf::kRead, pf::kShareAll, Create::OpenExisting), Status::IsDirectory);
+  EXPECT_EQ(f.open("", pf::kRead, pf::kShareAll, Create::OpenExisting), Status::InvalidArgument);
+}
+
+TEST_F(FileTest, PositionedAndSequentialAccess) {
+  pf::File f;
+  ASSERT_EQ(f.create(rootPath("p.bin")), Status::Ok);
+  const char a[] = "head", b[] = "-", c[] = "tail";
+  iovec pieces[] = {{const_cast<char*>(a), 4}, {nullptr, 0}, {const_cast<char*>(b), 1}, {const_cast<char*>(c), 4}};
+  ASSERT_EQ(f.writePiecesAt(2, pieces), Status::Ok);
+  char buf[16] = {};
+  ASSERT_EQ(f.readAt(0, buf, 11), Status::Ok);
+  EXPECT_EQ(std::memcmp(buf, "\0\0head-tail", 11), 0);
+  EXPECT_EQ(f.readAt(8, buf, 4), Status::EndOfFile);
+  size_t got = 99;
+  ASSERT_EQ(f.readSomeAt(8, buf, 4, got), Status::Ok);
+  EXPECT_EQ(got, 3u);
+  ASSERT_EQ(f.readSomeAt(50, buf, 4, got), Status::Ok);
+  EXPECT_EQ(got, 0u);
+
+  // The file position moves with sequential calls only.
+  EXPECT_EQ(f.position(), 0u);
+  ASSERT_EQ(f.seek(7), Status::Ok);
+  ASSERT_EQ(f.write("T", 1), Status::Ok);
+  EXPECT_EQ(f.position(), 8u);
+  ASSERT_EQ(f.seek(6), Status::Ok);
+  ASSERT_EQ(f.readSome(buf, 10, got), Status::Ok);
+  EXPECT_EQ(std::string(buf, got), "-Tail");
+  EXPECT_EQ(f.position(), 11u);
+  ASSERT_EQ(f.seek(2), Status::Ok);
+  ASSERT_EQ(f.read(buf, 4), Status::Ok);
+  EXPECT_EQ(std::string(buf, 4), "head");
+  EXPECT_EQ(f.read(buf, 10), Status::EndOfFile);
+}
+
+TEST_F(FileTest, GrowingAllocatesAndAFullDiskFailsTheCallNotAMapping) {
+  const std::string path = rootPath("grow.bin");
+  {
+    pf::File f;
+    ASSERT_EQ(f.create(path), Status::Ok);
+    ASSERT_EQ(f.resize(1 << 20), Status::Ok);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 1 << 20);
+    EXPECT_GE(st.st_blocks * 512, 1 << 20);  // real blocks, not a hole
+    ASSERT_EQ(f.resize(10), Status::Ok);
+  }
+  // A child with a file size limit stands in for a full disk.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    pf::File f;
+    if (f.open(path, pf::kReadWrite, pf::kShareAll, Create::OpenExisting) != Status::Ok) ::_exit(1);
+    if (f.resize(1 << 20) != Status::DiskFull) ::_exit(2);
+    uint64_t size = 0;
+    if (f.size(size) != Status::Ok || size != 10) ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(FileTest, WritableMappingWritesThroughToTheFile) {
+  const std::string path = rootPath("map.bin");
+  pf::File f;
+  ASSERT_EQ(f.create(path), Status::Ok);
+  ASSERT_EQ(f.resize(8192), Status::Ok);
+  pf::Mapping m;
+  ASSERT_EQ(m.map(f, true), Status::Ok);
+  ASSERT_EQ(m.size(), 8192u);
+  std::memcpy(m.data() + 8000, "mapped", 6);
+  ASSERT_EQ(m.flush(), Status::Ok);
+  m.unmap();
+  char buf[6];
+  ASSERT_EQ(f.readAt(8000, buf, 6), Status::Ok);
+  EXPECT_EQ(std::memcmp(buf, "mapped", 6), 0);
+
+  pf::File empty;
+  ASSERT_EQ(empty.create(rootPath("empty.bin")), Status::Ok);
+  ASSERT_EQ(m.map(empty, false), Status::Ok);
+  EXPECT_EQ(m.size(), 0u);
+}
+
+TEST_F(FileTest, TemporaryFilesAreNewUniqueAndPrivate) {
+  std::string p1, p2;
+  pf::File a, b;
+  ASSERT_EQ(pf::createTemp(root(), "FAX", p1, a), Status::Ok);
+  ASSERT_EQ(pf::createTemp(root(), "FAX", p2, b), Status::Ok);
+  EXPECT_NE(p1, p2);
+  const std::string leaf = std::filesystem::path(p1).filename();
+  EXPECT_EQ(leaf.size(), 3u + 8 + 4);
+  EXPECT_EQ(leaf.substr(0, 3), "FAX");
+  EXPECT_EQ(leaf.substr(11), ".tmp");
+  struct stat st;
+  ASSERT_EQ(::stat(p1.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // No sharing while the creator holds it.
+  pf::File other;
+  EXPECT_EQ(other.openRead(p1), Status::SharingViolation);
+  EXPECT_EQ(pf::createTemp(rootPath("absent"), "x", p1, a), Status::NotFound);
+}
+
+TEST_F(FileTest, ReplaceAndRenameRules) {
+  const std::string target = rootPath("book.tfb");
+  ASSERT_TRUE(testkit::writeFile(target, "old"));
+  const uint8_t fresh[] = {'n', 'e', 'w'};
+  ASSERT_EQ(pf::replaceContent(target, fresh), Status::Ok);
+  EXPECT_EQ(testkit::readFile(target), "new");
+  // A failure leaves the target and no temporary behind.
+  EXPECT_EQ(pf::replaceContent(rootPath("absent/book.tfb"), fresh), Status::NotFound);
+  EXPECT_EQ(namesIn(root()).size(), 1u);
+
+  ASSERT_TRUE(testkit::writeFile(rootPath("a"), "A"));
+  ASSERT_TRUE(testkit::writeFile(rootPath("b"), "B"));
+  EXPECT_EQ(pf::renameNoReplace(rootPath("a"), rootPath("b")), Status::AlreadyExists);
+  EXPECT_EQ(testkit::readFile(rootPath("b")), "B");
+  EXPECT_EQ(pf::renameNoReplace(rootPath("a"), rootPath("c")), Status::Ok);
+  EXPECT_EQ(testkit::readFile(rootPath("c")), "A");
+  EXPECT_EQ(pf::replace(rootPath("c"), rootPath("b")), Status::Ok);
+  EXPECT_EQ(testkit::readFile(rootPath("b")), "A");
+  EXPECT_EQ(pf::remove(rootPath("c")), Status::NotFound);
+  EXPECT_EQ(pf::remove(rootPath("b")), Status::Ok);
+
+  // Across file systems (shared memory to the root) the move copies.
+  const std::string elsewhere = "/dev/shm/norvalent-file-test-" + std::to_string(::getpid());
+  ASSERT_TRUE(testkit::writeFile(elsewhere, "moved"));
+  EXPECT_EQ(pf::replace(elsewhere, target), Status::Ok);
+  EXPECT_EQ(testkit::readFile(target), "moved");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  ASSERT_TRUE(testkit::writeFile(target, "new"));
+
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(pf::readWhole(target, bytes), Status::Ok);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+  EXPECT_EQ(pf::readWhole(rootPath("none"), bytes), Status::NotFound);
+}
+
+}  // namespace
