@@ -17,7 +17,7 @@ class Boxes {
   // A box owned by the view; question icon and OK unless told otherwise.
   int show(std::string_view text, std::string_view caption,
            unsigned style = plat::ui::mb::Ok | plat::ui::mb::IconQuestion) const;
-  // ShowFormatted: at most 255 characters of the formatted text in a box
+  // At most 255 characters of the formatted text in a box
   // with no owner, the caption and an OK button.
   void formatted(const char* caption, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 

@@ -68,7 +68,7 @@ struct SaveJob {
   const std::string& output;      // the writer's temporary file
   const std::string& target;      // the chosen path
   const Picture* picture;         // the grey view (WriteBmpGrey)
-  // DecodePageTo: decodes page `page` of the current file into `raw`.
+  // Decodes page `page` of the current file into `raw`.
   std::function<std::optional<PageFacts>(int page, const std::string& raw)> decodePage;
 };
 

@@ -65,17 +65,17 @@ class Viewer {
 
   // Takes a path as the current file: its title and kind by its extension.
   void setFile(const std::string& path);
-  // OpenPageFile, after paging stopped and the page number and count were
+  // Opens the page file, after paging stopped and the page number and count were
   // set to 1.  True when a page is loaded.
   bool openPageFile();
-  // ReloadPage: the current page decoded again and its picture rebuilt.
+  // The current page decoded again and its picture rebuilt.
   // False (and paging off) when it did not load.
   bool reloadPage();
-  // DecodePageTo: page `page` of the current file decoded into `raw`; the
+  // Page `page` of the current file decoded into `raw`; the
   // page facts, or nothing on failure.  The viewer's settings stay.
   std::optional<PageFacts> decodePageTo(int page, const std::string& raw);
 
-  // SavePageFile by kind: 1 TIFF, 2 1-bit BMP, 3 test image, 4 grey BMP.
+  // Saves the page file by kind: 1 TIFF, 2 1-bit BMP, 3 test image, 4 grey BMP.
   bool savePageFile(int kind, const std::string& target);
 
   // The view settings; each rebuilds the picture.

@@ -2,8 +2,8 @@
 // hand-made (also hostile) files, BMP files and test images, and what the
 // writers save.
 #include <faxcodec/bit_reverse.h>
-#include <libtiff_util.h>
-#include <tiff_builder.h>
+#include <libtiff_files.h>
+#include <testkit/tiff_builder.h>
 #include <tiffio.h>
 
 #include <cstring>
@@ -31,7 +31,7 @@ std::string packed(const Page& p, bool invert = false, bool reverse = false) {
   return s;
 }
 
-fxtest::TiffBuilder& rawPage(fxtest::TiffBuilder& b, const Page& p, const std::string& strip) {
+testkit::TiffBuilder& rawPage(testkit::TiffBuilder& b, const Page& p, const std::string& strip) {
   return b.page().longValue(256, uint32_t(p.width)).longValue(257, uint32_t(p.height)).shortValue(258, 1)
       .shortValue(259, 1).strips({strip});
 }
@@ -78,14 +78,14 @@ TEST(TiffReader, ReadsWhatAnIndependentWriterCodes) {
     SCOPED_TRACE(c.name);
     Files f;
     pgtest::Boxes boxes;
-    fxtest::LibtiffSpec spec;
+    reference::LibtiffSpec spec;
     spec.bigEndian = c.bigEndian;
     spec.compression = c.compression;
     spec.options = c.options;
     spec.fillOrder = c.fillOrder;
     spec.rowsPerStrip = c.rowsPerStrip;
     std::string file = f.at("in.tif");
-    ASSERT_TRUE(fxtest::writeWithLibtiff(file, {page, page}, spec));
+    ASSERT_TRUE(reference::writeWithLibtiff(file, {page, page}, spec));
     ReadResult r = LoadTiffPage(f.ctx, file, 2, f.raw);
     ASSERT_TRUE(r.ok());
     EXPECT_FALSE(r.pageCount) << "counted on page 1 only";
@@ -110,11 +110,11 @@ TEST(TiffReader, SquaresStandardAndSuperfinePixels) {
   for (const auto& c : cases) {
     Files f;
     pgtest::Boxes boxes;
-    fxtest::LibtiffSpec spec;
+    reference::LibtiffSpec spec;
     spec.compression = 4;
     spec.xResolution = c.x;
     spec.yResolution = c.y;
-    ASSERT_TRUE(fxtest::writeWithLibtiff(f.at("in.tif"), {page}, spec));
+    ASSERT_TRUE(reference::writeWithLibtiff(f.at("in.tif"), {page}, spec));
     ReadResult r = LoadTiffPage(f.ctx, f.at("in.tif"), 1, f.raw);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.facts.height, c.height) << c.x << "x" << c.y;
@@ -132,7 +132,7 @@ TEST(TiffReader, HandMadeDirectoriesWithDefaultsAndOddTypes) {
   // No resolution tags; BlackIsZero with reversed bits; SHORT dimensions.
   Files f;
   pgtest::Boxes boxes;
-  fxtest::TiffBuilder b(true);
+  testkit::TiffBuilder b(true);
   b.page().shortValue(256, 100).shortValue(257, 40).shortValue(258, 1).shortValue(262, 1).shortValue(266, 2)
       .strips({packed(page, true, true).substr(0, 13 * 17), packed(page, true, true).substr(13 * 17)}, true);
   testkit::writeFile(f.at("a.tif"), b.build());
@@ -157,13 +157,13 @@ TEST(TiffReader, BadFilesGiveTheirMessagesAndNoPage) {
     bool resetsMode;
   };
   auto withEntries = [&](int n) {
-    fxtest::TiffBuilder b;
+    testkit::TiffBuilder b;
     rawPage(b, page, strip);
     for (int i = 0; i < n; ++i) b.shortValue(uint16_t(400 + i), 0);
     return b.build();
   };
   auto chain = [&](int pages) {
-    fxtest::TiffBuilder b;
+    testkit::TiffBuilder b;
     for (int i = 0; i < pages; ++i) rawPage(b, page, strip);
     return b.build();
   };
@@ -173,47 +173,47 @@ TEST(TiffReader, BadFilesGiveTheirMessagesAndNoPage) {
       {"65 entries", [&] { return withEntries(59); }, {"Tag Error", "IFD = "}, false},
       {"4097 directories", [&] { return chain(4097); }, {"ploop = 1000"}, false},
       {"a loop", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          rawPage(b, page, strip);
          rawPage(b, page, strip).loopTo(0);
          return b.build();
        }, {"ploop = 1000"}, false},
       {"directory past the end", [] { return std::string("II*\0\xF0\0\0\0", 8); }, {"Cannot Open This TIFF File !"}, true},
       {"8 bits a sample", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 8).shortValue(259, 1).strips({strip});
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
       {"JPEG", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 7).strips({strip});
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
       {"too wide", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 70000).longValue(257, 16).shortValue(258, 1).shortValue(259, 4).strips({strip});
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
       {"strips past the end", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
              .raw(273, 4, 1, 0x7FFFFFF0).raw(279, 4, 1, 128);
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
       {"2000 strips", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
              .raw(273, 4, 2000, 8).raw(279, 4, 2000, 8);
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
       {"an empty strip table", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
              .raw(273, 4, 0, 0).raw(279, 4, 0, 0);
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
       {"no strips", [&] {
-         fxtest::TiffBuilder b;
+         testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 4);
          return b.build();
        }, {"Cannot Open This TIFF File !"}, true},
@@ -240,7 +240,7 @@ TEST(TiffReader, BadFilesGiveTheirMessagesAndNoPage) {
 
 TEST(TiffReader, FourThousandNinetySixPagesOpen) {
   const Page page = pgtest::smallPage(16, 2, 1);
-  fxtest::TiffBuilder b;
+  testkit::TiffBuilder b;
   for (int i = 0; i < 4096; ++i) rawPage(b, page, packed(page));
   Files f;
   pgtest::Boxes boxes;

@@ -6,14 +6,6 @@
 
 namespace pgtest {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "pageglass_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 const pageglass::Libraries& libraries() {
   static pageglass::Libraries* libs = [] {
     auto* l = new pageglass::Libraries;

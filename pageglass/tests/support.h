@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <plat/ui/script.h>
 #include <testkit/pages.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
 #include <string>
@@ -17,7 +18,7 @@ class QApplication;
 
 namespace pgtest {
 
-QApplication& qtApp();
+using testkit::qtApp;
 // Pack32C and TONEFIT from the program folder, loaded once.
 const pageglass::Libraries& libraries();
 const pageglass::CodecEntries& codec();

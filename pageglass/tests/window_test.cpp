@@ -1,8 +1,9 @@
 // The viewer's windows end to end, headless: a multi-page document opened,
 // paged through, zoomed, turned, scrolled, copied, printed to PDF, saved in
 // another coding and read back; the bench and help from the menu.
-#include <libtiff_util.h>
+#include <libtiff_files.h>
 #include <plat/ui/testing.h>
+#include <testkit/tools.h>
 
 #include <cstdio>
 
@@ -29,12 +30,9 @@ namespace {
 
 // The page count poppler's pdfinfo reads from a PDF file (0 when it cannot).
 int pdfPages(const std::string& pdf) {
-  std::FILE* p = ::popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
-  if (!p) return 0;
-  char line[256];
+  testkit::ToolRun run = testkit::runTool({"pdfinfo", pdf});
   int pages = 0;
-  while (std::fgets(line, sizeof line, p)) std::sscanf(line, "Pages: %d", &pages);
-  ::pclose(p);
+  if (size_t at = run.out.find("Pages:"); at != std::string::npos) std::sscanf(run.out.c_str() + at, "Pages: %d", &pages);
   return pages;
 }
 
@@ -44,10 +42,10 @@ class Window : public ::testing::Test {
     pgtest::qtApp();
     pages = {testkit::textPage({1728, 1100}, 1), testkit::textPage({1728, 1100}, 2),
              testkit::halftonePage({1728, 1100}, 3)};
-    fxtest::LibtiffSpec spec;
+    reference::LibtiffSpec spec;
     spec.compression = 4;
     doc = dir.at("doc.tif");
-    ASSERT_TRUE(fxtest::writeWithLibtiff(doc, pages, spec));
+    ASSERT_TRUE(reference::writeWithLibtiff(doc, pages, spec));
   }
   std::unique_ptr<CMainFrame> open(const std::string& path) {
     auto f = std::make_unique<CMainFrame>(pgtest::codec(), pgtest::libraries().toneFit(), path);
@@ -178,11 +176,11 @@ TEST_F(Window, SavesInAnotherCodingAndReadsItBack) {
   boxes.script().saveFile(saved);
   f->command(2);
   EXPECT_EQ(f->view().viewer().state().codecMode, 2) << "saving keeps the chosen coding";
-  fxtest::LibtiffMessages messages;
-  ASSERT_EQ(fxtest::pagesByLibtiff(saved), 3) << messages.joined();
+  reference::LibtiffMessages messages;
+  ASSERT_EQ(reference::pagesByLibtiff(saved), 3) << messages.joined();
   for (int p = 0; p < 3; ++p) {
     Page got;
-    ASSERT_TRUE(fxtest::decodeWithLibtiff(saved, p, got));
+    ASSERT_TRUE(reference::decodeWithLibtiff(saved, p, got));
     EXPECT_TRUE(pgtest::samePixels(got, pages[size_t(p)]));
   }
   boxes.script().openFile(saved);

@@ -1,6 +1,6 @@
 // What the viewer saves: TIFF files that an independent reader decodes,
 // 1-bit and grey BMP files, test images; and the BMP and test image readers.
-#include <libtiff_util.h>
+#include <libtiff_files.h>
 #include <tiffio.h>
 
 #include <cstring>
@@ -22,10 +22,10 @@ struct Document {
   std::string source;
   FileKind kind = FileKind::Tiff;
 
-  explicit Document(const std::vector<Page>& pages, fxtest::LibtiffSpec spec = {}) {
+  explicit Document(const std::vector<Page>& pages, reference::LibtiffSpec spec = {}) {
     source = files.at("doc.tif");
     spec.compression = 4;
-    EXPECT_TRUE(fxtest::writeWithLibtiff(source, pages, spec));
+    EXPECT_TRUE(reference::writeWithLibtiff(source, pages, spec));
     ReadResult r = LoadTiffPage(files.ctx, source, 1, files.raw);
     EXPECT_TRUE(r.ok());
     state.page = r.facts;
@@ -82,11 +82,11 @@ TEST(TiffWriter, EveryCodingOpensInAnIndependentReader) {
       doc.state.eolAligned = eol;
       std::string target = doc.files.at("saved.tif");
       ASSERT_TRUE(doc.save(WriteTiffFile, target));
-      fxtest::LibtiffMessages messages;
-      ASSERT_EQ(fxtest::pagesByLibtiff(target), 3);
+      reference::LibtiffMessages messages;
+      ASSERT_EQ(reference::pagesByLibtiff(target), 3);
       for (int p = 0; p < 3; ++p) {
         Page got;
-        ASSERT_TRUE(fxtest::decodeWithLibtiff(target, p, got)) << messages.joined();
+        ASSERT_TRUE(reference::decodeWithLibtiff(target, p, got)) << messages.joined();
         EXPECT_TRUE(pgtest::samePixels(got, pages[size_t(p)])) << "page " << p;
       }
       TIFF* t = TIFFOpen(target.c_str(), "r");

@@ -110,34 +110,36 @@ void setSliders(const Measure& m, ImgCvSettings& st) {
 }  // namespace
 
 NV_ENTRY int32_t ImgCvAutoExposure(const ImgCvImage* image, const ImgCvRect* area, ImgCvSettings* settings) {
-  if (!image || !area || !settings) return 0;
-  const ImgCvImage& im = *image;
-  if (im.type != IMGCV_256GRAY && im.type != IMGCV_16MRGB) return 0;
-  const ImgCvRect a = *area;
-  if (a.left < 0 || a.top < 0 || a.left > a.right || a.top > a.bottom || uint32_t(a.right) >= im.width ||
-      uint32_t(a.bottom) >= im.height)
-    return 0;
-  const unsigned pixel = im.type == IMGCV_16MRGB ? 3 : 1;
-  if (!fitsLines(im, im.height, uint64_t(pixel) * im.width)) return 0;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!image || !area || !settings) return 0;
+    const ImgCvImage& im = *image;
+    if (im.type != IMGCV_256GRAY && im.type != IMGCV_16MRGB) return 0;
+    const ImgCvRect a = *area;
+    if (a.left < 0 || a.top < 0 || a.left > a.right || a.top > a.bottom || uint32_t(a.right) >= im.width ||
+        uint32_t(a.bottom) >= im.height)
+      return 0;
+    const unsigned pixel = im.type == IMGCV_16MRGB ? 3 : 1;
+    if (!fitsLines(im, im.height, uint64_t(pixel) * im.width)) return 0;
 
-  ImgCvImage grey = im;
-  Buffer greyBits;
-  if (im.type == IMGCV_16MRGB) {
-    // A 256-grey copy by the colour-to-grey conversion, so that the drop-out colour applies.
-    if (!greyBits.allocate(product(im.width, im.height))) return 0;
-    std::memset(greyBits.data(), 0xFF, greyBits.size());
-    ImgCvConvRec work{};
-    work.src = im;
-    work.dst = {IMGCV_256GRAY, 0,           im.resolution,   im.width, im.height,
-                im.bgrOrder,   im.bottomUp, greyBits.data(), im.width, im.height};
-    ImgCvGetPalette(IMGCV_256GRAY, &work.dstPalette);
-    work.settings = *settings;
-    work.area = a;
-    if (ImgCvCnv16mRGBColorTo256Gray(&work) != 1) return 0;
-    grey = work.dst;
-  }
-  Measure m;
-  if (!measure(grey, a, m)) return 0;
-  setSliders(m, *settings);
-  return 1;
+    ImgCvImage grey = im;
+    Buffer greyBits;
+    if (im.type == IMGCV_16MRGB) {
+      // A 256-grey copy by the colour-to-grey conversion, so that the drop-out colour applies.
+      if (!greyBits.allocate(product(im.width, im.height))) return 0;
+      std::memset(greyBits.data(), 0xFF, greyBits.size());
+      ImgCvConvRec work{};
+      work.src = im;
+      work.dst = {IMGCV_256GRAY, 0,           im.resolution,   im.width, im.height,
+                  im.bgrOrder,   im.bottomUp, greyBits.data(), im.width, im.height};
+      ImgCvGetPalette(IMGCV_256GRAY, &work.dstPalette);
+      work.settings = *settings;
+      work.area = a;
+      if (ImgCvCnv16mRGBColorTo256Gray(&work) != 1) return 0;
+      grey = work.dst;
+    }
+    Measure m;
+    if (!measure(grey, a, m)) return 0;
+    setSliders(m, *settings);
+    return 1;
+  });
 }

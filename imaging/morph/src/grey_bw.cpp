@@ -100,50 +100,80 @@ int DiffuseGrayToBw(ImgCvConvRec* rec) {
 using namespace morph;
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256Gray(ImgCvConvRec* rec) {
-  if (!rec || rec->src.type != IMGCV_16MRGB || rec->dst.type != IMGCV_256GRAY) return 0;
-  const ImgCvImage& src = rec->src;
-  const ImgCvImage& dst = rec->dst;
-  const Extent e = common(src, dst);
-  if (!fitsLines(src, e.height, 3ull * e.width) || !fitsLines(dst, e.height, e.width)) return 0;
-  const GreyWeights w = dropOutWeights(rec->settings.dropOutColor);
-  const Channels c = channelsOf(src);
-  for (uint32_t y = 0; y < e.height; ++y) {
-    const uint8_t* in = rowAt(src, y, src.lines);
-    uint8_t* out = rowAt(dst, y, dst.lines);
-    for (uint32_t x = 0; x < e.width; ++x, in += 3) out[x] = greyOf(w, in[c.red], in[c.green], in[c.blue]);
-  }
-  return 1;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!rec || rec->src.type != IMGCV_16MRGB || rec->dst.type != IMGCV_256GRAY) return 0;
+    const ImgCvImage& src = rec->src;
+    const ImgCvImage& dst = rec->dst;
+    const Extent e = common(src, dst);
+    if (!fitsLines(src, e.height, 3ull * e.width) || !fitsLines(dst, e.height, e.width)) return 0;
+    const GreyWeights w = dropOutWeights(rec->settings.dropOutColor);
+    const Channels c = channelsOf(src);
+    for (uint32_t y = 0; y < e.height; ++y) {
+      const uint8_t* in = rowAt(src, y, src.lines);
+      uint8_t* out = rowAt(dst, y, dst.lines);
+      for (uint32_t x = 0; x < e.width; ++x, in += 3) out[x] = greyOf(w, in[c.red], in[c.green], in[c.blue]);
+    }
+    return 1;
+  });
 }
 
 NV_ENTRY int32_t ImgCvCnv256GrayToBw(ImgCvConvRec* rec) {
-  if (!greySource(rec)) return 0;
-  const std::optional<uint8_t> t = thresholdOf(rec->settings.threshold);
-  if (!t) return 0;
-  const Extent e = common(rec->src, rec->dst);
-  if (e.width == 0 || e.height == 0) return 1;
-  if (!greyRowsFit(*rec, e, 1)) return 0;
-  for (uint32_t y = 0; y < e.height; ++y) {
-    const uint8_t* in = rowAt(rec->src, y, rec->src.height);
-    packBits(rowAt(rec->dst, y, rec->dst.height), e.width, [&](uint32_t x) { return in[x] >= *t; });
-  }
-  markResult(*rec, IMGCV_BW);
-  return 1;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!greySource(rec)) return 0;
+    const std::optional<uint8_t> t = thresholdOf(rec->settings.threshold);
+    if (!t) return 0;
+    const Extent e = common(rec->src, rec->dst);
+    if (e.width == 0 || e.height == 0) return 1;
+    if (!greyRowsFit(*rec, e, 1)) return 0;
+    for (uint32_t y = 0; y < e.height; ++y) {
+      const uint8_t* in = rowAt(rec->src, y, rec->src.height);
+      packBits(rowAt(rec->dst, y, rec->dst.height), e.width, [&](uint32_t x) { return in[x] >= *t; });
+    }
+    markResult(*rec, IMGCV_BW);
+    return 1;
+  });
 }
 
 NV_ENTRY int32_t ImgCvCnv256GrayToBwHalftone(ImgCvConvRec* rec) {
-  if (!greySource(rec)) return 0;
-  if (rec->dst.halftone == 7) return DiffuseGrayToBw(rec);
-  uint8_t matrix[256];
-  if (!BuildThresholdMatrix(rec->dst.halftone, matrix)) return 0;
-  const Extent e = common(rec->src, rec->dst);
-  if (!greyRowsFit(*rec, e, 1)) return 0;
-  ditherToBw(*rec, e, matrix);
-  return 1;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!greySource(rec)) return 0;
+    if (rec->dst.halftone == 7) return DiffuseGrayToBw(rec);
+    uint8_t matrix[256];
+    if (!BuildThresholdMatrix(rec->dst.halftone, matrix)) return 0;
+    const Extent e = common(rec->src, rec->dst);
+    if (!greyRowsFit(*rec, e, 1)) return 0;
+    ditherToBw(*rec, e, matrix);
+    return 1;
+  });
 }
 
-NV_ENTRY int32_t ImgCvCnv256GrayTo4Gray(ImgCvConvRec* rec) { return levelConversion(rec, 4, IMGCV_4GRAY); }
-NV_ENTRY int32_t ImgCvCnv256GrayTo8Gray(ImgCvConvRec* rec) { return levelConversion(rec, 8, IMGCV_8GRAY); }
-NV_ENTRY int32_t ImgCvCnv256GrayTo16Gray(ImgCvConvRec* rec) { return levelConversion(rec, 16, IMGCV_16GRAY); }
-NV_ENTRY int32_t ImgCvCnv256GrayTo32Gray(ImgCvConvRec* rec) { return levelConversion(rec, 32, IMGCV_32GRAY); }
-NV_ENTRY int32_t ImgCvCnv256GrayTo64Gray(ImgCvConvRec* rec) { return levelConversion(rec, 64, IMGCV_64GRAY); }
-NV_ENTRY int32_t ImgCvCnv256GrayTo128Gray(ImgCvConvRec* rec) { return levelConversion(rec, 128, IMGCV_128GRAY); }
+NV_ENTRY int32_t ImgCvCnv256GrayTo4Gray(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 4, IMGCV_4GRAY);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv256GrayTo8Gray(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 8, IMGCV_8GRAY);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv256GrayTo16Gray(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 16, IMGCV_16GRAY);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv256GrayTo32Gray(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 32, IMGCV_32GRAY);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv256GrayTo64Gray(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 64, IMGCV_64GRAY);
+  });
+}
+NV_ENTRY int32_t ImgCvCnv256GrayTo128Gray(ImgCvConvRec* rec) {
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    return levelConversion(rec, 128, IMGCV_128GRAY);
+  });
+}

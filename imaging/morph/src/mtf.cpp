@@ -123,25 +123,27 @@ unsigned MtfAccepts(const ImgCvConvRec& rec) {
 }  // namespace morph
 
 NV_ENTRY int32_t ImgCvMtfCorrection(ImgCvConvRec* rec) {
-  const unsigned pixel = rec ? MtfAccepts(*rec) : 0;
-  if (!pixel) return 0;
-  const ImgCvImage& src = rec->src;
-  const ImgCvImage& dst = rec->dst;
-  const Extent e = common(src, dst);
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    const unsigned pixel = rec ? MtfAccepts(*rec) : 0;
+    if (!pixel) return 0;
+    const ImgCvImage& src = rec->src;
+    const ImgCvImage& dst = rec->dst;
+    const Extent e = common(src, dst);
 
-  const ImgCvSettings& st = rec->settings;
-  if (!MtfSharpens(st)) {
-    copyImage(src, dst, e, pixel);
+    const ImgCvSettings& st = rec->settings;
+    if (!MtfSharpens(st)) {
+      copyImage(src, dst, e, pixel);
+      return 1;
+    }
+    if (st.mtfMode == 2) {
+      const Gains g{double(st.K1) / 8, double(st.K2) / 8, double(st.K3) / 8, double(st.K4) / 8};
+      const CrossFilter filter(g);
+      runFilter(src, dst, e, pixel, filter);
+    } else {
+      const Gains g{double(st.K1) / 16, double(st.K2) / 16, double(st.K3) / 16, 0};
+      const DiagonalFilter filter(g);
+      runFilter(src, dst, e, pixel, filter);
+    }
     return 1;
-  }
-  if (st.mtfMode == 2) {
-    const Gains g{double(st.K1) / 8, double(st.K2) / 8, double(st.K3) / 8, double(st.K4) / 8};
-    const CrossFilter filter(g);
-    runFilter(src, dst, e, pixel, filter);
-  } else {
-    const Gains g{double(st.K1) / 16, double(st.K2) / 16, double(st.K3) / 16, 0};
-    const DiagonalFilter filter(g);
-    runFilter(src, dst, e, pixel, filter);
-  }
-  return 1;
+  });
 }

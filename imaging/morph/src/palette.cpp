@@ -46,26 +46,28 @@ void fillGreys(ImgCvPalette* p, unsigned count) {
 }  // namespace
 
 NV_ENTRY void ImgCvGetPalette(uint32_t type, ImgCvPalette* palette) {
-  if (!palette) return;
-  std::memset(palette->entries, 0, sizeof palette->entries);
-  switch (type & 0xFF) {
-    case IMGCV_BW: fillGreys(palette, 2); break;
-    case IMGCV_4GRAY: fillGreys(palette, 4); break;
-    case IMGCV_8GRAY: fillGreys(palette, 8); break;
-    case IMGCV_16GRAY: fillGreys(palette, 16); break;
-    case IMGCV_32GRAY: fillGreys(palette, 32); break;
-    case IMGCV_64GRAY: fillGreys(palette, 64); break;
-    case IMGCV_128GRAY: fillGreys(palette, 128); break;
-    case IMGCV_256GRAY: fillGreys(palette, 256); break;
-    case IMGCV_8RGB: fillColours(palette, 8, {1, 1, 1}); break;
-    case IMGCV_16RGB: fillColours(palette, 16, {1, 1, 2}); break;
-    case IMGCV_64RGB: fillColours(palette, 64, {2, 2, 2}); break;
-    case IMGCV_256RGB233: fillColours(palette, 256, {2, 3, 3}); break;
-    case IMGCV_256RGB323: fillColours(palette, 256, {3, 2, 3}); break;
-    case IMGCV_256RGB332: fillColours(palette, 256, {3, 3, 2}); break;
-    default:
-      // Direct-colour types have no palette; an unknown type keeps its count.
-      if ((type & 0xFF) < IMGCV_TYPE_COUNT) palette->count = 0;
-      break;
-  }
+  plat::guardedEntry([&] {
+    if (!palette) return;
+    std::memset(palette->entries, 0, sizeof palette->entries);
+    switch (type & 0xFF) {
+      case IMGCV_BW: fillGreys(palette, 2); break;
+      case IMGCV_4GRAY: fillGreys(palette, 4); break;
+      case IMGCV_8GRAY: fillGreys(palette, 8); break;
+      case IMGCV_16GRAY: fillGreys(palette, 16); break;
+      case IMGCV_32GRAY: fillGreys(palette, 32); break;
+      case IMGCV_64GRAY: fillGreys(palette, 64); break;
+      case IMGCV_128GRAY: fillGreys(palette, 128); break;
+      case IMGCV_256GRAY: fillGreys(palette, 256); break;
+      case IMGCV_8RGB: fillColours(palette, 8, {1, 1, 1}); break;
+      case IMGCV_16RGB: fillColours(palette, 16, {1, 1, 2}); break;
+      case IMGCV_64RGB: fillColours(palette, 64, {2, 2, 2}); break;
+      case IMGCV_256RGB233: fillColours(palette, 256, {2, 3, 3}); break;
+      case IMGCV_256RGB323: fillColours(palette, 256, {3, 2, 3}); break;
+      case IMGCV_256RGB332: fillColours(palette, 256, {3, 3, 2}); break;
+      default:
+        // Direct-colour types have no palette; an unknown type keeps its count.
+        if ((type & 0xFF) < IMGCV_TYPE_COUNT) palette->count = 0;
+        break;
+    }
+  });
 }

@@ -96,92 +96,94 @@ bool usable(const ImgCvImage& im) {
 }  // namespace
 
 NV_ENTRY int32_t ImgCvImgConv(ImgCvConvRec* rec) {
-  if (!rec || !usable(rec->src) || !usable(rec->dst) || rec->src.width == 0 || rec->src.height == 0) return 0;
-  const ImgCvImage& src = rec->src;
-  const ImgCvImage& dst = rec->dst;
-  // Each step runs on a work record with copies of the caller's settings,
-  // so the tables and the matrix it writes never reach the caller.
-  ImgCvConvRec work{};
-  auto prepare = [&](const ImgCvImage& from, const ImgCvPalette& fromPalette, const ImgCvImage& to,
-                     const ImgCvPalette& toPalette) {
-    work.src = from;
-    work.srcPalette = fromPalette;
-    work.dst = to;
-    work.dstPalette = toPalette;
-    work.settings = rec->settings;
-    work.area = rec->area;
-  };
-  ImgCvPalette palette[2];
-  auto paletteOf = [&](unsigned slot, unsigned type) -> const ImgCvPalette& {
-    ImgCvGetPalette(type, &palette[slot]);
-    return palette[slot];
-  };
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!rec || !usable(rec->src) || !usable(rec->dst) || rec->src.width == 0 || rec->src.height == 0) return 0;
+    const ImgCvImage& src = rec->src;
+    const ImgCvImage& dst = rec->dst;
+    // Each step runs on a work record with copies of the caller's settings,
+    // so the tables and the matrix it writes never reach the caller.
+    ImgCvConvRec work{};
+    auto prepare = [&](const ImgCvImage& from, const ImgCvPalette& fromPalette, const ImgCvImage& to,
+                       const ImgCvPalette& toPalette) {
+      work.src = from;
+      work.srcPalette = fromPalette;
+      work.dst = to;
+      work.dstPalette = toPalette;
+      work.settings = rec->settings;
+      work.area = rec->area;
+    };
+    ImgCvPalette palette[2];
+    auto paletteOf = [&](unsigned slot, unsigned type) -> const ImgCvPalette& {
+      ImgCvGetPalette(type, &palette[slot]);
+      return palette[slot];
+    };
 
-  // 1. To colour, at the source's size.  The conversion writes every pixel.
-  WorkImage a, b;
-  a.image = colourImage(src, src.bgrOrder, src.bottomUp);
-  if (!a.allocate(3) || ImgCvCnvTo16mRGBColor(&src, &a.image, &rec->srcPalette) != 1) return 0;
+    // 1. To colour, at the source's size.  The conversion writes every pixel.
+    WorkImage a, b;
+    a.image = colourImage(src, src.bgrOrder, src.bottomUp);
+    if (!a.allocate(3) || ImgCvCnvTo16mRGBColor(&src, &a.image, &rec->srcPalette) != 1) return 0;
 
-  // 2. To the destination's size; at the same size the picture is just taken
-  // over.  The resolution conversion writes every byte of a work image.
-  b.image = colourImage(dst, a.image.bgrOrder, a.image.bottomUp);
-  if (b.image.width == a.image.width && b.image.height == a.image.height) {
-    b.shape(3);
-    takePicture(a, b);
-  } else if (!b.allocate(3) || ImgCvResConv(&a.image, &b.image, &rec->srcPalette) != 1) {
-    return 0;
-  }
+    // 2. To the destination's size; at the same size the picture is just taken
+    // over.  The resolution conversion writes every byte of a work image.
+    b.image = colourImage(dst, a.image.bgrOrder, a.image.bottomUp);
+    if (b.image.width == a.image.width && b.image.height == a.image.height) {
+      b.shape(3);
+      takePicture(a, b);
+    } else if (!b.allocate(3) || ImgCvResConv(&a.image, &b.image, &rec->srcPalette) != 1) {
+      return 0;
+    }
 
-  // 3. Colour correction, only between colour types.
-  if (src.type < IMGCV_8RGB || dst.type < IMGCV_8RGB) {
+    // 3. Colour correction, only between colour types.
+    if (src.type < IMGCV_8RGB || dst.type < IMGCV_8RGB) {
+      a.image = b.image;
+      takePicture(b, a);
+    } else {
+      a.image = b.image;
+      if (!a.allocate(3)) return 0;
+      prepare(b.image, rec->srcPalette, a.image, rec->srcPalette);
+      if (ImgCvColorCorrection(&work) != 1) return 0;
+    }
+
+    // 4. Early grey for black and white and fewer than 256 greys.
+    if (dst.type < IMGCV_256GRAY) {
+      b.image.type = IMGCV_256GRAY;
+      if (!b.allocate(1)) return 0;
+      prepare(a.image, rec->srcPalette, b.image, paletteOf(0, IMGCV_256GRAY));
+      if (ImgCvCnv16mRGBColorTo256Gray(&work) != 1) return 0;
+    } else {
+      takePicture(a, b);
+    }
+
+    // 5. Sharpening, into an image like B (the copy that sharpening makes when
+    // it is switched off is a takeover).  6. Gamma correction back into B.
+    // Both write every byte of their destination.
+    const unsigned pixel = b.image.type == IMGCV_256GRAY ? 1 : 3;
     a.image = b.image;
-    takePicture(b, a);
-  } else {
-    a.image = b.image;
-    if (!a.allocate(3)) return 0;
-    prepare(b.image, rec->srcPalette, a.image, rec->srcPalette);
-    if (ImgCvColorCorrection(&work) != 1) return 0;
-  }
+    prepare(b.image, paletteOf(0, b.image.type), b.image, paletteOf(1, b.image.type));
+    if (!MtfSharpens(work.settings)) {
+      if (!MtfAccepts(work)) return 0;
+      takePicture(b, a);
+      if (!b.allocate(pixel)) return 0;
+    } else {
+      if (!a.allocate(pixel)) return 0;
+      work.dst = a.image;
+      if (ImgCvMtfCorrection(&work) != 1) return 0;
+    }
+    prepare(a.image, palette[1], b.image, palette[0]);
+    if (ImgCvGammaCorrection(&work) != 1) return 0;
 
-  // 4. Early grey for black and white and fewer than 256 greys.
-  if (dst.type < IMGCV_256GRAY) {
-    b.image.type = IMGCV_256GRAY;
-    if (!b.allocate(1)) return 0;
-    prepare(a.image, rec->srcPalette, b.image, paletteOf(0, IMGCV_256GRAY));
-    if (ImgCvCnv16mRGBColorTo256Gray(&work) != 1) return 0;
-  } else {
-    takePicture(a, b);
-  }
-
-  // 5. Sharpening, into an image like B (the copy that sharpening makes when
-  // it is switched off is a takeover).  6. Gamma correction back into B.
-  // Both write every byte of their destination.
-  const unsigned pixel = b.image.type == IMGCV_256GRAY ? 1 : 3;
-  a.image = b.image;
-  prepare(b.image, paletteOf(0, b.image.type), b.image, paletteOf(1, b.image.type));
-  if (!MtfSharpens(work.settings)) {
-    if (!MtfAccepts(work)) return 0;
-    takePicture(b, a);
-    if (!b.allocate(pixel)) return 0;
-  } else {
-    if (!a.allocate(pixel)) return 0;
-    work.dst = a.image;
-    if (ImgCvMtfCorrection(&work) != 1) return 0;
-  }
-  prepare(a.image, palette[1], b.image, palette[0]);
-  if (ImgCvGammaCorrection(&work) != 1) return 0;
-
-  // 7. Final conversion into the caller's buffer, first filled with the
-  // destination type's white.
-  int result;
-  if (dst.type == IMGCV_16MRGB) {
-    result = copyColour(b.image, dst);
-  } else {
-    std::memset(dst.bits, whiteByte(dst.type), uint64_t(dst.bytesPerLine) * dst.lines);
-    prepare(b.image, paletteOf(0, b.image.type), dst, paletteOf(1, dst.type));
-    result = finalConversion(dst)(&work);
-  }
-  // 8. The destination palette.
-  if (result == 1) ImgCvGetPalette(dst.type, &rec->dstPalette);
-  return result;
+    // 7. Final conversion into the caller's buffer, first filled with the
+    // destination type's white.
+    int result;
+    if (dst.type == IMGCV_16MRGB) {
+      result = copyColour(b.image, dst);
+    } else {
+      std::memset(dst.bits, whiteByte(dst.type), uint64_t(dst.bytesPerLine) * dst.lines);
+      prepare(b.image, paletteOf(0, b.image.type), dst, paletteOf(1, dst.type));
+      result = finalConversion(dst)(&work);
+    }
+    // 8. The destination palette.
+    if (result == 1) ImgCvGetPalette(dst.type, &rec->dstPalette);
+    return result;
+  });
 }

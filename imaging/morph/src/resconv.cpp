@@ -65,43 +65,45 @@ bool holds(const ImgCvImage& im, unsigned bpp) {
 }  // namespace
 
 NV_ENTRY int32_t ImgCvResConv(const ImgCvImage* src, const ImgCvImage* dst, const ImgCvPalette* palette) {
-  if (!src || !dst || src->type >= IMGCV_TYPE_COUNT) return 0;
-  const unsigned type = src->type;
-  const Format f = formatOf(type);
-  if (!holds(*src, f.bits) || !holds(*dst, f.bits) || (type <= IMGCV_256RGB332 && !palette)) return 0;
-  const uint8_t background = backgroundOf(type, palette);
-  const size_t dstStride = dst->bytesPerLine;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!src || !dst || src->type >= IMGCV_TYPE_COUNT) return 0;
+    const unsigned type = src->type;
+    const Format f = formatOf(type);
+    if (!holds(*src, f.bits) || !holds(*dst, f.bits) || (type <= IMGCV_256RGB332 && !palette)) return 0;
+    const uint8_t background = backgroundOf(type, palette);
+    const size_t dstStride = dst->bytesPerLine;
 
-  if (src->width == dst->width && src->height == dst->height) {
-    // Nothing to scale: the rows are copied, cut or filled with the background.
-    const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
-    for (uint32_t i = 0, n = smaller(src->lines, dst->lines); i < n; ++i) {
-      std::memcpy(storedRow(*dst, i), storedRow(*src, i), bytes);
-      std::memset(storedRow(*dst, i) + bytes, background, dstStride - bytes);
+    if (src->width == dst->width && src->height == dst->height) {
+      // Nothing to scale: the rows are copied, cut or filled with the background.
+      const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
+      for (uint32_t i = 0, n = smaller(src->lines, dst->lines); i < n; ++i) {
+        std::memcpy(storedRow(*dst, i), storedRow(*src, i), bytes);
+        std::memset(storedRow(*dst, i) + bytes, background, dstStride - bytes);
+      }
+      return 1;
     }
-    return 1;
-  }
 
-  // Scratch rows lie at the destination's row step; row i holds source row
-  // i at the destination width.
-  Buffer scratch;
-  if (!scratch.allocate(product(larger(src->bytesPerLine, dst->bytesPerLine), larger(src->lines, dst->lines))))
-    return 0;
-  std::memset(scratch.data(), background, scratch.size());
+    // Scratch rows lie at the destination's row step; row i holds source row
+    // i at the destination width.
+    Buffer scratch;
+    if (!scratch.allocate(product(larger(src->bytesPerLine, dst->bytesPerLine), larger(src->lines, dst->lines))))
+      return 0;
+    std::memset(scratch.data(), background, scratch.size());
 
-  if (src->width == dst->width) {
-    const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
-    for (uint32_t i = 0; i < src->lines; ++i) std::memcpy(scratch.data() + i * dstStride, storedRow(*src, i), bytes);
-  } else {
-    horizontal(
-        f, Pass{src->bits, src->bytesPerLine, scratch.data(), dstStride, src->width, dst->width, src->height, 0, 0});
-  }
+    if (src->width == dst->width) {
+      const size_t bytes = smaller(src->bytesPerLine, dst->bytesPerLine);
+      for (uint32_t i = 0; i < src->lines; ++i) std::memcpy(scratch.data() + i * dstStride, storedRow(*src, i), bytes);
+    } else {
+      horizontal(
+          f, Pass{src->bits, src->bytesPerLine, scratch.data(), dstStride, src->width, dst->width, src->height, 0, 0});
+    }
 
-  if (src->height == dst->height) {
-    for (uint32_t i = 0, n = smaller(src->lines, dst->lines); i < n; ++i)
-      std::memcpy(storedRow(*dst, i), scratch.data() + i * dstStride, dstStride);
-    return 1;
-  }
-  return vertical(
-      f, Pass{scratch.data(), dstStride, dst->bits, dstStride, src->height, dst->height, 0, dst->width, dstStride});
+    if (src->height == dst->height) {
+      for (uint32_t i = 0, n = smaller(src->lines, dst->lines); i < n; ++i)
+        std::memcpy(storedRow(*dst, i), scratch.data() + i * dstStride, dstStride);
+      return 1;
+    }
+    return vertical(
+        f, Pass{scratch.data(), dstStride, dst->bits, dstStride, src->height, dst->height, 0, dst->width, dstStride});
+  });
 }

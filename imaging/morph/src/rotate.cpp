@@ -50,46 +50,48 @@ void turn(uint8_t kind, const ImgCvImage& src, const ImgCvImage& dst, bool nibbl
 }  // namespace
 
 NV_ENTRY int32_t ImgCvRotate(uint8_t kind, const ImgCvImage* src, const ImgCvImage* dst) {
-  if (!src || !dst || src->type >= IMGCV_TYPE_COUNT) return 0;
-  const uint32_t W = src->width, H = src->height;
-  switch (kind) {
-    case IMGCV_TURN_CLOCKWISE:
-    case IMGCV_TURN_COUNTER_CLOCKWISE:
-      if (W > dst->height || H > dst->width) return 0;
-      break;
-    case IMGCV_TURN_HALF:
-      if (W > dst->width || H > dst->height) return 0;
-      break;
-    default: return 0;
-  }
-  // Rows are taken in memory order, whatever bottomUp says; each buffer
-  // must hold its image's rows (`lines` at least `height`).
-  const unsigned bpp = bitsPerPixel(src->type);
-  const uint64_t clearBytes = product(dst->bytesPerLine, dst->lines);
-  if (dst->lines < dst->height || (clearBytes && !dst->bits)) return 0;
-  if (W && H && src->lines < H) return 0;
-  if (W && H && (!src->bits || rowBytes(bpp, W) > src->bytesPerLine || rowBytes(bpp, dst->width) > dst->bytesPerLine))
-    return 0;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (!src || !dst || src->type >= IMGCV_TYPE_COUNT) return 0;
+    const uint32_t W = src->width, H = src->height;
+    switch (kind) {
+      case IMGCV_TURN_CLOCKWISE:
+      case IMGCV_TURN_COUNTER_CLOCKWISE:
+        if (W > dst->height || H > dst->width) return 0;
+        break;
+      case IMGCV_TURN_HALF:
+        if (W > dst->width || H > dst->height) return 0;
+        break;
+      default: return 0;
+    }
+    // Rows are taken in memory order, whatever bottomUp says; each buffer
+    // must hold its image's rows (`lines` at least `height`).
+    const unsigned bpp = bitsPerPixel(src->type);
+    const uint64_t clearBytes = product(dst->bytesPerLine, dst->lines);
+    if (dst->lines < dst->height || (clearBytes && !dst->bits)) return 0;
+    if (W && H && src->lines < H) return 0;
+    if (W && H && (!src->bits || rowBytes(bpp, W) > src->bytesPerLine || rowBytes(bpp, dst->width) > dst->bytesPerLine))
+      return 0;
 
-  if (clearBytes) std::memset(dst->bits, whiteByte(src->type), clearBytes);
-  if (W == 0 || H == 0) return 1;
-  switch (bpp) {
-    case 1:
-      turn(kind, *src, *dst, false,
-           [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setBit(out, to, bitAt(in, x)); });
-      break;
-    case 4:
-      turn(kind, *src, *dst, true,
-           [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setNibble(out, to, nibbleAt(in, x)); });
-      break;
-    case 8:
-      turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { out[to] = in[x]; });
-      break;
-    default:
-      turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) {
-        std::memcpy(out + 3 * size_t(to), in + 3 * size_t(x), 3);
-      });
-      break;
-  }
-  return 1;
+    if (clearBytes) std::memset(dst->bits, whiteByte(src->type), clearBytes);
+    if (W == 0 || H == 0) return 1;
+    switch (bpp) {
+      case 1:
+        turn(kind, *src, *dst, false,
+             [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setBit(out, to, bitAt(in, x)); });
+        break;
+      case 4:
+        turn(kind, *src, *dst, true,
+             [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setNibble(out, to, nibbleAt(in, x)); });
+        break;
+      case 8:
+        turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { out[to] = in[x]; });
+        break;
+      default:
+        turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) {
+          std::memcpy(out + 3 * size_t(to), in + 3 * size_t(x), 3);
+        });
+        break;
+    }
+    return 1;
+  });
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <cstdlib>
 #include <string>
@@ -53,11 +54,10 @@ std::vector<testkit::Page> pamflip(const TestImage& src) {
   testkit::TempFolder folder;
   const std::string in = folder.at("in.pnm");
   EXPECT_TRUE(testkit::writePnm(toPage(src), in));
-  std::string cmd;
-  for (size_t k = 0; k < std::size(kKinds); ++k)
-    cmd += std::string(k ? " && " : "") + "pamflip " + kKinds[k].pamflip + " '" + in + "' > '" +
-           folder.at(std::to_string(k) + ".pnm") + "'";
-  EXPECT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << "pamflip failed (netpbm is installed by scripts/deps)";
+  for (size_t k = 0; k < std::size(kKinds); ++k) {
+    testkit::ToolRun run = testkit::runTool({"pamflip", kKinds[k].pamflip, in}, folder.at(std::to_string(k) + ".pnm"));
+    EXPECT_TRUE(run.ok()) << "pamflip failed (netpbm is installed by scripts/deps): " << run.err;
+  }
   std::vector<testkit::Page> pages(std::size(kKinds));
   for (size_t k = 0; k < pages.size(); ++k)
     EXPECT_TRUE(testkit::readPnm(folder.at(std::to_string(k) + ".pnm"), pages[k]));

@@ -133,29 +133,31 @@ void compose(const Job& job, const IC_PALINFO* pal, bool keyed, const uint8_t* k
 NV_ENTRY uint8_t icSynthesizeToSpecificationArea(uint32_t mode, const IC_MEMINFO* s, const IC_PALINFO* palette,
                                                  const uint8_t* key, uint32_t tolerance, IC_MEMINFO* d,
                                                  IcProgressProc progress) {
-  if (s == nullptr || d == nullptr) return IC_REFUSED;
-  Target target;
-  switch (d->wImgType) {
-    case IC_BW: target = Target::Bits; break;
-    case IC_GRAY256: target = Target::Grey; break;
-    case IC_RGB8: target = Target::EightColours; break;
-    case IC_RGB16M: target = Target::FullColour; break;
-    default: return IC_REFUSED;
-  }
-  const bool keyed = (mode & 0xFFFF) != 0;
-  const bool fullColour = s->wImgType == IC_RGB16M;
-  if ((!fullColour && palette == nullptr) || (keyed && key == nullptr)) return IC_REFUSED;
-  // A palette source is read by the palette's size, whatever its type says.
-  const unsigned sBits = fullColour ? 24 : palette->wColors <= 2 ? 1 : palette->wColors <= 16 ? 4 : 8;
-  if (!areaFits(s, sBits) || !areaFits(d)) return IC_REFUSED;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (s == nullptr || d == nullptr) return IC_REFUSED;
+    Target target;
+    switch (d->wImgType) {
+      case IC_BW: target = Target::Bits; break;
+      case IC_GRAY256: target = Target::Grey; break;
+      case IC_RGB8: target = Target::EightColours; break;
+      case IC_RGB16M: target = Target::FullColour; break;
+      default: return IC_REFUSED;
+    }
+    const bool keyed = (mode & 0xFFFF) != 0;
+    const bool fullColour = s->wImgType == IC_RGB16M;
+    if ((!fullColour && palette == nullptr) || (keyed && key == nullptr)) return IC_REFUSED;
+    // A palette source is read by the palette's size, whatever its type says.
+    const unsigned sBits = fullColour ? 24 : palette->wColors <= 2 ? 1 : palette->wColors <= 16 ? 4 : 8;
+    if (!areaFits(s, sBits) || !areaFits(d)) return IC_REFUSED;
 
-  const Job job{*s, *d, progress};
-  const unsigned t = tolerance & 0xFF;
-  switch (target) {
-    case Target::Bits: compose<Target::Bits>(job, palette, keyed, key, t); break;
-    case Target::Grey: compose<Target::Grey>(job, palette, keyed, key, t); break;
-    case Target::EightColours: compose<Target::EightColours>(job, palette, keyed, key, t); break;
-    case Target::FullColour: compose<Target::FullColour>(job, palette, keyed, key, t); break;
-  }
-  return IC_OK;
+    const Job job{*s, *d, progress};
+    const unsigned t = tolerance & 0xFF;
+    switch (target) {
+      case Target::Bits: compose<Target::Bits>(job, palette, keyed, key, t); break;
+      case Target::Grey: compose<Target::Grey>(job, palette, keyed, key, t); break;
+      case Target::EightColours: compose<Target::EightColours>(job, palette, keyed, key, t); break;
+      case Target::FullColour: compose<Target::FullColour>(job, palette, keyed, key, t); break;
+    }
+    return IC_OK;
+  });
 }

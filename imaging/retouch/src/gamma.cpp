@@ -83,51 +83,55 @@ void shadow(uint8_t* t, const IC_FRACTION& f) {
 NV_ENTRY uint8_t icCreateGammaCorrectionTable(const IC_FRACTION* bright, const IC_FRACTION* contr,
                                               const IC_FRACTION* gam, const IC_FRACTION* high,
                                               const IC_FRACTION* shad, const int32_t* invert, uint8_t* table) {
-  for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(v);
-  brightness(table, *bright);
-  contrast(table, *contr);
-  gamma(table, *gam);
-  highlight(table, *high);
-  shadow(table, *shad);
-  if (*invert > 0)
-    for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(255 - table[v]);
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(v);
+    brightness(table, *bright);
+    contrast(table, *contr);
+    gamma(table, *gam);
+    highlight(table, *high);
+    shadow(table, *shad);
+    if (*invert > 0)
+      for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(255 - table[v]);
+    return IC_OK;
+  });
 }
 
 NV_ENTRY uint8_t icGammaCorrection(const uint8_t* table, IC_MEMINFO* area, IcProgressProc progress) {
-  using namespace retouch;
-  if (area == nullptr) return IC_REFUSED;
-  const uint16_t type = area->wImgType;
-  if (type != IC_BW && type != IC_GRAY256 && type != IC_RGB16M) return IC_REFUSED;
-  if (!areaFits(area)) return IC_REFUSED;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    using namespace retouch;
+    if (area == nullptr) return IC_REFUSED;
+    const uint16_t type = area->wImgType;
+    if (type != IC_BW && type != IC_GRAY256 && type != IC_RGB16M) return IC_REFUSED;
+    if (!areaFits(area)) return IC_REFUSED;
 
-  const Lines lines = linesOf(*area);
-  const uint32_t W = area->dwWidth, H = area->dwHeight;
-  Progress prog(progress, H);
-  if (type == IC_BW) {
-    // Only black (level 0) and white (level 255) occur: a bit stays, flips,
-    // or becomes constant, which whole bytes do at once under a mask.
-    const uint8_t keepWhite = table[255] >= 128 ? 0xFF : 0x00;
-    const uint8_t blackToWhite = table[0] >= 128 ? 0xFF : 0x00;
-    const uint64_t x0 = area->dwX, x1 = x0 + W;
-    for (uint32_t r = 0; r < H; ++r) {
-      uint8_t* line = lines[r];
-      for (uint64_t byte = x0 >> 3; W != 0 && byte < (x1 + 7) >> 3; ++byte) {
-        uint64_t from = std::max<uint64_t>(x0, byte * 8), to = std::min<uint64_t>(x1, byte * 8 + 8);
-        uint8_t mask = static_cast<uint8_t>((0xFFu >> (from & 7)) & ~(0xFFu >> (((to - 1) & 7) + 1)));
-        uint8_t b = line[byte];
-        uint8_t mapped = static_cast<uint8_t>((b & keepWhite) | (~b & blackToWhite));
-        line[byte] = static_cast<uint8_t>((b & ~mask) | (mapped & mask));
+    const Lines lines = linesOf(*area);
+    const uint32_t W = area->dwWidth, H = area->dwHeight;
+    Progress prog(progress, H);
+    if (type == IC_BW) {
+      // Only black (level 0) and white (level 255) occur: a bit stays, flips,
+      // or becomes constant, which whole bytes do at once under a mask.
+      const uint8_t keepWhite = table[255] >= 128 ? 0xFF : 0x00;
+      const uint8_t blackToWhite = table[0] >= 128 ? 0xFF : 0x00;
+      const uint64_t x0 = area->dwX, x1 = x0 + W;
+      for (uint32_t r = 0; r < H; ++r) {
+        uint8_t* line = lines[r];
+        for (uint64_t byte = x0 >> 3; W != 0 && byte < (x1 + 7) >> 3; ++byte) {
+          uint64_t from = std::max<uint64_t>(x0, byte * 8), to = std::min<uint64_t>(x1, byte * 8 + 8);
+          uint8_t mask = static_cast<uint8_t>((0xFFu >> (from & 7)) & ~(0xFFu >> (((to - 1) & 7) + 1)));
+          uint8_t b = line[byte];
+          uint8_t mapped = static_cast<uint8_t>((b & keepWhite) | (~b & blackToWhite));
+          line[byte] = static_cast<uint8_t>((b & ~mask) | (mapped & mask));
+        }
+        prog.lineDone(r);
       }
+      return IC_OK;
+    }
+    const uint64_t bytesPerPixel = type == IC_RGB16M ? 3 : 1;
+    for (uint32_t r = 0; r < H; ++r) {
+      uint8_t* p = lines[r] + area->dwX * bytesPerPixel;
+      for (uint64_t i = 0, n = W * bytesPerPixel; i < n; ++i) p[i] = table[p[i]];
       prog.lineDone(r);
     }
     return IC_OK;
-  }
-  const uint64_t bytesPerPixel = type == IC_RGB16M ? 3 : 1;
-  for (uint32_t r = 0; r < H; ++r) {
-    uint8_t* p = lines[r] + area->dwX * bytesPerPixel;
-    for (uint64_t i = 0, n = W * bytesPerPixel; i < n; ++i) p[i] = table[p[i]];
-    prog.lineDone(r);
-  }
-  return IC_OK;
+  });
 }

@@ -34,49 +34,51 @@ uint8_t eachLine(IC_MEMINFO& a, IcProgressProc progress, PerLine perLine) {
 
 NV_ENTRY uint8_t icMaskingBySpecificationColor(int16_t marker, const uint8_t* colour, IC_MEMINFO* a,
                                                IcProgressProc progress) {
-  if (a == nullptr || colour == nullptr) return IC_REFUSED;
-  const uint16_t type = a->wImgType;
-  if (type != IC_BW && type != IC_GRAY256 && type != IC_RGB8 && type != IC_RGB16M) return IC_REFUSED;
-  if (!areaFits(a)) return IC_REFUSED;
-  const uint32_t W = a->dwWidth;
-  const uint64_t x0 = a->dwX;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (a == nullptr || colour == nullptr) return IC_REFUSED;
+    const uint16_t type = a->wImgType;
+    if (type != IC_BW && type != IC_GRAY256 && type != IC_RGB8 && type != IC_RGB16M) return IC_REFUSED;
+    if (!areaFits(a)) return IC_REFUSED;
+    const uint32_t W = a->dwWidth;
+    const uint64_t x0 = a->dwX;
 
-  switch (type) {
-    case IC_BW: {
-      const unsigned bit = greyLevel(colour) >= 128;
-      return eachLine(*a, progress, [&](uint8_t* line) {
-        BitWriter out(line, x0);
-        for (uint32_t c = 0; c < W; ++c) out.put(bit);
-        out.flush();
-      });
+    switch (type) {
+      case IC_BW: {
+        const unsigned bit = greyLevel(colour) >= 128;
+        return eachLine(*a, progress, [&](uint8_t* line) {
+          BitWriter out(line, x0);
+          for (uint32_t c = 0; c < W; ++c) out.put(bit);
+          out.flush();
+        });
+      }
+      case IC_RGB8: {
+        const unsigned k = eightColour(colour);
+        return eachLine(*a, progress, [&](uint8_t* line) {
+          for (uint64_t x = x0; x < x0 + W; ++x) putNibble(line, x, marker ? getNibble(line, x) & k : k);
+        });
+      }
+      case IC_GRAY256: {
+        // The marker keeps darker pixels and moves lighter ones three quarters
+        // of the way to the colour's grey, as the full-colour marker does.
+        const unsigned g = greyLevel(colour);
+        uint8_t map[256];
+        for (unsigned p = 0; p < 256; ++p) map[p] = marker ? marked(p, g) : static_cast<uint8_t>(g);
+        return eachLine(*a, progress, [&](uint8_t* line) {
+          for (uint8_t *p = line + x0, *end = p + W; p < end; ++p) *p = map[*p];
+        });
+      }
+      default: {
+        const RgbOrder o = rgbOrder(*a);
+        uint8_t map[3][256];  // by byte position within the pixel
+        const unsigned channelAt[3] = {o.red == 0 ? 0u : 2u, 1u, o.red == 0 ? 2u : 0u};
+        for (unsigned b = 0; b < 3; ++b)
+          for (unsigned p = 0; p < 256; ++p)
+            map[b][p] = marker ? marked(p, colour[channelAt[b]]) : colour[channelAt[b]];
+        return eachLine(*a, progress, [&](uint8_t* line) {
+          uint8_t* p = line + x0 * 3;
+          for (uint32_t c = 0; c < W; ++c, p += 3) p[0] = map[0][p[0]], p[1] = map[1][p[1]], p[2] = map[2][p[2]];
+        });
+      }
     }
-    case IC_RGB8: {
-      const unsigned k = eightColour(colour);
-      return eachLine(*a, progress, [&](uint8_t* line) {
-        for (uint64_t x = x0; x < x0 + W; ++x) putNibble(line, x, marker ? getNibble(line, x) & k : k);
-      });
-    }
-    case IC_GRAY256: {
-      // The marker keeps darker pixels and moves lighter ones three quarters
-      // of the way to the colour's grey, as the full-colour marker does.
-      const unsigned g = greyLevel(colour);
-      uint8_t map[256];
-      for (unsigned p = 0; p < 256; ++p) map[p] = marker ? marked(p, g) : static_cast<uint8_t>(g);
-      return eachLine(*a, progress, [&](uint8_t* line) {
-        for (uint8_t *p = line + x0, *end = p + W; p < end; ++p) *p = map[*p];
-      });
-    }
-    default: {
-      const RgbOrder o = rgbOrder(*a);
-      uint8_t map[3][256];  // by byte position within the pixel
-      const unsigned channelAt[3] = {o.red == 0 ? 0u : 2u, 1u, o.red == 0 ? 2u : 0u};
-      for (unsigned b = 0; b < 3; ++b)
-        for (unsigned p = 0; p < 256; ++p)
-          map[b][p] = marker ? marked(p, colour[channelAt[b]]) : colour[channelAt[b]];
-      return eachLine(*a, progress, [&](uint8_t* line) {
-        uint8_t* p = line + x0 * 3;
-        for (uint32_t c = 0; c < W; ++c, p += 3) p[0] = map[0][p[0]], p[1] = map[1][p[1]], p[2] = map[2][p[2]];
-      });
-    }
-  }
+  });
 }

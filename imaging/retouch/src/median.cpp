@@ -89,16 +89,18 @@ void filter(const Pixels& px, unsigned N, const IC_MEMINFO& s, IC_MEMINFO& d, Ic
 }  // namespace
 
 NV_ENTRY uint8_t icMedianFiltering(uint32_t interval, const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
-  if (s == nullptr || d == nullptr || s->wImgType != d->wImgType) return IC_REFUSED;
-  const uint16_t type = s->wImgType;
-  if (type != IC_BW && type != IC_GRAY256 && type != IC_RGB8 && type != IC_RGB16M) return IC_REFUSED;
-  if (!areaFits(s) || !areaFits(d)) return IC_REFUSED;
-  const unsigned N = (interval & 0xFF) == 0 ? 1 : interval & 0xFF;
-  switch (type) {
-    case IC_BW: filter(BitPixels{}, N, *s, *d, progress); break;
-    case IC_RGB8: filter(EightColourPixels{}, N, *s, *d, progress); break;
-    case IC_GRAY256: filter(GreyPixels{}, N, *s, *d, progress); break;
-    default: filter(ColourPixels{rgbOrder(*s), rgbOrder(*d)}, N, *s, *d, progress); break;
-  }
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (s == nullptr || d == nullptr || s->wImgType != d->wImgType) return IC_REFUSED;
+    const uint16_t type = s->wImgType;
+    if (type != IC_BW && type != IC_GRAY256 && type != IC_RGB8 && type != IC_RGB16M) return IC_REFUSED;
+    if (!areaFits(s) || !areaFits(d)) return IC_REFUSED;
+    const unsigned N = (interval & 0xFF) == 0 ? 1 : interval & 0xFF;
+    switch (type) {
+      case IC_BW: filter(BitPixels{}, N, *s, *d, progress); break;
+      case IC_RGB8: filter(EightColourPixels{}, N, *s, *d, progress); break;
+      case IC_GRAY256: filter(GreyPixels{}, N, *s, *d, progress); break;
+      default: filter(ColourPixels{rgbOrder(*s), rgbOrder(*d)}, N, *s, *d, progress); break;
+    }
+    return IC_OK;
+  });
 }

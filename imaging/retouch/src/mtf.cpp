@@ -81,20 +81,22 @@ void filterArea(const Filter& f, const IC_MEMINFO& s, IC_MEMINFO& d, IcProgressP
 }  // namespace
 
 NV_ENTRY uint8_t icMTFCorrection(const IC_MTFPARAM* par, const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
-  if (par == nullptr || s == nullptr || d == nullptr || s->wImgType != d->wImgType) return IC_REFUSED;
-  const uint16_t type = s->wImgType;
-  if ((type != IC_GRAY256 && type != IC_RGB16M) || !areaFits(s) || !areaFits(d)) return IC_REFUSED;
-  // The gains are the coefficients scaled once and held in single precision.
-  const bool cross = par->wFilter == 1;
-  const double scale = cross ? 0.0625 : 0.125;
-  auto gain = [&](double coef) { return static_cast<double>(static_cast<float>(coef * scale)); };
-  const Gains k{gain(par->dCoef1), gain(par->dCoef2), gain(par->dCoef3), cross ? 0.0 : gain(par->dCoef4)};
-  if (type == IC_GRAY256) {
-    if (cross) filterArea<1>(CrossDiagonal{k}, *s, *d, progress);
-    else filterArea<1>(Axis{k}, *s, *d, progress);
-  } else {
-    if (cross) filterArea<3>(CrossDiagonal{k}, *s, *d, progress);
-    else filterArea<3>(Axis{k}, *s, *d, progress);
-  }
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (par == nullptr || s == nullptr || d == nullptr || s->wImgType != d->wImgType) return IC_REFUSED;
+    const uint16_t type = s->wImgType;
+    if ((type != IC_GRAY256 && type != IC_RGB16M) || !areaFits(s) || !areaFits(d)) return IC_REFUSED;
+    // The gains are the coefficients scaled once and held in single precision.
+    const bool cross = par->wFilter == 1;
+    const double scale = cross ? 0.0625 : 0.125;
+    auto gain = [&](double coef) { return static_cast<double>(static_cast<float>(coef * scale)); };
+    const Gains k{gain(par->dCoef1), gain(par->dCoef2), gain(par->dCoef3), cross ? 0.0 : gain(par->dCoef4)};
+    if (type == IC_GRAY256) {
+      if (cross) filterArea<1>(CrossDiagonal{k}, *s, *d, progress);
+      else filterArea<1>(Axis{k}, *s, *d, progress);
+    } else {
+      if (cross) filterArea<3>(CrossDiagonal{k}, *s, *d, progress);
+      else filterArea<3>(Axis{k}, *s, *d, progress);
+    }
+    return IC_OK;
+  });
 }

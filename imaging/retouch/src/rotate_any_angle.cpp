@@ -40,8 +40,10 @@ void rotate(const Mover& mv, double angle, const IC_MEMINFO& s, IC_MEMINFO& d, I
 
 NV_ENTRY uint8_t icRotationBySpecificationAngle(double angle, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                 IcProgressProc progress) {
-  if (s == nullptr || d == nullptr || s->wImgType != d->wImgType || !isImageType(s->wImgType)) return IC_REFUSED;
-  if (!std::isfinite(angle) || !areaFits(s) || !areaFits(d)) return IC_REFUSED;
-  withMover(*s, *d, [&](const auto& mv) { rotate(mv, angle, *s, *d, progress); });
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (s == nullptr || d == nullptr || s->wImgType != d->wImgType || !isImageType(s->wImgType)) return IC_REFUSED;
+    if (!std::isfinite(angle) || !areaFits(s) || !areaFits(d)) return IC_REFUSED;
+    withMover(*s, *d, [&](const auto& mv) { rotate(mv, angle, *s, *d, progress); });
+    return IC_OK;
+  });
 }

@@ -47,9 +47,11 @@ void turn(const Mover& mv, unsigned kind, const IC_MEMINFO& s, IC_MEMINFO& d, Ic
 }  // namespace
 
 NV_ENTRY uint8_t icRotationBySimpleAngle(uint32_t kind, const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
-  if (s == nullptr || d == nullptr || s->wImgType != d->wImgType || !isImageType(s->wImgType)) return IC_REFUSED;
-  const unsigned k = kind & 0xFFFF;
-  if (k < 1 || k > 3 || !areaFits(s) || !areaFits(d)) return IC_REFUSED;
-  withMover(*s, *d, [&](const auto& mv) { turn(mv, k, *s, *d, progress); });
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (s == nullptr || d == nullptr || s->wImgType != d->wImgType || !isImageType(s->wImgType)) return IC_REFUSED;
+    const unsigned k = kind & 0xFFFF;
+    if (k < 1 || k > 3 || !areaFits(s) || !areaFits(d)) return IC_REFUSED;
+    withMover(*s, *d, [&](const auto& mv) { turn(mv, k, *s, *d, progress); });
+    return IC_OK;
+  });
 }

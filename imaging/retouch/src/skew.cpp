@@ -171,33 +171,37 @@ class Staircase {
 
 NV_ENTRY uint8_t icCalculateMemorySizeForDetectionSlantAngle(const IC_MEMINFO* page, IC_MEMINFO* first,
                                                              IC_MEMINFO* second, IC_MEMINFO* third) {
-  const uint16_t type = page->wImgType;
-  const bool bw = type == IC_BW, large = largePage(*page);
-  bwWorkArea(*first, kAnalysedWidth, scaledHeight(kAnalysedWidth, *page));
-  if (large) unusedWorkArea(*second, type);
-  else bwWorkArea(*second, kLargePage, scaledHeight(kLargePage, *page));
-  if (bw) unusedWorkArea(*third, type);
-  else bwWorkArea(*third, page->dwWidth, page->dwHeight);
-  return bw ? (large ? 1 : 4) : (large ? 5 : 7);
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    const uint16_t type = page->wImgType;
+    const bool bw = type == IC_BW, large = largePage(*page);
+    bwWorkArea(*first, kAnalysedWidth, scaledHeight(kAnalysedWidth, *page));
+    if (large) unusedWorkArea(*second, type);
+    else bwWorkArea(*second, kLargePage, scaledHeight(kLargePage, *page));
+    if (bw) unusedWorkArea(*third, type);
+    else bwWorkArea(*third, page->dwWidth, page->dwHeight);
+    return bw ? (large ? 1 : 4) : (large ? 5 : 7);
+  });
 }
 
 NV_ENTRY uint8_t icDetectionSlantAngle(double* angle, const IC_MEMINFO* page, const IC_PALINFO* palette,
                                        IC_MEMINFO* first, IC_MEMINFO* second, IC_MEMINFO* third,
                                        IcProgressProc progress) {
-  if (angle == nullptr || page == nullptr || first == nullptr || second == nullptr || third == nullptr)
-    return IC_REFUSED;
-  *angle = 0.0;
-  const IC_MEMINFO* picture = page;
-  if (page->wImgType != IC_BW) {
-    if (uint8_t rc = icImageTypeConvertToBW(palette, page, third, nullptr)) return rc;
-    picture = third;
-  }
-  if (!largePage(*page)) {
-    if (!areaFits(second)) return IC_REFUSED;
-    if (uint8_t rc = icResolutionConvertBWMode0(picture, second, nullptr)) return rc;
-    picture = second;
-  }
-  if (!reduce(*picture, *first, progress)) return IC_REFUSED;
-  *angle = Staircase(*first).angle();
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (angle == nullptr || page == nullptr || first == nullptr || second == nullptr || third == nullptr)
+      return IC_REFUSED;
+    *angle = 0.0;
+    const IC_MEMINFO* picture = page;
+    if (page->wImgType != IC_BW) {
+      if (uint8_t rc = icImageTypeConvertToBW(palette, page, third, nullptr)) return rc;
+      picture = third;
+    }
+    if (!largePage(*page)) {
+      if (!areaFits(second)) return IC_REFUSED;
+      if (uint8_t rc = icResolutionConvertBWMode0(picture, second, nullptr)) return rc;
+      picture = second;
+    }
+    if (!reduce(*picture, *first, progress)) return IC_REFUSED;
+    *angle = Staircase(*first).angle();
+    return IC_OK;
+  });
 }

@@ -86,64 +86,68 @@ bool fits(const IC_MEMINFO* a) { return a == nullptr || a->dwWidth == 0 || areaF
 }  // namespace
 
 NV_ENTRY uint8_t icCalculateThumbnailMemorySize(const IC_MEMINFO* s, IC_MEMINFO* d, IC_MEMINFO* w1, IC_MEMINFO* w2) {
-  const Case c = caseOf(*s, *d);
-  const uint32_t farW = kStage * d->dwWidth, farH = kStage * d->dwHeight;
-  uint16_t type = s->wImgType;
-  uint8_t result = 0;
-  notNeeded(*w1, *s);
-  notNeeded(*w2, *s);
-  switch (s->wImgType) {
-    case IC_BW:
-    case IC_RGB8: {
-      const bool bw = s->wImgType == IC_BW;
-      const uint16_t wide = bw ? IC_GRAY256 : IC_RGB16M;
-      if (c == Case::Far) {
-        type = wide;
-        needed(*w1, *s, s->wImgType, farW, farH);
-        needed(*w2, *s, wide, farW, farH);
-        result = 3;
-      } else if (c == Case::Reduction) {
-        type = wide;
-        needed(*w1, *s, wide, s->dwWidth, s->dwHeight);
-        result = 1;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    const Case c = caseOf(*s, *d);
+    const uint32_t farW = kStage * d->dwWidth, farH = kStage * d->dwHeight;
+    uint16_t type = s->wImgType;
+    uint8_t result = 0;
+    notNeeded(*w1, *s);
+    notNeeded(*w2, *s);
+    switch (s->wImgType) {
+      case IC_BW:
+      case IC_RGB8: {
+        const bool bw = s->wImgType == IC_BW;
+        const uint16_t wide = bw ? IC_GRAY256 : IC_RGB16M;
+        if (c == Case::Far) {
+          type = wide;
+          needed(*w1, *s, s->wImgType, farW, farH);
+          needed(*w2, *s, wide, farW, farH);
+          result = 3;
+        } else if (c == Case::Reduction) {
+          type = wide;
+          needed(*w1, *s, wide, s->dwWidth, s->dwHeight);
+          result = 1;
+        }
+        break;
       }
-      break;
+      case IC_GRAY256:
+      case IC_RGB16M:
+        if (c == Case::Far) {
+          needed(*w1, *s, s->wImgType, farW, farH);
+          result = 1;
+        }
+        break;
+      default: break;
     }
-    case IC_GRAY256:
-    case IC_RGB16M:
-      if (c == Case::Far) {
-        needed(*w1, *s, s->wImgType, farW, farH);
-        result = 1;
-      }
-      break;
-    default: break;
-  }
-  d->wImgType = type;
-  d->wBGROrder = s->wBGROrder;
-  d->wBottomUp = s->wBottomUp;
-  d->dwBytesPerLine = icCalculateBytesOf1Line(type, d->dwX + d->dwWidth);
-  d->dwLines = d->dwY + d->dwHeight;
-  return result;
+    d->wImgType = type;
+    d->wBGROrder = s->wBGROrder;
+    d->wBottomUp = s->wBottomUp;
+    d->dwBytesPerLine = icCalculateBytesOf1Line(type, d->dwX + d->dwWidth);
+    d->dwLines = d->dwY + d->dwHeight;
+    return result;
+  });
 }
 
 NV_ENTRY uint8_t icCreateThubmnailImage(const IC_MEMINFO* s, IC_MEMINFO* d, IC_MEMINFO* w1, IC_MEMINFO* w2,
                                         IcProgressProc progress) {
-  if (s == nullptr || d == nullptr || w1 == nullptr || w2 == nullptr || !isImageType(s->wImgType)) return IC_REFUSED;
-  if (!areaFits(s) || !areaFits(d) || !fits(w1) || !fits(w2)) return IC_REFUSED;
-  const Case c = caseOf(*s, *d);
-  switch (s->wImgType) {
-    case IC_BW:
-      return staged(c, s, d, w1, w2, progress, icResolutionConvertBWMode0, icImageTypeConvertToGrayscale,
-                    icResolutionConvert256GrayMode1, icResolutionConvertBWMode1);
-    case IC_RGB8:
-      return staged(c, s, d, w1, w2, progress, icResolutionConvert8RGBMode0, icImageTypeConvertTo16MRGB,
-                    icResolutionConvert16MRGBMode1, icResolutionConvert8RGBMode1);
-    case IC_GRAY256:
-      return twoStep(c, s, d, w1, progress, icResolutionConvert256GrayMode0, icResolutionConvert256GrayMode1);
-    case IC_RGB16M:
-      return twoStep(c, s, d, w1, progress, icResolutionConvert16MRGBMode0, icResolutionConvert16MRGBMode1);
-    case IC_GRAY16: return icResolutionConvert16Gray(s, d, progress);
-    case IC_RGB16: return icResolutionConvert16RGB(s, d, progress);
-    default: return icResolutionConvert256RGB(s, d, progress);
-  }
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (s == nullptr || d == nullptr || w1 == nullptr || w2 == nullptr || !isImageType(s->wImgType)) return IC_REFUSED;
+    if (!areaFits(s) || !areaFits(d) || !fits(w1) || !fits(w2)) return IC_REFUSED;
+    const Case c = caseOf(*s, *d);
+    switch (s->wImgType) {
+      case IC_BW:
+        return staged(c, s, d, w1, w2, progress, icResolutionConvertBWMode0, icImageTypeConvertToGrayscale,
+                      icResolutionConvert256GrayMode1, icResolutionConvertBWMode1);
+      case IC_RGB8:
+        return staged(c, s, d, w1, w2, progress, icResolutionConvert8RGBMode0, icImageTypeConvertTo16MRGB,
+                      icResolutionConvert16MRGBMode1, icResolutionConvert8RGBMode1);
+      case IC_GRAY256:
+        return twoStep(c, s, d, w1, progress, icResolutionConvert256GrayMode0, icResolutionConvert256GrayMode1);
+      case IC_RGB16M:
+        return twoStep(c, s, d, w1, progress, icResolutionConvert16MRGBMode0, icResolutionConvert16MRGBMode1);
+      case IC_GRAY16: return icResolutionConvert16Gray(s, d, progress);
+      case IC_RGB16: return icResolutionConvert16RGB(s, d, progress);
+      default: return icResolutionConvert256RGB(s, d, progress);
+    }
+  });
 }

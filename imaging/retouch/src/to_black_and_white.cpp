@@ -40,53 +40,61 @@ bool light(unsigned red, unsigned green, unsigned blue) {
 
 NV_ENTRY uint8_t icImageTypeConvertToBWNonHalftone(const IC_FRACTION* threshold, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                    IcProgressProc progress) {
-  if (!greyToBw(s, d) || threshold == nullptr) return IC_REFUSED;
-  const unsigned T = fractionThreshold(*threshold);
-  const uint32_t sx = s->dwX;
-  writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= T; }, noLineEnd);
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (!greyToBw(s, d) || threshold == nullptr) return IC_REFUSED;
+    const unsigned T = fractionThreshold(*threshold);
+    const uint32_t sx = s->dwX;
+    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= T; }, noLineEnd);
+    return IC_OK;
+  });
 }
 
 NV_ENTRY uint8_t icImageTypeConvertToBWDitherHalftone(int16_t* columnPhase, int16_t* rowPhase, const IC_DITHER* matrix,
                                                       const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
-  Dither dither;
-  if (!greyToBw(s, d) || !dither.load(matrix, columnPhase, rowPhase)) return IC_REFUSED;
-  const uint32_t sx = s->dwX;
-  writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= dither.next(); },
-            [&] { dither.endLine(); });
-  dither.store(columnPhase, rowPhase);
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    Dither dither;
+    if (!greyToBw(s, d) || !dither.load(matrix, columnPhase, rowPhase)) return IC_REFUSED;
+    const uint32_t sx = s->dwX;
+    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= dither.next(); },
+              [&] { dither.endLine(); });
+    dither.store(columnPhase, rowPhase);
+    return IC_OK;
+  });
 }
 
 NV_ENTRY uint8_t icImageTypeConvertToBWEDHalftone(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights,
                                                   IC_ERRBUF* buffer, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                   IcProgressProc progress) {
-  if (!greyToBw(s, d)) return IC_REFUSED;
-  const unsigned byteOf[1] = {0};
-  return diffuseArea<1>(random, count, weights, buffer, *s, *d, byteOf, progress, putBit);
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (!greyToBw(s, d)) return IC_REFUSED;
+    const unsigned byteOf[1] = {0};
+    return diffuseArea<1>(random, count, weights, buffer, *s, *d, byteOf, progress, putBit);
+  });
 }
 
 NV_ENTRY uint8_t icImageTypeConvertToBW(const IC_PALINFO* palette, const IC_MEMINFO* s, IC_MEMINFO* d,
                                         IcProgressProc progress) {
-  if (s == nullptr || d == nullptr || d->wImgType != IC_BW || !isImageType(s->wImgType)) return IC_REFUSED;
-  const unsigned bits = bitsPerPixel(s->wImgType);
-  if (!bothFit(s, bits, d, 1) || (bits != 24 && palette == nullptr)) return IC_REFUSED;
-  const uint64_t sx = s->dwX;
-  if (bits == 24) {
-    const RgbOrder o = rgbOrder(*s);
-    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) {
-      const uint8_t* p = src + (sx + c) * 3;
-      return light(p[o.red], p[1], p[o.blue]);
-    }, noLineEnd);
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (s == nullptr || d == nullptr || d->wImgType != IC_BW || !isImageType(s->wImgType)) return IC_REFUSED;
+    const unsigned bits = bitsPerPixel(s->wImgType);
+    if (!bothFit(s, bits, d, 1) || (bits != 24 && palette == nullptr)) return IC_REFUSED;
+    const uint64_t sx = s->dwX;
+    if (bits == 24) {
+      const RgbOrder o = rgbOrder(*s);
+      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) {
+        const uint8_t* p = src + (sx + c) * 3;
+        return light(p[o.red], p[1], p[o.blue]);
+      }, noLineEnd);
+      return IC_OK;
+    }
+    bool white[256];
+    for (int n = 0; n < 256; ++n) white[n] = light(palette->aEntry[n].red, palette->aEntry[n].green, palette->aEntry[n].blue);
+    if (bits == 1)
+      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getBit(src, sx + c)]; }, noLineEnd);
+    else if (bits == 4)
+      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getNibble(src, sx + c)]; }, noLineEnd);
+    else
+      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[src[sx + c]]; }, noLineEnd);
     return IC_OK;
-  }
-  bool white[256];
-  for (int n = 0; n < 256; ++n) white[n] = light(palette->aEntry[n].red, palette->aEntry[n].green, palette->aEntry[n].blue);
-  if (bits == 1)
-    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getBit(src, sx + c)]; }, noLineEnd);
-  else if (bits == 4)
-    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getNibble(src, sx + c)]; }, noLineEnd);
-  else
-    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[src[sx + c]]; }, noLineEnd);
-  return IC_OK;
+  });
 }

@@ -37,26 +37,32 @@ void writeByThreshold(const IC_MEMINFO& s, IC_MEMINFO& d, IcProgressProc progres
 
 NV_ENTRY uint8_t icImageTypeConvertTo8RGBNonHalftone(const IC_FRACTION* threshold, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                      IcProgressProc progress) {
-  if (!colourToEight(s, d) || threshold == nullptr) return IC_REFUSED;
-  const unsigned T = fractionThreshold(*threshold);
-  writeByThreshold(*s, *d, progress, [T] { return T; }, [] {});
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (!colourToEight(s, d) || threshold == nullptr) return IC_REFUSED;
+    const unsigned T = fractionThreshold(*threshold);
+    writeByThreshold(*s, *d, progress, [T] { return T; }, [] {});
+    return IC_OK;
+  });
 }
 
 NV_ENTRY uint8_t icImageTypeConvertTo8RGBDitherHalftone(int16_t* columnPhase, int16_t* rowPhase, const IC_DITHER* matrix,
                                                         const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
-  Dither dither;
-  if (!colourToEight(s, d) || !dither.load(matrix, columnPhase, rowPhase)) return IC_REFUSED;
-  writeByThreshold(*s, *d, progress, [&] { return dither.next(); }, [&] { dither.endLine(); });
-  dither.store(columnPhase, rowPhase);
-  return IC_OK;
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    Dither dither;
+    if (!colourToEight(s, d) || !dither.load(matrix, columnPhase, rowPhase)) return IC_REFUSED;
+    writeByThreshold(*s, *d, progress, [&] { return dither.next(); }, [&] { dither.endLine(); });
+    dither.store(columnPhase, rowPhase);
+    return IC_OK;
+  });
 }
 
 NV_ENTRY uint8_t icImageTypeConvertTo8RGBEDHalftone(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights,
                                                     IC_ERRBUF* buffer, const IC_MEMINFO* s, IC_MEMINFO* d,
                                                     IcProgressProc progress) {
-  if (!colourToEight(s, d)) return IC_REFUSED;
-  const RgbOrder o = rgbOrder(*s);
-  const unsigned byteOf[3] = {o.red, 1, o.blue};  // red, green, blue: bits 0, 1, 2
-  return diffuseArea<3>(random, count, weights, buffer, *s, *d, byteOf, progress, putNibble);
+  return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
+    if (!colourToEight(s, d)) return IC_REFUSED;
+    const RgbOrder o = rgbOrder(*s);
+    const unsigned byteOf[3] = {o.red, 1, o.blue};  // red, green, blue: bits 0, 1, 2
+    return diffuseArea<3>(random, count, weights, buffer, *s, *d, byteOf, progress, putNibble);
+  });
 }

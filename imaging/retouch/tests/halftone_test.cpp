@@ -4,6 +4,7 @@
 #include <retouch/ic_functions.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,11 @@ TEST(Threshold, MatchesAnIndependentTool) {
   testkit::Page page = testkit::greyPage(301, 97, 11);
   std::string in = dir.path() + "/grey.pgm", out = dir.path() + "/bw.pbm";
   ASSERT_TRUE(testkit::writePnm(page, in));
-  ASSERT_TRUE(ictest::run("pamthreshold -simple -threshold=0.5 " + in + " | pamtopnm > " + out + " 2>/dev/null"));
+  const std::string pam = dir.path() + "/bw.pam";
+  testkit::ToolRun threshold = testkit::runTool({"pamthreshold", "-simple", "-threshold=0.5", in}, pam);
+  ASSERT_TRUE(threshold.ok()) << threshold.err;
+  testkit::ToolRun convert = testkit::runTool({"pamtopnm", pam}, out);
+  ASSERT_TRUE(convert.ok()) << convert.err;
   testkit::Page theirs;
   ASSERT_TRUE(testkit::readPnm(out, theirs));
   IC_MEMINFO s{IC_GRAY256, 0, 0, 0, 0, 301, 97, page.bits.data(), uint32_t(page.stride), 97};

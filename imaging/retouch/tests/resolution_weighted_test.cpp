@@ -187,7 +187,7 @@ std::vector<int> greyLine(std::vector<int> values, uint32_t to) {
   return out;
 }
 
-TEST(ResolutionWeighted, InterpolationAndMeansRoundAsSpecified) {
+TEST(ResolutionWeighted, InterpolationAndMeansRoundHalfUp) {
   using V = std::vector<int>;
   EXPECT_EQ(greyLine({0, 255}, 10), (V{0, 51, 102, 153, 204, 255, 255, 255, 255, 255}));
   EXPECT_EQ(greyLine({255, 0}, 8), (V{255, 191, 127, 63, 0, 0, 0, 0}));

@@ -3,6 +3,7 @@
 #include <retouch/ic_functions.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <cmath>
 
@@ -103,7 +104,8 @@ TEST(RightAngles, MatchesAnIndependentTool) {
   ASSERT_TRUE(testkit::writePnm(page, in));
   for (auto [kind, flag] : {std::pair<uint32_t, const char*>{1, "-cw"}, {2, "-r180"}, {3, "-ccw"}}) {
     std::string out = dir.path() + "/turned.pbm";
-    ASSERT_TRUE(ictest::run(std::string("pamflip ") + flag + " " + in + " > " + out));
+    testkit::ToolRun run = testkit::runTool({"pamflip", flag, in}, out);
+    ASSERT_TRUE(run.ok()) << run.err;
     testkit::Page theirs;
     ASSERT_TRUE(testkit::readPnm(out, theirs));
     std::vector<uint8_t> inverted(page.bits);

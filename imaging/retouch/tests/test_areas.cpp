@@ -216,6 +216,5 @@ IC_PALINFO fixedPalette(uint16_t type) {
   return p;
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 }  // namespace ictest

@@ -92,7 +92,5 @@ struct ProgressLog {
   static void record(int32_t step, int32_t total);
 };
 
-// Runs a shell command; true when it exits 0.
-bool run(const std::string& command);
 
 }  // namespace ictest

@@ -75,11 +75,24 @@ Library Library::load(std::string_view name) {
     return lib;
   }
   ::dlerror();
+  void* already = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (already) ::dlclose(already);
   lib.handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib.handle_) {
     const char* e = ::dlerror();
     lib.error_ = e ? e : ("cannot load " + file);
     return lib;
+  }
+  // The first load in the process runs the library's attach entry, which
+  // may refuse the load.
+  if (!already) {
+    using AttachEntry = int (*)();
+    if (auto attach = reinterpret_cast<AttachEntry>(::dlsym(lib.handle_, kAttachEntryName)); attach && !attach()) {
+      ::dlclose(lib.handle_);
+      lib.handle_ = nullptr;
+      lib.error_ = "the library refused its load: " + file;
+      return lib;
+    }
   }
   lib.file_ = file;
   return lib;

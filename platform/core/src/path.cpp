@@ -88,6 +88,12 @@ std::string suiteRoot() {
   return join(data, "norvalent");
 }
 
+std::string systemFolder() {
+  std::string folder = fromWindows("C:\\Windows\\System32");
+  ensureFolder(folder);
+  return folder;
+}
+
 bool isWindowsPath(std::string_view p) {
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return true;
   return p.find('\\') != std::string_view::npos;

@@ -141,7 +141,7 @@ std::shared_ptr<const Document> load(const std::string& file) {
   return doc;
 }
 
-// Copies a NUL-separated list into out; Windows return rules for lists.
+// Copies a NUL-separated list into out; Win32 return rules for lists.
 uint32_t copyList(const std::vector<std::string>& items, char* out, uint32_t size) {
   if (!out || size == 0) return 0;
   if (size < 2) {

@@ -1,3 +1,4 @@
+#include <plat/db.h>
 #include <plat/path.h>
 #include <plat/registry.h>
 
@@ -6,30 +7,34 @@
 #include <cstring>
 #include <mutex>
 
-#include "sqlite_store.h"
-
 namespace plat::registry {
 namespace {
 
-using detail::Statement;
-using detail::WriteTransaction;
+using db::Params;
 
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS keys("
-    "  id INTEGER PRIMARY KEY, hive INTEGER NOT NULL,"
-    "  path TEXT NOT NULL COLLATE NOCASE, parent TEXT NOT NULL COLLATE NOCASE,"
-    "  name TEXT NOT NULL, UNIQUE(hive, path));"
-    "CREATE INDEX IF NOT EXISTS keys_parent ON keys(hive, parent);"
-    "CREATE TABLE IF NOT EXISTS vals("
-    "  id INTEGER PRIMARY KEY, hive INTEGER NOT NULL,"
-    "  path TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE,"
-    "  type INTEGER NOT NULL, data BLOB, UNIQUE(hive, path, name));";
+// The store: keys by path under their hive, and values by key path and name;
+// paths and names compare without regard to case.
+db::Schema storeSchema() {
+  using db::Column;
+  using db::Index;
+  return {{
+      db::Table{"keys",
+                {Column::longInt("id"), Column::longInt("hive").notNull(), Column::memo("path").notNull(),
+                 Column::memo("parent").notNull(), Column::memo("name").notNull()},
+                {Index{"PrimaryKey", {"id"}, true}, Index{"keys_path", {"hive", "path"}, false, true},
+                 Index{"keys_parent", {"hive", "parent"}}}},
+      db::Table{"vals",
+                {Column::longInt("id"), Column::longInt("hive").notNull(), Column::memo("path").notNull(),
+                 Column::memo("name").notNull(), Column::longInt("type").notNull(), Column::binary("data")},
+                {Index{"PrimaryKey", {"id"}, true}, Index{"vals_name", {"hive", "path", "name"}, false, true}}},
+  }};
+}
 
 // One connection per process and suite root; a forked child or a changed
 // NORVALENT_ROOT opens its own.
 struct Store {
   std::mutex mutex;
-  sqlite3* db = nullptr;
+  db::Database db;
   std::string root;
   pid_t pid = 0;
 } store;
@@ -38,26 +43,37 @@ class Session {
  public:
   Session() : lock_(store.mutex) {
     std::string root = path::suiteRoot();
-    if (store.db && (store.pid != ::getpid() || store.root != root)) {
-      if (store.pid == ::getpid()) sqlite3_close(store.db);
-      store.db = nullptr;  // a connection inherited through fork() is abandoned
+    if (store.db.isOpen() && (store.pid != ::getpid() || store.root != root)) {
+      if (store.pid == ::getpid()) store.db.close();
+      else store.db.abandon();  // a connection inherited through fork() is left alone
     }
-    if (!store.db && path::ensureFolder(root)) {
-      sqlite3* db = detail::openShared(path::join(root, "registry.sqlite"));
-      if (db && detail::execute(db, kSchema)) {
-        store.db = db;
+    if (!store.db.isOpen() && path::ensureFolder(root)) {
+      std::string file = path::join(root, "registry.sqlite");
+      db::OpenOptions options;
+      options.busyTimeoutMs = 60000;
+      if (db::Database::create(file, storeSchema(), nullptr, options) == db::Result::Ok &&
+          db::Database::open(file, store.db, options) == db::Result::Ok) {
         store.root = root;
         store.pid = ::getpid();
-      } else if (db) {
-        sqlite3_close(db);
       }
     }
   }
-  sqlite3* db() const { return store.db; }
+  db::Database* db() const { return store.db.isOpen() ? &store.db : nullptr; }
 
  private:
   std::lock_guard<std::mutex> lock_;
 };
+
+db::Value hiveValue(Hive h) { return db::Value(static_cast<int64_t>(h)); }
+
+bool found(db::Database* db, std::string_view sql, const Params& params) {
+  db::Value v;
+  return db->scalar(sql, params, v) == db::Result::Ok && !v.isNull();
+}
+
+bool ran(db::Database* db, std::string_view sql, const Params& params) {
+  return db->execute(sql, params) == db::Result::Ok;
+}
 
 // "SOFTWARE\\RQTN//x\\" -> "SOFTWARE\RQTN\x"
 std::string normalise(std::string_view p) {
@@ -93,38 +109,32 @@ std::string childPath(const std::string& base, std::string_view name) {
   return base + "\\" + n;
 }
 
-bool keyExists(sqlite3* db, Hive h, const std::string& p) {
+bool keyExists(db::Database* db, Hive h, const std::string& p) {
   if (p.empty()) return true;  // the root of a hive always exists
-  Statement s(db, "SELECT 1 FROM keys WHERE hive=? AND path=?");
-  s.bind(1, static_cast<int64_t>(h)).bind(2, p);
-  return s.step();
+  return found(db, "SELECT 1 FROM keys WHERE hive=? AND path=?", {hiveValue(h), p});
 }
 
 // Creates a key and its missing parents inside an open transaction.
-bool createKey(sqlite3* db, Hive h, const std::string& p, bool& created) {
+bool createKey(db::Database* db, Hive h, const std::string& p, bool& created) {
   created = false;
   if (p.empty() || keyExists(db, h, p)) return true;
   bool parentCreated;
   if (!createKey(db, h, parentOf(p), parentCreated)) return false;
-  Statement s(db, "INSERT INTO keys(hive, path, parent, name) VALUES(?,?,?,?)");
-  s.bind(1, static_cast<int64_t>(h)).bind(2, p).bind(3, parentOf(p)).bind(4, leafOf(p));
-  created = s.run();
+  created = ran(db, "INSERT INTO keys(hive, path, parent, name) VALUES(?,?,?,?)",
+                {hiveValue(h), p, parentOf(p), leafOf(p)});
   return created;
 }
 
-bool deleteBelow(sqlite3* db, Hive h, const std::string& p) {
+bool deleteBelow(db::Database* db, Hive h, const std::string& p) {
   // Every path below p sorts between "p\" and "p]" ('\' is 0x5C, ']' 0x5D).
   std::string lo = p + "\\", hi = p + "]";
   const char* sqlKeys = p.empty() ? "DELETE FROM keys WHERE hive=?1"
                                   : "DELETE FROM keys WHERE hive=?1 AND (path=?2 OR (path>=?3 AND path<?4))";
   const char* sqlVals = p.empty() ? "DELETE FROM vals WHERE hive=?1"
                                   : "DELETE FROM vals WHERE hive=?1 AND (path=?2 OR (path>=?3 AND path<?4))";
-  for (const char* sql : {sqlKeys, sqlVals}) {
-    Statement s(db, sql);
-    s.bind(1, static_cast<int64_t>(h));
-    if (!p.empty()) s.bind(2, p).bind(3, lo).bind(4, hi);
-    if (!s.run()) return false;
-  }
+  Params params = p.empty() ? Params{hiveValue(h)} : Params{hiveValue(h), p, lo, hi};
+  for (const char* sql : {sqlKeys, sqlVals})
+    if (!ran(db, sql, params)) return false;
   return true;
 }
 
@@ -169,9 +179,9 @@ Result Key::create(Hive hive, std::string_view p, Key& out, bool* created) {
   Session s;
   if (!s.db()) return Result::StoreError;
   std::string n = normalise(p);
-  WriteTransaction tx(s.db());
+  db::Transaction tx(*s.db());
   bool made = false;
-  if (!tx.ok() || !createKey(s.db(), hive, n, made) || !tx.commit()) return Result::StoreError;
+  if (!tx.ok() || !createKey(s.db(), hive, n, made) || tx.commit() != db::Result::Ok) return Result::StoreError;
   if (created) *created = made;
   out = Key(hive, n);
   return Result::Ok;
@@ -196,13 +206,16 @@ Result Key::query(std::string_view name, Value& out) const {
   if (!valid_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
-  Statement q(s.db(), "SELECT type, data FROM vals WHERE hive=? AND path=? AND name=?");
-  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_).bind(3, name);
-  if (q.step()) {
-    out.type = static_cast<Type>(q.integer(0));
-    out.data = q.blob(1);
-    return Result::Ok;
-  }
+  bool got = false;
+  if (s.db()->forEach("SELECT type, data FROM vals WHERE hive=? AND path=? AND name=?", {hiveValue(hive_), path_, name},
+                      [&](const std::vector<db::Value>& row) {
+                        out.type = static_cast<Type>(row[0].asInteger());
+                        out.data = row[1].asBlob();
+                        got = true;
+                        return false;
+                      }) != db::Result::Ok)
+    return Result::StoreError;
+  if (got) return Result::Ok;
   return keyExists(s.db(), hive_, path_) ? Result::ValueMissing : Result::KeyMissing;
 }
 
@@ -248,15 +261,15 @@ Result Key::set(std::string_view name, const Value& v) const {
   if (!valid_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
-  WriteTransaction tx(s.db());
+  db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
-  Statement q(s.db(),
-              "INSERT INTO vals(hive, path, name, type, data) VALUES(?,?,?,?,?) "
-              "ON CONFLICT(hive, path, name) DO UPDATE SET type=excluded.type, data=excluded.data");
-  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_).bind(3, name);
-  q.bind(4, static_cast<int64_t>(v.type)).bindBlob(5, v.data.data(), v.data.size());
-  if (!q.run() || !tx.commit()) return Result::StoreError;
+  if (!ran(s.db(),
+           "INSERT INTO vals(hive, path, name, type, data) VALUES(?,?,?,?,?) "
+           "ON CONFLICT(hive, path, name) DO UPDATE SET type=excluded.type, data=excluded.data",
+           {hiveValue(hive_), path_, name, static_cast<int64_t>(v.type), db::Blob(v.data)}) ||
+      tx.commit() != db::Result::Ok)
+    return Result::StoreError;
   return Result::Ok;
 }
 
@@ -282,15 +295,15 @@ Result Key::deleteValue(std::string_view name) const {
   if (!valid_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
-  WriteTransaction tx(s.db());
+  db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
-  Statement q(s.db(), "DELETE FROM vals WHERE hive=? AND path=? AND name=?");
-  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_).bind(3, name);
-  if (!q.run()) return Result::StoreError;
-  bool removed = sqlite3_changes(s.db()) > 0;
-  if (!tx.commit()) return Result::StoreError;
-  return removed ? Result::Ok : Result::ValueMissing;
+  int64_t removed = 0;
+  if (s.db()->execute("DELETE FROM vals WHERE hive=? AND path=? AND name=?", {hiveValue(hive_), path_, name},
+                      &removed) != db::Result::Ok ||
+      tx.commit() != db::Result::Ok)
+    return Result::StoreError;
+  return removed > 0 ? Result::Ok : Result::ValueMissing;
 }
 
 Result Key::deleteSubKey(std::string_view name) const {
@@ -299,13 +312,12 @@ Result Key::deleteSubKey(std::string_view name) const {
   if (p == path_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
-  WriteTransaction tx(s.db());
+  db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, p)) return Result::KeyMissing;
-  Statement c(s.db(), "SELECT 1 FROM keys WHERE hive=? AND parent=? LIMIT 1");
-  c.bind(1, static_cast<int64_t>(hive_)).bind(2, p);
-  if (c.step()) return Result::HasSubKeys;
-  if (!deleteBelow(s.db(), hive_, p) || !tx.commit()) return Result::StoreError;
+  if (found(s.db(), "SELECT 1 FROM keys WHERE hive=? AND parent=? LIMIT 1", {hiveValue(hive_), p}))
+    return Result::HasSubKeys;
+  if (!deleteBelow(s.db(), hive_, p) || tx.commit() != db::Result::Ok) return Result::StoreError;
   return Result::Ok;
 }
 
@@ -314,10 +326,10 @@ Result Key::deleteTree(std::string_view name) const {
   std::string p = childPath(path_, name);
   Session s;
   if (!s.db()) return Result::StoreError;
-  WriteTransaction tx(s.db());
+  db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, p)) return Result::KeyMissing;
-  if (!deleteBelow(s.db(), hive_, p) || !tx.commit()) return Result::StoreError;
+  if (!deleteBelow(s.db(), hive_, p) || tx.commit() != db::Result::Ok) return Result::StoreError;
   return Result::Ok;
 }
 
@@ -327,10 +339,12 @@ Result Key::subKeys(std::vector<std::string>& out) const {
   Session s;
   if (!s.db()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
-  Statement q(s.db(), "SELECT name FROM keys WHERE hive=? AND parent=? ORDER BY name COLLATE NOCASE");
-  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_);
-  while (q.step()) out.push_back(q.text(0));
-  return Result::Ok;
+  db::Result r = s.db()->forEach("SELECT name FROM keys WHERE hive=? AND parent=? ORDER BY name COLLATE NVTEXT",
+                                 {hiveValue(hive_), path_}, [&](const std::vector<db::Value>& row) {
+                                   out.push_back(row[0].asText());
+                                   return true;
+                                 });
+  return r == db::Result::Ok ? Result::Ok : Result::StoreError;
 }
 
 Result Key::values(std::vector<ValueInfo>& out) const {
@@ -339,18 +353,21 @@ Result Key::values(std::vector<ValueInfo>& out) const {
   Session s;
   if (!s.db()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
-  Statement q(s.db(), "SELECT name, type, data FROM vals WHERE hive=? AND path=? ORDER BY id");
-  q.bind(1, static_cast<int64_t>(hive_)).bind(2, path_);
-  while (q.step()) out.push_back(ValueInfo{q.text(0), Value{static_cast<Type>(q.integer(1)), q.blob(2)}});
-  return Result::Ok;
+  db::Result r = s.db()->forEach(
+      "SELECT name, type, data FROM vals WHERE hive=? AND path=? ORDER BY id", {hiveValue(hive_), path_},
+      [&](const std::vector<db::Value>& row) {
+        out.push_back(ValueInfo{row[0].asText(), Value{static_cast<Type>(row[1].asInteger()), row[2].asBlob()}});
+        return true;
+      });
+  return r == db::Result::Ok ? Result::Ok : Result::StoreError;
 }
 
 Result deleteTree(Hive hive, std::string_view p) {
   Session s;
   if (!s.db()) return Result::StoreError;
-  WriteTransaction tx(s.db());
+  db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
-  if (!deleteBelow(s.db(), hive, normalise(p)) || !tx.commit()) return Result::StoreError;
+  if (!deleteBelow(s.db(), hive, normalise(p)) || tx.commit() != db::Result::Ok) return Result::StoreError;
   return Result::Ok;
 }
 

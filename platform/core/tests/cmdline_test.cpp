@@ -8,7 +8,7 @@ struct SplitCase {
   std::vector<std::string> args;
 };
 
-TEST(CommandLine, SplitsWithTheWindowsQuotingRules) {
+TEST(CommandLine, SplitsWithTheWin32QuotingRules) {
   const SplitCase cases[] = {
       {"a b  c", {"a", "b", "c"}},
       {"\"a b\" c", {"a b", "c"}},

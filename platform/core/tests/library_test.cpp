@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <plat/export.h>
 #include <plat/library.h>
 #include <stdlib.h>
+
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,21 @@ TEST_F(LibraryTest, LoadsByWindowsNamePlainNameAndPath) {
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add(2, 3), 5);
   }
+}
+
+TEST_F(LibraryTest, AttachEntryCanRefuseTheLoad) {
+  ::unsetenv("PLAT_REFUSE_LIB_ACCEPT");
+  plat::Library refused = plat::Library::load("PlatRefuseLib.dll");
+  EXPECT_FALSE(refused.loaded());
+  EXPECT_NE(refused.error().find("refused"), std::string::npos) << refused.error();
+  ::setenv("PLAT_REFUSE_LIB_ACCEPT", "1", 1);
+  plat::Library first = plat::Library::load("PlatRefuseLib.dll");
+  ASSERT_TRUE(first.loaded()) << first.error();
+  // A second load while the first holds the library attaches nothing more.
+  plat::Library second = plat::Library::load("PlatRefuseLib.dll");
+  ASSERT_TRUE(second.loaded());
+  EXPECT_EQ(second.function<int (*)()>("RefuseAttachCount")(), 1);
+  ::unsetenv("PLAT_REFUSE_LIB_ACCEPT");
 }
 
 TEST_F(LibraryTest, ResolvesByOrdinal) {
@@ -58,6 +78,22 @@ TEST_F(LibraryTest, SystemLibrariesLoadByTheirOwnName) {
   plat::Library libc = plat::Library::load("libc.so.6");
   ASSERT_TRUE(libc.loaded()) << libc.error();
   EXPECT_NE(libc.symbol("strlen"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuardedEntry, AFailedAllocationGivesTheFailureResult) {
+  EXPECT_EQ(plat::guardedEntry<int>(-703, [] { return 0; }), 0);
+  EXPECT_EQ(plat::guardedEntry<int>(-703, []() -> int { throw std::bad_alloc(); }), -703);
+  EXPECT_EQ(plat::guardedEntry<uint16_t>(7, []() -> uint16_t { return uint16_t(std::vector<int>(size_t(-1) / 2).size()); }), 7);
+  bool finished = false;
+  plat::guardedEntry([&] {
+    throw std::length_error("too long");
+    finished = true;
+  });
+  EXPECT_FALSE(finished);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <plat/path.h>
 #include <testkit/fixture.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +30,20 @@ TEST_F(PathTest, RootProgramFolderAndParts) {
   EXPECT_EQ(plat::path::join("/a/", "/b"), "/a/b");
   EXPECT_TRUE(plat::path::isWindowsPath("D:file"));
   EXPECT_FALSE(plat::path::isWindowsPath("/tmp/x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PathTest, SystemFolderIsMadeInTheRootAndKeepsAnExistingCase) {
+  std::string sys = plat::path::systemFolder();
+  EXPECT_EQ(sys, root() + "/c/Windows/System32");
+  EXPECT_TRUE(plat::path::exists(sys));
+  ::rmdir(sys.c_str());
+  ::rmdir((root() + "/c/Windows").c_str());
+  ASSERT_TRUE(plat::path::ensureFolder(root() + "/c/WINDOWS/system32"));
+  EXPECT_EQ(plat::path::systemFolder(), root() + "/c/WINDOWS/system32");
 }
 
 }  // namespace

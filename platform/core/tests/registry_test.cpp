@@ -1,4 +1,6 @@
+#include <plat/db.h>
 #include <plat/registry.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
 #include <unistd.h>
@@ -156,6 +158,47 @@ TEST_F(RegistryTest, EachSuiteRootHasItsOwnStore) {
     EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Mine", k), Result::KeyMissing);
   }
   EXPECT_EQ(Key::open(Hive::LocalMachine, "SOFTWARE\\Mine", k), Result::Ok);
+}
+
+// A store written before the registry ran on the database module (its
+// tables made by plain SQL, with ASCII-only case folding) keeps working.
+TEST_F(RegistryTest, AStoreOfTheEarlierLayoutKeepsWorking) {
+  std::string file = rootPath("registry.sqlite");
+  ASSERT_EQ(plat::db::Database::create(file, plat::db::Schema{}), plat::db::Result::Ok);
+  {
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::open(file, db), plat::db::Result::Ok);
+    for (const char* sql :
+         {"CREATE TABLE keys(id INTEGER PRIMARY KEY, hive INTEGER NOT NULL, path TEXT NOT NULL COLLATE NOCASE, "
+          "parent TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL, UNIQUE(hive, path))",
+          "CREATE INDEX keys_parent ON keys(hive, parent)",
+          "CREATE TABLE vals(id INTEGER PRIMARY KEY, hive INTEGER NOT NULL, path TEXT NOT NULL COLLATE NOCASE, "
+          "name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, data BLOB, UNIQUE(hive, path, name))",
+          "INSERT INTO keys(hive, path, parent, name) VALUES(0, 'SOFTWARE', '', 'SOFTWARE')",
+          "INSERT INTO vals(hive, path, name, type, data) VALUES(0, 'SOFTWARE', 'Old', 4, X'2A000000')"})
+      ASSERT_EQ(db.execute(sql), plat::db::Result::Ok) << sql;
+  }
+  Key k;
+  ASSERT_EQ(Key::open(Hive::LocalMachine, "software", k), Result::Ok);
+  uint32_t d = 0;
+  ASSERT_EQ(k.queryDword("OLD", d), Result::Ok);
+  EXPECT_EQ(d, 42u);
+  Key sub;
+  ASSERT_EQ(k.createSubKey("New\\Deeper", sub), Result::Ok);
+  ASSERT_EQ(sub.setString("Text", "x"), Result::Ok);
+  std::vector<std::string> names;
+  ASSERT_EQ(k.subKeys(names), Result::Ok);
+  EXPECT_EQ(names, std::vector<std::string>{"New"});
+  ASSERT_EQ(k.deleteTree("new"), Result::Ok);
+}
+
+// A new store is the owner's alone.
+TEST_F(RegistryTest, ANewStoreIsOwnerOnly) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE", k), Result::Ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(rootPath("registry.sqlite").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -153,8 +153,31 @@ bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int wi
   int srcX = sx + (d.left - x), srcY = sy + (d.top - y);
   Surface copy;
   const Surface& src = unaliased(source, dst, copy);
+  const Region* clip = st.region.get();
   if (src.format() == PixelFormat::Mono1 && dst.format() == PixelFormat::Mono1) {
-    monoRows(dst, d, src, srcX, srcY, *op);
+    if (!clip) {
+      monoRows(dst, d, src, srcX, srcY, *op);
+      return true;
+    }
+    for (int row = d.top; row < d.bottom; ++row) {
+      for (const Region::Span& span : clip->row(row)) {
+        int x0 = std::max(span.left, d.left), x1 = std::min(span.right, d.right);
+        if (x0 < x1) {
+          monoRows(dst, Rect{x0, row, x1, row + 1}, src, srcX + (x0 - d.left), srcY + (row - d.top), *op);
+        }
+      }
+    }
+    return true;
+  }
+  // A plain copy between surfaces of one byte format moves whole rows.
+  bool sameBytes = src.format() == dst.format() &&
+                   (src.format() != PixelFormat::Palette8 || src.palette() == dst.palette());
+  if (rop == Rop::SrcCopy && !clip && sameBytes) {
+    size_t bytesPerPixel = src.format() == PixelFormat::Bgr24 ? 3 : 1;
+    for (int row = d.top; row < d.bottom; ++row) {
+      std::memmove(dst.row(row) + size_t(d.left) * bytesPerPixel,
+                   src.row(srcY + (row - d.top)) + size_t(srcX) * bytesPerPixel, size_t(d.width()) * bytesPerPixel);
+    }
     return true;
   }
   SourceReader reader(src, srcBackground, dst, st.textColour, st.backgroundColour);
@@ -162,6 +185,7 @@ bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int wi
   for (int row = d.top; row < d.bottom; ++row) {
     reader.values(srcY + (row - d.top), srcX, d.width(), values.data());
     for (int col = d.left; col < d.right; ++col) {
+      if (clip && !clip->contains(col, row)) continue;
       uint32_t v = values[size_t(col - d.left)];
       putValue(dst, col, row, op->apply(v, valueAt(dst, col, row)));
     }

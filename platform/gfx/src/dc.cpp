@@ -1,5 +1,7 @@
 #include <plat/gfx/dc.h>
 
+#include <algorithm>
+
 #include "state.h"
 
 namespace plat::gfx {
@@ -46,6 +48,25 @@ void DeviceContext::setClipRect(const Rect& clip) {
   state_->clip = clip.normalized();
 }
 
-void DeviceContext::clearClip() { state_->hasClip = false; }
+void DeviceContext::setClipRegion(const Region& clip) {
+  state_->region = std::make_shared<const Region>(clip);
+}
+
+void DeviceContext::clearClip() {
+  state_->hasClip = false;
+  state_->region.reset();
+}
+
+void DeviceContext::fillRegion(const Region& region, const Brush& brush) {
+  detail::Paint paint = state_->clipped(
+      detail::brushPaint(*target_, brush, state_->backgroundColour, state_->opaque()));
+  Rect area = region.bounds().intersected(state_->drawable(*target_));
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (const Region::Span& span : region.row(y)) {
+      int x0 = std::max(span.left, area.left), x1 = std::min(span.right, area.right);
+      if (x0 < x1) detail::paintSpan(*target_, y, x0, x1, paint);
+    }
+  }
+}
 
 }  // namespace plat::gfx

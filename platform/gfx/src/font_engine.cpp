@@ -13,8 +13,8 @@ namespace plat::gfx::detail {
 
 namespace {
 
-// Cell metrics of a face in font units, as the legacy platform took them:
-// the Windows ascent and descent and the average character width of the
+// Cell metrics of a face in font units, as Win32 took them:
+// the Win32 ascent and descent and the average character width of the
 // OS/2 table, the widest advance of the hhea table.
 struct FaceUnits {
   int unitsPerEm = 2048;
@@ -116,12 +116,14 @@ void FontEngine::rebuild(unsigned) {
 
 const ResolvedFont& FontEngine::resolve(const Font& font) {
   std::string key = font.face + '\x1f' + std::to_string(font.height) + '\x1f' +
-                    std::to_string(font.weight) + (font.italic ? "i" : "r");
+                    std::to_string(font.weight) + (font.italic ? "i" : "r") + '\x1f' +
+                    std::to_string(font.width) + '\x1f' + std::to_string(font.charSet) + '\x1f' +
+                    std::to_string(font.pitchAndFamily);
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return *found->second;
 
   auto r = std::make_unique<ResolvedFont>();
-  std::string families = fonts::familyList(font.face);
+  std::string families = fonts::familyList(font.face, font.charSet, font.pitchAndFamily);
   r->language = japaneseFamily(families) ? "ja" : "en";
   int weight = font.weight <= 0 ? 400 : std::min(font.weight, 1000);
   PangoFontDescription* d = pango_font_description_new();
@@ -157,6 +159,12 @@ const ResolvedFont& FontEngine::resolve(const Font& font) {
   m.internalLeading = std::max(0, m.height - int(std::lround(em)));
   m.aveCharWidth = std::max(1, int(std::lround(u.averageWidth * scale)));
   m.maxCharWidth = std::max(1, int(std::lround(u.maxAdvance * scale)));
+  if (font.width > 0) {
+    // Glyphs are stretched to the asked average width (within reason).
+    r->xScale = std::clamp(double(std::min(font.width, 1 << 16)) / m.aveCharWidth, 1.0 / 64, 64.0);
+    m.aveCharWidth = std::max(1, int(std::lround(m.aveCharWidth * r->xScale)));
+    m.maxCharWidth = std::max(1, int(std::lround(m.maxCharWidth * r->xScale)));
+  }
   m.weight = weight;
   pango_font_description_set_absolute_size(d, std::max(1.0, std::round(em * PANGO_SCALE)));
   r->description = d;

@@ -15,6 +15,9 @@ struct ResolvedFont {
   PangoFontDescription* description = nullptr;  // at the em size the cell height asks for
   FontMetrics metrics;
   std::string language;  // "ja" for Japanese faces, else "en"
+  // Horizontal stretch of the glyphs for a font with a width of its own:
+  // the asked width over the face's own average width.
+  double xScale = 1.0;
   // Lines of underlined and struck-out text: the top row below the
   // baseline (negative: above) and the thickness, in whole pixels.
   int underlineOffset = 1;

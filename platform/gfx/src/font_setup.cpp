@@ -1,7 +1,9 @@
 // The shared fontconfig set-up: the machine's configuration (or only the
-// files a caller pinned) plus the suite's own rules, which map the legacy
-// Windows faces and fix the rendering for exact 1-bit pages.
+// files a caller pinned) plus the suite's own rules, which map the Win32
+// faces and fix the rendering for exact 1-bit pages.
+#include <glib.h>
 #include <plat/gfx/fonts.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <atomic>
@@ -192,7 +194,9 @@ bool useOnlyFiles(const std::vector<std::string>& files) {
 
 void useSystemFonts() { replace(systemConfig()); }
 
-std::string familyList(const std::string& face) {
+std::string familyList(const std::string& face) { return familyList(face, 1, 0); }
+
+std::string familyList(const std::string& face, uint8_t charSet, uint8_t pitchAndFamily) {
   std::string_view f = face;
   while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
   while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
@@ -202,14 +206,54 @@ std::string familyList(const std::string& face) {
   }
   std::string l = lower(f);
   auto has = [&](const char* word) { return l.find(word) != std::string::npos; };
-  bool japanese = std::any_of(f.begin(), f.end(), [](char c) { return (c & 0x80) != 0; });
+  bool japanese = charSet == fonts::kShiftJisCharset ||
+                  std::any_of(f.begin(), f.end(), [](char c) { return (c & 0x80) != 0; });
+  int family = pitchAndFamily & 0xF0;
+  bool fixedPitch = (pitchAndFamily & 0x03) == 1;
+  constexpr int kRomanFamily = 0x10, kModernFamily = 0x30;
   const char* fallback = "DejaVu Sans";
-  if (has("mincho") || has("明朝")) fallback = "IPAMincho";
+  if (has("mincho") || has("明朝") || (japanese && family == kRomanFamily)) fallback = "IPAMincho";
   else if (japanese || has("gothic")) fallback = "IPAGothic";
-  else if (has("mono") || has("courier") || has("console") || has("fixed")) fallback = "DejaVu Sans Mono";
-  else if ((has("serif") && !has("sans")) || has("times") || has("roman")) fallback = "DejaVu Serif";
+  else if (has("mono") || has("courier") || has("console") || has("fixed") || fixedPitch ||
+           family == kModernFamily) fallback = "DejaVu Sans Mono";
+  else if ((has("serif") && !has("sans")) || has("times") || has("roman") || family == kRomanFamily)
+    fallback = "DejaVu Serif";
   if (f.empty()) return fallback;
   return std::string(f) + "," + fallback;
+}
+
+namespace {
+
+int32_t le32(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+}
+
+}  // namespace
+
+Font fromLogFont(const uint8_t* lf, const char* face, size_t faceBytes) {
+  Font f;
+  f.height = le32(lf);
+  f.width = std::max(0, le32(lf + 4));
+  f.escapement = le32(lf + 8) % 3600;
+  int32_t weight = le32(lf + 16);
+  f.weight = weight <= 0 ? 400 : std::min(weight, 1000);
+  f.italic = lf[20] != 0;
+  f.underline = lf[21] != 0;
+  f.strikeOut = lf[22] != 0;
+  f.charSet = lf[23];
+  f.pitchAndFamily = lf[27];
+  std::string_view raw(face, faceBytes);
+  raw = raw.substr(0, std::min(raw.find('\0'), raw.size()));
+  std::string name;
+  if (f.charSet == kShiftJisCharset) {
+    plat::text::convert(raw, plat::text::Encoding::ShiftJis, plat::text::Encoding::Utf8, name);
+  } else if (g_utf8_validate(raw.data(), gssize(raw.size()), nullptr)) {
+    name = std::string(raw);
+  } else {
+    plat::text::convert(raw, plat::text::Encoding::Windows1252, plat::text::Encoding::Utf8, name);
+  }
+  f.face = name;
+  return f;
 }
 
 }  // namespace fonts

@@ -150,7 +150,9 @@ bool hatchInk(HatchStyle h, int x, int y) {
   return false;
 }
 
-void paintSpan(Surface& s, int y, int x0, int x1, const Paint& p) {
+namespace {
+
+void paintUnclipped(Surface& s, int y, int x0, int x1, const Paint& p) {
   switch (p.kind) {
     case Paint::Kind::None: return;
     case Paint::Kind::Solid: fillSpan(s, y, x0, x1, p.ink); return;
@@ -160,6 +162,20 @@ void paintSpan(Surface& s, int y, int x0, int x1, const Paint& p) {
         else if (p.opaque) putValue(s, x, y, p.back);
       }
       return;
+  }
+}
+
+}  // namespace
+
+void paintSpan(Surface& s, int y, int x0, int x1, const Paint& p) {
+  if (!p.region) {
+    paintUnclipped(s, y, x0, x1, p);
+    return;
+  }
+  for (const Region::Span& span : p.region->row(y)) {
+    if (span.right <= x0) continue;
+    if (span.left >= x1) break;
+    paintUnclipped(s, y, std::max(x0, span.left), std::min(x1, span.right), p);
   }
 }
 

@@ -2,6 +2,7 @@
 // Pixel values of the surface formats and the painting of spans, rectangles
 // and coverage masks into them.  Every drawing call ends here.
 #include <plat/gfx/objects.h>
+#include <plat/gfx/region.h>
 #include <plat/gfx/surface.h>
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct Paint {
   uint32_t back = 0;      // the background value for hatch gaps
   bool opaque = false;    // hatch gaps take the background
   HatchStyle hatch = HatchStyle::Horizontal;
+  const Region* region = nullptr;  // when set, only its pixels are painted
 
   bool none() const { return kind == Kind::None; }
 };

@@ -51,13 +51,13 @@ PenShape resolvePen(const Surface& s, const DeviceContext::State& st) {
   PenShape p;
   const Pen& pen = st.pen;
   if (pen.style == PenStyle::Null) return p;
-  p.ink = detail::solidPaint(s, pen.colour);
+  p.ink = st.clipped(detail::solidPaint(s, pen.colour));
   p.width = std::max(pen.width, 1);
   p.inside = pen.style == PenStyle::InsideFrame;
   auto broken = [&](const int* pattern, int n) {
     p.pattern = pattern;
     p.patternLength = n;
-    if (st.opaque()) p.gap = detail::solidPaint(s, st.backgroundColour);
+    if (st.opaque()) p.gap = st.clipped(detail::solidPaint(s, st.backgroundColour));
   };
   if (p.width == 1) {
     switch (pen.style) {
@@ -202,7 +202,8 @@ void DeviceContext::polyline(std::span<const Point> points) {
 
 void DeviceContext::fillRect(const Rect& r, const Brush& brush) {
   detail::paintRect(*target_, r, state_->drawable(*target_),
-                    detail::brushPaint(*target_, brush, state_->backgroundColour, state_->opaque()));
+                    state_->clipped(detail::brushPaint(*target_, brush, state_->backgroundColour,
+                                                       state_->opaque())));
 }
 
 void DeviceContext::rectangle(const Rect& r) {
@@ -211,7 +212,7 @@ void DeviceContext::rectangle(const Rect& r) {
   Surface& s = *target_;
   Rect clip = state_->drawable(s);
   PenShape pen = resolvePen(s, *state_);
-  Paint fill = detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque());
+  Paint fill = state_->clipped(detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque()));
   if (pen.kind == PenShape::Kind::None) {
     detail::paintRect(s, box, clip, fill);
     return;
@@ -252,7 +253,7 @@ void DeviceContext::ellipse(const Rect& r) {
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double rx = (box.width() - 1) / 2.0, ry = (box.height() - 1) / 2.0;
   curvedFigure(s, state_->drawable(s), box, resolvePen(s, *state_),
-               detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque()),
+               state_->clipped(detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque())),
                [&](cairo_t* cr, double inset) { detail::ellipsePath(cr, cx, cy, rx - inset, ry - inset); });
 }
 
@@ -262,7 +263,7 @@ void DeviceContext::roundRect(const Rect& r, int ellipseWidth, int ellipseHeight
   Surface& s = *target_;
   double rx = std::abs(ellipseWidth) / 2.0, ry = std::abs(ellipseHeight) / 2.0;
   curvedFigure(s, state_->drawable(s), box, resolvePen(s, *state_),
-               detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque()),
+               state_->clipped(detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque())),
                [&](cairo_t* cr, double inset) {
                  double in = 0.5 + inset;
                  detail::roundRectPath(cr, box.left + in, box.top + in, box.right - in,
@@ -274,7 +275,7 @@ void DeviceContext::polygon(std::span<const Point> points) {
   if (points.size() < 2) return;
   Surface& s = *target_;
   Rect clip = state_->drawable(s);
-  Paint fill = detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque());
+  Paint fill = state_->clipped(detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque()));
   if (!fill.none() && points.size() >= 3) {
     detail::Mask m = detail::renderMask(pointsBounds(points, 1).intersected(clip), [&](cairo_t* cr) {
       cairo_move_to(cr, points[0].x, points[0].y);

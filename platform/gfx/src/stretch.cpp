@@ -46,8 +46,8 @@ constexpr uint8_t kBayer[8][8] = {
 class Stretcher {
  public:
   Stretcher(Surface& dst, const Rect& target, const Rect& source,
-            const detail::SourceReader& reader, const detail::RopTable& op)
-      : dst_(dst), target_(target), source_(source), reader_(reader), op_(op) {}
+            const detail::SourceReader& reader, const detail::RopTable& op, const Region* clip)
+      : dst_(dst), target_(target), source_(source), reader_(reader), op_(op), clip_(clip) {}
 
   // Sampling modes: each target pixel takes one source pixel, or (black on
   // white) the AND of the pixels it covers when the stretch shrinks.
@@ -146,6 +146,7 @@ class Stretcher {
  private:
   void write(int y, const Rect& area, const std::vector<uint32_t>& values) {
     for (int x = area.left; x < area.right; ++x) {
+      if (clip_ && !clip_->contains(x, y)) continue;
       detail::putValue(dst_, x, y, op_.apply(values[size_t(x - area.left)], detail::valueAt(dst_, x, y)));
     }
   }
@@ -155,6 +156,7 @@ class Stretcher {
   Rect source_;
   const detail::SourceReader& reader_;
   const detail::RopTable& op_;
+  const Region* clip_;
 };
 
 }  // namespace
@@ -178,7 +180,7 @@ bool stretchFrom(Surface& dst, const DeviceContext::State& st, const Rect& targe
   Surface copy;
   const Surface& src = unaliased(source, dst, copy);
   SourceReader reader(src, srcBackground, dst, st.textColour, st.backgroundColour);
-  Stretcher s(dst, target, from, reader, *op);
+  Stretcher s(dst, target, from, reader, *op, st.region.get());
   switch (st.stretchMode) {
     case StretchMode::Halftone: s.halftone(area); break;
     case StretchMode::Nearest: s.sample(area, false); break;

@@ -1,9 +1,10 @@
 // Text: pango shapes and breaks the lines, and every line is placed in
-// cells of the font's cell height, the way the legacy text calls laid text
+// cells of the font's cell height, the way the Win32 text calls laid text
 // out, then painted through a coverage mask.
 #include <glib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "font_engine.h"
@@ -88,18 +89,19 @@ class TextLayout {
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
     if (wrapWidth > 0) {
-      pango_layout_set_width(layout_, std::min(wrapWidth, kWidestLine) * PANGO_SCALE);
+      double units = std::min(wrapWidth, kWidestLine) / rf.xScale;
+      pango_layout_set_width(layout_, int(std::min<double>(units, kWidestLine)) * PANGO_SCALE);
       pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
     }
     if (tabs) {
-      int step = 8 * rf.metrics.aveCharWidth;
+      int step = int(8 * rf.metrics.aveCharWidth / rf.xScale);
       PangoTabArray* t = pango_tab_array_new(2, TRUE);
       pango_tab_array_set_tab(t, 0, PANGO_TAB_LEFT, step);
       pango_tab_array_set_tab(t, 1, PANGO_TAB_LEFT, 2 * step);
       pango_layout_set_tabs(layout_, t);
       pango_tab_array_free(t);
     }
-    collect(shown);
+    collect(shown, rf.xScale);
   }
   ~TextLayout() { g_object_unref(layout_); }
   TextLayout(const TextLayout&) = delete;
@@ -113,7 +115,9 @@ class TextLayout {
   }
 
  private:
-  void collect(const ShownText& shown) {
+  void collect(const ShownText& shown, double xScale) {
+    // Columns as drawn: pango's units stretched by the font's width.
+    auto columns = [xScale](int units) { return toPixels(int(std::lround(units * xScale))); };
     if (shown.text.empty()) return;
     const char* text = pango_layout_get_text(layout_);
     for (GSList* it = pango_layout_get_lines_readonly(layout_); it; it = it->next) {
@@ -128,14 +132,14 @@ class TextLayout {
         while (end > line->start_index && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
         if (end < line->start_index + line->length) pango_layout_line_index_to_x(line, end, FALSE, &width);
       }
-      Line l{line, toPixels(width), {}};
+      Line l{line, columns(width), {}};
       // The characters that a prefix underlines, as column ranges of the line.
       for (auto [start, end] : shown.underlined) {
         if (int(start) < line->start_index || int(start) >= line->start_index + line->length) continue;
         int x0 = 0, x1 = 0;
         pango_layout_line_index_to_x(line, int(start), FALSE, &x0);
         pango_layout_line_index_to_x(line, int(end), FALSE, &x1);
-        l.underlined.emplace_back(toPixels(x0), toPixels(x1));
+        l.underlined.emplace_back(columns(x0), columns(x1));
       }
       lines_.push_back(std::move(l));
     }
@@ -147,14 +151,87 @@ class TextLayout {
   std::vector<Line> lines_;
 };
 
+// Where text is turned: the point it turns about and the angle of the
+// font's escapement, counter-clockwise.
+struct TextTurn {
+  double x = 0;
+  double y = 0;
+  double radians = 0;
+};
+
+TextTurn turnOf(const Font& font, int x, int y) {
+  return TextTurn{double(x), double(y), font.escapement % 3600 * M_PI / 1800.0};
+}
+
+// A line of a stretched or turned font: everything (background, glyphs,
+// decoration) goes through cairo under the turn, into masks over the
+// bounds of the turned cell.
+void paintTurnedLine(Surface& s, const DeviceContext::State& st, const detail::ResolvedFont& rf,
+                     const Line& line, int x, int top, const Rect& clip, const TextTurn& turn) {
+  const FontMetrics& m = rf.metrics;
+  int baseline = top + m.ascent;
+  double margin = m.maxCharWidth + 2;
+  double cx[] = {x - margin, x + line.width + margin};
+  double cy[] = {top - double(m.height), top + 2.0 * m.height};
+  double c = std::cos(turn.radians), sn = std::sin(turn.radians);
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (double px : cx) {
+    for (double py : cy) {
+      // Counter-clockwise on a surface whose y grows downwards.
+      double dx = px - turn.x, dy = py - turn.y;
+      double tx = turn.x + dx * c + dy * sn, ty = turn.y - dx * sn + dy * c;
+      x0 = std::min(x0, tx);
+      y0 = std::min(y0, ty);
+      x1 = std::max(x1, tx);
+      y1 = std::max(y1, ty);
+    }
+  }
+  constexpr double kFar = 1 << 22;
+  auto px = [&](double v) { return int(std::clamp(std::floor(v), -kFar, kFar)); };
+  Rect area = Rect{px(x0) - 1, px(y0) - 1, px(x1) + 2, px(y1) + 2}.intersected(clip);
+  if (area.empty()) return;
+  auto frame = [&](cairo_t* cr) {
+    cairo_translate(cr, turn.x, turn.y);
+    cairo_rotate(cr, -turn.radians);
+    cairo_translate(cr, -turn.x, -turn.y);
+  };
+  if (st.opaque()) {
+    detail::Mask back = detail::renderMask(area, [&](cairo_t* cr) {
+      frame(cr);
+      cairo_rectangle(cr, x, top, line.width, m.height);
+      cairo_fill(cr);
+    });
+    detail::paintMask(s, back, clip, st.clipped(detail::solidPaint(s, st.backgroundColour)));
+  }
+  detail::Mask ink = detail::renderMask(area, [&](cairo_t* cr) {
+    frame(cr);
+    auto rule = [&](int r0, int r1, int offset, int thickness) {
+      cairo_rectangle(cr, x + r0, baseline + offset, r1 - r0, thickness);
+      cairo_fill(cr);
+    };
+    if (st.font.underline) rule(0, line.width, rf.underlineOffset, rf.underlineThickness);
+    if (st.font.strikeOut) rule(0, line.width, rf.strikeOffset, rf.strikeThickness);
+    for (auto [r0, r1] : line.underlined) rule(r0, r1, rf.underlineOffset, rf.underlineThickness);
+    cairo_translate(cr, x, baseline);
+    cairo_scale(cr, rf.xScale, 1.0);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout_line(cr, line.line);
+  });
+  detail::paintMask(s, ink, clip, st.clipped(detail::solidPaint(s, st.textColour)));
+}
+
 // Paints one line with its cell's top-left at (x, top): the background when
 // it is opaque, the glyphs, then underline and strike-out rows.
 void paintLine(Surface& s, const DeviceContext::State& st, const detail::ResolvedFont& rf,
-               const Line& line, int x, int top, const Rect& clip) {
+               const Line& line, int x, int top, const Rect& clip, const TextTurn& turn) {
+  if (turn.radians != 0 || rf.xScale != 1.0) {
+    paintTurnedLine(s, st, rf, line, x, top, clip, turn);
+    return;
+  }
   const FontMetrics& m = rf.metrics;
   if (st.opaque()) {
     detail::paintRect(s, Rect{x, top, x + line.width, top + m.height}, clip,
-                      detail::solidPaint(s, st.backgroundColour));
+                      st.clipped(detail::solidPaint(s, st.backgroundColour)));
   }
   PangoRectangle inkBox, logical;
   pango_layout_line_get_pixel_extents(line.line, &inkBox, &logical);
@@ -163,7 +240,7 @@ void paintLine(Surface& s, const DeviceContext::State& st, const detail::Resolve
             x + std::max({inkBox.x + inkBox.width, logical.width, line.width}) + 1,
             std::max(top + m.height, baseline + inkBox.y + inkBox.height)};
   area = area.intersected(clip);
-  detail::Paint ink = detail::solidPaint(s, st.textColour);
+  detail::Paint ink = st.clipped(detail::solidPaint(s, st.textColour));
   if (!area.empty() && inkBox.width > 0) {
     detail::Mask mask = detail::renderMask(area, [&](cairo_t* cr) {
       cairo_move_to(cr, x, baseline);
@@ -199,12 +276,18 @@ int DeviceContext::drawText(std::string_view utf8, Rect& rect, uint32_t format) 
   if (format & text::VCenter) top = rect.top + (rect.height() - total) / 2;
   else if (format & text::Bottom) top = rect.bottom - total;
   Rect clip = state_->drawable(*target_);
-  if (!(format & text::NoClip)) clip = clip.intersected(rect.normalized());
+  // Turned text turns about the rectangle's top-left corner and is not cut
+  // to the (unturned) rectangle.
+  TextTurn turn = turnOf(state_->font, rect.left, rect.top);
+  bool turned = turn.radians != 0;
+  if (!(format & text::NoClip) && !turned) clip = clip.intersected(rect.normalized());
   for (const Line& line : layout.lines()) {
     int x = rect.left;
     if (format & text::Center) x = rect.left + (rect.width() - line.width) / 2;
     else if (format & text::Right) x = rect.right - line.width;
-    if (top < clip.bottom && top + cell > clip.top) paintLine(*target_, *state_, rf, line, x, top, clip);
+    if (turned || (top < clip.bottom && top + cell > clip.top)) {
+      paintLine(*target_, *state_, rf, line, x, top, clip, turn);
+    }
     top += cell;
   }
   return total;
@@ -216,7 +299,8 @@ void DeviceContext::textOut(int x, int y, std::string_view utf8) {
   ShownText shown = prepare(utf8, text::SingleLine | text::NoPrefix);
   TextLayout layout(engine, rf, shown, 0, false);
   if (layout.lines().empty()) return;
-  paintLine(*target_, *state_, rf, layout.lines().front(), x, y, state_->drawable(*target_));
+  paintLine(*target_, *state_, rf, layout.lines().front(), x, y, state_->drawable(*target_),
+            turnOf(state_->font, x, y));
 }
 
 Size DeviceContext::textExtent(std::string_view utf8) {

@@ -75,6 +75,25 @@ TEST(Blit, ConversionsBetweenFormatsUseTheContextColours) {
   EXPECT_EQ(gfxtest::picture(page, page.bounds()), "##.\n") << "a plain surface's background is white";
 }
 
+TEST(Blit, SameFormatCopiesKeepEveryPixelAcrossRowOrdersAndOffsets) {
+  for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Grey8}) {
+    Surface src = Surface::create(5, 4, format, RowOrder::BottomUp);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 5; ++x) src.setPixel(x, y, Rgb{uint8_t(40 * x), uint8_t(40 * x), uint8_t(60 * y)});
+    }
+    Surface dst = Surface::create(6, 5, format);
+    DeviceContext dc(dst);
+    // Partly outside the target: only what both hold is copied.
+    ASSERT_TRUE(dc.bitBlt(2, 1, 5, 5, src, 1, 1, Rop::SrcCopy));
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        bool copied = x >= 2 && y >= 1 && y < 4;
+        EXPECT_EQ(dst.pixel(x, y), copied ? src.pixel(x - 1, y) : kWhite) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Blit, OverlappingTransfersReadTheOldPixels) {
   Surface s = mono({"##......"});
   DeviceContext dc(s);

@@ -1,5 +1,6 @@
 #include "golden.h"
 
+#include <testkit/golden.h>
 #include <testkit/pages.h>
 
 #include <cstdlib>
@@ -28,41 +29,12 @@ testkit::Page toPage(const Surface& s) {
 
 }  // namespace
 
-::testing::AssertionResult matchesGolden(const Surface& s, const std::string& name) {
-  std::string path = std::string(GFX_GOLDEN_DIR) + "/" + name + ".pbm";
-  testkit::Page actual = toPage(s);
-  const char* update = std::getenv("NORVALENT_UPDATE_GOLDENS");
-  if (update && std::strcmp(update, "1") == 0) {
-    if (!testkit::writePnm(actual, path)) return ::testing::AssertionFailure() << "cannot write " << path;
-    return ::testing::AssertionSuccess();
-  }
-  testkit::Page expected;
-  if (!testkit::readPnm(path, expected)) {
-    return ::testing::AssertionFailure() << "no golden " << path
-                                         << " (NORVALENT_UPDATE_GOLDENS=1 writes it)";
-  }
-  if (expected.width != actual.width || expected.height != actual.height) {
-    return ::testing::AssertionFailure() << name << ": size " << actual.width << "x" << actual.height
-                                         << ", golden " << expected.width << "x" << expected.height;
-  }
-  int differ = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < actual.height; ++y) {
-    for (int x = 0; x < actual.width; ++x) {
-      if (actual.black(x, y) != expected.black(x, y)) {
-        if (!differ++) {
-          firstX = x;
-          firstY = y;
-        }
-      }
-    }
-  }
-  if (differ) {
-    std::string actualPath = name + ".actual.pbm";
-    testkit::writePnm(actual, actualPath);
-    return ::testing::AssertionFailure() << name << ": " << differ << " pixels differ, first at ("
-                                         << firstX << ", " << firstY << "); drawn: " << actualPath;
-  }
-  return ::testing::AssertionSuccess();
+::testing::AssertionResult matchesGolden(const Surface& s, const std::string& name, bool text) {
+  testkit::GoldenTolerance tolerance;
+  tolerance.glyphEdges = text;
+  std::string mismatch = testkit::goldenMismatch(toPage(s), std::string(GFX_GOLDEN_DIR) + "/" + name + ".pbm", tolerance);
+  if (mismatch.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << mismatch;
 }
 
 std::string picture(const Surface& s, const Rect& area) {

@@ -12,8 +12,9 @@ namespace gfxtest {
 // installed by fonts-dejavu-core.
 void pinFonts();
 
-// Compares a 1-bit surface with golden/<name>.pbm.
-::testing::AssertionResult matchesGolden(const plat::gfx::Surface& s, const std::string& name);
+// Compares a 1-bit surface with golden/<name>.pbm; `text` lets the edges of
+// glyph strokes differ (see testkit::GoldenTolerance).
+::testing::AssertionResult matchesGolden(const plat::gfx::Surface& s, const std::string& name, bool text = false);
 
 // The surface as text rows ('#' black, '.' white), for small exact checks.
 std::string picture(const plat::gfx::Surface& s, const plat::gfx::Rect& area);

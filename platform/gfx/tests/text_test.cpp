@@ -124,11 +124,11 @@ TEST_F(Text, AlignmentsGolden) {
       dc.drawText("Fax 1", r, h[col] | v[row] | text::SingleLine);
     }
   }
-  EXPECT_TRUE(gfxtest::matchesGolden(s, "text_alignments"));
+  EXPECT_TRUE(gfxtest::matchesGolden(s, "text_alignments", true));
 }
 
 TEST_F(Text, WordBreakGolden) {
-  EXPECT_TRUE(gfxtest::matchesGolden(framedText(text::WordBreak), "text_wordbreak"));
+  EXPECT_TRUE(gfxtest::matchesGolden(framedText(text::WordBreak), "text_wordbreak", true));
 }
 
 TEST_F(Text, TextIsClippedToItsRectangle) {
@@ -166,7 +166,7 @@ TEST_F(Text, StylesGolden) {
     dc.textOut(4, y, "Cover sheet 03/25");
     y += 21;
   }
-  EXPECT_TRUE(gfxtest::matchesGolden(s, "text_styles"));
+  EXPECT_TRUE(gfxtest::matchesGolden(s, "text_styles", true));
 }
 
 TEST_F(Text, OpaqueBackgroundAndColoursOnColourSurfaces) {

@@ -11,7 +11,7 @@
 
 #include <thread>
 
-#include "qt_app.h"
+#include <testkit/qt_app.h>
 
 using namespace plat::ui;
 namespace sc = plat::ui::script;
@@ -21,7 +21,7 @@ namespace {
 class Boxes : public ::testing::Test {
  protected:
   void SetUp() override {
-    qtApp();
+    testkit::qtApp();
     sc::setFailureHandler([this](const std::string& what) { failures.push_back(what); });
   }
   void TearDown() override { sc::setFailureHandler({}); }

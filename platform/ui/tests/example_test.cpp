@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "example.h"
-#include "qt_app.h"
+#include <testkit/qt_app.h>
 
 using namespace plat;
 
@@ -36,7 +36,7 @@ W* child(QWidget* parent, const char* name) {
 }  // namespace
 
 TEST(Example, DialogAndWindowEndToEnd) {
-  qtApp();
+  testkit::qtApp();
   std::vector<std::string> failures;
   ui::script::setFailureHandler([&](const std::string& what) { failures.push_back(what); });
   ui::script::Script script;

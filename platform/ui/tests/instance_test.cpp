@@ -6,7 +6,7 @@
 
 #include <QProcess>
 
-#include "qt_app.h"
+#include <testkit/qt_app.h>
 
 using plat::ui::SingleInstance;
 
@@ -48,7 +48,7 @@ std::string nextLine(QProcess& p) {
 }  // namespace
 
 TEST(SingleInstance, LaterInstanceHandsItsCommandLineToTheFirst) {
-  qtApp();
+  testkit::qtApp();
   QProcess first;
   uint32_t thread = startFirst(first);
   ASSERT_NE(thread, 0u);
@@ -72,7 +72,7 @@ TEST(SingleInstance, LaterInstanceHandsItsCommandLineToTheFirst) {
 }
 
 TEST(Application, AQuitMessageEndsTheProgramWithItsCode) {
-  qtApp();
+  testkit::qtApp();
   QProcess first;
   uint32_t thread = startFirst(first);
   ASSERT_EQ(plat::message::postThreadMessage(thread, plat::message::WM_QUIT, 7, 0), plat::ipc::Result::Ok);

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "qt_app.h"
+#include <testkit/qt_app.h>
 
 using namespace plat::ui;
 namespace gfx = plat::gfx;
@@ -28,7 +28,7 @@ TEST(Texts, ConfiguredTextsWinOverCompiledDefaults) {
 }
 
 TEST(Timers, NumberedTimersFireRestartAndStop) {
-  qtApp();
+  testkit::qtApp();
   std::map<unsigned, int> fired;
   Timers* self = nullptr;
   Timers timers([&](unsigned id) {
@@ -49,7 +49,7 @@ TEST(Timers, NumberedTimersFireRestartAndStop) {
 }
 
 TEST(Tray, MenuCommandsReachTheHandler) {
-  qtApp();
+  testkit::qtApp();
   TrayIcon tray;
   std::vector<int> commands;
   tray.onCommand([&](int c) { commands.push_back(c); });
@@ -69,7 +69,7 @@ TEST(Tray, MenuCommandsReachTheHandler) {
 }
 
 TEST(SurfaceView, ImagesShareTheSurfaceMemory) {
-  qtApp();
+  testkit::qtApp();
   struct Case {
     gfx::PixelFormat format;
     QImage::Format qt;
@@ -89,7 +89,7 @@ TEST(SurfaceView, ImagesShareTheSurfaceMemory) {
 }
 
 TEST(SurfaceView, ShowsBottomUpSurfacesTheRightWayUp) {
-  qtApp();
+  testkit::qtApp();
   gfx::Surface s = gfx::Surface::create(40, 30, gfx::PixelFormat::Bgr24, gfx::RowOrder::BottomUp);
   gfx::DeviceContext dc(s);
   dc.fillRect({0, 0, 40, 5}, gfx::Brush::solid(gfx::Rgb{255, 0, 0}));  // a band at the top

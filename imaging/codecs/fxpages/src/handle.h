@@ -92,14 +92,10 @@ struct TIFHANDLE {
 
 namespace fxpages {
 
-// Runs an entry point's body; the only exceptions inside are failed allocations.
+// Runs an entry point's body; a failed allocation gives TIF_ERR_MEMORY.
 template <class Body>
 uint16_t guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return TIF_ERR_MEMORY;
-  }
+  return plat::guardedEntry<uint16_t>(TIF_ERR_MEMORY, body);
 }
 
 // The size of the open file, 0 when it cannot be told.

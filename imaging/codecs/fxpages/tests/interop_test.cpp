@@ -2,15 +2,16 @@
 // are read here, and files written here open in libtiff and its tools
 // without a warning and decode to the pixels that were coded.
 #include <testkit/pages.h>
+#include <testkit/tools.h>
 
 #include "fxpages_test_util.h"
-#include "libtiff_util.h"
-#include "tiff_builder.h"
+#include <libtiff_files.h>
+#include <testkit/tiff_builder.h>
 
 namespace {
 
 using fxtest::Handle;
-using fxtest::LibtiffSpec;
+using reference::LibtiffSpec;
 
 std::vector<testkit::Page> samplePages(int n, int height = 480) {
   std::vector<testkit::Page> pages;
@@ -37,8 +38,8 @@ TEST_F(InteropTest, ReadsFilesOfAnIndependentWriter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = rootPath("libtiff.tif");
-    ASSERT_TRUE(fxtest::writeWithLibtiff(path, pages, c.spec));
-    auto expected = fxtest::stripsByLibtiff(path);
+    ASSERT_TRUE(reference::writeWithLibtiff(path, pages, c.spec));
+    auto expected = reference::stripsByLibtiff(path);
     ASSERT_EQ(expected.size(), 3u);
 
     Handle h(fxtest::openRead(path));
@@ -77,11 +78,11 @@ TEST_F(InteropTest, ReadsTiffFxProfilePagesWithTheirOwnTags) {
   testkit::Page page = testkit::textPage({1728, 300}, 3);
   LibtiffSpec mmr;
   mmr.compression = 4;
-  std::string strip = fxtest::codeWithLibtiff(page, mmr, rootPath("scratch.tif"));
+  std::string strip = reference::codeWithLibtiff(page, mmr, rootPath("scratch.tif"));
   ASSERT_FALSE(strip.empty());
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "MM" : "II");
-    fxtest::TiffBuilder b(big);
+    testkit::TiffBuilder b(big);
     b.faxPage(1728, 300, strip, 4)
         .raw(401, 4, 1, 1)                                  // ProfileType
         .raw(402, 1, 1, big ? 0x03000000u : 3u)             // FaxProfile, a BYTE
@@ -122,7 +123,7 @@ void writeDocument(const std::string& path, const std::vector<testkit::Page>& pa
     spec.compression = c.compression;
     spec.options = c.options;
     spec.fillOrder = fill;
-    std::string data = fxtest::codeWithLibtiff(pages[i], spec, scratch);
+    std::string data = reference::codeWithLibtiff(pages[i], spec, scratch);
     ASSERT_FALSE(data.empty());
     uint32_t width = uint32_t(pages[i].width), length = uint32_t(pages[i].height);
     uint16_t bits = 1, photometric = 0;
@@ -156,20 +157,20 @@ void writeDocument(const std::string& path, const std::vector<testkit::Page>& pa
 void expectCleanInLibtiffAndItsTools(const std::string& path, const std::vector<testkit::Page>& pages,
                                      const std::string& copy) {
   {
-    fxtest::LibtiffMessages messages;
-    ASSERT_EQ(fxtest::pagesByLibtiff(path), int(pages.size()));
+    reference::LibtiffMessages messages;
+    ASSERT_EQ(reference::pagesByLibtiff(path), int(pages.size()));
     for (size_t i = 0; i < pages.size(); ++i) {
       testkit::Page decoded;
-      ASSERT_TRUE(fxtest::decodeWithLibtiff(path, int(i), decoded)) << "page " << i;
+      ASSERT_TRUE(reference::decodeWithLibtiff(path, int(i), decoded)) << "page " << i;
       EXPECT_TRUE(decoded.samePixels(pages[i])) << "page " << i;
     }
     EXPECT_EQ(messages.joined(), "");
   }
-  for (std::string tool : {"tiffinfo -D '" + path + "'", "tiffdump '" + path + "'",
-                           "tiffcp '" + path + "' '" + copy + "'"}) {
-    int exitCode = -1;
-    EXPECT_EQ(fxtest::runTool(tool, exitCode), "") << tool;
-    EXPECT_EQ(exitCode, 0) << tool;
+  for (const std::vector<std::string>& tool : {std::vector<std::string>{"tiffinfo", "-D", path},
+                                                {"tiffdump", path}, {"tiffcp", path, copy}}) {
+    testkit::ToolRun run = testkit::runTool(tool);
+    EXPECT_EQ(run.err, "") << tool[0];
+    EXPECT_EQ(run.exitCode, 0) << tool[0];
   }
 }
 
@@ -193,7 +194,7 @@ TEST_F(InteropTest, WrittenFilesOpenInLibtiffWithoutWarningsAndDecodeToTheCodedP
     // libtiff's own rewrite of the file reads back here with the same strips.
     Handle h(fxtest::openRead(rootPath("copy.tif")));
     ASSERT_TRUE(h.get());
-    auto expected = fxtest::stripsByLibtiff(rootPath("copy.tif"));
+    auto expected = reference::stripsByLibtiff(rootPath("copy.tif"));
     for (uint16_t p = 0; p < 3; ++p) EXPECT_EQ(fxtest::readPageStrips(h, p), expected[p]);
   }
 }
@@ -213,13 +214,13 @@ TEST_F(InteropTest, AFileWrittenAgainAfterPageBackStaysCleanInLibtiff) {
     TIFSetField(h, 257, &length);
     TIFSetField(h, 259, &compression);
     TIFSetField(h, 266, &fill);
-    std::string noise = fxtest::codeWithLibtiff(testkit::noisePage({1728, 300}, 5), mmr, scratch);
-    for (const std::string& data : {fxtest::codeWithLibtiff(pages[0], mmr, scratch),
-                                    fxtest::codeWithLibtiff(pages[1], mmr, scratch), noise}) {
+    std::string noise = reference::codeWithLibtiff(testkit::noisePage({1728, 300}, 5), mmr, scratch);
+    for (const std::string& data : {reference::codeWithLibtiff(pages[0], mmr, scratch),
+                                    reference::codeWithLibtiff(pages[1], mmr, scratch), noise}) {
       ASSERT_EQ(TIFWriteRaw(h, data.data(), uint32_t(data.size())), TIF_OK);
     }
     ASSERT_EQ(TIFPageBack(h), TIF_OK);
-    std::string last = fxtest::codeWithLibtiff(pages[2], mmr, scratch);
+    std::string last = reference::codeWithLibtiff(pages[2], mmr, scratch);
     ASSERT_LT(last.size(), noise.size());
     ASSERT_EQ(TIFWriteRaw(h, last.data(), uint32_t(last.size())), TIF_OK);
   }
@@ -235,10 +236,10 @@ TEST_F(InteropTest, JbigPagesCarryTheirTagsCleanly) {
     TIFSetField(h, 257, &length);
     ASSERT_EQ(TIFWriteRaw(h, "jbig bytes", 10), TIF_OK);
   }
-  for (std::string tool : {"tiffinfo '" + path + "'", "tiffdump '" + path + "'"}) {
-    int exitCode = -1;
-    EXPECT_EQ(fxtest::runTool(tool, exitCode), "") << tool;
-    EXPECT_EQ(exitCode, 0) << tool;
+  for (const std::vector<std::string>& tool : {std::vector<std::string>{"tiffinfo", path}, {"tiffdump", path}}) {
+    testkit::ToolRun run = testkit::runTool(tool);
+    EXPECT_EQ(run.err, "") << tool[0];
+    EXPECT_EQ(run.exitCode, 0) << tool[0];
   }
 }
 

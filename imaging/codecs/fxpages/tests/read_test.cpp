@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "fxpages_test_util.h"
-#include "tiff_builder.h"
+#include <testkit/tiff_builder.h>
 
 namespace {
 
 using fxtest::Handle;
-using fxtest::TiffBuilder;
+using testkit::TiffBuilder;
 
 class ReadTest : public testkit::SuiteRootTest {
  protected:

@@ -58,11 +58,15 @@ uint8_t decode(PACK32STR& rec) {
 }  // namespace pack32
 
 NV_ENTRY uint32_t CMPDLL(PACK32STR* rec) {
-  if (!pack32::accept(*rec)) return rec->Command;
-  return pack32::encode(*rec);
+  return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
+    if (!pack32::accept(*rec)) return rec->Command;
+    return pack32::encode(*rec);
+  });
 }
 
 NV_ENTRY uint32_t DECDLL(PACK32STR* rec) {
-  if (!pack32::accept(*rec)) return rec->Command;
-  return pack32::decode(*rec);
+  return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
+    if (!pack32::accept(*rec)) return rec->Command;
+    return pack32::decode(*rec);
+  });
 }

@@ -39,16 +39,21 @@ std::optional<DialogTemplate> findTemplate(const std::string& name) {
 
 }  // namespace
 
+// A dialog that cannot be shown answers -1, as a dialog box call does.
 NV_ENTRY int32_t DLLDialogBox(QWidget* owner) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
-  if (auto t = findTemplate("DLLDlg")) {
-    plat::ui::messageBox(owner, t->text, t->caption, plat::ui::mb::Ok | plat::ui::mb::IconInformation);
-  }
-  return 1;
+  return plat::guardedEntry<int32_t>(-1, [&]() -> int32_t {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
+    if (auto t = findTemplate("DLLDlg")) {
+      plat::ui::messageBox(owner, t->text, t->caption, plat::ui::mb::Ok | plat::ui::mb::IconInformation);
+    }
+    return 1;
+  });
 }
 
 NV_ENTRY int32_t DLLDlgProc(QWidget* window, uint32_t message, uintptr_t, intptr_t) {
-  if (message != plat::message::WM_COMMAND) return 0;
-  if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(1);
-  return 1;
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
+    if (message != plat::message::WM_COMMAND) return 0;
+    if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(1);
+    return 1;
+  });
 }

@@ -173,4 +173,8 @@ class Scaler {
 }  // namespace
 }  // namespace pack32
 
-NV_ENTRY uint32_t RECT2ZMDLL(RECT2ZMSTR* rec) { return pack32::Scaler(*rec).run(); }
+NV_ENTRY uint32_t RECT2ZMDLL(RECT2ZMSTR* rec) {
+  return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
+    return pack32::Scaler(*rec).run();
+  });
+}

@@ -4,6 +4,7 @@
 #include <plat/message.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <testkit/qt_app.h>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ static void restoreTemplates() { Q_INIT_RESOURCE(dialog_templates); }
 
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "pack32_dialog_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using testkit::qtApp;
 
 const char* kCaption = "About the codec library";
 const char* kText = "Fax codec library: MH, MR, MMR and the two-line code.";

@@ -24,7 +24,7 @@ struct CoverTexts {
 
 enum class RenderResult { Ok, CommentTooLong, MissingKey };
 
-// RenderCoverSheet: the sections in the order images, dates, free texts,
+// Draws the sections in the order images, dates, free texts,
 // comment, subject, recipient, sender, lines, shapes; the first that fails
 // ends the drawing.
 RenderResult renderCoverSheet(plat::gfx::Surface& page, const PsfTemplate& t, const CoverTexts& texts);
@@ -34,7 +34,7 @@ RenderResult renderCoverSheet(plat::gfx::Surface& page, const PsfTemplate& t, co
 bool commentFits(plat::gfx::DeviceContext& dc, const PsfTemplate& t, std::string_view comment,
                  plat::gfx::Rect* measured = nullptr);
 
-// DrawFrameText: the text broken at words to the frame's width, clipped to
+// Draws the text broken at words to the frame's width, clipped to
 // it, aligned by the frame's style (0 left, 1 centred, 2 right; any other
 // style draws nothing).
 void drawFrameText(plat::gfx::DeviceContext& dc, std::string_view text, const plat::gfx::Rect& frame,

@@ -43,20 +43,24 @@ LockTable& table() {
 }  // namespace
 
 NV_ENTRY int32_t ImgCreateObject(const char* lockName, int32_t* timeoutMs) {
-  plat::ipc::Mutex mutex;
-  if (plat::ipc::Mutex::create(lockName ? lockName : "", false, mutex) != plat::ipc::Result::Ok) return 0;
-  uint32_t timeout = timeoutMs ? uint32_t(*timeoutMs) : 0;
-  plat::ipc::WaitResult w = plat::ipc::wait(mutex, timeout);
-  if (w.status == plat::ipc::WaitResult::Timeout) return IMG_LOCK_TIMEOUT;
-  if (!w.signalled()) return 0;
-  return table().add(std::move(mutex));
+  return plat::guardedEntry<int32_t>(IMG_ERR_MEMORY, [&]() -> int32_t {
+    plat::ipc::Mutex mutex;
+    if (plat::ipc::Mutex::create(lockName ? lockName : "", false, mutex) != plat::ipc::Result::Ok) return 0;
+    uint32_t timeout = timeoutMs ? uint32_t(*timeoutMs) : 0;
+    plat::ipc::WaitResult w = plat::ipc::wait(mutex, timeout);
+    if (w.status == plat::ipc::WaitResult::Timeout) return IMG_LOCK_TIMEOUT;
+    if (!w.signalled()) return 0;
+    return table().add(std::move(mutex));
+  });
 }
 
 NV_ENTRY int32_t ImgReleaseObject(int32_t* lockHandle) {
-  if (!lockHandle) return 0;
-  plat::ipc::Mutex mutex = table().remove(*lockHandle);
-  if (!mutex) return 0;
-  bool released = mutex.release() == plat::ipc::Result::Ok;
-  mutex.close();
-  return released ? 1 : 0;
+  return plat::guardedEntry<int32_t>(IMG_ERR_MEMORY, [&]() -> int32_t {
+    if (!lockHandle) return 0;
+    plat::ipc::Mutex mutex = table().remove(*lockHandle);
+    if (!mutex) return 0;
+    bool released = mutex.release() == plat::ipc::Result::Ok;
+    mutex.close();
+    return released ? 1 : 0;
+  });
 }

@@ -4,6 +4,8 @@
 #include <cover_date.h>
 #include <plat/gfx.h>
 #include <plat/path.h>
+#include <testkit/golden.h>
+#include <testkit/tools.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,29 +51,15 @@ testkit::Page crop(const testkit::Page& p, const Rect& r) {
   return out;
 }
 
-// Compares an area with golden/<name>.pbm; `tolerance` differing pixels are
-// allowed where glyphs are drawn.  NORVALENT_UPDATE_GOLDENS=1 writes it anew.
+// Compares an area with golden/<name>.pbm; areas with text let glyph edges
+// differ.  NORVALENT_UPDATE_GOLDENS=1 writes it anew.
 ::testing::AssertionResult matchesGolden(const testkit::Page& page, const Rect& area, const std::string& name,
-                                         int tolerance) {
-  const std::string path = kFixtures + "/golden/" + name + ".pbm";
-  testkit::Page actual = crop(page, area);
-  const char* update = std::getenv("NORVALENT_UPDATE_GOLDENS");
-  if (update && std::strcmp(update, "1") == 0) {
-    return testkit::writePnm(actual, path) ? ::testing::AssertionSuccess()
-                                           : ::testing::AssertionFailure() << "cannot write " << path;
-  }
-  testkit::Page golden;
-  if (!testkit::readPnm(path, golden)) return ::testing::AssertionFailure() << "no golden " << path;
-  if (golden.width != actual.width || golden.height != actual.height)
-    return ::testing::AssertionFailure() << name << ": size differs";
-  int differ = 0;
-  for (int y = 0; y < actual.height; ++y)
-    for (int x = 0; x < actual.width; ++x) differ += actual.black(x, y) != golden.black(x, y);
-  if (differ > tolerance) {
-    testkit::writePnm(actual, name + ".actual.pbm");
-    return ::testing::AssertionFailure() << name << ": " << differ << " pixels differ";
-  }
-  return ::testing::AssertionSuccess();
+                                         bool text) {
+  testkit::GoldenTolerance tolerance;
+  tolerance.glyphEdges = text;
+  std::string mismatch = testkit::goldenMismatch(crop(page, area), kFixtures + "/golden/" + name + ".pbm", tolerance);
+  if (mismatch.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << mismatch;
 }
 
 // A checksum (FNV-1a) of an area's pixels, for areas drawn without glyphs.
@@ -137,12 +125,12 @@ TEST_F(Cover, EveryKindOfFrameIsDrawn) {
   // The date frame changes every day: only its ink is checked.
   EXPECT_GT(blackIn(page, {100, 60, 650, 115}), 100);
   // Small goldens of the frames; glyphs may differ in a few pixels.
-  EXPECT_TRUE(matchesGolden(page, {1280, 40, 1640, 240}, "cover_picture", 0));
-  EXPECT_TRUE(matchesGolden(page, {500, 255, 1240, 340}, "cover_title", 60));
-  EXPECT_TRUE(matchesGolden(page, {280, 470, 1220, 530}, "cover_recipient", 60));
-  EXPECT_TRUE(matchesGolden(page, {280, 790, 820, 980}, "cover_sender", 60));
-  EXPECT_TRUE(matchesGolden(page, {80, 1100, 720, 1320}, "cover_subject_comment", 60));
-  EXPECT_TRUE(matchesGolden(page, {1080, 1590, 1260, 1700}, "cover_corner", 0));
+  EXPECT_TRUE(matchesGolden(page, {1280, 40, 1640, 240}, "cover_picture", false));
+  EXPECT_TRUE(matchesGolden(page, {500, 255, 1240, 340}, "cover_title", true));
+  EXPECT_TRUE(matchesGolden(page, {280, 470, 1220, 530}, "cover_recipient", true));
+  EXPECT_TRUE(matchesGolden(page, {280, 790, 820, 980}, "cover_sender", true));
+  EXPECT_TRUE(matchesGolden(page, {80, 1100, 720, 1320}, "cover_subject_comment", true));
+  EXPECT_TRUE(matchesGolden(page, {1080, 1590, 1260, 1700}, "cover_corner", false));
   // Lines and shapes are drawn without glyphs: the whole area exactly.
   const Rect art[] = {{80, 430, 1648, 450}, {80, 1050, 1648, 1070}, {80, 1580, 1648, 1870}};
   const uint64_t sums[] = {0x6104074979c989d9ull, 0x06e0ab4642450c21ull, 0x6950e4f70b9023d9ull};
@@ -162,9 +150,9 @@ TEST_F(Cover, EveryKindOfFrameIsDrawn) {
 TEST_F(Cover, OutputOpensInTheTiffTools) {
   CoverFieldRecord from = record({{0, "Anna Berg"}});
   ASSERT_EQ(render(kFixtures + "/psf/full.psf", nullptr, &from, nullptr, nullptr, 0), IMG_OK);
-  std::string command = "tiffinfo -D '" + at("out.tif") + "' > '" + at("info.txt") + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << testkit::readFile(at("info.txt"));
-  std::string info = testkit::readFile(at("info.txt"));
+  testkit::ToolRun tiffinfo = testkit::runTool({"tiffinfo", "-D", at("out.tif")});
+  ASSERT_TRUE(tiffinfo.ok()) << tiffinfo.err;
+  const std::string info = tiffinfo.out + tiffinfo.err;
   EXPECT_NE(info.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << info;
   EXPECT_NE(info.find("Resolution: 200, 200 pixels/inch"), std::string::npos) << info;
   EXPECT_NE(info.find("CCITT Group 3"), std::string::npos) << info;

@@ -47,7 +47,7 @@ TEST_F(SmallEntries, JournalFolderIsGivenWithItsSeparator) {
   EXPECT_EQ(kit().systemIsDirectory("C:\\Data\\"), 0);
   ASSERT_TRUE(testkit::writeFile(at("c/Data/SndLogbook.mdb"), "db"));
   EXPECT_EQ(kit().systemIsDirectory("C:\\Data\\"), 1);
-  EXPECT_EQ(kit().systemIsDirectory("c:\\data\\"), 1);  // letter case as Windows ignores it
+  EXPECT_EQ(kit().systemIsDirectory("c:\\data\\"), 1);  // letter case as Win32 ignores it
   EXPECT_EQ(kit().systemIsDirectory("C:\\Data"), 0);
   EXPECT_EQ(kit().systemIsDirectory((at("c/Data") + "/").c_str()), 1);
 }

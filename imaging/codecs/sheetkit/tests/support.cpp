@@ -1,6 +1,5 @@
 #include "support.h"
 
-#include <tiffio.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -37,8 +36,6 @@ Entries loadEntries() {
   return e;
 }
 
-void silence(const char*, const char*, va_list) {}
-
 }  // namespace
 
 const Entries& sheetKit() {
@@ -61,81 +58,17 @@ void SheetKitTest::TearDown() {
 }
 
 bool writeFaxTiff(const std::string& path, const std::vector<testkit::Page>& pages, float xres, float yres) {
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  if (!t) return false;
-  for (const testkit::Page& page : pages) {
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
-    TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(page.height));
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, xres);
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, yres);
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    for (int y = 0; y < page.height; ++y) {
-      if (TIFFWriteScanline(t, const_cast<uint8_t*>(page.row(y)), uint32_t(y), 0) < 0) {
-        TIFFClose(t);
-        return false;
-      }
-    }
-    if (!TIFFWriteDirectory(t)) {
-      TIFFClose(t);
-      return false;
-    }
-  }
-  TIFFClose(t);
-  return true;
+  reference::LibtiffSpec spec;
+  spec.compression = 3;
+  spec.fillOrder = 2;
+  spec.xResolution = xres;
+  spec.yResolution = yres;
+  spec.pageNumbers = false;
+  return reference::writeWithLibtiff(path, pages, spec);
 }
-
-namespace {
-thread_local std::string* lastError = nullptr;
-void keepError(const char* module, const char* fmt, va_list ap) {
-  if (!lastError) return;
-  char buf[512];
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  *lastError += std::string(module ? module : "") + ": " + buf + "\n";
-}
-}  // namespace
 
 bool readFaxTiff(const std::string& path, std::vector<TiffPage>& pages, std::string* error) {
-  std::string errors;
-  lastError = &errors;
-  TIFFErrorHandler oldError = TIFFSetErrorHandler(keepError);
-  TIFFErrorHandler oldWarning = TIFFSetWarningHandler(silence);
-  pages.clear();
-  bool ok = true;
-  TIFF* t = TIFFOpen(path.c_str(), "r");
-  if (!t) ok = false;
-  while (ok) {
-    TiffPage p;
-    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &p.width);
-    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &p.length);
-    TIFFGetField(t, TIFFTAG_XRESOLUTION, &p.xResolution);
-    TIFFGetField(t, TIFFTAG_YRESOLUTION, &p.yResolution);
-    TIFFGetField(t, TIFFTAG_COMPRESSION, &p.compression);
-    TIFFGetField(t, TIFFTAG_FILLORDER, &p.fillOrder);
-    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p.photometric);
-    uint16_t total = 0;
-    p.hasPageNumber = TIFFGetField(t, TIFFTAG_PAGENUMBER, &p.pageNumber, &total) == 1;
-    p.page = testkit::blankPage(int(p.width), int(p.length));
-    for (uint32_t y = 0; ok && y < p.length; ++y) ok = TIFFReadScanline(t, p.page.row(int(y)), y, 0) >= 0;
-    if (p.photometric == PHOTOMETRIC_MINISBLACK) {
-      for (uint8_t& b : p.page.bits) b = uint8_t(~b);
-    }
-    pages.push_back(std::move(p));
-    if (!TIFFReadDirectory(t)) break;
-  }
-  if (t) TIFFClose(t);
-  TIFFSetErrorHandler(oldError);
-  TIFFSetWarningHandler(oldWarning);
-  lastError = nullptr;
-  if (!errors.empty()) ok = false;
-  if (error) *error = errors;
-  return ok;
+  return reference::readPagesWithLibtiff(path, pages, error);
 }
 
 Bytes readBytes(const std::string& path) {

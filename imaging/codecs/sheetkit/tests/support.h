@@ -4,6 +4,7 @@
 // TIFF files written and read with libtiff, and small TIFF images built by
 // hand.
 #include <gtest/gtest.h>
+#include <libtiff_files.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <sheetkit/sheetkit.h>
@@ -53,14 +54,7 @@ class SheetKitTest : public testkit::SuiteRootTest {
 };
 
 // A page of a TIFF as libtiff decodes it, with its tags.
-struct TiffPage {
-  testkit::Page page;  // 1 = black
-  uint32_t width = 0, length = 0;
-  float xResolution = 0, yResolution = 0;
-  uint16_t compression = 0, fillOrder = 0, photometric = 0;
-  uint16_t pageNumber = 0;
-  bool hasPageNumber = false;
-};
+using TiffPage = reference::LibtiffPage;
 
 // Writes MH-coded (compression 3, 1D) pages with libtiff, FillOrder 2.
 bool writeFaxTiff(const std::string& path, const std::vector<testkit::Page>& pages, float xres, float yres);

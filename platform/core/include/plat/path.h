@@ -24,8 +24,13 @@ PLAT_EXPORT std::string suiteRoot();
 //   "\\host\share\x" -> "<root>/unc/host/share/x"
 //   "x\y"           -> "x/y"
 // A native path (no drive, no backslash) is returned unchanged.  Components
-// that already exist are matched without regard to case, as Windows would.
+// that already exist are matched without regard to case, as Win32 would.
 PLAT_EXPORT std::string fromWindows(std::string_view windowsPath);
+
+// The Windows system folder, "C:\Windows\System32" in the suite root,
+// made when missing (programs keep their per-machine files there, as they
+// did in the original).
+PLAT_EXPORT std::string systemFolder();
 
 // True when the text looks like a Windows path ("C:..." or contains '\').
 PLAT_EXPORT bool isWindowsPath(std::string_view path);

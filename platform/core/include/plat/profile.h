@@ -1,5 +1,5 @@
 #pragma once
-// The INI-file ("profile") functions with the legacy platform's semantics:
+// The INI-file ("profile") functions with Win32's semantics:
 // case-insensitive section and key names, the first match wins, blanks
 // around names and values trimmed, one pair of surrounding quotes removed
 // from values, defaults, truncation to the caller's size with the documented
@@ -8,7 +8,7 @@
 //
 // `file` is a native path or a Windows path (mapped into the suite root); a
 // bare file name means the Windows folder of the suite root, as it did on
-// the original platform.
+// Win32.
 #include <plat/export.h>
 
 #include <cstdint>

@@ -15,7 +15,7 @@ namespace plat::registry {
 
 enum class Hive : uint32_t { LocalMachine = 0, CurrentUser = 1 };
 
-// Value types, numbered as the original platform numbered them.
+// Value types, numbered as Win32 numbered them.
 enum class Type : uint32_t {
   None = 0,
   String = 1,        // REG_SZ

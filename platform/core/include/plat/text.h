@@ -36,7 +36,7 @@ PLAT_EXPORT std::string_view trim(std::string_view s);
 PLAT_EXPORT bool iequals(std::string_view a, std::string_view b);
 
 // Conversion through iconv.  Characters that the target cannot hold become
-// '?' (as the legacy platform's default character) and make the result false;
+// '?' (as Win32's default character) and make the result false;
 // `out` always holds the converted text.
 enum class Encoding { Utf8, ShiftJis, Windows1252 };
 PLAT_EXPORT bool convert(std::string_view in, Encoding from, Encoding to, std::string& out);

@@ -3,7 +3,7 @@
 // memory, and mappings of real files), mutexes, events and semaphores, and
 // the waits on them.
 //
-// Lifetime is that of the original platform: a name exists while any handle
+// Lifetime is that of Win32: a name exists while any handle
 // to it is open in any process, and disappears with the last close, also
 // when the last holder crashed.  Names live in a namespace of the current
 // suite root (two suite roots never share an object) and are reachable by
@@ -37,7 +37,7 @@ inline constexpr uint32_t WAIT_OBJECT_0 = 0x00000000u;
 inline constexpr uint32_t WAIT_ABANDONED_0 = 0x00000080u;
 inline constexpr uint32_t WAIT_TIMEOUT = 0x00000102u;
 inline constexpr uint32_t WAIT_FAILED = 0xFFFFFFFFu;
-// The most handles one wait takes (as on the original platform).
+// The most handles one wait takes (as on Win32).
 inline constexpr size_t MAXIMUM_WAIT_OBJECTS = 64;
 
 // Results of the cross-process layer (ipc, process, message, service).
@@ -62,7 +62,7 @@ PLAT_EXPORT const char* describe(Result r);
 PLAT_EXPORT int lastError();
 
 // The outcome of a wait: which object (index in the list, 0 for one object)
-// and how.  code() gives the original platform's value.
+// and how.  code() gives Win32's value.
 struct WaitResult {
   enum Status { Signalled, Abandoned, Timeout, Failed };
   Status status = Failed;
@@ -165,7 +165,7 @@ class PLAT_EXPORT Semaphore : public Waitable {
 };
 
 // A mapped view of a file mapping; unmapped on destruction.  The view keeps
-// its mapping alive, as on the original platform.
+// its mapping alive, as on Win32.
 class PLAT_EXPORT MappedView {
  public:
   MappedView();

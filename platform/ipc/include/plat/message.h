@@ -7,7 +7,7 @@
 // thread that created it: its handler runs on that thread, for messages
 // posted to the window (when the thread dispatches them) and for messages
 // sent to it (while the thread is inside getMessage, peekMessage, waitMessage
-// or a send of its own, as on the original platform).  Window handles are
+// or a send of its own, as on Win32).  Window handles are
 // 32-bit values valid in every process; a window of a process that ended is
 // no window any more.
 //
@@ -27,7 +27,7 @@ using ipc::Result;
 // A window handle; 0 is none.
 using HWND = uint32_t;
 
-// Message numbers of the original platform.
+// Message numbers of Win32.
 inline constexpr uint32_t WM_NULL = 0x0000;
 inline constexpr uint32_t WM_DESTROY = 0x0002;
 inline constexpr uint32_t WM_CLOSE = 0x0010;

@@ -25,7 +25,7 @@ using ipc::WaitResult;
 // The exit code of a process or thread that still runs.
 inline constexpr uint32_t STILL_ACTIVE = 259;
 
-// Priority classes, with the original platform's values.
+// Priority classes, with Win32's values.
 enum class Priority : uint32_t {
   Idle = 0x40,
   BelowNormal = 0x4000,

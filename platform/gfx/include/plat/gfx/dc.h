@@ -1,5 +1,5 @@
 #pragma once
-// A drawing context on a surface, in the style of the legacy device context:
+// A drawing context on a surface, in the style of the Win32 device context:
 // a selected pen, brush and font, text and background colours, a current
 // position, and drawing, text and block-transfer calls.  Nothing is
 // antialiased; the same calls give the same pixels in every run and thread.
@@ -7,6 +7,7 @@
 // may draw in different threads at once.
 #include <plat/export.h>
 #include <plat/gfx/objects.h>
+#include <plat/gfx/region.h>
 #include <plat/gfx/surface.h>
 #include <plat/gfx/types.h>
 
@@ -18,7 +19,6 @@
 namespace plat::gfx {
 
 enum class BackgroundMode : int32_t { Transparent = 1, Opaque = 2 };
-enum class PolyFillMode : int32_t { Alternate = 1, Winding = 2 };
 
 // How a stretch combines the pixels it drops or spreads.
 enum class StretchMode : int32_t {
@@ -27,7 +27,7 @@ enum class StretchMode : int32_t {
   Halftone = 4,      // area average, ordered dither on 1-bit targets
 };
 
-// Raster operations of block transfers, with the legacy codes.  They combine
+// Raster operations of block transfers, with the Win32 codes.  They combine
 // pixel values with white as all ones, so on a 1-bit target And keeps black
 // from both, Or keeps white from both and Xor with white inverts.
 enum class Rop : uint32_t {
@@ -44,7 +44,7 @@ enum class Rop : uint32_t {
   Whiteness = 0x00FF0062,
 };
 
-// Text formats of drawText, with the legacy flag values.
+// Text formats of drawText, with the Win32 flag values.
 namespace text {
 inline constexpr uint32_t Left = 0x0;
 inline constexpr uint32_t Top = 0x0;
@@ -90,6 +90,10 @@ class PLAT_EXPORT DeviceContext {
 
   // Drawing is limited to this rectangle (and always to the surface).
   void setClipRect(const Rect& clip);
+  // Drawing is limited to the pixels of this region (a copy is kept); lines,
+  // figures, fills, text and block transfers all keep to it.
+  void setClipRegion(const Region& clip);
+  // Removes the clip rectangle and the clip region.
   void clearClip();
 
   // Lines with the pen; the end point itself is not drawn.
@@ -106,6 +110,7 @@ class PLAT_EXPORT DeviceContext {
   void polygon(std::span<const Point> points);
   // Fills with a brush, without the pen.
   void fillRect(const Rect& r, const Brush& brush);
+  void fillRegion(const Region& region, const Brush& brush);
 
   // Text in the selected font, UTF-8.  textOut puts the top-left of the
   // text's cell at (x, y).

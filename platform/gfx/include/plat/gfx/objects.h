@@ -1,5 +1,5 @@
 #pragma once
-// Pens, brushes and fonts, numbered as the legacy drawing calls numbered
+// Pens, brushes and fonts, numbered as the Win32 drawing calls numbered
 // their styles so that values read from files pass straight through.
 #include <plat/export.h>
 #include <plat/gfx/types.h>
@@ -20,8 +20,8 @@ enum class PenStyle : int32_t {
 };
 
 // A pen of width 0 or 1 is one pixel wide.  The broken styles are drawn one
-// pixel wide only: wider pens of those styles draw solid, as on the legacy
-// platform.  A style number outside 0..6 reads as Null.
+// pixel wide only: wider pens of those styles draw solid, as on Win32.  A
+// style number outside 0..6 reads as Null.
 struct PLAT_EXPORT Pen {
   PenStyle style = PenStyle::Solid;
   int width = 1;
@@ -55,9 +55,17 @@ struct Brush {
 
 // A font.  `height` above 0 asks for that cell height in pixels (ascent plus
 // descent), below 0 for that character (em) height, 0 for the default.  The
-// face is looked up through fontconfig; the legacy faces ("MS Gothic",
+// face is looked up through fontconfig; the Win32 faces ("MS Gothic",
 // "Arial", ...) map to installed fonts, and a face that is missing falls back
 // to a font of the same kind.
+//
+// `width` above 0 asks for that average character width: the glyphs are
+// stretched or narrowed to it.  `escapement` turns every line of text
+// counter-clockwise about the point the text is placed at, in tenths of a
+// degree.  `charSet` and `pitchAndFamily` are the Win32 bytes: when the face
+// is not installed they pick the fallback (charset 128 a Japanese face; the
+// roman family a serif face, fixed pitch or the modern family a monospaced
+// one).
 struct Font {
   std::string face;
   int height = 0;
@@ -65,6 +73,10 @@ struct Font {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+  int width = 0;
+  int escapement = 0;
+  uint8_t charSet = 1;  // DEFAULT_CHARSET
+  uint8_t pitchAndFamily = 0;
 };
 
 struct FontMetrics {

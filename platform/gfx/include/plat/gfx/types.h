@@ -49,7 +49,7 @@ inline Rect Rect::intersected(const Rect& o) const {
   return r;
 }
 
-// A colour.  The legacy 32-bit form is red + green * 256 + blue * 65536.
+// A colour.  The Win32 32-bit form is red + green * 256 + blue * 65536.
 struct Rgb {
   uint8_t r = 0;
   uint8_t g = 0;

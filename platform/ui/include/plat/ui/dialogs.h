@@ -17,7 +17,7 @@ struct FileDialog {
   std::string caption;
   std::string folder;            // where the dialog starts
   std::string fileName;          // the name it proposes
-  // Filter pairs in the legacy form "Images (*.tif;*.bmp)|*.tif;*.bmp|All files|*.*||",
+  // Filter pairs in the Win32 form "Images (*.tif;*.bmp)|*.tif;*.bmp|All files|*.*||",
   // or in Qt's form "Images (*.tif *.bmp);;All files (*)".
   std::string filter;
   std::string defaultExtension;  // added to a name typed without one ("tif")
@@ -45,7 +45,7 @@ struct PLAT_EXPORT FontChoice {
 };
 PLAT_EXPORT std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial);
 
-// A legacy filter in Qt's form.
+// A Win32 filter in Qt's form.
 PLAT_EXPORT std::string qtFilter(std::string_view filter);
 
 }  // namespace plat::ui

@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes with the legacy button sets, icons and results.  Under a
+// Message boxes with the Win32 button sets, icons and results.  Under a
 // script (<plat/ui/script.h>) the answer comes from the script and no box
 // is shown.
 #include <plat/export.h>
@@ -12,7 +12,7 @@ class QWidget;
 
 namespace plat::ui {
 
-// Styles, with the legacy values: one button set, one icon, the default
+// Styles, with the Win32 values: one button set, one icon, the default
 // button and the modality may be or'ed together.
 namespace mb {
 inline constexpr unsigned Ok = 0x0;
@@ -33,7 +33,7 @@ inline constexpr unsigned SetForeground = 0x10000;
 inline constexpr unsigned TopMost = 0x40000;
 }  // namespace mb
 
-// Results, with the legacy values.
+// Results, with the Win32 values.
 namespace id {
 inline constexpr int Ok = 1;
 inline constexpr int Cancel = 2;

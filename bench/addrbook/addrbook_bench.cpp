@@ -1,0 +1,120 @@
+// A global book of 10,000 entries, one in ten a distribution list of ten
+// members, read (as every Check Names of the send client reads it), written,
+// exported and imported.  Entries per second count the top-level entries.
+#include <benchmark/benchmark.h>
+#include <plat/ui/script.h>
+#include <testkit/suite_root.h>
+#include <vornaddrbook/VornAddrBook.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kBookEntries = 10000;
+
+CVornAddrArray globalBook() {
+  CVornAddrArray book;
+  book.reserve(kBookEntries);
+  for (int i = 0; i < kBookEntries; ++i) {
+    std::string n = std::to_string(i);
+    CVornAddr a;
+    if (i % 10 == 9) {
+      PDLADDR list(("Distribution list " + n).c_str());
+      for (int m = 0; m < 10; ++m) {
+        std::string mn = n + "-" + std::to_string(m);
+        if (m % 2) {
+          IFAXADDR ifax(("member" + mn + "@branch.example.com").c_str(), ("Member " + mn).c_str());
+          list.AddMember(&ifax);
+        } else {
+          G3ADDR g3("81", "3", ("5550" + mn).c_str(), ("Member " + mn).c_str(), "");
+          list.AddMember(&g3);
+        }
+      }
+      a.SetPDLAddr(list);
+    } else if (i % 2) {
+      a.SetIFaxAddr(("ifax" + n + "@office.example.co.jp").c_str(), ("Office fax " + n).c_str());
+    } else {
+      a.SetG3Addr("81", "6", ("6123" + n).c_str(), ("Customer " + n).c_str(), "");
+    }
+    book.push_back(std::move(a));
+  }
+  return book;
+}
+
+// The book's files in a suite root of their own; boxes never wait.
+struct BookFiles {
+  BookFiles() {
+    plat::ui::script::setFailureHandler([](const std::string& what) {
+      std::fprintf(stderr, "unexpected box: %s\n", what.c_str());
+      std::abort();
+    });
+    script = std::make_unique<plat::ui::script::Script>();
+    entries = globalBook();
+    book = root.at("global.tfb");
+    csv = root.at("global.csv");
+    if (!CVornAddrBook::WriteAddrBookFile(book.c_str(), entries) ||
+        !CVornAddrBook::ExportAddrBookToCSV(entries, csv.c_str())) {
+      std::abort();
+    }
+  }
+  testkit::TempRoot root;
+  std::unique_ptr<plat::ui::script::Script> script;
+  CVornAddrArray entries;
+  std::string book;
+  std::string csv;
+};
+
+BookFiles& files() {
+  static BookFiles f;
+  return f;
+}
+
+void BM_ReadBook(benchmark::State& state) {
+  BookFiles& f = files();
+  for (auto _ : state) {
+    CVornAddrArray back;
+    if (!CVornAddrBook::ReadVornAddrBookFile(f.book.c_str(), back) || back.size() != f.entries.size()) {
+      state.SkipWithError("read failed");
+    }
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_ReadBook)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBook(benchmark::State& state) {
+  BookFiles& f = files();
+  const std::string out = f.root.at("written.tfb");
+  for (auto _ : state) {
+    if (!CVornAddrBook::WriteAddrBookFile(out.c_str(), f.entries)) state.SkipWithError("write failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_WriteBook)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCsv(benchmark::State& state) {
+  BookFiles& f = files();
+  const std::string out = f.root.at("exported.csv");
+  for (auto _ : state) {
+    if (!CVornAddrBook::ExportAddrBookToCSV(f.entries, out.c_str())) state.SkipWithError("export failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsv(benchmark::State& state) {
+  BookFiles& f = files();
+  for (auto _ : state) {
+    CVornAddrArray back;
+    if (!CVornAddrBook::ImportCSVAddrBook(back, f.csv.c_str()) || back.size() != f.entries.size()) {
+      state.SkipWithError("import failed");
+    }
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBookEntries);
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,29 @@
+// PtlAsk: asks the user one OK/Cancel question for a process without
+// windows (the port server) and answers with its exit code: 1 OK, 2 Cancel.
+//   PtlAsk <text> <caption>
+// Where no user can answer (tests on the offscreen platform), the answer is
+// taken from PTLASK_ANSWER ("1" or "2").
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"PtlAsk", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return plat::ui::id::Cancel;
+  const auto& args = app.arguments();
+  const std::string text = args.size() > 0 ? args[0] : std::string();
+  const std::string caption = args.size() > 1 ? args[1] : std::string();
+  std::unique_ptr<plat::ui::script::Script> scripted;
+  if (const char* answer = std::getenv("PTLASK_ANSWER")) {
+    scripted = std::make_unique<plat::ui::script::Script>();
+    scripted->messageBox(std::atoi(answer));
+  }
+  const int result = plat::ui::messageBox(
+      nullptr, text, caption,
+      plat::ui::mb::OkCancel | plat::ui::mb::IconQuestion | plat::ui::mb::SystemModal | plat::ui::mb::TopMost);
+  return result == plat::ui::id::Ok ? plat::ui::id::Ok : plat::ui::id::Cancel;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A device stack installed into a fresh suite root, with DevSim running as
+// its own process behind a port name, and PortLink's port block read from
+// the settings.
+#include <devsim/install.h>
+#include <mfp/command_block.h>
+#include <mfp/protocol_log.h>
+#include <mfp/settings.h>
+#include <portlink/portlink.h>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace linktest {
+
+class LinkTest : public testkit::SuiteRootTest {
+ protected:
+  // Settings that keep the tests quick; a test may change them first.
+  std::map<std::string, uint32_t> numbers = {{"Command Timer", 2}, {"Response Timer", 1}, {"Receive Timer3", 200}};
+  std::string portName = "COM5";
+  std::string lptDll;
+  std::string usbDll;
+  bool events = false;
+
+  void TearDown() override {
+    stopDevice();
+    if (!savedCwd_.empty()) (void)::chdir(savedCwd_.c_str());
+    SuiteRootTest::TearDown();
+  }
+
+  // Installs the settings, starts DevSim with the fault plan and fills the
+  // port block.
+  void startDevice(const std::string& faults = "") {
+    devsim::InstallOptions o;
+    o.portName = portName;
+    o.lptDllName = lptDll;
+    o.usbDllName = usbDll;
+    o.numbers = numbers;
+    installed_ = devsim::installDeviceStack(o);
+    ASSERT_TRUE(installed_.ok) << installed_.error;
+    char cwd[4096];
+    savedCwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+    ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
+    faultsFile_ = rootPath("faults.txt");
+    recordFile_ = rootPath("record.txt");
+    const std::string ready = rootPath("ready");
+    ASSERT_TRUE(testkit::writeFile(faultsFile_, faults));
+    ::unlink(recordFile_.c_str());
+    ::unlink(ready.c_str());
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", portName, "--faults",
+                                     faultsFile_, "--record", recordFile_, "--ready", ready};
+    if (events) args.push_back("--events");
+    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
+    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    mfp::InitPortBlockDefaults(port);
+    ASSERT_TRUE(mfp::ReadPortSettings(port, installed_.subkey.c_str(), "PtlCtrl.cfg"));
+    port.Sbuffsize = static_cast<uint32_t>(response.size());
+  }
+
+  void stopDevice() {
+    if (devsim_.running()) {
+      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
+      devsim_.wait(5000);
+    }
+  }
+
+  // One exchange of a command block without parameters (or with them).
+  int exchange(uint16_t code, const std::vector<uint8_t>& params = {}) {
+    std::vector<uint8_t> frame(4 + 8 + params.size() + 1);
+    const uint16_t len = mfp::PutCommandBlock(frame.data(), code, 0, 0, params.data(),
+                                              static_cast<uint16_t>(params.size()));
+    responseLength = 0;
+    return SwitchboardSend(nullptr, &port, len, frame.data(), &responseLength, response.data());
+  }
+
+  // The record of DevSim's work: lines "what seq=.. code=.. detail=..".
+  std::vector<std::string> record() const {
+    std::vector<std::string> out;
+    std::ifstream f(recordFile_);
+    for (std::string line; std::getline(f, line);) out.push_back(line);
+    return out;
+  }
+  size_t count(const std::string& what, int code = -1) const {
+    size_t n = 0;
+    for (const std::string& l : record())
+      if (l.rfind(what + " ", 0) == 0 && (code < 0 || l.find(" code=" + std::to_string(code) + " ") != std::string::npos))
+        ++n;
+    return n;
+  }
+  std::string log() const { return testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log")); }
+
+  mfp::MfpPortBlock port{};
+  std::vector<uint8_t> response = std::vector<uint8_t>(4096);
+  uint32_t responseLength = 0;
+  devsim::Installed installed_;
+  plat::process::Process devsim_;
+  std::string faultsFile_, recordFile_, savedCwd_;
+};
+
+using Clock = std::chrono::steady_clock;
+inline long msSince(Clock::time_point t) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+}  // namespace linktest

@@ -1,0 +1,246 @@
+// The ".tfb" book form: records to addresses and back.
+#include "book_codec.h"
+
+#include <vornaddrbook/AddrBookRecords.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace vornaddrbook::codec {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0.
+size_t utf8SequenceAt(std::string_view s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b = byte(i);
+  if (b < 0x80) return 1;
+  size_t n;
+  uint32_t cp;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    cp = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  return n;
+}
+
+// The text of a fixed field: up to its first NUL, within its width.
+std::string recordText(const char* field, size_t width, plat::text::Encoding legacy) {
+  return asUtf8(std::string_view(field, ::strnlen(field, width)), legacy);
+}
+
+// Copies at most `maxBytes` bytes of `s` into a zeroed field, never cutting
+// a character.
+void putRecordText(char* field, size_t maxBytes, std::string_view s) {
+  std::string_view cut = plat::text::cutAtBoundary(s, maxBytes);
+  if (!cut.empty()) std::memcpy(field, cut.data(), cut.size());
+}
+
+void fillG3Record(ABRECORD_V2& r, const G3ADDR& g3) {
+  r.nAddrType = ADDRTYPE_G3;
+  putRecordText(r.szCountryCode, sizeof r.szCountryCode - 1, g3.countryCode);
+  putRecordText(r.szAreaCode, sizeof r.szAreaCode - 1, g3.areaCode);
+  putRecordText(r.szLocalPhone, sizeof r.szLocalPhone - 1, g3.localPhone);
+  putRecordText(r.szAlias, sizeof r.szAlias - 1, g3.alias);
+}
+
+void fillIFaxRecord(ABRECORD_V2& r, const IFAXADDR& ifax) {
+  r.nAddrType = ADDRTYPE_IFAX;
+  putRecordText(r.szAlias, sizeof r.szAlias - 1, ifax.alias);
+  // Split at the first "@"; an address without one is all domain.
+  std::string_view email = ifax.email;
+  size_t at = email.find('@');
+  std::string_view user = at == std::string_view::npos ? std::string_view() : email.substr(0, at);
+  std::string_view domain = at == std::string_view::npos ? email : email.substr(at + 1);
+  putRecordText(r.szUserName, sizeof r.szUserName - 1, user);
+  putRecordText(r.szDomain, sizeof r.szDomain, domain);  // the zeros after it end a full domain
+}
+
+void appendRecord(std::vector<uint8_t>& out, const ABRECORD_V2& r) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&r);
+  out.insert(out.end(), p, p + sizeof r);
+}
+
+CVornAddr g3FromRecord(const ABRECORD_V2& r, plat::text::Encoding legacy) {
+  CVornAddr a;
+  G3ADDR g3;
+  g3.countryCode = recordText(r.szCountryCode, sizeof r.szCountryCode, legacy);
+  g3.areaCode = recordText(r.szAreaCode, sizeof r.szAreaCode, legacy);
+  g3.localPhone = recordText(r.szLocalPhone, sizeof r.szLocalPhone, legacy);
+  g3.alias = recordText(r.szAlias, sizeof r.szAlias, legacy);
+  a.SetG3Addr(g3);
+  return a;
+}
+
+std::string emailFromRecord(const ABRECORD_V2& r, plat::text::Encoding legacy) {
+  return recordText(r.szUserName, sizeof r.szUserName, legacy) + "@" +
+         recordText(r.szDomain, sizeof r.szDomain, legacy);
+}
+
+// Reads the records of a book from a byte span, one at a time.
+class RecordReader {
+ public:
+  explicit RecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool atEnd() const { return pos_ >= bytes_.size(); }
+  // The next `size` bytes into a zeroed record; false at the end.
+  bool next(ABRECORD_V2& r, size_t size) {
+    std::memset(&r, 0, sizeof r);
+    if (atEnd()) return false;
+    size_t n = std::min(size, bytes_.size() - pos_);
+    std::memcpy(&r, bytes_.data() + pos_, n);
+    pos_ += n;
+    return true;
+  }
+  void skipTo(size_t pos) { pos_ = pos; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+};
+
+// The header; missing bytes read as zeros.
+ABRECORDHDR headerOf(std::span<const uint8_t> bytes) {
+  ABRECORDHDR h{};
+  if (!bytes.empty()) std::memcpy(&h, bytes.data(), std::min(bytes.size(), sizeof h));
+  return h;
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = utf8SequenceAt(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string asUtf8(std::string_view s, plat::text::Encoding legacy) {
+  if (isUtf8(s)) return std::string(s);
+  std::string out;
+  plat::text::convert(s, legacy, plat::text::Encoding::Utf8, out);
+  return out;
+}
+
+int32_t bookVersion(std::span<const uint8_t> bytes) { return headerOf(bytes).nVersion; }
+
+bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out) {
+  ABRECORDHDR h = headerOf(bytes);
+  if (h.nVersion != 1 && h.nVersion != 2) return false;
+  const bool v2 = h.nVersion == 2;
+  const size_t recordSize = v2 ? sizeof(ABRECORD_V2) : sizeof(ABRECORD);
+  RecordReader reader(bytes);
+  reader.skipTo(sizeof h);
+  ABRECORD_V2 r;
+  // The counts come from the file: they bound nothing but the loops, which
+  // end with the bytes.
+  for (int32_t i = 0; i < h.nEntries && reader.next(r, recordSize); ++i) {
+    switch (r.nAddrType) {
+      case ADDRTYPE_G3: out.push_back(g3FromRecord(r, legacy)); break;
+      case ADDRTYPE_IFAX: {
+        CVornAddr a;
+        std::string email = emailFromRecord(r, legacy);
+        // A version-1 book keeps no alias of its own for an Internet fax.
+        std::string alias = v2 ? recordText(r.szAlias, sizeof r.szAlias, legacy) : email;
+        a.SetIFaxAddr(email.c_str(), alias.c_str());
+        out.push_back(std::move(a));
+        break;
+      }
+      case ADDRTYPE_PDL: {
+        PDLADDR list;
+        if (v2) {
+          list.name = recordText(r.szAlias, sizeof r.szAlias, legacy);
+          const int32_t members = r.nMemberCount;
+          ABRECORD_V2 m;
+          for (int32_t k = 0; k < members && reader.next(m, sizeof m); ++k) {
+            if (m.nAddrType == ADDRTYPE_G3) {
+              CVornAddr g3 = g3FromRecord(m, legacy);
+              list.AddMember(g3.G3Value());
+            } else if (m.nAddrType == ADDRTYPE_IFAX) {
+              IFAXADDR ifax;
+              ifax.email = emailFromRecord(m, legacy);
+              ifax.alias = recordText(m.szAlias, sizeof m.szAlias, legacy);
+              list.AddMember(&ifax);
+            }
+          }
+        }
+        CVornAddr a;
+        a.SetPDLAddr(list);
+        out.push_back(std::move(a));
+        break;
+      }
+      default: break;  // no entry; the record is consumed
+    }
+  }
+  return true;
+}
+
+int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out) {
+  ABRECORD_V2 r;
+  std::memset(&r, 0, sizeof r);
+  if (const G3ADDR* g3 = entry.G3Value()) {
+    fillG3Record(r, *g3);
+    appendRecord(out, r);
+    return 1;
+  }
+  if (const IFAXADDR* ifax = entry.IFaxValue()) {
+    fillIFaxRecord(r, *ifax);
+    appendRecord(out, r);
+    return 1;
+  }
+  if (entry.GetAddrType() != ADDRTYPE_PDL) return 0;  // no value: nothing to write
+  // A list without a value is written as an empty list without a name.
+  // Members that are lists have no place in the file and are left out, so
+  // the count written is the count of member records that follow.
+  r.nAddrType = ADDRTYPE_PDL;
+  putRecordText(r.szAlias, sizeof r.szAlias - 1, entry.GetVornAddrAlias());
+  const size_t listAt = out.size();
+  appendRecord(out, r);
+  int32_t written = 0;
+  if (const PDLADDR* list = entry.PDLValue()) {
+    for (int i = 0; i < list->GetMemberCount(); ++i) {
+      ABRECORD_V2 m;
+      std::memset(&m, 0, sizeof m);
+      if (const G3ADDR* g3m = list->GetG3Member(i)) {
+        fillG3Record(m, *g3m);
+      } else if (const IFAXADDR* ifaxm = list->GetIFaxMember(i)) {
+        fillIFaxRecord(m, *ifaxm);
+      } else {
+        continue;
+      }
+      appendRecord(out, m);
+      ++written;
+    }
+  }
+  std::memcpy(out.data() + listAt + offsetof(ABRECORD_V2, nMemberCount), &written, sizeof written);
+  return 1;
+}
+
+std::vector<uint8_t> encodeBook(const CVornAddrArray& entries) {
+  std::vector<uint8_t> out(sizeof(ABRECORDHDR));
+  out.reserve(sizeof(ABRECORDHDR) + entries.size() * sizeof(ABRECORD_V2));
+  int32_t count = 0;
+  for (const CVornAddr& e : entries) count += appendEntryRecords(e, out);
+  ABRECORDHDR h{2, count};
+  std::memcpy(out.data(), &h, sizeof h);
+  return out;
+}
+
+}  // namespace vornaddrbook::codec

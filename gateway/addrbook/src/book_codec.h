@@ -1,0 +1,53 @@
+#pragma once
+// The book and CSV forms in memory: bytes and text to address arrays and
+// back.  The file functions add the opens, the messages and the replace.
+#include <plat/text.h>
+#include <vornaddrbook/VornAddr.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornaddrbook::codec {
+
+// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or
+// code points beyond U+10FFFF).
+bool isUtf8(std::string_view s);
+// `s` as it stands when it is UTF-8, else converted from `legacy`.
+std::string asUtf8(std::string_view s, plat::text::Encoding legacy);
+
+// The format version in the header of `bytes` (missing bytes read as zeros).
+int32_t bookVersion(std::span<const uint8_t> bytes);
+
+// Reads the entries of a version-1 or version-2 book into `out` (appended).
+// Reading stops at the end of the bytes, whatever the counts say; a record
+// cut short by the end is completed with zeros.  False when the version is
+// neither 1 nor 2 (nothing appended).
+bool decodeBook(std::span<const uint8_t> bytes, plat::text::Encoding legacy, CVornAddrArray& out);
+
+// The version-2 book of `entries`.  Entries that give no record (G3 and
+// IFAX entries without a value, kinds that hold none) are not counted, and
+// a list counts only the members it writes, so the counts and the records
+// always agree.
+std::vector<uint8_t> encodeBook(const CVornAddrArray& entries);
+// Appends the records of one entry as encodeBook writes them; returns the
+// number of top-level entries they make (0 or 1).
+int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out);
+
+// The CSV form, lines ending in CR LF.
+std::string encodeCsv(const CVornAddrArray& entries);
+
+// One failed check of an imported line: the message, with its line number.
+struct CsvFailure {
+  std::string message;
+  int line = 0;
+};
+// Reads the CSV form into `out` (appended).  Returns the failed checks in
+// order; an entry line's failure stops the import, a member line's ends
+// only its list.
+std::vector<CsvFailure> decodeCsv(std::string_view text, plat::text::Encoding legacy,
+                                  CVornAddrArray& out);
+
+}  // namespace vornaddrbook::codec

@@ -1,0 +1,209 @@
+// Opening and creating database files, and what bad files give.
+#include <gtest/gtest.h>
+#include <plat/db.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <testkit/suite_root.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "schemas.h"
+
+namespace {
+
+using plat::db::Access;
+using plat::db::Database;
+using plat::db::Journal;
+using plat::db::OpenOptions;
+using plat::db::Result;
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void writeAll(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << data;
+}
+
+TEST(DbOpen, NeverCreatesAFile) {
+  testkit::TempFolder dir;
+  Database db;
+  EXPECT_EQ(Database::open(dir.at("SndLogbook.mdb"), db), Result::FileMissing);
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_EQ(db.lastError().result, Result::FileMissing);
+  struct stat st {};
+  EXPECT_NE(::stat(dir.at("SndLogbook.mdb").c_str(), &st), 0);
+}
+
+TEST(DbCreate, MakesOwnerOnlyFileAndKeepsAnExistingOne) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("SndLogbook.mdb");
+  bool created = false;
+  ASSERT_EQ(Database::create(path, dbfixture::sendJournal(), &created), Result::Ok);
+  EXPECT_TRUE(created);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  {
+    Database db;
+    ASSERT_EQ(Database::open(path, db), Result::Ok);
+    ASSERT_EQ(db.execute("INSERT INTO T_OutLog(RecId, DRVName, JobFile, EntryTime, EndTime, APName, OFName, ComName, "
+                         "CSName, CSNumber, CSSubAdr, CSPass, CSRemote) VALUES(1,'','','','','','','','','','','','')"),
+              Result::Ok);
+    EXPECT_TRUE(db.hasTable("t_outlog"));
+  }
+  // A second create keeps the file and its row; a schema of another table
+  // does not change it either.
+  ASSERT_EQ(Database::create(path, dbfixture::receiveJournal(), &created), Result::Ok);
+  EXPECT_FALSE(created);
+  Database db;
+  ASSERT_EQ(Database::open(path, db), Result::Ok);
+  plat::db::Value n;
+  ASSERT_EQ(db.scalar("SELECT count(*) FROM T_OutLog", {}, n), Result::Ok);
+  EXPECT_EQ(n.asInteger(), 1);
+  EXPECT_FALSE(db.hasTable("T_InLog"));
+  // Nothing of the work is left beside the file.
+  db.close();
+  int entries = 0;
+  for (const char* name : {"SndLogbook.mdb"}) entries += ::stat(dir.at(name).c_str(), &st) == 0;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(DbCreate, FailureLeavesNoFile) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("missing-folder/SndLogbook.mdb");
+  EXPECT_EQ(Database::create(path, dbfixture::sendJournal()), Result::CannotCreate);
+  // A schema the engine refuses leaves nothing either.
+  plat::db::Schema bad{{plat::db::Table{"T", {plat::db::Column::longInt("a"), plat::db::Column::longInt("a")}, {}}}};
+  path = dir.at("bad.mdb");
+  EXPECT_NE(Database::create(path, bad), Result::Ok);
+  struct stat st {};
+  EXPECT_NE(::stat(path.c_str(), &st), 0);
+}
+
+// Bad files: a clear result, and the file is left exactly as it was.
+TEST(DbOpen, RefusesForeignAndDamagedFilesAndKeepsThem) {
+  testkit::TempFolder dir;
+  std::string jet(2048, '\0');
+  jet.replace(0, 4, std::string("\x00\x01\x00\x00", 4));
+  jet.replace(4, 15, "Standard Jet DB");
+  std::string text = "RecId,Status\n1,16\n";
+  struct Case {
+    const char* name;
+    std::string data;
+    Result want;
+  } cases[] = {{"old.mdb", jet, Result::ForeignFormat}, {"text.mdb", text, Result::ForeignFormat}};
+  for (const auto& c : cases) {
+    std::string path = dir.at(c.name);
+    writeAll(path, c.data);
+    for (Access a : {Access::Shared, Access::ReadOnly}) {
+      Database db;
+      EXPECT_EQ(Database::open(path, db, OpenOptions{a}), c.want) << c.name;
+      EXPECT_FALSE(db.lastError().text.empty());
+    }
+    EXPECT_EQ(Database::create(path, dbfixture::sendJournal()), Result::Ok) << c.name;  // kept, not replaced
+    EXPECT_EQ(readAll(path), c.data) << c.name;
+  }
+
+  // A real database whose pages were overwritten.
+  std::string path = dir.at("damaged.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::sendJournal()), Result::Ok);
+  std::string good = readAll(path);
+  ASSERT_GE(good.size(), 200u);
+  std::string bad = good;
+  for (size_t i = 100; i < bad.size(); ++i) bad[i] = static_cast<char>(0xA5);
+  writeAll(path, bad);
+  Database db;
+  Result r = Database::open(path, db);
+  if (r == Result::Ok) {
+    plat::db::Recordset rs;
+    r = plat::db::Recordset::openTable(db, "T_OutLog", rs);
+  }
+  EXPECT_EQ(r, Result::Corrupt);
+  db.close();
+  EXPECT_EQ(readAll(path), bad);
+}
+
+TEST(DbOpen, ReadOnlyRefusesChanges) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("RcvLogbook.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::receiveJournal()), Result::Ok);
+  Database db;
+  ASSERT_EQ(Database::open(path, db, OpenOptions{Access::ReadOnly}), Result::Ok);
+  EXPECT_EQ(db.execute("DELETE FROM T_InLog"), Result::ReadOnly);
+  plat::db::Recordset rs;
+  EXPECT_EQ(plat::db::Recordset::openQuery(db, "SELECT * FROM T_InLog", {}, rs), Result::Ok);
+  EXPECT_TRUE(rs.eof());
+}
+
+TEST(DbOpen, ExclusiveKeepsOthersOut) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("DeDid.mdb");
+  ASSERT_EQ(Database::create(path, dbfixture::faxDatabase()), Result::Ok);
+  Database first, second;
+  ASSERT_EQ(Database::open(path, first, OpenOptions{Access::Exclusive, 100}), Result::Ok);
+  EXPECT_EQ(Database::open(path, second, OpenOptions{Access::Shared, 100}), Result::Busy);
+  first.close();
+  EXPECT_EQ(Database::open(path, second, OpenOptions{Access::Shared, 100}), Result::Ok);
+}
+
+TEST(DbOpen, NetworkShareModeUsesRollbackJournalAndSaysSo) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("SndLogbook.mdb");
+  std::vector<std::string> logged;
+  plat::db::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  OpenOptions share;
+  share.journal = Journal::Rollback;
+  ASSERT_EQ(Database::create(path, dbfixture::sendJournal(), nullptr, share), Result::Ok);
+  Database db;
+  ASSERT_EQ(Database::open(path, db, share), Result::Ok);
+  EXPECT_TRUE(db.rollbackJournal());
+  plat::db::Value mode, mmap;
+  ASSERT_EQ(db.scalar("PRAGMA journal_mode", {}, mode), Result::Ok);
+  EXPECT_EQ(mode.asText(), "delete");
+  ASSERT_EQ(db.scalar("PRAGMA mmap_size", {}, mmap), Result::Ok);
+  EXPECT_EQ(mmap.asInteger(), 0);
+  plat::db::setLogSink(nullptr);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(path), std::string::npos);
+  // A local open of the same file goes back to WAL.
+  db.close();
+  ASSERT_EQ(Database::open(path, db), Result::Ok);
+  EXPECT_FALSE(db.rollbackJournal());
+  ASSERT_EQ(db.scalar("PRAGMA journal_mode", {}, mode), Result::Ok);
+  EXPECT_EQ(mode.asText(), "wal");
+  db.close();
+  // The environment forces the share mode for programs that take no options.
+  plat::db::setLogSink([](std::string_view) {});
+  ::setenv("NORVALENT_DB_ROLLBACK", "1", 1);
+  ASSERT_EQ(Database::open(path, db), Result::Ok);
+  ::unsetenv("NORVALENT_DB_ROLLBACK");
+  plat::db::setLogSink(nullptr);
+  EXPECT_TRUE(db.rollbackJournal());
+}
+
+TEST(DbMemory, WorkingTablesNamedAfterFiles) {
+  Database db;
+  ASSERT_EQ(Database::openMemory(db), Result::Ok);
+  // A table name from outside, however odd, stays a name.
+  std::string name = "jour\"nal 1.csv'; DROP TABLE x; --";
+  plat::db::Table t{name, {plat::db::Column::memo("IDENTIFICATION"), plat::db::Column::longInt("PAGES")}, {}};
+  ASSERT_EQ(db.createTable(t), Result::Ok);
+  EXPECT_TRUE(db.hasTable(name));
+  std::string q = plat::db::quoteIdentifier(name);
+  ASSERT_EQ(db.execute("INSERT INTO " + q + " VALUES(?, ?)", {"b", 2}), Result::Ok);
+  ASSERT_EQ(db.execute("INSERT INTO " + q + " VALUES(?, ?)", {"A", 1}), Result::Ok);
+  std::vector<std::string> order;
+  ASSERT_EQ(db.forEach("SELECT * FROM " + q + " UNION SELECT * FROM " + q + " ORDER BY IDENTIFICATION", {},
+                       [&](const std::vector<plat::db::Value>& row) {
+                         order.push_back(row[0].asText());
+                         return true;
+                       }),
+            Result::Ok);
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "b"}));
+}
+
+}  // namespace

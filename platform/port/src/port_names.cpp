@@ -1,0 +1,93 @@
+// Port names and the native devices they stand for.
+#include <plat/port.h>
+
+#include <plat/registry.h>
+#include <plat/text.h>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace plat::port {
+
+namespace {
+
+// The number after a three-letter prefix ("COM12" -> 12).
+std::optional<int> portNumber(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || !text::iequals(name.substr(0, prefix.size()), prefix)) return std::nullopt;
+  int n = 0;
+  const char* first = name.data() + prefix.size();
+  const char* last = name.data() + name.size();
+  auto [ptr, ec] = std::from_chars(first, last, n);
+  if (ec != std::errc() || ptr != last || n <= 0) return std::nullopt;
+  return n;
+}
+
+std::string registeredDevice(std::string_view portName) {
+  registry::Key key;
+  if (registry::Key::open(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok) return {};
+  std::string device;
+  if (key.queryString(portName, device) != registry::Result::Ok) return {};
+  return device;
+}
+
+bool opensAsTerminal(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios t {};
+  const bool ok = ::tcgetattr(fd, &t) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string nativeDevice(std::string_view portName) {
+  std::string_view name = text::trim(portName);
+  // "COM1:" is the same port as "COM1".
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  if (std::string device = registeredDevice(name); !device.empty()) return device;
+  if (auto n = portNumber(name, "COM")) return "/dev/ttyS" + std::to_string(*n - 1);
+  if (auto n = portNumber(name, "LPT")) return "/dev/parport" + std::to_string(*n - 1);
+  return {};
+}
+
+bool registerPort(std::string_view portName, std::string_view devicePath) {
+  registry::Key key;
+  if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok) return false;
+  if (devicePath.empty()) {
+    const registry::Result r = key.deleteValue(portName);
+    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
+  }
+  return key.setString(portName, devicePath) == registry::Result::Ok;
+}
+
+std::vector<std::string> comPortsInUse() {
+  std::vector<std::pair<int, std::string>> found;
+  registry::Key key;
+  std::vector<registry::ValueInfo> values;
+  if (registry::Key::open(registry::Hive::LocalMachine, kPortsKey, key) == registry::Result::Ok)
+    key.values(values);
+  for (const auto& v : values) {
+    auto n = portNumber(v.name, "COM");
+    if (!n || v.value.type != registry::Type::String) continue;
+    const std::string device(v.value.data.begin(), v.value.data.end());
+    if (::access(device.c_str(), F_OK) == 0) found.emplace_back(*n, "COM" + std::to_string(*n));
+  }
+  for (int n = 1; n <= 32; ++n) {
+    const std::string name = "COM" + std::to_string(n);
+    if (std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.first == n; })) continue;
+    if (!registeredDevice(name).empty()) continue;  // registered to a device that is gone
+    if (opensAsTerminal("/dev/ttyS" + std::to_string(n - 1))) found.emplace_back(n, name);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& f : found) names.push_back(std::move(f.second));
+  return names;
+}
+
+}  // namespace plat::port

@@ -1,0 +1,201 @@
+// Port names, serial ports over a pseudo-terminal, line settings checked
+// with stty, and the time-out semantics of reads and writes.
+#include <plat/port.h>
+
+#include <testkit/fixture.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plat::port::CommTimeouts;
+using plat::port::Dcb;
+using plat::port::PseudoTerminal;
+using plat::port::SerialPort;
+using Clock = std::chrono::steady_clock;
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+long elapsedMs(Clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+class PortTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    ASSERT_TRUE(pty_.create());
+    ASSERT_TRUE(pty_.registerAs("COM7"));
+  }
+  void deviceSends(const std::string& bytes) {
+    ASSERT_EQ(::write(pty_.masterFd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  PseudoTerminal pty_;
+};
+
+TEST_F(PortTest, NamesMapToDevices) {
+  EXPECT_EQ(plat::port::nativeDevice("COM1"), "/dev/ttyS0");
+  EXPECT_EQ(plat::port::nativeDevice("lpt2"), "/dev/parport1");
+  EXPECT_EQ(plat::port::nativeDevice("USB001"), "");
+  EXPECT_EQ(plat::port::nativeDevice("COM0"), "");
+  EXPECT_EQ(plat::port::nativeDevice("COM7"), pty_.slavePath());
+  EXPECT_EQ(plat::port::nativeDevice("com7:"), pty_.slavePath());
+  ASSERT_TRUE(plat::port::registerPort("USB001", "/dev/null"));
+  EXPECT_EQ(plat::port::nativeDevice("USB001"), "/dev/null");
+  const std::vector<std::string> inUse = plat::port::comPortsInUse();
+  EXPECT_NE(std::find(inUse.begin(), inUse.end(), "COM7"), inUse.end());
+  pty_.close();
+  EXPECT_EQ(plat::port::nativeDevice("COM7"), "/dev/ttyS6");
+}
+
+TEST_F(PortTest, LineSettingsReachTheTerminal) {
+  SerialPort port;
+  ASSERT_TRUE(port.open("COM7"));
+  Dcb dcb;
+  ASSERT_TRUE(port.getState(dcb));
+  dcb.BaudRate = 9600;
+  dcb.ByteSize = 7;
+  dcb.Parity = plat::port::EVENPARITY;
+  dcb.StopBits = plat::port::TWOSTOPBITS;
+  dcb.fOutxCtsFlow = true;
+  dcb.fRtsControl = plat::port::RTS_CONTROL_HANDSHAKE;
+  dcb.fOutxDsrFlow = true;
+  dcb.fDsrSensitivity = true;
+  ASSERT_TRUE(port.setState(dcb));
+  const std::string stty = " " + run("stty -F " + pty_.slavePath() + " -a 2>&1");
+  EXPECT_NE(stty.find("speed 9600 baud"), std::string::npos) << stty;
+  for (const char* flag : {" cstopb", " crtscts", " cread", " clocal", " -icanon", " -echo", "-opost"})
+    EXPECT_NE(stty.find(flag), std::string::npos) << flag << " in " << stty;
+  // What the pseudo-terminal and Linux lack is recorded, not failed: a pty
+  // keeps 8 data bits without parity, and has no modem lines.
+  EXPECT_NE(stty.find(" cs8"), std::string::npos);
+  auto noted = [&](const char* what) {
+    for (const std::string& n : port.notes())
+      if (n.rfind(what, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(noted("OutxDsrFlow"));
+  EXPECT_TRUE(noted("DsrSensitivity"));
+  EXPECT_TRUE(noted("ByteSize"));
+  EXPECT_TRUE(noted("Parity"));
+  Dcb back;
+  ASSERT_TRUE(port.getState(back));
+  EXPECT_TRUE(back.fOutxDsrFlow);
+  EXPECT_EQ(back.StopBits, plat::port::TWOSTOPBITS);
+
+  dcb.BaudRate = 19200;
+  dcb.ByteSize = 8;
+  dcb.Parity = plat::port::ODDPARITY;
+  dcb.StopBits = plat::port::ONESTOPBIT;
+  dcb.fOutxCtsFlow = false;
+  dcb.fRtsControl = plat::port::RTS_CONTROL_ENABLE;
+  ASSERT_TRUE(port.setState(dcb));
+  const std::string stty2 = " " + run("stty -F " + pty_.slavePath() + " -a 2>&1");
+  for (const char* flag : {"speed 19200 baud", " cs8", " -cstopb", " -crtscts"})
+    EXPECT_NE(stty2.find(flag), std::string::npos) << flag << " in " << stty2;
+
+  dcb.BaudRate = 12345;
+  EXPECT_FALSE(port.setState(dcb));
+  EXPECT_EQ(port.lastError(), plat::port::ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(PortTest, OpenIsNotShared) {
+  SerialPort first, second;
+  ASSERT_TRUE(first.open("COM7"));
+  EXPECT_FALSE(first.open("COM7"));
+  EXPECT_FALSE(second.open("COM7"));
+  EXPECT_EQ(second.lastError(), plat::port::ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(first.close());
+  EXPECT_FALSE(first.close());
+  EXPECT_TRUE(second.open("COM7"));
+  SerialPort missing;
+  EXPECT_FALSE(missing.open("COM31"));
+  EXPECT_NE(missing.lastError(), 0u);
+}
+
+TEST_F(PortTest, ReadTimeoutsKeepTheirMeaning) {
+  SerialPort port;
+  ASSERT_TRUE(port.open("COM7"));
+  uint8_t buf[64];
+  uint32_t got = 0;
+
+  // Total limit: a partial read succeeds with what came.
+  ASSERT_TRUE(port.setTimeouts(CommTimeouts{0, 0, 150, 0, 0}));
+  deviceSends("abc");
+  auto t0 = Clock::now();
+  ASSERT_TRUE(port.read(buf, sizeof buf, got));
+  EXPECT_EQ(got, 3u);
+  EXPECT_GE(elapsedMs(t0), 140);
+
+  // Enough bytes end the read before the limit.
+  deviceSends("0123456789");
+  t0 = Clock::now();
+  ASSERT_TRUE(port.read(buf, 10, got));
+  EXPECT_EQ(got, 10u);
+  EXPECT_LT(elapsedMs(t0), 140);
+
+  // Interval limit: the gap after the last byte ends the read.
+  ASSERT_TRUE(port.setTimeouts(CommTimeouts{30, 0, 5000, 0, 0}));
+  deviceSends("xy");
+  t0 = Clock::now();
+  ASSERT_TRUE(port.read(buf, sizeof buf, got));
+  EXPECT_EQ(got, 2u);
+  EXPECT_LT(elapsedMs(t0), 2000);
+
+  // MAXDWORD interval with no totals: at once, also with nothing there.
+  ASSERT_TRUE(port.setTimeouts(CommTimeouts{plat::port::MAXDWORD, 0, 0, 0, 0}));
+  t0 = Clock::now();
+  ASSERT_TRUE(port.read(buf, sizeof buf, got));
+  EXPECT_EQ(got, 0u);
+  EXPECT_LT(elapsedMs(t0), 100);
+
+  // MAXDWORD interval and multiplier: the first byte ends the wait.
+  ASSERT_TRUE(port.setTimeouts(CommTimeouts{plat::port::MAXDWORD, plat::port::MAXDWORD, 3000, 0, 0}));
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    deviceSends("Z");
+  });
+  t0 = Clock::now();
+  ASSERT_TRUE(port.read(buf, sizeof buf, got));
+  later.join();
+  EXPECT_EQ(got, 1u);
+  EXPECT_LT(elapsedMs(t0), 2000);
+  ASSERT_TRUE(port.setTimeouts(CommTimeouts{plat::port::MAXDWORD, plat::port::MAXDWORD, 80, 0, 0}));
+  ASSERT_TRUE(port.read(buf, sizeof buf, got));
+  EXPECT_EQ(got, 0u);
+}
+
+TEST_F(PortTest, WriteTotalLimitEndsABlockedWrite) {
+  SerialPort port;
+  ASSERT_TRUE(port.open("COM7"));
+  ASSERT_TRUE(port.setTimeouts(CommTimeouts{0, 0, 0, 0, 100}));
+  // Nobody reads the master: the terminal's queues fill up.
+  std::vector<uint8_t> big(4 << 20, 'w');
+  uint32_t written = 0;
+  const auto t0 = Clock::now();
+  ASSERT_TRUE(port.write(big.data(), static_cast<uint32_t>(big.size()), written));
+  EXPECT_LT(written, big.size());
+  EXPECT_GE(elapsedMs(t0), 90);
+  uint8_t small[4] = {1, 2, 3, 4};
+  port.purge();
+  EXPECT_TRUE(port.setup(2560, 2560));
+  EXPECT_TRUE(port.close());
+  EXPECT_FALSE(port.write(small, 4, written));
+  EXPECT_EQ(port.lastError(), plat::port::ERROR_INVALID_HANDLE);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The suite's CUPS backend.  For each job of a suite printer it opens the
+// port that the device URI names and sends the job there: raw jobs
+// unchanged, rendered jobs through the printer's spooler module (the
+// printer-data value "SPLUserModePrinterDriver").  It never runs as root;
+// message boxes of the code it hosts become the job's state messages.
+#include <plat/library.h>
+#include <plat/spool.h>
+#include <plat/spool_backend.h>
+
+#include <cups/backend.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DrvSplStartDocFn = void* (*)(void*, uint32_t);
+using DrvSplRecordFn = int (*)(void*);
+using DrvSplWriteFn = int (*)(void*, void*, uint32_t, uint32_t*);
+using DrvSplVoidFn = void (*)(void*);
+
+void backendLog(const char* level, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", level, text.c_str());
+  std::fflush(stderr);
+}
+
+enum class Feed { Done, ReadFailed, Stopped };
+
+// Reads the whole job in pieces and hands each piece on, until the input
+// ends or fails or a piece is refused.
+template <class F>
+Feed forEachPiece(int fd, F&& piece) {
+  std::vector<uint8_t> buf(65536);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Feed::ReadFailed;
+    if (n == 0) return Feed::Done;
+    if (!piece(buf.data(), static_cast<uint32_t>(n))) return Feed::Stopped;
+  }
+}
+
+std::string spoolerModuleOf(const std::string& printer) {
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(printer, h) != plat::spool::error::Ok) return {};
+  char name[512] = {};
+  uint32_t type = 0, needed = 0;
+  const uint32_t err = plat::spool::getPrinterData(h, "SPLUserModePrinterDriver", &type, name, sizeof(name) - 1, &needed);
+  plat::spool::closePrinter(h);
+  return err == plat::spool::error::Ok ? std::string(name) : std::string();
+}
+
+int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobId, int fd) {
+  plat::Library lib = plat::Library::load(module);
+  if (!lib) {
+    backendLog("ERROR", "The spooler module " + module + " cannot be loaded: " + lib.error());
+    return CUPS_BACKEND_FAILED;
+  }
+  auto startDoc = lib.function<DrvSplStartDocFn>("DrvSplStartDoc");
+  auto write = lib.function<DrvSplWriteFn>("DrvSplWritePrinter");
+  auto endDoc = lib.function<DrvSplVoidFn>("DrvSplEndDoc");
+  auto close = lib.function<DrvSplVoidFn>("DrvSplClose");
+  auto abort = lib.function<DrvSplRecordFn>("DrvSplAbort");
+  if (!startDoc || !write || !endDoc || !close || !abort || !lib.symbol("DrvSplStartPage") ||
+      !lib.symbol("DrvSplEndPage")) {
+    backendLog("ERROR", "The spooler module " + module + " lacks a spooler entry.");
+    return CUPS_BACKEND_FAILED;
+  }
+  void* record = startDoc(port, jobId);
+  if (!record) {
+    backendLog("ERROR", "The spooler module " + module + " refused the job.");
+    return CUPS_BACKEND_FAILED;
+  }
+  bool refused = false;
+  const Feed fed = plat::spool::backend::cancelRequested() ? Feed::Stopped : forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
+    uint32_t written = 0;
+    if (!write(record, data, n, &written)) refused = true;
+    return !refused && !plat::spool::backend::cancelRequested();
+  });
+  // A box answered Cancel: the job ends with the box's text as its state.
+  if (plat::spool::backend::cancelRequested()) {
+    abort(record);
+    close(record);
+    return CUPS_BACKEND_CANCEL;
+  }
+  if (fed == Feed::ReadFailed) {
+    abort(record);
+    close(record);
+    backendLog("ERROR", "The job cannot be read.");
+    return CUPS_BACKEND_FAILED;
+  }
+  endDoc(record);
+  close(record);
+  if (refused) {
+    backendLog("ERROR", "The spooler module " + module + " could not print the job.");
+    return CUPS_BACKEND_FAILED;
+  }
+  return CUPS_BACKEND_OK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) {
+    std::printf("direct %s \"Unknown\" \"Norvalent port\"\n", plat::spool::backend::kScheme);
+    return CUPS_BACKEND_OK;
+  }
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+    return CUPS_BACKEND_FAILED;
+  }
+  if (::getuid() == 0 || ::geteuid() == 0) {
+    backendLog("ERROR", "The backend does not run as root.");
+    return CUPS_BACKEND_FAILED;
+  }
+  const auto jobId = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
+  const std::string title = argv[3];
+  cups_option_t* options = nullptr;
+  const int count = cupsParseOptions(argv[5], 0, &options);
+  const char* renderedValue = cupsGetOption("norvalent-job", count, options);
+  const bool rendered = renderedValue && std::string(renderedValue) == "rendered";
+  cupsFreeOptions(count, options);
+
+  const char* uri = std::getenv("DEVICE_URI");
+  const char* queue = std::getenv("PRINTER");
+  const std::string port = plat::spool::backend::portOfUri(uri ? uri : "");
+  const std::string printer = plat::spool::backend::printerOfQueue(queue ? queue : "");
+  if (port.empty() || printer.empty()) {
+    backendLog("ERROR", std::string("No suite printer owns the queue ") + (queue ? queue : "") + ".");
+    return CUPS_BACKEND_FAILED;
+  }
+  int fd = 0;
+  if (argc == 7) {
+    fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      backendLog("ERROR", std::string("The job file cannot be opened: ") + argv[6]);
+      return CUPS_BACKEND_FAILED;
+    }
+  }
+  plat::spool::backend::enterBackend(jobId);
+  plat::spool::Handle out = nullptr;
+  if (uint32_t err = plat::spool::backend::openPortOutput(printer, port, jobId, title, out)) {
+    if (err == plat::spool::error::SharingViolation) {
+      // Another job holds the port: CUPS tries this one again later.
+      backendLog("INFO", "The port " + port + " is in use.");
+      return CUPS_BACKEND_RETRY;
+    }
+    backendLog("ERROR", "The port " + port + " cannot be opened (error " + std::to_string(err) + ").");
+    return CUPS_BACKEND_FAILED;
+  }
+  const std::string module = rendered ? spoolerModuleOf(printer) : std::string();
+  int status = CUPS_BACKEND_OK;
+  if (!module.empty()) {
+    status = runModule(module, out, jobId, fd);
+  } else {
+    uint32_t err = plat::spool::error::Ok;
+    const Feed fed = forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
+      uint32_t written = 0;
+      err = plat::spool::writePrinter(out, data, n, &written);
+      return err == plat::spool::error::Ok;
+    });
+    if (fed != Feed::Done || err) {
+      backendLog("ERROR", "The job could not be sent to the port " + port + ".");
+      status = CUPS_BACKEND_FAILED;
+    }
+  }
+  if (plat::spool::closePrinter(out) != plat::spool::error::Ok && status == CUPS_BACKEND_OK) {
+    if (plat::spool::backend::cancelRequested()) {
+      // The port's own box was answered Cancel while it ended the job.
+      status = CUPS_BACKEND_CANCEL;
+    } else {
+      backendLog("ERROR", "The port " + port + " could not be closed.");
+      status = CUPS_BACKEND_FAILED;
+    }
+  }
+  if (fd > 0) ::close(fd);
+  return status;
+}

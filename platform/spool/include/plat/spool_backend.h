@@ -1,0 +1,30 @@
+#pragma once
+// What the suite's CUPS backend needs of the spooler module: the printer of
+// a queue, a printer handle whose writes go to a port, and the job's
+// headless message boxes.
+#include <plat/spool.h>
+
+namespace plat::spool::backend {
+
+// The suite printer that owns a CUPS queue ("" when none does).
+PLAT_EXPORT std::string printerOfQueue(std::string_view queue);
+
+// Opens `port` for job `jobId` of `printer` and gives a handle whose
+// writes go to it (startDocPrinter and the page calls are accepted and do
+// nothing more); closePrinter ends the document on the port.
+PLAT_EXPORT uint32_t openPortOutput(std::string_view printer, std::string_view port, uint32_t jobId,
+                                    std::string_view docName, Handle& out);
+
+// Makes this process the backend of a job: message boxes become state
+// messages of the job (lines on the standard error that CUPS reads).
+PLAT_EXPORT void enterBackend(uint32_t jobId);
+// True when a box was answered Cancel or Abort.
+PLAT_EXPORT bool cancelRequested();
+
+// The port of a device URI of the backend ("norvalent:/<encoded port>"),
+// and the URI of a port.
+PLAT_EXPORT std::string portOfUri(std::string_view uri);
+PLAT_EXPORT std::string uriOfPort(std::string_view port);
+inline constexpr const char* kScheme = "norvalent";
+
+}  // namespace plat::spool::backend

@@ -1,0 +1,127 @@
+#include "internal.h"
+
+#include <cups/ipp.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace plat::spool::detail {
+namespace {
+
+std::mutex& handleMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<Handle, std::unique_ptr<PrinterObject>>& handleTable() {
+  static std::map<Handle, std::unique_ptr<PrinterObject>> t;
+  return t;
+}
+
+}  // namespace
+
+std::string keyName(std::string_view name) {
+  std::string k;
+  for (char c : name) {
+    if (c == '%') k += "%25";
+    else if (c == '/') k += "%2F";
+    else k += c;
+  }
+  return k;
+}
+
+std::string nameOfKey(std::string_view key) {
+  std::string n;
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (key.substr(i, 3) == "%25") {
+      n += '%';
+      i += 2;
+    } else if (key.substr(i, 3) == "%2F" || key.substr(i, 3) == "%2f") {
+      n += '/';
+      i += 2;
+    } else {
+      n += key[i];
+    }
+  }
+  return n;
+}
+
+std::string printerKey(std::string_view name) { return std::string(kPrintKey) + "\\Printers\\" + keyName(name); }
+std::string driverKey(std::string_view name) {
+  return std::string(kPrintKey) + "\\Environments\\" + kEnvironment + "\\Drivers\\Version-3\\" + keyName(name);
+}
+std::string monitorKey(std::string_view name) { return std::string(kPrintKey) + "\\Monitors\\" + keyName(name); }
+
+Handle registerHandle(std::unique_ptr<PrinterObject> object) {
+  auto h = reinterpret_cast<Handle>(object.get());
+  std::lock_guard lock(handleMutex());
+  handleTable()[h] = std::move(object);
+  return h;
+}
+
+PrinterObject* lookup(Handle h) {
+  std::lock_guard lock(handleMutex());
+  auto it = handleTable().find(h);
+  return it == handleTable().end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<PrinterObject> unregisterHandle(Handle h) {
+  std::lock_guard lock(handleMutex());
+  auto it = handleTable().find(h);
+  if (it == handleTable().end()) return nullptr;
+  auto object = std::move(it->second);
+  handleTable().erase(it);
+  return object;
+}
+
+Http connect() {
+  return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+}
+
+std::string printerUri(std::string_view queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   std::string(queue).c_str());
+  return uri;
+}
+
+bool ippOk() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+std::string queueNameFor(std::string_view printer) {
+  // CUPS refuses blanks, slashes, quotes, '#', '?' and controls in names.
+  std::string q;
+  for (char c : printer) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool bad = u <= ' ' || u == 0x7F || c == '/' || c == '\\' || c == '?' || c == '\'' || c == '"' || c == '#';
+    q += bad ? '_' : c;
+  }
+  if (q.size() > 127) q.resize(127);
+  return q;
+}
+
+bool findPrinter(std::string_view name, std::string& queue, bool& suite) {
+  registry::Key key;
+  if (registry::Key::open(registry::Hive::LocalMachine, printerKey(name), key) == registry::Result::Ok) {
+    suite = true;
+    if (key.queryString("Queue", queue) != registry::Result::Ok) queue = queueNameFor(name);
+    return true;
+  }
+  suite = false;
+  Http http = connect();
+  if (!http) return false;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(name).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  bool found = false;
+  if (response && ippOk()) {
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {
+      queue = ippGetString(a, 0, nullptr);
+      found = true;
+    }
+  }
+  ippDelete(response);
+  return found;
+}
+
+}  // namespace plat::spool::detail

@@ -1,0 +1,69 @@
+#pragma once
+// Shared parts of the spooler module: the registry layout, the handle
+// table and the CUPS connection.
+#include <plat/registry.h>
+#include <plat/spool.h>
+
+#include <cups/cups.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plat::spool::detail {
+
+inline constexpr const char* kPrintKey = "SYSTEM\\CurrentControlSet\\Control\\Print";
+// Printer and port names may hold '/', which the registry takes as a
+// separator: key names escape it (and '%') as %2F (and %25).
+std::string keyName(std::string_view name);
+std::string nameOfKey(std::string_view key);
+std::string printerKey(std::string_view name);
+std::string driverKey(std::string_view name);
+std::string monitorKey(std::string_view name);
+
+// Where a job's bytes go inside the backend.
+class PortOutput {
+ public:
+  virtual ~PortOutput() = default;
+  virtual uint32_t write(const void* data, uint32_t size, uint32_t* written) = 0;
+  virtual uint32_t close() = 0;
+};
+std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
+                                     std::string_view docName, uint32_t& err);
+
+struct PrinterObject {
+  std::string name;
+  std::string queue;
+  bool suite = false;          // has a registry record
+  // A CUPS job of this handle.
+  http_t* http = nullptr;
+  int jobId = 0;
+  bool docStarted = false;
+  bool documentOpen = false;
+  // Inside the backend: the port.
+  std::unique_ptr<PortOutput> port;
+  uint32_t portJobId = 0;
+};
+
+// Handles are checked against the table of this process.
+Handle registerHandle(std::unique_ptr<PrinterObject> object);
+PrinterObject* lookup(Handle h);
+std::unique_ptr<PrinterObject> unregisterHandle(Handle h);
+
+// A connection to the spooler named by CUPS_SERVER (or CUPS's default).
+struct HttpCloser {
+  void operator()(http_t* h) const { httpClose(h); }
+};
+using Http = std::unique_ptr<http_t, HttpCloser>;
+Http connect();
+std::string printerUri(std::string_view queue);
+// An IPP request with the printer's URI and the user, sent; true when the
+// status is a success.
+bool ippOk();
+// A queue name CUPS accepts for a printer name.
+std::string queueNameFor(std::string_view printer);
+
+// Finds a printer by name: a suite record, else a CUPS queue of that name.
+bool findPrinter(std::string_view name, std::string& queue, bool& suite);
+
+}  // namespace plat::spool::detail

@@ -1,0 +1,209 @@
+// Jobs: raw and rendered jobs as CUPS jobs, and inside the backend the
+// writes of a job to its port.
+#include "internal.h"
+
+#include <cups/ipp.h>
+
+#include <strings.h>
+
+namespace plat::spool {
+namespace {
+
+// The job attribute that marks a rendered job for the backend.
+constexpr const char* kRenderedOption = "norvalent-job";
+
+uint32_t statusOf(ipp_jstate_t state) {
+  switch (state) {
+    case IPP_JSTATE_HELD: return kJobPaused;
+    case IPP_JSTATE_PROCESSING: return kJobPrinting;
+    case IPP_JSTATE_STOPPED: return kJobPaused | kJobError;
+    case IPP_JSTATE_CANCELED: return kJobDeleted;
+    case IPP_JSTATE_ABORTED: return kJobError;
+    case IPP_JSTATE_COMPLETED: return kJobPrinted;
+    default: return 0;
+  }
+}
+
+std::string jobStateMessage(http_t* http, int jobId) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "job-printer-state-message");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  std::string text;
+  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT) : nullptr) {
+    text = ippGetString(a, 0, nullptr);
+  }
+  ippDelete(response);
+  return text;
+}
+
+uint32_t ippJobOperation(const std::string& queue, int jobId, ipp_op_t op,
+                         const char* nameAttribute = nullptr, const char* nameValue = nullptr) {
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  ipp_t* request = ippNewRequest(op);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  if (nameAttribute) ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, nameAttribute, nullptr, nameValue);
+  ippDelete(cupsDoRequest(http.get(), request, "/jobs/"));
+  if (detail::ippOk()) return error::Ok;
+  return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? error::InvalidParameter : error::AccessDenied;
+}
+
+}  // namespace
+
+uint32_t closePrinter(Handle printer) {
+  std::unique_ptr<detail::PrinterObject> p = detail::unregisterHandle(printer);
+  if (!p) return error::InvalidHandle;
+  uint32_t err = error::Ok;
+  if (p->port) err = p->port->close();
+  if (p->docStarted && p->http) {
+    // A document left open is ended, as closing the printer ends its job.
+    if (p->documentOpen) cupsFinishDocument(p->http, p->queue.c_str());
+  }
+  if (p->http) httpClose(p->http);
+  return err;
+}
+
+uint32_t startDocPrinter(Handle printer, const DocInfo& doc, uint32_t* jobId) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  if (p->port) {
+    // Inside the backend the job exists already.
+    p->docStarted = true;
+    if (jobId) *jobId = p->portJobId;
+    return error::Ok;
+  }
+  if (p->docStarted) return error::InvalidParameter;
+  const bool raw = doc.datatype.empty() || strcasecmp(doc.datatype.c_str(), "RAW") == 0;
+  const bool rendered = doc.datatype == kRenderedDatatype;
+  if (!raw && !rendered) return error::InvalidDatatype;
+  if (!p->http) p->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (!p->http) return error::ServerUnavailable;
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (rendered) count = cupsAddOption(kRenderedOption, "rendered", count, &options);
+  const std::string title = doc.docName.empty() ? "Untitled" : doc.docName;
+  const int id = cupsCreateJob(p->http, p->queue.c_str(), title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  if (id <= 0) return error::AccessDenied;
+  if (cupsStartDocument(p->http, p->queue.c_str(), id, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    cupsCancelJob2(p->http, p->queue.c_str(), id, 0);
+    return error::AccessDenied;
+  }
+  p->jobId = id;
+  p->docStarted = true;
+  p->documentOpen = true;
+  if (jobId) *jobId = static_cast<uint32_t>(id);
+  return error::Ok;
+}
+
+uint32_t startPagePrinter(Handle printer) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  return p->docStarted ? error::Ok : error::NoStartDoc;
+}
+
+uint32_t endPagePrinter(Handle printer) { return startPagePrinter(printer); }
+
+uint32_t writePrinter(Handle printer, const void* data, uint32_t size, uint32_t* written) {
+  if (written) *written = 0;
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  if (p->port) return p->port->write(data, size, written);
+  if (!p->documentOpen) return error::NoStartDoc;
+  if (size == 0) return error::Ok;
+  if (cupsWriteRequestData(p->http, static_cast<const char*>(data), size) != HTTP_STATUS_CONTINUE) {
+    return error::WriteFault;
+  }
+  if (written) *written = size;
+  return error::Ok;
+}
+
+uint32_t endDocPrinter(Handle printer) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  if (p->port) return error::Ok;
+  if (!p->documentOpen) return error::NoStartDoc;
+  p->documentOpen = false;
+  p->docStarted = false;
+  const ipp_status_t status = cupsFinishDocument(p->http, p->queue.c_str());
+  return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? error::Ok : error::WriteFault;
+}
+
+uint32_t abortPrinter(Handle printer) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  if (p->port) return error::Ok;
+  if (!p->docStarted) return error::NoStartDoc;
+  // The open document request is dropped with its connection.
+  httpClose(p->http);
+  p->http = nullptr;
+  p->documentOpen = false;
+  p->docStarted = false;
+  return ippJobOperation(p->queue, p->jobId, IPP_OP_CANCEL_JOB);
+}
+
+uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out) {
+  out.clear();
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(http.get(), &jobs, p->queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  for (int i = 0; i < n; ++i) {
+    JobInfo info;
+    info.jobId = static_cast<uint32_t>(jobs[i].id);
+    info.printerName = p->name;
+    info.userName = jobs[i].user ? jobs[i].user : "";
+    info.document = jobs[i].title ? jobs[i].title : "";
+    info.datatype = "RAW";
+    info.status = statusOf(jobs[i].state);
+    info.priority = static_cast<uint32_t>(jobs[i].priority);
+    info.size = static_cast<uint32_t>(jobs[i].size) * 1024;
+    out.push_back(std::move(info));
+  }
+  cupsFreeJobs(n, jobs);
+  return error::Ok;
+}
+
+uint32_t getJob(Handle printer, uint32_t jobId, JobInfo& out) {
+  std::vector<JobInfo> jobs;
+  if (uint32_t err = enumJobs(printer, jobs)) return err;
+  for (auto& j : jobs) {
+    if (j.jobId == jobId) {
+      out = std::move(j);
+      if (detail::Http http = detail::connect()) out.statusText = jobStateMessage(http.get(), static_cast<int>(jobId));
+      return error::Ok;
+    }
+  }
+  return error::InvalidParameter;
+}
+
+uint32_t setJob(Handle printer, uint32_t jobId, uint32_t command) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  const int id = static_cast<int>(jobId);
+  switch (command) {
+    case kJobControlPause: return ippJobOperation(p->queue, id, IPP_OP_HOLD_JOB);
+    case kJobControlResume: return ippJobOperation(p->queue, id, IPP_OP_RELEASE_JOB);
+    case kJobControlCancel:
+    case kJobControlDelete: return ippJobOperation(p->queue, id, IPP_OP_CANCEL_JOB);
+    case kJobControlRestart: return ippJobOperation(p->queue, id, IPP_OP_RESTART_JOB);
+    default: return error::InvalidParameter;
+  }
+}
+
+uint32_t setJobDocument(Handle printer, uint32_t jobId, std::string_view document) {
+  detail::PrinterObject* p = detail::lookup(printer);
+  if (!p) return error::InvalidHandle;
+  const std::string name(document);
+  return ippJobOperation(p->queue, static_cast<int>(jobId), IPP_OP_SET_JOB_ATTRIBUTES, "job-name", name.c_str());
+}
+
+}  // namespace plat::spool

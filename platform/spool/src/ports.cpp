@@ -1,0 +1,341 @@
+// Monitors, ports, the port output of the backend and its message boxes.
+#include "internal.h"
+
+#include <plat/file.h>
+#include <plat/library.h>
+#include <plat/spool_backend.h>
+#include <plat/spool_monitor.h>
+
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace plat::spool {
+namespace {
+
+using registry::Hive;
+using registry::Key;
+using registry::Result;
+
+// A loaded monitor plug-in.
+struct Monitor {
+  plat::Library library;
+  NvMonitorTable table{};
+  NvMonitorLastErrorFn lastError = nullptr;
+  uint32_t error() const { return lastError ? lastError() : error::NotSupported; }
+};
+
+uint32_t loadMonitor(std::string_view name, Monitor& out) {
+  Key key;
+  if (Key::open(Hive::LocalMachine, detail::monitorKey(name), key) != Result::Ok) return error::UnknownPort;
+  std::string driver;
+  if (key.queryString("Driver", driver) != Result::Ok || driver.empty()) return error::NotSupported;
+  out.library = plat::Library::load(driver);
+  if (!out.library) return error::FileNotFound;
+  auto init = out.library.function<NvInitializeMonitorExFn>("InitializeMonitorEx");
+  out.lastError = out.library.function<NvMonitorLastErrorFn>("NvMonitorLastError");
+  if (!init) return error::NotSupported;
+  const std::string root = detail::monitorKey(name);
+  if (!init(root.c_str(), &out.table)) return error::NotSupported;
+  return error::Ok;
+}
+
+std::vector<std::string> monitorNames() {
+  std::vector<std::string> names;
+  Key key;
+  if (Key::open(Hive::LocalMachine, std::string(detail::kPrintKey) + "\\Monitors", key) == Result::Ok) key.subKeys(names);
+  for (auto& n : names) n = detail::nameOfKey(n);
+  if (std::find(names.begin(), names.end(), kLocalMonitor) == names.end()) names.insert(names.begin(), kLocalMonitor);
+  return names;
+}
+
+// The monitor that owns a port, "" when none does.
+std::string monitorOfPort(std::string_view port) {
+  for (const auto& m : monitorNames()) {
+    Key key;
+    if (Key::open(Hive::LocalMachine, detail::monitorKey(m) + "\\Ports\\" + detail::keyName(port), key) == Result::Ok) {
+      return m;
+    }
+  }
+  return {};
+}
+
+class FilePort : public detail::PortOutput {
+ public:
+  explicit FilePort(plat::file::File file) : file_(std::move(file)) {}
+  ~FilePort() override { close(); }
+  uint32_t write(const void* data, uint32_t size, uint32_t* written) override {
+    const bool ok = file_.write(data, size) == plat::file::Status::Ok;
+    if (written) *written = ok ? size : 0;
+    return ok ? error::Ok : error::WriteFault;
+  }
+  uint32_t close() override {
+    if (!file_.isOpen()) return error::Ok;
+    const bool synced = file_.sync() == plat::file::Status::Ok;
+    const bool closed = file_.close() == plat::file::Status::Ok;
+    return synced && closed ? error::Ok : error::WriteFault;
+  }
+
+ private:
+  plat::file::File file_;
+};
+
+class MonitorPort : public detail::PortOutput {
+ public:
+  MonitorPort(std::unique_ptr<Monitor> monitor, void* handle) : monitor_(std::move(monitor)), handle_(handle) {}
+  ~MonitorPort() override { close(); }
+  uint32_t write(const void* data, uint32_t size, uint32_t* written) override {
+    uint32_t done = 0;
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (done < size) {
+      uint32_t n = 0;
+      if (!monitor_->table.WritePort(handle_, p + done, size - done, &n) || n == 0) {
+        if (written) *written = done;
+        return monitor_->error();
+      }
+      done += n;
+    }
+    if (written) *written = done;
+    return error::Ok;
+  }
+  uint32_t close() override {
+    if (!handle_) return error::Ok;
+    const bool ended = monitor_->table.EndDocPort(handle_);
+    monitor_->table.ClosePort(handle_);
+    handle_ = nullptr;
+    return ended ? error::Ok : monitor_->error();
+  }
+
+ private:
+  std::unique_ptr<Monitor> monitor_;
+  void* handle_;
+};
+
+std::atomic<bool> gInBackend{false};
+std::atomic<bool> gCancelled{false};
+std::atomic<int> gRetries{0};
+
+}  // namespace
+
+namespace detail {
+
+std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
+                                     std::string_view docName, uint32_t& err) {
+  const std::string monitor = monitorOfPort(port);
+  if (monitor.empty()) {
+    err = error::UnknownPort;
+    return nullptr;
+  }
+  if (monitor == kLocalMonitor) {
+    // A local port is a file until device ports exist.
+    if (port.empty() || port.front() != '/') {
+      err = error::NotSupported;
+      return nullptr;
+    }
+    plat::file::File file;
+    const plat::file::Status st =
+        file.open(std::string(port), plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always);
+    if (st != plat::file::Status::Ok) {
+      err = st == plat::file::Status::AccessDenied       ? error::AccessDenied
+            : st == plat::file::Status::SharingViolation ? error::SharingViolation
+                                                         : error::FileNotFound;
+      return nullptr;
+    }
+    err = error::Ok;
+    return std::make_unique<FilePort>(std::move(file));
+  }
+  auto m = std::make_unique<Monitor>();
+  if ((err = loadMonitor(monitor, *m)) != error::Ok) return nullptr;
+  void* handle = nullptr;
+  if (!m->table.OpenPort || !m->table.OpenPort(std::string(port).c_str(), &handle)) {
+    err = m->error();
+    return nullptr;
+  }
+  const std::string doc(docName), printerName(printer);
+  NvDocInfo1 info{doc.c_str(), nullptr, "RAW"};
+  if (!m->table.StartDocPort(handle, printerName.c_str(), jobId, 1, reinterpret_cast<uint8_t*>(&info))) {
+    err = m->error();
+    m->table.ClosePort(handle);
+    return nullptr;
+  }
+  err = error::Ok;
+  return std::make_unique<MonitorPort>(std::move(m), handle);
+}
+
+}  // namespace detail
+
+uint32_t addMonitor(std::string_view name, std::string_view library) {
+  if (name.empty() || name.find('\\') != std::string_view::npos) return error::InvalidParameter;
+  Key key;
+  if (Key::create(Hive::LocalMachine, detail::monitorKey(name), key) != Result::Ok) return error::AccessDenied;
+  key.setString("Driver", library);
+  Key ports;
+  key.createSubKey("Ports", ports);
+  return error::Ok;
+}
+
+uint32_t enumPorts(uint32_t level, std::vector<PortInfo>& out) {
+  out.clear();
+  if (level != 1 && level != 2) return error::InvalidLevel;
+  for (const auto& m : monitorNames()) {
+    Key key;
+    std::vector<std::string> names;
+    if (Key::open(Hive::LocalMachine, detail::monitorKey(m) + "\\Ports", key) == Result::Ok) key.subKeys(names);
+    for (const auto& n : names) {
+      PortInfo info;
+      info.name = detail::nameOfKey(n);
+      if (level == 2) {
+        Key portKey;
+        key.openSubKey(n, portKey);
+        info.monitorName = m;
+        if (portKey.queryString("Description", info.description) != Result::Ok) info.description = m;
+      }
+      out.push_back(std::move(info));
+    }
+  }
+  return error::Ok;
+}
+
+uint32_t addPort(std::string_view monitor, std::string_view name) {
+  if (monitor == kLocalMonitor) {
+    if (name.empty() || name.find('\\') != std::string_view::npos) return error::InvalidParameter;
+    if (!monitorOfPort(name).empty()) return error::AlreadyExists;
+    Key key;
+    const std::string path = detail::monitorKey(kLocalMonitor) + "\\Ports\\" + detail::keyName(name);
+    if (Key::create(Hive::LocalMachine, path, key) != Result::Ok) return error::AccessDenied;
+    key.setString("Description", kLocalMonitor);
+    return error::Ok;
+  }
+  Monitor m;
+  if (uint32_t err = loadMonitor(monitor, m)) return err;
+  const std::string mon(monitor);
+  if (!m.table.AddPort || !m.table.AddPort(nullptr, nullptr, mon.c_str())) return m.error();
+  return error::Ok;
+}
+
+uint32_t configurePort(std::string_view name) {
+  const std::string monitor = monitorOfPort(name);
+  if (monitor.empty()) return error::UnknownPort;
+  if (monitor == kLocalMonitor) return error::Ok;  // a file port has nothing to configure
+  Monitor m;
+  if (uint32_t err = loadMonitor(monitor, m)) return err;
+  const std::string port(name);
+  if (!m.table.ConfigurePort || !m.table.ConfigurePort(nullptr, nullptr, port.c_str())) return m.error();
+  return error::Ok;
+}
+
+uint32_t deletePort(std::string_view name) {
+  const std::string monitor = monitorOfPort(name);
+  if (monitor.empty()) return error::UnknownPort;
+  if (monitor == kLocalMonitor) {
+    Key ports;
+    if (Key::open(Hive::LocalMachine, detail::monitorKey(kLocalMonitor) + "\\Ports", ports) != Result::Ok) {
+      return error::UnknownPort;
+    }
+    return ports.deleteTree(detail::keyName(name)) == Result::Ok ? error::Ok : error::AccessDenied;
+  }
+  Monitor m;
+  if (uint32_t err = loadMonitor(monitor, m)) return err;
+  const std::string port(name);
+  if (!m.table.DeletePort || !m.table.DeletePort(nullptr, nullptr, port.c_str())) return m.error();
+  return error::Ok;
+}
+
+int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned style) {
+  std::string line(caption);
+  if (!line.empty() && !text.empty()) line += ": ";
+  line += text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  std::fprintf(stderr, "%s%s\n", gInBackend ? "INFO: " : "", line.c_str());
+  std::fflush(stderr);
+  int answer = 1;  // OK
+  switch (style & 0xF) {
+    case 0x1: answer = 2; break;                       // OK/Cancel: Cancel
+    case 0x2: answer = gRetries++ < 3 ? 4 : 3; break;  // Abort/Retry/Ignore: Retry, then Abort
+    case 0x3: answer = 2; break;                       // Yes/No/Cancel: Cancel
+    case 0x4: answer = 7; break;                       // Yes/No: No
+    case 0x5: answer = gRetries++ < 3 ? 4 : 2; break;  // Retry/Cancel: Retry, then Cancel
+    default: break;
+  }
+  if (answer == 2 || answer == 3) gCancelled = true;
+  return answer;
+}
+
+namespace backend {
+
+std::string printerOfQueue(std::string_view queue) {
+  Key printers;
+  std::vector<std::string> names;
+  if (Key::open(Hive::LocalMachine, std::string(detail::kPrintKey) + "\\Printers", printers) != Result::Ok) return {};
+  printers.subKeys(names);
+  for (const auto& n : names) {
+    Key key;
+    std::string q;
+    if (printers.openSubKey(n, key) == Result::Ok && key.queryString("Queue", q) == Result::Ok && q == queue) {
+      return detail::nameOfKey(n);
+    }
+  }
+  return {};
+}
+
+uint32_t openPortOutput(std::string_view printer, std::string_view port, uint32_t jobId, std::string_view docName,
+                        Handle& out) {
+  out = nullptr;
+  uint32_t err = error::Ok;
+  auto output = detail::openPort(printer, port, jobId, docName, err);
+  if (!output) return err;
+  auto object = std::make_unique<detail::PrinterObject>();
+  object->name = std::string(printer);
+  object->suite = true;
+  object->port = std::move(output);
+  object->portJobId = jobId;
+  object->docStarted = true;
+  out = detail::registerHandle(std::move(object));
+  return error::Ok;
+}
+
+void enterBackend(uint32_t) {
+  gInBackend = true;
+  gCancelled = false;
+  gRetries = 0;
+}
+
+bool cancelRequested() { return gCancelled; }
+
+std::string uriOfPort(std::string_view port) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string uri = std::string(kScheme) + ":/";
+  for (char c : port) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += hex[u >> 4];
+      uri += hex[u & 15];
+    }
+  }
+  return uri;
+}
+
+std::string portOfUri(std::string_view uri) {
+  const std::string prefix = std::string(kScheme) + ":/";
+  if (uri.substr(0, prefix.size()) != prefix) return {};
+  std::string port;
+  for (size_t i = prefix.size(); i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size() + 0 && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
+      port += static_cast<char>(std::stoi(std::string(uri.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      port += uri[i];
+    }
+  }
+  return port;
+}
+
+}  // namespace backend
+}  // namespace plat::spool

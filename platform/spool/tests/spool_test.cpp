@@ -1,0 +1,258 @@
+#include "spool_fixture.h"
+
+#include <plat/registry.h>
+#include <plat/spool_backend.h>
+
+#include <testkit/tools.h>
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+namespace {
+
+using spooltest::SpoolTest;
+namespace spool = plat::spool;
+
+TEST_F(SpoolTest, PrintersAreRegistryRecordsWithQueues) {
+  addDriver();
+  const std::string port = addPrinter("Office Printer (2)");
+
+  spool::Handle h = nullptr;
+  EXPECT_EQ(spool::openPrinter("No Such Printer", h), spool::error::InvalidPrinterName);
+  EXPECT_EQ(spool::openPrinter("", h), spool::error::InvalidParameter);
+  ASSERT_EQ(spool::openPrinter("Office Printer (2)", h), 0u);
+
+  for (uint32_t level : {1u, 2u, 5u}) {
+    std::vector<spool::PrinterInfo> list;
+    ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, level, list), 0u);
+    ASSERT_EQ(list.size(), 1u) << level;
+    EXPECT_EQ(list[0].name, "Office Printer (2)");
+    if (level == 1) {
+      EXPECT_EQ(list[0].description, "Office Printer (2),Norvalent Test,");
+    } else {
+      EXPECT_EQ(list[0].portName, port);
+    }
+    if (level == 2) {
+      EXPECT_EQ(list[0].driverName, "Norvalent Test");
+    }
+  }
+  std::vector<spool::PrinterInfo> list;
+  EXPECT_EQ(spool::enumPrinters(spool::kEnumLocal, 3, list), spool::error::InvalidLevel);
+
+  // The queue is CUPS's, with the backend and the port in its device URI.
+  spool::PrinterInfo info;
+  ASSERT_EQ(spool::getPrinter(h, 2, info), 0u);
+  EXPECT_EQ(info.queue, "Office_Printer_(2)");
+
+  // Printer data with the size query.
+  const char value[] = "QTXLCUP.DLL";
+  ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, value, sizeof(value)), 0u);
+  uint32_t type = 0, needed = 0;
+  char small[4];
+  EXPECT_EQ(spool::getPrinterData(h, "SPLUserModePrinterDriver", &type, small, sizeof(small), &needed),
+            spool::error::MoreData);
+  EXPECT_EQ(needed, sizeof(value));
+  char big[64] = {};
+  EXPECT_EQ(spool::getPrinterData(h, "SPLUserModePrinterDriver", &type, big, sizeof(big), &needed), 0u);
+  EXPECT_STREQ(big, value);
+  EXPECT_EQ(type, 1u);
+  EXPECT_EQ(spool::getPrinterData(h, "Missing", &type, big, sizeof(big), &needed), spool::error::FileNotFound);
+
+  // Forms in micrometres; the driver's files in <dir>/<version>.
+  spool::FormInfo a4;
+  ASSERT_EQ(spool::getForm(h, "A4", a4), 0u);
+  EXPECT_EQ(a4.width, 210000);
+  EXPECT_EQ(a4.height, 297000);
+  EXPECT_EQ(spool::getForm(h, "Napkin", a4), spool::error::InvalidFormName);
+  spool::DriverInfo driver;
+  ASSERT_EQ(spool::getPrinterDriver(h, 3, driver), 0u);
+  EXPECT_EQ(driver.dataFile, spool::printerDriverDirectory() + "/3/NVTEST.PPD");
+  EXPECT_TRUE(plat::path::exists(driver.dataFile));
+
+  // The default printer: the [windows] entry, and LPDEST for programs.
+  ASSERT_EQ(spool::setDefaultPrinter("Office Printer (2)"), 0u);
+  std::string def;
+  ASSERT_EQ(spool::getDefaultPrinter(def), 0u);
+  EXPECT_EQ(def, "Office Printer (2)");
+  EXPECT_EQ(spool::lpdestFor(), "LPDEST=Office_Printer_(2)");
+
+  spool::PrinterInfo again;
+  again.name = "Office Printer (2)";
+  again.portName = port;
+  again.driverName = "Norvalent Test";
+  EXPECT_EQ(spool::addPrinter(again, nullptr), spool::error::PrinterAlreadyExists);
+  again.name = "Other";
+  again.portName = "/nowhere";
+  EXPECT_EQ(spool::addPrinter(again, nullptr), spool::error::UnknownPort);
+  again.portName = port;
+  again.driverName = "No Driver";
+  EXPECT_EQ(spool::addPrinter(again, nullptr), spool::error::UnknownPrinterDriver);
+
+  EXPECT_EQ(spool::deletePrinter(h), 0u);
+  EXPECT_EQ(spool::closePrinter(h), 0u);
+  EXPECT_EQ(spool::openPrinter("Office Printer (2)", h), spool::error::InvalidPrinterName);
+}
+
+TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {
+  EXPECT_EQ(spool::addPort(spool::kLocalMonitor, "/tmp/a.prn"), 0u);
+  EXPECT_EQ(spool::addPort(spool::kLocalMonitor, "/tmp/a.prn"), spool::error::AlreadyExists);
+  std::vector<spool::PortInfo> ports;
+  ASSERT_EQ(spool::enumPorts(2, ports), 0u);
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0].name, "/tmp/a.prn");
+  EXPECT_EQ(ports[0].monitorName, spool::kLocalMonitor);
+  EXPECT_EQ(spool::configurePort("/tmp/a.prn"), 0u);
+  EXPECT_EQ(spool::deletePort("/tmp/a.prn"), 0u);
+  EXPECT_EQ(spool::deletePort("/tmp/a.prn"), spool::error::UnknownPort);
+  EXPECT_EQ(spool::enumPorts(3, ports), spool::error::InvalidLevel);
+}
+
+TEST_F(SpoolTest, RawJobsReachThePortUnchanged) {
+  addDriver();
+  const std::string port = addPrinter("Raw");
+  std::vector<uint8_t> bytes(5000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  const uint32_t status = printBytes("Raw", bytes, "RAW");
+  EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << status;
+  const std::string out = testkit::readFile(port);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), bytes);
+
+  // Jobs are listed, and an aborted job does not print.
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Raw", h), 0u);
+  std::vector<spool::JobInfo> jobs;
+  ASSERT_EQ(spool::enumJobs(h, jobs), 0u);
+  ASSERT_FALSE(jobs.empty());
+  EXPECT_EQ(jobs.back().document, "test job");
+  uint32_t jobId = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"aborted", "", "RAW"}, &jobId), 0u);
+  EXPECT_EQ(spool::abortPrinter(h), 0u);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+  EXPECT_EQ(spool::startDocPrinter(h, {"bad", "", "EMF"}, &jobId), spool::error::InvalidDatatype);
+  spool::closePrinter(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, MonitorPortsAreManagedAndPrintedThroughTheirPlugIn) {
+  ASSERT_EQ(spool::addMonitor("Test Monitor", TEST_MONITOR_LIBRARY), 0u);
+  ASSERT_EQ(spool::addPort("Test Monitor", ""), 0u);
+  std::vector<spool::PortInfo> ports;
+  ASSERT_EQ(spool::enumPorts(2, ports), 0u);
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0].name, "TEST1:");
+  EXPECT_EQ(ports[0].monitorName, "Test Monitor");
+  EXPECT_EQ(spool::configurePort("TEST1:"), 0u);
+
+  addDriver();
+  spool::PrinterInfo info;
+  info.name = "Networked";
+  info.portName = "TEST1:";
+  info.driverName = "Norvalent Test";
+  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+  const std::vector<uint8_t> bytes = {'L', 'P', 'R', 0x1B, 0, 0};
+  EXPECT_EQ(printBytes("Networked", bytes, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(testkit::readFile(rootPath("test1.out")), std::string(bytes.begin(), bytes.end()));
+
+  EXPECT_EQ(spool::deletePort("TEST1:"), 0u);
+  EXPECT_EQ(spool::deletePort("TEST1:"), spool::error::UnknownPort);
+}
+
+TEST_F(SpoolTest, OtherQueuesJobsAndTheSpoolersDefault) {
+  // A CUPS queue that is no suite printer is listed, and is CUPS's default.
+  {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    ASSERT_NE(http, nullptr);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/Elsewhere");
+    for (ipp_op_t op : {IPP_OP_CUPS_ADD_MODIFY_PRINTER, IPP_OP_CUPS_SET_DEFAULT}) {
+      ipp_t* request = ippNewRequest(op);
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+      if (op == IPP_OP_CUPS_ADD_MODIFY_PRINTER) {
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, "Down the hall");
+      }
+      ippDelete(cupsDoRequest(http, request, "/admin/"));
+      ASSERT_LE(cupsLastError(), IPP_STATUS_OK_EVENTS_COMPLETE) << cupsLastErrorString();
+    }
+    httpClose(http);
+  }
+  addDriver();
+  addPrinter("Suite");
+  std::vector<spool::PrinterInfo> list;
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, list), 0u);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Suite");
+  EXPECT_EQ(list[1].name, "Elsewhere");
+  EXPECT_EQ(list[1].comment, "Down the hall");
+  std::string def;
+  ASSERT_EQ(spool::getDefaultPrinter(def), 0u);
+  EXPECT_EQ(def, "Elsewhere");
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumDefault, 1, list), 0u);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Elsewhere");
+
+  // Jobs are held, renamed, released and cancelled.
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Suite", h), 0u);
+  uint32_t jobId = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"first name", "", "RAW"}, &jobId), 0u);
+  EXPECT_EQ(spool::setJob(h, jobId, spool::kJobControlPause), 0u);
+  EXPECT_EQ(spool::setJobDocument(h, jobId, "second name"), 0u);
+  spool::JobInfo job;
+  ASSERT_EQ(spool::getJob(h, jobId, job), 0u);
+  EXPECT_EQ(job.document, "second name");
+  EXPECT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+  EXPECT_EQ(spool::setJob(h, jobId, 99), spool::error::InvalidParameter);
+  spool::closePrinter(h);
+}
+
+TEST(SpoolerBoxes, ABoundedPolicyAnswersAndCancelStopsTheJob) {
+  namespace mb = plat::spool;
+  EXPECT_EQ(mb::spoolerMessageBox("Paper out", "Printer", 0x0), 1);
+  EXPECT_FALSE(plat::spool::backend::cancelRequested());
+  plat::spool::backend::enterBackend(1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(mb::spoolerMessageBox("Retry?", "Port", 0x5), 4);
+  EXPECT_FALSE(plat::spool::backend::cancelRequested());
+  EXPECT_EQ(mb::spoolerMessageBox("Retry?", "Port", 0x5), 2);
+  EXPECT_TRUE(plat::spool::backend::cancelRequested());
+  plat::spool::backend::enterBackend(2);
+  EXPECT_EQ(mb::spoolerMessageBox("Delete?", "Port", 0x4), 7);
+  EXPECT_FALSE(plat::spool::backend::cancelRequested());
+}
+
+TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
+  EXPECT_EQ(plat::spool::backend::portOfUri(plat::spool::backend::uriOfPort("/a b/%x:LPT1")), "/a b/%x:LPT1");
+  EXPECT_EQ(plat::spool::backend::portOfUri("file:///x"), "");
+  if (::geteuid() != 0) GTEST_SKIP() << "only as root";
+  const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
+  const testkit::ToolRun run = testkit::runTool({backend, "1", "user", "title", "1", ""});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.err, "ERROR: The backend does not run as root.\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
+  addDriver();
+  const std::string port = addPrinter("Asking");
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Asking", h), 0u);
+  const std::string module = TEST_MODULE_LIBRARY;
+  ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
+                                  static_cast<uint32_t>(module.size() + 1)),
+            0u);
+  spool::closePrinter(h);
+  const uint32_t status = printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype);
+  EXPECT_EQ(status & spool::kJobDeleted, spool::kJobDeleted) << status;
+  // CUPS drops the state message of a cancelled job; its log shows it was set.
+  EXPECT_NE(cupsd_->errorLog().find("Set job-printer-state-message to \"Device: Toner low\""), std::string::npos);
+  EXPECT_EQ(testkit::readFile(port), "");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// QTXBACG: prints a finished job file through the rewriter on a printer it
+// opens itself.  Arguments: job file, document name, output file, printer
+// name and, optionally, the data type.
+#include "rewriter.h"
+
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/spool.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The low byte of the system's default language: 9 English, 17 Japanese.
+int languageByte() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    const std::string lang = v;
+    if (lang.rfind("ja", 0) == 0) return 17;
+    if (lang.rfind("en", 0) == 0 || lang == "C" || lang.rfind("C.", 0) == 0 || lang == "POSIX") return 9;
+    return 0;
+  }
+  return 9;
+}
+
+void showError(int language, int error) {
+  char key[16];
+  std::snprintf(key, sizeof(key), "%x", error);
+  const std::string ini = plat::path::join(plat::path::programFolder(), "RqtnErr.ini");
+  std::string text;
+  if (language == 9) {
+    std::string buf(1024, '\0');
+    const uint32_t n = plat::profile::getString("ENGLISH", key, "An unknown error occurred.", buf.data(), 1024, ini);
+    text.assign(buf.data(), n);
+  } else if (language == 17) {
+    std::string buf(512, '\0');
+    const uint32_t n = plat::profile::getString("JAPANESE", key, "原因不明のエラーが発生しました", buf.data(), 512, ini);
+    text.assign(buf.data(), n);
+  }
+  plat::spool::spoolerMessageBox(text, "", 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int language = languageByte();
+  int error = 0;
+  plat::spool::Handle printer = nullptr;
+  if (argc < 5) {
+    error = rewriter::kErrTooFewArguments;
+  } else {
+    std::string datatype = argc > 5 ? argv[5] : "";
+    if (datatype.empty() || std::string("NnYy").find(datatype[0]) != std::string::npos) datatype = "RAW";
+    if (plat::spool::openPrinter(argv[4], printer) != 0) {
+      error = rewriter::kErrWrite;
+    } else if (plat::spool::startDocPrinter(printer, {argv[2], argv[3], datatype}, nullptr) != 0) {
+      error = rewriter::kErrStartDoc;
+    } else {
+      const int deleteFile = 1;
+      KVS_DllCall(argv[1], &printer, &deleteFile, &error);
+    }
+  }
+  KVS_EndFunction(&printer, true);
+  if (printer) plat::spool::closePrinter(printer);
+  if (error) showError(language, error);
+  return 1;
+}

@@ -1,0 +1,82 @@
+// DevSim: the simulated device behind a port name.
+//   DevSim --port NAME [--events] [--profile FILE] [--faults FILE]
+//          [--record FILE] [--ready FILE]
+// Makes a pseudo-terminal, registers it under NAME (with --events a second
+// one under "NAME EVENTS", the USB event channel), writes "ready" into the
+// ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
+// or a fault plan removes the cable.  The record of its work is rewritten
+// into the record file as it goes.
+#include <devsim/device.h>
+
+#include <plat/port.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t endRequested = 0;
+void onEndSignal(int) { endRequested = 1; }
+
+int usage(const char* why) {
+  std::fprintf(stderr, "DevSim: %s\nusage: DevSim --port NAME [--events] [--profile FILE] [--faults FILE] "
+                       "[--record FILE] [--ready FILE]\n", why);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string port, profileFile, faultsFile, recordFile, readyFile;
+  bool events = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (a == "--events") events = true;
+    else if (a == "--port") { if (!next(port)) return usage("--port needs a name"); }
+    else if (a == "--profile") { if (!next(profileFile)) return usage("--profile needs a file"); }
+    else if (a == "--faults") { if (!next(faultsFile)) return usage("--faults needs a file"); }
+    else if (a == "--record") { if (!next(recordFile)) return usage("--record needs a file"); }
+    else if (a == "--ready") { if (!next(readyFile)) return usage("--ready needs a file"); }
+    else return usage(("unknown argument " + a).c_str());
+  }
+  if (port.empty()) return usage("no port name");
+  std::string error;
+  devsim::DeviceProfile profile;
+  if (!profileFile.empty() && !devsim::DeviceProfile::load(profileFile, profile, error)) return usage(error.c_str());
+  devsim::FaultPlan plan;
+  if (!faultsFile.empty() && !devsim::FaultPlan::load(faultsFile, plan, error)) return usage(error.c_str());
+
+  plat::port::PseudoTerminal data, eventChannel;
+  if (!data.create() || !data.registerAs(port)) return usage("cannot make the pseudo-terminal");
+  if (events && (!eventChannel.create() || !eventChannel.registerAs(port + " EVENTS")))
+    return usage("cannot make the event channel");
+
+  // The device goes away with the process that started it.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  std::signal(SIGTERM, onEndSignal);
+  std::signal(SIGINT, onEndSignal);
+  devsim::Device device(profile, plan);
+  if (!recordFile.empty()) device.setRecordFile(recordFile);
+  std::atomic<bool> unplugged{false};
+  device.onUnplug([&] {
+    unplugged = true;
+    eventChannel.close();
+    data.close();
+  });
+  device.start(data.masterFd(), events ? eventChannel.masterFd() : -1);
+  if (!readyFile.empty()) std::ofstream(readyFile) << "ready\n";
+  while (!endRequested && !unplugged) ::usleep(20000);
+  device.stop();
+  return 0;
+}

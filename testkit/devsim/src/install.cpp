@@ -1,0 +1,78 @@
+// The installer's settings of the device stack.
+#include <devsim/install.h>
+
+#include <mfp/settings.h>
+
+#include <plat/path.h>
+#include <plat/registry.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+namespace devsim {
+
+namespace {
+
+bool linkFolderContents(const std::string& from, const std::string& to, std::string& error) {
+  DIR* d = ::opendir(from.c_str());
+  if (!d) {
+    error = "cannot read " + from;
+    return false;
+  }
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string target = plat::path::join(from, name);
+    const std::string link = plat::path::join(to, name);
+    ::unlink(link.c_str());
+    if (::symlink(target.c_str(), link.c_str()) != 0) {
+      error = "cannot link " + link;
+      ::closedir(d);
+      return false;
+    }
+  }
+  ::closedir(d);
+  return true;
+}
+
+}  // namespace
+
+Installed installDeviceStack(const InstallOptions& options) {
+  Installed out;
+  const std::string program = options.programFolder.empty() ? plat::path::programFolder() : options.programFolder;
+  out.folder = plat::path::join(plat::path::suiteRoot(), options.folder);
+  if (!plat::path::ensureFolder(out.folder)) {
+    out.error = "cannot make " + out.folder;
+    return out;
+  }
+  if (!linkFolderContents(program, out.folder, out.error)) return out;
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(plat::path::join(out.folder, "PtlCtrl.cfg"));
+  if (keys.subkey.empty() || keys.mfpSubkey.empty()) {
+    out.error = "PtlCtrl.cfg names no registry keys";
+    return out;
+  }
+  out.subkey = keys.subkey;
+  out.mfpSubkey = keys.mfpSubkey;
+  using plat::registry::Key;
+  Key sub, mfpKey;
+  if (Key::create(plat::registry::Hive::LocalMachine, keys.subkey, sub) != plat::registry::Result::Ok ||
+      Key::create(plat::registry::Hive::LocalMachine, keys.mfpSubkey, mfpKey) != plat::registry::Result::Ok) {
+    out.error = "cannot write the registry";
+    return out;
+  }
+  sub.setString("Directory Path", out.folder);
+  sub.setString("Port Name", options.portName);
+  sub.setString("Lpt DLL Name", options.lptDllName);
+  sub.setString("USB DLL Name", options.usbDllName);
+  for (const auto& [name, value] : options.numbers) sub.setDword(name, value);
+  for (const auto& [name, value] : options.texts) sub.setString(name, value);
+  mfpKey.setString("Directory Path", out.folder + "/");
+  out.ok = true;
+  return out;
+}
+
+bool setDeviceSetting(const Installed& installed, const std::string& name, uint32_t value) {
+  return mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, installed.subkey, name, value);
+}
+
+}  // namespace devsim

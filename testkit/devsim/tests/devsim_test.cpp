@@ -1,0 +1,161 @@
+// The simulated device on its own: the fault plan's format, the profile, a
+// damaged frame answered NAK, a resent frame answered again and run once,
+// and handlers added by a test.
+#include <devsim/device.h>
+
+#include <mfp/command_block.h>
+
+#include <plat/port.h>
+#include <testkit/fixture.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FaultPlanText, ParsesRulesAndRejectsBadLines) {
+  devsim::FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(devsim::FaultPlan::parse("# a plan\nframe 1 nak 2\ncode 19 pieces 3 50\nany late-ack 10  # comment\n"
+                                       "frame 4 can\n\nframe 5 unplug\n",
+                                       plan, error))
+      << error;
+  ASSERT_EQ(plan.rules.size(), 5u);
+  EXPECT_EQ(plan.rules[0].select, devsim::FaultRule::Select::Frame);
+  EXPECT_EQ(plan.rules[0].count, 2u);
+  EXPECT_EQ(plan.rules[1].select, devsim::FaultRule::Select::Code);
+  EXPECT_EQ(plan.rules[1].which, 19u);
+  EXPECT_EQ(plan.rules[1].ms, 50u);
+  EXPECT_EQ(plan.rules[2].select, devsim::FaultRule::Select::Any);
+  EXPECT_EQ(plan.rules[2].ms, 10u);
+  for (const char* bad : {"frame x nak", "frame 1 explode", "frame 1 pieces 3", "sometimes nak", "frame 1",
+                          "frame 1 can 3 4"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(devsim::FaultPlan::parse(std::string("frame 2 nak\n") + bad + "\n", plan, error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
+}
+
+class DevSimDeviceTest : public testkit::SuiteRootTest {
+ protected:
+  void start(const std::string& faults) {
+    std::string error;
+    ASSERT_TRUE(devsim::FaultPlan::parse(faults, plan_, error)) << error;
+    ASSERT_TRUE(pty_.create());
+    ASSERT_TRUE(port_.open(pty_.slavePath()));
+    port_.setTimeouts(plat::port::CommTimeouts{50, 0, 1000, 0, 1000});
+    device_ = std::make_unique<devsim::Device>(devsim::DeviceProfile{}, plan_);
+    device_->setHandler(mfp::EnquiryStatus, [](devsim::Device&, const devsim::Request& r) {
+      devsim::Reply reply;
+      reply.params = {0x04, 0x00, static_cast<uint8_t>(r.params.size())};
+      return reply;
+    });
+    device_->start(pty_.masterFd());
+  }
+  void TearDown() override {
+    if (device_) device_->stop();
+    SuiteRootTest::TearDown();
+  }
+  std::vector<uint8_t> frame(uint8_t seq, uint16_t code, std::vector<uint8_t> params = {}) {
+    std::vector<uint8_t> f(4 + 8 + params.size() + 1);
+    mfp::SealFrame(f.data(), seq,
+                   mfp::PutCommandBlock(f.data(), code, 0, 7, params.data(), static_cast<uint16_t>(params.size())));
+    return f;
+  }
+  std::vector<uint8_t> send(const std::vector<uint8_t>& bytes) {
+    uint32_t n = 0;
+    port_.write(bytes.data(), static_cast<uint32_t>(bytes.size()), n);
+    std::vector<uint8_t> in(4096);
+    port_.read(in.data(), static_cast<uint32_t>(in.size()), n);
+    in.resize(n);
+    return in;
+  }
+  devsim::FaultPlan plan_;
+  plat::port::PseudoTerminal pty_;
+  plat::port::SerialPort port_;
+  std::unique_ptr<devsim::Device> device_;
+};
+
+TEST_F(DevSimDeviceTest, DamagedFrameGetsNakAndResentFrameRunsOnce) {
+  start("");
+  std::vector<uint8_t> f = frame(3, mfp::EnquiryStatus, {1, 2});
+  std::vector<uint8_t> damaged = f;
+  damaged.back() ^= 0x55;
+  EXPECT_EQ(send(damaged), std::vector<uint8_t>{mfp::NAK});
+  EXPECT_EQ(send(f), std::vector<uint8_t>{mfp::ACK});
+  const std::vector<uint8_t> answer = send({mfp::BEL, 3});
+  ASSERT_TRUE(mfp::FrameIsSound(answer.data(), answer.size()));
+  EXPECT_EQ(answer[1], 3);  // the sequence is echoed
+  mfp::CommandView v;
+  ASSERT_TRUE(mfp::ReadCommandBlock(answer.data(), answer.size(), v));
+  EXPECT_EQ(v.code, mfp::EnquiryStatus);
+  EXPECT_EQ(v.job, 7);
+  EXPECT_EQ(v.params[2], 2);
+  // The same frame again: answered again, not run again.
+  EXPECT_EQ(send(f), std::vector<uint8_t>{mfp::ACK});
+  EXPECT_EQ(send({mfp::BEL, 3}), answer);
+  EXPECT_EQ(device_->runs(mfp::EnquiryStatus), 1u);
+  // A new frame runs; an unknown command answers the error bit.
+  EXPECT_EQ(send(frame(4, 33)), std::vector<uint8_t>{mfp::ACK});
+  const std::vector<uint8_t> unknown = send({mfp::BEL, 4});
+  ASSERT_TRUE(mfp::ReadCommandBlock(unknown.data(), unknown.size(), v));
+  bool bit = false;
+  uint16_t code = 0;
+  EXPECT_TRUE(mfp::ResponseError(v, bit, code));
+  // The record tells it all.
+  size_t naks = 0, answers = 0;
+  for (const devsim::WorkEntry& e : device_->record()) {
+    naks += e.what == "nak";
+    answers += e.what == "answer";
+  }
+  EXPECT_EQ(naks, 1u);
+  EXPECT_EQ(answers, 3u);
+}
+
+TEST_F(DevSimDeviceTest, SessionAndCapabilitiesFromProfile) {
+  start("");
+  EXPECT_EQ(send(frame(0, mfp::StartSession, {1, 2, 3})), std::vector<uint8_t>{mfp::ACK});
+  std::vector<uint8_t> a = send({mfp::BEL, 0});
+  mfp::CommandView v;
+  bool bit = false;
+  uint16_t code = 0;
+  ASSERT_TRUE(mfp::ReadCommandBlock(a.data(), a.size(), v));
+  EXPECT_TRUE(mfp::ResponseError(v, bit, code));  // wrong protocol identification
+  EXPECT_EQ(send(frame(1, mfp::StartSession, mfp::StartSessionParameters())), std::vector<uint8_t>{mfp::ACK});
+  a = send({mfp::BEL, 1});
+  ASSERT_TRUE(mfp::ReadCommandBlock(a.data(), a.size(), v));
+  EXPECT_FALSE(mfp::ResponseError(v, bit, code));
+  EXPECT_FALSE(bit);
+  send(frame(2, mfp::LocalCapabilitiesRequest));
+  a = send({mfp::BEL, 2});
+  ASSERT_GT(a.size(), 54u);
+  EXPECT_EQ(a[50] | (a[51] << 8), 32);  // buffer size in kilobytes
+  EXPECT_EQ(a[52], device_->profile().commands.size());
+}
+
+TEST(DevSimProfile, LoadsFromFile) {
+  testkit::TempFolder folder;
+  const std::string file = folder.at("device.ini");
+  ASSERT_TRUE(testkit::writeFile(file, "[Device]\nName=Test MFP\nBufferKilobytes=64\nDownloadWords=5,6,7\n"
+                                       "Commands=1,2,3\n[Extended]\nItems=02 01 ff\n"));
+  devsim::DeviceProfile p;
+  std::string error;
+  ASSERT_TRUE(devsim::DeviceProfile::load(file, p, error)) << error;
+  EXPECT_EQ(p.name, "Test MFP");
+  EXPECT_EQ(p.bufferKilobytes, 64);
+  EXPECT_EQ(p.downloadWords[2], 7);
+  EXPECT_EQ(p.commands.size(), 3u);
+  EXPECT_EQ(p.extendedItems, (std::vector<uint8_t>{2, 1, 0xFF}));
+  const std::vector<uint8_t> local = p.localCapabilities();
+  EXPECT_EQ(local[22], 5);
+  EXPECT_EQ(local[38], 64);
+  EXPECT_EQ(local[40], 3);
+  ASSERT_TRUE(testkit::writeFile(file, "[Extended]\nItems=zz\n"));
+  EXPECT_FALSE(devsim::DeviceProfile::load(file, p, error));
+  EXPECT_FALSE(devsim::DeviceProfile::load(folder.at("missing.ini"), p, error));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A private CUPS daemon for a test: its own folder with cupsd.conf and
+// cups-files.conf, listening on 127.0.0.1 at a free port, with the system's
+// CUPS programs and the suite's backends in its ServerBin.  CUPS_SERVER
+// names it while the object lives; the destructor stops it (SIGTERM, then
+// SIGKILL after a few seconds) and keeps its error_log.  Run as root, the
+// daemon starts in a user namespace that maps root to an unprivileged uid,
+// so that it never runs its children as root.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testkit {
+
+class Cupsd {
+ public:
+  // `backends`: name and program of each extra backend.  `suiteRoot` is
+  // handed to the daemon's children as NORVALENT_ROOT.
+  Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot);
+  ~Cupsd();
+  Cupsd(const Cupsd&) = delete;
+  Cupsd& operator=(const Cupsd&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  // Why it did not start, with the end of its error_log.
+  const std::string& failure() const { return failure_; }
+  int port() const { return port_; }
+  const std::string& folder() const { return folder_; }
+  // The log as it stands, and the path it is kept at after the daemon ends.
+  std::string errorLog() const;
+  const std::string& keptLog() const { return keptLog_; }
+
+ private:
+  bool start(const std::vector<std::pair<std::string, std::string>>& backends, const std::string& suiteRoot);
+  void stop();
+
+  std::string folder_;
+  std::string keptLog_;
+  std::string failure_;
+  std::string previousServer_;
+  bool hadServer_ = false;
+  int port_ = 0;
+  int pid_ = -1;
+};
+
+}  // namespace testkit

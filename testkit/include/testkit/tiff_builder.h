@@ -1,0 +1,66 @@
+#pragma once
+// Hand-made TIFF files for tests: any byte order, any entries (including
+// ones no proper writer would make), strips, and chains that end, loop or
+// point anywhere.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct RawEntry {
+  uint16_t tag;
+  uint16_t type;
+  uint32_t count;
+  std::vector<uint8_t> values;  // in file order; placed out of line when over 4 bytes
+  bool rawField = false;        // `field` is the value field as it stands
+  uint32_t field = 0;
+};
+
+class TiffBuilder {
+ public:
+  explicit TiffBuilder(bool bigEndian = false) : big_(bigEndian) {}
+
+  // Starts a new page; entries and strips go to the last page started.
+  TiffBuilder& page();
+  // A bilevel fax page: width, length, resolutions, compression, one strip.
+  TiffBuilder& faxPage(uint32_t width, uint32_t length, const std::string& strip,
+                       uint16_t compression = 3);
+  TiffBuilder& shortValue(uint16_t tag, uint16_t v) { return shorts(tag, {v}); }
+  TiffBuilder& longValue(uint16_t tag, uint32_t v) { return longs(tag, {v}); }
+  TiffBuilder& shorts(uint16_t tag, std::initializer_list<uint16_t> v);
+  TiffBuilder& longs(uint16_t tag, std::initializer_list<uint32_t> v);
+  TiffBuilder& rational(uint16_t tag, uint32_t num, uint32_t den);
+  // An ASCII entry of the given bytes (no terminator is added).
+  TiffBuilder& ascii(uint16_t tag, const std::string& bytes);
+  // An entry whose type, count and value field are exactly as given.
+  TiffBuilder& raw(uint16_t tag, uint16_t type, uint32_t count, uint32_t field);
+  // Strips of the page: StripOffsets and StripByteCounts (LONG, or SHORT
+  // byte counts when `shortCounts`) follow when the file is built.
+  TiffBuilder& strips(std::vector<std::string> data, bool shortCounts = false);
+  // The last page's next-directory offset points at page `index` instead of 0.
+  TiffBuilder& loopTo(size_t index);
+
+  std::string build() const;
+  // The offset at which page i's directory was placed by the last build().
+  uint32_t ifdOffset(size_t i) const { return offsets_.at(i); }
+
+ private:
+  struct Page {
+    std::vector<RawEntry> entries;
+    std::vector<std::string> strips;
+    bool shortCounts = false;
+  };
+  void put16(std::string& s, size_t at, uint16_t v) const;
+  void put32(std::string& s, size_t at, uint32_t v) const;
+  std::vector<uint8_t> bytes16(std::initializer_list<uint16_t> v) const;
+  std::vector<uint8_t> bytes32(std::initializer_list<uint32_t> v) const;
+
+  bool big_;
+  std::vector<Page> pages_;
+  long loop_ = -1;
+  mutable std::vector<uint32_t> offsets_;
+};
+
+}  // namespace testkit

@@ -1,0 +1,230 @@
+#include <testkit/cupsd.h>
+#include <testkit/suite_root.h>
+
+#include <cups/cups.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace testkit {
+namespace {
+
+constexpr const char* kSystemServerBin = "/usr/lib/cups";
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+// The uid and gid that root becomes inside the daemon's user namespace.
+constexpr unsigned kMappedId = 1000;
+
+int freePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return 0;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  int port = 0;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  ::close(s);
+  return port;
+}
+
+void linkEntries(const std::string& from, const std::string& to, const char* skip) {
+  ::mkdir(to.c_str(), 0755);
+  if (DIR* d = ::opendir(from.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.' || (skip && std::strcmp(e->d_name, skip) == 0)) continue;
+      ::symlink((from + "/" + e->d_name).c_str(), (to + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
+  }
+}
+
+// Writes one line to a /proc file of the child (only before exec).
+bool writeProc(const char* path, const char* text) {
+  const int fd = ::open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const auto n = static_cast<ssize_t>(std::strlen(text));
+  const bool ok = ::write(fd, text, static_cast<size_t>(n)) == n;
+  ::close(fd);
+  return ok;
+}
+
+// True when the daemon answers an IPP request.
+bool answers(int port) {
+  http_t* http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+  if (!http) return false;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  const bool ok = response != nullptr;
+  ippDelete(response);
+  httpClose(http);
+  return ok;
+}
+
+std::string logTail(const std::string& text) { return text.size() > 4000 ? text.substr(text.size() - 4000) : text; }
+
+}  // namespace
+
+Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot) {
+  if (const char* prev = std::getenv("CUPS_SERVER")) {
+    hadServer_ = true;
+    previousServer_ = prev;
+  }
+  // A port taken between the probe and the daemon's bind gets another try.
+  for (int attempt = 0; attempt < 3 && !running(); ++attempt) {
+    if (!folder_.empty()) removeTree(folder_);
+    start(backends, suiteRoot);
+  }
+}
+
+bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backends, const std::string& suiteRoot) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvalent-cupsd-XXXXXX";
+  if (!::mkdtemp(templ.data())) {
+    failure_ = "no folder for the daemon";
+    return false;
+  }
+  folder_ = templ;
+  ::chmod(folder_.c_str(), 0755);
+  for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "ppd"}) {
+    ::mkdir((folder_ + "/" + sub).c_str(), 0755);
+  }
+  ::chmod((folder_ + "/spool/tmp").c_str(), 01777);
+  linkEntries(kSystemServerBin, folder_ + "/bin", "backend");
+  linkEntries(std::string(kSystemServerBin) + "/backend", folder_ + "/bin/backend", nullptr);
+  for (const auto& [name, program] : backends) {
+    ::symlink(program.c_str(), (folder_ + "/bin/backend/" + name).c_str());
+  }
+  port_ = freePort();
+  const bool asRoot = ::geteuid() == 0;
+  const unsigned uid = asRoot ? kMappedId : ::getuid();
+  const unsigned gid = asRoot ? kMappedId : ::getgid();
+  {
+    std::ofstream conf(folder_ + "/cupsd.conf");
+    conf << "LogLevel debug\n"
+         << "Listen 127.0.0.1:" << port_ << "\n"
+         << "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nDefaultEncryption Never\n"
+         << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"
+         << "PreserveJobFiles No\nMaxLogSize 0\n"
+         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+         << "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n";
+    std::ofstream files(folder_ + "/cups-files.conf");
+    files << "ServerRoot " << folder_ << "\n"
+          << "ServerBin " << folder_ << "/bin\n"
+          << "RequestRoot " << folder_ << "/spool\n"
+          << "TempDir " << folder_ << "/spool/tmp\n"
+          << "CacheDir " << folder_ << "/cache\n"
+          << "StateDir " << folder_ << "/state\n"
+          << "AccessLog " << folder_ << "/log/access_log\n"
+          << "ErrorLog " << folder_ << "/log/error_log\n"
+          << "PageLog " << folder_ << "/log/page_log\n"
+          << "Printcap " << folder_ << "/printcap\n"
+          << "SetEnv NORVALENT_ROOT " << suiteRoot << "\n"
+          << "FileDevice Yes\nSandboxing Relaxed\n"
+          << "User " << uid << "\nGroup " << gid << "\nSystemGroup root\n";
+  }
+  const std::string confPath = folder_ + "/cupsd.conf";
+  const std::string filesPath = folder_ + "/cups-files.conf";
+  const std::string uidMap = std::to_string(kMappedId) + " 0 1\n";
+
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    failure_ = "fork failed";
+    return false;
+  }
+  if (pid == 0) {
+    if (asRoot) {
+      // cupsd as root would start its children as root; inside the
+      // namespace root is an ordinary user.
+      if (::unshare(CLONE_NEWUSER) != 0 || !writeProc("/proc/self/setgroups", "deny") ||
+          !writeProc("/proc/self/uid_map", uidMap.c_str()) || !writeProc("/proc/self/gid_map", uidMap.c_str())) {
+        ::_exit(126);
+      }
+    }
+    const int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      ::dup2(devnull, 0);
+      ::dup2(devnull, 1);
+    }
+    ::execl(kCupsd, kCupsd, "-f", "-c", confPath.c_str(), "-s", filesPath.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  pid_ = pid;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      failure_ = code == 126   ? std::string("cupsd could not enter a user namespace")
+                 : code == 127 ? std::string("cupsd could not be started: ") + kCupsd
+                               : "cupsd ended at once (status " + std::to_string(status) + "): " + logTail(errorLog());
+      return false;
+    }
+    if (answers(port_)) {
+      const std::string server = "127.0.0.1:" + std::to_string(port_);
+      ::setenv("CUPS_SERVER", server.c_str(), 1);
+      cupsSetServer(server.c_str());
+      cupsSetEncryption(HTTP_ENCRYPTION_NEVER);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  failure_ = "cupsd did not answer: " + logTail(errorLog());
+  stop();
+  return false;
+}
+
+std::string Cupsd::errorLog() const { return readFile(folder_ + "/log/error_log"); }
+
+void Cupsd::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  pid_ = -1;
+}
+
+Cupsd::~Cupsd() {
+  stop();
+  if (!folder_.empty()) {
+    // The log stays for the developer after the folder is gone.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string keep = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvalent-cupsd-logs-" + std::to_string(::getuid());
+    ::mkdir(keep.c_str(), 0755);
+    keptLog_ = keep + "/error_log." + std::to_string(::getpid());
+    writeFile(keptLog_, errorLog());
+    removeTree(folder_);
+  }
+  if (hadServer_) {
+    ::setenv("CUPS_SERVER", previousServer_.c_str(), 1);
+    cupsSetServer(previousServer_.c_str());
+  } else {
+    ::unsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+  }
+}
+
+}  // namespace testkit

@@ -1,0 +1,89 @@
+#include "testkit/tools.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace testkit {
+
+namespace {
+
+// Reads both pipes to their ends at once, so that neither can fill up and
+// stall the program.
+void drain(int outFd, std::string* out, int errFd, std::string& err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {out, &err};
+  int open = (outFd >= 0) + 1;
+  if (outFd < 0) fds[0].fd = -1;
+  char buf[4096];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, size_t(n));
+      } else if (n == 0 || errno != EINTR) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile) {
+  ToolRun run;
+  if (argv.empty()) return run;
+  int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
+  int outTarget = -1;
+  if (outFile.empty()) {
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) return run;
+  } else {
+    outTarget = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (outTarget < 0) return run;
+  }
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+    if (outTarget >= 0) ::close(outTarget);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFile.empty() ? outPipe[1] : outTarget, 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (outPipe[1] >= 0) ::close(outPipe[1]);
+  if (outTarget >= 0) ::close(outTarget);
+  ::close(errPipe[1]);
+  if (rc != 0) {
+    if (outPipe[0] >= 0) ::close(outPipe[0]);
+    ::close(errPipe[0]);
+    run.err = "cannot start " + argv[0];
+    return run;
+  }
+  drain(outPipe[0], &run.out, errPipe[0], run.err);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace testkit
