@@ -4,9 +4,10 @@
 #                     [LINKS ...] [CONFIG file ...] [INCLUDES dir ...] [STATIC]
 #                     [NO_UNITY])
 #   norvalent_program(Name SOURCES ... [LINKS ...] [CONFIG file ...] [GUI] [NO_UNITY])
-#   norvalent_test(name SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [NO_UNITY])
-#   norvalent_benchmark(name SOURCES ... [LINKS ...] [NO_UNITY])
-#   norvalent_fuzz(name SOURCES ... [LINKS ...] [SEEDS dir] [RUNS n] [NO_UNITY])
+#   norvalent_core(Name SOURCES ... [INCLUDES dir ...] [LINKS ...] [NO_UNITY])
+#   norvalent_test(name SOURCES ... [LINKS ...] [INTERNALS core ...] [LABELS ...] [TIMEOUT s] [NO_UNITY])
+#   norvalent_benchmark(name SOURCES ... [LINKS ...] [INTERNALS core ...] [NO_UNITY])
+#   norvalent_fuzz(name SOURCES ... [LINKS ...] [INTERNALS core ...] [SEEDS dir] [RUNS n] [NO_UNITY])
 #   norvalent_no_unity(target ...)
 #
 # Libraries land in <build>/bin as <Name>.so (no "lib" prefix), programs as
@@ -189,13 +190,39 @@ endfunction()
 
 # Tests run with a fresh suite root per process (testkit's main) and find the
 # program folder through NORVALENT_PROGRAM_DIR.
+# The insides of library <Name> for its own tests, benchmarks and fuzz
+# targets: the object library <Name>Core of its sources, compiled once for
+# the shared library and for them.  INCLUDES are public; the src/ folder
+# beside the CMakeLists.txt stays private to the core, and reaches a test,
+# benchmark or fuzz target that names the core under INTERNALS.
+#   norvalent_core(Name SOURCES ... [INCLUDES dir ...] [LINKS ...])
+function(norvalent_core name)
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;INCLUDES;LINKS" ${ARGN})
+  add_library(${name}Core OBJECT ${A_SOURCES})
+  _norvalent_unity(${name}Core ${A_NO_UNITY})
+  target_include_directories(${name}Core PUBLIC ${A_INCLUDES} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  if(A_LINKS)
+    target_link_libraries(${name}Core PUBLIC ${A_LINKS})
+  endif()
+  set_target_properties(${name}Core PROPERTIES NORVALENT_INTERNALS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+endfunction()
+
+# Links the named cores into a target and gives it their src/ folders.
+function(_norvalent_internals target)
+  foreach(core IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE ${core})
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${core},NORVALENT_INTERNALS>)
+  endforeach()
+endfunction()
+
 function(norvalent_test name)
-  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LINKS;LABELS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_TEST_DIR})
   _norvalent_light(${name})
   _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit_main GTest::gtest GTest::gmock)
+  _norvalent_internals(${name} ${A_INTERNALS})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -208,11 +235,12 @@ function(norvalent_test name)
 endfunction()
 
 function(norvalent_benchmark name)
-  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;LINKS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_BENCH_DIR})
   _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit benchmark::benchmark benchmark::benchmark_main)
+  _norvalent_internals(${name} ${A_INTERNALS})
   if(NORVALENT_BENCH_SMOKE)
     # One short pass of every case, so that benchmarks keep building and running.
     add_test(NAME ${name}.smoke
@@ -227,12 +255,13 @@ endfunction()
 # libFuzzer; otherwise it links testkit's replay-and-mutate driver, and a test
 # runs it for a fixed number of reproducible inputs.
 function(norvalent_fuzz name)
-  cmake_parse_arguments(A "NO_UNITY" "SEEDS;RUNS" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "SEEDS;RUNS" "SOURCES;LINKS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_FUZZ_DIR})
   _norvalent_light(${name})
   _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit)
+  _norvalent_internals(${name} ${A_INTERNALS})
   if(NORVALENT_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
