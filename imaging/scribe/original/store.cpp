@@ -167,7 +167,7 @@ bool parseAnnotation(std::span<const uint8_t> block, uint32_t version, Annotatio
   return true;
 }
 
-bool parseRecord(std::span<const uint8_t> bytes, uint32_t version, Record& out) {
+bool parseRecord(std::span<const uint8_t> bytes, uint32_t version, Record& out, bool withImage) {
   out = {};
   if (bytes.size() < kRecordHead) return false;
   uint32_t size = get32(bytes.data());
@@ -181,6 +181,7 @@ bool parseRecord(std::span<const uint8_t> bytes, uint32_t version, Record& out) 
     Annotation anno;
     if (parseAnnotation(*b, version, anno)) out.anno = std::move(anno);
   }
+  if (!withImage) return true;
   if (auto c = sizedAt(rec, get32(rec.data() + 16), 8)) out.image.emplace(c->begin(), c->end());
   return true;
 }
@@ -415,7 +416,19 @@ bool Store::readRecord(uint32_t n, Record& out) const {
   if (!readableVersion(at.version)) return false;
   Bytes rec(at.size);
   if (o.file.readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok) return false;
-  return parseRecord(rec, at.version, out);
+  if (!parseRecord(rec, at.version, out, false)) return false;
+  auto image = sizedAt(rec, get32(rec.data() + 16), 8);
+  if (!image) return true;
+  size_t from = size_t(image->data() - rec.data());
+  if (from + image->size() != rec.size()) {
+    out.image.emplace(image->begin(), image->end());
+    return true;
+  }
+  // The page image, laid last by the writers, keeps the bytes just read
+  // instead of a second copy of the page.
+  rec.erase(rec.begin(), rec.begin() + from);
+  out.image = std::move(rec);
+  return true;
 }
 
 bool Store::appendRecord() const {

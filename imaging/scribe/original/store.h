@@ -91,7 +91,8 @@ Bytes flattenRecord(const Record& rec);
 // Reads a record of the given layout version; false when its head is not
 // whole.  Blocks, areas, items and parts that do not lie within their
 // containers are absent.  A record of the first layout is converted.
-bool parseRecord(std::span<const uint8_t> bytes, uint32_t version, Record& out);
+// Without `withImage` block C is left out.
+bool parseRecord(std::span<const uint8_t> bytes, uint32_t version, Record& out, bool withImage = true);
 // Reads an annotation block alone (current layout unless `version` is the first).
 bool parseAnnotation(std::span<const uint8_t> block, uint32_t version, Annotation& out);
 // True for the layout versions this store reads: the first layout and
