@@ -22,7 +22,7 @@ namespace plat::message::detail {
 using ipc::Result;
 
 inline constexpr uint32_t kRingMagic = 0x51564e4eu;  // "NNVQ"
-inline constexpr uint32_t kCapacity = 2048;          // records
+inline constexpr uint32_t kRingCapacity = 2048;  // records
 
 struct OwnRing::Header {
   uint32_t magic;
@@ -45,7 +45,7 @@ namespace {
 
 using Header = OwnRing::Header;
 
-size_t ringBytes() { return offsetof(Header, slots) + sizeof(WireMessage) * kCapacity; }
+size_t ringBytes() { return offsetof(Header, slots) + sizeof(WireMessage) * kRingCapacity; }
 
 bool fillAddress(sockaddr_un& addr, const std::string& file) {
   std::memset(&addr, 0, sizeof addr);
@@ -184,7 +184,7 @@ Result OwnRing::create(const std::string& folder, uint32_t tid) {
   header_ = static_cast<Header*>(p);
   header_->ownerTid = tid;
   header_->ownerPid = static_cast<uint32_t>(::getpid());
-  header_->capacity = kCapacity;
+  header_->capacity = kRingCapacity;
   ipc::detail::initRobustMutex(&header_->lock);
   ipc::detail::initRobustMutex(&header_->life);
   lifeHeld_ = pthread_mutex_lock(&header_->life) == 0;
@@ -228,12 +228,12 @@ bool OwnRing::pop(WireMessage& out) {
   lockRing(header_);
   bool got = false;
   while (header_->count > 0 && !got) {
-    if (header_->head >= kCapacity || header_->count > kCapacity) {  // damaged: start over
+    if (header_->head >= kRingCapacity || header_->count > kRingCapacity) {  // damaged: start over
       header_->head = header_->count = 0;
       break;
     }
     out = header_->slots[header_->head];
-    header_->head = (header_->head + 1) % kCapacity;
+    header_->head = (header_->head + 1) % kRingCapacity;
     --header_->count;
     got = out.kind >= static_cast<uint32_t>(WireKind::Post) && out.kind <= static_cast<uint32_t>(WireKind::Reply);
   }
@@ -267,11 +267,11 @@ Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) 
       continue;
     }
     lockRing(h);
-    if (h->count >= kCapacity || h->head >= kCapacity) {
+    if (h->count >= kRingCapacity || h->head >= kRingCapacity) {
       pthread_mutex_unlock(&h->lock);
       return Result::LimitExceeded;
     }
-    h->slots[(h->head + h->count) % kCapacity] = msg;
+    h->slots[(h->head + h->count) % kRingCapacity] = msg;
     ++h->count;
     pthread_mutex_unlock(&h->lock);
     // An owner asleep on the ring's word needs only the wake-up; one that

@@ -68,7 +68,7 @@ bool plainChar(unsigned char c) {
          c == '_' || c == '-';
 }
 
-std::mutex cacheMutex;
+std::mutex runtimeCacheMutex;
 std::map<std::string, std::string> folderCache;  // suite root as named -> runtime folder
 
 }  // namespace
@@ -98,7 +98,7 @@ std::string runtimeFolder() {
   // Looked up by the root as named (cheap) and made from the root as it
   // resolves, so that two names of one folder share a namespace.
   std::string named = path::suiteRoot();
-  std::lock_guard<std::mutex> lock(cacheMutex);
+  std::lock_guard<std::mutex> lock(runtimeCacheMutex);
   auto it = folderCache.find(named);
   if (it != folderCache.end()) return it->second;
   std::string folder = folderName();
@@ -225,7 +225,7 @@ NV_ENTRY void NvIpcRemoveRuntimeFolder() {
   using namespace plat::ipc::detail;
   std::string folder = folderName();
   {
-    std::lock_guard<std::mutex> lock(cacheMutex);
+    std::lock_guard<std::mutex> lock(runtimeCacheMutex);
     for (auto it = folderCache.begin(); it != folderCache.end();) {
       it = it->second == folder ? folderCache.erase(it) : std::next(it);
     }
