@@ -151,6 +151,8 @@ void waitServedCleared(Server& s, int32_t pid) {
 void startReconnectTimer(Server& s) { s.reconnectTimer = msg::setTimer(0, 0, kReconnectMs); }
 
 void reopen(Server& s) {
+  // The lost port is let go first, so that the driver opens it afresh.
+  MfpPortClose(nullptr, s.port.get());
   if (MfpPortOpen(nullptr, s.port.get()) != 0) {
     s.log("★[WinMain] USB 未接続");
     startReconnectTimer(s);
@@ -336,6 +338,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
           const uint64_t cap = std::min<uint64_t>(s.bufferSize, s.resp.size() - mfp::kRespDataOffset);
           if (device > cap) s.log("★[WinMain] min(LocalCapabilities BufferSize, CFP MaxBufferSize");
           s.port->Sbuffsize = static_cast<uint32_t>(std::min(device, cap));
+          s.log("★[WinMain] 受信容量 " + std::to_string(s.port->Sbuffsize));
         }
         if (switchboard::WriteLocalCapaTable(*s.port, s.localCache.size()) != 0)
           s.log("★[WinMain] Local Capabilities File Write Error");

@@ -15,7 +15,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,6 +34,9 @@ class SwitchboardTest : public testkit::SuiteRootTest {
  protected:
   std::map<std::string, uint32_t> numbers = {{"Command Timer", 2}, {"Response Timer", 1}, {"Receive Timer3", 200}};
   std::map<std::string, uint32_t> mfpNumbers;
+  std::string portName = "COM5";
+  std::string usbDll;
+  std::string profile;  // DevSim's device profile, "" for the built-in one
 
   void TearDown() override {
     for (auto& p : clients_)
@@ -53,20 +58,30 @@ class SwitchboardTest : public testkit::SuiteRootTest {
 
   void startDevice(const std::string& faults = "") {
     devsim::InstallOptions o;
-    o.portName = "COM5";
+    o.portName = portName;
+    o.usbDllName = usbDll;
     o.numbers = numbers;
     installed_ = devsim::installDeviceStack(o);
     ASSERT_TRUE(installed_.ok) << installed_.error;
     for (const auto& [name, value] : mfpNumbers)
       ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, installed_.mfpSubkey, name, value));
+    ASSERT_NO_FATAL_FAILURE(startDevSim(faults));
+  }
+  void startDevSim(const std::string& faults) {
     const std::string faultsFile = rootPath("faults.txt"), ready = rootPath("ready");
     record_ = rootPath("record.txt");
+    ::unlink(ready.c_str());
     ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
-    ASSERT_EQ(plat::process::Process::start(
-                  std::vector<std::string>{plat::path::join(installed_.folder, "DevSim"), "--port", "COM5", "--faults",
-                                           faultsFile, "--record", record_, "--ready", ready},
-                  {}, devsim_),
-              plat::ipc::Result::Ok);
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", portName, "--faults",
+                                     faultsFile, "--record", record_, "--ready", ready};
+    if (!usbDll.empty()) args.push_back("--events");
+    if (!profile.empty()) {
+      const std::string file = rootPath("profile.ini");
+      ASSERT_TRUE(testkit::writeFile(file, profile));
+      args.push_back("--profile");
+      args.push_back(file);
+    }
+    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
     for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
@@ -297,6 +312,50 @@ TEST_F(SwitchboardTest, PowerSaveWakesTheDeviceWithRetriesAndTellsPorter) {
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.front(), 1281u);
   EXPECT_NE(log().find("パワーセーブモード復旧"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, DeviceBufferSizeBecomesTheReceiveCapacity) {
+  profile = "[Device]\nBufferKilobytes=64\n";
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  EXPECT_EQ(run({"open", "send:1", "send:4", "send:3", "close"}).size(), 6u);
+  EXPECT_NE(log().find("★[WinMain] 受信容量 65549"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
+  portName = "USB001";
+  usbDll = "DevSimUsb.so";
+  mfpNumbers["CFP Start Flag"] = 2;
+  ASSERT_NO_FATAL_FAILURE(startDevice("frame 2 unplug\n"));
+  std::vector<uint64_t> commands;
+  plat::message::Window porter;
+  ASSERT_EQ(plat::message::Window::create("cPorter", "Norvalent Port Controller",
+                                          [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                                            if (m == plat::message::WM_COMMAND) commands.push_back(w);
+                                            return 0;
+                                          },
+                                          porter),
+            plat::ipc::Result::Ok);
+  const std::string lost = flagFile("lost"), back = flagFile("back");
+  const size_t a = client({"open", "send:1", "send:20", "touch:" + lost, "until:" + back, "close"});
+  auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+    for (int i = 0; i < ms / 5 && !done(); ++i) {
+      plat::message::Msg m;
+      while (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  auto told = [&](uint64_t c) { return std::find(commands.begin(), commands.end(), c) != commands.end(); };
+  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(lost) && told(1288); }, 10000));
+  devsim_.wait(5000);
+  EXPECT_EQ(run({"open"}).front(), "open -1");  // refused while the device is away
+  ASSERT_NO_FATAL_FAILURE(startDevSim(""));
+  EXPECT_TRUE(pumpUntil([&] { return told(1287); }, 10000));
+  EXPECT_EQ(run({"open", "send:1", "send:3", "close"}), (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
+  ASSERT_TRUE(testkit::writeFile(back, "1"));
+  const Lines la = finish(a);
+  EXPECT_EQ(la.back(), "end");
+  EXPECT_NE(log().find("USB 接続復旧"), std::string::npos);
 }
 
 }  // namespace
