@@ -22,12 +22,8 @@ list(APPEND RETOUCH_TESTS $<TARGET_OBJECTS:retouch_resolution>
 
 # Cross-checks against an independent implementation (libvips), in a test
 # program of their own so that the library's tests need no image toolkit.
-pkg_check_modules(VIPS IMPORTED_TARGET vips)
-if(VIPS_FOUND)
-  norvalent_test(retouch_resolution_crosscheck
-    SOURCES tests/resolution_crosscheck_test.cpp
-    LINKS Retouch testkit PkgConfig::VIPS)
-  target_include_directories(retouch_resolution_crosscheck PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-else()
-  message(STATUS "libvips not found: the resolution cross-checks are not built")
-endif()
+pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips)
+norvalent_test(retouch_resolution_crosscheck
+  SOURCES tests/resolution_crosscheck_test.cpp
+  LINKS Retouch testkit PkgConfig::VIPS)
+target_include_directories(retouch_resolution_crosscheck PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
