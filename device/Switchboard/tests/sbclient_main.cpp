@@ -4,7 +4,8 @@
 //   SbClient OUTFILE STEP...
 // steps: open, close, send:CODE[:FLAGS[:P32[:P16]]], read:N, write:N,
 //        sleep:MS, until:FILE (waits up to 20 s for it), touch:FILE,
-//        power:0|1 (the power-save word), hang (sleeps until killed)
+//        power:0|1 (the power-save word), hang (sleeps until killed),
+//        stall (asks for a command and never hands it over, then hangs)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
 // "write R N".
 #include <mfp/command_block.h>
@@ -13,7 +14,9 @@
 #include <mfp/port_block.h>
 #include <mfp/settings.h>
 
+#include <plat/message.h>
 #include <plat/path.h>
+#include <plat/process.h>
 
 #include <unistd.h>
 
@@ -98,6 +101,14 @@ int main(int argc, char** argv) {
       mfp::SharedBuffer demand;
       if (mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand))
         mfp::StoreWord(demand.data(), mfp::kPowerSave, static_cast<int32_t>(num(w, 1)));
+    } else if (what == "stall") {
+      mfp::SharedBuffer count;
+      if (mfp::OpenSharedBuffer(mfp::kCountBufferName, count))
+        plat::message::postThreadMessage(static_cast<uint32_t>(mfp::LoadWord(count.data(), mfp::kServerThreadId)),
+                                         mfp::UM_SEND, plat::process::currentThreadId(),
+                                         static_cast<int64_t>(plat::process::currentProcessId()));
+      out << "stalled" << std::endl;
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     } else if (what == "hang") {
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }

@@ -7,6 +7,7 @@
 #include <mfp/settings.h>
 
 #include <plat/ipc.h>
+#include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -143,6 +144,19 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     return !serverRuns();
   }
   std::string flagFile(const std::string& name) { return rootPath(name); }
+  // A stand-in for the port controller's window; it keeps the commands it
+  // is sent (taken while finish() or a test pumps this thread's messages).
+  void startPorter() {
+    ASSERT_EQ(plat::message::Window::create("cPorter", "Norvalent Port Controller",
+                                            [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                                              if (m == plat::message::WM_COMMAND) porterCommands_.push_back(w);
+                                              return 0;
+                                            },
+                                            porter_),
+              plat::ipc::Result::Ok);
+  }
+  plat::message::Window porter_;
+  std::vector<uint64_t> porterCommands_;
 
   devsim::Installed installed_;
   plat::process::Process devsim_;
@@ -187,6 +201,17 @@ TEST_F(SwitchboardTest, CapabilitiesComeFromTheCacheUntilANewOpenLink) {
   words >> w >> code >> result >> length;
   EXPECT_EQ(lcapa.size() + 13, std::stoul(length));  // the parameter bytes of the frame
   EXPECT_TRUE(plat::path::exists(plat::path::join(installed_.folder, "ECAPA.TBL")));
+  // The fax tools read the device's resolutions and papers from the table.
+  ASSERT_GE(lcapa.size(), 27u);
+  plat::Library sheetKit = plat::Library::load("SheetKit.dll");
+  ASSERT_TRUE(sheetKit.loaded());
+  auto getDevcStatus = sheetKit.function<int32_t (*)(const char*, int16_t*)>("ImgGetDevcStatus");
+  ASSERT_NE(getDevcStatus, nullptr);
+  int16_t flags[7] = {};
+  const std::string table = plat::path::join(installed_.folder, "LCAPA.TBL");
+  ASSERT_EQ(getDevcStatus(table.c_str(), flags), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(flags[i], (static_cast<uint8_t>(lcapa[22]) >> (4 + i)) & 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(flags[4 + i], (static_cast<uint8_t>(lcapa[26]) >> i) & 1);
   EXPECT_NE(log().find("Local Capabilities 既に発行済み"), std::string::npos);
 }
 
@@ -272,6 +297,22 @@ TEST_F(SwitchboardTest, AClientThatDiesWithThePortOpenDoesNotKeepTheServer) {
   EXPECT_EQ(run({"open", "close"}), (Lines{"open 0", "close 0", "end"}));
 }
 
+TEST_F(SwitchboardTest, AClientKilledMidRequestDoesNotHoldUpTheOthers) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened");
+  const size_t a = client({"open", "send:1", "touch:" + opened, "stall"});
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const size_t b = client({"until:" + opened, "sleep:300", "open", "send:20", "close"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  clients_[a].terminate(9);  // A was served and never handed its command over
+  clients_[a].wait(5000);
+  const Lines lb = finish(b);
+  ASSERT_EQ(lb.size(), 4u);
+  EXPECT_EQ(lb[1].substr(0, 10), "send 20 0 ");
+  EXPECT_NE(log().find("クライアント終了"), std::string::npos);
+  EXPECT_TRUE(waitServerGone(8000));  // and A's open went with it
+}
+
 TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
   ASSERT_NO_FATAL_FAILURE(startDevice("code 20 late-answer 3000\n"));
   const size_t a = client({"open", "send:20", "send:20"});
@@ -294,15 +335,8 @@ TEST_F(SwitchboardTest, PowerSaveWakesTheDeviceWithRetriesAndTellsPorter) {
   numbers["Command Timer"] = 1;
   numbers["PowerSave EndSession"] = 0;
   ASSERT_NO_FATAL_FAILURE(startDevice("code 1 sleep 2500\n"));
-  std::vector<uint64_t> commands;
-  plat::message::Window porter;
-  ASSERT_EQ(plat::message::Window::create("cPorter", "Norvalent Port Controller",
-                                          [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
-                                            if (m == plat::message::WM_COMMAND) commands.push_back(w);
-                                            return 0;
-                                          },
-                                          porter),
-            plat::ipc::Result::Ok);
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::vector<uint64_t>& commands = porterCommands_;
   const auto start = Clock::now();
   const Lines l = run({"open", "power:1", "send:1", "power:1", "send:3", "close"});
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2500);
@@ -326,15 +360,8 @@ TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
   usbDll = "DevSimUsb.so";
   mfpNumbers["CFP Start Flag"] = 2;
   ASSERT_NO_FATAL_FAILURE(startDevice("frame 2 unplug\n"));
-  std::vector<uint64_t> commands;
-  plat::message::Window porter;
-  ASSERT_EQ(plat::message::Window::create("cPorter", "Norvalent Port Controller",
-                                          [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
-                                            if (m == plat::message::WM_COMMAND) commands.push_back(w);
-                                            return 0;
-                                          },
-                                          porter),
-            plat::ipc::Result::Ok);
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::vector<uint64_t>& commands = porterCommands_;
   const std::string lost = flagFile("lost"), back = flagFile("back");
   const size_t a = client({"open", "send:1", "send:20", "touch:" + lost, "until:" + back, "close"});
   auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
