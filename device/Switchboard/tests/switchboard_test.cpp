@@ -215,6 +215,16 @@ TEST_F(SwitchboardTest, CapabilitiesComeFromTheCacheUntilANewOpenLink) {
   EXPECT_NE(log().find("Local Capabilities 既に発行済み"), std::string::npos);
 }
 
+TEST_F(SwitchboardTest, OpenLinkAfterALinkTimeOutReachesTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(startDevice("frame 2 silent 20\n"));
+  const Lines l = run({"open", "send:1", "send:20", "send:1", "close"});
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_EQ(l[2].substr(0, 12), "send 20 -400");
+  EXPECT_EQ(l[3], "send 1 0 13 0 0");
+  EXPECT_EQ(runs(1), 2u);
+  EXPECT_NE(log().find("通信エラー発生後？"), std::string::npos);
+}
+
 TEST_F(SwitchboardTest, MatrixAndBusyShortCutAnswerAScanWithoutTheDevice) {
   ASSERT_NO_FATAL_FAILURE(startDevice("code 13 late-answer 1500\n"));
   const std::string aSent = flagFile("a_sent"), aScan = flagFile("a_scan");
