@@ -113,7 +113,7 @@ void pump(ThreadState& ts) {
   while (ts.ring.pop(w)) {
     switch (static_cast<WireKind>(w.kind)) {
       case WireKind::Post:
-        ts.posted.push_back({w.hwnd, w.message, w.wParam, w.lParam, w.time});
+        ts.posted.push_back({w.hwnd, w.message, w.wParam, w.lParam, w.time, w.senderPid, w.senderTid});
         break;
       case WireKind::Send:
         handleIncomingSend(ts, w);
@@ -136,7 +136,8 @@ Result postTo(uint32_t tid, HWND hwnd, uint32_t message, uint64_t wParam, int64_
   if (tid == ipc::detail::currentTid()) {  // our own queue: no need for the ring
     ThreadState* ts = threadState();
     if (!ts) return Result::SystemError;
-    ts->posted.push_back({hwnd, message, wParam, lParam, tickCount()});
+    ts->posted.push_back({hwnd, message, wParam, lParam, tickCount(), static_cast<uint32_t>(::getpid()),
+                          ipc::detail::currentTid()});
     ts->ring.ringSelf();
     return Result::Ok;
   }

@@ -49,6 +49,9 @@ TEST_F(MessageTest, ThreadMessagesCrossProcessesInOrder) {
     EXPECT_EQ(m.hwnd, 0u);
     EXPECT_EQ(m.message, WM_USER + 7);
     ASSERT_EQ(m.lParam, i);
+    // The queue tells who posted, whatever the parameters claim.
+    EXPECT_EQ(m.senderProcessId, helper_.id());
+    EXPECT_EQ(m.senderThreadId, helper_.threadId());
   }
   // The helper ends with WM_QUIT; posting to its thread then fails cleanly.
   ASSERT_EQ(postThreadMessage(helper_.threadId(), WM_QUIT, 0, 0), Result::Ok);
@@ -102,6 +105,8 @@ TEST_F(MessageTest, QueueOfTheCallingThread) {
   EXPECT_EQ(m.message, WM_USER + 1);
   ASSERT_TRUE(peekMessage(m, Peek::Remove, 0, WM_COMMAND, WM_COMMAND));  // the filter skips the first
   EXPECT_EQ(m.wParam, 768u);
+  EXPECT_EQ(m.senderProcessId, plat::process::currentProcessId());
+  EXPECT_EQ(m.senderThreadId, me);
   postQuitMessage(4);
   ASSERT_TRUE(getMessage(m));  // posted messages come before the quit
   EXPECT_EQ(m.message, WM_USER + 1);

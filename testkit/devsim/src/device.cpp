@@ -167,6 +167,14 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
       return;
     }
     if (r->action == "enq" && copies_ == 1) sendEnq();
+    if (r->action == "sleep" && !slept_) {
+      slept_ = true;
+      wakeAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(r->ms);
+    }
+  }
+  if (slept_ && std::chrono::steady_clock::now() < wakeAt_) {
+    note("asleep", seq, code, copies_);
+    return;
   }
   for (const FaultRule* r : rules) {
     if (r->action == "silent" && copies_ <= r->count) {

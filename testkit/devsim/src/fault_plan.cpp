@@ -26,7 +26,7 @@ constexpr ActionShape kActions[] = {
     {"nak", true, false},      {"silent", true, false},    {"can", false, false},
     {"ack-only", true, false}, {"badsum", true, false},    {"pieces", true, true},
     {"late-ack", false, true}, {"late-answer", false, true}, {"unplug", false, false},
-    {"enq", false, false},     {"direct", false, false},
+    {"enq", false, false},     {"direct", false, false},   {"sleep", false, true},
 };
 
 std::vector<uint16_t> numberList(const std::string& text) {

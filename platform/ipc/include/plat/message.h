@@ -46,6 +46,10 @@ struct Msg {
   uint64_t wParam = 0;
   int64_t lParam = 0;
   uint32_t time = 0;  // milliseconds since the system started
+  // Who posted it, as the queue recorded it (not as the poster claims in
+  // wParam or lParam): 0 for timers and WM_QUIT.
+  uint32_t senderProcessId = 0;
+  uint32_t senderThreadId = 0;
 };
 
 // The payload of WM_COPYDATA.  To send one, pass the address of a CopyData

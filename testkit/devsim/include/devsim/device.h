@@ -36,6 +36,9 @@ namespace devsim {
 //   unplug         the cable is removed when the frame arrives
 //   enq            ENQ ENQ ENQ on the event channel when the frame arrives
 //   direct         the answer at once, without ACK and BEL
+//   sleep MS       power save: the first such frame puts the device to
+//                  sleep, and it stays silent to everything (frames, BEL)
+//                  until MS ms later, when it is awake again
 // Lines starting with '#' and empty lines are skipped.
 struct FaultRule {
   enum class Select { Frame, Code, Any } select = Select::Any;
@@ -163,6 +166,8 @@ class Device {
   bool pending_ = false;       // an answer waits for BEL
   bool executed_ = false;      // the last frame's command ran
   std::atomic<bool> unplugged_{false};
+  bool slept_ = false;  // a sleep rule has put the device to sleep once
+  std::chrono::steady_clock::time_point wakeAt_{};
   std::string recordFile_;
   std::vector<uint8_t> answer_;
   uint8_t answerSequence_ = 0;

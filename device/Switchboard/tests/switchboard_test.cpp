@@ -1,0 +1,398 @@
+// The port server with real processes: client processes start it, share the
+// session and the capability cache, meet the job matrix and the busy short
+// cut, wake a sleeping device, and end it with the last close; a second
+// server ends at once; forged requests and ended clients are let go.
+#include <devsim/install.h>
+#include <mfp/command_buffers.h>
+#include <mfp/settings.h>
+
+#include <plat/ipc.h>
+#include <plat/library.h>
+#include <plat/message.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kClientLimitMs = 40000;
+
+class SwitchboardTest : public testkit::SuiteRootTest {
+ protected:
+  std::map<std::string, uint32_t> numbers = {{"Command Timer", 2}, {"Response Timer", 1}, {"Receive Timer3", 200}};
+  std::map<std::string, uint32_t> mfpNumbers;
+  std::string portName = "COM5";
+  std::string usbDll;
+  std::string profile;  // DevSim's device profile, "" for the built-in one
+
+  void TearDown() override {
+    for (auto& p : clients_)
+      if (p.running()) p.terminate(9);
+    // The server ends with its last client, or is ended here.
+    plat::ipc::FileMapping demandMap;
+    plat::ipc::MappedView demand;
+    if (plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap) == plat::ipc::Result::Ok &&
+        demandMap.map(demand) == plat::ipc::Result::Ok) {
+      const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+      if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
+    }
+    if (devsim_.running()) {
+      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
+      devsim_.wait(5000);
+    }
+    SuiteRootTest::TearDown();
+  }
+
+  void startDevice(const std::string& faults = "") {
+    devsim::InstallOptions o;
+    o.portName = portName;
+    o.usbDllName = usbDll;
+    o.numbers = numbers;
+    installed_ = devsim::installDeviceStack(o);
+    ASSERT_TRUE(installed_.ok) << installed_.error;
+    for (const auto& [name, value] : mfpNumbers)
+      ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, installed_.mfpSubkey, name, value));
+    ASSERT_NO_FATAL_FAILURE(startDevSim(faults));
+  }
+  void startDevSim(const std::string& faults) {
+    const std::string faultsFile = rootPath("faults.txt"), ready = rootPath("ready");
+    record_ = rootPath("record.txt");
+    ::unlink(ready.c_str());
+    ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", portName, "--faults",
+                                     faultsFile, "--record", record_, "--ready", ready};
+    if (!usbDll.empty()) args.push_back("--events");
+    if (!profile.empty()) {
+      const std::string file = rootPath("profile.ini");
+      ASSERT_TRUE(testkit::writeFile(file, profile));
+      args.push_back("--profile");
+      args.push_back(file);
+    }
+    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
+    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+  }
+
+  // Starts a client process with its steps; returns its index.
+  size_t client(const std::vector<std::string>& steps) {
+    const std::string out = rootPath("client" + std::to_string(clients_.size()) + ".txt");
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "SbClient"), out};
+    args.insert(args.end(), steps.begin(), steps.end());
+    plat::process::StartOptions options;
+    options.currentFolder = installed_.folder;
+    clients_.emplace_back();
+    outputs_.push_back(out);
+    EXPECT_EQ(plat::process::Process::start(args, options, clients_.back()), plat::ipc::Result::Ok);
+    return clients_.size() - 1;
+  }
+  // Waits (bounded, pumping this thread's messages) for a client's end and
+  // returns its lines.
+  std::vector<std::string> finish(size_t i) {
+    const auto start = Clock::now();
+    while (clients_[i].running() && Clock::now() - start < std::chrono::milliseconds(kClientLimitMs)) {
+      plat::message::Msg m;
+      while (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (clients_[i].running()) {
+      clients_[i].terminate(9);
+      ADD_FAILURE() << "client " << i << " did not end";
+    }
+    std::vector<std::string> lines;
+    std::ifstream f(outputs_[i]);
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    return lines;
+  }
+  std::vector<std::string> run(const std::vector<std::string>& steps) { return finish(client(steps)); }
+
+  size_t runs(int code) const {
+    size_t n = 0;
+    std::ifstream f(record_);
+    for (std::string l; std::getline(f, l);)
+      if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
+    return n;
+  }
+  std::string log() const { return testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log")); }
+  static size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  static bool serverRuns() {
+    plat::ipc::FileMapping m;
+    return plat::ipc::FileMapping::open(mfp::kDemandBufferName, m) == plat::ipc::Result::Ok;
+  }
+  static bool waitServerGone(uint32_t ms) {
+    const auto start = Clock::now();
+    while (serverRuns() && Clock::now() - start < std::chrono::milliseconds(ms))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !serverRuns();
+  }
+  std::string flagFile(const std::string& name) { return rootPath(name); }
+  // A stand-in for the port controller's window; it keeps the commands it
+  // is sent (taken while finish() or a test pumps this thread's messages).
+  void startPorter() {
+    ASSERT_EQ(plat::message::Window::create("cPorter", "Norvalent Port Controller",
+                                            [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                                              if (m == plat::message::WM_COMMAND) porterCommands_.push_back(w);
+                                              return 0;
+                                            },
+                                            porter_),
+              plat::ipc::Result::Ok);
+  }
+  plat::message::Window porter_;
+  std::vector<uint64_t> porterCommands_;
+
+  devsim::Installed installed_;
+  plat::process::Process devsim_;
+  std::string record_;
+  std::vector<plat::process::Process> clients_;
+  std::vector<std::string> outputs_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SwitchboardTest, TwoClientsShareOneSessionAndTheLastCloseEndsTheServer) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string aOpen = flagFile("a_open"), bDone = flagFile("b_done");
+  const size_t a = client({"open", "send:1", "touch:" + aOpen, "until:" + bDone, "send:3", "close"});
+  const size_t b = client({"until:" + aOpen, "open", "send:1", "send:3", "touch:" + bDone, "close"});
+  const Lines la = finish(a), lb = finish(b);
+  EXPECT_EQ(la, (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
+  // The second OpenLink and the first EndSession are answered by the server.
+  EXPECT_EQ(lb, (Lines{"open 0", "send 1 0 15 3 128", "send 3 0 15 3 128", "close 0", "end"}));
+  EXPECT_EQ(runs(1), 1u);
+  EXPECT_EQ(runs(3), 1u);
+  EXPECT_TRUE(waitServerGone(5000));
+  // A later open starts a new server.
+  EXPECT_EQ(run({"open", "send:1", "close"}), (Lines{"open 0", "send 1 0 13 0 0", "close 0", "end"}));
+  EXPECT_EQ(occurrences(log(), "★ Switchboard 起動"), 2u);
+}
+
+TEST_F(SwitchboardTest, CapabilitiesComeFromTheCacheUntilANewOpenLink) {
+  mfpNumbers["Output Timer"] = 30;
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const Lines l = run({"open", "send:1", "send:4", "send:4", "send:37", "send:37", "send:3", "send:1", "send:4",
+                       "send:3", "close"});
+  ASSERT_EQ(l.size(), 12u);
+  EXPECT_EQ(l[2], l[3]);  // the same frame from the cache
+  EXPECT_EQ(l[4], l[5]);
+  EXPECT_EQ(l[8], l[2]);
+  EXPECT_EQ(runs(4), 2u);
+  EXPECT_EQ(runs(37), 1u);
+  const std::string lcapa = testkit::readFile(plat::path::join(installed_.folder, "LCAPA.TBL"));
+  std::istringstream words(l[2]);
+  std::string w, code, result, length;
+  words >> w >> code >> result >> length;
+  EXPECT_EQ(lcapa.size() + 13, std::stoul(length));  // the parameter bytes of the frame
+  EXPECT_TRUE(plat::path::exists(plat::path::join(installed_.folder, "ECAPA.TBL")));
+  // The fax tools read the device's resolutions and papers from the table.
+  ASSERT_GE(lcapa.size(), 27u);
+  plat::Library sheetKit = plat::Library::load("SheetKit.dll");
+  ASSERT_TRUE(sheetKit.loaded());
+  auto getDevcStatus = sheetKit.function<int32_t (*)(const char*, int16_t*)>("ImgGetDevcStatus");
+  ASSERT_NE(getDevcStatus, nullptr);
+  int16_t flags[7] = {};
+  const std::string table = plat::path::join(installed_.folder, "LCAPA.TBL");
+  ASSERT_EQ(getDevcStatus(table.c_str(), flags), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(flags[i], (static_cast<uint8_t>(lcapa[22]) >> (4 + i)) & 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(flags[4 + i], (static_cast<uint8_t>(lcapa[26]) >> i) & 1);
+  EXPECT_NE(log().find("Local Capabilities 既に発行済み"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, OpenLinkAfterALinkTimeOutReachesTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(startDevice("frame 2 silent 20\n"));
+  const Lines l = run({"open", "send:1", "send:20", "send:1", "close"});
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_EQ(l[2].substr(0, 12), "send 20 -400");
+  EXPECT_EQ(l[3], "send 1 0 13 0 0");
+  EXPECT_EQ(runs(1), 2u);
+  EXPECT_NE(log().find("通信エラー発生後？"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, MatrixAndBusyShortCutAnswerAScanWithoutTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(startDevice("code 13 late-answer 1500\n"));
+  const std::string aSent = flagFile("a_sent"), aScan = flagFile("a_scan");
+  const size_t a = client({"open", "send:1", "touch:" + aSent, "send:13", "touch:" + aScan, "until:" +
+                           flagFile("b_done"), "send:3", "close"});
+  // B's scan while A's memory scan is at the port: the client answers
+  // itself; after it, the server's matrix answers.
+  const size_t b = client({"until:" + aSent, "open", "sleep:500", "send:14", "until:" + aScan, "send:14",
+                           "touch:" + flagFile("b_done"), "close"});
+  const Lines la = finish(a), lb = finish(b);
+  ASSERT_EQ(lb.size(), 5u);
+  EXPECT_EQ(lb[1], "send 14 0 15 3 135");
+  EXPECT_EQ(lb[2], "send 14 0 15 3 135");
+  EXPECT_EQ(runs(14), 0u);
+  EXPECT_NE(log().find("FaxSteps折り返し"), std::string::npos);
+  EXPECT_NE(log().find("○コマンドビジー○"), std::string::npos);
+  EXPECT_EQ(la.back(), "end");
+}
+
+TEST_F(SwitchboardTest, ManyFirstClientsStartExactlyOneServer) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  std::vector<size_t> all;
+  const std::string go = flagFile("go");
+  for (int i = 0; i < 6; ++i) all.push_back(client({"until:" + go, "open", "send:20", "close"}));
+  ASSERT_TRUE(testkit::writeFile(go, "1"));
+  for (size_t i : all) {
+    const Lines l = finish(i);
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0], "open 0");
+    EXPECT_EQ(l[2], "close 0");
+  }
+  const std::string text = log();
+  EXPECT_EQ(occurrences(text, "初期処理 失敗"), 0u);
+  EXPECT_GE(occurrences(text, "★ Switchboard 起動"), 1u);
+  EXPECT_TRUE(waitServerGone(5000));
+}
+
+TEST_F(SwitchboardTest, ASecondServerEndsAndForgedRequestsAreNotServed) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
+  const size_t a = client({"open", "touch:" + opened, "until:" + goOn, "send:1", "send:3", "close"});
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  plat::process::Process second;
+  plat::process::StartOptions options;
+  options.currentFolder = installed_.folder;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(installed_.folder, "Switchboard")},
+                                          options, second),
+            plat::ipc::Result::Ok);
+  EXPECT_TRUE(second.wait(10000).signalled());
+  EXPECT_EQ(second.exitCode(), 0u);
+  // A quit that claims another sender is ignored.
+  plat::ipc::FileMapping countMap;
+  plat::ipc::MappedView count;
+  ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kCountBufferName, countMap), plat::ipc::Result::Ok);
+  ASSERT_EQ(countMap.map(count), plat::ipc::Result::Ok);
+  const uint32_t serverThread = static_cast<uint32_t>(mfp::LoadWord(count.data(), mfp::kServerThreadId));
+  ASSERT_EQ(plat::message::postThreadMessage(serverThread, mfp::UM_QUIT, 1, static_cast<int64_t>(clients_[a].id())),
+            plat::ipc::Result::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(serverRuns());
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(a), (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
+  EXPECT_NE(log().find("送信元不一致"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, AClientThatDiesWithThePortOpenDoesNotKeepTheServer) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened");
+  const size_t a = client({"open", "send:1", "touch:" + opened, "hang"});
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(plat::path::exists(opened));
+  const Lines lb = run({"open", "send:20", "close"});
+  EXPECT_EQ(lb.front(), "open 0");
+  EXPECT_TRUE(serverRuns());  // A still holds the port
+  clients_[a].terminate(9);
+  clients_[a].wait(5000);
+  EXPECT_TRUE(waitServerGone(8000));
+  EXPECT_NE(log().find("終了したクライアントの解放"), std::string::npos);
+  // And the next client starts afresh.
+  EXPECT_EQ(run({"open", "close"}), (Lines{"open 0", "close 0", "end"}));
+}
+
+TEST_F(SwitchboardTest, AClientKilledMidRequestDoesNotHoldUpTheOthers) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const std::string opened = flagFile("opened");
+  const size_t a = client({"open", "send:1", "touch:" + opened, "stall"});
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const size_t b = client({"until:" + opened, "sleep:300", "open", "send:20", "close"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  clients_[a].terminate(9);  // A was served and never handed its command over
+  clients_[a].wait(5000);
+  const Lines lb = finish(b);
+  ASSERT_EQ(lb.size(), 4u);
+  EXPECT_EQ(lb[1].substr(0, 10), "send 20 0 ");
+  EXPECT_NE(log().find("クライアント終了"), std::string::npos);
+  EXPECT_TRUE(waitServerGone(8000));  // and A's open went with it
+}
+
+TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
+  ASSERT_NO_FATAL_FAILURE(startDevice("code 20 late-answer 3000\n"));
+  const size_t a = client({"open", "send:20", "send:20"});
+  // Kill the server while A's request is at the port.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  plat::ipc::FileMapping demandMap;
+  plat::ipc::MappedView demand;
+  ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
+  ASSERT_EQ(demandMap.map(demand), plat::ipc::Result::Ok);
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  ASSERT_GT(server, 0);
+  ::kill(static_cast<pid_t>(server), SIGKILL);
+  const Lines l = finish(a);
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[1].substr(0, 11), "send 20 -1 ");
+  EXPECT_EQ(l[2].substr(0, 11), "send 20 -1 ");
+}
+
+TEST_F(SwitchboardTest, PowerSaveWakesTheDeviceWithRetriesAndTellsPorter) {
+  numbers["Command Timer"] = 1;
+  numbers["PowerSave EndSession"] = 0;
+  ASSERT_NO_FATAL_FAILURE(startDevice("code 1 sleep 2500\n"));
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::vector<uint64_t>& commands = porterCommands_;
+  const auto start = Clock::now();
+  const Lines l = run({"open", "power:1", "send:1", "power:1", "send:3", "close"});
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2500);
+  EXPECT_EQ(l, (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 15 3 128", "close 0", "end"}));
+  EXPECT_EQ(runs(1), 1u);
+  EXPECT_EQ(runs(3), 0u);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front(), 1281u);
+  EXPECT_NE(log().find("パワーセーブモード復旧"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, DeviceBufferSizeBecomesTheReceiveCapacity) {
+  profile = "[Device]\nBufferKilobytes=64\n";
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  EXPECT_EQ(run({"open", "send:1", "send:4", "send:3", "close"}).size(), 6u);
+  EXPECT_NE(log().find("★[WinMain] 受信容量 65549"), std::string::npos);
+}
+
+TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
+  portName = "USB001";
+  usbDll = "DevSimUsb.so";
+  mfpNumbers["CFP Start Flag"] = 2;
+  ASSERT_NO_FATAL_FAILURE(startDevice("frame 2 unplug\n"));
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::vector<uint64_t>& commands = porterCommands_;
+  const std::string lost = flagFile("lost"), back = flagFile("back");
+  const size_t a = client({"open", "send:1", "send:20", "touch:" + lost, "until:" + back, "close"});
+  auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+    for (int i = 0; i < ms / 5 && !done(); ++i) {
+      plat::message::Msg m;
+      while (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  auto told = [&](uint64_t c) { return std::find(commands.begin(), commands.end(), c) != commands.end(); };
+  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(lost) && told(1288); }, 10000));
+  devsim_.wait(5000);
+  EXPECT_EQ(run({"open"}).front(), "open -1");  // refused while the device is away
+  ASSERT_NO_FATAL_FAILURE(startDevSim(""));
+  EXPECT_TRUE(pumpUntil([&] { return told(1287); }, 10000));
+  EXPECT_EQ(run({"open", "send:1", "send:3", "close"}), (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
+  ASSERT_TRUE(testkit::writeFile(back, "1"));
+  const Lines la = finish(a);
+  EXPECT_EQ(la.back(), "end");
+  EXPECT_NE(log().find("USB 接続復旧"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The command client: the five port operations of the port transport,
+// carried out by the port server in another process.  The first client to
+// open starts the server from the program folder; the last to close asks it
+// to end.  Requests go as thread messages; commands and answers through the
+// shared buffers.
+//
+// No wait is unbounded: a client gives up when the server has ended, and
+// the server's start is given a time limit.
+#include <mfp/port_block.h>
+
+#include <cstdint>
+
+namespace mfp {
+
+// Library load: creates (or opens) the count buffer, a new one set to
+// 0, -1, 0; tried up to 100 times 50 ms apart.  True on success.
+bool AttachCommandClient();
+// Library unload: a counter of 0 (nobody starting a server) becomes -1 and
+// the view is released.
+void DetachCommandClient();
+
+// The five forwarding operations, as the port transport's.  -1 when the
+// client part fails (SwitchboardSend then also sets ErrorCode to -1).
+int ClientPortOpen(MfpPortBlock* table);
+int ClientPortClose(MfpPortBlock* table);
+int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength,
+               uint8_t* response);
+int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* got);
+int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32_t* written);
+
+// Open security attributes: named objects here are reachable by the owning
+// user only, which is what every device-stack process runs as; nothing is
+// to be built.  True.
+bool MakeOpenSecurityAttributes(const MfpPortBlock* table);
+// Desktop access: there are no window stations; messages reach every
+// process of the user.  True, and nothing changes.
+bool DesktopAccess(const MfpPortBlock* table, bool on);
+
+}  // namespace mfp
