@@ -21,12 +21,9 @@ struct Coded {
 Page page(int kind) {
   constexpr testkit::PageSize kA4{1728, 2288};
   switch (kind) {
-    case 0:
-      return testkit::textPage(kA4, 1, 2);
-    case 1:
-      return testkit::halftonePage(kA4, 2, 2);
-    default:
-      return testkit::noisePage(kA4, 3, 0.05, 2);
+    case 0: return testkit::textPage(kA4, 1, 2);
+    case 1: return testkit::halftonePage(kA4, 2, 2);
+    default: return testkit::noisePage(kA4, 3, 0.05, 2);
   }
 }
 const char* kKinds[] = {"text", "halftone", "sparse-noise"};
@@ -122,10 +119,10 @@ void Decode(benchmark::State& state, uint8_t method) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-#define PACK32_MODE(name, method)                                                      \
-  void Pack32_Encode_##name(benchmark::State& s) { Encode(s, method); }                \
-  void Pack32_Decode_##name(benchmark::State& s) { Decode(s, method); }                \
-  BENCHMARK(Pack32_Encode_##name)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);    \
+#define PACK32_MODE(name, method)                                                   \
+  void Pack32_Encode_##name(benchmark::State& s) { Encode(s, method); }             \
+  void Pack32_Decode_##name(benchmark::State& s) { Decode(s, method); }             \
+  BENCHMARK(Pack32_Encode_##name)->DenseRange(0, 2)->Unit(benchmark::kMillisecond); \
   BENCHMARK(Pack32_Decode_##name)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 PACK32_MODE(TwoLine, PACK32_TWO_LINE)

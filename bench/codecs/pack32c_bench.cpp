@@ -39,7 +39,8 @@ const char* contentName(Content c) {
 
 // The halftone picture at half the size, each pixel made a dot of 2 × 2.
 testkit::Page coarseHalftone() {
-  const testkit::Page half = testkit::halftonePage({testkit::kA4Fine.width / 2, (testkit::kA4Fine.height + 1) / 2}, 2024);
+  const testkit::Page half =
+      testkit::halftonePage({testkit::kA4Fine.width / 2, (testkit::kA4Fine.height + 1) / 2}, 2024);
   testkit::Page p = testkit::blankPage(testkit::kA4Fine.width, testkit::kA4Fine.height);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)
@@ -207,12 +208,15 @@ void decodeReference(benchmark::State& state, const Mode& m, Content content, bo
       // The coarse halftone is for the one-dimensional modes' ratios.
       if (content == Content::kCoarseHalftone && !oneDimensional(m)) continue;
       const std::string suffix = std::string(m.name) + "/" + contentName(content);
-      benchmark::RegisterBenchmark(("Pack32C/encode/" + suffix).c_str(), encodeOurs, m, content)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("Pack32C/decode/" + suffix).c_str(), decodeOurs, m, content)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Pack32C/encode/" + suffix).c_str(), encodeOurs, m, content)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Pack32C/decode/" + suffix).c_str(), decodeOurs, m, content)
+          ->Unit(benchmark::kMillisecond);
       if (isPackBits(m.method)) continue;
       const std::string ref = isJbig(m.method) ? "jbigkit" : "libtiff";
       const bool stopsEarly = !isJbig(m.method) && !libtiffReads(m, content);
-      benchmark::RegisterBenchmark((ref + "/encode/" + suffix).c_str(), encodeReference, m, content)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((ref + "/encode/" + suffix).c_str(), encodeReference, m, content)
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((ref + "/decode/" + suffix + (stopsEarly ? "/stops-early" : "")).c_str(),
                                    decodeReference, m, content, stopsEarly)
           ->Unit(benchmark::kMillisecond);

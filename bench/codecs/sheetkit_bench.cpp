@@ -67,9 +67,9 @@ struct Workspace {
       t += std::string("[") + section + "]\n";
       for (int i = 0; i < 5; ++i) {
         const int top = (section[0] == 'S' ? 480 : 800) + 60 * i;
-        t += "TOP" + std::to_string(i) + "=" + std::to_string(top) + "\nLEFT" + std::to_string(i) +
-             "=300\nWIDTH" + std::to_string(i) + "=700\nHEIGHT" + std::to_string(i) + "=50\nSTYLE" +
-             std::to_string(i) + "=0\nFONTNAME" + std::to_string(i) + "=Arial\nFONTSIZE" + std::to_string(i) + "=24\n";
+        t += "TOP" + std::to_string(i) + "=" + std::to_string(top) + "\nLEFT" + std::to_string(i) + "=300\nWIDTH" +
+             std::to_string(i) + "=700\nHEIGHT" + std::to_string(i) + "=50\nSTYLE" + std::to_string(i) +
+             "=0\nFONTNAME" + std::to_string(i) + "=Arial\nFONTSIZE" + std::to_string(i) + "=24\n";
       }
     }
     return t;

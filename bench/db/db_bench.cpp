@@ -58,7 +58,8 @@ void fillT(const std::string& path, int rows) {
   Database db;
   Database::open(path, db);
   Transaction tx(db);
-  for (int i = 1; i <= rows; ++i) db.execute(kInsertT, {i, "Name " + std::to_string(i), i * 7, "0123-456-" + std::to_string(i)});
+  for (int i = 1; i <= rows; ++i)
+    db.execute(kInsertT, {i, "Name " + std::to_string(i), i * 7, "0123-456-" + std::to_string(i)});
   tx.commit();
 }
 
@@ -146,7 +147,8 @@ void BM_Seek_Raw(benchmark::State& state) {
     sqlite3_bind_int64(st, 1, k);
     std::string name;
     if (sqlite3_step(st) == SQLITE_ROW)
-      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                  static_cast<size_t>(sqlite3_column_bytes(st, 0)));
     sqlite3_reset(st);
     benchmark::DoNotOptimize(name);
   }
@@ -188,7 +190,8 @@ void BM_Rows_Raw(benchmark::State& state) {
     std::vector<Row> rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [&](int c) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                           static_cast<size_t>(sqlite3_column_bytes(st, c)));
       };
       rows.push_back(Row{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2), text(1), text(3)});
     }
@@ -216,9 +219,10 @@ File& journalFile() {
     for (int id = 1; id <= 999; ++id) {
       char when[24];
       std::snprintf(when, sizeof when, "01/02/03 09:%02d:%02d", id / 60 % 60, id % 60);
-      db.execute("INSERT INTO T_OutLog VALUES(?,'0',?,0,'FaxDriver','0','2','SND00001.rqt','3',?,'',0,'App','Doc',"
-                 "'PC1','Name','0123','','','','0',0,'0',0,0,0)",
-                 {id, id % 20 == 0 ? 1 : 16, std::string(when)});
+      db.execute(
+          "INSERT INTO T_OutLog VALUES(?,'0',?,0,'FaxDriver','0','2','SND00001.rqt','3',?,'',0,'App','Doc',"
+          "'PC1','Name','0123','','','','0',0,'0',0,0,0)",
+          {id, id % 20 == 0 ? 1 : 16, std::string(when)});
     }
     tx.commit();
     return file;

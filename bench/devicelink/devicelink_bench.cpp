@@ -156,10 +156,8 @@ void BM_LogEntries(benchmark::State& state) {
   std::strcpy(port.LogDirectory, benchRoot.path().c_str());
   std::vector<uint8_t> frame(40, 0x41);
   for (auto _ : state) {
-    if (state.range(0) == 0)
-      mfp::WriteProtocolLog(&port, 0, "    BELを送信しています...", 0);
-    else
-      mfp::WriteProtocolLog(&port, 40, frame.data(), 40);
+    if (state.range(0) == 0) mfp::WriteProtocolLog(&port, 0, "    BELを送信しています...", 0);
+    else mfp::WriteProtocolLog(&port, 40, frame.data(), 40);
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -23,9 +23,9 @@ Font bodyFont() {
 
 // Text that breaks into exactly `lines` lines in the page's text frame.
 std::string textOfLines(int lines, const Rect& frame) {
-  static const char* words[] = {"Please", "find", "attached", "the", "documents", "for", "the",
-                                "meeting", "on", "Tuesday,", "and", "call", "extension", "2417",
-                                "when", "anything", "is", "missing", "or", "unclear."};
+  static const char* words[] = {"Please",  "find",     "attached", "the",     "documents", "for",       "the",
+                                "meeting", "on",       "Tuesday,", "and",     "call",      "extension", "2417",
+                                "when",    "anything", "is",       "missing", "or",        "unclear."};
   Surface probe = Surface::create(kWidth, 64, PixelFormat::Mono1);
   DeviceContext dc(probe);
   dc.setFont(bodyFont());

@@ -22,10 +22,13 @@ int echo() {
 // A window whose handler answers sends with lParam + 1.
 int window(const char* cls) {
   msg::Window w;
-  if (msg::Window::create(cls, "", [](msg::HWND, uint32_t m, uint64_t, int64_t lParam) -> int64_t {
-        if (m == msg::WM_DESTROY) msg::postQuitMessage(0);
-        return lParam + 1;
-      }, w) != ipc::Result::Ok) {
+  if (msg::Window::create(
+          cls, "",
+          [](msg::HWND, uint32_t m, uint64_t, int64_t lParam) -> int64_t {
+            if (m == msg::WM_DESTROY) msg::postQuitMessage(0);
+            return lParam + 1;
+          },
+          w) != ipc::Result::Ok) {
     return 2;
   }
   return msg::runMessageLoop();

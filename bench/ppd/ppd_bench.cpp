@@ -13,9 +13,18 @@ namespace {
 // The sample device PPD with a realistic number of fonts and paper sizes.
 std::string realisticPpd() {
   std::string text = testkit::readFile(PPD_SAMPLE);
-  const char* fonts[] = {"Arial", "Arial-Bold", "AvantGarde-Book", "Bookman-Demi", "Courier-Oblique",
-                         "Helvetica-Narrow", "NewCenturySchlbk-Roman", "Palatino-Roman", "Times-Italic",
-                         "ZapfChancery-MediumItalic", "ZapfDingbats", "Palatino-Bold"};
+  const char* fonts[] = {"Arial",
+                         "Arial-Bold",
+                         "AvantGarde-Book",
+                         "Bookman-Demi",
+                         "Courier-Oblique",
+                         "Helvetica-Narrow",
+                         "NewCenturySchlbk-Roman",
+                         "Palatino-Roman",
+                         "Times-Italic",
+                         "ZapfChancery-MediumItalic",
+                         "ZapfDingbats",
+                         "Palatino-Bold"};
   for (const char* f : fonts) text += std::string("*Font ") + f + ": Standard \"(001.002)\" Standard ROM\n";
   for (int i = 0; i < 40; ++i) {
     const std::string n = "Custom" + std::to_string(i);

@@ -43,8 +43,8 @@ struct Conversion {
   int fromDpi;
   int toDpi;  // 0: fit into the thumbnail box
 };
-const Conversion kConversions[] = {{"400to200", 400, 200}, {"200to100", 200, 100}, {"100to300", 100, 300},
-                                   {"thumbnail", 200, 0}};
+const Conversion kConversions[] = {
+    {"400to200", 400, 200}, {"200to100", 200, 100}, {"100to300", 100, 300}, {"thumbnail", 200, 0}};
 
 Size target(const Conversion& c) {
   if (c.toDpi) return a4(c.toDpi);
@@ -85,12 +85,11 @@ std::unique_ptr<Area> makePage(uint16_t type, Size s) {
     for (uint32_t y = 0; y < s.h; ++y)
       for (uint32_t x = 0; x < s.w; ++x) {
         const uint8_t g = p.row(int(y))[x];
-        if (type == IC_GRAY256 || type == IC_RGB256)
-          a->bits[y * bpl + x] = g;
+        if (type == IC_GRAY256 || type == IC_RGB256) a->bits[y * bpl + x] = g;
         else if (type == IC_RGB8)  // eight colours from three thresholds
-          a->bits[y * bpl + x / 2] |= static_cast<uint8_t>(((g > 64) | (g > 128) << 1 | (g > 192) << 2) << (x & 1 ? 0 : 4));
-        else
-          a->bits[y * bpl + x / 2] |= static_cast<uint8_t>((g >> 4) << (x & 1 ? 0 : 4));
+          a->bits[y * bpl + x / 2] |=
+              static_cast<uint8_t>(((g > 64) | (g > 128) << 1 | (g > 192) << 2) << (x & 1 ? 0 : 4));
+        else a->bits[y * bpl + x / 2] |= static_cast<uint8_t>((g >> 4) << (x & 1 ? 0 : 4));
       }
   }
   return a;
@@ -114,10 +113,10 @@ struct Method {
   int mode;  // -1: BW to grey
 };
 const Method kMethods[] = {
-    {"BW/mode0", IC_BW, 0},           {"BW/mode1", IC_BW, 1},           {"BW/mode2", IC_BW, 2},
-    {"GRAY16", IC_GRAY16, 1},         {"GRAY256/mode0", IC_GRAY256, 0}, {"GRAY256/mode1", IC_GRAY256, 1},
-    {"RGB8/mode0", IC_RGB8, 0},       {"RGB8/mode1", IC_RGB8, 1},       {"RGB16", IC_RGB16, 1},
-    {"RGB256", IC_RGB256, 1},         {"RGB16M/mode0", IC_RGB16M, 0},   {"RGB16M/mode1", IC_RGB16M, 1},
+    {"BW/mode0", IC_BW, 0},     {"BW/mode1", IC_BW, 1},           {"BW/mode2", IC_BW, 2},
+    {"GRAY16", IC_GRAY16, 1},   {"GRAY256/mode0", IC_GRAY256, 0}, {"GRAY256/mode1", IC_GRAY256, 1},
+    {"RGB8/mode0", IC_RGB8, 0}, {"RGB8/mode1", IC_RGB8, 1},       {"RGB16", IC_RGB16, 1},
+    {"RGB256", IC_RGB256, 1},   {"RGB16M/mode0", IC_RGB16M, 0},   {"RGB16M/mode1", IC_RGB16M, 1},
     {"BWToGrey", IC_BW, -1},
 };
 
@@ -127,8 +126,9 @@ void retouch(benchmark::State& state, Method m, Conversion c) {
   Area dst(m.mode < 0 ? uint16_t(IC_GRAY256) : m.type, to);
   IC_PALINFO palette{IC_BW, 2, {{0, 0, 0}, {255, 255, 255}}};
   for (auto _ : state) {
-    const uint8_t r = m.mode < 0 ? icResolutionAndImageTypeConvertToGrayscaleFromBW(&palette, &src.info, &dst.info, nullptr)
-                                 : icResolutionConvert(m.mode, &src.info, &dst.info, nullptr);
+    const uint8_t r = m.mode < 0
+                          ? icResolutionAndImageTypeConvertToGrayscaleFromBW(&palette, &src.info, &dst.info, nullptr)
+                          : icResolutionConvert(m.mode, &src.info, &dst.info, nullptr);
     if (r) state.SkipWithError("conversion refused");
     benchmark::DoNotOptimize(dst.bits.data());
   }
@@ -177,8 +177,8 @@ std::string agreement(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     diff += std::abs(int(a[i]) - int(b[i]));
   }
   char text[96];
-  std::snprintf(text, sizeof text, "%.1f%% of pixels as Retouch's, mean difference %.2f", 100.0 * double(same) / double(a.size()),
-                diff / double(a.size()));
+  std::snprintf(text, sizeof text, "%.1f%% of pixels as Retouch's, mean difference %.2f",
+                100.0 * double(same) / double(a.size()), diff / double(a.size()));
   return text;
 }
 
@@ -199,8 +199,8 @@ void vips(benchmark::State& state, VipsSource source, VipsKernel kernel, Convers
   const double hs = double(to.w) / from.w, vs = double(to.h) / from.h;
   std::vector<uint8_t> result;
   for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(packed.data(), packed.size(), int(from.w), int(from.h), bands,
-                                               VIPS_FORMAT_UCHAR);
+    VipsImage* in =
+        vips_image_new_from_memory(packed.data(), packed.size(), int(from.w), int(from.h), bands, VIPS_FORMAT_UCHAR);
     VipsImage* out = nullptr;
     if (vips_resize(in, &out, hs, "vscale", vs, "kernel", kernel, nullptr)) {
       state.SkipWithError(vips_error_buffer());
@@ -228,7 +228,8 @@ const bool registered = [] {
   for (const Conversion& c : kConversions) {
     for (const Method& m : kMethods)
       benchmark::RegisterBenchmark((std::string("Retouch/") + m.name + "/" + c.name).c_str(), retouch, m, c)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     // Each against the Retouch case of the same type and kind of kernel:
     // BW/mode0, GRAY256/mode0 and mode1, RGB16M/mode0 and mode1.
     struct Peer {
@@ -241,8 +242,10 @@ const bool registered = [] {
                           Peer{"grey/linear", VipsSource::kGrey, VIPS_KERNEL_LINEAR},
                           Peer{"colour/nearest", VipsSource::kColour, VIPS_KERNEL_NEAREST},
                           Peer{"colour/linear", VipsSource::kColour, VIPS_KERNEL_LINEAR}})
-      benchmark::RegisterBenchmark((std::string("libvips/") + p.name + "/" + c.name).c_str(), vips, p.source, p.kernel, c)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark((std::string("libvips/") + p.name + "/" + c.name).c_str(), vips, p.source, p.kernel,
+                                   c)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
   }
   return true;
 }();

@@ -5,9 +5,7 @@
 
 namespace retouchbench {
 
-testkit::PageSize a4(int64_t dpi) {
-  return dpi >= 300 ? testkit::PageSize{2480, 3508} : testkit::PageSize{1654, 2339};
-}
+testkit::PageSize a4(int64_t dpi) { return dpi >= 300 ? testkit::PageSize{2480, 3508} : testkit::PageSize{1654, 2339}; }
 
 const testkit::Page& textPage(int64_t dpi) {
   static std::map<int64_t, testkit::Page> pages;

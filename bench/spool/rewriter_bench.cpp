@@ -71,7 +71,8 @@ void BM_RewriteTwoCollatedCopies(benchmark::State& state) {
     plat::file::File in;
     in.openRead(file);
     rewriter::Job parsed;
-    if (rewriter::readJob(in, parsed) != 0 || rewriter::printJob(h, in, parsed) != 0) state.SkipWithError("rewrite failed");
+    if (rewriter::readJob(in, parsed) != 0 || rewriter::printJob(h, in, parsed) != 0)
+      state.SkipWithError("rewrite failed");
     plat::spool::closePrinter(h);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.size()));

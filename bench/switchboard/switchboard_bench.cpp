@@ -118,9 +118,7 @@ void runExchanges(benchmark::State& state, const Path& path, uint16_t code, size
 void BM_DirectCommand(benchmark::State& state) { runExchanges(state, kDirect, mfp::EnquiryStatus, 0); }
 void BM_SwitchboardCommand(benchmark::State& state) { runExchanges(state, kServer, mfp::EnquiryStatus, 0); }
 void BM_DirectPageData32K(benchmark::State& state) { runExchanges(state, kDirect, mfp::DirectChTransfer, kBlock); }
-void BM_SwitchboardPageData32K(benchmark::State& state) {
-  runExchanges(state, kServer, mfp::DirectChTransfer, kBlock);
-}
+void BM_SwitchboardPageData32K(benchmark::State& state) { runExchanges(state, kServer, mfp::DirectChTransfer, kBlock); }
 BENCHMARK(BM_DirectCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SwitchboardCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectPageData32K)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,11 +15,11 @@ namespace {
 
 plat::db::Schema fuzzSchema() {
   using plat::db::Column;
-  return {{plat::db::Table{"T_OutLog",
-                           {Column::longInt("RecId"), Column::integer("Status"), Column::text("CSName", 32).notNull(),
-                            Column::dateTime("EntryTime"), Column::byte("DelFlag")},
-                           {plat::db::Index{"PrimaryKey", {"RecId"}, true},
-                            plat::db::Index{"ByName", {"CSName"}, false, true}}}}};
+  return {{plat::db::Table{
+      "T_OutLog",
+      {Column::longInt("RecId"), Column::integer("Status"), Column::text("CSName", 32).notNull(),
+       Column::dateTime("EntryTime"), Column::byte("DelFlag")},
+      {plat::db::Index{"PrimaryKey", {"RecId"}, true}, plat::db::Index{"ByName", {"CSName"}, false, true}}}}};
 }
 
 struct Base {
@@ -34,7 +34,8 @@ struct Base {
       plat::db::Database::open(seed, db);
       plat::db::Transaction tx(db);
       for (int i = 1; i <= 60; ++i)
-        db.execute("INSERT INTO T_OutLog VALUES(?, ?, ?, '2001-02-03 09:05:07', 0)", {i, i % 17, "Name " + std::to_string(i)});
+        db.execute("INSERT INTO T_OutLog VALUES(?, ?, ?, '2001-02-03 09:05:07', 0)",
+                   {i, i % 17, "Name " + std::to_string(i)});
       tx.commit();
       db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
     }
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.resize(file.size() * data[0] / 256);
     i = 1;
   }
-  for (; i + 3 <= size && !file.empty(); i += 3) file[(data[i] | data[i + 1] << 8) % file.size()] = static_cast<char>(data[i + 2]);
+  for (; i + 3 <= size && !file.empty(); i += 3)
+    file[(data[i] | data[i + 1] << 8) % file.size()] = static_cast<char>(data[i + 2]);
   for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((base.path + suffix).c_str());
   {
     std::ofstream f(base.path, std::ios::binary);

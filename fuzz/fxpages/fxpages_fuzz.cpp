@@ -31,10 +31,29 @@ void lookUpTags(TIFHANDLE* h) {
   struct {
     int32_t tag;
     size_t room;
-  } const tags[] = {{254, 4}, {256, 4}, {257, 4}, {258, 2}, {259, 2}, {262, 2}, {266, 2},
-                    {269, TIF_TEXT_ROOM}, {270, TIF_TEXT_ROOM}, {273, 4}, {277, 2}, {278, 4},
-                    {279, 4}, {282, 8}, {283, 8}, {292, 4}, {293, 4}, {296, 2}, {297, 4},
-                    {305, TIF_TEXT_ROOM}, {306, TIF_TEXT_ROOM}, {400, 4}, {65535, 4}};
+  } const tags[] = {{254, 4},
+                    {256, 4},
+                    {257, 4},
+                    {258, 2},
+                    {259, 2},
+                    {262, 2},
+                    {266, 2},
+                    {269, TIF_TEXT_ROOM},
+                    {270, TIF_TEXT_ROOM},
+                    {273, 4},
+                    {277, 2},
+                    {278, 4},
+                    {279, 4},
+                    {282, 8},
+                    {283, 8},
+                    {292, 4},
+                    {293, 4},
+                    {296, 2},
+                    {297, 4},
+                    {305, TIF_TEXT_ROOM},
+                    {306, TIF_TEXT_ROOM},
+                    {400, 4},
+                    {65535, 4}};
   for (const auto& t : tags) withRoom(t.room, [&](uint8_t* p) { TIFGetField(h, t.tag, p); });
 }
 

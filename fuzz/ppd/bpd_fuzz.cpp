@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t sum = image->ppdPath().size() + touch(*image, ppd::hdr::kNickName);
     for (uint32_t f : image->features()) {
       sum += touch(*image, f + ppd::feat::kName) + touch(*image, f + ppd::feat::kTranslation);
-      for (uint32_t o : image->options(f)) sum += touch(*image, o + ppd::opt::kName) + touch(*image, o + ppd::opt::kInvocation);
+      for (uint32_t o : image->options(f))
+        sum += touch(*image, o + ppd::opt::kName) + touch(*image, o + ppd::opt::kInvocation);
     }
     for (uint32_t f : image->fonts()) sum += touch(*image, f + ppd::font::kDisplay);
     for (uint32_t p : image->jobPatches()) sum += touch(*image, p + ppd::patch::kCode);

@@ -29,7 +29,8 @@ void tiffHelpers(const Bytes& input) {
   sheetkit::planMerge(relocated, uint32_t(input.size() + 8), 3, plan);
 
   Bytes job;
-  sheetkit::buildDeviceJob(image, [] { return std::vector<std::string>{"code"}; }, job);
+  sheetkit::buildDeviceJob(
+      image, [] { return std::vector<std::string>{"code"}; }, job);
 
   for (int32_t page = 1; page <= 3; ++page) {
     sheetkit::IMT_PAGEREC rec;

@@ -71,7 +71,9 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
   const int64_t height = topDown ? -int64_t(rawHeight) : rawHeight;
   const uint16_t bits = get16(info + 14);
   const uint32_t compression = get32(info + 16);
-  if (width <= 0 || width > int32_t(kMaxPageSide) || height <= 0 || height > int64_t(kMaxPageSide) || bits != 1 || compression != 0) return bad();
+  if (width <= 0 || width > int32_t(kMaxPageSide) || height <= 0 || height > int64_t(kMaxPageSide) || bits != 1 ||
+      compression != 0)
+    return bad();
   uint8_t palette0[4];
   if (!isOk(src.seek(14 + infoSize)) || !isOk(src.read(palette0, 4))) return bad();
   const bool invert = palette0[0] == 0;  // entry 0 black: a set bit is white

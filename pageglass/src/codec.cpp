@@ -41,8 +41,7 @@ WorkBuffers::WorkBuffers(size_t width) {
   third_ = std::make_unique<uint8_t[]>(4096);
 }
 
-PACK32CSTR codecRecord(uint8_t mode, uint8_t eolCount, uint16_t width, uint32_t height,
-                       WorkBuffers& work) {
+PACK32CSTR codecRecord(uint8_t mode, uint8_t eolCount, uint16_t width, uint32_t height, WorkBuffers& work) {
   PACK32CSTR rec;
   std::memset(&rec, 0, sizeof rec);
   rec.Command = CODEC_START;

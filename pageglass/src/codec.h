@@ -19,9 +19,8 @@ struct CodecEntries {
 };
 
 // Makes one grey row of a reduced view (see <tonefit/tonefit.h>).
-using ToneFitFn = int32_t (*)(int32_t hFactor, int32_t pitchPixels, int32_t vFactor,
-                              const uint8_t* source, uint16_t* result1, uint16_t* result2,
-                              uint8_t* dest, const uint8_t* table);
+using ToneFitFn = int32_t (*)(int32_t hFactor, int32_t pitchPixels, int32_t vFactor, const uint8_t* source,
+                              uint16_t* result1, uint16_t* result2, uint8_t* dest, const uint8_t* table);
 
 // The two libraries, loaded from the program folder and bound for the life
 // of the process.
@@ -56,7 +55,6 @@ class WorkBuffers {
 // A codec record zeroed and set up as every caller of the viewer sets it:
 // command 0, mode, EOL count, K factor 4, the image geometry and the work
 // buffers.
-PACK32CSTR codecRecord(uint8_t mode, uint8_t eolCount, uint16_t width, uint32_t height,
-                       WorkBuffers& work);
+PACK32CSTR codecRecord(uint8_t mode, uint8_t eolCount, uint16_t width, uint32_t height, WorkBuffers& work);
 
 }  // namespace pageglass

@@ -31,11 +31,21 @@ constexpr char kFilter[] = "TIFFfile (*.tif)|*.tif|BITmap (*.bmp)|*.bmp|Test Ima
 
 // Tooltips of the toolbar buttons by command (at most 63 characters).
 const std::map<int, const char*> kToolTips = {
-    {1, "Open"},          {2, "Save As"},       {3, "Print"},
-    {5, "Copy"},          {12, "ToneFit"},      {20, "Next Pageﾞ"},
-    {21, "Previous Page"}, {24, "Automatic Page Up"}, {25, "Automatic Page Back"},
-    {26, "Stop Paging"},  {30, "90/Right"},     {31, "180"},
-    {32, "90/Left"},      {48, "Zoom In"},      {49, "Zoom Out"},
+    {1, "Open"},
+    {2, "Save As"},
+    {3, "Print"},
+    {5, "Copy"},
+    {12, "ToneFit"},
+    {20, "Next Pageﾞ"},
+    {21, "Previous Page"},
+    {24, "Automatic Page Up"},
+    {25, "Automatic Page Back"},
+    {26, "Stop Paging"},
+    {30, "90/Right"},
+    {31, "180"},
+    {32, "90/Left"},
+    {48, "Zoom In"},
+    {49, "Zoom Out"},
     {101, "Help"},
 };
 
@@ -277,9 +287,17 @@ void CMainFrame::buildMenus() {
 
   // The coding settings of the writers and the codec test bench.
   QMenu* test = bar->addMenu("&Test");
-  static const char* const kModes[11] = {"JBIG (LSB)", "JBIG (MSB)", "MH (LSB)", "MH (MSB)",
-                                         "MR (LSB)", "MR (MSB)", "MMR (LSB)", "MMR (MSB)",
-                                         "MH without EOL (LSB)", "MH without EOL (MSB)", "RLE"};
+  static const char* const kModes[11] = {"JBIG (LSB)",
+                                         "JBIG (MSB)",
+                                         "MH (LSB)",
+                                         "MH (MSB)",
+                                         "MR (LSB)",
+                                         "MR (MSB)",
+                                         "MMR (LSB)",
+                                         "MMR (MSB)",
+                                         "MH without EOL (LSB)",
+                                         "MH without EOL (MSB)",
+                                         "RLE"};
   QMenu* coding = test->addMenu("Coding");
   for (int m = 0; m <= 10; ++m) addCommand(coding, 70 + m, kModes[m], true);
   QMenu* eol = test->addMenu("EOL Alignment");
@@ -310,8 +328,8 @@ void CMainFrame::buildToolBar() {
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(16, 17));
   // Buttons left to right: bitmap image and command; 0 is a separator.
-  const std::pair<int, int> buttons[] = {{0, 1},   {1, 2},   {2, 3},   {-1, 0}, {3, 5},   {-1, 0}, {4, 48},
-                                         {5, 49},  {6, 12},  {7, 32},  {8, 31}, {9, 30},  {-1, 0}, {10, 25},
+  const std::pair<int, int> buttons[] = {{0, 1},   {1, 2},   {2, 3},   {-1, 0},  {3, 5},  {-1, 0},  {4, 48},
+                                         {5, 49},  {6, 12},  {7, 32},  {8, 31},  {9, 30}, {-1, 0},  {10, 25},
                                          {11, 21}, {12, 26}, {13, 20}, {14, 24}, {-1, 0}, {15, 101}};
   for (auto [image, id] : buttons) {
     if (image < 0) {

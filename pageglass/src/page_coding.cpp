@@ -44,8 +44,8 @@ void FeedCompressedData(PACK32CSTR* rec) {
   rec->szCBuff = uint32_t(got);
 }
 
-uint32_t decodeStream(const CodecEntries& codec, const DecodeSetup& setup, CodedSource& source,
-                      const LineSink& sink, PACK32CSTR& rec, WorkBuffers& work) {
+uint32_t decodeStream(const CodecEntries& codec, const DecodeSetup& setup, CodedSource& source, const LineSink& sink,
+                      PACK32CSTR& rec, WorkBuffers& work) {
   const size_t pitch = rawLineBytes(setup.width);
   std::vector<uint8_t> lines(pitch * setup.linesPerCall);
   rec = codecRecord(setup.mode, 2, setup.width, setup.height, work);
@@ -90,8 +90,8 @@ void DrainCompressedData(PACK32CSTR* rec) {
   st->total += rec->lenCBuff;
 }
 
-uint32_t encodePage(const CodecEntries& codec, const EncodeSetup& setup, RawPageReader& page,
-                    File* out, uint64_t& bytes) {
+uint32_t encodePage(const CodecEntries& codec, const EncodeSetup& setup, RawPageReader& page, File* out,
+                    uint64_t& bytes) {
   constexpr uint16_t kLines = 32;
   WorkBuffers work(setup.width);
   std::vector<uint8_t> coded(32768);

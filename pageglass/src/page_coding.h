@@ -39,8 +39,8 @@ using LineSink = std::function<void(const uint8_t* lines, size_t count, size_t p
 // Decodes one coded stream, handing every batch of lines to `sink`.
 // Returns the final status: CODEC_DONE, or the failing result.  `rec` is
 // left as the codec left it (line count, error word, width).
-uint32_t decodeStream(const CodecEntries& codec, const DecodeSetup& setup, CodedSource& source,
-                      const LineSink& sink, PACK32CSTR& rec, WorkBuffers& work);
+uint32_t decodeStream(const CodecEntries& codec, const DecodeSetup& setup, CodedSource& source, const LineSink& sink,
+                      PACK32CSTR& rec, WorkBuffers& work);
 
 // The width a JBIG stream's header announces (its first 20 bytes), or -1
 // when they are not there.
@@ -61,7 +61,7 @@ void DrainCompressedData(PACK32CSTR* rec);
 // Codes `setup.height` lines of the RawPage file `page`, 32 a call, into
 // `out` (null: the bytes are only counted).  Returns CODEC_DONE or the
 // failing result; `bytes` is the coded size.
-uint32_t encodePage(const CodecEntries& codec, const EncodeSetup& setup, RawPageReader& page,
-                    File* out, uint64_t& bytes);
+uint32_t encodePage(const CodecEntries& codec, const EncodeSetup& setup, RawPageReader& page, File* out,
+                    uint64_t& bytes);
 
 }  // namespace pageglass

@@ -32,8 +32,8 @@ struct ReadResult {
   enum class Status { Loaded, Failed, Unchanged } status = Status::Failed;
   Loaded loaded = Loaded::None;
   PageFacts facts;
-  std::optional<int> pageCount;         // TIFF page 1
-  std::optional<uint8_t> codecMode;     // set with its check mark
+  std::optional<int> pageCount;      // TIFF page 1
+  std::optional<uint8_t> codecMode;  // set with its check mark
   std::optional<bool> eolAligned;
   bool ok() const { return status == Status::Loaded; }
   static ReadResult unchanged() {
@@ -57,8 +57,7 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
 ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, const std::string& raw);
 
 // The reader of the file kind.
-ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& source, int page,
-                    const std::string& raw);
+ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& source, int page, const std::string& raw);
 
 // What the writers take of the viewer.
 struct SaveJob {

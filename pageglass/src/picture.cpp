@@ -18,9 +18,8 @@ struct ZoomLevel {
   int command, scale, factor, in, out;
 };
 constexpr ZoomLevel kZooms[] = {
-    {40, 10000, 1, 10000, 5000}, {41, 5000, 2, 10000, 3333}, {42, 3333, 3, 5000, 2500},
-    {43, 2500, 4, 3333, 1666},   {44, 1666, 6, 2500, 1250},  {45, 1250, 8, 1666, 625},
-    {46, 625, 16, 1250, 313},    {47, 313, 32, 625, 313},
+    {40, 10000, 1, 10000, 5000}, {41, 5000, 2, 10000, 3333}, {42, 3333, 3, 5000, 2500}, {43, 2500, 4, 3333, 1666},
+    {44, 1666, 6, 2500, 1250},   {45, 1250, 8, 1666, 625},   {46, 625, 16, 1250, 313},  {47, 313, 32, 625, 313},
 };
 
 const ZoomLevel& levelOfScale(int scale) {
@@ -34,7 +33,7 @@ constexpr uint8_t kGrey0Half[16] = {0, 0, 3, 3, 3, 6, 6, 6, 7, 7, 7, 10, 10, 10,
 constexpr uint8_t kGrey0[16] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr uint8_t kGrey1Half[16] = {0, 0, 5, 5, 5, 8, 8, 8, 9, 9, 9, 12, 12, 12, 15, 15};
 constexpr uint8_t kGrey1[32] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15,
-                                0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+                                0, 1, 2, 3, 4, 5, 6, 7, 8, 9,  10, 11, 12, 13, 14, 15};
 constexpr uint8_t kGrey2Half[16] = {0, 0, 4, 4, 4, 7, 7, 7, 8, 8, 8, 11, 11, 11, 15, 15};
 
 int roundUp(int v, int to) { return (v + to - 1) / to * to; }
@@ -68,14 +67,13 @@ Turned turnedGeometry(const PageFacts& page, int rotation) {
       return {sourcePitch, h8, size_t(sourcePitch / 8), sourcePitch - w, h8 - h};
     case 270:  // bands fill 8-pixel columns from the left; the pitch's spare bits end on top
       return {h8, sourcePitch, rawLineBytes(size_t(h8)), 0, sourcePitch - w};
-    default:
-      return {w, h, rawLineBytes(size_t(w)), 0, 0};
+    default: return {w, h, rawLineBytes(size_t(w)), 0, 0};
   }
 }
 
 // Turns band `b` (8 lines from the top of the page) into its place.
-uint32_t placeBand(const CodecEntries& codec, int rotation, uint8_t* band, size_t bandPitch, int width,
-                   const Turned& t, uint8_t* picture, int b) {
+uint32_t placeBand(const CodecEntries& codec, int rotation, uint8_t* band, size_t bandPitch, int width, const Turned& t,
+                   uint8_t* picture, int b) {
   RAW2ROTATESTR r;
   std::memset(&r, 0, sizeof r);
   r.Angle = uint16_t(rotation);
@@ -155,9 +153,8 @@ std::vector<uint8_t> greyHeader(int columns, int rows, int factor, int xDpi, int
   return h;
 }
 
-uint32_t zoomPage(const CodecEntries& codec, RawPageReader& in, const PageFacts& page, int dstWidth,
-                  int dstHeight, uint8_t* band, size_t pitch, uint16_t bandLines,
-                  const std::function<uint32_t(int lines)>& onBand) {
+uint32_t zoomPage(const CodecEntries& codec, RawPageReader& in, const PageFacts& page, int dstWidth, int dstHeight,
+                  uint8_t* band, size_t pitch, uint16_t bandLines, const std::function<uint32_t(int lines)>& onBand) {
   const size_t srcPitch = in.lineBytes();
   uint16_t chunk = 32;
   while (chunk > 1 && chunk * srcPitch > 65535) chunk /= 2;
@@ -272,7 +269,8 @@ bool BuildGreyView(const PictureSource& src, int factor, Picture& out) {
       if (b * 8 + 8 > page.height) {
         std::fill(band.begin() + std::ptrdiff_t(size_t(page.height - b * 8) * in.lineBytes()), band.end(), uint8_t(0));
       }
-      uint32_t status = placeBand(src.codec, src.rotation, band.data(), in.lineBytes(), page.width, t, turned.data(), b);
+      uint32_t status =
+          placeBand(src.codec, src.rotation, band.data(), in.lineBytes(), page.width, t, turned.data(), b);
       if (status != CODEC_DONE) {
         showFailure(src.boxes, status);
         return false;

@@ -16,12 +16,12 @@ namespace pageglass {
 
 struct Picture {
   bool grey = false;
-  int columns = 0;   // pixels of a row, padding included
+  int columns = 0;  // pixels of a row, padding included
   int rows = 0;
   size_t pitch = 0;  // bytes from one row to the next
   int padLeft = 0;   // padding columns left of the page, and rows above it
   int padTop = 0;
-  int factor = 1;    // grey reduction factor
+  int factor = 1;  // grey reduction factor
   // Bilevel: rows from the top, 1 = black.  Grey: rows from the bottom, two
   // pixels a byte, the left one in the high nibble, 0 white to 15 black.
   std::vector<uint8_t> bits;
@@ -30,9 +30,7 @@ struct Picture {
 
   bool valid() const { return !bits.empty(); }
   // Row y counted from the top of the picture.
-  const uint8_t* row(int y) const {
-    return bits.data() + size_t(grey ? rows - 1 - y : y) * pitch;
-  }
+  const uint8_t* row(int y) const { return bits.data() + size_t(grey ? rows - 1 - y : y) * pitch; }
   // One pixel: 0/1 for the bilevel picture, the grey level otherwise.
   int pixel(int x, int y) const {
     const uint8_t* r = row(y);
@@ -55,8 +53,7 @@ const uint8_t* greyTable(int displayMode, int factor);
 
 // The 40-byte header and 16-entry palette of a grey picture of `columns` x
 // `rows` pixels reduced by `factor` from a page of the given resolutions.
-std::vector<uint8_t> greyHeader(int columns, int rows, int factor, int xDpi, int yDpi,
-                                uint32_t coloursUsed);
+std::vector<uint8_t> greyHeader(int columns, int rows, int factor, int xDpi, int yDpi, uint32_t coloursUsed);
 
 // Everything a picture is built from.
 struct PictureSource {
@@ -77,9 +74,8 @@ class RawPageReader;
 // bytes a line).  `onBand` takes each finished band with its line count and
 // answers CODEC_DONE to go on.  Returns CODEC_DONE, the scaler's failing
 // status or what `onBand` answered.
-uint32_t zoomPage(const CodecEntries& codec, RawPageReader& in, const PageFacts& page, int dstWidth,
-                  int dstHeight, uint8_t* band, size_t pitch, uint16_t bandLines,
-                  const std::function<uint32_t(int lines)>& onBand);
+uint32_t zoomPage(const CodecEntries& codec, RawPageReader& in, const PageFacts& page, int dstWidth, int dstHeight,
+                  uint8_t* band, size_t pitch, uint16_t bandLines, const std::function<uint32_t(int lines)>& onBand);
 
 // BuildBilevelView and BuildGreyView: false (no picture kept) when memory
 // or the RawPage file is missing.

@@ -66,8 +66,7 @@ bool showPrintDialog(QWidget* owner, QPrinter& printer) {
 
 }  // namespace
 
-void CPageView::PrintPageBands(QPainter& painter, const PageFacts& page, int width, int height,
-                               const bool& cancelled) {
+void CPageView::PrintPageBands(QPainter& painter, const PageFacts& page, int width, int height, const bool& cancelled) {
   Boxes& boxes = viewer_.boxes();
   RawPageReader in(viewer_.temps().secondPage(), page.width);
   if (!in) {
@@ -122,8 +121,8 @@ bool CPageView::PrintPages() {
   }
   bool first = true;
   for (int p = from; p <= to && !cancelled; ++p) {
-    box.setWindowTitle(QString("%1 - Print Information = %2 / %3")
-                           .arg(QString::fromStdString(s.fileTitle)).arg(p).arg(s.pageCount));
+    box.setWindowTitle(
+        QString("%1 - Print Information = %2 / %3").arg(QString::fromStdString(s.fileTitle)).arg(p).arg(s.pageCount));
     std::optional<PageFacts> page = viewer_.decodePageTo(p, viewer_.temps().secondPage());
     if (!first) printer.newPage();
     first = false;

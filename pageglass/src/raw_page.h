@@ -59,5 +59,4 @@ class TempFiles {
   std::string folder_, current_, second_, output_;
 };
 
-
 }  // namespace pageglass

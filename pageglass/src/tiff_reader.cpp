@@ -65,7 +65,8 @@ class TiffFile {
   uint32_t scalar(const uint8_t* e) const {
     switch (u16(e + 2)) {
       case tiff::kByte: return e[8];
-      case tiff::kShort: case tiff::kSShort: return u16(e + 8);
+      case tiff::kShort:
+      case tiff::kSShort: return u16(e + 8);
       default: return u32(e + 8);
     }
   }
@@ -137,8 +138,7 @@ class TiffFile {
 };
 
 // Counts the pages (page 1 only), walks to page `page` and reads its tags.
-Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, TiffIfd& ifd,
-              const Boxes& boxes) {
+Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, TiffIfd& ifd, const Boxes& boxes) {
   TiffFile tiff(f, bigEndian);
   uint8_t header[8];
   if (!tiff.readAt(0, header, 8)) return Walk::BadFile;
@@ -239,7 +239,8 @@ std::optional<uint8_t> codecModeOf(const TiffIfd& ifd) {
     case 2: mode = CODEC_MH_NOEOL_LSB; break;
     case 3: mode = (ifd.t4Options & 1) ? CODEC_MR_LSB : CODEC_MH_LSB; break;
     case 4: mode = CODEC_MMR_LSB; break;
-    case 9: case 34661: mode = CODEC_JBIG_LSB; break;
+    case 9:
+    case 34661: mode = CODEC_JBIG_LSB; break;
     case 32773: return CODEC_PACKBITS;  // bytes: no bit order
     default: return std::nullopt;
   }

@@ -11,14 +11,14 @@ namespace pageglass {
 namespace {
 
 constexpr char kSave[] = "Save";
-constexpr uint32_t kIfdBytes = 2 + 16 * 12 + 4;  // 198: the rationals follow
+constexpr uint32_t kIfdBytes = 2 + 16 * 12 + 4;   // 198: the rationals follow
 constexpr uint32_t kBlockBytes = kIfdBytes + 16;  // 214: the strip follows
 
 struct Coding {
   uint16_t compression;
   uint16_t fillOrder;
 };
-constexpr Coding kCodings[11] = {{9, 2}, {9, 1}, {3, 2}, {3, 1}, {3, 2}, {3, 1},
+constexpr Coding kCodings[11] = {{9, 2}, {9, 1}, {3, 2}, {3, 1}, {3, 2},    {3, 1},
                                  {4, 2}, {4, 1}, {2, 2}, {2, 1}, {32773, 1}};
 
 uint32_t optionsOf(uint8_t mode, bool eol) {

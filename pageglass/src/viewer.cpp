@@ -148,7 +148,12 @@ bool Viewer::reloadPage() {
 }
 
 bool Viewer::savePageFile(int kind, const std::string& target) {
-  SaveJob job{state_, temps_.currentPage(), temps_.secondPage(), temps_.writerOutput(), target, &picture_,
+  SaveJob job{state_,
+              temps_.currentPage(),
+              temps_.secondPage(),
+              temps_.writerOutput(),
+              target,
+              &picture_,
               [this](int page, const std::string& raw) { return decodePageTo(page, raw); }};
   const FileContext ctx = context();
   bool ok;
@@ -187,8 +192,7 @@ void Viewer::SetDisplayMode(int command) {
 void Viewer::RebuildDisplay() {
   freePicture();
   if (hasPage()) {
-    PictureSource src{codec_, toneFit_, boxes_, temps_.currentPage(), state_.page, state_.rotation,
-                      state_.displayMode};
+    PictureSource src{codec_, toneFit_, boxes_, temps_.currentPage(), state_.page, state_.rotation, state_.displayMode};
     if (state_.scale == 10000) {
       BuildBilevelView(src, picture_);
     } else {
@@ -291,9 +295,7 @@ void Viewer::PageCommand(int command) {
         info("First Page!");
       }
       break;
-    case 26:
-      stopPaging();
-      break;
+    case 26: stopPaging(); break;
     case 27: state_.pagingInterval = 1500; break;
     case 28: state_.pagingInterval = 1000; break;
     case 29: state_.pagingInterval = 500; break;

@@ -14,9 +14,9 @@ enum class Loaded : int { None = 0, TiffOrTestImage = 1, Bmp = 2 };
 
 // Facts of the current page, set by every reader.
 struct PageFacts {
-  uint16_t width = 0;             // pixels
-  uint16_t height = 0;            // lines as stored in the RawPage file
-  uint16_t xResolution = 0;       // dots per inch, 0 stored as 1
+  uint16_t width = 0;        // pixels
+  uint16_t height = 0;       // lines as stored in the RawPage file
+  uint16_t xResolution = 0;  // dots per inch, 0 stored as 1
   uint16_t yResolution = 0;
   uint16_t displayedResolution = 0;  // the horizontal one
 };

@@ -32,8 +32,12 @@ std::string packed(const Page& p, bool invert = false, bool reverse = false) {
 }
 
 testkit::TiffBuilder& rawPage(testkit::TiffBuilder& b, const Page& p, const std::string& strip) {
-  return b.page().longValue(256, uint32_t(p.width)).longValue(257, uint32_t(p.height)).shortValue(258, 1)
-      .shortValue(259, 1).strips({strip});
+  return b.page()
+      .longValue(256, uint32_t(p.width))
+      .longValue(257, uint32_t(p.height))
+      .shortValue(258, 1)
+      .shortValue(259, 1)
+      .strips({strip});
 }
 
 Page rawOf(const Files& f, const ReadResult& r) { return pgtest::readRawPage(f.raw, r.facts.width, r.facts.height); }
@@ -44,10 +48,12 @@ TEST(PageFiles, KindsFollowTheExtensionAsWritten) {
   struct {
     const char* path;
     FileKind kind;
-  } cases[] = {{"/x/a.tif", FileKind::Tiff},   {"/x/a.TIF ", FileKind::Tiff}, {"a.tiff", FileKind::Tiff},
-               {"a.TIFF", FileKind::Tiff},     {"a.Tif", FileKind::Unknown},  {"\"a.tif\"", FileKind::Unknown},
-               {"a.bmp", FileKind::Bmp},       {"a.BMP", FileKind::Bmp},      {"a.img", FileKind::TestImage},
-               {"dir.tif/file", FileKind::Unknown}, {"noext", FileKind::Unknown}};
+  } cases[] = {{"/x/a.tif", FileKind::Tiff},   {"/x/a.TIF ", FileKind::Tiff},
+               {"a.tiff", FileKind::Tiff},     {"a.TIFF", FileKind::Tiff},
+               {"a.Tif", FileKind::Unknown},   {"\"a.tif\"", FileKind::Unknown},
+               {"a.bmp", FileKind::Bmp},       {"a.BMP", FileKind::Bmp},
+               {"a.img", FileKind::TestImage}, {"dir.tif/file", FileKind::Unknown},
+               {"noext", FileKind::Unknown}};
   for (const auto& c : cases) EXPECT_EQ(ClassifyExtension(extensionOf(c.path)), c.kind) << c.path;
   EXPECT_EQ(titleOf("C:\\Faxes\\in.tif"), "in.tif");
   EXPECT_EQ(titleOf("/home/u/in.tif"), "in.tif");
@@ -105,8 +111,8 @@ TEST(TiffReader, SquaresStandardAndSuperfinePixels) {
     uint16_t x, y;
     int height;
     uint16_t yShown;
-  } cases[] = {{204, 98, 400, 196}, {200, 400, 100, 200}, {100, 200, 100, 100}, {408, 196, 400, 392},
-               {300, 300, 200, 300}};
+  } cases[] = {
+      {204, 98, 400, 196}, {200, 400, 100, 200}, {100, 200, 100, 100}, {408, 196, 400, 392}, {300, 300, 200, 300}};
   for (const auto& c : cases) {
     Files f;
     pgtest::Boxes boxes;
@@ -133,8 +139,8 @@ TEST(TiffReader, HandMadeDirectoriesWithDefaultsAndOddTypes) {
   Files f;
   pgtest::Boxes boxes;
   testkit::TiffBuilder b(true);
-  b.page().shortValue(256, 100).shortValue(257, 40).shortValue(258, 1).shortValue(262, 1).shortValue(266, 2)
-      .strips({packed(page, true, true).substr(0, 13 * 17), packed(page, true, true).substr(13 * 17)}, true);
+  b.page().shortValue(256, 100).shortValue(257, 40).shortValue(258, 1).shortValue(262, 1).shortValue(266, 2).strips(
+      {packed(page, true, true).substr(0, 13 * 17), packed(page, true, true).substr(13 * 17)}, true);
   testkit::writeFile(f.at("a.tif"), b.build());
   ReadResult r = LoadTiffPage(f.ctx, f.at("a.tif"), 1, f.raw);
   ASSERT_TRUE(r.ok());
@@ -172,51 +178,93 @@ TEST(TiffReader, BadFilesGiveTheirMessagesAndNoPage) {
       {"cut in the header", [] { return std::string("II*"); }, {"Cannot Open This TIFF File !"}, true},
       {"65 entries", [&] { return withEntries(59); }, {"Tag Error", "IFD = "}, false},
       {"4097 directories", [&] { return chain(4097); }, {"ploop = 1000"}, false},
-      {"a loop", [&] {
+      {"a loop",
+       [&] {
          testkit::TiffBuilder b;
          rawPage(b, page, strip);
          rawPage(b, page, strip).loopTo(0);
          return b.build();
-       }, {"ploop = 1000"}, false},
-      {"directory past the end", [] { return std::string("II*\0\xF0\0\0\0", 8); }, {"Cannot Open This TIFF File !"}, true},
-      {"8 bits a sample", [&] {
+       },
+       {"ploop = 1000"},
+       false},
+      {"directory past the end",
+       [] { return std::string("II*\0\xF0\0\0\0", 8); },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"8 bits a sample",
+       [&] {
          testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 8).shortValue(259, 1).strips({strip});
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
-      {"JPEG", [&] {
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"JPEG",
+       [&] {
          testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 7).strips({strip});
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
-      {"too wide", [&] {
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"too wide",
+       [&] {
          testkit::TiffBuilder b;
          b.page().longValue(256, 70000).longValue(257, 16).shortValue(258, 1).shortValue(259, 4).strips({strip});
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
-      {"strips past the end", [&] {
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"strips past the end",
+       [&] {
          testkit::TiffBuilder b;
-         b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
-             .raw(273, 4, 1, 0x7FFFFFF0).raw(279, 4, 1, 128);
+         b.page()
+             .longValue(256, 64)
+             .longValue(257, 16)
+             .shortValue(258, 1)
+             .shortValue(259, 1)
+             .raw(273, 4, 1, 0x7FFFFFF0)
+             .raw(279, 4, 1, 128);
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
-      {"2000 strips", [&] {
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"2000 strips",
+       [&] {
          testkit::TiffBuilder b;
-         b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
-             .raw(273, 4, 2000, 8).raw(279, 4, 2000, 8);
+         b.page()
+             .longValue(256, 64)
+             .longValue(257, 16)
+             .shortValue(258, 1)
+             .shortValue(259, 1)
+             .raw(273, 4, 2000, 8)
+             .raw(279, 4, 2000, 8);
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
-      {"an empty strip table", [&] {
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"an empty strip table",
+       [&] {
          testkit::TiffBuilder b;
-         b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 1)
-             .raw(273, 4, 0, 0).raw(279, 4, 0, 0);
+         b.page()
+             .longValue(256, 64)
+             .longValue(257, 16)
+             .shortValue(258, 1)
+             .shortValue(259, 1)
+             .raw(273, 4, 0, 0)
+             .raw(279, 4, 0, 0);
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
-      {"no strips", [&] {
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
+      {"no strips",
+       [&] {
          testkit::TiffBuilder b;
          b.page().longValue(256, 64).longValue(257, 16).shortValue(258, 1).shortValue(259, 4);
          return b.build();
-       }, {"Cannot Open This TIFF File !"}, true},
+       },
+       {"Cannot Open This TIFF File !"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ namespace {
 int pdfPages(const std::string& pdf) {
   testkit::ToolRun run = testkit::runTool({"pdfinfo", pdf});
   int pages = 0;
-  if (size_t at = run.out.find("Pages:"); at != std::string::npos) std::sscanf(run.out.c_str() + at, "Pages: %d", &pages);
+  if (size_t at = run.out.find("Pages:"); at != std::string::npos)
+    std::sscanf(run.out.c_str() + at, "Pages: %d", &pages);
   return pages;
 }
 
@@ -109,8 +110,8 @@ TEST_F(Window, ZoomsTurnsScrollsAndCopies) {
   EXPECT_EQ(v.horizontal().position, view.viewport()->width() / 2);
   EXPECT_EQ(v.vertical().position, 0);
   QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(200, 200));
-  QMouseEvent move(QEvent::MouseMove, QPointF(150, 160), view.viewport()->mapToGlobal(QPointF(150, 160)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(150, 160), view.viewport()->mapToGlobal(QPointF(150, 160)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &move);
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(150, 160));
   EXPECT_EQ(v.horizontal().position, view.viewport()->width() / 2 + 50);

@@ -165,8 +165,11 @@ TEST(BmpFiles, MonoRoundTripAndForeignLayouts) {
 }
 
 TEST(BmpFiles, BadFilesAreRefused) {
-  std::vector<std::vector<uint8_t>> files = {bmp1(16, 4, false, false, 8), bmp1(16, 4, false, false, 1, 12),
-                                             bmp1(16, 4, false, false), {'B', 'M', 1, 2}, {'X', 'Y'}};
+  std::vector<std::vector<uint8_t>> files = {bmp1(16, 4, false, false, 8),
+                                             bmp1(16, 4, false, false, 1, 12),
+                                             bmp1(16, 4, false, false),
+                                             {'B', 'M', 1, 2},
+                                             {'X', 'Y'}};
   files[2].resize(files[2].size() + 8);  // two of the four rows
   Files f;
   for (const auto& bytes : files) {

@@ -11,8 +11,8 @@ struct JbigOptions {
   bool twoLineTemplate = false;
   bool typicalPrediction = true;
   unsigned stripeLines = 128;
-  unsigned maxAtX = 0;       // 0: no adaptive template moves; else the encoder may move it up to this
-  bool stripeResets = false; // SDRST in place of SDNORM
+  unsigned maxAtX = 0;          // 0: no adaptive template moves; else the encoder may move it up to this
+  bool stripeResets = false;    // SDRST in place of SDNORM
   bool variableLength = false;  // header height 0xFFFFFFFF, the real one in NEWLEN
 };
 

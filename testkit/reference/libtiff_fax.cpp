@@ -74,15 +74,12 @@ void setFields(TIFF* t, int width, int height, const FaxStream& s, int rowsPerSt
     case FaxCoding::kMH:
     case FaxCoding::kMR:
       TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
-      TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, uint32_t((s.coding == FaxCoding::kMR ? GROUP3OPT_2DENCODING : 0) |
-                                                      (s.alignedEols ? GROUP3OPT_FILLBITS : 0)));
+      TIFFSetField(
+          t, TIFFTAG_GROUP3OPTIONS,
+          uint32_t((s.coding == FaxCoding::kMR ? GROUP3OPT_2DENCODING : 0) | (s.alignedEols ? GROUP3OPT_FILLBITS : 0)));
       break;
-    case FaxCoding::kMMR:
-      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-      break;
-    case FaxCoding::kMHNoEol:
-      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTRLE);
-      break;
+    case FaxCoding::kMMR: TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4); break;
+    case FaxCoding::kMHNoEol: TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTRLE); break;
   }
 }
 
@@ -112,7 +109,8 @@ size_t LibtiffFaxEncoder::encode(const testkit::Page& page) {
   bool ok = true;
   for (int y = 0, strip = 0; y < page.height && ok; y += rowsPerStrip_, ++strip) {
     const int rows = std::min(rowsPerStrip_, page.height - y);
-    ok = TIFFWriteEncodedStrip(t, uint32_t(strip), const_cast<uint8_t*>(page.row(y)), tmsize_t(page.stride * size_t(rows))) >= 0;
+    ok = TIFFWriteEncodedStrip(t, uint32_t(strip), const_cast<uint8_t*>(page.row(y)),
+                               tmsize_t(page.stride * size_t(rows))) >= 0;
     if (ok) coded += size_t(TIFFGetStrileByteCount(t, uint32_t(strip)));
   }
   TIFFClose(t);
@@ -168,8 +166,8 @@ std::vector<Strip> libtiffEncodeStrips(const testkit::Page& page, const FaxStrea
   return encoder.encode(page) ? encoder.strips() : std::vector<Strip>{};
 }
 
-bool libtiffDecodeStrips(const std::vector<Strip>& strips, int width, int height, const FaxStream& s,
-                         int rowsPerStrip, testkit::Page& out) {
+bool libtiffDecodeStrips(const std::vector<Strip>& strips, int width, int height, const FaxStream& s, int rowsPerStrip,
+                         testkit::Page& out) {
   LibtiffFaxDecoder decoder(strips, width, height, s, rowsPerStrip);
   out = testkit::blankPage(width, height);
   return decoder.decode(out);

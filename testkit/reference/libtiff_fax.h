@@ -59,8 +59,7 @@ class LibtiffFaxEncoder {
 // each decode() reads and decodes the strips and does no more.
 class LibtiffFaxDecoder {
  public:
-  LibtiffFaxDecoder(const std::vector<Strip>& strips, int width, int height, const FaxStream& stream,
-                    int rowsPerStrip);
+  LibtiffFaxDecoder(const std::vector<Strip>& strips, int width, int height, const FaxStream& stream, int rowsPerStrip);
   ~LibtiffFaxDecoder();
   LibtiffFaxDecoder(const LibtiffFaxDecoder&) = delete;
   LibtiffFaxDecoder& operator=(const LibtiffFaxDecoder&) = delete;

@@ -49,8 +49,7 @@ std::string LibtiffMessages::joined() const {
   return s;
 }
 
-bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>& pages,
-                      const LibtiffSpec& spec) {
+bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>& pages, const LibtiffSpec& spec) {
   TIFF* t = TIFFOpen(path.c_str(), spec.bigEndian ? "wb" : "wl");
   if (!t) return false;
   bool ok = true;
@@ -103,8 +102,7 @@ std::vector<std::vector<std::string>> stripsByLibtiff(const std::string& path) {
   return pages;
 }
 
-std::string codeWithLibtiff(const testkit::Page& page, const LibtiffSpec& spec,
-                            const std::string& scratchPath) {
+std::string codeWithLibtiff(const testkit::Page& page, const LibtiffSpec& spec, const std::string& scratchPath) {
   LibtiffSpec one = spec;
   one.rowsPerStrip = 0;
   if (!writeWithLibtiff(scratchPath, {page}, one)) return {};
@@ -168,6 +166,5 @@ int pagesByLibtiff(const std::string& path) {
   TIFFClose(t);
   return n;
 }
-
 
 }  // namespace reference

@@ -32,13 +32,11 @@ class LibtiffMessages {
   std::string joined() const;
 };
 
-bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>& pages,
-                      const LibtiffSpec& spec);
+bool writeWithLibtiff(const std::string& path, const std::vector<testkit::Page>& pages, const LibtiffSpec& spec);
 // The bytes of every strip of every page as libtiff reads them.
 std::vector<std::vector<std::string>> stripsByLibtiff(const std::string& path);
 // Codes one page with libtiff and returns its coded bytes (one strip).
-std::string codeWithLibtiff(const testkit::Page& page, const LibtiffSpec& spec,
-                            const std::string& scratchPath);
+std::string codeWithLibtiff(const testkit::Page& page, const LibtiffSpec& spec, const std::string& scratchPath);
 // Decodes page `index` of a file with libtiff; 1 bits are black.
 bool decodeWithLibtiff(const std::string& path, int index, testkit::Page& out);
 int pagesByLibtiff(const std::string& path);
@@ -56,6 +54,5 @@ struct LibtiffPage {
 // Reads and decodes every page; false (with libtiff's errors) when libtiff
 // reports any.
 bool readPagesWithLibtiff(const std::string& path, std::vector<LibtiffPage>& pages, std::string* errors = nullptr);
-
 
 }  // namespace reference

@@ -212,7 +212,8 @@ Cupsd::~Cupsd() {
   if (!folder_.empty()) {
     // The log stays for the developer after the folder is gone.
     const char* tmp = std::getenv("TMPDIR");
-    const std::string keep = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvalent-cupsd-logs-" + std::to_string(::getuid());
+    const std::string keep =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/norvalent-cupsd-logs-" + std::to_string(::getuid());
     ::mkdir(keep.c_str(), 0755);
     keptLog_ = keep + "/error_log." + std::to_string(::getpid());
     writeFile(keptLog_, errorLog());

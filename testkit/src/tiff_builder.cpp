@@ -9,8 +9,7 @@ TiffBuilder& TiffBuilder::page() {
   return *this;
 }
 
-TiffBuilder& TiffBuilder::faxPage(uint32_t width, uint32_t length, const std::string& strip,
-                                  uint16_t compression) {
+TiffBuilder& TiffBuilder::faxPage(uint32_t width, uint32_t length, const std::string& strip, uint16_t compression) {
   return page()
       .longValue(256, width)
       .longValue(257, length)

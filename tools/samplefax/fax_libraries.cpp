@@ -20,10 +20,8 @@ bool load(plat::Library& lib, const char* name, std::string& error) {
 bool FaxLibraries::bind(std::string& error) {
   return load(pack32c, "Pack32C.dll", error) && bindEntry(pack32c, "COMPRESS", compress, error) &&
          load(fxpages, "FxPages.dll", error) && bindEntry(fxpages, "TIFOpen", open, error) &&
-         bindEntry(fxpages, "TIFSetField", setField, error) &&
-         bindEntry(fxpages, "TIFWriteRaw", writeRaw, error) && bindEntry(fxpages, "TIFClose", close, error) &&
-         bindEntry(fxpages, "TIFGetTotalPage", totalPages, error) &&
-         bindEntry(fxpages, "TIFGetPageAttr", pageAttr, error) &&
-         bindEntry(fxpages, "TIFPageSeek", pageSeek, error) &&
+         bindEntry(fxpages, "TIFSetField", setField, error) && bindEntry(fxpages, "TIFWriteRaw", writeRaw, error) &&
+         bindEntry(fxpages, "TIFClose", close, error) && bindEntry(fxpages, "TIFGetTotalPage", totalPages, error) &&
+         bindEntry(fxpages, "TIFGetPageAttr", pageAttr, error) && bindEntry(fxpages, "TIFPageSeek", pageSeek, error) &&
          bindEntry(fxpages, "TIFGetField", getField, error);
 }

@@ -98,8 +98,7 @@ int printSummary(const FaxLibraries& libs, const std::string& file, const std::s
       break;
     }
     std::printf("Page %u: %u x %u pixels, %u x %u dpi, %s, %u bytes\n", unsigned(p + 1), unsigned(a.width),
-                unsigned(a.length), unsigned(a.xResolution), unsigned(a.yResolution), codingOf(a),
-                unsigned(bytes));
+                unsigned(a.length), unsigned(a.xResolution), unsigned(a.yResolution), codingOf(a), unsigned(bytes));
   }
   libs.close(h, nullptr, nullptr);
   return rc == TIF_OK ? 0 : fail("reading back " + native + " failed (code " + std::to_string(rc) + ")");

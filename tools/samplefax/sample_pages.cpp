@@ -90,6 +90,7 @@ FaxPage samplePage(int number) {
   page.height = kHeight;
   page.stride = surface.stride();
   page.bits.resize(page.stride * size_t(kHeight));
-  for (int y = 0; y < kHeight; ++y) std::memcpy(page.bits.data() + size_t(y) * page.stride, surface.row(y), page.stride);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(page.bits.data() + size_t(y) * page.stride, surface.row(y), page.stride);
   return page;
 }

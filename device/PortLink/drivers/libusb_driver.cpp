@@ -97,7 +97,7 @@ int listPorts(libusb_device** list, ssize_t n, libusb_device** first, Endpoints*
   const bool registered = registeredIds("USB001", vendor, product);
   int count = 0;
   for (ssize_t i = 0; i < n; ++i) {
-    libusb_device_descriptor dd {};
+    libusb_device_descriptor dd{};
     if (libusb_get_device_descriptor(list[i], &dd) != 0) continue;
     if (registered && (dd.idVendor != vendor || dd.idProduct != product)) continue;
     Endpoints e;
@@ -168,8 +168,8 @@ NV_ENTRY int UsbOpenDriver(const char* deviceName, UsbCableRemovedCallback remov
       u.removed = removed;
       if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) &&
           libusb_hotplug_register_callback(u.context, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS,
-                                           LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                                           LIBUSB_HOTPLUG_MATCH_ANY, onPtlUsbLeft, nullptr, &u.hotplug) == 0)
+                                           LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                           onPtlUsbLeft, nullptr, &u.hotplug) == 0)
         u.hotplugRegistered = true;
       u.stop = false;
       u.events = std::thread(runPtlUsbEvents);
@@ -224,10 +224,8 @@ NV_ENTRY int UsbCloseDriver(int handle) {
   if (handle != kPtlUsbHandle || !u.handle) return -1;
   u.stop = true;
   if (u.events.joinable()) {
-    if (u.events.get_id() == std::this_thread::get_id())
-      u.events.detach();
-    else
-      u.events.join();
+    if (u.events.get_id() == std::this_thread::get_id()) u.events.detach();
+    else u.events.join();
   }
   if (u.hotplugRegistered) libusb_hotplug_deregister_callback(u.context, u.hotplug);
   u.hotplugRegistered = false;

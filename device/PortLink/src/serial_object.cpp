@@ -129,9 +129,7 @@ SerialPortObject* object() { return theObject().get(); }
 
 int setTimeoutOf(PortTimeouts::Member m, uint32_t v) { return object() && object()->SetTimeout(m, v); }
 int getTimeoutOf(PortTimeouts::Member m, uint32_t* v) { return object() && object()->GetTimeout(m, v); }
-int setLineWith(const std::function<void(plat::port::Dcb&)>& change) {
-  return object() && object()->SetLine(change);
-}
+int setLineWith(const std::function<void(plat::port::Dcb&)>& change) { return object() && object()->SetLine(change); }
 template <class F>
 int getLineWith(F take) {
   plat::port::Dcb d;
@@ -244,24 +242,36 @@ int fjDelete() {
 int fjOpen(const char* name) { return portlink::object() && portlink::object()->Open(name); }
 int fjClose() { return portlink::object() && portlink::object()->Close(); }
 int fjSetup(uint32_t in, uint32_t out) { return portlink::object() && portlink::object()->Setup(in, out); }
-int fjRead(void* buffer, uint32_t count, uint32_t* got) { return portlink::object() && portlink::object()->Read(buffer, count, got); }
+int fjRead(void* buffer, uint32_t count, uint32_t* got) {
+  return portlink::object() && portlink::object()->Read(buffer, count, got);
+}
 int fjWrite(const void* buffer, uint32_t count, uint32_t* written) {
   return portlink::object() && portlink::object()->Write(buffer, count, written);
 }
 uint32_t fjGetErrorCode() { return portlink::object() ? portlink::object()->GetErrorCode() : 0; }
 
 int fjReadIntervalTimeout(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::ReadInterval, v); }
-int fjReadTotalTimeoutMultiplier(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::ReadMultiplier, v); }
+int fjReadTotalTimeoutMultiplier(uint32_t v) {
+  return portlink::setTimeoutOf(portlink::PortTimeouts::ReadMultiplier, v);
+}
 int fjReadTotalTimeoutConstant(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::ReadConstant, v); }
-int fjWriteTotalTimeoutMultiplier(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::WriteMultiplier, v); }
+int fjWriteTotalTimeoutMultiplier(uint32_t v) {
+  return portlink::setTimeoutOf(portlink::PortTimeouts::WriteMultiplier, v);
+}
 int fjWriteTotalTimeoutConstant(uint32_t v) { return portlink::setTimeoutOf(portlink::PortTimeouts::WriteConstant, v); }
 int fjGetReadIntervalTimeout(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::ReadInterval, v); }
-int fjGetReadTotalTimeoutMultiplier(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::ReadMultiplier, v); }
-int fjGetReadTotalTimeoutConstant(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::ReadConstant, v); }
+int fjGetReadTotalTimeoutMultiplier(uint32_t* v) {
+  return portlink::getTimeoutOf(portlink::PortTimeouts::ReadMultiplier, v);
+}
+int fjGetReadTotalTimeoutConstant(uint32_t* v) {
+  return portlink::getTimeoutOf(portlink::PortTimeouts::ReadConstant, v);
+}
 int fjGetWriteTotalTimeoutMultiplier(uint32_t* v) {
   return portlink::getTimeoutOf(portlink::PortTimeouts::WriteMultiplier, v);
 }
-int fjGetWriteTotalTimeoutConstant(uint32_t* v) { return portlink::getTimeoutOf(portlink::PortTimeouts::WriteConstant, v); }
+int fjGetWriteTotalTimeoutConstant(uint32_t* v) {
+  return portlink::getTimeoutOf(portlink::PortTimeouts::WriteConstant, v);
+}
 
 int fjBaudRate(uint32_t v) {
   return portlink::setLineWith([&](plat::port::Dcb& d) { d.BaudRate = v; });

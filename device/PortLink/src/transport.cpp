@@ -138,7 +138,7 @@ int openUsb(mfp::MfpPortBlock* port) {
     logText(port, 0, "> error: USB接続ﾃﾞﾊﾞｲｽの検出に失敗しました。");
     return -1;
   }
-  UsbDeviceList list {};
+  UsbDeviceList list{};
   const int count = s.usb.countDevice(&list);
   if (count < 0) {
     logText(port, count, "> error: USB接続ﾃﾞﾊﾞｲｽの検出に失敗しました。");
@@ -216,9 +216,10 @@ int portRead(mfp::MfpPortBlock* port, mfp::FrameAssembler& into, uint32_t wanted
     case mfp::kPortParallel: {
       const int r = s.lpt.bound() ? s.lpt.read(into.writePointer(), wanted, &got) : 3;
       if (r != kIeee1284ReadOk) {
-        logText(port, r, r == kIeee1284ParameterError ? "(IEEE1284)ユーザパラメータエラー"
-                         : r == kIeee1284TimeOut      ? "(IEEE1284)タイムアウト発生"
-                                                      : "(IEEE1284)未定義エラー");
+        logText(port, r,
+                r == kIeee1284ParameterError ? "(IEEE1284)ユーザパラメータエラー"
+                : r == kIeee1284TimeOut      ? "(IEEE1284)タイムアウト発生"
+                                             : "(IEEE1284)未定義エラー");
         logText(port, 0, "        > error: ReadFileに失敗しました。");
         return -1;
       }
@@ -245,8 +246,8 @@ int portRead(mfp::MfpPortBlock* port, mfp::FrameAssembler& into, uint32_t wanted
 }
 
 void logBanner(const mfp::MfpPortBlock* port) {
-  for (const char* line : {"*****************", "*               *", "* データ送信... *", "*               *",
-                           "*****************"})
+  for (const char* line :
+       {"*****************", "*               *", "* データ送信... *", "*               *", "*****************"})
     logText(port, 0, line);
 }
 
@@ -279,7 +280,8 @@ int MfpPortClose(void*, mfp::MfpPortBlock* port) {
         portlink::logText(port, 0, "> error: LPT1 ポートはすでに閉じられています。");
         return 0;
       }
-      if (!s.lpt.bound() || !s.lpt.close()) portlink::logText(port, 0, "> error: LPT1 ﾎﾟｰﾄのｸﾛｰｽﾞに失敗しました。(IEEE1284)");
+      if (!s.lpt.bound() || !s.lpt.close())
+        portlink::logText(port, 0, "> error: LPT1 ﾎﾟｰﾄのｸﾛｰｽﾞに失敗しました。(IEEE1284)");
       s.open = false;
       return 0;
     case mfp::kPortSerial: return portlink::closeSerial(port);
@@ -400,7 +402,8 @@ int SwitchboardSend(void*, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t
           std::snprintf(text, sizeof text, "･････････････････[FRMLEN=%zu]", answer.frameLength());
           portlink::logText(port, 0, text);
         } else {
-          portlink::logDump(port, static_cast<int32_t>(answer.total()), response, static_cast<uint32_t>(answer.total()));
+          portlink::logDump(port, static_cast<int32_t>(answer.total()), response,
+                            static_cast<uint32_t>(answer.total()));
         }
         break;
       case Verdict::Nothing: portlink::logText(port, 0, "･････････････････"); break;

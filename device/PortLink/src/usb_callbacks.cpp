@@ -69,8 +69,8 @@ void OnUsbDeviceEvent(int, uint32_t count, const uint8_t* bytes) {
   }
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
   char program[260] = {};
-  if (!mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, "Start Scanner Application", program,
-                          sizeof program, "") ||
+  if (!mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, "Start Scanner Application", program, sizeof program,
+                          "") ||
       program[0] == '\0')
     return;
   plat::process::Process app;

@@ -58,7 +58,7 @@ TEST_F(DriverBindingTest, PortWithoutDriverRefusesTheLoad) {
       {"USB001", "", "NoSuchDriver.so", 1},
       {"LPT1", "", "", 1},
       {"LPT1", "NoSuchDriver.so", "", 1},
-      {"LPT1", "PortLink.so", "", 1},  // a library without the entry points
+      {"LPT1", "PortLink.so", "", 1},   // a library without the entry points
       {"LPT1", "DevSimLpt.so", "", 2},  // binds; no device registered
       {"COM9", "", "", 2},              // serial needs no driver
   };

@@ -59,8 +59,15 @@ class LinkTest : public testkit::SuiteRootTest {
     ASSERT_TRUE(testkit::writeFile(faultsFile_, faults));
     ::unlink(recordFile_.c_str());
     ::unlink(ready.c_str());
-    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", portName, "--faults",
-                                     faultsFile_, "--record", recordFile_, "--ready", ready};
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"),
+                                     "--port",
+                                     portName,
+                                     "--faults",
+                                     faultsFile_,
+                                     "--record",
+                                     recordFile_,
+                                     "--ready",
+                                     ready};
     if (events) args.push_back("--events");
     ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
     for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
@@ -81,8 +88,8 @@ class LinkTest : public testkit::SuiteRootTest {
   // One exchange of a command block without parameters (or with them).
   int exchange(uint16_t code, const std::vector<uint8_t>& params = {}) {
     std::vector<uint8_t> frame(4 + 8 + params.size() + 1);
-    const uint16_t len = mfp::PutCommandBlock(frame.data(), code, 0, 0, params.data(),
-                                              static_cast<uint16_t>(params.size()));
+    const uint16_t len =
+        mfp::PutCommandBlock(frame.data(), code, 0, 0, params.data(), static_cast<uint16_t>(params.size()));
     responseLength = 0;
     return SwitchboardSend(nullptr, &port, len, frame.data(), &responseLength, response.data());
   }
@@ -97,7 +104,8 @@ class LinkTest : public testkit::SuiteRootTest {
   size_t count(const std::string& what, int code = -1) const {
     size_t n = 0;
     for (const std::string& l : record())
-      if (l.rfind(what + " ", 0) == 0 && (code < 0 || l.find(" code=" + std::to_string(code) + " ") != std::string::npos))
+      if (l.rfind(what + " ", 0) == 0 &&
+          (code < 0 || l.find(" code=" + std::to_string(code) + " ") != std::string::npos))
         ++n;
     return n;
   }

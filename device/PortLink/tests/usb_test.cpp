@@ -74,7 +74,8 @@ TEST_F(UsbLinkTest, ScanButtonAsksAndStartsTheScannerApplication) {
   const std::string caption =
       plat::profile::getText("DisplayItem", "SchedulerCaption", "", plat::path::join(installed_.folder, "PtlCtrl.cfg"));
   plat::message::Window porter;
-  ASSERT_EQ(plat::message::Window::create("cPorter", caption, plat::message::defWindowProc, porter), plat::ipc::Result::Ok);
+  ASSERT_EQ(plat::message::Window::create("cPorter", caption, plat::message::defWindowProc, porter),
+            plat::ipc::Result::Ok);
   const std::string marker = rootPath("scanner-started");
   const std::string app = rootPath("scanner app.sh");
   ASSERT_TRUE(testkit::writeFile(app, "#!/bin/sh\ntouch '" + marker + "'\n"));

@@ -31,19 +31,24 @@ int kindOf(uint16_t code, uint32_t channelType, uint16_t kindWord) {
   switch (code) {
     case mfp::DirectChOpen:
       switch (channelType) {
-        case 1: case 2: case 256: case 512: case 1024: case 2048: case 4096: case 8192: case 16384:
-          return 0;
-        case 16:
-          return 4;
-        case kStatusChannel:
-          return kindWord >= 1 && kindWord <= 3 ? kindWord : -1;
-        default:
-          return -1;
+        case 1:
+        case 2:
+        case 256:
+        case 512:
+        case 1024:
+        case 2048:
+        case 4096:
+        case 8192:
+        case 16384: return 0;
+        case 16: return 4;
+        case kStatusChannel: return kindWord >= 1 && kindWord <= 3 ? kindWord : -1;
+        default: return -1;
       }
     case mfp::DirectScan: return 5;
     case mfp::MemoryScan: return 6;
     case mfp::LocalCopy: return 7;
-    case mfp::MemoryDownload: case mfp::ListFiles: return 8;
+    case mfp::MemoryDownload:
+    case mfp::ListFiles: return 8;
     case mfp::MemorySend: return 9;
     case mfp::MemoryPrint: return 10;
     case mfp::MemoryUpload: return 11;

@@ -34,13 +34,13 @@ namespace {
 namespace msg = plat::message;
 using switchboard::JobOwners;
 
-constexpr uint32_t kPorterWake = 1281;       // the device woke from power save
-constexpr uint32_t kPorterReinit = 1287;     // the device is back: re-initialise
-constexpr uint32_t kPorterStopPoll = 1288;   // the device is lost: stop polling
+constexpr uint32_t kPorterWake = 1281;      // the device woke from power save
+constexpr uint32_t kPorterReinit = 1287;    // the device is back: re-initialise
+constexpr uint32_t kPorterStopPoll = 1288;  // the device is lost: stop polling
 constexpr uint32_t kReconnectMs = 1000;
 constexpr uint32_t kWakeRetryMs = 1500;
-constexpr uint32_t kClientCheckMs = 50;      // how often a wait looks for the client
-constexpr uint32_t kHolderCheckMs = 1000;    // how often ended holders are looked for
+constexpr uint32_t kClientCheckMs = 50;    // how often a wait looks for the client
+constexpr uint32_t kHolderCheckMs = 1000;  // how often ended holders are looked for
 constexpr int kNotConnected = 1024;
 
 struct ServerSettings {
@@ -269,8 +269,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
   } else if (code == mfp::EndSession) {
     if (s.sessions == 0) how = How::Busy;
     else if (--s.sessions > 0) how = How::Busy;
-    if (how == How::Device &&
-        (mfp::LoadWord(d, mfp::kPowerSave) == 1 || mfp::LoadWord(d, mfp::kWakeUpRequest) == 1)) {
+    if (how == How::Device && (mfp::LoadWord(d, mfp::kPowerSave) == 1 || mfp::LoadWord(d, mfp::kWakeUpRequest) == 1)) {
       if (s.settings.powerSaveEndSession == 0) how = How::Busy;
       else retry = true;
     }
@@ -303,8 +302,8 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
   uint32_t responseLength = 0;
   if (how == How::Device) {
     // The receive capacity never passes the response buffer.
-    s.port->Sbuffsize = static_cast<uint32_t>(
-        std::min<uint64_t>(s.port->Sbuffsize, s.resp.size() - mfp::kRespDataOffset));
+    s.port->Sbuffsize =
+        static_cast<uint32_t>(std::min<uint64_t>(s.port->Sbuffsize, s.resp.size() - mfp::kRespDataOffset));
     const auto first = std::chrono::steady_clock::now();
     for (;;) {
       bool anyJob = false;
@@ -316,8 +315,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
         if (!retry) {
           s.commError = true;
           s.log("★[WinMain] 通信エラー発生");
-        } else if (std::chrono::steady_clock::now() - first <=
-                   std::chrono::seconds(s.settings.longCommandTimer)) {
+        } else if (std::chrono::steady_clock::now() - first <= std::chrono::seconds(s.settings.longCommandTimer)) {
           std::this_thread::sleep_for(std::chrono::milliseconds(kWakeRetryMs));
           continue;
         }
@@ -389,11 +387,12 @@ void onRaw(Server& s, uint32_t message, uint32_t clientThread, int32_t pid) {
   uint32_t done = 0;
   if (read) {
     s.log("★[WinMain] 要求ｻｲｽﾞ " + std::to_string(n));
-    result = n > s.resp.size() - mfp::kRespDataOffset ? -1
-                                                       : SwitchboardRead(nullptr, s.port.get(), s.respData(), n, &done);
+    result =
+        n > s.resp.size() - mfp::kRespDataOffset ? -1 : SwitchboardRead(nullptr, s.port.get(), s.respData(), n, &done);
   } else {
-    result = n > s.send.size() - mfp::kSendDataOffset ? -1
-                                                       : SwitchboardWrite(nullptr, s.port.get(), s.sendData(), n, nullptr);
+    result = n > s.send.size() - mfp::kSendDataOffset
+                 ? -1
+                 : SwitchboardWrite(nullptr, s.port.get(), s.sendData(), n, nullptr);
     if (result >= 0) done = static_cast<uint32_t>(result);
   }
   if (result < 0) {

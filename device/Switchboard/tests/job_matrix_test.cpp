@@ -25,13 +25,11 @@ TEST(JobMatrixRows, CommaListsSetTheirKinds) {
     const char* text;
     std::vector<int> kinds;
   } cases[] = {
-      {"", {0}},  // an empty setting is one empty item: kind 0
-      {"5,12", {5, 12}},
-      {" 3, 4", {3, 4}},
-      {"1,,2", {0, 1, 2}},   // an empty item sets kind 0
-      {"6,", {0, 6}},        // so does a trailing comma
-      {"13,99,7", {7}},      // kinds above 12 are ignored
-      {"8x,9", {8, 9}},      // conversion stops at the first non-digit
+      {"", {0}},                                                  // an empty setting is one empty item: kind 0
+      {"5,12", {5, 12}}, {" 3, 4", {3, 4}}, {"1,,2", {0, 1, 2}},  // an empty item sets kind 0
+      {"6,", {0, 6}},                                             // so does a trailing comma
+      {"13,99,7", {7}},                                           // kinds above 12 are ignored
+      {"8x,9", {8, 9}},                                           // conversion stops at the first non-digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,7 +62,7 @@ TEST_F(JobMatrixCheckTest, EmptyMatrixLetsOnlyTheOwnerGoOn) {
   EXPECT_EQ(owners_.get(6), kA);
   EXPECT_EQ(check(mfp::DirectScan, kB), 7);  // busy 135 = 128 + 6 + 1
   EXPECT_EQ(check(mfp::MemoryScan, kA), 0);
-  EXPECT_EQ(check(mfp::StartSession, kB), 0);  // no kind: always allowed
+  EXPECT_EQ(check(mfp::StartSession, kB), 0);           // no kind: always allowed
   switchboard::MfpMatrixRelease(matrix_, kA, owners_);  // the port close of A
   EXPECT_EQ(owners_.get(6), 0);
   EXPECT_EQ(check(mfp::DirectScan, kB), 0);
@@ -84,7 +82,7 @@ TEST_F(JobMatrixCheckTest, KindsOfChannelsAndReleasesByCommand) {
   EXPECT_EQ(owners_.get(2), kA);
   EXPECT_EQ(check(mfp::DirectChOpen, kB, 1024), 3);
   EXPECT_EQ(check(mfp::DirectChOpen, kB, 0x1234), 0);  // no kind
-  EXPECT_EQ(check(mfp::JobStatus, kA), 0);              // frees A's channel kinds
+  EXPECT_EQ(check(mfp::JobStatus, kA), 0);             // frees A's channel kinds
   EXPECT_EQ(owners_.get(2), 0);
   EXPECT_EQ(check(mfp::DirectScan, kA), 0);
   EXPECT_EQ(check(mfp::PageTransferRequest, kB), 0);  // not the owner: allowed, nothing changes

@@ -69,12 +69,12 @@ int main(int argc, char** argv) {
       if (w.size() > 3) {
         const uint32_t p32 = num(w, 3);
         const uint16_t p16 = static_cast<uint16_t>(num(w, 4));
-        params = {static_cast<uint8_t>(p32), static_cast<uint8_t>(p32 >> 8), static_cast<uint8_t>(p32 >> 16),
-                  static_cast<uint8_t>(p32 >> 24), static_cast<uint8_t>(p16), static_cast<uint8_t>(p16 >> 8)};
+        params = {static_cast<uint8_t>(p32),       static_cast<uint8_t>(p32 >> 8), static_cast<uint8_t>(p32 >> 16),
+                  static_cast<uint8_t>(p32 >> 24), static_cast<uint8_t>(p16),      static_cast<uint8_t>(p16 >> 8)};
       }
       std::vector<uint8_t> frame(4 + 8 + params.size() + 1);
-      const uint16_t len = mfp::PutCommandBlock(frame.data(), code, static_cast<uint16_t>(num(w, 2)), 0,
-                                                params.data(), static_cast<uint16_t>(params.size()));
+      const uint16_t len = mfp::PutCommandBlock(frame.data(), code, static_cast<uint16_t>(num(w, 2)), 0, params.data(),
+                                                static_cast<uint16_t>(params.size()));
       uint32_t got = 0;
       const int r = mfp::ClientSend(&table, len, frame.data(), &got, response.data());
       mfp::CommandView block;

@@ -73,8 +73,15 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     record_ = rootPath("record.txt");
     ::unlink(ready.c_str());
     ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
-    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", portName, "--faults",
-                                     faultsFile, "--record", record_, "--ready", ready};
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"),
+                                     "--port",
+                                     portName,
+                                     "--faults",
+                                     faultsFile,
+                                     "--record",
+                                     record_,
+                                     "--ready",
+                                     ready};
     if (!usbDll.empty()) args.push_back("--events");
     if (!profile.empty()) {
       const std::string file = rootPath("profile.ini");
@@ -147,12 +154,13 @@ class SwitchboardTest : public testkit::SuiteRootTest {
   // A stand-in for the port controller's window; it keeps the commands it
   // is sent (taken while finish() or a test pumps this thread's messages).
   void startPorter() {
-    ASSERT_EQ(plat::message::Window::create("cPorter", "Norvalent Port Controller",
-                                            [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
-                                              if (m == plat::message::WM_COMMAND) porterCommands_.push_back(w);
-                                              return 0;
-                                            },
-                                            porter_),
+    ASSERT_EQ(plat::message::Window::create(
+                  "cPorter", "Norvalent Port Controller",
+                  [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                    if (m == plat::message::WM_COMMAND) porterCommands_.push_back(w);
+                    return 0;
+                  },
+                  porter_),
               plat::ipc::Result::Ok);
   }
   plat::message::Window porter_;
@@ -187,8 +195,8 @@ TEST_F(SwitchboardTest, TwoClientsShareOneSessionAndTheLastCloseEndsTheServer) {
 TEST_F(SwitchboardTest, CapabilitiesComeFromTheCacheUntilANewOpenLink) {
   mfpNumbers["Output Timer"] = 30;
   ASSERT_NO_FATAL_FAILURE(startDevice());
-  const Lines l = run({"open", "send:1", "send:4", "send:4", "send:37", "send:37", "send:3", "send:1", "send:4",
-                       "send:3", "close"});
+  const Lines l = run(
+      {"open", "send:1", "send:4", "send:4", "send:37", "send:37", "send:3", "send:1", "send:4", "send:3", "close"});
   ASSERT_EQ(l.size(), 12u);
   EXPECT_EQ(l[2], l[3]);  // the same frame from the cache
   EXPECT_EQ(l[4], l[5]);
@@ -228,8 +236,8 @@ TEST_F(SwitchboardTest, OpenLinkAfterALinkTimeOutReachesTheDevice) {
 TEST_F(SwitchboardTest, MatrixAndBusyShortCutAnswerAScanWithoutTheDevice) {
   ASSERT_NO_FATAL_FAILURE(startDevice("code 13 late-answer 1500\n"));
   const std::string aSent = flagFile("a_sent"), aScan = flagFile("a_scan");
-  const size_t a = client({"open", "send:1", "touch:" + aSent, "send:13", "touch:" + aScan, "until:" +
-                           flagFile("b_done"), "send:3", "close"});
+  const size_t a = client({"open", "send:1", "touch:" + aSent, "send:13", "touch:" + aScan,
+                           "until:" + flagFile("b_done"), "send:3", "close"});
   // B's scan while A's memory scan is at the port: the client answers
   // itself; after it, the server's matrix answers.
   const size_t b = client({"until:" + aSent, "open", "sleep:500", "send:14", "until:" + aScan, "send:14",
@@ -266,7 +274,8 @@ TEST_F(SwitchboardTest, ASecondServerEndsAndForgedRequestsAreNotServed) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
   const size_t a = client({"open", "touch:" + opened, "until:" + goOn, "send:1", "send:3", "close"});
-  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   plat::process::Process second;
   plat::process::StartOptions options;
   options.currentFolder = installed_.folder;
@@ -294,7 +303,8 @@ TEST_F(SwitchboardTest, AClientThatDiesWithThePortOpenDoesNotKeepTheServer) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened");
   const size_t a = client({"open", "send:1", "touch:" + opened, "hang"});
-  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(plat::path::exists(opened));
   const Lines lb = run({"open", "send:20", "close"});
   EXPECT_EQ(lb.front(), "open 0");
@@ -311,7 +321,8 @@ TEST_F(SwitchboardTest, AClientKilledMidRequestDoesNotHoldUpTheOthers) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened");
   const size_t a = client({"open", "send:1", "touch:" + opened, "stall"});
-  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const size_t b = client({"until:" + opened, "sleep:300", "open", "send:20", "close"});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   clients_[a].terminate(9);  // A was served and never handed its command over
@@ -388,7 +399,8 @@ TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
   EXPECT_EQ(run({"open"}).front(), "open -1");  // refused while the device is away
   ASSERT_NO_FATAL_FAILURE(startDevSim(""));
   EXPECT_TRUE(pumpUntil([&] { return told(1287); }, 10000));
-  EXPECT_EQ(run({"open", "send:1", "send:3", "close"}), (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
+  EXPECT_EQ(run({"open", "send:1", "send:3", "close"}),
+            (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
   ASSERT_TRUE(testkit::writeFile(back, "1"));
   const Lines la = finish(a);
   EXPECT_EQ(la.back(), "end");

@@ -27,7 +27,7 @@ constexpr int kClientFailed = -1;
 constexpr uint32_t kServerStartLimitMs = 10000;  // the server's start to its message loop
 constexpr uint32_t kServerGoneCheckMs = 50;      // how often a waiting client looks for the server
 constexpr uint32_t kQuitWaitMs = 3000;
-constexpr uint32_t kOldServerWaitMs = 5000;      // an ending server lets go of its mappings
+constexpr uint32_t kOldServerWaitMs = 5000;  // an ending server lets go of its mappings
 constexpr int kPostTries = 5;
 constexpr char kServerProgram[] = "Switchboard";
 
@@ -223,8 +223,7 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
   int result = 0;
   if (LoadWord(c, kPortCounter) > 0) {
     SharedBuffer resp, demand;
-    if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand))
-      return kClientFailed;
+    if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) return kClientFailed;
     const uint32_t serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
     const int32_t me = static_cast<int32_t>(plat::process::currentThreadId());
     releaseHolder(demand.data());
@@ -245,8 +244,8 @@ int portCloseBegin(MfpPortBlock* table, bool& ok) {
     ClientState& s = clientState();
     if (s.server.valid()) {
       const plat::ipc::WaitResult w = s.server.wait(kQuitWaitMs);
-      if (!w.signalled()) clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=" +
-                                               std::to_string(w.code()) + ")");
+      if (!w.signalled())
+        clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=" + std::to_string(w.code()) + ")");
       s.server = plat::process::Process();
     } else {
       clientLog(table, "▽[MfpPortCloseBegin] WaitForSingleObject 失敗 (=6)");
@@ -410,8 +409,7 @@ int ClientPortClose(MfpPortBlock* table) {
   return logged(table, "MfpPortClose", r, ok);
 }
 
-int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength,
-               uint8_t* response) {
+int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength, uint8_t* response) {
   clientLog(table, "▽[SwitchboardSendBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_SEND, dataLength, frame, response, table ? table->Sbuffsize : 0, responseLength, ok);

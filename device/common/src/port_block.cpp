@@ -48,11 +48,9 @@ void InitPortBlockDefaults(MfpPortBlock& port) {
 
 bool ReadPortSettings(MfpPortBlock& port, const char* subkeyPath, const char* cfgPath) {
   char directory[260] = {};
-  if (!ReadRegString(HKEY_LOCAL_MACHINE, subkeyPath, "Directory Path", directory, sizeof directory, ""))
-    return false;
+  if (!ReadRegString(HKEY_LOCAL_MACHINE, subkeyPath, "Directory Path", directory, sizeof directory, "")) return false;
   plat::text::copyToBuffer(port.LogDirectory, sizeof port.LogDirectory, directory);
-  ReadSettingString(HKEY_LOCAL_MACHINE, subkeyPath, "Port Name", port.PortName, sizeof port.PortName, "LPT1",
-                    cfgPath);
+  ReadSettingString(HKEY_LOCAL_MACHINE, subkeyPath, "Port Name", port.PortName, sizeof port.PortName, "LPT1", cfgPath);
   port.PortKind = PortKindOf(port.PortName);
   // The built-in defaults are those of a fresh block.
   MfpPortBlock defaults;

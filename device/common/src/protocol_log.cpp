@@ -37,14 +37,14 @@ void blankRecord(char* rec) {
 std::string LogTimeStamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm {};
+  std::tm tm{};
   ::localtime_r(&t, &tm);
-  const auto tick = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
+  const auto tick =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   char full[96];
-  std::snprintf(full, sizeof full, "%04d/%02d/%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(tick % 1000));
+  std::snprintf(full, sizeof full, "%04d/%02d/%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(tick % 1000));
   const size_t len = std::strlen(full);
   return std::string(full + (len > 21 ? len - 21 : 0));
 }
@@ -101,8 +101,7 @@ int WriteProtocolLog(const MfpPortBlock* table, int32_t code, const void* data, 
   return WriteProtocolLogTries(table, code, data, length, 1);
 }
 
-int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* data, int32_t length,
-                          int openTries) {
+int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* data, int32_t length, int openTries) {
   if (table == nullptr || table->LogDataSize == 0 || table->LogFileSize == 0) return 0;
   std::lock_guard<std::mutex> guard(logThreadLock());
   const std::string path = ProtocolLogPath(table);

@@ -24,8 +24,7 @@ void copyText(char* buffer, uint32_t bufferSize, std::string_view text) {
 }
 
 // A string value that fits the buffer with its terminator.
-bool queryFitting(const plat::registry::Key& key, std::string_view valueName, uint32_t bufferSize,
-                  std::string& out) {
+bool queryFitting(const plat::registry::Key& key, std::string_view valueName, uint32_t bufferSize, std::string& out) {
   if (key.queryString(valueName, out) != plat::registry::Result::Ok) return false;
   return out.size() + 1 <= bufferSize;
 }
@@ -49,15 +48,13 @@ InitializationKeys ReadInitializationKeys(std::string_view cfgPath) {
   return {read("subkey"), read("mfp_subkey"), read("fax_subkey"), read("ns_subkey")};
 }
 
-bool ReadRegString(Hive root, std::string_view keyPath, std::string_view valueName, char* buffer,
-                   uint32_t bufferSize, const char* defaultText) {
+bool ReadRegString(Hive root, std::string_view keyPath, std::string_view valueName, char* buffer, uint32_t bufferSize,
+                   const char* defaultText) {
   plat::registry::Key key;
   if (plat::registry::Key::open(root, keyPath, key) != plat::registry::Result::Ok) return false;
   std::string value;
-  if (queryFitting(key, valueName, bufferSize, value))
-    copyText(buffer, bufferSize, value);
-  else
-    copyText(buffer, bufferSize, defaultText ? defaultText : "");
+  if (queryFitting(key, valueName, bufferSize, value)) copyText(buffer, bufferSize, value);
+  else copyText(buffer, bufferSize, defaultText ? defaultText : "");
   return true;
 }
 
@@ -66,10 +63,8 @@ bool ReadRegDword(Hive root, std::string_view keyPath, std::string_view valueNam
   plat::registry::Key key;
   if (plat::registry::Key::open(root, keyPath, key) != plat::registry::Result::Ok) return false;
   uint32_t v = 0;
-  if (key.queryDword(valueName, v) == plat::registry::Result::Ok)
-    *value = v;
-  else
-    *value = defaultValue;
+  if (key.queryDword(valueName, v) == plat::registry::Result::Ok) *value = v;
+  else *value = defaultValue;
   return true;
 }
 
@@ -103,8 +98,7 @@ bool ReadSettingString(Hive root, std::string_view keyPath, std::string_view val
     char seed[kSeedBufferSize] = {};
     plat::profile::getString(section.c_str(), name.c_str(), kSeedAbsent, seed, sizeof seed, cfgPath);
     if (std::strncmp(seed, kSeedAbsent, sizeof kSeedAbsent - 1) != 0 &&
-        WriteRegString(HKEY_LOCAL_MACHINE, keyPath, valueName, seed,
-                       static_cast<uint32_t>(std::strlen(seed)))) {
+        WriteRegString(HKEY_LOCAL_MACHINE, keyPath, valueName, seed, static_cast<uint32_t>(std::strlen(seed)))) {
       copyText(buffer, bufferSize, seed);
       return true;
     }

@@ -122,8 +122,8 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
   std::string cwd;
   if (!currentFolder(cwd)) return errno != 0 ? errno : kTableFailed;
   const std::string cfg = PtlCtrlPath();
-  plat::profile::getString("DisplayItem", "SchedulerCaption", "", table.SchedulerCaption,
-                           sizeof table.SchedulerCaption, cfg);
+  plat::profile::getString("DisplayItem", "SchedulerCaption", "", table.SchedulerCaption, sizeof table.SchedulerCaption,
+                           cfg);
   // 2. The program folder, kept as the log folder.
   const InitializationKeys keys = ReadInitializationKeys(cfg);
   char directory[260] = {};
@@ -216,20 +216,17 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
   ReadSettingString(HKEY_LOCAL_MACHINE, mfpKey, "Start Scanner Application", scratch, sizeof scratch, "", cfg);
   // 9. The redirector's COM port, chosen once when empty.
   text[0] = '\0';
-  if (!ReadRegString(HKEY_LOCAL_MACHINE, mfpKey, "Redirect Port", text, sizeof text, ""))
-    return kTableSettingMissing;
+  if (!ReadRegString(HKEY_LOCAL_MACHINE, mfpKey, "Redirect Port", text, sizeof text, "")) return kTableSettingMissing;
   if (text[0] == '\0') {
     const std::string chosen = ChooseRedirectPort();
-    WriteRegString(HKEY_LOCAL_MACHINE, mfpKey, "Redirect Port", chosen.c_str(),
-                   static_cast<uint32_t>(chosen.size()));
+    WriteRegString(HKEY_LOCAL_MACHINE, mfpKey, "Redirect Port", chosen.c_str(), static_cast<uint32_t>(chosen.size()));
     putText(text, chosen);
   }
   tableLog(table, std::string("Redirect Port:") + text);
   // 10. The network-scanner key, made when missing, and its seeds.
   plat::registry::Key ns;
   if (keys.nsSubkey.empty() ||
-      plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.nsSubkey, ns) !=
-          plat::registry::Result::Ok)
+      plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.nsSubkey, ns) != plat::registry::Result::Ok)
     return kTableOk;
   ns = plat::registry::Key();
   dword(keys.nsSubkey, "Group ID Used", 0);
@@ -249,7 +246,7 @@ int ReleaseSystem(MfpSystemTable& table) {
                {&table.port.lpsRecvBuf, "Receive Buffer Free OK"}};
   for (const Item& item : items) {
     if (*item.buffer == nullptr) continue;
-    delete[] *item.buffer;
+    delete[] * item.buffer;
     *item.buffer = nullptr;
     tableLog(table, item.line);
   }

@@ -30,10 +30,11 @@ TEST(LinkFrame, SealAndCheck) {
 TEST(CommandBlock, StartSessionBlock) {
   std::vector<uint8_t> buffer(64, 0xEE);
   const std::vector<uint8_t> params = mfp::StartSessionParameters();
-  const uint16_t len = mfp::PutCommandBlock(buffer.data(), mfp::StartSession, 0, 0, params.data(),
-                                            static_cast<uint16_t>(params.size()));
+  const uint16_t len =
+      mfp::PutCommandBlock(buffer.data(), mfp::StartSession, 0, 0, params.data(), static_cast<uint16_t>(params.size()));
   EXPECT_EQ(len, 24);
-  const uint8_t expected[] = {2, 0, 0, 0, 0, 0, 16, 0, 0, 0, 'C', 'F', 'P', '1', '.', '5', '4', '-', 'R', 'Q', 'T', 'N', 2, 0};
+  const uint8_t expected[] = {2,   0,   0,   0,   0,   0,   16,  0,   0,   0,   'C', 'F',
+                              'P', '1', '.', '5', '4', '-', 'R', 'Q', 'T', 'N', 2,   0};
   EXPECT_EQ(std::memcmp(buffer.data() + 4, expected, sizeof expected), 0);
 }
 
@@ -76,9 +77,9 @@ TEST(CommandBlock, ResolutionCodes) {
     uint16_t code;
   };
   const Row rows[] = {
-      {300, 300, mfp::ResolutionSide::Fax, 0x0004}, {150, 150, mfp::ResolutionSide::Fax, 0x8020},
-      {600, 600, mfp::ResolutionSide::Fax, 0xC002}, {203, 196, mfp::ResolutionSide::Fax, 0x0020},
-      {203, 196, mfp::ResolutionSide::Scan, 0},     {100, 200, mfp::ResolutionSide::Fax, 0},
+      {300, 300, mfp::ResolutionSide::Fax, 0x0004},  {150, 150, mfp::ResolutionSide::Fax, 0x8020},
+      {600, 600, mfp::ResolutionSide::Fax, 0xC002},  {203, 196, mfp::ResolutionSide::Fax, 0x0020},
+      {203, 196, mfp::ResolutionSide::Scan, 0},      {100, 200, mfp::ResolutionSide::Fax, 0},
       {200, 100, mfp::ResolutionSide::Scan, 0x0001}, {480, 480, mfp::ResolutionSide::Fax, 0xA000},
       {150, 150, mfp::ResolutionSide::Scan, 0},
   };

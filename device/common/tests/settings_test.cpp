@@ -23,8 +23,8 @@ class SettingsLookupTest : public testkit::SuiteRootTest {
     cfg_ = rootPath("PtlCtrl.cfg");
   }
   void writeCfg(const std::string& seeds) {
-    ASSERT_TRUE(testkit::writeFile(cfg_, "[initialization]\r\nsubkey=" + std::string(kKey) + "\r\n\r\n[" + kKey +
-                                             "]\r\n" + seeds));
+    ASSERT_TRUE(testkit::writeFile(
+        cfg_, "[initialization]\r\nsubkey=" + std::string(kKey) + "\r\n\r\n[" + kKey + "]\r\n" + seeds));
   }
   Key createKey() {
     Key k;
@@ -75,8 +75,9 @@ TEST_F(SettingsLookupTest, MissingKeyGivesDefaultAndWritesNothing) {
 }
 
 TEST_F(SettingsLookupTest, SeedEdgeCases) {
-  writeCfg("Marked=&%)(=+-and more\r\nLetters=abc\r\nOne=1\r\nTwo=2\r\nLong=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
-           "Wide=\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\r\n");
+  writeCfg(
+      "Marked=&%)(=+-and more\r\nLetters=abc\r\nOne=1\r\nTwo=2\r\nLong=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
+      "Wide=\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\r\n");
   Key k = createKey();
   char buf[8];
   mfp::ReadSettingString(Hive::LocalMachine, kKey, "Marked", buf, sizeof buf, "def", cfg_);

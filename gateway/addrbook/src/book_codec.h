@@ -47,7 +47,6 @@ struct CsvFailure {
 // Reads the CSV form into `out` (appended).  Returns the failed checks in
 // order; an entry line's failure stops the import, a member line's ends
 // only its list.
-std::vector<CsvFailure> decodeCsv(std::string_view text, plat::text::Encoding legacy,
-                                  CVornAddrArray& out);
+std::vector<CsvFailure> decodeCsv(std::string_view text, plat::text::Encoding legacy, CVornAddrArray& out);
 
 }  // namespace vornaddrbook::codec

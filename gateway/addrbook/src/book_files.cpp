@@ -161,8 +161,7 @@ int CVornAddrBook::AddToAddressBook(const CVornAddr* addr) {
   uint64_t size = 0;
   ABRECORDHDR h{};
   size_t got = 0;
-  if (f.size(size) != file::Status::Ok ||
-      f.readSomeAt(0, &h, sizeof h, got) != file::Status::Ok) {
+  if (f.size(size) != file::Status::Ok || f.readSomeAt(0, &h, sizeof h, got) != file::Status::Ok) {
     f.close();
     failedToRead(path);
     return 0;

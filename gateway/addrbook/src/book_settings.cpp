@@ -23,9 +23,7 @@ plat::registry::Key openBookKey() {
 
 }  // namespace
 
-std::string defaultPersonalBookFile() {
-  return plat::path::join(plat::path::systemFolder(), kDefaultBookFileName);
-}
+std::string defaultPersonalBookFile() { return plat::path::join(plat::path::systemFolder(), kDefaultBookFileName); }
 
 std::string personalBookFile() {
   std::string file;

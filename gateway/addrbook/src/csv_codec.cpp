@@ -195,8 +195,7 @@ std::string encodeCsv(const CVornAddrArray& entries) {
   return out;
 }
 
-std::vector<CsvFailure> decodeCsv(std::string_view text, plat::text::Encoding legacy,
-                                  CVornAddrArray& out) {
+std::vector<CsvFailure> decodeCsv(std::string_view text, plat::text::Encoding legacy, CVornAddrArray& out) {
   std::vector<CsvFailure> failures;
   std::vector<std::string_view> lines = csvLines(text);
   const auto lineNumber = [](size_t index) { return static_cast<int>(std::min<size_t>(index + 1, INT_MAX)); };

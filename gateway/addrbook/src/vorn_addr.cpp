@@ -32,9 +32,7 @@ void deleteAddrValue(eADDRTYPE kind, void* value) {
   }
 }
 
-bool holdsValueKind(eADDRTYPE kind) {
-  return kind == ADDRTYPE_G3 || kind == ADDRTYPE_IFAX || kind == ADDRTYPE_PDL;
-}
+bool holdsValueKind(eADDRTYPE kind) { return kind == ADDRTYPE_G3 || kind == ADDRTYPE_IFAX || kind == ADDRTYPE_PDL; }
 
 }  // namespace
 
@@ -42,8 +40,7 @@ bool holdsValueKind(eADDRTYPE kind) {
 
 G3ADDR::G3ADDR() = default;
 
-G3ADDR::G3ADDR(const char* country, const char* area, const char* local, const char* aliasText,
-               const char* dest)
+G3ADDR::G3ADDR(const char* country, const char* area, const char* local, const char* aliasText, const char* dest)
     : countryCode(textOrEmpty(country)),
       areaCode(textOrEmpty(area)),
       localPhone(textOrEmpty(local)),
@@ -139,8 +136,7 @@ namespace {
 
 template <class T>
 const T* pdlMemberOf(const PDLADDR& list, int i, eADDRTYPE kind) {
-  if (i < 0 || static_cast<size_t>(i) >= list.members.size() ||
-      static_cast<size_t>(i) >= list.memberTypes.size() ||
+  if (i < 0 || static_cast<size_t>(i) >= list.members.size() || static_cast<size_t>(i) >= list.memberTypes.size() ||
       list.memberTypes[static_cast<size_t>(i)] != kind) {
     return nullptr;
   }
@@ -150,12 +146,8 @@ const T* pdlMemberOf(const PDLADDR& list, int i, eADDRTYPE kind) {
 }  // namespace
 
 const G3ADDR* PDLADDR::GetG3Member(int i) const { return pdlMemberOf<G3ADDR>(*this, i, ADDRTYPE_G3); }
-const IFAXADDR* PDLADDR::GetIFaxMember(int i) const {
-  return pdlMemberOf<IFAXADDR>(*this, i, ADDRTYPE_IFAX);
-}
-const PDLADDR* PDLADDR::GetPDLMember(int i) const {
-  return pdlMemberOf<PDLADDR>(*this, i, ADDRTYPE_PDL);
-}
+const IFAXADDR* PDLADDR::GetIFaxMember(int i) const { return pdlMemberOf<IFAXADDR>(*this, i, ADDRTYPE_IFAX); }
+const PDLADDR* PDLADDR::GetPDLMember(int i) const { return pdlMemberOf<PDLADDR>(*this, i, ADDRTYPE_PDL); }
 
 // --- CVornAddr ---
 
@@ -206,9 +198,7 @@ void CVornAddr::SetIFaxAddr(const char* email, const char* alias) {
   SetIFaxAddr(value);
 }
 
-void CVornAddr::SetIFaxAddr(const IFAXADDR& ifax) {
-  Replace(ADDRTYPE_IFAX, copyAddrValue(ADDRTYPE_IFAX, &ifax));
-}
+void CVornAddr::SetIFaxAddr(const IFAXADDR& ifax) { Replace(ADDRTYPE_IFAX, copyAddrValue(ADDRTYPE_IFAX, &ifax)); }
 
 void CVornAddr::SetPDLAddr(const char* name, const CVornAddrPtrArray& members) {
   // The list is built before the old value goes, so that an element that

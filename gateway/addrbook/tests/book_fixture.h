@@ -44,8 +44,7 @@ inline ABRECORD_V2 record(int32_t kind) {
   r.nAddrType = kind;
   return r;
 }
-inline ABRECORD_V2 g3Record(std::string_view cc, std::string_view ac, std::string_view local,
-                            std::string_view alias) {
+inline ABRECORD_V2 g3Record(std::string_view cc, std::string_view ac, std::string_view local, std::string_view alias) {
   ABRECORD_V2 r = record(ADDRTYPE_G3);
   putText(r.szCountryCode, cc);
   putText(r.szAreaCode, ac);
@@ -72,8 +71,7 @@ inline void appendV1(Bytes& out, const ABRECORD_V2& r) {
   std::memcpy(out.data() + at, &r, sizeof(ABRECORD));
 }
 
-inline CVornAddr g3(const char* alias, const char* cc = "81", const char* ac = "3",
-                    const char* local = "55512345") {
+inline CVornAddr g3(const char* alias, const char* cc = "81", const char* ac = "3", const char* local = "55512345") {
   CVornAddr a;
   a.SetG3Addr(cc, ac, local, alias, "");
   return a;

@@ -35,8 +35,8 @@ TEST_F(Book, ValidityCheckMakesEmptyBooksOnlyWhenAllowed) {
     Bytes bytes;
     int valid;
   } const cases[] = {
-      {header(1, 5), 1}, {header(2, -1), 1}, {header(3, 0), 0}, {header(0, 0), 0},
-      {Bytes{2, 0, 0, 0}, 1},  // a short header reads with zeros
+      {header(1, 5), 1},    {header(2, -1), 1},     {header(3, 0), 0},
+      {header(0, 0), 0},    {Bytes{2, 0, 0, 0}, 1},  // a short header reads with zeros
       {Bytes{'#', 'N'}, 0},
   };
   for (const auto& c : cases) {
@@ -296,9 +296,9 @@ TEST_F(Book, AFailedRewriteKeepsTheOldBook) {
   EXPECT_EQ(written, 0);
   EXPECT_EQ(exported, 0);
   EXPECT_EQ(appended, 0);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"Failed to write file \"" + p + "\"",
-                                               "Failed to write file \"" + p + "\"",
-                                               "Failed to write file \"" + full + "\""}));
+  EXPECT_EQ(boxes(),
+            (std::vector<std::string>{"Failed to write file \"" + p + "\"", "Failed to write file \"" + p + "\"",
+                                      "Failed to write file \"" + full + "\""}));
   EXPECT_EQ(readFile(p), before);
   EXPECT_EQ(readFile(full), fullBefore);
   for (const auto& e : std::filesystem::directory_iterator(root())) {
@@ -309,14 +309,18 @@ TEST_F(Book, AFailedRewriteKeepsTheOldBook) {
 TEST_F(Book, LegacyTextsAreConvertedFromTheSetCodePage) {
   Bytes b = header(2, 2);
   appendRaw(b, g3Record("49", "30", "1234", "Caf\xE9 M\xFCller"));
-  appendRaw(b, g3Record("49", "30", "1234", "Gr\xC3\xBC\xC3\x9F" "e"));  // UTF-8 stays as it is
+  appendRaw(b, g3Record("49", "30", "1234",
+                        "Gr\xC3\xBC\xC3\x9F"
+                        "e"));  // UTF-8 stays as it is
   const std::string p = path("legacy.tfb");
   writeFile(p, b);
   CVornAddrArray back;
   ASSERT_EQ(CVornAddrBook::ReadVornAddrBookFile(p.c_str(), back), 1);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].GetVornAddrAlias(), "Caf\xC3\xA9 M\xC3\xBCller");
-  EXPECT_EQ(back[1].GetVornAddrAlias(), "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(back[1].GetVornAddrAlias(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
 
   b = header(2, 1);
   appendRaw(b, g3Record("81", "3", "1234", "\x93\x8C\x8B\x9E"));  // Tokyo in Shift-JIS

@@ -87,8 +87,8 @@ TEST_F(Exclusive, EveryFileFunctionFailsWhileAnotherProcessHoldsTheBook) {
     EXPECT_EQ(CVornAddrBook::ImportCSVAddrBook(back, csv.c_str()), 0);
     const std::string cannotBook = "Cannot open address book \"" + book + "\"";
     const std::string cannotCsv = "Cannot open address book \"" + csv + "\"";
-    EXPECT_EQ(boxes(), (std::vector<std::string>{cannotBook, cannotBook, "Cannot open address book",
-                                                 cannotCsv, cannotCsv}));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{cannotBook, cannotBook, "Cannot open address book", cannotCsv, cannotCsv}));
     EXPECT_EQ(readFile(book), bookBefore);
     EXPECT_EQ(readText(csv), csvBefore);
   }

@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   unsigned share = std::strcmp(argv[2], "read") == 0 ? plat::file::kShareRead : plat::file::kShareNone;
   plat::file::File f;
-  bool held = f.open(argv[1], plat::file::kRead, share, plat::file::Create::OpenExisting) ==
-              plat::file::Status::Ok;
+  bool held = f.open(argv[1], plat::file::kRead, share, plat::file::Create::OpenExisting) == plat::file::Status::Ok;
   std::puts(held ? "held" : "failed");
   std::fflush(stdout);
   char c;

@@ -4,8 +4,7 @@
 
 namespace gatedb {
 
-HRESULT RequestSession(const char* host, uint16_t requestPort, uint16_t replyPort, SessionPorts& out,
-                       int timeoutMs) {
+HRESULT RequestSession(const char* host, uint16_t requestPort, uint16_t replyPort, SessionPorts& out, int timeoutMs) {
   CClientProtocol listener;
   listener.SetTimeout(timeoutMs);
   if (listener.Open(host, requestPort, replyPort) != S_OK) return E_FAIL;
@@ -22,8 +21,8 @@ HRESULT RequestSession(const char* host, uint16_t requestPort, uint16_t replyPor
   return S_OK;
 }
 
-HRESULT JoinSession(CClientProtocol& session, const char* host, const SessionPorts& ports,
-                    const std::string& secret, int timeoutMs) {
+HRESULT JoinSession(CClientProtocol& session, const char* host, const SessionPorts& ports, const std::string& secret,
+                    int timeoutMs) {
   session.SetTimeout(timeoutMs);
   if (session.Open(host, ports.request, ports.reply) != S_OK) return E_FAIL;
   uint8_t challenge[kChallengeSize];

@@ -215,15 +215,16 @@ HRESULT DBServer_HandleRecords(Session& s, int32_t code) {
       }
       return replyLookup(s, subop, called, status, found.data);
     }
-    default:
-      return E_FAIL;
+    default: return E_FAIL;
   }
 }
 
 HRESULT DBServer_HandleCombined(Session& s, int32_t code) {
   if (code == kGetAll) {
     for (int32_t step : {kGetHeader, kGetRecordList, kGetLog}) {
-      HRESULT hr = step == kGetLog ? DBServer_HandleLog(s, step) : step == kGetHeader ? DBServer_HandleHeader(s, step) : DBServer_HandleRecords(s, step);
+      HRESULT hr = step == kGetLog      ? DBServer_HandleLog(s, step)
+                   : step == kGetHeader ? DBServer_HandleHeader(s, step)
+                                        : DBServer_HandleRecords(s, step);
       if (hr != S_OK) return hr;
     }
     return S_OK;
@@ -367,33 +368,21 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
     if (pair.Read(&code, sizeof code) != S_OK) return S_OK;
     switch (code) {
       case kGetHeader:
-      case kSetHeader:
-        DBServer_HandleHeader(s, code);
-        break;
+      case kSetHeader: DBServer_HandleHeader(s, code); break;
       case kGetRecordList:
       case kSetRecordList:
       case kLookup:
       case kSetRecord:
       case kAppendRecords:
-      case kQuery:
-        DBServer_HandleRecords(s, code);
-        break;
+      case kQuery: DBServer_HandleRecords(s, code); break;
       case kGetLog:
-      case kAppendToLog:
-        DBServer_HandleLog(s, code);
-        break;
+      case kAppendToLog: DBServer_HandleLog(s, code); break;
       case kGetAll:
-      case kSetAll:
-        DBServer_HandleCombined(s, code);
-        break;
+      case kSetAll: DBServer_HandleCombined(s, code); break;
       case kOpenReadWrite:
       case kCreate:
-      case kOpenReadOnly:
-        handleOpen(s, code);
-        break;
-      case kCloseFile:
-        s.store.Close();
-        break;
+      case kOpenReadOnly: handleOpen(s, code); break;
+      case kCloseFile: s.store.Close(); break;
       default:
         if (s.openAttempted) s.store.Close();
         return E_FAIL;

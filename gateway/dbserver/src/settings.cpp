@@ -114,8 +114,7 @@ bool readPublishedPorts(uint16_t& requestPort, uint16_t& replyPort) {
 std::vector<uint8_t> answerChallenge(const std::string& secret, const uint8_t* challenge, size_t n) {
   std::vector<uint8_t> mac(EVP_MAX_MD_SIZE);
   unsigned length = 0;
-  if (HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), challenge, n, mac.data(), &length) ==
-      nullptr)
+  if (HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), challenge, n, mac.data(), &length) == nullptr)
     return {};
   mac.resize(length);
   return mac;

@@ -93,8 +93,7 @@ HRESULT CDBServerStore::SetHeader(const char* header) {
 HRESULT CDBServerStore::GetLog(char** out, int& length) {
   if (!file_.isOpen()) return E_HANDLE;
   uint64_t size = 0;
-  if (file_.size(size) != pf::Status::Ok || size % kLogEntrySize != 0 || size > 0x7FFFFFFFu)
-    return E_FAIL;
+  if (file_.size(size) != pf::Status::Ok || size % kLogEntrySize != 0 || size > 0x7FFFFFFFu) return E_FAIL;
   std::unique_ptr<char[]> buffer(allocate(size));
   if (!buffer) return E_FAIL;
   if (size != 0 && file_.readAt(0, buffer.get(), size) != pf::Status::Ok) return E_FAIL;
@@ -150,8 +149,7 @@ HRESULT CDBServerStore::SetRecordList(const char* records, uint32_t length) {
 
   std::string tempPath;
   pf::File temp;
-  if (pf::createTemp(plat::path::folderOf(path_), ".gatedb-", tempPath, temp, st.st_mode & 07777) !=
-      pf::Status::Ok)
+  if (pf::createTemp(plat::path::folderOf(path_), ".gatedb-", tempPath, temp, st.st_mode & 07777) != pf::Status::Ok)
     return E_FAIL;
   bool ok = temp.writeAt(0, header, kHeaderSize) == pf::Status::Ok &&
             (length == 0 || temp.writeAt(kHeaderSize, records, length) == pf::Status::Ok) &&
@@ -223,8 +221,8 @@ CDBServerStore::Loaded CDBServerStore::recordsForLookup(uint32_t* status) {
   return loaded;
 }
 
-HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode,
-                                    char** out, uint32_t& status) {
+HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode, char** out,
+                                    uint32_t& status) {
   if (listed.empty()) {
     status = statusWord(1, 0);
     return S_OK;
@@ -259,8 +257,8 @@ HRESULT CDBServerStore::packMatches(const char* all, const std::vector<uint32_t>
   return S_OK;
 }
 
-HRESULT CDBServerStore::GetRecordByName(const char* names, uint32_t length, char** out,
-                                        uint32_t& status, int32_t mode) {
+HRESULT CDBServerStore::GetRecordByName(const char* names, uint32_t length, char** out, uint32_t& status,
+                                        int32_t mode) {
   Loaded loaded = recordsForLookup(&status);
   if (!loaded.any) return loaded.hr;
   const char* all = loaded.records.get();

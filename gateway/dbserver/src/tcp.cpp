@@ -127,12 +127,9 @@ bool localPort(int fd, uint16_t& port) {
   sockaddr_storage ss{};
   socklen_t len = sizeof ss;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return false;
-  if (ss.ss_family == AF_INET)
-    port = ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
-  else if (ss.ss_family == AF_INET6)
-    port = ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port);
-  else
-    return false;
+  if (ss.ss_family == AF_INET) port = ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
+  else if (ss.ss_family == AF_INET6) port = ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port);
+  else return false;
   return true;
 }
 

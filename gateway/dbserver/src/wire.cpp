@@ -59,9 +59,7 @@ HRESULT cWinsockClient::Accept() {
   return S_OK;
 }
 
-HRESULT cWinsockClient::GetPortNumber(uint16_t& port) {
-  return tcp::localPort(ownSocket_, port) ? S_OK : E_FAIL;
-}
+HRESULT cWinsockClient::GetPortNumber(uint16_t& port) { return tcp::localPort(ownSocket_, port) ? S_OK : E_FAIL; }
 
 HRESULT cWinsockClient::Write(const void* data, unsigned size) {
   if (!connected_) return E_FAIL;

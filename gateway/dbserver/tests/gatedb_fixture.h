@@ -54,8 +54,7 @@ inline std::vector<char> recordBytes(const std::vector<GatewayRecord>& records) 
   return out;
 }
 
-inline std::vector<uint8_t> databaseBytes(const std::vector<GatewayRecord>& records,
-                                          const std::string& name = "Test") {
+inline std::vector<uint8_t> databaseBytes(const std::vector<GatewayRecord>& records, const std::string& name = "Test") {
   GatewayDBHeader h = makeHeader(name, static_cast<int32_t>(records.size()));
   std::vector<uint8_t> out(kHeaderSize + records.size() * kRecordSize);
   std::memcpy(out.data(), &h, kHeaderSize);

@@ -36,8 +36,7 @@ class ServerProcess {
  public:
   bool start(const std::string& program, const HostOptions& options) {
     plat::registry::Key key;
-    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, kServerKey, key) !=
-        plat::registry::Result::Ok)
+    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, kServerKey, key) != plat::registry::Result::Ok)
       return false;
     key.setString("ListenAddress", "127.0.0.1");
     key.setDword("RequestPort", 0);

@@ -60,7 +60,8 @@ TEST_F(ServerTest, CreateWriteAndReadBackEveryLayout) {
   EXPECT_EQ(c.word(), 0);
 
   std::vector<gatedb::GatewayRecord> five;
-  for (int i = 1; i <= 5; ++i) five.push_back(fx::makeRecord(i, "g" + std::to_string(i), "d" + std::to_string(i), "49", "89"));
+  for (int i = 1; i <= 5; ++i)
+    five.push_back(fx::makeRecord(i, "g" + std::to_string(i), "d" + std::to_string(i), "49", "89"));
   auto bytes = fx::recordBytes(five);
   ASSERT_TRUE(c.sendWords({17, static_cast<int32_t>(bytes.size())}) && c.send(bytes.data(), bytes.size()));
   EXPECT_EQ(c.word(), 1);
@@ -133,8 +134,8 @@ TEST_F(ServerTest, JobLogAndCombinedWrite) {
   openWith(c, {fx::makeRecord(1, "a", "a")});
   auto header = fx::makeHeader("Both");
   auto one = fx::recordBytes({fx::makeRecord(2, "b", "b"), fx::makeRecord(3, "c", "c")});
-  ASSERT_TRUE(c.sendWord(32) && c.send(&header, sizeof header) &&
-              c.sendWord(static_cast<int32_t>(one.size())) && c.send(one.data(), one.size()));
+  ASSERT_TRUE(c.sendWord(32) && c.send(&header, sizeof header) && c.sendWord(static_cast<int32_t>(one.size())) &&
+              c.send(one.data(), one.size()));
   EXPECT_EQ(c.word(), 1);
   EXPECT_EQ(c.word(), 1);
   std::vector<uint8_t> expected = fx::databaseBytes({fx::makeRecord(2, "b", "b"), fx::makeRecord(3, "c", "c")}, "Both");
@@ -214,9 +215,8 @@ TEST_F(ServerTest, OpenCommandsAndPathChecks) {
   ASSERT_EQ(c.connect(server_), gatedb::S_OK);
   EXPECT_EQ(c.open(201, ""), 0);
   const char* refused[] = {
-      "C:\\gw\\missing.gwd",      "C:\\gw\\..\\gw\\test.gwd", "C:\\gw\\notes.txt",
-      "C:\\gw\\link.gwd",         "C:\\gw\\away\\secret.gwd",   "/etc/passwd.gwd",
-      "C:\\other\\test.gwd",      "gw\\test.gwd",
+      "C:\\gw\\missing.gwd",      "C:\\gw\\..\\gw\\test.gwd", "C:\\gw\\notes.txt",   "C:\\gw\\link.gwd",
+      "C:\\gw\\away\\secret.gwd", "/etc/passwd.gwd",          "C:\\other\\test.gwd", "gw\\test.gwd",
   };
   for (const char* path : refused) EXPECT_EQ(c.open(201, path), 9) << path;
   // The outside file is named natively too, and a create never lands there.

@@ -38,16 +38,11 @@ TEST(ServerSettings, DefaultDataFoldersAreTheRootsDrivesAndNetworkAreas) {
     std::string path;
     bool accepted;
   } cases[] = {
-      {"C:\\gw\\a.gwd", true},
-      {"c:\\GW\\log.GWL", true},
-      {"\\\\host\\share\\a.gwd", true},
-      {root.at("c/gw/native.gwd"), true},
-      {root.at("other/a.gwd"), false},
-      {"C:\\gw\\a.mdb", false},
-      {"C:\\gw\\.gwd", false},
-      {"C:\\missing\\a.gwd", false},
-      {"C:\\gw\\.\\a.gwd", false},
-      {"/tmp/a.gwd", false},
+      {"C:\\gw\\a.gwd", true},          {"c:\\GW\\log.GWL", true},
+      {"\\\\host\\share\\a.gwd", true}, {root.at("c/gw/native.gwd"), true},
+      {root.at("other/a.gwd"), false},  {"C:\\gw\\a.mdb", false},
+      {"C:\\gw\\.gwd", false},          {"C:\\missing\\a.gwd", false},
+      {"C:\\gw\\.\\a.gwd", false},      {"/tmp/a.gwd", false},
   };
   for (const Case& c : cases) {
     std::string native;

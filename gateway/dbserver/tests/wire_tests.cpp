@@ -90,7 +90,7 @@ TEST(WinsockClient, TimeOutsAndRefusals) {
   cWinsockClient client;
   client.SetTimeout(1000);
   EXPECT_EQ(client.Open("127.0.0.1", port), gatedb::E_FAIL);  // nothing listens
-  EXPECT_EQ(client.Read(&byte, 1), gatedb::E_FAIL);  // not connected
+  EXPECT_EQ(client.Read(&byte, 1), gatedb::E_FAIL);           // not connected
 }
 
 TEST(WinsockClient, ListensOnIpv6Loopback) {

@@ -31,10 +31,8 @@ bool Buffer::allocate(uint64_t bytes, bool zero) {
 
 void Buffer::release() {
   if (!data_) return;
-  if (mapped_)
-    munmap(data_, size_);
-  else
-    std::free(data_);
+  if (mapped_) munmap(data_, size_);
+  else std::free(data_);
   data_ = nullptr;
   size_ = 0;
 }

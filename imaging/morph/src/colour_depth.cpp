@@ -61,8 +61,8 @@ void shiftTable(uint8_t table[256], unsigned shift) {
 }
 
 // A palette type of packed level indices: levels and bit position of each component.
-int indexConversion(ImgCvConvRec* rec, DepthPacking packing, unsigned redLevels, unsigned greenLevels, unsigned greenShift,
-                    unsigned blueLevels, unsigned blueShift) {
+int indexConversion(ImgCvConvRec* rec, DepthPacking packing, unsigned redLevels, unsigned greenLevels,
+                    unsigned greenShift, unsigned blueLevels, unsigned blueShift) {
   ComponentTables t;
   BuildLevelIndexTable(redLevels, t.red);
   BuildLevelIndexTable(greenLevels, t.green);
@@ -165,67 +165,46 @@ NV_ENTRY int32_t ImgCvCnv16mRGBColorTo8RGBHalftone(ImgCvConvRec* rec) {
 }
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo16RGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, DepthPacking::Nibbles, 2, 2, 1, 4, 2);
-  });
+  return plat::guardedEntry<int32_t>(
+      0, [&]() -> int32_t { return indexConversion(rec, DepthPacking::Nibbles, 2, 2, 1, 4, 2); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo64RGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, DepthPacking::Bytes, 4, 4, 2, 4, 4);
-  });
+  return plat::guardedEntry<int32_t>(
+      0, [&]() -> int32_t { return indexConversion(rec, DepthPacking::Bytes, 4, 4, 2, 4, 4); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB233Color(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, DepthPacking::Bytes, 4, 8, 2, 8, 5);
-  });
+  return plat::guardedEntry<int32_t>(
+      0, [&]() -> int32_t { return indexConversion(rec, DepthPacking::Bytes, 4, 8, 2, 8, 5); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB323Color(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, DepthPacking::Bytes, 8, 4, 3, 8, 5);
-  });
+  return plat::guardedEntry<int32_t>(
+      0, [&]() -> int32_t { return indexConversion(rec, DepthPacking::Bytes, 8, 4, 3, 8, 5); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB332Color(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, DepthPacking::Bytes, 8, 8, 3, 4, 6);
-  });
+  return plat::guardedEntry<int32_t>(
+      0, [&]() -> int32_t { return indexConversion(rec, DepthPacking::Bytes, 8, 8, 3, 4, 6); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo512RGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 8, 8, 8);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 8, 8, 8); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo4tRGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 16, 16, 16);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 16, 16, 16); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo32tRGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 32, 32, 32);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 32, 32, 32); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB655Color(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 64, 32, 32);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 64, 32, 32); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB565Color(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 32, 64, 32);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 32, 64, 32); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo65tRGB556Color(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 32, 32, 64);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 32, 32, 64); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo262tRGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 64, 64, 64);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 64, 64, 64); });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo2mRGBColor(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 128, 128, 128);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 128, 128, 128); });
 }

@@ -129,12 +129,9 @@ NV_ENTRY int32_t ImgCvGammaCorrection(ImgCvConvRec* rec) {
     const ImgCvImage& dst = rec->dst;
     const morph::Extent e = morph::common(src, dst);
     unsigned bytes;
-    if (src.type == IMGCV_16MRGB && dst.type == IMGCV_16MRGB)
-      bytes = 3;
-    else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY)
-      bytes = 1;
-    else
-      return 0;
+    if (src.type == IMGCV_16MRGB && dst.type == IMGCV_16MRGB) bytes = 3;
+    else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY) bytes = 1;
+    else return 0;
     const uint64_t rowLength = uint64_t(bytes) * e.width;
     if (!morph::fitsLines(src, e.height, rowLength) || !morph::fitsLines(dst, e.height, rowLength)) return 0;
 

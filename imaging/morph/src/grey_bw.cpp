@@ -57,8 +57,7 @@ int levelConversion(ImgCvConvRec* rec, unsigned levels, uint8_t type) {
   for (uint32_t y = 0; y < e.height; ++y) {
     const uint8_t* in = rowAt(rec->src, y, rec->src.height);
     uint8_t* out = rowAt(rec->dst, y, rec->dst.height);
-    if (nibbles)
-      packNibbles(out, e.width, [&](uint32_t x) { return index[in[x]]; });
+    if (nibbles) packNibbles(out, e.width, [&](uint32_t x) { return index[in[x]]; });
     else
       for (uint32_t x = 0; x < e.width; ++x) out[x] = index[in[x]];
   }
@@ -148,32 +147,20 @@ NV_ENTRY int32_t ImgCvCnv256GrayToBwHalftone(ImgCvConvRec* rec) {
 }
 
 NV_ENTRY int32_t ImgCvCnv256GrayTo4Gray(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 4, IMGCV_4GRAY);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 4, IMGCV_4GRAY); });
 }
 NV_ENTRY int32_t ImgCvCnv256GrayTo8Gray(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 8, IMGCV_8GRAY);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 8, IMGCV_8GRAY); });
 }
 NV_ENTRY int32_t ImgCvCnv256GrayTo16Gray(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 16, IMGCV_16GRAY);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 16, IMGCV_16GRAY); });
 }
 NV_ENTRY int32_t ImgCvCnv256GrayTo32Gray(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 32, IMGCV_32GRAY);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 32, IMGCV_32GRAY); });
 }
 NV_ENTRY int32_t ImgCvCnv256GrayTo64Gray(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 64, IMGCV_64GRAY);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 64, IMGCV_64GRAY); });
 }
 NV_ENTRY int32_t ImgCvCnv256GrayTo128Gray(ImgCvConvRec* rec) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return levelConversion(rec, 128, IMGCV_128GRAY);
-  });
+  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t { return levelConversion(rec, 128, IMGCV_128GRAY); });
 }

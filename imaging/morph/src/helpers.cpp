@@ -126,10 +126,8 @@ int ImgCvCnvBwToGray(const ImgCvImage* src, const ImgCvPalette* palette, ImgCvIm
     if (nibbles) {
       // Two pixels a byte, the first stored as value x 16 and the second ORed in.
       for (uint32_t x = 0; x < width; ++x) {
-        if (x % 2 == 0)
-          out[x / 2] = static_cast<uint8_t>(level(x) << 4);
-        else
-          out[x / 2] = static_cast<uint8_t>(out[x / 2] | level(x));
+        if (x % 2 == 0) out[x / 2] = static_cast<uint8_t>(level(x) << 4);
+        else out[x / 2] = static_cast<uint8_t>(out[x / 2] | level(x));
       }
     } else {
       for (uint32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(level(x));

@@ -110,12 +110,9 @@ unsigned MtfAccepts(const ImgCvConvRec& rec) {
   const Extent e = common(src, dst);
   if (e.width < 3 || e.height < 3) return 0;
   unsigned pixel;
-  if (src.type == IMGCV_16MRGB && dst.type == IMGCV_16MRGB)
-    pixel = 3;
-  else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY)
-    pixel = 1;
-  else
-    return 0;
+  if (src.type == IMGCV_16MRGB && dst.type == IMGCV_16MRGB) pixel = 3;
+  else if (src.type == IMGCV_256GRAY && dst.type == IMGCV_256GRAY) pixel = 1;
+  else return 0;
   const uint64_t rowLength = uint64_t(pixel) * e.width;
   return fitsLines(src, e.height, rowLength) && fitsLines(dst, e.height, rowLength) ? pixel : 0;
 }

@@ -42,10 +42,8 @@ uint64_t ownOutputs(uint32_t from, uint32_t to) {
 // limited and thresholded; the error left over goes on.
 inline unsigned diffuse(double sum, double count, double& error) {
   double v = sum / count + error;
-  if (v > 255)
-    v = 255;
-  else if (v < 0)
-    v = 0;
+  if (v > 255) v = 255;
+  else if (v < 0) v = 0;
   const bool on = v > 127.5;
   error = on ? v - 255 : v;
   return on;

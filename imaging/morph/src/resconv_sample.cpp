@@ -12,10 +12,8 @@ namespace {
 // Nibble outputs: one that starts a byte stores the whole byte (low nibble
 // 0), the next is ORed into it.
 inline void putNibble(uint8_t* row, uint64_t k, unsigned v) {
-  if (k % 2 == 0)
-    row[k / 2] = static_cast<uint8_t>(v << 4);
-  else
-    row[k / 2] = static_cast<uint8_t>(row[k / 2] | v);
+  if (k % 2 == 0) row[k / 2] = static_cast<uint8_t>(v << 4);
+  else row[k / 2] = static_cast<uint8_t>(row[k / 2] | v);
 }
 
 }  // namespace
@@ -36,10 +34,8 @@ void sampleHorizontal(const Format& f, const Pass& p) {
       });
     } else {
       reduceGroups(p.from, p.to, [&](uint32_t j, uint64_t first, uint64_t) {
-        if (nibbles)
-          putNibble(out, j, nibbleAt(in, static_cast<uint32_t>(first)));
-        else
-          out[j] = in[first];
+        if (nibbles) putNibble(out, j, nibbleAt(in, static_cast<uint32_t>(first)));
+        else out[j] = in[first];
       });
     }
   }

@@ -84,7 +84,8 @@ NV_ENTRY int32_t ImgCvRotate(uint8_t kind, const ImgCvImage* src, const ImgCvIma
              [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { setNibble(out, to, nibbleAt(in, x)); });
         break;
       case 8:
-        turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { out[to] = in[x]; });
+        turn(kind, *src, *dst, false,
+             [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) { out[to] = in[x]; });
         break;
       default:
         turn(kind, *src, *dst, false, [](const uint8_t* in, uint32_t x, uint8_t* out, uint32_t to) {

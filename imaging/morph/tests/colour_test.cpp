@@ -27,10 +27,8 @@ Rgb apply(const ImgCvColorMatrix& m, Rgb c) {
 TEST(ColorMatrix, MiddleOfTheScalesIsAlmostTheIdentity) {
   const ImgCvColorMatrix m = matrixFor({0, 100, -100}, {50, 100, -100}, {50, 100, -100});
   for (int i = 0; i < 9; ++i) {
-    if (i % 4 == 0)
-      EXPECT_NEAR(+m.m[i], 0.99999999, 1e-8) << i;
-    else
-      EXPECT_NEAR(std::abs(m.m[i]), 0.000107, 0.000001) << i;
+    if (i % 4 == 0) EXPECT_NEAR(+m.m[i], 0.99999999, 1e-8) << i;
+    else EXPECT_NEAR(std::abs(m.m[i]), 0.000107, 0.000001) << i;
   }
   EXPECT_EQ(apply(m, {255, 0, 0}), (Rgb{255, 0, 0}));
   EXPECT_EQ(apply(m, {12, 130, 250}), (Rgb{12, 130, 250}));

@@ -7,12 +7,11 @@
 #include <cstring>
 #include <vector>
 
-
 namespace morph::test {
 
 // Bits a pixel of each type, written out here rather than taken from the
 // library, so that a fault in its packing cannot hide in the tests.
-constexpr unsigned kTestBitsPerPixel[IMGCV_TYPE_COUNT] = {1, 4, 4, 4, 8, 8, 8, 8, 4, 4, 8, 8,
+constexpr unsigned kTestBitsPerPixel[IMGCV_TYPE_COUNT] = {1, 4, 4,  4,  8,  8,  8,  8,  4,  4,  8, 8,
                                                           8, 8, 24, 24, 24, 24, 24, 24, 24, 24, 24};
 inline unsigned testBitsPerPixel(unsigned type) { return type < IMGCV_TYPE_COUNT ? kTestBitsPerPixel[type] : 0; }
 

@@ -46,7 +46,8 @@ const Conversion kConversions[] = {ImgCvImgConv,
 TestImage randomImage(testkit::Random& r) {
   const uint8_t type = static_cast<uint8_t>(r.below(10) == 0 ? r.between(23, 255) : r.below(23));
   const uint32_t w = r.below(5) == 0 ? r.below(3) : r.below(40), h = r.below(5) == 0 ? r.below(3) : r.below(30);
-  const uint32_t packed = static_cast<uint32_t>((uint64_t(w) * morph::test::testBitsPerPixel(type < 23 ? type : 22) + 7) / 8);
+  const uint32_t packed =
+      static_cast<uint32_t>((uint64_t(w) * morph::test::testBitsPerPixel(type < 23 ? type : 22) + 7) / 8);
   const uint32_t bpl = r.below(6) == 0 ? r.below(packed + 1) : packed + r.below(5);
   const uint32_t lines = r.below(6) == 0 ? r.below(h + 1) : h + r.below(3);
   TestImage im(type, w, h, bpl ? bpl : 1, lines ? lines : 1, static_cast<uint8_t>(r.below(256)));

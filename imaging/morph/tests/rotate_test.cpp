@@ -23,12 +23,9 @@ testkit::Page toPage(const TestImage& im) {
     for (uint32_t x = 0; x < im.desc().width; ++x) {
       const unsigned v = im.pixel(x, y);
       uint8_t* p = page.row(int(y));
-      if (bpp == 1)
-        page.setBlack(int(x), int(y), v);
-      else if (bpp == 24)
-        p[3 * x] = uint8_t(v), p[3 * x + 1] = uint8_t(v >> 8), p[3 * x + 2] = uint8_t(v >> 16);
-      else
-        p[x] = uint8_t(v);
+      if (bpp == 1) page.setBlack(int(x), int(y), v);
+      else if (bpp == 24) p[3 * x] = uint8_t(v), p[3 * x + 1] = uint8_t(v >> 8), p[3 * x + 2] = uint8_t(v >> 16);
+      else p[x] = uint8_t(v);
     }
   return page;
 }

@@ -46,8 +46,7 @@ inline bool areaFits(const IC_MEMINFO* a, unsigned bitsPerPixel) {
   if (a->lpBits == nullptr) return false;
   uint64_t rightEdgeBits = (static_cast<uint64_t>(a->dwX) + a->dwWidth) * bitsPerPixel;
   if ((rightEdgeBits + 7) / 8 > a->dwBytesPerLine) return false;
-  if (a->wBottomUp != 0 || a->dwLines != 0)
-    return static_cast<uint64_t>(a->dwY) + a->dwHeight <= a->dwLines;
+  if (a->wBottomUp != 0 || a->dwLines != 0) return static_cast<uint64_t>(a->dwY) + a->dwHeight <= a->dwLines;
   return true;
 }
 inline bool areaFits(const IC_MEMINFO* a) { return a != nullptr && areaFits(a, bitsPerPixel(a->wImgType)); }

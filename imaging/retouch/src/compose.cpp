@@ -58,7 +58,9 @@ void fromFullColour(const Job& job, bool keyed, const uint8_t* key, unsigned tol
       if constexpr (T == Target::FullColour) {
         uint8_t* q = dst + 3 * x;
         if (sameOrder) q[0] = p[0], q[1] = p[1], q[2] = p[2];
-        else q[dor.red] = static_cast<uint8_t>(red), q[1] = static_cast<uint8_t>(green), q[dor.blue] = static_cast<uint8_t>(blue);
+        else
+          q[dor.red] = static_cast<uint8_t>(red), q[1] = static_cast<uint8_t>(green),
+          q[dor.blue] = static_cast<uint8_t>(blue);
       } else if constexpr (T == Target::Grey) {
         dst[x] = static_cast<uint8_t>(greyOf(red, green, blue));
       } else if constexpr (T == Target::EightColours) {
@@ -89,9 +91,7 @@ void fromPalette(const Job& job, unsigned bits, const IC_PALINFO& pal, bool keye
     else if (T == Target::Grey) t.out[v][0] = static_cast<uint8_t>(greyOf(e.red, e.green, e.blue));
     else if (T == Target::EightColours) t.out[v][0] = static_cast<uint8_t>(eightOf(e.red, e.green, e.blue));
     else t.out[v][0] = greyOf(e.red, e.green, e.blue) >= 128;
-    if (keyed)
-      transparent[v] = byValue ? greyKey.holds(v)
-                               : e.red == key[0] && e.green == key[1] && e.blue == key[2];
+    if (keyed) transparent[v] = byValue ? greyKey.holds(v) : e.red == key[0] && e.green == key[1] && e.blue == key[2];
   }
   const bool wholeLines = T == Target::FullColour && !keyed;
   if (wholeLines && bits == 1) t.expandBits();
@@ -122,10 +122,8 @@ void fromPalette(const Job& job, unsigned bits, const IC_PALINFO& pal, bool keye
 
 template <Target T>
 void compose(const Job& job, const IC_PALINFO* pal, bool keyed, const uint8_t* key, unsigned tolerance) {
-  if (job.s.wImgType == IC_RGB16M)
-    fromFullColour<T>(job, keyed, key, tolerance);
-  else
-    fromPalette<T>(job, pal->wColors <= 2 ? 1 : pal->wColors <= 16 ? 4 : 8, *pal, keyed, key, tolerance);
+  if (job.s.wImgType == IC_RGB16M) fromFullColour<T>(job, keyed, key, tolerance);
+  else fromPalette<T>(job, pal->wColors <= 2 ? 1 : pal->wColors <= 16 ? 4 : 8, *pal, keyed, key, tolerance);
 }
 
 }  // namespace

@@ -38,8 +38,7 @@ void contrast(uint8_t* t, const IC_FRACTION& f) {
 }
 
 void gamma(uint8_t* t, const IC_FRACTION& f) {
-  double p = f.lNumerator >= 0 ? 9.0 / f.lDenominator * f.lNumerator + 1.0
-                               : 0.9 / f.lDenominator * f.lNumerator + 1.0;
+  double p = f.lNumerator >= 0 ? 9.0 / f.lDenominator * f.lNumerator + 1.0 : 0.9 / f.lDenominator * f.lNumerator + 1.0;
   double scale = std::pow(255.0, p - 1.0);
   for (int v = 0; v < 256; ++v) t[v] = toByte(std::pow(static_cast<double>(t[v]), p) / scale);
 }
@@ -71,18 +70,16 @@ void shadow(uint8_t* t, const IC_FRACTION& f) {
   uint8_t copy[256];
   std::memcpy(copy, t, sizeof copy);
   for (int i = 0; i < 256; ++i) {
-    if (i <= s)
-      t[i] = 0;
-    else if (i <= s + 32)
-      t[i] = toByte(copy[i] - static_cast<double>(copy[i]) * (s + 32 - i) / 32.0);
+    if (i <= s) t[i] = 0;
+    else if (i <= s + 32) t[i] = toByte(copy[i] - static_cast<double>(copy[i]) * (s + 32 - i) / 32.0);
   }
 }
 
 }  // namespace
 
 NV_ENTRY uint8_t icCreateGammaCorrectionTable(const IC_FRACTION* bright, const IC_FRACTION* contr,
-                                              const IC_FRACTION* gam, const IC_FRACTION* high,
-                                              const IC_FRACTION* shad, const int32_t* invert, uint8_t* table) {
+                                              const IC_FRACTION* gam, const IC_FRACTION* high, const IC_FRACTION* shad,
+                                              const int32_t* invert, uint8_t* table) {
   return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
     for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(v);
     brightness(table, *bright);

@@ -39,10 +39,8 @@ uint8_t colourToIndex(const IC_MEMINFO* s, IC_MEMINFO* d, uint16_t dType, IcProg
     const uint8_t* p = src + uint64_t(s->dwX) * 3;
     for (uint32_t c = 0; c < W; ++c, p += 3) {
       unsigned v = level(p[o.red], p[1], p[o.blue]);
-      if (nibbles)
-        putNibble(dst, uint64_t(d->dwX) + c, v);
-      else
-        dst[d->dwX + c] = static_cast<uint8_t>(v);
+      if (nibbles) putNibble(dst, uint64_t(d->dwX) + c, v);
+      else dst[d->dwX + c] = static_cast<uint8_t>(v);
     }
   });
 }
@@ -124,7 +122,7 @@ NV_ENTRY uint8_t icImageTypeConvertTo256Gray(uint32_t mode, const IC_MEMINFO* s,
 NV_ENTRY uint8_t icImageTypeConvertTo16RGB(const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
   return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
     // The palette index of each cell of three levels a channel, cell 9b + 3g + r.
-    static const uint8_t kCell[27] = {0, 1, 2,  3,  7,  8,  4,  8,  8,  6,  12, 12, 9,  15,
+    static const uint8_t kCell[27] = {0,  1,  2,  3,  7, 8,  4,  8,  8,  6,  12, 12, 9, 15,
                                       15, 10, 15, 15, 6, 12, 12, 10, 15, 14, 10, 14, 14};
     return colourToIndex(s, d, IC_RGB16, progress, [](uint8_t R, uint8_t G, uint8_t B) -> unsigned {
       return kCell[9 * (B / 86) + 3 * (G / 86) + R / 86];

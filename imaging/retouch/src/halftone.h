@@ -28,10 +28,12 @@ struct Dither {
     if (m == nullptr || columnPhase == nullptr || rowPhase == nullptr) return false;
     if (m->wColumns < 1 || m->wColumns > 16 || m->wRows < 1 || m->wRows > 16) return false;
     if (*columnPhase < 0 || *columnPhase >= m->wColumns || *rowPhase < 0 || *rowPhase >= m->wRows) return false;
-    columns = m->wColumns, rows = m->wRows, cx = static_cast<unsigned>(*columnPhase), cy = static_cast<unsigned>(*rowPhase);
+    columns = m->wColumns, rows = m->wRows, cx = static_cast<unsigned>(*columnPhase),
+    cy = static_cast<unsigned>(*rowPhase);
     const double step = 256.0 / (columns * rows);
     for (unsigned j = 0; j < rows; ++j)
-      for (unsigned k = 0; k < columns; ++k) level[j][k] = static_cast<uint8_t>(thresholdLevel(m->awMatrix[16 * j + k] * step + 0.5));
+      for (unsigned k = 0; k < columns; ++k)
+        level[j][k] = static_cast<uint8_t>(thresholdLevel(m->awMatrix[16 * j + k] * step + 0.5));
     return true;
   }
   // The threshold of the next pixel; the column phase runs on across lines.
@@ -135,8 +137,9 @@ uint8_t diffuseArea(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights,
   for (uint32_t r = 0; r < H; ++r) {
     const uint8_t* src = sl[r] + uint64_t(s.dwX) * C;
     uint8_t* dst = dl[r];
-    ed.line(W, byteOf, [&](uint32_t x) { return src + uint64_t(x) * C; },
-            [&](uint32_t x, unsigned v) { put(dst, uint64_t(d.dwX) + x, v); });
+    ed.line(
+        W, byteOf, [&](uint32_t x) { return src + uint64_t(x) * C; },
+        [&](uint32_t x, unsigned v) { put(dst, uint64_t(d.dwX) + x, v); });
     prog.lineDone(r);
   }
   return IC_OK;

@@ -14,7 +14,9 @@ unsigned greyLevel(const uint8_t* rgb) {
   return std::min(255u, static_cast<unsigned>(g));
 }
 // The corner of the colour cube nearest the colour, as an eight-colour value.
-unsigned eightColour(const uint8_t* rgb) { return unsigned(rgb[0] >= 128) | unsigned(rgb[1] >= 128) << 1 | unsigned(rgb[2] >= 128) << 2; }
+unsigned eightColour(const uint8_t* rgb) {
+  return unsigned(rgb[0] >= 128) | unsigned(rgb[1] >= 128) << 1 | unsigned(rgb[2] >= 128) << 2;
+}
 
 // A marker channel: lighter values move three quarters of the way to c.
 uint8_t marked(unsigned p, unsigned c) { return static_cast<uint8_t>(p > c ? c + (p - c) / 4 : p); }

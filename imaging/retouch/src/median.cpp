@@ -42,7 +42,8 @@ struct ColourPixels {
   }
   void put(uint8_t* line, uint64_t x, unsigned v) const {
     uint8_t* p = line + 3 * x;
-    p[dor.red] = static_cast<uint8_t>(v >> 16), p[1] = static_cast<uint8_t>(v >> 8), p[dor.blue] = static_cast<uint8_t>(v);
+    p[dor.red] = static_cast<uint8_t>(v >> 16), p[1] = static_cast<uint8_t>(v >> 8),
+    p[dor.blue] = static_cast<uint8_t>(v);
   }
   static unsigned median(unsigned X, unsigned U, unsigned L) {
     unsigned v = 0;

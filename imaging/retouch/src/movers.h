@@ -10,7 +10,9 @@ struct BitMover {
   static void move(const uint8_t* src, uint64_t sx, uint8_t* dst, uint64_t dx) { putBit(dst, dx, getBit(src, sx)); }
 };
 struct NibbleMover {
-  static void move(const uint8_t* src, uint64_t sx, uint8_t* dst, uint64_t dx) { putNibble(dst, dx, getNibble(src, sx)); }
+  static void move(const uint8_t* src, uint64_t sx, uint8_t* dst, uint64_t dx) {
+    putNibble(dst, dx, getNibble(src, sx));
+  }
 };
 struct ByteMover {
   static void move(const uint8_t* src, uint64_t sx, uint8_t* dst, uint64_t dx) { dst[dx] = src[sx]; }

@@ -64,7 +64,8 @@ void filterArea(const Filter& f, const IC_MEMINFO& s, IC_MEMINFO& d, IcProgressP
       for (unsigned ch = 0; ch < Channels; ++ch) {
         const unsigned b = sByte[ch];
         const uint64_t i = c * Channels + b, il = cl * Channels + b, ir = cr * Channels + b;
-        out[c * Channels + dByte[ch]] = toLevel(f(mid[i], up[i], down[i], mid[il], mid[ir], up[il], up[ir], down[il], down[ir]));
+        out[c * Channels + dByte[ch]] =
+            toLevel(f(mid[i], up[i], down[i], mid[il], mid[ir], up[il], up[ir], down[il], down[ir]));
       }
     };
     if (W == 1) {

@@ -6,10 +6,10 @@
 
 namespace {
 
-const IC_PALENTRY kRgb16[16] = {
-    {0, 0, 0},     {128, 0, 0},   {255, 0, 0},   {0, 128, 0},   {0, 255, 0},     {0, 0, 128},
-    {0, 0, 255},   {128, 128, 0}, {255, 255, 0}, {0, 128, 128}, {0, 255, 255},   {128, 0, 128},
-    {255, 0, 255}, {128, 128, 128}, {255, 255, 255}, {192, 192, 192}};
+const IC_PALENTRY kRgb16[16] = {{0, 0, 0},     {128, 0, 0},     {255, 0, 0},     {0, 128, 0},
+                                {0, 255, 0},   {0, 0, 128},     {0, 0, 255},     {128, 128, 0},
+                                {255, 255, 0}, {0, 128, 128},   {0, 255, 255},   {128, 0, 128},
+                                {255, 0, 255}, {128, 128, 128}, {255, 255, 255}, {192, 192, 192}};
 
 void fillWhite(IC_PALINFO* p, int from) {
   for (int n = from; n < p->wColors; ++n) p->aEntry[n] = {255, 255, 255};
@@ -58,11 +58,8 @@ NV_ENTRY uint8_t icGetColorPalette(IC_PALINFO* p) {
         fillWhite(p, n);
         return IC_OK;
       }
-      case IC_RGB16M:
-        p->wColors = 0;
-        return IC_OK;
-      default:
-        return IC_REFUSED;
+      case IC_RGB16M: p->wColors = 0; return IC_OK;
+      default: return IC_REFUSED;
     }
   });
 }
@@ -83,9 +80,8 @@ NV_ENTRY uint32_t icCalculateBytesOf1Line(uint32_t imgType, uint32_t width) {
 }
 
 NV_ENTRY uint32_t icCalculateMemorySize(uint32_t imgType, uint32_t width, uint32_t lines) {
-  return plat::guardedEntry<uint32_t>(0u, [&]() -> uint32_t {
-    return icCalculateBytesOf1Line(imgType, width) * lines;
-  });
+  return plat::guardedEntry<uint32_t>(0u,
+                                      [&]() -> uint32_t { return icCalculateBytesOf1Line(imgType, width) * lines; });
 }
 
 NV_ENTRY uint32_t icCalculateErrorBufferSize(uint32_t imgType, uint32_t width) {

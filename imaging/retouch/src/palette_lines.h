@@ -11,8 +11,8 @@ namespace retouch {
 
 template <unsigned OutBytes>
 struct PaletteTables {
-  uint8_t out[256][OutBytes] = {};        // output bytes of pixel value v
-  uint8_t expanded[256][8 * OutBytes];    // output of a source byte, bit 7 first
+  uint8_t out[256][OutBytes] = {};      // output bytes of pixel value v
+  uint8_t expanded[256][8 * OutBytes];  // output of a source byte, bit 7 first
 
   // Builds the byte expansion from out[0] and out[1]; call after filling out.
   void expandBits() {

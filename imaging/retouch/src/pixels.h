@@ -32,9 +32,7 @@ inline void putBit(uint8_t* line, uint64_t x, unsigned bit) {
   uint8_t& b = line[x >> 3];
   b = static_cast<uint8_t>((b & ~mask) | (bit ? mask : 0));
 }
-inline unsigned getNibble(const uint8_t* line, uint64_t x) {
-  return (line[x >> 1] >> ((~x & 1) << 2)) & 15u;
-}
+inline unsigned getNibble(const uint8_t* line, uint64_t x) { return (line[x >> 1] >> ((~x & 1) << 2)) & 15u; }
 inline void putNibble(uint8_t* line, uint64_t x, unsigned v) {
   unsigned shift = static_cast<unsigned>((~x & 1) << 2);
   uint8_t& b = line[x >> 1];

@@ -152,9 +152,11 @@ class Staircase {
     const int64_t dxL = start_ - leftCol_, dyL = leftLine_ - line_, dxR = rightCol_ - end_, dyR = rightLine_ - line_;
     double left = 0.0, right = 0.0;
     if (dxL > 0 && dyL > 0)
-      left = dxL > dyL ? std::atan(double(dyL) / double(dxL)) * kDegrees : -std::atan(double(dxL) / double(dyL)) * kDegrees;
+      left = dxL > dyL ? std::atan(double(dyL) / double(dxL)) * kDegrees
+                       : -std::atan(double(dxL) / double(dyL)) * kDegrees;
     if (dxR > 0 && dyR > 0)
-      right = dxR > dyR ? -std::atan(double(dyR) / double(dxR)) * kDegrees : std::atan(double(dxR) / double(dyR)) * kDegrees;
+      right = dxR > dyR ? -std::atan(double(dyR) / double(dxR)) * kDegrees
+                        : std::atan(double(dxR) / double(dyR)) * kDegrees;
     double a = left == 0.0 ? right : right == 0.0 ? left : std::fabs(left) < std::fabs(right) ? left : right;
     return a > 6.0 || a < -6.0 ? 0.0 : a;
   }

@@ -44,7 +44,8 @@ NV_ENTRY uint8_t icImageTypeConvertToBWNonHalftone(const IC_FRACTION* threshold,
     if (!greyToBw(s, d) || threshold == nullptr) return IC_REFUSED;
     const unsigned T = fractionThreshold(*threshold);
     const uint32_t sx = s->dwX;
-    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= T; }, noLineEnd);
+    writeBits(
+        *s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= T; }, noLineEnd);
     return IC_OK;
   });
 }
@@ -55,8 +56,9 @@ NV_ENTRY uint8_t icImageTypeConvertToBWDitherHalftone(int16_t* columnPhase, int1
     Dither dither;
     if (!greyToBw(s, d) || !dither.load(matrix, columnPhase, rowPhase)) return IC_REFUSED;
     const uint32_t sx = s->dwX;
-    writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= dither.next(); },
-              [&] { dither.endLine(); });
+    writeBits(
+        *s, *d, progress, [&](const uint8_t* src, uint32_t c) { return src[sx + c] >= dither.next(); },
+        [&] { dither.endLine(); });
     dither.store(columnPhase, rowPhase);
     return IC_OK;
   });
@@ -81,20 +83,27 @@ NV_ENTRY uint8_t icImageTypeConvertToBW(const IC_PALINFO* palette, const IC_MEMI
     const uint64_t sx = s->dwX;
     if (bits == 24) {
       const RgbOrder o = rgbOrder(*s);
-      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) {
-        const uint8_t* p = src + (sx + c) * 3;
-        return light(p[o.red], p[1], p[o.blue]);
-      }, noLineEnd);
+      writeBits(
+          *s, *d, progress,
+          [&](const uint8_t* src, uint32_t c) {
+            const uint8_t* p = src + (sx + c) * 3;
+            return light(p[o.red], p[1], p[o.blue]);
+          },
+          noLineEnd);
       return IC_OK;
     }
     bool white[256];
-    for (int n = 0; n < 256; ++n) white[n] = light(palette->aEntry[n].red, palette->aEntry[n].green, palette->aEntry[n].blue);
+    for (int n = 0; n < 256; ++n)
+      white[n] = light(palette->aEntry[n].red, palette->aEntry[n].green, palette->aEntry[n].blue);
     if (bits == 1)
-      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getBit(src, sx + c)]; }, noLineEnd);
+      writeBits(
+          *s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getBit(src, sx + c)]; }, noLineEnd);
     else if (bits == 4)
-      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getNibble(src, sx + c)]; }, noLineEnd);
+      writeBits(
+          *s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[getNibble(src, sx + c)]; }, noLineEnd);
     else
-      writeBits(*s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[src[sx + c]]; }, noLineEnd);
+      writeBits(
+          *s, *d, progress, [&](const uint8_t* src, uint32_t c) { return white[src[sx + c]]; }, noLineEnd);
     return IC_OK;
   });
 }

@@ -26,7 +26,8 @@ void writeByThreshold(const IC_MEMINFO& s, IC_MEMINFO& d, IcProgressProc progres
     uint8_t* dst = dl[r];
     for (uint32_t c = 0; c < W; ++c, p += 3) {
       const unsigned t = threshold();
-      putNibble(dst, uint64_t(d.dwX) + c, unsigned(p[o.red] >= t) | unsigned(p[1] >= t) << 1 | unsigned(p[o.blue] >= t) << 2);
+      putNibble(dst, uint64_t(d.dwX) + c,
+                unsigned(p[o.red] >= t) | unsigned(p[1] >= t) << 1 | unsigned(p[o.blue] >= t) << 2);
     }
     endLine();
     prog.lineDone(r);
@@ -40,17 +41,20 @@ NV_ENTRY uint8_t icImageTypeConvertTo8RGBNonHalftone(const IC_FRACTION* threshol
   return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
     if (!colourToEight(s, d) || threshold == nullptr) return IC_REFUSED;
     const unsigned T = fractionThreshold(*threshold);
-    writeByThreshold(*s, *d, progress, [T] { return T; }, [] {});
+    writeByThreshold(
+        *s, *d, progress, [T] { return T; }, [] {});
     return IC_OK;
   });
 }
 
-NV_ENTRY uint8_t icImageTypeConvertTo8RGBDitherHalftone(int16_t* columnPhase, int16_t* rowPhase, const IC_DITHER* matrix,
-                                                        const IC_MEMINFO* s, IC_MEMINFO* d, IcProgressProc progress) {
+NV_ENTRY uint8_t icImageTypeConvertTo8RGBDitherHalftone(int16_t* columnPhase, int16_t* rowPhase,
+                                                        const IC_DITHER* matrix, const IC_MEMINFO* s, IC_MEMINFO* d,
+                                                        IcProgressProc progress) {
   return plat::guardedEntry<uint8_t>(IC_REFUSED, [&]() -> uint8_t {
     Dither dither;
     if (!colourToEight(s, d) || !dither.load(matrix, columnPhase, rowPhase)) return IC_REFUSED;
-    writeByThreshold(*s, *d, progress, [&] { return dither.next(); }, [&] { dither.endLine(); });
+    writeByThreshold(
+        *s, *d, progress, [&] { return dither.next(); }, [&] { dither.endLine(); });
     dither.store(columnPhase, rowPhase);
     return IC_OK;
   });

@@ -24,7 +24,8 @@ NV_ENTRY uint8_t icImageTypeConvertToGrayscale(const IC_PALINFO* palette, const 
       if (bits == 1) t.expandBits();
     }
     double red[256], green[256], blue[256];
-    for (int v = 0; v < 256; ++v) red[v] = double(kGreyRed) * v, green[v] = double(kGreyGreen) * v, blue[v] = double(kGreyBlue) * v;
+    for (int v = 0; v < 256; ++v)
+      red[v] = double(kGreyRed) * v, green[v] = double(kGreyGreen) * v, blue[v] = double(kGreyBlue) * v;
 
     const RgbOrder o = rgbOrder(*s);
     const Lines sl = linesOf(*s), dl = linesOf(*d);

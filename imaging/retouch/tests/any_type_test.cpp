@@ -25,7 +25,8 @@ TEST(ToGrey, FixedPalettesAndFullColour) {
   EXPECT_EQ(ictest::convertPlain(bits, Picture(IC_GRAY256, 2, 1), toGrey(bw)).px, (std::vector<uint32_t>{0, 255}));
   IC_PALINFO inverted = bw;
   std::swap(inverted.aEntry[0], inverted.aEntry[1]);
-  EXPECT_EQ(ictest::convertPlain(bits, Picture(IC_GRAY256, 2, 1), toGrey(inverted)).px, (std::vector<uint32_t>{255, 0}));
+  EXPECT_EQ(ictest::convertPlain(bits, Picture(IC_GRAY256, 2, 1), toGrey(inverted)).px,
+            (std::vector<uint32_t>{255, 0}));
 
   Picture levels(IC_GRAY16, 16, 1);
   for (uint32_t n = 0; n < 16; ++n) levels.px[n] = n;
@@ -33,7 +34,8 @@ TEST(ToGrey, FixedPalettesAndFullColour) {
   for (uint32_t n = 0; n < 16; ++n) EXPECT_EQ(grey.px[n], 17 * n);
   Picture colours(IC_RGB8, 3, 1);
   colours.px = {1, 7, 0};
-  EXPECT_EQ(ictest::convertPlain(colours, Picture(IC_GRAY256, 3, 1), toGrey(rgb8)).px, (std::vector<uint32_t>{84, 255, 0}));
+  EXPECT_EQ(ictest::convertPlain(colours, Picture(IC_GRAY256, 3, 1), toGrey(rgb8)).px,
+            (std::vector<uint32_t>{84, 255, 0}));
 
   IC_PALINFO dim{};
   dim.wColors = 1;

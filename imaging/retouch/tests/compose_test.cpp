@@ -10,7 +10,9 @@ using ictest::fixedPalette;
 using ictest::Picture;
 
 ictest::Convert plain(const IC_PALINFO* pal) {
-  return [pal](const IC_MEMINFO* s, IC_MEMINFO* d) { return icSynthesizeToSpecificationArea(0, s, pal, nullptr, 0, d, nullptr); };
+  return [pal](const IC_MEMINFO* s, IC_MEMINFO* d) {
+    return icSynthesizeToSpecificationArea(0, s, pal, nullptr, 0, d, nullptr);
+  };
 }
 ictest::Convert keyed(const IC_PALINFO* pal, std::array<uint8_t, 3> key, uint32_t tolerance) {
   return [pal, key, tolerance](const IC_MEMINFO* s, IC_MEMINFO* d) {
@@ -26,9 +28,12 @@ Picture colours(std::vector<uint32_t> v) {
 TEST(Compose, PlainIntoEachType) {
   Picture c = colours({0xFF0000, 0x00FF00, 0x646464, 0x808080, 0xC8823C, 0x7F7F7F, 0x807FC8});
   Picture before(IC_GRAY256, 7, 1);
-  EXPECT_EQ(ictest::convertPlain(c, before, plain(nullptr)).px, (std::vector<uint32_t>{84, 87, 100, 128, 130, 127, 151}));
-  EXPECT_EQ(ictest::convertPlain(c, Picture(IC_BW, 7, 1), plain(nullptr)).px, (std::vector<uint32_t>{0, 0, 0, 1, 1, 0, 1}));
-  EXPECT_EQ(ictest::convertPlain(c, Picture(IC_RGB8, 7, 1), plain(nullptr)).px, (std::vector<uint32_t>{1, 2, 0, 7, 3, 0, 5}));
+  EXPECT_EQ(ictest::convertPlain(c, before, plain(nullptr)).px,
+            (std::vector<uint32_t>{84, 87, 100, 128, 130, 127, 151}));
+  EXPECT_EQ(ictest::convertPlain(c, Picture(IC_BW, 7, 1), plain(nullptr)).px,
+            (std::vector<uint32_t>{0, 0, 0, 1, 1, 0, 1}));
+  EXPECT_EQ(ictest::convertPlain(c, Picture(IC_RGB8, 7, 1), plain(nullptr)).px,
+            (std::vector<uint32_t>{1, 2, 0, 7, 3, 0, 5}));
 
   IC_PALINFO bw = fixedPalette(IC_BW), g256 = fixedPalette(IC_GRAY256);
   Picture bits = ictest::randomPicture(IC_BW, 20, 2, 3);
@@ -36,7 +41,8 @@ TEST(Compose, PlainIntoEachType) {
   for (size_t i = 0; i < bits.px.size(); ++i) EXPECT_EQ(full.px[i], bits.px[i] ? 0xFFFFFFu : 0u);
   Picture g(IC_GRAY256, 3, 1);
   g.px = {0, 1, 2};
-  EXPECT_EQ(ictest::convertPlain(g, Picture(IC_RGB16M, 3, 1), plain(&g256)).px, (std::vector<uint32_t>{0, 0x010101, 0x020202}));
+  EXPECT_EQ(ictest::convertPlain(g, Picture(IC_RGB16M, 3, 1), plain(&g256)).px,
+            (std::vector<uint32_t>{0, 0x010101, 0x020202}));
   // The palette's size, not the source's type, decides how pixels are read.
   IC_PALINFO sixteen = fixedPalette(IC_GRAY16);
   ictest::Area s(IC_GRAY256, 2, 1), d(IC_GRAY256, 2, 1);
@@ -88,9 +94,10 @@ TEST(Compose, EverySourceDestinationAndLayout) {
         Picture src = ictest::randomPicture(sType, 21, 4, sType), before = ictest::randomPicture(dType, 19, 6, dType);
         // Key on the colour of the first pixel, so that some pixels are transparent.
         uint32_t first = src.at(0, 0);
-        std::array<uint8_t, 3> k = sType == IC_RGB16M
-                                       ? std::array<uint8_t, 3>{uint8_t(first >> 16), uint8_t(first >> 8), uint8_t(first)}
-                                       : std::array<uint8_t, 3>{pal.aEntry[first].red, pal.aEntry[first].green, pal.aEntry[first].blue};
+        std::array<uint8_t, 3> k =
+            sType == IC_RGB16M
+                ? std::array<uint8_t, 3>{uint8_t(first >> 16), uint8_t(first >> 8), uint8_t(first)}
+                : std::array<uint8_t, 3>{pal.aEntry[first].red, pal.aEntry[first].green, pal.aEntry[first].blue};
         ictest::Convert f = key ? keyed(&pal, k, 40) : plain(&pal);
         Picture want = ictest::convertPlain(src, before, f);
         if (key) {
@@ -110,15 +117,18 @@ TEST(Compose, SizesProgressAndRefusals) {
 
   ictest::Area s(IC_RGB16M, 4, 10), d(IC_RGB16M, 4, 10);
   ictest::ProgressLog::steps().clear();
-  ASSERT_EQ(icSynthesizeToSpecificationArea(0, &s.info, nullptr, nullptr, 0, &d.info, ictest::ProgressLog::record), IC_OK);
+  ASSERT_EQ(icSynthesizeToSpecificationArea(0, &s.info, nullptr, nullptr, 0, &d.info, ictest::ProgressLog::record),
+            IC_OK);
   EXPECT_EQ(ictest::ProgressLog::steps(), (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40, 45}));
   s.info.dwWidth = 0;
   ictest::ProgressLog::steps().clear();
-  ASSERT_EQ(icSynthesizeToSpecificationArea(0, &s.info, nullptr, nullptr, 0, &d.info, ictest::ProgressLog::record), IC_OK);
+  ASSERT_EQ(icSynthesizeToSpecificationArea(0, &s.info, nullptr, nullptr, 0, &d.info, ictest::ProgressLog::record),
+            IC_OK);
   EXPECT_EQ(ictest::ProgressLog::steps().size(), 9u);
   s.info.dwHeight = 0;
   ictest::ProgressLog::steps().clear();
-  ASSERT_EQ(icSynthesizeToSpecificationArea(0, &s.info, nullptr, nullptr, 0, &d.info, ictest::ProgressLog::record), IC_OK);
+  ASSERT_EQ(icSynthesizeToSpecificationArea(0, &s.info, nullptr, nullptr, 0, &d.info, ictest::ProgressLog::record),
+            IC_OK);
   EXPECT_TRUE(ictest::ProgressLog::steps().empty());
 
   const uint8_t key[3] = {1, 2, 3};
@@ -126,8 +136,10 @@ TEST(Compose, SizesProgressAndRefusals) {
     ictest::Area dst(IC_GRAY256, 4, 4), src2(IC_RGB16M, 4, 4);
     dst.info.wImgType = type;
     ictest::ProgressLog::steps().clear();
-    EXPECT_EQ(icSynthesizeToSpecificationArea(0, &src2.info, nullptr, key, 0, &dst.info, ictest::ProgressLog::record), IC_REFUSED);
-    EXPECT_EQ(icSynthesizeToSpecificationArea(1, &src2.info, nullptr, key, 0, &dst.info, ictest::ProgressLog::record), IC_REFUSED);
+    EXPECT_EQ(icSynthesizeToSpecificationArea(0, &src2.info, nullptr, key, 0, &dst.info, ictest::ProgressLog::record),
+              IC_REFUSED);
+    EXPECT_EQ(icSynthesizeToSpecificationArea(1, &src2.info, nullptr, key, 0, &dst.info, ictest::ProgressLog::record),
+              IC_REFUSED);
     EXPECT_TRUE(dst.unchanged());
     EXPECT_TRUE(ictest::ProgressLog::steps().empty());
   }

@@ -40,8 +40,8 @@ TEST(GreyAndPalette, FullColourToGreyByMode) {
   EXPECT_EQ(mixed.px, (std::vector<uint32_t>{255, 100, 32, 0, 84, 86}));
   EXPECT_EQ(ictest::convertPlain(src, before, mode(0x10002)).px, ictest::convertPlain(src, before, mode(2)).px);
   Picture rnd = ictest::randomPicture(IC_RGB16M, 8, 3, 5);
-  ictest::expectEveryLayout(rnd, Picture(IC_GRAY256, 8, 3), ictest::convertPlain(rnd, Picture(IC_GRAY256, 8, 3), mode(0)),
-                            mode(0));
+  ictest::expectEveryLayout(rnd, Picture(IC_GRAY256, 8, 3),
+                            ictest::convertPlain(rnd, Picture(IC_GRAY256, 8, 3), mode(0)), mode(0));
 }
 
 TEST(GreyAndPalette, FixedColourPalettes) {

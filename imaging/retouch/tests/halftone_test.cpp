@@ -28,7 +28,8 @@ const IC_EDWEIGHT kSets[2] = {{0.25, 0.5, 0.125, 0.125}, {0.25, 0.125, 0.5, 0.12
 
 ictest::Convert threshold(IC_FRACTION f, bool eight = false) {
   return [f, eight](const IC_MEMINFO* s, IC_MEMINFO* d) {
-    return eight ? icImageTypeConvertTo8RGBNonHalftone(&f, s, d, nullptr) : icImageTypeConvertToBWNonHalftone(&f, s, d, nullptr);
+    return eight ? icImageTypeConvertTo8RGBNonHalftone(&f, s, d, nullptr)
+                 : icImageTypeConvertToBWNonHalftone(&f, s, d, nullptr);
   };
 }
 
@@ -243,8 +244,10 @@ TEST(ErrorDiffusion, RefusesWrongTypesCountsAndSmallBuffers) {
   EXPECT_EQ(icImageTypeConvertToBWEDHalftone(0, 2, kSets, &small.buf, &g.info, &bw.info, nullptr), IC_REFUSED);
   EXPECT_EQ(icImageTypeConvertToBWEDHalftone(0, 0x10000, kSets, &enough.buf, &g.info, &bw.info, nullptr), IC_REFUSED);
   EXPECT_EQ(icImageTypeConvertToBWEDHalftone(0, 2, kSets, &enough.buf, &colour.info, &bw.info, nullptr), IC_REFUSED);
-  EXPECT_EQ(icImageTypeConvertTo8RGBEDHalftone(0, 2, kSets, &colourBuf.buf, &colour.info, &rgb16.info, nullptr), IC_REFUSED);
-  EXPECT_EQ(icImageTypeConvertTo8RGBEDHalftone(0, 2, kSets, &enough.buf, &colour.info, &rgb16.info, nullptr), IC_REFUSED);
+  EXPECT_EQ(icImageTypeConvertTo8RGBEDHalftone(0, 2, kSets, &colourBuf.buf, &colour.info, &rgb16.info, nullptr),
+            IC_REFUSED);
+  EXPECT_EQ(icImageTypeConvertTo8RGBEDHalftone(0, 2, kSets, &enough.buf, &colour.info, &rgb16.info, nullptr),
+            IC_REFUSED);
   EXPECT_TRUE(bw.unchanged());
   EXPECT_TRUE(rgb16.unchanged());
 }

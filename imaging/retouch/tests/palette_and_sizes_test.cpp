@@ -12,10 +12,10 @@ TEST(PaletteAndSizes, LineMemoryAndErrorBufferSizes) {
   struct Case {
     uint32_t type, width, expected;
   };
-  const Case lines[] = {{IC_BW, 0, 0},     {IC_BW, 1, 1},      {IC_BW, 8, 1},   {IC_BW, 9, 2},
-                        {IC_GRAY16, 3, 2}, {IC_RGB16M, 5, 15}, {7, 100, 0},     {IC_RGB256, 7, 7},
-                        {0x10000 | IC_BW, 9, 2}};
-  for (const auto& c : lines) EXPECT_EQ(icCalculateBytesOf1Line(c.type, c.width), c.expected) << c.type << "/" << c.width;
+  const Case lines[] = {{IC_BW, 0, 0},      {IC_BW, 1, 1}, {IC_BW, 8, 1},     {IC_BW, 9, 2},          {IC_GRAY16, 3, 2},
+                        {IC_RGB16M, 5, 15}, {7, 100, 0},   {IC_RGB256, 7, 7}, {0x10000 | IC_BW, 9, 2}};
+  for (const auto& c : lines)
+    EXPECT_EQ(icCalculateBytesOf1Line(c.type, c.width), c.expected) << c.type << "/" << c.width;
   EXPECT_EQ(icCalculateMemorySize(IC_RGB8, 5, 10), 30u);
   EXPECT_EQ(icCalculateMemorySize(9, 5, 10), 0u);
   EXPECT_EQ(icCalculateErrorBufferSize(IC_BW, 100), 1632u);
@@ -89,10 +89,12 @@ TEST(Area, BottomUpAddressingAndProgress) {
 
   static std::vector<int> steps;
   steps.clear();
-  retouch::Progress p([](int32_t step, int32_t total) {
-    EXPECT_EQ(total, 50);
-    steps.push_back(step);
-  }, 10);
+  retouch::Progress p(
+      [](int32_t step, int32_t total) {
+        EXPECT_EQ(total, 50);
+        steps.push_back(step);
+      },
+      10);
   for (uint32_t i = 0; i < 10; ++i) p.lineDone(i);
   EXPECT_EQ(steps, (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40, 45}));
 }

@@ -98,20 +98,21 @@ struct Method {
 TEST(ResolutionCrossCheck, WholeFactorEnlargementReplicatesLikeVipsZoom) {
   // Every sampling method, and the averaging methods, which repeat pixels
   // where nothing shrinks.
-  const Method methods[] = {{IC_BW, 0},      {IC_BW, 1},    {IC_GRAY16, 0},  {IC_GRAY256, 0}, {IC_RGB8, 0},
-                            {IC_RGB8, 1},    {IC_RGB16, 0}, {IC_RGB256, 0},  {IC_RGB16M, 0}};
+  const Method methods[] = {{IC_BW, 0},   {IC_BW, 1},    {IC_GRAY16, 0}, {IC_GRAY256, 0}, {IC_RGB8, 0},
+                            {IC_RGB8, 1}, {IC_RGB16, 0}, {IC_RGB256, 0}, {IC_RGB16M, 0}};
   for (const auto& m : methods)
     for (const auto& f : kFactors) {
       const Image src = page(m.type, 61, 43);
       Image dst(m.type, 61 * f.x, 43 * f.y);
       ASSERT_EQ(icResolutionConvert(m.mode, &src.info, &dst.info, nullptr), IC_OK);
-      EXPECT_EQ(unpack(dst), vipsOf(src, Op::Zoom, f.x, f.y)) << m.type << " mode " << m.mode << " x" << f.x << " y" << f.y;
+      EXPECT_EQ(unpack(dst), vipsOf(src, Op::Zoom, f.x, f.y))
+          << m.type << " mode " << m.mode << " x" << f.x << " y" << f.y;
     }
 }
 
 TEST(ResolutionCrossCheck, WholeFactorReductionSamplesLikeVipsSubsample) {
-  const Method methods[] = {{IC_BW, 0},    {IC_GRAY16, 0},  {IC_GRAY256, 0}, {IC_RGB8, 0},
-                            {IC_RGB16, 0}, {IC_RGB256, 0},  {IC_RGB16M, 0}};
+  const Method methods[] = {{IC_BW, 0},    {IC_GRAY16, 0}, {IC_GRAY256, 0}, {IC_RGB8, 0},
+                            {IC_RGB16, 0}, {IC_RGB256, 0}, {IC_RGB16M, 0}};
   for (const auto& m : methods)
     for (const auto& f : kFactors) {
       const Image src = page(m.type, 60 * f.x, 40 * f.y);

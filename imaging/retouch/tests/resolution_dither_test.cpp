@@ -43,10 +43,8 @@ struct RefSteps {  // the step rule of a shrinking axis
     if (!early && period && s % period == offset) n = q + 1, early = true;
     if (acc >= 1) {
       acc = single ? static_cast<float>(acc - 1) : acc - 1;
-      if (early)
-        early = false;
-      else
-        n = q + 1;
+      if (early) early = false;
+      else n = q + 1;
     }
     if (s + n >= size) n = size - s;
     acc = single ? static_cast<float>(acc + static_cast<float>(f)) : acc + f;
@@ -66,7 +64,8 @@ struct Diffuser {
         for (int k = 0; k < 3; ++k) m[k] += src.get(c, r) >> k & 1;
     const uint32_t n = lines * cols;
     if (bw) {
-      const double grey = lines <= 4 && cols <= 4 ? m[0] * static_cast<double>(static_cast<float>(255.0 / n)) : 255.0 / n * m[0];
+      const double grey =
+          lines <= 4 && cols <= 4 ? m[0] * static_cast<double>(static_cast<float>(255.0 / n)) : 255.0 / n * m[0];
       const double v = e * 0.5 + grey;
       if (v > 255 || v < 0) {
         e = 0;
@@ -143,8 +142,8 @@ struct DitherSizes {
 };
 
 TEST(ResolutionDither, EveryVariantMatchesThePlainLoop) {
-  const DitherSizes sizes[] = {{13, 7, 37, 19}, {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19}, {11, 9, 11, 9},
-                         {40, 30, 10, 15}, {7, 5, 5, 4}, {16, 31, 3, 31}, {4, 12, 15, 3}};
+  const DitherSizes sizes[] = {{13, 7, 37, 19},  {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19}, {11, 9, 11, 9},
+                               {40, 30, 10, 15}, {7, 5, 5, 4},    {16, 31, 3, 31}, {4, 12, 15, 3}};
   for (const uint16_t type : {IC_BW, IC_RGB8})
     for (const auto& sz : sizes)
       for (const auto& o : kOrientations) {
@@ -181,8 +180,8 @@ TEST(ResolutionDither, SeededCallsRepeatAndModesShareTheKernel) {
 TEST(ResolutionDither, DrawPeriodsComeFromTheStoredFraction) {
   using retouch::resolution::axisScale;
   using retouch::resolution::drawPeriod;
-  const DitherSizes cases[] = {{4, 0, 3, 2}, {6, 0, 5, 4}, {11, 0, 10, 9}, {5, 0, 4, 4}, {3, 0, 2, 2},
-                         {5, 0, 4, 4}, {9, 0, 8, 8}, {7, 0, 4, 1}, {10, 0, 3, 2}, {16, 0, 8, 0}};
+  const DitherSizes cases[] = {{4, 0, 3, 2}, {6, 0, 5, 4}, {11, 0, 10, 9}, {5, 0, 4, 4},  {3, 0, 2, 2},
+                               {5, 0, 4, 4}, {9, 0, 8, 8}, {7, 0, 4, 1},   {10, 0, 3, 2}, {16, 0, 8, 0}};
   for (const auto& c : cases) EXPECT_EQ(drawPeriod(axisScale(c.sw, c.dw).frac), c.dh) << c.sw << " -> " << c.dw;
 }
 
@@ -237,9 +236,9 @@ TEST(ResolutionDither, BlockSharesAndDiffusion) {
   // and code 8 gives 0 (bit 8 is no colour).
   for (uint32_t seed : {1u, 2u, 3u}) {
     Seed pinned(seed);
-    for (const auto& [type, fill, want] : {std::tuple{IC_BW, 1u, 1u}, std::tuple{IC_BW, 0u, 0u},
-                                           std::tuple{IC_RGB8, 7u, 7u}, std::tuple{IC_RGB8, 15u, 7u},
-                                           std::tuple{IC_RGB8, 8u, 0u}, std::tuple{IC_RGB8, 0u, 0u}})
+    for (const auto& [type, fill, want] :
+         {std::tuple{IC_BW, 1u, 1u}, std::tuple{IC_BW, 0u, 0u}, std::tuple{IC_RGB8, 7u, 7u},
+          std::tuple{IC_RGB8, 15u, 7u}, std::tuple{IC_RGB8, 8u, 0u}, std::tuple{IC_RGB8, 0u, 0u}})
       for (const DitherSizes& sz : {DitherSizes{23, 19, 7, 5}, DitherSizes{5, 19, 9, 7}, DitherSizes{23, 5, 7, 9}}) {
         Image src(type, sz.sw, sz.sh), dst(type, sz.dw, sz.dh);
         for (uint32_t r = 0; r < sz.sh; ++r)

@@ -101,7 +101,7 @@ struct Sizes {
 };
 // Each direction pairing, equal sizes, and fractional ratios.
 const Sizes kSizes[] = {{13, 7, 37, 19}, {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19},
-                        {11, 9, 11, 9},  {1, 1, 9, 4},   {40, 30, 3, 2},  {5, 3, 17, 5}};
+                        {11, 9, 11, 9},  {1, 1, 9, 4},    {40, 30, 3, 2},  {5, 3, 17, 5}};
 
 // Every kernel, in every pairing of orientations (and byte orders), for
 // areas inside larger buffers at odd origins, takes exactly the pixels the

@@ -79,7 +79,7 @@ TEST(ResolutionStroke, EveryVariantMatchesThePlainLoop) {
     uint32_t sw, sh, dw, dh;
   };
   const Sizes sizes[] = {{13, 7, 37, 19}, {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19},
-                         {11, 9, 11, 9},  {1, 1, 9, 4},   {70, 50, 9, 6},  {3, 2, 40, 31}};
+                         {11, 9, 11, 9},  {1, 1, 9, 4},    {70, 50, 9, 6},  {3, 2, 40, 31}};
   for (const auto& sz : sizes)
     for (const auto& o : kOrientations) {
       Image src(IC_BW, sz.sw, sz.sh, o.srcBottomUp, false, 3, 2, 5);
@@ -150,8 +150,8 @@ TEST(ResolutionStroke, Progress) {
     uint32_t sh, dh;
     std::vector<int> want;
   };
-  for (const Case& c : {Case{4, 8, {6, 13, 19, 25, 31, 38, 44, 50}},
-                        Case{4, 10, {5, 10, 18, 23, 30, 35, 43, 48, 50}}, Case{10, 4, {13, 25, 38}}}) {
+  for (const Case& c : {Case{4, 8, {6, 13, 19, 25, 31, 38, 44, 50}}, Case{4, 10, {5, 10, 18, 23, 30, 35, 43, 48, 50}},
+                        Case{10, 4, {13, 25, 38}}}) {
     Image src(IC_BW, 3, c.sh), dst(IC_BW, 5, c.dh);
     ProgressLog log;
     ASSERT_EQ(icResolutionConvertBWMode2(&src.info, &dst.info, log.proc()), IC_OK);

@@ -30,8 +30,8 @@ struct Image {
   IC_MEMINFO info{};
 
   Image() = default;
-  Image(uint16_t type, uint32_t w, uint32_t h, bool bottomUp = false, bool bgr = false, uint32_t x = 0,
-        uint32_t y = 0, uint32_t margin = 0, uint8_t fill = 0xA5) {
+  Image(uint16_t type, uint32_t w, uint32_t h, bool bottomUp = false, bool bgr = false, uint32_t x = 0, uint32_t y = 0,
+        uint32_t margin = 0, uint8_t fill = 0xA5) {
     const uint32_t imageWidth = x + w + margin;
     info.wImgType = type;
     info.wBGROrder = bgr ? 1 : 0;
@@ -82,7 +82,8 @@ struct Image {
         break;
       }
       case 4:
-        l[x >> 1] = (x & 1) ? static_cast<uint8_t>((l[x >> 1] & 0xF0) | v) : static_cast<uint8_t>((l[x >> 1] & 0x0F) | v << 4);
+        l[x >> 1] =
+            (x & 1) ? static_cast<uint8_t>((l[x >> 1] & 0xF0) | v) : static_cast<uint8_t>((l[x >> 1] & 0x0F) | v << 4);
         break;
       case 8: l[x] = static_cast<uint8_t>(v); break;
       default:

@@ -113,28 +113,31 @@ std::vector<std::vector<int>> reference(uint32_t sw, uint32_t sh, uint32_t dw, u
 }
 
 const Term kGreyTerm = [](int v, uint64_t n) { return v / static_cast<double>(static_cast<float>(n)); };
-const Term kBitTerm = [](int v, uint64_t n) { return static_cast<double>(static_cast<float>(v / static_cast<double>(n))); };
+const Term kBitTerm = [](int v, uint64_t n) {
+  return static_cast<double>(static_cast<float>(v / static_cast<double>(n)));
+};
 
 struct WeightedSizes {
   uint32_t sw, sh, dw, dh;
 };
-const WeightedSizes kWeightedSizes[] = {{7, 5, 23, 17}, {23, 17, 7, 5}, {7, 17, 23, 5}, {23, 5, 7, 17}, {9, 6, 9, 6},
-                        {1, 1, 6, 5},   {60, 45, 7, 4}, {30, 4, 12, 13}, {2, 30, 31, 6}};
+const WeightedSizes kWeightedSizes[] = {{7, 5, 23, 17}, {23, 17, 7, 5}, {7, 17, 23, 5},  {23, 5, 7, 17}, {9, 6, 9, 6},
+                                        {1, 1, 6, 5},   {60, 45, 7, 4}, {30, 4, 12, 13}, {2, 30, 31, 6}};
 
 // ---- every variant against the reference --------------------------------
 
 TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
   for (const auto& sz : kWeightedSizes)
     for (const auto& o : kOrientations) {
-      const std::string what = std::to_string(sz.sw) + "x" + std::to_string(sz.sh) + " -> " +
-                               std::to_string(sz.dw) + "x" + std::to_string(sz.dh) + ", " + describe(o);
+      const std::string what = std::to_string(sz.sw) + "x" + std::to_string(sz.sh) + " -> " + std::to_string(sz.dw) +
+                               "x" + std::to_string(sz.dh) + ", " + describe(o);
       {
         Image src(IC_GRAY256, sz.sw, sz.sh, o.srcBottomUp, false, 2, 3, 3);
         fillPattern(src, sz.sw + sz.dh);
         Image dst(IC_GRAY256, sz.dw, sz.dh, o.dstBottomUp, false, 3, 2, 2);
         const Image before = dst;
         ASSERT_EQ(icResolutionConvert(1, &src.info, &dst.info, nullptr), IC_OK);
-        const auto want = reference(sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return int(src.get(c, r)); }, kGreyTerm);
+        const auto want = reference(
+            sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return int(src.get(c, r)); }, kGreyTerm);
         bool same = true;
         for (uint32_t i = 0; i < sz.dh; ++i)
           for (uint32_t j = 0; j < sz.dw; ++j) same = same && int(dst.get(j, i)) == want[i][j];
@@ -149,8 +152,9 @@ TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
         ASSERT_EQ(icResolutionConvert(2, &src.info, &dst.info, nullptr), IC_OK);
         bool same = true;
         for (int ch = 0; ch < 3; ++ch) {
-          const auto want = reference(sz.sw, sz.sh, sz.dw, sz.dh,
-                                      [&](uint32_t c, uint32_t r) { return int(src.rgb(c, r) >> (8 * ch) & 0xFF); }, kGreyTerm);
+          const auto want = reference(
+              sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return int(src.rgb(c, r) >> (8 * ch) & 0xFF); },
+              kGreyTerm);
           for (uint32_t i = 0; i < sz.dh; ++i)
             for (uint32_t j = 0; j < sz.dw; ++j) same = same && int(dst.rgb(j, i) >> (8 * ch) & 0xFF) == want[i][j];
         }
@@ -165,7 +169,8 @@ TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
         const Image before = dst;
         ASSERT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&pal, &src.info, &dst.info, nullptr), IC_OK);
         const int level[2] = {59, 228};  // trunc(0.33 * (30 + 60 + 90) + 0.5), the same for entry 1
-        const auto want = reference(sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return level[src.get(c, r)]; }, kBitTerm);
+        const auto want = reference(
+            sz.sw, sz.sh, sz.dw, sz.dh, [&](uint32_t c, uint32_t r) { return level[src.get(c, r)]; }, kBitTerm);
         bool same = true;
         for (uint32_t i = 0; i < sz.dh; ++i)
           for (uint32_t j = 0; j < sz.dw; ++j) same = same && int(dst.get(j, i)) == want[i][j];
@@ -258,7 +263,7 @@ TEST(ResolutionWeighted, ColourWorkedConversions) {
     Image dst(IC_RGB16M, 8, 6, false, true);
     ProgressLog log;
     ASSERT_EQ(icResolutionConvert16MRGBMode1(&s3.info, &dst.info, log.proc()), IC_OK);
-    const uint32_t row0[] = {rgb(0, 0, 3),    rgb(3, 0, 18),   rgb(7, 1, 33),   rgb(10, 1, 48),
+    const uint32_t row0[] = {rgb(0, 0, 3),   rgb(3, 0, 18),  rgb(7, 1, 33),  rgb(10, 1, 48),
                              rgb(14, 2, 63), rgb(17, 2, 78), rgb(21, 3, 93), rgb(21, 3, 93)};
     for (uint32_t c = 0; c < 8; ++c) EXPECT_EQ(dst.rgb(c, 0), row0[c]) << c;
     EXPECT_EQ(dst.rgb(0, 1), rgb(20, 5, 3));
@@ -285,7 +290,8 @@ TEST(ResolutionWeighted, ColourWorkedConversions) {
     ProgressLog log;
     ASSERT_EQ(icResolutionConvert16MRGBMode1(&s.info, &dst.info, log.proc()), IC_OK);
     for (uint32_t r = 0; r < 5; ++r)
-      for (uint32_t c = 0; c < 5; ++c) EXPECT_EQ(dst.get(c, r) & 0xFF, (std::vector<uint32_t>{0, 100, 200, 200, 200}[c]));
+      for (uint32_t c = 0; c < 5; ++c)
+        EXPECT_EQ(dst.get(c, r) & 0xFF, (std::vector<uint32_t>{0, 100, 200, 200, 200}[c]));
     EXPECT_EQ(log.get(), (std::vector<int>{10, 20, 25, 35, 45}));
   }
 }
@@ -302,7 +308,8 @@ IC_PALINFO palette(IC_PALENTRY zero, IC_PALENTRY one) {
 }
 const IC_PALINFO kBlackWhite = palette({0, 0, 0}, {255, 255, 255});
 
-std::vector<int> greyFromBits(const std::vector<int>& bits, uint32_t to, bool rows, std::vector<int>* progress = nullptr) {
+std::vector<int> greyFromBits(const std::vector<int>& bits, uint32_t to, bool rows,
+                              std::vector<int>* progress = nullptr) {
   const uint32_t n = static_cast<uint32_t>(bits.size());
   Image src(IC_BW, rows ? 1 : n, rows ? n : 1);
   for (uint32_t i = 0; i < n; ++i) src.set(rows ? 0 : i, rows ? i : 0, bits[i]);
@@ -371,11 +378,14 @@ TEST(ResolutionWeighted, Refusals) {
   ProgressLog log;
   EXPECT_EQ(icResolutionConvert256GrayMode1(&colour.info, &out.info, log.proc()), IC_REFUSED);
   EXPECT_EQ(icResolutionConvert16MRGBMode1(&grey.info, &outColour.info, log.proc()), IC_REFUSED);
-  EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&kBlackWhite, &grey.info, &out.info, log.proc()), IC_REFUSED);
-  EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&kBlackWhite, &bw.info, &grey16.info, log.proc()), IC_REFUSED);
+  EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&kBlackWhite, &grey.info, &out.info, log.proc()),
+            IC_REFUSED);
+  EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&kBlackWhite, &bw.info, &grey16.info, log.proc()),
+            IC_REFUSED);
   EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(nullptr, &bw.info, &out.info, log.proc()), IC_REFUSED);
   Image tall(IC_BW, 4, 4), oneLine(IC_GRAY256, 2, 1);
-  EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&kBlackWhite, &tall.info, &oneLine.info, log.proc()), IC_OK);
+  EXPECT_EQ(icResolutionAndImageTypeConvertToGrayscaleFromBW(&kBlackWhite, &tall.info, &oneLine.info, log.proc()),
+            IC_OK);
   EXPECT_TRUE(log.get().empty());
   EXPECT_EQ(out.bits, before.bits);
 }

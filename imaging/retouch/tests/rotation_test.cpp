@@ -48,9 +48,12 @@ Picture grey(uint32_t w, uint32_t h, std::vector<uint32_t> v) {
 
 TEST(RightAngles, WorkedValues) {
   Picture src = grey(3, 2, {1, 2, 3, 4, 5, 6});
-  EXPECT_EQ(ictest::convertPlain(src, Picture(IC_GRAY256, 2, 3), simple(1)).px, (std::vector<uint32_t>{4, 1, 5, 2, 6, 3}));
-  EXPECT_EQ(ictest::convertPlain(src, Picture(IC_GRAY256, 2, 3), simple(3)).px, (std::vector<uint32_t>{3, 6, 2, 5, 1, 4}));
-  EXPECT_EQ(ictest::convertPlain(src, Picture(IC_GRAY256, 3, 2), simple(2)).px, (std::vector<uint32_t>{6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(ictest::convertPlain(src, Picture(IC_GRAY256, 2, 3), simple(1)).px,
+            (std::vector<uint32_t>{4, 1, 5, 2, 6, 3}));
+  EXPECT_EQ(ictest::convertPlain(src, Picture(IC_GRAY256, 2, 3), simple(3)).px,
+            (std::vector<uint32_t>{3, 6, 2, 5, 1, 4}));
+  EXPECT_EQ(ictest::convertPlain(src, Picture(IC_GRAY256, 3, 2), simple(2)).px,
+            (std::vector<uint32_t>{6, 5, 4, 3, 2, 1}));
   Picture big(IC_GRAY256, 4, 5, 9);
   Picture want = big;
   want.at(2, 0) = 4, want.at(3, 0) = 1, want.at(2, 1) = 5, want.at(3, 1) = 2, want.at(2, 2) = 6, want.at(3, 2) = 3;
@@ -112,8 +115,16 @@ TEST(RightAngles, MatchesAnIndependentTool) {
     for (auto& b : inverted) b = uint8_t(~b);  // our black-and-white has 1 for white
     IC_MEMINFO s{IC_BW, 0, 0, 0, 0, 203, 147, inverted.data(), uint32_t(page.stride), 147};
     std::vector<uint8_t> mine(theirs.bits.size());
-    IC_MEMINFO d{IC_BW, 0, 1, 0, 0, uint32_t(theirs.width), uint32_t(theirs.height), mine.data(),
-                 uint32_t(theirs.stride), uint32_t(theirs.height)};
+    IC_MEMINFO d{IC_BW,
+                 0,
+                 1,
+                 0,
+                 0,
+                 uint32_t(theirs.width),
+                 uint32_t(theirs.height),
+                 mine.data(),
+                 uint32_t(theirs.stride),
+                 uint32_t(theirs.height)};
     ASSERT_EQ(icRotationBySimpleAngle(kind, &s, &d, nullptr), IC_OK);
     for (int y = 0; y < theirs.height; ++y)
       for (int x = 0; x < theirs.width; ++x) {

@@ -64,7 +64,7 @@ Picture randomPicture(uint16_t type, uint32_t width, uint32_t height, uint32_t s
 
 std::vector<Layout> allLayouts() {
   return {
-      {false, 0, 0, false, true}, {true, 0, 0, true, true},  {false, 3, 2, true, false},
+      {false, 0, 0, false, true}, {true, 0, 0, true, true},   {false, 3, 2, true, false},
       {true, 5, 1, false, true},  {false, 9, 3, false, true}, {true, 12, 4, true, true},
   };
 }
@@ -215,6 +215,5 @@ IC_PALINFO fixedPalette(uint16_t type) {
   EXPECT_EQ(icGetColorPalette(&p), IC_OK);
   return p;
 }
-
 
 }  // namespace ictest

@@ -22,10 +22,13 @@ struct Picture {
   std::vector<uint32_t> px;
 
   Picture() = default;
-  Picture(uint16_t t, uint32_t w, uint32_t h, uint32_t fill = 0) : type(t), width(w), height(h), px(size_t(w) * h, fill) {}
+  Picture(uint16_t t, uint32_t w, uint32_t h, uint32_t fill = 0)
+      : type(t), width(w), height(h), px(size_t(w) * h, fill) {}
   uint32_t& at(uint32_t c, uint32_t r) { return px[size_t(r) * width + c]; }
   uint32_t at(uint32_t c, uint32_t r) const { return px[size_t(r) * width + c]; }
-  bool operator==(const Picture& o) const { return type == o.type && width == o.width && height == o.height && px == o.px; }
+  bool operator==(const Picture& o) const {
+    return type == o.type && width == o.width && height == o.height && px == o.px;
+  }
 };
 std::string describe(const Picture& p);
 
@@ -37,9 +40,9 @@ uint32_t clampToType(uint16_t type, uint32_t v);
 // How an area lies in its buffer.
 struct Layout {
   bool bottomUp = false;
-  uint32_t x = 0, y = 0;  // the area's origin
-  bool bgr = false;       // full colour stored blue first
-  bool linesGiven = true; // dwLines filled in for a top-down buffer too
+  uint32_t x = 0, y = 0;   // the area's origin
+  bool bgr = false;        // full colour stored blue first
+  bool linesGiven = true;  // dwLines filled in for a top-down buffer too
 };
 std::string describe(const Layout& l);
 // Top-down and bottom-up buffers, areas starting on and inside a byte and
@@ -91,6 +94,5 @@ struct ProgressLog {
   static std::vector<int>& steps();
   static void record(int32_t step, int32_t total);
 };
-
 
 }  // namespace ictest

@@ -57,7 +57,8 @@ TEST(ThumbnailSizes, CasesByTypeAndSize) {
   EXPECT_EQ(colour.code, 3);
   EXPECT_EQ(colour.dst.wImgType, IC_RGB16M);
   EXPECT_EQ(colour.w2.wImgType, IC_RGB16M);
-  for (uint16_t type : ictest::Types{IC_GRAY16, IC_RGB16, IC_RGB256}) EXPECT_EQ(Thumb(page(type, 2000, 2000), 10, 10).code, 0);
+  for (uint16_t type : ictest::Types{IC_GRAY16, IC_RGB16, IC_RGB256})
+    EXPECT_EQ(Thumb(page(type, 2000, 2000), 10, 10).code, 0);
   EXPECT_EQ(Thumb(page(IC_GRAY256, 2000, 2000), 10, 10).code, 1);
 
   Thumb placed(page(IC_GRAY256, 300, 300), 100, 80, 10, 5);
@@ -77,10 +78,11 @@ TEST(Thumbnails, EqualTheirStepsAndReportOnlyTheLast) {
     uint16_t type;
     uint32_t w, h, tw, th;
   };
-  for (const Case& c : {Case{IC_BW, 601, 801, 100, 100}, Case{IC_BW, 600, 800, 100, 100}, Case{IC_RGB8, 350, 420, 50, 60},
-                        Case{IC_RGB8, 120, 90, 100, 80}, Case{IC_GRAY256, 700, 650, 100, 90}, Case{IC_GRAY256, 300, 200, 100, 90},
-                        Case{IC_RGB16M, 430, 610, 70, 100}, Case{IC_BW, 80, 800, 100, 100}, Case{IC_RGB8, 60, 50, 70, 40}, Case{IC_GRAY16, 90, 70, 20, 30}, Case{IC_RGB16, 90, 70, 120, 30},
-                        Case{IC_RGB256, 90, 70, 20, 30}}) {
+  for (const Case& c :
+       {Case{IC_BW, 601, 801, 100, 100}, Case{IC_BW, 600, 800, 100, 100}, Case{IC_RGB8, 350, 420, 50, 60},
+        Case{IC_RGB8, 120, 90, 100, 80}, Case{IC_GRAY256, 700, 650, 100, 90}, Case{IC_GRAY256, 300, 200, 100, 90},
+        Case{IC_RGB16M, 430, 610, 70, 100}, Case{IC_BW, 80, 800, 100, 100}, Case{IC_RGB8, 60, 50, 70, 40},
+        Case{IC_GRAY16, 90, 70, 20, 30}, Case{IC_RGB16, 90, 70, 120, 30}, Case{IC_RGB256, 90, 70, 20, 30}}) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.w << "x" << c.h);
     ictest::Area src(ictest::randomPicture(c.type, c.w, c.h, c.w), {true, 0, 0, true});
     Thumb t(src.info, c.tw, c.th);
@@ -96,12 +98,14 @@ TEST(Thumbnails, EqualTheirStepsAndReportOnlyTheLast) {
     if (chain.code & 2) {  // sampled, then widened
       ASSERT_EQ(icResolutionConvert(0, &src.info, &chain.w1, nullptr), IC_OK);
       ASSERT_EQ(c.type == IC_BW ? icImageTypeConvertToGrayscale(&pal, &chain.w1, &chain.w2, nullptr)
-                                : icImageTypeConvertTo16MRGB(&pal, &chain.w1, &chain.w2, nullptr), IC_OK);
+                                : icImageTypeConvertTo16MRGB(&pal, &chain.w1, &chain.w2, nullptr),
+                IC_OK);
       last = &chain.w2;
     } else if (chain.code & 1) {
       if (c.type == IC_BW || c.type == IC_RGB8) {
         ASSERT_EQ(c.type == IC_BW ? icImageTypeConvertToGrayscale(&pal, &src.info, &chain.w1, nullptr)
-                                  : icImageTypeConvertTo16MRGB(&pal, &src.info, &chain.w1, nullptr), IC_OK);
+                                  : icImageTypeConvertTo16MRGB(&pal, &src.info, &chain.w1, nullptr),
+                  IC_OK);
       } else {
         ASSERT_EQ(icResolutionConvert(0, &src.info, &chain.w1, nullptr), IC_OK);
       }

@@ -86,8 +86,8 @@ int8_t writeOpen(Frame& f, int entry) {
   Entry& e = f.entries[entry];
   const II_PGIMGINFO& p = e.pgImgInfo;
   const char* fn = "fioWriteOpenOfRqtnOriginal()";
-  f.log(fn, std::to_string(p.dwBpp) + "bpp, " + std::to_string(p.dwNumHPxl) + "x" + std::to_string(p.dwNumVPxl) +
-                "pixels");
+  f.log(fn,
+        std::to_string(p.dwBpp) + "bpp, " + std::to_string(p.dwNumHPxl) + "x" + std::to_string(p.dwNumVPxl) + "pixels");
   bool ok;
   pdk::Store store = storeOf(f, entry, ok);
   uint64_t line = unpaddedLineBytes(p.dwBpp, p.dwNumHPxl);
@@ -143,8 +143,16 @@ bool writeBlock(Frame& f, int entry, ScribeAccessParam& param) {
   if (!(param.byAcsFlg & FIPA_PGIMGEBLK)) return true;
   copyHeadFields(*h, *img);
   if (e.rec.byAnnoMode == 2) {
-    IC_IMAGE page{uint16_t(h->dwImgType), int16_t(h->dwChannelOrder), int16_t(h->dwBottomUp), 0, 0, h->dwNumHPxl,
-                  h->dwNumVPxl, pageBits(buffer), h->dwLineBytes, h->dwNumLines};
+    IC_IMAGE page{uint16_t(h->dwImgType),
+                  int16_t(h->dwChannelOrder),
+                  int16_t(h->dwBottomUp),
+                  0,
+                  0,
+                  h->dwNumHPxl,
+                  h->dwNumVPxl,
+                  pageBits(buffer),
+                  h->dwLineBytes,
+                  h->dwNumLines};
     IC_PALETTE pal{};
     pal.wImgType = uint16_t(h->dwImgType);
     pal.wColors = h->wNumColors;
@@ -159,8 +167,8 @@ bool writeBlock(Frame& f, int entry, ScribeAccessParam& param) {
   store.lengthenTo(e.rec.dwNumPgs);
   bool stored = store.pageCount() >= e.rec.dwPgNo && storePage(f, entry);
   f.log("fioWritePgImgOfRqtnOriginal()", std::string("Return Code = ") + (stored ? "TRUE" : "FALSE") + "," +
-                                              std::to_string(e.rec.dwPgNo) + "/" + std::to_string(e.rec.dwNumPgs) +
-                                              "(" + std::to_string(store.pageCount()) + ")");
+                                             std::to_string(e.rec.dwPgNo) + "/" + std::to_string(e.rec.dwNumPgs) + "(" +
+                                             std::to_string(store.pageCount()) + ")");
   return stored;
 }
 
@@ -233,10 +241,8 @@ pdk::Annotation flattenTree(II_ANNOINFO& info, uint64_t size) {
       for (uint64_t k = 0; k < it->dwNumParts && k < parts; ++k) {
         uint64_t ps;
         auto* p = recordOf<II_ANNOPART>(it->Part[k], 8, ps);
-        if (p)
-          item.parts.emplace_back(Bytes(reinterpret_cast<uint8_t*>(p), reinterpret_cast<uint8_t*>(p) + ps));
-        else
-          item.parts.emplace_back(std::nullopt);
+        if (p) item.parts.emplace_back(Bytes(reinterpret_cast<uint8_t*>(p), reinterpret_cast<uint8_t*>(p) + ps));
+        else item.parts.emplace_back(std::nullopt);
       }
       area.items.emplace_back(std::move(item));
     }
@@ -493,8 +499,8 @@ bool deleteOriginalPage(const pdk::Store& store, uint32_t n) {
   pdk::Record r;
   if (store.readRecord(n, r) && r.image && r.image->size() > pdk::kPgFileHead && pdk::get32(r.image->data() + 4) == 1) {
     const Bytes& c = *r.image;
-    std::string name = std::string(fieldText(reinterpret_cast<const char*>(c.data()) + pdk::kPgFileHead,
-                                             c.size() - pdk::kPgFileHead));
+    std::string name =
+        std::string(fieldText(reinterpret_cast<const char*>(c.data()) + pdk::kPgFileHead, c.size() - pdk::kPgFileHead));
     // The name comes from the document: only a file in its own folder is
     // ever deleted.
     if (pdk::plainFileName(name)) {

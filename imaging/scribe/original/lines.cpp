@@ -39,14 +39,10 @@ void copyLines(const LineSide& from, uint32_t fromFirst, const LineSide& to, uin
 
 uint64_t unpaddedLineBytes(uint32_t bpp, uint32_t width) {
   switch (bpp) {
-    case 1:
-      return (uint64_t(width) + 7) / 8;
-    case 4:
-      return (uint64_t(width) + 1) / 2;
-    case 8:
-      return width;
-    default:
-      return 3 * uint64_t(width);
+    case 1: return (uint64_t(width) + 7) / 8;
+    case 4: return (uint64_t(width) + 1) / 2;
+    case 8: return width;
+    default: return 3 * uint64_t(width);
   }
 }
 
@@ -109,10 +105,19 @@ bool fitStoredThumbnail(const ScribeBindings& b, const uint8_t* stored, uint64_t
   t->dwImgSize = uint32_t(line * h);
   t->dwLineBytes = uint32_t(line);
   t->dwNumLines = h;
-  IC_MEMINFO src{uint16_t(s.dwImgType), int16_t(s.dwChannelOrder), int16_t(s.dwBottomUp), 0, 0, s.dwNumHPxl,
-                 s.dwNumVPxl, const_cast<uint8_t*>(stored) + 813, s.dwLineBytes, s.dwNumLines};
-  IC_MEMINFO dst{uint16_t(s.dwImgType), int16_t(want.dwChannelOrder), int16_t(want.dwBottomUp), 0, 0, w, h,
-                 t->byBits, uint32_t(line), h};
+  IC_MEMINFO src{
+      uint16_t(s.dwImgType), int16_t(s.dwChannelOrder),          int16_t(s.dwBottomUp), 0,           0, s.dwNumHPxl,
+      s.dwNumVPxl,           const_cast<uint8_t*>(stored) + 813, s.dwLineBytes,         s.dwNumLines};
+  IC_MEMINFO dst{uint16_t(s.dwImgType),
+                 int16_t(want.dwChannelOrder),
+                 int16_t(want.dwBottomUp),
+                 0,
+                 0,
+                 w,
+                 h,
+                 t->byBits,
+                 uint32_t(line),
+                 h};
   return !(b.icResolutionConvert(1, &src, &dst, nullptr) & 0x80u);
 }
 
@@ -123,10 +128,8 @@ void* makePageThumbnail(const ScribeBindings& b, const II_PGIMGINFO& page, const
   if (uint64_t(page.dwLineBytes) * page.dwNumLines > bitsSize) return nullptr;
   double x = page.dwXRes ? page.dwXRes : 72, y = page.dwYRes ? page.dwYRes : 72;
   double w = page.dwNumHPxl, h = page.dwNumVPxl;
-  if (x >= y)
-    h = double(uint64_t(h * x / y + 0.5));
-  else
-    w = double(uint64_t(w * y / x + 0.5));
+  if (x >= y) h = double(uint64_t(h * x / y + 0.5));
+  else w = double(uint64_t(w * y / x + 0.5));
   uint32_t tw, th;
   auto fit = [](double side, double box, double other) {
     double v = side * (box / other) + 0.5;
@@ -139,10 +142,26 @@ void* makePageThumbnail(const ScribeBindings& b, const II_PGIMGINFO& page, const
     th = request.dwNumVPxl;
     tw = fit(w, request.dwNumVPxl, h);
   }
-  IC_MEMINFO src{uint16_t(page.dwImgType), int16_t(page.dwChannelOrder), int16_t(page.dwBottomUp), 0, 0,
-                 page.dwNumHPxl, page.dwNumVPxl, const_cast<uint8_t*>(bits), page.dwLineBytes, page.dwNumLines};
-  IC_MEMINFO dst{uint16_t(request.dwImgType), int16_t(request.dwChannelOrder), int16_t(request.dwBottomUp), 0, 0, tw,
-                 th, nullptr, 0, 0};
+  IC_MEMINFO src{uint16_t(page.dwImgType),
+                 int16_t(page.dwChannelOrder),
+                 int16_t(page.dwBottomUp),
+                 0,
+                 0,
+                 page.dwNumHPxl,
+                 page.dwNumVPxl,
+                 const_cast<uint8_t*>(bits),
+                 page.dwLineBytes,
+                 page.dwNumLines};
+  IC_MEMINFO dst{uint16_t(request.dwImgType),
+                 int16_t(request.dwChannelOrder),
+                 int16_t(request.dwBottomUp),
+                 0,
+                 0,
+                 tw,
+                 th,
+                 nullptr,
+                 0,
+                 0};
   IC_MEMINFO work1 = src, work2 = src;
   work1.lpBits = work2.lpBits = nullptr;
   uint8_t need = b.icCalculateThumbnailMemorySize(&src, &dst, &work1, &work2);

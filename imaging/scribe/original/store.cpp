@@ -48,9 +48,7 @@ std::optional<Bytes> convertFirstPart(std::span<const uint8_t> old, uint32_t kin
       if (old.size() < 316) return std::nullopt;
       size = 324 + uint64_t(get32(old.data() + 312));
       break;
-    case 1:
-      size = 44;
-      break;
+    case 1: size = 44; break;
     default:  // stamp: the image bytes at 832
       if (old.size() < 836) return std::nullopt;
       size = 851 + uint64_t(get32(old.data() + 832));
@@ -84,10 +82,8 @@ std::optional<AnnoItem> parseItem(std::span<const uint8_t> item, uint32_t versio
   out.parts.reserve(std::min<uint32_t>(count, 4096));
   for (uint32_t i = 0; i < count; ++i) {
     auto part = sizedAt(item, get32(item.data() + kItemHead + 4 * i), 8);
-    if (part)
-      out.parts.emplace_back(Bytes(part->begin(), part->end()));
-    else
-      out.parts.emplace_back(std::nullopt);
+    if (part) out.parts.emplace_back(Bytes(part->begin(), part->end()));
+    else out.parts.emplace_back(std::nullopt);
   }
   return out;
 }
@@ -363,8 +359,9 @@ bool Store::create() const {
   std::tm tm{};
   time_t secs = ts.tv_sec;
   localtime_r(&secs, &tm);
-  uint16_t t[7] = {uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday), uint16_t(tm.tm_hour),
-                   uint16_t(tm.tm_min),         uint16_t(tm.tm_sec),     uint16_t(ts.tv_nsec / 1000000)};
+  uint16_t t[7] = {uint16_t(tm.tm_year + 1900),   uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),
+                   uint16_t(tm.tm_hour),          uint16_t(tm.tm_min),     uint16_t(tm.tm_sec),
+                   uint16_t(ts.tv_nsec / 1000000)};
   for (int i = 0; i < 7; ++i) put16(b.data() + 272 + 2 * i, t[i]);
   put32(b.data() + kTableStart, kTableStart + 4);
   put32(b.data() + kTableStart + 4, kRecordHead);
@@ -487,12 +484,9 @@ bool Store::replaceRecord(uint32_t n, std::span<const uint8_t> rec) const {
   if (o.file.writeAt(L - S, rec.data(), rec.size()) != fs::Status::Ok) return false;
   for (uint32_t i = 0; i < l.table.size(); ++i) {
     uint32_t& e = l.table[i];
-    if (i == n)
-      e = uint32_t(L - S);
-    else if (e >= P + S)
-      e -= uint32_t(S);
-    else if (e > P)
-      e = 0;  // pointed into the record that moved out
+    if (i == n) e = uint32_t(L - S);
+    else if (e >= P + S) e -= uint32_t(S);
+    else if (e > P) e = 0;  // pointed into the record that moved out
   }
   bool ok = writeTable(o, l);
   if (ok && newLength < L) ok = o.file.resize(newLength) == fs::Status::Ok;

@@ -21,21 +21,21 @@ namespace scribe::pdk {
 
 inline constexpr uint32_t kVersionFirst = 0x00010000;
 inline constexpr uint32_t kVersionCurrent = 0x00020000;
-inline constexpr uint32_t kHeaderSize = 1572;     // through dwNumPgs
+inline constexpr uint32_t kHeaderSize = 1572;  // through dwNumPgs
 inline constexpr uint32_t kTableStart = 1572;
 inline constexpr uint32_t kRecordHead = 20;
 inline constexpr uint32_t kNewFileSize = 1596;
 inline constexpr uint32_t kFileInfoAt = 16;
 inline constexpr uint32_t kNumPagesAt = 1568;
-inline constexpr uint32_t kPgImageHead = 825;     // IMGINFO_PGIMAGE up to byBits
-inline constexpr uint32_t kPgImageExtra = 827;    // head and the 2-byte tail
+inline constexpr uint32_t kPgImageHead = 825;   // IMGINFO_PGIMAGE up to byBits
+inline constexpr uint32_t kPgImageExtra = 827;  // head and the 2-byte tail
 inline constexpr uint32_t kTmbHead = 813;
 inline constexpr uint32_t kTmbExtra = 815;
 inline constexpr uint32_t kPgFileHead = 16;
 inline constexpr uint32_t kAreaHead = 28;
-inline constexpr uint32_t kItemHead = 300;        // current layout, through dwNumParts
-inline constexpr uint32_t kItemFields = 296;      // dwSize through lHeight
-inline constexpr uint32_t kFirstItemHead = 308;   // first layout, three fixed slots
+inline constexpr uint32_t kItemHead = 300;       // current layout, through dwNumParts
+inline constexpr uint32_t kItemFields = 296;     // dwSize through lHeight
+inline constexpr uint32_t kFirstItemHead = 308;  // first layout, three fixed slots
 
 inline uint32_t get32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -57,7 +57,7 @@ using Bytes = std::vector<uint8_t>;
 // The annotation of a record in resolved form: every slot either holds
 // its record or is absent.
 struct AnnoItem {
-  Bytes fields;  // bytes 4-295 of the item: attributes, text, kind, rotation, place
+  Bytes fields;                             // bytes 4-295 of the item: attributes, text, kind, rotation, place
   std::vector<std::optional<Bytes>> parts;  // each part whole, from its dwSize on
   bool operator==(const AnnoItem&) const = default;
 };
@@ -75,9 +75,9 @@ struct Annotation {
 // from their dwSize on.
 struct Record {
   uint32_t pgNo = 0;
-  std::optional<Bytes> tmb;  // block A
+  std::optional<Bytes> tmb;        // block A
   std::optional<Annotation> anno;  // block B
-  std::optional<Bytes> image;  // block C
+  std::optional<Bytes> image;      // block C
   bool operator==(const Record&) const = default;
 };
 

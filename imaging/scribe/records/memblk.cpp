@@ -376,10 +376,8 @@ uint32_t fioFreeMemBlk(II_MEMBLK* block) {
       if (block->hGlobal) iiGlobalFree(block->hGlobal);
       block->hGlobal = nullptr;
       return 1;
-    case II_MEMBLK_EMPTY:
-      return 1;
-    default:
-      return 0;
+    case II_MEMBLK_EMPTY: return 1;
+    default: return 0;
   }
 }
 

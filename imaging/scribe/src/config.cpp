@@ -246,8 +246,7 @@ bool CfgLoader::loadChoices(FormatSection s) {
     }
     case kSecOriginal:
     case kSecPng:
-    case kSecCount:
-      break;
+    case kSecCount: break;
   }
   return true;
 }

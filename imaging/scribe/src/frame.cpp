@@ -64,25 +64,16 @@ void Frame::logTimed(std::string_view function, std::string_view message, uint32
 const Backend* Frame::backendOf(uint8_t format) const {
   int family;
   switch (format) {
-    case CFILEFRM_RQTN:
-      family = kFamilyOriginal;
-      break;
+    case CFILEFRM_RQTN: family = kFamilyOriginal; break;
     case CFILEFRM_BMP:
     case CFILEFRM_JPEG:
-    case CFILEFRM_PNG:
-      family = kFamilyKit;
-      break;
+    case CFILEFRM_PNG: family = kFamilyKit; break;
     case CFILEFRM_TIFF:
     case CFILEFRM_TIFFMLTPG:
     case CFILEFRM_FxPages:
-    case CFILEFRM_FxPagesMLTPG:
-      family = kFamilyTiff;
-      break;
-    case CFILEFRM_PDF:
-      family = kFamilyPdf;
-      break;
-    default:
-      return nullptr;
+    case CFILEFRM_FxPagesMLTPG: family = kFamilyTiff; break;
+    case CFILEFRM_PDF: family = kFamilyPdf; break;
+    default: return nullptr;
   }
   return backends[family] ? backends[family] : &absentBackend();
 }
@@ -137,26 +128,16 @@ const char* formatCodeName(uint8_t format) {
 
 const char* resultText(int8_t code) {
   switch (code) {
-    case FIER_NOTFOUND:
-      return "File not found.";
-    case FIER_FILE:
-      return "File error.";
-    case FIER_FILENAME:
-      return "File name error.";
-    case FIER_NOTSUPPORT:
-      return "Not support";
-    case FIER_FORMAT:
-      return "Format error.";
-    case FIER_PARAMETER:
-      return "Parameter error.";
-    case FIER_ENTRYOVER:
-      return "Entry over";
-    case FIER_LOWMEMORY:
-      return "Low memory.";
-    case FIER_MEMORY:
-      return "Memory error.";
-    default:
-      return "Other error.";
+    case FIER_NOTFOUND: return "File not found.";
+    case FIER_FILE: return "File error.";
+    case FIER_FILENAME: return "File name error.";
+    case FIER_NOTSUPPORT: return "Not support";
+    case FIER_FORMAT: return "Format error.";
+    case FIER_PARAMETER: return "Parameter error.";
+    case FIER_ENTRYOVER: return "Entry over";
+    case FIER_LOWMEMORY: return "Low memory.";
+    case FIER_MEMORY: return "Memory error.";
+    default: return "Other error.";
   }
 }
 

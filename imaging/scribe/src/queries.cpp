@@ -122,10 +122,8 @@ NV_ENTRY uint32_t ScribeGetSupportCompression(uint8_t format, ScribeChoiceList* 
     list->dwNumChoices = 0;
     using scribe::ChoiceRow;
     switch (format) {
-      case CFILEFRM_RQTN:
-        return c.format(scribe::kSecOriginal).offered() ? 1 : 0;
-      case CFILEFRM_PNG:
-        return c.format(scribe::kSecPng).offered() ? 1 : 0;
+      case CFILEFRM_RQTN: return c.format(scribe::kSecOriginal).offered() ? 1 : 0;
+      case CFILEFRM_PNG: return c.format(scribe::kSecPng).offered() ? 1 : 0;
       case CFILEFRM_BMP: {
         const auto& bmp = c.format(scribe::kSecBitmap);
         if (!bmp.offered()) return 0;
@@ -166,8 +164,7 @@ NV_ENTRY uint32_t ScribeGetSupportCompression(uint8_t format, ScribeChoiceList* 
         scribe::buildChoices(*list, pdf, rows, std::size(rows), scribe::samePdfCode);
         return 1;
       }
-      default:
-        return 0;
+      default: return 0;
     }
   });
 }
@@ -199,14 +196,10 @@ NV_ENTRY uint32_t ScribeCheckQualityFactor(uint8_t format, uint8_t compression) 
   return plat::guardedEntry(uint32_t{0}, [&]() -> uint32_t {
     switch (format) {
       case CFILEFRM_TIFF:
-      case CFILEFRM_TIFFMLTPG:
-        return compression >= 7 && compression <= 9 ? 1 : 0;
-      case CFILEFRM_JPEG:
-        return 1;
-      case CFILEFRM_PDF:
-        return compression == 0x10 ? 1 : 0;
-      default:
-        return 0;
+      case CFILEFRM_TIFFMLTPG: return compression >= 7 && compression <= 9 ? 1 : 0;
+      case CFILEFRM_JPEG: return 1;
+      case CFILEFRM_PDF: return compression == 0x10 ? 1 : 0;
+      default: return 0;
     }
   });
 }
@@ -216,26 +209,21 @@ NV_ENTRY uint32_t ScribeCheckImageType(uint32_t imgType, uint8_t format, uint8_t
     auto greyOrColour = [imgType] { return imgType == 2 || imgType == 6 ? 1u : 0u; };
     switch (format) {
       case CFILEFRM_RQTN:
-      case CFILEFRM_PNG:
-        return 1;
-      case CFILEFRM_BMP:
-        return compression == 1 ? (imgType >= 1 && imgType <= 5 ? 1 : 0) : 1;
+      case CFILEFRM_PNG: return 1;
+      case CFILEFRM_BMP: return compression == 1 ? (imgType >= 1 && imgType <= 5 ? 1 : 0) : 1;
       case CFILEFRM_TIFF:
       case CFILEFRM_TIFFMLTPG:
         if (compression == 1 || compression == 3 || compression == 4 || compression == 6) return imgType == 0 ? 1 : 0;
         if (compression >= 7 && compression <= 9) return greyOrColour();
         return 1;
       case CFILEFRM_FxPages:
-      case CFILEFRM_FxPagesMLTPG:
-        return imgType == 0 ? 1 : 0;
-      case CFILEFRM_JPEG:
-        return compression >= 1 && compression <= 3 ? greyOrColour() : 1;
+      case CFILEFRM_FxPagesMLTPG: return imgType == 0 ? 1 : 0;
+      case CFILEFRM_JPEG: return compression >= 1 && compression <= 3 ? greyOrColour() : 1;
       case CFILEFRM_PDF:
         if (compression >= 1 && compression <= 3) return imgType == 0 ? 1 : 0;
         if (compression == 16) return greyOrColour();
         return 1;
-      default:
-        return 0;
+      default: return 0;
     }
   });
 }

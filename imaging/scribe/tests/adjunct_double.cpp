@@ -35,20 +35,12 @@ void doubleLog(const std::string& line) {
     uint8_t* line = image->lpBits + row * image->dwBytesPerLine;
     for (int64_t x = x0; x < x1; ++x) {
       switch (image->wImgType) {
-        case 0:
-          line[x >> 3] = static_cast<uint8_t>(line[x >> 3] & ~(0x80 >> (x & 7)));
-          break;
+        case 0: line[x >> 3] = static_cast<uint8_t>(line[x >> 3] & ~(0x80 >> (x & 7))); break;
         case 1:
         case 3:
-        case 4:
-          line[x >> 1] = static_cast<uint8_t>(line[x >> 1] & ((x & 1) ? 0xF0 : 0x0F));
-          break;
-        case 6:
-          line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = 0;
-          break;
-        default:
-          line[x] = 0;
-          break;
+        case 4: line[x >> 1] = static_cast<uint8_t>(line[x >> 1] & ((x & 1) ? 0xF0 : 0x0F)); break;
+        case 6: line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = 0; break;
+        default: line[x] = 0; break;
       }
     }
   }

@@ -68,10 +68,8 @@ TEST(OriginalNames, InfoFileNameAndMagic) {
     const char* name;
     const char* want;
   } cases[] = {
-      {"/docs/Scan", "/docs/Scan.pdk"},
-      {"/docs.old/Scan", "/docs.old/Scan.pdk"},
-      {"/docs/Scan.tif", "/docs/Scan.pdk"},
-      {"C:\\Docs.old\\Scan", "C:\\Docs.old\\Scan.pdk"},
+      {"/docs/Scan", "/docs/Scan.pdk"},     {"/docs.old/Scan", "/docs.old/Scan.pdk"},
+      {"/docs/Scan.tif", "/docs/Scan.pdk"}, {"C:\\Docs.old\\Scan", "C:\\Docs.old\\Scan.pdk"},
       {"/docs/a.b.c", "/docs/a.b.pdk"},
   };
   for (const auto& c : cases) EXPECT_EQ(pdk::infoFileName(c.name, "pdk"), c.want) << c.name;
@@ -269,10 +267,8 @@ TEST_F(OriginalStoreTest, DamagedBlocksAndSlotsAreAbsent) {
   };
   for (const auto& c : cases) {
     Bytes bad = good;
-    if (c.absent == 4)
-      put32(bad.data() + get32(bad.data() + 16), c.value);
-    else
-      put32(bad.data() + c.at, c.value);
+    if (c.absent == 4) put32(bad.data() + get32(bad.data() + 16), c.value);
+    else put32(bad.data() + c.at, c.value);
     pdk::Record out;
     ASSERT_TRUE(pdk::parseRecord(bad, pdk::kVersionCurrent, out)) << c.what;
     EXPECT_EQ(out.image.has_value(), c.absent != 4) << c.what;
@@ -418,8 +414,8 @@ TEST_F(OriginalStoreTest, ASecondProcessCannotOpenWhileOneWorks) {
   if (pid == 0) {
     // The other process holds the document as the store does: unshared.
     plat::file::File held;
-    char c = held.open(store.path, plat::file::kReadWrite, plat::file::kShareNone,
-                       plat::file::Create::OpenExisting) == plat::file::Status::Ok
+    char c = held.open(store.path, plat::file::kReadWrite, plat::file::kShareNone, plat::file::Create::OpenExisting) ==
+                     plat::file::Status::Ok
                  ? 'y'
                  : 'n';
     (void)!write(toParent[1], &c, 1);

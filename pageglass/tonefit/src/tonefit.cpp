@@ -31,9 +31,8 @@ uint32_t countBlack(const uint8_t* line, uint32_t x, uint32_t width) {
 
 }  // namespace
 
-NV_ENTRY int32_t ToneFitRow(int32_t hFactor, int32_t pitchPixels, int32_t vFactor,
-                            const uint8_t* source, uint16_t* blackPixels, uint16_t* darkest,
-                            uint8_t* dest, const uint8_t* table) {
+NV_ENTRY int32_t ToneFitRow(int32_t hFactor, int32_t pitchPixels, int32_t vFactor, const uint8_t* source,
+                            uint16_t* blackPixels, uint16_t* darkest, uint8_t* dest, const uint8_t* table) {
   return plat::guardedEntry<int32_t>(-1, [&]() -> int32_t {
     if (hFactor < 1 || vFactor < 1 || pitchPixels <= 0 || pitchPixels % 8 || !source || !dest) return -1;
     const uint32_t lineBytes = uint32_t(pitchPixels) / 8;

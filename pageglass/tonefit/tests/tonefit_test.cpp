@@ -31,9 +31,9 @@ TEST(ToneFit, TablesMapTheCoverageOfEachBlock) {
   // Half-size view: 0 to 4 black pixels of a 2 x 2 block.
   const uint8_t table[16] = {0, 0, 4, 4, 4, 7, 7, 7, 8, 8, 8, 11, 11, 11, 15, 15};
   Block b(16, 2);
-  b.black(2, 0);                                   // block 1: one
-  b.black(4, 0), b.black(5, 1);                    // block 2: two
-  b.black(6, 0), b.black(7, 0), b.black(6, 1);     // block 3: three
+  b.black(2, 0);                                              // block 1: one
+  b.black(4, 0), b.black(5, 1);                               // block 2: two
+  b.black(6, 0), b.black(7, 0), b.black(6, 1);                // block 3: three
   for (int x = 8; x < 10; ++x) b.black(x, 0), b.black(x, 1);  // block 4: four
   std::vector<uint8_t> row(4, 0xEE);
   uint16_t black = 0, darkest = 0;
@@ -47,14 +47,14 @@ TEST(ToneFit, TablesMapTheCoverageOfEachBlock) {
 
 TEST(ToneFit, ToneCurveKeepsThinStrokesVisible) {
   Block b(64, 8);
-  b.black(0, 0);                                        // 1 of 64 pixels
-  for (int y = 0; y < 8; ++y) b.black(8, y);            // a one-pixel stroke: 8 of 64
+  b.black(0, 0);                              // 1 of 64 pixels
+  for (int y = 0; y < 8; ++y) b.black(8, y);  // a one-pixel stroke: 8 of 64
   for (int y = 0; y < 8; ++y)
-    for (int x = 16; x < 24; ++x) b.black(x, y);        // solid
+    for (int x = 16; x < 24; ++x) b.black(x, y);  // solid
   std::vector<uint8_t> row(4);
   ASSERT_EQ(ToneFitRow(8, 64, 8, b.bits.data(), nullptr, nullptr, row.data(), nullptr), 0);
-  EXPECT_EQ(level(row, 0), 2);   // round(15 * sqrt(1/64)) = 2
-  EXPECT_EQ(level(row, 1), 5);   // round(15 * sqrt(1/8)) = 5
+  EXPECT_EQ(level(row, 0), 2);  // round(15 * sqrt(1/64)) = 2
+  EXPECT_EQ(level(row, 1), 5);  // round(15 * sqrt(1/8)) = 5
   EXPECT_EQ(level(row, 2), 15);
   EXPECT_EQ(level(row, 3), 0);
 }

@@ -197,8 +197,7 @@ Status File::lockShares(unsigned access, unsigned share) {
   return Status::SharingViolation;
 }
 
-Status File::open(const std::string& path, unsigned access, unsigned share, Create create,
-                  mode_t mode) {
+Status File::open(const std::string& path, unsigned access, unsigned share, Create create, mode_t mode) {
   close();
   if (path.empty() || (access & ~kReadWrite) != 0 || access == 0) return Status::InvalidArgument;
   int flags = flagsFor(access, create);
@@ -415,8 +414,7 @@ Status readWhole(const std::string& path, std::vector<uint8_t>& out) {
   return s;
 }
 
-Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out,
-                  mode_t mode) {
+Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out, mode_t mode) {
   std::string base = folder.empty() ? "." : folder;
   if (base.back() != '/') base += '/';
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -479,8 +477,6 @@ Status renameNoReplace(const std::string& from, const std::string& to) {
   return Status::Ok;
 }
 
-Status remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? Status::Ok : statusFromErrno(errno);
-}
+Status remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? Status::Ok : statusFromErrno(errno); }
 
 }  // namespace plat::file

@@ -298,8 +298,7 @@ std::optional<std::string> value(std::string_view section, std::string_view key,
   return std::string(unquote(classify(doc->lines[line]).value));
 }
 
-std::string getText(std::string_view section, std::string_view key, std::string_view def,
-                    std::string_view file) {
+std::string getText(std::string_view section, std::string_view key, std::string_view def, std::string_view file) {
   auto v = value(section, key, file);
   if (v) return *v;
   std::string d(def);
@@ -336,8 +335,7 @@ std::vector<std::string> sectionNames(std::string_view file) {
   return names;
 }
 
-std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view section,
-                                                                 std::string_view file) {
+std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view section, std::string_view file) {
   std::vector<std::pair<std::string, std::string>> entries;
   auto doc = load(resolveFile(file));
   size_t header, end;

@@ -120,8 +120,8 @@ bool createKey(db::Database* db, Hive h, const std::string& p, bool& created) {
   if (p.empty() || keyExists(db, h, p)) return true;
   bool parentCreated;
   if (!createKey(db, h, parentOf(p), parentCreated)) return false;
-  created = ran(db, "INSERT INTO keys(hive, path, parent, name) VALUES(?,?,?,?)",
-                {hiveValue(h), p, parentOf(p), leafOf(p)});
+  created =
+      ran(db, "INSERT INTO keys(hive, path, parent, name) VALUES(?,?,?,?)", {hiveValue(h), p, parentOf(p), leafOf(p)});
   return created;
 }
 
@@ -278,8 +278,9 @@ Result Key::setString(std::string_view name, std::string_view v) const {
 }
 
 Result Key::setDword(std::string_view name, uint32_t v) const {
-  return set(name, Value{Type::Dword, {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                                       static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}});
+  return set(name, Value{Type::Dword,
+                         {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 24)}});
 }
 
 Result Key::setBinary(std::string_view name, const void* data, size_t size) const {

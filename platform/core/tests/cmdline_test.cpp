@@ -12,10 +12,10 @@ TEST(CommandLine, SplitsWithTheWin32QuotingRules) {
   const SplitCase cases[] = {
       {"a b  c", {"a", "b", "c"}},
       {"\"a b\" c", {"a b", "c"}},
-      {"a\\\\b c", {"a\\\\b", "c"}},            // backslashes not before a quote stay
-      {"\"a\\\"b\"", {"a\"b"}},                 // \" is a literal quote
-      {"\"a\\\\\" b", {"a\\", "b"}},            // \\" is one backslash, then the quote ends
-      {"\"a\"\"b\"", {"a\"b"}},                 // "" inside quotes is a quote
+      {"a\\\\b c", {"a\\\\b", "c"}},  // backslashes not before a quote stay
+      {"\"a\\\"b\"", {"a\"b"}},       // \" is a literal quote
+      {"\"a\\\\\" b", {"a\\", "b"}},  // \\" is one backslash, then the quote ends
+      {"\"a\"\"b\"", {"a\"b"}},       // "" inside quotes is a quote
       {"/S \"C:\\Temp\\st.ini\"", {"/S", "C:\\Temp\\st.ini"}},
       {"\"\"", {""}},
       {"   ", {}},

@@ -83,7 +83,7 @@ TEST_F(FileTest, ShareModesDenyConflictingOpensAsWin32Does) {
   using namespace plat::file;
   const ShareCase cases[] = {
       {kRead, kShareAll, kReadWrite, kShareAll, Status::Ok},
-      {kRead, kShareRead, kRead, kShareAll, Status::Ok},             // a deny-write reader lets readers in
+      {kRead, kShareRead, kRead, kShareAll, Status::Ok},  // a deny-write reader lets readers in
       {kRead, kShareRead, kWrite, kShareAll, Status::SharingViolation},
       {kRead, kShareRead, kRead, kShareRead, Status::Ok},
       {kWrite, kShareAll, kRead, kShareRead, Status::SharingViolation},  // refuses a writer already there
@@ -94,8 +94,8 @@ TEST_F(FileTest, ShareModesDenyConflictingOpensAsWin32Does) {
       {kRead, kShareWrite, kRead, kShareAll, Status::SharingViolation},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess
-                                    << "/" << c.secondShare);
+    SCOPED_TRACE(testing::Message() << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess << "/"
+                                    << c.secondShare);
     File first, second;
     ASSERT_EQ(first.open(path, c.firstAccess, c.firstShare, Create::OpenExisting), Status::Ok);
     EXPECT_EQ(second.open(path, c.secondAccess, c.secondShare, Create::OpenExisting), c.expected);
@@ -158,8 +158,7 @@ TEST_F(FileTest, CreationDispositions) {
   ASSERT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::Always), Status::Ok);
   ASSERT_EQ(f.size(size), Status::Ok);
   EXPECT_EQ(size, 0u);
-  EXPECT_EQ(f.open(rootPath("missing/x.bin"), pf::kReadWrite, pf::kShareAll, Create::Always),
-            Status::NotFound);
+  EXPECT_EQ(f.open(rootPath("missing/x.bin"), pf::kReadWrite, pf::kShareAll, Create::Always), Status::NotFound);
   EXPECT_EQ(f.open(root(), pf::kRead, pf::kShareAll, Create::OpenExisting), Status::IsDirectory);
   EXPECT_EQ(f.open("", pf::kRead, pf::kShareAll, Create::OpenExisting), Status::InvalidArgument);
 }
@@ -211,7 +210,9 @@ TEST_F(FileTest, GrowingAllocatesAndAFullDiskFailsTheCallNotAMapping) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {64 * 1024, 64 * 1024};
+    struct rlimit limit {
+      64 * 1024, 64 * 1024
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     pf::File f;
     if (f.open(path, pf::kReadWrite, pf::kShareAll, Create::OpenExisting) != Status::Ok) ::_exit(1);

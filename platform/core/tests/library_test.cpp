@@ -87,7 +87,9 @@ namespace {
 TEST(GuardedEntry, AFailedAllocationGivesTheFailureResult) {
   EXPECT_EQ(plat::guardedEntry<int>(-703, [] { return 0; }), 0);
   EXPECT_EQ(plat::guardedEntry<int>(-703, []() -> int { throw std::bad_alloc(); }), -703);
-  EXPECT_EQ(plat::guardedEntry<uint16_t>(7, []() -> uint16_t { return uint16_t(std::vector<int>(size_t(-1) / 2).size()); }), 7);
+  EXPECT_EQ(
+      plat::guardedEntry<uint16_t>(7, []() -> uint16_t { return uint16_t(std::vector<int>(size_t(-1) / 2).size()); }),
+      7);
   bool finished = false;
   plat::guardedEntry([&] {
     throw std::length_error("too long");

@@ -50,19 +50,19 @@ struct StringCase {
 
 TEST_F(ProfileTest, GetStringFollowsTheProfileRules) {
   const StringCase cases[] = {
-      {"section1", "KEY1", "def", 64, "value one", 9},          // case, trimming, first match
-      {"Section1", "key2", "def", 64, "quoted value", 12},      // one pair of quotes removed
+      {"section1", "KEY1", "def", 64, "value one", 9},      // case, trimming, first match
+      {"Section1", "key2", "def", 64, "quoted value", 12},  // one pair of quotes removed
       {"Section1", "Key3", "def", 64, "single", 6},
-      {"Section1", "key4", "def", 64, "\"unbalanced", 11},      // unbalanced quote stays
-      {"Section1", "Empty", "def", 64, "", 0},                  // present but empty: no default
-      {"Section1", "Missing", "def  ", 64, "def", 3},           // default, trailing blanks dropped
-      {"Section1", "Missing", nullptr, 64, "", 0},              // null default is ""
-      {"Section1", "OnlyInSecond", "d", 64, "d", 1},            // only the first section counts
-      {"other", "a", "d", 64, "1", 1},                          // blanks inside the brackets
+      {"Section1", "key4", "def", 64, "\"unbalanced", 11},  // unbalanced quote stays
+      {"Section1", "Empty", "def", 64, "", 0},              // present but empty: no default
+      {"Section1", "Missing", "def  ", 64, "def", 3},       // default, trailing blanks dropped
+      {"Section1", "Missing", nullptr, 64, "", 0},          // null default is ""
+      {"Section1", "OnlyInSecond", "d", 64, "d", 1},        // only the first section counts
+      {"other", "a", "d", 64, "1", 1},                      // blanks inside the brackets
       {"NoSection", "A", "fallback", 64, "fallback", 8},
-      {"Section1", "Key1", "def", 4, "val", 3},                 // truncated: size - 1
+      {"Section1", "Key1", "def", 4, "val", 3},  // truncated: size - 1
       {"Section1", "Key1", "def", 1, "", 0},
-      {"Section1", "Missing", "longdefault", 5, "long", 4},     // a truncated default too
+      {"Section1", "Missing", "longdefault", 5, "long", 4},  // a truncated default too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);

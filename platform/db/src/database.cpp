@@ -45,19 +45,19 @@ bool onNetworkFileSystem(const std::string& folder) {
   struct statfs fs {};
   if (::statfs(folder.c_str(), &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:    // 0x6969
-    case SMB_SUPER_MAGIC:    // 0x517B
-    case 0xFF534D42UL:       // CIFS
-    case 0xFE534D42UL:       // SMB2
+    case NFS_SUPER_MAGIC:  // 0x6969
+    case SMB_SUPER_MAGIC:  // 0x517B
+    case 0xFF534D42UL:     // CIFS
+    case 0xFE534D42UL:     // SMB2
     case CODA_SUPER_MAGIC:
     case AFS_SUPER_MAGIC:
-    case 0x6B414653UL:       // AFS (kernel client)
+    case 0x6B414653UL:  // AFS (kernel client)
     case V9FS_MAGIC:
-    case 0x00C36400UL:       // Ceph
-    case FUSE_SUPER_MAGIC:   // sshfs and the like
-    case 0x01161970UL:       // GFS2
-    case 0x7461636FUL:       // OCFS2
-    case 0x0BD00BD0UL:       // Lustre
+    case 0x00C36400UL:      // Ceph
+    case FUSE_SUPER_MAGIC:  // sshfs and the like
+    case 0x01161970UL:      // GFS2
+    case 0x7461636FUL:      // OCFS2
+    case 0x0BD00BD0UL:      // Lustre
       return true;
   }
   return false;
@@ -87,7 +87,8 @@ Foreign foreignKind(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ssize_t n = fd < 0 ? 0 : ::pread(fd, head, sizeof head, 0);
   if (fd >= 0) ::close(fd);
-  if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
+  if (n >= 19 &&
+      (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
     return Foreign::Jet;
   return Foreign::Other;
 }
@@ -104,9 +105,7 @@ void syncFolder(const std::string& folder) {
   }
 }
 
-Result osFailure(int err) {
-  return err == ENOSPC || err == EDQUOT ? Result::DiskFull : Result::CannotCreate;
-}
+Result osFailure(int err) { return err == ENOSPC || err == EDQUOT ? Result::DiskFull : Result::CannotCreate; }
 
 // Sets the journal of a fresh connection: WAL, or the rollback journal
 // without memory mapping on a network share.
@@ -218,8 +217,7 @@ detail::CachedStatement Database::Impl::prepare(std::string_view sql, const Para
   } else {
     std::string text = fromJetSql(sql);
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                &tail);
+    int rc = sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
       fail(rc);
       return {};
@@ -309,7 +307,8 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
     Result r = impl->fail(code);
     if ((code & 0xff) == SQLITE_NOTADB) {
       bool jet = foreignKind(path) == Foreign::Jet;
-      r = impl->fail(Result::ForeignFormat, path + (jet ? " is a Jet database; it is kept as it is" : " is not a database"));
+      r = impl->fail(Result::ForeignFormat,
+                     path + (jet ? " is a Jet database; it is kept as it is" : " is not a database"));
     }
     impl->closeHandle();
     out.impl_ = std::move(impl);
@@ -318,7 +317,8 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   if (rc != SQLITE_OK) return failed(rc);
   if (!detail::registerCollation(impl->db)) return failed(SQLITE_NOMEM);
   sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
-  if (options.access == Access::Exclusive) sqlite3_exec(impl->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (options.access == Access::Exclusive)
+    sqlite3_exec(impl->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
   // Reading the header tells a foreign file and a held lock at once.
   rc = sqlite3_exec(impl->db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
@@ -353,8 +353,8 @@ Result Database::create(const std::string& path, const Schema& schema, bool* cre
   bool rollback = options.journal == Journal::Rollback || forcedRollback() || onNetworkFileSystem(folder);
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
   Result result = Result::Ok;
   if (rc == SQLITE_OK && detail::registerCollation(db) && setJournal(db, rollback, false)) {
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -412,8 +412,9 @@ Result Database::openMemory(Database& out) {
   out.impl_.reset();
   auto impl = std::make_unique<Impl>();
   impl->path = ":memory:";
-  int rc = sqlite3_open_v2(":memory:", &impl->db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(":memory:", &impl->db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK || !detail::registerCollation(impl->db)) {
     Result r = impl->fail(rc == SQLITE_OK ? SQLITE_NOMEM : rc);
     impl->closeHandle();

@@ -89,8 +89,7 @@ Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 
 namespace {
 
-Result readRows(Database::Impl& dbi, Recordset::Impl& rs, std::string_view sql, const Params& params,
-                bool withRowid) {
+Result readRows(Database::Impl& dbi, Recordset::Impl& rs, std::string_view sql, const Params& params, bool withRowid) {
   dbi.clearError();
   detail::CachedStatement st = dbi.prepare(sql, params);
   if (!st) {
@@ -242,7 +241,8 @@ Result Recordset::update() {
       marks += marks.empty() ? "?" : ", ?";
       params.push_back(rs.pending[i]);
     }
-    sql = cols.empty() ? "INSERT INTO " + q + " DEFAULT VALUES" : "INSERT INTO " + q + " (" + cols + ") VALUES (" + marks + ")";
+    sql = cols.empty() ? "INSERT INTO " + q + " DEFAULT VALUES"
+                       : "INSERT INTO " + q + " (" + cols + ") VALUES (" + marks + ")";
   } else {
     if (!rs.current()) return rs.fail(Result::NoCurrentRecord, "no current record");
     std::string sets;

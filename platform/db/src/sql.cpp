@@ -137,8 +137,7 @@ std::string createTableSql(const Table& t) {
       case Type::DateTime: sql += " CHECK (datetime(" + q + ", '+0 days') IS " + q + ")"; break;
       default: break;
     }
-    if ((c.type == Type::Text || c.type == Type::Memo) && !c.allowZeroLength)
-      sql += " CHECK (length(" + q + ") > 0)";
+    if ((c.type == Type::Text || c.type == Type::Memo) && !c.allowZeroLength) sql += " CHECK (length(" + q + ") > 0)";
   }
   if (pk && !rowidKey) {
     sql += ", PRIMARY KEY (";

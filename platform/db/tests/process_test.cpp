@@ -250,7 +250,9 @@ TEST(DbFullDisk, AFullDiskLosesNothing) {
   }
   pid_t kid = spawn([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {256 * 1024, 256 * 1024};
+    struct rlimit limit {
+      256 * 1024, 256 * 1024
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);  // no file of this process grows past 256 KiB
     Database db;
     if (Database::open(path, db) != Result::Ok) return 10;

@@ -19,10 +19,9 @@ class DbSchema : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(Database::openMemory(db), Result::Ok);
     Table t{"T",
-            {Column::longInt("id"), Column::byte("b"), Column::integer("i"), Column::longInt("l"),
-             Column::text("t", 4), Column::memo("m"), Column::real("d"), Column::dateTime("stamp"),
-             Column::text("req", 10).notNull(), Column::text("nz", 10).noZeroLength(),
-             Column::integer("def").byDefault(7), Column::binary("bin")},
+            {Column::longInt("id"), Column::byte("b"), Column::integer("i"), Column::longInt("l"), Column::text("t", 4),
+             Column::memo("m"), Column::real("d"), Column::dateTime("stamp"), Column::text("req", 10).notNull(),
+             Column::text("nz", 10).noZeroLength(), Column::integer("def").byDefault(7), Column::binary("bin")},
             {Index{"PrimaryKey", {"id"}, true}, Index{"uniq", {"l"}, false, true}}};
     ASSERT_EQ(db.createTable(t), Result::Ok);
   }
@@ -38,20 +37,29 @@ TEST_F(DbSchema, RefusesWhatTheColumnCannotHold) {
     Value value;
     Result want;
   } cases[] = {
-      {"b", 255, Result::Ok},          {"b", 256, Result::Constraint},      {"b", -1, Result::Constraint},
-      {"i", 32767, Result::Ok},        {"i", 40000, Result::Constraint},    {"i", -32769, Result::Constraint},
-      {"l", 2147483647LL, Result::Ok}, {"l", 2147483648LL, Result::Constraint},
+      {"b", 255, Result::Ok},
+      {"b", 256, Result::Constraint},
+      {"b", -1, Result::Constraint},
+      {"i", 32767, Result::Ok},
+      {"i", 40000, Result::Constraint},
+      {"i", -32769, Result::Constraint},
+      {"l", 2147483647LL, Result::Ok},
+      {"l", 2147483648LL, Result::Constraint},
       {"i", "12", Result::Ok},  // a decimal text is a number
-      {"i", "1x", Result::Constraint}, {"i", 1.5, Result::Constraint},
-      {"t", "abcd", Result::Ok},       {"t", "abcde", Result::Constraint},
+      {"i", "1x", Result::Constraint},
+      {"i", 1.5, Result::Constraint},
+      {"t", "abcd", Result::Ok},
+      {"t", "abcde", Result::Constraint},
       {"t", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", Result::Ok},  // four characters, eight bytes
       {"m", std::string(100000, 'm'), Result::Ok},
-      {"d", 2.5, Result::Ok},          {"d", "abc", Result::Constraint},
+      {"d", 2.5, Result::Ok},
+      {"d", "abc", Result::Constraint},
       {"stamp", "2001-02-03 09:05:07", Result::Ok},
       {"stamp", "2001-02-30 09:05:07", Result::Constraint},
       {"stamp", "2001-02-03T09:05:07", Result::Constraint},
       {"stamp", "01/02/03 09:05:07", Result::Constraint},
-      {"nz", "", Result::Constraint},  {"nz", "a", Result::Ok},
+      {"nz", "", Result::Constraint},
+      {"nz", "a", Result::Ok},
       {"bin", plat::db::Blob{0, 1, 2}, Result::Ok},
   };
   for (const auto& c : cases) EXPECT_EQ(insert(c.column, c.value), c.want) << c.column << " " << c.value.asText();
@@ -74,15 +82,16 @@ TEST_F(DbSchema, KeysDefaultsAndNulls) {
 }
 
 TEST_F(DbSchema, TextIgnoresLetterCaseInEveryCasedScript) {
-  const char* names[] = {"m\xc3\xbcller", "\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90", "O'Neil", "zeta", "Alpha",
-                         "\xce\xa3\xce\x99\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3"};
+  const char* names[] = {"m\xc3\xbcller", "\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90",        "O'Neil", "zeta",
+                         "Alpha",         "\xce\xa3\xce\x99\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3"};
   int id = 1;
-  for (const char* n : names) ASSERT_EQ(db.execute("INSERT INTO T(id, req, m) VALUES(?, 'x', ?)", {id++, n}), Result::Ok);
+  for (const char* n : names)
+    ASSERT_EQ(db.execute("INSERT INTO T(id, req, m) VALUES(?, 'x', ?)", {id++, n}), Result::Ok);
   struct Case {
     const char* probe;
     int id;
   } cases[] = {
-      {"M\xc3\x9cLLER", 1},                                  // Latin with diaeresis
+      {"M\xc3\x9cLLER", 1},                                     // Latin with diaeresis
       {"\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", 2},  // Cyrillic
       {"o'neil", 3},
       {"\xcf\x83\xce\xb9\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82", 6},  // Greek, final sigma

@@ -39,9 +39,9 @@ TEST(DbSql, QuotedIdentifiers) {
 class DbStatements : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto [name, schema] : {std::pair{"DeDid.mdb", dbfixture::faxDatabase()},
-                                std::pair{"SndLogbook.mdb", dbfixture::sendJournal()},
-                                std::pair{"RcvLogbook.mdb", dbfixture::receiveJournal()}})
+    for (auto [name, schema] :
+         {std::pair{"DeDid.mdb", dbfixture::faxDatabase()}, std::pair{"SndLogbook.mdb", dbfixture::sendJournal()},
+          std::pair{"RcvLogbook.mdb", dbfixture::receiveJournal()}})
       ASSERT_EQ(Database::create(dir.at(name), schema), Result::Ok);
     ASSERT_EQ(Database::open(dir.at("DeDid.mdb"), dedid), Result::Ok);
     ASSERT_EQ(Database::open(dir.at("SndLogbook.mdb"), snd), Result::Ok);
@@ -109,8 +109,8 @@ TEST_F(DbStatements, TheSuitesStatementsRun) {
        "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
        "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-       {1, "0", 3, 0, "FaxDriver", "0", "2", "SND00000.rqt", "3", ts, "", 0, "App", "Doc", "PC'1", "O'Neil",
-        "0123", "", "", "", 0}},
+       {1,      "0",      3,      0,  "FaxDriver", "0", "2", "SND00000.rqt", "3", ts, "", 0, "App", "Doc",
+        "PC'1", "O'Neil", "0123", "", "",          "",  0}},
       {&snd, "UPDATE T_OutLog SET JobFile=? WHERE RecId=?", {"SND00001.rqt", 1}},
       {&snd, "UPDATE T_OutLog SET Status=1 WHERE Status=3 AND RecId=?", {1}},
       {&snd, "UPDATE T_OutLog SET Status=1 WHERE Status=2 OR ErrCode=-10", {}},
@@ -143,10 +143,13 @@ TEST_F(DbStatements, TheSuitesStatementsRun) {
       {&dedid, "SELECT * FROM datFolda WHERE foldaid>0 AND foldaid<100 AND countrycode=?", {1}},
       {&dedid, "SELECT * FROM datFolda WHERE foldaid < 100 AND countrycode=? AND foldaname=?", {1, "SHEETS"}},
       {&dedid, "SELECT MAX([foldaid]) AS [a] FROM datFolda WHERE foldaid > 0 AND foldaid <= 99 AND countrycode=?", {1}},
-      {&dedid, "SELECT count([foldaid]) AS [a] FROM datFolda WHERE foldaid > 0 AND foldaid <= 99 AND countrycode=?", {1}},
+      {&dedid,
+       "SELECT count([foldaid]) AS [a] FROM datFolda WHERE foldaid > 0 AND foldaid <= 99 AND countrycode=?",
+       {1}},
       {&dedid, "SELECT * FROM datFolda WHERE foldaid > 201 AND foldaid < 302 AND countrycode=?", {81}},
       {&dedid, "UPDATE datFolda SET foldaname=? WHERE foldaid=? AND countrycode=?", {"Renamed", 202, 81}},
-      {&dedid, "INSERT INTO datPhonebook VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      {&dedid,
+       "INSERT INTO datPhonebook VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
        {101, 1, "Co", "", "O'Neil", "", "", "", "", "", "", "0123", "", 0, "", 1}},
       {&dedid, "SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY kananame", {}},
       {&dedid, "SELECT * FROM datPhonebook WHERE tourokuid>0 AND foldaid=?", {101}},
@@ -171,7 +174,7 @@ TEST_F(DbStatements, TheSuitesStatementsRun) {
   for (const auto& c : cases) {
     Recordset rs;
     Result r = std::string_view(c.sql).substr(0, 6) == "SELECT" ? Recordset::openQuery(*c.db, c.sql, c.params, rs)
-                                                                 : c.db->execute(c.sql, c.params);
+                                                                : c.db->execute(c.sql, c.params);
     EXPECT_EQ(r, Result::Ok) << c.sql << ": " << c.db->lastError().text;
   }
   // The apostrophes went in as they are, and the name matched without case.

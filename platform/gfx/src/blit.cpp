@@ -10,16 +10,14 @@ namespace plat::gfx {
 
 namespace detail {
 
-SourceReader::SourceReader(const Surface& src, Rgb srcBackground, const Surface& dst, Rgb dstText,
-                           Rgb dstBackground)
+SourceReader::SourceReader(const Surface& src, Rgb srcBackground, const Surface& dst, Rgb dstText, Rgb dstBackground)
     : src_(src), dst_(dst), srcBackground_(srcBackground) {
   bool monoTarget = dst.format() == PixelFormat::Mono1;
   monoBlack_ = monoTarget ? kBlack : dstText;
   monoWhite_ = monoTarget ? kWhite : dstBackground;
   blackValue_ = monoTarget ? 1u : valueOf(dst, dstText);
   whiteValue_ = monoTarget ? 0u : valueOf(dst, dstBackground);
-  raw_ = src.format() == dst.format() &&
-         (src.format() != PixelFormat::Palette8 || src.palette() == dst.palette());
+  raw_ = src.format() == dst.format() && (src.format() != PixelFormat::Palette8 || src.palette() == dst.palette());
 }
 
 void SourceReader::values(int y, int x, int n, uint32_t* out) const {
@@ -107,8 +105,7 @@ uint8_t bitsAt(const uint8_t* row, int bit, int bytes) {
   return v;
 }
 
-void monoRows(Surface& dst, const Rect& d, const Surface& src, int sx, int sy,
-              const detail::RopTable& op) {
+void monoRows(Surface& dst, const Rect& d, const Surface& src, int sx, int sy, const detail::RopTable& op) {
   int bytes = int(rowBytes(src.width(), PixelFormat::Mono1));
   int b0 = d.left >> 3, b1 = (d.right - 1) >> 3;
   for (int y = d.top; y < d.bottom; ++y) {
@@ -126,28 +123,25 @@ void monoRows(Surface& dst, const Rect& d, const Surface& src, int sx, int sy,
 
 }  // namespace
 
-bool DeviceContext::bitBlt(int x, int y, int width, int height, const Surface& source, int sx,
-                           int sy, Rop rop) {
+bool DeviceContext::bitBlt(int x, int y, int width, int height, const Surface& source, int sx, int sy, Rop rop) {
   return detail::blitFrom(*target_, *state_, x, y, width, height, source, sx, sy, rop, kWhite);
 }
 
-bool DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx,
-                           int sy, Rop rop) {
-  return detail::blitFrom(*target_, *state_, x, y, width, height, src.surface(), sx, sy, rop,
-                          src.backgroundColour());
+bool DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy, Rop rop) {
+  return detail::blitFrom(*target_, *state_, x, y, width, height, src.surface(), sx, sy, rop, src.backgroundColour());
 }
 
 namespace detail {
 
-bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int width, int height,
-              const Surface& source, int sx, int sy, Rop rop, Rgb srcBackground) {
+bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int width, int height, const Surface& source,
+              int sx, int sy, Rop rop, Rgb srcBackground) {
   auto op = ropTable(rop, dst.format());
   if (!op || !dst.valid() || !source.valid()) return false;
   if (width <= 0 || height <= 0) return true;
   // The target area, limited to the drawable part and to what the source holds.
   Rect d = Rect{x, y, x + width, y + height}.intersected(st.drawable(dst));
-  Rect fromSource{source.bounds().left + x - sx, source.bounds().top + y - sy,
-                  source.bounds().right + x - sx, source.bounds().bottom + y - sy};
+  Rect fromSource{source.bounds().left + x - sx, source.bounds().top + y - sy, source.bounds().right + x - sx,
+                  source.bounds().bottom + y - sy};
   d = d.intersected(fromSource);
   if (d.empty()) return true;
   int srcX = sx + (d.left - x), srcY = sy + (d.top - y);
@@ -170,8 +164,8 @@ bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int wi
     return true;
   }
   // A plain copy between surfaces of one byte format moves whole rows.
-  bool sameBytes = src.format() == dst.format() &&
-                   (src.format() != PixelFormat::Palette8 || src.palette() == dst.palette());
+  bool sameBytes =
+      src.format() == dst.format() && (src.format() != PixelFormat::Palette8 || src.palette() == dst.palette());
   if (rop == Rop::SrcCopy && !clip && sameBytes) {
     size_t bytesPerPixel = src.format() == PixelFormat::Bgr24 ? 3 : 1;
     for (int row = d.top; row < d.bottom; ++row) {

@@ -13,8 +13,7 @@ namespace plat::gfx::detail {
 // gives a 1-bit target white where it holds the source's background colour.
 class SourceReader {
  public:
-  SourceReader(const Surface& src, Rgb srcBackground, const Surface& dst, Rgb dstText,
-               Rgb dstBackground);
+  SourceReader(const Surface& src, Rgb srcBackground, const Surface& dst, Rgb dstText, Rgb dstBackground);
   // n values of the target's format from source row y, column x on.
   void values(int y, int x, int n, uint32_t* out) const;
   // n colours from source row y, column x on.
@@ -24,7 +23,7 @@ class SourceReader {
   const Surface& src_;
   const Surface& dst_;
   Rgb srcBackground_;
-  Rgb monoBlack_, monoWhite_;        // colours of a 1-bit source's pixels
+  Rgb monoBlack_, monoWhite_;         // colours of a 1-bit source's pixels
   uint32_t blackValue_, whiteValue_;  // their values in the target
   bool raw_;                          // the values carry over unchanged
 };
@@ -52,9 +51,9 @@ const Surface& unaliased(const Surface& src, const Surface& dst, Surface& copy);
 
 // The transfers behind the context's calls; srcBackground is the colour of
 // the source context's background (white for a plain surface).
-bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int width, int height,
-              const Surface& src, int sx, int sy, Rop rop, Rgb srcBackground);
-bool stretchFrom(Surface& dst, const DeviceContext::State& st, const Rect& target,
-                 const Surface& src, const Rect& source, Rop rop, Rgb srcBackground);
+bool blitFrom(Surface& dst, const DeviceContext::State& st, int x, int y, int width, int height, const Surface& src,
+              int sx, int sy, Rop rop, Rgb srcBackground);
+bool stretchFrom(Surface& dst, const DeviceContext::State& st, const Rect& target, const Surface& src,
+                 const Rect& source, Rop rop, Rgb srcBackground);
 
 }  // namespace plat::gfx::detail

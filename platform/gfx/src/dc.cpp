@@ -31,9 +31,7 @@ Brush DeviceContext::setBrush(const Brush& brush) { return exchange(state_->brus
 Font DeviceContext::setFont(const Font& font) { return exchange(state_->font, font); }
 Rgb DeviceContext::setTextColour(Rgb c) { return exchange(state_->textColour, c); }
 Rgb DeviceContext::setBackgroundColour(Rgb c) { return exchange(state_->backgroundColour, c); }
-BackgroundMode DeviceContext::setBackgroundMode(BackgroundMode m) {
-  return exchange(state_->backgroundMode, m);
-}
+BackgroundMode DeviceContext::setBackgroundMode(BackgroundMode m) { return exchange(state_->backgroundMode, m); }
 PolyFillMode DeviceContext::setPolyFillMode(PolyFillMode m) { return exchange(state_->polyFillMode, m); }
 StretchMode DeviceContext::setStretchMode(StretchMode m) { return exchange(state_->stretchMode, m); }
 
@@ -48,9 +46,7 @@ void DeviceContext::setClipRect(const Rect& clip) {
   state_->clip = clip.normalized();
 }
 
-void DeviceContext::setClipRegion(const Region& clip) {
-  state_->region = std::make_shared<const Region>(clip);
-}
+void DeviceContext::setClipRegion(const Region& clip) { state_->region = std::make_shared<const Region>(clip); }
 
 void DeviceContext::clearClip() {
   state_->hasClip = false;
@@ -58,8 +54,8 @@ void DeviceContext::clearClip() {
 }
 
 void DeviceContext::fillRegion(const Region& region, const Brush& brush) {
-  detail::Paint paint = state_->clipped(
-      detail::brushPaint(*target_, brush, state_->backgroundColour, state_->opaque()));
+  detail::Paint paint =
+      state_->clipped(detail::brushPaint(*target_, brush, state_->backgroundColour, state_->opaque()));
   Rect area = region.bounds().intersected(state_->drawable(*target_));
   for (int y = area.top; y < area.bottom; ++y) {
     for (const Region::Span& span : region.row(y)) {

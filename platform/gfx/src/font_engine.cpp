@@ -62,9 +62,7 @@ FaceUnits faceUnits(PangoFont* font) {
   return u;
 }
 
-bool japaneseFamily(const std::string& families) {
-  return families.find("IPA") != std::string::npos;
-}
+bool japaneseFamily(const std::string& families) { return families.find("IPA") != std::string::npos; }
 
 // The em size of a cell height of 16 pixels: the size a font of height 0 gets.
 constexpr int kDefaultCellHeight = 16;
@@ -115,10 +113,9 @@ void FontEngine::rebuild(unsigned) {
 }
 
 const ResolvedFont& FontEngine::resolve(const Font& font) {
-  std::string key = font.face + '\x1f' + std::to_string(font.height) + '\x1f' +
-                    std::to_string(font.weight) + (font.italic ? "i" : "r") + '\x1f' +
-                    std::to_string(font.width) + '\x1f' + std::to_string(font.charSet) + '\x1f' +
-                    std::to_string(font.pitchAndFamily);
+  std::string key = font.face + '\x1f' + std::to_string(font.height) + '\x1f' + std::to_string(font.weight) +
+                    (font.italic ? "i" : "r") + '\x1f' + std::to_string(font.width) + '\x1f' +
+                    std::to_string(font.charSet) + '\x1f' + std::to_string(font.pitchAndFamily);
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return *found->second;
 

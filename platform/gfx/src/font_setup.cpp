@@ -23,38 +23,22 @@ struct FaceAlias {
 
 // Faces that the suite's files name, and the installed families they map to.
 constexpr FaceAlias kAliases[] = {
-    {"MS Gothic", "IPAGothic"},
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"MS PGothic", "IPAPGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS UI Gothic", "IPAPGothic"},
-    {"Meiryo", "IPAPGothic"},
-    {"Meiryo UI", "IPAPGothic"},
-    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ 明朝", "IPAMincho"},
-    {"MS PMincho", "IPAPMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    {"Arial", "DejaVu Sans"},
-    {"Arial Black", "DejaVu Sans"},
-    {"Helvetica", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"Microsoft Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"Segoe UI", "DejaVu Sans"},
-    {"System", "DejaVu Sans"},
-    {"Times New Roman", "DejaVu Serif"},
-    {"Times", "DejaVu Serif"},
-    {"MS Serif", "DejaVu Serif"},
-    {"Century", "DejaVu Serif"},
-    {"Georgia", "DejaVu Serif"},
-    {"Courier New", "DejaVu Sans Mono"},
-    {"Courier", "DejaVu Sans Mono"},
-    {"Lucida Console", "DejaVu Sans Mono"},
-    {"Terminal", "DejaVu Sans Mono"},
-    {"Fixedsys", "DejaVu Sans Mono"},
+    {"MS Gothic", "IPAGothic"},          {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS PGothic", "IPAPGothic"},        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic"},      {"Meiryo", "IPAPGothic"},
+    {"Meiryo UI", "IPAPGothic"},         {"MS Mincho", "IPAMincho"},
+    {"ＭＳ 明朝", "IPAMincho"},          {"MS PMincho", "IPAPMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},       {"Arial", "DejaVu Sans"},
+    {"Arial Black", "DejaVu Sans"},      {"Helvetica", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans"},    {"Microsoft Sans Serif", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},     {"MS Shell Dlg 2", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},           {"Verdana", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},         {"System", "DejaVu Sans"},
+    {"Times New Roman", "DejaVu Serif"}, {"Times", "DejaVu Serif"},
+    {"MS Serif", "DejaVu Serif"},        {"Century", "DejaVu Serif"},
+    {"Georgia", "DejaVu Serif"},         {"Courier New", "DejaVu Sans Mono"},
+    {"Courier", "DejaVu Sans Mono"},     {"Lucida Console", "DejaVu Sans Mono"},
+    {"Terminal", "DejaVu Sans Mono"},    {"Fixedsys", "DejaVu Sans Mono"},
 };
 
 // Rendering fixed for every font, and synthetic italic and bold where a
@@ -114,8 +98,7 @@ std::string rulesXml() {
 
 bool addRules(FcConfig* config) {
   std::string xml = rulesXml();
-  return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
-                                        FcTrue) == FcTrue;
+  return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) == FcTrue;
 }
 
 struct Shared {
@@ -206,16 +189,16 @@ std::string familyList(const std::string& face, uint8_t charSet, uint8_t pitchAn
   }
   std::string l = lower(f);
   auto has = [&](const char* word) { return l.find(word) != std::string::npos; };
-  bool japanese = charSet == fonts::kShiftJisCharset ||
-                  std::any_of(f.begin(), f.end(), [](char c) { return (c & 0x80) != 0; });
+  bool japanese =
+      charSet == fonts::kShiftJisCharset || std::any_of(f.begin(), f.end(), [](char c) { return (c & 0x80) != 0; });
   int family = pitchAndFamily & 0xF0;
   bool fixedPitch = (pitchAndFamily & 0x03) == 1;
   constexpr int kRomanFamily = 0x10, kModernFamily = 0x30;
   const char* fallback = "DejaVu Sans";
   if (has("mincho") || has("明朝") || (japanese && family == kRomanFamily)) fallback = "IPAMincho";
   else if (japanese || has("gothic")) fallback = "IPAGothic";
-  else if (has("mono") || has("courier") || has("console") || has("fixed") || fixedPitch ||
-           family == kModernFamily) fallback = "DejaVu Sans Mono";
+  else if (has("mono") || has("courier") || has("console") || has("fixed") || fixedPitch || family == kModernFamily)
+    fallback = "DejaVu Sans Mono";
   else if ((has("serif") && !has("sans")) || has("times") || has("roman") || family == kRomanFamily)
     fallback = "DejaVu Serif";
   if (f.empty()) return fallback;

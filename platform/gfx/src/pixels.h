@@ -24,9 +24,9 @@ void fillSpan(Surface& s, int y, int x0, int x1, uint32_t value);
 // How the pixels of a figure's inside, a line or a glyph are painted.
 struct Paint {
   enum class Kind { None, Solid, Hatch } kind = Kind::None;
-  uint32_t ink = 0;       // the value of the pen, brush or text colour
-  uint32_t back = 0;      // the background value for hatch gaps
-  bool opaque = false;    // hatch gaps take the background
+  uint32_t ink = 0;     // the value of the pen, brush or text colour
+  uint32_t back = 0;    // the background value for hatch gaps
+  bool opaque = false;  // hatch gaps take the background
   HatchStyle hatch = HatchStyle::Horizontal;
   const Region* region = nullptr;  // when set, only its pixels are painted
 

@@ -108,8 +108,7 @@ Region Region::fromPolygon(std::span<const Point> pts, PolyFillMode mode, const 
       double x = p0.x + (yc - p0.y) * double(int64_t(p1.x) - p0.x) / double(int64_t(p1.y) - p0.y);
       crossings.push_back({x, p1.y > p0.y ? 1 : -1});
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     SpanRow& row = out.rows_[size_t(y - minY)];
     int winding = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {

@@ -125,8 +125,7 @@ void widePath(Surface& s, const Rect& clip, std::span<const Point> pts, bool clo
   detail::paintMask(s, m, clip, pen.ink);
 }
 
-void drawPath(Surface& s, const Rect& clip, std::span<const Point> pts, bool closed,
-              const PenShape& pen, int& step) {
+void drawPath(Surface& s, const Rect& clip, std::span<const Point> pts, bool closed, const PenShape& pen, int& step) {
   if (pen.kind == PenShape::Kind::None || pts.size() < 2) return;
   if (pen.kind == PenShape::Kind::Wide) {
     widePath(s, clip, pts, closed, pen);
@@ -139,8 +138,7 @@ void drawPath(Surface& s, const Rect& clip, std::span<const Point> pts, bool clo
 // The outline and inside of a curved figure whose path `shape` is laid
 // through the centres of the outline's pixels (inset by `inset`).
 template <class PathFn>
-void curvedFigure(Surface& s, const Rect& clip, const Rect& box, const PenShape& pen,
-                  const Paint& fill, PathFn shape) {
+void curvedFigure(Surface& s, const Rect& clip, const Rect& box, const PenShape& pen, const Paint& fill, PathFn shape) {
   if (pen.kind == PenShape::Kind::None) {
     // Without a pen the inside fills the whole box.
     detail::Mask m = detail::renderMask(box.intersected(clip), [&](cairo_t* cr) {
@@ -190,8 +188,7 @@ Point DeviceContext::position() const { return state_->position; }
 
 void DeviceContext::lineTo(int x, int y) {
   Point pts[] = {state_->position, {x, y}};
-  drawPath(*target_, state_->drawable(*target_), pts, false, resolvePen(*target_, *state_),
-           state_->penStep);
+  drawPath(*target_, state_->drawable(*target_), pts, false, resolvePen(*target_, *state_), state_->penStep);
   state_->position = {x, y};
 }
 
@@ -202,8 +199,7 @@ void DeviceContext::polyline(std::span<const Point> points) {
 
 void DeviceContext::fillRect(const Rect& r, const Brush& brush) {
   detail::paintRect(*target_, r, state_->drawable(*target_),
-                    state_->clipped(detail::brushPaint(*target_, brush, state_->backgroundColour,
-                                                       state_->opaque())));
+                    state_->clipped(detail::brushPaint(*target_, brush, state_->backgroundColour, state_->opaque())));
 }
 
 void DeviceContext::rectangle(const Rect& r) {
@@ -233,8 +229,7 @@ void DeviceContext::rectangle(const Rect& r) {
   // A wide pen is centred on the outline, or kept inside it.
   int before = pen.inside ? 0 : (pen.width - 1) / 2;
   Rect outer{box.left - before, box.top - before, box.right + before, box.bottom + before};
-  Rect inner{outer.left + pen.width, outer.top + pen.width, outer.right - pen.width,
-             outer.bottom - pen.width};
+  Rect inner{outer.left + pen.width, outer.top + pen.width, outer.right - pen.width, outer.bottom - pen.width};
   if (inner.empty()) {
     detail::paintRect(s, outer, clip, pen.ink);
     return;
@@ -266,8 +261,8 @@ void DeviceContext::roundRect(const Rect& r, int ellipseWidth, int ellipseHeight
                state_->clipped(detail::brushPaint(s, state_->brush, state_->backgroundColour, state_->opaque())),
                [&](cairo_t* cr, double inset) {
                  double in = 0.5 + inset;
-                 detail::roundRectPath(cr, box.left + in, box.top + in, box.right - in,
-                                       box.bottom - in, rx - inset, ry - inset);
+                 detail::roundRectPath(cr, box.left + in, box.top + in, box.right - in, box.bottom - in, rx - inset,
+                                       ry - inset);
                });
 }
 
@@ -281,9 +276,8 @@ void DeviceContext::polygon(std::span<const Point> points) {
       cairo_move_to(cr, points[0].x, points[0].y);
       for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
       cairo_close_path(cr);
-      cairo_set_fill_rule(cr, state_->polyFillMode == PolyFillMode::Winding
-                                  ? CAIRO_FILL_RULE_WINDING
-                                  : CAIRO_FILL_RULE_EVEN_ODD);
+      cairo_set_fill_rule(
+          cr, state_->polyFillMode == PolyFillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
       cairo_fill(cr);
     });
     detail::paintMask(s, m, clip, fill);

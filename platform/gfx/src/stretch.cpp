@@ -37,16 +37,15 @@ int centreSample(int i, int srcLength, int dstLength) {
 }
 
 // The 8 x 8 ordered-dither thresholds (2..254) of halftoned 1-bit targets.
-constexpr uint8_t kBayer[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                  {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                  {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                  {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
 class Stretcher {
  public:
-  Stretcher(Surface& dst, const Rect& target, const Rect& source,
-            const detail::SourceReader& reader, const detail::RopTable& op, const Region* clip)
+  Stretcher(Surface& dst, const Rect& target, const Rect& source, const detail::SourceReader& reader,
+            const detail::RopTable& op, const Region* clip)
       : dst_(dst), target_(target), source_(source), reader_(reader), op_(op), clip_(clip) {}
 
   // Sampling modes: each target pixel takes one source pixel, or (black on
@@ -169,8 +168,8 @@ class Stretcher {
 
 namespace detail {
 
-bool stretchFrom(Surface& dst, const DeviceContext::State& st, const Rect& target,
-                 const Surface& source, const Rect& from, Rop rop, Rgb srcBackground) {
+bool stretchFrom(Surface& dst, const DeviceContext::State& st, const Rect& target, const Surface& source,
+                 const Rect& from, Rop rop, Rgb srcBackground) {
   auto op = ropTable(rop, dst.format());
   if (!op || !dst.valid() || !source.valid()) return false;
   // Mirrored rectangles are not supported; a source rectangle must lie in the source.
@@ -178,8 +177,8 @@ bool stretchFrom(Surface& dst, const DeviceContext::State& st, const Rect& targe
   if (from.intersected(source.bounds()) != from) return false;
   if (target.empty() || from.empty()) return true;
   if (target.width() == from.width() && target.height() == from.height()) {
-    return blitFrom(dst, st, target.left, target.top, target.width(), target.height(), source,
-                    from.left, from.top, rop, srcBackground);
+    return blitFrom(dst, st, target.left, target.top, target.width(), target.height(), source, from.left, from.top, rop,
+                    srcBackground);
   }
   Rect area = target.intersected(st.drawable(dst));
   if (area.empty()) return true;
@@ -201,10 +200,8 @@ bool DeviceContext::stretchBlt(const Rect& target, const Surface& src, const Rec
   return detail::stretchFrom(*target_, *state_, target, src, source, rop, kWhite);
 }
 
-bool DeviceContext::stretchBlt(const Rect& target, const DeviceContext& src, const Rect& source,
-                               Rop rop) {
-  return detail::stretchFrom(*target_, *state_, target, src.surface(), source, rop,
-                             src.backgroundColour());
+bool DeviceContext::stretchBlt(const Rect& target, const DeviceContext& src, const Rect& source, Rop rop) {
+  return detail::stretchFrom(*target_, *state_, target, src.surface(), source, rop, src.backgroundColour());
 }
 
 }  // namespace plat::gfx

@@ -26,9 +26,7 @@ std::unique_ptr<Palette> greyRamp() {
 }
 
 // Sizes that fit in memory indexing and in the int coordinates of drawing.
-bool sane(int width, int height) {
-  return width > 0 && height > 0 && width <= (1 << 20) && height <= (1 << 20);
-}
+bool sane(int width, int height) { return width > 0 && height > 0 && width <= (1 << 20) && height <= (1 << 20); }
 
 }  // namespace
 
@@ -43,8 +41,7 @@ Surface::~Surface() = default;
 Surface::Surface(Surface&&) noexcept = default;
 Surface& Surface::operator=(Surface&&) noexcept = default;
 
-Surface Surface::create(int width, int height, PixelFormat format, RowOrder order,
-                        size_t rowAlign) {
+Surface Surface::create(int width, int height, PixelFormat format, RowOrder order, size_t rowAlign) {
   if (!sane(width, height)) return Surface();
   size_t stride = rowBytes(width, format, rowAlign);
   size_t total = stride * size_t(height);
@@ -56,8 +53,7 @@ Surface Surface::create(int width, int height, PixelFormat format, RowOrder orde
   return s;
 }
 
-Surface Surface::wrap(void* bits, int width, int height, PixelFormat format, size_t stride,
-                      RowOrder order) {
+Surface Surface::wrap(void* bits, int width, int height, PixelFormat format, size_t stride, RowOrder order) {
   Surface s;
   if (!bits || !sane(width, height) || stride < rowBytes(width, format)) return s;
   s.bits_ = static_cast<uint8_t*>(bits);

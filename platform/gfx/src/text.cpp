@@ -70,14 +70,14 @@ ShownText prepare(std::string_view in, uint32_t format) {
 
 struct Line {
   PangoLayoutLine* line;
-  int width;  // pixels, without the blanks at a break
+  int width;                                    // pixels, without the blanks at a break
   std::vector<std::pair<int, int>> underlined;  // columns from the line's start
 };
 
 class TextLayout {
  public:
-  TextLayout(detail::FontEngine& engine, const detail::ResolvedFont& rf, const ShownText& shown,
-             int wrapWidth, bool tabs)
+  TextLayout(detail::FontEngine& engine, const detail::ResolvedFont& rf, const ShownText& shown, int wrapWidth,
+             bool tabs)
       : layout_(pango_layout_new(engine.context())) {
     pango_layout_set_font_description(layout_, rf.description);
     pango_layout_set_auto_dir(layout_, FALSE);
@@ -166,8 +166,8 @@ TextTurn turnOf(const Font& font, int x, int y) {
 // A line of a stretched or turned font: everything (background, glyphs,
 // decoration) goes through cairo under the turn, into masks over the
 // bounds of the turned cell.
-void paintTurnedLine(Surface& s, const DeviceContext::State& st, const detail::ResolvedFont& rf,
-                     const Line& line, int x, int top, const Rect& clip, const TextTurn& turn) {
+void paintTurnedLine(Surface& s, const DeviceContext::State& st, const detail::ResolvedFont& rf, const Line& line,
+                     int x, int top, const Rect& clip, const TextTurn& turn) {
   const FontMetrics& m = rf.metrics;
   int baseline = top + m.ascent;
   double margin = m.maxCharWidth + 2;
@@ -222,8 +222,8 @@ void paintTurnedLine(Surface& s, const DeviceContext::State& st, const detail::R
 
 // Paints one line with its cell's top-left at (x, top): the background when
 // it is opaque, the glyphs, then underline and strike-out rows.
-void paintLine(Surface& s, const DeviceContext::State& st, const detail::ResolvedFont& rf,
-               const Line& line, int x, int top, const Rect& clip, const TextTurn& turn) {
+void paintLine(Surface& s, const DeviceContext::State& st, const detail::ResolvedFont& rf, const Line& line, int x,
+               int top, const Rect& clip, const TextTurn& turn) {
   if (turn.radians != 0 || rf.xScale != 1.0) {
     paintTurnedLine(s, st, rf, line, x, top, clip, turn);
     return;
@@ -263,8 +263,7 @@ int DeviceContext::drawText(std::string_view utf8, Rect& rect, uint32_t format) 
   const detail::ResolvedFont& rf = engine.resolve(state_->font);
   bool wrap = (format & text::WordBreak) && !(format & text::SingleLine);
   ShownText shown = prepare(utf8, format);
-  TextLayout layout(engine, rf, shown, wrap ? std::max(rect.width(), 1) : 0,
-                    format & text::ExpandTabs);
+  TextLayout layout(engine, rf, shown, wrap ? std::max(rect.width(), 1) : 0, format & text::ExpandTabs);
   int cell = rf.metrics.height;
   int total = int(layout.lines().size()) * cell;
   if (format & text::CalcRect) {
@@ -311,9 +310,7 @@ Size DeviceContext::textExtent(std::string_view utf8) {
   return Size{layout.widest(), rf.metrics.height};
 }
 
-FontMetrics DeviceContext::fontMetrics() {
-  return detail::FontEngine::current().resolve(state_->font).metrics;
-}
+FontMetrics DeviceContext::fontMetrics() { return detail::FontEngine::current().resolve(state_->font).metrics; }
 
 int DeviceContext::charWidth(char32_t ch) {
   char buf[8];

@@ -31,10 +31,10 @@ TEST(Blit, RasterOperationsTreatWhiteAsAllOnes) {
     Rop rop;
     const char* result;  // of "..##..##..##..##" on a target of "####....####...."
   } cases[] = {
-      {Rop::SrcCopy, "..##..##..##..##\n"},     {Rop::SrcAnd, "####..######..##\n"},
-      {Rop::SrcPaint, "..##......##....\n"},    {Rop::SrcInvert, "..####....####..\n"},
-      {Rop::DstInvert, "....####....####\n"},   {Rop::NotSrcCopy, "##..##..##..##..\n"},
-      {Rop::Blackness, "################\n"},   {Rop::Whiteness, "................\n"},
+      {Rop::SrcCopy, "..##..##..##..##\n"},   {Rop::SrcAnd, "####..######..##\n"},
+      {Rop::SrcPaint, "..##......##....\n"},  {Rop::SrcInvert, "..####....####..\n"},
+      {Rop::DstInvert, "....####....####\n"}, {Rop::NotSrcCopy, "##..##..##..##..\n"},
+      {Rop::Blackness, "################\n"}, {Rop::Whiteness, "................\n"},
   };
   for (const Case& c : cases) {
     // Unaligned on both sides, so that the shifted byte path is covered.

@@ -11,8 +11,8 @@ namespace gfxtest {
 using namespace plat::gfx;
 
 void pinFonts() {
-  ASSERT_TRUE(fonts::useOnlyFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}));
+  ASSERT_TRUE(fonts::useOnlyFiles(
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}));
 }
 
 namespace {
@@ -32,7 +32,8 @@ testkit::Page toPage(const Surface& s) {
 ::testing::AssertionResult matchesGolden(const Surface& s, const std::string& name, bool text) {
   testkit::GoldenTolerance tolerance;
   tolerance.glyphEdges = text;
-  std::string mismatch = testkit::goldenMismatch(toPage(s), std::string(GFX_GOLDEN_DIR) + "/" + name + ".pbm", tolerance);
+  std::string mismatch =
+      testkit::goldenMismatch(toPage(s), std::string(GFX_GOLDEN_DIR) + "/" + name + ".pbm", tolerance);
   if (mismatch.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << mismatch;
 }

@@ -154,7 +154,7 @@ TEST_F(Text, StylesGolden) {
     bool underline, strike, italic;
     int weight;
   } styles[] = {{false, false, false, 400}, {true, false, false, 400}, {false, true, false, 400},
-                {true, true, false, 700}, {false, false, true, 400}, {false, false, false, 700}};
+                {true, true, false, 700},   {false, false, true, 400}, {false, false, false, 700}};
   int y = 2;
   for (const Style& st : styles) {
     Font f = sans(20);
@@ -236,8 +236,10 @@ TEST(Fonts, LegacyFacesMapToInstalledFamilies) {
   struct Found {
     const char* face;
     const char* family;
-  } found[] = {{"MS Gothic", "IPAGothic"},     {"ＭＳ Ｐ明朝", "IPAPMincho"},
-               {"Arial", "DejaVu Sans"},       {"Times New Roman", "DejaVu Serif"},
+  } found[] = {{"MS Gothic", "IPAGothic"},
+               {"ＭＳ Ｐ明朝", "IPAPMincho"},
+               {"Arial", "DejaVu Sans"},
+               {"Times New Roman", "DejaVu Serif"},
                {"No Such Face", "DejaVu Sans"}};
   for (const Found& f : found) {
     Font font;

@@ -114,8 +114,7 @@ int waitAnyCounted(const FutexWait* waits, int count, const Deadline& deadline) 
       v[i].uaddr = reinterpret_cast<uintptr_t>(waits[i].word);
       v[i].flags = FUTEX_32;
     }
-    long r = ::syscall(SYS_futex_waitv, v, count, 0, deadline.infinite ? nullptr : &deadline.at,
-                       CLOCK_MONOTONIC);
+    long r = ::syscall(SYS_futex_waitv, v, count, 0, deadline.infinite ? nullptr : &deadline.at, CLOCK_MONOTONIC);
     if (r >= 0) return static_cast<int>(r);
     if (errno == ETIMEDOUT) return -1;
     if (errno != ENOSYS) return -2;

@@ -117,8 +117,8 @@ Result Event::duplicate(Event& out) const { return duplicateInto(*this, out); }
 
 // ---- Semaphore
 
-static Result makeSemaphore(std::string_view name, int32_t initial, int32_t maximum, OpenMode mode,
-                            Semaphore& out, bool* created) {
+static Result makeSemaphore(std::string_view name, int32_t initial, int32_t maximum, OpenMode mode, Semaphore& out,
+                            bool* created) {
   if (maximum <= 0 || initial < 0 || initial > maximum) return Result::InvalidArgument;
   SegmentRequest req = request(name, Kind::Semaphore, mode);
   req.init = [=](detail::Segment& seg) { detail::SemaphoreObject::init(seg, initial, maximum); };

@@ -141,8 +141,7 @@ Result FileMapping::map(MappedView& out, uint64_t offset, size_t length) const {
   if (length == 0) length = static_cast<size_t>(available);
   if (length > available) return Result::InvalidArgument;
   int prot = PROT_READ | (core_->writable ? PROT_WRITE : 0);
-  void* p = ::mmap(nullptr, length, prot, MAP_SHARED, core_->fd(),
-                   static_cast<off_t>(core_->dataOffset() + offset));
+  void* p = ::mmap(nullptr, length, prot, MAP_SHARED, core_->fd(), static_cast<off_t>(core_->dataOffset() + offset));
   if (p == MAP_FAILED) return detail::systemError();
   out.base_ = p;
   out.baseSize_ = length;

@@ -25,7 +25,7 @@ namespace plat::ipc::detail {
 enum class Kind : uint32_t { Mutex = 1, Event = 2, Semaphore = 3, Mapping = 4, Process = 5 };
 
 inline constexpr uint32_t kObjectMagic = 0x4f564e4eu;  // "NNVO"
-inline constexpr size_t kStateOffset = 512;           // where the state starts in the first page
+inline constexpr size_t kStateOffset = 512;            // where the state starts in the first page
 
 struct ObjectHeader {
   uint32_t magic;
@@ -44,8 +44,8 @@ class Segment {
   ~Segment();
   void* page = nullptr;  // the first page
   size_t pageBytes = 0;
-  int fd = -1;           // the object's file (named) or memfd (unnamed)
-  std::string path;      // "" for unnamed objects
+  int fd = -1;       // the object's file (named) or memfd (unnamed)
+  std::string path;  // "" for unnamed objects
   dev_t dev = 0;
   ino_t ino = 0;
 

@@ -126,9 +126,7 @@ Result ProcessObject::terminate(uint32_t code) {
   return Result::Ok;
 }
 
-ProcessObject* objectOf(const ipc::Waitable& w) {
-  return static_cast<ProcessObject*>(ipc::WaitAccess::get(w).get());
-}
+ProcessObject* objectOf(const ipc::Waitable& w) { return static_cast<ProcessObject*>(ipc::WaitAccess::get(w).get()); }
 
 bool isFile(const std::string& p) {
   struct stat st;

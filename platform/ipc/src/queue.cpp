@@ -48,8 +48,9 @@ bool takeDueTimer(ThreadState& ts, HWND hwnd, uint32_t lo, uint32_t hi, bool rem
 int timerWaitMs(const ThreadState& ts) {
   if (ts.timers.empty()) return -1;
   Clock::time_point now = Clock::now();
-  auto next = std::min_element(ts.timers.begin(), ts.timers.end(),
-                               [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+  auto next = std::min_element(ts.timers.begin(), ts.timers.end(), [](const Timer& a, const Timer& b) {
+                return a.due < b.due;
+              })->due;
   if (next <= now) return 0;
   auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
   return static_cast<int>(std::min<long long>(ms, INT_MAX));
@@ -115,9 +116,7 @@ void pump(ThreadState& ts) {
       case WireKind::Post:
         ts.posted.push_back({w.hwnd, w.message, w.wParam, w.lParam, w.time, w.senderPid, w.senderTid});
         break;
-      case WireKind::Send:
-        handleIncomingSend(ts, w);
-        break;
+      case WireKind::Send: handleIncomingSend(ts, w); break;
       case WireKind::Reply:
         for (auto& p : ts.waiting) {
           if (p.callId == w.callId) {
@@ -136,8 +135,8 @@ Result postTo(uint32_t tid, HWND hwnd, uint32_t message, uint64_t wParam, int64_
   if (tid == ipc::detail::currentTid()) {  // our own queue: no need for the ring
     ThreadState* ts = threadState();
     if (!ts) return Result::SystemError;
-    ts->posted.push_back({hwnd, message, wParam, lParam, tickCount(), static_cast<uint32_t>(::getpid()),
-                          ipc::detail::currentTid()});
+    ts->posted.push_back(
+        {hwnd, message, wParam, lParam, tickCount(), static_cast<uint32_t>(::getpid()), ipc::detail::currentTid()});
     ts->ring.ringSelf();
     return Result::Ok;
   }

@@ -22,7 +22,7 @@ namespace plat::message::detail {
 using ipc::Result;
 
 inline constexpr uint32_t kRingMagic = 0x51564e4eu;  // "NNVQ"
-inline constexpr uint32_t kRingCapacity = 2048;  // records
+inline constexpr uint32_t kRingCapacity = 2048;      // records
 
 struct OwnRing::Header {
   uint32_t magic;
@@ -31,7 +31,7 @@ struct OwnRing::Header {
   uint32_t capacity;
   uint32_t head;  // next record to read
   uint32_t count;
-  std::atomic<uint32_t> bells;     // doorbells sent and not yet taken off the socket
+  std::atomic<uint32_t> bells;         // doorbells sent and not yet taken off the socket
   ipc::detail::CountedWord delivered;  // moves with every record written: the owner sleeps on it
   pthread_mutex_t lock;
   // Held by the owner thread for the life of its queue: when the thread

@@ -25,13 +25,13 @@ struct WireMessage {
   uint32_t message;
   uint32_t senderTid;
   uint64_t wParam;
-  int64_t lParam;     // the result, in a reply
-  uint64_t callId;    // sends and their replies
+  int64_t lParam;   // the result, in a reply
+  uint64_t callId;  // sends and their replies
   uint32_t senderPid;
   uint32_t time;
   uint32_t payloadSize;  // bytes of a WM_COPYDATA payload in its payload file
   uint32_t reserved;
-  uint64_t dwData;       // WM_COPYDATA
+  uint64_t dwData;  // WM_COPYDATA
 };
 static_assert(sizeof(WireMessage) == 64);
 
@@ -72,7 +72,7 @@ class OwnRing {
   Header* header_ = nullptr;
   size_t bytes_ = 0;
   int socket_ = -1;
-  int bell_ = -1;  // connected to our own socket, for ringSelf()
+  int bell_ = -1;             // connected to our own socket, for ringSelf()
   uint32_t quietDrains_ = 0;  // drains since the socket was last emptied
   bool lifeHeld_ = false;     // this thread holds the ring's life lock
   std::string folder_;

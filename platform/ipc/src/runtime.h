@@ -13,10 +13,10 @@ namespace plat::ipc::detail {
 
 // Folders inside the runtime folder.
 enum class Space {
-  Objects,  // named objects of the callers
-  System,   // the layer's own shared objects (window table, ...)
-  Queues,   // thread message queues
-  Payloads, // large payloads in transit
+  Objects,   // named objects of the callers
+  System,    // the layer's own shared objects (window table, ...)
+  Queues,    // thread message queues
+  Payloads,  // large payloads in transit
 };
 
 // The runtime folder of the current suite root, created on first use;

@@ -57,8 +57,9 @@ Result systemObject(const std::string& name, Kind kind, OpenMode mode, std::func
 }
 
 Result openMutex(std::string_view service, OpenMode mode, ipc::Mutex& out) {
-  return systemObject<ipc::detail::MutexObject>(objectName(service, "running"), Kind::Mutex, mode,
-                                                [](ipc::detail::Segment& s) { ipc::detail::MutexObject::init(s); }, out);
+  return systemObject<ipc::detail::MutexObject>(
+      objectName(service, "running"), Kind::Mutex, mode,
+      [](ipc::detail::Segment& s) { ipc::detail::MutexObject::init(s); }, out);
 }
 
 Result openEvent(std::string_view service, const char* what, OpenMode mode, ipc::Event& out) {
@@ -80,7 +81,8 @@ void onStopSignal(int) {
 
 std::string unitFileName(std::string_view name) {
   std::string leaf = "norvalent-";
-  for (char c : name) leaf += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
+  for (char c : name)
+    leaf += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
   return leaf + ".service";
 }
 
@@ -131,7 +133,8 @@ int run(std::string_view name, const ServiceMain& main, bool handleSignals) {
     return -1;
   }
   stopEv.reset();
-  struct sigaction previousTerm {}, previousInt {};
+  struct sigaction previousTerm {
+  }, previousInt{};
   if (handleSignals) {
     signalledStop = static_cast<ipc::detail::EventObject*>(ipc::WaitAccess::get(stopEv).get());
     struct sigaction sa {};
@@ -218,25 +221,26 @@ Result install(std::string_view name, const InstallOptions& o) {
   }
   std::vector<std::string> line{o.program};
   line.insert(line.end(), o.arguments.begin(), o.arguments.end());
-  bool ok = key.setString("ImagePath", cmdline::join(line)) == registry::Result::Ok &&
-            key.setString("DisplayName", o.displayName.empty() ? std::string(name) : o.displayName) ==
-                registry::Result::Ok &&
-            key.setDword("Type", 0x10) == registry::Result::Ok &&  // a process of its own
-            key.setDword("Start", o.autoStart ? 2 : 3) == registry::Result::Ok &&
-            (unit.empty() || key.setString("SystemdUnit", unit) == registry::Result::Ok);
+  bool ok =
+      key.setString("ImagePath", cmdline::join(line)) == registry::Result::Ok &&
+      key.setString("DisplayName", o.displayName.empty() ? std::string(name) : o.displayName) == registry::Result::Ok &&
+      key.setDword("Type", 0x10) == registry::Result::Ok &&  // a process of its own
+      key.setDword("Start", o.autoStart ? 2 : 3) == registry::Result::Ok &&
+      (unit.empty() || key.setString("SystemdUnit", unit) == registry::Result::Ok);
   return ok ? Result::Ok : Result::SystemError;
 }
 
 bool installed(std::string_view name) {
   registry::Key key;
-  return validName(name) &&
-         registry::Key::open(registry::Hive::LocalMachine, kServicesKey + std::string(name), key) == registry::Result::Ok;
+  return validName(name) && registry::Key::open(registry::Hive::LocalMachine, kServicesKey + std::string(name), key) ==
+                                registry::Result::Ok;
 }
 
 Result uninstall(std::string_view name, uint32_t stopMs) {
   if (!validName(name)) return Result::InvalidArgument;
   registry::Key key;
-  if (registry::Key::open(registry::Hive::LocalMachine, kServicesKey + std::string(name), key) != registry::Result::Ok) {
+  if (registry::Key::open(registry::Hive::LocalMachine, kServicesKey + std::string(name), key) !=
+      registry::Result::Ok) {
     return Result::NotFound;
   }
   if (Result r = stop(name, stopMs); r != Result::Ok) return r;
@@ -269,10 +273,12 @@ Result Host::startInProcess(std::string_view name, ServiceMain main, Host& out, 
   if (query(name) != State::Stopped) return Result::AlreadyExists;
   auto result = std::make_shared<int>(-1);
   std::string n(name);
-  Result r = process::Thread::start([n, main = std::move(main), result] {
-    *result = run(n, main, false);
-    return static_cast<uint32_t>(*result);
-  }, out.thread_);
+  Result r = process::Thread::start(
+      [n, main = std::move(main), result] {
+        *result = run(n, main, false);
+        return static_cast<uint32_t>(*result);
+      },
+      out.thread_);
   if (r != Result::Ok) return r;
   out.name_ = n;
   out.threadExit_ = result;

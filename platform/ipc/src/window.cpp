@@ -295,8 +295,7 @@ Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam)
   return detail::postTo(info.tid, hwnd, message, wParam, lParam);
 }
 
-Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t ms,
-                          int64_t* result) {
+Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t ms, int64_t* result) {
   if (result) *result = 0;
   auto table = WindowTable::current();
   WindowInfo info;

@@ -63,39 +63,40 @@ int waitEvent(char** argv) {
 // echo: a message loop that answers every thread message WM_USER + n from
 // thread wParam with the same message and lParam to that thread.
 int echo() {
-  return runMessageLoop([](const Msg& m) { postThreadMessage(static_cast<uint32_t>(m.wParam), m.message, 0, m.lParam); });
+  return runMessageLoop(
+      [](const Msg& m) { postThreadMessage(static_cast<uint32_t>(m.wParam), m.message, 0, m.lParam); });
 }
 
 // window CLASS TITLE: a message window; see the handler.
 int window(char** argv) {
   Window w;
-  Result r = Window::create(argv[2], argv[3], [](HWND hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) -> int64_t {
-    switch (msg) {
-      case WM_USER + 1:  // a plain answer
-        return static_cast<int64_t>(wParam) + 1;
-      case WM_USER + 2: {  // send back to the window wParam while the caller waits
-        int64_t inner = 0;
-        if (sendMessage(static_cast<HWND>(wParam), WM_USER + 3, 5, 0, &inner) != Result::Ok) return -1;
-        return inner + 1000;
-      }
-      case WM_USER + 4:  // slow to answer
-        ::usleep(static_cast<useconds_t>(lParam) * 1000);
-        return 4;
-      case WM_USER + 5:  // exit without tidying up
-        std::_Exit(7);
-      case WM_COPYDATA: {
-        const auto* cds = reinterpret_cast<const CopyData*>(lParam);
-        int64_t sum = static_cast<int64_t>(cds->dwData);
-        for (uint32_t i = 0; i < cds->cbData; ++i) sum += static_cast<const uint8_t*>(cds->lpData)[i];
-        return sum;
-      }
-      case WM_DESTROY:
-        postQuitMessage(0);
-        return 0;
-      default:
-        return defWindowProc(hwnd, msg, wParam, lParam);
-    }
-  }, w);
+  Result r = Window::create(
+      argv[2], argv[3],
+      [](HWND hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) -> int64_t {
+        switch (msg) {
+          case WM_USER + 1:  // a plain answer
+            return static_cast<int64_t>(wParam) + 1;
+          case WM_USER + 2: {  // send back to the window wParam while the caller waits
+            int64_t inner = 0;
+            if (sendMessage(static_cast<HWND>(wParam), WM_USER + 3, 5, 0, &inner) != Result::Ok) return -1;
+            return inner + 1000;
+          }
+          case WM_USER + 4:  // slow to answer
+            ::usleep(static_cast<useconds_t>(lParam) * 1000);
+            return 4;
+          case WM_USER + 5:  // exit without tidying up
+            std::_Exit(7);
+          case WM_COPYDATA: {
+            const auto* cds = reinterpret_cast<const CopyData*>(lParam);
+            int64_t sum = static_cast<int64_t>(cds->dwData);
+            for (uint32_t i = 0; i < cds->cbData; ++i) sum += static_cast<const uint8_t*>(cds->lpData)[i];
+            return sum;
+          }
+          case WM_DESTROY: postQuitMessage(0); return 0;
+          default: return defWindowProc(hwnd, msg, wParam, lParam);
+        }
+      },
+      w);
   if (r != Result::Ok) return 2;
   return runMessageLoop();
 }

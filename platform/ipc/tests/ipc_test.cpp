@@ -178,7 +178,7 @@ TEST_F(IpcTest, FileBackedMappingGrowsByRemapping) {
 TEST_F(IpcTest, MutexIsRecursiveForItsOwnerOnly) {
   Mutex m;
   ASSERT_EQ(Mutex::create("", true, m), Result::Ok);  // unnamed, owned
-  EXPECT_EQ(wait(m, 0).code(), WAIT_OBJECT_0);         // again: recursion
+  EXPECT_EQ(wait(m, 0).code(), WAIT_OBJECT_0);        // again: recursion
   std::atomic<uint32_t> other{0};
   std::thread([&] {
     other = wait(m, 50).code();
@@ -236,10 +236,12 @@ struct Waiters {
     EXPECT_EQ(Semaphore::create("", 0, n, woke), Result::Ok);
     for (int i = 0; i < n; ++i) {
       threads.emplace_back();
-      EXPECT_EQ(plat::process::Thread::start([&ev, this] {
-                  if (wait(ev, kLongWait).signalled()) woke.release();
-                  return 0u;
-                }, threads.back()),
+      EXPECT_EQ(plat::process::Thread::start(
+                    [&ev, this] {
+                      if (wait(ev, kLongWait).signalled()) woke.release();
+                      return 0u;
+                    },
+                    threads.back()),
                 Result::Ok);
     }
   }
@@ -323,15 +325,17 @@ TEST_F(IpcTest, HandOversBetweenThreadsLoseNoWakeUp) {
   ASSERT_EQ(Semaphore::create("", 0, 1, back), Result::Ok);
   std::atomic<int> missed{0};
   plat::process::Thread other;
-  ASSERT_EQ(plat::process::Thread::start([&] {
-              for (int i = 0; i < kRounds; ++i) {
-                if (!wait(ping, kLongWait).signalled()) ++missed;
-                pong.set();
-                if (!wait(there, kLongWait).signalled()) ++missed;
-                back.release();
-              }
-              return 0u;
-            }, other),
+  ASSERT_EQ(plat::process::Thread::start(
+                [&] {
+                  for (int i = 0; i < kRounds; ++i) {
+                    if (!wait(ping, kLongWait).signalled()) ++missed;
+                    pong.set();
+                    if (!wait(there, kLongWait).signalled()) ++missed;
+                    back.release();
+                  }
+                  return 0u;
+                },
+                other),
             Result::Ok);
   int lost = 0;
   for (int i = 0; i < kRounds && lost == 0; ++i) {

@@ -19,9 +19,7 @@ using testhelp::kLongWait;
 class MessageTest : public testkit::SuiteRootTest {
  protected:
   // Gets the next message with a time limit (false when none came).
-  static bool next(Msg& m, uint32_t ms = kLongWait) {
-    return waitMessage(ms) && getMessage(m);
-  }
+  static bool next(Msg& m, uint32_t ms = kLongWait) { return waitMessage(ms) && getMessage(m); }
   // A helper with a window; returns its handle once it can be found.
   HWND startWindowHelper(const char* cls, const char* title) {
     helper_ = testhelp::startHelper({"window", cls, title});
@@ -130,10 +128,13 @@ TEST_F(MessageTest, ThreadAndWindowTimersFire) {
   // A window timer here, dispatched to the window.
   int ticks = 0;
   Window w;
-  ASSERT_EQ(Window::create("TimerWindow", "", [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
-              if (msg == WM_TIMER && wParam == 42 && ++ticks == 2) postQuitMessage(0);
-              return 0;
-            }, w),
+  ASSERT_EQ(Window::create(
+                "TimerWindow", "",
+                [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
+                  if (msg == WM_TIMER && wParam == 42 && ++ticks == 2) postQuitMessage(0);
+                  return 0;
+                },
+                w),
             Result::Ok);
   ASSERT_EQ(setTimer(w.handle(), 42, 5), 42u);
   EXPECT_EQ(setTimer(0x7FFFFFF0, 1, 5), 0u);  // no window of ours
@@ -183,11 +184,14 @@ TEST_F(MessageTest, BlockedSendServesASendThatComesBack) {
   ASSERT_NE(remote, 0u);
   std::vector<uint64_t> seen;
   Window local;
-  ASSERT_EQ(Window::create("Local", "l", [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
-              if (msg != WM_USER + 3) return 0;
-              seen.push_back(wParam);
-              return 7;
-            }, local),
+  ASSERT_EQ(Window::create(
+                "Local", "l",
+                [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
+                  if (msg != WM_USER + 3) return 0;
+                  seen.push_back(wParam);
+                  return 7;
+                },
+                local),
             Result::Ok);
   int64_t result = 0;
   ASSERT_EQ(sendMessageTimeout(remote, WM_USER + 2, local.handle(), 0, kLongWait, &result), Result::Ok);
@@ -211,10 +215,13 @@ TEST_F(MessageTest, WindowOfADeadProcessIsNoWindowAndASendToItEnds) {
 TEST_F(MessageTest, WindowsOfThisProcess) {
   std::vector<uint32_t> seen;
   Window a;
-  ASSERT_EQ(Window::create("Mine", "first", [&](HWND h, uint32_t msg, uint64_t wParam, int64_t lParam) {
-              seen.push_back(msg);
-              return msg == WM_USER ? static_cast<int64_t>(wParam) : defWindowProc(h, msg, wParam, lParam);
-            }, a),
+  ASSERT_EQ(Window::create(
+                "Mine", "first",
+                [&](HWND h, uint32_t msg, uint64_t wParam, int64_t lParam) {
+                  seen.push_back(msg);
+                  return msg == WM_USER ? static_cast<int64_t>(wParam) : defWindowProc(h, msg, wParam, lParam);
+                },
+                a),
             Result::Ok);
   EXPECT_TRUE(setWindowText(a.handle(), "renamed"));
   EXPECT_EQ(findWindow("Mine", "renamed"), a.handle());

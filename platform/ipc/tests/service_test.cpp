@@ -21,18 +21,25 @@ class ServiceTest : public testkit::SuiteRootTest {};
 TEST_F(ServiceTest, InProcessServiceRunsUntilAStopRequest) {
   std::atomic<int> passes{0};
   Host host;
-  ASSERT_EQ(Host::startInProcess("Data Keeper", [&](Control& c) {
-              EXPECT_EQ(c.name(), "Data Keeper");
-              while (!plat::ipc::wait(c.stopEvent(), 5).signalled()) ++passes;
-              return 3;
-            }, host),
+  ASSERT_EQ(Host::startInProcess(
+                "Data Keeper",
+                [&](Control& c) {
+                  EXPECT_EQ(c.name(), "Data Keeper");
+                  while (!plat::ipc::wait(c.stopEvent(), 5).signalled()) ++passes;
+                  return 3;
+                },
+                host),
             Result::Ok);
   EXPECT_EQ(query("Data Keeper"), State::Running);
   // A second instance of the name cannot start.
-  EXPECT_EQ(run("Data Keeper", [](Control&) { return 0; }, false), -1);
+  EXPECT_EQ(run(
+                "Data Keeper", [](Control&) { return 0; }, false),
+            -1);
   EXPECT_EQ(lastStartResult(), Result::AlreadyExists);
   Host second;
-  EXPECT_EQ(Host::startInProcess("Data Keeper", [](Control&) { return 0; }, second), Result::AlreadyExists);
+  EXPECT_EQ(Host::startInProcess(
+                "Data Keeper", [](Control&) { return 0; }, second),
+            Result::AlreadyExists);
   EXPECT_EQ(host.stop(kLongWait), Result::Ok);
   EXPECT_EQ(host.exitCode(), 3);
   EXPECT_EQ(query("Data Keeper"), State::Stopped);

@@ -38,7 +38,7 @@ std::string registeredDevice(std::string_view portName) {
 bool opensAsTerminal(const std::string& device) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  termios t {};
+  termios t{};
   const bool ok = ::tcgetattr(fd, &t) == 0;
   ::close(fd);
   return ok;
@@ -70,8 +70,7 @@ std::vector<std::string> comPortsInUse() {
   std::vector<std::pair<int, std::string>> found;
   registry::Key key;
   std::vector<registry::ValueInfo> values;
-  if (registry::Key::open(registry::Hive::LocalMachine, kPortsKey, key) == registry::Result::Ok)
-    key.values(values);
+  if (registry::Key::open(registry::Hive::LocalMachine, kPortsKey, key) == registry::Result::Ok) key.values(values);
   for (const auto& v : values) {
     auto n = portNumber(v.name, "COM");
     if (!n || v.value.type != registry::Type::String) continue;

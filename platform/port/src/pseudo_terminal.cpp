@@ -28,7 +28,7 @@ bool PseudoTerminal::create() {
     ::close(master);
     return false;
   }
-  termios t {};
+  termios t{};
   ::tcgetattr(slave, &t);
   ::cfmakeraw(&t);
   ::tcsetattr(slave, TCSANOW, &t);

@@ -97,7 +97,7 @@ bool SerialPort::open(std::string_view portName) {
     lastError_ = ERROR_SHARING_VIOLATION;
     return false;
   }
-  termios t {};
+  termios t{};
   if (::tcgetattr(fd, &t) != 0) {
     lastError_ = errorFromErrno(errno);
     ::close(fd);
@@ -163,7 +163,7 @@ bool SerialPort::setState(const Dcb& dcb) {
 }
 
 bool SerialPort::applyState(const Dcb& dcb) {
-  termios t {};
+  termios t{};
   if (::tcgetattr(fd_, &t) != 0) {
     lastError_ = errorFromErrno(errno);
     return false;
@@ -211,7 +211,7 @@ bool SerialPort::applyState(const Dcb& dcb) {
   const int setError = errno;
   // A pseudo-terminal keeps 8 data bits and no parity whatever it is told
   // (and the C library may call that a failure when nothing else changed).
-  termios taken {};
+  termios taken{};
   const bool readBack = ::tcgetattr(fd_, &taken) == 0;
   constexpr tcflag_t kKeptByDevice = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
   const bool restTaken = readBack && cfgetospeed(&taken) == speed && taken.c_iflag == t.c_iflag &&
@@ -265,14 +265,13 @@ bool SerialPort::read(void* buffer, uint32_t count, uint32_t& got) {
   if (count == 0) return true;
   const CommTimeouts& t = timeouts_;
   auto* out = static_cast<uint8_t*>(buffer);
-  const bool immediate = t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 &&
-                         t.ReadTotalTimeoutConstant == 0;
+  const bool immediate =
+      t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0;
   const bool firstByteWait = t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
                              t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD;
   const auto start = SteadyClock::now();
   int64_t totalMs = -1;
-  if (firstByteWait)
-    totalMs = t.ReadTotalTimeoutConstant;
+  if (firstByteWait) totalMs = t.ReadTotalTimeoutConstant;
   else if (!immediate && (t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0))
     totalMs = static_cast<int64_t>(t.ReadTotalTimeoutMultiplier) * count + t.ReadTotalTimeoutConstant;
   const auto deadline = start + std::chrono::milliseconds(totalMs < 0 ? 0 : totalMs);
@@ -281,7 +280,8 @@ bool SerialPort::read(void* buffer, uint32_t count, uint32_t& got) {
   while (got < count) {
     int64_t wait = totalMs < 0 ? -1 : remainingMs(deadline);
     if (immediate) wait = 0;
-    if (useInterval && got > 0) wait = wait < 0 ? t.ReadIntervalTimeout : std::min<int64_t>(wait, t.ReadIntervalTimeout);
+    if (useInterval && got > 0)
+      wait = wait < 0 ? t.ReadIntervalTimeout : std::min<int64_t>(wait, t.ReadIntervalTimeout);
     if (!waitReady(fd_, POLLIN, wait)) break;  // time-out
     const ssize_t n = ::read(fd_, out + got, count - got);
     if (n < 0) {

@@ -50,7 +50,8 @@ std::string spoolerModuleOf(const std::string& printer) {
   if (plat::spool::openPrinter(printer, h) != plat::spool::error::Ok) return {};
   char name[512] = {};
   uint32_t type = 0, needed = 0;
-  const uint32_t err = plat::spool::getPrinterData(h, "SPLUserModePrinterDriver", &type, name, sizeof(name) - 1, &needed);
+  const uint32_t err =
+      plat::spool::getPrinterData(h, "SPLUserModePrinterDriver", &type, name, sizeof(name) - 1, &needed);
   plat::spool::closePrinter(h);
   return err == plat::spool::error::Ok ? std::string(name) : std::string();
 }
@@ -77,11 +78,12 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
     return CUPS_BACKEND_FAILED;
   }
   bool refused = false;
-  const Feed fed = plat::spool::backend::cancelRequested() ? Feed::Stopped : forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
-    uint32_t written = 0;
-    if (!write(record, data, n, &written)) refused = true;
-    return !refused && !plat::spool::backend::cancelRequested();
-  });
+  const Feed fed =
+      plat::spool::backend::cancelRequested() ? Feed::Stopped : forEachPiece(fd, [&](uint8_t* data, uint32_t n) {
+        uint32_t written = 0;
+        if (!write(record, data, n, &written)) refused = true;
+        return !refused && !plat::spool::backend::cancelRequested();
+      });
   // A box answered Cancel: the job ends with the box's text as its state.
   if (plat::spool::backend::cancelRequested()) {
     abort(record);

@@ -34,7 +34,7 @@ std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view 
 struct PrinterObject {
   std::string name;
   std::string queue;
-  bool suite = false;          // has a registry record
+  bool suite = false;  // has a registry record
   // A CUPS job of this handle.
   http_t* http = nullptr;
   int jobId = 0;

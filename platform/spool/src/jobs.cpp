@@ -40,8 +40,8 @@ std::string jobStateMessage(http_t* http, int jobId) {
   return text;
 }
 
-uint32_t ippJobOperation(const std::string& queue, int jobId, ipp_op_t op,
-                         const char* nameAttribute = nullptr, const char* nameValue = nullptr) {
+uint32_t ippJobOperation(const std::string& queue, int jobId, ipp_op_t op, const char* nameAttribute = nullptr,
+                         const char* nameValue = nullptr) {
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
   ipp_t* request = ippNewRequest(op);
@@ -82,7 +82,8 @@ uint32_t startDocPrinter(Handle printer, const DocInfo& doc, uint32_t* jobId) {
   const bool raw = doc.datatype.empty() || strcasecmp(doc.datatype.c_str(), "RAW") == 0;
   const bool rendered = doc.datatype == kRenderedDatatype;
   if (!raw && !rendered) return error::InvalidDatatype;
-  if (!p->http) p->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (!p->http)
+    p->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
   if (!p->http) return error::ServerUnavailable;
   cups_option_t* options = nullptr;
   int count = 0;

@@ -6,7 +6,6 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_monitor.h>
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -45,7 +44,8 @@ uint32_t loadMonitor(std::string_view name, Monitor& out) {
 std::vector<std::string> monitorNames() {
   std::vector<std::string> names;
   Key key;
-  if (Key::open(Hive::LocalMachine, std::string(detail::kPrintKey) + "\\Monitors", key) == Result::Ok) key.subKeys(names);
+  if (Key::open(Hive::LocalMachine, std::string(detail::kPrintKey) + "\\Monitors", key) == Result::Ok)
+    key.subKeys(names);
   for (auto& n : names) n = detail::nameOfKey(n);
   if (std::find(names.begin(), names.end(), kLocalMonitor) == names.end()) names.insert(names.begin(), kLocalMonitor);
   return names;

@@ -31,8 +31,8 @@ std::vector<QueueRow> listQueues() {
   detail::Http http = detail::connect();
   if (!http) return rows;
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-  static const char* const wanted[] = {"printer-name", "printer-info", "printer-location", "printer-make-and-model",
-                                       "device-uri", "printer-state", "queued-job-count"};
+  static const char* const wanted[] = {"printer-name", "printer-info",  "printer-location", "printer-make-and-model",
+                                       "device-uri",   "printer-state", "queued-job-count"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 7, nullptr, wanted);
   ipp_t* response = cupsDoRequest(http.get(), request, "/");
   if (!response) return rows;
@@ -126,7 +126,8 @@ bool placeDriverFile(const std::string& source, const std::string& folder, std::
     return true;
   }
   const std::string from = plat::path::isWindowsPath(source) ? plat::path::fromWindows(source) : source;
-  const std::string resolved = from.find('/') == std::string::npos ? plat::path::join(printerDriverDirectory(), from) : from;
+  const std::string resolved =
+      from.find('/') == std::string::npos ? plat::path::join(printerDriverDirectory(), from) : from;
   fileName = plat::path::fileNameOf(resolved);
   const std::string to = plat::path::join(folder, fileName);
   std::error_code ec;
@@ -143,19 +144,44 @@ struct StandardForm {
 };
 // Sizes in micrometres.
 constexpr StandardForm kStandardForms[] = {
-    {"Letter", 215900, 279400},      {"Letter Small", 215900, 279400}, {"Tabloid", 279400, 431800},
-    {"Ledger", 431800, 279400},      {"Legal", 215900, 355600},        {"Statement", 139700, 215900},
-    {"Executive", 184150, 266700},   {"A3", 297000, 420000},           {"A4", 210000, 297000},
-    {"A4 Small", 210000, 297000},    {"A5", 148000, 210000},           {"B4 (JIS)", 257000, 364000},
-    {"B5 (JIS)", 182000, 257000},    {"Folio", 215900, 330200},        {"Quarto", 215000, 275000},
-    {"10x14", 254000, 355600},       {"11x17", 279400, 431800},        {"Note", 215900, 279400},
-    {"Envelope #9", 98425, 225425},  {"Envelope #10", 104775, 241300}, {"Envelope #11", 114300, 263525},
-    {"Envelope #12", 120650, 279400}, {"Envelope #14", 127000, 292100}, {"Envelope DL", 110000, 220000},
-    {"Envelope C5", 162000, 229000}, {"Envelope C3", 324000, 458000},  {"Envelope C4", 229000, 324000},
-    {"Envelope C6", 114000, 162000}, {"Envelope C65", 114000, 229000}, {"Envelope B4", 250000, 353000},
-    {"Envelope B5", 176000, 250000}, {"Envelope B6", 176000, 125000},  {"Envelope", 110000, 230000},
-    {"Envelope Monarch", 98425, 190500}, {"6 3/4 Envelope", 92075, 165100},
-    {"Japanese Postcard", 100000, 148000}, {"A6", 105000, 148000},   {"B6 (JIS)", 128000, 182000},
+    {"Letter", 215900, 279400},
+    {"Letter Small", 215900, 279400},
+    {"Tabloid", 279400, 431800},
+    {"Ledger", 431800, 279400},
+    {"Legal", 215900, 355600},
+    {"Statement", 139700, 215900},
+    {"Executive", 184150, 266700},
+    {"A3", 297000, 420000},
+    {"A4", 210000, 297000},
+    {"A4 Small", 210000, 297000},
+    {"A5", 148000, 210000},
+    {"B4 (JIS)", 257000, 364000},
+    {"B5 (JIS)", 182000, 257000},
+    {"Folio", 215900, 330200},
+    {"Quarto", 215000, 275000},
+    {"10x14", 254000, 355600},
+    {"11x17", 279400, 431800},
+    {"Note", 215900, 279400},
+    {"Envelope #9", 98425, 225425},
+    {"Envelope #10", 104775, 241300},
+    {"Envelope #11", 114300, 263525},
+    {"Envelope #12", 120650, 279400},
+    {"Envelope #14", 127000, 292100},
+    {"Envelope DL", 110000, 220000},
+    {"Envelope C5", 162000, 229000},
+    {"Envelope C3", 324000, 458000},
+    {"Envelope C4", 229000, 324000},
+    {"Envelope C6", 114000, 162000},
+    {"Envelope C65", 114000, 229000},
+    {"Envelope B4", 250000, 353000},
+    {"Envelope B5", 176000, 250000},
+    {"Envelope B6", 176000, 125000},
+    {"Envelope", 110000, 230000},
+    {"Envelope Monarch", 98425, 190500},
+    {"6 3/4 Envelope", 92075, 165100},
+    {"Japanese Postcard", 100000, 148000},
+    {"A6", 105000, 148000},
+    {"B6 (JIS)", 128000, 182000},
 };
 
 FormInfo formOf(const StandardForm& f) {
@@ -279,8 +305,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
-               backend::uriOfPort(info.portName).c_str());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, backend::uriOfPort(info.portName).c_str());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.name.c_str());
   if (!info.location.empty()) {
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, info.location.c_str());
@@ -437,7 +462,8 @@ std::string printerDriverDirectory() {
 
 uint32_t addPrinterDriver(uint32_t level, const DriverInfo& info) {
   if (level != 2 && level != 3) return error::InvalidLevel;
-  if (info.name.empty() || info.driverPath.empty() || info.dataFile.empty() || info.name.find('\\') != std::string::npos) {
+  if (info.name.empty() || info.driverPath.empty() || info.dataFile.empty() ||
+      info.name.find('\\') != std::string::npos) {
     return error::InvalidParameter;
   }
   const std::string folder = plat::path::join(printerDriverDirectory(), std::to_string(info.version));

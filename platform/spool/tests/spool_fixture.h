@@ -30,8 +30,8 @@ class SpoolTest : public testkit::SuiteRootTest {
   void SetUp() override {
     testkit::SuiteRootTest::SetUp();
     const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
-    cupsd_ = std::make_unique<testkit::Cupsd>(
-        std::vector<std::pair<std::string, std::string>>{{"norvalent", backend}}, root());
+    cupsd_ = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{{"norvalent", backend}},
+                                              root());
     ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
   }
   void TearDown() override {

@@ -166,7 +166,8 @@ TEST_F(SpoolTest, OtherQueuesJobsAndTheSpoolersDefault) {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
     ASSERT_NE(http, nullptr);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/Elsewhere");
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/Elsewhere");
     for (ipp_op_t op : {IPP_OP_CUPS_ADD_MODIFY_PRINTER, IPP_OP_CUPS_SET_DEFAULT}) {
       ipp_t* request = ippNewRequest(op);
       ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
@@ -244,9 +245,9 @@ TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
   spool::Handle h = nullptr;
   ASSERT_EQ(spool::openPrinter("Asking", h), 0u);
   const std::string module = TEST_MODULE_LIBRARY;
-  ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
-                                  static_cast<uint32_t>(module.size() + 1)),
-            0u);
+  ASSERT_EQ(
+      spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), static_cast<uint32_t>(module.size() + 1)),
+      0u);
   spool::closePrinter(h);
   const uint32_t status = printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype);
   EXPECT_EQ(status & spool::kJobDeleted, spool::kJobDeleted) << status;

@@ -19,12 +19,9 @@ template <class Coder>
 uint32_t runJbig(PACK32CSTR* rec, Coder coder) {
   if (!rec) return CODEC_BAD_COMMAND;
   switch (classify(rec)) {
-    case JbigMode::kOtherCodec:
-      return 0;
-    case JbigMode::kRefused:
-      return pack32c::status(rec, CODEC_BAD_COMMAND);
-    case JbigMode::kOurs:
-      break;
+    case JbigMode::kOtherCodec: return 0;
+    case JbigMode::kRefused: return pack32c::status(rec, CODEC_BAD_COMMAND);
+    case JbigMode::kOurs: break;
   }
   const uint32_t result = coder(rec);
   rec->Command = uint8_t(result);

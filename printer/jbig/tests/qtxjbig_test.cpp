@@ -171,7 +171,9 @@ TEST(Qtxjbig, JbgtopbmReadsOurFile) {
 
 TEST(Qtxjbig, JbigkitFilesDecodeHere) {
   using reference::JbigOptions;
-  const JbigOptions options[] = {{}, {.twoLineTemplate = true}, {.typicalPrediction = false, .stripeLines = 35},
+  const JbigOptions options[] = {{},
+                                 {.twoLineTemplate = true},
+                                 {.typicalPrediction = false, .stripeLines = 35},
                                  {.stripeLines = 64, .stripeResets = true}};
   for (const auto& page : pages()) {
     for (const auto& o : options) {

@@ -84,7 +84,11 @@ std::optional<Item> Reader::next() {
     if (!finished_) return std::nullopt;
     return text(buf_.size());
   }
-  Item item{Item::Kind::Record, base_ + pos_, static_cast<uint32_t>(total), letter, length,
+  Item item{Item::Kind::Record,
+            base_ + pos_,
+            static_cast<uint32_t>(total),
+            letter,
+            length,
             std::span<const uint8_t>(p + 4, length - 1)};
   pos_ += total;
   return item;

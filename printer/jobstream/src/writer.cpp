@@ -12,9 +12,7 @@ uint8_t hexDigitValue(char c) {
   return static_cast<uint8_t>(u - 0x37);
 }
 
-uint8_t pairValue(char high, char low) {
-  return static_cast<uint8_t>((hexDigitValue(high) << 4) + hexDigitValue(low));
-}
+uint8_t pairValue(char high, char low) { return static_cast<uint8_t>((hexDigitValue(high) << 4) + hexDigitValue(low)); }
 
 bool pairStarts(char c) {
   const auto u = static_cast<uint8_t>(c);
@@ -64,9 +62,7 @@ bool appendRecord(std::vector<uint8_t>& out, uint8_t letter, std::initializer_li
   return appendRecord(out, letter, std::span<const uint8_t>(data.begin(), data.size()));
 }
 
-void appendByteRecord(std::vector<uint8_t>& out, uint8_t letter, uint8_t value) {
-  appendRecord(out, letter, {value});
-}
+void appendByteRecord(std::vector<uint8_t>& out, uint8_t letter, uint8_t value) { appendRecord(out, letter, {value}); }
 
 void appendWordRecord(std::vector<uint8_t>& out, uint8_t letter, uint16_t value) {
   appendRecord(out, letter, {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)});

@@ -18,13 +18,17 @@ TEST(JobStreamHex, TemplatesBecomeBytesUpToTheirStopRules) {
   } cases[] = {
       {"1B02006D01", {0x1B, 0x02, 0x00, 0x6D, 0x01}},
       {"1b02006d01", {0x1B, 0x02, 0x00, 0x6D, 0x01}},
-      {"1B02006C80 \n", {0x1B, 0x02, 0x00, 0x6C, 0x80}},    // trailing blanks end it
+      {"1B02006C80 \n", {0x1B, 0x02, 0x00, 0x6C, 0x80}},  // trailing blanks end it
       {"1B02006C80\t1B", {0x1B, 0x02, 0x00, 0x6C, 0x80}},
-      {"1B0", {0x1B}},                                     // odd last character dropped
-      {"1G", {0x20}},                                      // second digit unchecked: 'G' - 37h = 16
-      {"1B\x80" "0", {0x1B}},                              // first character above 7F stops
+      {"1B0", {0x1B}},  // odd last character dropped
+      {"1G", {0x20}},   // second digit unchecked: 'G' - 37h = 16
+      {"1B\x80"
+       "0",
+       {0x1B}},  // first character above 7F stops
       {"", {}},
-      {"1B02006301" "1B02006A10", {0x1B, 2, 0, 0x63, 1, 0x1B, 2, 0, 0x6A, 0x10}},
+      {"1B02006301"
+       "1B02006A10",
+       {0x1B, 2, 0, 0x63, 1, 0x1B, 2, 0, 0x6A, 0x10}},
   };
   for (const auto& c : cases) EXPECT_EQ(hexBytes(c.templ), c.bytes) << c.templ;
 }

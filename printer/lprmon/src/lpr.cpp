@@ -169,12 +169,12 @@ Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& d
     if (s.checkSockReadable == 1) {
       pollfd p{sock, POLLOUT | POLLIN, 0};
       const int ready = ::poll(&p, 1, (s.sendTimer ? s.sendTimer : 10) * 1000);
-      const char* reason = ready < 0                          ? "select error"
-                           : ready == 0                       ? "not writable"
+      const char* reason = ready < 0                           ? "select error"
+                           : ready == 0                        ? "not writable"
                            : (p.revents & (POLLERR | POLLHUP)) ? "socket error"
-                           : (p.revents & POLLIN)             ? "server sent data"
-                           : !(p.revents & POLLOUT)           ? "not writable"
-                                                              : nullptr;
+                           : (p.revents & POLLIN)              ? "server sent data"
+                           : !(p.revents & POLLOUT)            ? "not writable"
+                                                               : nullptr;
       if (reason) {
         logf(1, "SendPrintFile: %s", reason);
         plat::spool::spoolerMessageBox("Network printer buffer is full(select).\nPrinter session is Canceled.",
@@ -366,7 +366,7 @@ Outcome lprProcess(int sock, const std::string& queue, int spoolFd, const std::s
   const std::string user = printablePrefix(s.userName.empty() ? loggedOnUser() : s.userName, 127);
   const size_t slash = spoolName.find_last_of("\\/");
   const std::string jobName = slash == std::string::npos ? spoolName : spoolName.substr(slash + 1);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(spoolFd, &st) != 0) return Outcome::Failed;
   const std::string dataFile = "dfA" + number + host;
   const std::string controlFile = "cfA" + number + host;

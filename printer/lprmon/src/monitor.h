@@ -45,10 +45,10 @@ struct Port {
   std::string name;
   std::string description = kDescription;
   uint32_t flags = kPortFlags;
-  plat::file::File spool;     // open while a job is open
-  std::string spoolName;      // empty when no job is open
+  plat::file::File spool;  // open while a job is open
+  std::string spoolName;   // empty when no job is open
   uint32_t jobId = 0;
-  bool writeFailed = false;   // a write of this job failed and removed the spool file
+  bool writeFailed = false;  // a write of this job failed and removed the spool file
 };
 
 // Everything below is used under lock().

@@ -21,8 +21,9 @@ class LprCupsTest : public spooltest::SpoolTest {
                             const std::map<std::string, std::string>& settings = {}) {
     EXPECT_EQ(plat::spool::addMonitor("QUEUELINK", QUEUELINK_LIBRARY), 0u);
     plat::registry::Key key;
-    EXPECT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, std::string(kPortsKey) + "\\" + port, key),
-              plat::registry::Result::Ok);
+    EXPECT_EQ(
+        plat::registry::Key::create(plat::registry::Hive::LocalMachine, std::string(kPortsKey) + "\\" + port, key),
+        plat::registry::Result::Ok);
     plat::registry::Key ports;
     plat::registry::Key::open(plat::registry::Hive::LocalMachine, kPortsKey, ports);
     for (const auto& [n, v] : settings) ports.setString(n, v);

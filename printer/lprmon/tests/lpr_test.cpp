@@ -44,15 +44,16 @@ TEST_F(LprJobTest, DefaultJobSendsCommandsDataAndControlFileInOrder) {
   EXPECT_EQ(c.files[0].name, dataFile);
   EXPECT_EQ(c.files[0].data, data);
   EXPECT_EQ(c.files[1].name, "cfA" + number + host);
-  const std::string expected = std::string("\x02lp\n") + "\x03" + "4000 " + dataFile + "\n" + data + std::string(1, '\0') +
-                               "\x02" + std::to_string(control.size()) + " cfA" + number + host + "\n" + control +
-                               std::string(1, '\0');
+  const std::string expected = std::string("\x02lp\n") + "\x03" + "4000 " + dataFile + "\n" + data +
+                               std::string(1, '\0') + "\x02" + std::to_string(control.size()) + " cfA" + number + host +
+                               "\n" + control + std::string(1, '\0');
   EXPECT_EQ(c.bytes, expected);
   // H, P, J, f, U, N; the job name is the spool file's name.
   const size_t j = control.find("\nJlpr");
   ASSERT_NE(j, std::string::npos) << control;
   const std::string jobName = control.substr(j + 2, control.find('\n', j + 1) - j - 2);
-  EXPECT_EQ(control, "H" + host + "\nProot\nJ" + jobName + "\nf" + dataFile + "\nU" + dataFile + "\nN" + jobName + "\n");
+  EXPECT_EQ(control,
+            "H" + host + "\nProot\nJ" + jobName + "\nf" + dataFile + "\nU" + dataFile + "\nN" + jobName + "\n");
   EXPECT_EQ(spoolFiles(), 0u);
   EXPECT_NE(log().find("IniMonEx: Version=1.2.8 RegRt=SYSTEM\\CurrentControlSet"), std::string::npos);
 }
@@ -149,8 +150,8 @@ TEST_F(LprJobTest, RefusalsAndSilenceEndInRetryOrCancel) {
     const char* name;
     const char* respCheck;
     int nakAt, silentAt;
-    int faulty;       // connections the fault applies to
-    int result;       // of EndDocPort
+    int faulty;  // connections the fault applies to
+    int result;  // of EndDocPort
     size_t connections;
   };
   const Case cases[] = {

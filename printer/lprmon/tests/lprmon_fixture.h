@@ -44,9 +44,16 @@ class MonitorHost {
     lastError_ = library_.function<NvMonitorLastErrorFn>("NvMonitorLastError");
     ASSERT_TRUE(init && lastError_);
     // Short waits, a log, and the defaults of everything else.
-    configure({{"Logging", "3"}, {"LpdCheck", "0"}, {"RespCheck", "0"}, {"DstPortToggle", "0"},
-               {"SendCtrlFileLevel", "0"}, {"UserName", ""}, {"ResultTimer", "1"}, {"RetryCounter", "5"},
-               {"SendTimer", "0"}, {"CheckSockReadable", "1"}});
+    configure({{"Logging", "3"},
+               {"LpdCheck", "0"},
+               {"RespCheck", "0"},
+               {"DstPortToggle", "0"},
+               {"SendCtrlFileLevel", "0"},
+               {"UserName", ""},
+               {"ResultTimer", "1"},
+               {"RetryCounter", "5"},
+               {"SendTimer", "0"},
+               {"CheckSockReadable", "1"}});
     ASSERT_TRUE(init("SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\QUEUELINK", &table_));
     // The backend's boxes answer Retry three times, then Cancel.
     plat::spool::backend::enterBackend(0);
@@ -63,8 +70,9 @@ class MonitorHost {
   }
   void addPortKey(const std::string& name) {
     plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, std::string(kPortsKey) + "\\" + name, key),
-              plat::registry::Result::Ok);
+    ASSERT_EQ(
+        plat::registry::Key::create(plat::registry::Hive::LocalMachine, std::string(kPortsKey) + "\\" + name, key),
+        plat::registry::Result::Ok);
     ASSERT_TRUE(table_.ConfigurePort(nullptr, nullptr, nullptr));
   }
 
@@ -109,7 +117,6 @@ class MonitorHost {
   NvMonitorLastErrorFn lastError_ = nullptr;
   std::string tmp_;
 };
-
 
 class MonitorTest : public testkit::SuiteRootTest, public MonitorHost {
  protected:

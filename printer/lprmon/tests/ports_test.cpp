@@ -121,8 +121,15 @@ TEST_F(LprPortsTest, AddPortChecksNamesInTheDialog) {
                                         "System\\CurrentControlSet\\control\\Print\\Ports\\127.0.0.1:taken", spooler),
             plat::registry::Result::Ok);
   const char* refused[] = {
-      "nocolon",  ":lp", "127.0.0.1:", "127.0.0.1:a:b", "127.0.0.1:my queue", "127.0.0.1:lp\nH",
-      "no-such-host.invalid:lp", "127.0.0.1:taken", "exit:lp",
+      "nocolon",
+      ":lp",
+      "127.0.0.1:",
+      "127.0.0.1:a:b",
+      "127.0.0.1:my queue",
+      "127.0.0.1:lp\nH",
+      "no-such-host.invalid:lp",
+      "127.0.0.1:taken",
+      "exit:lp",
   };
   plat::ui::script::Script script;
   std::deque<const char*> typed;

@@ -74,8 +74,7 @@ void BpdImage::fixList(uint32_t field, uint32_t recordSize, uint32_t after) {
 
 bool BpdImage::fixUp() {
   const BpdHeaderLayout& L = *layout_;
-  if (bytes_.size() <= L.minimumFileSize() || u32(hdr::kTotalSize) != bytes_.size() ||
-      u16(hdr::kVersion) != L.version)
+  if (bytes_.size() <= L.minimumFileSize() || u32(hdr::kTotalSize) != bytes_.size() || u16(hdr::kVersion) != L.version)
     return false;
   // The PPD path must end in a NUL inside the image.
   {
@@ -158,7 +157,8 @@ void BpdImage::reduceFonts(unsigned mode) {
     i = j;
   }
   putU32(&bytes_[L.firstFont], kept.empty() ? 0 : kept[0]);
-  for (size_t i = 0; i < kept.size(); ++i) putU32(&bytes_[kept[i] + font::kNext], i + 1 < kept.size() ? kept[i + 1] : 0);
+  for (size_t i = 0; i < kept.size(); ++i)
+    putU32(&bytes_[kept[i] + font::kNext], i + 1 < kept.size() ? kept[i + 1] : 0);
   putU16(&bytes_[L.fontOrder], uint16_t(mode ? 1 : 0));
 }
 

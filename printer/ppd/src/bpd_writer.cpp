@@ -117,7 +117,8 @@ uint32_t defaultValue(const PpdFeature* f) {
   if (f->predefined == kResolution) {
     const char* name = f->defaultName ? f->defaultName : (f->options ? f->options->name : nullptr);
     uint64_t n = 0;
-    for (const char* p = name; p && *p >= '0' && *p <= '9'; ++p) n = std::min<uint64_t>(n * 10 + uint64_t(*p - '0'), 0xFFFFFFFF);
+    for (const char* p = name; p && *p >= '0' && *p <= '9'; ++p)
+      n = std::min<uint64_t>(n * 10 + uint64_t(*p - '0'), 0xFFFFFFFF);
     return n ? uint32_t(n) : 300;
   }
   if (!f->defaultName) return 0;
@@ -269,12 +270,14 @@ std::vector<uint8_t> buildBpdImage(PpdModel& m, std::u16string_view ppdPath, Ppd
           w.u32(oa + opt::kResScreenAngle, uint32_t(o->resScreenAngle));
           w.u32(oa + opt::kResScreenFreq, uint32_t(o->resScreenFreq));
           break;
-        case kInputSlot: case kVmOption: case kStaple: case kBinding: case kReverseOrder: case kFinisher:
-        case kTonorSave:
-          w.u32(oa + opt::kValue, o->value);
-          break;
-        default:
-          break;
+        case kInputSlot:
+        case kVmOption:
+        case kStaple:
+        case kBinding:
+        case kReverseOrder:
+        case kFinisher:
+        case kTonorSave: w.u32(oa + opt::kValue, o->value); break;
+        default: break;
       }
     }
   }

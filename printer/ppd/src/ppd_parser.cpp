@@ -146,14 +146,14 @@ const std::pair<const char*, int> kBooleans[] = {{"True", 1}, {"False", 0}};
 const std::pair<const char*, int> kProtocols[] = {{"PJL", 1}, {"BCP", 2}, {"TBCP", 4}, {"SIC", 8}};
 const std::pair<const char*, int> kEncodings[] = {
     {"ISOLatin1", 1}, {"JIS83-RKSJ", 2}, {"MaxStandard", 3}, {"WindowsANSI", 4}, {"None", 0}};
-const std::pair<const char*, int> kLanguages[] = {
-    {"English", 1},   {"Danish", 1},  {"Dutch", 1},   {"Finnish", 1},  {"French", 1},   {"German", 1},
-    {"Italian", 1},   {"Norwegian", 1}, {"Portuguese", 1}, {"Spanish", 1}, {"Swedish", 1}, {"Chinese", 0},
-    {"Japanese", 2},  {"Russian", 0}};
+const std::pair<const char*, int> kLanguages[] = {{"English", 1},    {"Danish", 1},  {"Dutch", 1},   {"Finnish", 1},
+                                                  {"French", 1},     {"German", 1},  {"Italian", 1}, {"Norwegian", 1},
+                                                  {"Portuguese", 1}, {"Spanish", 1}, {"Swedish", 1}, {"Chinese", 0},
+                                                  {"Japanese", 2},   {"Russian", 0}};
 const std::pair<const char*, int> kRasterizers[] = {{"None", 0}, {"Accept68k", 1}, {"Type42", 2}, {"TrueImage", 3}};
 const std::pair<const char*, int> kOrientations[] = {{"Any", 0}, {"Plus90", 1}, {"Minus90", 2}};
 const std::pair<const char*, int> kUiTypes[] = {{"PickOne", 1}, {"PickMany", 2}, {"Boolean", 0}};
-const std::pair<const char*, int> kSections[] = {{"ExitServer", 1}, {"Prolog", 2},  {"DocumentSetup", 4},
+const std::pair<const char*, int> kSections[] = {{"ExitServer", 1}, {"Prolog", 2},    {"DocumentSetup", 4},
                                                  {"PageSetup", 8},  {"JCLSetup", 16}, {"AnySetup", 32}};
 const std::pair<const char*, int> kExtensions[] = {{"DPS", 1}, {"CMYK", 2}, {"Composite", 4}, {"FileSystem", 8}};
 const std::pair<const char*, int> kCodecs[] = {{"MH", 1}, {"MR", 2}, {"MMR", 3}, {"JBIG", 4}};
@@ -161,14 +161,14 @@ const std::pair<const char*, int> kParams[] = {
     {"Width", 0}, {"Height", 1}, {"WidthOffset", 2}, {"HeightOffset", 3}, {"Orientation", 4}};
 const std::pair<const char*, int> kParamTypes[] = {{"int", 0}, {"real", 1}, {"points", 2}};
 const std::pair<const char*, int> kFontEncodings[] = {
-    {"Standard", 0},      {"Special", 1},      {"ISOLatin1", 2},    {"ExpertSubset", 4}, {"Expert", 3},
-    {"JIS", 5},           {"RKSJ", 6},         {"EUC", 7},          {"Shift-JIS", 8},    {"B5-H", 18},
-    {"B5-V", 19},         {"B5", 9},           {"UHC", 10},         {"83pv-RKSJ-H", 11}, {"90ms-RKSJ-H", 12},
-    {"90ms-RKSJ-V", 13},  {"Ext-RKSJ-H", 14},  {"Ext-RKSJ-V", 15},  {"GB-EUC-H", 16},    {"GB-EUC-V", 17},
-    {"KSC-EUC-H", 20},    {"KSC-EUC-V", 21},   {"KSCms-EHC-H", 22}, {"KSCms-EHC-V", 23}};
+    {"Standard", 0},     {"Special", 1},     {"ISOLatin1", 2},    {"ExpertSubset", 4}, {"Expert", 3},
+    {"JIS", 5},          {"RKSJ", 6},        {"EUC", 7},          {"Shift-JIS", 8},    {"B5-H", 18},
+    {"B5-V", 19},        {"B5", 9},          {"UHC", 10},         {"83pv-RKSJ-H", 11}, {"90ms-RKSJ-H", 12},
+    {"90ms-RKSJ-V", 13}, {"Ext-RKSJ-H", 14}, {"Ext-RKSJ-V", 15},  {"GB-EUC-H", 16},    {"GB-EUC-V", 17},
+    {"KSC-EUC-H", 20},   {"KSC-EUC-V", 21},  {"KSCms-EHC-H", 22}, {"KSCms-EHC-V", 23}};
 const std::pair<const char*, int> kFontCharSets[] = {
     {"Standard", 0}, {"OldStandard", 1}, {"Special", 2}, {"ISOLatin1", 3}, {"ExpertSubset", 5}, {"Expert", 4},
-    {"JIS-83", 6},   {"JIS-78", 7},      {"83pv", 8},    {"Add", 9},       {"Ext", 10},          {"NWP", 11},
+    {"JIS-83", 6},   {"JIS-78", 7},      {"83pv", 8},    {"Add", 9},       {"Ext", 10},         {"NWP", 11},
     {"90ms", 12},    {"GB", 14},         {"B5", 16},     {"KSCms", 13}};
 
 // Integers: optional "-", digits; negative numbers are 0, huge ones saturate.
@@ -179,7 +179,8 @@ std::optional<uint32_t> parseInt(std::string_view v) {
   if (neg) ++i;
   uint64_t n = 0;
   size_t digits = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i, ++digits) n = std::min<uint64_t>(n * 10 + uint64_t(v[i] - '0'), 0xFFFFFFFFu);
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i, ++digits)
+    n = std::min<uint64_t>(n * 10 + uint64_t(v[i] - '0'), 0xFFFFFFFFu);
   if (!digits) return std::nullopt;
   return neg ? 0u : uint32_t(n);
 }
@@ -192,7 +193,8 @@ std::optional<PpdFixed> parseReal(std::string_view v) {
   if (neg) ++i;
   int64_t whole = 0;
   size_t digits = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i, ++digits) whole = std::min<int64_t>(whole * 10 + (v[i] - '0'), 1 << 24);
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i, ++digits)
+    whole = std::min<int64_t>(whole * 10 + (v[i] - '0'), 1 << 24);
   int64_t frac = 0, scale = 1;
   if (i < v.size() && v[i] == '.') {
     ++i;
@@ -243,9 +245,9 @@ std::optional<std::string> decode(std::string_view v) {
   return out;
 }
 
-const char* const kPredefinedNames[kPredefinedCount] = {"PageSize",   "InputSlot", "ManualFeed",   "Duplex",
-                                                        "Collate",    "Resolution", "VMOption",    "Staple",
-                                                        "Binding",    "ReverseOrder", "Finisher",  "TonorSave"};
+const char* const kPredefinedNames[kPredefinedCount] = {"PageSize", "InputSlot",    "ManualFeed", "Duplex",
+                                                        "Collate",  "Resolution",   "VMOption",   "Staple",
+                                                        "Binding",  "ReverseOrder", "Finisher",   "TonorSave"};
 const uint16_t kInitialUiType[kPredefinedCount] = {1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1};
 
 class Parser {
@@ -659,13 +661,40 @@ Code Parser::fontStatement(const Statement& s) {
     cs = c ? *c : 17;
   }
   switch (enc) {
-    case 6: if (cs != 8 && cs != 10) cs = 12; break;
-    case 11: enc = 6; cs = 8; break;
-    case 12: case 13: enc = 6; cs = 12; break;
-    case 14: case 15: enc = 6; cs = 10; break;
-    case 16: case 17: enc = 7; cs = 14; break;
-    case 18: case 19: enc = 9; cs = 16; break;
-    case 20: case 21: case 22: case 23: enc = 10; cs = 13; break;
+    case 6:
+      if (cs != 8 && cs != 10) cs = 12;
+      break;
+    case 11:
+      enc = 6;
+      cs = 8;
+      break;
+    case 12:
+    case 13:
+      enc = 6;
+      cs = 12;
+      break;
+    case 14:
+    case 15:
+      enc = 6;
+      cs = 10;
+      break;
+    case 16:
+    case 17:
+      enc = 7;
+      cs = 14;
+      break;
+    case 18:
+    case 19:
+      enc = 9;
+      cs = 16;
+      break;
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+      enc = 10;
+      cs = 13;
+      break;
     default: break;
   }
   uint16_t cp = 1252;
@@ -841,8 +870,7 @@ Code Parser::readStatement(Statement& s) {
     return kContinue;
   }
   if (*p_ != ':') {
-    if (!readName(s.option, [](uint8_t c) { return c >= 33 && c <= 126 && c != ':' && c != '/'; }))
-      return kNoMemory;
+    if (!readName(s.option, [](uint8_t c) { return c >= 33 && c <= 126 && c != ':' && c != '/'; })) return kNoMemory;
     if (s.option.empty()) {
       skipLine();
       return kIgnored;
@@ -850,8 +878,7 @@ Code Parser::readStatement(Statement& s) {
     skipSpace();
     if (!atEnd() && *p_ == '/') {
       ++p_;
-      if (!readName(s.translation, [](uint8_t c) { return c == '\t' || (c >= 32 && c != ':'); }))
-        return kNoMemory;
+      if (!readName(s.translation, [](uint8_t c) { return c == '\t' || (c >= 32 && c != ':'); })) return kNoMemory;
       if (s.translation.empty()) {
         skipLine();
         return kIgnored;
@@ -1035,7 +1062,8 @@ std::vector<KeywordRow> makeRows(PpdVariant variant) {
       return std::strcmp(k.keyword, "LOGOBMPID") == 0 || std::strcmp(k.keyword, "UIINIFILE") == 0;
     });
     if (variant == PpdVariant::kSecondWriter) {
-      auto at = std::find_if(r.begin(), r.end(), [](const KeywordRow& k) { return std::strcmp(k.keyword, "FixedBins") == 0; });
+      auto at = std::find_if(r.begin(), r.end(),
+                             [](const KeywordRow& k) { return std::strcmp(k.keyword, "FixedBins") == 0; });
       r.insert(at, KeywordRow{"MemoryOption", &P::memoryOption, N, kP});
     }
   }

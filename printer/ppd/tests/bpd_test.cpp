@@ -134,10 +134,10 @@ TEST(BpdLayout, Version3WithMemoryOption) {
   ASSERT_TRUE(image.fixUp());
   EXPECT_EQ(image.u16(12), 3);
   EXPECT_EQ(image.u32(4), 328u);
-  EXPECT_EQ(image.u32(236), 1u);   // MemoryOption
-  EXPECT_EQ(image.u32(216), 1u);   // Copies
-  EXPECT_EQ(image.u16(250), 4);    // Codec
-  EXPECT_EQ(image.u16(252), 11);   // ordinary features
+  EXPECT_EQ(image.u32(236), 1u);  // MemoryOption
+  EXPECT_EQ(image.u32(216), 1u);  // Copies
+  EXPECT_EQ(image.u16(250), 4);   // Codec
+  EXPECT_EQ(image.u16(252), 11);  // ordinary features
   EXPECT_EQ(image.features().size(), 14u);
   EXPECT_TRUE(image.predefined(ppd::kPageSize));
   // A version 5 reader refuses it.
@@ -147,9 +147,9 @@ TEST(BpdLayout, Version3WithMemoryOption) {
 TEST(BpdFixUp, BadOffsetsBecomeNull) {
   auto bytes = imageOf(sampleText());
   const uint32_t size = uint32_t(bytes.size());
-  ppd::putU32(&bytes[8], size + 100);      // NickName past the image
-  ppd::putU32(&bytes[32], size - 1);       // Password: a last byte that is no NUL? (it is 0 fill)
-  ppd::putU32(&bytes[320], size - 8);      // a font record that would run past the end
+  ppd::putU32(&bytes[8], size + 100);  // NickName past the image
+  ppd::putU32(&bytes[32], size - 1);   // Password: a last byte that is no NUL? (it is 0 fill)
+  ppd::putU32(&bytes[320], size - 8);  // a font record that would run past the end
   auto image = ppd::loadBpdBytes(bytes, PpdVariant::kFirst);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->string(8), nullptr);
@@ -185,7 +185,8 @@ TEST(BpdFonts, ReductionKeepsOnePerId) {
     ASSERT_TRUE(image);
     image->reduceFonts(mode);
     std::vector<std::pair<uint16_t, uint16_t>> got;
-    for (uint32_t f : image->fonts()) got.emplace_back(image->u16(f + ppd::font::kId), image->u16(f + ppd::font::kCharSet));
+    for (uint32_t f : image->fonts())
+      got.emplace_back(image->u16(f + ppd::font::kId), image->u16(f + ppd::font::kCharSet));
     using P = std::pair<uint16_t, uint16_t>;
     EXPECT_EQ(got, (std::vector<P>{P{17, 0}, P{117, mode ? uint16_t(10) : uint16_t(12)}, P{2117, 8}})) << mode;
     EXPECT_EQ(image->u16(324), mode);

@@ -49,7 +49,9 @@ void crossCheck(const std::string& path) {
                                  ppd::PpdVariant::kFirst);
   ASSERT_TRUE(image);
   const auto features = image->features();
-  auto featureName = [&](int16_t i) { return i >= 0 && size_t(i) < features.size() ? name(*image, features[size_t(i)] + 4) : "?"; };
+  auto featureName = [&](int16_t i) {
+    return i >= 0 && size_t(i) < features.size() ? name(*image, features[size_t(i)] + 4) : "?";
+  };
   auto optionName = [&](int16_t f, int16_t o) -> std::string {
     if (o == 255) return "";
     auto opts = image->options(features[size_t(f)]);

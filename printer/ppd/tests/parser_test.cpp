@@ -73,8 +73,8 @@ TEST(PpdParser, RealsRoundToEighthBits) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"1.5", 384}, {"0.001", 0}, {"0.002", 1}, {"-3", 0}, {"612", 612 * 256},
-               {"1.999999", 512}, {"0.123456789", 32}, {"99999999999", INT32_MAX}};
+  } cases[] = {{"1.5", 384},       {"0.001", 0},      {"0.002", 1},        {"-3", 0},
+               {"612", 612 * 256}, {"1.999999", 512}, {"0.123456789", 32}, {"99999999999", INT32_MAX}};
   for (const auto& c : cases) {
     auto m = parseText(std::string("*MaxMediaWidth: \"") + c.text + "\"\n");
     ASSERT_TRUE(m) << c.text;
@@ -212,8 +212,7 @@ TEST(PpdParser, FontsAndDisplayNames) {
   std::vector<std::tuple<std::string, uint16_t, std::string, uint16_t, uint16_t>> got;
   for (auto* f = m->fonts; f; f = f->next) got.emplace_back(f->name, f->id, f->display, f->charSet, f->vertical);
   using T = decltype(got)::value_type;
-  EXPECT_EQ(got, (std::vector<T>{T{"Courier", 17, "Mono", 0, 0},
-                                 T{"Times-Roman", 65, "Times Roman", 0, 0},
+  EXPECT_EQ(got, (std::vector<T>{T{"Courier", 17, "Mono", 0, 0}, T{"Times-Roman", 65, "Times Roman", 0, 0},
                                  T{"Ryumin-Light-83pv-RKSJ-H", 117, "font 117", 8, 0},
                                  T{"Ryumin-Light-83pv-RKSJ-H", 2117, "font 2117", 8, 2},
                                  T{"Ryumin-Light-90ms-RKSJ-V", 2117, "font 2117", 12, 1}}));

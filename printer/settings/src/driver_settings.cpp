@@ -133,7 +133,8 @@ bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t
   std::memcpy(r.dm.dmDeviceName, c.dm.dmDeviceName, sizeof r.dm.dmDeviceName);
   r.dm.dmDeviceName[31] = 0;
   const uint32_t f = c.dm.dmFields;
-  if (f & DM_ORIENTATION) r.dm.dmOrientation = (c.dm.dmOrientation == 1 || c.dm.dmOrientation == 2) ? c.dm.dmOrientation : 1;
+  if (f & DM_ORIENTATION)
+    r.dm.dmOrientation = (c.dm.dmOrientation == 1 || c.dm.dmOrientation == 2) ? c.dm.dmOrientation : 1;
   if ((f & DM_PAPERLENGTH) && (f & DM_PAPERWIDTH) && c.dm.dmPaperLength > 0 && c.dm.dmPaperWidth > 0) {
     r.dm.dmPaperLength = c.dm.dmPaperLength;
     r.dm.dmPaperWidth = c.dm.dmPaperWidth;
@@ -149,8 +150,10 @@ bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t
   if ((f & DM_COPIES) && ppd.hasCopies) r.dm.dmCopies = (c.dm.dmCopies >= 1 && c.dm.dmCopies <= 99) ? c.dm.dmCopies : 1;
   if ((f & DM_PRINTQUALITY) && isResolution(ppd, c.dm.dmPrintQuality)) r.dm.dmPrintQuality = c.dm.dmPrintQuality;
   if (f & DM_COLOR) r.dm.dmColor = (ppd.colorDevice && c.dm.dmColor == 2) ? 2 : 1;
-  if (f & DM_DUPLEX) r.dm.dmDuplex = (ppd.duplexOptions && c.dm.dmDuplex >= 1 && c.dm.dmDuplex <= 3) ? c.dm.dmDuplex : 1;
-  if (f & DM_COLLATE) r.dm.dmCollate = (ppd.collate && (c.dm.dmCollate == 0 || c.dm.dmCollate == 1)) ? c.dm.dmCollate : 0;
+  if (f & DM_DUPLEX)
+    r.dm.dmDuplex = (ppd.duplexOptions && c.dm.dmDuplex >= 1 && c.dm.dmDuplex <= 3) ? c.dm.dmDuplex : 1;
+  if (f & DM_COLLATE)
+    r.dm.dmCollate = (ppd.collate && (c.dm.dmCollate == 0 || c.dm.dmCollate == 1)) ? c.dm.dmCollate : 0;
   r.priv.resolution = uint16_t(r.dm.dmPrintQuality);
   if (c.priv.flags & kPrivZoomValid) {
     r.priv.zoom = (c.priv.zoom >= 50 && c.priv.zoom <= 200) ? c.priv.zoom : 100;
@@ -168,8 +171,8 @@ bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t
   return true;
 }
 
-PrinterData defaultPrinterData(const PpdFacts& ppd, std::optional<uint32_t> freeMemKb, std::optional<uint32_t> printerHt,
-                               unsigned codePage) {
+PrinterData defaultPrinterData(const PpdFacts& ppd, std::optional<uint32_t> freeMemKb,
+                               std::optional<uint32_t> printerHt, unsigned codePage) {
   PrinterData d{};
   d.version = kPrinterDataVersion;
   d.size = sizeof(PrinterData);
@@ -194,8 +197,22 @@ DevHtInfo defaultDevHtInfo() {
   DevHtInfo h{};
   h.htFlags = 2;
   h.htPatternSize = 5;
-  h.colorInfo = {{6380, 3350, 0}, {2345, 6075, 0}, {1410, 932, 0}, {2000, 2450, 0}, {5210, 2100, 0},
-                 {4750, 5100, 0}, {3127, 3290, 0}, 12500, 12500, 12500, 585, 120, 0, 0, 0, 10000};
+  h.colorInfo = {{6380, 3350, 0},
+                 {2345, 6075, 0},
+                 {1410, 932, 0},
+                 {2000, 2450, 0},
+                 {5210, 2100, 0},
+                 {4750, 5100, 0},
+                 {3127, 3290, 0},
+                 12500,
+                 12500,
+                 12500,
+                 585,
+                 120,
+                 0,
+                 0,
+                 0,
+                 10000};
   return h;
 }
 

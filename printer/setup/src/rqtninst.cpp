@@ -25,13 +25,13 @@ struct LocaleItem {
 };
 // The numeric locale items a setup program asks for.
 constexpr LocaleItem kLocaleItems[] = {
-    {0x0001, "0409", "0411"},  // LOCALE_ILANGUAGE
-    {0x0005, "1", "81"},       // LOCALE_ICOUNTRY
-    {0x0009, "0409", "0411"},  // LOCALE_IDEFAULTLANGUAGE
-    {0x000A, "1", "81"},       // LOCALE_IDEFAULTCOUNTRY
-    {0x000B, "437", "932"},    // LOCALE_IDEFAULTCODEPAGE
-    {0x000D, "1", "0"},        // LOCALE_IMEASURE
-    {0x1004, "1252", "932"},   // LOCALE_IDEFAULTANSICODEPAGE
+    {0x0001, "0409", "0411"},    // LOCALE_ILANGUAGE
+    {0x0005, "1", "81"},         // LOCALE_ICOUNTRY
+    {0x0009, "0409", "0411"},    // LOCALE_IDEFAULTLANGUAGE
+    {0x000A, "1", "81"},         // LOCALE_IDEFAULTCOUNTRY
+    {0x000B, "437", "932"},      // LOCALE_IDEFAULTCODEPAGE
+    {0x000D, "1", "0"},          // LOCALE_IMEASURE
+    {0x1004, "1252", "932"},     // LOCALE_IDEFAULTANSICODEPAGE
     {0x1007, "10000", "10001"},  // LOCALE_IDEFAULTMACCODEPAGE
 };
 

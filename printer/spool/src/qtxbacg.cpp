@@ -37,7 +37,8 @@ void showError(int language, int error) {
     text.assign(buf.data(), n);
   } else if (language == 17) {
     std::string buf(512, '\0');
-    const uint32_t n = plat::profile::getString("JAPANESE", key, "原因不明のエラーが発生しました", buf.data(), 512, ini);
+    const uint32_t n =
+        plat::profile::getString("JAPANESE", key, "原因不明のエラーが発生しました", buf.data(), 512, ini);
     text.assign(buf.data(), n);
   }
   plat::spool::spoolerMessageBox(text, "", 0);

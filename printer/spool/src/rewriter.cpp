@@ -28,7 +28,8 @@ int scanFile(const plat::file::File& file, std::vector<FileItem>& items) {
   auto drain = [&] {
     while (auto item = reader.next()) {
       FileItem f{item->kind, item->offset, item->size, item->letter, item->length, {}};
-      if (item->kind == js::Item::Kind::Record && item->data.size() <= 40) f.data.assign(item->data.begin(), item->data.end());
+      if (item->kind == js::Item::Kind::Record && item->data.size() <= 40)
+        f.data.assign(item->data.begin(), item->data.end());
       items.push_back(std::move(f));
     }
   };
@@ -58,9 +59,24 @@ void readSetting(const FileItem& f, JobSettings& s) {
     case 'd': s.d = byte ? f.data[0] : 1; break;
     case 'u': s.u = byte ? f.data[0] : 0; break;
     case 'v': s.v = byte ? f.data[0] : 0; break;
-    case 'w': if (byte) { s.w = f.data[0]; s.hasW = true; } break;
-    case 'x': if (byte) { s.x = f.data[0]; s.hasX = true; } break;
-    case 'B': if (byte) { s.B = f.data[0]; s.hasB = true; } break;
+    case 'w':
+      if (byte) {
+        s.w = f.data[0];
+        s.hasW = true;
+      }
+      break;
+    case 'x':
+      if (byte) {
+        s.x = f.data[0];
+        s.hasX = true;
+      }
+      break;
+    case 'B':
+      if (byte) {
+        s.B = f.data[0];
+        s.hasB = true;
+      }
+      break;
     case 'A':
       // The job text holds at most 32 bytes; a longer record is not carried.
       if (f.length >= 1 && f.length - 1u <= kMaxJobText) {
@@ -72,19 +88,49 @@ void readSetting(const FileItem& f, JobSettings& s) {
   }
 }
 
-enum Seen : unsigned { SeenJ = 1, SeenA = 2, SeenB = 4, SeenK = 8, SeenL = 16, SeenM = 32, SeenSmallM = 64, SeenG = 128 };
+enum Seen : unsigned {
+  SeenJ = 1,
+  SeenA = 2,
+  SeenB = 4,
+  SeenK = 8,
+  SeenL = 16,
+  SeenM = 32,
+  SeenSmallM = 64,
+  SeenG = 128
+};
 constexpr unsigned kFirstPageNeeds = SeenJ | SeenA | SeenB | SeenK | SeenL | SeenM | SeenSmallM;
 
 bool readAttribute(const FileItem& f, PageEntry& p, unsigned& seen) {
   const bool byte = f.length == 2, u16 = f.length == 3;
   switch (f.letter) {
-    case 'j': p.j = byte ? f.data[0] : 8; seen |= SeenJ; return true;
-    case 'a': p.a = u16 ? word(f) : 0; seen |= SeenA; return true;
-    case 'b': p.b = u16 ? word(f) : 0; seen |= SeenB; return true;
-    case 'k': p.k = byte ? f.data[0] : 20; seen |= SeenK; return true;
-    case 'l': p.l = byte ? f.data[0] : 128; seen |= SeenL; return true;
-    case 'M': p.M = byte ? f.data[0] : 0; seen |= SeenM; return true;
-    case 'm': p.m = byte ? f.data[0] : 1; seen |= SeenSmallM; return true;
+    case 'j':
+      p.j = byte ? f.data[0] : 8;
+      seen |= SeenJ;
+      return true;
+    case 'a':
+      p.a = u16 ? word(f) : 0;
+      seen |= SeenA;
+      return true;
+    case 'b':
+      p.b = u16 ? word(f) : 0;
+      seen |= SeenB;
+      return true;
+    case 'k':
+      p.k = byte ? f.data[0] : 20;
+      seen |= SeenK;
+      return true;
+    case 'l':
+      p.l = byte ? f.data[0] : 128;
+      seen |= SeenL;
+      return true;
+    case 'M':
+      p.M = byte ? f.data[0] : 0;
+      seen |= SeenM;
+      return true;
+    case 'm':
+      p.m = byte ? f.data[0] : 1;
+      seen |= SeenSmallM;
+      return true;
     case 'g':
       p.g = f.length == 5 ? static_cast<uint32_t>(f.data[0] | (f.data[1] << 8) | (f.data[2] << 16) |
                                                   (static_cast<uint32_t>(f.data[3]) << 24))
@@ -272,8 +318,9 @@ int printJob(plat::spool::Handle printer, const plat::file::File& file, const Jo
     }
     js::appendRecord(bytes, 'p', {});
     if (p.g != 0) {
-      js::appendRecord(bytes, 'g', {static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.g >> 8),
-                                    static_cast<uint8_t>(p.g >> 16), static_cast<uint8_t>(p.g >> 24)});
+      js::appendRecord(bytes, 'g',
+                       {static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.g >> 8), static_cast<uint8_t>(p.g >> 16),
+                        static_cast<uint8_t>(p.g >> 24)});
     }
     if (!w.put(bytes) || !copyRange(w, file, p.start, p.end)) return false;
     last = &p;

@@ -15,7 +15,7 @@ namespace rewriter {
 enum : int {
   kErrTooFewArguments = 1,  // also: the job file to delete no longer exists
   kErrOpen = 2,
-  kErrRead = 3,             // also: the job file cannot be deleted
+  kErrRead = 3,  // also: the job file cannot be deleted
   kErrMalformed = 6,
   kErrTooManyPages = 7,
   kErrWrite = 10,

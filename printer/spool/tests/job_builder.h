@@ -16,9 +16,9 @@ struct JobSpec {
   int t = 0, s = 0, u = 0;
   std::vector<PageSpec> pages{PageSpec{}};
   bool withM = true;
-  std::string jobText;       // the A record when not empty
-  std::string headerText;    // PJL between the job records
-  std::string trailerText;   // after the job end
+  std::string jobText;      // the A record when not empty
+  std::string headerText;   // PJL between the job records
+  std::string trailerText;  // after the job end
   bool withW = false;
 };
 

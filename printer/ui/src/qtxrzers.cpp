@@ -232,7 +232,7 @@ NV_ENTRY void* MyGetPrinterDriver(plat::spool::Handle printer, uint32_t level) {
     if (spool::getPrinterDriver(printer, level, d) != 0) return nullptr;
     std::string dependents;
     for (const auto& f : d.dependentFiles) dependents += f + '\0';
-    const std::string texts[] = {d.name,     d.environment, d.driverPath,  d.dataFile,  d.configFile,
+    const std::string texts[] = {d.name,     d.environment, d.driverPath,  d.dataFile,       d.configFile,
                                  d.helpFile, dependents,    d.monitorName, d.defaultDatatype};
     Packer pack(sizeof(NvDriverInfo3));
     for (const auto& t : texts) pack.count(t);
@@ -240,9 +240,9 @@ NV_ENTRY void* MyGetPrinterDriver(plat::spool::Handle printer, uint32_t level) {
     pack.setHead(sizeof(NvDriverInfo3));
     auto* out = reinterpret_cast<NvDriverInfo3*>(pack.head());
     out->cVersion = d.version;
-    char** fields[] = {&out->pName,     &out->pEnvironment,     &out->pDriverPath,  &out->pDataFile,
-                       &out->pConfigFile, &out->pHelpFile,      &out->pDependentFiles, &out->pMonitorName,
-                       &out->pDefaultDataType};
+    char** fields[] = {&out->pName,           &out->pEnvironment, &out->pDriverPath,
+                       &out->pDataFile,       &out->pConfigFile,  &out->pHelpFile,
+                       &out->pDependentFiles, &out->pMonitorName, &out->pDefaultDataType};
     const size_t used = level == 2 ? 5 : 9;
     for (size_t i = 0; i < used; ++i) *fields[i] = pack.put(texts[i]);
     return out;
@@ -264,8 +264,8 @@ NV_ENTRY uint32_t GetUiString(uint32_t stringId, char* buffer, const NvUiDataHea
         plat::path::join(plat::path::join(spool::printerDriverDirectory(), std::to_string(d.version)), ini);
     const int32_t country = plat::profile::getInt("intl", "iCountry", 0, "win.ini");
     char section[kUiString] = {};
-    plat::profile::getString("LangID", std::to_string(country).c_str(), "DialogStringENGLISH", section,
-                             sizeof section, path);
+    plat::profile::getString("LangID", std::to_string(country).c_str(), "DialogStringENGLISH", section, sizeof section,
+                             path);
     return plat::profile::getString(section, std::to_string(stringId).c_str(), "", buffer, kUiString, path);
   });
 }

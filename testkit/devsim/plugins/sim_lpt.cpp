@@ -13,9 +13,7 @@ plat::port::SerialPort& simLptPort() {
 }
 }  // namespace
 
-NV_ENTRY int Ieee1284OpenDriver(const char* portName) {
-  return portName != nullptr && simLptPort().open(portName);
-}
+NV_ENTRY int Ieee1284OpenDriver(const char* portName) { return portName != nullptr && simLptPort().open(portName); }
 
 NV_ENTRY int Ieee1284CloseDriver() { return simLptPort().close(); }
 

@@ -6,6 +6,6 @@
 #include <plat/port.h>
 
 inline bool applySimTimeouts(plat::port::SerialPort& port, const mfp::MfpTimeoutRecord& t) {
-  return port.setTimeouts(plat::port::CommTimeouts{t.ReceiveTimer1, t.ReceiveTimer2, t.ReceiveTimer3, t.SendTimer1,
-                                                  t.SendTimer2});
+  return port.setTimeouts(
+      plat::port::CommTimeouts{t.ReceiveTimer1, t.ReceiveTimer2, t.ReceiveTimer3, t.SendTimer1, t.SendTimer2});
 }

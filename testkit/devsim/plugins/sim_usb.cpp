@@ -59,10 +59,8 @@ void stopSimUsbWatcher() {
   SimUsb& s = simUsb();
   s.stop = true;
   if (s.watcher.joinable()) {
-    if (s.watcher.get_id() == std::this_thread::get_id())
-      s.watcher.detach();
-    else
-      s.watcher.join();
+    if (s.watcher.get_id() == std::this_thread::get_id()) s.watcher.detach();
+    else s.watcher.join();
   }
   if (s.eventFd >= 0) ::close(s.eventFd);
   s.eventFd = -1;

@@ -25,8 +25,10 @@ volatile std::sig_atomic_t endRequested = 0;
 void onEndSignal(int) { endRequested = 1; }
 
 int usage(const char* why) {
-  std::fprintf(stderr, "DevSim: %s\nusage: DevSim --port NAME [--events] [--profile FILE] [--faults FILE] "
-                       "[--record FILE] [--ready FILE]\n", why);
+  std::fprintf(stderr,
+               "DevSim: %s\nusage: DevSim --port NAME [--events] [--profile FILE] [--faults FILE] "
+               "[--record FILE] [--ready FILE]\n",
+               why);
   return 2;
 }
 
@@ -43,12 +45,17 @@ int main(int argc, char** argv) {
       return true;
     };
     if (a == "--events") events = true;
-    else if (a == "--port") { if (!next(port)) return usage("--port needs a name"); }
-    else if (a == "--profile") { if (!next(profileFile)) return usage("--profile needs a file"); }
-    else if (a == "--faults") { if (!next(faultsFile)) return usage("--faults needs a file"); }
-    else if (a == "--record") { if (!next(recordFile)) return usage("--record needs a file"); }
-    else if (a == "--ready") { if (!next(readyFile)) return usage("--ready needs a file"); }
-    else return usage(("unknown argument " + a).c_str());
+    else if (a == "--port") {
+      if (!next(port)) return usage("--port needs a name");
+    } else if (a == "--profile") {
+      if (!next(profileFile)) return usage("--profile needs a file");
+    } else if (a == "--faults") {
+      if (!next(faultsFile)) return usage("--faults needs a file");
+    } else if (a == "--record") {
+      if (!next(recordFile)) return usage("--record needs a file");
+    } else if (a == "--ready") {
+      if (!next(readyFile)) return usage("--ready needs a file");
+    } else return usage(("unknown argument " + a).c_str());
   }
   if (port.empty()) return usage("no port name");
   std::string error;

@@ -19,9 +19,10 @@ namespace {
 TEST(FaultPlanText, ParsesRulesAndRejectsBadLines) {
   devsim::FaultPlan plan;
   std::string error;
-  ASSERT_TRUE(devsim::FaultPlan::parse("# a plan\nframe 1 nak 2\ncode 19 pieces 3 50\nany late-ack 10  # comment\n"
-                                       "frame 4 can\n\nframe 5 unplug\n",
-                                       plan, error))
+  ASSERT_TRUE(
+      devsim::FaultPlan::parse("# a plan\nframe 1 nak 2\ncode 19 pieces 3 50\nany late-ack 10  # comment\n"
+                               "frame 4 can\n\nframe 5 unplug\n",
+                               plan, error))
       << error;
   ASSERT_EQ(plan.rules.size(), 5u);
   EXPECT_EQ(plan.rules[0].select, devsim::FaultRule::Select::Frame);
@@ -31,8 +32,8 @@ TEST(FaultPlanText, ParsesRulesAndRejectsBadLines) {
   EXPECT_EQ(plan.rules[1].ms, 50u);
   EXPECT_EQ(plan.rules[2].select, devsim::FaultRule::Select::Any);
   EXPECT_EQ(plan.rules[2].ms, 10u);
-  for (const char* bad : {"frame x nak", "frame 1 explode", "frame 1 pieces 3", "sometimes nak", "frame 1",
-                          "frame 1 can 3 4"}) {
+  for (const char* bad :
+       {"frame x nak", "frame 1 explode", "frame 1 pieces 3", "sometimes nak", "frame 1", "frame 1 can 3 4"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(devsim::FaultPlan::parse(std::string("frame 2 nak\n") + bad + "\n", plan, error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
@@ -139,8 +140,9 @@ TEST_F(DevSimDeviceTest, SessionAndCapabilitiesFromProfile) {
 TEST(DevSimProfile, LoadsFromFile) {
   testkit::TempFolder folder;
   const std::string file = folder.at("device.ini");
-  ASSERT_TRUE(testkit::writeFile(file, "[Device]\nName=Test MFP\nBufferKilobytes=64\nDownloadWords=5,6,7\n"
-                                       "Commands=1,2,3\n[Extended]\nItems=02 01 ff\n"));
+  ASSERT_TRUE(testkit::writeFile(file,
+                                 "[Device]\nName=Test MFP\nBufferKilobytes=64\nDownloadWords=5,6,7\n"
+                                 "Commands=1,2,3\n[Extended]\nItems=02 01 ff\n"));
   devsim::DeviceProfile p;
   std::string error;
   ASSERT_TRUE(devsim::DeviceProfile::load(file, p, error)) << error;

@@ -25,9 +25,9 @@ struct LpdScript {
   int refuseForMs = 0;
   // Acknowledgements of a connection are counted from 0 (receive job, data
   // file command, data file, control file command, control file).
-  int nakAt = -1;       // this acknowledgement is `nakByte` instead of 0
+  int nakAt = -1;  // this acknowledgement is `nakByte` instead of 0
   uint8_t nakByte = 1;
-  int silentAt = -1;    // this acknowledgement is never sent; the peer waits for the client to go
+  int silentAt = -1;  // this acknowledgement is never sent; the peer waits for the client to go
   // Faults apply to the first this many connections (-1: all).
   int faultyConnections = -1;
   int readDelayMs = 0;  // pause before each read of a connection
@@ -45,10 +45,10 @@ struct LpdFile {
 
 struct LpdConnection {
   int sourcePort = 0;
-  std::string bytes;         // everything the client sent
-  std::string command;       // the first line, with its command byte
+  std::string bytes;    // everything the client sent
+  std::string command;  // the first line, with its command byte
   std::vector<LpdFile> files;
-  bool complete = false;     // the client closed the connection
+  bool complete = false;  // the client closed the connection
 };
 
 class LpdPeer {

@@ -51,8 +51,7 @@ Page noisePage(PageSize size, uint32_t seed, double density = 0.5, size_t rowAli
 // Grey (8 bits) and colour (24 bits) pages: gradients, shapes and noise.
 Page greyPage(int width, int height, uint32_t seed, size_t rowAlign = 1);
 enum class ColourOrder { RGB, BGR };
-Page colourPage(int width, int height, uint32_t seed, ColourOrder order = ColourOrder::BGR,
-                size_t rowAlign = 1);
+Page colourPage(int width, int height, uint32_t seed, ColourOrder order = ColourOrder::BGR, size_t rowAlign = 1);
 
 // Portable bitmap files (PBM P4, PGM P5, PPM P6 in RGB order) for
 // independent tools; a 24-bit page is written in the order given.

@@ -25,8 +25,7 @@ class TiffBuilder {
   // Starts a new page; entries and strips go to the last page started.
   TiffBuilder& page();
   // A bilevel fax page: width, length, resolutions, compression, one strip.
-  TiffBuilder& faxPage(uint32_t width, uint32_t length, const std::string& strip,
-                       uint16_t compression = 3);
+  TiffBuilder& faxPage(uint32_t width, uint32_t length, const std::string& strip, uint16_t compression = 3);
   TiffBuilder& shortValue(uint16_t tag, uint16_t v) { return shorts(tag, {v}); }
   TiffBuilder& longValue(uint16_t tag, uint32_t v) { return longs(tag, {v}); }
   TiffBuilder& shorts(uint16_t tag, std::initializer_list<uint16_t> v);

@@ -8,8 +8,8 @@
 extern "C" {
 
 // Parallel (IEEE 1284 with the reverse channel).
-using Ieee1284OpenDriverFn = int (*)(const char* portName);  // non-zero: open
-using Ieee1284CloseDriverFn = int (*)();                      // non-zero: closed
+using Ieee1284OpenDriverFn = int (*)(const char* portName);                                   // non-zero: open
+using Ieee1284CloseDriverFn = int (*)();                                                      // non-zero: closed
 using Ieee1284DataWriteFn = int (*)(const void* buffer, uint32_t length, uint32_t* written);  // non-zero: ok
 using Ieee1284DataReadFn = int (*)(void* buffer, uint32_t length, uint32_t* got);
 using Ieee1284SetTimeOutFn = int (*)(mfp::MfpTimeoutRecord timeouts);  // non-zero: ok

@@ -24,9 +24,11 @@ PLAT_EXPORT int MfpPortClose(void* ignored, mfp::MfpPortBlock* port);
 // block, and one byte of room; `response` receives the whole response frame
 // (capacity Sbuffsize), `responseLength` its length.
 PLAT_EXPORT int SwitchboardSend(void* ignored, mfp::MfpPortBlock* port, uint32_t dataLength, uint8_t* frame,
-                    uint32_t* responseLength, uint8_t* response);
-PLAT_EXPORT int SwitchboardRead(void* ignored, mfp::MfpPortBlock* port, uint8_t* buffer, uint32_t wanted, uint32_t* got);
-PLAT_EXPORT int SwitchboardWrite(void* ignored, mfp::MfpPortBlock* port, const uint8_t* data, uint32_t count, void* ignored2);
+                                uint32_t* responseLength, uint8_t* response);
+PLAT_EXPORT int SwitchboardRead(void* ignored, mfp::MfpPortBlock* port, uint8_t* buffer, uint32_t wanted,
+                                uint32_t* got);
+PLAT_EXPORT int SwitchboardWrite(void* ignored, mfp::MfpPortBlock* port, const uint8_t* data, uint32_t count,
+                                 void* ignored2);
 
 // Binds the port driver that the settings name; 0 refuses the load.  The
 // library loader calls it at the first load; a program that links PortLink

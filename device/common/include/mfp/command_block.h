@@ -38,9 +38,7 @@ uint8_t FrameChecksum(const uint8_t* frame, size_t dataLength);
 void SealFrame(uint8_t* frame, uint8_t sequence, uint16_t dataLength);
 
 // The data length of a frame whose first four bytes are present.
-inline uint16_t FrameDataLength(const uint8_t* frame) {
-  return static_cast<uint16_t>(frame[2] | (frame[3] << 8));
-}
+inline uint16_t FrameDataLength(const uint8_t* frame) { return static_cast<uint16_t>(frame[2] | (frame[3] << 8)); }
 
 // True when `frame` (of `size` bytes) starts with STX, is complete and its
 // bytes 1 .. 4 + L add up to 0.

@@ -24,8 +24,7 @@ void DetachCommandClient();
 // client part fails (SwitchboardSend then also sets ErrorCode to -1).
 int ClientPortOpen(MfpPortBlock* table);
 int ClientPortClose(MfpPortBlock* table);
-int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength,
-               uint8_t* response);
+int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength, uint8_t* response);
 int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* got);
 int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32_t* written);
 

@@ -36,15 +36,15 @@ struct MfpPortBlock {
   uint16_t OutputTimer;
   uint32_t SendStamp;
   uint8_t Work0;
-  uint32_t CommandTimer;      // seconds: limit of one frame exchange
-  uint32_t LinkSendStamp;     // seconds: last frame or BEL sent; 0 between exchanges
+  uint32_t CommandTimer;   // seconds: limit of one frame exchange
+  uint32_t LinkSendStamp;  // seconds: last frame or BEL sent; 0 between exchanges
   uint8_t EnquiryActive;
   uint16_t EndTimer;
   uint32_t EndWaitStamp;
   uint32_t ResponseTimer;     // seconds: resend interval while nothing arrives
   uint32_t LinkReceiveStamp;  // seconds: start of the current wait; 0 between exchanges
   uint8_t Work1[2];
-  uint32_t Sbuffsize;         // receive capacity of one frame
+  uint32_t Sbuffsize;  // receive capacity of one frame
   uint16_t MachineSetUpFlags;
   uint8_t PrinterDriverMode;
   uint8_t FaxDriverMode;

@@ -31,8 +31,7 @@ inline constexpr int kLogWriteFailed = -64;
 int WriteProtocolLog(const MfpPortBlock* table, int32_t code, const void* data, int32_t length);
 
 // The same with `openTries` attempts to open the file, 1 ms apart.
-int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* data, int32_t length,
-                          int openTries);
+int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* data, int32_t length, int openTries);
 
 // The log file of a table: LogDirectory + "/PtlLog.log".
 std::string ProtocolLogPath(const MfpPortBlock* table);

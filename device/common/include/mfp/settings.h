@@ -33,8 +33,8 @@ InitializationKeys ReadInitializationKeys(std::string_view cfgPath);
 
 // Plain reads: false when the key does not open (the buffer is left as it
 // was); a missing value, or one too long for the buffer, gives the default.
-bool ReadRegString(Hive root, std::string_view keyPath, std::string_view valueName, char* buffer,
-                   uint32_t bufferSize, const char* defaultText);
+bool ReadRegString(Hive root, std::string_view keyPath, std::string_view valueName, char* buffer, uint32_t bufferSize,
+                   const char* defaultText);
 bool ReadRegDword(Hive root, std::string_view keyPath, std::string_view valueName, uint32_t* value,
                   uint32_t defaultValue);
 

@@ -20,14 +20,14 @@ struct ABRECORDHDR {
 
 // Version 1: 488 bytes, no members.
 struct ABRECORD {
-  int32_t nAddrType;        // eADDRTYPE
-  char szCountryCode[20];   // at most 19 bytes
-  char szAreaCode[20];      // at most 19
-  char szLocalPhone[24];    // at most 23
-  char szAlias[81];         // alias, or a list's name; at most 80
-  char szUserName[81];      // IFAX: the e-mail address before its first "@"; at most 80
-  char szDomain[256];       // IFAX: the part after it; at most 256
-  char reserved[2];         // zero
+  int32_t nAddrType;       // eADDRTYPE
+  char szCountryCode[20];  // at most 19 bytes
+  char szAreaCode[20];     // at most 19
+  char szLocalPhone[24];   // at most 23
+  char szAlias[81];        // alias, or a list's name; at most 80
+  char szUserName[81];     // IFAX: the e-mail address before its first "@"; at most 80
+  char szDomain[256];      // IFAX: the part after it; at most 256
+  char reserved[2];        // zero
 };
 
 // Version 2: the same fields, then the member count and zeros.
@@ -40,8 +40,8 @@ struct ABRECORD_V2 {
   char szUserName[81];
   char szDomain[256];
   char reserved[2];
-  int32_t nMemberCount;     // records of list members that follow; 0 in all others
-  char reserved2[16];       // zero
+  int32_t nMemberCount;  // records of list members that follow; 0 in all others
+  char reserved2[16];    // zero
 };
 
 #pragma pack(pop)

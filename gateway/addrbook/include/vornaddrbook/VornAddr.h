@@ -34,8 +34,7 @@ struct PLAT_EXPORT G3ADDR {
 
   G3ADDR();
   // Null pointers give empty strings.
-  G3ADDR(const char* country, const char* area, const char* local, const char* aliasText,
-         const char* dest);
+  G3ADDR(const char* country, const char* area, const char* local, const char* aliasText, const char* dest);
   G3ADDR(const G3ADDR& other);
   void operator=(const G3ADDR& other);
 };
@@ -118,8 +117,7 @@ class PLAT_EXPORT CVornAddr {
 
   // Each Set call replaces kind and value together.
   void SetG3Addr(const G3ADDR& g3);
-  void SetG3Addr(const char* country, const char* area, const char* local, const char* alias,
-                 const char* dest);
+  void SetG3Addr(const char* country, const char* area, const char* local, const char* alias, const char* dest);
   void SetIFaxAddr(const char* email, const char* alias);
   void SetIFaxAddr(const IFAXADDR& ifax);
   // A list named `name` with copies of the values of the array's addresses,

@@ -13,13 +13,12 @@ struct SessionPorts {
 };
 
 // Asks the listener for a session's ports.
-HRESULT RequestSession(const char* host, uint16_t requestPort, uint16_t replyPort, SessionPorts& out,
-                       int timeoutMs);
+HRESULT RequestSession(const char* host, uint16_t requestPort, uint16_t replyPort, SessionPorts& out, int timeoutMs);
 // Connects to a session and answers its challenge.
-HRESULT JoinSession(CClientProtocol& session, const char* host, const SessionPorts& ports,
-                    const std::string& secret, int timeoutMs);
+HRESULT JoinSession(CClientProtocol& session, const char* host, const SessionPorts& ports, const std::string& secret,
+                    int timeoutMs);
 // Both steps.
-HRESULT ConnectSession(CClientProtocol& session, const char* host, uint16_t requestPort,
-                       uint16_t replyPort, const std::string& secret, int timeoutMs);
+HRESULT ConnectSession(CClientProtocol& session, const char* host, uint16_t requestPort, uint16_t replyPort,
+                       const std::string& secret, int timeoutMs);
 
 }  // namespace gatedb

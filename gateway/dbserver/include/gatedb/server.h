@@ -21,16 +21,16 @@ inline constexpr const char* kServerKey = "Software\\Telvora\\Telvora Fax Gatewa
 inline constexpr size_t kChallengeSize = 32;
 
 struct ServerSettings {
-  std::string listenAddress;  // "ListenAddress": "" every address
+  std::string listenAddress;    // "ListenAddress": "" every address
   uint16_t requestPort = 5001;  // "RequestPort"
   uint16_t replyPort = 5002;    // "ReplyPort"
   std::string secret;           // "SharedSecret"
   // "DataFolders": native or Windows folders that clients may name files
   // in; empty: the suite root's drive and network areas.
   std::vector<std::string> dataFolders;
-  uint32_t maxRecords = 10000;      // "MaxRecords": the longest record list taken
-  int handshakeTimeoutMs = 5000;    // "HandshakeTimeout"
-  int requestTimeoutMs = 10000;     // "RequestTimeout": the longest pause inside a request
+  uint32_t maxRecords = 10000;    // "MaxRecords": the longest record list taken
+  int handshakeTimeoutMs = 5000;  // "HandshakeTimeout"
+  int requestTimeoutMs = 10000;   // "RequestTimeout": the longest pause inside a request
 };
 
 // Reads the settings, making the shared secret at random when it is empty.

@@ -18,8 +18,7 @@ class CStoreBase {
  public:
   virtual ~CStoreBase() = default;
   virtual HRESULT GetInterfaceVersion(int& version) = 0;
-  virtual HRESULT GetRecordByName(const char* names, uint32_t length, char** out, uint32_t& status,
-                                  int32_t mode) = 0;
+  virtual HRESULT GetRecordByName(const char* names, uint32_t length, char** out, uint32_t& status, int32_t mode) = 0;
   virtual HRESULT GetRecordById(const char* ids, uint32_t length, char** out, uint32_t& status) = 0;
   virtual HRESULT GetHeader(char* header) = 0;
   virtual HRESULT SetHeader(const char* header) = 0;
@@ -48,8 +47,7 @@ class CDBServerStore : public CStoreBase {
   CDBServerStore& operator=(const CDBServerStore&) = delete;
 
   HRESULT GetInterfaceVersion(int& version) override;
-  HRESULT GetRecordByName(const char* names, uint32_t length, char** out, uint32_t& status,
-                          int32_t mode) override;
+  HRESULT GetRecordByName(const char* names, uint32_t length, char** out, uint32_t& status, int32_t mode) override;
   HRESULT GetRecordById(const char* ids, uint32_t length, char** out, uint32_t& status) override;
   HRESULT GetHeader(char* header) override;
   HRESULT SetHeader(const char* header) override;
@@ -83,8 +81,7 @@ class CDBServerStore : public CStoreBase {
     bool any = false;
   };
   Loaded recordsForLookup(uint32_t* status);
-  HRESULT packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode, char** out,
-                      uint32_t& status);
+  HRESULT packMatches(const char* all, const std::vector<uint32_t>& listed, int32_t mode, char** out, uint32_t& status);
 
   plat::file::File file_;
   std::string path_;

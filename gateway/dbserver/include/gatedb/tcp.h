@@ -12,7 +12,7 @@ namespace gatedb::tcp {
 
 enum class Io {
   Ok,
-  Closed,   // the peer closed before everything arrived
+  Closed,  // the peer closed before everything arrived
   TimedOut,
   Error,
 };

@@ -25,8 +25,7 @@ inline void scatter(uint64_t block, uint8_t* dst, size_t dstPitch) {
 
 }  // namespace
 
-bool rotateBand(unsigned angle, const uint8_t* src, size_t sp, uint8_t* dst, size_t dp,
-                unsigned rotateWidth) {
+bool rotateBand(unsigned angle, const uint8_t* src, size_t sp, uint8_t* dst, size_t dp, unsigned rotateWidth) {
   switch (angle) {
     case 90:
       for (size_t c = 0; c < rotateWidth / 8u; ++c) {
@@ -48,8 +47,7 @@ bool rotateBand(unsigned angle, const uint8_t* src, size_t sp, uint8_t* dst, siz
         for (unsigned j = 0; j < 8; ++j) dst[j * dp + (dp - 1 - c)] = kBitReverse[src[(7 - j) * sp + c]];
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

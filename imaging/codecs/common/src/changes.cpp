@@ -44,9 +44,7 @@ class LineWords {
   }
   void set(uint64_t bits) { pending_ |= bits; }
   // Stores the pending word and whites the rest of the line.
-  void finish() {
-    moveTo(fullWords_ + (tailBytes_ ? 1 : 0));
-  }
+  void finish() { moveTo(fullWords_ + (tailBytes_ ? 1 : 0)); }
 
  private:
   void store(uint64_t v) {

@@ -74,9 +74,8 @@ testkit::Page alternating(int width) {
 
 TEST(RunCoding, PagesRoundTripInBothDimensions) {
   for (int width : {1, 9, 64, 1728, 2050}) {
-    for (const testkit::Page& page :
-         {textPiece(width, 60), testkit::halftonePage({width, 40}, 4),
-          testkit::noisePage({width, 30}, 5, 0.3), alternating(width)}) {
+    for (const testkit::Page& page : {textPiece(width, 60), testkit::halftonePage({width, 40}, 4),
+                                      testkit::noisePage({width, 30}, 5, 0.3), alternating(width)}) {
       std::vector<uint16_t> above(listEntries(uint32_t(width)));
       whiteChanges(above.data(), uint32_t(width));
       for (int y = 0; y < page.height; ++y) {
@@ -117,10 +116,12 @@ TEST(RunCoding, DecodingStopsOnBadCodesEolsAndTheEndOfData) {
   EXPECT_EQ(oneD(white10 + codeBits(kTerminatingCode[kBlack][7])), LineResult::kBad);  // ends at 18 > 17
   EXPECT_EQ(oneD(white10 + "000000000001"), LineResult::kBad);                         // EOL inside the line
   EXPECT_EQ(oneD(white10 + codeBits(kTerminatingCode[kBlack][6]).substr(0, 3)), LineResult::kCut);
-  EXPECT_EQ(twoD("0000001111"), LineResult::kBad);    // extension code
+  EXPECT_EQ(twoD("0000001111"), LineResult::kBad);  // extension code
   EXPECT_EQ(twoD("000000000001"), LineResult::kEol);
-  EXPECT_EQ(twoD("0000010"), LineResult::kBad);       // VL3 before the line start
-  EXPECT_EQ(twoD("010" "0001"), LineResult::kBad);    // pass beyond the line
+  EXPECT_EQ(twoD("0000010"), LineResult::kBad);  // VL3 before the line start
+  EXPECT_EQ(twoD("010"
+                 "0001"),
+            LineResult::kBad);                                     // pass beyond the line
   EXPECT_EQ(twoD("001" + white7 + "00000000"), LineResult::kBad);  // fill inside horizontal mode
   EXPECT_EQ(twoD("1"), LineResult::kComplete);
 }

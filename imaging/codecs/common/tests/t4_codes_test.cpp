@@ -75,12 +75,18 @@ TEST(T4Codes, ModeTableDecodesEveryModeCode) {
     const char* bits;
     unsigned mode, length;
   };
-  const Case cases[] = {{"0001", kModePass, 4},           {"001", kModeHorizontal, 3},
-                        {"011", kModeV0 + 1, 3},          {"000011", kModeV0 + 2, 6},
-                        {"0000011", kModeV0 + 3, 7},      {"010", kModeV0 - 1, 3},
-                        {"000010", kModeV0 - 2, 6},       {"0000010", kModeV0 - 3, 7},
-                        {"0000001000", kModeExtension, 10}, {"0000001111", kModeExtension, 10},
-                        {"000000000001", kModeEol, 12},   {"000000000000", kModeInvalid, 12},
+  const Case cases[] = {{"0001", kModePass, 4},
+                        {"001", kModeHorizontal, 3},
+                        {"011", kModeV0 + 1, 3},
+                        {"000011", kModeV0 + 2, 6},
+                        {"0000011", kModeV0 + 3, 7},
+                        {"010", kModeV0 - 1, 3},
+                        {"000010", kModeV0 - 2, 6},
+                        {"0000010", kModeV0 - 3, 7},
+                        {"0000001000", kModeExtension, 10},
+                        {"0000001111", kModeExtension, 10},
+                        {"000000000001", kModeEol, 12},
+                        {"000000000000", kModeInvalid, 12},
                         {"00000000010", kModeInvalid, 12}};
   for (const auto& c : cases) {
     std::string s = c.bits;

@@ -12,8 +12,7 @@ uint64_t fileSize(const TIFHANDLE& h) {
   return h.file.size(size) == kFileOk ? size : 0;
 }
 
-uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries,
-                 uint16_t& count, uint32_t& next) {
+uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
   ByteOrder o = h.order();
   uint8_t raw[2];
   if (h.file.readAt(offset, raw, sizeof raw) != kFileOk) return TIF_ERR_READ;
@@ -49,8 +48,8 @@ uint16_t readNextIfd(TIFHANDLE& h, bool first) {
   if (!first) {
     // A chain that comes back to a page already met, or goes on past the
     // page limit, has no further page.
-    bool ended = h.pageTableBuilt ? h.pageIndex + 1u >= h.pageCount
-                                  : h.walked.count(h.nextIfd) || h.walked.size() >= kMaxPages;
+    bool ended =
+        h.pageTableBuilt ? h.pageIndex + 1u >= h.pageCount : h.walked.count(h.nextIfd) || h.walked.size() >= kMaxPages;
     if (ended) return TIF_ERR_NO_IFD;
   }
   uint32_t offset = h.nextIfd;
@@ -95,8 +94,8 @@ uint16_t walkChain(const TIFHANDLE& h, std::vector<uint32_t>& offsets) {
   return TIF_OK;
 }
 
-uint16_t resolutionOf(const TIFHANDLE& h, const std::vector<uint8_t>& entries, uint16_t count,
-                      uint32_t tag, uint16_t& out) {
+uint16_t resolutionOf(const TIFHANDLE& h, const std::vector<uint8_t>& entries, uint16_t count, uint32_t tag,
+                      uint16_t& out) {
   uint32_t rational[2];
   uint16_t rc = getField(h, entries.data(), count, tag, rational);
   if (rc != TIF_OK) return rc;
@@ -120,8 +119,7 @@ uint16_t describePage(const TIFHANDLE& h, uint32_t offset, TIFPAGEATTR& a) {
   if ((rc = getNumber(h, e, n, kImageWidth, width)) || (rc = getNumber(h, e, n, kImageLength, length)) ||
       (rc = resolutionOf(h, entries, n, kXResolution, xres)) ||
       (rc = resolutionOf(h, entries, n, kYResolution, yres)) ||
-      (rc = getValueCount(h, e, n, kStripByteCounts, strips)) ||
-      (rc = getNumber(h, e, n, kCompression, compression))) {
+      (rc = getValueCount(h, e, n, kStripByteCounts, strips)) || (rc = getNumber(h, e, n, kCompression, compression))) {
     return rc;
   }
   a.width = width;

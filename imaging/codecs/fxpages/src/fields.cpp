@@ -9,18 +9,43 @@ namespace fxpages {
 
 Form formOf(uint32_t tag) {
   switch (tag) {
-    case 255: case 258: case 259: case 262: case 263: case 264: case 265: case 266:
-    case 274: case 277: case 280: case 281: case 284: case 290: case 296: case 317:
-    case 327: case 332: case 334: case 339:
-      return Form::Short;
-    case 297: case 321: case 530:
-      return Form::ShortPair;
-    case 282: case 283: case 286: case 287:
-      return Form::Rational;
-    case 269: case 270: case 271: case 272: case 285: case 305: case 306: case 315: case 316:
-      return Form::Text;
-    default:
-      return Form::Long;
+    case 255:
+    case 258:
+    case 259:
+    case 262:
+    case 263:
+    case 264:
+    case 265:
+    case 266:
+    case 274:
+    case 277:
+    case 280:
+    case 281:
+    case 284:
+    case 290:
+    case 296:
+    case 317:
+    case 327:
+    case 332:
+    case 334:
+    case 339: return Form::Short;
+    case 297:
+    case 321:
+    case 530: return Form::ShortPair;
+    case 282:
+    case 283:
+    case 286:
+    case 287: return Form::Rational;
+    case 269:
+    case 270:
+    case 271:
+    case 272:
+    case 285:
+    case 305:
+    case 306:
+    case 315:
+    case 316: return Form::Text;
+    default: return Form::Long;
   }
 }
 
@@ -110,8 +135,7 @@ uint16_t getField(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, ui
   return TIF_ERR_TAG;
 }
 
-uint16_t getNumber(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag,
-                   uint32_t& out) {
+uint16_t getNumber(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, uint32_t& out) {
   if (formOf(tag) == Form::Short) {
     uint16_t v = 0;
     uint16_t rc = getField(h, entries, count, tag, &v);
@@ -121,8 +145,7 @@ uint16_t getNumber(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, u
   return getField(h, entries, count, tag, &out);
 }
 
-uint16_t getValueCount(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag,
-                       uint32_t& out) {
+uint16_t getValueCount(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, uint32_t& out) {
   const uint8_t* e = findEntry(h, entries, count, tag);
   if (!e) return TIF_ERR_NO_TAG;
   out = h.order().get32(e + 4);

@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-
 namespace fxpages {
 
 inline constexpr plat::file::Status kFileOk = plat::file::Status::Ok;
@@ -103,8 +102,7 @@ uint64_t fileSize(const TIFHANDLE& h);
 
 // --- directories (directory.cpp)
 // Loads the directory at `offset`: its entries and its next-directory offset.
-uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries,
-                 uint16_t& count, uint32_t& next);
+uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next);
 // Reads the next directory of the chain into the handle (TIFIfdRead's work).
 uint16_t readNextIfd(TIFHANDLE& h, bool first);
 void dropStripTables(TIFHANDLE& h);
@@ -118,10 +116,8 @@ Form formOf(uint32_t tag);
 const uint8_t* findEntry(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag);
 uint16_t getField(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, void* out);
 // A Short or Long tag as a 32-bit number.
-uint16_t getNumber(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag,
-                   uint32_t& out);
-uint16_t getValueCount(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag,
-                       uint32_t& out);
+uint16_t getNumber(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, uint32_t& out);
+uint16_t getValueCount(const TIFHANDLE& h, const uint8_t* entries, uint16_t count, uint32_t tag, uint32_t& out);
 
 // The current directory of a reading handle.
 inline uint16_t currentField(const TIFHANDLE& h, uint32_t tag, void* out) {

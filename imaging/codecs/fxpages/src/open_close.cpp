@@ -38,7 +38,8 @@ uint16_t startAtFirstPage(TIFHANDLE& h, uint32_t firstIfd) {
 }
 
 uint16_t openForReading(TIFHANDLE& h) {
-  if (openTiffFile(h.file, h.fileName, plat::file::kRead, plat::file::Create::OpenExisting) != kFileOk) return TIF_ERR_OPEN;
+  if (openTiffFile(h.file, h.fileName, plat::file::kRead, plat::file::Create::OpenExisting) != kFileOk)
+    return TIF_ERR_OPEN;
   uint32_t firstIfd = 0;
   uint16_t rc = readHeader(h.file, h.byteOrderMark, firstIfd);
   if (rc != TIF_OK) return rc;
@@ -52,7 +53,8 @@ uint16_t createForWriting(TIFHANDLE& h, uint16_t kind, uint16_t mark) {
   h.byteOrderMark = mark;
   h.writeKind = kind;
   initTemplate(h, kHeaderBytes);
-  if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::Always) != kFileOk) return TIF_ERR_WRITE;
+  if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::Always) != kFileOk)
+    return TIF_ERR_WRITE;
   uint8_t header[kHeaderBytes] = {uint8_t(mark), uint8_t(mark)};
   h.order().put16(header + 2, 42);
   h.order().put32(header + 4, kHeaderBytes);
@@ -83,9 +85,7 @@ NV_ENTRY TIFHANDLE* TIFOpen(const char* fileName, uint32_t mode, uint32_t writeK
   }
   rc = guarded([&] {
     h->fileName = nativePath(fileName);
-    return mode == TIF_MODE_READ
-               ? openForReading(*h)
-               : createForWriting(*h, uint16_t(writeKind), uint16_t(byteOrder));
+    return mode == TIF_MODE_READ ? openForReading(*h) : createForWriting(*h, uint16_t(writeKind), uint16_t(byteOrder));
   });
   return rc == TIF_OK ? h.release() : nullptr;
 }
@@ -100,21 +100,18 @@ NV_ENTRY uint16_t TIFTempClose(TIFHANDLE* h, uint32_t keep) {
       dropStripTables(*h);
       if ((keep & 0xFFFF) == 0) dropPageTable(*h);
       return h->file.close() == kFileOk ? TIF_OK : TIF_ERR_CLOSE;
-    case kWriting:
-      h->state = kWritingClosed;
-      return h->file.close() == kFileOk ? TIF_OK : TIF_ERR_CLOSE;
+    case kWriting: h->state = kWritingClosed; return h->file.close() == kFileOk ? TIF_OK : TIF_ERR_CLOSE;
     case kReadingClosed:
-    case kWritingClosed:
-      return TIF_OK;
-    default:
-      return TIF_ERR_STATE;
+    case kWritingClosed: return TIF_OK;
+    default: return TIF_ERR_STATE;
   }
 }
 
 NV_ENTRY uint16_t TIFReOpen(TIFHANDLE* h) {
   if (!h) return TIF_ERR_STATE;
   if (h->state == kWritingClosed) {
-    if (openTiffFile(h->file, h->fileName, plat::file::kReadWrite, plat::file::Create::OpenExisting) != kFileOk) return TIF_ERR_CLOSE;
+    if (openTiffFile(h->file, h->fileName, plat::file::kReadWrite, plat::file::Create::OpenExisting) != kFileOk)
+      return TIF_ERR_CLOSE;
     h->state = kWriting;
     return TIF_OK;
   }
@@ -123,8 +120,9 @@ NV_ENTRY uint16_t TIFReOpen(TIFHANDLE* h) {
     uint16_t mark = 0;
     uint32_t firstIfd = 0;
     // The file must still be the one the handle knows.
-    if (openTiffFile(h->file, h->fileName, plat::file::kRead, plat::file::Create::OpenExisting) != kFileOk || readHeader(h->file, mark, firstIfd) != TIF_OK ||
-        mark != h->byteOrderMark || startAtFirstPage(*h, firstIfd) != TIF_OK) {
+    if (openTiffFile(h->file, h->fileName, plat::file::kRead, plat::file::Create::OpenExisting) != kFileOk ||
+        readHeader(h->file, mark, firstIfd) != TIF_OK || mark != h->byteOrderMark ||
+        startAtFirstPage(*h, firstIfd) != TIF_OK) {
       h->file.close();
       h->state = kReadingClosed;
       h->hasTags = false;
@@ -140,8 +138,7 @@ NV_ENTRY uint16_t TIFClose(TIFHANDLE* h, uint32_t* fileSize, uint16_t* pageCount
     case kReading:
       if (h->file.close() != kFileOk) return TIF_ERR_CLOSE;
       break;
-    case kReadingClosed:
-      break;
+    case kReadingClosed: break;
     case kWriting:
     case kWritingClosed: {
       uint32_t size = 0;
@@ -150,8 +147,7 @@ NV_ENTRY uint16_t TIFClose(TIFHANDLE* h, uint32_t* fileSize, uint16_t* pageCount
       if (pageCount) *pageCount = h->pageCount;
       break;
     }
-    default:
-      return TIF_ERR_STATE;
+    default: return TIF_ERR_STATE;
   }
   delete h;
   return TIF_OK;

@@ -10,8 +10,7 @@ namespace {
 
 // Loads one strip array (StripOffsets or StripByteCounts) as stored.  Arrays
 // of SHORT and LONG values are both taken; a single value is its own array.
-uint16_t loadStripArray(const TIFHANDLE& h, uint32_t tag, std::vector<uint8_t>& table,
-                        uint8_t& width, uint32_t& n) {
+uint16_t loadStripArray(const TIFHANDLE& h, uint32_t tag, std::vector<uint8_t>& table, uint8_t& width, uint32_t& n) {
   const uint8_t* e = findEntry(h, h.tags.data(), h.entryCount, tag);
   if (!e) return TIF_ERR_NO_TAG;
   ByteOrder o = h.order();
@@ -125,8 +124,7 @@ NV_ENTRY uint16_t TIFReadRaw(TIFHANDLE* h, void* buffer) {
   });
 }
 
-NV_ENTRY uint16_t TIFReadRawCont(TIFHANDLE* h, uint32_t phase, void* buffer, uint32_t bufferSize,
-                                 uint32_t* delivered) {
+NV_ENTRY uint16_t TIFReadRawCont(TIFHANDLE* h, uint32_t phase, void* buffer, uint32_t bufferSize, uint32_t* delivered) {
   if (!h || h->state != kReading || !delivered) return TIF_ERR_STATE;
   phase &= 0xFFFF;
   if (phase > TIF_PHASE_END) return TIF_ERR_STATE;

@@ -22,30 +22,29 @@ struct EntrySpec {
 };
 
 constexpr EntrySpec kFaxEntries[] = {
-    {kNewSubfileType, kLong, 2}, {kImageWidth, kLong, 0},  {kImageLength, kLong, 0},
-    {kBitsPerSample, kShort, 1}, {kCompression, kShort, 3}, {kPhotometric, kShort, 0},
-    {kFillOrder, kShort, 2},     {kStripOffsets, kLong, 0}, {kSamplesPerPixel, kShort, 1},
-    {kRowsPerStrip, kLong, 0},   {kStripByteCounts, kLong, 0}, {kXResolution, kRational, 0},
-    {kYResolution, kRational, 0}, {kT4Options, kLong, 0},  {kResolutionUnit, kShort, 2},
+    {kNewSubfileType, kLong, 2},  {kImageWidth, kLong, 0},      {kImageLength, kLong, 0},
+    {kBitsPerSample, kShort, 1},  {kCompression, kShort, 3},    {kPhotometric, kShort, 0},
+    {kFillOrder, kShort, 2},      {kStripOffsets, kLong, 0},    {kSamplesPerPixel, kShort, 1},
+    {kRowsPerStrip, kLong, 0},    {kStripByteCounts, kLong, 0}, {kXResolution, kRational, 0},
+    {kYResolution, kRational, 0}, {kT4Options, kLong, 0},       {kResolutionUnit, kShort, 2},
     {kPageNumber, kShort, 0},
 };
 
 constexpr EntrySpec kFxEntries[] = {
-    {kNewSubfileType, kLong, 2}, {kImageWidth, kLong, 0},  {kImageLength, kLong, 0},
-    {kBitsPerSample, kShort, 1}, {kCompression, kShort, 3}, {kPhotometric, kShort, 0},
-    {kFillOrder, kShort, 1},     {kDocumentName, kAscii, 0}, {kImageDescription, kAscii, 0},
-    {kStripOffsets, kLong, 0},   {kSamplesPerPixel, kShort, 1}, {kRowsPerStrip, kLong, 0},
-    {kStripByteCounts, kLong, 0}, {kXResolution, kRational, 0}, {kYResolution, kRational, 0},
-    {kT4Options, kLong, 0},      {kResolutionUnit, kShort, 2}, {kPageNumber, kShort, 0},
-    {kSoftware, kAscii, 0},      {kDateTime, kAscii, 0},
+    {kNewSubfileType, kLong, 2},  {kImageWidth, kLong, 0},       {kImageLength, kLong, 0},
+    {kBitsPerSample, kShort, 1},  {kCompression, kShort, 3},     {kPhotometric, kShort, 0},
+    {kFillOrder, kShort, 1},      {kDocumentName, kAscii, 0},    {kImageDescription, kAscii, 0},
+    {kStripOffsets, kLong, 0},    {kSamplesPerPixel, kShort, 1}, {kRowsPerStrip, kLong, 0},
+    {kStripByteCounts, kLong, 0}, {kXResolution, kRational, 0},  {kYResolution, kRational, 0},
+    {kT4Options, kLong, 0},       {kResolutionUnit, kShort, 2},  {kPageNumber, kShort, 0},
+    {kSoftware, kAscii, 0},       {kDateTime, kAscii, 0},
 };
 
 uint32_t valueArea(const KindLayout& k) { return nextFieldOf(k) + 4; }  // inside the head
 
 // Where a text's 32-byte field lies inside the head, or -1.
 int textFieldOf(uint16_t tag, const KindLayout& k) {
-  int slot = tag == kDocumentName ? 0 : tag == kImageDescription ? 1 : tag == kSoftware ? 2
-           : tag == kDateTime ? 3 : -1;
+  int slot = tag == kDocumentName ? 0 : tag == kImageDescription ? 1 : tag == kSoftware ? 2 : tag == kDateTime ? 3 : -1;
   return slot < 0 ? -1 : int(valueArea(k) + 16 + uint32_t(slot) * kTextField);
 }
 
@@ -66,8 +65,7 @@ void putShort(const TIFHANDLE& h, uint8_t* entry, uint16_t value) {
 
 // Stores a text in its field and its entry: the count covers the text and its
 // terminating zero, and a text of up to 4 bytes lives in the entry itself.
-void putText(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint16_t tag, const char* text,
-             size_t length) {
+void putText(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint16_t tag, const char* text, size_t length) {
   const KindLayout& k = *layoutOf(h.writeKind);
   uint8_t* entry = entryOf(h, head, tag);
   uint8_t* field = head + textFieldOf(tag, k);
@@ -91,13 +89,27 @@ struct TagRule {
 };
 
 constexpr TagRule kRules[] = {
-    {kNewSubfileType, KFx, KFx},   {kImageWidth, KAll, KAll},      {kImageLength, KAll, KAll},
-    {kBitsPerSample, KFx, KFx},    {kCompression, K1 | K2, K1 | K2}, {kPhotometric, KAll, KAll},
-    {kFillOrder, KAll, KAll},      {kDocumentName, KFx, KFx},      {kImageDescription, KFx, KFx},
-    {kStripOffsets, KAll, KFx},    {kSamplesPerPixel, KFx, KFx},   {kRowsPerStrip, KFx, KFx},
-    {kStripByteCounts, KAll, KAll}, {kXResolution, KAll, KAll},    {kYResolution, KAll, KAll},
-    {kT4Options, K1 | K2, K1 | K2}, {kT6Options, K1 | K2, K1 | K2}, {kResolutionUnit, KFx, KAll},
-    {kPageNumber, KAll, KAll},     {kSoftware, KFx, KFx},          {kDateTime, KFx, KFx},
+    {kNewSubfileType, KFx, KFx},
+    {kImageWidth, KAll, KAll},
+    {kImageLength, KAll, KAll},
+    {kBitsPerSample, KFx, KFx},
+    {kCompression, K1 | K2, K1 | K2},
+    {kPhotometric, KAll, KAll},
+    {kFillOrder, KAll, KAll},
+    {kDocumentName, KFx, KFx},
+    {kImageDescription, KFx, KFx},
+    {kStripOffsets, KAll, KFx},
+    {kSamplesPerPixel, KFx, KFx},
+    {kRowsPerStrip, KFx, KFx},
+    {kStripByteCounts, KAll, KAll},
+    {kXResolution, KAll, KAll},
+    {kYResolution, KAll, KAll},
+    {kT4Options, K1 | K2, K1 | K2},
+    {kT6Options, K1 | K2, K1 | K2},
+    {kResolutionUnit, KFx, KAll},
+    {kPageNumber, KAll, KAll},
+    {kSoftware, KFx, KFx},
+    {kDateTime, KFx, KFx},
 };
 
 bool accepted(uint32_t tag, uint16_t kind, bool reset) {
@@ -109,9 +121,7 @@ bool accepted(uint32_t tag, uint16_t kind, bool reset) {
 
 }  // namespace
 
-const KindLayout* layoutOf(uint16_t kind) {
-  return kind >= 1 && kind <= 3 ? &kLayouts[kind - 1] : nullptr;
-}
+const KindLayout* layoutOf(uint16_t kind) { return kind >= 1 && kind <= 3 ? &kLayouts[kind - 1] : nullptr; }
 
 void putLong(const TIFHANDLE& h, uint8_t* head, uint16_t tag, uint32_t value) {
   if (uint8_t* e = entryOf(h, head, tag)) h.order().put32(e + 8, value);
@@ -169,8 +179,7 @@ void moveHead(const TIFHANDLE& h, uint8_t* head, uint32_t ifd) {
   }
 }
 
-uint16_t applyField(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint32_t tag, const void* value,
-                    bool reset) {
+uint16_t applyField(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint32_t tag, const void* value, bool reset) {
   if (!layoutOf(h.writeKind) || !value || !accepted(tag, h.writeKind, reset)) return TIF_ERR_TAG;
   const KindLayout& k = *layoutOf(h.writeKind);
   ByteOrder o = h.order();

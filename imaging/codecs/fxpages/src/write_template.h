@@ -29,8 +29,7 @@ inline uint32_t nextFieldOf(const KindLayout& k) { return uint32_t(k.entries) * 
 // Changes a tag in a head the way TIFSetField (reset false) or TIFResetField
 // (reset true) does: TIF_ERR_TAG for a tag the kind does not take that way or
 // an over-long text.
-uint16_t applyField(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint32_t tag, const void* value,
-                    bool reset);
+uint16_t applyField(const TIFHANDLE& h, uint8_t* head, uint32_t ifd, uint32_t tag, const void* value, bool reset);
 
 // Sets a LONG entry or a SHORT pair of a head directly (the page writers' own tags).
 void putLong(const TIFHANDLE& h, uint8_t* head, uint16_t tag, uint32_t value);

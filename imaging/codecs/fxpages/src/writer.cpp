@@ -91,7 +91,8 @@ uint16_t endPiecewisePage(TIFHANDLE& h, const void* data, uint32_t n) {
 
 uint16_t finishWrittenFile(TIFHANDLE& h, uint32_t& size) {
   if (h.state == kWritingClosed) {
-    if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::OpenExisting) != kFileOk) return TIF_ERR_CLOSE;
+    if (openTiffFile(h.file, h.fileName, plat::file::kReadWrite, plat::file::Create::OpenExisting) != kFileOk)
+      return TIF_ERR_CLOSE;
     h.state = kWriting;
   }
   // A page still under way is not part of the file.
@@ -163,8 +164,7 @@ NV_ENTRY uint16_t TIFWriteRawCont(TIFHANDLE* h, uint32_t phase, const void* data
       if (!h->writeUnderWay) return TIF_ERR_STATE;
       if (byteCount != 0 && !data) return TIF_ERR_WRITE;
       return endPiecewisePage(*h, data, byteCount);
-    default:
-      return TIF_ERR_STATE;
+    default: return TIF_ERR_STATE;
   }
 }
 

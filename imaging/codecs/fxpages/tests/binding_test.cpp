@@ -8,11 +8,10 @@ namespace {
 TEST(FxPagesBinding, ExportsTheTwentyEntriesByName) {
   plat::Library lib = plat::Library::load("FxPages.dll");
   ASSERT_TRUE(lib) << lib.error();
-  for (const char* name :
-       {"TIFOpen", "TIFReOpen", "TIFTempClose", "TIFClose", "TIFIfdRead", "TIFReadDirectory",
-        "TIFGetTotalPage", "TIFGetPageAttr", "TIFPageSeek", "TIFGetField", "TIFStripRead", "TIFStripGet",
-        "TIFStripSeek", "TIFReadRaw", "TIFReadRawCont", "TIFSetField", "TIFResetField", "TIFWriteRaw",
-        "TIFWriteRawCont", "TIFPageBack"}) {
+  for (const char* name : {"TIFOpen",          "TIFReOpen",       "TIFTempClose",   "TIFClose",        "TIFIfdRead",
+                           "TIFReadDirectory", "TIFGetTotalPage", "TIFGetPageAttr", "TIFPageSeek",     "TIFGetField",
+                           "TIFStripRead",     "TIFStripGet",     "TIFStripSeek",   "TIFReadRaw",      "TIFReadRawCont",
+                           "TIFSetField",      "TIFResetField",   "TIFWriteRaw",    "TIFWriteRawCont", "TIFPageBack"}) {
     EXPECT_NE(lib.symbol(name), nullptr) << name;
   }
 }

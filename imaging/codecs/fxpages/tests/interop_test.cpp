@@ -84,10 +84,10 @@ TEST_F(InteropTest, ReadsTiffFxProfilePagesWithTheirOwnTags) {
     SCOPED_TRACE(big ? "MM" : "II");
     testkit::TiffBuilder b(big);
     b.faxPage(1728, 300, strip, 4)
-        .raw(401, 4, 1, 1)                                  // ProfileType
-        .raw(402, 1, 1, big ? 0x03000000u : 3u)             // FaxProfile, a BYTE
-        .raw(403, 4, 1, 4)                                  // CodingMethods
-        .raw(404, 1, 4, big ? 0x31393938u : 0x38393931u);   // VersionYear "1998"
+        .raw(401, 4, 1, 1)                                 // ProfileType
+        .raw(402, 1, 1, big ? 0x03000000u : 3u)            // FaxProfile, a BYTE
+        .raw(403, 4, 1, 4)                                 // CodingMethods
+        .raw(404, 1, 4, big ? 0x31393938u : 0x38393931u);  // VersionYear "1998"
     ASSERT_TRUE(testkit::writeFile(rootPath("fx.tif"), b.build()));
     Handle r(fxtest::openRead(rootPath("fx.tif")));
     ASSERT_TRUE(r.get());
@@ -112,9 +112,8 @@ constexpr Coding kMH{"MH", 3, 4}, kMR{"MR", 3, 5}, kMMR{"MMR", 4, 0};
 
 // Codes the pages with libtiff, one coding a page, and writes them with
 // FxPages as one document.
-void writeDocument(const std::string& path, const std::vector<testkit::Page>& pages,
-                   const std::vector<Coding>& codings, uint16_t kind, uint16_t order,
-                   const std::string& scratch, bool piecewise, uint16_t fill) {
+void writeDocument(const std::string& path, const std::vector<testkit::Page>& pages, const std::vector<Coding>& codings,
+                   uint16_t kind, uint16_t order, const std::string& scratch, bool piecewise, uint16_t fill) {
   Handle h(fxtest::openWrite(path, kind, order));
   ASSERT_TRUE(h.get());
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -166,8 +165,8 @@ void expectCleanInLibtiffAndItsTools(const std::string& path, const std::vector<
     }
     EXPECT_EQ(messages.joined(), "");
   }
-  for (const std::vector<std::string>& tool : {std::vector<std::string>{"tiffinfo", "-D", path},
-                                                {"tiffdump", path}, {"tiffcp", path, copy}}) {
+  for (const std::vector<std::string>& tool :
+       {std::vector<std::string>{"tiffinfo", "-D", path}, {"tiffdump", path}, {"tiffcp", path, copy}}) {
     testkit::ToolRun run = testkit::runTool(tool);
     EXPECT_EQ(run.err, "") << tool[0];
     EXPECT_EQ(run.exitCode, 0) << tool[0];
@@ -188,8 +187,7 @@ TEST_F(InteropTest, WrittenFilesOpenInLibtiffWithoutWarningsAndDecodeToTheCodedP
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.order == TIF_BIG_ENDIAN ? " MM" : " II"));
     std::string path = rootPath("fxpages.tif");
-    writeDocument(path, pages, {kMH, kMR, kMMR}, c.kind, c.order, rootPath("scratch.tif"), c.piecewise,
-                  c.fillOrder);
+    writeDocument(path, pages, {kMH, kMR, kMMR}, c.kind, c.order, rootPath("scratch.tif"), c.piecewise, c.fillOrder);
     expectCleanInLibtiffAndItsTools(path, pages, rootPath("copy.tif"));
     // libtiff's own rewrite of the file reads back here with the same strips.
     Handle h(fxtest::openRead(rootPath("copy.tif")));

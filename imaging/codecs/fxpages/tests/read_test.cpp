@@ -56,7 +56,7 @@ TEST_F(ReadTest, TagValuesComeInTheFormTheirTagFixesInBothByteOrders) {
                             .page()
                             .shortValue(256, 1728)
                             .longValue(257, 2287)
-                            .longValue(259, 4)  // a LONG where a SHORT belongs
+                            .longValue(259, 4)   // a LONG where a SHORT belongs
                             .shortValue(292, 5)  // a SHORT where a LONG belongs
                             .ascii(269, std::string("abc\0", 4))
                             .ascii(270, std::string("abcd\0", 5))
@@ -93,7 +93,7 @@ TEST_F(ReadTest, TagValuesComeInTheFormTheirTagFixesInBothByteOrders) {
     EXPECT_EQ(TIFGetField(h, 297, pair), TIF_OK);
     EXPECT_EQ(pair[0], 3);
     EXPECT_EQ(pair[1], 10);
-    EXPECT_EQ(TIFGetField(h, 254, &u32), TIF_ERR_TAG);  // LONG with count 2
+    EXPECT_EQ(TIFGetField(h, 254, &u32), TIF_ERR_TAG);      // LONG with count 2
     EXPECT_EQ(TIFGetField(h, 283, rational), TIF_ERR_TAG);  // RATIONAL with count 2
     EXPECT_EQ(TIFGetField(h, 266, &u16), TIF_ERR_NO_TAG);
     EXPECT_EQ(TIFGetField(h, -1, &u16), TIF_ERR_NO_TAG);
@@ -104,15 +104,15 @@ TEST_F(ReadTest, AFileNeverDecidesHowManyBytesLandAtTheCallersPointer) {
   // Entries whose stored type or count would overrun the caller's variable.
   std::string bytes = TiffBuilder()
                           .page()
-                          .raw(258, 5, 1, 8)          // BitsPerSample as a RATIONAL
-                          .raw(259, 2, 4000, 8)       // Compression as a long text
-                          .raw(262, 3, 2, 0x10001)    // two SHORTs for a one-SHORT tag
-                          .raw(266, 4, 1, 0x12345)    // a LONG too large for a SHORT tag
-                          .raw(269, 2, 100000, 8)     // a text far longer than its room
-                          .raw(270, 2, 0, 0)          // a text of no bytes
+                          .raw(258, 5, 1, 8)        // BitsPerSample as a RATIONAL
+                          .raw(259, 2, 4000, 8)     // Compression as a long text
+                          .raw(262, 3, 2, 0x10001)  // two SHORTs for a one-SHORT tag
+                          .raw(266, 4, 1, 0x12345)  // a LONG too large for a SHORT tag
+                          .raw(269, 2, 100000, 8)   // a text far longer than its room
+                          .raw(270, 2, 0, 0)        // a text of no bytes
                           .raw(271, 2, 300, 8)
-                          .raw(282, 3, 1, 7)          // a rational stored as a SHORT
-                          .raw(297, 4, 1, 7)          // PageNumber as one LONG
+                          .raw(282, 3, 1, 7)  // a rational stored as a SHORT
+                          .raw(297, 4, 1, 7)  // PageNumber as one LONG
                           .build();
   bytes.resize(bytes.size() + 400, 'x');  // room for the long texts to be read
   Handle h(fxtest::openRead(file(bytes)));
@@ -125,9 +125,8 @@ TEST_F(ReadTest, AFileNeverDecidesHowManyBytesLandAtTheCallersPointer) {
   struct Case {
     int32_t tag;
     uint16_t code;
-  } cases[] = {{258, TIF_ERR_TAG}, {259, TIF_ERR_TAG}, {262, TIF_ERR_TAG}, {266, TIF_ERR_TAG},
-               {269, TIF_ERR_TAG}, {270, TIF_ERR_READ}, {271, TIF_ERR_TAG}, {282, TIF_ERR_TAG},
-               {297, TIF_ERR_TAG}};
+  } cases[] = {{258, TIF_ERR_TAG},  {259, TIF_ERR_TAG}, {262, TIF_ERR_TAG}, {266, TIF_ERR_TAG}, {269, TIF_ERR_TAG},
+               {270, TIF_ERR_READ}, {271, TIF_ERR_TAG}, {282, TIF_ERR_TAG}, {297, TIF_ERR_TAG}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     Guarded g;
@@ -223,8 +222,14 @@ TEST_F(ReadTest, ChainsThatLoopEndWhereTheyComeBack) {
 TEST_F(ReadTest, LongChainsCountAtMostTenThousandPages) {
   TiffBuilder b;
   for (int i = 0; i < 12000; ++i) {
-    b.page().longValue(256, 8).longValue(257, 1).shortValue(259, 1).rational(282, 1, 1).rational(283, 1, 1)
-        .longValue(273, 8).longValue(279, 1);
+    b.page()
+        .longValue(256, 8)
+        .longValue(257, 1)
+        .shortValue(259, 1)
+        .rational(282, 1, 1)
+        .rational(283, 1, 1)
+        .longValue(273, 8)
+        .longValue(279, 1);
   }
   Handle h(fxtest::openRead(file(b.build())));
   ASSERT_TRUE(h.get());
@@ -239,10 +244,10 @@ TEST_F(ReadTest, StripTablesLocateEveryStripOfThePage) {
   std::string big(150000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7);
   TiffBuilder b;
-  b.page().longValue(256, 8).longValue(257, 3).shortValue(259, 1).rational(282, 1, 1).rational(283, 1, 1)
-      .strips({"first", big, "third"});
-  b.page().longValue(256, 8).longValue(257, 2).shortValue(259, 1).rational(282, 1, 1).rational(283, 1, 1)
-      .strips({"p1 s0", "p1 s1"}, true);
+  b.page().longValue(256, 8).longValue(257, 3).shortValue(259, 1).rational(282, 1, 1).rational(283, 1, 1).strips(
+      {"first", big, "third"});
+  b.page().longValue(256, 8).longValue(257, 2).shortValue(259, 1).rational(282, 1, 1).rational(283, 1, 1).strips(
+      {"p1 s0", "p1 s1"}, true);
   Handle h(fxtest::openRead(file(b.build())));
   ASSERT_TRUE(h.get());
 
@@ -289,8 +294,8 @@ TEST_F(ReadTest, BadStripTablesGiveCodes) {
     TiffBuilder file;
     uint16_t code;
   } cases[] = {
-      {"3 offsets, 4 counts",
-       std::move(TiffBuilder().page().longs(273, {8, 8, 8}).longs(279, {1, 1, 1, 1})), TIF_ERR_SEEK},
+      {"3 offsets, 4 counts", std::move(TiffBuilder().page().longs(273, {8, 8, 8}).longs(279, {1, 1, 1, 1})),
+       TIF_ERR_SEEK},
       {"counts of 4 billion strips", std::move(TiffBuilder().page().longs(273, {8, 8}).raw(279, 4, 0xFFFFFFFF, 8)),
        TIF_ERR_READ},
       {"offsets as rationals", std::move(TiffBuilder().page().raw(273, 5, 2, 8).longs(279, {1, 1})), TIF_ERR_TAG},

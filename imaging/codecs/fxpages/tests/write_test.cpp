@@ -156,12 +156,18 @@ TEST_F(WriteTest, EachKindTakesItsOwnTags) {
     bool reset;
     uint16_t code;
   } cases[] = {
-      {TIF_KIND_FX_JBIG, 259, false, TIF_ERR_TAG},  {TIF_KIND_FAX, 296, false, TIF_ERR_TAG},
-      {TIF_KIND_FAX, 296, true, TIF_OK},            {TIF_KIND_FAX, 273, true, TIF_ERR_TAG},
-      {TIF_KIND_FAX, 273, false, TIF_OK},           {TIF_KIND_FAX, 269, false, TIF_ERR_TAG},
-      {TIF_KIND_FX, 269, true, TIF_OK},             {TIF_KIND_FX_JBIG, 292, false, TIF_ERR_TAG},
-      {TIF_KIND_FX, 300, false, TIF_ERR_TAG},       {TIF_KIND_FX, 254, false, TIF_OK},
-      {TIF_KIND_FAX, 254, false, TIF_ERR_TAG},      {TIF_KIND_FX_JBIG, 278, true, TIF_OK},
+      {TIF_KIND_FX_JBIG, 259, false, TIF_ERR_TAG},
+      {TIF_KIND_FAX, 296, false, TIF_ERR_TAG},
+      {TIF_KIND_FAX, 296, true, TIF_OK},
+      {TIF_KIND_FAX, 273, true, TIF_ERR_TAG},
+      {TIF_KIND_FAX, 273, false, TIF_OK},
+      {TIF_KIND_FAX, 269, false, TIF_ERR_TAG},
+      {TIF_KIND_FX, 269, true, TIF_OK},
+      {TIF_KIND_FX_JBIG, 292, false, TIF_ERR_TAG},
+      {TIF_KIND_FX, 300, false, TIF_ERR_TAG},
+      {TIF_KIND_FX, 254, false, TIF_OK},
+      {TIF_KIND_FAX, 254, false, TIF_ERR_TAG},
+      {TIF_KIND_FX_JBIG, 278, true, TIF_OK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " tag " << c.tag << " reset " << c.reset);

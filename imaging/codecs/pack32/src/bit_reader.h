@@ -12,8 +12,7 @@ namespace pack32 {
 
 class BitReader {
  public:
-  BitReader(const PACK32STR& rec, CoderState& s, bool lsbFirst)
-      : rec_(rec), s_(s), lsbFirst_(lsbFirst) {}
+  BitReader(const PACK32STR& rec, CoderState& s, bool lsbFirst) : rec_(rec), s_(s), lsbFirst_(lsbFirst) {}
 
   // True when at least `n` bits (up to 32) are in the reserve, reading more
   // from the buffer as needed.

@@ -24,8 +24,7 @@ bool accept(PACK32STR& rec) {
     return error == PACK32_ERR_NONE;
   }
   if ((rec.CodingMethod & 0x7F) >= PACK32_MODE_COUNT) return refuse(rec), false;
-  if (command != CODEC_MORE_INPUT && command != CODEC_OUTPUT_FULL && command != CODEC_END)
-    return refuse(rec), false;
+  if (command != CODEC_MORE_INPUT && command != CODEC_OUTPUT_FULL && command != CODEC_END) return refuse(rec), false;
   return true;
 }
 
@@ -35,22 +34,17 @@ uint8_t encode(PACK32STR& rec) {
   uint8_t mode = rec.CodingMethod & 0x7F;
   switch (mode) {
     case PACK32_TWO_LINE:
-    case PACK32_TWO_LINE_MERGED:
-      return runEncoder(rec, twoLineEncoder(), true);
-    default:
-      return runEncoder(rec, t4Encoder(t4Coding(mode)), lsbFirst(mode));
+    case PACK32_TWO_LINE_MERGED: return runEncoder(rec, twoLineEncoder(), true);
+    default: return runEncoder(rec, t4Encoder(t4Coding(mode)), lsbFirst(mode));
   }
 }
 
 uint8_t decode(PACK32STR& rec) {
   uint8_t mode = rec.CodingMethod & 0x7F;
   switch (mode) {
-    case PACK32_TWO_LINE:
-      return decodeTwoLine(rec, false);
-    case PACK32_TWO_LINE_MERGED:
-      return decodeTwoLine(rec, true);
-    default:
-      return decodeT4(rec, t4Coding(mode), lsbFirst(mode));
+    case PACK32_TWO_LINE: return decodeTwoLine(rec, false);
+    case PACK32_TWO_LINE_MERGED: return decodeTwoLine(rec, true);
+    default: return decodeT4(rec, t4Coding(mode), lsbFirst(mode));
   }
 }
 

@@ -11,26 +11,26 @@
 namespace pack32 {
 
 struct CoderState {
-  uint64_t bits;         // encoder: bits waiting to be stored; decoder: bits read ahead
-  uint32_t offset;       // position in the current lpCBuff
-  uint32_t replayed;     // encoder: codes already put in the current step
-  uint16_t lineInBlock;  // current line of the image block
-  uint16_t linesDone;    // encoder: lines of the page coded so far
-  uint16_t column;       // decoder: where the next run or code starts (a0)
-  uint16_t run;          // decoder: run length collected so far
-  uint16_t listIndex;    // decoder: next entry of the line's changing-element list
-  uint16_t refIndex;     // decoder: b1's entry in the reference list
-  uint16_t value;        // two-line decoder: the run value being read
-  uint8_t fill;          // valid bits in `bits`
-  uint8_t phase;         // where the coder resumes (each coder's own numbering)
-  uint8_t step;          // where inside the current code word it resumes
-  uint8_t awaiting;      // the status of the last return: the continue code expected
-  uint8_t bitPhase;      // position of the stream modulo 32 bits (encoders)
-  uint8_t ones;          // consecutive 1 bits of a bit-stuffed code
-  uint8_t colour;        // decoder: colour (or two-line state) of the current run
-  uint8_t count;         // EOLs or flags in a row; two-line: bit position in the value
-  uint8_t kCounter;      // MR encoder: lines until the next one-dimensional line
-  uint8_t flags;         // kReferenceValid, kListOdd
+  uint64_t bits;                                 // encoder: bits waiting to be stored; decoder: bits read ahead
+  uint32_t offset;                               // position in the current lpCBuff
+  uint32_t replayed;                             // encoder: codes already put in the current step
+  uint16_t lineInBlock;                          // current line of the image block
+  uint16_t linesDone;                            // encoder: lines of the page coded so far
+  uint16_t column;                               // decoder: where the next run or code starts (a0)
+  uint16_t run;                                  // decoder: run length collected so far
+  uint16_t listIndex;                            // decoder: next entry of the line's changing-element list
+  uint16_t refIndex;                             // decoder: b1's entry in the reference list
+  uint16_t value;                                // two-line decoder: the run value being read
+  uint8_t fill;                                  // valid bits in `bits`
+  uint8_t phase;                                 // where the coder resumes (each coder's own numbering)
+  uint8_t step;                                  // where inside the current code word it resumes
+  uint8_t awaiting;                              // the status of the last return: the continue code expected
+  uint8_t bitPhase;                              // position of the stream modulo 32 bits (encoders)
+  uint8_t ones;                                  // consecutive 1 bits of a bit-stuffed code
+  uint8_t colour;                                // decoder: colour (or two-line state) of the current run
+  uint8_t count;                                 // EOLs or flags in a row; two-line: bit position in the value
+  uint8_t kCounter;                              // MR encoder: lines until the next one-dimensional line
+  uint8_t flags;                                 // kReferenceValid, kListOdd
   static constexpr uint8_t kReferenceValid = 1;  // MR decoder: a one-dimensional line since the last bad one
   static constexpr uint8_t kListOdd = 2;         // the current line's list is lpWork1
 
@@ -45,9 +45,7 @@ inline CoderState loadState(const PACK32STR& rec) {
   return s;
 }
 
-inline void storeState(PACK32STR& rec, const CoderState& s) {
-  std::memcpy(rec.WorkArea, &s, sizeof s);
-}
+inline void storeState(PACK32STR& rec, const CoderState& s) { std::memcpy(rec.WorkArea, &s, sizeof s); }
 
 // Bytes from one image line to the next.
 inline size_t lineBytes(const PACK32STR& rec) { return rec.PitchIBuff / 8u; }

@@ -11,8 +11,7 @@ namespace pack32 {
 
 class DecoderBase {
  public:
-  DecoderBase(PACK32STR& rec, bool lsbFirst)
-      : rec_(rec), s_(loadState(rec)), in_(rec, s_, lsbFirst) {}
+  DecoderBase(PACK32STR& rec, bool lsbFirst) : rec_(rec), s_(loadState(rec)), in_(rec, s_, lsbFirst) {}
 
  protected:
   // Takes the command of this call.  Returns false when the call ends at
@@ -47,9 +46,7 @@ class DecoderBase {
 
   // Lines of room left in the block.
   unsigned room() const { return rec_.HeightIBuff > s_.lineInBlock ? rec_.HeightIBuff - s_.lineInBlock : 0; }
-  uint8_t* outputLine(unsigned i = 0) const {
-    return rec_.lpIBuff + size_t{s_.lineInBlock + i} * lineBytes(rec_);
-  }
+  uint8_t* outputLine(unsigned i = 0) const { return rec_.lpIBuff + size_t{s_.lineInBlock + i} * lineBytes(rec_); }
   void clearLine(uint8_t* line) const { std::memset(line, 0, wordBytes(rec_.ImageWidth)); }
   // A line (or pair) is complete: it counts as written.
   void lineWritten(unsigned lines) {

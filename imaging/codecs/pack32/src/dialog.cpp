@@ -24,8 +24,7 @@ std::optional<DialogTemplate> findTemplate(const std::string& name) {
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   for (const auto& section : plat::profile::parse(std::string_view(bytes.constData(), size_t(bytes.size())))) {
-    if (QString::fromStdString(section.name).compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0)
-      continue;
+    if (QString::fromStdString(section.name).compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0) continue;
     DialogTemplate t{name, ""};
     for (const auto& e : section.entries) {
       const QString key = QString::fromStdString(e.key);

@@ -80,8 +80,7 @@ uint8_t runEncoder(PACK32STR& rec, const LineEncoder& coder, bool lsbFirst) {
       case kFlush:
         if (!w.flush()) return finish(rec, s, CODEC_OUTPUT_FULL);
         return finish(rec, s, CODEC_DONE);
-      default:
-        return finish(rec, s, CODEC_BAD_COMMAND);
+      default: return finish(rec, s, CODEC_BAD_COMMAND);
     }
   }
 }

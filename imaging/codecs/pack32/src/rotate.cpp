@@ -24,7 +24,8 @@ NV_ENTRY uint32_t RECT2RTDLL(RECT2RTSTR* rec) {
     const RAW2ROTATESTR& r = rec->Rotate;
     if (r.Angle != 90 && r.Angle != 180 && r.Angle != 270) return CODEC_BAD_COMMAND;
     const uint16_t srcPitch = r.PitchSrcBuff / 8u, dstPitch = r.PitchDstBuff / 8u;
-    const RotateWork work{r.lpSrcBuff, r.lpDstBuff, r.PitchSrcBuff, r.PitchDstBuff, srcPitch, dstPitch, 8, r.RotateWidth};
+    const RotateWork work{r.lpSrcBuff, r.lpDstBuff, r.PitchSrcBuff, r.PitchDstBuff, srcPitch,
+                          dstPitch,    8,           r.RotateWidth};
     std::memcpy(rec->WorkArea, &work, sizeof work);
     faxcodec::rotateBand(r.Angle, r.lpSrcBuff, srcPitch, r.lpDstBuff, dstPitch, r.RotateWidth);
     return CODEC_DONE;

@@ -24,16 +24,14 @@ uint32_t startCheck(const PACK32STR& rec) {
   if (rec.EolCount < 2) return PACK32_ERR_EOL_COUNT;
   if (unusable(rec.lpCBuff, rec.szCBuff)) return PACK32_ERR_CODE_BUFFER;
   if (rec.szCBuff == 0) return PACK32_ERR_CODE_SIZE;
-  if (rec.PitchIBuff == 0 || rec.PitchIBuff < rec.ImageWidth || rec.PitchIBuff % 16 != 0)
-    return PACK32_ERR_PITCH;
+  if (rec.PitchIBuff == 0 || rec.PitchIBuff < rec.ImageWidth || rec.PitchIBuff % 16 != 0) return PACK32_ERR_PITCH;
   // Image lines and changing-element lists are worked as 16-bit words: the
   // buffers must be there, on even addresses, and must not wrap.
   uint64_t block = uint64_t{rec.PitchIBuff} / 8 * rec.HeightIBuff;
   if (unusable(rec.lpIBuff, block, 2)) return PACK32_ERR_IMAGE_BUFFER;
   if (usesLists(mode)) {
     uint64_t list = (uint64_t{rec.ImageWidth} + 5) * 2;
-    if (unusable(rec.lpWork1, list, 2) || unusable(rec.lpWork2, list, 2))
-      return PACK32_ERR_IMAGE_BUFFER;
+    if (unusable(rec.lpWork1, list, 2) || unusable(rec.lpWork2, list, 2)) return PACK32_ERR_IMAGE_BUFFER;
   }
   // A changing-element list closes with ImageWidth + 2, which must fit its
   // 16-bit entries.

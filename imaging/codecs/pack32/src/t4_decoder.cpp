@@ -104,8 +104,7 @@ class T4Decoder : DecoderBase {
             ++s_.count;
           }
           return finish(CODEC_DONE);
-        default:
-          return finish(CODEC_BAD_COMMAND);
+        default: return finish(CODEC_BAD_COMMAND);
       }
       if (lineJustWritten_) {  // a full block goes back at once
         lineJustWritten_ = false;

@@ -115,14 +115,10 @@ const LineEncoder& t4Encoder(T4Coding coding) {
   static const MmrEncoder mmr;
   static const MhNoEolEncoder noEol;
   switch (coding) {
-    case T4Coding::kMh:
-      return mh;
-    case T4Coding::kMr:
-      return mr;
-    case T4Coding::kMmr:
-      return mmr;
-    default:
-      return noEol;
+    case T4Coding::kMh: return mh;
+    case T4Coding::kMr: return mr;
+    case T4Coding::kMmr: return mmr;
+    default: return noEol;
   }
 }
 

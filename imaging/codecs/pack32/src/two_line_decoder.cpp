@@ -56,8 +56,7 @@ class TwoLineDecoder : DecoderBase {
         case kPairRuns:
           if (!decodeRuns()) return needInput();
           break;
-        default:
-          return finish(CODEC_BAD_COMMAND);
+        default: return finish(CODEC_BAD_COMMAND);
       }
     }
   }
@@ -137,9 +136,7 @@ class TwoLineDecoder : DecoderBase {
             s_.step = kTransition2;
           }
           break;
-        case kTransition2:
-          startRun(kNextState[s_.colour][b ? 1 : 2]);
-          break;
+        case kTransition2: startRun(kNextState[s_.colour][b ? 1 : 2]); break;
       }
     }
   }

@@ -19,18 +19,18 @@ namespace pack32 {
 namespace {
 
 struct ZoomState {
-  uint32_t widthRatio;   // DstWidth / SrcWidth, 16.16
-  uint32_t heightRatio;  // DstHeight / SrcHeight, 16.16
+  uint32_t widthRatio;          // DstWidth / SrcWidth, 16.16
+  uint32_t heightRatio;         // DstHeight / SrcHeight, 16.16
   uint16_t srcPitch, dstPitch;  // bytes, taken at the start
-  uint16_t srcLine;      // next line of the source block
-  uint16_t dstLine;      // next line of the destination buffer
-  uint16_t srcDone;      // source lines consumed
-  uint16_t dstDone;      // destination lines written
-  uint16_t fraction;     // the vertical accumulator
-  uint16_t owed;         // repeats still owed for the last drawn line
-  uint8_t started;       // in an image
-  uint8_t consumed;      // a source line is used but not yet counted (its repeats come first)
-  uint8_t prevDropped;   // the source line before the next one was dropped
+  uint16_t srcLine;             // next line of the source block
+  uint16_t dstLine;             // next line of the destination buffer
+  uint16_t srcDone;             // source lines consumed
+  uint16_t dstDone;             // destination lines written
+  uint16_t fraction;            // the vertical accumulator
+  uint16_t owed;                // repeats still owed for the last drawn line
+  uint8_t started;              // in an image
+  uint8_t consumed;             // a source line is used but not yet counted (its repeats come first)
+  uint8_t prevDropped;          // the source line before the next one was dropped
 };
 static_assert(sizeof(ZoomState) <= sizeof(RECT2ZMSTR::WorkArea));
 
@@ -42,9 +42,11 @@ Path pathOf(const RECT2ZMSTR& r) {
 }
 
 bool validGeometry(const RECT2ZMSTR& r) {
-  auto line = [](uint16_t pitch, uint16_t width) { return pitch != 0 && width != 0 && pitch % 16 == 0 && pitch >= width; };
-  return line(r.PitchSrcBuff, r.SrcWidth) && line(r.PitchDstBuff, r.DstWidth) && r.SrcHeight != 0 &&
-         r.DstHeight != 0 && r.lpSrcBuff && r.lpDstBuff && r.lpLineCopy;
+  auto line = [](uint16_t pitch, uint16_t width) {
+    return pitch != 0 && width != 0 && pitch % 16 == 0 && pitch >= width;
+  };
+  return line(r.PitchSrcBuff, r.SrcWidth) && line(r.PitchDstBuff, r.DstWidth) && r.SrcHeight != 0 && r.DstHeight != 0 &&
+         r.lpSrcBuff && r.lpDstBuff && r.lpLineCopy;
 }
 
 class Scaler {
@@ -57,14 +59,9 @@ class Scaler {
         if (!validGeometry(r_)) return finish(CODEC_BAD_COMMAND);
         start();
         break;
-      case CODEC_MORE_INPUT:
-        s_.srcLine = 0;
-        break;
-      case CODEC_OUTPUT_FULL:
-        s_.dstLine = 0;
-        break;
-      default:
-        return finish(CODEC_BAD_COMMAND);
+      case CODEC_MORE_INPUT: s_.srcLine = 0; break;
+      case CODEC_OUTPUT_FULL: s_.dstLine = 0; break;
+      default: return finish(CODEC_BAD_COMMAND);
     }
     if (!s_.started) return finish(CODEC_BAD_COMMAND);
     return finish(scale());
@@ -101,9 +98,7 @@ class Scaler {
 
       const uint8_t* src = r_.lpSrcBuff + size_t{s_.srcLine} * s_.srcPitch;
       switch (path) {
-        case Path::Copy:
-          std::memcpy(dstLine(), src, wordBytes(r_.DstWidth));
-          break;
+        case Path::Copy: std::memcpy(dstLine(), src, wordBytes(r_.DstWidth)); break;
         case Path::Enlarge: {
           uint32_t sum = s_.fraction + (s_.heightRatio & 0xFFFF);
           s_.fraction = static_cast<uint16_t>(sum);
@@ -174,7 +169,5 @@ class Scaler {
 }  // namespace pack32
 
 NV_ENTRY uint32_t RECT2ZMDLL(RECT2ZMSTR* rec) {
-  return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
-    return pack32::Scaler(*rec).run();
-  });
+  return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t { return pack32::Scaler(*rec).run(); });
 }

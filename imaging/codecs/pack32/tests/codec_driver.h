@@ -38,8 +38,7 @@ struct Encoded {
 // Codes `page` (rows padded to 16 bits) with `room` bytes of code buffer and
 // `lines` lines per block.  `endAfter` lines > 0 ends the page early with
 // CODEC_END once that many lines were given.
-Encoded encodePage(const testkit::Page& page, Options opt, Schedule room, Schedule lines,
-                   uint32_t endAfter = 0);
+Encoded encodePage(const testkit::Page& page, Options opt, Schedule room, Schedule lines, uint32_t endAfter = 0);
 
 struct Decoded {
   uint32_t status = 0;

@@ -4,8 +4,8 @@
 
 namespace pack32test {
 
-bool decodeWithLibtiff(const std::vector<uint8_t>& code, uint8_t method, int width, int height,
-                       testkit::Page& out, std::string& error) {
+bool decodeWithLibtiff(const std::vector<uint8_t>& code, uint8_t method, int width, int height, testkit::Page& out,
+                       std::string& error) {
   reference::FaxStream stream;
   switch (method & 0x7F) {
     case PACK32_MR_LSB:

@@ -12,7 +12,7 @@ namespace pack32test {
 
 // Decodes `code`, coded by CMPDLL in `method`, as a page of `width` x
 // `height`.  False (with `error` telling why) when libtiff refuses it.
-bool decodeWithLibtiff(const std::vector<uint8_t>& code, uint8_t method, int width, int height,
-                       testkit::Page& out, std::string& error);
+bool decodeWithLibtiff(const std::vector<uint8_t>& code, uint8_t method, int width, int height, testkit::Page& out,
+                       std::string& error);
 
 }  // namespace pack32test

@@ -32,7 +32,8 @@ Page turnPage(const Page& src, uint16_t angle) {
     uint8_t* d = angle == 90    ? dst.bits.data() + (h / 8 - 1 - b)
                  : angle == 270 ? dst.bits.data() + b
                                 : dst.row(h - 8 - 8 * b);
-    RECT2RTSTR r = band(angle, s, static_cast<uint16_t>(w), d, static_cast<uint16_t>(dst.width), static_cast<uint16_t>(w));
+    RECT2RTSTR r =
+        band(angle, s, static_cast<uint16_t>(w), d, static_cast<uint16_t>(dst.width), static_cast<uint16_t>(w));
     EXPECT_EQ(RECT2RTDLL(&r), CODEC_DONE);
   }
   return dst;

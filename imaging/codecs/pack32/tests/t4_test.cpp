@@ -57,8 +57,8 @@ Page edgePage() {
 }
 
 std::string modeName(uint8_t method) {
-  static const char* names[] = {"", "", "MH LSB", "MH MSB", "MR LSB", "MR MSB", "MMR LSB", "MMR MSB",
-                                "MH without EOL LSB", "MH without EOL MSB"};
+  static const char* names[] = {
+      "", "", "MH LSB", "MH MSB", "MR LSB", "MR MSB", "MMR LSB", "MMR MSB", "MH without EOL LSB", "MH without EOL MSB"};
   return std::string(names[method & 0x7F]) + (method & PACK32_BYTE_ALIGNED ? ", byte-aligned" : "");
 }
 
@@ -72,17 +72,23 @@ TEST(T4Coding, ExactStreams) {
     Page page;
     Bytes expected;
   } cases[] = {
-      {"MH", {PACK32_MH_MSB, 2, 0}, whitePage(16, 2),
-       {0x00, 0x1A, 0x80, 0x06, 0xA0, 0x01, 0x00, 0x10}},
-      {"MH byte-aligned", {PACK32_MH_MSB | PACK32_BYTE_ALIGNED, 2, 0}, whitePage(16, 2),
+      {"MH", {PACK32_MH_MSB, 2, 0}, whitePage(16, 2), {0x00, 0x1A, 0x80, 0x06, 0xA0, 0x01, 0x00, 0x10}},
+      {"MH byte-aligned",
+       {PACK32_MH_MSB | PACK32_BYTE_ALIGNED, 2, 0},
+       whitePage(16, 2),
        {0x00, 0x1A, 0x80, 0x00, 0x1A, 0x80, 0x00, 0x00}},
-      {"MH LSB first", {PACK32_MH_LSB, 2, 0}, whitePage(16, 2),
+      {"MH LSB first",
+       {PACK32_MH_LSB, 2, 0},
+       whitePage(16, 2),
        reversed({0x00, 0x1A, 0x80, 0x06, 0xA0, 0x01, 0x00, 0x10})},
-      {"MR, K 2", {PACK32_MR_MSB, 2, 2}, whitePage(16, 3),
+      {"MR, K 2",
+       {PACK32_MR_MSB, 2, 2},
+       whitePage(16, 3),
        bits(kEol + "1" + kWhite16 + kEol + "0 1 " + kEol + "1" + kWhite16 + kEol + "1" + kEol + "1")},
       // white 4, black 12 (0000111) up to the last pixel; the line below
       // the same: V0 V0
-      {"MMR", {PACK32_MMR_MSB, 2, 0},
+      {"MMR",
+       {PACK32_MMR_MSB, 2, 0},
        [] {
          Page p = whitePage(16, 2);
          for (int y = 0; y < 2; ++y)
@@ -161,8 +167,8 @@ TEST(T4Coding, DecodesWithLibtiffPack32CAndItself) {
       EXPECT_EQ(sister.errors, 0u);
       EXPECT_TRUE(sister.page.samePixels(s.page));
 
-      Decoded ours = decodePage(e.bytes, static_cast<uint16_t>(s.page.width), {method, 2, 0}, Schedule{{2048}},
-                                Schedule{{16}});
+      Decoded ours =
+          decodePage(e.bytes, static_cast<uint16_t>(s.page.width), {method, 2, 0}, Schedule{{2048}}, Schedule{{16}});
       EXPECT_EQ(ours.status, CODEC_DONE);
       EXPECT_EQ(ours.error, 0u);
       EXPECT_EQ(ours.pageLines, s.page.height);
@@ -241,14 +247,14 @@ TEST(T4Decoding, OtherContinueCodeDropsTheLine) {
   rec.HeightIBuff = 2;
   EXPECT_EQ(DECDLL(&rec), CODEC_MORE_INPUT);  // inside the second line
   rec.lpIBuff = block2;
-  rec.Command = CODEC_OUTPUT_FULL;            // new room instead of coded bytes
+  rec.Command = CODEC_OUTPUT_FULL;  // new room instead of coded bytes
   EXPECT_EQ(DECDLL(&rec), CODEC_MORE_INPUT);
   rec.lpCBuff = rest.data();
   rec.szCBuff = static_cast<uint32_t>(rest.size());
   EXPECT_EQ(DECDLL(&rec), CODEC_DONE);
   EXPECT_EQ(rec.PageLines, 2);  // the first and the third line
   EXPECT_EQ(rec.Error, 0u);
-  EXPECT_EQ(block2[0], 0x3F);   // the third line: pixels 2 to 8
+  EXPECT_EQ(block2[0], 0x3F);  // the third line: pixels 2 to 8
   EXPECT_EQ(block2[1], 0x80);
 }
 
@@ -263,36 +269,85 @@ TEST(T4Decoding, DamagedData) {
     uint16_t lines;
     std::vector<std::string> rows;  // the lines written, '#' black
   } cases[] = {
-      {"MH line cut short by an EOL", {PACK32_MH_MSB, 2, 0},
-       bits(kEol + "1011 11 " + kEol + "1011 0010 1110 " + kEol + kEol), CODEC_DONE, 1, 2,
+      {"MH line cut short by an EOL",
+       {PACK32_MH_MSB, 2, 0},
+       bits(kEol + "1011 11 " + kEol + "1011 0010 1110 " + kEol + kEol),
+       CODEC_DONE,
+       1,
+       2,
        {"....##..........", "....######......"}},
-      {"MH garbage before an EOL", {PACK32_MH_MSB, 2, 0},
-       bits(kEol + kWhite16 + "1101101 " + kEol + "1011 0010 1110 " + kEol + kEol), CODEC_DONE, 0, 2,
+      {"MH garbage before an EOL",
+       {PACK32_MH_MSB, 2, 0},
+       bits(kEol + kWhite16 + "1101101 " + kEol + "1011 0010 1110 " + kEol + kEol),
+       CODEC_DONE,
+       0,
+       2,
        {"................", "....######......"}},
-      {"MH run past the width", {PACK32_MH_MSB, 2, 0},
-       bits(kEol + "1011 0011 " + kEol + kWhite16 + kEol + kEol), CODEC_DONE, 1, 2,
+      {"MH run past the width",
+       {PACK32_MH_MSB, 2, 0},
+       bits(kEol + "1011 0011 " + kEol + kWhite16 + kEol + kEol),
+       CODEC_DONE,
+       1,
+       2,
        {"....", "................"}},
-      {"MR first line two-dimensional", {PACK32_MR_MSB, 2, 0},
-       bits(kEol + "0 1 " + kEol + "1 1011 0010 1110 " + kEol + "0 111 " + kEol + "1" + kEol + "1"), CODEC_DONE, 0, 2,
+      {"MR first line two-dimensional",
+       {PACK32_MR_MSB, 2, 0},
+       bits(kEol + "0 1 " + kEol + "1 1011 0010 1110 " + kEol + "0 111 " + kEol + "1" + kEol + "1"),
+       CODEC_DONE,
+       0,
+       2,
        {"....######......", "....######......"}},
-      {"MR bad line drops the reference", {PACK32_MR_MSB, 2, 0},
-       bits(kEol + "1 1011 0011 " + kEol + "0 1 " + kEol + "1" + kWhite16 + kEol + "1" + kEol + "1"), CODEC_DONE, 1,
-       2, {"", "................"}},
-      {"MMR extension code", {PACK32_MMR_MSB, 2, 0}, bits("1 0000001111 1 1"), CODEC_BAD_DATA, 1, 1,
+      {"MR bad line drops the reference",
+       {PACK32_MR_MSB, 2, 0},
+       bits(kEol + "1 1011 0011 " + kEol + "0 1 " + kEol + "1" + kWhite16 + kEol + "1" + kEol + "1"),
+       CODEC_DONE,
+       1,
+       2,
+       {"", "................"}},
+      {"MMR extension code",
+       {PACK32_MMR_MSB, 2, 0},
+       bits("1 0000001111 1 1"),
+       CODEC_BAD_DATA,
+       1,
+       1,
        {"................"}},
-      {"MMR ending without its end codes", {PACK32_MMR_MSB, 2, 0}, {0xC0}, CODEC_DONE, 0, 2,
+      {"MMR ending without its end codes",
+       {PACK32_MMR_MSB, 2, 0},
+       {0xC0},
+       CODEC_DONE,
+       0,
+       2,
        {"................", "................"}},
       // padding is not an end code: the lines are there, then bad data
-      {"MMR padded without its end codes", {PACK32_MMR_MSB, 2, 0}, bits("1 1"), CODEC_BAD_DATA, 1, 2,
+      {"MMR padded without its end codes",
+       {PACK32_MMR_MSB, 2, 0},
+       bits("1 1"),
+       CODEC_BAD_DATA,
+       1,
+       2,
        {"................", "................"}},
-      {"MMR end too short for the count", {PACK32_MMR_MSB, 3, 0},
-       bits("1 " + kEol + kEol + "0000000000000000 0000000000000000"), CODEC_BAD_DATA, 1, 1, {"................"}},
-      {"MH without EOL bad line", {PACK32_MH_NOEOL_MSB, 2, 0},
-       bits("10101000 1011 0000 00000000 00000000 10101000"), CODEC_DONE, 1, 3,
+      {"MMR end too short for the count",
+       {PACK32_MMR_MSB, 3, 0},
+       bits("1 " + kEol + kEol + "0000000000000000 0000000000000000"),
+       CODEC_BAD_DATA,
+       1,
+       1,
+       {"................"}},
+      {"MH without EOL bad line",
+       {PACK32_MH_NOEOL_MSB, 2, 0},
+       bits("10101000 1011 0000 00000000 00000000 10101000"),
+       CODEC_DONE,
+       1,
+       3,
        {"................", "", "................"}},
       // white 64 is past the width at once: the next line starts a byte on
-      {"MH without EOL bad at its first code", {PACK32_MH_NOEOL_MSB, 2, 0}, bits("10101000 11011000 10101000"),
-       CODEC_DONE, 1, 3, {"................", "", "................"}},
+      {"MH without EOL bad at its first code",
+       {PACK32_MH_NOEOL_MSB, 2, 0},
+       bits("10101000 11011000 10101000"),
+       CODEC_DONE,
+       1,
+       3,
+       {"................", "", "................"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

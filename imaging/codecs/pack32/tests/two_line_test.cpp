@@ -49,8 +49,7 @@ TEST(TwoLineCode, FramesAndBitStuffing) {
       {"white pair", pageOf(8, {"........", "........"}), {0x7E, 0x0B, 0x7E, 0x7E}},
       // run 4 in state 0 (111), to state 3 (1), run 8 in state 3 (1101):
       // the sixth 1 in a row goes out as 0, 1
-      {"six ones", pageOf(12, {"....########", "....########"}),
-       {0x7E, 0x5F, 0x01, 0x7E, 0x7E, 0x00, 0x00, 0x00}},
+      {"six ones", pageOf(12, {"....########", "....########"}), {0x7E, 0x5F, 0x01, 0x7E, 0x7E, 0x00, 0x00, 0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

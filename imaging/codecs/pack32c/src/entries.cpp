@@ -11,24 +11,17 @@ NV_ENTRY uint32_t COMPRESS(PACK32CSTR* rec) {
   return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
     switch (pack32c::codecMode(rec)) {
       case CODEC_JBIG_LSB:
-      case CODEC_JBIG_MSB:
-        return pack32c::encodeJbig(rec);
+      case CODEC_JBIG_MSB: return pack32c::encodeJbig(rec);
       case CODEC_MH_LSB:
-      case CODEC_MH_MSB:
-        return pack32c::encodeT4(rec, T4Coding::kMH);
+      case CODEC_MH_MSB: return pack32c::encodeT4(rec, T4Coding::kMH);
       case CODEC_MR_LSB:
-      case CODEC_MR_MSB:
-        return pack32c::encodeT4(rec, T4Coding::kMR);
+      case CODEC_MR_MSB: return pack32c::encodeT4(rec, T4Coding::kMR);
       case CODEC_MMR_LSB:
-      case CODEC_MMR_MSB:
-        return pack32c::encodeT4(rec, T4Coding::kMMR);
+      case CODEC_MMR_MSB: return pack32c::encodeT4(rec, T4Coding::kMMR);
       case CODEC_MH_NOEOL_LSB:
-      case CODEC_MH_NOEOL_MSB:
-        return pack32c::encodeT4(rec, T4Coding::kMHNoEol);
-      case CODEC_PACKBITS:
-        return pack32c::encodePackBits(rec);
-      default:
-        return CODEC_BAD_COMMAND;  // `Command` stays as it was
+      case CODEC_MH_NOEOL_MSB: return pack32c::encodeT4(rec, T4Coding::kMHNoEol);
+      case CODEC_PACKBITS: return pack32c::encodePackBits(rec);
+      default: return CODEC_BAD_COMMAND;  // `Command` stays as it was
     }
   });
 }
@@ -37,24 +30,17 @@ NV_ENTRY uint32_t DECOMPRESS(PACK32CSTR* rec) {
   return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
     switch (pack32c::codecMode(rec)) {
       case CODEC_JBIG_LSB:
-      case CODEC_JBIG_MSB:
-        return pack32c::decodeJbig(rec);
+      case CODEC_JBIG_MSB: return pack32c::decodeJbig(rec);
       case CODEC_MH_LSB:
-      case CODEC_MH_MSB:
-        return pack32c::decodeT4(rec, T4Coding::kMH);
+      case CODEC_MH_MSB: return pack32c::decodeT4(rec, T4Coding::kMH);
       case CODEC_MR_LSB:
-      case CODEC_MR_MSB:
-        return pack32c::decodeT4(rec, T4Coding::kMR);
+      case CODEC_MR_MSB: return pack32c::decodeT4(rec, T4Coding::kMR);
       case CODEC_MMR_LSB:
-      case CODEC_MMR_MSB:
-        return pack32c::decodeMMR(rec);
+      case CODEC_MMR_MSB: return pack32c::decodeMMR(rec);
       case CODEC_MH_NOEOL_LSB:
-      case CODEC_MH_NOEOL_MSB:
-        return pack32c::decodeT4(rec, T4Coding::kMHNoEol);
-      case CODEC_PACKBITS:
-        return pack32c::decodePackBits(rec);
-      default:
-        return CODEC_BAD_COMMAND;
+      case CODEC_MH_NOEOL_MSB: return pack32c::decodeT4(rec, T4Coding::kMHNoEol);
+      case CODEC_PACKBITS: return pack32c::decodePackBits(rec);
+      default: return CODEC_BAD_COMMAND;
     }
   });
 }

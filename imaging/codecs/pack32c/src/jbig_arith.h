@@ -37,8 +37,11 @@ class Encoder {
   };
   static Registers stripeStart() { return {0x10000, 0, 0, 11, 0, 1}; }
 
-  Encoder(ByteWriter& out, const Registers& r) : out_(out), a_(r.a), c_(r.c), stacked_(r.stacked), ct_(r.ct), buffer_(r.buffer), skipFirst_(r.skipFirst) {}
-  Registers save() const { return {a_, c_, stacked_, static_cast<uint8_t>(ct_), buffer_, static_cast<uint8_t>(skipFirst_)}; }
+  Encoder(ByteWriter& out, const Registers& r)
+      : out_(out), a_(r.a), c_(r.c), stacked_(r.stacked), ct_(r.ct), buffer_(r.buffer), skipFirst_(r.skipFirst) {}
+  Registers save() const {
+    return {a_, c_, stacked_, static_cast<uint8_t>(ct_), buffer_, static_cast<uint8_t>(skipFirst_)};
+  }
   void restart(const Registers& r) {
     a_ = r.a;
     c_ = r.c;

@@ -14,10 +14,10 @@ namespace {
 using jbig::Decoder;
 
 enum Flag : uint8_t {
-  kInputEnded = 1,    // the input call-back refused, or ABORT came
-  kStripeEnded = 2,   // the stripe's end marker was read
-  kResetNext = 4,     // SDRST: the next stripe starts afresh
-  kStopAfterLine = 8, // an adaptive pixel offset beyond what the decoder takes
+  kInputEnded = 1,     // the input call-back refused, or ABORT came
+  kStripeEnded = 2,    // the stripe's end marker was read
+  kResetNext = 4,      // SDRST: the next stripe starts afresh
+  kStopAfterLine = 8,  // an adaptive pixel offset beyond what the decoder takes
 };
 
 struct AtMove {
@@ -30,8 +30,8 @@ struct JbigDecoderState {
   uint8_t flags;
   uint8_t notTypical;
   uint8_t validAbove;
-  uint8_t tx;            // the adaptive pixel in force, 0 none
-  uint8_t held;          // bytes read after a stripe end while looking for NEWLEN
+  uint8_t tx;    // the adaptive pixel in force, 0 none
+  uint8_t held;  // bytes read after a stripe end while looking for NEWLEN
   uint8_t heldBytes[2];
   uint8_t zerosPastEnd;  // 0 bytes made up after the input ended inside a stripe
   uint8_t moves;
@@ -59,16 +59,13 @@ class StripeReader {
       }
       if (b != jbig::kEscape) return b;
       switch (m) {
-        case jbig::kStuff:
-          return 0xFF;
+        case jbig::kStuff: return 0xFF;
         case jbig::kSdnorm:
         case jbig::kSdrst:
           st_.flags |= kStripeEnded | (m == jbig::kSdrst ? kResetNext : 0);
           lookForNewLength();
           return 0;
-        case jbig::kAbort:
-          st_.flags |= kStripeEnded | kResetNext | kInputEnded;
-          return 0;
+        case jbig::kAbort: st_.flags |= kStripeEnded | kResetNext | kInputEnded; return 0;
         case jbig::kNewlen: {
           uint32_t v;
           if (raw32(v)) st_.newLength = v;
@@ -85,8 +82,7 @@ class StripeReader {
           if (raw32(length)) skip(length);
           break;
         }
-        default:
-          break;  // an unknown marker: both bytes dropped
+        default: break;  // an unknown marker: both bytes dropped
       }
     }
   }
@@ -253,10 +249,8 @@ uint32_t decodeJbig(PACK32CSTR* rec) {
       if (st.tag != tag || !usable(rec, rec->TemplateLines == 3) || lineBytes(rec->ImageWidth) > rec->PitchIBuff / 8u)
         return status(rec, CODEC_BAD_COMMAND);
       break;
-    case CODEC_END:
-      return finish(rec, CODEC_DONE);
-    default:
-      return status(rec, CODEC_BAD_COMMAND);
+    case CODEC_END: return finish(rec, CODEC_DONE);
+    default: return status(rec, CODEC_BAD_COMMAND);
   }
   const bool threeLine = rec->TemplateLines == 3;
   const uint32_t width = rec->ImageWidth;

@@ -96,8 +96,8 @@ void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur,
   registers.restart(coder.save());
 }
 
-using LineCoder = void (*)(Encoder&, uint8_t*, const jbig::LineBytes&, const jbig::LineBytes&,
-                           const jbig::LineBytes&, uint32_t, unsigned);
+using LineCoder = void (*)(Encoder&, uint8_t*, const jbig::LineBytes&, const jbig::LineBytes&, const jbig::LineBytes&,
+                           uint32_t, unsigned);
 
 LineCoder lineCoder(bool threeLine, bool at) {
   if (threeLine) return at ? codeLine<true, true> : codeLine<true, false>;
@@ -137,8 +137,7 @@ uint32_t encodeJbig(PACK32CSTR* rec) {
       st = loadState<EncoderState>(rec);
       if (st.tag != tag || !usable(rec)) return status(rec, CODEC_BAD_COMMAND);
       break;
-    default:
-      return status(rec, CODEC_BAD_COMMAND);
+    default: return status(rec, CODEC_BAD_COMMAND);
   }
   const bool threeLine = rec->TemplateLines == 3;
   const uint32_t width = rec->ImageWidth;

@@ -10,10 +10,26 @@
 namespace pack32c::jbig {
 
 inline constexpr uint8_t kEscape = 0xFF;
-enum Marker : uint8_t { kStuff = 0x00, kSdnorm = 0x02, kSdrst = 0x03, kAbort = 0x04, kNewlen = 0x05, kAtmove = 0x06, kComment = 0x07 };
+enum Marker : uint8_t {
+  kStuff = 0x00,
+  kSdnorm = 0x02,
+  kSdrst = 0x03,
+  kAbort = 0x04,
+  kNewlen = 0x05,
+  kAtmove = 0x06,
+  kComment = 0x07
+};
 
 inline constexpr size_t kHeaderBytes = 20;
-enum HeaderOption : uint8_t { kLrlTwo = 0x40, kVLength = 0x20, kTpdOn = 0x10, kTpbOn = 0x08, kDpOn = 0x04, kDpPriv = 0x02, kDpLast = 0x01 };
+enum HeaderOption : uint8_t {
+  kLrlTwo = 0x40,
+  kVLength = 0x20,
+  kTpdOn = 0x10,
+  kTpbOn = 0x08,
+  kDpOn = 0x04,
+  kDpPriv = 0x02,
+  kDpLast = 0x01
+};
 inline constexpr uint8_t kLargestAtX = 16;  // the header's MX
 
 inline uint32_t bigEndian32(const uint8_t* p) {

@@ -38,13 +38,9 @@ uint32_t decodeMMR(PACK32CSTR* rec) {
         call.placeLine(true);
         if (uint32_t code = call.afterLine()) return code;
         break;
-      case faxcodec::LineResult::kCut:
-        return call.finish(CODEC_DONE);
-      case faxcodec::LineResult::kEol:
-        return endOfImage(call, rec->EolCount);
-      case faxcodec::LineResult::kBad:
-        call.countBad();
-        return call.finish(CODEC_BAD_DATA);
+      case faxcodec::LineResult::kCut: return call.finish(CODEC_DONE);
+      case faxcodec::LineResult::kEol: return endOfImage(call, rec->EolCount);
+      case faxcodec::LineResult::kBad: call.countBad(); return call.finish(CODEC_BAD_DATA);
     }
   }
 }

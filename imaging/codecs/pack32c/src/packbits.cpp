@@ -127,14 +127,9 @@ uint32_t decodePackBits(PACK32CSTR* rec) {
   const uint32_t length = lineBytes(rec->ImageWidth);
   for (;;) {
     switch (unpackLine(in, blockLine(rec, rec->LineIBuff), length)) {
-      case Unpacked::kEnded:
-        closeImage(rec);
-        return status(rec, CODEC_DONE);
-      case Unpacked::kBad:
-        closeImage(rec);
-        return status(rec, CODEC_BAD_DATA);
-      case Unpacked::kLine:
-        break;
+      case Unpacked::kEnded: closeImage(rec); return status(rec, CODEC_DONE);
+      case Unpacked::kBad: closeImage(rec); return status(rec, CODEC_BAD_DATA);
+      case Unpacked::kLine: break;
     }
     ++rec->LineIBuff;
     if (++rec->LineCount == rec->ImageHeight) {

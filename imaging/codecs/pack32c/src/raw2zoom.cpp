@@ -82,8 +82,7 @@ NV_ENTRY uint32_t RAW2ZOOM(RAW2ZOOMSTR* rec) {
         if (st.tag != pack32c::kZoomTag || !pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
         st.dstIndex = 0;
         break;
-      default:
-        return rec->Command = CODEC_BAD_COMMAND;
+      default: return rec->Command = CODEC_BAD_COMMAND;
     }
     const size_t srcPitch = rec->PitchSrcBuff / 8u, dstPitch = rec->PitchDstBuff / 8u;
     const size_t dstBytes = (rec->DstWidth + 7u) / 8u;

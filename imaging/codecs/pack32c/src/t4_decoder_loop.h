@@ -45,8 +45,7 @@ class DecoderCall {
         closeImage(rec_);
         result_ = status(rec_, CODEC_DONE);
         return false;
-      default:
-        return refuse();
+      default: return refuse();
     }
     reader_.emplace(rec_, CodeReader::Saved{st_.bits, st_.pos, st_.fill, st_.ended});
     return true;

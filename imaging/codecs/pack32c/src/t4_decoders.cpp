@@ -55,9 +55,9 @@ uint32_t decodeWithEols(DecoderCall& call, unsigned eolCount, bool tagged) {
     if (found == Found::kEnded || found == Found::kPageEnd) return call.finish(CODEC_DONE);
     // A two-dimensional line without a good line above is skipped unread.
     if (found == Found::kTwoD && !st.haveReference) continue;
-    const faxcodec::LineResult r = call.cutAtTheEnd(
-        found == Found::kOneD ? faxcodec::decodeLine1D(in, call.list(), call.width())
-                              : faxcodec::decodeLine2D(in, call.list(), call.above(), call.width()));
+    const faxcodec::LineResult r =
+        call.cutAtTheEnd(found == Found::kOneD ? faxcodec::decodeLine1D(in, call.list(), call.width())
+                                               : faxcodec::decodeLine2D(in, call.list(), call.above(), call.width()));
     if (r == faxcodec::LineResult::kCut) return call.finish(CODEC_DONE);
     const bool good = r == faxcodec::LineResult::kComplete;
     if (!good) call.countBad();

@@ -55,9 +55,7 @@ void encodeLine(PACK32CSTR* rec, T4Coding coding, T4EncoderState& st, CodeWriter
       }
       break;
     }
-    case T4Coding::kMMR:
-      faxcodec::encodeLine2D(out, cur, above, width);
-      return;
+    case T4Coding::kMMR: faxcodec::encodeLine2D(out, cur, above, width); return;
     case T4Coding::kMHNoEol:
       faxcodec::encodeLine1D(out, cur, width);
       out.alignToByte();
@@ -77,9 +75,7 @@ void endPage(const PACK32CSTR* rec, T4Coding coding, CodeWriter& out) {
     case T4Coding::kMR:
       for (unsigned i = 0; i < codes; ++i) faxcodec::putCode(out, kEolOneD);
       break;
-    case T4Coding::kMHNoEol:
-      out.putZeros(32);
-      break;
+    case T4Coding::kMHNoEol: out.putZeros(32); break;
   }
   out.flush();
 }
@@ -107,8 +103,7 @@ uint32_t encodeT4(PACK32CSTR* rec, T4Coding coding) {
       st = loadState<T4EncoderState>(rec);
       if (st.tag != tag || !usableT4(rec)) return status(rec, CODEC_BAD_COMMAND);
       break;
-    default:
-      return status(rec, CODEC_BAD_COMMAND);
+    default: return status(rec, CODEC_BAD_COMMAND);
   }
   CodeWriter out(rec, st.pos, st.pending, st.fill);
   if (rec->Command != CODEC_END) {

@@ -14,8 +14,8 @@ inline uint16_t* listOfLine(const PACK32CSTR* rec, uint32_t n) {
 
 // What every MH, MR and MMR coder needs of the record on every call.
 inline bool usableT4(const PACK32CSTR* rec) {
-  return rec->ImageWidth && rec->ImageWidth <= faxcodec::kMaxListWidth && rec->lpWork1 &&
-         rec->lpWork2 && usableBlock(rec, rec->ImageWidth);
+  return rec->ImageWidth && rec->ImageWidth <= faxcodec::kMaxListWidth && rec->lpWork1 && rec->lpWork2 &&
+         usableBlock(rec, rec->ImageWidth);
 }
 
 // Before the first line the line above is white.

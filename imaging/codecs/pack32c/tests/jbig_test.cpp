@@ -110,7 +110,7 @@ TEST(Jbig, HeadersTheDecoderRefuses) {
     s[19] = options;
     return testing::decodeStream(s, 64, {.method = CODEC_JBIG_MSB}).status;
   };
-  EXPECT_EQ(withOptions(0x28), CODEC_DONE);  // VLENGTH and TPBON
+  EXPECT_EQ(withOptions(0x28), CODEC_DONE);      // VLENGTH and TPBON
   EXPECT_EQ(withOptions(0x2C), CODEC_BAD_DATA);  // DPON
   EXPECT_EQ(withOptions(0x30), CODEC_BAD_DATA);  // TPDON
   auto patched = [&](size_t at, uint8_t v, int width) {

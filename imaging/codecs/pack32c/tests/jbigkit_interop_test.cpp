@@ -20,8 +20,8 @@ TEST(JbigkitInterop, OurStreamsDecodeWithJbigkit) {
       for (uint8_t tp : {0, 1}) {
         for (uint8_t atX : {0, 15}) {
           for (uint8_t mode : {CODEC_JBIG_MSB, CODEC_JBIG_LSB}) {
-            auto e = testing::encodePage(page, {.method = mode, .templateLines = lines, .atX = atX, .typicalPred = tp,
-                                                .stripeLines = 128});
+            auto e = testing::encodePage(
+                page, {.method = mode, .templateLines = lines, .atX = atX, .typicalPred = tp, .stripeLines = 128});
             if (mode == CODEC_JBIG_LSB)
               for (auto& b : e.bytes) b = faxcodec::reverseBits(b);
             testkit::Page back;

@@ -15,7 +15,9 @@ using testing::Bytes;
 using testing::CodecOptions;
 
 const std::string kEol = "000000000001";
-const std::string kWhite1728 = "010011011" "00110101";  // make-up 1728, terminating 0
+const std::string kWhite1728 =
+    "010011011"
+    "00110101";  // make-up 1728, terminating 0
 
 std::string padTo32(std::string bits) {
   bits.resize((bits.size() + 31) / 32 * 32, '0');
@@ -75,8 +77,8 @@ TEST(MhMr, ShortLinesArePaddedToMinLineBitsInWholeWords) {
   auto none = testing::encodePage(page, {.method = CODEC_MH_MSB, .eolCount = 0, .minLineBits = 17});
   EXPECT_EQ(bitString(none.bytes), padTo32(kEol + white8 + kEol + white8 + kEol));
   // With aligned EOLs the fill keeps every EOL on a byte boundary.
-  auto aligned = testing::encodePage(page, {.method = CODEC_MR_MSB | CODEC_ALIGNED_EOL, .eolCount = 0,
-                                            .kFactor = 1, .minLineBits = 40});
+  auto aligned = testing::encodePage(
+      page, {.method = CODEC_MR_MSB | CODEC_ALIGNED_EOL, .eolCount = 0, .kFactor = 1, .minLineBits = 40});
   const std::string mrLine = "000" + kEol + "1" + white8 + std::string(32 - 21, '0');
   EXPECT_EQ(bitString(aligned.bytes), padTo32(mrLine + mrLine + kEol + "1"));
 }
@@ -114,8 +116,8 @@ TEST(MhMr, GarbageAndBadLinesCostOnlyThemselves) {
     }
     // Line 2 breaks off after its first run, where the EOL of line 3 comes.
     const std::string broken = lines[2].substr(0, kEol.size() + (method == CODEC_MR_MSB ? 1 : 0)) + "00111";
-    std::string stream = lines[0] + "1011011" + lines[1] + broken + lines[3] +
-                         "1" + lines[4] + lines[5] + repeat(kEol + (method == CODEC_MR_MSB ? "1" : ""), 2);
+    std::string stream = lines[0] + "1011011" + lines[1] + broken + lines[3] + "1" + lines[4] + lines[5] +
+                         repeat(kEol + (method == CODEC_MR_MSB ? "1" : ""), 2);
     auto d = testing::decodeStream(bytesOf(stream), 300, {.method = method, .eolCount = 2, .blockLines = 6});
     EXPECT_EQ(d.status, CODEC_DONE);
     ASSERT_EQ(d.lineCount, 6u);
@@ -157,8 +159,12 @@ TEST(MhMr, MhWithoutEolLinesStartOnByteBoundaries) {
   testkit::Page page = testkit::blankPage(20, 3);
   page.setBlack(0, 1);
   auto e = testing::encodePage(page, {.method = CODEC_MH_NOEOL_MSB});
-  const std::string white20 = "0001000", line0 = white20 + "0";            // 7 bits, padded to 8
-  const std::string line1 = "00110101" "010" "0001100" "000000";  // white 0, black 1, white 19
+  const std::string white20 = "0001000", line0 = white20 + "0";  // 7 bits, padded to 8
+  const std::string line1 =
+      "00110101"
+      "010"
+      "0001100"
+      "000000";  // white 0, black 1, white 19
   EXPECT_EQ(bitString(e.bytes), padTo32(line0 + line1 + line0 + std::string(32, '0')));
 }
 

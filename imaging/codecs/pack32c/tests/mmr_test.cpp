@@ -39,12 +39,14 @@ TEST(Mmr, TheEndOfFacsimileBlock) {
   // is no EOL, after every line is in the blocks.
   auto twoEols = testing::encodePage(page, {.method = CODEC_MMR_MSB, .eolCount = 1});
   twoEols.bytes.insert(twoEols.bytes.end(), 8, 0);
-  auto six = testing::decodeStream(twoEols.bytes, 500, {.method = CODEC_MMR_MSB, .eolCount = 6, .imageHeight = 0xFFFFFFFF});
+  auto six =
+      testing::decodeStream(twoEols.bytes, 500, {.method = CODEC_MMR_MSB, .eolCount = 6, .imageHeight = 0xFFFFFFFF});
   EXPECT_EQ(six.status, CODEC_BAD_DATA);
   EXPECT_EQ(six.lineCount, 40u);
   EXPECT_EQ(six.error, 1);
   EXPECT_TRUE(six.page.samePixels(page));
-  auto two = testing::decodeStream(twoEols.bytes, 500, {.method = CODEC_MMR_MSB, .eolCount = 2, .imageHeight = 0xFFFFFFFF});
+  auto two =
+      testing::decodeStream(twoEols.bytes, 500, {.method = CODEC_MMR_MSB, .eolCount = 2, .imageHeight = 0xFFFFFFFF});
   EXPECT_EQ(two.status, CODEC_DONE);
   EXPECT_EQ(two.error, 0);
 
@@ -58,7 +60,10 @@ TEST(Mmr, TheEndOfFacsimileBlock) {
 
 TEST(Mmr, ABadLineEndsTheImage) {
   // Two white lines, then the extension code.
-  auto d = testing::decodeStream(mmrBytesOf("11" "0000001111" "1111"), 64, {.method = CODEC_MMR_MSB, .eolCount = 2});
+  auto d = testing::decodeStream(mmrBytesOf("11"
+                                            "0000001111"
+                                            "1111"),
+                                 64, {.method = CODEC_MMR_MSB, .eolCount = 2});
   EXPECT_EQ(d.status, CODEC_BAD_DATA);
   EXPECT_EQ(d.lineCount, 2u);
   EXPECT_EQ(d.error, 1);

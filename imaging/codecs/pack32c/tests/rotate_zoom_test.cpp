@@ -125,7 +125,8 @@ TEST(Zoom, WidthsScaleRuns) {
   for (int x = 0; x < 32; ++x) EXPECT_EQ(wide.out.black(x, 0), x >= 8 && x < 16) << x;
   page.setBlack(15, 0);
   auto narrow = zoom(page, 8, 1, 1, 1);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(narrow.out.black(x, 0), x >= 2 && x < 4) << x;  // position 16 maps past the line
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(narrow.out.black(x, 0), x >= 2 && x < 4) << x;  // position 16 maps past the line
 }
 
 TEST(Zoom, RefusedCommands) {

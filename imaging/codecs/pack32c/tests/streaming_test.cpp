@@ -12,8 +12,9 @@ namespace {
 
 using testing::CodecOptions;
 
-const uint8_t kModes[] = {CODEC_JBIG_LSB,     CODEC_JBIG_MSB,                   CODEC_MH_LSB,       CODEC_MH_MSB | CODEC_ALIGNED_EOL, CODEC_MR_MSB,  CODEC_MR_LSB,
-                          CODEC_MMR_MSB,      CODEC_MMR_LSB,                    CODEC_MH_NOEOL_LSB, CODEC_PACKBITS};
+const uint8_t kModes[] = {CODEC_JBIG_LSB,     CODEC_JBIG_MSB, CODEC_MH_LSB,  CODEC_MH_MSB | CODEC_ALIGNED_EOL,
+                          CODEC_MR_MSB,       CODEC_MR_LSB,   CODEC_MMR_MSB, CODEC_MMR_LSB,
+                          CODEC_MH_NOEOL_LSB, CODEC_PACKBITS};
 
 TEST(Streaming, BlocksAndBuffersOfAnySize) {
   const testkit::Page pages[] = {testing::textPiece(1728, 150, 21), testkit::halftonePage({1727, 60}, 22)};
@@ -27,12 +28,16 @@ TEST(Streaming, BlocksAndBuffersOfAnySize) {
         for (uint32_t buffer : {1u, 3u, 2048u}) {
           // A JBIG encoder needs the room for the header in its first buffer.
           const uint32_t room = testing::isJbig(mode) ? std::max(buffer, 20u) : buffer;
-          auto e = testing::encodePage(page, {.method = mode, .minLineBits = 200, .blockLines = block, .bufferBytes = room});
+          auto e =
+              testing::encodePage(page, {.method = mode, .minLineBits = 200, .blockLines = block, .bufferBytes = room});
           ASSERT_EQ(e.status, CODEC_DONE);
           EXPECT_EQ(e.bytes, whole.bytes) << int(mode) << " block " << block << " buffer " << buffer;
           EXPECT_EQ(e.lineCount, uint32_t(page.height));
           auto d = testing::decodeStream(whole.bytes, page.width,
-                                         {.method = mode, .eolCount = 2, .blockLines = block, .bufferBytes = buffer,
+                                         {.method = mode,
+                                          .eolCount = 2,
+                                          .blockLines = block,
+                                          .bufferBytes = buffer,
                                           .imageHeight = uint32_t(page.height)});
           EXPECT_EQ(d.status, CODEC_DONE);
           EXPECT_TRUE(d.page.samePixels(page)) << int(mode) << " block " << block << " piece " << buffer;

@@ -11,7 +11,8 @@ namespace pack32c {
 namespace {
 
 TEST(Threads, DifferentPagesAtOnce) {
-  const uint8_t modes[] = {CODEC_JBIG_MSB, CODEC_MH_LSB, CODEC_MR_MSB, CODEC_MMR_LSB, CODEC_MH_NOEOL_MSB, CODEC_PACKBITS};
+  const uint8_t modes[] = {CODEC_JBIG_MSB, CODEC_MH_LSB,       CODEC_MR_MSB,
+                           CODEC_MMR_LSB,  CODEC_MH_NOEOL_MSB, CODEC_PACKBITS};
   std::vector<testkit::Page> pages;
   std::vector<testing::Bytes> expected;
   for (size_t i = 0; i < std::size(modes); ++i) {
@@ -25,8 +26,9 @@ TEST(Threads, DifferentPagesAtOnce) {
       const size_t i = t % std::size(modes);
       for (int round = 0; round < 4; ++round) {
         auto e = testing::encodePage(pages[i], {.method = modes[i], .blockLines = 7, .bufferBytes = 999});
-        auto d = testing::decodeStream(e.bytes, 1728, {.method = modes[i], .eolCount = 2, .blockLines = 16,
-                                                        .bufferBytes = 2048, .imageHeight = 400});
+        auto d = testing::decodeStream(
+            e.bytes, 1728,
+            {.method = modes[i], .eolCount = 2, .blockLines = 16, .bufferBytes = 2048, .imageHeight = 400});
         if (e.bytes != expected[i] || !d.page.samePixels(pages[i])) ++failures[t];
       }
     });

@@ -74,8 +74,7 @@ BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
   }
 
   const size_t stride = (size_t(h.width) + 31) / 32 * 4;
-  if (pixelsAt < h.paletteAt || uint64_t(pixelsAt) + stride * uint64_t(height) > file.size())
-    return BmpResult::Damaged;
+  if (pixelsAt < h.paletteAt || uint64_t(pixelsAt) + stride * uint64_t(height) > file.size()) return BmpResult::Damaged;
   out = Surface::create(h.width, int(height), PixelFormat::Mono1, RowOrder::TopDown, 1);
   if (!out) return BmpResult::Damaged;
   const size_t rowBytes = (size_t(h.width) + 7) / 8;

@@ -42,10 +42,11 @@ std::string dateText(const DateStyle& s, const std::tm& date) {
     };
     return part(s.formats[0]) + s.texts[1] + part(s.formats[1]) + s.texts[2] + part(s.formats[2]);
   }
-  std::string yearPart = usesEra(s.style) ? std::to_string(year - eraFirstYear(s.eraStart) + 1)
-                                          : yearText(year, s.formats[0]);
-  const std::string parts[] = {s.texts[0], yearPart, s.texts[1], numberText(month, s.formats[1]),
-                               s.texts[2], numberText(day, s.formats[2]), s.texts[3]};
+  std::string yearPart =
+      usesEra(s.style) ? std::to_string(year - eraFirstYear(s.eraStart) + 1) : yearText(year, s.formats[0]);
+  const std::string parts[] = {
+      s.texts[0], yearPart, s.texts[1], numberText(month, s.formats[1]), s.texts[2], numberText(day, s.formats[2]),
+      s.texts[3]};
   std::string text = parts[0];
   for (size_t i = 1; i < std::size(parts); ++i) text += ' ' + parts[i];
   return text;

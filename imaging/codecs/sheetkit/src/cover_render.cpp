@@ -16,12 +16,12 @@ struct FieldPlace {
   size_t width;
 };
 constexpr FieldPlace kFields[12] = {
-    {offsetof(CoverFieldRecord, name), 32},        {offsetof(CoverFieldRecord, companyname), 64},
-    {offsetof(CoverFieldRecord, address), 64},     {offsetof(CoverFieldRecord, syozoku), 32},
-    {offsetof(CoverFieldRecord, yakusyoku), 32},   {offsetof(CoverFieldRecord, naisentel), 64},
-    {offsetof(CoverFieldRecord, gaisentel), 64},   {offsetof(CoverFieldRecord, naisenfax), 64},
-    {offsetof(CoverFieldRecord, gaisenfax), 64},   {offsetof(CoverFieldRecord, mailaddress), 64},
-    {offsetof(CoverFieldRecord, countryno), 4},    {offsetof(CoverFieldRecord, keisyou), 32},
+    {offsetof(CoverFieldRecord, name), 32},      {offsetof(CoverFieldRecord, companyname), 64},
+    {offsetof(CoverFieldRecord, address), 64},   {offsetof(CoverFieldRecord, syozoku), 32},
+    {offsetof(CoverFieldRecord, yakusyoku), 32}, {offsetof(CoverFieldRecord, naisentel), 64},
+    {offsetof(CoverFieldRecord, gaisentel), 64}, {offsetof(CoverFieldRecord, naisenfax), 64},
+    {offsetof(CoverFieldRecord, gaisenfax), 64}, {offsetof(CoverFieldRecord, mailaddress), 64},
+    {offsetof(CoverFieldRecord, countryno), 4},  {offsetof(CoverFieldRecord, keisyou), 32},
 };
 
 uint32_t alignment(int32_t style) {
@@ -40,8 +40,8 @@ constexpr uint32_t kFrameFormat = text::WordBreak | text::NoPrefix;
 
 std::string_view trimTrailing(std::string_view s) {
   size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n' ||
-                   s[n - 1] == '\v' || s[n - 1] == '\f'))
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n' || s[n - 1] == '\v' ||
+                   s[n - 1] == '\f'))
     --n;
   return s.substr(0, n);
 }
@@ -76,8 +76,8 @@ RenderResult renderCoverSheet(Surface& page, const PsfTemplate& t, const CoverTe
   DeviceContext dc(page);
   CoverCanvas canvas{dc, t, texts, page.size()};
   using Section = RenderResult (*)(CoverCanvas&);
-  for (Section section : {drawImages, drawDates, drawFreeTexts, drawComment, drawSubject, drawRecipient,
-                          drawSender, drawLines, drawShapes}) {
+  for (Section section : {drawImages, drawDates, drawFreeTexts, drawComment, drawSubject, drawRecipient, drawSender,
+                          drawLines, drawShapes}) {
     if (RenderResult r = section(canvas); r != RenderResult::Ok) return r;
   }
   return RenderResult::Ok;

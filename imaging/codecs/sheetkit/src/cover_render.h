@@ -37,8 +37,7 @@ bool commentFits(plat::gfx::DeviceContext& dc, const PsfTemplate& t, std::string
 // Draws the text broken at words to the frame's width, clipped to
 // it, aligned by the frame's style (0 left, 1 centred, 2 right; any other
 // style draws nothing).
-void drawFrameText(plat::gfx::DeviceContext& dc, std::string_view text, const plat::gfx::Rect& frame,
-                   int32_t style);
+void drawFrameText(plat::gfx::DeviceContext& dc, std::string_view text, const plat::gfx::Rect& frame, int32_t style);
 
 // Field i (0 to 11) of a particulars record: up to its first zero byte and
 // its width, without trailing white space.

@@ -151,8 +151,10 @@ RenderResult drawDates(CoverCanvas& c) {
     }
     DateStyle style;
     style.style = v[4];
-    for (int k = 0; k < 4; ++k) style.texts[k] = c.t.text("DATESEL", ("DATESTYLE" + std::to_string(k + 1) + "ST").c_str(), i);
-    for (int k = 0; k < 3; ++k) style.formats[k] = c.t.text("DATESEL", ("DATESTYLE" + std::to_string(k + 1) + "FMT").c_str(), i);
+    for (int k = 0; k < 4; ++k)
+      style.texts[k] = c.t.text("DATESEL", ("DATESTYLE" + std::to_string(k + 1) + "ST").c_str(), i);
+    for (int k = 0; k < 3; ++k)
+      style.formats[k] = c.t.text("DATESEL", ("DATESTYLE" + std::to_string(k + 1) + "FMT").c_str(), i);
     if (style.style <= 30 && usesEra(style.style)) {
       style.eraStart = c.t.text("DATESEL", "DATESTYLESTART", i);
       if (style.eraStart.empty()) return RenderResult::MissingKey;

@@ -53,8 +53,8 @@ class LogLock {
 
 std::string logEntryLine(const std::tm& t, int32_t code, std::string_view message) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec);
   char head[32];
   std::snprintf(head, sizeof head, "%.17s %5d ", stamp + 2, static_cast<int>(code));
   size_t end = 0;

@@ -36,8 +36,8 @@ uint8_t widthCode(uint32_t width);
 // Appends one page's records.  The first page carries the job header with
 // the code texts; a later page repeats a resolution or width that differs
 // from `previous`.  The last page ends the job.
-void appendJobPage(Bytes& job, const JobPage& page, const JobPage* previous,
-                   const std::vector<std::string>& codes, bool last);
+void appendJobPage(Bytes& job, const JobPage& page, const JobPage* previous, const std::vector<std::string>& codes,
+                   bool last);
 
 // The whole job of a TIFF image (little-endian, one strip per page).
 // `takeCodes` gives the code texts when the first page is written.  False

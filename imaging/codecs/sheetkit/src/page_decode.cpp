@@ -82,9 +82,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   switch (findPage(view, rec.pageNumber, ifd)) {
     case Lookup::Found: break;
     case Lookup::Damaged: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
-    case Lookup::Missing:
-      imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kDecodePrefix, rec.pageNumber);
-      return IMG_OK;
+    case Lookup::Missing: imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kDecodePrefix, rec.pageNumber); return IMG_OK;
   }
   const uint32_t width = view.number(ifd, tiff::kImageWidth).value_or(0);
   const uint32_t length = view.number(ifd, tiff::kImageLength).value_or(0);
@@ -124,8 +122,8 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   const bool noEol = compression && *compression == 2;
 
   PACK32STR r{};
-  r.CodingMethod = noEol ? (msbFirst ? PACK32_MH_NOEOL_MSB : PACK32_MH_NOEOL_LSB)
-                         : (msbFirst ? PACK32_MH_MSB : PACK32_MH_LSB);
+  r.CodingMethod =
+      noEol ? (msbFirst ? PACK32_MH_NOEOL_MSB : PACK32_MH_NOEOL_LSB) : (msbFirst ? PACK32_MH_MSB : PACK32_MH_LSB);
   r.EolCount = kDecodeEolCount;
   r.PitchIBuff = uint16_t(page.rowBytes * 8);
   r.HeightIBuff = 1;

@@ -23,8 +23,8 @@ NV_ENTRY int32_t GetDevicePhoneBook() {
     static constexpr char kText[] = "NO,NAME,NUMBER\r\n";
     static_assert(sizeof kText - 1 == 16);
     plat::file::File file;
-    if (file.open(nativePath("F:\\Telvora\\DATA\\DevPhone.csv"), plat::file::kReadWrite,
-                  plat::file::kShareAll, plat::file::Create::Always) == plat::file::Status::Ok)
+    if (file.open(nativePath("F:\\Telvora\\DATA\\DevPhone.csv"), plat::file::kReadWrite, plat::file::kShareAll,
+                  plat::file::Create::Always) == plat::file::Status::Ok)
       file.writeAt(0, kText, sizeof kText - 1);
     return 0;
   });

@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kMakePrefix = "IMTTiffMake     :";
 constexpr uint16_t kEntries = 17;
 constexpr size_t kNextField = 8 + 2 + kEntries * kEntryBytes;  // 214
-constexpr size_t kXResolutionAt = kNextField + 4;               // 218
-constexpr size_t kYResolutionAt = kXResolutionAt + 8;           // 226
+constexpr size_t kXResolutionAt = kNextField + 4;              // 218
+constexpr size_t kYResolutionAt = kXResolutionAt + 8;          // 226
 constexpr uint8_t kMakeEolCount = 6;
 
 size_t paddedRowBytes(int32_t width) { return (size_t(width) + 15) / 16 * 2; }

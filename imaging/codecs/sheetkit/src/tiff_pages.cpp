@@ -9,9 +9,9 @@ namespace sheetkit {
 
 namespace {
 
-constexpr uint16_t kRequiredTags[] = {tiff::kImageWidth,      tiff::kImageLength,     tiff::kBitsPerSample,
-                                      tiff::kCompression,     tiff::kStripOffsets,    tiff::kStripByteCounts,
-                                      tiff::kXResolution,     tiff::kYResolution};
+constexpr uint16_t kRequiredTags[] = {tiff::kImageWidth,  tiff::kImageLength,  tiff::kBitsPerSample,
+                                      tiff::kCompression, tiff::kStripOffsets, tiff::kStripByteCounts,
+                                      tiff::kXResolution, tiff::kYResolution};
 
 bool sendablePage(const TiffView& view, const Ifd& ifd) {
   if (ifd.count == 0) return false;
@@ -64,9 +64,7 @@ bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, Mer
       switch (e.tag) {
         case tiff::kStripOffsets:
         case tiff::kXResolution:
-        case tiff::kYResolution:
-          relocate(valueField);
-          break;
+        case tiff::kYResolution: relocate(valueField); break;
         case tiff::kSoftware:
         case tiff::kDateTime:
           if (valueIsOffset(e)) relocate(valueField);  // short texts sit in the entry
@@ -75,8 +73,7 @@ bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, Mer
           putU16(&source[valueField], uint32_t(pageCounter));
           putU16(&source[valueField + 2], 0);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (getU32(&source[ifd.nextFieldPosition()]) != 0) relocate(ifd.nextFieldPosition());

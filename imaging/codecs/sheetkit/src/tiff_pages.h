@@ -24,9 +24,9 @@ int32_t checkFaxTiff(std::span<const uint8_t> image);
 // on from `pageCounter` (for a destination of 0 bytes the source stays as it
 // is).
 struct MergePlan {
-  int32_t pages = 0;                // pages in the source
-  uint32_t lastNextField = 0;       // of the source's last page, in the source (4 without pages)
-  uint32_t firstIfd = 0;            // the source's first directory, relocated
+  int32_t pages = 0;           // pages in the source
+  uint32_t lastNextField = 0;  // of the source's last page, in the source (4 without pages)
+  uint32_t firstIfd = 0;       // the source's first directory, relocated
 };
 bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, MergePlan& plan);
 

@@ -39,7 +39,9 @@ bool valuesBehindDirectory(const TiffView& view, const Ifd& ifd) {
   struct Place {
     uint16_t tag;
     size_t at;
-  } const places[] = {{tiff::kXResolution, area}, {tiff::kYResolution, area + 8}, {tiff::kSoftware, area + 16},
+  } const places[] = {{tiff::kXResolution, area},
+                      {tiff::kYResolution, area + 8},
+                      {tiff::kSoftware, area + 16},
                       {tiff::kDateTime, area + 56}};
   for (const Place& p : places) {
     auto e = view.find(ifd, p.tag);
@@ -57,8 +59,7 @@ struct StripFirstPage {
 
 // Adds `position` as the new value of the entry with `tag` in the directory
 // block that now starts at `blockAt` (only where the value is an offset).
-void setOffset(Bytes& out, const TiffView& from, const Ifd& ifd, size_t blockAt, uint16_t tag,
-               uint32_t position) {
+void setOffset(Bytes& out, const TiffView& from, const Ifd& ifd, size_t blockAt, uint16_t tag, uint32_t position) {
   auto e = from.find(ifd, tag);
   if (!e || (tag != tiff::kStripOffsets && !valueIsOffset(*e))) return;
   putU32(&out[blockAt + (e->position - ifd.offset) + 8], position);

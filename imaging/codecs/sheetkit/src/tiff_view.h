@@ -40,8 +40,8 @@ class TiffView {
   explicit TiffView(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
   size_t size() const { return bytes_.size(); }
-  bool littleEndian() const;      // begins with "II"
-  bool classicHeader() const;     // "II" and 42
+  bool littleEndian() const;        // begins with "II"
+  bool classicHeader() const;       // "II" and 42
   uint32_t firstIfdOffset() const;  // 0 for a file shorter than its header
 
   std::optional<Ifd> ifdAt(uint32_t offset) const;

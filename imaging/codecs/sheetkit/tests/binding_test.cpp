@@ -7,10 +7,10 @@ namespace {
 TEST(SheetKitBinding, ExportsTheFifteenEntriesByName) {
   const sktest::Entries& e = sktest::sheetKit();
   ASSERT_TRUE(e.lib) << e.lib.error();
-  for (const char* name : {"GetDevicePhoneBook", "GetSystemFreeSpace", "System_IsDirectory", "ImgCreateObject",
-                           "ImgReleaseObject", "ImgGetInstallDirectory", "ImgGetDevcStatus", "ImgTiffPageGet",
-                           "ImgTiffCheck", "ImgTiffMerge", "ImgFineToStd", "ImgPsfToTiff", "ImgCmmtChk",
-                           "SetFaxAndRqtncode", "ImgReadTiffTag"})
+  for (const char* name :
+       {"GetDevicePhoneBook", "GetSystemFreeSpace", "System_IsDirectory", "ImgCreateObject", "ImgReleaseObject",
+        "ImgGetInstallDirectory", "ImgGetDevcStatus", "ImgTiffPageGet", "ImgTiffCheck", "ImgTiffMerge", "ImgFineToStd",
+        "ImgPsfToTiff", "ImgCmmtChk", "SetFaxAndRqtncode", "ImgReadTiffTag"})
     EXPECT_NE(e.lib.symbol(name), nullptr) << name;
 }
 

@@ -55,8 +55,10 @@ testkit::Page surfacePage(const plat::gfx::Surface& s) {
 
 TEST(MonoBmp, RowOrdersHeadersAndPalettesGiveThePicture) {
   testkit::Page page = testPage(45, 17, 3);
-  const BmpOptions options[] = {{false, 40, 0x000000, 0xFFFFFF}, {true, 40, 0x000000, 0xFFFFFF},
-                                {false, 40, 0xFFFFFF, 0x000000}, {false, 124, 0x101010, 0xF0F0F0},
+  const BmpOptions options[] = {{false, 40, 0x000000, 0xFFFFFF},
+                                {true, 40, 0x000000, 0xFFFFFF},
+                                {false, 40, 0xFFFFFF, 0x000000},
+                                {false, 124, 0x101010, 0xF0F0F0},
                                 {false, 12, 0x000000, 0xFFFFFF}};
   for (const BmpOptions& o : options) {
     Bytes file = monoBmp(page, o);

@@ -9,7 +9,7 @@ namespace sktest {
 
 struct BmpOptions {
   bool topDown = false;
-  uint32_t headerSize = 40;  // 12 writes the OS/2 header
+  uint32_t headerSize = 40;                         // 12 writes the OS/2 header
   uint32_t colour0 = 0x000000, colour1 = 0xFFFFFF;  // palette, 0xRRGGBB
 };
 

@@ -112,10 +112,9 @@ class Cover : public SheetKitTest {
 
 TEST_F(Cover, EveryKindOfFrameIsDrawn) {
   writeLogo(at("logo.bmp"));
-  CoverFieldRecord to = record({{0, "山田 太郎"}, {1, "Norvalent Office Supplies"}, {8, "+81 3 1234 5678"},
-                                {10, "81"}, {11, "様"}});
-  CoverFieldRecord from = record({{0, "Anna Berg"}, {1, "Berg & Daughters"}, {6, "+46 8 555 0100"},
-                                  {11, "Ms"}});
+  CoverFieldRecord to =
+      record({{0, "山田 太郎"}, {1, "Norvalent Office Supplies"}, {8, "+81 3 1234 5678"}, {10, "81"}, {11, "様"}});
+  CoverFieldRecord from = record({{0, "Anna Berg"}, {1, "Berg & Daughters"}, {6, "+46 8 555 0100"}, {11, "Ms"}});
   testkit::Page page;
   ASSERT_EQ(render(kFixtures + "/psf/full.psf", &to, &from, "Three pages follow.\r\nCall me on receipt.  ",
                    "Quarterly order", 1, &page),
@@ -137,8 +136,7 @@ TEST_F(Cover, EveryKindOfFrameIsDrawn) {
   for (size_t i = 0; i < 3; ++i) {
     if (const char* u = std::getenv("NORVALENT_UPDATE_GOLDENS"); u && std::strcmp(u, "1") == 0)
       std::printf("checksum %zu: 0x%016llxull\n", i, static_cast<unsigned long long>(checksum(page, art[i])));
-    else
-      EXPECT_EQ(checksum(page, art[i]), sums[i]) << i;
+    else EXPECT_EQ(checksum(page, art[i]), sums[i]) << i;
   }
   // Nothing outside the frames.
   EXPECT_EQ(blackIn(page, {0, 1900, 1728, 2287}), 0);
@@ -164,11 +162,12 @@ TEST_F(Cover, PaperFollowsTheSizeKey) {
   struct Case {
     const char* size;
     int width, height;
-  } const cases[] = {{"12803", 2048, 2803}, {"22151", 1728, 2151}, {"32738", 1728, 2738},
-                     {"02287", 1728, 2287}, {"B4", 1728, 2287}};
+  } const cases[] = {
+      {"12803", 2048, 2803}, {"22151", 1728, 2151}, {"32738", 1728, 2738}, {"02287", 1728, 2287}, {"B4", 1728, 2287}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(testkit::writeFile(at("size.psf"), std::string("[FILEINFO]\nSize=") + c.size +
-                                                       "\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=0\nLinect=0\nShapect=0\n"));
+    ASSERT_TRUE(testkit::writeFile(at("size.psf"),
+                                   std::string("[FILEINFO]\nSize=") + c.size +
+                                       "\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=0\nLinect=0\nShapect=0\n"));
     testkit::Page page;
     ASSERT_EQ(render(at("size.psf"), nullptr, nullptr, nullptr, nullptr, 0, &page), IMG_OK) << c.size;
     EXPECT_EQ(page.width, c.width) << c.size;
@@ -184,17 +183,21 @@ TEST_F(Cover, MissingRequiredKeysFailTheRendering) {
   } const cases[] = {
       {"no Size", "[OBJCOUNT]\n" + counts},
       {"no Linect", "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=0\nShapect=0\n"},
-      {"empty BMFILE", "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=1\nDateselct=0\nFreeselct=0\nLinect=0\nShapect=0\n"
-                       "[IMAGE]\nTOP0=1\nLEFT0=1\nWIDTH0=1\nHEIGHT0=1\nBMFILE0=\n"},
-      {"line without width", "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=0\nLinect=1\nShapect=0\n"
-                             "[LINE]\nSX0=1\nSY0=1\nEX0=9\nEY0=9\nSTYLE0=1\n"},
-      {"free text without font", "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=1\nLinect=0\nShapect=0\n"
-                                 "[FREESEL]\nTOP0=1\nLEFT0=1\nWIDTH0=9\nHEIGHT0=9\nTEXT_C0=0\nSTYLE0=0\nFONTSIZE0=9\n"
-                                 "FONTITALIC0=0\nFONTBOLD0=0\nFONTUNDER0=0\nFONTST0=0\n"},
-      {"era without start", "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=1\nFreeselct=0\nLinect=0\nShapect=0\n"
-                            "[DATESEL]\nTOP0=1\nLEFT0=1\nWIDTH0=9\nHEIGHT0=9\nDATESTYLE0=5\nSTYLE0=0\nFONTSIZE0=9\n"
-                            "FONTITALIC0=0\nFONTBOLD0=0\nFONTUNDER0=0\nFONTST0=0\nFONTNAME0=Arial\nDATESTYLE2ST0=/\n"
-                            "DATESTYLE3ST0=/\nDATESTYLE1FMT0=yy\nDATESTYLE2FMT0=mm\nDATESTYLE3FMT0=dd\n"},
+      {"empty BMFILE",
+       "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=1\nDateselct=0\nFreeselct=0\nLinect=0\nShapect=0\n"
+       "[IMAGE]\nTOP0=1\nLEFT0=1\nWIDTH0=1\nHEIGHT0=1\nBMFILE0=\n"},
+      {"line without width",
+       "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=0\nLinect=1\nShapect=0\n"
+       "[LINE]\nSX0=1\nSY0=1\nEX0=9\nEY0=9\nSTYLE0=1\n"},
+      {"free text without font",
+       "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=0\nFreeselct=1\nLinect=0\nShapect=0\n"
+       "[FREESEL]\nTOP0=1\nLEFT0=1\nWIDTH0=9\nHEIGHT0=9\nTEXT_C0=0\nSTYLE0=0\nFONTSIZE0=9\n"
+       "FONTITALIC0=0\nFONTBOLD0=0\nFONTUNDER0=0\nFONTST0=0\n"},
+      {"era without start",
+       "[FILEINFO]\nSize=0\n[OBJCOUNT]\nImagect=0\nDateselct=1\nFreeselct=0\nLinect=0\nShapect=0\n"
+       "[DATESEL]\nTOP0=1\nLEFT0=1\nWIDTH0=9\nHEIGHT0=9\nDATESTYLE0=5\nSTYLE0=0\nFONTSIZE0=9\n"
+       "FONTITALIC0=0\nFONTBOLD0=0\nFONTUNDER0=0\nFONTST0=0\nFONTNAME0=Arial\nDATESTYLE2ST0=/\n"
+       "DATESTYLE3ST0=/\nDATESTYLE1FMT0=yy\nDATESTYLE2FMT0=mm\nDATESTYLE3FMT0=dd\n"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(testkit::writeFile(at("bad.psf"), c.text));
@@ -208,8 +211,8 @@ TEST_F(Cover, MissingRequiredKeysFailTheRendering) {
 }
 
 TEST_F(Cover, CommentThatDoesNotFitIsRefusedOnlyWhenAsked) {
-  const std::string sheet = psf(
-      "[COMMENT]\nTOP0=100\nLEFT0=100\nWIDTH0=800\nHEIGHT0=108\nSTYLE0=0\nFONTNAME0=Arial\nFONTSIZE0=24\n");
+  const std::string sheet =
+      psf("[COMMENT]\nTOP0=100\nLEFT0=100\nWIDTH0=800\nHEIGHT0=108\nSTYLE0=0\nFONTNAME0=Arial\nFONTSIZE0=24\n");
   const char* sixLines = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix";
   const char* twoLines = "one\r\ntwo";
   EXPECT_EQ(render(sheet, nullptr, nullptr, sixLines, nullptr, 1), IMG_ERR_COMMENT);
@@ -228,8 +231,8 @@ TEST_F(Cover, CommentThatDoesNotFitIsRefusedOnlyWhenAsked) {
 }
 
 TEST_F(Cover, PicturesAreFoundInTheInstallFolderOrSkipped) {
-  const std::string sheet = psf("[IMAGE]\nTOP0=100\nLEFT0=100\nWIDTH0=128\nHEIGHT0=64\nBMFILE0=pictures\\logo.bmp\n",
-                                "Imagect=1\n");
+  const std::string sheet =
+      psf("[IMAGE]\nTOP0=100\nLEFT0=100\nWIDTH0=128\nHEIGHT0=64\nBMFILE0=pictures\\logo.bmp\n", "Imagect=1\n");
   testkit::Page page;
   ASSERT_EQ(render(sheet, nullptr, nullptr, nullptr, nullptr, 0, &page), IMG_OK);  // nowhere: skipped
   EXPECT_EQ(blackIn(page, {0, 0, 1728, 2287}), 0);
@@ -247,9 +250,10 @@ TEST_F(Cover, PicturesAreFoundInTheInstallFolderOrSkipped) {
 }
 
 TEST_F(Cover, RoundedCornersFollowTheirFormula) {
-  const std::string sheet = psf("[SHAPE]\nTOP0=200\nLEFT0=100\nWIDTH0=300\nHEIGHT0=100\nSTYLE0=4\nLWIDTH0=1\n"
-                                "LSTYLE0=1\nFSTYLE0=1\n",
-                                "Shapect=1\n");
+  const std::string sheet =
+      psf("[SHAPE]\nTOP0=200\nLEFT0=100\nWIDTH0=300\nHEIGHT0=100\nSTYLE0=4\nLWIDTH0=1\n"
+          "LSTYLE0=1\nFSTYLE0=1\n",
+          "Shapect=1\n");
   testkit::Page page;
   ASSERT_EQ(render(sheet, nullptr, nullptr, nullptr, nullptr, 0, &page), IMG_OK);
   using namespace plat::gfx;

@@ -67,9 +67,9 @@ class JobFile : public SheetKitTest {
 TEST_F(JobFile, ADocumentOfSeveralPagesFollowsTheRecordRules) {
   const Bytes s1 = strip(100, 1), s2 = strip(2049, 2), s3 = strip(6144, 3), s4 = strip(2048, 4);
   Bytes tiff = buildTiff({{faxFields(1728, 2287, 204, 196), s1},
-                          {faxFields(1728, 1143, 204, 98), s2},   // another vertical resolution
-                          {faxFields(2048, 1143, 204, 98), s3},   // another width
-                          {faxFields(2048, 1000, 204, 98), s4}}); // like the page before
+                          {faxFields(1728, 1143, 204, 98), s2},    // another vertical resolution
+                          {faxFields(2048, 1143, 204, 98), s3},    // another width
+                          {faxFields(2048, 1000, 204, 98), s4}});  // like the page before
   ASSERT_EQ(writeJob(tiff), 1);
   JobBytes expected;
   expected.header(204, 196, 20).page(1728, 2287, s1, {3});
@@ -128,7 +128,7 @@ TEST_F(JobFile, BadFilesWriteNothing) {
   const Bytes old(50, 0xAB);
   Bytes good = buildTiff({{faxFields(1728, 10, 200, 200), strip(10, 8)}});
   Bytes loop = good;
-  loop[8 + 2 + 12 * 14] = 8;  // the page's next directory is itself
+  loop[8 + 2 + 12 * 14] = 8;                          // the page's next directory is itself
   const Bytes pastEnd(good.begin(), good.end() - 5);  // the strip runs past the end
   std::vector<Field> twoStrips = faxFields(1728, 10, 200, 200);
   twoStrips[6].count = 2;  // StripOffsets with two values

@@ -36,10 +36,28 @@ TEST(LogLine, MessagesEndAtAControlCharacterAndAt102Bytes) {
       {"tab\tstops", "tab"},
       {std::string(150, 'x'), std::string(102, 'x')},
       // 34 three-byte characters are 102 bytes; the 35th is not cut in half.
-      {[] { std::string s; for (int i = 0; i < 35; ++i) s += "ﾍ"; return s; }(),
-       [] { std::string s; for (int i = 0; i < 34; ++i) s += "ﾍ"; return s; }()},
-      {"x" + [] { std::string s; for (int i = 0; i < 34; ++i) s += "ﾍ"; return s; }(),
-       "x" + [] { std::string s; for (int i = 0; i < 33; ++i) s += "ﾍ"; return s; }()},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 35; ++i) s += "ﾍ";
+         return s;
+       }(),
+       [] {
+         std::string s;
+         for (int i = 0; i < 34; ++i) s += "ﾍ";
+         return s;
+       }()},
+      {"x" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 34; ++i) s += "ﾍ";
+             return s;
+           }(),
+       "x" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 33; ++i) s += "ﾍ";
+             return s;
+           }()},
   };
   for (const Case& c : cases) {
     std::string line = sheetkit::logEntryLine(sampleTime(), 0, c.message);

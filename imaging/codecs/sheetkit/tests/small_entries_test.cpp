@@ -19,9 +19,16 @@ TEST(FreeSpace, ComparesTheFreeBytesWithTheLimit) {
     uint32_t limit;
     int32_t unit, answer;
   } const cases[] = {
-      {1'000'000, 1000, 2, -1}, {1'000'001, 1000, 2, 0}, {5, 0, 2, 0},        {0, 0, 1, 0},
-      {1000, 1000, 1, -1},      {1001, 1000, 1, 0},      {2'000'000, 2, 3, -1}, {2'000'001, 2, 3, 0},
-      {0, 1000, 4, 0},          {0, 1000, 0, 0},
+      {1'000'000, 1000, 2, -1},
+      {1'000'001, 1000, 2, 0},
+      {5, 0, 2, 0},
+      {0, 0, 1, 0},
+      {1000, 1000, 1, -1},
+      {1001, 1000, 1, 0},
+      {2'000'000, 2, 3, -1},
+      {2'000'001, 2, 3, 0},
+      {0, 1000, 4, 0},
+      {0, 1000, 0, 0},
       // The product is a 32-bit number: 5,000 millions wraps to 705,032,704.
       {705'032'705, 5000, 3, 0},
   };
@@ -105,8 +112,10 @@ TEST_F(NamedLock, TimesOutWhileAnotherHolderHasIt) {
   // The other holder is a thread: the lock belongs to the thread that took
   // it, as it would to another process.
   plat::ipc::Event taken, done;
-  ASSERT_EQ(plat::ipc::Event::create("HolderTook", plat::ipc::Event::Reset::Manual, false, taken), plat::ipc::Result::Ok);
-  ASSERT_EQ(plat::ipc::Event::create("HolderMayGo", plat::ipc::Event::Reset::Manual, false, done), plat::ipc::Result::Ok);
+  ASSERT_EQ(plat::ipc::Event::create("HolderTook", plat::ipc::Event::Reset::Manual, false, taken),
+            plat::ipc::Result::Ok);
+  ASSERT_EQ(plat::ipc::Event::create("HolderMayGo", plat::ipc::Event::Reset::Manual, false, done),
+            plat::ipc::Result::Ok);
   std::thread holder([&] {
     plat::ipc::Mutex m;
     plat::ipc::Mutex::create("SendFiles", true, m);

@@ -131,10 +131,10 @@ Bytes buildTiff(const std::vector<BuiltPage>& pages) {
 }
 
 std::vector<Field> faxFields(uint32_t width, uint32_t length, uint32_t xres, uint32_t yres, uint32_t compression) {
-  return {{256, 4, 1, width},   {257, 4, 1, length},      {258, 3, 1, 1}, {259, 3, 1, compression},
-          {262, 3, 1, 0},       {266, 3, 1, 2},           {273, 4, 1, 0}, {277, 3, 1, 1},
-          {278, 4, 1, length},  {279, 4, 1, 0},           {282, 5, 1, xres}, {283, 5, 1, yres},
-          {292, 4, 1, 0},       {296, 3, 1, 2}};
+  return {{256, 4, 1, width},  {257, 4, 1, length}, {258, 3, 1, 1},    {259, 3, 1, compression},
+          {262, 3, 1, 0},      {266, 3, 1, 2},      {273, 4, 1, 0},    {277, 3, 1, 1},
+          {278, 4, 1, length}, {279, 4, 1, 0},      {282, 5, 1, xres}, {283, 5, 1, yres},
+          {292, 4, 1, 0},      {296, 3, 1, 2}};
 }
 
 testkit::Page testPage(int width, int height, uint32_t seed) {

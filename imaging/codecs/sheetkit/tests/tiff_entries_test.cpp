@@ -38,9 +38,10 @@ TEST_F(TiffEntries, PageCountFollowsTheChain) {
 }
 
 TEST_F(TiffEntries, PageCountRefusesDamagedFilesAndKeepsTheCount) {
-  Bytes good = buildTiff({{faxFields(1728, 10, 204, 196), Bytes(20, 0)}, {faxFields(1728, 10, 204, 196), Bytes(20, 0)}});
+  Bytes good =
+      buildTiff({{faxFields(1728, 10, 204, 196), Bytes(20, 0)}, {faxFields(1728, 10, 204, 196), Bytes(20, 0)}});
   const size_t secondNext = u32(good, 8 + 2 + 12 * 14);  // the second page's directory
-  auto loop = good;  // the second page points back at the first
+  auto loop = good;                                      // the second page points back at the first
   loop[secondNext + 2 + 12 * 14] = 8;
   auto pastEnd = good;
   pastEnd[4] = 0xF0, pastEnd[5] = 0xFF;
@@ -88,16 +89,11 @@ TEST_F(TiffEntries, CheckJudgesEveryPage) {
     Bytes bytes;
     int32_t answer;
   } const cases[] = {
-      {"MH", buildTiff({page(3), page(3)}), 1},
-      {"compression 2", buildTiff({page(2, false)}), 1},
-      {"MMR", buildTiff({page(4, false)}), 0},
-      {"MMR second page", buildTiff({page(3), page(4, false)}), 0},
-      {"no T4Options", buildTiff({page(3, false)}), 0},
-      {"2D T4Options", buildTiff({page(3, true, 1)}), 0},
-      {"8 bits", buildTiff({page(3, true, 0, 8)}), 0},
-      {"no XResolution", buildTiff({noResolution}), 0},
-      {"no pages", {'I', 'I', 42, 0, 0, 0, 0, 0}, 0},
-      {"not 42", {'I', 'I', 43, 0, 8, 0, 0, 0}, 0},
+      {"MH", buildTiff({page(3), page(3)}), 1},         {"compression 2", buildTiff({page(2, false)}), 1},
+      {"MMR", buildTiff({page(4, false)}), 0},          {"MMR second page", buildTiff({page(3), page(4, false)}), 0},
+      {"no T4Options", buildTiff({page(3, false)}), 0}, {"2D T4Options", buildTiff({page(3, true, 1)}), 0},
+      {"8 bits", buildTiff({page(3, true, 0, 8)}), 0},  {"no XResolution", buildTiff({noResolution}), 0},
+      {"no pages", {'I', 'I', 42, 0, 0, 0, 0, 0}, 0},   {"not 42", {'I', 'I', 43, 0, 8, 0, 0, 0}, 0},
       {"big-endian", {'M', 'M', 0, 42, 0, 0, 0, 8}, 0},
   };
   for (const Case& c : cases) {
@@ -175,14 +171,26 @@ Bytes stripFirst(const std::vector<Bytes>& strips, uint32_t width, uint32_t leng
     auto put32 = [&](size_t at, uint32_t v) { put16(at, v), put16(at + 2, v >> 16); };
     put32(link, uint32_t(ifd));
     put16(ifd, n);
-    const Field fields[n] = {{254, 4, 1, 2}, {256, 4, 1, width}, {257, 4, 1, length}, {258, 3, 1, 1},
-                             {259, 3, 1, 3}, {262, 3, 1, 0}, {266, 3, 1, 2}, {273, 4, 1, uint32_t(stripAt)},
-                             {277, 3, 1, 1}, {278, 4, 1, length}, {279, 4, 1, uint32_t(strip.size())},
-                             {282, 5, 1, uint32_t(values)}, {283, 5, 1, uint32_t(values + 8)}, {292, 4, 1, 0},
-                             {305, 2, 40, uint32_t(values + 16)}, {306, 2, 20, uint32_t(values + 56)}};
+    const Field fields[n] = {{254, 4, 1, 2},
+                             {256, 4, 1, width},
+                             {257, 4, 1, length},
+                             {258, 3, 1, 1},
+                             {259, 3, 1, 3},
+                             {262, 3, 1, 0},
+                             {266, 3, 1, 2},
+                             {273, 4, 1, uint32_t(stripAt)},
+                             {277, 3, 1, 1},
+                             {278, 4, 1, length},
+                             {279, 4, 1, uint32_t(strip.size())},
+                             {282, 5, 1, uint32_t(values)},
+                             {283, 5, 1, uint32_t(values + 8)},
+                             {292, 4, 1, 0},
+                             {305, 2, 40, uint32_t(values + 16)},
+                             {306, 2, 20, uint32_t(values + 56)}};
     for (size_t i = 0; i < n; ++i) {
       size_t e = ifd + 2 + 12 * i;
-      put16(e, fields[i].tag), put16(e + 2, fields[i].type), put32(e + 4, fields[i].count), put32(e + 8, fields[i].value);
+      put16(e, fields[i].tag), put16(e + 2, fields[i].type), put32(e + 4, fields[i].count),
+          put32(e + 8, fields[i].value);
     }
     put32(values, 204), put32(values + 4, 1), put32(values + 8, 98), put32(values + 12, 1);
     std::memcpy(&out[values + 16], "StripFirst writer", 17);

@@ -51,24 +51,21 @@ NV_ENTRY uint8_t icColorCorrection(const double* matrix, IC_MEMINFO* area, IcPro
 
 // Thumbnails: the sizing call fills the destination's type and line sizes and
 // the two work areas, and tells which work areas need memory (bit 0, bit 1).
-NV_ENTRY uint8_t icCalculateThumbnailMemorySize(const IC_MEMINFO* source, IC_MEMINFO* destination,
-                                                IC_MEMINFO* work1, IC_MEMINFO* work2);
+NV_ENTRY uint8_t icCalculateThumbnailMemorySize(const IC_MEMINFO* source, IC_MEMINFO* destination, IC_MEMINFO* work1,
+                                                IC_MEMINFO* work2);
 NV_ENTRY uint8_t icCreateThubmnailImage(const IC_MEMINFO* source, IC_MEMINFO* destination, IC_MEMINFO* work1,
                                         IC_MEMINFO* work2, IcProgressProc progress);
 
 // Grey and palette conversions.
-NV_ENTRY uint8_t icImageTypeConvertTo16Gray(const IC_MEMINFO* source, IC_MEMINFO* destination,
-                                            IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertTo16Gray(const IC_MEMINFO* source, IC_MEMINFO* destination, IcProgressProc progress);
 NV_ENTRY uint8_t icImageTypeConvertTo256Gray(uint32_t mode, const IC_MEMINFO* source, IC_MEMINFO* destination,
                                              IcProgressProc progress);
-NV_ENTRY uint8_t icImageTypeConvertTo16RGB(const IC_MEMINFO* source, IC_MEMINFO* destination,
-                                           IcProgressProc progress);
-NV_ENTRY uint8_t icImageTypeConvertTo256RGB(const IC_MEMINFO* source, IC_MEMINFO* destination,
-                                            IcProgressProc progress);
-NV_ENTRY uint8_t icImageTypeConvertToGrayscaleFromBW(uint32_t window, const IC_MEMINFO* source,
-                                                     IC_MEMINFO* destination, IcProgressProc progress);
-NV_ENTRY uint8_t icImageTypeConvertTo16MRGBFrom8RGB(uint32_t window, const IC_MEMINFO* source,
-                                                    IC_MEMINFO* destination, IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertTo16RGB(const IC_MEMINFO* source, IC_MEMINFO* destination, IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertTo256RGB(const IC_MEMINFO* source, IC_MEMINFO* destination, IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertToGrayscaleFromBW(uint32_t window, const IC_MEMINFO* source, IC_MEMINFO* destination,
+                                                     IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertTo16MRGBFrom8RGB(uint32_t window, const IC_MEMINFO* source, IC_MEMINFO* destination,
+                                                    IcProgressProc progress);
 
 // Any type to 256 grey levels and to full colour, through the source's palette.
 NV_ENTRY uint8_t icImageTypeConvertToGrayscale(const IC_PALINFO* palette, const IC_MEMINFO* source,
@@ -80,14 +77,14 @@ NV_ENTRY uint8_t icImageTypeConvertTo16MRGB(const IC_PALINFO* palette, const IC_
 // diffusion) and from any type by lightness.
 NV_ENTRY uint8_t icImageTypeConvertToBWNonHalftone(const IC_FRACTION* threshold, const IC_MEMINFO* source,
                                                    IC_MEMINFO* destination, IcProgressProc progress);
-NV_ENTRY uint8_t icImageTypeConvertToBWDitherHalftone(int16_t* columnPhase, int16_t* rowPhase,
-                                                      const IC_DITHER* matrix, const IC_MEMINFO* source,
-                                                      IC_MEMINFO* destination, IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertToBWDitherHalftone(int16_t* columnPhase, int16_t* rowPhase, const IC_DITHER* matrix,
+                                                      const IC_MEMINFO* source, IC_MEMINFO* destination,
+                                                      IcProgressProc progress);
 NV_ENTRY uint8_t icImageTypeConvertToBWEDHalftone(uint32_t random, uint32_t count, const IC_EDWEIGHT* weights,
-                                                  IC_ERRBUF* buffer, const IC_MEMINFO* source,
-                                                  IC_MEMINFO* destination, IcProgressProc progress);
-NV_ENTRY uint8_t icImageTypeConvertToBW(const IC_PALINFO* palette, const IC_MEMINFO* source,
-                                        IC_MEMINFO* destination, IcProgressProc progress);
+                                                  IC_ERRBUF* buffer, const IC_MEMINFO* source, IC_MEMINFO* destination,
+                                                  IcProgressProc progress);
+NV_ENTRY uint8_t icImageTypeConvertToBW(const IC_PALINFO* palette, const IC_MEMINFO* source, IC_MEMINFO* destination,
+                                        IcProgressProc progress);
 
 // Eight colours from full colour.
 NV_ENTRY uint8_t icImageTypeConvertTo8RGBNonHalftone(const IC_FRACTION* threshold, const IC_MEMINFO* source,
@@ -128,5 +125,5 @@ NV_ENTRY uint8_t icRotationBySpecificationAngle(double angle, const IC_MEMINFO* 
 // Lays the source onto the destination, converting each pixel to the
 // destination's type; mode other than 0 leaves key-coloured pixels out.
 NV_ENTRY uint8_t icSynthesizeToSpecificationArea(uint32_t mode, const IC_MEMINFO* source, const IC_PALINFO* palette,
-                                                 const uint8_t* keyColour, uint32_t tolerance,
-                                                 IC_MEMINFO* destination, IcProgressProc progress);
+                                                 const uint8_t* keyColour, uint32_t tolerance, IC_MEMINFO* destination,
+                                                 IcProgressProc progress);

@@ -22,15 +22,15 @@ enum : uint8_t { IC_OK = 0, IC_REFUSED = 255 };
 // The image-area descriptor: a rectangle inside a buffer of whole lines.
 struct IC_MEMINFO {
   uint16_t wImgType;
-  int16_t wBGROrder;   // RGB16M: 0 red-green-blue, else blue-green-red
-  int16_t wBottomUp;   // 0: first line in memory is the top line
+  int16_t wBGROrder;  // RGB16M: 0 red-green-blue, else blue-green-red
+  int16_t wBottomUp;  // 0: first line in memory is the top line
   uint32_t dwX;
-  uint32_t dwY;        // from the top of the image in both orientations
+  uint32_t dwY;  // from the top of the image in both orientations
   uint32_t dwWidth;
   uint32_t dwHeight;
   uint8_t* lpBits;
   uint32_t dwBytesPerLine;
-  uint32_t dwLines;    // lines of the whole buffer, read when bottom-up
+  uint32_t dwLines;  // lines of the whole buffer, read when bottom-up
 };
 using IC_IMAGE = IC_MEMINFO;
 

@@ -61,9 +61,7 @@ class ColumnValues {
 class StrokeKeeping : Frame {
  public:
   StrokeKeeping(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc)
-      : Frame(src, dst),
-        ratio_(static_cast<float>(static_cast<double>(dst.dwWidth) / src.dwWidth)),
-        progress_(proc) {}
+      : Frame(src, dst), ratio_(static_cast<float>(static_cast<double>(dst.dwWidth) / src.dwWidth)), progress_(proc) {}
 
   void run() {
     if (v_.enlarge) {
@@ -78,10 +76,8 @@ class StrokeKeeping : Frame {
 
  private:
   void drawLine(const ColumnValues& values, uint8_t* o) const {
-    if (h_.enlarge)
-      expand(values, o);
-    else
-      shrink(values, o);
+    if (h_.enlarge) expand(values, o);
+    else shrink(values, o);
   }
 
   // Destination pixel t is black when a black column x has trunc(x * r) = t.
@@ -140,8 +136,7 @@ class StrokeKeeping : Frame {
     for (uint32_t k = 0; d < v_.total; ++k) {
       const uint32_t n = steps.next();
       const uint64_t end = std::min<uint64_t>(d + n, v_.total);
-      if (k + 1 < written)
-        interpolateLines(d, n, width);
+      if (k + 1 < written) interpolateLines(d, n, width);
       else
         for (uint64_t r = d; r < end; ++r)
           if (r != lastRow) copyBits(d_[lastRow], d_[r], dx_, dx_ + width);
@@ -167,7 +162,8 @@ class StrokeKeeping : Frame {
       const uint8_t blackToWhite = fromBlack < 128 ? 0x00 : 0xFF;
       uint8_t* o = d_[d + k];
       for (uint64_t i = x0 >> 3; i <= (x1 - 1) >> 3; ++i) {
-        const uint8_t v = static_cast<uint8_t>((a[i] & b[i]) | (a[i] & ~b[i] & whiteToBlack) | (~a[i] & b[i] & blackToWhite));
+        const uint8_t v =
+            static_cast<uint8_t>((a[i] & b[i]) | (a[i] & ~b[i] & whiteToBlack) | (~a[i] & b[i] & blackToWhite));
         const uint8_t m = bitSpan(i == x0 >> 3 ? x0 & 7 : 0, i == (x1 - 1) >> 3 ? ((x1 - 1) & 7) + 1 : 8);
         o[i] = static_cast<uint8_t>((o[i] & ~m) | (v & m));
       }

@@ -13,8 +13,9 @@ namespace {
 
 constexpr std::array<uint8_t, 256> kBitCount = [] {
   std::array<uint8_t, 256> t{};
-  for (int v = 0; v < 256; ++v) t[v] = static_cast<uint8_t>((v & 1) + (v >> 1 & 1) + (v >> 2 & 1) + (v >> 3 & 1) +
-                                                            (v >> 4 & 1) + (v >> 5 & 1) + (v >> 6 & 1) + (v >> 7 & 1));
+  for (int v = 0; v < 256; ++v)
+    t[v] = static_cast<uint8_t>((v & 1) + (v >> 1 & 1) + (v >> 2 & 1) + (v >> 3 & 1) + (v >> 4 & 1) + (v >> 5 & 1) +
+                                (v >> 6 & 1) + (v >> 7 & 1));
   return t;
 }();
 
@@ -122,10 +123,8 @@ template <class Policy, class Pixels>
 uint8_t run(const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress, uint16_t type) {
   if (!acceptable(*src, *dst, type)) return IC_REFUSED;
   Draws draws = Draws::forCall();
-  if (src->dwWidth <= dst->dwWidth && src->dwHeight <= dst->dwHeight)
-    sample<Pixels>(*src, *dst, progress);
-  else
-    DitherShrink<Policy>(*src, *dst, progress, draws).run();
+  if (src->dwWidth <= dst->dwWidth && src->dwHeight <= dst->dwHeight) sample<Pixels>(*src, *dst, progress);
+  else DitherShrink<Policy>(*src, *dst, progress, draws).run();
   return IC_OK;
 }
 

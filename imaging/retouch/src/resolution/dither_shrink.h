@@ -48,10 +48,8 @@ class ShrinkSteps {
     }
     if (acc_ >= Acc(1)) {
       acc_ = acc_ - Acc(1);
-      if (early_)
-        early_ = false;
-      else
-        n = ratio_ + 1ull;
+      if (early_) early_ = false;
+      else n = ratio_ + 1ull;
     }
     if (pos_ + n >= size_) n = size_ - pos_;
     acc_ = acc_ + frac_;
@@ -83,18 +81,13 @@ template <class Policy>
 class DitherShrink : Frame {
  public:
   DitherShrink(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, Draws& draws)
-      : Frame(src, dst),
-        progress_(proc),
-        draws_(draws) {}
+      : Frame(src, dst), progress_(proc), draws_(draws) {}
 
   // At least one axis shrinks.
   void run() {
-    if (h_.enlarge)
-      shrinkLines();
-    else if (v_.enlarge)
-      shrinkColumns();
-    else
-      shrinkBoth();
+    if (h_.enlarge) shrinkLines();
+    else if (v_.enlarge) shrinkColumns();
+    else shrinkBoth();
   }
 
  private:
@@ -144,10 +137,9 @@ class DitherShrink : Frame {
   void shrinkColumns() {
     const bool drawing = drawPeriod(h_.frac) != 0;
     uint64_t lastRow = 0;
-    const uint32_t written =
-        spreadRows(v_, sh_, progress_, Policy::kSpreadScale, lastRow, [&](uint64_t r, uint64_t i) {
-          shrinkLine(r, 1, drawing ? draws_.next() : 0, d_[i]);
-        });
+    const uint32_t written = spreadRows(v_, sh_, progress_, Policy::kSpreadScale, lastRow, [&](uint64_t r, uint64_t i) {
+      shrinkLine(r, 1, drawing ? draws_.next() : 0, d_[i]);
+    });
     repeatRows(v_, written, lastRow, progress_,
                [&](uint64_t from, uint64_t to) { Policy::copy(d_[from], d_[to], dx_, dx_ + dw_); });
   }

@@ -36,6 +36,5 @@ uint8_t icResolutionConvertBWMode2(const IC_MEMINFO* src, const IC_MEMINFO* dst,
 namespace retouch::resolution {
 // Scales a BW area into a GRAY256 area (the work of the exported
 // icResolutionAndImageTypeConvertToGrayscaleFromBW).
-uint8_t scaleBWToGrey(const IC_PALINFO* palette, const IC_MEMINFO* src, const IC_MEMINFO* dst,
-                      IcProgressProc progress);
+uint8_t scaleBWToGrey(const IC_PALINFO* palette, const IC_MEMINFO* src, const IC_MEMINFO* dst, IcProgressProc progress);
 }  // namespace retouch::resolution

@@ -23,8 +23,8 @@ void reduceRows(const AxisScale& v, uint32_t sourceHeight, Reporter& progress, C
 // row S(r) while S(r) is below the total.  Returns the number of rows
 // converted and sets lastRow to the destination row of the last one.
 template <class Convert>
-uint32_t spreadRows(const AxisScale& v, uint32_t sourceHeight, Reporter& progress, float scale,
-                    uint64_t& lastRow, Convert&& convert) {
+uint32_t spreadRows(const AxisScale& v, uint32_t sourceHeight, Reporter& progress, float scale, uint64_t& lastRow,
+                    Convert&& convert) {
   RowSteps steps(v);
   uint64_t start = 0;
   uint32_t r = 0;

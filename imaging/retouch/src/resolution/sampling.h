@@ -24,9 +24,7 @@ struct BytePixels {
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { d[dx + t] = s[sx + first]; });
   }
-  void copy(const uint8_t* from, uint8_t* to, uint64_t width) const {
-    std::memcpy(to + dx, from + dx, width);
-  }
+  void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { std::memcpy(to + dx, from + dx, width); }
 };
 
 // Three bytes a pixel; bytes 0 and 2 change places when the two areas keep
@@ -68,14 +66,13 @@ struct NibblePixels {
   void enlarge(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
     forEachRun<double>(h, sw, [&](uint32_t e, uint64_t p, uint64_t n, bool) {
       const uint8_t v = getNibble(s, sx + e);
-      if (n == 1)
-        putNibble(d, dx + p, v);
-      else
-        fillNibbles(d, dx + p, dx + p + n, v);
+      if (n == 1) putNibble(d, dx + p, v);
+      else fillNibbles(d, dx + p, dx + p + n, v);
     });
   }
   void reduce(const uint8_t* s, uint8_t* d, const AxisScale& h, uint32_t sw) const {
-    forEachGroup<double>(h, sw, [&](uint32_t t, uint64_t first, uint64_t) { putNibble(d, dx + t, getNibble(s, sx + first)); });
+    forEachGroup<double>(h, sw,
+                         [&](uint32_t t, uint64_t first, uint64_t) { putNibble(d, dx + t, getNibble(s, sx + first)); });
   }
   void copy(const uint8_t* from, uint8_t* to, uint64_t width) const { copyNibbles(from, to, dx, dx + width); }
 };
@@ -110,10 +107,8 @@ struct BitPixels {
 // Converts one source line into one destination line.
 template <class Pixels>
 void sampleLine(const Pixels& px, const AxisScale& h, uint32_t sw, const uint8_t* s, uint8_t* d) {
-  if (h.enlarge)
-    px.enlarge(s, d, h, sw);
-  else
-    px.reduce(s, d, h, sw);
+  if (h.enlarge) px.enlarge(s, d, h, sw);
+  else px.reduce(s, d, h, sw);
 }
 
 // The whole nearest-neighbour conversion; the areas are already accepted.

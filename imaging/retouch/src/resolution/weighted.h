@@ -103,19 +103,12 @@ class Weighted : Frame {
 
   Weighted(const IC_MEMINFO& src, const IC_MEMINFO& dst, IcProgressProc proc, const Source& in,
            Pass2Count count = Pass2Count::Filled)
-      : Frame(src, dst),
-        in_(in),
-        count_(count),
-        progress_(proc),
-        terms_(in) {}
+      : Frame(src, dst), in_(in), count_(count), progress_(proc), terms_(in) {}
 
   void run() {
-    if (v_.enlarge)
-      enlargeRows();
-    else if (h_.enlarge)
-      meanColumnsThenExpand();
-    else
-      blockMeans();
+    if (v_.enlarge) enlargeRows();
+    else if (h_.enlarge) meanColumnsThenExpand();
+    else blockMeans();
   }
 
  private:
@@ -182,10 +175,8 @@ class Weighted : Frame {
   void enlargeRows() {
     uint64_t lastRow = 0;
     const uint32_t written = spreadRows(v_, sh_, progress_, 25, lastRow, [&](uint64_t r, uint64_t i) {
-      if (h_.enlarge)
-        expandLine(s_[r], out(i));
-      else
-        reduceLine(r, out(i));
+      if (h_.enlarge) expandLine(s_[r], out(i));
+      else reduceLine(r, out(i));
     });
     const uint64_t bytes = (h_.enlarge ? h_.total : dw_) * C;
     RowSteps steps(v_);

@@ -24,9 +24,8 @@
 //
 // Returns 0, or -1 (nothing written) for a factor below 1, a pitch that is
 // not a positive multiple of 8, or a missing source or destination.
-NV_ENTRY int32_t ToneFitRow(int32_t hFactor, int32_t pitchPixels, int32_t vFactor,
-                            const uint8_t* source, uint16_t* blackPixels, uint16_t* darkest,
-                            uint8_t* dest, const uint8_t* table);
+NV_ENTRY int32_t ToneFitRow(int32_t hFactor, int32_t pitchPixels, int32_t vFactor, const uint8_t* source,
+                            uint16_t* blackPixels, uint16_t* darkest, uint8_t* dest, const uint8_t* table);
 
 // The ordinal that callers bind ToneFitRow by.
 inline constexpr uint32_t kToneFitRowOrdinal = 2;

@@ -29,7 +29,7 @@ enum class Status {
   AccessDenied,      // the file's permissions refuse the access
   DiskFull,          // no room (or the process's file size limit) for what was asked
   IsDirectory,
-  EndOfFile,         // fewer bytes than asked were there
+  EndOfFile,  // fewer bytes than asked were there
   InvalidArgument,
   NoMemory,
   IoError,
@@ -68,16 +68,11 @@ class PLAT_EXPORT File {
 
   // Opens `path`, closing what this object held.  `mode` gives the
   // permissions of a file that is made (the umask applies).
-  Status open(const std::string& path, unsigned access, unsigned share, Create create,
-              mode_t mode = 0644);
+  Status open(const std::string& path, unsigned access, unsigned share, Create create, mode_t mode = 0644);
   // The usual shapes: read with others reading and writing, and a new or
   // emptied file for writing that others may read.
-  Status openRead(const std::string& path) {
-    return open(path, kRead, kShareAll, Create::OpenExisting);
-  }
-  Status create(const std::string& path) {
-    return open(path, kReadWrite, kShareRead, Create::Always);
-  }
+  Status openRead(const std::string& path) { return open(path, kRead, kShareAll, Create::OpenExisting); }
+  Status create(const std::string& path) { return open(path, kReadWrite, kShareRead, Create::Always); }
 
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -148,8 +143,8 @@ PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out)
 // Makes a new, empty file in `folder` named `prefix`, eight hexadecimal
 // digits and ".tmp", created exclusively (never an existing file), open for
 // reading and writing with no sharing; `path` gets its name.
-PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& prefix, std::string& path,
-                              File& out, mode_t mode = 0600);
+PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out,
+                              mode_t mode = 0600);
 
 // Moves `from` onto `to` in one step, replacing a file that is there (a
 // reader sees the old file or the new one, never a mixture), and makes the
@@ -159,8 +154,7 @@ PLAT_EXPORT Status replace(const std::string& from, const std::string& to);
 
 // Writes `bytes` as the whole new content of `path` through a temporary file
 // beside it; on failure `path` is left as it was and no temporary stays.
-PLAT_EXPORT Status replaceContent(const std::string& path, std::span<const uint8_t> bytes,
-                                  mode_t mode = 0644);
+PLAT_EXPORT Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
 
 // Renames `from` to `to`; AlreadyExists (and nothing moved) when `to` exists.
 PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& to);

@@ -25,8 +25,8 @@ namespace plat::profile {
 // ends with one more NUL).  A null default is "", trailing blanks of the
 // default are dropped.  Returns the characters copied without the final
 // NUL; size - 1 when a value was truncated, size - 2 when a list was.
-PLAT_EXPORT uint32_t getString(const char* section, const char* key, const char* def, char* out,
-                               uint32_t size, std::string_view file);
+PLAT_EXPORT uint32_t getString(const char* section, const char* key, const char* def, char* out, uint32_t size,
+                               std::string_view file);
 
 // GetPrivateProfileInt: leading blanks, an optional sign and the leading
 // digits ("206.5" gives 206, "abc" gives 0); `def` when the key is absent
@@ -42,17 +42,15 @@ PLAT_EXPORT uint32_t getSectionNames(char* out, uint32_t size, std::string_view 
 // WritePrivateProfileString: a null value deletes the key, a null key
 // deletes the section; the file and the section are created as needed.
 // Returns false when the file cannot be written.
-PLAT_EXPORT bool writeString(const char* section, const char* key, const char* value,
-                             std::string_view file);
+PLAT_EXPORT bool writeString(const char* section, const char* key, const char* value, std::string_view file);
 
 // The same data for C++ callers.
-PLAT_EXPORT std::optional<std::string> value(std::string_view section, std::string_view key,
-                                             std::string_view file);
-PLAT_EXPORT std::string getText(std::string_view section, std::string_view key,
-                                std::string_view def, std::string_view file);
+PLAT_EXPORT std::optional<std::string> value(std::string_view section, std::string_view key, std::string_view file);
+PLAT_EXPORT std::string getText(std::string_view section, std::string_view key, std::string_view def,
+                                std::string_view file);
 PLAT_EXPORT std::vector<std::string> sectionNames(std::string_view file);
 PLAT_EXPORT std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view section,
-                                                                             std::string_view file);
+                                                                            std::string_view file);
 
 // The native path that `file` stands for.
 PLAT_EXPORT std::string resolveFile(std::string_view file);
@@ -60,8 +58,8 @@ PLAT_EXPORT std::string resolveFile(std::string_view file);
 // Parsing of INI text, for readers that have the text already.
 struct Entry {
   std::string key;
-  std::string value;    // trimmed, quotes kept
-  bool hasValue = true; // false for a line without '='
+  std::string value;     // trimmed, quotes kept
+  bool hasValue = true;  // false for a line without '='
 };
 struct Section {
   std::string name;

@@ -76,8 +76,7 @@ class PLAT_EXPORT Value {
   Value() = default;
   Value(std::nullptr_t) {}
   template <typename T>
-    requires std::is_integral_v<T>
-  Value(T v) : v_(static_cast<int64_t>(v)) {}
+  requires std::is_integral_v<T> Value(T v) : v_(static_cast<int64_t>(v)) {}
   Value(double v) : v_(v) {}
   Value(const char* v) : v_(std::string(v)) {}
   Value(std::string_view v) : v_(std::string(v)) {}
@@ -142,9 +141,18 @@ struct Column {
   static Column real(std::string n) { return {std::move(n), Type::Double}; }
   static Column dateTime(std::string n) { return {std::move(n), Type::DateTime}; }
   static Column binary(std::string n) { return {std::move(n), Type::Binary}; }
-  Column& notNull() { required = true; return *this; }
-  Column& noZeroLength() { allowZeroLength = false; return *this; }
-  Column& byDefault(Value v) { defaultValue = std::move(v); return *this; }
+  Column& notNull() {
+    required = true;
+    return *this;
+  }
+  Column& noZeroLength() {
+    allowZeroLength = false;
+    return *this;
+  }
+  Column& byDefault(Value v) {
+    defaultValue = std::move(v);
+    return *this;
+  }
 };
 
 struct Index {
@@ -245,8 +253,7 @@ class PLAT_EXPORT Database {
   Result scalar(std::string_view sql, const Params& params, Value& out);
   // Calls `row` for each row of a query, in one read transaction; `row`
   // returns false to stop.  The fields are in the query's order.
-  Result forEach(std::string_view sql, const Params& params,
-                 const std::function<bool(const std::vector<Value>&)>& row);
+  Result forEach(std::string_view sql, const Params& params, const std::function<bool(const std::vector<Value>&)>& row);
 
   // Makes a table of a schema in this database (for working tables).
   Result createTable(const Table& table);
@@ -281,8 +288,8 @@ class PLAT_EXPORT Recordset {
   // The rows of one table that meet `filter` (an SQL condition with ?
   // parameters; empty for all rows), in `sort` order (an ORDER BY list;
   // empty for table order).  Rows can be added, changed and removed.
-  static Result openTable(Database& db, std::string_view table, std::string_view filter,
-                          std::string_view sort, const Params& params, Recordset& out);
+  static Result openTable(Database& db, std::string_view table, std::string_view filter, std::string_view sort,
+                          const Params& params, Recordset& out);
   static Result openTable(Database& db, std::string_view table, Recordset& out) {
     return openTable(db, table, {}, {}, {}, out);
   }

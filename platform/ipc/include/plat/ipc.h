@@ -136,8 +136,7 @@ class PLAT_EXPORT Mutex : public Waitable {
 class PLAT_EXPORT Event : public Waitable {
  public:
   enum class Reset { Manual, Auto };
-  static Result create(std::string_view name, Reset reset, bool initiallySet, Event& out,
-                       bool* created = nullptr);
+  static Result create(std::string_view name, Reset reset, bool initiallySet, Event& out, bool* created = nullptr);
   static Result createNew(std::string_view name, Reset reset, bool initiallySet, Event& out);
   static Result open(std::string_view name, Event& out);
 
@@ -157,8 +156,7 @@ class PLAT_EXPORT Semaphore : public Waitable {
  public:
   static Result create(std::string_view name, int32_t initialCount, int32_t maximumCount, Semaphore& out,
                        bool* created = nullptr);
-  static Result createNew(std::string_view name, int32_t initialCount, int32_t maximumCount,
-                          Semaphore& out);
+  static Result createNew(std::string_view name, int32_t initialCount, int32_t maximumCount, Semaphore& out);
   static Result open(std::string_view name, Semaphore& out);
 
   // ReleaseSemaphore: LimitExceeded (and no change) when the count would

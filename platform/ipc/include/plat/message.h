@@ -157,8 +157,7 @@ PLAT_EXPORT Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 // and returns its result; while waiting, messages sent to this thread are
 // handled.  Timeout when no answer came in time, Gone when the window's
 // thread or process ended.
-PLAT_EXPORT Result sendMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
-                               int64_t* result = nullptr);
+PLAT_EXPORT Result sendMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam, int64_t* result = nullptr);
 PLAT_EXPORT Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
                                       uint32_t milliseconds, int64_t* result = nullptr);
 

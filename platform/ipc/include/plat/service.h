@@ -85,8 +85,7 @@ class PLAT_EXPORT Host {
   Host(Host&&) noexcept;
   Host& operator=(Host&&) noexcept;
 
-  static Result startInProcess(std::string_view name, ServiceMain main, Host& out,
-                               uint32_t milliseconds = 10000);
+  static Result startInProcess(std::string_view name, ServiceMain main, Host& out, uint32_t milliseconds = 10000);
   static Result startChild(std::string_view name, const std::vector<std::string>& commandLine, Host& out,
                            uint32_t milliseconds = 10000);
   // Stops the service and waits for its end; its exit code afterwards.

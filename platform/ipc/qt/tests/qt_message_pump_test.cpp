@@ -34,10 +34,13 @@ class QtMessagePumpTest : public testkit::SuiteRootTest {
 TEST_F(QtMessagePumpTest, DispatchesPostsAndSendsInsideTheEventLoop) {
   std::vector<uint32_t> windowMessages;
   Window window;
-  ASSERT_EQ(Window::create("QtBridgeTest", "bridge", [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
-              windowMessages.push_back(msg);
-              return msg == WM_USER + 2 ? static_cast<int64_t>(wParam * 2) : 0;
-            }, window),
+  ASSERT_EQ(Window::create(
+                "QtBridgeTest", "bridge",
+                [&](HWND, uint32_t msg, uint64_t wParam, int64_t) -> int64_t {
+                  windowMessages.push_back(msg);
+                  return msg == WM_USER + 2 ? static_cast<int64_t>(wParam * 2) : 0;
+                },
+                window),
             plat::ipc::Result::Ok);
   plat::qt::MessagePump pump;
   ASSERT_TRUE(pump.valid());

@@ -89,9 +89,9 @@ struct PrinterInfo {
 };
 
 struct FormInfo {
-  uint32_t flags = 0;         // 1 built in
+  uint32_t flags = 0;  // 1 built in
   std::string name;
-  int32_t width = 0;          // micrometres
+  int32_t width = 0;  // micrometres
   int32_t height = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // imageable area
 };
@@ -104,7 +104,7 @@ struct DriverInfo {
   std::string name;
   std::string environment = kEnvironment;
   std::string driverPath;
-  std::string dataFile;       // the PPD
+  std::string dataFile;  // the PPD
   std::string configFile;
   std::string helpFile;
   std::vector<std::string> dependentFiles;
@@ -114,15 +114,15 @@ struct DriverInfo {
 
 struct PortInfo {
   std::string name;
-  std::string monitorName;   // level 2
-  std::string description;   // level 2
-  uint32_t portType = 1;     // level 2: 1 write
+  std::string monitorName;  // level 2
+  std::string description;  // level 2
+  uint32_t portType = 1;    // level 2: 1 write
 };
 
 struct DocInfo {
   std::string docName;
   std::string outputFile;
-  std::string datatype;      // "" or "RAW": raw; kRenderedDatatype: rendered
+  std::string datatype;  // "" or "RAW": raw; kRenderedDatatype: rendered
 };
 
 // Job states (bits).
@@ -140,7 +140,7 @@ struct JobInfo {
   std::string userName;
   std::string document;
   std::string datatype;
-  std::string statusText;     // the job's state message
+  std::string statusText;  // the job's state message
   uint32_t status = 0;
   uint32_t priority = 1;
   uint32_t size = 0;
@@ -174,8 +174,8 @@ PLAT_EXPORT std::string lpdestFor(std::string_view printer = {});
 
 // Printer data.  getPrinterData stores the size in `needed` and answers
 // MoreData when `size` is smaller, FileNotFound when the value is missing.
-PLAT_EXPORT uint32_t getPrinterData(Handle printer, std::string_view value, uint32_t* type, void* data,
-                                    uint32_t size, uint32_t* needed);
+PLAT_EXPORT uint32_t getPrinterData(Handle printer, std::string_view value, uint32_t* type, void* data, uint32_t size,
+                                    uint32_t* needed);
 PLAT_EXPORT uint32_t setPrinterData(Handle printer, std::string_view value, uint32_t type, const void* data,
                                     uint32_t size);
 

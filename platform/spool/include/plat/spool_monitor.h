@@ -35,13 +35,12 @@ struct NvMonitorTable {
   int (*AddPort)(const char* server, void* window, const char* monitor);
   int (*ConfigurePort)(const char* server, void* window, const char* port);
   int (*DeletePort)(const char* server, void* window, const char* port);
-  int (*GetPrinterDataFromPort)(void* handle, uint32_t controlId, const char* value, const char* in,
-                                uint32_t inSize, char* out, uint32_t outSize, uint32_t* returned);
+  int (*GetPrinterDataFromPort)(void* handle, uint32_t controlId, const char* value, const char* in, uint32_t inSize,
+                                char* out, uint32_t outSize, uint32_t* returned);
   int (*SetPortTimeOuts)(void* handle, void* timeouts, uint32_t reserved);
 };
 
 using NvInitializeMonitorExFn = int (*)(const char* registryRoot, NvMonitorTable* table);
 // The error of a failed entry, from the optional export "NvMonitorLastError".
 using NvMonitorLastErrorFn = uint32_t (*)();
-
 }

@@ -63,10 +63,10 @@ bool appendPinRecord(std::string_view passwordTemplate, std::string_view pin, st
 struct Item {
   enum class Kind { JobStart, Record, JobEnd, Text };
   Kind kind = Kind::Text;
-  uint64_t offset = 0;   // of its first byte in the whole stream
-  uint32_t size = 0;     // bytes of the item in the stream (header included)
-  uint8_t letter = 0;    // records
-  uint16_t length = 0;   // records: the length field
+  uint64_t offset = 0;            // of its first byte in the whole stream
+  uint32_t size = 0;              // bytes of the item in the stream (header included)
+  uint8_t letter = 0;             // records
+  uint16_t length = 0;            // records: the length field
   std::span<const uint8_t> data;  // records: length - 1 bytes; text: the bytes
 };
 
@@ -94,8 +94,8 @@ class Reader {
   std::optional<Item> text(size_t end);
 
   std::vector<uint8_t> buf_;
-  size_t pos_ = 0;         // first unread byte of buf_
-  uint64_t base_ = 0;      // stream offset of buf_[0]
+  size_t pos_ = 0;     // first unread byte of buf_
+  uint64_t base_ = 0;  // stream offset of buf_[0]
   bool started_ = false;
   bool ended_ = false;
   bool finished_ = false;

@@ -34,39 +34,47 @@ struct BpdHeaderLayout {
   int32_t memoryOption;
   uint32_t inputSlotNum, fixedBins, maxBins, minBins;
   int32_t logoBmpId;
-  uint32_t codec, ordinaryCount, installableCount, firstFeature, predefinedTable, firstJobPatch, firstFont,
-      fontOrder, orderTable, constraintTable;
+  uint32_t codec, ordinaryCount, installableCount, firstFeature, predefinedTable, firstJobPatch, firstFont, fontOrder,
+      orderTable, constraintTable;
   // A file must be longer than this to be read at all.
   uint32_t minimumFileSize() const { return headerSize + 20; }
 };
 
 // Version 5: the first driver build.
-inline constexpr BpdHeaderLayout kBpdV5{5,   336, 216, 220, 224, 228, 232, 236, -1,  240, 244, 246, 248,
-                                        252, 256, 258, 260, 264, 268, 316, 320, 324, 328, 332};
+inline constexpr BpdHeaderLayout kBpdV5{5,   336, 216, 220, 224, 228, 232, 236, -1,  240, 244, 246,
+                                        248, 252, 256, 258, 260, 264, 268, 316, 320, 324, 328, 332};
 // Version 3: the second driver build, written and read with MemoryOption.
-inline constexpr BpdHeaderLayout kBpdV3{3,   328, -1,  216, 220, 224, 228, 232, 236, 240, 244, 246, 248,
-                                        -1,  250, 252, 254, 256, 260, 308, 312, 316, 320, 324};
+inline constexpr BpdHeaderLayout kBpdV3{3,   328, -1,  216, 220, 224, 228, 232, 236, 240, 244, 246,
+                                        248, -1,  250, 252, 254, 256, 260, 308, 312, 316, 320, 324};
 
 // Common header fields.
 namespace hdr {
-inline constexpr uint32_t kTotalSize = 0, kPpdPath = 4, kNickName = 8, kVersion = 12, kChecksum = 14,
-                          kProtocols = 16, kLandscape = 18, kTtRasterizer = 20, kLanguageEncoding = 22,
-                          kFreeVm = 24, kLanguageLevel = 28, kPassword = 32, kExitServer = 36,
-                          kJobTimeout = 40, kWaitTimeout = 44, kColorDevice = 48, kPrintPsError = 52,
-                          kCustomPageSize = 56, kHwMarginsPresent = 60, kHwMargins = 64,
-                          kCustomPageSizeCode = 80, kParamCustomPageSize = 84, kMaxMediaWidth = 164,
-                          kMaxMediaHeight = 168, kExtensions = 172, kResolutionKeyword = 174,
-                          kScreenAngle = 176, kScreenFreq = 180, kJclBegin = 184, kJclEnd = 188,
-                          kJclToPs = 192, kUmpdName = 196, kAddFaxWhite = 200, kDlgName = 204,
-                          kGamma300 = 208, kGamma600 = 212;
+inline constexpr uint32_t kTotalSize = 0, kPpdPath = 4, kNickName = 8, kVersion = 12, kChecksum = 14, kProtocols = 16,
+                          kLandscape = 18, kTtRasterizer = 20, kLanguageEncoding = 22, kFreeVm = 24,
+                          kLanguageLevel = 28, kPassword = 32, kExitServer = 36, kJobTimeout = 40, kWaitTimeout = 44,
+                          kColorDevice = 48, kPrintPsError = 52, kCustomPageSize = 56, kHwMarginsPresent = 60,
+                          kHwMargins = 64, kCustomPageSizeCode = 80, kParamCustomPageSize = 84, kMaxMediaWidth = 164,
+                          kMaxMediaHeight = 168, kExtensions = 172, kResolutionKeyword = 174, kScreenAngle = 176,
+                          kScreenFreq = 180, kJclBegin = 184, kJclEnd = 188, kJclToPs = 192, kUmpdName = 196,
+                          kAddFaxWhite = 200, kDlgName = 204, kGamma300 = 208, kGamma600 = 212;
 inline constexpr uint32_t kParamEntrySize = 16;
 }  // namespace hdr
 
 inline constexpr unsigned kPredefinedCount = 12;
 inline constexpr uint16_t kNoPredefined = 12;
 enum Predefined : uint16_t {
-  kPageSize, kInputSlot, kManualFeed, kDuplex, kCollate, kResolution, kVmOption, kStaple, kBinding,
-  kReverseOrder, kFinisher, kTonorSave
+  kPageSize,
+  kInputSlot,
+  kManualFeed,
+  kDuplex,
+  kCollate,
+  kResolution,
+  kVmOption,
+  kStaple,
+  kBinding,
+  kReverseOrder,
+  kFinisher,
+  kTonorSave
 };
 
 // BpdFeature, 40 bytes.
@@ -94,8 +102,8 @@ inline uint32_t optionSize(uint16_t predefined) {
 
 // BpdFont, 28 bytes.
 namespace font {
-inline constexpr uint32_t kNext = 0, kName = 4, kHash = 8, kDisplay = 12, kEncoding = 16, kCharSet = 18,
-                          kId = 20, kCodePage = 22, kVertical = 24, kSize = 28;
+inline constexpr uint32_t kNext = 0, kName = 4, kHash = 8, kDisplay = 12, kEncoding = 16, kCharSet = 18, kId = 20,
+                          kCodePage = 22, kVertical = 24, kSize = 28;
 }
 // BpdJobPatch, 20 bytes.
 namespace patch {
@@ -109,8 +117,13 @@ inline constexpr uint16_t kAnyOption = 255;
 inline constexpr uint32_t align4(uint32_t n) { return (n + 3u) & ~3u; }
 
 inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t getU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-inline void putU16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+inline uint32_t getU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void putU16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
 inline void putU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }

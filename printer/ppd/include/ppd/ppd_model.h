@@ -131,8 +131,7 @@ struct PpdHeader {
   const char* gamma300 = nullptr;
   const char* gamma600 = nullptr;
   const char* uiIniFile = nullptr;
-  uint32_t copies = 0, duplexUnit = 0, finisherUnit = 0, nin1 = 0, duplexTurn = 0, memoryOption = 0,
-           inputSlotNum = 0;
+  uint32_t copies = 0, duplexUnit = 0, finisherUnit = 0, nin1 = 0, duplexTurn = 0, memoryOption = 0, inputSlotNum = 0;
   uint16_t fixedBins = 0, maxBins = 0, minBins = 0;
   uint32_t logoBmpId = 0;
   uint16_t codec = 0;
@@ -164,8 +163,7 @@ struct PpdModel {
 std::unique_ptr<PpdModel> parsePpd(const uint8_t* data, size_t size, PpdVariant variant,
                                    const FontNames* names = nullptr);
 // Reads a PPD file (UTF-8 path).
-std::unique_ptr<PpdModel> parsePpdFile(const std::string& path, PpdVariant variant,
-                                       const FontNames* names = nullptr);
+std::unique_ptr<PpdModel> parsePpdFile(const std::string& path, PpdVariant variant, const FontNames* names = nullptr);
 
 // The number of rows of a build's keyword table, and the standard font table.
 size_t keywordCount(PpdVariant variant);

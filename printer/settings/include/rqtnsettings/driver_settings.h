@@ -119,8 +119,7 @@ struct CieInfo {
 struct ColorInfo {
   CieInfo red, green, blue, cyan, magenta, yellow, alignmentWhite;
   int32_t redGamma, greenGamma, blueGamma;
-  int32_t magentaInCyanDye, yellowInCyanDye, cyanInMagentaDye, yellowInMagentaDye, cyanInYellowDye,
-      magentaInYellowDye;
+  int32_t magentaInCyanDye, yellowInCyanDye, cyanInMagentaDye, yellowInMagentaDye, cyanInYellowDye, magentaInYellowDye;
 };
 struct DevHtInfo {
   uint32_t htFlags;
@@ -137,10 +136,9 @@ inline constexpr uint16_t kSpecVersion = 0x0401, kDriverVersion = 0x0207, kPrint
 // Private flags.
 inline constexpr uint32_t kPrivNegative = 0x10, kPrivCodePage = 0xA0, kPrivLevel2 = 0x40, kPrivNoJcl = 0x100,
                           kPrivLandscapeMinus90 = 0x200, kPrivCtrlD = 0x800, kPrivAlways1000 = 0x1000,
-                          kPrivAlways2000 = 0x2000, kPrivNoJcl2 = 0x4000, kPrivNUp = 0x8000,
-                          kPrivSecurity = 0x10000, kPrivStaple = 0x20000, kPrivBinding = 0x40000,
-                          kPrivDescending = 0x100000, kPrivTonerSave = 0x200000, kPrivZoomValid = 0x400000,
-                          kPrivResolutionValid = 0x800000;
+                          kPrivAlways2000 = 0x2000, kPrivNoJcl2 = 0x4000, kPrivNUp = 0x8000, kPrivSecurity = 0x10000,
+                          kPrivStaple = 0x20000, kPrivBinding = 0x40000, kPrivDescending = 0x100000,
+                          kPrivTonerSave = 0x200000, kPrivZoomValid = 0x400000, kPrivResolutionValid = 0x800000;
 inline constexpr uint32_t kDefaultPrivFlags = 0x00C03000;
 // PrinterData flags.
 inline constexpr uint32_t kPdMetric = 0x1, kPdPrinterHt = 0x2, kPdOtherCodePage = 0x4, kPdDuplexUnit = 0x10,
@@ -178,8 +176,8 @@ RQTN_DevMode defaultDevMode(const PpdFacts& ppd, uint32_t printerDataFlags, unsi
 bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t printerDataFlags, unsigned codePage,
                    RQTN_DevMode& out);
 
-PrinterData defaultPrinterData(const PpdFacts& ppd, std::optional<uint32_t> freeMemKb, std::optional<uint32_t> printerHt,
-                               unsigned codePage);
+PrinterData defaultPrinterData(const PpdFacts& ppd, std::optional<uint32_t> freeMemKb,
+                               std::optional<uint32_t> printerHt, unsigned codePage);
 // A stored record made for another PPD gets the current one's checksum and
 // installable defaults.
 void refreshForPpd(PrinterData& data, const PpdFacts& ppd);

@@ -64,7 +64,8 @@ struct DeviceProfile {
   std::string name = "Norvalent MFP simulator";
   uint16_t bufferKilobytes = 32;
   uint16_t downloadWords[3] = {1, 0, 0};
-  std::vector<uint16_t> commands = {1, 2, 3, 4, 5, 7, 8, 9, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 26, 27, 34, 37, 38, 39, 40};
+  std::vector<uint16_t> commands = {1,  2,  3,  4,  5,  7,  8,  9,  11, 13, 14, 15, 16,
+                                    17, 18, 19, 20, 21, 22, 26, 27, 34, 37, 38, 39, 40};
   std::vector<uint8_t> extendedItems = {3, 1, 0, 1, 2, 2, 0};
   static bool load(const std::string& path, DeviceProfile& out, std::string& error);
   // The parameters of the LocalCapabilitiesRequest answer.
@@ -160,11 +161,11 @@ class Device {
   // The frame last taken and its answer.
   std::vector<uint8_t> lastFrame_;
   uint32_t frameIndex_ = 0;
-  uint32_t copies_ = 0;        // copies of the last frame seen
-  uint32_t answersSent_ = 0;   // answers of the last frame sent
+  uint32_t copies_ = 0;       // copies of the last frame seen
+  uint32_t answersSent_ = 0;  // answers of the last frame sent
   uint32_t belsSeen_ = 0;
-  bool pending_ = false;       // an answer waits for BEL
-  bool executed_ = false;      // the last frame's command ran
+  bool pending_ = false;   // an answer waits for BEL
+  bool executed_ = false;  // the last frame's command ran
   std::atomic<bool> unplugged_{false};
   bool slept_ = false;  // a sleep rule has put the device to sleep once
   std::chrono::steady_clock::time_point wakeAt_{};

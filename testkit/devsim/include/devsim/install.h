@@ -23,8 +23,8 @@ struct InstallOptions {
 };
 
 struct Installed {
-  std::string folder;     // the "Directory Path"
-  std::string subkey;     // the registry key paths of PtlCtrl.cfg [initialization]
+  std::string folder;  // the "Directory Path"
+  std::string subkey;  // the registry key paths of PtlCtrl.cfg [initialization]
   std::string mfpSubkey;
   bool ok = false;
   std::string error;

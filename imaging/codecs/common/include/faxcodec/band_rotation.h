@@ -15,7 +15,7 @@
 namespace faxcodec {
 
 // False, with nothing written, for any other angle.
-bool rotateBand(unsigned angle, const uint8_t* src, size_t srcPitchBytes, uint8_t* dst,
-                size_t dstPitchBytes, unsigned rotateWidth);
+bool rotateBand(unsigned angle, const uint8_t* src, size_t srcPitchBytes, uint8_t* dst, size_t dstPitchBytes,
+                unsigned rotateWidth);
 
 }  // namespace faxcodec

@@ -9,13 +9,13 @@
 // every call; the rotation writes nothing into it.
 struct RAW2ROTATESTR {
   uint16_t Reserved;
-  uint16_t Angle;           // 90, 180 or 270 degrees clockwise
-  uint8_t* lpSrcBuff;       // first line of the source band
-  uint16_t PitchSrcBuff;    // distance between source lines in bits, a multiple of 8
-  uint16_t HeightSrcBuff;   // lines in the band (8); not read
-  uint8_t* lpDstBuff;       // where the band's destination block starts
-  uint16_t PitchDstBuff;    // distance between destination lines in bits, a multiple of 8
-  uint16_t RotateWidth;     // 90 degrees: pixels of each source line to turn, a multiple of 8
+  uint16_t Angle;          // 90, 180 or 270 degrees clockwise
+  uint8_t* lpSrcBuff;      // first line of the source band
+  uint16_t PitchSrcBuff;   // distance between source lines in bits, a multiple of 8
+  uint16_t HeightSrcBuff;  // lines in the band (8); not read
+  uint8_t* lpDstBuff;      // where the band's destination block starts
+  uint16_t PitchDstBuff;   // distance between destination lines in bits, a multiple of 8
+  uint16_t RotateWidth;    // 90 degrees: pixels of each source line to turn, a multiple of 8
 };
 #pragma pack(pop)
 // Each pointer adds sizeof(void*) - 4 bytes to the offsets of a 32-bit layout.

@@ -19,7 +19,9 @@
 namespace faxcodec {
 
 template <class S>
-concept BitSink = requires(S s, uint32_t bits, unsigned length) { s.put(bits, length); };
+concept BitSink = requires(S s, uint32_t bits, unsigned length) {
+  s.put(bits, length);
+};
 
 // The next `fill` bits of the stream, the first in bit 63; 0 beyond.
 struct BitReserve {
@@ -203,8 +205,7 @@ template <class Source>
 }
 
 template <class Source>
-[[gnu::always_inline]] inline LineResult decodeModes(Source& src, uint16_t* cur, const uint16_t* ref,
-                                                     uint32_t width) {
+[[gnu::always_inline]] inline LineResult decodeModes(Source& src, uint16_t* cur, const uint16_t* ref, uint32_t width) {
   ListWriter w{cur, cur + 1, width + 1};
   cur[0] = 1;
   uint32_t a0 = 0;

@@ -28,8 +28,7 @@ inline constexpr Code kEolCode{0x001, 12};
 inline constexpr Code kPassCode{0x1, 4};
 inline constexpr Code kHorizontalCode{0x1, 3};
 // Vertical modes by a1 - b1 + 3: VL3, VL2, VL1, V0, VR1, VR2, VR3.
-inline constexpr Code kVerticalCode[7] = {{0x02, 7}, {0x02, 6}, {0x2, 3}, {0x1, 1},
-                                          {0x3, 3},  {0x03, 6}, {0x03, 7}};
+inline constexpr Code kVerticalCode[7] = {{0x02, 7}, {0x02, 6}, {0x2, 3}, {0x1, 1}, {0x3, 3}, {0x03, 6}, {0x03, 7}};
 
 // Run decoding: indexed by the next 13 bits of the stream, an entry holds
 // the code length in its top 4 bits and the run length in its low 12 bits.

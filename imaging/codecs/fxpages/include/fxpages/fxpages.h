@@ -19,43 +19,43 @@ struct TIFHANDLE;
 #pragma pack(push, 1)
 struct TIFPAGEATTR {
   uint32_t ifdOffset;
-  uint32_t width;          // ImageWidth
-  uint32_t length;         // ImageLength
-  uint16_t xResolution;    // XResolution, integer quotient (0 for a zero denominator)
-  uint16_t yResolution;    // YResolution, likewise
-  uint16_t strips;         // number of StripByteCounts values
-  uint16_t compression;    // Compression
-  uint8_t codingOptions;   // low byte of T4Options (compression 3) or T6Options (4), else 0;
-                           // a page without the options tag reads 0, TIFF's default
-  uint8_t fillOrder;       // FillOrder, 255 when the page has none
-  uint8_t photometric;     // PhotometricInterpretation, 255 when the page has none
+  uint32_t width;         // ImageWidth
+  uint32_t length;        // ImageLength
+  uint16_t xResolution;   // XResolution, integer quotient (0 for a zero denominator)
+  uint16_t yResolution;   // YResolution, likewise
+  uint16_t strips;        // number of StripByteCounts values
+  uint16_t compression;   // Compression
+  uint8_t codingOptions;  // low byte of T4Options (compression 3) or T6Options (4), else 0;
+                          // a page without the options tag reads 0, TIFF's default
+  uint8_t fillOrder;      // FillOrder, 255 when the page has none
+  uint8_t photometric;    // PhotometricInterpretation, 255 when the page has none
 };
 #pragma pack(pop)
 static_assert(sizeof(TIFPAGEATTR) == 23);
 
 // Result codes.
 inline constexpr uint16_t TIF_OK = 0;
-inline constexpr uint16_t TIF_ERR_OPEN = 1;  // the file cannot be opened for reading
+inline constexpr uint16_t TIF_ERR_OPEN = 1;    // the file cannot be opened for reading
 inline constexpr uint16_t TIF_ERR_FORMAT = 3;  // not a TIFF file
-inline constexpr uint16_t TIF_ERR_READ = 4;  // a read failed or came back short (also data past the end of the file)
-inline constexpr uint16_t TIF_ERR_WRITE = 5;  // the file cannot be created, or a write failed
-inline constexpr uint16_t TIF_ERR_STATE = 6;  // wrong state for the call, or an argument without a valid value
+inline constexpr uint16_t TIF_ERR_READ = 4;    // a read failed or came back short (also data past the end of the file)
+inline constexpr uint16_t TIF_ERR_WRITE = 5;   // the file cannot be created, or a write failed
+inline constexpr uint16_t TIF_ERR_STATE = 6;   // wrong state for the call, or an argument without a valid value
 inline constexpr uint16_t TIF_ERR_MEMORY = 7;
-inline constexpr uint16_t TIF_ERR_SEEK = 8;  // also: strip index out of range, strip tables missing or unequal
-inline constexpr uint16_t TIF_ERR_NO_TAG = 9;  // the tag is not in the current directory
-inline constexpr uint16_t TIF_ERR_TAG = 10;  // tag not handled, type or count not convertible, text too long
-inline constexpr uint16_t TIF_ERR_NO_IFD = 11;  // no further directory, or a page index beyond the last page
-inline constexpr uint16_t TIF_ERR_CLOSE = 12;  // closing, temporarily closing or reopening failed
+inline constexpr uint16_t TIF_ERR_SEEK = 8;        // also: strip index out of range, strip tables missing or unequal
+inline constexpr uint16_t TIF_ERR_NO_TAG = 9;      // the tag is not in the current directory
+inline constexpr uint16_t TIF_ERR_TAG = 10;        // tag not handled, type or count not convertible, text too long
+inline constexpr uint16_t TIF_ERR_NO_IFD = 11;     // no further directory, or a page index beyond the last page
+inline constexpr uint16_t TIF_ERR_CLOSE = 12;      // closing, temporarily closing or reopening failed
 inline constexpr uint16_t TIF_ERR_PAGE_BACK = 13;  // TIFPageBack is not possible
 
 // TIFOpen modes, write kinds and byte orders.
 inline constexpr uint16_t TIF_MODE_READ = 1;
 inline constexpr uint16_t TIF_MODE_WRITE = 2;
-inline constexpr uint16_t TIF_KIND_FAX = 1;  // plain fax TIFF: 16 tags, 204 x 198 dpi, FillOrder 2
-inline constexpr uint16_t TIF_KIND_FX = 2;  // MH, MR or MMR pages with texts: 20 tags, 400 x 400 dpi, FillOrder 1
+inline constexpr uint16_t TIF_KIND_FAX = 1;      // plain fax TIFF: 16 tags, 204 x 198 dpi, FillOrder 2
+inline constexpr uint16_t TIF_KIND_FX = 2;       // MH, MR or MMR pages with texts: 20 tags, 400 x 400 dpi, FillOrder 1
 inline constexpr uint16_t TIF_KIND_FX_JBIG = 3;  // JBIG pages: 19 tags, Compression 9, no options tag
 inline constexpr uint16_t TIF_LITTLE_ENDIAN = 0x4949;  // "II"
-inline constexpr uint16_t TIF_BIG_ENDIAN = 0x4D4D;  // "MM"
+inline constexpr uint16_t TIF_BIG_ENDIAN = 0x4D4D;     // "MM"
 
 // Phases of TIFReadRawCont and TIFWriteRawCont.
 inline constexpr uint16_t TIF_PHASE_START = 0;
@@ -73,8 +73,8 @@ inline constexpr uint32_t TIF_TEXT_ROOM = 256;
 // Opens `fileName` (native, or a Windows path mapped into the suite root).
 // Mode 1 reads: the first page is current.  Mode 2 creates (empties) the file
 // for writing with the given write kind and byte order.
-NV_ENTRY TIFHANDLE* TIFOpen(const char* fileName, uint32_t mode, uint32_t writeKind,
-                            uint32_t byteOrder, uint16_t* result);
+NV_ENTRY TIFHANDLE* TIFOpen(const char* fileName, uint32_t mode, uint32_t writeKind, uint32_t byteOrder,
+                            uint16_t* result);
 // Gives the operating-system file back and regains it; the handle lives on.
 // keep != 0 keeps the page table of a reading handle.
 NV_ENTRY uint16_t TIFTempClose(TIFHANDLE* h, uint32_t keep);
@@ -121,8 +121,7 @@ NV_ENTRY uint16_t TIFStripSeek(TIFHANDLE* h, uint32_t strip);
 // strip) or in pieces: phase 0 starts the strip and delivers the first piece,
 // phase 1 the next ones, until 0 bytes come back.
 NV_ENTRY uint16_t TIFReadRaw(TIFHANDLE* h, void* buffer);
-NV_ENTRY uint16_t TIFReadRawCont(TIFHANDLE* h, uint32_t phase, void* buffer, uint32_t bufferSize,
-                                 uint32_t* delivered);
+NV_ENTRY uint16_t TIFReadRawCont(TIFHANDLE* h, uint32_t phase, void* buffer, uint32_t bufferSize, uint32_t* delivered);
 
 // --- Writing ----------------------------------------------------------------
 

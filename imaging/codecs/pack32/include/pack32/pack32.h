@@ -37,13 +37,13 @@ inline constexpr uint8_t PACK32_BYTE_ALIGNED = 0x80;
 // `Error` after a failed start check.
 enum : uint32_t {
   PACK32_ERR_NONE = 0,
-  PACK32_ERR_MODE = 2,         // mode 10 or above
-  PACK32_ERR_EOL_COUNT = 3,    // EolCount below 2
-  PACK32_ERR_CODE_BUFFER = 6,  // lpCBuff null or lpCBuff + szCBuff past the address space
-  PACK32_ERR_CODE_SIZE = 7,    // szCBuff 0
-  PACK32_ERR_IMAGE_BUFFER = 8, // lpIBuff null, odd, or its block past the address space
-  PACK32_ERR_PITCH = 10,       // PitchIBuff 0, below ImageWidth or not a multiple of 16
-  PACK32_ERR_WIDTH = 12,       // ImageWidth 0 (MR, MMR: or above 65533)
+  PACK32_ERR_MODE = 2,          // mode 10 or above
+  PACK32_ERR_EOL_COUNT = 3,     // EolCount below 2
+  PACK32_ERR_CODE_BUFFER = 6,   // lpCBuff null or lpCBuff + szCBuff past the address space
+  PACK32_ERR_CODE_SIZE = 7,     // szCBuff 0
+  PACK32_ERR_IMAGE_BUFFER = 8,  // lpIBuff null, odd, or its block past the address space
+  PACK32_ERR_PITCH = 10,        // PitchIBuff 0, below ImageWidth or not a multiple of 16
+  PACK32_ERR_WIDTH = 12,        // ImageWidth 0 (MR, MMR: or above 65533)
 };
 
 #pragma pack(push, 1)
@@ -99,8 +99,8 @@ struct RECT2ZMSTR {
   uint16_t HeightDstBuff;  // destination lines of room in the current buffer
   uint16_t DstWidth;
   uint16_t DstHeight;
-  uint16_t* lpLineCopy;    // (max(SrcWidth, DstWidth) + 15) / 16 words
-  uint8_t WorkArea[62];    // the scaler's state between calls
+  uint16_t* lpLineCopy;  // (max(SrcWidth, DstWidth) + 15) / 16 words
+  uint8_t WorkArea[62];  // the scaler's state between calls
 };
 static_assert(offsetof(RECT2ZMSTR, lpDstBuff) == 20);
 static_assert(offsetof(RECT2ZMSTR, lpLineCopy) == 36);

@@ -64,16 +64,16 @@ struct PACK32CSTR {
   uint16_t HeightIBuff;  // lines in the block: to code, or room to decode into
   uint16_t LineIBuff;    // decoder: lines written into the block by this call
   uint16_t Reserved1;
-  uint32_t LineCount;    // lines coded or decoded since CODEC_START
-  uint16_t ImageWidth;   // pixels per line (the JBIG decoder takes it from the header)
+  uint32_t LineCount;   // lines coded or decoded since CODEC_START
+  uint16_t ImageWidth;  // pixels per line (the JBIG decoder takes it from the header)
   uint16_t Reserved2;
-  uint32_t ImageHeight;  // lines in the image; decoders: 0 or 0xFFFFFFFF when not known
-  uint8_t* lpWork1;      // MH/MR/MMR: a list of ImageWidth + 5 16-bit entries; JBIG: one line
-  uint8_t* lpWork2;      // the same
-  uint8_t* lpContext;    // JBIG: 2048-byte context statistics
-  uint8_t TemplateLines; // JBIG: 2 or 3
-  uint8_t AtX;           // JBIG encoder: adaptive template pixel offset, 0 none
-  uint8_t TypicalPred;   // JBIG: typical prediction on when not 0
+  uint32_t ImageHeight;   // lines in the image; decoders: 0 or 0xFFFFFFFF when not known
+  uint8_t* lpWork1;       // MH/MR/MMR: a list of ImageWidth + 5 16-bit entries; JBIG: one line
+  uint8_t* lpWork2;       // the same
+  uint8_t* lpContext;     // JBIG: 2048-byte context statistics
+  uint8_t TemplateLines;  // JBIG: 2 or 3
+  uint8_t AtX;            // JBIG encoder: adaptive template pixel offset, 0 none
+  uint8_t TypicalPred;    // JBIG: typical prediction on when not 0
   uint8_t Reserved3;
   uint32_t StripeLines;  // JBIG: lines per stripe
   PACK32CCALLBACK CallBack;
@@ -83,17 +83,17 @@ struct PACK32CSTR {
 
 // The record of RAW2ZOOM.  Zero it before CODEC_START.
 struct RAW2ZOOMSTR {
-  uint8_t Command;          // CODEC_START, CODEC_MORE_INPUT, CODEC_OUTPUT_FULL; status on return
+  uint8_t Command;  // CODEC_START, CODEC_MORE_INPUT, CODEC_OUTPUT_FULL; status on return
   uint8_t Reserved1;
   uint16_t Reserved2;
-  uint8_t* lpSrcBuff;       // first source line of the current block
-  uint16_t PitchSrcBuff;    // distance between source lines in bits
-  uint16_t HeightSrcBuff;   // source lines in the block
+  uint8_t* lpSrcBuff;      // first source line of the current block
+  uint16_t PitchSrcBuff;   // distance between source lines in bits
+  uint16_t HeightSrcBuff;  // source lines in the block
   uint16_t SrcWidth;
-  uint16_t SrcHeight;       // lines of the whole source image, at least 1
-  uint8_t* lpDstBuff;       // first destination line of the current buffer
-  uint16_t PitchDstBuff;    // distance between destination lines in bits
-  uint16_t HeightDstBuff;   // destination lines the buffer holds
+  uint16_t SrcHeight;      // lines of the whole source image, at least 1
+  uint8_t* lpDstBuff;      // first destination line of the current buffer
+  uint16_t PitchDstBuff;   // distance between destination lines in bits
+  uint16_t HeightDstBuff;  // destination lines the buffer holds
   uint16_t DstWidth;
   uint16_t DstHeight;       // lines of the whole destination image
   uint16_t* lpChangesOdd;   // change lists of SrcWidth + 5 entries, odd and

@@ -34,11 +34,19 @@ enum : int32_t {
 // every second line, 2 ORs line pairs).
 enum : int32_t {
   IMG_MODE_AS_SOURCE = 0,
-  IMG_MODE_203x196 = 100, IMG_MODE_203x98_DROP = 101, IMG_MODE_203x98_OR = 102,
-  IMG_MODE_407x391 = 200, IMG_MODE_407x196_DROP = 201, IMG_MODE_407x196_OR = 202,
+  IMG_MODE_203x196 = 100,
+  IMG_MODE_203x98_DROP = 101,
+  IMG_MODE_203x98_OR = 102,
+  IMG_MODE_407x391 = 200,
+  IMG_MODE_407x196_DROP = 201,
+  IMG_MODE_407x196_OR = 202,
   IMG_MODE_203x391 = 300,
-  IMG_MODE_200x200 = 400, IMG_MODE_200x100_DROP = 401, IMG_MODE_200x100_OR = 402,
-  IMG_MODE_400x400 = 500, IMG_MODE_400x200_DROP = 501, IMG_MODE_400x200_OR = 502,
+  IMG_MODE_200x200 = 400,
+  IMG_MODE_200x100_DROP = 401,
+  IMG_MODE_200x100_OR = 402,
+  IMG_MODE_400x400 = 500,
+  IMG_MODE_400x200_DROP = 501,
+  IMG_MODE_400x200_OR = 502,
   IMG_MODE_200x400 = 600,
 };
 
@@ -50,15 +58,15 @@ struct CoverFieldRecord {
   char name[32];
   char companyname[64];
   char address[64];
-  char syozoku[32];     // department
-  char yakusyoku[32];   // title
-  char naisentel[64];   // extension telephone
-  char gaisentel[64];   // outside telephone
-  char naisenfax[64];   // extension fax
-  char gaisenfax[64];   // outside fax
+  char syozoku[32];    // department
+  char yakusyoku[32];  // title
+  char naisentel[64];  // extension telephone
+  char gaisentel[64];  // outside telephone
+  char naisenfax[64];  // extension fax
+  char gaisenfax[64];  // outside fax
   char mailaddress[64];
-  char countryno[4];    // "-1" is never drawn
-  char keisyou[32];     // honorific (never drawn for the sender)
+  char countryno[4];  // "-1" is never drawn
+  char keisyou[32];   // honorific (never drawn for the sender)
 };
 #pragma pack(pop)
 static_assert(sizeof(CoverFieldRecord) == 580);
@@ -104,8 +112,7 @@ NV_ENTRY int32_t ImgTiffCheck(const char* tiffPath);
 // pass the values one call leaves to the next call for the same destination.
 // IMG_OK, IMG_ERR_READ (source), IMG_ERR_WRITE (destination; it is then left
 // as it was).
-NV_ENTRY int32_t ImgTiffMerge(const char* source, const char* destination, int32_t* linkPosition,
-                              int32_t* pageCounter);
+NV_ENTRY int32_t ImgTiffMerge(const char* source, const char* destination, int32_t* linkPosition, int32_t* pageCounter);
 // Converts every page of `source` to the resolution and standard fax width of
 // `mode` into a new MH-coded `destination`.
 NV_ENTRY int32_t ImgFineToStd(const char* source, const char* destination, int32_t mode);
@@ -116,9 +123,9 @@ NV_ENTRY int32_t ImgFineToStd(const char* source, const char* destination, int32
 // and subject into a one-page fax TIFF at `tiffPath`.  `recipient`,
 // `comment` and `subject` may be null.  With *fitCheck 1 a comment that does
 // not fit its frame gives IMG_ERR_COMMENT and no file.
-NV_ENTRY int32_t ImgPsfToTiff(const char* psfPath, const char* tiffPath,
-                              const CoverFieldRecord* recipient, const CoverFieldRecord* sender,
-                              const char* comment, const char* subject, int32_t* fitCheck);
+NV_ENTRY int32_t ImgPsfToTiff(const char* psfPath, const char* tiffPath, const CoverFieldRecord* recipient,
+                              const CoverFieldRecord* sender, const char* comment, const char* subject,
+                              int32_t* fitCheck);
 // IMG_OK when the comment fits the template's comment frame, IMG_ERR_COMMENT
 // when it does not, IMG_ERR_FILE for an empty template path.
 NV_ENTRY int32_t ImgCmmtChk(const char* psfPath, const char* comment);

@@ -56,8 +56,8 @@ inline constexpr uint32_t WordBreak = 0x10;   // break lines to the rectangle's 
 inline constexpr uint32_t SingleLine = 0x20;  // line breaks in the text do not break
 inline constexpr uint32_t ExpandTabs = 0x40;  // tab stops every 8 average characters
 inline constexpr uint32_t NoClip = 0x100;
-inline constexpr uint32_t CalcRect = 0x400;   // measure only: the rectangle is set to the text
-inline constexpr uint32_t NoPrefix = 0x800;   // '&' is drawn as it stands
+inline constexpr uint32_t CalcRect = 0x400;  // measure only: the rectangle is set to the text
+inline constexpr uint32_t NoPrefix = 0x800;  // '&' is drawn as it stands
 }  // namespace text
 
 class PLAT_EXPORT DeviceContext {
@@ -131,8 +131,7 @@ class PLAT_EXPORT DeviceContext {
   // (white for a plain surface) and black elsewhere.  False when the
   // operation is not one of Rop or a surface is invalid.
   bool bitBlt(int x, int y, int width, int height, const Surface& src, int sx, int sy, Rop rop);
-  bool bitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy,
-              Rop rop);
+  bool bitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy, Rop rop);
   // Stretches a source rectangle onto a target rectangle by the stretch mode.
   bool stretchBlt(const Rect& target, const Surface& src, const Rect& source, Rop rop);
   bool stretchBlt(const Rect& target, const DeviceContext& src, const Rect& source, Rop rop);

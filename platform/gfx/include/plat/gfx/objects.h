@@ -11,12 +11,12 @@ namespace plat::gfx {
 
 enum class PenStyle : int32_t {
   Solid = 0,
-  Dash = 1,        // 18 pixels on, 6 off
-  Dot = 2,         // 3 on, 3 off
-  DashDot = 3,     // 9 on, 6 off, 3 on, 6 off
-  DashDotDot = 4,  // 9 on, 3 off, 3 on, 3 off, 3 on, 3 off
-  Null = 5,        // draws nothing
-  InsideFrame = 6, // solid, kept inside the outline of a figure
+  Dash = 1,         // 18 pixels on, 6 off
+  Dot = 2,          // 3 on, 3 off
+  DashDot = 3,      // 9 on, 6 off, 3 on, 6 off
+  DashDotDot = 4,   // 9 on, 3 off, 3 on, 3 off, 3 on, 3 off
+  Null = 5,         // draws nothing
+  InsideFrame = 6,  // solid, kept inside the outline of a figure
 };
 
 // A pen of width 0 or 1 is one pixel wide.  The broken styles are drawn one
@@ -80,14 +80,14 @@ struct Font {
 };
 
 struct FontMetrics {
-  int height = 0;           // cell height: ascent + descent
+  int height = 0;  // cell height: ascent + descent
   int ascent = 0;
   int descent = 0;
   int internalLeading = 0;  // cell height minus the em height
   int aveCharWidth = 0;
   int maxCharWidth = 0;
   int weight = 400;
-  std::string family;       // the family that was found for the face
+  std::string family;  // the family that was found for the face
 };
 
 }  // namespace plat::gfx

@@ -31,8 +31,7 @@ class PLAT_EXPORT Region {
   // rectangle), with the crossings counted by the fill mode.  Only the
   // part inside `limit` is kept (by default as far as a surface reaches).
   static constexpr Rect kPlane{-(1 << 21), -(1 << 21), 1 << 21, 1 << 21};
-  static Region fromPolygon(std::span<const Point> points, PolyFillMode mode,
-                            const Rect& limit = kPlane);
+  static Region fromPolygon(std::span<const Point> points, PolyFillMode mode, const Rect& limit = kPlane);
   // a And b, a Or b, a Xor b, a less b.
   static Region combine(const Region& a, const Region& b, RegionOp op);
 
@@ -45,9 +44,7 @@ class PLAT_EXPORT Region {
   // Number of pixels.
   int64_t area() const;
   Region translated(int dx, int dy) const;
-  friend bool operator==(const Region& a, const Region& b) {
-    return a.top_ == b.top_ && a.rows_ == b.rows_;
-  }
+  friend bool operator==(const Region& a, const Region& b) { return a.top_ == b.top_ && a.rows_ == b.rows_; }
 
  private:
   void trim();  // drops empty rows at both ends and sets the bounds

@@ -40,8 +40,8 @@ class PLAT_EXPORT Surface {
   // A surface with memory of its own, rows padded to a multiple of
   // `rowAlign` bytes, filled white.  Invalid for a size below 1 or when the
   // memory cannot be had.
-  static Surface create(int width, int height, PixelFormat format,
-                        RowOrder order = RowOrder::TopDown, size_t rowAlign = 4);
+  static Surface create(int width, int height, PixelFormat format, RowOrder order = RowOrder::TopDown,
+                        size_t rowAlign = 4);
   // A surface over the caller's memory, which must outlive it and hold
   // `height` rows `stride` bytes apart.  Invalid when the stride is too small.
   static Surface wrap(void* bits, int width, int height, PixelFormat format, size_t stride,

@@ -42,8 +42,8 @@ inline Rect Rect::normalized() const {
 }
 
 inline Rect Rect::intersected(const Rect& o) const {
-  Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top,
-         right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
+  Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+         bottom < o.bottom ? bottom : o.bottom};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
