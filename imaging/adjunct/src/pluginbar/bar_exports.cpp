@@ -2,13 +2,19 @@
 // the opening of the setup dialog.
 #include <plat/export.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/window_handle.h>
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "pluginbar/bar_state.h"
+#include "debug_log.h"
 #include "pluginbar/bar_exports.h"
+#include "pluginbar/bar_window.h"
+#include "state.h"
 
 namespace adjunct::pluginbar {
 
@@ -115,4 +121,97 @@ NV_ENTRY uint8_t PlugInWndExecutionCheckOfPluginApplication(uint32_t n, uint32_t
 
 NV_ENTRY int32_t PlugInWndOpenPluginSetupDialog(uint32_t owner) {
   return plat::guardedEntry<int32_t>(0, [&] { return pb::openSetupDialog(owner); });
+}
+
+namespace adjunct::pluginbar {
+
+namespace {
+
+// A bar is made only in a program with a window system and a host widget
+// of this process: the library also starts in programs without windows.
+uint32_t createBar(HWND parent, const BarRectArg* rect, uint32_t id, uint32_t base) {
+  BarState& bar = barState();
+  if (bar.barCreated || !rect) return 0;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
+  QWidget* host = plat::ui::widgetOf(parent);
+  if (!host) return 0;
+  bar.ownerWnd = parent;
+  bar.ownerQt = host;
+  bar.baseMsg = base;
+  auto* window = new PluginBarWindow(host, commSubState().configPath);
+  if (!window->handle()) {
+    delete window;
+    bar.ownerWnd = 0;
+    bar.ownerQt = nullptr;
+    return 0;
+  }
+  window->setProperty("plat.ui.childId", id);
+  window->setGeometry(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  window->show();
+  bar.barWnd = window->handle();
+  bar.barCreated = true;
+  RegisterRunningPluginBar(bar);
+  return bar.barWnd;
+}
+
+int32_t destroyBar() {
+  BarState& bar = barState();
+  if (!bar.barCreated) return 0;
+  delete barWindow();
+  UnregisterRunningPluginBar(bar.place, bar.ownSlot);
+  bar.barCreated = false;
+  bar.barWnd = 0;
+  bar.ownerWnd = 0;
+  bar.ownerQt = nullptr;
+  return 1;
+}
+
+}  // namespace
+
+int32_t PluginWndDestroy() { return destroyBar(); }
+
+}  // namespace adjunct::pluginbar
+
+NV_ENTRY uint32_t PluginWndCreate(uint32_t parent, const pb::BarRectArg* rect, uint32_t id, uint32_t base) {
+  return plat::guardedEntry<uint32_t>(0u, [&] { return pb::createBar(parent, rect, id, base); });
+}
+
+NV_ENTRY int32_t PluginWndDestroy() {
+  return plat::guardedEntry<int32_t>(0, [] { return pb::destroyBar(); });
+}
+
+NV_ENTRY int32_t PluginWndChgSize(const pb::BarRectArg* rect) {
+  return plat::guardedEntry<int32_t>(0, [&] {
+    pb::PluginBarWindow* w = pb::barWindow();
+    if (!pb::barState().barCreated || !w || !rect) return 0;
+    w->setGeometry(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    w->show();
+    return 1;
+  });
+}
+
+NV_ENTRY int32_t PluginWndSetDustBoxStatus(uint32_t status) {
+  return plat::guardedEntry<int32_t>(0, [&] {
+    pb::PluginBarWindow* w = pb::barWindow();
+    if (!pb::barState().barCreated || !w) return 0;
+    if (uint8_t(status) != pb::barState().dustBoxStatus) w->setDustBoxFull(uint8_t(status));
+    return 1;
+  });
+}
+
+NV_ENTRY int32_t PluginWndSetPrintStatus(uint32_t status) {
+  return plat::guardedEntry<int32_t>(0, [&] {
+    ::CommSubDebugLog("\tPluginWndSetPrintStatus() : start.");
+    pb::PluginBarWindow* w = pb::barWindow();
+    if (!pb::barState().barCreated || !w) {
+      ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Failure end.");
+      return 0;
+    }
+    if (uint8_t(status) != pb::barState().printStatus) {
+      ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Update icon.");
+      w->setPrintStatus(uint8_t(status));
+    }
+    ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Success end.");
+    return 1;
+  });
 }

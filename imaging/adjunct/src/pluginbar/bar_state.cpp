@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "config_reader.h"
+#include "pluginbar/bar_exports.h"
 #include "state.h"
 
 namespace adjunct::pluginbar {
@@ -160,6 +161,7 @@ int32_t PluginWndInit() {
 }
 
 int32_t PluginWndExit() {
+  PluginWndDestroy();
   BarState& bar = barState();
   auto runner = std::move(bar.runSetupDialog);
   bar = BarState{};
