@@ -1,15 +1,29 @@
 # Build conventions of the suite and one helper per kind of deliverable.
 #
 #   norvalent_library(Name SOURCES ... [EXPORTS sym ...] [ORDINALS n:sym ...]
-#                     [LINKS ...] [CONFIG file ...] [INCLUDES dir ...] [STATIC])
-#   norvalent_program(Name SOURCES ... [LINKS ...] [CONFIG file ...] [GUI])
-#   norvalent_test(name SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s])
-#   norvalent_benchmark(name SOURCES ... [LINKS ...])
-#   norvalent_fuzz(name SOURCES ... [LINKS ...] [SEEDS dir] [RUNS n])
+#                     [LINKS ...] [CONFIG file ...] [INCLUDES dir ...] [STATIC]
+#                     [NO_UNITY])
+#   norvalent_program(Name SOURCES ... [LINKS ...] [CONFIG file ...] [GUI] [NO_UNITY])
+#   norvalent_core(Name SOURCES ... [INCLUDES dir ...] [LINKS ...] [NO_UNITY])
+#   norvalent_test(name SOURCES ... [LINKS ...] [INTERNALS core ...] [LABELS ...] [TIMEOUT s] [NO_UNITY])
+#   norvalent_benchmark(name SOURCES ... [LINKS ...] [INTERNALS core ...] [NO_UNITY])
+#   norvalent_fuzz(name SOURCES ... [LINKS ...] [INTERNALS core ...] [SEEDS dir] [RUNS n] [NO_UNITY])
+#   norvalent_no_unity(target ...)
 #
 # Libraries land in <build>/bin as <Name>.so (no "lib" prefix), programs as
 # <build>/bin/<Name>, shipped configuration files beside them.  Tests go to
 # <build>/tests, benchmarks to <build>/bench, fuzz targets to <build>/fuzz.
+#
+# Unity build (NORVALENT_UNITY, on unless turned off): the sources of each
+# target are compiled NORVALENT_UNITY_BATCH at a time as one translation unit,
+# so names local to a file (static, anonymous namespace) must be unique
+# within the target, and no .cpp may hold a file-scope `using namespace`.
+# A target that is not ready stays out with NO_UNITY, norvalent_no_unity(),
+# or -DNORVALENT_NO_UNITY="TargetA;TargetB" at configure time; one source
+# stays out with the source property SKIP_UNITY_BUILD_INCLUSION.
+#
+# Test and fuzz programs are compiled with -O1 -g1: their cost is compiling,
+# not running.  Libraries, programs and benchmarks keep the build type's flags.
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -24,11 +38,45 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# The compiler cache, unless the configure step names another launcher
+# (scripts/build-cost puts its meter in front of it).
 find_program(NORVALENT_CCACHE ccache)
-if(NORVALENT_CCACHE)
+if(NORVALENT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${NORVALENT_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${NORVALENT_CCACHE})
 endif()
+
+# Paths in debug information and __FILE__ relative to the project top, so that
+# objects do not depend on the folder of the checkout (the compiler cache then
+# serves every clone: see scripts/build).
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+if(NORVALENT_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NORVALENT_UNITY_BATCH})
+  # A base class in an anonymous namespace (a test fixture) is sound in its
+  # own .cpp; GCC only warns about it once that file is included in a batch.
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+endif()
+
+# Keeps the targets out of the unity build.
+function(norvalent_no_unity)
+  foreach(target IN LISTS ARGN)
+    set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
+  endforeach()
+endfunction()
+
+# The helpers' NO_UNITY argument.
+function(_norvalent_unity target no_unity)
+  if(no_unity)
+    norvalent_no_unity(${target})
+  endif()
+endfunction()
+
+# Light flags for programs whose cost is compiling them: tests, fuzz targets.
+function(_norvalent_light target)
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
+endfunction()
 
 set(NORVALENT_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(NORVALENT_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
@@ -75,7 +123,7 @@ function(_norvalent_config target)
 endfunction()
 
 function(norvalent_library name)
-  cmake_parse_arguments(A "STATIC" "" "SOURCES;EXPORTS;ORDINALS;LINKS;CONFIG;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "STATIC;NO_UNITY" "" "SOURCES;EXPORTS;ORDINALS;LINKS;CONFIG;INCLUDES" ${ARGN})
   if(A_STATIC)
     add_library(${name} STATIC ${A_SOURCES})
   else()
@@ -89,6 +137,7 @@ function(norvalent_library name)
   if(A_INCLUDES)
     target_include_directories(${name} PUBLIC ${A_INCLUDES})
   endif()
+  _norvalent_unity(${name} ${A_NO_UNITY})
   if(A_LINKS)
     target_link_libraries(${name} PUBLIC ${A_LINKS})
   endif()
@@ -129,9 +178,10 @@ function(norvalent_library name)
 endfunction()
 
 function(norvalent_program name)
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LINKS;CONFIG" ${ARGN})
+  cmake_parse_arguments(A "GUI;NO_UNITY" "" "SOURCES;LINKS;CONFIG" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   _norvalent_into_bin(${name})
+  _norvalent_unity(${name} ${A_NO_UNITY})
   if(A_LINKS)
     target_link_libraries(${name} PRIVATE ${A_LINKS})
   endif()
@@ -140,11 +190,39 @@ endfunction()
 
 # Tests run with a fresh suite root per process (testkit's main) and find the
 # program folder through NORVALENT_PROGRAM_DIR.
+# The insides of library <Name> for its own tests, benchmarks and fuzz
+# targets: the object library <Name>Core of its sources, compiled once for
+# the shared library and for them.  INCLUDES are public; the src/ folder
+# beside the CMakeLists.txt stays private to the core, and reaches a test,
+# benchmark or fuzz target that names the core under INTERNALS.
+#   norvalent_core(Name SOURCES ... [INCLUDES dir ...] [LINKS ...])
+function(norvalent_core name)
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;INCLUDES;LINKS" ${ARGN})
+  add_library(${name}Core OBJECT ${A_SOURCES})
+  _norvalent_unity(${name}Core ${A_NO_UNITY})
+  target_include_directories(${name}Core PUBLIC ${A_INCLUDES} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  if(A_LINKS)
+    target_link_libraries(${name}Core PUBLIC ${A_LINKS})
+  endif()
+  set_target_properties(${name}Core PROPERTIES NORVALENT_INTERNALS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+endfunction()
+
+# Links the named cores into a target and gives it their src/ folders.
+function(_norvalent_internals target)
+  foreach(core IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE ${core})
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${core},NORVALENT_INTERNALS>)
+  endforeach()
+endfunction()
+
 function(norvalent_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LINKS;LABELS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_TEST_DIR})
+  _norvalent_light(${name})
+  _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit_main GTest::gtest GTest::gmock)
+  _norvalent_internals(${name} ${A_INTERNALS})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -157,10 +235,12 @@ function(norvalent_test name)
 endfunction()
 
 function(norvalent_benchmark name)
-  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;LINKS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_BENCH_DIR})
+  _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit benchmark::benchmark benchmark::benchmark_main)
+  _norvalent_internals(${name} ${A_INTERNALS})
   if(NORVALENT_BENCH_SMOKE)
     # One short pass of every case, so that benchmarks keep building and running.
     add_test(NAME ${name}.smoke
@@ -175,10 +255,13 @@ endfunction()
 # libFuzzer; otherwise it links testkit's replay-and-mutate driver, and a test
 # runs it for a fixed number of reproducible inputs.
 function(norvalent_fuzz name)
-  cmake_parse_arguments(A "" "SEEDS;RUNS" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "SEEDS;RUNS" "SOURCES;LINKS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_FUZZ_DIR})
+  _norvalent_light(${name})
+  _norvalent_unity(${name} ${A_NO_UNITY})
   target_link_libraries(${name} PRIVATE ${A_LINKS} testkit)
+  _norvalent_internals(${name} ${A_INTERNALS})
   if(NORVALENT_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

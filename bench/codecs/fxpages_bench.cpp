@@ -1,6 +1,10 @@
 // FxPages against libtiff on the same work: a 10-page MMR document of A4
 // fine text pages, written page by page from coded strips and read back
-// (open, walk the pages, read each strip).
+// (open, walk the pages, read each strip).  libtiff reads through a memory
+// mapping of the file unless told not to (its "m" open flag); mapping costs
+// differ between machines, so it is measured both ways.  Every case checks
+// once, outside the timing, that the file it wrote or read holds the coded
+// strips it started from.
 #include <benchmark/benchmark.h>
 #include <fxpages/fxpages.h>
 #include <testkit/pages.h>
@@ -13,6 +17,21 @@
 namespace {
 
 constexpr int kPages = 10;
+
+// The strips of the file as libtiff reads them (without mapping), to check
+// what a case wrote (and to take the coded strips from a file).
+std::vector<std::string> stripsIn(const std::string& path) {
+  std::vector<std::string> out;
+  TIFF* t = TIFFOpen(path.c_str(), "rm");
+  if (!t) return out;
+  do {
+    std::string bytes(TIFFGetStrileByteCount(t, 0), '\0');
+    TIFFReadRawStrip(t, 0, bytes.data(), tmsize_t(bytes.size()));
+    out.push_back(bytes);
+  } while (TIFFReadDirectory(t));
+  TIFFClose(t);
+  return out;
+}
 
 struct Document {
   testkit::TempFolder folder;
@@ -37,13 +56,7 @@ struct Document {
       TIFFWriteDirectory(t);
     }
     TIFFClose(t);
-    t = TIFFOpen(scratch.c_str(), "r");
-    do {
-      std::string bytes(TIFFGetStrileByteCount(t, 0), '\0');
-      TIFFReadRawStrip(t, 0, bytes.data(), tmsize_t(bytes.size()));
-      strips.push_back(bytes);
-    } while (TIFFReadDirectory(t));
-    TIFFClose(t);
+    strips = stripsIn(scratch);
   }
 };
 
@@ -100,22 +113,39 @@ void writeWithLibtiff(const std::string& path) {
   TIFFClose(t);
 }
 
+void checkFile(benchmark::State& state, const std::string& path) {
+  if (stripsIn(path) != document().strips) state.SkipWithError("the file does not hold the document's strips");
+}
+
 void BM_WriteMmrDocument_FxPages(benchmark::State& state) {
   for (auto _ : state) writeWithFxPages(document().fxFile);
+  checkFile(state, document().fxFile);
   state.SetBytesProcessed(state.iterations() * codedBytes());
 }
 BENCHMARK(BM_WriteMmrDocument_FxPages)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteMmrDocument_Libtiff(benchmark::State& state) {
   for (auto _ : state) writeWithLibtiff(document().libtiffFile);
+  checkFile(state, document().libtiffFile);
   state.SetBytesProcessed(state.iterations() * codedBytes());
 }
 BENCHMARK(BM_WriteMmrDocument_Libtiff)->Unit(benchmark::kMicrosecond);
 
+// What a read gave: the strips, each as long as the file says.
+struct ReadBack {
+  std::vector<char> buffer = std::vector<char>(1 << 20);
+  std::vector<std::string> strips;
+  void keep(size_t bytes) { strips.emplace_back(buffer.data(), bytes); }
+  void check(benchmark::State& state) const {
+    if (strips != document().strips) state.SkipWithError("the strips read differ from the document's");
+  }
+};
+
 void BM_ReadMmrDocument_FxPages(benchmark::State& state) {
   writeWithFxPages(document().fxFile);
-  std::vector<char> buffer(1 << 20);
+  ReadBack got;
   for (auto _ : state) {
+    got.strips.clear();
     TIFHANDLE* h = TIFOpen(document().fxFile.c_str(), TIF_MODE_READ, 0, 0, nullptr);
     uint16_t pages = 0;
     TIFGetTotalPage(h, &pages);
@@ -126,31 +156,42 @@ void BM_ReadMmrDocument_FxPages(benchmark::State& state) {
       TIFGetPageAttr(h, p, &a);
       TIFGetField(h, 256, &width);
       TIFGetField(h, 279, &count);
-      TIFReadRaw(h, buffer.data());
-      benchmark::DoNotOptimize(buffer.data());
+      TIFReadRaw(h, got.buffer.data());
+      benchmark::DoNotOptimize(got.buffer.data());
+      if (got.strips.size() < size_t(kPages)) got.keep(count);
     }
     TIFClose(h, nullptr, nullptr);
   }
+  got.check(state);
   state.SetBytesProcessed(state.iterations() * codedBytes());
 }
 BENCHMARK(BM_ReadMmrDocument_FxPages)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadMmrDocument_Libtiff(benchmark::State& state) {
+// mode "r": libtiff maps the file; "rm": it reads it.
+void readWithLibtiff(benchmark::State& state, const char* mode) {
   writeWithLibtiff(document().libtiffFile);
-  std::vector<char> buffer(1 << 20);
+  ReadBack got;
   for (auto _ : state) {
-    TIFF* t = TIFFOpen(document().libtiffFile.c_str(), "r");
+    got.strips.clear();
+    TIFF* t = TIFFOpen(document().libtiffFile.c_str(), mode);
     benchmark::DoNotOptimize(TIFFNumberOfDirectories(t));
     do {
       uint32_t width = 0;
       TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
-      TIFFReadRawStrip(t, 0, buffer.data(), tmsize_t(buffer.size()));
-      benchmark::DoNotOptimize(buffer.data());
+      const tmsize_t n = TIFFReadRawStrip(t, 0, got.buffer.data(), tmsize_t(got.buffer.size()));
+      benchmark::DoNotOptimize(got.buffer.data());
+      if (n > 0) got.keep(size_t(n));
     } while (TIFFReadDirectory(t));
     TIFFClose(t);
   }
+  got.check(state);
   state.SetBytesProcessed(state.iterations() * codedBytes());
 }
+
+void BM_ReadMmrDocument_Libtiff(benchmark::State& state) { readWithLibtiff(state, "r"); }
 BENCHMARK(BM_ReadMmrDocument_Libtiff)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadMmrDocument_LibtiffUnmapped(benchmark::State& state) { readWithLibtiff(state, "rm"); }
+BENCHMARK(BM_ReadMmrDocument_LibtiffUnmapped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,21 @@
 // the same pages through libtiff's fax codecs (MH, MR, MMR, MH without EOL)
 // and jbigkit (JBIG).  Counters: pages per second and the coded megabytes of
 // one page.
+//
+// Both sides do the same work.  Encoders take the whole page as one block
+// (libtiff: one strip, written into a memory TIFF kept from run to run) and
+// code into memory that is already there.  Decoders decode the same bytes:
+// the stream Pack32C codes, which libtiff takes as the one strip of a TIFF
+// held open and jbigkit as a bi-level image entity.  Outside the timing,
+// every case checks once that what it made is the page: a decoded page
+// pixel by pixel, a coded stream by decoding it again (with Pack32C's
+// decoder, which the interop tests hold to both peers).
+//
+// The fine halftone (an 8 × 8 ordered dither, lines in which every pixel
+// changes colour) stops libtiff's one-dimensional decoders early: those
+// cases carry "stops-early" in their name and label and give no ratio.  The
+// coarse halftone (the same picture in dots of 2 × 2 pixels) is read
+// correctly by both sides and gives the one-dimensional halftone ratios.
 #include <benchmark/benchmark.h>
 #include <jbigkit.h>
 #include <libtiff_fax.h>
@@ -17,10 +32,26 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const testkit::Page& page(bool halftone) {
+enum class Content { kText, kHalftone, kCoarseHalftone };
+const char* contentName(Content c) {
+  return c == Content::kText ? "text" : c == Content::kHalftone ? "halftone" : "halftone2x2";
+}
+
+// The halftone picture at half the size, each pixel made a dot of 2 × 2.
+testkit::Page coarseHalftone() {
+  const testkit::Page half = testkit::halftonePage({testkit::kA4Fine.width / 2, (testkit::kA4Fine.height + 1) / 2}, 2024);
+  testkit::Page p = testkit::blankPage(testkit::kA4Fine.width, testkit::kA4Fine.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (half.black(x / 2, y / 2)) p.setBlack(x, y);
+  return p;
+}
+
+const testkit::Page& page(Content c) {
   static const testkit::Page text = testkit::textPage(testkit::kA4Fine, 2024);
   static const testkit::Page tone = testkit::halftonePage(testkit::kA4Fine, 2024);
-  return halftone ? tone : text;
+  static const testkit::Page coarse = coarseHalftone();
+  return c == Content::kText ? text : c == Content::kHalftone ? tone : coarse;
 }
 
 struct Mode {
@@ -36,6 +67,11 @@ const Mode kModes[] = {{"MH", CODEC_MH_MSB, reference::FaxCoding::kMH},
                        {"PackBits", CODEC_PACKBITS, reference::FaxCoding::kMH}};
 
 bool isJbig(uint8_t method) { return (method & 0x7F) <= CODEC_JBIG_MSB; }
+bool isPackBits(uint8_t method) { return (method & 0x7F) == CODEC_PACKBITS; }
+bool oneDimensional(const Mode& m) {
+  return !isJbig(m.method) && !isPackBits(m.method) &&
+         (m.coding == reference::FaxCoding::kMH || m.coding == reference::FaxCoding::kMHNoEol);
+}
 
 // One record set up the way the image file library uses it: the whole page
 // as one block, one large output buffer, the decoder's input in one piece.
@@ -61,6 +97,7 @@ struct Codec {
 
   size_t encode(const testkit::Page& p) {
     rec.Command = CODEC_START;
+    rec.EolCount = 6;
     rec.lpCBuff = coded.data();
     rec.szCBuff = uint32_t(coded.size());
     rec.lpIBuff = const_cast<uint8_t*>(p.bits.data());
@@ -82,14 +119,31 @@ struct Codec {
   }
 };
 
-const Bytes& ourStream(const Mode& m, bool halftone) {
-  static std::map<std::pair<int, bool>, Bytes> streams;
-  auto& s = streams[{m.method, halftone}];
+// True when Pack32C's decoder gives back the page from the stream.
+bool decodesTo(const Mode& m, const Bytes& stream, const testkit::Page& p) {
+  Codec c(m.method, p.width);
+  testkit::Page out = testkit::blankPage(p.width, p.height);
+  return c.decode(stream, out) == uint32_t(p.height) && out.samePixels(p);
+}
+
+const Bytes& ourStream(const Mode& m, Content content) {
+  static std::map<std::pair<int, Content>, Bytes> streams;
+  auto& s = streams[{m.method, content}];
   if (s.empty()) {
-    Codec c(m.method, page(halftone).width);
-    s.assign(c.coded.begin(), c.coded.begin() + long(c.encode(page(halftone))));
+    Codec c(m.method, page(content).width);
+    s.assign(c.coded.begin(), c.coded.begin() + long(c.encode(page(content))));
   }
   return s;
+}
+
+reference::FaxStream faxStream(const Mode& m) { return {m.coding}; }
+
+// Whether libtiff's decoder reads the mode's stream of the page correctly.
+bool libtiffReads(const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  reference::LibtiffFaxDecoder decoder({ourStream(m, content)}, p.width, p.height, faxStream(m), p.height);
+  testkit::Page out = testkit::blankPage(p.width, p.height);
+  return decoder.decode(out) && out.samePixels(p);
 }
 
 void report(benchmark::State& state, size_t codedBytes) {
@@ -97,68 +151,71 @@ void report(benchmark::State& state, size_t codedBytes) {
   state.counters["coded_MB"] = double(codedBytes) / 1e6;
 }
 
-void encodeOurs(benchmark::State& state, const Mode& m, bool halftone) {
-  Codec c(m.method, page(halftone).width);
+void encodeOurs(benchmark::State& state, const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  Codec c(m.method, p.width);
   size_t n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(n = c.encode(page(halftone)));
+  for (auto _ : state) benchmark::DoNotOptimize(n = c.encode(p));
+  if (!decodesTo(m, Bytes(c.coded.begin(), c.coded.begin() + long(n)), p)) state.SkipWithError("coded page differs");
   report(state, n);
 }
 
-void decodeOurs(benchmark::State& state, const Mode& m, bool halftone) {
-  const Bytes& stream = ourStream(m, halftone);
-  Codec c(m.method, page(halftone).width);
-  testkit::Page out = testkit::blankPage(page(halftone).width, page(halftone).height);
+void decodeOurs(benchmark::State& state, const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  const Bytes& stream = ourStream(m, content);
+  Codec c(m.method, p.width);
+  testkit::Page out = testkit::blankPage(p.width, p.height);
   for (auto _ : state) benchmark::DoNotOptimize(c.decode(stream, out));
-  if (!out.samePixels(page(halftone))) state.SkipWithError("decoded page differs");
+  if (!out.samePixels(p)) state.SkipWithError("decoded page differs");
   report(state, stream.size());
 }
 
-// The same work by the independent codec of the mode.  libtiff takes the
-// page in strips of 256 lines: it refuses to read a strip much larger than
-// its pixels, which one-dimensional halftone pages are.
-constexpr int kRowsPerStrip = 256;
-
-size_t total(const std::vector<reference::Strip>& strips) {
+void encodeReference(benchmark::State& state, const Mode& m, Content content) {
+  const testkit::Page& p = page(content);
+  Bytes coded;
   size_t n = 0;
-  for (const auto& s : strips) n += s.size();
-  return n;
-}
-
-void encodeReference(benchmark::State& state, const Mode& m, bool halftone) {
-  size_t n = 0;
-  for (auto _ : state) {
-    n = isJbig(m.method) ? reference::jbigkitEncode(page(halftone), {}).size()
-                         : total(reference::libtiffEncodeStrips(page(halftone), {m.coding}, kRowsPerStrip));
+  if (isJbig(m.method)) {
+    for (auto _ : state) benchmark::DoNotOptimize(n = (coded = reference::jbigkitEncode(p, {})).size());
+  } else {
+    reference::LibtiffFaxEncoder encoder(faxStream(m), p.height);
+    for (auto _ : state) benchmark::DoNotOptimize(n = encoder.encode(p));
+    const auto strips = encoder.strips();
+    if (strips.size() == 1) coded = strips[0];
   }
+  if (!decodesTo(m, coded, p)) state.SkipWithError("coded page differs");
   report(state, n);
 }
 
-void decodeReference(benchmark::State& state, const Mode& m, bool halftone) {
-  const testkit::Page& p = page(halftone);
-  const Bytes bie = isJbig(m.method) ? reference::jbigkitEncode(p, {}) : Bytes{};
-  const auto strips = isJbig(m.method) ? std::vector<reference::Strip>{}
-                                       : reference::libtiffEncodeStrips(p, {m.coding}, kRowsPerStrip);
-  testkit::Page out;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(isJbig(m.method)
-                                 ? reference::jbigkitDecode(bie, out)
-                                 : reference::libtiffDecodeStrips(strips, p.width, p.height, {m.coding}, kRowsPerStrip, out));
+void decodeReference(benchmark::State& state, const Mode& m, Content content, bool stopsEarly) {
+  const testkit::Page& p = page(content);
+  const Bytes& stream = ourStream(m, content);
+  testkit::Page out = testkit::blankPage(p.width, p.height);
+  if (isJbig(m.method)) {
+    for (auto _ : state) benchmark::DoNotOptimize(reference::jbigkitDecode(stream, out));
+  } else {
+    reference::LibtiffFaxDecoder decoder({stream}, p.width, p.height, faxStream(m), p.height);
+    for (auto _ : state) benchmark::DoNotOptimize(decoder.decode(out));
   }
-  // libtiff's decoder gives up on lines in which every pixel changes colour.
-  if (!out.samePixels(p)) state.SetLabel("pixels differ");
-  report(state, isJbig(m.method) ? bie.size() : total(strips));
+  if (stopsEarly) state.SetLabel("stops-early: libtiff gives up on lines where every pixel changes colour");
+  else if (!out.samePixels(p)) state.SkipWithError("decoded page differs");
+  report(state, stream.size());
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
   for (const Mode& m : kModes) {
-    for (bool halftone : {false, true}) {
-      const std::string suffix = std::string(m.name) + (halftone ? "/halftone" : "/text");
-      benchmark::RegisterBenchmark(("Pack32C/encode/" + suffix).c_str(), encodeOurs, m, halftone)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("Pack32C/decode/" + suffix).c_str(), decodeOurs, m, halftone)->Unit(benchmark::kMillisecond);
-      if ((m.method & 0x7F) == CODEC_PACKBITS) continue;
+    for (Content content : {Content::kText, Content::kHalftone, Content::kCoarseHalftone}) {
+      // The coarse halftone is for the one-dimensional modes' ratios.
+      if (content == Content::kCoarseHalftone && !oneDimensional(m)) continue;
+      const std::string suffix = std::string(m.name) + "/" + contentName(content);
+      benchmark::RegisterBenchmark(("Pack32C/encode/" + suffix).c_str(), encodeOurs, m, content)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Pack32C/decode/" + suffix).c_str(), decodeOurs, m, content)->Unit(benchmark::kMillisecond);
+      if (isPackBits(m.method)) continue;
       const std::string ref = isJbig(m.method) ? "jbigkit" : "libtiff";
-      benchmark::RegisterBenchmark((ref + "/encode/" + suffix).c_str(), encodeReference, m, halftone)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((ref + "/decode/" + suffix).c_str(), decodeReference, m, halftone)->Unit(benchmark::kMillisecond);
+      const bool stopsEarly = !isJbig(m.method) && !libtiffReads(m, content);
+      benchmark::RegisterBenchmark((ref + "/encode/" + suffix).c_str(), encodeReference, m, content)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((ref + "/decode/" + suffix + (stopsEarly ? "/stops-early" : "")).c_str(),
+                                   decodeReference, m, content, stopsEarly)
+          ->Unit(benchmark::kMillisecond);
     }
   }
   return true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPages = 10;
+constexpr int kSheetKitPages = 10;
 
 // The work folder is also the current folder, where SheetKit logs.
 struct Workspace {
@@ -26,7 +26,7 @@ struct Workspace {
   Workspace() {
     (void)::chdir(folder.path().c_str());
     TIFF* t = TIFFOpen(fine.c_str(), "w");
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < kSheetKitPages; ++i) {
       testkit::Page page = testkit::textPage(testkit::kA4Fine, uint32_t(200 + i));
       TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
       TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
@@ -100,7 +100,7 @@ void BM_FineToStandard10Pages(benchmark::State& state) {
       break;
     }
   }
-  state.SetItemsProcessed(state.iterations() * kPages);
+  state.SetItemsProcessed(state.iterations() * kSheetKitPages);
   state.SetLabel("A4 fine MH, 10 pages, mode 102");
 }
 BENCHMARK(BM_FineToStandard10Pages)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
-// Round trips between two processes: a posted thread message and its echo,
-// a sent window message and its answer, and a 64 KB hand-over through a
-// shared mapping signalled by auto-reset events.
+// Round trips between two processes: a byte over a pair of pipes (the
+// kernel's own reference), a posted thread message and its echo, a sent
+// window message and its answer, and a 64 KB hand-over through a shared
+// mapping signalled by auto-reset events; and the uncontended costs of the
+// synchronisation objects.
 #include <benchmark/benchmark.h>
 #include <plat/ipc.h>
 #include <plat/message.h>
@@ -8,16 +10,20 @@
 #include <plat/process.h>
 #include <testkit/suite_root.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-using namespace plat;
-using namespace plat::message;
-
 namespace {
+
+namespace ipc = plat::ipc;
+namespace path = plat::path;
+namespace process = plat::process;
+using plat::message::Msg;
 
 // The whole run (and its peers) uses a suite root of its own.
 testkit::TempRoot benchRoot;
@@ -44,7 +50,34 @@ void endPeer(process::Process& peer) {
   peer.wait(20000);
 }
 
+// The reference: one byte to the peer over one pipe and back over another,
+// the least a round trip between two processes costs.
+void BM_PipeRoundTrip(benchmark::State& state) {
+  testkit::TempFolder folder;
+  const std::string there = folder.at("there"), back = folder.at("back");
+  if (::mkfifo(there.c_str(), 0600) != 0 || ::mkfifo(back.c_str(), 0600) != 0) {
+    state.SkipWithError("cannot make the pipes");
+    return;
+  }
+  process::Process peer;
+  if (!startPeer(state, {"pipe", there, back}, peer)) return;
+  const int out = ::open(there.c_str(), O_WRONLY | O_CLOEXEC);  // both opens wait for the peer's
+  const int in = ::open(back.c_str(), O_RDONLY | O_CLOEXEC);
+  char c = 1;
+  for (auto _ : state) {
+    if (::write(out, &c, 1) != 1 || ::read(in, &c, 1) != 1) {
+      state.SkipWithError("the peer does not answer");
+      break;
+    }
+  }
+  ::close(out);  // the peer ends at the end of its input
+  ::close(in);
+  endPeer(peer);
+}
+BENCHMARK(BM_PipeRoundTrip)->UseRealTime();
+
 void BM_PostedMessageRoundTrip(benchmark::State& state) {
+  using namespace plat::message;
   ensureQueue();
   process::Process peer;
   if (!startPeer(state, {"echo"}, peer)) return;
@@ -61,6 +94,7 @@ void BM_PostedMessageRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_PostedMessageRoundTrip)->UseRealTime();
 
 void BM_SentMessageRoundTrip(benchmark::State& state) {
+  using namespace plat::message;
   // Each run has a peer of its own (an earlier one may still be ending).
   static int run = 0;
   std::string cls = "BenchPeer." + std::to_string(++run);
@@ -126,5 +160,15 @@ void BM_EventSetWait(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EventSetWait);
+
+void BM_SemaphoreReleaseWait(benchmark::State& state) {
+  ipc::Semaphore s;
+  ipc::Semaphore::create("bench.semaphore", 0, 1, s);
+  for (auto _ : state) {
+    s.release(1);
+    ipc::wait(s);
+  }
+}
+BENCHMARK(BM_SemaphoreReleaseWait);
 
 }  // namespace

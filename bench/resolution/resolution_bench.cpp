@@ -4,19 +4,29 @@
 // no operation cache) in the same run.  Times are wall-clock (libvips works
 // on a thread of its own); "MP/s" counts the pixels of the
 // larger of the two images, megapixels a second.
+//
+// The peers compare like with like: libvips/grey/nearest and /linear take
+// the GRAY256 page that Retouch/GRAY256/mode0 and /mode1 take; libvips/BW
+// takes the BW text page unpacked to bytes of 0 and 255 (libvips has no
+// one-bit images; the unpacking is not timed) through its nearest
+// neighbour, its fastest way for black and white, against Retouch/BW/mode0
+// on the packed page.  Each peer case compares its result once with
+// Retouch's, outside the timing, and gives in its label how far they agree
+// (the two place their sampling points a little differently, and the
+// weighted kernels differ from libvips's linear one).
 #include <benchmark/benchmark.h>
 #include <retouch/resolution.h>
 #include <testkit/pages.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#ifdef RETOUCH_BENCH_VIPS
 #include <vips/vips.h>
-#endif
 
 namespace {
 
@@ -125,10 +135,54 @@ void retouch(benchmark::State& state, Method m, Conversion c) {
   countPixels(state, from, to);
 }
 
-#ifdef RETOUCH_BENCH_VIPS
-// libvips on one band (grey, or BW unpacked to bytes) and on three bands,
-// by nearest neighbour and by its linear kernel.
-void vips(benchmark::State& state, int bands, VipsKernel kernel, Conversion c) {
+enum class VipsSource { kGrey, kBlackAndWhite, kColour };
+
+uint16_t typeOf(VipsSource source) {
+  return source == VipsSource::kColour ? IC_RGB16M : source == VipsSource::kGrey ? IC_GRAY256 : IC_BW;
+}
+
+// An area's pixels as libvips takes them: bands of bytes without line
+// padding, BW as 0 and 255.
+std::vector<uint8_t> bytesOf(const Area& area) {
+  const uint16_t type = area.info.wImgType;
+  const uint32_t w = area.info.dwWidth;
+  std::vector<uint8_t> out;
+  for (uint32_t y = 0; y < area.info.dwHeight; ++y) {
+    const uint8_t* l = area.bits.data() + size_t(y) * area.info.dwBytesPerLine;
+    if (type == IC_BW) {
+      for (uint32_t x = 0; x < w; ++x) out.push_back((l[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
+    } else {
+      out.insert(out.end(), l, l + size_t(type == IC_RGB16M ? 3 : 1) * w);
+    }
+  }
+  return out;
+}
+
+// Retouch's result of the same conversion.
+std::vector<uint8_t> retouchPixels(VipsSource source, int mode, const Conversion& c) {
+  const Area& src = page(typeOf(source), a4(c.fromDpi));
+  Area dst(typeOf(source), target(c));
+  if (icResolutionConvert(mode, &src.info, &dst.info, nullptr)) return {};
+  return bytesOf(dst);
+}
+
+// How far two results agree: the share of equal bytes and the mean
+// difference.
+std::string agreement(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return "results of different sizes";
+  size_t same = 0;
+  double diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    same += a[i] == b[i];
+    diff += std::abs(int(a[i]) - int(b[i]));
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f%% of pixels as Retouch's, mean difference %.2f", 100.0 * double(same) / double(a.size()),
+                diff / double(a.size()));
+  return text;
+}
+
+void vips(benchmark::State& state, VipsSource source, VipsKernel kernel, Conversion c) {
   static const bool started = [] {
     if (VIPS_INIT("bench_resolution")) return false;
     vips_concurrency_set(1);
@@ -139,14 +193,11 @@ void vips(benchmark::State& state, int bands, VipsKernel kernel, Conversion c) {
     state.SkipWithError("libvips did not start");
     return;
   }
+  const int bands = source == VipsSource::kColour ? 3 : 1;
   const Size from = a4(c.fromDpi), to = target(c);
-  const Area& src = page(bands == 3 ? IC_RGB16M : IC_GRAY256, from);
-  std::vector<uint8_t> packed;  // without the line padding
-  for (uint32_t y = 0; y < from.h; ++y) {
-    const uint8_t* l = src.bits.data() + size_t(y) * src.info.dwBytesPerLine;
-    packed.insert(packed.end(), l, l + size_t(bands) * from.w);
-  }
+  const std::vector<uint8_t> packed = bytesOf(page(typeOf(source), from));
   const double hs = double(to.w) / from.w, vs = double(to.h) / from.h;
+  std::vector<uint8_t> result;
   for (auto _ : state) {
     VipsImage* in = vips_image_new_from_memory(packed.data(), packed.size(), int(from.w), int(from.h), bands,
                                                VIPS_FORMAT_UCHAR);
@@ -159,30 +210,39 @@ void vips(benchmark::State& state, int bands, VipsKernel kernel, Conversion c) {
     VipsImage* pixels = vips_image_new_memory();  // computes every pixel
     if (vips_image_write(out, pixels)) state.SkipWithError(vips_error_buffer());
     benchmark::DoNotOptimize(pixels);
+    if (result.empty() && pixels->Xsize == int(to.w) && pixels->Ysize == int(to.h)) {
+      size_t bytes = 0;
+      void* data = vips_image_write_to_memory(pixels, &bytes);
+      if (data) result.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + bytes);
+      g_free(data);
+    }
     g_object_unref(pixels);
     g_object_unref(out);
     g_object_unref(in);
   }
+  state.SetLabel(agreement(retouchPixels(source, kernel == VIPS_KERNEL_NEAREST ? 0 : 1, c), result));
   countPixels(state, from, to);
 }
-#endif
 
 const bool registered = [] {
   for (const Conversion& c : kConversions) {
     for (const Method& m : kMethods)
       benchmark::RegisterBenchmark((std::string("Retouch/") + m.name + "/" + c.name).c_str(), retouch, m, c)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
-#ifdef RETOUCH_BENCH_VIPS
+    // Each against the Retouch case of the same type and kind of kernel:
+    // BW/mode0, GRAY256/mode0 and mode1, RGB16M/mode0 and mode1.
     struct Peer {
       const char* name;
-      int bands;
+      VipsSource source;
       VipsKernel kernel;
     };
-    for (const Peer& p : {Peer{"1band/nearest", 1, VIPS_KERNEL_NEAREST}, Peer{"1band/linear", 1, VIPS_KERNEL_LINEAR},
-                          Peer{"3band/nearest", 3, VIPS_KERNEL_NEAREST}, Peer{"3band/linear", 3, VIPS_KERNEL_LINEAR}})
-      benchmark::RegisterBenchmark((std::string("libvips/") + p.name + "/" + c.name).c_str(), vips, p.bands, p.kernel, c)
+    for (const Peer& p : {Peer{"BW/nearest", VipsSource::kBlackAndWhite, VIPS_KERNEL_NEAREST},
+                          Peer{"grey/nearest", VipsSource::kGrey, VIPS_KERNEL_NEAREST},
+                          Peer{"grey/linear", VipsSource::kGrey, VIPS_KERNEL_LINEAR},
+                          Peer{"colour/nearest", VipsSource::kColour, VIPS_KERNEL_NEAREST},
+                          Peer{"colour/linear", VipsSource::kColour, VIPS_KERNEL_LINEAR}})
+      benchmark::RegisterBenchmark((std::string("libvips/") + p.name + "/" + c.name).c_str(), vips, p.source, p.kernel, c)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
   }
   return true;
 }();

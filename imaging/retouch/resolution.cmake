@@ -1,20 +1,15 @@
-# The resolution conversion kernels.  They are built once as objects that go
-# into Retouch and into its tests, which call the kernels directly; only the
-# two entries below are exported.
+# The resolution conversion kernels.  The tests call the kernels directly;
+# only the two entries below are exported.
 set(_res ${CMAKE_CURRENT_SOURCE_DIR}/src/resolution)
-add_library(retouch_resolution OBJECT
+list(APPEND RETOUCH_SOURCES
   ${_res}/sampling_kernels.cpp
   ${_res}/weighted_kernels.cpp
   ${_res}/dither_kernels.cpp
   ${_res}/bw_mode2.cpp
-  ${_res}/draws.cpp)
-target_include_directories(retouch_resolution PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(retouch_resolution PRIVATE PlatCore)
-
-list(APPEND RETOUCH_SOURCES ${_res}/entry.cpp $<TARGET_OBJECTS:retouch_resolution>)
+  ${_res}/draws.cpp
+  ${_res}/entry.cpp)
 list(APPEND RETOUCH_EXPORTS icResolutionConvert icResolutionAndImageTypeConvertToGrayscaleFromBW)
-list(APPEND RETOUCH_TESTS $<TARGET_OBJECTS:retouch_resolution>
+list(APPEND RETOUCH_TESTS
   tests/resolution_sampling_test.cpp
   tests/resolution_weighted_test.cpp
   tests/resolution_stroke_test.cpp
@@ -22,12 +17,8 @@ list(APPEND RETOUCH_TESTS $<TARGET_OBJECTS:retouch_resolution>
 
 # Cross-checks against an independent implementation (libvips), in a test
 # program of their own so that the library's tests need no image toolkit.
-pkg_check_modules(VIPS IMPORTED_TARGET vips)
-if(VIPS_FOUND)
-  norvalent_test(retouch_resolution_crosscheck
-    SOURCES tests/resolution_crosscheck_test.cpp
-    LINKS Retouch testkit PkgConfig::VIPS)
-  target_include_directories(retouch_resolution_crosscheck PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-else()
-  message(STATUS "libvips not found: the resolution cross-checks are not built")
-endif()
+pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips)
+norvalent_test(retouch_resolution_crosscheck
+  SOURCES tests/resolution_crosscheck_test.cpp
+  LINKS testkit PkgConfig::VIPS
+  INTERNALS RetouchCore)

@@ -8,7 +8,7 @@ namespace pageglass {
 namespace {
 
 template <class F>
-bool bind(const plat::Library& lib, uint32_t ordinal, F& f, const char* library, std::string& error) {
+bool bindOrdinal(const plat::Library& lib, uint32_t ordinal, F& f, const char* library, std::string& error) {
   f = lib.function<F>(ordinal);
   if (!f) error = std::string(library) + ": entry " + std::to_string(ordinal) + " missing (" + lib.error() + ")";
   return f != nullptr;
@@ -27,11 +27,11 @@ bool Libraries::load(std::string& error) {
     error = "TONEFIT.dll: " + tonefit_.error();
     return false;
   }
-  return bind(pack32c_, 2, codec_.compress, "Pack32C.dll", error) &&
-         bind(pack32c_, 3, codec_.decompress, "Pack32C.dll", error) &&
-         bind(pack32c_, 4, codec_.zoom, "Pack32C.dll", error) &&
-         bind(pack32c_, 5, codec_.rotate, "Pack32C.dll", error) &&
-         bind(tonefit_, 2, toneFit_, "TONEFIT.dll", error);
+  return bindOrdinal(pack32c_, 2, codec_.compress, "Pack32C.dll", error) &&
+         bindOrdinal(pack32c_, 3, codec_.decompress, "Pack32C.dll", error) &&
+         bindOrdinal(pack32c_, 4, codec_.zoom, "Pack32C.dll", error) &&
+         bindOrdinal(pack32c_, 5, codec_.rotate, "Pack32C.dll", error) &&
+         bindOrdinal(tonefit_, 2, toneFit_, "TONEFIT.dll", error);
 }
 
 WorkBuffers::WorkBuffers(size_t width) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kMagic[8] = {'L', 'O', 'U', 'P', 'E', 'I', 'M', 'G'};
 constexpr size_t kHeader = 56;
-constexpr char kOpen[] = "Open";
+constexpr char kTestImageOpen[] = "Open";
 constexpr char kDebug[] = "DEBUG";
 
 // Coding bytes by mode: the LSB-first modes carry bit 7, the coding sits in
@@ -65,11 +65,11 @@ uint8_t testImageMode(uint8_t codingByte) {
 ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, const std::string& raw) {
   File src, out;
   if (!openSource(ctx, source, raw, src)) return ReadResult{};
-  if (!createFile(ctx, raw, kOpen, out)) return ReadResult::unchanged();
+  if (!createFile(ctx, raw, kTestImageOpen, out)) return ReadResult::unchanged();
   auto fail = [&] {
     out.close();
     std::remove(raw.c_str());
-    ctx.boxes.show("Decode Error Occured !", kOpen);
+    ctx.boxes.show("Decode Error Occured !", kTestImageOpen);
     return ReadResult{};
   };
   uint8_t h[kHeader];
@@ -113,10 +113,10 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
   };
   PACK32CSTR rec;
   uint32_t status = decodeStream(ctx.codec, setup, coded, sink, rec, work);
-  if (status != CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kOpen);
+  if (status != CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kTestImageOpen);
   if (!isOk(out.close()) || writeFailed || lines == 0) {
     std::remove(raw.c_str());
-    if (status == CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kOpen);
+    if (status == CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kTestImageOpen);
     return r;
   }
   if (rec.Error != 0) {
@@ -161,7 +161,7 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
   const uint8_t mode = st.codecMode & 0x7F;
   RawPageReader in;
   File out;
-  if (!openCurrentPage(ctx, job, in) || !createFile(ctx, job.output, kOpen, out)) return false;
+  if (!openCurrentPage(ctx, job, in) || !createFile(ctx, job.output, kTestImageOpen, out)) return false;
   std::vector<uint8_t> h(kMagic, kMagic + 8);
   h.push_back(0);
   h.push_back(1);
@@ -187,7 +187,7 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
   if (ok) {
     uint32_t status = encodePage(ctx.codec, setup, in, &out, bytes);
     if (status != CODEC_DONE) {
-      ctx.boxes.show("Error Occured !", kOpen);
+      ctx.boxes.show("Error Occured !", kTestImageOpen);
       ok = false;
     }
   }

@@ -15,7 +15,7 @@ namespace pageglass {
 
 namespace {
 
-constexpr char kOpen[] = "Open";
+constexpr char kTiffOpen[] = "Open";
 constexpr char kBadTiff[] = "Cannot Open This TIFF File !";
 constexpr size_t kMaxEntries = 64;
 constexpr size_t kMaxStrips = 1024;
@@ -273,13 +273,13 @@ void decodeStrips(const FileContext& ctx, File& src, const TiffIfd& ifd, uint8_t
       bool fits = source.remaining >= 20 && isOk(src.read(head, 20)) &&
                   jbigHeaderWidth(head, 20, mode) <= long(rawLineBytes(ifd.width) * 8);
       if (!fits || !isOk(src.seek(ifd.stripOffsets[s]))) {
-        ctx.boxes.show("Decode Error Occured !", kOpen);
+        ctx.boxes.show("Decode Error Occured !", kTiffOpen);
         continue;
       }
     }
     PACK32CSTR rec;
     uint32_t status = decodeStream(ctx.codec, setup, source, sink, rec, work);
-    if (status != CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kOpen);
+    if (status != CODEC_DONE) ctx.boxes.show("Decode Error Occured !", kTiffOpen);
   }
 }
 
@@ -316,13 +316,13 @@ ReadResult failed(const std::string& raw, bool resetMode) {
 ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int page, const std::string& raw) {
   File src, out;
   if (!openSource(ctx, source, raw, src)) return ReadResult{};
-  if (!createFile(ctx, raw, kOpen, out)) return ReadResult::unchanged();
+  if (!createFile(ctx, raw, kTiffOpen, out)) return ReadResult::unchanged();
   uint8_t header[8];
   const bool read = isOk(src.read(header, 8));
   const bool intel = read && header[0] == 'I' && header[1] == 'I';
   const bool motorola = read && header[0] == 'M' && header[1] == 'M';
   if (!intel && !motorola) {
-    ctx.boxes.show(kBadTiff, kOpen);
+    ctx.boxes.show(kBadTiff, kTiffOpen);
     return failed(raw, true);
   }
   TiffIfd ifd;
@@ -334,7 +334,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
   const bool uncompressed = ifd.compression == 0 || ifd.compression == 1;
   if (walk == Walk::BadFile || ifd.bitsPerSample != 1 || (!mode && !uncompressed) || ifd.width == 0 ||
       ifd.width > kMaxPageSide || ifd.length > 0xFFFF || ifd.tooManyStrips || ifd.stripOffsets.empty()) {
-    ctx.boxes.show(kBadTiff, kOpen);
+    ctx.boxes.show(kBadTiff, kTiffOpen);
     return failed(raw, true);
   }
 
@@ -357,7 +357,7 @@ ReadResult LoadTiffPage(const FileContext& ctx, const std::string& source, int p
     r.eolAligned = ifd.compression == 3 && (ifd.t4Options & 4);
   }
   if (!isOk(out.close()) || writer.lines() == 0) {
-    ctx.boxes.show(kBadTiff, kOpen);
+    ctx.boxes.show(kBadTiff, kTiffOpen);
     return failed(raw, true);
   }
   r.facts.height = uint16_t(writer.lines());

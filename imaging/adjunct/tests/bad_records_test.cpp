@@ -11,24 +11,24 @@ namespace {
 using namespace adjtest;
 namespace gfx = plat::gfx;
 
-const uint8_t kRed[3] = {255, 0, 0};
+const uint8_t kBadRecordRed[3] = {255, 0, 0};
 
 TEST_F(AdjunctDrawing, OverrunningCountsAndHeadersDrawNothingWrong) {
   Page page(IC_RGB16M, 40, 40, 0xFF);
   std::vector<uint8_t> before = page.bits;
   std::vector<uint8_t> bgr(3 * 4 * 4, 0);
-  II_MEMBLK stampPart = stamp(0, 0, 4, 4, bgr, 4, 4, kRed, 0);
+  II_MEMBLK stampPart = stamp(0, 0, 4, 4, bgr, 4, 4, kBadRecordRed, 0);
   auto* st = at<II_ANNOSTAMP>(stampPart);
   st->dwNumLines = 1000;  // more lines than the record holds
-  II_MEMBLK textPart = text("abc", 0, 0, 0, 20, 20, -12, kRed);
+  II_MEMBLK textPart = text("abc", 0, 0, 0, 20, 20, -12, kBadRecordRed);
   at<II_ANNOTEXT>(textPart)->dwTextLen = 0x7FFFFFFF;  // longer than its record: cut to it
   II_MEMBLK anno = info({area(0, 0, 0, 40, 40,
                               {item(II_ITEM_STAMP, 0, 0, 0, 0, 4, 4, {stampPart}),
                                item(II_ITEM_TEXT, 0, 0, 0, 0, 20, 20, {textPart}),
                                item(II_ITEM_RECT, 0, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX,
-                                    {figure(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, kRed, 0, kRed)}),
+                                    {figure(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, kBadRecordRed, 0, kBadRecordRed)}),
                                item(II_ITEM_LINE, 0, 0, 0, 0, 40, 40,
-                                    {figure(INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, kRed, 0xFFFFFFF0, kRed)})})});
+                                    {figure(INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, kBadRecordRed, 0xFFFFFFF0, kBadRecordRed)})})});
   II_ANNOAREA* a = at<II_ANNOAREA>(at<II_ANNOINFO>(anno)->Area[0]);
   a->dwNumItems = 0xFFFFFFFF;  // only the slots the record holds are walked
   at<II_ANNOITEM>(a->Item[0])->dwNumParts = 0x10000000;
@@ -57,7 +57,7 @@ TEST_F(AdjunctDrawing, HugeTargetsAndAreasAreLimited) {
   page.image.wBottomUp = 1;
   page.image.dwLines = 10;
   II_MEMBLK anno = info({area(0, 0, 0, 20, 20, {item(II_ITEM_RECT, 0, 0, 0, 0, 20, 20,
-                                                     {figure(0, 0, 20, 20, 0, 6, kRed, 0, kRed)})})});
+                                                     {figure(0, 0, 20, 20, 0, 6, kBadRecordRed, 0, kBadRecordRed)})})});
   std::vector<uint8_t> before = page.bits;
   drawInto(page, anno);
   EXPECT_EQ(page.bits, before);
@@ -73,7 +73,7 @@ TEST_F(AdjunctDrawing, HugeTargetsAndAreasAreLimited) {
 TEST_F(AdjunctDrawing, JapaneseTextsDrawFromShiftJisRecords) {
   Page page(IC_RGB16M, 120, 40, 0xFF);
   // "日本語" in Shift-JIS, in a font record of charset 128.
-  II_MEMBLK part = text("\x93\xfa\x96\x7b\x8c\xea", 0, 0, 0, 120, 40, -24, kRed, "\x82\x6c\x82\x72 Gothic");
+  II_MEMBLK part = text("\x93\xfa\x96\x7b\x8c\xea", 0, 0, 0, 120, 40, -24, kBadRecordRed, "\x82\x6c\x82\x72 Gothic");
   at<II_ANNOTEXT>(part)->lfCharSet = 128;
   II_MEMBLK anno = info({area(0, 0, 0, 120, 40, {item(II_ITEM_TEXT, 0, 0, 0, 0, 120, 40, {part})})});
   drawInto(page, anno);

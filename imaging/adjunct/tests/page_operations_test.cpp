@@ -8,10 +8,10 @@ namespace {
 
 using namespace adjtest;
 
-const uint8_t kBlackRgb[3] = {0, 0, 0};
+const uint8_t kPageBlackRgb[3] = {0, 0, 0};
 
 II_MEMBLK plainItem(uint32_t kind, uint32_t rotation = 0) {
-  return item(kind, 0, rotation, 0, 0, 10, 10, {figure(0, 0, 10, 10, 1, 0, kBlackRgb, 0, kBlackRgb)});
+  return item(kind, 0, rotation, 0, 0, 10, 10, {figure(0, 0, 10, 10, 1, 0, kPageBlackRgb, 0, kPageBlackRgb)});
 }
 
 II_ANNOAREA* areaAt(II_MEMBLK& info, uint32_t n) { return at<II_ANNOAREA>(at<II_ANNOINFO>(info)->Area[n]); }

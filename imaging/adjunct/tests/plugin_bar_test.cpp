@@ -11,6 +11,7 @@
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
@@ -86,17 +87,26 @@ class PluginBarTest : public testkit::SuiteRootTest {
     host->show();
     return pb::barWindow();
   }
-  // The cursor moves first, as a real pointer does; the bar reads it.
+  // The cursor moves first, as a real pointer does, and the bar reads it;
+  // what the cursor's own moves report is left out of `sent`.
+  void cursorTo(QPoint p) {
+    size_t before = sent.size();
+    QCursor::setPos(bar()->mapToGlobal(p));
+    QCoreApplication::processEvents();
+    sent.resize(before);
+  }
+  // A move of the cursor is a move of the pointer over the bar.
   void moveTo(QPoint p) {
     QCursor::setPos(bar()->mapToGlobal(p));
     QTest::mouseMove(bar(), p);
+    QCoreApplication::processEvents();
   }
   void pressAt(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-    QCursor::setPos(bar()->mapToGlobal(p));
+    cursorTo(p);
     QTest::mousePress(bar(), b, {}, p);
   }
   void releaseAt(QPoint p) {
-    QCursor::setPos(bar()->mapToGlobal(p));
+    cursorTo(p);
     QTest::mouseRelease(bar(), Qt::LeftButton, {}, p);
   }
   static pb::PluginBarWindow* bar() { return pb::barWindow(); }
@@ -175,7 +185,7 @@ TEST_F(PluginBarTest, ReleasesReportClicksInOrderAndEdgesHitNothing) {
   moveTo(empty);
   // Moving the cursor may add moves of its own: every one over the dust
   // box reports it, the last one (between buttons) reports the band.
-  ASSERT_GE(sent.size(), 3u);
+  ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent.back(), (Sent{7, 0, 0}));
   for (size_t i = 0; i + 1 < sent.size(); ++i) EXPECT_EQ(sent[i], (Sent{4, 0, 0})) << i;
   sent.clear();

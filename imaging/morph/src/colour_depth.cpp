@@ -14,7 +14,7 @@ struct ComponentTables {
   uint8_t red[256], green[256], blue[256];
 };
 
-enum class Packing { Nibbles, Bytes, Components };
+enum class DepthPacking { Nibbles, Bytes, Components };
 
 bool colourSource(const ImgCvConvRec* rec) {
   return rec && rec->src.bits && rec->dst.bits && rec->src.type == IMGCV_16MRGB;
@@ -25,11 +25,11 @@ bool colourRowsFit(const ImgCvConvRec& rec, Extent e, unsigned dstBits) {
 }
 
 // Writes every processed pixel through the three tables.
-int pack16m(ImgCvConvRec* rec, const ComponentTables& t, Packing packing) {
+int pack16m(ImgCvConvRec* rec, const ComponentTables& t, DepthPacking packing) {
   if (!colourSource(rec)) return 0;
   const Extent e = common(rec->src, rec->dst);
   if (e.width == 0 || e.height == 0) return 1;
-  const unsigned bits = packing == Packing::Nibbles ? 4 : packing == Packing::Bytes ? 8 : 24;
+  const unsigned bits = packing == DepthPacking::Nibbles ? 4 : packing == DepthPacking::Bytes ? 8 : 24;
   if (!colourRowsFit(*rec, e, bits)) return 0;
   const Channels sc = channelsOf(rec->src), dc = channelsOf(rec->dst);
   for (uint32_t y = 0; y < e.height; ++y) {
@@ -40,11 +40,11 @@ int pack16m(ImgCvConvRec* rec, const ComponentTables& t, Packing packing) {
       return unsigned(t.red[p[sc.red]] | t.green[p[sc.green]] | t.blue[p[sc.blue]]);
     };
     switch (packing) {
-      case Packing::Nibbles: packNibbles(out, e.width, index); break;
-      case Packing::Bytes:
+      case DepthPacking::Nibbles: packNibbles(out, e.width, index); break;
+      case DepthPacking::Bytes:
         for (uint32_t x = 0; x < e.width; ++x) out[x] = static_cast<uint8_t>(index(x));
         break;
-      case Packing::Components:
+      case DepthPacking::Components:
         for (uint32_t x = 0; x < e.width; ++x, in += 3, out += 3) {
           out[dc.red] = t.red[in[sc.red]];
           out[dc.green] = t.green[in[sc.green]];
@@ -61,7 +61,7 @@ void shiftTable(uint8_t table[256], unsigned shift) {
 }
 
 // A palette type of packed level indices: levels and bit position of each component.
-int indexConversion(ImgCvConvRec* rec, Packing packing, unsigned redLevels, unsigned greenLevels, unsigned greenShift,
+int indexConversion(ImgCvConvRec* rec, DepthPacking packing, unsigned redLevels, unsigned greenLevels, unsigned greenShift,
                     unsigned blueLevels, unsigned blueShift) {
   ComponentTables t;
   BuildLevelIndexTable(redLevels, t.red);
@@ -77,7 +77,7 @@ int levelConversion(ImgCvConvRec* rec, unsigned redLevels, unsigned greenLevels,
   BuildLevelValueTable(redLevels, t.red);
   BuildLevelValueTable(greenLevels, t.green);
   BuildLevelValueTable(blueLevels, t.blue);
-  return pack16m(rec, t, Packing::Components);
+  return pack16m(rec, t, DepthPacking::Components);
 }
 
 // 8 colours by error diffusion, each component on its own: the halftone
@@ -138,7 +138,7 @@ NV_ENTRY int32_t ImgCvCnv16mRGBColorTo8RGBColor(ImgCvConvRec* rec) {
       tables.green[v] = on ? 2 : 0;
       tables.blue[v] = on ? 4 : 0;
     }
-    return pack16m(rec, tables, Packing::Nibbles);
+    return pack16m(rec, tables, DepthPacking::Nibbles);
   });
 }
 
@@ -166,27 +166,27 @@ NV_ENTRY int32_t ImgCvCnv16mRGBColorTo8RGBHalftone(ImgCvConvRec* rec) {
 
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo16RGBColor(ImgCvConvRec* rec) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, Packing::Nibbles, 2, 2, 1, 4, 2);
+    return indexConversion(rec, DepthPacking::Nibbles, 2, 2, 1, 4, 2);
   });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo64RGBColor(ImgCvConvRec* rec) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, Packing::Bytes, 4, 4, 2, 4, 4);
+    return indexConversion(rec, DepthPacking::Bytes, 4, 4, 2, 4, 4);
   });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB233Color(ImgCvConvRec* rec) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, Packing::Bytes, 4, 8, 2, 8, 5);
+    return indexConversion(rec, DepthPacking::Bytes, 4, 8, 2, 8, 5);
   });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB323Color(ImgCvConvRec* rec) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, Packing::Bytes, 8, 4, 3, 8, 5);
+    return indexConversion(rec, DepthPacking::Bytes, 8, 4, 3, 8, 5);
   });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo256RGB332Color(ImgCvConvRec* rec) {
   return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    return indexConversion(rec, Packing::Bytes, 8, 8, 3, 4, 6);
+    return indexConversion(rec, DepthPacking::Bytes, 8, 8, 3, 4, 6);
   });
 }
 NV_ENTRY int32_t ImgCvCnv16mRGBColorTo512RGBColor(ImgCvConvRec* rec) {

@@ -138,12 +138,12 @@ std::vector<std::vector<uint32_t>> ditherReference(const Image& src, uint32_t dw
   return out;
 }
 
-struct Sizes {
+struct DitherSizes {
   uint32_t sw, sh, dw, dh;
 };
 
 TEST(ResolutionDither, EveryVariantMatchesThePlainLoop) {
-  const Sizes sizes[] = {{13, 7, 37, 19}, {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19}, {11, 9, 11, 9},
+  const DitherSizes sizes[] = {{13, 7, 37, 19}, {37, 19, 13, 7}, {13, 19, 37, 7}, {37, 7, 13, 19}, {11, 9, 11, 9},
                          {40, 30, 10, 15}, {7, 5, 5, 4}, {16, 31, 3, 31}, {4, 12, 15, 3}};
   for (const uint16_t type : {IC_BW, IC_RGB8})
     for (const auto& sz : sizes)
@@ -181,7 +181,7 @@ TEST(ResolutionDither, SeededCallsRepeatAndModesShareTheKernel) {
 TEST(ResolutionDither, DrawPeriodsComeFromTheStoredFraction) {
   using retouch::resolution::axisScale;
   using retouch::resolution::drawPeriod;
-  const Sizes cases[] = {{4, 0, 3, 2}, {6, 0, 5, 4}, {11, 0, 10, 9}, {5, 0, 4, 4}, {3, 0, 2, 2},
+  const DitherSizes cases[] = {{4, 0, 3, 2}, {6, 0, 5, 4}, {11, 0, 10, 9}, {5, 0, 4, 4}, {3, 0, 2, 2},
                          {5, 0, 4, 4}, {9, 0, 8, 8}, {7, 0, 4, 1}, {10, 0, 3, 2}, {16, 0, 8, 0}};
   for (const auto& c : cases) EXPECT_EQ(drawPeriod(axisScale(c.sw, c.dw).frac), c.dh) << c.sw << " -> " << c.dw;
 }
@@ -240,7 +240,7 @@ TEST(ResolutionDither, BlockSharesAndDiffusion) {
     for (const auto& [type, fill, want] : {std::tuple{IC_BW, 1u, 1u}, std::tuple{IC_BW, 0u, 0u},
                                            std::tuple{IC_RGB8, 7u, 7u}, std::tuple{IC_RGB8, 15u, 7u},
                                            std::tuple{IC_RGB8, 8u, 0u}, std::tuple{IC_RGB8, 0u, 0u}})
-      for (const Sizes& sz : {Sizes{23, 19, 7, 5}, Sizes{5, 19, 9, 7}, Sizes{23, 5, 7, 9}}) {
+      for (const DitherSizes& sz : {DitherSizes{23, 19, 7, 5}, DitherSizes{5, 19, 9, 7}, DitherSizes{23, 5, 7, 9}}) {
         Image src(type, sz.sw, sz.sh), dst(type, sz.dw, sz.dh);
         for (uint32_t r = 0; r < sz.sh; ++r)
           for (uint32_t c = 0; c < sz.sw; ++c) src.set(c, r, fill);
@@ -265,7 +265,7 @@ TEST(ResolutionDither, BlockSharesAndDiffusion) {
 TEST(ResolutionDither, Progress) {
   struct Case {
     uint16_t type;
-    Sizes sz;
+    DitherSizes sz;
     std::vector<int> want;
   };
   const Case cases[] = {

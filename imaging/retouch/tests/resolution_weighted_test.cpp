@@ -115,16 +115,16 @@ std::vector<std::vector<int>> reference(uint32_t sw, uint32_t sh, uint32_t dw, u
 const Term kGreyTerm = [](int v, uint64_t n) { return v / static_cast<double>(static_cast<float>(n)); };
 const Term kBitTerm = [](int v, uint64_t n) { return static_cast<double>(static_cast<float>(v / static_cast<double>(n))); };
 
-struct Sizes {
+struct WeightedSizes {
   uint32_t sw, sh, dw, dh;
 };
-const Sizes kSizes[] = {{7, 5, 23, 17}, {23, 17, 7, 5}, {7, 17, 23, 5}, {23, 5, 7, 17}, {9, 6, 9, 6},
+const WeightedSizes kWeightedSizes[] = {{7, 5, 23, 17}, {23, 17, 7, 5}, {7, 17, 23, 5}, {23, 5, 7, 17}, {9, 6, 9, 6},
                         {1, 1, 6, 5},   {60, 45, 7, 4}, {30, 4, 12, 13}, {2, 30, 31, 6}};
 
 // ---- every variant against the reference --------------------------------
 
 TEST(ResolutionWeighted, EveryVariantMatchesThePlainLoop) {
-  for (const auto& sz : kSizes)
+  for (const auto& sz : kWeightedSizes)
     for (const auto& o : kOrientations) {
       const std::string what = std::to_string(sz.sw) + "x" + std::to_string(sz.sh) + " -> " +
                                std::to_string(sz.dw) + "x" + std::to_string(sz.dh) + ", " + describe(o);

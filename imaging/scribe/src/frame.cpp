@@ -3,6 +3,8 @@
 // format's work to its back-end.
 #include "frame.h"
 
+#include "backend.h"
+
 #include "log.h"
 #include "paths.h"
 
@@ -25,7 +27,10 @@ Frame* frameState = nullptr;
 }  // namespace
 
 Frame& frame() {
-  if (!frameState) frameState = new Frame;
+  if (!frameState) {
+    frameState = new Frame;
+    frameState->backends[kFamilyOriginal] = &originalBackend();
+  }
   return *frameState;
 }
 

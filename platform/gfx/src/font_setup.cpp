@@ -246,11 +246,11 @@ Font fromLogFont(const uint8_t* lf, const char* face, size_t faceBytes) {
   raw = raw.substr(0, std::min(raw.find('\0'), raw.size()));
   std::string name;
   if (f.charSet == kShiftJisCharset) {
-    text::convert(raw, text::Encoding::ShiftJis, text::Encoding::Utf8, name);
+    plat::text::convert(raw, plat::text::Encoding::ShiftJis, plat::text::Encoding::Utf8, name);
   } else if (g_utf8_validate(raw.data(), gssize(raw.size()), nullptr)) {
     name = std::string(raw);
   } else {
-    text::convert(raw, text::Encoding::Windows1252, text::Encoding::Utf8, name);
+    plat::text::convert(raw, plat::text::Encoding::Windows1252, plat::text::Encoding::Utf8, name);
   }
   f.face = name;
   return f;

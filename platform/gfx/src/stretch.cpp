@@ -145,8 +145,14 @@ class Stretcher {
 
  private:
   void write(int y, const Rect& area, const std::vector<uint32_t>& values) {
+    // The clip test stays out of the loop of an unclipped page.
+    if (!clip_) {
+      for (int x = area.left; x < area.right; ++x)
+        detail::putValue(dst_, x, y, op_.apply(values[size_t(x - area.left)], detail::valueAt(dst_, x, y)));
+      return;
+    }
     for (int x = area.left; x < area.right; ++x) {
-      if (clip_ && !clip_->contains(x, y)) continue;
+      if (!clip_->contains(x, y)) continue;
       detail::putValue(dst_, x, y, op_.apply(values[size_t(x - area.left)], detail::valueAt(dst_, x, y)));
     }
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 
 namespace plat::ipc::detail {
 namespace {
@@ -60,7 +61,51 @@ int Deadline::remainingMs() const {
   return static_cast<int>(std::min<long long>(ms, INT_MAX));
 }
 
+namespace {
+
+int waitAnyCounted(const FutexWait* waits, int count, const Deadline& deadline);
+
+std::atomic<uint32_t>& sleepersOf(const FutexWait& w) {
+  static_assert(offsetof(CountedWord, word) == 0);
+  return reinterpret_cast<CountedWord*>(w.word)->sleepers;
+}
+
+// Counts the sleeper in while it sleeps.
+class SleeperCount {
+ public:
+  SleeperCount(const FutexWait* waits, int count) : waits_(waits), count_(count) {
+    for (int i = 0; i < count_; ++i) {
+      if (waits_[i].counted) sleepersOf(waits_[i]).fetch_add(1, std::memory_order_seq_cst);
+    }
+  }
+  ~SleeperCount() {
+    for (int i = 0; i < count_; ++i) {
+      if (waits_[i].counted) sleepersOf(waits_[i]).fetch_sub(1, std::memory_order_seq_cst);
+    }
+  }
+  SleeperCount(const SleeperCount&) = delete;
+  SleeperCount& operator=(const SleeperCount&) = delete;
+
+ private:
+  const FutexWait* waits_;
+  int count_;
+};
+
+}  // namespace
+
 int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline) {
+  SleeperCount counted(waits, count);
+  return waitAnyCounted(waits, count, deadline);
+}
+
+void bumpAndWake(CountedWord& w) {
+  w.word.fetch_add(1, std::memory_order_seq_cst);
+  if (w.sleepers.load(std::memory_order_seq_cst) != 0) futexWake(&w.word, INT_MAX);
+}
+
+namespace {
+
+int waitAnyCounted(const FutexWait* waits, int count, const Deadline& deadline) {
   if (count == 1) return waitOne(waits[0], deadline);
   if (!waitvMissing && count <= FUTEX_WAITV_MAX) {
     futex_waitv v[FUTEX_WAITV_MAX] = {};
@@ -87,6 +132,8 @@ int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline) {
   if (r == -1 && !deadline.passed()) return -2;
   return r;
 }
+
+}  // namespace
 
 void futexWake(std::atomic<uint32_t>* word, int count) {
   ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE, count, nullptr, nullptr, 0);

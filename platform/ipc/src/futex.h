@@ -6,10 +6,20 @@
 
 namespace plat::ipc::detail {
 
-// A word to sleep on while it holds `expected`.
+// A word that changes whenever its sleepers should look again, with the
+// count of threads asleep on it (or about to be) right behind it, so that
+// whoever changes the word makes the wake-up call only when someone sleeps.
+struct CountedWord {
+  std::atomic<uint32_t> word;
+  std::atomic<uint32_t> sleepers;
+};
+
+// A word to sleep on while it holds `expected`; `counted` when it is the
+// word of a CountedWord (the sleeper counts itself in while it sleeps).
 struct FutexWait {
   std::atomic<uint32_t>* word;
   uint32_t expected;
+  bool counted;
 };
 
 // A point in time on the monotonic clock; `infinite` waits without end.
@@ -29,5 +39,13 @@ int futexWaitAny(const FutexWait* waits, int count, const Deadline& deadline);
 
 // Wakes up to `count` sleepers of the word (all for INT32_MAX).
 void futexWake(std::atomic<uint32_t>* word, int count);
+
+// Bumps a counted word and wakes its sleepers when there are any.  A
+// sleeper counts itself before the kernel compares the word, and the bump
+// comes before the count is read (both in one total order), so no sleeper
+// misses the change.
+void bumpAndWake(CountedWord& w);
+// A FutexWait on a counted word as it is now.
+inline FutexWait countedWait(CountedWord& w) { return {&w.word, w.word.load(std::memory_order_acquire), true}; }
 
 }  // namespace plat::ipc::detail

@@ -99,6 +99,8 @@ Result Event::set() {
   return Result::Ok;
 }
 
+uint32_t Event::sleepers() const { return valid() ? objectOf<detail::EventObject>(*this)->sleepers() : 0; }
+
 Result Event::reset() {
   if (!valid()) return Result::InvalidArgument;
   objectOf<detail::EventObject>(*this)->reset();

@@ -33,7 +33,7 @@ class ProcessObject : public ipc::detail::Object {
   ProcessObject(pid_t pid, int pidfd, bool child) : pid_(pid), pidfd_(pidfd), child_(child) {}
   ~ProcessObject() override;
   ipc::detail::Kind kind() const override { return ipc::detail::Kind::Process; }
-  ipc::detail::FutexWait prepare() override { return {nullptr, 0}; }
+  ipc::detail::FutexWait prepare() override { return {nullptr, 0, false}; }
   int tryAcquire(uint32_t, bool) override { return ended() ? 1 : 0; }
   void undo() override {}
   int pollFd() const override { return pidfd_; }

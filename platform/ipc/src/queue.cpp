@@ -5,7 +5,6 @@
 #include "input_idle.h"
 #include "runtime.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,13 +72,15 @@ bool take(ThreadState& ts, Msg& out, HWND hwnd, uint32_t lo, uint32_t hi, bool r
   return takeDueTimer(ts, hwnd, lo, hi, remove, out);
 }
 
-// Sleeps until the queue's socket is readable, a timer is due, or the
-// time-out passes.
-void sleepOnQueue(ThreadState& ts, int timeoutMs) {
-  int timer = timerWaitMs(ts);
-  int wait = timeoutMs < 0 ? timer : (timer < 0 ? timeoutMs : std::min(timer, timeoutMs));
-  pollfd p{ts.ring.fd(), POLLIN, 0};
-  ::poll(&p, 1, wait);
+// Sleeps until something is delivered to the queue after `mark` was taken,
+// a timer is due, or the deadline passes.
+void sleepOnQueue(ThreadState& ts, uint32_t mark, const ipc::detail::Deadline& deadline) {
+  ipc::detail::Deadline until = deadline;
+  if (int timer = timerWaitMs(ts); timer >= 0) {
+    ipc::detail::Deadline due = ipc::detail::Deadline::after(static_cast<uint32_t>(timer));
+    if (until.infinite || due.remainingMs() < until.remainingMs()) until = due;
+  }
+  ts.ring.sleepUntilDelivery(mark, until);
 }
 
 }  // namespace
@@ -146,7 +147,7 @@ Result postTo(uint32_t tid, HWND hwnd, uint32_t message, uint64_t wParam, int64_
   w.wParam = wParam;
   w.lParam = lParam;
   w.senderTid = ipc::detail::currentTid();
-  w.senderPid = static_cast<uint32_t>(::getpid());
+  w.senderPid = ipc::detail::currentPid();
   w.time = tickCount();
   return deliver(folder, tid, w);
 }
@@ -173,9 +174,10 @@ bool getMessage(Msg& out, HWND hwnd, uint32_t lo, uint32_t hi) {
     out = {0, WM_QUIT, static_cast<uint64_t>(-1), 0, 0};
     return false;
   }
-  while (!detail::take(*ts, out, hwnd, lo, hi, true)) {
+  const ipc::detail::Deadline forever;
+  for (uint32_t mark = ts->ring.wakeMark(); !detail::take(*ts, out, hwnd, lo, hi, true); mark = ts->ring.wakeMark()) {
     ipc::detail::signalInputIdle();
-    detail::sleepOnQueue(*ts, -1);
+    detail::sleepOnQueue(*ts, mark, forever);
   }
   return out.message != WM_QUIT;
 }
@@ -186,10 +188,11 @@ bool waitMessage(uint32_t ms) {
   ipc::detail::Deadline deadline = ipc::detail::Deadline::after(ms);
   Msg m;
   for (;;) {
+    const uint32_t mark = ts->ring.wakeMark();
     if (detail::take(*ts, m, 0, 0, 0, false)) return true;
     if (deadline.passed()) return false;
     ipc::detail::signalInputIdle();
-    detail::sleepOnQueue(*ts, deadline.remainingMs());
+    detail::sleepOnQueue(*ts, mark, deadline);
   }
 }
 

@@ -3,13 +3,16 @@
 #include "object.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -19,7 +22,7 @@ namespace plat::message::detail {
 using ipc::Result;
 
 inline constexpr uint32_t kRingMagic = 0x51564e4eu;  // "NNVQ"
-inline constexpr uint32_t kCapacity = 2048;          // records
+inline constexpr uint32_t kRingCapacity = 2048;  // records
 
 struct OwnRing::Header {
   uint32_t magic;
@@ -28,7 +31,13 @@ struct OwnRing::Header {
   uint32_t capacity;
   uint32_t head;  // next record to read
   uint32_t count;
+  std::atomic<uint32_t> bells;     // doorbells sent and not yet taken off the socket
+  ipc::detail::CountedWord delivered;  // moves with every record written: the owner sleeps on it
   pthread_mutex_t lock;
+  // Held by the owner thread for the life of its queue: when the thread
+  // ends without closing the queue (its process was killed), the kernel
+  // marks it as the robust lock of a dead owner.
+  pthread_mutex_t life;
   alignas(64) WireMessage slots[1];
 };
 
@@ -36,7 +45,7 @@ namespace {
 
 using Header = OwnRing::Header;
 
-size_t ringBytes() { return offsetof(Header, slots) + sizeof(WireMessage) * kCapacity; }
+size_t ringBytes() { return offsetof(Header, slots) + sizeof(WireMessage) * kRingCapacity; }
 
 bool fillAddress(sockaddr_un& addr, const std::string& file) {
   std::memset(&addr, 0, sizeof addr);
@@ -63,6 +72,14 @@ int connectTo(const std::string& file) {
 // Takes the ring lock; a holder that died mid-write leaves a ring we keep
 // using (a half-written record is dropped by the reader's checks).
 void lockRing(Header* h) { ipc::detail::lockRobust(&h->lock); }
+
+// Whether the owner thread still holds its queue, read from the life lock's
+// word (its owner's id, cleared when the owner closed the queue or died).
+bool ownerAlive(const Header* h) {
+  static_assert(sizeof(std::atomic<uint32_t>) == sizeof(int));
+  const auto* word = reinterpret_cast<const std::atomic<uint32_t>*>(&h->life.__data.__lock);
+  return (word->load(std::memory_order_acquire) & FUTEX_TID_MASK) == h->ownerTid;
+}
 
 // A sender's view of another thread's queue.
 struct Target {
@@ -167,8 +184,10 @@ Result OwnRing::create(const std::string& folder, uint32_t tid) {
   header_ = static_cast<Header*>(p);
   header_->ownerTid = tid;
   header_->ownerPid = static_cast<uint32_t>(::getpid());
-  header_->capacity = kCapacity;
+  header_->capacity = kRingCapacity;
   ipc::detail::initRobustMutex(&header_->lock);
+  ipc::detail::initRobustMutex(&header_->life);
+  lifeHeld_ = pthread_mutex_lock(&header_->life) == 0;
   header_->magic = kRingMagic;
   if (::rename(temp.c_str(), ringPath_.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -183,12 +202,24 @@ OwnRing::~OwnRing() {
   if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
   if (socket_ >= 0) ::close(socket_);
   if (bell_ >= 0) ::close(bell_);
+  // Unlocked before the page goes: the kernel keeps held robust locks on a
+  // list that runs through their memory.
+  if (header_ && lifeHeld_) pthread_mutex_unlock(&header_->life);
   if (header_) ::munmap(header_, bytes_);
 }
 
 void OwnRing::drainDoorbell() {
+  if (!header_) return;
+  // A bell is counted after its datagram went out, so each one counted is
+  // there to take.
+  constexpr uint32_t kEmptyEvery = 64;
   char buf[64];
-  while (::recv(socket_, buf, sizeof buf, MSG_DONTWAIT) >= 0) {
+  uint32_t owed = header_->bells.exchange(0);
+  if (owed == 0 && ++quietDrains_ < kEmptyEvery) return;
+  if (owed == 0) owed = UINT32_MAX;
+  quietDrains_ = 0;
+  for (; owed > 0; --owed) {
+    if (::recv(socket_, buf, sizeof buf, MSG_DONTWAIT) < 0) break;
   }
 }
 
@@ -197,12 +228,12 @@ bool OwnRing::pop(WireMessage& out) {
   lockRing(header_);
   bool got = false;
   while (header_->count > 0 && !got) {
-    if (header_->head >= kCapacity || header_->count > kCapacity) {  // damaged: start over
+    if (header_->head >= kRingCapacity || header_->count > kRingCapacity) {  // damaged: start over
       header_->head = header_->count = 0;
       break;
     }
     out = header_->slots[header_->head];
-    header_->head = (header_->head + 1) % kCapacity;
+    header_->head = (header_->head + 1) % kRingCapacity;
     --header_->count;
     got = out.kind >= static_cast<uint32_t>(WireKind::Post) && out.kind <= static_cast<uint32_t>(WireKind::Reply);
   }
@@ -211,7 +242,15 @@ bool OwnRing::pop(WireMessage& out) {
 }
 
 void OwnRing::ringSelf() {
-  if (bell_ >= 0) ::send(bell_, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (bell_ >= 0 && ::send(bell_, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 && header_) header_->bells.fetch_add(1);
+}
+
+uint32_t OwnRing::wakeMark() const { return header_ ? header_->delivered.word.load(std::memory_order_seq_cst) : 0; }
+
+bool OwnRing::sleepUntilDelivery(uint32_t mark, const ipc::detail::Deadline& deadline) {
+  if (!header_) return !deadline.passed();
+  const ipc::detail::FutexWait w{&header_->delivered.word, mark, true};
+  return ipc::detail::futexWaitAny(&w, 1, deadline) != -1;
 }
 
 Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) {
@@ -223,15 +262,30 @@ Result deliver(const std::string& folder, uint32_t tid, const WireMessage& msg) 
       remember(t);
     }
     Header* h = t->header;
+    if (!ownerAlive(h)) {  // it ended: a new thread may have the id (and a new queue) by now
+      forget(t);
+      continue;
+    }
     lockRing(h);
-    if (h->count >= kCapacity || h->head >= kCapacity) {
+    if (h->count >= kRingCapacity || h->head >= kRingCapacity) {
       pthread_mutex_unlock(&h->lock);
       return Result::LimitExceeded;
     }
-    h->slots[(h->head + h->count) % kCapacity] = msg;
+    h->slots[(h->head + h->count) % kRingCapacity] = msg;
     ++h->count;
     pthread_mutex_unlock(&h->lock);
-    if (::send(t->socket, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno == EAGAIN) return Result::Ok;
+    // An owner asleep on the ring's word needs only the wake-up; one that
+    // is not may be watching the socket (an event loop) and gets the bell.
+    if (h->delivered.sleepers.load(std::memory_order_seq_cst) != 0) {
+      ipc::detail::bumpAndWake(h->delivered);
+      return Result::Ok;
+    }
+    const bool rung = ::send(t->socket, "!", 1, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0;
+    if (rung || errno == EAGAIN) {  // EAGAIN: the socket is full of bells, readable anyway
+      if (rung) h->bells.fetch_add(1);
+      ipc::detail::bumpAndWake(h->delivered);
+      return Result::Ok;
+    }
     // The owner's socket is gone: it ended.  A new thread may have the id
     // (and a new queue) by now: look once more.
     forget(t);

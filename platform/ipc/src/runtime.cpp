@@ -68,7 +68,7 @@ bool plainChar(unsigned char c) {
          c == '_' || c == '-';
 }
 
-std::mutex cacheMutex;
+std::mutex runtimeCacheMutex;
 std::map<std::string, std::string> folderCache;  // suite root as named -> runtime folder
 
 }  // namespace
@@ -98,7 +98,7 @@ std::string runtimeFolder() {
   // Looked up by the root as named (cheap) and made from the root as it
   // resolves, so that two names of one folder share a namespace.
   std::string named = path::suiteRoot();
-  std::lock_guard<std::mutex> lock(cacheMutex);
+  std::lock_guard<std::mutex> lock(runtimeCacheMutex);
   auto it = folderCache.find(named);
   if (it != folderCache.end()) return it->second;
   std::string folder = folderName();
@@ -183,23 +183,37 @@ bool processAlive(pid_t pid, uint64_t startTime) {
   return processStartTime(pid) == startTime;
 }
 
-// The id is kept per thread; a fork gives the child's thread a new one.
+// The ids are kept; a fork gives the child new ones.
 namespace {
 std::atomic<uint32_t> forkGeneration{1};
 void afterFork() { forkGeneration.fetch_add(1); }
+uint32_t forkGenerationNow() {
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, afterFork) == 0;
+  (void)registered;
+  return forkGeneration.load(std::memory_order_relaxed);
+}
 }  // namespace
 
 uint32_t currentTid() {
-  static const bool registered = ::pthread_atfork(nullptr, nullptr, afterFork) == 0;
-  (void)registered;
   thread_local uint32_t generation = 0;
   thread_local uint32_t tid = 0;
-  uint32_t g = forkGeneration.load(std::memory_order_relaxed);
+  uint32_t g = forkGenerationNow();
   if (generation != g) {
     tid = static_cast<uint32_t>(::gettid());
     generation = g;
   }
   return tid;
+}
+
+uint32_t currentPid() {
+  static std::atomic<uint64_t> kept{0};  // fork generation << 32 | pid
+  uint64_t g = forkGenerationNow();
+  uint64_t k = kept.load(std::memory_order_relaxed);
+  if ((k >> 32) != g) {
+    k = g << 32 | static_cast<uint32_t>(::getpid());
+    kept.store(k, std::memory_order_relaxed);
+  }
+  return static_cast<uint32_t>(k);
 }
 
 }  // namespace plat::ipc::detail
@@ -211,7 +225,7 @@ NV_ENTRY void NvIpcRemoveRuntimeFolder() {
   using namespace plat::ipc::detail;
   std::string folder = folderName();
   {
-    std::lock_guard<std::mutex> lock(cacheMutex);
+    std::lock_guard<std::mutex> lock(runtimeCacheMutex);
     for (auto it = folderCache.begin(); it != folderCache.end();) {
       it = it->second == folder ? folderCache.erase(it) : std::next(it);
     }

@@ -58,4 +58,7 @@ bool processAlive(pid_t pid, uint64_t startTime);
 // The calling thread's system-wide id.
 uint32_t currentTid();
 
+// The calling process's id, kept like the thread's (no system call).
+uint32_t currentPid();
+
 }  // namespace plat::ipc::detail

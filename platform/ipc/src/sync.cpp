@@ -25,11 +25,6 @@ bool threadOfOurs(uint32_t tid) {
 
 bool after(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
-void bump(std::atomic<uint32_t>& seq) {
-  seq.fetch_add(1, std::memory_order_acq_rel);
-  futexWake(&seq, INT_MAX);
-}
-
 }  // namespace
 
 // ---- mutex
@@ -67,7 +62,7 @@ FutexWait MutexObject::prepare() {
       break;
     }
   }
-  return {w, v};
+  return {w, v, false};
 }
 
 int MutexObject::tryAcquire(uint32_t, bool slept) {
@@ -114,7 +109,7 @@ void EventObject::init(Segment& seg, bool manual, bool initiallySet) {
 
 FutexWait EventObject::prepare() {
   EventState* s = state();
-  return {&s->seq, s->seq.load(std::memory_order_acquire)};
+  return countedWait(s->seq);
 }
 
 int EventObject::tryAcquire(uint32_t start, bool) {
@@ -135,7 +130,7 @@ void EventObject::undo() {
 void EventObject::set() {
   EventState* s = state();
   s->signalled.store(1, std::memory_order_release);
-  bump(s->seq);
+  bumpAndWake(s->seq);
 }
 
 void EventObject::reset() { state()->signalled.store(0, std::memory_order_release); }
@@ -144,8 +139,8 @@ void EventObject::pulse() {
   EventState* s = state();
   s->signalled.store(0, std::memory_order_release);
   s->pulseTokens.store(1, std::memory_order_release);
-  s->pulseSeq.store(s->seq.load() + 1, std::memory_order_release);
-  bump(s->seq);
+  s->pulseSeq.store(s->seq.word.load() + 1, std::memory_order_release);
+  bumpAndWake(s->seq);
 }
 
 bool EventObject::isSet() const { return state()->signalled.load() != 0; }
@@ -170,7 +165,7 @@ void SemaphoreObject::init(Segment& seg, int32_t initial, int32_t maximum) {
 
 FutexWait SemaphoreObject::prepare() {
   SemaphoreState* s = state();
-  return {&s->seq, s->seq.load(std::memory_order_acquire)};
+  return countedWait(s->seq);
 }
 
 int SemaphoreObject::tryAcquire(uint32_t, bool) {
@@ -190,7 +185,7 @@ Result SemaphoreObject::release(int32_t n, int32_t* previous) {
     if (c > s->maximum - n) return Result::LimitExceeded;
   } while (!s->count.compare_exchange_weak(c, c + n));
   if (previous) *previous = c;
-  bump(s->seq);
+  bumpAndWake(s->seq);
   return Result::Ok;
 }
 

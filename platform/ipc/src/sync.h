@@ -18,7 +18,7 @@ struct MutexState {
 };
 
 struct EventState {
-  std::atomic<uint32_t> seq;  // changes whenever waiters should look again
+  CountedWord seq;  // changes whenever waiters should look again
   std::atomic<uint32_t> signalled;
   uint32_t manual;
   std::atomic<uint32_t> pulseSeq;     // seq value of the last pulse
@@ -26,7 +26,7 @@ struct EventState {
 };
 
 struct SemaphoreState {
-  std::atomic<uint32_t> seq;
+  CountedWord seq;
   std::atomic<int32_t> count;
   int32_t maximum;
 };
@@ -68,6 +68,7 @@ class EventObject : public SegmentObject {
   void reset();
   void pulse();
   bool isSet() const;
+  uint32_t sleepers() const { return state()->seq.sleepers.load(std::memory_order_acquire); }
   static void init(Segment& seg, bool manual, bool initiallySet);
 
  private:

@@ -5,7 +5,6 @@
 #include "runtime.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,7 +76,7 @@ void reply(const WireMessage& request, int64_t result) {
   w.callId = request.callId;
   w.lParam = result;
   w.senderTid = ipc::detail::currentTid();
-  w.senderPid = static_cast<uint32_t>(::getpid());
+  w.senderPid = ipc::detail::currentPid();
   std::string folder = ipc::detail::spaceFolder(ipc::detail::Space::Queues);
   if (!folder.empty()) deliver(folder, request.senderTid, w);  // a sender that gave up is gone: no matter
 }
@@ -100,7 +99,7 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
   w.lParam = lParam;
   w.callId = newCallId();
   w.senderTid = ipc::detail::currentTid();
-  w.senderPid = static_cast<uint32_t>(::getpid());
+  w.senderPid = ipc::detail::currentPid();
   w.time = tickCount();
   std::string payload;
   if (message == WM_COPYDATA) {
@@ -129,15 +128,15 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
   if (Result r = deliver(queues, target.tid, w); r != Result::Ok) return done(r);
   ipc::detail::Deadline deadline = ipc::detail::Deadline::after(ms);
   for (;;) {
+    const uint32_t mark = ts->ring.wakeMark();
     pump(*ts);  // also runs sends that come to this thread meanwhile
     for (const auto& p : ts->waiting) {
       if (p.callId == w.callId && p.answered) return done(Result::Ok);
     }
     if (deadline.passed()) return done(Result::Timeout);
-    int slice = kLivenessSliceMs;
-    if (!deadline.infinite) slice = std::min(slice, deadline.remainingMs());
-    pollfd p{ts->ring.fd(), POLLIN, 0};
-    if (::poll(&p, 1, slice) == 0) {
+    ipc::detail::Deadline slice = ipc::detail::Deadline::after(static_cast<uint32_t>(kLivenessSliceMs));
+    if (!deadline.infinite && deadline.remainingMs() < kLivenessSliceMs) slice = deadline;
+    if (!ts->ring.sleepUntilDelivery(mark, slice)) {
       WindowInfo still;
       if (!WindowTable::current() || !WindowTable::current()->find(target.hwnd, still)) return done(Result::Gone);
     }

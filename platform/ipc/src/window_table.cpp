@@ -19,7 +19,7 @@ using ipc::detail::Segment;
 using ipc::detail::SegmentRequest;
 using ipc::detail::Space;
 
-inline constexpr uint32_t kCapacity = 512;
+inline constexpr uint32_t kWindowCapacity = 512;
 inline constexpr HWND kFirstHandle = 0x10000;
 
 struct WindowTable::Shared {
@@ -75,7 +75,7 @@ std::shared_ptr<WindowTable> WindowTable::current() {
   req.name = "windows";
   req.kind = Kind::Mapping;
   req.mode = OpenMode::Create;
-  req.dataSize = sizeof(Entry) * kCapacity;
+  req.dataSize = sizeof(Entry) * kWindowCapacity;
   req.init = [](Segment& seg) {
     auto* s = new (seg.state<Shared>()) Shared{};
     ipc::detail::initRobustMutex(&s->lock);
@@ -111,7 +111,7 @@ bool WindowTable::alive(const Entry& e) const {
 HWND WindowTable::add(std::string_view className, std::string_view title) {
   TableLock lock(&shared_->lock);
   Entry* free = nullptr;
-  for (uint32_t i = 0; i < kCapacity; ++i) {
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     Entry& e = entries()[i];
     if (e.hwnd != 0 && !alive(e)) e.hwnd = 0;  // its process ended
     if (e.hwnd == 0 && !free) free = &e;
@@ -123,7 +123,7 @@ HWND WindowTable::add(std::string_view className, std::string_view title) {
     h = shared_->nextHandle++;
     if (h < kFirstHandle) continue;
     bool used = false;
-    for (uint32_t i = 0; i < kCapacity && !used; ++i) used = entries()[i].hwnd == h;
+    for (uint32_t i = 0; i < kWindowCapacity && !used; ++i) used = entries()[i].hwnd == h;
     if (!used) break;
   }
   free->pid = static_cast<uint32_t>(::getpid());
@@ -138,7 +138,7 @@ HWND WindowTable::add(std::string_view className, std::string_view title) {
 void WindowTable::remove(HWND hwnd) {
   if (hwnd == 0) return;
   TableLock lock(&shared_->lock);
-  for (uint32_t i = 0; i < kCapacity; ++i) {
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     if (entries()[i].hwnd == hwnd) entries()[i].hwnd = 0;
   }
 }
@@ -146,7 +146,7 @@ void WindowTable::remove(HWND hwnd) {
 bool WindowTable::find(HWND hwnd, WindowInfo& out) {
   if (hwnd == 0) return false;
   TableLock lock(&shared_->lock);
-  for (uint32_t i = 0; i < kCapacity; ++i) {
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     Entry& e = entries()[i];
     if (e.hwnd != hwnd) continue;
     if (!alive(e)) {
@@ -161,7 +161,7 @@ bool WindowTable::find(HWND hwnd, WindowInfo& out) {
 
 HWND WindowTable::search(const char* className, const char* title) {
   TableLock lock(&shared_->lock);
-  for (uint32_t i = 0; i < kCapacity; ++i) {
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     Entry& e = entries()[i];
     if (e.hwnd == 0) continue;
     if (className && !text::iequals(className, e.className)) continue;
@@ -177,7 +177,7 @@ HWND WindowTable::search(const char* className, const char* title) {
 
 bool WindowTable::setTitle(HWND hwnd, std::string_view title) {
   TableLock lock(&shared_->lock);
-  for (uint32_t i = 0; i < kCapacity; ++i) {
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     if (entries()[i].hwnd == hwnd) {
       copyField(entries()[i].title, title);
       return true;

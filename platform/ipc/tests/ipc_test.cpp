@@ -232,7 +232,7 @@ TEST_F(IpcTest, MutexOfAnEndedThreadIsAbandoned) {
 struct Waiters {
   Semaphore woke;
   std::vector<plat::process::Thread> threads;
-  Waiters(const Event& ev, int n) {
+  Waiters(const Event& ev, int n) : ev_(ev), count_(uint32_t(n)) {
     EXPECT_EQ(Semaphore::create("", 0, n, woke), Result::Ok);
     for (int i = 0; i < n; ++i) {
       threads.emplace_back();
@@ -243,19 +243,17 @@ struct Waiters {
                 Result::Ok);
     }
   }
-  // Until every thread sleeps (inside its wait).
+  // Until every thread sleeps in its wait, as the event counts its
+  // sleepers; a failure when they are not all there within the bound.
   void untilAsleep() {
-    for (auto& t : threads) {
-      std::string stat = "/proc/self/task/" + std::to_string(t.id()) + "/stat";
-      for (int i = 0; i < 20000; ++i) {
-        std::string text = testkit::readFile(stat);
-        size_t close = text.rfind(')');
-        if (close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'S') break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ev_.sleepers() < count_ && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ev_.sleepers(), count_) << "the waiters did not all reach their wait";
   }
   bool wakes(uint32_t ms) { return wait(woke, ms).signalled(); }
+  const Event& ev_;
+  uint32_t count_;
   ~Waiters() {
     for (auto& t : threads) wait(t, kLongWait);
   }
@@ -311,6 +309,40 @@ TEST_F(IpcTest, AutoResetEventWakesAWaiterInAnotherProcess) {
   ev.set();
   ASSERT_TRUE(child.wait(kLongWait).signalled());
   EXPECT_EQ(child.exitCode(), 0u);
+}
+
+// Set and release skip the wake-up call when nobody sleeps: a long
+// hand-over between two threads finds any wake-up that gets lost that way.
+TEST_F(IpcTest, HandOversBetweenThreadsLoseNoWakeUp) {
+  constexpr int kRounds = 20000;
+  Event ping, pong;
+  Semaphore there, back;
+  ASSERT_EQ(Event::create("", Event::Reset::Auto, false, ping), Result::Ok);
+  ASSERT_EQ(Event::create("", Event::Reset::Auto, false, pong), Result::Ok);
+  ASSERT_EQ(Semaphore::create("", 0, 1, there), Result::Ok);
+  ASSERT_EQ(Semaphore::create("", 0, 1, back), Result::Ok);
+  std::atomic<int> missed{0};
+  plat::process::Thread other;
+  ASSERT_EQ(plat::process::Thread::start([&] {
+              for (int i = 0; i < kRounds; ++i) {
+                if (!wait(ping, kLongWait).signalled()) ++missed;
+                pong.set();
+                if (!wait(there, kLongWait).signalled()) ++missed;
+                back.release();
+              }
+              return 0u;
+            }, other),
+            Result::Ok);
+  int lost = 0;
+  for (int i = 0; i < kRounds && lost == 0; ++i) {
+    ping.set();
+    lost += !wait(pong, kLongWait).signalled();
+    there.release();
+    lost += !wait(back, kLongWait).signalled();
+  }
+  EXPECT_EQ(lost, 0);
+  ASSERT_TRUE(wait(other, kLongWait).signalled());
+  EXPECT_EQ(missed.load(), 0);
 }
 
 TEST_F(IpcTest, SemaphoreCountsAndKeepsItsMaximum) {

@@ -58,6 +58,32 @@ TEST_F(MessageTest, ThreadMessagesCrossProcessesInOrder) {
   EXPECT_TRUE(r == Result::NotFound || r == Result::Gone) << plat::ipc::describe(r);
 }
 
+// A queue's owner sleeps on a word of its ring that senders wake only when
+// it sleeps: a long exchange between two threads finds a lost wake-up.
+TEST_F(MessageTest, ThreadsExchangingPostsLoseNoWakeUp) {
+  constexpr int64_t kRounds = 5000;
+  ASSERT_EQ(ensureQueue(), Result::Ok);
+  const uint32_t me = plat::process::currentThreadId();
+  std::atomic<uint32_t> otherId{0};
+  std::thread other([&] {
+    ensureQueue();
+    otherId = plat::process::currentThreadId();
+    Msg m;
+    for (int64_t i = 0; i < kRounds; ++i) {
+      if (!next(m) || postThreadMessage(me, WM_USER + 2, 0, m.lParam + 1) != Result::Ok) return;
+    }
+  });
+  while (otherId == 0) std::this_thread::yield();
+  int64_t answered = 0;
+  for (int64_t i = 0; i < kRounds; ++i) {
+    Msg m;
+    if (postThreadMessage(otherId, WM_USER + 1, 0, i) != Result::Ok || !next(m)) break;
+    if (m.lParam == i + 1) ++answered;
+  }
+  other.join();
+  EXPECT_EQ(answered, kRounds);
+}
+
 TEST_F(MessageTest, PostToAKilledProcessFailsCleanly) {
   helper_ = testhelp::startHelper({"echo"});
   ASSERT_EQ(helper_.waitForInputIdle(kLongWait).code(), plat::ipc::WAIT_OBJECT_0);

@@ -170,8 +170,13 @@ int main(int argc, char** argv) {
     }
   }
   if (plat::spool::closePrinter(out) != plat::spool::error::Ok && status == CUPS_BACKEND_OK) {
-    backendLog("ERROR", "The port " + port + " could not be closed.");
-    status = CUPS_BACKEND_FAILED;
+    if (plat::spool::backend::cancelRequested()) {
+      // The port's own box was answered Cancel while it ended the job.
+      status = CUPS_BACKEND_CANCEL;
+    } else {
+      backendLog("ERROR", "The port " + port + " could not be closed.");
+      status = CUPS_BACKEND_FAILED;
+    }
   }
   if (fd > 0) ::close(fd);
   return status;

@@ -3,7 +3,7 @@
 namespace pack32 {
 namespace {
 
-enum Phase : uint8_t { kIdle = 0, kLines, kEnd, kFlush };
+enum EncoderPhase : uint8_t { kIdle = 0, kLines, kEnd, kFlush };
 
 uint8_t finish(PACK32STR& rec, CoderState& s, uint8_t status) {
   rec.lenCBuff = s.offset;

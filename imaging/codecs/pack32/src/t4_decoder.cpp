@@ -17,7 +17,7 @@ namespace {
 using faxcodec::kBlack;
 using faxcodec::kWhite;
 
-enum Phase : uint8_t {
+enum T4Phase : uint8_t {
   kSeekEol = 1,  // MH, MR: looking for the EOL before a line
   kAfterEol,     // MH, MR: an EOL was read; does a line follow?
   kLineStart,    // MMR, MH without EOL: the next line begins here

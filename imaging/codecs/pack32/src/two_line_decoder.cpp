@@ -6,7 +6,7 @@
 namespace pack32 {
 namespace {
 
-enum Phase : uint8_t { kPairStart = 1, kSeekFlag, kAfterFlag, kRuns };
+enum PairPhase : uint8_t { kPairStart = 1, kSeekFlag, kAfterFlag, kPairRuns };
 // Where inside a run or transition code the decoder stands.
 enum Step : uint8_t { kBit0, kBit1, kShortOrLong, kMoreBits, kValueBit, kUnary, kTransition1, kTransition2 };
 
@@ -17,7 +17,7 @@ class TwoLineDecoder : DecoderBase {
   uint8_t run() {
     uint8_t status;
     if (!takeCommand(status)) return status;
-    if (lineAbandoned_ && s_.phase == kRuns) s_.phase = kPairStart;
+    if (lineAbandoned_ && s_.phase == kPairRuns) s_.phase = kPairStart;
     const unsigned pairLines = merged_ ? 1 : 2;
     for (;;) {
       switch (s_.phase) {
@@ -48,12 +48,12 @@ class TwoLineDecoder : DecoderBase {
             pairDone(true);
             break;
           }
-          s_.phase = kRuns;
+          s_.phase = kPairRuns;
           s_.column = 0;
           s_.ones = 0;
           startRun(0);
           [[fallthrough]];
-        case kRuns:
+        case kPairRuns:
           if (!decodeRuns()) return needInput();
           break;
         default:

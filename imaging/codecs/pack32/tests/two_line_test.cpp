@@ -13,7 +13,7 @@ using testkit::Page;
 
 constexpr Options kPairs{PACK32_TWO_LINE, 2, 0};
 constexpr Options kMerged{PACK32_TWO_LINE_MERGED, 2, 0};
-const Schedule kWhole{{1 << 20}};
+const Schedule kWholePairs{{1 << 20}};
 
 Page pageOf(int width, std::initializer_list<const char*> rows) {
   Page p = testkit::blankPage(width, static_cast<int>(rows.size()), 1, 2);
@@ -54,7 +54,7 @@ TEST(TwoLineCode, FramesAndBitStuffing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Encoded e = encodePage(c.page, kPairs, kWhole, Schedule{{2}});
+    Encoded e = encodePage(c.page, kPairs, kWholePairs, Schedule{{2}});
     EXPECT_EQ(e.status, CODEC_DONE);
     EXPECT_EQ(e.bytes, c.expected);
   }
@@ -74,17 +74,17 @@ TEST(TwoLineCode, DecodesBothModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Encoded e = encodePage(c.page, kPairs, kWhole, Schedule{{64}});
+    Encoded e = encodePage(c.page, kPairs, kWholePairs, Schedule{{64}});
     ASSERT_EQ(e.status, CODEC_DONE);
     EXPECT_EQ(e.bytes.size() % 4, 0u);
 
-    Decoded both = decodePage(e.bytes, static_cast<uint16_t>(c.page.width), kPairs, kWhole, Schedule{{8}});
+    Decoded both = decodePage(e.bytes, static_cast<uint16_t>(c.page.width), kPairs, kWholePairs, Schedule{{8}});
     EXPECT_EQ(both.status, CODEC_DONE);
     EXPECT_EQ(both.error, 0u);
     EXPECT_EQ(both.pageLines, c.page.height);
     EXPECT_TRUE(both.page.samePixels(withoutColumn0(c.page)));
 
-    Decoded one = decodePage(e.bytes, static_cast<uint16_t>(c.page.width), kMerged, kWhole, Schedule{{3}});
+    Decoded one = decodePage(e.bytes, static_cast<uint16_t>(c.page.width), kMerged, kWholePairs, Schedule{{3}});
     EXPECT_EQ(one.status, CODEC_DONE);
     EXPECT_EQ(one.pageLines, c.page.height / 2);
     EXPECT_TRUE(one.page.samePixels(merged(c.page)));
@@ -95,7 +95,7 @@ TEST(TwoLineCode, DecodesBothModes) {
 // blocks, gives what one buffer and one block give.
 TEST(TwoLineCode, ResumesAtEverySplit) {
   Page page = textCrop(77, 12, 11);
-  Encoded whole = encodePage(page, kPairs, kWhole, Schedule{{12}});
+  Encoded whole = encodePage(page, kPairs, kWholePairs, Schedule{{12}});
   ASSERT_EQ(whole.status, CODEC_DONE);
   const uint32_t n = static_cast<uint32_t>(whole.bytes.size());
   for (uint32_t k = 1; k <= n; ++k) {
@@ -109,16 +109,16 @@ TEST(TwoLineCode, ResumesAtEverySplit) {
   }
   for (uint32_t lines = 2; lines < 12; lines += 2) {
     SCOPED_TRACE(lines);
-    Encoded e = encodePage(page, kPairs, kWhole, Schedule{{lines, 12}});
+    Encoded e = encodePage(page, kPairs, kWholePairs, Schedule{{lines, 12}});
     EXPECT_EQ(e.bytes, whole.bytes);
-    Decoded d = decodePage(whole.bytes, 77, kPairs, kWhole, Schedule{{lines, 12}});
+    Decoded d = decodePage(whole.bytes, 77, kPairs, kWholePairs, Schedule{{lines, 12}});
     EXPECT_TRUE(d.page.samePixels(withoutColumn0(page)));
   }
 }
 
 TEST(TwoLineCode, ResumesWithSmallBuffersThroughout) {
   Page page = padded(testkit::noisePage({150, 20}, 2, 0.3));
-  Encoded whole = encodePage(page, kPairs, kWhole, Schedule{{20}});
+  Encoded whole = encodePage(page, kPairs, kWholePairs, Schedule{{20}});
   struct Case {
     uint32_t bytes, lines;
   } cases[] = {{1, 2}, {2, 2}, {3, 4}, {4, 6}, {5, 20}, {7, 2}};
@@ -142,7 +142,7 @@ TEST(TwoLineCode, FindsEndFlagsAtAnyPosition) {
       SCOPED_TRACE(testing::Message() << "width " << width << ", " << int(eols) << " flags");
       Page page = padded(testkit::noisePage({width, 6}, static_cast<uint32_t>(width), 0.4));
       Options opt{PACK32_TWO_LINE, eols, 0};
-      Encoded e = encodePage(page, opt, kWhole, Schedule{{6}});
+      Encoded e = encodePage(page, opt, kWholePairs, Schedule{{6}});
       // the padding after the flags is not needed: drop it
       Bytes code = e.bytes;
       while (code.back() == 0) code.pop_back();
@@ -160,7 +160,7 @@ TEST(TwoLineCode, EndsEarlyOnRequest) {
   Page page = textCrop(64, 10, 1);
   Encoded e = encodePage(page, kPairs, Schedule{{3}}, Schedule{{4}}, 4);
   ASSERT_EQ(e.status, CODEC_DONE);
-  Decoded d = decodePage(e.bytes, 64, kPairs, kWhole, Schedule{{10}});
+  Decoded d = decodePage(e.bytes, 64, kPairs, kWholePairs, Schedule{{10}});
   EXPECT_EQ(d.status, CODEC_DONE);
   EXPECT_EQ(d.pageLines, 4);
 }
@@ -199,7 +199,7 @@ TEST(TwoLineCode, CountsBadPairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Options opt{PACK32_TWO_LINE, 3, 0};
-    Decoded d = decodePage(c.code, 8, opt, kWhole, Schedule{{2}});
+    Decoded d = decodePage(c.code, 8, opt, kWholePairs, Schedule{{2}});
     EXPECT_EQ(d.status, CODEC_DONE);
     EXPECT_EQ(d.error, c.errors);
     EXPECT_EQ(d.pageLines, c.lines);

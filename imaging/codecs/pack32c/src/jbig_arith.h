@@ -52,32 +52,18 @@ class Encoder {
     uint8_t* e = contexts + 2 * cx;
     const ProbabilityState& s = kStates[e[1]];
     a_ -= s.qe;
-    if (pixel == e[0]) {
-      if (a_ >= 0x8000) return;
-      if (a_ < s.qe) {
-        c_ += a_;
-        a_ = s.qe;
-      }
-      e[1] = s.nextMps;
-    } else {
-      if (a_ >= s.qe) {
-        c_ += a_;
-        a_ = s.qe;
-      }
-      if (s.exchange) e[0] ^= 1;
-      e[1] = s.nextLps;
-    }
-    // Doubles A until it is at least 0x8000, a byte out whenever CT runs out.
-    for (unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16; shift;) {
-      const unsigned n = shift < ct_ ? shift : ct_;
-      a_ <<= n;
-      c_ <<= n;
-      ct_ -= n;
-      shift -= n;
-      if (ct_ == 0) byteOut();
-    }
+    const bool mps = pixel == e[0];
+    if (mps & (a_ >= 0x8000)) return;  // the usual case, one branch: nothing else changes
+    // The interval takes the size of the symbol coded (the less probable one
+    // gets the larger part when it is the larger: conditional exchange),
+    // without branches that the data would make hard to foresee.
+    const bool takeQe = mps ? a_ < s.qe : a_ >= s.qe;
+    c_ += takeQe ? a_ : 0;
+    a_ = takeQe ? s.qe : a_;
+    e[0] = static_cast<uint8_t>(e[0] ^ ((mps ? 0u : 1u) & s.exchange));
+    e[1] = mps ? s.nextMps : s.nextLps;
+    renormalise();
   }
-
   // Eight white pixels of context 0 at once, when that gives what coding
   // them one by one would: their symbol is the more probable one and the
   // interval stays large enough for no renormalisation.
@@ -94,6 +80,25 @@ class Encoder {
   void flush();
 
  private:
+  // Doubles A until it is at least 0x8000, a byte out whenever CT runs out.
+  void renormalise() {
+    unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16;
+    if (shift < ct_) {  // no byte out: one step
+      a_ <<= shift;
+      c_ <<= shift;
+      ct_ -= shift;
+      return;
+    }
+    while (shift) {
+      const unsigned n = shift < ct_ ? shift : ct_;
+      a_ <<= n;
+      c_ <<= n;
+      ct_ -= n;
+      shift -= n;
+      if (ct_ == 0) byteOut();
+    }
+  }
+
   void byteOut();
   void emit(uint8_t b);
 

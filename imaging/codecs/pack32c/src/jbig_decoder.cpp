@@ -25,7 +25,7 @@ struct AtMove {
   uint8_t tx;
 };
 
-struct DecoderState {
+struct JbigDecoderState {
   uint8_t tag;
   uint8_t flags;
   uint8_t notTypical;
@@ -47,7 +47,7 @@ struct DecoderState {
 // taken out on the way: 0 bytes once the stripe has ended or the input has.
 class StripeReader {
  public:
-  StripeReader(ByteReader& in, DecoderState& st) : in_(in), st_(st) {}
+  StripeReader(ByteReader& in, JbigDecoderState& st) : in_(in), st_(st) {}
 
   uint8_t next() {
     if (st_.flags & kStripeEnded) return 0;
@@ -151,7 +151,7 @@ class StripeReader {
   void hold(uint8_t b) { st_.heldBytes[st_.held++] = b; }
 
   ByteReader& in_;
-  DecoderState& st_;
+  JbigDecoderState& st_;
 };
 
 struct Header {
@@ -228,7 +228,7 @@ uint32_t finish(PACK32CSTR* rec, uint8_t code) {
 uint32_t decodeJbig(PACK32CSTR* rec) {
   rec->LineIBuff = 0;
   const uint8_t tag = openTag(rec, true);
-  DecoderState st;
+  JbigDecoderState st;
   switch (rec->Command) {
     case CODEC_START: {
       Header h;
@@ -249,7 +249,7 @@ uint32_t decodeJbig(PACK32CSTR* rec) {
       break;
     }
     case CODEC_OUTPUT_FULL:
-      st = loadState<DecoderState>(rec);
+      st = loadState<JbigDecoderState>(rec);
       if (st.tag != tag || !usable(rec, rec->TemplateLines == 3) || lineBytes(rec->ImageWidth) > rec->PitchIBuff / 8u)
         return status(rec, CODEC_BAD_COMMAND);
       break;

@@ -54,13 +54,19 @@ void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur,
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
   uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
-  const uint32_t bytes = (width + 7) / 8;
-  for (uint32_t bx = 0; bx < bytes; ++bx) {
-    const uint32_t pixels = cur.at(bx);
-    const unsigned count = std::min<uint32_t>(8, width - 8 * bx);
+  // Codes one byte of pixels (`count` of them, from the top bit).
+  auto codeByte = [&](uint32_t pixels, unsigned count) {
     if (count == 8 && pixels == 0 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) &&
         coder.encodeEightWhite(contexts)) {
       h1 <<= 8;
+    } else if (count == 8) {
+      // Unrolled, every shift of the template is by a constant.
+#pragma GCC unroll 8
+      for (unsigned j = 0; j < 8; ++j) {
+        const unsigned pixel = (pixels >> (7 - j)) & 1u;
+        coder.encode(contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx), pixel);
+        h1 = (h1 << 1) | pixel;
+      }
     } else {
       for (unsigned j = 0; j < count; ++j) {
         const unsigned pixel = (pixels >> (7 - j)) & 1u;
@@ -68,6 +74,22 @@ void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur,
         h1 = (h1 << 1) | pixel;
       }
     }
+  };
+  const uint32_t bytes = (width + 7) / 8;
+  // Up to three bytes before the end every byte read lies inside the lines
+  // and is whole: read straight, with fewer values kept live.
+  const uint32_t inner = bytes > 3 ? bytes - 3 : 0;
+  const uint8_t* line = cur.data();
+  const uint8_t* above1 = up1.data();
+  const uint8_t* above2 = up2.data();
+  uint32_t bx = 0;
+  for (; bx < inner; ++bx) {
+    codeByte(line[bx], 8);
+    h2 = (h2 << 8) | above1[bx + 2];
+    if constexpr (kThreeLine) h3 = (h3 << 8) | above2[bx + 2];
+  }
+  for (; bx < bytes; ++bx) {
+    codeByte(cur.at(bx), std::min<uint32_t>(8, width - 8 * bx));
     h2 = (h2 << 8) | up1.at(bx + 2);
     if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
   }

@@ -26,6 +26,7 @@ class LineBytes {
  public:
   LineBytes(const uint8_t* line, uint32_t width)
       : line_(line), bytes_((width + 7) / 8), lastMask_(static_cast<uint8_t>(0xFF00u >> (((width + 7) & 7) + 1))) {}
+  const uint8_t* data() const { return line_; }
   uint32_t at(uint32_t i) const {
     if (i + 1 < bytes_) return line_[i];
     return i + 1 == bytes_ ? line_[i] & lastMask_ : 0;

@@ -66,53 +66,55 @@ void drawScaled(const RAW2ZOOMSTR* rec, const uint8_t* src, uint16_t* list, uint
 using pack32c::ZoomState;
 
 NV_ENTRY uint32_t RAW2ZOOM(RAW2ZOOMSTR* rec) {
-  ZoomState st;
-  std::memcpy(&st, rec->ZoomWork, sizeof st);
-  switch (rec->Command) {
-    case CODEC_START:
-      if (!pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
-      st = {pack32c::kZoomTag, {}, 0, 0, 0, rec->DstHeight, 0, (uint32_t{rec->DstHeight} << 16) / rec->SrcHeight, 0};
-      break;
-    case CODEC_MORE_INPUT:
-      if (st.tag != pack32c::kZoomTag || !pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
-      st.srcIndex = 0;
-      break;
-    case CODEC_OUTPUT_FULL:
-      if (st.tag != pack32c::kZoomTag || !pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
-      st.dstIndex = 0;
-      break;
-    default:
-      return rec->Command = CODEC_BAD_COMMAND;
-  }
-  const size_t srcPitch = rec->PitchSrcBuff / 8u, dstPitch = rec->PitchDstBuff / 8u;
-  const size_t dstBytes = (rec->DstWidth + 7u) / 8u;
-  auto dstLine = [&] { return rec->lpDstBuff + st.dstIndex * dstPitch; };
-  for (;;) {
-    for (; st.owed && st.dstIndex < rec->HeightDstBuff && st.toProduce; --st.owed, --st.toProduce, ++st.dstIndex) {
-      std::memcpy(dstLine(), rec->lpLineCopy, dstBytes);
+  return plat::guardedEntry<uint32_t>(uint32_t(CODEC_END), [&]() -> uint32_t {
+    ZoomState st;
+    std::memcpy(&st, rec->ZoomWork, sizeof st);
+    switch (rec->Command) {
+      case CODEC_START:
+        if (!pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
+        st = {pack32c::kZoomTag, {}, 0, 0, 0, rec->DstHeight, 0, (uint32_t{rec->DstHeight} << 16) / rec->SrcHeight, 0};
+        break;
+      case CODEC_MORE_INPUT:
+        if (st.tag != pack32c::kZoomTag || !pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
+        st.srcIndex = 0;
+        break;
+      case CODEC_OUTPUT_FULL:
+        if (st.tag != pack32c::kZoomTag || !pack32c::usable(rec)) return rec->Command = CODEC_BAD_COMMAND;
+        st.dstIndex = 0;
+        break;
+      default:
+        return rec->Command = CODEC_BAD_COMMAND;
     }
-    if (!st.toProduce) return pack32c::zoomStatus(rec, st, CODEC_DONE);
-    if (st.dstIndex >= rec->HeightDstBuff) return pack32c::zoomStatus(rec, st, CODEC_OUTPUT_FULL);
-    if (st.consumed >= rec->SrcHeight) {
-      // The truncated ratio leaves at most this one line short.
-      std::memset(dstLine(), 0, dstBytes);
-      return pack32c::zoomStatus(rec, st, CODEC_DONE);
-    }
-    if (st.srcIndex >= rec->HeightSrcBuff) return pack32c::zoomStatus(rec, st, CODEC_MORE_INPUT);
+    const size_t srcPitch = rec->PitchSrcBuff / 8u, dstPitch = rec->PitchDstBuff / 8u;
+    const size_t dstBytes = (rec->DstWidth + 7u) / 8u;
+    auto dstLine = [&] { return rec->lpDstBuff + st.dstIndex * dstPitch; };
+    for (;;) {
+      for (; st.owed && st.dstIndex < rec->HeightDstBuff && st.toProduce; --st.owed, --st.toProduce, ++st.dstIndex) {
+        std::memcpy(dstLine(), rec->lpLineCopy, dstBytes);
+      }
+      if (!st.toProduce) return pack32c::zoomStatus(rec, st, CODEC_DONE);
+      if (st.dstIndex >= rec->HeightDstBuff) return pack32c::zoomStatus(rec, st, CODEC_OUTPUT_FULL);
+      if (st.consumed >= rec->SrcHeight) {
+        // The truncated ratio leaves at most this one line short.
+        std::memset(dstLine(), 0, dstBytes);
+        return pack32c::zoomStatus(rec, st, CODEC_DONE);
+      }
+      if (st.srcIndex >= rec->HeightSrcBuff) return pack32c::zoomStatus(rec, st, CODEC_MORE_INPUT);
 
-    st.fraction += st.ratio;
-    if (st.fraction >= 0x10000) {
-      st.owed = st.fraction >> 16;
-      st.fraction &= 0xFFFF;
-      uint16_t* list = (st.consumed & 1) ? rec->lpChangesOdd : rec->lpChangesEven;
-      uint8_t* out = dstLine();
-      pack32c::drawScaled(rec, rec->lpSrcBuff + st.srcIndex * srcPitch, list, out);
-      if (st.owed > 1) std::memcpy(rec->lpLineCopy, out, dstBytes);
-      --st.owed;
-      --st.toProduce;
-      ++st.dstIndex;
+      st.fraction += st.ratio;
+      if (st.fraction >= 0x10000) {
+        st.owed = st.fraction >> 16;
+        st.fraction &= 0xFFFF;
+        uint16_t* list = (st.consumed & 1) ? rec->lpChangesOdd : rec->lpChangesEven;
+        uint8_t* out = dstLine();
+        pack32c::drawScaled(rec, rec->lpSrcBuff + st.srcIndex * srcPitch, list, out);
+        if (st.owed > 1) std::memcpy(rec->lpLineCopy, out, dstBytes);
+        --st.owed;
+        --st.toProduce;
+        ++st.dstIndex;
+      }
+      ++st.consumed;
+      ++st.srcIndex;
     }
-    ++st.consumed;
-    ++st.srcIndex;
-  }
+  });
 }

@@ -9,7 +9,7 @@
 namespace pack32c {
 namespace {
 
-struct EncoderState {
+struct T4EncoderState {
   uint8_t tag;
   uint8_t fill;       // bits waiting in the accumulator
   uint16_t kCounter;  // MR: the line is one-dimensional when it equals KFactor
@@ -30,7 +30,7 @@ void padLine(CodeWriter& out, uint64_t wordsAtStart, uint32_t minBits) {
   for (uint64_t n = missing / 32; n > 0; --n) out.put(0, 32);
 }
 
-void encodeLine(PACK32CSTR* rec, T4Coding coding, EncoderState& st, CodeWriter& out, const uint8_t* line) {
+void encodeLine(PACK32CSTR* rec, T4Coding coding, T4EncoderState& st, CodeWriter& out, const uint8_t* line) {
   const uint32_t width = rec->ImageWidth;
   uint16_t* cur = listOfLine(rec, rec->LineCount);
   const uint16_t* above = listOfLine(rec, rec->LineCount + 1);
@@ -94,7 +94,7 @@ uint32_t done(PACK32CSTR* rec, const CodeWriter& out) {
 
 uint32_t encodeT4(PACK32CSTR* rec, T4Coding coding) {
   const uint8_t tag = openTag(rec, false);
-  EncoderState st;
+  T4EncoderState st;
   switch (rec->Command) {
     case CODEC_START:
       if (!usableT4(rec)) return status(rec, CODEC_BAD_COMMAND);
@@ -104,7 +104,7 @@ uint32_t encodeT4(PACK32CSTR* rec, T4Coding coding) {
       break;
     case CODEC_MORE_INPUT:
     case CODEC_END:
-      st = loadState<EncoderState>(rec);
+      st = loadState<T4EncoderState>(rec);
       if (st.tag != tag || !usableT4(rec)) return status(rec, CODEC_BAD_COMMAND);
       break;
     default:

@@ -9,13 +9,13 @@
 namespace pack32c {
 namespace {
 
-std::vector<testkit::Page> pages() {
+std::vector<testkit::Page> jbigkitPages() {
   return {testkit::textPage(testkit::kA4Fine, 11), testkit::halftonePage({1728, 400}, 12),
           testkit::noisePage({999, 200}, 13, 0.1)};
 }
 
 TEST(JbigkitInterop, OurStreamsDecodeWithJbigkit) {
-  for (const auto& page : pages()) {
+  for (const auto& page : jbigkitPages()) {
     for (uint8_t lines : {2, 3}) {
       for (uint8_t tp : {0, 1}) {
         for (uint8_t atX : {0, 15}) {
@@ -46,7 +46,7 @@ TEST(JbigkitInterop, JbigkitStreamsDecodeHere) {
       {.stripeLines = 64, .stripeResets = true},
       {.twoLineTemplate = true, .stripeLines = 100, .variableLength = true},
   };
-  for (const auto& page : pages()) {
+  for (const auto& page : jbigkitPages()) {
     for (const auto& o : options) {
       auto bie = reference::jbigkitEncode(page, o);
       for (uint8_t mode : {CODEC_JBIG_MSB, CODEC_JBIG_LSB}) {

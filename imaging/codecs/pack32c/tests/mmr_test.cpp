@@ -11,9 +11,9 @@ namespace {
 using testing::bitString;
 using testing::Bytes;
 
-const std::string kEol = "000000000001";
+const std::string kMmrEol = "000000000001";
 
-Bytes bytesOf(std::string bits) {
+Bytes mmrBytesOf(std::string bits) {
   bits.resize((bits.size() + 7) / 8 * 8, '0');
   Bytes out;
   for (size_t i = 0; i < bits.size(); i += 8) out.push_back(uint8_t(std::stoul(bits.substr(i, 8), nullptr, 2)));
@@ -22,7 +22,7 @@ Bytes bytesOf(std::string bits) {
 
 TEST(Mmr, WhiteLinesAreOneV0Each) {
   auto e = testing::encodePage(testkit::blankPage(1728, 5), {.method = CODEC_MMR_MSB, .eolCount = 1});
-  std::string expected = "11111" + kEol + kEol;
+  std::string expected = "11111" + kMmrEol + kMmrEol;
   expected.resize(32, '0');
   EXPECT_EQ(bitString(e.bytes), expected);
 }
@@ -50,7 +50,7 @@ TEST(Mmr, TheEndOfFacsimileBlock) {
 
   // With the height known the block is not read at all.
   std::string bits = bitString(twoEols.bytes);
-  Bytes cut = bytesOf(bits.substr(0, bits.find(kEol + kEol)));
+  Bytes cut = mmrBytesOf(bits.substr(0, bits.find(kMmrEol + kMmrEol)));
   auto known = testing::decodeStream(cut, 500, {.method = CODEC_MMR_MSB, .eolCount = 2, .imageHeight = 40});
   EXPECT_EQ(known.status, CODEC_DONE);
   EXPECT_EQ(known.lineCount, 40u);
@@ -58,7 +58,7 @@ TEST(Mmr, TheEndOfFacsimileBlock) {
 
 TEST(Mmr, ABadLineEndsTheImage) {
   // Two white lines, then the extension code.
-  auto d = testing::decodeStream(bytesOf("11" "0000001111" "1111"), 64, {.method = CODEC_MMR_MSB, .eolCount = 2});
+  auto d = testing::decodeStream(mmrBytesOf("11" "0000001111" "1111"), 64, {.method = CODEC_MMR_MSB, .eolCount = 2});
   EXPECT_EQ(d.status, CODEC_BAD_DATA);
   EXPECT_EQ(d.lineCount, 2u);
   EXPECT_EQ(d.error, 1);

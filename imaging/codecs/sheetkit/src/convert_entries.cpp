@@ -22,14 +22,14 @@ using namespace plat::gfx;
 
 namespace {
 
-constexpr const char* kPrefix = "<ImgFineToStd>  :";
+constexpr const char* kConvertPrefix = "<ImgFineToStd>  :";
 
 }  // namespace
 
 NV_ENTRY int32_t ImgFineToStd(const char* source, const char* destination, int32_t mode) {
-  imgLog(IMG_OK, "%sCall", kPrefix);
+  imgLog(IMG_OK, "%sCall", kConvertPrefix);
   auto finish = [](int32_t code, const char* message, int size = 0) {
-    imgLog(code, message, kPrefix, size);
+    imgLog(code, message, kConvertPrefix, size);
     return code;
   };
   if (!source || !*source) return finish(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙﾊﾟｽ名ｴﾗｰ(ｿｰｽ)");

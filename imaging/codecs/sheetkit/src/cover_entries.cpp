@@ -18,13 +18,13 @@ using namespace plat::gfx;
 
 namespace {
 
-constexpr const char* kPrefix = "<ImgPsfToTiff>  :";
+constexpr const char* kCoverPrefix = "<ImgPsfToTiff>  :";
 // Cover sheets are drawn at 8 dots per millimetre across and 7.7 lines down
 // and recorded as 200 x 200 dots per inch.
 constexpr int32_t kCoverResolution = 200;
 
 int32_t finish(int32_t code, const char* message) {
-  imgLog(code, message, kPrefix);
+  imgLog(code, message, kCoverPrefix);
   return code;
 }
 
@@ -46,7 +46,7 @@ Surface coverPage(const PsfTemplate& t) {
 NV_ENTRY int32_t ImgPsfToTiff(const char* psfPath, const char* tiffPath, const CoverFieldRecord* recipient,
                               const CoverFieldRecord* sender, const char* comment, const char* subject,
                               int32_t* fitCheck) {
-  imgLog(IMG_OK, "%sCall", kPrefix);
+  imgLog(IMG_OK, "%sCall", kCoverPrefix);
   if (!psfPath || !*psfPath) return finish(IMG_ERR_FILE, "%sPSFﾌｧｲﾙﾊﾟｽ名ｴﾗｰ(ｿｰｽ)");
   if (!tiffPath || !*tiffPath) return finish(IMG_ERR_FILE, "%sTIFFﾌｧｲﾙﾊﾟｽ名ｴﾗｰ(ﾃﾞｨｽﾄﾈｰｼｮﾝ)");
   try {
@@ -75,7 +75,7 @@ NV_ENTRY int32_t ImgPsfToTiff(const char* psfPath, const char* tiffPath, const C
 }
 
 NV_ENTRY int32_t ImgCmmtChk(const char* psfPath, const char* comment) {
-  imgLog(IMG_OK, "%sCall", kPrefix);
+  imgLog(IMG_OK, "%sCall", kCoverPrefix);
   if (!psfPath || !*psfPath) return finish(IMG_ERR_FILE, "%sPSFﾌｧｲﾙﾊﾟｽ名ｴﾗｰ(ｿｰｽ)");
   try {
     PsfTemplate t(nativePath(psfPath));

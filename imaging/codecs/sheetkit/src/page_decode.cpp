@@ -15,9 +15,9 @@ namespace sheetkit {
 
 namespace {
 
-constexpr const char* kPrefix = "IMTImageDec     :";
+constexpr const char* kDecodePrefix = "IMTImageDec     :";
 constexpr uint32_t kPiece = 32767;
-constexpr uint8_t kEolCount = 3;
+constexpr uint8_t kDecodeEolCount = 3;
 
 // The directory of page `number` (from 1): Found, Missing when the chain
 // ends first, Damaged when it leaves the image or comes back on itself.
@@ -71,10 +71,10 @@ enum class Halving { None, Drop, Or };
 }  // namespace
 
 int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& rec, DecodedPage& page) {
-  imgLog(IMG_OK, "%s%s->伸長(ﾓｰﾄﾞ=%d)", kPrefix, path.c_str(), rec.mode);
+  imgLog(IMG_OK, "%s%s->伸長(ﾓｰﾄﾞ=%d)", kDecodePrefix, path.c_str(), rec.mode);
   rec.noPage = 1;
   auto fail = [&](int32_t code, const char* message) {
-    imgLog(code, message, kPrefix);
+    imgLog(code, message, kDecodePrefix);
     return code;
   };
   TiffView view(image);
@@ -83,7 +83,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
     case Lookup::Found: break;
     case Lookup::Damaged: return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
     case Lookup::Missing:
-      imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kPrefix, rec.pageNumber);
+      imgLog(IMG_OK, "%s該当ﾍﾟｰｼﾞﾃﾞｰﾀ無し(%dﾍﾟｰｼﾞ)", kDecodePrefix, rec.pageNumber);
       return IMG_OK;
   }
   const uint32_t width = view.number(ifd, tiff::kImageWidth).value_or(0);
@@ -101,7 +101,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   // of several strips needs all of them inside the file.
   std::vector<Segment> segments;
   if (!codedSegments(view, ifd, segments)) return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
-  imgLog(IMG_OK, "%s Width(%d) Height(%d) Resolution(%d*%d)", kPrefix, int(width), int(length), int(xres),
+  imgLog(IMG_OK, "%s Width(%d) Height(%d) Resolution(%d*%d)", kDecodePrefix, int(width), int(length), int(xres),
          int(yres));
 
   page.rowBytes = (size_t(width) + 15) / 16 * 2;
@@ -126,7 +126,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   PACK32STR r{};
   r.CodingMethod = noEol ? (msbFirst ? PACK32_MH_NOEOL_MSB : PACK32_MH_NOEOL_LSB)
                          : (msbFirst ? PACK32_MH_MSB : PACK32_MH_LSB);
-  r.EolCount = kEolCount;
+  r.EolCount = kDecodeEolCount;
   r.PitchIBuff = uint16_t(page.rowBytes * 8);
   r.HeightIBuff = 1;
   r.ImageWidth = uint16_t(width);
@@ -193,7 +193,7 @@ int32_t IMTImageDec(const std::string& path, const Bytes& image, IMT_PAGEREC& re
   rec.xResolution = int32_t(xres);
   rec.yResolution = int32_t(yres);
   rec.noPage = 0;
-  imgLog(IMG_OK, "%sSuccess", kPrefix);
+  imgLog(IMG_OK, "%sSuccess", kDecodePrefix);
   return IMG_OK;
 }
 

@@ -20,12 +20,12 @@ namespace sheetkit {
 
 namespace {
 
-constexpr const char* kPrefix = "IMTTiffMake     :";
+constexpr const char* kMakePrefix = "IMTTiffMake     :";
 constexpr uint16_t kEntries = 17;
 constexpr size_t kNextField = 8 + 2 + kEntries * kEntryBytes;  // 214
 constexpr size_t kXResolutionAt = kNextField + 4;               // 218
 constexpr size_t kYResolutionAt = kXResolutionAt + 8;           // 226
-constexpr uint8_t kEolCount = 6;
+constexpr uint8_t kMakeEolCount = 6;
 
 size_t paddedRowBytes(int32_t width) { return (size_t(width) + 15) / 16 * 2; }
 
@@ -69,7 +69,7 @@ int32_t codePage(plat::file::File& file, uint64_t at, IMT_PAGEREC& rec, const ui
   PACK32STR r{};
   r.Command = CODEC_START;
   r.CodingMethod = PACK32_MH_LSB;
-  r.EolCount = kEolCount;
+  r.EolCount = kMakeEolCount;
   r.lpCBuff = code.get();
   r.szCBuff = kCodeBufferBytes;
   r.ImageWidth = uint16_t(rec.width);
@@ -149,9 +149,9 @@ PageBlock buildPageIfd(const IMT_PAGEREC& rec, uint32_t base) {
 }
 
 int32_t IMTTiffMake(const std::string& path, IMT_PAGEREC& rec, const uint8_t* bits) {
-  imgLog(IMG_OK, "%s%s<-圧縮(%dﾍﾟｰｼﾞ)", kPrefix, path.c_str(), rec.pageNumber);
+  imgLog(IMG_OK, "%s%s<-圧縮(%dﾍﾟｰｼﾞ)", kMakePrefix, path.c_str(), rec.pageNumber);
   if (rec.noPage) {
-    imgLog(IMG_OK, "%s圧縮ﾃﾞｰﾀ無し", kPrefix);
+    imgLog(IMG_OK, "%s圧縮ﾃﾞｰﾀ無し", kMakePrefix);
     return IMG_OK;
   }
   const bool first = rec.pageNumber <= 1;
@@ -159,7 +159,7 @@ int32_t IMTTiffMake(const std::string& path, IMT_PAGEREC& rec, const uint8_t* bi
   pf::File file;
   if (file.open(path, pf::kReadWrite, pf::kShareAll, first ? pf::Create::Always : pf::Create::OpenAlways) !=
       pf::Status::Ok) {
-    imgLog(IMG_ERR_WRITE, "%sTIFFﾌｧｲﾙ作成ｴﾗｰ", kPrefix);
+    imgLog(IMG_ERR_WRITE, "%sTIFFﾌｧｲﾙ作成ｴﾗｰ", kMakePrefix);
     return IMG_ERR_WRITE;
   }
   uint64_t length = 0;
@@ -196,7 +196,7 @@ int32_t IMTTiffMake(const std::string& path, IMT_PAGEREC& rec, const uint8_t* bi
   }
   file.close();
   if (result != IMG_OK && first) ::unlink(path.c_str());
-  imgLog(result, result == IMG_OK ? "%sSuccess" : message, kPrefix);
+  imgLog(result, result == IMG_OK ? "%sSuccess" : message, kMakePrefix);
   return result;
 }
 

@@ -26,7 +26,7 @@ WholeFile readWholeFile(const std::string& path, Bytes& out) {
 
 namespace {
 
-constexpr const char* kPrefix = "IMTTiffRead     :";
+constexpr const char* kReadPrefix = "IMTTiffRead     :";
 // The value area behind the directory of a strip-first page: XResolution at
 // +0, YResolution at +8, Software (40 bytes) at +16 and DateTime (20 bytes)
 // at +56, counted from the end of the next-directory field.
@@ -112,7 +112,7 @@ Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
 
 int32_t IMTTiffRead(const std::string& path, Bytes& image) {
   auto fail = [&](int32_t code, const char* message) {
-    imgLog(code, message, kPrefix);
+    imgLog(code, message, kReadPrefix);
     image.clear();
     return code;
   };
@@ -130,7 +130,7 @@ int32_t IMTTiffRead(const std::string& path, Bytes& image) {
     return fail(IMG_ERR_MEMORY, "%sﾃﾝﾎﾟﾗﾘﾃﾞｰﾀﾒﾓﾘ獲得ｴﾗｰ");
   }
   if (r == Rearranged::Damaged) return fail(IMG_ERR_READ, "%sTIFFﾌｧｲﾙ形式ｴﾗｰ");
-  imgLog(IMG_OK, "%sSuccess", kPrefix);
+  imgLog(IMG_OK, "%sSuccess", kReadPrefix);
   return IMG_OK;
 }
 

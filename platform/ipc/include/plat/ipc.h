@@ -147,6 +147,9 @@ class PLAT_EXPORT Event : public Waitable {
   // an auto-reset event) and leaves the event reset.
   Result pulse();
   Result duplicate(Event& out) const;
+  // Threads asleep in a wait on the event, or about to sleep there (a set
+  // from now on wakes them): for tests that must know a thread waits.
+  uint32_t sleepers() const;
 };
 
 // A counting semaphore with a maximum.

@@ -1,0 +1,68 @@
+#pragma once
+// The gateway database server: its settings, the listener's hand-shake on
+// the well-known ports, and the per-session dispatcher of every command.
+//
+// Sessions open with a challenge: the server sends 32 random bytes on the
+// reply connection, the client answers on the request connection with their
+// HMAC-SHA256 under the shared secret, and the server confirms with int32 1;
+// a wrong or late answer closes the session before any command.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gatedb/store.h"
+#include "gatedb/wire.h"
+
+namespace gatedb {
+
+// The server's key under HKEY_LOCAL_MACHINE.
+inline constexpr const char* kServerKey = "Software\\Telvora\\Telvora Fax Gateway\\2.00.000\\Database Server";
+inline constexpr size_t kChallengeSize = 32;
+
+struct ServerSettings {
+  std::string listenAddress;  // "ListenAddress": "" every address
+  uint16_t requestPort = 5001;  // "RequestPort"
+  uint16_t replyPort = 5002;    // "ReplyPort"
+  std::string secret;           // "SharedSecret"
+  // "DataFolders": native or Windows folders that clients may name files
+  // in; empty: the suite root's drive and network areas.
+  std::vector<std::string> dataFolders;
+  uint32_t maxRecords = 10000;      // "MaxRecords": the longest record list taken
+  int handshakeTimeoutMs = 5000;    // "HandshakeTimeout"
+  int requestTimeoutMs = 10000;     // "RequestTimeout": the longest pause inside a request
+};
+
+// Reads the settings, making the shared secret at random when it is empty.
+bool loadServerSettings(ServerSettings& out);
+// Publishes the ports the listener took ("ActiveRequestPort",
+// "ActiveReplyPort"), for clients of a server on port 0.
+bool publishPorts(uint16_t requestPort, uint16_t replyPort);
+bool readPublishedPorts(uint16_t& requestPort, uint16_t& replyPort);
+
+// The HMAC-SHA256 answer to a challenge.
+std::vector<uint8_t> answerChallenge(const std::string& secret, const uint8_t* challenge, size_t n);
+
+// Maps a path a client named to a native one inside the data folders:
+// only ".gwd" and ".gwl" names, no "..", never through a symbolic link out.
+bool resolveDataPath(const std::string& clientPath, const ServerSettings& settings, std::string& native);
+
+struct ServerContext {
+  ServerSettings settings;
+  std::atomic<int> liveSessions{0};
+  std::atomic<bool> stop{false};
+};
+
+// The listener: listens on the well-known ports and runs the hand-shake of
+// each client; returns only when it cannot listen, or when asked to stop.
+HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context);
+// Listens on the configured ports, publishes them and serves until stopped.
+HRESULT DBServer_Run(ServerContext& context);
+// One session: accepts its two connections, checks the client's answer to
+// the challenge, dispatches; frees the pair.
+HRESULT DBServer_SessionThread(CServerProtocol* session, ServerContext& context);
+// Serves commands until the peer ends the session (0) or sends an unknown
+// code (E_FAIL).
+HRESULT DBServer_Dispatch(CServerProtocol& session, const ServerContext& context);
+
+}  // namespace gatedb

@@ -1,0 +1,231 @@
+#include "gatedb/wire.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "gatedb/tcp.h"
+
+namespace gatedb {
+
+namespace {
+
+constexpr int kConnectWaitMs = 20000;
+constexpr int kListenBacklog = SOMAXCONN;
+
+}  // namespace
+
+cWinsockClient::cWinsockClient() = default;
+
+cWinsockClient::~cWinsockClient() {
+  Close();
+  if (ownSocket_ >= 0) tcp::closeSocket(ownSocket_);
+}
+
+HRESULT cWinsockClient::Open(const char* host, int /*ignored*/, int port) {
+  if (state_ != kIdle || ownSocket_ >= 0 || port < 0 || port > 0xFFFF) return E_FAIL;
+  if (host == nullptr || host[0] == '\0') {
+    ownSocket_ = tcp::listenOn(bindAddress_, static_cast<uint16_t>(port), kListenBacklog);
+    if (ownSocket_ < 0) return E_FAIL;
+    state_ = kListening;
+    return S_OK;
+  }
+  ownSocket_ = tcp::connectTo(host, static_cast<uint16_t>(port), timeoutMs_ > 0 ? timeoutMs_ : kConnectWaitMs);
+  if (ownSocket_ < 0) return E_FAIL;
+  dataSocket_ = ownSocket_;
+  connected_ = 1;
+  state_ = kConnected;
+  return S_OK;
+}
+
+void cWinsockClient::Adopt(int fd) {
+  Close();
+  dataSocket_ = fd;
+  connected_ = 1;
+  state_ = kConnected;
+}
+
+HRESULT cWinsockClient::Accept() {
+  if (state_ == kConnected) return S_OK;
+  if (state_ != kListening) return E_FAIL;
+  tcp::Io why = tcp::Io::Ok;
+  int fd = tcp::acceptOn(ownSocket_, timeoutMs_, &why);
+  timedOut_ = why == tcp::Io::TimedOut;
+  if (fd < 0) return E_FAIL;
+  dataSocket_ = fd;
+  connected_ = 1;
+  state_ = kConnected;
+  return S_OK;
+}
+
+HRESULT cWinsockClient::GetPortNumber(uint16_t& port) {
+  return tcp::localPort(ownSocket_, port) ? S_OK : E_FAIL;
+}
+
+HRESULT cWinsockClient::Write(const void* data, unsigned size) {
+  if (!connected_) return E_FAIL;
+  tcp::Io io = tcp::writeAll(dataSocket_, data, size, timeoutMs_);
+  timedOut_ = io == tcp::Io::TimedOut;
+  return io == tcp::Io::Ok ? S_OK : E_FAIL;
+}
+
+HRESULT cWinsockClient::Read(void* buffer, unsigned size) {
+  if (!connected_) return E_FAIL;
+  tcp::Io io = tcp::readExactly(dataSocket_, buffer, size, timeoutMs_);
+  timedOut_ = io == tcp::Io::TimedOut;
+  if (io == tcp::Io::Closed) {
+    connected_ = 0;
+    state_ = kListening;
+    return kPeerClosed;
+  }
+  return io == tcp::Io::Ok ? S_OK : E_FAIL;
+}
+
+HRESULT cWinsockClient::WriteBuffer(const void* data, unsigned size) {
+  int32_t length = static_cast<int32_t>(size);
+  HRESULT hr = Write(&length, sizeof length);
+  return hr != S_OK ? hr : Write(data, size);
+}
+
+HRESULT cWinsockClient::ReadBuffer(void* buffer, unsigned capacity) {
+  int32_t length = 0;
+  HRESULT hr = Read(&length, sizeof length);
+  if (hr != S_OK) return hr;
+  if (length < 0 || static_cast<unsigned>(length) > capacity) return E_FAIL;
+  return Read(buffer, static_cast<unsigned>(length));
+}
+
+HRESULT cWinsockClient::SendResponse() {
+  int32_t word = 1;
+  return Write(&word, sizeof word);
+}
+
+HRESULT cWinsockClient::SendResponseError() {
+  int32_t word = 2;
+  return Write(&word, sizeof word);
+}
+
+HRESULT cWinsockClient::CheckOnResponse(int /*ignored*/) {
+  char discard[2];
+  return Read(discard, sizeof discard);
+}
+
+HRESULT cWinsockClient::CancelCommunication() {
+  connected_ = 0;
+  state_ = kListening;
+  return S_OK;
+}
+
+HRESULT cWinsockClient::Close(bool keepListening) {
+  if (dataSocket_ >= 0 && dataSocket_ != ownSocket_) tcp::closeSocket(dataSocket_);
+  if (dataSocket_ == ownSocket_ && ownSocket_ >= 0) {
+    tcp::closeSocket(ownSocket_);
+    ownSocket_ = -1;
+  }
+  dataSocket_ = -1;
+  connected_ = 0;
+  state_ = (keepListening && ownSocket_ >= 0) ? kListening : kIdle;
+  if (!keepListening && ownSocket_ >= 0) {
+    tcp::closeSocket(ownSocket_);
+    ownSocket_ = -1;
+  }
+  return S_OK;
+}
+
+// --- the client's pair ---
+
+CClientProtocol::~CClientProtocol() { Close(); }
+
+HRESULT CClientProtocol::Open(const char* host, uint16_t requestPort, uint16_t replyPort) {
+  if (reading_.Open(host, replyPort) != S_OK) return E_FAIL;
+  if (writing_.Open(host, requestPort) != S_OK) {
+    reading_.Close();
+    return E_FAIL;
+  }
+  open_ = true;
+  return S_OK;
+}
+
+HRESULT CClientProtocol::cancelOnClose(HRESULT hr) {
+  if (hr == kPeerClosed) {
+    reading_.CancelCommunication();
+    writing_.CancelCommunication();
+  }
+  return hr;
+}
+
+HRESULT CClientProtocol::Read(void* buffer, unsigned size) { return cancelOnClose(reading_.Read(buffer, size)); }
+HRESULT CClientProtocol::ReadBuffer(void* buffer, unsigned capacity) {
+  return cancelOnClose(reading_.ReadBuffer(buffer, capacity));
+}
+HRESULT CClientProtocol::CheckOnResponse(int ignored) { return cancelOnClose(reading_.CheckOnResponse(ignored)); }
+HRESULT CClientProtocol::Write(const void* data, unsigned size) { return writing_.Write(data, size); }
+HRESULT CClientProtocol::WriteBuffer(const void* data, unsigned size) { return writing_.WriteBuffer(data, size); }
+
+HRESULT CClientProtocol::Close() {
+  if (open_) {
+    writing_.Close();
+    reading_.Close();
+    open_ = false;
+  }
+  return S_OK;
+}
+
+// --- the server's pair ---
+
+CServerProtocol::~CServerProtocol() { Close(false); }
+
+HRESULT CServerProtocol::Listen(uint16_t requestPort, uint16_t replyPort) {
+  if (request_.Open(nullptr, requestPort) != S_OK) return E_FAIL;
+  if (reply_.Open(nullptr, replyPort) != S_OK) {
+    request_.Close();
+    return E_FAIL;
+  }
+  open_ = true;
+  return S_OK;
+}
+
+HRESULT CServerProtocol::GetPortNumbers(uint16_t& requestPort, uint16_t& replyPort) {
+  if (request_.GetPortNumber(requestPort) != S_OK) return E_FAIL;
+  return reply_.GetPortNumber(replyPort);
+}
+
+HRESULT CServerProtocol::Accept() {
+  if (!open_) return E_FAIL;
+  if (reply_.Accept() != S_OK) return E_FAIL;
+  return request_.Accept();
+}
+
+HRESULT CServerProtocol::cancelOnClose(HRESULT hr) {
+  if (hr == kPeerClosed) {
+    request_.CancelCommunication();
+    reply_.CancelCommunication();
+  }
+  return hr;
+}
+
+HRESULT CServerProtocol::Read(void* buffer, unsigned size) { return cancelOnClose(request_.Read(buffer, size)); }
+HRESULT CServerProtocol::ReadBuffer(void* buffer, unsigned capacity) {
+  return cancelOnClose(request_.ReadBuffer(buffer, capacity));
+}
+
+HRESULT CServerProtocol::Close(bool keepListening) {
+  if (keepListening) {
+    request_.Close(true);
+    reply_.Close(true);
+  } else if (open_) {
+    request_.Close();
+    reply_.Close();
+    open_ = false;
+  }
+  return S_OK;
+}
+
+void CServerProtocol::Adopt(int requestFd, int replyFd) {
+  request_.Adopt(requestFd);
+  reply_.Adopt(replyFd);
+  open_ = true;
+}
+
+}  // namespace gatedb

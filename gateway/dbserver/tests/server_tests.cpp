@@ -1,0 +1,349 @@
+// The server in its own process, spoken to over loopback TCP: the
+// hand-shake and its challenge, every command's reply layout, share rules
+// between sessions, path checks, bounded and timed reads, and many clients.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <plat/path.h>
+#include <testkit/suite_root.h>
+
+#include "gatedb/tcp.h"
+#include "gatedb_fixture.h"
+#include "server_harness.h"
+
+namespace {
+
+namespace fx = gatedb::fixture;
+namespace hs = gatedb::harness;
+using gatedb::kRecordSize;
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = root_.at("c/gw");
+    ASSERT_TRUE(plat::path::ensureFolder(data_));
+    hs::HostOptions options;
+    options.dataFolders = {"C:\\gw"};
+    ASSERT_TRUE(server_.start(hs::selfFolder() + "/dbserver_host", options));
+  }
+  std::string db(const std::string& name = "test.gwd") { return data_ + "/" + name; }
+  // A session with `records` in test.gwd, opened read/write.
+  void openWith(hs::Client& c, const std::vector<gatedb::GatewayRecord>& records, int32_t code = 201) {
+    ASSERT_TRUE(fx::writeDatabase(db(), records));
+    ASSERT_EQ(c.connect(server_), gatedb::S_OK);
+    ASSERT_EQ(c.open(code, "C:\\gw\\test.gwd"), 16);
+  }
+
+  testkit::TempRoot root_;
+  std::string data_;
+  hs::ServerProcess server_;
+};
+
+TEST_F(ServerTest, CreateWriteAndReadBackEveryLayout) {
+  hs::Client c;
+  ASSERT_EQ(c.connect(server_), gatedb::S_OK);
+  ASSERT_EQ(c.open(202, "C:\\gw\\new.gwd"), 16);
+  auto header = fx::makeHeader("Made");
+  ASSERT_TRUE(c.sendWord(12) && c.send(&header, sizeof header));
+  EXPECT_EQ(c.word(), 1);
+  ASSERT_TRUE(c.sendWords({14, 0}));
+  EXPECT_EQ(c.word(), 1);
+  ASSERT_TRUE(c.sendWord(13));
+  EXPECT_EQ(c.word(), 13);
+  EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, 0));
+  EXPECT_EQ(c.word(), 0);
+
+  std::vector<gatedb::GatewayRecord> five;
+  for (int i = 1; i <= 5; ++i) five.push_back(fx::makeRecord(i, "g" + std::to_string(i), "d" + std::to_string(i), "49", "89"));
+  auto bytes = fx::recordBytes(five);
+  ASSERT_TRUE(c.sendWords({17, static_cast<int32_t>(bytes.size())}) && c.send(bytes.data(), bytes.size()));
+  EXPECT_EQ(c.word(), 1);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(c.sendWord(13));
+  EXPECT_EQ(c.word(), 13);
+  EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, static_cast<uint32_t>(bytes.size())));
+  EXPECT_EQ(c.word(), static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(c.blocks(5), bytes);
+  // Paced: a pause after the first, third and fifth block (the last
+  // after the reply is out).
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+
+  ASSERT_TRUE(c.sendWord(11));
+  EXPECT_EQ(c.word(), 11);
+  gatedb::GatewayDBHeader back;
+  ASSERT_TRUE(c.receive(&back, sizeof back));
+  EXPECT_EQ(std::memcmp(&back, &header, sizeof back), 0);
+
+  // 31: header and list, then 2 for the log step (the file is no log).
+  ASSERT_TRUE(c.sendWord(31));
+  EXPECT_EQ(c.word(), 11);
+  ASSERT_TRUE(c.receive(&back, sizeof back));
+  EXPECT_EQ(c.word(), 13);
+  c.word();
+  EXPECT_EQ(c.word(), static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(c.blocks(5).size(), bytes.size());
+  EXPECT_EQ(c.word(), 2);
+
+  // 16 replaces by domain keeping the counter.
+  auto renamed = fx::makeRecord(42, "renamed", "d2");
+  ASSERT_TRUE(c.sendWords({16, static_cast<int32_t>(kRecordSize)}) && c.send(&renamed, kRecordSize));
+  EXPECT_EQ(c.word(), 1);
+  int32_t id = 42;
+  ASSERT_TRUE(c.sendWords({15, 51, 4}) && c.send(&id, 4));
+  EXPECT_EQ(c.word(), 51);
+  EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, kRecordSize));
+  auto got = c.blocks(1);
+  ASSERT_EQ(got.size(), kRecordSize);
+  EXPECT_STREQ(got.data() + 4, "renamed");
+
+  // 204 closes; data commands then answer 2.
+  ASSERT_TRUE(c.sendWord(204) && c.sendWord(11));
+  EXPECT_EQ(c.word(), 2);
+  // An unknown code ends the session.
+  ASSERT_TRUE(c.sendWord(99));
+  EXPECT_TRUE(c.closedByServer());
+}
+
+TEST_F(ServerTest, JobLogAndCombinedWrite) {
+  hs::Client log;
+  ASSERT_EQ(log.connect(server_), gatedb::S_OK);
+  ASSERT_EQ(log.open(202, "C:\\gw\\jobs.gwl"), 16);
+  ASSERT_TRUE(log.sendWord(18));
+  EXPECT_EQ(log.word(), 18);
+  EXPECT_EQ(log.word(), 0);
+  char entry[gatedb::kLogEntrySize];
+  std::memset(entry, 'e', sizeof entry);
+  ASSERT_TRUE(log.sendWord(29) && log.send(entry, sizeof entry));
+  EXPECT_EQ(log.word(), 1);
+  ASSERT_TRUE(log.sendWord(18));
+  EXPECT_EQ(log.word(), 18);
+  EXPECT_EQ(log.word(), 500);
+  char back[gatedb::kLogEntrySize];
+  ASSERT_TRUE(log.receive(back, sizeof back));
+  EXPECT_EQ(std::memcmp(back, entry, sizeof back), 0);
+
+  // 32: the header and the record list in one exchange.
+  hs::Client c;
+  openWith(c, {fx::makeRecord(1, "a", "a")});
+  auto header = fx::makeHeader("Both");
+  auto one = fx::recordBytes({fx::makeRecord(2, "b", "b"), fx::makeRecord(3, "c", "c")});
+  ASSERT_TRUE(c.sendWord(32) && c.send(&header, sizeof header) &&
+              c.sendWord(static_cast<int32_t>(one.size())) && c.send(one.data(), one.size()));
+  EXPECT_EQ(c.word(), 1);
+  EXPECT_EQ(c.word(), 1);
+  std::vector<uint8_t> expected = fx::databaseBytes({fx::makeRecord(2, "b", "b"), fx::makeRecord(3, "c", "c")}, "Both");
+  std::memcpy(expected.data(), &header, sizeof header);
+  ASSERT_TRUE(c.sendWord(11));  // the writes are done once this answers
+  EXPECT_EQ(c.word(), 11);
+  char headerBack[gatedb::kHeaderSize];
+  ASSERT_TRUE(c.receive(headerBack, sizeof headerBack));
+  EXPECT_EQ(testkit::readFile(db()), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(ServerTest, LookupReplies) {
+  hs::Client c;
+  std::vector<gatedb::GatewayRecord> three;
+  for (uint32_t usage : {5u, 2u, 2u}) {
+    int32_t i = static_cast<int32_t>(three.size()) + 1;
+    three.push_back(fx::makeRecord(i, "same", "d" + std::to_string(i), "49", "89"));
+    three.back().usage = usage;
+  }
+  openWith(c, three);
+  auto key = fx::codeKey("49", "89");
+  struct Case {
+    int32_t mode;
+    int32_t first;     // the reply's first word
+    int32_t recordId;  // 0: no record follows
+    uint32_t usage;
+  } cases[] = {{90, 2, 0, 0}, {91, 61, 1, 5}, {92, 61, 2, 3}, {92, 61, 3, 3}};
+  for (const Case& k : cases) {
+    ASSERT_TRUE(c.sendWords({28, '='}) && c.send(key.data(), key.size()) && c.sendWord(k.mode));
+    ASSERT_EQ(c.word(), k.first) << k.mode;
+    if (k.recordId == 0) continue;
+    EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, kRecordSize));
+    auto got = c.blocks(1);
+    ASSERT_EQ(got.size(), kRecordSize);
+    gatedb::GatewayRecord r;
+    std::memcpy(&r, got.data(), sizeof r);
+    EXPECT_EQ(r.id, k.recordId);
+    EXPECT_EQ(r.usage, k.usage);
+  }
+  // No gateway for the number: 2.
+  auto nowhere = fx::codeKey("33", "1");
+  ASSERT_TRUE(c.sendWords({28, '='}) && c.send(nowhere.data(), nowhere.size()) && c.sendWord(91));
+  EXPECT_EQ(c.word(), 2);
+  // An unknown domain: status 1, length 0.
+  char domain[50] = "nowhere";
+  ASSERT_TRUE(c.sendWords({28, '<'}) && c.send(domain, sizeof domain) && c.sendWord(91));
+  EXPECT_EQ(c.word(), 60);
+  EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, 0));
+  // By name: an unknown sub-operation answers itself and status 0; two
+  // equal names with mode 90 list the record twice (two records, which
+  // still fit the status word); three matches do not.
+  ASSERT_TRUE(c.sendWords({15, 52, 0}));
+  EXPECT_EQ(c.word(), 52);
+  EXPECT_EQ(c.word(), 0);
+  char names[40] = "same";
+  ASSERT_TRUE(c.sendWords({15, 50, 20}) && c.send(names, 20) && c.sendWord(90));
+  EXPECT_EQ(c.word(), 2);
+  ASSERT_TRUE(c.sendWords({15, 50, 20}) && c.send(names, 20) && c.sendWord(91));
+  EXPECT_EQ(c.word(), 50);
+  EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, kRecordSize));
+  EXPECT_EQ(c.blocks(1).size(), kRecordSize);
+  // The session still serves.
+  ASSERT_TRUE(c.sendWord(11));
+  EXPECT_EQ(c.word(), 11);
+}
+
+TEST_F(ServerTest, OpenCommandsAndPathChecks) {
+  ASSERT_TRUE(fx::writeDatabase(db(), {}));
+  ASSERT_TRUE(fx::writeDatabase(db("other.gwd"), {fx::makeRecord(1, "a", "a")}));
+  testkit::TempFolder outside;
+  ASSERT_TRUE(fx::writeDatabase(outside.at("secret.gwd"), {}));
+  ASSERT_EQ(symlink(outside.at("secret.gwd").c_str(), db("link.gwd").c_str()), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), db("away").c_str()), 0);
+  ASSERT_TRUE(testkit::writeFile(db("notes.txt"), "x"));
+
+  hs::Client c;
+  ASSERT_EQ(c.connect(server_), gatedb::S_OK);
+  EXPECT_EQ(c.open(201, ""), 0);
+  const char* refused[] = {
+      "C:\\gw\\missing.gwd",      "C:\\gw\\..\\gw\\test.gwd", "C:\\gw\\notes.txt",
+      "C:\\gw\\link.gwd",         "C:\\gw\\away\\secret.gwd",   "/etc/passwd.gwd",
+      "C:\\other\\test.gwd",      "gw\\test.gwd",
+  };
+  for (const char* path : refused) EXPECT_EQ(c.open(201, path), 9) << path;
+  // The outside file is named natively too, and a create never lands there.
+  EXPECT_EQ(c.open(202, outside.at("secret.gwd")), 9);
+  EXPECT_EQ(c.open(202, outside.at("made.gwd")), 9);
+  EXPECT_FALSE(plat::path::exists(outside.at("made.gwd")));
+  // A field of 100 bytes without its terminator.
+  EXPECT_EQ(c.open(201, "C:\\gw\\" + std::string(100, 'a')), 9);
+
+  EXPECT_EQ(c.open(201, "C:\\gw\\TEST.gwd"), 16);
+  EXPECT_EQ(c.open(201, db("other.gwd")), 16);  // keeps the first file
+  ASSERT_TRUE(c.sendWord(13));
+  EXPECT_EQ(c.word(), 13);
+  EXPECT_EQ(static_cast<uint32_t>(c.word()), gatedb::statusWord(1, 0));
+  EXPECT_EQ(c.word(), 0);
+}
+
+TEST_F(ServerTest, ShareRulesBetweenSessions) {
+  ASSERT_TRUE(fx::writeDatabase(db(), {}));
+  hs::Client writer, reader1, reader2;
+  ASSERT_EQ(writer.connect(server_), gatedb::S_OK);
+  ASSERT_EQ(reader1.connect(server_), gatedb::S_OK);
+  ASSERT_EQ(reader2.connect(server_), gatedb::S_OK);
+  ASSERT_EQ(writer.open(201, "C:\\gw\\test.gwd"), 16);
+  EXPECT_EQ(reader1.open(203, "C:\\gw\\test.gwd"), 9);
+  ASSERT_TRUE(writer.sendWord(204));
+  ASSERT_TRUE(writer.sendWord(11));  // the close has happened once this answers
+  EXPECT_EQ(writer.word(), 2);
+  EXPECT_EQ(reader1.open(203, "C:\\gw\\test.gwd"), 16);
+  EXPECT_EQ(reader2.open(203, "C:\\gw\\test.gwd"), 16);
+  EXPECT_EQ(writer.open(201, "C:\\gw\\test.gwd"), 9);
+}
+
+TEST_F(ServerTest, AuthenticationAndHandshakeTimeouts) {
+  hs::Client wrong;
+  EXPECT_NE(wrong.connect(server_, "not the secret"), gatedb::S_OK);
+
+  // A client that answers nothing is dropped after the time-out.
+  gatedb::SessionPorts ports;
+  ASSERT_EQ(gatedb::RequestSession("127.0.0.1", server_.requestPort, server_.replyPort, ports, 5000), gatedb::S_OK);
+  gatedb::CClientProtocol silent;
+  silent.SetTimeout(5000);
+  ASSERT_EQ(silent.Open("127.0.0.1", ports.request, ports.reply), gatedb::S_OK);
+  char challenge[gatedb::kChallengeSize];
+  ASSERT_EQ(silent.Read(challenge, sizeof challenge), gatedb::S_OK);
+  char c;
+  EXPECT_EQ(silent.Read(&c, 1), gatedb::kPeerClosed);
+
+  // A hand-shake peer that keeps its connections open gets no session, and
+  // one that stalls does not block the listener for others.
+  gatedb::CClientProtocol stays;
+  stays.SetTimeout(5000);
+  ASSERT_EQ(stays.Open("127.0.0.1", server_.requestPort, server_.replyPort), gatedb::S_OK);
+  uint16_t hello = 0, got[2] = {0, 0};
+  ASSERT_EQ(stays.Write(&hello, 2), gatedb::S_OK);
+  ASSERT_EQ(stays.Read(got, sizeof got), gatedb::S_OK);
+  gatedb::CClientProtocol stalls;
+  ASSERT_EQ(stalls.Open("127.0.0.1", server_.requestPort, server_.replyPort), gatedb::S_OK);
+  hs::Client good;
+  EXPECT_EQ(good.connect(server_), gatedb::S_OK);
+  EXPECT_LT(gatedb::tcp::connectTo("127.0.0.1", got[0], 1000), 0);
+  // A session never joined is dropped too.
+  ASSERT_EQ(gatedb::RequestSession("127.0.0.1", server_.requestPort, server_.replyPort, ports, 5000), gatedb::S_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_LT(gatedb::tcp::connectTo("127.0.0.1", ports.request, 1000), 0);
+}
+
+TEST_F(ServerTest, MalformedAndStalledRequestsEndOnlyTheirSession) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> words;
+    bool answers2;
+  } cases[] = {
+      {"length 0xFFFFFFFF", {14, -1}, true},
+      {"length not whole records", {17, 100}, true},
+      {"record list over the limit", {16, static_cast<int32_t>(10001 * kRecordSize)}, true},
+      {"overlong name list", {15, 50, 0x7FFFFFF0}, true},
+      {"stall inside a header", {12, 0}, false},
+      {"stall inside a lookup", {28, '='}, false},
+  };
+  for (const Case& k : cases) {
+    hs::Client c;
+    openWith(c, {fx::makeRecord(1, "a", "a", "49", "89")});
+    for (int32_t w : k.words) ASSERT_TRUE(c.sendWord(w));
+    if (k.answers2) {
+      EXPECT_EQ(c.word(), 2) << k.what;
+    }
+    EXPECT_TRUE(c.closedByServer()) << k.what;
+  }
+  // Truncated requests and a peer closing during a paced reply.
+  for (int i = 0; i < 3; ++i) {
+    hs::Client c;
+    openWith(c, std::vector<gatedb::GatewayRecord>(6, fx::makeRecord(1, "a", "a")));
+    if (i == 0) c.sendWords({14, static_cast<int32_t>(kRecordSize)});
+    if (i == 1) c.sendWords({28});
+    if (i == 2) c.sendWord(13);
+    c.pair.Close();
+  }
+  EXPECT_TRUE(server_.alive());
+  hs::Client after;
+  openWith(after, {});
+  ASSERT_TRUE(after.sendWord(11));
+  EXPECT_EQ(after.word(), 11);
+}
+
+TEST_F(ServerTest, SixtyFourClientsAtOnce) {
+  std::vector<gatedb::GatewayRecord> records;
+  for (int i = 0; i < 20; ++i)
+    records.push_back(fx::makeRecord(i, "g" + std::to_string(i), "d" + std::to_string(i), "49", std::to_string(i)));
+  ASSERT_TRUE(fx::writeDatabase(db(), records));
+  std::atomic<int> served{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 64; ++t) {
+    clients.emplace_back([&, t] {
+      hs::Client c;
+      if (c.connect(server_) != gatedb::S_OK || c.open(203, "C:\\gw\\test.gwd") != 16) return;
+      auto key = fx::codeKey("49", std::to_string(t % 20));
+      if (!c.sendWords({28, '='}) || !c.send(key.data(), key.size()) || !c.sendWord(91)) return;
+      if (c.word() != 61 || c.word() != static_cast<int32_t>(gatedb::statusWord(1, kRecordSize))) return;
+      auto got = c.blocks(1);
+      int32_t id = -1;
+      if (got.size() == kRecordSize) std::memcpy(&id, got.data(), 4);
+      if (id == t % 20) served.fetch_add(1);
+    });
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(served.load(), 64);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The LPR client.  Every byte the monitor sends to a server is built here.
+#include "lpr.h"
+
+#include <plat/spool.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace queuelink {
+namespace {
+
+constexpr int kFirstLocalPort = 721;
+constexpr int kLastLocalPort = 731;
+constexpr size_t kChunk = 1500;
+
+constexpr unsigned kBoxOk = 0x0;
+constexpr unsigned kBoxRetryCancel = 0x5;
+constexpr unsigned kBoxIconError = 0x10;
+constexpr unsigned kBoxIconWarning = 0x30;
+constexpr int kAnswerRetry = 4;
+
+// Process-wide counters: the spooler calls the monitor on several threads.
+std::atomic<unsigned> gJobCounter{0};
+std::atomic<int> gLocalPort{kFirstLocalPort};
+
+void advanceLocalPort() {
+  int cur = gLocalPort.load();
+  while (!gLocalPort.compare_exchange_weak(cur, cur >= kLastLocalPort ? kFirstLocalPort : cur + 1)) {
+  }
+}
+
+int lpdServicePort() {
+  servent entry{};
+  servent* found = nullptr;
+  char buf[1024];
+  if (::getservbyname_r("printer", "tcp", &entry, buf, sizeof(buf), &found) != 0 || !found) return -1;
+  return ntohs(static_cast<uint16_t>(found->s_port));
+}
+
+// A blocking connect bounded by `seconds`; 0 or an errno value.
+int connectWithin(int sock, const sockaddr_in& addr, int seconds) {
+  const int flags = ::fcntl(sock, F_GETFL);
+  ::fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+  int result = 0;
+  if (::connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+    result = errno;
+    if (result == EINPROGRESS) {
+      pollfd p{sock, POLLOUT, 0};
+      const int n = ::poll(&p, 1, seconds * 1000);
+      if (n <= 0) {
+        result = ETIMEDOUT;
+      } else {
+        socklen_t len = sizeof(result);
+        ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &result, &len);
+      }
+    }
+  }
+  ::fcntl(sock, F_SETFL, flags);
+  return result;
+}
+
+bool sendAll(int sock, const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (n > 0) {
+    const ssize_t k = ::send(sock, p, n, MSG_NOSIGNAL);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+// Waits up to ResultTimer seconds for a response and reads up to `size`
+// bytes; the count, or -1 when the user cancelled the wait.
+int resultRecv(int sock, uint8_t* buffer, size_t size, const Settings& s) {
+  for (;;) {
+    pollfd p{sock, POLLIN, 0};
+    const int n = ::poll(&p, 1, s.resultTimer * 1000);
+    if (n > 0) {
+      const ssize_t got = ::recv(sock, buffer, size, 0);
+      if (got >= 0) return static_cast<int>(got);
+      logf(1, "ResultRecv: recv error %d", errno);
+    } else {
+      logf(1, "ResultRecv: select %s %d", n == 0 ? "timeout" : "error", n == 0 ? s.resultTimer : errno);
+    }
+    if (plat::spool::spoolerMessageBox("Network printer is busy. Cancel or Retry?", "Network printer is busy",
+                                       kBoxRetryCancel | kBoxIconError) != kAnswerRetry) {
+      return -1;
+    }
+  }
+}
+
+// Sends a command and reads its acknowledgement.  A server that answers
+// with a non-zero byte refuses the command, whatever RespCheck says;
+// RespCheck 1 also requires the zero byte to be there.
+Outcome sendCmd(int sock, const std::string& command, const Settings& s) {
+  if (!sendAll(sock, command.data(), command.size())) {
+    logf(1, "Can't send command.");
+    return Outcome::Failed;
+  }
+  uint8_t response[128];
+  const int got = resultRecv(sock, response, sizeof(response), s);
+  if (got < 0) {
+    logf(1, "Can't get command response.");
+    return Outcome::Cancelled;
+  }
+  if ((got > 0 && response[0] != 0) || (got == 0 && s.respCheck == 1)) {
+    logf(1, "Can't receive command mode from Server.%d(%s)", got > 0 ? response[0] : -1, command.c_str() + 1);
+    return Outcome::Failed;
+  }
+  return Outcome::Ok;
+}
+
+// True when a final acknowledgement is acceptable: a zero first byte, or
+// nothing at all when RespCheck is not 1 (a server that closes at once).
+bool ackAccepted(const uint8_t* buf, int got, const Settings& s) {
+  if (got > 0) return buf[0] == 0;
+  return s.respCheck != 1;
+}
+
+std::string localHostName() {
+  char name[128] = {};
+  if (::gethostname(name, sizeof(name) - 1) != 0) return {};
+  return printablePrefix(name, 127);
+}
+
+std::string loggedOnUser() {
+  passwd entry{};
+  passwd* found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(::getuid(), &entry, buf, sizeof(buf), &found) != 0 || !found) return {};
+  return found->pw_name;
+}
+
+std::string threeDigits(unsigned n) {
+  char buf[8];
+  std::snprintf(buf, sizeof(buf), "%03u", n);
+  return buf;
+}
+
+Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& dataFile, const Settings& s) {
+  Outcome o = sendCmd(sock, "\x03" + std::to_string(size) + " " + dataFile + "\n", s);
+  if (o != Outcome::Ok) return o;
+  uint8_t chunk[kChunk];
+  uint64_t sent = 0;
+  int timeouts = 0;
+  for (;;) {
+    const ssize_t n = ::pread(spoolFd, chunk, sizeof(chunk), static_cast<off_t>(sent));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      logf(1, "SendPrintFile: read error %d", errno);
+      return Outcome::Failed;
+    }
+    if (n == 0) break;
+    if (s.checkSockReadable == 1) {
+      pollfd p{sock, POLLOUT | POLLIN, 0};
+      const int ready = ::poll(&p, 1, (s.sendTimer ? s.sendTimer : 10) * 1000);
+      const char* reason = ready < 0                          ? "select error"
+                           : ready == 0                       ? "not writable"
+                           : (p.revents & (POLLERR | POLLHUP)) ? "socket error"
+                           : (p.revents & POLLIN)             ? "server sent data"
+                           : !(p.revents & POLLOUT)           ? "not writable"
+                                                              : nullptr;
+      if (reason) {
+        logf(1, "SendPrintFile: %s", reason);
+        plat::spool::spoolerMessageBox("Network printer buffer is full(select).\nPrinter session is Canceled.",
+                                       "Network printer buffer is full(select)", kBoxOk | kBoxIconError);
+        return Outcome::Failed;
+      }
+    }
+    size_t done = 0;
+    while (done < static_cast<size_t>(n)) {
+      const ssize_t k = ::send(sock, chunk + done, static_cast<size_t>(n) - done, MSG_NOSIGNAL);
+      if (k < 0 && errno == EINTR) continue;
+      if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ETIMEDOUT)) {
+        int pending = 0;
+        socklen_t len = sizeof(pending);
+        ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &pending, &len);
+        logf(1, "SendPrintFile: send timeout (%d)", pending);
+        if (++timeouts >= 2) {
+          timeouts = 0;
+          if (plat::spool::spoolerMessageBox("printer buffer is full.\n Cancel or Retry?", "printer buffer is full",
+                                             kBoxRetryCancel | kBoxIconWarning) != kAnswerRetry) {
+            return Outcome::Cancelled;
+          }
+        }
+        continue;
+      }
+      if (k <= 0) {
+        logf(1, "SendPrintFile: send error %d", errno);
+        return Outcome::Failed;
+      }
+      done += static_cast<size_t>(k);
+    }
+    sent += static_cast<uint64_t>(n);
+  }
+  if (sent != size) {
+    logf(1, "Size Unmuched.");
+    return Outcome::Failed;
+  }
+  const uint8_t zero = 0;
+  if (!sendAll(sock, &zero, 1)) return Outcome::Failed;
+  uint8_t ack[kChunk];
+  const int got = resultRecv(sock, ack, sizeof(ack), s);
+  if (got < 0) return Outcome::Cancelled;
+  if (!ackAccepted(ack, got, s)) {
+    logf(1, "SendPrintFile: data file refused (%d)", got > 0 ? ack[0] : -1);
+    return Outcome::Failed;
+  }
+  return Outcome::Ok;
+}
+
+Outcome sendControlForm(int sock, const std::string& text, const std::string& controlFile, const Settings& s) {
+  Outcome o = sendCmd(sock, "\x02" + std::to_string(text.size()) + " " + controlFile + "\n", s);
+  if (o != Outcome::Ok) return o;
+  const uint8_t zero = 0;
+  if (!sendAll(sock, text.data(), text.size()) || !sendAll(sock, &zero, 1)) return Outcome::Failed;
+  uint8_t ack[512];
+  const int got = resultRecv(sock, ack, sizeof(ack), s);
+  if (got < 0) return Outcome::Cancelled;
+  const bool exact = got == 1 && ack[0] == 0;
+  if (!exact && (s.respCheck == 1 || !ackAccepted(ack, got, s))) {
+    if (got > 0) {
+      logf(1, "Control file can't recv ACKorNACK buff(%x)", ack[0]);
+    } else {
+      logf(1, "Control file can't recv ACKorNACK recv(%d)", got);
+    }
+    return Outcome::Failed;
+  }
+  return Outcome::Ok;
+}
+
+}  // namespace
+
+bool resolveHost(const std::string& host, in_addr& out) {
+  if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
+  out = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
+  ::freeaddrinfo(res);
+  return true;
+}
+
+std::string printablePrefix(std::string_view text, size_t max) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E || out.size() >= max) break;
+    out += c;
+  }
+  return out;
+}
+
+unsigned nextJobNumber() { return gJobCounter.fetch_add(1) % 999; }
+
+std::string controlFileText(int level, const std::string& host, const std::string& user, const std::string& jobName,
+                            const std::string& dataFile) {
+  const std::string h = host.empty() ? "unknown" : host;
+  const std::string p = user.empty() ? "WinUser" : user;
+  const std::string j = jobName.empty() ? "pipe" : jobName;
+  if (level == 0) {
+    return "H" + h + "\nP" + p + "\nJ" + j + "\nf" + dataFile + "\nU" + dataFile + "\nN" + j + "\n";
+  }
+  if (level == 1) return "H" + h + "\nP" + p + "\n";
+  return {};
+}
+
+int getPrinterPort(const std::string& host, const Settings& s) {
+  if (s.dstPortToggle == 0) gLocalPort = kFirstLocalPort;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  if (!resolveHost(host, addr.sin_addr)) {
+    logf(1, "GetPrinterPort: Can't resolve host(%s)", host.c_str());
+    return -1;
+  }
+  const int service = lpdServicePort();
+  if (service < 0) {
+    logf(1, "printer/tcp: unknown service");
+    return -1;
+  }
+  addr.sin_port = htons(static_cast<uint16_t>(service));
+  int attempt = 1;
+  int sleepMs = 100;
+  for (;;) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) return -1;
+    // A local port left in TIME_WAIT by the last job binds again; connect
+    // then says whether the pair is free.
+    const int one = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    int bound = 0;
+    for (int p = gLocalPort.load(); p <= kLastLocalPort; ++p) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_port = htons(static_cast<uint16_t>(p));
+      if (::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0) {
+        bound = p;
+        break;
+      }
+    }
+    logf(2, "GetPrinterPort: local port %d", bound);
+    const int result = connectWithin(sock, addr, s.resultTimer > 0 ? s.resultTimer : 1);
+    if (result == 0) {
+      advanceLocalPort();
+      if (s.sendTimer != 0) {
+        const int ms = s.sendTimer * 1000 / 2;
+        timeval tv{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+      }
+      return sock;
+    }
+    ::close(sock);
+    if (result == EADDRINUSE || result == EADDRNOTAVAIL) {
+      advanceLocalPort();
+      if (gLocalPort.load() == kFirstLocalPort) return -1;  // wrapped: every port was tried
+      continue;
+    }
+    if (result == ECONNREFUSED && attempt < s.retryCounter) {
+      logf(1, "GetPrinterPort: retry %d after %d ms", attempt, sleepMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+      sleepMs *= 2;
+      ++attempt;
+      continue;
+    }
+    logf(1, "GetPrinterPort: Printer is dead. stat %d time %d", result, attempt);
+    return -1;
+  }
+}
+
+bool lprCheck(const std::string& host, const std::string& queue, const Settings& s) {
+  const int sock = getPrinterPort(host, s);
+  if (sock < 0) return false;
+  const std::string command = "\x03" + queue + "\n";
+  bool ok = false;
+  if (sendAll(sock, command.data(), command.size())) {
+    pollfd p{sock, POLLIN, 0};
+    uint8_t buf[256];
+    ok = ::poll(&p, 1, s.resultTimer * 1000) > 0 && ::recv(sock, buf, sizeof(buf), 0) > 0;
+  }
+  ::close(sock);
+  return ok;
+}
+
+Outcome lprProcess(int sock, const std::string& queue, int spoolFd, const std::string& spoolName, const Settings& s) {
+  Outcome o = sendCmd(sock, "\x02" + queue + "\n", s);
+  if (o != Outcome::Ok) return o;
+  const std::string number = threeDigits(nextJobNumber());
+  const std::string host = localHostName();
+  const std::string user = printablePrefix(s.userName.empty() ? loggedOnUser() : s.userName, 127);
+  const size_t slash = spoolName.find_last_of("\\/");
+  const std::string jobName = slash == std::string::npos ? spoolName : spoolName.substr(slash + 1);
+  struct stat st{};
+  if (::fstat(spoolFd, &st) != 0) return Outcome::Failed;
+  const std::string dataFile = "dfA" + number + host;
+  const std::string controlFile = "cfA" + number + host;
+  o = sendPrintFile(sock, spoolFd, static_cast<uint64_t>(st.st_size), dataFile, s);
+  if (o != Outcome::Ok) return o;
+  if (s.sendCtrlFileLevel == -1) {
+    logf(1, "Control file don't send to server.");
+    return Outcome::Ok;
+  }
+  const std::string text = controlFileText(s.sendCtrlFileLevel, host, user, jobName, dataFile);
+  if (text.empty()) return Outcome::Ok;
+  return sendControlForm(sock, text, controlFile, s);
+}
+
+}  // namespace queuelink

@@ -1,0 +1,35 @@
+#pragma once
+// The LPR (RFC 1179) client of the monitor: connecting from a privileged
+// source port, the queue check and the sending of one job.
+#include "monitor.h"
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <string>
+
+namespace queuelink {
+
+// The outcome of a job or check; Cancelled when a box was answered Cancel.
+enum class Outcome { Ok, Failed, Cancelled };
+
+// A dotted IPv4 address, else the host's first IPv4 address by name.
+bool resolveHost(const std::string& host, in_addr& out);
+// A connected socket to the host's LPD service, -1 on failure.  Reads the
+// settings it needs from `s` (copied under the lock by the caller).
+int getPrinterPort(const std::string& host, const Settings& s);
+// The queue check: true when the server answers a short queue state.
+bool lprCheck(const std::string& host, const std::string& queue, const Settings& s);
+// Sends the spool file (open, any position) as one job to `queue`.
+Outcome lprProcess(int sock, const std::string& queue, int spoolFd, const std::string& spoolName, const Settings& s);
+
+// The control file text for the level (0, 1, 2).
+std::string controlFileText(int level, const std::string& host, const std::string& user, const std::string& jobName,
+                            const std::string& dataFile);
+// A name cut before its first character that is not a letter, digit,
+// punctuation or blank, and to `max` bytes.
+std::string printablePrefix(std::string_view text, size_t max);
+// The next job number (0 to 998).
+unsigned nextJobNumber();
+
+}  // namespace queuelink

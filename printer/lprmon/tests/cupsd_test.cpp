@@ -1,0 +1,107 @@
+// Jobs through a real cupsd: a suite printer on a QUEUELINK port printed
+// with lp, and the monitor's jobs fed by cups-lpd into a CUPS queue.
+#include "lprmon_fixture.h"
+#include "spool_fixture.h"
+
+#include <plat/registry.h>
+#include <testkit/tools.h>
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <thread>
+
+namespace lprtest {
+namespace {
+
+class LprCupsTest : public spooltest::SpoolTest {
+ protected:
+  // A suite printer whose port is `port` of the monitor QUEUELINK.
+  std::string addLprPrinter(const std::string& name, const std::string& port,
+                            const std::map<std::string, std::string>& settings = {}) {
+    EXPECT_EQ(plat::spool::addMonitor("QUEUELINK", QUEUELINK_LIBRARY), 0u);
+    plat::registry::Key key;
+    EXPECT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, std::string(kPortsKey) + "\\" + port, key),
+              plat::registry::Result::Ok);
+    plat::registry::Key ports;
+    plat::registry::Key::open(plat::registry::Hive::LocalMachine, kPortsKey, ports);
+    for (const auto& [n, v] : settings) ports.setString(n, v);
+    addDriver();
+    plat::spool::PrinterInfo info;
+    info.name = name;
+    info.portName = port;
+    info.driverName = "Norvalent Test";
+    EXPECT_EQ(plat::spool::addPrinter(info, nullptr), 0u) << cupsLastErrorString();
+    std::string queue;
+    plat::registry::Key printer;
+    plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                              "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\" + name, printer);
+    printer.queryString("Queue", queue);
+    return queue.empty() ? name : queue;
+  }
+
+  static bool waitForFile(const std::string& path, size_t size, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (testkit::readFile(path).size() >= size) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(LprCupsTest, LpPrintsThroughTheBackendAndQueueLinkToTheLpdPeer) {
+  testkit::LpdPeer peer;
+  ASSERT_EQ(peer.failure(), "");
+  const std::string queue = addLprPrinter("Networked", "127.0.0.1:lp");
+  const std::string job = rootPath("job.txt");
+  std::string data;
+  for (int i = 0; i < 300; ++i) data += "line " + std::to_string(i) + " of the job\n";
+  ASSERT_TRUE(testkit::writeFile(job, data));
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue, "-o", "raw", job});
+  ASSERT_TRUE(lp.ok()) << lp.err;
+  ASSERT_TRUE(peer.waitForConnections(1, 30000)) << tail(cupsd_->errorLog());
+  const auto c = peer.connections().at(0);
+  ASSERT_EQ(c.files.size(), 2u);
+  EXPECT_EQ(c.files[0].data, data);
+  EXPECT_EQ(c.command, "\x02lp");
+  // The backend binds the first free local port of 721 to 731.
+  EXPECT_GE(c.sourcePort, 721);
+  EXPECT_LE(c.sourcePort, 731);
+}
+
+TEST_F(LprCupsTest, CancelInTheBackendEndsTheJobAsCancelled) {
+  // Nothing listens: the trouble box is answered Retry three times, then Cancel.
+  addLprPrinter("Unreachable", "127.0.0.1:lp", {{"RetryCounter", "1"}});
+  const uint32_t status = printBytes("Unreachable", {'a', 'b', 'c'}, "RAW");
+  EXPECT_EQ(status & plat::spool::kJobDeleted, plat::spool::kJobDeleted) << status;
+  EXPECT_EQ(status & plat::spool::kJobPrinted, 0u) << status;
+  EXPECT_NE(cupsd_->errorLog().find("Network printer trouble."), std::string::npos);
+}
+
+TEST_F(LprCupsTest, CupsLpdTakesTheMonitorsJobToTheQueuesBackend) {
+  // cups-lpd hands what it receives to the suite printer "Sink", whose
+  // backend writes it to a file port.
+  addDriver();
+  const std::string sink = addPrinter("Sink");
+  // A raw queue: the bytes reach the backend unfiltered.
+  const testkit::ToolRun raw = testkit::runTool({"lpadmin", "-p", "Sink", "-m", "raw"});
+  ASSERT_TRUE(raw.ok()) << raw.err;
+  testkit::LpdScript script;
+  script.program = {"/usr/lib/cups/daemon/cups-lpd"};
+  testkit::LpdPeer peer(script);
+  ASSERT_EQ(peer.failure(), "");
+
+  MonitorHost monitor;
+  ASSERT_NO_FATAL_FAILURE(monitor.start(rootPath("tmp")));
+  monitor.addPortKey("127.0.0.1:Sink");
+  std::string data;
+  for (int i = 0; i < 500; ++i) data += "page text " + std::to_string(i) + "\n";
+  ASSERT_EQ(monitor.printJob("127.0.0.1:Sink", data), 1);
+  ASSERT_TRUE(peer.waitForConnections(1, 30000));
+  ASSERT_TRUE(waitForFile(sink, data.size(), 20000)) << tail(cupsd_->errorLog());
+  EXPECT_EQ(testkit::readFile(sink), data);
+}
+
+}  // namespace
+}  // namespace lprtest
