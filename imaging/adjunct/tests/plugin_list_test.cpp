@@ -4,8 +4,10 @@
 #include <plat/registry.h>
 #include <testkit/fixture.h>
 
+#include <filesystem>
 #include <string>
 
+#include "pluginbar/bar_state.h"
 #include "pluginbar/plugin_list.h"
 
 namespace {
@@ -185,6 +187,37 @@ TEST_F(PluginListTest, LayoutAndStateOfASlotSurviveAReload) {
   reg::deleteTree(place.hive, place.key);
   pb::PluginTable empty;
   EXPECT_EQ(pb::LoadPluginApplicationList(place, pb::kPluginCapacity, empty), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginListTest, TheSendFolderIsTheLibrarysOwnOnlyWhenSetUpSo) {
+  namespace fs = std::filesystem;
+  pb::BarState bar;
+  const std::string cfg = rootPath("program/Adjunct.cfg");
+  // No component key under HKEY_LOCAL_MACHINE: the temporary folder, never
+  // an empty folder that would mean the current one.
+  pb::chooseSendFolder(bar, cfg, kListKey);
+  EXPECT_EQ(bar.sendFolder, (fs::temp_directory_path() / "").string());
+  EXPECT_FALSE(bar.createSendFolder);
+
+  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, kListKey, key), reg::Result::Ok);
+  pb::chooseSendFolder(bar, cfg, kListKey);
+  EXPECT_FALSE(bar.createSendFolder);  // CreateTransFolder is off
+
+  bar.settings.createTransFolder = true;
+  pb::chooseSendFolder(bar, cfg, kListKey);
+  EXPECT_TRUE(bar.createSendFolder);
+  EXPECT_EQ(bar.sendFolder, rootPath("program/Send/"));
+  EXPECT_TRUE(fs::is_directory(rootPath("program/Send")));
+  pb::saveSendFolder(bar, kListKey);
+  // The next start takes the stored folder, whatever the switch says.
+  pb::BarState next;
+  pb::chooseSendFolder(next, rootPath("elsewhere/Adjunct.cfg"), kListKey);
+  EXPECT_TRUE(next.createSendFolder);
+  EXPECT_EQ(next.sendFolder, rootPath("program/Send/"));
 }
 
 }  // namespace
