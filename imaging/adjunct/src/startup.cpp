@@ -9,6 +9,7 @@
 
 #include "config_reader.h"
 #include "debug_log.h"
+#include "pluginbar/bar_state.h"
 #include "state.h"
 
 namespace adjunct {
@@ -19,10 +20,11 @@ constexpr const char* kLibrarySection = "Common sub-routine library";
 // The registry read of a folder takes at most this many bytes with its end.
 constexpr size_t kFolderValueLimit = 260;
 
-// The plug-in bar and the print routine have their own starts and ends;
-// until they are built they start and end without doing anything.
-int32_t PluginWndInitialize() { return 1; }
-int32_t PluginWndTerminate() { return 1; }
+using pluginbar::PluginWndInitialize;
+using pluginbar::PluginWndTerminate;
+
+// The print routine has its own start and end; until it is built it starts
+// and ends without doing anything.
 int32_t PrintRtnInitialize() { return 1; }
 int32_t PrintRtnTerminate() { return 1; }
 

@@ -280,6 +280,12 @@ std::string windowText(HWND hwnd) {
   return table && table->find(hwnd, info) ? info.title : std::string();
 }
 
+std::string windowClassName(HWND hwnd) {
+  auto table = WindowTable::current();
+  WindowInfo info;
+  return table && table->find(hwnd, info) ? info.className : std::string();
+}
+
 bool setWindowText(HWND hwnd, std::string_view title) {
   auto table = WindowTable::current();
   WindowInfo info;

@@ -152,6 +152,8 @@ TEST_F(MessageTest, WindowsAreFoundAndServeSendsAcrossProcesses) {
   EXPECT_EQ(findWindow("cPorter", "Other"), 0u);
   EXPECT_TRUE(isWindow(hwnd));
   EXPECT_EQ(windowText(hwnd), "Port Control");
+  EXPECT_EQ(windowClassName(hwnd), "cPorter");
+  EXPECT_EQ(windowClassName(0x7FFFFFF0), "");
   uint32_t pid = 0;
   EXPECT_EQ(windowThreadProcessId(hwnd, &pid), helper_.threadId());
   EXPECT_EQ(pid, helper_.id());

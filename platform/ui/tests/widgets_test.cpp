@@ -5,6 +5,7 @@
 #include <plat/ui/texts.h>
 #include <plat/ui/timers.h>
 #include <plat/ui/tray.h>
+#include <plat/ui/window_handle.h>
 #include <testkit/suite_root.h>
 
 #include <QApplication>
@@ -102,4 +103,26 @@ TEST(SurfaceView, ShowsBottomUpSurfacesTheRightWayUp) {
   EXPECT_EQ(shot.pixel(10, 2), qRgb(255, 0, 0));
   EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
   EXPECT_EQ(toImage(s).pixel(5, 1), qRgb(255, 0, 0));
+}
+
+TEST(WindowHandles, AWidgetIsFoundByItsHandleAndTheHandleEndsWithIt) {
+  testkit::qtApp();
+  auto* widget = new QWidget;
+  int64_t seen = 0;
+  plat::message::HWND hwnd = attachWindowHandle(widget, "Test Window", [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) {
+    if (m == plat::message::WM_USER) seen = int64_t(w);
+    return int64_t(0);
+  });
+  ASSERT_NE(hwnd, 0u);
+  EXPECT_EQ(attachWindowHandle(widget, "Other"), hwnd);  // one handle per widget
+  EXPECT_EQ(handleOf(widget), hwnd);
+  EXPECT_EQ(widgetOf(hwnd), widget);
+  EXPECT_EQ(plat::message::windowClassName(hwnd), "Test Window");
+  ASSERT_EQ(plat::message::sendMessage(hwnd, plat::message::WM_USER, 7, 0), plat::message::Result::Ok);
+  EXPECT_EQ(seen, 7);
+  delete widget;
+  EXPECT_FALSE(plat::message::isWindow(hwnd));
+  EXPECT_EQ(widgetOf(hwnd), nullptr);
+  QWidget plain;
+  EXPECT_EQ(handleOf(&plain), 0u);
 }

@@ -148,6 +148,8 @@ PLAT_EXPORT HWND findWindow(const char* className, const char* title);
 // The thread that owns a window (0 when it is none); `processId` optional.
 PLAT_EXPORT uint32_t windowThreadProcessId(HWND hwnd, uint32_t* processId = nullptr);
 PLAT_EXPORT std::string windowText(HWND hwnd);
+// GetClassName: the class a window was created with ("" when it is none).
+PLAT_EXPORT std::string windowClassName(HWND hwnd);
 PLAT_EXPORT bool setWindowText(HWND hwnd, std::string_view title);
 
 // PostMessage: NotFound for a handle that is no window.  WM_COPYDATA cannot
