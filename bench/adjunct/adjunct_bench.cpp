@@ -64,15 +64,14 @@ struct AnnotationSet {
     using adjtest::item;
     using adjtest::text;
     auto s = [dpi](int v) { return v * dpi / 300; };
-    const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255}, yellow[3] = {255, 255, 0},
-                  blue[3] = {0, 0, 200};
+    const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255}, yellow[3] = {255, 255, 0}, blue[3] = {0, 0, 200};
     uint32_t arrow = 0x80 | uint32_t(s(40)) << 8 | uint32_t(s(16)) << 20;
     std::vector<II_MEMBLK> list;
     for (int i = 0; i < 4; ++i) {
       list.push_back(item(II_ITEM_TEXT, 0, 0, s(200), s(300 + 500 * i), s(1400), s(240),
                           {figure(0, 0, s(1400), s(240), 2, 0, black, 0, white),
-                           text("Please check the totals on this page before sending it on.", 0, 0, 0, s(1400),
-                                s(240), -s(48), black, "Arial")}));
+                           text("Please check the totals on this page before sending it on.", 0, 0, 0, s(1400), s(240),
+                                -s(48), black, "Arial")}));
     }
     for (int i = 0; i < 3; ++i) {
       list.push_back(item(II_ITEM_RECT, 0, 0, s(1700), s(300 + 700 * i), s(500), s(400),
@@ -114,8 +113,7 @@ void drawPage(benchmark::State& state, bool toImage, bool colour) {
     benchmark::ClobberMemory();
   }
   state.counters["pages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["items/s"] =
-      benchmark::Counter(double(state.iterations()) * set.items, benchmark::Counter::kIsRate);
+  state.counters["items/s"] = benchmark::Counter(double(state.iterations()) * set.items, benchmark::Counter::kIsRate);
 }
 
 void BM_DrawIntoBlackAndWhitePage(benchmark::State& s) { drawPage(s, true, false); }

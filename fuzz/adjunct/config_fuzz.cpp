@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view file(reinterpret_cast<const char*>(data), size);
   static const char* const keys[][2] = {
-      {"Common sub-routine library", "DebugMode"}, {"Registry", "Registry Root"}, {"Registry", "Name"},
+      {"Common sub-routine library", "DebugMode"}, {"Registry", "Registry Root"},  {"Registry", "Name"},
       {"Image correction library", "Name"},        {"File I/O library", "Config"}, {"", ""},
   };
   std::string value;

@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   palette.wImgType = type;
   icGetColorPalette(&palette);
   AnnotationDraw(1, nullptr, 0, 0, &page, &palette, anno, 1);
-  plat::gfx::Surface s = plat::gfx::Surface::create(kSide, kSide, type & 1 ? plat::gfx::PixelFormat::Mono1
-                                                                           : plat::gfx::PixelFormat::Bgr24);
+  plat::gfx::Surface s = plat::gfx::Surface::create(
+      kSide, kSide, type & 1 ? plat::gfx::PixelFormat::Mono1 : plat::gfx::PixelFormat::Bgr24);
   plat::gfx::DeviceContext dc(s);
   AnnotationDraw(0, &dc, kSide, kSide, nullptr, nullptr, anno, 1);
 

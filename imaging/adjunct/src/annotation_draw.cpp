@@ -78,14 +78,12 @@ bool captureBackground(const RetouchEntries& rt, const Target& t, const Box64& v
   }
   gfx::Surface s = capture.surface();
   gfx::DeviceContext mem(s);
-  return mem.bitBlt(0, 0, capture.width(), capture.height(), *t.dc, int(vis.left), int(vis.top),
-                    gfx::Rop::SrcCopy);
+  return mem.bitBlt(0, 0, capture.width(), capture.height(), *t.dc, int(vis.left), int(vis.top), gfx::Rop::SrcCopy);
 }
 
 bool putBack(const RetouchEntries& rt, const Target& t, const Box64& vis, Image24& out) {
   if (!t.toImage) {
-    return t.dc->bitBlt(int(vis.left), int(vis.top), out.width(), out.height(), out.surface(), 0, 0,
-                        gfx::Rop::SrcCopy);
+    return t.dc->bitBlt(int(vis.left), int(vis.top), out.width(), out.height(), out.surface(), 0, 0, gfx::Rop::SrcCopy);
   }
   IC_PALETTE palette{};
   palette.wImgType = IC_RGB16M;
@@ -128,15 +126,14 @@ const II_ANNOFIG* figureOf(II_MEMBLK* slot) {
   uint64_t size;
   const II_ANNOPART* p = partOf(slot, size);
   return p && p->dwPartKind == II_PART_FIGURE && size >= II_ANNOFIG_SIZE ? reinterpret_cast<const II_ANNOFIG*>(p)
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 const II_ANNOSTAMP* stampOf(II_MEMBLK* slot) {
   uint64_t size;
   const II_ANNOPART* p = partOf(slot, size);
-  return p && p->dwPartKind == II_PART_STAMP && size >= II_ANNOSTAMP_SIZE(0)
-             ? reinterpret_cast<const II_ANNOSTAMP*>(p)
-             : nullptr;
+  return p && p->dwPartKind == II_PART_STAMP && size >= II_ANNOSTAMP_SIZE(0) ? reinterpret_cast<const II_ANNOSTAMP*>(p)
+                                                                             : nullptr;
 }
 
 const II_ANNOTEXT* textOf(II_MEMBLK* slot) {
@@ -192,8 +189,8 @@ int32_t drawItem(const Target& t, const RECT* area, int32_t x, int32_t y, II_ANN
   if (t.toImage ? !pageUsable(st.rt, t) : !t.dc) return 0;
   RenderContext cx{st.rt, st.logOn == 1};
   int64_t w = std::llabs(int64_t(item->lWidth)), h = std::llabs(int64_t(item->lHeight));
-  Box64 I{std::min<int64_t>(item->lWidth, 0), std::min<int64_t>(item->lHeight, 0),
-          std::max<int64_t>(item->lWidth, 0), std::max<int64_t>(item->lHeight, 0)};
+  Box64 I{std::min<int64_t>(item->lWidth, 0), std::min<int64_t>(item->lHeight, 0), std::max<int64_t>(item->lWidth, 0),
+          std::max<int64_t>(item->lHeight, 0)};
   // The area as the target holds it (callers pass it limited already).
   Box64 A{std::clamp<int64_t>(area->left, 0, t.width), std::clamp<int64_t>(area->top, 0, t.height),
           std::clamp<int64_t>(area->right, 0, t.width), std::clamp<int64_t>(area->bottom, 0, t.height)};
@@ -201,24 +198,59 @@ int32_t drawItem(const Target& t, const RECT* area, int32_t x, int32_t y, II_ANN
   // The item's rectangle on the target.
   Box64 D;
   switch (o) {
-    case 0: D = {A.left + x, A.top + y, 0, 0}; D.right = D.left + w; D.bottom = D.top + h; break;
-    case 1: D = {A.right - y - h, A.top + x, 0, 0}; D.right = D.left + h; D.bottom = D.top + w; break;
-    case 2: D = {A.right - x - w, A.bottom - y - h, 0, 0}; D.right = D.left + w; D.bottom = D.top + h; break;
-    default: D = {A.left + y, A.bottom - x - w, 0, 0}; D.right = D.left + h; D.bottom = D.top + w; break;
+    case 0:
+      D = {A.left + x, A.top + y, 0, 0};
+      D.right = D.left + w;
+      D.bottom = D.top + h;
+      break;
+    case 1:
+      D = {A.right - y - h, A.top + x, 0, 0};
+      D.right = D.left + h;
+      D.bottom = D.top + w;
+      break;
+    case 2:
+      D = {A.right - x - w, A.bottom - y - h, 0, 0};
+      D.right = D.left + w;
+      D.bottom = D.top + h;
+      break;
+    default:
+      D = {A.left + y, A.bottom - x - w, 0, 0};
+      D.right = D.left + h;
+      D.bottom = D.top + w;
+      break;
   }
   // The visible part in the item frame: I cut by D's overhangs over A.
   int64_t overLeft = positive(A.left - D.left), overRight = positive(D.right - A.right);
   int64_t overTop = positive(A.top - D.top), overBottom = positive(D.bottom - A.bottom);
   Box64 V = I;
   switch (o) {
-    case 0: V.left += overLeft; V.right -= overRight; V.top += overTop; V.bottom -= overBottom; break;
-    case 1: V.left += overTop; V.right -= overBottom; V.top += overRight; V.bottom -= overLeft; break;
-    case 2: V.left += overRight; V.right -= overLeft; V.top += overBottom; V.bottom -= overTop; break;
-    default: V.left += overBottom; V.right -= overTop; V.top += overLeft; V.bottom -= overRight; break;
+    case 0:
+      V.left += overLeft;
+      V.right -= overRight;
+      V.top += overTop;
+      V.bottom -= overBottom;
+      break;
+    case 1:
+      V.left += overTop;
+      V.right -= overBottom;
+      V.top += overRight;
+      V.bottom -= overLeft;
+      break;
+    case 2:
+      V.left += overRight;
+      V.right -= overLeft;
+      V.top += overBottom;
+      V.bottom -= overTop;
+      break;
+    default:
+      V.left += overBottom;
+      V.right -= overTop;
+      V.top += overLeft;
+      V.bottom -= overRight;
+      break;
   }
   // ... and in the target frame: D within A, within the target.
-  Box64 vis{std::max(D.left, A.left), std::max(D.top, A.top), std::min(D.right, A.right),
-            std::min(D.bottom, A.bottom)};
+  Box64 vis{std::max(D.left, A.left), std::max(D.top, A.top), std::min(D.right, A.right), std::min(D.bottom, A.bottom)};
   vis.left = std::clamp<int64_t>(vis.left, 0, t.width);
   vis.right = std::clamp<int64_t>(vis.right, 0, t.width);
   vis.top = std::clamp<int64_t>(vis.top, 0, t.height);
@@ -294,9 +326,9 @@ void drawPage(uint8_t toImage, gfx::DeviceContext* dc, uint32_t width, uint32_t 
 
 }  // namespace adjunct
 
-NV_ENTRY int32_t AnnotationItemDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, uint32_t width,
-                                    uint32_t height, IC_IMAGE* image, IC_PALETTE* palette, const RECT* area,
-                                    int32_t x, int32_t y, II_ANNOITEM* item) {
+NV_ENTRY int32_t AnnotationItemDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, uint32_t width, uint32_t height,
+                                    IC_IMAGE* image, IC_PALETTE* palette, const RECT* area, int32_t x, int32_t y,
+                                    II_ANNOITEM* item) {
   return plat::guardedEntry<int32_t>(0, [&] {
     return adjunct::drawItem(adjunct::targetOf(toImage, dc, width, height, image, palette), area, x, y, item);
   });
@@ -315,8 +347,7 @@ NV_ENTRY int32_t AnnotationCalculateDrawSizeOfLineItem(const II_ANNOFIG* figure,
     startExtent[0] = startExtent[1] = endExtent[0] = endExtent[1] = 0;
     return 1;
   }
-  adjunct::LineFields f{figure->lX, figure->lY, figure->lWidth, figure->lHeight, figure->lLineWidth,
-                        figure->dwArrow};
+  adjunct::LineFields f{figure->lX, figure->lY, figure->lWidth, figure->lHeight, figure->lLineWidth, figure->dwArrow};
   adjunct::lineDrawExtent(f, startExtent, endExtent);
   return 1;
 }

@@ -52,8 +52,7 @@ bool isHeaderOf(std::string_view line, std::string_view section) {
 
 }  // namespace
 
-uint32_t findCfgValue(std::string_view file, std::string_view section, std::string_view key,
-                      std::string& value) {
+uint32_t findCfgValue(std::string_view file, std::string_view section, std::string_view key, std::string& value) {
   CfgLines lines(file);
   CfgLine line;
   bool inSection = false;

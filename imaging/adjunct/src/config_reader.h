@@ -11,8 +11,7 @@ namespace adjunct {
 // On a match `value` receives the value and its length is returned; 0 when
 // the section, the key or its "=" is missing (value untouched) or when the
 // value is empty (value emptied).
-uint32_t findCfgValue(std::string_view file, std::string_view section, std::string_view key,
-                      std::string& value);
+uint32_t findCfgValue(std::string_view file, std::string_view section, std::string_view key, std::string& value);
 
 }  // namespace adjunct
 

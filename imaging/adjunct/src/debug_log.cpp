@@ -17,8 +17,8 @@ namespace adjunct {
 
 std::string formatLogLine(const std::tm& t, int ms, const char* text) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "[%d/%02d/%02d %02d:%02d:%02d:%03d]\t", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms);
+  std::snprintf(stamp, sizeof stamp, "[%d/%02d/%02d %02d:%02d:%02d:%03d]\t", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec, ms);
   // Texts longer than the usual 2048-byte line are written whole.
   std::string line = stamp;
   line += text ? text : "";

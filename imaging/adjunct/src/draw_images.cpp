@@ -31,8 +31,8 @@ IC_IMAGE Image24::area(int64_t x, int64_t y, int64_t w, int64_t h) const {
 }
 
 plat::gfx::Surface Image24::surface() {
-  return plat::gfx::Surface::wrap(bits_.get(), width(), height(), plat::gfx::PixelFormat::Bgr24,
-                                  ic_.dwBytesPerLine, plat::gfx::RowOrder::BottomUp);
+  return plat::gfx::Surface::wrap(bits_.get(), width(), height(), plat::gfx::PixelFormat::Bgr24, ic_.dwBytesPerLine,
+                                  plat::gfx::RowOrder::BottomUp);
 }
 
 }  // namespace adjunct

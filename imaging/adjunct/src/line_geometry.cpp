@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 namespace adjunct {
 
 namespace {
@@ -122,7 +121,7 @@ LineGeometry computeLineGeometry(const LineFields& f, GeometryUse use) {
 // The extents on one axis: from the point to the low or high edge of its
 // side, by the direction the line runs in.
 static void axisExtents(int64_t p0, int64_t p1, int64_t startLow, int64_t startHigh, int64_t endLow, int64_t endHigh,
-                 int32_t& start, int32_t& end) {
+                        int32_t& start, int32_t& end) {
   bool forward = p0 <= p1;
   start = edgeOffset(forward ? startLow : startHigh, p0);
   end = edgeOffset(forward ? endHigh : endLow, p1);

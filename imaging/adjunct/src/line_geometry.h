@@ -14,10 +14,10 @@ struct GeoPoint {
 
 // The fields of a line's figure part that the geometry reads.
 struct LineFields {
-  int32_t x = 0, y = 0;            // start point
-  int32_t width = 0, height = 0;   // vector to the end point
+  int32_t x = 0, y = 0;           // start point
+  int32_t width = 0, height = 0;  // vector to the end point
   int32_t lineWidth = 0;
-  uint32_t figFlags = 0;           // arrowhead bits 4-7, length bits 8-19, half-width bits 20-31
+  uint32_t figFlags = 0;  // arrowhead bits 4-7, length bits 8-19, half-width bits 20-31
 };
 
 enum class GeometryUse {
@@ -26,10 +26,10 @@ enum class GeometryUse {
 };
 
 struct LineGeometry {
-  GeoPoint start, end;      // P0 and P1
-  GeoPoint body[4];         // Pa, Pb, Pd, Pc: a polygon in that order
-  bool arrows = false;      // arrowhead bits set with a nonzero length and half-width
-  GeoPoint startPlain[3];   // tip first
+  GeoPoint start, end;     // P0 and P1
+  GeoPoint body[4];        // Pa, Pb, Pd, Pc: a polygon in that order
+  bool arrows = false;     // arrowhead bits set with a nonzero length and half-width
+  GeoPoint startPlain[3];  // tip first
   GeoPoint endPlain[3];
   GeoPoint startGrown[3];
   GeoPoint endGrown[3];

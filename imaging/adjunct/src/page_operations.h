@@ -26,8 +26,8 @@ uint32_t CommSubMergeAnnotation(II_MEMBLK* target, II_ANNOINFO* source);
 inline uint32_t AnnotationFreeItems(II_MEMBLK* block, uint32_t keepFlag) {
   return CommSubStripAnnotation(block, keepFlag);
 }
-inline uint32_t AnnotationRotateCopy(II_MEMBLK* copy, const II_ANNOINFO* annotations, uint8_t kind,
-                                     int32_t width, int32_t height) {
+inline uint32_t AnnotationRotateCopy(II_MEMBLK* copy, const II_ANNOINFO* annotations, uint8_t kind, int32_t width,
+                                     int32_t height) {
   return CommSubRotateAnnotation(copy, annotations, kind, width, height);
 }
 inline uint32_t AnnotationMergeAreas(II_MEMBLK* target, II_ANNOINFO* source) {

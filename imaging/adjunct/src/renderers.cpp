@@ -37,8 +37,7 @@ gfx::Rgb keyFor(gfx::Rgb colour) { return colour == gfx::kWhite ? gfx::kBlack : 
 
 Box64 partRect(int32_t x, int32_t y, int32_t w, int32_t h) {
   int64_t x1 = int64_t(x) + w, y1 = int64_t(y) + h;
-  return Box64{std::min<int64_t>(x, x1), std::min<int64_t>(y, y1), std::max<int64_t>(x, x1),
-               std::max<int64_t>(y, y1)};
+  return Box64{std::min<int64_t>(x, x1), std::min<int64_t>(y, y1), std::max<int64_t>(x, x1), std::max<int64_t>(y, y1)};
 }
 
 // One axis of a rectangle placed in the work image: where it lands, where
@@ -69,8 +68,7 @@ bool paintArea(const RenderContext& cx, const Image24& work, int64_t x, int64_t 
 }
 
 // The translucent dark band along the bottom and right of (x, y, w, h).
-bool tagShadow(const RenderContext& cx, const Image24& work, int64_t x, int64_t y, int64_t w, int64_t h,
-               int64_t b) {
+bool tagShadow(const RenderContext& cx, const Image24& work, int64_t x, int64_t y, int64_t w, int64_t h, int64_t b) {
   if (!(b < w && b < h)) return true;
   if (!paintArea(cx, work, x + b, y + h - b, w - b, b, kShadowGrey, true)) return false;
   int64_t side = b < h - b ? h - 2 * b : h - b;
@@ -79,8 +77,8 @@ bool tagShadow(const RenderContext& cx, const Image24& work, int64_t x, int64_t 
 
 // Copies the surface's (sx, sy, w, h) into the work image at (dx, dy),
 // leaving out the pixels within `tolerance` of the key colour.
-bool composeKeyed(const RenderContext& cx, const Image24& surface, int64_t sx, int64_t sy, Image24& work,
-                  int64_t dx, int64_t dy, int64_t w, int64_t h, gfx::Rgb key, uint8_t tolerance) {
+bool composeKeyed(const RenderContext& cx, const Image24& surface, int64_t sx, int64_t sy, Image24& work, int64_t dx,
+                  int64_t dy, int64_t w, int64_t h, gfx::Rgb key, uint8_t tolerance) {
   w = std::min({w, int64_t(work.width()) - dx, int64_t(surface.width()) - sx});
   h = std::min({h, int64_t(work.height()) - dy, int64_t(surface.height()) - sy});
   if (w <= 0 || h <= 0 || dx < 0 || dy < 0 || sx < 0 || sy < 0) return true;
@@ -265,8 +263,8 @@ uint32_t AnnotationFigureFillDraw(const RenderContext& cx, uint32_t itemKind, co
     if (!canvas.make(h.length, v.length, key)) return 0;
     canvas.dc->setPen(gfx::Pen{gfx::PenStyle::Solid, 0, colour});
     canvas.dc->setBrush(gfx::Brush::solid(colour));
-    canvas.dc->ellipse(gfx::Rect{clampFar(-h.from), clampFar(-v.from), clampFar(r.width() - h.from),
-                                 clampFar(r.height() - v.from)});
+    canvas.dc->ellipse(
+        gfx::Rect{clampFar(-h.from), clampFar(-v.from), clampFar(r.width() - h.from), clampFar(r.height() - v.from)});
     return composeKeyed(cx, canvas.image, 0, 0, work, h.at, v.at, h.length, v.length, key, 0) ? 1 : 0;
   }
   int64_t x = h.at, y = v.at, w = h.length, ht = v.length;
@@ -321,9 +319,8 @@ uint32_t AnnotationStampDraw(const RenderContext& cx, uint32_t, const II_ANNOSTA
   bitmap.dwHeight = uint32_t(v.length);
   IC_IMAGE dst = work.area(h.at, v.at, h.length, v.length);
   uint8_t key[3] = {st->byTransColor[0], st->byTransColor[1], st->byTransColor[2]};
-  return cx.rt.synthesizeToSpecificationArea(1, &bitmap, &palette, key, st->dwTransFlag & 0xFF, &dst, nullptr) == 0
-             ? 1
-             : 0;
+  return cx.rt.synthesizeToSpecificationArea(1, &bitmap, &palette, key, st->dwTransFlag & 0xFF, &dst, nullptr) == 0 ? 1
+                                                                                                                    : 0;
 }
 
 uint32_t AnnotationTextDraw(const RenderContext& cx, uint32_t, const II_ANNOTEXT* t, Image24& work, uint32_t b) {
@@ -377,8 +374,8 @@ uint32_t AnnotationTextDraw(const RenderContext& cx, uint32_t, const II_ANNOTEXT
   return composeKeyed(cx, canvas.image, 0, 0, work, ph.at, pv.at, ph.length, pv.length, key, 0) ? 1 : 0;
 }
 
-uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* f,
-                                     Image24& work, uint32_t b) {
+uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* f, Image24& work,
+                                     uint32_t b) {
   if (!f || f->lStyle == 6 || f->lLineWidth <= 0) return 1;
   gfx::Rgb colour = rgbOf(f->byLineColor), key = keyFor(colour);
   KeyedCanvas canvas;

@@ -18,14 +18,14 @@ struct RenderContext {
   bool debug;
 };
 
-uint32_t AnnotationFigureFillDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* part,
-                                  Image24& work, uint32_t b);
-uint32_t AnnotationStampDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOSTAMP* part,
-                             Image24& work, uint32_t b);
+uint32_t AnnotationFigureFillDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* part, Image24& work,
+                                  uint32_t b);
+uint32_t AnnotationStampDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOSTAMP* part, Image24& work,
+                             uint32_t b);
 uint32_t AnnotationTextDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOTEXT* part, Image24& work,
                             uint32_t b);
-uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* part,
-                                     Image24& work, uint32_t b);
+uint32_t AnnotationFigureOutlineDraw(const RenderContext& cx, uint32_t itemKind, const II_ANNOFIG* part, Image24& work,
+                                     uint32_t b);
 
 // A figure without an outline: style 6 or no line width.
 inline bool hasNoOutline(const II_ANNOFIG* f) { return f->lStyle == 6 || f->lLineWidth <= 0; }

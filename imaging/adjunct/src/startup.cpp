@@ -60,8 +60,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 bool CommSubReadConfiguration(CommSubState& st) {
   const std::string& path = st.configPath;
   std::string value;
-  if (CommSubReadCfgValue(kLibrarySection, "DebugMode", "", value, path.c_str()) > 0 &&
-      std::atoi(value.c_str()) == 1) {
+  if (CommSubReadCfgValue(kLibrarySection, "DebugMode", "", value, path.c_str()) > 0 && std::atoi(value.c_str()) == 1) {
     st.logOn = 1;
     st.logPath = logPathFor(path);
     CommSubDebugLog("Common sub-routines debug logging");
@@ -89,8 +88,8 @@ bool CommSubReadConfiguration(CommSubState& st) {
 // Loads a library by path; a bare name is looked for in the program folder
 // only, never along the system's search path.
 plat::Library loadByName(const std::string& name) {
-  bool bare = name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-              !plat::path::isWindowsPath(name);
+  bool bare =
+      name.find('/') == std::string::npos && name.find('\\') == std::string::npos && !plat::path::isWindowsPath(name);
   if (!bare) return plat::Library::load(name);
   std::string file = plat::Library::resolve(name);
   if (file.empty()) return plat::Library{};

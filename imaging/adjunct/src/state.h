@@ -51,8 +51,8 @@ struct ScribeEntries {
 };
 static_assert(sizeof(ScribeEntries) == kScribeEntryCount * sizeof(void*));
 
-using MapiSendDocumentsFn = uint32_t (*)(uintptr_t window, const char* delimiter, const char* paths,
-                                         const char* names, uint32_t reserved);
+using MapiSendDocumentsFn = uint32_t (*)(uintptr_t window, const char* delimiter, const char* paths, const char* names,
+                                         uint32_t reserved);
 
 struct CommSubState {
   uint8_t started = 0;

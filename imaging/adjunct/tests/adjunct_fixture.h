@@ -22,7 +22,8 @@ inline std::string configText(const std::string& scribe = "ScribeStandInFull.dll
   return "[Common sub-routine library]\r\nDebugMode=" + debug +
          "\r\n[Registry]\r\nManufacturer=RQTN\r\nGroup=Norvalent\r\nName=Common Sub-routines\r\n"
          "[Image correction library]\r\nName=Retouch.dll\r\n"
-         "[File I/O library]\r\nName=" + scribe + "\r\nConfig=Scribe.cfg\r\n";
+         "[File I/O library]\r\nName=" +
+         scribe + "\r\nConfig=Scribe.cfg\r\n";
 }
 
 class AdjunctLibrary : public testkit::SuiteRootTest {
@@ -35,8 +36,8 @@ class AdjunctLibrary : public testkit::SuiteRootTest {
     exit = lib_.function<decltype(&CommSubRoutinesExit)>("CommSubRoutinesExit");
     draw = lib_.function<decltype(&AnnotationDraw)>("AnnotationDraw");
     drawItem = lib_.function<decltype(&AnnotationItemDraw)>("AnnotationItemDraw");
-    lineExtent = lib_.function<decltype(&AnnotationCalculateDrawSizeOfLineItem)>(
-        "AnnotationCalculateDrawSizeOfLineItem");
+    lineExtent =
+        lib_.function<decltype(&AnnotationCalculateDrawSizeOfLineItem)>("AnnotationCalculateDrawSizeOfLineItem");
     ASSERT_TRUE(init && exit && draw && drawItem && lineExtent);
     configPath = rootPath("config/Adjunct.cfg");
     writeConfig(configText());

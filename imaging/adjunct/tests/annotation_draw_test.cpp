@@ -134,8 +134,7 @@ TEST_F(AdjunctDrawing, AreasPlaceAndLimitTheirItems) {
   auto isBlue = [&](int x, int y) { return page.rgb(x, y) == gfx::Rgb{0, 0, 255}; };
   EXPECT_EQ(boundsWhere(60, 1000, [&](int x, int y) { return x < 20 && isRed(x, y); }), (gfx::Rect{0, 900, 10, 1000}));
   EXPECT_EQ(boundsWhere(60, 1000, isBlue), (gfx::Rect{30, 0, 40, 10}));
-  EXPECT_EQ(boundsWhere(60, 1000, [&](int x, int y) { return x >= 20 && isRed(x, y); }),
-            (gfx::Rect{45, 205, 50, 210}));
+  EXPECT_EQ(boundsWhere(60, 1000, [&](int x, int y) { return x >= 20 && isRed(x, y); }), (gfx::Rect{45, 205, 50, 210}));
   release(anno);
 }
 
@@ -144,9 +143,9 @@ TEST_F(AdjunctDrawing, LayersDrawHighestFirstAndOutOfRangeLayersEveryPass) {
   const uint8_t dark[3] = {16, 16, 16};
   // Red (layer 1) under blue (layer 0); a translucent item of layer 5 among
   // three items is laid on four times: 255 -> 75 -> 30 -> 19 -> 16.
-  II_MEMBLK anno = info({area(0, 0, 0, 40, 10,
-                              {filledRect(0, 0, 10, 10, kBlue, 0), filledRect(5, 0, 10, 10, kRed, 1),
-                               filledRect(30, 0, 5, 5, dark, 5, 2)})});
+  II_MEMBLK anno = info({area(
+      0, 0, 0, 40, 10,
+      {filledRect(0, 0, 10, 10, kBlue, 0), filledRect(5, 0, 10, 10, kRed, 1), filledRect(30, 0, 5, 5, dark, 5, 2)})});
   drawInto(page, anno);
   EXPECT_EQ(page.rgb(7, 5), (gfx::Rgb{0, 0, 255}));
   EXPECT_EQ(page.rgb(12, 5), (gfx::Rgb{255, 0, 0}));
@@ -164,8 +163,8 @@ TEST_F(AdjunctDrawing, TagsGetAShadowAndOnlyWhenAsked) {
   const uint8_t pale[3] = {200, 200, 255};
   for (bool tags : {false, true}) {
     Page page(IC_RGB16M, 120, 80, 0xFF);
-    II_MEMBLK anno = info({area(0, 0, 0, 120, 80,
-                                {item(II_ITEM_TAG, 0, 0, 0, 0, 100, 60, {figure(0, 0, 100, 60, 0, 6, pale, 0, pale)})})});
+    II_MEMBLK anno = info({area(
+        0, 0, 0, 120, 80, {item(II_ITEM_TAG, 0, 0, 0, 0, 100, 60, {figure(0, 0, 100, 60, 0, 6, pale, 0, pale)})})});
     drawInto(page, anno, tags);
     if (!tags) {
       EXPECT_EQ(page.rgb(50, 30), gfx::kWhite);
@@ -193,9 +192,8 @@ TEST_F(AdjunctDrawing, FillKindsOpaqueTranslucentNoneAndTheAlwaysOpaqueEllipse) 
     uint32_t kind, fill;
     gfx::Rgb centre;
   } cases[] = {
-      {II_ITEM_RECT, 0, {50, 100, 250}},  {II_ITEM_RECT, 1, {50, 100, 250}},
-      {II_ITEM_RECT, 2, {62, 112, 200}},  {II_ITEM_RECT, 3, {100, 150, 200}},
-      {II_ITEM_CIRCLE, 2, {50, 100, 250}},
+      {II_ITEM_RECT, 0, {50, 100, 250}},  {II_ITEM_RECT, 1, {50, 100, 250}},   {II_ITEM_RECT, 2, {62, 112, 200}},
+      {II_ITEM_RECT, 3, {100, 150, 200}}, {II_ITEM_CIRCLE, 2, {50, 100, 250}},
   };
   for (const Case& c : cases) {
     Page page(IC_RGB16M, 20, 20, 0);
@@ -219,9 +217,9 @@ TEST_F(AdjunctDrawing, TextIsPlacedInItsBoxOnAKeyThatNeverShows) {
   for (const Case& c : cases) {
     Page page(IC_RGB16M, 240, 140, c.page);
     gfx::Rgb back{c.page, c.page, c.page}, ink{c.colour[0], c.colour[1], c.colour[2]};
-    II_MEMBLK anno = info({area(0, 20, 20, 200, 100,
-                                {item(II_ITEM_TEXT, 0, 0, 0, 0, 200, 100,
-                                      {text("HHHH", c.code, 0, 0, 200, 100, -20, c.colour)})})});
+    II_MEMBLK anno =
+        info({area(0, 20, 20, 200, 100,
+                   {item(II_ITEM_TEXT, 0, 0, 0, 0, 200, 100, {text("HHHH", c.code, 0, 0, 200, 100, -20, c.colour)})})});
     drawInto(page, anno);
     gfx::Rect inked = boundsWhere(240, 140, [&](int x, int y) { return page.rgb(x, y) != back; });
     for (int y = 0; y < 140; ++y) {
@@ -249,9 +247,9 @@ TEST_F(AdjunctDrawing, TextIsPlacedInItsBoxOnAKeyThatNeverShows) {
 TEST_F(AdjunctDrawing, TextWiderThanItsBoxLosesItsEnds) {
   for (uint32_t code : {4u, 0u}) {
     Page page(IC_RGB16M, 100, 40, 0xFF);
-    II_MEMBLK anno = info({area(0, 30, 0, 40, 40,
-                                {item(II_ITEM_TEXT, 0, 0, 0, 0, 40, 40,
-                                      {text("MMMMMMMMMMMM", code, 0, 0, 40, 40, -20, kBlackRgb)})})});
+    II_MEMBLK anno = info(
+        {area(0, 30, 0, 40, 40,
+              {item(II_ITEM_TEXT, 0, 0, 0, 0, 40, 40, {text("MMMMMMMMMMMM", code, 0, 0, 40, 40, -20, kBlackRgb)})})});
     drawInto(page, anno);
     gfx::Rect inked = boundsWhere(100, 40, [&](int x, int y) { return page.rgb(x, y) != gfx::kWhite; });
     EXPECT_GE(inked.left, 30);
@@ -273,8 +271,8 @@ TEST_F(AdjunctDrawing, StampsPasteEverythingButTheirTransparentColour) {
   std::vector<uint8_t> bgr = {255, 255, 255, 255, 255, 254, 0, 0, 255};
   Page page(IC_RGB16M, 10, 4, 0);
   page.fillRgb({0, 0, 255});
-  II_MEMBLK anno =
-      info({area(0, 2, 1, 8, 3, {item(II_ITEM_STAMP, 0, 0, 0, 0, 3, 1, {stamp(0, 0, 3, 1, bgr, 3, 1, kWhiteRgb, 0)})})});
+  II_MEMBLK anno = info(
+      {area(0, 2, 1, 8, 3, {item(II_ITEM_STAMP, 0, 0, 0, 0, 3, 1, {stamp(0, 0, 3, 1, bgr, 3, 1, kWhiteRgb, 0)})})});
   drawInto(page, anno);
   EXPECT_EQ(page.rgb(2, 1), (gfx::Rgb{0, 0, 255}));
   EXPECT_EQ(page.rgb(3, 1), (gfx::Rgb{254, 255, 255}));
@@ -289,8 +287,9 @@ TEST_F(AdjunctDrawing, LinesWithArrowheadsAgainstTheirPicture) {
   // A line of width 3 from (4, 10) to (34, 10) with an open head at the
   // start and a filled head at the end.
   uint32_t flags = 0x10 | 0x80 | 6u << 8 | 4u << 20;
-  II_MEMBLK anno = info({area(0, 0, 0, 40, 20,
-                              {item(II_ITEM_LINE, 0, 0, 0, 0, 40, 20, {figure(4, 10, 30, 0, 3, 0, kBlackRgb, flags, kWhiteRgb)})})});
+  II_MEMBLK anno =
+      info({area(0, 0, 0, 40, 20,
+                 {item(II_ITEM_LINE, 0, 0, 0, 0, 40, 20, {figure(4, 10, 30, 0, 3, 0, kBlackRgb, flags, kWhiteRgb)})})});
   EXPECT_EQ(draw(0, &dc, 40, 20, nullptr, nullptr, at<II_ANNOINFO>(anno), 1), 1);
   std::string got;
   for (int y = 4; y < 17; ++y) {
@@ -307,16 +306,16 @@ TEST_F(AdjunctDrawing, BrokenLinesAreOnePixelWideAndHeadsNeedALengthAndAHalfWidt
     int rows;  // rows with ink left of the heads
     bool heads;
   } cases[] = {
-      {0x10 | 6u << 8 | 4u << 20, 1, true},  // open start head, one-pixel solid sides
+      {0x10 | 6u << 8 | 4u << 20, 1, true},   // open start head, one-pixel solid sides
       {0x10 | 0u << 8 | 4u << 20, 1, false},  // no length: no head
       {0x10 | 6u << 8 | 0u << 20, 1, false},  // no half-width: no head
   };
   for (const Case& c : cases) {
     gfx::Surface s = gfx::Surface::create(60, 20, gfx::PixelFormat::Mono1);
     gfx::DeviceContext dc(s);
-    II_MEMBLK anno = info({area(0, 0, 0, 60, 20,
-                                {item(II_ITEM_LINE, 0, 0, 0, 0, 60, 20,
-                                      {figure(4, 10, 50, 0, 5, 2, kBlackRgb, c.flags, kWhiteRgb)})})});
+    II_MEMBLK anno = info(
+        {area(0, 0, 0, 60, 20,
+              {item(II_ITEM_LINE, 0, 0, 0, 0, 60, 20, {figure(4, 10, 50, 0, 5, 2, kBlackRgb, c.flags, kWhiteRgb)})})});
     EXPECT_EQ(draw(0, &dc, 60, 20, nullptr, nullptr, at<II_ANNOINFO>(anno), 1), 1);
     gfx::Rect body = boundsWhere(60, 20, [&](int x, int y) { return x >= 20 && s.pixel(x, y) == gfx::kBlack; });
     EXPECT_EQ(body.height(), c.rows);
@@ -326,7 +325,8 @@ TEST_F(AdjunctDrawing, BrokenLinesAreOnePixelWideAndHeadsNeedALengthAndAHalfWidt
     for (int x = 20; x < 54; ++x) inked += s.pixel(x, 10) == gfx::kBlack;
     EXPECT_LT(inked, 34);
     EXPECT_GT(inked, 10);
-    gfx::Rect head = boundsWhere(60, 20, [&](int x, int y) { return x < 12 && y != 10 && s.pixel(x, y) == gfx::kBlack; });
+    gfx::Rect head =
+        boundsWhere(60, 20, [&](int x, int y) { return x < 12 && y != 10 && s.pixel(x, y) == gfx::kBlack; });
     EXPECT_EQ(!head.empty(), c.heads);
     if (c.heads) {
       // One-pixel sides towards (10, 6) and (10, 14), their end points left out.
@@ -339,9 +339,10 @@ TEST_F(AdjunctDrawing, BrokenLinesAreOnePixelWideAndHeadsNeedALengthAndAHalfWidt
 TEST_F(AdjunctDrawing, OutlinesOfEllipsesAndBrokenRectanglesAgainstTheirPicture) {
   gfx::Surface s = gfx::Surface::create(24, 12, gfx::PixelFormat::Mono1);
   gfx::DeviceContext dc(s);
-  II_MEMBLK anno = info({area(0, 0, 0, 24, 12,
-                              {item(II_ITEM_CIRCLE, 0, 0, 0, 0, 11, 11, {figure(0, 0, 11, 11, 1, 0, kBlackRgb, 3, kWhiteRgb)}),
-                               item(II_ITEM_RECT, 0, 0, 12, 0, 12, 11, {figure(0, 0, 12, 11, 3, 3, kBlackRgb, 3, kWhiteRgb)})})});
+  II_MEMBLK anno =
+      info({area(0, 0, 0, 24, 12,
+                 {item(II_ITEM_CIRCLE, 0, 0, 0, 0, 11, 11, {figure(0, 0, 11, 11, 1, 0, kBlackRgb, 3, kWhiteRgb)}),
+                  item(II_ITEM_RECT, 0, 0, 12, 0, 12, 11, {figure(0, 0, 12, 11, 3, 3, kBlackRgb, 3, kWhiteRgb)})})});
   EXPECT_EQ(draw(0, &dc, 24, 12, nullptr, nullptr, at<II_ANNOINFO>(anno), 1), 1);
   std::string got;
   for (int y = 0; y < 12; ++y) {
@@ -356,9 +357,10 @@ TEST_F(AdjunctDrawing, DebugModeAddsTheConstructionLines) {
   auto blueCount = [&] {
     gfx::Surface s = gfx::Surface::create(60, 30, gfx::PixelFormat::Bgr24);
     gfx::DeviceContext dc(s);
-    II_MEMBLK anno = info({area(0, 0, 0, 60, 30,
-                                {item(II_ITEM_LINE, 0, 0, 0, 0, 60, 30,
-                                      {figure(10, 15, 40, 0, 2, 0, kBlackRgb, 0x80 | 8u << 8 | 5u << 20, kWhiteRgb)})})});
+    II_MEMBLK anno =
+        info({area(0, 0, 0, 60, 30,
+                   {item(II_ITEM_LINE, 0, 0, 0, 0, 60, 30,
+                         {figure(10, 15, 40, 0, 2, 0, kBlackRgb, 0x80 | 8u << 8 | 5u << 20, kWhiteRgb)})})});
     draw(0, &dc, 60, 30, nullptr, nullptr, at<II_ANNOINFO>(anno), 1);
     release(anno);
     int n = 0;
@@ -376,11 +378,11 @@ TEST_F(AdjunctDrawing, DebugModeAddsTheConstructionLines) {
 
 TEST_F(AdjunctDrawing, TwoThreadsDrawTwoPagesAtOnce) {
   auto make = [] {
-    return info({area(0, 0, 0, 200, 100,
-                      {filledRect(0, 0, 50, 50, kRed), item(II_ITEM_TEXT, 0, 0, 60, 10, 120, 40,
-                                                           {text("Threads", 7, 0, 0, 120, 40, -16, kBlackRgb)}),
-                       item(II_ITEM_CIRCLE, 0, 0, 10, 60, 80, 30,
-                            {figure(0, 0, 80, 30, 2, 0, kBlackRgb, 0, kBlue)})})});
+    return info(
+        {area(0, 0, 0, 200, 100,
+              {filledRect(0, 0, 50, 50, kRed),
+               item(II_ITEM_TEXT, 0, 0, 60, 10, 120, 40, {text("Threads", 7, 0, 0, 120, 40, -16, kBlackRgb)}),
+               item(II_ITEM_CIRCLE, 0, 0, 10, 60, 80, 30, {figure(0, 0, 80, 30, 2, 0, kBlackRgb, 0, kBlue)})})});
   };
   Page reference(IC_RGB16M, 200, 100, 0xFF);
   II_MEMBLK one = make();

@@ -22,13 +22,13 @@ TEST_F(AdjunctDrawing, OverrunningCountsAndHeadersDrawNothingWrong) {
   st->dwNumLines = 1000;  // more lines than the record holds
   II_MEMBLK textPart = text("abc", 0, 0, 0, 20, 20, -12, kBadRecordRed);
   at<II_ANNOTEXT>(textPart)->dwTextLen = 0x7FFFFFFF;  // longer than its record: cut to it
-  II_MEMBLK anno = info({area(0, 0, 0, 40, 40,
-                              {item(II_ITEM_STAMP, 0, 0, 0, 0, 4, 4, {stampPart}),
-                               item(II_ITEM_TEXT, 0, 0, 0, 0, 20, 20, {textPart}),
-                               item(II_ITEM_RECT, 0, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX,
-                                    {figure(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, kBadRecordRed, 0, kBadRecordRed)}),
-                               item(II_ITEM_LINE, 0, 0, 0, 0, 40, 40,
-                                    {figure(INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, kBadRecordRed, 0xFFFFFFF0, kBadRecordRed)})})});
+  II_MEMBLK anno = info({area(
+      0, 0, 0, 40, 40,
+      {item(II_ITEM_STAMP, 0, 0, 0, 0, 4, 4, {stampPart}), item(II_ITEM_TEXT, 0, 0, 0, 0, 20, 20, {textPart}),
+       item(II_ITEM_RECT, 0, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX,
+            {figure(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, kBadRecordRed, 0, kBadRecordRed)}),
+       item(II_ITEM_LINE, 0, 0, 0, 0, 40, 40,
+            {figure(INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, kBadRecordRed, 0xFFFFFFF0, kBadRecordRed)})})});
   II_ANNOAREA* a = at<II_ANNOAREA>(at<II_ANNOINFO>(anno)->Area[0]);
   a->dwNumItems = 0xFFFFFFFF;  // only the slots the record holds are walked
   at<II_ANNOITEM>(a->Item[0])->dwNumParts = 0x10000000;
@@ -56,8 +56,9 @@ TEST_F(AdjunctDrawing, HugeTargetsAndAreasAreLimited) {
   // A page whose area claims more lines than its buffer holds is refused.
   page.image.wBottomUp = 1;
   page.image.dwLines = 10;
-  II_MEMBLK anno = info({area(0, 0, 0, 20, 20, {item(II_ITEM_RECT, 0, 0, 0, 0, 20, 20,
-                                                     {figure(0, 0, 20, 20, 0, 6, kBadRecordRed, 0, kBadRecordRed)})})});
+  II_MEMBLK anno = info(
+      {area(0, 0, 0, 20, 20,
+            {item(II_ITEM_RECT, 0, 0, 0, 0, 20, 20, {figure(0, 0, 20, 20, 0, 6, kBadRecordRed, 0, kBadRecordRed)})})});
   std::vector<uint8_t> before = page.bits;
   drawInto(page, anno);
   EXPECT_EQ(page.bits, before);

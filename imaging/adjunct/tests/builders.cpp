@@ -26,8 +26,8 @@ void releaseItem(II_MEMBLK& b) {
   fioFreeMemBlk(&b);
 }
 
-II_MEMBLK figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t lineWidth, int32_t style,
-                 const uint8_t line[3], uint32_t flags, const uint8_t fill[3]) {
+II_MEMBLK figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t lineWidth, int32_t style, const uint8_t line[3],
+                 uint32_t flags, const uint8_t fill[3]) {
   II_MEMBLK b = block(II_ANNOFIG_SIZE);
   auto* f = at<II_ANNOFIG>(b);
   f->dwPartKind = II_PART_FIGURE;
@@ -43,8 +43,8 @@ II_MEMBLK figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t lineWidth, 
   return b;
 }
 
-II_MEMBLK text(const std::string& s, uint32_t placement, int32_t x, int32_t y, int32_t w, int32_t h,
-               int32_t lfHeight, const uint8_t colour[3], const char* face) {
+II_MEMBLK text(const std::string& s, uint32_t placement, int32_t x, int32_t y, int32_t w, int32_t h, int32_t lfHeight,
+               const uint8_t colour[3], const char* face) {
   II_MEMBLK b = block(II_ANNOTEXT_SIZE(s.size()));
   auto* t = at<II_ANNOTEXT>(b);
   t->dwPartKind = placement;

@@ -61,8 +61,7 @@ TEST(ConfigReader, ReadsFilesAndGivesTheDefaultWhenItCannot) {
   EXPECT_EQ(value, "");
   EXPECT_EQ(CommSubReadCfgValue("Plug-in window", "Missing", "dflt", value, path.c_str()), 0u);
   EXPECT_EQ(value, "dflt");
-  EXPECT_EQ(CommSubReadCfgValue("Plug-in window", "TransChkCaption", "Send", value, folder.at("none.cfg").c_str()),
-            0u);
+  EXPECT_EQ(CommSubReadCfgValue("Plug-in window", "TransChkCaption", "Send", value, folder.at("none.cfg").c_str()), 0u);
   EXPECT_EQ(value, "Send");
   ASSERT_TRUE(testkit::writeFile(path, ""));
   EXPECT_EQ(CommSubReadCfgValue("Plug-in window", "TransChkCaption", "Send", value, path.c_str()), 0u);
@@ -78,9 +77,8 @@ TEST(ConfigReader, ShippedFileHoldsWhatTheStartNeeds) {
   struct Key {
     const char* section;
     const char* key;
-  } required[] = {{"Registry", "Manufacturer"}, {"Registry", "Group"}, {"Registry", "Name"},
-                  {"Image correction library", "Name"}, {"File I/O library", "Name"},
-                  {"File I/O library", "Config"}};
+  } required[] = {{"Registry", "Manufacturer"},         {"Registry", "Group"},        {"Registry", "Name"},
+                  {"Image correction library", "Name"}, {"File I/O library", "Name"}, {"File I/O library", "Config"}};
   for (const Key& k : required) {
     EXPECT_GT(CommSubReadCfgValue(k.section, k.key, "", value, path.c_str()), 0u) << k.section << " " << k.key;
   }

@@ -75,8 +75,8 @@ class AdjunctDrawing : public AdjunctLibrary {
     AdjunctLibrary::SetUp();
     if (HasFatalFailure()) return;
     start();
-    ASSERT_TRUE(plat::gfx::fonts::useOnlyFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"}));
+    ASSERT_TRUE(plat::gfx::fonts::useOnlyFiles(
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"}));
   }
   void TearDown() override {
     plat::gfx::fonts::useSystemFonts();

@@ -6,8 +6,8 @@
 
 namespace {
 
-using adjunct::GeoPoint;
 using adjunct::GeometryUse;
+using adjunct::GeoPoint;
 using adjunct::LineFields;
 
 uint32_t arrows(uint32_t bits, uint32_t length, uint32_t halfWidth) { return bits | length << 8 | halfWidth << 20; }

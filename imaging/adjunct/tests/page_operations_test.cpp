@@ -95,8 +95,8 @@ TEST(RotateAnnotation, TurnsAreasAndItemsWithThePage) {
 }
 
 TEST(MergeAnnotation, JoinsAreasOfOneKindAndAppendsTheOthers) {
-  II_MEMBLK page = info({area(0, 10, 10, 20, 20, {plainItem(II_ITEM_TEXT)}),
-                         area(2, 50, 50, 10, 10, {plainItem(II_ITEM_RECT)})});
+  II_MEMBLK page =
+      info({area(0, 10, 10, 20, 20, {plainItem(II_ITEM_TEXT)}), area(2, 50, 50, 10, 10, {plainItem(II_ITEM_RECT)})});
   II_MEMBLK back = info({area(2, 40, 70, 30, 5, {plainItem(II_ITEM_LINE), plainItem(II_ITEM_STAMP)}),
                          area(5, 1, 2, 3, 4, {plainItem(II_ITEM_TAG)})});
   ASSERT_EQ(AnnotationMergeAreas(&page, at<II_ANNOINFO>(back)), 1u);

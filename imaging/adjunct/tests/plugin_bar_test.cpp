@@ -60,11 +60,12 @@ class PluginBarTest : public testkit::SuiteRootTest {
     bar.place.key = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
     host = std::make_unique<QWidget>();
     host->resize(800, 120);
-    hostWnd = plat::ui::attachWindowHandle(host.get(), "Host Window", [this](msg::HWND, uint32_t m, uint64_t w, int64_t l) {
-      if (m >= kBase && m < kBase + 10) sent.push_back({m - kBase, w, l});
-      if (m == 0x0204) sent.push_back({0x0204, w, l});
-      return int64_t(0);
-    });
+    hostWnd =
+        plat::ui::attachWindowHandle(host.get(), "Host Window", [this](msg::HWND, uint32_t m, uint64_t w, int64_t l) {
+          if (m >= kBase && m < kBase + 10) sent.push_back({m - kBase, w, l});
+          if (m == 0x0204) sent.push_back({0x0204, w, l});
+          return int64_t(0);
+        });
     ASSERT_NE(hostWnd, 0u);
   }
   void TearDown() override {

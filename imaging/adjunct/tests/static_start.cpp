@@ -10,9 +10,10 @@ namespace adjtest {
 bool startLinkedLibrary(const std::string& folder) {
   plat::gfx::fonts::useOnlyFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
   std::string cfg = folder + "/Adjunct.cfg";
-  if (!testkit::writeFile(cfg, "[Registry]\r\nManufacturer=M\r\nGroup=G\r\nName=N\r\n"
-                               "[Image correction library]\r\nName=Retouch.dll\r\n"
-                               "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n")) {
+  if (!testkit::writeFile(cfg,
+                          "[Registry]\r\nManufacturer=M\r\nGroup=G\r\nName=N\r\n"
+                          "[Image correction library]\r\nName=Retouch.dll\r\n"
+                          "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n")) {
     return false;
   }
   plat::registry::Key key;

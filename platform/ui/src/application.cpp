@@ -33,8 +33,7 @@ QApplication& Application::qt() { return *app_; }
 
 Application::Start Application::start() {
   if (!path::ensureFolder(path::suiteRoot())) {
-    std::fprintf(stderr, "%s: the suite root %s cannot be made\n", info_.name.c_str(),
-                 path::suiteRoot().c_str());
+    std::fprintf(stderr, "%s: the suite root %s cannot be made\n", info_.name.c_str(), path::suiteRoot().c_str());
     return Start::Failed;
   }
   Start s = takeInstance();
@@ -70,8 +69,7 @@ Application::Start Application::takeInstance() {
       }
       return Start::First;
     }
-    case SingleInstance::Role::Later:
-      return instance_->lock.handOver(args_) ? Start::HandedOver : Start::Failed;
+    case SingleInstance::Role::Later: return instance_->lock.handOver(args_) ? Start::HandedOver : Start::Failed;
     case SingleInstance::Role::Failed: break;
   }
   std::fprintf(stderr, "%s: the instance lock %s cannot be made\n", info_.name.c_str(),

@@ -32,8 +32,7 @@ ButtonSet buttonsOf(unsigned style) {
     case mb::OkCancel: return {{{B::Ok, id::Ok}, {B::Cancel, id::Cancel}}, id::Cancel};
     case mb::AbortRetryIgnore:
       return {{{B::Abort, id::Abort}, {B::Retry, id::Retry}, {B::Ignore, id::Ignore}}, id::Abort};
-    case mb::YesNoCancel:
-      return {{{B::Yes, id::Yes}, {B::No, id::No}, {B::Cancel, id::Cancel}}, id::Cancel};
+    case mb::YesNoCancel: return {{{B::Yes, id::Yes}, {B::No, id::No}, {B::Cancel, id::Cancel}}, id::Cancel};
     case mb::YesNo: return {{{B::Yes, id::Yes}, {B::No, id::No}}, id::No};
     case mb::RetryCancel: return {{{B::Retry, id::Retry}, {B::Cancel, id::Cancel}}, id::Cancel};
     default: return {{{B::Ok, id::Ok}}, id::Ok};
@@ -54,8 +53,8 @@ constexpr const char* kResultProperty = "platResult";
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view text,
-                                             std::string_view caption, unsigned style) {
+std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view text, std::string_view caption,
+                                             unsigned style) {
   auto box = std::make_unique<QMessageBox>(parent);
   box->setText(q(text));
   box->setWindowTitle(q(caption));
@@ -143,13 +142,9 @@ std::optional<std::string> fileDialog(QWidget* parent, const FileDialog& d, bool
 
 }  // namespace
 
-std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d) {
-  return fileDialog(parent, d, false);
-}
+std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d) { return fileDialog(parent, d, false); }
 
-std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) {
-  return fileDialog(parent, d, true);
-}
+std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) { return fileDialog(parent, d, true); }
 
 std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start) {
   auto decision = script::detail::ask(script::Kind::Folder, caption, {}, 0, offscreen());

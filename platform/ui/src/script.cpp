@@ -151,8 +151,7 @@ bool active() {
 
 namespace detail {
 
-Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style,
-             bool offscreen) {
+Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen) {
   Decision d;
   d.result = cancelResult(style);
   std::string problem;

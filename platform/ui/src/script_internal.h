@@ -8,16 +8,15 @@ namespace plat::ui::script::detail {
 
 struct Decision {
   bool showForReal = false;
-  int result = 0;                     // for boxes
-  std::optional<std::string> path;    // for file and folder dialogs
-  std::optional<FontChoice> font;     // for the font dialog
+  int result = 0;                   // for boxes
+  std::optional<std::string> path;  // for file and folder dialogs
+  std::optional<FontChoice> font;   // for the font dialog
 };
 
 // Asks the script about a box or dialog about to be shown.  `offscreen`
 // tells that Qt runs without a screen, where boxes are always scripted.
 // A missing or unfitting answer runs the failure handler and cancels.
-Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style,
-             bool offscreen);
+Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen);
 // Records what a really shown box or dialog answered.
 void answered(std::string_view answer);
 

@@ -62,9 +62,7 @@ void TrayIcon::setMenu(const std::vector<Item>& items) {
 }
 
 void TrayIcon::onCommand(std::function<void(int)> handler) { impl_->onCommand = std::move(handler); }
-void TrayIcon::onActivated(std::function<void(Activation)> handler) {
-  impl_->onActivated = std::move(handler);
-}
+void TrayIcon::onActivated(std::function<void(Activation)> handler) { impl_->onActivated = std::move(handler); }
 void TrayIcon::show() { impl_->tray.show(); }
 void TrayIcon::hide() { impl_->tray.hide(); }
 bool TrayIcon::visible() const { return impl_->tray.isVisible(); }

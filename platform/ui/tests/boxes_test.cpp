@@ -33,10 +33,8 @@ class Boxes : public ::testing::Test {
 TEST_F(Boxes, ScriptedAnswersComeBackWithoutABox) {
   sc::Script script;
   script.messageBox(id::Retry).messageBox(id::No, "overwrite");
-  EXPECT_EQ(messageBox(nullptr, "The device does not answer.", "Porter", mb::RetryCancel | mb::IconWarning),
-            id::Retry);
-  EXPECT_EQ(messageBox(nullptr, "Do you want to overwrite SND00001.tif?", "Dispatcher", mb::YesNo),
-            id::No);
+  EXPECT_EQ(messageBox(nullptr, "The device does not answer.", "Porter", mb::RetryCancel | mb::IconWarning), id::Retry);
+  EXPECT_EQ(messageBox(nullptr, "Do you want to overwrite SND00001.tif?", "Dispatcher", mb::YesNo), id::No);
   EXPECT_EQ(script.unanswered(), 0u);
   auto asked = script.asked();
   ASSERT_EQ(asked.size(), 2u);
@@ -95,8 +93,11 @@ TEST_F(Boxes, ButtonSetsDefaultsAndEscape) {
       {mb::Ok, {id::Ok}, id::Ok, id::Ok, QMessageBox::NoIcon},
       {mb::OkCancel | mb::IconInformation, {id::Ok, id::Cancel}, id::Ok, id::Cancel, QMessageBox::Information},
       {mb::YesNo | mb::IconQuestion | mb::DefButton2, {id::Yes, id::No}, id::No, id::No, QMessageBox::Question},
-      {mb::YesNoCancel | mb::IconWarning | mb::DefButton3, {id::Yes, id::No, id::Cancel}, id::Cancel,
-       id::Cancel, QMessageBox::Warning},
+      {mb::YesNoCancel | mb::IconWarning | mb::DefButton3,
+       {id::Yes, id::No, id::Cancel},
+       id::Cancel,
+       id::Cancel,
+       QMessageBox::Warning},
       {mb::RetryCancel | mb::IconError, {id::Retry, id::Cancel}, id::Retry, id::Cancel, QMessageBox::Critical},
       {mb::AbortRetryIgnore, {id::Abort, id::Retry, id::Ignore}, id::Abort, id::Abort, QMessageBox::NoIcon},
   };
@@ -160,8 +161,7 @@ TEST(Filters, LegacyPairsBecomeQtFilters) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"Image files (*.tif;*.bmp)|*.tif;*.bmp|All files (*.*)|*.*||",
-       "Image files (*.tif *.bmp);;All files (*)"},
+      {"Image files (*.tif;*.bmp)|*.tif;*.bmp|All files (*.*)|*.*||", "Image files (*.tif *.bmp);;All files (*)"},
       {"Cover sheets|*.psf", "Cover sheets (*.psf)"},
       {"Text (*.txt);;All (*)", "Text (*.txt);;All (*)"},
       {"", ""},

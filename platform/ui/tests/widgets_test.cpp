@@ -55,8 +55,8 @@ TEST(Tray, MenuCommandsReachTheHandler) {
   std::vector<int> commands;
   tray.onCommand([&](int c) { commands.push_back(c); });
   tray.setToolTip("Device ready");
-  tray.setMenu({{768, "Open", true, false}, {0, "", true, false}, {769, "Pause", false, false},
-                {770, "Exit", true, true}});
+  tray.setMenu(
+      {{768, "Open", true, false}, {0, "", true, false}, {769, "Pause", false, false}, {770, "Exit", true, true}});
   EXPECT_EQ(tray.toolTip(), "Device ready");
   ASSERT_EQ(tray.menu()->actions().size(), 4);
   EXPECT_TRUE(tray.menu()->actions()[1]->isSeparator());
@@ -109,10 +109,11 @@ TEST(WindowHandles, AWidgetIsFoundByItsHandleAndTheHandleEndsWithIt) {
   testkit::qtApp();
   auto* widget = new QWidget;
   int64_t seen = 0;
-  plat::message::HWND hwnd = attachWindowHandle(widget, "Test Window", [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) {
-    if (m == plat::message::WM_USER) seen = int64_t(w);
-    return int64_t(0);
-  });
+  plat::message::HWND hwnd =
+      attachWindowHandle(widget, "Test Window", [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) {
+        if (m == plat::message::WM_USER) seen = int64_t(w);
+        return int64_t(0);
+      });
   ASSERT_NE(hwnd, 0u);
   EXPECT_EQ(attachWindowHandle(widget, "Other"), hwnd);  // one handle per widget
   EXPECT_EQ(handleOf(widget), hwnd);

@@ -41,9 +41,9 @@ NV_ENTRY int32_t AnnotationDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, u
 // Draws one item placed at (x, y) of `area` in the item's own frame,
 // limited to the area.  1 when drawn, 0 when a step failed or the library
 // is not started.
-NV_ENTRY int32_t AnnotationItemDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, uint32_t width,
-                                    uint32_t height, IC_IMAGE* image, IC_PALETTE* palette, const RECT* area,
-                                    int32_t x, int32_t y, II_ANNOITEM* item);
+NV_ENTRY int32_t AnnotationItemDraw(uint8_t toImage, plat::gfx::DeviceContext* dc, uint32_t width, uint32_t height,
+                                    IC_IMAGE* image, IC_PALETTE* palette, const RECT* area, int32_t x, int32_t y,
+                                    II_ANNOITEM* item);
 
 // How far a drawn line reaches beyond its start and end points, as x and
 // y offsets from each.  Returns 1.

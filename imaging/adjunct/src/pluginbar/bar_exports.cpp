@@ -51,11 +51,11 @@ uint8_t executionCheck(uint32_t n, uint32_t documents, const uint32_t* pages, bo
   if (!due) return 0;
   if (!show) return 1;
   const PluginWndSettings& s = barState().settings;
-  std::string text = windows > 1 ? s.transChkMessage1 + " " + std::to_string(limit) + " " + s.transChkMessage2 +
-                                       "\n" + s.transChkMessage3
+  std::string text = windows > 1 ? s.transChkMessage1 + " " + std::to_string(limit) + " " + s.transChkMessage2 + "\n" +
+                                       s.transChkMessage3
                                  : s.transChkMessage3;
-  int answer = plat::ui::messageBox(ownerWidget(), text, s.transChkCaption,
-                                    plat::ui::mb::YesNo | plat::ui::mb::IconWarning);
+  int answer =
+      plat::ui::messageBox(ownerWidget(), text, s.transChkCaption, plat::ui::mb::YesNo | plat::ui::mb::IconWarning);
   return answer == plat::ui::id::Yes ? 0 : 255;
 }
 

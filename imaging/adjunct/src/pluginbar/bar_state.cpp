@@ -253,8 +253,7 @@ bool takeSetupGuard(const PluginListPlace& place, HWND owner) {
   if (reg::Key::open(place.hive, place.key, key) == reg::Result::Ok) {
     uint32_t running = 0, holder = 0;
     if (key.queryDword(guard::kExecution, running) == reg::Result::Ok && running != 0) allowed = false;
-    if (!allowed && key.queryDword(guard::kOwner, holder) == reg::Result::Ok && holder != 0 &&
-        !msg::isWindow(holder)) {
+    if (!allowed && key.queryDword(guard::kOwner, holder) == reg::Result::Ok && holder != 0 && !msg::isWindow(holder)) {
       allowed = true;  // the dialog's process ended without clearing the guard
     }
   }

@@ -21,7 +21,7 @@ struct BarRect {
 };
 
 struct BarButton {
-  BarRect rect;  // in band coordinates
+  BarRect rect;       // in band coordinates
   uint8_t state = 0;  // 0 flat, 1 raised, 2 sunken
 };
 

@@ -86,10 +86,10 @@ bool readListRecord(const reg::Key& key, uint32_t index, PluginApplication& rec)
 // The values removed for an index no longer in use ("print setting" and
 // "information file save" stay, as they always have).
 constexpr const char* kClearedValues[] = {
-    value::kName,     value::kFile,     value::kInstallType, value::kType,         value::kCmdOption,
-    value::kFileFormat, value::kCompression, value::kQualityFactor, value::kImageType, value::kHalftone,
-    value::kVRes,     value::kHRes,     value::kUpdate,      value::kAnnoStick,    value::kAnnoTag,
-    value::kNoise,    value::kSlant,    value::kCheckMessage, value::kCheckCount,
+    value::kName,       value::kFile,        value::kInstallType,   value::kType,       value::kCmdOption,
+    value::kFileFormat, value::kCompression, value::kQualityFactor, value::kImageType,  value::kHalftone,
+    value::kVRes,       value::kHRes,        value::kUpdate,        value::kAnnoStick,  value::kAnnoTag,
+    value::kNoise,      value::kSlant,       value::kCheckMessage,  value::kCheckCount,
 };
 
 }  // namespace
@@ -108,10 +108,10 @@ uint32_t LoadPluginApplicationList(const PluginListPlace& place, uint32_t capaci
   for (uint32_t i = 0; i < stored && loaded < capacity; ++i) {
     PluginApplication rec = table.apps[loaded];
     if (!readListRecord(key, i, rec)) continue;
-    rec.hidden = sameFile(rec.programFile, place.hostProgram) ||
-                         (!place.printerDriver && isPrinterType(rec.applicationType))
-                     ? 1
-                     : 0;
+    rec.hidden =
+        sameFile(rec.programFile, place.hostProgram) || (!place.printerDriver && isPrinterType(rec.applicationType))
+            ? 1
+            : 0;
     table.apps[loaded] = std::move(rec);
     ++loaded;
   }

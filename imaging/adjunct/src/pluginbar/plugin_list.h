@@ -74,9 +74,9 @@ struct PluginTable {
 // Where the list lives and what the load needs to know of the process.
 struct PluginListPlace {
   plat::registry::Hive hive = plat::registry::Hive::LocalMachine;
-  std::string key;             // SOFTWARE\<Manufacturer>\<Group>\<Name>
-  std::string hostProgram;     // the running program's own file; its record is hidden
-  bool printerDriver = true;   // printer-type records are offered
+  std::string key;            // SOFTWARE\<Manufacturer>\<Group>\<Name>
+  std::string hostProgram;    // the running program's own file; its record is hidden
+  bool printerDriver = true;  // printer-type records are offered
 };
 
 // The registry value names of the stored fields.

@@ -51,9 +51,9 @@ TEST_F(RealPairBurnIn, AnnotationsAreDrawnIntoThePageBeforeItIsCoded) {
   header.dwImgSize = 8 * 32;
   const uint8_t black[3] = {0, 0, 0};
   // A black-out of 20 x 10 at (8, 4), and a tag, which burned-in pages keep too.
-  II_MEMBLK own = adjtest::info({adjtest::area(0, 8, 4, 40, 20,
-                                               {adjtest::item(II_ITEM_BLACK, 0, 0, 0, 0, 20, 10,
-                                                              {adjtest::figure(0, 0, 20, 10, 0, 6, black, 0, black)})})});
+  II_MEMBLK own = adjtest::info({adjtest::area(
+      0, 8, 4, 40, 20,
+      {adjtest::item(II_ITEM_BLACK, 0, 0, 0, 0, 20, 10, {adjtest::figure(0, 0, 20, 10, 0, 6, black, 0, black)})})});
   std::string file = rootPath("pair.tif");
   ScribeOpenParam p = scribetest::openRecord(FIAT_WRITE, file, CFILEFRM_TIFF, 1, 1);
   p.PgImgInfo = header;

@@ -15,8 +15,8 @@ namespace plat::ui {
 
 struct FileDialog {
   std::string caption;
-  std::string folder;            // where the dialog starts
-  std::string fileName;          // the name it proposes
+  std::string folder;    // where the dialog starts
+  std::string fileName;  // the name it proposes
   // Filter pairs in the Win32 form "Images (*.tif;*.bmp)|*.tif;*.bmp|All files|*.*||",
   // or in Qt's form "Images (*.tif *.bmp);;All files (*)".
   std::string filter;
@@ -27,8 +27,7 @@ struct FileDialog {
 // existing file; save asks before it names an existing one.
 PLAT_EXPORT std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d);
 PLAT_EXPORT std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d);
-PLAT_EXPORT std::optional<std::string> folderName(QWidget* parent, std::string_view caption,
-                                                  std::string_view start);
+PLAT_EXPORT std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start);
 
 // A font as a font dialog offers it.
 struct PLAT_EXPORT FontChoice {

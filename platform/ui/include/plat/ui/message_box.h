@@ -47,8 +47,7 @@ inline constexpr int No = 7;
 // Shows a modal box over `parent` (none: over the application) and returns
 // the button chosen; closing the box counts as Cancel where the box has
 // one (No for Yes/No, OK for OK).  System-modal boxes stay on top.
-PLAT_EXPORT int messageBox(QWidget* parent, std::string_view text, std::string_view caption,
-                           unsigned style);
+PLAT_EXPORT int messageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style);
 
 // The box that messageBox would show, not yet run.
 PLAT_EXPORT std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view text,

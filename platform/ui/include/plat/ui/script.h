@@ -23,9 +23,9 @@ enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font };
 struct Asked {
   Kind kind;
   std::string caption;
-  std::string text;      // a box's text; empty for dialogs
-  unsigned style = 0;    // a box's style
-  std::string answer;    // the result number, the path, the face; "" when cancelled
+  std::string text;    // a box's text; empty for dialogs
+  unsigned style = 0;  // a box's style
+  std::string answer;  // the result number, the path, the face; "" when cancelled
 };
 
 class PLAT_EXPORT Script {
