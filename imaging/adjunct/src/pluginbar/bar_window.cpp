@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include "config_reader.h"
 
@@ -37,6 +38,19 @@ void setState(uint8_t& state, uint8_t to, bool& changed) {
   if (state != to) {
     state = to;
     changed = true;
+  }
+}
+
+// Calls f(app, its button rectangle, n) for every shown application button;
+// n counts the shown buttons from 0, as the owner's notices number them.
+template <class Table, class F>
+void forEachShownButton(Table& table, F f) {
+  uint64_t n = 0;
+  for (uint32_t i = 0; i < table.count; ++i) {
+    auto& app = table.apps[i];
+    if (app.hidden) continue;
+    const auto& b = app.buttonRect;
+    f(app, BarRect{b.left, b.top, b.right, b.bottom}, n++);
   }
 }
 
@@ -253,14 +267,9 @@ void PluginBarWindow::pointer(QPoint p, bool pressed) {
   };
   test(dust_.rect, dust_.state, kNotifyDustBoxPointer, 0);
   test(print_.rect, print_.state, kNotifyPrintPointer, 0);
-  PluginTable& table = barState().table;
-  uint64_t n = 0;
-  for (uint32_t i = 0; i < table.count; ++i) {
-    PluginApplication& app = table.apps[i];
-    if (app.hidden) continue;
-    const auto& b = app.buttonRect;
-    test(BarRect{b.left, b.top, b.right, b.bottom}, app.buttonState, kNotifyApplicationPointer, n++);
-  }
+  forEachShownButton(barState().table, [&](PluginApplication& app, const BarRect& r, uint64_t n) {
+    test(r, app.buttonState, kNotifyApplicationPointer, n);
+  });
   if (!hit) notify(kNotifyBandPointer);
   if (changed) repaint();
 }
@@ -313,20 +322,13 @@ void PluginBarWindow::release(QPoint p) {
     notify(kNotifyPrintPointer);
     hit = true;
   }
-  PluginTable& table = barState().table;
-  uint64_t n = 0;
-  for (uint32_t i = 0; i < table.count; ++i) {
-    PluginApplication& app = table.apps[i];
-    if (app.hidden) continue;
-    const auto& b = app.buttonRect;
-    if (hitsButton(BarRect{b.left, b.top, b.right, b.bottom}, p)) {
-      app.buttonState = 0;
-      notify(kNotifyApplicationClick, n);
-      notify(kNotifyApplicationPointer, n);
-      hit = true;
-    }
-    ++n;
-  }
+  forEachShownButton(barState().table, [&](PluginApplication& app, const BarRect& r, uint64_t n) {
+    if (!hitsButton(r, p)) return;
+    app.buttonState = 0;
+    notify(kNotifyApplicationClick, n);
+    notify(kNotifyApplicationPointer, n);
+    hit = true;
+  });
   if (!hit) notify(kNotifyBandPointer);
   repaint();
 }
@@ -426,13 +428,9 @@ void PluginBarWindow::paintEvent(QPaintEvent*) {
   };
   drawButton(dust_.rect, dustCaption_, dust_.state);
   drawButton(print_.rect, printCaption_, print_.state);
-  const PluginTable& table = barState().table;
-  for (uint32_t i = 0; i < table.count; ++i) {
-    const PluginApplication& app = table.apps[i];
-    if (app.hidden) continue;
-    const auto& b = app.buttonRect;
-    drawButton(BarRect{b.left, b.top, b.right, b.bottom}, app.name, app.buttonState);
-  }
+  forEachShownButton(std::as_const(barState().table), [&](const PluginApplication& app, const BarRect& r, uint64_t) {
+    drawButton(r, app.name, app.buttonState);
+  });
   // What reaches beyond the view is painted over.
   QColor face = pal.color(QPalette::Button);
   painter.fillRect(QRect(0, 0, left_.rect.right, height()), face);
