@@ -133,11 +133,8 @@ inline std::vector<std::string> chooseFromMenu(int command) {
     items.push_back(a->isEnabled() ? a->text().toStdString() : "(" + a->text().toStdString() + ")");
     if (a->data().toInt() == command) chosen = a;
   }
-  if (chosen) {
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-  } else {
-    menu->close();
-  }
+  if (chosen) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+  if (menu->isVisible()) menu->close();  // nothing chosen, or a greyed item
   return items;
 }
 
