@@ -49,23 +49,6 @@ constexpr int kCmdDelete = 32781;
 
 CVornAddr* entryOf(const CCJListCtrl& list, int row) { return reinterpret_cast<CVornAddr*>(list.GetItemData(row)); }
 
-// Removes the selected rows of a list from the bottom up, each with its
-// entry; the list then has the focus and its selection mark's row is
-// selected and focused.
-void removeSelectedRows(CCJListCtrl& list, std::vector<CVornAddr*>& entries) {
-  std::vector<int> rows = list.GetSelectedRows();
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    CVornAddr* entry = entryOf(list, *it);
-    auto found = std::find(entries.begin(), entries.end(), entry);
-    if (found != entries.end()) entries.erase(found);
-    delete entry;
-    list.DeleteItem(*it);
-  }
-  list.setFocus();
-  const int mark = list.GetSelectionMark();
-  if (mark >= 0) list.SetItemState(mark, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
 }  // namespace
 
 CVornAddrBook::CVornAddrBook() : CVornAddrBook(2, static_cast<QWidget*>(nullptr)) {}
@@ -368,14 +351,14 @@ void CVornAddrBook::DeleteAddrFromAddrList() {
   if (m_listAddresses->GetSelectedCount() == 0) return;
   if (dlg::askBox(this, "Are you sure you want to permanently delete the selected item(s)?",
                   plat::ui::mb::OkCancel) == plat::ui::id::Ok) {
-    removeSelectedRows(*m_listAddresses, m_arrEntries);
+    dlg::removeSelectedRows(*m_listAddresses, m_arrEntries);
     enableEntryButtons();
   }
   // Saved after Cancel too.
   SaveAddrBook();
 }
 
-void CVornAddrBook::deleteRecipients(int list) { removeSelectedRows(*GetRecipientList(list), recipients(list)); }
+void CVornAddrBook::deleteRecipients(int list) { dlg::removeSelectedRows(*GetRecipientList(list), recipients(list)); }
 
 void CVornAddrBook::SaveAddrBook() {
   if (m_nShownBook == 1) return;
@@ -409,47 +392,30 @@ void CVornAddrBook::EditAddr(int row) {
   }
 }
 
+// The properties of a row's entry, with this dialog as owner: a list's
+// dialog gets the row as its place and whether it may add to the lists.
+void CVornAddrBook::showRowProperties(int row, int listIndex, int addTo) {
+  CVornAddr* entry = row >= 0 ? entryOf(*m_listAddresses, row) : nullptr;
+  if (!entry) return;
+  if (entry->GetAddrType() == ADDRTYPE_G3 || entry->GetAddrType() == ADDRTYPE_IFAX) {
+    CAddrPropertyDlg d(this);
+    d.SetAddrParm(row, entry);
+    d.DoModal();
+  } else if (entry->GetAddrType() == ADDRTYPE_PDL) {
+    CTelvoraDistListDlg d(this);
+    d.ShowAddrDetails(entry, listIndex, addTo);
+    d.DoModal();
+  }
+}
+
 void CVornAddrBook::OnProperties() {
   const int row = m_listAddresses->GetSelectionMark();
-  CVornAddr* entry = row >= 0 ? entryOf(*m_listAddresses, row) : nullptr;
-  if (!entry) return;
-  if (entry->GetAddrType() == ADDRTYPE_G3 || entry->GetAddrType() == ADDRTYPE_IFAX) {
-    CAddrPropertyDlg d(this);
-    d.SetAddrParm(row, entry);
-    d.DoModal();
-  } else if (entry->GetAddrType() == ADDRTYPE_PDL) {
-    CTelvoraDistListDlg d(this);
-    d.ShowAddrDetails(entry, row, 1);
-    d.DoModal();
-  }
+  showRowProperties(row, row, 1);
 }
 
-void CVornAddrBook::ShowAddrProperty(int row) {
-  CVornAddr* entry = row >= 0 ? entryOf(*m_listAddresses, row) : nullptr;
-  if (!entry) return;
-  if (entry->GetAddrType() == ADDRTYPE_G3 || entry->GetAddrType() == ADDRTYPE_IFAX) {
-    CAddrPropertyDlg d(this);
-    d.SetAddrParm(row, entry);
-    d.DoModal();
-  } else if (entry->GetAddrType() == ADDRTYPE_PDL) {
-    CTelvoraDistListDlg d(this);
-    d.ShowAddrDetails(entry, 1, 0);
-    d.DoModal();
-  }
-}
+void CVornAddrBook::ShowAddrProperty(int row) { showRowProperties(row, 1, 0); }
 
-void CVornAddrBook::ShowAddrProperty(const CVornAddr* entry) {
-  if (!entry) return;
-  if (entry->GetAddrType() == ADDRTYPE_G3 || entry->GetAddrType() == ADDRTYPE_IFAX) {
-    CAddrPropertyDlg d;
-    d.ShowAddrDetails(entry, 0);
-    d.DoModal();
-  } else if (entry->GetAddrType() == ADDRTYPE_PDL) {
-    CTelvoraDistListDlg d;
-    d.ShowAddrDetails(entry, 0, 0);
-    d.DoModal();
-  }
-}
+void CVornAddrBook::ShowAddrProperty(const CVornAddr* entry) { dlg::showReadOnly(entry); }
 
 void CVornAddrBook::browseProperty(int step) {
   const int mark = m_listAddresses->GetSelectionMark();

@@ -2,9 +2,12 @@
 
 #include <errno.h>
 #include <plat/ui/message_box.h>
+#include <vornaddrbook/AddrDialogs.h>
 #include <vornmfcx/CJListCtrl.h>
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vornaddrbook::dlg {
 
@@ -68,6 +71,33 @@ bool secondColumn(const CVornAddr& a, std::string& out) {
 
 bool sameText(const std::string& a, const std::string& b) {
   return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+void showReadOnly(const CVornAddr* entry) {
+  if (!entry) return;
+  if (entry->GetAddrType() == ADDRTYPE_G3 || entry->GetAddrType() == ADDRTYPE_IFAX) {
+    CAddrPropertyDlg d;
+    d.ShowAddrDetails(entry, 0);
+    d.DoModal();
+  } else if (entry->GetAddrType() == ADDRTYPE_PDL) {
+    CTelvoraDistListDlg d;
+    d.ShowAddrDetails(entry, 0, 0);
+    d.DoModal();
+  }
+}
+
+void removeSelectedRows(CCJListCtrl& list, std::vector<CVornAddr*>& entries) {
+  std::vector<int> rows = list.GetSelectedRows();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    auto* entry = reinterpret_cast<CVornAddr*>(list.GetItemData(*it));
+    auto found = std::find(entries.begin(), entries.end(), entry);
+    if (found != entries.end()) entries.erase(found);
+    delete entry;
+    list.DeleteItem(*it);
+  }
+  list.setFocus();
+  const int mark = list.GetSelectionMark();
+  if (mark >= 0) list.SetItemState(mark, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void prepareList(CCJListCtrl& list, unsigned style) {

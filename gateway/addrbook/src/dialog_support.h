@@ -33,6 +33,16 @@ bool secondColumn(const CVornAddr& a, std::string& out);
 // Case-insensitive equality of two UTF-8 texts.
 bool sameText(const std::string& a, const std::string& b);
 
+// Shows an address read-only without an owner book: a single address in
+// the property dialog, a list in the list dialog; nothing for other kinds.
+void showReadOnly(const CVornAddr* entry);
+
+// Removes the selected rows of a list from the bottom up, each with the
+// entry its item data names, which is taken out of `entries` and deleted;
+// the list then has the focus and its selection mark's row is selected and
+// focused.
+void removeSelectedRows(CCJListCtrl& list, std::vector<CVornAddr*>& entries);
+
 // Report-list set-up the dialogs share: full-row selection and the images.
 void prepareList(CCJListCtrl& list, unsigned style);
 

@@ -205,17 +205,7 @@ void CTelvoraDistListDlg::OnAddMember() {
 
 void CTelvoraDistListDlg::OnRemoveMember() {
   if (!m_bEditable || m_listMembers->GetSelectedCount() == 0) return;
-  std::vector<int> rows = m_listMembers->GetSelectedRows();
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    auto* member = reinterpret_cast<CVornAddr*>(m_listMembers->GetItemData(*it));
-    auto found = std::find(m_arrMembers.begin(), m_arrMembers.end(), member);
-    if (found != m_arrMembers.end()) m_arrMembers.erase(found);
-    delete member;
-    m_listMembers->DeleteItem(*it);
-  }
-  m_listMembers->setFocus();
-  const int mark = m_listMembers->GetSelectionMark();
-  if (mark >= 0) m_listMembers->SetItemState(mark, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  dlg::removeSelectedRows(*m_listMembers, m_arrMembers);
 }
 
 bool CTelvoraDistListDlg::OnKeydownDistributionList(int vk) {
@@ -328,13 +318,5 @@ void CResolveNameDlg::OnClickAddrList(int row) {
 void CResolveNameDlg::OnAddrProperty() {
   if (!m_pMatches || m_nChosenIndex < 0 || size_t(m_nChosenIndex) >= m_pMatches->size()) return;
   const CVornAddr copy = (*m_pMatches)[size_t(m_nChosenIndex)];
-  if (copy.GetAddrType() == ADDRTYPE_G3 || copy.GetAddrType() == ADDRTYPE_IFAX) {
-    CAddrPropertyDlg d;
-    d.ShowAddrDetails(&copy, 0);
-    d.DoModal();
-  } else if (copy.GetAddrType() == ADDRTYPE_PDL) {
-    CTelvoraDistListDlg d;
-    d.ShowAddrDetails(&copy, 0, 0);
-    d.DoModal();
-  }
+  dlg::showReadOnly(&copy);
 }

@@ -277,6 +277,27 @@ void CAddrFieldsDlg::addToOwner(CVornAddrBook* book, int list) {
   }
 }
 
+int CAddrFieldsDlg::checkLocalNumber() {
+  if (!m_strLocalPhone.empty()) return 1;
+  dlg::warningBox(this, "Local Number must be supplied.");
+  GotoDlgCtrl(kLocalEdit);
+  return 0;
+}
+
+int CAddrFieldsDlg::checkIFaxFields() {
+  if (m_strUserName.empty()) {
+    dlg::warningBox(this, "IFAX Name must be supplied.");
+    GotoDlgCtrl(kUserEdit);
+    return 0;
+  }
+  if (m_strDomain.empty()) {
+    dlg::warningBox(this, "IFAX Domain Name must be supplied.");
+    GotoDlgCtrl(kDomainEdit);
+    return 0;
+  }
+  return 1;
+}
+
 // --- CNewAddrDlg -----------------------------------------------------------
 
 CNewAddrDlg::CNewAddrDlg(QWidget* parent)
@@ -354,22 +375,9 @@ int CNewAddrDlg::CheckAddrParm(eADDRTYPE type) {
     if ((m_strCountryCode.empty() || m_strAreaCode.empty()) && !CheckUserInfo(m_strCountryCode, m_strAreaCode)) {
       return 0;
     }
-    if (m_strLocalPhone.empty()) {
-      dlg::warningBox(this, "Local Number must be supplied.");
-      GotoDlgCtrl(kLocalEdit);
-      return 0;
-    }
+    if (!checkLocalNumber()) return 0;
   } else if (type == ADDRTYPE_IFAX) {
-    if (m_strUserName.empty()) {
-      dlg::warningBox(this, "IFAX Name must be supplied.");
-      GotoDlgCtrl(kUserEdit);
-      return 0;
-    }
-    if (m_strDomain.empty()) {
-      dlg::warningBox(this, "IFAX Domain Name must be supplied.");
-      GotoDlgCtrl(kDomainEdit);
-      return 0;
-    }
+    return checkIFaxFields();
   }
   return 1;
 }
@@ -513,22 +521,9 @@ int CAddrPropertyDlg::CheckAddrParm(eADDRTYPE type) {
   }
   if (type == ADDRTYPE_G3) {
     readNumbers();
-    if (m_strLocalPhone.empty()) {
-      dlg::warningBox(this, "Local Number must be supplied.");
-      GotoDlgCtrl(kLocalEdit);
-      return 0;
-    }
+    if (!checkLocalNumber()) return 0;
   } else if (type == ADDRTYPE_IFAX) {
-    if (m_strUserName.empty()) {
-      dlg::warningBox(this, "IFAX Name must be supplied.");
-      GotoDlgCtrl(kUserEdit);
-      return 0;
-    }
-    if (m_strDomain.empty()) {
-      dlg::warningBox(this, "IFAX Domain Name must be supplied.");
-      GotoDlgCtrl(kDomainEdit);
-      return 0;
-    }
+    return checkIFaxFields();
   }
   return 1;
 }

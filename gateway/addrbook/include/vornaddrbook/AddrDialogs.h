@@ -84,6 +84,9 @@ class PLAT_EXPORT CAddrFieldsDlg : public plat::ui::ModalDialog {
   void readNumbers();
   void enableKindControls(bool g3, bool editable);
   void addToOwner(CVornAddrBook* book, int list);
+  // The checks both dialogs make, with their boxes: 1 when passed.
+  int checkLocalNumber();
+  int checkIFaxFields();
 
   CEditNum* m_editCountryCode;
   CEditNum* m_editAreaCode;

@@ -132,6 +132,7 @@ class PLAT_EXPORT CVornAddrBook : public plat::ui::ModalDialog {
   void addPDL(int list, const char* name, const CVornAddr* entry);
   void deleteRecipients(int list);
   void browseProperty(int step);
+  void showRowProperties(int row, int listIndex, int addTo);
   void enableEntryButtons();
   void clearEntries();
   void syncEntriesFromRows();
