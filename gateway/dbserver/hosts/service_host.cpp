@@ -301,6 +301,12 @@ int DBService_ParseCommandLine(const std::vector<std::string>& args, const Servi
     case Action::Remove: return DBService_Remove(ui);
     case Action::Dispatch: break;
   }
+  // Only the service manager starts the service itself, with no arguments;
+  // from a command line the dispatcher cannot connect.
+  if (args.size() > 1) {
+    DBService_LogError("StartServiceCtrlDispatcher failed.", EINVAL);
+    return 1;
+  }
   return DBService_StartDispatcher();
 }
 

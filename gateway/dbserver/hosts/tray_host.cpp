@@ -67,7 +67,7 @@ DbServerTray::~DbServerTray() { shutdown(); }
 int DbServerTray::box(const std::string& text, unsigned style) {
   // Others find a box of this program as a dialog window by its caption.
   plat::message::Window dialog;
-  plat::message::Window::create(kDialogClass, caption_, {}, dialog);
+  plat::message::Window::create(kDialogClass, caption_, plat::message::defWindowProc, dialog);
   return ui_.box ? ui_.box(text, caption_, style) : plat::ui::id::Cancel;
 }
 
