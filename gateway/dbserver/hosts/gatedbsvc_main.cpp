@@ -1,9 +1,12 @@
 // gatedbsvc: the database server as a service.  Without arguments it is the
 // service itself; its options install, start and remove it, with boxes on a
 // desktop and the same texts on standard error without one.
+#include <openssl/crypto.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <QApplication>
@@ -26,7 +29,13 @@ bool haveDesktop() {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> args(argv, argv + argc);
+  // A login password on the command line is never used: it is wiped from
+  // the process's arguments before anything reads them.
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && (argv[i][1] == 'p' || argv[i][1] == 'P') && argv[i][2] != '\0')
+      OPENSSL_cleanse(argv[i] + 2, std::strlen(argv[i] + 2));
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.emplace_back(argv[i], std::strlen(argv[i]));
   gatedb::svc::ServiceUi ui;
   ui.print = [](const std::string& text) {
     std::fputs(text.c_str(), stdout);

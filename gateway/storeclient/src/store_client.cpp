@@ -185,6 +185,12 @@ HRESULT CStoreClient::Connect(const char* host, const char* fallbackHost) {
 
 void CStoreClient::Disconnect() { impl_->drop(); }
 
+void CStoreClient::AdoptSession(int readingFd, int writingFd, int timeoutMs) {
+  impl_->drop();
+  impl_->session.Adopt(readingFd, writingFd);
+  impl_->session.SetTimeout(timeoutMs);
+}
+
 HRESULT CStoreClient::GetInterfaceVersion(int& version) {
   version = 0x10000;
   return S_OK;

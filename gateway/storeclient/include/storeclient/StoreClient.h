@@ -94,6 +94,9 @@ class PLAT_EXPORT CStoreClient : public gatedb::CStoreBase {
   bool IsConnected() const;
   // Replaces the settings Connect reads (tests, and callers with their own).
   void SetConnectionSettings(const storeclient::ConnectionSettings& settings);
+  // Takes two connected sockets as the session, the replies read from the
+  // first (fuzzing, for one).
+  void AdoptSession(int readingFd, int writingFd, int timeoutMs);
 
  private:
   struct Impl;
