@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -197,7 +198,10 @@ bool DBService_IsInstalled() { return plat::service::installed(kServiceName); }
 
 int DBService_Install(const std::string& program, const ServiceUi& ui) {
   plat::service::InstallOptions options;
-  options.program = program;
+  // The unit starts the program by its full path.
+  char* real = ::realpath(program.c_str(), nullptr);
+  options.program = real ? real : program;
+  std::free(real);
   options.displayName = kServiceName;
   options.autoStart = true;
   options.unitFolder = plat::service::defaultUnitFolder();

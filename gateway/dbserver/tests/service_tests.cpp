@@ -68,12 +68,7 @@ TEST(ServiceProgram, StopsWhenTheListenerCannotListen) {
   ASSERT_GE(taken, 0);
   uint16_t port = 0;
   ASSERT_TRUE(gatedb::tcp::localPort(taken, port));
-  plat::registry::Key key;
-  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, gatedb::kServerKey, key),
-            plat::registry::Result::Ok);
-  key.setString("ListenAddress", "127.0.0.1");
-  key.setDword("RequestPort", port);
-  key.setDword("ReplyPort", 0);
+  ASSERT_TRUE(hs::writeLoopbackSettings(port, 0));
   plat::process::Process p;
   ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{serviceProgram()}, {}, p),
             plat::process::Result::Ok);
@@ -103,12 +98,7 @@ TEST(ServiceCommandLine, InstallStartAndRemove) {
   testkit::TempRoot root;
   testkit::TempFolder config;
   ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-  plat::registry::Key key;
-  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, gatedb::kServerKey, key),
-            plat::registry::Result::Ok);
-  key.setString("ListenAddress", "127.0.0.1");
-  key.setDword("RequestPort", 0);
-  key.setDword("ReplyPort", 0);
+  ASSERT_TRUE(hs::writeLoopbackSettings());
 
   Recorded missing;
   EXPECT_EQ(svc::DBService_ParseCommandLine({serviceProgram(), "-s"}, missing.ui()), 0);

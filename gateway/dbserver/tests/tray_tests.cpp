@@ -127,13 +127,7 @@ TEST_F(TrayTest, AboutAndTheManagerLaunch) {
 }
 
 TEST_F(TrayTest, TheListenerServesBehindTheTray) {
-  plat::registry::Key key;
-  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, gatedb::kServerKey, key),
-            plat::registry::Result::Ok);
-  key.setString("ListenAddress", "127.0.0.1");
-  key.setDword("RequestPort", 0);
-  key.setDword("ReplyPort", 0);
-  key.setString("SharedSecret", gatedb::harness::kTestSecret);
+  ASSERT_TRUE(gatedb::harness::writeLoopbackSettings());
   TrayRecord r;
   tr::DbServerTray server(r.ui());
   ASSERT_TRUE(server.start(true));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gatedb/client.h"
+#include "gatedb/commands.h"
 #include "storeclient/StoreClient.h"
 
 namespace {
@@ -16,29 +17,6 @@ using gatedb::HRESULT;
 using gatedb::kRecordSize;
 using gatedb::S_OK;
 
-enum ClientCommand : int32_t {
-  kCmdGetHeader = 11,
-  kCmdSetHeader = 12,
-  kCmdGetRecordList = 13,
-  kCmdSetRecordList = 14,
-  kCmdLookup = 15,
-  kCmdSetRecord = 16,
-  kCmdAppendRecords = 17,
-  kCmdGetLog = 18,
-  kCmdQuery = 28,
-  kCmdAppendToLog = 29,
-  kCmdOpenReadWrite = 201,
-  kCmdCreate = 202,
-  kCmdOpenReadOnly = 203,
-  kCmdCloseFile = 204,
-};
-
-constexpr int32_t kSubByName = 50;
-constexpr int32_t kSubById = 51;
-constexpr int32_t kSubByDomain = '<';
-constexpr int32_t kSubByCode = '=';
-constexpr int32_t kReplyOk = 1;
-constexpr int32_t kReplyFailed = 2;
 // Replies grow as their bytes arrive, a slice at a time, so that a length
 // a peer announces never allocates more than it really sends.
 constexpr size_t kReplySlice = 1u << 20;
@@ -97,8 +75,8 @@ struct CStoreClient::Impl {
   HRESULT simpleReply() {
     int32_t word = 0;
     if (!receiveWord(word)) return E_FAIL;
-    if (word == kReplyOk) return S_OK;
-    if (word != kReplyFailed) drop();
+    if (word == gatedb::kReplyOk) return S_OK;
+    if (word != gatedb::kReplyFailed) drop();
     return E_FAIL;
   }
 
@@ -108,7 +86,7 @@ struct CStoreClient::Impl {
     if (out) *out = nullptr;
     int32_t word = 0;
     if (!receiveWord(word)) return E_FAIL;
-    if (word == kReplyFailed) return E_FAIL;
+    if (word == gatedb::kReplyFailed) return E_FAIL;
     if (word != subop || !receive(&status, sizeof status)) {
       drop();
       return E_FAIL;
@@ -200,28 +178,28 @@ HRESULT CStoreClient::GetRecordByName(const char* names, uint32_t length, char**
                                       int32_t mode) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
   if (length % gatedb::kNameChars != 0 || (length != 0 && names == nullptr)) return storeclient::E_INVALIDARG;
-  if (!impl_->sendWord(kCmdLookup) || !impl_->sendWord(kSubByName) || !impl_->send(&length, sizeof length) ||
+  if (!impl_->sendWord(gatedb::kLookup) || !impl_->sendWord(gatedb::kByName) || !impl_->send(&length, sizeof length) ||
       !impl_->send(names, length) || !impl_->sendWord(mode))
     return E_FAIL;
-  return impl_->lookupReply(kSubByName, out, status);
+  return impl_->lookupReply(gatedb::kByName, out, status);
 }
 
 HRESULT CStoreClient::GetRecordById(const char* ids, uint32_t length, char** out, uint32_t& status) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
   if (length % sizeof(int32_t) != 0 || (length != 0 && ids == nullptr)) return storeclient::E_INVALIDARG;
-  if (!impl_->sendWord(kCmdLookup) || !impl_->sendWord(kSubById) || !impl_->send(&length, sizeof length) ||
+  if (!impl_->sendWord(gatedb::kLookup) || !impl_->sendWord(gatedb::kById) || !impl_->send(&length, sizeof length) ||
       !impl_->send(ids, length))
     return E_FAIL;
-  return impl_->lookupReply(kSubById, out, status);
+  return impl_->lookupReply(gatedb::kById, out, status);
 }
 
 HRESULT CStoreClient::GetHeader(char* header) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
   if (header == nullptr) return storeclient::E_INVALIDARG;
   int32_t word = 0;
-  if (!impl_->sendWord(kCmdGetHeader) || !impl_->receiveWord(word)) return E_FAIL;
-  if (word == kReplyFailed) return E_FAIL;
-  if (word != kCmdGetHeader) {
+  if (!impl_->sendWord(gatedb::kGetHeader) || !impl_->receiveWord(word)) return E_FAIL;
+  if (word == gatedb::kReplyFailed) return E_FAIL;
+  if (word != gatedb::kGetHeader) {
     impl_->drop();
     return E_FAIL;
   }
@@ -231,7 +209,7 @@ HRESULT CStoreClient::GetHeader(char* header) {
 HRESULT CStoreClient::SetHeader(const char* header) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
   if (header == nullptr) return storeclient::E_INVALIDARG;
-  if (!impl_->sendWord(kCmdSetHeader) || !impl_->send(header, gatedb::kHeaderSize)) return E_FAIL;
+  if (!impl_->sendWord(gatedb::kSetHeader) || !impl_->send(header, gatedb::kHeaderSize)) return E_FAIL;
   return impl_->simpleReply();
 }
 
@@ -242,9 +220,9 @@ HRESULT CStoreClient::GetLog(char** out, int& length) {
   length = 0;
   int32_t word = 0;
   uint32_t n = 0;
-  if (!impl_->sendWord(kCmdGetLog) || !impl_->receiveWord(word)) return E_FAIL;
-  if (word == kReplyFailed) return E_FAIL;
-  if (word != kCmdGetLog || !impl_->receive(&n, sizeof n) || n % gatedb::kLogEntrySize != 0 || n > INT32_MAX) {
+  if (!impl_->sendWord(gatedb::kGetLog) || !impl_->receiveWord(word)) return E_FAIL;
+  if (word == gatedb::kReplyFailed) return E_FAIL;
+  if (word != gatedb::kGetLog || !impl_->receive(&n, sizeof n) || n % gatedb::kLogEntrySize != 0 || n > INT32_MAX) {
     impl_->drop();
     return E_FAIL;
   }
@@ -258,7 +236,7 @@ HRESULT CStoreClient::GetLog(char** out, int& length) {
 HRESULT CStoreClient::AppendToLog(const char* entry) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
   if (entry == nullptr) return storeclient::E_INVALIDARG;
-  if (!impl_->sendWord(kCmdAppendToLog) || !impl_->send(entry, gatedb::kLogEntrySize)) return E_FAIL;
+  if (!impl_->sendWord(gatedb::kAppendToLog) || !impl_->send(entry, gatedb::kLogEntrySize)) return E_FAIL;
   return impl_->simpleReply();
 }
 
@@ -269,9 +247,9 @@ HRESULT CStoreClient::GetRecordList(char** out, uint32_t& status, uint32_t& leng
   length = 0;
   int32_t word = 0;
   uint32_t head[2] = {0, 0};
-  if (!impl_->sendWord(kCmdGetRecordList) || !impl_->receiveWord(word)) return E_FAIL;
-  if (word == kReplyFailed) return E_FAIL;
-  if (word != kCmdGetRecordList || !impl_->receive(head, sizeof head) || head[1] % kRecordSize != 0) {
+  if (!impl_->sendWord(gatedb::kGetRecordList) || !impl_->receiveWord(word)) return E_FAIL;
+  if (word == gatedb::kReplyFailed) return E_FAIL;
+  if (word != gatedb::kGetRecordList || !impl_->receive(head, sizeof head) || head[1] % kRecordSize != 0) {
     impl_->drop();
     return E_FAIL;
   }
@@ -286,17 +264,17 @@ HRESULT CStoreClient::GetRecordList(char** out, uint32_t& status, uint32_t& leng
 
 HRESULT CStoreClient::SetRecordList(const char* records, uint32_t length) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
-  return impl_->sendRecords(kCmdSetRecordList, records, length);
+  return impl_->sendRecords(gatedb::kSetRecordList, records, length);
 }
 
 HRESULT CStoreClient::SetRecord(const char* records, uint32_t length, int /*keepCounter*/) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
-  return impl_->sendRecords(kCmdSetRecord, records, length);
+  return impl_->sendRecords(gatedb::kSetRecord, records, length);
 }
 
 HRESULT CStoreClient::AppendRecords(const char* records, uint32_t length) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
-  return impl_->sendRecords(kCmdAppendRecords, records, length);
+  return impl_->sendRecords(gatedb::kAppendRecords, records, length);
 }
 
 HRESULT CStoreClient::QueryDomain(const char* domain, char** out, uint32_t& status, int32_t mode) {
@@ -304,19 +282,19 @@ HRESULT CStoreClient::QueryDomain(const char* domain, char** out, uint32_t& stat
   if (domain == nullptr) return storeclient::E_INVALIDARG;
   char field[gatedb::kDomainChars] = {};
   std::memcpy(field, domain, gatedb::GetStringLength(domain, sizeof field));
-  if (!impl_->sendWord(kCmdQuery) || !impl_->sendWord(kSubByDomain) || !impl_->send(field, sizeof field) ||
+  if (!impl_->sendWord(gatedb::kQuery) || !impl_->sendWord(gatedb::kByDomain) || !impl_->send(field, sizeof field) ||
       !impl_->sendWord(mode))
     return E_FAIL;
-  return impl_->lookupReply(kSubByDomain, out, status);
+  return impl_->lookupReply(gatedb::kByDomain, out, status);
 }
 
 HRESULT CStoreClient::QueryCode(const char* key, char** out, uint32_t& status, int32_t mode) {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
   if (key == nullptr) return storeclient::E_INVALIDARG;
-  if (!impl_->sendWord(kCmdQuery) || !impl_->sendWord(kSubByCode) || !impl_->send(key, kRecordSize) ||
+  if (!impl_->sendWord(gatedb::kQuery) || !impl_->sendWord(gatedb::kByCode) || !impl_->send(key, kRecordSize) ||
       !impl_->sendWord(mode))
     return E_FAIL;
-  return impl_->lookupReply(kSubByCode, out, status);
+  return impl_->lookupReply(gatedb::kByCode, out, status);
 }
 
 HRESULT CStoreClient::OpenDB(const char* path, int openExisting, int readOnly) {
@@ -326,7 +304,7 @@ HRESULT CStoreClient::OpenDB(const char* path, int openExisting, int readOnly) {
   if (n >= gatedb::kPathSize) return storeclient::E_INVALIDARG;
   char field[gatedb::kPathSize] = {};
   std::memcpy(field, path, n);
-  int32_t code = !openExisting ? kCmdCreate : readOnly ? kCmdOpenReadOnly : kCmdOpenReadWrite;
+  int32_t code = !openExisting ? gatedb::kCreate : readOnly ? gatedb::kOpenReadOnly : gatedb::kOpenReadWrite;
   int32_t result = 0;
   if (!impl_->sendWord(code) || !impl_->send(field, sizeof field) || !impl_->receiveWord(result)) return E_FAIL;
   return result;
@@ -334,7 +312,7 @@ HRESULT CStoreClient::OpenDB(const char* path, int openExisting, int readOnly) {
 
 HRESULT CStoreClient::CloseDB() {
   if (!impl_->connected()) return storeclient::E_NOTCONNECTED;
-  return impl_->sendWord(kCmdCloseFile) ? S_OK : E_FAIL;
+  return impl_->sendWord(gatedb::kCloseFile) ? S_OK : E_FAIL;
 }
 
 HRESULT CStoreClient::ClearArray(char* buffer) {
