@@ -9,13 +9,13 @@
 // build time.  The settings reader is also bound by ordinal.
 #include <plat/export.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "gatedb/records.h"
 #include "gatedb/store.h"
-#include "gatedb/wire.h"
 
 namespace storeclient {
 
@@ -122,6 +122,8 @@ struct FaxJob {
   uint8_t reserved[93];  // 407: zero
 };
 static_assert(sizeof(FaxJob) == gatedb::kLogEntrySize);
+static_assert(offsetof(FaxJob, gatewayName) == 20 && offsetof(FaxJob, country) == 90 &&
+              offsetof(FaxJob, alias) == 151 && offsetof(FaxJob, subject) == 279 && offsetof(FaxJob, reserved) == 407);
 #pragma pack(pop)
 
 // The e-mail address of the gateway that serves one fax number.
