@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 
 // --- Basic types -------------------------------------------------------------
 
@@ -362,3 +363,6 @@ inline TW_HANDLE twGlobalAlloc(size_t size) { return std::calloc(size == 0 ? 1 :
 inline void* twGlobalLock(TW_HANDLE h) { return h; }
 inline bool twGlobalUnlock(TW_HANDLE) { return true; }
 inline void twGlobalFree(TW_HANDLE h) { std::free(h); }
+// At least the size that was asked for; 0 for a null handle.  A container
+// or image from another module is read only within it.
+inline size_t twGlobalSize(TW_HANDLE h) { return h ? malloc_usable_size(h) : 0; }
