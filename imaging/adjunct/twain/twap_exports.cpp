@@ -80,11 +80,11 @@ int32_t processMessage(const plat::message::Msg* msg, HWND owner) {
   TW_EVENT event{const_cast<plat::message::Msg*>(msg), MSG_NULL};
   TW_UINT16 rc = twapToSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
   if (event.TWMessage == MSG_XFERREADY) {
-    adjunct::twap::twapTrace("Twain interface : TWAPProcMessage() [MSG_XFERREADY]");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPProcMessage() [MSG_XFERREADY]");
     if (s.transferAllowed) twapTransferImage(owner);
     if (!s.dsmOpen) twapScanEnd(owner);
   } else if (event.TWMessage == MSG_CLOSEDSREQ) {
-    adjunct::twap::twapTrace("Twain interface : TWAPProcMessage() [MSG_CLOSEDSREQ]");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPProcMessage() [MSG_CLOSEDSREQ]");
     twapCloseInOrder(owner);
     twapScanEnd(owner);
   }
@@ -96,14 +96,14 @@ int32_t processMessage(const plat::message::Msg* msg, HWND owner) {
 
 NV_ENTRY void TWAPProcInit(TWAP_SCANPARAM* scanParam, TWAP_APPINFO* appInfo, TwapWarningTexts* warningTexts) {
   plat::guardedEntry([&] {
-    adjunct::twap::twapTrace("Twain interface : TWAPProcInit()");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPProcInit()");
     adjunct::twap::bind(scanParam, appInfo, nullptr, warningTexts);
   });
 }
 
 NV_ENTRY void TWAPProcInitEx(TWAP_SCANPARAM* scanParam, TWAP_APPINFO* appInfo, TwapWarningTexts* warningTexts) {
   plat::guardedEntry([&] {
-    adjunct::twap::twapTrace("Twain interface : TWAPProcInitEx()");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPProcInitEx()");
     auto& s = adjunct::twap::twapState();
     s.internal = TWAP_APPINFO{};
     // The identity, its version and the ten messages; not the last field.
@@ -114,14 +114,14 @@ NV_ENTRY void TWAPProcInitEx(TWAP_SCANPARAM* scanParam, TWAP_APPINFO* appInfo, T
 
 NV_ENTRY void TWAPProcSelectDS(plat::message::HWND owner) {
   plat::guardedEntry([&] {
-    adjunct::twap::twapTrace("Twain interface : TWAPProcSelectDS()");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPProcSelectDS()");
     if (adjunct::twap::twapState().bound()) adjunct::twap::selectSource(owner);
   });
 }
 
 NV_ENTRY void TWAPScanImage(plat::message::HWND owner, uint16_t showUI, const TWAP_SCANPARAM* scanParam) {
   plat::guardedEntry([&] {
-    adjunct::twap::twapTrace("Twain interface : TWAPScanImage()");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPScanImage()");
     if (adjunct::twap::twapState().bound()) adjunct::twap::scanImage(owner, showUI, scanParam);
   });
 }
@@ -132,7 +132,7 @@ NV_ENTRY int32_t TWAPProcMessage(const plat::message::Msg* msg, plat::message::H
 
 NV_ENTRY void TWAPProcEnd(plat::message::HWND owner) {
   plat::guardedEntry([&] {
-    adjunct::twap::twapTrace("Twain interface : TWAPProcEnd()");
+    adjunct::twap::twapTrace("\tTwain interface : TWAPProcEnd()");
     if (adjunct::twap::twapState().bound()) adjunct::twap::twapCloseInOrder(owner);
   });
 }

@@ -150,34 +150,34 @@ bool twapNegotiate(HWND owner) {
   const Row rows[] = {
       {p.wPixelTypeNego, p.wPixelTypeFailAction, 3,
        [](const TWAP_SCANPARAM& q) {
-         return scanOperation("Twain interface : TWAPScanPixelType()",
+         return scanOperation("\t\tTwain interface : TWAPScanPixelType()",
                               integerRequest(ICAP_PIXELTYPE, TWTY_UINT16, q.wPixelType));
        }},
       {p.wResolutionNego, p.wResolutionFailAction, 4,
        [](const TWAP_SCANPARAM& q) {
-         int r = scanOperation("Twain interface : TWAPScanUnits()", integerRequest(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES));
-         if (r == 1) r = scanOperation("Twain interface : TWAPScanXResolution()", fixedRequest(ICAP_XRESOLUTION, q.fXResolution));
-         if (r == 1) r = scanOperation("Twain interface : TWAPScanYResolution()", fixedRequest(ICAP_YRESOLUTION, q.fYResolution));
+         int r = scanOperation("\t\tTwain interface : TWAPScanUnits()", integerRequest(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES));
+         if (r == 1) r = scanOperation("\t\tTwain interface : TWAPScanXResolution()", fixedRequest(ICAP_XRESOLUTION, q.fXResolution));
+         if (r == 1) r = scanOperation("\t\tTwain interface : TWAPScanYResolution()", fixedRequest(ICAP_YRESOLUTION, q.fYResolution));
          return r;
        }},
       {p.wPixelFlavorNego, p.wPixelFlavorFailAction, 5,
        [](const TWAP_SCANPARAM& q) {
-         return scanOperation("Twain interface : TWAPScanPixelFlavor()",
+         return scanOperation("\t\tTwain interface : TWAPScanPixelFlavor()",
                               integerRequest(ICAP_PIXELFLAVOR, TWTY_UINT16, q.wPixelFlavor));
        }},
       {p.wPageCountNego, p.wPageCountFailAction, 6,
        [](const TWAP_SCANPARAM& q) {
-         twapTrace("Twain interface : TWAPScanPageCount()");
+         twapTrace("\t\tTwain interface : TWAPScanPageCount()");
          return setOneValue(integerRequest(CAP_XFERCOUNT, TWTY_INT16, static_cast<uint16_t>(q.nPageCount)));
        }},
       {p.wThresholdNego, p.wThresholdFailAction, 7,
        [](const TWAP_SCANPARAM& q) {
-         return scanOperation("Twain interface : TWAPScanThreshold()", fixedRequest(ICAP_THRESHOLD, q.fThreshold));
+         return scanOperation("\t\tTwain interface : TWAPScanThreshold()", fixedRequest(ICAP_THRESHOLD, q.fThreshold));
        }},
       {p.wFeederNego, p.wFeederFailAction, 8,
        [](const TWAP_SCANPARAM&) {
-         int r = scanOperation("Twain interface : TWAPScanFeederEnabled()", feederRequest(CAP_FEEDERENABLED));
-         if (r == 1) r = scanOperation("Twain interface : TWAPScanAutoEnabled()", feederRequest(CAP_AUTOFEED));
+         int r = scanOperation("\t\tTwain interface : TWAPScanFeederEnabled()", feederRequest(CAP_FEEDERENABLED));
+         if (r == 1) r = scanOperation("\t\tTwain interface : TWAPScanAutoEnabled()", feederRequest(CAP_AUTOFEED));
          return r;
        }},
   };

@@ -18,7 +18,7 @@ void transferError(HWND owner, uint64_t failed) {
 
 // MSG_RESET drops the pending images; false when it failed (warned and closed).
 bool resetPending(HWND owner) {
-  twapTrace("Twain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_RESET]");
+  twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_RESET]");
   TW_PENDINGXFERS pending{};
   if (twapToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending) == TWRC_SUCCESS) return true;
   twapShowWarning(owner, 2);
@@ -45,7 +45,7 @@ bool completeDib(TW_HANDLE dib, const TW_IMAGEINFO& info) {
 void twapTransferImage(HWND owner) {
   TwapState& s = twapState();
   const TWAP_SCANPARAM& p = *s.scanParam;
-  twapTrace("Twain interface : TWAPTransferImage() [DG_IMAGE/DAT_IMAGEINFO/MSG_GET]");
+  twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_IMAGE/DAT_IMAGEINFO/MSG_GET]");
   TW_IMAGEINFO info{};
   if (twapToSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) {
     twapShowWarning(owner, 2);
@@ -72,15 +72,15 @@ void twapTransferImage(HWND owner) {
       resetPending(owner);
       return;
     }
-    twapTrace("Twain interface : TWAPTransferImage() [DG_IMAGE/DAT_IMAGENATIVEXFER/MSG_GET]");
+    twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_IMAGE/DAT_IMAGENATIVEXFER/MSG_GET]");
     TW_HANDLE dib = nullptr;
     TW_UINT16 rc = twapToSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
-    twapTrace("Twain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER]");
+    twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER]");
     TW_PENDINGXFERS ended{};
     bool endOk = twapToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &ended) == TWRC_SUCCESS;
     pending = endOk ? ended.Count : 0;
     if (rc == TWRC_XFERDONE) {
-      twapTrace("Twain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_XFERDONE-]");
+      twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_XFERDONE-]");
       if (!dib || !completeDib(dib, info)) {
         // No image to hand over: a block too small for a DIB is no image either.
         if (dib) twGlobalFree(dib);
@@ -98,7 +98,7 @@ void twapTransferImage(HWND owner) {
       }
       ++taken;
     } else if (rc == TWRC_CANCEL) {
-      twapTrace("Twain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_CANCEL-]");
+      twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_CANCEL-]");
       transferError(owner, 0);
       if (!endOk) {
         twapShowWarning(owner, 2);
@@ -106,7 +106,7 @@ void twapTransferImage(HWND owner) {
       }
       return;
     } else if (rc == TWRC_FAILURE) {
-      twapTrace("Twain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_FAILURE-]");
+      twapTrace("\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_FAILURE-]");
       transferError(owner, 1);
       twapShowWarning(owner, 2);
       ++taken;

@@ -7,6 +7,12 @@
 #include <plat/twain.h>
 #include <plat/ui/script.h>
 #include <testkit/fixture.h>
+#include <testkit/qt_app.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <string>
@@ -205,6 +211,41 @@ TEST_F(SourceManager, PassesTripletsToTheOpenSourceAndNoticesBackThroughTheWindo
 
   TW_USERINTERFACE off{255, 0, nullptr};
   EXPECT_EQ(call(&sourceA_, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &off), TWRC_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a scripted answer the list is really shown; the user picks the
+// second source with the mouse and confirms with Enter.
+TEST_F(SourceManager, SelectSourceShowsTheListOfSources) {
+  testkit::qtApp();
+  openManager();
+  plat::ui::script::Script script;
+  script.show();
+  bool driven = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* list = dialog ? dialog->findChild<QListWidget*>("items") : nullptr;
+    if (!list || driven) return;
+    driven = true;
+    EXPECT_EQ(dialog->windowTitle(), "Select Source");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 0);  // the default source
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  poll.start();
+  TW_IDENTITY chosen{};
+  ASSERT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &chosen), TWRC_SUCCESS);
+  poll.stop();
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(name(chosen), "Fake B");
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].answer, "Fake B");
 }
 
 }  // namespace

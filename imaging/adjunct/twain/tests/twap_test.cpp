@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
+#include "adjunct_fixture.h"
 #include "fake_source.h"
 
 namespace {
@@ -468,6 +471,56 @@ TEST_F(TwainAcquisition, SettingsAreReadToTheirRecordsEndOnly) {
   scanWith("", *settings);
   EXPECT_EQ(bound.nPageCount, 7);
   ::munmap(area, size_t(page) * 2);
+}
+
+}  // namespace
+
+namespace {
+
+// With the library started and its debug log on, each operation and step
+// leaves its trace line in adjunct.log, indented by call depth.
+TEST_F(TwainAcquisition, TracesEveryStepIntoTheDebugLog) {
+  plat::Library adjunctLib = plat::Library::load("Adjunct.dll");
+  auto start = adjunctLib.function<decltype(&CommSubRoutinesInit)>("CommSubRoutinesInit");
+  auto stop = adjunctLib.function<decltype(&CommSubRoutinesExit)>("CommSubRoutinesExit");
+  ASSERT_TRUE(start && stop);
+  std::string config = rootPath("config/Adjunct.cfg");
+  ASSERT_TRUE(plat::path::ensureFolder(plat::path::folderOf(config)));
+  ASSERT_TRUE(testkit::writeFile(config, adjtest::configText("ScribeStandInFull.dll", "1")));
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, adjtest::kComponentKey, key),
+            plat::registry::Result::Ok);
+  ASSERT_EQ(key.setString("File I/O library path", ADJUNCT_STAND_IN_DIR), plat::registry::Result::Ok);
+  ASSERT_EQ(start(config.c_str()), 1);
+
+  TWAP_SCANPARAM p{};
+  p.wPageCountNego = 1;
+  p.nPageCount = 1;
+  scanWith(kOneImage, p);
+  end(owner);
+  stop();
+
+  std::ifstream in(plat::path::join(plat::path::folderOf(config), "adjunct.log"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    auto tab = line.find("]\t");
+    if (tab != std::string::npos) lines.push_back(line.substr(tab + 2, line.find_last_not_of('\r') - tab - 1));
+  }
+  std::vector<std::string> twain;
+  for (const auto& l : lines) {
+    if (l.find("Twain interface") != std::string::npos) twain.push_back(l);
+  }
+  std::vector<std::string> wanted{
+      "\tTwain interface : TWAPScanImage()",
+      "\t\tTwain interface : TWAPScanPageCount()",
+      "\tTwain interface : TWAPProcMessage() [MSG_XFERREADY]",
+      "\t\tTwain interface : TWAPTransferImage() [DG_IMAGE/DAT_IMAGEINFO/MSG_GET]",
+      "\t\tTwain interface : TWAPTransferImage() [DG_IMAGE/DAT_IMAGENATIVEXFER/MSG_GET]",
+      "\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER]",
+      "\t\tTwain interface : TWAPTransferImage() [DG_CONTROL/DAT_PENDINGXFERS/MSG_ENDXFER -TWRC_XFERDONE-]",
+      "\tTwain interface : TWAPProcMessage() [MSG_CLOSEDSREQ]",
+      "\tTwain interface : TWAPProcEnd()"};
+  EXPECT_EQ(twain, wanted);
 }
 
 }  // namespace
