@@ -155,9 +155,14 @@ bool twapNegotiate(HWND owner) {
        }},
       {p.wResolutionNego, p.wResolutionFailAction, 4,
        [](const TWAP_SCANPARAM& q) {
-         int r = scanOperation("\t\tTwain interface : TWAPScanUnits()", integerRequest(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES));
-         if (r == 1) r = scanOperation("\t\tTwain interface : TWAPScanXResolution()", fixedRequest(ICAP_XRESOLUTION, q.fXResolution));
-         if (r == 1) r = scanOperation("\t\tTwain interface : TWAPScanYResolution()", fixedRequest(ICAP_YRESOLUTION, q.fYResolution));
+         int r = scanOperation("\t\tTwain interface : TWAPScanUnits()",
+                               integerRequest(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES));
+         if (r == 1)
+           r = scanOperation("\t\tTwain interface : TWAPScanXResolution()",
+                             fixedRequest(ICAP_XRESOLUTION, q.fXResolution));
+         if (r == 1)
+           r = scanOperation("\t\tTwain interface : TWAPScanYResolution()",
+                             fixedRequest(ICAP_YRESOLUTION, q.fYResolution));
          return r;
        }},
       {p.wPixelFlavorNego, p.wPixelFlavorFailAction, 5,

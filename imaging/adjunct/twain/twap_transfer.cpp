@@ -53,11 +53,11 @@ void twapTransferImage(HWND owner) {
     twapCloseAll(owner);
     return;
   }
-  bool depthWrong = p.wPixelTypeNego == 1 && p.wPixelTypeCheckAction == 3 && p.wPixelType == TWPT_BW &&
-                    info.BitsPerPixel != 1;
-  bool resolutionWrong = p.wResolutionNego == 1 && p.wResolutionCheckAction == 3 &&
-                         (twFix32ToFloat(info.XResolution) != p.fXResolution ||
-                          twFix32ToFloat(info.YResolution) != p.fYResolution);
+  bool depthWrong =
+      p.wPixelTypeNego == 1 && p.wPixelTypeCheckAction == 3 && p.wPixelType == TWPT_BW && info.BitsPerPixel != 1;
+  bool resolutionWrong =
+      p.wResolutionNego == 1 && p.wResolutionCheckAction == 3 &&
+      (twFix32ToFloat(info.XResolution) != p.fXResolution || twFix32ToFloat(info.YResolution) != p.fYResolution);
   if (depthWrong) twapShowWarning(owner, 3);
   if (resolutionWrong) twapShowWarning(owner, 4);
   if (depthWrong || resolutionWrong) {

@@ -129,7 +129,8 @@ TW_UINT16 openSource(AppSession& s, TW_IDENTITY* app, TW_IDENTITY* wanted) {
 }
 
 TW_UINT16 closeSource(AppSession& s, TW_IDENTITY* app, TW_IDENTITY* which) {
-  auto it = std::find_if(s.sources.begin(), s.sources.end(), [which](const OpenSource& o) { return o.id == which->Id; });
+  auto it =
+      std::find_if(s.sources.begin(), s.sources.end(), [which](const OpenSource& o) { return o.id == which->Id; });
   if (it == s.sources.end()) return failWith(TWCC_NODS);
   TW_UINT16 rc = it->dsEntry(app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, which);
   if (rc != TWRC_SUCCESS) return rc;
@@ -183,7 +184,8 @@ TW_UINT16 sourceNotice(TW_IDENTITY* source, TW_IDENTITY* app, TW_UINT16 msg) {
   if (msg != MSG_XFERREADY && msg != MSG_CLOSEDSREQ && msg != MSG_CLOSEDSOK) return failWith(TWCC_BADPROTOCOL);
   AppSession* s = app ? manager().session(app->Id) : nullptr;
   if (!s) return failWith(TWCC_BADDEST);
-  bool open = std::any_of(s->sources.begin(), s->sources.end(), [source](const OpenSource& o) { return o.id == source->Id; });
+  bool open =
+      std::any_of(s->sources.begin(), s->sources.end(), [source](const OpenSource& o) { return o.id == source->Id; });
   if (!open) return failWith(TWCC_BADPROTOCOL);
   if (message::postMessage(s->window, kNoticeMessage, msg, int64_t(source->Id)) != message::Result::Ok) {
     return failWith(TWCC_OPERATIONERROR);
@@ -191,8 +193,8 @@ TW_UINT16 sourceNotice(TW_IDENTITY* source, TW_IDENTITY* app, TW_UINT16 msg) {
   return succeed();
 }
 
-TW_UINT16 sourceTriplet(AppSession& s, TW_IDENTITY* app, TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat,
-                        TW_UINT16 msg, void* data) {
+TW_UINT16 sourceTriplet(AppSession& s, TW_IDENTITY* app, TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                        void* data) {
   auto it = std::find_if(s.sources.begin(), s.sources.end(), [dest](const OpenSource& o) { return o.id == dest->Id; });
   if (it == s.sources.end()) return failWith(TWCC_BADDEST);
   if (dg == DG_CONTROL && dat == DAT_EVENT && msg == MSG_PROCESSEVENT && data) {

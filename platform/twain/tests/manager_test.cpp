@@ -173,8 +173,9 @@ TEST_F(SourceManager, WithoutSourcesNothingIsListed) {
 }
 
 TEST_F(SourceManager, PassesTripletsToTheOpenSourceAndNoticesBackThroughTheWindow) {
-  ASSERT_TRUE(fakesource::writeScript("FakeSourceA", "identity Fake A\ncap 0x0101 onevalue uint16 2\n"
-                                                     "notice enable xferready\n"));
+  ASSERT_TRUE(fakesource::writeScript("FakeSourceA",
+                                      "identity Fake A\ncap 0x0101 onevalue uint16 2\n"
+                                      "notice enable xferready\n"));
   openManager();
   ASSERT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sourceA_), TWRC_SUCCESS);
   TW_CAPABILITY cap{ICAP_PIXELTYPE, TWON_DONTCARE16, nullptr};

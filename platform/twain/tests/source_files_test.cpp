@@ -53,8 +53,9 @@ TEST(SourceFiles, DamagedLibrariesAreNoSources) {
     char value;
   };
   // e_ident class and data, e_shoff far away, e_shentsize, e_shnum.
-  for (Damage d : {Damage{"32-bit class", 4, 1}, Damage{"big-endian", 5, 2}, Damage{"section table past the end", 0x2f, 0x7f},
-                   Damage{"section entry size", 0x3a, 0x10}, Damage{"no sections", 0x3c, 0}}) {
+  for (Damage d :
+       {Damage{"32-bit class", 4, 1}, Damage{"big-endian", 5, 2}, Damage{"section table past the end", 0x2f, 0x7f},
+        Damage{"section entry size", 0x3a, 0x10}, Damage{"no sections", 0x3c, 0}}) {
     std::vector<char> bad = good;
     bad[d.at] = d.value;
     if (d.at == 0x3c) bad[0x3d] = 0;

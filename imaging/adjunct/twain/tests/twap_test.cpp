@@ -58,9 +58,9 @@ struct Received {
   int32_t yPels;
 };
 
-const char* const kTexts[8] = {"Device busy...",        "Pixel type refused",  "Resolution refused",
-                               "Pixel flavour refused", "Page count refused",  "Threshold refused",
-                               "Feeder refused",        "It has not inputted from TWAIN device."};
+const char* const kTexts[8] = {
+    "Device busy...",     "Pixel type refused", "Resolution refused", "Pixel flavour refused",
+    "Page count refused", "Threshold refused",  "Feeder refused",     "It has not inputted from TWAIN device."};
 
 class TwainAcquisition : public testkit::SuiteRootTest {
  protected:
@@ -75,13 +75,14 @@ class TwainAcquisition : public testkit::SuiteRootTest {
     procMessage = lib_.function<decltype(&TWAPProcMessage)>("TWAPProcMessage");
     end = lib_.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
     ASSERT_TRUE(init && initEx && selectDS && scan && procMessage && end);
-    ASSERT_EQ(msg::Window::create("TwainOwner", "Owner",
-                                  [this](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
-                                    if (m >= kBase && m <= TransferError) notices.push_back({m, w, l});
-                                    if (m == Image) receive(reinterpret_cast<TW_HANDLE>(w));
-                                    return 0;
-                                  },
-                                  window_),
+    ASSERT_EQ(msg::Window::create(
+                  "TwainOwner", "Owner",
+                  [this](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+                    if (m >= kBase && m <= TransferError) notices.push_back({m, w, l});
+                    if (m == Image) receive(reinterpret_cast<TW_HANDLE>(w));
+                    return 0;
+                  },
+                  window_),
               msg::Result::Ok);
     owner = window_.handle();
 
@@ -97,9 +98,9 @@ class TwainAcquisition : public testkit::SuiteRootTest {
     for (int i = 0; i < 8; ++i) std::snprintf(texts.szText[i], sizeof texts.szText[i], "%s", kTexts[i]);
 
     plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN",
-                                          key),
-              plat::registry::Result::Ok);
+    ASSERT_EQ(
+        plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN", key),
+        plat::registry::Result::Ok);
     ASSERT_EQ(key.setString("Source Folders", fakesource::sourcesFolder()), plat::registry::Result::Ok);
     initEx(&bound, &app, &texts);
   }
@@ -169,8 +170,7 @@ class TwainAcquisition : public testkit::SuiteRootTest {
   msg::Window window_;
 };
 
-const std::string kOneImage =
-    "notice enable xferready\nnotice end closedsreq\nimage 1 16 8 300 set done\n";
+const std::string kOneImage = "notice enable xferready\nnotice end closedsreq\nimage 1 16 8 300 set done\n";
 
 TEST_F(TwainAcquisition, EverySwitchOffOpensTheDefaultSourceAndScansWithItsOwnSettings) {
   plat::ui::script::Script noBoxes;
@@ -181,14 +181,10 @@ TEST_F(TwainAcquisition, EverySwitchOffOpensTheDefaultSourceAndScansWithItsOwnSe
   EXPECT_EQ(notices[4].lParam, 0);  // nothing pending after the one image
   EXPECT_EQ(notices.back(), (Notice{ScanEnd, 0, 0}));
   std::vector<std::string> record = fakesource::record("FakeSourceA");
-  std::vector<std::string> wanted{"IDENTITY OPENDS",
-                                  "USERINTERFACE ENABLEDS 1 1 " + std::to_string(owner),
-                                  "NOTICE XFERREADY 0",
-                                  "IMAGEINFO GET",
-                                  "IMAGENATIVEXFER GET",
-                                  "PENDINGXFERS ENDXFER",
-                                  "NOTICE CLOSEDSREQ 0",
-                                  "USERINTERFACE DISABLEDS 255",
+  std::vector<std::string> wanted{"IDENTITY OPENDS",     "USERINTERFACE ENABLEDS 1 1 " + std::to_string(owner),
+                                  "NOTICE XFERREADY 0",  "IMAGEINFO GET",
+                                  "IMAGENATIVEXFER GET", "PENDINGXFERS ENDXFER",
+                                  "NOTICE CLOSEDSREQ 0", "USERINTERFACE DISABLEDS 255",
                                   "IDENTITY CLOSEDS"};
   std::erase_if(record, [](const std::string& l) { return l == "IDENTITY GET"; });  // the manager's listing
   EXPECT_EQ(record, wanted);
@@ -219,25 +215,47 @@ TEST_F(TwainAcquisition, NegotiatesInItsOrderAndSetsOnlyWhatTheSourceOffers) {
   p.wThresholdNego = 1;
   p.fThreshold = 128;
   p.wFeederNego = 1;
-  scanWith("cap 0x0101 enum uint16 0 0 2\n"
-           "cap 0x0102 onevalue uint16 0\n"
-           "cap 0x1118 range fix32 100 600 100\n"
-           "cap 0x1119 enum fix32 0 200 300\n"
-           "cap 0x111f onevalue uint16 1\n"   // chocolate not offered: skipped
-           "cap 0x1123 range fix32 0 255 0\n"  // a step of 0: only its minimum
-           "cap 0x1002 onevalue bool 1\n"
-           "cap 0x1007 onevalue bool 0\n",  // automatic feed off: not accepted
-           p, 0);
+  scanWith(
+      "cap 0x0101 enum uint16 0 0 2\n"
+      "cap 0x0102 onevalue uint16 0\n"
+      "cap 0x1118 range fix32 100 600 100\n"
+      "cap 0x1119 enum fix32 0 200 300\n"
+      "cap 0x111f onevalue uint16 1\n"    // chocolate not offered: skipped
+      "cap 0x1123 range fix32 0 255 0\n"  // a step of 0: only its minimum
+      "cap 0x1002 onevalue bool 1\n"
+      "cap 0x1007 onevalue bool 0\n",  // automatic feed off: not accepted
+      p, 0);
   std::vector<std::string> wanted{
-      "CAPABILITY GET 0x0101 0xffff", "CAPABILITY SET 0x0101 0x0005 4 0",   "CAPABILITY GET 0x0102 0xffff",
-      "CAPABILITY SET 0x0102 0x0005 4 0",   "CAPABILITY GET 0x1118 0xffff", "CAPABILITY SET 0x1118 0x0005 7 300",
-      "CAPABILITY GET 0x1119 0xffff", "CAPABILITY SET 0x1119 0x0005 7 300", "CAPABILITY GET 0x111f 0xffff",
-      "CAPABILITY SET 0x0001 0x0005 1 2",   "CAPABILITY GET 0x1123 0xffff", "CAPABILITY GET 0x1002 0x0005",
-      "CAPABILITY SET 0x1002 0x0005 6 1",   "CAPABILITY GET 0x1007 0x0005"};
+      "CAPABILITY GET 0x0101 0xffff",     "CAPABILITY SET 0x0101 0x0005 4 0",   "CAPABILITY GET 0x0102 0xffff",
+      "CAPABILITY SET 0x0102 0x0005 4 0", "CAPABILITY GET 0x1118 0xffff",       "CAPABILITY SET 0x1118 0x0005 7 300",
+      "CAPABILITY GET 0x1119 0xffff",     "CAPABILITY SET 0x1119 0x0005 7 300", "CAPABILITY GET 0x111f 0xffff",
+      "CAPABILITY SET 0x0001 0x0005 1 2", "CAPABILITY GET 0x1123 0xffff",       "CAPABILITY GET 0x1002 0x0005",
+      "CAPABILITY SET 0x1002 0x0005 6 1", "CAPABILITY GET 0x1007 0x0005"};
   EXPECT_EQ(fakesource::recordOf("FakeSourceA", "CAPABILITY"), wanted);
   EXPECT_EQ(fakesource::recordOf("FakeSourceA", "USERINTERFACE"),
             std::vector<std::string>{"USERINTERFACE ENABLEDS 0 1 " + std::to_string(owner)});
   EXPECT_EQ(messagesOf(notices), (std::vector<uint32_t>{OpenStart, OpenEnd, EnableStart, EnableEnd}));
+}
+
+TEST_F(TwainAcquisition, AFixedPointRangeAcceptsTheValuesOfItsWalk) {
+  struct Case {
+    const char* range;  // min max step
+    float wanted;
+    bool set;
+  } cases[] = {
+      {"100 600 100", 300, true}, {"100 600 100", 350, false}, {"100 600 100", 700, false}, {"0.5 2 0.25", 1.75f, true},
+      {"100 600 0", 100, true},   {"100 600 0", 300, false},   {"100 600 -50", 100, true},  {"100 600 -50", 50, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " for " + std::to_string(c.wanted));
+    fakesource::clearRecord("FakeSourceA");
+    TWAP_SCANPARAM p{};
+    p.wThresholdNego = 1;
+    p.fThreshold = c.wanted;
+    scanWith("cap 0x1123 range fix32 " + std::string(c.range) + "\n", p);
+    EXPECT_EQ(fakesource::recordOf("FakeSourceA", "CAPABILITY SET").size(), c.set ? 1u : 0u);
+    end(owner);
+  }
 }
 
 TEST_F(TwainAcquisition, ARefusedSettingWithActionThreeStopsWithItsWarning) {
@@ -255,7 +273,9 @@ TEST_F(TwainAcquisition, ARefusedSettingWithActionThreeStopsWithItsWarning) {
       {"pixel type failing otherwise", [](TWAP_SCANPARAM& p) { p.wPixelTypeNego = 1, p.wPixelTypeFailAction = 3; },
        "cap 0x0101 fail 5\n", "It has not inputted from TWAIN device."},
       {"X resolution not offered",
-       [](TWAP_SCANPARAM& p) { p.wResolutionNego = 1, p.fXResolution = p.fYResolution = 300, p.wResolutionFailAction = 3; },
+       [](TWAP_SCANPARAM& p) {
+         p.wResolutionNego = 1, p.fXResolution = p.fYResolution = 300, p.wResolutionFailAction = 3;
+       },
        "cap 0x0102 onevalue uint16 0\ncap 0x1118 range fix32 100 250 50\n", "Resolution refused"},
       {"pixel flavour", [](TWAP_SCANPARAM& p) { p.wPixelFlavorNego = 1, p.wPixelFlavorFailAction = 3; },
        "cap 0x111f onevalue uint16 1\n", "Pixel flavour refused"},
@@ -365,10 +385,11 @@ TEST_F(TwainAcquisition, ImagesThatFailTheChecksAreDiscarded) {
     fakesource::clearRecord("FakeSourceA");
     plat::ui::script::Script boxes;
     boxes.messageBox(plat::ui::id::Ok, c.text);
-    scanWith("cap 0x0101 onevalue uint16 0\ncap 0x0102 onevalue uint16 0\ncap 0x1118 onevalue fix32 300\n"
-             "cap 0x1119 onevalue fix32 300\nnotice enable xferready\nnotice end closedsreq\n" +
-                 c.image + c.image,
-             c.p);
+    scanWith(
+        "cap 0x0101 onevalue uint16 0\ncap 0x0102 onevalue uint16 0\ncap 0x1118 onevalue fix32 300\n"
+        "cap 0x1119 onevalue fix32 300\nnotice enable xferready\nnotice end closedsreq\n" +
+            c.image + c.image,
+        c.p);
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.text});
     EXPECT_TRUE(fakesource::recordOf("FakeSourceA", "IMAGENATIVEXFER").empty());
     EXPECT_EQ(fakesource::recordOf("FakeSourceA", "PENDINGXFERS RESET").size(), 1u);
@@ -377,9 +398,10 @@ TEST_F(TwainAcquisition, ImagesThatFailTheChecksAreDiscarded) {
 }
 
 TEST_F(TwainAcquisition, ImagesWithoutResolutionTakeTheImageInformations) {
-  scanWith("notice enable xferready\nnotice end closedsreq\nimage 1 16 4 300 0 done\n"
-           "image 24 5 3 300 set done\nimage 8 4 4 200 0 done\n",
-           TWAP_SCANPARAM{});
+  scanWith(
+      "notice enable xferready\nnotice end closedsreq\nimage 1 16 4 300 0 done\n"
+      "image 24 5 3 300 set done\nimage 8 4 4 200 0 done\n",
+      TWAP_SCANPARAM{});
   ASSERT_EQ(received.size(), 3u);
   EXPECT_EQ(received[0].xPels, 11811);  // 300 / 25.4 * 1000 = 11811.02
   EXPECT_EQ(received[0].yPels, 11811);
@@ -405,14 +427,30 @@ TEST_F(TwainAcquisition, TransferAnswersOtherThanDone) {
     size_t boxes;
     size_t imagesReceived;
   } cases[] = {
-      {"cancelled", true, "image 1 8 8 300 set cancel\nimage 1 8 8 300 set done\n",
-       {TransferError, DisableStart, DisableEnd, CloseStart, CloseEnd}, 0, 0},
-      {"cancelled without the transfer-error message", false, "image 1 8 8 300 set cancel\n",
-       {DisableStart, DisableEnd, CloseStart, CloseEnd}, 0, 0},
-      {"a failure goes on with the next", true, "image 1 8 8 300 set failure\nimage 1 8 8 300 set done\n",
-       {TransferError, Image, DisableStart, DisableEnd, CloseStart, CloseEnd}, 1, 1},
-      {"no image handle", true, "image 1 8 8 300 set null\nimage 1 8 8 300 set done\n",
-       {DisableStart, DisableEnd, CloseStart, CloseEnd, TransferError, ScanEnd}, 1, 0},
+      {"cancelled",
+       true,
+       "image 1 8 8 300 set cancel\nimage 1 8 8 300 set done\n",
+       {TransferError, DisableStart, DisableEnd, CloseStart, CloseEnd},
+       0,
+       0},
+      {"cancelled without the transfer-error message",
+       false,
+       "image 1 8 8 300 set cancel\n",
+       {DisableStart, DisableEnd, CloseStart, CloseEnd},
+       0,
+       0},
+      {"a failure goes on with the next",
+       true,
+       "image 1 8 8 300 set failure\nimage 1 8 8 300 set done\n",
+       {TransferError, Image, DisableStart, DisableEnd, CloseStart, CloseEnd},
+       1,
+       1},
+      {"no image handle",
+       true,
+       "image 1 8 8 300 set null\nimage 1 8 8 300 set done\n",
+       {DisableStart, DisableEnd, CloseStart, CloseEnd, TransferError, ScanEnd},
+       1,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
