@@ -7,8 +7,8 @@ namespace adjunct::twap {
 
 namespace {
 
-void bind(TWAP_SCANPARAM* scanParam, const TWAP_APPINFO* identity, const TWAP_APPINFO* callerEx,
-          TwapWarningTexts* texts) {
+void bindRecords(TWAP_SCANPARAM* scanParam, const TWAP_APPINFO* identity, const TWAP_APPINFO* callerEx,
+                 TwapWarningTexts* texts) {
   TwapState& s = twapState();
   s.dsm = nullptr;
   s.dsmLibrary.unload();
@@ -97,7 +97,7 @@ int32_t processMessage(const plat::message::Msg* msg, HWND owner) {
 NV_ENTRY void TWAPProcInit(TWAP_SCANPARAM* scanParam, TWAP_APPINFO* appInfo, TwapWarningTexts* warningTexts) {
   plat::guardedEntry([&] {
     adjunct::twap::twapTrace("\tTwain interface : TWAPProcInit()");
-    adjunct::twap::bind(scanParam, appInfo, nullptr, warningTexts);
+    adjunct::twap::bindRecords(scanParam, appInfo, nullptr, warningTexts);
   });
 }
 
@@ -108,7 +108,7 @@ NV_ENTRY void TWAPProcInitEx(TWAP_SCANPARAM* scanParam, TWAP_APPINFO* appInfo, T
     s.internal = TWAP_APPINFO{};
     // The identity, its version and the ten messages; not the last field.
     if (appInfo) std::memcpy(&s.internal, appInfo, offsetof(TWAP_APPINFO, uMsgTransferError));
-    adjunct::twap::bind(scanParam, appInfo ? &s.internal : nullptr, appInfo, warningTexts);
+    adjunct::twap::bindRecords(scanParam, appInfo ? &s.internal : nullptr, appInfo, warningTexts);
   });
 }
 

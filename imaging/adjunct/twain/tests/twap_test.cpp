@@ -283,6 +283,9 @@ TEST_F(TwainAcquisition, ARefusedSettingWithActionThreeStopsWithItsWarning) {
        "set 0x0001 fail\n", "Page count refused"},
       {"threshold", [](TWAP_SCANPARAM& p) { p.wThresholdNego = 1, p.fThreshold = 100, p.wThresholdFailAction = 3; },
        "cap 0x1123 enum fix32 0 90 110\n", "Threshold refused"},
+      {"an enumeration claiming more items than it holds",
+       [](TWAP_SCANPARAM& p) { p.wPixelTypeNego = 1, p.wPixelType = TWPT_RGB, p.wPixelTypeFailAction = 3; },
+       "cap 0x0101 enum uint16 0 0\nclaim 0x0101 1000000\n", "Pixel type refused"},
       {"feeder as an enumeration", [](TWAP_SCANPARAM& p) { p.wFeederNego = 1, p.wFeederFailAction = 3; },
        "cap 0x1002 enum bool 0 1\n", "Feeder refused"},
   };

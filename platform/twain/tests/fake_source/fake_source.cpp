@@ -22,6 +22,7 @@ struct CapAnswer {
   TW_UINT16 type = TWTY_UINT16;
   std::vector<std::string> values;
   TW_UINT16 condition = 0;
+  long claimed = -1;  // an enumeration's NumItems when it claims more than it holds
 };
 
 struct Image {
@@ -116,6 +117,11 @@ Script readScript() {
         for (std::string v; words >> v;) a.values.push_back(v);
       }
       s.caps[static_cast<TW_UINT16>(std::stoul(id, nullptr, 0))] = a;
+    } else if (what == "claim") {
+      std::string id;
+      long n = 0;
+      words >> id >> n;
+      s.caps[static_cast<TW_UINT16>(std::stoul(id, nullptr, 0))].claimed = n;
     } else if (what == "set") {
       std::string id;
       words >> id;
@@ -212,7 +218,7 @@ TW_UINT16 capability(TW_UINT16 msg, TW_CAPABILITY* cap) {
       cap->hContainer = twGlobalAlloc(kTwEnumerationHeader + n * item);
       auto* e = static_cast<TW_ENUMERATION*>(twGlobalLock(cap->hContainer));
       e->ItemType = a.type;
-      e->NumItems = TW_UINT32(n);
+      e->NumItems = a.claimed >= 0 ? TW_UINT32(a.claimed) : TW_UINT32(n);
       e->CurrentIndex = static_cast<TW_UINT32>(std::stoul(a.values[0]));
       for (size_t i = 0; i < n; ++i) {
         TW_UINT32 bits = itemBits(a.type, a.values[i + 1]);

@@ -11,6 +11,7 @@
 //   cap <id> enum <type> <current> <v> ...   an enumeration
 //   cap <id> range <type> <min> <max> <step> a range
 //   cap <id> fail <condition code>           MSG_GET fails with that code
+//   claim <id> <n>                           the enumeration (given before) claims n items
 //   set <id> fail                            MSG_SET fails
 //   image <bpp> <width> <height> <dpi> <pels: 0|set> <done|cancel|failure|null>
 //                                            one pending image and the answer of its transfer
