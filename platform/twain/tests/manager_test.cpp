@@ -91,7 +91,7 @@ TEST_F(SourceManager, StateRulesOfTheManagersOwnTriplets) {
   msg::HWND none = 0;
   EXPECT_EQ(call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &none), TWRC_FAILURE);
   openManager();
-  EXPECT_NE(app_.Id, 0u);
+  EXPECT_NE(TW_UINT32(app_.Id), 0u);
   EXPECT_EQ(call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &hwnd_), TWRC_FAILURE);
   EXPECT_EQ(managerCondition(), TWCC_SEQERROR);
   EXPECT_EQ(managerCondition(), TWCC_SUCCESS);  // read once, then cleared
@@ -118,7 +118,7 @@ TEST_F(SourceManager, AFailedSourceOpenKeepsTheSourcesReason) {
   openManager();
   ASSERT_TRUE(fakesource::writeScript("FakeSourceA", "identity Fake A\nopen fail 4\n"));
   EXPECT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sourceA_), TWRC_FAILURE);
-  EXPECT_EQ(sourceA_.Id, 0u);
+  EXPECT_EQ(TW_UINT32(sourceA_.Id), 0u);
   EXPECT_EQ(managerCondition(), TWCC_MAXCONNECTIONS);  // the source's own reason
   EXPECT_EQ(call(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &hwnd_), TWRC_SUCCESS);
 }
@@ -128,7 +128,7 @@ TEST_F(SourceManager, ListsTheSourcesOfItsFoldersAndKeepsTheDefault) {
   TW_IDENTITY id{};
   ASSERT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id), TWRC_SUCCESS);
   EXPECT_EQ(name(id), "Fake A");
-  EXPECT_EQ(id.Id, 0u);
+  EXPECT_EQ(TW_UINT32(id.Id), 0u);
   ASSERT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id), TWRC_SUCCESS);
   EXPECT_EQ(name(id), "Fake B");
   EXPECT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id), TWRC_ENDOFLIST);
@@ -153,7 +153,7 @@ TEST_F(SourceManager, ListsTheSourcesOfItsFoldersAndKeepsTheDefault) {
   EXPECT_EQ(name(id), "Fake B");
   ASSERT_EQ(call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sourceB_), TWRC_SUCCESS);
   EXPECT_EQ(name(sourceB_), "Fake B");
-  EXPECT_NE(sourceB_.Id, 0u);
+  EXPECT_NE(TW_UINT32(sourceB_.Id), 0u);
   EXPECT_EQ(fakesource::recordOf("FakeSourceB", "IDENTITY OPENDS").size(), 1u);
   EXPECT_TRUE(fakesource::recordOf("FakeSourceA", "IDENTITY OPENDS").empty());
 }
@@ -181,7 +181,8 @@ TEST_F(SourceManager, PassesTripletsToTheOpenSourceAndNoticesBackThroughTheWindo
   TW_CAPABILITY cap{ICAP_PIXELTYPE, TWON_DONTCARE16, nullptr};
   ASSERT_EQ(call(&sourceA_, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap), TWRC_SUCCESS);
   ASSERT_EQ(cap.ConType, TWON_ONEVALUE);
-  EXPECT_EQ(static_cast<TW_ONEVALUE*>(twGlobalLock(cap.hContainer))->Item, 2u);
+  TW_UINT32 item = static_cast<TW_ONEVALUE*>(twGlobalLock(cap.hContainer))->Item;
+  EXPECT_EQ(item, 2u);
   twGlobalFree(cap.hContainer);
 
   TW_USERINTERFACE ui{1, 1, twWindowHandle(hwnd_)};
@@ -194,7 +195,7 @@ TEST_F(SourceManager, PassesTripletsToTheOpenSourceAndNoticesBackThroughTheWindo
   EXPECT_EQ(m.hwnd, hwnd_);
   TW_EVENT event{&m, MSG_NULL};
   EXPECT_EQ(call(&sourceA_, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_DSEVENT);
-  EXPECT_EQ(event.TWMessage, MSG_XFERREADY);
+  EXPECT_EQ(TW_UINT16(event.TWMessage), MSG_XFERREADY);
   // Any other message goes to the source, which does not know it.
   msg::Msg other;
   other.hwnd = hwnd_;

@@ -93,8 +93,11 @@ class TwainAcquisition : public testkit::SuiteRootTest {
     app.wLanguage = TWLG_ENGLISH;
     app.wCountry = TWCY_JAPAN;
     std::snprintf(app.szInfo, sizeof app.szInfo, "%s", "v2.00");
-    uint32_t* messages = &app.uMsgOpenDSStart;
-    for (uint32_t i = 0; i < 11; ++i) messages[i] = kBase + i;
+    // The eleven messages in field order, from offset 144 on.
+    for (uint32_t i = 0; i < 11; ++i) {
+      uint32_t m = kBase + i;
+      std::memcpy(reinterpret_cast<char*>(&app) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
+    }
     for (int i = 0; i < 8; ++i) std::snprintf(texts.szText[i], sizeof texts.szText[i], "%s", kTexts[i]);
 
     plat::registry::Key key;
@@ -510,7 +513,7 @@ TEST_F(TwainAcquisition, SettingsAreReadToTheirRecordsEndOnly) {
   settings->wPageCountNego = 1;
   settings->nPageCount = 7;
   scanWith("", *settings);
-  EXPECT_EQ(bound.nPageCount, 7);
+  EXPECT_EQ(int(bound.nPageCount), 7);
   ::munmap(area, size_t(page) * 2);
 }
 
