@@ -64,7 +64,9 @@ TEST_F(BookDialog, RowsAreSortedAndStayLinkedToTheirEntries) {
   click(*d, 1006);
   click(*d, 1013);
   doubleClickRow(addr, rowOf(addr, "Team"));
-  EXPECT_EQ(aliases(d->GetTOArray()), (std::vector<std::string>{"abe", "Zed", "Team"}));
+  doubleClickRow(addr, rowOf(addr, "Team"));
+  EXPECT_EQ(aliases(d->GetTOArray()), (std::vector<std::string>{"abe", "Zed", "Team", "Team"}));
+  EXPECT_NE(d->GetTOArray()[2], d->GetTOArray()[3]) << "two entries";
   EXPECT_EQ(d->GetRecipientList(0)->GetItemImage(2), 1);
   EXPECT_EQ(aliases(d->GetCCArray()), std::vector<std::string>{"Team"});
   EXPECT_EQ(aliases(d->GetBCCArray()), std::vector<std::string>{"Team"});
@@ -74,8 +76,8 @@ TEST_F(BookDialog, RowsAreSortedAndStayLinkedToTheirEntries) {
   clickRow(to, 0);
   clickRow(to, 2, Qt::ControlModifier);
   QTest::keyClick(&to, Qt::Key_Delete);
-  EXPECT_EQ(aliases(d->GetTOArray()), std::vector<std::string>{"Zed"});
-  EXPECT_EQ(rows(to), std::vector<std::string>{"Zed"});
+  EXPECT_EQ(aliases(d->GetTOArray()), (std::vector<std::string>{"Zed", "Team"}));
+  EXPECT_EQ(rows(to), (std::vector<std::string>{"Zed", "Team"}));
   EXPECT_TRUE(boxes().empty());
   click(*d, IDOK);
   EXPECT_EQ(d->GetResult(), IDOK);
