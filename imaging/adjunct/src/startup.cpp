@@ -82,6 +82,12 @@ bool CommSubReadConfiguration(CommSubState& st) {
   std::string scribeFolder = folderValue(st, "File I/O library path");
   st.scribePath = inFolder(scribeFolder, scribeName);
   st.scribeConfigPath = inFolder(scribeFolder, scribeConfig);
+  // Without a folder the library is the program folder's, and so is its
+  // configuration: a bare name would otherwise mean the current folder.
+  if (scribeFolder.empty()) {
+    std::string file = plat::Library::resolve(scribeName);
+    if (!file.empty()) st.scribeConfigPath = inFolder(plat::path::folderOf(file), scribeConfig);
+  }
   return true;
 }
 

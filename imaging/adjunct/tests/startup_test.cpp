@@ -36,6 +36,9 @@ TEST_F(AdjunctLibrary, RequiredKeysAndEntriesFailTheStart) {
       {"image file library without ScribeSelectOpenName", configText("ScribeStandInNoSelectOpenName.dll")},
       {"image file library without its last entry", configText("ScribeStandInNoCheckResolution.dll")},
       {"image file library missing", configText("NoSuchLibrary.dll")},
+      // Nothing to send as: no image types and no resolutions.
+      {"no transfer lists", configText().substr(0, configText().find("[Plug-in window]"))},
+      {"no resolutions", configText().substr(0, configText().find("ResolutionListNum"))},
   };
   for (const Case& c : cases) {
     if (c.config.empty()) {

@@ -157,12 +157,17 @@ int32_t PluginWndInit() {
   bar.table.count = LoadPluginApplicationList(bar.place, kPluginCapacity, bar.table);
   saveSendFolder(bar, componentKey);
   SavePluginApplicationList(bar.place, bar.table);
+  bar.lists = readTransferLists(st.configPath);
+  if (!BuildTransferFormatCatalogue(boundScribeSupport(), st.scribeConfigPath, bar.lists, bar.catalogue)) return 0;
+  BuildPrinterList(bar.printers);
+  bar.kindDefaults = readPluginKindDefaults(st.configPath);
   return 1;
 }
 
 int32_t PluginWndExit() {
   PluginWndDestroy();
   BarState& bar = barState();
+  FreePrinterList(bar.printers);
   auto runner = std::move(bar.runSetupDialog);
   bar = BarState{};
   bar.runSetupDialog = std::move(runner);

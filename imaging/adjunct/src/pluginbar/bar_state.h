@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "pluginbar/format_catalogue.h"
 #include "pluginbar/plugin_list.h"
 
 class QWidget;
@@ -49,6 +50,10 @@ struct BarState {
   bool createSendFolder = false;
   PluginListPlace place;
   PluginTable table;
+  TransferLists lists;
+  TransferFormatCatalogue catalogue;
+  std::array<PluginKindDefaults, kKindCount> kindDefaults{};
+  PrinterList printers;
   // Runs the setup dialog owned by a window: true when it was shown.
   std::function<bool(HWND owner)> runSetupDialog;
 };
