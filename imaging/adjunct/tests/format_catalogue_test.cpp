@@ -253,7 +253,7 @@ TEST_F(FormatCatalogueTest, KindDefaultsAreCorrectedByFormatAndCompression) {
 
 TEST_F(FormatCatalogueTest, TheExtensionComesFromTheCatalogue) {
   pb::BarState& bar = pb::barState();
-  bar.catalogue.formats.push_back({"TIFF", "tiff", 4, 1, {}});
+  bar.catalogue.formats.push_back({"TIFF", "tiff", 4, true, 1, {}});
   char buffer[4] = {};
   EXPECT_EQ(pb::GetTransferFormatExtension(4, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "tif");

@@ -117,6 +117,7 @@ bool catalogueFormats(const ScribeSupport& scribe, const TransferLists& lists, T
     format.name = fixedText(reportedFormat.szFormatName);
     format.extension = fixedText(reportedFormat.szExtension);
     format.code = code;
+    format.readable = readable != 0;
     uint32_t named = std::min<uint32_t>(compressions->dwNumChoices,
                                         uint32_t(std::min<size_t>(kCatalogueCompressions, SCRIBE_MAX_CHOICES)));
     if (named == 0) {

@@ -61,6 +61,7 @@ struct CatalogueFormat {
   std::string name;
   std::string extension;
   uint8_t code = 0;
+  bool readable = false;
   // The compressions the library names; a format without any has one
   // unnamed compression (code 0) in `compressions` and a count of 0.
   uint32_t compressionCount = 0;
