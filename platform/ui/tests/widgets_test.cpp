@@ -126,4 +126,17 @@ TEST(WindowHandles, AWidgetIsFoundByItsHandleAndTheHandleEndsWithIt) {
   EXPECT_EQ(widgetOf(hwnd), nullptr);
   QWidget plain;
   EXPECT_EQ(handleOf(&plain), 0u);
+  // Detached early: the procedure hears WM_DESTROY while the widget lives.
+  bool whole = false;
+  plat::message::HWND early = attachWindowHandle(&plain, "Test Window", [&](plat::message::HWND, uint32_t m, uint64_t,
+                                                                            int64_t) {
+    if (m == plat::message::WM_DESTROY) whole = plain.objectName() == "alive";
+    return int64_t(0);
+  });
+  plain.setObjectName("alive");
+  detachWindowHandle(&plain);
+  EXPECT_TRUE(whole);
+  EXPECT_FALSE(plat::message::isWindow(early));
+  EXPECT_EQ(handleOf(&plain), 0u);
+  detachWindowHandle(&plain);
 }

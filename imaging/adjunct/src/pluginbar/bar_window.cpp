@@ -91,6 +91,9 @@ PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath)
 }
 
 PluginBarWindow::~PluginBarWindow() {
+  // The handle's procedure is this window's: it ends while the window is
+  // whole, and nothing posted to the bar reaches it afterwards.
+  plat::ui::detachWindowHandle(this);
   // Unlike the bar it stands in for, the window's end posts no quit
   // message: that would end the host's own event loop.
   {
