@@ -102,12 +102,12 @@ plat::Library loadByName(const std::string& name) {
   return plat::Library::load(file);
 }
 
-// Binds `count` entries by name into `slots` (a record of function
+// Binds `count` entries by name into `entries` (a record of function
 // pointers); false at the first one missing.
-bool bindAll(const plat::Library& lib, void* slots, const char* const* names, int count) {
+bool bindAll(const plat::Library& lib, void* entries, const char* const* names, int count) {
   for (int i = 0; i < count; ++i) {
     void* entry = lib.symbol(names[i]);
-    std::memcpy(static_cast<char*>(slots) + size_t(i) * sizeof entry, &entry, sizeof entry);
+    std::memcpy(static_cast<char*>(entries) + size_t(i) * sizeof entry, &entry, sizeof entry);
     if (!entry) return false;
   }
   return true;

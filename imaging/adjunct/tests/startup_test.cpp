@@ -1,6 +1,9 @@
 // Start and end through Adjunct.so, loaded by name, binding the real
 // Retouch and the stand-in image file library.
+#include <plat/ui/icons.h>
 #include <testkit/suite_root.h>
+
+#include <QCoreApplication>
 
 #include "adjunct_fixture.h"
 #include "builders.h"
@@ -17,6 +20,14 @@ TEST_F(AdjunctLibrary, OneStartPerProcessAndAnEndForIt) {
   EXPECT_EQ(exit(), 0);
   // A new start reads and binds everything again.
   start();
+  EXPECT_EQ(exit(), 1);
+}
+
+TEST_F(AdjunctLibrary, AProgramWithoutWindowsGetsNoIcons) {
+  if (QCoreApplication::instance()) GTEST_SKIP() << "this process has a window system";
+  size_t before = plat::ui::icons::liveCount();
+  start();
+  EXPECT_EQ(plat::ui::icons::liveCount(), before);
   EXPECT_EQ(exit(), 1);
 }
 

@@ -737,9 +737,10 @@ bool SendingPlaceDialog::confirm() {
   if (copy_.name.empty() || (copy_.applicationType != kTypeMapiMail && copy_.programFile.empty())) return false;
   PluginTable& table = barState().table;
   if (index_ >= kPluginCapacity || (mode_ == PlaceMode::Add && table.count >= kPluginCapacity)) return false;
-  // Icons are the bar's to give; a place without them shows the error icon.
-  copy_.largeIcon = copy_.smallIcon = 0;
-  copy_.hasOwnIcon = 0;
+  // Icons are obtained only now, so that a cancel leaves nothing to free.
+  PluginApplication fresh;  // no previous icons to keep
+  giveRecordIcons(copy_, fresh, barState().icons, commSubState().mapiSendDocuments != nullptr);
+  if (index_ < table.count) freeRecordIcons(table.apps[index_]);
   copy_.transmissionCheckCount =
       copy_.transmissionCheckMessage == 1 ? std::max(1, control<QSpinBox>(kCount)->value()) : 1;
   table.apps[index_] = copy_;

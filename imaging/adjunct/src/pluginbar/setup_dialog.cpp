@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include <utility>
@@ -104,6 +105,8 @@ void SetupDialog::fill(int select) {
   for (uint32_t i = 0; i < table.count; ++i) {
     if (!listedInSetup(table.apps[i])) continue;
     auto* item = new QListWidgetItem(QString::fromStdString(table.apps[i].name), list_);
+    QImage icon = plat::ui::icons::image(plat::ui::icons::HICON(table.apps[i].smallIcon));
+    if (!icon.isNull()) item->setIcon(QIcon(QPixmap::fromImage(icon)));
     item->setData(Qt::UserRole, i);
   }
   list_->setUpdatesEnabled(true);
@@ -157,6 +160,7 @@ void SetupDialog::remove() {
     int answer = plat::ui::messageBox(ownerWidget(), question, deleteCaption_,
                                       plat::ui::mb::YesNo | plat::ui::mb::IconWarning);
     if (answer == plat::ui::id::Yes && index < table.count) {
+      freeRecordIcons(table.apps[index]);
       for (uint32_t i = index; i + 1 < table.count; ++i) table.apps[i] = table.apps[i + 1];
       table.apps[table.count - 1] = PluginApplication{};
       --table.count;
