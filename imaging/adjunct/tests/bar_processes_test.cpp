@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bar_support.h"
 #include "plugin_bar_host.h"
 #include "pluginbar/bar_state.h"
 
@@ -37,10 +38,7 @@ class BarProcessesTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     testkit::qtApp();
     pump = std::make_unique<plat::qt::MessagePump>();
-    pb::BarState& bar = pb::barState();
-    bar = pb::BarState{};
-    bar.place.hive = reg::Hive::CurrentUser;
-    bar.place.key = barhost::kListKey;
+    pb::BarState& bar = adjtest::freshBarState();
     addPlace("Paint");
     ASSERT_TRUE(pb::SavePluginApplicationList(bar.place, bar.table));
     window = std::make_unique<QWidget>();
@@ -91,7 +89,7 @@ class BarProcessesTest : public testkit::SuiteRootTest {
   uint32_t runningCount() {
     reg::Key key;
     uint32_t count = 0;
-    if (reg::Key::open(reg::Hive::CurrentUser, barhost::kListKey, key) != reg::Result::Ok) return 0;
+    if (reg::Key::open(reg::Hive::CurrentUser, adjtest::kBarListKey, key) != reg::Result::Ok) return 0;
     if (key.queryDword(pb::running::kCount, count) != reg::Result::Ok) return 0;
     return count;
   }

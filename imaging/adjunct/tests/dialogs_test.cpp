@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include "bar_support.h"
 #include "pluginbar/bar_state.h"
 #include "pluginbar/dialog_layout.h"
 #include "pluginbar/place_dialog.h"
@@ -107,10 +108,7 @@ class DialogTest : public testkit::SuiteRootTest {
   void SetUp() override {
     SuiteRootTest::SetUp();
     testkit::qtApp();
-    pb::BarState& bar = pb::barState();
-    bar = pb::BarState{};
-    bar.place.hive = plat::registry::Hive::CurrentUser;
-    bar.place.key = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
+    pb::BarState& bar = adjtest::freshBarState();
     // A bitmap without quality, a JPEG with it, a TIFF-FX with paper sizes.
     pb::CatalogueImageType colour{"Full Color", 6, {}, {}, {{"No-Convert", 0, 0}, {"200 x 200 dpi", 200, 200}}};
     pb::CatalogueImageType bw{"Black and White", 0, {{"Non-Halftone", 0}, {"Dither", 1}}, {}, {{"No-Convert", 0, 0}}};

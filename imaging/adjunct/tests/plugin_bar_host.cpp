@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bar_support.h"
 #include "plugin_bar_host.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_state.h"
@@ -30,9 +31,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     plat::qt::MessagePump pump;
-    pb::BarState& bar = pb::barState();
-    bar.place.hive = plat::registry::Hive::CurrentUser;
-    bar.place.key = barhost::kListKey;
+    pb::BarState& bar = adjtest::freshBarState();
     bar.table.count = pb::LoadPluginApplicationList(bar.place, pb::kPluginCapacity, bar.table);
     auto host = std::make_unique<QWidget>();
     host->resize(600, 100);

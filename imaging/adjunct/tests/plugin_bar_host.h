@@ -9,7 +9,6 @@
 namespace barhost {
 
 inline constexpr uint32_t kBase = plat::message::WM_USER + 500;
-inline constexpr const char* kListKey = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
 
 // Host to test.
 inline constexpr uint32_t kReady = plat::message::WM_USER + 100;        // wParam: the bar's handle

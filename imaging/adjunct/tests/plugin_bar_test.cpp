@@ -23,6 +23,7 @@
 
 #include <testkit/qt_app.h>
 
+#include "bar_support.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_state.h"
 #include "pluginbar/bar_window.h"
@@ -57,10 +58,7 @@ class PluginBarTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     testkit::qtApp();
     pump = std::make_unique<plat::qt::MessagePump>();
-    pb::BarState& bar = pb::barState();
-    bar = pb::BarState{};
-    bar.place.hive = reg::Hive::CurrentUser;
-    bar.place.key = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
+    adjtest::freshBarState();
     host = std::make_unique<QWidget>();
     host->resize(800, 120);
     hostWnd =

@@ -222,27 +222,21 @@ ScribeSupport boundScribeSupport() {
 
 TransferLists readTransferLists(const std::string& path) {
   TransferLists lists;
-  bool typesComplete = readList(
-      path, "ImgTypeListNum", lists.imageTypes,
-      [&](const std::string& k, NamedCode& one) {
-        one.name = listKey(path, "ImgTypeListName" + k);
-        std::string type = listKey(path, "ImgTypeListType" + k);
-        one.code = listNumber(type);
-        return !one.name.empty() && !type.empty();
-      },
-      NamedCode{"No Change", 255});
-  if (typesComplete) {
-    readList(
-        path, "HalfToneListNum", lists.halftones,
-        [&](const std::string& k, NamedCode& one) {
-          one.name = listKey(path, "HalfToneListName" + k);
-          std::string type = listKey(path, "HalfToneListType" + k);
-          one.code = listNumber(type);
-          return !one.name.empty() && !type.empty();
-        },
-        NamedCode{"Non-Halftone", 0});
+  // An entry of a name and a code under two numbered keys.
+  auto codeEntry = [&](const char* nameKey, const char* codeKey) {
+    return [&path, nameKey, codeKey](const std::string& k, NamedCode& one) {
+      one.name = listKey(path, nameKey + k);
+      std::string code = listKey(path, codeKey + k);
+      one.code = listNumber(code);
+      return !one.name.empty() && !code.empty();
+    };
+  };
+  const NamedCode noHalftone{"Non-Halftone", 0};
+  if (readList(path, "ImgTypeListNum", lists.imageTypes, codeEntry("ImgTypeListName", "ImgTypeListType"),
+               NamedCode{"No Change", 255})) {
+    readList(path, "HalfToneListNum", lists.halftones, codeEntry("HalfToneListName", "HalfToneListType"), noHalftone);
   } else {
-    lists.halftones.assign(1, NamedCode{"Non-Halftone", 0});
+    lists.halftones.assign(1, noHalftone);
   }
   readList(
       path, "ResolutionListNum", lists.resolutions,
