@@ -6,6 +6,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/script.h>
+#include <plat/ui/window_handle.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
@@ -17,9 +18,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "bar_support.h"
+#include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_state.h"
 #include "pluginbar/dialog_layout.h"
 #include "pluginbar/place_dialog.h"
@@ -322,6 +326,27 @@ TEST_F(DialogTest, TheSetupDialogListsMovesAndDeletesAroundInstalledRecords) {
   EXPECT_EQ(t.apps[0].name, "Paint");
   EXPECT_EQ(script.asked().back().caption, "Delete a sending place");
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(DialogTest, TheExportOpensTheSetupDialogUnderTheGuard) {
+  addRecord("Paint");
+  QWidget owner;
+  plat::message::HWND ownerWnd = plat::ui::attachWindowHandle(&owner, "Owner");
+  bool guarded = false;
+  QString caption;
+  // Closed again as soon as it runs; meanwhile the guard is held.
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    caption = modal->windowTitle();
+    guarded = !pb::takeSetupGuard(pb::barState().place, ownerWnd);
+    modal->close();
+  });
+  EXPECT_EQ(pb::openSetupDialog(ownerWnd), 1);
+  EXPECT_EQ(caption, "Setup of a sending place");
+  EXPECT_TRUE(guarded);
+  EXPECT_TRUE(pb::takeSetupGuard(pb::barState().place, ownerWnd));
+  pb::releaseSetupGuard(pb::barState().place);
 }
 
 TEST_F(DialogTest, AFullOrInstallerOnlyListLimitsTheButtons) {
