@@ -112,7 +112,9 @@ class PrintDialog : public QDialog {
                                     range);
       selection_->setObjectName("selection");
       from_ = new QSpinBox(range);
+      from_->setObjectName("from");
       to_ = new QSpinBox(range);
+      to_->setObjectName("to");
       for (QSpinBox* s : {from_, to_}) s->setRange(int(r.minPage), int(std::max(r.minPage, r.maxPage)));
       from_->setValue(int(r.fromPage));
       to_->setValue(int(r.toPage));

@@ -41,3 +41,12 @@ NV_ENTRY int32_t PrintRtnPageImagePrintDesignatedPrinter(const char* printer, co
 NV_ENTRY int32_t PrintRtnGetStatusOfPageImagePrint();
 // Aborts the running job and waits for its end; 0 when none runs.
 NV_ENTRY int32_t PrintRtnAbortOfPageImagePrint();
+
+// The system print dialog before a job: printer, copies, collation and, by
+// `kind`, a page range (1) or the selection (3 with the library's label, 4
+// with the system's); 1 when confirmed.
+NV_ENTRY int32_t PrintRtnOpenPrintDialog(uint32_t owner, uint8_t kind, uint32_t maxPage, uint32_t* from,
+                                         uint32_t* to);
+// The print setup dialog (one at a time across processes); 1 when it was
+// shown and closed, 0 while printing or when another one is open.
+NV_ENTRY int32_t PrintRtnOpenPrintSetupDialog(uint32_t owner);
