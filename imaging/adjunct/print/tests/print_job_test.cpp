@@ -17,6 +17,7 @@
 
 #include "../src/memblk_ops.h"
 #include "print_state.h"
+#include "builders.h"
 #include "static_start.h"
 
 namespace {
@@ -330,6 +331,137 @@ TEST_F(PrintJobTest, StoredSettingsAreTakenInRangeOnly) {
   uint32_t v = 0;
   key.queryDword("Page frame print", v);
   EXPECT_EQ(v, 1u);
+}
+
+// Annotations are burnt in: drawn items print, tag items only when asked
+// for, and a page-number item shows the page's own number.
+TEST_F(PrintJobTest, AnnotationsPrintWithTheirPageNumber) {
+  const uint8_t black[3] = {0, 0, 0};
+  auto annotated = [&](uint32_t pageNo) {
+    II_PGINFO* page = makePage(425, 550, 50, 50, {}, pageNo);
+    page->Anno = adjtest::info({adjtest::area(
+        0, 0, 0, 425, 550,
+        {adjtest::item(II_ITEM_RECT, 0, 0, 50, 300, 60, 60, {adjtest::figure(0, 0, 60, 60, 0, 6, black, 0, black)}),
+         adjtest::item(II_ITEM_TAG, 0, 0, 250, 300, 60, 60, {adjtest::figure(0, 0, 60, 60, 0, 6, black, 0, black)}),
+         adjtest::item(II_ITEM_PAGENO, 0, 0, 50, 420, 200, 100,
+                       {adjtest::text("0", 0, 0, 0, 200, 100, -80, black)})})});
+    return page;
+  };
+  std::vector<testkit::PrintedPage> printed;
+  for (uint8_t tags : {uint8_t(0), uint8_t(1)}) {
+    const std::string out = addPrinter(tags ? "Tags" : "NoTags");
+    prPgPrnInfo().bDefPrnGot = 0;
+    setJob({0, 0, 0, 1, tags, 0, 0, 0});
+    printDocument({annotated(1), annotated(3)});
+    auto sheets = testkit::renderPdf(out, 100);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_TRUE(sheets[0].dark(1 + 160, 1 + 660));                // the rectangle
+    EXPECT_EQ(sheets[0].dark(1 + 560, 1 + 660), tags == 1);        // the tag
+    printed = sheets;
+  }
+  // The page-number item draws the page's number: not the same on pages 1
+  // and 3, and something on each.
+  int differ = 0, drawn1 = 0, drawn3 = 0;
+  for (int y = 840; y < 1040; ++y)
+    for (int x = 100; x < 500; ++x) {
+      drawn1 += printed[0].dark(x, y);
+      drawn3 += printed[1].dark(x, y);
+      differ += printed[0].dark(x, y) != printed[1].dark(x, y);
+    }
+  EXPECT_GT(drawn1, 100);
+  EXPECT_GT(drawn3, 100);
+  EXPECT_GT(differ, 100);
+}
+
+// A portrait page on landscape paper, one a sheet, fitted with automatic
+// rotation: turned a quarter counter-clockwise, its top edge on the left.
+TEST_F(PrintJobTest, PagesTurnToSuitThePaper) {
+  const std::string out = addPrinter("Turn");
+  ASSERT_EQ(PrintRtnGetDefaultPrinter(), 1);
+  prPgPrnInfo().hDevMode->orientation = spool::kLandscape;
+  setJob({0, 0, 0, 1, 1, 0, 1, 0});
+  printDocument({makePage(425, 550, 50, 50, {{50, 50, 40}})});
+  auto sheets = testkit::renderPdf(out, 100);
+  ASSERT_EQ(sheets.size(), 1u);
+  ASSERT_EQ(sheets[0].width, 1100);
+  ASSERT_EQ(sheets[0].height, 850);
+  EXPECT_TRUE(sheets[0].dark(1 + 140, 1 + 706));
+  EXPECT_FALSE(sheets[0].dark(1 + 140, 1 + 140));
+  // At full scale one page a sheet never turns.
+  setJob({0, 1, 0, 1, 1, 0, 1, 0});
+  printDocument({makePage(425, 550, 100, 100, {{50, 50, 40}})});
+  sheets = testkit::renderPdf(out, 100);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(sheets[0].dark(1 + 70, 1 + 70));
+}
+
+// Uncollated two a sheet with two copies of a three-page document:
+// p1, p2, p1, p2, p3, p3; collated three copies of two pages repeat the
+// document.
+TEST_F(PrintJobTest, TheEntryTableRepeatsSheetsOrDocuments) {
+  addPrinter("Table");
+  struct Case {
+    uint8_t nUp;
+    uint16_t copies;
+    uint8_t collate;
+    int pages;
+    std::vector<std::pair<uint32_t, uint16_t>> entries;  // page index, copy
+  } cases[] = {
+      {1, 2, 0, 3, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}, {2, 1}}},
+      {0, 3, 1, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}},
+      {0, 3, 0, 2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+  };
+  for (const Case& c : cases) {
+    setJob({0, 0, c.nUp, 1, 1, 0, 0, 0}, c.copies, c.collate);
+    std::vector<II_PGINFO*> pages;
+    for (int i = 0; i < c.pages; ++i) pages.push_back(makePage(425, 550, 50, 50, {}));
+    printDocument(pages);
+    const PrnJobInfo& p = prPgPrnInfo();
+    ASSERT_EQ(p.dwEntryTotal, c.entries.size());
+    ASSERT_EQ(p.dwNumReqPgs.load(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(p.pEntries[i].dwDocPgIndex, c.entries[i].first) << i;
+      EXPECT_EQ(p.pEntries[i].wCopyNo, c.entries[i].second) << i;
+    }
+  }
+}
+
+// The print page image's type: black-and-white pages keep theirs unless
+// annotations are drawn; others become full colour, or 256 greys on a
+// monochrome printer unless colour is forced.
+TEST_F(PrintJobTest, PrintImageTypeFollowsPageAndPrinter) {
+  addPrinter("Types");
+  ASSERT_EQ(PrintRtnGetDefaultPrinter(), 1);
+  struct Case {
+    uint32_t pageType;
+    int32_t annotations;
+    int16_t colour;
+    int32_t colourToMono;
+    uint32_t expected;
+  } cases[] = {{0, 0, spool::kMonochrome, 0, 0}, {0, 1, spool::kMonochrome, 0, 2}, {0, 1, spool::kColour, 0, 6},
+               {2, 0, spool::kColour, 0, 6},     {2, 0, spool::kMonochrome, 0, 2}, {2, 0, spool::kMonochrome, 1, 6}};
+  for (const Case& c : cases) {
+    II_PGINFO* page = makePage(200, 100, 200, 100, {});
+    auto* img = reinterpret_cast<II_PGIMGINFO*>(MemBlkGetData(&page->PgImg));
+    img->dwImgType = c.pageType;
+    PrnJobInfo& p = prPgPrnInfo();
+    p.bAnnDraw = c.annotations;
+    p.hDevMode->color = c.colour;
+    p.bColorToMono = c.colourToMono;
+    ASSERT_EQ(PrintRtnCreatePrintPageImage(img), 1);
+    EXPECT_EQ(p.dwImgType, c.expected) << c.pageType << " " << c.colour;
+    // 200 x 100 dpi: twice the height at 200 dpi.
+    EXPECT_EQ(p.dwPrnPgW, 200u);
+    EXPECT_EQ(p.dwPrnPgH, 200u);
+    EXPECT_EQ(p.dwXRes, 200u);
+    EXPECT_EQ(p.dwLineBytes % 4, 0u);
+    EXPECT_TRUE(std::filesystem::exists(p.strImgFile));
+    const std::string file = p.strImgFile;
+    PrintRtnDeletePrintPageImage();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    releasePage(page);
+  }
+  prPgPrnInfo().bAnnDraw = 0;
 }
 
 }  // namespace
