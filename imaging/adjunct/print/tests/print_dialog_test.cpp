@@ -142,13 +142,29 @@ TEST_F(PrintDialogs, SetupStoresTheSettingsAndGuardsItself) {
   EXPECT_EQ(stored("Tag annotation print"), 0u);
   EXPECT_EQ(stored("Print setup dialog execution"), 99u);  // removed
 
-  // Cancel stores nothing; Not N Up Print would store automatic paper 1.
+  // Cancel stores nothing, but a printer chosen with the printer button
+  // stays chosen, and the preview follows its orientation.
+  spool::FilePrinter other;
+  other.name = "Wide";
+  other.output = rootPath("wide.pdf");
+  ASSERT_EQ(spool::addFilePrinter(other), 0u);
+  plat::ui::script::Script s;
+  plat::ui::PrintChoice wide;
+  wide.printer = "Wide";
+  wide.settings.orientation = spool::kLandscape;
+  s.print(wide);
   onDialog([](QDialog* d) {
     d->findChild<QComboBox*>("7066")->setCurrentIndex(0);
+    d->findChild<QPushButton*>("7062")->click();
+    EXPECT_EQ(d->findChild<QWidget*>("7061")->property("text").toString(), "Printer :Wide");
+    EXPECT_EQ(currentPreviewName(d), "IDB_PRN1UPHRCF");
     d->findChild<QPushButton*>("7037")->click();
   });
   ASSERT_EQ(PrintRtnOpenPrintSetupDialog(0), 1);
   EXPECT_EQ(stored("N up print"), 1u);
+  EXPECT_EQ(prPgPrnInfo().strDevName, "Wide");
+  EXPECT_EQ(prPgPrnInfo().bLandscape, 1);
+  EXPECT_EQ(s.asked().at(0).caption, "Print Setup");
   onDialog([](QDialog* d) {
     d->findChild<QComboBox*>("7066")->setCurrentIndex(0);
     d->findChild<QPushButton*>("7036")->click();

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "../src/memblk_ops.h"
@@ -462,6 +464,39 @@ TEST_F(PrintJobTest, PrintImageTypeFollowsPageAndPrinter) {
     releasePage(page);
   }
   prPgPrnInfo().bAnnDraw = 0;
+}
+
+// With the debug log on, each step writes its line, indented by depth.
+TEST_F(PrintJobTest, StepsAreTraced) {
+  CommSubRoutinesExit();
+  const std::string cfg = rootPath("logged/Adjunct.cfg");
+  ASSERT_TRUE(plat::path::ensureFolder(rootPath("logged")));
+  ASSERT_TRUE(testkit::writeFile(cfg,
+                                 "[Common sub-routine library]\r\nDebugMode=1\r\n"
+                                 "[Registry]\r\nManufacturer=M\r\nGroup=G\r\nName=N\r\n"
+                                 "[Image correction library]\r\nName=Retouch.dll\r\n"
+                                 "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n"));
+  ASSERT_EQ(CommSubRoutinesInit(cfg.c_str()), 1);
+  addPrinter("Logged");
+  setJob({0, 0, 0, 1, 1, 1, 0, 0});
+  printDocument({makePage(425, 550, 50, 50, {})});
+  std::string log;
+  {
+    std::ifstream in(rootPath("logged/adjunct.log"), std::ios::binary);
+    log.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const char* line :
+       {"]\t\tPrintRtnPageImagePrint() : Start.\r\n", "]\t\tPrintRtnPageImagePrint() : dwNumPgs = 1 wCopies = 1\r\n",
+        "]\t\tPrintRtnPageImagePrint() : Print job started.\r\n",
+        "]\t\t\tPrintRtnPageImagePrintThread() : Job start request.\r\n",
+        "]\t\t\tPrintRtnPageImagePrintThread() : End doc.\r\n",
+        "]\t\t\t\tPrintRtnPageImagePrintStart() : 1 up print.\r\n",
+        "]\t\t\t\tPrintRtnCreatePrintPageImage() : Print page image is original color.\r\n",
+        "]\t\t\t\tPrintRtnGetPrintPageArea() : iPgW:850,iPgH:1100,",
+        "]\t\t\t\t\tPrintRtnStretchDIBCopyToDevice() : StretchDIBits() [Total lines = ",
+        "]\t\t\tPrintRtnPageImagePrintThread() : End.\r\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace
