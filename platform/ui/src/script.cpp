@@ -42,6 +42,7 @@ const char* kindName(Kind k) {
     case Kind::Folder: return "folder dialog";
     case Kind::Font: return "font dialog";
     case Kind::Print: return "print dialog";
+    case Kind::List: return "list dialog";
   }
   return "dialog";
 }
@@ -130,6 +131,10 @@ Script& Script::print(std::optional<PrintChoice> choice) {
   a.kind = Kind::Print;
   a.print = std::move(choice);
   return add(*this, std::move(a));
+}
+
+Script& Script::listItem(std::optional<std::string> item) {
+  return add(*this, pathAnswer(Kind::List, std::move(item)));
 }
 
 Script& Script::show() {
