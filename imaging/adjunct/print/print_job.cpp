@@ -222,6 +222,7 @@ int32_t pagePrint(uint8_t jobFlag, uint8_t docFlag, const char* prefix, const ch
       if (plat::spool::documentProperties(p.strPrnName, mode) == plat::spool::error::Ok) dc = createDc(p.strPrnName, &mode);
     } else {
       jobLog(fn, "Create printer device context. [" + p.hDevNames->device + "]");
+      p.jobDevMode = *p.hDevMode;
       dc = createDc(p.hDevNames->device, p.hDevMode.get());
     }
     if (!startDocument(fn, std::move(dc))) return 0;

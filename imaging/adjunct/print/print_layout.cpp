@@ -443,7 +443,10 @@ int32_t PrintRtnGetPaperOfPageFor(const PrnPageEntry& entry, uint16_t& paperId, 
     std::swap(w, h);
     orient = plat::spool::kLandscape;
   }
-  const std::string printer = p.bDesignated ? p.strPrnName : p.hDevNames ? p.hDevNames->device : std::string();
+  const std::string printer = p.bDesignated ? p.strPrnName
+                              : p.hPrnDC    ? p.hPrnDC->printer()
+                              : p.hDevNames ? p.hDevNames->device
+                                            : std::string();
   std::vector<uint16_t> ids;
   std::vector<plat::spool::PaperSize> sizes;
   if (printer.empty() || plat::spool::devicePapers(printer, ids, sizes) != plat::spool::error::Ok) return 0;

@@ -65,6 +65,10 @@ void setPrintIcon(uint8_t status) {
 bool currentDevMode(plat::spool::DevSettings& out) {
   PrnJobInfo& p = prPgPrnInfo();
   if (p.bDesignated) return plat::spool::documentProperties(p.strPrnName, out) == plat::spool::error::Ok;
+  if (p.hThread.joinable() && std::this_thread::get_id() == p.hThread.get_id()) {
+    out = p.jobDevMode;
+    return true;
+  }
   if (!p.hDevMode) return false;
   out = *p.hDevMode;
   return true;

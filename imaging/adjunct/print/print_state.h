@@ -68,6 +68,10 @@ struct PrnJobInfo {
   std::string strPrnName;
   std::string strDrvName;
   std::unique_ptr<plat::spool::PrinterDC> hPrnDC;
+  // The device settings of the running job, copied at its start: the
+  // worker reads these, so that a dialog choosing another printer meanwhile
+  // never changes what the worker is reading.
+  plat::spool::DevSettings jobDevMode;
   std::thread hThread;
   int32_t bFullColorStretch = 1;
   int32_t bColorToMono = 0;
