@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../print/print_state.h"
 #include "config_reader.h"
 #include "debug_log.h"
 #include "pluginbar/bar_state.h"
@@ -23,10 +24,8 @@ constexpr size_t kFolderValueLimit = 260;
 using pluginbar::PluginWndInitialize;
 using pluginbar::PluginWndTerminate;
 
-// The print routine has its own start and end; until it is built it starts
-// and ends without doing anything.
-int32_t PrintRtnInitialize() { return 1; }
-int32_t PrintRtnTerminate() { return 1; }
+int32_t PrintRtnInitialize() { return print::PrintRtnInit(); }
+int32_t PrintRtnTerminate() { return print::PrintRtnExit(); }
 
 bool readRequired(const char* section, const char* key, std::string& out, const std::string& path) {
   return CommSubReadCfgValue(section, key, "", out, path.c_str()) > 0;
