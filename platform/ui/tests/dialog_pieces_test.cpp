@@ -1,22 +1,19 @@
-// Pop-up menus, the right-button combo box, the dialog base, the print
-// dialog and list printing, driven with real input.
+// Pop-up menus, the right-button combo box, the dialog base and list
+// printing, driven with real input.
 #include <gtest/gtest.h>
 #include <plat/gfx.h>
 #include <plat/ui/combo_box.h>
 #include <plat/ui/list_print.h>
 #include <plat/ui/modal_dialog.h>
 #include <plat/ui/popup_menu.h>
-#include <plat/ui/print_dialog.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -112,30 +109,6 @@ TEST(ModalDialog, RunsItsInitOnceAndEndsWithTheCodeGiven) {
   QTimer::singleShot(0, [&] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
   EXPECT_EQ(d.DoModal(), IDCANCEL);
   EXPECT_EQ(d.inits, 1);
-}
-
-TEST(PrintDialog, OffersThePrintersAndGivesTheChoice) {
-  testkit::qtApp();
-  std::optional<PrintSetup> chosen;
-  QTimer::singleShot(0, [] {
-    auto* d = QApplication::activeModalWidget();
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->windowTitle(), "Print");
-    auto* printer = dlgItem<QComboBox>(d, 1139);
-    EXPECT_EQ(printer->currentText(), "Office");
-    printer->setFocus();
-    QTest::keyClick(printer, Qt::Key_Down);
-    auto* copies = dlgItem<QSpinBox>(d, 1154);
-    copies->selectAll();
-    QTest::keyClicks(copies, "3");
-    QTest::mouseClick(dlgItem<QCheckBox>(d, 1041), Qt::LeftButton, {}, QPoint(8, 10));
-    QTest::mouseClick(dlgItem<QPushButton>(d, IDOK), Qt::LeftButton);
-  });
-  chosen = choosePrinter(nullptr, {"Draft", "Office", "Reports"}, PrintSetup{"Office", 1, false});
-  ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->printer, "Reports");
-  EXPECT_EQ(chosen->copies, 3);
-  EXPECT_TRUE(chosen->collate);
 }
 
 int darkIn(const plat::gfx::Surface& s, const plat::gfx::Rect& r) {

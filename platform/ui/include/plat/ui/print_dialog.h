@@ -1,47 +1,52 @@
 #pragma once
-// The print dialog: the printer to print on, the copies and their
-// collation, over the printers the caller offers.  A modal dialog with the
-// Win32 print dialog's control numbers (printer 1139, copies 1154, collate
-// 1041), driven by real input in tests.
+// The system print dialog over the spooler's printers: the printer and its
+// properties (paper, orientation, colour), copies, collation and the range
+// (all, pages from-to, or the selection, whose label the caller may set);
+// in printer-setup mode only the printer and its properties.  Under a
+// script (<plat/ui/script.h>) the answer comes from the script and no
+// dialog is shown.
 #include <plat/export.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/spool_dc.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-class QComboBox;
-class QCheckBox;
-class QSpinBox;
+class QWidget;
 
 namespace plat::ui {
 
-struct PrintSetup {
+enum class PrintRange { All, Pages, Selection };
+
+struct PrintDialogRequest {
+  bool setupOnly = false;
+  // The printer to start on ("" the default printer) and its settings
+  // (the printer's current ones when the device name differs).
   std::string printer;
+  std::optional<spool::DevSettings> settings;
+  int copies = 1;
+  bool collate = true;
+  bool allowPages = false;
+  bool allowSelection = false;
+  PrintRange range = PrintRange::All;
+  uint32_t fromPage = 1, toPage = 1, minPage = 1, maxPage = 1;
+  // The selection button's label ("" keeps "Selection").
+  std::string selectionLabel;
+};
+
+struct PLAT_EXPORT PrintChoice {
+  std::string printer;
+  spool::DevSettings settings;
   int copies = 1;
   bool collate = false;
+  PrintRange range = PrintRange::All;
+  uint32_t fromPage = 0, toPage = 0;
 };
 
-class PLAT_EXPORT PrintDialog : public ModalDialog {
- public:
-  PrintDialog(QWidget* parent, std::vector<std::string> printers, PrintSetup initial);
-  const PrintSetup& setup() const { return setup_; }
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
-
- private:
-  std::vector<std::string> printers_;
-  PrintSetup setup_;
-  QComboBox* printer_;
-  QSpinBox* copies_;
-  QCheckBox* collate_;
-};
-
-// Runs the dialog: the setup chosen, nothing when cancelled.  With no
-// printer at all a box says so and nothing is chosen.
-PLAT_EXPORT std::optional<PrintSetup> choosePrinter(QWidget* parent, const std::vector<std::string>& printers,
-                                                    const PrintSetup& initial);
+// The user's choice, or nothing when cancelled (or no printer exists).
+PLAT_EXPORT std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest& request);
+// The default printer with its current settings, without a dialog
+// (nothing when there is no default printer).
+PLAT_EXPORT std::optional<PrintChoice> defaultPrintChoice();
 
 }  // namespace plat::ui
