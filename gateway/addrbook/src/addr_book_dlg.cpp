@@ -61,6 +61,8 @@ CVornAddrBook::CVornAddrBook(int mode, CVornAddrArray* given)
 }
 
 CVornAddrBook::~CVornAddrBook() {
+  // The lists outlive this part of the dialog: their focus leaves as they go.
+  m_listAddresses->onKillFocus = nullptr;
   for (auto* arr : {&m_arrEntries, &m_arrTO, &m_arrCC, &m_arrBCC}) {
     for (CVornAddr* e : *arr) delete e;
     arr->clear();
@@ -120,8 +122,12 @@ void CVornAddrBook::construct() {
     l->onRightClick = [this, list](int row, const QPoint&) { OnRClickRecipients(list, row); };
     l->onDoubleClick = [this, list](int row) { OnDblClkRecipients(list, row); };
   }
+  // Only the dialog's own messages reach it: the window's end (while the
+  // dialog is being destroyed) goes nowhere.
   plat::ui::attachWindowHandle(this, "#32770", [this](plat::message::HWND, uint32_t m, uint64_t, int64_t) {
-    return onMessage(m);
+    const bool own = m == vornaddrbook::kSelectorRightClick || m == vornaddrbook::kShowPrevProperty ||
+                     m == vornaddrbook::kShowNextProperty;
+    return own ? onMessage(m) : int64_t(0);
   });
 }
 
