@@ -28,18 +28,18 @@ void placePage(pdf::Document& d, int img, uint32_t w, uint32_t h, float xDpi, fl
   ASSERT_EQ(d.endPage(), pdf::Status::Ok);
 }
 
-// Renders page n at the given resolution as PGM or PPM.  A hair below the
+// Renders page n at the given resolution in grey levels.  A hair below the
 // resolution: poppler sizes an image's device box as floor(edge) + 1, so
 // at the exact resolution a page-sized image would be stretched by a pixel
 // and interpolated.
-bool render(const std::string& file, int page, int xDpi, int yDpi, bool colour, testkit::Page& out,
+bool render(const std::string& file, int page, int xDpi, int yDpi, testkit::Page& out,
             const std::string& folder) {
   std::string base = folder + "/render";
   auto r = testkit::runTool({"pdftoppm", "-f", std::to_string(page), "-l", std::to_string(page), "-rx",
                              std::to_string(xDpi - 0.0001), "-ry", std::to_string(yDpi - 0.0001), "-aa", "no",
                              "-aaVector", "no",
-                             "-singlefile", colour ? "-ppm" : "-gray", file, base});
-  return r.ok() && testkit::readPnm(base + (colour ? ".ppm" : ".pgm"), out);
+                             "-singlefile", "-gray", file, base});
+  return r.ok() && testkit::readPnm(base + ".pgm", out);
 }
 
 size_t filesIn(const std::string& folder) {
@@ -133,7 +133,7 @@ TEST(PdfDocument, PagesOfEveryImageKindPassTheTools) {
   // Pages 1 and 2 render the fax page's pixels at its own resolution.
   for (int page : {1, 2}) {
     testkit::Page shown;
-    ASSERT_TRUE(render(path, page, 200, 100, false, shown, dir.path()));
+    ASSERT_TRUE(render(path, page, 200, 100, shown, dir.path()));
     ASSERT_EQ(shown.width, 1728);
     ASSERT_EQ(shown.height, 1100);
     size_t wrong = 0;
@@ -142,7 +142,7 @@ TEST(PdfDocument, PagesOfEveryImageKindPassTheTools) {
     EXPECT_EQ(wrong, 0u) << "page " << page;
   }
   testkit::Page shownGrey;
-  ASSERT_TRUE(render(path, 3, 150, 150, false, shownGrey, dir.path()));
+  ASSERT_TRUE(render(path, 3, 150, 150, shownGrey, dir.path()));
   ASSERT_EQ(shownGrey.width, 300);
   ASSERT_EQ(shownGrey.height, 200);
   int worst = 0;
