@@ -114,12 +114,14 @@ bool kitPageInfo(Frame& f, ScribeOpenParam& rec) {
 int8_t kitReadOpen(Frame& f, int entry) {
   Entry& e = f.entries[entry];
   const std::string& name = e.work.name;
+  // One look at the file: its page count, and the page asked for (beyond
+  // the last page, the last one).
   ik::Probe p;
-  if (!kitProbeFile(name, 32767, p)) return FIER_FILE;
+  if (!kitProbeFile(name, e.work.page ? e.work.page : 1, p)) return FIER_FILE;
   uint8_t format = 0, compression = e.work.compression, quality = 0;
   uint32_t page = e.work.page < p.pages ? e.work.page : p.pages;
   if (page == 0) page = 1;
-  if (!kitProbeFile(name, page, p) || !kitFormatCodes(p, format, compression, quality)) return FIER_FORMAT;
+  if (!kitFormatCodes(p, format, compression, quality)) return FIER_FORMAT;
   // A file opened as one kind that holds another reads on as what it is.
   e.work.format = format;
   e.work.compression = compression;

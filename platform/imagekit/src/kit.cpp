@@ -136,6 +136,23 @@ Status probeMemory(std::span<const uint8_t> file, uint32_t page, Probe& out) {
 
 Status probe(const std::string& path, uint32_t page, Probe& out) {
   out = Probe{};
+  // The head of a BMP, JPEG or PNG file describes it: its first bytes are
+  // tried before the whole file is read.  TIFF directories lie anywhere.
+  constexpr size_t kHead = 64 * 1024;
+  {
+    plat::file::File f;
+    plat::file::Status o = f.openRead(path);
+    if (o == plat::file::Status::NotFound) return Status::NotFound;
+    if (o != plat::file::Status::Ok) return Status::Unreadable;
+    std::vector<uint8_t> head(kHead);
+    size_t got = 0;
+    if (f.readSomeAt(0, head.data(), head.size(), got) != plat::file::Status::Ok) return Status::Unreadable;
+    head.resize(got);
+    Kind kind = detail::sniff(head);
+    if (kind == Kind::Unknown) return Status::Format;
+    if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
+      return got < kHead ? probeMemory(head, page, out) : Status::Ok;
+  }
   std::vector<uint8_t> bytes;
   Status s = readFile(path, bytes);
   return s == Status::Ok ? probeMemory(bytes, page, out) : s;
