@@ -344,6 +344,56 @@ TEST_F(KitPages, DeletesRemoveAPageOrTheLastFile) {
   EXPECT_EQ(f.openRead(bmp), plat::file::Status::NotFound);
 }
 
+// The page information reports the fixed palette of the page's type, and a
+// page read whole gives a thumbnail.
+TEST_F(KitPages, PageInformationAndThumbnails) {
+  ik::Bitmap b;
+  ASSERT_TRUE(b.create(30, 20, 8, 150, 75));
+  for (uint32_t i = 0; i < 256; ++i) b.setPaletteEntry(i, uint8_t(i), 0, uint8_t(255 - i));
+  std::string file = rootPath("colour.png");
+  ASSERT_EQ(ik::save(file, b, {ik::Coding::Png, 0, 0}), ik::Status::Ok);
+  ik::Bitmap b4;
+  ASSERT_TRUE(b4.create(30, 20, 4));
+  for (uint32_t i = 0; i < 16; ++i) b4.setPaletteEntry(i, uint8_t(i * 16), 200, 0);
+  std::string file4 = rootPath("colour4.bmp");
+  ASSERT_EQ(ik::save(file4, b4, {ik::Coding::None, 0, 0}), ik::Status::Ok);
+  for (auto [name, format, type, bits] : {std::tuple{file, CFILEFRM_PNG, 5u, 8u}, {file4, CFILEFRM_BMP, 4u, 4u}}) {
+    ScribeOpenParam rec = openRecord(FIAT_READ, name, uint8_t(format), 1, 1);
+    ASSERT_TRUE(scribe::fioGetPgImgInfo(scribe::frame(), rec));
+    EXPECT_EQ(rec.PgImgInfo.dwImgType, type);
+    EXPECT_EQ(rec.PgImgInfo.dwBpp, bits);
+    EXPECT_EQ(rec.PgImgInfo.dwNumHPxl, 30u);
+    IC_PALETTE fixed{};
+    fixed.wImgType = uint16_t(type);
+    scribe::frame().bind.icGetColorPalette(&fixed);
+    EXPECT_EQ(std::memcmp(rec.PgImgInfo.byPalette, fixed.aEntry, 3u * (1u << bits)), 0);
+  }
+  ScribeOpenParam rec = openRecord(FIAT_READ, file, CFILEFRM_PNG, 1, 1);
+  EXPECT_EQ(rec.PgImgInfo.dwXRes, 0u);
+  ASSERT_TRUE(scribe::fioGetPgImgInfo(scribe::frame(), rec));
+  EXPECT_EQ(rec.PgImgInfo.dwXRes, 150u);
+  EXPECT_EQ(rec.PgImgInfo.dwYRes, 75u);
+  // A thumbnail of the page as it is read, in a box of 60 x 60.
+  ScribeOpenParam p = openRecord(FIAT_READ, file, CFILEFRM_PNG, 1, 0);
+  p.TmbInfo.dwImgType = 6;
+  p.TmbInfo.dwNumHPxl = p.TmbInfo.dwNumVPxl = 60;
+  int8_t entry = ScribeOpenFile(&p);
+  ASSERT_GE(entry, 0);
+  ScribeAccessParam a{};
+  a.byAcsFlg = FIPA_TMBIMG;
+  a.PgImg.dwSize = a.Anno.dwSize = a.Tmb.dwSize = II_MEMBLK_SIZE;
+  a.Tmb.dwKind = II_MEMBLK_GLOBAL;
+  auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, II_TMBINFO_SIZE));
+  std::memcpy(t, &p.TmbInfo, II_TMBINFO_SIZE);
+  EXPECT_EQ(ScribeReadFile(entry, &a), 1u);
+  t = static_cast<II_TMBINFO*>(fioGetMemBlkData(&a.Tmb));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->dwNumHPxl, 45u);  // 30 x 40 square pixels into 60 x 60
+  EXPECT_EQ(t->dwNumVPxl, 60u);
+  ScribeCloseFile(entry);
+  freeAccessRecord(a);
+}
+
 TEST_F(KitPages, HostileFilesGiveCodes) {
   std::vector<uint8_t> junk = {'B', 'M', 1, 2, 3};
   ASSERT_EQ(plat::file::replaceContent(rootPath("junk.bmp"), junk), plat::file::Status::Ok);
