@@ -54,18 +54,7 @@ Library& library() {
 }
 
 II_PGIMGINFO pageHeader(uint32_t type, uint32_t width, uint32_t height, uint32_t xRes, uint32_t yRes) {
-  II_PGIMGINFO p{};
-  p.dwSize = II_PGIMGINFO_SIZE;
-  p.dwImgType = type;
-  p.dwBpp = scribe::bppOfType(type);
-  p.dwXRes = xRes;
-  p.dwYRes = yRes;
-  p.dwNumHPxl = width;
-  p.dwNumVPxl = height;
-  p.dwLineBytes = uint32_t(scribe::unpaddedLineBytes(p.dwBpp, width));
-  p.dwNumLines = height;
-  p.dwImgSize = p.dwLineBytes * height;
-  p.dwChannelOrder = 1;
+  II_PGIMGINFO p = scribe::plainPageHeader(type, width, height, xRes, yRes);
   if (type == 0) {
     p.wNumColors = 2;
     p.byPalette[3] = p.byPalette[4] = p.byPalette[5] = 255;

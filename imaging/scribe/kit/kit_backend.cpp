@@ -109,6 +109,17 @@ bool kitPageInfo(Frame& f, ScribeOpenParam& rec) {
   return true;
 }
 
+// The bitmap's palette into a page record (red, green, blue).
+void kitTakePalette(const ik::Bitmap& dib, II_PGIMGINFO& info) {
+  info.wNumColors = static_cast<uint16_t>(dib.paletteEntries());
+  for (uint32_t i = 0; i < dib.paletteEntries(); ++i) {
+    const uint8_t* q = dib.palette() + 4 * i;
+    info.byPalette[3 * i] = q[2];
+    info.byPalette[3 * i + 1] = q[1];
+    info.byPalette[3 * i + 2] = q[0];
+  }
+}
+
 // --- Reading ----------------------------------------------------------------------
 
 int8_t kitReadOpen(Frame& f, int entry) {
@@ -141,7 +152,6 @@ int8_t kitReadOpen(Frame& f, int entry) {
   info.dwXRes = dib.xDpi();
   info.dwYRes = dib.yDpi();
   info.dwBpp = dib.bits();
-  info.wNumColors = static_cast<uint16_t>(dib.paletteEntries());
   std::memset(info.byPalette, 0, sizeof info.byPalette);
   info.dwImgType = kitImageType(dib, kitFixedPalette(f, 3));
   if (info.dwImgType == 0) {
@@ -156,12 +166,7 @@ int8_t kitReadOpen(Frame& f, int entry) {
       for (uint32_t i = 0; i < 2; ++i) dib.setPaletteEntry(i, bw.aEntry[i].red, bw.aEntry[i].green, bw.aEntry[i].blue);
     }
   }
-  for (uint32_t i = 0; i < info.wNumColors; ++i) {
-    const uint8_t* q = dib.palette() + 4 * i;
-    info.byPalette[3 * i] = q[2];
-    info.byPalette[3 * i + 1] = q[1];
-    info.byPalette[3 * i + 2] = q[0];
-  }
+  kitTakePalette(dib, info);
   uint64_t line = kitLineBytesOf(f, info.dwImgType, dib.width());
   info.dwLineBytes = static_cast<uint32_t>(line);
   info.dwNumLines = dib.height();
@@ -174,39 +179,35 @@ LineSide kitDibSide(ik::Bitmap& dib) {
   return {dib.row(0), static_cast<uint64_t>(dib.stride()) * dib.height(), dib.stride(), dib.height(), true};
 }
 
-// The caller's page image of a block call; null when it has none.
-II_PGIMGINFO* kitBlockImage(ScribeAccessParam& p, LineSide& side) {
-  auto* img = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&p.PgImg));
-  uint64_t cap = fioMemBlkCapacity(&p.PgImg);
-  if (!img || cap < II_PGIMGINFO_BITS) return nullptr;
-  side = {img->byBits, cap - II_PGIMGINFO_BITS, img->dwLineBytes, img->dwNumLines, img->dwBottomUp != 0};
+// The entry's bitmap and the caller's page image of a block call, the
+// block's lines copied one way or the other; null when either is missing.
+II_PGIMGINFO* kitCopyBlock(Entry& e, ScribeAccessParam& param, bool toBitmap, ik::Bitmap*& dib) {
+  KitEntry* k = kitState(e, false);
+  LineSide caller;
+  II_PGIMGINFO* img = k && !k->dib.empty() ? callerPageImage(param, caller) : nullptr;
+  if (!img) return nullptr;
+  dib = &k->dib;
+  LineSide mine = kitDibSide(k->dib);
+  uint32_t count = param.dwEndLine - param.dwStartLine + 1;
+  bool swap = img->dwImgType == 6 && img->dwChannelOrder != 1;
+  if (toBitmap) copyLines(caller, param.dwStartLine, mine, param.dwStartLine, count, swap);
+  else copyLines(mine, param.dwStartLine, caller, param.dwStartLine, count, swap);
   return img;
 }
 
+
 bool kitReadBlock(Frame& f, int entry, ScribeAccessParam& param) {
-  Entry& e = f.entries[entry];
-  KitEntry* k = kitState(e, false);
-  LineSide caller;
-  II_PGIMGINFO* img = k && !k->dib.empty() ? kitBlockImage(param, caller) : nullptr;
+  ik::Bitmap* bitmap = nullptr;
+  II_PGIMGINFO* img = kitCopyBlock(f.entries[entry], param, false, bitmap);
   if (!img) return false;
-  ik::Bitmap& dib = k->dib;
-  copyLines(kitDibSide(dib), param.dwStartLine, caller, param.dwStartLine, param.dwEndLine - param.dwStartLine + 1,
-            img->dwImgType == 6 && img->dwChannelOrder != 1);
+  const ik::Bitmap& dib = *bitmap;
   if (param.byAcsFlg & FIPA_PGIMGEBLK) {
     img->dwBpp = dib.bits();
     img->dwXRes = dib.xDpi();
     img->dwYRes = dib.yDpi();
     img->dwNumHPxl = dib.width();
     img->dwNumVPxl = dib.height();
-    if (dib.bits() <= 8) {
-      img->wNumColors = static_cast<uint16_t>(dib.paletteEntries());
-      for (uint32_t i = 0; i < dib.paletteEntries(); ++i) {
-        const uint8_t* q = dib.palette() + 4 * i;
-        img->byPalette[3 * i] = q[2];
-        img->byPalette[3 * i + 1] = q[1];
-        img->byPalette[3 * i + 2] = q[0];
-      }
-    }
+    if (dib.bits() <= 8) kitTakePalette(dib, *img);
   }
   return true;
 }
@@ -271,13 +272,10 @@ uint32_t kitPagesOf(const std::string& name) {
 
 bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   Entry& e = f.entries[entry];
-  KitEntry* k = kitState(e, false);
-  LineSide caller;
-  II_PGIMGINFO* img = k && !k->dib.empty() ? kitBlockImage(param, caller) : nullptr;
+  ik::Bitmap* bitmap = nullptr;
+  II_PGIMGINFO* img = kitCopyBlock(e, param, true, bitmap);
   if (!img) return false;
-  ik::Bitmap& dib = k->dib;
-  copyLines(caller, param.dwStartLine, kitDibSide(dib), param.dwStartLine, param.dwEndLine - param.dwStartLine + 1,
-            img->dwImgType == 6 && img->dwChannelOrder != 1);
+  ik::Bitmap& dib = *bitmap;
   if (!(param.byAcsFlg & FIPA_PGIMGEBLK)) return true;
   const char* fn = "fioWritePgImgByLead()";
   if (e.rec.byAnnoMode == 2) {

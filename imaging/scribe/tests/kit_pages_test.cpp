@@ -20,19 +20,7 @@ namespace {
 namespace ik = plat::imagekit;
 
 II_PGIMGINFO header(uint32_t type, uint32_t width, uint32_t height, uint32_t xRes = 200, uint32_t yRes = 100) {
-  II_PGIMGINFO p{};
-  p.dwSize = II_PGIMGINFO_SIZE;
-  p.dwImgType = type;
-  p.dwBpp = scribe::bppOfType(type);
-  p.dwXRes = xRes;
-  p.dwYRes = yRes;
-  p.dwNumHPxl = width;
-  p.dwNumVPxl = height;
-  p.dwLineBytes = uint32_t(scribe::unpaddedLineBytes(p.dwBpp, width));
-  p.dwNumLines = height;
-  p.dwImgSize = p.dwLineBytes * height;
-  p.dwChannelOrder = 1;
-  return p;
+  return scribe::plainPageHeader(type, width, height, xRes, yRes);
 }
 
 void greyPalette(II_PGIMGINFO& p, uint32_t n) {

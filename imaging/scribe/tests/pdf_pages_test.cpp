@@ -21,21 +21,6 @@
 namespace scribetest {
 namespace {
 
-II_PGIMGINFO pdfHeader(uint32_t type, uint32_t width, uint32_t height, uint32_t xRes, uint32_t yRes) {
-  II_PGIMGINFO p{};
-  p.dwSize = II_PGIMGINFO_SIZE;
-  p.dwImgType = type;
-  p.dwBpp = scribe::bppOfType(type);
-  p.dwXRes = xRes;
-  p.dwYRes = yRes;
-  p.dwNumHPxl = width;
-  p.dwNumVPxl = height;
-  p.dwLineBytes = uint32_t(scribe::unpaddedLineBytes(p.dwBpp, width));
-  p.dwNumLines = height;
-  p.dwImgSize = p.dwLineBytes * height;
-  p.dwChannelOrder = 1;
-  return p;
-}
 
 size_t entriesIn(const std::string& folder) {
   size_t n = 0;
@@ -93,7 +78,7 @@ TEST_F(PdfPages, ADocumentAcrossItsPagesPassesTheTools) {
   // Page 1: a fax page, 1728 x 1100 at 200 x 100 dpi, MMR, its palette white
   // first (so 1 is black in its bits).
   testkit::Page fax = testkit::textPage({1728, 1100}, 9);
-  II_PGIMGINFO bw = pdfHeader(0, 1728, 1100, 200, 100);
+  II_PGIMGINFO bw = scribe::plainPageHeader(0, 1728, 1100, 200, 100);
   bw.wNumColors = 2;
   bw.byPalette[0] = bw.byPalette[1] = bw.byPalette[2] = 255;
   ASSERT_EQ(writePage(1, 3, 0x03, bw, fax.bits), 0);
@@ -101,13 +86,13 @@ TEST_F(PdfPages, ADocumentAcrossItsPagesPassesTheTools) {
   plat::file::File probe;
   EXPECT_EQ(probe.openRead(file_), plat::file::Status::NotFound);
   // Page 2: GRAY16 as a one-component JPEG; page 3: RGB8 raw, deflated.
-  II_PGIMGINFO g16 = pdfHeader(1, 64, 32, 100, 100);
+  II_PGIMGINFO g16 = scribe::plainPageHeader(1, 64, 32, 100, 100);
   g16.wNumColors = 16;
   for (int i = 0; i < 16; ++i) g16.byPalette[3 * i] = g16.byPalette[3 * i + 1] = g16.byPalette[3 * i + 2] = uint8_t(i * 17);
   std::vector<uint8_t> nibbles(g16.dwImgSize);
   for (size_t i = 0; i < nibbles.size(); ++i) nibbles[i] = uint8_t(((i % 32) / 2) * 0x11);
   ASSERT_EQ(writePage(2, 3, 0x10, g16, nibbles, "Later title"), 0);
-  II_PGIMGINFO rgb8 = pdfHeader(3, 16, 8, 72, 72);
+  II_PGIMGINFO rgb8 = scribe::plainPageHeader(3, 16, 8, 72, 72);
   rgb8.wNumColors = 16;
   rgb8.byPalette[3] = 255;  // entry 1 red
   std::vector<uint8_t> reds(rgb8.dwImgSize, 0x11);
@@ -159,12 +144,12 @@ TEST_F(PdfPages, ADocumentAcrossItsPagesPassesTheTools) {
 TEST_F(PdfPages, RawPagesHonourTheirPalettes) {
   // A grey page whose palette runs white to black, placed raw: the levels
   // come out as the palette says, not as the indices.
-  II_PGIMGINFO g = pdfHeader(2, 40, 20, 72, 72);
+  II_PGIMGINFO g = scribe::plainPageHeader(2, 40, 20, 72, 72);
   g.wNumColors = 256;
   for (int i = 0; i < 256; ++i) g.byPalette[3 * i] = g.byPalette[3 * i + 1] = g.byPalette[3 * i + 2] = uint8_t(255 - i);
   std::vector<uint8_t> zeros(g.dwImgSize, 0);
   // 24 bits in red, green, blue order, placed raw.
-  II_PGIMGINFO c = pdfHeader(6, 40, 20, 72, 72);
+  II_PGIMGINFO c = scribe::plainPageHeader(6, 40, 20, 72, 72);
   c.dwChannelOrder = 0;
   std::vector<uint8_t> rgb(c.dwImgSize);
   for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 250, rgb[i + 1] = 10, rgb[i + 2] = 20;
@@ -188,12 +173,12 @@ TEST_F(PdfPages, RawPagesHonourTheirPalettes) {
 }
 
 TEST_F(PdfPages, UnfinishedDocumentsAndBadOpens) {
-  II_PGIMGINFO bw = pdfHeader(0, 64, 16, 0, 0);  // no resolution: 72 dpi
+  II_PGIMGINFO bw = scribe::plainPageHeader(0, 64, 16, 0, 0);  // no resolution: 72 dpi
   std::vector<uint8_t> px(bw.dwImgSize, 0x0F);
   // A later page under a name no entry is writing.
   EXPECT_EQ(writePage(2, 3, 0, bw, px), FIER_ENTRYOVER);
   // A page taller than the fax coder takes is refused, not cut.
-  II_PGIMGINFO tall = pdfHeader(0, 8, 70000, 200, 200);
+  II_PGIMGINFO tall = scribe::plainPageHeader(0, 8, 70000, 200, 200);
   std::vector<uint8_t> tallBits(tall.dwImgSize, 0xFF);
   EXPECT_EQ(writePage(1, 1, 0x03, tall, tallBits), FIER_ERROR);
   // Two pages of three, then the library ends: the document is dropped and

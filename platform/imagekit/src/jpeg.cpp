@@ -23,6 +23,17 @@ struct JpegFailure {
 
 void jpegFail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegFailure*>(c->err)->jump, 1); }
 // Warnings are not shown; a file that ends early is remembered.
+void jpegQuiet(j_common_ptr c, int level);
+
+// The error manager of one coding: errors jump back, warnings stay quiet.
+jpeg_error_mgr* jpegErrors(JpegFailure& err) {
+  err.truncated = false;
+  jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegFail;
+  err.mgr.emit_message = jpegQuiet;
+  return &err.mgr;
+}
+
 void jpegQuiet(j_common_ptr c, int level) {
   auto* e = reinterpret_cast<JpegFailure*>(c->err);
   if (level < 0 && e->mgr.msg_code == JWRN_JPEG_EOF) e->truncated = true;
@@ -50,46 +61,17 @@ void densityOf(const jpeg_decompress_struct& d, uint32_t& x, uint32_t& y) {
   }
 }
 
-// The header only; false on a damaged file.  Only plain data on the frame:
-// the jump leaves nothing behind.
-bool jpegHeader(std::span<const uint8_t> f, Probe& out) {
-  jpeg_decompress_struct d;
-  JpegFailure err;
-  err.truncated = false;
-  d.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpegFail;
-  err.mgr.emit_message = jpegQuiet;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&d);
-    return false;
-  }
-  jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, f.data(), static_cast<unsigned long>(f.size()));
-  jpeg_read_header(&d, TRUE);
-  out.kind = Kind::Jpeg;
-  out.pages = 1;
-  out.page.width = d.image_width;
-  out.page.height = d.image_height;
-  out.page.grey = d.num_components == 1;
-  out.page.bits = out.page.grey ? 8 : 24;
-  out.page.coding = classOf(d);
-  densityOf(d, out.page.xDpi, out.page.yDpi);
-  jpeg_destroy_decompress(&d);
-  return true;
-}
-
 struct JpegRead {
   std::vector<uint8_t> row;
   Status status = Status::Ok;
 };
 
-bool jpegDecode(std::span<const uint8_t> f, RowSink& sink, JpegRead& r) {
+// The header into `probe`, then with a sink the page.  False on a damaged
+// file.  Only plain data on the frame: the jump leaves nothing behind.
+bool jpegDecode(std::span<const uint8_t> f, RowSink* sink, JpegRead& r, Probe& probe) {
   jpeg_decompress_struct d;
   JpegFailure err;
-  err.truncated = false;
-  d.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpegFail;
-  err.mgr.emit_message = jpegQuiet;
+  d.err = jpegErrors(err);
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&d);
     return false;
@@ -97,13 +79,23 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink& sink, JpegRead& r) {
   jpeg_create_decompress(&d);
   jpeg_mem_src(&d, f.data(), static_cast<unsigned long>(f.size()));
   jpeg_read_header(&d, TRUE);
+  probe.kind = Kind::Jpeg;
+  probe.pages = 1;
+  probe.page.width = d.image_width;
+  probe.page.height = d.image_height;
+  probe.page.grey = d.num_components == 1;
+  probe.page.bits = probe.page.grey ? 8 : 24;
+  probe.page.coding = classOf(d);
+  densityOf(d, probe.page.xDpi, probe.page.yDpi);
+  if (!sink) {
+    jpeg_destroy_decompress(&d);
+    return true;
+  }
   bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
   bool grey = d.num_components == 1;
   RowFormat format = grey ? RowFormat::Grey : RowFormat::Bgr;
   d.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  uint32_t xd, yd;
-  densityOf(d, xd, yd);
-  r.status = sink.begin(d.image_width, d.image_height, format, {}, xd, yd);
+  r.status = sink->begin(d.image_width, d.image_height, format, {}, probe.page.xDpi, probe.page.yDpi);
   if (r.status != Status::Ok) {
     jpeg_destroy_decompress(&d);
     return true;
@@ -112,7 +104,7 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink& sink, JpegRead& r) {
   r.row.resize(static_cast<size_t>(d.output_width) * d.output_components);
   while (d.output_scanline < d.output_height) {
     uint32_t y = d.output_scanline;
-    uint8_t* direct = sink.direct(y);
+    uint8_t* direct = sink->direct(y);
     JSAMPROW rows[1] = {direct ? direct : r.row.data()};
     if (jpeg_read_scanlines(&d, rows, 1) != 1) break;
     if (direct) continue;
@@ -126,7 +118,7 @@ bool jpegDecode(std::span<const uint8_t> f, RowSink& sink, JpegRead& r) {
         r.row[3 * x] = yv, r.row[3 * x + 1] = m, r.row[3 * x + 2] = c;
       }
     }
-    sink.put(y, r.row.data());
+    sink->put(y, r.row.data());
   }
   jpeg_finish_decompress(&d);
   jpeg_destroy_decompress(&d);
@@ -143,10 +135,7 @@ struct JpegWrite {
 bool jpegCode(const Bitmap& bmp, Coding coding, uint32_t quality, JpegWrite& w) {
   jpeg_compress_struct c;
   JpegFailure err;
-  err.truncated = false;
-  c.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpegFail;
-  err.mgr.emit_message = jpegQuiet;
+  c.err = jpegErrors(err);
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&c);
     return false;
@@ -199,12 +188,14 @@ bool jpegCode(const Bitmap& bmp, Coding coding, uint32_t quality, JpegWrite& w) 
 }  // namespace
 
 Status jpegProbe(std::span<const uint8_t> file, Probe& out) {
-  return jpegHeader(file, out) ? Status::Ok : Status::Corrupt;
+  JpegRead r;
+  return jpegDecode(file, nullptr, r, out) ? Status::Ok : Status::Corrupt;
 }
 
 Status jpegLoad(std::span<const uint8_t> file, RowSink& sink) {
   JpegRead r;
-  if (!jpegDecode(file, sink, r)) return Status::Corrupt;
+  Probe probe;
+  if (!jpegDecode(file, &sink, r, probe)) return Status::Corrupt;
   return r.status;
 }
 
