@@ -1,0 +1,37 @@
+#pragma once
+// The sequences behind the thirteen entries, on one table.
+#include "steps.h"
+
+#include <cstdint>
+#include <string>
+
+namespace faxsteps {
+
+int32_t SeqInit(Steps& s);
+int32_t SeqEnq(Steps& s);
+int32_t SeqCancel(Steps& s, uint16_t jobNumber);
+int32_t SeqExit(Steps& s);
+int32_t SeqSendProc(Steps& s);
+int32_t SeqRecvProc(Steps& s);
+int32_t SeqMprntProc(Steps& s);
+int32_t SeqDprntProc(Steps& s);
+int32_t SeqDCOpen(Steps& s, uint16_t jobNumber, uint32_t format, uint16_t subCode);
+int32_t SeqDCTransfer(Steps& s, uint16_t jobNumber);
+int32_t SeqDCClose(Steps& s, uint16_t jobNumber);
+int32_t SeqPortRead(Steps& s, uint8_t* buffer, uint32_t length, uint32_t* got);
+int32_t SeqPortWrite(Steps& s, const uint8_t* data, uint32_t length, uint32_t* written);
+
+// Shared steps.
+int CancelJob(Steps& s, uint16_t jobNumber);
+// MemoryDownload: a new document; Frn := its reference number.
+int MemoryDownload(Steps& s);
+// The page upload from `startPage` of the job's file (TIFF or device job
+// file by its name).
+int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage);
+// The job file's path: OutDataPath and JobFile.
+std::string OutputFilePath(Steps& s);
+
+// The length pass over a received fax file.
+int LengthPass(Steps& s, const std::string& path);
+
+}  // namespace faxsteps
