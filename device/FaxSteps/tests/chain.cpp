@@ -5,6 +5,7 @@
 
 #include <plat/ipc.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -32,7 +33,10 @@ void ChainTest::start() {
   }
   ASSERT_TRUE(pty_.create());
   ASSERT_TRUE(pty_.registerAs("COM5"));
-  device = std::make_unique<devsim::Device>(profile, devsim::FaultPlan{});
+  devsim::FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(devsim::FaultPlan::parse(faults, plan, error)) << error;
+  device = std::make_unique<devsim::Device>(profile, plan);
   fax = std::make_unique<devsim::FaxDevice>(*device);
   device->start(pty_.masterFd());
 
@@ -81,6 +85,12 @@ void ChainTest::TearDown() {
   lib_ = plat::Library();
   if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd_;
   SuiteRootTest::TearDown();
+}
+
+std::string ChainTest::sampleFax(const std::string& path) {
+  const testkit::ToolRun run = testkit::runTool({folder("SampleFax"), path});
+  EXPECT_TRUE(run.ok()) << run.err;
+  return path;
 }
 
 std::string ChainTest::log() const { return testkit::readFile(folder("PtlLog.log")); }

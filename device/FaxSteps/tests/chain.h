@@ -42,6 +42,7 @@ class ChainTest : public testkit::SuiteRootTest {
  protected:
   devsim::DeviceProfile profile;
   std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 200}};
+  std::string faults;  // the device's fault plan
 
   // Installs the settings, starts the device and binds the library; the
   // table is read and allocated, its job block zero.
@@ -59,6 +60,8 @@ class ChainTest : public testkit::SuiteRootTest {
   size_t runs(uint16_t code) const { return device->runs(code); }
   std::string log() const;
   std::string folder(const std::string& name) const { return plat::path::join(installed.folder, name); }
+  // The sample fax document written by the suite's own program.
+  std::string sampleFax(const std::string& path);
 
   // Row fields.
   uint8_t* out() { return table.lpJobBlock->OutRow; }
