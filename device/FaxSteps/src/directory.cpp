@@ -147,7 +147,9 @@ bool BuildDirectory(const PageSetup& setup, uint32_t at, uint16_t pageNumber, ui
   w.entry(257, kShort, 1, length);
   w.entryAt(258, kShort, 3, 246);
   w.entry(259, kShort, 1, 7);
-  w.entry(262, kShort, 1, 2);
+  // A colour fax page is JPEG over CIELAB (ITU-T L*a*b*), and says so; a
+  // bitmap page is RGB.
+  w.entry(262, kShort, 1, PageKindOf(setup.coding, setup.word10) == PageKind::Jpeg ? 10 : 2);
   w.entryAt(269, kAscii, 34, 252);
   w.entry(274, kShort, 1, 1);
   w.entry(277, kShort, 1, 3);

@@ -41,7 +41,7 @@ struct Entries {
 class ChainTest : public testkit::SuiteRootTest {
  protected:
   devsim::DeviceProfile profile;
-  std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 200}};
+  std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 30}};
   std::string faults;  // the device's fault plan
 
   // Installs the settings, starts the device and binds the library; the
