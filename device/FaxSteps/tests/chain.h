@@ -71,6 +71,9 @@ class ChainTest : public testkit::SuiteRootTest {
   // A send job: its file in the out folder, its page counts and number.
   void sendJob(const std::string& jobFile, int pages, int sent, const std::string& number = "0123N45");
 
+  // The device's end of the link, for raw bytes.
+  int deviceFd() const { return pty_.masterFd(); }
+
   std::unique_ptr<devsim::Device> device;
   std::unique_ptr<devsim::FaxDevice> fax;
   mfp::MfpSystemTable table{};
