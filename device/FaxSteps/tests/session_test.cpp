@@ -2,7 +2,13 @@
 // cancel, through the real chain.
 #include "chain.h"
 
+#include <mfp/command_client.h>
+#include <plat/process.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace faxsteps::testing {
 namespace {
@@ -187,6 +193,60 @@ TEST_F(EnquiryTest, WithEraseFileOffNothingIsErased) {
   EXPECT_EQ(seq.enq(nullptr, &table), 0);
   EXPECT_EQ(runs(mfp::EraseFile), 0u);
   EXPECT_NE(log().find("EraseFile=0のためEraseFileｺﾏﾝﾄﾞを発行しない"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace faxsteps::testing
+
+namespace faxsteps::testing {
+namespace {
+
+// Session starts of two processes meet in the demand buffer.
+class InitOrderTest : public ChainTest {
+ protected:
+  // Opens the port with this process's own command client, so that the
+  // server and its demand buffer are there before the session start.
+  void openPortHere() {
+    ASSERT_TRUE(mfp::AttachCommandClient());
+    ASSERT_EQ(mfp::ClientPortOpen(&table.port), 0);
+    ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand_));
+  }
+  void setWord(size_t w, int32_t v) { mfp::StoreWord(demand_.data(), w, v); }
+  int32_t word(size_t w) { return mfp::LoadWord(demand_.data(), w); }
+  mfp::SharedBuffer demand_;
+};
+
+TEST_F(InitOrderTest, WaitingForAFailedStartFailsAlikeWithoutACommand) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(openPortHere());
+  plat::process::Process other;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"/bin/sleep", "20"}, plat::process::StartOptions{}, other), plat::ipc::Result::Ok);
+  setWord(mfp::kInitProcessId, int32_t(other.id()));
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setWord(mfp::kInitResult, -2);
+    setWord(mfp::kInitProcessId, 0);
+  });
+  EXPECT_EQ(init(), kDeviceError);
+  finisher.join();
+  other.terminate(9);
+  EXPECT_EQ(table.port.ErrorCode, 0xFFFE);
+  EXPECT_EQ(runs(mfp::OpenLink), 0u);
+  EXPECT_EQ(word(mfp::kInitProcessId), 0);
+  EXPECT_NE(log().find("他ｽﾚｯﾄﾞの初期処理でｴﾗｰ発生の為"), std::string::npos);
+}
+
+TEST_F(InitOrderTest, AStartThatEndedWithoutClearingIsNotWaitedFor) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(openPortHere());
+  plat::process::Process ended;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"/bin/true"}, plat::process::StartOptions{}, ended), plat::ipc::Result::Ok);
+  ended.wait(5000);
+  setWord(mfp::kInitProcessId, int32_t(ended.id()));
+  setWord(mfp::kInitResult, -2);
+  EXPECT_EQ(init(), 0);
+  EXPECT_EQ(word(mfp::kInitProcessId), 0);
+  EXPECT_EQ(word(mfp::kInitResult), 0);
 }
 
 }  // namespace
