@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <testkit/qt_app.h>
@@ -24,6 +25,7 @@
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_state.h"
 #include "pluginbar/bar_window.h"
+#include "pluginbar/print_status.h"
 #include "state.h"
 
 NV_ENTRY uint32_t PluginWndCreate(uint32_t parent, const adjunct::pluginbar::BarRectArg* rect, uint32_t id,
@@ -279,6 +281,44 @@ TEST_F(PluginBarTest, ANewBarTakesTheFirstFreeSlot) {
   uint32_t count = 0;
   key.queryDword(pb::running::kCount, count);
   EXPECT_EQ(count, 2u);
+}
+
+TEST_F(PluginBarTest, PrintStatesComeFromThePrintThreadAndReachTheBarsThread) {
+  EXPECT_EQ(pb::PluginWndSetPrintStatus(1), 0);  // no bar yet
+  addApp("Hidden printer", true);
+  addApp("Printer");
+  addApp("Paint");
+  pb::PluginTable& t = pb::barState().table;
+  t.apps[0].applicationType = pb::kTypePrinter;
+  t.apps[1].applicationType = pb::kTypeFaxGateway;
+  ASSERT_NE(create(800), nullptr);
+  int32_t bar = -1, hidden = -1, gateway = -1, paint = -1, beyond = -1;
+  std::thread worker([&] {
+    bar = pb::PluginWndSetPrintStatus(2);
+    hidden = pb::PluginWndSetPluginPrintStatus(1, 0);  // the index counts hidden records
+    gateway = pb::PluginWndSetPluginPrintStatus(3, 1);
+    paint = pb::PluginWndSetPluginPrintStatus(1, 2);
+    beyond = pb::PluginWndSetPluginPrintStatus(1, 3);
+  });
+  worker.join();
+  EXPECT_EQ((std::vector<int32_t>{bar, hidden, gateway, paint, beyond}), (std::vector<int32_t>{1, 1, 1, 0, 0}));
+  // Stored on the bar's thread, once its events run.
+  EXPECT_EQ(pb::barState().printStatus, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pb::barState().printStatus, 2);
+  EXPECT_EQ(t.apps[0].printStatus, 1);
+  EXPECT_EQ(t.apps[1].printStatus, 3);
+  EXPECT_EQ(t.apps[2].printStatus, 0);
+  // On the bar's own thread it takes effect at once.
+  EXPECT_EQ(pb::PluginWndSetPrintStatus(7), 1);
+  EXPECT_EQ(pb::barState().printStatus, 7);
+  // A call posted just before the bar goes is dropped with it.
+  std::thread late([] { pb::PluginWndSetPrintStatus(3); });
+  late.join();
+  EXPECT_EQ(PluginWndDestroy(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pb::barState().printStatus, 7);
+  EXPECT_EQ(pb::PluginWndSetPluginPrintStatus(1, 1), 0);
 }
 
 TEST_F(PluginBarTest, TheTransmissionCheckCountsWindowsAndAsks) {

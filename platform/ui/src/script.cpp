@@ -40,6 +40,7 @@ const char* kindName(Kind k) {
     case Kind::SaveFile: return "save-file dialog";
     case Kind::Folder: return "folder dialog";
     case Kind::Font: return "font dialog";
+    case Kind::List: return "list dialog";
   }
   return "dialog";
 }
@@ -121,6 +122,10 @@ Script& Script::font(std::optional<FontChoice> choice) {
   a.kind = Kind::Font;
   a.font = std::move(choice);
   return add(*this, std::move(a));
+}
+
+Script& Script::listItem(std::optional<std::string> item) {
+  return add(*this, pathAnswer(Kind::List, std::move(item)));
 }
 
 Script& Script::show() {

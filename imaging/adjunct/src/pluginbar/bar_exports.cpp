@@ -198,20 +198,3 @@ NV_ENTRY int32_t PluginWndSetDustBoxStatus(uint32_t status) {
     return 1;
   });
 }
-
-NV_ENTRY int32_t PluginWndSetPrintStatus(uint32_t status) {
-  return plat::guardedEntry<int32_t>(0, [&] {
-    ::CommSubDebugLog("\tPluginWndSetPrintStatus() : start.");
-    pb::PluginBarWindow* w = pb::barWindow();
-    if (!pb::barState().barCreated || !w) {
-      ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Failure end.");
-      return 0;
-    }
-    if (uint8_t(status) != pb::barState().printStatus) {
-      ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Update icon.");
-      w->setPrintStatus(uint8_t(status));
-    }
-    ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Success end.");
-    return 1;
-  });
-}

@@ -58,6 +58,13 @@ void forEachShownButton(Table& table, F f) {
 
 PluginBarWindow* barWindow() { return g_barWindow; }
 
+std::mutex& barWindowLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+PluginBarWindow* barWindowLocked() { return g_barWindow; }
+
 PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -73,7 +80,10 @@ PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath)
   timer_->setInterval(kScrollRepeatMs);
   connect(timer_, &QTimer::timeout, this, [this] { onTick(); });
   timer_->start();
-  g_barWindow = this;
+  {
+    std::lock_guard<std::mutex> hold(barWindowLock());
+    g_barWindow = this;
+  }
   layOut(true);
   // Provisional scroll places until the first size.
   left_.rect = {band_.left - 20, band_.top, band_.left + 2, band_.bottom};
@@ -83,7 +93,10 @@ PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath)
 PluginBarWindow::~PluginBarWindow() {
   // Unlike the bar it stands in for, the window's end posts no quit
   // message: that would end the host's own event loop.
-  if (g_barWindow == this) g_barWindow = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(barWindowLock());
+    if (g_barWindow == this) g_barWindow = nullptr;
+  }
   BarState& bar = barState();
   if (bar.barWnd == hwnd_) bar.barWnd = 0;
 }
