@@ -78,10 +78,7 @@ struct Chain {
     devsim::InstallOptions o;
     o.portName = "COM9";
     o.numbers = {{"Log Data Size", 0}, {"Receive Timer1", 1}, {"Receive Timer3", 30}};
-    for (const char* row : {"mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut",
-                            "mtx4_DCOpen_DEdid", "mtx5_DirectScan", "mtx6_MemoryScan", "mtx7_LocalCopy",
-                            "mtx8_Download", "mtx9_Msend", "mtx10_Mprint", "mtx11_Upload", "mtx12_EnqStatus"})
-      o.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
+    devsim::AllowEveryJobKind(o);
     installed = devsim::installDeviceStack(o);
     if (!installed.ok) return;
     outFolder = plat::path::join(benchRoot.path(), "out");

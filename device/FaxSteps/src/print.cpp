@@ -66,46 +66,10 @@ int streamJobFile(Steps& s) {
 
 int32_t SeqMprntProc(Steps& s) {
   mfp::MfpJobBlock& jb = s.job();
-  uint8_t* row = s.outRow();
-  uint32_t start = static_cast<uint32_t>(std::max(fieldNumber(row, out_row::CSPages), 0)) + 1;
-  if (static_cast<int64_t>(start) > fieldNumber(row, out_row::Pages)) {
-    s.setOutError(-1);
-    s.log(-1, kLogStartPageError);
-    return kNotCarried;
-  }
-  uint16_t freeKilobytes = 0;
-  int r = s.listFiles(freeKilobytes, nullptr);
-  if (r != kOk) {
-    s.setOutError(s.failureCode());
-    return r;
-  }
-  if (uint64_t{freeKilobytes} * 1024 < s.port().Sbuffsize) {
-    s.setOutError(70);
-    return kDeviceFull;
-  }
-  if ((r = MemoryDownload(s)) != kOk) {
-    s.setOutError(s.failureCode());
-    return r;
-  }
-  r = UploadPages(s, jb.OutJobNumber, start);
-  if (r != kOk) {
-    s.log(r, kLogTransferError);
-    if (r == kLinkBroken) {
-      s.setOutError(0);
-      return r;
-    }
-    s.setOutError(s.failureCode());
-    if (r != kNotCarried) {
-      uint16_t detail;
-      int32_t result;
-      s.jobStatus(jb.OutJobNumber, detail, result);
-      s.eraseFile(jb.Frn);
-    }
-    return r;
-  }
-  uint16_t detail;
-  int32_t result;
-  if ((r = s.jobStatus(jb.OutJobNumber, detail, result)) != kOk) return printFailure(s, r);
+  uint32_t start = 1;
+  int r = BeginMemoryJob(s, start, nullptr);
+  if (r != kOk) return r;
+  if ((r = DownloadDocument(s, start, true)) != kOk) return r;
   uint8_t params[6];
   putLe16(params, jb.Frn);
   putLe16(params + 2, 1);

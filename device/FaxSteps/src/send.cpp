@@ -117,19 +117,16 @@ int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage) {
   return r;
 }
 
-int32_t SeqSendProc(Steps& s) {
-  mfp::MfpJobBlock& jb = s.job();
-  uint8_t* row = s.outRow();
-  uint32_t start = static_cast<uint32_t>(std::max(fieldNumber(row, out_row::CSPages), 0)) + 1;
-  const int32_t total = fieldNumber(row, out_row::Pages);
-  if (static_cast<int64_t>(start) > total) {
+int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
+  const uint8_t* row = s.outRow();
+  start = static_cast<uint32_t>(std::max(fieldNumber(row, out_row::CSPages), 0)) + 1;
+  if (static_cast<int64_t>(start) > fieldNumber(row, out_row::Pages)) {
     s.setOutError(-1);
     s.log(-1, kLogStartPageError);
     return kNotCarried;
   }
   uint16_t freeKilobytes = 0;
-  std::vector<uint16_t> files;
-  int r = s.listFiles(freeKilobytes, &files);
+  const int r = s.listFiles(freeKilobytes, files);
   if (r != kOk) {
     s.setOutError(s.failureCode());
     return r;
@@ -138,35 +135,50 @@ int32_t SeqSendProc(Steps& s) {
     s.setOutError(70);
     return kDeviceFull;
   }
+  return kOk;
+}
+
+int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure) {
+  mfp::MfpJobBlock& jb = s.job();
+  int r = MemoryDownload(s);
+  if (r != kOk) {
+    s.setOutError(s.failureCode());
+    return r;
+  }
+  r = UploadPages(s, jb.OutJobNumber, start);
+  uint16_t detail;
+  int32_t result;
+  if (r != kOk) {
+    s.log(r, kLogTransferError);
+    if (r == kLinkBroken) {
+      s.setOutError(0);
+      return r;
+    }
+    s.setOutError(s.failureCode());
+    if (r != kNotCarried) {
+      s.jobStatus(jb.OutJobNumber, detail, result);
+      s.eraseFile(jb.Frn);
+    }
+    return r;
+  }
+  if ((r = s.jobStatus(jb.OutJobNumber, detail, result)) != kOk) {
+    s.setOutError(s.failureCode());
+    if (eraseAfterStatusFailure && r != kNotCarried) s.eraseFile(jb.Frn);
+  }
+  return r;
+}
+
+int32_t SeqSendProc(Steps& s) {
+  mfp::MfpJobBlock& jb = s.job();
+  const uint8_t* row = s.outRow();
+  uint32_t start = 1;
+  std::vector<uint16_t> files;
+  int r = BeginMemoryJob(s, start, &files);
+  if (r != kOk) return r;
   const int32_t bcId = rowInt(row, out_row::BcId), recId = rowInt(row, out_row::RecId);
   const bool held = std::find(files.begin(), files.end(), jb.Frn) != files.end();
   if (!(held && jb.Frn != 0 && bcId != 0 && bcId != recId)) {
-    if ((r = MemoryDownload(s)) != kOk) {
-      s.setOutError(s.failureCode());
-      return r;
-    }
-    r = UploadPages(s, jb.OutJobNumber, start);
-    if (r != kOk) {
-      s.log(r, kLogTransferError);
-      if (r == kLinkBroken) {
-        s.setOutError(0);
-        return r;
-      }
-      s.setOutError(s.failureCode());
-      if (r != kNotCarried) {
-        uint16_t detail;
-        int32_t result;
-        s.jobStatus(jb.OutJobNumber, detail, result);
-        s.eraseFile(jb.Frn);
-      }
-      return r;
-    }
-    uint16_t detail;
-    int32_t result;
-    if ((r = s.jobStatus(jb.OutJobNumber, detail, result)) != kOk) {
-      s.setOutError(s.failureCode());
-      return r;
-    }
+    if ((r = DownloadDocument(s, start, false)) != kOk) return r;
   }
   s.log(recId, "**** MemorySend Start ****");
   s.log(jb.Frn, "<-FRN");

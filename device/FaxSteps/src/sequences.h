@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace faxsteps {
 
@@ -28,6 +29,14 @@ int MemoryDownload(Steps& s);
 // The page upload from `startPage` of the job's file (TIFF or device job
 // file by its name).
 int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage);
+// The start of a send or memory print: the first page not sent, the free
+// memory (and the files) the device lists; the row's code on a refusal.
+int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files);
+// A new document in device memory with the job's pages from `start`, and
+// the JobStatus that closes the upload.  Every failure leaves its code in
+// the row; after a failed upload, and with `eraseAfterStatusFailure` after a
+// failed JobStatus, the document is erased unless the link failed.
+int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure);
 // The job file's path: OutDataPath and JobFile.
 std::string OutputFilePath(Steps& s);
 

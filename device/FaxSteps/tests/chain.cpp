@@ -20,12 +20,7 @@ void ChainTest::start() {
   devsim::InstallOptions o;
   o.portName = "COM5";
   o.numbers = numbers;
-  // One client at a time here: every job kind may start while another runs.
-  static constexpr const char* kMatrixRows[] = {
-      "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
-      "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
-      "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
-  for (const char* row : kMatrixRows) o.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
+  devsim::AllowEveryJobKind(o);  // one client here
   installed = devsim::installDeviceStack(o);
   ASSERT_TRUE(installed.ok) << installed.error;
   inFolder = rootPath("in");

@@ -73,6 +73,14 @@ Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t r
 
 }  // namespace
 
+void AllowEveryJobKind(InstallOptions& options) {
+  static constexpr const char* kRows[] = {
+      "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
+      "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
+      "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
+  for (const char* row : kRows) options.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
+}
+
 FaxDevice::FaxDevice(Device& device) : device_(device) {
   const uint16_t codes[] = {mfp::OpenLink,        mfp::StartSession,        mfp::EndSession,
                             mfp::SetSessionParameters, mfp::MemoryDownload,  mfp::MemoryUpload,

@@ -7,6 +7,7 @@
 // part; and error answers on demand.  A test reads and changes the state
 // under the lock while the device runs.
 #include <devsim/device.h>
+#include <devsim/install.h>
 
 #include <cstdint>
 #include <functional>
@@ -131,6 +132,10 @@ struct FaxState {
     return errors.back();
   }
 };
+
+// Job matrix rows that let every job kind start while another runs: for a
+// single client that drives the device through all its commands.
+void AllowEveryJobKind(InstallOptions& options);
 
 class FaxDevice {
  public:
