@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint16_t kEndOfPage = 0x0004;
 constexpr uint16_t kEndOfDocument = 0x0008;
+constexpr uint32_t kMostEmptyAnswers = 1000;
+constexpr int kMostPages = 0xFFFF;  // PageNumber is 16 bits wide
 
 struct Reception {
   Steps& s;
@@ -77,6 +79,7 @@ int32_t SeqRecvProc(Steps& s) {
   uint64_t pos = 0;
   int pages = 0;
   for (bool ended = false; !ended; ++pages) {
+    if (pages >= kMostPages) return rx.fail(kNotCarried);
     Answer a;
     if ((r = s.send(mfp::PageSetupRequest, 0, jb.InJobNumber, {}, Check::CommonClears, &a)) != kOk)
       return rx.fail(r);
@@ -125,9 +128,17 @@ int32_t SeqRecvProc(Steps& s) {
       pos += block.size();
     }
     const uint64_t dataAt = pos;
-    for (;;) {
+    for (uint32_t empty = 0;;) {
       if ((r = s.send(mfp::PageTransferRequest, 0, jb.InJobNumber, {}, Check::CommonClears, &a)) != kOk)
         return rx.fail(r, r != kNotCarried);
+      // A device that keeps answering without data, or a page past what a
+      // TIFF can address, ends the reception instead of running on.
+      empty = a.params.size == 0 ? empty + 1 : 0;
+      if (empty > kMostEmptyAnswers) {
+        s.log(kNotCarried, "    > error: ﾍﾟｰｼﾞﾃﾞｰﾀが届きません。");
+        return rx.fail(kNotCarried);
+      }
+      if (pos + a.params.size > 0xFFFFFFFFull) return rx.fail(kFileWriteFailed);
       if (a.params.size > 0 && rx.file.writeAt(pos, a.params.data, a.params.size) != plat::file::Status::Ok)
         return rx.fail(kFileWriteFailed);
       pos += a.params.size;
