@@ -41,7 +41,7 @@ TEST_F(PrintTest, MemoryPrintUploadsThePagesAndPrintsTheDocument) {
   dev([](devsim::FaxState& s) { s.fail(mfp::MemoryPrint, 0x45); });
   EXPECT_EQ(seq.mprint(nullptr, &table), kDeviceError);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 0x45);
-  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), table.lpJobBlock->Frn); });
+  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn); });
 }
 
 TEST_F(PrintTest, DirectPrintStreamsTheFileWithBlockFlags) {
@@ -104,33 +104,33 @@ TEST_F(PrintTest, ChannelTransfersTakePartsAndErrorSevenBecomesTheJobResult) {
   table.DcReplyLength = uint32_t(reply.size());
   // Taken whole: the device's answer comes back.
   ASSERT_EQ(seq.dcTransfer(nullptr, &table, 0x80), 0);
-  EXPECT_EQ(table.DcReplyLength, 2u);
+  EXPECT_EQ(+table.DcReplyLength, 2u);
   EXPECT_EQ(reply[0], 300 & 0xFF);
   EXPECT_EQ(reply[1], 300 >> 8);
   // Taken in part: 100 bytes.
   dev([](devsim::FaxState& s) { s.channels[0x80].takeLimit = 100; });
   table.DcReplyLength = uint32_t(reply.size());
   ASSERT_EQ(seq.dcTransfer(nullptr, &table, 0x80), 0);
-  EXPECT_EQ(table.port.ErrorCode, 0);
-  EXPECT_EQ(table.DcSendLength, 100u);
-  EXPECT_EQ(table.DcReplyLength, 0u);
+  EXPECT_EQ(+table.port.ErrorCode, 0);
+  EXPECT_EQ(+table.DcSendLength, 100u);
+  EXPECT_EQ(+table.DcReplyLength, 0u);
   EXPECT_EQ(channel(0x80).data.size(), 400u);
   // A plain error answer.
   dev([](devsim::FaxState& s) { s.fail(mfp::DirectChTransfer, 0x29); });
   EXPECT_EQ(seq.dcTransfer(nullptr, &table, 0x80), kDeviceError);
-  EXPECT_EQ(table.port.ErrorCode, 0x29);
+  EXPECT_EQ(+table.port.ErrorCode, 0x29);
   // Close after an error 7: the job's result replaces it.
   dev([](devsim::FaxState& s) { s.channels[0x80].result = 9; });
   table.port.ErrorCode = 7;
   ASSERT_EQ(seq.dcClose(nullptr, &table, 0x80), 0);
-  EXPECT_EQ(table.port.ErrorCode, 1009);
+  EXPECT_EQ(+table.port.ErrorCode, 1009);
   // An open refused with 7 the same way.
   dev([](devsim::FaxState& s) {
     s.fail(mfp::DirectChOpen, 7);
     s.channels[0x81].result = 4;
   });
   EXPECT_EQ(seq.dcOpen(nullptr, &table, 0x81, 1, 0), kDeviceError);
-  EXPECT_EQ(table.port.ErrorCode, 1004);
+  EXPECT_EQ(+table.port.ErrorCode, 1004);
 }
 
 TEST_F(PrintTest, RawReadsFillTheBufferAndRawWritesReachTheDevice) {
@@ -147,13 +147,13 @@ TEST_F(PrintTest, RawReadsFillTheBufferAndRawWritesReachTheDevice) {
   // More than the buffers hold is refused.
   std::vector<uint8_t> big(table.port.Sbuffsize + 1);
   EXPECT_EQ(seq.portRead(nullptr, &table, big.data(), uint32_t(big.size()), &got), kNotCarried);
-  EXPECT_EQ(table.port.ErrorCode, 0xFFFF);
+  EXPECT_EQ(+table.port.ErrorCode, 0xFFFF);
 
   const uint8_t raw[5] = {'V', 'W', 'X', 'Y', 'Z'};
   uint32_t written = 0;
   ASSERT_EQ(seq.portWrite(nullptr, &table, raw, 5, &written), 0);
   EXPECT_EQ(written, 5u);
-  EXPECT_EQ(table.port.ErrorCode, 0);
+  EXPECT_EQ(+table.port.ErrorCode, 0);
   std::vector<uint32_t> noise;
   for (int i = 0; i < 100 && noise.size() < 5; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

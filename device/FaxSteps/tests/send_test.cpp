@@ -121,7 +121,7 @@ TEST_F(SendTest, DeviceJobFileWrittenBySheetKitGoesLikeItsTiff) {
 TEST_F(SendTest, SixtyFourKilobyteDeviceTakesBlocksOfTheLargestLength) {
   profile.bufferKilobytes = 64;
   ASSERT_NO_FATAL_FAILURE(open());
-  EXPECT_EQ(table.port.Sbuffsize, 65549u);
+  EXPECT_EQ(+table.port.Sbuffsize, 65549u);
   testkit::Page noise = testkit::noisePage({1728, 600}, 3, 0.3);
   ASSERT_TRUE(writeFaxTiff(outPath("noise.tif"), {noise}, 4, 0));
   const std::vector<Bytes> strips = stripsOf(outPath("noise.tif"));
@@ -164,12 +164,12 @@ TEST_F(SendTest, RefusalsLeaveTheirCodeInTheRow) {
   setRowInt(out(), out_row::ErrCode, 0);
   EXPECT_EQ(seq.send(nullptr, &table), kTiffReadFailed);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), -1);
-  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), table.lpJobBlock->Frn); });
+  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn); });
   // No number to dial.
   ASSERT_TRUE(writeFaxTiff(outPath("one.tif"), {testkit::textPage({1728, 200}, 1)}, 3, 0));
   sendJob("one.tif", 1, 0, "");
   EXPECT_EQ(seq.send(nullptr, &table), kNotCarried);
-  EXPECT_EQ(table.port.ErrorCode, 0xFFFF);
+  EXPECT_EQ(+table.port.ErrorCode, 0xFFFF);
   EXPECT_EQ(runs(mfp::MemorySend), 0u);
   EXPECT_NE(log().find("FAX-NUMBER Nothing"), std::string::npos);
 }
@@ -194,7 +194,7 @@ TEST_F(SendTest, RefusedFirstPageFailsTheJobAndErasesTheDocument) {
   EXPECT_EQ(seq.send(nullptr, &table), kDeviceError);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 0x31);
   EXPECT_EQ(runs(mfp::MemorySend), 0u);
-  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), table.lpJobBlock->Frn); });
+  dev([&](devsim::FaxState& s) { EXPECT_EQ(s.erased.back(), +table.lpJobBlock->Frn); });
 }
 
 TEST_F(SendTest, MissingJobFileIsMadeEmptyAndTheEmptyDocumentGoes) {

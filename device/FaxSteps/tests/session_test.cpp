@@ -25,7 +25,7 @@ TEST_F(SessionTest, NewSessionCleansTheDeviceAndSetsItsParameters) {
   });
   table.port.MachineSetUpFlags = 0x0013;
   ASSERT_EQ(init(), 0);
-  EXPECT_EQ(table.port.Sbuffsize, 32u * 1024 + 13);
+  EXPECT_EQ(+table.port.Sbuffsize, 32u * 1024 + 13);
   EXPECT_EQ(runs(mfp::StartSession), 1u);
   EXPECT_EQ(runs(mfp::JobStatus), 2u);  // one for each cancelled job
   dev([](devsim::FaxState& s) {
@@ -41,8 +41,8 @@ TEST_F(SessionTest, NewSessionCleansTheDeviceAndSetsItsParameters) {
     EXPECT_EQ(s.sessionParameters[0], expected);
   });
   // The capability words MemoryDownload sends on are kept in the table.
-  EXPECT_EQ(table.port.CapabilityWork[22], 1);
-  EXPECT_EQ(table.port.CapabilityWork[38], 32);
+  EXPECT_EQ(+table.port.CapabilityWork[22], 1);
+  EXPECT_EQ(+table.port.CapabilityWork[38], 32);
   EXPECT_EQ(exit(), 0);
   EXPECT_EQ(runs(mfp::EndSession), 1u);
   EXPECT_FALSE(device->sessionOpen());
@@ -72,8 +72,8 @@ TEST_F(SessionTest, BufferSizeFollowsTheDeviceFromThreeKilobytes) {
   ASSERT_NO_FATAL_FAILURE(start());
   uint8_t* send = table.port.lpsSendBuf;
   ASSERT_EQ(init(), 0);
-  EXPECT_EQ(table.port.Sbuffsize, mfp::kInitialSbuffsize);
-  EXPECT_EQ(table.port.lpsSendBuf, send);
+  EXPECT_EQ(+table.port.Sbuffsize, mfp::kInitialSbuffsize);
+  EXPECT_EQ(+table.port.lpsSendBuf, send);
   EXPECT_EQ(exit(), 0);
 }
 
@@ -81,7 +81,7 @@ TEST_F(SessionTest, FailedStartClosesThePortAndReportsTheDeviceCode) {
   ASSERT_NO_FATAL_FAILURE(start());
   dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 0x33); });
   EXPECT_EQ(init(), kDeviceError);
-  EXPECT_EQ(table.port.ErrorCode, 0x33);
+  EXPECT_EQ(+table.port.ErrorCode, 0x33);
   EXPECT_EQ(runs(mfp::LocalCapabilitiesRequest), 0u);
   EXPECT_NE(log().find("ｺﾏﾝﾄﾞのﾚｽﾎﾟﾝｽにｴﾗｰが検出されました"), std::string::npos);
   // A failed ListJobs is a failed send.
@@ -90,7 +90,7 @@ TEST_F(SessionTest, FailedStartClosesThePortAndReportsTheDeviceCode) {
     s.fail(mfp::ListJobs, 0x40);
   });
   EXPECT_EQ(init(), kNotCarried);
-  EXPECT_EQ(table.port.ErrorCode, 0xFFFF);
+  EXPECT_EQ(+table.port.ErrorCode, 0xFFFF);
 }
 
 // A transmission that the device reports after MemorySend.
@@ -162,7 +162,7 @@ TEST_F(EnquiryTest, InputJobIsAnsweredEvenWhenTheOutputJobEnded) {
   table.port.InputJobActive = 1;
   table.lpJobBlock->InJobNumber = 0x44;
   EXPECT_EQ(seq.enq(nullptr, &table), kEnqReceived);
-  EXPECT_EQ(table.lpJobBlock->InFrn, 21);
+  EXPECT_EQ(+table.lpJobBlock->InFrn, 21);
   EXPECT_EQ(text(in(), in_row::CSPages), "  2");
   EXPECT_EQ(text(in(), in_row::ScanPages), "  2");
   EXPECT_EQ(text(in(), in_row::CSRemote), "ABC9" + std::string(16, ' '));
@@ -175,7 +175,7 @@ TEST_F(EnquiryTest, CancelTakesTheJobResultAndErasesOnRequest) {
   table.EraseFileRequest = 1;
   EXPECT_EQ(seq.cancel(nullptr, &table, 0x31), 0);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 1005);
-  EXPECT_EQ(table.EraseFileRequest, 0);
+  EXPECT_EQ(+table.EraseFileRequest, 0);
   dev([](devsim::FaxState& s) {
     EXPECT_EQ(s.cancelled, (std::vector<uint16_t>{0x31}));
     EXPECT_EQ(s.erased, (std::vector<uint16_t>{9}));
@@ -183,8 +183,8 @@ TEST_F(EnquiryTest, CancelTakesTheJobResultAndErasesOnRequest) {
   // Error 8 names the job the device runs.
   dev([](devsim::FaxState& s) { s.fail(mfp::CancelJob, 8, 0, 1, 0x55); });
   EXPECT_EQ(seq.cancel(nullptr, &table, 0x31), kDeviceError);
-  EXPECT_EQ(table.port.JobNumber, 0x55);
-  EXPECT_EQ(table.DcJobNumber, 0x55);
+  EXPECT_EQ(+table.port.JobNumber, 0x55);
+  EXPECT_EQ(+table.DcJobNumber, 0x55);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 8);
 }
 
@@ -230,7 +230,7 @@ TEST_F(InitOrderTest, WaitingForAFailedStartFailsAlikeWithoutACommand) {
   EXPECT_EQ(init(), kDeviceError);
   finisher.join();
   other.terminate(9);
-  EXPECT_EQ(table.port.ErrorCode, 0xFFFE);
+  EXPECT_EQ(+table.port.ErrorCode, 0xFFFE);
   EXPECT_EQ(runs(mfp::OpenLink), 0u);
   EXPECT_EQ(word(mfp::kInitProcessId), 0);
   EXPECT_NE(log().find("他ｽﾚｯﾄﾞの初期処理でｴﾗｰ発生の為"), std::string::npos);
