@@ -193,3 +193,29 @@ TEST_F(ReceiveTest, DeviceErrorMidPageErasesAndAJobResultKeepsTheDocument) {
 
 }  // namespace
 }  // namespace faxsteps::testing
+
+namespace faxsteps::testing {
+namespace {
+
+using ReceiveWithoutCodecTest = ReceiveTest;
+
+TEST_F(ReceiveWithoutCodecTest, MissingCodecLeavesTheLengthsAndTheReceptionCounts) {
+  const std::string empty = rootPath("no-codec");
+  ASSERT_TRUE(plat::path::ensureFolder(empty));
+  ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed.mfpSubkey, "Directory Path", empty.c_str(),
+                                  uint32_t(empty.size())));
+  devsim::WaitingDocument doc;
+  devsim::WaitingPage page;
+  page.data = codePage(testkit::textPage({1728, 120}, 2), Coding::Mh);
+  doc.pages = {page};
+  doc.blockBytes = 8000;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0005.tif"));
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  EXPECT_NE(log().find("Pack32C.dllﾛｰﾄﾞｴﾗｰ"), std::string::npos);
+  EXPECT_NE(log().find("TIFF Image Length Set Error!"), std::string::npos);
+  const testkit::ToolRun info = testkit::runTool({"tiffinfo", plat::path::join(inFolder, "R0005.tif")});
+  EXPECT_NE(info.out.find("Image Length: 65535"), std::string::npos) << info.out;
+}
+
+}  // namespace
+}  // namespace faxsteps::testing
