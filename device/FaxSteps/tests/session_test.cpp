@@ -67,6 +67,15 @@ TEST_F(SessionTest, AnOpenSessionSkipsTheStartAndTheCleanUp) {
   EXPECT_NE(log().find("▽[MfpPortClose] (=0)"), std::string::npos);
 }
 
+TEST_F(SessionTest, WithEraseFileOffTheCleanUpKeepsTheDocuments) {
+  numbers["Erase File"] = 0;
+  ASSERT_NO_FATAL_FAILURE(start());
+  dev([](devsim::FaxState& s) { s.files[3] = {}; });
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(runs(mfp::ListFiles), 1u);
+  EXPECT_EQ(runs(mfp::EraseFile), 0u);
+}
+
 TEST_F(SessionTest, BufferSizeFollowsTheDeviceFromThreeKilobytes) {
   profile.bufferKilobytes = 2;
   ASSERT_NO_FATAL_FAILURE(start());
