@@ -7,6 +7,7 @@
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/testing.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
@@ -22,6 +23,7 @@
 
 #include <testkit/qt_app.h>
 
+#include "bar_support.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_state.h"
 #include "pluginbar/bar_window.h"
@@ -56,10 +58,7 @@ class PluginBarTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     testkit::qtApp();
     pump = std::make_unique<plat::qt::MessagePump>();
-    pb::BarState& bar = pb::barState();
-    bar = pb::BarState{};
-    bar.place.hive = reg::Hive::CurrentUser;
-    bar.place.key = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
+    adjtest::freshBarState();
     host = std::make_unique<QWidget>();
     host->resize(800, 120);
     hostWnd =
@@ -72,6 +71,7 @@ class PluginBarTest : public testkit::SuiteRootTest {
   }
   void TearDown() override {
     PluginWndDestroy();
+    pb::freeLibraryIcons(pb::barState().icons);
     host.reset();
     pump.reset();
     pb::barState() = pb::BarState{};
@@ -196,8 +196,12 @@ TEST_F(PluginBarTest, ReleasesReportClicksInOrderAndEdgesHitNothing) {
   pressAt({30, 10}, Qt::RightButton);
   expect = {{0x0204, 2, (10 << 16) | 30}};
   EXPECT_EQ(sent, expect);
+  // The full dust box shows another icon; 2 counts as full.
+  QRect dustBox(w->dustBox().rect.left, 0, w->dustBox().rect.width(), 36);
+  QImage emptyBox = plat::ui::renderWidget(*w).copy(dustBox);
   EXPECT_EQ(PluginWndSetDustBoxStatus(2), 1);
   EXPECT_EQ(pb::barState().dustBoxStatus, 2);
+  EXPECT_NE(plat::ui::renderWidget(*w).copy(dustBox), emptyBox);
 }
 
 TEST_F(PluginBarTest, ANarrowBarScrollsAndRepeatsWhileTheButtonIsHeld) {

@@ -14,6 +14,7 @@
 #include "debug_log.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_window.h"
+#include "pluginbar/setup_dialog.h"
 #include "state.h"
 
 namespace adjunct::pluginbar {
@@ -63,7 +64,14 @@ int32_t openSetupDialog(HWND owner) {
   BarState& bar = barState();
   if (!takeSetupGuard(bar.place, owner)) return 0;
   int32_t shown = 0;
-  if (bar.runSetupDialog) shown = bar.runSetupDialog(owner) ? 1 : 0;
+  if (bar.runSetupDialog) {
+    shown = bar.runSetupDialog(owner) ? 1 : 0;
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // A dialog needs a program with a window system.
+    SetupDialog dialog(plat::ui::widgetOf(owner));
+    dialog.exec();
+    shown = 1;
+  }
   releaseSetupGuard(bar.place);
   return shown;
 }

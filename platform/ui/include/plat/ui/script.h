@@ -9,6 +9,7 @@
 // process.
 #include <plat/export.h>
 #include <plat/ui/dialogs.h>
+#include <plat/ui/print_dialog.h>
 
 #include <functional>
 #include <optional>
@@ -17,7 +18,7 @@
 
 namespace plat::ui::script {
 
-enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font, List };
+enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font, List, Print };
 
 // A box or dialog that was asked for, with what it answered.
 struct Asked {
@@ -42,6 +43,8 @@ class PLAT_EXPORT Script {
   Script& saveFile(std::optional<std::string> path);
   Script& folder(std::optional<std::string> path);
   Script& font(std::optional<FontChoice> choice);
+  // The next print dialog answers the choice (nothing: cancelled).
+  Script& print(std::optional<PrintChoice> choice);
   // The next list dialog (<plat/ui/list_dialog.h>) chooses the item with
   // this text (nothing, or an item the list does not hold: cancelled).
   Script& listItem(std::optional<std::string> item);
