@@ -201,16 +201,16 @@ bool SmtpServer::start(const SmtpOptions& options) {
   if (options.startTls) {
     cert_ = folder_ + "/cert.pem";
     key = folder_ + "/key.pem";
-    ToolRun made = runTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                            cert_, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ToolRun made = runTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert_,
+                            "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     if (!made.ok()) {
       failure_ = "openssl could not make a certificate: " + made.err;
       return false;
     }
   }
   port_ = freeSmtpPort();
-  return launch({kPython, script, std::to_string(port_), maildir_, options.user, options.password, cert_, key,
-                 options.refuse});
+  return launch(
+      {kPython, script, std::to_string(port_), maildir_, options.user, options.password, cert_, key, options.refuse});
 }
 
 void SmtpServer::stop() {
@@ -238,7 +238,7 @@ std::vector<std::string> SmtpServer::messages() const {
     while (dirent* e = ::readdir(d)) {
       if (e->d_name[0] == '.') continue;
       const std::string path = dir + "/" + e->d_name;
-      struct stat st{};
+      struct stat st {};
       if (::stat(path.c_str(), &st) != 0) continue;
       found.emplace_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, path);
     }

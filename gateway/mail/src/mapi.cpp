@@ -134,7 +134,8 @@ int CMapi::AddAddresses(int recipClass, const char* list) {
   while (start <= copy.size()) {
     size_t end = copy.find(';', start);
     if (end == std::string::npos) end = copy.size();
-    if (end > start) AddAnAddress(recipClass, copy.substr(start, end - start).c_str(), copy.substr(start, end - start).c_str());
+    if (end > start)
+      AddAnAddress(recipClass, copy.substr(start, end - start).c_str(), copy.substr(start, end - start).c_str());
     start = end + 1;
   }
   return 1;

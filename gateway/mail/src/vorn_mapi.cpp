@@ -3,6 +3,8 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/ui_thread.h>
 #include <storeclient/StoreClient.h>
 #include <vornaddrbook/VornAddrBook.h>
 
@@ -18,16 +20,23 @@ constexpr const char* kNoDefaultGatewayText =
     "an appropriate gateway database.";
 
 // A framework box: the program's name as caption, the OK button.
-void serviceBox(const std::string& text) {
-  plat::ui::messageBox(nullptr, text, program_invocation_short_name, plat::ui::mb::Ok);
+// The send client sends from its worker thread: every box is shown on the
+// application's thread.
+// (Scripted answers need no window and are taken on any thread.)
+int serviceMessageBox(const std::string& text, const char* caption, unsigned style) {
+  auto show = [&] { return plat::ui::messageBox(nullptr, text, caption, style); };
+  if (plat::ui::script::active() || !QCoreApplication::instance()) return show();
+  return plat::ui::onUiThread(show).value_or(plat::ui::id::Cancel);
 }
 
+void serviceBox(const std::string& text) { serviceMessageBox(text, program_invocation_short_name, plat::ui::mb::Ok); }
+
 int gatewayQuestion(const std::string& text) {
-  return plat::ui::messageBox(nullptr, text, kGatewayDbCaption, plat::ui::mb::YesNo | plat::ui::mb::IconQuestion);
+  return serviceMessageBox(text, kGatewayDbCaption, plat::ui::mb::YesNo | plat::ui::mb::IconQuestion);
 }
 
 void gatewayWarning() {
-  plat::ui::messageBox(nullptr, kNoDefaultGatewayText, kGatewayDbCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  serviceMessageBox(kNoDefaultGatewayText, kGatewayDbCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
 std::string trimBlanks(const std::string& s) {
@@ -137,10 +146,8 @@ int CVornMapi::BuildDestAddr(CVornAddr& addr) {
       addr.SetIFaxAddr(value.email.c_str(), value.alias.c_str());
       return 1;
     }
-    case ADDRTYPE_PDL:
-      return 1;
-    default:
-      return 0;
+    case ADDRTYPE_PDL: return 1;
+    default: return 0;
   }
 }
 
@@ -164,13 +171,9 @@ int CVornMapi::CheckErrorAndTryDefaultGWOption(int error, const char* alias, Fax
   result.clear();
   std::string question;
   switch (error) {
-    case 1:
-      gatewayWarning();
-      return 1;
+    case 1: gatewayWarning(); return 1;
     case 2:
-    case 3:
-      question = "No gateway database is selected.\nDo you want to use default gateway information ?";
-      break;
+    case 3: question = "No gateway database is selected.\nDo you want to use default gateway information ?"; break;
     case 4:
       question =
           "Telvora was unable to establish connection with the Telvora Gateway Server.\n"
@@ -183,8 +186,7 @@ int CVornMapi::CheckErrorAndTryDefaultGWOption(int error, const char* alias, Fax
       question = std::string(line) + "Do you like to use the Default Gateway to continue ?";
       break;
     }
-    default:
-      return error;
+    default: return error;
   }
   if (gatewayQuestion(question) != plat::ui::id::Yes || !destination) return error;
   char* address = nullptr;

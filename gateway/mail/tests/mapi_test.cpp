@@ -89,8 +89,8 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
   EXPECT_EQ(m.subject, "Fax to Munich");
   EXPECT_EQ(m.to, "Munich Gateway <relay@munich.example>");
   EXPECT_EQ(m.cc, "cc1@x.example, cc2@y.example");
-  EXPECT_EQ(m.rcptTo, (std::vector<std::string>{"relay@munich.example", "cc1@x.example", "cc2@y.example",
-                                                "blind@z.example"}));
+  EXPECT_EQ(m.rcptTo,
+            (std::vector<std::string>{"relay@munich.example", "cc1@x.example", "cc2@y.example", "blind@z.example"}));
   EXPECT_EQ(m.body.find("never sent"), std::string::npos);
   ASSERT_EQ(m.attachments.size(), 2u);
   EXPECT_EQ(m.attachments[0].fileName, "page1.tif");
@@ -124,7 +124,17 @@ TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheO
     mapi.GetErrorString(text);
     EXPECT_EQ(text, f.text) << f.what;
   }
-  // Failed sends do not keep the next message from going out.
+  // The mail client's own form, cancelled by the user.
+  mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
+  {
+    mapitest::DialogAnswer cancel("MapiSendForm", nullptr, false);
+    EXPECT_EQ(mapi.SendEmail(0, 1), 0);
+    EXPECT_TRUE(cancel.seen());
+  }
+  text.clear();
+  mapi.GetErrorString(text);
+  EXPECT_EQ(text, " MAPI Error : User Abort ");
+  // Failed and cancelled sends do not keep the next message from going out.
   mapi.AddAnAddress(1, "x", "SMTP:later@x.example");
   mapi.AddSubject("later");
   EXPECT_EQ(mapi.SendEmail(0, 0), 1);

@@ -78,8 +78,8 @@ TEST(TelvoraAddress, CodesAreDigitsFollowedOnlyByHyphens) {
     int flag;
     int valid;
   } cases[] = {
-      {"81", 0, 1}, {"3-", 0, 1}, {"3--", 0, 1}, {"", 0, 1},    {"3-4", 0, 0},  {"-3", 0, 0},
-      {"+44", 0, 0}, {"0044", 0, 1}, {nullptr, 0, 0}, {"555-1234", 1, 1}, {"+x", 1, 1}, {nullptr, 1, 0},
+      {"81", 0, 1},  {"3-", 0, 1},   {"3--", 0, 1},   {"", 0, 1},         {"3-4", 0, 0}, {"-3", 0, 0},
+      {"+44", 0, 0}, {"0044", 0, 1}, {nullptr, 0, 0}, {"555-1234", 1, 1}, {"+x", 1, 1},  {nullptr, 1, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TelvoraAddress::IsValidCode(c.text, c.flag), c.valid) << (c.text ? c.text : "(null)") << " " << c.flag;

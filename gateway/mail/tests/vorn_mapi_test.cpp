@@ -12,6 +12,8 @@
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmapi/VornMapi.h>
 
+#include <thread>
+
 #include <client_fixture.h>
 #include <mapi_test_support.h>
 #include <testkit/suite_root.h>
@@ -78,8 +80,8 @@ TEST(VornMapiResolve, PersonalThenGlobalBookWithAliasesMatchedWithoutCase) {
   EXPECT_TRUE(plat::path::exists(named));
 
   const std::string personal = root.at("personal.tfb"), global = root.at("global.tfb");
-  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(personal.c_str(), {ifax("Office", "fax@office.example"),
-                                                                  ifax("Home", "fax@home.example")}));
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(
+      personal.c_str(), {ifax("Office", "fax@office.example"), ifax("Home", "fax@home.example")}));
   ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(global.c_str(), {ifax("Branch", "fax@branch.example")}));
   key.setString(vornaddrbook::kPersonalFileValue, "  " + personal + " ");
   key.setString(vornaddrbook::kGlobalFileValue, global);
@@ -268,9 +270,8 @@ TEST_F(VornMapiMailTest, FaxMailWithEveryClassAndThePagesAttached) {
   testkit::writeFile(files_.at("fax0001.tif"), "PAGE-1");
   testkit::writeFile(files_.at("fax0002.tif"), "PAGE-2");
   CStringArray names[3] = {{"Munich", "Berlin"}, {"Copy"}, {"Archive"}};
-  CStringArray addresses[3] = {{"relay#0123@munich.example", "relay2#456@berlin.example"},
-                               {"copy@office.example"},
-                               {"archive@office.example"}};
+  CStringArray addresses[3] = {
+      {"relay#0123@munich.example", "relay2#456@berlin.example"}, {"copy@office.example"}, {"archive@office.example"}};
   CStringArray pages = {files_.at("fax0001.tif"), files_.at("fax0002.tif")};
   std::string subject = "Fax", body = "Please find the fax attached.", extra = "cover text";
   ASSERT_EQ(service_->SendFax(0, names, addresses, subject, body, extra, pages, 0, 0), 1);
@@ -296,8 +297,12 @@ TEST_F(VornMapiMailTest, FaxMailWithEveryClassAndThePagesAttached) {
   CStringArray missing = {files_.at("gone.tif")};
   EXPECT_EQ(service_->SendFax(0, names, addresses, subject, body, extra, missing, 0, 0), 0);
   EXPECT_EQ(script.unanswered(), 0u);
-  // The next fax goes out.
-  EXPECT_EQ(service_->SendFax(0, names, addresses, subject, body, extra, pages, 0, 0), 1);
+  // The next fax goes out, also from the send client's worker thread.
+  int sent = -1;
+  std::thread worker([&] { sent = service_->SendFax(0, names, addresses, subject, body, extra, pages, 0, 0); });
+  worker.join();
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(server_.messages().size(), 3u);
 }
 
 TEST_F(VornMapiMailTest, AddressesAddedToThePersonalBook) {

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <plat/ui/ui_thread.h>
 #include <plat/ui/window_handle.h>
 
 #include <QApplication>
@@ -29,19 +30,10 @@ std::string trimmedText(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-// Runs the dialog body on the application's thread.
-bool onUiThread(const std::function<bool()>& body) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || !qobject_cast<QApplication*>(app)) return false;
-  if (QThread::currentThread() == app->thread()) return body();
-  bool result = false;
-  QMetaObject::invokeMethod(app, [&] { result = body(); }, Qt::BlockingQueuedConnection);
-  return result;
-}
+// Runs the dialog body on the application's thread; false without one.
+bool onUiThread(const std::function<bool()>& body) { return ui::onUiThread(body).value_or(false); }
 
-QWidget* ownerWidget(ULONG_PTR owner) {
-  return owner ? ui::widgetOf(static_cast<message::HWND>(owner)) : nullptr;
-}
+QWidget* ownerWidget(ULONG_PTR owner) { return owner ? ui::widgetOf(static_cast<message::HWND>(owner)) : nullptr; }
 
 QLineEdit* field(QFormLayout* form, const char* name, const QString& label, const std::string& value) {
   auto* edit = new QLineEdit(qs(value));

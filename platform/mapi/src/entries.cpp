@@ -48,8 +48,8 @@ MapiRecipDesc* handOut(const std::vector<std::pair<ULONG, Party>>& parties) {
   for (size_t i = 0; i < parties.size(); ++i) {
     const std::string& name = block->texts.emplace_back(parties[i].second.name);
     const std::string& address = block->texts.emplace_back("SMTP:" + parties[i].second.address);
-    block->recips[i] = MapiRecipDesc{0, parties[i].first, const_cast<char*>(name.c_str()),
-                                     const_cast<char*>(address.c_str()), 0, nullptr};
+    block->recips[i] = MapiRecipDesc{
+        0, parties[i].first, const_cast<char*>(name.c_str()), const_cast<char*>(address.c_str()), 0, nullptr};
   }
   MapiRecipDesc* out = block->recips.data();
   std::lock_guard lock(state().mutex);
@@ -267,7 +267,8 @@ NV_ENTRY pm::ULONG MAPIDetails(pm::LHANDLE lhSession, pm::ULONG_PTR ulUIParam, p
     pm::Session s;
     if (lhSession != 0 && !pm::findSession(lhSession, s)) return pm::MAPI_E_INVALID_SESSION;
     if (!lpRecip) return pm::MAPI_E_INVALID_RECIPS;
-    pm::Party p{lpRecip->lpszName ? lpRecip->lpszName : "", pm::envelopeAddress(lpRecip->lpszAddress ? lpRecip->lpszAddress : "")};
+    pm::Party p{lpRecip->lpszName ? lpRecip->lpszName : "",
+                pm::envelopeAddress(lpRecip->lpszAddress ? lpRecip->lpszAddress : "")};
     // Typed addresses have no store to write an edit back to: always read-only.
     (void)flFlags;
     if (!pm::runDetailsDialog(ulUIParam, p, false)) {

@@ -75,7 +75,7 @@ PasswordFile readPasswordFile(const std::string& path, std::string& password) {
   password.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return errno == ENOENT ? PasswordFile::Missing : PasswordFile::Unsafe;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
     ::close(fd);
     return PasswordFile::Unsafe;

@@ -34,7 +34,8 @@ std::string encodedWord(const std::string& text) {
   std::string b64;
   size_t i = 0;
   for (; i + 2 < text.size(); i += 3) {
-    const uint32_t v = (uint32_t(uint8_t(text[i])) << 16) | (uint32_t(uint8_t(text[i + 1])) << 8) | uint8_t(text[i + 2]);
+    const uint32_t v =
+        (uint32_t(uint8_t(text[i])) << 16) | (uint32_t(uint8_t(text[i + 1])) << 8) | uint8_t(text[i + 2]);
     for (int k = 18; k >= 0; k -= 6) b64.push_back(digits[(v >> k) & 63]);
   }
   if (i < text.size()) {
@@ -104,17 +105,13 @@ struct CurlFree {
 
 ULONG mapCurlResult(CURLcode code, long response, const char* error) {
   switch (code) {
-    case CURLE_OK:
-      return SUCCESS_SUCCESS;
+    case CURLE_OK: return SUCCESS_SUCCESS;
     case CURLE_LOGIN_DENIED:
-    case CURLE_AUTH_ERROR:
-      return MAPI_E_LOGON_FAILURE;
-    case CURLE_OUT_OF_MEMORY:
-      return MAPI_E_INSUFFICIENT_MEMORY;
+    case CURLE_AUTH_ERROR: return MAPI_E_LOGON_FAILURE;
+    case CURLE_OUT_OF_MEMORY: return MAPI_E_INSUFFICIENT_MEMORY;
     case CURLE_READ_ERROR:
     case CURLE_SEND_FAIL_REWIND:
-    case CURLE_FILE_COULDNT_READ_FILE:
-      return MAPI_E_ATTACHMENT_OPEN_FAILURE;
+    case CURLE_FILE_COULDNT_READ_FILE: return MAPI_E_ATTACHMENT_OPEN_FAILURE;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_WEIRD_SERVER_REPLY:
@@ -125,10 +122,8 @@ ULONG mapCurlResult(CURLcode code, long response, const char* error) {
       if (response >= 400) return MAPI_E_FAILURE;
       return MAPI_E_NETWORK_FAILURE;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return MAPI_E_FAILURE;
-    default:
-      return MAPI_E_NETWORK_FAILURE;
+    case CURLE_UNSUPPORTED_PROTOCOL: return MAPI_E_FAILURE;
+    default: return MAPI_E_NETWORK_FAILURE;
   }
 }
 
@@ -160,7 +155,7 @@ std::string headerSafe(const std::string& text) {
 
 ULONG checkAttachments(const Outgoing& m) {
   for (const Attachment& a : m.attachments) {
-    struct stat st{};
+    struct stat st {};
     if (a.path.empty() || ::stat(a.path.c_str(), &st) != 0) {
       return errno == ENOENT || a.path.empty() ? MAPI_E_ATTACHMENT_NOT_FOUND : MAPI_E_ATTACHMENT_OPEN_FAILURE;
     }
@@ -197,8 +192,8 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
     curl_easy_setopt(c, CURLOPT_USERNAME, profile.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
   }
-  curl_easy_setopt(c, CURLOPT_USE_SSL, profile.security == "none" ? static_cast<long>(CURLUSESSL_NONE)
-                                                                   : static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(c, CURLOPT_USE_SSL,
+                   profile.security == "none" ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!profile.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, profile.caFile.c_str());

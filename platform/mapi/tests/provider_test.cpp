@@ -119,8 +119,8 @@ TEST_F(ProviderTest, OneMimeMessageWithRecipientsByClassAndAttachmentsByteForByt
   EXPECT_EQ(m.cc, "cc@copy.example");
   EXPECT_FALSE(m.hasBcc);
   EXPECT_EQ(m.mailFrom, "fax@sender.example");
-  EXPECT_EQ(m.rcptTo, (std::vector<std::string>{"relay#0123@munich.example", "cc@copy.example",
-                                                "hidden@blind.example"}));
+  EXPECT_EQ(m.rcptTo,
+            (std::vector<std::string>{"relay#0123@munich.example", "cc@copy.example", "hidden@blind.example"}));
   EXPECT_EQ(m.body, "Line one\nLine two\n");
   ASSERT_EQ(m.attachments.size(), 2u);
   EXPECT_EQ(m.attachments[0].fileName, "fax0001.tif");
@@ -263,7 +263,9 @@ TEST_F(ProviderTest, TheSendFormLetsTheUserChangeTheMessage) {
   testkit::writeFile(files_.at("a.tif"), "AAAA");
   testkit::writeFile(files_.at("b.tif"), "BBBB");
   Mail mail;
-  mail.to(pm::MAPI_TO, "First", "SMTP:first@x.example").attach(files_.at("a.tif"), nullptr).attach(files_.at("b.tif"), nullptr);
+  mail.to(pm::MAPI_TO, "First", "SMTP:first@x.example")
+      .attach(files_.at("a.tif"), nullptr)
+      .attach(files_.at("b.tif"), nullptr);
   {
     DialogAnswer cancel("MapiSendForm", nullptr, false);
     // No session: the library logs on by itself, as the send form's flags ask.

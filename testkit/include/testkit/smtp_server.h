@@ -63,13 +63,13 @@ struct MailMessage {
   std::string error;
   std::string subject;
   std::string from;
-  std::string to;       // the To header as it stands
+  std::string to;  // the To header as it stands
   std::string cc;
-  std::string bcc;      // the Bcc header (must not exist)
+  std::string bcc;  // the Bcc header (must not exist)
   bool hasBcc = false;
-  std::string mailFrom; // the envelope, as the server recorded it
+  std::string mailFrom;  // the envelope, as the server recorded it
   std::vector<std::string> rcptTo;
-  std::string body;     // the first text part, decoded
+  std::string body;  // the first text part, decoded
   std::vector<MailAttachment> attachments;
 };
 MailMessage readMail(const std::string& path);

@@ -56,9 +56,8 @@ class PLAT_EXPORT CVornMapi {
   int AddAddrToVornAddrBook(CVornAddr* addr);
   // Sends one fax mail: `names` and `addresses` point at three arrays each
   // (TO, CC, BCC).  1 when the mail was sent, 0 when not (the error shown).
-  int SendFax(plat::message::HWND owner, const CStringArray* names, const CStringArray* addresses,
-              std::string& subject, std::string& body, std::string& extraText, CStringArray& attachments,
-              int showDialog, int addressAsName);
+  int SendFax(plat::message::HWND owner, const CStringArray* names, const CStringArray* addresses, std::string& subject,
+              std::string& body, std::string& extraText, CStringArray& attachments, int showDialog, int addressAsName);
 
  private:
   CMapi mapi_;

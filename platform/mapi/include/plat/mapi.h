@@ -21,7 +21,7 @@ struct MapiRecipDesc {
   ULONG ulReserved;
   ULONG ulRecipClass;  // MAPI_ORIG, MAPI_TO, MAPI_CC, MAPI_BCC
   LPSTR lpszName;
-  LPSTR lpszAddress;   // "SMTP:user@host" or "user@host"
+  LPSTR lpszAddress;  // "SMTP:user@host" or "user@host"
   ULONG ulEIDSize;
   void* lpEntryID;
 };
@@ -29,9 +29,9 @@ struct MapiRecipDesc {
 struct MapiFileDesc {
   ULONG ulReserved;
   ULONG flFlags;
-  ULONG nPosition;      // (ULONG)-1: no place in the body
-  LPSTR lpszPathName;   // the file that is sent
-  LPSTR lpszFileName;   // the name the recipient sees (null: the path's own name)
+  ULONG nPosition;     // (ULONG)-1: no place in the body
+  LPSTR lpszPathName;  // the file that is sent
+  LPSTR lpszFileName;  // the name the recipient sees (null: the path's own name)
   void* lpFileType;
 };
 
@@ -98,8 +98,8 @@ using LPMAPISENDMAIL = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, MapiMes
                                  ULONG ulReserved);
 using LPMAPISENDDOCUMENTS = ULONG (*)(ULONG_PTR ulUIParam, LPSTR lpszDelimChar, LPSTR lpszFilePaths,
                                       LPSTR lpszFileNames, ULONG ulReserved);
-using LPMAPIFINDNEXT = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageType,
-                                 LPSTR lpszSeedMessageID, FLAGS flFlags, ULONG ulReserved, LPSTR lpszMessageID);
+using LPMAPIFINDNEXT = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageType, LPSTR lpszSeedMessageID,
+                                 FLAGS flFlags, ULONG ulReserved, LPSTR lpszMessageID);
 using LPMAPIREADMAIL = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAGS flFlags,
                                  ULONG ulReserved, MapiMessage** lppMessage);
 using LPMAPISAVEMAIL = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, MapiMessage* lpMessage, FLAGS flFlags,
