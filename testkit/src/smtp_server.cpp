@@ -1,12 +1,11 @@
+#include <testkit/ports.h>
 #include <testkit/smtp_server.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,34 +22,6 @@ namespace {
 
 // Debian's interpreter: another Python earlier on the PATH may lack aiosmtpd.
 constexpr const char* kPython = "/usr/bin/python3";
-
-int freeSmtpPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return 0;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(s);
-  return port;
-}
-
-bool portAccepts(int port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-  ::close(s);
-  return ok;
-}
 
 // The server with options: a Mailbox that may refuse recipients, with an
 // authenticator and STARTTLS when asked.
@@ -178,7 +149,7 @@ bool SmtpServer::launch(const std::vector<std::string>& argv) {
                  "); is python3-aiosmtpd installed? " + readFile(logPath);
       return false;
     }
-    if (portAccepts(port_)) return true;
+    if (loopbackPortAccepts(port_)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   failure_ = "the mail server did not listen on port " + std::to_string(port_);
@@ -188,7 +159,7 @@ bool SmtpServer::launch(const std::vector<std::string>& argv) {
 
 bool SmtpServer::start() {
   if (folder_.empty()) return false;
-  port_ = freeSmtpPort();
+  port_ = freeLoopbackPort();
   return launch({kPython, "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port_), "-c",
                  "aiosmtpd.handlers.Mailbox", maildir_});
 }
@@ -208,7 +179,7 @@ bool SmtpServer::start(const SmtpOptions& options) {
       return false;
     }
   }
-  port_ = freeSmtpPort();
+  port_ = freeLoopbackPort();
   return launch(
       {kPython, script, std::to_string(port_), maildir_, options.user, options.password, cert_, key, options.refuse});
 }

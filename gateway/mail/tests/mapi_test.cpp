@@ -16,23 +16,13 @@ namespace {
 
 namespace pm = plat::mapi;
 
-class CMapiTest : public ::testing::Test {
+class CMapiTest : public mapitest::MailServerTest {
  protected:
-  void SetUp() override {
-    testkit::qtApp();
-    testkit::SmtpOptions options;
-    options.refuse = "refused";
-    ASSERT_TRUE(server_.start(options)) << server_.failure();
-    ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server_)));
-  }
   testkit::MailMessage onlyMail() {
     auto stored = server_.messages();
     EXPECT_EQ(stored.size(), 1u);
     return stored.empty() ? testkit::MailMessage{} : testkit::readMail(stored.back());
   }
-  testkit::TempRoot root_;
-  testkit::TempFolder files_;
-  testkit::SmtpServer server_;
 };
 
 TEST_F(CMapiTest, NotInstalledLoadsNothing) {

@@ -213,20 +213,13 @@ TEST_F(VornMapiGatewayTest, TheDefaultGatewayFallbackAsksAndRetries) {
   }
 }
 
-class VornMapiMailTest : public ::testing::Test {
+class VornMapiMailTest : public mapitest::MailServerTest {
  protected:
   void SetUp() override {
-    testkit::qtApp();
-    testkit::SmtpOptions options;
-    options.refuse = "refused";
-    ASSERT_TRUE(server_.start(options)) << server_.failure();
-    ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server_)));
+    MailServerTest::SetUp();
     ASSERT_TRUE(pm::markInstalled());
     service_ = std::make_unique<CVornMapi>();
   }
-  testkit::TempRoot root_;
-  testkit::TempFolder files_;
-  testkit::SmtpServer server_;
   std::unique_ptr<CVornMapi> service_;
 };
 

@@ -42,6 +42,16 @@ QLineEdit* field(QFormLayout* form, const char* name, const QString& label, cons
   return edit;
 }
 
+// The frame every dialog shares: title, a column, and a form in it.
+QFormLayout* formFrame(QDialog& d, const char* name, const QString& title, QVBoxLayout*& layout) {
+  d.setObjectName(name);
+  d.setWindowTitle(title);
+  layout = new QVBoxLayout(&d);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  return form;
+}
+
 QDialogButtonBox* okCancel(QDialog& d, QVBoxLayout* layout) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
@@ -87,12 +97,9 @@ std::string formatRecipients(const std::vector<Party>& parties) {
 bool runLogonDialog(ULONG_PTR owner, Profile& profile, std::string& password) {
   return onUiThread([&] {
     QDialog d(ownerWidget(owner));
-    d.setObjectName("MapiLogonDialog");
-    d.setWindowTitle(QObject::tr("Mail Logon"));
-    auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QObject::tr("Profile: %1").arg(qs(profile.name))));
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QVBoxLayout* layout = nullptr;
+    QFormLayout* form = formFrame(d, "MapiLogonDialog", QObject::tr("Mail Logon"), layout);
+    layout->insertWidget(0, new QLabel(QObject::tr("Profile: %1").arg(qs(profile.name))));
     QLineEdit* server = field(form, "server", QObject::tr("Mail server (smtp://host:port):"), profile.server);
     QLineEdit* sender = field(form, "sender", QObject::tr("Your address:"), profile.sender);
     QLineEdit* senderName = field(form, "senderName", QObject::tr("Your name:"), profile.senderName);
@@ -124,11 +131,8 @@ bool runLogonDialog(ULONG_PTR owner, Profile& profile, std::string& password) {
 bool runSendForm(ULONG_PTR owner, Outgoing& message) {
   return onUiThread([&] {
     QDialog d(ownerWidget(owner));
-    d.setObjectName("MapiSendForm");
-    d.setWindowTitle(QObject::tr("Send Mail"));
-    auto* layout = new QVBoxLayout(&d);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QVBoxLayout* layout = nullptr;
+    QFormLayout* form = formFrame(d, "MapiSendForm", QObject::tr("Send Mail"), layout);
     QLineEdit* to = field(form, "to", QObject::tr("To:"), formatRecipients(message.to));
     QLineEdit* cc = field(form, "cc", QObject::tr("Cc:"), formatRecipients(message.cc));
     QLineEdit* bcc = field(form, "bcc", QObject::tr("Bcc:"), formatRecipients(message.bcc));
@@ -166,11 +170,9 @@ bool runAddressDialog(ULONG_PTR owner, const std::string& caption, int fields, c
                       std::vector<Party> (&lists)[3]) {
   return onUiThread([&] {
     QDialog d(ownerWidget(owner));
-    d.setObjectName("MapiAddressDialog");
-    d.setWindowTitle(caption.empty() ? QObject::tr("Address Book") : qs(caption));
-    auto* layout = new QVBoxLayout(&d);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QVBoxLayout* layout = nullptr;
+    QFormLayout* form =
+        formFrame(d, "MapiAddressDialog", caption.empty() ? QObject::tr("Address Book") : qs(caption), layout);
     static const char* names[] = {"field0", "field1", "field2"};
     static const char* defaults[] = {"To:", "Cc:", "Bcc:"};
     QLineEdit* edits[3] = {};
@@ -190,11 +192,8 @@ bool runAddressDialog(ULONG_PTR owner, const std::string& caption, int fields, c
 bool runDetailsDialog(ULONG_PTR owner, Party& party, bool modify) {
   return onUiThread([&] {
     QDialog d(ownerWidget(owner));
-    d.setObjectName("MapiDetailsDialog");
-    d.setWindowTitle(QObject::tr("Recipient"));
-    auto* layout = new QVBoxLayout(&d);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QVBoxLayout* layout = nullptr;
+    QFormLayout* form = formFrame(d, "MapiDetailsDialog", QObject::tr("Recipient"), layout);
     QLineEdit* name = field(form, "name", QObject::tr("Name:"), party.name);
     QLineEdit* address = field(form, "address", QObject::tr("Address:"), party.address);
     name->setReadOnly(!modify);
@@ -209,12 +208,9 @@ bool runDetailsDialog(ULONG_PTR owner, Party& party, bool modify) {
 bool runResolveDialog(ULONG_PTR owner, const std::string& name, std::string& address) {
   return onUiThread([&] {
     QDialog d(ownerWidget(owner));
-    d.setObjectName("MapiResolveDialog");
-    d.setWindowTitle(QObject::tr("Check Name"));
-    auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QObject::tr("Type the e-mail address of \"%1\":").arg(qs(name))));
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QVBoxLayout* layout = nullptr;
+    QFormLayout* form = formFrame(d, "MapiResolveDialog", QObject::tr("Check Name"), layout);
+    layout->insertWidget(0, new QLabel(QObject::tr("Type the e-mail address of \"%1\":").arg(qs(name))));
     QLineEdit* edit = field(form, "address", QObject::tr("Address:"), address);
     okCancel(d, layout);
     if (d.exec() != QDialog::Accepted) return false;

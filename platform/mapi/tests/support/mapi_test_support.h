@@ -16,7 +16,10 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
 #include <testkit/smtp_server.h>
 
 namespace mapitest {
@@ -31,6 +34,22 @@ inline plat::mapi::Profile plainProfile(const testkit::SmtpServer& server, const
   p.timeoutSeconds = 10;
   return p;
 }
+
+// A mail server that refuses recipients containing "refused", the default
+// profile pointed at it, and Simple MAPI marked installed.
+class MailServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    testkit::SmtpOptions options;
+    options.refuse = "refused";
+    ASSERT_TRUE(server_.start(options)) << server_.failure();
+    ASSERT_TRUE(plat::mapi::writeProfile(plainProfile(server_)));
+  }
+  testkit::TempRoot root_;
+  testkit::TempFolder files_;
+  testkit::SmtpServer server_;
+};
 
 // Types into a line edit of the dialog (its text replaced).
 inline void typeInto(QDialog& d, const char* field, const std::string& text) {
