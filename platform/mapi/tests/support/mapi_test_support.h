@@ -60,8 +60,8 @@ inline void typeInto(QDialog& d, const char* field, const std::string& text) {
   QTest::keyClicks(edit, QString::fromStdString(text));
 }
 
-// Answers the next modal dialog named `objectName`: `fill` runs on it,
-// then its OK (accept) or Cancel button is clicked.  The dialog must
+// Answers the next modal dialog named `objectName` (empty: any dialog):
+// `fill` runs on it, then its OK (accept) or Cancel button is clicked.  The dialog must
 // appear within a few seconds; `seen` tells whether it did.
 class DialogAnswer {
  public:
@@ -78,7 +78,7 @@ class DialogAnswer {
  private:
   void poll() {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d || d->objectName() != name_ || seen_) return;
+    if (!d || (!name_.isEmpty() && d->objectName() != name_) || seen_) return;
     seen_ = true;
     timer_->stop();
     if (fill_) fill_(*d);
