@@ -475,7 +475,8 @@ TEST_F(PrintJobTest, StepsAreTraced) {
                                  "[Common sub-routine library]\r\nDebugMode=1\r\n"
                                  "[Registry]\r\nManufacturer=M\r\nGroup=G\r\nName=N\r\n"
                                  "[Image correction library]\r\nName=Retouch.dll\r\n"
-                                 "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n"));
+                                 "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n" +
+                                     std::string(adjtest::kTransferListsText)));
   ASSERT_EQ(CommSubRoutinesInit(cfg.c_str()), 1);
   addPrinter("Logged");
   setJob({0, 0, 0, 1, 1, 1, 0, 0});
