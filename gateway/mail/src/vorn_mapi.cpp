@@ -66,7 +66,7 @@ bool sameAliasIgnoringCase(const std::string& a, const std::string& b) {
 
 // Chooses among several matches of a typed name: the index, or -1 when the
 // user cancelled (book_dialogs.cpp).
-int chooseResolvedName(const std::string& typedName, const CVornAddrArray& matches);
+int chooseResolvedName(const std::string& typedName, CVornAddrArray& matches);
 
 CVornMapi::CVornMapi(char* profile, char* password) : mapi_(profile, password) {}
 

@@ -9,6 +9,7 @@
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <vornaddrbook/AddrDialogs.h>
 #include <vornaddrbook/VornAddrBook.h>
 #include <vornmapi/VornMapi.h>
 
@@ -211,6 +212,93 @@ TEST_F(VornMapiGatewayTest, TheDefaultGatewayFallbackAsksAndRetries) {
     const bool question = (asked.style & 0xF) == box::mb::YesNo;
     EXPECT_EQ(asked.style, question ? box::mb::YesNo | box::mb::IconQuestion : box::mb::Ok | box::mb::IconWarning);
   }
+}
+
+TEST_F(VornMapiGatewayTest, RecipientsChosenInTheAddressBookGetTheirGatewayAddresses) {
+  const std::string personal = root_.at("personal.tfb");
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(personal.c_str(), {ifax("Office", "fax@office.example")}));
+  bookKey().setString(vornaddrbook::kPersonalFileValue, personal);
+  CVornAddrArray lists[3];
+  lists[0].push_back(ifax("Earlier", "earlier@x.example"));
+  {
+    mapitest::DialogAnswer cancel("", nullptr, false);
+    EXPECT_EQ(service_.OpenRegularAddrBook(lists), 2);
+    EXPECT_TRUE(cancel.seen());
+  }
+  EXPECT_EQ(lists[0].size(), 1u);
+  Script script;
+  script.messageBox(box::id::No, kNoGatewayForParis);
+  mapitest::DialogAnswer pick("", [](QDialog& d) {
+    auto& book = dynamic_cast<CVornAddrBook&>(d);
+    book.AddIFaxAddrToTOList("fax@office.example", "Office");
+    book.AddG3AddrToCCList("49", "89", "123", "Munich");
+    book.AddG3AddrToBCCList("33", "1", "789", "Paris");
+  });
+  ASSERT_EQ(service_.OpenRegularAddrBook(lists), 1);
+  ASSERT_TRUE(pick.seen());
+  // Appended; the number no gateway serves is left out.
+  ASSERT_EQ(lists[0].size(), 2u);
+  EXPECT_EQ(lists[0][1].GetVornAddrEmailString(), "fax@office.example");
+  ASSERT_EQ(lists[1].size(), 1u);
+  EXPECT_EQ(lists[1][0].GetVornAddrEmailString(), "relay#0123@munich.example");
+  EXPECT_TRUE(lists[2].empty());
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(VornMapiGatewayTest, SeveralMatchesOfATypedNameAreChosenInTheDialog) {
+  const std::string personal = root_.at("personal.tfb"), global = root_.at("global.tfb");
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(personal.c_str(), {ifax("Sales", "sales@home.example")}));
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(global.c_str(), {g3("SALES", "49", "89", "55")}));
+  bookKey().setString(vornaddrbook::kPersonalFileValue, personal);
+  bookKey().setString(vornaddrbook::kGlobalFileValue, global);
+  ASSERT_EQ(service_.BeginResolve(), 1);
+  std::string typed = "sales";
+  CVornAddr result;
+  {
+    mapitest::DialogAnswer cancel("", nullptr, false);
+    EXPECT_EQ(service_.ResolveAlias(typed, result), 0);
+    EXPECT_TRUE(cancel.seen());
+  }
+  mapitest::DialogAnswer choose("", [](QDialog& d) {
+    auto& dialog = dynamic_cast<CResolveNameDlg&>(d);
+    dialog.m_nChosenIndex = 1;  // the global book's entry
+  });
+  ASSERT_EQ(service_.ResolveAlias(typed, result), 1);
+  EXPECT_EQ(result.GetAddrType(), ADDRTYPE_G3);
+  EXPECT_EQ(result.GetVornAddrEmailString(), "relay#055@munich.example");
+}
+
+TEST_F(VornMapiGatewayTest, TheManagerPicksOneInternetFaxMachine) {
+  const std::string personal = root_.at("personal.tfb");
+  ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(personal.c_str(), {ifax("Relay", "gw@relay.example")}));
+  bookKey().setString(vornaddrbook::kPersonalFileValue, personal);
+  std::string alias = "old", email = "old";
+  {
+    mapitest::DialogAnswer none("", nullptr);  // OK with nothing picked
+    EXPECT_EQ(service_.GetIFAXAddrForManager(alias, email), 0);
+  }
+  EXPECT_EQ(alias, "");
+  EXPECT_EQ(email, "");
+  mapitest::DialogAnswer pick(
+      "", [](QDialog& d) { dynamic_cast<CVornAddrBook&>(d).AddIFaxAddrToTOList("gw@relay.example", "Relay"); });
+  ASSERT_EQ(service_.GetIFAXAddrForManager(alias, email), 1);
+  EXPECT_EQ(alias, "Relay");
+  EXPECT_EQ(email, "gw@relay.example");
+}
+
+TEST_F(VornMapiGatewayTest, PropertiesShowTheAddressInItsDialog) {
+  service_.ShowVornAddrProperty(nullptr);
+  CVornAddr office = ifax("Office", "fax@office.example");
+  {
+    mapitest::DialogAnswer shown("", [](QDialog& d) { EXPECT_NE(dynamic_cast<CAddrPropertyDlg*>(&d), nullptr); });
+    service_.ShowVornAddrProperty(&office);
+    EXPECT_TRUE(shown.seen());
+  }
+  CVornAddr list;
+  list.SetPDLAddr("Team", CVornAddrPtrArray{&office});
+  mapitest::DialogAnswer shown("", [](QDialog& d) { EXPECT_NE(dynamic_cast<CTelvoraDistListDlg*>(&d), nullptr); });
+  service_.ShowVornAddrProperty(&list);
+  EXPECT_TRUE(shown.seen());
 }
 
 class VornMapiMailTest : public mapitest::MailServerTest {
