@@ -1,0 +1,355 @@
+// ScanProto loaded by name as the scanner device interface loads it, with
+// ScanSteps, the port server and the simulated scanner in their own
+// processes: direct and memory scans pixel for pixel, the device clean-up
+// at start, the EnquiryStatus polling, cancel, copy, status codes and the
+// wait for a worker that outlives "Object Timeout".
+#include <scanproto/scanproto.h>
+
+#include <devsim/install.h>
+#include <devsim/scanner.h>
+#include <mfp/command_block.h>
+#include <mfp/command_buffers.h>
+#include <mfp/scan_steps.h>
+#include <packjpg/packjpg.h>
+
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using devsim::ScanCoding;
+
+struct Api {
+  plat::Library lib;
+  decltype(&PtlCtlStart) start = nullptr;
+  decltype(&PtlCtlEnd) end = nullptr;
+  decltype(&PtlCtlGetDevCap) devCap = nullptr;
+  decltype(&PtlCtlSetScanPara) setPara = nullptr;
+  decltype(&PtlCtlReqPgScan) page = nullptr;
+  decltype(&PtlCtlGetScanData) data = nullptr;
+  decltype(&PtlCtlReqCancelJob) cancel = nullptr;
+  decltype(&PtlCtlGetDevStatus) status = nullptr;
+  decltype(&PtlCtlReqRmtCopy) copy = nullptr;
+  decltype(&PtlCtlGetCopyStatus) copyStatus = nullptr;
+};
+
+class ScanDeviceTest : public ::testing::Test {
+ protected:
+  std::map<std::string, uint32_t> numbers = {
+      {"Command Timer", 5}, {"Response Timer", 2}, {"Enquiry Polling Timer", 50}, {"Object Timeout", 20000}};
+
+  void TearDown() override {
+    if (api_.end) api_.end();
+    if (HasFailure() && std::getenv("NORVALENT_SHOW_LOG")) {
+      std::ifstream f(plat::path::join(installed_.folder, "PtlLog.log"), std::ios::binary);
+      std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      std::fprintf(stderr, "%s\n", all.c_str());
+    }
+    plat::ipc::FileMapping demandMap;
+    plat::ipc::MappedView demand;
+    if (plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap) == plat::ipc::Result::Ok &&
+        demandMap.map(demand) == plat::ipc::Result::Ok) {
+      const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+      if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
+    }
+    if (devsim_.running()) {
+      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
+      devsim_.wait(5000);
+    }
+  }
+
+  // Installs the device stack, starts DevSim with the scanner and loads
+  // ScanProto from the program folder (the current folder from then on).
+  void start(const devsim::ScanSetup& setup, const std::string& faults = "") {
+    setup_ = setup;
+    devsim::InstallOptions o;
+    o.portName = "COM6";
+    o.numbers = numbers;
+    // The job matrix: while a memory scan or a copy runs, its own status
+    // enquiries and the upload of the scanned document may go to the device.
+    o.texts = {{"mtx6_MemoryScan", "5,11,12"}, {"mtx7_LocalCopy", "12"}, {"mtx11_Upload", "6,12"},
+               {"mtx12_EnqStatus", "5,6,7,11"}};
+    installed_ = devsim::installDeviceStack(o);
+    ASSERT_TRUE(installed_.ok) << installed_.error;
+    const std::string root = plat::path::suiteRoot();
+    const std::string scanner = plat::path::join(root, "scanner.ini"), faultsFile = plat::path::join(root, "faults"),
+                      ready = plat::path::join(root, "ready");
+    record_ = plat::path::join(root, "record.txt");
+    ASSERT_TRUE(testkit::writeFile(scanner, setup.text()));
+    ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
+    ::unlink(ready.c_str());
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", "COM6", "--scanner",
+                                     scanner, "--faults", faultsFile, "--record", record_, "--ready", ready};
+    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
+    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
+    api_.lib = plat::Library::load(plat::path::join(installed_.folder, "ScanProto.dll"));
+    ASSERT_TRUE(api_.lib) << api_.lib.error();
+    api_.start = api_.lib.function<decltype(&PtlCtlStart)>("PtlCtlStart");
+    api_.end = api_.lib.function<decltype(&PtlCtlEnd)>("PtlCtlEnd");
+    api_.devCap = api_.lib.function<decltype(&PtlCtlGetDevCap)>("PtlCtlGetDevCap");
+    api_.setPara = api_.lib.function<decltype(&PtlCtlSetScanPara)>("PtlCtlSetScanPara");
+    api_.page = api_.lib.function<decltype(&PtlCtlReqPgScan)>("PtlCtlReqPgScan");
+    api_.data = api_.lib.function<decltype(&PtlCtlGetScanData)>("PtlCtlGetScanData");
+    api_.cancel = api_.lib.function<decltype(&PtlCtlReqCancelJob)>("PtlCtlReqCancelJob");
+    api_.status = api_.lib.function<decltype(&PtlCtlGetDevStatus)>("PtlCtlGetDevStatus");
+    api_.copy = api_.lib.function<decltype(&PtlCtlReqRmtCopy)>("PtlCtlReqRmtCopy");
+    api_.copyStatus = api_.lib.function<decltype(&PtlCtlGetCopyStatus)>("PtlCtlGetCopyStatus");
+    ASSERT_TRUE(api_.start && api_.end && api_.devCap && api_.setPara && api_.page && api_.data && api_.cancel &&
+                api_.status && api_.copy && api_.copyStatus);
+  }
+
+  PtlScanPara para(bool memory = false) const {
+    PtlScanPara p{};
+    p.ImgType = static_cast<uint32_t>(setup_.imageType);
+    p.XDpi = p.YDpi = 300;
+    p.PaperCode = 2;
+    p.Area = {0, 0, static_cast<uint32_t>(setup_.width), static_cast<uint32_t>(setup_.height)};
+    p.MemoryScan = memory ? 1 : 0;
+    return p;
+  }
+
+  // Reads the page that is set up, `per` lines a call.
+  std::vector<uint8_t> readPage(PtlScanPara& p, uint32_t per, size_t lineBytes, int& result, uint32_t& next) {
+    std::vector<uint8_t> out, buffer(lineBytes * per);
+    result = 0;
+    for (int i = 0; i < 100000 && result == 0; ++i) {
+      PtlScanData d{per, 0, {buffer.data(), static_cast<uint32_t>(lineBytes), per}, 0};
+      result = api_.data(&p, &d);
+      out.insert(out.end(), buffer.begin(), buffer.begin() + long(d.StrLines * lineBytes));
+      next = d.NextPage;
+    }
+    return out;
+  }
+
+  size_t runs(int code) const {
+    size_t n = 0;
+    std::ifstream f(record_);
+    for (std::string l; std::getline(f, l);)
+      if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
+    return n;
+  }
+
+  Api api_;
+  devsim::ScanSetup setup_;
+  devsim::Installed installed_;
+  plat::process::Process devsim_;
+  std::string record_;
+};
+
+// The lines of a JPEG page decoded by PackJpg straight from its bytes.
+const devsim::PageData* g_jpegPage = nullptr;
+size_t g_jpegAt = 0;
+uint32_t jpegFeed(JpegDecodeContext* c, uint8_t* destination) {
+  const size_t n = std::min<size_t>(c->InputBufferSize, g_jpegPage->data.size() - g_jpegAt);
+  std::memcpy(destination, g_jpegPage->data.data() + g_jpegAt, n);
+  g_jpegAt += n;
+  return static_cast<uint32_t>(n);
+}
+std::vector<uint8_t> jpegDirect(const devsim::PageData& page, size_t lineBytes) {
+  g_jpegPage = &page;
+  g_jpegAt = 0;
+  JpegDecodeContext c{};
+  c.ReadCallback = jpegFeed;
+  c.InputBufferSize = 32768;
+  c.TableLength = static_cast<uint32_t>(page.jpegTable.size());
+  c.Table = page.jpegTable.data();
+  const int16_t ranges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
+  std::memcpy(c.Ranges, ranges, sizeof ranges);
+  const double xy[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
+  std::memcpy(c.Chromaticities, xy, sizeof xy);
+  std::vector<uint8_t> out;
+  if (JpegDecodeOpen(&c) != 1) return out;
+  out.resize(size_t(c.LineCount) * lineBytes);
+  JpegDecodeLines(&c, out.data(), static_cast<uint32_t>(lineBytes), c.LineCount);
+  JpegDecodeClose(&c);
+  return out;
+}
+
+struct DeviceCase {
+  const char* name;
+  int type;
+  ScanCoding coding;
+  int width;
+  uint32_t per;
+};
+
+class ScanCodingTest : public ScanDeviceTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(ScanCodingTest, DirectScanLinesEqualTheSource) {
+  const DeviceCase& c = GetParam();
+  devsim::ScanSetup s;
+  s.imageType = c.type;
+  s.coding = c.coding;
+  s.width = c.width;
+  s.height = 57;
+  s.chunks = {1500, 7, 4096};
+  s.rotation = 3;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlDevCap cap{};
+  ASSERT_EQ(api_.devCap(&cap), 0);
+  // (0, 0), (0, 7), (0, 1), 7, (8, 0), (8, 7), 22.
+  EXPECT_EQ(cap.TypeCnt, 7u);
+  EXPECT_EQ(cap.TypeCap[5].Halftone, 7u);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  ASSERT_EQ(api_.page(&info), 1);
+  EXPECT_EQ(info.Turn, 3u);
+  EXPECT_EQ(info.Width, static_cast<uint32_t>(c.width));
+  EXPECT_EQ(info.XDpi, 300u);
+  size_t lineBytes = 0;
+  std::vector<uint8_t> expected = devsim::expectedLines(s, 0, lineBytes);
+  if (c.coding == ScanCoding::JPEG) lineBytes = size_t(c.width) * 3;
+  int result = 0;
+  uint32_t next = 9;
+  const std::vector<uint8_t> lines = readPage(p, c.per, lineBytes, result, next);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(next, 0u);
+  ASSERT_EQ(lines.size(), lineBytes * 57);
+  if (c.coding == ScanCoding::JPEG) expected = jpegDirect(devsim::encodePage(s, 0), lineBytes);
+  EXPECT_TRUE(lines == expected) << "lines differ";
+  EXPECT_EQ(api_.cancel(), 0);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  EXPECT_EQ(runs(mfp::DirectScan), 1u);
+  EXPECT_EQ(runs(mfp::JobStatus), 3u);  // the clean-up's, the end of the job's, the cancel's
+}
+
+const DeviceCase kDeviceCases[] = {
+    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13},  {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
+    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},     {"eight_colours", 8, ScanCoding::MH, 401, 57},
+    {"raw_colour", 22, ScanCoding::Raw, 300, 5},    {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
+};
+INSTANTIATE_TEST_SUITE_P(Codings, ScanCodingTest, ::testing::ValuesIn(kDeviceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScanDeviceTest, StartCleansUpTheDeviceAndRefusesASecondStart) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  // The device's job 41 is cancelled, its two documents erased.
+  EXPECT_EQ(runs(mfp::ListJobs), 1u);
+  EXPECT_EQ(runs(mfp::CancelJob), 1u);
+  EXPECT_EQ(runs(mfp::ListFiles), 1u);
+  EXPECT_EQ(runs(mfp::EraseFile), 2u);
+  EXPECT_EQ(api_.start(), -1);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  EXPECT_EQ(api_.setPara(&p), -1);  // a job runs
+  EXPECT_EQ(api_.cancel(), 0);
+  EXPECT_EQ(api_.status(), 0);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  EXPECT_EQ(api_.status(), -7);
+  EXPECT_EQ(api_.setPara(&p), -1);
+}
+
+TEST_F(ScanDeviceTest, MemoryScanPollsThenUploadsAndErases) {
+  devsim::ScanSetup s;
+  s.coding = ScanCoding::MMR;
+  s.height = 30;
+  s.pages = 2;
+  s.runningPolls = 3;
+  s.runningCode = 18;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  const size_t erasedAtStart = runs(mfp::EraseFile);
+  PtlScanPara p = para(true);
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  int r = 0, zeros = 0;
+  const auto begin = Clock::now();
+  while ((r = api_.page(&info)) == 0 && Clock::now() - begin < std::chrono::seconds(20)) {
+    ++zeros;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(r, 1);
+  EXPECT_GE(zeros, 2);
+  EXPECT_GE(runs(mfp::EnquiryStatus), 4u);
+  EXPECT_EQ(runs(mfp::MemoryUpload), 1u);
+  size_t lineBytes = 0;
+  for (int page = 0; page < 2; ++page) {
+    if (page == 1) {
+      ASSERT_EQ(api_.page(&info), 1);
+    }
+    int result = 0;
+    uint32_t next = 9;
+    const std::vector<uint8_t> lines = readPage(p, 11, 216, result, next);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(next, page == 0 ? 1u : 0u);
+    EXPECT_TRUE(lines == devsim::expectedLines(s, page, lineBytes)) << page;
+  }
+  EXPECT_EQ(runs(mfp::MemoryUpload), 1u);
+  EXPECT_EQ(runs(mfp::EraseFile), erasedAtStart + 1);
+}
+
+TEST_F(ScanDeviceTest, RefusedScanLeavesTheDeviceErrorForTheStatus) {
+  devsim::ScanSetup s;
+  s.scanError = 71;  // no paper
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para();
+  EXPECT_EQ(api_.setPara(&p), -1);
+  EXPECT_EQ(api_.status(), -1);
+  // Cleared with the refusal, so a new job may start.
+  EXPECT_EQ(api_.setPara(&p), -1);
+  EXPECT_EQ(runs(mfp::DirectScan), 2u);
+}
+
+TEST_F(ScanDeviceTest, CopyOnTheDeviceRunsUntilTheEndBit) {
+  devsim::ScanSetup s;
+  s.runningPolls = 2;
+  s.runningCode = 0;  // a status word without the end bits
+  s.endBit = 0x0800;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  int32_t copies = 3;
+  ASSERT_EQ(api_.copy(&copies), 0);
+  int r = 0;
+  const auto begin = Clock::now();
+  while ((r = api_.copyStatus()) == 0 && Clock::now() - begin < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(runs(mfp::LocalCopy), 1u);
+}
+
+TEST_F(ScanDeviceTest, AWorkerPastTheObjectTimeoutFailsTheRequestAndIsAwaited) {
+  numbers["Object Timeout"] = 300;
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s, "code 16 late-answer 1200\n"));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  const auto begin = Clock::now();
+  EXPECT_EQ(api_.page(&info), -1);
+  // The request gave up after 300 ms but waited for its worker, whose
+  // command completed at the device.
+  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(1100));
+  EXPECT_EQ(runs(mfp::PageSetupRequest), 1u);
+}
+
+}  // namespace
