@@ -41,8 +41,10 @@ struct Source {
 // from XYZ to linear RGB.
 struct ColourModel {
   float L[256], a[256], b[256];
+  float fy[256], fa[256], fb[256];  // (L* + 16) / 116, a* / 500, b* / 200
   double white[3];
   double toRgb[3][3];
+  float xyzToRgb[3][3];  // with the white point's X and Z folded in
   uint8_t tone[kToneSteps + 1];  // linear light to the sRGB curve, 8 bits
   uint8_t grey[256];             // L* to a grey level
 };
@@ -157,6 +159,16 @@ bool buildModel(const JpegDecodeContext& c, ColourModel& m) {
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) toXyz[i][k] = p[i][k] * s[k];
   if (!invert3(toXyz, m.toRgb)) return false;
+  for (int i = 0; i < 3; ++i) {
+    m.xyzToRgb[i][0] = static_cast<float>(m.toRgb[i][0] * m.white[0]);
+    m.xyzToRgb[i][1] = static_cast<float>(m.toRgb[i][1]);
+    m.xyzToRgb[i][2] = static_cast<float>(m.toRgb[i][2] * m.white[2]);
+  }
+  for (int v = 0; v < 256; ++v) {
+    m.fy[v] = (m.L[v] + 16.0f) / 116.0f;
+    m.fa[v] = m.a[v] / 500.0f;
+    m.fb[v] = m.b[v] / 200.0f;
+  }
   for (int i = 0; i <= kToneSteps; ++i) {
     const double v = static_cast<double>(i) / kToneSteps;
     const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
@@ -169,19 +181,29 @@ bool buildModel(const JpegDecodeContext& c, ColourModel& m) {
   return true;
 }
 
-inline uint8_t toneOf(const ColourModel& m, double linear) {
-  const double i = linear * kToneSteps + 0.5;
-  if (!(i > 0.0)) return m.tone[0];
+inline float labInverseF(float t) {
+  constexpr float d = 6.0f / 29.0f;
+  return t > d ? t * t * t : 3.0f * d * d * (t - 4.0f / 29.0f);
+}
+
+inline uint8_t toneOf(const ColourModel& m, float linear) {
+  const float i = linear * kToneSteps + 0.5f;
+  if (!(i > 0.0f)) return m.tone[0];
   if (i >= kToneSteps) return m.tone[kToneSteps];
   return m.tone[static_cast<int>(i)];
 }
 
 void labToRgb(const ColourModel& m, const uint8_t* lab, uint8_t* rgb, size_t pixels) {
   for (size_t k = 0; k < pixels; ++k, lab += 3, rgb += 3) {
-    const double fy = (m.L[lab[0]] + 16.0) / 116.0;
-    const double fx = fy + m.a[lab[1]] / 500.0, fz = fy - m.b[lab[2]] / 200.0;
-    const double X = m.white[0] * labInverse(fx), Y = labInverse(fy), Z = m.white[2] * labInverse(fz);
-    for (int c = 0; c < 3; ++c) rgb[c] = toneOf(m, m.toRgb[c][0] * X + m.toRgb[c][1] * Y + m.toRgb[c][2] * Z);
+    const float fy = m.fy[lab[0]];
+    // X and Z relative to the white; the matrix holds the white.
+    const float X = labInverseF(fy + m.fa[lab[1]]), Y = labInverseF(fy), Z = labInverseF(fy - m.fb[lab[2]]);
+    const float r = m.xyzToRgb[0][0] * X + m.xyzToRgb[0][1] * Y + m.xyzToRgb[0][2] * Z;
+    const float g = m.xyzToRgb[1][0] * X + m.xyzToRgb[1][1] * Y + m.xyzToRgb[1][2] * Z;
+    const float b = m.xyzToRgb[2][0] * X + m.xyzToRgb[2][1] * Y + m.xyzToRgb[2][2] * Z;
+    rgb[0] = toneOf(m, r);
+    rgb[1] = toneOf(m, g);
+    rgb[2] = toneOf(m, b);
   }
 }
 
@@ -233,7 +255,8 @@ NV_ENTRY int JpegDecodeOpen(JpegDecodeContext* context) {
     auto d = std::make_unique<pj::Decoder>();
     d->context = context;
     if (!pj::buildModel(*context, d->model)) return 0;
-    d->input.resize(std::max<uint32_t>(context->InputBufferSize, 4096));
+    const uint32_t inputSize = context->InputBufferSize;
+    d->input.resize(std::max<uint32_t>(inputSize, 4096));
     d->info.err = jpeg_std_error(&d->trap.base);
     d->trap.base.error_exit = pj::trapError;
     d->trap.base.output_message = pj::quietMessage;

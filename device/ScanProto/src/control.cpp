@@ -44,10 +44,13 @@ int active(mfp::ScanTable& t, F&& call) {
 
 void freeBuffers(mfp::ScanTable& t) {
   mfp::MfpPortBlock& p = t.sys.port;
-  for (uint8_t** b : {&p.lpsSendBuf, &p.lpsRecvBuf, &p.lpsExtBuf, &p.lpsLocBuf, &t.lpPageSetup}) {
-    std::free(*b);
-    *b = nullptr;
-  }
+  std::free(p.lpsSendBuf);
+  std::free(p.lpsRecvBuf);
+  std::free(p.lpsExtBuf);
+  std::free(p.lpsLocBuf);
+  std::free(t.lpPageSetup);
+  p.lpsSendBuf = p.lpsRecvBuf = p.lpsExtBuf = p.lpsLocBuf = nullptr;
+  t.lpPageSetup = nullptr;
 }
 
 void freeTable(State& s) {

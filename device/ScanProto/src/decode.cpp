@@ -70,7 +70,8 @@ uint32_t jpegReadCallback(JpegDecodeContext* context, uint8_t* destination) {
     return 0;
   }
   t.ScanStatus = r;
-  const uint32_t n = std::min<uint32_t>(t.PageDataLength, context->InputBufferSize);
+  const uint32_t room = context->InputBufferSize;
+  const uint32_t n = std::min<uint32_t>(t.PageDataLength, room);
   std::memcpy(destination, pageData(t), n);
   return n;
 }
@@ -115,7 +116,8 @@ bool setUpWorkAreas(State& s, const PtlScanPara& para) {
     }
     JpegDecodeContext& c = *d.jpeg;
     c.ReadCallback = jpegReadCallback;
-    c.InputBufferSize = std::max<uint32_t>(t.sys.port.Sbuffsize, 32768);
+    const uint32_t commandBuffer = t.sys.port.Sbuffsize;
+    c.InputBufferSize = std::max<uint32_t>(commandBuffer, 32768);
     c.TableLength = d.page.tableLength;
     c.Table = d.page.table;
     static const int16_t kRanges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
@@ -155,6 +157,16 @@ int rawBilevel(Call& c) {
   c.s.decode.lastStatus = 0;
   while (c.data.StrLines < c.wanted()) {
     uint8_t* dst = c.callerLine(c.data.StrLines);
+    if (t.ScanPend == 0 && t.ScanSize >= static_cast<int32_t>(a)) {
+      // A whole line at once.
+      const uint32_t n = std::min(a, bol);
+      std::memcpy(dst, src, n);
+      if (k != 0 && a <= bol) dst[a - 1] = static_cast<uint8_t>(dst[a - 1] & (0xFF00u >> k));
+      src += a;
+      t.ScanSize -= static_cast<int32_t>(a);
+      ++c.data.StrLines;
+      continue;
+    }
     // Every data byte of the line is taken; those beyond the caller's line
     // are dropped.
     for (uint32_t pos = static_cast<uint32_t>(t.ScanPend); pos < a; ++pos) {
@@ -179,6 +191,13 @@ int rawGrey(Call& c) {
   const uint8_t* src = unusedData(t);
   while (c.data.StrLines < c.wanted()) {
     uint8_t* dst = c.callerLine(c.data.StrLines);
+    if (t.ScanPend == 0 && t.ScanSize >= static_cast<int32_t>(c.w)) {
+      std::memcpy(dst, src, std::min(c.w, bol));
+      src += c.w;
+      t.ScanSize -= static_cast<int32_t>(c.w);
+      ++c.data.StrLines;
+      continue;
+    }
     for (uint32_t pos = static_cast<uint32_t>(t.ScanPend); pos < c.w; ++pos) {
       if (t.ScanSize <= 0) {
         t.ScanPend = static_cast<int32_t>(pos);
@@ -389,12 +408,35 @@ int eightColour(Call& c, Coding coding) {
   int shift[3];
   for (int i = 0; i < 3; ++i) shift[i] = 4 - ((F >> (12 - 2 * i)) & 3);
   const uint32_t bol = c.data.StrMemInfo.ByteOfLine;
+  // Per plane: for each plane byte (8 pixels) the bits that its four output
+  // bytes set; the plane's other mask bits are cleared.
+  uint8_t sets[3][256][4];
+  uint8_t masks[3][4];
+  for (int plane = 0; plane < 3; ++plane) {
+    if (shift[plane] > 3) continue;
+    const uint8_t hi = static_cast<uint8_t>(0x80 >> shift[plane]), lo = static_cast<uint8_t>(hi >> 4);
+    for (int q = 0; q < 4; ++q) masks[plane][q] = static_cast<uint8_t>(hi | lo);
+    for (int b = 0; b < 256; ++b)
+      for (int q = 0; q < 4; ++q)
+        sets[plane][b][q] = static_cast<uint8_t>(((b >> (7 - 2 * q)) & 1 ? 0 : hi) | ((b >> (6 - 2 * q)) & 1 ? 0 : lo));
+  }
+  const uint32_t pixels = std::min(c.m, 2 * bol);
+  const uint32_t wholeBytes = pixels / 8;
   for (uint32_t row = 0; row < rows; ++row) {
     const int plane = static_cast<int>(row % 3);
     if (shift[plane] > 3) continue;  // a format without this plane
     const uint8_t* bits = c.temp + size_t(row) * p;
     uint8_t* out = c.callerLine(c.data.StrLines + row / 3);
-    for (uint32_t j = 0; j < c.m && j / 2 < bol; ++j) {
+    const uint8_t keep = static_cast<uint8_t>(~masks[plane][0]);
+    for (uint32_t k = 0; k < wholeBytes; ++k) {
+      const uint8_t* set = sets[plane][bits[k]];
+      uint8_t* o = out + 4 * k;
+      o[0] = static_cast<uint8_t>((o[0] & keep) | set[0]);
+      o[1] = static_cast<uint8_t>((o[1] & keep) | set[1]);
+      o[2] = static_cast<uint8_t>((o[2] & keep) | set[2]);
+      o[3] = static_cast<uint8_t>((o[3] & keep) | set[3]);
+    }
+    for (uint32_t j = wholeBytes * 8; j < pixels; ++j) {
       const uint8_t mask = static_cast<uint8_t>(0x80 >> (shift[plane] + 4 * (j % 2)));
       if ((bits[j >> 3] >> (7 - (j & 7))) & 1) out[j / 2] = static_cast<uint8_t>(out[j / 2] & ~mask);
       else out[j / 2] = static_cast<uint8_t>(out[j / 2] | mask);

@@ -56,6 +56,12 @@ class ScanDeviceTest : public ::testing::Test {
  protected:
   std::map<std::string, uint32_t> numbers = {
       {"Command Timer", 5}, {"Response Timer", 2}, {"Enquiry Polling Timer", 50}, {"Object Timeout", 20000}};
+  // The job matrix: while a memory scan or a copy runs, its own status
+  // enquiries and the upload of the scanned document may go to the device.
+  std::map<std::string, std::string> matrix = {{"mtx6_MemoryScan", "5,11,12"},
+                                               {"mtx7_LocalCopy", "12"},
+                                               {"mtx11_Upload", "6,12"},
+                                               {"mtx12_EnqStatus", "5,6,7,11"}};
 
   void TearDown() override {
     if (api_.end) api_.end();
@@ -84,10 +90,7 @@ class ScanDeviceTest : public ::testing::Test {
     devsim::InstallOptions o;
     o.portName = "COM6";
     o.numbers = numbers;
-    // The job matrix: while a memory scan or a copy runs, its own status
-    // enquiries and the upload of the scanned document may go to the device.
-    o.texts = {{"mtx6_MemoryScan", "5,11,12"}, {"mtx7_LocalCopy", "12"}, {"mtx11_Upload", "6,12"},
-               {"mtx12_EnqStatus", "5,6,7,11"}};
+    o.texts = matrix;
     installed_ = devsim::installDeviceStack(o);
     ASSERT_TRUE(installed_.ok) << installed_.error;
     const std::string root = plat::path::suiteRoot();
@@ -149,6 +152,23 @@ class ScanDeviceTest : public ::testing::Test {
     for (std::string l; std::getline(f, l);)
       if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
     return n;
+  }
+
+  // A client process of the port server (SbClient) with its steps.
+  plat::process::Process client(const std::vector<std::string>& steps) {
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "SbClient"),
+                                     plat::path::join(plat::path::suiteRoot(), "client.txt")};
+    args.insert(args.end(), steps.begin(), steps.end());
+    plat::process::StartOptions options;
+    options.currentFolder = installed_.folder;
+    plat::process::Process p;
+    EXPECT_EQ(plat::process::Process::start(args, options, p), plat::ipc::Result::Ok);
+    return p;
+  }
+  static bool waitFor(const std::string& file) {
+    for (int i = 0; i < 2000 && !plat::path::exists(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return plat::path::exists(file);
   }
 
   Api api_;
@@ -350,6 +370,94 @@ TEST_F(ScanDeviceTest, AWorkerPastTheObjectTimeoutFailsTheRequestAndIsAwaited) {
   // command completed at the device.
   EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(1100));
   EXPECT_EQ(runs(mfp::PageSetupRequest), 1u);
+}
+
+TEST_F(ScanDeviceTest, ASessionHeldByAnotherProcessIsSharedWithoutCleanUp) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  const std::string opened = plat::path::join(plat::path::suiteRoot(), "opened");
+  plat::process::Process other = client({"open", "send:1", "touch:" + opened, "hang"});
+  ASSERT_TRUE(waitFor(opened));
+  // OpenLink is answered 128 by the port server: no StartSession, and the
+  // device's jobs and documents are left to the process that opened it.
+  ASSERT_EQ(api_.start(), 0);
+  EXPECT_EQ(runs(mfp::StartSession), 0u);
+  EXPECT_EQ(runs(mfp::ListJobs), 0u);
+  EXPECT_EQ(runs(mfp::LocalCapabilitiesRequest), 1u);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  other.terminate(9);
+}
+
+TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
+  matrix["mtx6_MemoryScan"] = "11,12";  // no direct scan beside a memory scan
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  const std::string scanning = plat::path::join(plat::path::suiteRoot(), "scanning");
+  plat::process::Process other = client({"open", "send:1", "send:13", "touch:" + scanning, "hang"});
+  ASSERT_TRUE(waitFor(scanning));
+  ASSERT_EQ(api_.start(), 0);
+  const size_t statusBefore = runs(mfp::JobStatus);
+  PtlScanPara p = para();
+  // The port server answers for the device: the memory scan (kind 6)
+  // holds it, a busy code above 128; no JobStatus follows a busy answer.
+  EXPECT_EQ(api_.setPara(&p), -1);
+  EXPECT_EQ(runs(mfp::DirectScan), 0u);
+  EXPECT_EQ(runs(mfp::JobStatus), statusBefore);
+  EXPECT_EQ(api_.status(), -5);
+  other.terminate(9);
+}
+
+TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  const std::string opened = plat::path::join(plat::path::suiteRoot(), "opened");
+  plat::process::Process other = client({"open", "touch:" + opened, "hang"});
+  ASSERT_TRUE(waitFor(opened));
+  mfp::SharedBuffer demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  // The other process initialises and fails with -77 while this one waits.
+  mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
+    mfp::StoreWord(demand.data(), mfp::kInitProcessId, 0);
+  });
+  const auto begin = Clock::now();
+  EXPECT_EQ(api_.start(), -1);
+  finisher.join();
+  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(280));
+  EXPECT_EQ(runs(mfp::OpenLink), 0u);
+
+  // A process named in the word that ends stops the wait: this start goes on.
+  mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
+  mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.terminate(9);
+    other.wait(5000);
+  });
+  EXPECT_EQ(api_.start(), 0);
+  ender.join();
+  EXPECT_EQ(runs(mfp::OpenLink), 1u);
+}
+
+TEST_F(ScanDeviceTest, AnEnquiryErrorEndsTheMemoryScan) {
+  devsim::ScanSetup s;
+  s.runningPolls = 5;
+  s.runningCode = 25;  // not one of the running codes 16 to 20
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para(true);
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  int r = 0;
+  const auto begin = Clock::now();
+  while ((r = api_.page(&info)) == 0 && Clock::now() - begin < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(runs(mfp::EnquiryStatus), 1u);
+  EXPECT_EQ(runs(mfp::MemoryUpload), 0u);
 }
 
 }  // namespace

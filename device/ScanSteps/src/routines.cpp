@@ -84,10 +84,10 @@ int32_t plainCommand(mfp::ScanTable& t, uint16_t code, uint16_t job, const uint8
   return commonResult(t, sendCommand(t, code, job, params, paramLength, a));
 }
 
-bool reallocate(uint8_t*& buffer, uint32_t size) {
-  std::free(buffer);
-  buffer = static_cast<uint8_t*>(std::calloc(size, 1));
-  return buffer != nullptr;
+// A buffer of `size` zero bytes in place of `old`.
+uint8_t* reallocate(uint8_t* old, uint32_t size) {
+  std::free(old);
+  return static_cast<uint8_t*>(std::calloc(size, 1));
 }
 
 // The upper bound of a command buffer: the port server's shared buffers.
@@ -131,9 +131,13 @@ int32_t localCapabilities(mfp::ScanTable& t) {
   const uint64_t wanted = uint64_t{kilobytes} * 1024u + 13u;
   const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(wanted, sharedBufferCeiling(t)));
   port.Sbuffsize = size;
-  if (!reallocate(port.lpsSendBuf, size) || !reallocate(port.lpsRecvBuf, size) ||
-      !reallocate(port.lpsExtBuf, std::max<uint32_t>(size, kCapabilityCopySize)) ||
-      !reallocate(t.lpPageSetup, size)) {
+  // The table is packed: its pointers are assigned, never bound.
+  port.lpsSendBuf = reallocate(port.lpsSendBuf, size);
+  port.lpsRecvBuf = reallocate(port.lpsRecvBuf, size);
+  port.lpsExtBuf = reallocate(port.lpsExtBuf, std::max<uint32_t>(size, kCapabilityCopySize));
+  t.lpPageSetup = reallocate(t.lpPageSetup, size);
+  if (port.lpsSendBuf == nullptr || port.lpsRecvBuf == nullptr || port.lpsExtBuf == nullptr ||
+      t.lpPageSetup == nullptr) {
     Trace(t, "バッファの再確保に失敗しました。");
     return -1;
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -210,6 +211,13 @@ struct ScannerState {
   size_t chunkIndex = 0;   // the next piece size
   int pollsLeft = 0;       // EnquiryStatus answers that still say "running"
   bool jobRunning = false;
+  std::map<int, PageData> coded;  // pages coded once, for every later scan
+
+  const PageData& pageData(int index) {
+    auto it = coded.find(index);
+    if (it == coded.end()) it = coded.emplace(index, encodePage(setup, index)).first;
+    return it->second;
+  }
 };
 
 Reply answer(std::vector<uint8_t> params, uint16_t flags = 0, uint16_t job = 0) {
@@ -474,7 +482,7 @@ void installScanner(Device& device, const ScanSetup& setup) {
     st->page = 0;
     st->sent = 0;
     st->chunkIndex = 0;
-    st->current = encodePage(st->setup, 0);
+    st->current = st->pageData(0);
     st->pollsLeft = st->setup.runningPolls;
     st->jobRunning = true;
     return answer({}, 0, r.job);
@@ -525,7 +533,7 @@ void installScanner(Device& device, const ScanSetup& setup) {
         flags |= 0x0008;
         st->jobRunning = false;
       } else {
-        st->current = encodePage(st->setup, st->page);
+        st->current = st->pageData(st->page);
         st->sent = 0;
         st->chunkIndex = 0;
       }
