@@ -55,7 +55,7 @@ void freeBuffers(mfp::ScanTable& t) {
 
 void freeTable(State& s) {
   if (s.table == nullptr) return;
-  mfp::JoinRecordedWorker(*s.table);
+  mfp::StopRecordedWorker(*s.table);
   ReleaseWorkAreas(s);
   freeBuffers(*s.table);
   std::free(s.table);

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,9 +147,17 @@ class ScanDeviceTest : public ::testing::Test {
     return out;
   }
 
+  // How many times the device ran a command.  DevSim rewrites its record
+  // just after it answers, so the record is read once it has stood still.
   size_t runs(int code) const {
+    std::string text = testkit::readFile(record_), last;
+    for (int i = 0; i < 100 && text != last; ++i) {
+      last = text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      text = testkit::readFile(record_);
+    }
     size_t n = 0;
-    std::ifstream f(record_);
+    std::istringstream f(text);
     for (std::string l; std::getline(f, l);)
       if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
     return n;
@@ -440,6 +449,29 @@ TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   EXPECT_EQ(api_.start(), 0);
   ender.join();
   EXPECT_EQ(runs(mfp::OpenLink), 1u);
+}
+
+TEST_F(ScanDeviceTest, CancelStopsAPollingThreadThatStillRuns) {
+  devsim::ScanSetup s;
+  s.runningPolls = 1000000;  // the device never finishes scanning
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para(true);
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  EXPECT_EQ(api_.page(&info), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(api_.page(&info), 0);
+  // The cancel's request finds the polling thread, raises CancelRequest
+  // and waits for it to end.
+  const auto begin = Clock::now();
+  EXPECT_EQ(api_.cancel(), 0);
+  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(10));
+  EXPECT_EQ(runs(mfp::CancelJob), 2u);  // the clean-up's and this one
+  const size_t polls = runs(mfp::EnquiryStatus);
+  EXPECT_GE(polls, 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(runs(mfp::EnquiryStatus), polls);  // polling has ended
 }
 
 TEST_F(ScanDeviceTest, AnEnquiryErrorEndsTheMemoryScan) {

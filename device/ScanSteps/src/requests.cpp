@@ -22,8 +22,6 @@ namespace {
 
 // How long the start of a polling thread may take before the request fails.
 constexpr auto kThreadStartLimit = std::chrono::seconds(10);
-// Wakes a polling thread so that it looks at CancelRequest.
-constexpr uint32_t kWakeMessage = plat::message::WM_USER + 0x30;
 
 void workerMain(std::shared_ptr<SeqRequest> request, std::shared_ptr<std::promise<uint32_t>> started) {
   mfp::ScanTable& table = *request->table;
@@ -72,14 +70,8 @@ bool RunRequest(mfp::ScanTable& table, int32_t number, int32_t& commandResult) {
 
   // A polling thread of an earlier request is asked to stop and awaited.
   if (table.SeqThread != nullptr) {
-    if (mfp::cancelRequestOf(table).load() == 0) {
-      mfp::cancelRequestOf(table).store(1);
-      Trace(table, "CancelRequest を設定しました。");
-    }
-    if (table.SeqThreadId != 0) plat::message::postThreadMessage(table.SeqThreadId, kWakeMessage, 0, 0);
-    mfp::JoinRecordedWorker(table);
-    // The flag was meant for the thread that has ended now.
-    mfp::cancelRequestOf(table).store(0);
+    Trace(table, "CancelRequest を設定しました。");
+    mfp::StopRecordedWorker(table);
     Trace(table, "前回のシーケンススレッドが終了しました。");
   }
 

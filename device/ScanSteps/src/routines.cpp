@@ -96,8 +96,9 @@ uint32_t sharedBufferCeiling(mfp::ScanTable& t) {
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
   const uint64_t s =
       mfp::SharedBufferSize(mfp::SettingDword(keys.subkey, "CFP MaxBufferSize", kDefaultMaxBufferKilobytes, cfg));
-  // The port server adds its header room in front of the frame.
-  return static_cast<uint32_t>(std::min<uint64_t>(s - mfp::kSendDataOffset, UINT32_MAX));
+  // The port server's response buffer keeps its two words in front of the
+  // frame.
+  return static_cast<uint32_t>(std::min<uint64_t>(s - mfp::kRespDataOffset, UINT32_MAX));
 }
 
 int32_t localCapabilities(mfp::ScanTable& t) {

@@ -5,6 +5,8 @@
 // client, and decodes the answer into the table or a record of the caller.
 #include <mfp/scan_table.h>
 
+#include <plat/message.h>
+
 #include <plat/export.h>
 
 #include <cstdint>
@@ -42,6 +44,19 @@ inline bool JoinRecordedWorker(ScanTable& table) {
   table.SeqThreadId = 0;
   table.SeqEvent = nullptr;
   return true;
+}
+
+// Wakes a polling thread so that it looks at CancelRequest.
+inline constexpr uint32_t kSeqWakeMessage = plat::message::WM_USER + 0x30;
+
+// Asks a recorded polling thread to stop (CancelRequest and a wake-up),
+// waits for it and clears the flag, which was meant for that thread only.
+inline void StopRecordedWorker(ScanTable& table) {
+  if (table.SeqThread == nullptr) return;
+  cancelRequestOf(table).store(1);
+  if (table.SeqThreadId != 0) plat::message::postThreadMessage(table.SeqThreadId, kSeqWakeMessage, 0, 0);
+  JoinRecordedWorker(table);
+  cancelRequestOf(table).store(0);
 }
 
 }  // namespace mfp
