@@ -6,6 +6,7 @@
 // Pack32C's DECOMPRESS and libjpeg-turbo.
 #include <benchmark/benchmark.h>
 
+#include "bound_scanproto.h"
 #include "fake_steps.h"
 
 #include <devsim/device.h>
@@ -18,8 +19,6 @@
 #include <plat/port.h>
 #include <testkit/suite_root.h>
 
-#include <cstdio>
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -71,15 +70,8 @@ const devsim::PageData& pageOf(Case c) {
 
 // ---- the whole chain
 
-struct Chain {
+struct Chain : scanproto::testing::BoundScanProto {
   devsim::Installed installed;
-  plat::Library lib;
-  decltype(&PtlCtlStart) start = nullptr;
-  decltype(&PtlCtlEnd) end = nullptr;
-  decltype(&PtlCtlSetScanPara) setPara = nullptr;
-  decltype(&PtlCtlReqPgScan) page = nullptr;
-  decltype(&PtlCtlGetScanData) data = nullptr;
-  decltype(&PtlCtlReqCancelJob) cancel = nullptr;
   std::string error;
 };
 
@@ -94,17 +86,7 @@ Chain& chain() {
       k.error = "no installation: " + k.installed.error;
       return k;
     }
-    k.lib = plat::Library::load(plat::path::join(k.installed.folder, "ScanProto.dll"));
-    if (!k.lib) {
-      k.error = k.lib.error();
-      return k;
-    }
-    k.start = k.lib.function<decltype(&PtlCtlStart)>("PtlCtlStart");
-    k.end = k.lib.function<decltype(&PtlCtlEnd)>("PtlCtlEnd");
-    k.setPara = k.lib.function<decltype(&PtlCtlSetScanPara)>("PtlCtlSetScanPara");
-    k.page = k.lib.function<decltype(&PtlCtlReqPgScan)>("PtlCtlReqPgScan");
-    k.data = k.lib.function<decltype(&PtlCtlGetScanData)>("PtlCtlGetScanData");
-    k.cancel = k.lib.function<decltype(&PtlCtlReqCancelJob)>("PtlCtlReqCancelJob");
+    k.load(k.installed.folder, k.error);
     return k;
   }();
   return c;
@@ -228,28 +210,11 @@ uint32_t decodeFaxDirect(const std::vector<uint8_t>& data, uint8_t mode, uint32_
   return lines;
 }
 
-uint32_t decodeJpegDirect(const devsim::PageData& page, std::vector<uint8_t>& row) {
-  std::vector<uint8_t> whole = page.jpegTable;
-  whole.resize(whole.size() - 2);
-  whole.insert(whole.end(), page.data.begin() + 2, page.data.end());
-  jpeg_decompress_struct d{};
-  jpeg_error_mgr err{};
-  d.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, whole.data(), whole.size());
-  jpeg_read_header(&d, TRUE);
-  d.out_color_space = JCS_UNKNOWN;
-  d.jpeg_color_space = JCS_UNKNOWN;
-  jpeg_start_decompress(&d);
-  row.resize(size_t(d.output_width) * d.output_components);
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW r = row.data();
-    jpeg_read_scanlines(&d, &r, 1);
-  }
-  const uint32_t lines = d.output_scanline;
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
-  return lines;
+uint32_t decodeJpegDirect(const devsim::PageData& page) {
+  int width = 0, height = 0, components = 0;
+  const std::vector<uint8_t> samples = devsim::jpegSamples(page, width, height, components);
+  benchmark::DoNotOptimize(samples.data());
+  return static_cast<uint32_t>(height);
 }
 
 void BM_Direct(benchmark::State& state) {
@@ -257,7 +222,7 @@ void BM_Direct(benchmark::State& state) {
   const devsim::ScanSetup setup = setupOf(c);
   const devsim::PageData& page = pageOf(c);
   const uint32_t m = static_cast<uint32_t>((setup.width + 7) / 8 * 8);
-  std::vector<uint8_t> work(3 * 2 * (8 * size_t(m) + 16)), out, row;
+  std::vector<uint8_t> work(3 * 2 * (8 * size_t(m) + 16)), out;
   int64_t lines = 0;
   for (auto _ : state) {
     switch (c) {
@@ -279,7 +244,7 @@ void BM_Direct(benchmark::State& state) {
         lines += decodeFaxDirect(page.data, CODEC_MH_LSB, 8 * p, 3 * kA4Height, out, work) / 3;
         break;
       }
-      case kJpegColour: lines += decodeJpegDirect(page, row); break;
+      case kJpegColour: lines += decodeJpegDirect(page); break;
     }
   }
   state.SetItemsProcessed(lines);

@@ -33,10 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.InputBufferSize = 4096;
   c.TableLength = static_cast<uint32_t>(table.size());
   c.Table = table.empty() ? nullptr : table.data();
-  const int16_t ranges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
-  std::memcpy(c.Ranges, ranges, sizeof ranges);
-  const double xy[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
-  std::memcpy(c.Chromaticities, xy, sizeof xy);
+  JpegSetT42Defaults(c);
   if (JpegDecodeOpen(&c) == 1) {
     const uint32_t bytes = 1 + data[1] * 8u, lines = 1 + data[2] % 16;
     for (int i = 0; i < 20000; ++i) {

@@ -4,8 +4,6 @@
 
 #include <devsim/scanner.h>
 
-#include <cstdio>
-#include <jpeglib.h>
 #include <lcms2.h>
 
 #include <gtest/gtest.h>
@@ -41,38 +39,7 @@ void defaultContext(JpegDecodeContext& c, const devsim::PageData& page) {
   c.InputBufferSize = 32768;
   c.TableLength = uint32_t(page.jpegTable.size());
   c.Table = page.jpegTable.data();
-  const int16_t ranges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
-  std::memcpy(c.Ranges, ranges, sizeof ranges);
-  const double xy[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
-  std::memcpy(c.Chromaticities, xy, sizeof xy);
-}
-
-// The samples of the JPEG as libjpeg gives them, without any conversion.
-Bytes samplesOf(const devsim::PageData& page, int& width, int& height, int& components) {
-  Bytes whole = page.jpegTable;
-  // The tables' stream ends with EOI; the image stream starts with SOI.
-  whole.resize(whole.size() - 2);
-  whole.insert(whole.end(), page.data.begin() + 2, page.data.end());
-  jpeg_decompress_struct d{};
-  jpeg_error_mgr err{};
-  d.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, whole.data(), whole.size());
-  jpeg_read_header(&d, TRUE);
-  d.out_color_space = d.num_components == 1 ? JCS_GRAYSCALE : JCS_UNKNOWN;
-  d.jpeg_color_space = d.out_color_space;
-  jpeg_start_decompress(&d);
-  width = int(d.output_width);
-  height = int(d.output_height);
-  components = d.output_components;
-  Bytes out(size_t(width) * height * components);
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW row = out.data() + size_t(d.output_scanline) * width * components;
-    jpeg_read_scanlines(&d, &row, 1);
-  }
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
-  return out;
+  JpegSetT42Defaults(c);
 }
 
 Bytes decodeAll(const devsim::PageData& page, uint32_t bytesPerLine, int& lines, size_t piece = 0) {
@@ -116,7 +83,7 @@ cmsHPROFILE rgbProfile() {
 TEST(PackJpg, CielabColoursMatchLittleCms) {
   const devsim::PageData page = devsim::encodePage(jpegSetup(22, 97, 61), 0);
   int w = 0, h = 0, comps = 0;
-  const Bytes lab = samplesOf(page, w, h, comps);
+  const Bytes lab = devsim::jpegSamples(page, w, h, comps);
   ASSERT_EQ(comps, 3);
   int lines = 0;
   const Bytes rgb = decodeAll(page, uint32_t(w * 3), lines);
@@ -148,7 +115,7 @@ TEST(PackJpg, CielabColoursMatchLittleCms) {
 TEST(PackJpg, GreyLightnessAndPiecesOfAnySize) {
   const devsim::PageData page = devsim::encodePage(jpegSetup(7, 130, 40), 0);
   int w = 0, h = 0, comps = 0;
-  const Bytes L = samplesOf(page, w, h, comps);
+  const Bytes L = devsim::jpegSamples(page, w, h, comps);
   ASSERT_EQ(comps, 1);
   int lines = 0;
   const Bytes grey = decodeAll(page, uint32_t(w), lines);

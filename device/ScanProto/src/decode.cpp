@@ -120,10 +120,7 @@ bool setUpWorkAreas(State& s, const PtlScanPara& para) {
     c.InputBufferSize = std::max<uint32_t>(commandBuffer, 32768);
     c.TableLength = d.page.tableLength;
     c.Table = d.page.table;
-    static const int16_t kRanges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
-    std::memcpy(c.Ranges, kRanges, sizeof kRanges);
-    static const double kChromaticities[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
-    std::memcpy(c.Chromaticities, kChromaticities, sizeof kChromaticities);
+    JpegSetT42Defaults(c);
     if (s.api.JpegOpen(d.jpeg) != 1) {
       ReleaseWorkAreas(s);
       Trace("JpegDecodeOpen 失敗");

@@ -3,6 +3,9 @@
 // processes: direct and memory scans pixel for pixel, the device clean-up
 // at start, the EnquiryStatus polling, cancel, copy, status codes and the
 // wait for a worker that outlives "Object Timeout".
+#include "bound_scanproto.h"
+#include "jpeg_direct.h"
+
 #include <scanproto/scanproto.h>
 
 #include <devsim/install.h>
@@ -39,19 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using devsim::ScanCoding;
 
-struct Api {
-  plat::Library lib;
-  decltype(&PtlCtlStart) start = nullptr;
-  decltype(&PtlCtlEnd) end = nullptr;
-  decltype(&PtlCtlGetDevCap) devCap = nullptr;
-  decltype(&PtlCtlSetScanPara) setPara = nullptr;
-  decltype(&PtlCtlReqPgScan) page = nullptr;
-  decltype(&PtlCtlGetScanData) data = nullptr;
-  decltype(&PtlCtlReqCancelJob) cancel = nullptr;
-  decltype(&PtlCtlGetDevStatus) status = nullptr;
-  decltype(&PtlCtlReqRmtCopy) copy = nullptr;
-  decltype(&PtlCtlGetCopyStatus) copyStatus = nullptr;
-};
+using Api = scanproto::testing::BoundScanProto;
 
 class ScanDeviceTest : public ::testing::Test {
  protected:
@@ -108,20 +99,8 @@ class ScanDeviceTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
     ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
-    api_.lib = plat::Library::load(plat::path::join(installed_.folder, "ScanProto.dll"));
-    ASSERT_TRUE(api_.lib) << api_.lib.error();
-    api_.start = api_.lib.function<decltype(&PtlCtlStart)>("PtlCtlStart");
-    api_.end = api_.lib.function<decltype(&PtlCtlEnd)>("PtlCtlEnd");
-    api_.devCap = api_.lib.function<decltype(&PtlCtlGetDevCap)>("PtlCtlGetDevCap");
-    api_.setPara = api_.lib.function<decltype(&PtlCtlSetScanPara)>("PtlCtlSetScanPara");
-    api_.page = api_.lib.function<decltype(&PtlCtlReqPgScan)>("PtlCtlReqPgScan");
-    api_.data = api_.lib.function<decltype(&PtlCtlGetScanData)>("PtlCtlGetScanData");
-    api_.cancel = api_.lib.function<decltype(&PtlCtlReqCancelJob)>("PtlCtlReqCancelJob");
-    api_.status = api_.lib.function<decltype(&PtlCtlGetDevStatus)>("PtlCtlGetDevStatus");
-    api_.copy = api_.lib.function<decltype(&PtlCtlReqRmtCopy)>("PtlCtlReqRmtCopy");
-    api_.copyStatus = api_.lib.function<decltype(&PtlCtlGetCopyStatus)>("PtlCtlGetCopyStatus");
-    ASSERT_TRUE(api_.start && api_.end && api_.devCap && api_.setPara && api_.page && api_.data && api_.cancel &&
-                api_.status && api_.copy && api_.copyStatus);
+    std::string error;
+    ASSERT_TRUE(api_.load(installed_.folder, error)) << error;
   }
 
   PtlScanPara para(bool memory = false) const {
@@ -187,35 +166,6 @@ class ScanDeviceTest : public ::testing::Test {
   std::string record_;
 };
 
-// The lines of a JPEG page decoded by PackJpg straight from its bytes.
-const devsim::PageData* g_jpegPage = nullptr;
-size_t g_jpegAt = 0;
-uint32_t jpegFeed(JpegDecodeContext* c, uint8_t* destination) {
-  const size_t n = std::min<size_t>(c->InputBufferSize, g_jpegPage->data.size() - g_jpegAt);
-  std::memcpy(destination, g_jpegPage->data.data() + g_jpegAt, n);
-  g_jpegAt += n;
-  return static_cast<uint32_t>(n);
-}
-std::vector<uint8_t> jpegDirect(const devsim::PageData& page, size_t lineBytes) {
-  g_jpegPage = &page;
-  g_jpegAt = 0;
-  JpegDecodeContext c{};
-  c.ReadCallback = jpegFeed;
-  c.InputBufferSize = 32768;
-  c.TableLength = static_cast<uint32_t>(page.jpegTable.size());
-  c.Table = page.jpegTable.data();
-  const int16_t ranges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
-  std::memcpy(c.Ranges, ranges, sizeof ranges);
-  const double xy[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
-  std::memcpy(c.Chromaticities, xy, sizeof xy);
-  std::vector<uint8_t> out;
-  if (JpegDecodeOpen(&c) != 1) return out;
-  out.resize(size_t(c.LineCount) * lineBytes);
-  JpegDecodeLines(&c, out.data(), static_cast<uint32_t>(lineBytes), c.LineCount);
-  JpegDecodeClose(&c);
-  return out;
-}
-
 struct DeviceCase {
   const char* name;
   int type;
@@ -258,7 +208,10 @@ TEST_P(ScanCodingTest, DirectScanLinesEqualTheSource) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(next, 0u);
   ASSERT_EQ(lines.size(), lineBytes * 57);
-  if (c.coding == ScanCoding::JPEG) expected = jpegDirect(devsim::encodePage(s, 0), lineBytes);
+  if (c.coding == ScanCoding::JPEG) {
+    uint32_t n = 0;
+    expected = scanproto::testing::DecodeJpegDirect(devsim::encodePage(s, 0), static_cast<uint32_t>(lineBytes), n);
+  }
   EXPECT_TRUE(lines == expected) << "lines differ";
   EXPECT_EQ(api_.cancel(), 0);
   EXPECT_EQ(api_.end(), 0);

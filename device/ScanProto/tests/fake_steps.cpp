@@ -73,20 +73,6 @@ int fakeErase(uint32_t, mfp::ScanTable*) {
   return 0;
 }
 
-struct LinesSource {
-  const devsim::PageData* page;
-  size_t at;
-};
-LinesSource g_direct;
-
-uint32_t directRead(JpegDecodeContext* c, uint8_t* destination) {
-  const std::vector<uint8_t>& d = g_direct.page->data;
-  const size_t n = std::min<size_t>(c->InputBufferSize, d.size() - g_direct.at);
-  std::memcpy(destination, d.data() + g_direct.at, n);
-  g_direct.at += n;
-  return static_cast<uint32_t>(n);
-}
-
 }  // namespace
 
 void InstallFake(FakeScan& fake, uint32_t bufferKilobytes) {
@@ -164,26 +150,6 @@ PageRead ReadPage(const PtlScanPara& para, uint32_t reqLines, uint32_t byteOfLin
       break;
     }
   }
-  return out;
-}
-
-std::vector<uint8_t> DecodeJpegDirect(const devsim::PageData& page, uint32_t byteOfLine, uint32_t& lineCount) {
-  JpegDecodeContext c{};
-  g_direct = {&page, 0};
-  c.ReadCallback = directRead;
-  c.InputBufferSize = 32768;
-  c.TableLength = static_cast<uint32_t>(page.jpegTable.size());
-  c.Table = page.jpegTable.data();
-  const int16_t ranges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
-  std::memcpy(c.Ranges, ranges, sizeof ranges);
-  const double xy[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
-  std::memcpy(c.Chromaticities, xy, sizeof xy);
-  std::vector<uint8_t> out;
-  lineCount = 0;
-  if (JpegDecodeOpen(&c) != 1) return out;
-  out.resize(size_t(c.LineCount) * byteOfLine);
-  lineCount = static_cast<uint32_t>(JpegDecodeLines(&c, out.data(), byteOfLine, c.LineCount));
-  JpegDecodeClose(&c);
   return out;
 }
 

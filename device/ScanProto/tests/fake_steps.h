@@ -4,6 +4,7 @@
 // written into the status table as ScanSteps writes them, with Pack32C and
 // PackJpg bound for real.  Tests, fuzz targets and the benchmark drive
 // ScanProto's page decoding through it without a device.
+#include "jpeg_direct.h"
 #include "state.h"
 
 #include <devsim/scanner.h>
@@ -51,8 +52,5 @@ struct PageRead {
 };
 PageRead ReadPage(const PtlScanPara& para, uint32_t reqLines, uint32_t byteOfLine, uint32_t lines,
                   int maxCalls = 1000000);
-
-// The lines of a JPEG page decoded by PackJpg straight from its bytes.
-std::vector<uint8_t> DecodeJpegDirect(const devsim::PageData& page, uint32_t byteOfLine, uint32_t& lineCount);
 
 }  // namespace scanproto::testing

@@ -408,6 +408,34 @@ PageData encodePage(const ScanSetup& s, int page) {
   return out;
 }
 
+std::vector<uint8_t> jpegSamples(const PageData& page, int& width, int& height, int& components) {
+  width = height = components = 0;
+  if (page.jpegTable.size() < 2 || page.data.size() < 2) return {};
+  // The tables' stream without its EOI, then the image without its SOI.
+  Bytes whole(page.jpegTable.begin(), page.jpegTable.end() - 2);
+  whole.insert(whole.end(), page.data.begin() + 2, page.data.end());
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, whole.data(), static_cast<unsigned long>(whole.size()));
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = d.num_components == 1 ? JCS_GRAYSCALE : JCS_UNKNOWN;
+  d.jpeg_color_space = d.out_color_space;
+  jpeg_start_decompress(&d);
+  width = static_cast<int>(d.output_width);
+  height = static_cast<int>(d.output_height);
+  components = d.output_components;
+  Bytes out(size_t(width) * size_t(height) * size_t(components));
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = out.data() + size_t(d.output_scanline) * size_t(width) * size_t(components);
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return out;
+}
+
 std::vector<uint8_t> pageSetupParameters(const ScanSetup& s, const PageData& page) {
   const PageDescription d = describePage(s);
   Bytes p;

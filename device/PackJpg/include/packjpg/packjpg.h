@@ -44,6 +44,16 @@ static_assert(offsetof(JpegDecodeContext, Chromaticities) == 48 + 2 * kJpegPoint
 static_assert(offsetof(JpegDecodeContext, LineCount) == 156 + 2 * kJpegPointerGrowth);
 static_assert(sizeof(JpegDecodeContext) == 476 + 2 * kJpegPointerGrowth);
 
+// The colour description of a T.42 page in its default gamut: L* 0 to 100,
+// a* -85.33 to 84.67, b* -75.29 to 124.71 (in 255ths), the BT.709
+// primaries and the D50 white point.
+inline constexpr int16_t kT42DefaultRanges[12] = {0, 1, 100, 1, -21760, 255, 21590, 255, -19200, 255, 31800, 255};
+inline constexpr double kT42DefaultChromaticities[9] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3457, 0.3585, 0};
+inline void JpegSetT42Defaults(JpegDecodeContext& context) {
+  for (int i = 0; i < 12; ++i) context.Ranges[i] = kT42DefaultRanges[i];
+  for (int i = 0; i < 9; ++i) context.Chromaticities[i] = kT42DefaultChromaticities[i];
+}
+
 // Reads the tables and the page header: 1 on success, 0 on failure (the
 // context then holds nothing to close, though closing does no harm).
 NV_ENTRY int JpegDecodeOpen(JpegDecodeContext* context);

@@ -68,6 +68,10 @@ struct PageData {
 };
 PageData encodePage(const ScanSetup& setup, int page);
 
+// The samples of a JPEG page as libjpeg-turbo decodes them, without any
+// colour conversion (CIELAB or L* bytes): the reference of the decoders.
+std::vector<uint8_t> jpegSamples(const PageData& page, int& width, int& height, int& components);
+
 // The parameters of the page set-up answer.
 std::vector<uint8_t> pageSetupParameters(const ScanSetup& setup, const PageData& page);
 
