@@ -10,11 +10,13 @@
 #include <thread>
 
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <testkit/suite_root.h>
 
 #include "gatedb/client.h"
 #include "gatedb/server.h"
 #include "gatedb_fixture.h"
+#include "storeclient/StoreClient.h"
 
 namespace {
 
@@ -132,5 +134,43 @@ void lookupArgs(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Lookup)->Apply(lookupArgs)->Threads(1)->Threads(8)->Threads(64);
+
+// One gateway address as the mail service asks for it: the client's
+// settings name the server and the database; each address connects, runs
+// the hand-shake and challenge, opens the database for reading and writing,
+// picks the least-used gateway (writing its count back) and closes.
+void BM_BuildEmailAddress(benchmark::State& state) {
+  BenchServer& s = benchServer();
+  if (!s.ready) {
+    state.SkipWithError("the server did not start");
+    return;
+  }
+  namespace reg = plat::registry;
+  reg::Key gateway, client;
+  if (reg::Key::create(reg::Hive::LocalMachine, storeclient::kGatewayKey, gateway) != reg::Result::Ok ||
+      reg::Key::create(reg::Hive::LocalMachine, storeclient::kClientKey, client) != reg::Result::Ok) {
+    state.SkipWithError("no settings");
+    return;
+  }
+  gateway.setDword("UseGatewayDatabase", 51);
+  gateway.setString("Server", "127.0.0.1");
+  gateway.setString("Gateway Database", "C:\\gw\\bench.gwd");
+  client.setDword("RequestPort", s.requestPort);
+  client.setDword("ReplyPort", s.replyPort);
+  client.setString("SharedSecret", kBenchSecret);
+  for (auto _ : state) {
+    FaxDestinationAddress destination("49", "89", "1234567", "", "Bench");
+    char* address = nullptr;
+    if (destination.BuildEmailAddress(address, FaxDestinationAddress::kLookUp) != FaxDestinationAddress::kOk) {
+      state.SkipWithError("no address");
+      break;
+    }
+    benchmark::DoNotOptimize(address);
+    FaxDestinationAddress::FreeEmailAddress(address);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_BuildEmailAddress)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "gatedb/commands.h"
 #include "gatedb/server.h"
 #include "gatedb/tcp.h"
 
@@ -21,30 +22,6 @@ constexpr int kListenerPollMs = 200;
 constexpr std::chrono::milliseconds kRecordPause{30};
 constexpr int kPendingLifetimes = 4;
 constexpr size_t kMaxPendingReplies = 256;
-
-enum Command : int32_t {
-  kGetHeader = 11,
-  kSetHeader = 12,
-  kGetRecordList = 13,
-  kSetRecordList = 14,
-  kLookup = 15,
-  kSetRecord = 16,
-  kAppendRecords = 17,
-  kGetLog = 18,
-  kQuery = 28,
-  kAppendToLog = 29,
-  kGetAll = 31,
-  kSetAll = 32,
-  kOpenReadWrite = 201,
-  kCreate = 202,
-  kOpenReadOnly = 203,
-  kCloseFile = 204,
-};
-
-constexpr int32_t kByName = 50;
-constexpr int32_t kById = 51;
-constexpr int32_t kByDomain = '<';
-constexpr int32_t kByCode = '=';
 
 // One session's dispatch state.
 struct Session {

@@ -170,6 +170,12 @@ HRESULT CClientProtocol::Close() {
   return S_OK;
 }
 
+void CClientProtocol::Adopt(int readingFd, int writingFd) {
+  reading_.Adopt(readingFd);
+  writing_.Adopt(writingFd);
+  open_ = true;
+}
+
 // --- the server's pair ---
 
 CServerProtocol::~CServerProtocol() { Close(false); }

@@ -30,18 +30,26 @@ struct HostOptions {
   uint32_t maxRecords = 10000;
 };
 
+// A server of the present suite root on 127.0.0.1 with the test secret.
+inline bool writeLoopbackSettings(uint16_t requestPort = 0, uint16_t replyPort = 0) {
+  plat::registry::Key key;
+  if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, kServerKey, key) != plat::registry::Result::Ok)
+    return false;
+  return key.setString("ListenAddress", "127.0.0.1") == plat::registry::Result::Ok &&
+         key.setDword("RequestPort", requestPort) == plat::registry::Result::Ok &&
+         key.setDword("ReplyPort", replyPort) == plat::registry::Result::Ok &&
+         key.setString("SharedSecret", kTestSecret) == plat::registry::Result::Ok;
+}
+
 // Runs `program` (the dbserver_host beside the test) with settings in the
 // present suite root; stops it on destruction.
 class ServerProcess {
  public:
   bool start(const std::string& program, const HostOptions& options) {
     plat::registry::Key key;
-    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, kServerKey, key) != plat::registry::Result::Ok)
+    if (!writeLoopbackSettings() ||
+        plat::registry::Key::open(plat::registry::Hive::LocalMachine, kServerKey, key) != plat::registry::Result::Ok)
       return false;
-    key.setString("ListenAddress", "127.0.0.1");
-    key.setDword("RequestPort", 0);
-    key.setDword("ReplyPort", 0);
-    key.setString("SharedSecret", kTestSecret);
     key.setMultiString("DataFolders", options.dataFolders);
     key.setDword("HandshakeTimeout", static_cast<uint32_t>(options.handshakeTimeoutMs));
     key.setDword("RequestTimeout", static_cast<uint32_t>(options.requestTimeoutMs));

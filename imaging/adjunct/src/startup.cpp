@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../print/print_state.h"
 #include "config_reader.h"
 #include "debug_log.h"
 #include "pluginbar/bar_state.h"
@@ -23,10 +24,8 @@ constexpr size_t kFolderValueLimit = 260;
 using pluginbar::PluginWndInitialize;
 using pluginbar::PluginWndTerminate;
 
-// The print routine has its own start and end; until it is built it starts
-// and ends without doing anything.
-int32_t PrintRtnInitialize() { return 1; }
-int32_t PrintRtnTerminate() { return 1; }
+int32_t PrintRtnInitialize() { return print::PrintRtnInit(); }
+int32_t PrintRtnTerminate() { return print::PrintRtnExit(); }
 
 bool readRequired(const char* section, const char* key, std::string& out, const std::string& path) {
   return CommSubReadCfgValue(section, key, "", out, path.c_str()) > 0;
@@ -82,6 +81,12 @@ bool CommSubReadConfiguration(CommSubState& st) {
   std::string scribeFolder = folderValue(st, "File I/O library path");
   st.scribePath = inFolder(scribeFolder, scribeName);
   st.scribeConfigPath = inFolder(scribeFolder, scribeConfig);
+  // Without a folder the library is the program folder's, and so is its
+  // configuration: a bare name would otherwise mean the current folder.
+  if (scribeFolder.empty()) {
+    std::string file = plat::Library::resolve(scribeName);
+    if (!file.empty()) st.scribeConfigPath = inFolder(plat::path::folderOf(file), scribeConfig);
+  }
   return true;
 }
 
@@ -96,12 +101,12 @@ plat::Library loadByName(const std::string& name) {
   return plat::Library::load(file);
 }
 
-// Binds `count` entries by name into `slots` (a record of function
+// Binds `count` entries by name into `entries` (a record of function
 // pointers); false at the first one missing.
-bool bindAll(const plat::Library& lib, void* slots, const char* const* names, int count) {
+bool bindAll(const plat::Library& lib, void* entries, const char* const* names, int count) {
   for (int i = 0; i < count; ++i) {
     void* entry = lib.symbol(names[i]);
-    std::memcpy(static_cast<char*>(slots) + size_t(i) * sizeof entry, &entry, sizeof entry);
+    std::memcpy(static_cast<char*>(entries) + size_t(i) * sizeof entry, &entry, sizeof entry);
     if (!entry) return false;
   }
   return true;

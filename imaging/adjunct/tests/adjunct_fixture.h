@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "static_start.h"
+
 namespace adjtest {
 
 inline const char* kComponentKey = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
@@ -23,7 +25,7 @@ inline std::string configText(const std::string& scribe = "ScribeStandInFull.dll
          "\r\n[Registry]\r\nManufacturer=RQTN\r\nGroup=Norvalent\r\nName=Common Sub-routines\r\n"
          "[Image correction library]\r\nName=Retouch.dll\r\n"
          "[File I/O library]\r\nName=" +
-         scribe + "\r\nConfig=Scribe.cfg\r\n";
+         scribe + "\r\nConfig=Scribe.cfg\r\n" + kTransferListsText;
 }
 
 class AdjunctLibrary : public testkit::SuiteRootTest {

@@ -7,6 +7,7 @@
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/testing.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
@@ -17,13 +18,16 @@
 #include <QWidget>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <testkit/qt_app.h>
 
+#include "bar_support.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_state.h"
 #include "pluginbar/bar_window.h"
+#include "pluginbar/print_status.h"
 #include "state.h"
 
 NV_ENTRY uint32_t PluginWndCreate(uint32_t parent, const adjunct::pluginbar::BarRectArg* rect, uint32_t id,
@@ -54,10 +58,7 @@ class PluginBarTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     testkit::qtApp();
     pump = std::make_unique<plat::qt::MessagePump>();
-    pb::BarState& bar = pb::barState();
-    bar = pb::BarState{};
-    bar.place.hive = reg::Hive::CurrentUser;
-    bar.place.key = "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines";
+    adjtest::freshBarState();
     host = std::make_unique<QWidget>();
     host->resize(800, 120);
     hostWnd =
@@ -70,6 +71,7 @@ class PluginBarTest : public testkit::SuiteRootTest {
   }
   void TearDown() override {
     PluginWndDestroy();
+    pb::freeLibraryIcons(pb::barState().icons);
     host.reset();
     pump.reset();
     pb::barState() = pb::BarState{};
@@ -194,8 +196,12 @@ TEST_F(PluginBarTest, ReleasesReportClicksInOrderAndEdgesHitNothing) {
   pressAt({30, 10}, Qt::RightButton);
   expect = {{0x0204, 2, (10 << 16) | 30}};
   EXPECT_EQ(sent, expect);
+  // The full dust box shows another icon; 2 counts as full.
+  QRect dustBox(w->dustBox().rect.left, 0, w->dustBox().rect.width(), 36);
+  QImage emptyBox = plat::ui::renderWidget(*w).copy(dustBox);
   EXPECT_EQ(PluginWndSetDustBoxStatus(2), 1);
   EXPECT_EQ(pb::barState().dustBoxStatus, 2);
+  EXPECT_NE(plat::ui::renderWidget(*w).copy(dustBox), emptyBox);
 }
 
 TEST_F(PluginBarTest, ANarrowBarScrollsAndRepeatsWhileTheButtonIsHeld) {
@@ -279,6 +285,44 @@ TEST_F(PluginBarTest, ANewBarTakesTheFirstFreeSlot) {
   uint32_t count = 0;
   key.queryDword(pb::running::kCount, count);
   EXPECT_EQ(count, 2u);
+}
+
+TEST_F(PluginBarTest, PrintStatesComeFromThePrintThreadAndReachTheBarsThread) {
+  EXPECT_EQ(pb::PluginWndSetPrintStatus(1), 0);  // no bar yet
+  addApp("Hidden printer", true);
+  addApp("Printer");
+  addApp("Paint");
+  pb::PluginTable& t = pb::barState().table;
+  t.apps[0].applicationType = pb::kTypePrinter;
+  t.apps[1].applicationType = pb::kTypeFaxGateway;
+  ASSERT_NE(create(800), nullptr);
+  int32_t bar = -1, hidden = -1, gateway = -1, paint = -1, beyond = -1;
+  std::thread worker([&] {
+    bar = pb::PluginWndSetPrintStatus(2);
+    hidden = pb::PluginWndSetPluginPrintStatus(1, 0);  // the index counts hidden records
+    gateway = pb::PluginWndSetPluginPrintStatus(3, 1);
+    paint = pb::PluginWndSetPluginPrintStatus(1, 2);
+    beyond = pb::PluginWndSetPluginPrintStatus(1, 3);
+  });
+  worker.join();
+  EXPECT_EQ((std::vector<int32_t>{bar, hidden, gateway, paint, beyond}), (std::vector<int32_t>{1, 1, 1, 0, 0}));
+  // Stored on the bar's thread, once its events run.
+  EXPECT_EQ(pb::barState().printStatus, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pb::barState().printStatus, 2);
+  EXPECT_EQ(t.apps[0].printStatus, 1);
+  EXPECT_EQ(t.apps[1].printStatus, 3);
+  EXPECT_EQ(t.apps[2].printStatus, 0);
+  // On the bar's own thread it takes effect at once.
+  EXPECT_EQ(pb::PluginWndSetPrintStatus(7), 1);
+  EXPECT_EQ(pb::barState().printStatus, 7);
+  // A call posted just before the bar goes is dropped with it.
+  std::thread late([] { pb::PluginWndSetPrintStatus(3); });
+  late.join();
+  EXPECT_EQ(PluginWndDestroy(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pb::barState().printStatus, 7);
+  EXPECT_EQ(pb::PluginWndSetPluginPrintStatus(1, 1), 0);
 }
 
 TEST_F(PluginBarTest, TheTransmissionCheckCountsWindowsAndAsks) {

@@ -1,6 +1,9 @@
 // Start and end through Adjunct.so, loaded by name, binding the real
 // Retouch and the stand-in image file library.
+#include <plat/ui/icons.h>
 #include <testkit/suite_root.h>
+
+#include <QCoreApplication>
 
 #include "adjunct_fixture.h"
 #include "builders.h"
@@ -20,6 +23,14 @@ TEST_F(AdjunctLibrary, OneStartPerProcessAndAnEndForIt) {
   EXPECT_EQ(exit(), 1);
 }
 
+TEST_F(AdjunctLibrary, AProgramWithoutWindowsGetsNoIcons) {
+  if (QCoreApplication::instance()) GTEST_SKIP() << "this process has a window system";
+  size_t before = plat::ui::icons::liveCount();
+  start();
+  EXPECT_EQ(plat::ui::icons::liveCount(), before);
+  EXPECT_EQ(exit(), 1);
+}
+
 TEST_F(AdjunctLibrary, RequiredKeysAndEntriesFailTheStart) {
   struct Case {
     const char* name;
@@ -36,6 +47,9 @@ TEST_F(AdjunctLibrary, RequiredKeysAndEntriesFailTheStart) {
       {"image file library without ScribeSelectOpenName", configText("ScribeStandInNoSelectOpenName.dll")},
       {"image file library without its last entry", configText("ScribeStandInNoCheckResolution.dll")},
       {"image file library missing", configText("NoSuchLibrary.dll")},
+      // Nothing to send as: no image types and no resolutions.
+      {"no transfer lists", configText().substr(0, configText().find("[Plug-in window]"))},
+      {"no resolutions", configText().substr(0, configText().find("ResolutionListNum"))},
   };
   for (const Case& c : cases) {
     if (c.config.empty()) {

@@ -13,7 +13,8 @@ bool startLinkedLibrary(const std::string& folder) {
   if (!testkit::writeFile(cfg,
                           "[Registry]\r\nManufacturer=M\r\nGroup=G\r\nName=N\r\n"
                           "[Image correction library]\r\nName=Retouch.dll\r\n"
-                          "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n")) {
+                          "[File I/O library]\r\nName=ScribeStandInFull.dll\r\nConfig=Scribe.cfg\r\n" +
+                              std::string(kTransferListsText))) {
     return false;
   }
   plat::registry::Key key;

@@ -107,6 +107,10 @@ bool findPrinter(std::string_view name, std::string& queue, bool& suite) {
     return true;
   }
   suite = false;
+  if (isFilePrinter(name)) {
+    queue.clear();
+    return true;
+  }
   Http http = connect();
   if (!http) return false;
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);

@@ -63,7 +63,9 @@ bool ippOk();
 // A queue name CUPS accepts for a printer name.
 std::string queueNameFor(std::string_view printer);
 
-// Finds a printer by name: a suite record, else a CUPS queue of that name.
+// Finds a printer by name: a suite record, a file printer (no queue), else
+// a CUPS queue of that name.
 bool findPrinter(std::string_view name, std::string& queue, bool& suite);
+bool isFilePrinter(std::string_view name);
 
 }  // namespace plat::spool::detail

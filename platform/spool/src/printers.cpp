@@ -4,6 +4,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_dc.h>
 
 #include <cups/ipp.h>
 #include <unistd.h>
@@ -113,6 +114,24 @@ void fillQueue(const QueueRow& q, uint32_t level, PrinterInfo& out) {
 }
 
 bool validLevel(uint32_t level) { return level == 1 || level == 2 || level == 5; }
+
+// A file printer as the spooler lists it: its PDF file is its port.
+void fillFilePrinter(std::string_view name, uint32_t level, PrinterInfo& out) {
+  FilePrinter file;
+  getFilePrinter(name, file);
+  out.name = std::string(name);
+  out.comment = "PDF file";
+  if (level == 1) {
+    out.flags = 0x00800000;
+    out.description = out.name + "," + kFilePrinterDriver + "," + out.comment;
+    return;
+  }
+  out.portName = file.output;
+  out.attributes = kAttributeLocal;
+  if (level == 5) return;
+  out.driverName = kFilePrinterDriver;
+  out.datatype = "RAW";
+}
 
 std::string defaultFromProfile() {
   std::string device = plat::profile::getText("windows", "device", "", "win.ini");
@@ -232,6 +251,11 @@ uint32_t enumPrinters(uint32_t flags, uint32_t level, std::vector<PrinterInfo>& 
     fillQueue(q, level, info);
     out.push_back(std::move(info));
   }
+  for (const auto& n : filePrinterNames()) {
+    PrinterInfo info;
+    fillFilePrinter(n, level, info);
+    out.push_back(std::move(info));
+  }
   return error::Ok;
 }
 
@@ -255,6 +279,8 @@ uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out) {
     Key key;
     if (Key::open(Hive::LocalMachine, detail::printerKey(p->name), key) != Result::Ok) return error::InvalidPrinterName;
     fillSuitePrinter(key, p->name, level, out);
+  } else if (p->queue.empty() && detail::isFilePrinter(p->name)) {
+    fillFilePrinter(p->name, level, out);
   } else {
     for (const auto& q : listQueues()) {
       if (q.name == p->queue) {

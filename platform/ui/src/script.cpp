@@ -17,6 +17,7 @@ struct Answer {
   int result = 0;
   std::optional<std::string> path;
   std::optional<FontChoice> font;
+  std::optional<PrintChoice> print;
   std::string expect;
 };
 
@@ -40,6 +41,8 @@ const char* kindName(Kind k) {
     case Kind::SaveFile: return "save-file dialog";
     case Kind::Folder: return "folder dialog";
     case Kind::Font: return "font dialog";
+    case Kind::Print: return "print dialog";
+    case Kind::List: return "list dialog";
   }
   return "dialog";
 }
@@ -123,6 +126,17 @@ Script& Script::font(std::optional<FontChoice> choice) {
   return add(*this, std::move(a));
 }
 
+Script& Script::print(std::optional<PrintChoice> choice) {
+  Answer a;
+  a.kind = Kind::Print;
+  a.print = std::move(choice);
+  return add(*this, std::move(a));
+}
+
+Script& Script::listItem(std::optional<std::string> item) {
+  return add(*this, pathAnswer(Kind::List, std::move(item)));
+}
+
 Script& Script::show() {
   Answer a;
   a.show = true;
@@ -182,9 +196,11 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
         d.result = a.result;
         d.path = a.path;
         d.font = a.font;
+        d.print = a.print;
         Asked& rec = s.asked.back();
         if (kind == Kind::MessageBox) rec.answer = std::to_string(a.result);
         else if (kind == Kind::Font) rec.answer = a.font ? a.font->face : "";
+        else if (kind == Kind::Print) rec.answer = a.print ? a.print->printer : "";
         else rec.answer = a.path.value_or("");
         return d;
       }

@@ -11,6 +11,7 @@ struct Decision {
   int result = 0;                   // for boxes
   std::optional<std::string> path;  // for file and folder dialogs
   std::optional<FontChoice> font;   // for the font dialog
+  std::optional<PrintChoice> print;  // for the print dialog
 };
 
 // Asks the script about a box or dialog about to be shown.  `offscreen`

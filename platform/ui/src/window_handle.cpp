@@ -62,6 +62,8 @@ message::HWND attachWindowHandle(QWidget* widget, std::string_view className, me
   return hwnd;
 }
 
+void detachWindowHandle(QWidget* widget) { delete holderOf(widget); }
+
 message::HWND handleOf(const QWidget* widget) {
   HandleHolder* h = holderOf(widget);
   return h ? h->handle() : 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <plat/gfx.h>
+#include <plat/path.h>
+#include <plat/ui/icons.h>
 #include <plat/ui/surface_view.h>
 #include <plat/ui/testing.h>
 #include <plat/ui/texts.h>
@@ -126,4 +128,51 @@ TEST(WindowHandles, AWidgetIsFoundByItsHandleAndTheHandleEndsWithIt) {
   EXPECT_EQ(widgetOf(hwnd), nullptr);
   QWidget plain;
   EXPECT_EQ(handleOf(&plain), 0u);
+  // Detached early: the procedure hears WM_DESTROY while the widget lives.
+  bool whole = false;
+  plat::message::HWND early = attachWindowHandle(&plain, "Test Window", [&](plat::message::HWND, uint32_t m, uint64_t,
+                                                                            int64_t) {
+    if (m == plat::message::WM_DESTROY) whole = plain.objectName() == "alive";
+    return int64_t(0);
+  });
+  plain.setObjectName("alive");
+  detachWindowHandle(&plain);
+  EXPECT_TRUE(whole);
+  EXPECT_FALSE(plat::message::isWindow(early));
+  EXPECT_EQ(handleOf(&plain), 0u);
+  detachWindowHandle(&plain);
+}
+
+TEST(Icons, ProgramsGiveTheIconOfTheirDesktopEntry) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  namespace icons = plat::ui::icons;
+  size_t before = icons::liveCount();
+  QImage red(8, 8, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  icons::HICON small = icons::create(red, 16);
+  ASSERT_NE(small, 0u);
+  EXPECT_EQ(icons::image(small).size(), QSize(16, 16));
+  EXPECT_EQ(icons::create(QImage(), 16), 0u);
+  // A desktop entry that runs the program, with its icon as a file.
+  std::string data = root.path() + "/share";
+  std::string png = data + "/paint.png";
+  ASSERT_TRUE(plat::path::ensureFolder(data + "/applications"));
+  ASSERT_TRUE(red.save(QString::fromStdString(png)));
+  ASSERT_TRUE(testkit::writeFile(data + "/applications/paint.desktop",
+                                 "[Desktop Entry]\nName=Paint\nExec=\"/opt/tools/paint\" %f\nIcon=" + png + "\n"));
+  ASSERT_TRUE(testkit::writeFile(data + "/applications/other.desktop",
+                                 "[Desktop Action x]\nExec=/opt/tools/viewer\nIcon=" + png + "\n"));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+  icons::HICON large = icons::ofProgram("/opt/tools/paint", 32);
+  EXPECT_NE(large, 0u);
+  EXPECT_EQ(icons::image(large).size(), QSize(32, 32));
+  EXPECT_EQ(icons::image(large).pixelColor(16, 16), QColor(Qt::red));
+  EXPECT_EQ(icons::ofProgram("/opt/tools/viewer", 32), 0u);  // not in the entry's own group
+  EXPECT_EQ(icons::ofProgram("/opt/tools/none", 32), 0u);
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(icons::destroy(small));
+  EXPECT_FALSE(icons::destroy(small));
+  EXPECT_TRUE(icons::destroy(large));
+  EXPECT_EQ(icons::liveCount(), before);
 }

@@ -94,6 +94,8 @@ class CClientProtocol {
     reading_.SetTimeout(ms);
     writing_.SetTimeout(ms);
   }
+  // Takes two connected sockets as an open pair (fuzzing, for one).
+  void Adopt(int readingFd, int writingFd);
 
  private:
   HRESULT cancelOnClose(HRESULT hr);

@@ -14,6 +14,7 @@
 #include "debug_log.h"
 #include "pluginbar/bar_exports.h"
 #include "pluginbar/bar_window.h"
+#include "pluginbar/setup_dialog.h"
 #include "state.h"
 
 namespace adjunct::pluginbar {
@@ -63,7 +64,14 @@ int32_t openSetupDialog(HWND owner) {
   BarState& bar = barState();
   if (!takeSetupGuard(bar.place, owner)) return 0;
   int32_t shown = 0;
-  if (bar.runSetupDialog) shown = bar.runSetupDialog(owner) ? 1 : 0;
+  if (bar.runSetupDialog) {
+    shown = bar.runSetupDialog(owner) ? 1 : 0;
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // A dialog needs a program with a window system.
+    SetupDialog dialog(plat::ui::widgetOf(owner));
+    dialog.exec();
+    shown = 1;
+  }
   releaseSetupGuard(bar.place);
   return shown;
 }
@@ -195,23 +203,6 @@ NV_ENTRY int32_t PluginWndSetDustBoxStatus(uint32_t status) {
     pb::PluginBarWindow* w = pb::barWindow();
     if (!pb::barState().barCreated || !w) return 0;
     if (uint8_t(status) != pb::barState().dustBoxStatus) w->setDustBoxFull(uint8_t(status));
-    return 1;
-  });
-}
-
-NV_ENTRY int32_t PluginWndSetPrintStatus(uint32_t status) {
-  return plat::guardedEntry<int32_t>(0, [&] {
-    ::CommSubDebugLog("\tPluginWndSetPrintStatus() : start.");
-    pb::PluginBarWindow* w = pb::barWindow();
-    if (!pb::barState().barCreated || !w) {
-      ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Failure end.");
-      return 0;
-    }
-    if (uint8_t(status) != pb::barState().printStatus) {
-      ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Update icon.");
-      w->setPrintStatus(uint8_t(status));
-    }
-    ::CommSubDebugLog("\tPluginWndSetPrintStatus() : Success end.");
     return 1;
   });
 }

@@ -6,6 +6,8 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 
+#include <QGuiApplication>
+
 #include <strings.h>
 
 #include <algorithm>
@@ -154,15 +156,29 @@ int32_t PluginWndInit() {
   bar.place.key = componentKey;
   bar.place.hostProgram = hostProgramFile();
   bar.place.printerDriver = bar.settings.printerDriver;
+  // Icons only where there is a window system to show them.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    loadStartIcons(bar.icons);
+    bar.place.giveIcons = [](PluginApplication& rec, const PluginApplication& previous) {
+      giveRecordIcons(rec, previous, barState().icons, commSubState().mapiSendDocuments != nullptr);
+    };
+  }
   bar.table.count = LoadPluginApplicationList(bar.place, kPluginCapacity, bar.table);
   saveSendFolder(bar, componentKey);
   SavePluginApplicationList(bar.place, bar.table);
+  bar.lists = readTransferLists(st.configPath);
+  if (!BuildTransferFormatCatalogue(boundScribeSupport(), st.scribeConfigPath, bar.lists, bar.catalogue)) return 0;
+  BuildPrinterList(bar.printers);
+  bar.kindDefaults = readPluginKindDefaults(st.configPath);
   return 1;
 }
 
 int32_t PluginWndExit() {
   PluginWndDestroy();
   BarState& bar = barState();
+  FreePrinterList(bar.printers);
+  for (uint32_t i = 0; i < bar.table.count; ++i) freeRecordIcons(bar.table.apps[i]);
+  freeLibraryIcons(bar.icons);
   auto runner = std::move(bar.runSetupDialog);
   bar = BarState{};
   bar.runSetupDialog = std::move(runner);
@@ -235,6 +251,15 @@ int32_t NotifyPluginBarsOfListChange(HWND skip) {
     }
   }
   return 1;
+}
+
+void reloadPluginTable(BarState& bar) {
+  uint32_t before = bar.table.count;
+  bar.table.count = LoadPluginApplicationList(bar.place, kPluginCapacity, bar.table);
+  for (uint32_t i = bar.table.count; i < before && i < kPluginCapacity; ++i) {
+    freeRecordIcons(bar.table.apps[i]);
+    bar.table.apps[i] = PluginApplication{};
+  }
 }
 
 bool saveListAndNotify() {

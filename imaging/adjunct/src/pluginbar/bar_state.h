@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "pluginbar/bar_icons.h"
+#include "pluginbar/format_catalogue.h"
 #include "pluginbar/plugin_list.h"
 
 class QWidget;
@@ -49,6 +51,11 @@ struct BarState {
   bool createSendFolder = false;
   PluginListPlace place;
   PluginTable table;
+  TransferLists lists;
+  TransferFormatCatalogue catalogue;
+  std::array<PluginKindDefaults, kKindCount> kindDefaults{};
+  PrinterList printers;
+  LibraryIcons icons;
   // Runs the setup dialog owned by a window: true when it was shown.
   std::function<bool(HWND owner)> runSetupDialog;
 };
@@ -76,6 +83,10 @@ void UnregisterRunningPluginBar(const PluginListPlace& place, uint32_t slot);
 // bar gets B+8, others B+9; slots of windows that are gone are removed.
 int32_t NotifyPluginBarsOfListChange(HWND skip);
 inline int32_t PluginWndNotifyAll(HWND skip) { return NotifyPluginBarsOfListChange(skip); }
+
+// Loads the table again from the registry; records beyond the new count
+// lose their icons.
+void reloadPluginTable(BarState& bar);
 
 // Saves the table in memory and tells every running bar (after a change).
 bool saveListAndNotify();

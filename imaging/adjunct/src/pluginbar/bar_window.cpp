@@ -58,10 +58,18 @@ void forEachShownButton(Table& table, F f) {
 
 PluginBarWindow* barWindow() { return g_barWindow; }
 
+std::mutex& barWindowLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+PluginBarWindow* barWindowLocked() { return g_barWindow; }
+
 PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setAutoFillBackground(true);
+  loadBarIcons(barState().icons);
   hwnd_ = plat::ui::attachWindowHandle(this, kPluginWindowClass,
                                        [this](HWND, uint32_t m, uint64_t w, int64_t l) { return onMessage(m, w, l); });
   std::string text;
@@ -73,7 +81,10 @@ PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath)
   timer_->setInterval(kScrollRepeatMs);
   connect(timer_, &QTimer::timeout, this, [this] { onTick(); });
   timer_->start();
-  g_barWindow = this;
+  {
+    std::lock_guard<std::mutex> hold(barWindowLock());
+    g_barWindow = this;
+  }
   layOut(true);
   // Provisional scroll places until the first size.
   left_.rect = {band_.left - 20, band_.top, band_.left + 2, band_.bottom};
@@ -81,9 +92,15 @@ PluginBarWindow::PluginBarWindow(QWidget* parent, const std::string& configPath)
 }
 
 PluginBarWindow::~PluginBarWindow() {
+  // The handle's procedure is this window's: it ends while the window is
+  // whole, and nothing posted to the bar reaches it afterwards.
+  plat::ui::detachWindowHandle(this);
   // Unlike the bar it stands in for, the window's end posts no quit
   // message: that would end the host's own event loop.
-  if (g_barWindow == this) g_barWindow = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(barWindowLock());
+    if (g_barWindow == this) g_barWindow = nullptr;
+  }
   BarState& bar = barState();
   if (bar.barWnd == hwnd_) bar.barWnd = 0;
 }
@@ -393,7 +410,7 @@ int64_t PluginBarWindow::onMessage(uint32_t message, uint64_t wParam, int64_t lP
     return 0;
   }
   if (bar.baseMsg != 0 && message == bar.baseMsg + kNotifyReload) {
-    bar.table.count = LoadPluginApplicationList(bar.place, kPluginCapacity, bar.table);
+    reloadPluginTable(bar);
     msg::postMessage(hwnd_, bar.baseMsg + kNotifyRelayout, 0, 0);
     return 0;
   }
@@ -406,8 +423,10 @@ void PluginBarWindow::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), pal.color(QPalette::Button));
   painter.setPen(pal.color(QPalette::WindowText));
   QFontMetrics fm(font());
-  auto drawButton = [&](const BarRect& r, const std::string& caption, uint8_t state) {
+  auto drawButton = [&](const BarRect& r, const std::string& caption, uint8_t state, HICON icon) {
     QRect box(r.left - offset_, r.top, r.width(), r.bottom - r.top);
+    QImage picture = plat::ui::icons::image(plat::ui::icons::HICON(icon));
+    if (!picture.isNull()) painter.drawImage(box.left() + (box.width() - picture.width()) / 2, box.top() + 2, picture);
     int32_t h = fm.size(Qt::TextExpandTabs, QString::fromStdString("  " + caption + "  ")).height();
     int32_t top = box.top() + 35 < r.bottom - h - 2 ? box.top() + 35 : r.bottom - h - 2;
     QRect text(box.left(), top, box.width(), r.bottom - 2 - top);
@@ -426,10 +445,15 @@ void PluginBarWindow::paintEvent(QPaintEvent*) {
       painter.setPen(pal.color(QPalette::WindowText));
     }
   };
-  drawButton(dust_.rect, dustCaption_, dust_.state);
-  drawButton(print_.rect, printCaption_, print_.state);
-  forEachShownButton(std::as_const(barState().table), [&](const PluginApplication& app, const BarRect& r, uint64_t) {
-    drawButton(r, app.name, app.buttonState);
+  const BarState& bar = barState();
+  const LibraryIcons& icons = bar.icons;
+  drawButton(dust_.rect, dustCaption_, dust_.state, bar.dustBoxStatus ? icons.fullDust : icons.emptyDust);
+  drawButton(print_.rect, printCaption_, print_.state, printStatusIcon(icons, bar.printStatus));
+  forEachShownButton(std::as_const(bar.table), [&](const PluginApplication& app, const BarRect& r, uint64_t) {
+    HICON icon = isPrinterType(app.applicationType) ? printStatusIcon(icons, app.printStatus)
+                 : app.hasOwnIcon == 0          ? icons.pluginErr32
+                                                : app.largeIcon;
+    drawButton(r, app.name, app.buttonState, icon);
   });
   // What reaches beyond the view is painted over.
   QColor face = pal.color(QPalette::Button);
@@ -439,7 +463,12 @@ void PluginBarWindow::paintEvent(QPaintEvent*) {
   for (const ScrollButton* s : {&left_, &right_}) {
     if (!s->shown) continue;
     QRect r(s->rect.left, s->rect.top, s->rect.width(), s->rect.bottom - s->rect.top);
-    painter.drawText(r, Qt::AlignCenter, s == &left_ ? QStringLiteral("<") : QStringLiteral(">"));
+    QImage arrow = plat::ui::icons::image(s == &left_ ? icons.leftScroll : icons.rightScroll);
+    if (arrow.isNull()) {
+      painter.drawText(r, Qt::AlignCenter, s == &left_ ? QStringLiteral("<") : QStringLiteral(">"));
+    } else {
+      painter.drawImage(r.left() + (r.width() - arrow.width()) / 2, r.top() + (r.height() - arrow.height()) / 2, arrow);
+    }
   }
 }
 

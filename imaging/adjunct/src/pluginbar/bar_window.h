@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "pluginbar/bar_state.h"
@@ -91,7 +92,11 @@ class PluginBarWindow : public QWidget {
   QTimer* timer_ = nullptr;
 };
 
-// The bar of this process, or null.
+// The bar of this process, or null (on the bar's thread).
 PluginBarWindow* barWindow();
+// Other threads look at the bar under this lock, which the window's
+// creation and end take too.
+std::mutex& barWindowLock();
+PluginBarWindow* barWindowLocked();
 
 }  // namespace adjunct::pluginbar

@@ -108,6 +108,7 @@ uint32_t LoadPluginApplicationList(const PluginListPlace& place, uint32_t capaci
   for (uint32_t i = 0; i < stored && loaded < capacity; ++i) {
     PluginApplication rec = table.apps[loaded];
     if (!readListRecord(key, i, rec)) continue;
+    if (place.giveIcons) place.giveIcons(rec, table.apps[loaded]);
     rec.hidden =
         sameFile(rec.programFile, place.hostProgram) || (!place.printerDriver && isPrinterType(rec.applicationType))
             ? 1

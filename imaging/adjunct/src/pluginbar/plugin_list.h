@@ -5,6 +5,7 @@
 #include <plat/registry.h>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 
@@ -77,6 +78,8 @@ struct PluginListPlace {
   std::string key;            // SOFTWARE\<Manufacturer>\<Group>\<Name>
   std::string hostProgram;    // the running program's own file; its record is hidden
   bool printerDriver = true;  // printer-type records are offered
+  // Gives a loaded record its icons, from the record that held its slot.
+  std::function<void(PluginApplication& rec, const PluginApplication& previous)> giveIcons;
 };
 
 // The registry value names of the stored fields.

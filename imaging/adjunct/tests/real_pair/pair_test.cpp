@@ -8,6 +8,7 @@
 
 #include "adjunct_fixture.h"
 #include "builders.h"
+#include "pluginbar/format_catalogue.h"
 #include "scribe_support.h"
 
 namespace {
@@ -22,6 +23,47 @@ TEST_F(AdjunctLibrary, StartsOverTheRealImageFileLibrary) {
   ASSERT_EQ(key.deleteValue("File I/O library path"), plat::registry::Result::Ok);  // the program folder's
   start();
   EXPECT_EQ(exit(), 1);
+}
+
+// The catalogue of the shipped lists over the real image file library.
+class RealPairCatalogue : public scribetest::ScribeTest {};
+
+TEST_F(RealPairCatalogue, TheShippedListsGiveWritableFormsOnly) {
+  namespace pb = adjunct::pluginbar;
+  cfg_.write(cfgPath());
+  pb::ScribeSupport s;
+  s.init = [](uint32_t owner, const char* cfg) { return ScribeInit(reinterpret_cast<void*>(uintptr_t(owner)), cfg); };
+  s.exit = [] { return ScribeExit(); };
+  s.formats = ScribeGetSupportFormat;
+  s.operation = ScribeGetSupportOperation;
+  s.compressions = ScribeGetSupportCompression;
+  s.paperSizes = ScribeGetSupportPaperSize;
+  s.qualityFactor = ScribeCheckQualityFactor;
+  s.imageType = ScribeCheckImageType;
+  s.resolution = [](uint32_t t, uint32_t h, uint32_t v, uint8_t f, uint8_t) { return ScribeCheckResolution(t, h, v, f); };
+  pb::TransferLists lists = pb::readTransferLists(ADJUNCT_SOURCE_DIR "/Adjunct.cfg");
+  ASSERT_EQ(lists.imageTypes.size(), 7u);
+  ASSERT_FALSE(lists.resolutions.empty());
+  pb::TransferFormatCatalogue cat;
+  ASSERT_TRUE(pb::BuildTransferFormatCatalogue(s, cfgPath(), lists, cat));
+  ASSERT_FALSE(cat.formats.empty());
+  for (const auto& f : cat.formats) {
+    uint32_t readable = 0, writable = 0;
+    ScribeGetSupportOperation(f.code, &readable, &writable);
+    EXPECT_TRUE(writable) << int(f.code);
+    EXPECT_FALSE(f.extension.empty()) << int(f.code);
+    for (const auto& c : f.compressions) {
+      EXPECT_FALSE(c.imageTypes.empty()) << int(f.code) << "/" << int(c.code);
+      EXPECT_EQ(c.qualityFactor, ScribeCheckQualityFactor(f.code, c.code) != 0);
+      for (const auto& t : c.imageTypes) {
+        EXPECT_TRUE(ScribeCheckImageType(uint32_t(t.code), f.code, c.code)) << int(f.code) << "/" << t.code;
+        EXPECT_FALSE(t.resolutions.empty());
+        EXPECT_EQ(t.halftones.empty(), t.code != 0 && t.code != 3);
+      }
+    }
+  }
+  // The library was started and ended by the catalogue: it starts again.
+  EXPECT_EQ(init(), 1u);
 }
 
 class RealPairBurnIn : public scribetest::ScribeTest {

@@ -9,6 +9,7 @@
 // process.
 #include <plat/export.h>
 #include <plat/ui/dialogs.h>
+#include <plat/ui/print_dialog.h>
 
 #include <functional>
 #include <optional>
@@ -17,15 +18,15 @@
 
 namespace plat::ui::script {
 
-enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font };
+enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font, List, Print };
 
 // A box or dialog that was asked for, with what it answered.
 struct Asked {
   Kind kind;
   std::string caption;
-  std::string text;    // a box's text; empty for dialogs
+  std::string text;    // a box's text; a list's items, one a line; empty for other dialogs
   unsigned style = 0;  // a box's style
-  std::string answer;  // the result number, the path, the face; "" when cancelled
+  std::string answer;  // the result number, the path, the face, the item; "" when cancelled
 };
 
 class PLAT_EXPORT Script {
@@ -42,6 +43,11 @@ class PLAT_EXPORT Script {
   Script& saveFile(std::optional<std::string> path);
   Script& folder(std::optional<std::string> path);
   Script& font(std::optional<FontChoice> choice);
+  // The next print dialog answers the choice (nothing: cancelled).
+  Script& print(std::optional<PrintChoice> choice);
+  // The next list dialog (<plat/ui/list_dialog.h>) chooses the item with
+  // this text (nothing, or an item the list does not hold: cancelled).
+  Script& listItem(std::optional<std::string> item);
   // The next box or dialog is really shown (for tests that drive it with input events).
   Script& show();
 

@@ -22,5 +22,9 @@ PLAT_EXPORT message::HWND attachWindowHandle(QWidget* widget, std::string_view c
 // of this process (null for another process's window or none).
 PLAT_EXPORT message::HWND handleOf(const QWidget* widget);
 PLAT_EXPORT QWidget* widgetOf(message::HWND hwnd);
+// Destroys the widget's handle now (its procedure gets WM_DESTROY while the
+// widget is whole); a widget's destructor calls it when its procedure
+// reaches into the widget.  Nothing happens for a widget without one.
+PLAT_EXPORT void detachWindowHandle(QWidget* widget);
 
 }  // namespace plat::ui

@@ -1,0 +1,173 @@
+// The tray program of the database server.
+#include "tray_host.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/registry.h>
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/tray.h>
+
+namespace gatedb::tray {
+
+namespace {
+
+constexpr const char* kAboutVersion = "2.1.29";
+constexpr uint32_t kWmCommand = 0x111;
+
+// The server's small icon: a database drum.
+QIcon serverIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QColor(0, 0, 128));
+  p.setBrush(QColor(64, 128, 255));
+  p.drawRect(2, 4, 11, 9);
+  p.drawEllipse(2, 1, 11, 5);
+  p.drawEllipse(2, 10, 11, 5);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+const char* DBServer_String(int id) {
+  switch (id) {
+    case 1: return "Client is already connected";
+    case 101: return "Telvora Gateway Server";
+    case 102: return "Telvora Gateway Server is already running";
+    case 103: return "Telvora Gateway Server Monitor";
+    case 104: return "Telvora Gateway Server Window Error";
+    case 105: return "Telvora Gateway Server Class Error";
+    case 106: return "Are you sure to close Telvora Gateway Server?";
+    case 110:
+      return "Cannot launch Telvora Gateway Manager\n\nMake sure the Gateway Manager is installed on this system.";
+  }
+  return "";
+}
+
+std::string managerProgram(const std::string& installationPath) {
+  if (installationPath.empty()) return {};
+  if (plat::path::isWindowsPath(installationPath))
+    return installationPath + (installationPath.back() == '\\' ? "GateDesk.exe" : "\\GateDesk.exe");
+  return installationPath + (installationPath.back() == '/' ? "GateDesk" : "/GateDesk");
+}
+
+DbServerTray::DbServerTray(TrayUi ui) : ui_(std::move(ui)) {
+  caption_ = DBServer_String(101);
+  about_ = std::string("Telvora Gateway Server Version ") + kAboutVersion;
+}
+
+DbServerTray::~DbServerTray() { shutdown(); }
+
+int DbServerTray::box(const std::string& text, unsigned style) {
+  // Others find a box of this program as a dialog window by its caption.
+  plat::message::Window dialog;
+  plat::message::Window::create(kDialogClass, caption_, plat::message::defWindowProc, dialog);
+  return ui_.box ? ui_.box(text, caption_, style) : plat::ui::id::Cancel;
+}
+
+bool DbServerTray::start(bool withListener) {
+  if (plat::message::findWindow(kWindowClass, nullptr) != 0) {
+    // A server runs already; while it shows a box, say nothing.
+    if (plat::message::findWindow(kDialogClass, caption_.c_str()) == 0) box(DBServer_String(102), plat::ui::mb::Ok);
+    return false;
+  }
+  auto proc = [this](plat::message::HWND h, uint32_t m, uint64_t w, int64_t l) { return DBServer_WndProc(h, m, w, l); };
+  if (plat::message::Window::create(kWindowClass, caption_, proc, window_) != plat::message::Result::Ok) {
+    box(DBServer_String(104), plat::ui::mb::Ok);
+    return false;
+  }
+  if (withListener) {
+    // When the well-known ports cannot be had, the thread ends and the
+    // program stays in the tray without serving.
+    if (loadServerSettings(context_.settings))
+      listener_ = std::thread([this] {
+        CServerProtocol listener;
+        listener.SetBindAddress(context_.settings.listenAddress);
+        uint16_t request = 0, reply = 0;
+        if (listener.Listen(context_.settings.requestPort, context_.settings.replyPort) != S_OK ||
+            listener.GetPortNumbers(request, reply) != S_OK || !publishPorts(request, reply))
+          return;
+        DBServer_ListenThread(listener, context_);
+      });
+  }
+  tray_ = std::make_unique<plat::ui::TrayIcon>();
+  tray_->setIcon(serverIcon());
+  tray_->setToolTip(DBServer_String(103));
+  tray_->setMenu({{kCmdExit, "Exit Database Server"},
+                  {0, ""},
+                  {kCmdLaunch, "Launch Telvora Gateway Manager"},
+                  {kCmdAbout, "About..."}});
+  tray_->onCommand([this](int id) { command(id); });
+  tray_->show();
+  return true;
+}
+
+void DbServerTray::command(int id) {
+  if (menuShowing_) return;
+  menuShowing_ = true;
+  switch (id) {
+    case kCmdExit:
+      if (box(DBServer_String(106), plat::ui::mb::YesNo) == plat::ui::id::Yes) {
+        bool quit = context_.liveSessions.load() == 0 ||
+                    box(DBServer_String(1), plat::ui::mb::YesNo) != plat::ui::id::No;
+        if (quit && ui_.quit) ui_.quit(0);
+      }
+      break;
+    case kCmdAbout: box(about_, plat::ui::mb::Ok); break;
+    case kCmdLaunch: {
+      plat::registry::Key key;
+      std::string path;
+      plat::process::Process manager;
+      bool started = plat::registry::Key::open(plat::registry::Hive::LocalMachine, kManagerKey, key) ==
+                         plat::registry::Result::Ok &&
+                     key.queryString("GateDeskInstallationPath", path) == plat::registry::Result::Ok &&
+                     path.size() < 260 && !managerProgram(path).empty() &&
+                     plat::process::Process::start(std::vector<std::string>{managerProgram(path)}, {}, manager) ==
+                         plat::process::Result::Ok;
+      if (!started) box(DBServer_String(110), plat::ui::mb::Ok);
+      break;
+    }
+    default: break;
+  }
+  menuShowing_ = false;
+}
+
+int64_t DbServerTray::DBServer_WndProc(plat::message::HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (message == kWmCommand) command(static_cast<int>(wParam & 0xFFFF));
+  return plat::message::defWindowProc(hwnd, message, wParam, lParam);
+}
+
+void DbServerTray::shutdown() {
+  if (tray_) {
+    tray_->hide();
+    tray_.reset();
+  }
+  context_.stop.store(true);
+  if (listener_.joinable()) listener_.join();
+  window_ = plat::message::Window();
+}
+
+int DBServer_WinMain(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, {"gatedb", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 0;
+  // The program has no window to close: closing a box must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  TrayUi ui;
+  ui.box = [](const std::string& text, const std::string& caption, unsigned style) {
+    return plat::ui::messageBox(nullptr, text, caption, style);
+  };
+  ui.quit = [](int code) { plat::message::postQuitMessage(code); };
+  DbServerTray server(ui);
+  if (!server.start()) return 0;
+  int code = app.exec();
+  server.shutdown();
+  return code == 0 ? 0 : code;
+}
+
+}  // namespace gatedb::tray

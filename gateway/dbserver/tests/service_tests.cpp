@@ -1,0 +1,144 @@
+// The service program: its status reports and log, the listener's end
+// stopping it, and its command line with the boxes and printed lines.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/service.h>
+#include <testkit/suite_root.h>
+
+#include "gatedb/tcp.h"
+#include "server_harness.h"
+#include "service_host.h"
+
+namespace {
+
+namespace hs = gatedb::harness;
+namespace svc = gatedb::svc;
+
+std::string serviceProgram() {
+  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
+  return std::string(dir ? dir : ".") + "/gatedbsvc";
+}
+
+struct Recorded {
+  struct Box {
+    std::string text, caption;
+    unsigned style;
+  };
+  std::vector<Box> boxes;
+  std::string printed;
+  svc::ServiceUi ui() {
+    svc::ServiceUi u;
+    u.box = [this](const std::string& t, const std::string& c, unsigned s) {
+      boxes.push_back({t, c, s});
+      return 1;
+    };
+    u.print = [this](const std::string& t) { printed += t; };
+    return u;
+  }
+};
+
+TEST(ServiceProgram, ReportsItsStartAndStopInItsLog) {
+  testkit::TempRoot root;
+  {
+    hs::ServerProcess server;
+    ASSERT_TRUE(server.start(serviceProgram(), {}));
+    EXPECT_EQ(plat::service::query(svc::kServiceName), plat::service::State::Running);
+  }
+  std::string log = testkit::readFile(svc::serviceLogFile());
+  size_t one = log.find("status start-pending checkpoint 1 wait 3000");
+  size_t two = log.find("status start-pending checkpoint 2 wait 3000");
+  size_t running = log.find("status running");
+  size_t stopping = log.find("status stop-pending checkpoint 1 wait 10000");
+  size_t stopped = log.find("status stopped");
+  ASSERT_NE(one, std::string::npos) << log;
+  EXPECT_TRUE(one < two && two < running && running < stopping && stopping < stopped) << log;
+  EXPECT_EQ(log.find("error"), std::string::npos) << log;
+}
+
+TEST(ServiceProgram, StopsWhenTheListenerCannotListen) {
+  testkit::TempRoot root;
+  int taken = gatedb::tcp::listenOn("127.0.0.1", 0, 1);
+  ASSERT_GE(taken, 0);
+  uint16_t port = 0;
+  ASSERT_TRUE(gatedb::tcp::localPort(taken, port));
+  ASSERT_TRUE(hs::writeLoopbackSettings(port, 0));
+  plat::process::Process p;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{serviceProgram()}, {}, p),
+            plat::process::Result::Ok);
+  EXPECT_TRUE(p.wait(10000).signalled());
+  gatedb::tcp::closeSocket(taken);
+  std::string log = testkit::readFile(svc::serviceLogFile());
+  EXPECT_NE(log.find("error Telvora Gateway Server Service error: "), std::string::npos) << log;
+  EXPECT_NE(log.find("status stopped"), std::string::npos) << log;
+}
+
+TEST(ServiceCommandLine, UsageForUnknownOptions) {
+  testkit::TempRoot root;
+  for (const char* option : {"-x", "-?"}) {
+    Recorded r;
+    EXPECT_EQ(svc::DBService_ParseCommandLine({"/opt/gw/gatedbsvc", "skipped", option, "-i"}, r.ui()), 0);
+    ASSERT_EQ(r.boxes.size(), 1u) << option;
+    EXPECT_EQ(r.boxes[0].caption, "Telvora Gateway Server command arguments");
+    EXPECT_EQ(r.boxes[0].text,
+              "Usage: /opt/gw/gatedbsvc [-i [-l <login name>] [-p <login password>] ]  [-u] [-s] [-?]\n"
+              "-i : install service\n-u : uninstall service\n-s : start service\n-? : help\n");
+    EXPECT_EQ(r.boxes[0].style, 0x40u);
+    EXPECT_FALSE(svc::DBService_IsInstalled());
+  }
+}
+
+TEST(ServiceCommandLine, InstallStartAndRemove) {
+  testkit::TempRoot root;
+  testkit::TempFolder config;
+  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  ASSERT_TRUE(hs::writeLoopbackSettings());
+
+  Recorded missing;
+  EXPECT_EQ(svc::DBService_ParseCommandLine({serviceProgram(), "-s"}, missing.ui()), 0);
+  // Not installed: the box, then the default action, which from a command
+  // line cannot reach the service manager.
+  EXPECT_EQ(svc::DBService_ParseCommandLine({serviceProgram(), "-U"}, missing.ui()), 1);
+  EXPECT_NE(testkit::readFile(svc::serviceLogFile()).find("StartServiceCtrlDispatcher failed."), std::string::npos);
+  ASSERT_EQ(missing.boxes.size(), 2u);
+  EXPECT_EQ(missing.boxes[0].text, "\"Telvora Gateway Server\" Service is not installed");
+  EXPECT_EQ(missing.boxes[0].caption, "Telvora Gateway Service Error");
+  EXPECT_EQ(missing.boxes[1].text, missing.boxes[0].text);
+
+  // The account options are read; no account is used and no password kept.
+  Recorded install;
+  EXPECT_EQ(svc::DBService_ParseCommandLine({serviceProgram(), "-I", "-lDOM\\robin", "-psecret"}, install.ui()), 1);
+  ASSERT_EQ(install.boxes.size(), 1u);
+  EXPECT_NE(install.boxes[0].text.find("no login account is set"), std::string::npos);
+  EXPECT_TRUE(svc::DBService_IsInstalled());
+  EXPECT_TRUE(plat::path::exists(config.at("systemd/user/norvalent-Telvora_Gateway_Server.service")));
+
+  Recorded start;
+  EXPECT_EQ(svc::DBService_ParseCommandLine({serviceProgram(), "-s"}, start.ui()), 1);
+  EXPECT_TRUE(start.boxes.empty());
+  EXPECT_EQ(plat::service::query(svc::kServiceName), plat::service::State::Running);
+
+  // Installed already: the box, then the rest of the line (removal).
+  Recorded again;
+  EXPECT_EQ(svc::DBService_ParseCommandLine({serviceProgram(), "-i", "-u"}, again.ui()), 1);
+  ASSERT_EQ(again.boxes.size(), 1u);
+  EXPECT_EQ(again.boxes[0].text, "\"Telvora Gateway Server\" is already installed");
+  EXPECT_EQ(again.printed.substr(again.printed.find('\n')), "\n<Telvora Gateway Server> Service stopped.\n");
+  EXPECT_FALSE(svc::DBService_IsInstalled());
+  EXPECT_EQ(plat::service::query(svc::kServiceName), plat::service::State::Stopped);
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(ServiceCommandLine, ErrorTextFitsOrIsEmpty) {
+  EXPECT_EQ(svc::DBService_ErrorText(2, 256), "No such file or directory (0x2)");
+  EXPECT_EQ(svc::DBService_ErrorText(2, 20), "");
+  EXPECT_EQ(svc::DBService_ErrorText(0, 256), "");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The tray program: one server per suite root, quiet while the first shows
+// a box; the menu's Exit with its session question, About and the launch
+// of the manager; and the listener serving behind the tray.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <plat/ui/tray.h>
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+
+#include "server_harness.h"
+#include "tray_host.h"
+
+namespace {
+
+namespace tr = gatedb::tray;
+namespace msg = plat::message;
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+struct TrayRecord {
+  std::vector<std::string> texts;
+  std::vector<int> answers;  // given in order; 1 (OK) when they run out
+  int quitCode = -1;
+  bool dialogSeen = true;
+  tr::TrayUi ui() {
+    tr::TrayUi u;
+    u.box = [this](const std::string& text, const std::string& caption, unsigned) {
+      texts.push_back(text);
+      dialogSeen = dialogSeen && msg::findWindow(tr::kDialogClass, caption.c_str()) != 0;
+      if (answers.empty()) return 1;
+      int a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    };
+    u.quit = [this](int code) { quitCode = code; };
+    return u;
+  }
+};
+
+class TrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testkit::qtApp(); }
+  testkit::TempRoot root_;
+};
+
+TEST_F(TrayTest, ASecondServerSaysSoUnlessTheFirstShowsABox) {
+  TrayRecord first;
+  tr::DbServerTray server(first.ui());
+  ASSERT_TRUE(server.start(false));
+  EXPECT_NE(msg::findWindow(tr::kWindowClass, nullptr), 0u);
+  EXPECT_EQ(server.trayIcon()->toolTip(), "Telvora Gateway Server Monitor");
+
+  TrayRecord second;
+  tr::DbServerTray other(second.ui());
+  EXPECT_FALSE(other.start(false));
+  EXPECT_EQ(second.texts, std::vector<std::string>{"Telvora Gateway Server is already running"});
+
+  msg::Window box;
+  ASSERT_EQ(msg::Window::create(tr::kDialogClass, "Telvora Gateway Server", msg::defWindowProc, box), msg::Result::Ok);
+  TrayRecord third;
+  tr::DbServerTray quiet(third.ui());
+  EXPECT_FALSE(quiet.start(false));
+  EXPECT_TRUE(third.texts.empty());
+}
+
+TEST_F(TrayTest, ExitAsksAgainWhileClientsAreConnected) {
+  TrayRecord r;
+  tr::DbServerTray server(r.ui());
+  ASSERT_TRUE(server.start(false));
+  r.answers = {kNo};
+  server.command(tr::kCmdExit);
+  EXPECT_EQ(r.quitCode, -1);
+  server.context().liveSessions = 1;
+  r.answers = {kYes, kNo};
+  server.DBServer_WndProc(server.window(), 0x111, tr::kCmdExit, 0);
+  EXPECT_EQ(r.quitCode, -1);
+  EXPECT_EQ(r.texts.back(), "Client is already connected");
+  r.answers = {kYes, kYes};
+  server.command(tr::kCmdExit);
+  EXPECT_EQ(r.quitCode, 0);
+  server.context().liveSessions = 0;
+  r.quitCode = -1;
+  r.answers = {kYes};
+  EXPECT_TRUE(server.trayIcon()->trigger(tr::kCmdExit));
+  EXPECT_EQ(r.quitCode, 0);
+  EXPECT_EQ(r.texts[0], "Are you sure to close Telvora Gateway Server?");
+  EXPECT_TRUE(r.dialogSeen);  // every box stood as a dialog window by its caption
+}
+
+TEST_F(TrayTest, AboutAndTheManagerLaunch) {
+  EXPECT_EQ(tr::managerProgram("C:\\Telvora\\"), "C:\\Telvora\\GateDesk.exe");
+  EXPECT_EQ(tr::managerProgram("C:\\Telvora"), "C:\\Telvora\\GateDesk.exe");
+  EXPECT_EQ(tr::managerProgram("/opt/telvora/"), "/opt/telvora/GateDesk");
+  EXPECT_EQ(tr::managerProgram("/opt/telvora"), "/opt/telvora/GateDesk");
+
+  TrayRecord r;
+  tr::DbServerTray server(r.ui());
+  ASSERT_TRUE(server.start(false));
+  server.command(tr::kCmdAbout);
+  server.command(tr::kCmdLaunch);  // no manager key
+  ASSERT_EQ(r.texts.size(), 2u);
+  EXPECT_EQ(r.texts[0], "Telvora Gateway Server Version 2.1.29");
+  EXPECT_EQ(r.texts[1],
+            "Cannot launch Telvora Gateway Manager\n\nMake sure the Gateway Manager is installed on this system.");
+
+  std::string folder = root_.at("c/Telvora");
+  ASSERT_TRUE(plat::path::ensureFolder(folder));
+  std::string marker = root_.at("launched");
+  ASSERT_TRUE(testkit::writeFile(folder + "/GateDesk", "#!/bin/sh\ntouch '" + marker + "'\n"));
+  ::chmod((folder + "/GateDesk").c_str(), 0755);
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, tr::kManagerKey, key),
+            plat::registry::Result::Ok);
+  key.setString("GateDeskInstallationPath", "C:\\Telvora\\");
+  server.command(tr::kCmdLaunch);
+  EXPECT_EQ(r.texts.size(), 2u);
+  for (int i = 0; i < 100 && !plat::path::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(plat::path::exists(marker));
+}
+
+TEST_F(TrayTest, TheListenerServesBehindTheTray) {
+  ASSERT_TRUE(gatedb::harness::writeLoopbackSettings());
+  TrayRecord r;
+  tr::DbServerTray server(r.ui());
+  ASSERT_TRUE(server.start(true));
+  uint16_t request = 0, reply = 0;
+  for (int i = 0; i < 200 && !gatedb::readPublishedPorts(request, reply); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  gatedb::CClientProtocol session;
+  ASSERT_EQ(gatedb::ConnectSession(session, "127.0.0.1", request, reply, gatedb::harness::kTestSecret, 5000),
+            gatedb::S_OK);
+  for (int i = 0; i < 100 && server.context().liveSessions.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // One client connected: Exit asks twice.
+  r.answers = {kYes, kNo};
+  server.command(tr::kCmdExit);
+  EXPECT_EQ(r.texts.size(), 2u);
+  session.Close();
+  server.shutdown();
+}
+
+}  // namespace

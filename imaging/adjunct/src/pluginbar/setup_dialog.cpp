@@ -1,0 +1,216 @@
+// The setup dialog of the sending places.
+#include "pluginbar/setup_dialog.h"
+
+#include <plat/ui/message_box.h>
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <utility>
+
+#include "config_reader.h"
+#include "pluginbar/bar_exports.h"
+#include "pluginbar/bar_state.h"
+#include "state.h"
+
+namespace adjunct::pluginbar {
+
+namespace {
+
+using namespace ctl;
+
+struct SetupText {
+  int id;
+  const char* key;
+  const char* def;
+};
+constexpr SetupText kSetupButtons[] = {{kAdd, "AddBtnName", "&Add"},         {kDelete, "DelBtnName", "&Delete"},
+                                       {kModify, "ModifyBtnName", "&Modify"}, {kUp, "UpBtnName", "Move &up"},
+                                       {kDown, "DownBtnName", "Move do&wn"}, {kClose, "CloseBtnName", "&Close"}};
+
+}  // namespace
+
+bool listedInSetup(const PluginApplication& a) { return a.installType != 1 && a.hidden != 1; }
+
+std::string SetupDialog::text(const char* key, const char* def) const {
+  std::string v;
+  CommSubReadCfgValue("Plug-in window", key, def, v, commSubState().configPath.c_str());
+  return v;
+}
+
+SetupDialog::SetupDialog(QWidget* owner, PlaceRunner runner) : QDialog(owner), runner_(std::move(runner)) {
+  setModal(true);
+  setWindowTitle(QString::fromStdString(text("SetupDialogCaption", "Setup of a sending place")));
+  deleteCaption_ = text("AppDelChkCaption", "Delete a sending place");
+  deleteBefore_ = text("AppDelChkMessage1", "May I delete");
+  deleteAfter_ = text("AppDelChkMessage2", "?");
+  auto* label = new QLabel(QString::fromStdString(text("ListStcName", "&List")), this);
+  label->setObjectName(QString::number(kListLabel));
+  list_ = new QListWidget(this);
+  list_->setObjectName(QString::number(kList));
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  label->setBuddy(list_);
+  QFont f = font();
+  DialogMetrics m = dialogMetrics(f);
+  std::array<int32_t, 6> widths{};
+  for (size_t i = 0; i < 6; ++i) {
+    const SetupText& t = kSetupButtons[i];
+    std::string shown = text(t.key, t.def);
+    auto* b = new QPushButton(QString::fromStdString(shown), this);
+    b->setObjectName(QString::number(t.id));
+    b->setAutoDefault(false);
+    widths[i] = dialogTextWidth(f, shown);
+  }
+  layout_ = layOutSetupDialog(m, dialogTextWidth(f, label->text().toStdString()), widths);
+  setFixedSize(layout_.width, layout_.height);
+  for (const auto& [id, r] : layout_.rects) control<QWidget>(id)->setGeometry(r);
+
+  connect(control<QPushButton>(kAdd), &QPushButton::clicked, this, [this] { add(); });
+  connect(control<QPushButton>(kDelete), &QPushButton::clicked, this, [this] { remove(); });
+  connect(control<QPushButton>(kModify), &QPushButton::clicked, this, [this] { modify(); });
+  connect(control<QPushButton>(kUp), &QPushButton::clicked, this, [this] { moveUp(); });
+  connect(control<QPushButton>(kDown), &QPushButton::clicked, this, [this] { moveDown(); });
+  connect(control<QPushButton>(kClose), &QPushButton::clicked, this, [this] {
+    if (closeAllowed()) done(0);
+  });
+  connect(list_, &QListWidget::currentRowChanged, this, [this] {
+    if (control<QPushButton>(kDelete)->isEnabled()) updateButtons();
+  });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+    if (list_->count() > 0 && control<QPushButton>(kDelete)->isEnabled()) {
+      QMetaObject::invokeMethod(this, [this] { modify(); }, Qt::QueuedConnection);
+    }
+  });
+  fill(0);
+  list_->setFocus();
+  updateButtons();
+}
+
+std::vector<uint32_t> SetupDialog::listed() const {
+  std::vector<uint32_t> out;
+  for (int i = 0; i < list_->count(); ++i) out.push_back(list_->item(i)->data(Qt::UserRole).toUInt());
+  return out;
+}
+
+void SetupDialog::fill(int select) {
+  const PluginTable& table = barState().table;
+  list_->setUpdatesEnabled(false);
+  list_->clear();
+  for (uint32_t i = 0; i < table.count; ++i) {
+    if (!listedInSetup(table.apps[i])) continue;
+    auto* item = new QListWidgetItem(QString::fromStdString(table.apps[i].name), list_);
+    QImage icon = plat::ui::icons::image(plat::ui::icons::HICON(table.apps[i].smallIcon));
+    if (!icon.isNull()) item->setIcon(QIcon(QPixmap::fromImage(icon)));
+    item->setData(Qt::UserRole, i);
+  }
+  list_->setUpdatesEnabled(true);
+  if (list_->count() > 0) list_->setCurrentRow(std::clamp(select, 0, list_->count() - 1));
+}
+
+// After a change of the table: saved, shown and told to every bar.
+void SetupDialog::changed(int select) {
+  fill(select);
+  saveListAndNotify();
+  list_->setFocus();
+}
+
+void SetupDialog::updateButtons() {
+  const PluginTable& table = barState().table;
+  int n = list_->count(), row = list_->currentRow();
+  control<QPushButton>(kAdd)->setEnabled(table.count < kPluginCapacity);
+  control<QPushButton>(kDelete)->setEnabled(n > 0);
+  control<QPushButton>(kModify)->setEnabled(n > 0);
+  control<QPushButton>(kUp)->setEnabled(n > 0 && row > 0);
+  control<QPushButton>(kDown)->setEnabled(n > 0 && row >= 0 && row < n - 1);
+  control<QPushButton>(kClose)->setEnabled(true);
+}
+
+bool SetupDialog::closeAllowed() const { return list_->count() == 0 || control<QPushButton>(kDelete)->isEnabled(); }
+
+void SetupDialog::add() {
+  PluginTable& table = barState().table;
+  if (table.count >= kPluginCapacity) return;
+  uint32_t before = table.count;
+  runner_(this, PlaceMode::Add, before);
+  if (table.count > before) changed(int(listed().size()));  // the new record is the last listed
+  updateButtons();
+}
+
+void SetupDialog::modify() {
+  if (list_->currentRow() < 0) return;
+  uint32_t index = list_->currentItem()->data(Qt::UserRole).toUInt();
+  int row = list_->currentRow();
+  runner_(this, PlaceMode::Modify, index);
+  changed(row);
+  updateButtons();
+}
+
+void SetupDialog::remove() {
+  for (int id : {kAdd, kDelete, kModify, kUp, kDown, kClose}) control<QPushButton>(id)->setEnabled(false);
+  if (list_->count() > 0 && list_->currentRow() >= 0) {
+    uint32_t index = list_->currentItem()->data(Qt::UserRole).toUInt();
+    PluginTable& table = barState().table;
+    std::string question = deleteBefore_ + " '" + table.apps[index].name + "' " + deleteAfter_;
+    int answer = plat::ui::messageBox(ownerWidget(), question, deleteCaption_,
+                                      plat::ui::mb::YesNo | plat::ui::mb::IconWarning);
+    if (answer == plat::ui::id::Yes && index < table.count) {
+      freeRecordIcons(table.apps[index]);
+      for (uint32_t i = index; i + 1 < table.count; ++i) table.apps[i] = table.apps[i + 1];
+      table.apps[table.count - 1] = PluginApplication{};
+      --table.count;
+      changed(0);
+    }
+  }
+  updateButtons();
+}
+
+void SetupDialog::moveUp() {
+  int row = list_->currentRow();
+  if (row <= 0) return;
+  PluginTable& table = barState().table;
+  uint32_t i = list_->item(row)->data(Qt::UserRole).toUInt();
+  uint32_t j = list_->item(row - 1)->data(Qt::UserRole).toUInt();
+  for (; i > j; --i) std::swap(table.apps[i], table.apps[i - 1]);
+  changed(row - 1);
+  updateButtons();
+}
+
+void SetupDialog::moveDown() {
+  int row = list_->currentRow();
+  if (row < 0 || row + 1 >= list_->count()) return;
+  PluginTable& table = barState().table;
+  uint32_t i = list_->item(row)->data(Qt::UserRole).toUInt();
+  uint32_t j = list_->item(row + 1)->data(Qt::UserRole).toUInt();
+  for (; i < j; ++i) std::swap(table.apps[i], table.apps[i + 1]);
+  changed(row + 1);
+  updateButtons();
+}
+
+// Enter modifies the selected place, or adds one when none is listed.
+void SetupDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    if (control<QPushButton>(kDelete)->isEnabled() || list_->count() == 0) {
+      if (list_->count() > 0) modify();
+      else add();
+    }
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    if (closeAllowed()) done(0);
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void SetupDialog::closeEvent(QCloseEvent* e) {
+  if (closeAllowed()) QDialog::closeEvent(e);
+  else e->ignore();
+}
+
+}  // namespace adjunct::pluginbar
