@@ -50,6 +50,7 @@ class ScanDeviceTest : public ::testing::Test {
       {"Command Timer", 5}, {"Response Timer", 2}, {"Enquiry Polling Timer", 50}, {"Object Timeout", 20000}};
   // The job matrix: while a memory scan or a copy runs, its own status
   // enquiries and the upload of the scanned document may go to the device.
+  int bufferKilobytes = -1;  // the device's buffer; -1 the built-in profile's
   std::map<std::string, std::string> matrix = {{"mtx6_MemoryScan", "5,11,12"},
                                                {"mtx7_LocalCopy", "12"},
                                                {"mtx11_Upload", "6,12"},
@@ -94,6 +95,20 @@ class ScanDeviceTest : public ::testing::Test {
     ::unlink(ready.c_str());
     std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", "COM6", "--scanner",
                                      scanner, "--faults", faultsFile, "--record", record_, "--ready", ready};
+    if (bufferKilobytes >= 0) {
+      // A device profile of the scanner with another buffer size.
+      std::string items;
+      char hex[4];
+      for (uint8_t b : devsim::scannerCapabilityItems()) {
+        std::snprintf(hex, sizeof hex, "%02x ", b);
+        items += hex;
+      }
+      const std::string profile = plat::path::join(root, "profile.ini");
+      ASSERT_TRUE(testkit::writeFile(
+          profile, "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n"));
+      args.push_back("--profile");
+      args.push_back(profile);
+    }
     ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
     for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -425,6 +440,27 @@ TEST_F(ScanDeviceTest, CancelStopsAPollingThreadThatStillRuns) {
   EXPECT_GE(polls, 2u);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(runs(mfp::EnquiryStatus), polls);  // polling has ended
+}
+
+TEST_F(ScanDeviceTest, ATwoKilobyteDeviceScansThroughTheFirstBuffers) {
+  // Below 3 KB the command buffers keep their first 2061 bytes, which hold
+  // the device's largest answer.
+  bufferKilobytes = 2;
+  devsim::ScanSetup s;
+  s.coding = ScanCoding::MMR;
+  s.height = 40;
+  s.chunks = {5000};  // the device sends at most its 2048 bytes
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  ASSERT_EQ(api_.page(&info), 1);
+  int result = 0;
+  uint32_t next = 0;
+  size_t lineBytes = 0;
+  EXPECT_TRUE(readPage(p, 40, 216, result, next) == devsim::expectedLines(s, 0, lineBytes));
+  EXPECT_EQ(result, 1);
 }
 
 TEST_F(ScanDeviceTest, AnEnquiryErrorEndsTheMemoryScan) {
