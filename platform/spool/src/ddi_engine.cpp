@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <plat/spool.h>
 #include <plat/spool_ddi.h>
 
 #include <algorithm>
@@ -35,7 +36,6 @@ struct PoolState {
   std::map<uint32_t, size_t> blocks;
   long failAfter = -1;
   std::map<HANDLE, PrinterSink> sinks;
-  std::map<HANDLE, const PrinterRecord*> records;
   std::map<void*, size_t> views;
 };
 PoolState& ddiState() {
@@ -151,59 +151,49 @@ void engBindPrinter(HANDLE printer, PrinterSink sink) {
     s.sinks.erase(printer);
 }
 
-void engBindPrinterRecord(HANDLE printer, const PrinterRecord* record) {
-  auto& s = ddiState();
-  std::lock_guard g(s.lock);
-  if (record)
-    s.records[printer] = record;
-  else
-    s.records.erase(printer);
+const char16_t* EngGetDriverName(HDEV hdev) {
+  return hdev ? static_cast<ENGDEVICE*>(hdev)->driverName.c_str() : nullptr;
 }
-
-const PrinterRecord* engPrinterRecord(HANDLE printer) {
-  auto& s = ddiState();
-  std::lock_guard g(s.lock);
-  auto it = s.records.find(printer);
-  return it == s.records.end() ? nullptr : it->second;
+const char16_t* EngGetPrinterDataFileName(HDEV hdev) {
+  return hdev ? static_cast<ENGDEVICE*>(hdev)->dataFile.c_str() : nullptr;
 }
 
 uint32_t EngGetPrinterData(HANDLE printer, const char16_t* value, uint32_t* type, void* data, uint32_t size,
                            uint32_t* needed) {
-  const PrinterRecord* rec = engPrinterRecord(printer);
-  std::string bytes;
-  if (!rec || !rec->printerData || !value || !rec->printerData(value, bytes)) {
-    if (needed) *needed = 0;
-    return 2;
-  }
-  if (type) *type = 3;
-  if (needed) *needed = uint32_t(bytes.size());
-  if (bytes.size() > size) return 234;
-  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  return 0;
+  if (!value) return kErrorInvalidParameter;
+  return plat::spool::getPrinterData(static_cast<plat::spool::Handle>(printer), ddiNarrow(value), type, data, size,
+                                     needed);
 }
 
 int EngEnumForms(HANDLE printer, uint32_t level, void* data, uint32_t size, uint32_t* needed, uint32_t* returned) {
-  const PrinterRecord* rec = engPrinterRecord(printer);
   if (returned) *returned = 0;
-  if (!rec || level != 1) {
+  std::vector<plat::spool::FormInfo> forms;
+  if (level != 1 || plat::spool::enumForms(static_cast<plat::spool::Handle>(printer), forms) != 0) {
     EngSetLastError(kErrorInvalidParameter);
     return 0;
   }
-  size_t need = rec->forms.size() * sizeof(FORM_INFO_1);
-  for (const auto& f : rec->forms) need += (f.name.size() + 1) * sizeof(char16_t);
+  std::vector<std::u16string> names;
+  size_t need = forms.size() * sizeof(FORM_INFO_1);
+  for (const auto& f : forms) {
+    std::u16string n;
+    for (unsigned char c : f.name) n += char16_t(c);  // form names are ASCII
+    need += (n.size() + 1) * sizeof(char16_t);
+    names.push_back(std::move(n));
+  }
   if (needed) *needed = uint32_t(need);
   if (need > size || !data) {
     EngSetLastError(kErrorInsufficientBuffer);
     return 0;
   }
   auto* infos = static_cast<FORM_INFO_1*>(data);
-  auto* names = reinterpret_cast<char16_t*>(infos + rec->forms.size());
-  for (const auto& f : rec->forms) {
-    std::memcpy(names, f.name.c_str(), (f.name.size() + 1) * sizeof(char16_t));
-    *infos++ = FORM_INFO_1{0, names, f.size, f.imageable};
-    names += f.name.size() + 1;
+  auto* text = reinterpret_cast<char16_t*>(infos + forms.size());
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const auto& f = forms[i];
+    std::memcpy(text, names[i].c_str(), (names[i].size() + 1) * sizeof(char16_t));
+    infos[i] = FORM_INFO_1{f.flags, text, {f.width, f.height}, {f.left, f.top, f.right, f.bottom}};
+    text += names[i].size() + 1;
   }
-  if (returned) *returned = uint32_t(rec->forms.size());
+  if (returned) *returned = uint32_t(forms.size());
   return 1;
 }
 

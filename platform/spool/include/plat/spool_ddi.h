@@ -210,12 +210,21 @@ using PrinterSink = std::function<uint32_t(std::span<const uint8_t>)>;
 // Binds (or with an empty sink, unbinds) a printer handle's output.
 PLAT_EXPORT void engBindPrinter(HANDLE printer, PrinterSink sink);
 
-// Printer data of the printer handle: the value's bytes.  Answers the
-// spooler code (0 success, 2 missing, 234 more data); `needed` the size.
+// The engine's record of a device: the driver file and the printer's data
+// file (the PPD).  HDEV points at one.
+struct ENGDEVICE {
+  std::u16string driverName;
+  std::u16string dataFile;
+};
+PLAT_EXPORT const char16_t* EngGetDriverName(HDEV hdev);
+PLAT_EXPORT const char16_t* EngGetPrinterDataFileName(HDEV hdev);
+
+// Printer data of the printer handle (a plat::spool printer): the spooler
+// code (0 success, 2 missing, 234 more data); `needed` the size.
 PLAT_EXPORT uint32_t EngGetPrinterData(HANDLE printer, const char16_t* value, uint32_t* type, void* data,
                                        uint32_t size, uint32_t* needed);
-// Forms of the printer at level 1: true when they fit (error 122 and the
-// size in `needed` otherwise).
+// Forms of the printer at level 1, names behind the records: true when they
+// fit (error 122 and the size in `needed` otherwise).
 struct FORM_INFO_1 {
   uint32_t Flags;
   const char16_t* pName;
@@ -240,21 +249,5 @@ PLAT_EXPORT uint32_t EngGetCurrentCodePage();
 
 // Sorting with a comparison.
 PLAT_EXPORT void EngSort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*));
-
-// Host side: printer data and forms answered for a printer handle.
-struct PrinterRecord {
-  std::string name;
-  std::u16string driverPath;  // the graphics driver file
-  std::u16string dataFile;    // the PPD
-  std::function<bool(std::u16string_view value, std::string& bytes)> printerData;
-  struct Form {
-    std::u16string name;
-    SIZEL size;
-    RECTL imageable;
-  };
-  std::vector<Form> forms;
-};
-PLAT_EXPORT void engBindPrinterRecord(HANDLE printer, const PrinterRecord* record);
-PLAT_EXPORT const PrinterRecord* engPrinterRecord(HANDLE printer);
 
 }  // namespace plat::ddi

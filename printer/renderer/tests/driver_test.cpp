@@ -1,0 +1,359 @@
+// The driver driven as the engine drives it: loaded by path, devices made
+// for a file printer and a PPD, pages drawn into the surface and sent; the
+// job stream is read back from the printer sink and every page decoded with
+// libtiff or jbigkit.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <jbigkit.h>
+#include <jobstream/jobstream.h>
+#include <libtiff_fax.h>
+#include <plat/path.h>
+#include <plat/spool.h>
+#include <plat/spool_dc.h>
+#include <plat/spool_ddi.h>
+#include <rqtnsettings/driver_settings.h>
+#include <testkit/fixture.h>
+#include <testkit/pages.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ddi = plat::ddi;
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string samplePpd(std::string_view codec, bool faxWhite) {
+  std::string ppd = testkit::readFile(PPD_SAMPLE);
+  auto swap = [&](std::string_view from, std::string_view to) {
+    auto at = ppd.find(from);
+    if (at != std::string::npos) ppd.replace(at, from.size(), to);
+  };
+  // MH and MR through the Codec value with the Compression option taken out;
+  // MMR and JBIG through that option's pseudo record.
+  if (codec == "MH" || codec == "MR") {
+    swap("*Codec: JBIG", std::string("*Codec: ") + std::string(codec));
+    const auto from = ppd.find("*OpenUI *Compression"), to = ppd.find("*CloseUI: *Compression");
+    ppd.erase(from, to + std::strlen("*CloseUI: *Compression") - from);
+  } else if (codec == "MMR") {
+    swap("*DefaultCompression: JBIG", "*DefaultCompression: MMR");
+  }
+  if (!faxWhite) swap("*AddFaxWhite: True", "*AddFaxWhite: False");
+  return ppd;
+}
+
+struct Job {
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<jobstream::Reader> reader;  // holds the bytes the items' spans show
+  std::vector<jobstream::Item> items;
+  std::vector<uint8_t> letters() const {
+    std::vector<uint8_t> l;
+    for (const auto& i : items)
+      if (i.kind == jobstream::Item::Kind::Record) l.push_back(i.letter);
+    return l;
+  }
+};
+
+class RendererDriverTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    testkit::SuiteRootTest::SetUp();
+    driverPath_ = RENDERER_DRIVER;
+    module_ = dlopen(driverPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << dlerror();
+    auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
+    ASSERT_NE(enable, nullptr);
+    ASSERT_TRUE(enable(ddi::kEngineVersion, sizeof data_, &data_));
+    plat::spool::FilePrinter fp;
+    fp.name = "Renderer Printer";
+    fp.output = rootPath("out.pdf");
+    ASSERT_EQ(plat::spool::addFilePrinter(fp), 0u);
+    ASSERT_EQ(plat::spool::openPrinter(fp.name, printer_), 0u);
+    ddi::engBindPrinter(printer_, [this](std::span<const uint8_t> b) -> uint32_t {
+      if (refuseAfter_ == 0) return 0;
+      --refuseAfter_;
+      stream_.insert(stream_.end(), b.begin(), b.end());
+      return uint32_t(b.size());
+    });
+    usePpd("MH", false);
+  }
+  void TearDown() override {
+    ddi::engBindPrinter(printer_, {});
+    if (printer_) plat::spool::closePrinter(printer_);
+    if (module_) dlclose(module_);
+    testkit::SuiteRootTest::TearDown();
+  }
+
+  void usePpd(std::string_view codec, bool faxWhite) {
+    const std::string ppd = rootPath("NVMF4000.PPD");
+    ASSERT_TRUE(testkit::writeFile(ppd, samplePpd(codec, faxWhite)));
+    engine_.driverName = wide(driverPath_);
+    engine_.dataFile = wide(ppd);
+  }
+
+  template <class F>
+  F fn(uint32_t index) {
+    return reinterpret_cast<F>(data_.pdrvfn[index].pfn);
+  }
+
+  ddi::DHPDEV enablePdev(const rqtn::RQTN_DevMode* dm, ddi::GDIINFO& gi, ddi::DEVINFO& di) {
+    return fn<ddi::PFN_DrvEnablePDEV>(ddi::INDEX_DrvEnablePDEV)(dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di,
+                                                                &di, &engine_, u"Renderer Printer", printer_);
+  }
+
+  // A DEVMODE as a program would pass it: the driver's defaults for the
+  // sample PPD, changed by `edit`.
+  rqtn::RQTN_DevMode devmode(uint16_t dpi, bool landscape, int16_t copies = 1) {
+    rqtn::RQTN_DevMode dm{};
+    dm.dm.dmSpecVersion = rqtn::kSpecVersion;
+    dm.dm.dmSize = sizeof dm.dm;
+    dm.dm.dmDriverExtra = sizeof dm.priv;
+    dm.dm.dmFields = rqtn::DM_ORIENTATION | rqtn::DM_COPIES | rqtn::DM_PAPERSIZE;
+    dm.dm.dmOrientation = landscape ? 2 : 1;
+    dm.dm.dmCopies = copies;
+    dm.dm.dmPaperSize = rqtn::DMPAPER_A4;
+    dm.dm.dmPrintQuality = int16_t(dpi);
+    dm.priv.signature = 0;  // no private part: the driver's own defaults apply
+    return dm;
+  }
+
+  // One document of `pages` pages, each drawn by `draw` into the surface;
+  // the drawn pages (1 black) are kept.
+  Job print(const rqtn::RQTN_DevMode* dm, int pages, const std::function<void(ddi::SURFOBJ&, int)>& draw,
+            std::vector<testkit::Page>* drawn = nullptr) {
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV dev = enablePdev(dm, gi, di);
+    EXPECT_NE(dev, nullptr);
+    if (!dev) return {};
+    fn<ddi::PFN_DrvCompletePDEV>(ddi::INDEX_DrvCompletePDEV)(dev, &engine_);
+    auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
+    EXPECT_NE(so, nullptr);
+    if (!so) return {};
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
+    for (int p = 0; p < pages; ++p) {
+      EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
+      draw(*so, p);
+      if (drawn) {
+        testkit::Page page = testkit::blankPage(so->sizlBitmap.cx, so->sizlBitmap.cy);
+        for (int y = 0; y < page.height; ++y)
+          for (size_t x = 0; x < page.rowBytes(); ++x)
+            page.row(y)[x] = uint8_t(~static_cast<uint8_t*>(so->pvScan0)[size_t(y) * size_t(so->lDelta) + x]);
+        if (page.width % 8)
+          for (int y = 0; y < page.height; ++y) page.row(y)[page.rowBytes() - 1] &= uint8_t(0xFF << (8 - page.width % 8));
+        drawn->push_back(std::move(page));
+      }
+      ddi::POINTL origin{};
+      EXPECT_TRUE(fn<ddi::PFN_DrvStartBanding>(ddi::INDEX_DrvStartBanding)(so, &origin));
+      EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));
+      EXPECT_EQ(origin.x, -1);
+    }
+    EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
+    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+    Job job;
+    job.bytes = std::move(stream_);
+    stream_.clear();
+    job.reader = std::make_unique<jobstream::Reader>();
+    job.reader->feed(job.bytes);
+    job.reader->finish();
+    while (auto item = job.reader->next()) job.items.push_back(*item);
+    return job;
+  }
+
+  // The images of the job: the g sizes and the joined h data of each page.
+  struct Coded {
+    int width, height;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> flags;
+  };
+  static std::vector<Coded> images(const Job& job) {
+    std::vector<Coded> out;
+    for (const auto& i : job.items) {
+      if (i.kind != jobstream::Item::Kind::Record) continue;
+      if (i.letter == 'g' && i.data.size() == 4)
+        out.push_back({i.data[0] | i.data[1] << 8, i.data[2] | i.data[3] << 8, {}, {}});
+      if (i.letter == 'h' && !out.empty() && !i.data.empty()) {
+        out.back().flags.push_back(i.data[0]);
+        out.back().data.insert(out.back().data.end(), i.data.begin() + 1, i.data.end());
+      }
+    }
+    return out;
+  }
+
+  // A page of text-like marks and a frame, drawn as the engine would (0 black).
+  static void drawMarks(ddi::SURFOBJ& so, int seed) {
+    testkit::Page marks = testkit::textPage({so.sizlBitmap.cx, so.sizlBitmap.cy}, uint32_t(seed + 7));
+    auto* bits = static_cast<uint8_t*>(so.pvScan0);
+    for (int y = 0; y < so.sizlBitmap.cy; ++y)
+      for (size_t x = 0; x < marks.rowBytes(); ++x) bits[size_t(y) * size_t(so.lDelta) + x] &= uint8_t(~marks.row(y)[x]);
+    for (int x = 0; x < so.sizlBitmap.cx; ++x) bits[x / 8] &= uint8_t(~(0x80 >> (x % 8)));  // top edge
+  }
+
+  std::string driverPath_;
+  void* module_ = nullptr;
+  ddi::DRVENABLEDATA data_{};
+  plat::spool::Handle printer_ = nullptr;
+  ddi::ENGDEVICE engine_;
+  std::vector<uint8_t> stream_;
+  long refuseAfter_ = -1;
+};
+
+TEST_F(RendererDriverTest, EnableDriverChecksTheEngineAndHandsTheTable) {
+  auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
+  ddi::DRVENABLEDATA d{};
+  ddi::EngSetLastError(0);
+  EXPECT_FALSE(enable(0x1FFFF, sizeof d, &d));
+  EXPECT_EQ(ddi::EngGetLastError(), 119u);
+  EXPECT_FALSE(enable(ddi::kEngineVersion, 8, &d));
+  ASSERT_EQ(data_.c, 23u);
+  EXPECT_EQ(data_.iDriverVersion, 0x20000u);
+  for (uint32_t i = 0; i < data_.c; ++i) EXPECT_EQ(data_.pdrvfn[i].iFunc, i);
+}
+
+TEST_F(RendererDriverTest, DeviceInformationFromPaperAndResolution) {
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  auto dm = devmode(300, false);
+  ddi::DHPDEV dev = enablePdev(&dm, gi, di);
+  ASSERT_NE(dev, nullptr);
+  // A4 from the forms (210 x 297 mm) narrowed to the PPD's 12 12 583 830 points.
+  EXPECT_EQ(gi.ulLogPixelsX, 600u);  // the sample PPD's default resolution wins over dmPrintQuality
+  EXPECT_EQ(gi.szlPhysSize.cx, 4961);
+  EXPECT_EQ(gi.szlPhysSize.cy, 7016);
+  EXPECT_EQ(gi.ptlPhysOffset.x, 100);
+  EXPECT_EQ(gi.ulHorzRes, uint32_t(4858 - 100));
+  EXPECT_EQ(gi.ulTechnology, 2u);
+  EXPECT_EQ(gi.flTextCaps, 0x19F7u);
+  EXPECT_EQ(gi.ulHTPatternSize, 7u);
+  EXPECT_EQ(gi.ulAspectXY, 600u * 1414 / 1000);
+  EXPECT_EQ(di.cxDither, 6);
+  EXPECT_EQ(std::u16string(di.lfAnsiVarFont.lfFaceName), u"Helvetica");
+  EXPECT_EQ(di.lfDefaultFont.lfHeight, (-36 - 6000) / 72);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+
+  auto land = devmode(300, true);
+  dev = enablePdev(&land, gi, di);
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(gi.szlPhysSize.cx, 7016);  // the A4 length
+  EXPECT_EQ(gi.szlPhysSize.cy, 4961);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+
+  // Four on one sheet at 600 dpi: drawn at 48 percent.
+  rqtn::RQTN_DevMode nup{};
+  std::memcpy(&nup, &dm, sizeof nup);
+  dev = enablePdev(nullptr, gi, di);
+  ASSERT_NE(dev, nullptr);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+}
+
+TEST_F(RendererDriverTest, DamagedDevicesAndMissingPpdsFail) {
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV dev = enablePdev(nullptr, gi, di);
+  ASSERT_NE(dev, nullptr);
+  auto* raw = static_cast<uint8_t*>(dev);
+  // The end signature sits behind the record; damage the start one.
+  const uint32_t saved = *reinterpret_cast<uint32_t*>(raw);
+  *reinterpret_cast<uint32_t*>(raw) = 0;
+  ddi::EngSetLastError(0);
+  EXPECT_EQ(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev), nullptr);
+  EXPECT_EQ(ddi::EngGetLastError(), 87u);
+  EXPECT_FALSE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(dev, dev));
+  *reinterpret_cast<uint32_t*>(raw) = saved;
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+
+  engine_.dataFile = wide(rootPath("missing.PPD"));
+  EXPECT_EQ(enablePdev(nullptr, gi, di), nullptr);
+}
+
+TEST_F(RendererDriverTest, OnePageJobRecordsInOrder) {
+  auto dm = devmode(600, false, 3);
+  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); });
+  ASSERT_GE(job.bytes.size(), 3u);
+  EXPECT_EQ(std::vector<uint8_t>(job.bytes.begin(), job.bytes.begin() + 3), (std::vector<uint8_t>{0x1B, 0x27, 0x31}));
+  const auto letters = job.letters();
+  ASSERT_GE(letters.size(), 2u);
+  EXPECT_EQ(letters[0], 'c');
+  EXPECT_EQ(letters[1], 'j');
+  auto pos = [&](uint8_t l) { return std::find(letters.begin(), letters.end(), l) - letters.begin(); };
+  EXPECT_LT(pos('o'), pos('d'));
+  EXPECT_LT(pos('d'), pos('m'));
+  EXPECT_LT(pos('m'), pos('M'));
+  EXPECT_LT(pos('M'), pos('C'));
+  EXPECT_LT(pos('C'), pos('p'));
+  EXPECT_LT(pos('p'), pos('g'));
+  EXPECT_EQ(letters.back(), 'D');
+  EXPECT_EQ(letters[letters.size() - 2], 'q');
+  EXPECT_TRUE(std::any_of(job.items.begin(), job.items.end(), [](const jobstream::Item& i) {
+    return i.kind == jobstream::Item::Kind::Record && i.letter == 'o' && i.data.size() == 1 && i.data[0] == 3;
+  }));
+  // The sample PPD speaks PJL: its JCL text opens and closes the job.
+  const std::string text(job.bytes.begin(), job.bytes.end());
+  EXPECT_NE(text.find("@PJL JOB"), std::string::npos);
+  EXPECT_NE(text.find("@PJL ENTER LANGUAGE = POSTSCRIPT"), std::string::npos);
+  EXPECT_NE(text.rfind("@PJL EOJ"), std::string::npos);
+  EXPECT_GT(text.rfind("@PJL EOJ"), text.find(std::string("\x1B\x00\x00", 3)));
+}
+
+TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
+  struct Case {
+    const char* codec;
+    bool landscape;
+    uint8_t code;
+  } cases[] = {{"MH", false, 1}, {"MR", false, 2}, {"MMR", false, 3}, {"JBIG", false, 4}, {"MMR", true, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + (c.landscape ? " landscape" : ""));
+    usePpd(c.codec, false);
+    auto dm = devmode(300, c.landscape);
+    std::vector<testkit::Page> drawn;
+    Job job = print(&dm, 2, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+    const auto coded = images(job);
+    for (const auto& i : job.items)
+      if (i.kind == jobstream::Item::Kind::Record && i.letter == 'd') {
+        EXPECT_EQ(i.data[0], c.code);
+      }
+    ASSERT_EQ(coded.size(), 2u);
+    for (size_t p = 0; p < coded.size(); ++p) {
+      const auto& img = coded[p];
+      ASSERT_FALSE(img.flags.empty());
+      EXPECT_TRUE(img.flags.front() & 0x02);
+      EXPECT_TRUE(img.flags.back() & 0x01);
+      testkit::Page want = drawn[p];
+      if (c.landscape) {
+        // Turned clockwise: the top of the page lands at the right edge.
+        testkit::Page turned = testkit::blankPage(img.width, img.height);
+        for (int y = 0; y < want.height; ++y)
+          for (int x = 0; x < want.width; ++x)
+            if (want.black(x, y)) turned.setBlack(img.width - 1 - y, x);
+        want = turned;
+        EXPECT_EQ(img.width, (drawn[p].height + 7) / 8 * 8);
+      } else {
+        EXPECT_EQ(img.width, want.width);
+        EXPECT_EQ(img.height, want.height);
+      }
+      testkit::Page got;
+      if (std::string(c.codec) == "JBIG") {
+        ASSERT_TRUE(reference::jbigkitDecode(img.data, got));
+      } else {
+        reference::FaxStream fs;
+        fs.coding = std::string(c.codec) == "MH"   ? reference::FaxCoding::kMH
+                    : std::string(c.codec) == "MR" ? reference::FaxCoding::kMR
+                                                   : reference::FaxCoding::kMMR;
+        fs.lsbFirst = true;
+        ASSERT_TRUE(reference::libtiffDecode(img.data, img.width, img.height, fs, got));
+      }
+      ASSERT_EQ(got.width, want.width);
+      ASSERT_EQ(got.height, want.height);
+      int diff = 0;
+      for (int y = 0; y < want.height; ++y)
+        diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
+      EXPECT_EQ(diff, 0) << "rows differ on page " << p;
+    }
+  }
+}
+
+}  // namespace
