@@ -11,6 +11,7 @@
 #include <plat/spool.h>
 #include <plat/spool_dc.h>
 #include <plat/spool_ddi.h>
+#include <ppd/bpd.h>
 #include <rqtnsettings/driver_settings.h>
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
@@ -243,10 +244,15 @@ TEST_F(RendererDriverTest, DeviceInformationFromPaperAndResolution) {
   fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
 
   // Four on one sheet at 600 dpi: drawn at 48 percent.
-  rqtn::RQTN_DevMode nup{};
-  std::memcpy(&nup, &dm, sizeof nup);
-  dev = enablePdev(nullptr, gi, di);
+  auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  rqtn::RQTN_DevMode nup = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+  nup.priv.flags |= rqtn::kPrivNUp;
+  nup.priv.nUp = 2;
+  nup.priv.resolution = 600;
+  dev = enablePdev(&nup, gi, di);
   ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(gi.ulLogPixelsX, 288u);
   fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
 }
 
@@ -354,6 +360,48 @@ TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
       EXPECT_EQ(diff, 0) << "rows differ on page " << p;
     }
   }
+}
+
+TEST_F(RendererDriverTest, MissingCodecImageKeepsThePageRecords) {
+  // The driver alone in a folder: no Pack32 beside it.
+  const std::string lone = rootPath("lone/QTXNTRZM.so");
+  std::filesystem::create_directories(rootPath("lone"));
+  std::filesystem::copy_file(driverPath_, lone);
+  engine_.driverName = wide(lone);
+  auto dm = devmode(300, false);
+  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); });
+  const auto letters = job.letters();
+  EXPECT_NE(std::find(letters.begin(), letters.end(), 'p'), letters.end());
+  EXPECT_NE(std::find(letters.begin(), letters.end(), 'q'), letters.end());
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), 'g'), letters.end());
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), 'h'), letters.end());
+  EXPECT_EQ(letters.back(), 'D');
+}
+
+TEST_F(RendererDriverTest, CopiesAndARefusedWriteStopTheJob) {
+  auto one = devmode(300, false, 1);
+  Job job = print(&one, 1, [](ddi::SURFOBJ&, int) {});
+  const auto letters = job.letters();
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), 'o'), letters.end());
+
+  // The spooler refuses the first write: the job stops, the next page is refused.
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV dev = enablePdev(&one, gi, di);
+  ASSERT_NE(dev, nullptr);
+  auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
+  ASSERT_NE(so, nullptr);
+  refuseAfter_ = 0;
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
+  EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));  // still buffered
+  ddi::POINTL origin{};
+  EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));  // image data goes out directly
+  EXPECT_FALSE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
+  EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
+  EXPECT_TRUE(stream_.empty());
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+  EXPECT_EQ(ddi::engPoolBlocks(0x68737044), 0u);  // the device's memory went with it
 }
 
 }  // namespace
