@@ -34,10 +34,24 @@ std::u16string imageBeside(const std::u16string& driver, std::u16string_view nam
   return (at == std::u16string::npos ? std::u16string() : driver.substr(0, at + 1)) + std::u16string(name);
 }
 
+// A codec image beside the driver, loaded for one page, and one entry of it.
+// A missing image or entry is logged: the page then goes out without it.
 struct Image {
   plat::ddi::HIMAGE h;
-  explicit Image(const std::u16string& path) : h(plat::ddi::EngLoadImage(path.c_str())) {}
+  std::u16string path;
+  Image(const RendererDevice& dev, std::u16string_view name)
+      : h(nullptr), path(imageBeside(dev.driverPath, name)) {
+    h = plat::ddi::EngLoadImage(path.c_str());
+  }
   ~Image() { plat::ddi::EngUnloadImage(h); }
+  template <class F>
+  F entry(const char* name) const {
+    void* p = h ? plat::ddi::EngFindImageProcAddress(h, name) : nullptr;
+    if (!p)
+      std::fprintf(stderr, "QTXNTRZM: codec image %s or its entry %s not found; page sent without it\n",
+                   fromUtf16(path, 1252).c_str(), name);
+    return reinterpret_cast<F>(p);
+  }
 };
 
 void writeBlock(JobOutput& out, uint8_t flags, const uint8_t* data, size_t n) {
@@ -59,22 +73,10 @@ void writeImageSize(JobOutput& out, const PageImage& img) {
   out.writeU16(uint16_t(img.height));
 }
 
-void noteMissingCodec(std::u16string_view name) {
-  // The page still goes out (page start and end records) without its image.
-  std::fprintf(stderr, "QTXNTRZM: codec image %s not found; page sent without image\n",
-               fromUtf16(name, 1252).c_str());
-}
-
 bool compressT4(RendererDevice& dev, const PageImage& img) {
-  const std::u16string path = imageBeside(dev.driverPath, u"Pack32.DLL");
-  Image codec(path);
-  auto* cmp = codec.h ? reinterpret_cast<uint32_t (*)(PACK32STR*)>(
-                            plat::ddi::EngFindImageProcAddress(codec.h, "CMPDLL"))
-                      : nullptr;
-  if (!cmp) {
-    noteMissingCodec(path);
-    return true;
-  }
+  Image codec(dev, u"Pack32.DLL");
+  auto* cmp = codec.entry<uint32_t (*)(PACK32STR*)>("CMPDLL");
+  if (!cmp) return true;
   std::vector<uint8_t> buffer(2048);
   std::vector<uint16_t> work1(img.width + 5), work2(img.width + 5);
   PACK32STR rec{};
@@ -138,15 +140,9 @@ void jbigBlockOut(PACK32CSTR* rec) {
 }
 
 bool compressJbig(RendererDevice& dev, const PageImage& img) {
-  const std::u16string path = imageBeside(dev.driverPath, u"QTXJBIG.DLL");
-  Image codec(path);
-  auto* cmp = codec.h ? reinterpret_cast<uint32_t (*)(PACK32CSTR*)>(
-                            plat::ddi::EngFindImageProcAddress(codec.h, "CMPJDLL"))
-                      : nullptr;
-  if (!cmp) {
-    noteMissingCodec(path);
-    return true;
-  }
+  Image codec(dev, u"QTXJBIG.DLL");
+  auto* cmp = codec.entry<uint32_t (*)(PACK32CSTR*)>("CMPJDLL");
+  if (!cmp) return true;
   std::vector<uint8_t> buffer(2048), work1(img.stride + 8), work2(img.stride + 8), context(2048);
   JbigContext ctx{&dev, true};
   PACK32CSTR rec{};
@@ -185,15 +181,9 @@ bool compressJbig(RendererDevice& dev, const PageImage& img) {
 // Turns the image 90 degrees clockwise by strips of eight rows: strip i
 // lands as byte column (c - 1 - i), c the bytes of the turned width.
 bool rotate(RendererDevice& dev, const PageImage& src, PageImage& dst, ScopedBits& store) {
-  const std::u16string path = imageBeside(dev.driverPath, u"Pack32.DLL");
-  Image codec(path);
-  auto* rot = codec.h ? reinterpret_cast<uint32_t (*)(RECT2RTSTR*)>(
-                            plat::ddi::EngFindImageProcAddress(codec.h, "RECT2RTDLL"))
-                      : nullptr;
-  if (!rot) {
-    noteMissingCodec(path);
-    return false;
-  }
+  Image codec(dev, u"Pack32.DLL");
+  auto* rot = codec.entry<uint32_t (*)(RECT2RTSTR*)>("RECT2RTDLL");
+  if (!rot) return false;
   const uint32_t columns = (src.height + 7) / 8;
   dst.width = columns * 8;
   dst.height = (src.width + 15) / 16 * 16;
