@@ -121,6 +121,16 @@ class RendererDriverTest : public testkit::SuiteRootTest {
     return dm;
   }
 
+  // The driver's own DEVMODE for the sample PPD (public and private part).
+  rqtn::RQTN_DevMode fullDevmode(uint16_t dpi) {
+    auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+    EXPECT_TRUE(image);
+    rqtn::RQTN_DevMode dm = image ? rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252)
+                                  : rqtn::RQTN_DevMode{};
+    dm.priv.resolution = dpi;
+    return dm;
+  }
+
   // One document of `pages` pages, each drawn by `draw` into the surface;
   // the drawn pages (1 black) are kept.
   Job print(const rqtn::RQTN_DevMode* dm, int pages, const std::function<void(ddi::SURFOBJ&, int)>& draw,
@@ -360,6 +370,84 @@ TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
       EXPECT_EQ(diff, 0) << "rows differ on page " << p;
     }
   }
+}
+
+TEST_F(RendererDriverTest, JobControlManualFeedAndCollate) {
+  auto has = [](const Job& job, uint8_t letter, std::vector<uint8_t> data) {
+    return std::any_of(job.items.begin(), job.items.end(), [&](const jobstream::Item& i) {
+      return i.kind == jobstream::Item::Kind::Record && i.letter == letter &&
+             std::vector<uint8_t>(i.data.begin(), i.data.end()) == data;
+    });
+  };
+  auto blank = [](ddi::SURFOBJ&, int) {};
+  {
+    SCOPED_TRACE("no job control");
+    auto dm = fullDevmode(300);
+    dm.priv.flags |= 0x4000;
+    Job job = print(&dm, 1, blank);
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    EXPECT_EQ(text.find("@PJL"), std::string::npos);
+    EXPECT_EQ(job.letters().front(), 'c');
+    EXPECT_EQ(job.letters().back(), 'D');
+  }
+  {
+    SCOPED_TRACE("manual feed");
+    auto dm = fullDevmode(300);
+    dm.dm.dmFields |= rqtn::DM_DEFAULTSOURCE;
+    dm.dm.dmDefaultSource = rqtn::DMBIN_MANUAL;
+    Job job = print(&dm, 1, blank);
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    const auto on = text.find("%%BeginFeature: *ManualFeed True\n");
+    const auto off = text.find("%%BeginFeature: *ManualFeed False\n");
+    const auto end = text.find(std::string("\x1B\x00\x00", 3));
+    ASSERT_NE(on, std::string::npos);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_LT(on, end);
+    EXPECT_GT(off, end);
+    EXPECT_FALSE(has(job, 'l', {0x80}));
+  }
+  {
+    SCOPED_TRACE("collate only with copies");
+    auto dm = fullDevmode(300);
+    dm.dm.dmFields |= rqtn::DM_COLLATE;
+    dm.dm.dmCollate = 1;
+    Job one = print(&dm, 1, blank);
+    EXPECT_FALSE(has(one, 's', {0x01, 0x00}));
+    EXPECT_TRUE(has(one, 'l', {0x80}));  // no tray: the default source
+    dm.dm.dmCopies = 2;
+    Job two = print(&dm, 1, blank);
+    EXPECT_TRUE(has(two, 's', {0x01, 0x00}));
+    EXPECT_TRUE(has(two, 'o', {0x02}));
+  }
+}
+
+TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
+  usePpd("MMR", true);
+  std::string ppd = testkit::readFile(rootPath("NVMF4000.PPD"));
+  const std::string from = "*FAXDimension A4: \"1728 2292 0 0\"";
+  ppd.replace(ppd.find(from), from.size(), "*FAXDimension A4: \"1728 2292 2560 3600\"");
+  ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+  auto dm = fullDevmode(300);
+  std::vector<testkit::Page> drawn;
+  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+  const auto coded = images(job);
+  ASSERT_EQ(coded.size(), 1u);
+  ASSERT_EQ(coded[0].width, 2560);
+  ASSERT_EQ(coded[0].height, 3600);
+  const testkit::Page& page = drawn[0];
+  const int x0 = ((2560 - page.width) / 2 + 7) / 8 * 8, y0 = ((3600 - page.height) / 2 + 7) / 8 * 8;
+  testkit::Page want = testkit::blankPage(2560, 3600);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.black(x, y)) want.setBlack(x0 + x, y0 + y);
+  reference::FaxStream fs;
+  fs.coding = reference::FaxCoding::kMMR;
+  fs.lsbFirst = true;
+  testkit::Page got;
+  ASSERT_TRUE(reference::libtiffDecode(coded[0].data, 2560, 3600, fs, got));
+  int diff = 0;
+  for (int y = 0; y < want.height; ++y) diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
+  EXPECT_EQ(diff, 0);
 }
 
 TEST_F(RendererDriverTest, MissingCodecImageKeepsThePageRecords) {
