@@ -450,6 +450,44 @@ TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
   EXPECT_EQ(diff, 0);
 }
 
+TEST_F(RendererDriverTest, SettingsChangedInTheMiddleOfADocument) {
+  auto portrait = devmode(300, false);
+  auto landscape = devmode(300, true);
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV a = enablePdev(&portrait, gi, di);
+  ASSERT_NE(a, nullptr);
+  auto* sa = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(a));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sa, u"doc", 1));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sa));
+  ddi::POINTL origin{};
+  ASSERT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sa, &origin));
+  ddi::DHPDEV b = enablePdev(&landscape, gi, di);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(a, b));
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(a);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(a);
+  auto* sb = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(b));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sb, u"doc", 1));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sb));
+  ASSERT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sb, &origin));
+  ASSERT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(sb, 0));
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(b);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(b);
+  jobstream::Reader reader;
+  reader.feed(stream_);
+  reader.finish();
+  std::string letters;
+  while (auto item = reader.next())
+    if (item->kind == jobstream::Item::Kind::Record && item->letter != 'h') letters += char(item->letter);
+  // One job header; the second page repeats resolution, feed and sheet
+  // orientation (the paper is the same A4), and no second first-page record.
+  const auto second = letters.find('q') + 1;
+  EXPECT_EQ(std::count(letters.begin(), letters.end(), 'c'), 1);
+  EXPECT_EQ(std::count(letters.begin(), letters.end(), 'C'), 1);
+  EXPECT_EQ(letters.substr(second), "abmMpgqD");
+}
+
 TEST_F(RendererDriverTest, MissingCodecImageKeepsThePageRecords) {
   // The driver alone in a folder: no Pack32 beside it.
   const std::string lone = rootPath("lone/QTXNTRZM.so");
