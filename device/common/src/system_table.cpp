@@ -108,12 +108,13 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
     table.lpJobBlock = new (std::nothrow) MfpJobBlock{};
     if (table.lpJobBlock == nullptr) return kTableNoMemory;
     table.port.Sbuffsize = kInitialSbuffsize;
-    uint8_t** buffers[] = {&table.port.lpsSendBuf, &table.port.lpsRecvBuf, &table.port.lpsExtBuf,
-                           &table.port.lpsLocBuf};
-    for (uint8_t** b : buffers) {
-      *b = new (std::nothrow) uint8_t[kInitialSbuffsize]();
-      if (*b == nullptr) return kTableNoMemory;
-    }
+    // The table is packed: its pointer members are assigned directly, never
+    // through pointers to them, which would be misaligned.
+    const auto buffer = [] { return new (std::nothrow) uint8_t[kInitialSbuffsize](); };
+    if ((table.port.lpsSendBuf = buffer()) == nullptr) return kTableNoMemory;
+    if ((table.port.lpsRecvBuf = buffer()) == nullptr) return kTableNoMemory;
+    if ((table.port.lpsExtBuf = buffer()) == nullptr) return kTableNoMemory;
+    if ((table.port.lpsLocBuf = buffer()) == nullptr) return kTableNoMemory;
     return kTableOk;
   }
   if (mode != 0) return kTableOk;
@@ -237,19 +238,18 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
 }
 
 int ReleaseSystem(MfpSystemTable& table) {
-  struct Item {
-    uint8_t** buffer;
-    const char* line;
-  } items[] = {{&table.port.lpsLocBuf, "Local Capabilities Buffer Free OK"},
-               {&table.port.lpsExtBuf, "Extended Capabilities Buffer Free OK"},
-               {&table.port.lpsSendBuf, "Send Buffer Free OK"},
-               {&table.port.lpsRecvBuf, "Receive Buffer Free OK"}};
-  for (const Item& item : items) {
-    if (*item.buffer == nullptr) continue;
-    delete[] * item.buffer;
-    *item.buffer = nullptr;
-    tableLog(table, item.line);
-  }
+  // Frees one buffer and logs it; the packed members are read and assigned
+  // directly.
+  const auto release = [&table](uint8_t* buffer, const char* line) -> uint8_t* {
+    if (buffer == nullptr) return nullptr;
+    delete[] buffer;
+    tableLog(table, line);
+    return nullptr;
+  };
+  table.port.lpsLocBuf = release(table.port.lpsLocBuf, "Local Capabilities Buffer Free OK");
+  table.port.lpsExtBuf = release(table.port.lpsExtBuf, "Extended Capabilities Buffer Free OK");
+  table.port.lpsSendBuf = release(table.port.lpsSendBuf, "Send Buffer Free OK");
+  table.port.lpsRecvBuf = release(table.port.lpsRecvBuf, "Receive Buffer Free OK");
   if (table.lpJobBlock != nullptr) {
     delete table.lpJobBlock;
     table.lpJobBlock = nullptr;

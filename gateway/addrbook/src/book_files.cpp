@@ -249,3 +249,35 @@ int CVornAddrBook::ImportCSVAddrBook(CVornAddrArray& out, const char* path) {
   for (const codec::CsvFailure& failure : failures) bookWarning(failure.message);
   return failures.empty();
 }
+
+int CVornAddrBook::ReadAddrBookFile(const char* path) {
+  if (!path) return 0;
+  const bool personal = m_nShownBook == 0;
+  const char* which = personal ? "Personal" : "Global";
+  std::vector<uint8_t> bytes;
+  {
+    file::File f;
+    // The personal book is made when missing; the global one must exist.
+    if (!*path || openUnshared(f, path, file::kRead, personal ? file::Create::OpenAlways
+                                                              : file::Create::OpenExisting) != file::Status::Ok) {
+      if (*path) {
+        bookWarning(std::string("Failed to open ") + which + " Address book.\nCheck if file exists.");
+      } else {
+        bookWarning(std::string(which) +
+                    " Address book file is not defined. You can define the Address Book file\nby right clicking on "
+                    "the Telvora Address list combo box.");
+      }
+      return 0;
+    }
+    if (readContent(f, bytes) != file::Status::Ok) {
+      f.close();
+      failedToRead(path);
+      return 0;
+    }
+  }
+  // The dialog reads any header: a version other than 1 or 2 gives no entries.
+  CVornAddrArray read;
+  codec::decodeBook(bytes, vornaddrbook::legacyEncoding(), read);
+  loadEntries(read);
+  return 1;
+}

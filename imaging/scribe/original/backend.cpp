@@ -30,15 +30,6 @@ LineSide pageSide(void* block) {
   return {pageBits(block), h->dwImgSize, h->dwLineBytes, h->dwNumLines, h->dwBottomUp != 0};
 }
 
-// The caller's page image of a block call; null when it has none.
-II_PGIMGINFO* callerImage(ScribeAccessParam& p, LineSide& side) {
-  auto* img = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&p.PgImg));
-  uint64_t cap = fioMemBlkCapacity(&p.PgImg);
-  if (!img || cap < II_PGIMGINFO_BITS) return nullptr;
-  side = {img->byBits, cap - II_PGIMGINFO_BITS, img->dwLineBytes, img->dwNumLines, img->dwBottomUp != 0};
-  return img;
-}
-
 void copyHeadFields(II_PGIMGINFO& to, const II_PGIMGINFO& from) {
   to.dwImgType = from.dwImgType;
   to.dwBpp = from.dwBpp;
@@ -135,7 +126,7 @@ bool writeBlock(Frame& f, int entry, ScribeAccessParam& param) {
   Entry& e = f.entries[entry];
   void* buffer = e.blocks[kPageBuffer];
   LineSide caller;
-  II_PGIMGINFO* img = buffer ? callerImage(param, caller) : nullptr;
+  II_PGIMGINFO* img = buffer ? callerPageImage(param, caller) : nullptr;
   if (!img) return false;
   II_PGIMGINFO* h = headOf(buffer);
   copyLines(caller, param.dwStartLine, pageSide(buffer), e.firstLine, param.dwEndLine - param.dwStartLine + 1,
@@ -369,7 +360,7 @@ bool readBlock(Frame& f, int entry, ScribeAccessParam& param) {
   Entry& e = f.entries[entry];
   void* buffer = e.blocks[kPageBuffer];
   LineSide caller;
-  II_PGIMGINFO* img = buffer ? callerImage(param, caller) : nullptr;
+  II_PGIMGINFO* img = buffer ? callerPageImage(param, caller) : nullptr;
   if (!img) return false;
   II_PGIMGINFO* h = headOf(buffer);
   copyLines(pageSide(buffer), e.firstLine, caller, param.dwStartLine, param.dwEndLine - param.dwStartLine + 1,

@@ -53,6 +53,30 @@ uint32_t bppOfType(uint32_t type) {
   return 4;
 }
 
+II_PGIMGINFO* callerPageImage(ScribeAccessParam& p, LineSide& side) {
+  auto* img = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&p.PgImg));
+  uint64_t cap = fioMemBlkCapacity(&p.PgImg);
+  if (!img || cap < II_PGIMGINFO_BITS) return nullptr;
+  side = {img->byBits, cap - II_PGIMGINFO_BITS, img->dwLineBytes, img->dwNumLines, img->dwBottomUp != 0};
+  return img;
+}
+
+II_PGIMGINFO plainPageHeader(uint32_t type, uint32_t width, uint32_t height, uint32_t xRes, uint32_t yRes) {
+  II_PGIMGINFO p{};
+  p.dwSize = II_PGIMGINFO_SIZE;
+  p.dwImgType = type;
+  p.dwBpp = bppOfType(type);
+  p.dwXRes = xRes;
+  p.dwYRes = yRes;
+  p.dwNumHPxl = width;
+  p.dwNumVPxl = height;
+  p.dwLineBytes = uint32_t(unpaddedLineBytes(p.dwBpp, width));
+  p.dwNumLines = height;
+  p.dwImgSize = p.dwLineBytes * height;
+  p.dwChannelOrder = 1;
+  return p;
+}
+
 namespace {
 
 uint32_t fitDimension(uint32_t side, uint32_t box, uint32_t other) {

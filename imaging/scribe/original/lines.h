@@ -34,6 +34,14 @@ uint64_t unpaddedLineBytes(uint32_t bpp, uint32_t width);
 // Bits per pixel of an image type.
 uint32_t bppOfType(uint32_t type);
 
+// The page image of a block call and its lines as a copy side; null when
+// the call has no page image block.
+II_PGIMGINFO* callerPageImage(ScribeAccessParam& p, LineSide& side);
+
+// A page image header of unpadded top-down lines, 24-bit pixels blue,
+// green, red, with no palette.
+II_PGIMGINFO plainPageHeader(uint32_t type, uint32_t width, uint32_t height, uint32_t xRes, uint32_t yRes);
+
 // Fits a stored thumbnail (an II_TMBINFO head and its lines, `size` bytes
 // in all) into the box the caller's block asks for, keeping its shape, and
 // puts the result into the block.  False for a thumbnail without pixels.

@@ -4,6 +4,8 @@
 #include "frame.h"
 
 #include "backend.h"
+#include "kit_backend.h"
+#include "pdf_writer.h"
 
 #include "log.h"
 #include "paths.h"
@@ -30,6 +32,11 @@ Frame& frame() {
   if (!frameState) {
     frameState = new Frame;
     frameState->backends[kFamilyOriginal] = &originalBackend();
+    frameState->backends[kFamilyKit] = &kitBackend();
+    frameState->backends[kFamilyPdf] = &pdfWriterBackend();
+    // TIFF pages go to the imaging kit until the TIFF family has a
+    // back-end of its own, which then hands the kit the pages it leaves.
+    frameState->backends[kFamilyTiff] = &kitBackend();
   }
   return *frameState;
 }

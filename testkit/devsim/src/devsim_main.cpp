@@ -1,12 +1,14 @@
 // DevSim: the simulated device behind a port name.
-//   DevSim --port NAME [--events] [--profile FILE] [--faults FILE]
+//   DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE]
 //          [--record FILE] [--ready FILE]
 // Makes a pseudo-terminal, registers it under NAME (with --events a second
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
-// or a fault plan removes the cable.  The record of its work is rewritten
+// or a fault plan removes the cable.  With --fax the device answers the fax,
+// print and direct-channel commands with an empty memory.  The record of its work is rewritten
 // into the record file as it goes.
 #include <devsim/device.h>
+#include <devsim/fax_device.h>
 
 #include <plat/port.h>
 
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <sys/prctl.h>
@@ -26,7 +29,7 @@ void onEndSignal(int) { endRequested = 1; }
 
 int usage(const char* why) {
   std::fprintf(stderr,
-               "DevSim: %s\nusage: DevSim --port NAME [--events] [--profile FILE] [--faults FILE] "
+               "DevSim: %s\nusage: DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE] "
                "[--record FILE] [--ready FILE]\n",
                why);
   return 2;
@@ -36,7 +39,7 @@ int usage(const char* why) {
 
 int main(int argc, char** argv) {
   std::string port, profileFile, faultsFile, recordFile, readyFile;
-  bool events = false;
+  bool events = false, faxSide = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&](std::string& into) {
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
       return true;
     };
     if (a == "--events") events = true;
+    else if (a == "--fax") faxSide = true;
     else if (a == "--port") {
       if (!next(port)) return usage("--port needs a name");
     } else if (a == "--profile") {
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onEndSignal);
   std::signal(SIGINT, onEndSignal);
   devsim::Device device(profile, plan);
+  std::unique_ptr<devsim::FaxDevice> fax;
+  if (faxSide) fax = std::make_unique<devsim::FaxDevice>(device);
   if (!recordFile.empty()) device.setRecordFile(recordFile);
   std::atomic<bool> unplugged{false};
   device.onUnplug([&] {

@@ -1,7 +1,8 @@
 #pragma once
-// The gateway address book: the ".tfb" book files and their CSV form, read
-// and written by static functions, so that callers need no dialog; and the
-// registry values that name the personal and global books.
+// The gateway address book: the address-book dialog; the ".tfb" book files
+// and their CSV form, read and written by its static functions, so that
+// callers need no dialog; and the registry values that name the personal
+// and global books.
 //
 // Every file function opens its file with no sharing: while one holds a
 // book, any other open of it (in any process) fails, and so does the
@@ -11,13 +12,32 @@
 // book as it was.
 #include <plat/export.h>
 #include <plat/text.h>
+#include <plat/ui/modal_dialog.h>
 #include <vornaddrbook/AddrBookRecords.h>
 #include <vornaddrbook/VornAddr.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-class PLAT_EXPORT CVornAddrBook {
+class CCJListCtrl;
+class CMenuComboBox;
+class QLineEdit;
+
+// The address-book dialog (dialog 102) in one of its modes: 1 picks one
+// Internet-fax machine, 2 picks regular recipients, 3 picks the members of
+// a distribution list from the books, 4 from a given array.  Its static
+// functions serve callers that need no dialog.
+class PLAT_EXPORT CVornAddrBook : public plat::ui::ModalDialog {
  public:
+  // Mode 2, no parent, books from the registry.
+  CVornAddrBook();
+  // Books from the registry.
+  explicit CVornAddrBook(int mode, QWidget* parent = nullptr);
+  // Mode 4's entries: copies of the array's single addresses.
+  CVornAddrBook(int mode, CVornAddrArray* given);
+  ~CVornAddrBook() override;
+
   // Whether the file is a book (version 1 or 2).  With `readOnly` clear the
   // file is opened for writing too and made when missing; an empty file
   // then gets the header of an empty version-2 book.
@@ -34,6 +54,108 @@ class PLAT_EXPORT CVornAddrBook {
   // Reads the CSV form into `out`.  A line that fails its checks is shown
   // with its number; the result is then 0, and `out` holds what was read.
   static int ImportCSVAddrBook(CVornAddrArray& out, const char* path);
+
+  // New entries at the end of the TO, CC or BCC list.
+  void AddG3AddrToTOList(const char* country, const char* area, const char* local, const char* alias);
+  void AddG3AddrToCCList(const char* country, const char* area, const char* local, const char* alias);
+  void AddG3AddrToBCCList(const char* country, const char* area, const char* local, const char* alias);
+  void AddIFaxAddrToTOList(const char* email, const char* alias);
+  void AddIFaxAddrToCCList(const char* email, const char* alias);
+  void AddIFaxAddrToBCCList(const char* email, const char* alias);
+  void AddPDLAddrToTOList(const char* name, const CVornAddr* list);
+  void AddPDLAddrToCCList(const char* name, const CVornAddr* list);
+  void AddPDLAddrToBCCList(const char* name, const CVornAddr* list);
+  // A copy of the first single address of the shown book whose alias is
+  // `alias` without regard to case.
+  int GetVornAddr(const char* alias, CVornAddr& out) const;
+
+  // The book paths and selector names from the registry.
+  void ReadAddrBookPathFromRegistry();
+  // Loads a book into the address list.
+  int ReadAddrBookFile(const char* path);
+
+  int GetMode() const { return m_nMode; }
+  // The shown book's entries, in row order, and the recipients chosen.
+  const std::vector<CVornAddr*>& GetEntries() const { return m_arrEntries; }
+  const std::vector<CVornAddr*>& GetTOArray() const { return m_arrTO; }
+  const std::vector<CVornAddr*>& GetCCArray() const { return m_arrCC; }
+  const std::vector<CVornAddr*>& GetBCCArray() const { return m_arrBCC; }
+  int GetEntryCount() const { return int(m_arrEntries.size()); }
+  int GetShownBook() const { return m_nShownBook; }
+  const std::string& GetPersonalPath() const { return m_strPersonalPath; }
+  const std::string& GetGlobalPath() const { return m_strGlobalPath; }
+  const std::string& GetTypedName() const { return m_strTypedName; }
+  CCJListCtrl* GetAddrList() const { return m_listAddresses; }
+  CCJListCtrl* GetRecipientList(int list) const;
+  CMenuComboBox* GetBookSelector() const { return m_comboBooks; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+  void AddToAddrList(const std::string& text, CVornAddr* entry);
+  void PopulateAddrList();
+  void DeleteAddrFromAddrList();
+  void EditAddr(int row);
+  void ShowAddrProperty(int row);
+  void ShowAddrProperty(const CVornAddr* entry);
+  void DeleteAddressesFromTOList() { deleteRecipients(0); }
+  void DeleteAddressesFromCCList() { deleteRecipients(1); }
+  void DeleteAddressesFromBCCList() { deleteRecipients(2); }
+  void SaveAddrBook();
+
+  void OnTo() { moveToRecipients(0); }
+  void OnCc() { moveToRecipients(1); }
+  void OnBcc() { moveToRecipients(2); }
+  void OnProperties();
+  void OnNewAddr();
+  void OnChangeLocate();
+  void OnKillFocusAddresses();
+  void OnRClickAddresses(int row);
+  bool OnKeydownAddresses(int vk, bool ctrl);
+  void OnDblClkAddress(int row);
+  void OnRClickRecipients(int list, int row);
+  void OnDblClkRecipients(int list, int row);
+  void OnSelChangeAddrBook();
+  void OnAddrBookSelRClick();
+  void OnShowPrevAddrProperty() { browseProperty(-1); }
+  void OnShowNextAddrProperty() { browseProperty(1); }
+
+ private:
+  void build();
+  void construct();
+  std::vector<CVornAddr*>& recipients(int list);
+  void appendRecipient(int list, CVornAddr* entry, const std::string& text);
+  void moveToRecipients(int list);
+  void addG3(int list, const char* country, const char* area, const char* local, const char* alias);
+  void addIFax(int list, const char* email, const char* alias);
+  void addPDL(int list, const char* name, const CVornAddr* entry);
+  void deleteRecipients(int list);
+  void browseProperty(int step);
+  void showRowProperties(int row, int listIndex, int addTo);
+  void enableEntryButtons();
+  void clearEntries();
+  void syncEntriesFromRows();
+  void loadEntries(CVornAddrArray& read);
+  int64_t onMessage(uint32_t message);
+
+  std::vector<CVornAddr*> m_arrEntries;
+  std::vector<CVornAddr*> m_arrTO;
+  std::vector<CVornAddr*> m_arrCC;
+  std::vector<CVornAddr*> m_arrBCC;
+  CMenuComboBox* m_comboBooks = nullptr;
+  CCJListCtrl* m_listAddresses = nullptr;
+  CCJListCtrl* m_listBCC = nullptr;
+  CCJListCtrl* m_listCC = nullptr;
+  CCJListCtrl* m_listTO = nullptr;
+  QLineEdit* m_editLocate = nullptr;
+  std::string m_strTypedName;
+  int m_nMode = 2;
+  int m_nShownBook = 0;
+  std::string m_strPersonalPath;
+  std::string m_strGlobalPath;
+  int m_bBooksFromRegistry = 1;
+  CVornAddrArray* m_pGiven = nullptr;
 };
 
 namespace vornaddrbook {

@@ -1,0 +1,27 @@
+#pragma once
+// The job result that a JobStatus answer carries, decoded into the send row
+// (after a transmission) or the receive record (for a received document).
+// Every offset is read within the parameters that arrived; a byte beyond
+// them reads as 0.
+#include "steps.h"
+
+#include <string>
+
+namespace faxsteps {
+
+// Answer flag bits that announce optional fields.
+inline constexpr uint16_t kStatusHasSubAddress = 0x0020;
+inline constexpr uint16_t kStatusHasNumber = 0x8000;
+
+// Fills the send row's communication fields; returns the page-count log
+// line.  A job that sent part of its pages without an error gets 128.
+std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row);
+
+// Fills the receive record (blank first).
+void DecodeInputResult(uint16_t flags, const Params& p, uint8_t* row);
+
+// The characters before the first zero byte of `n` bytes, reversed in place
+// (the device sends identifications last character first).
+void ReverseBeforeZero(uint8_t* bytes, size_t n);
+
+}  // namespace faxsteps

@@ -1,0 +1,46 @@
+#pragma once
+// The sequences behind the thirteen entries, on one table.
+#include "steps.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace faxsteps {
+
+int32_t SeqInit(Steps& s);
+int32_t SeqEnq(Steps& s);
+int32_t SeqCancel(Steps& s, uint16_t jobNumber);
+int32_t SeqExit(Steps& s);
+int32_t SeqSendProc(Steps& s);
+int32_t SeqRecvProc(Steps& s);
+int32_t SeqMprntProc(Steps& s);
+int32_t SeqDprntProc(Steps& s);
+int32_t SeqDCOpen(Steps& s, uint16_t jobNumber, uint32_t format, uint16_t subCode);
+int32_t SeqDCTransfer(Steps& s, uint16_t jobNumber);
+int32_t SeqDCClose(Steps& s, uint16_t jobNumber);
+int32_t SeqPortRead(Steps& s, uint8_t* buffer, uint32_t length, uint32_t* got);
+int32_t SeqPortWrite(Steps& s, const uint8_t* data, uint32_t length, uint32_t* written);
+
+// Shared steps.
+int CancelJob(Steps& s, uint16_t jobNumber);
+// MemoryDownload: a new document; Frn := its reference number.
+int MemoryDownload(Steps& s);
+// The page upload from `startPage` of the job's file (TIFF or device job
+// file by its name).
+int UploadPages(Steps& s, uint16_t jobNumber, uint32_t& startPage);
+// The start of a send or memory print: the first page not sent, the free
+// memory (and the files) the device lists; the row's code on a refusal.
+int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files);
+// A new document in device memory with the job's pages from `start`, and
+// the JobStatus that closes the upload.  Every failure leaves its code in
+// the row; after a failed upload, and with `eraseAfterStatusFailure` after a
+// failed JobStatus, the document is erased unless the link failed.
+int DownloadDocument(Steps& s, uint32_t start, bool eraseAfterStatusFailure);
+// The job file's path: OutDataPath and JobFile.
+std::string OutputFilePath(Steps& s);
+
+// The length pass over a received fax file.
+int LengthPass(Steps& s, const std::string& path);
+
+}  // namespace faxsteps

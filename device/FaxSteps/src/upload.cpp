@@ -1,0 +1,271 @@
+// The TIFF page reader, the device job file reader, and the two uploads.
+#include "upload.h"
+
+#include "steps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_set>
+
+namespace faxsteps {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+uint32_t le32At(std::span<const uint8_t> f, size_t at) {
+  return static_cast<uint32_t>(f[at]) | (static_cast<uint32_t>(f[at + 1]) << 8) |
+         (static_cast<uint32_t>(f[at + 2]) << 16) | (static_cast<uint32_t>(f[at + 3]) << 24);
+}
+uint16_t le16At(std::span<const uint8_t> f, size_t at) { return static_cast<uint16_t>(f[at] | (f[at + 1] << 8)); }
+
+// The value of an entry: SHORT and BYTE values from the low bytes of the
+// value field, anything else the whole 32-bit field.
+uint32_t entryValue(std::span<const uint8_t> f, size_t entry) {
+  const uint16_t type = le16At(f, entry + 2);
+  if (type == 3) return le16At(f, entry + 8);
+  if (type == 1) return f[entry + 8];
+  return le32At(f, entry + 8);
+}
+
+// The numerator of a RATIONAL entry (0 when its value lies outside the file).
+uint32_t rationalNumerator(std::span<const uint8_t> f, size_t entry) {
+  const uint32_t at = le32At(f, entry + 8);
+  if (uint64_t{at} + 4 > f.size()) return 0;
+  return le32At(f, at);
+}
+
+int setupWithLogs(UploadSink& sink, uint32_t page, uint16_t resolution, uint16_t paper, uint16_t coding) {
+  sink.log(static_cast<int32_t>(page), ">>>Page Setup Start");
+  const int r = sink.pageSetup(resolution, paper, coding);
+  if (r != 0) {
+    sink.log(r == kDeviceError ? sink.errorCode() : r, ">>> Page Setup Error");
+    return r;
+  }
+  sink.log(0, ">>>Page Setup End");
+  return 0;
+}
+
+}  // namespace
+
+PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& page, bool needStrip) {
+  page = TiffPage{};
+  if (file.size() < 8 || file[0] != 'I' || file[1] != 'I') return PageFind::Bad;
+  std::unordered_set<uint32_t> seen;
+  uint32_t offset = le32At(file, 4);
+  for (uint32_t n = 1;; ++n) {
+    if (offset == 0) return PageFind::End;
+    if (!seen.insert(offset).second) return PageFind::Bad;
+    if (uint64_t{offset} + 2 > file.size()) return PageFind::Bad;
+    const uint32_t entries = le16At(file, offset);
+    const uint64_t end = uint64_t{offset} + 2 + uint64_t{entries} * 12;
+    if (end + 4 > file.size()) return PageFind::Bad;
+    const uint32_t next = le32At(file, static_cast<size_t>(end));
+    if (n < number) {
+      offset = next;
+      continue;
+    }
+    for (uint32_t i = 0; i < entries; ++i) {
+      const size_t e = offset + 2 + size_t{i} * 12;
+      switch (le16At(file, e)) {
+        case 256: page.width = entryValue(file, e); break;
+        case 257:
+          page.length = entryValue(file, e);
+          page.lengthValueAt = static_cast<uint32_t>(e + 8);
+          break;
+        case 259: page.compression = entryValue(file, e); break;
+        case 266: page.fillOrder = entryValue(file, e); break;
+        case 273: page.stripOffset = entryValue(file, e); break;
+        case 279: page.stripBytes = entryValue(file, e); break;
+        case 292: page.t4Options = entryValue(file, e); break;
+        case 282: page.xResolution = rationalNumerator(file, e); break;
+        case 283: page.yResolution = rationalNumerator(file, e); break;
+        default: break;
+      }
+    }
+    page.hasNext = next != 0;
+    if (needStrip && (page.stripBytes == 0 || uint64_t{page.stripOffset} + page.stripBytes > file.size()))
+      return PageFind::Bad;
+    return PageFind::Found;
+  }
+}
+
+uint16_t TiffPaperCode(uint32_t width) {
+  switch (width) {
+    case 2048:
+    case 4096: return 2;
+    case 2432:
+    case 4864: return 4;
+    default: return 1;
+  }
+}
+
+uint16_t TiffCoding(uint32_t compression, uint32_t t4Options) {
+  if (compression == 3) return (t4Options & 1) ? 2 : 1;
+  if (compression == 4) return 4;
+  return 0x1000;
+}
+
+int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink) {
+  if (blockSize == 0) return kNotCarried;
+  uint32_t g = std::max<uint32_t>(startPage, 1);
+  bool pageAccepted = false;
+  int result = 0;
+  for (;;) {
+    TiffPage pg;
+    const PageFind found = FindTiffPage(file, g, pg);
+    if (found == PageFind::End) break;
+    if (found == PageFind::Bad) {
+      sink.log(static_cast<int32_t>(g), "    > error: TIFFﾍﾟｰｼﾞ異常");
+      result = kTiffReadFailed;
+      break;
+    }
+    sink.log(static_cast<int32_t>(pg.width), "ImageWidth");
+    sink.log(static_cast<int32_t>(pg.length), "ImageLength");
+    sink.log(static_cast<int32_t>(pg.compression), "Compression");
+    sink.log(static_cast<int32_t>(pg.t4Options), "Group3Option");
+    sink.log(static_cast<int32_t>(pg.xResolution), "XResolution");
+    sink.log(static_cast<int32_t>(pg.yResolution), "YResolution");
+    result = setupWithLogs(sink, g, SendResolutionCode(pg.xResolution, pg.yResolution), TiffPaperCode(pg.width),
+                           TiffCoding(pg.compression, pg.t4Options));
+    if (result != 0) break;
+    sink.log(0, ">>>Page Transfer Start");
+    for (uint32_t sent = 0; sent < pg.stripBytes && result == 0;) {
+      const uint32_t n = std::min(blockSize, pg.stripBytes - sent);
+      const bool last = sent + n == pg.stripBytes;
+      const uint16_t flags = !last ? kBlockInPage : pg.hasNext ? kLastBlockMorePages : kLastBlockOfDocument;
+      result = sink.pageTransfer(file.subspan(pg.stripOffset + sent, n), flags);
+      sent += n;
+    }
+    if (result != 0) {
+      sink.log(result, ">>> Page Transfer Error");
+      break;
+    }
+    pageAccepted = true;
+    ++g;
+    sink.log(0, ">>>Page Transfer End");
+  }
+  if (result != 0 && !pageAccepted) return result;
+  startPage = g > 1 ? g - 1 : g;
+  return 0;
+}
+
+bool IsJobFileName(std::string_view name) {
+  if (name.size() < 3) return false;
+  const std::string_view tail = name.substr(name.size() - 3);
+  return std::tolower(static_cast<unsigned char>(tail[0])) == 'r' &&
+         std::tolower(static_cast<unsigned char>(tail[1])) == 'q' &&
+         std::tolower(static_cast<unsigned char>(tail[2])) == 't';
+}
+
+int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink) {
+  if (blockSize == 0) return kNotCarried;
+  const uint32_t start = startPage;
+  uint32_t page = 0;
+  uint32_t x = 0, y = 0, method = 0, paper = 1;
+  bool dataSent = false;
+  int result = 0;
+  size_t pos = 0;
+  auto at = [&](size_t i) -> uint8_t { return i < file.size() ? file[i] : 0; };
+  while (pos < file.size()) {
+    if (file[pos] != kEsc) {
+      sink.log(static_cast<int32_t>(pos), "ErrorCheck10 - [Esc] ERROR");
+      result = kJobFileMalformed;
+      break;
+    }
+    if (pos + 3 > file.size()) break;  // the file ends inside a record head
+    if (file[pos + 1] == '\'' && file[pos + 2] == '1') {  // job start
+      sink.dump(file.data() + pos, 3);
+      pos += 3;
+      continue;
+    }
+    const size_t length = le16At(file, pos + 1);
+    if (length == 0) {  // job end
+      sink.dump(file.data() + pos, 3);
+      pos += 3;
+      continue;
+    }
+    if (pos + 3 + length > file.size()) {
+      sink.log(static_cast<int32_t>(pos), "    > error: RQTNﾚｺｰﾄﾞ長異常");
+      result = kJobFileMalformed;
+      break;
+    }
+    const uint8_t letter = file[pos + 3];
+    const std::span<const uint8_t> data = file.subspan(pos + 4, length - 1);
+    // The head goes to the log; a code record's text stays hidden.
+    sink.dump(file.data() + pos, letter == 'z' ? 4 : std::min<size_t>(3 + length, 16));
+    if (letter == 0 && length > 1) {
+      sink.log(static_cast<int32_t>(pos), "ErrorCheck7");
+      result = kJobFileMalformed;
+      break;
+    }
+    const uint16_t word = data.size() >= 2 ? le16At(data, 0) : (data.empty() ? 0 : data[0]);
+    const uint8_t byte = data.empty() ? 0 : data[0];
+    switch (letter) {
+      case 'a':
+        x = word;
+        sink.log(static_cast<int32_t>(x), "XResolution");
+        break;
+      case 'b':
+        y = word;
+        sink.log(static_cast<int32_t>(y), "YResolution");
+        break;
+      case 'd':
+        method = byte;
+        sink.log(static_cast<int32_t>(method), "CodingMeth");
+        break;
+      case 'k':
+        paper = byte == 19 ? 4 : byte == 36 ? 2 : 1;
+        sink.log(static_cast<int32_t>(paper), "PaperSize");
+        break;
+      case 'p': {
+        sink.log(0, "Page Top");
+        ++page;
+        static constexpr uint16_t kCodings[] = {0x1000, 1, 2, 4};
+        bool unknown = method > 3;
+        if (unknown) sink.log(static_cast<int32_t>(method), "ErrorCheck2");
+        const uint16_t coding = unknown ? 0x1000 : kCodings[method];
+        if (page >= start) result = setupWithLogs(sink, page, SendResolutionCode(x, y), paper, coding);
+        if (result == 0 && unknown) result = kNotCarried;
+        break;
+      }
+      case 'h': {
+        sink.log(0, "Data Send");
+        const size_t next = pos + 3 + length;
+        uint16_t flags;
+        if (at(next + 3) == 0) flags = kLastBlockOfDocument;
+        else if (at(next + 3) != 'q') flags = kBlockInPage;
+        else {
+          const bool endsAfterQ = (at(next + 5) | (at(next + 6) << 8)) == 0;
+          const bool endsAfterF = at(next + 7) == 'f' && (at(next + 11) | (at(next + 12) << 8)) == 0;
+          flags = endsAfterQ || endsAfterF ? kLastBlockOfDocument : kLastBlockMorePages;
+        }
+        if (page >= start) {
+          const std::span<const uint8_t> coded = data.empty() ? data : data.subspan(1);
+          if (coded.size() > blockSize) {
+            sink.log(static_cast<int32_t>(coded.size()), "    > error: RQTNﾚｺｰﾄﾞ長異常");
+            result = kJobFileMalformed;
+            break;
+          }
+          result = sink.pageTransfer(coded, flags);
+          if (result != 0) sink.log(result, ">>> Page Transfer Error");
+          else dataSent = true;
+        }
+        break;
+      }
+      case 'z':
+        if (length == 1) sink.log(0, "ErrorCheck12-> FAX-NUMBER Nothing");
+        else sink.log(static_cast<int32_t>(length - 1), std::string(std::min<size_t>(length - 1, 64), '*'));
+        break;
+      default: break;
+    }
+    if (result != 0) break;
+    pos += 3 + length;
+  }
+  if (result != 0 && !dataSent) return result;
+  startPage = page;
+  return 0;
+}
+
+}  // namespace faxsteps

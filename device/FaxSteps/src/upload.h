@@ -1,0 +1,77 @@
+#pragma once
+// The page upload from a TIFF file of fax pages or from a device job file,
+// over whatever carries the page set-ups and page data (the device's
+// DownloadPageSetup and DownloadPageTransfer, or a test's record).  Both
+// readers work on the whole file in memory and read nothing outside it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace faxsteps {
+
+// Flags of DownloadPageTransfer.
+inline constexpr uint16_t kBlockInPage = 0;
+inline constexpr uint16_t kLastBlockMorePages = 4;
+inline constexpr uint16_t kLastBlockOfDocument = 12;
+
+class UploadSink {
+ public:
+  virtual ~UploadSink() = default;
+  // Each returns the command's result (0 accepted).
+  virtual int pageSetup(uint16_t resolution, uint16_t paper, uint16_t coding) = 0;
+  virtual int pageTransfer(std::span<const uint8_t> data, uint16_t flags) = 0;
+  virtual void log(int32_t code, std::string_view text) = 0;
+  virtual void dump(const uint8_t* data, size_t n) = 0;
+  // The device's error code after an error answer (for the log).
+  virtual int32_t errorCode() const { return 0; }
+};
+
+// ---- TIFF pages
+
+// What the upload and the length pass read of one page's directory.
+struct TiffPage {
+  uint32_t width = 0;
+  uint32_t length = 0;
+  uint32_t lengthValueAt = 0;  // file offset of ImageLength's value field (0: no such entry)
+  uint32_t compression = 0;
+  uint32_t fillOrder = 0;
+  uint32_t stripOffset = 0;
+  uint32_t stripBytes = 0;
+  uint32_t t4Options = 0;
+  uint32_t xResolution = 0;
+  uint32_t yResolution = 0;
+  bool hasNext = false;
+};
+
+enum class PageFind {
+  Found,
+  End,  // the chain ends before the page
+  Bad,  // a directory outside the file, a chain that loops, a strip outside the file
+};
+
+// Page `number` (from 1) of a little-endian TIFF, walking the chain from the
+// offset at byte 4.  `needStrip`: the strip must lie inside the file.
+PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& page, bool needStrip = true);
+
+// Paper code and coding of DownloadPageSetup for a TIFF page.
+uint16_t TiffPaperCode(uint32_t width);
+uint16_t TiffCoding(uint32_t compression, uint32_t t4Options);
+
+// Steps 2 to 6 of the TIFF upload from page `startPage`: 0 (then `startPage`
+// holds the last page sent or looked at), -701 for a page the file cannot
+// hold, or the failing command's result.  A failure after a whole page was
+// accepted counts as success.
+int TiffUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink);
+
+// ---- device job files
+
+// Steps 2 to 7 of the device-job-file upload: 0, 1 for a malformed file,
+// -1 for an unknown coding method, or the failing command's result.  A
+// failure after a block was accepted counts as success.
+int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t blockSize, UploadSink& sink);
+
+// True when the name ends in "rqt", in any case.
+bool IsJobFileName(std::string_view name);
+
+}  // namespace faxsteps

@@ -1,0 +1,221 @@
+// The receive sequence through the real chain: a fax document becomes a
+// TIFF that libtiff's tools open with the true lengths and the pixels the
+// device sent; scans are written as they come; the failures keep or erase
+// the device's document.
+#include "chain.h"
+
+#include <libtiff_files.h>
+#include <testkit/tools.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace faxsteps::testing {
+namespace {
+
+class ReceiveTest : public ChainTest {
+ protected:
+  void SetUp() override {
+    ChainTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(init(), 0);
+  }
+  // A waiting document and the receive record the job control fills.
+  void waiting(const devsim::WaitingDocument& doc, const std::string& jobId, const std::string& jobFile) {
+    dev([&](devsim::FaxState& s) {
+      s.receiveJob = 0x44;
+      s.waiting[21] = doc;
+    });
+    table.port.InputJobActive = 1;
+    table.lpJobBlock->InJobNumber = 0x44;
+    ASSERT_EQ(seq.enq(nullptr, &table), kEnqReceived);
+    setText(in(), in_row::JobId, jobId);
+    setText(in(), in_row::JobFile, jobFile);
+  }
+  static devsim::WaitingPage faxPage(const testkit::Page& page, Coding coding) {
+    devsim::WaitingPage p;
+    p.coding = coding == Coding::Mh ? 1 : coding == Coding::Mr ? 2 : 4;
+    p.data = codePage(page, coding);
+    return p;
+  }
+  // A JPEG of the page's three channels as they stand (`asIs`: no colour
+  // transform and no subsampling, as a fax's CIELAB page comes).
+  Bytes jpegOf(const testkit::Page& colour, bool asIs = false) {
+    const std::string ppm = rootPath("colour.ppm"), jpg = rootPath("colour.jpg");
+    EXPECT_TRUE(testkit::writePnm(colour, ppm));
+    std::vector<std::string> args = {"cjpeg", "-quality", "90", "-outfile", jpg};
+    if (asIs) args.insert(args.begin() + 1, "-rgb");
+    args.push_back(ppm);
+    EXPECT_TRUE(testkit::runTool(args).ok());
+    const std::string bytes = testkit::readFile(jpg);
+    return Bytes(bytes.begin(), bytes.end());
+  }
+  bool erased() {
+    return dev([](devsim::FaxState& s) {
+      return std::find(s.erased.begin(), s.erased.end(), 21) != s.erased.end();
+    });
+  }
+};
+
+TEST_F(ReceiveTest, FaxPagesBecomeATiffThatLibtiffReadsWithTheTrueLengths) {
+  const std::vector<testkit::Page> pages = {testkit::textPage({1728, 700}, 5), testkit::textPage({1728, 650}, 6),
+                                            testkit::textPage({1728, 600}, 7)};
+  devsim::WaitingDocument doc;
+  doc.pages = {faxPage(pages[0], Coding::Mh), faxPage(pages[1], Coding::Mr), faxPage(pages[2], Coding::Mmr)};
+  doc.blockBytes = 4000;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0001.tif"));
+  // A longer file of that name from an earlier reception.
+  const std::string path = plat::path::join(inFolder, "R0001.tif");
+  ASSERT_TRUE(testkit::writeFile(path, std::string(3u << 20, 'x')));
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  EXPECT_EQ(text(in(), in_row::CSPages), "  3");
+  EXPECT_TRUE(erased());
+
+  std::vector<reference::LibtiffPage> read;
+  std::string errors;
+  ASSERT_TRUE(reference::readPagesWithLibtiff(path, read, &errors)) << errors;
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].length, uint32_t(pages[i].height));
+    EXPECT_EQ(read[i].width, 1728u);
+    EXPECT_EQ(read[i].xResolution, 204.0f);
+    EXPECT_EQ(read[i].yResolution, 196.0f);
+    EXPECT_EQ(read[i].fillOrder, 2);
+    EXPECT_TRUE(read[i].page.samePixels(pages[i]));
+    EXPECT_TRUE(read[i].hasPageNumber);
+    EXPECT_EQ(read[i].pageNumber, i + 1);
+  }
+  EXPECT_TRUE(testkit::runTool({"tiffinfo", path}).ok());
+  const testkit::ToolRun copy = testkit::runTool({"tiffcp", path, rootPath("copy.tif")});
+  EXPECT_TRUE(copy.ok()) << copy.err;
+  // Nothing of the older file stays behind the pages.
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_LT(st.st_size, 1 << 20);
+  EXPECT_NE(log().find("TIFF Image Length Set End"), std::string::npos);
+}
+
+TEST_F(ReceiveTest, ColourFaxPageGetsTheJpegDirectory) {
+  devsim::WaitingDocument doc;
+  const testkit::Page first = testkit::textPage({1728, 200}, 3);
+  doc.pages = {faxPage(first, Coding::Mh)};
+  devsim::WaitingPage jpeg;
+  jpeg.coding = 0x2000;
+  jpeg.resolution = 2;
+  jpeg.width = 0x8000 | 320;
+  jpeg.length = 0x8000 | 240;
+  jpeg.data = jpegOf(testkit::colourPage(320, 240, 9, testkit::ColourOrder::RGB), true);
+  doc.pages.push_back(jpeg);
+  doc.blockBytes = 8000;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0004.tif"));
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  const std::string path = plat::path::join(inFolder, "R0004.tif");
+  const testkit::ToolRun info = testkit::runTool({"tiffinfo", path});
+  ASSERT_TRUE(info.ok()) << info.err;
+  EXPECT_NE(info.out.find("Image Width: 320 Image Length: 240"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Samples/Pixel: 3"), std::string::npos);
+  EXPECT_NE(info.out.find("JPEG"), std::string::npos);
+  EXPECT_NE(info.out.find("L*a*b*"), std::string::npos) << info.out;
+  // The fax page before it got its length from the pass, which left the
+  // JPEG page alone.
+  testkit::Page back;
+  ASSERT_TRUE(reference::decodeWithLibtiff(path, 0, back));
+  EXPECT_TRUE(back.samePixels(first));
+  const testkit::ToolRun copy = testkit::runTool({"tiffcp", path, rootPath("copy.tif")});
+  EXPECT_TRUE(copy.ok()) << copy.err;
+}
+
+TEST_F(ReceiveTest, ScansAreWrittenAsTheyComeUnderTheirKindsName) {
+  devsim::WaitingDocument doc;
+  devsim::WaitingPage bitmap;
+  bitmap.coding = 0x800;
+  bitmap.word10 = 2;
+  bitmap.data.resize(5000);
+  for (size_t i = 0; i < bitmap.data.size(); ++i) bitmap.data[i] = uint8_t(i * 7);
+  doc.pages = {bitmap, bitmap};
+  doc.pages[1].data.resize(1234);
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "2", "S0001.tif"));
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  EXPECT_EQ(text(in(), in_row::JobFile).substr(0, 9), "S0001.bmp");
+  Bytes expected = doc.pages[0].data;
+  expected.insert(expected.end(), doc.pages[1].data.begin(), doc.pages[1].data.end());
+  const std::string got = testkit::readFile(plat::path::join(scanFolder, "S0001.bmp"));
+  EXPECT_EQ(Bytes(got.begin(), got.end()), expected);
+  EXPECT_EQ(text(in(), in_row::ScanPages), "  2");
+}
+
+TEST_F(ReceiveTest, JpegScanOpensInDjpeg) {
+  devsim::WaitingDocument doc;
+  devsim::WaitingPage jpeg;
+  jpeg.coding = 0x2000;
+  jpeg.resolution = 2;
+  jpeg.width = 0x8000 | 200;
+  jpeg.length = 0x8000 | 160;
+  jpeg.data = jpegOf(testkit::colourPage(200, 160, 4, testkit::ColourOrder::RGB));
+  doc.pages = {jpeg};
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "2", "S0002.tif"));
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  const std::string path = plat::path::join(scanFolder, "S0002.jpg");
+  const testkit::ToolRun run = testkit::runTool({"djpeg", "-outfile", rootPath("scan.ppm"), path});
+  EXPECT_TRUE(run.ok()) << run.err;
+}
+
+TEST_F(ReceiveTest, ResolutionOutsideTheMapEndsTheReceptionWithoutAFile) {
+  devsim::WaitingDocument doc;
+  doc.pages = {faxPage(testkit::textPage({1728, 100}, 1), Coding::Mh)};
+  doc.pages[0].resolution = 0x4000;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0002.tif"));
+  EXPECT_EQ(seq.recv(nullptr, &table), kNotCarried);
+  EXPECT_EQ(rowInt(in(), in_row::ErrCode), -1);
+  EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0002.tif")));
+  EXPECT_TRUE(erased());
+  EXPECT_NE(log().find("解像度異常"), std::string::npos);
+}
+
+TEST_F(ReceiveTest, DeviceErrorMidPageErasesAndAJobResultKeepsTheDocument) {
+  devsim::WaitingDocument doc;
+  doc.pages = {faxPage(testkit::textPage({1728, 300}, 1), Coding::Mmr)};
+  doc.blockBytes = 1000;
+  doc.result = 3;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0003.tif"));
+  // A result at the end: the file stays, the device keeps the document.
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  EXPECT_TRUE(plat::path::exists(plat::path::join(inFolder, "R0003.tif")));
+  EXPECT_FALSE(erased());
+  // An error answer in the middle of the page.
+  dev([](devsim::FaxState& s) { s.fail(mfp::PageTransferRequest, 0x22, 1); });
+  EXPECT_EQ(seq.recv(nullptr, &table), kDeviceError);
+  EXPECT_EQ(rowInt(in(), in_row::ErrCode), -1);
+  EXPECT_TRUE(erased());
+}
+
+}  // namespace
+}  // namespace faxsteps::testing
+
+namespace faxsteps::testing {
+namespace {
+
+using ReceiveWithoutCodecTest = ReceiveTest;
+
+TEST_F(ReceiveWithoutCodecTest, MissingCodecLeavesTheLengthsAndTheReceptionCounts) {
+  const std::string empty = rootPath("no-codec");
+  ASSERT_TRUE(plat::path::ensureFolder(empty));
+  ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed.mfpSubkey, "Directory Path", empty.c_str(),
+                                  uint32_t(empty.size())));
+  devsim::WaitingDocument doc;
+  devsim::WaitingPage page;
+  page.data = codePage(testkit::textPage({1728, 120}, 2), Coding::Mh);
+  doc.pages = {page};
+  doc.blockBytes = 8000;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0005.tif"));
+  ASSERT_EQ(seq.recv(nullptr, &table), 0);
+  EXPECT_NE(log().find("Pack32C.dllﾛｰﾄﾞｴﾗｰ"), std::string::npos);
+  EXPECT_NE(log().find("TIFF Image Length Set Error!"), std::string::npos);
+  const testkit::ToolRun info = testkit::runTool({"tiffinfo", plat::path::join(inFolder, "R0005.tif")});
+  EXPECT_NE(info.out.find("Image Length: 65535"), std::string::npos) << info.out;
+}
+
+}  // namespace
+}  // namespace faxsteps::testing

@@ -1,0 +1,262 @@
+// The session start and end, the enquiry after a transmission and the
+// cancel, through the real chain.
+#include "chain.h"
+
+#include <mfp/command_client.h>
+#include <plat/process.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace faxsteps::testing {
+namespace {
+
+using SessionTest = ChainTest;
+
+TEST_F(SessionTest, NewSessionCleansTheDeviceAndSetsItsParameters) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  dev([](devsim::FaxState& s) {
+    s.jobs = {5, 6};
+    s.files[3] = {};
+    s.files[4] = {};
+    s.nextFrn = 5;
+  });
+  table.port.MachineSetUpFlags = 0x0013;
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(+table.port.Sbuffsize, 32u * 1024 + 13);
+  EXPECT_EQ(runs(mfp::StartSession), 1u);
+  EXPECT_EQ(runs(mfp::JobStatus), 2u);  // one for each cancelled job
+  dev([](devsim::FaxState& s) {
+    EXPECT_EQ(s.cancelled, (std::vector<uint16_t>{5, 6}));
+    EXPECT_EQ(s.erased, (std::vector<uint16_t>{3, 4}));
+    ASSERT_EQ(s.sessionParameters.size(), 1u);
+    Bytes expected(20, ' ');
+    for (uint16_t w : {0x0013, 255, 7, 7, 255}) {
+      expected.push_back(uint8_t(w));
+      expected.push_back(uint8_t(w >> 8));
+    }
+    expected.push_back(0);
+    EXPECT_EQ(s.sessionParameters[0], expected);
+  });
+  // The capability words MemoryDownload sends on are kept in the table.
+  EXPECT_EQ(+table.port.CapabilityWork[22], 1);
+  EXPECT_EQ(+table.port.CapabilityWork[38], 32);
+  EXPECT_EQ(exit(), 0);
+  EXPECT_EQ(runs(mfp::EndSession), 1u);
+  EXPECT_FALSE(device->sessionOpen());
+}
+
+TEST_F(SessionTest, AnOpenSessionSkipsTheStartAndTheCleanUp) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  dev([](devsim::FaxState& s) {
+    s.jobs = {5};
+    s.fail(mfp::OpenLink, 128);
+  });
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(runs(mfp::StartSession), 0u);
+  EXPECT_EQ(runs(mfp::ListJobs), 0u);
+  EXPECT_EQ(runs(mfp::ListFiles), 0u);
+  EXPECT_EQ(runs(mfp::SetSessionParameters), 0u);
+  EXPECT_EQ(runs(mfp::LocalCapabilitiesRequest), 1u);
+  EXPECT_EQ(runs(mfp::ExtendedCapabilitiesRequest), 1u);
+  // EndSession answered 128: no session was open; the port still closes.
+  dev([](devsim::FaxState& s) { s.fail(mfp::EndSession, 128); });
+  EXPECT_EQ(exit(), 0);
+  EXPECT_NE(log().find("▽[MfpPortClose] (=0)"), std::string::npos);
+}
+
+TEST_F(SessionTest, WithEraseFileOffTheCleanUpKeepsTheDocuments) {
+  numbers["Erase File"] = 0;
+  ASSERT_NO_FATAL_FAILURE(start());
+  dev([](devsim::FaxState& s) { s.files[3] = {}; });
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(runs(mfp::ListFiles), 1u);
+  EXPECT_EQ(runs(mfp::EraseFile), 0u);
+}
+
+TEST_F(SessionTest, BufferSizeFollowsTheDeviceFromThreeKilobytes) {
+  profile.bufferKilobytes = 2;
+  ASSERT_NO_FATAL_FAILURE(start());
+  uint8_t* send = table.port.lpsSendBuf;
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(+table.port.Sbuffsize, mfp::kInitialSbuffsize);
+  EXPECT_EQ(+table.port.lpsSendBuf, send);
+  EXPECT_EQ(exit(), 0);
+}
+
+TEST_F(SessionTest, FailedStartClosesThePortAndReportsTheDeviceCode) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 0x33); });
+  EXPECT_EQ(init(), kDeviceError);
+  EXPECT_EQ(+table.port.ErrorCode, 0x33);
+  EXPECT_EQ(runs(mfp::LocalCapabilitiesRequest), 0u);
+  EXPECT_NE(log().find("ｺﾏﾝﾄﾞのﾚｽﾎﾟﾝｽにｴﾗｰが検出されました"), std::string::npos);
+  // A failed ListJobs is a failed send.
+  dev([](devsim::FaxState& s) {
+    s.errors.clear();
+    s.fail(mfp::ListJobs, 0x40);
+  });
+  EXPECT_EQ(init(), kNotCarried);
+  EXPECT_EQ(+table.port.ErrorCode, 0xFFFF);
+}
+
+// A transmission that the device reports after MemorySend.
+class EnquiryTest : public ChainTest {
+ protected:
+  void SetUp() override {
+    ChainTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(init(), 0);
+    dev([](devsim::FaxState& s) {
+      s.files[9].job = 0x31;
+      s.sentFrn[0x31] = 9;
+      s.files[9].pages.resize(5);
+    });
+    sendJob("x.tif", 5, 0);
+    table.lpJobBlock->Frn = 9;
+  }
+};
+
+TEST_F(EnquiryTest, PartSentJobGoesBackWithThePagesSent) {
+  dev([](devsim::FaxState& s) {
+    s.transmission.pagesSent = 2;
+    s.transmission.remote = "1234";  // on the wire: 4, 3, 2, 1
+    s.transmission.retries = 2;
+    s.transmission.duration = 75;
+    s.transmission.runningEnquiries = 1;
+  });
+  EXPECT_EQ(seq.enq(nullptr, &table), kEnqRunning);
+  EXPECT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 128);
+  EXPECT_EQ(text(out(), out_row::CSPages), "  2");
+  EXPECT_EQ(text(out(), out_row::CSDuration), " 75");
+  EXPECT_EQ(text(out(), out_row::CSRetry), " 2");
+  EXPECT_EQ(text(out(), out_row::CSRemote), "1234");
+  EXPECT_EQ(text(out(), out_row::CSBps), "     14400");
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{9})); });
+  EXPECT_NE(log().find("*** FaxPageCount 0/5 → 2/5　***"), std::string::npos);
+}
+
+TEST_F(EnquiryTest, DeviceResultAndOptionalFieldsAndABroadcastKeepsItsDocument) {
+  dev([](devsim::FaxState& s) {
+    s.transmission.result = 0x21;
+    s.transmission.withSubAddress = true;
+    s.transmission.subAddress = "77";
+    s.transmission.password = "pw";
+    s.transmission.withNumber = true;
+    s.transmission.number = std::string("0123\0" "45", 7);
+    s.transmission.speed = 33600;
+  });
+  setRowInt(out(), out_row::RestRecCnt, 3);
+  EXPECT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 1000 + 0x21);
+  EXPECT_EQ(text(out(), out_row::CSSubAdr), "77" + std::string(18, ' '));
+  EXPECT_EQ(text(out(), out_row::CSPass), "pw" + std::string(18, ' '));
+  EXPECT_EQ(text(out(), out_row::CSNumber), "0123 45");
+  EXPECT_EQ(text(out(), out_row::CSBps), "     33600");
+  dev([](devsim::FaxState& s) { EXPECT_TRUE(s.erased.empty()); });
+  EXPECT_NE(log().find("ERASE FILE NOP"), std::string::npos);
+}
+
+TEST_F(EnquiryTest, InputJobIsAnsweredEvenWhenTheOutputJobEnded) {
+  dev([](devsim::FaxState& s) {
+    s.receiveJob = 0x44;
+    devsim::WaitingDocument doc;
+    doc.remote = "ABC 9";
+    doc.pages.resize(2);
+    s.waiting[21] = doc;
+  });
+  table.port.InputJobActive = 1;
+  table.lpJobBlock->InJobNumber = 0x44;
+  EXPECT_EQ(seq.enq(nullptr, &table), kEnqReceived);
+  EXPECT_EQ(+table.lpJobBlock->InFrn, 21);
+  EXPECT_EQ(text(in(), in_row::CSPages), "  2");
+  EXPECT_EQ(text(in(), in_row::ScanPages), "  2");
+  EXPECT_EQ(text(in(), in_row::CSRemote), "ABC9" + std::string(16, ' '));
+  EXPECT_EQ(text(in(), in_row::CSBps), "      9600");
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 0);  // the output job was decoded too
+}
+
+TEST_F(EnquiryTest, CancelTakesTheJobResultAndErasesOnRequest) {
+  dev([](devsim::FaxState& s) { s.transmission.result = 5; });
+  table.EraseFileRequest = 1;
+  EXPECT_EQ(seq.cancel(nullptr, &table, 0x31), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 1005);
+  EXPECT_EQ(+table.EraseFileRequest, 0);
+  dev([](devsim::FaxState& s) {
+    EXPECT_EQ(s.cancelled, (std::vector<uint16_t>{0x31}));
+    EXPECT_EQ(s.erased, (std::vector<uint16_t>{9}));
+  });
+  // Error 8 names the job the device runs.
+  dev([](devsim::FaxState& s) { s.fail(mfp::CancelJob, 8, 0, 1, 0x55); });
+  EXPECT_EQ(seq.cancel(nullptr, &table, 0x31), kDeviceError);
+  EXPECT_EQ(+table.port.JobNumber, 0x55);
+  EXPECT_EQ(+table.DcJobNumber, 0x55);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 8);
+}
+
+TEST_F(EnquiryTest, WithEraseFileOffNothingIsErased) {
+  table.port.EraseFileSetting = 0;
+  EXPECT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(runs(mfp::EraseFile), 0u);
+  EXPECT_NE(log().find("EraseFile=0のためEraseFileｺﾏﾝﾄﾞを発行しない"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace faxsteps::testing
+
+namespace faxsteps::testing {
+namespace {
+
+// Session starts of two processes meet in the demand buffer.
+class InitOrderTest : public ChainTest {
+ protected:
+  // Opens the port with this process's own command client, so that the
+  // server and its demand buffer are there before the session start.
+  void openPortHere() {
+    ASSERT_TRUE(mfp::AttachCommandClient());
+    ASSERT_EQ(mfp::ClientPortOpen(&table.port), 0);
+    ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand_));
+  }
+  void setWord(size_t w, int32_t v) { mfp::StoreWord(demand_.data(), w, v); }
+  int32_t word(size_t w) { return mfp::LoadWord(demand_.data(), w); }
+  mfp::SharedBuffer demand_;
+};
+
+TEST_F(InitOrderTest, WaitingForAFailedStartFailsAlikeWithoutACommand) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(openPortHere());
+  plat::process::Process other;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"/bin/sleep", "20"}, plat::process::StartOptions{}, other), plat::ipc::Result::Ok);
+  setWord(mfp::kInitProcessId, int32_t(other.id()));
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setWord(mfp::kInitResult, -2);
+    setWord(mfp::kInitProcessId, 0);
+  });
+  EXPECT_EQ(init(), kDeviceError);
+  finisher.join();
+  other.terminate(9);
+  EXPECT_EQ(+table.port.ErrorCode, 0xFFFE);
+  EXPECT_EQ(runs(mfp::OpenLink), 0u);
+  EXPECT_EQ(word(mfp::kInitProcessId), 0);
+  EXPECT_NE(log().find("他ｽﾚｯﾄﾞの初期処理でｴﾗｰ発生の為"), std::string::npos);
+}
+
+TEST_F(InitOrderTest, AStartThatEndedWithoutClearingIsNotWaitedFor) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(openPortHere());
+  plat::process::Process ended;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"/bin/true"}, plat::process::StartOptions{}, ended), plat::ipc::Result::Ok);
+  ended.wait(5000);
+  setWord(mfp::kInitProcessId, int32_t(ended.id()));
+  setWord(mfp::kInitResult, -2);
+  EXPECT_EQ(init(), 0);
+  EXPECT_EQ(word(mfp::kInitProcessId), 0);
+  EXPECT_EQ(word(mfp::kInitResult), 0);
+}
+
+}  // namespace
+}  // namespace faxsteps::testing

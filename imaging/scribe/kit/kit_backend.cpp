@@ -1,0 +1,484 @@
+// The imaging-kit back-end: pages of BMP, JPEG, PNG and TIFF files read
+// whole into a bitmap at the open and handed out block by block; pages
+// written gathered into a bitmap and saved at their last block.
+#include "kit_backend.h"
+
+#include "lines.h"
+#include "paths.h"
+
+#include <plat/file.h>
+#include <scribe/memblk.h>
+
+#include <cstring>
+
+namespace scribe {
+
+namespace ik = plat::imagekit;
+
+namespace {
+
+constexpr int kKitThumb = 1;  // the entry's thumbnail block
+
+// The entry's bitmap, kept from its open to its close.
+struct KitEntry {
+  ik::Bitmap dib;
+};
+
+KitEntry* kitState(Entry& e, bool make) {
+  auto*& p = e.backendData[kFamilyKit];
+  if (!p && make) p = new KitEntry;
+  return static_cast<KitEntry*>(p);
+}
+
+void dropKitState(Entry& e) {
+  delete static_cast<KitEntry*>(e.backendData[kFamilyKit]);
+  e.backendData[kFamilyKit] = nullptr;
+}
+
+ik::Limits kitPageLimits() {
+  ik::Limits l;
+  l.maxBitmapBytes = 0x7FF00000u;  // a page's sizes are 32-bit fields
+  return l;
+}
+
+int8_t kitResultOf(ik::Status s) {
+  switch (s) {
+    case ik::Status::NoMemory: return FIER_LOWMEMORY;
+    case ik::Status::Format: return FIER_FORMAT;
+    default: return FIER_FILE;
+  }
+}
+
+IC_PALETTE kitFixedPalette(const Frame& f, uint32_t type) {
+  IC_PALETTE pal{};
+  pal.wImgType = static_cast<uint16_t>(type);
+  if (f.bind.icGetColorPalette) f.bind.icGetColorPalette(&pal);
+  return pal;
+}
+
+uint64_t kitLineBytesOf(const Frame& f, uint32_t type, uint32_t width) {
+  if (f.bind.icCalculateBytesOf1Line) return f.bind.icCalculateBytesOf1Line(static_cast<uint16_t>(type), width);
+  return unpaddedLineBytes(bppOfType(type), width);
+}
+
+// The first page of the file as a probe; false when it cannot be examined.
+bool kitProbeFile(const std::string& name, uint32_t page, ik::Probe& p) {
+  return ik::probe(name, page, p) == ik::Status::Ok && p.pages >= 1;
+}
+
+// --- The file questions -------------------------------------------------------
+
+bool kitCheckFormat(Frame&, const std::string& file, uint32_t page, uint8_t& format, uint8_t& compression,
+                 uint8_t& quality) {
+  ik::Probe p;
+  std::string name = nativePath(file);
+  if (!kitProbeFile(name, 1, p)) return false;
+  if (page > p.pages) page = p.pages;
+  if (page > 1 && !kitProbeFile(name, page, p)) return false;
+  return kitFormatCodes(p, format, compression, quality);
+}
+
+uint32_t kitCountPages(Frame&, const ScribeOpenParam& rec) {
+  ik::Probe p;
+  return kitProbeFile(nativePath(fieldText(rec.szFileName)), 32767, p) ? p.pages : 0;
+}
+
+bool kitPageInfo(Frame& f, ScribeOpenParam& rec) {
+  if (rec.dwPgNo < 1 || rec.dwNumPgs < 1 || rec.dwPgNo > rec.dwNumPgs) return false;
+  ik::Probe p;
+  if (!kitProbeFile(nativePath(fieldText(rec.szFileName)), rec.dwPgNo, p)) return false;
+  II_PGIMGINFO& info = rec.PgImgInfo;
+  uint16_t bits = kitClampBits(p.page.bits);
+  info.dwSize = II_PGIMGINFO_SIZE;
+  info.dwBpp = bits;
+  info.dwNumHPxl = p.page.width;
+  info.dwNumVPxl = p.page.height;
+  info.dwXRes = p.page.xDpi;
+  info.dwYRes = p.page.yDpi;
+  uint32_t type = bits == 1 ? 0 : bits == 4 ? (p.page.grey ? 1 : 4) : bits == 8 ? (p.page.grey ? 2 : 5) : 6;
+  info.dwImgType = type;
+  info.wNumColors = static_cast<uint16_t>(bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0);
+  IC_PALETTE pal = kitFixedPalette(f, type);
+  std::memset(info.byPalette, 0, sizeof info.byPalette);
+  std::memcpy(info.byPalette, pal.aEntry, 3u * (info.wNumColors > 256 ? 256 : info.wNumColors));
+  uint64_t line = kitLineBytesOf(f, type, p.page.width), bytes = line * p.page.height;
+  if (bytes > UINT32_MAX) return false;
+  info.dwLineBytes = static_cast<uint32_t>(line);
+  info.dwNumLines = p.page.height;
+  info.dwImgSize = static_cast<uint32_t>(bytes);
+  return true;
+}
+
+// The bitmap's palette into a page record (red, green, blue).
+void kitTakePalette(const ik::Bitmap& dib, II_PGIMGINFO& info) {
+  info.wNumColors = static_cast<uint16_t>(dib.paletteEntries());
+  for (uint32_t i = 0; i < dib.paletteEntries(); ++i) {
+    const uint8_t* q = dib.palette() + 4 * i;
+    info.byPalette[3 * i] = q[2];
+    info.byPalette[3 * i + 1] = q[1];
+    info.byPalette[3 * i + 2] = q[0];
+  }
+}
+
+// --- Reading ----------------------------------------------------------------------
+
+int8_t kitReadOpen(Frame& f, int entry) {
+  Entry& e = f.entries[entry];
+  const std::string& name = e.work.name;
+  // One look at the file: its page count, and the page asked for (beyond
+  // the last page, the last one).
+  ik::Probe p;
+  if (!kitProbeFile(name, e.work.page ? e.work.page : 1, p)) return FIER_FILE;
+  uint8_t format = 0, compression = e.work.compression, quality = 0;
+  uint32_t page = e.work.page < p.pages ? e.work.page : p.pages;
+  if (page == 0) page = 1;
+  if (!kitFormatCodes(p, format, compression, quality)) return FIER_FORMAT;
+  // A file opened as one kind that holds another reads on as what it is.
+  e.work.format = format;
+  e.work.compression = compression;
+  KitEntry* k = kitState(e, true);
+  ik::Status s = ik::load(name, page, kitClampBits(p.page.bits), k->dib, kitPageLimits());
+  if (s != ik::Status::Ok) {
+    dropKitState(e);
+    iiGlobalFree(e.blocks[kKitThumb]);
+    e.blocks[kKitThumb] = nullptr;
+    return kitResultOf(s);
+  }
+  ik::Bitmap& dib = k->dib;
+  II_PGIMGINFO& info = e.pgImgInfo;
+  info.dwSize = II_PGIMGINFO_SIZE;
+  info.dwNumHPxl = dib.width();
+  info.dwNumVPxl = dib.height();
+  info.dwXRes = dib.xDpi();
+  info.dwYRes = dib.yDpi();
+  info.dwBpp = dib.bits();
+  std::memset(info.byPalette, 0, sizeof info.byPalette);
+  info.dwImgType = kitImageType(dib, kitFixedPalette(f, 3));
+  if (info.dwImgType == 0) {
+    // White first: the bits are inverted so that 0 is black, as on every BW page.
+    const uint8_t* e0 = dib.palette();
+    if (e0[0] == 255 && e0[1] == 255 && e0[2] == 255 && e0[4] == 0 && e0[5] == 0 && e0[6] == 0) {
+      for (uint32_t y = 0; y < dib.height(); ++y) {
+        uint8_t* r = dib.row(y);
+        for (uint32_t i = 0; i < dib.stride(); ++i) r[i] = static_cast<uint8_t>(~r[i]);
+      }
+      IC_PALETTE bw = kitFixedPalette(f, 0);
+      for (uint32_t i = 0; i < 2; ++i) dib.setPaletteEntry(i, bw.aEntry[i].red, bw.aEntry[i].green, bw.aEntry[i].blue);
+    }
+  }
+  kitTakePalette(dib, info);
+  uint64_t line = kitLineBytesOf(f, info.dwImgType, dib.width());
+  info.dwLineBytes = static_cast<uint32_t>(line);
+  info.dwNumLines = dib.height();
+  info.dwImgSize = static_cast<uint32_t>(line * dib.height());
+  e.state = kOpenRead;
+  return static_cast<int8_t>(entry);
+}
+
+LineSide kitDibSide(ik::Bitmap& dib) {
+  return {dib.row(0), static_cast<uint64_t>(dib.stride()) * dib.height(), dib.stride(), dib.height(), true};
+}
+
+// The entry's bitmap and the caller's page image of a block call, the
+// block's lines copied one way or the other; null when either is missing.
+II_PGIMGINFO* kitCopyBlock(Entry& e, ScribeAccessParam& param, bool toBitmap, ik::Bitmap*& dib) {
+  KitEntry* k = kitState(e, false);
+  LineSide caller;
+  II_PGIMGINFO* img = k && !k->dib.empty() ? callerPageImage(param, caller) : nullptr;
+  if (!img) return nullptr;
+  dib = &k->dib;
+  LineSide mine = kitDibSide(k->dib);
+  uint32_t count = param.dwEndLine - param.dwStartLine + 1;
+  bool swap = img->dwImgType == 6 && img->dwChannelOrder != 1;
+  if (toBitmap) copyLines(caller, param.dwStartLine, mine, param.dwStartLine, count, swap);
+  else copyLines(mine, param.dwStartLine, caller, param.dwStartLine, count, swap);
+  return img;
+}
+
+
+bool kitReadBlock(Frame& f, int entry, ScribeAccessParam& param) {
+  ik::Bitmap* bitmap = nullptr;
+  II_PGIMGINFO* img = kitCopyBlock(f.entries[entry], param, false, bitmap);
+  if (!img) return false;
+  const ik::Bitmap& dib = *bitmap;
+  if (param.byAcsFlg & FIPA_PGIMGEBLK) {
+    img->dwBpp = dib.bits();
+    img->dwXRes = dib.xDpi();
+    img->dwYRes = dib.yDpi();
+    img->dwNumHPxl = dib.width();
+    img->dwNumVPxl = dib.height();
+    if (dib.bits() <= 8) kitTakePalette(dib, *img);
+  }
+  return true;
+}
+
+bool kitMakeThumbnail(Frame& f, int entry, ScribeAccessParam& param) {
+  Entry& e = f.entries[entry];
+  auto* req = static_cast<II_TMBINFO*>(fioGetMemBlkData(&param.Tmb));
+  if (!req || fioMemBlkCapacity(&param.Tmb) < II_TMBINFO_SIZE) return false;
+  KitEntry* k = kitState(e, false);
+  if (!e.blocks[kKitThumb] && k && !k->dib.empty()) {
+    II_PGIMGINFO head = e.pgImgInfo;
+    head.dwChannelOrder = 1;
+    head.dwBottomUp = 1;
+    head.dwLineBytes = k->dib.stride();
+    head.dwNumLines = k->dib.height();
+    uint64_t size = static_cast<uint64_t>(k->dib.stride()) * k->dib.height();
+    e.blocks[kKitThumb] = makePageThumbnail(f.bind, head, k->dib.row(0), size, *req);
+  }
+  return e.blocks[kKitThumb] && deliverThumbnail(e.blocks[kKitThumb], param.Tmb);
+}
+
+// --- Writing ----------------------------------------------------------------------
+
+int8_t kitWriteOpen(Frame& f, int entry) {
+  Entry& e = f.entries[entry];
+  const II_PGIMGINFO& p = e.pgImgInfo;
+  uint16_t bits = p.dwBpp == 1 || p.dwBpp == 4 || p.dwBpp == 8 ? static_cast<uint16_t>(p.dwBpp) : 24;
+  KitEntry* k = kitState(e, true);
+  if (!k->dib.create(p.dwNumHPxl, p.dwNumVPxl, bits, p.dwXRes, p.dwYRes, kitPageLimits())) {
+    dropKitState(e);
+    return FIER_LOWMEMORY;
+  }
+  e.state = kOpenWrite;
+  return static_cast<int8_t>(entry);
+}
+
+// The page's palette in the bitmap: all entries zero, then the page's own.
+void kitPutPagePalette(ik::Bitmap& dib, const II_PGIMGINFO& page, bool whiteFirst) {
+  uint32_t n = dib.paletteEntries();
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t v = whiteFirst ? 255 : 0;
+    dib.setPaletteEntry(i, v, v, v);
+  }
+  uint32_t given = page.wNumColors < n ? page.wNumColors : n;
+  for (uint32_t i = 0; i < given; ++i)
+    dib.setPaletteEntry(i, page.byPalette[3 * i], page.byPalette[3 * i + 1], page.byPalette[3 * i + 2]);
+}
+
+bool kitGreyInUse(const ik::Bitmap& dib, uint32_t colours) {
+  if (dib.bits() != 8) return false;
+  for (uint32_t i = 0; i < colours && i < 256; ++i) {
+    const uint8_t* q = dib.palette() + 4 * i;
+    if (q[0] != q[1] || q[1] != q[2]) return false;
+  }
+  return true;
+}
+
+uint32_t kitPagesOf(const std::string& name) {
+  ik::Probe p;
+  return kitProbeFile(name, 32767, p) ? p.pages : 0;
+}
+
+bool kitWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
+  Entry& e = f.entries[entry];
+  ik::Bitmap* bitmap = nullptr;
+  II_PGIMGINFO* img = kitCopyBlock(e, param, true, bitmap);
+  if (!img) return false;
+  ik::Bitmap& dib = *bitmap;
+  if (!(param.byAcsFlg & FIPA_PGIMGEBLK)) return true;
+  const char* fn = "fioWritePgImgByLead()";
+  if (e.rec.byAnnoMode == 2) {
+    IC_IMAGE page{static_cast<uint16_t>(img->dwImgType), 1, 1, 0, 0, dib.width(), dib.height(), dib.row(0),
+                  dib.stride(), dib.height()};
+    IC_PALETTE pal{};
+    pal.wImgType = static_cast<uint16_t>(img->dwImgType);
+    pal.wColors = img->wNumColors;
+    std::memcpy(pal.aEntry, img->byPalette, sizeof pal.aEntry);
+    if (!fioDrawAnnoToPgImg(f, entry, page, pal, img->dwXRes, img->dwYRes, param)) return false;
+  }
+  dib.setResolution(img->dwXRes, img->dwYRes);
+  if (dib.bits() <= 8) kitPutPagePalette(dib, *img, false);
+  KitSave save = kitSaveFor(e.work.format, e.work.compression, e.work.quality, dib.bits(),
+                            kitGreyInUse(dib, img->wNumColors));
+  const std::string& name = e.work.name;
+  uint32_t position = save.pages ? e.work.page : 1, count = save.pages ? e.work.count : 1;
+  if (position == 0) position = 1;
+  if (count >= 2) {
+    // Pad the document with white pages up to the page's position.
+    uint32_t have = kitPagesOf(name);
+    if (have + 1 < position) {
+      ik::Bitmap blank;
+      if (!blank.create(dib.width(), dib.height(), dib.bits(), dib.xDpi(), dib.yDpi(), kitPageLimits())) return false;
+      if (blank.bits() <= 8) kitPutPagePalette(blank, *img, true);
+      for (uint32_t y = 0; y < blank.height(); ++y) std::memset(blank.row(y), 0xFF, blank.stride());
+      for (uint32_t i = have + 1; i < position; ++i)
+        if (ik::save(name, blank, save.options, ik::PageMode::Insert, i) != ik::Status::Ok) return false;
+    }
+    // Trim it to its announced length.
+    for (uint32_t n = kitPagesOf(name); n > count; --n)
+      if (ik::deletePage(name, n) != ik::Status::Ok) return false;
+  }
+  // A one-page file is replaced whole, in one step: a failed save keeps the old file.
+  ik::PageMode mode = save.pages && count >= 2 ? ik::PageMode::Replace : ik::PageMode::NewFile;
+  ik::Status s = ik::save(name, dib, save.options, mode, position);
+  if (s != ik::Status::Ok) {
+    f.log(fn, "Save() error.");
+    return false;
+  }
+  return true;
+}
+
+// --- Close, delete, life ---------------------------------------------------------
+
+bool kitClose(Frame& f, int entry) {
+  dropKitState(f.entries[entry]);
+  return true;
+}
+
+bool kitDeletePage(Frame& f, int entry) {
+  Entry& e = f.entries[entry];
+  ik::Probe p;
+  if (!kitProbeFile(e.work.name, 32767, p)) return true;
+  if (p.pages < 2) plat::file::remove(e.work.name);
+  else ik::deletePage(e.work.name, e.work.page ? e.work.page : 1);
+  return true;
+}
+
+// The kit works when a small page goes through it and back.
+bool kitStart(Frame&) {
+  ik::Bitmap b;
+  if (!b.create(8, 2, 8)) return false;
+  b.setGreyPalette();
+  std::memset(b.row(0), 0x40, b.stride());
+  std::vector<uint8_t> png;
+  ik::Bitmap back;
+  return ik::encode(b, {ik::Coding::Png, 0, 0}, png) == ik::Status::Ok &&
+         ik::loadMemory(png, 1, 8, back) == ik::Status::Ok && back.row(0)[0] == 0x40;
+}
+
+bool kitStop(Frame& f) {
+  for (Entry& e : f.entries) dropKitState(e);
+  return true;
+}
+
+}  // namespace
+
+uint16_t kitClampBits(uint32_t bits) {
+  if (bits == 1 || bits == 4 || bits == 8 || bits == 24) return static_cast<uint16_t>(bits);
+  if (bits < 4) return 4;
+  if (bits < 8) return 8;
+  return 24;
+}
+
+uint32_t kitImageType(const ik::Bitmap& bmp, const IC_PALETTE& rgb8) {
+  auto entry = [&](uint32_t i) { return bmp.palette() + 4 * i; };
+  auto grey = [&](uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i)
+      if (entry(i)[0] != entry(i)[1] || entry(i)[1] != entry(i)[2]) return false;
+    return true;
+  };
+  switch (bmp.bits()) {
+    case 1: return 0;
+    case 4: {
+      if (grey(16)) return 1;
+      for (uint32_t i = 0; i < 8; ++i) {
+        const uint8_t* q = entry(i);
+        if (q[2] != rgb8.aEntry[i].red || q[1] != rgb8.aEntry[i].green || q[0] != rgb8.aEntry[i].blue) return 4;
+      }
+      for (uint32_t i = 8; i < 16; ++i) {
+        const uint8_t* q = entry(i);
+        bool black = q[0] == 0 && q[1] == 0 && q[2] == 0, white = q[0] == 255 && q[1] == 255 && q[2] == 255;
+        if (!black && !white) return 4;
+      }
+      return 3;
+    }
+    case 8: return grey(256) ? 2 : 5;
+    default: return 6;
+  }
+}
+
+bool kitFormatCodes(const ik::Probe& p, uint8_t& format, uint8_t& compression, uint8_t& quality) {
+  uint8_t tiff = p.pages > 1 ? CFILEFRM_TIFFMLTPG : CFILEFRM_TIFF;
+  auto set = [&](uint8_t fm, uint8_t c, uint8_t q) {
+    format = fm;
+    compression = c;
+    quality = q;
+    return true;
+  };
+  switch (p.page.coding) {
+    case ik::Coding::TiffNone:
+    case ik::Coding::TiffLossless: return set(tiff, 0, 0);
+    case ik::Coding::TiffCcittRle: return set(tiff, 1, 0);
+    case ik::Coding::TiffPackBits: return set(tiff, 2, 0);
+    case ik::Coding::TiffT4OneD: return set(tiff, 3, 0);
+    case ik::Coding::TiffT4TwoD: return set(tiff, 4, 0);
+    case ik::Coding::TiffT6: return set(tiff, 6, 0);
+    case ik::Coding::TiffJpeg444: return set(tiff, 7, 2);
+    case ik::Coding::TiffJpeg422: return set(tiff, 8, 2);
+    case ik::Coding::TiffJpeg411: return set(tiff, 9, 2);
+    case ik::Coding::None: return set(CFILEFRM_BMP, 0, 0);
+    case ik::Coding::BmpRle: return set(CFILEFRM_BMP, 1, 0);
+    case ik::Coding::Jpeg444: return set(CFILEFRM_JPEG, 1, 2);
+    case ik::Coding::Jpeg422: return set(CFILEFRM_JPEG, 2, 2);
+    case ik::Coding::Jpeg411: return set(CFILEFRM_JPEG, 3, 2);
+    case ik::Coding::Png: return set(CFILEFRM_PNG, compression, 0);  // the compression stays as it was
+  }
+  return false;
+}
+
+KitSave kitSaveFor(uint8_t format, uint8_t compression, uint8_t quality, uint16_t bits, bool greyPalette) {
+  KitSave s;
+  ik::SaveOptions& o = s.options;
+  o.bits = bits;
+  auto jpeg = [&](ik::Coding c) {
+    o.coding = c;
+    o.bits = bits == 8 && greyPalette ? 8 : 24;
+    o.quality = quality < 2 ? 65 : quality;
+  };
+  switch (format) {
+    case CFILEFRM_BMP: o.coding = (bits == 4 || bits == 8) && compression == 1 ? ik::Coding::BmpRle : ik::Coding::None; break;
+    case CFILEFRM_TIFF:
+    case CFILEFRM_TIFFMLTPG:
+      o.coding = ik::Coding::TiffNone;
+      s.pages = format == CFILEFRM_TIFFMLTPG;
+      if (bits == 1 && compression == 1) o.coding = ik::Coding::TiffCcittRle;
+      if (bits == 1 && compression == 3) o.coding = ik::Coding::TiffT4OneD;
+      if (bits == 1 && compression == 4) o.coding = ik::Coding::TiffT4TwoD;
+      if (bits == 1 && compression == 6) o.coding = ik::Coding::TiffT6;
+      if (compression == 2) o.coding = ik::Coding::TiffPackBits;
+      if (compression == 7 || compression == 11) jpeg(ik::Coding::TiffJpeg444);
+      if (compression == 8 || compression == 12) jpeg(ik::Coding::TiffJpeg422);
+      if (compression == 9 || compression == 13) jpeg(ik::Coding::TiffJpeg411);
+      break;
+    case CFILEFRM_FxPages:
+    case CFILEFRM_FxPagesMLTPG:
+      o.coding = ik::Coding::TiffNone;
+      s.pages = format == CFILEFRM_FxPagesMLTPG;
+      if (bits == 1 && (compression & 3) == 0) o.coding = ik::Coding::TiffT4OneD;
+      if (bits == 1 && (compression & 3) == 1) o.coding = ik::Coding::TiffT4TwoD;
+      if (bits == 1 && (compression & 3) == 2) o.coding = ik::Coding::TiffT6;
+      break;
+    case CFILEFRM_JPEG:
+      // Every compression code gives a JPEG file: 4:4:4 unless another class is asked for.
+      if (compression == 2 || compression == 6) jpeg(ik::Coding::Jpeg422);
+      else if (compression == 3 || compression == 7) jpeg(ik::Coding::Jpeg411);
+      else jpeg(ik::Coding::Jpeg444);
+      break;
+    default: o.coding = ik::Coding::Png; break;
+  }
+  return s;
+}
+
+const Backend& kitBackend() {
+  static const Backend b = [] {
+    Backend k;
+    k.name = "imaging kit";
+    k.start = kitStart;
+    k.stop = kitStop;
+    k.readOpen = kitReadOpen;
+    k.writeOpen = kitWriteOpen;
+    k.readBlock = kitReadBlock;
+    k.writeBlock = kitWriteBlock;
+    k.makeThumbnail = kitMakeThumbnail;
+    k.close = kitClose;
+    k.deletePage = kitDeletePage;
+    k.checkFormat = kitCheckFormat;
+    k.countPages = kitCountPages;
+    k.pageInfo = kitPageInfo;
+    return k;
+  }();
+  return b;
+}
+
+}  // namespace scribe

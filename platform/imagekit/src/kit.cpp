@@ -1,0 +1,241 @@
+// The kit's calls: a file's kind by its first bytes, then the format's
+// reader or writer; saves through a temporary file moved into place.
+#include "kit_internal.h"
+
+#include <plat/file.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace plat::imagekit {
+
+const char* describe(Status status) {
+  switch (status) {
+    case Status::Ok: return "ok";
+    case Status::NotFound: return "file not found";
+    case Status::Unreadable: return "file cannot be read";
+    case Status::Format: return "not a known image format";
+    case Status::Corrupt: return "damaged image file";
+    case Status::TooLarge: return "image too large";
+    case Status::NoMemory: return "out of memory";
+    case Status::WriteFailed: return "file cannot be written";
+    case Status::InvalidArgument: return "invalid argument";
+  }
+  return "unknown";
+}
+
+Kind kindOf(Coding coding) {
+  switch (coding) {
+    case Coding::None:
+    case Coding::BmpRle: return Kind::Bmp;
+    case Coding::Jpeg444:
+    case Coding::Jpeg422:
+    case Coding::Jpeg411: return Kind::Jpeg;
+    case Coding::Png: return Kind::Png;
+    default: return Kind::Tiff;
+  }
+}
+
+namespace detail {
+
+Kind sniff(std::span<const uint8_t> f) {
+  if (f.size() >= 2 && f[0] == 'B' && f[1] == 'M') return Kind::Bmp;
+  if (f.size() >= 3 && f[0] == 0xFF && f[1] == 0xD8 && f[2] == 0xFF) return Kind::Jpeg;
+  if (f.size() >= 8 && f[0] == 0x89 && f[1] == 'P' && f[2] == 'N' && f[3] == 'G') return Kind::Png;
+  if (f.size() >= 4 && ((f[0] == 'I' && f[1] == 'I' && (f[2] == 42 || f[2] == 43) && f[3] == 0) ||
+                        (f[0] == 'M' && f[1] == 'M' && f[2] == 0 && (f[3] == 42 || f[3] == 43))))
+    return Kind::Tiff;
+  return Kind::Unknown;
+}
+
+}  // namespace detail
+
+namespace {
+
+Status readFile(const std::string& path, std::vector<uint8_t>& out) {
+  try {
+    switch (plat::file::readWhole(path, out)) {
+      case plat::file::Status::Ok: return Status::Ok;
+      case plat::file::Status::NotFound: return Status::NotFound;
+      case plat::file::Status::NoMemory: return Status::NoMemory;
+      default: return Status::Unreadable;
+    }
+  } catch (const std::bad_alloc&) {
+    return Status::NoMemory;
+  }
+}
+
+// Makes a failed allocation inside a reader or writer a result.
+template <class Body>
+Status guarded(Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return Status::NoMemory;
+  } catch (const std::length_error&) {
+    return Status::TooLarge;
+  }
+}
+
+bool bilevelCoding(Coding c) {
+  return c == Coding::TiffCcittRle || c == Coding::TiffT4OneD || c == Coding::TiffT4TwoD || c == Coding::TiffT6;
+}
+bool jpegCoding(Coding c) {
+  return c == Coding::Jpeg444 || c == Coding::Jpeg422 || c == Coding::Jpeg411 || c == Coding::TiffJpeg444 ||
+         c == Coding::TiffJpeg422 || c == Coding::TiffJpeg411;
+}
+
+// The bitmap at the depth the coding needs: `bits` when asked for, 1 bit
+// for fax codings, 8 (grey palette) or 24 bits for JPEG.
+Status codedDepth(const Bitmap& in, const SaveOptions& o, Bitmap& scratch, const Bitmap*& use) {
+  uint16_t want = o.bits ? o.bits : in.bits();
+  if (bilevelCoding(o.coding)) want = 1;
+  if (jpegCoding(o.coding)) {
+    if (want != 8 && want != 24) want = 24;
+    if (want == 8 && in.bits() == 8 && !in.greyPalette()) want = 24;
+  }
+  use = &in;
+  if (want == in.bits()) return Status::Ok;
+  use = &scratch;
+  return convert(in, want, scratch);
+}
+
+Status encodeTo(const Bitmap& bitmap, const SaveOptions& options, bool bigEndian, std::vector<uint8_t>& out) {
+  if (bitmap.empty()) return Status::InvalidArgument;
+  Bitmap scratch;
+  const Bitmap* use = nullptr;
+  Status s = codedDepth(bitmap, options, scratch, use);
+  if (s != Status::Ok) return s;
+  switch (kindOf(options.coding)) {
+    case Kind::Bmp: return detail::bmpEncode(*use, options.coding == Coding::BmpRle, out);
+    case Kind::Jpeg: return detail::jpegEncode(*use, options.coding, options.quality, out);
+    case Kind::Png: return detail::pngEncode(*use, out);
+    case Kind::Tiff: return detail::tiffEncode(*use, options.coding, options.quality, bigEndian, out);
+    default: return Status::InvalidArgument;
+  }
+}
+
+Status writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return plat::file::replaceContent(path, bytes) == plat::file::Status::Ok ? Status::Ok : Status::WriteFailed;
+}
+
+}  // namespace
+
+Status probeMemory(std::span<const uint8_t> file, uint32_t page, Probe& out) {
+  out = Probe{};
+  return guarded([&] {
+    switch (detail::sniff(file)) {
+      case Kind::Bmp: return detail::bmpProbe(file, out);
+      case Kind::Jpeg: return detail::jpegProbe(file, out);
+      case Kind::Png: return detail::pngProbe(file, out);
+      case Kind::Tiff: return detail::tiffProbe(file, page, out);
+      default: return Status::Format;
+    }
+  });
+}
+
+Status probe(const std::string& path, uint32_t page, Probe& out) {
+  out = Probe{};
+  // The head of a BMP, JPEG or PNG file describes it: its first bytes are
+  // tried before the whole file is read.  TIFF directories lie anywhere.
+  constexpr size_t kHead = 64 * 1024;
+  {
+    plat::file::File f;
+    plat::file::Status o = f.openRead(path);
+    if (o == plat::file::Status::NotFound) return Status::NotFound;
+    if (o != plat::file::Status::Ok) return Status::Unreadable;
+    std::vector<uint8_t> head(kHead);
+    size_t got = 0;
+    if (f.readSomeAt(0, head.data(), head.size(), got) != plat::file::Status::Ok) return Status::Unreadable;
+    head.resize(got);
+    Kind kind = detail::sniff(head);
+    if (kind == Kind::Unknown) return Status::Format;
+    if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
+      return got < kHead ? probeMemory(head, page, out) : Status::Ok;
+  }
+  std::vector<uint8_t> bytes;
+  Status s = readFile(path, bytes);
+  return s == Status::Ok ? probeMemory(bytes, page, out) : s;
+}
+
+Status loadMemory(std::span<const uint8_t> file, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits) {
+  out.clear();
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return Status::InvalidArgument;
+  Status s = guarded([&] {
+    detail::RowSink sink(out, bits, limits);
+    switch (detail::sniff(file)) {
+      case Kind::Bmp: return detail::bmpLoad(file, sink);
+      case Kind::Jpeg: return detail::jpegLoad(file, sink);
+      case Kind::Png: return detail::pngLoad(file, sink);
+      case Kind::Tiff: return detail::tiffLoad(file, page, sink, limits);
+      default: return Status::Format;
+    }
+  });
+  if (s != Status::Ok) out.clear();
+  return s;
+}
+
+Status load(const std::string& path, uint32_t page, uint16_t bits, Bitmap& out, const Limits& limits) {
+  out.clear();
+  std::vector<uint8_t> bytes;
+  Status s = readFile(path, bytes);
+  return s == Status::Ok ? loadMemory(bytes, page, bits, out, limits) : s;
+}
+
+Status encode(const Bitmap& bitmap, const SaveOptions& options, std::vector<uint8_t>& out) {
+  return guarded([&] { return encodeTo(bitmap, options, false, out); });
+}
+
+Status save(const std::string& path, const Bitmap& bitmap, const SaveOptions& options, PageMode mode, uint32_t page) {
+  return guarded([&]() -> Status {
+    bool tiff = kindOf(options.coding) == Kind::Tiff;
+    if (!tiff || mode == PageMode::NewFile) {
+      std::vector<uint8_t> bytes;
+      Status s = encodeTo(bitmap, options, false, bytes);
+      return s == Status::Ok ? writeFile(path, bytes) : s;
+    }
+    if (page == 0) return Status::InvalidArgument;
+    detail::TiffPages pages;
+    std::vector<uint8_t> old;
+    Status s = readFile(path, old);
+    if (s == Status::Ok) {
+      s = detail::tiffSplit(old, pages);
+      if (s != Status::Ok) return s;
+    } else if (s != Status::NotFound) {
+      return s;
+    }
+    size_t count = pages.pages.size();
+    if (page > count + 1) return Status::InvalidArgument;
+    std::vector<uint8_t> one;
+    s = encodeTo(bitmap, options, pages.bigEndian, one);
+    if (s != Status::Ok) return s;
+    detail::TiffPages fresh;
+    s = detail::tiffSplit(one, fresh);
+    if (s != Status::Ok) return Status::WriteFailed;
+    auto at = pages.pages.begin() + static_cast<ptrdiff_t>(page - 1);
+    if (mode == PageMode::Replace && page <= count) *at = std::move(fresh.pages.front());
+    else pages.pages.insert(at, std::move(fresh.pages.front()));
+    std::vector<uint8_t> bytes;
+    s = detail::tiffJoin(pages, bytes);
+    return s == Status::Ok ? writeFile(path, bytes) : s;
+  });
+}
+
+Status deletePage(const std::string& path, uint32_t page) {
+  return guarded([&]() -> Status {
+    std::vector<uint8_t> old;
+    Status s = readFile(path, old);
+    if (s != Status::Ok) return s;
+    if (detail::sniff(old) != Kind::Tiff) return Status::Format;
+    detail::TiffPages pages;
+    s = detail::tiffSplit(old, pages);
+    if (s != Status::Ok) return s;
+    if (page == 0 || page > pages.pages.size() || pages.pages.size() < 2) return Status::InvalidArgument;
+    pages.pages.erase(pages.pages.begin() + static_cast<ptrdiff_t>(page - 1));
+    std::vector<uint8_t> bytes;
+    s = detail::tiffJoin(pages, bytes);
+    return s == Status::Ok ? writeFile(path, bytes) : s;
+  });
+}
+
+}  // namespace plat::imagekit

@@ -1,0 +1,100 @@
+#pragma once
+// Inside the imaging kit: the row sink every decoder fills a bitmap through,
+// and the format readers and writers.
+#include "plat/imagekit.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace plat::imagekit::detail {
+
+// How a decoder hands over its rows.
+enum class RowFormat {
+  Indexed,  // one byte per pixel, an index into the source palette
+  Grey,     // one byte per pixel, 0 black
+  Rgb,      // three bytes per pixel
+  Bgr,
+};
+
+struct Rgb8 {
+  uint8_t r, g, b;
+};
+
+// Receives the decoded rows of a page (top line first) and packs them into
+// a bitmap of the depth asked for.
+class RowSink {
+ public:
+  RowSink(Bitmap& target, uint16_t bits, const Limits& limits) : out_(target), bits_(bits), limits_(limits) {}
+  // Declares the page; false when it breaks the limits or memory runs out.
+  Status begin(uint32_t width, uint32_t height, RowFormat format, std::span<const Rgb8> palette, uint32_t xDpi,
+               uint32_t yDpi);
+  // Line `y` (from the top) in the declared format.
+  void put(uint32_t y, const uint8_t* samples);
+  // Where a decoder may write line `y` straight into the bitmap: only when
+  // the declared format is the bitmap's own layout (Bgr at 24 bits);
+  // null otherwise.
+  uint8_t* direct(uint32_t y);
+  uint32_t width() const { return width_; }
+
+ private:
+  uint8_t greyOf(const uint8_t* px) const;
+  Bitmap& out_;
+  uint16_t bits_;
+  Limits limits_;
+  uint32_t width_ = 0, height_ = 0;
+  RowFormat format_ = RowFormat::Grey;
+  std::vector<Rgb8> palette_;
+  bool keepIndices_ = false;
+  std::array<uint8_t, 256> paletteGrey_{};
+};
+
+// Sizes a decoder may declare.
+bool withinLimits(uint32_t width, uint32_t height, uint16_t bits, const Limits& limits);
+
+// Alpha composed on white.
+inline uint8_t onWhite(uint8_t v, uint8_t a) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); }
+inline uint8_t luminance(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint8_t>((r * 299u + g * 587u + b * 114u + 500u) / 1000u);
+}
+
+Kind sniff(std::span<const uint8_t> file);
+
+// Format readers: probe fills kind, pages and the page; load decodes the page.
+Status bmpProbe(std::span<const uint8_t> file, Probe& out);
+Status bmpLoad(std::span<const uint8_t> file, RowSink& sink);
+Status jpegProbe(std::span<const uint8_t> file, Probe& out);
+Status jpegLoad(std::span<const uint8_t> file, RowSink& sink);
+Status pngProbe(std::span<const uint8_t> file, Probe& out);
+Status pngLoad(std::span<const uint8_t> file, RowSink& sink);
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out);
+Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits);
+
+// Format writers into memory.  The bitmap is of a depth the format takes.
+Status bmpEncode(const Bitmap& bmp, bool rle, std::vector<uint8_t>& out);
+Status jpegEncode(const Bitmap& bmp, Coding coding, uint32_t quality, std::vector<uint8_t>& out);
+Status pngEncode(const Bitmap& bmp, std::vector<uint8_t>& out);
+// A one-page TIFF file in the given byte order.
+Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out);
+
+// Multi-page TIFF surgery: the pages of a classic TIFF file, taken apart
+// with their data and put together again without coding anything.
+struct TiffPage {
+  struct Field {
+    uint16_t tag, type;
+    uint32_t count;
+    std::vector<uint8_t> value;  // in the file's byte order
+    int dataOf = -1;             // index into blocks of the data an offset field points at
+  };
+  std::vector<Field> fields;
+  std::vector<std::vector<uint8_t>> blocks;  // strip or tile data
+};
+struct TiffPages {
+  bool bigEndian = false;
+  std::vector<TiffPage> pages;
+};
+Status tiffSplit(std::span<const uint8_t> file, TiffPages& out);
+Status tiffJoin(const TiffPages& pages, std::vector<uint8_t>& out);
+
+}  // namespace plat::imagekit::detail

@@ -1,0 +1,467 @@
+// TIFF pages over libtiff, in memory: the page count and the coding of a
+// page, its pixels (strips of bilevel, grey, palette and colour pages read
+// line by line, everything else through libtiff's RGBA reader), and a
+// one-page file in every coding the kit writes.
+#include "kit_internal.h"
+
+#include <tiffio.h>
+
+#include <cstring>
+
+namespace plat::imagekit::detail {
+
+namespace {
+
+// A file in memory for libtiff: reading from a span, writing into a vector.
+struct TiffMemory {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  std::vector<uint8_t>* out = nullptr;
+  uint64_t at = 0;
+};
+
+tmsize_t tiffMemRead(thandle_t h, void* buf, tmsize_t n) {
+  auto* m = static_cast<TiffMemory*>(h);
+  size_t have = m->out ? m->out->size() : m->size;
+  const uint8_t* base = m->out ? m->out->data() : m->data;
+  if (n < 0 || m->at >= have) return 0;
+  size_t take = static_cast<size_t>(n) < have - m->at ? static_cast<size_t>(n) : have - m->at;
+  std::memcpy(buf, base + m->at, take);
+  m->at += take;
+  return static_cast<tmsize_t>(take);
+}
+tmsize_t tiffMemWrite(thandle_t h, void* buf, tmsize_t n) {
+  auto* m = static_cast<TiffMemory*>(h);
+  if (!m->out || n < 0) return -1;
+  size_t end = static_cast<size_t>(m->at) + static_cast<size_t>(n);
+  if (end > m->out->size()) m->out->resize(end);
+  std::memcpy(m->out->data() + m->at, buf, static_cast<size_t>(n));
+  m->at = end;
+  return n;
+}
+toff_t tiffMemSeek(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<TiffMemory*>(h);
+  uint64_t size = m->out ? m->out->size() : m->size;
+  uint64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->at : size;
+  m->at = base + off;
+  return m->at;
+}
+int tiffMemClose(thandle_t) { return 0; }
+toff_t tiffMemSize(thandle_t h) {
+  auto* m = static_cast<TiffMemory*>(h);
+  return m->out ? m->out->size() : m->size;
+}
+// A file being read is mapped already: libtiff reads it in place.
+int tiffMemMap(thandle_t h, void** base, toff_t* size) {
+  auto* m = static_cast<TiffMemory*>(h);
+  if (m->out) return 0;
+  *base = const_cast<uint8_t*>(m->data);
+  *size = m->size;
+  return 1;
+}
+void tiffMemUnmap(thandle_t, void*, toff_t) {}
+int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// A handle on memory; errors and warnings stay quiet.
+class TiffHandle {
+ public:
+  TiffHandle(TiffMemory& m, const char* mode) {
+    TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
+    if (o) {
+      TIFFOpenOptionsSetErrorHandlerExtR(o, tiffQuiet, nullptr);
+      TIFFOpenOptionsSetWarningHandlerExtR(o, tiffQuiet, nullptr);
+      TIFFOpenOptionsSetMaxSingleMemAlloc(o, 256 << 20);
+      tif_ = TIFFClientOpenExt("memory", mode, &m, tiffMemRead, tiffMemWrite, tiffMemSeek, tiffMemClose, tiffMemSize,
+                               tiffMemMap, tiffMemUnmap, o);
+      TIFFOpenOptionsFree(o);
+    }
+  }
+  ~TiffHandle() {
+    if (tif_) TIFFClose(tif_);
+  }
+  TiffHandle(const TiffHandle&) = delete;
+  TiffHandle& operator=(const TiffHandle&) = delete;
+  TIFF* get() const { return tif_; }
+  // Closes, flushing what was written; false when libtiff failed.
+  bool finish() {
+    if (!tif_) return false;
+    bool ok = TIFFFlush(tif_) == 1;
+    TIFFClose(tif_);
+    tif_ = nullptr;
+    return ok;
+  }
+
+ private:
+  TIFF* tif_ = nullptr;
+};
+
+uint32_t tiffPageCount(TIFF* t) {
+  // The directory chain is walked with a bound, so that a loop ends.
+  uint32_t n = 0;
+  TIFFSetDirectory(t, 0);
+  do {
+    ++n;
+  } while (n < 65535 && TIFFReadDirectory(t));
+  return n;
+}
+
+void tiffDpi(TIFF* t, uint32_t& x, uint32_t& y) {
+  float rx = 0, ry = 0;
+  uint16_t unit = RESUNIT_INCH;
+  TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+  x = y = 72;
+  if (TIFFGetField(t, TIFFTAG_XRESOLUTION, &rx) && TIFFGetField(t, TIFFTAG_YRESOLUTION, &ry) && rx > 0 && ry > 0 &&
+      rx < 1e6f && ry < 1e6f) {
+    if (unit == RESUNIT_CENTIMETER) rx *= 2.54f, ry *= 2.54f;
+    if (unit != RESUNIT_NONE) {
+      x = static_cast<uint32_t>(rx + 0.5f);
+      y = static_cast<uint32_t>(ry + 0.5f);
+      if (!x) x = 72;
+      if (!y) y = 72;
+    }
+  }
+}
+
+struct TiffLayout {
+  uint32_t width = 0, height = 0;
+  uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, compression = COMPRESSION_NONE, planar = 1;
+  uint16_t extraSamples = 0;
+  bool tiled = false;
+  uint16_t subH = 2, subV = 2;
+  uint32_t options = 0;
+};
+
+TiffLayout layoutOf(TIFF* t) {
+  TiffLayout l;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &l.width);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &l.height);
+  TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &l.bps);
+  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
+  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &l.photometric))
+    l.photometric = l.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &l.compression);
+  TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &l.planar);
+  uint16_t* extra = nullptr;
+  TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &extra);
+  l.tiled = TIFFIsTiled(t) != 0;
+  TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &l.subH, &l.subV);
+  if (l.compression == COMPRESSION_CCITTFAX3) TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &l.options);
+  return l;
+}
+
+bool knownCompression(uint16_t c) {
+  switch (c) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+    case COMPRESSION_WEBP:
+    case COMPRESSION_JBIG: return TIFFIsCODECConfigured(c) != 0;
+    default: return false;
+  }
+}
+
+Coding codingOf(const TiffLayout& l) {
+  switch (l.compression) {
+    case COMPRESSION_NONE: return Coding::TiffNone;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW: return Coding::TiffCcittRle;
+    case COMPRESSION_CCITTFAX3: return l.options & GROUP3OPT_2DENCODING ? Coding::TiffT4TwoD : Coding::TiffT4OneD;
+    case COMPRESSION_CCITTFAX4: return Coding::TiffT6;
+    case COMPRESSION_PACKBITS: return Coding::TiffPackBits;
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG:
+      if (l.photometric != PHOTOMETRIC_YCBCR || l.spp < 3) return Coding::TiffJpeg444;
+      if (l.subH <= 1 && l.subV <= 1) return Coding::TiffJpeg444;
+      if (l.subV <= 1 && l.subH == 2) return Coding::TiffJpeg422;
+      return Coding::TiffJpeg411;
+    default: return Coding::TiffLossless;
+  }
+}
+
+// Pages read line by line: contiguous strips of 1, 2, 4 or 8-bit grey or
+// palette, 8-bit RGB, and JPEG pages (decoded to RGB by libtiff).
+bool lineReadable(const TiffLayout& l) {
+  if (l.tiled || (l.planar != PLANARCONFIG_CONTIG && l.spp > 1)) return false;
+  bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
+  if ((greyish || l.photometric == PHOTOMETRIC_PALETTE) && l.spp == 1)
+    return l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8;
+  if (l.photometric == PHOTOMETRIC_RGB && l.spp == 3 && l.bps == 8) return true;
+  return l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.spp == 3 && l.bps == 8;
+}
+
+uint16_t shownBits(const TiffLayout& l) {
+  bool greyish = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK;
+  if (l.photometric == PHOTOMETRIC_PALETTE && l.spp == 1 && l.bps <= 8) return l.bps;
+  if (greyish && l.spp - l.extraSamples <= 1) return l.bps > 8 ? 8 : l.bps;
+  return 24;
+}
+
+bool paletteOf(TIFF* t, const TiffLayout& l, std::vector<Rgb8>& out) {
+  uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+  if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
+  uint32_t n = 1u << l.bps;
+  // Colour maps are 16-bit; some writers put 8-bit values in them.
+  bool eight = true;
+  for (uint32_t i = 0; i < n; ++i) eight = eight && r[i] < 256 && g[i] < 256 && b[i] < 256;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (eight) out.push_back({static_cast<uint8_t>(r[i]), static_cast<uint8_t>(g[i]), static_cast<uint8_t>(b[i])});
+    else out.push_back({static_cast<uint8_t>(r[i] >> 8), static_cast<uint8_t>(g[i] >> 8), static_cast<uint8_t>(b[i] >> 8)});
+  }
+  return true;
+}
+
+bool openPage(TIFF* t, uint32_t page, uint32_t& pages) {
+  pages = tiffPageCount(t);
+  if (page == 0) page = 1;
+  if (page > pages) page = pages;
+  return TIFFSetDirectory(t, static_cast<tdir_t>(page - 1)) == 1;
+}
+
+}  // namespace
+
+Status tiffProbe(std::span<const uint8_t> file, uint32_t page, Probe& out) {
+  TiffMemory m{file.data(), file.size()};
+  TiffHandle h(m, "r");
+  if (!h.get()) return Status::Corrupt;
+  uint32_t pages = 0;
+  if (!openPage(h.get(), page, pages)) return Status::Corrupt;
+  TiffLayout l = layoutOf(h.get());
+  if (l.width == 0 || l.height == 0) return Status::Corrupt;
+  if (!knownCompression(l.compression)) return Status::Format;
+  out.kind = Kind::Tiff;
+  out.pages = pages;
+  PageInfo& p = out.page;
+  p.width = l.width;
+  p.height = l.height;
+  p.bits = shownBits(l);
+  tiffDpi(h.get(), p.xDpi, p.yDpi);
+  p.coding = codingOf(l);
+  p.grey = (l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_MINISBLACK) &&
+           l.spp - l.extraSamples <= 1;
+  if (l.photometric == PHOTOMETRIC_PALETTE) {
+    std::vector<Rgb8> pal;
+    p.grey = paletteOf(h.get(), l, pal);
+    for (const Rgb8& c : pal) p.grey = p.grey && c.r == c.g && c.g == c.b;
+  }
+  return Status::Ok;
+}
+
+Status tiffLoad(std::span<const uint8_t> file, uint32_t page, RowSink& sink, const Limits& limits) {
+  TiffMemory m{file.data(), file.size()};
+  TiffHandle h(m, "r");
+  TIFF* t = h.get();
+  uint32_t pages = 0;
+  if (!t || !openPage(t, page, pages)) return Status::Corrupt;
+  TiffLayout l = layoutOf(t);
+  if (l.width == 0 || l.height == 0) return Status::Corrupt;
+  if (!knownCompression(l.compression)) return Status::Format;
+  uint32_t xd, yd;
+  tiffDpi(t, xd, yd);
+  if (!withinLimits(l.width, l.height, 24, limits)) return Status::TooLarge;
+  if (lineReadable(l)) {
+    std::vector<Rgb8> palette;
+    RowFormat format = RowFormat::Indexed;
+    if (l.photometric == PHOTOMETRIC_PALETTE) {
+      if (!paletteOf(t, l, palette)) return Status::Corrupt;
+    } else if (l.spp == 1) {
+      uint32_t n = 1u << l.bps;
+      for (uint32_t i = 0; i < n; ++i) {
+        auto v = static_cast<uint8_t>(i * 255 / (n - 1));
+        if (l.photometric == PHOTOMETRIC_MINISWHITE) v = static_cast<uint8_t>(255 - v);
+        palette.push_back({v, v, v});
+      }
+      if (l.bps == 8) format = l.photometric == PHOTOMETRIC_MINISBLACK ? RowFormat::Grey : RowFormat::Indexed;
+    } else {
+      format = RowFormat::Rgb;
+      if (l.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    Status s = sink.begin(l.width, l.height, format, format == RowFormat::Indexed ? palette : std::vector<Rgb8>{}, xd,
+                          yd);
+    if (s != Status::Ok) return s;
+    tmsize_t lineSize = TIFFScanlineSize(t);
+    uint64_t need = l.spp == 3 ? 3ull * l.width : (static_cast<uint64_t>(l.width) * l.bps + 7) / 8;
+    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < need) return Status::Corrupt;
+    std::vector<uint8_t> raw(static_cast<size_t>(lineSize)), row(static_cast<size_t>(l.width) * 3);
+    for (uint32_t y = 0; y < l.height; ++y) {
+      if (TIFFReadScanline(t, raw.data(), y, 0) < 0) return Status::Corrupt;
+      if (l.spp == 3 || l.bps == 8) {
+        sink.put(y, raw.data());
+        continue;
+      }
+      for (uint32_t x = 0; x < l.width; ++x) {
+        uint64_t bit = static_cast<uint64_t>(x) * l.bps;
+        row[x] = static_cast<uint8_t>((raw[bit / 8] >> (8 - l.bps - bit % 8)) & ((1u << l.bps) - 1));
+      }
+      sink.put(y, row.data());
+    }
+    return Status::Ok;
+  }
+  // Everything else as RGBA, composed on white.
+  char message[1024];
+  if (!TIFFRGBAImageOK(t, message)) return Status::Format;
+  Status s = sink.begin(l.width, l.height, RowFormat::Rgb, {}, xd, yd);
+  if (s != Status::Ok) return s;
+  std::vector<uint32_t> rgba;
+  try {
+    rgba.assign(static_cast<size_t>(l.width) * l.height, 0);
+  } catch (const std::bad_alloc&) {
+    return Status::NoMemory;
+  }
+  if (!TIFFReadRGBAImageOriented(t, l.width, l.height, rgba.data(), ORIENTATION_TOPLEFT, 0)) return Status::Corrupt;
+  std::vector<uint8_t> row(static_cast<size_t>(l.width) * 3);
+  for (uint32_t y = 0; y < l.height; ++y) {
+    const uint32_t* src = &rgba[static_cast<size_t>(y) * l.width];
+    for (uint32_t x = 0; x < l.width; ++x) {
+      uint8_t a = static_cast<uint8_t>(TIFFGetA(src[x]));
+      // The reader gives colours premultiplied by alpha.
+      row[3 * x] = static_cast<uint8_t>(TIFFGetR(src[x]) + (255 - a));
+      row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(src[x]) + (255 - a));
+      row[3 * x + 2] = static_cast<uint8_t>(TIFFGetB(src[x]) + (255 - a));
+    }
+    sink.put(y, row.data());
+  }
+  return Status::Ok;
+}
+
+// --- Writing -----------------------------------------------------------------
+
+Status tiffEncode(const Bitmap& bmp, Coding coding, uint32_t quality, bool bigEndian, std::vector<uint8_t>& out) {
+  out.clear();
+  TiffMemory m;
+  m.out = &out;
+  TiffHandle h(m, bigEndian ? "wb" : "wl");
+  TIFF* t = h.get();
+  if (!t) return Status::WriteFailed;
+  uint32_t w = bmp.width(), ht = bmp.height();
+  uint16_t bits = bmp.bits();
+  bool bilevel = coding == Coding::TiffCcittRle || coding == Coding::TiffT4OneD || coding == Coding::TiffT4TwoD ||
+                 coding == Coding::TiffT6;
+  bool jpeg = coding == Coding::TiffJpeg444 || coding == Coding::TiffJpeg422 || coding == Coding::TiffJpeg411;
+  if ((bilevel && bits != 1) || (jpeg && bits != 8 && bits != 24)) return Status::InvalidArgument;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, ht);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(bmp.xDpi()));
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(bmp.yDpi()));
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, ht);
+  uint16_t compression = COMPRESSION_NONE;
+  switch (coding) {
+    case Coding::TiffLossless: compression = COMPRESSION_LZW; break;
+    case Coding::TiffCcittRle: compression = COMPRESSION_CCITTRLE; break;
+    case Coding::TiffT4OneD:
+    case Coding::TiffT4TwoD: compression = COMPRESSION_CCITTFAX3; break;
+    case Coding::TiffT6: compression = COMPRESSION_CCITTFAX4; break;
+    case Coding::TiffPackBits: compression = COMPRESSION_PACKBITS; break;
+    case Coding::TiffJpeg444:
+    case Coding::TiffJpeg422:
+    case Coding::TiffJpeg411: compression = COMPRESSION_JPEG; break;
+    default: break;
+  }
+  TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+  if (compression == COMPRESSION_CCITTFAX3)
+    TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, coding == Coding::TiffT4TwoD ? GROUP3OPT_2DENCODING : 0u);
+  // Pixel layout: bilevel pages black as 1 (min-is-white); grey ramps as
+  // grey; other palettes as colour maps; 24 bits as RGB (YCbCr in JPEG).
+  bool greyPage = bits <= 8 && bmp.greyPalette();
+  std::vector<uint8_t> levels(256);
+  for (uint32_t i = 0; i < bmp.paletteEntries(); ++i) levels[i] = bmp.palette()[4 * i + 1];
+  bool blackIsZeroIndex = bits == 1 && levels[0] <= levels[1];
+  enum { kBilevel, kGrey, kPalette, kColour } kind;
+  if (bits == 1 && (greyPage || bilevel)) kind = kBilevel;
+  else if (bits == 24) kind = kColour;
+  else if (greyPage || jpeg) kind = kGrey;
+  else kind = kPalette;
+  if (jpeg && bits == 8 && !greyPage) return Status::InvalidArgument;
+  // A grey ramp of the page's own depth keeps the depth; other greys go to 8 bits.
+  bool ramp = greyPage;
+  for (uint32_t i = 0; ramp && i < bmp.paletteEntries(); ++i)
+    ramp = levels[i] == i * 255 / (bmp.paletteEntries() - 1);
+  uint16_t outBits = kind == kBilevel ? 1 : kind == kColour ? 8 : kind == kGrey ? 8 : bits;
+  if (kind == kGrey && bits < 8 && !jpeg && ramp) outBits = bits;
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, outBits);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, kind == kColour ? 3 : 1);
+  std::vector<uint16_t> map;
+  switch (kind) {
+    case kBilevel:
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+      TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+      break;
+    case kGrey: TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK); break;
+    case kPalette: {
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+      uint32_t n = bmp.paletteEntries();
+      map.resize(3 * n);
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* e = bmp.palette() + 4 * i;
+        map[i] = static_cast<uint16_t>(e[2] * 257);
+        map[n + i] = static_cast<uint16_t>(e[1] * 257);
+        map[2 * n + i] = static_cast<uint16_t>(e[0] * 257);
+      }
+      TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
+      break;
+    }
+    case kColour:
+      if (jpeg) {
+        uint16_t sh = coding == Coding::TiffJpeg444 ? 1 : 2, sv = coding == Coding::TiffJpeg411 ? 2 : 1;
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, sh, sv);
+      } else {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      }
+      break;
+  }
+  if (jpeg) {
+    TIFFSetField(t, TIFFTAG_JPEGQUALITY, jpegQuality(quality));
+    if (kind == kColour) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  }
+  tmsize_t lineSize = TIFFScanlineSize(t);
+  if (lineSize <= 0) return Status::WriteFailed;
+  std::vector<uint8_t> line(static_cast<size_t>(lineSize) + 8, 0);
+  for (uint32_t k = 0; k < ht; ++k) {
+    const uint8_t* src = bmp.line(k);
+    switch (kind) {
+      case kBilevel: {
+        // Black (1) where the pixel is the darker palette entry.
+        size_t n = (w + 7) / 8;
+        for (size_t i = 0; i < n; ++i) line[i] = blackIsZeroIndex ? static_cast<uint8_t>(~src[i]) : src[i];
+        if (w % 8) line[n - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
+        break;
+      }
+      case kGrey:
+        if (outBits == 8) {
+          for (uint32_t x = 0; x < w; ++x) {
+            uint32_t idx = bits == 8 ? src[x] : bits == 4 ? (src[x / 2] >> (x & 1 ? 0 : 4)) & 15 : (src[x / 8] >> (7 - (x & 7))) & 1;
+            line[x] = levels[idx];
+          }
+        } else {
+          // A grey ramp of its own depth: the indices are the levels.
+          std::memcpy(line.data(), src, static_cast<size_t>(lineSize));
+        }
+        break;
+      case kPalette: std::memcpy(line.data(), src, static_cast<size_t>(lineSize)); break;
+      case kColour:
+        for (uint32_t x = 0; x < w; ++x) {
+          line[3 * x] = src[3 * x + 2];
+          line[3 * x + 1] = src[3 * x + 1];
+          line[3 * x + 2] = src[3 * x];
+        }
+        break;
+    }
+    if (TIFFWriteScanline(t, line.data(), k, 0) < 0) return Status::WriteFailed;
+  }
+  if (!TIFFWriteDirectory(t) || !h.finish()) return Status::WriteFailed;
+  return Status::Ok;
+}
+
+}  // namespace plat::imagekit::detail

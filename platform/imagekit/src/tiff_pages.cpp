@@ -1,0 +1,186 @@
+// Multi-page TIFF files taken apart into their pages (each directory's
+// fields with the strip or tile data they point at) and put together again,
+// so that a page can be inserted, replaced or deleted without coding the
+// others again.  Classic TIFF of either byte order; fields that point at
+// further directories (sub-images, EXIF) are left out.
+#include "kit_internal.h"
+
+#include <algorithm>
+#include <set>
+
+namespace plat::imagekit::detail {
+
+namespace {
+
+struct Order {
+  bool big;
+  uint16_t get16(const uint8_t* p) const {
+    return big ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
+  }
+  uint32_t get32(const uint8_t* p) const {
+    return big ? (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+               : (static_cast<uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+  }
+  void put16(uint8_t* p, uint16_t v) const {
+    if (big) p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v);
+    else p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8);
+  }
+  void put32(uint8_t* p, uint32_t v) const {
+    if (big) put16(p, static_cast<uint16_t>(v >> 16)), put16(p + 2, static_cast<uint16_t>(v));
+    else put16(p, static_cast<uint16_t>(v)), put16(p + 2, static_cast<uint16_t>(v >> 16));
+  }
+};
+
+uint32_t typeSize(uint16_t type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 6:
+    case 7: return 1;
+    case 3:
+    case 8: return 2;
+    case 4:
+    case 9:
+    case 11: return 4;
+    case 5:
+    case 10:
+    case 12: return 8;
+    default: return 0;
+  }
+}
+
+bool droppedTag(uint16_t tag) {
+  return tag == 330 || tag == 34665 || tag == 34853 || tag == 40965 || tag == 288 || tag == 289;
+}
+
+// Offset fields and the fields that give their lengths.
+constexpr uint16_t kDataPairs[3][2] = {{273, 279}, {324, 325}, {513, 514}};
+
+bool valueAt(const Order& o, const TiffPage::Field& f, uint32_t i, uint32_t& v) {
+  if (i >= f.count) return false;
+  if (f.type == 3) v = o.get16(&f.value[2 * i]);
+  else if (f.type == 4) v = o.get32(&f.value[4 * i]);
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+Status tiffSplit(std::span<const uint8_t> file, TiffPages& out) {
+  out = TiffPages{};
+  if (file.size() < 8) return Status::Corrupt;
+  if (file[0] == 'I' && file[1] == 'I') out.bigEndian = false;
+  else if (file[0] == 'M' && file[1] == 'M') out.bigEndian = true;
+  else return Status::Format;
+  Order o{out.bigEndian};
+  if (o.get16(&file[2]) != 42) return Status::Format;  // BigTIFF included
+  uint64_t size = file.size(), copied = 0;
+  uint32_t at = o.get32(&file[4]);
+  std::set<uint32_t> seen;
+  while (at != 0) {
+    if (!seen.insert(at).second || seen.size() > 65535) return Status::Corrupt;
+    if (static_cast<uint64_t>(at) + 2 > size) return Status::Corrupt;
+    uint16_t n = o.get16(&file[at]);
+    if (static_cast<uint64_t>(at) + 2 + 12ull * n + 4 > size) return Status::Corrupt;
+    TiffPage page;
+    for (uint16_t i = 0; i < n; ++i) {
+      const uint8_t* e = &file[at + 2 + 12u * i];
+      TiffPage::Field f{o.get16(e), o.get16(e + 2), o.get32(e + 4), {}, -1};
+      uint32_t unit = typeSize(f.type);
+      if (!unit || droppedTag(f.tag)) continue;
+      uint64_t bytes = static_cast<uint64_t>(f.count) * unit;
+      if (bytes > size) return Status::Corrupt;
+      if (bytes <= 4) {
+        f.value.assign(e + 8, e + 8 + bytes);
+      } else {
+        uint32_t off = o.get32(e + 8);
+        if (off + bytes > size) return Status::Corrupt;
+        f.value.assign(&file[off], &file[off] + bytes);
+      }
+      copied += bytes;
+      if (copied > 0xFFFFFFF0u) return Status::TooLarge;
+      page.fields.push_back(std::move(f));
+    }
+    for (const auto& pair : kDataPairs) {
+      auto offsets = std::find_if(page.fields.begin(), page.fields.end(), [&](auto& f) { return f.tag == pair[0]; });
+      if (offsets == page.fields.end()) continue;
+      auto counts = std::find_if(page.fields.begin(), page.fields.end(), [&](auto& f) { return f.tag == pair[1]; });
+      uint32_t blocks = offsets->count;
+      if (pair[0] == 513) {
+        // One block, its length in the second field.
+        if (counts == page.fields.end()) return Status::Corrupt;
+        blocks = 1;
+      } else if (counts == page.fields.end() || counts->count != blocks) {
+        return Status::Corrupt;
+      }
+      offsets->dataOf = static_cast<int>(page.blocks.size());
+      for (uint32_t b = 0; b < blocks; ++b) {
+        uint32_t off = 0, len = 0;
+        if (!valueAt(o, *offsets, b, off) || !valueAt(o, *counts, b, len)) return Status::Corrupt;
+        if (static_cast<uint64_t>(off) + len > size) return Status::Corrupt;
+        copied += len;
+        if (copied > 0xFFFFFFF0u) return Status::TooLarge;
+        page.blocks.emplace_back(file.begin() + off, file.begin() + off + len);
+      }
+      // Offsets are written as LONGs.
+      offsets->type = 4;
+      offsets->count = blocks;
+      offsets->value.assign(4ull * blocks, 0);
+    }
+    out.pages.push_back(std::move(page));
+    at = o.get32(&file[at + 2 + 12u * n]);
+  }
+  if (out.pages.empty()) return Status::Corrupt;
+  return Status::Ok;
+}
+
+Status tiffJoin(const TiffPages& pages, std::vector<uint8_t>& out) {
+  Order o{pages.bigEndian};
+  out.assign(8, 0);
+  out[0] = out[1] = pages.bigEndian ? 'M' : 'I';
+  o.put16(&out[2], 42);
+  size_t link = 4;  // where the offset of the next directory goes
+  auto align = [&] {
+    if (out.size() & 1) out.push_back(0);
+  };
+  for (const TiffPage& page : pages.pages) {
+    std::vector<uint32_t> blockAt;
+    for (const auto& b : page.blocks) {
+      align();
+      blockAt.push_back(static_cast<uint32_t>(out.size()));
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    std::vector<const TiffPage::Field*> fields;
+    for (const auto& f : page.fields) fields.push_back(&f);
+    std::stable_sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->tag < b->tag; });
+    align();
+    size_t dir = out.size();
+    size_t n = fields.size();
+    out.resize(dir + 2 + 12 * n + 4, 0);
+    o.put16(&out[dir], static_cast<uint16_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+      const TiffPage::Field& f = *fields[i];
+      std::vector<uint8_t> value = f.value;
+      if (f.dataOf >= 0) {
+        for (uint32_t b = 0; b < f.count; ++b) o.put32(&value[4 * b], blockAt[static_cast<size_t>(f.dataOf) + b]);
+      }
+      size_t e = dir + 2 + 12 * i;
+      o.put16(&out[e], f.tag);
+      o.put16(&out[e + 2], f.type);
+      o.put32(&out[e + 4], f.count);
+      if (value.size() <= 4) {
+        std::copy(value.begin(), value.end(), out.begin() + static_cast<ptrdiff_t>(e + 8));
+      } else {
+        align();
+        o.put32(&out[e + 8], static_cast<uint32_t>(out.size()));
+        out.insert(out.end(), value.begin(), value.end());
+      }
+    }
+    o.put32(&out[link], static_cast<uint32_t>(dir));
+    link = dir + 2 + 12 * n;
+    if (out.size() > 0xFFFFFFF0u) return Status::TooLarge;
+  }
+  return Status::Ok;
+}
+
+}  // namespace plat::imagekit::detail

@@ -1,0 +1,448 @@
+// The imaging kit against independent tools: files it writes pass djpeg,
+// pngcheck and tiffinfo and show the same pixels in ImageMagick; files the
+// tools make read here with the same pixels; multi-page TIFF surgery keeps
+// the other pages' bytes; hostile files fail cleanly.
+#include <gtest/gtest.h>
+#include <plat/file.h>
+#include <plat/imagekit.h>
+#include <testkit/pages.h>
+#include <testkit/suite_root.h>
+#include <testkit/tools.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace ik = plat::imagekit;
+
+namespace {
+
+// A bitmap of a test page: 24-bit colour, 8-bit grey, a 4-bit or 1-bit
+// palette page made from the grey one.
+ik::Bitmap testBitmap(uint16_t bits, uint32_t w = 97, uint32_t h = 61, uint32_t seed = 7) {
+  ik::Bitmap b;
+  EXPECT_TRUE(b.create(w, h, bits, 200, 100));
+  if (bits == 24) {
+    testkit::Page p = testkit::colourPage(static_cast<int>(w), static_cast<int>(h), seed, testkit::ColourOrder::BGR);
+    for (uint32_t k = 0; k < h; ++k) std::memcpy(b.line(k), p.row(static_cast<int>(k)), 3 * w);
+    return b;
+  }
+  testkit::Page g = testkit::greyPage(static_cast<int>(w), static_cast<int>(h), seed);
+  if (bits == 8) {
+    b.setGreyPalette();
+    for (uint32_t k = 0; k < h; ++k) std::memcpy(b.line(k), g.row(static_cast<int>(k)), w);
+  } else if (bits == 4) {
+    // A colour palette: the page's levels pick among 16 colours.
+    for (uint32_t i = 0; i < 16; ++i) b.setPaletteEntry(i, uint8_t(i * 17), uint8_t(255 - i * 13), uint8_t(i * 5));
+    for (uint32_t k = 0; k < h; ++k)
+      for (uint32_t x = 0; x < w; ++x) b.line(k)[x / 2] |= uint8_t((g.row(int(k))[x] >> 4) << (x & 1 ? 0 : 4));
+  } else {
+    b.setGreyPalette();
+    for (uint32_t k = 0; k < h; ++k)
+      for (uint32_t x = 0; x < w; ++x)
+        if (g.row(int(k))[x] >= 128) b.line(k)[x / 8] |= uint8_t(0x80 >> (x & 7));
+  }
+  return b;
+}
+
+// RGB of pixel (x, line k) of a bitmap.
+void pixelOf(const ik::Bitmap& b, uint32_t x, uint32_t k, uint8_t rgb[3]) {
+  const uint8_t* l = b.line(k);
+  if (b.bits() == 24) {
+    rgb[0] = l[3 * x + 2], rgb[1] = l[3 * x + 1], rgb[2] = l[3 * x];
+    return;
+  }
+  uint32_t idx = b.bits() == 8 ? l[x] : b.bits() == 4 ? (l[x / 2] >> (x & 1 ? 0 : 4)) & 15 : (l[x / 8] >> (7 - (x & 7))) & 1;
+  const uint8_t* e = b.palette() + 4 * idx;
+  rgb[0] = e[2], rgb[1] = e[1], rgb[2] = e[0];
+}
+
+// The page as ImageMagick decodes it, as RGB.
+bool magickPixels(const std::string& file, testkit::Page& rgb, const std::string& folder) {
+  std::string out = folder + "/magick.ppm";
+  auto run = testkit::runTool({"/usr/bin/convert", file + "[0]", "-background", "white", "-alpha", "remove", "-depth", "8",
+                                "-type", "TrueColor", "ppm:" + out});
+  if (!run.ok()) return false;
+  return testkit::readPnm(out, rgb) && rgb.bitsPerPixel == 24;
+}
+
+// Largest difference of any sample between a bitmap and RGB pixels.
+int maxDifference(const ik::Bitmap& b, const testkit::Page& rgb) {
+  if (int(b.width()) != rgb.width || int(b.height()) != rgb.height) return 1000;
+  int worst = 0;
+  for (uint32_t k = 0; k < b.height(); ++k)
+    for (uint32_t x = 0; x < b.width(); ++x) {
+      uint8_t p[3];
+      pixelOf(b, x, k, p);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(p[c]) - rgb.row(int(k))[3 * x + c]));
+    }
+  return worst;
+}
+
+// Mean difference of the samples, for lossy codings.
+double meanDifference(const ik::Bitmap& b, const testkit::Page& rgb) {
+  double sum = 0;
+  for (uint32_t k = 0; k < b.height(); ++k)
+    for (uint32_t x = 0; x < b.width(); ++x) {
+      uint8_t p[3];
+      pixelOf(b, x, k, p);
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - rgb.row(int(k))[3 * x + c]);
+    }
+  return sum / (3.0 * b.width() * b.height());
+}
+
+int maxDifference(const ik::Bitmap& a, const ik::Bitmap& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return 1000;
+  int worst = 0;
+  for (uint32_t k = 0; k < a.height(); ++k)
+    for (uint32_t x = 0; x < a.width(); ++x) {
+      uint8_t p[3], q[3];
+      pixelOf(a, x, k, p);
+      pixelOf(b, x, k, q);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(p[c]) - q[c]));
+    }
+  return worst;
+}
+
+struct WriteCase {
+  const char* name;
+  uint16_t bits;
+  ik::Coding coding;
+  const char* ext;
+  int tolerance;
+  ik::Kind kind;
+};
+
+const WriteCase kWriteCases[] = {
+    {"bmp1", 1, ik::Coding::None, "bmp", 0, ik::Kind::Bmp},
+    {"bmp4", 4, ik::Coding::None, "bmp", 0, ik::Kind::Bmp},
+    {"bmp4rle", 4, ik::Coding::BmpRle, "bmp", 0, ik::Kind::Bmp},
+    {"bmp8rle", 8, ik::Coding::BmpRle, "bmp", 0, ik::Kind::Bmp},
+    {"bmp24", 24, ik::Coding::None, "bmp", 0, ik::Kind::Bmp},
+    {"jpeg444", 24, ik::Coding::Jpeg444, "jpg", 12, ik::Kind::Jpeg},
+    {"jpeg422", 24, ik::Coding::Jpeg422, "jpg", 16, ik::Kind::Jpeg},
+    {"jpeg411", 24, ik::Coding::Jpeg411, "jpg", 18, ik::Kind::Jpeg},
+    {"jpegGrey", 8, ik::Coding::Jpeg444, "jpg", 8, ik::Kind::Jpeg},
+    {"png1", 1, ik::Coding::Png, "png", 0, ik::Kind::Png},
+    {"png4", 4, ik::Coding::Png, "png", 0, ik::Kind::Png},
+    {"png8", 8, ik::Coding::Png, "png", 0, ik::Kind::Png},
+    {"png24", 24, ik::Coding::Png, "png", 0, ik::Kind::Png},
+    {"tiffNone24", 24, ik::Coding::TiffNone, "tif", 0, ik::Kind::Tiff},
+    {"tiffLzw4", 4, ik::Coding::TiffLossless, "tif", 0, ik::Kind::Tiff},
+    {"tiffPackBits8", 8, ik::Coding::TiffPackBits, "tif", 0, ik::Kind::Tiff},
+    {"tiffRle", 1, ik::Coding::TiffCcittRle, "tif", 0, ik::Kind::Tiff},
+    {"tiffT4", 1, ik::Coding::TiffT4OneD, "tif", 0, ik::Kind::Tiff},
+    {"tiffT4TwoD", 1, ik::Coding::TiffT4TwoD, "tif", 0, ik::Kind::Tiff},
+    {"tiffT6", 1, ik::Coding::TiffT6, "tif", 0, ik::Kind::Tiff},
+    {"tiffJpeg444", 24, ik::Coding::TiffJpeg444, "tif", 12, ik::Kind::Tiff},
+    {"tiffJpeg422", 24, ik::Coding::TiffJpeg422, "tif", 16, ik::Kind::Tiff},
+    {"tiffJpeg411", 24, ik::Coding::TiffJpeg411, "tif", 18, ik::Kind::Tiff},
+    {"tiffJpegGrey", 8, ik::Coding::TiffJpeg444, "tif", 8, ik::Kind::Tiff},
+};
+
+class WrittenFile : public ::testing::TestWithParam<WriteCase> {};
+
+// A saved file passes the format's own checker, ImageMagick shows its
+// pixels, and the kit reads back what it wrote with the coding it chose.
+TEST_P(WrittenFile, PassesTheToolsAndReadsBack) {
+  const WriteCase& c = GetParam();
+  testkit::TempFolder dir;
+  std::string path = dir.at(std::string("page.") + c.ext);
+  ik::Bitmap page = testBitmap(c.bits);
+  ik::SaveOptions o;
+  o.coding = c.coding;
+  o.quality = 20;
+  ASSERT_EQ(ik::save(path, page, o), ik::Status::Ok);
+
+  if (c.kind == ik::Kind::Jpeg) {
+    EXPECT_TRUE(testkit::runTool({"djpeg", "-outfile", dir.at("d.ppm"), path}).ok());
+  }
+  if (c.kind == ik::Kind::Png) {
+    auto r = testkit::runTool({"pngcheck", path});
+    EXPECT_TRUE(r.ok()) << r.out << r.err;
+  }
+  if (c.kind == ik::Kind::Tiff) {
+    auto r = testkit::runTool({"tiffinfo", "-D", path});
+    EXPECT_TRUE(r.ok() && r.err.empty()) << r.out << r.err;
+  }
+  testkit::Page magick;
+  ASSERT_TRUE(magickPixels(path, magick, dir.path()));
+  if (c.tolerance) {
+    EXPECT_LE(meanDifference(page, magick), c.tolerance);
+  } else {
+    EXPECT_EQ(maxDifference(page, magick), 0);
+  }
+
+  ik::Probe p;
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.kind, c.kind);
+  EXPECT_EQ(p.pages, 1u);
+  EXPECT_EQ(p.page.width, page.width());
+  EXPECT_EQ(p.page.height, page.height());
+  EXPECT_EQ(p.page.xDpi, 200u);
+  EXPECT_EQ(p.page.yDpi, 100u);
+  if (c.bits == 8 && (c.coding == ik::Coding::Jpeg444 || c.coding == ik::Coding::TiffJpeg444)) {
+    EXPECT_TRUE(p.page.grey);
+  }
+  EXPECT_EQ(p.page.coding, c.coding);
+  ik::Bitmap back;
+  uint16_t bits = c.tolerance ? (c.bits == 8 ? 8 : 24) : c.bits;
+  ASSERT_EQ(ik::load(path, 1, bits, back), ik::Status::Ok);
+  EXPECT_EQ(back.bits(), bits);
+  // Both decoders agree on a lossy file; a lossless one gives the page back.
+  EXPECT_LE(maxDifference(back, magick), c.tolerance ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, WrittenFile, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ToolCase {
+  const char* name;
+  std::vector<std::string> make;  // {tool, args...}; "$IN" the PPM or PGM source, "$OUT" the file
+  bool grey;                      // made from the grey source
+  uint16_t bits;                  // as the probe shows the page
+  ik::Coding coding;
+  int tolerance;
+};
+
+// Files the tools make, in every depth and coding, read with ImageMagick's pixels.
+TEST(ToolFiles, ReadWithTheSamePixels) {
+  const ToolCase cases[] = {
+      {"cjpeg444", {"cjpeg", "-sample", "1x1", "-outfile", "$OUT", "$IN"}, false, 24, ik::Coding::Jpeg444, 2},
+      {"cjpeg422", {"cjpeg", "-sample", "2x1", "-outfile", "$OUT", "$IN"}, false, 24, ik::Coding::Jpeg422, 2},
+      {"cjpeg420", {"cjpeg", "-sample", "2x2", "-outfile", "$OUT", "$IN"}, false, 24, ik::Coding::Jpeg411, 2},
+      {"cjpegGrey", {"cjpeg", "-grayscale", "-outfile", "$OUT", "$IN"}, true, 8, ik::Coding::Jpeg444, 2},
+      {"cjpegProgressive", {"cjpeg", "-progressive", "-outfile", "$OUT", "$IN"}, false, 24, ik::Coding::Jpeg411, 2},
+      {"png1", {"/usr/bin/convert", "$IN", "-threshold", "50%", "-type", "bilevel", "png:$OUT"}, true, 1, ik::Coding::Png, 0},
+      {"png2", {"/usr/bin/convert", "$IN", "-depth", "2", "-define", "png:bit-depth=2", "-define", "png:color-type=0", "png:$OUT"}, true, 2, ik::Coding::Png, 0},
+      {"pngGrey16", {"/usr/bin/convert", "$IN", "-depth", "16", "png:$OUT"}, true, 8, ik::Coding::Png, 1},
+      {"pngPalette", {"/usr/bin/convert", "$IN", "-colors", "200", "PNG8:$OUT"}, false, 8, ik::Coding::Png, 0},
+      {"pngRgb48", {"/usr/bin/convert", "$IN", "-depth", "16", "PNG48:$OUT"}, false, 24, ik::Coding::Png, 1},
+      {"pngRgba", {"/usr/bin/convert", "$IN", "-alpha", "set", "-channel", "A", "-fx", "0.5", "PNG32:$OUT"}, false, 24,
+       ik::Coding::Png, 2},
+      {"pngInterlaced", {"/usr/bin/convert", "$IN", "-interlace", "PNG", "PNG24:$OUT"}, false, 24, ik::Coding::Png, 0},
+      {"bmp3Rle8", {"/usr/bin/convert", "$IN", "-colors", "256", "-compress", "RLE", "BMP3:$OUT"}, false, 8,
+       ik::Coding::BmpRle, 0},
+      {"bmp4bits", {"/usr/bin/convert", "$IN", "-colors", "16", "-type", "Palette", "BMP3:$OUT"}, false, 4,
+       ik::Coding::None, 0},
+      {"bmp32", {"/usr/bin/convert", "$IN", "-alpha", "on", "BMP:$OUT"}, false, 24, ik::Coding::None, 0},
+      {"bmp24", {"/usr/bin/convert", "$IN", "-type", "TrueColor", "BMP3:$OUT"}, false, 24, ik::Coding::None, 0},
+      {"tiffLzw", {"tiffcp", "-c", "lzw", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffLossless, 0},
+      {"tiffZip", {"tiffcp", "-c", "zip", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffLossless, 0},
+      {"tiffPackBits", {"tiffcp", "-c", "packbits", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffPackBits, 0},
+      {"tiffTiled", {"tiffcp", "-t", "-w", "16", "-l", "16", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffNone, 0},
+      {"tiffPlanar", {"tiffcp", "-p", "separate", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffNone, 0},
+      {"tiffBigEndian", {"tiffcp", "-B", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffNone, 0},
+      {"tiffJpeg", {"tiffcp", "-c", "jpeg", "$TIF", "$OUT"}, false, 24, ik::Coding::TiffJpeg411, 3},
+      {"tiffG3", {"tiffcp", "-c", "g3:1d", "$BW", "$OUT"}, true, 1, ik::Coding::TiffT4OneD, 0},
+      {"tiffG3TwoD", {"tiffcp", "-c", "g3:2d", "$BW", "$OUT"}, true, 1, ik::Coding::TiffT4TwoD, 0},
+      {"tiffG4", {"tiffcp", "-c", "g4", "$BW", "$OUT"}, true, 1, ik::Coding::TiffT6, 0},
+      {"tiffGrey", {"tiffcp", "-c", "none", "$GREYTIF", "$OUT"}, true, 8, ik::Coding::TiffNone, 0},
+  };
+  testkit::TempFolder dir;
+  testkit::Page colour = testkit::colourPage(83, 45, 3, testkit::ColourOrder::RGB);
+  testkit::Page grey = testkit::greyPage(83, 45, 3);
+  std::string ppm = dir.at("src.ppm"), pgm = dir.at("src.pgm");
+  ASSERT_TRUE(testkit::writePnm(colour, ppm));
+  ASSERT_TRUE(testkit::writePnm(grey, pgm));
+  ASSERT_TRUE(testkit::runTool({"/usr/bin/convert", ppm, "-compress", "none", "tiff:" + dir.at("src.tif")}).ok());
+  ASSERT_TRUE(testkit::runTool({"/usr/bin/convert", pgm, "-compress", "none", "tiff:" + dir.at("grey.tif")}).ok());
+  ASSERT_TRUE(testkit::runTool({"/usr/bin/convert", pgm, "-threshold", "50%", "-monochrome", "-depth", "1", "-compress", "none",
+                                "tiff:" + dir.at("bw.tif")})
+                  .ok());
+  for (const ToolCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = dir.at(std::string(c.name) + ".file");
+    std::vector<std::string> argv;
+    for (std::string a : c.make) {
+      auto swap = [&](const std::string& key, const std::string& value) {
+        size_t at = a.find(key);
+        if (at != std::string::npos) a.replace(at, key.size(), value);
+      };
+      swap("$IN", c.grey ? pgm : ppm);
+      swap("$OUT", out);
+      swap("$TIF", dir.at("src.tif"));
+      swap("$GREYTIF", dir.at("grey.tif"));
+      swap("$BW", dir.at("bw.tif"));
+      argv.push_back(a);
+    }
+    auto made = testkit::runTool(argv);
+    ASSERT_TRUE(made.ok()) << made.err;
+    ik::Probe p;
+    ASSERT_EQ(ik::probe(out, 1, p), ik::Status::Ok);
+    EXPECT_EQ(p.page.width, 83u);
+    EXPECT_EQ(p.page.height, 45u);
+    EXPECT_EQ(p.page.bits, c.bits);
+    EXPECT_EQ(p.page.coding, c.coding);
+    uint16_t bits = c.bits == 2 ? 4 : c.bits;
+    ik::Bitmap b;
+    ASSERT_EQ(ik::load(out, 1, bits, b), ik::Status::Ok);
+    testkit::Page magick;
+    ASSERT_TRUE(magickPixels(out, magick, dir.path()));
+    EXPECT_LE(maxDifference(b, magick), c.tolerance);
+  }
+}
+
+// Depths: a page loaded at another depth than its own, and conversions.
+TEST(Depths, LoadAndConvertReduceAsAsked) {
+  ik::Bitmap colour = testBitmap(24), grey, bw;
+  ASSERT_EQ(ik::convert(colour, 8, grey), ik::Status::Ok);
+  EXPECT_EQ(grey.bits(), 8);
+  EXPECT_TRUE(grey.greyPalette());
+  ASSERT_EQ(ik::convert(grey, 1, bw), ik::Status::Ok);
+  ik::Bitmap palette4 = testBitmap(4), kept, wide;
+  // A palette page at its own depth keeps its palette; at 24 bits its colours.
+  ASSERT_EQ(ik::convert(palette4, 4, kept), ik::Status::Ok);
+  EXPECT_EQ(std::memcmp(kept.data(), palette4.data(), palette4.size()), 0);
+  ASSERT_EQ(ik::convert(palette4, 24, wide), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(palette4, wide), 0);
+  testkit::TempFolder dir;
+  ASSERT_EQ(ik::save(dir.at("c.png"), colour, {ik::Coding::Png, 0, 0}), ik::Status::Ok);
+  ik::Bitmap at8;
+  ASSERT_EQ(ik::load(dir.at("c.png"), 1, 8, at8), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(at8, grey), 0);
+  EXPECT_EQ(ik::load(dir.at("c.png"), 1, 16, at8), ik::Status::InvalidArgument);
+}
+
+// The quality factor runs one way: 2 best, 255 smallest, below 2 the default.
+TEST(Quality, FactorMapsMonotonically) {
+  EXPECT_EQ(ik::jpegQuality(2), 100);
+  EXPECT_EQ(ik::jpegQuality(255), 1);
+  EXPECT_EQ(ik::jpegQuality(0), ik::jpegQuality(65));
+  for (uint32_t q = 3; q <= 255; ++q) EXPECT_LE(ik::jpegQuality(q), ik::jpegQuality(q - 1));
+  ik::Bitmap page = testBitmap(24, 200, 120);
+  std::vector<uint8_t> best, mid, small;
+  ASSERT_EQ(ik::encode(page, {ik::Coding::Jpeg444, 2, 0}, best), ik::Status::Ok);
+  ASSERT_EQ(ik::encode(page, {ik::Coding::Jpeg444, 65, 0}, mid), ik::Status::Ok);
+  ASSERT_EQ(ik::encode(page, {ik::Coding::Jpeg444, 255, 0}, small), ik::Status::Ok);
+  EXPECT_GT(best.size(), mid.size());
+  EXPECT_GT(mid.size(), small.size());
+  ik::Probe p;
+  ASSERT_EQ(ik::probeMemory(mid, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.kind, ik::Kind::Jpeg);
+}
+
+// Insert, replace and delete pages of a multi-page TIFF file: the file
+// keeps its byte order, tiffinfo reads every page, the untouched pages keep
+// their pixels.
+TEST(MultiPage, InsertReplaceDeleteKeepTheOtherPages) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("pages.tif");
+  ik::Bitmap a = testBitmap(1, 97, 61, 1), b = testBitmap(24, 50, 40, 2), c = testBitmap(8, 70, 30, 3);
+  ik::SaveOptions g4{ik::Coding::TiffT6, 0, 0}, lzw{ik::Coding::TiffLossless, 0, 0},
+      jpeg{ik::Coding::TiffJpeg422, 30, 0};
+  // A missing file is made by the first insert.
+  ASSERT_EQ(ik::save(path, a, g4, ik::PageMode::Insert, 1), ik::Status::Ok);
+  ASSERT_EQ(ik::save(path, b, jpeg, ik::PageMode::Insert, 2), ik::Status::Ok);
+  ASSERT_EQ(ik::save(path, c, lzw, ik::PageMode::Insert, 1), ik::Status::Ok);  // c a b
+  ik::Probe p;
+  ASSERT_EQ(ik::probe(path, 3, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 3u);
+  EXPECT_EQ(p.page.coding, ik::Coding::TiffJpeg422);
+  std::vector<uint8_t> before;
+  ASSERT_EQ(plat::file::readWhole(path, before), plat::file::Status::Ok);
+  // Replace the middle page; one past the end appends.
+  ASSERT_EQ(ik::save(path, c, g4, ik::PageMode::Replace, 2), ik::Status::Ok);  // c c' b
+  ASSERT_EQ(ik::save(path, a, g4, ik::PageMode::Replace, 4), ik::Status::Ok);  // c c' b a
+  EXPECT_EQ(ik::save(path, a, g4, ik::PageMode::Replace, 6), ik::Status::InvalidArgument);
+  auto info = testkit::runTool({"tiffinfo", "-D", path});
+  EXPECT_TRUE(info.ok() && info.err.empty()) << info.err;
+  ik::Bitmap got;
+  ASSERT_EQ(ik::load(path, 1, 8, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, c), 0);
+  ASSERT_EQ(ik::load(path, 4, 1, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, a), 0);
+  ik::Bitmap jpegBefore, jpegAfter;
+  ASSERT_EQ(ik::loadMemory(before, 3, 24, jpegBefore), ik::Status::Ok);
+  ASSERT_EQ(ik::load(path, 3, 24, jpegAfter), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(jpegBefore, jpegAfter), 0);  // not coded again
+  // Delete page 2: three pages remain, in order.
+  ASSERT_EQ(ik::deletePage(path, 2), ik::Status::Ok);
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 3u);
+  ASSERT_EQ(ik::load(path, 2, 24, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, jpegBefore), 0);
+  // ImageMagick agrees on the last page.
+  testkit::Page magick;
+  auto run = testkit::runTool({"/usr/bin/convert", path + "[2]", "-depth", "8", "-type", "TrueColor", "ppm:" + dir.at("p.ppm")});
+  ASSERT_TRUE(run.ok()) << run.err;
+  ASSERT_TRUE(testkit::readPnm(dir.at("p.ppm"), magick));
+  EXPECT_EQ(maxDifference(a, magick), 0);
+  // A big-endian file stays big-endian.
+  std::string big = dir.at("big.tif");
+  ASSERT_TRUE(testkit::runTool({"tiffcp", "-B", path, big}).ok());
+  ASSERT_EQ(ik::save(big, b, lzw, ik::PageMode::Insert, 2), ik::Status::Ok);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(big, bytes), plat::file::Status::Ok);
+  EXPECT_EQ(bytes[0], 'M');
+  ASSERT_EQ(ik::load(big, 2, 24, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, b), 0);
+  ASSERT_EQ(ik::load(big, 1, 8, got), ik::Status::Ok);
+  EXPECT_EQ(maxDifference(got, c), 0);
+  // The last page of a file is not deleted: the caller deletes the file.
+  std::string one = dir.at("one.tif");
+  ASSERT_EQ(ik::save(one, a, g4), ik::Status::Ok);
+  EXPECT_EQ(ik::deletePage(one, 1), ik::Status::InvalidArgument);
+}
+
+// A save that fails leaves the file as it was.
+TEST(AtomicSave, FailedSavesLeaveTheOldFile) {
+  testkit::TempFolder dir;
+  std::string path = dir.at("keep.tif");
+  std::vector<uint8_t> garbage = {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+  ASSERT_EQ(plat::file::replaceContent(path, garbage), plat::file::Status::Ok);
+  ik::Bitmap page = testBitmap(1);
+  EXPECT_NE(ik::save(path, page, {ik::Coding::TiffT6, 0, 0}, ik::PageMode::Replace, 1), ik::Status::Ok);
+  ik::Bitmap empty;
+  EXPECT_EQ(ik::save(path, empty, {ik::Coding::TiffT6, 0, 0}), ik::Status::InvalidArgument);
+  std::vector<uint8_t> now;
+  ASSERT_EQ(plat::file::readWhole(path, now), plat::file::Status::Ok);
+  EXPECT_EQ(now, garbage);
+  EXPECT_EQ(ik::save(dir.at("no/such/folder/x.png"), page, {ik::Coding::Png, 0, 0}), ik::Status::WriteFailed);
+}
+
+// Hostile files: every cut of a valid file, and headers that lie about
+// their size, give a result, never a crash or a giant allocation.
+TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
+  ik::Limits small;
+  small.maxBitmapBytes = 16 << 20;
+  const ik::Coding codings[] = {ik::Coding::None,  ik::Coding::BmpRle,       ik::Coding::Jpeg422,
+                                ik::Coding::Png,   ik::Coding::TiffT6,       ik::Coding::TiffJpeg444,
+                                ik::Coding::TiffLossless};
+  for (ik::Coding c : codings) {
+    std::vector<uint8_t> file;
+    ik::Bitmap page = testBitmap(c == ik::Coding::TiffT6 ? 1 : c == ik::Coding::BmpRle ? 8 : 24);
+    ASSERT_EQ(ik::encode(page, {c, 50, 0}, file), ik::Status::Ok);
+    for (size_t cut = 0; cut < file.size(); cut += 1 + file.size() / 97) {
+      std::span<const uint8_t> part(file.data(), cut);
+      ik::Probe p;
+      ik::Bitmap b;
+      ik::probeMemory(part, 1, p);
+      ik::Status s = ik::loadMemory(part, 1, 24, b, small);
+      if (c != ik::Coding::BmpRle && c != ik::Coding::TiffLossless && c != ik::Coding::TiffT6) {
+        EXPECT_NE(s, ik::Status::Ok) << int(c) << " cut at " << cut;
+      }
+    }
+  }
+  // Headers claiming huge pages.
+  std::vector<uint8_t> bmp;
+  ASSERT_EQ(ik::encode(testBitmap(24, 8, 8), {ik::Coding::None, 0, 0}, bmp), ik::Status::Ok);
+  uint32_t huge = 60000;
+  std::memcpy(&bmp[18], &huge, 4);
+  std::memcpy(&bmp[22], &huge, 4);
+  ik::Bitmap b;
+  EXPECT_NE(ik::loadMemory(bmp, 1, 24, b, small), ik::Status::Ok);
+  EXPECT_EQ(ik::loadMemory(bmp, 1, 24, b), ik::Status::Corrupt);  // the rows are not there
+  EXPECT_TRUE(b.empty());
+  std::vector<uint8_t> png;
+  ASSERT_EQ(ik::encode(testBitmap(8, 8, 8), {ik::Coding::Png, 0, 0}, png), ik::Status::Ok);
+  png[16] = png[20] = 0x00, png[17] = png[21] = 0xF0;  // 61440 x 61440, CRC now wrong
+  EXPECT_NE(ik::loadMemory(png, 1, 8, b, small), ik::Status::Ok);
+  std::vector<uint8_t> nothing = {'B', 'M'};
+  ik::Probe p;
+  EXPECT_NE(ik::probeMemory(nothing, 1, p), ik::Status::Ok);
+  std::vector<uint8_t> text(100, 'x');
+  EXPECT_EQ(ik::probeMemory(text, 1, p), ik::Status::Format);
+  EXPECT_EQ(ik::probe("/no/such/file.png", 1, p), ik::Status::NotFound);
+}
+
+}  // namespace

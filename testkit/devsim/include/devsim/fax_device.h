@@ -1,0 +1,173 @@
+#pragma once
+// The simulated device's fax and print side: memory with documents, file
+// reference numbers and free space; documents downloaded page by page and
+// kept; a scripted transmission of a stored document; job and enquiry
+// status; received documents that wait in memory and are fetched page by
+// page in blocks; memory print; direct channels that may take a block in
+// part; and error answers on demand.  A test reads and changes the state
+// under the lock while the device runs.
+#include <devsim/device.h>
+#include <devsim/install.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+// A page as DownloadPageSetup and DownloadPageTransfer gave it.
+struct StoredPage {
+  uint16_t resolution = 0;
+  uint16_t paper = 0;
+  uint16_t paperAgain = 0;
+  uint16_t coding = 0;
+  std::vector<uint8_t> data;
+  std::vector<uint16_t> blockFlags;  // the flags of each block
+  std::vector<size_t> blockSizes;
+};
+
+struct StoredDocument {
+  uint16_t job = 0;
+  std::vector<uint16_t> downloadParams;  // the MemoryDownload words
+  std::vector<StoredPage> pages;
+  bool complete = false;  // the block with flags 12 arrived
+};
+
+// What the device reports after sending a document (JobStatus of the job).
+struct Transmission {
+  int pagesSent = -1;  // -1: every page of the document
+  uint16_t result = 0;
+  std::string remote;  // the remote terminal's id, sent last character first
+  uint32_t speed = 14400;
+  uint16_t retries = 0;
+  uint16_t duration = 30;
+  bool withSubAddress = false;  // flag 0x0020 with these two fields
+  std::string subAddress;
+  std::string password;
+  bool withNumber = false;  // flag 0x8000 with the dialled number
+  std::string number;
+  uint32_t runningEnquiries = 0;  // EnquiryStatus answers "running" this often first
+};
+
+// A MemorySend as it arrived.
+struct SendRequest {
+  uint16_t job = 0;
+  uint16_t flags = 0;
+  std::vector<uint8_t> params;
+};
+
+// A received document waiting in memory.
+struct WaitingPage {
+  uint16_t resolution = 32;
+  uint16_t length = 0;  // bit 15: the lines
+  uint16_t width = 1;   // paper code, or dots with bit 15
+  uint16_t coding = 1;
+  uint16_t word10 = 0;
+  std::vector<uint8_t> data;
+};
+struct WaitingDocument {
+  std::vector<WaitingPage> pages;
+  size_t blockBytes = 1000;  // PageTransferRequest answers carry at most this
+  uint16_t result = 0;       // JobStatus result word after the fetch
+  std::string remote = "1234";
+  uint16_t duration = 12;
+  uint32_t speed = 9600;
+};
+
+struct Channel {
+  bool open = false;
+  bool closed = false;
+  std::vector<uint8_t> openParams;
+  std::vector<uint8_t> data;
+  std::vector<uint16_t> blockFlags;
+  size_t takeLimit = 0;  // a larger block is taken in part (error answer); 0 takes everything
+  uint16_t result = 0;   // JobStatus result word
+};
+
+// An error answer on demand: command `code` answers `error` (with job
+// number `job` when not 0) after `skip` plain answers, `count` times (0:
+// always).
+struct ErrorRule {
+  uint16_t code = 0;
+  uint16_t error = 0;
+  uint32_t skip = 0;
+  uint32_t count = 1;
+  uint32_t used = 0;
+  uint16_t job = 0;
+  std::vector<uint8_t> extra;  // parameter bytes after the error word
+};
+
+struct FaxState {
+  uint16_t freeKilobytes = 1024;
+  uint16_t nextFrn = 1;
+  std::map<uint16_t, StoredDocument> files;
+  std::vector<uint16_t> jobs;  // listed by ListJobs
+  std::vector<uint16_t> cancelled;
+  std::vector<uint16_t> erased;
+  std::vector<std::vector<uint8_t>> sessionParameters;
+  Transmission transmission;
+  std::vector<SendRequest> sends;
+  std::map<uint16_t, uint16_t> sentFrn;  // job -> document sent
+  std::map<uint16_t, uint32_t> enquiries;
+  // Received documents by reference number, and the job that announces them.
+  std::map<uint16_t, WaitingDocument> waiting;
+  uint16_t receiveJob = 0;
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> prints;  // job, MemoryPrint parameters
+  std::map<uint16_t, Channel> channels;
+  std::vector<ErrorRule> errors;
+
+  // Adds an error answer: command `code` answers `error` after `skip` plain
+  // answers, `count` times (0: always).
+  ErrorRule& fail(uint16_t code, uint16_t error, uint32_t skip = 0, uint32_t count = 1, uint16_t job = 0) {
+    ErrorRule rule;
+    rule.code = code;
+    rule.error = error;
+    rule.skip = skip;
+    rule.count = count;
+    rule.job = job;
+    errors.push_back(rule);
+    return errors.back();
+  }
+};
+
+// Job matrix rows that let every job kind start while another runs: for a
+// single client that drives the device through all its commands.
+void AllowEveryJobKind(InstallOptions& options);
+
+class FaxDevice {
+ public:
+  // Installs the handlers on `device` (before it starts).
+  explicit FaxDevice(Device& device);
+
+  template <class F>
+  auto with(F&& f) {
+    std::lock_guard<std::mutex> g(lock_);
+    return f(state_);
+  }
+
+ private:
+  Reply run(uint16_t code, const Request& r);
+  Reply jobStatus(const Request& r);
+  Reply enquiry(const Request& r);
+  Reply download(const Request& r);
+  Reply pageSetup(const Request& r);
+  Reply pageTransfer(const Request& r);
+  Reply upload(const Request& r);
+  Reply uploadSetup(const Request& r);
+  Reply uploadTransfer(const Request& r);
+  Reply channel(const Request& r);
+
+  Device& device_;
+  std::mutex lock_;
+  FaxState state_;
+  // The fetch in progress.
+  uint16_t fetchFrn_ = 0;
+  size_t fetchPage_ = 0;
+  size_t fetchAt_ = 0;
+  bool fetching_ = false;
+};
+
+}  // namespace devsim

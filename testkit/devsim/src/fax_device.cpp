@@ -1,0 +1,350 @@
+// The simulated device's fax and print commands.
+#include <devsim/fax_device.h>
+
+#include <mfp/command_block.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace devsim {
+
+namespace {
+
+constexpr uint16_t kBadParameters = 0x11;
+constexpr uint16_t kNoDocument = 0x12;
+constexpr uint16_t kBadFlags = 0x13;
+constexpr uint16_t kPartTaken = 0x14;
+
+void put16(std::vector<uint8_t>& v, uint32_t w) {
+  v.push_back(static_cast<uint8_t>(w));
+  v.push_back(static_cast<uint8_t>(w >> 8));
+}
+void set16(std::vector<uint8_t>& v, size_t at, uint32_t w) {
+  if (v.size() < at + 2) v.resize(at + 2, 0);
+  v[at] = static_cast<uint8_t>(w);
+  v[at + 1] = static_cast<uint8_t>(w >> 8);
+}
+void setText(std::vector<uint8_t>& v, size_t at, const std::string& s, size_t width) {
+  if (v.size() < at + width) v.resize(at + width, 0);
+  std::memcpy(v.data() + at, s.data(), std::min(s.size(), width));
+}
+uint16_t word(const std::vector<uint8_t>& p, size_t at) {
+  return at + 1 < p.size() ? static_cast<uint16_t>(p[at] | (p[at + 1] << 8)) : 0;
+}
+void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
+  if (v.size() < at + 3) v.resize(at + 3, 0);
+  if (bps == 0 || bps % 2400 != 0 || bps / 2400 > 24) return;
+  const uint32_t row = bps / 2400 - 1;
+  v[at + 2 - row / 8] = static_cast<uint8_t>(1u << (row % 8));
+}
+
+// A JobStatus answer's parameters: detail, result, duration, pages, retries
+// + 1, the remote id last character first at 14, optional fields, and the
+// speed field at its place, padded past it.
+Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t retries, const std::string& remote,
+                  uint32_t speed, const Transmission* extra) {
+  Reply r;
+  std::vector<uint8_t>& p = r.params;
+  p.assign(100, 0);
+  set16(p, 2, 1);
+  set16(p, 4, result);
+  set16(p, 6, duration);
+  set16(p, 8, pages);
+  set16(p, 10, retries + 1);
+  std::string reversed(remote.rbegin(), remote.rend());
+  setText(p, 14, reversed, 20);
+  size_t d = 0;
+  if (extra != nullptr && extra->withSubAddress) {
+    r.flags |= 0x0020;
+    setText(p, 34, extra->subAddress, 20);
+    setText(p, 54, extra->password, 20);
+    d = 40;
+  }
+  if (extra != nullptr && extra->withNumber) {
+    r.flags |= 0x8000;
+    p[94] = static_cast<uint8_t>(extra->number.size());
+    setText(p, 95, extra->number, extra->number.size());
+    d += extra->number.size() + 1;
+  }
+  speedBytes(p, d + 24, speed);
+  if (p.size() < d + 48) p.resize(d + 48, 0);
+  return r;
+}
+
+}  // namespace
+
+void AllowEveryJobKind(InstallOptions& options) {
+  static constexpr const char* kRows[] = {
+      "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
+      "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
+      "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
+  for (const char* row : kRows) options.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
+}
+
+FaxDevice::FaxDevice(Device& device) : device_(device) {
+  const uint16_t codes[] = {mfp::OpenLink,        mfp::StartSession,        mfp::EndSession,
+                            mfp::SetSessionParameters, mfp::MemoryDownload,  mfp::MemoryUpload,
+                            mfp::MemorySend,      mfp::MemoryPrint,         mfp::DownloadPageSetup,
+                            mfp::PageSetupRequest, mfp::DownloadPageTransfer, mfp::PageTransferRequest,
+                            mfp::JobStatus,       mfp::EnquiryStatus,       mfp::CancelJob,
+                            mfp::EraseFile,       mfp::ListJobs,            mfp::ListFiles,
+                            mfp::DirectChOpen,    mfp::DirectChClose,       mfp::DirectChTransfer,
+                            mfp::LocalCapabilitiesRequest, mfp::ExtendedCapabilitiesRequest};
+  for (uint16_t code : codes)
+    device_.setHandler(code, [this, code](Device&, const Request& r) { return run(code, r); });
+}
+
+Reply FaxDevice::run(uint16_t code, const Request& r) {
+  std::lock_guard<std::mutex> g(lock_);
+  for (ErrorRule& rule : state_.errors) {
+    if (rule.code != code) continue;
+    if (rule.skip > 0) {
+      --rule.skip;
+      continue;
+    }
+    if (rule.count == 0 || rule.used < rule.count) {
+      ++rule.used;
+      Reply e = Reply::error(rule.error, rule.job != 0 ? rule.job : r.job);
+      e.params.insert(e.params.end(), rule.extra.begin(), rule.extra.end());
+      return e;
+    }
+  }
+  FaxState& s = state_;
+  switch (code) {
+    case mfp::OpenLink: device_.setSessionOpen(true); return Reply{};
+    case mfp::StartSession:
+      if (r.params.size() < 16 || std::memcmp(r.params.data() + 2, mfp::kProtocolIdentification, 12) != 0)
+        return Reply::error(kBadParameters);
+      return Reply{};
+    case mfp::EndSession: device_.setSessionOpen(false); return Reply{};
+    case mfp::LocalCapabilitiesRequest: {
+      Reply rep;
+      rep.params = device_.profile().localCapabilities();
+      return rep;
+    }
+    case mfp::ExtendedCapabilitiesRequest: {
+      Reply rep;
+      rep.params = device_.profile().extendedItems;
+      return rep;
+    }
+    case mfp::SetSessionParameters:
+      s.sessionParameters.push_back(r.params);
+      return r.params.size() == 31 && r.flags == 0x8000 ? Reply{} : Reply::error(kBadParameters);
+    case mfp::ListJobs: {
+      Reply rep;
+      put16(rep.params, static_cast<uint32_t>(s.jobs.size()));
+      for (uint16_t j : s.jobs) put16(rep.params, j);
+      return rep;
+    }
+    case mfp::ListFiles: {
+      Reply rep;
+      put16(rep.params, s.freeKilobytes);
+      std::vector<uint16_t> frns;
+      for (const auto& [frn, doc] : s.files) frns.push_back(frn);
+      for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
+      put16(rep.params, static_cast<uint32_t>(frns.size()));
+      for (uint16_t f : frns) put16(rep.params, f);
+      return rep;
+    }
+    case mfp::CancelJob:
+      s.cancelled.push_back(r.job);
+      s.jobs.erase(std::remove(s.jobs.begin(), s.jobs.end(), r.job), s.jobs.end());
+      return Reply{};
+    case mfp::EraseFile: {
+      const uint16_t frn = word(r.params, 0);
+      s.erased.push_back(frn);
+      s.files.erase(frn);
+      s.waiting.erase(frn);
+      return Reply{};
+    }
+    case mfp::MemoryDownload: return download(r);
+    case mfp::DownloadPageSetup: return pageSetup(r);
+    case mfp::DownloadPageTransfer: return pageTransfer(r);
+    case mfp::MemorySend: {
+      s.sends.push_back(SendRequest{r.job, r.flags, r.params});
+      const uint16_t frn = word(r.params, 0);
+      if (s.files.find(frn) == s.files.end()) return Reply::error(kNoDocument, r.job);
+      s.sentFrn[r.job] = frn;
+      s.enquiries[r.job] = 0;
+      return Reply{};
+    }
+    case mfp::MemoryPrint:
+      s.prints.emplace_back(r.job, r.params);
+      return s.files.count(word(r.params, 0)) ? Reply{} : Reply::error(kNoDocument, r.job);
+    case mfp::JobStatus: return jobStatus(r);
+    case mfp::EnquiryStatus: return enquiry(r);
+    case mfp::MemoryUpload: return upload(r);
+    case mfp::PageSetupRequest: return uploadSetup(r);
+    case mfp::PageTransferRequest: return uploadTransfer(r);
+    case mfp::DirectChOpen:
+    case mfp::DirectChTransfer:
+    case mfp::DirectChClose: return channel(r);
+    default: return Reply::error(kBadParameters);
+  }
+}
+
+Reply FaxDevice::download(const Request& r) {
+  FaxState& s = state_;
+  const DeviceProfile& profile = device_.profile();
+  if (r.params.size() != 8 || word(r.params, 0) != profile.downloadWords[0] ||
+      word(r.params, 2) != profile.downloadWords[1] || word(r.params, 4) != profile.downloadWords[2] ||
+      word(r.params, 6) != 1)
+    return Reply::error(kBadParameters, r.job);
+  const uint16_t frn = s.nextFrn++;
+  StoredDocument& doc = s.files[frn];
+  doc.job = r.job;
+  for (size_t i = 0; i < 4; ++i) doc.downloadParams.push_back(word(r.params, 2 * i));
+  Reply rep;
+  put16(rep.params, frn);
+  return rep;
+}
+
+namespace {
+// The document being downloaded for a job: the newest one of that job.
+StoredDocument* openDocumentOf(FaxState& s, uint16_t job) {
+  StoredDocument* found = nullptr;
+  for (auto& [frn, doc] : s.files)
+    if (doc.job == job) found = &doc;
+  return found;
+}
+}  // namespace
+
+Reply FaxDevice::pageSetup(const Request& r) {
+  StoredDocument* doc = openDocumentOf(state_, r.job);
+  if (doc == nullptr || doc->complete) return Reply::error(kNoDocument, r.job);
+  if (r.params.size() != 16) return Reply::error(kBadParameters, r.job);
+  for (size_t i = 8; i < 16; ++i)
+    if (r.params[i] != 0) return Reply::error(kBadParameters, r.job);
+  StoredPage page;
+  page.resolution = word(r.params, 0);
+  page.paper = word(r.params, 2);
+  page.paperAgain = word(r.params, 4);
+  page.coding = word(r.params, 6);
+  doc->pages.push_back(std::move(page));
+  return Reply{};
+}
+
+Reply FaxDevice::pageTransfer(const Request& r) {
+  StoredDocument* doc = openDocumentOf(state_, r.job);
+  if (doc == nullptr || doc->complete || doc->pages.empty()) return Reply::error(kNoDocument, r.job);
+  if (r.flags != 0 && r.flags != 4 && r.flags != 12) return Reply::error(kBadFlags, r.job);
+  StoredPage& page = doc->pages.back();
+  if (!page.blockFlags.empty() && page.blockFlags.back() != 0) return Reply::error(kBadFlags, r.job);
+  page.data.insert(page.data.end(), r.params.begin(), r.params.end());
+  page.blockFlags.push_back(r.flags);
+  page.blockSizes.push_back(r.params.size());
+  if (r.flags == 12) doc->complete = true;
+  return Reply{};
+}
+
+Reply FaxDevice::jobStatus(const Request& r) {
+  FaxState& s = state_;
+  if (auto c = s.channels.find(r.job); c != s.channels.end())
+    return statusReply(c->second.result, 0, 0, 0, "", 0, nullptr);
+  if (auto sent = s.sentFrn.find(r.job); sent != s.sentFrn.end()) {
+    const Transmission& t = s.transmission;
+    size_t pages = 0;
+    if (auto f = s.files.find(sent->second); f != s.files.end()) pages = f->second.pages.size();
+    const uint16_t count = static_cast<uint16_t>(t.pagesSent < 0 ? pages : static_cast<size_t>(t.pagesSent));
+    return statusReply(t.result, t.duration, count, t.retries, t.remote, t.speed, &t);
+  }
+  if (r.job == s.receiveJob && s.receiveJob != 0) {
+    const WaitingDocument* doc = nullptr;
+    if (auto w = s.waiting.find(fetchFrn_); w != s.waiting.end()) doc = &w->second;
+    else if (!s.waiting.empty()) doc = &s.waiting.begin()->second;
+    if (doc != nullptr)
+      return statusReply(doc->result, doc->duration, static_cast<uint16_t>(doc->pages.size()), 0, doc->remote,
+                         doc->speed, nullptr);
+  }
+  return statusReply(0, 0, 0, 0, "", 0, nullptr);
+}
+
+Reply FaxDevice::enquiry(const Request& r) {
+  FaxState& s = state_;
+  Reply rep;
+  if (r.job == s.receiveJob && s.receiveJob != 0 && !s.waiting.empty()) {
+    put16(rep.params, 0x0004);
+    put16(rep.params, s.waiting.begin()->first);
+    rep.job = s.receiveJob;
+    return rep;
+  }
+  uint16_t status = 0;
+  if (s.sentFrn.count(r.job)) {
+    uint32_t& asked = s.enquiries[r.job];
+    status = asked++ < s.transmission.runningEnquiries ? 0x0001 : 0x0002;
+  }
+  put16(rep.params, status);
+  put16(rep.params, 0);
+  return rep;
+}
+
+Reply FaxDevice::upload(const Request& r) {
+  const uint16_t frn = word(r.params, 0);
+  if (r.params.size() != 2 || state_.waiting.find(frn) == state_.waiting.end()) return Reply::error(kNoDocument, r.job);
+  fetchFrn_ = frn;
+  fetchPage_ = 0;
+  fetchAt_ = 0;
+  fetching_ = true;
+  return Reply{};
+}
+
+Reply FaxDevice::uploadSetup(const Request& r) {
+  auto w = state_.waiting.find(fetchFrn_);
+  if (!fetching_ || w == state_.waiting.end() || fetchPage_ >= w->second.pages.size())
+    return Reply::error(kNoDocument, r.job);
+  const WaitingPage& page = w->second.pages[fetchPage_];
+  fetchAt_ = 0;
+  Reply rep;
+  for (uint16_t v : {page.resolution, page.length, page.width, page.coding, uint16_t(0), page.word10}) put16(rep.params, v);
+  return rep;
+}
+
+Reply FaxDevice::uploadTransfer(const Request& r) {
+  auto w = state_.waiting.find(fetchFrn_);
+  if (!fetching_ || w == state_.waiting.end() || fetchPage_ >= w->second.pages.size())
+    return Reply::error(kNoDocument, r.job);
+  const WaitingDocument& doc = w->second;
+  const WaitingPage& page = doc.pages[fetchPage_];
+  const size_t n = std::min(std::max<size_t>(doc.blockBytes, 1), page.data.size() - fetchAt_);
+  Reply rep;
+  rep.params.assign(page.data.begin() + static_cast<std::ptrdiff_t>(fetchAt_),
+                    page.data.begin() + static_cast<std::ptrdiff_t>(fetchAt_ + n));
+  fetchAt_ += n;
+  if (fetchAt_ >= page.data.size()) {
+    ++fetchPage_;
+    rep.flags = fetchPage_ >= doc.pages.size() ? 0x0008 : 0x0004;
+  }
+  return rep;
+}
+
+Reply FaxDevice::channel(const Request& r) {
+  Channel& c = state_.channels[r.job];
+  switch (r.code) {
+    case mfp::DirectChOpen:
+      if (c.open) return Reply::error(kBadParameters, r.job);
+      c.open = true;
+      c.openParams = r.params;
+      return Reply{};
+    case mfp::DirectChClose:
+      if (!c.open) return Reply::error(kNoDocument, r.job);
+      c.open = false;
+      c.closed = true;
+      return Reply{};
+    default: break;
+  }
+  if (!c.open) return Reply::error(kNoDocument, r.job);
+  if (c.takeLimit != 0 && r.params.size() > c.takeLimit) {
+    c.data.insert(c.data.end(), r.params.begin(), r.params.begin() + static_cast<std::ptrdiff_t>(c.takeLimit));
+    c.blockFlags.push_back(r.flags);
+    Reply e = Reply::error(kPartTaken, r.job);
+    put16(e.params, static_cast<uint32_t>(c.takeLimit));
+    return e;
+  }
+  c.data.insert(c.data.end(), r.params.begin(), r.params.end());
+  c.blockFlags.push_back(r.flags);
+  Reply rep;
+  put16(rep.params, static_cast<uint32_t>(r.params.size()));
+  return rep;
+}
+
+}  // namespace devsim
