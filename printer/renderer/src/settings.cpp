@@ -54,12 +54,11 @@ std::string_view bpdText(const ppd::BpdImage& bpd, uint32_t record, uint32_t fie
 }  // namespace
 
 uint16_t defaultResolution(const ppd::BpdImage& bpd) {
+  // The Resolution feature keeps its default as dots per inch.
   uint32_t f = bpd.predefined(ppd::kResolution);
   if (!f || bpd.options(f).empty()) return 300;
-  uint32_t def = bpd.u32(f + ppd::feat::kDefault);
-  auto opts = bpd.options(f);
-  const uint32_t o = def < opts.size() ? opts[def] : opts.front();
-  return uint16_t(std::atoi(std::string(bpdText(bpd, o, ppd::opt::kName)).c_str()));
+  const uint32_t dpi = bpd.u32(f + ppd::feat::kDefault);
+  return dpi && dpi <= 0xFFFF ? uint16_t(dpi) : 300;
 }
 
 uint32_t resolutionOption(const ppd::BpdImage& bpd, uint32_t dpi) {

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <testkit/suite_root.h>
+
+#include <filesystem>
+
+#include "device.h"
 #include "output.h"
 #include "support.h"
 
@@ -151,6 +156,48 @@ TEST_F(RendererOutputTest, ShortWriteLatchesTheFailure) {
   EXPECT_FALSE(out.write("more"));
   EXPECT_EQ(out.buffered(), 0u);
   EXPECT_EQ(spool.calls.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RendererBpd, BesideThePpdWhateverItsAgeElseCompiledInMemory) {
+  testkit::TempFolder dir;
+  const std::string ppd = dir.at("NVMF4000.PPD");
+  const std::string text = testkit::readFile(PPD_SAMPLE);
+  ASSERT_TRUE(testkit::writeFile(ppd, text));
+  ASSERT_TRUE(ppd::loadOrCompileBpd(ppd, nullptr, 0, ppd::PpdVariant::kFirst));  // writes the BPD
+  const std::string bpd = ppd::bpdPathFor(ppd);
+  ASSERT_TRUE(std::filesystem::exists(bpd));
+  // The PPD changes after its BPD: the old BPD still answers.
+  std::string edited = text;
+  edited.replace(edited.find("*DefaultResolution: 600dpi"), 26, "*DefaultResolution: 300dpi");
+  ASSERT_TRUE(testkit::writeFile(ppd, edited));
+  auto stale = renderer::loadRendererBpd(ppd::toUtf16(ppd), 0);
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(renderer::defaultResolution(*stale), 600);
+  // The same BPD beside a PPD of another name is not taken: compiled anew,
+  // and nothing is written.
+  const std::string other = dir.at("OTHER.PPD");
+  ASSERT_TRUE(testkit::writeFile(other, edited));
+  std::filesystem::copy_file(bpd, ppd::bpdPathFor(other));
+  const auto before = std::filesystem::last_write_time(ppd::bpdPathFor(other));
+  auto fresh = renderer::loadRendererBpd(ppd::toUtf16(other), 0);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(renderer::defaultResolution(*fresh), 300);
+  EXPECT_EQ(std::filesystem::last_write_time(ppd::bpdPathFor(other)), before);
+  EXPECT_NE(renderer::resolutionOption(*fresh, 600), 0u);
+  EXPECT_EQ(renderer::resolutionOption(*fresh, 1200), 0u);
+  // The same file name spelt in other case in another folder is accepted.
+  std::filesystem::create_directories(dir.at("b"));
+  const std::string lower = dir.at("b/nvmf4000.ppd");
+  ASSERT_TRUE(testkit::writeFile(lower, text));
+  std::filesystem::copy_file(bpd, ppd::bpdPathFor(lower));
+  ASSERT_TRUE(testkit::writeFile(lower, edited));
+  auto moved = renderer::loadRendererBpd(ppd::toUtf16(lower), 0);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(renderer::defaultResolution(*moved), 600);
 }
 
 }  // namespace
