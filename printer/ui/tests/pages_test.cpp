@@ -1,0 +1,1 @@
+#include "mui_fixture.h"
