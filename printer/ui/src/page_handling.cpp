@@ -121,11 +121,6 @@ class COutput : public QtxPage {
   }
 
  private:
-  template <class F>
-  void onClick(int id, F f) {
-    connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
-  }
-
   void fillTrays(const BPDIMAGE* image, bool bothOptions, uint16_t at) {
     tray_->clear();
     const uint32_t n = PsEnumFinisher(nullptr, image);

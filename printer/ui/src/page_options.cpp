@@ -198,21 +198,8 @@ class COption : public QtxPage {
   }
 
  private:
-  template <class F>
-  void onClick(int id, F f) {
-    connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
-  }
-
   void halftoneSetup() {
-    if (!htui_.loaded()) {
-      htui_ = plat::Library::load("htui.dll");
-      if (!htui_.loaded()) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "LoadLibrary Fail: %d\n", ENOENT);
-        plat::ui::messageBox(this, msg, "QTXRZMUI.DLL", plat::ui::mb::Ok);
-        return;
-      }
-    }
+    if (!loadHalftone(htui_)) return;
     using Adjust = int32_t (*)(const char16_t*, DEVHTADJDATA*);
     auto f = htui_.function<Adjust>("HTUI_DeviceColorAdjustmentW");
     if (f == nullptr) return;

@@ -183,10 +183,6 @@ class CMainset : public QtxPage {
   }
 
  private:
-  template <class F>
-  void onClick(int id, F f) {
-    connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
-  }
   static void setSpinRange(QSpinBox* s, int lo, int hi) {
     QSignalBlocker block(s);
     s->setRange(lo, hi);

@@ -68,10 +68,6 @@ class CQuality : public QtxPage {
   }
 
  private:
-  template <class F>
-  void onClick(int id, F f) {
-    connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
-  }
   void setResolution(int r) {
     resolution_ = r;
     showValues();
@@ -84,15 +80,9 @@ class CQuality : public QtxPage {
   }
 
   void colourAdjustment() {
-    if (!htui_.loaded()) {
-      htui_ = plat::Library::load("htui.dll");
-      if (!htui_.loaded()) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "LoadLibrary Fail: %d\n", ENOENT);
-        plat::ui::messageBox(this, msg, "QTXRZMUI.DLL", plat::ui::mb::Ok);
-        QTX_LOG("Error Load Library OnButtonHalffull");
-        return;
-      }
+    if (!loadHalftone(htui_)) {
+      QTX_LOG("Error Load Library OnButtonHalffull");
+      return;
     }
     using Adjust = int32_t (*)(const char16_t*, void*, const char16_t*, rqtn::ColorAdjustment*, uint32_t, uint32_t);
     auto f = htui_.function<Adjust>("HTUI_ColorAdjustmentW");

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "qtxrzmui_internal.h"
@@ -221,6 +223,16 @@ void QtxPage::commonOk(bool documentPage, uint32_t handle) {
     QTX_LOG("PASS ConvertDevmodeOut");
   }
   if (ui->pfnComPropSheet) ui->pfnComPropSheet(ui->hComPropSheet, kCpsfnSetResult, handle, 1);
+}
+
+bool QtxPage::loadHalftone(plat::Library& lib) {
+  if (lib.loaded()) return true;
+  lib = plat::Library::load("htui.dll");
+  if (lib.loaded()) return true;
+  char msg[64];
+  std::snprintf(msg, sizeof msg, "LoadLibrary Fail: %d\n", ENOENT);
+  plat::ui::messageBox(this, msg, kMuiCaption, plat::ui::mb::Ok);
+  return false;
 }
 
 void QtxPage::onHelp(int controlId) {

@@ -2,9 +2,11 @@
 // What the property pages share: the per-sheet context block, the page
 // base with controls by number, the PPD and settings helpers, the debug
 // log and the generated pictures.
+#include <plat/library.h>
 #include <plat/ui/property_sheet.h>
 #include <qtxrzmui/qtxrzmui.h>
 
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QString>
 
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -106,6 +107,12 @@ class QtxPage : public plat::ui::PropertyPage {
   // Replaces each control's caption by its UI text.
   void relabel(std::initializer_list<int> ids);
   void disableAll();
+  template <class F>
+  void onClick(int id, F f) {
+    connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
+  }
+  // Loads the halftone library once for the page; a failure shows its box.
+  bool loadHalftone(plat::Library& lib);
   // The common OK path: copies the settings out (document pages) and
   // reports OK to the host with the given page handle.
   void commonOk(bool documentPage, uint32_t handle);
