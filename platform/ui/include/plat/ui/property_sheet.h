@@ -1,0 +1,111 @@
+#pragma once
+// Tabbed property sheets with OK, Cancel and Apply, for hosts that gather
+// pages made by other libraries.  A page is a PropertyPage widget; the
+// library that made it hands it over as a 32-bit page handle
+// (createPropertySheetPage), which a host adds to its sheet.  The sheet
+// tells the page's callback when it creates the page (Create) and when it
+// lets it go (Release): the page's owner deletes the page object then.
+// Pages initialise when first shown; the sheet's Apply button is enabled
+// while a page is modified; OK and Apply run every initialised page's
+// apply step.
+#include <plat/export.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QTabWidget;
+class QPushButton;
+
+namespace plat::ui {
+
+class PropertySheet;
+
+class PLAT_EXPORT PropertyPage : public QWidget {
+ public:
+  explicit PropertyPage(QString title, QWidget* parent = nullptr);
+  ~PropertyPage() override;
+
+  // The page's controls by number.
+  void addControl(int id, QWidget* control);
+  QWidget* control(int id) const;
+  template <class W>
+  W* controlAs(int id) const {
+    return qobject_cast<W*>(control(id));
+  }
+  const std::map<int, QWidget*>& controls() const { return controls_; }
+  void enableControl(int id, bool on);
+  void showControl(int id, bool on);
+
+  void setModified(bool on = true);
+  bool modified() const { return modified_; }
+  bool initialised() const { return initialised_; }
+  PropertySheet* sheet() const { return sheet_; }
+
+  // Runs onInitDialog once (the sheet calls it when the page is first shown).
+  void initialiseOnce();
+
+ protected:
+  virtual void onInitDialog() {}
+  // OK or Apply; false keeps the sheet open.
+  virtual bool onApply() { return true; }
+  virtual void onCancel() {}
+  // Help for a control (F1 or What's This): the control's number.
+  virtual void onHelp(int /*controlId*/) {}
+  bool event(QEvent* e) override;
+
+ private:
+  friend class PropertySheet;
+  std::map<int, QWidget*> controls_;
+  bool modified_ = false;
+  bool initialised_ = false;
+  PropertySheet* sheet_ = nullptr;
+};
+
+// What the sheet tells a page's callback.
+enum class PageNotice { Create, Release };
+using PageCallback = std::function<int(PageNotice, PropertyPage*)>;
+
+// A page handed over as a handle (never 0); the callback hears of its
+// creation and release.
+PLAT_EXPORT uint32_t createPropertySheetPage(PropertyPage* page, PageCallback callback);
+// Lets a handle go that no sheet took: its callback hears Release.
+PLAT_EXPORT void destroyPropertySheetPage(uint32_t handle);
+PLAT_EXPORT PropertyPage* pageOfHandle(uint32_t handle);
+
+class PLAT_EXPORT PropertySheet : public QDialog {
+ public:
+  explicit PropertySheet(QString caption, QWidget* parent = nullptr);
+  ~PropertySheet() override;  // releases every page it holds
+
+  // Adds a page handle; returns the sheet's own handle for the page (its
+  // position plus one), 0 when the handle is unknown or its Create fails.
+  uint32_t addPage(uint32_t pageHandle);
+  int pageCount() const;
+  PropertyPage* page(int index) const;
+  void setCurrentPage(int index);
+  // Runs every initialised page's apply step; false when one refused.
+  bool apply();
+  QPushButton* okButton() const { return ok_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  QPushButton* applyButton() const { return apply_; }
+  // Called by pages when their modified state changes.
+  void pageModified();
+
+ protected:
+  void reject() override;
+
+ private:
+  void releaseAll();
+  QTabWidget* tabs_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
+  QPushButton* apply_;
+  std::vector<uint32_t> handles_;
+};
+
+}  // namespace plat::ui

@@ -1,0 +1,255 @@
+// The Device Options page of the printer sheet: installed trays, duplex
+// unit, finisher options, memory card, security print and its PIN, the
+// device's halftone setup and the About dialog.
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/ui/message_box.h>
+#include <qtxrzdlg/qtxrzdlg.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "../htui/htui.h"
+#include "qtxrzmui_internal.h"
+
+namespace qtxui {
+
+namespace {
+
+class COption : public QtxPage {
+ public:
+  COption(PropPageContext* ctx, int resourceId) : QtxPage(ctx, resourceId, "Device Options") {
+    addCheck(1424, "User &Password", 0, 0);
+    pin_ = addEdit(1425, 0, 1, true);
+    pin_->setEchoMode(QLineEdit::Password);
+    addLabel(1426, "&Number of  paper tray", 1, 0);
+    trays_ = addEdit(1427, 1, 1, true);
+    traySpin_ = addSpin(1428, trays_, 1, 2);
+    addCheck(1429, "Duple&x Unit", 2, 0);
+    addCheck(1430, "Option1(&I)", 3, 0);
+    addCheck(1431, "Option2(&O)", 3, 1);
+    addLabel(1432, "Printer &Memory", 4, 0);
+    memory_ = addCombo(1433, 4, 1);
+    addButton(1436, "&Halftone SetUp...", 5, 0);
+    addButton(1140, "Restore &Default", 5, 1);
+    addButton(1434, "&About...", 5, 2);
+    addIcon(1435, 1036, 6, 0);
+    addButton(1437, "&Halftone SetUp...", 7, 0);
+    addButton(1438, "&About...", 7, 1);
+    ht_ = rqtn::defaultDevHtInfo();
+
+    onClick(1424, [this] {
+      if (checked(1424)) {
+        pin_->setEnabled(true);
+        pin_->setText(QString::fromLatin1(ctx_->uiData->printerData.pin,
+                                          int(strnlen(ctx_->uiData->printerData.pin, 4))));
+      } else {
+        pin_->setEnabled(false);
+      }
+      setModified();
+    });
+    onClick(1430, [this] {
+      if (checked(1430)) {
+        enableControl(1431, true);
+      } else {
+        enableControl(1431, false);
+        setChecked(1431, false);
+      }
+      setModified();
+    });
+    for (int id : {1431, 1429}) onClick(id, [this] { setModified(); });
+    connect(pin_, &QLineEdit::textEdited, this, [this] { setModified(); });
+    connect(trays_, &QLineEdit::textEdited, this, [this] { setModified(); });
+    connect(memory_, &QComboBox::activated, this, [this](int i) {
+      if (i != 0) {
+        enableControl(1424, true);
+        pin_->setEnabled((ctx_->uiData->printerData.flags & rqtn::kPdSecurityPrint) != 0);
+      } else {
+        setChecked(1424, false);
+        enableControl(1424, false);
+        pin_->setEnabled(false);
+      }
+      setModified();
+    });
+    onClick(1436, [this] { halftoneSetup(); });
+    onClick(1437, [this] { halftoneSetup(); });
+    onClick(1434, [this] { about(); });
+    onClick(1438, [this] { about(); });
+    onClick(1140, [this] { restoreDefault(); });
+  }
+  ~COption() override {
+    logClose();
+    delete ctx_;
+  }
+
+ protected:
+  void onInitDialog() override {
+    PropPageContext& c = *ctx_;
+    QTX_LOG_UIDATA("PropPageInit処理開始時のUIDATA", c.uiData);
+    relabel({1424, 1426, 1429, 1430, 1431, 1432, 1436, 1140, 1434, 1437, 1438});
+    trays_->setMaxLength(1);
+    const rqtn::PrinterData stored = storedPrinterData(c);
+    PpdImage image = openPpd(c);
+    c.colorDevice = image ? image->u32(ppd::hdr::kColorDevice) : 0;
+    const BPDIMAGE* bpd = c.uiData->bpd;
+    c.maxBins = bpd ? bpd->u16(bpd->layout().maxBins) : 1;
+    c.minBins = bpd ? bpd->u16(bpd->layout().minBins) : 1;
+    {
+      QSignalBlocker block(traySpin_);
+      traySpin_->setRange(c.minBins, c.maxBins);
+    }
+    logDump("PropPageInit処理開始時のSPIN最大値", &c.maxBins, 2, __func__, __LINE__);
+    logDump("PropPageInit処理開始時のSPIN最小値", &c.minBins, 2, __func__, __LINE__);
+    int absent = c.maxBins == 1 ? 1 : 0;
+    uint32_t trayCount = 0, type = 0, needed = 0;
+    if (plat::spool::getPrinterData(c.hPrinter, "InputSlotNum", &type, &trayCount, sizeof trayCount, &needed) != 0) trayCount = 0;
+    trays_->setText(QString::number(trayCount));
+    if (image && PpdSupportDuplexUnit(image.get()) == 1) {
+      setChecked(1429, (stored.flags & rqtn::kPdDuplexUnit) != 0);
+    } else {
+      showControl(1429, false);
+      ++absent;
+    }
+    if (image && PpdSupportFinisherUnit(image.get()) == 1) {
+      enableControl(1430, true);
+      enableControl(1431, false);
+      if (stored.finisherOptions == 1 || stored.finisherOptions == 2) {
+        enableControl(1431, true);
+        setChecked(1430, true);
+        setChecked(1431, stored.finisherOptions == 2);
+      }
+    } else {
+      showControl(1430, false);
+      showControl(1431, false);
+      ++absent;
+    }
+    if (image && PpdSupportMemOption(image.get())) {
+      const uint32_t n = PsEnumMemOption(nullptr, image.get());
+      std::vector<char> names(size_t(n + 1) * 64);
+      PsEnumMemOption(names.data(), image.get());
+      for (uint32_t i = 0; i < n; ++i) memory_->addItem(QString::fromUtf8(names.data() + size_t(i) * 64));
+      showControl(1435, false);
+      memory_->setCurrentIndex(stored.memoryOption < n ? int(stored.memoryOption) : 0);
+      if (stored.memoryOption == 0) {
+        enableControl(1424, false);
+        pin_->setEnabled(false);
+      } else if (const char* pw = PpdSupportPassword(image.get()); pw && *pw) {
+        if (stored.flags & rqtn::kPdSecurityPrint) {
+          enableControl(1424, true);
+          pin_->setEnabled(true);
+          setChecked(1424, true);
+          pin_->setText(QString::fromLatin1(stored.pin, int(strnlen(stored.pin, 4))));
+        } else {
+          enableControl(1424, true);
+          setChecked(1424, false);
+          pin_->setEnabled(false);
+        }
+      }
+    } else {
+      for (int id : {1432, 1433, 1424, 1425}) showControl(id, false);
+      absent += 2;
+    }
+    pin_->setMaxLength(4);
+    ht_ = rqtn::readDeviceHalftoneSetup(c.hPrinter);
+    const bool nothing = absent == 5;
+    for (int id : {1436, 1140, 1434}) showControl(id, !nothing);
+    for (int id : {1437, 1438}) showControl(id, nothing);
+    image.reset();
+    if (c.uiData->updatePermission == 0)
+      for (int id : {1437, 1435, 1436, 1428, 1425, 1427, 1433, 1140, 1432, 1431, 1430, 1429, 1426, 1424})
+        enableControl(id, false);
+  }
+
+  bool onApply() override {
+    PropPageContext& c = *ctx_;
+    rqtn::PrinterData& pd = c.uiData->printerData;
+    std::memset(pd.pin, 0, sizeof pd.pin);
+    const QByteArray pin = pin_->text().toLatin1().left(4);
+    std::memcpy(pd.pin, pin.constData(), size_t(pin.size()));
+    if (checked(1424)) pd.flags |= rqtn::kPdSecurityPrint;
+    else pd.flags &= ~rqtn::kPdSecurityPrint;
+    uint32_t trays = trays_->text().toUInt();
+    if (trays > c.maxBins || trays < c.minBins) trays = c.minBins;
+    plat::spool::setPrinterData(c.hPrinter, "InputSlotNum", 4, &trays, sizeof trays);
+    if (checked(1429)) pd.flags |= rqtn::kPdDuplexUnit;
+    else pd.flags &= ~rqtn::kPdDuplexUnit;
+    pd.memoryOption = memory_->isHidden() ? uint16_t(0xFFFF) : uint16_t(std::max(0, memory_->currentIndex()));
+    if (pd.memoryOption != 0) pd.flags |= rqtn::kPdMemoryOption;
+    else pd.flags &= ~rqtn::kPdMemoryOption;
+    if (checked(1430)) pd.flags |= rqtn::kPdFinisher1;
+    else pd.flags &= ~rqtn::kPdFinisher1;
+    if (checked(1430) && checked(1431)) pd.finisherOptions = 2;
+    else if (checked(1430)) pd.finisherOptions = 1;
+    else if (!checked(1431)) pd.finisherOptions = 0;
+    rqtn::SaveDeviceHalftoneSetup(c.hPrinter, ht_);
+    QTX_LOG("PASS SaveDeviceHalftoneSetup");
+    rqtn::SavePrinterProperties(c.hPrinter, pd);
+    QTX_LOG("PASS SavePrinterProperties");
+    commonOk(false, c.optionsPageHandle);
+    QTX_LOG("PASS pfnComPropSheet");
+    QTX_LOG_UIDATA("OnOk処理pfnComPropSheet呼出後のUIDATA", c.uiData);
+    return true;
+  }
+
+ private:
+  void halftoneSetup() {
+    if (!loadHalftone(htui_)) return;
+    using Adjust = int32_t (*)(const char16_t*, DEVHTADJDATA*);
+    auto f = htui_.function<Adjust>("HTUI_DeviceColorAdjustmentW");
+    if (f == nullptr) return;
+    const rqtn::DevHtInfo def = rqtn::defaultDevHtInfo();
+    DEVHTADJDATA data{ctx_->colorDevice ? 1u : 0u, 300, 300, &def, &ht_};
+    f(ctx_->printerNameW, &data);
+  }
+
+  void about() {
+    const BPDIMAGE* bpd = ctx_->uiData->bpd;
+    const char* dlgName = bpd ? bpd->string(ppd::hdr::kDlgName) : nullptr;
+    if (dlgName == nullptr || *dlgName == '\0') return;
+    // Only a bare file name, loaded from the driver's own folder.
+    const std::string name = dlgName;
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return;
+    plat::Library lib = plat::Library::load(plat::path::join(plat::path::folderOf(ctx_->iniOptions), name));
+    if (!lib.loaded()) return;
+    using Show = uint32_t (*)(const VersionDialogParams*);
+    auto show = lib.function<Show>("ShowVersionModalDialog");
+    if (show == nullptr) return;
+    VersionDialogParams p{20, 0, ctx_->uiData->hWndOwner, ctx_->uiData->hPrinter, bpd->string(ppd::hdr::kNickName), 1,
+                          1};
+    show(&p);
+  }
+
+  void restoreDefault() {
+    pin_->clear();
+    setChecked(1424, false);
+    enableControl(1424, false);
+    pin_->setEnabled(false);
+    setChecked(1429, false);
+    setChecked(1430, false);
+    setChecked(1431, false);
+    enableControl(1431, false);
+    if (memory_->count()) memory_->setCurrentIndex(0);
+    trays_->setText(QString::number(ctx_->minBins));
+    ht_ = rqtn::defaultDevHtInfo();
+    setModified();
+  }
+
+  QLineEdit* pin_;
+  QLineEdit* trays_;
+  QSpinBox* traySpin_;
+  QComboBox* memory_;
+  rqtn::DevHtInfo ht_;
+  plat::Library htui_;
+};
+
+}  // namespace
+
+QtxPage* makeOptionsPage(PropPageContext* ctx, int resourceId) { return new COption(ctx, resourceId); }
+
+}  // namespace qtxui

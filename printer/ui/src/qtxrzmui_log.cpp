@@ -1,0 +1,113 @@
+// The plug-in's debug log "qtxrzmui.fle" in the user's temporary folder,
+// switched on per MFCPropPage call by the printer's "logdebug" value.  The
+// file is created readable by its owner only; UIDATA dumps never show the
+// security-print PIN.
+#include <plat/path.h>
+#include <plat/registry.h>
+
+#include <QPainter>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "qtxrzmui_internal.h"
+
+namespace qtxui {
+
+namespace {
+
+bool logOn = false;
+int logFd = -1;
+
+void logWrite(const std::string& entry) {
+  if (!logOn) return;
+  if (logFd < 0) {
+    const std::string folder = plat::path::fromWindows("C:\\Temp");
+    plat::path::ensureFolder(folder);
+    logFd = ::open(plat::path::join(folder, "qtxrzmui.fle").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (logFd < 0) return;
+  }
+  // Every entry is formatted into at most 1024 characters.
+  const size_t n = std::min<size_t>(entry.size(), 1023);
+  ssize_t w = ::write(logFd, entry.data(), n);
+  (void)w;
+}
+
+std::string logStamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+}  // namespace
+
+void logOpen(const char* printerName) {
+  plat::registry::Key k;
+  plat::registry::Value v;
+  logOn = plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                    std::string("SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") +
+                                        (printerName ? printerName : ""),
+                                    k) == plat::registry::Result::Ok &&
+          k.query("logdebug", v) == plat::registry::Result::Ok;
+}
+
+void logClose() {
+  if (logFd >= 0) ::close(logFd);
+  logFd = -1;
+}
+
+void logText(const char* message, const char* where, int line) {
+  if (!logOn) return;
+  std::string m(message, strnlen(message, 512));
+  char tail[128];
+  std::snprintf(tail, sizeof tail, "[%.80s][%04d]\r\n", where, line);
+  logWrite(logStamp() + " [" + m + "] " + tail);
+}
+
+void logDump(const char* title, const void* bytes, size_t size, const char* where, int line) {
+  if (!logOn) return;
+  std::string hex;
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < std::min<size_t>(size, 1024); ++i) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%02x ", b[i]);
+    hex += two;
+  }
+  char tail[128];
+  std::snprintf(tail, sizeof tail, "[%.80s][%04d]\r\n", where, line);
+  logWrite(logStamp() + " [" + std::string(title, strnlen(title, 64)) + "] [" + hex + "] " + tail);
+}
+
+void logUiData(const char* title, const UIDATA* ui, const char* where, int line) {
+  if (!logOn || ui == nullptr) return;
+  UIDATA copy;
+  std::memcpy(&copy, ui, sizeof copy);
+  std::memset(copy.printerData.pin, 0, sizeof copy.printerData.pin);
+  logDump(title, &copy, sizeof copy, where, line);
+}
+
+QPixmap picture(int resourceId) {
+  // Artwork stand-in: a framed tile with the resource's number, its colour
+  // derived from the number.
+  QPixmap pm(32, 32);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setPen(QColor::fromHsv((resourceId * 37) % 360, 200, 160));
+  p.drawRect(1, 1, 29, 29);
+  QFont f = p.font();
+  f.setPixelSize(10);
+  p.setFont(f);
+  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::number(resourceId));
+  return pm;
+}
+
+}  // namespace qtxui
