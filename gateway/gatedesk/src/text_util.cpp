@@ -79,12 +79,25 @@ std::vector<std::string> SplitNonEmpty(std::string_view s, char sep) {
   return out;
 }
 
-std::string ReplaceExtension(std::string_view path, std::string_view ext) {
+namespace {
+
+// Where the extension of the file name starts, npos when it has none.
+size_t extensionAt(std::string_view path) {
   size_t slash = path.find_last_of("/\\");
   size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot < nameStart) return std::string(path) + std::string(ext);
-  return std::string(path.substr(0, dot)) + std::string(ext);
+  return dot == std::string_view::npos || dot < nameStart ? std::string_view::npos : dot;
+}
+
+}  // namespace
+
+std::string ReplaceExtension(std::string_view path, std::string_view ext) {
+  return std::string(path.substr(0, extensionAt(path))) + std::string(ext);
+}
+
+std::string FileExtension(std::string_view path) {
+  size_t dot = extensionAt(path);
+  return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
 }
 
 bool ReadTextFile(const std::string& path, std::string& out) {

@@ -27,6 +27,8 @@ std::vector<std::string> SplitNonEmpty(std::string_view s, char sep);
 // `path` with the extension of its file name (from its last '.') replaced by
 // `ext` (".gwa"); appended when the file name has no extension.
 std::string ReplaceExtension(std::string_view path, std::string_view ext);
+// The extension of the file name (".txt"), "" when it has none.
+std::string FileExtension(std::string_view path);
 // A text file read whole as UTF-8 (8-bit text read through the legacy code
 // page); false when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);
