@@ -3,6 +3,7 @@
 
 #include <gatedesk/ModelKeyRanges.h>
 #include <gatedesk/TextUtil.h>
+#include <gatecommon/archive.h>
 #include <plat/text.h>
 
 #include <cstdio>
@@ -29,6 +30,14 @@ std::string withoutQuotes(std::string_view s) {
   return std::string(Trim(out));
 }
 
+// The position after the character at `at` (all of its UTF-8 bytes).
+size_t afterOneChar(std::string_view s, size_t at) {
+  if (at >= s.size()) return at;
+  ++at;
+  while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
 // Reads the run of non-blank characters at `at`, at most `max` long;
 // false when the run is longer.
 bool readWord(std::string_view line, size_t& at, size_t max, std::string& out) {
@@ -48,7 +57,7 @@ bool readProgramHeader(std::string_view line, ProgramHeader& h) {
   size_t at = 0;
   if (!readWord(line, at, kReplyKeywordMax, h.keyword) || !readWord(line, at, kReplyTokenMax, h.token)) return false;
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-  if (at < line.size()) ++at;  // the opening quote
+  at = afterOneChar(line, at);  // the opening quote
   size_t close = line.find('"', at);
   size_t end = close == std::string_view::npos ? line.size() : close;
   h.name.assign(line.substr(std::min(at, line.size()), end > at ? end - at : 0));
@@ -96,7 +105,7 @@ bool FindReplyModelAndAddress(std::string_view reply, std::string& model, std::s
 }
 
 bool ImportProgramBlocks(GatewayAutoDialList& list, std::string_view reply, const std::string& model) {
-  const std::vector<std::string> lines = SplitReplyLines(reply);
+  const std::vector<std::string> lines = SplitReplyLines(gatecommon::asUtf8(reply));
   const int base = KeyRangesFor(model).programBase;
   const bool keyNames = IsKeyNameModel(model);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -148,9 +157,11 @@ bool ImportProgramBlocks(GatewayAutoDialList& list, std::string_view reply, cons
   return true;
 }
 
-ImportResult ImportAutoDialReplyText(GatewayAutoDialList& list, std::string_view reply, const std::string& textFile,
-                                     bool write) {
+ImportResult ImportAutoDialReplyText(GatewayAutoDialList& list, std::string_view replyBytes,
+                                     const std::string& textFile, bool write) {
   list.Clear();
+  const std::string text = gatecommon::asUtf8(replyBytes);
+  const std::string_view reply = text;
   std::string model, email;
   FindReplyModelAndAddress(reply, model, email);
   if (model == kUnknownModel) return {false, kNoModelMessage};
@@ -170,7 +181,7 @@ ImportResult ImportAutoDialReplyText(GatewayAutoDialList& list, std::string_view
     return finish(false);
   }
   std::string_view section = reply.substr(begin + 6);
-  if (!section.empty()) section.remove_prefix(1);
+  section.remove_prefix(afterOneChar(section, 0));  // the line break
   size_t end = section.find("@end");
   if (end == std::string_view::npos) return {};
   section = TrimLeft(section.substr(0, end));
@@ -244,7 +255,7 @@ ImportResult ImportAutoDialReply(GatewayAutoDialList& list, const std::string& t
 
 ImportResult ImportParametersReplyText(GatewayParametersList& list, std::string_view reply,
                                        const std::string& textFile, bool write) {
-  const std::vector<std::string> lines = SplitReplyLines(reply);
+  const std::vector<std::string> lines = SplitReplyLines(gatecommon::asUtf8(reply));
   list.Clear();
   std::string found;
   size_t modelLine = 0;

@@ -40,7 +40,8 @@ bool FindReplyModelAndAddress(std::string_view reply, std::string& model, std::s
 
 // The auto-dial list of a reply, written as a 2.2 ".gwa" file beside it.
 ImportResult ImportAutoDialReply(GatewayAutoDialList& list, const std::string& textFile);
-// The same from the reply's text; `textFile` names the file for the path.
+// The same from the reply's bytes (8-bit text read through the legacy code
+// page); `textFile` names the file for the path.
 ImportResult ImportAutoDialReplyText(GatewayAutoDialList& list, std::string_view reply, const std::string& textFile,
                                      bool write = true);
 // Appends the group and POP entries of the reply's program blocks; false
