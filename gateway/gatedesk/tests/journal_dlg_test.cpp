@@ -12,6 +12,8 @@
 #include <testkit/qt_app.h>
 #include <vornmfcx/CJListCtrl.h>
 
+#include "file_printer.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,16 +84,11 @@ TEST_F(JournalWindow, ExportWritesTheCsvAndStaysOpenOnFailure) {
 
 TEST_F(JournalWindow, PrintsTheList) {
   testkit::qtApp();
-  plat::spool::FilePrinter fp;
-  fp.name = "Journal Printer";
-  fp.output = rootPath("journal.pdf");
-  fp.xDpi = fp.yDpi = 100;
-  fp.colour = false;
-  fp.papers = {plat::spool::kPaperA4};
-  ASSERT_EQ(plat::spool::addFilePrinter(fp), 0u);
+  const std::string pdf = rootPath("journal.pdf");
+  ASSERT_TRUE(gatedesktest::addTestPrinter("Journal Printer", pdf));
   plat::ui::PrintChoice choice;
-  choice.printer = fp.name;
-  ASSERT_EQ(plat::spool::documentProperties(fp.name, choice.settings), 0u);
+  choice.printer = "Journal Printer";
+  ASSERT_EQ(plat::spool::documentProperties(choice.printer, choice.settings), 0u);
 
   gatedesk::CJournalDlg dlg(rootPath("j.gwj"), {kRow, kRow});
   dlg.Create();
@@ -99,7 +96,7 @@ TEST_F(JournalWindow, PrintsTheList) {
   script.print(choice);
   dlg.OnCommand(gatedesk::ID_JOURNAL_PRINT);
   EXPECT_EQ(script.unanswered(), 0u);
-  EXPECT_EQ(testkit::pdfPageCount(fp.output), 1);
+  EXPECT_EQ(testkit::pdfPageCount(pdf), 1);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "file_printer.h"
+
 namespace {
 
 using PrintVerb = testkit::SuiteRootTest;
@@ -71,21 +73,16 @@ TEST_F(PrintVerb, UnwritableReportIsShownAndNotPrinted) {
 
 TEST_F(PrintVerb, WithoutACommandTheTextGoesToTheDefaultPrinter) {
   testkit::qtApp();
-  plat::spool::FilePrinter fp;
-  fp.name = "Text Printer";
-  fp.output = rootPath("text.pdf");
-  fp.xDpi = fp.yDpi = 100;
-  fp.colour = false;
-  fp.papers = {plat::spool::kPaperA4};
-  ASSERT_EQ(plat::spool::addFilePrinter(fp), 0u);
-  ASSERT_EQ(plat::spool::setDefaultPrinter(fp.name), 0u);
+  const std::string pdf = rootPath("text.pdf");
+  ASSERT_TRUE(gatedesktest::addTestPrinter("Text Printer", pdf));
+  ASSERT_EQ(plat::spool::setDefaultPrinter("Text Printer"), 0u);
   const std::string text = rootPath("report.txt");
   std::string lines;
   for (int i = 0; i < 120; ++i) lines += "line\t" + std::to_string(i) + "\r\n";
   ASSERT_TRUE(testkit::writeFile(text, lines));
   EXPECT_EQ(gatedesk::RegisteredPrintCommand(text), "");
   ASSERT_TRUE(gatedesk::ShellPrintFile(text));
-  EXPECT_GE(testkit::pdfPageCount(fp.output), 2);
+  EXPECT_GE(testkit::pdfPageCount(pdf), 2);
 }
 
 }  // namespace

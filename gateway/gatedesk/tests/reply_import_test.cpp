@@ -110,6 +110,15 @@ TEST(ReplyImportTest, WritesTheListBesideTheText) {
   ASSERT_TRUE(back.Read(root.at("reply.gwa")));
   EXPECT_EQ(back.entries, l.entries);
   EXPECT_FALSE(gatedesk::ImportAutoDialReply(l, root.at("none.txt")).ok);
+
+  const std::string params = root.at("params.txt");
+  ASSERT_TRUE(testkit::writeFile(params, "#RZ-1600\r\n@sender\r\n01;S;s@x\r\n@end\r\n"));
+  GatewayParametersList p;
+  ASSERT_TRUE(gatedesk::ImportParametersReply(p, params).ok);
+  GatewayParametersList pback;
+  ASSERT_TRUE(pback.Read(root.at("params.gwp")));
+  EXPECT_EQ(pback.model, "RZ-1600");
+  EXPECT_EQ(pback.senders, p.senders);
 }
 
 TEST(ReplyImportTest, ParametersReply) {
