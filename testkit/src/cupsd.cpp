@@ -1,4 +1,5 @@
 #include <testkit/cupsd.h>
+#include <testkit/ports.h>
 #include <testkit/suite_root.h>
 
 #include <cups/cups.h>
@@ -25,22 +26,6 @@ constexpr const char* kSystemServerBin = "/usr/lib/cups";
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 // The uid and gid that root becomes inside the daemon's user namespace.
 constexpr unsigned kMappedId = 1000;
-
-int freePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return 0;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(s);
-  return port;
-}
 
 void linkEntries(const std::string& from, const std::string& to, const char* skip) {
   ::mkdir(to.c_str(), 0755);
@@ -109,7 +94,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
   for (const auto& [name, program] : backends) {
     ::symlink(program.c_str(), (folder_ + "/bin/backend/" + name).c_str());
   }
-  port_ = freePort();
+  port_ = freeLoopbackPort();
   const bool asRoot = ::geteuid() == 0;
   const unsigned uid = asRoot ? kMappedId : ::getuid();
   const unsigned gid = asRoot ? kMappedId : ::getgid();
@@ -192,19 +177,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
 std::string Cupsd::errorLog() const { return readFile(folder_ + "/log/error_log"); }
 
 void Cupsd::stop() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  pid_ = -1;
+  stopServerProcess(pid_);
 }
 
 Cupsd::~Cupsd() {

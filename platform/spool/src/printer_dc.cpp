@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver_host.h"
 #include "internal.h"
 
 namespace plat::spool {
@@ -118,6 +119,8 @@ struct PrinterDC::State {
   // The page.
   gfx::Surface page;
   std::unique_ptr<gfx::DeviceContext> dc;
+  // A printer with a suite graphics driver: the driver draws the job.
+  std::unique_ptr<DriverHost> host;
 
   void computeGeometry() {
     int32_t w = settings.paperWidth, l = settings.paperLength;
@@ -255,6 +258,8 @@ uint32_t PrinterDC::create(std::string_view printer, const DevSettings* settings
   if (!st->colour) st->settings.color = kMonochrome;
   st->settings.deviceName = st->printer;
   st->computeGeometry();
+  if (!st->file) st->host = DriverHost::open(st->printer, st->settings);
+  if (st->host) st->colour = false, st->settings.color = kMonochrome;
   out.reset(new PrinterDC(std::move(st)));
   return error::Ok;
 }
@@ -265,6 +270,7 @@ const DevSettings& PrinterDC::settings() const { return state_->settings; }
 int PrinterDC::deviceCaps(int index) const {
   const Geometry& g = state_->g;
   const bool mono = state_->settings.color == kMonochrome;
+  if (state_->host) return state_->host->deviceCaps(index);
   switch (index) {
     case caps::HorzSize: return roundHalfUp(g.horzRes * 25.4 / g.xDpi);
     case caps::VertSize: return roundHalfUp(g.vertRes * 25.4 / g.yDpi);
@@ -294,14 +300,23 @@ uint32_t PrinterDC::reset(const DevSettings& settings) {
   s.copies = settings.copies;
   s.collate = settings.collate;
   if (state_->colour) s.color = settings.color == kMonochrome ? kMonochrome : kColour;
+  if (state_->host && state_->inDoc) return error::InvalidParameter;
   state_->settings = s;
   state_->computeGeometry();
+  if (state_->host) state_->host = DriverHost::open(state_->printer, state_->settings);
   return error::Ok;
 }
 
 uint32_t PrinterDC::startDoc(const DocInfo& doc) {
   State& st = *state_;
   if (st.inDoc) return error::InvalidParameter;
+  if (st.host && doc.outputFile.empty()) {
+    if (uint32_t err = st.host->startDoc(doc.docName)) return err;
+    st.docName = doc.docName;
+    st.pages = 0;
+    st.inDoc = true;
+    return error::Ok;
+  }
   st.target = !doc.outputFile.empty() ? doc.outputFile : (st.file ? st.filePrinter.output : std::string());
   if (st.target.empty() && st.queue.empty()) return error::InvalidPrinterName;
   // The PDF grows beside its file (or in the temporary folder for CUPS), so
@@ -332,7 +347,8 @@ uint32_t PrinterDC::startPage() {
   if (!st.inDoc) return error::NoStartDoc;
   if (st.dc) return error::InvalidParameter;
   const auto format = st.settings.color == kMonochrome ? gfx::PixelFormat::Grey8 : gfx::PixelFormat::Bgr24;
-  st.page = gfx::Surface::create(st.g.horzRes, st.g.vertRes, format);
+  st.page = st.host && !st.pdf ? gfx::Surface::create(st.host->pageWidth(), st.host->pageHeight(), gfx::PixelFormat::Grey8)
+                              : gfx::Surface::create(st.g.horzRes, st.g.vertRes, format);
   if (!st.page) return error::NotEnoughMemory;
   st.dc = std::make_unique<gfx::DeviceContext>(st.page);
   return error::Ok;
@@ -341,7 +357,7 @@ uint32_t PrinterDC::startPage() {
 uint32_t PrinterDC::endPage() {
   State& st = *state_;
   if (!st.dc) return error::NoStartDoc;
-  const bool ok = writePdfPage(st);
+  const bool ok = st.host && !st.pdf ? st.host->sendPage(st.page) == error::Ok : writePdfPage(st);
   st.dc.reset();
   st.page = gfx::Surface{};
   if (!ok) return error::WriteFault;
@@ -354,6 +370,7 @@ uint32_t PrinterDC::endDoc() {
   if (!st.inDoc) return error::NoStartDoc;
   if (st.dc) endPage();
   st.inDoc = false;
+  if (st.host && !st.pdf) return st.host->endDoc();
   const bool ok = cairo_surface_status(st.pdf) == CAIRO_STATUS_SUCCESS;
   st.closePdf();
   uint32_t err = ok ? error::Ok : error::WriteFault;
@@ -371,6 +388,10 @@ uint32_t PrinterDC::abortDoc() {
   st.dc.reset();
   st.page = gfx::Surface{};
   st.inDoc = false;
+  if (st.host && !st.pdf) {
+    st.host->abortDoc();
+    return error::Ok;
+  }
   st.closePdf();
   file::remove(st.pdfPath);
   return error::Ok;

@@ -1,14 +1,17 @@
 // DevSim: the simulated device behind a port name.
 //   DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE]
-//          [--record FILE] [--ready FILE]
+//          [--record FILE] [--ready FILE] [--scanner FILE]
 // Makes a pseudo-terminal, registers it under NAME (with --events a second
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
 // or a fault plan removes the cable.  With --fax the device answers the fax,
-// print and direct-channel commands with an empty memory.  The record of its work is rewritten
-// into the record file as it goes.
+// print and direct-channel commands with an empty memory.  With --scanner it
+// scans as the set-up file says (devsim/scanner.h) and, without --profile,
+// reports the capabilities of a colour scanner.  The record of its work is
+// rewritten into the record file as it goes.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
+#include <devsim/scanner.h>
 
 #include <plat/port.h>
 
@@ -30,7 +33,7 @@ void onEndSignal(int) { endRequested = 1; }
 int usage(const char* why) {
   std::fprintf(stderr,
                "DevSim: %s\nusage: DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE] "
-               "[--record FILE] [--ready FILE]\n",
+               "[--record FILE] [--ready FILE] [--scanner FILE]\n",
                why);
   return 2;
 }
@@ -38,7 +41,7 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string port, profileFile, faultsFile, recordFile, readyFile;
+  std::string port, profileFile, faultsFile, recordFile, readyFile, scannerFile;
   bool events = false, faxSide = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
       if (!next(faultsFile)) return usage("--faults needs a file");
     } else if (a == "--record") {
       if (!next(recordFile)) return usage("--record needs a file");
+    } else if (a == "--scanner") {
+      if (!next(scannerFile)) return usage("--scanner needs a file");
     } else if (a == "--ready") {
       if (!next(readyFile)) return usage("--ready needs a file");
     } else return usage(("unknown argument " + a).c_str());
@@ -65,6 +70,11 @@ int main(int argc, char** argv) {
   std::string error;
   devsim::DeviceProfile profile;
   if (!profileFile.empty() && !devsim::DeviceProfile::load(profileFile, profile, error)) return usage(error.c_str());
+  devsim::ScanSetup scanner;
+  if (!scannerFile.empty()) {
+    if (!devsim::ScanSetup::load(scannerFile, scanner, error)) return usage(error.c_str());
+    if (profileFile.empty()) profile.extendedItems = devsim::scannerCapabilityItems();
+  }
   devsim::FaultPlan plan;
   if (!faultsFile.empty() && !devsim::FaultPlan::load(faultsFile, plan, error)) return usage(error.c_str());
 
@@ -81,6 +91,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<devsim::FaxDevice> fax;
   if (faxSide) fax = std::make_unique<devsim::FaxDevice>(device);
   if (!recordFile.empty()) device.setRecordFile(recordFile);
+  if (!scannerFile.empty()) devsim::installScanner(device, scanner);
   std::atomic<bool> unplugged{false};
   device.onUnplug([&] {
     unplugged = true;

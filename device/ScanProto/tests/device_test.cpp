@@ -1,0 +1,484 @@
+// ScanProto loaded by name as the scanner device interface loads it, with
+// ScanSteps, the port server and the simulated scanner in their own
+// processes: direct and memory scans pixel for pixel, the device clean-up
+// at start, the EnquiryStatus polling, cancel, copy, status codes and the
+// wait for a worker that outlives "Object Timeout".
+#include "bound_scanproto.h"
+#include "jpeg_direct.h"
+
+#include <scanproto/scanproto.h>
+
+#include <devsim/install.h>
+#include <devsim/scanner.h>
+#include <mfp/command_block.h>
+#include <mfp/command_buffers.h>
+#include <mfp/scan_steps.h>
+#include <packjpg/packjpg.h>
+
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using devsim::ScanCoding;
+
+using Api = scanproto::testing::BoundScanProto;
+
+class ScanDeviceTest : public ::testing::Test {
+ protected:
+  std::map<std::string, uint32_t> numbers = {
+      {"Command Timer", 5}, {"Response Timer", 2}, {"Enquiry Polling Timer", 50}, {"Object Timeout", 20000}};
+  // The job matrix: while a memory scan or a copy runs, its own status
+  // enquiries and the upload of the scanned document may go to the device.
+  int bufferKilobytes = -1;  // the device's buffer; -1 the built-in profile's
+  std::map<std::string, std::string> matrix = {{"mtx6_MemoryScan", "5,11,12"},
+                                               {"mtx7_LocalCopy", "12"},
+                                               {"mtx11_Upload", "6,12"},
+                                               {"mtx12_EnqStatus", "5,6,7,11"}};
+
+  void TearDown() override {
+    if (api_.end) api_.end();
+    if (HasFailure() && std::getenv("NORVALENT_SHOW_LOG")) {
+      std::ifstream f(plat::path::join(installed_.folder, "PtlLog.log"), std::ios::binary);
+      std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      std::fprintf(stderr, "%s\n", all.c_str());
+    }
+    plat::ipc::FileMapping demandMap;
+    plat::ipc::MappedView demand;
+    if (plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap) == plat::ipc::Result::Ok &&
+        demandMap.map(demand) == plat::ipc::Result::Ok) {
+      const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+      if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
+    }
+    if (devsim_.running()) {
+      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
+      devsim_.wait(5000);
+    }
+  }
+
+  // Installs the device stack, starts DevSim with the scanner and loads
+  // ScanProto from the program folder (the current folder from then on).
+  void start(const devsim::ScanSetup& setup, const std::string& faults = "") {
+    setup_ = setup;
+    devsim::InstallOptions o;
+    o.portName = "COM6";
+    o.numbers = numbers;
+    o.texts = matrix;
+    installed_ = devsim::installDeviceStack(o);
+    ASSERT_TRUE(installed_.ok) << installed_.error;
+    const std::string root = plat::path::suiteRoot();
+    const std::string scanner = plat::path::join(root, "scanner.ini"), faultsFile = plat::path::join(root, "faults"),
+                      ready = plat::path::join(root, "ready");
+    record_ = plat::path::join(root, "record.txt");
+    ASSERT_TRUE(testkit::writeFile(scanner, setup.text()));
+    ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
+    ::unlink(ready.c_str());
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", "COM6", "--scanner",
+                                     scanner, "--faults", faultsFile, "--record", record_, "--ready", ready};
+    if (bufferKilobytes >= 0) {
+      // A device profile of the scanner with another buffer size.
+      std::string items;
+      char hex[4];
+      for (uint8_t b : devsim::scannerCapabilityItems()) {
+        std::snprintf(hex, sizeof hex, "%02x ", b);
+        items += hex;
+      }
+      const std::string profile = plat::path::join(root, "profile.ini");
+      ASSERT_TRUE(testkit::writeFile(
+          profile, "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n"));
+      args.push_back("--profile");
+      args.push_back(profile);
+    }
+    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
+    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(api_.load(installed_.folder, error)) << error;
+  }
+
+  PtlScanPara para(bool memory = false) const {
+    PtlScanPara p{};
+    p.ImgType = static_cast<uint32_t>(setup_.imageType);
+    p.XDpi = p.YDpi = 300;
+    p.PaperCode = 2;
+    p.Area = {0, 0, static_cast<uint32_t>(setup_.width), static_cast<uint32_t>(setup_.height)};
+    p.MemoryScan = memory ? 1 : 0;
+    return p;
+  }
+
+  // Reads the page that is set up, `per` lines a call.
+  std::vector<uint8_t> readPage(PtlScanPara& p, uint32_t per, size_t lineBytes, int& result, uint32_t& next) {
+    std::vector<uint8_t> out, buffer(lineBytes * per);
+    result = 0;
+    for (int i = 0; i < 100000 && result == 0; ++i) {
+      PtlScanData d{per, 0, {buffer.data(), static_cast<uint32_t>(lineBytes), per}, 0};
+      result = api_.data(&p, &d);
+      out.insert(out.end(), buffer.begin(), buffer.begin() + long(d.StrLines * lineBytes));
+      next = d.NextPage;
+    }
+    return out;
+  }
+
+  // How many times the device ran a command.  DevSim rewrites its record
+  // just after it answers, so the record is read once it has stood still.
+  size_t runs(int code) const {
+    std::string text = testkit::readFile(record_), last;
+    for (int i = 0; i < 100 && text != last; ++i) {
+      last = text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      text = testkit::readFile(record_);
+    }
+    size_t n = 0;
+    std::istringstream f(text);
+    for (std::string l; std::getline(f, l);)
+      if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
+    return n;
+  }
+
+  // A client process of the port server (SbClient) with its steps.
+  plat::process::Process client(const std::vector<std::string>& steps) {
+    std::vector<std::string> args = {plat::path::join(installed_.folder, "SbClient"),
+                                     plat::path::join(plat::path::suiteRoot(), "client.txt")};
+    args.insert(args.end(), steps.begin(), steps.end());
+    plat::process::StartOptions options;
+    options.currentFolder = installed_.folder;
+    plat::process::Process p;
+    EXPECT_EQ(plat::process::Process::start(args, options, p), plat::ipc::Result::Ok);
+    return p;
+  }
+  static bool waitFor(const std::string& file) {
+    for (int i = 0; i < 2000 && !plat::path::exists(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return plat::path::exists(file);
+  }
+
+  Api api_;
+  devsim::ScanSetup setup_;
+  devsim::Installed installed_;
+  plat::process::Process devsim_;
+  std::string record_;
+};
+
+struct DeviceCase {
+  const char* name;
+  int type;
+  ScanCoding coding;
+  int width;
+  uint32_t per;
+};
+
+class ScanCodingTest : public ScanDeviceTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(ScanCodingTest, DirectScanLinesEqualTheSource) {
+  const DeviceCase& c = GetParam();
+  devsim::ScanSetup s;
+  s.imageType = c.type;
+  s.coding = c.coding;
+  s.width = c.width;
+  s.height = 57;
+  s.chunks = {1500, 7, 4096};
+  s.rotation = 3;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlDevCap cap{};
+  ASSERT_EQ(api_.devCap(&cap), 0);
+  // (0, 0), (0, 7), (0, 1), 7, (8, 0), (8, 7), 22.
+  EXPECT_EQ(cap.TypeCnt, 7u);
+  EXPECT_EQ(cap.TypeCap[5].Halftone, 7u);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  ASSERT_EQ(api_.page(&info), 1);
+  EXPECT_EQ(info.Turn, 3u);
+  EXPECT_EQ(info.Width, static_cast<uint32_t>(c.width));
+  EXPECT_EQ(info.XDpi, 300u);
+  size_t lineBytes = 0;
+  std::vector<uint8_t> expected = devsim::expectedLines(s, 0, lineBytes);
+  if (c.coding == ScanCoding::JPEG) lineBytes = size_t(c.width) * 3;
+  int result = 0;
+  uint32_t next = 9;
+  const std::vector<uint8_t> lines = readPage(p, c.per, lineBytes, result, next);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(next, 0u);
+  ASSERT_EQ(lines.size(), lineBytes * 57);
+  if (c.coding == ScanCoding::JPEG) {
+    uint32_t n = 0;
+    expected = scanproto::testing::DecodeJpegDirect(devsim::encodePage(s, 0), static_cast<uint32_t>(lineBytes), n);
+  }
+  EXPECT_TRUE(lines == expected) << "lines differ";
+  EXPECT_EQ(api_.cancel(), 0);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  EXPECT_EQ(runs(mfp::DirectScan), 1u);
+  EXPECT_EQ(runs(mfp::JobStatus), 3u);  // the clean-up's, the end of the job's, the cancel's
+}
+
+const DeviceCase kDeviceCases[] = {
+    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13},  {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
+    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},     {"eight_colours", 8, ScanCoding::MH, 401, 57},
+    {"raw_colour", 22, ScanCoding::Raw, 300, 5},    {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
+};
+INSTANTIATE_TEST_SUITE_P(Codings, ScanCodingTest, ::testing::ValuesIn(kDeviceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScanDeviceTest, StartCleansUpTheDeviceAndRefusesASecondStart) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  // The device's job 41 is cancelled, its two documents erased.
+  EXPECT_EQ(runs(mfp::ListJobs), 1u);
+  EXPECT_EQ(runs(mfp::CancelJob), 1u);
+  EXPECT_EQ(runs(mfp::ListFiles), 1u);
+  EXPECT_EQ(runs(mfp::EraseFile), 2u);
+  EXPECT_EQ(api_.start(), -1);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  EXPECT_EQ(api_.setPara(&p), -1);  // a job runs
+  EXPECT_EQ(api_.cancel(), 0);
+  EXPECT_EQ(api_.status(), 0);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  EXPECT_EQ(api_.status(), -7);
+  EXPECT_EQ(api_.setPara(&p), -1);
+}
+
+TEST_F(ScanDeviceTest, MemoryScanPollsThenUploadsAndErases) {
+  devsim::ScanSetup s;
+  s.coding = ScanCoding::MMR;
+  s.height = 30;
+  s.pages = 2;
+  s.runningPolls = 3;
+  s.runningCode = 18;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  const size_t erasedAtStart = runs(mfp::EraseFile);
+  PtlScanPara p = para(true);
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  int r = 0, zeros = 0;
+  const auto begin = Clock::now();
+  while ((r = api_.page(&info)) == 0 && Clock::now() - begin < std::chrono::seconds(20)) {
+    ++zeros;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(r, 1);
+  EXPECT_GE(zeros, 2);
+  EXPECT_GE(runs(mfp::EnquiryStatus), 4u);
+  EXPECT_EQ(runs(mfp::MemoryUpload), 1u);
+  size_t lineBytes = 0;
+  for (int page = 0; page < 2; ++page) {
+    if (page == 1) {
+      ASSERT_EQ(api_.page(&info), 1);
+    }
+    int result = 0;
+    uint32_t next = 9;
+    const std::vector<uint8_t> lines = readPage(p, 11, 216, result, next);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(next, page == 0 ? 1u : 0u);
+    EXPECT_TRUE(lines == devsim::expectedLines(s, page, lineBytes)) << page;
+  }
+  EXPECT_EQ(runs(mfp::MemoryUpload), 1u);
+  EXPECT_EQ(runs(mfp::EraseFile), erasedAtStart + 1);
+}
+
+TEST_F(ScanDeviceTest, RefusedScanLeavesTheDeviceErrorForTheStatus) {
+  devsim::ScanSetup s;
+  s.scanError = 71;  // no paper
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para();
+  EXPECT_EQ(api_.setPara(&p), -1);
+  EXPECT_EQ(api_.status(), -1);
+  // Cleared with the refusal, so a new job may start.
+  EXPECT_EQ(api_.setPara(&p), -1);
+  EXPECT_EQ(runs(mfp::DirectScan), 2u);
+}
+
+TEST_F(ScanDeviceTest, CopyOnTheDeviceRunsUntilTheEndBit) {
+  devsim::ScanSetup s;
+  s.runningPolls = 2;
+  s.runningCode = 0;  // a status word without the end bits
+  s.endBit = 0x0800;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  int32_t copies = 3;
+  ASSERT_EQ(api_.copy(&copies), 0);
+  int r = 0;
+  const auto begin = Clock::now();
+  while ((r = api_.copyStatus()) == 0 && Clock::now() - begin < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(runs(mfp::LocalCopy), 1u);
+}
+
+TEST_F(ScanDeviceTest, AWorkerPastTheObjectTimeoutFailsTheRequestAndIsAwaited) {
+  numbers["Object Timeout"] = 300;
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s, "code 16 late-answer 1200\n"));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  const auto begin = Clock::now();
+  EXPECT_EQ(api_.page(&info), -1);
+  // The request gave up after 300 ms but waited for its worker, whose
+  // command completed at the device.
+  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(1100));
+  EXPECT_EQ(runs(mfp::PageSetupRequest), 1u);
+}
+
+TEST_F(ScanDeviceTest, ASessionHeldByAnotherProcessIsSharedWithoutCleanUp) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  const std::string opened = plat::path::join(plat::path::suiteRoot(), "opened");
+  plat::process::Process other = client({"open", "send:1", "touch:" + opened, "hang"});
+  ASSERT_TRUE(waitFor(opened));
+  // OpenLink is answered 128 by the port server: no StartSession, and the
+  // device's jobs and documents are left to the process that opened it.
+  ASSERT_EQ(api_.start(), 0);
+  EXPECT_EQ(runs(mfp::StartSession), 0u);
+  EXPECT_EQ(runs(mfp::ListJobs), 0u);
+  EXPECT_EQ(runs(mfp::LocalCapabilitiesRequest), 1u);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  other.terminate(9);
+}
+
+TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
+  matrix["mtx6_MemoryScan"] = "11,12";  // no direct scan beside a memory scan
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  const std::string scanning = plat::path::join(plat::path::suiteRoot(), "scanning");
+  plat::process::Process other = client({"open", "send:1", "send:13", "touch:" + scanning, "hang"});
+  ASSERT_TRUE(waitFor(scanning));
+  ASSERT_EQ(api_.start(), 0);
+  const size_t statusBefore = runs(mfp::JobStatus);
+  PtlScanPara p = para();
+  // The port server answers for the device: the memory scan (kind 6)
+  // holds it, a busy code above 128; no JobStatus follows a busy answer.
+  EXPECT_EQ(api_.setPara(&p), -1);
+  EXPECT_EQ(runs(mfp::DirectScan), 0u);
+  EXPECT_EQ(runs(mfp::JobStatus), statusBefore);
+  EXPECT_EQ(api_.status(), -5);
+  other.terminate(9);
+}
+
+TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  const std::string opened = plat::path::join(plat::path::suiteRoot(), "opened");
+  plat::process::Process other = client({"open", "touch:" + opened, "hang"});
+  ASSERT_TRUE(waitFor(opened));
+  mfp::SharedBuffer demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  // The other process initialises and fails with -77 while this one waits.
+  mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
+    mfp::StoreWord(demand.data(), mfp::kInitProcessId, 0);
+  });
+  const auto begin = Clock::now();
+  EXPECT_EQ(api_.start(), -1);
+  finisher.join();
+  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(280));
+  EXPECT_EQ(runs(mfp::OpenLink), 0u);
+
+  // A process named in the word that ends stops the wait: this start goes on.
+  mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
+  mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.terminate(9);
+    other.wait(5000);
+  });
+  EXPECT_EQ(api_.start(), 0);
+  ender.join();
+  EXPECT_EQ(runs(mfp::OpenLink), 1u);
+}
+
+TEST_F(ScanDeviceTest, CancelStopsAPollingThreadThatStillRuns) {
+  devsim::ScanSetup s;
+  s.runningPolls = 1000000;  // the device never finishes scanning
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para(true);
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  EXPECT_EQ(api_.page(&info), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(api_.page(&info), 0);
+  // The cancel's request finds the polling thread, raises CancelRequest
+  // and waits for it to end.
+  const auto begin = Clock::now();
+  EXPECT_EQ(api_.cancel(), 0);
+  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(10));
+  EXPECT_EQ(runs(mfp::CancelJob), 2u);  // the clean-up's and this one
+  const size_t polls = runs(mfp::EnquiryStatus);
+  EXPECT_GE(polls, 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(runs(mfp::EnquiryStatus), polls);  // polling has ended
+}
+
+TEST_F(ScanDeviceTest, ATwoKilobyteDeviceScansThroughTheFirstBuffers) {
+  // Below 3 KB the command buffers keep their first 2061 bytes, which hold
+  // the device's largest answer.
+  bufferKilobytes = 2;
+  devsim::ScanSetup s;
+  s.coding = ScanCoding::MMR;
+  s.height = 40;
+  s.chunks = {5000};  // the device sends at most its 2048 bytes
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para();
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  ASSERT_EQ(api_.page(&info), 1);
+  int result = 0;
+  uint32_t next = 0;
+  size_t lineBytes = 0;
+  EXPECT_TRUE(readPage(p, 40, 216, result, next) == devsim::expectedLines(s, 0, lineBytes));
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(ScanDeviceTest, AnEnquiryErrorEndsTheMemoryScan) {
+  devsim::ScanSetup s;
+  s.runningPolls = 5;
+  s.runningCode = 25;  // not one of the running codes 16 to 20
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_EQ(api_.start(), 0);
+  PtlScanPara p = para(true);
+  ASSERT_EQ(api_.setPara(&p), 0);
+  PtlPageInfo info{};
+  int r = 0;
+  const auto begin = Clock::now();
+  while ((r = api_.page(&info)) == 0 && Clock::now() - begin < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(runs(mfp::EnquiryStatus), 1u);
+  EXPECT_EQ(runs(mfp::MemoryUpload), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// CVornMapi: the gateway mail service.  It resolves typed names against the
+// personal and global address books, turns each kind of address into the
+// e-mail address a gateway machine accepts (asking the gateway database for
+// the gateway that serves a telephone-fax number, with the default gateway
+// as fallback), opens the address-book dialogs for its callers, and sends
+// fax mail and the gateway manager's remote-operation mail through CMapi.
+// User-facing failures are shown in message boxes.
+#include <plat/export.h>
+#include <plat/message.h>
+#include <vornaddrbook/VornAddr.h>
+#include <vornmapi/Mapi.h>
+
+#include <string>
+#include <vector>
+
+class FaxDestinationAddress;
+
+using CStringArray = std::vector<std::string>;
+
+class PLAT_EXPORT CVornMapi {
+ public:
+  CVornMapi(char* profile = nullptr, char* password = nullptr);
+  ~CVornMapi();
+  CVornMapi(const CVornMapi&) = delete;
+  CVornMapi& operator=(const CVornMapi&) = delete;
+
+  CMapi& Mapi() { return mapi_; }
+
+  // The mail object's error text in a message box.
+  void DisplayMapiErrorMessage();
+
+  // BeginResolve once, ResolveAlias for each typed name, EndResolve once.
+  int BeginResolve();
+  int ResolveAlias(std::string& typedName, CVornAddr& result);
+  void EndResolve();
+
+  // Fills in the sending address of one address; nonzero when it can be sent to.
+  int BuildDestAddr(CVornAddr& addr);
+  // The gateway e-mail address of a telephone-fax number, with the
+  // default-gateway fallback.
+  int BuildDestOrdinaryAddr(const char* alias, const char* countryCode, const char* areaCode, const char* number,
+                            std::string& result);
+  // The fallback alone: the final code, 0 when an address was obtained.
+  int CheckErrorAndTryDefaultGWOption(int error, const char* alias, FaxDestinationAddress* destination,
+                                      std::string& result);
+  int BuildDestIFaxAddr(const char* user, const char* domain, std::string& result);
+  // "prefix#*NNN@domain", the entry number with at least three digits.
+  std::string BuildDestADEmailAddr(int entry, const char* prefix, const char* domain);
+
+  int GetIFAXAddrForManager(std::string& alias, std::string& email);
+  int SendManagerEmail(std::string& aliasOrAddress, std::string& address, std::string& subject, std::string& body);
+  void ShowVornAddrProperty(CVornAddr* addr);
+  // `lists` points at three arrays (TO, CC, BCC); 1 after OK, 2 after Cancel.
+  int OpenRegularAddrBook(CVornAddrArray* lists);
+  int AddAddrToVornAddrBook(CVornAddr* addr);
+  // Sends one fax mail: `names` and `addresses` point at three arrays each
+  // (TO, CC, BCC).  1 when the mail was sent, 0 when not (the error shown).
+  int SendFax(plat::message::HWND owner, const CStringArray* names, const CStringArray* addresses, std::string& subject,
+              std::string& body, std::string& extraText, CStringArray& attachments, int showDialog, int addressAsName);
+
+ private:
+  CMapi mapi_;
+  CVornAddrArray resolveList_;
+};

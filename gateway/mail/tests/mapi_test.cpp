@@ -1,0 +1,168 @@
+// The mail object against a real mail server through the platform's Simple
+// MAPI library: loading and logon, the message's parts and their clearing,
+// the error texts of real failures, and a failed send that does not close
+// the object for later mail.
+#include <gtest/gtest.h>
+
+#include <plat/mapi_profile.h>
+#include <vornmapi/Mapi.h>
+
+#include <sys/stat.h>
+
+#include <mapi_test_support.h>
+#include <testkit/suite_root.h>
+
+namespace {
+
+namespace pm = plat::mapi;
+
+class CMapiTest : public mapitest::MailServerTest {
+ protected:
+  testkit::MailMessage onlyMail() {
+    auto stored = server_.messages();
+    EXPECT_EQ(stored.size(), 1u);
+    return stored.empty() ? testkit::MailMessage{} : testkit::readMail(stored.back());
+  }
+};
+
+TEST_F(CMapiTest, NotInstalledLoadsNothing) {
+  CMapi mapi;
+  EXPECT_EQ(mapi.IsMAPIInstalled(), 0);
+  EXPECT_EQ(mapi.IsMapiSessionValid(), 0);
+  mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+  std::string text = "old";
+  EXPECT_EQ(mapi.GetErrorString(text), 0);
+  EXPECT_EQ(text, "Error : Failed to load Mapi32.dll.\nPlease refer to readme.txt for installing Mapi32.dll.");
+  EXPECT_TRUE(server_.messages().empty());
+}
+
+TEST_F(CMapiTest, AFailedLogonRefusesEveryMessage) {
+  ASSERT_TRUE(pm::markInstalled());
+  pm::Profile p = mapitest::plainProfile(server_);
+  p.user = "u";
+  p.passwordFile = files_.at("pw");
+  testkit::writeFile(p.passwordFile, "pw");
+  ::chmod(p.passwordFile.c_str(), 0640);  // readable by the group: refused
+  ASSERT_TRUE(pm::writeProfile(p));
+  CMapi mapi;
+  EXPECT_EQ(mapi.IsMAPIInstalled(), 1);
+  EXPECT_EQ(mapi.IsMapiSessionValid(), 0);
+  EXPECT_EQ(mapi.LastResult(), pm::MAPI_E_LOGON_FAILURE);
+  mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+  std::string text;
+  EXPECT_EQ(mapi.GetErrorString(text), 1);
+  EXPECT_EQ(mapi.GetErrorString(text), 1);  // appends
+  EXPECT_EQ(text, " MAPI Error : Logon/Login Failure  MAPI Error : Logon/Login Failure ");
+  EXPECT_TRUE(server_.messages().empty());
+}
+
+TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheObject) {
+  ASSERT_TRUE(pm::markInstalled());
+  testkit::writeFile(files_.at("page1.tif"), std::string("II*\0page-one", 12));
+  testkit::writeFile(files_.at("page2.tif"), "page-two");
+  CMapi mapi;
+  ASSERT_EQ(mapi.IsMapiSessionValid(), 1);
+  mapi.AddAnAddress(1, "Munich Gateway", "SMTP:relay@munich.example");
+  // Two pieces with an empty one between: two CC recipients, each its own name.
+  mapi.AddAddresses(2, "cc1@x.example;;cc2@y.example");
+  mapi.AddAnAddress(3, "Blind", "SMTP:blind@z.example");
+  mapi.AttachFile(files_.at("page1.tif").c_str(), nullptr);
+  mapi.AttachFile(files_.at("page2.tif").c_str(), "Second Page.tif");
+  mapi.AddSubject("Fax to Munich");
+  mapi.AddMessageBody("3 pages");
+  mapi.AddExtraText("never sent");
+  ASSERT_EQ(mapi.SendEmail(0, 0), 1);
+  testkit::MailMessage m = onlyMail();
+  EXPECT_EQ(m.subject, "Fax to Munich");
+  EXPECT_EQ(m.to, "Munich Gateway <relay@munich.example>");
+  EXPECT_EQ(m.cc, "cc1@x.example, cc2@y.example");
+  EXPECT_EQ(m.rcptTo,
+            (std::vector<std::string>{"relay@munich.example", "cc1@x.example", "cc2@y.example", "blind@z.example"}));
+  EXPECT_EQ(m.body.find("never sent"), std::string::npos);
+  ASSERT_EQ(m.attachments.size(), 2u);
+  EXPECT_EQ(m.attachments[0].fileName, "page1.tif");
+  EXPECT_EQ(m.attachments[0].data, std::string("II*\0page-one", 12));
+  EXPECT_EQ(m.attachments[1].fileName, "Second Page.tif");
+
+  // The message was cleared: nothing to send to.
+  std::string text;
+  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+  EXPECT_EQ(mapi.GetErrorString(text), 1);
+  EXPECT_EQ(text, " MAPI Error : Invalid Recipients ");
+
+  struct Failure {
+    const char* what;
+    std::function<void()> add;
+    const char* text;
+  } failures[] = {
+      {"refused recipient", [&] { mapi.AddAnAddress(1, "x", "SMTP:refused@x.example"); },
+       " MAPI Error : Unknown Recipient "},
+      {"missing attachment",
+       [&] {
+         mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
+         mapi.AttachFile(files_.at("gone.tif").c_str(), nullptr);
+       },
+       " MAPI Error : Attachment Not Found "},
+  };
+  for (const Failure& f : failures) {
+    f.add();
+    EXPECT_EQ(mapi.SendEmail(0, 0), 0) << f.what;
+    text.clear();
+    mapi.GetErrorString(text);
+    EXPECT_EQ(text, f.text) << f.what;
+  }
+  // The mail client's own form, cancelled by the user.
+  mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
+  {
+    mapitest::DialogAnswer cancel("MapiSendForm", nullptr, false);
+    EXPECT_EQ(mapi.SendEmail(0, 1), 0);
+    EXPECT_TRUE(cancel.seen());
+  }
+  text.clear();
+  mapi.GetErrorString(text);
+  EXPECT_EQ(text, " MAPI Error : User Abort ");
+  // Failed and cancelled sends do not keep the next message from going out.
+  mapi.AddAnAddress(1, "x", "SMTP:later@x.example");
+  mapi.AddSubject("later");
+  EXPECT_EQ(mapi.SendEmail(0, 0), 1);
+  EXPECT_EQ(server_.messages().size(), 2u);
+  EXPECT_EQ(mapi.GetErrorString(text), 0);
+  EXPECT_EQ(text, "");
+
+  server_.stop();
+  mapi.AddAnAddress(1, "x", "SMTP:x@x.example");
+  EXPECT_EQ(mapi.SendEmail(0, 0), 0);
+  mapi.GetErrorString(text);
+  EXPECT_EQ(text, " MAPI Error : Network Failure ");
+}
+
+TEST_F(CMapiTest, NamesResolveAndTheAddressBookPicks) {
+  ASSERT_TRUE(pm::markInstalled());
+  CMapi mapi;
+  std::string name = "SMTP:ann@a.example", address = "stale";
+  {
+    mapitest::DialogAnswer details("MapiDetailsDialog", nullptr);
+    ASSERT_EQ(mapi.ResolveName(name, address, 1), 1);
+    EXPECT_TRUE(details.seen());
+  }
+  EXPECT_EQ(name, "ann@a.example");
+  EXPECT_EQ(address, "SMTP:ann@a.example");
+  name = "Ann";
+  EXPECT_EQ(mapi.ResolveName(name, address, 0), 0);
+  EXPECT_EQ(mapi.LastResult(), pm::MAPI_E_UNKNOWN_RECIPIENT);
+
+  ::setenv("ABKNEWUSER", "1", 1);
+  mapitest::DialogAnswer book("MapiAddressDialog",
+                              [](QDialog& d) { mapitest::typeInto(d, "field0", "Bob <bob@b.example>"); });
+  ASSERT_EQ(mapi.GetAddrFromMapiAddrBook(name, address), 1);
+  EXPECT_EQ(std::getenv("ABKNEWUSER"), nullptr);
+  EXPECT_EQ(name, "Bob");
+  EXPECT_EQ(address, "SMTP:bob@b.example");
+  // A lookup that succeeded reopens the object after a failure, as before.
+  EXPECT_EQ(mapi.LastResult(), 0u);
+}
+
+}  // namespace

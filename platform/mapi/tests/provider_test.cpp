@@ -1,0 +1,343 @@
+// The platform's Simple MAPI library against a real mail server: one MIME
+// message with its recipients by class and its attachments byte for byte,
+// the result codes of the server's refusals and of bad messages, AUTH and
+// STARTTLS with the password kept out of the registry, and the mail
+// client's dialogs.
+#include <gtest/gtest.h>
+
+#include <plat/library.h>
+#include <plat/mapi.h>
+#include <plat/mapi_profile.h>
+#include <plat/registry.h>
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include <mapi_test_support.h>
+#include <testkit/suite_root.h>
+
+#include "smtp_send.h"
+
+namespace {
+
+namespace pm = plat::mapi;
+using mapitest::DialogAnswer;
+
+struct Mapi {
+  plat::Library lib = plat::Library::load("MAPI32.DLL");
+  pm::LPMAPILOGON logon = lib.function<pm::LPMAPILOGON>("MAPILogon");
+  pm::LPMAPILOGOFF logoff = lib.function<pm::LPMAPILOGOFF>("MAPILogoff");
+  pm::LPMAPISENDMAIL send = lib.function<pm::LPMAPISENDMAIL>("MAPISendMail");
+  pm::LPMAPIRESOLVENAME resolve = lib.function<pm::LPMAPIRESOLVENAME>("MAPIResolveName");
+  pm::LPMAPIADDRESS address = lib.function<pm::LPMAPIADDRESS>("MAPIAddress");
+  pm::LPMAPIDETAILS details = lib.function<pm::LPMAPIDETAILS>("MAPIDetails");
+  pm::LPMAPIFREEBUFFER freeBuffer = lib.function<pm::LPMAPIFREEBUFFER>("MAPIFreeBuffer");
+};
+
+// A message under construction, owning its texts.
+struct Mail {
+  std::deque<std::string> texts;
+  std::vector<pm::MapiRecipDesc> recips;
+  std::vector<pm::MapiFileDesc> files;
+  pm::MapiMessage msg{};
+  char* text(const std::string& s) { return texts.emplace_back(s).data(); }
+  Mail& to(pm::ULONG cls, const std::string& name, const std::string& address) {
+    recips.push_back({0, cls, text(name), address.empty() ? nullptr : text(address), 0, nullptr});
+    return *this;
+  }
+  Mail& attach(const std::string& path, const char* name) {
+    files.push_back({0, 0, static_cast<pm::ULONG>(-1), text(path), name ? text(name) : nullptr, nullptr});
+    return *this;
+  }
+  pm::MapiMessage* message(const std::string& subject, const std::string& body) {
+    msg = pm::MapiMessage{};
+    msg.lpszSubject = text(subject);
+    msg.lpszNoteText = text(body);
+    msg.nRecipCount = static_cast<pm::ULONG>(recips.size());
+    msg.lpRecips = recips.empty() ? nullptr : recips.data();
+    msg.nFileCount = static_cast<pm::ULONG>(files.size());
+    msg.lpFiles = files.empty() ? nullptr : files.data();
+    return &msg;
+  }
+};
+
+std::string binaryData(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  return s;
+}
+
+class ProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    ASSERT_TRUE(mapi_.lib.loaded()) << mapi_.lib.error();
+    ASSERT_TRUE(mapi_.logon && mapi_.send && mapi_.freeBuffer);
+  }
+  pm::LHANDLE logon(pm::ULONG expect = pm::SUCCESS_SUCCESS, pm::FLAGS flags = 0, const char* password = nullptr) {
+    pm::LHANDLE h = 0;
+    EXPECT_EQ(mapi_.logon(0, nullptr, const_cast<char*>(password), flags, 0, &h), expect);
+    return h;
+  }
+  testkit::TempRoot root_;
+  testkit::TempFolder files_;
+  Mapi mapi_;
+};
+
+TEST_F(ProviderTest, OneMimeMessageWithRecipientsByClassAndAttachmentsByteForByte) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  const std::string page1 = binaryData(300000), page2 = binaryData(1001);
+  testkit::writeFile(files_.at("fax0001.tif"), page1);
+  testkit::writeFile(files_.at("cover.dat"), page2);
+
+  const pm::LHANDLE h = logon();
+  ASSERT_NE(h, 0u);
+  Mail mail;
+  mail.to(pm::MAPI_TO, "Gateway Munich", "SMTP:relay#0123@munich.example")
+      .to(pm::MAPI_CC, "cc@copy.example", "cc@copy.example")
+      .to(pm::MAPI_BCC, "Hidden", "SMTP:hidden@blind.example")
+      .attach(files_.at("fax0001.tif"), nullptr)
+      .attach(files_.at("cover.dat"), "Cover Sheet.bin");
+  ASSERT_EQ(mapi_.send(h, 0, mail.message("Fax für München", "Line one\nLine two\n"), 0, 0), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(mapi_.logoff(h, 0, 0, 0), pm::SUCCESS_SUCCESS);
+
+  auto stored = server.messages();
+  ASSERT_EQ(stored.size(), 1u);
+  testkit::MailMessage m = testkit::readMail(stored[0]);
+  ASSERT_TRUE(m.ok) << m.error;
+  EXPECT_EQ(m.subject, "Fax für München");
+  EXPECT_EQ(m.from, "Fax Sender <fax@sender.example>");
+  EXPECT_EQ(m.to, "Gateway Munich <relay#0123@munich.example>");
+  EXPECT_EQ(m.cc, "cc@copy.example");
+  EXPECT_FALSE(m.hasBcc);
+  EXPECT_EQ(m.mailFrom, "fax@sender.example");
+  EXPECT_EQ(m.rcptTo,
+            (std::vector<std::string>{"relay#0123@munich.example", "cc@copy.example", "hidden@blind.example"}));
+  EXPECT_EQ(m.body, "Line one\nLine two\n");
+  ASSERT_EQ(m.attachments.size(), 2u);
+  EXPECT_EQ(m.attachments[0].fileName, "fax0001.tif");
+  EXPECT_EQ(m.attachments[0].contentType, "image/tiff");
+  EXPECT_TRUE(m.attachments[0].data == page1);
+  EXPECT_EQ(m.attachments[1].fileName, "Cover Sheet.bin");
+  EXPECT_TRUE(m.attachments[1].data == page2);
+}
+
+TEST_F(ProviderTest, RefusalsAndBadMessagesMapToTheirCodes) {
+  testkit::SmtpServer server;
+  testkit::SmtpOptions options;
+  options.refuse = "nobody";
+  ASSERT_TRUE(server.start(options)) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  testkit::writeFile(files_.at("page.tif"), "II*");
+  std::filesystem::create_directory(files_.at("folder"));
+  const pm::LHANDLE h = logon();
+
+  struct Case {
+    const char* what;
+    std::function<void(Mail&)> build;
+    pm::ULONG expect;
+  } cases[] = {
+      {"refused recipient", [](Mail& m) { m.to(pm::MAPI_TO, "x", "SMTP:nobody@here.example"); },
+       pm::MAPI_E_UNKNOWN_RECIPIENT},
+      {"name without an address", [](Mail& m) { m.to(pm::MAPI_TO, "Just A Name", ""); }, pm::MAPI_E_UNKNOWN_RECIPIENT},
+      {"bad class", [](Mail& m) { m.to(7, "x", "a@b.example"); }, pm::MAPI_E_BAD_RECIPTYPE},
+      {"no recipients", [](Mail&) {}, pm::MAPI_E_INVALID_RECIPS},
+      {"missing attachment",
+       [this](Mail& m) { m.to(pm::MAPI_TO, "a", "a@b.example").attach(files_.at("gone.tif"), nullptr); },
+       pm::MAPI_E_ATTACHMENT_NOT_FOUND},
+      {"unreadable attachment",
+       [this](Mail& m) { m.to(pm::MAPI_TO, "a", "a@b.example").attach(files_.at("folder"), nullptr); },
+       pm::MAPI_E_ATTACHMENT_OPEN_FAILURE},
+  };
+  for (const Case& c : cases) {
+    Mail mail;
+    c.build(mail);
+    EXPECT_EQ(mapi_.send(h, 0, mail.message("s", "b"), 0, 0), c.expect) << c.what;
+  }
+  EXPECT_TRUE(server.messages().empty());
+  Mail good;
+  good.to(pm::MAPI_TO, "a", "a@b.example");
+  EXPECT_EQ(mapi_.send(h + 100, 0, good.message("s", "b"), 0, 0), pm::MAPI_E_INVALID_SESSION);
+  EXPECT_EQ(mapi_.send(h, 0, nullptr, 0, 0), pm::MAPI_E_INVALID_MESSAGE);
+
+  // Nothing listens: a network failure.
+  server.stop();
+  EXPECT_EQ(mapi_.send(h, 0, good.message("s", "b"), 0, 0), pm::MAPI_E_NETWORK_FAILURE);
+}
+
+TEST_F(ProviderTest, AuthOverStartTlsWithThePasswordFromAPrivateFile) {
+  testkit::SmtpServer server;
+  testkit::SmtpOptions options;
+  options.user = "faxuser";
+  options.password = "s3cret-pw";
+  options.startTls = true;
+  ASSERT_TRUE(server.start(options)) << server.failure();
+  pm::Profile p = mapitest::plainProfile(server);
+  p.security = "starttls";
+  p.user = "faxuser";
+  p.caFile = server.certFile();
+  p.passwordFile = files_.at("password");
+  ASSERT_TRUE(pm::writeProfile(p));
+  testkit::writeFile(p.passwordFile, "s3cret-pw\n");
+
+  // A file that others may read is refused.
+  ::chmod(p.passwordFile.c_str(), 0644);
+  logon(pm::MAPI_E_LOGON_FAILURE);
+  ::chmod(p.passwordFile.c_str(), 0600);
+  const pm::LHANDLE h = logon();
+  Mail mail;
+  mail.to(pm::MAPI_TO, "a", "a@b.example");
+  EXPECT_EQ(mapi_.send(h, 0, mail.message("over TLS", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(server.messages().size(), 1u);
+
+  // A wrong password, and a server whose certificate is not trusted.
+  const pm::LHANDLE wrong = logon(pm::SUCCESS_SUCCESS, 0, "wrong");
+  EXPECT_EQ(mapi_.send(wrong, 0, mail.message("s", "b"), 0, 0), pm::MAPI_E_LOGON_FAILURE);
+  p.caFile.clear();
+  ASSERT_TRUE(pm::writeProfile(p));
+  const pm::LHANDLE untrusted = logon();
+  EXPECT_EQ(mapi_.send(untrusted, 0, mail.message("s", "b"), 0, 0), pm::MAPI_E_NETWORK_FAILURE);
+  EXPECT_EQ(server.messages().size(), 1u);
+}
+
+TEST_F(ProviderTest, TheLogonDialogCompletesTheProfileAndKeepsThePasswordOutOfTheRegistry) {
+  testkit::SmtpServer server;
+  testkit::SmtpOptions options;
+  options.user = "u1";
+  options.password = "typed-Pa55";
+  ASSERT_TRUE(server.start(options)) << server.failure();
+  plat::registry::Key installed;
+  // Incomplete and no dialog allowed: a logon failure; the dialog cancelled: an abort.
+  logon(pm::MAPI_E_LOGON_FAILURE);
+  {
+    DialogAnswer cancel("MapiLogonDialog", nullptr, false);
+    logon(pm::MAPI_USER_ABORT, pm::MAPI_LOGON_UI);
+    EXPECT_TRUE(cancel.seen());
+  }
+  EXPECT_NE(plat::registry::Key::open(plat::registry::Hive::LocalMachine, pm::kMessagingKey, installed),
+            plat::registry::Result::Ok);
+
+  DialogAnswer answer("MapiLogonDialog", [&](QDialog& d) {
+    mapitest::typeInto(d, "server", server.url());
+    mapitest::typeInto(d, "sender", "me@here.example");
+    mapitest::typeInto(d, "user", "u1");
+    mapitest::typeInto(d, "password", "typed-Pa55");
+    d.findChild<QComboBox*>("security")->setCurrentIndex(1);
+  });
+  const pm::LHANDLE h = logon(pm::SUCCESS_SUCCESS, pm::MAPI_LOGON_UI);
+  ASSERT_TRUE(answer.seen());
+  Mail mail;
+  mail.to(pm::MAPI_TO, "a", "a@b.example");
+  EXPECT_EQ(mapi_.send(h, 0, mail.message("after logon", "b"), 0, 0), pm::SUCCESS_SUCCESS);
+
+  const pm::Profile stored = pm::readProfile(nullptr);
+  EXPECT_EQ(stored.server, server.url());
+  EXPECT_EQ(stored.sender, "me@here.example");
+  EXPECT_EQ(stored.user, "u1");
+  std::string flag;
+  ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, pm::kMessagingKey, installed),
+            plat::registry::Result::Ok);
+  installed.queryString(pm::kInstalledValue, flag);
+  EXPECT_EQ(flag, "1");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.path())) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(testkit::readFile(entry.path()).find("typed-Pa55"), std::string::npos) << entry.path();
+    }
+  }
+  // The profile is complete, but a new session has no password: the dialog asks again.
+  logon(pm::MAPI_E_LOGON_FAILURE);
+}
+
+TEST_F(ProviderTest, TheSendFormLetsTheUserChangeTheMessage) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  testkit::writeFile(files_.at("a.tif"), "AAAA");
+  testkit::writeFile(files_.at("b.tif"), "BBBB");
+  Mail mail;
+  mail.to(pm::MAPI_TO, "First", "SMTP:first@x.example")
+      .attach(files_.at("a.tif"), nullptr)
+      .attach(files_.at("b.tif"), nullptr);
+  {
+    DialogAnswer cancel("MapiSendForm", nullptr, false);
+    // No session: the library logs on by itself, as the send form's flags ask.
+    EXPECT_EQ(mapi_.send(0, 0, mail.message("s", "b"), pm::MAPI_LOGON_UI | pm::MAPI_DIALOG, 0), pm::MAPI_USER_ABORT);
+  }
+  DialogAnswer answer("MapiSendForm", [](QDialog& d) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("to")->text(), "First <first@x.example>");
+    mapitest::typeInto(d, "cc", "Second <second@y.example>");
+    mapitest::typeInto(d, "subject", "changed");
+    auto* list = d.findChild<QListWidget*>("attachments");
+    list->setCurrentRow(0);
+    QTest::mouseClick(d.findChild<QPushButton*>("remove"), Qt::LeftButton);
+  });
+  EXPECT_EQ(mapi_.send(0, 0, mail.message("s", "b"), pm::MAPI_LOGON_UI | pm::MAPI_DIALOG, 0), pm::SUCCESS_SUCCESS);
+  ASSERT_TRUE(answer.seen());
+  auto stored = server.messages();
+  ASSERT_EQ(stored.size(), 1u);
+  testkit::MailMessage m = testkit::readMail(stored[0]);
+  EXPECT_EQ(m.subject, "changed");
+  EXPECT_EQ(m.cc, "Second <second@y.example>");
+  ASSERT_EQ(m.attachments.size(), 1u);
+  EXPECT_EQ(m.attachments[0].data, "BBBB");
+}
+
+TEST_F(ProviderTest, TypedAddressesResolveAndShow) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  const pm::LHANDLE h = logon();
+  pm::MapiRecipDesc* r = nullptr;
+  ASSERT_EQ(mapi_.resolve(h, 0, const_cast<char*>("SMTP:ann@a.example"), 0, 0, &r), pm::SUCCESS_SUCCESS);
+  EXPECT_STREQ(r->lpszName, "ann@a.example");
+  EXPECT_STREQ(r->lpszAddress, "SMTP:ann@a.example");
+  EXPECT_EQ(mapi_.freeBuffer(r), pm::SUCCESS_SUCCESS);
+  EXPECT_EQ(mapi_.freeBuffer(r), pm::MAPI_E_FAILURE);  // not ours any more
+  EXPECT_EQ(mapi_.resolve(h, 0, const_cast<char*>("Ann"), 0, 0, &r), pm::MAPI_E_UNKNOWN_RECIPIENT);
+  {
+    DialogAnswer typed("MapiResolveDialog", [](QDialog& d) { mapitest::typeInto(d, "address", "ann@a.example"); });
+    ASSERT_EQ(mapi_.resolve(h, 0, const_cast<char*>("Ann"), pm::MAPI_DIALOG, 0, &r), pm::SUCCESS_SUCCESS);
+    EXPECT_STREQ(r->lpszName, "Ann");
+    EXPECT_STREQ(r->lpszAddress, "SMTP:ann@a.example");
+    {
+      DialogAnswer shown("MapiDetailsDialog", [](QDialog& d) {
+        EXPECT_TRUE(d.findChild<QLineEdit*>("address")->isReadOnly());
+        EXPECT_EQ(d.findChild<QLineEdit*>("address")->text(), "ann@a.example");
+      });
+      EXPECT_EQ(mapi_.details(h, 0, r, pm::MAPI_AB_NOMODIFY, 0), pm::SUCCESS_SUCCESS);
+      EXPECT_TRUE(shown.seen());
+    }
+    mapi_.freeBuffer(r);
+  }
+
+  pm::ULONG count = 0;
+  pm::MapiRecipDesc* picked = nullptr;
+  EXPECT_EQ(mapi_.address(h, 0, nullptr, 5, nullptr, 0, nullptr, 0, 0, &count, &picked), pm::MAPI_E_INVALID_EDITFIELDS);
+  DialogAnswer book("MapiAddressDialog", [](QDialog& d) {
+    mapitest::typeInto(d, "field0", "Bob <bob@b.example>; carl@c.example");
+    mapitest::typeInto(d, "field2", "dan@d.example");
+  });
+  ASSERT_EQ(mapi_.address(h, 0, nullptr, 3, nullptr, 0, nullptr, 0, 0, &count, &picked), pm::SUCCESS_SUCCESS);
+  ASSERT_EQ(count, 3u);
+  EXPECT_STREQ(picked[0].lpszName, "Bob");
+  EXPECT_STREQ(picked[1].lpszAddress, "SMTP:carl@c.example");
+  EXPECT_EQ(picked[2].ulRecipClass, pm::MAPI_BCC);
+  EXPECT_EQ(mapi_.freeBuffer(picked), pm::SUCCESS_SUCCESS);
+}
+
+TEST(MapiAddresses, EnvelopeAddressesLoseTheirPrefixAndNeverCarryHeaderSyntax) {
+  EXPECT_EQ(pm::envelopeAddress("SMTP:a@b.example"), "a@b.example");
+  EXPECT_EQ(pm::envelopeAddress(" smtp: a@b.example "), "a@b.example");
+  EXPECT_EQ(pm::envelopeAddress("a@b.example>\r\nRCPT TO:<x@y>"), "");
+  EXPECT_EQ(pm::headerSafe("Subject\r\nBcc: x@y"), "Subject  Bcc: x@y");
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "driver_host.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <vector>
+
+namespace plat::spool {
+
+namespace {
+
+std::u16string hostWide(const std::string& s) {
+  std::u16string out;
+  for (unsigned char c : s) out += char16_t(c);
+  return out;
+}
+
+// The public DEVMODE of 220 bytes for the settings (fields at the record's
+// own offsets, little-endian).
+std::vector<uint8_t> hostDevmode(const DevSettings& s) {
+  std::vector<uint8_t> dm(220, 0);
+  auto put16 = [&](size_t at, uint16_t v) {
+    dm[at] = uint8_t(v);
+    dm[at + 1] = uint8_t(v >> 8);
+  };
+  const std::u16string name = hostWide(s.deviceName.substr(0, 31));
+  std::memcpy(dm.data(), name.data(), name.size() * 2);
+  put16(64, 0x0401);  // spec version
+  put16(68, 220);     // size
+  uint32_t fields = 0x1 | 0x100 | 0x800 | 0x8000;  // orientation, copies, colour, collate
+  if (s.paperId != kPaperUser) fields |= 0x2;
+  else fields |= 0x4 | 0x8;
+  for (int i = 0; i < 4; ++i) dm[72 + i] = uint8_t(fields >> (8 * i));
+  put16(76, uint16_t(s.orientation));
+  put16(78, s.paperId == kPaperUser ? 0 : s.paperId);
+  put16(80, uint16_t(s.paperLength));
+  put16(82, uint16_t(s.paperWidth));
+  put16(86, uint16_t(s.copies));
+  put16(92, uint16_t(s.color));
+  put16(100, uint16_t(s.collate));
+  return dm;
+}
+
+}  // namespace
+
+std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const DevSettings& settings) {
+  std::unique_ptr<DriverHost> host(new DriverHost);
+  host->printer_ = printer;
+  if (openPrinter(printer, host->handle_) != 0) return nullptr;
+  DriverInfo info;
+  if (getPrinterDriver(host->handle_, 2, info) != 0 || info.driverPath.empty()) return nullptr;
+  host->module_ = dlopen(info.driverPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto enable = host->module_ ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(host->module_, "DrvEnableDriver"))
+                              : nullptr;
+  if (!enable || !enable(ddi::kEngineVersion, sizeof host->table_, &host->table_) ||
+      host->table_.c < ddi::kDrvFunctionCount)
+    return nullptr;
+  host->engine_.driverName = hostWide(info.driverPath);
+  host->engine_.dataFile = hostWide(info.dataFile);
+  const std::vector<uint8_t> dm = hostDevmode(settings);
+  ddi::DEVINFO devInfo{};
+  auto& t = host->table_;
+  host->dev_ = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
+      dm.data(), nullptr, 0, nullptr, sizeof host->gdi_, &host->gdi_, sizeof devInfo, &devInfo, &host->engine_,
+      nullptr, host->handle_);
+  if (!host->dev_) return nullptr;
+  reinterpret_cast<ddi::PFN_DrvCompletePDEV>(t.pdrvfn[ddi::INDEX_DrvCompletePDEV].pfn)(host->dev_, &host->engine_);
+  host->surface_ = static_cast<ddi::SURFOBJ*>(
+      reinterpret_cast<ddi::PFN_DrvEnableSurface>(t.pdrvfn[ddi::INDEX_DrvEnableSurface].pfn)(host->dev_));
+  if (!host->surface_) return nullptr;
+  return host;
+}
+
+DriverHost::~DriverHost() {
+  if (inJob_) abortDoc();
+  auto& t = table_;
+  if (surface_) reinterpret_cast<ddi::PFN_DrvDisableSurface>(t.pdrvfn[ddi::INDEX_DrvDisableSurface].pfn)(dev_);
+  if (dev_) reinterpret_cast<ddi::PFN_DrvDisablePDEV>(t.pdrvfn[ddi::INDEX_DrvDisablePDEV].pfn)(dev_);
+  if (handle_) closePrinter(handle_);
+  if (module_) dlclose(module_);
+}
+
+int DriverHost::deviceCaps(int index) const {
+  const ddi::GDIINFO& g = gdi_;
+  switch (index) {
+    case caps::HorzSize: return int(g.ulHorzSize);
+    case caps::VertSize: return int(g.ulVertSize);
+    case caps::HorzRes: return int(g.ulHorzRes);
+    case caps::VertRes: return int(g.ulVertRes);
+    case caps::BitsPixel: return int(g.cBitsPixel);
+    case caps::NumColors: return int(g.ulNumColors);
+    case caps::RasterCaps: return int(kRcAll);
+    case caps::LogPixelsX: return int(g.ulLogPixelsX);
+    case caps::LogPixelsY: return int(g.ulLogPixelsY);
+    case caps::PhysicalWidth: return g.szlPhysSize.cx;
+    case caps::PhysicalHeight: return g.szlPhysSize.cy;
+    case caps::PhysicalOffsetX: return g.ptlPhysOffset.x;
+    case caps::PhysicalOffsetY: return g.ptlPhysOffset.y;
+    default: return 0;
+  }
+}
+
+uint32_t DriverHost::startDoc(const std::string& docName) {
+  if (inJob_) return error::InvalidParameter;
+  uint32_t jobId = 0;
+  if (uint32_t err = startDocPrinter(handle_, DocInfo{docName, "", kRenderedDatatype}, &jobId)) return err;
+  if (uint32_t err = startPagePrinter(handle_)) {
+    endDocPrinter(handle_);
+    return err;
+  }
+  inJob_ = true;
+  Handle h = handle_;
+  ddi::engBindPrinter(handle_, [h](std::span<const uint8_t> bytes) -> uint32_t {
+    uint32_t written = 0;
+    return writePrinter(h, bytes.data(), uint32_t(bytes.size()), &written) == 0 ? written : 0;
+  });
+  const std::u16string name = hostWide(docName);
+  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, name.c_str(),
+                                                                                          jobId)) {
+    abortDoc();
+    return error::WriteFault;
+  }
+  return error::Ok;
+}
+
+uint32_t DriverHost::sendPage(const gfx::Surface& page) {
+  if (!inJob_) return error::NoStartDoc;
+  auto& t = table_;
+  if (!reinterpret_cast<ddi::PFN_DrvStartPage>(t.pdrvfn[ddi::INDEX_DrvStartPage].pfn)(surface_))
+    return error::WriteFault;
+  // The grey page into the one-bit surface: dark pixels clear their bit
+  // (palette index 0 is black).
+  auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
+  const int w = std::min(page.width(), surface_->sizlBitmap.cx), h = std::min(page.height(), surface_->sizlBitmap.cy);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = page.row(y);
+    uint8_t* out = bits + size_t(y) * size_t(surface_->lDelta);
+    for (int x = 0; x < w; ++x)
+      if (row[x] < 128) out[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
+  }
+  ddi::POINTL origin{};
+  reinterpret_cast<ddi::PFN_DrvStartBanding>(t.pdrvfn[ddi::INDEX_DrvStartBanding].pfn)(surface_, &origin);
+  if (!reinterpret_cast<ddi::PFN_DrvNextBand>(t.pdrvfn[ddi::INDEX_DrvNextBand].pfn)(surface_, &origin))
+    return error::NotEnoughMemory;
+  return error::Ok;
+}
+
+void DriverHost::closeJob() {
+  ddi::engBindPrinter(handle_, {});
+  inJob_ = false;
+}
+
+uint32_t DriverHost::endDoc() {
+  if (!inJob_) return error::NoStartDoc;
+  reinterpret_cast<ddi::PFN_DrvEndDoc>(table_.pdrvfn[ddi::INDEX_DrvEndDoc].pfn)(surface_, 0);
+  closeJob();
+  endPagePrinter(handle_);
+  return endDocPrinter(handle_);
+}
+
+void DriverHost::abortDoc() {
+  if (!inJob_) return;
+  closeJob();
+  abortPrinter(handle_);
+}
+
+}  // namespace plat::spool

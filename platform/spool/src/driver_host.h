@@ -1,0 +1,49 @@
+#pragma once
+// The printer DC's side of a printer with a suite graphics driver: the
+// driver loaded from the printer's driver file, one device for the DC, its
+// device capabilities from GDIINFO, and the pages drawn on a grey surface
+// and handed to the driver's one-bit surface.  The job stream the driver
+// writes goes to the spooler as a rendered job.
+#include <plat/gfx/surface.h>
+#include <plat/spool_dc.h>
+#include <plat/spool_ddi.h>
+
+#include <memory>
+#include <string>
+
+namespace plat::spool {
+
+class DriverHost {
+ public:
+  // Null when the printer's driver is no graphics driver (or none loads).
+  static std::unique_ptr<DriverHost> open(const std::string& printer, const DevSettings& settings);
+  ~DriverHost();
+  DriverHost(const DriverHost&) = delete;
+  DriverHost& operator=(const DriverHost&) = delete;
+
+  int deviceCaps(int index) const;
+  int pageWidth() const { return surface_ ? surface_->sizlBitmap.cx : 0; }
+  int pageHeight() const { return surface_ ? surface_->sizlBitmap.cy : 0; }
+
+  uint32_t startDoc(const std::string& docName);
+  // The drawn page (grey, the page size) into the driver and out.
+  uint32_t sendPage(const gfx::Surface& page);
+  uint32_t endDoc();
+  void abortDoc();
+
+ private:
+  DriverHost() = default;
+  void closeJob();
+
+  std::string printer_;
+  void* module_ = nullptr;
+  ddi::DRVENABLEDATA table_{};
+  ddi::ENGDEVICE engine_;
+  Handle handle_ = nullptr;  // the printer, and the job's output
+  ddi::DHPDEV dev_ = nullptr;
+  ddi::SURFOBJ* surface_ = nullptr;
+  ddi::GDIINFO gdi_{};
+  bool inJob_ = false;
+};
+
+}  // namespace plat::spool

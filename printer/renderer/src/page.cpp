@@ -1,0 +1,256 @@
+// Page output: the drawn surface inverted, centred on the fax page when the
+// PPD asks, turned for landscape and compressed into image records by the
+// codec images loaded from the driver's own folder.
+#include <qtxjbig/qtxjbig.h>
+#include <pack32/pack32.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "device.h"
+
+namespace renderer {
+
+namespace {
+
+// A one-bit image, 1 black, rows padded to 4 bytes.
+struct PageImage {
+  uint8_t* bits = nullptr;
+  uint32_t width = 0, height = 0, stride = 0;
+};
+
+// A bitmap of the device's list, freed with the scope.
+struct ScopedBits {
+  AllocList* mem;
+  void* p = nullptr;
+  ~ScopedBits() {
+    if (p) mem->release(p);
+  }
+};
+
+std::u16string imageBeside(const std::u16string& driver, std::u16string_view name) {
+  const auto at = driver.find_last_of(u"\\/");
+  return (at == std::u16string::npos ? std::u16string() : driver.substr(0, at + 1)) + std::u16string(name);
+}
+
+// A codec image beside the driver, loaded for one page, and one entry of it.
+// A missing image or entry is logged: the page then goes out without it.
+struct Image {
+  plat::ddi::HIMAGE h;
+  std::u16string path;
+  Image(const RendererDevice& dev, std::u16string_view name)
+      : h(nullptr), path(imageBeside(dev.driverPath, name)) {
+    h = plat::ddi::EngLoadImage(path.c_str());
+  }
+  ~Image() { plat::ddi::EngUnloadImage(h); }
+  template <class F>
+  F entry(const char* name) const {
+    void* p = h ? plat::ddi::EngFindImageProcAddress(h, name) : nullptr;
+    if (!p)
+      std::fprintf(stderr, "QTXNTRZM: codec image %s or its entry %s not found; page sent without it\n",
+                   fromUtf16(path, 1252).c_str(), name);
+    return reinterpret_cast<F>(p);
+  }
+};
+
+void writeBlock(JobOutput& out, uint8_t flags, const uint8_t* data, size_t n) {
+  out.writeByte(0x1B);
+  out.writeU16(uint16_t(n + 2));
+  out.writeByte('h');
+  out.writeByte(flags);
+  if (n) out.write(data, n);
+}
+
+size_t withoutTrailingZeros(const uint8_t* data, size_t n) {
+  while (n && !data[n - 1]) --n;
+  return n;
+}
+
+void writeImageSize(JobOutput& out, const PageImage& img) {
+  out.writeHex("1B050067");
+  out.writeU16(uint16_t(img.width));
+  out.writeU16(uint16_t(img.height));
+}
+
+bool compressT4(RendererDevice& dev, const PageImage& img) {
+  Image codec(dev, u"Pack32.DLL");
+  auto* cmp = codec.entry<uint32_t (*)(PACK32STR*)>("CMPDLL");
+  if (!cmp) return true;
+  std::vector<uint8_t> buffer(2048);
+  std::vector<uint16_t> work1(img.width + 5), work2(img.width + 5);
+  PACK32STR rec{};
+  rec.Command = CODEC_START;
+  switch (dev.compression) {
+    case kCodeMr:
+      rec.CodingMethod = PACK32_MR_LSB, rec.EolCount = 2, rec.KFactor = 1;
+      break;
+    case kCodeMmr:
+      rec.CodingMethod = PACK32_MMR_LSB, rec.EolCount = 2, rec.KFactor = 0;
+      break;
+    default:
+      rec.CodingMethod = PACK32_MH_LSB, rec.EolCount = 2, rec.KFactor = 0;
+      break;
+  }
+  rec.lpCBuff = buffer.data();
+  rec.szCBuff = uint32_t(buffer.size());
+  rec.lpIBuff = img.bits;
+  rec.PitchIBuff = uint16_t(img.stride * 8);
+  rec.HeightIBuff = uint16_t(img.height);
+  rec.ImageWidth = uint16_t(img.width);
+  rec.PageLines = uint16_t(img.height);
+  rec.lpWork1 = work1.data();
+  rec.lpWork2 = work2.data();
+  writeImageSize(dev.out, img);
+  bool first = true;
+  // Every answer but done and error calls again; a coder that never ends is
+  // stopped after far more calls than any page needs.
+  for (uint64_t calls = 0; calls < uint64_t(img.stride) * img.height + 1024; ++calls) {
+    const uint32_t status = cmp(&rec);
+    if (status == CODEC_OUTPUT_FULL) {
+      writeBlock(dev.out, first ? 0x02 : 0x00, buffer.data(), rec.lenCBuff);
+      first = false;
+      rec.lpCBuff = buffer.data();
+      rec.szCBuff = uint32_t(buffer.size());
+      rec.Command = CODEC_OUTPUT_FULL;
+    } else if (status == CODEC_DONE) {
+      writeBlock(dev.out, first ? 0x03 : 0x01, buffer.data(), withoutTrailingZeros(buffer.data(), rec.lenCBuff));
+      return true;
+    } else if (status == CODEC_BAD_COMMAND) {
+      return true;
+    } else {
+      rec.Command = CODEC_MORE_INPUT;
+    }
+  }
+  return true;
+}
+
+// The renderer's block context of the JBIG coder, reached through UserData.
+struct JbigContext {
+  RendererDevice* dev;
+  bool first;
+};
+
+void jbigBlockOut(PACK32CSTR* rec) {
+  JbigContext* ctx = nullptr;
+  std::memcpy(&ctx, rec->UserData, sizeof ctx);
+  writeBlock(ctx->dev->out, ctx->first ? 0x02 : 0x00, rec->lpCBuff, rec->lenCBuff);
+  ctx->first = false;
+  rec->lenCBuff = 0;
+}
+
+bool compressJbig(RendererDevice& dev, const PageImage& img) {
+  Image codec(dev, u"QTXJBIG.DLL");
+  auto* cmp = codec.entry<uint32_t (*)(PACK32CSTR*)>("CMPJDLL");
+  if (!cmp) return true;
+  std::vector<uint8_t> buffer(2048), work1(img.stride + 8), work2(img.stride + 8), context(2048);
+  JbigContext ctx{&dev, true};
+  PACK32CSTR rec{};
+  rec.Command = CODEC_START;
+  rec.CodingMethod = CODEC_JBIG_MSB;
+  rec.lpCBuff = buffer.data();
+  rec.szCBuff = uint32_t(buffer.size());
+  rec.lpIBuff = img.bits;
+  rec.PitchIBuff = uint16_t(img.stride * 8);
+  rec.HeightIBuff = uint16_t(img.height);
+  rec.ImageWidth = uint16_t(img.width);
+  rec.ImageHeight = img.height;
+  rec.lpWork1 = work1.data();
+  rec.lpWork2 = work2.data();
+  rec.lpContext = context.data();
+  rec.TemplateLines = 3;
+  rec.AtX = 0;
+  rec.TypicalPred = 1;
+  rec.StripeLines = 128;
+  rec.CallBack = &jbigBlockOut;
+  JbigContext* p = &ctx;
+  std::memcpy(rec.UserData, &p, sizeof p);
+  writeImageSize(dev.out, img);
+  for (int calls = 0; calls < 1 << 20; ++calls) {
+    const uint32_t status = cmp(&rec);
+    if (status == CODEC_DONE) {
+      writeBlock(dev.out, ctx.first ? 0x03 : 0x01, buffer.data(), withoutTrailingZeros(buffer.data(), rec.lenCBuff));
+      return true;
+    }
+    if (status != CODEC_MORE_INPUT) return true;
+    rec.Command = CODEC_MORE_INPUT;
+  }
+  return true;
+}
+
+// Turns the image 90 degrees clockwise by strips of eight rows: strip i
+// lands as byte column (c - 1 - i), c the bytes of the turned width.
+bool rotate(RendererDevice& dev, const PageImage& src, PageImage& dst, ScopedBits& store) {
+  Image codec(dev, u"Pack32.DLL");
+  auto* rot = codec.entry<uint32_t (*)(RECT2RTSTR*)>("RECT2RTDLL");
+  if (!rot) return false;
+  const uint32_t columns = (src.height + 7) / 8;
+  dst.width = columns * 8;
+  dst.height = (src.width + 15) / 16 * 16;
+  dst.stride = (dst.width + 31) / 32 * 4;
+  store.p = dev.mem->alloc(size_t(dst.stride) * dst.height, true);
+  if (!store.p) return false;
+  dst.bits = static_cast<uint8_t*>(store.p);
+  const uint32_t stripRow = (src.width + 15) / 16 * 2;
+  std::vector<uint8_t> strip(size_t(stripRow) * 8);
+  for (uint32_t i = 0; i < columns; ++i) {
+    std::fill(strip.begin(), strip.end(), 0);
+    for (uint32_t r = 0; r < 8; ++r)
+      if (8 * i + r < src.height)
+        std::memcpy(&strip[r * stripRow], src.bits + size_t(8 * i + r) * src.stride, std::min(stripRow, src.stride));
+    RECT2RTSTR rec{};
+    rec.Rotate.Angle = 90;
+    rec.Rotate.lpSrcBuff = strip.data();
+    rec.Rotate.PitchSrcBuff = uint16_t(stripRow * 8);
+    rec.Rotate.HeightSrcBuff = 8;
+    rec.Rotate.lpDstBuff = dst.bits + (columns - 1 - i);
+    rec.Rotate.PitchDstBuff = uint16_t(dst.stride * 8);
+    rec.Rotate.RotateWidth = uint16_t(stripRow * 8);
+    rot(&rec);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool sendPage(RendererDevice& dev) {
+  auto& so = dev.surface;
+  auto* words = static_cast<uint32_t*>(dev.bits);
+  for (size_t i = 0; i < so.cjBits / 4; ++i) words[i] = ~words[i];
+  PageImage img{static_cast<uint8_t*>(dev.bits), uint32_t(so.sizlBitmap.cx), uint32_t(so.sizlBitmap.cy),
+                uint32_t(so.lDelta)};
+  const ppd::BpdImage& bpd = *dev.bpd;
+  ScopedBits fax{dev.mem}, turned{dev.mem};
+  if (bpd.u32(ppd::hdr::kAddFaxWhite)) {
+    const uint32_t o = optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption);
+    const int base = dev.resolution == 200 ? 0 : 2;
+    uint32_t W = o ? bpd.u32(o + ppd::opt::kFaxDimension + 4 * base) : 0;
+    uint32_t H = o ? bpd.u32(o + ppd::opt::kFaxDimension + 4 * base + 4) : 0;
+    if (dev.paper.swapped) std::swap(W, H);
+    // A fax page smaller than the drawn page (or not given) leaves the page as drawn.
+    if (W >= img.width && H >= img.height && W <= 0xFFFF && H <= 0xFFFF) {
+      PageImage page{nullptr, W, H, (W + 31) / 32 * 4};
+      fax.p = dev.mem->alloc(size_t(page.stride) * H, true);
+      if (!fax.p) return false;
+      page.bits = static_cast<uint8_t*>(fax.p);
+      const uint32_t x = ((W - img.width) / 2 + 7) / 8 * 8, y = ((H - img.height) / 2 + 7) / 8 * 8;
+      if (x + img.width <= W && y + img.height <= H) {
+        for (uint32_t r = 0; r < img.height; ++r) {
+          const uint8_t* s = img.bits + size_t(r) * img.stride;
+          uint8_t* d = page.bits + size_t(y + r) * page.stride + x / 8;
+          std::memcpy(d, s, (img.width + 7) / 8);
+          if (img.width % 8) d[(img.width - 1) / 8] &= uint8_t(0xFF << (8 - img.width % 8));
+        }
+        img = page;
+      }
+    }
+  }
+  if (dev.paper.swapped) {
+    PageImage dst;
+    if (!rotate(dev, img, dst, turned)) return true;  // not collected without the codec image
+    img = dst;
+  }
+  return dev.compression == kCodeJbig ? compressJbig(dev, img) : compressT4(dev, img);
+}
+
+}  // namespace renderer

@@ -1,0 +1,223 @@
+// BPD access, document settings and paper selection of the device.
+#include <plat/spool.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "device.h"
+
+namespace renderer {
+
+// PPD lengths (PaperDimension, ImageableArea) are PostScript points with 8
+// fraction bits; ten of the renderer's 1/720-inch units make a point.
+inline constexpr int32_t kPpdLengthScale = 10;
+
+// --- BPD ---------------------------------------------------------------------
+
+std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, unsigned fontOrderMode) {
+  const std::string narrow = ppd::fromUtf16(ppdPath);
+  const std::u16string bpdPath = ppd::toUtf16(ppd::bpdPathFor(narrow));
+  size_t size = 0;
+  if (void* view = plat::ddi::EngMapFile(bpdPath.c_str(), &size)) {
+    std::unique_ptr<ppd::BpdImage> image;
+    const auto* bytes = static_cast<const uint8_t*>(view);
+    if (size > ppd::kBpdV5.minimumFileSize() && size == ppd::getU32(bytes))
+      image = ppd::loadBpdBytes(std::vector<uint8_t>(bytes, bytes + size), ppd::PpdVariant::kFirst);
+    plat::ddi::EngUnmapFile(view);
+    // No freshness test: a BPD that passes these checks is used whatever its age.
+    if (image && equalsAsciiNoCase(fileNamePart(std::u16string_view(image->ppdPath())),
+                                   fileNamePart(std::u16string_view(ppdPath)))) {
+      image->reduceFonts(fontOrderMode);
+      return image;
+    }
+  }
+  // Compiled in memory; nothing is written beside the PPD.
+  void* view = plat::ddi::EngMapFile(ppdPath.c_str(), &size);
+  if (!view) return nullptr;
+  auto model = ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, nullptr);
+  plat::ddi::EngUnmapFile(view);
+  if (!model) return nullptr;
+  auto image = ppd::loadBpdBytes(ppd::buildBpdImage(*model, ppdPath, ppd::PpdVariant::kFirst), ppd::PpdVariant::kFirst);
+  if (image) image->reduceFonts(fontOrderMode);
+  return image;
+}
+
+namespace {
+
+std::string_view bpdText(const ppd::BpdImage& bpd, uint32_t record, uint32_t field) {
+  const char* s = bpd.string(record + field);
+  return s ? std::string_view(s) : std::string_view();
+}
+
+}  // namespace
+
+uint16_t defaultResolution(const ppd::BpdImage& bpd) {
+  // The Resolution feature keeps its default as dots per inch.
+  uint32_t f = bpd.predefined(ppd::kResolution);
+  if (!f || bpd.options(f).empty()) return 300;
+  const uint32_t dpi = bpd.u32(f + ppd::feat::kDefault);
+  return dpi && dpi <= 0xFFFF ? uint16_t(dpi) : 300;
+}
+
+uint32_t resolutionOption(const ppd::BpdImage& bpd, uint32_t dpi) {
+  uint32_t f = bpd.predefined(ppd::kResolution);
+  if (!f) return 0;
+  for (uint32_t o : bpd.options(f))
+    if (uint32_t(std::atol(std::string(bpdText(bpd, o, ppd::opt::kName)).c_str())) == dpi) return o;
+  return 0;
+}
+
+uint32_t optionByName(const ppd::BpdImage& bpd, unsigned predefined, std::string_view name, int* position) {
+  uint32_t f = bpd.predefined(predefined);
+  if (position) *position = -1;
+  if (!f) return 0;
+  auto opts = bpd.options(f);
+  for (size_t i = 0; i < opts.size(); ++i) {
+    if (bpdText(bpd, opts[i], ppd::opt::kName) == name || bpdText(bpd, opts[i], ppd::opt::kTranslation) == name) {
+      if (position) *position = int(i);
+      return opts[i];
+    }
+  }
+  return 0;
+}
+
+uint32_t featureAt(const ppd::BpdImage& bpd, int feature) {
+  auto feats = bpd.features();
+  return feature >= 0 && size_t(feature) < feats.size() ? feats[size_t(feature)] : 0;
+}
+
+uint32_t optionAt(const ppd::BpdImage& bpd, uint32_t feature, int option) {
+  if (!feature || option < 0 || option == 255) return 0;
+  auto opts = bpd.options(feature);
+  return size_t(option) < opts.size() ? opts[size_t(option)] : 0;
+}
+
+int positionOf(const ppd::BpdImage& bpd, uint32_t feature) {
+  auto feats = bpd.features();
+  auto it = std::find(feats.begin(), feats.end(), feature);
+  return it == feats.end() ? -1 : int(it - feats.begin());
+}
+
+// --- Settings ------------------------------------------------------------------
+
+namespace {
+
+// The default paper: A4 or Letter by the printer data, else the PPD's default.
+bool defaultPaper(RendererDevice& dev) {
+  const ppd::BpdImage& bpd = *dev.bpd;
+  int pos = -1;
+  uint32_t o = optionByName(bpd, ppd::kPageSize, (dev.printerData.flags & rqtn::kPdMetric) ? "A4" : "Letter", &pos);
+  if (!o) {
+    uint32_t f = bpd.predefined(ppd::kPageSize);
+    if (!f) return false;
+    auto opts = bpd.options(f);
+    if (opts.empty()) return false;
+    uint32_t def = std::min<uint32_t>(bpd.u32(f + ppd::feat::kDefault), uint32_t(opts.size() - 1));
+    o = opts[def];
+    pos = int(def);
+  }
+  PaperRecord p{};
+  std::string_view key = bpdText(bpd, o, ppd::opt::kName);
+  copyZeroFill(p.pageSizeKeyword, sizeof p.pageSizeKeyword, key);
+  copyZeroFill(p.formName, 32, ppd::toUtf16(key));
+  p.width = bpd.fixed(o + ppd::opt::kWidth) * kPpdLengthScale;
+  p.height = bpd.fixed(o + ppd::opt::kHeight) * kPpdLengthScale;
+  p.llx = bpd.fixed(o + ppd::opt::kImageableArea) * kPpdLengthScale;
+  p.lly = bpd.fixed(o + ppd::opt::kImageableArea + 4) * kPpdLengthScale;
+  p.urx = bpd.fixed(o + ppd::opt::kImageableArea + 8) * kPpdLengthScale;
+  p.ury = bpd.fixed(o + ppd::opt::kImageableArea + 12) * kPpdLengthScale;
+  p.pageSizeOption = uint16_t(pos);
+  if (p.width <= 0 || p.height <= 0 || p.urx <= p.llx || p.ury <= p.lly) return false;
+  dev.paper = p;
+  return true;
+}
+
+// Matches the form to a PageSize option and fills the paper from both.
+bool pageSizeMatch(RendererDevice& dev, const plat::ddi::FORM_INFO_1& form) {
+  const ppd::BpdImage& bpd = *dev.bpd;
+  std::string name = fromUtf16(form.pName ? std::u16string_view(form.pName) : std::u16string_view(), 0);
+  if (name.size() > 31) name.resize(31);
+  int pos = -1;
+  uint32_t o = optionByName(bpd, ppd::kPageSize, name, &pos);
+  if (!o) return false;
+  PaperRecord p{};
+  copyZeroFill(p.formName, 32, form.pName ? std::u16string_view(form.pName) : std::u16string_view());
+  copyZeroFill(p.pageSizeKeyword, sizeof p.pageSizeKeyword, bpdText(bpd, o, ppd::opt::kName));
+  p.width = fromMicrometres(form.Size.cx);
+  p.height = fromMicrometres(form.Size.cy);
+  p.llx = fromMicrometres(form.ImageableArea.left);
+  p.lly = fromMicrometres(int64_t(form.Size.cy) - form.ImageableArea.bottom);
+  p.urx = fromMicrometres(form.ImageableArea.right);
+  p.ury = fromMicrometres(int64_t(form.Size.cy) - form.ImageableArea.top);
+  p.llx = std::max(p.llx, bpd.fixed(o + ppd::opt::kImageableArea) * kPpdLengthScale);
+  p.lly = std::max(p.lly, bpd.fixed(o + ppd::opt::kImageableArea + 4) * kPpdLengthScale);
+  p.urx = std::min(p.urx, bpd.fixed(o + ppd::opt::kImageableArea + 8) * kPpdLengthScale);
+  p.ury = std::min(p.ury, bpd.fixed(o + ppd::opt::kImageableArea + 12) * kPpdLengthScale);
+  p.pageSizeOption = uint16_t(pos);
+  if (p.width <= 0 || p.height <= 0 || p.urx <= p.llx || p.ury <= p.lly) return false;
+  dev.paper = p;
+  return true;
+}
+
+// 0 a form chosen (copied into `chosen`), 2 none.
+int selectPaper(RendererDevice& dev, std::vector<uint8_t>& block, plat::ddi::FORM_INFO_1& chosen) {
+  uint32_t needed = 0, count = 0;
+  if (plat::ddi::EngEnumForms(dev.printer, 1, nullptr, 0, &needed, &count) ||
+      plat::ddi::EngGetLastError() != plat::ddi::kErrorInsufficientBuffer || !needed)
+    return 2;
+  block.resize(needed);
+  if (!plat::ddi::EngEnumForms(dev.printer, 1, block.data(), needed, &needed, &count) || !count) return 2;
+  auto* forms = reinterpret_cast<const plat::ddi::FORM_INFO_1*>(block.data());
+  auto& dm = dev.devmode.dm;
+  const plat::ddi::FORM_INFO_1* taken = nullptr;
+  if ((dm.dmFields & rqtn::DM_PAPERSIZE) && dm.dmPaperSize >= 1 && uint32_t(dm.dmPaperSize) <= count) {
+    taken = &forms[dm.dmPaperSize - 1];
+    dm.dmFields &= ~(rqtn::DM_PAPERLENGTH | rqtn::DM_PAPERWIDTH | rqtn::DM_FORMNAME);
+  } else if (dm.dmFields & rqtn::DM_FORMNAME) {
+    std::u16string_view want(dm.dmFormName, std::find(dm.dmFormName, dm.dmFormName + 32, u'\0') - dm.dmFormName);
+    for (uint32_t i = 0; i < count && !taken; ++i)
+      if (forms[i].pName && equalsAsciiNoCase(std::u16string_view(forms[i].pName), want)) taken = &forms[i];
+    if (taken) dm.dmFields &= ~(rqtn::DM_PAPERSIZE | rqtn::DM_PAPERLENGTH | rqtn::DM_PAPERWIDTH);
+  }
+  if (!taken) return 2;
+  chosen = *taken;
+  dm.dmPaperWidth = int16_t(taken->Size.cx / 100);
+  dm.dmPaperLength = int16_t(taken->Size.cy / 100);
+  dm.dmFields |= rqtn::DM_FORMNAME;
+  dm.dmPaperSize = int16_t(taken - forms + 1);
+  copyZeroFill(dm.dmFormName, 32, taken->pName ? std::u16string_view(taken->pName) : std::u16string_view());
+  return 0;
+}
+
+}  // namespace
+
+bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
+  const rqtn::PpdFacts facts = rqtn::factsOf(*dev.bpd);
+  const unsigned cp = currentCodePage();
+  auto* handle = static_cast<plat::spool::Handle>(dev.printer);
+  if (auto stored = rqtn::readPrinterData(handle)) {
+    dev.printerData = *stored;
+    if (dev.printerData.ppdChecksum != facts.checksum) rqtn::refreshForPpd(dev.printerData, facts);
+  } else {
+    dev.printerData = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, cp);
+  }
+  std::u16string name;
+  if (auto* dn = plat::ddi::EngGetDriverName(dev.hdev)) name = fileNamePart(std::u16string_view(dn));
+  dev.devmode = rqtn::defaultDevMode(facts, dev.printerData.flags, cp);
+  if (callerDevmode) {
+    const auto* in = static_cast<const rqtn::DevModeW*>(callerDevmode);
+    const size_t size = size_t(in->dmSize) + in->dmDriverExtra;
+    rqtn::RQTN_DevMode merged = dev.devmode;
+    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp,
+                            merged))
+      dev.devmode = merged;
+  }
+  std::vector<uint8_t> forms;
+  plat::ddi::FORM_INFO_1 form{};
+  if (selectPaper(dev, forms, form) == 0 && pageSizeMatch(dev, form)) return true;
+  return defaultPaper(dev);
+}
+
+}  // namespace renderer

@@ -1,0 +1,533 @@
+// The driver driven as the engine drives it: loaded by path, devices made
+// for a file printer and a PPD, pages drawn into the surface and sent; the
+// job stream is read back from the printer sink and every page decoded with
+// libtiff or jbigkit.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <jbigkit.h>
+#include <jobstream/jobstream.h>
+#include <libtiff_fax.h>
+#include <plat/path.h>
+#include <plat/spool.h>
+#include <plat/spool_dc.h>
+#include <plat/spool_ddi.h>
+#include <ppd/bpd.h>
+#include <rqtnsettings/driver_settings.h>
+#include <testkit/fixture.h>
+#include <testkit/pages.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ddi = plat::ddi;
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string samplePpd(std::string_view codec, bool faxWhite) {
+  std::string ppd = testkit::readFile(PPD_SAMPLE);
+  auto swap = [&](std::string_view from, std::string_view to) {
+    auto at = ppd.find(from);
+    if (at != std::string::npos) ppd.replace(at, from.size(), to);
+  };
+  // MH and MR through the Codec value with the Compression option taken out;
+  // MMR and JBIG through that option's pseudo record.
+  if (codec == "MH" || codec == "MR") {
+    swap("*Codec: JBIG", std::string("*Codec: ") + std::string(codec));
+    const auto from = ppd.find("*OpenUI *Compression"), to = ppd.find("*CloseUI: *Compression");
+    ppd.erase(from, to + std::strlen("*CloseUI: *Compression") - from);
+  } else if (codec == "MMR") {
+    swap("*DefaultCompression: JBIG", "*DefaultCompression: MMR");
+  }
+  if (!faxWhite) swap("*AddFaxWhite: True", "*AddFaxWhite: False");
+  return ppd;
+}
+
+struct Job {
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<jobstream::Reader> reader;  // holds the bytes the items' spans show
+  std::vector<jobstream::Item> items;
+  std::vector<uint8_t> letters() const {
+    std::vector<uint8_t> l;
+    for (const auto& i : items)
+      if (i.kind == jobstream::Item::Kind::Record) l.push_back(i.letter);
+    return l;
+  }
+};
+
+class RendererDriverTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    testkit::SuiteRootTest::SetUp();
+    driverPath_ = RENDERER_DRIVER;
+    module_ = dlopen(driverPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << dlerror();
+    auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
+    ASSERT_NE(enable, nullptr);
+    ASSERT_TRUE(enable(ddi::kEngineVersion, sizeof data_, &data_));
+    plat::spool::FilePrinter fp;
+    fp.name = "Renderer Printer";
+    fp.output = rootPath("out.pdf");
+    ASSERT_EQ(plat::spool::addFilePrinter(fp), 0u);
+    ASSERT_EQ(plat::spool::openPrinter(fp.name, printer_), 0u);
+    ddi::engBindPrinter(printer_, [this](std::span<const uint8_t> b) -> uint32_t {
+      if (refuseAfter_ == 0) return 0;
+      --refuseAfter_;
+      stream_.insert(stream_.end(), b.begin(), b.end());
+      return uint32_t(b.size());
+    });
+    usePpd("MH", false);
+  }
+  void TearDown() override {
+    ddi::engBindPrinter(printer_, {});
+    if (printer_) plat::spool::closePrinter(printer_);
+    if (module_) dlclose(module_);
+    testkit::SuiteRootTest::TearDown();
+  }
+
+  void usePpd(std::string_view codec, bool faxWhite) {
+    const std::string ppd = rootPath("NVMF4000.PPD");
+    ASSERT_TRUE(testkit::writeFile(ppd, samplePpd(codec, faxWhite)));
+    engine_.driverName = wide(driverPath_);
+    engine_.dataFile = wide(ppd);
+  }
+
+  template <class F>
+  F fn(uint32_t index) {
+    return reinterpret_cast<F>(data_.pdrvfn[index].pfn);
+  }
+
+  ddi::DHPDEV enablePdev(const rqtn::RQTN_DevMode* dm, ddi::GDIINFO& gi, ddi::DEVINFO& di) {
+    return fn<ddi::PFN_DrvEnablePDEV>(ddi::INDEX_DrvEnablePDEV)(dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di,
+                                                                &di, &engine_, u"Renderer Printer", printer_);
+  }
+
+  // A DEVMODE as a program would pass it: the driver's defaults for the
+  // sample PPD, changed by `edit`.
+  rqtn::RQTN_DevMode devmode(uint16_t dpi, bool landscape, int16_t copies = 1) {
+    rqtn::RQTN_DevMode dm{};
+    dm.dm.dmSpecVersion = rqtn::kSpecVersion;
+    dm.dm.dmSize = sizeof dm.dm;
+    dm.dm.dmDriverExtra = sizeof dm.priv;
+    dm.dm.dmFields = rqtn::DM_ORIENTATION | rqtn::DM_COPIES | rqtn::DM_PAPERSIZE;
+    dm.dm.dmOrientation = landscape ? 2 : 1;
+    dm.dm.dmCopies = copies;
+    dm.dm.dmPaperSize = rqtn::DMPAPER_A4;
+    dm.dm.dmPrintQuality = int16_t(dpi);
+    dm.priv.signature = 0;  // no private part: the driver's own defaults apply
+    return dm;
+  }
+
+  // The driver's own DEVMODE for the sample PPD (public and private part).
+  rqtn::RQTN_DevMode fullDevmode(uint16_t dpi) {
+    auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+    EXPECT_TRUE(image);
+    rqtn::RQTN_DevMode dm = image ? rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252)
+                                  : rqtn::RQTN_DevMode{};
+    dm.priv.resolution = dpi;
+    return dm;
+  }
+
+  // One document of `pages` pages, each drawn by `draw` into the surface;
+  // the drawn pages (1 black) are kept.
+  Job print(const rqtn::RQTN_DevMode* dm, int pages, const std::function<void(ddi::SURFOBJ&, int)>& draw,
+            std::vector<testkit::Page>* drawn = nullptr) {
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV dev = enablePdev(dm, gi, di);
+    EXPECT_NE(dev, nullptr);
+    if (!dev) return {};
+    fn<ddi::PFN_DrvCompletePDEV>(ddi::INDEX_DrvCompletePDEV)(dev, &engine_);
+    auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
+    EXPECT_NE(so, nullptr);
+    if (!so) return {};
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
+    for (int p = 0; p < pages; ++p) {
+      EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
+      draw(*so, p);
+      if (drawn) {
+        testkit::Page page = testkit::blankPage(so->sizlBitmap.cx, so->sizlBitmap.cy);
+        for (int y = 0; y < page.height; ++y)
+          for (size_t x = 0; x < page.rowBytes(); ++x)
+            page.row(y)[x] = uint8_t(~static_cast<uint8_t*>(so->pvScan0)[size_t(y) * size_t(so->lDelta) + x]);
+        if (page.width % 8)
+          for (int y = 0; y < page.height; ++y) page.row(y)[page.rowBytes() - 1] &= uint8_t(0xFF << (8 - page.width % 8));
+        drawn->push_back(std::move(page));
+      }
+      ddi::POINTL origin{};
+      EXPECT_TRUE(fn<ddi::PFN_DrvStartBanding>(ddi::INDEX_DrvStartBanding)(so, &origin));
+      EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));
+      EXPECT_EQ(origin.x, -1);
+    }
+    EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
+    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+    Job job;
+    job.bytes = std::move(stream_);
+    stream_.clear();
+    job.reader = std::make_unique<jobstream::Reader>();
+    job.reader->feed(job.bytes);
+    job.reader->finish();
+    while (auto item = job.reader->next()) job.items.push_back(*item);
+    return job;
+  }
+
+  // The images of the job: the g sizes and the joined h data of each page.
+  struct Coded {
+    int width, height;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> flags;
+  };
+  static std::vector<Coded> images(const Job& job) {
+    std::vector<Coded> out;
+    for (const auto& i : job.items) {
+      if (i.kind != jobstream::Item::Kind::Record) continue;
+      if (i.letter == 'g' && i.data.size() == 4)
+        out.push_back({i.data[0] | i.data[1] << 8, i.data[2] | i.data[3] << 8, {}, {}});
+      if (i.letter == 'h' && !out.empty() && !i.data.empty()) {
+        out.back().flags.push_back(i.data[0]);
+        out.back().data.insert(out.back().data.end(), i.data.begin() + 1, i.data.end());
+      }
+    }
+    return out;
+  }
+
+  // A page of text-like marks and a frame, drawn as the engine would (0 black).
+  static void drawMarks(ddi::SURFOBJ& so, int seed) {
+    testkit::Page marks = testkit::textPage({so.sizlBitmap.cx, so.sizlBitmap.cy}, uint32_t(seed + 7));
+    auto* bits = static_cast<uint8_t*>(so.pvScan0);
+    for (int y = 0; y < so.sizlBitmap.cy; ++y)
+      for (size_t x = 0; x < marks.rowBytes(); ++x) bits[size_t(y) * size_t(so.lDelta) + x] &= uint8_t(~marks.row(y)[x]);
+    for (int x = 0; x < so.sizlBitmap.cx; ++x) bits[x / 8] &= uint8_t(~(0x80 >> (x % 8)));  // top edge
+  }
+
+  std::string driverPath_;
+  void* module_ = nullptr;
+  ddi::DRVENABLEDATA data_{};
+  plat::spool::Handle printer_ = nullptr;
+  ddi::ENGDEVICE engine_;
+  std::vector<uint8_t> stream_;
+  long refuseAfter_ = -1;
+};
+
+TEST_F(RendererDriverTest, EnableDriverChecksTheEngineAndHandsTheTable) {
+  auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
+  ddi::DRVENABLEDATA d{};
+  ddi::EngSetLastError(0);
+  EXPECT_FALSE(enable(0x1FFFF, sizeof d, &d));
+  EXPECT_EQ(ddi::EngGetLastError(), 119u);
+  EXPECT_FALSE(enable(ddi::kEngineVersion, 8, &d));
+  ASSERT_EQ(data_.c, 23u);
+  EXPECT_EQ(data_.iDriverVersion, 0x20000u);
+  for (uint32_t i = 0; i < data_.c; ++i) EXPECT_EQ(data_.pdrvfn[i].iFunc, i);
+}
+
+TEST_F(RendererDriverTest, DeviceInformationFromPaperAndResolution) {
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  auto dm = devmode(300, false);
+  ddi::DHPDEV dev = enablePdev(&dm, gi, di);
+  ASSERT_NE(dev, nullptr);
+  // A4 from the forms (210 x 297 mm) narrowed to the PPD's 12 12 583 830 points.
+  EXPECT_EQ(gi.ulLogPixelsX, 600u);  // the sample PPD's default resolution wins over dmPrintQuality
+  EXPECT_EQ(gi.szlPhysSize.cx, 4961);
+  EXPECT_EQ(gi.szlPhysSize.cy, 7016);
+  EXPECT_EQ(gi.ptlPhysOffset.x, 100);
+  EXPECT_EQ(gi.ulHorzRes, uint32_t(4858 - 100));
+  EXPECT_EQ(gi.ulTechnology, 2u);
+  EXPECT_EQ(gi.flTextCaps, 0x19F7u);
+  EXPECT_EQ(gi.ulHTPatternSize, 7u);
+  EXPECT_EQ(gi.ulAspectXY, 600u * 1414 / 1000);
+  EXPECT_EQ(di.cxDither, 6);
+  EXPECT_EQ(std::u16string(di.lfAnsiVarFont.lfFaceName), u"Helvetica");
+  EXPECT_EQ(di.lfDefaultFont.lfHeight, (-36 - 6000) / 72);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+
+  auto land = devmode(300, true);
+  dev = enablePdev(&land, gi, di);
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(gi.szlPhysSize.cx, 7016);  // the A4 length
+  EXPECT_EQ(gi.szlPhysSize.cy, 4961);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+
+  // Four on one sheet at 600 dpi: drawn at 48 percent.
+  auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  rqtn::RQTN_DevMode nup = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+  nup.priv.flags |= rqtn::kPrivNUp;
+  nup.priv.nUp = 2;
+  nup.priv.resolution = 600;
+  dev = enablePdev(&nup, gi, di);
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(gi.ulLogPixelsX, 288u);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+}
+
+TEST_F(RendererDriverTest, DamagedDevicesAndMissingPpdsFail) {
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV dev = enablePdev(nullptr, gi, di);
+  ASSERT_NE(dev, nullptr);
+  auto* raw = static_cast<uint8_t*>(dev);
+  // The end signature sits behind the record; damage the start one.
+  const uint32_t saved = *reinterpret_cast<uint32_t*>(raw);
+  *reinterpret_cast<uint32_t*>(raw) = 0;
+  ddi::EngSetLastError(0);
+  EXPECT_EQ(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev), nullptr);
+  EXPECT_EQ(ddi::EngGetLastError(), 87u);
+  EXPECT_FALSE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(dev, dev));
+  *reinterpret_cast<uint32_t*>(raw) = saved;
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+
+  engine_.dataFile = wide(rootPath("missing.PPD"));
+  EXPECT_EQ(enablePdev(nullptr, gi, di), nullptr);
+}
+
+TEST_F(RendererDriverTest, OnePageJobRecordsInOrder) {
+  auto dm = devmode(600, false, 3);
+  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); });
+  ASSERT_GE(job.bytes.size(), 3u);
+  EXPECT_EQ(std::vector<uint8_t>(job.bytes.begin(), job.bytes.begin() + 3), (std::vector<uint8_t>{0x1B, 0x27, 0x31}));
+  const auto letters = job.letters();
+  ASSERT_GE(letters.size(), 2u);
+  EXPECT_EQ(letters[0], 'c');
+  EXPECT_EQ(letters[1], 'j');
+  auto pos = [&](uint8_t l) { return std::find(letters.begin(), letters.end(), l) - letters.begin(); };
+  EXPECT_LT(pos('o'), pos('d'));
+  EXPECT_LT(pos('d'), pos('m'));
+  EXPECT_LT(pos('m'), pos('M'));
+  EXPECT_LT(pos('M'), pos('C'));
+  EXPECT_LT(pos('C'), pos('p'));
+  EXPECT_LT(pos('p'), pos('g'));
+  EXPECT_EQ(letters.back(), 'D');
+  EXPECT_EQ(letters[letters.size() - 2], 'q');
+  EXPECT_TRUE(std::any_of(job.items.begin(), job.items.end(), [](const jobstream::Item& i) {
+    return i.kind == jobstream::Item::Kind::Record && i.letter == 'o' && i.data.size() == 1 && i.data[0] == 3;
+  }));
+  // The sample PPD speaks PJL: its JCL text opens and closes the job.
+  const std::string text(job.bytes.begin(), job.bytes.end());
+  EXPECT_NE(text.find("@PJL JOB"), std::string::npos);
+  EXPECT_NE(text.find("@PJL ENTER LANGUAGE = POSTSCRIPT"), std::string::npos);
+  EXPECT_NE(text.rfind("@PJL EOJ"), std::string::npos);
+  EXPECT_GT(text.rfind("@PJL EOJ"), text.find(std::string("\x1B\x00\x00", 3)));
+}
+
+TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
+  struct Case {
+    const char* codec;
+    bool landscape;
+    uint8_t code;
+  } cases[] = {{"MH", false, 1}, {"MR", false, 2}, {"MMR", false, 3}, {"JBIG", false, 4}, {"MMR", true, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + (c.landscape ? " landscape" : ""));
+    usePpd(c.codec, false);
+    auto dm = devmode(300, c.landscape);
+    std::vector<testkit::Page> drawn;
+    Job job = print(&dm, 2, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+    const auto coded = images(job);
+    for (const auto& i : job.items)
+      if (i.kind == jobstream::Item::Kind::Record && i.letter == 'd') {
+        EXPECT_EQ(i.data[0], c.code);
+      }
+    ASSERT_EQ(coded.size(), 2u);
+    for (size_t p = 0; p < coded.size(); ++p) {
+      const auto& img = coded[p];
+      ASSERT_FALSE(img.flags.empty());
+      EXPECT_TRUE(img.flags.front() & 0x02);
+      EXPECT_TRUE(img.flags.back() & 0x01);
+      testkit::Page want = drawn[p];
+      if (c.landscape) {
+        // Turned clockwise: the top of the page lands at the right edge.
+        testkit::Page turned = testkit::blankPage(img.width, img.height);
+        for (int y = 0; y < want.height; ++y)
+          for (int x = 0; x < want.width; ++x)
+            if (want.black(x, y)) turned.setBlack(img.width - 1 - y, x);
+        want = turned;
+        EXPECT_EQ(img.width, (drawn[p].height + 7) / 8 * 8);
+      } else {
+        EXPECT_EQ(img.width, want.width);
+        EXPECT_EQ(img.height, want.height);
+      }
+      testkit::Page got;
+      if (std::string(c.codec) == "JBIG") {
+        ASSERT_TRUE(reference::jbigkitDecode(img.data, got));
+      } else {
+        reference::FaxStream fs;
+        fs.coding = std::string(c.codec) == "MH"   ? reference::FaxCoding::kMH
+                    : std::string(c.codec) == "MR" ? reference::FaxCoding::kMR
+                                                   : reference::FaxCoding::kMMR;
+        fs.lsbFirst = true;
+        ASSERT_TRUE(reference::libtiffDecode(img.data, img.width, img.height, fs, got));
+      }
+      ASSERT_EQ(got.width, want.width);
+      ASSERT_EQ(got.height, want.height);
+      int diff = 0;
+      for (int y = 0; y < want.height; ++y)
+        diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
+      EXPECT_EQ(diff, 0) << "rows differ on page " << p;
+    }
+  }
+}
+
+TEST_F(RendererDriverTest, JobControlManualFeedAndCollate) {
+  auto has = [](const Job& job, uint8_t letter, std::vector<uint8_t> data) {
+    return std::any_of(job.items.begin(), job.items.end(), [&](const jobstream::Item& i) {
+      return i.kind == jobstream::Item::Kind::Record && i.letter == letter &&
+             std::vector<uint8_t>(i.data.begin(), i.data.end()) == data;
+    });
+  };
+  auto blank = [](ddi::SURFOBJ&, int) {};
+  {
+    SCOPED_TRACE("no job control");
+    auto dm = fullDevmode(300);
+    dm.priv.flags |= 0x4000;
+    Job job = print(&dm, 1, blank);
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    EXPECT_EQ(text.find("@PJL"), std::string::npos);
+    EXPECT_EQ(job.letters().front(), 'c');
+    EXPECT_EQ(job.letters().back(), 'D');
+  }
+  {
+    SCOPED_TRACE("manual feed");
+    auto dm = fullDevmode(300);
+    dm.dm.dmFields |= rqtn::DM_DEFAULTSOURCE;
+    dm.dm.dmDefaultSource = rqtn::DMBIN_MANUAL;
+    Job job = print(&dm, 1, blank);
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    const auto on = text.find("%%BeginFeature: *ManualFeed True\n");
+    const auto off = text.find("%%BeginFeature: *ManualFeed False\n");
+    const auto end = text.find(std::string("\x1B\x00\x00", 3));
+    ASSERT_NE(on, std::string::npos);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_LT(on, end);
+    EXPECT_GT(off, end);
+    EXPECT_FALSE(has(job, 'l', {0x80}));
+  }
+  {
+    SCOPED_TRACE("collate only with copies");
+    auto dm = fullDevmode(300);
+    dm.dm.dmFields |= rqtn::DM_COLLATE;
+    dm.dm.dmCollate = 1;
+    Job one = print(&dm, 1, blank);
+    EXPECT_FALSE(has(one, 's', {0x01, 0x00}));
+    EXPECT_TRUE(has(one, 'l', {0x80}));  // no tray: the default source
+    dm.dm.dmCopies = 2;
+    Job two = print(&dm, 1, blank);
+    EXPECT_TRUE(has(two, 's', {0x01, 0x00}));
+    EXPECT_TRUE(has(two, 'o', {0x02}));
+  }
+}
+
+TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
+  usePpd("MMR", true);
+  std::string ppd = testkit::readFile(rootPath("NVMF4000.PPD"));
+  const std::string from = "*FAXDimension A4: \"1728 2292 0 0\"";
+  ppd.replace(ppd.find(from), from.size(), "*FAXDimension A4: \"1728 2292 2560 3600\"");
+  ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+  auto dm = fullDevmode(300);
+  std::vector<testkit::Page> drawn;
+  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+  const auto coded = images(job);
+  ASSERT_EQ(coded.size(), 1u);
+  ASSERT_EQ(coded[0].width, 2560);
+  ASSERT_EQ(coded[0].height, 3600);
+  const testkit::Page& page = drawn[0];
+  const int x0 = ((2560 - page.width) / 2 + 7) / 8 * 8, y0 = ((3600 - page.height) / 2 + 7) / 8 * 8;
+  testkit::Page want = testkit::blankPage(2560, 3600);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.black(x, y)) want.setBlack(x0 + x, y0 + y);
+  reference::FaxStream fs;
+  fs.coding = reference::FaxCoding::kMMR;
+  fs.lsbFirst = true;
+  testkit::Page got;
+  ASSERT_TRUE(reference::libtiffDecode(coded[0].data, 2560, 3600, fs, got));
+  int diff = 0;
+  for (int y = 0; y < want.height; ++y) diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
+  EXPECT_EQ(diff, 0);
+}
+
+TEST_F(RendererDriverTest, SettingsChangedInTheMiddleOfADocument) {
+  auto portrait = devmode(300, false);
+  auto landscape = devmode(300, true);
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV a = enablePdev(&portrait, gi, di);
+  ASSERT_NE(a, nullptr);
+  auto* sa = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(a));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sa, u"doc", 1));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sa));
+  ddi::POINTL origin{};
+  ASSERT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sa, &origin));
+  ddi::DHPDEV b = enablePdev(&landscape, gi, di);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(a, b));
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(a);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(a);
+  auto* sb = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(b));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sb, u"doc", 1));
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sb));
+  ASSERT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sb, &origin));
+  ASSERT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(sb, 0));
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(b);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(b);
+  jobstream::Reader reader;
+  reader.feed(stream_);
+  reader.finish();
+  std::string letters;
+  while (auto item = reader.next())
+    if (item->kind == jobstream::Item::Kind::Record && item->letter != 'h') letters += char(item->letter);
+  // One job header; the second page repeats resolution, feed and sheet
+  // orientation (the paper is the same A4), and no second first-page record.
+  const auto second = letters.find('q') + 1;
+  EXPECT_EQ(std::count(letters.begin(), letters.end(), 'c'), 1);
+  EXPECT_EQ(std::count(letters.begin(), letters.end(), 'C'), 1);
+  EXPECT_EQ(letters.substr(second), "abmMpgqD");
+}
+
+TEST_F(RendererDriverTest, MissingCodecImageKeepsThePageRecords) {
+  // The driver alone in a folder: no Pack32 beside it.
+  const std::string lone = rootPath("lone/QTXNTRZM.so");
+  std::filesystem::create_directories(rootPath("lone"));
+  std::filesystem::copy_file(driverPath_, lone);
+  engine_.driverName = wide(lone);
+  auto dm = devmode(300, false);
+  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); });
+  const auto letters = job.letters();
+  EXPECT_NE(std::find(letters.begin(), letters.end(), 'p'), letters.end());
+  EXPECT_NE(std::find(letters.begin(), letters.end(), 'q'), letters.end());
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), 'g'), letters.end());
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), 'h'), letters.end());
+  EXPECT_EQ(letters.back(), 'D');
+}
+
+TEST_F(RendererDriverTest, CopiesAndARefusedWriteStopTheJob) {
+  auto one = devmode(300, false, 1);
+  Job job = print(&one, 1, [](ddi::SURFOBJ&, int) {});
+  const auto letters = job.letters();
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), 'o'), letters.end());
+
+  // The spooler refuses the first write: the job stops, the next page is refused.
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV dev = enablePdev(&one, gi, di);
+  ASSERT_NE(dev, nullptr);
+  auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
+  ASSERT_NE(so, nullptr);
+  refuseAfter_ = 0;
+  ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
+  EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));  // still buffered
+  ddi::POINTL origin{};
+  EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));  // image data goes out directly
+  EXPECT_FALSE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
+  EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
+  EXPECT_TRUE(stream_.empty());
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+  EXPECT_EQ(ddi::engPoolBlocks(0x68737044), 0u);  // the device's memory went with it
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Servers that tests start: loopback ports, and ending the server's process.
+namespace testkit {
+
+// A TCP port on 127.0.0.1 that was free a moment ago (0 when none was found).
+int freeLoopbackPort();
+// Whether something accepts connections on 127.0.0.1 at the port.
+bool loopbackPortAccepts(int port);
+
+// Ends a child process: SIGTERM, then SIGKILL when it has not ended within
+// the grace time; reaps it and sets `pid` to -1.  Nothing for pid <= 0.
+void stopServerProcess(int& pid, int graceSeconds = 10);
+
+}  // namespace testkit

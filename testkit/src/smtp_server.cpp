@@ -1,0 +1,244 @@
+#include <testkit/ports.h>
+#include <testkit/smtp_server.h>
+#include <testkit/suite_root.h>
+#include <testkit/tools.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+namespace testkit {
+namespace {
+
+// Debian's interpreter: another Python earlier on the PATH may lack aiosmtpd.
+constexpr const char* kPython = "/usr/bin/python3";
+
+// The server with options: a Mailbox that may refuse recipients, with an
+// authenticator and STARTTLS when asked.
+constexpr const char* kServerScript = R"PY(
+import signal, ssl, sys, threading
+from aiosmtpd.controller import Controller
+from aiosmtpd.handlers import Mailbox
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+port, maildir, user, password, cert, key, refuse = sys.argv[1:8]
+
+class Box(Mailbox):
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if refuse and refuse in address:
+            return '550 5.1.1 Recipient refused'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+
+def check(server, session, envelope, mechanism, auth_data):
+    if isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
+            and auth_data.password.decode() == password:
+        return AuthResult(success=True)
+    return AuthResult(success=False, handled=False)
+
+params = {}
+if cert:
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(cert, key)
+    params.update(tls_context=ctx, require_starttls=True)
+if user:
+    params.update(authenticator=check, auth_required=True, auth_require_tls=bool(cert))
+controller = Controller(Box(maildir), hostname='127.0.0.1', port=int(port), **params)
+controller.start()
+done = threading.Event()
+signal.signal(signal.SIGTERM, lambda *a: done.set())
+while not done.wait(0.2):
+    pass
+controller.stop()
+)PY";
+
+// Prints each part of a stored message as "key hex-of-value" lines.
+constexpr const char* kReaderScript = R"PY(
+import sys, email, email.policy
+with open(sys.argv[1], 'rb') as f:
+    m = email.message_from_binary_file(f, policy=email.policy.default)
+def out(k, v):
+    if isinstance(v, str):
+        v = v.encode('utf-8')
+    sys.stdout.write(k + ' ' + v.hex() + '\n')
+out('subject', str(m.get('Subject', '')))
+out('from', str(m.get('From', '')))
+out('to', str(m.get('To', '')))
+out('cc', str(m.get('Cc', '')))
+if 'Bcc' in m:
+    out('bcc', str(m['Bcc']))
+out('mailfrom', str(m.get('X-MailFrom', '')))
+for r in str(m.get('X-RcptTo', '')).split(','):
+    if r.strip():
+        out('rcpt', r.strip())
+body = None
+for part in m.walk():
+    if part.is_multipart():
+        continue
+    name = part.get_filename()
+    if name is None and body is None and part.get_content_maintype() == 'text':
+        body = part.get_content()
+        out('body', body)
+    else:
+        out('attach', name or '')
+        out('type', part.get_content_type())
+        out('data', part.get_payload(decode=True) or b'')
+)PY";
+
+std::string unhex(const std::string& hex) {
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+}  // namespace
+
+SmtpServer::SmtpServer() {
+  char templ[] = "/tmp/nv-smtp-XXXXXX";
+  if (::mkdtemp(templ)) folder_ = templ;
+  maildir_ = folder_ + "/Maildir";
+}
+
+SmtpServer::~SmtpServer() {
+  stop();
+  if (!folder_.empty()) removeTree(folder_);
+}
+
+bool SmtpServer::launch(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const std::string logPath = folder_ + "/server.log";
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    failure_ = "fork failed";
+    return false;
+  }
+  if (pid == 0) {
+    const int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      ::dup2(devnull, 0);
+      ::dup2(devnull, 1);
+    }
+    // The server's own log stays out of the test's output.
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (log >= 0) ::dup2(log, 2);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  pid_ = pid;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      failure_ = "the mail server ended at once (status " + std::to_string(status) +
+                 "); is python3-aiosmtpd installed? " + readFile(logPath);
+      return false;
+    }
+    if (loopbackPortAccepts(port_)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  failure_ = "the mail server did not listen on port " + std::to_string(port_);
+  stop();
+  return false;
+}
+
+bool SmtpServer::start() {
+  if (folder_.empty()) return false;
+  port_ = freeLoopbackPort();
+  return launch({kPython, "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port_), "-c",
+                 "aiosmtpd.handlers.Mailbox", maildir_});
+}
+
+bool SmtpServer::start(const SmtpOptions& options) {
+  if (folder_.empty()) return false;
+  const std::string script = folder_ + "/server.py";
+  if (!writeFile(script, kServerScript)) return false;
+  std::string key;
+  if (options.startTls) {
+    cert_ = folder_ + "/cert.pem";
+    key = folder_ + "/key.pem";
+    ToolRun made = runTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert_,
+                            "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!made.ok()) {
+      failure_ = "openssl could not make a certificate: " + made.err;
+      return false;
+    }
+  }
+  port_ = freeLoopbackPort();
+  return launch(
+      {kPython, script, std::to_string(port_), maildir_, options.user, options.password, cert_, key, options.refuse});
+}
+
+void SmtpServer::stop() {
+  stopServerProcess(pid_);
+}
+
+std::vector<std::string> SmtpServer::messages() const {
+  std::vector<std::pair<long long, std::string>> found;
+  for (const char* sub : {"/new", "/cur"}) {
+    const std::string dir = maildir_ + sub;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) continue;
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      const std::string path = dir + "/" + e->d_name;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) continue;
+      found.emplace_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, path);
+    }
+    ::closedir(d);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+MailMessage readMail(const std::string& path) {
+  MailMessage m;
+  ToolRun run = runTool({kPython, "-c", kReaderScript, path});
+  if (!run.ok()) {
+    m.error = run.err;
+    return m;
+  }
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string key = line.substr(0, space);
+    const std::string value = unhex(line.substr(space + 1));
+    if (key == "subject") m.subject = value;
+    else if (key == "from") m.from = value;
+    else if (key == "to") m.to = value;
+    else if (key == "cc") m.cc = value;
+    else if (key == "bcc") {
+      m.bcc = value;
+      m.hasBcc = true;
+    } else if (key == "mailfrom") m.mailFrom = value;
+    else if (key == "rcpt") m.rcptTo.push_back(value);
+    else if (key == "body") m.body = value;
+    else if (key == "attach") m.attachments.push_back(MailAttachment{value, {}, {}});
+    else if (key == "type" && !m.attachments.empty()) m.attachments.back().contentType = value;
+    else if (key == "data" && !m.attachments.empty()) m.attachments.back().data = value;
+  }
+  m.ok = true;
+  return m;
+}
+
+}  // namespace testkit
