@@ -263,6 +263,11 @@ HWND findWindow(const char* className, const char* title) {
   return table ? table->search(className, title) : 0;
 }
 
+std::vector<HWND> enumWindows() {
+  auto table = WindowTable::current();
+  return table ? table->list() : std::vector<HWND>{};
+}
+
 uint32_t windowThreadProcessId(HWND hwnd, uint32_t* processId) {
   auto table = WindowTable::current();
   WindowInfo info;

@@ -175,6 +175,21 @@ HWND WindowTable::search(const char* className, const char* title) {
   return 0;
 }
 
+std::vector<HWND> WindowTable::list() {
+  TableLock lock(&shared_->lock);
+  std::vector<HWND> out;
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
+    Entry& e = entries()[i];
+    if (e.hwnd == 0) continue;
+    if (!alive(e)) {
+      e.hwnd = 0;
+      continue;
+    }
+    out.push_back(e.hwnd);
+  }
+  return out;
+}
+
 bool WindowTable::setTitle(HWND hwnd, std::string_view title) {
   TableLock lock(&shared_->lock);
   for (uint32_t i = 0; i < kWindowCapacity; ++i) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat::message::detail {
 
@@ -32,6 +33,8 @@ class WindowTable {
   bool find(HWND hwnd, WindowInfo& out);
   // The first live window whose class and title match (null: any).
   HWND search(const char* className, const char* title);
+  // Every live window, in table order.
+  std::vector<HWND> list();
   bool setTitle(HWND hwnd, std::string_view title);
   const std::string& folder() const { return folder_; }
 

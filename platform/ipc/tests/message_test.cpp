@@ -214,6 +214,23 @@ TEST_F(MessageTest, WindowOfADeadProcessIsNoWindowAndASendToItEnds) {
   EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 0, 0, &result), Result::NotFound);
 }
 
+TEST_F(MessageTest, EnumerationListsTheLiveWindowsOfEveryProcess) {
+  HWND other = startWindowHelper("cPorter", "Port Control");
+  ASSERT_NE(other, 0u);
+  Window mine, gone;
+  ASSERT_EQ(Window::create("Mine", "SENTINEL", defWindowProc, mine), Result::Ok);
+  ASSERT_EQ(Window::create("Mine", "closed", defWindowProc, gone), Result::Ok);
+  const HWND goneHandle = gone.handle();
+  gone.destroy();
+  EXPECT_THAT(enumWindows(), ::testing::UnorderedElementsAre(other, mine.handle()));
+  EXPECT_NE(goneHandle, 0u);
+
+  // Closed in the other process, its window is no longer listed.
+  ASSERT_EQ(postMessage(other, WM_CLOSE, 0, 0), Result::Ok);
+  ASSERT_TRUE(helper_.wait(kLongWait).signalled());
+  EXPECT_THAT(enumWindows(), ::testing::ElementsAre(mine.handle()));
+}
+
 TEST_F(MessageTest, WindowsOfThisProcess) {
   std::vector<uint32_t> seen;
   Window a;

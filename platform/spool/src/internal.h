@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace plat::spool {
+class PrinterDC;
+}
+
 namespace plat::spool::detail {
 
 inline constexpr const char* kPrintKey = "SYSTEM\\CurrentControlSet\\Control\\Print";
@@ -67,5 +71,8 @@ std::string queueNameFor(std::string_view printer);
 // a CUPS queue of that name.
 bool findPrinter(std::string_view name, std::string& queue, bool& suite);
 bool isFilePrinter(std::string_view name);
+
+// Cancels the raw channel a DC still holds, as the DC goes.
+void dropRawChannel(const PrinterDC* dc);
 
 }  // namespace plat::spool::detail

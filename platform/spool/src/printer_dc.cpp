@@ -231,6 +231,7 @@ uint32_t sendToQueue(const PrinterDC::State& st) {
 PrinterDC::PrinterDC(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 PrinterDC::~PrinterDC() {
+  detail::dropRawChannel(this);
   if (state_->inDoc) abortDoc();
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::message {
 
@@ -145,6 +146,9 @@ PLAT_EXPORT bool destroyWindow(HWND hwnd);
 PLAT_EXPORT bool isWindow(HWND hwnd);
 // FindWindow: by class name and/or title (null matches any), ignoring case.
 PLAT_EXPORT HWND findWindow(const char* className, const char* title);
+// EnumWindows: the handles of every window of the suite root, of every
+// process, in no particular order.
+PLAT_EXPORT std::vector<HWND> enumWindows();
 // The thread that owns a window (0 when it is none); `processId` optional.
 PLAT_EXPORT uint32_t windowThreadProcessId(HWND hwnd, uint32_t* processId = nullptr);
 PLAT_EXPORT std::string windowText(HWND hwnd);

@@ -1,0 +1,47 @@
+#include <plat/file.h>
+#include <plat/mapped_profile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace plat::profile {
+
+uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def, char* buffer,
+                         uint32_t size, const std::string& path) {
+  if (!buffer || size == 0) return 0;
+  std::memset(buffer, 0, size);
+  std::memcpy(buffer, def.data(), std::min<size_t>(def.size(), size - 1));
+  file::File f;
+  file::Mapping map;
+  if (f.openRead(path) != file::Status::Ok || map.map(f, false) != file::Status::Ok) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(map.data()), map.size());
+  const std::string header = "[" + std::string(section) + "]";
+  bool inSection = false;
+  // Only lines that end in CR LF are seen.
+  for (size_t at = 0;;) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string_view::npos) return 0;
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 2;
+    if (line.starts_with('[')) {
+      if (inSection) return 0;  // the section ended without the key
+      inSection = line.starts_with(header);
+      continue;
+    }
+    if (!inSection || !line.starts_with(key) || line.size() == key.size()) continue;
+    const char next = line[key.size()];
+    if (next != '=' && next != ' ' && next != '\t') continue;
+    size_t v = key.size();
+    while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+    if (v < line.size() && line[v] == '=') ++v;
+    while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+    const std::string_view value = line.substr(v);
+    if (value.size() >= size - 1) return 0;
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, value.data(), value.size());
+    return static_cast<uint32_t>(value.size());
+  }
+}
+
+}  // namespace plat::profile

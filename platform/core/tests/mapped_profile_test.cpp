@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <plat/mapped_profile.h>
+#include <testkit/fixture.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class MappedProfileTest : public testkit::SuiteRootTest {};
+
+TEST_F(MappedProfileTest, StrictLinesSectionsAndNames) {
+  const std::string path = rootPath("Pset.cfg");
+  ASSERT_TRUE(testkit::writeFile(path,
+                                 "[Port Setup]\r\n"
+                                 "Caption=Port settings\r\n"
+                                 "CaptionX=wrong\r\n"
+                                 "Blank   =   spaced value\r\n"
+                                 "Empty=\r\n"
+                                 "Tab\tvalue\r\n"
+                                 "[Port]\r\n"
+                                 "NumOfPort=2\r\n"
+                                 "Long=0123456789\r\n"
+                                 "[Other]\r\n"
+                                 "Caption=other\r\n"
+                                 "Last=unseen"));
+  struct Case {
+    const char* section;
+    const char* key;
+    uint32_t size;
+    const char* value;  // what the buffer holds
+    uint32_t length;
+  };
+  const Case cases[] = {
+      {"Port Setup", "Caption", 256, "Port settings", 13},
+      {"Port Setup", "Blank", 256, "spaced value", 12},
+      {"Port Setup", "Tab", 256, "value", 5},
+      {"Port Setup", "Empty", 256, "", 0},
+      {"Port Setup", "caption", 256, "dflt", 0},     // case counts
+      {"port setup", "Caption", 256, "dflt", 0},     // in section names too
+      {"Port Setup", "NumOfPort", 256, "dflt", 0},   // another section's key
+      {"Port", "NumOfPort", 256, "2", 1},
+      {"Port", "Long", 11, "dflt", 0},               // needs size - 1 characters
+      {"Port", "Long", 12, "0123456789", 10},
+      {"Other", "Caption", 256, "other", 5},
+      {"Other", "Last", 256, "dflt", 0},             // no CR LF behind it
+      {"Missing", "Caption", 256, "dflt", 0},
+  };
+  for (const Case& c : cases) {
+    char buffer[256];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(plat::profile::getMappedString(c.section, c.key, "dflt", buffer, c.size, path), c.length)
+        << c.section << "/" << c.key;
+    EXPECT_STREQ(buffer, c.value) << c.section << "/" << c.key;
+  }
+  char small[3];
+  EXPECT_EQ(plat::profile::getMappedString("Port Setup", "None", "default", small, sizeof small, path), 0u);
+  EXPECT_STREQ(small, "de");
+  char buffer[16];
+  EXPECT_EQ(plat::profile::getMappedString("Port", "NumOfPort", "d", buffer, sizeof buffer, rootPath("none.cfg")), 0u);
+  EXPECT_STREQ(buffer, "d");
+}
+
+}  // namespace

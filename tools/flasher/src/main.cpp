@@ -1,0 +1,13 @@
+// Flasher: the firmware download wizard.  It sends a firmware file the user
+// picks to the device through the printer its settings name.
+#include <plat/ui/application.h>
+
+#include "flasher_wizard.h"
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"Flasher", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  flasher::FlasherWizard wizard;
+  wizard.exec();
+  return 0;
+}

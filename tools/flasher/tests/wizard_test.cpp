@@ -1,0 +1,256 @@
+// The firmware wizard: the programs it looks for, its settings and texts,
+// and whole runs through a private CUPS daemon to a raw queue.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <plat/message.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+#include <plat/spool.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <testkit/cupsd.h>
+#include <testkit/fixture.h>
+#include <testkit/qt_app.h>
+#include <testkit/raw_queue.h>
+
+#include "flasher_wizard.h"
+#include "wizard_logic.h"
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+
+namespace {
+
+namespace msg = plat::message;
+using ::testing::HasSubstr;
+
+class WizardLogicTest : public testkit::SuiteRootTest {
+ protected:
+  static msg::Window window(const char* cls, const char* title) {
+    msg::Window w;
+    EXPECT_EQ(msg::Window::create(cls, title, msg::defWindowProc, w), msg::Result::Ok);
+    return w;
+  }
+  // A stand-in port controller in the folder "COMREDIRECTOR" names.
+  void installPorter() {
+    const std::string folder = plat::path::fromWindows("C:\\Norvalent\\Porter");
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(TEST_PORTER, folder + "/Porter.exe");
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, flasher::kProductKey, key),
+              plat::registry::Result::Ok);
+    key.setString("COMREDIRECTOR", "C:\\Norvalent\\Porter");
+  }
+  // The messages that reached a window of this thread within a while.
+  static std::vector<std::pair<uint32_t, uint64_t>> messagesOf(msg::HWND w, int waits = 100) {
+    std::vector<std::pair<uint32_t, uint64_t>> seen;
+    msg::Msg m;
+    for (int i = 0; i < waits && seen.size() < 2; ++i) {
+      if (msg::waitMessage(50) && msg::peekMessage(m, msg::Peek::Remove, w)) seen.emplace_back(m.message, m.wParam);
+    }
+    return seen;
+  }
+};
+
+TEST_F(WizardLogicTest, ProgramsAreFoundByTheirWindowTitles) {
+  EXPECT_FALSE(flasher::findRunningPrograms().statusMonitor);
+  {
+    msg::Window near = window("Other", "SENTINEL 2");  // only the exact title counts
+    msg::Window porter = window("cPorter", "MFP Port Controller");
+    const flasher::RunningPrograms r = flasher::findRunningPrograms();
+    EXPECT_FALSE(r.statusMonitor);
+    EXPECT_TRUE(r.portController);
+  }
+  for (const char* title : {"SENTINEL", "Device Status Monitor - KV-5100"}) {
+    msg::Window monitor = window("#32770", title);
+    EXPECT_TRUE(flasher::findRunningPrograms().statusMonitor) << title;
+  }
+}
+
+TEST_F(WizardLogicTest, WelcomeStopsThePortControllerOnlyWhenTheMonitorIsAway) {
+  installPorter();
+  msg::Window porter = window("cPorter", "Port Controller");
+  {
+    // Both run: message 127, and the port controller is left alone.
+    msg::Window monitor = window("#32770", "SENTINEL");
+    const flasher::WelcomeOutcome o = flasher::welcomeNext();
+    EXPECT_EQ(o.step, flasher::WelcomeStep::Stay);
+    EXPECT_STREQ(o.message, flasher::kMsgProgramsRunning);
+    EXPECT_TRUE(messagesOf(porter.handle(), 4).empty());
+  }
+  const flasher::WelcomeOutcome o = flasher::welcomeNext();
+  EXPECT_EQ(o.step, flasher::WelcomeStep::GoOn);
+  EXPECT_EQ(o.message, nullptr);
+  EXPECT_THAT(messagesOf(porter.handle()),
+              ::testing::ElementsAre(std::pair<uint32_t, uint64_t>{msg::WM_CLOSE, 0},
+                                     std::pair<uint32_t, uint64_t>{msg::WM_COMMAND, 768}));
+
+  // Without the port controller's folder it cannot be started: 128.
+  plat::registry::deleteTree(plat::registry::Hive::LocalMachine, flasher::kProductKey);
+  const flasher::WelcomeOutcome failed = flasher::welcomeNext();
+  EXPECT_EQ(failed.step, flasher::WelcomeStep::CloseWizard);
+  EXPECT_STREQ(failed.message, flasher::kMsgPorterNotStopped);
+  EXPECT_EQ(flasher::porterRemoveCommand("C:\\P"), "\"C:\\P\\Porter.exe\" -remove");
+}
+
+TEST_F(WizardLogicTest, FirmwareModelAndVersionFromByte48) {
+  std::string bytes(100, '\0');
+  bytes.replace(48, 16, "  KV-5100V2.10.03");
+  const std::string path = rootPath("fw.bin");
+  ASSERT_TRUE(testkit::writeFile(path, bytes));
+  std::string model = "old", version = "old";
+  ASSERT_TRUE(flasher::readFirmwareInfo(path, model, version));
+  EXPECT_EQ(model, "KV-510");
+  EXPECT_EQ(version, "KV-5100V2.10.0");
+  // A short file gives what it has; an unreadable one keeps the texts.
+  ASSERT_TRUE(testkit::writeFile(path, std::string(50, ' ') + "RZ"));
+  ASSERT_TRUE(flasher::readFirmwareInfo(path, model, version));
+  EXPECT_EQ(model, "RZ");
+  EXPECT_EQ(version, "RZ");
+  EXPECT_FALSE(flasher::readFirmwareInfo(rootPath("none.bin"), model, version));
+  EXPECT_EQ(model, "RZ");
+}
+
+TEST_F(WizardLogicTest, TextsAndChoices) {
+  EXPECT_EQ(flasher::summaryText("C:\\fw.bin", "KV", "KV 1", 0, "Device"),
+            "Firmware Code File selected:\r\n    C:\\fw.bin\r\n\r\nFirmware Model Name:\r\n    KV\r\n\r\n"
+            "Firmware Version:\r\n    KV 1");
+  EXPECT_THAT(flasher::summaryText("p", "m", "v", 1, "Flash Memory Card"),
+              ::testing::EndsWith("\r\n\r\nDevice selected:\r\n    Flash Memory Card"));
+  EXPECT_EQ(flasher::resultText(3, "MFP"), "Transfer incomplete.");
+  EXPECT_THAT(flasher::resultText(1, "MFP"), ::testing::StartsWith("Data has been spooled to the \"MFP\" driver.\r\n"));
+  EXPECT_EQ(flasher::driverMissingText(""), "The Driver is not found. \nPlease reinstall the Firmware Update Utility again.");
+  EXPECT_THAT(flasher::driverMissingText("MFP"), ::testing::StartsWith("The \"MFP\" Driver is not found."));
+  EXPECT_EQ(flasher::destinationIndex(""), 0);
+  EXPECT_EQ(flasher::destinationIndex("flash"), 1);
+  EXPECT_EQ(flasher::destinationIndex("Memory"), 0);
+  EXPECT_EQ(flasher::initialFolder("C:\\fw\\dp.bin"), "C:\\fw\\");
+  EXPECT_EQ(flasher::initialFolder("dp.bin"), "");
+  EXPECT_EQ(flasher::boldKeyWord("Click Next to begin.", "Next"), "Click <b>Next</b> to begin.");
+  EXPECT_EQ(flasher::boldKeyWord("Nextel, then Next", "Next"), "Nextel, then <b>Next</b>");
+  EXPECT_EQ(flasher::boldKeyWord("next <", "Next"), "next &lt;");
+}
+
+// Whole runs of the wizard on a raw queue of a private daemon.
+class WizardRunTest : public WizardLogicTest {
+ protected:
+  void SetUp() override {
+    WizardLogicTest::SetUp();
+    testkit::qtApp();
+    cupsd_ = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{}, root());
+    ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
+    peer_ = std::make_unique<testkit::RawQueuePeer>("MFP");
+    ASSERT_TRUE(peer_->ready()) << peer_->failure();
+    setting("PRNDriver Name", "MFP");
+    firmware_ = std::string(100, '\0');
+    firmware_.replace(48, 16, "KV-5100 V1.23   ");
+    firmwarePath_ = rootPath("KV5100.BIN");
+    ASSERT_TRUE(testkit::writeFile(firmwarePath_, firmware_));
+  }
+  void TearDown() override {
+    peer_.reset();
+    cupsd_.reset();
+    WizardLogicTest::TearDown();
+  }
+  static void setting(const char* key, const char* value) {
+    ASSERT_TRUE(plat::profile::writeString(flasher::kSettingsSection, key, value, flasher::kSettingsFile));
+  }
+  std::unique_ptr<testkit::Cupsd> cupsd_;
+  std::unique_ptr<testkit::RawQueuePeer> peer_;
+  std::string firmware_;
+  std::string firmwarePath_;
+};
+
+TEST_F(WizardRunTest, SendsTheChosenFileAndShowsTheResult) {
+  setting("Device Selectable", "1");
+  plat::ui::script::Script script;
+  flasher::FlasherWizard wizard;
+  wizard.show();
+  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kWelcome);
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kFile);
+  EXPECT_TRUE(wizard.file->destinationList()->isVisibleTo(&wizard));
+  EXPECT_EQ(wizard.file->destinationList()->currentText(), "Device");
+  // A path that cannot be opened keeps the page, without a message.
+  wizard.file->pathEdit()->setText(QString::fromStdString(rootPath("none.bin")));
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kFile);
+  wizard.file->pathEdit()->setText(QString::fromStdString(firmwarePath_));
+  wizard.file->destinationList()->setCurrentIndex(1);
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kInfo);
+  const std::string summary = wizard.info->summary()->toPlainText().toStdString();
+  EXPECT_THAT(summary, HasSubstr("Firmware Model Name:\n    KV-5100 \n"));
+  EXPECT_THAT(summary, HasSubstr("Firmware Version:\n    KV-5100 V1.23   \n"));
+  EXPECT_THAT(summary, ::testing::EndsWith("Device selected:\n    Flash Memory Card"));
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kResult);
+  EXPECT_EQ(wizard.resultPage->transferResult(), flasher::kTransferDone);
+  EXPECT_THAT(wizard.resultPage->result()->toPlainText().toStdString(),
+              ::testing::StartsWith("Data has been spooled to the \"MFP\" driver."));
+  ASSERT_NE(wizard.queueWindow(), nullptr);
+  EXPECT_EQ(wizard.queueWindow()->printer(), "MFP");
+  ASSERT_TRUE(peer_->waitForConnections(1));
+  const std::vector<uint8_t> header = flasher::firmwareHeader("KV5100.BIN", 100, "Flash Memory Card");
+  EXPECT_TRUE(peer_->bytes() == std::string(header.begin() + 2, header.end()) + firmware_ + std::string("\x1B\0\0", 3));
+  EXPECT_EQ(script.asked().size(), 0u);
+}
+
+TEST_F(WizardRunTest, AWaitingJobKeepsTheInformationPage) {
+  // A job held in the queue.
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("MFP", h), 0u);
+  uint32_t job = 0;
+  ASSERT_EQ(plat::spool::startDocPrinter(h, {"earlier", "", "RAW"}, &job), 0u);
+  ASSERT_EQ(plat::spool::setJob(h, job, plat::spool::kJobControlPause), 0u);
+
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "A previous Firmware Update is in progress.");
+  flasher::FlasherWizard wizard;
+  wizard.show();
+  wizard.next();
+  wizard.file->pathEdit()->setText(QString::fromStdString(firmwarePath_));
+  wizard.next();
+  EXPECT_FALSE(wizard.file->destinationList()->isVisibleTo(&wizard));  // "Device Selectable" 0
+  ASSERT_EQ(wizard.currentId(), flasher::FlasherWizard::kInfo);
+  EXPECT_THAT(wizard.info->summary()->toPlainText().toStdString(), ::testing::Not(HasSubstr("Device selected")));
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kInfo);
+  ASSERT_NE(wizard.queueWindow(), nullptr);
+  ASSERT_EQ(wizard.queueWindow()->jobList()->count(), 1);
+  EXPECT_THAT(wizard.queueWindow()->jobList()->item(0)->text().toStdString(), ::testing::StartsWith("earlier"));
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].caption, flasher::kPageCaption);
+  plat::spool::abortPrinter(h);
+  plat::spool::closePrinter(h);
+}
+
+TEST_F(WizardRunTest, AMissingPrinterOrARunningMonitorStopsTheWizard) {
+  plat::ui::script::Script script;
+  {
+    msg::Window monitor = window("#32770", "SENTINEL");
+    script.messageBox(plat::ui::id::Ok, "The Status Monitor and/or Port Controller are currently running.");
+    flasher::FlasherWizard wizard;
+    wizard.show();
+    wizard.next();
+    EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kWelcome);
+  }
+  // The name differs from the queue's in case only.
+  setting("PRNDriver Name", "mfp");
+  script.messageBox(plat::ui::id::Ok, "The \"mfp\" Driver is not found.");
+  flasher::FlasherWizard wizard;
+  wizard.show();
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), flasher::FlasherWizard::kWelcome);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(wizard.isVisible());  // closed
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+}  // namespace

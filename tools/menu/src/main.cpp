@@ -1,0 +1,18 @@
+// menu: the launcher of the suite's setup CD.  Its working folder is the
+// root of the CD; every path it opens or starts is relative to it.
+#include <plat/path.h>
+#include <plat/ui/application.h>
+
+#include "launcher_actions.h"
+#include "menu_window.h"
+
+int main(int argc, char** argv) {
+  plat::ipc::Mutex instance;
+  if (!menu::takeInstanceName(instance)) return 0;  // another launcher runs
+  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"menu", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 0;
+  // This platform is of the NT family.
+  menu::Launcher launcher(menu::countryCode(), false, plat::path::join(plat::path::programFolder(), "menu_art"));
+  launcher.run();
+  return 0;
+}

@@ -1,0 +1,257 @@
+#include "menu_window.h"
+
+#include <plat/process.h>
+#include <plat/ui/message_box.h>
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace menu {
+namespace {
+
+void warnBox(QWidget* parent, const char* text) {
+  plat::ui::messageBox(parent, text, kMessageCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+}
+
+QFont pageFont(int points) { return QFont("Arial", points); }
+
+}  // namespace
+
+// ---- artwork
+
+Artwork::Artwork(std::string folder) : folder_(std::move(folder)) {}
+
+const QPixmap& Artwork::bitmap(int id) {
+  auto it = cache_.find(id);
+  if (it == cache_.end()) {
+    it = cache_.emplace(id, QPixmap(QString::fromStdString(folder_ + "/" + std::to_string(id) + ".png"))).first;
+  }
+  return it->second;
+}
+
+// ---- pages
+
+MenuPage::MenuPage(const PageSpec& spec, Launcher& launcher, QWidget* parent)
+    : QDialog(parent), spec_(spec), launcher_(launcher) {
+  setWindowTitle(QString::fromStdString(spec.caption));
+  setFont(pageFont(8));
+  setFixedSize(kPageWidth, kPageHeight);
+  setMouseTracking(true);
+}
+
+void MenuPage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  Artwork& art = launcher_.artwork();
+  p.drawPixmap(0, 0, art.bitmap(kBackgroundBitmap), 0, 0, kPageWidth, kPageHeight);
+  for (size_t i = 0; i < spec_.strips.size(); ++i) {
+    const Strip& s = spec_.strips[i];
+    const int id = static_cast<int>(i) == hover_ ? s.hoverBitmap : s.normalBitmap;
+    p.drawPixmap(kStripX, s.top, art.bitmap(id), 0, 0, kStripWidth, kStripHeight);
+  }
+  p.drawPixmap(374, 344, art.bitmap(kBackBitmap));
+  p.drawPixmap(490, 344, art.bitmap(kExitBitmap));
+}
+
+void MenuPage::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  const Hit hit = hitTest(spec_, at.x(), at.y());
+  const int hover = hit.kind == Hit::Kind::Strip ? hit.strip : -1;
+  if (hover != hover_) {
+    hover_ = hover;
+    update();
+  }
+}
+
+void MenuPage::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const QPoint at = e->position().toPoint();
+  const Hit hit = hitTest(spec_, at.x(), at.y());
+  switch (hit.kind) {
+    case Hit::Kind::Strip: perform(spec_.strips[hit.strip].action); break;
+    case Hit::Kind::Back: perform(spec_.back); break;
+    case Hit::Kind::Exit: perform(spec_.exit); break;
+    case Hit::Kind::None: break;
+  }
+}
+
+void MenuPage::keyPressEvent(QKeyEvent* e) {
+  // Enter is the page's OK (1), Escape its Cancel (2): both end the launcher.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    done(1);
+  } else if (e->key() == Qt::Key_Escape) {
+    done(kResultExit);
+  } else {
+    QDialog::keyPressEvent(e);
+  }
+}
+
+void MenuPage::closeEvent(QCloseEvent* e) {
+  e->accept();
+  done(kResultExit);
+}
+
+void MenuPage::perform(const Action& a) {
+  if (const std::optional<int> result = launcher_.perform(a, this)) done(*result);
+}
+
+// ---- choice dialogs
+
+ChoiceDialog::ChoiceDialog(const char* caption, const char* group, const char* first, const char* second,
+                           const char* warning, QWidget* parent)
+    : QDialog(parent), warning_(warning), radios_(new QButtonGroup(this)) {
+  setWindowTitle(caption);
+  setFont(pageFont(9));
+  auto* layout = new QVBoxLayout(this);
+  auto* box = new QGroupBox(group, this);
+  auto* inner = new QVBoxLayout(box);
+  auto* r1 = new QRadioButton(first, box);
+  auto* r2 = new QRadioButton(second, box);
+  r1->setObjectName("1027");
+  r2->setObjectName("1028");
+  inner->addWidget(r1);
+  inner->addWidget(r2);
+  radios_->addButton(r1, 0);
+  radios_->addButton(r2, 1);
+  layout->addWidget(box);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText("OK");
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+  layout->addWidget(buttons);
+  connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { choice_ = id; });
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { confirm(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(kResultExit); });
+}
+
+void ChoiceDialog::choose(int index) { radios_->button(index)->click(); }
+
+void ChoiceDialog::confirm() {
+  if (choice_ < 0) {
+    warnBox(this, warning_);
+    return;
+  }
+  accept();
+}
+
+std::optional<int> askModel(QWidget* parent) {
+  ChoiceDialog d("Norvalent-QLS", "Model Selection", "TALViO series", "Telvora series", "Please choose a model.",
+                 parent);
+  return d.exec() == QDialog::Accepted ? std::optional<int>(d.choice()) : std::nullopt;
+}
+
+std::optional<int> askReadMe(QWidget* parent) {
+  ChoiceDialog d("Printer Driver", "Read Me First", "Printer Driver", "LPR Monitor", "Please choose either one.",
+                 parent);
+  return d.exec() == QDialog::Accepted ? std::optional<int>(d.choice()) : std::nullopt;
+}
+
+// ---- the launcher
+
+Launcher::Launcher(int countryCode, bool family9x, std::string artFolder)
+    : countryCode_(countryCode), family9x_(family9x), artwork_(std::move(artFolder)) {
+  pageRunner = [this](PageKind kind) {
+    MenuPage page(pageSpec(kind), *this);
+    return page.exec();
+  };
+}
+
+int Launcher::showPage(PageKind kind) { return pageRunner(kind); }
+
+std::optional<PageKind> Launcher::pageAfterMenu(int result) const {
+  switch (result) {
+    case kResultSuite: return PageKind::Suite;
+    case kResultPrinterDriver: return family9x_ ? PageKind::PrinterDriver9x : PageKind::PrinterDriverNt;
+    case kResultFaxGateway: return PageKind::FaxGateway;
+    case kResultFirmware: return PageKind::Firmware;
+    default: return std::nullopt;
+  }
+}
+
+void Launcher::run() {
+  if (showWelcome(artwork_)) menuLoop();
+}
+
+void Launcher::menuLoop() {
+  for (;;) {
+    const int result = showPage(countryCode_ == 1 ? PageKind::UsMenu : PageKind::GeneralMenu);
+    const std::optional<PageKind> next = pageAfterMenu(result);
+    if (!next) return;
+    if (showPage(*next) != pageSpec(*next).back.result) return;
+  }
+}
+
+bool Launcher::openDocument(Viewer viewer, const std::string& document, QWidget* page) {
+  const ViewerStart start = viewerCommand(viewer, document);
+  if (start.message) {
+    warnBox(page, start.message);
+    return false;
+  }
+  startViewer(start);
+  return true;
+}
+
+std::optional<int> Launcher::perform(const Action& action, QWidget* page) {
+  switch (action.kind) {
+    case Action::Kind::EndPage: return action.result;
+    case Action::Kind::OpenDocument: openDocument(action.viewer, action.document, page); return std::nullopt;
+    case Action::Kind::RunInstaller:
+      installers_.run(action.installer, installerStart(action.installer, countryCode_));
+      return std::nullopt;
+    case Action::Kind::SuiteManual: {
+      // The reader's absence is told before the model is asked.
+      if (const char* message = viewerCommand(Viewer::AcrobatReader, "").message) {
+        warnBox(page, message);
+        return std::nullopt;
+      }
+      if (const std::optional<int> model = askModel(page)) {
+        openDocument(Viewer::AcrobatReader, *model == 0 ? cd::kManualRz : cd::kManualTw, page);
+      }
+      return std::nullopt;
+    }
+    case Action::Kind::ReadMeChoice: {
+      if (const char* message = viewerCommand(Viewer::WordPad, "").message) {
+        warnBox(page, message);
+        return std::nullopt;
+      }
+      if (const std::optional<int> which = askReadMe(page)) {
+        openDocument(Viewer::WordPad, *which == 0 ? cd::kSuiteReadme : cd::kLprReadme, page);
+      }
+      return std::nullopt;
+    }
+    case Action::Kind::Restart: {
+      plat::process::Process again;
+      plat::process::Process::start(std::vector<std::string>{cd::kLauncher, "1"}, {}, again);
+      return kResultRestart;
+    }
+  }
+  return std::nullopt;
+}
+
+bool showWelcome(Artwork& art) {
+  QDialog d;
+  d.setWindowTitle("Welcome");
+  d.setFont(pageFont(8));
+  auto* layout = new QVBoxLayout(&d);
+  layout->setSpacing(0);
+  for (int id : {207, 271, 267}) {
+    auto* l = new QLabel(&d);
+    l->setPixmap(art.bitmap(id));
+    layout->addWidget(l);
+  }
+  auto* next = new QPushButton("Next", &d);
+  next->setDefault(true);
+  layout->addWidget(next, 0, Qt::AlignRight);
+  QObject::connect(next, &QPushButton::clicked, &d, &QDialog::accept);
+  return d.exec() == QDialog::Accepted;
+}
+
+}  // namespace menu

@@ -1,0 +1,319 @@
+// The launcher: its pages and hot areas, the country code, the viewers'
+// registry look-up, the installers' busy flags, the single-instance name,
+// the painted pages and the page loop.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <plat/registry.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <testkit/fixture.h>
+#include <testkit/qt_app.h>
+
+#include "launcher_actions.h"
+#include "launcher_pages.h"
+#include "menu_window.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace reg = plat::registry;
+using menu::Hit;
+using menu::PageKind;
+
+TEST(MenuPages, StripsPerPageAndInclusiveHotAreas) {
+  EXPECT_EQ(menu::pageSpec(PageKind::UsMenu).strips.size(), 5u);
+  EXPECT_EQ(menu::pageSpec(PageKind::GeneralMenu).strips.size(), 3u);
+  EXPECT_EQ(menu::pageSpec(PageKind::PrinterDriver9x).strips.size(), 4u);
+  EXPECT_EQ(menu::pageSpec(PageKind::PrinterDriverNt).strips.size(), 3u);
+  EXPECT_EQ(menu::pageSpec(PageKind::Firmware).templateId, 243);
+  EXPECT_EQ(menu::pageSpec(PageKind::Firmware).back.result, menu::kBackFirmware);
+
+  struct Case {
+    PageKind page;
+    int x, y;
+    Hit::Kind kind;
+    int strip;
+  };
+  const Case cases[] = {
+      {PageKind::UsMenu, 66, 41, Hit::Kind::Strip, 0},   {PageKind::UsMenu, 518, 79, Hit::Kind::Strip, 0},
+      {PageKind::UsMenu, 65, 41, Hit::Kind::None, -1},   {PageKind::UsMenu, 519, 79, Hit::Kind::None, -1},
+      {PageKind::UsMenu, 100, 40, Hit::Kind::None, -1},  {PageKind::UsMenu, 100, 279, Hit::Kind::Strip, 4},
+      {PageKind::Suite, 100, 65, Hit::Kind::None, -1},   {PageKind::Suite, 100, 66, Hit::Kind::Strip, 0},
+      {PageKind::Suite, 100, 103, Hit::Kind::Strip, 0},  {PageKind::Suite, 100, 104, Hit::Kind::None, -1},
+      {PageKind::Suite, 100, 216, Hit::Kind::Strip, 2},  {PageKind::PrinterDriver9x, 100, 116, Hit::Kind::Strip, 1},
+      {PageKind::Suite, 375, 345, Hit::Kind::Back, -1},  {PageKind::Suite, 448, 370, Hit::Kind::Back, -1},
+      {PageKind::Suite, 449, 360, Hit::Kind::None, -1},  {PageKind::Suite, 400, 344, Hit::Kind::None, -1},
+      {PageKind::Suite, 491, 345, Hit::Kind::Exit, -1},  {PageKind::Suite, 565, 370, Hit::Kind::Exit, -1},
+      {PageKind::Suite, 566, 370, Hit::Kind::None, -1},  {PageKind::Suite, 500, 371, Hit::Kind::None, -1},
+  };
+  for (const Case& c : cases) {
+    const Hit h = menu::hitTest(menu::pageSpec(c.page), c.x, c.y);
+    EXPECT_EQ(h.kind, c.kind) << c.x << "," << c.y;
+    EXPECT_EQ(h.strip, c.strip) << c.x << "," << c.y;
+  }
+}
+
+TEST(MenuPages, InstallersOfTheCountry) {
+  EXPECT_EQ(menu::installerStart(menu::kPrinterDriverSetup, 1).commandLine, menu::cd::kDriverSetupU);
+  EXPECT_EQ(menu::installerStart(menu::kPrinterDriverSetup, 2).commandLine, menu::cd::kDriverSetupU);
+  EXPECT_EQ(menu::installerStart(menu::kPrinterDriverSetup, 44).commandLine, menu::cd::kDriverSetupB);
+  const menu::InstallerStart lpr = menu::installerStart(menu::kLprMonitor, 1);
+  EXPECT_EQ(lpr.commandLine, ".\\English\\LPR (Win9x only)\\setup.exe");
+  EXPECT_EQ(lpr.folder, ".\\English\\LPR (Win9x only)");
+}
+
+TEST(MenuCountry, LocaleTerritoryThroughTheCallingCodes) {
+  EXPECT_EQ(menu::callingCodeOf("US"), 1);
+  EXPECT_EQ(menu::callingCodeOf("CA"), 2);
+  EXPECT_EQ(menu::callingCodeOf("GB"), 44);
+  EXPECT_EQ(menu::callingCodeOf("JP"), 81);
+  EXPECT_EQ(menu::callingCodeOf("XX"), 0);
+  const char* saved[3];
+  const char* names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::string keep[3];
+  for (int i = 0; i < 3; ++i) {
+    saved[i] = std::getenv(names[i]);
+    if (saved[i]) keep[i] = saved[i];
+    ::unsetenv(names[i]);
+  }
+  ::setenv("LANG", "en_GB.UTF-8", 1);
+  EXPECT_EQ(menu::localeTerritory(), "GB");
+  EXPECT_EQ(menu::countryCode(), 44);
+  ::setenv("LC_ALL", "de_DE@euro", 1);
+  EXPECT_EQ(menu::countryCode(), 49);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(menu::localeTerritory(), "");
+  EXPECT_EQ(menu::countryCode(), 1);
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], keep[i].c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
+}
+
+class MenuRegistryTest : public testkit::SuiteRootTest {
+ protected:
+  static void appPath(const std::string& exe, const std::string& value) {
+    reg::Key k;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine,
+                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + exe, k),
+              reg::Result::Ok);
+    k.setString("", value);
+  }
+  static void programFiles(const std::string& value) {
+    reg::Key k;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", k),
+              reg::Result::Ok);
+    k.setString("ProgramFilesDir", value);
+  }
+};
+
+TEST_F(MenuRegistryTest, ViewersFromAppPathsWithTheVariableRule) {
+  EXPECT_EQ(menu::viewerProgram("%ProgramFiles%\\Windows NT\\Accessories\\WORDPAD.EXE", "C:\\Program Files"),
+            "C:\\Program Files\\Windows NT\\Accessories\\WORDPAD.EXE");
+  EXPECT_EQ(menu::viewerProgram("\"%ProgramFiles%\\Acro\\AcroRd32.exe\" /s", "D:\\P"), "D:\\P\\Acro\\AcroRd32.exe");
+  EXPECT_EQ(menu::viewerProgram("/usr/bin/xdg-open", "C:\\Program Files"), "/usr/bin/xdg-open");
+
+  menu::ViewerStart s = menu::viewerCommand(menu::Viewer::WordPad, menu::cd::kSuiteReadme);
+  EXPECT_STREQ(s.message, "Please Install the WORDPAD.");
+  EXPECT_FALSE(s.commandLine);
+  EXPECT_STREQ(menu::viewerCommand(menu::Viewer::AcrobatReader, "x").message, "Please Install the Acrobat Reader.");
+
+  programFiles("C:\\Program Files");
+  appPath("WORDPAD.EXE", "%ProgramFiles%\\Windows NT\\Accessories\\WORDPAD.EXE");
+  s = menu::viewerCommand(menu::Viewer::WordPad, menu::cd::kSuiteReadme);
+  ASSERT_TRUE(s.commandLine);
+  EXPECT_EQ(*s.commandLine,
+            "\"C:\\Program Files\\Windows NT\\Accessories\\WORDPAD.EXE\" \"./English/VornQLS/enreadme.wri\"");
+  // Acrobat Reader: "Acrobat.exe" when "AcroRd32.exe" is missing.
+  appPath("Acrobat.exe", "/usr/bin/evince");
+  s = menu::viewerCommand(menu::Viewer::AcrobatReader, "a.pdf");
+  ASSERT_TRUE(s.commandLine);
+  EXPECT_EQ(*s.commandLine, "\"/usr/bin/evince\" \"a.pdf\"");
+  appPath("AcroRd32.exe", "/usr/bin/okular");
+  EXPECT_EQ(*menu::viewerCommand(menu::Viewer::AcrobatReader, "a.pdf").commandLine, "\"/usr/bin/okular\" \"a.pdf\"");
+}
+
+// A CD folder made the current folder for the test.
+class MenuCdTest : public MenuRegistryTest {
+ protected:
+  void SetUp() override {
+    MenuRegistryTest::SetUp();
+    saved_ = std::filesystem::current_path();
+    cd_ = rootPath("cd");
+    std::filesystem::create_directories(cd_);
+    std::filesystem::current_path(cd_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_);
+    MenuRegistryTest::TearDown();
+  }
+  // An installer that waits until the file "go" exists and notes its folder.
+  void installer(const std::string& relative) {
+    const std::string path = cd_ + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(testkit::writeFile(path, "#!/bin/sh\npwd > \"" + cd_ + "/ran." +
+                                             std::filesystem::path(path).parent_path().filename().string() +
+                                             "\"\nwhile [ ! -e \"" + cd_ + "/go\" ]; do sleep 0.05; done\n"));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  static bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  std::filesystem::path saved_;
+  std::string cd_;
+};
+
+TEST_F(MenuCdTest, AnInstallerRunsOnceAtATimeAndClearsItsFlag) {
+  installer("English/VornQLS/Setup/setup.exe");
+  installer("English/LPR (Win9x only)/setup.exe");
+  menu::Installers installers;
+  ASSERT_TRUE(installers.run(menu::kSuiteSoftware, menu::installerStart(menu::kSuiteSoftware, 1)));
+  EXPECT_TRUE(installers.busy(menu::kSuiteSoftware));
+  EXPECT_FALSE(installers.run(menu::kSuiteSoftware, menu::installerStart(menu::kSuiteSoftware, 1)));
+  // Another installer starts meanwhile, in its own folder.
+  ASSERT_TRUE(installers.run(menu::kLprMonitor, menu::installerStart(menu::kLprMonitor, 1)));
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(cd_ + "/ran.LPR (Win9x only)"); }));
+  EXPECT_EQ(testkit::readFile(cd_ + "/ran.LPR (Win9x only)"), cd_ + "/English/LPR (Win9x only)\n");
+  EXPECT_EQ(testkit::readFile(cd_ + "/ran.Setup"), cd_ + "\n");
+  ASSERT_TRUE(testkit::writeFile(cd_ + "/go", ""));
+  EXPECT_TRUE(waitFor([&] { return !installers.busy(menu::kSuiteSoftware) && !installers.busy(menu::kLprMonitor); }));
+  // One that cannot be started clears its flag at once.
+  ASSERT_TRUE(installers.run(menu::kFirmwareUtility, menu::installerStart(menu::kFirmwareUtility, 1)));
+  EXPECT_TRUE(waitFor([&] { return !installers.busy(menu::kFirmwareUtility); }));
+}
+
+TEST_F(MenuRegistryTest, TheInstanceNameIsRetriedThenRefused) {
+  plat::ipc::Mutex first, second;
+  ASSERT_TRUE(menu::takeInstanceName(first, 0));
+  EXPECT_FALSE(menu::takeInstanceName(second, 300));
+  // Released while the next launcher retries: it gets the name.
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    first = plat::ipc::Mutex();
+  });
+  EXPECT_TRUE(menu::takeInstanceName(second, 3000));
+  ender.join();
+}
+
+TEST(MenuArtwork, BitmapsHaveTheirSizes) {
+  testkit::qtApp();
+  menu::Artwork art(MENU_ART_DIR);
+  const std::pair<int, QSize> sizes[] = {{252, {585, 380}}, {207, {585, 239}}, {271, {585, 72}}, {267, {585, 70}},
+                                         {259, {74, 26}},   {260, {75, 26}},   {239, {460, 40}}, {342, {460, 40}},
+                                         {306, {460, 40}}};
+  for (const auto& [id, size] : sizes) EXPECT_EQ(art.bitmap(id).size(), size) << id;
+  // Normal strips are blue, hover strips yellow.
+  const QImage normal = art.bitmap(326).toImage(), hover = art.bitmap(335).toImage();
+  EXPECT_GT(qBlue(normal.pixel(5, 20)), qRed(normal.pixel(5, 20)));
+  EXPECT_GT(qRed(hover.pixel(5, 20)), qBlue(hover.pixel(5, 20)));
+}
+
+class MenuPageTest : public MenuRegistryTest {
+ protected:
+  void SetUp() override {
+    MenuRegistryTest::SetUp();
+    testkit::qtApp();
+  }
+  static void mouse(QWidget& w, QEvent::Type type, int x, int y) {
+    QMouseEvent e(type, QPointF(x, y), QPointF(x, y), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+  }
+  static void click(QWidget& w, int x, int y) {
+    mouse(w, QEvent::MouseButtonPress, x, y);
+    mouse(w, QEvent::MouseButtonRelease, x, y);
+  }
+};
+
+TEST_F(MenuPageTest, HoverAndReleaseInsideAHotArea) {
+  menu::Launcher launcher(1, false, MENU_ART_DIR);
+  menu::MenuPage page(menu::pageSpec(PageKind::UsMenu), launcher);
+  page.show();
+  mouse(page, QEvent::MouseMove, 100, 141);
+  EXPECT_EQ(page.hoverStrip(), 2);
+  mouse(page, QEvent::MouseMove, 100, 140);  // drawn, but outside the hot rows
+  EXPECT_EQ(page.hoverStrip(), -1);
+  const QImage shot = page.grab().toImage();
+  EXPECT_EQ(shot.size(), QSize(585, 380));
+  click(page, 100, 140);
+  EXPECT_TRUE(page.isVisible());
+  click(page, 100, 141);
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_EQ(page.result(), menu::kResultFaxGateway);
+
+  menu::MenuPage suite(menu::pageSpec(PageKind::Suite), launcher);
+  suite.show();
+  click(suite, 400, 360);
+  EXPECT_EQ(suite.result(), menu::kBackSuite);
+}
+
+TEST_F(MenuPageTest, ManualAndReadMeChoices) {
+  menu::Launcher launcher(1, true, MENU_ART_DIR);
+  plat::ui::script::Script script;
+  menu::Action manual, readMe;
+  manual.kind = menu::Action::Kind::SuiteManual;
+  readMe.kind = menu::Action::Kind::ReadMeChoice;
+  // Without a reader the model is not asked.
+  script.messageBox(plat::ui::id::Ok, "Please Install the Acrobat Reader.");
+  EXPECT_EQ(launcher.perform(manual, nullptr), std::nullopt);
+  script.messageBox(plat::ui::id::Ok, "Please Install the WORDPAD.");
+  EXPECT_EQ(launcher.perform(readMe, nullptr), std::nullopt);
+  EXPECT_EQ(script.unanswered(), 0u);
+
+  menu::ChoiceDialog d("Norvalent-QLS", "Model Selection", "TALViO series", "Telvora series", "Please choose a model.",
+                       nullptr);
+  d.show();
+  script.messageBox(plat::ui::id::Ok, "Please choose a model.");
+  d.confirm();
+  EXPECT_TRUE(d.isVisible());
+  d.choose(1);
+  d.confirm();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.choice(), 1);
+}
+
+TEST_F(MenuPageTest, TheLoopFollowsResultsAndBackResults) {
+  for (const bool us : {true, false}) {
+    menu::Launcher launcher(us ? 1 : 44, false, MENU_ART_DIR);
+    std::vector<PageKind> shown;
+    std::vector<int> answers = us ? std::vector<int>{menu::kResultFaxGateway, menu::kBackFaxGateway,
+                                                     menu::kResultPrinterDriver, menu::kBackPrinterDriver,
+                                                     menu::kResultFirmware, menu::kResultExit}
+                                  : std::vector<int>{menu::kResultSuite, menu::kBackSuite, menu::kResultExit};
+    size_t next = 0;
+    launcher.pageRunner = [&](PageKind k) {
+      shown.push_back(k);
+      return answers.at(next++);
+    };
+    launcher.menuLoop();
+    if (us) {
+      EXPECT_THAT(shown, ::testing::ElementsAre(PageKind::UsMenu, PageKind::FaxGateway, PageKind::UsMenu,
+                                                PageKind::PrinterDriverNt, PageKind::UsMenu, PageKind::Firmware));
+    } else {
+      EXPECT_THAT(shown, ::testing::ElementsAre(PageKind::GeneralMenu, PageKind::Suite, PageKind::GeneralMenu));
+    }
+  }
+  // A 9x launcher would show the four-strip driver page; Enter's 1 ends it.
+  menu::Launcher old(1, true, MENU_ART_DIR);
+  EXPECT_EQ(old.pageAfterMenu(menu::kResultPrinterDriver), PageKind::PrinterDriver9x);
+  EXPECT_EQ(old.pageAfterMenu(1), std::nullopt);
+  EXPECT_EQ(old.pageAfterMenu(menu::kResultRestart), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// PortReg: the device connection's serial settings, chosen from the lists
+// that "Pset.cfg" in the current folder defines, written to the registry.
+// A missing or incomplete definition ends the program without a word.
+#include <QApplication>
+#include <QScreen>
+
+#include <plat/path.h>
+
+#include <filesystem>
+
+#include "port_definition.h"
+#include "port_dialog.h"
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  const std::string path = plat::path::join(std::filesystem::current_path(ec).string(), "Pset.cfg");
+  portreg::PortSetupDefinition def;
+  if (!portreg::loadPortDefinition(def, path)) return 0;
+  const portreg::Selection preset = portreg::readCurrentSelection(def);
+  QApplication app(argc, argv);
+  portreg::PortDialog dialog(def, preset, portreg::screenFontMeasure());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog.move(frame.topLeft());
+  }
+  dialog.show();
+  QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
+  return app.exec() == 0 ? 0 : 1;
+}

@@ -1,0 +1,54 @@
+#include "port_layout.h"
+
+#include <algorithm>
+
+namespace portreg {
+
+PortLayout layoutPortDialog(const PortSetupDefinition& def, const FontMeasure& font) {
+  PortLayout out;
+  // The unit: the smaller of the average width and a running average of the
+  // capitals' widths.
+  int letters = font.textWidth("A");
+  for (char c = 'A'; c <= 'Z'; ++c) letters = (letters + font.textWidth(std::string(1, c))) / 2;
+  const int u = std::min(font.averageCharWidth, letters);
+  const int h = font.ascent + 2 * font.descent;
+  out.unit = u;
+  out.lineHeight = h;
+
+  const int wi = def.information.empty() ? 0 : font.textWidth(def.information);
+  const int wb = std::max(font.textWidth(def.okText), font.textWidth(def.cancelText)) + 3 * u;
+  int wl = 0, wc = 0, n = 0;
+  bool anyEntry = false;
+  for (const ChoiceList& list : def.lists) {
+    if (!list.shown) continue;
+    ++n;
+    wl = std::max(wl, font.textWidth(list.label));
+    for (int e = 0; e < list.count; ++e) {
+      wc = std::max(wc, font.textWidth(list.texts[e]));
+      anyEntry = true;
+    }
+  }
+  if (anyEntry) wc += 6 * u;
+  out.showInformation = wi > 0;
+  const int i = out.showInformation ? 1 : 0;
+
+  out.width = 5 * u + std::max(wi, wc + 2 * u + wl + wb);
+  out.height = font.minTrackHeight + std::max(h / 2 + 4 * h, (h * n) / 4 + h / 4 + h * (n + i + 1));
+
+  int y = h / 2;
+  if (out.showInformation) {
+    out.information = {2 * u, y, wi, h};
+    y += h + h / 2;
+  }
+  const int bx = out.width - 3 * u - wb;
+  out.ok = {bx, h + h / 2, wb, h + 4};
+  out.cancel = {bx, 3 * h + 4, wb, h + 4};
+  for (int l = 0; l < kListCount; ++l) {
+    if (!def.lists[l].shown) continue;
+    out.rows.push_back({l, {3 * u, y, wl, h}, {3 * u + wl, y, wc, h}, 5 * h});
+    y += h + h / 4;
+  }
+  return out;
+}
+
+}  // namespace portreg
