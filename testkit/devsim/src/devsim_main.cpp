@@ -5,10 +5,12 @@
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
 // or a fault plan removes the cable.  With --fax the device answers the fax,
-// print and direct-channel commands with an empty memory.  The record of its work is rewritten
+// print and direct-channel commands with an empty memory; with --pages the
+// pages it took into memory are rewritten into that file as they arrive.  The record of its work is rewritten
 // into the record file as it goes.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
+#include <devsim/fax_services.h>
 
 #include <plat/port.h>
 
@@ -30,7 +32,7 @@ void onEndSignal(int) { endRequested = 1; }
 int usage(const char* why) {
   std::fprintf(stderr,
                "DevSim: %s\nusage: DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE] "
-               "[--record FILE] [--ready FILE]\n",
+               "[--record FILE] [--ready FILE] [--pages FILE]\n",
                why);
   return 2;
 }
@@ -38,7 +40,7 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string port, profileFile, faultsFile, recordFile, readyFile;
+  std::string port, profileFile, faultsFile, recordFile, readyFile, pagesFile;
   bool events = false, faxSide = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
       if (!next(faultsFile)) return usage("--faults needs a file");
     } else if (a == "--record") {
       if (!next(recordFile)) return usage("--record needs a file");
+    } else if (a == "--pages") {
+      if (!next(pagesFile)) return usage("--pages needs a file");
+      faxSide = true;
     } else if (a == "--ready") {
       if (!next(readyFile)) return usage("--ready needs a file");
     } else return usage(("unknown argument " + a).c_str());
@@ -89,7 +94,17 @@ int main(int argc, char** argv) {
   });
   device.start(data.masterFd(), events ? eventChannel.masterFd() : -1);
   if (!readyFile.empty()) std::ofstream(readyFile) << "ready\n";
-  while (!endRequested && !unplugged) ::usleep(20000);
+  std::string pagesWritten;
+  while (!endRequested && !unplugged) {
+    ::usleep(20000);
+    if (fax && !pagesFile.empty()) {
+      const std::string pages = fax->with([](devsim::FaxState& s) { return devsim::PagesTaken(s); });
+      if (pages != pagesWritten) {
+        std::ofstream(pagesFile, std::ios::trunc) << pages;
+        pagesWritten = pages;
+      }
+    }
+  }
   device.stop();
   return 0;
 }
