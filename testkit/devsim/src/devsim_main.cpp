@@ -1,13 +1,14 @@
 // DevSim: the simulated device behind a port name.
 //   DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE]
-//          [--record FILE] [--ready FILE]
+//          [--record FILE] [--ready FILE] [--pages FILE]
 // Makes a pseudo-terminal, registers it under NAME (with --events a second
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
 // or a fault plan removes the cable.  With --fax the device answers the fax,
-// print and direct-channel commands with an empty memory; with --pages the
-// pages it took into memory are rewritten into that file as they arrive.  The record of its work is rewritten
-// into the record file as it goes.
+// print and direct-channel commands with an empty memory (the remote it
+// sends to answers "0987654321"); with --pages the pages it took into memory
+// are rewritten into that file as they arrive.  The record of its work is
+// rewritten into the record file as it goes.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/fax_services.h>
@@ -84,7 +85,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onEndSignal);
   devsim::Device device(profile, plan);
   std::unique_ptr<devsim::FaxDevice> fax;
-  if (faxSide) fax = std::make_unique<devsim::FaxDevice>(device);
+  if (faxSide) {
+    fax = std::make_unique<devsim::FaxDevice>(device);
+    fax->with([](devsim::FaxState& s) { s.transmission.remote = "0987654321"; });
+  }
   if (!recordFile.empty()) device.setRecordFile(recordFile);
   std::atomic<bool> unplugged{false};
   device.onUnplug([&] {
@@ -94,16 +98,11 @@ int main(int argc, char** argv) {
   });
   device.start(data.masterFd(), events ? eventChannel.masterFd() : -1);
   if (!readyFile.empty()) std::ofstream(readyFile) << "ready\n";
-  std::string pagesWritten;
+  devsim::PageRecord pages;
   while (!endRequested && !unplugged) {
     ::usleep(20000);
-    if (fax && !pagesFile.empty()) {
-      const std::string pages = fax->with([](devsim::FaxState& s) { return devsim::PagesTaken(s); });
-      if (pages != pagesWritten) {
-        std::ofstream(pagesFile, std::ios::trunc) << pages;
-        pagesWritten = pages;
-      }
-    }
+    if (fax && !pagesFile.empty() && fax->with([&](devsim::FaxState& s) { return pages.note(s); }))
+      std::ofstream(pagesFile, std::ios::trunc) << pages.text();
   }
   device.stop();
   return 0;

@@ -44,17 +44,28 @@ void ServeAddressLists(FaxDevice& fax, AddressLists lists) {
   });
 }
 
-std::string PagesTaken(const FaxState& state) {
-  std::string out;
-  int n = 0;
+bool PageRecord::note(const FaxState& state) {
+  bool changed = false;
   for (const auto& [frn, doc] : state.files) {
-    for (const StoredPage& page : doc.pages) {
-      char line[128];
-      std::snprintf(line, sizeof line, "Page %d: coding %u, resolution %u, %zu bytes\n", ++n, page.coding,
-                    page.resolution, page.data.size());
-      out += line;
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+      const StoredPage& page = doc.pages[i];
+      char line[96];
+      std::snprintf(line, sizeof line, "coding %u, resolution %u, %zu bytes", page.coding, page.resolution,
+                    page.data.size());
+      std::string& kept = pages_[{frn, i}];
+      if (kept != line) {
+        kept = line;
+        changed = true;
+      }
     }
   }
+  return changed;
+}
+
+std::string PageRecord::text() const {
+  std::string out;
+  int n = 0;
+  for (const auto& [key, details] : pages_) out += "Page " + std::to_string(++n) + ": " + details + "\n";
   return out;
 }
 

@@ -4,7 +4,10 @@
 // took for sending.
 #include <devsim/fax_device.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devsim {
@@ -33,8 +36,17 @@ std::string AddressReply(const std::vector<AddressEntry>& entries, bool abbrevia
 // before.
 void ServeAddressLists(FaxDevice& fax, AddressLists lists);
 
-// One line per page taken into memory: "Page N: coding C, resolution R, B
-// bytes", in the order of the documents and their pages.
-std::string PagesTaken(const FaxState& state);
+// The pages the device took into memory, kept after their documents are
+// erased: one line per page, "Page N: coding C, resolution R, B bytes", in
+// the order of the documents and their pages.
+class PageRecord {
+ public:
+  // Takes in the pages in memory now; true when the record changed.
+  bool note(const FaxState& state);
+  std::string text() const;
+
+ private:
+  std::map<std::pair<uint16_t, size_t>, std::string> pages_;  // (document, page) -> details
+};
 
 }  // namespace devsim
