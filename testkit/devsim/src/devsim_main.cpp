@@ -1,10 +1,15 @@
 // DevSim: the simulated device behind a port name.
 //   DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE]
+<<<<<<< HEAD
 //          [--record FILE] [--ready FILE] [--scanner FILE]
+=======
+//          [--record FILE] [--ready FILE] [--pages FILE]
+>>>>>>> faxproto34
 // Makes a pseudo-terminal, registers it under NAME (with --events a second
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
 // or a fault plan removes the cable.  With --fax the device answers the fax,
+<<<<<<< HEAD
 // print and direct-channel commands with an empty memory.  With --scanner it
 // scans as the set-up file says (devsim/scanner.h) and, without --profile,
 // reports the capabilities of a colour scanner.  The record of its work is
@@ -12,6 +17,15 @@
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/scanner.h>
+=======
+// print and direct-channel commands with an empty memory (the remote it
+// sends to answers "0987654321"); with --pages the pages it took into memory
+// are rewritten into that file as they arrive.  The record of its work is
+// rewritten into the record file as it goes.
+#include <devsim/device.h>
+#include <devsim/fax_device.h>
+#include <devsim/fax_services.h>
+>>>>>>> faxproto34
 
 #include <plat/port.h>
 
@@ -33,7 +47,11 @@ void onEndSignal(int) { endRequested = 1; }
 int usage(const char* why) {
   std::fprintf(stderr,
                "DevSim: %s\nusage: DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE] "
+<<<<<<< HEAD
                "[--record FILE] [--ready FILE] [--scanner FILE]\n",
+=======
+               "[--record FILE] [--ready FILE] [--pages FILE]\n",
+>>>>>>> faxproto34
                why);
   return 2;
 }
@@ -41,7 +59,11 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+<<<<<<< HEAD
   std::string port, profileFile, faultsFile, recordFile, readyFile, scannerFile;
+=======
+  std::string port, profileFile, faultsFile, recordFile, readyFile, pagesFile;
+>>>>>>> faxproto34
   bool events = false, faxSide = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -60,8 +82,14 @@ int main(int argc, char** argv) {
       if (!next(faultsFile)) return usage("--faults needs a file");
     } else if (a == "--record") {
       if (!next(recordFile)) return usage("--record needs a file");
+<<<<<<< HEAD
     } else if (a == "--scanner") {
       if (!next(scannerFile)) return usage("--scanner needs a file");
+=======
+    } else if (a == "--pages") {
+      if (!next(pagesFile)) return usage("--pages needs a file");
+      faxSide = true;
+>>>>>>> faxproto34
     } else if (a == "--ready") {
       if (!next(readyFile)) return usage("--ready needs a file");
     } else return usage(("unknown argument " + a).c_str());
@@ -89,7 +117,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onEndSignal);
   devsim::Device device(profile, plan);
   std::unique_ptr<devsim::FaxDevice> fax;
-  if (faxSide) fax = std::make_unique<devsim::FaxDevice>(device);
+  if (faxSide) {
+    fax = std::make_unique<devsim::FaxDevice>(device);
+    fax->with([](devsim::FaxState& s) { s.transmission.remote = "0987654321"; });
+  }
   if (!recordFile.empty()) device.setRecordFile(recordFile);
   if (!scannerFile.empty()) devsim::installScanner(device, scanner);
   std::atomic<bool> unplugged{false};
@@ -100,7 +131,12 @@ int main(int argc, char** argv) {
   });
   device.start(data.masterFd(), events ? eventChannel.masterFd() : -1);
   if (!readyFile.empty()) std::ofstream(readyFile) << "ready\n";
-  while (!endRequested && !unplugged) ::usleep(20000);
+  devsim::PageRecord pages;
+  while (!endRequested && !unplugged) {
+    ::usleep(20000);
+    if (fax && !pagesFile.empty() && fax->with([&](devsim::FaxState& s) { return pages.note(s); }))
+      std::ofstream(pagesFile, std::ios::trunc) << pages.text();
+  }
   device.stop();
   return 0;
 }

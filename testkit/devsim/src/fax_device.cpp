@@ -343,6 +343,8 @@ Reply FaxDevice::channel(const Request& r) {
   c.data.insert(c.data.end(), r.params.begin(), r.params.end());
   c.blockFlags.push_back(r.flags);
   Reply rep;
+  if (state_.channelService && state_.channelService(c, r.params, rep.params)) return rep;
+  if (r.params.empty()) return rep;  // a poll: nothing to give
   put16(rep.params, static_cast<uint32_t>(r.params.size()));
   return rep;
 }

@@ -118,6 +118,9 @@ struct FaxState {
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> prints;  // job, MemoryPrint parameters
   std::map<uint16_t, Channel> channels;
   std::vector<ErrorRule> errors;
+  // A service behind direct channels: given the channel and the block it
+  // took, true with the reply's parameters when it answers the block.
+  std::function<bool(const Channel&, const std::vector<uint8_t>& block, std::vector<uint8_t>& reply)> channelService;
 
   // Adds an error answer: command `code` answers `error` after `skip` plain
   // answers, `count` times (0: always).

@@ -1,0 +1,118 @@
+// MfpGetAddressNote through the real chain: FaxProto and FaxSteps loaded
+// by name from the program folder, the simulated device with its lists.
+#include <addrfetch/addrfetch.h>
+#include <devsim/chain.h>
+#include <devsim/fax_services.h>
+#include <mfp/command_block.h>
+
+#include <plat/library.h>
+#include <plat/path.h>
+#include <testkit/fixture.h>
+#include <testkit/suite_root.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace addrfetch {
+namespace {
+
+class AddressNoteTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    ASSERT_TRUE(chain.start(root(), devsim::ChainOptions{})) << chain.error();
+    lib = plat::Library::load(chain.folder("AddrFetch.dll"));
+    ASSERT_TRUE(lib) << lib.error();
+    note = lib.function<MfpGetAddressNoteFn>("MfpGetAddressNote");
+    ASSERT_NE(note, nullptr);
+    lists.abbreviated = {{"06-1234-5678", "OSAKA"}, {"03-1111", "TOKYO"}};
+    lists.oneTouch = {{"0123", "ONE"}};
+    // The caller's own current folder, which the call must give back.
+    ASSERT_EQ(::chdir(root().c_str()), 0);
+  }
+  void TearDown() override {
+    chain.stop();
+    lib = plat::Library();
+    SuiteRootTest::TearDown();
+  }
+  int32_t fetch(const std::string& folder = "") {
+    devsim::ServeAddressLists(*chain.fax, lists);
+    return note((folder.empty() ? chain.installed.folder : folder).c_str());
+  }
+  std::string file() const { return testkit::readFile(chain.folder(kAddressFileName)); }
+  std::string cwd() const {
+    char b[4096];
+    return ::getcwd(b, sizeof b) != nullptr ? b : "";
+  }
+
+  devsim::DeviceChain chain;
+  devsim::AddressLists lists;
+  plat::Library lib;
+  MfpGetAddressNoteFn note = nullptr;
+};
+
+TEST_F(AddressNoteTest, BothListsAreWrittenAnewThenAppended) {
+  ASSERT_TRUE(testkit::writeFile(chain.folder(kAddressFileName), "OLD\t1\r\n"));
+  const std::string before = cwd();
+  ASSERT_EQ(fetch(), 0);
+  EXPECT_EQ(file(), "OSAKA\t06,1234,5678\r\nTOKYO\t03,1111\r\nONE\t0123\r\n");
+  EXPECT_EQ(cwd(), before);
+  // Two channels of the upload format, opened and closed, and the session
+  // ended.
+  chain.fax->with([](devsim::FaxState& s) {
+    size_t uploads = 0;
+    for (const auto& [n, c] : s.channels) {
+      if (c.openParams == std::vector<uint8_t>{0, 0, 0, 0x80, 2, 0}) ++uploads;
+      EXPECT_FALSE(c.open);
+    }
+    EXPECT_EQ(uploads, 2u);
+  });
+  EXPECT_EQ(chain.device->runs(mfp::EndSession), 1u);
+  // Empty lists leave an empty file and succeed.
+  lists = {};
+  ASSERT_EQ(fetch(), 0);
+  EXPECT_EQ(file(), "");
+}
+
+TEST_F(AddressNoteTest, EntriesBeyondTheLimitsAreSkippedAndLogged) {
+  lists.abbreviated.push_back({std::string(70, '9'), "TOO LONG"});
+  lists.abbreviated.push_back({"1", std::string(300, 'N')});
+  ASSERT_EQ(fetch(), 0);
+  EXPECT_EQ(file(), "OSAKA\t06,1234,5678\r\nTOKYO\t03,1111\r\nONE\t0123\r\n");
+  EXPECT_NE(chain.log().find("2 entries beyond the file's limits skipped"), std::string::npos);
+}
+
+TEST_F(AddressNoteTest, BusyDeviceGivesItsStatusWithoutTouchingTheFile) {
+  ASSERT_TRUE(testkit::writeFile(chain.folder(kAddressFileName), "KEPT\t1\r\n"));
+  chain.fax->with([](devsim::FaxState& s) { s.fail(mfp::DirectChOpen, 133); });
+  EXPECT_EQ(fetch(), -3);  // the fax side is busy
+  EXPECT_EQ(file(), "KEPT\t1\r\n");
+  EXPECT_EQ(chain.device->runs(mfp::EndSession), 1u);
+  // Busy at the second list: the first stays written.
+  chain.fax->with([](devsim::FaxState& s) { s.fail(mfp::DirectChOpen, 141, 1); });
+  EXPECT_EQ(fetch(), -4);
+  EXPECT_EQ(file(), "OSAKA\t06,1234,5678\r\nTOKYO\t03,1111\r\n");
+}
+
+TEST_F(AddressNoteTest, AFileThatCannotBeMadeGivesMinusTwo) {
+  const std::string path = chain.folder(kAddressFileName);
+  std::filesystem::create_directory(path);  // a folder in the file's place
+  EXPECT_EQ(fetch(), kAppendOpenFailed);
+}
+
+TEST_F(AddressNoteTest, AFolderWithoutTheProtocolLibraryGivesMinusTwenty) {
+  const std::string empty = rootPath("empty");
+  ASSERT_TRUE(plat::path::ensureFolder(empty));
+  const std::string before = cwd();
+  EXPECT_EQ(fetch(empty), kProtoMissing);
+  EXPECT_EQ(cwd(), before);
+  EXPECT_EQ(fetch(rootPath("missing")), kProtoMissing);
+  EXPECT_EQ(cwd(), before);
+}
+
+}  // namespace
+}  // namespace addrfetch

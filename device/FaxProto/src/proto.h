@@ -1,0 +1,101 @@
+#pragma once
+// The insides of the fax protocol control: the process's system table, the
+// bound command sequences, the job flag, and the entries as functions on
+// that state (the exported names wrap them).
+#include <faxproto/faxproto.h>
+#include <faxsteps/faxsteps.h>
+#include <mfp/system_table.h>
+
+#include <plat/library.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace faxproto {
+
+// The thirteen sequences of FaxSteps, bound by name.
+struct Sequences {
+  faxsteps::SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, recv = nullptr, send = nullptr,
+                       mprint = nullptr, dprint = nullptr;
+  faxsteps::SeqJobFn cancel = nullptr, dcTransfer = nullptr, dcClose = nullptr;
+  faxsteps::SeqDCOpenFn dcOpen = nullptr;
+  faxsteps::SeqPortReadFn portRead = nullptr;
+  faxsteps::SeqPortWriteFn portWrite = nullptr;
+};
+
+struct Proto {
+  mfp::MfpSystemTable table{};
+  Sequences seq;
+  plat::Library steps;
+  // Transfers on one table share its direct-channel fields: one at a time.
+  std::mutex transferLock;
+
+  mfp::MfpPortBlock& port() { return table.port; }
+  void log(int32_t code, const std::string& text);
+  void dump(int32_t code, const void* data, size_t n);
+};
+
+// The process's one protocol state.
+Proto& TheProto();
+
+// Loading: allocate the table and bind FaxSteps from the program folder of
+// PtlCtrl.cfg's subkey.  False (with `why`) refuses the load; what was
+// allocated or loaded is freed again.  Unloading frees FaxSteps, then the
+// table's buffers.
+bool AttachProto(Proto& p, std::string& why);
+void DetachProto(Proto& p);
+
+// The job flag: its test and its setting are one atomic step.
+bool TryTakeJobFlag(uint8_t& flag);
+void SetJobFlag(uint8_t& flag, bool on);
+// Waits in 50 ms steps until the flag is taken, at most `seconds`.
+bool TakeJobFlagWithin(uint8_t& flag, uint32_t seconds);
+
+// The device status of a device error code.
+int32_t DevStatusOf(uint16_t errorCode);
+// A direct channel's data format: the code and sub-code sent at its open.
+struct ChannelFormat {
+  uint32_t code;
+  uint16_t subCode;
+};
+ChannelFormat ChannelFormatOf(uint32_t type);
+// The image file directories of a TIFF, counted along their chain (a chain
+// that loops or leaves the file ends there); -1 when it is no TIFF.
+int32_t CountTiffPages(const std::vector<uint8_t>& file);
+// The three capability texts from the cached capability answers, each read
+// only inside its answer.
+void DevCapTexts(const uint8_t* ext, const uint8_t* loc, size_t bufferSize, uint8_t (&out)[kDevCapSize]);
+
+// The entries.
+int32_t CtlStart(Proto& p);
+int32_t CtlEnd(Proto& p);
+int32_t CtlGetDevCap(Proto& p, uint8_t* buffer);
+int32_t CtlDCOpen(Proto& p, uint16_t* job, uint32_t type, uint32_t* blockSize);
+int32_t CtlDCTransfer(Proto& p, uint32_t job, MfpDcTransfer* record);
+int32_t CtlDCClose(Proto& p, uint32_t job);
+int32_t CtlReqCancelJob(Proto& p, uint32_t job);
+int32_t CtlGetDevStatus(Proto& p);
+int32_t CtlFaxRcvReq(Proto& p);
+int32_t CtlPowerSave(Proto& p, uint32_t on);
+int32_t CtlGetPowerSave(Proto& p);
+int32_t CtlReadPortData(Proto& p, uint8_t* buffer, uint32_t length, uint32_t* count);
+int32_t CtlWritePortData(Proto& p, const uint8_t* data, uint32_t length, uint32_t* written);
+int32_t CtlStartScannerReq(Proto& p);
+int32_t CtlRecvData(Proto& p, uint16_t* job, uint32_t* blockSize, uint32_t capacity, uint32_t* length,
+                    uint8_t* buffer);
+int32_t CtlLog(Proto& p, int32_t code, const void* data, int32_t length);
+int32_t CtlRecvProc(Proto& p, uint32_t job, const char* folder, char* buffer, int32_t value, int32_t* out);
+int32_t CtlSendProc(Proto& p, uint32_t job, const char* tiffPath, const char* faxNumber, const char* subAddress,
+                    const char* password);
+int32_t CtlEndWaitProc(Proto& p, int32_t* pages);
+int32_t CtlCancelProc(Proto& p, uint32_t job);
+void* CtlGetAddress(Proto& p, const char* name, uint32_t* out);
+
+// A notice to the port controller window: posted, or sent with a time-out
+// when `sync`.  -1 when there is no such window.
+int32_t NotifyPorter(Proto& p, uint32_t command, int64_t lParam, bool sync);
+
+}  // namespace faxproto

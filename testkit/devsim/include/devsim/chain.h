@@ -1,0 +1,64 @@
+#pragma once
+// The real chain behind a test or a tool: the device stack's settings in a
+// suite root (every job kind allowed beside every other, for one client
+// that drives the device through all its commands), the simulated fax
+// device on a pseudo-terminal under a port name, and the program folder as
+// the current directory.  The port server that the first client starts is
+// ended by stop() when it is still there.
+#include <devsim/device.h>
+#include <devsim/fax_device.h>
+#include <devsim/install.h>
+
+#include <plat/port.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace devsim {
+
+struct ChainOptions {
+  std::string portName = "COM5";
+  DeviceProfile profile;
+  std::string faults;  // the fault plan's text
+  std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 30}};
+  std::map<std::string, std::string> texts;
+  bool everyJobKind = true;
+};
+
+class DeviceChain {
+ public:
+  DeviceChain() = default;
+  ~DeviceChain() { stop(); }
+  DeviceChain(const DeviceChain&) = delete;
+  DeviceChain& operator=(const DeviceChain&) = delete;
+
+  // Installs under `root`, with the in, out and scan folders there, starts
+  // the device and enters the program folder.  False with error().
+  bool start(const std::string& root, const ChainOptions& options);
+  void stop();
+
+  const std::string& error() const { return error_; }
+  std::string folder(const std::string& name) const;
+  // The protocol log of the program folder.
+  std::string log() const;
+  // The device's end of the link, for raw bytes.
+  int deviceFd() const { return pty_.masterFd(); }
+
+  Installed installed;
+  std::unique_ptr<Device> device;
+  std::unique_ptr<FaxDevice> fax;
+  std::string inFolder, outFolder, scanFolder;
+
+ private:
+  plat::port::PseudoTerminal pty_;
+  std::string oldCwd_;
+  std::string error_;
+};
+
+// Ends the port server when one is running (its process id stands in the
+// demand buffer).
+void EndPortServer();
+
+}  // namespace devsim

@@ -1,0 +1,82 @@
+// The real chain: settings, the simulated device and the program folder.
+#include <devsim/chain.h>
+
+#include <mfp/command_buffers.h>
+#include <mfp/settings.h>
+
+#include <plat/ipc.h>
+#include <plat/path.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace devsim {
+
+void EndPortServer() {
+  mfp::SharedBuffer demand;
+  if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return;
+  const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
+  if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
+}
+
+bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
+  InstallOptions o;
+  o.portName = options.portName;
+  o.numbers = options.numbers;
+  o.texts = options.texts;
+  if (options.everyJobKind) AllowEveryJobKind(o);
+  installed = installDeviceStack(o);
+  if (!installed.ok) {
+    error_ = installed.error;
+    return false;
+  }
+  inFolder = plat::path::join(root, "in");
+  outFolder = plat::path::join(root, "out");
+  scanFolder = plat::path::join(root, "scan");
+  for (const auto& [name, path] : std::map<std::string, std::string>{
+           {"In Data Path", inFolder}, {"Out Data Path", outFolder}, {"Scanner Data Path", scanFolder}}) {
+    if (!plat::path::ensureFolder(path) ||
+        !mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed.mfpSubkey, name, path.c_str(),
+                             static_cast<uint32_t>(path.size()))) {
+      error_ = "cannot set " + name;
+      return false;
+    }
+  }
+  if (!pty_.create() || !pty_.registerAs(options.portName)) {
+    error_ = "cannot make the pseudo-terminal";
+    return false;
+  }
+  FaultPlan plan;
+  if (!FaultPlan::parse(options.faults, plan, error_)) return false;
+  device = std::make_unique<Device>(options.profile, plan);
+  fax = std::make_unique<FaxDevice>(*device);
+  device->start(pty_.masterFd());
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) == nullptr || ::chdir(installed.folder.c_str()) != 0) {
+    error_ = "cannot enter " + installed.folder;
+    return false;
+  }
+  oldCwd_ = cwd;
+  return true;
+}
+
+void DeviceChain::stop() {
+  EndPortServer();
+  if (device) device->stop();
+  if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) error_ = "cannot go back to " + oldCwd_;
+  oldCwd_.clear();
+}
+
+std::string DeviceChain::folder(const std::string& name) const { return plat::path::join(installed.folder, name); }
+
+std::string DeviceChain::log() const {
+  std::ifstream in(folder("PtlLog.log"), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace devsim
