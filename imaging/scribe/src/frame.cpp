@@ -6,6 +6,7 @@
 #include "backend.h"
 #include "kit_backend.h"
 #include "pdf_writer.h"
+#include "tiff_backend.h"
 
 #include "log.h"
 #include "paths.h"
@@ -34,9 +35,8 @@ Frame& frame() {
     frameState->backends[kFamilyOriginal] = &originalBackend();
     frameState->backends[kFamilyKit] = &kitBackend();
     frameState->backends[kFamilyPdf] = &pdfWriterBackend();
-    // TIFF pages go to the imaging kit until the TIFF family has a
-    // back-end of its own, which then hands the kit the pages it leaves.
-    frameState->backends[kFamilyTiff] = &kitBackend();
+    // The TIFF back-end hands the imaging kit the pages it leaves.
+    frameState->backends[kFamilyTiff] = &tiffBackend();
   }
   return *frameState;
 }
