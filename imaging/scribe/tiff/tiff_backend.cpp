@@ -40,6 +40,7 @@ struct TiffEntry {
   // from the target itself, which stays untouched until the close.
   bool rebuild = false;
   uint32_t oldCount = 0;
+  bool pageWritten = false;  // the page's last block was coded and written
   // A whole document: one handle across the pages' opens and closes.
   bool whole = false;
   TIFHANDLE* wholeHandle = nullptr;
@@ -326,13 +327,16 @@ bool copyOldPage(Frame& f, Entry& e, TiffEntry& st, uint32_t page) {
   return ok;
 }
 
-bool openForWrite(Frame& f, int entry) {
+// False when the file cannot be written here; `refused` then says that no
+// one can write the page (it would leave a gap in an existing document).
+bool openForWrite(Frame& f, int entry, bool& refused) {
   Entry& e = f.entries[entry];
   const ScribeBindings& b = f.bind;
   TiffEntry& st = tiffState(e);
   st.kind = writeKindOf(e);
   st.coding = codingOf(e);
   st.rebuild = false;
+  st.pageWritten = false;
   if (isMulti(e.work.format) && st.whole && st.wholeHandle) {
     st.kind = writeKindOf(e);
     return true;
@@ -342,7 +346,11 @@ bool openForWrite(Frame& f, int entry) {
   if (isMulti(e.work.format) && fs::File().openRead(st.target) == fs::Status::Ok) {
     oldCount = tiffPageCount(b, st.target);
     // Page n replaces old page n, or follows the last one.
-    if (oldCount == 0 || e.rec.dwPgNo > oldCount + 1) return false;
+    if (oldCount == 0) return false;
+    if (e.rec.dwPgNo > oldCount + 1) {
+      refused = true;
+      return false;
+    }
   }
   st.building = fileBeside(f, st.target);
   if (st.building.empty()) return false;
@@ -381,7 +389,10 @@ int8_t tiffWriteOpen(Frame& f, int entry) {
   } else {
     ours = false;
   }
-  if (!ours || !openForWrite(f, entry)) {
+  bool refused = false;
+  bool opened = ours && openForWrite(f, entry, refused);
+  if (refused) return FIER_PARAMETER;
+  if (!opened) {
     st.kitServed = true;
     return kit().writeOpen ? kit().writeOpen(f, entry) : FIER_NOTSUPPORT;
   }
@@ -478,7 +489,10 @@ bool tiffWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
   copyLines(caller, param.dwStartLine, pageBufferSide(buffer), e.firstLine, param.dwEndLine - param.dwStartLine + 1,
             false);
   if (!(param.byAcsFlg & FIPA_PGIMGEBLK)) return true;
-  if (writeWholePage(f, entry, param)) return true;
+  if (writeWholePage(f, entry, param)) {
+    tiffState(e).pageWritten = true;
+    return true;
+  }
   abandonPage(f.bind, e, tiffState(e));
   return false;
 }
@@ -486,13 +500,15 @@ bool tiffWriteBlock(Frame& f, int entry, ScribeAccessParam& param) {
 // Finishes the file built for the entry's page and moves it over the target.
 bool finishPage(Frame& f, Entry& e, TiffEntry& st) {
   const ScribeBindings& b = f.bind;
-  bool ok = true;
-  if (st.rebuild) {
+  // A page opened and closed without its last block changes nothing.
+  bool ok = st.pageWritten;
+  if (ok && st.rebuild) {
     uint32_t last = std::min(e.work.count, st.oldCount);
     for (uint32_t p = e.rec.dwPgNo + 1; p <= last && ok; ++p) ok = copyOldPage(f, e, st, p);
   }
   uint16_t pages = 0;
   ok = b.TIFClose(st.write, nullptr, &pages) == TIF_OK && ok && pages > 0;
+  st.pageWritten = false;
   st.write = nullptr;
   ok = ok && fs::replace(st.building, st.target) == fs::Status::Ok;
   if (!ok) fs::remove(st.building);
