@@ -3,6 +3,7 @@
 #include "backend.h"
 
 #include "lines.h"
+#include "pagefiles.h"
 #include "paths.h"
 
 #include <plat/file.h>
@@ -507,6 +508,16 @@ const Backend& originalBackend() {
     o.loadThumbnail = loadThumbnail;
     o.storeFileInfo = storeFileInfo;
     o.removePageRecord = removePageRecord;
+    o.pageRecord = originalPageRecord;
+    o.pageFile = originalPageFile;
+    o.setPageFile = originalSetPageFile;
+    o.enterPageFile = originalEnterPageFile;
+    o.renumberPages = originalRenumberPages;
+    o.attachFile = originalAttachFile;
+    o.attachCount = originalAttachCount;
+    o.attachName = originalAttachName;
+    o.attachGet = originalAttachGet;
+    o.attachDelete = originalAttachDelete;
     return o;
   }();
   return b;
