@@ -248,12 +248,13 @@ uint32_t originalAttachFile(Frame& f, int entry, const std::string& name, const 
   pdk::Store store;
   std::vector<uint8_t> content;
   std::string source = nativePath(path);
-  if (!storeOfEntry(f, entry, store) || fs::readWhole(source, content) != fs::Status::Ok || content.empty() ||
-      content.size() > UINT32_MAX - kAttachExtra)
-    return 0;
+  // The times are taken before the read, which may move the access time on.
   fs::Times t;
   uint8_t attr = 0;
-  if (fs::times(source, t) != fs::Status::Ok || fs::attributes(source, attr) != fs::Status::Ok) return 0;
+  if (!storeOfEntry(f, entry, store) || fs::times(source, t) != fs::Status::Ok ||
+      fs::attributes(source, attr) != fs::Status::Ok || fs::readWhole(source, content) != fs::Status::Ok ||
+      content.empty() || content.size() > UINT32_MAX - kAttachExtra)
+    return 0;
   Bytes a(content.size() + kAttachExtra, 0);
   put32(a.data(), uint32_t(a.size()));
   put32(a.data() + 4, f.entries[entry].rec.dwPgNo);
