@@ -244,6 +244,11 @@ TEST_F(TiffPages, PagesWrittenPassLibtiffWithTheirTags) {
     EXPECT_NE(dump.find("TIFF-FX image"), std::string::npos);
     EXPECT_NE(dump.find("Norvalent Scribe5"), std::string::npos);
     EXPECT_EQ(fileText(path).substr(0, 2), "II");
+    EXPECT_EQ(reference::stripsByLibtiff(path).at(0).size(), 1u);
+    if (c.compression == 6) {
+      std::string raw = testkit::runTool({"tiffdump", path}).out;
+      EXPECT_NE(raw.find("(293) LONG (4) 1<0>"), std::string::npos) << raw;
+    }
   }
   // A page whose palette is black first has its lines turned before coding.
   II_PGIMGINFO h = bwHeader(page, 204, 196);
@@ -440,6 +445,48 @@ TEST_F(TiffPages, OtherPagesGoToTheImagingKit) {
     EXPECT_EQ(rec.PgImgInfo.dwNumHPxl, 70000u);
     ScribeCloseFile(entry);
   }
+}
+
+TEST_F(TiffPages, ThumbnailsAndPageInformationWithoutDecoding) {
+  Page page = testkit::textPage({1000, 700}, 8);
+  reference::LibtiffSpec spec;
+  spec.compression = 4;
+  spec.fillOrder = 2;
+  ASSERT_TRUE(reference::writeWithLibtiff(at("info.tif"), {page, page, page}, spec));
+  ScribeInfoRequest r{};
+  r.byReq = FIRQ_PGIMGINFO;
+  std::strcpy(r.szFileName, at("info.tif").c_str());
+  r.dwPgNo = 2;
+  r.PgImg.dwSize = r.Tmb.dwSize = r.Anno.dwSize = II_MEMBLK_SIZE;
+  ASSERT_EQ(ScribeGetInformation(&r), 1u);
+  auto* info = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&r.PgImg));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->dwLineBytes, 125u);  // unpadded, while a read-open pads to 128
+  EXPECT_EQ(info->dwNumHPxl, 1000u);
+  EXPECT_EQ(info->byPalette[0], 255);  // WhiteIsZero: white first
+  EXPECT_EQ(r.byCmpForm, 6);
+  fioFreeMemBlk(&r.PgImg);
+  r.dwPgNo = 4;
+  EXPECT_EQ(ScribeGetInformation(&r), 0u);
+
+  ScribeOpenParam rec = openRecord(FIAT_READ, at("info.tif"), CFILEFRM_TIFF, 3, 0);
+  rec.TmbInfo.dwNumHPxl = rec.TmbInfo.dwNumVPxl = 100;
+  int8_t entry = ScribeOpenFile(&rec);
+  ASSERT_GE(entry, 0);
+  EXPECT_EQ(rec.PgImgInfo.dwLineBytes, 128u);
+  ScribeAccessParam a{};
+  a.byAcsFlg = FIPA_TMBIMG;
+  a.PgImg.dwSize = a.Tmb.dwSize = a.Anno.dwSize = II_MEMBLK_SIZE;
+  a.Tmb.dwKind = II_MEMBLK_GLOBAL;
+  auto* t = static_cast<II_TMBINFO*>(fioAllocMemBlk(&a.Tmb, uint32_t(II_TMBINFO_SIZE + rec.TmbInfo.dwImgSize + 4)));
+  std::memcpy(t, &rec.TmbInfo, II_TMBINFO_SIZE);
+  ASSERT_EQ(ScribeReadFile(entry, &a), 1u);
+  t = static_cast<II_TMBINFO*>(fioGetMemBlkData(&a.Tmb));
+  EXPECT_EQ(t->dwNumHPxl, 100u);
+  EXPECT_LE(t->dwNumVPxl, 100u);
+  EXPECT_GT(t->dwNumVPxl, 0u);
+  fioFreeMemBlk(&a.Tmb);
+  ScribeCloseFile(entry);
 }
 
 TEST_F(TiffPages, HostileStripsEndCleanly) {

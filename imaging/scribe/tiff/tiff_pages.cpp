@@ -4,6 +4,7 @@
 #include "tiff_state.h"
 
 #include "lines.h"
+#include "paths.h"
 
 #include <scribe/memblk.h>
 
@@ -79,8 +80,7 @@ uint32_t paddedLineBytes(uint32_t width) { return ((width + 7) / 8 + 3) & ~3u; }
 
 void invertLines(void* buffer) {
   II_PGIMGINFO* h = pageBufferHead(buffer);
-  uint8_t* bits = pageBufferBits(buffer);
-  for (uint32_t i = 0; i < h->dwImgSize; ++i) bits[i] = uint8_t(~bits[i]);
+  fioInvertLines(pageBufferBits(buffer), h->dwLineBytes, h->dwNumLines, false);
 }
 
 void* newPageBuffer(uint32_t lineBytes, uint32_t lines) {
