@@ -3,6 +3,7 @@
 // libtiff decoding the same page in this program; and the ten pages written
 // page by page and as a whole document.
 #include "lines.h"
+#include "shipped_start.h"
 
 #include <benchmark/benchmark.h>
 #include <libtiff_fax.h>
@@ -26,10 +27,7 @@ struct TiffBenchLibrary {
   std::vector<testkit::Page> pages;
   std::string document;
   TiffBenchLibrary() {
-    std::vector<uint8_t> cfg;
-    std::string cfgPath = root.at("Scribe.cfg");
-    ok = plat::file::readWhole(plat::path::programFolder() + "/Scribe.cfg", cfg) == plat::file::Status::Ok &&
-         plat::file::replaceContent(cfgPath, cfg) == plat::file::Status::Ok && ScribeInit(nullptr, cfgPath.c_str());
+    ok = startScribeWithShippedConfig();
     for (uint32_t i = 0; i < kTiffBenchPages; ++i) pages.push_back(testkit::textPage(testkit::kA4Fine, 100 + i));
     document = root.at("fax.tif");
     reference::LibtiffSpec spec;
@@ -37,7 +35,6 @@ struct TiffBenchLibrary {
     spec.fillOrder = 2;
     ok = ok && reference::writeWithLibtiff(document, pages, spec);
   }
-  ~TiffBenchLibrary() { ScribeExit(); }
 };
 
 TiffBenchLibrary& tiffBenchLibrary() {
