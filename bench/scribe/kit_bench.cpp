@@ -4,6 +4,7 @@
 // of the kit layer; and ten-page PDF documents of MMR fax pages and of
 // colour JPEG pages.
 #include "lines.h"
+#include "shipped_start.h"
 
 #include <benchmark/benchmark.h>
 #include <plat/file.h>
@@ -39,12 +40,7 @@ const KitFormat kFormats[] = {{"bmp", CFILEFRM_BMP, 0, -1, -1},
 struct Library {
   testkit::TempRoot root;
   bool ok = false;
-  Library() {
-    std::vector<uint8_t> cfg;
-    std::string cfgPath = root.at("Scribe.cfg");
-    ok = plat::file::readWhole(plat::path::programFolder() + "/Scribe.cfg", cfg) == plat::file::Status::Ok &&
-         plat::file::replaceContent(cfgPath, cfg) == plat::file::Status::Ok && ScribeInit(nullptr, cfgPath.c_str());
-  }
+  Library() { ok = startScribeWithShippedConfig(); }
   ~Library() { ScribeExit(); }
 };
 

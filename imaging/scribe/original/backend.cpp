@@ -3,6 +3,7 @@
 #include "backend.h"
 
 #include "lines.h"
+#include "pagefiles.h"
 #include "paths.h"
 
 #include <plat/file.h>
@@ -20,27 +21,10 @@ using pdk::Bytes;
 constexpr int kPageBuffer = 0;
 constexpr int kThumbBuffer = 1;
 
-// The II_PGIMGINFO fields of an IMGINFO_PGIMAGE block lie 4 bytes on, so
-// the block's head read from its fifth byte is an II_PGIMGINFO.
-II_PGIMGINFO* headOf(void* block) { return reinterpret_cast<II_PGIMGINFO*>(static_cast<uint8_t*>(block) + 4); }
-uint8_t* pageBits(void* block) { return static_cast<uint8_t*>(block) + pdk::kPgImageHead; }
-
-LineSide pageSide(void* block) {
-  II_PGIMGINFO* h = headOf(block);
-  return {pageBits(block), h->dwImgSize, h->dwLineBytes, h->dwNumLines, h->dwBottomUp != 0};
-}
-
-void copyHeadFields(II_PGIMGINFO& to, const II_PGIMGINFO& from) {
-  to.dwImgType = from.dwImgType;
-  to.dwBpp = from.dwBpp;
-  to.dwXRes = from.dwXRes;
-  to.dwYRes = from.dwYRes;
-  to.dwNumHPxl = from.dwNumHPxl;
-  to.dwNumVPxl = from.dwNumVPxl;
-  to.wNumColors = from.wNumColors > 256 ? 256 : from.wNumColors;
-  std::memset(to.byPalette, 0, sizeof to.byPalette);
-  std::memcpy(to.byPalette, from.byPalette, 3u * to.wNumColors);
-}
+II_PGIMGINFO* headOf(void* block) { return pageBufferHead(block); }
+uint8_t* pageBits(void* block) { return pageBufferBits(block); }
+LineSide pageSide(void* block) { return pageBufferSide(block); }
+void copyHeadFields(II_PGIMGINFO& to, const II_PGIMGINFO& from) { copyPageHeadFields(to, from); }
 
 // A stored page image that is whole: its head, its lines within the block.
 bool pageImageSound(const Bytes& c) {
@@ -524,6 +508,16 @@ const Backend& originalBackend() {
     o.loadThumbnail = loadThumbnail;
     o.storeFileInfo = storeFileInfo;
     o.removePageRecord = removePageRecord;
+    o.pageRecord = originalPageRecord;
+    o.pageFile = originalPageFile;
+    o.setPageFile = originalSetPageFile;
+    o.enterPageFile = originalEnterPageFile;
+    o.renumberPages = originalRenumberPages;
+    o.attachFile = originalAttachFile;
+    o.attachCount = originalAttachCount;
+    o.attachName = originalAttachName;
+    o.attachGet = originalAttachGet;
+    o.attachDelete = originalAttachDelete;
     return o;
   }();
   return b;

@@ -37,6 +37,18 @@ void copyLines(const LineSide& from, uint32_t fromFirst, const LineSide& to, uin
   }
 }
 
+void copyPageHeadFields(II_PGIMGINFO& to, const II_PGIMGINFO& from) {
+  to.dwImgType = from.dwImgType;
+  to.dwBpp = from.dwBpp;
+  to.dwXRes = from.dwXRes;
+  to.dwYRes = from.dwYRes;
+  to.dwNumHPxl = from.dwNumHPxl;
+  to.dwNumVPxl = from.dwNumVPxl;
+  to.wNumColors = from.wNumColors > 256 ? 256 : from.wNumColors;
+  std::memset(to.byPalette, 0, sizeof to.byPalette);
+  std::memcpy(to.byPalette, from.byPalette, 3u * to.wNumColors);
+}
+
 uint64_t unpaddedLineBytes(uint32_t bpp, uint32_t width) {
   switch (bpp) {
     case 1: return (uint64_t(width) + 7) / 8;

@@ -27,6 +27,24 @@ struct LineSide {
 void copyLines(const LineSide& from, uint32_t fromFirst, const LineSide& to, uint32_t toFirst, uint32_t count,
                bool swap);
 
+// A page buffer in global memory: dwSize and dwKind, then the fields of
+// an II_PGIMGINFO from dwImgType to dwNumLines, a byte, then the lines.
+// Read from its fifth byte the head is an II_PGIMGINFO (its dwSize is the
+// buffer's dwKind).
+inline constexpr uint32_t kPageBufferHead = 825;   // bytes before the lines
+inline constexpr uint32_t kPageBufferExtra = 827;  // head and the 2-byte tail
+inline II_PGIMGINFO* pageBufferHead(void* block) {
+  return reinterpret_cast<II_PGIMGINFO*>(static_cast<uint8_t*>(block) + 4);
+}
+inline uint8_t* pageBufferBits(void* block) { return static_cast<uint8_t*>(block) + kPageBufferHead; }
+inline LineSide pageBufferSide(void* block) {
+  II_PGIMGINFO* h = pageBufferHead(block);
+  return {pageBufferBits(block), h->dwImgSize, h->dwLineBytes, h->dwNumLines, h->dwBottomUp != 0};
+}
+// Copies type, depth, resolutions, size and palette (at most 256 entries,
+// the rest cleared).
+void copyPageHeadFields(II_PGIMGINFO& to, const II_PGIMGINFO& from);
+
 // Bytes of an unpadded line: width/8 rounded up for 1 bit per pixel,
 // width/2 rounded up for 4, width for 8, 3 x width for any other depth.
 uint64_t unpaddedLineBytes(uint32_t bpp, uint32_t width);

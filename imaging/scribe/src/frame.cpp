@@ -6,6 +6,7 @@
 #include "backend.h"
 #include "kit_backend.h"
 #include "pdf_writer.h"
+#include "tiff_backend.h"
 
 #include "log.h"
 #include "paths.h"
@@ -34,9 +35,8 @@ Frame& frame() {
     frameState->backends[kFamilyOriginal] = &originalBackend();
     frameState->backends[kFamilyKit] = &kitBackend();
     frameState->backends[kFamilyPdf] = &pdfWriterBackend();
-    // TIFF pages go to the imaging kit until the TIFF family has a
-    // back-end of its own, which then hands the kit the pages it leaves.
-    frameState->backends[kFamilyTiff] = &kitBackend();
+    // The TIFF back-end hands the imaging kit the pages it leaves.
+    frameState->backends[kFamilyTiff] = &tiffBackend();
   }
   return *frameState;
 }
@@ -585,14 +585,16 @@ uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
       e.work = record;
     }
     if (ok) {
-      struct stat st {};
-      if (stat(e.work.name.c_str(), &st) == 0) {
-        chmod(e.work.name.c_str(), st.st_mode | S_IWUSR);
-        plat::file::remove(e.work.name);
-      }
+      // The source is read whole before the page file is replaced in one
+      // step, so a source that is the page file itself stays whole.
+      struct stat from {}, to {};
+      bool same = stat(source.c_str(), &from) == 0 && stat(e.work.name.c_str(), &to) == 0 &&
+                  from.st_dev == to.st_dev && from.st_ino == to.st_ino;
       std::vector<uint8_t> bytes;
-      ok = plat::file::readWhole(source, bytes) == plat::file::Status::Ok &&
-           plat::file::replaceContent(e.work.name, bytes) == plat::file::Status::Ok;
+      if (!same) {
+        ok = plat::file::readWhole(source, bytes) == plat::file::Status::Ok &&
+             plat::file::replaceContent(e.work.name, bytes) == plat::file::Status::Ok;
+      }
       ok = ok && original->enterPageFile && original->enterPageFile(f, entry);
     }
   }

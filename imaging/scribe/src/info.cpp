@@ -95,12 +95,8 @@ bool fioGetPgImgInfo(Frame& f, ScribeOpenParam& rec) {
   }
   const Backend* backend = f.backendOf(work.byPgFileForm);
   if (!backend || work.byPgFileForm == CFILEFRM_PDF) return false;
-  bool ok = backend->pageInfo && backend->pageInfo(f, work);
-  if (!ok && work.byPgFileForm >= CFILEFRM_TIFF && work.byPgFileForm <= CFILEFRM_FxPagesMLTPG) {
-    const Backend* kit = f.backendOf(CFILEFRM_BMP);
-    ok = kit->pageInfo && kit->pageInfo(f, work);
-  }
-  if (!ok) return false;
+  // The TIFF back-end asks the imaging kit itself about pages it leaves.
+  if (!backend->pageInfo || !backend->pageInfo(f, work)) return false;
   rec.PgImgInfo = work.PgImgInfo;
   rec.PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
   return true;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -478,5 +479,47 @@ Status renameNoReplace(const std::string& from, const std::string& to) {
 }
 
 Status remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? Status::Ok : statusFromErrno(errno); }
+
+Status times(const std::string& path, Times& out) {
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0)
+    return statusFromErrno(errno);
+  out = Times{};
+  out.written = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+  out.accessed = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+  out.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+  if (out.hasBirth) out.birth = {sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+  return Status::Ok;
+}
+
+Status setTimes(const std::string& path, const timespec& written, const timespec& accessed) {
+  const timespec both[2] = {accessed, written};
+  return ::utimensat(AT_FDCWD, path.c_str(), both, 0) == 0 ? Status::Ok : statusFromErrno(errno);
+}
+
+namespace {
+constexpr const char* kAttributeName = "user.norvalent.attributes";
+constexpr uint8_t kStoredAttributes = kAttrHidden | kAttrSystem | kAttrArchive;
+}  // namespace
+
+Status attributes(const std::string& path, uint8_t& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return statusFromErrno(errno);
+  out = (st.st_mode & S_IWUSR) ? 0 : kAttrReadOnly;
+  uint8_t stored = 0;
+  if (::getxattr(path.c_str(), kAttributeName, &stored, 1) == 1) out |= stored & kStoredAttributes;
+  return Status::Ok;
+}
+
+Status setAttributes(const std::string& path, uint8_t attributes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return statusFromErrno(errno);
+  uint8_t stored = attributes & kStoredAttributes;
+  if (::setxattr(path.c_str(), kAttributeName, &stored, 1, 0) != 0 && errno != ENOTSUP && errno != EPERM)
+    return statusFromErrno(errno);
+  mode_t mode = st.st_mode & 07777;
+  mode = (attributes & kAttrReadOnly) ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+  return ::chmod(path.c_str(), mode) == 0 ? Status::Ok : statusFromErrno(errno);
+}
 
 }  // namespace plat::file

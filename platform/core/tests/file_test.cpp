@@ -302,4 +302,40 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   EXPECT_EQ(pf::readWhole(rootPath("none"), bytes), Status::NotFound);
 }
 
+TEST_F(FileTest, TimesAndAttributesRoundTrip) {
+  const std::string path = rootPath("attached.txt");
+  ASSERT_TRUE(testkit::writeFile(path, "content"));
+  const timespec written{1600000000, 0}, accessed{1610000000, 500};
+  ASSERT_EQ(pf::setTimes(path, written, accessed), Status::Ok);
+  pf::Times t;
+  ASSERT_EQ(pf::times(path, t), Status::Ok);
+  EXPECT_EQ(t.written.tv_sec, written.tv_sec);
+  EXPECT_EQ(t.accessed.tv_sec, accessed.tv_sec);
+  EXPECT_EQ(t.accessed.tv_nsec, accessed.tv_nsec);
+  if (t.hasBirth) {
+    EXPECT_GT(t.birth.tv_sec, 0);
+  }
+
+  uint8_t attr = 0xFF;
+  ASSERT_EQ(pf::attributes(path, attr), Status::Ok);
+  EXPECT_EQ(attr, 0);
+  // Read-only is the write permission; the other bits need an extended
+  // attribute, which some file systems refuse.
+  ASSERT_EQ(pf::setAttributes(path, pf::kAttrReadOnly | pf::kAttrArchive | pf::kAttrHidden), Status::Ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+  ASSERT_EQ(pf::attributes(path, attr), Status::Ok);
+  EXPECT_TRUE(attr & pf::kAttrReadOnly);
+  bool xattrs = (attr & pf::kAttrArchive) != 0;
+  if (xattrs) {
+    EXPECT_EQ(attr, pf::kAttrReadOnly | pf::kAttrArchive | pf::kAttrHidden);
+  }
+  ASSERT_EQ(pf::setAttributes(path, 0), Status::Ok);
+  ASSERT_EQ(pf::attributes(path, attr), Status::Ok);
+  EXPECT_EQ(attr, 0);
+  EXPECT_EQ(pf::times(rootPath("none"), t), Status::NotFound);
+  EXPECT_EQ(pf::setAttributes(rootPath("none"), 0), Status::NotFound);
+}
+
 }  // namespace

@@ -1,31 +1,20 @@
 // DevSim: the simulated device behind a port name.
 //   DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE]
-<<<<<<< HEAD
-//          [--record FILE] [--ready FILE] [--scanner FILE]
-=======
-//          [--record FILE] [--ready FILE] [--pages FILE]
->>>>>>> faxproto34
+//          [--record FILE] [--ready FILE] [--scanner FILE] [--pages FILE]
 // Makes a pseudo-terminal, registers it under NAME (with --events a second
 // one under "NAME EVENTS", the USB event channel), writes "ready" into the
 // ready file, and serves the link until it is told to end (SIGTERM, SIGINT)
 // or a fault plan removes the cable.  With --fax the device answers the fax,
-<<<<<<< HEAD
-// print and direct-channel commands with an empty memory.  With --scanner it
-// scans as the set-up file says (devsim/scanner.h) and, without --profile,
-// reports the capabilities of a colour scanner.  The record of its work is
-// rewritten into the record file as it goes.
-#include <devsim/device.h>
-#include <devsim/fax_device.h>
-#include <devsim/scanner.h>
-=======
 // print and direct-channel commands with an empty memory (the remote it
 // sends to answers "0987654321"); with --pages the pages it took into memory
-// are rewritten into that file as they arrive.  The record of its work is
-// rewritten into the record file as it goes.
+// are rewritten into that file as they arrive.  With --scanner it scans as
+// the set-up file says (devsim/scanner.h) and, without --profile, reports the
+// capabilities of a colour scanner.  The record of its work is rewritten into
+// the record file as it goes.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/fax_services.h>
->>>>>>> faxproto34
+#include <devsim/scanner.h>
 
 #include <plat/port.h>
 
@@ -47,11 +36,7 @@ void onEndSignal(int) { endRequested = 1; }
 int usage(const char* why) {
   std::fprintf(stderr,
                "DevSim: %s\nusage: DevSim --port NAME [--events] [--fax] [--profile FILE] [--faults FILE] "
-<<<<<<< HEAD
-               "[--record FILE] [--ready FILE] [--scanner FILE]\n",
-=======
-               "[--record FILE] [--ready FILE] [--pages FILE]\n",
->>>>>>> faxproto34
+               "[--record FILE] [--ready FILE] [--scanner FILE] [--pages FILE]\n",
                why);
   return 2;
 }
@@ -59,11 +44,7 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-<<<<<<< HEAD
-  std::string port, profileFile, faultsFile, recordFile, readyFile, scannerFile;
-=======
-  std::string port, profileFile, faultsFile, recordFile, readyFile, pagesFile;
->>>>>>> faxproto34
+  std::string port, profileFile, faultsFile, recordFile, readyFile, scannerFile, pagesFile;
   bool events = false, faxSide = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -82,14 +63,11 @@ int main(int argc, char** argv) {
       if (!next(faultsFile)) return usage("--faults needs a file");
     } else if (a == "--record") {
       if (!next(recordFile)) return usage("--record needs a file");
-<<<<<<< HEAD
     } else if (a == "--scanner") {
       if (!next(scannerFile)) return usage("--scanner needs a file");
-=======
     } else if (a == "--pages") {
       if (!next(pagesFile)) return usage("--pages needs a file");
       faxSide = true;
->>>>>>> faxproto34
     } else if (a == "--ready") {
       if (!next(readyFile)) return usage("--ready needs a file");
     } else return usage(("unknown argument " + a).c_str());

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 #include <vector>
@@ -161,6 +162,29 @@ PLAT_EXPORT Status renameNoReplace(const std::string& from, const std::string& t
 
 // Removes a file; NotFound when it is not there.
 PLAT_EXPORT Status remove(const std::string& path);
+
+// Times of a file, in seconds and nanoseconds since the epoch.  The birth
+// time is there only where the file system records one; Linux cannot set it.
+struct Times {
+  timespec written{};
+  timespec accessed{};
+  timespec birth{};
+  bool hasBirth = false;
+};
+PLAT_EXPORT Status times(const std::string& path, Times& out);
+// Sets the last-write and last-access times (the birth time stays).
+PLAT_EXPORT Status setTimes(const std::string& path, const timespec& written, const timespec& accessed);
+
+// The attribute byte of a file as the suite's documents store it.  Read-only
+// is the owner's write permission; hidden, system and archive live in the
+// extended attribute "user.norvalent.attributes" where the file system
+// allows one (elsewhere they read as clear and setting them is skipped).
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrHidden = 0x02;
+inline constexpr uint8_t kAttrSystem = 0x04;
+inline constexpr uint8_t kAttrArchive = 0x20;
+PLAT_EXPORT Status attributes(const std::string& path, uint8_t& out);
+PLAT_EXPORT Status setAttributes(const std::string& path, uint8_t attributes);
 
 // The status of the last failed system call in this thread.
 PLAT_EXPORT Status statusFromErrno(int error);

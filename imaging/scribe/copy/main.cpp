@@ -1,0 +1,139 @@
+// ScribeCopy: reads a document through Scribe5 page by page and writes it
+// beside itself as a PDF document and as an Original document, printing a
+// line for each.  Scribe5 is loaded by name, as the suite's programs do.
+//   ScribeCopy <document>
+#include <plat/library.h>
+#include <plat/path.h>
+#include <scribe/records.h>
+#include <scribe/scribe.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Scribe {
+  plat::Library lib;
+  decltype(&ScribeInit) init = nullptr;
+  decltype(&ScribeExit) exit = nullptr;
+  decltype(&ScribeOpenFile) open = nullptr;
+  decltype(&ScribeReadFile) read = nullptr;
+  decltype(&ScribeWriteFile) write = nullptr;
+  decltype(&ScribeCloseFile) close = nullptr;
+  bool bind() {
+    lib = plat::Library::load("Scribe5.dll");
+    if (!lib) return false;
+    init = lib.function<decltype(&ScribeInit)>("ScribeInit");
+    exit = lib.function<decltype(&ScribeExit)>("ScribeExit");
+    open = lib.function<decltype(&ScribeOpenFile)>("ScribeOpenFile");
+    read = lib.function<decltype(&ScribeReadFile)>("ScribeReadFile");
+    write = lib.function<decltype(&ScribeWriteFile)>("ScribeWriteFile");
+    close = lib.function<decltype(&ScribeCloseFile)>("ScribeCloseFile");
+    return init && exit && open && read && write && close;
+  }
+};
+
+ScribeOpenParam record(uint8_t type, const std::string& file, uint8_t format, uint32_t page, uint32_t pages) {
+  ScribeOpenParam p{};
+  p.byAType = type;
+  std::snprintf(p.szFileName, sizeof p.szFileName, "%s", file.c_str());
+  p.byPgFileForm = format;
+  p.dwPgNo = page;
+  p.dwNumPgs = pages;
+  p.PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+  p.TmbInfo.dwSize = II_TMBINFO_SIZE;
+  return p;
+}
+
+// A page read whole: its header and lines in a caller's block.
+struct PageBlock {
+  ScribeAccessParam a{};
+  explicit PageBlock(const II_PGIMGINFO& h) {
+    a.PgImg.dwSize = a.Tmb.dwSize = a.Anno.dwSize = II_MEMBLK_SIZE;
+    a.PgImg.dwKind = II_MEMBLK_GLOBAL;
+    void* p = iiGlobalAlloc(II_PGIMGINFO_BLOCK(h.dwImgSize));
+    a.PgImg.hGlobal = a.PgImg.lpData = p;
+    if (p) std::memcpy(p, &h, II_PGIMGINFO_BITS);
+    a.byAcsFlg = FIPA_PGIMGSBLK | FIPA_PGIMGEBLK;
+    a.dwEndLine = h.dwNumLines ? h.dwNumLines - 1 : 0;
+  }
+  ~PageBlock() { iiGlobalFree(a.PgImg.hGlobal); }
+  bool ok() const { return a.PgImg.hGlobal != nullptr; }
+};
+
+std::string withExtension(const std::string& path, const char* ext) {
+  size_t dot = path.rfind('.');
+  size_t slash = path.rfind('/');
+  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return base + "." + ext;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: ScribeCopy <document>\n");
+    return 2;
+  }
+  std::string source = argv[1];
+  Scribe s;
+  if (!s.bind()) {
+    std::fprintf(stderr, "ScribeCopy: Scribe5 cannot be loaded\n");
+    return 1;
+  }
+  std::string cfg = plat::path::join(plat::path::programFolder(), "Scribe.cfg");
+  if (!s.init(nullptr, cfg.c_str())) {
+    std::fprintf(stderr, "ScribeCopy: Scribe5 does not start with %s\n", cfg.c_str());
+    return 1;
+  }
+  // Fax pages go into the PDF coded MMR (colour pages as JPEG), into the
+  // Original document as they are.
+  struct Target {
+    std::string path;
+    uint8_t format;
+    uint8_t compression;
+    uint32_t written = 0;
+  } targets[] = {{withExtension(source, "pdf"), CFILEFRM_PDF, 0x13}, {withExtension(source, "pdk"), CFILEFRM_RQTN, 0}};
+  uint32_t pages = 1;
+  bool failed = false;
+  for (uint32_t n = 1; n <= pages && !failed; ++n) {
+    ScribeOpenParam in = record(FIAT_READ, source, CFILEFRM_TIFF, n, 0);
+    int8_t entry = s.open(&in);
+    if (entry < 0) {
+      std::fprintf(stderr, "ScribeCopy: page %u of %s cannot be opened (%d)\n", n, source.c_str(), entry);
+      failed = true;
+      break;
+    }
+    pages = in.dwNumPgs ? in.dwNumPgs : 1;
+    PageBlock page(in.PgImgInfo);
+    bool read = page.ok() && s.read(entry, &page.a) != 0;
+    s.close(entry);
+    if (!read) {
+      std::fprintf(stderr, "ScribeCopy: page %u of %s cannot be read\n", n, source.c_str());
+      failed = true;
+      break;
+    }
+    for (Target& t : targets) {
+      ScribeOpenParam out = record(FIAT_WRITE, t.path, t.format, n, pages);
+      out.byCmpForm = t.compression;
+      out.byAnnoMode = t.format == CFILEFRM_RQTN ? 1 : 0;
+      out.PgImgInfo = in.PgImgInfo;
+      int8_t w = s.open(&out);
+      bool ok = w >= 0 && s.write(w, &page.a) != 0;
+      if (w >= 0) s.close(w);
+      if (!ok) {
+        std::fprintf(stderr, "ScribeCopy: page %u cannot be written to %s\n", n, t.path.c_str());
+        failed = true;
+        break;
+      }
+      ++t.written;
+    }
+  }
+  for (const Target& t : targets)
+    if (t.written == pages && !failed)
+      std::printf("Scribe5: %s (%u pages) written as %s\n", source.c_str(), pages, t.path.c_str());
+  s.exit();
+  return failed ? 1 : 0;
+}
