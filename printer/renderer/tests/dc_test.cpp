@@ -2,10 +2,12 @@
 // the host loads the driver, answers the device capabilities from it, and
 // the drawn page goes as a rendered job through the private cupsd, the
 // backend and QTXLCUP to a file port.
+#include <dlfcn.h>
 #include <jobstream/jobstream.h>
 #include <libtiff_fax.h>
 #include <plat/gfx/dc.h>
 #include <plat/spool_dc.h>
+#include <plat/spool_ddi.h>
 #include <testkit/pages.h>
 
 #include <cstring>
@@ -16,40 +18,92 @@ namespace {
 
 namespace spool = plat::spool;
 
-class RendererPrinterDcTest : public spooltest::SpoolTest {};
+class RendererPrinterDcTest : public spooltest::SpoolTest {
+ protected:
+  // The printer "Device" with the renderer as its driver and the sample PPD
+  // (MMR, no fax white) on a file port; the PPD's path in `ppdPath_`.
+  void addDevicePrinter() {
+    std::string ppd = testkit::readFile(PPD_SAMPLE);
+    auto swap = [&](std::string_view from, std::string_view to) {
+      auto at = ppd.find(from);
+      if (at != std::string::npos) ppd.replace(at, from.size(), to);
+    };
+    swap("*AddFaxWhite: True", "*AddFaxWhite: False");
+    swap("*DefaultCompression: JBIG", "*DefaultCompression: MMR");
+    const std::string dir = rootPath("driverfiles");
+    plat::path::ensureFolder(dir);
+    ASSERT_TRUE(testkit::writeFile(dir + "/NVMF4000.PPD", ppd));
+    spool::DriverInfo d;
+    d.name = "Norvalent Renderer";
+    d.driverPath = RENDERER_DRIVER;
+    d.dataFile = dir + "/NVMF4000.PPD";
+    d.configFile = RENDERER_DRIVER;
+    // The codec images the driver loads from its own folder.
+    const std::string bin = plat::path::folderOf(RENDERER_DRIVER);
+    d.dependentFiles = {plat::path::join(bin, "Pack32.so"), plat::path::join(bin, "QTXJBIG.so")};
+    ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
+    const std::string port = plat::path::join(root(), "device.prn");
+    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
+    spool::PrinterInfo info;
+    info.name = "Device";
+    info.portName = port;
+    info.driverName = d.name;
+    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+    const char module[] = "QTXLCUP.DLL";
+    ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module, sizeof(module)), 0u);
+    spool::closePrinter(h);
+    ppdPath_ = dir + "/NVMF4000.PPD";
+    port_ = port;
+  }
+  std::string ppdPath_, port_;
+};
 
-TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
-  std::string ppd = testkit::readFile(PPD_SAMPLE);
-  auto swap = [&](std::string_view from, std::string_view to) {
-    auto at = ppd.find(from);
-    if (at != std::string::npos) ppd.replace(at, from.size(), to);
-  };
-  swap("*AddFaxWhite: True", "*AddFaxWhite: False");
-  swap("*DefaultCompression: JBIG", "*DefaultCompression: MMR");
-  const std::string dir = rootPath("driverfiles");
-  plat::path::ensureFolder(dir);
-  ASSERT_TRUE(testkit::writeFile(dir + "/NVMF4000.PPD", ppd));
-  spool::DriverInfo d;
-  d.name = "Norvalent Renderer";
-  d.driverPath = RENDERER_DRIVER;
-  d.dataFile = dir + "/NVMF4000.PPD";
-  d.configFile = RENDERER_DRIVER;
-  // The codec images the driver loads from its own folder.
-  const std::string bin = plat::path::folderOf(RENDERER_DRIVER);
-  d.dependentFiles = {plat::path::join(bin, "Pack32.so"), plat::path::join(bin, "QTXJBIG.so")};
-  ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
-  const std::string port = plat::path::join(root(), "device.prn");
-  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
-  spool::PrinterInfo info;
-  info.name = "Device";
-  info.portName = port;
-  info.driverName = d.name;
-  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  void* module = dlopen(RENDERER_DRIVER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto enable = reinterpret_cast<plat::ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver"));
+  plat::ddi::DRVENABLEDATA data{};
+  ASSERT_TRUE(enable && enable(plat::ddi::kEngineVersion, sizeof data, &data));
+  auto enablePdev = reinterpret_cast<plat::ddi::PFN_DrvEnablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvEnablePDEV].pfn);
+  auto disablePdev = reinterpret_cast<plat::ddi::PFN_DrvDisablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvDisablePDEV].pfn);
+  plat::ddi::ENGDEVICE engine;
+  const std::string driver = RENDERER_DRIVER;
+  engine.driverName.assign(driver.begin(), driver.end());
+  engine.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
   spool::Handle h = nullptr;
   ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  const char module[] = "QTXLCUP.DLL";
-  ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module, sizeof(module)), 0u);
+  struct Case {
+    uint32_t size, pattern, pelsDpi;
+    uint32_t wantPattern, wantPelsDpi;
+  } cases[] = {
+      {132, 9, 300, 9, 300},  // taken as stored
+      {132, 20, 300, 5, 300},  // a pattern above 15 becomes 5
+      {131, 9, 300, 7, 0},    // any other size: the default, pattern from 600 dpi
+      {133, 9, 300, 7, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> value(c.size, 0);
+    std::memcpy(value.data() + 4, &c.pattern, 4);
+    std::memcpy(value.data() + 8, &c.pelsDpi, 4);
+    ASSERT_EQ(spool::setPrinterData(h, "CurDevHTInfo", 3, value.data(), c.size), 0u);
+    plat::ddi::GDIINFO gi{};
+    plat::ddi::DEVINFO di{};
+    plat::ddi::DHPDEV dev = enablePdev(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine,
+                                       u"Device", h);
+    ASSERT_NE(dev, nullptr) << c.size;
+    EXPECT_EQ(gi.ulHTPatternSize, c.wantPattern) << c.size;
+    EXPECT_EQ(gi.ulDevicePelsDPI, c.wantPelsDpi) << c.size;
+    disablePdev(dev);
+  }
   spool::closePrinter(h);
+  dlclose(module);
+}
+
+TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
 
   spool::DevSettings settings;
   settings.paperId = spool::kPaperA4;
@@ -76,7 +130,7 @@ TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
 
   std::string out;
   for (int i = 0; i < 300; ++i) {
-    out = testkit::readFile(port);
+    out = testkit::readFile(port_);
     if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
