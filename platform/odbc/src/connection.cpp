@@ -441,6 +441,12 @@ bool Connection::close() {
   return ok;
 }
 
+void Connection::discard() {
+  if (!impl_) return;
+  impl_->db.close();
+  impl_.reset();
+}
+
 // ---- Recordset -------------------------------------------------------------
 
 Recordset::Recordset() = default;

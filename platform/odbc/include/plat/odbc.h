@@ -83,6 +83,8 @@ class PLAT_EXPORT Connection {
 
   // Ends the connection; the Excel driver writes its workbook here.
   bool close();
+  // Ends the connection without writing anything (after a failed job).
+  void discard();
 
   const std::string& errorText() const { return error_; }
 
