@@ -1,0 +1,13 @@
+// VornMerge: merges gateway journal files (comma-separated text) into the
+// Journal table of an Excel workbook.  It has no command line.
+#include <plat/ui/application.h>
+
+#include "merge_dlg.h"
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, {"VornMerge", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  vornmerge::CVornMergeDlg dlg;
+  dlg.DoModal();
+  return 0;
+}

@@ -1,0 +1,231 @@
+#include "merge_dlg.h"
+
+#include <plat/ui/dialogs.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <vornmfcx/CJListCtrl.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace vornmerge {
+
+namespace {
+
+enum : int {
+  IDC_ADD = 1001,
+  IDC_OUTPUT = 1002,
+  IDC_FOLDER = 1003,
+  IDC_INPUT = 1004,
+  IDC_TYPE = 1005,
+  IDC_LIST = 1006,
+  IDC_BROWSE = 1007,
+  IDC_REMOVE = 1008,
+  IDC_REMEMBER = 1009,
+  IDC_MERGE = 1010,
+  IDC_VERSION = 1011,
+};
+
+constexpr const char* kCaption = "VornMerge";
+
+// The part of a path after its last folder separator.
+std::string mergeBaseName(const std::string& path) {
+  size_t at = path.find_last_of("/\\");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("About VornMerge");
+  resize(300, 100);
+  addLabel(IDC_VERSION, (std::string("VornMerge Version ") + kMergeVersion).c_str(), QRect(20, 20, 260, 20));
+  addButton(plat::ui::IDOK, "OK", QRect(210, 60, 75, 25));
+}
+
+CVornMergeDlg::CVornMergeDlg(QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("Vorn Journal Merge");
+  resize(520, 330);
+  auto* input = place(new QGroupBox("Input "), 0, QRect(8, 8, 400, 200));
+  input->lower();
+  addLabel(0, "Input Journal Folder:", QRect(16, 28, 130, 20));
+  addEdit(IDC_INPUT, QRect(150, 26, 180, 22), 255);
+  addButton(IDC_FOLDER, "&Folder...", QRect(336, 26, 66, 24));
+  addLabel(0, "Journal Files:", QRect(16, 58, 130, 20));
+  list_ = place(new CCJListCtrl, IDC_LIST, QRect(150, 56, 250, 146));
+  addButton(IDC_ADD, "<<  &Add...", QRect(414, 56, 96, 24));
+  addButton(IDC_REMOVE, "&Remove", QRect(414, 86, 96, 24));
+  auto* output = place(new QGroupBox("Output"), 0, QRect(8, 214, 400, 80));
+  output->lower();
+  addLabel(0, "Database Type:", QRect(16, 234, 130, 20));
+  auto* type = place(new QComboBox, IDC_TYPE, QRect(150, 232, 250, 22));
+  type->addItem("Microsoft Excel (*.xls)");
+  addLabel(0, "Output File Name:", QRect(16, 264, 130, 20));
+  addEdit(IDC_OUTPUT, QRect(150, 262, 180, 22), 255);
+  addButton(IDC_BROWSE, "&Browse...", QRect(336, 262, 66, 24));
+  auto* merge = addButton(IDC_MERGE, "&Merge", QRect(414, 214, 96, 24));
+  merge->setDefault(true);
+  addButton(plat::ui::IDCANCEL, "&Close", QRect(414, 244, 96, 24));
+  place(new QCheckBox("&Save Settings"), IDC_REMEMBER, QRect(16, 300, 200, 22));
+
+  connect(GetDlgItem<QPushButton>(IDC_FOLDER), &QPushButton::clicked, this, [this] { OnFolder(); });
+  connect(GetDlgItem<QPushButton>(IDC_ADD), &QPushButton::clicked, this, [this] { OnAdd(); });
+  connect(GetDlgItem<QPushButton>(IDC_REMOVE), &QPushButton::clicked, this, [this] { OnRemove(); });
+  connect(GetDlgItem<QPushButton>(IDC_BROWSE), &QPushButton::clicked, this, [this] { OnBrowse(); });
+  connect(merge, &QPushButton::clicked, this, [this] { OnMerge(); });
+
+  // The about box, offered where the system menu would hold it.
+  auto* about = new QAction("&About VornMerge...", this);
+  about->setData(16);
+  connect(about, &QAction::triggered, this, [this] { OnAbout(); });
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool CVornMergeDlg::OnInitDialog() {
+  LoadMergeSettings(data_, settingsPath());
+  list_->SetExtendedStyle(list_->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  list_->AddColumn("Journal files", std::max(20, list_->GetClientWidth() - 20), LVCFMT_LEFT);
+  UpdateData(false);
+  return true;
+}
+
+void CVornMergeDlg::UpdateData(bool save) {
+  auto* type = GetDlgItem<QComboBox>(IDC_TYPE);
+  auto* remember = GetDlgItem<QCheckBox>(IDC_REMEMBER);
+  if (save) {
+    data_.inputFolder = GetDlgItemText(IDC_INPUT);
+    data_.outputFile = GetDlgItemText(IDC_OUTPUT);
+    data_.typePos = type->currentIndex();
+    data_.remember = remember->isChecked();
+  } else {
+    SetDlgItemText(IDC_INPUT, data_.inputFolder);
+    SetDlgItemText(IDC_OUTPUT, data_.outputFile);
+    type->setCurrentIndex(data_.typePos < type->count() ? data_.typePos : -1);
+    remember->setChecked(data_.remember);
+  }
+}
+
+int CVornMergeDlg::box(const std::string& text, unsigned style) {
+  return plat::ui::messageBox(this, text, kCaption, style);
+}
+
+void CVornMergeDlg::OnAbout() {
+  CAboutDlg about(this);
+  about.DoModal();
+}
+
+void CVornMergeDlg::OnFolder() {
+  UpdateData(true);
+  auto folder = plat::ui::folderName(this, "Select Source Journal path", "");
+  if (!folder) return;
+  data_.inputFolder = *folder;
+  UpdateData(false);
+}
+
+void CVornMergeDlg::OnAdd() {
+  plat::ui::FileDialog d;
+  d.caption = "Journal Files";
+  d.filter = "Comma Seperated Values (*.csv)|*.csv";
+  d.defaultExtension = "csv";
+  d.folder = GetDlgItemText(IDC_INPUT);
+  std::vector<std::string> chosen;
+  if (plat::ui::script::active()) {
+    // Scripted answers name one file each.
+    if (auto one = plat::ui::openFileName(this, d)) chosen.push_back(*one);
+  } else {
+    for (const QString& f : QFileDialog::getOpenFileNames(this, QString::fromStdString(d.caption),
+                                                          QString::fromStdString(d.folder),
+                                                          QString::fromStdString(plat::ui::qtFilter(d.filter))))
+      chosen.push_back(f.toStdString());
+  }
+  if (chosen.empty()) return;
+  list_->ClearSelection();
+  for (const auto& path : chosen) {
+    int row = list_->InsertItem(list_->GetItemCount(), mergeBaseName(path));
+    list_->SetSelectionMark(row);
+    list_->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+}
+
+void CVornMergeDlg::OnRemove() {
+  std::vector<int> rows = list_->GetSelectedRows();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) list_->DeleteItem(*it);
+  list_->setFocus();
+  int mark = list_->GetSelectionMark();
+  if (mark >= 0 && mark < list_->GetItemCount())
+    list_->SetItemState(mark, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CVornMergeDlg::OnBrowse() {
+  UpdateData(true);
+  plat::ui::FileDialog d;
+  d.caption = "Output Database File";
+  if (data_.typePos == 0) {
+    d.filter = "Microsoft Excel Files (*.xls)|*.xls;|";
+    d.defaultExtension = "xls";
+  }
+  d.folder = data_.inputFolder;
+  auto path = plat::ui::saveFileName(this, d);
+  if (!path) return;
+  data_.outputFile = *path;
+  UpdateData(false);
+}
+
+bool CVornMergeDlg::ValidateMergeInput() {
+  UpdateData(true);
+  if (data_.inputFolder.empty()) {
+    box("Please enter input Journal folder");
+    GetDlgItem(IDC_INPUT)->setFocus();
+    return false;
+  }
+  if (list_->GetItemCount() == 0) {
+    box("Please add at least one input Journal file");
+    GetDlgItem(IDC_ADD)->setFocus();
+    return false;
+  }
+  if (data_.outputFile.empty()) {
+    box("Please enter an Output database file");
+    GetDlgItem(IDC_OUTPUT)->setFocus();
+    return false;
+  }
+  std::string named = withXlsExtension(data_.outputFile);
+  if (named != data_.outputFile) {
+    data_.outputFile = named;
+    SetDlgItemText(IDC_OUTPUT, named);
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(named, ec)) {
+    if (box("\"" + named + "\".\nThis file already exist.\nReplace existing file?\n", plat::ui::mb::YesNo) !=
+        plat::ui::id::Yes) {
+      GotoDlgCtrl(IDC_OUTPUT);
+      return false;
+    }
+    std::filesystem::remove(named, ec);
+  }
+  return true;
+}
+
+void CVornMergeDlg::OnMerge() {
+  if (!ValidateMergeInput()) return;
+  std::vector<std::string> files;
+  for (int r = 0; r < list_->GetItemCount(); ++r) files.push_back(list_->GetItemText(r, 0));
+  MergeOutcome outcome = mergeJournals(data_.inputFolder, files, data_.outputFile, data_.typePos);
+  box(outcome.message);
+}
+
+void CVornMergeDlg::OnCancel() {
+  UpdateData(true);
+  SaveMergeSettings(data_, settingsPath());
+  EndDialog(plat::ui::IDCANCEL);
+}
+
+}  // namespace vornmerge

@@ -1,0 +1,511 @@
+#include <plat/odbc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "xls_writer.h"
+
+namespace plat::odbc {
+
+namespace {
+
+constexpr const char* kTextPrefix = "[Norvalent][ODBC Text Driver] ";
+constexpr const char* kExcelPrefix = "[Norvalent][ODBC Excel Driver] ";
+constexpr const char* kManagerPrefix = "[Norvalent][ODBC Driver Manager] ";
+
+std::string odbcUpper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string odbcTrim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool truthy(const std::optional<std::string>& v) {
+  if (!v) return false;
+  std::string u = odbcUpper(odbcTrim(*v));
+  return u == "1" || u == "TRUE" || u == "YES";
+}
+
+// Splits one CSV line into fields: commas separate, a field may be enclosed
+// in double quotes ("" inside stands for one).  A quoted field may span
+// lines; `more` pulls the next line for it.
+template <class More>
+std::vector<std::string> csvFields(std::string line, More&& more) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false, wasQuoted = false;
+  for (size_t i = 0;; ++i) {
+    if (i == line.size()) {
+      if (quoted) {
+        std::string next;
+        if (more(next)) {
+          field += '\n';
+          line = std::move(next);
+          i = size_t(-1);
+          continue;
+        }
+      }
+      break;
+    }
+    char c = line[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && odbcTrim(field).empty()) {
+      field.clear();
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      fields.push_back(wasQuoted ? field : odbcTrim(field));
+      field.clear();
+      wasQuoted = false;
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(wasQuoted ? field : odbcTrim(field));
+  return fields;
+}
+
+bool hasControl(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+std::string backquoted(std::string_view name) {
+  std::string out = "`";
+  for (char c : name) {
+    out += c;
+    if (c == '`') out += '`';
+  }
+  return out + "`";
+}
+
+}  // namespace
+
+bool installedDrivers(char* buffer, size_t size, size_t* used) {
+  size_t at = 0;
+  bool whole = true;
+  for (const char* name : {kTextDriverName, kExcelDriverName}) {
+    size_t n = std::strlen(name) + 1;
+    if (at + n + 1 > size) {
+      whole = false;
+      break;
+    }
+    std::memcpy(buffer + at, name, n);
+    at += n;
+  }
+  if (size > at) buffer[at++] = 0;
+  if (used) *used = at;
+  return whole && size > 0;
+}
+
+std::vector<std::string> driverNames() { return {kTextDriverName, kExcelDriverName}; }
+
+bool parseConnectionString(std::string_view text, Attributes& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ';' || std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    size_t eq = text.find('=', i);
+    size_t semi = text.find(';', i);
+    if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) return false;
+    std::string key = odbcUpper(odbcTrim(text.substr(i, eq - i)));
+    if (key.empty()) return false;
+    i = eq + 1;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string value;
+    if (i < text.size() && (text[i] == '{' || text[i] == '"' || text[i] == '\'')) {
+      char close = text[i] == '{' ? '}' : text[i];
+      size_t end = text.find(close, i + 1);
+      if (end == std::string_view::npos) return false;
+      value = std::string(text.substr(i + 1, end - i - 1));
+      i = end + 1;
+      while (i < text.size() && text[i] != ';') {
+        if (!std::isspace(static_cast<unsigned char>(text[i]))) return false;
+        ++i;
+      }
+    } else {
+      size_t end = text.find(';', i);
+      if (end == std::string_view::npos) end = text.size();
+      value = odbcTrim(text.substr(i, end - i));
+      i = end;
+    }
+    out.emplace_back(std::move(key), std::move(value));
+  }
+  return true;
+}
+
+std::optional<std::string> attribute(const Attributes& attrs, std::string_view key) {
+  std::string k = odbcUpper(std::string(key));
+  for (const auto& [name, value] : attrs)
+    if (name == k) return value;
+  return std::nullopt;
+}
+
+std::optional<Time> parseTime(std::string_view text) {
+  std::string s = odbcTrim(text);
+  int parts[3] = {0, 0, 0};
+  int count = 0;
+  size_t i = 0;
+  while (count < 3) {
+    size_t start = i;
+    long v = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && i - start < 6) v = v * 10 + (s[i++] - '0');
+    if (i == start) return std::nullopt;
+    parts[count++] = int(v);
+    if (i == s.size()) break;
+    if (s[i] != ':') return std::nullopt;
+    ++i;
+  }
+  if (i != s.size() || count < 2 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return Time{parts[0], parts[1], parts[2]};
+}
+
+// ---- Connection ------------------------------------------------------------
+
+struct Connection::Impl {
+  enum class Kind { Text, Excel } kind = Kind::Text;
+  db::Database db;
+  bool readOnly = false;
+  bool namesRow = true;
+  std::string workbook;   // Excel: the file written on close
+  std::vector<std::string> created;  // Excel: tables in order of creation
+
+  const char* prefix() const { return kind == Kind::Text ? kTextPrefix : kExcelPrefix; }
+
+  std::string engineError() const { return std::string(prefix()) + db.lastError().text; }
+
+  // Loads one CSV file as a table of texts.
+  bool loadTable(const std::filesystem::path& file, const std::string& table, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = std::string(prefix()) + "Cannot open the file " + file.string();
+      return false;
+    }
+    auto nextLine = [&in](std::string& line) {
+      if (!std::getline(in, line)) return false;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    };
+    std::string line;
+    std::vector<std::string> columns;
+    while (nextLine(line)) {
+      if (odbcTrim(line).empty()) continue;
+      columns = csvFields(line, nextLine);
+      break;
+    }
+    if (columns.empty()) columns.push_back("F1");
+    std::string create = "CREATE TABLE " + backquoted(table) + " (";
+    for (size_t c = 0; c < columns.size(); ++c) {
+      std::string name = columns[c].empty() || hasControl(columns[c]) ? "F" + std::to_string(c + 1) : columns[c];
+      // A name given twice gets the position's name.
+      for (size_t p = 0; p < c; ++p)
+        if (odbcUpper(columns[p]) == odbcUpper(name)) name = "F" + std::to_string(c + 1);
+      columns[c] = name;
+      create += (c ? ", " : "") + backquoted(name) + " TEXT";
+    }
+    create += ")";
+    if (db.execute(create) != db::Result::Ok) {
+      error = engineError();
+      return false;
+    }
+    std::string insert = "INSERT INTO " + backquoted(table) + " VALUES (";
+    for (size_t c = 0; c < columns.size(); ++c) insert += c ? ",?" : "?";
+    insert += ")";
+    while (nextLine(line)) {
+      if (odbcTrim(line).empty()) continue;
+      auto fields = csvFields(line, nextLine);
+      db::Params params(columns.size());
+      for (size_t c = 0; c < columns.size() && c < fields.size(); ++c)
+        if (!fields[c].empty()) params[c] = fields[c];
+      if (db.execute(insert, params) != db::Result::Ok) {
+        error = engineError();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool openText(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      error = std::string(kTextPrefix) + "'" + folder + "' is not a valid path.  Make sure that the path name is "
+              "spelled correctly and that you are connected to the server on which the file resides.";
+      return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      std::error_code fe;
+      if (!entry.is_regular_file(fe)) continue;
+      std::string name = entry.path().filename().string();
+      size_t dot = name.rfind('.');
+      if (dot == std::string::npos || hasControl(name)) continue;
+      std::string ext = odbcUpper(name.substr(dot + 1));
+      if (ext != "CSV" && ext != "TXT" && ext != "TAB" && ext != "ASC") continue;
+      std::string table = name.substr(0, dot) + "#" + name.substr(dot + 1);
+      if (!loadTable(entry.path(), table, error)) return false;
+    }
+    return true;
+  }
+
+  bool writeOut(std::string& error) {
+    std::vector<detail::Sheet> sheets;
+    for (const auto& table : created) {
+      detail::Sheet sheet;
+      sheet.name = table;
+      if (namesRow) {
+        std::vector<db::Value> header;
+        db.forEach("SELECT name FROM pragma_table_info(?)", {table}, [&](const std::vector<db::Value>& row) {
+          header.push_back(row[0].asText());
+          return true;
+        });
+        sheet.rows.push_back(std::move(header));
+      }
+      auto r = db.forEach("SELECT * FROM " + backquoted(table) + " ORDER BY rowid", {},
+                          [&](const std::vector<db::Value>& row) {
+                            sheet.rows.push_back(row);
+                            return true;
+                          });
+      if (r != db::Result::Ok) {
+        error = engineError();
+        return false;
+      }
+      sheets.push_back(std::move(sheet));
+    }
+    if (!detail::writeWorkbook(workbook, sheets, error)) {
+      error = kExcelPrefix + error;
+      return false;
+    }
+    return true;
+  }
+};
+
+Connection::Connection() = default;
+Connection::~Connection() {
+  if (impl_) close();
+}
+
+bool Connection::isOpen() const { return impl_ != nullptr; }
+
+bool Connection::open(std::string_view connectionString, unsigned options) {
+  error_.clear();
+  if (impl_) {
+    error_ = std::string(kManagerPrefix) + "Connection is already open";
+    return false;
+  }
+  Attributes attrs;
+  if (!parseConnectionString(connectionString, attrs)) {
+    error_ = std::string(kManagerPrefix) + "Invalid connection string attribute";
+    return false;
+  }
+  auto driver = attribute(attrs, "DRIVER");
+  auto impl = std::make_unique<Impl>();
+  if (driver && *driver == kTextDriverName) {
+    impl->kind = Impl::Kind::Text;
+  } else if (driver && *driver == kExcelDriverName) {
+    impl->kind = Impl::Kind::Excel;
+  } else {
+    error_ = std::string(kManagerPrefix) + "Data source name not found and no default driver specified";
+    return false;
+  }
+  auto dbq = attribute(attrs, "DBQ");
+  if (!dbq || dbq->empty()) {
+    error_ = std::string(impl->prefix()) + "No database (DBQ) was named";
+    return false;
+  }
+  if (db::Database::openMemory(impl->db) != db::Result::Ok) {
+    error_ = std::string(impl->prefix()) + "Cannot open the working database";
+    return false;
+  }
+  if (impl->kind == Impl::Kind::Text) {
+    // The text driver changes no file: its connections are read only.
+    impl->readOnly = true;
+    if (!impl->openText(*dbq, error_)) return false;
+  } else {
+    auto readOnlyAttr = attribute(attrs, "READONLY");
+    impl->readOnly = (options & ReadOnly) || (readOnlyAttr && truthy(readOnlyAttr));
+    auto names = attribute(attrs, "FIRSTROWHASNAMES");
+    impl->namesRow = !names || truthy(names);
+    auto create = attribute(attrs, "CREATE_DB");
+    std::error_code ec;
+    if (create && !create->empty()) {
+      impl->workbook = *create;
+    } else if (std::filesystem::exists(*dbq, ec)) {
+      // Existing workbooks are not read: only new ones are written.
+      error_ = std::string(kExcelPrefix) + "Cannot open the existing workbook '" + *dbq +
+               "': this driver only creates workbooks";
+      return false;
+    } else {
+      error_ = std::string(kExcelPrefix) + "'" + *dbq + "' is not a valid path or file name";
+      return false;
+    }
+    if (impl->readOnly) {
+      error_ = std::string(kExcelPrefix) + "Cannot create a workbook through a read-only connection";
+      return false;
+    }
+  }
+  impl_ = std::move(impl);
+  return true;
+}
+
+bool Connection::execute(std::string_view sql, const db::Params& params) {
+  error_.clear();
+  if (!impl_) {
+    error_ = std::string(kManagerPrefix) + "Connection not open";
+    return false;
+  }
+  // Only CREATE TABLE and INSERT change anything a driver keeps.
+  std::string head = odbcUpper(odbcTrim(sql.substr(0, std::min<size_t>(sql.size(), 64))));
+  bool isSelect = head.rfind("SELECT", 0) == 0;
+  if (!isSelect && impl_->readOnly) {
+    error_ = std::string(impl_->prefix()) + "Cannot update.  Database or object is read-only.";
+    return false;
+  }
+  bool isCreate = head.rfind("CREATE", 0) == 0;
+  std::vector<std::string> before;
+  if (isCreate) {
+    impl_->db.forEach("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid", {},
+                      [&](const std::vector<db::Value>& r) {
+                        before.push_back(r[0].asText());
+                        return true;
+                      });
+  }
+  if (impl_->db.execute(sql, params) != db::Result::Ok) {
+    error_ = impl_->engineError();
+    return false;
+  }
+  if (isCreate) {
+    impl_->db.forEach("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid", {},
+                      [&](const std::vector<db::Value>& r) {
+                        std::string name = r[0].asText();
+                        if (std::find(before.begin(), before.end(), name) == before.end())
+                          impl_->created.push_back(name);
+                        return true;
+                      });
+  }
+  return true;
+}
+
+bool Connection::query(std::string_view sql, Recordset& out) {
+  error_.clear();
+  out = Recordset();
+  if (!impl_) {
+    error_ = std::string(kManagerPrefix) + "Connection not open";
+    return false;
+  }
+  out.driver_ = impl_->prefix();
+  db::Recordset rs;
+  if (db::Recordset::openQuery(impl_->db, sql, {}, rs) != db::Result::Ok) {
+    error_ = std::string(impl_->prefix()) + rs.lastError().text;
+    if (rs.lastError().text.empty()) error_ = impl_->engineError();
+    return false;
+  }
+  for (size_t i = 0; i < rs.fieldCount(); ++i) out.names_.push_back(rs.fieldName(i));
+  auto r = impl_->db.forEach(sql, {}, [&](const std::vector<db::Value>& row) {
+    out.rows_.push_back(row);
+    return true;
+  });
+  if (r != db::Result::Ok) {
+    error_ = impl_->engineError();
+    return false;
+  }
+  return true;
+}
+
+bool Connection::close() {
+  if (!impl_) return true;
+  std::unique_ptr<Impl> impl = std::move(impl_);
+  bool ok = true;
+  if (impl->kind == Impl::Kind::Excel && !impl->readOnly) ok = impl->writeOut(error_);
+  impl->db.close();
+  return ok;
+}
+
+void Connection::discard() {
+  if (!impl_) return;
+  impl_->db.close();
+  impl_.reset();
+}
+
+// ---- Recordset -------------------------------------------------------------
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+bool Recordset::eof() const { return at_ >= rows_.size(); }
+void Recordset::moveNext() {
+  if (at_ < rows_.size()) ++at_;
+}
+size_t Recordset::fieldCount() const { return names_.size(); }
+const std::string& Recordset::fieldName(size_t i) const {
+  static const std::string none;
+  return i < names_.size() ? names_[i] : none;
+}
+
+std::string Recordset::text(size_t i) const {
+  if (eof() || i >= rows_[at_].size()) return {};
+  return rows_[at_][i].asText();
+}
+
+bool Recordset::number(size_t i, std::optional<double>& out) {
+  out.reset();
+  if (eof() || i >= rows_[at_].size()) {
+    error_ = driver_ + "No current record";
+    return false;
+  }
+  const db::Value& v = rows_[at_][i];
+  if (v.isInteger() || v.isReal()) {
+    out = v.asReal();
+    return true;
+  }
+  std::string s = odbcTrim(v.asText());
+  if (s.empty()) return true;
+  char* end = nullptr;
+  double d = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(d)) {
+    error_ = driver_ + "Invalid character value for cast specification (column " + std::to_string(i + 1) + ")";
+    return false;
+  }
+  out = d;
+  return true;
+}
+
+bool Recordset::time(size_t i, std::optional<Time>& out) {
+  out.reset();
+  if (eof() || i >= rows_[at_].size()) {
+    error_ = driver_ + "No current record";
+    return false;
+  }
+  std::string s = odbcTrim(rows_[at_][i].asText());
+  if (s.empty()) return true;
+  out = parseTime(s);
+  if (!out) {
+    error_ = driver_ + "Invalid time value (column " + std::to_string(i + 1) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plat::odbc

@@ -1,0 +1,26 @@
+#pragma once
+// Writes worksheets of texts and numbers as a BIFF8 workbook in an OLE2
+// compound file.
+#include <plat/db.h>
+
+#include <string>
+#include <vector>
+
+namespace plat::odbc::detail {
+
+struct Sheet {
+  std::string name;                           // UTF-8 (or Latin-1) text
+  std::vector<std::vector<db::Value>> rows;   // Null cells stay blank
+};
+
+// The BIFF8 "Workbook" stream of the sheets.  False with `error` when a
+// sheet holds more rows or columns than a worksheet can.
+bool buildWorkbookStream(const std::vector<Sheet>& sheets, std::vector<uint8_t>& out, std::string& error);
+
+// Writes the sheets as a workbook file at `path`, replacing it.
+bool writeWorkbook(const std::string& path, const std::vector<Sheet>& sheets, std::string& error);
+
+// A text as UTF-16 code units: UTF-8 when it is valid UTF-8, else Latin-1.
+std::u16string toUtf16(const std::string& text);
+
+}  // namespace plat::odbc::detail

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <plat/odbc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OdbcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("platodbc_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "in");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / "in" / name, std::ios::binary) << text;
+  }
+  std::string in() const { return (dir_ / "in").string(); }
+  std::string textConnect() const {
+    return std::string("DRIVER={") + plat::odbc::kTextDriverName + "};DSN='';DBQ=" + in();
+  }
+  std::string excelConnect(const std::string& file) const {
+    return std::string("DRIVER={") + plat::odbc::kExcelDriverName +
+           "};DSN='';FIRSTROWHASNAMES=1;READONLY=FALSE;CREATE_DB=\"" + file + "\";DBQ=" + file;
+  }
+
+  // The workbook as the independent reader sees it.
+  static std::string readBack(const std::string& file) {
+    std::string cmd = std::string(PYTHON3) + " " + XLS_READER + " '" + file + "' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << out;
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST(OdbcStrings, ConnectionStringsAndDriverList) {
+  plat::odbc::Attributes a;
+  ASSERT_TRUE(plat::odbc::parseConnectionString(
+      "DRIVER={Some Excel Driver (*.xls)};DSN='';FIRSTROWHASNAMES=1;READONLY=FALSE;"
+      "CREATE_DB=\"/tmp/a b.xls\";DBQ=/tmp/a b.xls",
+      a));
+  EXPECT_EQ(plat::odbc::attribute(a, "driver"), "Some Excel Driver (*.xls)");
+  EXPECT_EQ(plat::odbc::attribute(a, "DSN"), "");
+  EXPECT_EQ(plat::odbc::attribute(a, "CREATE_DB"), "/tmp/a b.xls");
+  EXPECT_EQ(plat::odbc::attribute(a, "DBQ"), "/tmp/a b.xls");
+  EXPECT_EQ(plat::odbc::attribute(a, "READONLY"), "FALSE");
+  EXPECT_FALSE(plat::odbc::attribute(a, "UID"));
+  for (const char* bad : {"DRIVER={Text", "DBQ", "CREATE_DB=\"x;DBQ=y", "=x", "DRIVER={a}b"})
+    EXPECT_FALSE(plat::odbc::parseConnectionString(bad, a)) << bad;
+
+  char buf[2000];
+  size_t used = 0;
+  ASSERT_TRUE(plat::odbc::installedDrivers(buf, sizeof buf, &used));
+  std::vector<std::string> names;
+  for (const char* p = buf; *p; p += std::strlen(p) + 1) names.push_back(p);
+  EXPECT_EQ(names, plat::odbc::driverNames());
+  EXPECT_EQ(buf[used - 1], 0);
+  EXPECT_NE(names[0].find("Text"), std::string::npos);
+  EXPECT_NE(names[1].find("Excel"), std::string::npos);
+  char small[20];
+  EXPECT_FALSE(plat::odbc::installedDrivers(small, sizeof small, &used));
+  EXPECT_EQ(small[0], 0);
+}
+
+TEST(OdbcStrings, Times) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int h, m, s;
+  } cases[] = {{"00:01:23", true, 0, 1, 23}, {" 12:05 ", true, 12, 5, 0}, {"1:2:3", true, 1, 2, 3},
+               {"12:60", false, 0, 0, 0},   {"12", false, 0, 0, 0},     {"a:b", false, 0, 0, 0},
+               {"1:2:3:4", false, 0, 0, 0}, {"1::2", false, 0, 0, 0},   {"", false, 0, 0, 0}};
+  for (const auto& c : cases) {
+    auto t = plat::odbc::parseTime(c.text);
+    ASSERT_EQ(t.has_value(), c.ok) << c.text;
+    if (t) {
+      EXPECT_EQ((std::tuple(t->hour, t->minute, t->second)), std::tuple(c.h, c.m, c.s)) << c.text;
+    }
+  }
+}
+
+constexpr const char* kHeader = "NO:,COMM,PAGES,FILE,DURATION,X/R,IDENTIFICATION,DATE,TIME,DIAGNOSTIC\r\n";
+
+TEST_F(OdbcTest, TextDriverUnionsFolderFilesByPosition) {
+  write("jan.2026.csv", std::string(kHeader) +
+                            "001,G3,3,12,00:01:23,TX,\"ZETA, INC\",15-Dec,09:30,0000\r\n"
+                            "002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r\n\r\n");
+  write("feb.csv", std::string(kHeader) + "002,G3,1,13,00:00:40,RX,\"ALPHA\",15-Dec,10:05,0010\r\n"
+                                          ",G3,2,14,01:02:03,TX,\"MID\",16-Dec,23:59,\r\n");
+  write("notes.doc", "ignored");
+
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(textConnect(), plat::odbc::Connection::ReadOnly)) << c.errorText();
+  plat::odbc::Recordset rs;
+  ASSERT_TRUE(c.query("SELECT * FROM `jan.2026#csv` UNION SELECT * FROM `feb#csv` ORDER BY IDENTIFICATION", rs))
+      << c.errorText();
+  ASSERT_EQ(rs.fieldCount(), 10u);
+  EXPECT_EQ(rs.fieldName(0), "NO:");
+  std::vector<std::string> ids;
+  for (; !rs.eof(); rs.moveNext()) ids.push_back(rs.text(6));
+  EXPECT_EQ(ids, (std::vector<std::string>{"ALPHA", "MID", "ZETA, INC"}));
+
+  ASSERT_TRUE(c.query("SELECT * FROM `feb#csv` ORDER BY IDENTIFICATION", rs));
+  rs.moveNext();  // MID: an empty NO and DIAGNOSTIC
+  std::optional<double> n;
+  ASSERT_TRUE(rs.number(0, n));
+  EXPECT_FALSE(n);
+  ASSERT_TRUE(rs.number(2, n));
+  EXPECT_EQ(n, 2.0);
+  std::optional<plat::odbc::Time> t;
+  ASSERT_TRUE(rs.time(4, t));
+  EXPECT_EQ(t->hour * 3600 + t->minute * 60 + t->second, 3723);
+  ASSERT_TRUE(rs.time(8, t));
+  EXPECT_EQ(t->hour * 60 + t->minute, 23 * 60 + 59);
+  EXPECT_FALSE(rs.number(1, n));  // "G3" is no number
+  EXPECT_NE(rs.errorText().find("[ODBC Text Driver]"), std::string::npos);
+  EXPECT_FALSE(rs.time(6, t));
+
+  // A table the folder lacks, and changes, fail with the driver's text.
+  EXPECT_FALSE(c.query("SELECT * FROM `other#csv`", rs));
+  EXPECT_NE(c.errorText().find("[Norvalent][ODBC Text Driver] no such table: other#csv"), std::string::npos)
+      << c.errorText();
+  EXPECT_FALSE(c.execute("DELETE FROM `feb#csv`"));
+  EXPECT_TRUE(c.close());
+}
+
+TEST_F(OdbcTest, BackquoteInAFileNameStaysInsideTheIdentifier) {
+  write("a`b.csv", "X\r\n1\r\n");
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(textConnect())) << c.errorText();
+  plat::odbc::Recordset rs;
+  ASSERT_TRUE(c.query("SELECT * FROM `a``b#csv`", rs)) << c.errorText();
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.text(0), "1");
+}
+
+TEST_F(OdbcTest, ConnectionFailuresKeepTheirTexts) {
+  plat::odbc::Connection c;
+  EXPECT_FALSE(c.open("DRIVER={No Such Driver};DBQ=" + in()));
+  EXPECT_NE(c.errorText().find("[ODBC Driver Manager]"), std::string::npos);
+  EXPECT_FALSE(c.open(std::string("DRIVER={") + plat::odbc::kTextDriverName + "};DBQ=" + in() + "/missing"));
+  EXPECT_NE(c.errorText().find("is not a valid path"), std::string::npos);
+  // No output string at all (no type chosen): no driver.
+  EXPECT_FALSE(c.open(""));
+  // An existing workbook without CREATE_DB is not read.
+  std::string xls = (dir_ / "old.xls").string();
+  std::ofstream(xls) << "x";
+  EXPECT_FALSE(c.open(std::string("DRIVER={") + plat::odbc::kExcelDriverName + "};DBQ=" + xls));
+  EXPECT_NE(c.errorText().find("[ODBC Excel Driver]"), std::string::npos);
+  // A workbook in a missing folder fails when it is written.
+  std::string lost = (dir_ / "nofolder" / "out.xls").string();
+  ASSERT_TRUE(c.open(excelConnect(lost))) << c.errorText();
+  ASSERT_TRUE(c.execute("CREATE TABLE Journal (NO NUMBER)"));
+  EXPECT_FALSE(c.close());
+  EXPECT_NE(c.errorText().find("[ODBC Excel Driver]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(lost));
+}
+
+TEST_F(OdbcTest, ExcelDriverWritesWorkbookTheReaderOpens) {
+  std::string xls = (dir_ / "out.xls").string();
+  plat::odbc::Connection c;
+  ASSERT_TRUE(c.open(excelConnect(xls), plat::odbc::Connection::NoPrompt)) << c.errorText();
+  ASSERT_TRUE(c.execute("CREATE TABLE Journal (NO NUMBER, COMM TEXT, NOTE TEXT)")) << c.errorText();
+  ASSERT_TRUE(c.execute("CREATE TABLE `Big` (V TEXT)")) << c.errorText();
+  ASSERT_TRUE(c.execute("INSERT INTO Journal (NO, COMM, NOTE) VALUES (?,?,?)", {1.0, "G3", "Gr\xc3\xbc\xc3\x9f" "e"}));
+  ASSERT_TRUE(c.execute("INSERT INTO Journal (NO, COMM, NOTE) VALUES (?,?,?)", {nullptr, "12", "caf\xe9"}));
+  ASSERT_TRUE(c.execute("INSERT INTO Journal (NO, COMM, NOTE) VALUES (?,?,?)", {2.5, "G3", ""}));
+  // Enough distinct texts that the string table runs over several records.
+  for (int i = 0; i < 1500; ++i) ASSERT_TRUE(c.execute("INSERT INTO Big VALUES (?)", {"text number " + std::to_string(i)}));
+  EXPECT_FALSE(fs::exists(xls));
+  ASSERT_TRUE(c.close()) << c.errorText();
+
+  std::string seen = readBack(xls);
+  std::string expected =
+      "sheet Journal\n"
+      "t:NO\tt:COMM\tt:NOTE\n"
+      "n:1\tt:G3\tt:Gr\xc3\xbc\xc3\x9f" "e\n"
+      "e:\tt:12\tt:caf\xc3\xa9\n"
+      "n:2.5\tt:G3\tt:\n"
+      "sheet Big\n"
+      "t:V\n";
+  ASSERT_EQ(seen.substr(0, expected.size()), expected);
+  EXPECT_NE(seen.find("t:text number 0\nt:text number 1\n"), std::string::npos);
+  EXPECT_NE(seen.find("t:text number 1499\n"), std::string::npos);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 7 + 1500);
+}
+
+}  // namespace
