@@ -1,5 +1,6 @@
 // File information, formats, page counts and page files; the information
 // request and the exports that work on an Original document's records.
+#include "dialogs.h"
 #include "frame.h"
 #include "log.h"
 #include "paths.h"
@@ -353,20 +354,20 @@ NV_ENTRY uint32_t ScribeDeleteAttachFile(const char* document, uint32_t page, ui
   });
 }
 
-// The file dialogs come with their own back-end; until then they report an
-// error, never a choice.
 NV_ENTRY int8_t ScribeSelectOpenName(ScribeOpenDlgParam* request, ScribeOpenParam* files) {
   return plat::guardedEntry(int8_t{FIER_ERROR}, [&]() -> int8_t {
-    if (request) request->dwNumFiles = 0;
-    (void)files;
-    return FIER_ERROR;
+    Frame& f = frame();
+    if (!request) return FIER_ERROR;
+    request->dwNumFiles = 0;
+    if (!f.initialised) return FIER_ERROR;
+    return scribe::selectOpenName(f, *request, files);
   });
 }
 
 NV_ENTRY int8_t ScribeSelectSaveName(ScribeSaveDlgParam* request, ScribeOpenParam* pages) {
   return plat::guardedEntry(int8_t{FIER_ERROR}, [&]() -> int8_t {
-    (void)request;
-    (void)pages;
-    return FIER_ERROR;
+    Frame& f = frame();
+    if (!request || !f.initialised) return FIER_ERROR;
+    return scribe::selectSaveName(f, *request, pages);
   });
 }

@@ -123,28 +123,60 @@ std::string qtFilter(std::string_view filter) {
 
 namespace {
 
-std::optional<std::string> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
+std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
-  auto decision = script::detail::ask(kind, d.caption, {}, 0, offscreen());
-  if (!decision.showForReal) return decision.path;
-  QFileDialog dialog(parent, q(d.caption), q(d.folder), q(qtFilter(d.filter)));
+  int startFilter = std::max(d.filterIndex, 1);
+  auto decision = script::detail::ask(kind, d.caption, {}, 0, offscreen(), startFilter);
+  if (!decision.showForReal) {
+    if (!decision.path) return std::nullopt;
+    FileChoice c;
+    c.paths = decision.paths;
+    if (!d.multiSelect && c.paths.size() > 1) c.paths.resize(1);
+    c.filterIndex = decision.filterIndex > 0 ? decision.filterIndex : startFilter;
+    return c;
+  }
+  QString filters = q(qtFilter(d.filter));
+  QFileDialog dialog(parent, q(d.caption), q(d.folder), filters);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(save ? QFileDialog::AnyFile
+                          : d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (save && !d.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  QStringList names = filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  if (startFilter <= names.size()) dialog.selectNameFilter(names[startFilter - 1]);
   if (!d.defaultExtension.empty()) dialog.setDefaultSuffix(q(d.defaultExtension));
   if (!d.fileName.empty()) dialog.selectFile(q(d.fileName));
-  std::optional<std::string> result;
+  std::optional<FileChoice> result;
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    result = dialog.selectedFiles().front().toStdString();
+    FileChoice c;
+    for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
+    c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
+    if (c.filterIndex < 1) c.filterIndex = startFilter;
+    result = std::move(c);
   }
-  script::detail::answered(result.value_or(""));
+  script::detail::answered(result ? result->paths.front() : "");
   return result;
+}
+
+std::optional<std::string> firstPath(std::optional<FileChoice> c) {
+  if (!c || c->paths.empty()) return std::nullopt;
+  return c->paths.front();
 }
 
 }  // namespace
 
-std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d) { return fileDialog(parent, d, false); }
+std::optional<FileChoice> openFileNames(QWidget* parent, const FileDialog& d) { return fileDialog(parent, d, false); }
 
-std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) { return fileDialog(parent, d, true); }
+std::optional<FileChoice> saveFileChoice(QWidget* parent, const FileDialog& d) { return fileDialog(parent, d, true); }
+
+std::optional<std::string> openFileName(QWidget* parent, const FileDialog& d) {
+  FileDialog one = d;
+  one.multiSelect = false;
+  return firstPath(fileDialog(parent, one, false));
+}
+
+std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) {
+  return firstPath(fileDialog(parent, d, true));
+}
 
 std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start) {
   auto decision = script::detail::ask(script::Kind::Folder, caption, {}, 0, offscreen());

@@ -16,6 +16,8 @@ struct Answer {
   bool show = false;
   int result = 0;
   std::optional<std::string> path;
+  std::vector<std::string> paths;
+  int filterIndex = 0;
   std::optional<FontChoice> font;
   std::optional<PrintChoice> print;
   std::string expect;
@@ -115,6 +117,20 @@ Script& Script::saveFile(std::optional<std::string> path) {
   return add(*this, pathAnswer(Kind::SaveFile, std::move(path)));
 }
 
+Script& Script::openFiles(std::vector<std::string> paths, int filterIndex) {
+  Answer a = pathAnswer(Kind::OpenFile, paths.empty() ? std::nullopt : std::optional<std::string>(paths.front()));
+  a.paths = std::move(paths);
+  a.filterIndex = filterIndex;
+  return add(*this, std::move(a));
+}
+
+Script& Script::saveFile(std::string path, int filterIndex) {
+  Answer a = pathAnswer(Kind::SaveFile, path);
+  a.paths = {std::move(path)};
+  a.filterIndex = filterIndex;
+  return add(*this, std::move(a));
+}
+
 Script& Script::folder(std::optional<std::string> path) {
   return add(*this, pathAnswer(Kind::Folder, std::move(path)));
 }
@@ -165,7 +181,8 @@ bool active() {
 
 namespace detail {
 
-Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen) {
+Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen,
+             int filterIndex) {
   Decision d;
   d.result = cancelResult(style);
   std::string problem;
@@ -176,7 +193,7 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
       d.showForReal = true;
       return d;
     }
-    s.asked.push_back(Asked{kind, std::string(caption), std::string(text), style, {}});
+    s.asked.push_back(Asked{kind, std::string(caption), std::string(text), style, {}, filterIndex});
     std::string asked = std::string(kindName(kind)) + " \"" + std::string(caption) + "\"" +
                         (text.empty() ? "" : ": \"" + std::string(text) + "\"");
     if (s.answers.empty()) {
@@ -195,6 +212,9 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
       } else {
         d.result = a.result;
         d.path = a.path;
+        d.paths = a.paths;
+        if (d.paths.empty() && a.path) d.paths.push_back(*a.path);
+        d.filterIndex = a.filterIndex;
         d.font = a.font;
         d.print = a.print;
         Asked& rec = s.asked.back();

@@ -3,6 +3,7 @@
 #include <plat/ui/script.h>
 
 #include <string_view>
+#include <vector>
 
 namespace plat::ui::script::detail {
 
@@ -10,6 +11,8 @@ struct Decision {
   bool showForReal = false;
   int result = 0;                   // for boxes
   std::optional<std::string> path;  // for file and folder dialogs
+  std::vector<std::string> paths;   // all paths of a file dialog's answer
+  int filterIndex = 0;              // the filter a file dialog's answer chose, 0 for none
   std::optional<FontChoice> font;   // for the font dialog
   std::optional<PrintChoice> print;  // for the print dialog
 };
@@ -17,7 +20,8 @@ struct Decision {
 // Asks the script about a box or dialog about to be shown.  `offscreen`
 // tells that Qt runs without a screen, where boxes are always scripted.
 // A missing or unfitting answer runs the failure handler and cancels.
-Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen);
+Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen,
+             int filterIndex = 0);
 // Records what a really shown box or dialog answered.
 void answered(std::string_view answer);
 

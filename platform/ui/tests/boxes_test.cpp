@@ -4,6 +4,9 @@
 #include <plat/ui/script.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -154,6 +157,62 @@ TEST_F(Boxes, DialogsTakeTheirScriptedAnswers) {
   EXPECT_EQ(f.height, -29) << "10.5 points at 200 dpi";
   EXPECT_EQ(f.weight, 700);
   EXPECT_EQ(f.face, "MS Mincho");
+}
+
+TEST_F(Boxes, FileDialogsAnswerSeveralPathsAndTheFilterChosen) {
+  sc::Script script;
+  script.openFiles({"/in/a.tif", "/in/b.bmp", "/in/c.pdk"}, 3)
+      .openFiles({"/in/a.tif", "/in/b.bmp"})
+      .saveFile("/out/x.jpg", 2)
+      .openFiles({});
+  FileDialog d;
+  d.caption = "Open";
+  d.filter = "All|*.*|Tiff|*.tif|Original|*.pdk||";
+  d.multiSelect = true;
+  d.filterIndex = 2;
+  auto several = openFileNames(nullptr, d);
+  ASSERT_TRUE(several);
+  EXPECT_EQ(several->paths, (std::vector<std::string>{"/in/a.tif", "/in/b.bmp", "/in/c.pdk"}));
+  EXPECT_EQ(several->filterIndex, 3);
+  d.multiSelect = false;
+  auto one = openFileNames(nullptr, d);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->paths, (std::vector<std::string>{"/in/a.tif"})) << "one file only without multiSelect";
+  EXPECT_EQ(one->filterIndex, 2) << "the filter the dialog started on";
+  d.overwritePrompt = false;
+  auto saved = saveFileChoice(nullptr, d);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->paths.at(0), "/out/x.jpg");
+  EXPECT_EQ(saved->filterIndex, 2);
+  EXPECT_FALSE(openFileNames(nullptr, d)) << "no paths: cancelled";
+  EXPECT_EQ(script.asked().at(0).filterIndex, 2);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Boxes, ARealFileDialogStartsOnTheFilterAndReturnsItsChoice) {
+  QTemporaryDir dir;
+  QFile(dir.filePath("a.tif")).open(QIODevice::WriteOnly);
+  QFile(dir.filePath("b.tif")).open(QIODevice::WriteOnly);
+  sc::Script script;
+  script.show();
+  FileDialog d;
+  d.caption = "Pick";
+  d.folder = dir.path().toStdString();
+  d.filter = "All|*.*|Tiff|*.tif||";
+  d.filterIndex = 2;
+  d.multiSelect = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->selectedNameFilter(), "Tiff (*.tif)");
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    dialog->selectFile("\"a.tif\" \"b.tif\"");
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  });
+  auto c = openFileNames(nullptr, d);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->paths.size(), 2u);
+  EXPECT_EQ(c->filterIndex, 2);
 }
 
 TEST(Filters, LegacyPairsBecomeQtFilters) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -21,7 +22,22 @@ struct FileDialog {
   // or in Qt's form "Images (*.tif *.bmp);;All files (*)".
   std::string filter;
   std::string defaultExtension;  // added to a name typed without one ("tif")
+  // The filter shown first, counted from 1 as Win32 counts them (0: the first).
+  int filterIndex = 0;
+  bool multiSelect = false;      // open: several files may be chosen
+  bool overwritePrompt = true;   // save: false when the caller asks itself
 };
+
+// What a file dialog gave: the chosen paths (several only for an open
+// dialog with multiSelect) and the filter chosen, counted from 1.
+struct FileChoice {
+  std::vector<std::string> paths;
+  int filterIndex = 1;
+};
+
+// The chosen files with the filter, or nothing when the user cancelled.
+PLAT_EXPORT std::optional<FileChoice> openFileNames(QWidget* parent, const FileDialog& d);
+PLAT_EXPORT std::optional<FileChoice> saveFileChoice(QWidget* parent, const FileDialog& d);
 
 // The chosen file, or nothing when the user cancelled.  Open asks for an
 // existing file; save asks before it names an existing one.

@@ -27,6 +27,7 @@ struct Asked {
   std::string text;    // a box's text; a list's items, one a line; empty for other dialogs
   unsigned style = 0;  // a box's style
   std::string answer;  // the result number, the path, the face, the item; "" when cancelled
+  int filterIndex = 0;  // a file dialog's filter on entry
 };
 
 class PLAT_EXPORT Script {
@@ -41,6 +42,10 @@ class PLAT_EXPORT Script {
   // The next file, folder or font dialog answers the value (nothing: cancelled).
   Script& openFile(std::optional<std::string> path);
   Script& saveFile(std::optional<std::string> path);
+  // The next open or save dialog answers these paths and the filter chosen
+  // (counted from 1; 0 keeps the filter the dialog started on).
+  Script& openFiles(std::vector<std::string> paths, int filterIndex = 0);
+  Script& saveFile(std::string path, int filterIndex);
   Script& folder(std::optional<std::string> path);
   Script& font(std::optional<FontChoice> choice);
   // The next print dialog answers the choice (nothing: cancelled).
