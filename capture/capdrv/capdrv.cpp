@@ -21,6 +21,9 @@ using BoolFn = int (*)(void*);
 
 struct Forward {
   std::mutex lock;
+  // The suite's libraries that capdrvcm needs beyond the spooler's own: it
+  // lives in the printer driver directory, they in the program folder.
+  plat::Library platIpc;
   std::vector<plat::Library> loads;  // one per started job
   StartDocFn startDoc = nullptr;
   WriteFn write = nullptr;
@@ -46,6 +49,11 @@ void* startJob(void* printer, uint32_t jobId) {
     return nullptr;
   }
   const std::string path = plat::path::join(dir, "capdrvcm.dll");
+  {
+    Forward& f = forward();
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!f.platIpc) f.platIpc = plat::Library::load(plat::path::join(plat::path::programFolder(), "PlatIpc.so"));
+  }
   plat::Library lib = plat::Library::load(path);
   if (!lib) {
     capture::plainErrorLog("CAPDRV:DrvSplStartDoc():Error=%d:LoadLibraryA([%s]):System Last Error=%d", 33,

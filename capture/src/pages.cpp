@@ -252,7 +252,8 @@ uint32_t ccConvertPrintData(CCDRVHANDLE* rec, uint32_t count, const uint8_t* byt
   TraceStep trace(2, "[Capdrvcmn]ccConvertPrintData", "プリンタデータの変換");
   uint32_t result = 0;
   uint32_t i = 0;
-  while (i < count && result == 0) {
+  // An abort also ends the taking of the buffer's remaining bytes.
+  while (i < count && result == 0 && rec->lStatus != CC_STATUS_ABORTED) {
     if (!rec->dwInJob) {
       // The job start: ESC, "'" and "1".
       const uint8_t b = bytes[i++];
