@@ -7,6 +7,7 @@
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
+#include <testkit/tools.h>
 
 #include <sys/stat.h>
 
@@ -58,7 +59,7 @@ class ConverterTest : public testkit::SuiteRootTest {
 };
 
 TEST_F(ConverterTest, WritesEveryPageAndEndsWithTheJob) {
-  ASSERT_EQ(start(), 0u);
+  ASSERT_EQ(start({{"Store", {{"Compress", "2"}, {"Mono Compress", "6"}}}}), 0u);
   ASSERT_NE(rec_->hConverter, 0u);
   const std::string block(capture::fieldText(rec_->szShmPath));
   EXPECT_EQ(fs::file_size(block), CONVERTER_SHM_SIZE);
@@ -78,6 +79,9 @@ TEST_F(ConverterTest, WritesEveryPageAndEndsWithTheJob) {
     ASSERT_TRUE(capturetest::decodeFile(file, got, &why)) << file << why;
     const testkit::Page expected = want[i]->bitsPerPixel == 24 ? capturetest::toRgb(*want[i]) : *want[i];
     EXPECT_TRUE(got.samePixels(expected)) << file;
+    // Black-and-white pages take Mono Compress, colour pages Compress.
+    const testkit::ToolRun info = testkit::runTool({"tiffinfo", file});
+    EXPECT_NE(info.out.find(i == 1 ? "PackBits" : "CCITT Group 4"), std::string::npos) << info.out;
   }
 }
 
