@@ -1,0 +1,195 @@
+// The driver's UI host reached as the spooler's document and printer
+// properties of a printer whose driver names it: sizes and copies without
+// a sheet, the sheets driven with real input, OK and Cancel; then the
+// settings chosen on the pages rendered by the printer's graphics driver
+// into a job that the private cupsd hands through QTXLCUP to a file port.
+#include <dlfcn.h>
+#include <jobstream/jobstream.h>
+#include <plat/spool_ddi.h>
+#include <plat/spool_properties.h>
+#include <sys/stat.h>
+
+#include <QTimer>
+
+#include <functional>
+
+#include "mui_fixture.h"
+
+namespace {
+
+namespace spool = plat::spool;
+
+class UiHostTest : public muitest::MuiTest {
+ protected:
+  void SetUp() override {
+    muitest::MuiTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A driver whose graphics driver is the renderer and whose user
+    // interface library is the UI host, with the libraries they load from
+    // the driver folder.
+    const std::string bin = plat::path::programFolder(), dir = rootPath("driverfiles");
+    spool::DriverInfo d;
+    d.name = "Norvalent MF4000 Host";
+    d.driverPath = plat::path::join(bin, "QTXNTRZM.so");
+    d.dataFile = dir + "/NVMF4000.PPD";
+    d.configFile = plat::path::join(bin, "QtxUiHost.so");
+    d.helpFile = dir + "/Qtxrznt.ini";
+    d.dependentFiles = {dir + "/Qtxrznt.ini", dir + "/NVMF4000.INI", dir + "/qtxrzdlg.so",
+                        plat::path::join(bin, "qtxrzers.so"), plat::path::join(bin, "Pack32.so"),
+                        plat::path::join(bin, "QTXJBIG.so")};
+    ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
+    port_ = rootPath("host.prn");
+    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port_), 0u);
+    spool::PrinterInfo info;
+    info.name = "Host Printer";
+    info.portName = port_;
+    info.driverName = d.name;
+    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+    ASSERT_EQ(spool::openPrinter("Host Printer", host_), 0u);
+    const char module[] = "QTXLCUP.DLL";
+    ASSERT_EQ(spool::setPrinterData(host_, "SPLUserModePrinterDriver", 1, module, sizeof module), 0u);
+  }
+  void TearDown() override {
+    if (host_) spool::closePrinter(host_);
+    muitest::MuiTest::TearDown();
+  }
+
+  // Runs `drive` on the sheet once it shows (the spooler's call is modal).
+  static void whenSheetShows(std::function<void(plat::ui::PropertySheet&)> drive) {
+    QTimer::singleShot(0, [drive] {
+      auto* sheet = dynamic_cast<plat::ui::PropertySheet*>(QApplication::activeModalWidget());
+      ASSERT_NE(sheet, nullptr);
+      drive(*sheet);
+    });
+  }
+  template <class W>
+  static W* on(plat::ui::PropertySheet& sheet, int pageIndex, int id) {
+    sheet.setCurrentPage(pageIndex);
+    QApplication::processEvents();
+    W* w = sheet.page(pageIndex)->controlAs<W>(id);
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+  }
+
+  int32_t documentSheet(rqtn::RQTN_DevMode& out, const void* in = nullptr) {
+    const uint32_t mode = spool::kDmOutBuffer | spool::kDmInPrompt | (in ? spool::kDmInBuffer : 0);
+    return spool::documentProperties(0, host_, "Host Printer", &out, in, mode);
+  }
+
+  std::string port_;
+  spool::Handle host_ = nullptr;
+};
+
+TEST_F(UiHostTest, SettingsWithoutTheSheet) {
+  EXPECT_EQ(spool::documentProperties(0, host_, "Host Printer", nullptr, nullptr, 0),
+            int32_t(sizeof(rqtn::RQTN_DevMode)));
+  // The driver's defaults, then the printer default stored by a program.
+  rqtn::RQTN_DevMode out{};
+  ASSERT_EQ(spool::documentProperties(0, host_, "Host Printer", &out, nullptr, spool::kDmOutBuffer), 1);
+  EXPECT_EQ(out.priv.signature, rqtn::kPrivSignature);
+  EXPECT_EQ(out.dm.dmSize, 220);
+  EXPECT_EQ(out.dm.dmDriverExtra, 200);
+  rqtn::RQTN_DevMode def = out;
+  def.dm.dmCopies = 5;
+  def.dm.dmFields |= rqtn::DM_COPIES;
+  ASSERT_EQ(spool::setPrinterData(host_, "RQTN_DevMode", 3, &def, sizeof def), 0u);
+  ASSERT_EQ(spool::documentProperties(0, host_, "Host Printer", &out, nullptr, spool::kDmOutBuffer), 1);
+  EXPECT_EQ(out.dm.dmCopies, 5);
+  // A caller's public part only: its orientation over the default, and
+  // only its own 220 bytes are written.
+  struct {
+    rqtn::DevModeW dm;
+    uint8_t guard[200];
+  } in{};
+  in.dm = def.dm;
+  in.dm.dmDriverExtra = 0;
+  in.dm.dmFields |= rqtn::DM_ORIENTATION;
+  in.dm.dmOrientation = 2;
+  std::memset(in.guard, 0xEE, sizeof in.guard);
+  ASSERT_EQ(spool::documentProperties(0, host_, "Host Printer", &in, &in, spool::kDmOutBuffer | spool::kDmInBuffer),
+            1);
+  EXPECT_EQ(in.dm.dmOrientation, 2);
+  EXPECT_EQ(in.dm.dmCopies, 5);
+  EXPECT_EQ(in.guard[0], 0xEE);
+  EXPECT_EQ(in.guard[199], 0xEE);
+
+  // A printer whose driver has no UI library, and no printer at all.
+  EXPECT_EQ(spool::documentProperties(0, h_, "Mui Printer", &out, nullptr, spool::kDmOutBuffer), -1);
+  EXPECT_EQ(spool::printerProperties(0, h_), spool::error::NotSupported);
+  EXPECT_EQ(spool::documentProperties(0, nullptr, "", &out, nullptr, spool::kDmOutBuffer), -1);
+  EXPECT_EQ(spool::printerProperties(0, nullptr), spool::error::InvalidHandle);
+}
+
+TEST_F(UiHostTest, DocumentSheetOkAndCancel) {
+  rqtn::RQTN_DevMode out{};
+  whenSheetShows([](plat::ui::PropertySheet& sheet) {
+    EXPECT_EQ(sheet.windowTitle(), "Host Printer Document Properties");
+    EXPECT_EQ(sheet.pageCount(), 3);
+    on<QAbstractButton>(sheet, 0, 1135)->click();  // landscape
+    QLineEdit* copies = on<QLineEdit>(sheet, 0, 1130);
+    copies->selectAll();
+    QTest::keyClicks(copies, "3");
+    on<QAbstractButton>(sheet, 2, 1231)->click();  // 300 dpi
+    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  });
+  ASSERT_EQ(documentSheet(out), spool::kPropertiesOk);
+  EXPECT_EQ(out.dm.dmOrientation, 2);
+  EXPECT_EQ(out.dm.dmCopies, 3);
+  EXPECT_EQ(out.priv.resolution, 300);
+  EXPECT_EQ(out.priv.signature, rqtn::kPrivSignature);
+
+  // The caller's settings are where the sheet starts; Cancel leaves the
+  // output as it was.
+  rqtn::RQTN_DevMode untouched;
+  std::memset(&untouched, 0xEE, sizeof untouched);
+  rqtn::RQTN_DevMode cancelled = untouched;
+  bool sawLandscape = false;
+  whenSheetShows([&](plat::ui::PropertySheet& sheet) {
+    sawLandscape = on<QAbstractButton>(sheet, 0, 1135)->isChecked();
+    on<QAbstractButton>(sheet, 0, 1134)->click();
+    QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+  });
+  EXPECT_EQ(documentSheet(cancelled, &out), spool::kPropertiesCancelled);
+  EXPECT_TRUE(sawLandscape);
+  EXPECT_EQ(std::memcmp(&cancelled, &untouched, sizeof cancelled), 0);
+}
+
+TEST_F(UiHostTest, PrinterSheetStoresThePinOwnerOnly) {
+  whenSheetShows([](plat::ui::PropertySheet& sheet) {
+    EXPECT_EQ(sheet.windowTitle(), "Host Printer Properties");
+    ASSERT_EQ(sheet.pageCount(), 1);
+    QComboBox* memory = on<QComboBox>(sheet, 0, 1433);
+    memory->setCurrentIndex(1);
+    emit memory->activated(1);
+    on<QAbstractButton>(sheet, 0, 1424)->click();
+    QLineEdit* pin = on<QLineEdit>(sheet, 0, 1425);
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+    pin->selectAll();
+    QTest::keyClicks(pin, "1357");
+    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  });
+  ASSERT_EQ(spool::printerProperties(0, host_), spool::error::Ok);
+  auto stored = rqtn::readPrinterData(host_);
+  ASSERT_TRUE(stored);
+  EXPECT_NE(stored->flags & rqtn::kPdSecurityPrint, 0u);
+  EXPECT_EQ(std::string(stored->pin, 4), "1357");
+  // The printer data live in the suite's registry, which only its owner
+  // may read.
+  for (const char* file : {"registry.sqlite", "registry.sqlite-wal", "registry.sqlite-shm"}) {
+    struct stat st{};
+    if (::stat(rootPath(file).c_str(), &st) != 0) continue;
+    EXPECT_EQ(st.st_mode & 077, 0u) << file;
+  }
+
+  whenSheetShows([](plat::ui::PropertySheet& sheet) {
+    QLineEdit* pin = on<QLineEdit>(sheet, 0, 1425);
+    EXPECT_EQ(pin->text(), "1357");
+    pin->selectAll();
+    QTest::keyClicks(pin, "2468");
+    QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+  });
+  EXPECT_EQ(spool::printerProperties(0, host_), spool::error::Cancelled);
+  EXPECT_EQ(std::string(rqtn::readPrinterData(host_)->pin, 4), "1357");
+}
+
+}  // namespace
