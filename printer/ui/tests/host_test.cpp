@@ -11,7 +11,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 
 #include "mui_fixture.h"
 
@@ -76,6 +78,74 @@ class UiHostTest : public muitest::MuiTest {
     return spool::documentProperties(0, host_, "Host Printer", &out, in, mode);
   }
 
+  // One page rendered with `devmode` by the printer's graphics driver, as
+  // the engine drives it, into a rendered job of the printer; the job's
+  // items as they reached the port.
+  std::vector<jobstream::Item> renderedJob(const rqtn::RQTN_DevMode& devmode, std::string& bytes) {
+    namespace ddi = plat::ddi;
+    std::vector<jobstream::Item> items;
+    spool::DriverInfo d;
+    EXPECT_EQ(spool::getPrinterDriver(host_, 2, d), 0u);
+    void* module = dlopen(d.driverPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(module, nullptr) << dlerror();
+    if (!module) return items;
+    auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver"));
+    ddi::DRVENABLEDATA table{};
+    EXPECT_TRUE(enable && enable(ddi::kEngineVersion, sizeof table, &table));
+    auto fn = [&](uint32_t index) { return table.pdrvfn[index].pfn; };
+    ddi::ENGDEVICE engine;
+    engine.driverName.assign(d.driverPath.begin(), d.driverPath.end());
+    engine.dataFile.assign(d.dataFile.begin(), d.dataFile.end());
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV dev = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(fn(ddi::INDEX_DrvEnablePDEV))(
+        &devmode, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine, u"Host Printer", host_);
+    EXPECT_NE(dev, nullptr);
+    if (dev) {
+      reinterpret_cast<ddi::PFN_DrvCompletePDEV>(fn(ddi::INDEX_DrvCompletePDEV))(dev, &engine);
+      auto* so = static_cast<ddi::SURFOBJ*>(reinterpret_cast<ddi::PFN_DrvEnableSurface>(fn(ddi::INDEX_DrvEnableSurface))(dev));
+      EXPECT_NE(so, nullptr);
+      if (!so) return items;
+      surface_ = so->sizlBitmap;
+      uint32_t job = 0;
+      EXPECT_EQ(spool::startDocPrinter(host_, spool::DocInfo{"ui job", "", spool::kRenderedDatatype}, &job), 0u);
+      EXPECT_EQ(spool::startPagePrinter(host_), 0u);
+      spool::Handle h = host_;
+      ddi::engBindPrinter(host_, [h](std::span<const uint8_t> b) -> uint32_t {
+        uint32_t written = 0;
+        return spool::writePrinter(h, b.data(), uint32_t(b.size()), &written) == 0 ? written : 0;
+      });
+      EXPECT_TRUE(reinterpret_cast<ddi::PFN_DrvStartDoc>(fn(ddi::INDEX_DrvStartDoc))(so, u"ui job", job));
+      EXPECT_TRUE(reinterpret_cast<ddi::PFN_DrvStartPage>(fn(ddi::INDEX_DrvStartPage))(so));
+      static_cast<uint8_t*>(so->pvScan0)[0] = 0;  // a mark in the corner
+      ddi::POINTL origin{};
+      reinterpret_cast<ddi::PFN_DrvStartBanding>(fn(ddi::INDEX_DrvStartBanding))(so, &origin);
+      EXPECT_TRUE(reinterpret_cast<ddi::PFN_DrvNextBand>(fn(ddi::INDEX_DrvNextBand))(so, &origin));
+      EXPECT_TRUE(reinterpret_cast<ddi::PFN_DrvEndDoc>(fn(ddi::INDEX_DrvEndDoc))(so, 0));
+      ddi::engBindPrinter(host_, {});
+      EXPECT_EQ(spool::endPagePrinter(host_), 0u);
+      EXPECT_EQ(spool::endDocPrinter(host_), 0u);
+      EXPECT_NE(waitForJob(host_, job) & spool::kJobPrinted, 0u);
+      reinterpret_cast<ddi::PFN_DrvDisableSurface>(fn(ddi::INDEX_DrvDisableSurface))(dev);
+      reinterpret_cast<ddi::PFN_DrvDisablePDEV>(fn(ddi::INDEX_DrvDisablePDEV))(dev);
+    }
+    dlclose(module);
+    bytes = testkit::readFile(port_);
+    reader_ = std::make_unique<jobstream::Reader>();
+    reader_->feed(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    reader_->finish();
+    while (auto item = reader_->next()) items.push_back(*item);
+    return items;
+  }
+  static bool hasRecord(const std::vector<jobstream::Item>& items, uint8_t letter, std::vector<uint8_t> data) {
+    return std::any_of(items.begin(), items.end(), [&](const jobstream::Item& i) {
+      return i.kind == jobstream::Item::Kind::Record && i.letter == letter &&
+             std::vector<uint8_t>(i.data.begin(), i.data.end()) == data;
+    });
+  }
+
+  std::unique_ptr<jobstream::Reader> reader_;  // holds the bytes the items show
+  plat::ddi::SIZEL surface_{};  // the rendered job's surface
   std::string port_;
   spool::Handle host_ = nullptr;
 };
@@ -190,6 +260,52 @@ TEST_F(UiHostTest, PrinterSheetStoresThePinOwnerOnly) {
   });
   EXPECT_EQ(spool::printerProperties(0, host_), spool::error::Cancelled);
   EXPECT_EQ(std::string(rqtn::readPrinterData(host_)->pin, 4), "1357");
+}
+
+TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
+  // Printer-wide: the duplex unit installed.
+  whenSheetShows([](plat::ui::PropertySheet& sheet) {
+    QAbstractButton* duplexUnit = on<QAbstractButton>(sheet, 0, 1429);
+    if (!duplexUnit->isChecked()) duplexUnit->click();
+    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  });
+  ASSERT_EQ(spool::printerProperties(0, host_), spool::error::Ok);
+  ASSERT_NE(rqtn::readPrinterData(host_)->flags & rqtn::kPdDuplexUnit, 0u);
+
+  // The document: landscape, two collated copies in descending order, 300 dpi.
+  rqtn::RQTN_DevMode dm{};
+  whenSheetShows([](plat::ui::PropertySheet& sheet) {
+    on<QAbstractButton>(sheet, 0, 1135)->click();
+    QLineEdit* copies = on<QLineEdit>(sheet, 0, 1130);
+    copies->selectAll();
+    QTest::keyClicks(copies, "2");
+    on<QAbstractButton>(sheet, 1, 1327)->click();  // collated
+    on<QAbstractButton>(sheet, 1, 1331)->click();  // descending
+    on<QAbstractButton>(sheet, 2, 1231)->click();
+    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  });
+  ASSERT_EQ(documentSheet(dm), spool::kPropertiesOk);
+
+  std::string bytes;
+  const std::vector<jobstream::Item> items = renderedJob(dm, bytes);
+  ASSERT_NE(bytes.find(std::string("\x1B\x00\x00", 3)), std::string::npos) << bytes.size();
+  EXPECT_TRUE(hasRecord(items, 'a', {0x2C, 0x01})) << "300 dpi";
+  // The spooler module made the copies: collated, in descending order.
+  EXPECT_TRUE(hasRecord(items, 's', {0x01, 0x00})) << "collate";
+  EXPECT_TRUE(hasRecord(items, 't', {0x01, 0x00})) << "reverse order";
+  EXPECT_TRUE(hasRecord(items, 'o', {0x01}));
+  std::vector<std::pair<int, int>> pages;
+  for (const auto& i : items)
+    if (i.kind == jobstream::Item::Kind::Record && i.letter == 'g' && i.data.size() == 4)
+      pages.emplace_back(i.data[0] | i.data[1] << 8, i.data[2] | i.data[3] << 8);
+  ASSERT_EQ(pages.size(), 2u) << "copies";
+  // The page was drawn landscape (the printable part of A4 at 300 dpi) and
+  // goes to the device turned, as the device feeds it.
+  EXPECT_GT(surface_.cx, surface_.cy);
+  EXPECT_GT(surface_.cx, 3000);
+  EXPECT_LE(surface_.cx, 3508);
+  EXPECT_EQ(pages[0], pages[1]);
+  EXPECT_LT(pages[0].first, pages[0].second);
 }
 
 }  // namespace
