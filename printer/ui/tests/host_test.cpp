@@ -8,6 +8,7 @@
 #include <plat/spool_ddi.h>
 #include <plat/spool_properties.h>
 #include <sys/stat.h>
+#include <testkit/tools.h>
 
 #include <QTimer>
 
@@ -306,6 +307,26 @@ TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
   EXPECT_LE(surface_.cx, 3508);
   EXPECT_EQ(pages[0], pages[1]);
   EXPECT_LT(pages[0].first, pages[0].second);
+}
+
+TEST_F(UiHostTest, PropertiesProgramRefusesWhatItCannotShow) {
+  const std::string program = plat::path::join(plat::path::programFolder(), "QtxProps");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{}, "usage"},
+      {{"Nobody"}, "no printer Nobody"},
+      {{"Mui Printer"}, "has no document properties"},
+      {{"/P", "Mui Printer"}, "printer properties of Mui Printer failed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const testkit::ToolRun run = testkit::runTool(argv);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
