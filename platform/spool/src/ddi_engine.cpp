@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace plat::ddi {
 
@@ -246,6 +247,44 @@ void EngUnmapFile(void* view) {
     s.views.erase(it);
   }
   ::munmap(view, len);
+}
+
+namespace {
+
+struct Type1List {
+  std::mutex lock;
+  std::vector<Type1FontFile> fonts;  // the machine's own, then the remote ones
+  int64_t stamp = 0;
+};
+Type1List& type1List() {
+  static Type1List l;
+  return l;
+}
+
+}  // namespace
+
+int EngGetType1FontList(HDEV, TYPE1_FONT* list, uint32_t size, uint32_t* localFonts, uint32_t* remoteFonts,
+                        int64_t* lastModified) {
+  auto& l = type1List();
+  std::lock_guard g(l.lock);
+  const auto remote = uint32_t(std::count_if(l.fonts.begin(), l.fonts.end(), [](const auto& f) { return f.remote; }));
+  if (localFonts) *localFonts = uint32_t(l.fonts.size()) - remote;
+  if (remoteFonts) *remoteFonts = remote;
+  if (lastModified) *lastModified = l.stamp;
+  if (list) {
+    const size_t room = size / sizeof(TYPE1_FONT);
+    for (size_t i = 0; i < l.fonts.size() && i < room; ++i)
+      list[i] = {l.fonts[i].metricsFile.c_str(), l.fonts[i].outlineFile.c_str(), uint32_t(i + 1)};
+  }
+  return 1;
+}
+
+void engSetType1Fonts(std::vector<Type1FontFile> fonts) {
+  std::stable_partition(fonts.begin(), fonts.end(), [](const Type1FontFile& f) { return !f.remote; });
+  auto& l = type1List();
+  std::lock_guard g(l.lock);
+  l.fonts = std::move(fonts);
+  ++l.stamp;
 }
 
 uint32_t EngGetCurrentCodePage() { return 1252; }

@@ -21,11 +21,6 @@ RendererDevice* validDevice(void* handle) {
   return dev;
 }
 
-DriverLocks& driverLocks() {
-  static DriverLocks locks;
-  return locks;
-}
-
 namespace {
 
 
@@ -183,6 +178,8 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     }
     if (!dev->bpd) return fail();
     if (!rd::settleSettings(*dev, devmode)) return fail();
+    if (!rd::buildDeviceFonts(*dev)) return fail();
+    rd::readFontSubstitutions(*dev);
     const auto& dm = dev->devmode.dm;
     if ((dm.dmFields & rqtn::DM_ORIENTATION) && dm.dmOrientation == 2) {
       auto& p = dev->paper;

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output.h"
 #include "support.h"
@@ -24,6 +27,17 @@ struct PaperRecord {
   int32_t width, height;
   uint32_t swapped;
   uint16_t pageSizeOption;
+};
+
+// A device font's metrics (em units of 1/1000), kept for every font the
+// printer holds; the engine draws all text itself, so nothing reads them.
+struct DeviceFontMetrics {
+  char16_t face[32];
+  uint16_t id;  // the BPD font's id; 0 for an installed Type 1 font
+  uint16_t weight;
+  uint8_t italic, charSet, pitchAndFamily, remote;
+  int16_t ascent, descent, avgWidth, maxWidth;
+  uint8_t firstChar, lastChar;
 };
 
 // Compression codes of the job.
@@ -52,6 +66,12 @@ struct RendererDevice {
   plat::ddi::SURFOBJ surface{};
   void* bits = nullptr;
   void* palette = nullptr;
+  // The BPD's fonts and the engine's remote Type 1 fonts; the machine's own
+  // Type 1 fonts, shared by every device; TrueType faces and their device
+  // fonts (a leading "!" when the printer lacks that font).
+  std::vector<DeviceFontMetrics> deviceFonts;
+  std::shared_ptr<const std::vector<DeviceFontMetrics>> type1Fonts;
+  std::vector<std::pair<std::u16string, std::u16string>> fontSubstitutions;
   uint32_t signatureEnd = kDeviceSignature;
 };
 
@@ -84,6 +104,17 @@ int positionOf(const ppd::BpdImage& bpd, uint32_t feature);
 
 // Printer data, the DEVMODE and the paper; false when no paper can be had.
 bool settleSettings(RendererDevice& dev, const void* callerDevmode);
+
+// --- Device fonts -----------------------------------------------------------------
+
+// The driver's record of a BPD font, or nullopt when its table has none.
+std::optional<DeviceFontMetrics> fontResource(uint16_t id, std::string_view name, uint8_t charSet);
+// The record of a Type 1 metrics file made for the device "POSTSCRIPT".
+std::optional<DeviceFontMetrics> type1Metrics(const uint8_t* file, size_t size);
+// False when a BPD font has no record in the driver's table.
+bool buildDeviceFonts(RendererDevice& dev);
+// The printer data's table, or the driver's own list.
+void readFontSubstitutions(RendererDevice& dev);
 
 // --- Job output -------------------------------------------------------------------
 

@@ -14,6 +14,11 @@ namespace renderer {
 // fraction bits; ten of the renderer's 1/720-inch units make a point.
 inline constexpr int32_t kPpdLengthScale = 10;
 
+DriverLocks& driverLocks() {
+  static DriverLocks locks;
+  return locks;
+}
+
 // --- BPD ---------------------------------------------------------------------
 
 std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, unsigned fontOrderMode) {
@@ -36,7 +41,13 @@ std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, un
   // Compiled in memory; nothing is written beside the PPD.
   void* view = plat::ddi::EngMapFile(ppdPath.c_str(), &size);
   if (!view) return nullptr;
-  auto model = ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, nullptr);
+  // Display names of East Asian fonts without translation text come from
+  // the driver's own font table; the parser's standard font table is
+  // sorted at its first use, under the font-table semaphore.
+  auto& locks = driverLocks();
+  plat::ddi::EngAcquireSemaphore(locks.fontTable);
+  auto model = ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, &ppd::builtinFontNames());
+  plat::ddi::EngReleaseSemaphore(locks.fontTable);
   plat::ddi::EngUnmapFile(view);
   if (!model) return nullptr;
   auto image = ppd::loadBpdBytes(ppd::buildBpdImage(*model, ppdPath, ppd::PpdVariant::kFirst), ppd::PpdVariant::kFirst);

@@ -12,6 +12,9 @@
 
 #include <cstring>
 
+#include <rqtnsettings/driver_settings.h>
+
+#include "device.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -98,6 +101,46 @@ TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
     EXPECT_EQ(gi.ulDevicePelsDPI, c.wantPelsDpi) << c.size;
     disablePdev(dev);
   }
+  spool::closePrinter(h);
+  dlclose(module);
+}
+
+TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  void* module = dlopen(RENDERER_DRIVER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto enable = reinterpret_cast<plat::ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver"));
+  plat::ddi::DRVENABLEDATA data{};
+  ASSERT_TRUE(enable && enable(plat::ddi::kEngineVersion, sizeof data, &data));
+  auto enablePdev = reinterpret_cast<plat::ddi::PFN_DrvEnablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvEnablePDEV].pfn);
+  auto disablePdev = reinterpret_cast<plat::ddi::PFN_DrvDisablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvDisablePDEV].pfn);
+  plat::ddi::ENGDEVICE engine;
+  const std::string driver = RENDERER_DRIVER;
+  engine.driverName.assign(driver.begin(), driver.end());
+  engine.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  // The stored table: UTF-16 pairs, ended by an empty name.
+  const std::u16string table = std::u16string(u"Arial") + u'\0' + u"Courier" + u'\0' + u"Verdana" + u'\0' +
+                               u"Helvetica" + u'\0' + u'\0';
+  ASSERT_TRUE(rqtn::writePair(h, 0, table.data(), uint32_t(table.size() * 2)));
+  // A printer on another code page keeps no records of the PPD's fonts.
+  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  rqtn::PrinterData pd = rqtn::defaultPrinterData(rqtn::factsOf(*image), std::nullopt, std::nullopt, 1252);
+  pd.flags |= rqtn::kPdOtherCodePage;
+  ASSERT_TRUE(rqtn::SavePrinterProperties(h, pd));
+  plat::ddi::GDIINFO gi{};
+  plat::ddi::DEVINFO di{};
+  plat::ddi::DHPDEV dev =
+      enablePdev(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine, u"Device", h);
+  ASSERT_NE(dev, nullptr);
+  const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
+  EXPECT_TRUE(rd.deviceFonts.empty());
+  ASSERT_EQ(rd.fontSubstitutions.size(), 2u);
+  EXPECT_EQ(rd.fontSubstitutions[0], std::make_pair(std::u16string(u"Arial"), std::u16string(u"Courier")));
+  EXPECT_EQ(rd.fontSubstitutions[1], std::make_pair(std::u16string(u"Verdana"), std::u16string(u"Helvetica")));
+  disablePdev(dev);
   spool::closePrinter(h);
   dlclose(module);
 }

@@ -16,6 +16,8 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
 
+#include "device.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -528,6 +530,83 @@ TEST_F(RendererDriverTest, CopiesAndARefusedWriteStopTheJob) {
   fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
   fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
   EXPECT_EQ(ddi::engPoolBlocks(0x68737044), 0u);  // the device's memory went with it
+}
+
+// A Type 1 metrics file: the PFM header with its device and face names.
+std::string pfmFile(std::string_view device, std::string_view face, uint16_t weight) {
+  std::string f(117, '\0');
+  auto put16 = [&](size_t at, uint16_t v) {
+    f[at] = char(v & 0xFF);
+    f[at + 1] = char(v >> 8);
+  };
+  put16(0, 0x100);
+  put16(83, weight);
+  put16(91, 480);
+  put16(101, uint16_t(f.size()));
+  f += std::string(device) + '\0';
+  put16(105, uint16_t(f.size()));
+  f += std::string(face) + '\0';
+  return f;
+}
+
+TEST_F(RendererDriverTest, DeviceFontRecordsAndTrueTypeSubstitutes) {
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  // The machine's own Type 1 fonts (one made for another device), and one remote.
+  ASSERT_TRUE(testkit::writeFile(rootPath("gara.pfm"), pfmFile("PostScript", "Garamond", 700)));
+  ASSERT_TRUE(testkit::writeFile(rootPath("pcl.pfm"), pfmFile("PCL", "Other", 400)));
+  ASSERT_TRUE(testkit::writeFile(rootPath("far.pfm"), pfmFile("POSTSCRIPT", "Far Font", 400)));
+  ddi::engSetType1Fonts({{wide(rootPath("gara.pfm")), u"gara.pfb", false},
+                         {wide(rootPath("far.pfm")), u"far.pfb", true},
+                         {wide(rootPath("pcl.pfm")), u"pcl.pfb", false}});
+  ddi::DHPDEV a = enablePdev(nullptr, gi, di);
+  ddi::DHPDEV b = enablePdev(nullptr, gi, di);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const auto& da = *static_cast<renderer::RendererDevice*>(a);
+  const auto& db = *static_cast<renderer::RendererDevice*>(b);
+  // The sample PPD's seven fonts, then the remote Type 1 font.
+  ASSERT_EQ(da.deviceFonts.size(), 8u);
+  EXPECT_EQ(std::u16string(da.deviceFonts[0].face), u"Courier");
+  EXPECT_EQ(da.deviceFonts[0].id, ppd::standardFontId("Courier"));
+  EXPECT_EQ(da.deviceFonts[0].pitchAndFamily & 3, 1);
+  EXPECT_EQ(da.deviceFonts[1].weight, 700);
+  EXPECT_EQ(std::u16string(da.deviceFonts[7].face), u"Far Font");
+  EXPECT_TRUE(da.deviceFonts[7].remote);
+  // The machine's own records are shared, and made again when the list changes.
+  ASSERT_TRUE(da.type1Fonts);
+  ASSERT_EQ(da.type1Fonts->size(), 1u);
+  EXPECT_EQ(std::u16string((*da.type1Fonts)[0].face), u"Garamond");
+  EXPECT_EQ((*da.type1Fonts)[0].weight, 700);
+  EXPECT_EQ(da.type1Fonts, db.type1Fonts);
+  ddi::engSetType1Fonts({});
+  ddi::DHPDEV c = enablePdev(nullptr, gi, di);
+  ASSERT_NE(c, nullptr);
+  const auto& dc = *static_cast<renderer::RendererDevice*>(c);
+  EXPECT_TRUE(dc.type1Fonts && dc.type1Fonts->empty());
+  EXPECT_EQ(da.type1Fonts->size(), 1u);
+  // No table in the printer data: the driver's list, "!" where the PPD lacks the font.
+  auto sub = [&](std::u16string_view face) {
+    for (const auto& [f, d] : dc.fontSubstitutions)
+      if (f == face) return d;
+    return std::u16string(u"(none)");
+  };
+  EXPECT_EQ(sub(u"Arial"), u"Helvetica");
+  EXPECT_EQ(sub(u"Times New Roman"), u"Times-Roman");
+  EXPECT_EQ(sub(u"Book Antiqua"), u"!Palatino-Roman");
+  for (auto* d : {a, b, c}) fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(d);
+
+  // A BPD font that the driver's table does not know fails the device.
+  auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  ASSERT_FALSE(image->fonts().empty());
+  std::string bpd = testkit::readFile(rootPath("NVMF4000.BPD"));
+  ASSERT_EQ(bpd.size(), image->size());
+  const uint32_t id = image->fonts()[2] + ppd::font::kId;
+  bpd[id] = char(0xE7);
+  bpd[id + 1] = char(0x03);
+  ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.BPD"), bpd));
+  EXPECT_EQ(enablePdev(nullptr, gi, di), nullptr);
 }
 
 }  // namespace

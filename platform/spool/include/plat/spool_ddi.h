@@ -247,6 +247,25 @@ PLAT_EXPORT void EngUnmapFile(void* view);
 // The engine's ANSI code page.
 PLAT_EXPORT uint32_t EngGetCurrentCodePage();
 
+// The engine's Type 1 fonts: each a metrics file (".pfm") and its outline
+// file, the machine's own first, then those the engine lists as remote.
+// None unless the host lists some; `lastModified` changes with the list.
+struct TYPE1_FONT {
+  const char16_t* metricsFile;
+  const char16_t* outlineFile;
+  uint32_t identifier;
+};
+// Fills up to `size` bytes of `list` (it may be null to learn the counts)
+// and answers true; the strings stay valid until the host lists again.
+PLAT_EXPORT int EngGetType1FontList(HDEV hdev, TYPE1_FONT* list, uint32_t size, uint32_t* localFonts,
+                                    uint32_t* remoteFonts, int64_t* lastModified);
+struct Type1FontFile {
+  std::u16string metricsFile, outlineFile;
+  bool remote = false;
+};
+// The host's list of Type 1 fonts (empty: none).
+PLAT_EXPORT void engSetType1Fonts(std::vector<Type1FontFile> fonts);
+
 // Sorting with a comparison.
 PLAT_EXPORT void EngSort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*));
 
