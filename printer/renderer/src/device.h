@@ -100,6 +100,19 @@ uint32_t featureAt(const ppd::BpdImage& bpd, int feature);
 uint32_t optionAt(const ppd::BpdImage& bpd, uint32_t feature, int option);
 int positionOf(const ppd::BpdImage& bpd, uint32_t feature);
 
+// The option keyword is "None" or "False".
+bool optionIsOff(const ppd::BpdImage& bpd, int feature, int option);
+// The first OrderDependency entry of the feature for that option or any
+// option: its offset in the image, or 0.
+uint32_t orderDependency(const ppd::BpdImage& bpd, int feature, int option);
+// A UIConstraints entry (A, a, B, b) holds the two choices; an entry's 255
+// matches any option that is not off.
+bool constraintHit(const ppd::BpdImage& bpd, int featureA, int optionA, int featureB, int optionB);
+// The installable features' default options, each moved off a default that
+// another installable default blocks (or the blocking one moved); up to
+// `room` bytes into `out`.  Answers the number of installable features.
+size_t installableDefaults(const ppd::BpdImage& bpd, uint8_t* out, size_t room);
+
 // --- Settings and paper -----------------------------------------------------------
 
 // Printer data, the DEVMODE and the paper; false when no paper can be had.

@@ -42,21 +42,14 @@ uint16_t predefinedOf(const ppd::BpdImage& bpd, uint32_t feature) { return bpd.u
 std::vector<OrderEntry> orderList(const RendererDevice& dev) {
   const ppd::BpdImage& bpd = *dev.bpd;
   const auto& priv = dev.devmode.priv;
-  const uint32_t table = bpd.u32(bpd.layout().orderTable);
-  const uint16_t entries = table ? bpd.u16(table) : 0;
   std::vector<OrderEntry> list;
   const size_t count = std::min<size_t>(priv.featureCount, sizeof priv.features);
   for (size_t f = 0; f < count; ++f) {
     if (priv.features[f] == 255) continue;
     OrderEntry e{int(f), priv.features[f], kSectionDocument, kNoOrder};
-    for (uint16_t i = 0; i < entries; ++i) {
-      const uint32_t at = table + 4 + i * ppd::kOrderEntrySize;
-      if (int16_t(bpd.u16(at)) != int(f)) continue;
-      const uint16_t o = bpd.u16(at + 2);
-      if (o != ppd::kAnyOption && o != priv.features[f]) continue;
+    if (const uint32_t at = orderDependency(bpd, int(f), priv.features[f])) {
       e.order = bpd.u32(at + 4);
       e.section = bpd.u16(at + 8);
-      break;
     }
     if (e.section == kSectionExitServer || e.section == kSectionProlog) continue;
     list.push_back(e);

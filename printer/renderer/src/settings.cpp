@@ -111,6 +111,77 @@ int positionOf(const ppd::BpdImage& bpd, uint32_t feature) {
   return it == feats.end() ? -1 : int(it - feats.begin());
 }
 
+bool optionIsOff(const ppd::BpdImage& bpd, int feature, int option) {
+  const uint32_t o = optionAt(bpd, featureAt(bpd, feature), option);
+  const std::string_view key = o ? bpdText(bpd, o, ppd::opt::kName) : std::string_view();
+  return key == "None" || key == "False";
+}
+
+uint32_t orderDependency(const ppd::BpdImage& bpd, int feature, int option) {
+  const uint32_t table = bpd.u32(bpd.layout().orderTable);
+  const uint16_t entries = table ? bpd.u16(table) : 0;
+  for (uint16_t i = 0; i < entries; ++i) {
+    const uint32_t at = table + 4 + i * ppd::kOrderEntrySize;
+    if (int16_t(bpd.u16(at)) != feature) continue;
+    const uint16_t o = bpd.u16(at + 2);
+    if (o == ppd::kAnyOption || int(o) == option) return at;
+  }
+  return 0;
+}
+
+bool constraintHit(const ppd::BpdImage& bpd, int featureA, int optionA, int featureB, int optionB) {
+  const uint32_t table = bpd.u32(bpd.layout().constraintTable);
+  const uint16_t entries = table ? bpd.u16(table) : 0;
+  auto matches = [&](int16_t want, int feature, int option) {
+    return want == option || (want == ppd::kAnyOption && !optionIsOff(bpd, feature, option));
+  };
+  for (uint16_t i = 0; i < entries; ++i) {
+    const uint32_t at = table + 4 + i * ppd::kConstraintEntrySize;
+    const auto fa = int16_t(bpd.u16(at)), oa = int16_t(bpd.u16(at + 2));
+    const auto fb = int16_t(bpd.u16(at + 4)), ob = int16_t(bpd.u16(at + 6));
+    if (fa == -1 || fa != featureA || fb != featureB) continue;
+    if (matches(oa, featureA, optionA) && matches(ob, featureB, optionB)) return true;
+  }
+  return false;
+}
+
+size_t installableDefaults(const ppd::BpdImage& bpd, uint8_t* out, size_t room) {
+  // The installable features' positions in the feature list and their choices.
+  std::vector<int> feature;
+  std::vector<int> choice;
+  const auto feats = bpd.features();
+  for (size_t i = 0; i < feats.size(); ++i) {
+    if (!bpd.u32(feats[i] + ppd::feat::kInstallable)) continue;
+    feature.push_back(int(i));
+    choice.push_back(int(std::min<uint32_t>(bpd.u32(feats[i] + ppd::feat::kDefault), 254)));
+  }
+  const size_t n = feature.size();
+  // Whether another installable feature's current choice blocks (F, f).
+  auto blockedBy = [&](size_t f, int option, size_t skip) {
+    for (size_t g = 0; g < n; ++g)
+      if (g != f && g != skip && constraintHit(bpd, feature[g], choice[g], feature[f], option)) return true;
+    return false;
+  };
+  for (size_t f = 0; f < n; ++f) {
+    size_t g = 0;
+    while (g < n && (g == f || !constraintHit(bpd, feature[g], choice[g], feature[f], choice[f]))) ++g;
+    if (g == n) continue;
+    const int options = int(bpd.options(feats[size_t(feature[f])]).size());
+    bool moved = false;
+    for (int o = 0; o < options && !moved; ++o)
+      if (!blockedBy(f, o, n)) choice[f] = o, moved = true;
+    if (moved) continue;
+    const int others = int(bpd.options(feats[size_t(feature[g])]).size());
+    for (int o = 0; o < others; ++o)
+      if (!constraintHit(bpd, feature[g], o, feature[f], choice[f])) {
+        choice[g] = o;
+        break;
+      }
+  }
+  for (size_t i = 0; i < n && i < room; ++i) out[i] = uint8_t(choice[i]);
+  return n;
+}
+
 // --- Settings ------------------------------------------------------------------
 
 namespace {
@@ -208,11 +279,22 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   const rqtn::PpdFacts facts = rqtn::factsOf(*dev.bpd);
   const unsigned cp = currentCodePage();
   auto* handle = static_cast<plat::spool::Handle>(dev.printer);
+  // A record made here, or kept from another PPD, takes the installable
+  // options' defaults as the PPD's constraints allow them.
+  auto resolveInstallables = [&](rqtn::PrinterData& pd) {
+    std::memset(pd.installables, 0, sizeof pd.installables);
+    const size_t n = installableDefaults(*dev.bpd, pd.installables, sizeof pd.installables);
+    pd.installableCount = uint16_t(std::min(n, sizeof pd.installables));
+  };
   if (auto stored = rqtn::readPrinterData(handle)) {
     dev.printerData = *stored;
-    if (dev.printerData.ppdChecksum != facts.checksum) rqtn::refreshForPpd(dev.printerData, facts);
+    if (dev.printerData.ppdChecksum != facts.checksum) {
+      rqtn::refreshForPpd(dev.printerData, facts);
+      resolveInstallables(dev.printerData);
+    }
   } else {
     dev.printerData = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, cp);
+    resolveInstallables(dev.printerData);
   }
   std::u16string name;
   if (auto* dn = plat::ddi::EngGetDriverName(dev.hdev)) name = fileNamePart(std::u16string_view(dn));

@@ -609,4 +609,57 @@ TEST_F(RendererDriverTest, DeviceFontRecordsAndTrueTypeSubstitutes) {
   EXPECT_EQ(enablePdev(nullptr, gi, di), nullptr);
 }
 
+TEST_F(RendererDriverTest, ConstraintsOrderAndInstallableDefaults) {
+  const std::string base = testkit::readFile(rootPath("NVMF4000.PPD"));
+  auto withLines = [&](const std::string& lines) {
+    std::string ppd = base;
+    ppd.insert(ppd.find("*JobPatchFile 1"), lines);
+    EXPECT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    // No BPD beside it: the driver would take even a stale one.
+    auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+    std::filesystem::remove(rootPath("NVMF4000.BPD"));
+    return image;
+  };
+  {
+    auto bpd = withLines("*UIConstraints: *Tray2Unit *VMOption 64MB\n");
+    ASSERT_TRUE(bpd);
+    const int tray = renderer::positionOf(*bpd, bpd->findFeature("Tray2Unit"));
+    const int mem = renderer::positionOf(*bpd, bpd->predefined(ppd::kVmOption));
+    const int size = renderer::positionOf(*bpd, bpd->predefined(ppd::kPageSize));
+    // Any option of Tray2Unit, but never its "False".
+    EXPECT_FALSE(renderer::constraintHit(*bpd, tray, 0, mem, 0));
+    EXPECT_TRUE(renderer::constraintHit(*bpd, tray, 1, mem, 0));
+    EXPECT_FALSE(renderer::constraintHit(*bpd, tray, 1, mem, 1));
+    EXPECT_FALSE(renderer::constraintHit(*bpd, mem, 0, tray, 1));  // only the order written
+    EXPECT_TRUE(renderer::optionIsOff(*bpd, tray, 0));
+    const uint32_t order = renderer::orderDependency(*bpd, size, 3);
+    ASSERT_NE(order, 0u);
+    EXPECT_EQ(bpd->u32(order + 4), 10u * 256);
+    EXPECT_EQ(bpd->u16(order + 8), 32);
+    EXPECT_EQ(renderer::orderDependency(*bpd, tray, 0), 0u);
+  }
+  // Installable features: Tray2Unit (True), VMOption (64MB) and InstalledMemory.
+  struct Case {
+    const char* lines;
+    std::vector<uint8_t> want;
+  } cases[] = {
+      {"", {1, 0, 0}},
+      // 64MB is blocked by Tray 2: the next free memory option.
+      {"*UIConstraints: *Tray2Unit True *VMOption 64MB\n", {1, 1, 0}},
+      // Every memory option is blocked: Tray 2 moves to its first option that frees 64MB.
+      {"*UIConstraints: *Tray2Unit True *VMOption\n", {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ASSERT_TRUE(withLines(c.lines));
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV dev = enablePdev(nullptr, gi, di);
+    ASSERT_NE(dev, nullptr);
+    const auto& pd = static_cast<renderer::RendererDevice*>(dev)->printerData;
+    EXPECT_EQ(std::vector<uint8_t>(pd.installables, pd.installables + pd.installableCount), c.want);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+  }
+}
+
 }  // namespace
