@@ -19,6 +19,11 @@ namespace renderer {
 
 inline constexpr uint32_t kDeviceSignature = 0x50534444;
 
+// PPD lengths (PaperDimension, ImageableArea, the custom page size) are
+// PostScript points with 8 fraction bits; ten of the renderer's 1/720-inch
+// units make a point.
+inline constexpr int32_t kPpdLengthScale = 10;
+
 // The paper being printed; lengths in the renderer unit.
 struct PaperRecord {
   char16_t formName[32];
@@ -56,6 +61,8 @@ struct RendererDevice {
   uint8_t compression = kCodeMh;
   uint16_t copies = 1;
   PaperRecord paper{};
+  // The paper is a size of its own (a custom form), not a PPD PageSize.
+  bool customPaper = false;
   uint32_t resolution = 300;  // the DEVMODE's
   uint32_t effective = 300;   // drawn at
   uint32_t nupPercent = 100;

@@ -138,7 +138,13 @@ void writeOptionList(RendererDevice& dev, const std::vector<OrderEntry>& list, u
         if (dev.copies != 1) writeOption(dev, optionAt(bpd, f, e.option));
         break;
       default:
-        writeOption(dev, optionAt(bpd, f, e.option));
+        // A JCL feature's invocation is job-control text (PJL), not a
+        // template of records: it goes out as it stands.
+        if (bpd.u16(f + ppd::feat::kFlags) & ppd::feat::kJclOpenUi) {
+          if (const char* text = invocation(bpd, optionAt(bpd, f, e.option))) dev.out.write(text);
+        } else {
+          writeOption(dev, optionAt(bpd, f, e.option));
+        }
         break;
     }
   }
@@ -229,9 +235,40 @@ uint32_t trayOption(RendererDevice& dev, bool& manual) {
 
 }  // namespace
 
+void writeCustomPageSize(RendererDevice& dev, const char* invocation) {
+  const ppd::BpdImage& bpd = *dev.bpd;
+  const PaperRecord& p = dev.paper;
+  // The form as defined (before any landscape exchange), in the PPD's units.
+  int32_t width = (p.swapped ? p.height : p.width) / kPpdLengthScale;
+  int32_t height = (p.swapped ? p.width : p.height) / kPpdLengthScale;
+  auto param = [&](int i, uint32_t field) { return bpd.u32(ppd::hdr::kParamCustomPageSize + i * ppd::hdr::kParamEntrySize + field); };
+  const int32_t widthOffset = int32_t(param(2, 8)), heightOffset = int32_t(param(3, 8));
+  int32_t orientation = 0;
+  if (!bpd.u32(ppd::hdr::kHwMarginsPresent)) {
+    const int64_t maxWidth = bpd.fixed(ppd::hdr::kMaxMediaWidth), maxHeight = bpd.fixed(ppd::hdr::kMaxMediaHeight);
+    if (height < width || height > maxWidth - widthOffset || width > maxHeight - heightOffset)
+      orientation = ppd::kFixedOne;
+    else
+      std::swap(width, height);
+  }
+  const int32_t values[5] = {width, height, widthOffset, heightOffset, orientation};
+  // Each value goes to the place its order position names (1 to 5).
+  std::string body;
+  for (uint32_t place = 1; place <= 5; ++place)
+    for (int i = 0; i < 5; ++i)
+      if (param(i, 0) == place) body += format("%f ", {values[i]});
+  body += invocation;
+  body += "\n";
+  writeFeatureText(dev.out, "CustomPageSize\n", body);
+}
+
 void writePageSizeRecords(RendererDevice& dev) {
   const ppd::BpdImage& bpd = *dev.bpd;
-  writeOption(dev, optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption));
+  const char* custom = headerText(bpd, ppd::hdr::kCustomPageSizeCode);
+  if (dev.customPaper && custom)
+    writeCustomPageSize(dev, custom);
+  else
+    writeOption(dev, optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption));
   bool manual = false;
   const uint32_t tray = trayOption(dev, manual);
   if (manual) {

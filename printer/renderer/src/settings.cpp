@@ -10,9 +10,6 @@
 
 namespace renderer {
 
-// PPD lengths (PaperDimension, ImageableArea) are PostScript points with 8
-// fraction bits; ten of the renderer's 1/720-inch units make a point.
-inline constexpr int32_t kPpdLengthScale = 10;
 
 DriverLocks& driverLocks() {
   static DriverLocks locks;

@@ -135,13 +135,16 @@ class RendererDriverTest : public testkit::SuiteRootTest {
 
   // One document of `pages` pages, each drawn by `draw` into the surface;
   // the drawn pages (1 black) are kept.
+  // `tweak` changes the device's state before the document starts.
   Job print(const rqtn::RQTN_DevMode* dm, int pages, const std::function<void(ddi::SURFOBJ&, int)>& draw,
-            std::vector<testkit::Page>* drawn = nullptr) {
+            std::vector<testkit::Page>* drawn = nullptr,
+            const std::function<void(renderer::RendererDevice&)>& tweak = {}) {
     ddi::GDIINFO gi{};
     ddi::DEVINFO di{};
     ddi::DHPDEV dev = enablePdev(dm, gi, di);
     EXPECT_NE(dev, nullptr);
     if (!dev) return {};
+    if (tweak) tweak(*static_cast<renderer::RendererDevice*>(dev));
     fn<ddi::PFN_DrvCompletePDEV>(ddi::INDEX_DrvCompletePDEV)(dev, &engine_);
     auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
     EXPECT_NE(so, nullptr);
@@ -659,6 +662,97 @@ TEST_F(RendererDriverTest, ConstraintsOrderAndInstallableDefaults) {
     const auto& pd = static_cast<renderer::RendererDevice*>(dev)->printerData;
     EXPECT_EQ(std::vector<uint8_t>(pd.installables, pd.installables + pd.installableCount), c.want);
     fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+  }
+}
+
+TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
+  const std::string base = testkit::readFile(rootPath("NVMF4000.PPD"));
+  const std::string start = std::string("\x1B\x27\x31\x1B\x02\x00\x63\x01\x1B\x02\x00\x6A\x10", 13);
+  // The JCL option (economy mode off) goes out as its text.
+  const std::string pjlBegin = "\x1B%-12345X@PJL JOB\n", economy = "@PJL SET ECONOMODE=OFF\n",
+                    toPs = "@PJL ENTER LANGUAGE = POSTSCRIPT\n";
+  auto feature = [](const std::string& head, const std::string& body) {
+    return "[{\n%%BeginFeature: *" + head + body + "\n%%EndFeature\n} stopped cleartomark\n";
+  };
+  const std::string patches =
+      feature("JobPatchFile 1\n", "1B0200420001") + feature("JobPatchFile 2\n", "1B0200420002");
+  const std::string a4Record = std::string("\x1B\x02\x00\x6B\x04", 5);  // the PageSize option first
+  const std::string res600 = std::string("\x1B\x03\x00\x61\x58\x02\x1B\x03\x00\x62\x58\x02", 12);
+  const std::string sic = std::string(
+      "\x1B\x5B\x4B\x18\x00\x06\x31\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x1B\x5B\x4B\x03\x00"
+      "\x06\x31\x08\x04",
+      31);
+  const std::string pin = std::string("\x1B\x05\x00\x50", 4) + "1234";
+  const std::string customParams =
+      "*ParamCustomPageSize Width: 2 points 1 1000\n*ParamCustomPageSize Height: 1 points 1 1000\n"
+      "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+      "*ParamCustomPageSize Orientation: 5 int 0 3\n*CustomPageSize True: \"setcustom\"\n";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;  // PPD text replaced
+    uint32_t privFlags;
+    std::function<void(renderer::RendererDevice&)> tweak;
+    std::string want;  // the job from its start, or text it holds
+    bool prefix;
+  };
+  auto security = [](uint32_t pdFlags) {
+    return [pdFlags](renderer::RendererDevice& d) {
+      d.printerData.flags |= pdFlags;
+      std::strcpy(d.printerData.pin, "1234");
+    };
+  };
+  auto custom = [](renderer::RendererDevice& d) { d.customPaper = true; };
+  const std::string a4 = "595.273 841.887 ";  // width then height, in points
+  const std::string a4Turned = "841.887 595.273 ";
+  const Case cases[] = {
+      {"PJL", {}, 0, {}, start + pjlBegin + economy + toPs + patches + res600, true},
+      {"PJL without its texts",
+       {{"*JCLBegin: \"<1B>%-12345X@PJL JOB<0A>\"\n", ""}, {"*JCLToPSInterpreter: \"@PJL ENTER LANGUAGE = POSTSCRIPT<0A>\"\n", ""}},
+       0, {}, start + "\x1B%-12345X" + economy + "@PJL ENTER LANGUAGE=POSTSCRIPT\n" + patches + res600, true},
+      {"JCL resolution",
+       {{"*CloseUI: *Resolution", "*JCLResolution 600dpi: \"@PJL SET RESOLUTION=600<0A>\"\n*CloseUI: *Resolution"}},
+       0, {}, start + pjlBegin + "@PJL SET RESOLUTION=600\n" + economy + toPs + patches + a4Record, true},
+      {"SIC", {{"*Protocols: PJL", "*Protocols: SIC"}}, 0, {}, start + sic + patches + res600, true},
+      {"Ctrl-D", {{"*Protocols: PJL", "*Protocols: BCP"}}, 0x800, {}, start + "\x04" + patches + res600, true},
+      {"no job control", {}, 0x4000, {}, start + patches + res600, true},
+      {"PIN", {}, 0x10000, security(0x40 | 0x80), start + pin + pjlBegin, true},
+      {"PIN without security print", {}, 0x10000, security(0x80), start + pjlBegin, true},
+      {"PIN with memory options not installed", {}, 0x10000, security(0x40), start + pjlBegin, true},
+      {"SetResolution",
+       {{"*CloseUI: *Resolution", "*SetResolution 600dpi: \"600 setres\"\n*CloseUI: *Resolution"}},
+       0, {},
+       start + pjlBegin + economy + toPs + patches +
+           "%%BeginExitServer: 1B0500500000\n%%Resolution: 600\n1B0500500000\n600 setres\n%%EndExitServer\n" +
+           a4Record,
+       true},
+      {"custom size with hardware margins", {{"*JobPatchFile 1", customParams + "*JobPatchFile 1"}}, 0, custom,
+       feature("CustomPageSize\n", a4Turned + "0 0 0 setcustom\n"), false},
+      {"custom size turned to fit",
+       {{"*HWMargins: 12 12 12 12\n", "*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1000\"\n"},
+        {"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
+       0, custom, feature("CustomPageSize\n", a4 + "0 0 0 setcustom\n"), false},
+      {"custom size too long for the media",
+       {{"*HWMargins: 12 12 12 12\n", "*MaxMediaWidth: \"800\"\n*MaxMediaHeight: \"1000\"\n"},
+        {"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
+       0, custom, feature("CustomPageSize\n", a4Turned + "0 0 1 setcustom\n"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ppd = base;
+    for (const auto& [from, to] : c.edits) {
+      const auto at = ppd.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      ppd.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    auto dm = fullDevmode(600);
+    dm.priv.flags |= c.privFlags;
+    Job job = print(&dm, 1, [](ddi::SURFOBJ&, int) {}, nullptr, c.tweak);
+    const std::string bytes(job.bytes.begin(), job.bytes.end());
+    if (c.prefix)
+      EXPECT_EQ(bytes.substr(0, c.want.size()), c.want);
+    else
+      EXPECT_NE(bytes.find(c.want), std::string::npos) << bytes;
   }
 }
 
