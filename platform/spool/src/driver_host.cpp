@@ -114,13 +114,40 @@ uint32_t DriverHost::startDoc(const std::string& docName) {
     uint32_t written = 0;
     return writePrinter(h, bytes.data(), uint32_t(bytes.size()), &written) == 0 ? written : 0;
   });
-  const std::u16string name = hostWide(docName);
-  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, name.c_str(),
+  docName_ = hostWide(docName);
+  jobId_ = jobId;
+  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(),
                                                                                           jobId)) {
     abortDoc();
     return error::WriteFault;
   }
   return error::Ok;
+}
+
+uint32_t DriverHost::reset(const DevSettings& settings) {
+  if (!inJob_) return error::NoStartDoc;
+  auto& t = table_;
+  const std::vector<uint8_t> dm = hostDevmode(settings);
+  ddi::GDIINFO gdi{};
+  ddi::DEVINFO devInfo{};
+  ddi::DHPDEV dev = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
+      dm.data(), nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof devInfo, &devInfo, &engine_, nullptr, handle_);
+  if (!dev) return error::InvalidParameter;
+  reinterpret_cast<ddi::PFN_DrvCompletePDEV>(t.pdrvfn[ddi::INDEX_DrvCompletePDEV].pfn)(dev, &engine_);
+  // The old device hands over the job and flushes what it holds.
+  const bool flushed = reinterpret_cast<ddi::PFN_DrvResetPDEV>(t.pdrvfn[ddi::INDEX_DrvResetPDEV].pfn)(dev_, dev);
+  reinterpret_cast<ddi::PFN_DrvDisableSurface>(t.pdrvfn[ddi::INDEX_DrvDisableSurface].pfn)(dev_);
+  reinterpret_cast<ddi::PFN_DrvDisablePDEV>(t.pdrvfn[ddi::INDEX_DrvDisablePDEV].pfn)(dev_);
+  dev_ = dev;
+  gdi_ = gdi;
+  surface_ = static_cast<ddi::SURFOBJ*>(
+      reinterpret_cast<ddi::PFN_DrvEnableSurface>(t.pdrvfn[ddi::INDEX_DrvEnableSurface].pfn)(dev_));
+  if (!surface_ ||
+      !reinterpret_cast<ddi::PFN_DrvStartDoc>(t.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(), jobId_)) {
+    abortDoc();
+    return error::NotEnoughMemory;
+  }
+  return flushed ? error::Ok : error::WriteFault;
 }
 
 uint32_t DriverHost::sendPage(const gfx::Surface& page) {

@@ -60,6 +60,16 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     ppdPath_ = dir + "/NVMF4000.PPD";
     port_ = port;
   }
+  // The job the port received, once its end (1B 00 00) is there.
+  std::string portJob() {
+    std::string out;
+    for (int i = 0; i < 300; ++i) {
+      out = testkit::readFile(port_);
+      if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return out;
+  }
   std::string ppdPath_, port_;
 };
 
@@ -171,12 +181,7 @@ TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
   ASSERT_EQ(dc->endPage(), 0u);
   ASSERT_EQ(dc->endDoc(), 0u);
 
-  std::string out;
-  for (int i = 0; i < 300; ++i) {
-    out = testkit::readFile(port_);
-    if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const std::string out = portJob();
   jobstream::Reader reader;
   reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
   reader.finish();
@@ -203,6 +208,51 @@ TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
   int diff = 0;
   for (int y = 0; y < hgt; ++y) diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
   EXPECT_EQ(diff, 0);
+}
+
+TEST_F(RendererPrinterDcTest, SettingsResetInsideADocumentKeepOneJob) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  spool::DevSettings settings;
+  settings.paperId = spool::kPaperA4;
+  std::unique_ptr<spool::PrinterDC> dc;
+  ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
+  ASSERT_EQ(dc->startDoc(spool::DocInfo{"reset job", "", ""}), 0u);
+  ASSERT_EQ(dc->startPage(), 0u);
+  const int w = dc->page()->width(), h = dc->page()->height();
+  ASSERT_EQ(dc->reset(settings), spool::error::InvalidParameter);  // not inside a page
+  ASSERT_EQ(dc->endPage(), 0u);
+  settings.orientation = spool::kLandscape;
+  ASSERT_EQ(dc->reset(settings), 0u);
+  EXPECT_EQ(dc->deviceCaps(spool::caps::PhysicalWidth), 7016);  // the A4 length at 600 dpi
+  ASSERT_EQ(dc->startPage(), 0u);
+  EXPECT_EQ(dc->page()->width(), h);
+  dc->gfx()->fillRect({10, 10, 200, 60}, plat::gfx::Brush::solid(plat::gfx::kBlack));
+  ASSERT_EQ(dc->endPage(), 0u);
+  ASSERT_EQ(dc->endDoc(), 0u);
+
+  const std::string out = portJob();
+  jobstream::Reader reader;
+  reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+  reader.finish();
+  std::string letters;
+  std::vector<std::pair<int, int>> sizes;
+  int ends = 0;
+  while (auto item = reader.next()) {
+    if (item->kind == jobstream::Item::Kind::JobEnd) ++ends;
+    if (item->kind != jobstream::Item::Kind::Record || item->letter == 'h') continue;
+    letters += char(item->letter);
+    if (item->letter == 'g' && item->data.size() == 4)
+      sizes.emplace_back(item->data[0] | item->data[1] << 8, item->data[2] | item->data[3] << 8);
+  }
+  // One job: one header and end, two pages; the landscape page (drawn h
+  // wide, w high) turned upright, its width rounded up to a byte.
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(std::count(letters.begin(), letters.end(), 'c'), 1);
+  EXPECT_EQ(std::count(letters.begin(), letters.end(), 'p'), 2);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0], std::make_pair(w, h));
+  EXPECT_EQ(sizes[1].first, (w + 7) / 8 * 8);
+  EXPECT_EQ(sizes[1].second, (h + 15) / 16 * 16);
 }
 
 }  // namespace
