@@ -246,6 +246,11 @@ TEST_F(RendererDriverTest, DeviceInformationFromPaperAndResolution) {
   EXPECT_EQ(gi.flTextCaps, 0x19F7u);
   EXPECT_EQ(gi.ulHTPatternSize, 7u);
   EXPECT_EQ(gi.ulAspectXY, 600u * 1414 / 1000);
+  // No halftone setup stored: the default colour information.
+  EXPECT_EQ(gi.ciDevice.Red.x, 6380);
+  EXPECT_EQ(gi.ciDevice.AlignmentWhite.y, 3290);
+  EXPECT_EQ(gi.ciDevice.MagentaInYellowDye, 10000);
+  EXPECT_EQ(gi.ulDevicePelsDPI, 0u);
   EXPECT_EQ(di.cxDither, 6);
   EXPECT_EQ(std::u16string(di.lfAnsiVarFont.lfFaceName), u"Helvetica");
   EXPECT_EQ(di.lfDefaultFont.lfHeight, (-36 - 6000) / 72);
