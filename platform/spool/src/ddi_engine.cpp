@@ -63,6 +63,15 @@ std::string ddiNarrow(const char16_t* s) {
   return out;
 }
 
+// The folder of the suite's libraries: where this library lies.
+std::string imageProgramFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&EngLoadImage), &info) || !info.dli_fname) return ".";
+  const std::string self = info.dli_fname;
+  const auto slash = self.rfind('/');
+  return slash == std::string::npos ? "." : self.substr(0, slash);
+}
+
 }  // namespace
 
 void EngSetLastError(uint32_t error) { tlsDdiLastError = error; }
@@ -208,7 +217,26 @@ HIMAGE EngLoadImage(const char16_t* path) {
     for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".dll") p = p.substr(0, dot) + ".so";
   }
-  return dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* image = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // An image copied into a driver folder finds the suite's libraries it
+  // needs in the program folder (where this library lies): each one the
+  // loader misses is loaded from there, and the image tried again.
+  std::vector<void*> helpers;
+  for (int tries = 0; !image && tries < 16; ++tries) {
+    const char* err = dlerror();
+    const std::string_view text = err ? err : "";
+    const auto end = text.find(": cannot open shared object file");
+    if (end == text.npos) break;
+    const std::string needed(text.substr(0, end));
+    if (needed.find('/') != std::string::npos) break;
+    void* helper = dlopen((imageProgramFolder() + "/" + needed).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!helper) break;
+    helpers.push_back(helper);
+    image = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  // A loaded image holds its own references to the libraries it needs.
+  for (void* h : helpers) dlclose(h);
+  return image;
 }
 
 void* EngFindImageProcAddress(HIMAGE image, const char* name) { return image ? dlsym(image, name) : nullptr; }
