@@ -60,32 +60,55 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     ppdPath_ = dir + "/NVMF4000.PPD";
     port_ = port;
   }
-  // The job the port received, once its end (1B 00 00) is there.
-  std::string portJob() {
+  // The job the port received, once its end (1B 00 00) is there, read
+  // into items (the reader holds the bytes their spans show).
+  struct PortJob {
+    size_t size = 0;
+    std::unique_ptr<jobstream::Reader> reader;
+    std::vector<jobstream::Item> items;
+  };
+  PortJob portJob() {
     std::string out;
     for (int i = 0; i < 300; ++i) {
       out = testkit::readFile(port_);
       if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return out;
+    PortJob job;
+    job.size = out.size();
+    job.reader = std::make_unique<jobstream::Reader>();
+    job.reader->feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+    job.reader->finish();
+    while (auto item = job.reader->next()) job.items.push_back(*item);
+    return job;
+  }
+  // The renderer loaded as the engine loads it, for the device's PPD.
+  void loadDriver() {
+    module_ = dlopen(RENDERER_DRIVER, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << dlerror();
+    auto enable = reinterpret_cast<plat::ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
+    plat::ddi::DRVENABLEDATA data{};
+    ASSERT_TRUE(enable && enable(plat::ddi::kEngineVersion, sizeof data, &data));
+    enablePdev_ = reinterpret_cast<plat::ddi::PFN_DrvEnablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvEnablePDEV].pfn);
+    disablePdev_ = reinterpret_cast<plat::ddi::PFN_DrvDisablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvDisablePDEV].pfn);
+    const std::string driver = RENDERER_DRIVER;
+    engine_.driverName.assign(driver.begin(), driver.end());
+    engine_.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
+  }
+  void TearDown() override {
+    if (module_) dlclose(module_);
+    spooltest::SpoolTest::TearDown();
   }
   std::string ppdPath_, port_;
+  void* module_ = nullptr;
+  plat::ddi::PFN_DrvEnablePDEV enablePdev_ = nullptr;
+  plat::ddi::PFN_DrvDisablePDEV disablePdev_ = nullptr;
+  plat::ddi::ENGDEVICE engine_;
 };
 
 TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
-  void* module = dlopen(RENDERER_DRIVER, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto enable = reinterpret_cast<plat::ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver"));
-  plat::ddi::DRVENABLEDATA data{};
-  ASSERT_TRUE(enable && enable(plat::ddi::kEngineVersion, sizeof data, &data));
-  auto enablePdev = reinterpret_cast<plat::ddi::PFN_DrvEnablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvEnablePDEV].pfn);
-  auto disablePdev = reinterpret_cast<plat::ddi::PFN_DrvDisablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvDisablePDEV].pfn);
-  plat::ddi::ENGDEVICE engine;
-  const std::string driver = RENDERER_DRIVER;
-  engine.driverName.assign(driver.begin(), driver.end());
-  engine.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
+  ASSERT_NO_FATAL_FAILURE(loadDriver());
   spool::Handle h = nullptr;
   ASSERT_EQ(spool::openPrinter("Device", h), 0u);
   struct Case {
@@ -104,30 +127,19 @@ TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
     ASSERT_EQ(spool::setPrinterData(h, "CurDevHTInfo", 3, value.data(), c.size), 0u);
     plat::ddi::GDIINFO gi{};
     plat::ddi::DEVINFO di{};
-    plat::ddi::DHPDEV dev = enablePdev(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine,
-                                       u"Device", h);
+    plat::ddi::DHPDEV dev = enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_,
+                                        u"Device", h);
     ASSERT_NE(dev, nullptr) << c.size;
     EXPECT_EQ(gi.ulHTPatternSize, c.wantPattern) << c.size;
     EXPECT_EQ(gi.ulDevicePelsDPI, c.wantPelsDpi) << c.size;
-    disablePdev(dev);
+    disablePdev_(dev);
   }
   spool::closePrinter(h);
-  dlclose(module);
 }
 
 TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
-  void* module = dlopen(RENDERER_DRIVER, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto enable = reinterpret_cast<plat::ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver"));
-  plat::ddi::DRVENABLEDATA data{};
-  ASSERT_TRUE(enable && enable(plat::ddi::kEngineVersion, sizeof data, &data));
-  auto enablePdev = reinterpret_cast<plat::ddi::PFN_DrvEnablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvEnablePDEV].pfn);
-  auto disablePdev = reinterpret_cast<plat::ddi::PFN_DrvDisablePDEV>(data.pdrvfn[plat::ddi::INDEX_DrvDisablePDEV].pfn);
-  plat::ddi::ENGDEVICE engine;
-  const std::string driver = RENDERER_DRIVER;
-  engine.driverName.assign(driver.begin(), driver.end());
-  engine.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
+  ASSERT_NO_FATAL_FAILURE(loadDriver());
   spool::Handle h = nullptr;
   ASSERT_EQ(spool::openPrinter("Device", h), 0u);
   // The stored table: UTF-16 pairs, ended by an empty name.
@@ -143,16 +155,15 @@ TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
   plat::ddi::GDIINFO gi{};
   plat::ddi::DEVINFO di{};
   plat::ddi::DHPDEV dev =
-      enablePdev(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine, u"Device", h);
+      enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
   ASSERT_NE(dev, nullptr);
   const auto& rd = *static_cast<renderer::RendererDevice*>(dev);
   EXPECT_TRUE(rd.deviceFonts.empty());
   ASSERT_EQ(rd.fontSubstitutions.size(), 2u);
   EXPECT_EQ(rd.fontSubstitutions[0], std::make_pair(std::u16string(u"Arial"), std::u16string(u"Courier")));
   EXPECT_EQ(rd.fontSubstitutions[1], std::make_pair(std::u16string(u"Verdana"), std::u16string(u"Helvetica")));
-  disablePdev(dev);
+  disablePdev_(dev);
   spool::closePrinter(h);
-  dlclose(module);
 }
 
 TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
@@ -181,14 +192,11 @@ TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
   ASSERT_EQ(dc->endPage(), 0u);
   ASSERT_EQ(dc->endDoc(), 0u);
 
-  const std::string out = portJob();
-  jobstream::Reader reader;
-  reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
-  reader.finish();
+  const PortJob job = portJob();
   int width = 0, height = 0;
   std::vector<uint8_t> data;
   bool ended = false;
-  while (auto item = reader.next()) {
+  for (const auto* item = job.items.data(); item != job.items.data() + job.items.size(); ++item) {
     if (item->kind == jobstream::Item::Kind::JobEnd) ended = true;
     if (item->kind != jobstream::Item::Kind::Record) continue;
     if (item->letter == 'g' && item->data.size() == 4) {
@@ -197,7 +205,7 @@ TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
     }
     if (item->letter == 'h' && !item->data.empty()) data.insert(data.end(), item->data.begin() + 1, item->data.end());
   }
-  ASSERT_TRUE(ended) << out.size();
+  ASSERT_TRUE(ended) << job.size;
   ASSERT_EQ(width, w);
   ASSERT_EQ(height, hgt);
   reference::FaxStream fs;
@@ -230,14 +238,11 @@ TEST_F(RendererPrinterDcTest, SettingsResetInsideADocumentKeepOneJob) {
   ASSERT_EQ(dc->endPage(), 0u);
   ASSERT_EQ(dc->endDoc(), 0u);
 
-  const std::string out = portJob();
-  jobstream::Reader reader;
-  reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
-  reader.finish();
+  const PortJob job = portJob();
   std::string letters;
   std::vector<std::pair<int, int>> sizes;
   int ends = 0;
-  while (auto item = reader.next()) {
+  for (const auto* item = job.items.data(); item != job.items.data() + job.items.size(); ++item) {
     if (item->kind == jobstream::Item::Kind::JobEnd) ++ends;
     if (item->kind != jobstream::Item::Kind::Record || item->letter == 'h') continue;
     letters += char(item->letter);
