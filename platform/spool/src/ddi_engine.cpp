@@ -155,10 +155,8 @@ int EngWritePrinter(HANDLE printer, const void* data, uint32_t size, uint32_t* w
 void engBindPrinter(HANDLE printer, PrinterSink sink) {
   auto& s = ddiState();
   std::lock_guard g(s.lock);
-  if (sink)
-    s.sinks[printer] = std::move(sink);
-  else
-    s.sinks.erase(printer);
+  if (sink) s.sinks[printer] = std::move(sink);
+  else s.sinks.erase(printer);
 }
 
 const char16_t* EngGetDriverName(HDEV hdev) {
@@ -249,7 +247,7 @@ void* EngMapFile(const char16_t* path, size_t* size) {
   std::string p = ddiNarrow(path);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat st{};
+  struct stat st {};
   void* view = nullptr;
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
     view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);

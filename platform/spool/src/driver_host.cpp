@@ -25,8 +25,8 @@ std::vector<uint8_t> hostDevmode(const DevSettings& s) {
   };
   const std::u16string name = hostWide(s.deviceName.substr(0, 31));
   std::memcpy(dm.data(), name.data(), name.size() * 2);
-  put16(64, 0x0401);  // spec version
-  put16(68, 220);     // size
+  put16(64, 0x0401);                               // spec version
+  put16(68, 220);                                  // size
   uint32_t fields = 0x1 | 0x100 | 0x800 | 0x8000;  // orientation, copies, colour, collate
   if (s.paperId != kPaperUser) fields |= 0x2;
   else fields |= 0x4 | 0x8;
@@ -50,8 +50,8 @@ std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const D
   DriverInfo info;
   if (getPrinterDriver(host->handle_, 2, info) != 0 || info.driverPath.empty()) return nullptr;
   host->module_ = dlopen(info.driverPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto enable = host->module_ ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(host->module_, "DrvEnableDriver"))
-                              : nullptr;
+  auto enable =
+      host->module_ ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(host->module_, "DrvEnableDriver")) : nullptr;
   if (!enable || !enable(ddi::kEngineVersion, sizeof host->table_, &host->table_) ||
       host->table_.c < ddi::kDrvFunctionCount)
     return nullptr;
@@ -61,8 +61,8 @@ std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const D
   ddi::DEVINFO devInfo{};
   auto& t = host->table_;
   host->dev_ = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
-      dm.data(), nullptr, 0, nullptr, sizeof host->gdi_, &host->gdi_, sizeof devInfo, &devInfo, &host->engine_,
-      nullptr, host->handle_);
+      dm.data(), nullptr, 0, nullptr, sizeof host->gdi_, &host->gdi_, sizeof devInfo, &devInfo, &host->engine_, nullptr,
+      host->handle_);
   if (!host->dev_) return nullptr;
   reinterpret_cast<ddi::PFN_DrvCompletePDEV>(t.pdrvfn[ddi::INDEX_DrvCompletePDEV].pfn)(host->dev_, &host->engine_);
   host->surface_ = static_cast<ddi::SURFOBJ*>(
@@ -117,7 +117,7 @@ uint32_t DriverHost::startDoc(const std::string& docName) {
   docName_ = hostWide(docName);
   jobId_ = jobId;
   if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(),
-                                                                                          jobId)) {
+                                                                                         jobId)) {
     abortDoc();
     return error::WriteFault;
   }
@@ -142,8 +142,8 @@ uint32_t DriverHost::reset(const DevSettings& settings) {
   gdi_ = gdi;
   surface_ = static_cast<ddi::SURFOBJ*>(
       reinterpret_cast<ddi::PFN_DrvEnableSurface>(t.pdrvfn[ddi::INDEX_DrvEnableSurface].pfn)(dev_));
-  if (!surface_ ||
-      !reinterpret_cast<ddi::PFN_DrvStartDoc>(t.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(), jobId_)) {
+  if (!surface_ || !reinterpret_cast<ddi::PFN_DrvStartDoc>(t.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(
+                       surface_, docName_.c_str(), jobId_)) {
     abortDoc();
     return error::NotEnoughMemory;
   }

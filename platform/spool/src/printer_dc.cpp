@@ -309,7 +309,7 @@ uint32_t PrinterDC::reset(const DevSettings& settings) {
   }
   state_->settings = s;
   state_->computeGeometry();
-  if (state_->host && !state_->inDoc) state_->host = DriverHost::open(state_->printer, state_->settings);
+  if (state_->host && !driverJob) state_->host = DriverHost::open(state_->printer, state_->settings);
   return error::Ok;
 }
 

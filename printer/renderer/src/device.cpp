@@ -23,7 +23,6 @@ RendererDevice* validDevice(void* handle) {
 
 namespace {
 
-
 uint32_t patternSizeFor(uint32_t r) {
   if (r >= 2400) return 15;
   if (r >= 1800) return 13;
@@ -229,8 +228,7 @@ int rendererResetPDEV(ddi::DHPDEV oldHandle, ddi::DHPDEV newHandle) {
       same = std::memcmp(a.dmFormName, b.dmFormName, sizeof a.dmFormName) == 0;
     else if ((a.dmFields & rqtn::DM_PAPERSIZE) && (b.dmFields & rqtn::DM_PAPERSIZE))
       same = a.dmPaperSize == b.dmPaperSize;
-    else
-      same = a.dmPaperLength == b.dmPaperLength && a.dmPaperWidth == b.dmPaperWidth;
+    else same = a.dmPaperLength == b.dmPaperLength && a.dmPaperWidth == b.dmPaperWidth;
     to->samePaper = same;
     to->compression = from->compression;
   }

@@ -24,9 +24,8 @@ bool nameHas(std::string_view name, std::initializer_list<std::string_view> part
 // The part of a PFM file the records take: its device and face names and
 // the font's cell.
 namespace pfm {
-inline constexpr size_t kAscent = 74, kItalic = 80, kWeight = 83, kCharSet = 85, kPitchAndFamily = 90,
-                        kAvgWidth = 91, kMaxWidth = 93, kFirstChar = 95, kLastChar = 96, kDevice = 101, kFace = 105,
-                        kHeaderSize = 117;
+inline constexpr size_t kAscent = 74, kItalic = 80, kWeight = 83, kCharSet = 85, kPitchAndFamily = 90, kAvgWidth = 91,
+                        kMaxWidth = 93, kFirstChar = 95, kLastChar = 96, kDevice = 101, kFace = 105, kHeaderSize = 117;
 }
 
 uint16_t pfmU16(const uint8_t* p, size_t at) { return uint16_t(p[at] | p[at + 1] << 8); }
@@ -77,16 +76,16 @@ std::optional<DeviceFontMetrics> fontResource(uint16_t id, std::string_view name
   const auto display = ppd::builtinFontNames()(id);
   copyZeroFill(m.face, 32, toUtf16(display ? *display : name, display ? currentCodePage() : 1252));
   m.charSet = charSet;
-  m.weight = nameHas(name, {"Bold", "Demi", "Black", "Heavy", "heavy", "Ultra", "W7", "W9", "-B", "-H"}) ? 700
-             : nameHas(name, {"Light", "W3"})                                                      ? 300
-                                                                                                   : 400;
+  m.weight = nameHas(name, {"Bold", "Demi", "Black", "Heavy", "heavy", "Ultra", "W7", "W9"}) ? 700
+             : nameHas(name, {"Light", "W3"})                                                ? 300
+                                                                                             : 400;
   m.italic = nameHas(name, {"Italic", "Oblique", "Kursiv"}) ? 1 : 0;
   const bool eastAsian = id >= 100;
   const bool fixed = eastAsian || nameHas(name, {"Courier"});
-  const uint8_t family = nameHas(name, {"Symbol", "Dingbats"})                          ? 0x50
-                         : fixed && !eastAsian                                           ? 0x30
+  const uint8_t family = nameHas(name, {"Symbol", "Dingbats"})                              ? 0x50
+                         : fixed && !eastAsian                                              ? 0x30
                          : nameHas(name, {"Times", "Roman", "Min", "Sung", "Ming", "Song"}) ? 0x10
-                                                                                         : 0x20;
+                                                                                            : 0x20;
   m.pitchAndFamily = uint8_t(family | (fixed ? 1 : 2));
   m.ascent = 750;
   m.descent = 250;

@@ -13,8 +13,7 @@ namespace renderer {
 namespace {
 
 constexpr uint16_t kProtoPjl = 1, kProtoSic = 8;
-constexpr uint16_t kSectionExitServer = 1, kSectionProlog = 2, kSectionDocument = 4, kSectionJcl = 16,
-                   kSectionAny = 32;
+constexpr uint16_t kSectionExitServer = 1, kSectionProlog = 2, kSectionDocument = 4, kSectionJcl = 16, kSectionAny = 32;
 constexpr uint32_t kNoOrder = 0xFFFFFFFF;
 constexpr char kUniversalExit[] = "\x1B%-12345X";
 constexpr uint8_t kSicHeader[31] = {0x1B, 0x5B, 0x4B, 0x18, 0x00, 0x06, 0x31, 0x08, 0x00, 0x00, 0x00,
@@ -85,7 +84,8 @@ void writeManualFeed(RendererDevice& dev, bool on) {
   const ppd::BpdImage& bpd = *dev.bpd;
   uint32_t f = bpd.predefined(ppd::kManualFeed);
   uint32_t o = f ? bpd.findOption(f, on ? "True" : "False") : 0;
-  writeFeatureText(dev.out, format("ManualFeed %s\n", {on ? "True" : "False"}), invocation(bpd, o) ? invocation(bpd, o) : "");
+  writeFeatureText(dev.out, format("ManualFeed %s\n", {on ? "True" : "False"}),
+                   invocation(bpd, o) ? invocation(bpd, o) : "");
   dev.manualFeed = on;
 }
 
@@ -101,9 +101,7 @@ void writeOptionList(RendererDevice& dev, const std::vector<OrderEntry>& list, u
     const uint16_t pre = predefinedOf(bpd, f);
     auto flagged = [&](uint32_t bit) { return optionAt(bpd, f, (priv.flags & bit) ? 1 : 0); };
     switch (pre) {
-      case ppd::kPageSize:
-        writePageSizeRecords(dev);
-        break;
+      case ppd::kPageSize: writePageSizeRecords(dev); break;
       case ppd::kDuplex: {
         if (!(dm.dmFields & rqtn::DM_DUPLEX) || dm.dmDuplex == 1) break;
         int o = dm.dmDuplex == 3 ? 1 : dm.dmDuplex == 2 ? 2 : 0;
@@ -117,23 +115,16 @@ void writeOptionList(RendererDevice& dev, const std::vector<OrderEntry>& list, u
         if (n && priv.outputTray + 1u == n) writeOption(dev, flagged(rqtn::kPrivStaple));
         break;
       }
-      case ppd::kBinding:
-        writeOption(dev, flagged(rqtn::kPrivBinding));
-        break;
-      case ppd::kReverseOrder:
-        writeOption(dev, flagged(rqtn::kPrivDescending));
-        break;
-      case ppd::kTonorSave:
-        writeOption(dev, flagged(rqtn::kPrivTonerSave));
-        break;
+      case ppd::kBinding: writeOption(dev, flagged(rqtn::kPrivBinding)); break;
+      case ppd::kReverseOrder: writeOption(dev, flagged(rqtn::kPrivDescending)); break;
+      case ppd::kTonorSave: writeOption(dev, flagged(rqtn::kPrivTonerSave)); break;
       case ppd::kFinisher:
         if (bpd.u32(bpd.layout().finisherUnit) == 0 || (pd.flags & rqtn::kPdFinisher1))
           writeOption(dev, optionAt(bpd, f, priv.outputTray));
         break;
       case ppd::kResolution:
       case ppd::kInputSlot:
-      case ppd::kManualFeed:
-        break;
+      case ppd::kManualFeed: break;
       case ppd::kCollate:
         if (dev.copies != 1) writeOption(dev, optionAt(bpd, f, e.option));
         break;
@@ -167,7 +158,10 @@ void synchroniseSelections(RendererDevice& dev) {
     }
   }
   if (dm.dmFields & rqtn::DM_DUPLEX) {
-    optionByName(bpd, ppd::kDuplex, dm.dmDuplex == 3 ? "DuplexTumble" : dm.dmDuplex == 2 ? "DuplexNoTumble" : "None",
+    optionByName(bpd, ppd::kDuplex,
+                 dm.dmDuplex == 3   ? "DuplexTumble"
+                 : dm.dmDuplex == 2 ? "DuplexNoTumble"
+                                    : "None",
                  &pos);
     if (pos >= 0) selectFeature(dev, ppd::kDuplex, pos);
   }
@@ -241,15 +235,16 @@ void writeCustomPageSize(RendererDevice& dev, const char* invocation) {
   // The form as defined (before any landscape exchange), in the PPD's units.
   int32_t width = (p.swapped ? p.height : p.width) / kPpdLengthScale;
   int32_t height = (p.swapped ? p.width : p.height) / kPpdLengthScale;
-  auto param = [&](int i, uint32_t field) { return bpd.u32(ppd::hdr::kParamCustomPageSize + i * ppd::hdr::kParamEntrySize + field); };
+  auto param = [&](int i, uint32_t field) {
+    return bpd.u32(ppd::hdr::kParamCustomPageSize + i * ppd::hdr::kParamEntrySize + field);
+  };
   const int32_t widthOffset = int32_t(param(2, 8)), heightOffset = int32_t(param(3, 8));
   int32_t orientation = 0;
   if (!bpd.u32(ppd::hdr::kHwMarginsPresent)) {
     const int64_t maxWidth = bpd.fixed(ppd::hdr::kMaxMediaWidth), maxHeight = bpd.fixed(ppd::hdr::kMaxMediaHeight);
     if (height < width || height > maxWidth - widthOffset || width > maxHeight - heightOffset)
       orientation = ppd::kFixedOne;
-    else
-      std::swap(width, height);
+    else std::swap(width, height);
   }
   const int32_t values[5] = {width, height, widthOffset, heightOffset, orientation};
   // Each value goes to the place its order position names (1 to 5).
@@ -265,10 +260,8 @@ void writeCustomPageSize(RendererDevice& dev, const char* invocation) {
 void writePageSizeRecords(RendererDevice& dev) {
   const ppd::BpdImage& bpd = *dev.bpd;
   const char* custom = headerText(bpd, ppd::hdr::kCustomPageSizeCode);
-  if (dev.customPaper && custom)
-    writeCustomPageSize(dev, custom);
-  else
-    writeOption(dev, optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption));
+  if (dev.customPaper && custom) writeCustomPageSize(dev, custom);
+  else writeOption(dev, optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption));
   bool manual = false;
   const uint32_t tray = trayOption(dev, manual);
   if (manual) {
@@ -276,10 +269,8 @@ void writePageSizeRecords(RendererDevice& dev) {
     return;
   }
   if (dev.manualFeed) writeManualFeed(dev, false);
-  if (const char* inv = invocation(bpd, tray))
-    dev.out.writeHex(inv);
-  else
-    dev.out.writeHex("1B02006C80");
+  if (const char* inv = invocation(bpd, tray)) dev.out.writeHex(inv);
+  else dev.out.writeHex("1B02006C80");
 }
 
 bool writeJobHeader(RendererDevice& dev) {
@@ -344,7 +335,8 @@ bool writeJobHeader(RendererDevice& dev) {
     out.writeByte(uint8_t(dev.copies));
   }
   writeOptionList(dev, list, kSectionDocument | kSectionAny);
-  if (priv.flags & rqtn::kPrivNegative) out.write("[currenttransfer /exec load {1 exch sub} /exec load] cvx settransfer\n");
+  if (priv.flags & rqtn::kPrivNegative)
+    out.write("[currenttransfer /exec load {1 exch sub} /exec load] cvx settransfer\n");
   out.writeHex("1B020064");
   out.writeByte(dev.compression);
   // Feed direction from the form as defined, whatever the orientation.

@@ -10,7 +10,6 @@
 
 namespace renderer {
 
-
 DriverLocks& driverLocks() {
   static DriverLocks locks;
   return locks;
@@ -43,7 +42,8 @@ std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, un
   // sorted at its first use, under the font-table semaphore.
   auto& locks = driverLocks();
   plat::ddi::EngAcquireSemaphore(locks.fontTable);
-  auto model = ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, &ppd::builtinFontNames());
+  auto model =
+      ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, &ppd::builtinFontNames());
   plat::ddi::EngReleaseSemaphore(locks.fontTable);
   plat::ddi::EngUnmapFile(view);
   if (!model) return nullptr;
@@ -300,8 +300,7 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
     const auto* in = static_cast<const rqtn::DevModeW*>(callerDevmode);
     const size_t size = size_t(in->dmSize) + in->dmDriverExtra;
     rqtn::RQTN_DevMode merged = dev.devmode;
-    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp,
-                            merged))
+    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged))
       dev.devmode = merged;
   }
   std::vector<uint8_t> forms;

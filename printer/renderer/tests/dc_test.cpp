@@ -115,9 +115,9 @@ TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
     uint32_t size, pattern, pelsDpi;
     uint32_t wantPattern, wantPelsDpi;
   } cases[] = {
-      {132, 9, 300, 9, 300},  // taken as stored
+      {132, 9, 300, 9, 300},   // taken as stored
       {132, 20, 300, 5, 300},  // a pattern above 15 becomes 5
-      {131, 9, 300, 7, 0},    // any other size: the default, pattern from 600 dpi
+      {131, 9, 300, 7, 0},     // any other size: the default, pattern from 600 dpi
       {133, 9, 300, 7, 0},
   };
   for (const Case& c : cases) {
@@ -127,8 +127,8 @@ TEST_F(RendererPrinterDcTest, DeviceHalftoneSetupIsTakenOnlyAtItsSize) {
     ASSERT_EQ(spool::setPrinterData(h, "CurDevHTInfo", 3, value.data(), c.size), 0u);
     plat::ddi::GDIINFO gi{};
     plat::ddi::DEVINFO di{};
-    plat::ddi::DHPDEV dev = enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_,
-                                        u"Device", h);
+    plat::ddi::DHPDEV dev =
+        enablePdev_(nullptr, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine_, u"Device", h);
     ASSERT_NE(dev, nullptr) << c.size;
     EXPECT_EQ(gi.ulHTPatternSize, c.wantPattern) << c.size;
     EXPECT_EQ(gi.ulDevicePelsDPI, c.wantPelsDpi) << c.size;
@@ -143,8 +143,8 @@ TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
   spool::Handle h = nullptr;
   ASSERT_EQ(spool::openPrinter("Device", h), 0u);
   // The stored table: UTF-16 pairs, ended by an empty name.
-  const std::u16string table = std::u16string(u"Arial") + u'\0' + u"Courier" + u'\0' + u"Verdana" + u'\0' +
-                               u"Helvetica" + u'\0' + u'\0';
+  const std::u16string table =
+      std::u16string(u"Arial") + u'\0' + u"Courier" + u'\0' + u"Verdana" + u'\0' + u"Helvetica" + u'\0' + u'\0';
   ASSERT_TRUE(rqtn::writePair(h, 0, table.data(), uint32_t(table.size() * 2)));
   // A printer on another code page keeps no records of the PPD's fonts.
   auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);

@@ -103,8 +103,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   }
 
   ddi::DHPDEV enablePdev(const rqtn::RQTN_DevMode* dm, ddi::GDIINFO& gi, ddi::DEVINFO& di) {
-    return fn<ddi::PFN_DrvEnablePDEV>(ddi::INDEX_DrvEnablePDEV)(dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di,
-                                                                &di, &engine_, u"Renderer Printer", printer_);
+    return fn<ddi::PFN_DrvEnablePDEV>(ddi::INDEX_DrvEnablePDEV)(dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di,
+                                                                &engine_, u"Renderer Printer", printer_);
   }
 
   // A DEVMODE as a program would pass it: the driver's defaults for the
@@ -127,8 +127,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   rqtn::RQTN_DevMode fullDevmode(uint16_t dpi) {
     auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
     EXPECT_TRUE(image);
-    rqtn::RQTN_DevMode dm = image ? rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252)
-                                  : rqtn::RQTN_DevMode{};
+    rqtn::RQTN_DevMode dm =
+        image ? rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252) : rqtn::RQTN_DevMode{};
     dm.priv.resolution = dpi;
     return dm;
   }
@@ -159,7 +159,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
           for (size_t x = 0; x < page.rowBytes(); ++x)
             page.row(y)[x] = uint8_t(~static_cast<uint8_t*>(so->pvScan0)[size_t(y) * size_t(so->lDelta) + x]);
         if (page.width % 8)
-          for (int y = 0; y < page.height; ++y) page.row(y)[page.rowBytes() - 1] &= uint8_t(0xFF << (8 - page.width % 8));
+          for (int y = 0; y < page.height; ++y)
+            page.row(y)[page.rowBytes() - 1] &= uint8_t(0xFF << (8 - page.width % 8));
         drawn->push_back(std::move(page));
       }
       ddi::POINTL origin{};
@@ -205,7 +206,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
     testkit::Page marks = testkit::textPage({so.sizlBitmap.cx, so.sizlBitmap.cy}, uint32_t(seed + 7));
     auto* bits = static_cast<uint8_t*>(so.pvScan0);
     for (int y = 0; y < so.sizlBitmap.cy; ++y)
-      for (size_t x = 0; x < marks.rowBytes(); ++x) bits[size_t(y) * size_t(so.lDelta) + x] &= uint8_t(~marks.row(y)[x]);
+      for (size_t x = 0; x < marks.rowBytes(); ++x)
+        bits[size_t(y) * size_t(so.lDelta) + x] &= uint8_t(~marks.row(y)[x]);
     for (int x = 0; x < so.sizlBitmap.cx; ++x) bits[x / 8] &= uint8_t(~(0x80 >> (x % 8)));  // top edge
   }
 
@@ -336,7 +338,8 @@ TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
     usePpd(c.codec, false);
     auto dm = devmode(300, c.landscape);
     std::vector<testkit::Page> drawn;
-    Job job = print(&dm, 2, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+    Job job = print(
+        &dm, 2, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
     const auto coded = images(job);
     for (const auto& i : job.items)
       if (i.kind == jobstream::Item::Kind::Record && i.letter == 'd') {
@@ -375,8 +378,7 @@ TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
       ASSERT_EQ(got.width, want.width);
       ASSERT_EQ(got.height, want.height);
       int diff = 0;
-      for (int y = 0; y < want.height; ++y)
-        diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
+      for (int y = 0; y < want.height; ++y) diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
       EXPECT_EQ(diff, 0) << "rows differ on page " << p;
     }
   }
@@ -439,7 +441,8 @@ TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
   ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
   auto dm = fullDevmode(300);
   std::vector<testkit::Page> drawn;
-  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+  Job job = print(
+      &dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
   const auto coded = images(job);
   ASSERT_EQ(coded.size(), 1u);
   ASSERT_EQ(coded[0].width, 2560);
@@ -679,8 +682,7 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
   auto feature = [](const std::string& head, const std::string& body) {
     return "[{\n%%BeginFeature: *" + head + body + "\n%%EndFeature\n} stopped cleartomark\n";
   };
-  const std::string patches =
-      feature("JobPatchFile 1\n", "1B0200420001") + feature("JobPatchFile 2\n", "1B0200420002");
+  const std::string patches = feature("JobPatchFile 1\n", "1B0200420001") + feature("JobPatchFile 2\n", "1B0200420002");
   const std::string a4Record = std::string("\x1B\x02\x00\x6B\x04", 5);  // the PageSize option first
   const std::string res600 = std::string("\x1B\x03\x00\x61\x58\x02\x1B\x03\x00\x62\x58\x02", 12);
   const std::string sic = std::string(
@@ -712,11 +714,18 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
   const Case cases[] = {
       {"PJL", {}, 0, {}, start + pjlBegin + economy + toPs + patches + res600, true},
       {"PJL without its texts",
-       {{"*JCLBegin: \"<1B>%-12345X@PJL JOB<0A>\"\n", ""}, {"*JCLToPSInterpreter: \"@PJL ENTER LANGUAGE = POSTSCRIPT<0A>\"\n", ""}},
-       0, {}, start + "\x1B%-12345X" + economy + "@PJL ENTER LANGUAGE=POSTSCRIPT\n" + patches + res600, true},
+       {{"*JCLBegin: \"<1B>%-12345X@PJL JOB<0A>\"\n", ""},
+        {"*JCLToPSInterpreter: \"@PJL ENTER LANGUAGE = POSTSCRIPT<0A>\"\n", ""}},
+       0,
+       {},
+       start + "\x1B%-12345X" + economy + "@PJL ENTER LANGUAGE=POSTSCRIPT\n" + patches + res600,
+       true},
       {"JCL resolution",
        {{"*CloseUI: *Resolution", "*JCLResolution 600dpi: \"@PJL SET RESOLUTION=600<0A>\"\n*CloseUI: *Resolution"}},
-       0, {}, start + pjlBegin + "@PJL SET RESOLUTION=600\n" + economy + toPs + patches + a4Record, true},
+       0,
+       {},
+       start + pjlBegin + "@PJL SET RESOLUTION=600\n" + economy + toPs + patches + a4Record,
+       true},
       {"SIC", {{"*Protocols: PJL", "*Protocols: SIC"}}, 0, {}, start + sic + patches + res600, true},
       {"Ctrl-D", {{"*Protocols: PJL", "*Protocols: BCP"}}, 0x800, {}, start + "\x04" + patches + res600, true},
       {"no job control", {}, 0x4000, {}, start + patches + res600, true},
@@ -725,21 +734,31 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
       {"PIN with memory options not installed", {}, 0x10000, security(0x40), start + pjlBegin, true},
       {"SetResolution",
        {{"*CloseUI: *Resolution", "*SetResolution 600dpi: \"600 setres\"\n*CloseUI: *Resolution"}},
-       0, {},
+       0,
+       {},
        start + pjlBegin + economy + toPs + patches +
-           "%%BeginExitServer: 1B0500500000\n%%Resolution: 600\n1B0500500000\n600 setres\n%%EndExitServer\n" +
-           a4Record,
+           "%%BeginExitServer: 1B0500500000\n%%Resolution: 600\n1B0500500000\n600 setres\n%%EndExitServer\n" + a4Record,
        true},
-      {"custom size with hardware margins", {{"*JobPatchFile 1", customParams + "*JobPatchFile 1"}}, 0, custom,
-       feature("CustomPageSize\n", a4Turned + "0 0 0 setcustom\n"), false},
+      {"custom size with hardware margins",
+       {{"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
+       0,
+       custom,
+       feature("CustomPageSize\n", a4Turned + "0 0 0 setcustom\n"),
+       false},
       {"custom size turned to fit",
        {{"*HWMargins: 12 12 12 12\n", "*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1000\"\n"},
         {"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
-       0, custom, feature("CustomPageSize\n", a4 + "0 0 0 setcustom\n"), false},
+       0,
+       custom,
+       feature("CustomPageSize\n", a4 + "0 0 0 setcustom\n"),
+       false},
       {"custom size too long for the media",
        {{"*HWMargins: 12 12 12 12\n", "*MaxMediaWidth: \"800\"\n*MaxMediaHeight: \"1000\"\n"},
         {"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
-       0, custom, feature("CustomPageSize\n", a4Turned + "0 0 1 setcustom\n"), false},
+       0,
+       custom,
+       feature("CustomPageSize\n", a4Turned + "0 0 1 setcustom\n"),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -752,12 +771,11 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
     ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
     auto dm = fullDevmode(600);
     dm.priv.flags |= c.privFlags;
-    Job job = print(&dm, 1, [](ddi::SURFOBJ&, int) {}, nullptr, c.tweak);
+    Job job = print(
+        &dm, 1, [](ddi::SURFOBJ&, int) {}, nullptr, c.tweak);
     const std::string bytes(job.bytes.begin(), job.bytes.end());
-    if (c.prefix)
-      EXPECT_EQ(bytes.substr(0, c.want.size()), c.want);
-    else
-      EXPECT_NE(bytes.find(c.want), std::string::npos) << bytes;
+    if (c.prefix) EXPECT_EQ(bytes.substr(0, c.want.size()), c.want);
+    else EXPECT_NE(bytes.find(c.want), std::string::npos) << bytes;
   }
 }
 
