@@ -109,14 +109,19 @@ void bindEntry(const plat::Library& lib, const char* name, F& field) {
   field = lib.function<F>(name);
 }
 
+// Loads a library by its bare name from the driver directory (or the
+// program folder); false when it cannot be had.
+bool loadDriverLibrary(const std::string& driverDir, std::string_view name, plat::Library& out) {
+  const std::string file = driverFile(driverDir, name);
+  if (!file.empty()) out = plat::Library::load(file);
+  return out.loaded();
+}
+
 }  // namespace
 
 uint32_t bindFio(const std::string& driverDir, std::string_view name, FioTable& t) {
   unbindFio(t);
-  const std::string file = driverFile(driverDir, name);
-  if (file.empty()) return 33;
-  t.lib = plat::Library::load(file);
-  if (!t.lib) return 33;
+  if (!loadDriverLibrary(driverDir, name, t.lib)) return 33;
   bindEntry(t.lib, "ScribeInit", t.ScribeInit);
   bindEntry(t.lib, "ScribeExit", t.ScribeExit);
   bindEntry(t.lib, "ScribeOpenFile", t.ScribeOpenFile);
@@ -140,10 +145,7 @@ uint32_t bindFio(const std::string& driverDir, std::string_view name, FioTable& 
 
 uint32_t bindIc(const std::string& driverDir, std::string_view name, IcTable& t) {
   unbindIc(t);
-  const std::string file = driverFile(driverDir, name);
-  if (file.empty()) return 33;
-  t.lib = plat::Library::load(file);
-  if (!t.lib) return 33;
+  if (!loadDriverLibrary(driverDir, name, t.lib)) return 33;
   bindEntry(t.lib, "icResolutionConvert", t.icResolutionConvert);
   if (!t.icResolutionConvert) {
     unbindIc(t);

@@ -104,6 +104,12 @@ std::string traceLogPath() {
   return plat::path::join(plat::folders::windowsFolder(), s.fileName);
 }
 
+const char* sourceTag() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.fileName == "Fiocapdrv.log" ? "[Converter]" : "[Capdrvcmn]";
+}
+
 void setTraceLevel(int32_t level) {
   TraceState& s = traceState();
   std::lock_guard<std::mutex> g(s.lock);

@@ -21,6 +21,9 @@ void plainErrorLog(const char* format, ...) __attribute__((format(printf, 1, 2))
 // converter program.
 void setTraceFileName(const std::string& name);
 std::string traceLogPath();
+// The module's name in its log lines: "[Converter]" in the converter
+// program (whose trace log is "Fiocapdrv.log"), else "[Capdrvcmn]".
+const char* sourceTag();
 // The process-wide trace level (0 none, 1 main steps, 2 every step).
 void setTraceLevel(int32_t level);
 int32_t traceLevel();

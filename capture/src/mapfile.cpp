@@ -49,7 +49,8 @@ int32_t GenOpenMapFile(uint32_t& file, uint32_t& mapping, const std::string& pat
 }
 
 void GenCloseMapFile(uint32_t& file, uint32_t& mapping, const std::string& path, bool remove) {
-  TraceStep trace(2, "[Capdrvcmn]GenCloseMapFile", "マッピングファイルクローズ");
+  const std::string label = std::string(sourceTag()) + "GenCloseMapFile";
+  TraceStep trace(2, label.c_str(), "マッピングファイルクローズ");
   if (mapping) dropObject(mapping);
   if (file) dropObject(file);
   mapping = file = 0;

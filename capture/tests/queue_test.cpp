@@ -140,3 +140,21 @@ TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CaptureQueueTest, WithoutSignalNamesTheOnlySignalIsTheIniSemaphore) {
+  ini_ = {{"Store", {{"Output Dir", out_}, {"Output File", "Quiet"}}}, {"Option", {{"Exe SW", "2"}}}};
+  capturetest::writeIni(ini_);
+  const uint32_t status =
+      printBytes("Capture", capturetest::jobStream({{testkit::noisePage({30, 20}, 8)}}), plat::spool::kRenderedDatatype);
+  EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
+  EXPECT_TRUE(plat::ipc::wait(iniRead_, 0).signalled());
+  EXPECT_FALSE(plat::ipc::wait(done_, 0).signalled());
+  EXPECT_FALSE(plat::ipc::wait(abort_, 0).signalled());
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(out_)) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Quiet.00001.bmp"});
+}
+
+}  // namespace
