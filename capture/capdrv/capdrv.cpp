@@ -35,8 +35,8 @@ struct Forward {
 };
 
 Forward& forward() {
-  static Forward* f = new Forward;
-  return *f;
+  static Forward f;
+  return f;
 }
 
 void* startJob(void* printer, uint32_t jobId) {

@@ -3,9 +3,13 @@
 #include <plat/path.h>
 #include <plat/spool.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace capture {
 
@@ -105,23 +109,35 @@ std::string driverFile(const std::string& driverDir, std::string_view configured
 namespace {
 
 template <class F>
-void bindEntry(const plat::Library& lib, const char* name, F& field) {
-  field = lib.function<F>(name);
+void bindEntry(const plat::Library* lib, const char* name, F& field) {
+  field = lib->function<F>(name);
 }
 
 // Loads a library by its bare name from the driver directory (or the
-// program folder); false when it cannot be had.
-bool loadDriverLibrary(const std::string& driverDir, std::string_view name, plat::Library& out) {
+// program folder), once per process; null when it cannot be had.  The
+// library is never unloaded again, not even with this module: its own
+// state would be stranded.
+const plat::Library* loadDriverLibrary(const std::string& driverDir, std::string_view name) {
   const std::string file = driverFile(driverDir, name);
-  if (!file.empty()) out = plat::Library::load(file);
-  return out.loaded();
+  if (file.empty()) return nullptr;
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<plat::Library>> loaded;
+  std::lock_guard<std::mutex> g(lock);
+  auto& slot = loaded[file];
+  if (!slot || !slot->loaded()) {
+    slot = std::make_unique<plat::Library>(plat::Library::load(file));
+    if (void* pin = slot->loaded() ? ::dlopen(slot->file().c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) : nullptr)
+      ::dlclose(pin);
+  }
+  return slot->loaded() ? slot.get() : nullptr;
 }
 
 }  // namespace
 
 uint32_t bindFio(const std::string& driverDir, std::string_view name, FioTable& t) {
   unbindFio(t);
-  if (!loadDriverLibrary(driverDir, name, t.lib)) return 33;
+  t.lib = loadDriverLibrary(driverDir, name);
+  if (!t.lib) return 33;
   bindEntry(t.lib, "ScribeInit", t.ScribeInit);
   bindEntry(t.lib, "ScribeExit", t.ScribeExit);
   bindEntry(t.lib, "ScribeOpenFile", t.ScribeOpenFile);
@@ -145,7 +161,8 @@ uint32_t bindFio(const std::string& driverDir, std::string_view name, FioTable& 
 
 uint32_t bindIc(const std::string& driverDir, std::string_view name, IcTable& t) {
   unbindIc(t);
-  if (!loadDriverLibrary(driverDir, name, t.lib)) return 33;
+  t.lib = loadDriverLibrary(driverDir, name);
+  if (!t.lib) return 33;
   bindEntry(t.lib, "icResolutionConvert", t.icResolutionConvert);
   if (!t.icResolutionConvert) {
     unbindIc(t);

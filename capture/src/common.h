@@ -57,7 +57,7 @@ std::string driverFile(const std::string& driverDir, std::string_view configured
 
 // The image file library's entries.
 struct FioTable {
-  plat::Library lib;
+  const plat::Library* lib = nullptr;
   uint32_t (*ScribeInit)(void*, const char*) = nullptr;
   uint32_t (*ScribeExit)() = nullptr;
   int8_t (*ScribeOpenFile)(ScribeOpenParam*) = nullptr;
@@ -74,12 +74,14 @@ struct FioTable {
 };
 // The image correction library's entry.
 struct IcTable {
-  plat::Library lib;
+  const plat::Library* lib = nullptr;
   uint8_t (*icResolutionConvert)(int32_t, const IC_MEMINFO*, const IC_MEMINFO*, void (*)(int32_t, int32_t)) = nullptr;
 };
 
 // Loads and binds; 0, 33 (cannot be loaded) or 34 (a required entry is
-// missing; the library is freed again).
+// missing).  Unbinding clears the table; the library itself stays loaded
+// for the process's later jobs, since the image libraries keep state of
+// their own that an unload would strand.
 uint32_t bindFio(const std::string& driverDir, std::string_view name, FioTable& out);
 uint32_t bindIc(const std::string& driverDir, std::string_view name, IcTable& out);
 void unbindFio(FioTable& t);

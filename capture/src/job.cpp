@@ -24,8 +24,8 @@ struct ImageLibraries {
 };
 
 ImageLibraries& libraries() {
-  static ImageLibraries* l = new ImageLibraries;
-  return *l;
+  static ImageLibraries l;
+  return l;
 }
 
 plat::spool::Handle printerOf(uint32_t id) {

@@ -19,11 +19,14 @@ struct TraceState {
   int32_t level = 0;
   bool deletedThisLoad = false;
   std::FILE* file = nullptr;
+  ~TraceState() {
+    if (file) std::fclose(file);
+  }
 };
 
 TraceState& traceState() {
-  static TraceState* s = new TraceState;
-  return *s;
+  static TraceState s;
+  return s;
 }
 
 std::string nowText(const char* format) {

@@ -14,8 +14,9 @@ struct ObjectTable {
 };
 
 ObjectTable& objectTable() {
-  static ObjectTable* t = new ObjectTable;  // outlives every static destructor
-  return *t;
+  // A plain static: a module that is unloaded leaves nothing behind.
+  static ObjectTable t;
+  return t;
 }
 
 }  // namespace

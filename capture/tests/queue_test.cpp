@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -63,6 +64,9 @@ class CaptureQueueTest : public spooltest::SpoolTest {
     if (HasFailure()) {
       std::ifstream err(plat::path::join(plat::path::fromWindows("C:\\Windows"), "capdrv.err"));
       std::fprintf(stderr, "capdrv.err:\n%s\n", std::string(std::istreambuf_iterator<char>(err), {}).c_str());
+      std::istringstream log(cupsd_->errorLog());
+      for (std::string line; std::getline(log, line);)
+        if (line.find("    #") != std::string::npos || line.find("leak") != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
     }
     spooltest::SpoolTest::TearDown();
   }
