@@ -85,6 +85,25 @@ TEST_F(ConverterTest, WritesEveryPageAndEndsWithTheJob) {
   }
 }
 
+TEST_F(ConverterTest, WritesTheConvertedAndTheLowResolutionFiles) {
+  ASSERT_EQ(start({{"Store", {{"Output Mode", "3"}, {"Resolution", "100"}, {"Low Resolution", "50"},
+                              {"Low Format", "8"}}}}),
+            0u);
+  const std::vector<uint8_t> s = capturetest::jobStream({{testkit::colourPage(300, 200, 5), 200, 200}});
+  ASSERT_EQ(capture::ccConvertPrintData(rec_, static_cast<uint32_t>(s.size()), s.data()), 0u);
+  EXPECT_EQ(capture::ccExitSpConvert(rec_), 0u);
+  struct Want {
+    const char* file;
+    int width, height;
+  };
+  for (const Want& w : {Want{"Scan.00001.tif", 150, 100}, Want{"Scan_s.00001.png", 75, 50}}) {
+    testkit::Page got;
+    ASSERT_TRUE(capturetest::decodeFile(out_ + "/" + w.file, got)) << w.file;
+    EXPECT_EQ(got.width, w.width) << w.file;
+    EXPECT_EQ(got.height, w.height) << w.file;
+  }
+}
+
 TEST_F(ConverterTest, AJobWithoutPagesStillEndsConverter) {
   ASSERT_EQ(start(), 0u);
   const auto t0 = std::chrono::steady_clock::now();
