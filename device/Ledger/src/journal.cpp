@@ -209,6 +209,13 @@ bool JournalDb::OpenRecordset(plat::db::Recordset& rs, const char* table, std::s
   return true;
 }
 
+bool JournalDb::OpenQuery(plat::db::Recordset& rs, const std::string& select, const plat::db::Params& params) {
+  error_ = {};
+  if (plat::db::Recordset::openQuery(db_, select, params, rs) != plat::db::Result::Ok)
+    return failed("Recordset.Open", rs.lastError());
+  return true;
+}
+
 bool JournalDb::Execute(const std::string& statement, const plat::db::Params& params) {
   error_ = {};
   affected_ = 0;

@@ -75,6 +75,8 @@ class JournalDb {
   // The rows of `table` that meet `filter`, in `sort` order.
   bool OpenRecordset(plat::db::Recordset& rs, const char* table, std::string_view filter, std::string_view sort,
                      const plat::db::Params& params = {});
+  // The rows of a query (read only).
+  bool OpenQuery(plat::db::Recordset& rs, const std::string& select, const plat::db::Params& params = {});
   bool Execute(const std::string& statement, const plat::db::Params& params = {});
   // One value of a query (Null when there is no row).
   bool Scalar(const std::string& query, const plat::db::Params& params, plat::db::Value& out);

@@ -176,8 +176,11 @@ int32_t SendRecord(const std::string& folder, uint8_t* row) {
   std::memcpy(&base, row + out_job::Status.offset, 2);
   return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
     Recordset rs;
-    if (!db.OpenRecordset(rs, kOutLog, "Status = ? AND DelFlag = 0", "EntryTime, BcId, RestRecCnt DESC",
-                          {int64_t{base} + 1}))
+    // Only the first row of the queue is read.
+    if (!db.OpenQuery(rs,
+                      "SELECT * FROM T_OutLog WHERE Status = ? AND DelFlag = 0 "
+                      "ORDER BY EntryTime, BcId, RestRecCnt DESC LIMIT 1",
+                      {int64_t{base} + 1}))
       return kRecordsetFailed;
     if (rs.eof()) return kNothing;
     const int32_t recId = static_cast<int32_t>(rs.integer("RecId"));
