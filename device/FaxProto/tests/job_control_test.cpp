@@ -267,6 +267,8 @@ TEST_F(JobControlTest, ReceivedFaxGetsItsRowAndFileAsTheSettingSays) {
 
 TEST_F(JobControlTest, NothingToReceiveEndsTheSession) {
   ASSERT_NO_FATAL_FAILURE(ready());
+  EXPECT_EQ(init(0, &table()), 0) << log();
+  EXPECT_EQ(+table().port.JobActive, 0);
   EXPECT_EQ(faxRecv(0, &table()), -2);
   EXPECT_EQ(scnRecv(0, &table()), -1);
   EXPECT_EQ(+table().port.InputJobActive, 0);

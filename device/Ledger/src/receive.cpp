@@ -76,6 +76,10 @@ int32_t WaitRecvReady(const std::string& folder, const uint8_t* row, int32_t rec
   // The result is a signed 16-bit code: the -1 of a failed reception stays -1.
   Assignments a = {{"Status", Value(kFinished)}, {"ErrCode", Value(FieldInt(row, in_job::ErrCode))}};
   if (!addReceiveCounts(a, row)) return kNothing;
+  // A scan's file takes the extension of its first page's kind: the row
+  // follows, so that it names the file that was written.
+  const std::string jobFile = FieldText(row, in_job::JobFile);
+  if (IsPlainFileName(jobFile)) a.emplace_back("JobFile", Value(jobFile));
   FrameOptions o;
   o.openFailed = o.closeFailed = kNothing;
   return RunInFrame(folder, kReceiveFile, o, [&](JournalDb& db) -> int32_t {

@@ -44,9 +44,12 @@ TEST_F(LedgerTest, EndOfAReceptionKeepsItsSignedResult) {
   std::memcpy(row + in_job::ErrCode.offset, &failed, 2);
   std::memcpy(row + in_job::CSPages.offset, "  2", 3);
   std::memcpy(row + in_job::CSBps.offset, "9600", 4);
+  // The received file's name as the reception left it (a scan's page kind
+  // changes its extension).
+  std::memcpy(row + in_job::JobFile.offset, "RCV00001.jpg", 12);
   EXPECT_EQ(j.recvReady(inFolder.c_str(), row, &id), 1);
-  EXPECT_EQ(rows("SELECT Status, ErrCode, CSPages, CSBps, CSDuration FROM T_InLog", "RcvLogbook.mdb"),
-            (std::vector<std::vector<plat::db::Value>>{{16, -1, 2, 9600, nullptr}}));
+  EXPECT_EQ(rows("SELECT Status, ErrCode, CSPages, CSBps, CSDuration, JobFile FROM T_InLog", "RcvLogbook.mdb"),
+            (std::vector<std::vector<plat::db::Value>>{{16, -1, 2, 9600, nullptr, "RCV00001.jpg"}}));
   // A row no longer being received is left as it is.
   const int16_t other = 5;
   std::memcpy(row + in_job::ErrCode.offset, &other, 2);
