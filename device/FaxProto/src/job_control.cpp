@@ -10,6 +10,7 @@
 #include <plat/library.h>
 #include <plat/message.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>

@@ -90,26 +90,6 @@ void PutFieldText(uint8_t* record, Field f, std::string_view text) {
   std::memcpy(record + f.offset, cut.data(), cut.size());
 }
 
-int32_t FieldInt(const uint8_t* record, Field f) {
-  if (f.width == 2) {
-    int16_t v;
-    std::memcpy(&v, record + f.offset, 2);
-    return v;
-  }
-  int32_t v;
-  std::memcpy(&v, record + f.offset, 4);
-  return v;
-}
-
-void PutFieldInt(uint8_t* record, Field f, int32_t value) {
-  if (f.width == 2) {
-    const int16_t v = static_cast<int16_t>(value);
-    std::memcpy(record + f.offset, &v, 2);
-  } else {
-    std::memcpy(record + f.offset, &value, 4);
-  }
-}
-
 std::optional<int64_t> ParseInteger(std::string_view text) {
   text = plat::text::trim(text);
   if (text.empty() || text.size() > 18) return std::nullopt;
@@ -207,6 +187,14 @@ bool JournalDb::OpenRecordset(plat::db::Recordset& rs, const char* table, std::s
   if (plat::db::Recordset::openTable(db_, table, filter, sort, params, rs) != plat::db::Result::Ok)
     return failed("Recordset.Open", rs.lastError());
   return true;
+}
+
+bool JournalDb::OpenRow(plat::db::Recordset& rs, const char* table, int32_t recId) {
+  if (!OpenRecordset(rs, table, "RecId = ?", "", {recId})) return false;
+  if (!rs.eof()) return true;
+  error_.source = "Recordset.Open";
+  error_.text = "no current record";
+  return false;
 }
 
 bool JournalDb::OpenQuery(plat::db::Recordset& rs, const std::string& select, const plat::db::Params& params) {

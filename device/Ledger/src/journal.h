@@ -39,8 +39,6 @@ std::string FieldText(const uint8_t* record, Field f);
 // Writes `text` left-aligned into a field, cut to its width at a character
 // boundary, without terminator; the rest of the field keeps its bytes.
 void PutFieldText(uint8_t* record, Field f, std::string_view text);
-int32_t FieldInt(const uint8_t* record, Field f);  // little-endian int16 or int32
-void PutFieldInt(uint8_t* record, Field f, int32_t value);
 
 // A decimal integer with blanks around it; nullopt for anything else.
 std::optional<int64_t> ParseInteger(std::string_view text);
@@ -75,6 +73,9 @@ class JournalDb {
   // The rows of `table` that meet `filter`, in `sort` order.
   bool OpenRecordset(plat::db::Recordset& rs, const char* table, std::string_view filter, std::string_view sort,
                      const plat::db::Params& params = {});
+  // The row with that RecId; false when the recordset fails or the row is
+  // not there.
+  bool OpenRow(plat::db::Recordset& rs, const char* table, int32_t recId);
   // The rows of a query (read only).
   bool OpenQuery(plat::db::Recordset& rs, const std::string& select, const plat::db::Params& params = {});
   bool Execute(const std::string& statement, const plat::db::Params& params = {});

@@ -93,7 +93,7 @@ int32_t DelRecvRecord(const std::string& folder, const DeleteRequest& request) {
   int64_t status = 0;
   const int32_t first = RunInFrame(folder, kReceiveFile, FrameOptions{}, [&](JournalDb& db) -> int32_t {
     Recordset row;
-    if (!db.OpenRecordset(row, kInLog, "RecId = ?", "", {r}) || row.eof()) return kRecordsetFailed;
+    if (!db.OpenRow(row, kInLog, r)) return kRecordsetFailed;
     status = row.integer("Status");
     return kDone;
   });
@@ -101,7 +101,7 @@ int32_t DelRecvRecord(const std::string& folder, const DeleteRequest& request) {
   if (status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
   return RunInFrame(folder, kReceiveFile, FrameOptions{}, [&](JournalDb& db) -> int32_t {
     Recordset row;
-    if (!db.OpenRecordset(row, kInLog, "RecId = ?", "", {r}) || row.eof()) return kRecordsetFailed;
+    if (!db.OpenRow(row, kInLog, r)) return kRecordsetFailed;
     const std::string jobFile = row.text("JobFile");
     if (!db.Update(kInLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r})) return kStatementFailed;
     // Only a plain file of the receive folder goes; a row without a file

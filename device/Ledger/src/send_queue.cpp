@@ -91,6 +91,13 @@ bool highestRecId(JournalDb& db, const char* table, int64_t& out) {
 
 FrameOptions sendFrame() { return FrameOptions{}; }
 
+// The journal viewer's retry and cancel report no failed close.
+FrameOptions viewerFrame() {
+  FrameOptions o;
+  o.reportClose = false;
+  return o;
+}
+
 // One statement on the rows that meet `condition`, committed: 1 or -105.
 int32_t updateSendRows(const std::string& folder, const Assignments& a, const char* condition, const Params& params) {
   return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
@@ -231,11 +238,9 @@ int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
 }
 
 int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice) {
-  FrameOptions o;
-  o.reportClose = false;
-  return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+  return RunInFrame(folder, kSendFile, viewerFrame(), [&](JournalDb& db) -> int32_t {
     Recordset row;
-    if (!db.OpenRecordset(row, kOutLog, "RecId = ?", "", {recId}) || row.eof()) return kRecordsetFailed;
+    if (!db.OpenRow(row, kOutLog, recId)) return kRecordsetFailed;
     const int64_t bc = row.integer("BcId");
     if (bc != 0) {
       Recordset open;
@@ -254,11 +259,9 @@ int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice
 }
 
 int32_t CancelRecord(const std::string& folder, int32_t recId) {
-  FrameOptions o;
-  o.reportClose = false;
-  return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+  return RunInFrame(folder, kSendFile, viewerFrame(), [&](JournalDb& db) -> int32_t {
     Recordset row;
-    if (!db.OpenRecordset(row, kOutLog, "RecId = ?", "", {recId}) || row.eof()) return kRecordsetFailed;
+    if (!db.OpenRow(row, kOutLog, recId)) return kRecordsetFailed;
     const int64_t bc = row.integer("BcId");
     if (bc == 0) {
       if (row.integer("Status") != kSending) return kNothing;
@@ -291,7 +294,7 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
   } seen;
   auto look = [&](JournalDb& db, Seen& s, Recordset* live) -> int32_t {
     Recordset row;
-    if (!db.OpenRecordset(row, kOutLog, "RecId = ?", "", {r}) || row.eof()) return kRecordsetFailed;
+    if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
     s.status = row.integer("Status");
     s.bc = row.integer("BcId");
     if (s.bc == 0) return kDone;
@@ -315,7 +318,7 @@ int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
     const int32_t state = look(db, now, &live);
     if (state != kDone) return state;
     Recordset row;
-    if (!db.OpenRecordset(row, kOutLog, "RecId = ?", "", {r}) || row.eof()) return kRecordsetFailed;
+    if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
     const int64_t ownRest = row.integer("RestRecCnt");
     const std::string jobFile = row.text("JobFile");
     bool filesGo = true;

@@ -92,15 +92,6 @@ inline std::string RowText(const uint8_t* row, Field f) {
   const char* p = reinterpret_cast<const char*>(row + f.offset);
   return std::string(p, strnlen(p, f.width));
 }
-inline int32_t RowInt(const uint8_t* row, Field f) {
-  if (f.width == 2) {
-    int16_t v;
-    std::memcpy(&v, row + f.offset, 2);
-    return v;
-  }
-  int32_t v;
-  std::memcpy(&v, row + f.offset, 4);
-  return v;
-}
+inline int32_t RowInt(const uint8_t* row, Field f) { return FieldInt(row, f); }
 
 }  // namespace ledger::testing

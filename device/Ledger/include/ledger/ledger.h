@@ -9,6 +9,7 @@
 // (ending with a separator; one is added when it is missing).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ledger {
 
@@ -78,6 +79,26 @@ inline constexpr Field JobId{4, 1}, DRVType{25, 1}, PortId{26, 1}, JobFile{27, 2
     EntryTime{54, 20}, EndTime{74, 20}, CSRemote{152, 20}, CSSubAdr{172, 20}, CSPass{192, 20}, CSPages{212, 3},
     CSBps{215, 10}, CSDuration{225, 3}, DelFlag{255, 1};
 }  // namespace in_job
+
+// A little-endian integer field of a record (int16 or int32 by its width).
+inline int32_t FieldInt(const uint8_t* record, Field f) {
+  if (f.width == 2) {
+    int16_t v;
+    std::memcpy(&v, record + f.offset, 2);
+    return v;
+  }
+  int32_t v;
+  std::memcpy(&v, record + f.offset, 4);
+  return v;
+}
+inline void PutFieldInt(uint8_t* record, Field f, int32_t value) {
+  if (f.width == 2) {
+    const int16_t v = static_cast<int16_t>(value);
+    std::memcpy(record + f.offset, &v, 2);
+  } else {
+    std::memcpy(record + f.offset, &value, 4);
+  }
+}
 
 // The confirmation that the delete operations ask for a row that is not
 // finished: 2 keeps the row.
