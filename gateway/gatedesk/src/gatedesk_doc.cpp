@@ -47,6 +47,21 @@ class WaitCursor {
   bool shown_ = false;
 };
 
+constexpr int kOpenGraceTries = 20;
+constexpr int kOpenGraceMs = 50;
+
+// The server closes a session's file a moment after the client left, so a
+// command that follows the previous one at once may find the file still
+// held: it asks again for a short while before it takes the answer.
+int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
+  int status = client.OpenDB(name.c_str(), mode, 0);
+  for (int i = 0; status == 9 && i < kOpenGraceTries; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kOpenGraceMs));
+    status = client.OpenDB(name.c_str(), mode, 0);
+  }
+  return status;
+}
+
 bool endsWith(const std::string& s, const char* tail) {
   const size_t n = std::char_traits<char>::length(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -181,7 +196,7 @@ bool CGateDeskDoc::OpenGatewayDatabase(CStoreClient& client, DbHeader& header, c
     return false;
   }
   WaitCursor wait;
-  const int status = client.OpenDB(name.c_str(), 1, 0);
+  const int status = OpenDatabaseFile(client, name, 1);
   const char* failure = nullptr;
   std::string notOpened;
   if (status == 9) {
@@ -248,7 +263,10 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   };
   if (ConnectWithRetry(*client) < 0) return fail("Database was not updated.");
   WaitCursor wait;
-  if (client->OpenDB(db_.name.c_str(), mode, 0) < 0) {
+  // A file the server could not open (9) is a failure as well: writing
+  // the header would only fail afterwards.
+  const int opened = OpenDatabaseFile(*client, db_.name, mode);
+  if (opened < 0 || opened == 9) {
     wait.off();
     return fail("Failed to open the database.");
   }
@@ -311,7 +329,8 @@ void CGateDeskDoc::OnNewDatabase() {
     return;
   }
   WaitCursor wait;
-  if (client->OpenDB(dlg.m_dbName.c_str(), 0, 0) < 0) {
+  const int created = OpenDatabaseFile(*client, dlg.m_dbName, 0);
+  if (created < 0 || created == 9) {
     client->Disconnect();
     EmptyServerNames();
     wait.off();
