@@ -9,6 +9,7 @@
 #include <gatedesk/GateDeskView.h>
 #include <gatedesk/MainFrame.h>
 #include <gtest/gtest.h>
+#include <plat/file.h>
 #include <plat/registry.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
@@ -172,6 +173,26 @@ class ManagerTest : public storeclient::testing::ServerFixture {
     script_.messageBox(box::Ok, "Database created successfully.");
     command(gatedesk::cmd::kDbNew);
     ASSERT_EQ(m.pending(), 0u);
+  }
+
+  // A database file of these records (owner "admin", password "s3cret"),
+  // opened through Open.
+  void openDatabaseWith(const std::string& file, const std::vector<gatedesk::GatewayInfo>& records) {
+    gatedesk::GatewayDatabase db;
+    db.name = dbName(file);
+    db.owner = "admin";
+    db.password = "s3cret";
+    const gatedesk::DbHeader header = gatedesk::BuildDbHeader(db, 2, static_cast<int32_t>(records.size()));
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    std::vector<uint8_t> packed(records.size() * gatedesk::kDbRecordSize, 0);
+    gatedesk::PackGatewayRecords(records, packed);
+    bytes.insert(bytes.end(), packed.begin(), packed.end());
+    ASSERT_EQ(plat::file::replaceContent(dbFile(file), bytes), plat::file::Status::Ok);
+    Modals m;
+    answerOpen(m, file, "admin", "s3cret");
+    if (records.empty()) script_.messageBox(box::Ok, "Note: This Telvora Gateway Database is empty");
+    command(gatedesk::cmd::kDbOpen);
+    ASSERT_TRUE(doc().IsOpen());
   }
 
   plat::ui::script::Script script_;
