@@ -162,7 +162,9 @@ CServiceAreaCodeDlg::CServiceAreaCodeDlg(ServiceAreaTarget& page, int target, QW
   resize(300, 100);
   addLabel(0, "Code:", QRect(10, 14, 60, 20));
   code_ = place(new CEditNum(18), IDC_AREA_CODE, QRect(70, 12, 220, 22));
-  code_->AllowDigitOnly(true);
+  // Digits, and the hyphens of a code typed in groups, which OK removes
+  // before the last digit.
+  code_->SetMask("-");
   QPushButton* ok = addButton(plat::ui::IDOK, "OK", QRect(120, 64, 80, 26));
   addButton(plat::ui::IDCANCEL, "Cancel", QRect(210, 64, 80, 26));
   ok->setEnabled(false);
