@@ -15,6 +15,8 @@
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/print_dialog.h>
 
+#include <QPushButton>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -127,6 +129,7 @@ bool CGateDeskView::HandlesCommand(int id) const {
     case cmd::kDeleteGateway:
     case cmd::kPrint:
     case cmd::kPrintDirect:
+    case cmd::kPrintPreview:
     case cmd::kGetAutoDial:
     case cmd::kDeleteAutoDial:
     case cmd::kUpdateAutoDial:
@@ -147,7 +150,8 @@ bool CGateDeskView::IsCommandEnabled(int id) const {
     case cmd::kAddGatewayBar:
     case cmd::kAddGateway:
     case cmd::kPrint:
-    case cmd::kPrintSetup: return named;
+    case cmd::kPrintSetup:
+    case cmd::kPrintPreview: return named;
     case cmd::kEditGatewayBar: return named && selected;
     case cmd::kEditGateway:
     case cmd::kDeleteGateway: return selected;
@@ -165,6 +169,7 @@ void CGateDeskView::OnCommand(int id) {
     case cmd::kDeleteGateway: OnDelete(); break;
     case cmd::kPrint:
     case cmd::kPrintDirect: OnFilePrint(); break;
+    case cmd::kPrintPreview: OnFilePrintPreview(); break;
     case cmd::kGetAutoDial: OnGetAutoDialList(); break;
     case cmd::kDeleteAutoDial: OnDeleteAutoDialList(); break;
     case cmd::kUpdateAutoDial: OnUpdateAutoDialList(); break;
@@ -354,6 +359,38 @@ void CGateDeskView::OnFilePrint() {
   }
   if (!PrintGatewayList(*dc, records, doc_.Database().name, from, to, printOutputFile))
     ManagerBox(this, "Printing the gateway list failed.", mb::Ok | mb::IconError);
+}
+
+constexpr int kPreviewDpi = 72;
+
+CGatewayListPreview::CGatewayListPreview(std::vector<plat::gfx::Surface> pages, QWidget* parent)
+    : ModalDialog(parent), pages_(std::move(pages)) {
+  setWindowTitle("Telvora Gateway List");
+  resize(640, 900);
+  view_ = place(new plat::ui::SurfaceView, 0, QRect(10, 44, 620, 846));
+  QPushButton* prev = addButton(IDC_PREVIEW_PREV, "&Prev Page", QRect(10, 10, 90, 26));
+  QPushButton* next = addButton(IDC_PREVIEW_NEXT, "&Next Page", QRect(106, 10, 90, 26));
+  addButton(plat::ui::IDCANCEL, "&Close", QRect(540, 10, 90, 26));
+  connect(prev, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
+  connect(next, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
+  ShowPage(0);
+}
+
+CGatewayListPreview::~CGatewayListPreview() = default;
+
+void CGatewayListPreview::ShowPage(int page) {
+  if (pages_.empty()) return;
+  page_ = std::clamp(page, 0, PageCount() - 1);
+  view_->setSurface(&pages_[static_cast<size_t>(page_)]);
+  view_->update();
+  EnableDlgItem(IDC_PREVIEW_PREV, page_ > 0);
+  EnableDlgItem(IDC_PREVIEW_NEXT, page_ + 1 < PageCount());
+}
+
+void CGateDeskView::OnFilePrintPreview() {
+  CGatewayListPreview preview(
+      RenderGatewayListPages(doc_.Database().records.records(), doc_.Database().name, kPreviewDpi), this);
+  preview.DoModal();
 }
 
 // --- Remote operations -------------------------------------------------------

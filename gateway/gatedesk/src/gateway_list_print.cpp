@@ -2,6 +2,7 @@
 #include <gatedesk/GatewayListPrint.h>
 
 #include <plat/gfx/dc.h>
+#include <plat/gfx/surface.h>
 #include <plat/spool_dc.h>
 
 #include <cstdio>
@@ -68,13 +69,45 @@ PrintedPage LayoutGatewayListPage(const std::vector<GatewayInfo>& records, const
   return out;
 }
 
+void DrawGatewayListPage(plat::gfx::DeviceContext& g, int dpiX, int dpiY, const std::vector<GatewayInfo>& records,
+                         const std::string& database, int page, int pageCount) {
+  auto px = [dpiX](int x) { return x * dpiX / kTwipsPerInch; };
+  auto py = [dpiY](int y) { return -y * dpiY / kTwipsPerInch; };
+  g.setBackgroundMode(plat::gfx::BackgroundMode::Transparent);
+  g.setFont(printFont(PrintFont::Body, dpiY));
+  const int lineHeight = g.fontMetrics().height * kTwipsPerInch / dpiY;
+  const PrintedPage laid = LayoutGatewayListPage(records, database, page, pageCount, lineHeight);
+  for (const PrintedLine& l : laid.lines) {
+    g.moveTo(px(l.x1), py(l.y1));
+    g.lineTo(px(l.x2), py(l.y2));
+  }
+  for (const PrintedText& t : laid.texts) {
+    g.setFont(printFont(t.font, dpiY));
+    g.textOut(px(t.x), py(t.y), t.text);
+  }
+}
+
+std::vector<plat::gfx::Surface> RenderGatewayListPages(const std::vector<GatewayInfo>& records,
+                                                       const std::string& database, int dpi) {
+  std::vector<plat::gfx::Surface> pages;
+  const int pageCount = GatewayListPageCount(records.size());
+  // A4, 210 by 297 millimetres.
+  const int width = 2100 * dpi / 254, height = 2970 * dpi / 254;
+  for (int p = 1; p <= pageCount; ++p) {
+    plat::gfx::Surface s = plat::gfx::Surface::create(width, height, plat::gfx::PixelFormat::Bgr24);
+    if (!s.valid()) break;
+    plat::gfx::DeviceContext g(s);
+    DrawGatewayListPage(g, dpi, dpi, records, database, p, pageCount);
+    pages.push_back(std::move(s));
+  }
+  return pages;
+}
+
 bool PrintGatewayList(plat::spool::PrinterDC& dc, const std::vector<GatewayInfo>& records,
                       const std::string& database, int from, int to, const std::string& outputFile) {
   const int dpiX = dc.deviceCaps(plat::spool::caps::LogPixelsX);
   const int dpiY = dc.deviceCaps(plat::spool::caps::LogPixelsY);
   if (dpiX <= 0 || dpiY <= 0) return false;
-  auto px = [dpiX](int x) { return x * dpiX / kTwipsPerInch; };
-  auto py = [dpiY](int y) { return -y * dpiY / kTwipsPerInch; };
   plat::spool::DocInfo doc;
   doc.docName = "Telvora Gateway List";
   doc.outputFile = outputFile;
@@ -85,19 +118,7 @@ bool PrintGatewayList(plat::spool::PrinterDC& dc, const std::vector<GatewayInfo>
       dc.abortDoc();
       return false;
     }
-    plat::gfx::DeviceContext& g = *dc.gfx();
-    g.setBackgroundMode(plat::gfx::BackgroundMode::Transparent);
-    g.setFont(printFont(PrintFont::Body, dpiY));
-    const int lineHeight = g.fontMetrics().height * kTwipsPerInch / dpiY;
-    const PrintedPage page = LayoutGatewayListPage(records, database, p, pageCount, lineHeight);
-    for (const PrintedLine& l : page.lines) {
-      g.moveTo(px(l.x1), py(l.y1));
-      g.lineTo(px(l.x2), py(l.y2));
-    }
-    for (const PrintedText& t : page.texts) {
-      g.setFont(printFont(t.font, dpiY));
-      g.textOut(px(t.x), py(t.y), t.text);
-    }
+    DrawGatewayListPage(*dc.gfx(), dpiX, dpiY, records, database, p, pageCount);
     if (dc.endPage() != 0) {
       dc.abortDoc();
       return false;

@@ -2,9 +2,11 @@
 // Open in three attempts, Save, Close, the history, the owner password.
 #include <gatedesk/Database.h>
 #include <gatedesk/GWInfoSheet.h>
+#include <gatedesk/RemoteDialogs.h>
 #include <plat/file.h>
 
 #include <QMenu>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <testkit/ports.h>
@@ -262,6 +264,116 @@ TEST_F(DocumentTest, ALostServerOffersRetryUntilCancelled) {
   command(cmd::kDbNew);
   EXPECT_FALSE(doc().IsOpen());
   EXPECT_TRUE(doc().ServerName().empty());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, AttributeChangesAreAppliedAtSave) {
+  createDatabase("attr.gwd");
+  command(cmd::kDbAttributes);
+  gatedesk::CDatabaseInfoDlg* info = doc().InfoWindow();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->isVisible());
+  EXPECT_EQ(info->GetDlgItemText(gatedesk::IDC_INFO_OWNER), "admin");
+  EXPECT_EQ(info->GetDlgItemText(gatedesk::IDC_INFO_COUNT), "0");
+  Modals m;
+  m.on<gatedesk::CChangePasswordDlg>([](gatedesk::CChangePasswordDlg& d) {
+    typeText(&d, gatedesk::IDC_PWD_OLD, "s3cret");
+    typeText(&d, gatedesk::IDC_PWD_NEW, "n3w");
+    typeText(&d, gatedesk::IDC_PWD_REPEAT, "n3w");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  m.on<gatedesk::CChangeUserDlg>([](gatedesk::CChangeUserDlg& d) {
+    typeText(&d, gatedesk::IDC_USER_NEW, "boss");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  script_.messageBox(box::Ok, "Changes will be applied after database is saved.")
+      .messageBox(box::Ok, "Changes will be applied after database is saved.");
+  clickItem(info, gatedesk::IDC_INFO_CHANGE_PASSWORD);
+  clickItem(info, gatedesk::IDC_INFO_CHANGE_USER);
+  clickItem(info, plat::ui::IDOK);
+  EXPECT_FALSE(info->isVisible());
+  EXPECT_EQ(doc().Database().owner, "admin");  // not before the save
+  save();
+  EXPECT_EQ(doc().Database().owner, "boss");
+  reg::Key key;
+  std::string user;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, gatedesk::kManagerKey, key), reg::Result::Ok);
+  key.queryString("ActiveUser", user);
+  EXPECT_EQ(user, "boss");
+  const std::vector<uint8_t> bytes = fileBytes(dbFile("attr.gwd"));
+  gatedesk::DbHeader header;
+  std::copy_n(bytes.begin(), header.size(), header.begin());
+  EXPECT_EQ(gatedesk::ReadDbHeader(header).owner, "boss");
+  EXPECT_TRUE(gatedesk::PasswordMatches(header, "n3w"));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, SaveAsToADatabaseThatCannotBeMadeKeepsThePrevious) {
+  createDatabase("first.gwd");
+  addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});
+  Modals m;
+  answerNew(m, "../../outside.gwd", "other", "pw2");
+  script_.messageBox(box::Ok, "Failed to open the database.");
+  command(cmd::kDbSaveAs);
+  EXPECT_EQ(doc().Database().name, dbName("first.gwd"));
+  EXPECT_EQ(doc().Database().owner, "admin");
+  EXPECT_EQ(doc().ServerName(), kServer);
+  EXPECT_TRUE(doc().Unsaved());
+
+  Modals again;
+  answerNew(again, "second.gwd", "other", "pw2");
+  script_.messageBox(box::Ok, "Database update completed successfully.");
+  command(cmd::kDbSaveAs);
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager [ " + dbName("second.gwd") + " ]");
+  EXPECT_EQ(fileBytes(dbFile("second.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  EXPECT_FALSE(doc().Unsaved());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, NoToThePreviousDatabaseDropsItWithoutAHistoryEntry) {
+  createDatabase("drop.gwd");
+  addGateway({"Kiev", "relay", "kiev.example", "380", "44", "3"});
+  Modals m;
+  answerOpen(m, "", "", "", false);
+  script_.messageBox(box::No, "Save the previous Database?");
+  command(cmd::kDbOpen);
+  EXPECT_EQ(m.pending(), 0u);
+  EXPECT_EQ(list().GetItemCount(), 0);
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager");
+  EXPECT_TRUE(history_.entries.empty());
+  // New is offered again once the name is gone.
+  EXPECT_TRUE(frame_->CommandAction(cmd::kDbNew)->isEnabled());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, WorkingListsAreCreatedAndOpened) {
+  std::vector<std::string> shown;
+  doc().runAutoDialListWindow = [&shown](gatedesk::GatewayAutoDialList& l) { shown.push_back(l.model); };
+  doc().runParametersWindow = [&shown](gatedesk::GatewayParametersList& l) {
+    shown.push_back(l.path);
+    return plat::ui::IDOK;
+  };
+  const std::string list = root_.at("fleet.gwa");
+  script_.saveFile(list);
+  Modals m;
+  m.on<gatedesk::CChooseModelDlg>([](gatedesk::CChooseModelDlg& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Choose Model");
+    plat::ui::dlgItem<QComboBox>(&d, gatedesk::IDC_MODEL_LIST)->setCurrentIndex(3);
+    clickItem(&d, plat::ui::IDOK);
+  });
+  command(cmd::kAutoDialNew);
+  script_.openFile(list);
+  command(cmd::kAutoDialOpen);
+  EXPECT_EQ(shown, (std::vector<std::string>{"RZ-1600", "RZ-1600"}));
+  script_.openFile(root_.at("reply.TXT")).messageBox(box::Ok, "Can not open the Auto-Dial List file.");
+  command(cmd::kAutoDialOpen);
+
+  const std::string params = root_.at("fleet.gwp");
+  script_.saveFile(params);
+  command(cmd::kParametersNew);
+  ASSERT_EQ(shown.size(), 3u);
+  gatedesk::GatewayParametersList read;
+  EXPECT_TRUE(read.Read(params));
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

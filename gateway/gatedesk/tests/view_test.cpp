@@ -200,6 +200,19 @@ TEST_F(ViewTest, PrintsThirtyRecordsOnTwoPages) {
   const testkit::PrintedPage::Box box = pages[0].darkBox();
   EXPECT_NEAR(box.left, 14, 3);
   EXPECT_NEAR(box.top, 44, 5);
+  // The preview shows the same pages.
+  Modals m;
+  int count = 0;
+  bool lastPageEndsNext = false;
+  m.on<gatedesk::CGatewayListPreview>([&](gatedesk::CGatewayListPreview& d) {
+    count = d.PageCount();
+    clickItem(&d, gatedesk::IDC_PREVIEW_NEXT);
+    lastPageEndsNext = d.PageShown() == 1 && !d.IsDlgItemEnabled(gatedesk::IDC_PREVIEW_NEXT);
+    clickItem(&d, plat::ui::IDCANCEL);
+  });
+  command(cmd::kPrintPreview);
+  EXPECT_EQ(count, 2);
+  EXPECT_TRUE(lastPageEndsNext);
   bool footerLine = false;
   for (int y = 990; y <= 996; ++y) footerLine = footerLine || (pages[1].dark(400, y) && pages[1].dark(700, y));
   EXPECT_TRUE(footerLine);

@@ -4,6 +4,9 @@
 // sorts by column, offers context menus and prints the list; and the
 // remote-operation, journal and tool commands.
 #include <gatedesk/GWInfoSheet.h>
+#include <plat/gfx/surface.h>
+#include <plat/ui/modal_dialog.h>
+#include <plat/ui/surface_view.h>
 #include <vornmfcx/CJListCtrl.h>
 
 #include <string>
@@ -11,7 +14,25 @@
 
 namespace gatedesk {
 
+inline constexpr int IDC_PREVIEW_PREV = 1201;
+inline constexpr int IDC_PREVIEW_NEXT = 1202;
+
 class CGateDeskDoc;
+
+// The preview of the gateway list's pages.
+class CGatewayListPreview : public plat::ui::ModalDialog {
+ public:
+  CGatewayListPreview(std::vector<plat::gfx::Surface> pages, QWidget* parent = nullptr);
+  ~CGatewayListPreview() override;
+  int PageShown() const { return page_; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  void ShowPage(int page);
+
+ private:
+  std::vector<plat::gfx::Surface> pages_;
+  plat::ui::SurfaceView* view_;
+  int page_ = 0;
+};
 
 inline constexpr int kGatewayColumns = 6;
 
@@ -32,6 +53,8 @@ class CGateDeskView : public CCJListView, public GatewayRowFinder {
   void OnEdit();
   void OnDelete();
   void OnFilePrint();
+  // The pages on screen, one at a time.
+  void OnFilePrintPreview();
   void OnContextMenu(int row, const QPoint& global);
   bool SortList(int column, bool ascending) override;
   void OnColumnClick(int column) override;

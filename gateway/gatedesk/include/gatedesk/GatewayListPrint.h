@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace plat::gfx {
+class DeviceContext;
+class Surface;
+}  // namespace plat::gfx
 namespace plat::spool {
 class PrinterDC;
 }
@@ -38,6 +42,14 @@ int GatewayListPageCount(size_t records);
 // height in twips.
 PrintedPage LayoutGatewayListPage(const std::vector<GatewayInfo>& records, const std::string& database, int page,
                                   int pageCount, int lineHeight);
+
+// Draws page `page` at these resolutions on a context whose origin is the
+// page's top left.
+void DrawGatewayListPage(plat::gfx::DeviceContext& g, int dpiX, int dpiY, const std::vector<GatewayInfo>& records,
+                         const std::string& database, int page, int pageCount);
+// Every page on an A4 surface at `dpi`, for the preview.
+std::vector<plat::gfx::Surface> RenderGatewayListPages(const std::vector<GatewayInfo>& records,
+                                                       const std::string& database, int dpi);
 
 // Prints pages `from` to `to` of the list as one document on `dc` ("" output
 // file: the printer); false when the printer refused.
