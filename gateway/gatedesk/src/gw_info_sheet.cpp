@@ -316,8 +316,9 @@ void InfoService::enableAll(bool on) {
 
 void InfoService::onSetActive() {
   if (m_defaultCountry.empty()) return;
-  const int row = countries_->FindItem(m_defaultCountry, false);
-  const bool held = row >= 0 && countries_->GetItemText(row, 0) == m_defaultCountry;
+  bool held = false;
+  for (int i = 0; i < countries_->GetItemCount() && !held; ++i)
+    held = countries_->GetItemText(i, 0) == m_defaultCountry;
   if (!held) {
     if (m_serviceArea.size() >= kMaxServiceGroups) return;
     ServiceAreaGroup g;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -131,6 +132,7 @@ CMainFrame::CMainFrame(ManagerHistory& history, std::function<bool(int)> appComm
   buildMenus();
   buildToolBar();
   statusBar()->showMessage("Ready");
+  for (const char* indicator : {"CAP", "NUM", "SCRL"}) statusBar()->addPermanentWidget(new QLabel(indicator));
   setWindowTitle(kFrameTitle);
   resize(780, 480);
   connect(&view_->GetListCtrl(), &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommandUI(); });

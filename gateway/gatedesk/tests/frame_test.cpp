@@ -5,6 +5,7 @@
 #include <gatedesk/MainFrame.h>
 #include <gtest/gtest.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/registry.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -19,7 +20,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -96,6 +100,26 @@ TEST_F(FrameTest, ASecondCopyIsRefusedAndTheFirstStartsTitled) {
   ASSERT_EQ(plat::ipc::Mutex::create(gatedesk::kInstanceMutex, false, again, &created), plat::ipc::Result::Ok);
   EXPECT_TRUE(created);
   EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(FrameTest, TheProgramRunsOncePerMachine) {
+  setInstallFolder(root());
+  const std::string program = plat::path::programFolder() + "/GateDesk";
+  plat::process::Process first;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{program}, {}, first), plat::process::Result::Ok);
+  plat::ipc::Mutex seen;
+  for (int i = 0; i < 500 && plat::ipc::Mutex::open(gatedesk::kInstanceMutex, seen) != plat::ipc::Result::Ok; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(first.running());
+  seen = plat::ipc::Mutex();
+  // The second copy asks its box (which nobody answers offscreen) and ends.
+  const std::string err = rootPath("second.err");
+  const int status = std::system((program + " 2> " + err).c_str());
+  EXPECT_NE(status, 0);
+  EXPECT_NE(testkit::readFile(err).find("Telvora Gateway Manager is already running"), std::string::npos);
+  EXPECT_TRUE(first.running());
+  first.terminate(0);
+  first.wait(5000);
 }
 
 TEST_F(FrameTest, MenusAndToolbar) {
