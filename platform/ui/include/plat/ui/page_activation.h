@@ -2,7 +2,8 @@
 // Page activation of a property sheet: when the user changes tabs, the page
 // left hears that it is left (and may refuse, which keeps the sheet on it),
 // then the page entered hears that it is entered; the page shown first is
-// entered when the sheet first shows.
+// entered when the sheet first shows.  A page shown for the first time
+// initialises as it shows, before the page left hears of it.
 #include <plat/export.h>
 #include <plat/ui/property_sheet.h>
 
