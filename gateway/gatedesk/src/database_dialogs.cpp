@@ -7,6 +7,9 @@
 #include <plat/ui/dialogs.h>
 
 #include <QCheckBox>
+
+#include <functional>
+#include <optional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,9 +47,39 @@ QCheckBox* offlineBox(plat::ui::ModalDialog* d, const QRect& r) {
   return box;
 }
 
+bool isNetworkName(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }
+
+// Asks for a database file until one fits the mode (offline a local path,
+// online a network path); nothing when the file dialog is cancelled.
+// `readFields` runs before each question, `showFields` after a refusal
+// that keeps the fields.
+std::optional<std::string> askDatabaseFile(QWidget* parent, bool create, const std::function<bool()>& readFields,
+                                           const std::function<void()>& showFields) {
+  for (;;) {
+    const bool offline = readFields();
+    plat::ui::FileDialog d;
+    d.caption = create ? "Create Gateway Database" : "Open Gateway Database";
+    d.defaultExtension = "gwd";
+    d.filter = kDatabaseFilter;
+    std::optional<std::string> path = create ? plat::ui::saveFileName(parent, d) : plat::ui::openFileName(parent, d);
+    if (!path) return std::nullopt;
+    const bool network = isNetworkName(*path);
+    if (offline && network) {
+      ManagerBox(parent, kOfflineRemoteMessage);
+      showFields();
+      continue;
+    }
+    if (!offline && !network) {
+      ManagerBox(parent, kNeighborhoodMessage);
+      continue;
+    }
+    return path;
+  }
+}
+
 }  // namespace
 
-bool IsNetworkPath(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }
+bool IsNetworkPath(const std::string& name) { return isNetworkName(name); }
 
 int BrowseForGatewayServer(std::string& server, QWidget* parent) {
   std::string buffer = server.substr(0, 259);
@@ -117,29 +150,12 @@ void CNewDatabaseDlg::OnBrowseServer() {
 }
 
 void CNewDatabaseDlg::OnBrowseDatabase() {
-  for (;;) {
-    readFields();
-    plat::ui::FileDialog d;
-    d.caption = "Create Gateway Database";
-    d.defaultExtension = "gwd";
-    d.filter = kDatabaseFilter;
-    std::optional<std::string> path = plat::ui::saveFileName(this, d);
-    if (!path) return;
-    const bool network = IsNetworkPath(*path);
-    if (m_offline && network) {
-      ManagerBox(this, kOfflineRemoteMessage);
-      showFields();
-      continue;
-    }
-    if (!m_offline && !network) {
-      ManagerBox(this, kNeighborhoodMessage);
-      continue;
-    }
-    m_dbName = *path;
-    m_logName = path->substr(0, path->size() >= 4 ? path->size() - 4 : 0) + ".gwl";
-    showFields();
-    return;
-  }
+  std::optional<std::string> path = askDatabaseFile(
+      this, true, [this] { return readFields(), m_offline; }, [this] { showFields(); });
+  if (!path) return;
+  m_dbName = *path;
+  m_logName = path->substr(0, path->size() >= 4 ? path->size() - 4 : 0) + ".gwl";
+  showFields();
 }
 
 void CNewDatabaseDlg::OnWorkOffline() {
@@ -255,28 +271,11 @@ void COpenDatabaseDlg::OnBrowseServer() {
 }
 
 void COpenDatabaseDlg::OnBrowseDatabase() {
-  for (;;) {
-    readFields();
-    plat::ui::FileDialog d;
-    d.caption = "Open Gateway Database";
-    d.defaultExtension = "gwd";
-    d.filter = kDatabaseFilter;
-    std::optional<std::string> path = plat::ui::openFileName(this, d);
-    if (!path) return;
-    const bool network = IsNetworkPath(*path);
-    if (m_offline && network) {
-      ManagerBox(this, kOfflineRemoteMessage);
-      showFields();
-      continue;
-    }
-    if (!m_offline && !network) {
-      ManagerBox(this, kNeighborhoodMessage);
-      continue;
-    }
-    m_dbName = *path;
-    showFields();
-    return;
-  }
+  std::optional<std::string> path = askDatabaseFile(
+      this, false, [this] { return readFields(), m_offline; }, [this] { showFields(); });
+  if (!path) return;
+  m_dbName = *path;
+  showFields();
 }
 
 void COpenDatabaseDlg::OnWorkOffline() {

@@ -5,9 +5,7 @@
 #include <gatedesk/Commands.h>
 #include <gatedesk/DatabaseDialogs.h>
 #include <gatedesk/RemoteDialogs.h>
-#include <gatedesk/ReplyImport.h>
 #include <plat/registry.h>
-#include <plat/ui/dialogs.h>
 #include <storeclient/StoreClient.h>
 
 #include <QApplication>
@@ -16,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "list_files.h"
 #include "manager_box.h"
 
 namespace gatedesk {
@@ -60,11 +59,6 @@ int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
     status = client.OpenDB(name.c_str(), mode, 0);
   }
   return status;
-}
-
-bool endsWith(const std::string& s, const char* tail) {
-  const size_t n = std::char_traits<char>::length(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
 }  // namespace
@@ -527,11 +521,8 @@ void CGateDeskDoc::OnAttributes() {
 // --- The working lists -------------------------------------------------------
 
 void CGateDeskDoc::OnAutoDialNew() {
-  plat::ui::FileDialog d;
-  d.caption = "Create Gateway Auto-Dial List As";
-  d.defaultExtension = "gwa";
-  d.filter = "Gateway Auto-Dial List Files (*.gwa)|*.gwa;|";
-  std::optional<std::string> path = plat::ui::saveFileName(host_.HostWindow(), d);
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), true, "Create Gateway Auto-Dial List As", "gwa", kAutoDialListFilter);
   if (!path) return;
   CChooseModelDlg model("Choose Model", host_.HostWindow());
   if (model.DoModal() != plat::ui::IDOK) return;
@@ -543,56 +534,44 @@ void CGateDeskDoc::OnAutoDialNew() {
 }
 
 void CGateDeskDoc::OnAutoDialOpen() {
-  plat::ui::FileDialog d;
-  d.caption = "Open Gateway Auto-Dial List File";
-  d.defaultExtension = "gwa";
-  d.filter = "Gateway Auto-Dial List Files (*.gwa)|*.gwa;|Gateway Auto-Dial List Files (*.txt)|*.txt|";
-  std::optional<std::string> path = plat::ui::openFileName(host_.HostWindow(), d);
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), false, "Open Gateway Auto-Dial List File", "gwa", kAutoDialOpenFilter);
   if (!path) return;
-  bool read = false;
-  if (endsWith(*path, ".gwa")) read = autoDial_.Read(*path);
-  else if (endsWith(*path, ".txt")) read = static_cast<bool>(ImportAutoDialReply(autoDial_, *path));
-  if (!read) {
+  if (!ReadAutoDialFile(autoDial_, *path)) {
     ManagerBox(host_.HostWindow(), "Can not open the Auto-Dial List file.");
     return;
   }
   if (runAutoDialListWindow) runAutoDialListWindow(autoDial_);
 }
 
+void CGateDeskDoc::EditParametersList() {
+  if (runParametersWindow && runParametersWindow(parameters_) == plat::ui::IDOK && !parameters_.Write())
+    ManagerBox(host_.HostWindow(), "Failed to save the Parameter List file.");
+}
+
 void CGateDeskDoc::OnParametersNew() {
-  plat::ui::FileDialog d;
-  d.caption = "Create Gateway Parameter List As";
-  d.defaultExtension = "gwp";
-  d.filter = "Gateway Parameters List Files (*.gwp)|*.gwp|";
-  std::optional<std::string> path = plat::ui::saveFileName(host_.HostWindow(), d);
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), true, "Create Gateway Parameter List As", "gwp", kParametersListFilter);
   if (!path) return;
   parameters_.Clear();
   if (!parameters_.CreateNew(*path)) {
     ManagerBox(host_.HostWindow(), "Failed to create the Parameter List file.");
     return;
   }
-  if (runParametersWindow && runParametersWindow(parameters_) == plat::ui::IDOK && !parameters_.Write())
-    ManagerBox(host_.HostWindow(), "Failed to save the Parameter List file.");
+  EditParametersList();
 }
 
 void CGateDeskDoc::OnParametersOpen() {
-  plat::ui::FileDialog d;
-  d.caption = "Open Gateway Parameter List File";
-  d.defaultExtension = "gwp";
-  d.filter = "Gateway Parameters List Files (*.gwp)|*.gwp|Gateway Parameters List Files (*.txt)|*.txt|";
-  std::optional<std::string> path = plat::ui::openFileName(host_.HostWindow(), d);
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), false, "Open Gateway Parameter List File", "gwp", kParametersOpenFilter);
   if (!path) return;
   parameters_.Clear();
-  bool read = false;
-  if (endsWith(*path, ".gwp")) read = parameters_.Read(*path);
-  else if (endsWith(*path, ".txt")) read = static_cast<bool>(ImportParametersReply(parameters_, *path));
-  if (!read) {
+  if (!ReadParametersFile(parameters_, *path)) {
     // The same message as the auto-dial list's, rather than none.
     ManagerBox(host_.HostWindow(), "Can not open the Parameter List file.");
     return;
   }
-  if (runParametersWindow && runParametersWindow(parameters_) == plat::ui::IDOK && !parameters_.Write())
-    ManagerBox(host_.HostWindow(), "Failed to save the Parameter List file.");
+  EditParametersList();
 }
 
 }  // namespace gatedesk

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "list_files.h"
 #include "manager_box.h"
 
 namespace gatedesk {
@@ -50,22 +51,6 @@ int compareIgnoringCase(const std::string& a, const std::string& b) {
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
-
-bool endsWithText(const std::string& s, const char* tail) {
-  const size_t n = std::char_traits<char>::length(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-plat::ui::FileDialog listFileDialog(const char* caption, const char* ext, const char* filter) {
-  plat::ui::FileDialog d;
-  d.caption = caption;
-  d.defaultExtension = ext;
-  d.filter = filter;
-  return d;
-}
-
-constexpr const char* kAutoDialFilter =
-    "Gateway Auto-Dial List Files (*.gwa)|*.gwa;|Gateway Auto-Dial List Files (*.txt)|*.txt|";
 
 }  // namespace
 
@@ -421,29 +406,31 @@ void CGateDeskView::OnGetAutoDialList() {
     ManagerBox(this, "Get gateway auto-dial list done. \nYou'll receive the remote Auto-Dial List via return E-mail.");
 }
 
-void CGateDeskView::OnDeleteAutoDialList() {
+bool CGateDeskView::RunModelOperation(int operation, const char* title, bool onlyFirstModel, const char* refusal) {
   std::string name, address, password;
-  if (!AskGatewayAddress("Delete Auto-Dial List", name, address, password)) return;
+  if (!AskGatewayAddress(title, name, address, password)) return false;
   const std::string model = AskModel(name);
-  if (model.empty()) return;
-  if (model != "KV-5100") {
-    ManagerBox(this, "Delete Auto-Dial List command is not available for the selected model.");
-    return;
+  if (model.empty()) return false;
+  if ((model == "KV-5100") != onlyFirstModel) {
+    ManagerBox(this, refusal);
+    return false;
   }
-  CRemoteOperationDlg dlg(kDeleteAutoDialList, static_cast<GatewayAutoDialList*>(nullptr), name, address, password,
-                          this);
-  if (dlg.DoModal() == plat::ui::IDOK) ManagerBox(this, "the auto-dial list will be removed from the gateway.");
+  CRemoteOperationDlg dlg(operation, static_cast<GatewayAutoDialList*>(nullptr), name, address, password, this);
+  return dlg.DoModal() == plat::ui::IDOK;
+}
+
+void CGateDeskView::OnDeleteAutoDialList() {
+  if (RunModelOperation(kDeleteAutoDialList, "Delete Auto-Dial List", true,
+                        "Delete Auto-Dial List command is not available for the selected model."))
+    ManagerBox(this, "the auto-dial list will be removed from the gateway.");
 }
 
 void CGateDeskView::OnUpdateAutoDialList() {
-  std::optional<std::string> path = plat::ui::openFileName(
-      this, listFileDialog("Open Gateway Auto-Dial List File", "gwa", kAutoDialFilter));
+  std::optional<std::string> path =
+      AskListFile(this, false, "Open Gateway Auto-Dial List File", "gwa", kAutoDialOpenFilter);
   if (!path) return;
   GatewayAutoDialList list;
-  bool read = false;
-  if (endsWithText(*path, ".gwa")) read = list.Read(*path);
-  else if (endsWithText(*path, ".txt")) read = static_cast<bool>(ImportAutoDialReply(list, *path));
-  if (!read) {
+  if (!ReadAutoDialFile(list, *path)) {
     ManagerBox(this, "Can not open the Auto-Dial List file.");
     return;
   }
@@ -455,39 +442,20 @@ void CGateDeskView::OnUpdateAutoDialList() {
 }
 
 void CGateDeskView::OnGetJournal() {
-  std::string name, address, password;
-  if (!AskGatewayAddress("Get Journal", name, address, password)) return;
-  const std::string model = AskModel(name);
-  if (model.empty()) return;
-  if (model == "KV-5100") {
-    ManagerBox(this, "Get Journal command is not available for model KV-5100.");
-    return;
-  }
-  CRemoteOperationDlg dlg(kGetJournal, static_cast<GatewayAutoDialList*>(nullptr), name, address, password, this);
-  if (dlg.DoModal() == plat::ui::IDOK)
+  if (RunModelOperation(kGetJournal, "Get Journal", false, "Get Journal command is not available for model KV-5100."))
     ManagerBox(this, "Get Journal operation is done. \nYou'll receive the Journal via return E-mail.");
 }
 
 void CGateDeskView::OnGetParametersList() {
-  std::string name, address, password;
-  if (!AskGatewayAddress("Get Parameters List", name, address, password)) return;
-  const std::string model = AskModel(name);
-  if (model.empty()) return;
-  if (model == "KV-5100") {
-    ManagerBox(this, "Get Parameters command is not available for model KV-5100.");
-    return;
-  }
-  CRemoteOperationDlg dlg(kGetParametersList, static_cast<GatewayAutoDialList*>(nullptr), name, address, password,
-                          this);
-  if (dlg.DoModal() == plat::ui::IDOK)
+  if (RunModelOperation(kGetParametersList, "Get Parameters List", false,
+                        "Get Parameters command is not available for model KV-5100."))
     ManagerBox(this,
                "Get Parameters List operation is done. \nYou'll receive the Parameters List via return E-mail.");
 }
 
 void CGateDeskView::OnUpdateParameters() {
-  std::optional<std::string> path = plat::ui::openFileName(
-      this, listFileDialog("Open Gateway Parameters List File", "gwp",
-                           "Gateway Parameters List Files (*.gwp)|*.gwp|Gateway Parameters List Files (*.txt)|*.txt|"));
+  std::optional<std::string> path =
+      AskListFile(this, false, "Open Gateway Parameters List File", "gwp", kParametersOpenFilter);
   if (!path) return;
   std::string name, address, password;
   if (!AskGatewayAddress("Update Parameters List - \"" + *path + "\"", name, address, password)) return;
@@ -501,8 +469,8 @@ void CGateDeskView::OnUpdateParameters() {
   list.model = model;
   // A mailed reply is read as Parameters Open reads it; the model of the
   // file is the one the update carries.
-  const bool read = endsWithText(*path, ".txt") ? static_cast<bool>(ImportParametersReply(list, *path))
-                                                : list.Read(*path);
+  const bool read = EndsWithExactly(*path, ".txt") ? static_cast<bool>(ImportParametersReply(list, *path))
+                                                   : list.Read(*path);
   if (!read) return;
   CRemoteOperationDlg dlg(kUpdateParametersList, &list, name, address, password, this);
   if (dlg.DoModal() == plat::ui::IDOK) ManagerBox(this, "Update Parameters List operation is successful.");
@@ -511,8 +479,8 @@ void CGateDeskView::OnUpdateParameters() {
 // --- Journal and tools -------------------------------------------------------
 
 void CGateDeskView::OnOpenJournal() {
-  std::optional<std::string> chosen = plat::ui::openFileName(
-      this, listFileDialog("Open Journal", "txt", "Journal Files (*.txt)|*.txt| Journal Files (*.gwj)|*.gwj|"));
+  std::optional<std::string> chosen =
+      AskListFile(this, false, "Open Journal", "txt", "Journal Files (*.txt)|*.txt| Journal Files (*.gwj)|*.gwj|");
   if (!chosen) return;
   std::string path = *chosen;
   if (path.find(".txt", 1) != std::string::npos) {

@@ -44,11 +44,9 @@ CRemoteOperationDlg::CRemoteOperationDlg(int operation, GatewayAutoDialList* lis
 
 CRemoteOperationDlg::CRemoteOperationDlg(int operation, GatewayParametersList* list, std::string name,
                                          std::string address, std::string password, QWidget* parent)
-    : ModalDialog(parent), operation_(operation), parameters_(list) {
-  script_.alias = std::move(name);
-  script_.address = std::move(address);
-  script_.remotePassword = std::move(password);
-  build();
+    : CRemoteOperationDlg(operation, static_cast<GatewayAutoDialList*>(nullptr), std::move(name), std::move(address),
+                          std::move(password), parent) {
+  parameters_ = list;
 }
 
 CRemoteOperationDlg::~CRemoteOperationDlg() { Release(); }

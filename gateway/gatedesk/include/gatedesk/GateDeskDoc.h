@@ -104,6 +104,8 @@ class CGateDeskDoc {
   void EmptyServerNames() { server_.clear(), server2_.clear(); }
   void SetServerNames(const std::string& s) { server_ = s, server2_ = s; }
   void SetOpenTitle();
+  // The parameters window on the working list, then its file written.
+  void EditParametersList();
   void EnsureInfoWindow();
 
   DocumentHost& host_;

@@ -77,6 +77,10 @@ class CGateDeskView : public CCJListView, public GatewayRowFinder {
 
  private:
   bool AskGatewayAddress(const std::string& title, std::string& name, std::string& address, std::string& password);
+  // Asks the gateway and its model, refuses the models that cannot run the
+  // operation (all but the first, or the first), then runs the
+  // remote-operation dialog; true when the mail went out.
+  bool RunModelOperation(int operation, const char* title, bool onlyFirstModel, const char* refusal);
   // The chosen model's name, or "" when cancelled.
   std::string AskModel(const std::string& gateway);
   void SetRow(int row, const GatewayInfo& r);
