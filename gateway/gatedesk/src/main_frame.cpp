@@ -3,6 +3,7 @@
 
 #include <gatecommon/archive.h>
 #include <gatedesk/Commands.h>
+#include <gatedesk/DatabaseDialogs.h>
 #include <gatedesk/GateDeskView.h>
 #include <plat/registry.h>
 
@@ -319,6 +320,9 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // The Attributes window has no owner: it goes with the main window, so
+  // that the program ends.
+  if (QWidget* info = doc_->InfoWindow()) info->hide();
   e->accept();
 }
 

@@ -224,6 +224,48 @@ TEST_F(RemoteTest, UpdateAutoDialListMailsTheListFile) {
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 
+TEST_F(RemoteTest, UpdateParametersMailsTheParametersList) {
+  gatedesk::GatewayParametersList list;
+  const std::string path = files_.at("office.gwp");
+  ASSERT_TRUE(list.CreateNew(path));
+  list.senders.push_back({"01", "Sales", "sales@office.example"});
+  list.senderCount = 1;
+  list.defaultDomain = "office.example";
+  list.managerEmail = "admin@office.example";
+  ASSERT_TRUE(list.Write());
+
+  script_.openFile(path);
+  Modals m;
+  answerAddress(m, "Office", "gw@office.example", "pw6");
+  answerModel(m, 2);
+  std::string title;
+  answerSend(m, &title);
+  script_.messageBox(box::Ok, "Update Parameters List operation is successful.");
+  command(cmd::kUpdateParameters);
+  EXPECT_EQ(m.pending(), 0u);
+  EXPECT_EQ(title, "Remote Operation : Update Parameters List");
+
+  gatedesk::GatewayParametersList read;
+  ASSERT_TRUE(read.Read(path));
+  gatedesk::RemoteOperationScript expected;
+  ASSERT_TRUE(gatedesk::BuildUpdateParametersScript(read, "pw6", expected));
+  const std::vector<testkit::MailMessage> sent = mails();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].subject, expected.subject);
+  EXPECT_EQ(sent[0].body, lineFeeds(expected.body));
+  EXPECT_NE(sent[0].body.find("01;Sales;sales@office.example"), std::string::npos);
+
+  // The first model cannot take parameters.
+  script_.openFile(path);
+  Modals first;
+  answerAddress(first, "Office", "gw@office.example", "pw6");
+  answerModel(first, 0);
+  script_.messageBox(box::Ok, "Update Parameters command is not available for model KV-5100.");
+  command(cmd::kUpdateParameters);
+  EXPECT_EQ(mails().size(), 1u);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
 TEST_F(RemoteTest, OneRemoteOperationDialogAtATimeAndAFailedSendReleasesToo) {
   {
     plat::ipc::Mutex held;
