@@ -2,6 +2,8 @@
 // edit, delete, the context menu and the printout.
 #include <gatedesk/GWInfoSheet.h>
 #include <gatedesk/GatewayListPrint.h>
+#include <plat/gfx/dc.h>
+#include <plat/gfx/surface.h>
 #include <plat/spool_dc.h>
 #include <plat/ui/print_dialog.h>
 #include <testkit/printed.h>
@@ -178,6 +180,18 @@ TEST(GatewayListLayout, RowsOfAPageThenTheTotalAndTheFooter) {
   EXPECT_EQ(second.texts[3].y, -1840 - 5 * lh);
   ASSERT_EQ(second.lines.size(), 2u);
   EXPECT_EQ(second.lines[1].y1, -14300);
+}
+
+TEST(GatewayListLayout, TheBodyFontHasFixedPitchSoColumnsAlign) {
+  plat::gfx::Surface s = plat::gfx::Surface::create(400, 100, plat::gfx::PixelFormat::Bgr24);
+  plat::gfx::DeviceContext g(s);
+  plat::gfx::Font f;
+  f.face = "Courier New";
+  f.height = -39;  // 14 points at 200 dpi
+  f.pitchAndFamily = 0x30;
+  g.setFont(f);
+  EXPECT_FALSE(g.fontMetrics().family.empty());
+  EXPECT_EQ(g.textExtent("iiiiiiiiii").width, g.textExtent("WWWWWWWWWW").width);
 }
 
 TEST_F(ViewTest, PrintsThirtyRecordsOnTwoPages) {
