@@ -273,17 +273,20 @@ bool CBookKeeperView::loadBook(const std::string& path) {
   return true;
 }
 
+bool CBookKeeperView::putAwayChanges() {
+  if (!modified_) return true;
+  int answer = askSave();
+  if (answer == plat::ui::id::Cancel) return false;
+  if (answer == plat::ui::id::Yes) OnSave();
+  if (answer == plat::ui::id::Yes && modified_) return false;  // not written: keep the changes
+  clearBook();
+  modified_ = false;
+  setTitle();
+  return true;
+}
+
 void CBookKeeperView::OnNew() {
-  if (modified_) {
-    int answer = askSave();
-    if (answer == plat::ui::id::Cancel) return;
-    if (answer == plat::ui::id::Yes) OnSave();
-    if (answer == plat::ui::id::Yes && modified_) return;  // not written: keep the changes
-    clearBook();
-    modified_ = false;
-    setTitle();
-    // Then as for an unmodified book.
-  }
+  if (!putAwayChanges()) return;
   auto path = plat::ui::saveFileName(this, bookDialog("Create New Telvora Address Book"));
   if (!path) return;
   clearBook();
@@ -295,15 +298,7 @@ void CBookKeeperView::OnNew() {
 }
 
 void CBookKeeperView::OnOpen() {
-  if (modified_) {
-    int answer = askSave();
-    if (answer == plat::ui::id::Cancel) return;
-    if (answer == plat::ui::id::Yes) OnSave();
-    if (answer == plat::ui::id::Yes && modified_) return;  // not written: keep the changes
-    clearBook();
-    modified_ = false;
-    setTitle();
-  }
+  if (!putAwayChanges()) return;
   auto path = plat::ui::openFileName(this, bookDialog("Open"));
   if (!path) return;
   readOnly_ = keeperReadOnly(*path);

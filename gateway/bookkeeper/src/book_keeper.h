@@ -105,6 +105,9 @@ class CBookKeeperView : public CCJListView {
   enum class Conversion { Converted, NotOld, Cancelled };
 
   int askSave();
+  // Before New and Open: asks about a modified book, saves it on Yes and
+  // empties the window; false when the book stays (Cancel, or not saved).
+  bool putAwayChanges();
   void clearBook();
   bool loadBook(const std::string& path);
   void addRow(CVornAddr* entry);

@@ -243,6 +243,11 @@ TEST_F(Keeper, FailedSaveKeepsTheChanges) {
   press("Ctrl+S");
   EXPECT_TRUE(frame->view().modified());
   EXPECT_TRUE(enabled(bookkeeper::ID_FILE_SAVE));
+  // Open asks first; Yes with a write that fails again keeps the book.
+  s.messageBox(ui::id::Yes, "Do you want to save the changes?").messageBox(ui::id::Ok, "Cannot open address book");
+  press("Ctrl+O");
+  EXPECT_EQ(title(), p + kTitle);
+  EXPECT_EQ(list().GetItemCount(), 2);
   // Leaving asks; Cancel keeps the window, No lets it go.
   s.messageBox(ui::id::Cancel, "Do you want to save the changes?");
   EXPECT_FALSE(frame->close());
@@ -251,6 +256,7 @@ TEST_F(Keeper, FailedSaveKeepsTheChanges) {
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(s.unanswered(), 0u);
   EXPECT_EQ(s.asked().at(1).style, ui::mb::YesNoCancel | ui::mb::IconWarning);
+  EXPECT_EQ(s.asked().size(), 5u) << "no open dialog while the book stays";
 }
 
 TEST_F(Keeper, ConvertsAnOldBook) {
