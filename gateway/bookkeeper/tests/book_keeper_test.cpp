@@ -171,6 +171,45 @@ TEST_F(Keeper, AddsEntriesAndSavesThem) {
   EXPECT_EQ(g3.countryCode + "|" + g3.areaCode + "|" + g3.localPhone, "81|3|5550000");
 }
 
+// A new distribution list takes its members from the open book and goes
+// last in the saved file.
+TEST_F(Keeper, AddsADistributionListLast) {
+  std::string p = writeBook("Book.tfb", threeEntries());
+  open(p);
+  // The pop-up menu of a writable book: Edit needs one row, Delete one or more.
+  std::vector<std::string> items;
+  QTimer::singleShot(0, [&] { items = dialogtest::chooseFromMenu(0); });
+  dialogtest::rightClickRow(list(), 0);
+  EXPECT_EQ(items, (std::vector<std::string>{"&Edit Entry...\tAlt+E", "Add Entry", "&Delete Entry     \tDelete"}));
+
+  ModalDriver driver;
+  driver
+      .then<CTelvoraDistListDlg>([](CTelvoraDistListDlg& d) {
+        type(d, 2001, "Crew");
+        dialogtest::click(d, 2003);  // the members, from the book in a dialog of its own
+        dialogtest::click(d, ui::IDOK);
+      })
+      .then<CVornAddrBook>([](CVornAddrBook& b) {
+        CCJListCtrl& addr = *b.GetAddrList();
+        dialogtest::clickRow(addr, addr.FindItem("Kyoto", false));
+        dialogtest::click(b, 1004);
+        dialogtest::click(b, ui::IDOK);
+      });
+  choose(bookkeeper::ID_ADD_LIST);
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_EQ(dialogtest::rows(list()), (std::vector<std::string>{"branch", "Kyoto", "Osaka", "Crew"}));
+  press("Ctrl+S");
+  CVornAddrArray saved = readBook(p);
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved[3].GetAddrType(), ADDRTYPE_PDL);
+  EXPECT_EQ(saved[3].GetVornAddrAlias(), "Crew");
+  ASSERT_EQ(saved[3].GetPDLMemberCount(), 1);
+  CVornAddr member;
+  ASSERT_TRUE(saved[3].GetPDLMemberAddr(0, member));
+  EXPECT_EQ(member.GetVornAddrAlias(), "Kyoto");
+  EXPECT_EQ(list().GetItemCount(), 4);
+}
+
 TEST_F(Keeper, EditsAndDeletesEntries) {
   open(writeBook("Book.tfb", threeEntries()));
   ModalDriver driver;
@@ -206,7 +245,8 @@ TEST_F(Keeper, ReadOnlyBookOffersViewsOnly) {
   ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
   open(p);
   EXPECT_TRUE(frame->view().readOnly());
-  for (int c : {bookkeeper::ID_ADD_FAX, bookkeeper::ID_ADD_LIST, bookkeeper::ID_DELETE_ENTRY, bookkeeper::ID_FILE_SAVE}) {
+  for (int c :
+       {bookkeeper::ID_ADD_FAX, bookkeeper::ID_ADD_LIST, bookkeeper::ID_DELETE_ENTRY, bookkeeper::ID_FILE_SAVE}) {
     EXPECT_FALSE(enabled(c)) << c;
   }
   EXPECT_TRUE(enabled(bookkeeper::ID_EDIT_ENTRY));

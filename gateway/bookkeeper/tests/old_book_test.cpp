@@ -14,7 +14,8 @@ using oldbooktest::oldBook;
 std::string describe(const CVornAddr& e) {
   G3ADDR g3;
   IFAXADDR ifax;
-  if (e.GetG3Addr(g3)) return "G3 " + g3.alias + "|" + g3.countryCode + "|" + g3.areaCode + "|" + g3.localPhone + "|" + g3.destAddress;
+  if (e.GetG3Addr(g3))
+    return "G3 " + g3.alias + "|" + g3.countryCode + "|" + g3.areaCode + "|" + g3.localPhone + "|" + g3.destAddress;
   if (e.GetIFaxAddr(ifax)) return "IFAX " + ifax.alias + "|" + ifax.email;
   return "other";
 }
@@ -29,11 +30,16 @@ TEST(OldBook, RecordsBecomeEntries) {
       {"a fax and an Internet-fax record",
        oldBook(2, {{0, "Head Office", "81", "3", "55512345"}, {7, "scanner", "branch.example", "", ""}}),
        {"G3 Head Office|81|3|55512345|", "IFAX scanner|scanner@branch.example"}},
-      {"a domain running to the record's end", oldBook(1, {{1, "fax", longDomain, "", ""}}), {"IFAX fax|fax@" + longDomain}},
-      {"fields filled to their width", oldBook(1, {{0, std::string(260, 'n'), std::string(20, '1'), std::string(20, '2'), std::string(27, '3')}}),
-       {"G3 " + std::string(260, 'n') + "|" + std::string(20, '1') + "|" + std::string(20, '2') + "|" + std::string(27, '3') + "|"}},
+      {"a domain running to the record's end",
+       oldBook(1, {{1, "fax", longDomain, "", ""}}),
+       {"IFAX fax|fax@" + longDomain}},
+      {"fields filled to their width",
+       oldBook(1, {{0, std::string(260, 'n'), std::string(20, '1'), std::string(20, '2'), std::string(27, '3')}}),
+       {"G3 " + std::string(260, 'n') + "|" + std::string(20, '1') + "|" + std::string(20, '2') + "|" +
+        std::string(27, '3') + "|"}},
       {"the end of the file ends the records", oldBook(5, {{0, "One", "1", "2", "3"}}, 100), {"G3 One|1|2|3|"}},
-      {"the header's count ends the records", oldBook(1, {{0, "One", "1", "2", "3"}, {0, "Two", "1", "2", "3"}}),
+      {"the header's count ends the records",
+       oldBook(1, {{0, "One", "1", "2", "3"}, {0, "Two", "1", "2", "3"}}),
        {"G3 One|1|2|3|"}},
       {"a negative count", oldBook(-1, {{0, "One", "1", "2", "3"}}), {}},
       {"only a header", std::vector<uint8_t>(32, 0), {}},

@@ -13,6 +13,7 @@
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 #include <testkit/pages.h>
+#include <testkit/suite_root.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -208,7 +209,7 @@ TEST_F(FileDialogs, OpenExaminesTheChosenFiles) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].kind, ui::script::Kind::OpenFile);
   EXPECT_EQ(asked[0].caption, "Import");
-  EXPECT_EQ(asked[0].filterIndex, 2);  // the first format entry, behind the all-formats one
+  EXPECT_EQ(asked[0].filterIndex, 1);  // the all-formats entry
   EXPECT_EQ(asked[1].caption, "Import");
   EXPECT_EQ(asked[1].style, ui::mb::Ok | ui::mb::IconWarning);
 
@@ -306,12 +307,14 @@ TEST_F(FileDialogs, OpenEndings) {
     EXPECT_EQ(asked[1].caption, "Import");
   }
   {
-    SCOPED_TRACE("one file only");
+    SCOPED_TRACE("one file only, a suggested PNG name");
     ui::script::Script script;
     script.openFiles({bmp, bmp});
     ScribeOpenDlgParam r = openRequest(1, 0);
+    std::strcpy(files[0].szFileName, "C:\\in\\scan.PNG");
     EXPECT_EQ(ScribeSelectOpenName(&r, files.data()), 0);
     EXPECT_EQ(r.dwNumFiles, 1u);
+    EXPECT_EQ(script.asked().at(0).filterIndex, 5);  // all, Bitmap, TIFF, JPEG, PNG
     EXPECT_EQ(files[0].byPgFileForm, CFILEFRM_BMP);
   }
 }
@@ -347,7 +350,8 @@ TEST_F(FileDialogs, SaveDialogStartsFromTheSuggestedName) {
 // The format written is the chosen filter's whatever the extension says,
 // and every record gets the same settings.
 TEST_F(FileDialogs, SaveWritesTheChosenFilterFormat) {
-  start(scribetest::joined(kTiffWithoutChoice, {{"Tiff", "DefaultCompression", "2"}}));
+  start(scribetest::joined(kTiffWithoutChoice,
+                           {{"Tiff", "DefaultCompression", "2"}, {"File I/O library", "DebugMode", "1"}}));
   const std::string name = rootPath("photo.jpg");
   ui::script::Script script;
   script.saveFile(name, 3);  // Bitmap, TIFF (single), TIFF (multi), JPEG, ...
@@ -367,6 +371,10 @@ TEST_F(FileDialogs, SaveWritesTheChosenFilterFormat) {
     EXPECT_EQ(rec.byPgFileMode, 0);
     EXPECT_EQ(rec.byAnnoMode, 2);
   }
+  std::string log = testkit::readFile(rootPath("Scribe5.log"));
+  size_t entry = log.find("]ScribeSelectSaveName()\t\r\n");
+  ASSERT_NE(entry, std::string::npos) << log;
+  EXPECT_NE(log.find("]ScribeSelectSaveName()\tExit\r\n", entry), std::string::npos) << log;
 }
 
 TEST_F(FileDialogs, SaveRefusesAnUnknownExtension) {
