@@ -176,9 +176,7 @@ CBookKeeperView::CBookKeeperView(CMainFrame& frame) : frame_(frame) {
 
 CBookKeeperView::~CBookKeeperView() = default;
 
-void CBookKeeperView::runCommand(int command) {
-  frame_.run(command == ID_POPUP_DELETE ? ID_DELETE_ENTRY : command);
-}
+void CBookKeeperView::runCommand(int command) { frame_.run(command == ID_POPUP_DELETE ? ID_DELETE_ENTRY : command); }
 
 void CBookKeeperView::OnInitialUpdate() {
   SubclassHeader(true);
@@ -240,8 +238,8 @@ void CBookKeeperView::setRowTexts(int row, const CVornAddr& entry) {
 
 void CBookKeeperView::addRow(CVornAddr* entry) {
   auto& list = GetListCtrl();
-  int row = list.InsertItem(list.GetItemCount(), entry->GetVornAddrAlias(),
-                            entry->GetAddrType() == ADDRTYPE_PDL ? 1 : 0);
+  int row =
+      list.InsertItem(list.GetItemCount(), entry->GetVornAddrAlias(), entry->GetAddrType() == ADDRTYPE_PDL ? 1 : 0);
   list.SetItemData(row, reinterpret_cast<uintptr_t>(entry));
   setRowTexts(row, *entry);
   list.SelectOnly(row);
@@ -309,9 +307,7 @@ void CBookKeeperView::OnOpen() {
       // A converted book that could not be written stays modified.
       setTitle();
       break;
-    case Conversion::Cancelled:
-      modified_ = false;
-      break;
+    case Conversion::Cancelled: modified_ = false; break;
     case Conversion::NotOld:
       loadBook(*path);
       modified_ = false;
@@ -458,8 +454,9 @@ void CBookKeeperView::OnDelete() {
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     CVornAddr* entry = entryOfRow(*it);
     list.DeleteItem(*it);
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; }),
+        entries_.end());
   }
   list.setFocus();
   int mark = list.GetSelectionMark();
@@ -645,9 +642,7 @@ void CMainFrame::run(int command) {
       plat::ui::winHelp(this, (std::filesystem::path(plat::path::programFolder()) / "GateHelp.hlp").string(),
                         kHelpContents, 0);
       break;
-    case ID_APP_ABOUT:
-      keeperBox(this, std::string("Telvora Address Book Manager Version ") + kVersion);
-      break;
+    case ID_APP_ABOUT: keeperBox(this, std::string("Telvora Address Book Manager Version ") + kVersion); break;
     default: break;
   }
   updateCommands();

@@ -15,30 +15,11 @@ int32_t oldLe32(std::span<const uint8_t> b, size_t at) {
   return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
 }
 
-// True for well-formed UTF-8.
-bool oldIsUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = s[i];
-    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC2 || (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || (n == 2 && c < 0xC2) || (n == 4 && c > 0xF4) || i + n > s.size()) return false;
-    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    for (size_t k = 1; k < n; ++k) {
-      unsigned char cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (cc & 0x3F);
-    }
-    if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += n;
-  }
-  return true;
-}
-
 // A zero-terminated field of at most `width` bytes, as UTF-8.
 std::string oldField(std::span<const uint8_t> rec, size_t at, size_t width) {
   const char* p = reinterpret_cast<const char*>(rec.data() + at);
   std::string raw(p, strnlen(p, width));
-  if (oldIsUtf8(raw)) return raw;
+  if (plat::text::isUtf8(raw)) return raw;
   std::string out;
   plat::text::convert(raw, vornaddrbook::legacyEncoding(), plat::text::Encoding::Utf8, out);
   return out;
