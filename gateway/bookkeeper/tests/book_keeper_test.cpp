@@ -1,6 +1,7 @@
 // The address-book manager's window driven offscreen with keys, clicks and
 // scripted file dialogs on real book files.
 #include <dialog_fixture.h>
+#include <plat/process.h>
 #include <plat/spool_dc.h>
 #include <plat/ui/help.h>
 #include <plat/ui/print_dialog.h>
@@ -412,6 +413,23 @@ TEST_F(Keeper, AboutAndHelp) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(std::filesystem::path(calls.back().file).filename(), "GateHelp.hlp");
   EXPECT_EQ(calls.back().command, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+class KeeperProgram : public testkit::SuiteRootTest {};
+
+// The program starts, runs its window's loop and stays until it is ended.
+TEST_F(KeeperProgram, StartsAndWaitsForTheUser) {
+  plat::process::Process p;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"BookKeeper"}, {}, p), plat::process::Result::Ok);
+  // A program that fails to start ends at once; this one waits.
+  EXPECT_EQ(p.wait(3000).status, plat::ipc::WaitResult::Timeout) << "ended with " << p.exitCode();
+  ASSERT_EQ(p.terminate(3), plat::process::Result::Ok);
+  EXPECT_TRUE(p.wait(10000).signalled());
+  EXPECT_EQ(p.exitCode(), 3u);
 }
 
 }  // namespace
