@@ -479,8 +479,8 @@ void CBookKeeperView::OnPrint() {
   job.pList = &GetListCtrl();
   job.csPage = "Page %d of %d";
   job.m_strTitle = path_.empty() ? "Untitled" : std::filesystem::path(path_).filename().string();
-  if (!job.OnFilePrint() && job.GetLastError() != 0)
-    keeperBox(this, "The address book could not be printed.", plat::ui::mb::Ok | plat::ui::mb::IconError);
+  job.m_pParent = this;
+  job.OnFilePrint();  // the job reports its own failures
 }
 
 void CBookKeeperView::OnExport() {
