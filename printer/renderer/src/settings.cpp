@@ -296,11 +296,23 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   std::u16string name;
   if (auto* dn = plat::ddi::EngGetDriverName(dev.hdev)) name = fileNamePart(std::u16string_view(dn));
   dev.devmode = rqtn::defaultDevMode(facts, dev.printerData.flags, cp);
+  // The printer's default settings, as the property sheet keeps them, stand
+  // in for the driver's own (when made for this PPD): a caller's DEVMODE
+  // without a private part, as the printer drawing context hands it over,
+  // changes only the public fields it names.
+  const std::vector<uint8_t> stored = rqtn::readRecordValue(handle, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
+  rqtn::RQTN_DevMode printerDefault{};
+  std::memcpy(&printerDefault, stored.data(), sizeof printerDefault);
+  const bool haveDefault = printerDefault.priv.signature == rqtn::kPrivSignature &&
+                           printerDefault.dm.dmSize == sizeof(rqtn::DevModeW) &&
+                           printerDefault.priv.ppdChecksum == facts.checksum;
+  if (haveDefault) dev.devmode = printerDefault;
   if (callerDevmode) {
     const auto* in = static_cast<const rqtn::DevModeW*>(callerDevmode);
     const size_t size = size_t(in->dmSize) + in->dmDriverExtra;
     rqtn::RQTN_DevMode merged = dev.devmode;
-    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged))
+    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged,
+                            haveDefault ? &printerDefault : nullptr))
       dev.devmode = merged;
   }
   std::vector<uint8_t> forms;

@@ -166,6 +166,29 @@ TEST_F(RendererPrinterDcTest, PrinterDataFontTableAndOtherCodePage) {
   spool::closePrinter(h);
 }
 
+TEST_F(RendererPrinterDcTest, ThePrintersStoredDefaultReachesTheDcsDevice) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  spool::DevSettings settings;
+  settings.paperId = spool::kPaperA4;
+  std::unique_ptr<spool::PrinterDC> dc;
+  ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
+  EXPECT_EQ(dc->deviceCaps(spool::caps::LogPixelsX), 600);  // the PPD's default
+  dc.reset();
+
+  // The property sheet kept 300 dpi as the printer's default; the DC hands
+  // the driver only the public part, so the rest comes from that default.
+  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+  stored.priv.resolution = 300;
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+  spool::closePrinter(h);
+  ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
+  EXPECT_EQ(dc->deviceCaps(spool::caps::LogPixelsX), 300);
+}
+
 TEST_F(RendererPrinterDcTest, DrawnPageReachesThePortAsTheDeviceStream) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
 
