@@ -35,9 +35,7 @@ void AutoDialList::Reset() {
   deletedNumbers.clear();
 }
 
-bool AutoDialList::Load(const std::string& filePath) {
-  std::vector<uint8_t> bytes;
-  if (!gatecommon::readArchiveFile(filePath, bytes)) return false;
+FileRead AutoDialList::Decode(std::span<const uint8_t> bytes, const std::string& filePath) {
   Reset();
   entries.clear();
   gatecommon::ArchiveReader in(bytes);
@@ -46,16 +44,10 @@ bool AutoDialList::Load(const std::string& filePath) {
   in.getText(path);
   in.getInt32(entryCountCopy);
   path = filePath;
-  if (!in.ok()) {
-    showEndedEarly(filePath);
-    return false;
-  }
+  if (!in.ok()) return FileRead::EndedEarly;
   const bool v2 = signature == gatedesk::kAutoDialSigV2 || signature == gatedesk::kAutoDialSigV22;
   const bool v22 = signature == gatedesk::kAutoDialSigV22;
-  if (!v2 && signature != gatedesk::kAutoDialSigV11) {
-    box::messageBox(nullptr, kNotAutoDialList, kClientCaption, box::mb::Ok | box::mb::IconError);
-    return false;
-  }
+  if (!v2 && signature != gatedesk::kAutoDialSigV11) return FileRead::WrongSignature;
   int32_t count = 0;
   in.getInt32(count);
   if (v2) {
@@ -85,24 +77,37 @@ bool AutoDialList::Load(const std::string& filePath) {
     if (v22) in.getText(e.keyName);
     if (in.ok()) entries.push_back(std::move(e));
   }
-  if (!in.ok()) showEndedEarly(filePath);
-  return true;
+  return in.ok() ? FileRead::Ok : FileRead::EndedEarly;
 }
 
-bool AutoDialListIndex::Load() {
+bool AutoDialList::Load(const std::string& filePath) {
   std::vector<uint8_t> bytes;
   if (!gatecommon::readArchiveFile(filePath, bytes)) return false;
+  switch (Decode(bytes, filePath)) {
+    case FileRead::Ok: return true;
+    case FileRead::WrongSignature:
+      box::messageBox(nullptr, kNotAutoDialList, kClientCaption, box::mb::Ok | box::mb::IconError);
+      return false;
+    case FileRead::EndedEarly:
+      showEndedEarly(filePath);
+      // A header cut short carries no signature to accept.
+      return !signature.empty() && (signature == gatedesk::kAutoDialSigV11 || signature == gatedesk::kAutoDialSigV2 ||
+                                    signature == gatedesk::kAutoDialSigV22);
+  }
+  return false;
+}
+
+FileRead AutoDialListIndex::Decode(std::span<const uint8_t> bytes) {
   version.clear();
   reserved.clear();
   count = 0;
   pairs.clear();
   gatecommon::ArchiveReader in(bytes);
   if (!in.getText(version)) {
-    showEndedEarly(filePath);
     version = kIndexVersion;
-    return false;
+    return FileRead::EndedEarly;
   }
-  if (version != kIndexVersion) return false;
+  if (version != kIndexVersion) return FileRead::WrongSignature;
   int32_t declared = 0;
   in.getText(reserved);
   in.getInt32(declared);
@@ -113,8 +118,16 @@ bool AutoDialListIndex::Load() {
     if (in.ok()) pairs.emplace_back(std::move(name), std::move(listPath));
   }
   count = static_cast<int32_t>(pairs.size());
-  if (!in.ok()) showEndedEarly(filePath);
-  return true;
+  return in.ok() ? FileRead::Ok : FileRead::EndedEarly;
+}
+
+bool AutoDialListIndex::Load() {
+  std::vector<uint8_t> bytes;
+  if (!gatecommon::readArchiveFile(filePath, bytes)) return false;
+  const FileRead r = Decode(bytes);
+  if (r == FileRead::EndedEarly) showEndedEarly(filePath);
+  // A file cut inside its version text gives nothing to go on.
+  return r == FileRead::Ok || (r == FileRead::EndedEarly && version == kIndexVersion && bytes.size() > 3);
 }
 
 bool AutoDialListIndex::Save() {

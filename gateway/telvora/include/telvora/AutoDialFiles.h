@@ -7,6 +7,7 @@
 #include <gatedesk/AutoDialList.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ inline constexpr const char* kIndexFileName = "VornADGW.ini";
 inline constexpr int kMaxAutoDialLists = 5;
 
 inline constexpr const char* kNotAutoDialList = "Not an Auto-Dial List file.";
+
+// How a file's bytes read.
+enum class FileRead { Ok, WrongSignature, EndedEarly };
 
 struct AutoDialList {
   std::string signature;
@@ -38,6 +42,8 @@ struct AutoDialList {
   // signature shows "Not an Auto-Dial List file."; a file that ends before
   // its contents is reported with its path and keeps the entries read.
   bool Load(const std::string& filePath);
+  // The reading itself, without messages; `filePath` becomes the path.
+  FileRead Decode(std::span<const uint8_t> bytes, const std::string& filePath);
 };
 
 struct AutoDialListIndex {
@@ -51,6 +57,8 @@ struct AutoDialListIndex {
   // version read stays).  A file that ends early is reported with its path
   // and keeps the pairs read whole.
   bool Load();
+  // The reading itself, without messages (WrongSignature: another version).
+  FileRead Decode(std::span<const uint8_t> bytes);
   // Replaces the file with the whole index; the system's text of a failure
   // is shown.
   bool Save();
