@@ -8,6 +8,7 @@
 #include <vornmfcx/EditNum.h>
 
 #include <QButtonGroup>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,20 +33,37 @@ CEditNum* numericEdit(plat::ui::ModalDialog* d, int id, int length, const QRect&
 
 std::string editText(const plat::ui::ModalDialog* d, int id) { return d->GetDlgItemText(id); }
 
+// The form of the two code dialogs: two labelled numeric edits, OK, Cancel.
+struct CodeRow {
+  int labelId;
+  const char* label;
+  int editId;
+};
+void layOutCodeDialog(plat::ui::ModalDialog* d, const char* title, CodeRow first, CodeRow second, int length,
+                      const std::function<QLabel*(int, const char*, const QRect&)>& addLabel,
+                      const std::function<void(int, const char*, const QRect&)>& addButton) {
+  d->setWindowTitle(title);
+  d->setFixedSize(280, 120);
+  int y = 10;
+  for (const CodeRow& row : {first, second}) {
+    addLabel(row.labelId, row.label, QRect(10, y + 4, 100, 18));
+    numericEdit(d, row.editId, length, QRect(115, y, 150, 22));
+    y += 30;
+  }
+  addButton(plat::ui::IDOK, "OK", QRect(95, 82, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(185, 82, 80, 26));
+}
+
 }  // namespace
 
 // --- CAccessCodesDlg -------------------------------------------------------
 
 CAccessCodesDlg::CAccessCodesDlg(std::string dialOut, QWidget* parent)
     : ModalDialog(parent), m_strDialOut(std::move(dialOut)) {
-  setWindowTitle("Access Codes");
-  setFixedSize(280, 120);
-  addLabel(1039, "International", QRect(10, 14, 100, 18));
-  numericEdit(this, 1040, 20, QRect(115, 10, 150, 22));
-  addLabel(1041, "Long Distance", QRect(10, 44, 100, 18));
-  numericEdit(this, 1042, 20, QRect(115, 40, 150, 22));
-  addButton(plat::ui::IDOK, "OK", QRect(95, 82, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(185, 82, 80, 26));
+  layOutCodeDialog(
+      this, "Access Codes", {1039, "International", 1040}, {1041, "Long Distance", 1042}, 20,
+      [this](int id, const char* t, const QRect& r) { return addLabel(id, t, r); },
+      [this](int id, const char* t, const QRect& r) { addButton(id, t, r); });
 }
 
 bool CAccessCodesDlg::OnInitDialog() {
@@ -120,14 +138,10 @@ void CPinCodeDlg::OnOK() {
 // --- CUserInfoDlg ----------------------------------------------------------
 
 CUserInfoDlg::CUserInfoDlg(QWidget* parent) : ModalDialog(parent) {
-  setWindowTitle("User Information");
-  setFixedSize(280, 120);
-  addLabel(0, "Country Code", QRect(10, 14, 100, 18));
-  numericEdit(this, 1027, 19, QRect(115, 10, 150, 22));
-  addLabel(0, "Area Code", QRect(10, 44, 100, 18));
-  numericEdit(this, 1071, 19, QRect(115, 40, 150, 22));
-  addButton(plat::ui::IDOK, "OK", QRect(95, 82, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(185, 82, 80, 26));
+  layOutCodeDialog(
+      this, "User Information", {0, "Country Code", 1027}, {0, "Area Code", 1071}, 19,
+      [this](int id, const char* t, const QRect& r) { return addLabel(id, t, r); },
+      [this](int id, const char* t, const QRect& r) { addButton(id, t, r); });
 }
 
 bool CUserInfoDlg::OnInitDialog() {
