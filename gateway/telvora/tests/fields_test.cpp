@@ -133,7 +133,7 @@ TEST_F(TelvoraFieldTest, CheckNamesResolvesKeepsAndReports) {
   c.movePosition(QTextCursor::End);
   field.setTextCursor(c);
   type(field, "; a@b.example");
-  EXPECT_FALSE(underlinedAt(field, 21));
+  EXPECT_FALSE(underlinedAt(field, 22));
   EXPECT_TRUE(enabled(telvora::cmd::kCheckNames));
   EXPECT_FALSE(enabled(telvora::cmd::kProperties));  // modified
   field.selectAll();
@@ -228,13 +228,25 @@ TEST_F(TelvoraFieldTest, TypedAddressDialogChecksAndBuilds) {
   ASSERT_TRUE(CVornAddrBook::ReadVornAddrBookFile(personal_.c_str(), book));
   EXPECT_EQ(book.back().GetVornAddrAlias(), "Office");
 
+  // Addresses picked in the book join the dialog's lists, resolved.
+  {
+    mapitest::DialogAnswer pick("", [](QDialog& d) {
+      dynamic_cast<CVornAddrBook&>(d).AddIFaxAddrToBCCList("pick@x.example", "Picked");
+    });
+    dlg.OpenAddressBook();
+    ASSERT_TRUE(pick.seen());
+  }
+  ASSERT_EQ(dlg.m_lists[2].size(), 1u);
+  EXPECT_EQ(dlg.m_lists[2][0].resolved, 1);
+  EXPECT_EQ(dlg.ListView(2)->GetItemText(0, 0), "Picked");
+
   // The online database without a server refuses before the fields.
   QTest::mouseClick(dlg.GetDlgItem<QRadioButton>(1084), Qt::LeftButton, {}, QPoint(6, 10));
   key_.deleteValue("Server");
   setText(1073, "");
   script.messageBox(box::id::Ok, "Please select a database server.");
   EXPECT_EQ(dlg.AddToList(2), 14);
-  EXPECT_TRUE(dlg.m_lists[2].empty());
+  EXPECT_EQ(dlg.m_lists[2].size(), 1u);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

@@ -341,7 +341,11 @@ TEST_F(TelvoraAutoDialPageTest, SortEditAndDeleteFollowTheIndex) {
 
 TEST_F(TelvoraPageTest, SheetHasItsPagesAndSendButton) {
   telvora::NorvalentFax sheet(state_);
+  // A command line given before the page exists waits for it.
+  sheet.SendPage()->AddAttachments("x.tif, y.tif");
+  EXPECT_TRUE(sheet.SendPage()->Attachments().empty());
   sheet.show();
+  EXPECT_EQ(sheet.SendPage()->Attachments(), (std::vector<std::string>{"x.tif", "y.tif"}));
   ASSERT_EQ(sheet.pageCount(), 4);
   const char* tabs[] = {"Send Fax", "User", "Fax Gateway", "Auto-Dial List"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(sheet.page(i)->windowTitle(), tabs[i]);
@@ -354,6 +358,14 @@ TEST_F(TelvoraPageTest, SheetHasItsPagesAndSendButton) {
   EXPECT_EQ(master, state_.ownPage);
   EXPECT_EQ(plat::message::windowText(sheet.Handle()), "Telvora Fax Gateway");
   EXPECT_EQ(plat::message::windowClassName(sheet.Handle()), "#32770");
+
+  // The printer's companion program: the value "Attachment", and Send enabled.
+  state_.key.setString("Attachment", "z.tif");
+  plat::message::sendMessage(state_.ownPage, telvora::kReadAttachmentMessage, 0, 0);
+  EXPECT_EQ(sheet.SendPage()->Attachments().back(), "z.tif");
+  sheet.okButton()->setEnabled(false);
+  plat::message::sendMessage(state_.ownPage, plat::message::WM_USER, telvora::kEnableSendParam, 0);
+  EXPECT_TRUE(sheet.okButton()->isEnabled());
   {
     mapitest::DialogAnswer about("", [](QDialog& d) {
       EXPECT_EQ(dynamic_cast<plat::ui::ModalDialog&>(d).GetDlgItemText(1163), "Telvora Fax Gateway Version 2.1.29");

@@ -2,6 +2,7 @@
 // reconciling of a field's text with its entries and their positions.
 #include <gtest/gtest.h>
 
+#include <telvora/Pages.h>
 #include <telvora/Recipients.h>
 
 namespace {
@@ -88,6 +89,23 @@ TEST(Recipients, EntriesCopyTheirValuesDeeply) {
   EXPECT_EQ(a.kind, ADDRTYPE_IFAX);
   EXPECT_EQ(a.first, -1);
   EXPECT_EQ(telvora::GetRecipientDisplayText(a), "");
+}
+
+TEST(AttachmentList, SplitRules) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    V names;
+  } cases[] = {
+      {"a.tif,  \"b.tif\" ,c.tif", {"a.tif", "b.tif", "c.tif"}},
+      {"\"C:\\x y\\a.doc\" \"C:\\b.doc\"", {"C:\\x y\\a.doc", "C:\\b.doc"}},
+      {"C:\\one,two.doc", {"C:\\one", "two.doc"}},
+      {"C:\\plain name.doc", {"C:\\plain name.doc"}},
+      {" a.tif", {}},
+      {"   ", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(telvora::SplitAttachmentList(c.text), c.names) << c.text;
 }
 
 }  // namespace
