@@ -65,6 +65,7 @@ NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(
   }
   // The page's window text names it, so that other sessions see it alive.
   msg::setWindowText(send_->Handle(), "Send Fax");
+  send_->onBeforeSend = [this] { gateway_->OnKillActive(); };
   okButton()->setText("Send");
   applyButton()->hide();
   okButton()->setToolTip(QString::fromStdString(SendToolTip()));

@@ -87,9 +87,14 @@ TEST_F(TelvoraPageTest, FaxGatewayStoresOnLeavingEvenWhenCancelled) {
   QTest::mouseClick(page.controlAs<QRadioButton>(1049), Qt::LeftButton, {}, QPoint(6, 10));
   QTest::keyClicks(edit(page, 1017), "Branch");
   QTest::keyClicks(edit(page, 1027), "4x9");  // digits only
-  QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+  // Send stores the fields of the page in view and keeps the sheet open.
+  QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  EXPECT_TRUE(sheet.isVisible());
   EXPECT_EQ(text("Default Gateway Name"), "Branch");
-  EXPECT_EQ(bytes("Default Gateway Name").size(), 6u);
+  QTest::keyClicks(edit(page, 1017), "2");
+  QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(text("Default Gateway Name"), "Branch2");
+  EXPECT_EQ(bytes("Default Gateway Name").size(), 7u);
   EXPECT_EQ(text("Default Gateway Country Code"), "49");
   uint32_t use = 0;
   telvora::ReadNumber(state_.key, "UseGatewayDatabase", use);

@@ -13,6 +13,7 @@
 #include <telvora/Recipients.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,15 @@ class SendFax : public plat::ui::PropertyPage {
 
  protected:
   void onInitDialog() override;
+  // Send: the other pages store their fields first (onBeforeSend); this
+  // build does not send, so the sheet stays open and nothing typed is lost.
+  bool onApply() override {
+    if (onBeforeSend) onBeforeSend();
+    return false;
+  }
+
+ public:
+  std::function<void()> onBeforeSend;
 
  private:
   void appendAttachment(const std::string& name);
