@@ -94,6 +94,11 @@ uint32_t PrintOnPluginPrinter(uint32_t index, uint32_t numDocs, ImageInformation
   job.strPrnName = app->programFile;
   job.strDrvName = driver;
 
+  // The print routine sizes the job on its first page: it is given the
+  // pages of every document, not those of the first one only.
+  uint64_t jobPages = 0;
+  for (uint32_t j = 0; j < numDocs; ++j) jobPages += pageCountOf(docs[j]);
+  if (jobPages == 0 || jobPages > UINT32_MAX) return 0;
   bool handedAny = false;
   bool ok = true;
   for (uint32_t j = 0; j < numDocs && ok; ++j) {
@@ -115,7 +120,7 @@ uint32_t PrintOnPluginPrinter(uint32_t index, uint32_t numDocs, ImageInformation
       }
       uint8_t jobFlag = placeFlag(j == 0 && k == 1, j + 1 == numDocs && k == pages);
       uint8_t docFlag = placeFlag(k == 1, k == pages);
-      int32_t queued = PrintRtnPageImagePrint(jobFlag, docFlag, nullptr, title.c_str(), pages, &copy);
+      int32_t queued = PrintRtnPageImagePrint(jobFlag, docFlag, nullptr, title.c_str(), uint32_t(jobPages), &copy);
       if (copy) print::releasePage(copy);
       if (!queued) ok = false;
       else handedAny = true;

@@ -246,6 +246,7 @@ ImageInformation* dropPages(ImageInformation* doc, uint32_t pages, const std::ve
     return nullptr;
   }
   out->dwSize = uint32_t(size);
+  out->dwNumPages = left;
   out->FileInfo = doc->FileInfo;
   out->PgInfo[0] = doc->PgInfo[0];
   II_PGINFO* page0 = pageInfoOf(out, 0);
@@ -287,7 +288,6 @@ ImageInformation* dropPages(ImageInformation* doc, uint32_t pages, const std::ve
       }
     }
   }
-  out->dwNumPages = left;
   iiGlobalFree(doc);
   return out;
 }

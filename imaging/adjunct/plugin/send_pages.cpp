@@ -229,7 +229,7 @@ std::string safeFileName(const std::string& name) {
   std::string out = name;
   for (char& c : out) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) c = '_';
+    if (c == '/' || c == '\\' || c == ':' || c == '"' || u < 0x20 || u == 0x7F) c = '_';
   }
   for (size_t at = out.find(".."); at != std::string::npos; at = out.find("..", at)) out.replace(at, 2, "__");
   return out;
