@@ -304,6 +304,13 @@ ScribeSession::~ScribeSession() {
   delete impl_;
 }
 
+uint8_t infoFileFlag(const pb::PluginApplication& app) {
+  return app.saveInformationFile == 1 || (app.fileFormat == CFILEFRM_RQTN && app.annotationStick == 0 &&
+                                          app.xResolution == 0 && app.yResolution == 0)
+             ? 1
+             : 0;
+}
+
 uint8_t tiffFxResolutionCode(int32_t h, int32_t v) {
   struct Code {
     int32_t h, v;
@@ -535,11 +542,7 @@ uint32_t WriteSendPage(uint32_t index, SendFileEntry& e, ImageInformation* doc, 
     return 0;
   }
 
-  const uint8_t infoFlag = (app.saveInformationFile == 1 ||
-                            (app.fileFormat == CFILEFRM_RQTN && app.annotationStick == 0 && app.xResolution == 0 &&
-                             app.yResolution == 0))
-                               ? 1
-                               : 0;
+  const uint8_t infoFlag = infoFileFlag(app);
   II_ANNOINFO* pageAnno = annoInfoOf(&pgInfo->Anno);
   if (infoFlag == 1 && e.dwFilePgNo == 1) {
     II_ANNOINFO* gathered = nullptr;

@@ -179,8 +179,11 @@ bool readFirstPage(const ScribeCalls& sc, const std::string& file, const pb::Plu
   return ok;
 }
 
-// Puts what was read into a page: image, merged annotations, thumbnail.
-bool takeIntoPage(II_PGINFO* pg, ReadPage& r, bool withAnno, bool withTmb) {
+// Puts what was read into a page: image, annotations, thumbnail.  When the
+// file kept the page's annotations (`replaceAnno`), the file's take their
+// place, so that the program's edits of them hold and nothing is doubled;
+// otherwise what was read is merged into what the page still holds.
+bool takeIntoPage(II_PGINFO* pg, ReadPage& r, bool withAnno, bool withTmb, bool replaceAnno) {
   MemBlkFree(&pg->PgImg);
   pg->PgImg = II_MEMBLK{};
   pg->PgImg.dwSize = II_MEMBLK_SIZE;
@@ -188,7 +191,13 @@ bool takeIntoPage(II_PGINFO* pg, ReadPage& r, bool withAnno, bool withTmb) {
   void* img = MemBlkAlloc(&pg->PgImg, r.image->dwSize);
   if (!img) return false;
   std::memcpy(img, r.image, r.image->dwSize);
-  if (withAnno) {
+  if (withAnno && replaceAnno) {
+    fioFreeAnnoInfo(&pg->Anno, 0);
+    pg->Anno = r.anno;
+    pg->Anno.dwSize = II_MEMBLK_SIZE;
+    r.anno = II_MEMBLK{};
+    r.anno.dwSize = II_MEMBLK_SIZE;
+  } else if (withAnno) {
     if (II_ANNOINFO* read = annoInfoOf(&r.anno)) {
       if (!AnnotationMergeAreas(&pg->Anno, read)) return false;
     }
@@ -301,6 +310,7 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
   const pb::PluginApplication app = *appPtr;
   const ScribeCalls sc = scribeCalls();
   const uint32_t keepTags = app.annotationTag == 1 ? 0 : 1;
+  const bool replaceAnno = infoFileFlag(app) == 1;
   for (uint32_t d = 0; d < numDocs; ++d) {
     ImageInformation* doc = docs[d];
     const uint32_t pages = pageCountOf(doc);
@@ -347,7 +357,7 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
       // a page that was opened leaves its file either way.
       bool read = readFirstPage(sc, file, app, app.qualityFactor, e->dwFileNumPgs, like, withAnno, withTmb, r, entry);
       if (read && app.annotationStick == 1 && withAnno) AnnotationFreeItems(&pg->Anno, keepTags);
-      if (!read || !takeIntoPage(pg, r, withAnno, withTmb)) {
+      if (!read || !takeIntoPage(pg, r, withAnno, withTmb, replaceAnno)) {
         if (entry >= 0) sc.remove(entry);
         continue;
       }
@@ -372,7 +382,15 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
           q.PgImg.dwSize = q.Tmb.dwSize = q.Anno.dwSize = II_MEMBLK_SIZE;
           q.Anno.dwKind = II_MEMBLK_GLOBAL;
           if (sc.info(&q)) {
-            if (II_ANNOINFO* docAnno = annoInfoOf(&q.Anno)) AnnotationMergeAreas(&page0->Anno, docAnno);
+            II_ANNOINFO* docAnno = annoInfoOf(&q.Anno);
+            if (replaceAnno && docAnno) {
+              fioFreeAnnoInfo(&page0->Anno, 0);
+              page0->Anno = q.Anno;
+              page0->Anno.dwSize = II_MEMBLK_SIZE;
+              q.Anno = II_MEMBLK{};
+            } else if (docAnno) {
+              AnnotationMergeAreas(&page0->Anno, docAnno);
+            }
           }
           fioFreeAnnoInfo(&q.Anno, 0);
           MemBlkFree(&q.PgImg);

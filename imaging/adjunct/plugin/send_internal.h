@@ -98,6 +98,11 @@ uint32_t ConvertSendImageType(uint32_t index, II_PGIMGINFO** page);
 uint32_t ConvertSendResolution(uint32_t index, II_PGIMGINFO** page);
 uint32_t StickSendAnnotation(uint32_t index, II_PGIMGINFO** page, uint32_t pageNo, II_ANNOINFO* annotation);
 
+// 1 when the place's files keep annotations as annotations (an image
+// information file, or the Original format without burning or a
+// resolution change).
+uint8_t infoFileFlag(const pluginbar::PluginApplication& app);
+
 // The TIFF-FX resolution code of a target resolution.
 uint8_t tiffFxResolutionCode(int32_t hRes, int32_t vRes);
 
