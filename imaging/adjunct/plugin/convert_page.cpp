@@ -579,11 +579,13 @@ uint32_t WriteSendPage(uint32_t index, SendFileEntry& e, ImageInformation* doc, 
     a.Tmb = lentBlock(nullptr);
     a.Anno = lentBlock(nullptr);
     II_ANNOINFO* kept = nullptr;
-    if (infoFlag == 1) {
-      a.byAcsFlg |= FIPA_ANNO;
+    // A page without annotations of its own writes none: the image file
+    // library refuses an empty annotation block.
+    if (infoFlag == 1 && pageAnno) {
       if (hasDocumentAreas(pageAnno)) kept = gatherAreas(pageAnno, false);
       if (kept) a.Anno = lentBlock(kept);
-      else if (pageAnno) a.Anno = pgInfo->Anno;
+      else if (!hasDocumentAreas(pageAnno)) a.Anno = pgInfo->Anno;
+      if (a.Anno.dwKind != II_MEMBLK_EMPTY) a.byAcsFlg |= FIPA_ANNO;
     }
     written = sc.write(entry, &a) != 0;
     iiGlobalFree(kept);

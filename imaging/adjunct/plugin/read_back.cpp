@@ -24,6 +24,7 @@ namespace {
 struct Remembered {
   bool any = false;
   std::string file;
+  uint32_t filePages = 0;  // pages the file was written with
   uint32_t channelOrder = 0, bottomUp = 0;
   uint32_t thumbBox = 0, thumbChannelOrder = 0, thumbBottomUp = 0;
 };
@@ -66,11 +67,15 @@ void freeAttachmentsOf(II_PGINFO* page0, uint32_t pageNo) {
   }
 }
 
-// The files attached to page 1 of `file`, copied into the send folder and
-// added to the document's list under `pageNo`; false when one fails.
-bool takeAttachments(const ScribeCalls& sc, const std::string& file, II_PGINFO* page0, uint32_t pageNo) {
+// The files attached to the page at `filePage` of `file`, copied into the
+// send folder and added to the document's list under `pageNo`; false when
+// one fails.  The image file library keeps a page's attached files under
+// the page's number in the file when earlier pages are removed, so they are
+// asked for at the page's place in the file as it was written.
+bool takeAttachments(const ScribeCalls& sc, const std::string& file, uint32_t filePage, II_PGINFO* page0,
+                     uint32_t pageNo) {
   if (!page0) return true;
-  uint32_t n = sc.attachCount(file.c_str(), 1);
+  uint32_t n = sc.attachCount(file.c_str(), filePage);
   if (n == 0) return true;
   AttachFileList* list = attachListOf(page0);
   uint32_t have = list ? slotsThatFit(list->dwNumFiles, list->dwSize, ATTACHFILELIST_HEAD) : 0;
@@ -100,10 +105,10 @@ bool takeAttachments(const ScribeCalls& sc, const std::string& file, II_PGINFO* 
     uint32_t nameSize = sizeof entry->szName;
     std::string copy;
     plat::file::File handle;
-    ok = sc.attachName(file.c_str(), 1, m, entry->szName, &nameSize) != 0 &&
+    ok = sc.attachName(file.c_str(), filePage, m, entry->szName, &nameSize) != 0 &&
          plat::file::createTemp(folder, "Snd", copy, handle) == plat::file::Status::Ok;
     handle = plat::file::File{};
-    ok = ok && copy.size() < sizeof entry->szPath && sc.attachGet(file.c_str(), 1, m, copy.c_str()) != 0;
+    ok = ok && copy.size() < sizeof entry->szPath && sc.attachGet(file.c_str(), filePage, m, copy.c_str()) != 0;
     entry->szName[sizeof entry->szName - 1] = 0;
     if (!ok) {
       if (!copy.empty()) std::filesystem::remove(copy);
@@ -363,12 +368,13 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
       }
       if (app.fileFormat == CFILEFRM_RQTN && page0) {
         freeAttachmentsOf(page0, pg->dwPgNo);
-        takeAttachments(sc, file, page0, pg->dwPgNo);
+        takeAttachments(sc, file, e->dwFilePgNo, page0, pg->dwPgNo);
       }
       if (!first.any) {
         first = like;
         first.any = true;
         first.file = file;
+        first.filePages = e->dwFileNumPgs;
         first.thumbBox = withTmb ? like.thumbBox : 0;
         if (page0 && page0->dwPgNo == 0) {
           // The burned document-level annotations are in the pages now.
@@ -457,7 +463,7 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
         r.tmb.dwSize = II_MEMBLK_SIZE;
       }
       ++doc->dwNumPages;
-      if (app.fileFormat == CFILEFRM_RQTN) takeAttachments(sc, first.file, newPage0, pg->dwPgNo);
+      if (app.fileFormat == CFILEFRM_RQTN) takeAttachments(sc, first.file, first.filePages + a + 1, newPage0, pg->dwPgNo);
       sc.remove(entry);
     }
     doc->dwSize = uint32_t(IMAGEINFORMATION_SIZE(doc->dwNumPages));
