@@ -97,6 +97,37 @@ TEST_F(SendFiles, MultiPageFormatsGiveOneFileAndOneStartForEachDocument) {
   }
 }
 
+TEST_F(SendFiles, SinglePageFormatsOpenInOtherReaders) {
+  struct Case {
+    uint8_t format;
+    uint8_t compression;
+    int32_t imageType;
+    const char* extension;
+    const char* check;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {CFILEFRM_TIFF, 6, 255, "tif", "tiffdump", "Compression (259) SHORT (3) 1<4>"},
+      {CFILEFRM_TIFF, 0, 255, "tif", "tiffdump", "XResolution (282) RATIONAL (5) 1<200>"},
+      {CFILEFRM_PNG, 0, 6, "png", "pngcheck -v", "32 x 16 image, 24-bit RGB"},
+      {CFILEFRM_JPEG, 0, 6, "jpg", "djpeg -verbose -outfile /dev/null", "width=32, height=16, components=3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.format));
+    for (const auto& f : std::filesystem::directory_iterator(sendFolder())) std::filesystem::remove(f.path());
+    pb::PluginApplication& app = programPlace(c.format);
+    app.compression = c.compression;
+    app.imageType = c.imageType;
+    app.qualityFactor = c.format == CFILEFRM_JPEG ? 2 : 0;
+    Docs docs{{document("Doc", {pageInfo(1, bwPage(32, 16, 200, 200)), pageInfo(2, bwPage(32, 16, 200, 200))})}};
+    ASSERT_EQ(send(0, docs.v), 0);
+    std::string ext = c.extension;
+    ASSERT_EQ(sendFiles(), (std::vector<std::string>{"Doc_1." + ext, "Doc_2." + ext}));
+    std::string out = run(std::string(c.check) + " '" + sendFolder() + "Doc_2." + ext + "' 2>&1");
+    EXPECT_NE(out.find(c.expect), std::string::npos) << out;
+  }
+}
+
 TEST_F(SendFiles, StoredOptionsAndDocumentNamesReachNoShellAndStayInTheSendFolder) {
   pb::PluginApplication& app = programPlace(CFILEFRM_TIFF);
   app.commandLineOption = "--title \"a b\" $(touch pwned) ";
