@@ -13,6 +13,10 @@
 #include <fstream>
 #include <thread>
 
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
+
 #include "../print/print_state.h"
 #include "debug_log.h"
 #include "send_internal.h"
@@ -217,6 +221,26 @@ TEST_F(SendFiles, StartsAreLogged) {
   EXPECT_NE(text.find(line), std::string::npos) << text;
   EXPECT_NE(text.find("Current Directory = " + programFolder()), std::string::npos);
   EXPECT_NE(text.find("dwExcuted ++"), std::string::npos);
+}
+
+TEST_F(SendFiles, TheSaveNoticeNamesTheSendFolderWhenFilesStayThere) {
+  testkit::qtApp();
+  plat::ui::script::Script script;
+  pb::barState().settings.transFileSaveMessage = true;
+  pb::PluginApplication& app = programPlace(CFILEFRM_TIFF);
+  std::string folder = sendFolder().substr(0, sendFolder().size() - 1);
+  script.messageBox(plat::ui::id::Ok,
+                    "The file(s) was saved at '" + folder + "' .\nIf you finish using it, please delete.");
+  Docs docs{{marked("Note", 1)}};
+  ASSERT_EQ(send(0, docs.v), 0);
+  // No notice without documents, nor when the files are read back.
+  std::vector<ImageInformation*> none;
+  ASSERT_EQ(send(0, none), 0);
+  app.imageUpdate = 1;
+  ASSERT_EQ(send(0, docs.v), 1);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].caption, "Send");
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 class SendUpdate : public sendtest::SendTest {};
