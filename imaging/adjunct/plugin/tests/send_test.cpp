@@ -20,6 +20,7 @@
 #include "../print/print_state.h"
 #include "debug_log.h"
 #include "send_internal.h"
+#include "print_wait.h"
 #include "send_support.h"
 #include "state.h"
 
@@ -354,14 +355,7 @@ class SendPrint : public sendtest::SendTest {
     EXPECT_EQ(plat::spool::addFilePrinter(p), 0u);
     return p.output;
   }
-  static bool waitForJobEnd() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (PrintRtnGetStatusOfPageImagePrint() == 1) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  static bool waitForJobEnd() { return adjtest::waitForPrintJobEnd(); }
 };
 
 TEST_F(SendPrint, EveryPageOfEveryDocumentIsPrintedAsOneJob) {
