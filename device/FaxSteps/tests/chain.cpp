@@ -3,48 +3,20 @@
 #include <libtiff_files.h>
 #include <pack32c/pack32c.h>
 
-#include <plat/ipc.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace faxsteps::testing {
 
 void ChainTest::start() {
-  devsim::InstallOptions o;
-  o.portName = "COM5";
+  devsim::ChainOptions o;
+  o.profile = profile;
+  o.faults = faults;
   o.numbers = numbers;
-  devsim::AllowEveryJobKind(o);  // one client here
-  installed = devsim::installDeviceStack(o);
-  ASSERT_TRUE(installed.ok) << installed.error;
-  inFolder = rootPath("in");
-  outFolder = rootPath("out");
-  scanFolder = rootPath("scan");
-  for (const auto& [name, path] : std::map<std::string, std::string>{
-           {"In Data Path", inFolder}, {"Out Data Path", outFolder}, {"Scanner Data Path", scanFolder}}) {
-    ASSERT_TRUE(plat::path::ensureFolder(path));
-    ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed.mfpSubkey, name, path.c_str(),
-                                    static_cast<uint32_t>(path.size())));
-  }
-  ASSERT_TRUE(pty_.create());
-  ASSERT_TRUE(pty_.registerAs("COM5"));
-  devsim::FaultPlan plan;
-  std::string error;
-  ASSERT_TRUE(devsim::FaultPlan::parse(faults, plan, error)) << error;
-  device = std::make_unique<devsim::Device>(profile, plan);
-  fax = std::make_unique<devsim::FaxDevice>(*device);
-  device->start(pty_.masterFd());
-
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  oldCwd_ = cwd;
-  ASSERT_EQ(::chdir(installed.folder.c_str()), 0);
+  ASSERT_TRUE(chain_.start(root(), o)) << chain_.error();
   ASSERT_EQ(mfp::GetSystemValue(table, 0), 0);
   ASSERT_EQ(mfp::GetSystemValue(table, 1), 0);
   tableMade_ = true;
@@ -72,20 +44,14 @@ void ChainTest::start() {
 
 void ChainTest::TearDown() {
   if ((HasFailure() || std::getenv("FAXSTEPS_SHOW_LOG_ALWAYS")) && std::getenv("FAXSTEPS_SHOW_LOG") != nullptr) std::fprintf(stderr, "%s\n", log().c_str());
-  // The server ends with the last close, or is ended here.
-  plat::ipc::FileMapping demandMap;
-  plat::ipc::MappedView demand;
-  if (plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap) == plat::ipc::Result::Ok &&
-      demandMap.map(demand) == plat::ipc::Result::Ok) {
-    const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-    if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
-  }
-  demand.unmap();
-  demandMap.close();
+  // The server ends with the last close, or is ended here; the table is
+  // released before the program folder is left.
+  devsim::EndPortServer();
   if (device) device->stop();
   if (tableMade_) mfp::ReleaseSystem(table);
   lib_ = plat::Library();
-  if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd_;
+  chain_.stop();
+  if (!chain_.error().empty()) ADD_FAILURE() << chain_.error();
   SuiteRootTest::TearDown();
 }
 
@@ -95,7 +61,6 @@ std::string ChainTest::sampleFax(const std::string& path) {
   return path;
 }
 
-std::string ChainTest::log() const { return testkit::readFile(folder("PtlLog.log")); }
 
 void ChainTest::setText(uint8_t* row, RowField f, const std::string& t) {
   std::memset(row + f.offset, 0, f.width);

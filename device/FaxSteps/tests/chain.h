@@ -3,6 +3,7 @@
 // by the table module, the command client inside the library starting a
 // real port server, and the simulated fax device on a pseudo-terminal in
 // this process, whose state the tests script and read.
+#include <devsim/chain.h>
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/install.h>
@@ -15,7 +16,6 @@
 
 #include <plat/library.h>
 #include <plat/path.h>
-#include <plat/port.h>
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
 
@@ -58,8 +58,8 @@ class ChainTest : public testkit::SuiteRootTest {
     return fax->with(std::forward<F>(f));
   }
   size_t runs(uint16_t code) const { return device->runs(code); }
-  std::string log() const;
-  std::string folder(const std::string& name) const { return plat::path::join(installed.folder, name); }
+  std::string log() const { return chain_.log(); }
+  std::string folder(const std::string& name) const { return chain_.folder(name); }
   // The sample fax document written by the suite's own program.
   std::string sampleFax(const std::string& path);
 
@@ -72,19 +72,21 @@ class ChainTest : public testkit::SuiteRootTest {
   void sendJob(const std::string& jobFile, int pages, int sent, const std::string& number = "0123N45");
 
   // The device's end of the link, for raw bytes.
-  int deviceFd() const { return pty_.masterFd(); }
+  int deviceFd() const { return chain_.deviceFd(); }
 
-  std::unique_ptr<devsim::Device> device;
-  std::unique_ptr<devsim::FaxDevice> fax;
+ private:
+  devsim::DeviceChain chain_;  // declared first: the names below refer into it
+
+ protected:
+  std::unique_ptr<devsim::Device>& device = chain_.device;
+  std::unique_ptr<devsim::FaxDevice>& fax = chain_.fax;
+  devsim::Installed& installed = chain_.installed;
+  std::string &inFolder = chain_.inFolder, &outFolder = chain_.outFolder, &scanFolder = chain_.scanFolder;
   mfp::MfpSystemTable table{};
-  devsim::Installed installed;
   Entries seq;
-  std::string inFolder, outFolder, scanFolder;
 
  private:
   plat::Library lib_;
-  plat::port::PseudoTerminal pty_;
-  std::string oldCwd_;
   bool tableMade_ = false;
 };
 

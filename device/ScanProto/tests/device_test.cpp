@@ -8,6 +8,7 @@
 
 #include <scanproto/scanproto.h>
 
+#include <devsim/chain.h>
 #include <devsim/install.h>
 #include <devsim/scanner.h>
 #include <mfp/command_block.h>
@@ -63,13 +64,7 @@ class ScanDeviceTest : public ::testing::Test {
       std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
       std::fprintf(stderr, "%s\n", all.c_str());
     }
-    plat::ipc::FileMapping demandMap;
-    plat::ipc::MappedView demand;
-    if (plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap) == plat::ipc::Result::Ok &&
-        demandMap.map(demand) == plat::ipc::Result::Ok) {
-      const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-      if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
-    }
+    devsim::EndPortServer();
     if (devsim_.running()) {
       ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
       devsim_.wait(5000);

@@ -2,6 +2,7 @@
 // session and the capability cache, meet the job matrix and the busy short
 // cut, wake a sleeping device, and end it with the last close; a second
 // server ends at once; forged requests and ended clients are let go.
+#include <devsim/chain.h>
 #include <devsim/install.h>
 #include <mfp/command_buffers.h>
 #include <mfp/settings.h>
@@ -43,13 +44,7 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     for (auto& p : clients_)
       if (p.running()) p.terminate(9);
     // The server ends with its last client, or is ended here.
-    plat::ipc::FileMapping demandMap;
-    plat::ipc::MappedView demand;
-    if (plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap) == plat::ipc::Result::Ok &&
-        demandMap.map(demand) == plat::ipc::Result::Ok) {
-      const int32_t server = mfp::LoadWord(demand.data(), mfp::kServerProcessId);
-      if (server > 0) ::kill(static_cast<pid_t>(server), SIGKILL);
-    }
+    devsim::EndPortServer();
     if (devsim_.running()) {
       ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
       devsim_.wait(5000);

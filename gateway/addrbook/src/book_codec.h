@@ -12,11 +12,8 @@
 
 namespace vornaddrbook::codec {
 
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or
-// code points beyond U+10FFFF).
-bool isUtf8(std::string_view s);
-// `s` as it stands when it is UTF-8, else converted from `legacy`.
-std::string asUtf8(std::string_view s, plat::text::Encoding legacy);
+using plat::text::asUtf8;
+using plat::text::isUtf8;
 
 // The format version in the header of `bytes` (missing bytes read as zeros).
 int32_t bookVersion(std::span<const uint8_t> bytes);

@@ -39,6 +39,27 @@ TEST(Text, UnconvertibleCharactersBecomeQuestionMarks) {
   EXPECT_EQ(out, "x?");
 }
 
+TEST(Text, RecognisesWellFormedUtf8) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"plain ASCII", true},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xa0", true},  // café € and a 4-byte character
+      {"caf\xe9", false},                                    // Windows-1252 é
+      {"\xc0\xaf", false},                                  // overlong '/'
+      {"\xe0\x80\xaf", false},                             // overlong, 3 bytes
+      {"\xed\xa0\x80", false},                             // a surrogate
+      {"\xf4\x90\x80\x80", false},                         // past U+10FFFF
+      {"\xe2\x82", false},                                  // cut at the end
+      {"\x80", false},                                      // lone continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::text::isUtf8(c.bytes), c.utf8) << c.bytes;
+  EXPECT_EQ(plat::text::asUtf8("caf\xc3\xa9", plat::text::Encoding::Windows1252), "café");
+  EXPECT_EQ(plat::text::asUtf8("caf\xe9", plat::text::Encoding::Windows1252), "café");
+}
+
 TEST(Text, TrimAndCompare) {
   EXPECT_EQ(plat::text::trim(" \t a b \t"), "a b");
   EXPECT_TRUE(plat::text::iequals("Directory Path", "DIRECTORY path"));

@@ -111,13 +111,13 @@ int32_t hostRunSheet(HostPrinter& h, const char* caption, const char* printerNam
 
 }  // namespace
 
-NV_ENTRY int32_t NvDocumentProperties(uint32_t parent, plat::spool::Handle printer, const char* printerName,
-                                      void* out, const void* in, uint32_t mode) {
+NV_ENTRY int32_t DrvDocumentProperties(uint32_t parent, plat::spool::Handle printer, const char* printerName,
+                                       void* out, const void* in, uint32_t mode) {
   return plat::guardedEntry<int32_t>(-1, [&]() -> int32_t {
     if (mode == 0) return static_cast<int32_t>(sizeof(rqtn::RQTN_DevMode));
     HostPrinter h;
     if (!hostLoad(printer, parent, h)) return -1;
-    const rqtn::DevModeW* inDm = (mode & kDmInBuffer) ? static_cast<const rqtn::DevModeW*>(in) : nullptr;
+    const rqtn::DevModeW* inDm = (mode & plat::spool::kDmInBuffer) ? static_cast<const rqtn::DevModeW*>(in) : nullptr;
     // The starting settings: the caller's, else the printer default.
     std::vector<uint8_t> def = rqtn::readRecordValue(printer, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
     rqtn::RQTN_DevMode start{};
@@ -131,9 +131,9 @@ NV_ENTRY int32_t NvDocumentProperties(uint32_t parent, plat::spool::Handle print
         start = taken;
     }
     h.ui.devmode = start;
-    void* outBuf = (mode & kDmOutBuffer) ? out : nullptr;
+    void* outBuf = (mode & plat::spool::kDmOutBuffer) ? out : nullptr;
     int32_t result = 1;
-    if (mode & kDmInPrompt) {
+    if (mode & plat::spool::kDmInPrompt) {
       const std::string caption = std::string(printerName ? printerName : "") + " Document Properties";
       result = hostRunSheet(h, caption.c_str(), printerName, inDm, outBuf, 0);
     } else if (outBuf) {
@@ -145,7 +145,7 @@ NV_ENTRY int32_t NvDocumentProperties(uint32_t parent, plat::spool::Handle print
   });
 }
 
-NV_ENTRY int32_t NvPrinterProperties(uint32_t parent, plat::spool::Handle printer) {
+NV_ENTRY int32_t DrvPrinterProperties(uint32_t parent, plat::spool::Handle printer) {
   return plat::guardedEntry<int32_t>(-1, [&]() -> int32_t {
     HostPrinter h;
     if (!hostLoad(printer, parent, h)) return -1;

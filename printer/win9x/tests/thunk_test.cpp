@@ -10,6 +10,8 @@
 #include <retouch/ic_functions.h>
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <cstring>
 #include <thread>
@@ -121,12 +123,36 @@ TEST(Thunk, SecondBuildBindsTheSecondColourLibrary) {
   EXPECT_EQ(contrast(&c, a), 0u);
   EXPECT_EQ(icContrastReflectionToGammaCorrectionTable1632(&c, b), 0u);
   EXPECT_EQ(std::memcmp(a, b, 256), 0);
-  // A missing bitmap library gives 0.
+}
+
+// The bitmap conversion through both builds: the 16-bit record's clip
+// coordinates arrive sign-extended (-1 stays -1, so the area is empty and
+// the file stays), and the record comes back as it went.
+TEST(Thunk, BitmapConversionThroughBothBuilds) {
+  testkit::qtApp();
+  testkit::TempRoot root;
   using Conv = uint32_t (*)(const char*, ConvBitmapRecord16*, uint16_t, uint16_t, uint16_t);
-  auto conv = lib.function<Conv>("LEAD_ConvBitmap1632");
-  ConvBitmapRecord16 r{};
-  if (plat::Library::resolve("QtxDibIm.dll").empty()) {
-    EXPECT_EQ(conv("/nonexistent.bmp", &r, 0, 1, 0), 0u);
+  plat::Library second = plat::Library::load("QtxITh32.dll");
+  ASSERT_TRUE(second) << second.error();
+  const Conv builds[] = {LEAD_ConvBitmap1632, second.function<Conv>("LEAD_ConvBitmap1632")};
+  for (Conv conv : builds) {
+    ASSERT_NE(conv, nullptr);
+    const std::string file = root.at("page.bmp");
+    ASSERT_TRUE(testkit::runTool({CONVERT_TOOL, "-size", "40x30", "xc:red", "BMP3:" + file}).ok());
+    const std::string before = testkit::readFile(file);
+    ConvBitmapRecord16 r{0, 0, 0, 40, 30, 0, 0, 40, 30, 0, {-100, -100, -1, -1}};
+    plat::ui::script::Script s;
+    s.messageBox(1, "IsRectEmpty");
+    // Format 20 is PNG.
+    EXPECT_EQ(conv(file.c_str(), &r, 20, 24, 0), 1u);
+    EXPECT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(testkit::readFile(file), before);
+    EXPECT_EQ(r.clip[2], -1);
+    EXPECT_EQ(r.width, 40);
+    // A clip inside the area: the file becomes the clipped part as PNG.
+    r.clip[0] = 10, r.clip[1] = 5, r.clip[2] = 30, r.clip[3] = 20;
+    EXPECT_EQ(conv(file.c_str(), &r, 20, 24, 0), 1u);
+    EXPECT_EQ(testkit::runTool({"/usr/bin/identify", "-format", "%m %w %h", file}).out, "PNG 20 15");
   }
 }
 

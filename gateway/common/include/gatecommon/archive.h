@@ -17,10 +17,10 @@
 
 namespace gatecommon {
 
-// True when `s` is well-formed UTF-8 (ASCII included).
-bool isUtf8(std::string_view s);
-// `s` itself when it is UTF-8, else `s` read in the legacy encoding.
-std::string asUtf8(std::string_view s, plat::text::Encoding legacy = plat::text::Encoding::Windows1252);
+using plat::text::isUtf8;
+using plat::text::asUtf8;
+// `s` itself when it is UTF-8, else `s` read as Windows-1252.
+inline std::string asUtf8(std::string_view s) { return plat::text::asUtf8(s, plat::text::Encoding::Windows1252); }
 
 class ArchiveWriter {
  public:

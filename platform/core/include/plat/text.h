@@ -41,6 +41,13 @@ PLAT_EXPORT bool iequals(std::string_view a, std::string_view b);
 enum class Encoding { Utf8, ShiftJis, Windows1252 };
 PLAT_EXPORT bool convert(std::string_view in, Encoding from, Encoding to, std::string& out);
 
+// True when `s` is well-formed UTF-8: no overlong forms, surrogates or code
+// points past U+10FFFF.
+PLAT_EXPORT bool isUtf8(std::string_view s);
+
+// `s` itself when it is UTF-8, else `s` read in `legacy` and converted.
+PLAT_EXPORT std::string asUtf8(std::string_view s, Encoding legacy);
+
 inline std::string fromShiftJis(std::string_view s) {
   std::string r;
   convert(s, Encoding::ShiftJis, Encoding::Utf8, r);

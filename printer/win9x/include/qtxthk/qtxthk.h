@@ -5,6 +5,7 @@
 // hands over are still repacked into their 32-bit forms.
 #include <pack32c/pack32c.h>
 #include <plat/export.h>
+#include <qtxdib/conv_record.h>
 
 #include <cstdint>
 
@@ -36,17 +37,6 @@ struct ConvBitmapRecord16 {
 static_assert(sizeof(ConvBitmapRecord16) == 30);
 #pragma pack(pop)
 
-// The 32-bit form (naturally aligned: two bytes of padding after the nine
-// 16-bit fields).
-struct ConvBitmapRecord {
-  int16_t reserved0;
-  int16_t x, y, width, height;
-  int16_t trimColumn, trimRow, trimWidth, trimHeight;
-  uint32_t reserved1;
-  int32_t clip[4];
-};
-static_assert(sizeof(ConvBitmapRecord) == 40);
-
 // The old half's JBIG flow call-back: the copy of the control block and its
 // coded-data buffer.  Its result is not used.
 using JbigFlow1632 = uint32_t (*)(PACK32CSTR* block, uint8_t* coded);
@@ -76,8 +66,8 @@ NV_ENTRY uint32_t icContrastReflectionToGammaCorrectionTable1632(const void* val
 NV_ENTRY uint32_t icGammaReflectionToGammaCorrectionTable1632(const void* value, uint8_t* table);
 NV_ENTRY void memset1632(uint8_t* buffer, uint32_t fill, uint32_t count);
 NV_ENTRY void BitInvert1632(uint8_t* buffer, uint32_t count);
-// Converts a bitmap file in place through the bitmap library; 0 when that
-// library or its entry is missing.
+// Converts a bitmap file in place through the bitmap library (the record
+// is copied back); 0 when that library or its entry is missing.
 NV_ENTRY uint32_t LEAD_ConvBitmap1632(const char* fileName, ConvBitmapRecord16* record, uint16_t format,
                                       uint16_t bitsPerPixel, uint16_t quality);
 }

@@ -1,0 +1,60 @@
+// QtxProps: the properties of a suite printer, as the printers folder
+// shows them.  "QtxProps <printer>" opens the document sheet (the printing
+// preferences) and keeps the settings chosen as the printer's default;
+// "QtxProps /P <printer>" opens the printer sheet.  Exit code 0 after OK,
+// 1 when cancelled, 2 when the printer or its sheets cannot be had.
+#include <plat/spool.h>
+#include <plat/spool_properties.h>
+#include <plat/ui/application.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int propsFail(const std::string& text) {
+  std::fprintf(stderr, "QtxProps: %s\n", text.c_str());
+  return 2;
+}
+
+// The document sheet; on OK the settings become the printer's default.
+int propsDocument(plat::spool::Handle h, const std::string& name) {
+  namespace spool = plat::spool;
+  const int32_t size = spool::documentProperties(0, h, name, nullptr, nullptr, 0);
+  if (size <= 0) return propsFail("the printer " + name + " has no document properties");
+  std::vector<uint8_t> settings(size_t(size), 0);
+  const int32_t r =
+      spool::documentProperties(0, h, name, settings.data(), nullptr, spool::kDmOutBuffer | spool::kDmInPrompt);
+  if (r == spool::kPropertiesCancelled) return 1;
+  if (r != spool::kPropertiesOk) return propsFail("the document properties of " + name + " failed");
+  if (spool::setPrinterData(h, "RQTN_DevMode", 3, settings.data(), uint32_t(settings.size())) != spool::error::Ok)
+    return propsFail("the settings could not be stored for " + name);
+  return 0;
+}
+
+int propsPrinter(plat::spool::Handle h, const std::string& name) {
+  const uint32_t r = plat::spool::printerProperties(0, h);
+  if (r == plat::spool::error::Cancelled) return 1;
+  if (r != plat::spool::error::Ok) return propsFail("the printer properties of " + name + " failed (" + std::to_string(r) + ")");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"QtxProps", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 2;
+  bool printerSheet = false;
+  std::string name;
+  for (const std::string& a : app.arguments()) {
+    if (a == "/P" || a == "/p") printerSheet = true;
+    else name = a;
+  }
+  if (name.empty()) return propsFail("usage: QtxProps [/P] <printer>");
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(name, h) != plat::spool::error::Ok) return propsFail("no printer " + name);
+  const int code = printerSheet ? propsPrinter(h, name) : propsDocument(h, name);
+  plat::spool::closePrinter(h);
+  return code;
+}
