@@ -58,6 +58,11 @@ inline constexpr uint16_t kSwShowNormal = 1;
 inline constexpr uint32_t kStillActive = plat::process::STILL_ACTIVE;
 inline constexpr uint8_t kUpdateOn = 1;
 
+// How long a started program may take to become ready for input before
+// the send goes on; programs that never report idle (most programs not of
+// this suite) would otherwise hold the send for ever.
+extern uint32_t inputIdleLimitMs;
+
 // The format codes whose files hold all pages of a document.
 bool multiPageFormat(uint8_t format);
 

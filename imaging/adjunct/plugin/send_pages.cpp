@@ -26,10 +26,6 @@ namespace pb = adjunct::pluginbar;
 namespace {
 
 constexpr const char* kSendFn = "PlugInWndExecutePluginApplicatoin";
-// How long a started program may take to become ready for input; programs
-// that never report idle (most programs not of this suite) would otherwise
-// hold the send for ever.
-constexpr uint32_t kInputIdleLimitMs = 5000;
 // Attempts at a fresh name beside an existing file.
 constexpr int kUniqueNameAttempts = 100;
 
@@ -146,7 +142,7 @@ uint8_t sendToProgram(uint32_t index, const pb::PluginApplication& app, std::vec
     anyStarted = true;
     e.piProcess.dwProcessId = processes[i].id();
     e.piProcess.dwThreadId = processes[i].threadId();
-    processes[i].waitForInputIdle(kInputIdleLimitMs);
+    processes[i].waitForInputIdle(inputIdleLimitMs);
     e.dwExitCode = kStillActive;
     ++executed;
     CommSubDebugLog((std::string(kSendFn) + "() : dwExcuted ++").c_str());
@@ -197,6 +193,8 @@ uint8_t executeSend(uint32_t n, uint32_t numDocs, ImageInformation** docs) {
 }
 
 }  // namespace
+
+uint32_t inputIdleLimitMs = 5000;
 
 bool multiPageFormat(uint8_t format) {
   return format == CFILEFRM_RQTN || format == CFILEFRM_TIFFMLTPG || format == CFILEFRM_FxPagesMLTPG ||

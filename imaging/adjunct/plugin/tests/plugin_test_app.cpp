@@ -6,6 +6,7 @@
 //   PLUGIN_APP_ACTION  none | invert (every page of a TIFF file) |
 //                      append2 (two black pages added to a TIFF file) |
 //                      delete:<text> (deletes the file when its name holds text)
+//                      sleep (stays a minute, with no message loop)
 //   PLUGIN_APP_EXIT    the exit code (0)
 #include <tiffio.h>
 #include <unistd.h>
@@ -105,13 +106,17 @@ int main(int argc, char** argv) {
       std::fprintf(out, "ARGS\n");
       for (int i = 1; i < argc; ++i) std::fprintf(out, "%s\n", argv[i]);
       char cwd[4096] = {};
-      std::fprintf(out, "CWD %s\nEND\n", getcwd(cwd, sizeof cwd) ? cwd : "");
+      std::fprintf(out, "CWD %s\nPID %d\nEND\n", getcwd(cwd, sizeof cwd) ? cwd : "", int(getpid()));
       std::fclose(out);
     }
   }
   const char* exitText = std::getenv("PLUGIN_APP_EXIT");
   const int exitCode = exitText ? std::atoi(exitText) : 0;
   std::string action = std::getenv("PLUGIN_APP_ACTION") ? std::getenv("PLUGIN_APP_ACTION") : "none";
+  if (action == "sleep") {
+    sleep(60);
+    return exitCode;
+  }
   if (argc < 2 || action == "none") return exitCode;
   std::string file = argv[argc - 1];
   if (action.rfind("delete:", 0) == 0) {

@@ -253,6 +253,8 @@ std::vector<SendTest::Start> SendTest::starts() const {
       out.emplace_back();
     } else if (line.rfind("CWD ", 0) == 0) {
       out.back().cwd = line.substr(4);
+    } else if (line.rfind("PID ", 0) == 0) {
+      out.back().pid = std::stoi(line.substr(4));
     } else if (line != "END" && !out.empty()) {
       out.back().args.push_back(line);
     }

@@ -54,6 +54,7 @@ class SendTest : public testkit::SuiteRootTest {
   struct Start {
     std::vector<std::string> args;
     std::string cwd;
+    int pid = 0;
   };
   std::vector<Start> starts() const;
   std::string record() const { return rootPath("app.record"); }

@@ -6,6 +6,7 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -242,6 +243,21 @@ TEST_F(SendFiles, TheSaveNoticeNamesTheSendFolderWhenFilesStayThere) {
   ASSERT_EQ(script.asked().size(), 1u);
   EXPECT_EQ(script.asked()[0].caption, "Send");
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(SendFiles, AProgramThatNeverReportsIdleDoesNotHoldTheSend) {
+  // The test program has no message loop and stays a minute; the send
+  // waits for it to become ready no longer than its limit.
+  adjunct::plugin::inputIdleLimitMs = 100;
+  programPlace(CFILEFRM_TIFF, "sleep");
+  Docs docs{{marked("Busy", 1)}};
+  EXPECT_EQ(send(0, docs.v), 0);
+  adjunct::plugin::inputIdleLimitMs = 5000;
+  auto s = starts();
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_GT(s[0].pid, 0);
+  EXPECT_EQ(::kill(s[0].pid, 0), 0) << "the program ran to its end before the send returned";
+  ::kill(s[0].pid, SIGKILL);
 }
 
 class SendUpdate : public sendtest::SendTest {};
