@@ -245,6 +245,25 @@ void freeDocument(ImageInformation* doc, uint32_t pages) {
   iiGlobalFree(doc);
 }
 
+// Keeps only the attachment entries that still hold a file; a list left
+// empty goes, and the document keeps its pages.
+void packAttachments(II_PGINFO* page0) {
+  AttachFileList* list = attachListOf(page0);
+  if (!list) return;
+  uint32_t n = slotsThatFit(list->dwNumFiles, list->dwSize, ATTACHFILELIST_HEAD);
+  uint32_t live = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (list->File[i].dwKind != II_MEMBLK_EMPTY && MemBlkGetData(&list->File[i])) list->File[live++] = list->File[i];
+  }
+  list->dwNumFiles = live;
+  list->dwSize = uint32_t(ATTACHFILELIST_SIZE(live));
+  if (live == 0) {
+    MemBlkFree(&page0->Tmb);
+    page0->Tmb = II_MEMBLK{};
+    page0->Tmb.dwSize = II_MEMBLK_SIZE;
+  }
+}
+
 // Gives the document only the pages still held, renumbered from 1; null
 // when none is left.
 ImageInformation* dropPages(ImageInformation* doc, uint32_t pages, const std::vector<bool>& held) {
@@ -264,22 +283,7 @@ ImageInformation* dropPages(ImageInformation* doc, uint32_t pages, const std::ve
   out->FileInfo = doc->FileInfo;
   out->PgInfo[0] = doc->PgInfo[0];
   II_PGINFO* page0 = pageInfoOf(out, 0);
-  if (AttachFileList* list = attachListOf(page0)) {
-    // Only the entries that still hold a file stay; a list left empty goes,
-    // and the document keeps its pages.
-    uint32_t n = slotsThatFit(list->dwNumFiles, list->dwSize, ATTACHFILELIST_HEAD);
-    uint32_t live = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      if (list->File[i].dwKind != II_MEMBLK_EMPTY && MemBlkGetData(&list->File[i])) list->File[live++] = list->File[i];
-    }
-    list->dwNumFiles = live;
-    list->dwSize = uint32_t(ATTACHFILELIST_SIZE(live));
-    if (live == 0) {
-      MemBlkFree(&page0->Tmb);
-      page0->Tmb = II_MEMBLK{};
-      page0->Tmb.dwSize = II_MEMBLK_SIZE;
-    }
-  }
+  packAttachments(page0);
   uint32_t next = 0;
   for (uint32_t k = 1; k <= pages; ++k) {
     if (!held[k]) continue;
@@ -409,6 +413,8 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
       doc = dropPages(doc, pages, held);
       docs[d] = doc;
       if (!doc) continue;
+    } else if (first.any) {
+      packAttachments(page0);
     }
     if (!first.any) continue;
     // Pages the program appended to a multi-page file.

@@ -40,8 +40,11 @@ std::vector<AttachFileEntry> attachmentsOf(ImageInformation* doc) {
   std::vector<AttachFileEntry> out;
   II_PGINFO* page0 = sendtest::pageOf(doc, 0);
   auto* list = static_cast<AttachFileList*>(MemBlkGetData(&page0->Tmb));
+  // Every slot of the list holds an entry: none is left without its file.
   for (uint32_t i = 0; list && page0->Tmb.dwKind != II_MEMBLK_EMPTY && i < list->dwNumFiles; ++i) {
-    if (auto* e = static_cast<AttachFileEntry*>(MemBlkGetData(&list->File[i]))) out.push_back(*e);
+    auto* e = static_cast<AttachFileEntry*>(MemBlkGetData(&list->File[i]));
+    EXPECT_NE(e, nullptr) << "slot " << i;
+    if (e) out.push_back(*e);
   }
   return out;
 }
