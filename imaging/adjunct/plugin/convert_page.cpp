@@ -122,10 +122,10 @@ IC_DITHER bwDither() {
   return d;
 }
 IC_DITHER colourDither() {
-  static constexpr uint16_t m[8][8] = {
-      {5, 15, 51, 57, 62, 47, 21, 7},   {17, 29, 33, 41, 49, 39, 31, 19}, {45, 37, 25, 9, 11, 28, 35, 53},
-      {61, 55, 23, 0, 3, 13, 43, 59},   {63, 46, 20, 6, 4, 14, 50, 56},   {48, 38, 30, 18, 16, 29, 32, 40},
-      {10, 26, 34, 52, 44, 36, 24, 8},  {2, 12, 43, 58, 60, 54, 22, 1}};
+  static constexpr uint16_t m[8][8] = {{5, 15, 51, 57, 62, 47, 21, 7},  {17, 29, 33, 41, 49, 39, 31, 19},
+                                       {45, 37, 25, 9, 11, 28, 35, 53}, {61, 55, 23, 0, 3, 13, 43, 59},
+                                       {63, 46, 20, 6, 4, 14, 50, 56},  {48, 38, 30, 18, 16, 29, 32, 40},
+                                       {10, 26, 34, 52, 44, 36, 24, 8}, {2, 12, 43, 58, 60, 54, 22, 1}};
   IC_DITHER d{};
   d.wColumns = d.wRows = 8;
   for (int r = 0; r < 8; ++r)
@@ -491,7 +491,8 @@ uint32_t StickSendAnnotation(uint32_t index, II_PGIMGINFO** page, uint32_t pageN
     if (p->dwXRes < p->dwYRes) w = (2 * w * p->dwYRes + p->dwXRes) / (2 * uint64_t(p->dwXRes));
     else h = (2 * h * p->dwXRes + p->dwYRes) / (2 * uint64_t(p->dwYRes));
     uint32_t lineBytes = (st.rt.bytesOf1Line(p->dwImgType, uint32_t(w)) + 3) & ~3u;
-    II_PGIMGINFO* work = (w > 100000 || h > 100000) ? nullptr : newPageBlock(p, uint32_t(w), uint32_t(h), lineBytes, white);
+    II_PGIMGINFO* work =
+        (w > 100000 || h > 100000) ? nullptr : newPageBlock(p, uint32_t(w), uint32_t(h), lineBytes, white);
     if (!work) {
       result = 0;
     } else {

@@ -35,9 +35,7 @@ struct ReadPage {
   II_PGIMGINFO* image = nullptr;
   II_MEMBLK anno{};
   II_MEMBLK tmb{};
-  ReadPage() {
-    anno.dwSize = tmb.dwSize = II_MEMBLK_SIZE;
-  }
+  ReadPage() { anno.dwSize = tmb.dwSize = II_MEMBLK_SIZE; }
   ~ReadPage() {
     iiGlobalFree(image);
     fioFreeAnnoInfo(&anno, 0);
@@ -125,8 +123,7 @@ bool takeAttachments(const ScribeCalls& sc, const std::string& file, uint32_t fi
 // open entry (negative when the open failed), which the caller deletes to
 // remove the page from the file once it has taken what it needs.
 bool readFirstPage(const ScribeCalls& sc, const std::string& file, const pb::PluginApplication& app, uint8_t quality,
-                   uint32_t pages, const Remembered& like, bool withAnno, bool withTmb, ReadPage& out,
-                   int8_t& entry) {
+                   uint32_t pages, const Remembered& like, bool withAnno, bool withTmb, ReadPage& out, int8_t& entry) {
   ScribeOpenParam p{};
   p.byAType = FIAT_READ;
   std::memcpy(p.szFileName, file.c_str(), std::min(file.size(), sizeof p.szFileName - 1));
@@ -469,7 +466,8 @@ uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** 
         r.tmb.dwSize = II_MEMBLK_SIZE;
       }
       ++doc->dwNumPages;
-      if (app.fileFormat == CFILEFRM_RQTN) takeAttachments(sc, first.file, first.filePages + a + 1, newPage0, pg->dwPgNo);
+      if (app.fileFormat == CFILEFRM_RQTN)
+        takeAttachments(sc, first.file, first.filePages + a + 1, newPage0, pg->dwPgNo);
       sc.remove(entry);
     }
     doc->dwSize = uint32_t(IMAGEINFORMATION_SIZE(doc->dwNumPages));

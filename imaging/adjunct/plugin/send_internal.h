@@ -20,7 +20,7 @@ namespace adjunct::plugin {
 struct SendStartupInfo {
   uint32_t cb;  // its own size
   uint32_t reserved[10];
-  uint32_t dwFlags;  // STARTF_USESHOWWINDOW
+  uint32_t dwFlags;      // STARTF_USESHOWWINDOW
   uint16_t wShowWindow;  // SW_SHOWNORMAL
   uint16_t cbReserved2;
   uint32_t rest[4];
@@ -82,11 +82,10 @@ const pluginbar::PluginApplication* applicationAt(uint32_t index);
 std::string safeFileName(const std::string& name);
 
 // Builds the send list; 0 entries for a printer type or a bad index.
-uint32_t BuildSendFileList(uint32_t index, uint32_t numDocs, ImageInformation** docs,
-                           std::vector<SendFileEntry>& list);
+uint32_t BuildSendFileList(uint32_t index, uint32_t numDocs, ImageInformation** docs, std::vector<SendFileEntry>& list);
 // Writes one page into its entry's file; 1 when it is there.
-uint32_t WriteSendPage(uint32_t index, SendFileEntry& entry, ImageInformation* doc, II_PGINFO* page,
-                       II_PGINFO* page0, uint32_t baseRes);
+uint32_t WriteSendPage(uint32_t index, SendFileEntry& entry, ImageInformation* doc, II_PGINFO* page, II_PGINFO* page0,
+                       uint32_t baseRes);
 // Replaces the sent pages by what the program left in their files.
 uint32_t ReadBackSentPages(uint32_t index, uint32_t numDocs, ImageInformation** docs, uint32_t count,
                            SendFileEntry* list);

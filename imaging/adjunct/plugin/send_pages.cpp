@@ -89,8 +89,8 @@ void showSaveNotice() {
   if (!s.transFileSaveMessage) return;
   std::string folder = bar.sendFolder;
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  std::string text = s.transFileSaveMessage1 + " '" + folder + "' " + s.transFileSaveMessage2 + "\n" +
-                     s.transFileSaveMessage3;
+  std::string text =
+      s.transFileSaveMessage1 + " '" + folder + "' " + s.transFileSaveMessage2 + "\n" + s.transFileSaveMessage3;
   plat::ui::messageBox(pb::ownerWidget(), text, s.transFileSaveCaption, plat::ui::mb::IconInformation);
 }
 
@@ -115,8 +115,7 @@ uint8_t sendByMail(const std::vector<SendFileEntry>& list, uint32_t numDocs) {
   std::vector<char> buffer(paths.begin(), paths.end());
   buffer.push_back(0);
   char delimiter[] = ";";
-  uint32_t result =
-      st.mapiSendDocuments(uintptr_t(pb::barState().barWnd), delimiter, buffer.data(), nullptr, 0);
+  uint32_t result = st.mapiSendDocuments(uintptr_t(pb::barState().barWnd), delimiter, buffer.data(), nullptr, 0);
   if (result != 0 && result != 1) return 255;
   if (numDocs != 0) showSaveNotice();
   return 0;

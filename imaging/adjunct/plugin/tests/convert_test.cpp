@@ -94,16 +94,16 @@ TEST_F(Conversion, ImageTypeChains) {
     uint32_t dark, light;  // what a dark and a light pixel become
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 1, 0, 1},                   // the page's own type: untouched
-      {2, 255, 0, 2, 8, 0x10, 0xF0},           // keep the type
-      {1, 0, 0, 0, 1, 0, 1},                   // 16 grey through full colour and 256 grey
-      {2, 1, 0, 1, 4, 0, 14},                  // one conversion only
-      {2, 0, 1, 0, 1, 0, 1},                   // dither
-      {6, 0, 2, 0, 1, 0, 1},                   // error diffusion
-      {0, 6, 0, 6, 24, 0x000000, 0xFFFFFF},    // black and white to full colour
-      {6, 3, 0, 3, 4, 0, 7},                   // 8 colours, plain threshold
-      {6, 3, 1, 3, 4, 0, 7},                   // 8 colours, dither
-      {6, 5, 0, 5, 8, 0, 255},                 // 256 colours
+      {0, 0, 0, 0, 1, 0, 1},                 // the page's own type: untouched
+      {2, 255, 0, 2, 8, 0x10, 0xF0},         // keep the type
+      {1, 0, 0, 0, 1, 0, 1},                 // 16 grey through full colour and 256 grey
+      {2, 1, 0, 1, 4, 0, 14},                // one conversion only
+      {2, 0, 1, 0, 1, 0, 1},                 // dither
+      {6, 0, 2, 0, 1, 0, 1},                 // error diffusion
+      {0, 6, 0, 6, 24, 0x000000, 0xFFFFFF},  // black and white to full colour
+      {6, 3, 0, 3, 4, 0, 7},                 // 8 colours, plain threshold
+      {6, 3, 1, 3, 4, 0, 7},                 // 8 colours, dither
+      {6, 5, 0, 5, 8, 0, 255},               // 256 colours
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.source) + " to " + std::to_string(c.target) + " h" + std::to_string(c.halftone));
@@ -131,7 +131,9 @@ TEST_F(Conversion, ImageTypeChains) {
     EXPECT_EQ(page->dwXRes, 200u);
     if (c.type == 5) {
       // A palette of 256 colours: look the pixels up.
-      auto rgb = [&](uint32_t i) { return page->byPalette[3 * i] + page->byPalette[3 * i + 1] + page->byPalette[3 * i + 2]; };
+      auto rgb = [&](uint32_t i) {
+        return page->byPalette[3 * i] + page->byPalette[3 * i + 1] + page->byPalette[3 * i + 2];
+      };
       EXPECT_LT(rgb(pixelAt(page, 2, 8)), 150);
       EXPECT_GT(rgb(pixelAt(page, 30, 8)), 600);
     } else {
@@ -157,8 +159,8 @@ TEST_F(Conversion, ColourPagesAreBurnedBeforeTheirTypeChangesOtherPagesAfter) {
   EXPECT_EQ(pixelAt(bw.p, 20, 20), 1u);
   // Black and white to full colour: converted first, so the burn keeps its red.
   app().imageType = 6;
-  ImageInformation* mono =
-      sendtest::document("Doc", {sendtest::pageInfo(1, sendtest::bwPage(32, 32, 200, 200, 0), rectangle(8, 8, 8, 8, kRed))});
+  ImageInformation* mono = sendtest::document(
+      "Doc", {sendtest::pageInfo(1, sendtest::bwPage(32, 32, 200, 200, 0), rectangle(8, 8, 8, 8, kRed))});
   Owned full{sendAndRead(mono, 1, 1)};
   sendtest::freeDocument(mono);
   ASSERT_TRUE(full.p);
@@ -216,7 +218,8 @@ TEST_F(Conversion, NoiseRemovalTouchesOnlyTheTypesItFilters) {
     iiGlobalFree(page);
   }
   // A lone black pixel on white goes.
-  II_PGIMGINFO* page = pageImage(0, 16, 16, 200, 200, [](uint32_t x, uint32_t y) { return x == 8 && y == 8 ? 0u : 1u; });
+  II_PGIMGINFO* page =
+      pageImage(0, 16, 16, 200, 200, [](uint32_t x, uint32_t y) { return x == 8 && y == 8 ? 0u : 1u; });
   ASSERT_EQ(ap::EliminateSendNoise(0, &page), 1u);
   Owned owned{page};
   EXPECT_EQ(pixelAt(page, 8, 8), 1u);

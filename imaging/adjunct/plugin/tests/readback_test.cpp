@@ -76,14 +76,13 @@ TEST_F(ReadBack, BurnedAnnotationsLeaveTheDocument) {
     II_MEMBLK anno = adjtest::info(
         {adjtest::area(0, 0, 0, 32, 32, {itemOf(II_ITEM_BLACK), itemOf(II_ITEM_TAG), itemOf(II_ITEM_BOOKMARK)})});
     II_MEMBLK docAnno = adjtest::info({adjtest::area(1, 0, 0, 32, 32, {itemOf(II_ITEM_RECT), itemOf(II_ITEM_TAG)})});
-    std::vector<ImageInformation*> docs{sendtest::document("Burn", {pageInfo(1, bwPage(32, 32, 200, 200), anno)}, docAnno)};
-    ASSERT_EQ(send(0, docs), 1);
-    ASSERT_NE(docs[0], nullptr);
-    EXPECT_EQ(itemsOf(&sendtest::pageOf(docs[0], 1)->Anno), c.left);
+    sendtest::Documents docs{{sendtest::document("Burn", {pageInfo(1, bwPage(32, 32, 200, 200), anno)}, docAnno)}};
+    ASSERT_EQ(send(0, docs.v), 1);
+    ASSERT_NE(docs.v[0], nullptr);
+    EXPECT_EQ(itemsOf(&sendtest::pageOf(docs.v[0], 1)->Anno), c.left);
     std::multimap<uint32_t, uint32_t> docLeft;
     if (!c.tag) docLeft = {{1, II_ITEM_TAG}};
-    EXPECT_EQ(itemsOf(&sendtest::pageOf(docs[0], 0)->Anno), docLeft);
-    sendtest::freeDocument(docs[0]);
+    EXPECT_EQ(itemsOf(&sendtest::pageOf(docs.v[0], 0)->Anno), docLeft);
   }
 }
 
@@ -93,57 +92,54 @@ TEST_F(ReadBack, TheOriginalFormatKeepsAnnotationsAndAttachedFiles) {
   // Page 1: a page-level area and a document-level one.
   II_MEMBLK anno = adjtest::info({adjtest::area(0, 0, 0, 16, 16, {itemOf(II_ITEM_RECT)}),
                                   adjtest::area(1, 0, 0, 16, 16, {itemOf(II_ITEM_CIRCLE)})});
-  std::vector<ImageInformation*> docs{sendtest::document(
-      "Orig", {pageInfo(1, bwPage(32, 32, 200, 200), anno), pageInfo(2, bwPage(32, 32, 200, 200))}, {},
-      {{"note.txt", note, 1}})};
-  ASSERT_EQ(send(0, docs), 1);
-  ASSERT_NE(docs[0], nullptr);
-  ASSERT_EQ(docs[0]->dwNumPages, 2u);
+  sendtest::Documents docs{
+      {sendtest::document("Orig", {pageInfo(1, bwPage(32, 32, 200, 200), anno), pageInfo(2, bwPage(32, 32, 200, 200))},
+                          {}, {{"note.txt", note, 1}})}};
+  ASSERT_EQ(send(0, docs.v), 1);
+  ASSERT_NE(docs.v[0], nullptr);
+  ASSERT_EQ(docs.v[0]->dwNumPages, 2u);
   // The file held each area where it belongs, once.
-  EXPECT_EQ(itemsOf(&sendtest::pageOf(docs[0], 1)->Anno), (std::multimap<uint32_t, uint32_t>{{0, II_ITEM_RECT}}));
-  EXPECT_EQ(itemsOf(&sendtest::pageOf(docs[0], 0)->Anno), (std::multimap<uint32_t, uint32_t>{{1, II_ITEM_CIRCLE}}));
-  auto files = attachmentsOf(docs[0]);
+  EXPECT_EQ(itemsOf(&sendtest::pageOf(docs.v[0], 1)->Anno), (std::multimap<uint32_t, uint32_t>{{0, II_ITEM_RECT}}));
+  EXPECT_EQ(itemsOf(&sendtest::pageOf(docs.v[0], 0)->Anno), (std::multimap<uint32_t, uint32_t>{{1, II_ITEM_CIRCLE}}));
+  auto files = attachmentsOf(docs.v[0]);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].dwPgNo, 1u);
   EXPECT_STREQ(files[0].szName, "note.txt");
   EXPECT_EQ(std::filesystem::path(files[0].szPath).parent_path().string() + "/", sendFolder());
   EXPECT_EQ(contentOf(files[0].szPath), "attached to page 1");
-  sendtest::freeDocument(docs[0]);
 }
 
 TEST_F(ReadBack, AttachmentsFollowTheirPagesWhenPagesAreDropped) {
   programPlace(CFILEFRM_TIFF, "delete:_1.").imageUpdate = 1;
-  std::vector<ImageInformation*> docs{sendtest::document(
-      "Att", {pageInfo(1, bwPage(32, 32, 200, 200)), pageInfo(2, bwPage(32, 32, 200, 200))}, {},
-      {{"one", attachment("one", "1"), 1}, {"two", attachment("two", "2"), 2}})};
-  ASSERT_EQ(send(0, docs), 1);
-  ASSERT_NE(docs[0], nullptr);
-  ASSERT_EQ(docs[0]->dwNumPages, 1u);
-  auto files = attachmentsOf(docs[0]);
+  sendtest::Documents docs{
+      {sendtest::document("Att", {pageInfo(1, bwPage(32, 32, 200, 200)), pageInfo(2, bwPage(32, 32, 200, 200))}, {},
+                          {{"one", attachment("one", "1"), 1}, {"two", attachment("two", "2"), 2}})}};
+  ASSERT_EQ(send(0, docs.v), 1);
+  ASSERT_NE(docs.v[0], nullptr);
+  ASSERT_EQ(docs.v[0]->dwNumPages, 1u);
+  auto files = attachmentsOf(docs.v[0]);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_STREQ(files[0].szName, "two");
   EXPECT_EQ(files[0].dwPgNo, 1u);
-  sendtest::freeDocument(docs[0]);
   // A list left empty goes; the document with its pages stays.
   programPlace(CFILEFRM_TIFF, "delete:_2.").imageUpdate = 1;
-  docs = {sendtest::document("Last", {pageInfo(1, bwPage(32, 32, 200, 200)), pageInfo(2, bwPage(32, 32, 200, 200))},
-                             {}, {{"two", attachment("two", "2"), 2}})};
-  ASSERT_EQ(send(0, docs), 1);
-  ASSERT_NE(docs[0], nullptr);
-  EXPECT_EQ(docs[0]->dwNumPages, 1u);
-  EXPECT_TRUE(attachmentsOf(docs[0]).empty());
-  sendtest::freeDocument(docs[0]);
+  sendtest::freeDocument(docs.v[0]);
+  docs.v = {sendtest::document("Last", {pageInfo(1, bwPage(32, 32, 200, 200)), pageInfo(2, bwPage(32, 32, 200, 200))},
+                               {}, {{"two", attachment("two", "2"), 2}})};
+  ASSERT_EQ(send(0, docs.v), 1);
+  ASSERT_NE(docs.v[0], nullptr);
+  EXPECT_EQ(docs.v[0]->dwNumPages, 1u);
+  EXPECT_TRUE(attachmentsOf(docs.v[0]).empty());
 }
 
 TEST_F(ReadBack, ADocumentWhosePagesAllWentBecomesNull) {
   programPlace(CFILEFRM_TIFF, "delete:Gone").imageUpdate = 1;
-  std::vector<ImageInformation*> docs{sendtest::document("Gone", {pageInfo(1, bwPage(32, 32, 200, 200))}),
-                                      sendtest::document("Kept", {pageInfo(1, bwPage(32, 32, 200, 200))})};
-  ASSERT_EQ(send(0, docs), 1);
-  EXPECT_EQ(docs[0], nullptr);
-  ASSERT_NE(docs[1], nullptr);
-  EXPECT_EQ(docs[1]->dwNumPages, 1u);
-  sendtest::freeDocument(docs[1]);
+  sendtest::Documents docs{{sendtest::document("Gone", {pageInfo(1, bwPage(32, 32, 200, 200))}),
+                            sendtest::document("Kept", {pageInfo(1, bwPage(32, 32, 200, 200))})}};
+  ASSERT_EQ(send(0, docs.v), 1);
+  EXPECT_EQ(docs.v[0], nullptr);
+  ASSERT_NE(docs.v[1], nullptr);
+  EXPECT_EQ(docs.v[1]->dwNumPages, 1u);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ ImageInformation* document(const std::string& name, std::vector<II_PGINFO*> page
   II_PGINFO* page0 = pageInfo(0, nullptr, docAnno);
   if (!attachments.empty()) {
     page0->Tmb.dwKind = II_MEMBLK_GLOBAL;
-    auto* list = static_cast<AttachFileList*>(MemBlkAlloc(&page0->Tmb, uint32_t(ATTACHFILELIST_SIZE(attachments.size()))));
+    auto* list =
+        static_cast<AttachFileList*>(MemBlkAlloc(&page0->Tmb, uint32_t(ATTACHFILELIST_SIZE(attachments.size()))));
     list->dwSize = uint32_t(ATTACHFILELIST_SIZE(attachments.size()));
     list->dwNumFiles = uint32_t(attachments.size());
     for (size_t i = 0; i < attachments.size(); ++i) {
@@ -175,9 +176,7 @@ void freeDocument(ImageInformation* doc) {
   iiGlobalFree(doc);
 }
 
-II_PGINFO* pageOf(ImageInformation* doc, uint32_t k) {
-  return static_cast<II_PGINFO*>(MemBlkGetData(&doc->PgInfo[k]));
-}
+II_PGINFO* pageOf(ImageInformation* doc, uint32_t k) { return static_cast<II_PGINFO*>(MemBlkGetData(&doc->PgInfo[k])); }
 II_PGIMGINFO* imageOf(ImageInformation* doc, uint32_t k) {
   return static_cast<II_PGIMGINFO*>(MemBlkGetData(&pageOf(doc, k)->PgImg));
 }

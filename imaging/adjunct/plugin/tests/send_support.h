@@ -35,6 +35,13 @@ struct Attachment {
 ImageInformation* document(const std::string& name, std::vector<II_PGINFO*> pages, II_MEMBLK docAnno = {},
                            std::vector<Attachment> attachments = {});
 void freeDocument(ImageInformation* doc);
+// Documents freed at the end of a test, whatever it left in the array.
+struct Documents {
+  std::vector<ImageInformation*> v;
+  ~Documents() {
+    for (ImageInformation* d : v) freeDocument(d);
+  }
+};
 II_PGINFO* pageOf(ImageInformation* doc, uint32_t k);
 II_PGIMGINFO* imageOf(ImageInformation* doc, uint32_t k);
 

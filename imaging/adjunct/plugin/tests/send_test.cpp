@@ -42,12 +42,7 @@ ImageInformation* marked(const std::string& name, uint32_t pages) {
   return document(name, list);
 }
 
-struct Docs {
-  std::vector<ImageInformation*> v;
-  ~Docs() {
-    for (ImageInformation* d : v) sendtest::freeDocument(d);
-  }
-};
+using Docs = sendtest::Documents;
 
 class SendFiles : public sendtest::SendTest {};
 

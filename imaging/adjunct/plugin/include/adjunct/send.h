@@ -24,7 +24,9 @@ struct ImageInformation {
 static_assert(offsetof(ImageInformation, FileInfo) == 8);
 static_assert(offsetof(ImageInformation, dwNumPages) == 1560);
 inline constexpr uint32_t IMAGEINFORMATION_HEAD = offsetof(ImageInformation, PgInfo);
-constexpr uint64_t IMAGEINFORMATION_SIZE(uint64_t pages) { return IMAGEINFORMATION_HEAD + II_MEMBLK_SIZE * (pages + 1); }
+constexpr uint64_t IMAGEINFORMATION_SIZE(uint64_t pages) {
+  return IMAGEINFORMATION_HEAD + II_MEMBLK_SIZE * (pages + 1);
+}
 
 // One attached file of a document.
 #pragma pack(push, 1)
