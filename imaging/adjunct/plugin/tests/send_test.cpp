@@ -129,6 +129,21 @@ TEST_F(SendFiles, SinglePageFormatsOpenInOtherReaders) {
   }
 }
 
+TEST_F(SendFiles, APageThatFailsTakesItsMultiPageFileWithIt) {
+  // Page 2 would grow past any page size at the place's resolution: it
+  // fails, the file that page 1 went into goes, and nothing is started.
+  pb::PluginApplication& app = programPlace(CFILEFRM_TIFFMLTPG);
+  app.xResolution = app.yResolution = 10000;
+  Docs docs{{document("Fail", {pageInfo(1, bwPage(64, 8, 10000, 10000)), pageInfo(2, bwPage(3000, 8, 50, 50)),
+                               pageInfo(3, bwPage(64, 8, 10000, 10000))}),
+             marked("Fine", 1)}};
+  ASSERT_EQ(send(0, docs.v), 0);
+  EXPECT_EQ(sendFiles(), std::vector<std::string>{"Fine.tif"});
+  auto s = starts();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].args.back(), sendFolder() + "Fine.tif");
+}
+
 TEST_F(SendFiles, StoredOptionsAndDocumentNamesReachNoShellAndStayInTheSendFolder) {
   pb::PluginApplication& app = programPlace(CFILEFRM_TIFF);
   app.commandLineOption = "--title \"a b\" $(touch pwned) ";
