@@ -1,5 +1,6 @@
 // The exported entries.  Each writes its start and end lines to the
 // protocol log where it talks to the device, and no exception leaves one.
+#include "job_control.h"
 #include "proto.h"
 
 #include <plat/export.h>
@@ -132,4 +133,50 @@ NV_ENTRY int32_t MfpGetSystemValue(mfp::MfpSystemTable* table, uint32_t mode) {
 }
 NV_ENTRY int32_t MfpReleaseSystem(mfp::MfpSystemTable* table) {
   return plat::guardedEntry(int32_t{-1}, [&]() -> int32_t { return table == nullptr ? -1 : mfp::ReleaseSystem(*table); });
+}
+
+// The job control of the port controller.
+namespace {
+
+template <class Body>
+int32_t jobEntry(const char* name, mfp::MfpSystemTable* table, Body&& body) {
+  return plat::guardedEntry(int32_t{-1}, [&]() -> int32_t {
+    Proto& p = TheProto();
+    if (p.seq.init == nullptr || table == nullptr || table->lpJobBlock == nullptr) return -1;
+    p.log(0, std::string(name) + " Start");
+    const int32_t r = body(p, *table);
+    p.log(r, std::string(name) + " End");
+    return r;
+  });
+}
+
+}  // namespace
+
+NV_ENTRY int32_t Init_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("Init_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::InitProcCtrl(p, window, t); });
+}
+NV_ENTRY int32_t FaxRecv_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("FaxRecv_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::FaxRecvProcCtrl(p, window, t); });
+}
+NV_ENTRY int32_t ScnRecv_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("ScnRecv_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::ScnRecvProcCtrl(p, window, t); });
+}
+NV_ENTRY int32_t Dispatcher_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("Dispatcher_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::DispatcherProcCtrl(p, window, t); });
+}
+NV_ENTRY int32_t EndWait_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("EndWait_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::EndWaitProcCtrl(p, window, t); });
+}
+NV_ENTRY int32_t Exit_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("Exit_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::ExitProcCtrl(p, window, t); });
+}
+NV_ENTRY int32_t Cancel_ProcCtrl(plat::message::HWND window, mfp::MfpSystemTable* table) {
+  return jobEntry("Cancel_ProcCtrl", table,
+                  [&](Proto& p, mfp::MfpSystemTable& t) { return faxproto::CancelProcCtrl(p, window, t); });
 }

@@ -8,9 +8,11 @@
 
 #include <plat/library.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct Proto {
   plat::Library steps;
   // Transfers on one table share its direct-channel fields: one at a time.
   std::mutex transferLock;
+  // Since when the enquiries of the running send job have not reached the
+  // device.
+  std::optional<std::chrono::steady_clock::time_point> enquiryLostSince;
 
   mfp::MfpPortBlock& port() { return table.port; }
   void log(int32_t code, const std::string& text);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace plat::ddi {
 
@@ -60,6 +61,15 @@ std::string ddiNarrow(const char16_t* s) {
   }
   std::replace(out.begin(), out.end(), '\\', '/');
   return out;
+}
+
+// The folder of the suite's libraries: where this library lies.
+std::string imageProgramFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&EngLoadImage), &info) || !info.dli_fname) return ".";
+  const std::string self = info.dli_fname;
+  const auto slash = self.rfind('/');
+  return slash == std::string::npos ? "." : self.substr(0, slash);
 }
 
 }  // namespace
@@ -145,10 +155,8 @@ int EngWritePrinter(HANDLE printer, const void* data, uint32_t size, uint32_t* w
 void engBindPrinter(HANDLE printer, PrinterSink sink) {
   auto& s = ddiState();
   std::lock_guard g(s.lock);
-  if (sink)
-    s.sinks[printer] = std::move(sink);
-  else
-    s.sinks.erase(printer);
+  if (sink) s.sinks[printer] = std::move(sink);
+  else s.sinks.erase(printer);
 }
 
 const char16_t* EngGetDriverName(HDEV hdev) {
@@ -207,7 +215,26 @@ HIMAGE EngLoadImage(const char16_t* path) {
     for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".dll") p = p.substr(0, dot) + ".so";
   }
-  return dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* image = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // An image copied into a driver folder finds the suite's libraries it
+  // needs in the program folder (where this library lies): each one the
+  // loader misses is loaded from there, and the image tried again.
+  std::vector<void*> helpers;
+  for (int tries = 0; !image && tries < 16; ++tries) {
+    const char* err = dlerror();
+    const std::string_view text = err ? err : "";
+    const auto end = text.find(": cannot open shared object file");
+    if (end == text.npos) break;
+    const std::string needed(text.substr(0, end));
+    if (needed.find('/') != std::string::npos) break;
+    void* helper = dlopen((imageProgramFolder() + "/" + needed).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!helper) break;
+    helpers.push_back(helper);
+    image = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  // A loaded image holds its own references to the libraries it needs.
+  for (void* h : helpers) dlclose(h);
+  return image;
 }
 
 void* EngFindImageProcAddress(HIMAGE image, const char* name) { return image ? dlsym(image, name) : nullptr; }
@@ -220,7 +247,7 @@ void* EngMapFile(const char16_t* path, size_t* size) {
   std::string p = ddiNarrow(path);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat st{};
+  struct stat st {};
   void* view = nullptr;
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
     view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
@@ -246,6 +273,44 @@ void EngUnmapFile(void* view) {
     s.views.erase(it);
   }
   ::munmap(view, len);
+}
+
+namespace {
+
+struct Type1List {
+  std::mutex lock;
+  std::vector<Type1FontFile> fonts;  // the machine's own, then the remote ones
+  int64_t stamp = 0;
+};
+Type1List& type1List() {
+  static Type1List l;
+  return l;
+}
+
+}  // namespace
+
+int EngGetType1FontList(HDEV, TYPE1_FONT* list, uint32_t size, uint32_t* localFonts, uint32_t* remoteFonts,
+                        int64_t* lastModified) {
+  auto& l = type1List();
+  std::lock_guard g(l.lock);
+  const auto remote = uint32_t(std::count_if(l.fonts.begin(), l.fonts.end(), [](const auto& f) { return f.remote; }));
+  if (localFonts) *localFonts = uint32_t(l.fonts.size()) - remote;
+  if (remoteFonts) *remoteFonts = remote;
+  if (lastModified) *lastModified = l.stamp;
+  if (list) {
+    const size_t room = size / sizeof(TYPE1_FONT);
+    for (size_t i = 0; i < l.fonts.size() && i < room; ++i)
+      list[i] = {l.fonts[i].metricsFile.c_str(), l.fonts[i].outlineFile.c_str(), uint32_t(i + 1)};
+  }
+  return 1;
+}
+
+void engSetType1Fonts(std::vector<Type1FontFile> fonts) {
+  std::stable_partition(fonts.begin(), fonts.end(), [](const Type1FontFile& f) { return !f.remote; });
+  auto& l = type1List();
+  std::lock_guard g(l.lock);
+  l.fonts = std::move(fonts);
+  ++l.stamp;
 }
 
 uint32_t EngGetCurrentCodePage() { return 1252; }

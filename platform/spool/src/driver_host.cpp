@@ -25,8 +25,8 @@ std::vector<uint8_t> hostDevmode(const DevSettings& s) {
   };
   const std::u16string name = hostWide(s.deviceName.substr(0, 31));
   std::memcpy(dm.data(), name.data(), name.size() * 2);
-  put16(64, 0x0401);  // spec version
-  put16(68, 220);     // size
+  put16(64, 0x0401);                               // spec version
+  put16(68, 220);                                  // size
   uint32_t fields = 0x1 | 0x100 | 0x800 | 0x8000;  // orientation, copies, colour, collate
   if (s.paperId != kPaperUser) fields |= 0x2;
   else fields |= 0x4 | 0x8;
@@ -50,8 +50,8 @@ std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const D
   DriverInfo info;
   if (getPrinterDriver(host->handle_, 2, info) != 0 || info.driverPath.empty()) return nullptr;
   host->module_ = dlopen(info.driverPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto enable = host->module_ ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(host->module_, "DrvEnableDriver"))
-                              : nullptr;
+  auto enable =
+      host->module_ ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(host->module_, "DrvEnableDriver")) : nullptr;
   if (!enable || !enable(ddi::kEngineVersion, sizeof host->table_, &host->table_) ||
       host->table_.c < ddi::kDrvFunctionCount)
     return nullptr;
@@ -61,8 +61,8 @@ std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const D
   ddi::DEVINFO devInfo{};
   auto& t = host->table_;
   host->dev_ = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
-      dm.data(), nullptr, 0, nullptr, sizeof host->gdi_, &host->gdi_, sizeof devInfo, &devInfo, &host->engine_,
-      nullptr, host->handle_);
+      dm.data(), nullptr, 0, nullptr, sizeof host->gdi_, &host->gdi_, sizeof devInfo, &devInfo, &host->engine_, nullptr,
+      host->handle_);
   if (!host->dev_) return nullptr;
   reinterpret_cast<ddi::PFN_DrvCompletePDEV>(t.pdrvfn[ddi::INDEX_DrvCompletePDEV].pfn)(host->dev_, &host->engine_);
   host->surface_ = static_cast<ddi::SURFOBJ*>(
@@ -114,13 +114,40 @@ uint32_t DriverHost::startDoc(const std::string& docName) {
     uint32_t written = 0;
     return writePrinter(h, bytes.data(), uint32_t(bytes.size()), &written) == 0 ? written : 0;
   });
-  const std::u16string name = hostWide(docName);
-  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, name.c_str(),
-                                                                                          jobId)) {
+  docName_ = hostWide(docName);
+  jobId_ = jobId;
+  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(),
+                                                                                         jobId)) {
     abortDoc();
     return error::WriteFault;
   }
   return error::Ok;
+}
+
+uint32_t DriverHost::reset(const DevSettings& settings) {
+  if (!inJob_) return error::NoStartDoc;
+  auto& t = table_;
+  const std::vector<uint8_t> dm = hostDevmode(settings);
+  ddi::GDIINFO gdi{};
+  ddi::DEVINFO devInfo{};
+  ddi::DHPDEV dev = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
+      dm.data(), nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof devInfo, &devInfo, &engine_, nullptr, handle_);
+  if (!dev) return error::InvalidParameter;
+  reinterpret_cast<ddi::PFN_DrvCompletePDEV>(t.pdrvfn[ddi::INDEX_DrvCompletePDEV].pfn)(dev, &engine_);
+  // The old device hands over the job and flushes what it holds.
+  const bool flushed = reinterpret_cast<ddi::PFN_DrvResetPDEV>(t.pdrvfn[ddi::INDEX_DrvResetPDEV].pfn)(dev_, dev);
+  reinterpret_cast<ddi::PFN_DrvDisableSurface>(t.pdrvfn[ddi::INDEX_DrvDisableSurface].pfn)(dev_);
+  reinterpret_cast<ddi::PFN_DrvDisablePDEV>(t.pdrvfn[ddi::INDEX_DrvDisablePDEV].pfn)(dev_);
+  dev_ = dev;
+  gdi_ = gdi;
+  surface_ = static_cast<ddi::SURFOBJ*>(
+      reinterpret_cast<ddi::PFN_DrvEnableSurface>(t.pdrvfn[ddi::INDEX_DrvEnableSurface].pfn)(dev_));
+  if (!surface_ || !reinterpret_cast<ddi::PFN_DrvStartDoc>(t.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(
+                       surface_, docName_.c_str(), jobId_)) {
+    abortDoc();
+    return error::NotEnoughMemory;
+  }
+  return flushed ? error::Ok : error::WriteFault;
 }
 
 uint32_t DriverHost::sendPage(const gfx::Surface& page) {

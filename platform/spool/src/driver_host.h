@@ -26,6 +26,9 @@ class DriverHost {
   int pageHeight() const { return surface_ ? surface_->sizlBitmap.cy : 0; }
 
   uint32_t startDoc(const std::string& docName);
+  // New settings inside the document: a new device takes over the job from
+  // the old one (DrvResetPDEV) and the document goes on on its surface.
+  uint32_t reset(const DevSettings& settings);
   // The drawn page (grey, the page size) into the driver and out.
   uint32_t sendPage(const gfx::Surface& page);
   uint32_t endDoc();
@@ -44,6 +47,8 @@ class DriverHost {
   ddi::SURFOBJ* surface_ = nullptr;
   ddi::GDIINFO gdi_{};
   bool inJob_ = false;
+  std::u16string docName_;
+  uint32_t jobId_ = 0;
 };
 
 }  // namespace plat::spool

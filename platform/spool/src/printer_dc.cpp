@@ -301,10 +301,15 @@ uint32_t PrinterDC::reset(const DevSettings& settings) {
   s.copies = settings.copies;
   s.collate = settings.collate;
   if (state_->colour) s.color = settings.color == kMonochrome ? kMonochrome : kColour;
-  if (state_->host && state_->inDoc) return error::InvalidParameter;
+  // Inside a document printed through the driver, the driver's device is
+  // replaced and carries the job on; outside one, the driver starts afresh.
+  const bool driverJob = state_->host && state_->inDoc && !state_->pdf;
+  if (driverJob) {
+    if (uint32_t err = state_->host->reset(s)) return err;
+  }
   state_->settings = s;
   state_->computeGeometry();
-  if (state_->host) state_->host = DriverHost::open(state_->printer, state_->settings);
+  if (state_->host && !driverJob) state_->host = DriverHost::open(state_->printer, state_->settings);
   return error::Ok;
 }
 

@@ -21,13 +21,7 @@ RendererDevice* validDevice(void* handle) {
   return dev;
 }
 
-DriverLocks& driverLocks() {
-  static DriverLocks locks;
-  return locks;
-}
-
 namespace {
-
 
 uint32_t patternSizeFor(uint32_t r) {
   if (r >= 2400) return 15;
@@ -37,13 +31,6 @@ uint32_t patternSizeFor(uint32_t r) {
   if (r >= 400) return 7;
   if (r >= 180) return 5;
   return 3;
-}
-
-ddi::COLORINFO defaultColorInfo() {
-  return ddi::COLORINFO{{6380, 3350, 0}, {2345, 6075, 0}, {1410, 932, 0},  {2000, 2450, 0}, {5210, 2100, 0},
-                        {4750, 5100, 0}, {3127, 3290, 0}, 12500,           12500,           12500,
-                        585,             120,             0,               0,               0,
-                        10000};
 }
 
 void freeDevice(RendererDevice* dev) {
@@ -96,17 +83,21 @@ void fillGdiInfo(const RendererDevice& dev, ddi::GDIINFO& gi, bool colourDevice)
   gi.denStyleStep = int32_t(g / 25);
   gi.ptlPhysOffset = {toPixels(p.llx, g), toPixels(int64_t(p.height) - p.ury, g)};
   gi.szlPhysSize = {toPixels(p.width, g), toPixels(p.height, g)};
+  // The printer's halftone setup when stored at its exact size; else the
+  // settings' default setup with the pattern size of the resolution.
   uint32_t pattern = patternSizeFor(dev.resolution);
-  gi.ciDevice = defaultColorInfo();
   uint32_t type = 0, needed = 0;
   rqtn::DevHtInfo info{};
   if (plat::spool::getPrinterData(static_cast<plat::spool::Handle>(dev.printer), "CurDevHTInfo", &type, &info,
                                   sizeof info, &needed) == 0 &&
       needed == sizeof info) {
-    std::memcpy(&gi.ciDevice, &info.colorInfo, sizeof gi.ciDevice);
-    gi.ulDevicePelsDPI = info.devPelsDpi;
     pattern = info.htPatternSize;
+  } else {
+    info = rqtn::defaultDevHtInfo();
   }
+  static_assert(sizeof gi.ciDevice == sizeof info.colorInfo);
+  std::memcpy(&gi.ciDevice, &info.colorInfo, sizeof gi.ciDevice);
+  gi.ulDevicePelsDPI = info.devPelsDpi;
   const uint32_t zoom = dev.devmode.priv.zoom ? dev.devmode.priv.zoom : 100;
   gi.ulDevicePelsDPI = gi.ulDevicePelsDPI * zoom / 100;
   gi.ulPrimaryOrder = 4;
@@ -183,6 +174,8 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     }
     if (!dev->bpd) return fail();
     if (!rd::settleSettings(*dev, devmode)) return fail();
+    if (!rd::buildDeviceFonts(*dev)) return fail();
+    rd::readFontSubstitutions(*dev);
     const auto& dm = dev->devmode.dm;
     if ((dm.dmFields & rqtn::DM_ORIENTATION) && dm.dmOrientation == 2) {
       auto& p = dev->paper;
@@ -235,8 +228,7 @@ int rendererResetPDEV(ddi::DHPDEV oldHandle, ddi::DHPDEV newHandle) {
       same = std::memcmp(a.dmFormName, b.dmFormName, sizeof a.dmFormName) == 0;
     else if ((a.dmFields & rqtn::DM_PAPERSIZE) && (b.dmFields & rqtn::DM_PAPERSIZE))
       same = a.dmPaperSize == b.dmPaperSize;
-    else
-      same = a.dmPaperLength == b.dmPaperLength && a.dmPaperWidth == b.dmPaperWidth;
+    else same = a.dmPaperLength == b.dmPaperLength && a.dmPaperWidth == b.dmPaperWidth;
     to->samePaper = same;
     to->compression = from->compression;
   }

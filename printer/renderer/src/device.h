@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output.h"
 #include "support.h"
@@ -15,6 +18,11 @@
 namespace renderer {
 
 inline constexpr uint32_t kDeviceSignature = 0x50534444;
+
+// PPD lengths (PaperDimension, ImageableArea, the custom page size) are
+// PostScript points with 8 fraction bits; ten of the renderer's 1/720-inch
+// units make a point.
+inline constexpr int32_t kPpdLengthScale = 10;
 
 // The paper being printed; lengths in the renderer unit.
 struct PaperRecord {
@@ -24,6 +32,17 @@ struct PaperRecord {
   int32_t width, height;
   uint32_t swapped;
   uint16_t pageSizeOption;
+};
+
+// A device font's metrics (em units of 1/1000), kept for every font the
+// printer holds; the engine draws all text itself, so nothing reads them.
+struct DeviceFontMetrics {
+  char16_t face[32];
+  uint16_t id;  // the BPD font's id; 0 for an installed Type 1 font
+  uint16_t weight;
+  uint8_t italic, charSet, pitchAndFamily, remote;
+  int16_t ascent, descent, avgWidth, maxWidth;
+  uint8_t firstChar, lastChar;
 };
 
 // Compression codes of the job.
@@ -42,6 +61,8 @@ struct RendererDevice {
   uint8_t compression = kCodeMh;
   uint16_t copies = 1;
   PaperRecord paper{};
+  // The paper is a size of its own (a custom form), not a PPD PageSize.
+  bool customPaper = false;
   uint32_t resolution = 300;  // the DEVMODE's
   uint32_t effective = 300;   // drawn at
   uint32_t nupPercent = 100;
@@ -52,6 +73,12 @@ struct RendererDevice {
   plat::ddi::SURFOBJ surface{};
   void* bits = nullptr;
   void* palette = nullptr;
+  // The BPD's fonts and the engine's remote Type 1 fonts; the machine's own
+  // Type 1 fonts, shared by every device; TrueType faces and their device
+  // fonts (a leading "!" when the printer lacks that font).
+  std::vector<DeviceFontMetrics> deviceFonts;
+  std::shared_ptr<const std::vector<DeviceFontMetrics>> type1Fonts;
+  std::vector<std::pair<std::u16string, std::u16string>> fontSubstitutions;
   uint32_t signatureEnd = kDeviceSignature;
 };
 
@@ -80,10 +107,34 @@ uint32_t featureAt(const ppd::BpdImage& bpd, int feature);
 uint32_t optionAt(const ppd::BpdImage& bpd, uint32_t feature, int option);
 int positionOf(const ppd::BpdImage& bpd, uint32_t feature);
 
+// The option keyword is "None" or "False".
+bool optionIsOff(const ppd::BpdImage& bpd, int feature, int option);
+// The first OrderDependency entry of the feature for that option or any
+// option: its offset in the image, or 0.
+uint32_t orderDependency(const ppd::BpdImage& bpd, int feature, int option);
+// A UIConstraints entry (A, a, B, b) holds the two choices; an entry's 255
+// matches any option that is not off.
+bool constraintHit(const ppd::BpdImage& bpd, int featureA, int optionA, int featureB, int optionB);
+// The installable features' default options, each moved off a default that
+// another installable default blocks (or the blocking one moved); up to
+// `room` bytes into `out`.  Answers the number of installable features.
+size_t installableDefaults(const ppd::BpdImage& bpd, uint8_t* out, size_t room);
+
 // --- Settings and paper -----------------------------------------------------------
 
 // Printer data, the DEVMODE and the paper; false when no paper can be had.
 bool settleSettings(RendererDevice& dev, const void* callerDevmode);
+
+// --- Device fonts -----------------------------------------------------------------
+
+// The driver's record of a BPD font, or nullopt when its table has none.
+std::optional<DeviceFontMetrics> fontResource(uint16_t id, std::string_view name, uint8_t charSet);
+// The record of a Type 1 metrics file made for the device "POSTSCRIPT".
+std::optional<DeviceFontMetrics> type1Metrics(const uint8_t* file, size_t size);
+// False when a BPD font has no record in the driver's table.
+bool buildDeviceFonts(RendererDevice& dev);
+// The printer data's table, or the driver's own list.
+void readFontSubstitutions(RendererDevice& dev);
 
 // --- Job output -------------------------------------------------------------------
 

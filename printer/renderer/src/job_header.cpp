@@ -13,8 +13,7 @@ namespace renderer {
 namespace {
 
 constexpr uint16_t kProtoPjl = 1, kProtoSic = 8;
-constexpr uint16_t kSectionExitServer = 1, kSectionProlog = 2, kSectionDocument = 4, kSectionJcl = 16,
-                   kSectionAny = 32;
+constexpr uint16_t kSectionExitServer = 1, kSectionProlog = 2, kSectionDocument = 4, kSectionJcl = 16, kSectionAny = 32;
 constexpr uint32_t kNoOrder = 0xFFFFFFFF;
 constexpr char kUniversalExit[] = "\x1B%-12345X";
 constexpr uint8_t kSicHeader[31] = {0x1B, 0x5B, 0x4B, 0x18, 0x00, 0x06, 0x31, 0x08, 0x00, 0x00, 0x00,
@@ -42,21 +41,14 @@ uint16_t predefinedOf(const ppd::BpdImage& bpd, uint32_t feature) { return bpd.u
 std::vector<OrderEntry> orderList(const RendererDevice& dev) {
   const ppd::BpdImage& bpd = *dev.bpd;
   const auto& priv = dev.devmode.priv;
-  const uint32_t table = bpd.u32(bpd.layout().orderTable);
-  const uint16_t entries = table ? bpd.u16(table) : 0;
   std::vector<OrderEntry> list;
   const size_t count = std::min<size_t>(priv.featureCount, sizeof priv.features);
   for (size_t f = 0; f < count; ++f) {
     if (priv.features[f] == 255) continue;
     OrderEntry e{int(f), priv.features[f], kSectionDocument, kNoOrder};
-    for (uint16_t i = 0; i < entries; ++i) {
-      const uint32_t at = table + 4 + i * ppd::kOrderEntrySize;
-      if (int16_t(bpd.u16(at)) != int(f)) continue;
-      const uint16_t o = bpd.u16(at + 2);
-      if (o != ppd::kAnyOption && o != priv.features[f]) continue;
+    if (const uint32_t at = orderDependency(bpd, int(f), priv.features[f])) {
       e.order = bpd.u32(at + 4);
       e.section = bpd.u16(at + 8);
-      break;
     }
     if (e.section == kSectionExitServer || e.section == kSectionProlog) continue;
     list.push_back(e);
@@ -92,7 +84,8 @@ void writeManualFeed(RendererDevice& dev, bool on) {
   const ppd::BpdImage& bpd = *dev.bpd;
   uint32_t f = bpd.predefined(ppd::kManualFeed);
   uint32_t o = f ? bpd.findOption(f, on ? "True" : "False") : 0;
-  writeFeatureText(dev.out, format("ManualFeed %s\n", {on ? "True" : "False"}), invocation(bpd, o) ? invocation(bpd, o) : "");
+  writeFeatureText(dev.out, format("ManualFeed %s\n", {on ? "True" : "False"}),
+                   invocation(bpd, o) ? invocation(bpd, o) : "");
   dev.manualFeed = on;
 }
 
@@ -108,9 +101,7 @@ void writeOptionList(RendererDevice& dev, const std::vector<OrderEntry>& list, u
     const uint16_t pre = predefinedOf(bpd, f);
     auto flagged = [&](uint32_t bit) { return optionAt(bpd, f, (priv.flags & bit) ? 1 : 0); };
     switch (pre) {
-      case ppd::kPageSize:
-        writePageSizeRecords(dev);
-        break;
+      case ppd::kPageSize: writePageSizeRecords(dev); break;
       case ppd::kDuplex: {
         if (!(dm.dmFields & rqtn::DM_DUPLEX) || dm.dmDuplex == 1) break;
         int o = dm.dmDuplex == 3 ? 1 : dm.dmDuplex == 2 ? 2 : 0;
@@ -124,28 +115,27 @@ void writeOptionList(RendererDevice& dev, const std::vector<OrderEntry>& list, u
         if (n && priv.outputTray + 1u == n) writeOption(dev, flagged(rqtn::kPrivStaple));
         break;
       }
-      case ppd::kBinding:
-        writeOption(dev, flagged(rqtn::kPrivBinding));
-        break;
-      case ppd::kReverseOrder:
-        writeOption(dev, flagged(rqtn::kPrivDescending));
-        break;
-      case ppd::kTonorSave:
-        writeOption(dev, flagged(rqtn::kPrivTonerSave));
-        break;
+      case ppd::kBinding: writeOption(dev, flagged(rqtn::kPrivBinding)); break;
+      case ppd::kReverseOrder: writeOption(dev, flagged(rqtn::kPrivDescending)); break;
+      case ppd::kTonorSave: writeOption(dev, flagged(rqtn::kPrivTonerSave)); break;
       case ppd::kFinisher:
         if (bpd.u32(bpd.layout().finisherUnit) == 0 || (pd.flags & rqtn::kPdFinisher1))
           writeOption(dev, optionAt(bpd, f, priv.outputTray));
         break;
       case ppd::kResolution:
       case ppd::kInputSlot:
-      case ppd::kManualFeed:
-        break;
+      case ppd::kManualFeed: break;
       case ppd::kCollate:
         if (dev.copies != 1) writeOption(dev, optionAt(bpd, f, e.option));
         break;
       default:
-        writeOption(dev, optionAt(bpd, f, e.option));
+        // A JCL feature's invocation is job-control text (PJL), not a
+        // template of records: it goes out as it stands.
+        if (bpd.u16(f + ppd::feat::kFlags) & ppd::feat::kJclOpenUi) {
+          if (const char* text = invocation(bpd, optionAt(bpd, f, e.option))) dev.out.write(text);
+        } else {
+          writeOption(dev, optionAt(bpd, f, e.option));
+        }
         break;
     }
   }
@@ -168,7 +158,10 @@ void synchroniseSelections(RendererDevice& dev) {
     }
   }
   if (dm.dmFields & rqtn::DM_DUPLEX) {
-    optionByName(bpd, ppd::kDuplex, dm.dmDuplex == 3 ? "DuplexTumble" : dm.dmDuplex == 2 ? "DuplexNoTumble" : "None",
+    optionByName(bpd, ppd::kDuplex,
+                 dm.dmDuplex == 3   ? "DuplexTumble"
+                 : dm.dmDuplex == 2 ? "DuplexNoTumble"
+                                    : "None",
                  &pos);
     if (pos >= 0) selectFeature(dev, ppd::kDuplex, pos);
   }
@@ -236,9 +229,39 @@ uint32_t trayOption(RendererDevice& dev, bool& manual) {
 
 }  // namespace
 
+void writeCustomPageSize(RendererDevice& dev, const char* invocation) {
+  const ppd::BpdImage& bpd = *dev.bpd;
+  const PaperRecord& p = dev.paper;
+  // The form as defined (before any landscape exchange), in the PPD's units.
+  int32_t width = (p.swapped ? p.height : p.width) / kPpdLengthScale;
+  int32_t height = (p.swapped ? p.width : p.height) / kPpdLengthScale;
+  auto param = [&](int i, uint32_t field) {
+    return bpd.u32(ppd::hdr::kParamCustomPageSize + i * ppd::hdr::kParamEntrySize + field);
+  };
+  const int32_t widthOffset = int32_t(param(2, 8)), heightOffset = int32_t(param(3, 8));
+  int32_t orientation = 0;
+  if (!bpd.u32(ppd::hdr::kHwMarginsPresent)) {
+    const int64_t maxWidth = bpd.fixed(ppd::hdr::kMaxMediaWidth), maxHeight = bpd.fixed(ppd::hdr::kMaxMediaHeight);
+    if (height < width || height > maxWidth - widthOffset || width > maxHeight - heightOffset)
+      orientation = ppd::kFixedOne;
+    else std::swap(width, height);
+  }
+  const int32_t values[5] = {width, height, widthOffset, heightOffset, orientation};
+  // Each value goes to the place its order position names (1 to 5).
+  std::string body;
+  for (uint32_t place = 1; place <= 5; ++place)
+    for (int i = 0; i < 5; ++i)
+      if (param(i, 0) == place) body += format("%f ", {values[i]});
+  body += invocation;
+  body += "\n";
+  writeFeatureText(dev.out, "CustomPageSize\n", body);
+}
+
 void writePageSizeRecords(RendererDevice& dev) {
   const ppd::BpdImage& bpd = *dev.bpd;
-  writeOption(dev, optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption));
+  const char* custom = headerText(bpd, ppd::hdr::kCustomPageSizeCode);
+  if (dev.customPaper && custom) writeCustomPageSize(dev, custom);
+  else writeOption(dev, optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption));
   bool manual = false;
   const uint32_t tray = trayOption(dev, manual);
   if (manual) {
@@ -246,10 +269,8 @@ void writePageSizeRecords(RendererDevice& dev) {
     return;
   }
   if (dev.manualFeed) writeManualFeed(dev, false);
-  if (const char* inv = invocation(bpd, tray))
-    dev.out.writeHex(inv);
-  else
-    dev.out.writeHex("1B02006C80");
+  if (const char* inv = invocation(bpd, tray)) dev.out.writeHex(inv);
+  else dev.out.writeHex("1B02006C80");
 }
 
 bool writeJobHeader(RendererDevice& dev) {
@@ -314,7 +335,8 @@ bool writeJobHeader(RendererDevice& dev) {
     out.writeByte(uint8_t(dev.copies));
   }
   writeOptionList(dev, list, kSectionDocument | kSectionAny);
-  if (priv.flags & rqtn::kPrivNegative) out.write("[currenttransfer /exec load {1 exch sub} /exec load] cvx settransfer\n");
+  if (priv.flags & rqtn::kPrivNegative)
+    out.write("[currenttransfer /exec load {1 exch sub} /exec load] cvx settransfer\n");
   out.writeHex("1B020064");
   out.writeByte(dev.compression);
   // Feed direction from the form as defined, whatever the orientation.

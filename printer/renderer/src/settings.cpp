@@ -10,9 +10,10 @@
 
 namespace renderer {
 
-// PPD lengths (PaperDimension, ImageableArea) are PostScript points with 8
-// fraction bits; ten of the renderer's 1/720-inch units make a point.
-inline constexpr int32_t kPpdLengthScale = 10;
+DriverLocks& driverLocks() {
+  static DriverLocks locks;
+  return locks;
+}
 
 // --- BPD ---------------------------------------------------------------------
 
@@ -36,7 +37,14 @@ std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, un
   // Compiled in memory; nothing is written beside the PPD.
   void* view = plat::ddi::EngMapFile(ppdPath.c_str(), &size);
   if (!view) return nullptr;
-  auto model = ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, nullptr);
+  // Display names of East Asian fonts without translation text come from
+  // the driver's own font table; the parser's standard font table is
+  // sorted at its first use, under the font-table semaphore.
+  auto& locks = driverLocks();
+  plat::ddi::EngAcquireSemaphore(locks.fontTable);
+  auto model =
+      ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, &ppd::builtinFontNames());
+  plat::ddi::EngReleaseSemaphore(locks.fontTable);
   plat::ddi::EngUnmapFile(view);
   if (!model) return nullptr;
   auto image = ppd::loadBpdBytes(ppd::buildBpdImage(*model, ppdPath, ppd::PpdVariant::kFirst), ppd::PpdVariant::kFirst);
@@ -98,6 +106,77 @@ int positionOf(const ppd::BpdImage& bpd, uint32_t feature) {
   auto feats = bpd.features();
   auto it = std::find(feats.begin(), feats.end(), feature);
   return it == feats.end() ? -1 : int(it - feats.begin());
+}
+
+bool optionIsOff(const ppd::BpdImage& bpd, int feature, int option) {
+  const uint32_t o = optionAt(bpd, featureAt(bpd, feature), option);
+  const std::string_view key = o ? bpdText(bpd, o, ppd::opt::kName) : std::string_view();
+  return key == "None" || key == "False";
+}
+
+uint32_t orderDependency(const ppd::BpdImage& bpd, int feature, int option) {
+  const uint32_t table = bpd.u32(bpd.layout().orderTable);
+  const uint16_t entries = table ? bpd.u16(table) : 0;
+  for (uint16_t i = 0; i < entries; ++i) {
+    const uint32_t at = table + 4 + i * ppd::kOrderEntrySize;
+    if (int16_t(bpd.u16(at)) != feature) continue;
+    const uint16_t o = bpd.u16(at + 2);
+    if (o == ppd::kAnyOption || int(o) == option) return at;
+  }
+  return 0;
+}
+
+bool constraintHit(const ppd::BpdImage& bpd, int featureA, int optionA, int featureB, int optionB) {
+  const uint32_t table = bpd.u32(bpd.layout().constraintTable);
+  const uint16_t entries = table ? bpd.u16(table) : 0;
+  auto matches = [&](int16_t want, int feature, int option) {
+    return want == option || (want == ppd::kAnyOption && !optionIsOff(bpd, feature, option));
+  };
+  for (uint16_t i = 0; i < entries; ++i) {
+    const uint32_t at = table + 4 + i * ppd::kConstraintEntrySize;
+    const auto fa = int16_t(bpd.u16(at)), oa = int16_t(bpd.u16(at + 2));
+    const auto fb = int16_t(bpd.u16(at + 4)), ob = int16_t(bpd.u16(at + 6));
+    if (fa == -1 || fa != featureA || fb != featureB) continue;
+    if (matches(oa, featureA, optionA) && matches(ob, featureB, optionB)) return true;
+  }
+  return false;
+}
+
+size_t installableDefaults(const ppd::BpdImage& bpd, uint8_t* out, size_t room) {
+  // The installable features' positions in the feature list and their choices.
+  std::vector<int> feature;
+  std::vector<int> choice;
+  const auto feats = bpd.features();
+  for (size_t i = 0; i < feats.size(); ++i) {
+    if (!bpd.u32(feats[i] + ppd::feat::kInstallable)) continue;
+    feature.push_back(int(i));
+    choice.push_back(int(std::min<uint32_t>(bpd.u32(feats[i] + ppd::feat::kDefault), 254)));
+  }
+  const size_t n = feature.size();
+  // Whether another installable feature's current choice blocks (F, f).
+  auto blockedBy = [&](size_t f, int option, size_t skip) {
+    for (size_t g = 0; g < n; ++g)
+      if (g != f && g != skip && constraintHit(bpd, feature[g], choice[g], feature[f], option)) return true;
+    return false;
+  };
+  for (size_t f = 0; f < n; ++f) {
+    size_t g = 0;
+    while (g < n && (g == f || !constraintHit(bpd, feature[g], choice[g], feature[f], choice[f]))) ++g;
+    if (g == n) continue;
+    const int options = int(bpd.options(feats[size_t(feature[f])]).size());
+    bool moved = false;
+    for (int o = 0; o < options && !moved; ++o)
+      if (!blockedBy(f, o, n)) choice[f] = o, moved = true;
+    if (moved) continue;
+    const int others = int(bpd.options(feats[size_t(feature[g])]).size());
+    for (int o = 0; o < others; ++o)
+      if (!constraintHit(bpd, feature[g], o, feature[f], choice[f])) {
+        choice[g] = o;
+        break;
+      }
+  }
+  for (size_t i = 0; i < n && i < room; ++i) out[i] = uint8_t(choice[i]);
+  return n;
 }
 
 // --- Settings ------------------------------------------------------------------
@@ -197,21 +276,43 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   const rqtn::PpdFacts facts = rqtn::factsOf(*dev.bpd);
   const unsigned cp = currentCodePage();
   auto* handle = static_cast<plat::spool::Handle>(dev.printer);
+  // A record made here, or kept from another PPD, takes the installable
+  // options' defaults as the PPD's constraints allow them.
+  auto resolveInstallables = [&](rqtn::PrinterData& pd) {
+    std::memset(pd.installables, 0, sizeof pd.installables);
+    const size_t n = installableDefaults(*dev.bpd, pd.installables, sizeof pd.installables);
+    pd.installableCount = uint16_t(std::min(n, sizeof pd.installables));
+  };
   if (auto stored = rqtn::readPrinterData(handle)) {
     dev.printerData = *stored;
-    if (dev.printerData.ppdChecksum != facts.checksum) rqtn::refreshForPpd(dev.printerData, facts);
+    if (dev.printerData.ppdChecksum != facts.checksum) {
+      rqtn::refreshForPpd(dev.printerData, facts);
+      resolveInstallables(dev.printerData);
+    }
   } else {
     dev.printerData = rqtn::defaultPrinterData(facts, std::nullopt, std::nullopt, cp);
+    resolveInstallables(dev.printerData);
   }
   std::u16string name;
   if (auto* dn = plat::ddi::EngGetDriverName(dev.hdev)) name = fileNamePart(std::u16string_view(dn));
   dev.devmode = rqtn::defaultDevMode(facts, dev.printerData.flags, cp);
+  // The printer's default settings, as the property sheet keeps them, stand
+  // in for the driver's own (when made for this PPD): a caller's DEVMODE
+  // without a private part, as the printer drawing context hands it over,
+  // changes only the public fields it names.
+  const std::vector<uint8_t> stored = rqtn::readRecordValue(handle, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
+  rqtn::RQTN_DevMode printerDefault{};
+  std::memcpy(&printerDefault, stored.data(), sizeof printerDefault);
+  const bool haveDefault = printerDefault.priv.signature == rqtn::kPrivSignature &&
+                           printerDefault.dm.dmSize == sizeof(rqtn::DevModeW) &&
+                           printerDefault.priv.ppdChecksum == facts.checksum;
+  if (haveDefault) dev.devmode = printerDefault;
   if (callerDevmode) {
     const auto* in = static_cast<const rqtn::DevModeW*>(callerDevmode);
     const size_t size = size_t(in->dmSize) + in->dmDriverExtra;
     rqtn::RQTN_DevMode merged = dev.devmode;
-    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp,
-                            merged))
+    if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged,
+                            haveDefault ? &printerDefault : nullptr))
       dev.devmode = merged;
   }
   std::vector<uint8_t> forms;

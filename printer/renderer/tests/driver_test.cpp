@@ -16,6 +16,8 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
 
+#include "device.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -101,8 +103,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   }
 
   ddi::DHPDEV enablePdev(const rqtn::RQTN_DevMode* dm, ddi::GDIINFO& gi, ddi::DEVINFO& di) {
-    return fn<ddi::PFN_DrvEnablePDEV>(ddi::INDEX_DrvEnablePDEV)(dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di,
-                                                                &di, &engine_, u"Renderer Printer", printer_);
+    return fn<ddi::PFN_DrvEnablePDEV>(ddi::INDEX_DrvEnablePDEV)(dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di,
+                                                                &engine_, u"Renderer Printer", printer_);
   }
 
   // A DEVMODE as a program would pass it: the driver's defaults for the
@@ -125,21 +127,24 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   rqtn::RQTN_DevMode fullDevmode(uint16_t dpi) {
     auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
     EXPECT_TRUE(image);
-    rqtn::RQTN_DevMode dm = image ? rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252)
-                                  : rqtn::RQTN_DevMode{};
+    rqtn::RQTN_DevMode dm =
+        image ? rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252) : rqtn::RQTN_DevMode{};
     dm.priv.resolution = dpi;
     return dm;
   }
 
   // One document of `pages` pages, each drawn by `draw` into the surface;
   // the drawn pages (1 black) are kept.
+  // `tweak` changes the device's state before the document starts.
   Job print(const rqtn::RQTN_DevMode* dm, int pages, const std::function<void(ddi::SURFOBJ&, int)>& draw,
-            std::vector<testkit::Page>* drawn = nullptr) {
+            std::vector<testkit::Page>* drawn = nullptr,
+            const std::function<void(renderer::RendererDevice&)>& tweak = {}) {
     ddi::GDIINFO gi{};
     ddi::DEVINFO di{};
     ddi::DHPDEV dev = enablePdev(dm, gi, di);
     EXPECT_NE(dev, nullptr);
     if (!dev) return {};
+    if (tweak) tweak(*static_cast<renderer::RendererDevice*>(dev));
     fn<ddi::PFN_DrvCompletePDEV>(ddi::INDEX_DrvCompletePDEV)(dev, &engine_);
     auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
     EXPECT_NE(so, nullptr);
@@ -154,7 +159,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
           for (size_t x = 0; x < page.rowBytes(); ++x)
             page.row(y)[x] = uint8_t(~static_cast<uint8_t*>(so->pvScan0)[size_t(y) * size_t(so->lDelta) + x]);
         if (page.width % 8)
-          for (int y = 0; y < page.height; ++y) page.row(y)[page.rowBytes() - 1] &= uint8_t(0xFF << (8 - page.width % 8));
+          for (int y = 0; y < page.height; ++y)
+            page.row(y)[page.rowBytes() - 1] &= uint8_t(0xFF << (8 - page.width % 8));
         drawn->push_back(std::move(page));
       }
       ddi::POINTL origin{};
@@ -200,7 +206,8 @@ class RendererDriverTest : public testkit::SuiteRootTest {
     testkit::Page marks = testkit::textPage({so.sizlBitmap.cx, so.sizlBitmap.cy}, uint32_t(seed + 7));
     auto* bits = static_cast<uint8_t*>(so.pvScan0);
     for (int y = 0; y < so.sizlBitmap.cy; ++y)
-      for (size_t x = 0; x < marks.rowBytes(); ++x) bits[size_t(y) * size_t(so.lDelta) + x] &= uint8_t(~marks.row(y)[x]);
+      for (size_t x = 0; x < marks.rowBytes(); ++x)
+        bits[size_t(y) * size_t(so.lDelta) + x] &= uint8_t(~marks.row(y)[x]);
     for (int x = 0; x < so.sizlBitmap.cx; ++x) bits[x / 8] &= uint8_t(~(0x80 >> (x % 8)));  // top edge
   }
 
@@ -241,6 +248,11 @@ TEST_F(RendererDriverTest, DeviceInformationFromPaperAndResolution) {
   EXPECT_EQ(gi.flTextCaps, 0x19F7u);
   EXPECT_EQ(gi.ulHTPatternSize, 7u);
   EXPECT_EQ(gi.ulAspectXY, 600u * 1414 / 1000);
+  // No halftone setup stored: the default colour information.
+  EXPECT_EQ(gi.ciDevice.Red.x, 6380);
+  EXPECT_EQ(gi.ciDevice.AlignmentWhite.y, 3290);
+  EXPECT_EQ(gi.ciDevice.MagentaInYellowDye, 10000);
+  EXPECT_EQ(gi.ulDevicePelsDPI, 0u);
   EXPECT_EQ(di.cxDither, 6);
   EXPECT_EQ(std::u16string(di.lfAnsiVarFont.lfFaceName), u"Helvetica");
   EXPECT_EQ(di.lfDefaultFont.lfHeight, (-36 - 6000) / 72);
@@ -326,7 +338,8 @@ TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
     usePpd(c.codec, false);
     auto dm = devmode(300, c.landscape);
     std::vector<testkit::Page> drawn;
-    Job job = print(&dm, 2, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+    Job job = print(
+        &dm, 2, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
     const auto coded = images(job);
     for (const auto& i : job.items)
       if (i.kind == jobstream::Item::Kind::Record && i.letter == 'd') {
@@ -365,8 +378,7 @@ TEST_F(RendererDriverTest, PagesDecodeToTheDrawnSurface) {
       ASSERT_EQ(got.width, want.width);
       ASSERT_EQ(got.height, want.height);
       int diff = 0;
-      for (int y = 0; y < want.height; ++y)
-        diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
+      for (int y = 0; y < want.height; ++y) diff += std::memcmp(got.row(y), want.row(y), want.rowBytes()) != 0;
       EXPECT_EQ(diff, 0) << "rows differ on page " << p;
     }
   }
@@ -429,7 +441,8 @@ TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
   ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
   auto dm = fullDevmode(300);
   std::vector<testkit::Page> drawn;
-  Job job = print(&dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
+  Job job = print(
+      &dm, 1, [](ddi::SURFOBJ& so, int p) { drawMarks(so, p); }, &drawn);
   const auto coded = images(job);
   ASSERT_EQ(coded.size(), 1u);
   ASSERT_EQ(coded[0].width, 2560);
@@ -528,6 +541,242 @@ TEST_F(RendererDriverTest, CopiesAndARefusedWriteStopTheJob) {
   fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
   fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
   EXPECT_EQ(ddi::engPoolBlocks(0x68737044), 0u);  // the device's memory went with it
+}
+
+// A Type 1 metrics file: the PFM header with its device and face names.
+std::string pfmFile(std::string_view device, std::string_view face, uint16_t weight) {
+  std::string f(117, '\0');
+  auto put16 = [&](size_t at, uint16_t v) {
+    f[at] = char(v & 0xFF);
+    f[at + 1] = char(v >> 8);
+  };
+  put16(0, 0x100);
+  put16(83, weight);
+  put16(91, 480);
+  put16(101, uint16_t(f.size()));
+  f += std::string(device) + '\0';
+  put16(105, uint16_t(f.size()));
+  f += std::string(face) + '\0';
+  return f;
+}
+
+TEST_F(RendererDriverTest, DeviceFontRecordsAndTrueTypeSubstitutes) {
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  // The machine's own Type 1 fonts (one made for another device), and one remote.
+  ASSERT_TRUE(testkit::writeFile(rootPath("gara.pfm"), pfmFile("PostScript", "Garamond", 700)));
+  ASSERT_TRUE(testkit::writeFile(rootPath("pcl.pfm"), pfmFile("PCL", "Other", 400)));
+  ASSERT_TRUE(testkit::writeFile(rootPath("far.pfm"), pfmFile("POSTSCRIPT", "Far Font", 400)));
+  ddi::engSetType1Fonts({{wide(rootPath("gara.pfm")), u"gara.pfb", false},
+                         {wide(rootPath("far.pfm")), u"far.pfb", true},
+                         {wide(rootPath("pcl.pfm")), u"pcl.pfb", false}});
+  ddi::DHPDEV a = enablePdev(nullptr, gi, di);
+  ddi::DHPDEV b = enablePdev(nullptr, gi, di);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const auto& da = *static_cast<renderer::RendererDevice*>(a);
+  const auto& db = *static_cast<renderer::RendererDevice*>(b);
+  // The sample PPD's seven fonts, then the remote Type 1 font.
+  ASSERT_EQ(da.deviceFonts.size(), 8u);
+  EXPECT_EQ(std::u16string(da.deviceFonts[0].face), u"Courier");
+  EXPECT_EQ(da.deviceFonts[0].id, ppd::standardFontId("Courier"));
+  EXPECT_EQ(da.deviceFonts[0].pitchAndFamily & 3, 1);
+  EXPECT_EQ(da.deviceFonts[1].weight, 700);
+  EXPECT_EQ(std::u16string(da.deviceFonts[7].face), u"Far Font");
+  EXPECT_TRUE(da.deviceFonts[7].remote);
+  // The machine's own records are shared, and made again when the list changes.
+  ASSERT_TRUE(da.type1Fonts);
+  ASSERT_EQ(da.type1Fonts->size(), 1u);
+  EXPECT_EQ(std::u16string((*da.type1Fonts)[0].face), u"Garamond");
+  EXPECT_EQ((*da.type1Fonts)[0].weight, 700);
+  EXPECT_EQ(da.type1Fonts, db.type1Fonts);
+  ddi::engSetType1Fonts({});
+  ddi::DHPDEV c = enablePdev(nullptr, gi, di);
+  ASSERT_NE(c, nullptr);
+  const auto& dc = *static_cast<renderer::RendererDevice*>(c);
+  EXPECT_TRUE(dc.type1Fonts && dc.type1Fonts->empty());
+  EXPECT_EQ(da.type1Fonts->size(), 1u);
+  // No table in the printer data: the driver's list, "!" where the PPD lacks the font.
+  auto sub = [&](std::u16string_view face) {
+    for (const auto& [f, d] : dc.fontSubstitutions)
+      if (f == face) return d;
+    return std::u16string(u"(none)");
+  };
+  EXPECT_EQ(sub(u"Arial"), u"Helvetica");
+  EXPECT_EQ(sub(u"Times New Roman"), u"Times-Roman");
+  EXPECT_EQ(sub(u"Book Antiqua"), u"!Palatino-Roman");
+  for (auto* d : {a, b, c}) fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(d);
+
+  // A BPD font that the driver's table does not know fails the device.
+  auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  ASSERT_FALSE(image->fonts().empty());
+  std::string bpd = testkit::readFile(rootPath("NVMF4000.BPD"));
+  ASSERT_EQ(bpd.size(), image->size());
+  const uint32_t id = image->fonts()[2] + ppd::font::kId;
+  bpd[id] = char(0xE7);
+  bpd[id + 1] = char(0x03);
+  ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.BPD"), bpd));
+  EXPECT_EQ(enablePdev(nullptr, gi, di), nullptr);
+}
+
+TEST_F(RendererDriverTest, ConstraintsOrderAndInstallableDefaults) {
+  const std::string base = testkit::readFile(rootPath("NVMF4000.PPD"));
+  auto withLines = [&](const std::string& lines) {
+    std::string ppd = base;
+    ppd.insert(ppd.find("*JobPatchFile 1"), lines);
+    EXPECT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    // No BPD beside it: the driver would take even a stale one.
+    auto image = ppd::loadOrCompileBpd(rootPath("NVMF4000.PPD"), nullptr, 0, ppd::PpdVariant::kFirst);
+    std::filesystem::remove(rootPath("NVMF4000.BPD"));
+    return image;
+  };
+  {
+    auto bpd = withLines("*UIConstraints: *Tray2Unit *VMOption 64MB\n");
+    ASSERT_TRUE(bpd);
+    const int tray = renderer::positionOf(*bpd, bpd->findFeature("Tray2Unit"));
+    const int mem = renderer::positionOf(*bpd, bpd->predefined(ppd::kVmOption));
+    const int size = renderer::positionOf(*bpd, bpd->predefined(ppd::kPageSize));
+    // Any option of Tray2Unit, but never its "False".
+    EXPECT_FALSE(renderer::constraintHit(*bpd, tray, 0, mem, 0));
+    EXPECT_TRUE(renderer::constraintHit(*bpd, tray, 1, mem, 0));
+    EXPECT_FALSE(renderer::constraintHit(*bpd, tray, 1, mem, 1));
+    EXPECT_FALSE(renderer::constraintHit(*bpd, mem, 0, tray, 1));  // only the order written
+    EXPECT_TRUE(renderer::optionIsOff(*bpd, tray, 0));
+    const uint32_t order = renderer::orderDependency(*bpd, size, 3);
+    ASSERT_NE(order, 0u);
+    EXPECT_EQ(bpd->u32(order + 4), 10u * 256);
+    EXPECT_EQ(bpd->u16(order + 8), 32);
+    EXPECT_EQ(renderer::orderDependency(*bpd, tray, 0), 0u);
+  }
+  // Installable features: Tray2Unit (True), VMOption (64MB) and InstalledMemory.
+  struct Case {
+    const char* lines;
+    std::vector<uint8_t> want;
+  } cases[] = {
+      {"", {1, 0, 0}},
+      // 64MB is blocked by Tray 2: the next free memory option.
+      {"*UIConstraints: *Tray2Unit True *VMOption 64MB\n", {1, 1, 0}},
+      // Every memory option is blocked: Tray 2 moves to its first option that frees 64MB.
+      {"*UIConstraints: *Tray2Unit True *VMOption\n", {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ASSERT_TRUE(withLines(c.lines));
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV dev = enablePdev(nullptr, gi, di);
+    ASSERT_NE(dev, nullptr);
+    const auto& pd = static_cast<renderer::RendererDevice*>(dev)->printerData;
+    EXPECT_EQ(std::vector<uint8_t>(pd.installables, pd.installables + pd.installableCount), c.want);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+  }
+}
+
+TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
+  const std::string base = testkit::readFile(rootPath("NVMF4000.PPD"));
+  const std::string start = std::string("\x1B\x27\x31\x1B\x02\x00\x63\x01\x1B\x02\x00\x6A\x10", 13);
+  // The JCL option (economy mode off) goes out as its text.
+  const std::string pjlBegin = "\x1B%-12345X@PJL JOB\n", economy = "@PJL SET ECONOMODE=OFF\n",
+                    toPs = "@PJL ENTER LANGUAGE = POSTSCRIPT\n";
+  auto feature = [](const std::string& head, const std::string& body) {
+    return "[{\n%%BeginFeature: *" + head + body + "\n%%EndFeature\n} stopped cleartomark\n";
+  };
+  const std::string patches = feature("JobPatchFile 1\n", "1B0200420001") + feature("JobPatchFile 2\n", "1B0200420002");
+  const std::string a4Record = std::string("\x1B\x02\x00\x6B\x04", 5);  // the PageSize option first
+  const std::string res600 = std::string("\x1B\x03\x00\x61\x58\x02\x1B\x03\x00\x62\x58\x02", 12);
+  const std::string sic = std::string(
+      "\x1B\x5B\x4B\x18\x00\x06\x31\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x1B\x5B\x4B\x03\x00"
+      "\x06\x31\x08\x04",
+      31);
+  const std::string pin = std::string("\x1B\x05\x00\x50", 4) + "1234";
+  const std::string customParams =
+      "*ParamCustomPageSize Width: 2 points 1 1000\n*ParamCustomPageSize Height: 1 points 1 1000\n"
+      "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+      "*ParamCustomPageSize Orientation: 5 int 0 3\n*CustomPageSize True: \"setcustom\"\n";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;  // PPD text replaced
+    uint32_t privFlags;
+    std::function<void(renderer::RendererDevice&)> tweak;
+    std::string want;  // the job from its start, or text it holds
+    bool prefix;
+  };
+  auto security = [](uint32_t pdFlags) {
+    return [pdFlags](renderer::RendererDevice& d) {
+      d.printerData.flags |= pdFlags;
+      std::strcpy(d.printerData.pin, "1234");
+    };
+  };
+  auto custom = [](renderer::RendererDevice& d) { d.customPaper = true; };
+  const std::string a4 = "595.273 841.887 ";  // width then height, in points
+  const std::string a4Turned = "841.887 595.273 ";
+  const Case cases[] = {
+      {"PJL", {}, 0, {}, start + pjlBegin + economy + toPs + patches + res600, true},
+      {"PJL without its texts",
+       {{"*JCLBegin: \"<1B>%-12345X@PJL JOB<0A>\"\n", ""},
+        {"*JCLToPSInterpreter: \"@PJL ENTER LANGUAGE = POSTSCRIPT<0A>\"\n", ""}},
+       0,
+       {},
+       start + "\x1B%-12345X" + economy + "@PJL ENTER LANGUAGE=POSTSCRIPT\n" + patches + res600,
+       true},
+      {"JCL resolution",
+       {{"*CloseUI: *Resolution", "*JCLResolution 600dpi: \"@PJL SET RESOLUTION=600<0A>\"\n*CloseUI: *Resolution"}},
+       0,
+       {},
+       start + pjlBegin + "@PJL SET RESOLUTION=600\n" + economy + toPs + patches + a4Record,
+       true},
+      {"SIC", {{"*Protocols: PJL", "*Protocols: SIC"}}, 0, {}, start + sic + patches + res600, true},
+      {"Ctrl-D", {{"*Protocols: PJL", "*Protocols: BCP"}}, 0x800, {}, start + "\x04" + patches + res600, true},
+      {"no job control", {}, 0x4000, {}, start + patches + res600, true},
+      {"PIN", {}, 0x10000, security(0x40 | 0x80), start + pin + pjlBegin, true},
+      {"PIN without security print", {}, 0x10000, security(0x80), start + pjlBegin, true},
+      {"PIN with memory options not installed", {}, 0x10000, security(0x40), start + pjlBegin, true},
+      {"SetResolution",
+       {{"*CloseUI: *Resolution", "*SetResolution 600dpi: \"600 setres\"\n*CloseUI: *Resolution"}},
+       0,
+       {},
+       start + pjlBegin + economy + toPs + patches +
+           "%%BeginExitServer: 1B0500500000\n%%Resolution: 600\n1B0500500000\n600 setres\n%%EndExitServer\n" + a4Record,
+       true},
+      {"custom size with hardware margins",
+       {{"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
+       0,
+       custom,
+       feature("CustomPageSize\n", a4Turned + "0 0 0 setcustom\n"),
+       false},
+      {"custom size turned to fit",
+       {{"*HWMargins: 12 12 12 12\n", "*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1000\"\n"},
+        {"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
+       0,
+       custom,
+       feature("CustomPageSize\n", a4 + "0 0 0 setcustom\n"),
+       false},
+      {"custom size too long for the media",
+       {{"*HWMargins: 12 12 12 12\n", "*MaxMediaWidth: \"800\"\n*MaxMediaHeight: \"1000\"\n"},
+        {"*JobPatchFile 1", customParams + "*JobPatchFile 1"}},
+       0,
+       custom,
+       feature("CustomPageSize\n", a4Turned + "0 0 1 setcustom\n"),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ppd = base;
+    for (const auto& [from, to] : c.edits) {
+      const auto at = ppd.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      ppd.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    auto dm = fullDevmode(600);
+    dm.priv.flags |= c.privFlags;
+    Job job = print(
+        &dm, 1, [](ddi::SURFOBJ&, int) {}, nullptr, c.tweak);
+    const std::string bytes(job.bytes.begin(), job.bytes.end());
+    if (c.prefix) EXPECT_EQ(bytes.substr(0, c.want.size()), c.want);
+    else EXPECT_NE(bytes.find(c.want), std::string::npos) << bytes;
+  }
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ RQTN_DevMode defaultDevMode(const PpdFacts& ppd, uint32_t printerDataFlags, unsi
 }
 
 bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t printerDataFlags, unsigned codePage,
-                   RQTN_DevMode& out) {
+                   RQTN_DevMode& out, const RQTN_DevMode* base) {
   if (!in || size < 72) return false;
   DevModeW head{};
   std::memcpy(&head, in, 72);
@@ -129,7 +129,7 @@ bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t
     const size_t priv = std::min<size_t>({head.dmDriverExtra, sizeof(DevModePrivate), size - head.dmSize});
     std::memcpy(&c.priv, in + head.dmSize, priv);
   }
-  RQTN_DevMode r = defaultDevMode(ppd, printerDataFlags, codePage, {});
+  RQTN_DevMode r = base ? *base : defaultDevMode(ppd, printerDataFlags, codePage, {});
   std::memcpy(r.dm.dmDeviceName, c.dm.dmDeviceName, sizeof r.dm.dmDeviceName);
   r.dm.dmDeviceName[31] = 0;
   const uint32_t f = c.dm.dmFields;
@@ -148,13 +148,15 @@ bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t
   if (f & DM_DEFAULTSOURCE) r.dm.dmDefaultSource = c.dm.dmDefaultSource;
   if (f & DM_SCALE) r.dm.dmScale = (c.dm.dmScale >= 50 && c.dm.dmScale <= 200) ? c.dm.dmScale : 100;
   if ((f & DM_COPIES) && ppd.hasCopies) r.dm.dmCopies = (c.dm.dmCopies >= 1 && c.dm.dmCopies <= 99) ? c.dm.dmCopies : 1;
-  if ((f & DM_PRINTQUALITY) && isResolution(ppd, c.dm.dmPrintQuality)) r.dm.dmPrintQuality = c.dm.dmPrintQuality;
+  const bool qualityTaken = (f & DM_PRINTQUALITY) && isResolution(ppd, c.dm.dmPrintQuality);
+  if (qualityTaken) r.dm.dmPrintQuality = c.dm.dmPrintQuality;
   if (f & DM_COLOR) r.dm.dmColor = (ppd.colorDevice && c.dm.dmColor == 2) ? 2 : 1;
   if (f & DM_DUPLEX)
     r.dm.dmDuplex = (ppd.duplexOptions && c.dm.dmDuplex >= 1 && c.dm.dmDuplex <= 3) ? c.dm.dmDuplex : 1;
   if (f & DM_COLLATE)
     r.dm.dmCollate = (ppd.collate && (c.dm.dmCollate == 0 || c.dm.dmCollate == 1)) ? c.dm.dmCollate : 0;
-  r.priv.resolution = uint16_t(r.dm.dmPrintQuality);
+  // A stored default keeps its own resolution unless the caller names one.
+  if (!base || qualityTaken) r.priv.resolution = uint16_t(r.dm.dmPrintQuality);
   if (c.priv.flags & kPrivZoomValid) {
     r.priv.zoom = (c.priv.zoom >= 50 && c.priv.zoom <= 200) ? c.priv.zoom : 100;
     r.priv.flags |= kPrivZoomValid;

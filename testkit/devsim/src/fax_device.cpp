@@ -262,7 +262,8 @@ Reply FaxDevice::jobStatus(const Request& r) {
 Reply FaxDevice::enquiry(const Request& r) {
   FaxState& s = state_;
   Reply rep;
-  if (r.job == s.receiveJob && s.receiveJob != 0 && !s.waiting.empty()) {
+  // An enquiry for job 0 asks whether anything was received.
+  if ((r.job == s.receiveJob || r.job == 0) && s.receiveJob != 0 && !s.waiting.empty()) {
     put16(rep.params, 0x0004);
     put16(rep.params, s.waiting.begin()->first);
     rep.job = s.receiveJob;

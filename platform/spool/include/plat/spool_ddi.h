@@ -87,8 +87,7 @@ struct CIECHROMA {
 struct COLORINFO {
   CIECHROMA Red, Green, Blue, Cyan, Magenta, Yellow, AlignmentWhite;
   int32_t RedGamma, GreenGamma, BlueGamma;
-  int32_t MagentaInCyanDye, YellowInCyanDye, CyanInMagentaDye, YellowInMagentaDye, CyanInYellowDye,
-      MagentaInYellowDye;
+  int32_t MagentaInCyanDye, YellowInCyanDye, CyanInMagentaDye, YellowInMagentaDye, CyanInYellowDye, MagentaInYellowDye;
 };
 static_assert(sizeof(COLORINFO) == 120);
 
@@ -124,8 +123,7 @@ static_assert(sizeof(GDIINFO) == 264);
 
 struct LOGFONTW {
   int32_t lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-  uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
-      lfPitchAndFamily;
+  uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily;
   char16_t lfFaceName[32];
 };
 static_assert(sizeof(LOGFONTW) == 92);
@@ -221,8 +219,8 @@ PLAT_EXPORT const char16_t* EngGetPrinterDataFileName(HDEV hdev);
 
 // Printer data of the printer handle (a plat::spool printer): the spooler
 // code (0 success, 2 missing, 234 more data); `needed` the size.
-PLAT_EXPORT uint32_t EngGetPrinterData(HANDLE printer, const char16_t* value, uint32_t* type, void* data,
-                                       uint32_t size, uint32_t* needed);
+PLAT_EXPORT uint32_t EngGetPrinterData(HANDLE printer, const char16_t* value, uint32_t* type, void* data, uint32_t size,
+                                       uint32_t* needed);
 // Forms of the printer at level 1, names behind the records: true when they
 // fit (error 122 and the size in `needed` otherwise).
 struct FORM_INFO_1 {
@@ -246,6 +244,25 @@ PLAT_EXPORT void EngUnmapFile(void* view);
 
 // The engine's ANSI code page.
 PLAT_EXPORT uint32_t EngGetCurrentCodePage();
+
+// The engine's Type 1 fonts: each a metrics file (".pfm") and its outline
+// file, the machine's own first, then those the engine lists as remote.
+// None unless the host lists some; `lastModified` changes with the list.
+struct TYPE1_FONT {
+  const char16_t* metricsFile;
+  const char16_t* outlineFile;
+  uint32_t identifier;
+};
+// Fills up to `size` bytes of `list` (it may be null to learn the counts)
+// and answers true; the strings stay valid until the host lists again.
+PLAT_EXPORT int EngGetType1FontList(HDEV hdev, TYPE1_FONT* list, uint32_t size, uint32_t* localFonts,
+                                    uint32_t* remoteFonts, int64_t* lastModified);
+struct Type1FontFile {
+  std::u16string metricsFile, outlineFile;
+  bool remote = false;
+};
+// The host's list of Type 1 fonts (empty: none).
+PLAT_EXPORT void engSetType1Fonts(std::vector<Type1FontFile> fonts);
 
 // Sorting with a comparison.
 PLAT_EXPORT void EngSort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*));

@@ -171,10 +171,12 @@ uint16_t specVersionOf(uint16_t dmSize, uint16_t dmSpecVersion);
 
 RQTN_DevMode defaultDevMode(const PpdFacts& ppd, uint32_t printerDataFlags, unsigned codePage,
                             std::u16string_view deviceName = {});
-// Takes in a caller's DEVMODE of `size` bytes (public and private part);
-// false when its spec version is 0 or it is too short to hold dmSize.
+// Takes in a caller's DEVMODE of `size` bytes (public and private part)
+// over the driver's defaults, or over `base` (the printer's stored default)
+// when given; false when its spec version is 0 or it is too short to hold
+// dmSize.
 bool takeInDevMode(const uint8_t* in, size_t size, const PpdFacts& ppd, uint32_t printerDataFlags, unsigned codePage,
-                   RQTN_DevMode& out);
+                   RQTN_DevMode& out, const RQTN_DevMode* base = nullptr);
 
 PrinterData defaultPrinterData(const PpdFacts& ppd, std::optional<uint32_t> freeMemKb,
                                std::optional<uint32_t> printerHt, unsigned codePage);

@@ -1,0 +1,191 @@
+// The send queue on a send journal of 999 rows: the cycle of one job
+// (enter, release, take, end, delete: each a visit of its own that opens
+// the file, works in one write transaction and closes it) and the take of
+// the next job, each beside the same statements through SQLite's C API with
+// the same settings (WAL, durable commits, a busy time-out).
+#include "journal.h"
+#include "journal_client.h"
+#include "operations.h"
+
+#include <benchmark/benchmark.h>
+#include <plat/db.h>
+#include <sqlite3.h>
+#include <testkit/suite_root.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using plat::db::Database;
+using plat::db::Transaction;
+using plat::db::Value;
+
+constexpr int kRows = 999;
+
+int benchCollate(void*, int na, const void* a, int nb, const void* b) {
+  return plat::db::compareText({static_cast<const char*>(a), static_cast<size_t>(na)},
+                               {static_cast<const char*>(b), static_cast<size_t>(nb)});
+}
+
+// A send journal of 999 finished lone jobs; `deleted` of them marked
+// deleted, `waiting` of them waiting.
+struct Journal {
+  testkit::TempFolder dir;
+  std::string folder = dir.path() + "/";
+  std::string path = folder + ledger::kSendFile;
+  Journal(int deleted, int waiting) {
+    plat::db::Schema schema;
+    schema.tables.push_back(ledger::OutLogTable());
+    Database::create(path, schema);
+    Database db;
+    Database::open(path, db);
+    Transaction tx(db);
+    for (int id = 1; id <= kRows; ++id) {
+      const int status = id <= waiting ? 1 : 16;
+      const int del = id > kRows - deleted ? 1 : 0;
+      db.execute(
+          "INSERT INTO T_OutLog VALUES (?, 0, ?, 0, 'FaxDriver', 0, 2, 'SND00000.rqt', 3, ?, '', 0, 'App', "
+          "'Document', 'DESK1', 'Recipient', '0123456', '', '', '', 0, 14400, 0, 30, ?, 0)",
+          {id, status, std::string("26/12/15 10:00:") + (id % 60 < 10 ? "0" : "") + std::to_string(id % 60), del});
+    }
+    tx.commit();
+  }
+};
+
+// ---- through the journal ---------------------------------------------------
+
+void BM_LedgerCycle(benchmark::State& state) {
+  Journal j(1, 0);
+  const std::string record = ledger::testing::SendJob();
+  for (auto _ : state) {
+    const int32_t id = ledger::CreateRecord(j.folder, record.c_str(), 0);
+    ledger::WaitReady(j.folder, id);
+    uint8_t row[ledger::kOutJobRowSize] = {};
+    if (ledger::SendRecord(j.folder, row) != 1) state.SkipWithError("nothing taken");
+    ledger::DoingNowDone(j.folder, row, id);
+    ledger::DelSendRecord(j.folder, ledger::DeleteRequest{id, nullptr});
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LedgerCycle)->Unit(benchmark::kMillisecond);
+
+void BM_LedgerTake(benchmark::State& state) {
+  Journal j(0, kRows);
+  int taken = 0;
+  for (auto _ : state) {
+    uint8_t row[ledger::kOutJobRowSize] = {};
+    if (ledger::SendRecord(j.folder, row) != 1) state.SkipWithError("nothing taken");
+    if (++taken == kRows) {
+      state.PauseTiming();
+      Database db;
+      Database::open(j.path, db);
+      db.execute("UPDATE T_OutLog SET Status = 1");
+      taken = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LedgerTake)->Unit(benchmark::kMillisecond);
+
+// ---- the same statements through the C API -------------------------------
+
+sqlite3* rawOpen(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_create_collation(db, "NVTEXT", SQLITE_UTF8, nullptr, benchCollate);
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// One visit: open, BEGIN IMMEDIATE, the work, COMMIT, close.
+template <class Work>
+void rawVisit(const std::string& path, Work&& work) {
+  sqlite3* db = rawOpen(path);
+  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  work(db);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void rawRun(sqlite3* db, const char* sql, std::initializer_list<int64_t> ints = {}) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  int i = 1;
+  for (int64_t v : ints) sqlite3_bind_int64(st, i++, v);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+  }
+  sqlite3_finalize(st);
+}
+
+// The first row of a query, its columns read as the journal reads them.
+int64_t rawFirst(sqlite3* db, const char* sql, std::initializer_list<int64_t> ints = {}) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  int i = 1;
+  for (int64_t v : ints) sqlite3_bind_int64(st, i++, v);
+  int64_t first = 0;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    first = sqlite3_column_int64(st, 0);
+    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+  }
+  sqlite3_finalize(st);
+  return first;
+}
+
+int64_t rawTake(sqlite3* db) {
+  const int64_t id = rawFirst(db,
+                              "SELECT * FROM T_OutLog WHERE Status = 1 AND DelFlag = 0 "
+                              "ORDER BY EntryTime, BcId, RestRecCnt DESC LIMIT 1");
+  rawRun(db, "UPDATE T_OutLog SET Status = 2 WHERE RecId = ?", {id});
+  return id;
+}
+
+void BM_SqliteCycle(benchmark::State& state) {
+  Journal j(1, 0);
+  for (auto _ : state) {
+    int64_t id = 0;
+    rawVisit(j.path, [&](sqlite3* db) {
+      id = rawFirst(db, "SELECT RecId, BcId FROM T_OutLog WHERE DelFlag = 1");
+      rawRun(db,
+             "UPDATE T_OutLog SET JobId = 0, Status = 3, ErrCode = 0, DRVName = 'FaxDriver', DRVType = 0, PortId = 2, "
+             "JobFile = 'SND00000.rqt', Pages = 3, EntryTime = '26/12/15 10:00:00', EndTime = '', BcId = 0, "
+             "APName = '', OFName = '', ComName = 'DESK1', CSName = '', CSNumber = '0123456', CSSubAdr = '', "
+             "CSPass = '', CSRemote = '', DelFlag = 0, RestRecCnt = 0 WHERE RecId = ?",
+             {id});
+    });
+    rawVisit(j.path, [&](sqlite3* db) { rawRun(db, "UPDATE T_OutLog SET Status = 1 WHERE Status = 3 AND RecId = ?", {id}); });
+    rawVisit(j.path, [&](sqlite3* db) { rawTake(db); });
+    rawVisit(j.path, [&](sqlite3* db) {
+      rawRun(db, "UPDATE T_OutLog SET Status = 16, ErrCode = 0, EndTime = '12/15/26 10:00:00' WHERE RecId = ?", {id});
+    });
+    rawVisit(j.path, [&](sqlite3* db) { rawFirst(db, "SELECT * FROM T_OutLog WHERE RecId = ?", {id}); });
+    rawVisit(j.path, [&](sqlite3* db) {
+      rawFirst(db, "SELECT * FROM T_OutLog WHERE RecId = ?", {id});
+      rawRun(db, "UPDATE T_OutLog SET DelFlag = 1 WHERE RecId = ?", {id});
+    });
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SqliteCycle)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteTake(benchmark::State& state) {
+  Journal j(0, kRows);
+  int taken = 0;
+  for (auto _ : state) {
+    rawVisit(j.path, [&](sqlite3* db) { benchmark::DoNotOptimize(rawTake(db)); });
+    if (++taken == kRows) {
+      state.PauseTiming();
+      rawVisit(j.path, [](sqlite3* db) { rawRun(db, "UPDATE T_OutLog SET Status = 1"); });
+      taken = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SqliteTake)->Unit(benchmark::kMillisecond);
+
+}  // namespace

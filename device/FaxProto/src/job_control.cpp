@@ -1,0 +1,364 @@
+// Whole device jobs for the port controller: the session start, a fax or
+// scan receive, the next send job of the queue, the end wait, the cancel
+// and the shutdown, with the journal rows each job writes.
+#include "job_control.h"
+
+#include <faxsteps/job_rows.h>
+#include <ledger/ledger.h>
+#include <mfp/settings.h>
+
+#include <plat/library.h>
+#include <plat/message.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace faxproto {
+
+namespace {
+
+namespace out_row = faxsteps::out_row;
+namespace in_row = faxsteps::in_row;
+
+constexpr int32_t kNoSoftwareName = -10;
+constexpr int32_t kProcNotFound = 127;  // the system's "procedure not found"
+
+void* callerOf(plat::message::HWND window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+
+std::string folderText(const char (&field)[260]) { return std::string(field, strnlen(field, sizeof field)); }
+
+// The journal library, loaded for one operation and freed after it.
+struct JournalLib {
+  plat::Library lib;
+  ledger::MfpSendRecordFn sendRecord = nullptr;
+  ledger::MfpDoingNowDoneFn doingNowDone = nullptr;
+  ledger::MfpCreateRecvRecordFn createRecv = nullptr;
+  ledger::MfpWaitRecvReadyFn waitRecvReady = nullptr;
+  ledger::MfpWaitReadyFn waitReady = nullptr;
+};
+
+}  // namespace
+
+std::string JournalFolder(std::string_view softwareName) {
+  const size_t at = softwareName.find_last_of("\\/");
+  return at == std::string_view::npos ? std::string() : std::string(softwareName.substr(0, at + 1));
+}
+
+int32_t ReceiveNoticeKind(int16_t inJobKind, const uint8_t* inRow) {
+  if (inJobKind != 7) return 1;
+  const char* file = reinterpret_cast<const char*>(inRow + in_row::JobFile.offset);
+  const void* dot = std::memchr(file, '.', in_row::JobFile.width);
+  if (dot == nullptr) return 0;
+  const size_t from = static_cast<size_t>(static_cast<const char*>(dot) - file) + 1;
+  std::string ext;
+  for (size_t i = from; i < in_row::JobFile.width && file[i] != '\0' && file[i] != ' '; ++i) ext += file[i];
+  if (ext == "bmp") return 10;
+  if (ext == "jpg") return 12;
+  return 11;
+}
+
+bool JournalEntryWanted(int16_t dataBaseReg, bool scan) {
+  if (dataBaseReg == 0) return false;
+  return scan ? dataBaseReg != 2 : dataBaseReg != 1;
+}
+
+namespace {
+
+// Loads Ledger from the folder of "SOFTWARE NAME" and binds its five
+// entries; 0, -10 without the setting, or the system's error.
+int32_t loadJournal(Proto& p, JournalLib& j) {
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
+  char name[260] = {};
+  if (keys.faxSubkey.empty() ||
+      !mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.faxSubkey, "SOFTWARE NAME", name, sizeof name, ""))
+    return kNoSoftwareName;
+  j.lib = plat::Library::load(JournalFolder(name) + "Ledger.DLL");
+  if (!j.lib) {
+    p.log(-1, j.lib.error());
+    return -1;
+  }
+  bool ok = true;
+  auto bind = [&](auto& fn, const char* entry) {
+    fn = j.lib.function<std::remove_reference_t<decltype(fn)>>(entry);
+    if (fn == nullptr) ok = false;
+  };
+  bind(j.sendRecord, "MfpSendRecord");
+  bind(j.doingNowDone, "MfpDoingNowDone");
+  bind(j.createRecv, "MfpCreateRecvRecord");
+  bind(j.waitRecvReady, "MfpWaitRecvReady");
+  bind(j.waitReady, "MfpWaitReady");
+  if (!ok) {
+    j.lib = plat::Library();
+    return kProcNotFound;
+  }
+  return 0;
+}
+
+bool journal(Proto& p, JournalLib& j) {
+  if (loadJournal(p, j) == 0) return true;
+  p.log(-1, "Ledger.DLL LoadLibrary NG");
+  return false;
+}
+
+int32_t writeOutputRow(Proto& p, mfp::MfpSystemTable& t) {
+  JournalLib j;
+  if (!journal(p, j)) return -1;
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  const std::string folder = folderText(t.OutDataPath);
+  int32_t r;
+  const char* error;
+  if (jb.OutRecId == -1) {
+    r = j.waitReady(folder.c_str(), &jb.OutRecId);
+    error = "MFPWaitReady Error";
+  } else {
+    p.log(jb.OutRecId, "MfpDoingNowDone OutRow");
+    p.dump(jb.OutRecId, jb.OutRow, sizeof jb.OutRow);
+    r = j.doingNowDone(folder.c_str(), jb.OutRow, &jb.OutRecId);
+    error = "MFPDoingNowDone Error";
+  }
+  if (r != 1) {
+    p.log(r, error);
+    return -1;
+  }
+  return 0;
+}
+
+std::string receiveFolder(const mfp::MfpSystemTable& t) {
+  return folderText(t.lpJobBlock->InJobKind == 7 ? t.ScannerDataPath : t.InDataPath);
+}
+
+int32_t createReceiveRow(Proto& p, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  if (!JournalEntryWanted(t.DataBaseReg, jb.InJobKind == 7)) {
+    p.log(0, "<DB Access Nop>");
+    t.ReceiveTick = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    char name[32];
+    const int n = std::snprintf(name, sizeof name, "%u.TIF", static_cast<unsigned>(t.ReceiveTick));
+    std::memcpy(jb.InRow + in_row::JobFile.offset, name, std::min<size_t>(n, in_row::JobFile.width));
+    return 0;
+  }
+  JournalLib j;
+  if (!journal(p, j)) return -1;
+  p.log(0, "MfpCreateRecvRecord InRow");
+  p.dump(0, jb.InRow, sizeof jb.InRow);
+  const int32_t r = j.createRecv(receiveFolder(t).c_str(), jb.InRow, &jb.InRecId);
+  if (r != 1) {
+    p.log(r, "MFPCreateRecvRecord Error");
+    return -1;
+  }
+  p.log(jb.InRecId, "MfpCreateRecvRecord InRecId");
+  return 0;
+}
+
+int32_t writeReceiveRow(Proto& p, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  if (!JournalEntryWanted(t.DataBaseReg, jb.InJobKind == 7)) {
+    p.log(0, "<DB Access Nop>");
+    return 0;
+  }
+  JournalLib j;
+  if (!journal(p, j)) return -1;
+  const int32_t r = j.waitRecvReady(receiveFolder(t).c_str(), jb.InRow, &jb.InRecId);
+  if (r != 1) {
+    p.log(r, "MFPWaitRecvReady Error");
+    return -1;
+  }
+  return 0;
+}
+
+void clearReceivePart(mfp::MfpJobBlock& jb) {
+  jb.InJobNumber = 0;
+  jb.InFrn = 0;
+  jb.InJobKind = 0;
+  jb.InRecId = 0;
+  std::memset(jb.InRow, 0, sizeof jb.InRow);
+}
+
+// The receive part as a fax (6) or scan (7) receive.  The device's file
+// number and the reception's details that the enquiry put there stay.
+void presetReceive(mfp::MfpSystemTable& t, bool scan) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  jb.InJobNumber = ++t.port.JobNumber;
+  jb.InJobKind = scan ? 7 : 6;
+  jb.InRecId = 0;
+  jb.InRow[in_row::JobId.offset] = scan ? '2' : '1';
+  jb.InRow[ledger::in_job::DRVType.offset] = scan ? '1' : '0';
+  jb.InRow[ledger::in_job::PortId.offset] = scan ? '7' : '4';
+}
+
+int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bool scan) {
+  const char* entry = scan ? "ScnRecv_ProcCtrl" : "FaxRecv_ProcCtrl";
+  if (CtlStart(p) == -1) {
+    p.log(-1, std::string(entry) + "[End] MfpCtlStart Error");
+    return -1;
+  }
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  SetJobFlag(t.port.JobActive, true);
+  t.port.InputJobActive = 1;
+  clearReceivePart(jb);
+  const int32_t enq = p.seq.enq(callerOf(window), &t);
+  if (enq > 0) {
+    presetReceive(t, scan);
+    int32_t r = createReceiveRow(p, t);
+    if (r != 0) {
+      p.log(r, "InpLogWrite Error!");
+    } else {
+      r = p.seq.recv(callerOf(window), &t);
+    }
+    if (r != 0) {
+      t.port.InputJobActive = 0;
+      SetJobFlag(t.port.JobActive, false);
+      if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
+      CtlEnd(p);
+      return r;
+    }
+    return 0;
+  }
+  t.port.InputJobActive = 0;
+  SetJobFlag(t.port.JobActive, false);
+  clearReceivePart(jb);
+  CtlEnd(p);
+  if (scan) return -1;
+  return enq == 0 ? -2 : enq;
+}
+
+}  // namespace
+
+int32_t InitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  SetJobFlag(t.port.JobActive, true);
+  const int32_t r = p.seq.init(callerOf(window), &t);
+  SetJobFlag(t.port.JobActive, false);
+  return r;
+}
+
+int32_t FaxRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  return receive(p, window, t, false);
+}
+
+int32_t ScnRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  return receive(p, window, t, true);
+}
+
+int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  if (CtlStart(p) == -1) {
+    // The row goes back with the code it had when it was taken.
+    if (writeOutputRow(p, t) != 0) p.log(-1, "<OutLogWrite Error!>");
+    return -1;
+  }
+  jb.OutJobNumber = ++t.port.JobNumber;
+  SetJobFlag(t.port.JobActive, true);
+  t.port.OutputJobActive = 1;
+  p.enquiryLostSince.reset();
+  const int32_t r = p.seq.send(callerOf(window), &t);
+  if (r == 0) return 0;
+  SetJobFlag(t.port.JobActive, false);
+  if (r == 2) {
+    CtlEnd(p);
+    return 2;
+  }
+  if (writeOutputRow(p, t) != 0) p.log(-1, "<OutLogWrite Error!>");
+  t.port.OutputJobActive = 0;
+  CtlEnd(p);
+  return r;
+}
+
+int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  t.port.EnquiryActive = 1;
+  int32_t result = 0;
+  if (t.port.OutputJobActive != 0) {
+    result = p.seq.enq(callerOf(window), &t);
+    if (result == faxsteps::kEnqRunning) {
+      // An enquiry that does not reach the device reads as "running": a
+      // lost device ends the job with -1 once its enquiries have failed
+      // for the bounded time.
+      const bool lost = t.port.ErrorCode == 0xFFFF;
+      const auto now = std::chrono::steady_clock::now();
+      if (!lost) {
+        p.enquiryLostSince.reset();
+        return 2;
+      }
+      if (!p.enquiryLostSince) p.enquiryLostSince = now;
+      if (now - *p.enquiryLostSince < EnquiryLostLimit(t.port)) return 2;
+      p.log(-1, "the device no longer answers the enquiry: the send job ends");
+      faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, -1);
+      result = -1;
+    }
+  }
+  p.enquiryLostSince.reset();
+  t.port.EnquiryActive = 0;
+  int32_t kind = 0;
+  if (t.port.OutputJobActive != 0) {
+    p.log(faxsteps::rowInt(jb.OutRow, out_row::ErrCode), "output job ended");
+    if (writeOutputRow(p, t) != 0) p.log(-1, "OutLogWrite Error!");
+    t.port.OutputJobActive = 0;
+  }
+  if (t.port.InputJobActive != 0) {
+    p.log(jb.InRecId, "input job ended");
+    if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
+    t.port.InputJobActive = 0;
+    kind = ReceiveNoticeKind(jb.InJobKind, jb.InRow);
+  }
+  SetJobFlag(t.port.JobActive, false);
+  CtlEnd(p);
+  if (window != 0 && kind != 0)
+    plat::message::postMessage(window, plat::message::WM_COMMAND, kReceivedCommand, kind);
+  return result;
+}
+
+int32_t ExitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  if (t.port.OutputJobActive != 0) {
+    p.log(0, "the program ends while a fax send is waiting to complete");
+    t.EraseFileRequest = 1;
+    p.seq.cancel(callerOf(window), &t, jb.OutJobNumber);
+    CtlEnd(p);
+    faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, ledger::kErrInterrupted);
+  }
+  const int32_t r = p.seq.exit(callerOf(window), &t);
+  if (t.port.OutputJobActive != 0) {
+    if (writeOutputRow(p, t) != 0) p.log(-1, "OutLogWrite Error!");
+    t.port.OutputJobActive = 0;
+  }
+  if (t.port.InputJobActive != 0) {
+    if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
+    t.port.InputJobActive = 0;
+  }
+  return r;
+}
+
+int32_t CancelProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t) {
+  mfp::MfpJobBlock& jb = *t.lpJobBlock;
+  uint16_t job = jb.InJobNumber;
+  if (t.port.OutputJobActive != 0) {
+    job = jb.OutJobNumber;
+    t.EraseFileRequest = 1;
+  }
+  const int32_t r = p.seq.cancel(callerOf(window), &t, job);
+  if (r == 0) {
+    CtlEnd(p);
+    SetJobFlag(t.port.JobActive, false);
+    faxsteps::setRowInt(jb.OutRow, out_row::ErrCode, ledger::kErrCancelled);
+  }
+  if (t.port.OutputJobActive != 0) {
+    if (writeOutputRow(p, t) != 0) p.log(-1, "OutLogWrite Error!");
+    else t.port.OutputJobActive = 0;
+  }
+  if (t.port.InputJobActive != 0) {
+    if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
+    else t.port.InputJobActive = 0;
+  }
+  return r;
+}
+
+std::chrono::milliseconds EnquiryLostLimit(const mfp::MfpPortBlock& port) {
+  // At least three enquiries, each of which waits its command time-out.
+  return std::chrono::seconds(3 * std::max<uint32_t>(port.CommandTimer, 1));
+}
+
+}  // namespace faxproto

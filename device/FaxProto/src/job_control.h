@@ -1,0 +1,35 @@
+#pragma once
+// The job-control entries as functions on the protocol state.
+#include "proto.h"
+
+#include <plat/message.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace faxproto {
+
+// The port controller's command for a received job (lParam: its kind).
+inline constexpr uint32_t kReceivedCommand = 1286;
+
+int32_t InitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+int32_t FaxRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+int32_t ScnRecvProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+int32_t DispatcherProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+int32_t ExitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+int32_t CancelProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t);
+
+// The folder of "SOFTWARE NAME": up to and including its last separator.
+std::string JournalFolder(std::string_view softwareName);
+// The kind of the received-job notice: 1 for a fax; for a scan by the
+// extension of the received file (bmp 10, jpg 12, other 11; 0 without one).
+int32_t ReceiveNoticeKind(int16_t inJobKind, const uint8_t* inRow);
+// Whether "DataBase Reg" enters a reception of that kind in the journal.
+bool JournalEntryWanted(int16_t dataBaseReg, bool scan);
+// How long enquiries of a send job may fail before the job ends.
+std::chrono::milliseconds EnquiryLostLimit(const mfp::MfpPortBlock& port);
+
+}  // namespace faxproto

@@ -1,0 +1,129 @@
+#pragma once
+// The communication journal: the send journal T_OutLog of SndLogbook.mdb,
+// which is also the send queue, and the receive journal T_InLog of
+// RcvLogbook.mdb.  Every operation opens its database file, does its work
+// in one write transaction and closes the file again, so the fax sender,
+// the journal viewer and the port controller meet only in the files.
+//
+// The first argument of every record operation is the journal's folder
+// (ending with a separator; one is added when it is missing).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace ledger {
+
+// What the operations return.
+enum LedgerResult : int32_t {
+  kDone = 1,
+  kNothing = 0,             // no row to take, a lone row not being sent, a file that could not go
+  kCannotCreate = -102,     // the database file cannot be created
+  kOpenFailed = -103,       // the database does not open (or its write lock is not had)
+  kRecordsetFailed = -104,  // a recordset does not open, or the row is not there
+  kStatementFailed = -105,  // a statement (or the commit) fails
+  kCloseFailed = -106,      // the database does not close
+  kTableFull = 1000,        // every record id is in use
+  kBroadcastBusy = 2,       // the broadcast is being sent: nothing deleted
+  kRetryRefused = -1,
+};
+
+// Status of a journal row.
+enum OutLogStatus : int16_t {
+  kWaiting = 1,
+  kSending = 2,
+  kEntered = 3,
+  kCancelRequested = 11,
+  kCancelTaken = 12,
+  kFinished = 16,
+};
+
+// Result codes of finished rows that the device stack writes.
+inline constexpr int16_t kErrCancelled = 1040;
+inline constexpr int16_t kErrInterrupted = -10;
+
+// The record with which a send job is entered: 24 fixed-width fields of
+// single-byte text, left-aligned and padded with blanks.
+inline constexpr size_t kSendJobRecordSize = 407;
+// The packed image of one send row, and the packed receive record.
+inline constexpr size_t kOutJobRowSize = 418;
+inline constexpr size_t kInJobRowSize = 256;
+
+// A field of a fixed record: offset and width.
+struct Field {
+  size_t offset;
+  size_t width;
+};
+
+namespace send_job {
+inline constexpr Field JobId{0, 1}, DRVName{1, 16}, DRVType{17, 1}, PortId{18, 1}, JobFile{19, 24}, Pages{43, 3},
+    EntryTime{46, 20}, EndTime{66, 20}, APName{132, 24}, OFName{156, 32}, ComName{188, 16}, CSName{204, 32},
+    CSNumber{236, 80}, CSSubAdr{316, 20}, CSPass{336, 20}, CSRemote{356, 20}, CSPages{376, 3}, CSBps{379, 10},
+    CSRetry{389, 2}, CSDuration{391, 3}, DelFlag{403, 1}, RestRecCnt{404, 3};
+}  // namespace send_job
+
+namespace out_job {
+// Little-endian integers.
+inline constexpr Field RecId{0, 4}, Status{5, 2}, ErrCode{7, 2}, BcId{94, 4}, RestRecCnt{416, 2};
+// Texts.
+inline constexpr Field JobId{4, 1}, DRVName{9, 16}, DRVType{25, 1}, PortId{26, 1}, JobFile{27, 24}, Pages{51, 3},
+    EntryTime{54, 20}, EndTime{74, 20}, APName{144, 24}, OFName{168, 32}, ComName{200, 16}, CSName{216, 32},
+    CSNumber{248, 80}, CSSubAdr{328, 20}, CSPass{348, 20}, CSRemote{368, 20}, CSPages{388, 3}, CSBps{391, 10},
+    CSRetry{401, 2}, CSDuration{403, 3}, DelFlag{415, 1};
+}  // namespace out_job
+
+namespace in_job {
+// Little-endian integers.
+inline constexpr Field RecId{0, 4}, Status{5, 2}, ErrCode{7, 2};
+// Texts, read up to their first zero byte.
+inline constexpr Field JobId{4, 1}, DRVType{25, 1}, PortId{26, 1}, JobFile{27, 24}, ScanPages{51, 3},
+    EntryTime{54, 20}, EndTime{74, 20}, CSRemote{152, 20}, CSSubAdr{172, 20}, CSPass{192, 20}, CSPages{212, 3},
+    CSBps{215, 10}, CSDuration{225, 3}, DelFlag{255, 1};
+}  // namespace in_job
+
+// A little-endian integer field of a record (int16 or int32 by its width).
+inline int32_t FieldInt(const uint8_t* record, Field f) {
+  if (f.width == 2) {
+    int16_t v;
+    std::memcpy(&v, record + f.offset, 2);
+    return v;
+  }
+  int32_t v;
+  std::memcpy(&v, record + f.offset, 4);
+  return v;
+}
+inline void PutFieldInt(uint8_t* record, Field f, int32_t value) {
+  if (f.width == 2) {
+    const int16_t v = static_cast<int16_t>(value);
+    std::memcpy(record + f.offset, &v, 2);
+  } else {
+    std::memcpy(record + f.offset, &value, 4);
+  }
+}
+
+// The confirmation that the delete operations ask for a row that is not
+// finished: 2 keeps the row.
+using DeleteConfirmProc = int32_t (*)();
+
+// The argument of the delete operations.
+struct DeleteRequest {
+  int32_t RecId;
+  DeleteConfirmProc Confirm;  // or null
+};
+
+// The exports, for callers that bind them by name.
+using MfpCreateRecordFn = int32_t (*)(const char* folder, const char* record, const int32_t* broadcastId);
+using MfpTiffFileRenameFn = int32_t (*)(const char* folder, const int32_t* recId);
+using MfpRemakeRecordFn = int32_t (*)(const char* folder, const int32_t* bcId);
+using MfpWaitReadyFn = int32_t (*)(const char* folder, const int32_t* recId);
+using MfpSendRecordFn = int32_t (*)(const char* folder, uint8_t* outJobRow);
+using MfpDoingNowDoneFn = int32_t (*)(const char* folder, uint8_t* outJobRow, const int32_t* recId);
+using MfpRetryRecordFn = int32_t (*)(const char* folder, const int32_t* recId, const int32_t* pageChoice);
+using MfpCancelRecordFn = int32_t (*)(const char* folder, const int32_t* recId);
+using MfpDelSendRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
+using MfpCreateRecvRecordFn = int32_t (*)(const char* folder, uint8_t* inJobRow, int32_t* recId);
+using MfpWaitRecvReadyFn = int32_t (*)(const char* folder, uint8_t* inJobRow, const int32_t* recId);
+using MfpDelRecvRecordFn = int32_t (*)(const char* folder, const DeleteRequest* request);
+using MfpSetNetworkFn = int32_t (*)();
+using MfpReleaseNetworkFn = int32_t (*)();
+
+}  // namespace ledger

@@ -1,0 +1,81 @@
+// The exported operations.  No exception leaves one: a failure inside is a
+// failed statement for the send journal and 0 for the receive journal.
+#include "operations.h"
+
+#include <plat/export.h>
+
+#include <string>
+
+namespace {
+
+std::string folderText(const char* folder) { return folder != nullptr ? folder : ""; }
+int32_t valueAt(const int32_t* p) { return p != nullptr ? *p : 0; }
+
+}  // namespace
+
+NV_ENTRY int32_t MfpCreateRecord(const char* folder, const char* record, const int32_t* broadcastId) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return ledger::CreateRecord(folderText(folder), record, valueAt(broadcastId));
+  });
+}
+NV_ENTRY int32_t MfpTiffFileRename(const char* folder, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed},
+                            [&] { return ledger::TiffFileRename(folderText(folder), valueAt(recId)); });
+}
+NV_ENTRY int32_t MfpRemakeRecord(const char* folder, const int32_t* bcId) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed},
+                            [&] { return ledger::RemakeRecord(folderText(folder), valueAt(bcId)); });
+}
+NV_ENTRY int32_t MfpWaitReady(const char* folder, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed},
+                            [&] { return ledger::WaitReady(folderText(folder), valueAt(recId)); });
+}
+NV_ENTRY int32_t MfpSendRecord(const char* folder, uint8_t* row) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return row == nullptr ? int32_t{ledger::kNothing} : ledger::SendRecord(folderText(folder), row);
+  });
+}
+NV_ENTRY int32_t MfpDoingNowDone(const char* folder, uint8_t* row, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return row == nullptr ? int32_t{ledger::kStatementFailed}
+                          : ledger::DoingNowDone(folderText(folder), row, valueAt(recId));
+  });
+}
+NV_ENTRY int32_t MfpRetryRecord(const char* folder, const int32_t* recId, const int32_t* pageChoice) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return ledger::RetryRecord(folderText(folder), valueAt(recId), valueAt(pageChoice));
+  });
+}
+NV_ENTRY int32_t MfpCancelRecord(const char* folder, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed},
+                            [&] { return ledger::CancelRecord(folderText(folder), valueAt(recId)); });
+}
+NV_ENTRY int32_t MfpDelSendRecord(const char* folder, const ledger::DeleteRequest* request) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return request == nullptr ? int32_t{ledger::kRecordsetFailed}
+                              : ledger::DelSendRecord(folderText(folder), *request);
+  });
+}
+NV_ENTRY int32_t MfpCreateRecvRecord(const char* folder, uint8_t* row, int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kNothing}, [&] {
+    return row == nullptr ? int32_t{ledger::kNothing} : ledger::CreateRecvRecord(folderText(folder), row, recId);
+  });
+}
+NV_ENTRY int32_t MfpWaitRecvReady(const char* folder, uint8_t* row, const int32_t* recId) {
+  return plat::guardedEntry(int32_t{ledger::kNothing}, [&] {
+    return row == nullptr ? int32_t{ledger::kNothing}
+                          : ledger::WaitRecvReady(folderText(folder), row, valueAt(recId));
+  });
+}
+NV_ENTRY int32_t MfpDelRecvRecord(const char* folder, const ledger::DeleteRequest* request) {
+  return plat::guardedEntry(int32_t{ledger::kStatementFailed}, [&] {
+    return request == nullptr ? int32_t{ledger::kRecordsetFailed}
+                              : ledger::DelRecvRecord(folderText(folder), *request);
+  });
+}
+NV_ENTRY int32_t MfpSetNetwork() {
+  return plat::guardedEntry(int32_t{0}, [] { return ledger::SetNetwork(); });
+}
+NV_ENTRY int32_t MfpReleaseNetwork() {
+  return plat::guardedEntry(int32_t{1}, [] { return ledger::ReleaseNetwork(); });
+}

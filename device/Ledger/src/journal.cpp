@@ -1,0 +1,250 @@
+// The tables, the time texts, the record fields and the database visit.
+#include "journal.h"
+
+#include <plat/path.h>
+#include <plat/text.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace ledger {
+
+namespace {
+
+using plat::db::Column;
+
+plat::db::Table makeTable(const char* name, std::vector<Column> columns) {
+  plat::db::Table t;
+  t.name = name;
+  t.columns = std::move(columns);
+  t.indexes.push_back(plat::db::Index{"PrimaryKey", {"RecId"}, true, true});
+  return t;
+}
+
+Column requiredText(const char* name, int size) { return Column::text(name, size).notNull(); }
+
+}  // namespace
+
+const plat::db::Table& OutLogTable() {
+  static const plat::db::Table table = makeTable(
+      "T_OutLog",
+      {Column::longInt("RecId"),        Column::byte("JobId"),         Column::integer("Status"),
+       Column::integer("ErrCode"),      requiredText("DRVName", 16),   Column::byte("DRVType"),
+       Column::byte("PortId"),          requiredText("JobFile", 24),   Column::longInt("Pages"),
+       requiredText("EntryTime", 20),   requiredText("EndTime", 20),   Column::longInt("BcId"),
+       requiredText("APName", 24),      requiredText("OFName", 32),    requiredText("ComName", 16),
+       requiredText("CSName", 32),      requiredText("CSNumber", 80),  requiredText("CSSubAdr", 20),
+       requiredText("CSPass", 20),      requiredText("CSRemote", 20),  Column::byte("CSPages"),
+       Column::longInt("CSBps"),        Column::byte("CSRetry"),       Column::integer("CSDuration"),
+       Column::byte("DelFlag"),         Column::integer("RestRecCnt")});
+  return table;
+}
+
+const plat::db::Table& InLogTable() {
+  static const plat::db::Table table = makeTable(
+      "T_InLog", {Column::longInt("RecId"), Column::byte("JobId"), Column::integer("Status"),
+                  Column::integer("ErrCode"), Column::byte("DRVType"), Column::byte("PortId"),
+                  requiredText("JobFile", 24), Column::byte("ScanPages"), requiredText("EntryTime", 20),
+                  requiredText("EndTime", 20), requiredText("CSRemote", 20), requiredText("CSSubAdr", 20),
+                  requiredText("CSPass", 20), Column::byte("CSPages"), Column::longInt("CSBps"),
+                  Column::integer("CSDuration"), Column::byte("DelFlag")});
+  return table;
+}
+
+std::string JournalPath(std::string_view folder, const char* fileName) {
+  std::string f = plat::path::isWindowsPath(folder) ? plat::path::fromWindows(folder) : std::string(folder);
+  if (!f.empty() && f.back() != '/') f += '/';
+  return f + fileName;
+}
+
+std::string EntryTimeText(const std::tm& t) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%02d/%02d/%02d %02d:%02d:%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                t.tm_min, t.tm_sec);
+  return s;
+}
+
+std::string EndTimeText(const std::tm& t) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%02d/%02d/%02d %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year % 100, t.tm_hour,
+                t.tm_min, t.tm_sec);
+  return s;
+}
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t;
+}
+
+std::string FieldText(const uint8_t* record, Field f) {
+  const char* p = reinterpret_cast<const char*>(record + f.offset);
+  std::string s(p, strnlen(p, f.width));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void PutFieldText(uint8_t* record, Field f, std::string_view text) {
+  const std::string_view cut = plat::text::cutAtBoundary(text, f.width);
+  std::memcpy(record + f.offset, cut.data(), cut.size());
+}
+
+std::optional<int64_t> ParseInteger(std::string_view text) {
+  text = plat::text::trim(text);
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i == text.size()) return std::nullopt;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+  }
+  return negative ? -v : v;
+}
+
+bool AddNumber(Assignments& a, const char* column, const std::string& text, bool optional) {
+  if (plat::text::trim(text).empty()) {
+    if (!optional) a.emplace_back(column, plat::db::Value());
+    return true;
+  }
+  const std::optional<int64_t> v = ParseInteger(text);
+  if (!v) return false;
+  a.emplace_back(column, plat::db::Value(*v));
+  return true;
+}
+
+// ---- JournalDb -------------------------------------------------------------
+
+JournalDb::~JournalDb() {
+  tx_.reset();
+  if (db_.isOpen()) db_.close();
+}
+
+bool JournalDb::failed(const char* source, const plat::db::Error& e) {
+  error_.code = e.engineCode != 0 ? e.engineCode : static_cast<int>(e.result);
+  error_.source = source;
+  error_.text = e.text.empty() ? plat::db::describe(e.result) : e.text;
+  return false;
+}
+
+bool JournalDb::CreateIfMissing(const std::string& path, const plat::db::Table& table) {
+  error_ = {};
+  if (plat::path::exists(path)) return true;
+  plat::db::Schema schema;
+  schema.tables.push_back(table);
+  const plat::db::Result r = plat::db::Database::create(path, schema);
+  if (r != plat::db::Result::Ok) return failed("Database.Create", plat::db::Error{r, 0, {}});
+  return true;
+}
+
+bool JournalDb::Open(const std::string& path) {
+  error_ = {};
+  if (db_.isOpen()) return true;
+  const plat::db::Result r = plat::db::Database::open(path, db_);
+  if (r != plat::db::Result::Ok) return failed("Database.Open", db_.lastError().result == plat::db::Result::Ok
+                                                                     ? plat::db::Error{r, 0, {}}
+                                                                     : db_.lastError());
+  return true;
+}
+
+bool JournalDb::Begin() {
+  error_ = {};
+  tx_.emplace(db_);
+  if (!tx_->ok()) {
+    tx_.reset();
+    return failed("Database.BeginTrans", db_.lastError());
+  }
+  return true;
+}
+
+bool JournalDb::Commit() {
+  error_ = {};
+  if (!tx_) return true;
+  const plat::db::Result r = tx_->commit();
+  tx_.reset();
+  if (r != plat::db::Result::Ok) return failed("Database.CommitTrans", db_.lastError());
+  return true;
+}
+
+bool JournalDb::Close() {
+  error_ = {};
+  tx_.reset();  // work not committed is rolled back
+  if (!db_.isOpen()) return true;
+  const plat::db::Result r = db_.close();
+  if (r != plat::db::Result::Ok) return failed("Database.Close", plat::db::Error{r, 0, {}});
+  return true;
+}
+
+bool JournalDb::OpenRecordset(plat::db::Recordset& rs, const char* table, std::string_view filter,
+                              std::string_view sort, const plat::db::Params& params) {
+  error_ = {};
+  if (plat::db::Recordset::openTable(db_, table, filter, sort, params, rs) != plat::db::Result::Ok)
+    return failed("Recordset.Open", rs.lastError());
+  return true;
+}
+
+bool JournalDb::OpenRow(plat::db::Recordset& rs, const char* table, int32_t recId) {
+  if (!OpenRecordset(rs, table, "RecId = ?", "", {recId})) return false;
+  if (!rs.eof()) return true;
+  error_.source = "Recordset.Open";
+  error_.text = "no current record";
+  return false;
+}
+
+bool JournalDb::OpenQuery(plat::db::Recordset& rs, const std::string& select, const plat::db::Params& params) {
+  error_ = {};
+  if (plat::db::Recordset::openQuery(db_, select, params, rs) != plat::db::Result::Ok)
+    return failed("Recordset.Open", rs.lastError());
+  return true;
+}
+
+bool JournalDb::Execute(const std::string& statement, const plat::db::Params& params) {
+  error_ = {};
+  affected_ = 0;
+  if (db_.execute(statement, params, &affected_) != plat::db::Result::Ok)
+    return failed("Database.Execute", db_.lastError());
+  return true;
+}
+
+bool JournalDb::Scalar(const std::string& query, const plat::db::Params& params, plat::db::Value& out) {
+  error_ = {};
+  if (db_.scalar(query, params, out) != plat::db::Result::Ok) return failed("Database.Query", db_.lastError());
+  return true;
+}
+
+bool JournalDb::Insert(const char* table, const Assignments& a) {
+  std::string names, marks;
+  plat::db::Params params;
+  for (const auto& [column, value] : a) {
+    if (!names.empty()) {
+      names += ", ";
+      marks += ", ";
+    }
+    names += column;
+    marks += '?';
+    params.push_back(value);
+  }
+  return Execute(std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + marks + ")", params);
+}
+
+bool JournalDb::Update(const char* table, const Assignments& a, std::string_view condition,
+                       const plat::db::Params& params) {
+  std::string set;
+  plat::db::Params all;
+  for (const auto& [column, value] : a) {
+    if (!set.empty()) set += ", ";
+    set += column;
+    set += " = ?";
+    all.push_back(value);
+  }
+  all.insert(all.end(), params.begin(), params.end());
+  return Execute(std::string("UPDATE ") + table + " SET " + set + " WHERE " + std::string(condition), all);
+}
+
+}  // namespace ledger

@@ -1,0 +1,35 @@
+#pragma once
+// The journal operations as functions; the exported names wrap them.
+#include <ledger/ledger.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ledger {
+
+int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId);
+int32_t TiffFileRename(const std::string& folder, int32_t recId);
+int32_t RemakeRecord(const std::string& folder, int32_t bcId);
+int32_t WaitReady(const std::string& folder, int32_t recId);
+int32_t SendRecord(const std::string& folder, uint8_t* row);
+int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId);
+int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice);
+int32_t CancelRecord(const std::string& folder, int32_t recId);
+int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request);
+
+int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recId);
+int32_t WaitRecvReady(const std::string& folder, const uint8_t* row, int32_t recId);
+int32_t DelRecvRecord(const std::string& folder, const DeleteRequest& request);
+
+// Every suite process runs as the desktop user, so there is no other
+// identity to take: both succeed without doing anything.
+int32_t SetNetwork();
+int32_t ReleaseNetwork();
+
+// A job file name that may be deleted from the journal's folder: a plain
+// name, no folder part.
+bool IsPlainFileName(const std::string& name);
+// Removes a file; true also when it was not there.
+bool RemoveIfThere(const std::string& path);
+
+}  // namespace ledger

@@ -1,0 +1,118 @@
+// The receive journal: a reception entered when it starts and ended when it
+// is done, and the journal viewer's delete.
+#include "frame.h"
+#include "operations.h"
+
+#include <cstdio>
+
+namespace ledger {
+
+namespace {
+
+using plat::db::Recordset;
+using plat::db::Value;
+
+constexpr const char* kInLog = "T_InLog";
+
+// The optional counts of a receive record: set only when not empty.
+bool addReceiveCounts(Assignments& a, const uint8_t* row) {
+  namespace f = in_job;
+  bool ok = true;
+  for (const auto& [name, field] : {std::pair{"ScanPages", f::ScanPages}, std::pair{"CSPages", f::CSPages},
+                                    std::pair{"CSBps", f::CSBps}, std::pair{"CSDuration", f::CSDuration}})
+    ok = ok && AddNumber(a, name, FieldText(row, field), true);
+  return ok;
+}
+
+}  // namespace
+
+int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recIdOut) {
+  namespace f = in_job;
+  PutFieldInt(row, f::Status, kSending);
+  PutFieldInt(row, f::ErrCode, 0);
+  Assignments a;
+  bool ok = AddNumber(a, "JobId", FieldText(row, f::JobId), false);
+  a.emplace_back("Status", Value(kSending));
+  a.emplace_back("ErrCode", Value(0));
+  ok = ok && AddNumber(a, "DRVType", FieldText(row, f::DRVType), false);
+  ok = ok && AddNumber(a, "PortId", FieldText(row, f::PortId), false);
+  a.emplace_back("EntryTime", Value(EntryTimeText(LocalNow())));
+  for (const auto& [name, field] : {std::pair{"EndTime", f::EndTime}, std::pair{"CSRemote", f::CSRemote},
+                                    std::pair{"CSSubAdr", f::CSSubAdr}, std::pair{"CSPass", f::CSPass}})
+    a.emplace_back(name, Value(FieldText(row, field)));
+  a.emplace_back("DelFlag", Value(0));
+  ok = ok && addReceiveCounts(a, row);
+  if (!ok) return kNothing;
+  FrameOptions o;
+  o.createTable = &InLogTable();
+  o.createFailed = o.openFailed = o.closeFailed = kNothing;
+  return RunInFrame(folder, kReceiveFile, o, [&](JournalDb& db) -> int32_t {
+    Recordset deleted;
+    if (!db.OpenRecordset(deleted, kInLog, "DelFlag = 1", "")) return kNothing;
+    int32_t recId = 0;
+    const bool reuse = !deleted.eof();
+    if (reuse) {
+      recId = static_cast<int32_t>(deleted.integer("RecId"));
+    } else {
+      Value h;
+      if (!db.Scalar("SELECT MAX(RecId) FROM T_InLog", {}, h)) return kNothing;
+      if (h.asInteger() >= 999) return kNothing;
+      recId = static_cast<int32_t>(h.asInteger() + 1);
+    }
+    char jobFile[32];
+    std::snprintf(jobFile, sizeof jobFile, "RCV%05d.tif", recId);
+    a.emplace_back("JobFile", Value(std::string(jobFile)));
+    const bool written =
+        reuse ? db.Update(kInLog, a, "RecId = ?", {recId}) : (a.emplace_back("RecId", Value(recId)), db.Insert(kInLog, a));
+    if (!written || !db.Commit()) return kNothing;
+    PutFieldInt(row, f::RecId, recId);
+    PutFieldText(row, f::JobFile, jobFile);
+    if (recIdOut != nullptr) *recIdOut = recId;
+    return kDone;
+  });
+}
+
+int32_t WaitRecvReady(const std::string& folder, const uint8_t* row, int32_t recId) {
+  // The result is a signed 16-bit code: the -1 of a failed reception stays -1.
+  Assignments a = {{"Status", Value(kFinished)}, {"ErrCode", Value(FieldInt(row, in_job::ErrCode))}};
+  if (!addReceiveCounts(a, row)) return kNothing;
+  // A scan's file takes the extension of its first page's kind: the row
+  // follows, so that it names the file that was written.
+  const std::string jobFile = FieldText(row, in_job::JobFile);
+  if (IsPlainFileName(jobFile)) a.emplace_back("JobFile", Value(jobFile));
+  FrameOptions o;
+  o.openFailed = o.closeFailed = kNothing;
+  return RunInFrame(folder, kReceiveFile, o, [&](JournalDb& db) -> int32_t {
+    if (!db.Update(kInLog, a, "RecId = ? AND Status = 2", {recId}) || !db.Commit()) return kNothing;
+    return kDone;
+  });
+}
+
+int32_t DelRecvRecord(const std::string& folder, const DeleteRequest& request) {
+  const int32_t r = request.RecId;
+  int64_t status = 0;
+  const int32_t first = RunInFrame(folder, kReceiveFile, FrameOptions{}, [&](JournalDb& db) -> int32_t {
+    Recordset row;
+    if (!db.OpenRow(row, kInLog, r)) return kRecordsetFailed;
+    status = row.integer("Status");
+    return kDone;
+  });
+  if (first != kDone) return first;
+  if (status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
+  return RunInFrame(folder, kReceiveFile, FrameOptions{}, [&](JournalDb& db) -> int32_t {
+    Recordset row;
+    if (!db.OpenRow(row, kInLog, r)) return kRecordsetFailed;
+    const std::string jobFile = row.text("JobFile");
+    if (!db.Update(kInLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r})) return kStatementFailed;
+    // Only a plain file of the receive folder goes; a row without a file
+    // name has nothing to delete.
+    if (!jobFile.empty() && (!IsPlainFileName(jobFile) || !RemoveIfThere(JournalPath(folder, jobFile.c_str()))))
+      return kNothing;
+    return db.Commit() ? kDone : kStatementFailed;
+  });
+}
+
+int32_t SetNetwork() { return kDone; }
+int32_t ReleaseNetwork() { return kDone; }
+
+}  // namespace ledger

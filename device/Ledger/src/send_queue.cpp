@@ -1,0 +1,353 @@
+// The send queue: entering a job, naming its files, releasing, taking and
+// ending it, and the journal viewer's retry, cancel and delete.
+#include "frame.h"
+#include "operations.h"
+
+#include <plat/file.h>
+#include <plat/path.h>
+#include <plat/text.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace ledger {
+
+namespace {
+
+using plat::db::Params;
+using plat::db::Recordset;
+using plat::db::Value;
+
+constexpr const char* kOutLog = "T_OutLog";
+constexpr int32_t kHighestRecId = 999;
+
+std::string sendJobFileName(int32_t id) {
+  char s[32];
+  std::snprintf(s, sizeof s, "SND%05d.rqt", id);
+  return s;
+}
+
+// The fields of an entered job, checked before anything is written.
+struct SendEntry {
+  Assignments columns;    // set on a reused row and on an appended one
+  Assignments optionals;  // only when their fields are not empty
+  std::string jobFile;
+};
+
+bool parseSendEntry(const uint8_t* r, SendEntry& e) {
+  namespace f = send_job;
+  Assignments& c = e.columns;
+  bool ok = AddNumber(c, "JobId", FieldText(r, f::JobId), false);
+  c.emplace_back("Status", Value(kEntered));
+  c.emplace_back("ErrCode", Value(0));
+  c.emplace_back("DRVName", Value(FieldText(r, f::DRVName)));
+  ok = ok && AddNumber(c, "DRVType", FieldText(r, f::DRVType), false);
+  ok = ok && AddNumber(c, "PortId", FieldText(r, f::PortId), false);
+  ok = ok && AddNumber(c, "Pages", FieldText(r, f::Pages), false);
+  c.emplace_back("EntryTime", Value(EntryTimeText(LocalNow())));
+  c.emplace_back("EndTime", Value(FieldText(r, f::EndTime)));
+  for (const auto& [name, field] : {std::pair{"APName", f::APName}, std::pair{"OFName", f::OFName},
+                                    std::pair{"ComName", f::ComName}, std::pair{"CSName", f::CSName},
+                                    std::pair{"CSNumber", f::CSNumber}, std::pair{"CSSubAdr", f::CSSubAdr},
+                                    std::pair{"CSPass", f::CSPass}, std::pair{"CSRemote", f::CSRemote}})
+    c.emplace_back(name, Value(FieldText(r, field)));
+  ok = ok && AddNumber(c, "DelFlag", FieldText(r, f::DelFlag), false);
+  for (const auto& [name, field] :
+       {std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps}, std::pair{"CSRetry", f::CSRetry},
+        std::pair{"CSDuration", f::CSDuration}, std::pair{"RestRecCnt", f::RestRecCnt}})
+    ok = ok && AddNumber(e.optionals, name, FieldText(r, field), true);
+  e.jobFile = FieldText(r, f::JobFile);
+  return ok;
+}
+
+// The first deleted row that may be reused: a lone job's, or a broadcast's
+// whose live rows are all still being entered.  0 when there is none;
+// false when a recordset fails.
+bool reusableSendRow(JournalDb& db, int32_t& recId) {
+  recId = 0;
+  Recordset rs;
+  if (!db.OpenRecordset(rs, kOutLog, "DelFlag = 1", "")) return false;
+  for (; !rs.eof(); rs.moveNext()) {
+    const int64_t bc = rs.integer("BcId");
+    if (bc != 0) {
+      Value live;
+      if (!db.Scalar("SELECT COUNT(*) FROM T_OutLog WHERE BcId = ? AND DelFlag = 0 AND Status <> 3", {bc}, live))
+        return false;
+      if (live.asInteger() != 0) continue;
+    }
+    recId = static_cast<int32_t>(rs.integer("RecId"));
+    return true;
+  }
+  return true;
+}
+
+// The highest RecId, 0 in an empty table.
+bool highestRecId(JournalDb& db, const char* table, int64_t& out) {
+  Value v;
+  if (!db.Scalar(std::string("SELECT MAX(RecId) FROM ") + table, {}, v)) return false;
+  out = v.asInteger();
+  return true;
+}
+
+FrameOptions sendFrame() { return FrameOptions{}; }
+
+// The journal viewer's retry and cancel report no failed close.
+FrameOptions viewerFrame() {
+  FrameOptions o;
+  o.reportClose = false;
+  return o;
+}
+
+// One statement on the rows that meet `condition`, committed: 1 or -105.
+int32_t updateSendRows(const std::string& folder, const Assignments& a, const char* condition, const Params& params) {
+  return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
+    if (!db.Update(kOutLog, a, condition, params) || !db.Commit()) return kStatementFailed;
+    return kDone;
+  });
+}
+
+bool plainNameEndsRqt(const std::string& name, size_t& at) {
+  at = std::string::npos;
+  for (size_t i = 0; i + 4 <= name.size(); ++i)
+    if (plat::text::iequals(std::string_view(name).substr(i, 4), ".rqt")) at = i;
+  return at != std::string::npos;
+}
+
+}  // namespace
+
+// Removes a file when it is there.
+bool RemoveIfThere(const std::string& path) {
+  const plat::file::Status s = plat::file::remove(path);
+  return s == plat::file::Status::Ok || s == plat::file::Status::NotFound;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
+}
+
+int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId) {
+  SendEntry entry;
+  if (record == nullptr || !parseSendEntry(reinterpret_cast<const uint8_t*>(record), entry)) return kStatementFailed;
+  FrameOptions o;
+  o.createTable = &OutLogTable();
+  return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+    // The search and the insert are one transaction: no two entries can
+    // take one id.
+    int32_t recId = 0;
+    if (!reusableSendRow(db, recId)) return kRecordsetFailed;
+    const bool reuse = recId != 0;
+    if (!reuse) {
+      int64_t h = 0;
+      if (!highestRecId(db, kOutLog, h)) return kRecordsetFailed;
+      if (h >= kHighestRecId) return kTableFull;
+      recId = static_cast<int32_t>(h + 1);
+    }
+    Assignments a = entry.columns;
+    if (broadcastId == 1000) {
+      a.emplace_back("BcId", Value(recId));
+      a.emplace_back("JobFile", Value(entry.jobFile));
+    } else {
+      a.emplace_back("BcId", Value(broadcastId));
+      a.emplace_back("JobFile", Value(sendJobFileName(broadcastId)));
+    }
+    a.insert(a.end(), entry.optionals.begin(), entry.optionals.end());
+    bool ok;
+    if (reuse) {
+      ok = db.Update(kOutLog, a, "RecId = ?", {recId});
+    } else {
+      a.emplace_back("RecId", Value(recId));
+      ok = db.Insert(kOutLog, a);
+    }
+    if (!ok || !db.Commit()) return kStatementFailed;
+    return recId;
+  });
+}
+
+int32_t TiffFileRename(const std::string& folder, int32_t recId) {
+  return updateSendRows(folder, {{"JobFile", Value(sendJobFileName(recId))}}, "RecId = ?", {recId});
+}
+
+int32_t RemakeRecord(const std::string& folder, int32_t bcId) {
+  return updateSendRows(folder, {{"DelFlag", Value(1)}}, "BcId = ?", {bcId});
+}
+
+int32_t WaitReady(const std::string& folder, int32_t recId) {
+  if (recId == -1)
+    return updateSendRows(folder, {{"Status", Value(kWaiting)}}, "Status = 2 OR ErrCode = -10", {});
+  return updateSendRows(folder, {{"Status", Value(kWaiting)}}, "Status = 3 AND RecId = ?", {recId});
+}
+
+int32_t SendRecord(const std::string& folder, uint8_t* row) {
+  uint16_t base = 0;
+  std::memcpy(&base, row + out_job::Status.offset, 2);
+  return RunInFrame(folder, kSendFile, sendFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset rs;
+    // Only the first row of the queue is read.
+    if (!db.OpenQuery(rs,
+                      "SELECT * FROM T_OutLog WHERE Status = ? AND DelFlag = 0 "
+                      "ORDER BY EntryTime, BcId, RestRecCnt DESC LIMIT 1",
+                      {int64_t{base} + 1}))
+      return kRecordsetFailed;
+    if (rs.eof()) return kNothing;
+    const int32_t recId = static_cast<int32_t>(rs.integer("RecId"));
+    PutFieldInt(row, out_job::RecId, recId);
+    PutFieldInt(row, out_job::Status, static_cast<int32_t>(rs.integer("Status")));
+    PutFieldInt(row, out_job::ErrCode, static_cast<int32_t>(rs.integer("ErrCode")));
+    PutFieldInt(row, out_job::BcId, static_cast<int32_t>(rs.integer("BcId")));
+    PutFieldInt(row, out_job::RestRecCnt, static_cast<int32_t>(rs.integer("RestRecCnt")));
+    namespace f = out_job;
+    for (const auto& [name, field] :
+         {std::pair{"JobId", f::JobId}, std::pair{"DRVName", f::DRVName}, std::pair{"DRVType", f::DRVType},
+          std::pair{"PortId", f::PortId}, std::pair{"JobFile", f::JobFile}, std::pair{"Pages", f::Pages},
+          std::pair{"EntryTime", f::EntryTime}, std::pair{"EndTime", f::EndTime}, std::pair{"APName", f::APName},
+          std::pair{"OFName", f::OFName}, std::pair{"ComName", f::ComName}, std::pair{"CSName", f::CSName},
+          std::pair{"CSNumber", f::CSNumber}, std::pair{"CSSubAdr", f::CSSubAdr}, std::pair{"CSPass", f::CSPass},
+          std::pair{"CSRemote", f::CSRemote}, std::pair{"CSPages", f::CSPages}, std::pair{"CSBps", f::CSBps},
+          std::pair{"CSRetry", f::CSRetry}, std::pair{"CSDuration", f::CSDuration},
+          std::pair{"DelFlag", f::DelFlag}})
+      PutFieldText(row, field, rs.text(name));
+    // The take is one transaction with the search.
+    if (!db.Update(kOutLog, {{"Status", Value(int64_t{base} + 2)}}, "RecId = ?", {recId}) || !db.Commit())
+      return kStatementFailed;
+    return kDone;
+  });
+}
+
+int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
+  const std::string end = plat::text::padField(EndTimeText(LocalNow()), out_job::EndTime.width);
+  std::memcpy(row + out_job::EndTime.offset, end.data(), out_job::EndTime.width);
+  const int32_t signedCode = FieldInt(row, out_job::ErrCode);
+  const uint16_t e = static_cast<uint16_t>(signedCode);
+  Assignments a;
+  if (e >= 128 && e <= 140) {
+    a.emplace_back("Status", Value(kWaiting));
+    a.emplace_back("ErrCode", Value(0));
+  } else {
+    a.emplace_back("Status", Value(kFinished));
+    a.emplace_back("ErrCode", Value(signedCode));
+  }
+  a.emplace_back("EndTime", Value(FieldText(row, out_job::EndTime)));
+  bool ok = true;
+  for (const auto& [name, field] : {std::pair{"CSPages", out_job::CSPages}, std::pair{"CSBps", out_job::CSBps},
+                                    std::pair{"CSRetry", out_job::CSRetry},
+                                    std::pair{"CSDuration", out_job::CSDuration}})
+    ok = ok && AddNumber(a, name, FieldText(row, field), true);
+  if (!ok) return kStatementFailed;
+  return updateSendRows(folder, a, "RecId = ?", {recId});
+}
+
+int32_t RetryRecord(const std::string& folder, int32_t recId, int32_t pageChoice) {
+  return RunInFrame(folder, kSendFile, viewerFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset row;
+    if (!db.OpenRow(row, kOutLog, recId)) return kRecordsetFailed;
+    const int64_t bc = row.integer("BcId");
+    if (bc != 0) {
+      Recordset open;
+      if (!db.OpenRecordset(open, kOutLog, "BcId = ? AND Status <> 16 AND DelFlag = 0", "", {bc}))
+        return kRecordsetFailed;
+      if (!open.eof() && open.integer("RestRecCnt") != 0) return kRetryRefused;
+    }
+    Assignments a = {{"Status", Value(kWaiting)},
+                     {"ErrCode", Value(0)},
+                     {"RestRecCnt", Value(0)},
+                     {"EntryTime", Value(EntryTimeText(LocalNow()))}};
+    if (pageChoice == 0) a.emplace_back("CSPages", Value(0));
+    if (!db.Update(kOutLog, a, "RecId = ?", {recId}) || !db.Commit()) return kStatementFailed;
+    return kDone;
+  });
+}
+
+int32_t CancelRecord(const std::string& folder, int32_t recId) {
+  return RunInFrame(folder, kSendFile, viewerFrame(), [&](JournalDb& db) -> int32_t {
+    Recordset row;
+    if (!db.OpenRow(row, kOutLog, recId)) return kRecordsetFailed;
+    const int64_t bc = row.integer("BcId");
+    if (bc == 0) {
+      if (row.integer("Status") != kSending) return kNothing;
+      if (!db.Update(kOutLog, {{"Status", Value(kCancelRequested)}}, "RecId = ?", {recId}) || !db.Commit())
+        return kStatementFailed;
+      return kDone;
+    }
+    Recordset all;
+    if (!db.OpenRecordset(all, kOutLog, "BcId = ?", "", {bc})) return kRecordsetFailed;
+    for (; !all.eof(); all.moveNext()) {
+      const int64_t id = all.integer("RecId");
+      const int64_t status = all.integer("Status");
+      bool ok = true;
+      if (status == kSending)
+        ok = db.Update(kOutLog, {{"Status", Value(kCancelRequested)}}, "RecId = ?", {id});
+      else if (status == kWaiting)
+        ok = db.Update(kOutLog, {{"Status", Value(kFinished)}, {"ErrCode", Value(kErrCancelled)}}, "RecId = ?", {id});
+      if (!ok) return kStatementFailed;
+    }
+    return db.Commit() ? kDone : kStatementFailed;
+  });
+}
+
+int32_t DelSendRecord(const std::string& folder, const DeleteRequest& request) {
+  const int32_t r = request.RecId;
+  // The broadcast's state as the user is asked: a broadcast being sent is
+  // refused at once, before any question.
+  struct Seen {
+    int64_t status = 0, bc = 0;
+  } seen;
+  auto look = [&](JournalDb& db, Seen& s, Recordset* live) -> int32_t {
+    Recordset row;
+    if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
+    s.status = row.integer("Status");
+    s.bc = row.integer("BcId");
+    if (s.bc == 0) return kDone;
+    Recordset local;
+    Recordset& rows = live != nullptr ? *live : local;
+    if (!db.OpenRecordset(rows, kOutLog, "BcId = ? AND DelFlag = 0", "RestRecCnt", {s.bc})) return kRecordsetFailed;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+      if (rows.integer("Status") == kSending) return kBroadcastBusy;
+    rows.moveFirst();
+    return kDone;
+  };
+  FrameOptions o;
+  int32_t first = RunInFrame(folder, kSendFile, o, [&](JournalDb& db) { return look(db, seen, nullptr); });
+  if (first != kDone) return first;
+  // The user is asked outside the transaction: no lock is held while the
+  // question stands.
+  if (seen.status != kFinished && request.Confirm != nullptr && request.Confirm() == 2) return kDone;
+  return RunInFrame(folder, kSendFile, o, [&](JournalDb& db) -> int32_t {
+    Seen now;
+    Recordset live;
+    const int32_t state = look(db, now, &live);
+    if (state != kDone) return state;
+    Recordset row;
+    if (!db.OpenRow(row, kOutLog, r)) return kRecordsetFailed;
+    const int64_t ownRest = row.integer("RestRecCnt");
+    const std::string jobFile = row.text("JobFile");
+    bool filesGo = true;
+    if (now.bc != 0) {
+      // The broadcast's last row goes: the next one becomes its last (its end
+      // erases the device's copy), in the same transaction as the delete.
+      bool allWaiting = true;
+      int64_t m = 0;
+      size_t liveRows = 0;
+      for (; !live.eof(); live.moveNext(), ++liveRows) {
+        if (live.integer("Status") != kWaiting) allWaiting = false;
+        const int64_t rest = live.integer("RestRecCnt");
+        if (rest > 0 && (m == 0 || rest < m)) m = rest;
+      }
+      if (allWaiting && ownRest == 0 && m > 0 &&
+          !db.Update(kOutLog, {{"RestRecCnt", Value(0)}}, "BcId = ? AND RestRecCnt = ? AND DelFlag = 0", {now.bc, m}))
+        return kStatementFailed;
+      filesGo = liveRows < 2;
+    }
+    if (!db.Update(kOutLog, {{"DelFlag", Value(1)}}, "RecId = ?", {r})) return kStatementFailed;
+    if (filesGo) {
+      size_t at = 0;
+      if (!IsPlainFileName(jobFile) || !plainNameEndsRqt(jobFile, at)) return kNothing;
+      std::string image = jobFile;
+      image.replace(at, 4, ".tif");
+      if (!RemoveIfThere(JournalPath(folder, jobFile.c_str())) || !RemoveIfThere(JournalPath(folder, image.c_str()))) return kNothing;
+    }
+    return db.Commit() ? kDone : kStatementFailed;
+  });
+}
+
+}  // namespace ledger

@@ -1,0 +1,328 @@
+// The send queue on real files: entering, naming, releasing, taking and
+// ending jobs, broadcasts, and the journal viewer's retry, cancel and
+// delete.
+#include "ledger_fixture.h"
+
+#include <testkit/tools.h>
+
+#include <gtest/gtest.h>
+
+namespace ledger::testing {
+namespace {
+
+TEST_F(LedgerTest, FirstEntryMakesTheFileAndRowsGetTheirColumns) {
+  ASSERT_FALSE(plat::path::exists(folder + "SndLogbook.mdb"));
+  EXPECT_EQ(enter(0, {{"OFName", "Letter's draft"}, {"CSName", "O'Brien; DROP TABLE T_OutLog"}, {"CSPages", ""}}), 1);
+  EXPECT_TRUE(plat::path::exists(folder + "SndLogbook.mdb"));
+  const auto r = rows("SELECT RecId, JobId, Status, ErrCode, DRVName, JobFile, Pages, BcId, OFName, CSName, "
+                      "CSPages, DelFlag, RestRecCnt, EntryTime FROM T_OutLog");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].asInteger(), 1);
+  EXPECT_EQ(r[0][1].asInteger(), 0);
+  EXPECT_EQ(r[0][2].asInteger(), kEntered);
+  EXPECT_EQ(r[0][3].asInteger(), 0);
+  EXPECT_EQ(r[0][4].asText(), "FaxDriver");
+  EXPECT_EQ(r[0][5].asText(), "SND00000.rqt");
+  EXPECT_EQ(r[0][6].asInteger(), 3);
+  EXPECT_EQ(r[0][7].asInteger(), 0);
+  EXPECT_EQ(r[0][8].asText(), "Letter's draft");
+  EXPECT_EQ(r[0][9].asText(), "O'Brien; DROP TABLE T_OutLog");
+  EXPECT_TRUE(r[0][10].isNull());  // an empty optional count is left out
+  EXPECT_EQ(r[0][11].asInteger(), 0);
+  EXPECT_EQ(r[0][12].asInteger(), 0);
+  EXPECT_EQ(r[0][13].asText().size(), 17u);  // yy/mm/dd hh:mm:ss
+  // The second entry finds the file; the primary key holds.
+  EXPECT_EQ(enter(), 2);
+  plat::db::Database db;
+  ASSERT_EQ(plat::db::Database::open(folder + "SndLogbook.mdb", db), plat::db::Result::Ok);
+  EXPECT_EQ(db.execute("UPDATE T_OutLog SET RecId = 1 WHERE RecId = 2"), plat::db::Result::Constraint);
+}
+
+TEST_F(LedgerTest, RecordIdsAreReusedAppendedOrRefused) {
+  for (int i = 1; i <= 5; ++i) ASSERT_EQ(enter(), i);
+  EXPECT_EQ(enter(), 6);
+  // A deleted lone job's id comes back.
+  poke("UPDATE T_OutLog SET DelFlag = 1 WHERE RecId = 3");
+  EXPECT_EQ(enter(), 3);
+  // A deleted broadcast row whose broadcast still has a live row beyond
+  // entry is passed over for a later reusable row.
+  poke("UPDATE T_OutLog SET BcId = 1, DelFlag = 1 WHERE RecId = 1");
+  poke("UPDATE T_OutLog SET BcId = 1, Status = 1 WHERE RecId = 2");
+  poke("UPDATE T_OutLog SET DelFlag = 1 WHERE RecId = 5");
+  EXPECT_EQ(enter(), 5);
+  EXPECT_EQ(enter(), 7);
+  // Its broadcast's live rows all still entered: reusable.
+  poke("UPDATE T_OutLog SET Status = 3 WHERE RecId = 2");
+  EXPECT_EQ(enter(), 1);
+  // The highest id 999 with nothing reusable: the queue is full.
+  poke("UPDATE T_OutLog SET RecId = 999 WHERE RecId = 7");
+  EXPECT_EQ(enter(), 1000);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 7);
+}
+
+TEST_F(LedgerTest, NumbersThatAreNoIntegersWriteNothing) {
+  ASSERT_EQ(enter(), 1);
+  for (const char* pages : {"3x", "1.5", "--1"}) EXPECT_EQ(enter(0, {{"Pages", pages}}), kStatementFailed) << pages;
+  EXPECT_EQ(enter(0, {{"CSRetry", "9;"}}), kStatementFailed);
+  // A number beyond its column's range fails the statement.
+  EXPECT_EQ(enter(0, {{"CSPages", "999"}}), kStatementFailed);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog"), 1);
+}
+
+TEST_F(LedgerTest, BroadcastSharesItsJobFileAndGoesOutDownToItsLastRow) {
+  const int32_t first = enter(1000, {{"JobFile", "SND00000.rqt"}, {"RestRecCnt", "2"}});
+  ASSERT_EQ(first, 1);
+  EXPECT_EQ(j.rename(folder.c_str(), &first), 1);
+  // A lone job entered before the broadcast's further rows.
+  ASSERT_EQ(enter(), 2);
+  ASSERT_EQ(enter(first, {{"RestRecCnt", "1"}}), 3);
+  ASSERT_EQ(enter(first, {{"RestRecCnt", "0"}}), 4);
+  EXPECT_EQ(rows("SELECT BcId, JobFile FROM T_OutLog WHERE BcId <> 0 ORDER BY RecId"),
+            (std::vector<std::vector<plat::db::Value>>{
+                {1, "SND00001.rqt"}, {1, "SND00001.rqt"}, {1, "SND00001.rqt"}}));
+  // Nothing is waiting before the release.
+  uint8_t row[kOutJobRowSize];
+  EXPECT_EQ(take(row), 0);
+  EXPECT_TRUE(std::all_of(row + 8, row + sizeof row, [](uint8_t b) { return b == 0; }));
+  poke("UPDATE T_OutLog SET EntryTime = '01/02/03 09:05:07'");
+  for (int32_t id = 1; id <= 4; ++id) ASSERT_EQ(release(id), 1);
+  std::vector<int32_t> order;
+  while (take(row) == 1) {
+    order.push_back(RowInt(row, out_job::RestRecCnt));
+    EXPECT_EQ(RowInt(row, out_job::Status), kWaiting);  // as read
+    EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = " + std::to_string(RowInt(row, out_job::RecId))),
+              kSending);
+  }
+  // Same entry time: the lone job (BcId 0) first, then RestRecCnt 2, 1, 0.
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 2, 1, 0}));
+}
+
+TEST_F(LedgerTest, TakenRowCarriesItsColumnsInTheirFields) {
+  ASSERT_EQ(enter(0, {{"CSNumber", "0123-456"}, {"OFName", "Quarterly report with a very long title that is cut"},
+                      {"CSBps", "14400"}, {"RestRecCnt", "0"}}),
+            1);
+  ASSERT_EQ(release(1), 1);
+  uint8_t row[kOutJobRowSize];
+  ASSERT_EQ(take(row), 1);
+  EXPECT_EQ(RowInt(row, out_job::RecId), 1);
+  EXPECT_EQ(RowText(row, out_job::JobId), "0");
+  EXPECT_EQ(RowText(row, out_job::DRVName), "FaxDriver");
+  EXPECT_EQ(RowText(row, out_job::JobFile), "SND00000.rqt");
+  EXPECT_EQ(RowText(row, out_job::Pages), "3");
+  EXPECT_EQ(RowText(row, out_job::CSNumber), "0123-456");
+  EXPECT_EQ(RowText(row, out_job::OFName), "Quarterly report with a very lon");
+  EXPECT_EQ(RowText(row, out_job::CSBps), "14400");
+  EXPECT_EQ(RowText(row, out_job::EndTime), "");  // shorter texts leave the caller's zeros
+  EXPECT_EQ(row[out_job::JobFile.offset + 12], 0);
+}
+
+TEST_F(LedgerTest, EndOfAJobSetsItsResultOrQueuesItAgain) {
+  struct Case {
+    int16_t code;
+    int64_t status, errCode;
+  };
+  const Case cases[] = {{0, 16, 0}, {128, 1, 0}, {140, 1, 0}, {127, 16, 127}, {141, 16, 141}, {-10, 16, -10},
+                        {1040, 16, 1040}};
+  for (const Case& c : cases) {
+    const int32_t id = enter();
+    ASSERT_EQ(release(id), 1);
+    uint8_t row[kOutJobRowSize];
+    ASSERT_EQ(take(row), 1);
+    std::memcpy(row + out_job::CSPages.offset, " 2", 2);
+    ASSERT_EQ(end(row, c.code), 1) << c.code;
+    const std::string where = " FROM T_OutLog WHERE RecId = " + std::to_string(id);
+    EXPECT_EQ(value("SELECT Status" + where), c.status) << c.code;
+    EXPECT_EQ(value("SELECT ErrCode" + where), c.errCode) << c.code;
+    EXPECT_EQ(value("SELECT CSPages" + where), 2);
+    // month first, written into the row padded to its field
+    const std::string endTime = text("SELECT EndTime" + where);
+    EXPECT_EQ(endTime.size(), 17u);
+    EXPECT_EQ(RowText(row, out_job::EndTime), endTime + "   ");
+    poke("UPDATE T_OutLog SET Status = 16, DelFlag = 1 WHERE RecId = " + std::to_string(id));
+  }
+}
+
+TEST_F(LedgerTest, StartOfThePortControllerQueuesInterruptedRowsAgain) {
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(release(enter()), 1);
+  poke("UPDATE T_OutLog SET Status = 2 WHERE RecId = 1");
+  poke("UPDATE T_OutLog SET Status = 16, ErrCode = -10 WHERE RecId = 2");
+  poke("UPDATE T_OutLog SET Status = 16, ErrCode = 3 WHERE RecId = 3");
+  poke("UPDATE T_OutLog SET Status = 3 WHERE RecId = 4");
+  const int32_t all = -1;
+  EXPECT_EQ(j.waitReady(folder.c_str(), &all), 1);
+  EXPECT_EQ(rows("SELECT Status, ErrCode FROM T_OutLog ORDER BY RecId"),
+            (std::vector<std::vector<plat::db::Value>>{{1, 0}, {1, -10}, {16, 3}, {3, 0}}));
+  // Releasing an id that is not entered changes nothing and succeeds.
+  EXPECT_EQ(release(3), 1);
+  EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 3"), 16);
+}
+
+TEST_F(LedgerTest, RetryQueuesAgainWithOrWithoutItsSentPages) {
+  ASSERT_EQ(release(enter(0, {{"CSPages", "5"}})), 1);
+  poke("UPDATE T_OutLog SET Status = 16, ErrCode = 3, EntryTime = '00/01/01 00:00:00' WHERE RecId = 1");
+  const int32_t id = 1, three = 3, zero = 0;
+  EXPECT_EQ(j.retry(folder.c_str(), &id, &three), 1);
+  EXPECT_EQ(rows("SELECT Status, ErrCode, CSPages FROM T_OutLog"),
+            (std::vector<std::vector<plat::db::Value>>{{1, 0, 5}}));
+  EXPECT_NE(text("SELECT EntryTime FROM T_OutLog"), "00/01/01 00:00:00");
+  EXPECT_EQ(j.retry(folder.c_str(), &id, &zero), 1);
+  EXPECT_EQ(value("SELECT CSPages FROM T_OutLog"), 0);
+  // A broadcast row is refused while its first unfinished row still has
+  // rows after it.
+  const int32_t b = enter(1000, {{"RestRecCnt", "1"}});
+  ASSERT_EQ(enter(b, {{"RestRecCnt", "0"}}), 3);
+  poke("UPDATE T_OutLog SET Status = 16 WHERE RecId = 3");
+  const int32_t last = 3;
+  EXPECT_EQ(j.retry(folder.c_str(), &last, &zero), kRetryRefused);
+  EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 3"), 16);
+  const int32_t missing = 77;
+  EXPECT_EQ(j.retry(folder.c_str(), &missing, &zero), kRecordsetFailed);
+}
+
+TEST_F(LedgerTest, CancelAsksTheRunningJobAndEndsWaitingBroadcastRows) {
+  ASSERT_EQ(release(enter()), 1);
+  const int32_t lone = 1;
+  EXPECT_EQ(j.cancel(folder.c_str(), &lone), 0);  // waiting, not being sent
+  uint8_t row[kOutJobRowSize];
+  ASSERT_EQ(take(row), 1);
+  EXPECT_EQ(j.cancel(folder.c_str(), &lone), 1);
+  EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 1"), kCancelRequested);
+  // The port controller takes the request (base 10) and ends it.
+  ASSERT_EQ(take(row, 10), 1);
+  EXPECT_EQ(RowInt(row, out_job::Status), kCancelRequested);
+  EXPECT_EQ(value("SELECT Status FROM T_OutLog WHERE RecId = 1"), kCancelTaken);
+  ASSERT_EQ(end(row, kErrCancelled), 1);
+  // A broadcast: the row being sent is asked, the waiting ones end, the
+  // finished one stays.
+  const int32_t b = enter(1000, {{"RestRecCnt", "2"}});
+  ASSERT_EQ(enter(b, {{"RestRecCnt", "1"}}), 3);
+  ASSERT_EQ(enter(b, {{"RestRecCnt", "0"}}), 4);
+  poke("UPDATE T_OutLog SET Status = 16, ErrCode = 0 WHERE RecId = 2");
+  poke("UPDATE T_OutLog SET Status = 2 WHERE RecId = 3");
+  poke("UPDATE T_OutLog SET Status = 1 WHERE RecId = 4");
+  EXPECT_EQ(j.cancel(folder.c_str(), &b), 1);
+  EXPECT_EQ(rows("SELECT Status, ErrCode FROM T_OutLog WHERE BcId = 2 ORDER BY RecId"),
+            (std::vector<std::vector<plat::db::Value>>{{16, 0}, {11, 0}, {16, 1040}}));
+}
+
+int32_t keepRow() { return 2; }
+int32_t goAhead() { return 1; }
+
+class DeleteTest : public LedgerTest {
+ protected:
+  // A waiting broadcast of three rows (ids 1..3, RestRecCnt 2, 1, 0) with
+  // its job file and page image.
+  void broadcast() {
+    ASSERT_EQ(enter(1000, {{"RestRecCnt", "2"}}), 1);
+    const int32_t first = 1;
+    ASSERT_EQ(j.rename(folder.c_str(), &first), 1);
+    ASSERT_EQ(enter(1, {{"RestRecCnt", "1"}}), 2);
+    ASSERT_EQ(enter(1, {{"RestRecCnt", "0"}}), 3);
+    for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(release(id), 1);
+    files("SND00001");
+  }
+  void files(const std::string& stem) {
+    ASSERT_TRUE(testkit::writeFile(folder + stem + ".rqt", "job"));
+    ASSERT_TRUE(testkit::writeFile(folder + stem + ".tif", "image"));
+  }
+  std::vector<std::vector<plat::db::Value>> counts() {
+    return rows("SELECT RecId, RestRecCnt, DelFlag FROM T_OutLog ORDER BY RecId");
+  }
+};
+
+TEST_F(DeleteTest, LastRowOfAWaitingBroadcastHandsItsRoleToTheNext) {
+  ASSERT_NO_FATAL_FAILURE(broadcast());
+  EXPECT_EQ(del(3), 1);
+  EXPECT_EQ(counts(), (std::vector<std::vector<plat::db::Value>>{{1, 2, 0}, {2, 0, 0}, {3, 0, 1}}));
+  // A row with rows after it changes no count; the files stay while a live
+  // row needs them.
+  EXPECT_EQ(del(1, goAhead), 1);
+  EXPECT_EQ(counts(), (std::vector<std::vector<plat::db::Value>>{{1, 2, 1}, {2, 0, 0}, {3, 0, 1}}));
+  EXPECT_TRUE(plat::path::exists(folder + "SND00001.rqt"));
+  // The last live row takes the files with it.
+  EXPECT_EQ(del(2), 1);
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.rqt"));
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.tif"));
+}
+
+TEST_F(DeleteTest, RowTheUserKeepsChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(broadcast());
+  EXPECT_EQ(del(3, keepRow), 1);
+  EXPECT_EQ(counts(), (std::vector<std::vector<plat::db::Value>>{{1, 2, 0}, {2, 1, 0}, {3, 0, 0}}));
+  EXPECT_TRUE(plat::path::exists(folder + "SND00001.tif"));
+}
+
+TEST_F(DeleteTest, BroadcastBeingSentIsRefusedBeforeTheQuestion) {
+  ASSERT_NO_FATAL_FAILURE(broadcast());
+  uint8_t row[kOutJobRowSize];
+  ASSERT_EQ(take(row), 1);
+  static int asked = 0;
+  asked = 0;
+  for (int32_t id = 1; id <= 3; ++id) EXPECT_EQ(del(id, [] { return ++asked, 1; }), kBroadcastBusy);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM T_OutLog WHERE DelFlag = 1"), 0);
+}
+
+TEST_F(DeleteTest, LoneJobFilesGoAndOnlyFromTheSendFolder) {
+  ASSERT_EQ(enter(), 1);
+  const int32_t id = 1;
+  ASSERT_EQ(j.rename(folder.c_str(), &id), 1);
+  poke("UPDATE T_OutLog SET Status = 16");
+  ASSERT_NO_FATAL_FAILURE(files("SND00001"));
+  EXPECT_EQ(del(1, keepRow), 1);  // finished: no question
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.rqt"));
+  EXPECT_FALSE(plat::path::exists(folder + "SND00001.tif"));
+  EXPECT_EQ(value("SELECT DelFlag FROM T_OutLog"), 1);
+  // Missing files are no failure.
+  ASSERT_EQ(enter(), 1);
+  poke("UPDATE T_OutLog SET JobFile = 'SND00009.rqt'");
+  EXPECT_EQ(del(1), 1);
+  // A job file name that is no plain name of the folder, or has no ".rqt",
+  // keeps the row and every file.
+  ASSERT_TRUE(testkit::writeFile(rootPath("precious.rqt"), "x"));
+  for (const char* name : {"../precious.rqt", "/etc/passwd.rqt", "sub\\x.rqt", "SND00001.tif"}) {
+    ASSERT_EQ(enter(), 1);
+    poke(std::string("UPDATE T_OutLog SET JobFile = '") + name + "'");
+    EXPECT_EQ(del(1), 0) << name;
+    EXPECT_EQ(value("SELECT DelFlag FROM T_OutLog"), 0) << name;
+    poke("UPDATE T_OutLog SET DelFlag = 1");
+  }
+  EXPECT_TRUE(plat::path::exists(rootPath("precious.rqt")));
+}
+
+TEST_F(LedgerTest, RemakeMarksAFailedBroadcastDeleted) {
+  ASSERT_EQ(enter(1000), 1);
+  ASSERT_EQ(enter(1), 2);
+  ASSERT_EQ(enter(), 3);
+  for (const int32_t bc : {1000, 1}) EXPECT_EQ(j.remake(folder.c_str(), &bc), 1);
+  EXPECT_EQ(rows("SELECT DelFlag FROM T_OutLog ORDER BY RecId"),
+            (std::vector<std::vector<plat::db::Value>>{{1}, {1}, {0}}));
+}
+
+TEST_F(LedgerTest, FilesThatAreNoJournalFailAtTheirStep) {
+  const int32_t one = 1;
+  // No file: nothing opens, nothing is made except by an entry.
+  uint8_t row[kOutJobRowSize] = {};
+  EXPECT_EQ(j.take(folder.c_str(), row), kOpenFailed);
+  EXPECT_EQ(j.waitReady(folder.c_str(), &one), kOpenFailed);
+  EXPECT_FALSE(plat::path::exists(folder + "SndLogbook.mdb"));
+  // A folder that cannot hold the file.
+  const std::string missing = rootPath("nowhere/deeper/");
+  const std::string r = SendJob();
+  const int32_t lone = 0;
+  EXPECT_EQ(j.create(missing.c_str(), r.c_str(), &lone), kCannotCreate);
+  // A file that is no database is kept as it is.
+  ASSERT_TRUE(testkit::writeFile(folder + "SndLogbook.mdb", "Standard Jet DB, or anything else"));
+  EXPECT_EQ(j.create(folder.c_str(), r.c_str(), &lone), kOpenFailed);
+  // A database without the table fails every recordset and statement.
+  ASSERT_EQ(std::remove((folder + "SndLogbook.mdb").c_str()), 0);
+  plat::db::Schema other;
+  other.tables.push_back(plat::db::Table{"Other", {plat::db::Column::longInt("X")}, {}});
+  ASSERT_EQ(plat::db::Database::create(folder + "SndLogbook.mdb", other), plat::db::Result::Ok);
+  EXPECT_EQ(j.create(folder.c_str(), r.c_str(), &lone), kRecordsetFailed);
+  EXPECT_EQ(j.take(folder.c_str(), row), kRecordsetFailed);
+  EXPECT_EQ(j.rename(folder.c_str(), &one), kStatementFailed);
+}
+
+}  // namespace
+}  // namespace ledger::testing
