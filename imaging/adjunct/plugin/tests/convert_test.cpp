@@ -95,9 +95,9 @@ TEST_F(Conversion, ImageTypeChains) {
   };
   const Case cases[] = {
       {0, 0, 0, 0, 1, 0, 1},                 // the page's own type: untouched
-      {2, 255, 0, 2, 8, 0x10, 0xF0},         // keep the type
+      {2, 255, 0, 2, 8, 0x00, 0xFF},         // keep the type
       {1, 0, 0, 0, 1, 0, 1},                 // 16 grey through full colour and 256 grey
-      {2, 1, 0, 1, 4, 0, 14},                // one conversion only
+      {2, 1, 0, 1, 4, 0, 15},                // one conversion only
       {2, 0, 1, 0, 1, 0, 1},                 // dither
       {6, 0, 2, 0, 1, 0, 1},                 // error diffusion
       {0, 6, 0, 6, 24, 0x000000, 0xFFFFFF},  // black and white to full colour
@@ -109,13 +109,14 @@ TEST_F(Conversion, ImageTypeChains) {
     SCOPED_TRACE(std::to_string(c.source) + " to " + std::to_string(c.target) + " h" + std::to_string(c.halftone));
     app().imageType = c.target;
     app().halftoneType = c.halftone;
-    // A dark left half and a light right half.
+    // A black left half and a white right half: halftones (error diffusion
+    // picks its weights at random) leave them as they are.
     auto value = [&](bool dark) -> uint32_t {
       switch (c.source) {
         case 0: return dark ? 0 : 1;
-        case 1: return dark ? 1 : 15;
-        case 2: return dark ? 0x10 : 0xF0;
-        default: return dark ? 0x101010 : 0xF0F0F0;
+        case 1: return dark ? 0 : 15;
+        case 2: return dark ? 0x00 : 0xFF;
+        default: return dark ? 0x000000 : 0xFFFFFF;
       }
     };
     II_PGIMGINFO* page = pageImage(c.source, 32, 16, 200, 200, [&](uint32_t x, uint32_t) { return value(x < 16); });
