@@ -3,16 +3,27 @@
 // program send it.
 #include <telvora/Dialogs.h>
 #include <telvora/Pages.h>
+#include <telvora/App.h>
+#include <telvora/Handoff.h>
+#include <telvora/SendProgress.h>
 #include <telvora/Settings.h>
 
+#include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 #include <vornmapi/VornMapi.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace telvora {
 
@@ -37,6 +48,17 @@ std::vector<std::string_view> splitAt(std::string_view s, char c) {
 }
 
 constexpr std::string_view kAttachmentBlanks = " \t";
+constexpr uint32_t kWmDdeAck = 0x03E4;
+constexpr int kSendTimerPeriod = 250;
+
+// Runs `body` on the page's thread and waits for it (a box asked from the
+// worker is shown by the user-interface thread, which is pumping).
+bool askOnPageThread(QObject* page, const std::function<bool()>& body) {
+  if (QThread::currentThread() == page->thread()) return body();
+  bool answer = false;
+  QMetaObject::invokeMethod(page, [&] { answer = body(); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
 
 }  // namespace
 
@@ -97,7 +119,8 @@ SendFax::SendFax(ClientState& state, QWidget* parent) : PropertyPage("Send Fax",
   hwnd_ = plat::ui::attachWindowHandle(this, "#32770",
                                        [this](plat::message::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                                          if (m == plat::message::WM_COPYDATA || m == kReadAttachmentMessage ||
-                                             m == plat::message::WM_USER) {
+                                             m == plat::message::WM_USER || m == plat::message::WM_TIMER ||
+                                             m == kWmDdeAck) {
                                            return HandleMessage(m, w, l);
                                          }
                                          return plat::message::defWindowProc(h, m, w, l);
@@ -153,6 +176,16 @@ int64_t SendFax::HandleMessage(uint32_t message, uint64_t wParam, int64_t lParam
     }
     return 0;
   }
+  if (message == plat::message::WM_TIMER) {
+    if (progress_) progress_->ShowFrame(shared_.frame);
+    shared_.frame = (shared_.frame + 1) % 6;
+    return 0;
+  }
+  if (message == kWmDdeAck) {
+    plat::message::HWND none = 0;
+    shared_.ddeServer.compare_exchange_strong(none, static_cast<plat::message::HWND>(wParam));
+    return 0;
+  }
   if (message == plat::message::WM_USER && wParam == kEnableSendParam) {
     if (sheet() && sheet()->okButton()) sheet()->okButton()->setEnabled(true);
   }
@@ -200,6 +233,73 @@ void SendFax::OnTelvoraAddressBook() {
   }
   RefreshRecipientFields(counts);
   for (CAddressEdit* f : fields_) f->SetModified(false);
+}
+
+bool SendFax::OnSend() {
+  bool anyText = false;
+  SendJob job;
+  const auto title = std::string(kSessionTitle);
+  const bool something = CollectRecipients(
+      state_.recipients, state_.service, job,
+      [&](const std::string& shown) {
+        char text[512];
+        std::snprintf(text, sizeof text, kFailedToResolve, shown.c_str());
+        plat::ui::messageBox(this, text, title, plat::ui::mb::Ok);
+      },
+      [&](size_t f) {
+        if (!fields_[f]->Text().empty()) anyText = true;
+        fields_[f]->CheckNames();
+      });
+  if (!something) {
+    if (!anyText) plat::ui::messageBox(this, kNoAddress, title, plat::ui::mb::Ok);
+    return false;
+  }
+  job.subject = controlAs<QLineEdit>(1009)->text().toStdString();
+  job.comment = controlAs<QTextEdit>(1010)->toPlainText().toStdString();
+  job.attachments = Attachments();
+
+  QTimer timer;
+  connect(&timer, &QTimer::timeout, this, [this] { HandleMessage(plat::message::WM_TIMER, 47, 0); });
+  timer.start(kSendTimerPeriod);
+  QWidget* sheetWindow = sheet() ? static_cast<QWidget*>(sheet()) : window();
+  sheetWindow->setEnabled(false);
+  shared_.count = static_cast<uint16_t>(job.attachments.size());
+  shared_.stop = false;
+  if (!job.attachments.empty()) {
+    shared_.current = 1;
+  } else {
+    shared_.contacting = true;
+  }
+  auto* dialog = new CSendProgressDlg(shared_, sheetWindow);
+  progress_ = dialog;
+  dialog->setEnabled(true);
+  dialog->show();
+  dialog->repaint();
+
+  const plat::message::HWND owner = hwnd_;
+  ConvertFunction convert = converter ? converter : [owner](const std::string& a, std::string& tiff) {
+    return ConvertAttachmentToTiff(owner, a, tiff);
+  };
+  AskFunction ask = [this, title](const std::string& attachment) {
+    return askOnPageThread(this, [&] {
+      return plat::ui::messageBox(this, RenderFailedQuestion(attachment), title,
+                                  plat::ui::mb::YesNo | plat::ui::mb::IconQuestion) == plat::ui::id::Yes;
+    });
+  };
+  std::atomic<bool> done{false};
+  CVornMapi* service = state_.service;
+  std::thread worker([&] {
+    if (service) SendWorker(job, shared_, *service, owner, convert, ask);
+    done = true;
+  });
+  QThread::msleep(1000);
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  worker.join();
+  timer.stop();
+  progress_ = nullptr;
+  delete dialog;
+  sheetWindow->setEnabled(true);
+  return true;
 }
 
 }  // namespace telvora

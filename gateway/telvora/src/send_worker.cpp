@@ -30,9 +30,11 @@ bool samePathIgnoringCase(const std::string& a, const std::string& b) { return s
 }  // namespace
 
 bool CollectRecipients(std::array<RecipientList, 3>& lists, CVornMapi* service, SendJob& job,
-                       const std::function<void(const std::string&)>& unresolved) {
+                       const std::function<void(const std::string&)>& unresolved,
+                       const std::function<void(size_t)>& beforeField) {
   bool something = false;
   for (size_t f = 0; f < 3; ++f) {
+    if (beforeField) beforeField(f);
     job.names[f].clear();
     job.addresses[f].clear();
     for (RecipientEntry& e : lists[f]) {

@@ -5,12 +5,22 @@
 #include <mapi_test_support.h>
 #include <plat/mapi_profile.h>
 #include <plat/profile.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 #include <telvora/Handoff.h>
+#include <telvora/Pages.h>
+#include <telvora/SendProgress.h>
+#include <telvora/Settings.h>
 #include <telvora/SendWorker.h>
 #include <vornmapi/VornMapi.h>
 
 #include <testkit/smtp_server.h>
 #include <testkit/suite_root.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +147,58 @@ TEST_F(SendWorkerTest, AFailedRenderingAsksAndNoCancelsTheMail) {
   // No: nothing is mailed.
   EXPECT_FALSE(telvora::SendWorker(job, shared_, *service_, 0, converter(), [](auto&) { return false; }));
   EXPECT_EQ(server_.messages().size(), 1u);
+}
+
+TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {
+  telvora::ClientState state;
+  state.service = service_.get();
+  state.key = telvora::OpenClientKey();
+  telvora::SendFax page(state);
+  page.show();
+  state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
+  page.RefreshRecipientFields({0, 0, 0});
+  page.controlAs<QLineEdit>(1009)->setText("Order");
+  page.controlAs<QTextEdit>(1010)->setPlainText("Two pages follow.");
+  const std::string letter = files_.at("order.txt");
+  testkit::writeFile(letter, "order");
+  const std::string broken = files_.at("broken.doc");
+  testkit::writeFile(broken, "?");
+  page.AddAttachments(letter + "," + broken);
+  page.converter = converter();
+  // The worker's question is answered on the page's thread.
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Yes, telvora::RenderFailedQuestion(broken));
+  ASSERT_TRUE(page.OnSend());
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(page.Progress(), nullptr);
+  EXPECT_TRUE(page.isEnabled());
+  const auto m = testkit::readMail(server_.messages().at(0));
+  EXPECT_EQ(m.to, "Office <fax@office.example>");
+  EXPECT_EQ(m.subject, "Order");
+  EXPECT_EQ(m.body, "Two pages follow.");
+  ASSERT_EQ(m.attachments.size(), 1u);
+  EXPECT_EQ(m.attachments[0].data, "TIFF:order");
+}
+
+TEST(SendProgress, StatusLineFramesAndCancel) {
+  testkit::qtApp();
+  telvora::SendShared shared;
+  shared.count = 3;
+  shared.current = 2;
+  telvora::CSendProgressDlg dlg(shared, nullptr);
+  EXPECT_EQ(dlg.StatusText(), "Processing Attachment 2 of 3");
+  dlg.ShowFrame(3);
+  EXPECT_EQ(dlg.Frame(), 3);
+  shared.contacting = true;
+  dlg.UpdateStatus();
+  EXPECT_EQ(dlg.findChild<QLabel*>("1117")->text(), "Contacting MAPI...");
+  dlg.show();
+  EXPECT_TRUE(dlg.findChild<QLabel*>("1118")->isHidden());
+  QTest::mouseClick(dlg.findChild<QPushButton*>("2"), Qt::LeftButton);
+  EXPECT_TRUE(shared.stop);
+  EXPECT_FALSE(dlg.findChild<QLabel*>("1118")->isHidden());
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("2")->isEnabled());
+  EXPECT_EQ(telvora::AnimationStrip().height() % 6, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <telvora/AddressEdit.h>
 #include <telvora/AutoDialFiles.h>
 #include <telvora/Recipients.h>
+#include <telvora/SendWorker.h>
 
 #include <array>
 #include <functional>
@@ -47,6 +48,8 @@ struct ClientState {
   plat::message::HWND ownPage = 0;
 };
 
+class CSendProgressDlg;
+
 class SendFax : public plat::ui::PropertyPage {
  public:
   explicit SendFax(ClientState& state, QWidget* parent = nullptr);
@@ -67,15 +70,21 @@ class SendFax : public plat::ui::PropertyPage {
 
  protected:
   void onInitDialog() override;
-  // Send: the other pages store their fields first (onBeforeSend); this
-  // build does not send, so the sheet stays open and nothing typed is lost.
+  // Send: the other pages store their fields first (onBeforeSend).
   bool onApply() override {
     if (onBeforeSend) onBeforeSend();
-    return false;
+    return OnSend();
   }
 
  public:
+  // Collects the recipients, runs the worker while the page pumps
+  // messages, and answers whether a send was started.
+  bool OnSend();
+  SendShared& Shared() { return shared_; }
+  CSendProgressDlg* Progress() const { return progress_; }
   std::function<void()> onBeforeSend;
+  // The rendering of one attachment; empty: the hand-off to the gateway printer.
+  ConvertFunction converter;
 
  private:
   void appendAttachment(const std::string& name);
@@ -84,6 +93,8 @@ class SendFax : public plat::ui::PropertyPage {
   QComboBox* attachments_ = nullptr;
   std::string pending_;
   plat::message::HWND hwnd_ = 0;
+  SendShared shared_;
+  CSendProgressDlg* progress_ = nullptr;
 };
 
 class Options : public plat::ui::PropertyPage {

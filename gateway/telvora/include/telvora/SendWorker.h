@@ -45,8 +45,10 @@ struct SendJob {
 // lists; unresolved entries go to `unresolved` (their display texts) and
 // are skipped.  True when something is to be sent (a resolved entry, also
 // a list whose members all failed).
+// `beforeField` runs before each field's list is read (the field's check).
 bool CollectRecipients(std::array<RecipientList, 3>& lists, CVornMapi* service, SendJob& job,
-                       const std::function<void(const std::string&)>& unresolved);
+                       const std::function<void(const std::string&)>& unresolved,
+                       const std::function<void(size_t)>& beforeField = {});
 
 // The question after a failed rendering.
 std::string RenderFailedQuestion(const std::string& attachment);
