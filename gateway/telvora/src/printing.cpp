@@ -3,6 +3,7 @@
 #include <telvora/Printing.h>
 
 #include <plat/cmdline.h>
+#include <plat/dde.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <thread>
 
 namespace telvora {
 
@@ -78,6 +80,8 @@ bool startAndWait(const std::vector<std::string>& args) {
   return true;
 }
 
+void pause(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
 bool isPdf(const std::string& document) {
   const size_t dot = document.rfind('.');
   std::string ext = document.substr(dot);
@@ -102,7 +106,63 @@ bool printWithoutConversation(const std::string& cls, const char* verb, bool swa
   return startAndWait(args);
 }
 
+// The print or print-to verb with a conversation: the registered command
+// started as it stands, then the expanded conversation command executed by
+// the first server that answers.  False when it cannot be carried out or
+// its process did not start.
+bool printWithConversation(plat::message::HWND owner, const std::string& cls, const char* verb, bool printVerb,
+                           const std::string& document, const std::string& tiffPath) {
+  const std::string shell = cls + "\\shell\\" + verb;
+  const auto command = ClassesFirstValue(shell + "\\command");
+  if (!command) return false;
+  const std::string ddeKey = shell + "\\ddeexec";
+  auto ddeCommand = ClassesDefault(ddeKey + "\\ifexec");
+  if (!ddeCommand) ddeCommand = ClassesDefault(ddeKey);
+  const auto service = ClassesDefault(ddeKey + "\\Application");
+  const auto topic = ClassesDefault(ddeKey + "\\Topic");
+  if (!ddeCommand || !service || !topic) return false;
+  const std::string expanded = ExpandCommandText(*ddeCommand, document, tiffPath);
+  const bool pdf = isPdf(document);
+
+  std::optional<DefaultPrinterSwap> swap;
+  if (printVerb) swap.emplace();
+  plat::process::Process child;
+  const std::vector<std::string> args = plat::cmdline::split(*command, true);
+  const bool started =
+      !args.empty() && plat::process::Process::start(args, {}, child) == plat::ipc::Result::Ok;
+  DdeServerHandle() = 0;
+  if (started) pause(kWaitForStartedServer);
+  plat::dde::broadcastInitiate(owner, *service, *topic);
+  const plat::message::HWND server = DdeServerHandle();
+  if (server) {
+    if (printVerb) {
+      plat::dde::postExecute(server, owner, expanded, 260);
+    } else {
+      plat::dde::sendExecute(server, owner, expanded, 260);
+    }
+    if (pdf && printVerb) pause(kWaitAfterPdfExecute);
+    plat::dde::postTerminate(server, owner);
+    if (pdf) {
+      pause(printVerb ? kWaitBeforeStoppingPdfReader : kWaitBeforeStoppingPdfPrintTo);
+      if (started && child.running()) child.terminate(0);
+    } else if (started) {
+      child.wait();
+    }
+  }
+  return started;
+}
+
 }  // namespace
+
+std::atomic<plat::message::HWND>& DdeServerHandle() {
+  static std::atomic<plat::message::HWND> handle{0};
+  return handle;
+}
+
+void NoteDdeAck(plat::message::HWND server) {
+  plat::message::HWND none = 0;
+  DdeServerHandle().compare_exchange_strong(none, server);
+}
 
 std::optional<std::string> ClassesDefault(const std::string& key) {
   plat::registry::Key k;
@@ -172,7 +232,7 @@ DefaultPrinterSwap::~DefaultPrinterSwap() {
   announceIniChange();
 }
 
-void PrintThroughGatewayPrinter(plat::message::HWND, const std::string& document, const std::string& tiffPath) {
+void PrintThroughGatewayPrinter(plat::message::HWND owner, const std::string& document, const std::string& tiffPath) {
   if (document.find('.') == std::string::npos) return;
   const auto cls = DocumentClass(document);
   if (isPdf(document) && IsAcrobatVersion3()) {
@@ -187,6 +247,8 @@ void PrintThroughGatewayPrinter(plat::message::HWND, const std::string& document
     return;
   }
   if (!cls) return;
+  if (printWithConversation(owner, *cls, "print", true, document, tiffPath)) return;
+  if (printWithConversation(owner, *cls, "printto", false, document, tiffPath)) return;
   if (printWithoutConversation(*cls, "print", true, document, tiffPath)) return;
   printWithoutConversation(*cls, "printto", false, document, tiffPath);
 }

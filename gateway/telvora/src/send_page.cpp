@@ -5,6 +5,7 @@
 #include <telvora/Pages.h>
 #include <telvora/App.h>
 #include <telvora/Handoff.h>
+#include <telvora/Printing.h>
 #include <telvora/SendProgress.h>
 #include <telvora/Settings.h>
 
@@ -182,8 +183,7 @@ int64_t SendFax::HandleMessage(uint32_t message, uint64_t wParam, int64_t lParam
     return 0;
   }
   if (message == kWmDdeAck) {
-    plat::message::HWND none = 0;
-    shared_.ddeServer.compare_exchange_strong(none, static_cast<plat::message::HWND>(wParam));
+    NoteDdeAck(static_cast<plat::message::HWND>(wParam));
     return 0;
   }
   if (message == plat::message::WM_USER && wParam == kEnableSendParam) {

@@ -1,13 +1,19 @@
 // Printing attachments through their registered applications.
 #include <gtest/gtest.h>
 
+#include <plat/dde.h>
+#include <plat/message.h>
+#include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <telvora/Printing.h>
 
 #include <testkit/suite_root.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -107,6 +113,69 @@ TEST(PrintThroughGatewayPrinter, NothingRunsWithoutExtensionOrClass) {
   telvora::PrintThroughGatewayPrinter(0, "/d/a.tst", "");
   telvora::PrintThroughGatewayPrinter(0, "/d/noextension", "");
   EXPECT_EQ(slurp(app.log), "");
+}
+
+// The owner window as the send page is: it keeps the first server that
+// acknowledges.
+struct OwnerWindow {
+  plat::message::Window window;
+  OwnerWindow() {
+    plat::message::Window::create("#32770", "owner",
+                                  [](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                                    if (m == plat::dde::WM_DDE_ACK) telvora::NoteDdeAck(static_cast<uint32_t>(w));
+                                    return 0;
+                                  },
+                                  window);
+  }
+};
+
+void registerDdeType(RegisteredApp& app, const char* verb, const std::string& command) {
+  setClassesDefault(".tdd", "DdeDoc");
+  setClassesDefault("DdeDoc", "Conversation document");
+  const std::string shell = std::string("DdeDoc\\shell\\") + verb;
+  setClassesDefault(shell + "\\command", command);
+  setClassesDefault(shell + "\\ddeexec", "COPY|%1|%4");
+  setClassesDefault(shell + "\\ddeexec\\Application", "TestApp");
+  setClassesDefault(shell + "\\ddeexec\\Topic", "System");
+  (void)app;
+}
+
+TEST(PrintThroughGatewayPrinter, PrintVerbStartsTheServerAndExecutesTheExpandedCommand) {
+  RegisteredApp app;
+  OwnerWindow owner;
+  const std::string log = app.root.at("server.log");
+  registerDdeType(app, "print", std::string("\"") + DDE_TEST_SERVER + "\" TestApp System \"" + log +
+                                    "\" --exit-on-terminate");
+  const std::string doc = app.root.at("report one.tdd"), tiff = app.root.at("TLVX0001.tif");
+  std::ofstream(doc) << "REPORT";
+  telvora::PrintThroughGatewayPrinter(owner.window.handle(), doc, tiff);
+  EXPECT_EQ(slurp(tiff), "REPORT");
+  EXPECT_EQ(slurp(log), "COPY|" + doc + "|" + tiff + "\n");
+  EXPECT_NE(telvora::DdeServerHandle().load(), 0u);
+  EXPECT_EQ(plat::profile::getText("windows", "device", "", "win.ini"), "Office,WINSPOOL,LPT2:");
+}
+
+TEST(PrintThroughGatewayPrinter, AnApplicationThatDoesNotStartFallsThroughEvenWhenACopyAnswered) {
+  RegisteredApp app;
+  OwnerWindow owner;
+  const std::string log = app.root.at("running.log"), ready = app.root.at("ready");
+  plat::process::Process running;
+  ASSERT_EQ(plat::process::Process::start({DDE_TEST_SERVER, "TestApp", "System", log, "--ready", ready}, {}, running),
+            plat::ipc::Result::Ok);
+  for (int i = 0; i < 100 && !std::filesystem::exists(ready); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  registerDdeType(app, "print", "/nonexistent/viewer /p");
+  setClassesDefault("DdeDoc\\shell\\printto\\command", "/bin/sh " + app.script + " %1 %2");
+  const std::string doc = app.root.at("a.tdd"), tiff = app.root.at("out.tif");
+  std::ofstream(doc) << "A";
+  telvora::PrintThroughGatewayPrinter(owner.window.handle(), doc, tiff);
+  // The running copy printed it, and the print-to command ran as well.
+  for (int i = 0; i < 100 && slurp(log).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(slurp(log), "COPY|" + doc + "|" + tiff + "\n");
+  EXPECT_EQ(slurp(app.log), "arg:" + doc + "\narg:Telvora Fax Gateway\ndevice=Office,WINSPOOL,LPT2:\n");
+  running.terminate(0);
+  running.wait(5000);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // aimed at the gateway printer "Telvora Fax Gateway": the registered
 // commands under the classes root, their expansion, and the strategies
 // tried in order (a version 3.0 PDF reader, then the print and print-to
-// commands without a conversation).  Also the gateway printer's
+// commands with a conversation, then without one).  Also the gateway printer's
 // installation and removal.
 #include <plat/message.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,18 @@ class DefaultPrinterSwap {
  private:
   std::string saved_;
 };
+
+// The window of the first conversation server that answered, kept by the
+// owner window's WM_DDE_ACK handling (one per process).
+std::atomic<plat::message::HWND>& DdeServerHandle();
+// What the owner window does with WM_DDE_ACK: keeps the first server.
+void NoteDdeAck(plat::message::HWND server);
+
+// The fixed waits of a conversation, in milliseconds.
+inline constexpr uint32_t kWaitForStartedServer = 5000;
+inline constexpr uint32_t kWaitAfterPdfExecute = 5000;
+inline constexpr uint32_t kWaitBeforeStoppingPdfReader = 10000;
+inline constexpr uint32_t kWaitBeforeStoppingPdfPrintTo = 30000;
 
 // Prints the document; no result (the hand-off checks the TIFF).
 void PrintThroughGatewayPrinter(plat::message::HWND owner, const std::string& document, const std::string& tiffPath);

@@ -30,7 +30,6 @@ struct SendShared {
   std::atomic<bool> contacting{false};
   std::atomic<bool> stop{false};
   std::atomic<int> frame{0};
-  std::atomic<plat::message::HWND> ddeServer{0};
 };
 
 struct SendJob {
