@@ -21,6 +21,9 @@ void InstallGatewayPrinter() {
   driver.dataFile = plat::path::join(folder, "wfx027us.PFD");
   driver.configFile = plat::path::join(folder, "QTXDNTUI.DLL");
   plat::spool::addPrinterDriver(2, driver);
+  // The printer's port, which every Windows machine has, is made here
+  // when the spooler does not know it yet.
+  plat::spool::addPort(plat::spool::kLocalMonitor, kGatewayPort);
 
   plat::spool::PrinterInfo printer;
   printer.name = kGatewayPrinter;
