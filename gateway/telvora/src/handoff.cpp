@@ -128,6 +128,8 @@ int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& at
       print(owner, attachment, tiffPath);
     } else {
       PrintThroughGatewayPrinter(owner, attachment, tiffPath);
+      // The application may return before the spooler has run the job.
+      WaitForGatewayJobs(120000);
     }
     saved.WriteBack();
   }

@@ -36,7 +36,11 @@ void InstallGatewayPrinter() {
   printer.transmissionRetryTimeout = 0;
   plat::spool::Handle handle = nullptr;
   plat::spool::addPrinter(printer, &handle);
-  if (handle) plat::spool::closePrinter(handle);
+  if (handle) {
+    plat::spool::closePrinter(handle);
+    // Its jobs go to the gateway's backend, which writes the fax TIFF.
+    plat::spool::setQueueDevice(kGatewayPrinter, kGatewayDevice);
+  }
 }
 
 void RemoveGatewayPrinter() {

@@ -7,6 +7,7 @@
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/spool.h>
 #include <plat/ui/message_box.h>
 
 #include <algorithm>
@@ -230,6 +231,22 @@ DefaultPrinterSwap::DefaultPrinterSwap() {
 DefaultPrinterSwap::~DefaultPrinterSwap() {
   plat::profile::writeString("windows", "device", saved_.c_str(), kWinIni);
   announceIniChange();
+}
+
+void WaitForGatewayJobs(uint32_t timeoutMs) {
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(kGatewayPrinter, h) != plat::spool::error::Ok) return;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::vector<plat::spool::JobInfo> jobs;
+    if (plat::spool::enumJobs(h, jobs) != plat::spool::error::Ok) break;
+    const bool busy = std::any_of(jobs.begin(), jobs.end(), [](const plat::spool::JobInfo& j) {
+      return j.status == 0 || (j.status & plat::spool::kJobPrinting);
+    });
+    if (!busy) break;
+    pause(100);
+  }
+  plat::spool::closePrinter(h);
 }
 
 void PrintThroughGatewayPrinter(plat::message::HWND owner, const std::string& document, const std::string& tiffPath) {

@@ -26,4 +26,20 @@ uint32_t deletePrinterDriver(std::string_view environment, std::string_view name
   return error::Ok;
 }
 
+uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
+  std::string queue;
+  bool suite = false;
+  if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  const std::string uri = detail::printerUri(queue);
+  const std::string device(deviceUri);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
+  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
+  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+}
+
 }  // namespace plat::spool

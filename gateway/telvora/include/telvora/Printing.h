@@ -70,6 +70,12 @@ inline constexpr uint32_t kWaitAfterPdfExecute = 5000;
 inline constexpr uint32_t kWaitBeforeStoppingPdfReader = 10000;
 inline constexpr uint32_t kWaitBeforeStoppingPdfPrintTo = 30000;
 
+// Waits until the gateway printer's queue has no job waiting or printing
+// (its backend has then written the TIFF), at most `timeoutMs`.
+void WaitForGatewayJobs(uint32_t timeoutMs);
+// The CUPS backend of the gateway printer's queue.
+inline constexpr const char* kGatewayDevice = "telvorafax:/";
+
 // Prints the document; no result (the hand-off checks the TIFF).
 void PrintThroughGatewayPrinter(plat::message::HWND owner, const std::string& document, const std::string& tiffPath);
 
