@@ -4,11 +4,13 @@
 #include <telvora/Dialogs.h>
 #include <telvora/Pages.h>
 #include <telvora/App.h>
+#include <telvora/AttachmentList.h>
 #include <telvora/Handoff.h>
 #include <telvora/Printing.h>
 #include <telvora/SendProgress.h>
 #include <telvora/Settings.h>
 
+#include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 #include <vornmapi/VornMapi.h>
@@ -112,9 +114,17 @@ SendFax::SendFax(ClientState& state, QWidget* parent) : PropertyPage("Send Fax",
   addControl(1010, comment);
   auto* attachLabel = new QLabel("Attachments:", this);
   attachLabel->setGeometry(10, 312, 80, 20);
-  attachments_ = new QComboBox(this);
-  attachments_->setGeometry(90, 308, 320, 26);
+  attachments_ = new CAttachmentCombo(this);
+  attachments_->setGeometry(90, 308, 250, 26);
   addControl(1065, attachments_);
+  auto* add = new QPushButton("Add...", this);
+  add->setGeometry(345, 308, 70, 26);
+  addControl(3, add);
+  connect(add, &QPushButton::clicked, this, [this] { OnChooseAttachments(); });
+  auto* edit = new QPushButton("Edit List...", this);
+  edit->setGeometry(420, 308, 90, 26);
+  addControl(1068, edit);
+  connect(edit, &QPushButton::clicked, this, [this] { OnEditAttachmentList(); });
   // The page's window exists from the page's creation, so that hand-overs
   // reach it as soon as its handle is known.
   hwnd_ = plat::ui::attachWindowHandle(this, "#32770",
@@ -233,6 +243,24 @@ void SendFax::OnTelvoraAddressBook() {
   }
   RefreshRecipientFields(counts);
   for (CAddressEdit* f : fields_) f->SetModified(false);
+}
+
+void SendFax::OnChooseAttachments() {
+  plat::ui::FileDialog d;
+  d.caption = "Choose Attachment";
+  d.folder = lastFolder_;
+  d.filter = kAttachmentFilter;
+  d.multiSelect = true;
+  const auto chosen = plat::ui::openFileNames(this, d);
+  if (!chosen || chosen->paths.empty()) return;
+  const std::string& first = chosen->paths.front();
+  if (const size_t cut = first.find_last_of("\\/"); cut != std::string::npos) lastFolder_ = first.substr(0, cut);
+  for (const std::string& p : chosen->paths) appendAttachment(p);
+}
+
+void SendFax::OnEditAttachmentList() {
+  CEditAttachmentListDlg dlg(*attachments_);
+  dlg.DoModal();
 }
 
 bool SendFax::OnSend() {

@@ -49,6 +49,7 @@ struct ClientState {
 };
 
 class CSendProgressDlg;
+class CAttachmentCombo;
 
 class SendFax : public plat::ui::PropertyPage {
  public:
@@ -61,6 +62,9 @@ class SendFax : public plat::ui::PropertyPage {
   plat::message::HWND Handle() const { return hwnd_; }
   // The To..., Cc... and Bcc... buttons.
   void OnEnterAddress();
+  // "Add..." and "Edit List..." of the attachment list.
+  void OnChooseAttachments();
+  void OnEditAttachmentList();
   // The Address Book button's "&Telvora Address Book" command.
   void OnTelvoraAddressBook();
   // Writes the fields again from their lists from these indexes.
@@ -90,8 +94,9 @@ class SendFax : public plat::ui::PropertyPage {
   void appendAttachment(const std::string& name);
   ClientState& state_;
   std::array<CAddressEdit*, 3> fields_{};
-  QComboBox* attachments_ = nullptr;
+  CAttachmentCombo* attachments_ = nullptr;
   std::string pending_;
+  std::string lastFolder_;
   plat::message::HWND hwnd_ = 0;
   SendShared shared_;
   CSendProgressDlg* progress_ = nullptr;
