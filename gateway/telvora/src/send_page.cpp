@@ -5,6 +5,7 @@
 #include <telvora/Pages.h>
 #include <telvora/App.h>
 #include <telvora/AttachmentList.h>
+#include <telvora/AutoDialBookDlg.h>
 #include <telvora/Handoff.h>
 #include <telvora/Printing.h>
 #include <telvora/SendProgress.h>
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
@@ -102,7 +104,11 @@ SendFax::SendFax(ClientState& state, QWidget* parent) : PropertyPage("Send Fax",
   auto* book = new QPushButton("Address Book", this);
   book->setGeometry(420, 10, 90, 26);
   addControl(1066, book);
-  connect(book, &QPushButton::clicked, this, [this] { OnTelvoraAddressBook(); });
+  auto* bookMenu = new QMenu(book);
+  connect(bookMenu->addAction("&Telvora Address Book"), &QAction::triggered, this, [this] { OnTelvoraAddressBook(); });
+  connect(bookMenu->addAction("&Auto-Dial Lists"), &QAction::triggered, this, [this] { OnAutoDialLists(); });
+  book->setMenu(bookMenu);
+  CAddressEdit::SetAutoDialPropertiesHook([](const AutoDialRecipient& r) { ShowAutoDialProperties(r); });
   auto* subjectLabel = new QLabel("Subject:", this);
   subjectLabel->setGeometry(10, 118, 70, 20);
   auto* subject = new QLineEdit(this);
@@ -243,6 +249,36 @@ void SendFax::OnTelvoraAddressBook() {
   }
   RefreshRecipientFields(counts);
   for (CAddressEdit* f : fields_) f->SetModified(false);
+}
+
+void SendFax::OnAutoDialLists() {
+  CAutoDialBookDlg dlg(state_.autoDialIndex, this);
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  for (CAddressEdit* f : fields_) f->SyncEntries();
+  ReconcileRecipients(fields_[0]->Entries(), fields_[0]->Text());
+  AppendAutoDialRecipients(dlg.m_chosen);
+  for (CAddressEdit* f : fields_) f->SetModified(false);
+}
+
+void SendFax::AppendAutoDialRecipients(const std::vector<AutoDialRecipient>& records) {
+  RecipientList& list = state_.recipients[0];
+  CAddressEdit* field = fields_[0];
+  const size_t from = list.size();
+  for (const AutoDialRecipient& r : records) {
+    RecipientEntry e = RecipientEntry::FromAutoDial(r);
+    e.resolved = 1;
+    list.push_back(std::move(e));
+  }
+  if (list.size() == from) return;
+  for (size_t i = from; i < list.size(); ++i) {
+    if (i > 0) field->AppendText("; ", false);
+    const std::string shown = GetRecipientDisplayText(list[i]);
+    const int32_t start = FieldLength(field->Text());
+    field->AppendText(shown, true);
+    list[i].first = start;
+    list[i].last = start + FieldLength(shown) - 1;
+  }
+  field->AppendText("", false);
 }
 
 void SendFax::OnChooseAttachments() {

@@ -62,6 +62,10 @@ class SendFax : public plat::ui::PropertyPage {
   plat::message::HWND Handle() const { return hwnd_; }
   // The To..., Cc... and Bcc... buttons.
   void OnEnterAddress();
+  // The Address Book button's "&Auto-Dial Lists" command, and what it
+  // does with the chosen records: kind-2 entries at the end of To.
+  void OnAutoDialLists();
+  void AppendAutoDialRecipients(const std::vector<AutoDialRecipient>& records);
   // "Add..." and "Edit List..." of the attachment list.
   void OnChooseAttachments();
   void OnEditAttachmentList();
