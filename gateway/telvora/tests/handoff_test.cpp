@@ -124,6 +124,23 @@ TEST(Handoff, ViewingSendsOnlyNonTiffFilesToTheShell) {
   EXPECT_EQ(opened, "");
 }
 
+TEST(Handoff, TiffsOpenInTheViewerOfTheDriverFolderFile) {
+  testkit::TempRoot root;
+  const std::string log = root.at("viewer.log"), script = root.at("viewer.sh");
+  std::ofstream(script) << "echo \"$1\" > " << log << "\n";
+  // The viewer's setting lies in the driver folder's own file, not in "2".
+  plat::profile::writeString("Appinfo", "TIFF-VIEWER", ("/bin/sh " + script).c_str(),
+                             telvora::HandoffIniPath(false));
+  telvora::ViewAttachment(0, root.at("fax page.tif"), [](auto&) { return false; });
+  for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream in(log);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, root.at("fax page.tif"));
+}
+
 TEST(AttachmentClickTimer, PressesUnder300MsApartAreADoubleClick) {
   telvora::AttachmentClickTimer t(1000);
   EXPECT_FALSE(t.Press(1500));  // 0.5 s after construction
