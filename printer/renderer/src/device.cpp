@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "compose.h"
 #include "device.h"
 
 namespace renderer {
@@ -231,6 +232,7 @@ int rendererResetPDEV(ddi::DHPDEV oldHandle, ddi::DHPDEV newHandle) {
     else same = a.dmPaperLength == b.dmPaperLength && a.dmPaperWidth == b.dmPaperWidth;
     to->samePaper = same;
     to->compression = from->compression;
+    to->comp = std::move(from->comp);
   }
   return from->out.flush() ? 1 : 0;
 }
@@ -280,6 +282,7 @@ int rendererStartDoc(ddi::SURFOBJ* so, const char16_t*, uint32_t) {
   if (dev->resetInDoc) return 1;
   dev->pageCounter = 0;
   dev->headerWritten = dev->pageStarted = false;
+  dev->comp.reset();
   return 1;
 }
 
@@ -295,6 +298,8 @@ int rendererStartPage(ddi::SURFOBJ* so) {
   }
   dev->pageStarted = true;
   if (++dev->pageCounter == 1) dev->out.writeHex("1B010043");
+  // A page that shares a sheet, or a front side held for its back, opens no page.
+  const bool opens = rd::composeStartPage(*dev);
   if (dev->resetInDoc) {
     if (uint32_t o = rd::resolutionOption(*dev->bpd, dev->resolution))
       if (const char* inv = dev->bpd->string(o + ppd::opt::kInvocation)) dev->out.writeHex(inv);
@@ -304,15 +309,19 @@ int rendererStartPage(ddi::SURFOBJ* so) {
     dev->out.writeHex(p.swapped ? "1B02004D01" : "1B02004D00");
     dev->resetInDoc = dev->samePaper = false;
   }
+  if (!opens) return dev->out.failed() ? 0 : 1;
   return dev->out.writeHex("1B010070") ? 1 : 0;
 }
 
 int rendererSendPage(ddi::SURFOBJ* so) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev || !dev->bits) return 0;
-  if (!dev->pageStarted) ++dev->pageCounter;
+  if (!dev->pageStarted) {
+    ++dev->pageCounter;
+    rd::composeStartPage(*dev);
+  }
   const bool ok = rd::sendPage(*dev);
-  dev->out.writeHex("1B010071");
+  if (rd::composeEndsPage(*dev)) dev->out.writeHex("1B010071");
   dev->pageStarted = false;
   return ok ? 1 : 0;
 }
@@ -321,9 +330,11 @@ int rendererEndDoc(ddi::SURFOBJ* so, uint32_t) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev) return 0;
   if (dev->headerWritten) {
+    rd::composeEndDoc(*dev);
     dev->out.writeHex("1B010044");
     dev->out.writeHex("1B0000");
   }
+  dev->comp.reset();
   rd::writeJobControlEnd(*dev);
   dev->out.flush();
   dev->docStarted = dev->headerWritten = dev->resetInDoc = dev->samePaper = false;

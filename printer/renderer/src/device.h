@@ -45,6 +45,11 @@ struct DeviceFontMetrics {
   uint8_t firstChar, lastChar;
 };
 
+struct Composition;
+struct CompositionFree {
+  void operator()(Composition* c) const;
+};
+
 // Compression codes of the job.
 enum : uint8_t { kCodeMh = 1, kCodeMr = 2, kCodeMmr = 3, kCodeJbig = 4 };
 
@@ -70,6 +75,9 @@ struct RendererDevice {
   bool docStarted = false, pageStarted = false, headerWritten = false, resetInDoc = false, samePaper = false,
        manualFeed = false;
   JobOutput out;
+  // N-up slots, the stored duplex side and the slot counter of the document;
+  // moved to the new device when the DEVMODE is reset in mid-document.
+  std::unique_ptr<Composition, CompositionFree> comp;
   plat::ddi::SURFOBJ surface{};
   void* bits = nullptr;
   void* palette = nullptr;
@@ -143,5 +151,13 @@ void writePageSizeRecords(RendererDevice& dev);
 void writeJobControlEnd(RendererDevice& dev);
 // Sends the drawn page.  False only when a temporary bitmap cannot be had.
 bool sendPage(RendererDevice& dev);
+// The composition's part of DrvStartPage (settings change, counter) before
+// the page start record; answers whether the p record is written.
+bool composeStartPage(RendererDevice& dev);
+// Whether DrvSendPage ends the page with q.
+bool composeEndsPage(const RendererDevice& dev);
+// The composition's part of DrvEndDoc: the partial sheet and the blank or
+// stored sides still owed; then everything is freed.
+void composeEndDoc(RendererDevice& dev);
 
 }  // namespace renderer
