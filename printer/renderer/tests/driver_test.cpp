@@ -66,6 +66,16 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   void SetUp() override {
     testkit::SuiteRootTest::SetUp();
     driverPath_ = RENDERER_DRIVER;
+    // The codec images stay loaded for the whole run: loading and unloading
+    // them for every page of every test runs out of the loader's static TLS
+    // room for the libraries they pull in.
+    static const bool codecsKept = [this] {
+      const std::string folder = std::filesystem::path(driverPath_).parent_path().string();
+      for (const char* name : {"/Pack32.so", "/QTXJBIG.so"})
+        if (!dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return false;
+      return true;
+    }();
+    ASSERT_TRUE(codecsKept) << dlerror();
     module_ = dlopen(driverPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module_, nullptr) << dlerror();
     auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
