@@ -1,5 +1,7 @@
 #include "driver_host.h"
 
+#include <plat/spool_ddi_draw.h>
+
 #include <dlfcn.h>
 
 #include <cstring>
@@ -155,10 +157,14 @@ uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   auto& t = table_;
   if (!reinterpret_cast<ddi::PFN_DrvStartPage>(t.pdrvfn[ddi::INDEX_DrvStartPage].pfn)(surface_))
     return error::WriteFault;
-  // The grey page into the one-bit surface: dark pixels clear their bit
-  // (palette index 0 is black).
+  // The grey page into the one-bit surface as a source copy, which the
+  // driver halftones with the job's colour adjustment; a driver that refuses
+  // it gets the page with dark pixels clearing their bit (palette index 0 is
+  // black).
   auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
-  const int w = std::min(page.width(), surface_->sizlBitmap.cx), h = std::min(page.height(), surface_->sizlBitmap.cy);
+  const int w = std::min(page.width(), surface_->sizlBitmap.cx);
+  int h = std::min(page.height(), surface_->sizlBitmap.cy);
+  if (w > 0 && h > 0 && copyGrey(page, w, h)) h = 0;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = page.row(y);
     uint8_t* out = bits + size_t(y) * size_t(surface_->lDelta);
@@ -170,6 +176,20 @@ uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   if (!reinterpret_cast<ddi::PFN_DrvNextBand>(t.pdrvfn[ddi::INDEX_DrvNextBand].pfn)(surface_, &origin))
     return error::NotEnoughMemory;
   return error::Ok;
+}
+
+bool DriverHost::copyGrey(const gfx::Surface& page, int w, int h) {
+  if (page.format() != gfx::PixelFormat::Grey8) return false;
+  ddi::SURFOBJ src;
+  src.sizlBitmap = {page.width(), page.height()};
+  src.pvScan0 = src.pvBits = const_cast<uint8_t*>(page.row(0));
+  src.lDelta = page.height() > 1 ? int32_t(page.row(1) - page.row(0)) : int32_t((page.width() + 3) / 4 * 4);
+  src.cjBits = uint32_t(src.lDelta) * uint32_t(page.height());
+  src.iBitmapFormat = ddi::BMF_8BPP;
+  ddi::RECTL rect{0, 0, w, h};
+  ddi::POINTL at{0, 0};
+  auto copy = reinterpret_cast<ddi::PFN_DrvCopyBits>(table_.pdrvfn[ddi::INDEX_DrvCopyBits].pfn);
+  return copy && copy(surface_, &src, nullptr, nullptr, &rect, &at);
 }
 
 void DriverHost::closeJob() {

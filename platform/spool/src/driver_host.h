@@ -37,6 +37,8 @@ class DriverHost {
  private:
   DriverHost() = default;
   void closeJob();
+  // The grey page handed to the driver's DrvCopyBits; false when refused.
+  bool copyGrey(const gfx::Surface& page, int w, int h);
 
   std::string printer_;
   void* module_ = nullptr;

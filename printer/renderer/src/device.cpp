@@ -194,6 +194,14 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     dev->copies = uint16_t(std::max<int16_t>(1, dm.dmCopies));
     dev->resolution = dev->devmode.priv.resolution ? dev->devmode.priv.resolution : rd::defaultResolution(*dev->bpd);
     rd::computeEffective(*dev);
+    dev->halftone = static_cast<rd::HalftoneScratch*>(mem->alloc(sizeof(rd::HalftoneScratch), true));
+    if (!dev->halftone) return fail();
+    static_assert(sizeof(ddi::COLORADJUSTMENT) == sizeof dev->devmode.priv.colorAdjustment);
+    if (dev->devmode.priv.colorAdjustment.caSize == sizeof(ddi::COLORADJUSTMENT))
+      std::memcpy(static_cast<void*>(&dev->halftone->colorAdjustment), &dev->devmode.priv.colorAdjustment,
+                  sizeof(ddi::COLORADJUSTMENT));
+    else
+      dev->halftone->colorAdjustment = ddi::COLORADJUSTMENT{};
     dev->palette = mem->alloc(sizeof rd::kDefaultPalette);
     if (!dev->palette) return fail();
     std::memcpy(dev->palette, rd::kDefaultPalette, sizeof rd::kDefaultPalette);
@@ -356,8 +364,8 @@ int rendererNextBand(ddi::SURFOBJ* so, ddi::POINTL* origin) {
 
 uint32_t rendererDitherColor(ddi::DHPDEV, uint32_t, uint32_t, uint32_t*) { return 2; }
 
-// Drawing is the engine's: the host draws into the surface itself, so the
-// drawing entries only check the device.
+// Text and paths are the engine's: the host draws them into the surface
+// itself, so these entries only check the device.
 int rendererDrawPassThrough(ddi::SURFOBJ* so) { return so && rd::validDevice(so->dhpdev) ? 1 : 0; }
 
 template <class F>
@@ -372,15 +380,15 @@ ddi::DRVFN rendererTable[ddi::kDrvFunctionCount] = {
     {ddi::INDEX_DrvDisablePDEV, asPfn(&rendererDisablePDEV)},
     {ddi::INDEX_DrvEnableSurface, asPfn(&rendererEnableSurface)},
     {ddi::INDEX_DrvDisableSurface, asPfn(&rendererDisableSurface)},
-    {ddi::INDEX_DrvBitBlt, asPfn(&rendererDrawPassThrough)},
-    {ddi::INDEX_DrvStretchBlt, asPfn(&rendererDrawPassThrough)},
-    {ddi::INDEX_DrvCopyBits, asPfn(&rendererDrawPassThrough)},
+    {ddi::INDEX_DrvBitBlt, asPfn(&rd::drvBitBlt)},
+    {ddi::INDEX_DrvStretchBlt, asPfn(&rd::drvStretchBlt)},
+    {ddi::INDEX_DrvCopyBits, asPfn(&rd::drvCopyBits)},
     {ddi::INDEX_DrvTextOut, asPfn(&rendererDrawPassThrough)},
     {ddi::INDEX_DrvSendPage, asPfn(&rendererSendPage)},
     {ddi::INDEX_DrvStrokePath, asPfn(&rendererDrawPassThrough)},
     {ddi::INDEX_DrvFillPath, asPfn(&rendererDrawPassThrough)},
     {ddi::INDEX_DrvStrokeAndFillPath, asPfn(&rendererDrawPassThrough)},
-    {ddi::INDEX_DrvRealizeBrush, asPfn(&rendererDrawPassThrough)},
+    {ddi::INDEX_DrvRealizeBrush, asPfn(&rd::drvRealizeBrush)},
     {ddi::INDEX_DrvStartPage, asPfn(&rendererStartPage)},
     {ddi::INDEX_DrvStartDoc, asPfn(&rendererStartDoc)},
     {ddi::INDEX_DrvEndDoc, asPfn(&rendererEndDoc)},

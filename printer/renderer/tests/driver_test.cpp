@@ -1066,3 +1066,171 @@ TEST_F(RendererCompositionTest, MissingSlotBuffersDropThePageOnly) {
   EXPECT_EQ(describe(job, 4), "[0|2|3|4]");
   EXPECT_EQ(job.letters().back(), 'D');
 }
+
+// --- Drawing calls -----------------------------------------------------------------
+
+class RendererDrawingTest : public RendererDriverTest {
+ protected:
+  void open(const rqtn::RQTN_DevMode& dm) {
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    dev_ = enablePdev(&dm, gi, di);
+    ASSERT_NE(dev_, nullptr);
+    so_ = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev_));
+    ASSERT_NE(so_, nullptr);
+    std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  }
+  void TearDown() override {
+    if (dev_) {
+      fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev_);
+      fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev_);
+    }
+    RendererDriverTest::TearDown();
+  }
+  uint8_t byteAt(int x8, int y) const { return static_cast<uint8_t*>(so_->pvScan0)[y * so_->lDelta + x8]; }
+  int whiteIn(int w, int h) const {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += (byteAt(x / 8, y) >> (7 - x % 8)) & 1;
+    return n;
+  }
+  // An 8 x 8 24-bit image of one colour.
+  static ddi::SURFOBJ* colourImage(uint32_t rgb) {
+    ddi::SURFOBJ* s = ddi::EngCreateBitmap({8, 8}, ddi::BMF_24BPP);
+    auto* b = static_cast<uint8_t*>(s->pvBits);
+    for (int i = 0; i < 64; ++i) {
+      const int y = i / 8, x = i % 8;
+      uint8_t* p = b + y * s->lDelta + 3 * x;
+      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
+    }
+    return s;
+  }
+  int bitBlt(ddi::SURFOBJ* src, ddi::BRUSHOBJ* brush, uint32_t rop4) {
+    ddi::RECTL r{0, 0, 8, 8};
+    ddi::POINTL at{0, 0};
+    return fn<ddi::PFN_DrvBitBlt>(ddi::INDEX_DrvBitBlt)(so_, src, nullptr, nullptr, nullptr, &r, &at, nullptr, brush,
+                                                        nullptr, rop4);
+  }
+  ddi::DHPDEV dev_ = nullptr;
+  ddi::SURFOBJ* so_ = nullptr;
+};
+
+TEST_F(RendererDrawingTest, SourceCopyIsHalftonedWithTheJobsColourAdjustment) {
+  auto dm = fullDevmode(300);
+  ASSERT_NO_FATAL_FAILURE(open(dm));
+  ddi::SURFOBJ* grey = colourImage(0x808080);
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0xCCCC));
+  EXPECT_EQ(whiteIn(8, 8), 32);  // half the ordered-dither cells
+  ddi::RECTL r{0, 0, 8, 8};
+  ddi::POINTL at{0, 0};
+  std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  ASSERT_TRUE(fn<ddi::PFN_DrvCopyBits>(ddi::INDEX_DrvCopyBits)(so_, grey, nullptr, nullptr, &r, &at));
+  EXPECT_EQ(whiteIn(8, 8), 32);
+  TearDown();
+  dev_ = nullptr;
+
+  // The DEVMODE's colour adjustment darkens the same grey to black.
+  dm.priv.colorAdjustment.caSize = 24;
+  dm.priv.colorAdjustment.caRedGamma = dm.priv.colorAdjustment.caGreenGamma = dm.priv.colorAdjustment.caBlueGamma =
+      10000;
+  dm.priv.colorAdjustment.caReferenceWhite = 10000;
+  dm.priv.colorAdjustment.caBrightness = -100;
+  SetUp();
+  ASSERT_NO_FATAL_FAILURE(open(dm));
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0xCCCC));
+  EXPECT_EQ(whiteIn(8, 8), 0);
+  // A stretch with its own adjustment uses that one.
+  ddi::COLORADJUSTMENT bright;
+  bright.caBrightness = 100;
+  ddi::RECTL s{0, 0, 8, 8};
+  ASSERT_TRUE(fn<ddi::PFN_DrvStretchBlt>(ddi::INDEX_DrvStretchBlt)(so_, grey, nullptr, nullptr, nullptr, &bright,
+                                                                    nullptr, &r, &s, nullptr, 3));
+  EXPECT_EQ(whiteIn(8, 8), 64);
+  ddi::EngDeleteSurface(grey);
+}
+
+TEST_F(RendererDrawingTest, RasterOperationsTakeTheirPaths) {
+  ASSERT_NO_FATAL_FAILURE(open(fullDevmode(300)));
+  // A pattern fill reads no source: the engine's blit, black brush.
+  ddi::BRUSHOBJ black;
+  ASSERT_TRUE(bitBlt(nullptr, &black, 0xF0F0));
+  EXPECT_EQ(whiteIn(8, 8), 0);
+  // Source and destination with a colour source: halftoned first, then
+  // combined with the page (white here), so the halftone shows.
+  std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  ddi::SURFOBJ* grey = colourImage(0x404040);
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0x8888));
+  EXPECT_EQ(byteAt(0, 0), 0xAA);
+  EXPECT_EQ(byteAt(0, 1), 0x00);
+  // ...and on a page already black in its left half the result stays black there.
+  for (int y = 0; y < 8; ++y) static_cast<uint8_t*>(so_->pvScan0)[y * so_->lDelta] = 0x0F;
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0x8888));
+  EXPECT_EQ(byteAt(0, 0), 0x0A);
+  // A one-bit source goes to the engine as it is.
+  ddi::SURFOBJ* mono = ddi::EngCreateBitmap({8, 8}, ddi::BMF_1BPP);
+  std::memset(mono->pvBits, 0xF0, mono->cjBits);
+  std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  ASSERT_TRUE(bitBlt(mono, nullptr, 0x8888));
+  EXPECT_EQ(byteAt(0, 3), 0xF0);
+  ddi::EngDeleteSurface(mono);
+  ddi::EngDeleteSurface(grey);
+}
+
+TEST_F(RendererDrawingTest, BusyStretchIsRefusedAndBrushesAreRealized) {
+  ASSERT_NO_FATAL_FAILURE(open(fullDevmode(300)));
+  auto& rd = *static_cast<renderer::RendererDevice*>(dev_);
+  ASSERT_NE(rd.halftone, nullptr);
+  ddi::SURFOBJ* grey = colourImage(0x808080);
+  ddi::RECTL r{0, 0, 8, 8};
+  auto stretch = [&] {
+    return fn<ddi::PFN_DrvStretchBlt>(ddi::INDEX_DrvStretchBlt)(so_, grey, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                 &r, &r, nullptr, 3);
+  };
+  rd.halftone->busy = 1;
+  EXPECT_FALSE(stretch());
+  rd.halftone->busy = 0;
+  EXPECT_TRUE(stretch());
+  EXPECT_EQ(rd.halftone->busy, 0);
+  ddi::EngDeleteSurface(grey);
+
+  // A 16-bit pattern (5-6-5) becomes 24-bit, marked converted; the colour
+  // table follows the bitmap at its recorded offset.
+  ddi::SURFOBJ* pat = ddi::EngCreateBitmap({3, 2}, ddi::BMF_16BPP);
+  auto* p = static_cast<uint8_t*>(pat->pvBits);
+  p[0] = 0x00, p[1] = 0xF8;  // pure red
+  p[2] = 0xE0, p[3] = 0x07;  // pure green
+  const uint32_t table[2] = {0x123456, 0x654321};
+  ddi::XLATEOBJ xlate{2, table};
+  ddi::BRUSHOBJ brush;
+  ASSERT_TRUE(fn<ddi::PFN_DrvRealizeBrush>(ddi::INDEX_DrvRealizeBrush)(&brush, so_, pat, nullptr, &xlate, 6));
+  ASSERT_NE(brush.pvRbrush, nullptr);
+  uint32_t head[7];
+  std::memcpy(head, brush.pvRbrush, sizeof head);
+  EXPECT_EQ(head[0], 3u);
+  EXPECT_EQ(head[1], 2u);
+  EXPECT_EQ(head[2], ddi::BMF_24BPP);
+  EXPECT_EQ(head[3] & 1, 1u);
+  EXPECT_EQ(head[4], 2u);
+  EXPECT_EQ(head[5], 2u * 12 + 32);  // rows of 9 bytes padded to 12
+  EXPECT_EQ(head[6], 6u);
+  const auto* bits = static_cast<const uint8_t*>(brush.pvRbrush) + 28;
+  EXPECT_EQ(bits[2], 0xFF);  // red of the first pixel (blue, green, red)
+  EXPECT_EQ(bits[0], 0x00);
+  EXPECT_EQ(bits[4], 0xFF);  // green of the second
+  uint32_t first = 0;
+  std::memcpy(&first, static_cast<const uint8_t*>(brush.pvRbrush) + head[5], 4);
+  EXPECT_EQ(first, 0x123456u);
+  // An 8-bit pattern keeps its depth and is not marked.
+  ddi::SURFOBJ* eight = ddi::EngCreateBitmap({4, 1}, ddi::BMF_8BPP);
+  ASSERT_TRUE(fn<ddi::PFN_DrvRealizeBrush>(ddi::INDEX_DrvRealizeBrush)(&brush, so_, eight, nullptr, nullptr, 7));
+  std::memcpy(head, brush.pvRbrush, sizeof head);
+  EXPECT_EQ(head[2], ddi::BMF_8BPP);
+  EXPECT_EQ(head[3] & 1, 0u);
+  // No device behind the target: refused with error 87.
+  ddi::SURFOBJ stray{};
+  ddi::EngSetLastError(0);
+  EXPECT_FALSE(fn<ddi::PFN_DrvRealizeBrush>(ddi::INDEX_DrvRealizeBrush)(&brush, &stray, eight, nullptr, nullptr, 7));
+  EXPECT_EQ(ddi::EngGetLastError(), 87u);
+  ddi::EngDeleteSurface(eight);
+  ddi::EngDeleteSurface(pat);
+}
