@@ -45,7 +45,14 @@ std::vector<uint8_t> hostDevmode(const DevSettings& s) {
 
 }  // namespace
 
+std::vector<uint8_t> DriverHost::devmodeFor(const DevSettings& settings) { return hostDevmode(settings); }
+
 std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const DevSettings& settings) {
+  return open(printer, hostDevmode(settings));
+}
+
+std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const std::vector<uint8_t>& dm) {
+  if (dm.size() < 220) return nullptr;
   std::unique_ptr<DriverHost> host(new DriverHost);
   host->printer_ = printer;
   if (openPrinter(printer, host->handle_) != 0) return nullptr;
@@ -59,7 +66,6 @@ std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const D
     return nullptr;
   host->engine_.driverName = hostWide(info.driverPath);
   host->engine_.dataFile = hostWide(info.dataFile);
-  const std::vector<uint8_t> dm = hostDevmode(settings);
   ddi::DEVINFO devInfo{};
   auto& t = host->table_;
   host->dev_ = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
@@ -126,6 +132,20 @@ uint32_t DriverHost::startDoc(const std::string& docName) {
   return error::Ok;
 }
 
+uint32_t DriverHost::startDoc(const std::string& docName, std::function<uint32_t(std::span<const uint8_t>)> sink) {
+  if (inJob_ || !sink) return error::InvalidParameter;
+  inJob_ = toSink_ = true;
+  ddi::engBindPrinter(handle_, std::move(sink));
+  docName_ = hostWide(docName);
+  jobId_ = 1;
+  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(),
+                                                                                         jobId_)) {
+    abortDoc();
+    return error::WriteFault;
+  }
+  return error::Ok;
+}
+
 uint32_t DriverHost::reset(const DevSettings& settings) {
   if (!inJob_) return error::NoStartDoc;
   auto& t = table_;
@@ -164,7 +184,7 @@ uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
   const int w = std::min(page.width(), surface_->sizlBitmap.cx);
   int h = std::min(page.height(), surface_->sizlBitmap.cy);
-  if (w > 0 && h > 0 && copyGrey(page, w, h)) h = 0;
+  if (w > 0 && h > 0 && (copyGrey(page, w, h) || page.format() != gfx::PixelFormat::Grey8)) h = 0;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = page.row(y);
     uint8_t* out = bits + size_t(y) * size_t(surface_->lDelta);
@@ -179,13 +199,15 @@ uint32_t DriverHost::sendPage(const gfx::Surface& page) {
 }
 
 bool DriverHost::copyGrey(const gfx::Surface& page, int w, int h) {
-  if (page.format() != gfx::PixelFormat::Grey8) return false;
+  const bool colour = page.format() == gfx::PixelFormat::Bgr24;
+  if (page.format() != gfx::PixelFormat::Grey8 && !colour) return false;
   ddi::SURFOBJ src;
   src.sizlBitmap = {page.width(), page.height()};
   src.pvScan0 = src.pvBits = const_cast<uint8_t*>(page.row(0));
-  src.lDelta = page.height() > 1 ? int32_t(page.row(1) - page.row(0)) : int32_t((page.width() + 3) / 4 * 4);
+  src.lDelta = page.height() > 1 ? int32_t(page.row(1) - page.row(0))
+                                 : int32_t((page.width() * (colour ? 3 : 1) + 3) / 4 * 4);
   src.cjBits = uint32_t(src.lDelta) * uint32_t(page.height());
-  src.iBitmapFormat = ddi::BMF_8BPP;
+  src.iBitmapFormat = colour ? ddi::BMF_24BPP : ddi::BMF_8BPP;
   ddi::RECTL rect{0, 0, w, h};
   ddi::POINTL at{0, 0};
   auto copy = reinterpret_cast<ddi::PFN_DrvCopyBits>(table_.pdrvfn[ddi::INDEX_DrvCopyBits].pfn);
@@ -194,21 +216,24 @@ bool DriverHost::copyGrey(const gfx::Surface& page, int w, int h) {
 
 void DriverHost::closeJob() {
   ddi::engBindPrinter(handle_, {});
-  inJob_ = false;
+  inJob_ = toSink_ = false;
 }
 
 uint32_t DriverHost::endDoc() {
   if (!inJob_) return error::NoStartDoc;
   reinterpret_cast<ddi::PFN_DrvEndDoc>(table_.pdrvfn[ddi::INDEX_DrvEndDoc].pfn)(surface_, 0);
+  const bool sink = toSink_;
   closeJob();
+  if (sink) return error::Ok;
   endPagePrinter(handle_);
   return endDocPrinter(handle_);
 }
 
 void DriverHost::abortDoc() {
   if (!inJob_) return;
+  const bool sink = toSink_;
   closeJob();
-  abortPrinter(handle_);
+  if (!sink) abortPrinter(handle_);
 }
 
 }  // namespace plat::spool
