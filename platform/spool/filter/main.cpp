@@ -8,6 +8,7 @@
 // their CUPS options over the printer's defaults.
 #include <fcntl.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_dc.h>
 #include <plat/spool_raster.h>
 #include <unistd.h>
@@ -68,10 +69,7 @@ int main(int argc, char** argv) {
   const char* queue = std::getenv("PRINTER");
   spool::RasterJob job;
   // The suite printer whose queue this is.
-  std::vector<spool::PrinterInfo> printers;
-  spool::enumPrinters(0, 2, printers);
-  for (const auto& p : printers)
-    if (queue && p.queue == queue) job.printer = p.name;
+  job.printer = spool::backend::printerOfQueue(queue ? queue : "");
   if (job.printer.empty()) {
     std::fprintf(stderr, "ERROR: queue %s is no suite printer\n", queue ? queue : "(none)");
     return 1;

@@ -4,6 +4,7 @@
 #include <plat/spool_raster.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -151,18 +152,25 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
     }
     for (int y = 0; y < H; ++y) std::memset(page.row(y), 0xFF, size_t(W) * (rgb ? 3 : 1));
     line.resize(h.cupsBytesPerLine);
-    // The raster covers the whole sheet; the device page starts at the
-    // printable area's offset.
+    // The raster covers the whole sheet or only its imaging box; the device
+    // page starts at the printable area's offset on the sheet.
+    int boxLeft = 0, boxTop = 0;
+    const unsigned* box = h.ImagingBoundingBox;
+    if (box[2] > box[0] && box[3] > box[1] && box[3] <= h.PageSize[1] &&
+        std::abs(int64_t(h.cupsWidth) - int64_t(box[2] - box[0]) * dpiX / 72) <= 2) {
+      boxLeft = int(int64_t(box[0]) * dpiX / 72);
+      boxTop = int(int64_t(h.PageSize[1] - box[3]) * dpiY / 72);
+    }
     for (unsigned y = 0; y < h.cupsHeight; ++y) {
       if (cupsRasterReadPixels(raster.get(), line.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
         out.truncated = true;
         break;
       }
-      const int dy = int(y) - offY;
+      const int dy = int(y) + boxTop - offY;
       if (dy < 0 || dy >= H) continue;
       uint8_t* dst = page.row(dy);
       for (int dx = 0; dx < W; ++dx) {
-        const int sx = dx + offX;
+        const int sx = dx + offX - boxLeft;
         if (sx < 0 || unsigned(sx) >= h.cupsWidth) continue;
         switch (kind) {
           case RasterKind::kGrey: dst[dx] = line[size_t(sx)]; break;

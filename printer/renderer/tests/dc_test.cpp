@@ -9,7 +9,10 @@
 #include <plat/spool_dc.h>
 #include <plat/spool_ddi.h>
 #include <plat/spool_raster.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <cups/raster.h>
+#include <plat/spool.h>
 #include <testkit/pages.h>
 
 #include <cstring>
@@ -457,6 +460,63 @@ TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEnds
   RasterBytes junk;
   junk.bytes.assign(100, 'x');
   EXPECT_NE(spool::printRaster(job, &RasterBytes::get, &junk).error, 0u);
+}
+
+// --- Other programs' jobs through the real cupsd ---------------------------------------
+
+TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilter) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // An A4 PDF with two black boxes on whole pixels of the 600 dpi raster.
+  const std::string pdf = rootPath("drawn.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595.28, 841.89);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 72, 72, 144, 36);    // 600..1800 x 600..900 pixels
+  cairo_rectangle(cr, 360, 720, 72, 72);   // 3000..3600 x 6000..6600
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+
+  std::vector<spool::PrinterInfo> printers;
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
+  std::string queue;
+  for (const auto& p : printers)
+    if (p.name == "Device") queue = p.queue;
+  ASSERT_FALSE(queue.empty());
+  const std::string command = "lp -d " + queue + " -t pdfjob " + pdf + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // Ghostscript's raster of the page takes its time on a busy machine.
+  for (int i = 0; i < 900; ++i) {
+    if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const PortJob job = portJob();
+  int width = 0, height = 0;
+  std::vector<uint8_t> data;
+  for (const auto& item : job.items) {
+    if (item.kind != jobstream::Item::Kind::Record) continue;
+    if (item.letter == 'g' && item.data.size() == 4) {
+      width = item.data[0] | item.data[1] << 8;
+      height = item.data[2] | item.data[3] << 8;
+    }
+    if (item.letter == 'h' && !item.data.empty()) data.insert(data.end(), item.data.begin() + 1, item.data.end());
+  }
+  ASSERT_GT(width, 0) << "no page reached the port; cupsd log:\n" << cupsd_->errorLog().substr(0, 20000);
+  reference::FaxStream fs;
+  fs.coding = reference::FaxCoding::kMMR;
+  fs.lsbFirst = true;
+  testkit::Page page;
+  ASSERT_TRUE(reference::libtiffDecode(data, width, height, fs, page));
+  auto black = [&](int x, int y) { return page.black(x - 100, y - 99); };
+  // Inside each box, and just outside it.
+  EXPECT_TRUE(black(610, 610));
+  EXPECT_TRUE(black(1790, 890));
+  EXPECT_TRUE(black(3300, 6300));
+  EXPECT_FALSE(black(590, 610));
+  EXPECT_FALSE(black(1810, 750));
+  EXPECT_FALSE(black(3300, 5990));
+  EXPECT_FALSE(black(2400, 3000));
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 
 namespace plat::spool {
 
+// The type of the device job stream the filter writes; the backend sends
+// a job of this type as rendered.
+inline constexpr const char* kRasterJobMime = "application/vnd.norvalent-job";
+
 using CupsOptions = std::vector<std::pair<std::string, std::string>>;
 
 // The settings of a job from its CUPS options over the printer's own:
