@@ -208,6 +208,27 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
   for (int y = r.top; y < r.bottom; ++y) {
     const int sy = srcRect->top + int(int64_t(y - dstRect->top) * sh / dh);
     if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
+    if (!mask && src->iBitmapFormat == BMF_8BPP) {
+      // Grey or indexed rows: one table look-up and one threshold a pixel,
+      // the destination byte written once per eight pixels.
+      const uint8_t* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
+      uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+      const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
+      int x = r.left;
+      while (x < r.right) {
+        const int byte = x >> 3;
+        uint8_t keep = 0xFF, bits = 0;
+        for (; x < r.right && (x >> 3) == byte; ++x) {
+          const int sx = sxOf[size_t(x - r.left)];
+          if (sx < 0 || sx >= src->sizlBitmap.cx) continue;
+          const uint8_t m = uint8_t(0x80 >> (x & 7));
+          keep &= uint8_t(~m);
+          if (indexed[in[sx]] >= thresholds[(x - org.x) & 7] * 4 + 2) bits |= m;
+        }
+        out[byte] = uint8_t((out[byte] & keep) | bits);
+      }
+      continue;
+    }
     for (int x = r.left; x < r.right; ++x) {
       const int sx = sxOf[size_t(x - r.left)];
       if (sx < 0 || sx >= src->sizlBitmap.cx) continue;

@@ -22,10 +22,6 @@ std::string rasterLower(std::string s) {
 // The raster cannot be printed (ERROR_INVALID_DATA).
 constexpr uint32_t kRasterInvalidData = 13;
 
-struct RasterCloser {
-  void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
-};
-
 // What the page gives the driver: grey (0 black) or blue-green-red.
 enum class RasterKind { kGrey, kInkGrey, kInkBit, kRgb, kRefused };
 
@@ -88,10 +84,87 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
   return r;
 }
 
+RasterPages::RasterPages(ssize_t (*read)(void* ctx, unsigned char* buf, size_t n), void* ctx)
+    : raster_(cupsRasterOpenIO(read, ctx, CUPS_RASTER_READ)) {}
+
+RasterPages::~RasterPages() {
+  if (raster_) cupsRasterClose(static_cast<cups_raster_t*>(raster_));
+}
+
+RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page, std::string& message,
+                                    bool& truncated) {
+  truncated = false;
+  auto* raster = static_cast<cups_raster_t*>(raster_);
+  cups_page_header2_t h;
+  if (!raster || !cupsRasterReadHeader2(raster, &h)) return Next::kEnd;
+  const std::string which = "page " + std::to_string(pages_ + 1) + ": ";
+  const RasterKind kind = kindOf(h);
+  if (kind == RasterKind::kRefused) {
+    message = which + "raster of " + std::to_string(h.cupsBitsPerPixel) + " bits per pixel in colour space " +
+              std::to_string(h.cupsColorSpace) + " cannot be printed on this device";
+    return Next::kRefused;
+  }
+  if (int(h.HWResolution[0]) != dev.dpiX || int(h.HWResolution[1]) != dev.dpiY) {
+    message = which + "raster at " + std::to_string(h.HWResolution[0]) + "x" + std::to_string(h.HWResolution[1]) +
+              " dpi, the device prints at " + std::to_string(dev.dpiX) + "x" + std::to_string(dev.dpiY) + " dpi";
+    return Next::kRefused;
+  }
+  if (h.cupsWidth == 0 || h.cupsHeight == 0 || h.cupsWidth > 0xFFFF || h.cupsHeight > 0xFFFF ||
+      h.cupsBytesPerLine < (uint64_t(h.cupsWidth) * h.cupsBitsPerPixel + 7) / 8 || h.cupsBytesPerLine > (1u << 20)) {
+    message = which + "raster page size " + std::to_string(h.cupsWidth) + "x" + std::to_string(h.cupsHeight) +
+              " cannot be printed";
+    return Next::kRefused;
+  }
+  const int W = dev.width, H = dev.height;
+  const bool rgb = kind == RasterKind::kRgb;
+  page = gfx::Surface::create(W, H, rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8);
+  if (page.width() != W || W <= 0 || H <= 0) {
+    message = "no memory for a page";
+    return Next::kNoMemory;
+  }
+  for (int y = 0; y < H; ++y) std::memset(page.row(y), 0xFF, size_t(W) * (rgb ? 3 : 1));
+  line_.resize(h.cupsBytesPerLine);
+  // The raster covers the whole sheet or only its imaging box; the device
+  // page starts at the printable area's offset on the sheet.
+  int boxLeft = 0, boxTop = 0;
+  const unsigned* box = h.ImagingBoundingBox;
+  if (box[2] > box[0] && box[3] > box[1] && box[3] <= h.PageSize[1] &&
+      std::abs(int64_t(h.cupsWidth) - int64_t(box[2] - box[0]) * dev.dpiX / 72) <= 2) {
+    boxLeft = int(int64_t(box[0]) * dev.dpiX / 72);
+    boxTop = int(int64_t(h.PageSize[1] - box[3]) * dev.dpiY / 72);
+  }
+  for (unsigned y = 0; y < h.cupsHeight; ++y) {
+    if (cupsRasterReadPixels(raster, line_.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
+      truncated = true;
+      break;
+    }
+    const int dy = int(y) + boxTop - dev.offY;
+    if (dy < 0 || dy >= H) continue;
+    uint8_t* dst = page.row(dy);
+    const uint8_t* line = line_.data();
+    for (int dx = 0; dx < W; ++dx) {
+      const int sx = dx + dev.offX - boxLeft;
+      if (sx < 0 || unsigned(sx) >= h.cupsWidth) continue;
+      switch (kind) {
+        case RasterKind::kGrey: dst[dx] = line[size_t(sx)]; break;
+        case RasterKind::kInkGrey: dst[dx] = uint8_t(255 - line[size_t(sx)]); break;
+        case RasterKind::kInkBit: dst[dx] = (line[size_t(sx) >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255; break;
+        case RasterKind::kRgb:
+          dst[3 * dx] = line[3 * size_t(sx) + 2], dst[3 * dx + 1] = line[3 * size_t(sx) + 1];
+          dst[3 * dx + 2] = line[3 * size_t(sx)];
+          break;
+        case RasterKind::kRefused: break;
+      }
+    }
+  }
+  ++pages_;
+  return Next::kPage;
+}
+
 RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsigned char* buf, size_t n), void* ctx) {
   RasterOutcome out;
-  std::unique_ptr<cups_raster_t, RasterCloser> raster(cupsRasterOpenIO(read, ctx, CUPS_RASTER_READ));
-  if (!raster) {
+  RasterPages pages(read, ctx);
+  if (!pages.opened()) {
     out.error = kRasterInvalidData;
     out.message = "the job holds no CUPS raster";
     return out;
@@ -111,78 +184,21 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
     out.message = "the printer's graphics driver could not be loaded for \"" + job.printer + "\"";
     return out;
   }
-  const int dpiX = host->deviceCaps(caps::LogPixelsX), dpiY = host->deviceCaps(caps::LogPixelsY);
-  const int offX = host->deviceCaps(caps::PhysicalOffsetX), offY = host->deviceCaps(caps::PhysicalOffsetY);
+  RasterDevice dev;
+  dev.dpiX = host->deviceCaps(caps::LogPixelsX), dev.dpiY = host->deviceCaps(caps::LogPixelsY);
+  dev.offX = host->deviceCaps(caps::PhysicalOffsetX), dev.offY = host->deviceCaps(caps::PhysicalOffsetY);
+  dev.width = host->pageWidth(), dev.height = host->pageHeight();
   if ((out.error = host->startDoc(job.title.empty() ? "raster job" : job.title, job.sink)) != 0) {
     out.message = "the driver refused the document";
     return out;
   }
-  cups_page_header2_t h;
-  std::vector<uint8_t> line;
-  while (cupsRasterReadHeader2(raster.get(), &h)) {
-    const RasterKind kind = kindOf(h);
-    if (kind == RasterKind::kRefused) {
-      out.error = kRasterInvalidData;
-      out.message = "page " + std::to_string(out.pages + 1) + ": raster of " + std::to_string(h.cupsBitsPerPixel) +
-                    " bits per pixel in colour space " + std::to_string(h.cupsColorSpace) +
-                    " cannot be printed on this device";
+  gfx::Surface page;
+  for (;;) {
+    const RasterPages::Next next = pages.next(dev, page, out.message, out.truncated);
+    if (next == RasterPages::Next::kEnd) break;
+    if (next != RasterPages::Next::kPage) {
+      out.error = next == RasterPages::Next::kNoMemory ? error::NotEnoughMemory : kRasterInvalidData;
       break;
-    }
-    if (int(h.HWResolution[0]) != dpiX || int(h.HWResolution[1]) != dpiY) {
-      out.error = kRasterInvalidData;
-      out.message = "page " + std::to_string(out.pages + 1) + ": raster at " + std::to_string(h.HWResolution[0]) + "x" +
-                    std::to_string(h.HWResolution[1]) + " dpi, the device prints at " + std::to_string(dpiX) + "x" +
-                    std::to_string(dpiY) + " dpi";
-      break;
-    }
-    if (h.cupsWidth == 0 || h.cupsHeight == 0 || h.cupsWidth > 0xFFFF || h.cupsHeight > 0xFFFF ||
-        h.cupsBytesPerLine < (uint64_t(h.cupsWidth) * h.cupsBitsPerPixel + 7) / 8 || h.cupsBytesPerLine > (1u << 20)) {
-      out.error = kRasterInvalidData;
-      out.message = "page " + std::to_string(out.pages + 1) + ": raster page size " + std::to_string(h.cupsWidth) +
-                    "x" + std::to_string(h.cupsHeight) + " cannot be printed";
-      break;
-    }
-    const int W = host->pageWidth(), H = host->pageHeight();
-    const bool rgb = kind == RasterKind::kRgb;
-    gfx::Surface page = gfx::Surface::create(W, H, rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8);
-    if (page.width() != W) {
-      out.error = error::NotEnoughMemory;
-      out.message = "no memory for a page";
-      break;
-    }
-    for (int y = 0; y < H; ++y) std::memset(page.row(y), 0xFF, size_t(W) * (rgb ? 3 : 1));
-    line.resize(h.cupsBytesPerLine);
-    // The raster covers the whole sheet or only its imaging box; the device
-    // page starts at the printable area's offset on the sheet.
-    int boxLeft = 0, boxTop = 0;
-    const unsigned* box = h.ImagingBoundingBox;
-    if (box[2] > box[0] && box[3] > box[1] && box[3] <= h.PageSize[1] &&
-        std::abs(int64_t(h.cupsWidth) - int64_t(box[2] - box[0]) * dpiX / 72) <= 2) {
-      boxLeft = int(int64_t(box[0]) * dpiX / 72);
-      boxTop = int(int64_t(h.PageSize[1] - box[3]) * dpiY / 72);
-    }
-    for (unsigned y = 0; y < h.cupsHeight; ++y) {
-      if (cupsRasterReadPixels(raster.get(), line.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
-        out.truncated = true;
-        break;
-      }
-      const int dy = int(y) + boxTop - offY;
-      if (dy < 0 || dy >= H) continue;
-      uint8_t* dst = page.row(dy);
-      for (int dx = 0; dx < W; ++dx) {
-        const int sx = dx + offX - boxLeft;
-        if (sx < 0 || unsigned(sx) >= h.cupsWidth) continue;
-        switch (kind) {
-          case RasterKind::kGrey: dst[dx] = line[size_t(sx)]; break;
-          case RasterKind::kInkGrey: dst[dx] = uint8_t(255 - line[size_t(sx)]); break;
-          case RasterKind::kInkBit: dst[dx] = (line[size_t(sx) >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255; break;
-          case RasterKind::kRgb:
-            dst[3 * dx] = line[3 * size_t(sx) + 2], dst[3 * dx + 1] = line[3 * size_t(sx) + 1];
-            dst[3 * dx + 2] = line[3 * size_t(sx)];
-            break;
-          case RasterKind::kRefused: break;
-        }
-      }
     }
     if ((out.error = host->sendPage(page)) != 0) {
       out.message = "the driver could not send page " + std::to_string(out.pages + 1);

@@ -5,6 +5,7 @@
 // job's colour adjustment) at the device's resolution; the device job
 // stream goes to a sink.
 #include <plat/export.h>
+#include <plat/gfx/surface.h>
 #include <plat/spool_dc.h>
 
 #include <sys/types.h>
@@ -35,6 +36,36 @@ struct RasterSettings {
 PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base);
 // Options out of the CUPS filter's argument ("name=value name2='x y' bool noflag").
 PLAT_EXPORT CupsOptions parseCupsOptions(const std::string& text);
+
+// The device a raster page is read for: its resolution, the printable
+// area's offset on the sheet and its size, in device pixels.
+struct RasterDevice {
+  int dpiX = 0, dpiY = 0, offX = 0, offY = 0, width = 0, height = 0;
+};
+
+// The pages of a CUPS raster stream, each read onto the device's page
+// (grey, or blue-green-red for colour raster; white where the raster has
+// nothing).
+class PLAT_EXPORT RasterPages {
+ public:
+  RasterPages(ssize_t (*read)(void* ctx, unsigned char* buf, size_t n), void* ctx);
+  ~RasterPages();
+  RasterPages(const RasterPages&) = delete;
+  RasterPages& operator=(const RasterPages&) = delete;
+  bool opened() const { return raster_ != nullptr; }
+
+  enum class Next { kPage, kEnd, kRefused, kNoMemory };
+  // The next page.  kRefused with `message` for a depth, colour space,
+  // resolution or size the device cannot take; a page cut short comes as
+  // kPage with `truncated` set.
+  Next next(const RasterDevice& device, gfx::Surface& page, std::string& message, bool& truncated);
+  int pagesRead() const { return pages_; }
+
+ private:
+  void* raster_ = nullptr;
+  int pages_ = 0;
+  std::vector<uint8_t> line_;
+};
 
 struct RasterJob {
   std::string printer;           // the suite printer
