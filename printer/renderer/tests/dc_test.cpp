@@ -484,7 +484,9 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   for (const auto& p : printers)
     if (p.name == "Device") queue = p.queue;
   ASSERT_FALSE(queue.empty());
-  const std::string command = "lp -d " + queue + " -t pdfjob " + pdf + " > /dev/null 2>&1";
+  // Two copies: CUPS's filters repeat the page and hand the driver one copy,
+  // so the copies are made once.
+  const std::string command = "lp -d " + queue + " -n 2 -t pdfjob " + pdf + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   // Ghostscript's raster of the page takes its time on a busy machine.
   for (int i = 0; i < 900; ++i) {
@@ -502,7 +504,15 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
     }
     if (item.letter == 'h' && !item.data.empty()) data.insert(data.end(), item.data.begin() + 1, item.data.end());
   }
-  ASSERT_GT(width, 0) << "no page reached the port; cupsd log:\n" << cupsd_->errorLog().substr(0, 20000);
+  ASSERT_GT(width, 0) << "no page reached the port";
+  int pageStarts = 0, copies = 0;
+  for (const auto& item : job.items)
+    if (item.kind == jobstream::Item::Kind::Record) {
+      pageStarts += item.letter == 'p';
+      if (item.letter == 'o' && !item.data.empty()) copies = item.data[0];
+    }
+  EXPECT_EQ(pageStarts, 2);
+  EXPECT_LE(copies, 1);  // one copy of each page from the device
   reference::FaxStream fs;
   fs.coding = reference::FaxCoding::kMMR;
   fs.lsbFirst = true;
