@@ -348,6 +348,16 @@ struct SinkJob {
   std::vector<uint8_t> bytes;
   std::vector<jobstream::Item> items;
   std::unique_ptr<jobstream::Reader> reader;
+  // A raster job for the printer whose stream lands here.
+  spool::RasterJob jobFor(const std::string& printer) {
+    spool::RasterJob job;
+    job.printer = printer;
+    job.sink = [this](std::span<const uint8_t> b) -> uint32_t {
+      bytes.insert(bytes.end(), b.begin(), b.end());
+      return uint32_t(b.size());
+    };
+    return job;
+  }
   void read() {
     reader = std::make_unique<jobstream::Reader>();
     reader->feed(bytes);
@@ -365,12 +375,7 @@ TEST_F(RendererPrinterDcTest, RasterPagesGoThroughTheDriverAsSourceCopies) {
     if (y >= 1000 && y < 1064) std::memset(line + 800, 128, 64);
   });
   SinkJob out;
-  spool::RasterJob job;
-  job.printer = "Device";
-  job.sink = [&](std::span<const uint8_t> b) -> uint32_t {
-    out.bytes.insert(out.bytes.end(), b.begin(), b.end());
-    return uint32_t(b.size());
-  };
+  spool::RasterJob job = out.jobFor("Device");
   const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
   ASSERT_EQ(got.error, 0u) << got.message;
   EXPECT_EQ(got.pages, 2);
@@ -426,13 +431,8 @@ TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEnds
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RasterBytes raster = greyRaster(c.hd, 1, [](unsigned, uint8_t*) {});
-    std::vector<uint8_t> out;
-    spool::RasterJob job;
-    job.printer = "Device";
-    job.sink = [&](std::span<const uint8_t> b) -> uint32_t {
-      out.insert(out.end(), b.begin(), b.end());
-      return uint32_t(b.size());
-    };
+    SinkJob out;
+    spool::RasterJob job = out.jobFor("Device");
     const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
     EXPECT_NE(got.error, 0u);
     EXPECT_NE(got.message.find(c.says), std::string::npos) << got.message;
@@ -443,12 +443,7 @@ TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEnds
   RasterBytes cut = greyRaster(
       hd, 2, [](unsigned y, uint8_t* line) { std::memset(line, y % 2 ? 0xFF : 0x00, 620); }, 20000);
   SinkJob out;
-  spool::RasterJob job;
-  job.printer = "Device";
-  job.sink = [&](std::span<const uint8_t> b) -> uint32_t {
-    out.bytes.insert(out.bytes.end(), b.begin(), b.end());
-    return uint32_t(b.size());
-  };
+  spool::RasterJob job = out.jobFor("Device");
   const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &cut);
   EXPECT_EQ(got.error, 0u) << got.message;
   EXPECT_TRUE(got.truncated);

@@ -182,6 +182,11 @@ class RendererDriverTest : public testkit::SuiteRootTest {
     EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
     fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
     fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+    return takeJob();
+  }
+
+  // The bytes the printer sink received so far, read into items.
+  Job takeJob() {
     Job job;
     job.bytes = std::move(stream_);
     stream_.clear();
@@ -1031,14 +1036,7 @@ TEST_F(RendererCompositionTest, SettingsChangedInMidDocumentCloseTheSheetOrSide)
     EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(sb, 0));
     fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(b);
     fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(b);
-    Job job;
-    job.bytes = std::move(stream_);
-    stream_.clear();
-    job.reader = std::make_unique<jobstream::Reader>();
-    job.reader->feed(job.bytes);
-    job.reader->finish();
-    while (auto item = job.reader->next()) job.items.push_back(*item);
-    return job;
+    return takeJob();
   };
   useTurningPpd(false);
   // Two on one, portrait to landscape: page 1's sheet goes out at once.
