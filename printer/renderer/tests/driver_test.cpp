@@ -1050,7 +1050,7 @@ TEST_F(RendererCompositionTest, SettingsChangedInMidDocumentCloseTheSheetOrSide)
   EXPECT_EQ(describe(run(layout(1, 2, false), layout(1, 2, true)), 2), "[][1|0][][2|0]");
 }
 
-TEST_F(RendererCompositionTest, MissingSlotBuffersDropThePageOnly) {
+TEST_F(RendererCompositionTest, MissingSlotOrStoredBuffersDropThePageOnly) {
   useTurningPpd(false);
   auto dm = layout(2, 1, false);
   Job job = print(
@@ -1063,6 +1063,21 @@ TEST_F(RendererCompositionTest, MissingSlotBuffersDropThePageOnly) {
   ddi::engFailAllocAfter(-1);
   EXPECT_EQ(describe(job, 4), "[0|2|3|4]");
   EXPECT_EQ(job.letters().back(), 'D');
+
+  // Duplex turned: the front of page 1 cannot be stored, so page 2 goes out
+  // alone and the sides stay paired.
+  useTurningPpd(true);
+  counts_.clear();
+  auto duplex = layout(0, 2, false);
+  Job paired = print(
+      &duplex, 3,
+      [this](ddi::SURFOBJ& so, int p) {
+        drawPage(so, p);
+        ddi::engFailAllocAfter(p == 0 ? 0 : -1);
+      },
+      nullptr, readPercent());
+  ddi::engFailAllocAfter(-1);
+  EXPECT_EQ(describe(paired, 1), "[2][][3]");
 }
 
 // --- Drawing calls -----------------------------------------------------------------
