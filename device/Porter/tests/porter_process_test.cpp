@@ -1,0 +1,149 @@
+// The port controller as a real process: its command line, its window and
+// commands, the send queue worked off against the simulated device, the
+// journal's cancel, received faxes announced, power save and the session
+// start flags.
+#include "porter_fixture.h"
+
+#include <mfp/command_block.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace porter::testing {
+namespace {
+
+namespace msg = plat::message;
+
+constexpr const char* kCaption = "Norvalent Port Controller";
+
+TEST_F(PorterTest, CommandLineSingleInstanceAndRemove) {
+  ASSERT_NO_FATAL_FAILURE(ready());
+  // "-remove" without a running port controller ends at once.
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_EQ(msg::findWindow("cPorter", nullptr), 0u);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const msg::HWND w = window();
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(msg::windowText(w), kCaption);
+  // A second start with "-n" ends silently, without arguments with the box.
+  EXPECT_EQ(runToEnd({"-n"}), 0u);
+  EXPECT_TRUE(askedBoxes().empty());
+  EXPECT_EQ(runToEnd({}, "porter_host", {"PORTER_TEST_ANSWERS=1"}), 0u);
+  EXPECT_EQ(askedBoxes(),
+            (std::vector<std::string>{std::string(kCaption) + "|The port controller is already running.|1"}));
+  EXPECT_TRUE(started.back().running());
+  // "-remove" ends the running one.
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+  EXPECT_EQ(started.back().exitCode(), 0u);
+  EXPECT_EQ(msg::findWindow("cPorter", nullptr), 0u);
+}
+
+TEST_F(PorterTest, QueuedJobsAreSentAndCancelledFromTheJournal) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 0 3")) << sendRows("Status, ErrCode, CSPages") << log();
+  // A job the device keeps running is cancelled from the journal: 11, taken
+  // as 12, and ended as cancelled.
+  dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 100000; });
+  ASSERT_EQ(enterJob(), 2);
+  ASSERT_TRUE(rowsBecome("Status", "16;2"));
+  const int32_t second = 2;
+  ASSERT_EQ(journal.cancel(outFolder.c_str(), &second), 1);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0;16 1040")) << sendRows("Status, ErrCode");
+  dev([](devsim::FaxState& s) { EXPECT_FALSE(s.cancelled.empty()); });
+  // A row without a fax number ends with an error instead of staying in
+  // progress; the next row is sent.
+  dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 0; });
+  const std::string record = ledger::testing::SendJob({{"CSNumber", " "}});
+  const int32_t lone = 0;
+  const int32_t third = journal.create(outFolder.c_str(), record.c_str(), &lone);
+  ASSERT_EQ(third, 3);
+  ASSERT_EQ(journal.waitReady(outFolder.c_str(), &third), 1);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0;16 1040;16 -1")) << sendRows("Status, ErrCode");
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
+  // "CFP Start Flag" 0 leaves the running job's row in progress (the next
+  // start queues it again); 1 ends it as interrupted.
+  for (const uint32_t flag : {0u, 1u}) {
+    SCOPED_TRACE(flag);
+    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}, {"CFP Start Flag", flag}}));
+    dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 100000; });
+    ASSERT_EQ(enterJob(), 1);
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    ASSERT_TRUE(rowsBecome("Status", "2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    EXPECT_TRUE(gone(started.back()));
+    EXPECT_EQ(sendRows("Status, ErrCode"), flag == 0 ? "2 0" : "16 -10");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const msg::HWND w = window();
+  ASSERT_NE(w, 0u);
+  // Power save stops the timed receive poll.
+  ASSERT_EQ(msg::sendMessageTimeout(w, msg::WM_COMMAND, 1281, 1, 10000), msg::Result::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const size_t before = chain.device->runs(mfp::EnquiryStatus);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  EXPECT_EQ(chain.device->runs(mfp::EnquiryStatus), before);
+  // A waiting fax still gets fetched, and the notice program announces it.
+  dev([](devsim::FaxState& s) {
+    s.receiveJob = 0x44;
+    devsim::WaitingPage page;
+    page.length = 0x8000 | 40;
+    page.data.assign(160, 0);
+    s.waiting[21].pages = {page};
+  });
+  ASSERT_EQ(msg::postMessage(w, msg::WM_COMMAND, 1280, 0), msg::Result::Ok);
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald"}) << log();
+  EXPECT_TRUE(plat::path::exists(chain.inFolder + "/RCV00001.tif"));
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, SessionStartFlags) {
+  // 1 with a device that refuses the session: the Retry box until Cancel,
+  // which ends the program.
+  options.faults = "";
+  ASSERT_NO_FATAL_FAILURE(ready({{"CFP Start Flag", 1}}));
+  dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 133, 0, 0); });
+  EXPECT_EQ(runToEnd({"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=4,2"}), 0u);
+  const std::vector<std::string> boxes = askedBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], std::string(kCaption) + "|The device session cannot be started. Try again?|4");
+  EXPECT_EQ(boxes[1], std::string(kCaption) + "|The device session cannot be started. Try again?|2");
+  EXPECT_EQ(msg::findWindow("cPorter", nullptr), 0u);
+  // 2 with the same device: no box, and the queue is worked off all the same.
+  ASSERT_NO_FATAL_FAILURE(setNumber("CFP Start Flag", 2));
+  ASSERT_NO_FATAL_FAILURE(setNumber("Output Timer", 1));
+  ASSERT_NO_FATAL_FAILURE(setNumber("End Timer", 1));
+  ASSERT_EQ(enterJob(), 1);
+  dev([](devsim::FaxState& s) { s.errors.clear(); });
+  std::remove(askedFile.c_str());
+  started.emplace_back();
+  dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 133, 0, 2); });
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "porter_host"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0")) << sendRows("Status, ErrCode") << log();
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+  EXPECT_TRUE(askedBoxes().empty());
+}
+
+}  // namespace
+}  // namespace porter::testing
