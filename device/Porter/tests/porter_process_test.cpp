@@ -91,16 +91,17 @@ TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
 }
 
 TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
-  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
+  // The session start keeps what waits in the device's memory.
+  options.numbers["Erase File"] = 0;
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 3}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   const msg::HWND w = window();
   ASSERT_NE(w, 0u);
-  // Power save stops the timed receive poll.
+  // Power save (before the first timed receive) stops the timed receive poll.
   ASSERT_EQ(msg::sendMessageTimeout(w, msg::WM_COMMAND, 1281, 1, 10000), msg::Result::Ok);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const size_t before = chain.device->runs(mfp::EnquiryStatus);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
   EXPECT_EQ(chain.device->runs(mfp::EnquiryStatus), before);
   // A waiting fax still gets fetched, and the notice program announces it.
   dev([](devsim::FaxState& s) {
@@ -111,7 +112,7 @@ TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
     s.waiting[21].pages = {page};
   });
   ASSERT_EQ(msg::postMessage(w, msg::WM_COMMAND, 1280, 0), msg::Result::Ok);
-  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald"}) << log();
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe"}) << log();
   EXPECT_TRUE(plat::path::exists(chain.inFolder + "/RCV00001.tif"));
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
