@@ -273,7 +273,8 @@ void Porter::setUp() {
     netScan_->reload(true);
     netScan_->startReception();
   }
-  if (t_.DisplayIcon != 0) {
+  if (t_.DisplayIcon != 0 && !plat::ui::TrayIcon::available()) log(0, "The desktop shows no tray icons");
+  if (t_.DisplayIcon != 0 && plat::ui::TrayIcon::available()) {
     tray_ = std::make_unique<plat::ui::TrayIcon>();
     tray_->setIcon(portIcon(false));
     tray_->setToolTip(caption.substr(0, 63));
