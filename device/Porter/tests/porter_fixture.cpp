@@ -8,6 +8,9 @@
 #include <plat/registry.h>
 #include <testkit/tools.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,9 +77,52 @@ void PorterTest::setNumber(const std::string& name, uint32_t value) {
 }
 
 void PorterTest::setText(const std::string& key, const std::string& name, const std::string& value) {
+  plat::registry::Key k;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, key, k), plat::registry::Result::Ok);
   ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, key, name, value.c_str(),
                                   static_cast<uint32_t>(value.size())))
       << name;
+}
+
+void PorterTest::privateConfig(const std::vector<std::string>& lines) {
+  const std::string path = chain.folder("PtlCtrl.cfg");
+  std::ifstream in(path);
+  std::string text;
+  std::vector<bool> used(lines.size(), false);
+  for (std::string l; std::getline(in, l);) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (l.rfind(lines[i].substr(0, lines[i].find('=') + 1), 0) == 0) {
+        l = lines[i];
+        used[i] = true;
+      }
+    text += l + "\n";
+  }
+  // Keys the file lacks go into [DisplayItem].
+  std::string added;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!used[i]) added += lines[i] + "\n";
+  const size_t section = text.find("[DisplayItem]\n");
+  if (section != std::string::npos) text.insert(section + 14, added);
+  in.close();
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  std::ofstream(path) << text;
+}
+
+std::string PorterTest::lpd(int port, const std::string& bytes) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    char buffer[256];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return answer;
 }
 
 void PorterTest::start(plat::process::Process& out, const std::vector<std::string>& args, const std::string& program,

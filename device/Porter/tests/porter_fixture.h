@@ -28,6 +28,9 @@ class PorterTest : public testkit::SuiteRootTest {
   // Starts the chain with these values of the mfp_subkey key.
   void ready(const std::map<std::string, uint32_t>& mfpNumbers = {});
   void setNumber(const std::string& name, uint32_t value);
+  // Replaces the program folder's link to PtlCtrl.cfg with a copy in which
+  // each "key=value" line of `lines` replaces the line of that key.
+  void privateConfig(const std::vector<std::string>& lines);
   void setText(const std::string& key, const std::string& name, const std::string& value);
 
   // Starts a port controller (`program` "Porter" or "porter_host") with
@@ -51,6 +54,8 @@ class PorterTest : public testkit::SuiteRootTest {
   std::vector<std::string> peerLines();
   std::vector<std::string> peerLinesOnce(size_t count, int seconds = 20);
   std::vector<std::string> askedBoxes();
+  // A raw LPD client on 127.0.0.1:port: the bytes, then the answer until the close.
+  std::string lpd(int port, const std::string& bytes);
 
   template <class F>
   auto dev(F&& f) {

@@ -5,6 +5,11 @@
 #include "porter_fixture.h"
 
 #include <mfp/command_block.h>
+#include <mfp/settings.h>
+
+#include <plat/path.h>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,91 @@ TEST_F(PorterTest, SessionStartFlags) {
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
   EXPECT_TRUE(askedBoxes().empty());
+}
+
+}  // namespace
+}  // namespace porter::testing
+
+namespace porter::testing {
+namespace {
+
+TEST_F(PorterTest, MenuCommandsAboutBoxAndEndOfSession) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 0}}));
+  ASSERT_NO_FATAL_FAILURE(privateConfig({"SchedulerMenu2=Notice", "SchedulerMenu2Proc=HeraldProc",
+                                         "SchedulerMenu4=Stand-in", "SchedulerMenu4Proc=ScanApp from the menu"}));
+  started.emplace_back();
+  // Cancel at the first end confirmation, OK at the second.
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=2,1"}));
+  const plat::message::HWND w = window();
+  ASSERT_NE(w, 0u);
+  // Entry 1 opens the about box, once.
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1536, 0), plat::message::Result::Ok);
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1536, 0), plat::message::Result::Ok);
+  plat::message::HWND about = 0;
+  for (int i = 0; i < 1000 && about == 0; ++i) {
+    about = plat::message::findWindow("cMFPAbout", "About Norvalent Port Controller");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(about, 0u);
+  int boxes = 0;
+  for (plat::message::HWND h : plat::message::enumWindows()) boxes += plat::message::windowClassName(h) == "cMFPAbout";
+  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(plat::message::postMessage(about, plat::message::WM_COMMAND, 1, 0), plat::message::Result::Ok);
+  for (int i = 0; i < 1000 && plat::message::isWindow(about); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(plat::message::isWindow(about));
+  // Entry 2 switches the receive notice and keeps it in the registry.
+  ASSERT_EQ(plat::message::sendMessageTimeout(w, plat::message::WM_COMMAND, 1537, 0, 10000), plat::message::Result::Ok);
+  uint32_t notice = 9;
+  EXPECT_TRUE(mfp::ReadRegDword(mfp::HKEY_LOCAL_MACHINE, chain.installed.mfpSubkey, "Receive Notice", &notice, 9));
+  EXPECT_EQ(notice, 1u);
+  // Entry 4 starts its command line, split by the Windows rules.
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1539, 0), plat::message::Result::Ok);
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"ScanApp|from|the|menu"});
+  // Entry 3 ("EndProc"): Cancel keeps the program, OK ends it.
+  ASSERT_EQ(plat::message::sendMessageTimeout(w, plat::message::WM_COMMAND, 1538, 0, 10000), plat::message::Result::Ok);
+  EXPECT_TRUE(started.back().running());
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1538, 0), plat::message::Result::Ok);
+  EXPECT_TRUE(gone(started.back()));
+  EXPECT_EQ(askedBoxes().size(), 2u);
+  // The end of the session ends a running port controller at once.
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const plat::message::HWND second = window();
+  ASSERT_NE(second, 0u);
+  plat::message::postMessage(second, plat::message::WM_ENDSESSION, 1, 0);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
+  const int port = 20000 + static_cast<int>(::getpid() % 20000);
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 1}, {"Scanner Application Mode", 0}, {"Scanner File Format", 1}}));
+  ASSERT_NO_FATAL_FAILURE(privateConfig({"LpdPortNo=" + std::to_string(port)}));
+  setText("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Directory Path", peers);
+  started.emplace_back();
+  // The scan notice answers OK.
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter", {"PORTER_PEER_ANSWER=0"}));
+  const plat::message::HWND w = window();
+  ASSERT_NE(w, 0u);
+  std::string answer;
+  for (int i = 0; i < 500; ++i) {
+    answer = lpd(port, std::string("\x02scans\n"));
+    if (!answer.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(answer, std::string(1, '\0'));
+  const std::string page = std::string("II*\0", 4) + "not really a page";
+  const std::string job = "\x02scans\n\x03" + std::to_string(page.size()) + " dfA001desk\n" + page +
+                          std::string(1, '\0');
+  EXPECT_EQ(lpd(port, job), std::string(3, '\0'));
+  // The notice in scan mode with the window's handle, then its OK hands the
+  // file on: the TIFF could not become a PDF, so the TIFF itself goes.
+  const std::vector<std::string> lines = peerLinesOnce(2);
+  ASSERT_EQ(lines.size(), 2u) << log();
+  EXPECT_EQ(lines[0], "Herald.exe|-s|" + std::to_string(w));
+  EXPECT_EQ(lines[1], "Paperdesk.exe|" + chain.scanFolder + "/dfA001desk.tif");
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
 }
 
 }  // namespace
