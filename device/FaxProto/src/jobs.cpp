@@ -70,8 +70,8 @@ int32_t CtlRecvProc(Proto& p, uint32_t job, const char* folder, char* buffer, in
   jb.InJobKind = 6;
   jb.InJobNumber = static_cast<uint16_t>(job);
   putField(jb.InRow, in_row::JobId, "1", 1);
-  putField(jb.InRow, {5, 1}, "0", 1);  // DRVType
-  putField(jb.InRow, {6, 1}, "4", 1);  // PortId
+  putField(jb.InRow, in_row::DRVType, "0", 1);
+  putField(jb.InRow, in_row::PortId, "4", 1);
   char saved[sizeof t.InDataPath];
   std::memcpy(saved, t.InDataPath, sizeof saved);
   plat::text::copyToBuffer(t.InDataPath, sizeof t.InDataPath, folder != nullptr ? folder : "");

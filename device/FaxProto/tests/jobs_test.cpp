@@ -110,6 +110,34 @@ TEST_F(ProtoTest, ReceiveWithNoJobWaitingGivesMinusTwo) {
   EXPECT_EQ(+table().port.InputJobActive, 0);
 }
 
+TEST_F(ProtoTest, ReceiveForAnotherCallerFillsTheReceiveRow) {
+  ASSERT_NO_FATAL_FAILURE(started());
+  dev([](devsim::FaxState& s) {
+    s.receiveJob = 0x45;
+    devsim::WaitingPage page;
+    page.length = 0x8000 | 40;
+    page.data.assign(160, 0);
+    s.waiting[21].pages = {page};
+  });
+  // The receive row names no file, so the "folder" is the whole path.
+  ASSERT_TRUE(plat::path::ensureFolder(rootPath("in2")));
+  const std::string target = rootPath("in2/fax.tif");
+  char buffer[260] = {};
+  int32_t value = 0;
+  ASSERT_EQ(ctl.recvProc(0x45, target.c_str(), buffer, 5, &value), 0) << log();
+  EXPECT_EQ(value, 5);
+  EXPECT_STREQ(buffer, target.c_str());
+  EXPECT_TRUE(plat::path::exists(target));
+  // The fields the receive journal reads: job, driver type and port at
+  // their own places, the status word untouched by them.
+  const uint8_t* row = table().lpJobBlock->InRow;
+  EXPECT_EQ(row[4], '1');
+  EXPECT_EQ(row[25], '0');
+  EXPECT_EQ(row[26], '4');
+  EXPECT_NE(row[5], '0');
+  EXPECT_NE(row[6], '4');
+}
+
 class NoticeTest : public ProtoTest {
  protected:
   void porter(bool hang) {

@@ -423,7 +423,10 @@ TEST_F(ScanDeviceTest, CancelStopsAPollingThreadThatStillRuns) {
   ASSERT_EQ(api_.setPara(&p), 0);
   PtlPageInfo info{};
   EXPECT_EQ(api_.page(&info), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The polling thread runs on (waited for, not timed: a loaded machine
+  // polls more slowly).
+  for (int i = 0; i < 200 && runs(mfp::EnquiryStatus) < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(api_.page(&info), 0);
   // The cancel's request finds the polling thread, raises CancelRequest
   // and waits for it to end.

@@ -72,7 +72,9 @@ void splitSuggested(std::string_view name, std::string& folder, std::string& fil
 void dialogDefaults(const std::vector<DialogFormat>& list, const std::string& file, plat::ui::FileDialog& d) {
   size_t first = !list.empty() && list.front().code == 0 ? 1 : 0;
   if (first < list.size()) d.defaultExtension = list[first].extension;
-  d.filterIndex = int(first) + 1;
+  // Without a matching extension the list's first entry shows: in the open
+  // dialog the all-formats one, so that every image file is offered.
+  d.filterIndex = 1;
   size_t dot = file.rfind('.');
   if (dot == std::string::npos) return;
   std::string_view ext = std::string_view(file).substr(dot + 1);

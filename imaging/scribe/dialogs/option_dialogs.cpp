@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,17 @@ class OptionDialog : public plat::ui::ModalDialog {
     int ends = std::max(width(text("LowQuality")), width(text("HiQuality")));
     return width(text("Quality")) + int(std::lround(2.5 * ends));
   }
+  // The room a quality row takes: its width and the half of the high end
+  // label that stands out past the slider's right end.
+  int qualityExtent() const { return qualityRowWidth() + (width(text("HiQuality")) + 1) / 2; }
+  // The room the mark of a check box or radio button and its gap take
+  // beside the text.
+  int markWidth(bool radio) const {
+    const QStyle* s = style();
+    return radio ? s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                       s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)
+                 : s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  }
   QSlider* placeQuality(const QualityIds& ids, int x, int y, uint8_t& quality) {
     int labelW = width(text("Quality"));
     int rowW = qualityRowWidth();
@@ -115,7 +127,7 @@ class OptionDialog : public plat::ui::ModalDialog {
 class BitmapDialog : public OptionDialog {
  public:
   BitmapDialog(Frame& f, uint8_t setting) : OptionDialog(f, "Bitmap Option Dialog") {
-    int boxW = width(text("RLECompression")) + 2 * u();
+    int boxW = markWidth(false) + width(text("RLECompression")) + 2 * u();
     int total = boxW + okWidth() + 6 * u();
     box_ = place(new QCheckBox(qtext(text("RLECompression"))), 4100, QRect(2 * u(), h(), boxW, h()));
     box_->setChecked(setting == 1);
@@ -144,19 +156,19 @@ class TiffDialog : public OptionDialog {
     const uint32_t mask = f.config.format(kSecTiff).compMask;
     const bool jpegShown = mask & 0x20;
     int rows = 1;
-    int widest = width(text("NoCompression"));
+    const int mark = markWidth(true);
+    int widest = mark + width(text("NoCompression"));
     for (const auto& b : kTiffButtons) {
       if (!(mask & b.bit)) continue;
       rows += b.code == 7 ? 3 : 1;
-      widest = std::max(widest, width(text(b.key)));
+      widest = std::max(widest, mark + width(text(b.key)));
     }
-    if (jpegShown) widest = std::max(widest, qualityRowWidth());
-    int inner = widest + 4 * u();
+    // The quality row stands 2u further right than the buttons.
+    if (jpegShown) widest = std::max(widest, qualityExtent() + 2 * u());
     int total = std::max(widest, width(text("CompressForm"))) + 10 * u() + okWidth();
     int groupRight = total - 2 * u() - okWidth() - 2 * u();
     auto* group = place(new QGroupBox(qtext(text("CompressForm"))), 4200,
                         QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h()));
-    (void)inner;
     int x = 4 * u(), y = 2 * h(), rowW = groupRight - x - u();
     auto* none = addRadio(4201, text("NoCompression").c_str(), QRect(x, y, rowW, h()));
     y += h();
@@ -278,7 +290,7 @@ constexpr QualityIds kJpegQuality{4401, 4402, 4403, 4404};
 class JpegDialog : public OptionDialog {
  public:
   JpegDialog(Frame& f, uint8_t& quality) : OptionDialog(f, "Jpeg Option Dialog") {
-    int rowW = qualityRowWidth();
+    int rowW = qualityExtent();
     int total = std::max(rowW, width(text("Option"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
     auto* group =
@@ -309,7 +321,7 @@ class PdfDialog : public OptionDialog {
     int labelW = std::max(width(text("BWCompress")), width(text("GrayRGBCompress")));
     int listW = std::max(widestChoice(*this, bw), widestChoice(*this, grey)) +
                 plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL) + 2 * u();
-    int rowW = std::max(labelW + 2 * u() + listW, jpeg ? qualityRowWidth() + 2 * u() : 0);
+    int rowW = std::max(labelW + 2 * u() + listW, jpeg ? qualityExtent() + 2 * u() : 0);
     int total = std::max(rowW, width(text("CompressForm"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
     int rows = jpeg ? 6 : 3;

@@ -1,5 +1,7 @@
 #include "runtime.h"
 
+#include <plat/ipc_identity.h>
+
 #include <plat/path.h>
 
 #include <fcntl.h>
@@ -85,7 +87,7 @@ namespace {
 // The runtime folder's name for the current suite root (nothing is created).
 std::string folderName() {
   char leaf[64];
-  std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(::geteuid()),
+  std::snprintf(leaf, sizeof leaf, "/norvalent-%u-%016llx", static_cast<unsigned>(outerUserId()),
                 static_cast<unsigned long long>(hash64(canonicalRoot())));
   return baseFolder() + leaf;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compose.h"
 #include "dialogs.h"
 #include "smtp_send.h"
 
@@ -186,8 +187,12 @@ NV_ENTRY pm::ULONG MAPISendMail(pm::LHANDLE lhSession, pm::ULONG_PTR ulUIParam, 
 }
 
 // Handing files to the desktop's mail composer is not offered yet.
-NV_ENTRY pm::ULONG MAPISendDocuments(pm::ULONG_PTR, pm::LPSTR, pm::LPSTR, pm::LPSTR, pm::ULONG) {
-  return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_FAILURE, []() -> pm::ULONG { return pm::MAPI_E_NOT_SUPPORTED; });
+// The files go to the desktop's mail composer; the display names are not
+// passed on (the composer shows the file names).
+NV_ENTRY pm::ULONG MAPISendDocuments(pm::ULONG_PTR, pm::LPSTR lpszDelimChar, pm::LPSTR lpszFullPaths, pm::LPSTR,
+                                     pm::ULONG) {
+  return plat::guardedEntry<pm::ULONG>(pm::MAPI_E_FAILURE,
+                                       [&]() -> pm::ULONG { return pm::composeDocuments(lpszDelimChar, lpszFullPaths); });
 }
 
 // There is no mail store: nothing to find, read, save or delete.

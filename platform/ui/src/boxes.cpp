@@ -113,8 +113,12 @@ std::string qtFilter(std::string_view filter) {
     }
     std::string_view shownPatterns = patterns == "*.*" ? std::string_view("*") : std::string_view(patterns);
     std::string desc = parts[i];
-    size_t paren = desc.find(" (");
-    if (paren != std::string::npos) desc.erase(paren);
+    // A bracketed pattern list at the end is replaced; other brackets
+    // ("TIFF (multi-page)") belong to the name.
+    size_t paren = desc.rfind(" (");
+    if (paren != std::string::npos && desc.back() == ')' && desc.find('*', paren) != std::string::npos) {
+      desc.erase(paren);
+    }
     if (!out.empty()) out.append(";;");
     out.append(desc).append(" (").append(shownPatterns).append(")");
   }

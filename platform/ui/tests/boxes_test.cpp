@@ -222,6 +222,7 @@ TEST(Filters, LegacyPairsBecomeQtFilters) {
   } cases[] = {
       {"Image files (*.tif;*.bmp)|*.tif;*.bmp|All files (*.*)|*.*||", "Image files (*.tif *.bmp);;All files (*)"},
       {"Cover sheets|*.psf", "Cover sheets (*.psf)"},
+      {"TIFF (single page)|*.tif|TIFF (multi-page)|*.tif||", "TIFF (single page) (*.tif);;TIFF (multi-page) (*.tif)"},
       {"Text (*.txt);;All (*)", "Text (*.txt);;All (*)"},
       {"", ""},
   };

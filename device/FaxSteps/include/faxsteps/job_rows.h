@@ -40,6 +40,8 @@ namespace in_row {
 inline constexpr RowField RecId{0, 4};
 inline constexpr RowField JobId{4, 1};
 inline constexpr RowField ErrCode{7, 2};
+inline constexpr RowField DRVType{25, 1};
+inline constexpr RowField PortId{26, 1};
 inline constexpr RowField JobFile{27, 24};
 inline constexpr RowField ScanPages{51, 3};
 inline constexpr RowField CSRemote{152, 20};

@@ -20,6 +20,7 @@
 #include "../src/memblk_ops.h"
 #include "print_state.h"
 #include "builders.h"
+#include "print_wait.h"
 #include "static_start.h"
 
 namespace {
@@ -93,14 +94,7 @@ class PrintJobTest : public testkit::SuiteRootTest {
     return p.output;
   }
 
-  static bool waitForJobEnd() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (PrintRtnGetStatusOfPageImagePrint() == 1) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  static bool waitForJobEnd() { return adjtest::waitForPrintJobEnd(); }
 
   // Prints the pages as one document of one job.
   static void printDocument(std::vector<II_PGINFO*> pages, const char* title = "Doc") {

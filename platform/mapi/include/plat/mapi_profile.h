@@ -15,6 +15,8 @@
 //                   an smtps URL is TLS from the start either way
 //   "CAFile"        certificates to check the server against (empty: the system's)
 //   "Timeout"       seconds without progress before the send fails (60)
+// HKEY_CURRENT_USER "Software\Norvalent\Mail" "Composer" names the mail
+// composer that MAPISendDocuments hands files to (default xdg-email).
 // The password itself is never stored: the logon dialog asks for it and
 // the session keeps it, or it comes from the password file.
 #include <plat/export.h>

@@ -1,0 +1,134 @@
+// capdrv: the capture printer's spooler module.  It does no work of its
+// own: each job loads capdrvcm from the printer driver directory and every
+// entry goes to the matching entry there.
+#include "common.h"
+#include "logs.h"
+
+#include <plat/export.h>
+#include <plat/file.h>
+#include <plat/library.h>
+#include <plat/path.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using StartDocFn = void* (*)(void*, uint32_t, const void*);
+using WriteFn = int (*)(void*, const void*, uint32_t, uint32_t*);
+using VoidFn = void (*)(void*);
+using BoolFn = int (*)(void*);
+
+struct Forward {
+  std::mutex lock;
+  // The suite's libraries that capdrvcm needs beyond the spooler's own: it
+  // lives in the printer driver directory, they in the program folder.
+  plat::Library platIpc;
+  std::vector<plat::Library> loads;  // one per started job
+  StartDocFn startDoc = nullptr;
+  WriteFn write = nullptr;
+  VoidFn endDoc = nullptr;
+  VoidFn close = nullptr;
+  BoolFn startPage = nullptr;
+  BoolFn endPage = nullptr;
+  VoidFn abort = nullptr;
+};
+
+Forward& forward() {
+  static Forward f;
+  return f;
+}
+
+void* startJob(void* printer, uint32_t jobId) {
+  // The error log holds only the messages of the latest job.
+  plat::file::remove(capture::errorLogPath());
+  std::string dir;
+  if (capture::driverDirectory(dir) != 0) {
+    capture::plainErrorLog("CAPDRV:DrvSplStartDoc():Error=%d:GetPrinterDriverDirectoryA():System Last Error=%d", 20,
+                           2);
+    return nullptr;
+  }
+  const std::string path = plat::path::join(dir, "capdrvcm.dll");
+  {
+    Forward& f = forward();
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!f.platIpc) f.platIpc = plat::Library::load(plat::path::join(plat::path::programFolder(), "PlatIpc.so"));
+  }
+  plat::Library lib = plat::Library::load(path);
+  if (!lib) {
+    capture::plainErrorLog("CAPDRV:DrvSplStartDoc():Error=%d:LoadLibraryA([%s]):System Last Error=%d", 33,
+                           path.c_str(), 126);
+    return nullptr;
+  }
+  Forward& f = forward();
+  std::lock_guard<std::mutex> g(f.lock);
+  static const char* const names[] = {"ccDrvSplStartDoc", "ccDrvSplWritePrinter", "ccDrvSplEndDoc",
+                                      "ccDrvSplClose",    "ccDrvSplStartPage",    "ccDrvSplEndPage",
+                                      "ccDrvSplAbort"};
+  void* entries[7] = {};
+  for (int i = 0; i < 7; ++i) {
+    entries[i] = lib.symbol(names[i]);
+    if (!entries[i]) {
+      capture::plainErrorLog("CAPDRV:DrvSplStartDoc():Error=%d:GetProcAddress([%XH],[%s]):System Last Error=%d", 33,
+                             0u, names[i], 127);
+      return nullptr;
+    }
+  }
+  f.startDoc = reinterpret_cast<StartDocFn>(entries[0]);
+  f.write = reinterpret_cast<WriteFn>(entries[1]);
+  f.endDoc = reinterpret_cast<VoidFn>(entries[2]);
+  f.close = reinterpret_cast<VoidFn>(entries[3]);
+  f.startPage = reinterpret_cast<BoolFn>(entries[4]);
+  f.endPage = reinterpret_cast<BoolFn>(entries[5]);
+  f.abort = reinterpret_cast<VoidFn>(entries[6]);
+  // capdrv's own address tells capdrvcm which module called it.
+  void* record = f.startDoc(printer, jobId, reinterpret_cast<const void*>(&startJob));
+  if (!record) {
+    capture::plainErrorLog("CAPDRV:DrvSplStartDoc():Error=%d:Draiver Handle wasn't created.", 60);
+    return nullptr;
+  }
+  f.loads.push_back(std::move(lib));
+  return record;
+}
+
+}  // namespace
+
+NV_ENTRY void* DrvSplStartDoc(void* printer, uint32_t jobId) {
+  return plat::guardedEntry(static_cast<void*>(nullptr), [&] { return startJob(printer, jobId); });
+}
+
+NV_ENTRY int DrvSplWritePrinter(void* record, const void* buffer, uint32_t count, uint32_t* written) {
+  return plat::guardedEntry(0, [&] { return record ? forward().write(record, buffer, count, written) : 0; });
+}
+
+NV_ENTRY void DrvSplEndDoc(void* record) {
+  plat::guardedEntry([&] {
+    if (record) forward().endDoc(record);
+  });
+}
+
+NV_ENTRY void DrvSplClose(void* record) {
+  plat::guardedEntry([&] {
+    if (!record) return;
+    Forward& f = forward();
+    f.close(record);
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!f.loads.empty()) f.loads.pop_back();
+  });
+}
+
+NV_ENTRY int DrvSplStartPage(void* record) {
+  return plat::guardedEntry(0, [&] { return record ? forward().startPage(record) : 0; });
+}
+
+NV_ENTRY int DrvSplEndPage(void* record) {
+  return plat::guardedEntry(0, [&] { return record ? forward().endPage(record) : 0; });
+}
+
+// Answers 1, as the spooler's own hosts of such modules expect a result.
+NV_ENTRY int DrvSplAbort(void* record) {
+  return plat::guardedEntry(0, [&] {
+    if (record) forward().abort(record);
+    return 1;
+  });
+}

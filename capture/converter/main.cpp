@@ -1,0 +1,18 @@
+// Converter's start: the whole text after the program name is the path of
+// the job's shared block (blanks belong to the path).
+#include <plat/export.h>
+
+#include <string>
+
+uint32_t converterStartConvert(const std::string& blockPath);
+
+int main(int argc, char** argv) {
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) path += ' ';
+    path += argv[i];
+  }
+  if (path.empty()) return 1;
+  plat::guardedEntry(uint32_t{0}, [&] { return converterStartConvert(path); });
+  return 0;
+}

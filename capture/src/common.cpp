@@ -1,0 +1,264 @@
+#include "common.h"
+
+#include <plat/path.h>
+#include <plat/spool.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace capture {
+
+std::string_view fieldText(const char* field, size_t size) {
+  const void* nul = std::memchr(field, 0, size);
+  return std::string_view(field, nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : size);
+}
+
+void putText(char* field, size_t size, std::string_view text) {
+  if (size == 0) return;
+  size_t n = std::min(text.size(), size - 1);
+  // Never cut inside a UTF-8 character.
+  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), n);
+}
+
+const char* extensionOf(int32_t format) {
+  switch (format) {
+    case 1: return ".pdk";
+    case 2: return ".bmp";
+    case 3:
+    case 4:
+    case 5:
+    case 6: return ".tif";
+    case 7: return ".jpg";
+    case 8: return ".png";
+    case 9: return ".pdf";
+    default: return ".tmp";
+  }
+}
+
+uint64_t lineBytesOf(uint32_t bits, uint32_t width) {
+  const uint64_t w = width;
+  uint64_t n;
+  if (bits == 1) {
+    n = (w + 7) / 8;
+  } else if (bits >= 2 && bits <= 4) {
+    n = (w + 1) / 2;
+  } else if (bits >= 5 && bits <= 8) {
+    n = w;
+  } else if (bits == 9 || bits == 12) {
+    n = w + (w + 1) / 2;
+  } else {
+    n = 3 * w;
+  }
+  return (n + 3) / 4 * 4;
+}
+
+std::string nativePath(std::string_view path) {
+  if (!path.empty() && path[0] == '/') {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+  }
+  return plat::path::fromWindows(path);
+}
+
+PathParts splitPath(std::string_view path) {
+  PathParts p;
+  if (path.size() >= 2 && path[1] == ':') {
+    p.drive = std::string(path.substr(0, 2));
+    path.remove_prefix(2);
+  }
+  size_t slash = path.find_last_of("\\/");
+  if (slash != std::string_view::npos) {
+    p.folder = std::string(path.substr(0, slash + 1));
+    path.remove_prefix(slash + 1);
+  }
+  size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos) {
+    p.extension = std::string(path.substr(dot));
+    path = path.substr(0, dot);
+  }
+  p.name = std::string(path);
+  return p;
+}
+
+uint32_t driverDirectory(std::string& out) {
+  out = plat::path::join(plat::spool::printerDriverDirectory(), "2");
+  return plat::path::ensureFolder(out) ? 0 : 20;
+}
+
+std::string driverFile(const std::string& driverDir, std::string_view configured) {
+  std::string name(configured);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  name = plat::path::fileNameOf(name);
+  if (name.empty() || name == "." || name == "..") return {};
+  const std::string inDriverDir = plat::path::join(driverDir, name);
+  if (!plat::Library::resolve(inDriverDir).empty()) return plat::Library::resolve(inDriverDir);
+  if (plat::path::exists(inDriverDir)) return inDriverDir;
+  const std::string inProgram = plat::path::join(plat::path::programFolder(), name);
+  if (!plat::Library::resolve(inProgram).empty()) return plat::Library::resolve(inProgram);
+  return inProgram;
+}
+
+namespace {
+
+template <class F>
+void bindEntry(const plat::Library* lib, const char* name, F& field) {
+  field = lib->function<F>(name);
+}
+
+// Loads a library by its bare name from the driver directory (or the
+// program folder), once per process; null when it cannot be had.  The
+// library is never unloaded again, not even with this module: its own
+// state would be stranded.
+const plat::Library* loadDriverLibrary(const std::string& driverDir, std::string_view name) {
+  const std::string file = driverFile(driverDir, name);
+  if (file.empty()) return nullptr;
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<plat::Library>> loaded;
+  std::lock_guard<std::mutex> g(lock);
+  auto& slot = loaded[file];
+  if (!slot || !slot->loaded()) {
+    slot = std::make_unique<plat::Library>(plat::Library::load(file));
+    if (void* pin = slot->loaded() ? ::dlopen(slot->file().c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) : nullptr)
+      ::dlclose(pin);
+  }
+  return slot->loaded() ? slot.get() : nullptr;
+}
+
+}  // namespace
+
+uint32_t bindFio(const std::string& driverDir, std::string_view name, FioTable& t) {
+  unbindFio(t);
+  t.lib = loadDriverLibrary(driverDir, name);
+  if (!t.lib) return 33;
+  bindEntry(t.lib, "ScribeInit", t.ScribeInit);
+  bindEntry(t.lib, "ScribeExit", t.ScribeExit);
+  bindEntry(t.lib, "ScribeOpenFile", t.ScribeOpenFile);
+  bindEntry(t.lib, "ScribeWriteFile", t.ScribeWriteFile);
+  bindEntry(t.lib, "ScribeReadFile", t.ScribeReadFile);
+  bindEntry(t.lib, "ScribeWriteFileByStrip", t.ScribeWriteFileByStrip);
+  bindEntry(t.lib, "ScribeReadFileByStrip", t.ScribeReadFileByStrip);
+  bindEntry(t.lib, "ScribeCloseFile", t.ScribeCloseFile);
+  bindEntry(t.lib, "ScribeDeleteFile", t.ScribeDeleteFile);
+  bindEntry(t.lib, "ScribeGetInformation", t.ScribeGetInformation);
+  bindEntry(t.lib, "ScribeSelectOpenName", t.ScribeSelectOpenName);
+  bindEntry(t.lib, "ScribeSelectSaveName", t.ScribeSelectSaveName);
+  bindEntry(t.lib, "ScribeGetSupportFormat", t.ScribeGetSupportFormat);
+  if (!t.ScribeInit || !t.ScribeExit || !t.ScribeOpenFile || !t.ScribeWriteFile || !t.ScribeWriteFileByStrip ||
+      !t.ScribeCloseFile || !t.ScribeDeleteFile || !t.ScribeGetSupportFormat) {
+    unbindFio(t);
+    return 34;
+  }
+  return 0;
+}
+
+uint32_t bindIc(const std::string& driverDir, std::string_view name, IcTable& t) {
+  unbindIc(t);
+  t.lib = loadDriverLibrary(driverDir, name);
+  if (!t.lib) return 33;
+  bindEntry(t.lib, "icResolutionConvert", t.icResolutionConvert);
+  if (!t.icResolutionConvert) {
+    unbindIc(t);
+    return 34;
+  }
+  return 0;
+}
+
+void unbindFio(FioTable& t) { t = FioTable{}; }
+void unbindIc(IcTable& t) { t = IcTable{}; }
+
+bool libraryExtension(const FioTable& t, int32_t format, std::string& out) {
+  out.clear();
+  if (!t.ScribeGetSupportFormat) return false;
+  auto list = std::make_unique<ScribeFormatList>();
+  std::memset(list.get(), 0, sizeof *list);
+  list->dwNumFormats = static_cast<uint32_t>(format);
+  if (!t.ScribeGetSupportFormat(list.get())) return false;
+  const uint32_t n = std::min<uint32_t>(list->dwNumFormats, SCRIBE_MAX_FORMATS);
+  if (n == 0) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (list->aFormat[i].byPgFileForm == format) {
+      out = std::string(fieldText(list->aFormat[i].szExtension));
+      return true;
+    }
+  }
+  return true;
+}
+
+void applyLibraryExtension(const FioTable& t, CCDRVHANDLE& rec) {
+  std::string ext;
+  if (!libraryExtension(t, rec.lFormat, ext) || ext.empty()) return;
+  std::string name(fieldText(rec.szOutputFile));
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return;
+  name.resize(dot + 1);
+  name += ext;
+  putText(rec.szOutputFile, name);
+}
+
+II_MEMBLK pageBlockOf(uint8_t* view, std::string_view path) {
+  II_MEMBLK b{};
+  b.dwSize = II_MEMBLK_SIZE;
+  // Memory the library only reads: the mapping stays this module's.
+  b.dwKind = II_MEMBLK_GLOBAL;
+  b.lpData = view;
+  const size_t n = std::min(path.size(), sizeof b.szPath - 1);
+  std::memcpy(b.szPath, path.data(), n);
+  return b;
+}
+
+II_MEMBLK emptyBlock() {
+  II_MEMBLK b{};
+  b.dwSize = II_MEMBLK_SIZE;
+  b.dwKind = II_MEMBLK_EMPTY;
+  return b;
+}
+
+void fillOpenParam(ScribeOpenParam& p, const std::string& fileName, int32_t format, int32_t compress,
+                   int32_t quality, uint32_t pageNo, const II_PGIMGINFO& head) {
+  std::memset(&p, 0, sizeof p);
+  p.byAType = FIAT_WRITE;
+  putText(p.szFileName, fileName);
+  p.byPgFileForm = static_cast<uint8_t>(format);
+  p.byCmpForm = static_cast<uint8_t>(compress);
+  p.byQuality = static_cast<uint8_t>(quality);
+  p.dwPgNo = pageNo;
+  p.dwNumPgs = pageNo;
+  std::memcpy(&p.PgImgInfo, &head, sizeof p.PgImgInfo);
+  p.PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+  p.TmbInfo.dwSize = II_TMBINFO_SIZE;
+  // Multi-page formats take every page into one file; the others one file
+  // per page.
+  p.byPgFileMode = (format == 1 || format == 4 || format == 6) ? 0 : 1;
+  p.byAnnoMode = 0;
+}
+
+uint32_t writePageBlocks(const FioTable& t, int8_t entry, uint8_t* view, std::string_view path) {
+  auto* head = reinterpret_cast<II_PGIMGINFO*>(view);
+  const uint32_t lines = head->dwNumLines;
+  auto access = std::make_unique<ScribeAccessParam>();
+  std::memset(access.get(), 0, sizeof *access);
+  access->PgImg = pageBlockOf(view, path);
+  access->Tmb = emptyBlock();
+  access->Anno = emptyBlock();
+  access->Tmb.dwSize = access->Anno.dwSize = II_MEMBLK_SIZE;
+  for (uint32_t s = 0; s < lines; s += 100) {
+    const uint32_t last = std::min(s + 99, lines - 1);
+    uint8_t flag = s == 0 ? FIPA_PGIMGSBLK : FIPA_PGIMGCBLK;
+    if (last == lines - 1) flag = s == 0 ? (FIPA_PGIMGSBLK | FIPA_PGIMGEBLK) : FIPA_PGIMGEBLK;
+    access->byAcsFlg = flag;
+    access->dwStartLine = s;
+    access->dwEndLine = last;
+    if (!t.ScribeWriteFile(entry, access.get())) return 51;
+  }
+  return 0;
+}
+
+}  // namespace capture

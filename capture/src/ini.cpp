@@ -1,0 +1,201 @@
+// The job's INI, its output name and status file path, and the status file.
+#include "capdrvcm.h"
+#include "logs.h"
+
+#include <plat/file.h>
+#include <plat/folders.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace capture {
+
+namespace {
+
+std::string iniText(const char* section, const char* key, const char* def, const std::string& ini) {
+  char buf[256];
+  plat::profile::getString(section, key, def, buf, sizeof buf, ini);
+  return buf;
+}
+
+// A text whose empty value takes the default too.
+std::string iniTextOr(const char* section, const char* key, const char* def, const std::string& ini) {
+  std::string v = iniText(section, key, def, ini);
+  return v.empty() ? std::string(def) : v;
+}
+
+int32_t iniInt(const char* section, const char* key, int32_t def, const std::string& ini) {
+  return plat::profile::getInt(section, key, def, ini);
+}
+
+// The INI folder named by the registry, when [Option] Reg SW asks for it.
+void redirectIni(CCDRVHANDLE* rec, const std::string& folderIni, std::string& ini) {
+  if (iniInt("Option", "Reg SW", 1, folderIni) != 1) return;
+  static const char* const keys[] = {"Manufacturer", "Group", "Name", "Registry Path Key"};
+  std::string values[4];
+  for (int i = 0; i < 4; ++i) {
+    values[i] = iniText("System", keys[i], "", folderIni);
+    if (values[i].empty()) {
+      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:GetPrivateProfileString(%s,%s):System Last Error=%d", 114 + i,
+               "System", keys[i], 0);
+      return;
+    }
+  }
+  const std::string keyPath = "SOFTWARE\\" + values[0] + "\\" + values[1] + "\\" + values[2];
+  plat::registry::Key key;
+  if (plat::registry::Key::open(plat::registry::Hive::LocalMachine, keyPath, key) != plat::registry::Result::Ok) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:RegOpenKeyEx(%s):System Last Error=%d", 118, keyPath.c_str(), 2);
+    return;
+  }
+  std::string folder;
+  if (key.queryString(values[3], folder) != plat::registry::Result::Ok || folder.empty()) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:RegQueryValueEx(%s):System Last Error=%d", 119, values[3].c_str(), 2);
+    return;
+  }
+  if (folder.size() > 256) folder.resize(256);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  ini = nativePath(folder + "\\" + std::string(fieldText(rec->szModuleBase)) + ".ini");
+}
+
+}  // namespace
+
+std::string cleanDocumentName(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (std::strchr("\\/:,;*?\"<>|", c) && c != '\0') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string appCommandLine(const CCDRVHANDLE& rec, std::string_view program) {
+  return std::string(program) + " /S \"" + std::string(fieldText(rec.szStatusPath)) + "\"";
+}
+
+uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
+  std::string driverDir;
+  if (uint32_t err = ccGetPrinterDrvDir(driverDir)) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%ld:GetRealPrinterDriverDirectory()", static_cast<long>(err));
+    return err;
+  }
+  const std::string tmp = plat::folders::tempFolder();
+  if (tmp.empty()) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%ld:GetTempPath():System Last Error=%ld", 21L, 0L);
+    return 21;
+  }
+  const std::string folderIni = plat::path::join(driverDir, std::string(fieldText(rec->szModuleBase)) + ".ini");
+  std::string ini = folderIni;
+  redirectIni(rec, folderIni, ini);
+
+  putText(rec->szSystemName, iniText("System", "Name", "", ini));
+  putText(rec->szIcName, iniTextOr("Image correction library", "Name", "Retouch.dll", ini));
+  putText(rec->szFioName, iniTextOr("File I/O library", "Name", "Scribe5.dll", ini));
+  putText(rec->szFioConfig, iniTextOr("File I/O library", "Config", "Scribe.cfg", ini));
+  putText(rec->szCommName, iniTextOr("Common sub-routine library", "Name", "Adjunct.dll", ini));
+  putText(rec->szCommConfig, iniTextOr("Common sub-routine library", "Config", "Adjunct.cfg", ini));
+  putText(rec->szIniPath, ini);
+
+  putText(rec->szOutputDir, iniTextOr("Store", "Output Dir", tmp.c_str(), ini));
+  putText(rec->szDefaultDocName, iniTextOr("Store", "Default Document Name", "Untitled Document", ini));
+  rec->lOutputMode = iniInt("Store", "Output Mode", 1, ini);
+  rec->lFormat = iniInt("Store", "Format", 3, ini);
+  rec->lLowFormat = iniInt("Store", "Low Format", 3, ini);
+  rec->lCompress = iniInt("Store", "Compress", 2, ini);
+  rec->lMonoCompress = iniInt("Store", "Mono Compress", rec->lCompress, ini);
+  rec->lLowCompress = iniInt("Store", "Low Compress", 2, ini);
+  rec->lLowMonoCompress = iniInt("Store", "Low Mono Compress", rec->lLowCompress, ini);
+  rec->lJpegQuality = iniInt("Store", "Jpeg Quality", 44, ini);
+  rec->lLowJpegQuality = iniInt("Store", "Low Jpeg Quality", 44, ini);
+  rec->lLowResolution = iniInt("Store", "Low Resolution", 0, ini);
+  rec->lResolution = iniInt("Store", "Resolution", 0, ini);
+
+  std::string name = iniText("Store", "Output File", "", ini);
+  if (name.empty()) {
+    plat::spool::JobInfo job;
+    if (!ccGetJob(rec->hPrinter, rec->dwJobId, job)) {
+      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:ccGetJob(1)", 35);
+      return 35;
+    }
+    name = job.document;
+    if (name.size() > 255) name.resize(255);
+  }
+  name = cleanDocumentName(name);
+  if (name.empty()) name = std::string(fieldText(rec->szDefaultDocName));
+  putText(rec->szOutputFile, name);
+
+  putText(rec->szObjectName, iniText("Signal", "Object Name", "", ini));
+  putText(rec->szAbortObjectName, iniText("Signal", "Abort Object Name", "", ini));
+  putText(rec->szInitialApp, iniText("Execution", "Initial App Path", "", ini));
+  putText(rec->szFinishApp, iniText("Execution", "Finish App Path", "", ini));
+  rec->lLogSw = iniInt("Option", "Log SW", 0, ini);
+  rec->lExeSw = iniInt("Option", "Exe SW", 1, ini);
+  const int32_t period = iniInt("Option", "Wait Period", 10000, ini);
+  jobOf(rec)->periodMs = period > 0 ? static_cast<uint32_t>(period) : 10000;
+
+  const std::string outputDir(fieldText(rec->szOutputDir));
+  if (!fieldText(rec->szObjectName).empty()) {
+    putText(rec->szStatusPath, outputDir + "\\" + std::string(fieldText(rec->szObjectName)) + ".STS");
+  } else if (!fieldText(rec->szInitialApp).empty() || !fieldText(rec->szFinishApp).empty()) {
+    std::string temp;
+    plat::file::File f;
+    if (plat::file::createTemp(nativePath(outputDir), "CID", temp, f) != plat::file::Status::Ok) {
+      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:GetTempFileName(%s):System Last Error=%d", 12, outputDir.c_str(),
+               errno);
+      return 12;
+    }
+    f.close();
+    const std::string sts = temp.substr(0, temp.size() - 4) + ".STS";
+    if (plat::file::renameNoReplace(temp, sts) != plat::file::Status::Ok) {
+      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:rename(%s,%s):System Last Error=%d", 12, temp.c_str(),
+               sts.c_str(), errno);
+      plat::file::remove(temp);
+      return 12;
+    }
+    putText(rec->szStatusPath, sts);
+  } else {
+    putText(rec->szStatusPath, "");
+  }
+  if (rec->lLogSw != 0) resetTraceLog();
+  setTraceLevel(rec->lLogSw);
+  return 0;
+}
+
+uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
+  TraceStep trace(2, "[Capdrvcmn]ccWriteStatusInfo", "ステータス情報書き込み");
+  const std::string file = nativePath(fieldText(rec->szStatusPath));
+  const bool mono = rec->PgImgInfo.dwImgType == 0;
+  struct Key {
+    const char* section;
+    const char* key;
+    std::string value;
+    uint32_t code;
+  };
+  std::vector<Key> keys = {
+      {"Status", "Status", std::to_string(rec->lStatus), 9},
+      {"Status", "Error Status", std::to_string(rec->lErrorCode), 10},
+      {"Store", "Output Dir", std::string(fieldText(rec->szOutputDir)), 1},
+      {"Store", "Output File", std::string(fieldText(rec->szOutputFile)) + extensionOf(rec->lFormat), 2},
+      {"Store", "Format", std::to_string(rec->lFormat), 3},
+      {"Store", "Compress", std::to_string(mono ? rec->lMonoCompress : rec->lCompress), 4},
+      {"Store", "Jpeg Quality", std::to_string(rec->lJpegQuality), 5},
+  };
+  if (rec->lOutputMode != 1) {
+    keys.push_back({"Store", "Low Format", std::to_string(rec->lLowFormat), 3});
+    keys.push_back({"Store", "Low Compress", std::to_string(mono ? rec->lLowMonoCompress : rec->lLowCompress), 4});
+    keys.push_back({"Store", "Low Jpeg Quality", std::to_string(rec->lLowJpegQuality), 5});
+  }
+  keys.push_back({"Store", "Page Count", std::to_string(rec->dwPageNo), 11});
+  for (const Key& k : keys) {
+    if (!plat::profile::writeString(k.section, k.key, k.value.c_str(), file)) {
+      errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
+               static_cast<long>(k.code), static_cast<long>(errno));
+      return k.code;
+    }
+  }
+  return 0;
+}
+
+}  // namespace capture

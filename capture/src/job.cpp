@@ -1,0 +1,344 @@
+// The spooler entries of capdrvcm: the job's start and close sequences, the
+// image libraries of the process, and the small spooler calls.
+#include "capdrvcm.h"
+#include "logs.h"
+#include "objects.h"
+
+#include <plat/file.h>
+#include <plat/path.h>
+#include <plat/process.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <new>
+
+namespace capture {
+
+namespace {
+
+struct ImageLibraries {
+  FioTable fio;
+  IcTable ic;
+  bool scribeStarted = false;
+};
+
+ImageLibraries& libraries() {
+  static ImageLibraries l;
+  return l;
+}
+
+plat::spool::Handle printerOf(uint32_t id) {
+  auto* p = find<Pointer>(id);
+  return p ? static_cast<plat::spool::Handle>(p->p) : nullptr;
+}
+
+std::string countsText(const CCDRVHANDLE* rec) {
+  if (!rec) return {};
+  return "Status=" + std::to_string(rec->lStatus) + ",Error=" + std::to_string(rec->lErrorCode) +
+         ",StPgCnt=" + std::to_string(rec->lStartPageCount) + ",EdPgCnt=" + std::to_string(rec->lEndPageCount) +
+         ",WpCnt=" + std::to_string(rec->lWritePrinterCount);
+}
+
+// The in-process writer needs the image file library started in this
+// process; Converter starts its own.
+uint32_t startScribeInProcess(const CCDRVHANDLE* rec) {
+  ImageLibraries& l = libraries();
+  if (rec->lExeSw != 0 || l.scribeStarted || !l.fio.ScribeInit) return 0;
+  std::string driverDir;
+  ccGetPrinterDrvDir(driverDir);
+  const std::string config = driverFile(driverDir, fieldText(rec->szFioConfig));
+  if (!l.fio.ScribeInit(nullptr, config.c_str())) {
+    errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:ScribeInit(%s)", 101L, config.c_str());
+    return 101;
+  }
+  l.scribeStarted = true;
+  return 0;
+}
+
+// Creates or opens a semaphore (count 0, maximum 1), releases it once and
+// closes it; 0, 39, 40 or 41.
+uint32_t releaseNamed(const std::string& name) {
+  plat::ipc::Semaphore s;
+  if (plat::ipc::Semaphore::create(name, 0, 1, s) != plat::ipc::Result::Ok) return 39;
+  const plat::ipc::Result r = s.release(1);
+  // A count already at its maximum stays signalled: the waiter still wakes.
+  if (r != plat::ipc::Result::Ok && r != plat::ipc::Result::LimitExceeded) return 40;
+  s.close();
+  return 0;
+}
+
+uint32_t startApp(const CCDRVHANDLE* rec, std::string_view program, plat::process::Process& out) {
+  plat::process::StartOptions options;
+  options.currentFolder = nativePath(fieldText(rec->szOutputDir));
+  const std::vector<std::string> args = {std::string(program), "/S", std::string(fieldText(rec->szStatusPath))};
+  return plat::process::Process::start(args, options, out) == plat::ipc::Result::Ok ? 0 : 38;
+}
+
+void dropJobObjects(CCDRVHANDLE* rec) {
+  dropObject(rec->hAbortSemaphore);
+  dropObject(rec->hPrinter);
+  dropObject(rec->hInstance);
+  rec->hAbortSemaphore = rec->hPrinter = rec->hInstance = 0;
+}
+
+}  // namespace
+
+FioTable& fioTable() { return libraries().fio; }
+IcTable& icTable() { return libraries().ic; }
+
+CCDRVHANDLE* newJobRecord() {
+  auto* job = new (std::nothrow) CaptureJob;
+  if (!job) return nullptr;
+  std::memset(&job->rec, 0, sizeof job->rec);
+  return &job->rec;
+}
+
+void freeJobRecord(CCDRVHANDLE* rec) { delete jobOf(rec); }
+
+uint32_t ccGetPrinterDrvDir(std::string& out) {
+  TraceStep trace(2, "[Capdrvcmn]ccGetPrinterDrvDir", "プリンタドライバディレクトリパス取得");
+  if (driverDirectory(out) != 0) {
+    errorLog("[Capdrvcmn]ccGetPrinterDrvDir():Error=%d:GetPrinterDriverDirectory():System Last Error=%d", 20, 2);
+    return 20;
+  }
+  return 0;
+}
+
+bool ccGetPrinter(uint32_t printer, uint32_t level, plat::spool::PrinterInfo& out) {
+  TraceStep trace(2, "[Capdrvcmn]ccGetPrinter", "プリンタ情報取得");
+  return plat::spool::getPrinter(printerOf(printer), level, out) == plat::spool::error::Ok;
+}
+
+bool ccGetJob(uint32_t printer, uint32_t jobId, plat::spool::JobInfo& out) {
+  TraceStep trace(2, "[Capdrvcmn]ccGetJob", "印刷JOB情報取得");
+  return plat::spool::getJob(printerOf(printer), jobId, out) == plat::spool::error::Ok;
+}
+
+bool ccAbortPrinter(uint32_t printer) {
+  TraceStep trace(2, "[Capdrvcmn]ccAbortPrinter", "印刷中断");
+  return plat::spool::abortPrinter(printerOf(printer)) == plat::spool::error::Ok;
+}
+
+uint32_t ccInitLibrary(CCDRVHANDLE* rec) {
+  TraceStep trace(1, "[Capdrvcmn]ccInitLibrary", "ライブラリの初期化");
+  if (fieldText(rec->szFioName).empty() || fieldText(rec->szFioConfig).empty()) {
+    errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld", 100L);
+    return 100;
+  }
+  std::string driverDir;
+  if (uint32_t err = ccGetPrinterDrvDir(driverDir)) {
+    errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetRealPrinterDriverDirectory()", static_cast<long>(err));
+    return err;
+  }
+  ImageLibraries& l = libraries();
+  // Libraries are found by their bare names in the driver directory (or
+  // the suite's program folder), never by a folder the INI gives.
+  if (uint32_t err = bindFio(driverDir, fieldText(rec->szFioName), l.fio)) {
+    if (err == 33)
+      errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, rec->szFioName, 126L);
+    else
+      errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(File I/O)", 34L);
+    return err;
+  }
+  if (uint32_t err = bindIc(driverDir, fieldText(rec->szIcName), l.ic)) {
+    if (err == 33)
+      errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, rec->szIcName, 126L);
+    else
+      errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(Retouch)", 34L);
+    unbindFio(l.fio);
+    return err;
+  }
+  if (uint32_t err = startScribeInProcess(rec)) {
+    unbindIc(l.ic);
+    unbindFio(l.fio);
+    return err;
+  }
+  applyLibraryExtension(l.fio, *rec);
+  return 0;
+}
+
+uint32_t ccExitLibrary() {
+  TraceStep trace(1, "[Capdrvcmn]ccExitLibrary", "ライブラリの終了");
+  ImageLibraries& l = libraries();
+  if (l.scribeStarted && l.fio.ScribeExit) l.fio.ScribeExit();
+  l.scribeStarted = false;
+  unbindFio(l.fio);
+  unbindIc(l.ic);
+  return 0;
+}
+
+CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instance) {
+  CCDRVHANDLE* rec = newJobRecord();
+  if (!rec) {
+    errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GlobalAlloc():System Last Error=%d", 32, 8);
+    return nullptr;
+  }
+  rec->hInstance = hold(Pointer{const_cast<void*>(instance)});
+  rec->hPrinter = hold(Pointer{printer});
+  auto fail = [&](bool libraries) -> CCDRVHANDLE* {
+    if (libraries) ccExitLibrary();
+    dropJobObjects(rec);
+    freeJobRecord(rec);
+    return nullptr;
+  };
+  plat::spool::PrinterInfo info;
+  if (!ccGetPrinter(rec->hPrinter, 5, info)) {
+    errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GetPrinter(5):System Last Error=%d", 36, 6);
+    return fail(false);
+  }
+  Dl_info module{};
+  if (!instance || !::dladdr(instance, &module) || !module.dli_fname) {
+    errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GetModuleFileName():System Last Error=%d", 113, 126);
+    return fail(false);
+  }
+  putText(rec->szModuleBase, splitPath(module.dli_fname).name);
+  rec->dwJobId = jobId;
+  std::memcpy(rec->szSignature, "GSRD", 4);
+  rec->lStatus = CC_STATUS_RUNNING;
+  putText(rec->szPrinterName, info.name);
+
+  if (uint32_t err = ccReadIniInfo(rec)) {
+    errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccReadIniInfo()", static_cast<int>(err));
+    return fail(false);
+  }
+  if (uint32_t err = ccInitLibrary(rec)) {
+    errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccInitLibrary()", static_cast<int>(err));
+    return fail(false);
+  }
+  if (!fieldText(rec->szStatusPath).empty()) {
+    if (uint32_t err = ccWriteStatusInfo(rec)) {
+      errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
+      return fail(true);
+    }
+  }
+  if (!fieldText(rec->szInitialApp).empty()) {
+    plat::process::Process app;
+    const std::string program(fieldText(rec->szInitialApp));
+    if (startApp(rec, program, app) != 0) {
+      errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%ld:CreateProcess([%s]):System Last Error=%ld", 38L,
+               appCommandLine(*rec, program).c_str(), 2L);
+      return fail(true);
+    }
+    app.wait();
+    if (uint32_t err = ccReadIniInfo(rec)) {
+      errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccReadIniInfo()", static_cast<int>(err));
+      return fail(true);
+    }
+    if (startScribeInProcess(rec) != 0) return fail(true);
+    applyLibraryExtension(fioTable(), *rec);
+  }
+  if (!fieldText(rec->szAbortObjectName).empty()) {
+    plat::ipc::Semaphore abort;
+    if (plat::ipc::Semaphore::create(fieldText(rec->szAbortObjectName), 0, 1, abort) != plat::ipc::Result::Ok) {
+      errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CreateSemaphore(%s):System Last Error=%ld", 39,
+               rec->szAbortObjectName, static_cast<long>(plat::ipc::lastError()));
+      return fail(true);
+    }
+    rec->hAbortSemaphore = hold(std::move(abort));
+  }
+  const std::string iniName = std::string(fieldText(rec->szPrinterName)) + "_INI";
+  if (uint32_t err = releaseNamed(iniName)) {
+    errorLog(err == 39   ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CreateSemaphore(%s):System Last Error=%ld"
+             : err == 40 ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ReleaseSemaphore(%s):System Last Error=%ld"
+                         : "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CloseHandle(%s):System Last Error=%ld",
+             static_cast<int>(err), iniName.c_str(), 0L);
+    return fail(true);
+  }
+  if (rec->lExeSw == 1) {
+    if (uint32_t err = ccInitSpConvert(rec)) {
+      errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccInitSpConvert()", static_cast<int>(err));
+      return fail(true);
+    }
+  }
+  return rec;
+}
+
+int ccDrvSplWritePrinter(CCDRVHANDLE* rec, const void* buffer, uint32_t count, uint32_t* written) {
+  TraceStep trace(2, "[Capdrvcmn]ccDrvSplWritePrinter", "プリンタデータ出力処理");
+  if (written) *written = count;
+  if (!rec) return 0;
+  rec->lWritePrinterCount++;
+  bool taken = false;
+  if (rec->lStatus == CC_STATUS_RUNNING) {
+    const uint32_t err = ccConvertPrintData(rec, count, static_cast<const uint8_t*>(buffer));
+    if (err != 0) {
+      errorLog("[Capdrvcmn]ccDrvSplWritePrinter():Error=%d:ccConvertPrintData()", static_cast<int>(err));
+      rec->lErrorCode = static_cast<int32_t>(err);
+      rec->lStatus = CC_STATUS_ABORTED;
+    } else {
+      taken = true;
+    }
+  }
+  trace.endDetail = countsText(rec);
+  return taken ? 1 : 0;
+}
+
+void ccDrvSplEndDoc(CCDRVHANDLE* rec) {
+  TraceStep trace(2, "[Capdrvcmn]ccDrvSplEndDoc", "プリンタドキュメント終了");
+  trace.endDetail = countsText(rec);
+}
+
+int ccDrvSplStartPage(CCDRVHANDLE* rec) {
+  TraceStep trace(2, "[Capdrvcmn]ccDrvSplStartPage", "ページ開始");
+  if (!rec) return 0;
+  rec->lStartPageCount++;
+  trace.endDetail = countsText(rec);
+  return 1;
+}
+
+int ccDrvSplEndPage(CCDRVHANDLE* rec) {
+  TraceStep trace(2, "[Capdrvcmn]ccDrvSplEndPage", "ページ終了");
+  if (!rec) return 0;
+  rec->lEndPageCount++;
+  trace.endDetail = countsText(rec);
+  return 1;
+}
+
+void ccDrvSplAbort(CCDRVHANDLE* rec) {
+  TraceStep trace(2, "[Capdrvcmn]ccDrvSplAbort", "プリンタ中断");
+  if (!rec) return;
+  rec->lStatus = CC_STATUS_ABORTED;
+  trace.endDetail = countsText(rec);
+}
+
+void ccDrvSplClose(CCDRVHANDLE* rec) {
+  TraceStep trace(1, "[Capdrvcmn]ccDrvSplClose", "ドライバ終了処理");
+  if (!rec) return;
+  if (rec->lExeSw == 1 && ccExitSpConvert(rec) != 0) {
+    errorLog("[Capdrvcmn]ccDrvSplCloseE():Error=%ld:ccExitSpConvert()", 0L);
+  }
+  ccExitLibrary();
+  if (rec->lStatus != CC_STATUS_ABORTED) rec->lStatus = rec->lErrorCode != 0 ? CC_STATUS_ERROR : CC_STATUS_DONE;
+  if (!fieldText(rec->szStatusPath).empty()) {
+    if (uint32_t err = ccWriteStatusInfo(rec))
+      errorLog("[Capdrvcmn]ccDrvSplClose():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
+  }
+  if (!fieldText(rec->szFinishApp).empty() && rec->lStatus != CC_STATUS_ABORTED) {
+    plat::process::Process app;
+    const std::string program(fieldText(rec->szFinishApp));
+    if (startApp(rec, program, app) != 0) {
+      errorLog("[Capdrvcmn]ccDrvSplClose():Error=%ld:CreateProcess(%s):System Last Error=%ld", 38L,
+               appCommandLine(*rec, program).c_str(), 2L);
+    }
+  }
+  if (auto* abort = find<plat::ipc::Semaphore>(rec->hAbortSemaphore)) abort->release(1);
+  dropObject(rec->hAbortSemaphore);
+  rec->hAbortSemaphore = 0;
+  if (!fieldText(rec->szObjectName).empty()) {
+    const std::string name(fieldText(rec->szObjectName));
+    if (uint32_t err = releaseNamed(name)) {
+      errorLog(err == 39   ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:CreateSemaphore(%s):System Last Error=%ld"
+               : err == 40 ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:ReleaseSemaphore(%s):System Last Error=%ld"
+                           : "[Capdrvcmn]ccDrvSplClose():Error=%ld:CloseHandle(%s):System Last Error=%ld",
+               static_cast<long>(err), name.c_str(), 0L);
+    }
+  }
+  // A job that ended inside a page: its files go without being written.
+  closePageFiles(rec);
+  trace.endDetail = countsText(rec);
+  dropJobObjects(rec);
+  freeJobRecord(rec);
+}
+
+}  // namespace capture

@@ -1,0 +1,175 @@
+#include "logs.h"
+
+#include <plat/folders.h>
+#include <plat/path.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace capture {
+
+namespace {
+
+struct TraceState {
+  std::mutex lock;
+  std::string fileName = "capdrv.log";
+  int32_t level = 0;
+  bool deletedThisLoad = false;
+  std::FILE* file = nullptr;
+  ~TraceState() {
+    if (file) std::fclose(file);
+  }
+};
+
+TraceState& traceState() {
+  static TraceState s;
+  return s;
+}
+
+std::string nowText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
+}
+
+void appendToErrorLog(const std::string& text) {
+  std::FILE* f = std::fopen(errorLogPath().c_str(), "ab");
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+std::string formatMessage(const char* format, va_list args) {
+  char buf[1024];
+  std::vsnprintf(buf, sizeof buf, format, args);
+  return buf;
+}
+
+uint64_t clockMilliseconds() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// Writes one trace line under the state's lock.
+void traceLine(TraceState& s, const std::string& body) {
+  std::string path = plat::path::join(plat::folders::windowsFolder(), s.fileName);
+  if (!s.deletedThisLoad) {
+    std::remove(path.c_str());
+    s.deletedThisLoad = true;
+  }
+  if (!s.file) s.file = std::fopen(path.c_str(), "ab");
+  if (!s.file) return;
+  std::string line = nowText("%04d/%02d/%02d %02d:%02d:%02d: ") + body + "\n";
+  std::fwrite(line.data(), 1, line.size(), s.file);
+  std::fflush(s.file);
+  if (s.level >= 2) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+}
+
+}  // namespace
+
+std::string errorLogPath() { return plat::path::join(plat::folders::windowsFolder(), "capdrv.err"); }
+
+void errorLog(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = formatMessage(format, args);
+  va_end(args);
+  appendToErrorLog(nowText("[%04d/%02d/%02d %02d:%02d:%02d]: ") + message + "\n");
+}
+
+void plainErrorLog(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = formatMessage(format, args);
+  va_end(args);
+  appendToErrorLog(message);
+}
+
+void setTraceFileName(const std::string& name) {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.fileName = name;
+}
+
+std::string traceLogPath() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  return plat::path::join(plat::folders::windowsFolder(), s.fileName);
+}
+
+const char* sourceTag() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.fileName == "Fiocapdrv.log" ? "[Converter]" : "[Capdrvcmn]";
+}
+
+void setTraceLevel(int32_t level) {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.level = level;
+  if (level < 2 && s.file && level == 0) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+}
+
+int32_t traceLevel() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.level;
+}
+
+void resetTraceLog() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.file) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+  std::remove(plat::path::join(plat::folders::windowsFolder(), s.fileName).c_str());
+  s.deletedThisLoad = true;
+}
+
+void closeTraceLog() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+}
+
+TraceStep::TraceStep(int level, const char* label, const char* description, std::string detail1,
+                     std::string detail2)
+    : level_(level), label_(label), description_(description) {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.level == 0 || s.level < level_) return;
+  start_ = clockMilliseconds();
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, "[%-25s]:%s:%-25s:%-30s\t:%-50s\t:%-30s", label_, "START ",
+                "所要時間             ", description_, detail1.c_str(), detail2.c_str());
+  traceLine(s, buf);
+}
+
+TraceStep::~TraceStep() {
+  TraceState& s = traceState();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.level == 0 || s.level < level_) return;
+  char time[64];
+  std::snprintf(time, sizeof time, "所要時間  %04.3f sec", static_cast<double>(clockMilliseconds() - start_) * 0.001);
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, "[%-25s]:%s:%-25s:%-30s\t:%-50s\t:%-30s", label_, "END   ", time, description_,
+                endDetail.c_str(), "");
+  traceLine(s, buf);
+}
+
+}  // namespace capture

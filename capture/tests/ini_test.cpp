@@ -1,0 +1,186 @@
+// The job's INI, its output name, the status file and the logs.
+#include "capdrvcm.h"
+#include "capture_support.h"
+#include "logs.h"
+
+#include <plat/folders.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+#include <testkit/fixture.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using capture::fieldText;
+
+class IniTest : public testkit::SuiteRootTest {
+ protected:
+  void TearDown() override {
+    if (rec_) capture::freeJobRecord(rec_);
+    capture::setTraceLevel(0);
+    testkit::SuiteRootTest::TearDown();
+  }
+  // Reads an INI of exactly these values (no shipped defaults).
+  uint32_t read(const std::map<std::string, std::map<std::string, std::string>>& values) {
+    const std::string ini = plat::path::join(capturetest::driverDir(), "capdrv.ini");
+    fs::remove(ini);
+    for (const auto& [section, keys] : values)
+      for (const auto& [key, value] : keys) plat::profile::writeString(section.c_str(), key.c_str(), value.c_str(), ini);
+    if (!rec_) rec_ = capture::newJobRecord();
+    capture::putText(rec_->szModuleBase, "capdrv");
+    return capture::ccReadIniInfo(rec_);
+  }
+  CCDRVHANDLE* rec_ = nullptr;
+};
+
+TEST_F(IniTest, MissingKeysTakeTheirDefaults) {
+  ASSERT_EQ(read({{"Store", {{"Output File", "Doc"}, {"Compress", "4"}, {"Low Compress", "6"}}}}), 0u);
+  EXPECT_EQ(fieldText(rec_->szIniPath), capturetest::driverDir() + "/capdrv.ini");
+  EXPECT_EQ(fieldText(rec_->szFioName), "Scribe5.dll");
+  EXPECT_EQ(fieldText(rec_->szFioConfig), "Scribe.cfg");
+  EXPECT_EQ(fieldText(rec_->szIcName), "Retouch.dll");
+  EXPECT_EQ(fieldText(rec_->szCommName), "Adjunct.dll");
+  EXPECT_EQ(fieldText(rec_->szCommConfig), "Adjunct.cfg");
+  EXPECT_EQ(fieldText(rec_->szOutputDir), plat::folders::tempFolder());
+  EXPECT_EQ(fieldText(rec_->szDefaultDocName), "Untitled Document");
+  EXPECT_EQ(rec_->lOutputMode, 1);
+  EXPECT_EQ(rec_->lFormat, 3);
+  EXPECT_EQ(rec_->lLowFormat, 3);
+  EXPECT_EQ(rec_->lMonoCompress, 4);  // the value of Compress
+  EXPECT_EQ(rec_->lLowMonoCompress, 6);
+  EXPECT_EQ(rec_->lJpegQuality, 44);
+  EXPECT_EQ(rec_->lLowJpegQuality, 44);
+  EXPECT_EQ(rec_->lResolution, 0);
+  EXPECT_EQ(rec_->lLowResolution, 0);
+  EXPECT_EQ(rec_->lExeSw, 1);
+  EXPECT_EQ(rec_->lLogSw, 0);
+  EXPECT_EQ(fieldText(rec_->szStatusPath), "");  // no Object Name, no programs: no status file
+  EXPECT_EQ(capture::jobOf(rec_)->periodMs, 10000u);
+  // Empty texts take the defaults too.
+  ASSERT_EQ(read({{"Store", {{"Output File", "Doc"}, {"Default Document Name", ""}}},
+                  {"File I/O library", {{"Name", ""}}}}),
+            0u);
+  EXPECT_EQ(fieldText(rec_->szFioName), "Scribe5.dll");
+  EXPECT_EQ(fieldText(rec_->szDefaultDocName), "Untitled Document");
+}
+
+TEST_F(IniTest, OutputNamesLoseTheCharactersFilesCannotHave) {
+  struct Case {
+    const char* given;
+    const char* name;
+  };
+  for (const Case& c : {Case{"a:b*c", "abc"}, Case{"\\/:,;*?\"<>|", "Fallback"}, Case{"日本:語.doc", "日本語.doc"},
+                        Case{"Report 7", "Report 7"}}) {
+    ASSERT_EQ(read({{"Store", {{"Output File", c.given}, {"Default Document Name", "Fallback"}}}}), 0u);
+    EXPECT_EQ(fieldText(rec_->szOutputFile), c.name) << c.given;
+  }
+}
+
+TEST_F(IniTest, StatusFilePathFollowsTheSignalsAndPrograms) {
+  const std::string out = rootPath("out");
+  fs::create_directories(out);
+  ASSERT_EQ(read({{"Store", {{"Output File", "D"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}}), 0u);
+  EXPECT_EQ(fieldText(rec_->szStatusPath), out + "\\Job7.STS");
+  EXPECT_EQ(capture::nativePath(fieldText(rec_->szStatusPath)), out + "/Job7.STS");
+  // A finish program without an Object Name: a new unique name in Output Dir.
+  ASSERT_EQ(read({{"Store", {{"Output File", "D"}, {"Output Dir", out}}}, {"Execution", {{"Finish App Path", "x"}}}}),
+            0u);
+  const std::string sts(fieldText(rec_->szStatusPath));
+  EXPECT_TRUE(std::regex_match(sts, std::regex(out + "/CID[0-9A-F]{8}\\.STS"))) << sts;
+  EXPECT_TRUE(fs::exists(sts));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniTest, RegistryMovesTheIniFolder) {
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Maker\\Group\\Capture", key),
+            plat::registry::Result::Ok);
+  key.setString("IniFolder", "C:\\Moved\\");
+  fs::create_directories(rootPath("c/Moved"));
+  plat::profile::writeString("Store", "Output File", "FromMoved", rootPath("c/Moved/capdrv.ini"));
+  ASSERT_EQ(read({{"Option", {{"Reg SW", "1"}}},
+                  {"System",
+                   {{"Manufacturer", "Maker"}, {"Group", "Group"}, {"Name", "Capture"}, {"Registry Path Key", "IniFolder"}}},
+                  {"Store", {{"Output File", "Here"}}}}),
+            0u);
+  EXPECT_EQ(fieldText(rec_->szIniPath), rootPath("c/Moved/capdrv.ini"));
+  EXPECT_EQ(fieldText(rec_->szOutputFile), "FromMoved");
+  // A missing key keeps the folder of the driver and is logged.
+  ASSERT_EQ(read({{"Option", {{"Reg SW", "1"}}}, {"System", {{"Manufacturer", "Maker"}}}, {"Store", {{"Output File", "Here"}}}}),
+            0u);
+  EXPECT_EQ(fieldText(rec_->szOutputFile), "Here");
+  std::ifstream err(capture::errorLogPath());
+  std::string line;
+  std::getline(err, line);
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex(R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\]: \[Capdrvcmn\]ccReadIniInfo\(\):Error=115:)"
+                       R"(GetPrivateProfileString\(System,Group\):System Last Error=0)")))
+      << line;
+}
+
+TEST_F(IniTest, StatusFileKeysInTheirOrder) {
+  const std::string out = rootPath("out");
+  fs::create_directories(out);
+  ASSERT_EQ(read({{"Store", {{"Output File", "Scan"}, {"Output Dir", out}, {"Compress", "7"}, {"Mono Compress", "6"},
+                             {"Format", "5"}}},
+                  {"Signal", {{"Object Name", "S1"}}}}),
+            0u);
+  rec_->lStatus = 2;
+  rec_->dwPageNo = 3;
+  ASSERT_EQ(capture::ccWriteStatusInfo(rec_), 0u);
+  EXPECT_EQ(capturetest::iniLines(out + "/S1.STS"),
+            (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out,
+                                      "Store/Output File=Scan.tif", "Store/Format=5", "Store/Compress=6",
+                                      "Store/Jpeg Quality=44", "Store/Page Count=3"}));
+  // Colour pages and both files.
+  fs::remove(out + "/S1.STS");
+  rec_->lOutputMode = 3;
+  rec_->PgImgInfo.dwImgType = 6;
+  rec_->lFormat = 12;
+  ASSERT_EQ(capture::ccWriteStatusInfo(rec_), 0u);
+  EXPECT_EQ(capturetest::iniLines(out + "/S1.STS"),
+            (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out,
+                                      "Store/Output File=Scan.tmp", "Store/Format=12", "Store/Compress=7",
+                                      "Store/Jpeg Quality=44", "Store/Low Format=3", "Store/Low Compress=2",
+                                      "Store/Low Jpeg Quality=44", "Store/Page Count=3"}));
+}
+
+TEST_F(IniTest, ExtensionsAndLineBytes) {
+  const std::map<int32_t, std::string> ext = {{0, ".tmp"}, {1, ".pdk"}, {2, ".bmp"}, {3, ".tif"}, {4, ".tif"},
+                                              {5, ".tif"}, {6, ".tif"}, {7, ".jpg"}, {8, ".png"}, {9, ".pdf"},
+                                              {12, ".tmp"}};
+  for (const auto& [format, e] : ext) EXPECT_EQ(capture::extensionOf(format), e) << format;
+  struct Line {
+    uint32_t bits, width;
+    uint64_t bytes;
+  };
+  for (const Line& l : {Line{1, 1, 4}, Line{1, 33, 8}, Line{4, 9, 8}, Line{8, 5, 8}, Line{12, 3, 8}, Line{24, 5, 16},
+                        Line{24, 65535, 196608}}) {
+    EXPECT_EQ(capture::lineBytesOf(l.bits, l.width), l.bytes) << l.bits << " " << l.width;
+  }
+}
+
+TEST_F(IniTest, TraceLogLinesAtTheirLevels) {
+  ASSERT_EQ(read({{"Store", {{"Output File", "D"}}}, {"Option", {{"Log SW", "1"}}}}), 0u);
+  { capture::TraceStep two(2, "[Capdrvcmn]ccGetJob", "印刷JOB情報取得"); }
+  {
+    capture::TraceStep one(1, "[Capdrvcmn]ccDrvSplClose", "ドライバ終了処理");
+    one.endDetail = "Status=2,Error=0,StPgCnt=2,EdPgCnt=1,WpCnt=5";
+  }
+  capture::closeTraceLog();
+  std::ifstream in(capture::traceLogPath());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_search(lines[0], std::regex(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d: \[\[Capdrvcmn\]ccDrvSplClose\s*\]:START :所要時間 {13}:ドライバ終了処理)")))
+      << lines[0];
+  EXPECT_TRUE(std::regex_search(lines[1], std::regex(R"(:END   :所要時間  \d+\.\d{3} sec\s*:ドライバ終了処理\s*\t:Status=2,Error=0,StPgCnt=2,EdPgCnt=1,WpCnt=5)")))
+      << lines[1];
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The parser and the page writers in this process: streams split at every
+// boundary, the grammar's corner cases, and the files checked with
+// independent decoders.
+#include "capdrvcm.h"
+#include "capture_support.h"
+
+#include <plat/file.h>
+#include <plat/folders.h>
+#include <plat/path.h>
+#include <testkit/fixture.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using capturetest::StreamOptions;
+using capturetest::StreamPage;
+
+class PagesTest : public testkit::SuiteRootTest {
+ protected:
+  void start(std::map<std::string, std::map<std::string, std::string>> ini) {
+    out_ = rootPath("out");
+    fs::create_directories(out_);
+    ini["Store"]["Output Dir"] = out_;
+    if (!ini["Store"].count("Output File")) ini["Store"]["Output File"] = "Scan";
+    capturetest::writeIni(ini);
+    rec_ = capture::newJobRecord();
+    capture::putText(rec_->szModuleBase, "capdrv");
+    ASSERT_EQ(capture::ccReadIniInfo(rec_), 0u);
+    ASSERT_EQ(capture::ccInitLibrary(rec_), 0u);
+    rec_->lStatus = CC_STATUS_RUNNING;
+  }
+  void TearDown() override {
+    if (rec_) finish();
+    testkit::SuiteRootTest::TearDown();
+  }
+  void finish() {
+    capture::closePageFiles(rec_);
+    capture::ccExitLibrary();
+    capture::freeJobRecord(rec_);
+    rec_ = nullptr;
+  }
+  // Feeds the stream in pieces cut at the given offsets; the first error.
+  uint32_t feed(const std::vector<uint8_t>& s, std::vector<size_t> cuts = {}) {
+    cuts.push_back(s.size());
+    size_t at = 0;
+    for (size_t cut : cuts) {
+      if (uint32_t err = capture::ccConvertPrintData(rec_, static_cast<uint32_t>(cut - at), s.data() + at)) return err;
+      at = cut;
+    }
+    return 0;
+  }
+  std::vector<std::string> outputFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static size_t pageFilesLeft() {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(plat::folders::tempFolder()))
+      if (e.path().filename().string().rfind("~Zel", 0) == 0) ++n;
+    return n;
+  }
+  std::string out(const std::string& name) const { return out_ + "/" + name; }
+  void expectPage(const std::string& file, const testkit::Page& want) {
+    testkit::Page got;
+    std::string why;
+    ASSERT_TRUE(capturetest::decodeFile(out(file), got, &why)) << file << ": " << why;
+    const testkit::Page expected = want.bitsPerPixel == 24 ? capturetest::toRgb(want) : want;
+    EXPECT_EQ(got.width, expected.width) << file;
+    EXPECT_EQ(got.height, expected.height) << file;
+    EXPECT_TRUE(got.samePixels(expected)) << file;
+  }
+
+  std::string out_;
+  CCDRVHANDLE* rec_ = nullptr;
+};
+
+std::vector<StreamPage> twoSmallPages() {
+  return {{testkit::noisePage({37, 5}, 7), 200, 100}, {testkit::colourPage(13, 4, 9), 300, 300}};
+}
+
+TEST_F(PagesTest, AStreamCutAnywhereGivesTheSameFiles) {
+  const std::vector<StreamPage> pages = twoSmallPages();
+  const std::vector<uint8_t> s = capturetest::jobStream(pages, {.blockBytes = 7});
+  start({{"Option", {{"Exe SW", "2"}}}});
+  ASSERT_EQ(feed(s), 0u);
+  EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Scan.00001.bmp", "Scan.00002.bmp"}));
+  expectPage("Scan.00001.bmp", pages[0].page);
+  expectPage("Scan.00002.bmp", pages[1].page);
+  std::vector<uint8_t> first, second;
+  ASSERT_EQ(plat::file::readWhole(out("Scan.00001.bmp"), first), plat::file::Status::Ok);
+  ASSERT_EQ(plat::file::readWhole(out("Scan.00002.bmp"), second), plat::file::Status::Ok);
+  // The resolutions travel into the file: 200 dpi is 7874 pixels a metre.
+  EXPECT_EQ(first[38] | first[39] << 8, 7874);
+  finish();
+
+  for (size_t cut = 1; cut < s.size(); ++cut) {
+    fs::remove_all(out_);
+    start({{"Option", {{"Exe SW", "2"}}}});
+    ASSERT_EQ(feed(s, {cut}), 0u) << cut;
+    std::vector<uint8_t> a, b;
+    ASSERT_EQ(plat::file::readWhole(out("Scan.00001.bmp"), a), plat::file::Status::Ok) << cut;
+    ASSERT_EQ(plat::file::readWhole(out("Scan.00002.bmp"), b), plat::file::Status::Ok) << cut;
+    EXPECT_EQ(a, first) << "cut at " << cut;
+    EXPECT_EQ(b, second) << "cut at " << cut;
+    EXPECT_EQ(rec_->dwPageNo, 2u);
+    finish();
+  }
+  // Byte by byte.
+  fs::remove_all(out_);
+  start({{"Option", {{"Exe SW", "2"}}}});
+  std::vector<size_t> every;
+  for (size_t i = 1; i < s.size(); ++i) every.push_back(i);
+  ASSERT_EQ(feed(s, every), 0u);
+  std::vector<uint8_t> a;
+  ASSERT_EQ(plat::file::readWhole(out("Scan.00002.bmp"), a), plat::file::Status::Ok);
+  EXPECT_EQ(a, second);
+  EXPECT_EQ(pageFilesLeft(), 0u);
+}
+
+TEST_F(PagesTest, GrammarCornerCases) {
+  const testkit::Page bw = testkit::noisePage({20, 6}, 3);
+  const std::vector<uint8_t> plain = capturetest::jobStream({{bw}});
+  // The page's pixels followed by more than it can hold.
+  std::vector<uint8_t> tooLong = capturetest::jobStream({{bw}}, {.singleBlockFlag3 = true});
+  {
+    // Append 8 bytes to the one image record: its length grows by 8.
+    const uint8_t head[] = {'h', 3};
+    const auto h = std::search(tooLong.begin(), tooLong.end(), std::begin(head), std::end(head));
+    ASSERT_NE(h, tooLong.end());
+    const size_t lengthAt = static_cast<size_t>(h - tooLong.begin()) - 2;
+    const uint32_t length = tooLong[lengthAt] | tooLong[lengthAt + 1] << 8;
+    const size_t end = lengthAt + 2 + length;
+    tooLong.insert(tooLong.begin() + static_cast<long>(end), 8, 0x00);
+    tooLong[lengthAt] = static_cast<uint8_t>(length + 8);
+    tooLong[lengthAt + 1] = static_cast<uint8_t>((length + 8) >> 8);
+  }
+  // A page whose last block never comes, then a second page.
+  std::vector<uint8_t> noLast = capturetest::jobStream({{bw}, {bw}}, {.blockBytes = 1000});
+  {
+    const uint8_t lastBlock[] = {0x1B, 2, 0, 'h', 1};
+    auto it = std::search(noLast.begin(), noLast.end(), std::begin(lastBlock), std::end(lastBlock));
+    ASSERT_NE(it, noLast.end());
+    noLast.erase(it, it + 5);
+  }
+  // The job ends inside the page.
+  std::vector<uint8_t> cutShort(plain.begin(), plain.begin() + 60);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    std::string outputMode;
+    std::vector<std::string> files;
+    uint32_t pages;
+  };
+  const std::vector<Case> cases = {
+      {"one block flagged first and last", capturetest::jobStream({{bw}}, {.singleBlockFlag3 = true}), "1",
+       {"Scan.00001.bmp"}, 1},
+      {"data beyond the page is dropped", tooLong, "1", {"Scan.00001.bmp"}, 1},
+      {"a page without its last block", noLast, "1", {"Scan.00001.bmp", "Scan.00002.bmp"}, 2},
+      {"output mode 999 writes nothing", plain, "999", {}, 0},
+      {"a job that ends inside a page", cutShort, "1", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_.empty() ? rootPath("out") : out_);
+    start({{"Option", {{"Exe SW", "2"}}}, {"Store", {{"Output Mode", c.outputMode}}}});
+    ASSERT_EQ(feed(c.stream), 0u);
+    EXPECT_EQ(rec_->dwPageNo, c.pages);
+    finish();
+    EXPECT_EQ(outputFiles(), c.files);
+    for (const std::string& f : c.files) expectPage(f, bw);
+    EXPECT_EQ(pageFilesLeft(), 0u);
+  }
+}
+
+TEST_F(PagesTest, ARecordShorterThanItsLetterNeedsReadsNothingBeyondIt) {
+  // "g" with one byte, "a" with none, then the job end: nothing breaks and
+  // nothing is written.
+  std::vector<uint8_t> s = {0x1B, '\'', '1', 0x1B, 2, 0, 'g', 5, 0x1B, 1, 0, 'a', 0x1B, 0, 0, 0};
+  start({{"Option", {{"Exe SW", "2"}}}});
+  ASSERT_EQ(feed(s), 0u);
+  EXPECT_EQ(rec_->PgImgInfo.dwNumHPxl, 5u);
+  EXPECT_EQ(rec_->dwInJob, 0u);
+  EXPECT_TRUE(outputFiles().empty());
+}
+
+TEST_F(PagesTest, PagesThatCannotFitAreRefusedBeforeAnythingIsMade) {
+  struct Case {
+    uint16_t width, height;
+    bool colour;
+  };
+  for (const Case& c : {Case{65535, 65535, true}, Case{100, 0, false}}) {
+    start({{"Option", {{"Exe SW", "2"}}}});
+    std::vector<uint8_t> s = {0x1B, '\'', '1', 0x1B, 2, 0, 'j', static_cast<uint8_t>(c.colour ? 4 : 0),
+                              0x1B, 5, 0, 'g'};
+    for (uint16_t v : {c.width, c.height}) {
+      s.push_back(static_cast<uint8_t>(v));
+      s.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    for (int b : {0x1B, 4, 0, int('h'), 2, 0xFF, 0xFF}) s.push_back(static_cast<uint8_t>(b));
+    EXPECT_EQ(feed(s), 59u);
+    EXPECT_EQ(pageFilesLeft(), 0u);
+    EXPECT_EQ(rec_->PgImg.lpData, 0u);
+    finish();
+  }
+}
+
+TEST_F(PagesTest, InProcessWriterMakesFilesOfEachFormat) {
+  const testkit::Page bw = testkit::textPage({300, 120}, 5);
+  const testkit::Page colour = testkit::colourPage(90, 70, 11);
+  const std::vector<uint8_t> s = capturetest::jobStream({{bw, 200, 200}, {colour, 150, 150}}, {.blockBytes = 999});
+  struct Case {
+    const char* format;
+    std::vector<std::string> files;
+    bool exact;
+  };
+  // A name with a dot takes the library's extension, and the page files
+  // the format's after it.
+  for (const Case& c : {Case{"3", {"Scan.tif.00001.tif", "Scan.tif.00002.tif"}, true},
+                        Case{"8", {"Scan.png.00001.png", "Scan.png.00002.png"}, true},
+                        Case{"7", {"Scan.jpg.00001.jpg", "Scan.jpg.00002.jpg"}, false}}) {
+    SCOPED_TRACE(c.format);
+    fs::remove_all(rootPath("out"));
+    start({{"Option", {{"Exe SW", "0"}}}, {"Store", {{"Format", c.format}, {"Output File", "Scan.x"}}}});
+    ASSERT_EQ(feed(s), 0u);
+    finish();
+    ASSERT_EQ(outputFiles(), c.files);
+    if (c.exact) {
+      expectPage(c.files[0], bw);
+      expectPage(c.files[1], colour);
+    } else {
+      testkit::Page got;
+      ASSERT_TRUE(capturetest::decodeFile(out(c.files[1]), got));
+      EXPECT_EQ(got.width, colour.width);
+      EXPECT_EQ(got.height, colour.height);
+    }
+  }
+}
+
+TEST_F(PagesTest, MainAndLowResolutionImages) {
+  const testkit::Page bw = testkit::textPage({400, 200}, 5);
+  const testkit::Page colour = testkit::colourPage(200, 100, 4);
+  const std::vector<uint8_t> s = capturetest::jobStream({{bw, 200, 200}, {colour, 200, 200}});
+  start({{"Option", {{"Exe SW", "2"}}}, {"Store", {{"Output Mode", "3"}, {"Resolution", "100"}}}});
+  ASSERT_EQ(feed(s), 0u);
+  finish();
+  EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Scan.00001.bmp", "Scan.00002.bmp", "Scan_s.00001.bmp",
+                                                      "Scan_s.00002.bmp"}));
+  struct Want {
+    const char* file;
+    int width, height;
+  };
+  // Black and white keeps its resolution in the main file; colour is
+  // converted.  The low-resolution copies default to 100 dpi for the
+  // black-and-white job's page and stay at 100 once set.
+  for (const Want& w : {Want{"Scan.00001.bmp", 400, 200}, Want{"Scan_s.00001.bmp", 200, 100},
+                        Want{"Scan.00002.bmp", 100, 50}, Want{"Scan_s.00002.bmp", 100, 50}}) {
+    testkit::Page got;
+    ASSERT_TRUE(capturetest::decodeFile(out(w.file), got)) << w.file;
+    EXPECT_EQ(got.width, w.width) << w.file;
+    EXPECT_EQ(got.height, w.height) << w.file;
+  }
+  expectPage("Scan.00001.bmp", bw);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Capture jobs through the private cupsd: the backend loads capdrv from the
+// printer driver directory, capdrv loads capdrvcm, which starts Converter.
+// The test plays the document manager's side: it names the semaphores in
+// the INI, waits for them and reads the status file.
+#include "capture_support.h"
+#include "spool_fixture.h"
+
+#include <plat/ipc.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <testkit/tools.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::ipc::Semaphore;
+
+class CaptureQueueTest : public spooltest::SpoolTest {
+ protected:
+  void SetUp() override {
+    spooltest::SpoolTest::SetUp();
+    const std::string bin = plat::path::programFolder();
+    plat::spool::DriverInfo d;
+    d.version = 2;
+    d.name = "Norvalent Capture";
+    d.driverPath = bin + "/capdrv.so";
+    d.dataFile = bin + "/NVCAPT.PPD";
+    d.configFile = bin + "/capdrv.so";
+    d.dependentFiles = {bin + "/capdrvcm.so", bin + "/Converter", bin + "/capdrv.ini"};
+    ASSERT_EQ(plat::spool::addPrinterDriver(3, d), 0u);
+    ASSERT_EQ(plat::spool::addPort(plat::spool::kLocalMonitor, rootPath("capture.prn")), 0u);
+    plat::spool::PrinterInfo info;
+    info.name = "Capture";
+    info.portName = rootPath("capture.prn");
+    info.driverName = d.name;
+    ASSERT_EQ(plat::spool::addPrinter(info, nullptr), 0u);
+    plat::spool::Handle h = nullptr;
+    ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
+    const std::string module = capturetest::driverDir() + "/capdrv.so";
+    ASSERT_EQ(plat::spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
+                                          static_cast<uint32_t>(module.size() + 1)),
+              0u);
+    plat::spool::closePrinter(h);
+    out_ = rootPath("out");
+    fs::create_directories(out_);
+    ASSERT_EQ(Semaphore::create("Capture_INI", 0, 1, iniRead_), plat::ipc::Result::Ok);
+    ASSERT_EQ(Semaphore::create("CapDone", 0, 1, done_), plat::ipc::Result::Ok);
+    ASSERT_EQ(Semaphore::create("CapAbort", 0, 1, abort_), plat::ipc::Result::Ok);
+    finishArgs_ = rootPath("finish.args");
+    const std::string finish = rootPath("finish.sh");
+    std::ofstream(finish) << "#!/bin/sh\necho \"$@\" > " << finishArgs_ << "\n";
+    ::chmod(finish.c_str(), 0755);
+    ini_ = {{"Store", {{"Output Dir", out_}}},
+            {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}},
+            {"Execution", {{"Finish App Path", finish}}}};
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::ifstream err(plat::path::join(plat::path::fromWindows("C:\\Windows"), "capdrv.err"));
+      std::fprintf(stderr, "capdrv.err:\n%s\n", std::string(std::istreambuf_iterator<char>(err), {}).c_str());
+      std::istringstream log(cupsd_->errorLog());
+      for (std::string line; std::getline(log, line);)
+        if (line.find("    #") != std::string::npos || line.find("leak") != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    spooltest::SpoolTest::TearDown();
+  }
+  // Prints a job; true when the three signals came in their order.
+  bool printAndWait(const std::vector<uint8_t>& job, uint32_t* status = nullptr) {
+    capturetest::writeIni(ini_);
+    const uint32_t s = printBytes("Capture", job, plat::spool::kRenderedDatatype);
+    if (status) *status = s;
+    const bool ini = plat::ipc::wait(iniRead_, 20000).signalled();
+    const bool done = plat::ipc::wait(done_, 20000).signalled();
+    return ini && done;
+  }
+  std::string out_, finishArgs_;
+  Semaphore iniRead_, done_, abort_;
+  std::map<std::string, std::map<std::string, std::string>> ini_;
+};
+
+TEST_F(CaptureQueueTest, AJobEndsInImageFilesAStatusFileAndTheSignals) {
+  const testkit::Page bw = testkit::textPage({600, 400}, 1);
+  const testkit::Page colour = testkit::colourPage(120, 90, 3);
+  uint32_t status = 0;
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{bw, 300, 300}, {colour, 150, 150}}, {.blockBytes = 3000}), &status));
+  EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
+  // Without an Output File the job's document name, as the spooler
+  // reports it, names the files.
+  const std::string sts = out_ + "/CapDone.STS";
+  const std::string name = plat::profile::getText("Store", "Output File", "", sts);
+  ASSERT_GT(name.size(), 4u);
+  const std::string base = name.substr(0, name.size() - 4);
+  EXPECT_EQ(capturetest::iniLines(sts),
+            (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out_,
+                                      "Store/Output File=" + base + ".tif", "Store/Format=3", "Store/Compress=2",
+                                      "Store/Jpeg Quality=44", "Store/Page Count=2"}));
+  testkit::Page got;
+  ASSERT_TRUE(capturetest::decodeFile(out_ + "/" + base + ".00001.tif", got));
+  EXPECT_TRUE(got.samePixels(bw));
+  ASSERT_TRUE(capturetest::decodeFile(out_ + "/" + base + ".00002.tif", got));
+  EXPECT_TRUE(got.samePixels(capturetest::toRgb(colour)));
+  // The abort semaphore was released once at the close.
+  EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
+  EXPECT_FALSE(plat::ipc::wait(abort_, 0).signalled());
+  // The finish program got the status file's path.
+  for (int i = 0; i < 100 && !fs::exists(finishArgs_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(testkit::readFile(finishArgs_), "/S " + out_ + "\\CapDone.STS\n");
+}
+
+TEST_F(CaptureQueueTest, AnAbortedJobWritesNoPagesAndSkipsTheFinishProgram) {
+  // The document manager cancels before the first page is finished.
+  ASSERT_EQ(abort_.release(1), plat::ipc::Result::Ok);
+  ini_["Store"]["Output File"] = "Gone";
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 2)}, {testkit::noisePage({64, 64}, 3)}})));
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, out_ + "/CapDone.STS"), 4);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, out_ + "/CapDone.STS"), 1);
+  EXPECT_FALSE(fs::exists(out_ + "/Gone.00001.tif"));
+  EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());  // released again at the close
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(finishArgs_));
+}
+
+TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
+  const std::string startArgs = rootPath("start.args");
+  const std::string start = rootPath("start.sh");
+  const std::string ini = capturetest::driverDir() + "/capdrv.ini";
+  std::ofstream(start) << "#!/bin/sh\necho \"$@\" > " << startArgs << "\nsed -i 's/^Output File=.*/Output File=Started/' '"
+                       << ini << "'\n";
+  ::chmod(start.c_str(), 0755);
+  ini_["Execution"]["Initial App Path"] = start;
+  ini_["Store"]["Output File"] = "Before";
+  ini_["Option"]["Exe SW"] = "0";
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({40, 30}, 5)}})));
+  EXPECT_EQ(testkit::readFile(startArgs), "/S " + out_ + "\\CapDone.STS\n");
+  EXPECT_TRUE(fs::exists(out_ + "/Started.00001.tif"));
+  EXPECT_FALSE(fs::exists(out_ + "/Before.00001.tif"));
+  EXPECT_EQ(plat::profile::getText("Store", "Output File", "", out_ + "/CapDone.STS"), "Started.tif");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CaptureQueueTest, WithoutSignalNamesTheOnlySignalIsTheIniSemaphore) {
+  ini_ = {{"Store", {{"Output Dir", out_}, {"Output File", "Quiet"}}}, {"Option", {{"Exe SW", "2"}}}};
+  capturetest::writeIni(ini_);
+  const uint32_t status =
+      printBytes("Capture", capturetest::jobStream({{testkit::noisePage({30, 20}, 8)}}), plat::spool::kRenderedDatatype);
+  EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
+  EXPECT_TRUE(plat::ipc::wait(iniRead_, 0).signalled());
+  EXPECT_FALSE(plat::ipc::wait(done_, 0).signalled());
+  EXPECT_FALSE(plat::ipc::wait(abort_, 0).signalled());
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(out_)) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Quiet.00001.bmp"});
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// BookKeeper: edits gateway address-book files (".tfb"): lists, adds, edits
+// and deletes entries, saves, exports to and imports from CSV, prints the
+// list and converts books of the older format.
+#include <plat/ui/application.h>
+
+#include <QApplication>
+#include <QScreen>
+
+#include "book_keeper.h"
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, {"BookKeeper", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  bookkeeper::CMainFrame frame;
+  if (QScreen* screen = QApplication::primaryScreen())
+    frame.move(screen->availableGeometry().center() - frame.rect().center());
+  frame.show();
+  return app.exec();
+}

@@ -1,0 +1,14 @@
+// GateDesk: the gateway manager.  It keeps the gateway database on the
+// database server and operates gateway machines by mailed scripts.
+#include <gatedesk/GateDeskApp.h>
+#include <plat/ui/application.h>
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, {"GateDesk", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  gatedesk::CGateDeskApp manager;
+  if (!manager.InitInstance()) return 0;
+  const int code = app.exec();
+  manager.ExitInstance();
+  return code;
+}

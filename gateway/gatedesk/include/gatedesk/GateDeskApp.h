@@ -1,0 +1,52 @@
+#pragma once
+// The gateway manager's application: one instance per machine (a named
+// mutex), the main frame with its document and view, the about box and
+// the help file beside the program.
+#include <gatedesk/GateDeskDoc.h>
+#include <plat/ipc.h>
+#include <plat/ui/modal_dialog.h>
+
+#include <memory>
+#include <string>
+
+namespace gatedesk {
+
+class CMainFrame;
+
+inline constexpr const char* kInstanceMutex = "Active Telvora Gateway Manager";
+inline constexpr const char* kManagerVersion = "2.1.29";
+inline constexpr int IDC_ABOUT_TEXT = 1075;
+
+class CAboutDlg : public plat::ui::ModalDialog {
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+class CGateDeskApp {
+ public:
+  CGateDeskApp();
+  ~CGateDeskApp();
+
+  // Start-up; false when the program is to end (another instance runs).
+  bool InitInstance();
+  // The end: the mutex goes, the help file closes.
+  int ExitInstance();
+  bool OnAppCommand(int id);
+
+  void OnAppAbout();
+  void OnHelpTopic();
+  void OnFilePrintSetup();
+
+  CMainFrame* MainFrame() const { return frame_.get(); }
+  ManagerHistory& History() { return history_; }
+  // The help file: "GateHelp.hlp" beside the program.
+  static std::string HelpFile();
+
+ private:
+  plat::ipc::Mutex instance_;
+  ManagerHistory history_;
+  std::unique_ptr<CMainFrame> frame_;
+  QWidget* mainWindow_ = nullptr;
+};
+
+}  // namespace gatedesk

@@ -1,0 +1,126 @@
+#pragma once
+// The gateway manager's document: the open gateway database held whole in
+// memory, reached on the database server only while a command runs
+// (connect, open the file, exchange header and records, disconnect); the
+// Database menu, the history of databases used, and the New and Open
+// commands of the working auto-dial and parameters lists.
+#include <gatedesk/AutoDialList.h>
+#include <gatedesk/Database.h>
+#include <gatedesk/ParametersList.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CStoreClient;
+class QWidget;
+
+namespace gatedesk {
+
+class CDatabaseInfoDlg;
+
+// The history of databases used and its file, shared by frame and document.
+struct ManagerHistory {
+  std::vector<HistoryEntry> entries;
+  std::string path;  // remembered when the frame read or created the file
+};
+
+// What the document needs of the window around it.
+class DocumentHost {
+ public:
+  virtual ~DocumentHost() = default;
+  virtual QWidget* HostWindow() = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void UpdateViews() = 0;
+  // An item at the top of the history menu; a separator after it when asked.
+  virtual void InsertHistoryItem(int command, const std::string& text, bool separatorAfter) = 0;
+  virtual void RemoveHistoryItem(int command) = 0;
+};
+
+class CGateDeskDoc {
+ public:
+  CGateDeskDoc(DocumentHost& host, ManagerHistory& history);
+  ~CGateDeskDoc();
+  CGateDeskDoc(const CGateDeskDoc&) = delete;
+  CGateDeskDoc& operator=(const CGateDeskDoc&) = delete;
+
+  bool HandlesCommand(int id) const;
+  bool IsCommandEnabled(int id) const;
+  void OnCommand(int id);
+
+  void OnNewDatabase();
+  void OnOpenDatabase();
+  void OnCloseDatabase();
+  void OnSaveDatabase();
+  void OnSaveDatabaseAs();
+  void OnAttributes();
+  void OnHistoryEntry(int index);
+  void OnAutoDialNew();
+  void OnAutoDialOpen();
+  void OnParametersNew();
+  void OnParametersOpen();
+
+  // The close of the main frame: Close, then the history file.  False when
+  // the user cancelled Close's question, so that the program stays.
+  bool SaveModified();
+
+  bool AddGatewayRecord(const GatewayInfo& record);
+  void ClearDatabase();
+  void AddToHistory();
+  void SaveHistory();
+
+  GatewayDatabase& Database() { return db_; }
+  const GatewayDatabase& Database() const { return db_; }
+  bool IsOpen() const { return open_; }
+  bool HasDatabaseName() const { return !db_.name.empty(); }
+  int32_t FormatVersion() const { return version_; }
+  bool Unsaved() const { return unsaved_; }
+  void SetUnsaved() { unsaved_ = true; }
+  bool RebuildRequested() const { return rebuild_; }
+  void ClearRebuild() { rebuild_ = false; }
+  const std::string& ServerName() const { return server_; }
+  CDatabaseInfoDlg* InfoWindow() const { return info_.get(); }
+  GatewayAutoDialList& AutoDialList() { return autoDial_; }
+  GatewayParametersList& ParametersList() { return parameters_; }
+
+  // The list windows the Auto-Dial List and Parameters commands open on
+  // the working lists; the parameters window answers 1 for OK.
+  std::function<void(GatewayAutoDialList&)> runAutoDialListWindow;
+  std::function<int(GatewayParametersList&)> runParametersWindow;
+  // Makes the client of each command (tests may hand their own).
+  std::function<std::unique_ptr<CStoreClient>()> makeClient;
+
+ private:
+  enum class Answer { Yes, No, Cancel };
+  bool PromptSavePrevious();
+  int ConnectWithRetry(CStoreClient& client);
+  bool OpenGatewayDatabase(CStoreClient& client, DbHeader& header, const std::string& name);
+  void LoadRecords(CStoreClient& client);
+  bool WriteDatabase(int mode);
+  // Close; false when it was cancelled (or failed) and the database stays.
+  bool CloseDatabase();
+  void TakeAttributeChanges();
+  void EmptyServerNames() { server_.clear(), server2_.clear(); }
+  void SetServerNames(const std::string& s) { server_ = s, server2_ = s; }
+  void SetOpenTitle();
+  // The parameters window on the working list, then its file written.
+  void EditParametersList();
+  void EnsureInfoWindow();
+
+  DocumentHost& host_;
+  ManagerHistory& history_;
+  bool open_ = false;
+  GatewayDatabase db_;
+  GatewayAutoDialList autoDial_;
+  GatewayParametersList parameters_;
+  int32_t version_ = 0;
+  int historyIndex_ = -1;
+  bool unsaved_ = false;
+  bool rebuild_ = false;
+  bool rehash_ = false;  // the header still holds a clear password
+  std::string server_, server2_;
+  std::unique_ptr<CDatabaseInfoDlg> info_;
+};
+
+}  // namespace gatedesk

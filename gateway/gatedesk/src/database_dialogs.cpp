@@ -1,0 +1,460 @@
+// The database dialogs.
+#include <gatedesk/DatabaseDialogs.h>
+
+#include <plat/process.h>
+#include <plat/registry.h>
+#include <plat/ui/computer_browser.h>
+#include <plat/ui/dialogs.h>
+
+#include <QCheckBox>
+
+#include <functional>
+#include <optional>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "manager_box.h"
+
+namespace gatedesk {
+
+namespace reg = plat::registry;
+
+namespace {
+
+constexpr const char* kNeighborhoodMessage =
+    "Please start your selection with Network Neighborhood.\n\nClick on the back arrow until you see Network "
+    "Neighborhood\nor click on the pulldown menu and select Network Neighborhood";
+constexpr const char* kOfflineRemoteMessage =
+    "Remote database not accessible in offline mode.\nPlease select a local database.";
+constexpr const char* kDatabaseFilter = "Gateway Files (*.gwd)|*.gwd|All Files (*.*)|*.*||";
+constexpr size_t kHostNameMax = 35;
+
+QLineEdit* passwordEdit(QLineEdit* e) {
+  e->setEchoMode(QLineEdit::Password);
+  return e;
+}
+
+std::string thisComputer() {
+  std::string name = plat::process::computerName();
+  return name.substr(0, kHostNameMax);
+}
+
+QCheckBox* offlineBox(plat::ui::ModalDialog* d, const QRect& r) {
+  auto* box = new QCheckBox("Work &Offline", d);
+  plat::ui::setControlId(box, IDC_WORK_OFFLINE);
+  box->setGeometry(r);
+  return box;
+}
+
+bool isNetworkName(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }
+
+// Asks for a database file until one fits the mode (offline a local path,
+// online a network path); nothing when the file dialog is cancelled.
+// `readFields` runs before each question, `showFields` after a refusal
+// that keeps the fields.
+std::optional<std::string> askDatabaseFile(QWidget* parent, bool create, const std::function<bool()>& readFields,
+                                           const std::function<void()>& showFields) {
+  for (;;) {
+    const bool offline = readFields();
+    plat::ui::FileDialog d;
+    d.caption = create ? "Create Gateway Database" : "Open Gateway Database";
+    d.defaultExtension = "gwd";
+    d.filter = kDatabaseFilter;
+    std::optional<std::string> path = create ? plat::ui::saveFileName(parent, d) : plat::ui::openFileName(parent, d);
+    if (!path) return std::nullopt;
+    const bool network = isNetworkName(*path);
+    if (offline && network) {
+      ManagerBox(parent, kOfflineRemoteMessage);
+      showFields();
+      continue;
+    }
+    if (!offline && !network) {
+      ManagerBox(parent, kNeighborhoodMessage);
+      continue;
+    }
+    return path;
+  }
+}
+
+}  // namespace
+
+bool IsNetworkPath(const std::string& name) { return isNetworkName(name); }
+
+int BrowseForGatewayServer(std::string& server, QWidget* parent) {
+  std::string buffer = server.substr(0, 259);
+  std::optional<std::string> chosen = plat::ui::browseForComputer(parent, "Select Gateway Server", buffer);
+  if (!chosen) return 0;
+  if (!chosen->empty()) server = *chosen;
+  return 1;
+}
+
+// --- New Database ------------------------------------------------------------
+
+CNewDatabaseDlg::CNewDatabaseDlg(QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("New Database");
+  resize(420, 250);
+  addLabel(0, "Server:", QRect(10, 12, 110, 20));
+  addEdit(IDC_NEWDB_SERVER, QRect(120, 10, 200, 22), 50)->setReadOnly(true);
+  QPushButton* serverBrowse = addButton(IDC_NEWDB_SERVER_BROWSE, "Browse...", QRect(330, 10, 80, 22));
+  addLabel(0, "Database:", QRect(10, 40, 110, 20));
+  addEdit(IDC_NEWDB_FILE, QRect(120, 38, 200, 22), 99)->setReadOnly(true);
+  QPushButton* fileBrowse = addButton(IDC_NEWDB_FILE_BROWSE, "Browse...", QRect(330, 38, 80, 22));
+  addLabel(0, "Log File:", QRect(10, 68, 110, 20));
+  addEdit(IDC_NEWDB_LOG, QRect(120, 66, 200, 22), 99)->setReadOnly(true);
+  addLabel(0, "User Name:", QRect(10, 96, 110, 20));
+  addEdit(IDC_NEWDB_USER, QRect(120, 94, 200, 22), 19);
+  addLabel(0, "Password:", QRect(10, 124, 110, 20));
+  passwordEdit(addEdit(IDC_NEWDB_PASSWORD, QRect(120, 122, 200, 22), 19));
+  addLabel(0, "Retype Password:", QRect(10, 152, 110, 20));
+  passwordEdit(addEdit(IDC_NEWDB_RETYPE, QRect(120, 150, 200, 22), 19));
+  QCheckBox* offline = offlineBox(this, QRect(120, 180, 200, 22));
+  addButton(plat::ui::IDOK, "OK", QRect(240, 215, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(330, 215, 80, 26));
+  connect(serverBrowse, &QPushButton::clicked, this, [this] { OnBrowseServer(); });
+  connect(fileBrowse, &QPushButton::clicked, this, [this] { OnBrowseDatabase(); });
+  connect(offline, &QCheckBox::clicked, this, [this] { OnWorkOffline(); });
+}
+
+bool CNewDatabaseDlg::OnInitDialog() {
+  m_dbName.clear();
+  m_logName.clear();
+  m_server.clear();
+  showFields();
+  return true;
+}
+
+void CNewDatabaseDlg::readFields() {
+  m_dbName = GetDlgItemText(IDC_NEWDB_FILE);
+  m_logName = GetDlgItemText(IDC_NEWDB_LOG);
+  m_user = GetDlgItemText(IDC_NEWDB_USER);
+  m_password = GetDlgItemText(IDC_NEWDB_PASSWORD);
+  m_server = GetDlgItemText(IDC_NEWDB_SERVER);
+  m_retype = GetDlgItemText(IDC_NEWDB_RETYPE);
+  m_offline = GetDlgItem<QCheckBox>(IDC_WORK_OFFLINE)->isChecked();
+}
+
+void CNewDatabaseDlg::showFields() {
+  SetDlgItemText(IDC_NEWDB_FILE, m_dbName);
+  SetDlgItemText(IDC_NEWDB_LOG, m_logName);
+  SetDlgItemText(IDC_NEWDB_USER, m_user);
+  SetDlgItemText(IDC_NEWDB_PASSWORD, m_password);
+  SetDlgItemText(IDC_NEWDB_SERVER, m_server);
+  SetDlgItemText(IDC_NEWDB_RETYPE, m_retype);
+  GetDlgItem<QCheckBox>(IDC_WORK_OFFLINE)->setChecked(m_offline);
+}
+
+void CNewDatabaseDlg::OnBrowseServer() {
+  readFields();
+  if (BrowseForGatewayServer(m_server, this)) showFields();
+}
+
+void CNewDatabaseDlg::OnBrowseDatabase() {
+  std::optional<std::string> path = askDatabaseFile(
+      this, true, [this] { return readFields(), m_offline; }, [this] { showFields(); });
+  if (!path) return;
+  m_dbName = *path;
+  m_logName = path->substr(0, path->size() >= 4 ? path->size() - 4 : 0) + ".gwl";
+  showFields();
+}
+
+void CNewDatabaseDlg::OnWorkOffline() {
+  readFields();
+  if (m_offline) {
+    ManagerBox(this, "Only local server & local database are available in offline mode.");
+    m_server = thisComputer();
+  }
+  m_dbName.clear();
+  m_logName.clear();
+  EnableDlgItem(IDC_NEWDB_SERVER_BROWSE, !m_offline);
+  GetDlgItem(IDC_NEWDB_FILE_BROWSE)->setFocus();
+  showFields();
+}
+
+void CNewDatabaseDlg::OnOK() {
+  readFields();
+  struct Check {
+    bool failed;
+    const char* message;
+    int focus;
+  };
+  const Check checks[] = {
+      {m_server.empty(), "Enter the Server directory.", IDC_NEWDB_SERVER_BROWSE},
+      {m_user.empty(), "Please enter User Name.", IDC_NEWDB_USER},
+      {m_password.empty(), "Please enter Password.", IDC_NEWDB_PASSWORD},
+      {m_retype.empty(), "Please retype password.", IDC_NEWDB_RETYPE},
+      {m_retype != m_password, "Retyped password is not correct", IDC_NEWDB_RETYPE},
+      {m_dbName.empty(), "Enter database file name.", IDC_NEWDB_FILE_BROWSE},
+      {m_logName.empty(), "Enter log file name.", IDC_NEWDB_FILE_BROWSE},
+  };
+  for (const Check& c : checks) {
+    if (!c.failed) continue;
+    ManagerBox(this, c.message);
+    GotoDlgCtrl(c.focus);
+    return;
+  }
+  EndDialog(plat::ui::IDOK);
+}
+
+// --- Open Database -----------------------------------------------------------
+
+COpenDatabaseDlg::COpenDatabaseDlg(QWidget* parent) : ModalDialog(parent) {
+  build();
+  reg::Key key;
+  if (reg::Key::open(reg::Hive::LocalMachine, kManagerKey, key) != reg::Result::Ok) return;
+  key.queryString("ActiveServer", m_server);
+  key.queryString("ActiveGatewayDatabase", m_dbName);
+  key.queryString("ActiveUser", m_user);
+  uint32_t offline = 0;
+  if (key.queryDword("ModeOffline", offline) == reg::Result::Ok) m_offline = offline != 0;
+}
+
+COpenDatabaseDlg::COpenDatabaseDlg(const HistoryEntry& entry, QWidget* parent) : ModalDialog(parent) {
+  build();
+  m_dbName = entry.database;
+  m_server = entry.server;
+  m_user = entry.owner;
+  m_offline = !IsNetworkPath(m_dbName);
+}
+
+void COpenDatabaseDlg::build() {
+  setWindowTitle("Open Database");
+  resize(420, 200);
+  addLabel(0, "Server:", QRect(10, 12, 110, 20));
+  addEdit(IDC_OPENDB_SERVER, QRect(120, 10, 200, 22), 49);
+  QPushButton* serverBrowse = addButton(IDC_OPENDB_SERVER_BROWSE, "Browse...", QRect(330, 10, 80, 22));
+  addLabel(0, "Database:", QRect(10, 40, 110, 20));
+  addEdit(IDC_OPENDB_FILE, QRect(120, 38, 200, 22), 99);
+  QPushButton* fileBrowse = addButton(IDC_OPENDB_FILE_BROWSE, "Browse...", QRect(330, 38, 80, 22));
+  addLabel(0, "User Name:", QRect(10, 68, 110, 20));
+  addEdit(IDC_OPENDB_USER, QRect(120, 66, 200, 22), 19);
+  addLabel(0, "Password:", QRect(10, 96, 110, 20));
+  passwordEdit(addEdit(IDC_OPENDB_PASSWORD, QRect(120, 94, 200, 22), 19));
+  QCheckBox* offline = offlineBox(this, QRect(120, 124, 200, 22));
+  addButton(plat::ui::IDOK, "OK", QRect(240, 165, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(330, 165, 80, 26));
+  connect(serverBrowse, &QPushButton::clicked, this, [this] { OnBrowseServer(); });
+  connect(fileBrowse, &QPushButton::clicked, this, [this] { OnBrowseDatabase(); });
+  connect(offline, &QCheckBox::clicked, this, [this] { OnWorkOffline(); });
+}
+
+bool COpenDatabaseDlg::OnInitDialog() {
+  showFields();
+  enableServer();
+  return true;
+}
+
+void COpenDatabaseDlg::readFields() {
+  m_dbName = GetDlgItemText(IDC_OPENDB_FILE);
+  m_server = GetDlgItemText(IDC_OPENDB_SERVER);
+  m_user = GetDlgItemText(IDC_OPENDB_USER);
+  m_password = GetDlgItemText(IDC_OPENDB_PASSWORD);
+  m_offline = GetDlgItem<QCheckBox>(IDC_WORK_OFFLINE)->isChecked();
+}
+
+void COpenDatabaseDlg::showFields() {
+  SetDlgItemText(IDC_OPENDB_FILE, m_dbName);
+  SetDlgItemText(IDC_OPENDB_SERVER, m_server);
+  SetDlgItemText(IDC_OPENDB_USER, m_user);
+  SetDlgItemText(IDC_OPENDB_PASSWORD, m_password);
+  GetDlgItem<QCheckBox>(IDC_WORK_OFFLINE)->setChecked(m_offline);
+}
+
+void COpenDatabaseDlg::enableServer() {
+  EnableDlgItem(IDC_OPENDB_SERVER, !m_offline);
+  EnableDlgItem(IDC_OPENDB_SERVER_BROWSE, !m_offline);
+}
+
+void COpenDatabaseDlg::OnBrowseServer() {
+  readFields();
+  if (BrowseForGatewayServer(m_server, this)) showFields();
+}
+
+void COpenDatabaseDlg::OnBrowseDatabase() {
+  std::optional<std::string> path = askDatabaseFile(
+      this, false, [this] { return readFields(), m_offline; }, [this] { showFields(); });
+  if (!path) return;
+  m_dbName = *path;
+  showFields();
+}
+
+void COpenDatabaseDlg::OnWorkOffline() {
+  readFields();
+  if (m_offline) {
+    ManagerBox(this, "Only local server & local database are available in offline mode.\nPlease select a local "
+                     "database.");
+    m_server = thisComputer();
+    if (IsNetworkPath(m_dbName)) m_dbName.clear();
+  } else if (!IsNetworkPath(m_dbName)) {
+    m_dbName.clear();
+  }
+  enableServer();
+  showFields();
+  GotoDlgCtrl(IDC_OPENDB_FILE);
+}
+
+void COpenDatabaseDlg::OnOK() {
+  readFields();
+  auto refuse = [this](const char* message, int focus) {
+    ManagerBox(this, message);
+    GotoDlgCtrl(focus);
+  };
+  if (m_server.empty()) return refuse("Please select the server machine.", IDC_OPENDB_SERVER);
+  if (m_dbName.empty()) return refuse("Please select a database.", IDC_OPENDB_FILE);
+  if (m_offline && (m_dbName.size() < 2 || IsNetworkPath(m_dbName)))
+    return refuse(kOfflineRemoteMessage, IDC_OPENDB_FILE);
+  if (!m_offline && !IsNetworkPath(m_dbName)) return refuse(kNeighborhoodMessage, IDC_OPENDB_FILE);
+  reg::Key key;
+  if (reg::Key::create(reg::Hive::LocalMachine, kManagerKey, key) != reg::Result::Ok) {
+    ManagerBox(this, "Can not save database information to registry.");
+  } else {
+    key.setString("ActiveServer", m_server);
+    key.setString("ActiveGatewayDatabase", m_dbName);
+    key.setString("ActiveUser", m_user);
+    key.setDword("ModeOffline", m_offline ? 1 : 0);
+  }
+  EndDialog(plat::ui::IDOK);
+}
+
+// --- Database Information ----------------------------------------------------
+
+CDatabaseInfoDlg::CDatabaseInfoDlg(std::function<int()> recordCount, QWidget* parent)
+    : ModalDialog(parent), recordCount_(std::move(recordCount)) {
+  setWindowTitle("Database Information");
+  resize(400, 170);
+  addLabel(0, "Database:", QRect(10, 12, 100, 20));
+  addLabel(IDC_INFO_NAME, "", QRect(110, 12, 280, 20));
+  addLabel(0, "Owner:", QRect(10, 40, 100, 20));
+  addEdit(IDC_INFO_OWNER, QRect(110, 38, 180, 22), 20)->setReadOnly(true);
+  QPushButton* user = addButton(IDC_INFO_CHANGE_USER, "Change User...", QRect(296, 38, 96, 22));
+  addLabel(0, "Records:", QRect(10, 68, 100, 20));
+  addLabel(IDC_INFO_COUNT, "", QRect(110, 68, 180, 20));
+  QPushButton* password = addButton(IDC_INFO_CHANGE_PASSWORD, "Change Password...", QRect(110, 96, 180, 24));
+  addButton(plat::ui::IDOK, "OK", QRect(220, 135, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(310, 135, 80, 26));
+  connect(user, &QPushButton::clicked, this, [this] { OnChangeUser(); });
+  connect(password, &QPushButton::clicked, this, [this] { OnChangePassword(); });
+}
+
+void CDatabaseInfoDlg::showFields() {
+  SetDlgItemText(IDC_INFO_NAME, m_dbName);
+  SetDlgItemText(IDC_INFO_OWNER, m_owner);
+  SetDlgItemText(IDC_INFO_COUNT, m_recordCount);
+}
+
+void CDatabaseInfoDlg::ShowWindow() {
+  m_owner = m_appliedOwner;
+  if (recordCount_) m_recordCount = std::to_string(recordCount_());
+  showFields();
+  Create();
+}
+
+void CDatabaseInfoDlg::OnChangeUser() {
+  CChangeUserDlg dlg(this);
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  m_owner = dlg.m_user;
+  showFields();
+}
+
+void CDatabaseInfoDlg::OnChangePassword() {
+  CChangePasswordDlg dlg(this);
+  dlg.m_expected = m_password;
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  m_changed = true;
+  m_password = dlg.m_new;
+}
+
+void CDatabaseInfoDlg::OnOK() {
+  m_owner = GetDlgItemText(IDC_INFO_OWNER);
+  if (m_owner == m_appliedOwner && !m_changed) {
+    EndDialog(plat::ui::IDCANCEL);
+    return;
+  }
+  m_appliedOwner = m_owner;
+  m_changed = true;
+  EndDialog(plat::ui::IDOK);
+}
+
+// --- Change Password, Change User Name ---------------------------------------
+
+CChangePasswordDlg::CChangePasswordDlg(QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("Change Password");
+  resize(330, 150);
+  addLabel(0, "Old Password:", QRect(10, 12, 130, 20));
+  passwordEdit(addEdit(IDC_PWD_OLD, QRect(140, 10, 180, 22), 19));
+  addLabel(0, "New Password:", QRect(10, 40, 130, 20));
+  passwordEdit(addEdit(IDC_PWD_NEW, QRect(140, 38, 180, 22), 19));
+  addLabel(0, "Confirm New Password:", QRect(10, 68, 130, 20));
+  passwordEdit(addEdit(IDC_PWD_REPEAT, QRect(140, 66, 180, 22), 19));
+  addButton(plat::ui::IDOK, "OK", QRect(150, 112, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(240, 112, 80, 26));
+}
+
+void CChangePasswordDlg::OnOK() {
+  m_new = GetDlgItemText(IDC_PWD_NEW);
+  m_old = GetDlgItemText(IDC_PWD_OLD);
+  m_repeat = GetDlgItemText(IDC_PWD_REPEAT);
+  if (m_old.empty() || m_new.empty() || m_repeat.empty()) {
+    ManagerBox(this, "Please fill in all information.");
+    return;
+  }
+  if (m_new != m_repeat) {
+    ManagerBox(this, "New passwords don't match.");
+    return;
+  }
+  if (m_old != m_expected) {
+    ManagerBox(this, "Original DB Password is not correct.");
+    return;
+  }
+  if (m_new == m_expected) {
+    EndDialog(plat::ui::IDCANCEL);
+    return;
+  }
+  ManagerBox(this, "Changes will be applied after database is saved.");
+  EndDialog(plat::ui::IDOK);
+}
+
+CChangeUserDlg::CChangeUserDlg(QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("Change User Name");
+  resize(330, 90);
+  addLabel(0, "New User Name:", QRect(10, 12, 120, 20));
+  addEdit(IDC_USER_NEW, QRect(130, 10, 190, 22), 19);
+  addButton(plat::ui::IDOK, "OK", QRect(150, 52, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(240, 52, 80, 26));
+}
+
+void CChangeUserDlg::OnOK() {
+  m_user = GetDlgItemText(IDC_USER_NEW);
+  ManagerBox(this, "Changes will be applied after database is saved.");
+  EndDialog(plat::ui::IDOK);
+}
+
+// --- History entry -----------------------------------------------------------
+
+CDatabaseHistoryDlg::CDatabaseHistoryDlg(const HistoryEntry& entry, QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("Database History Infomation");
+  resize(400, 160);
+  const struct {
+    const char* label;
+    int id;
+    const std::string& text;
+    int max;
+  } rows[] = {
+      {"Database:", IDC_HIST_NAME, entry.database, 50},
+      {"Total Records:", IDC_HIST_COUNT, entry.recordCount, 4},
+      {"Owner:", IDC_HIST_OWNER, entry.owner, 20},
+      {"Server:", IDC_HIST_SERVER, entry.server, 50},
+  };
+  int y = 10;
+  for (const auto& r : rows) {
+    addLabel(0, r.label, QRect(10, y + 2, 100, 20));
+    QLineEdit* e = addEdit(r.id, QRect(110, y, 280, 22), r.max);
+    e->setText(QString::fromStdString(r.text.substr(0, static_cast<size_t>(r.max))));
+    e->setReadOnly(true);
+    y += 28;
+  }
+  addButton(plat::ui::IDOK, "&Open...", QRect(220, 125, 80, 26));
+  addButton(plat::ui::IDCANCEL, "Cancel", QRect(310, 125, 80, 26));
+}
+
+}  // namespace gatedesk

@@ -1,0 +1,577 @@
+// The gateway manager's document.
+#include <gatedesk/GateDeskDoc.h>
+
+#include <gatecommon/archive.h>
+#include <gatedesk/Commands.h>
+#include <gatedesk/DatabaseDialogs.h>
+#include <gatedesk/RemoteDialogs.h>
+#include <plat/registry.h>
+#include <storeclient/StoreClient.h>
+
+#include <QApplication>
+#include <QCursor>
+
+#include <chrono>
+#include <thread>
+
+#include "list_files.h"
+#include "manager_box.h"
+
+namespace gatedesk {
+
+namespace {
+
+namespace mb = plat::ui::mb;
+namespace answer = plat::ui::id;
+
+constexpr const char* kDocTitle = "Telvora Gateway Manager";
+constexpr int kRecordListTries = 4;
+
+// The wait cursor of a command that talks to the server; it ends before
+// each message box and when the command ends.
+class WaitCursor {
+ public:
+  WaitCursor() { on(); }
+  ~WaitCursor() { off(); }
+  void on() {
+    if (!shown_) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    shown_ = true;
+  }
+  void off() {
+    if (shown_) QApplication::restoreOverrideCursor();
+    shown_ = false;
+  }
+
+ private:
+  bool shown_ = false;
+};
+
+constexpr int kOpenGraceTries = 20;
+constexpr int kOpenGraceMs = 50;
+
+// The server closes a session's file a moment after the client left, so a
+// command that follows the previous one at once may find the file still
+// held: it asks again for a short while before it takes the answer.
+int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
+  int status = client.OpenDB(name.c_str(), mode, 0);
+  for (int i = 0; status == 9 && i < kOpenGraceTries; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kOpenGraceMs));
+    status = client.OpenDB(name.c_str(), mode, 0);
+  }
+  return status;
+}
+
+}  // namespace
+
+CGateDeskDoc::CGateDeskDoc(DocumentHost& host, ManagerHistory& history) : host_(host), history_(history) {
+  makeClient = [] { return std::make_unique<CStoreClient>(); };
+}
+
+CGateDeskDoc::~CGateDeskDoc() = default;
+
+bool CGateDeskDoc::HandlesCommand(int id) const {
+  switch (id) {
+    case cmd::kDbNew:
+    case cmd::kDbOpen:
+    case cmd::kDbClose:
+    case cmd::kDbSave:
+    case cmd::kDbSaveAs:
+    case cmd::kDbAttributes:
+    case cmd::kAutoDialNew:
+    case cmd::kAutoDialOpen:
+    case cmd::kParametersNew:
+    case cmd::kParametersOpen: return true;
+    default: return id >= cmd::kHistoryFirst && id <= cmd::kHistoryLast;
+  }
+}
+
+bool CGateDeskDoc::IsCommandEnabled(int id) const {
+  switch (id) {
+    case cmd::kDbNew: return db_.name.empty();
+    case cmd::kDbClose:
+    case cmd::kDbSave:
+    case cmd::kDbSaveAs:
+    case cmd::kDbAttributes:
+    case cmd::kPrintPreview: return !db_.name.empty();
+    default: return true;
+  }
+}
+
+void CGateDeskDoc::OnCommand(int id) {
+  if (!IsCommandEnabled(id)) return;
+  switch (id) {
+    case cmd::kDbNew: OnNewDatabase(); break;
+    case cmd::kDbOpen: OnOpenDatabase(); break;
+    case cmd::kDbClose: OnCloseDatabase(); break;
+    case cmd::kDbSave: OnSaveDatabase(); break;
+    case cmd::kDbSaveAs: OnSaveDatabaseAs(); break;
+    case cmd::kDbAttributes: OnAttributes(); break;
+    case cmd::kAutoDialNew: OnAutoDialNew(); break;
+    case cmd::kAutoDialOpen: OnAutoDialOpen(); break;
+    case cmd::kParametersNew: OnParametersNew(); break;
+    case cmd::kParametersOpen: OnParametersOpen(); break;
+    default:
+      if (id >= cmd::kHistoryFirst && id <= cmd::kHistoryLast) OnHistoryEntry(id - cmd::kHistoryFirst);
+      break;
+  }
+}
+
+// --- Records and history -----------------------------------------------------
+
+bool CGateDeskDoc::AddGatewayRecord(const GatewayInfo& record) {
+  const size_t before = db_.records.records().size();
+  db_.records.AppendRecord(record);
+  unsaved_ = true;
+  host_.UpdateViews();
+  return db_.records.records().size() == before + 1;
+}
+
+void CGateDeskDoc::ClearDatabase() {
+  db_.name.clear();
+  db_.logName.clear();
+  db_.owner.clear();
+  db_.password.clear();
+  db_.records.records().clear();
+  db_.recordCount = 0;
+  db_.firstRecord = 0;
+  rehash_ = false;
+}
+
+void CGateDeskDoc::AddToHistory() {
+  const std::string count = std::to_string(db_.records.records().size());
+  for (HistoryEntry& e : history_.entries) {
+    if (e.database != db_.name) continue;
+    e.recordCount = count;
+    return;
+  }
+  const bool wasEmpty = history_.entries.empty();
+  if (history_.entries.size() >= kHistoryMax) {
+    // The item of the entry that goes leaves the menu with it; the new
+    // entry takes its number.
+    history_.entries.pop_back();
+    host_.RemoveHistoryItem(cmd::kHistoryFirst + static_cast<int>(history_.entries.size()));
+  }
+  history_.entries.push_back({db_.name, server_, db_.owner, count});
+  host_.InsertHistoryItem(cmd::kHistoryFirst + static_cast<int>(history_.entries.size()) - 1, db_.name, wasEmpty);
+}
+
+void CGateDeskDoc::SaveHistory() {
+  if (history_.path.empty() ||
+      !gatecommon::writeArchiveFile(history_.path, EncodeHistory(history_.entries)))
+    ManagerBox(host_.HostWindow(), "Can not save database history");
+}
+
+void CGateDeskDoc::OnHistoryEntry(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= history_.entries.size()) return;
+  CDatabaseHistoryDlg dlg(history_.entries[static_cast<size_t>(index)], host_.HostWindow());
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  historyIndex_ = index;
+  OnOpenDatabase();
+}
+
+// --- Talking to the server ---------------------------------------------------
+
+int CGateDeskDoc::ConnectWithRetry(CStoreClient& client) {
+  WaitCursor wait;
+  for (;;) {
+    const int status = client.Connect(server_.c_str(), server2_.c_str());
+    if (status >= 0) return status;
+    wait.off();
+    if (ManagerBox(host_.HostWindow(), "Failed to establish connection to Gateway Server.",
+                   mb::RetryCancel | mb::IconQuestion) != answer::Retry)
+      return status;
+    wait.on();
+  }
+}
+
+bool CGateDeskDoc::OpenGatewayDatabase(CStoreClient& client, DbHeader& header, const std::string& name) {
+  if (ConnectWithRetry(client) < 0) {
+    EmptyServerNames();
+    return false;
+  }
+  WaitCursor wait;
+  const int status = OpenDatabaseFile(client, name, 1);
+  const char* failure = nullptr;
+  std::string notOpened;
+  if (status == 9) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Unable to open Gateway Database File     \n\n%s\n\nEither this file does not exist or it is already "
+                  "open by another process.",
+                  name.c_str());
+    notOpened = text;
+    failure = notOpened.c_str();
+  } else if (status == 16) {
+    if (client.GetHeader(reinterpret_cast<char*>(header.data())) >= 0) return true;
+    failure = "Failed to get the database.";
+  } else {
+    failure = "Failed to open the database.";
+  }
+  client.Disconnect();
+  EmptyServerNames();
+  wait.off();
+  ManagerBox(host_.HostWindow(), failure);
+  return false;
+}
+
+void CGateDeskDoc::LoadRecords(CStoreClient& client) {
+  if (version_ != kDbFormatVersion) return;
+  WaitCursor wait;
+  char* buffer = nullptr;
+  uint32_t status = 0, length = 0;
+  bool got = false;
+  for (int i = 0; i < kRecordListTries && !got; ++i) got = client.GetRecordList(&buffer, status, length) >= 0;
+  if (!got) {
+    client.Disconnect();
+    ClearDatabase();
+    wait.off();
+    ManagerBox(host_.HostWindow(), "Failed to Get Database Records.");
+    return;
+  }
+  db_.records.records().clear();
+  if (length > 0 && buffer) {
+    UnpackGatewayRecords(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer), length),
+                         db_.records.records());
+    client.ClearArray(buffer);
+    rebuild_ = true;
+  } else {
+    if (buffer) client.ClearArray(buffer);
+    wait.off();
+    ManagerBox(host_.HostWindow(), "Note: This Telvora Gateway Database is empty");
+    // The list empties too.
+    rebuild_ = true;
+  }
+  if (info_) info_->m_filled = false;
+  SetOpenTitle();
+  open_ = true;
+  client.Disconnect();
+  host_.UpdateViews();
+}
+
+bool CGateDeskDoc::WriteDatabase(int mode) {
+  std::unique_ptr<CStoreClient> client = makeClient();
+  auto fail = [&](const char* message) {
+    client->Disconnect();
+    ManagerBox(host_.HostWindow(), message);
+    return false;
+  };
+  if (ConnectWithRetry(*client) < 0) return fail("Database was not updated.");
+  WaitCursor wait;
+  // A file the server could not open (9) is a failure as well: writing
+  // the header would only fail afterwards.
+  const int opened = OpenDatabaseFile(*client, db_.name, mode);
+  if (opened < 0 || opened == 9) {
+    wait.off();
+    return fail("Failed to open the database.");
+  }
+  const std::vector<GatewayInfo>& records = db_.records.records();
+  const int32_t n = static_cast<int32_t>(records.size());
+  const DbHeader header = BuildDbHeader(db_, version_ == kDbFormatVersion ? kDbFormatVersion : 0, n);
+  if (client->SetHeader(reinterpret_cast<const char*>(header.data())) < 0) {
+    wait.off();
+    return fail("Database was not updated.");
+  }
+  if (version_ == kDbFormatVersion) {
+    std::vector<uint8_t> bytes(records.size() * kDbRecordSize, 0);
+    PackGatewayRecords(records, bytes);
+    bool stored = false;
+    for (int i = 0; i < kRecordListTries && !stored; ++i) {
+      stored = client->SetRecordList(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<uint32_t>(bytes.size())) >= 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!stored) {
+      wait.off();
+      return fail("Database was not updated.");
+    }
+  }
+  client->Disconnect();
+  wait.off();
+  ManagerBox(host_.HostWindow(), "Database update completed successfully.");
+  unsaved_ = false;
+  rehash_ = false;
+  return true;
+}
+
+// --- Database commands -------------------------------------------------------
+
+void CGateDeskDoc::SetOpenTitle() { host_.SetTitle(std::string(kDocTitle) + " [ " + db_.name + " ]"); }
+
+bool CGateDeskDoc::PromptSavePrevious() {
+  if (!open_) return true;
+  const int a = ManagerBox(host_.HostWindow(), "Save the previous Database?", mb::YesNoCancel | mb::IconQuestion);
+  if (a == answer::Yes) return CloseDatabase();
+  if (a != answer::No) return false;
+  ClearDatabase();
+  EmptyServerNames();
+  host_.SetTitle(kDocTitle);
+  rebuild_ = true;
+  host_.UpdateViews();
+  rebuild_ = false;
+  open_ = false;
+  return true;
+}
+
+void CGateDeskDoc::OnNewDatabase() {
+  if (!PromptSavePrevious()) return;
+  CNewDatabaseDlg dlg(host_.HostWindow());
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  SetServerNames(dlg.m_server);
+  std::unique_ptr<CStoreClient> client = makeClient();
+  if (ConnectWithRetry(*client) < 0) {
+    EmptyServerNames();
+    return;
+  }
+  WaitCursor wait;
+  const int created = OpenDatabaseFile(*client, dlg.m_dbName, 0);
+  if (created < 0 || created == 9) {
+    client->Disconnect();
+    EmptyServerNames();
+    wait.off();
+    ManagerBox(host_.HostWindow(), "Failed to create the database.");
+    return;
+  }
+  db_.name = dlg.m_dbName;
+  db_.logName = dlg.m_logName;
+  db_.owner = dlg.m_user;
+  db_.password = dlg.m_password;
+  db_.recordCount = 0;
+  db_.firstRecord = static_cast<int32_t>(kDbHeaderSize);
+  db_.records.records().clear();
+  version_ = kDbFormatVersion;
+  const DbHeader header = BuildDbHeader(db_, kDbFormatVersion, 0);
+  if (client->SetHeader(reinterpret_cast<const char*>(header.data())) < 0) {
+    client->Disconnect();
+    EmptyServerNames();
+    ClearDatabase();
+    wait.off();
+    ManagerBox(host_.HostWindow(), "Failed to create the database.");
+    return;
+  }
+  if (info_) info_->m_filled = false;
+  open_ = true;
+  client->Disconnect();
+  wait.off();
+  ManagerBox(host_.HostWindow(), "Database created successfully.");
+  SetOpenTitle();
+  rebuild_ = true;
+  host_.UpdateViews();
+}
+
+void CGateDeskDoc::OnOpenDatabase() {
+  if (!PromptSavePrevious()) return;
+  std::unique_ptr<COpenDatabaseDlg> dlg;
+  if (historyIndex_ != -1 && static_cast<size_t>(historyIndex_) < history_.entries.size())
+    dlg = std::make_unique<COpenDatabaseDlg>(history_.entries[static_cast<size_t>(historyIndex_)], host_.HostWindow());
+  else
+    dlg = std::make_unique<COpenDatabaseDlg>(host_.HostWindow());
+  historyIndex_ = -1;
+
+  std::unique_ptr<CStoreClient> client = makeClient();
+  DbHeader header{};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (dlg->DoModal() != plat::ui::IDOK) {
+      if (attempt > 0) {
+        client->Disconnect();
+        ClearDatabase();
+        EmptyServerNames();
+        ManagerBox(host_.HostWindow(), "Open DB is canceled.");
+      }
+      return;
+    }
+    const bool reuse = attempt > 0 && dlg->m_server == server_ && dlg->m_server == server2_ &&
+                       dlg->m_dbName == db_.name && client->IsConnected();
+    if (!reuse) {
+      if (attempt > 0) {
+        client->Disconnect();
+        ClearDatabase();
+        EmptyServerNames();
+        client = makeClient();
+      }
+      SetServerNames(dlg->m_server);
+      if (!OpenGatewayDatabase(*client, header, dlg->m_dbName)) continue;
+    }
+    const DbHeaderFields f = ReadDbHeader(header);
+    version_ = f.version;
+    db_.name = dlg->m_dbName;
+    db_.logName = f.logName;
+    db_.owner = f.owner;
+    db_.recordCount = f.recordCount;
+    db_.firstRecord = f.firstRecord;
+    if (dlg->m_user != db_.owner) {
+      ManagerBox(host_.HostWindow(), "Incorrect User Name");
+      continue;
+    }
+    if (!PasswordMatches(header, dlg->m_password)) {
+      ManagerBox(host_.HostWindow(), "Password is not correct.");
+      continue;
+    }
+    db_.password = dlg->m_password;
+    // A header from before the hash is stored again at the next save.
+    rehash_ = !f.hasHash;
+    LoadRecords(*client);
+    return;
+  }
+  client->Disconnect();
+  ClearDatabase();
+  ManagerBox(host_.HostWindow(), "Failed to open the database.");
+}
+
+void CGateDeskDoc::TakeAttributeChanges() {
+  if (!info_ || !info_->m_changed) return;
+  db_.owner = info_->m_owner;
+  db_.password = info_->m_password;
+  info_->m_changed = false;
+  unsaved_ = true;
+}
+
+void CGateDeskDoc::OnSaveDatabase() {
+  if (info_ && info_->m_changed) {
+    TakeAttributeChanges();
+    plat::registry::Key key;
+    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, kManagerKey, key) !=
+        plat::registry::Result::Ok)
+      ManagerBox(host_.HostWindow(), "Can not save database information to registry.");
+    else
+      key.setString("ActiveUser", db_.owner);
+  }
+  if (unsaved_ || rehash_) WriteDatabase(1);
+}
+
+void CGateDeskDoc::OnSaveDatabaseAs() {
+  CNewDatabaseDlg dlg(host_.HostWindow());
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  const GatewayDatabase kept = {db_.name, db_.logName, db_.owner, db_.password, 0, 0, {}};
+  const std::string keptServer = server_, keptServer2 = server2_;
+  SetServerNames(dlg.m_server);
+  db_.name = dlg.m_dbName;
+  db_.logName = dlg.m_logName;
+  db_.owner = dlg.m_user;
+  db_.password = dlg.m_password;
+  if (WriteDatabase(0)) {
+    SetOpenTitle();
+    if (info_) info_->m_filled = false;
+    return;
+  }
+  db_.name = kept.name;
+  db_.logName = kept.logName;
+  db_.owner = kept.owner;
+  db_.password = kept.password;
+  server_ = keptServer;
+  server2_ = keptServer2;
+}
+
+bool CGateDeskDoc::CloseDatabase() {
+  int a = answer::No;
+  if (unsaved_ || (info_ && info_->m_changed))
+    a = ManagerBox(host_.HostWindow(), "Save your changes to the Database?", mb::YesNoCancel | mb::IconQuestion);
+  TakeAttributeChanges();
+  if (unsaved_ && a == answer::Yes) {
+    if (!WriteDatabase(1)) {
+      AddToHistory();
+      return false;
+    }
+  }
+  if (a == answer::Cancel) return false;
+  if (open_) {
+    AddToHistory();
+    ClearDatabase();
+    if (info_) {
+      info_->m_owner.clear();
+      info_->m_appliedOwner.clear();
+      info_->m_password.clear();
+      info_->m_changed = false;
+      info_->m_filled = false;
+    }
+    EmptyServerNames();
+    rebuild_ = true;
+    open_ = false;
+    unsaved_ = false;
+    host_.SetTitle(kDocTitle);
+    host_.UpdateViews();
+  }
+  return true;
+}
+
+void CGateDeskDoc::OnCloseDatabase() { CloseDatabase(); }
+
+bool CGateDeskDoc::SaveModified() {
+  if (!CloseDatabase()) return false;
+  SaveHistory();
+  return true;
+}
+
+void CGateDeskDoc::EnsureInfoWindow() {
+  if (!info_)
+    info_ = std::make_unique<CDatabaseInfoDlg>([this] { return static_cast<int>(db_.records.records().size()); });
+}
+
+void CGateDeskDoc::OnAttributes() {
+  EnsureInfoWindow();
+  if (!info_->m_filled) {
+    info_->m_dbName = db_.name;
+    info_->m_recordCount = std::to_string(db_.records.records().size());
+    info_->m_appliedOwner = db_.owner;
+    info_->m_password = db_.password;
+    info_->m_filled = true;
+  }
+  info_->ShowWindow();
+}
+
+// --- The working lists -------------------------------------------------------
+
+void CGateDeskDoc::OnAutoDialNew() {
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), true, "Create Gateway Auto-Dial List As", "gwa", kAutoDialListFilter);
+  if (!path) return;
+  CChooseModelDlg model("Choose Model", host_.HostWindow());
+  if (model.DoModal() != plat::ui::IDOK) return;
+  if (!autoDial_.CreateNew(*path, ModelOfIndex(model.m_index))) {
+    ManagerBox(host_.HostWindow(), "Can not create the Auto-Dial List file.");
+    return;
+  }
+  if (runAutoDialListWindow) runAutoDialListWindow(autoDial_);
+}
+
+void CGateDeskDoc::OnAutoDialOpen() {
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), false, "Open Gateway Auto-Dial List File", "gwa", kAutoDialOpenFilter);
+  if (!path) return;
+  if (!ReadAutoDialFile(autoDial_, *path)) {
+    ManagerBox(host_.HostWindow(), "Can not open the Auto-Dial List file.");
+    return;
+  }
+  if (runAutoDialListWindow) runAutoDialListWindow(autoDial_);
+}
+
+void CGateDeskDoc::EditParametersList() {
+  if (runParametersWindow && runParametersWindow(parameters_) == plat::ui::IDOK && !parameters_.Write())
+    ManagerBox(host_.HostWindow(), "Failed to save the Parameter List file.");
+}
+
+void CGateDeskDoc::OnParametersNew() {
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), true, "Create Gateway Parameter List As", "gwp", kParametersListFilter);
+  if (!path) return;
+  parameters_.Clear();
+  if (!parameters_.CreateNew(*path)) {
+    ManagerBox(host_.HostWindow(), "Failed to create the Parameter List file.");
+    return;
+  }
+  EditParametersList();
+}
+
+void CGateDeskDoc::OnParametersOpen() {
+  std::optional<std::string> path =
+      AskListFile(host_.HostWindow(), false, "Open Gateway Parameter List File", "gwp", kParametersOpenFilter);
+  if (!path) return;
+  parameters_.Clear();
+  if (!ReadParametersFile(parameters_, *path)) {
+    // The same message as the auto-dial list's, rather than none.
+    ManagerBox(host_.HostWindow(), "Can not open the Parameter List file.");
+    return;
+  }
+  EditParametersList();
+}
+
+}  // namespace gatedesk

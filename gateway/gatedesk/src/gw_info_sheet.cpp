@@ -1,0 +1,542 @@
+// The gateway record's property sheet and its three pages.
+#include <gatedesk/GWInfoSheet.h>
+
+#include <plat/ui/popup_menu.h>
+#include <vornmfcx/CJListCtrl.h>
+#include <vornmfcx/EditNum.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+#include "manager_box.h"
+
+namespace gatedesk {
+
+namespace {
+
+namespace mb = plat::ui::mb;
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+CEditNum* numberEdit(plat::ui::PropertyPage* page, int id, int length, const char* mask, bool digitsOnly,
+                     const QRect& r) {
+  auto* e = new CEditNum(length, page);
+  if (mask) e->SetMask(mask);
+  e->AllowDigitOnly(digitsOnly);
+  e->setGeometry(r);
+  page->addControl(id, e);
+  return e;
+}
+
+QLineEdit* textEdit(plat::ui::PropertyPage* page, int id, int length, const QRect& r) {
+  auto* e = new QLineEdit(page);
+  e->setMaxLength(length);
+  e->setGeometry(r);
+  page->addControl(id, e);
+  return e;
+}
+
+void label(QWidget* page, const char* text, const QRect& r) { (new QLabel(text, page))->setGeometry(r); }
+
+std::string editText(const plat::ui::PropertyPage* page, int id) {
+  auto* e = page->controlAs<QLineEdit>(id);
+  return e ? e->text().toStdString() : std::string();
+}
+
+void setEditText(const plat::ui::PropertyPage* page, int id, const std::string& s) {
+  if (auto* e = page->controlAs<QLineEdit>(id)) e->setText(QString::fromStdString(s));
+}
+
+// Refuses the sheet's OK: the message, the General page, the control.
+bool refuseOnGeneral(plat::ui::PropertyPage* page, const std::string& message, int control, bool select) {
+  ManagerBox(page, message);
+  if (page->sheet()) page->sheet()->setCurrentPage(0);
+  if (QWidget* w = page->control(control)) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && select) e->selectAll();
+  }
+  return false;
+}
+
+std::vector<std::string> listTexts(const CCJListCtrl& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItemText(i, 0));
+  return out;
+}
+
+}  // namespace
+
+// --- General -------------------------------------------------------------
+
+InfoGeneral::InfoGeneral(GWInfoSheet& sheet) : ActivePropertyPage("General"), sheet_(sheet) {
+  label(this, "Gateway Name:", QRect(10, 12, 120, 20));
+  textEdit(this, IDC_GW_NAME, 20, QRect(140, 10, 200, 22));
+  label(this, "Relay Password:", QRect(10, 40, 120, 20));
+  textEdit(this, IDC_GW_RELAY_PWD, 20, QRect(140, 38, 200, 22))->setEchoMode(QLineEdit::Password);
+  label(this, "SMTP Host Domain:", QRect(10, 68, 120, 20));
+  textEdit(this, IDC_GW_DOMAIN, 50, QRect(140, 66, 200, 22));
+  auto* codeInfo = new QGroupBox("Code Info", this);
+  codeInfo->setGeometry(10, 96, 330, 110);
+  label(this, "Country:", QRect(20, 118, 110, 20));
+  numberEdit(this, IDC_GW_COUNTRY, 18, nullptr, true, QRect(140, 116, 190, 22));
+  label(this, "Area:", QRect(20, 146, 110, 20));
+  numberEdit(this, IDC_GW_AREA, 18, nullptr, true, QRect(140, 144, 190, 22));
+  label(this, "Local:", QRect(20, 174, 110, 20));
+  numberEdit(this, IDC_GW_LOCAL, 22, "-*#tTwW", false, QRect(140, 172, 190, 22));
+  auto* dialOut = new QGroupBox("Dial Out", this);
+  dialOut->setGeometry(10, 214, 330, 82);
+  label(this, "Local:", QRect(20, 236, 110, 20));
+  numberEdit(this, IDC_GW_DIAL_LOCAL, 19, "-*#", false, QRect(140, 234, 190, 22));
+  label(this, "Long Distance:", QRect(20, 264, 110, 20));
+  CEditNum* dialLong = numberEdit(this, IDC_GW_DIAL_LONG, 19, "-*#", false, QRect(140, 262, 190, 22));
+  connect(dialLong, &QLineEdit::textChanged, this, [this](const QString& t) { m_dialLong = t.toStdString(); });
+}
+
+void InfoGeneral::onInitDialog() {
+  setEditText(this, IDC_GW_NAME, m_name);
+  setEditText(this, IDC_GW_RELAY_PWD, m_relayPassword);
+  setEditText(this, IDC_GW_DOMAIN, m_domain);
+  setEditText(this, IDC_GW_COUNTRY, m_country);
+  setEditText(this, IDC_GW_AREA, m_area);
+  setEditText(this, IDC_GW_LOCAL, m_local);
+  setEditText(this, IDC_GW_DIAL_LOCAL, m_dialLocal);
+  setEditText(this, IDC_GW_DIAL_LONG, m_dialLong);
+}
+
+void InfoGeneral::readFields() {
+  m_name = editText(this, IDC_GW_NAME);
+  m_relayPassword = editText(this, IDC_GW_RELAY_PWD);
+  m_domain = editText(this, IDC_GW_DOMAIN);
+  m_country = editText(this, IDC_GW_COUNTRY);
+  m_area = editText(this, IDC_GW_AREA);
+  m_local = editText(this, IDC_GW_LOCAL);
+  m_dialLocal = editText(this, IDC_GW_DIAL_LOCAL);
+  m_dialLong = editText(this, IDC_GW_DIAL_LONG);
+}
+
+void InfoGeneral::onSetActive() {
+  enableControl(IDC_GW_DIAL_LONG, sheet_.code->m_longDistance.empty());
+}
+
+bool InfoGeneral::onKillActive() {
+  const std::string country = editText(this, IDC_GW_COUNTRY);
+  const std::string area = editText(this, IDC_GW_AREA);
+  if (!country.empty()) {
+    sheet_.service->m_defaultCountry = country;
+    sheet_.service->m_defaultArea = area;
+    sheet_.service->m_state = 2;
+  }
+  return true;
+}
+
+bool InfoGeneral::onApply() {
+  readFields();
+  const struct {
+    bool failed;
+    const char* message;
+    int control;
+  } checks[] = {
+      {m_name.empty(), "Input the Gateway Name", IDC_GW_NAME},
+      {m_domain.empty(), "Input the Host Domain", IDC_GW_DOMAIN},
+      {m_relayPassword.empty(), "Input the Relay Password", IDC_GW_RELAY_PWD},
+      {m_country.empty(), "Input a country code", IDC_GW_COUNTRY},
+      {m_area.empty(), "Input a Area Code", IDC_GW_AREA},
+      {m_local.empty(), "Input a Local Number", IDC_GW_LOCAL},
+  };
+  for (const auto& c : checks)
+    if (c.failed) return refuseOnGeneral(this, c.message, c.control, false);
+  if (const GatewayRowFinder* view = sheet_.View()) {
+    if (view->FindRowText(0, m_name, m_row))
+      return refuseOnGeneral(this,
+                             "Record with Gateway name \"" + m_name + "\"already exists \nin the list.\n\n" +
+                                 "Please enter a different Gateway name.",
+                             IDC_GW_NAME, true);
+    if (view->FindRowText(2, m_domain, m_row))
+      return refuseOnGeneral(this,
+                             "Record with SMTP Host domain \"" + m_domain + "\"already exists \nin the list.\n\n" +
+                                 "Please enter a different SMTP Host domain.",
+                             IDC_GW_DOMAIN, true);
+  }
+  return true;
+}
+
+// --- Access Code -------------------------------------------------------------
+
+InfoCode::InfoCode(GWInfoSheet& sheet) : ActivePropertyPage("Access Code"), sheet_(sheet) {
+  label(this, "International:", QRect(10, 12, 120, 20));
+  numberEdit(this, IDC_CODE_INTERNATIONAL, 19, "-*#", false, QRect(140, 10, 190, 22));
+  label(this, "Long Distance:", QRect(10, 40, 120, 20));
+  CEditNum* longCode = numberEdit(this, IDC_CODE_LONG, 19, "-*#", false, QRect(140, 38, 190, 22));
+  label(this, "PIN Code:", QRect(10, 68, 120, 20));
+  numberEdit(this, IDC_CODE_PIN, 19, "-*#", false, QRect(140, 66, 190, 22));
+  auto* group = new QButtonGroup(this);
+  const struct {
+    int id;
+    const char* text;
+    int position;
+  } radios[] = {{IDC_PIN_PREFIX, "Prefix", 0}, {IDC_PIN_SUFFIX, "Suffix", 1}, {IDC_PIN_DEFAULT, "Default", 2}};
+  int x = 140;
+  for (const auto& r : radios) {
+    auto* b = new QRadioButton(r.text, this);
+    b->setGeometry(x, 96, 80, 22);
+    x += 84;
+    addControl(r.id, b);
+    group->addButton(b, r.position);
+  }
+  connect(group, &QButtonGroup::idClicked, this, [this](int position) { m_pinPosition = position; });
+  connect(longCode, &QLineEdit::textChanged, this, [this](const QString& t) { m_longDistance = t.toStdString(); });
+}
+
+void InfoCode::onInitDialog() {
+  const int ids[] = {IDC_PIN_PREFIX, IDC_PIN_SUFFIX, IDC_PIN_DEFAULT};
+  if (m_pinPosition >= 0 && m_pinPosition <= 2)
+    if (auto* b = controlAs<QRadioButton>(ids[m_pinPosition])) b->setChecked(true);
+  setEditText(this, IDC_CODE_INTERNATIONAL, m_international);
+  setEditText(this, IDC_CODE_LONG, m_longDistance);
+  setEditText(this, IDC_CODE_PIN, m_pin);
+}
+
+void InfoCode::onSetActive() { enableControl(IDC_CODE_LONG, sheet_.general->m_dialLong.empty()); }
+
+bool InfoCode::onApply() {
+  m_international = editText(this, IDC_CODE_INTERNATIONAL);
+  m_longDistance = editText(this, IDC_CODE_LONG);
+  m_pin = editText(this, IDC_CODE_PIN);
+  for (std::string* s : {&m_international, &m_longDistance, &m_pin})
+    if (!s->empty()) *s = RemoveInnerDashes(*s);
+  return true;
+}
+
+// --- Service Area ------------------------------------------------------------
+
+InfoService::InfoService(GWInfoSheet& sheet) : ActivePropertyPage("Service Area"), sheet_(sheet) {
+  label(this, "International Country Code:", QRect(10, 8, 160, 20));
+  countries_ = new CCJListCtrl(this);
+  countries_->setGeometry(10, 30, 160, 180);
+  addControl(IDC_SVC_COUNTRIES, countries_);
+  label(this, "Domestic Area Code:", QRect(190, 8, 160, 20));
+  areas_ = new CCJListCtrl(this);
+  areas_->setGeometry(190, 30, 160, 180);
+  addControl(IDC_SVC_AREAS, areas_);
+  auto button = [this](int id, const char* text, const QRect& r) {
+    auto* b = new QPushButton(text, this);
+    b->setGeometry(r);
+    addControl(id, b);
+    return b;
+  };
+  QPushButton* addCountry = button(IDC_SVC_ADD_COUNTRY, "Add...", QRect(10, 216, 76, 24));
+  QPushButton* removeCountry = button(IDC_SVC_REMOVE_COUNTRY, "Remove", QRect(94, 216, 76, 24));
+  QPushButton* addArea = button(IDC_SVC_ADD_AREA, "Add...", QRect(190, 216, 76, 24));
+  QPushButton* removeArea = button(IDC_SVC_REMOVE_AREA, "Remove", QRect(274, 216, 76, 24));
+  auto* allAreas = new QCheckBox("Support all &Areas", this);
+  allAreas->setGeometry(190, 246, 160, 22);
+  addControl(IDC_SVC_ALL_AREAS, allAreas);
+  auto* allCalls = new QCheckBox("&Support all calls", this);
+  allCalls->setGeometry(10, 276, 200, 22);
+  addControl(IDC_SVC_ALL_CALLS, allCalls);
+  connect(addCountry, &QPushButton::clicked, this, [this] { OnAddCountry(); });
+  connect(removeCountry, &QPushButton::clicked, this, [this] { RemoveCountries(); });
+  connect(addArea, &QPushButton::clicked, this, [this] { OnAddArea(); });
+  connect(removeArea, &QPushButton::clicked, this, [this] { RemoveAreas(); });
+  connect(allAreas, &QCheckBox::clicked, this, [this] { OnSupportAllAreas(); });
+  connect(allCalls, &QCheckBox::clicked, this, [this] { OnSupportAllCalls(); });
+  connect(countries_, &QTreeWidget::currentItemChanged, this, [this] { fillAreas(); });
+  countries_->onKeyDown = [this](int vk, Qt::KeyboardModifiers) {
+    if (vk != 0x2E) return false;
+    RemoveCountries();
+    return true;
+  };
+  areas_->onKeyDown = [this](int vk, Qt::KeyboardModifiers) {
+    if (vk != 0x2E) return false;
+    RemoveAreas();
+    return true;
+  };
+  countries_->onRightClick = [this](int row, const QPoint& at) { OnListMenu(true, row, at); };
+  areas_->onRightClick = [this](int row, const QPoint& at) { OnListMenu(false, row, at); };
+}
+
+void InfoService::onInitDialog() {
+  for (CCJListCtrl* list : {countries_, areas_})
+    list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  countries_->InsertColumn(0, "Country Code", LVCFMT_LEFT, countries_->GetClientWidth());
+  areas_->InsertColumn(0, "Area Code", LVCFMT_LEFT, areas_->GetClientWidth());
+  if (m_state != 0) {
+    for (const ServiceAreaGroup& g : m_serviceArea) countries_->InsertItem(countries_->GetItemCount(), g.countryCode);
+    if (countries_->GetItemCount() > 0) countries_->SelectOnly(0);
+    fillAreas();
+  }
+  if (m_supportAllCalls) {
+    controlAs<QCheckBox>(IDC_SVC_ALL_CALLS)->setChecked(true);
+    enableAll(false);
+  }
+}
+
+ServiceAreaGroup* InfoService::selectedGroup() {
+  const int row = countries_->GetNextItem(-1, LVNI_SELECTED);
+  if (row < 0) return nullptr;
+  const std::string code = countries_->GetItemText(row, 0);
+  for (ServiceAreaGroup& g : m_serviceArea)
+    if (g.countryCode == code) return &g;
+  return nullptr;
+}
+
+void InfoService::fillAreas() {
+  areas_->DeleteAllItems();
+  ServiceAreaGroup* g = selectedGroup();
+  if (g) {
+    for (const std::string& a : g->areaCodes) areas_->InsertItem(areas_->GetItemCount(), a);
+    if (areas_->GetItemCount() > 0) areas_->SelectOnly(0);
+  }
+  controlAs<QCheckBox>(IDC_SVC_ALL_AREAS)->setChecked(g && g->supportAllAreas);
+  enableAreas();
+}
+
+void InfoService::enableAreas() {
+  const bool allCalls = controlAs<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
+  const bool allAreas = controlAs<QCheckBox>(IDC_SVC_ALL_AREAS)->isChecked();
+  const bool on = !allCalls && !allAreas;
+  for (int id : {IDC_SVC_AREAS, IDC_SVC_ADD_AREA, IDC_SVC_REMOVE_AREA}) enableControl(id, on);
+}
+
+void InfoService::enableAll(bool on) {
+  for (int id : {IDC_SVC_COUNTRIES, IDC_SVC_ADD_COUNTRY, IDC_SVC_REMOVE_COUNTRY, IDC_SVC_ALL_AREAS})
+    enableControl(id, on);
+  enableAreas();
+}
+
+void InfoService::onSetActive() {
+  if (m_defaultCountry.empty()) return;
+  bool held = false;
+  for (int i = 0; i < countries_->GetItemCount() && !held; ++i)
+    held = countries_->GetItemText(i, 0) == m_defaultCountry;
+  if (!held) {
+    if (m_serviceArea.size() >= kMaxServiceGroups) return;
+    ServiceAreaGroup g;
+    g.countryCode = m_defaultCountry;
+    if (!m_defaultArea.empty()) g.areaCodes.push_back(m_defaultArea);
+    m_serviceArea.push_back(g);
+    countries_->InsertItem(countries_->GetItemCount(), m_defaultCountry);
+    countries_->SelectOnly(0);
+    fillAreas();
+    return;
+  }
+  if (m_defaultArea.empty()) return;
+  for (ServiceAreaGroup& g : m_serviceArea) {
+    if (g.countryCode != m_defaultCountry) continue;
+    if (std::find(g.areaCodes.begin(), g.areaCodes.end(), m_defaultArea) != g.areaCodes.end()) return;
+    if (g.areaCodes.size() >= kMaxAreaCodes) return;
+    g.areaCodes.push_back(m_defaultArea);
+    if (selectedGroup() == &g) areas_->InsertItem(areas_->GetItemCount(), m_defaultArea);
+    return;
+  }
+}
+
+bool InfoService::AddCountryCode(const std::string& code) {
+  for (int i = 0; i < countries_->GetItemCount(); ++i) {
+    if (!sameIgnoringCase(countries_->GetItemText(i, 0), code)) continue;
+    ManagerBox(this, "Country code \"" + code + "\" already exists in the list.");
+    return false;
+  }
+  // The record holds a fixed number of groups: refuse more rather than
+  // lose the last ones when the record is stored.
+  if (m_serviceArea.size() >= kMaxServiceGroups) {
+    ManagerBox(this, "A gateway serves at most 20 country codes.");
+    return false;
+  }
+  const int row = countries_->InsertItem(countries_->GetItemCount(), code);
+  ServiceAreaGroup g;
+  g.countryCode = code;
+  m_serviceArea.push_back(g);
+  countries_->ClearSelection();
+  countries_->SelectOnly(row);
+  countries_->setFocus();
+  return true;
+}
+
+bool InfoService::AddAreaCode(const std::string& code) {
+  for (int i = 0; i < areas_->GetItemCount(); ++i) {
+    if (!sameIgnoringCase(areas_->GetItemText(i, 0), code)) continue;
+    ManagerBox(this, "Service Area code \"" + code + "\" already exists in the list");
+    return false;
+  }
+  ServiceAreaGroup* g = selectedGroup();
+  if (!g) return false;
+  if (g->areaCodes.size() >= kMaxAreaCodes) {
+    ManagerBox(this, "A country code holds at most 40 area codes.");
+    return false;
+  }
+  const int row = areas_->InsertItem(areas_->GetItemCount(), code);
+  g->areaCodes.push_back(code);
+  areas_->SelectOnly(row);
+  return true;
+}
+
+void InfoService::RemoveCountries() {
+  std::vector<int> rows = countries_->GetSelectedRows();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const std::string code = countries_->GetItemText(*it, 0);
+    if (code == m_defaultCountry) {
+      ManagerBox(this, "Cannot remove the default country code \"" + code + "\"");
+      continue;
+    }
+    countries_->DeleteItem(*it);
+    auto g = std::find_if(m_serviceArea.begin(), m_serviceArea.end(),
+                          [&](const ServiceAreaGroup& s) { return s.countryCode == code; });
+    if (g != m_serviceArea.end()) m_serviceArea.erase(g);
+  }
+  countries_->setFocus();
+  const int mark = countries_->GetSelectionMark();
+  if (mark >= 0 && mark < countries_->GetItemCount()) countries_->SelectOnly(mark);
+  fillAreas();
+}
+
+void InfoService::RemoveAreas() {
+  ServiceAreaGroup* g = selectedGroup();
+  if (!g) return;
+  const bool isDefault = g->countryCode == m_defaultCountry;
+  std::vector<int> rows = areas_->GetSelectedRows();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const std::string code = areas_->GetItemText(*it, 0);
+    if (isDefault && code == m_defaultArea) {
+      ManagerBox(this, "Cannot remove the default area code \"" + code + "\"");
+      continue;
+    }
+    areas_->DeleteItem(*it);
+    auto a = std::find(g->areaCodes.begin(), g->areaCodes.end(), code);
+    if (a != g->areaCodes.end()) g->areaCodes.erase(a);
+  }
+}
+
+void InfoService::OnSupportAllAreas() {
+  if (ServiceAreaGroup* g = selectedGroup())
+    g->supportAllAreas = controlAs<QCheckBox>(IDC_SVC_ALL_AREAS)->isChecked() ? 1 : 0;
+  enableAreas();
+}
+
+void InfoService::OnSupportAllCalls() {
+  auto* box = controlAs<QCheckBox>(IDC_SVC_ALL_CALLS);
+  if (box->isChecked()) {
+    const int a = plat::ui::messageBox(
+        this,
+        " Using this function will force this Gateway to make any type of calls  \n regardless of phone tariff when "
+        "other registered Gateways do not support  \n the desired country/area code.Do you want to use this function "
+        "for this Gateway?",
+        "Telvra Gateway Manager", mb::YesNo | mb::IconQuestion);
+    if (a == plat::ui::id::Yes) {
+      enableAll(false);
+    } else {
+      box->setChecked(false);
+    }
+    return;
+  }
+  enableAll(true);
+}
+
+void InfoService::OnListMenu(bool countries, int row, const QPoint& global) {
+  std::vector<plat::ui::MenuItem> items = {{ID_SVC_POPUP_ADD, "&Add..."}, {ID_SVC_POPUP_REMOVE, "&Remove"}};
+  if (countries) {
+    const bool hit = row >= 0 && countries_->GetSelectedCount() > 0;
+    items[hit ? 0 : 1].enabled = false;
+  } else {
+    if (!selectedGroup()) {
+      ManagerBox(this, "Please first select a country code from the left list box.");
+      return;
+    }
+    const bool noRemove = row < 0 && areas_->GetSelectedCount() < 2;
+    items[noRemove ? 1 : 0].enabled = false;
+  }
+  const int chosen = plat::ui::trackPopupMenu(this, items, global);
+  if (chosen == ID_SVC_POPUP_ADD) countries ? OnAddCountry() : OnAddArea();
+  if (chosen == ID_SVC_POPUP_REMOVE) countries ? RemoveCountries() : RemoveAreas();
+}
+
+void InfoService::OnAddCountry() {
+  CServiceAreaCodeDlg dlg(*this, 1, this);
+  dlg.m_international = 1;
+  dlg.DoModal();
+}
+
+void InfoService::OnAddArea() {
+  CServiceAreaCodeDlg dlg(*this, 2, this);
+  dlg.m_international = 0;
+  dlg.DoModal();
+}
+
+bool InfoService::onApply() {
+  m_countryList = listTexts(*countries_);
+  m_areaList = listTexts(*areas_);
+  m_supportAllCalls = controlAs<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
+  return true;
+}
+
+// --- The sheet ---------------------------------------------------------------
+
+GWInfoSheet::GWInfoSheet(const std::string& caption, const GatewayRowFinder* view, QWidget* parent)
+    : PropertySheet(QString::fromStdString(caption), parent), view_(view) {
+  general = new InfoGeneral(*this);
+  code = new InfoCode(*this);
+  service = new InfoService(*this);
+  auto release = [](plat::ui::PageNotice notice, plat::ui::PropertyPage* page) {
+    if (notice == plat::ui::PageNotice::Release) page->deleteLater();
+    return 1;
+  };
+  for (plat::ui::PropertyPage* p : {static_cast<plat::ui::PropertyPage*>(general),
+                                    static_cast<plat::ui::PropertyPage*>(code),
+                                    static_cast<plat::ui::PropertyPage*>(service)})
+    addPage(plat::ui::createPropertySheetPage(p, release));
+  applyButton()->hide();
+  resize(380, 380);
+  plat::ui::trackPageActivation(*this);
+}
+
+void GWInfoSheet::FillFrom(const GatewayInfo& r, int row, bool withGroups) {
+  general->m_name = r.name;
+  general->m_relayPassword = r.relayPassword;
+  general->m_domain = r.smtpHostDomain;
+  general->m_country = r.countryCode;
+  general->m_area = r.areaCode;
+  general->m_local = r.localNumber;
+  general->m_dialLocal = r.dialOutLocalPrefix;
+  general->m_dialLong = r.dialOutLongDistancePrefix;
+  general->m_row = row;
+  code->m_international = r.internationalAccessCode;
+  code->m_longDistance = r.longDistanceAccessCode;
+  code->m_pin = r.pinCode;
+  code->m_pinPosition = r.pinPosition;
+  service->m_supportAllCalls = (r.flags & kSupportAllCalls) != 0;
+  if (withGroups) {
+    service->m_serviceArea = r.serviceGroups;
+    service->m_state = 1;
+  }
+}
+
+void GWInfoSheet::ReadInto(GatewayInfo& r, bool withGroups) const {
+  r.name = general->m_name;
+  r.dialOutLocalPrefix = general->m_dialLocal;
+  r.dialOutLongDistancePrefix = general->m_dialLong;
+  r.countryCode = general->m_country;
+  r.areaCode = general->m_area;
+  r.localNumber = general->m_local;
+  r.smtpHostDomain = general->m_domain;
+  r.relayPassword = general->m_relayPassword;
+  r.pinCode = code->m_pin;
+  r.pinPosition = code->m_pinPosition;
+  r.internationalAccessCode = code->m_international;
+  r.longDistanceAccessCode = code->m_longDistance;
+  r.flags = service->m_supportAllCalls ? kSupportAllCalls : 0;
+  if (withGroups) r.serviceGroups = service->m_serviceArea;
+}
+
+int GWInfoSheet::DoModal() { return exec() == QDialog::Accepted ? plat::ui::IDOK : plat::ui::IDCANCEL; }
+
+}  // namespace gatedesk

@@ -1,0 +1,381 @@
+// The manager's database document against a real database server: New,
+// Open in three attempts, Save, Close, the history, the owner password.
+#include <gatedesk/Database.h>
+#include <gatedesk/GWInfoSheet.h>
+#include <gatedesk/RemoteDialogs.h>
+#include <plat/file.h>
+
+#include <QMenu>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <testkit/ports.h>
+
+#include "manager_fixture.h"
+
+namespace gatedesktest {
+namespace {
+
+using gatedesk::GWInfoSheet;
+namespace cmd = gatedesk::cmd;
+
+void pageType(plat::ui::PropertyPage* page, int id, const std::string& text) {
+  auto* e = page->controlAs<QLineEdit>(id);
+  ASSERT_NE(e, nullptr) << id;
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClick(e, Qt::Key_Backspace);
+  QTest::keyClicks(e, QString::fromStdString(text));
+}
+
+struct NewGateway {
+  std::string name, password, domain, country, area, local;
+};
+
+// The sheet answered with a gateway's General fields, its Service Area
+// page visited (which takes the gateway's own codes), then OK.
+void answerSheet(Modals& m, const NewGateway& g) {
+  m.on<GWInfoSheet>([g](GWInfoSheet& s) {
+    pageType(s.general, gatedesk::IDC_GW_NAME, g.name);
+    pageType(s.general, gatedesk::IDC_GW_RELAY_PWD, g.password);
+    pageType(s.general, gatedesk::IDC_GW_DOMAIN, g.domain);
+    pageType(s.general, gatedesk::IDC_GW_COUNTRY, g.country);
+    pageType(s.general, gatedesk::IDC_GW_AREA, g.area);
+    pageType(s.general, gatedesk::IDC_GW_LOCAL, g.local);
+    s.setCurrentPage(2);
+    QTest::mouseClick(s.okButton(), Qt::LeftButton);
+  });
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  plat::file::readWhole(path, bytes);
+  return bytes;
+}
+
+std::vector<std::string> historyMenuTexts(gatedesk::CMainFrame& frame) {
+  std::vector<std::string> out;
+  for (QAction* a : frame.HistoryMenu()->actions())
+    out.push_back(a->isSeparator() ? "-" : a->objectName().toStdString() + " " + a->text().toStdString());
+  return out;
+}
+
+class DocumentTest : public ManagerTest {
+ protected:
+  void addGateway(const NewGateway& g) {
+    Modals m;
+    answerSheet(m, g);
+    command(cmd::kAddGateway);
+    ASSERT_EQ(m.pending(), 0u);
+  }
+  void save() {
+    script_.messageBox(box::Ok, "Database update completed successfully.");
+    keys(Qt::Key_S, Qt::ControlModifier);
+  }
+};
+
+TEST_F(DocumentTest, CreateAddSaveCloseAndReopenFromTheHistory) {
+  createDatabase("fleet.gwd");
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager [ C:\\gw\\fleet.gwd ]");
+  EXPECT_FALSE(frame_->CommandAction(cmd::kDbNew)->isEnabled());
+  addGateway({"Munich", "relay1", "munich.example", "49", "89", "1234"});
+  addGateway({"Paris", "relay2", "paris.example", "33", "1", "5678"});
+  ASSERT_EQ(list().GetItemCount(), 2);
+  EXPECT_EQ(list().GetItemText(1, 0), "Paris");
+  EXPECT_EQ(list().GetItemText(1, 1), "********");
+  EXPECT_TRUE(doc().Unsaved());
+  save();
+  EXPECT_FALSE(doc().Unsaved());
+
+  // What the server stored: the records, and the owner password only as a
+  // salted hash in the reserved bytes.
+  const std::vector<uint8_t> bytes = fileBytes(dbFile("fleet.gwd"));
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + 2 * gatedesk::kDbRecordSize);
+  gatedesk::DbHeader header;
+  std::copy_n(bytes.begin(), header.size(), header.begin());
+  const gatedesk::DbHeaderFields f = gatedesk::ReadDbHeader(header);
+  EXPECT_EQ(f.version, 2);
+  EXPECT_EQ(f.recordCount, 2);
+  EXPECT_EQ(f.owner, "admin");
+  EXPECT_TRUE(f.hasHash);
+  EXPECT_TRUE(std::all_of(bytes.begin() + 236, bytes.begin() + 256, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + gatedesk::kDbHeaderSize).find("s3cret"), std::string::npos);
+  EXPECT_TRUE(gatedesk::PasswordMatches(header, "s3cret"));
+  EXPECT_FALSE(gatedesk::PasswordMatches(header, "S3cret"));
+  std::vector<gatedesk::GatewayInfo> stored;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), stored);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].id, 1u);
+  EXPECT_EQ(stored[1].id, 2u);
+  EXPECT_EQ(stored[1].relayPassword, "relay2");
+  ASSERT_EQ(stored[1].serviceGroups.size(), 1u);
+  EXPECT_EQ(stored[1].serviceGroups[0].countryCode, "33");
+  EXPECT_EQ(stored[1].serviceGroups[0].areaCodes, std::vector<std::string>{"1"});
+
+  // Closing unchanged asks nothing and records the database in the history.
+  command(cmd::kDbClose);
+  EXPECT_EQ(list().GetItemCount(), 0);
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager");
+  ASSERT_EQ(history_.entries.size(), 1u);
+  EXPECT_EQ(history_.entries[0], (gatedesk::HistoryEntry{dbName("fleet.gwd"), kServer, "admin", "2"}));
+  EXPECT_EQ(historyMenuTexts(*frame_),
+            (std::vector<std::string>{"32816 " + dbName("fleet.gwd"), "-", "32826 Clear History"}));
+
+  // The history entry opens the database through its own dialog, offline
+  // for a local file and with an empty password.
+  Modals m;
+  m.on<gatedesk::CDatabaseHistoryDlg>([](gatedesk::CDatabaseHistoryDlg& d) {
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_HIST_COUNT), "2");
+    EXPECT_EQ(d.GetDlgItemText(plat::ui::IDOK), "&Open...");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  m.on<gatedesk::COpenDatabaseDlg>([](gatedesk::COpenDatabaseDlg& d) {
+    EXPECT_TRUE(plat::ui::dlgItem<QCheckBox>(&d, gatedesk::IDC_WORK_OFFLINE)->isChecked());
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_OPENDB_USER), "admin");
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_OPENDB_PASSWORD), "");
+    typeText(&d, gatedesk::IDC_OPENDB_PASSWORD, "s3cret");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  frame_->CommandAction(cmd::kHistoryFirst)->trigger();
+  EXPECT_EQ(m.pending(), 0u);
+  ASSERT_TRUE(doc().IsOpen());
+  ASSERT_EQ(list().GetItemCount(), 2);
+  EXPECT_EQ(list().GetItemText(0, 2), "munich.example");
+  EXPECT_EQ(list().GetSelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(doc().Database().records.records(), stored);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, OpenGivesThreeAttemptsAndCancelEndsIt) {
+  createDatabase("three.gwd");
+  command(cmd::kDbClose);
+
+  // Wrong user, then a wrong password twice over the same connection.
+  Modals m;
+  answerOpen(m, "three.gwd", "root", "s3cret");
+  answerOpen(m, "three.gwd", "admin", "wrong");
+  answerOpen(m, "three.gwd", "admin", "S3CRET");
+  script_.messageBox(box::Ok, "Incorrect User Name")
+      .messageBox(box::Ok, "Password is not correct.")
+      .messageBox(box::Ok, "Password is not correct.")
+      .messageBox(box::Ok, "Failed to open the database.");
+  command(cmd::kDbOpen);
+  EXPECT_EQ(m.pending(), 0u);
+  EXPECT_FALSE(doc().IsOpen());
+  EXPECT_FALSE(doc().HasDatabaseName());
+
+  // Cancel on the first showing says nothing; on the second it says so.
+  Modals first;
+  answerOpen(first, "", "", "", false);
+  command(cmd::kDbOpen);
+  Modals second;
+  answerOpen(second, "missing.gwd", "admin", "s3cret");
+  answerOpen(second, "", "", "", false);
+  script_.messageBox(box::Ok, "Unable to open Gateway Database File     \n\nC:\\gw\\missing.gwd\n\nEither this file")
+      .messageBox(box::Ok, "Open DB is canceled.");
+  command(cmd::kDbOpen);
+  EXPECT_EQ(second.pending(), 0u);
+
+  // The note of an empty database, and its empty list.
+  Modals third;
+  answerOpen(third, "three.gwd", "admin", "s3cret");
+  script_.messageBox(box::Ok, "Note: This Telvora Gateway Database is empty");
+  command(cmd::kDbOpen);
+  EXPECT_TRUE(doc().IsOpen());
+  EXPECT_EQ(list().GetItemCount(), 0);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
+  gatedb::GatewayRecord r = gatedb::fixture::makeRecord(7, "Old", "old.example", "1", "212");
+  ASSERT_TRUE(gatedb::fixture::writeDatabase(dbFile("old.gwd"), {r}));
+  {
+    std::vector<uint8_t> bytes = fileBytes(dbFile("old.gwd"));
+    std::memcpy(bytes.data() + 216, "keeper", 6);
+    std::memcpy(bytes.data() + 236, "plain", 5);
+    ASSERT_EQ(plat::file::replaceContent(dbFile("old.gwd"), bytes), plat::file::Status::Ok);
+  }
+  Modals m;
+  answerOpen(m, "old.gwd", "keeper", "plain");
+  command(cmd::kDbOpen);
+  ASSERT_TRUE(doc().IsOpen());
+  ASSERT_EQ(list().GetItemCount(), 1);
+  save();
+  const std::vector<uint8_t> bytes = fileBytes(dbFile("old.gwd"));
+  gatedesk::DbHeader header;
+  std::copy_n(bytes.begin(), header.size(), header.begin());
+  EXPECT_TRUE(gatedesk::ReadDbHeader(header).hasHash);
+  EXPECT_EQ(bytes[236], 0);
+  EXPECT_TRUE(gatedesk::PasswordMatches(header, "plain"));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, ExitAsksAboutChangesAndCancelKeepsTheProgram) {
+  createDatabase("exit.gwd");
+  addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
+  script_.messageBox(box::Cancel, "Save your changes to the Database?");
+  frame_->close();
+  EXPECT_TRUE(frame_->isVisible());
+  EXPECT_TRUE(doc().IsOpen());
+
+  script_.messageBox(box::Yes, "Save your changes to the Database?")
+      .messageBox(box::Ok, "Database update completed successfully.");
+  frame_->close();
+  EXPECT_FALSE(frame_->isVisible());
+  EXPECT_EQ(fileBytes(dbFile("exit.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  // The history file holds the database now.
+  std::vector<gatedesk::HistoryEntry> saved;
+  ASSERT_TRUE(gatedesk::DecodeHistory(fileBytes(root_.path() + "/gwdb.his"), saved));
+  EXPECT_EQ(saved, (std::vector<gatedesk::HistoryEntry>{{dbName("exit.gwd"), kServer, "admin", "1"}}));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, TheHistoryKeepsTenEntriesAndOneEntryPerDatabase) {
+  for (int i = 0; i < 10; ++i) history_.entries.push_back({"db" + std::to_string(i), "s", "o", "0"});
+  frame_->BuildHistoryMenu();
+  createDatabase("eleventh.gwd");
+  command(cmd::kDbClose);
+  createDatabase("eleventh2.gwd");
+  addGateway({"Oslo", "relay", "oslo.example", "47", "2", "1"});
+  script_.messageBox(box::No, "Save your changes to the Database?");
+  command(cmd::kDbClose);
+  ASSERT_EQ(history_.entries.size(), 10u);
+  EXPECT_EQ(history_.entries[8].database, "db8");
+  EXPECT_EQ(history_.entries[9].database, dbName("eleventh2.gwd"));
+  EXPECT_EQ(history_.entries[9].recordCount, "1");
+  int items = 0;
+  for (QAction* a : frame_->HistoryMenu()->actions()) {
+    const int id = a->objectName().toInt();
+    if (id >= cmd::kHistoryFirst && id <= cmd::kHistoryLast) ++items;
+  }
+  EXPECT_EQ(items, 10);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, ALostServerOffersRetryUntilCancelled) {
+  reg::Key key;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, storeclient::kClientKey, key), reg::Result::Ok);
+  key.setDword("RequestPort", static_cast<uint32_t>(testkit::freeLoopbackPort()));
+  key.setDword("Timeout", 500);
+  Modals m;
+  answerNew(m, "nowhere.gwd", "admin", "pw");
+  script_.messageBox(box::Retry, "Failed to establish connection to Gateway Server.")
+      .messageBox(box::Cancel, "Failed to establish connection to Gateway Server.");
+  command(cmd::kDbNew);
+  EXPECT_FALSE(doc().IsOpen());
+  EXPECT_TRUE(doc().ServerName().empty());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, AttributeChangesAreAppliedAtSave) {
+  createDatabase("attr.gwd");
+  command(cmd::kDbAttributes);
+  gatedesk::CDatabaseInfoDlg* info = doc().InfoWindow();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->isVisible());
+  EXPECT_EQ(info->GetDlgItemText(gatedesk::IDC_INFO_OWNER), "admin");
+  EXPECT_EQ(info->GetDlgItemText(gatedesk::IDC_INFO_COUNT), "0");
+  Modals m;
+  m.on<gatedesk::CChangePasswordDlg>([](gatedesk::CChangePasswordDlg& d) {
+    typeText(&d, gatedesk::IDC_PWD_OLD, "s3cret");
+    typeText(&d, gatedesk::IDC_PWD_NEW, "n3w");
+    typeText(&d, gatedesk::IDC_PWD_REPEAT, "n3w");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  m.on<gatedesk::CChangeUserDlg>([](gatedesk::CChangeUserDlg& d) {
+    typeText(&d, gatedesk::IDC_USER_NEW, "boss");
+    clickItem(&d, plat::ui::IDOK);
+  });
+  script_.messageBox(box::Ok, "Changes will be applied after database is saved.")
+      .messageBox(box::Ok, "Changes will be applied after database is saved.");
+  clickItem(info, gatedesk::IDC_INFO_CHANGE_PASSWORD);
+  clickItem(info, gatedesk::IDC_INFO_CHANGE_USER);
+  clickItem(info, plat::ui::IDOK);
+  EXPECT_FALSE(info->isVisible());
+  EXPECT_EQ(doc().Database().owner, "admin");  // not before the save
+  save();
+  EXPECT_EQ(doc().Database().owner, "boss");
+  reg::Key key;
+  std::string user;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, gatedesk::kManagerKey, key), reg::Result::Ok);
+  key.queryString("ActiveUser", user);
+  EXPECT_EQ(user, "boss");
+  const std::vector<uint8_t> bytes = fileBytes(dbFile("attr.gwd"));
+  gatedesk::DbHeader header;
+  std::copy_n(bytes.begin(), header.size(), header.begin());
+  EXPECT_EQ(gatedesk::ReadDbHeader(header).owner, "boss");
+  EXPECT_TRUE(gatedesk::PasswordMatches(header, "n3w"));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, SaveAsToADatabaseThatCannotBeMadeKeepsThePrevious) {
+  createDatabase("first.gwd");
+  addGateway({"Lima", "relay", "lima.example", "51", "1", "2"});
+  Modals m;
+  answerNew(m, "../../outside.gwd", "other", "pw2");
+  script_.messageBox(box::Ok, "Failed to open the database.");
+  command(cmd::kDbSaveAs);
+  EXPECT_EQ(doc().Database().name, dbName("first.gwd"));
+  EXPECT_EQ(doc().Database().owner, "admin");
+  EXPECT_EQ(doc().ServerName(), kServer);
+  EXPECT_TRUE(doc().Unsaved());
+
+  Modals again;
+  answerNew(again, "second.gwd", "other", "pw2");
+  script_.messageBox(box::Ok, "Database update completed successfully.");
+  command(cmd::kDbSaveAs);
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager [ " + dbName("second.gwd") + " ]");
+  EXPECT_EQ(fileBytes(dbFile("second.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  EXPECT_FALSE(doc().Unsaved());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, NoToThePreviousDatabaseDropsItWithoutAHistoryEntry) {
+  createDatabase("drop.gwd");
+  addGateway({"Kiev", "relay", "kiev.example", "380", "44", "3"});
+  Modals m;
+  answerOpen(m, "", "", "", false);
+  script_.messageBox(box::No, "Save the previous Database?");
+  command(cmd::kDbOpen);
+  EXPECT_EQ(m.pending(), 0u);
+  EXPECT_EQ(list().GetItemCount(), 0);
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "Telvora Gateway Manager");
+  EXPECT_TRUE(history_.entries.empty());
+  // New is offered again once the name is gone.
+  EXPECT_TRUE(frame_->CommandAction(cmd::kDbNew)->isEnabled());
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+TEST_F(DocumentTest, WorkingListsAreCreatedAndOpened) {
+  std::vector<std::string> shown;
+  doc().runAutoDialListWindow = [&shown](gatedesk::GatewayAutoDialList& l) { shown.push_back(l.model); };
+  doc().runParametersWindow = [&shown](gatedesk::GatewayParametersList& l) {
+    shown.push_back(l.path);
+    return plat::ui::IDOK;
+  };
+  const std::string list = root_.at("fleet.gwa");
+  script_.saveFile(list);
+  Modals m;
+  m.on<gatedesk::CChooseModelDlg>([](gatedesk::CChooseModelDlg& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Choose Model");
+    plat::ui::dlgItem<QComboBox>(&d, gatedesk::IDC_MODEL_LIST)->setCurrentIndex(3);
+    clickItem(&d, plat::ui::IDOK);
+  });
+  command(cmd::kAutoDialNew);
+  script_.openFile(list);
+  command(cmd::kAutoDialOpen);
+  EXPECT_EQ(shown, (std::vector<std::string>{"RZ-1600", "RZ-1600"}));
+  script_.openFile(root_.at("reply.TXT")).messageBox(box::Ok, "Can not open the Auto-Dial List file.");
+  command(cmd::kAutoDialOpen);
+
+  const std::string params = root_.at("fleet.gwp");
+  script_.saveFile(params);
+  command(cmd::kParametersNew);
+  ASSERT_EQ(shown.size(), 3u);
+  gatedesk::GatewayParametersList read;
+  EXPECT_TRUE(read.Read(params));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+}  // namespace
+}  // namespace gatedesktest

@@ -1,0 +1,82 @@
+#pragma once
+// CAddressEdit: a recipient field (TO, CC or BCC) in a rich-text edit.  The
+// user types names separated by ";"; behind the field stands its list of
+// RecipientEntry records, kept by the application so that it outlives the
+// control.  Resolved entries are shown underlined; Check Names resolves
+// the typed names against the address books through the mail service.
+#include <plat/message.h>
+#include <plat/ui/popup_menu.h>
+#include <telvora/Recipients.h>
+
+#include <QTextEdit>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CVornMapi;
+
+namespace telvora {
+
+// The field's context menu commands.
+namespace cmd {
+inline constexpr int kCheckNames = 32771;
+inline constexpr int kProperties = 32772;
+inline constexpr int kCut = 57635;
+inline constexpr int kCopy = 57634;
+inline constexpr int kPaste = 57637;
+inline constexpr int kClear = 57632;
+inline constexpr int kSelectAll = 57642;
+}  // namespace cmd
+
+// Shows the properties of an auto-dial recipient (set by the auto-dial book).
+using AutoDialPropertiesHook = std::function<void(const AutoDialRecipient&)>;
+
+class CAddressEdit : public QTextEdit {
+ public:
+  // `fieldIndex` 1 TO, 2 CC, 3 BCC; `entries` the application's list of
+  // that field; `service` resolves names (may be null: nothing resolves).
+  CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* service, QWidget* parent = nullptr);
+  ~CAddressEdit() override;
+
+  int FieldIndex() const { return fieldIndex_; }
+  RecipientList& Entries() { return entries_; }
+  std::string Text() const;
+
+  // Brings the list in step with the text and rewrites the field.
+  void SyncEntries();
+  // Reconciles, resolves every unresolved name, rewrites the field and
+  // reports the names that failed (they leave the field and the list).
+  void CheckNames();
+  // Appends a text at the end, underlined or not.
+  void AppendText(const std::string& text, bool underlined);
+  // Empties the field without touching the list.
+  void ClearField();
+  void ShowProperties();
+  void SelectEntryAtCaret();
+
+  bool Modified() const;
+  void SetModified(bool on);
+
+  // The context menu with its enable rules, and a command of it.
+  std::vector<plat::ui::MenuItem> ContextMenuItems() const;
+  void RunCommand(int command);
+
+  static void SetAutoDialPropertiesHook(AutoDialPropertiesHook hook);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  void hideSelection();
+  int selectionStart() const;
+
+  int fieldIndex_;
+  RecipientList& entries_;
+  CVornMapi* service_;
+  plat::message::HWND hwnd_ = 0;
+};
+
+}  // namespace telvora

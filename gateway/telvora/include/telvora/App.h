@@ -1,0 +1,95 @@
+#pragma once
+// The send client's application: start-up in its fixed order (the mail
+// check first, then the registration switches, the session check, the
+// auto-dial list index, the sheet), one master session per desktop with
+// the hand-over of later sessions' command lines, and the property sheet
+// with its four pages.
+#include <plat/ipc.h>
+#include <plat/message.h>
+#include <plat/registry.h>
+#include <plat/ui/modal_dialog.h>
+#include <plat/ui/property_sheet.h>
+#include <telvora/Pages.h>
+
+#include <memory>
+#include <string>
+
+namespace telvora {
+
+inline constexpr const char* kSessionTitle = "Telvora Fax Gateway";
+inline constexpr const char* kSessionMutex = "TELVORAMUTEX";
+inline constexpr const char* kAddToRunningSession =
+    "Do you want to add the attachment to the Telvora session already running? \nIf you click NO, a new Telvora "
+    "session will be created.";
+inline constexpr const char* kVersionText = "2.1.29";
+// Commands of the sheet's window.
+inline constexpr uint32_t kWmSysCommand = 0x0112;
+inline constexpr uint64_t kAboutCommand = 16;
+inline constexpr uint64_t kHelpCommand = 57670;
+
+// The command line as the program received it: its arguments joined by
+// single blanks (one argument stands as it is).
+std::string CommandLineOf(int argc, char** argv);
+
+// A window that still exists: its text (at most 100 characters) is not empty.
+bool SessionWindowAlive(plat::message::HWND hwnd);
+
+enum class SessionCheck { Stop, GoOn };
+// Finds a running session's sheet: Yes hands the command line over to the
+// master and stops; No records the displaced master and goes on.  Without
+// a running session the mutex is created (kept in `mutex`).
+SessionCheck CheckSession(const plat::registry::Key& key, const std::string& commandLine, plat::ipc::Mutex& mutex);
+// At exit: mastership goes back to the previous session, else to any
+// other session's sheet.
+void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage);
+
+// The gateway printer's set-up, run by the two registration switches.
+void InstallGatewayPrinter();
+void RemoveGatewayPrinter();
+
+class CAboutDlg : public plat::ui::ModalDialog {
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+class NorvalentFax : public plat::ui::PropertySheet {
+ public:
+  explicit NorvalentFax(ClientState& state, QWidget* parent = nullptr);
+  ~NorvalentFax() override;
+
+  SendFax* SendPage() const { return send_; }
+  Options* UserPage() const { return options_; }
+  FaxGateway* GatewayPage() const { return gateway_; }
+  CADGWTab* AutoDialPage() const { return autoDial_; }
+  plat::message::HWND Handle() const { return hwnd_; }
+  static std::string SendToolTip();
+  void ShowAbout();
+  void ShowHelp();
+
+ private:
+  int64_t windowProc(plat::message::HWND h, uint32_t m, uint64_t w, int64_t l);
+  SendFax* send_;
+  Options* options_;
+  FaxGateway* gateway_;
+  CADGWTab* autoDial_;
+  plat::message::HWND hwnd_ = 0;
+};
+
+class CTelvoraApp {
+ public:
+  CTelvoraApp();
+  ~CTelvoraApp();
+  // Start-up to exit; the process's exit code.
+  int InitInstance(const std::string& commandLine);
+  ClientState& State() { return state_; }
+
+ private:
+  std::unique_ptr<CVornMapi> service_;
+  ClientState state_;
+  plat::ipc::Mutex mutex_;
+};
+
+// The program's main: the application, start-up and the sheet.
+int TelvoraMain(int argc, char** argv);
+
+}  // namespace telvora

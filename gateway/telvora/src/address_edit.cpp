@@ -1,0 +1,232 @@
+// The recipient field.
+#include <telvora/AddressEdit.h>
+
+#include <plat/ui/message_box.h>
+#include <plat/ui/window_handle.h>
+#include <vornmapi/VornMapi.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+namespace telvora {
+
+namespace {
+
+constexpr uint32_t kSelectEntryMessage = plat::message::WM_USER + 1;
+
+AutoDialPropertiesHook& autoDialHook() {
+  static AutoDialPropertiesHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void CAddressEdit::SetAutoDialPropertiesHook(AutoDialPropertiesHook hook) { autoDialHook() = std::move(hook); }
+
+CAddressEdit::CAddressEdit(int fieldIndex, RecipientList& entries, CVornMapi* service, QWidget* parent)
+    : QTextEdit(parent), fieldIndex_(fieldIndex), entries_(entries), service_(service) {
+  setAcceptRichText(false);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setTabChangesFocus(true);
+  hwnd_ = plat::ui::attachWindowHandle(this, "RichEdit20A",
+                                       [this](plat::message::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+                                         if (m == kSelectEntryMessage) {
+                                           SelectEntryAtCaret();
+                                           return 0;
+                                         }
+                                         return plat::message::defWindowProc(h, m, w, l);
+                                       });
+}
+
+CAddressEdit::~CAddressEdit() { plat::ui::detachWindowHandle(this); }
+
+std::string CAddressEdit::Text() const { return toPlainText().toStdString(); }
+
+bool CAddressEdit::Modified() const { return document()->isModified(); }
+void CAddressEdit::SetModified(bool on) { document()->setModified(on); }
+
+int CAddressEdit::selectionStart() const { return textCursor().selectionStart(); }
+
+void CAddressEdit::hideSelection() {
+  QTextCursor c = textCursor();
+  c.setPosition(c.selectionStart());
+  setTextCursor(c);
+}
+
+void CAddressEdit::ClearField() {
+  const bool was = Modified();
+  clear();
+  SetModified(was);
+}
+
+void CAddressEdit::AppendText(const std::string& text, bool underlined) {
+  const bool was = Modified();
+  hideSelection();
+  QTextCursor c = textCursor();
+  c.movePosition(QTextCursor::End);
+  QTextCharFormat f;
+  f.setFontUnderline(underlined);
+  c.setCharFormat(f);
+  c.insertText(QString::fromStdString(text), f);
+  setTextCursor(c);
+  setCurrentCharFormat(f);
+  SetModified(was);
+}
+
+void CAddressEdit::SyncEntries() {
+  ReconcileRecipients(entries_, Text());
+  ClearField();
+  bool firstWritten = true;
+  for (RecipientEntry& e : entries_) {
+    const std::string shown = GetRecipientDisplayText(e);
+    if (shown.empty()) continue;
+    if (!e.resolved && LooksLikeEmailAddress(shown)) e.resolved = 1;
+    if (!firstWritten) AppendText("; ", false);
+    AppendText(shown, e.resolved != 0);
+    firstWritten = false;
+  }
+}
+
+void CAddressEdit::CheckNames() {
+  const std::string text = Text();
+  ClearField();
+  ReconcileRecipients(entries_, text);
+  if (service_) service_->BeginResolve();
+  std::vector<std::string> failedNames;
+  std::vector<size_t> failed;
+  bool firstWritten = true;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    RecipientEntry& e = entries_[i];
+    std::string shown = GetRecipientDisplayText(e);
+    if (shown.empty()) continue;
+    bool ok = e.resolved != 0;
+    if (!ok && LooksLikeEmailAddress(shown)) ok = true;
+    if (!ok && e.kind != kKindAutoDial && e.addr && service_) {
+      std::string typed = shown;
+      if (service_->ResolveAlias(typed, *e.addr)) {
+        e.kind = e.addr->GetAddrType();
+        ok = true;
+      }
+    }
+    if (!ok) {
+      failedNames.push_back(shown);
+      failed.push_back(i);
+      continue;
+    }
+    e.resolved = 1;
+    if (!firstWritten) AppendText("; ", false);
+    AppendText(shown, true);
+    firstWritten = false;
+  }
+  SetModified(false);
+  // The positions follow the text as written: failed names are not in it.
+  for (auto it = failed.rbegin(); it != failed.rend(); ++it) entries_.erase(entries_.begin() + static_cast<long>(*it));
+  int32_t start = 0;
+  for (RecipientEntry& e : entries_) {
+    const int32_t length = FieldLength(GetRecipientDisplayText(e));
+    e.first = start;
+    e.last = start + length - 1;
+    start = e.last + 3;
+  }
+  if (!failedNames.empty()) {
+    std::string message = "Failed to resolve following addresses:\n";
+    for (size_t i = 0; i < failedNames.size(); ++i) message += (i ? ", " : "") + failedNames[i];
+    plat::ui::messageBox(this, message, "Telvora", plat::ui::mb::Ok);
+  }
+  hideSelection();
+  if (service_) service_->EndResolve();
+}
+
+void CAddressEdit::ShowProperties() {
+  const int i = FindEntryAt(entries_, selectionStart());
+  if (i < 0 || !entries_[static_cast<size_t>(i)].resolved) return;
+  RecipientEntry& e = entries_[static_cast<size_t>(i)];
+  if (e.kind == kKindAutoDial) {
+    if (e.autoDial && autoDialHook()) autoDialHook()(*e.autoDial);
+  } else if (e.addr && service_) {
+    service_->ShowVornAddrProperty(e.addr.get());
+  }
+}
+
+void CAddressEdit::SelectEntryAtCaret() {
+  const int i = FindEntryAt(entries_, selectionStart());
+  if (i < 0) return;
+  const RecipientEntry& e = entries_[static_cast<size_t>(i)];
+  if (e.first == e.last) return;
+  QTextCursor c = textCursor();
+  c.setPosition(e.first);
+  c.setPosition(e.last + 1, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+}
+
+std::vector<plat::ui::MenuItem> CAddressEdit::ContextMenuItems() const {
+  const bool hasSelection = textCursor().hasSelection();
+  bool properties = false;
+  if (!toPlainText().isEmpty() && !Modified()) {
+    const int i = FindEntryAt(entries_, selectionStart());
+    properties = i >= 0 && entries_[static_cast<size_t>(i)].resolved;
+  }
+  return {
+      {cmd::kCheckNames, "Check &Names", true},
+      {cmd::kProperties, "Propert&ies...", properties},
+      {0, "", true},
+      {cmd::kCut, "Cu&t", hasSelection},
+      {cmd::kCopy, "&Copy", hasSelection},
+      {cmd::kPaste, "&Paste", canPaste()},
+      {cmd::kClear, "Cle&ar", hasSelection},
+      {0, "", true},
+      {cmd::kSelectAll, "Select A&ll", true},
+  };
+}
+
+void CAddressEdit::RunCommand(int command) {
+  switch (command) {
+    case cmd::kCheckNames: CheckNames(); break;
+    case cmd::kProperties: ShowProperties(); break;
+    case cmd::kCut: cut(); break;
+    case cmd::kCopy: copy(); break;
+    case cmd::kPaste: paste(); break;
+    case cmd::kClear: textCursor().removeSelectedText(); break;
+    case cmd::kSelectAll: selectAll(); break;
+    default: break;
+  }
+}
+
+void CAddressEdit::keyPressEvent(QKeyEvent* e) {
+  const QString typed = e->text();
+  const bool character = !typed.isEmpty() && typed.at(0).isPrint() &&
+                         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (character) {
+    // A typed character goes in at the start of the selection, which stays.
+    QTextCursor c = textCursor();
+    c.setPosition(c.selectionStart());
+    QTextCharFormat f = c.charFormat();
+    if (f.fontUnderline()) {
+      f.setFontUnderline(false);
+      c.setCharFormat(f);
+    }
+    setTextCursor(c);
+    setCurrentCharFormat(f);
+  }
+  QTextEdit::keyPressEvent(e);
+}
+
+void CAddressEdit::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    const int command = plat::ui::trackPopupMenu(this, ContextMenuItems(), e->globalPosition().toPoint());
+    if (command) RunCommand(command);
+    return;
+  }
+  QTextEdit::mousePressEvent(e);
+}
+
+void CAddressEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTextEdit::mouseDoubleClickEvent(e);
+  plat::message::postMessage(hwnd_, kSelectEntryMessage, 0, 0);
+  if (!Modified()) ShowProperties();
+}
+
+}  // namespace telvora

@@ -1,0 +1,154 @@
+// The application object, the property sheet and the program's start.
+#include <telvora/App.h>
+#include <telvora/Settings.h>
+
+#include <plat/path.h>
+#include <plat/ui/application.h>
+#include <plat/ui/dialog_window.h>
+#include <plat/ui/help.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script_env.h>
+#include <vornmapi/VornMapi.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace telvora {
+
+namespace box = plat::ui;
+namespace msg = plat::message;
+
+namespace {
+
+constexpr const char* kHelpFile = "GateHelp.hlp";
+constexpr uint32_t kHelpFinder = 0x000B;
+constexpr uint32_t kHelpQuit = 0x0002;
+
+bool allBlank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+std::string helpPath() {
+  std::string folder = plat::path::programFolder();
+  return folder + "/" + kHelpFile;
+}
+
+}  // namespace
+
+// --- CAboutDlg ---------------------------------------------------------------
+
+CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+  setWindowTitle("About Telvora Fax Gateway...");
+  setFixedSize(300, 110);
+  addLabel(1163, "", QRect(15, 20, 270, 20))->setText(QString("Telvora Fax Gateway Version ") + kVersionText);
+  addButton(plat::ui::IDOK, "OK", QRect(110, 70, 80, 26));
+}
+
+// --- NorvalentFax ------------------------------------------------------------
+
+std::string NorvalentFax::SendToolTip() {
+  return std::string("If you want to add E-mail addresses from your\n") + "default E-mail client,then select \"Load Default\n" +
+         "E-mail Client\" option from the User tab before\n" + "clicking the \"Send Button\"";
+}
+
+NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(kSessionTitle, parent) {
+  send_ = new SendFax(state);
+  options_ = new Options(state);
+  gateway_ = new FaxGateway(state);
+  autoDial_ = new CADGWTab(state.autoDialIndex);
+  // The sheet deletes each page when it lets it go.
+  auto owned = [](plat::ui::PageNotice n, plat::ui::PropertyPage* p) {
+    if (n == plat::ui::PageNotice::Release) delete p;
+    return 1;
+  };
+  for (plat::ui::PropertyPage* p : std::initializer_list<plat::ui::PropertyPage*>{send_, options_, gateway_, autoDial_}) {
+    addPage(plat::ui::createPropertySheetPage(p, owned));
+  }
+  // The page's window text names it, so that other sessions see it alive.
+  msg::setWindowText(send_->Handle(), "Send Fax");
+  send_->onBeforeSend = [this] { gateway_->OnKillActive(); };
+  okButton()->setText("Send");
+  applyButton()->hide();
+  okButton()->setToolTip(QString::fromStdString(SendToolTip()));
+  okButton()->setDefault(true);
+  hwnd_ = box::attachDialogWindow(
+      this, [this](msg::HWND h, uint32_t m, uint64_t w, int64_t l) { return windowProc(h, m, w, l); });
+  setCurrentPage(0);
+}
+
+NorvalentFax::~NorvalentFax() { plat::ui::detachWindowHandle(this); }
+
+int64_t NorvalentFax::windowProc(msg::HWND h, uint32_t m, uint64_t w, int64_t l) {
+  switch (m) {
+    case msg::WM_COPYDATA:
+      // A hand-over that found the sheet goes to the Send Fax page.
+      return send_->HandleMessage(m, w, l);
+    case msg::WM_CLOSE: reject(); return 0;
+    case msg::WM_COMMAND:
+      if (w == plat::ui::IDCANCEL) reject();
+      else if (w == kHelpCommand) ShowHelp();
+      return 0;
+    case kWmSysCommand:
+      if (w == kAboutCommand) ShowAbout();
+      return 0;
+    default: return msg::defWindowProc(h, m, w, l);
+  }
+}
+
+void NorvalentFax::ShowAbout() {
+  CAboutDlg about(this);
+  about.DoModal();
+}
+
+void NorvalentFax::ShowHelp() { box::winHelp(send_, helpPath(), kHelpFinder, 0); }
+
+// --- CTelvoraApp -------------------------------------------------------------
+
+CTelvoraApp::CTelvoraApp() : service_(std::make_unique<CVornMapi>()) {
+  state_.service = service_.get();
+  state_.autoDialIndex.filePath = ".\\VornADGW.ini";
+  state_.autoDialIndex.version = kIndexVersion;
+}
+
+CTelvoraApp::~CTelvoraApp() = default;
+
+int CTelvoraApp::InitInstance(const std::string& commandLine) {
+  CMapi& mail = service_->Mapi();
+  if (!mail.IsMAPIInstalled() || !mail.IsMapiSessionValid()) {
+    std::string text;
+    mail.GetErrorString(text);
+    box::messageBox(nullptr, text, kSessionTitle, box::mb::Ok);
+    return 0;
+  }
+  state_.key = OpenClientKey();
+  if (commandLine == "/REGSERVER") {
+    InstallGatewayPrinter();
+    return 0;
+  }
+  if (commandLine == "/UNREGSERVER") {
+    RemoveGatewayPrinter();
+    return 0;
+  }
+  if (CheckSession(state_.key, commandLine, mutex_) == SessionCheck::Stop) return 0;
+  state_.autoDialIndex.filePath = plat::path::systemFolder() + "/" + kIndexFileName;
+  state_.autoDialIndex.Load();
+  {
+    NorvalentFax sheet(state_);
+    if (!allBlank(commandLine)) sheet.SendPage()->AddAttachments(commandLine);
+    sheet.exec();
+  }
+  state_.autoDialIndex.Save();
+  ReleaseSession(state_.key, state_.ownPage);
+  box::winHelp(nullptr, helpPath(), kHelpQuit, 0);
+  return 0;
+}
+
+int TelvoraMain(int argc, char** argv) {
+  const std::string commandLine = CommandLineOf(argc, argv);
+  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"Telvora", "", "", false});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  auto answers = plat::ui::script::answersFromEnvironment();
+  CTelvoraApp telvora;
+  return telvora.InitInstance(commandLine);
+}
+
+}  // namespace telvora

@@ -1,0 +1,297 @@
+// The recipient fields and the typed address dialog against real address
+// books and a real gateway database server.
+#include <gtest/gtest.h>
+
+#include <plat/qt_message_pump.h>
+#include <plat/registry.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <telvora/Dialogs.h>
+#include <telvora/Pages.h>
+#include <telvora/Settings.h>
+#include <vornaddrbook/AddrDialogs.h>
+#include <vornaddrbook/VornAddrBook.h>
+#include <vornmapi/VornMapi.h>
+#include <vornmfcx/CJListCtrl.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextCursor>
+
+#include <client_fixture.h>
+#include <mapi_test_support.h>
+
+namespace {
+
+namespace reg = plat::registry;
+namespace box = plat::ui;
+using plat::ui::script::Script;
+
+CVornAddr ifax(const char* alias, const char* email) {
+  CVornAddr a;
+  a.SetIFaxAddr(email, alias);
+  return a;
+}
+CVornAddr g3(const char* alias, const char* country, const char* area, const char* number) {
+  CVornAddr a;
+  a.SetG3Addr(country, area, number, alias, "");
+  return a;
+}
+
+// A gateway database server with the Munich gateway, the client set up
+// for it, and a personal book with Smith and Munich Office.
+class TelvoraFieldTest : public storeclient::testing::ServerFixture {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    ServerFixture::SetUp();
+    pump_ = std::make_unique<plat::qt::MessagePump>();
+    key_ = telvora::OpenClientKey();
+    key_.setDword("UseGatewayDatabase", 51);
+    telvora::WriteText(key_, "Server", "127.0.0.1");
+    telvora::WriteText(key_, "Gateway Database", "C:\\gw\\test.gwd");
+    telvora::WriteText(key_, "CountryCode", "49");
+    telvora::WriteText(key_, "AreaCode", "89");
+    auto munich = gatedb::fixture::makeRecord(1, "munich", "munich.example", "49", "89");
+    gatedb::fixture::putText(munich.text1, sizeof munich.text1, "0");
+    gatedb::fixture::putText(munich.text6, sizeof munich.text6, "relay");
+    ASSERT_TRUE(gatedb::fixture::writeDatabase(db(), {munich}));
+    personal_ = root_.at("personal.tfb");
+    ASSERT_TRUE(CVornAddrBook::WriteAddrBookFile(
+        personal_.c_str(), {ifax("Smith", "smith@office.example"), g3("Munich Office", "49", "89", "77")}));
+    reg::Key book;
+    reg::Key::create(reg::Hive::LocalMachine, vornaddrbook::kBookKey, book);
+    book.setString(vornaddrbook::kPersonalFileValue, personal_);
+  }
+
+  static void type(telvora::CAddressEdit& f, const char* text) { QTest::keyClicks(f.viewport(), text); }
+  static bool underlinedAt(telvora::CAddressEdit& f, int position) {
+    QTextCursor c(f.document());
+    c.setPosition(position + 1);  // the format of the character before
+    return c.charFormat().fontUnderline();
+  }
+
+  reg::Key key_;
+  std::string personal_;
+  std::unique_ptr<plat::qt::MessagePump> pump_;
+  CVornMapi service_;
+};
+
+TEST_F(TelvoraFieldTest, CheckNamesResolvesKeepsAndReports) {
+  telvora::RecipientList list;
+  telvora::CAddressEdit field(1, list, &service_);
+  field.show();
+  field.setFocus();
+  field.CheckNames();  // an empty field: nothing, no message
+  EXPECT_TRUE(list.empty());
+
+  type(field, "Smith; Jones;munich office");
+  EXPECT_TRUE(field.Modified());
+  Script script;
+  script.messageBox(box::id::Ok, "Failed to resolve following addresses:\nJones");
+  field.CheckNames();
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(field.Text(), "Smith; munich office");  // as typed
+  EXPECT_FALSE(field.Modified());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].resolved, 1);
+  EXPECT_EQ(list[0].addr->GetVornAddrEmailString(), "smith@office.example");
+  EXPECT_EQ(list[1].kind, ADDRTYPE_G3);
+  EXPECT_EQ(list[1].addr->GetVornAddrEmailString(), "relay#077@munich.example");
+  EXPECT_EQ(list[1].first, 7);
+  EXPECT_EQ(list[1].last, 19);
+  EXPECT_TRUE(underlinedAt(field, 0));
+  EXPECT_FALSE(underlinedAt(field, 5));  // the separator
+  EXPECT_TRUE(underlinedAt(field, 7));
+
+  // Properties are offered on a resolved entry of an unmodified field only.
+  auto enabled = [&](int command) {
+    for (const auto& item : field.ContextMenuItems())
+      if (item.command == command) return item.enabled;
+    return false;
+  };
+  QTextCursor c = field.textCursor();
+  c.setPosition(9);
+  field.setTextCursor(c);
+  EXPECT_TRUE(enabled(telvora::cmd::kProperties));
+  EXPECT_TRUE(enabled(telvora::cmd::kCheckNames));
+  EXPECT_FALSE(enabled(telvora::cmd::kCopy));
+  c.setPosition(6);
+  field.setTextCursor(c);
+  EXPECT_FALSE(enabled(telvora::cmd::kProperties));  // between the entries
+  {
+    mapitest::DialogAnswer shown("", [](QDialog& d) { EXPECT_NE(dynamic_cast<CAddrPropertyDlg*>(&d), nullptr); });
+    c.setPosition(2);
+    field.setTextCursor(c);
+    field.RunCommand(telvora::cmd::kProperties);
+    EXPECT_TRUE(shown.seen());
+  }
+
+  // Another case keeps the entry and its resolution; new text after an
+  // underlined entry is typed plain.
+  c.movePosition(QTextCursor::End);
+  field.setTextCursor(c);
+  type(field, "; a@b.example");
+  EXPECT_FALSE(underlinedAt(field, 22));
+  EXPECT_TRUE(enabled(telvora::cmd::kCheckNames));
+  EXPECT_FALSE(enabled(telvora::cmd::kProperties));  // modified
+  field.selectAll();
+  QTest::keyClick(field.viewport(), Qt::Key_Backspace);
+  type(field, "SMITH; a@b.example");
+  field.SyncEntries();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].addr->GetVornAddrEmailString(), "smith@office.example");
+  EXPECT_EQ(list[1].resolved, 1);  // the e-mail shape
+  EXPECT_EQ(field.Text(), "Smith; a@b.example");
+  EXPECT_TRUE(underlinedAt(field, 8));
+}
+
+TEST_F(TelvoraFieldTest, TypingInsertsAtTheSelectionStartAndDoubleClickSelectsTheEntry) {
+  telvora::RecipientList list;
+  telvora::CAddressEdit field(2, list, &service_);
+  field.show();
+  field.setFocus();
+  type(field, "Smith; Jones");
+  field.SyncEntries();
+  QTextCursor c = field.textCursor();
+  c.setPosition(1);
+  c.setPosition(4, QTextCursor::KeepAnchor);
+  field.setTextCursor(c);
+  type(field, "x");
+  EXPECT_EQ(field.Text(), "Sxmith; Jones");
+
+  field.SyncEntries();  // a new unresolved Sxmith, positions follow
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].first, 8);
+  c.setPosition(10);
+  field.setTextCursor(c);
+  const QPoint at = field.cursorRect().center();
+  QTest::mouseDClick(field.viewport(), Qt::LeftButton, {}, at);
+  QTest::qWait(50);
+  QApplication::processEvents();
+  EXPECT_EQ(field.textCursor().selectionStart(), 8);
+  EXPECT_EQ(field.textCursor().selectionEnd(), 13);
+}
+
+TEST_F(TelvoraFieldTest, TypedAddressDialogChecksAndBuilds) {
+  std::array<telvora::RecipientList, 3> lists;
+  lists[1].push_back(telvora::RecipientEntry::FromAddress(ifax("Kept", "kept@x.example"), true));
+  telvora::CEnterAddressDlg dlg(service_, lists);
+  dlg.Create();
+  ASSERT_EQ(dlg.ListView(1)->GetItemCount(), 1);
+  auto setText = [&](int id, const char* t) { dlg.GetDlgItem<QLineEdit>(id)->setText(t); };
+
+  // Alias first; the Internet-fax fields are not looked at in G3 mode.
+  Script script;
+  script.messageBox(box::id::Ok, "No Alias was entered.");
+  setText(1074, "fax");
+  setText(1081, "x.example");
+  EXPECT_EQ(dlg.AddToList(0), 6);
+  setText(1073, "Munich");
+  script.messageBox(box::id::Ok, "No Local Phone Number was entered.");
+  EXPECT_EQ(dlg.AddToList(0), 8);
+  // Empty codes take the client's; the gateway address comes from the server.
+  setText(1072, "123");
+  ASSERT_EQ(dlg.AddToList(0), 0);
+  ASSERT_EQ(dlg.m_lists[0].size(), 1u);
+  EXPECT_EQ(dlg.m_lists[0][0].addr->GetVornAddrEmailString(), "relay#0123@munich.example");
+  EXPECT_EQ(dlg.m_lists[0][0].resolved, 1);
+  EXPECT_EQ(dlg.ListView(0)->GetItemText(0, 0), "Munich");
+
+  // Internet fax into CC; a malformed domain is refused.
+  QTest::mouseClick(dlg.GetDlgItem<QRadioButton>(1083), Qt::LeftButton, {}, QPoint(6, 10));
+  EXPECT_FALSE(dlg.IsDlgItemEnabled(1072));
+  setText(1073, "Office");
+  setText(1081, "example.");
+  script.messageBox(box::id::Ok, "Invalid Domain Name was entered.");
+  EXPECT_EQ(dlg.AddToList(1), 12);
+  setText(1081, "office.example");
+  ASSERT_EQ(dlg.AddToList(1), 0);
+  ASSERT_EQ(dlg.AddToList(1), 0);
+  EXPECT_EQ(dlg.m_lists[1].back().addr->GetVornAddrEmailString(), "fax@office.example");
+
+  // Two selected CC rows go with their entries.
+  CCJListCtrl* cc = dlg.ListView(1);
+  cc->ClearSelection();
+  cc->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  cc->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  dlg.DeleteSelected(1);
+  ASSERT_EQ(dlg.m_lists[1].size(), 1u);
+  EXPECT_EQ(cc->GetItemCount(), 1);
+  EXPECT_EQ(dlg.m_lists[1][0].addr->GetVornAddrEmailString(), "fax@office.example");
+
+  // Into the personal book after confirming.
+  script.messageBox(box::id::Ok, "The address 'Office' will be added to the Telvora Address Book.");
+  dlg.AddToAddressBook();
+  CVornAddrArray book;
+  ASSERT_TRUE(CVornAddrBook::ReadVornAddrBookFile(personal_.c_str(), book));
+  EXPECT_EQ(book.back().GetVornAddrAlias(), "Office");
+
+  // Addresses picked in the book join the dialog's lists, resolved.
+  {
+    mapitest::DialogAnswer pick("", [](QDialog& d) {
+      dynamic_cast<CVornAddrBook&>(d).AddIFaxAddrToBCCList("pick@x.example", "Picked");
+    });
+    dlg.OpenAddressBook();
+    ASSERT_TRUE(pick.seen());
+  }
+  ASSERT_EQ(dlg.m_lists[2].size(), 1u);
+  EXPECT_EQ(dlg.m_lists[2][0].resolved, 1);
+  EXPECT_EQ(dlg.ListView(2)->GetItemText(0, 0), "Picked");
+
+  // The online database without a server refuses before the fields.
+  QTest::mouseClick(dlg.GetDlgItem<QRadioButton>(1084), Qt::LeftButton, {}, QPoint(6, 10));
+  key_.deleteValue("Server");
+  setText(1073, "");
+  script.messageBox(box::id::Ok, "Please select a database server.");
+  EXPECT_EQ(dlg.AddToList(2), 14);
+  EXPECT_EQ(dlg.m_lists[2].size(), 1u);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(TelvoraFieldTest, SendPageTakesAddressesFromTheBookAndTheTypedDialog) {
+  telvora::ClientState state;
+  state.service = &service_;
+  state.key = key_;
+  telvora::SendFax page(state);
+  page.show();
+  type(*page.Field(0), "a@b.example");
+  {
+    mapitest::DialogAnswer pick("", [](QDialog& d) {
+      auto& book = dynamic_cast<CVornAddrBook&>(d);
+      book.AddIFaxAddrToTOList("fax@office.example", "Office");
+      book.AddG3AddrToCCList("49", "89", "123", "Munich");
+    });
+    page.OnTelvoraAddressBook();
+    ASSERT_TRUE(pick.seen());
+  }
+  EXPECT_EQ(page.Field(0)->Text(), "a@b.example; Office");
+  EXPECT_EQ(page.Field(1)->Text(), "Munich");
+  ASSERT_EQ(state.recipients[0].size(), 2u);
+  EXPECT_EQ(state.recipients[0][1].first, 13);
+  EXPECT_EQ(state.recipients[1][0].addr->GetVornAddrEmailString(), "relay#0123@munich.example");
+  EXPECT_FALSE(page.Field(0)->Modified());
+
+  // The typed dialog edits copies: Cancel changes nothing, OK replaces.
+  {
+    mapitest::DialogAnswer cancel("", nullptr, false);
+    page.OnEnterAddress();
+  }
+  EXPECT_EQ(state.recipients[0].size(), 2u);
+  {
+    mapitest::DialogAnswer add("", [](QDialog& d) {
+      auto& dlg = dynamic_cast<telvora::CEnterAddressDlg&>(d);
+      dlg.GetDlgItem<QLineEdit>(1073)->setText("Home");
+      dlg.GetDlgItem<QLineEdit>(1072)->setText("555");
+      EXPECT_EQ(dlg.AddToList(2), 0);
+    });
+    page.OnEnterAddress();
+    ASSERT_TRUE(add.seen());
+  }
+  EXPECT_EQ(page.Field(2)->Text(), "Home");
+  EXPECT_EQ(state.recipients[2][0].addr->GetVornAddrEmailString(), "relay#0555@munich.example");
+  EXPECT_EQ(page.Field(0)->Text(), "a@b.example; Office");
+}
+
+}  // namespace

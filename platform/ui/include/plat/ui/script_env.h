@@ -1,0 +1,19 @@
+#pragma once
+// Scripted box answers handed to a program under test through its
+// environment: NORVALENT_UI_ANSWERS holds the results of the boxes the
+// program will ask, in order, separated by commas ("6,1": Yes, then OK).
+// Only honoured on Qt's offscreen platform, where no user could answer.
+#include <plat/export.h>
+#include <plat/ui/script.h>
+
+#include <memory>
+
+namespace plat::ui::script {
+
+inline constexpr const char* kAnswersVariable = "NORVALENT_UI_ANSWERS";
+
+// The script of the variable's answers; null when it is unset or Qt does
+// not run offscreen.
+PLAT_EXPORT std::unique_ptr<Script> answersFromEnvironment();
+
+}  // namespace plat::ui::script
