@@ -154,11 +154,11 @@ void Receiver::run() {
     pollfd p{listener_, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) serve(fd);
+    if (fd >= 0) ServeConnection(fd, folder(), callback_);
   }
 }
 
-void Receiver::serve(int fd) {
+void ServeConnection(int fd, const std::string& into, porter::LpdReceiveCallback callback) {
   Peer peer(fd);
   uint8_t code;
   std::string rest;
@@ -172,7 +172,6 @@ void Receiver::serve(int fd) {
     return;
   }
   peer.ack();
-  const std::string into = folder();
   std::vector<DataFile> files;
   std::vector<Item> items;
   bool aborted = false;
@@ -309,7 +308,7 @@ void Receiver::serve(int fd) {
     all.push_back(format);
     const int32_t count = static_cast<int32_t>(all.size());
     std::memcpy(job + porter::kArrivingItemCountAt, &count, 4);
-    callback_(job, 0, all.front().bytes);
+    callback(job, 0, all.front().bytes);
   }
 }
 

@@ -37,6 +37,10 @@ uint8_t FormatOf(const uint8_t* head, size_t length);
 // empty, never a path).
 std::string SafeName(const std::string& name);
 
+// Serves one connection to its end: a "receive job" delivers its data files
+// into `folder` and to `callback`; the descriptor is closed.
+void ServeConnection(int fd, const std::string& folder, porter::LpdReceiveCallback callback);
+
 class Receiver {
  public:
   ~Receiver() { stop(); }
@@ -48,7 +52,6 @@ class Receiver {
 
  private:
   void run();
-  void serve(int fd);
   std::string folder() const;
 
   int listener_ = -1;

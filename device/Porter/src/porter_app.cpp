@@ -433,9 +433,10 @@ void Porter::stop() {
     redirector = plat::Library();
     log(0, "Ring3 DLL FreeLibrary OK");
   }
-  netScan_->end();
-  tray_.reset();
+  // The registration and the reception end, the list of waiting scans goes.
   netScan_.reset();
+  handoff_->freeList();
+  tray_.reset();
   window_.destroy();
   QCoreApplication::exit(0);
 }
