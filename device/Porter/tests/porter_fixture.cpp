@@ -1,5 +1,7 @@
 #include "porter_fixture.h"
 
+#include "entered_job.h"
+
 #include <mfp/settings.h>
 
 #include <plat/db.h>
@@ -167,24 +169,7 @@ bool PorterTest::gone(plat::process::Process& p, uint32_t ms) {
 }
 
 int32_t PorterTest::enterJob(const std::string& number) {
-  const std::string record = ledger::testing::SendJob({{"CSNumber", number}});
-  const int32_t lone = 0;
-  const int32_t id = journal.create(outFolder.c_str(), record.c_str(), &lone);
-  EXPECT_GE(id, 1);
-  EXPECT_EQ(journal.rename(outFolder.c_str(), &id), 1);
-  char stem[16];
-  std::snprintf(stem, sizeof stem, "SND%05d", id);
-  const std::string tif = outFolder + stem + ".tif";
-  EXPECT_TRUE(testkit::runTool({chain.folder("SampleFax"), tif}).ok());
-  plat::Library sheetkit = plat::Library::load(chain.folder("SheetKit.dll"));
-  auto setCode = sheetkit.function<int32_t (*)(const char*)>("SetFaxAndRqtncode");
-  auto writeJobFile = sheetkit.function<int32_t (*)(const char*, int32_t)>("ImgReadTiffTag");
-  EXPECT_TRUE(setCode != nullptr && writeJobFile != nullptr);
-  if (setCode == nullptr || writeJobFile == nullptr) return id;
-  EXPECT_EQ(setCode(number.c_str()), 1);
-  EXPECT_EQ(writeJobFile(tif.c_str(), 0), 1);
-  EXPECT_EQ(journal.waitReady(outFolder.c_str(), &id), 1);
-  return id;
+  return ledger::testing::EnterSampleJob(journal, outFolder, chain.installed.folder, number);
 }
 
 std::string PorterTest::sendRows(const std::string& columns) {
