@@ -205,6 +205,20 @@ TEST_F(PorterTest, MenuCommandsAboutBoxAndEndOfSession) {
   EXPECT_TRUE(gone(started.back()));
 }
 
+TEST_F(PorterTest, FailedReceiveEndsTheProgramUnderTheWriteErrorSetting) {
+  options.numbers["EnableWriteFileError"] = 1;
+  ASSERT_NO_FATAL_FAILURE(ready());
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=1"}));
+  const plat::message::HWND w = window();
+  ASSERT_NE(w, 0u);
+  // A scan started at the device that brings nothing fails its receive.
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1283, 0), plat::message::Result::Ok);
+  EXPECT_TRUE(gone(started.back(), 60000));
+  EXPECT_EQ(askedBoxes(), (std::vector<std::string>{"Norvalent Port Controller|"
+                                                    "A receive failure stopped the port controller.|1"}));
+}
+
 TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
   const int port = 20000 + static_cast<int>(::getpid() % 20000);
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 1}, {"Scanner Application Mode", 0}, {"Scanner File Format", 1}}));
