@@ -169,7 +169,8 @@ class Porter {
   bool create();
   int64_t proc(msg::HWND hwnd, uint32_t m, uint64_t w, int64_t l);
   void log(int32_t code, std::string_view text) {
-    if (fax_.log != nullptr) fax_.log(code, std::string(text).c_str(), static_cast<int32_t>(text.size()));
+    // Length 0: the entry is a text line.
+    if (fax_.log != nullptr) fax_.log(code, std::string(text).c_str(), 0);
   }
   std::string caption;
   std::string leftClick;
