@@ -230,7 +230,8 @@ TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
   const plat::message::HWND w = window();
   ASSERT_NE(w, 0u);
   std::string answer;
-  for (int i = 0; i < 500; ++i) {
+  // The reception starts at the end of the set-up (at most 30 s under load).
+  for (int i = 0; i < 3000; ++i) {
     answer = lpd(port, std::string("\x02scans\n"));
     if (!answer.empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
