@@ -143,8 +143,9 @@ int32_t NetScan::reload(bool registration) {
   char folder[260] = {};
   if (!mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, mfpKey, "Scanner Data Path", folder, sizeof folder - 1, ""))
     return -10;
+  // An empty setting stays empty: scans are never written into "/".
   std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
+  if (!path.empty() && path.back() != '/') path += '/';
   std::snprintf(t_.ScannerDataPath, sizeof t_.ScannerDataPath, "%s", path.c_str());
   if (lpdPath_ != nullptr) lpdPath_(withoutSeparator(path).c_str());
   uint32_t mode = 0, format = 0;
