@@ -201,6 +201,7 @@ class Porter {
   std::unique_ptr<plat::ui::TrayIcon> tray_;
   QWidget* about_ = nullptr;
   bool confirming_ = false;
+  bool stopping_ = false;
   bool stopped_ = false;
 };
 
@@ -360,7 +361,7 @@ void Porter::menuCommand(uint32_t id) {
 }
 
 void Porter::tick() {
-  if (stopped_) return;
+  if (stopping_ || stopped_) return;
   const int32_t r = scheduler_->tick();
   if (r < 0) {
     scheduler_->runEvent(kEventExit);
@@ -422,6 +423,10 @@ int64_t Porter::proc(msg::HWND hwnd, uint32_t m, uint64_t w, int64_t l) {
 }
 
 void Porter::stopLater() {
+  // No poll runs between the exit event and the stop (a timer set by an
+  // earlier tick may still come).
+  stopping_ = true;
+  msg::killTimer(window_.handle(), cmd::Tick);
   QMetaObject::invokeMethod(qApp, [this] { stop(); }, Qt::QueuedConnection);
 }
 
