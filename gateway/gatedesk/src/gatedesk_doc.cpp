@@ -2,6 +2,7 @@
 #include <gatedesk/GateDeskDoc.h>
 
 #include <gatecommon/archive.h>
+#include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/DatabaseDialogs.h>
 #include <gatedesk/RemoteDialogs.h>
@@ -65,6 +66,10 @@ int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
 
 CGateDeskDoc::CGateDeskDoc(DocumentHost& host, ManagerHistory& history) : host_(host), history_(history) {
   makeClient = [] { return std::make_unique<CStoreClient>(); };
+  runAutoDialListWindow = [this](GatewayAutoDialList& list) {
+    CAutoDialListDlg window(list, host_.HostWindow());
+    window.DoModal();
+  };
 }
 
 CGateDeskDoc::~CGateDeskDoc() = default;
