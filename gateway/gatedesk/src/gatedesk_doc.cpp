@@ -5,6 +5,7 @@
 #include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/DatabaseDialogs.h>
+#include <gatedesk/ParameterListDlg.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <plat/registry.h>
 #include <storeclient/StoreClient.h>
@@ -69,6 +70,10 @@ CGateDeskDoc::CGateDeskDoc(DocumentHost& host, ManagerHistory& history) : host_(
   runAutoDialListWindow = [this](GatewayAutoDialList& list) {
     CAutoDialListDlg window(list, host_.HostWindow());
     window.DoModal();
+  };
+  runParametersWindow = [this](GatewayParametersList& list) {
+    CParameterListDlg dlg(list, host_.HostWindow());
+    return dlg.DoModal();
   };
 }
 
