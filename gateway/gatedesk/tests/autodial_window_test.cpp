@@ -18,6 +18,7 @@
 
 #include <mapi_test_support.h>
 
+#include "mail_window_fixture.h"
 #include "manager_fixture.h"
 
 namespace gatedesktest {
@@ -61,17 +62,8 @@ std::vector<std::string> numbers(const GatewayAutoDialList& l) {
 
 using Texts = std::vector<std::string>;
 
-class AutoDialWindowTest : public mapitest::MailServerTest {
+class AutoDialWindowTest : public MailWindowTest {
  protected:
-  void SetUp() override {
-    MailServerTest::SetUp();
-    ASSERT_TRUE(plat::mapi::markInstalled());
-    plat::ui::script::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unscripted: " << what; });
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, gatedesk::kManagerKey, key), reg::Result::Ok);
-  }
-  void TearDown() override { plat::ui::script::setFailureHandler({}); }
-
   GatewayAutoDialList listOf(const char* model, std::vector<AutoDialEntry> entries) {
     GatewayAutoDialList l;
     EXPECT_TRUE(l.CreateNew(files_.at("office.gwa"), model));
@@ -122,7 +114,6 @@ class AutoDialWindowTest : public mapitest::MailServerTest {
     return out;
   }
 
-  plat::ui::script::Script script_;
 };
 
 TEST_F(AutoDialWindowTest, StationChecksRunInOrderAndKeepTheDialogOpen) {

@@ -11,6 +11,7 @@
 
 #include <mapi_test_support.h>
 
+#include "mail_window_fixture.h"
 #include "manager_fixture.h"
 
 namespace gatedesktest {
@@ -35,17 +36,12 @@ Texts senderNames(const GatewayParametersList& l) {
   return out;
 }
 
-class ParameterDialogTest : public mapitest::MailServerTest {
+class ParameterDialogTest : public MailWindowTest {
  protected:
   void SetUp() override {
-    MailServerTest::SetUp();
-    ASSERT_TRUE(plat::mapi::markInstalled());
-    plat::ui::script::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unscripted: " << what; });
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, gatedesk::kManagerKey, key), reg::Result::Ok);
+    MailWindowTest::SetUp();
     ASSERT_TRUE(list_.CreateNew(files_.at("office.gwp")));
   }
-  void TearDown() override { plat::ui::script::setFailureHandler({}); }
 
   // A sender typed into the entry dialog; refusals answered in turn, then Cancel.
   void addSender(CParameterListDlg& d, const std::string& number, const std::string& email,
@@ -84,7 +80,6 @@ class ParameterDialogTest : public mapitest::MailServerTest {
     EXPECT_EQ(m.pending(), 0u);
   }
 
-  plat::ui::script::Script script_;
   GatewayParametersList list_;
 };
 
