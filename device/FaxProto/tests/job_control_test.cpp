@@ -2,7 +2,7 @@
 // through the simulated device with their journal rows, receptions into
 // the receive journal, cancel, shutdown and a device that stops answering,
 // and the received-job notice at a port controller window.
-#include "journal_client.h"
+#include "entered_job.h"
 #include "proto_fixture.h"
 
 #include "job_control.h"
@@ -59,26 +59,7 @@ class JobControlTest : public ProtoTest {
   }
   // A job entered as the fax sender enters it: the row, its job file name,
   // the page image and the device job file beside it, the release.
-  int32_t enterJob() {
-    const std::string record = ledger::testing::SendJob({{"CSNumber", "0123456"}});
-    const int32_t lone = 0;
-    const int32_t id = journal.create(outFolder.c_str(), record.c_str(), &lone);
-    EXPECT_GE(id, 1);
-    EXPECT_EQ(journal.rename(outFolder.c_str(), &id), 1);
-    char stem[16];
-    std::snprintf(stem, sizeof stem, "SND%05d", id);
-    const std::string tif = outFolder + stem + ".tif";
-    EXPECT_TRUE(testkit::runTool({chain.folder("SampleFax"), tif}).ok());
-    plat::Library sheetkit = plat::Library::load(chain.folder("SheetKit.dll"));
-    auto setCode = sheetkit.function<int32_t (*)(const char*)>("SetFaxAndRqtncode");
-    auto writeJobFile = sheetkit.function<int32_t (*)(const char*, int32_t)>("ImgReadTiffTag");
-    EXPECT_TRUE(setCode != nullptr && writeJobFile != nullptr);
-    if (setCode == nullptr || writeJobFile == nullptr) return id;
-    EXPECT_EQ(setCode("0123456"), 1);
-    EXPECT_EQ(writeJobFile(tif.c_str(), 0), 1);
-    EXPECT_EQ(journal.waitReady(outFolder.c_str(), &id), 1);
-    return id;
-  }
+  int32_t enterJob() { return ledger::testing::EnterSampleJob(journal, outFolder, chain.installed.folder); }
   // The port controller's send poll: the next row into the job block.
   bool poll(uint16_t base = 0) {
     mfp::MfpJobBlock& jb = *table().lpJobBlock;

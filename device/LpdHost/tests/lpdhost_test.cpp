@@ -1,0 +1,192 @@
+// Scans delivered by LPD: rlpr's jobs land in the scan folder with their
+// control items; damaged or hostile jobs leave nothing behind.
+#include "lpd_receiver.h"
+
+#include <testkit/fixture.h>
+#include <testkit/lpd_peer.h>
+#include <testkit/tools.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace lpdhost {
+namespace {
+
+class Network : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(testkit::enterPrivateNetwork(&why)) << why;
+  }
+};
+const auto* const kNetwork = ::testing::AddGlobalTestEnvironment(new Network);
+
+struct Arrival {
+  std::string path;
+  std::vector<std::pair<int, std::string>> items;  // kind, text (the format as a number)
+};
+std::mutex g_arrivalsLock;
+std::vector<Arrival> g_arrivals;
+
+int32_t recordArrival(const uint8_t* job, int32_t, const uint8_t* items) {
+  Arrival a;
+  a.path = reinterpret_cast<const char*>(job + porter::kArrivingPathAt);
+  int32_t count;
+  std::memcpy(&count, job + porter::kArrivingItemCountAt, 4);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* item = items + i * porter::kControlItemSize;
+    a.items.emplace_back(item[0], item[0] == kItemFormat ? std::to_string(item[2])
+                                                         : std::string(reinterpret_cast<const char*>(item + 2)));
+  }
+  std::lock_guard lock(g_arrivalsLock);
+  g_arrivals.push_back(a);
+  return 0;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.' || std::strncmp(e->d_name, ".lpd", 4) == 0)
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LpdHostTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    folder = rootPath("scan");
+    ::mkdir(folder.c_str(), 0755);
+    std::lock_guard lock(g_arrivalsLock);
+    g_arrivals.clear();
+  }
+  void TearDown() override {
+    receiver.stop();
+    SuiteRootTest::TearDown();
+  }
+  std::vector<Arrival> arrivals(size_t count) {
+    for (int i = 0; i < 1000; ++i) {
+      {
+        std::lock_guard lock(g_arrivalsLock);
+        if (g_arrivals.size() >= count) return g_arrivals;
+      }
+      ::usleep(10000);
+    }
+    std::lock_guard lock(g_arrivalsLock);
+    return g_arrivals;
+  }
+  // A raw client: the bytes, then whatever the receiver answers until it closes.
+  std::string raw(const std::string& bytes, int port = 515) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return answer;
+  }
+
+  Receiver receiver;
+  std::string folder;
+};
+
+TEST_F(LpdHostTest, RlprJobsLandInTheScanFolderWithTheirItems) {
+  ASSERT_EQ(receiver.start(515, folder, recordArrival), 0);
+  EXPECT_NE(receiver.start(515, folder, recordArrival), 0);  // one reception at a time
+  const std::string tiff = rootPath("page.tif"), pdf = rootPath("page.pdf");
+  std::string tiffBytes = std::string("II*\0", 4) + std::string(5000, '\x55');
+  std::ofstream(tiff, std::ios::binary) << tiffBytes;
+  std::ofstream(pdf, std::ios::binary) << "%PDF-1.4\n%%EOF\n";
+  for (const std::string& file : {tiff, pdf}) {
+    const testkit::ToolRun r = testkit::runTool({"rlpr", "-N", "-H127.0.0.1", "-Pscans", "-Jscan job", file});
+    ASSERT_TRUE(r.ok()) << r.err;
+  }
+  const std::vector<Arrival> got = arrivals(2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].path.substr(0, folder.size() + 1), folder + "/");
+  EXPECT_EQ(got[0].path.substr(got[0].path.size() - 4), ".tif");
+  EXPECT_EQ(readFile(got[0].path), tiffBytes);
+  EXPECT_EQ(got[1].path.substr(got[1].path.size() - 4), ".pdf");
+  auto item = [](const Arrival& a, int kind) {
+    for (const auto& [k, v] : a.items)
+      if (k == kind) return v;
+    return std::string("none");
+  };
+  EXPECT_EQ(item(got[0], kItemFormat), "1");
+  EXPECT_EQ(item(got[1], kItemFormat), "2");
+  EXPECT_EQ(item(got[0], kItemJobName), "scan job");
+  EXPECT_NE(item(got[0], kItemHost), "none");
+  // A new folder takes the next scans.
+  const std::string other = rootPath("other");
+  ::mkdir(other.c_str(), 0755);
+  receiver.setFolder(other);
+  ASSERT_TRUE(testkit::runTool({"rlpr", "-N", "-H127.0.0.1", "-Pscans", tiff}).ok());
+  ASSERT_EQ(arrivals(3).size(), 3u);
+  EXPECT_EQ(arrivals(3)[2].path.substr(0, other.size() + 1), other + "/");
+  EXPECT_EQ(filesIn(folder).size(), 2u);
+}
+
+TEST_F(LpdHostTest, DamagedAndHostileJobsLeaveNothing) {
+  ASSERT_EQ(receiver.start(515, folder, recordArrival), 0);
+  const std::string job = "\x02scans\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string answer;
+  } cases[] = {
+      {"a data file cut short", job + "\x03" "100 dfA1host\n" + std::string(40, 'x'), std::string("\0\0", 2)},
+      {"a count that is no number", job + "\x03" "1x0 dfA1host\n", std::string("\0\1", 2)},
+      {"a count of zero", job + "\x03" "0 dfA1host\n", std::string("\0\1", 2)},
+      {"a huge count", job + "\x03" "99999999999 dfA1host\n", std::string("\0\1", 2)},
+      {"an unknown subcommand", job + "\x09" "x\n", std::string("\0\1", 2)},
+      {"an aborted job", job + "\x03" "3 dfA1host\nabc" + std::string(1, '\0') + "\x01\n",
+       std::string("\0\0\0", 3)},
+      {"a line without an end", job + "\x03" + std::string(5000, '7'), std::string("\0", 1)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(raw(c.bytes), c.answer) << c.what;
+    EXPECT_TRUE(filesIn(folder).empty()) << c.what;
+  }
+  // A name that tries to leave the folder stays inside it.
+  EXPECT_EQ(raw(job + "\x03" "4 ../../evil/x\nabcd" + std::string(1, '\0')), std::string("\0\0\0", 3));
+  const std::vector<Arrival> got = arrivals(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].path, folder + "/evilx.dat");
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"evilx.dat"});
+  // Queue state asks get an answer; nothing else is served.
+  EXPECT_EQ(raw("\x03scans\n"), "no entries\n");
+  EXPECT_EQ(SafeName(".."), "scan");
+  EXPECT_EQ(SafeName("/etc/passwd"), "etcpasswd");
+}
+
+}  // namespace
+}  // namespace lpdhost

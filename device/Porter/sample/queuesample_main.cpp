@@ -1,0 +1,154 @@
+// QueueSample: the main job's fax sender part, run from the device stack's
+// folder: enters a fax document into the send queue through the journal
+// library as the fax sender does, and reads the row back.
+//   QueueSample set NAME NUMBER     a number of the device-stack settings
+//   QueueSample folder NAME PATH    a folder setting ("Out Data Path"), made when missing
+//   QueueSample enter TIFF NUMBER   enters and releases a send job; prints its id
+//   QueueSample wait ID SECONDS     waits until the job has finished; prints
+//                                   its status, result, pages and remote id
+#include <ledger/ledger.h>
+#include <mfp/settings.h>
+
+#include <plat/db.h>
+#include <plat/file.h>
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/registry.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "QueueSample: %s\n", why.c_str());
+  return 1;
+}
+
+std::string outFolder(const mfp::InitializationKeys& keys) {
+  char folder[260] = {};
+  mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, "Out Data Path", folder, sizeof folder - 1, "");
+  std::string f = folder;
+  if (!f.empty() && f.back() != '/') f += '/';
+  return f;
+}
+
+std::string put(const std::string& text, size_t width) {
+  std::string s = text.substr(0, width);
+  s.resize(width, ' ');
+  return s;
+}
+
+int enter(const mfp::InitializationKeys& keys, const std::string& tiff, const std::string& number) {
+  // The journal is found beside the fax sender, as the device stack finds it.
+  char software[260] = {};
+  mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.faxSubkey, "SOFTWARE NAME", software, sizeof software, "");
+  if (software[0] == '\0') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return fail("no current folder");
+    plat::registry::Key fax;
+    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, fax) !=
+        plat::registry::Result::Ok)
+      return fail("cannot make " + keys.faxSubkey);
+    fax.setString("SOFTWARE NAME", std::string(cwd) + "/Dispatcher");
+  }
+  plat::Library journal = plat::Library::load("Ledger.DLL");
+  plat::Library sheetkit = plat::Library::load("SheetKit.dll");
+  if (!journal || !sheetkit) return fail("the journal or the page helpers do not load");
+  auto create = journal.function<ledger::MfpCreateRecordFn>("MfpCreateRecord");
+  auto rename = journal.function<ledger::MfpTiffFileRenameFn>("MfpTiffFileRename");
+  auto release = journal.function<ledger::MfpWaitReadyFn>("MfpWaitReady");
+  auto setCode = sheetkit.function<int32_t (*)(const char*)>("SetFaxAndRqtncode");
+  auto writeJobFile = sheetkit.function<int32_t (*)(const char*, int32_t)>("ImgReadTiffTag");
+  if (!create || !rename || !release || !setCode || !writeJobFile) return fail("an entry is missing");
+  const std::string folder = outFolder(keys);
+  if (folder.empty() || !plat::path::ensureFolder(folder)) return fail("no Out Data Path");
+  std::string record(ledger::kSendJobRecordSize, ' ');
+  auto field = [&](ledger::Field f, const std::string& v) { record.replace(f.offset, f.width, put(v, f.width)); };
+  namespace sj = ledger::send_job;
+  field(sj::JobId, "0");
+  field(sj::DRVName, "FaxDriver");
+  field(sj::DRVType, "0");
+  field(sj::PortId, "2");
+  field(sj::JobFile, "SND00000.rqt");
+  field(sj::Pages, "3");
+  field(sj::APName, "SampleFax");
+  field(sj::OFName, "SampleFax.tif");
+  field(sj::CSName, "Sample recipient");
+  field(sj::CSNumber, number);
+  field(sj::DelFlag, "0");
+  field(sj::RestRecCnt, "0");
+  const int32_t lone = 0;
+  const int32_t id = create(folder.c_str(), record.c_str(), &lone);
+  if (id < 1 || id > 999) return fail("the journal refused the job (" + std::to_string(id) + ")");
+  if (rename(folder.c_str(), &id) != 1) return fail("the job file name was not written");
+  char stem[16];
+  std::snprintf(stem, sizeof stem, "SND%05d", id);
+  const std::string page = folder + stem + ".tif";
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(tiff, bytes) != plat::file::Status::Ok ||
+      plat::file::replaceContent(page, bytes) != plat::file::Status::Ok)
+    return fail("cannot copy " + tiff);
+  if (setCode(number.c_str()) != 1 || writeJobFile(page.c_str(), 0) != 1) return fail("no device job file");
+  if (release(folder.c_str(), &id) != 1) return fail("the job was not released");
+  std::printf("Entered send job %d: %s to %s\n", id, tiff.c_str(), number.c_str());
+  return 0;
+}
+
+int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
+  const std::string file = outFolder(keys) + "SndLogbook.mdb";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    plat::db::Database db;
+    plat::db::OpenOptions o;
+    o.access = plat::db::Access::ReadOnly;
+    std::vector<plat::db::Value> row;
+    if (plat::db::Database::open(file, db, o) == plat::db::Result::Ok)
+      db.forEach("SELECT Status, ErrCode, CSPages, Pages, CSRemote FROM T_OutLog WHERE RecId = ?", {int64_t{id}},
+                 [&](const std::vector<plat::db::Value>& v) {
+                   row = v;
+                   return false;
+                 });
+    if (!row.empty() && row[0].asText() == "16") {
+      std::printf("Send job %d: status %s, result %s, pages %s of %s, remote id \"%s\"\n", id, row[0].asText().c_str(),
+                  row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str(),
+                  row[4].asText().c_str());
+      return row[1].asText() == "0" ? 0 : 1;
+    }
+    if (std::chrono::steady_clock::now() >= until)
+      return fail("job " + std::to_string(id) + " has not finished (status " + (row.empty() ? "?" : row[0].asText()) +
+                  ")");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "set" && argc == 4) {
+    if (!mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, argv[2],
+                            static_cast<uint32_t>(std::stoul(argv[3]))))
+      return fail(std::string("cannot set ") + argv[2]);
+    return 0;
+  }
+  if (command == "folder" && argc == 4) {
+    const std::string path = argv[3];
+    if (!plat::path::ensureFolder(path) ||
+        !mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, argv[2], path.c_str(),
+                             static_cast<uint32_t>(path.size())))
+      return fail(std::string("cannot set ") + argv[2]);
+    return 0;
+  }
+  if (command == "enter" && argc == 4) return enter(keys, argv[2], argv[3]);
+  if (command == "wait" && argc == 4) return wait(keys, std::stoi(argv[2]), std::stoi(argv[3]));
+  std::fprintf(stderr, "usage: QueueSample set NAME NUMBER | folder NAME PATH | enter TIFF NUMBER | wait ID SECONDS\n");
+  return 2;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Received files passed on: the fax notice, the scan notice and its answer,
+// the hand-off of a scan to the document manager, the scanner application or
+// the desktop's file manager, and the list of network scans that wait for
+// the user's answer.  The list is shared with the network receiver's thread
+// under one mutex.
+#include <mfp/system_table.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace porter {
+
+class Handoff {
+ public:
+  Handoff(mfp::MfpSystemTable& table, uint32_t window);
+  ~Handoff();
+  Handoff(const Handoff&) = delete;
+  Handoff& operator=(const Handoff&) = delete;
+
+  std::function<void(int32_t code, std::string_view text)> log;
+  // Shows the tray icon for waiting scans (true) or the normal one.
+  std::function<void(bool waiting)> showWaiting;
+
+  // Hands a received file on by "Scanner Application Mode"; always 0.
+  int32_t viewer(const std::string& file);
+  // WM_COMMAND 1286: a receive ended; kind 1 a fax, 10 and more a scan.
+  // `jobFile` is the name the reception wrote (the job block's row).
+  void receiveDone(int64_t kind, const std::string& jobFile);
+  // WM_COMMAND 1285.
+  void noticeCommand(int64_t answer);
+  // WM_COMMAND 1282: the scan destination without a file.
+  void startScanner() { viewer(std::string()); }
+
+  // The list of waiting scans: made with `slots` empty slots, freed.
+  bool makeList(int32_t slots);
+  void freeList();
+  // A network scan arrived (on the receiver's thread): queued for the
+  // notice while "Receive Notice" is on and a slot is free, else handed off
+  // at once.
+  int32_t scanArrived(const std::string& file);
+  std::vector<std::string> waiting() const;
+
+  // Starts a program from its arguments, waits until it is idle and logs;
+  // false when it did not start.
+  bool startProgram(const std::vector<std::string>& args, std::string_view what);
+
+ private:
+  void note(int32_t code, std::string_view text) const;
+
+  mfp::MfpSystemTable& t_;
+  uint32_t window_;
+  mutable std::mutex listLock_;
+};
+
+// The file a scan reception wrote: the scan folder and the job file name
+// of the job block's receive row (blank-trimmed).
+std::string ReceivedScanPath(const mfp::MfpSystemTable& table);
+
+}  // namespace porter

@@ -1,0 +1,178 @@
+// The hand-off of received files and the list of waiting network scans, in
+// process, with stand-ins for the programs it starts first in PATH.
+#include "handoff.h"
+#include "netscan.h"
+
+#include <ledger/ledger.h>
+#include <mfp/settings.h>
+
+#include <plat/registry.h>
+#include <testkit/fixture.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace porter {
+namespace {
+
+constexpr const char* kMfpKey = "SOFTWARE\\RQTN\\Norvalent-QLS\\MFP Control";
+
+class HandoffTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    const std::string dir = std::string(self, static_cast<size_t>(n)).substr(0, std::string(self, n).rfind('/'));
+    peers = rootPath("peers");
+    ASSERT_EQ(::mkdir(peers.c_str(), 0755), 0);
+    for (const char* name : {"Herald", "Paperdesk", "ScanApp", "xdg-open"})
+      ASSERT_EQ(::symlink((dir + "/porter_peer").c_str(), (peers + "/" + name).c_str()), 0);
+    const char* path = std::getenv("PATH");
+    oldPath = path ? path : "";
+    ::setenv("PATH", (peers + ":" + oldPath).c_str(), 1);
+    record = rootPath("peers.txt");
+    ::setenv("PORTER_PEER_LOG", record.c_str(), 1);
+    std::memset(&table, 0, sizeof table);
+    table.lpJobBlock = &job;
+    std::memset(&job, 0, sizeof job);
+    std::snprintf(table.MfpSubkey, sizeof table.MfpSubkey, "%s", kMfpKey);
+    std::snprintf(table.ScannerDataPath, sizeof table.ScannerDataPath, "%s/scan/", root().c_str());
+    std::snprintf(table.SchedulerCaption, sizeof table.SchedulerCaption, "no such window");
+    for (const char* key : {kMfpKey, "SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager"}) {
+      plat::registry::Key k;
+      ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, key, k), plat::registry::Result::Ok);
+    }
+    ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, "SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager",
+                                    "Directory Path", peers.c_str(), static_cast<uint32_t>(peers.size())));
+    const std::string app = peers + "/ScanApp";
+    ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, kMfpKey, "Start Scanner Application", app.c_str(),
+                                    static_cast<uint32_t>(app.size())));
+    handoff = std::make_unique<Handoff>(table, 77);
+  }
+  void TearDown() override {
+    handoff.reset();
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ::unsetenv("PORTER_PEER_LOG");
+    SuiteRootTest::TearDown();
+  }
+  std::vector<std::string> lines(size_t count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 1000; ++i) {
+      out.clear();
+      std::ifstream in(record);
+      for (std::string l; std::getline(in, l);) out.push_back(l);
+      if (out.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
+  }
+  std::string scan(int n) { return root() + "/scan/S" + std::to_string(n) + ".tif"; }
+
+  mfp::MfpSystemTable table;
+  mfp::MfpJobBlock job;
+  std::unique_ptr<Handoff> handoff;
+  std::string peers, oldPath, record;
+};
+
+TEST_F(HandoffTest, ScanDestinationsByMode) {
+  const std::string f = scan(1);
+  table.ScannerAppMode = 0;
+  handoff->viewer(f);
+  table.ScannerAppMode = 1;
+  handoff->viewer(f);
+  table.ScannerAppMode = 2;
+  handoff->viewer(f);
+  table.ScannerAppMode = 1;
+  handoff->startScanner();
+  table.ScannerAppMode = 7;  // no destination
+  handoff->viewer(f);
+  // The folder opener is not waited for: its line may come at any place.
+  std::vector<std::string> got = lines(4);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"Paperdesk.exe|" + f, "ScanApp|", "ScanApp|" + f,
+                                           "xdg-open|" + root() + "/scan"}));
+}
+
+TEST_F(HandoffTest, ReceivedJobsAsTheNoticeSettingSays) {
+  // The scan's name is the one the reception wrote into the receive row.
+  const char name[] = "1234.TIF";
+  std::memset(job.InRow + ledger::in_job::JobFile.offset, ' ', ledger::in_job::JobFile.width);
+  std::memcpy(job.InRow + ledger::in_job::JobFile.offset, name, sizeof name - 1);
+  EXPECT_EQ(ReceivedScanPath(table), root() + "/scan/1234.TIF");
+  table.ReceiveNotice = 0;
+  handoff->receiveDone(11, ReceivedScanPath(table));
+  handoff->receiveDone(1, "");
+  table.ReceiveNotice = 1;
+  handoff->receiveDone(11, ReceivedScanPath(table));
+  handoff->receiveDone(1, "");
+  handoff->noticeCommand(1);
+  EXPECT_EQ(lines(3), (std::vector<std::string>{"Paperdesk.exe|" + root() + "/scan/1234.TIF", "Herald.exe",
+                                                "Herald.exe|-s|77"}));
+}
+
+TEST_F(HandoffTest, WaitingScansAnsweredByTheNotice) {
+  std::vector<bool> icons;
+  handoff->showWaiting = [&](bool w) { icons.push_back(w); };
+  ASSERT_TRUE(handoff->makeList(16));
+  table.ReceiveNotice = 1;
+  // Seventeen scans: sixteen wait, the seventeenth goes on at once.
+  for (int i = 1; i <= 17; ++i) handoff->scanArrived(scan(i));
+  EXPECT_EQ(handoff->waiting().size(), 16u);
+  EXPECT_EQ(lines(1), std::vector<std::string>{"Paperdesk.exe|" + scan(17)});
+  // Close keeps them, with the normal icon; OK with mode 0 hands each on in order.
+  handoff->noticeCommand(9);
+  EXPECT_EQ(handoff->waiting().size(), 16u);
+  EXPECT_EQ(icons.back(), false);
+  handoff->noticeCommand(0);
+  EXPECT_TRUE(handoff->waiting().empty());
+  EXPECT_EQ(table.RecvFileCount, 0);
+  const std::vector<std::string> all = lines(17);
+  ASSERT_EQ(all.size(), 17u);
+  for (int i = 1; i <= 16; ++i) EXPECT_EQ(all[i], "Paperdesk.exe|" + scan(i));
+  // With mode 2 the folder opens once for three waiting scans.
+  table.ScannerAppMode = 2;
+  for (int i = 1; i <= 3; ++i) handoff->scanArrived(scan(i));
+  handoff->noticeCommand(0);
+  EXPECT_TRUE(handoff->waiting().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(lines(18).size(), 18u);
+  EXPECT_EQ(lines(18).back(), "xdg-open|" + root() + "/scan");
+  // Without the notice a scan goes on at once and is not listed.
+  table.ReceiveNotice = 0;
+  handoff->scanArrived(scan(5));
+  EXPECT_TRUE(handoff->waiting().empty());
+  EXPECT_EQ(lines(19).size(), 19u);
+}
+
+TEST_F(HandoffTest, ListIsSharedWithTheReceiverThread) {
+  ASSERT_TRUE(handoff->makeList(1000));
+  table.ReceiveNotice = 1;
+  table.ScannerAppMode = 7;  // no destination: only the list counts
+  std::thread receiver([&] {
+    for (int i = 0; i < 500; ++i) handoff->scanArrived(scan(i));
+  });
+  size_t drained = 0;
+  for (int i = 0; i < 200; ++i) {
+    drained += handoff->waiting().size() > 0 ? 1 : 0;
+    handoff->noticeCommand(0);
+  }
+  receiver.join();
+  handoff->noticeCommand(0);
+  EXPECT_TRUE(handoff->waiting().empty());
+  EXPECT_EQ(table.RecvFileCount, 0);
+}
+
+}  // namespace
+}  // namespace porter

@@ -1,0 +1,255 @@
+// The port controller as a real process: its command line, its window and
+// commands, the send queue worked off against the simulated device, the
+// journal's cancel, received faxes announced, power save and the session
+// start flags.
+#include "porter_fixture.h"
+
+#include <mfp/command_block.h>
+#include <mfp/settings.h>
+
+#include <plat/path.h>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace porter::testing {
+namespace {
+
+namespace msg = plat::message;
+
+constexpr const char* kCaption = "Norvalent Port Controller";
+
+TEST_F(PorterTest, CommandLineSingleInstanceAndRemove) {
+  ASSERT_NO_FATAL_FAILURE(ready());
+  // "-remove" without a running port controller ends at once.
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_EQ(msg::findWindow("cPorter", nullptr), 0u);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const msg::HWND w = window();
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(msg::windowText(w), kCaption);
+  // A second start with "-n" ends silently, without arguments with the box.
+  EXPECT_EQ(runToEnd({"-n"}), 0u);
+  EXPECT_TRUE(askedBoxes().empty());
+  EXPECT_EQ(runToEnd({}, "porter_host", {"PORTER_TEST_ANSWERS=1"}), 0u);
+  EXPECT_EQ(askedBoxes(),
+            (std::vector<std::string>{std::string(kCaption) + "|The port controller is already running.|1"}));
+  EXPECT_TRUE(started.back().running());
+  // "-remove" ends the running one.
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+  EXPECT_EQ(started.back().exitCode(), 0u);
+  EXPECT_EQ(msg::findWindow("cPorter", nullptr), 0u);
+}
+
+TEST_F(PorterTest, QueuedJobsAreSentAndCancelledFromTheJournal) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}}));
+  ASSERT_EQ(enterJob(), 1);
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 0 3")) << sendRows("Status, ErrCode, CSPages") << log();
+  // A job the device keeps running is cancelled from the journal: 11, taken
+  // as 12, and ended as cancelled.
+  dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 100000; });
+  ASSERT_EQ(enterJob(), 2);
+  ASSERT_TRUE(rowsBecome("Status", "16;2"));
+  const int32_t second = 2;
+  ASSERT_EQ(journal.cancel(outFolder.c_str(), &second), 1);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0;16 1040")) << sendRows("Status, ErrCode");
+  dev([](devsim::FaxState& s) { EXPECT_FALSE(s.cancelled.empty()); });
+  // A row without a fax number ends with an error instead of staying in
+  // progress; the next row is sent.
+  dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 0; });
+  const std::string record = ledger::testing::SendJob({{"CSNumber", " "}});
+  const int32_t lone = 0;
+  const int32_t third = journal.create(outFolder.c_str(), record.c_str(), &lone);
+  ASSERT_EQ(third, 3);
+  ASSERT_EQ(journal.waitReady(outFolder.c_str(), &third), 1);
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0;16 1040;16 -1")) << sendRows("Status, ErrCode");
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
+  // "CFP Start Flag" 0 leaves the running job's row in progress (the next
+  // start queues it again); 1 ends it as interrupted.
+  for (const uint32_t flag : {0u, 1u}) {
+    SCOPED_TRACE(flag);
+    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1}, {"End Timer", 1}, {"CFP Start Flag", flag}}));
+    dev([](devsim::FaxState& s) { s.transmission.runningEnquiries = 100000; });
+    ASSERT_EQ(enterJob(), 1);
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    ASSERT_TRUE(rowsBecome("Status", "2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    EXPECT_TRUE(gone(started.back()));
+    EXPECT_EQ(sendRows("Status, ErrCode"), flag == 0 ? "2 0" : "16 -10");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
+  // The session start keeps what waits in the device's memory.
+  options.numbers["Erase File"] = 0;
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 3}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const msg::HWND w = window();
+  ASSERT_NE(w, 0u);
+  // Power save (before the first timed receive) stops the timed receive poll.
+  ASSERT_EQ(msg::sendMessageTimeout(w, msg::WM_COMMAND, 1281, 1, 10000), msg::Result::Ok);
+  const size_t before = chain.device->runs(mfp::EnquiryStatus);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  EXPECT_EQ(chain.device->runs(mfp::EnquiryStatus), before);
+  // A waiting fax still gets fetched, and the notice program announces it.
+  dev([](devsim::FaxState& s) {
+    s.receiveJob = 0x44;
+    devsim::WaitingPage page;
+    page.length = 0x8000 | 40;
+    page.data.assign(160, 0);
+    s.waiting[21].pages = {page};
+  });
+  ASSERT_EQ(msg::postMessage(w, msg::WM_COMMAND, 1280, 0), msg::Result::Ok);
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe"}) << log();
+  EXPECT_TRUE(plat::path::exists(chain.inFolder + "/RCV00001.tif"));
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, SessionStartFlags) {
+  // 1 with a device that refuses the session: the Retry box until Cancel,
+  // which ends the program.
+  options.faults = "";
+  ASSERT_NO_FATAL_FAILURE(ready({{"CFP Start Flag", 1}}));
+  dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 133, 0, 0); });
+  EXPECT_EQ(runToEnd({"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=4,2"}), 0u);
+  const std::vector<std::string> boxes = askedBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], std::string(kCaption) + "|The device session cannot be started. Try again?|4");
+  EXPECT_EQ(boxes[1], std::string(kCaption) + "|The device session cannot be started. Try again?|2");
+  EXPECT_EQ(msg::findWindow("cPorter", nullptr), 0u);
+  // 2 with the same device: no box, and the queue is worked off all the same.
+  ASSERT_NO_FATAL_FAILURE(setNumber("CFP Start Flag", 2));
+  ASSERT_NO_FATAL_FAILURE(setNumber("Output Timer", 1));
+  ASSERT_NO_FATAL_FAILURE(setNumber("End Timer", 1));
+  ASSERT_EQ(enterJob(), 1);
+  dev([](devsim::FaxState& s) { s.errors.clear(); });
+  std::remove(askedFile.c_str());
+  started.emplace_back();
+  dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 133, 0, 2); });
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "porter_host"));
+  EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0")) << sendRows("Status, ErrCode") << log();
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+  EXPECT_TRUE(askedBoxes().empty());
+}
+
+}  // namespace
+}  // namespace porter::testing
+
+namespace porter::testing {
+namespace {
+
+TEST_F(PorterTest, MenuCommandsAboutBoxAndEndOfSession) {
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 0}}));
+  ASSERT_NO_FATAL_FAILURE(privateConfig({"SchedulerMenu2=Notice", "SchedulerMenu2Proc=HeraldProc",
+                                         "SchedulerMenu4=Stand-in", "SchedulerMenu4Proc=ScanApp from the menu"}));
+  started.emplace_back();
+  // Cancel at the first end confirmation, OK at the second.
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=2,1"}));
+  const plat::message::HWND w = window();
+  ASSERT_NE(w, 0u);
+  // Entry 1 opens the about box, once.
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1536, 0), plat::message::Result::Ok);
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1536, 0), plat::message::Result::Ok);
+  plat::message::HWND about = 0;
+  for (int i = 0; i < 1000 && about == 0; ++i) {
+    about = plat::message::findWindow("cMFPAbout", "About Norvalent Port Controller");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(about, 0u);
+  int boxes = 0;
+  for (plat::message::HWND h : plat::message::enumWindows()) boxes += plat::message::windowClassName(h) == "cMFPAbout";
+  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(plat::message::postMessage(about, plat::message::WM_COMMAND, 1, 0), plat::message::Result::Ok);
+  for (int i = 0; i < 1000 && plat::message::isWindow(about); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(plat::message::isWindow(about));
+  // Entry 2 switches the receive notice and keeps it in the registry.
+  ASSERT_EQ(plat::message::sendMessageTimeout(w, plat::message::WM_COMMAND, 1537, 0, 10000), plat::message::Result::Ok);
+  uint32_t notice = 9;
+  EXPECT_TRUE(mfp::ReadRegDword(mfp::HKEY_LOCAL_MACHINE, chain.installed.mfpSubkey, "Receive Notice", &notice, 9));
+  EXPECT_EQ(notice, 1u);
+  // Entry 4 starts its command line, split by the Windows rules.
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1539, 0), plat::message::Result::Ok);
+  EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"ScanApp|from|the|menu"});
+  // Entry 3 ("EndProc"): Cancel keeps the program, OK ends it.
+  ASSERT_EQ(plat::message::sendMessageTimeout(w, plat::message::WM_COMMAND, 1538, 0, 10000), plat::message::Result::Ok);
+  EXPECT_TRUE(started.back().running());
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1538, 0), plat::message::Result::Ok);
+  EXPECT_TRUE(gone(started.back()));
+  EXPECT_EQ(askedBoxes().size(), 2u);
+  // The end of the session ends a running port controller at once.
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const plat::message::HWND second = window();
+  ASSERT_NE(second, 0u);
+  plat::message::postMessage(second, plat::message::WM_ENDSESSION, 1, 0);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, FailedReceiveEndsTheProgramUnderTheWriteErrorSetting) {
+  options.numbers["EnableWriteFileError"] = 1;
+  ASSERT_NO_FATAL_FAILURE(ready());
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=1"}));
+  const plat::message::HWND w = window();
+  ASSERT_NE(w, 0u);
+  // A scan started at the device that brings nothing fails its receive.
+  ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1283, 0), plat::message::Result::Ok);
+  EXPECT_TRUE(gone(started.back(), 60000));
+  EXPECT_EQ(askedBoxes(), (std::vector<std::string>{"Norvalent Port Controller|"
+                                                    "A receive failure stopped the port controller.|1"}));
+}
+
+TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
+  const int port = 20000 + static_cast<int>(::getpid() % 20000);
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 1}, {"Scanner Application Mode", 0}, {"Scanner File Format", 1}}));
+  ASSERT_NO_FATAL_FAILURE(privateConfig({"LpdPortNo=" + std::to_string(port)}));
+  setText("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Directory Path", peers);
+  started.emplace_back();
+  // The scan notice answers OK.
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter", {"PORTER_PEER_ANSWER=0"}));
+  const plat::message::HWND w = window();
+  ASSERT_NE(w, 0u);
+  std::string answer;
+  // The reception starts at the end of the set-up (at most 30 s under load).
+  for (int i = 0; i < 3000; ++i) {
+    answer = lpd(port, std::string("\x02scans\n"));
+    if (!answer.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(answer, std::string(1, '\0'));
+  const std::string page = std::string("II*\0", 4) + "not really a page";
+  const std::string job = "\x02scans\n\x03" + std::to_string(page.size()) + " dfA001desk\n" + page +
+                          std::string(1, '\0');
+  EXPECT_EQ(lpd(port, job), std::string(3, '\0'));
+  // The notice in scan mode with the window's handle, then its OK hands the
+  // file on: the TIFF could not become a PDF, so the TIFF itself goes.
+  const std::vector<std::string> lines = peerLinesOnce(2);
+  ASSERT_EQ(lines.size(), 2u) << log();
+  EXPECT_EQ(lines[0], "Herald.exe|-s|" + std::to_string(w));
+  EXPECT_EQ(lines[1], "Paperdesk.exe|" + chain.scanFolder + "/dfA001desk.tif");
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+}  // namespace
+}  // namespace porter::testing
