@@ -128,6 +128,10 @@ TEST_F(AutoDialWindowTest, StationChecksRunInOrderAndKeepTheDialogOpen) {
     refused(d, "ABBR Key number must be between 1-175 for model RZ-1100.", number);
     EXPECT_EQ(d.RangeTip(), "Range is 1-175");
     typeInto(number, "7");
+    // Enter in a page is the dialog's OK.
+    script_.messageBox(box::Ok, "Station name is required.");
+    QTest::keyClick(p.tsi, Qt::Key_Return);
+    EXPECT_EQ(d.focusWidget(), p.station);
     refused(d, "Station name is required.", p.station);
     typeInto(p.station, "Home");
     refused(d, "Email Address/Phone Number is required.", p.address);
