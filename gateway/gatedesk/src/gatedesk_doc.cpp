@@ -2,8 +2,10 @@
 #include <gatedesk/GateDeskDoc.h>
 
 #include <gatecommon/archive.h>
+#include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/DatabaseDialogs.h>
+#include <gatedesk/ParameterListDlg.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <plat/registry.h>
 #include <storeclient/StoreClient.h>
@@ -65,6 +67,14 @@ int OpenDatabaseFile(CStoreClient& client, const std::string& name, int mode) {
 
 CGateDeskDoc::CGateDeskDoc(DocumentHost& host, ManagerHistory& history) : host_(host), history_(history) {
   makeClient = [] { return std::make_unique<CStoreClient>(); };
+  runAutoDialListWindow = [this](GatewayAutoDialList& list) {
+    CAutoDialListDlg window(list, host_.HostWindow());
+    window.DoModal();
+  };
+  runParametersWindow = [this](GatewayParametersList& list) {
+    CParameterListDlg dlg(list, host_.HostWindow());
+    return dlg.DoModal();
+  };
 }
 
 CGateDeskDoc::~CGateDeskDoc() = default;

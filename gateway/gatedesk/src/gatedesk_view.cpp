@@ -1,6 +1,7 @@
 // The gateway manager's list view.
 #include <gatedesk/GateDeskView.h>
 
+#include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/GateDeskDoc.h>
 #include <gatedesk/GatewayListPrint.h>

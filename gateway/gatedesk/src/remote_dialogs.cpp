@@ -184,42 +184,4 @@ void CServiceAreaCodeDlg::OnOK() {
   GotoDlgCtrl(code_);
 }
 
-// --- Gateway address ---------------------------------------------------------
-
-CGatewayAddressDlg::CGatewayAddressDlg(GatewayAutoDialList& list, std::string title, QWidget* parent)
-    : ModalDialog(parent), list_(list) {
-  setWindowTitle(QString::fromStdString(title));
-  resize(380, 140);
-  addLabel(0, "Gateway Alias:", QRect(10, 12, 120, 20));
-  addEdit(IDC_GWADDR_ALIAS, QRect(130, 10, 240, 22), 64);
-  addLabel(0, "E-mail Address:", QRect(10, 40, 120, 20));
-  addEdit(IDC_GWADDR_EMAIL, QRect(130, 38, 240, 22), 128);
-  addLabel(0, "Remote Password:", QRect(10, 68, 120, 20));
-  addEdit(IDC_GWADDR_PASSWORD, QRect(130, 66, 240, 22), static_cast<int>(kRemotePasswordMax))
-      ->setEchoMode(QLineEdit::Password);
-  addButton(plat::ui::IDOK, "OK", QRect(200, 104, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(290, 104, 80, 26));
-}
-
-bool CGatewayAddressDlg::OnInitDialog() {
-  SetDlgItemText(IDC_GWADDR_ALIAS, list_.gatewayAlias);
-  SetDlgItemText(IDC_GWADDR_EMAIL, list_.gatewayEmail);
-  SetDlgItemText(IDC_GWADDR_PASSWORD, list_.remotePassword);
-  return true;
-}
-
-void CGatewayAddressDlg::OnOK() {
-  const std::string alias = GetDlgItemText(IDC_GWADDR_ALIAS);
-  const std::string email = GetDlgItemText(IDC_GWADDR_EMAIL);
-  if (alias.empty() && email.empty()) {
-    ManagerBox(this, "Input the E-mail address of the gateway.");
-    GotoDlgCtrl(IDC_GWADDR_EMAIL);
-    return;
-  }
-  list_.gatewayAlias = alias.empty() ? email : alias;
-  list_.gatewayEmail = email;
-  list_.remotePassword = GetDlgItemText(IDC_GWADDR_PASSWORD);
-  EndDialog(plat::ui::IDOK);
-}
-
 }  // namespace gatedesk

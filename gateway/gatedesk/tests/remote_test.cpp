@@ -2,6 +2,7 @@
 // check, the remote-operation dialog with its registration, the mailed
 // script; the journal file and the tool launches.
 #include <gatedesk/AutoDialList.h>
+#include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/GateDeskView.h>
 #include <gatedesk/JournalDlg.h>
@@ -72,15 +73,13 @@ class RemoteTest : public mapitest::MailServerTest {
     frame_.reset();
     plat::ui::script::setFailureHandler({});
   }
-  void answerAddress(Modals& m, const std::string& alias, const std::string& email, const std::string& password,
-                     bool accept = true) {
+  void answerAddress(Modals& m, const std::string& address, const std::string& password, bool accept = true) {
     m.on<CGatewayAddressDlg>([=](CGatewayAddressDlg& d) {
       if (!accept) {
         clickItem(&d, plat::ui::IDCANCEL);
         return;
       }
-      if (!alias.empty()) typeText(&d, gatedesk::IDC_GWADDR_ALIAS, alias);
-      if (!email.empty()) typeText(&d, gatedesk::IDC_GWADDR_EMAIL, email);
+      if (!address.empty()) typeText(&d, gatedesk::IDC_GWADDR_ADDRESS, address);
       typeText(&d, gatedesk::IDC_GWADDR_PASSWORD, password);
       clickItem(&d, plat::ui::IDOK);
     });
@@ -118,13 +117,13 @@ TEST_F(RemoteTest, GetJournalMailsItsScriptAndReleasesTheRegistration) {
   Modals m;
   std::string modelTitle, title;
   bool published = false;
-  answerAddress(m, "Berlin", "gw@berlin.example", "remote1");
+  answerAddress(m, "gw@berlin.example", "remote1");
   answerModel(m, 1, &modelTitle);
   answerSend(m, &title, &published);
   script_.messageBox(box::Ok, "Get Journal operation is done. \nYou'll receive the Journal via return E-mail.");
   command(cmd::kGetJournal);
   EXPECT_EQ(m.pending(), 0u);
-  EXPECT_EQ(modelTitle, "Choose Model for Gateway (Berlin)");
+  EXPECT_EQ(modelTitle, "Choose Model for Gateway (gw@berlin.example)");
   EXPECT_EQ(title, "Remote Operation : Get Journal");
   EXPECT_TRUE(published);
   EXPECT_FALSE(windowPublished());
@@ -151,7 +150,7 @@ TEST_F(RemoteTest, ModelsThatCannotRunAnOperationSendNothing) {
   };
   for (const auto& c : cases) {
     Modals m;
-    answerAddress(m, "Berlin", "gw@berlin.example", "remote1");
+    answerAddress(m, "gw@berlin.example", "remote1");
     answerModel(m, c.model);
     script_.messageBox(box::Ok, c.refusal);
     command(c.command);
@@ -159,11 +158,11 @@ TEST_F(RemoteTest, ModelsThatCannotRunAnOperationSendNothing) {
   }
   // Cancel in the address dialog ends a command without a word.
   Modals cancelled;
-  answerAddress(cancelled, "", "", "", false);
+  answerAddress(cancelled, "", "", false);
   command(cmd::kGetAutoDial);
   // Deleting the list of a KV-5100 goes on to the mail.
   Modals del;
-  answerAddress(del, "", "gw@old.example", "pw");
+  answerAddress(del, "gw@old.example", "pw");
   answerModel(del, 0);
   answerSend(del);
   script_.messageBox(box::Ok, "the auto-dial list will be removed from the gateway.");
@@ -200,7 +199,7 @@ TEST_F(RemoteTest, UpdateAutoDialListMailsTheListFile) {
   Modals m;
   m.on<CGatewayAddressDlg>([](CGatewayAddressDlg& d) {
     EXPECT_EQ(d.windowTitle().toStdString().rfind("Update Auto-Dial List - \"", 0), 0u);
-    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_GWADDR_EMAIL), "gw@office.example");
+    EXPECT_EQ(d.GetDlgItemText(gatedesk::IDC_GWADDR_ADDRESS), "Office");
     typeText(&d, gatedesk::IDC_GWADDR_PASSWORD, "pw5");
     clickItem(&d, plat::ui::IDOK);
   });
@@ -236,7 +235,7 @@ TEST_F(RemoteTest, UpdateParametersMailsTheParametersList) {
 
   script_.openFile(path);
   Modals m;
-  answerAddress(m, "Office", "gw@office.example", "pw6");
+  answerAddress(m, "gw@office.example", "pw6");
   answerModel(m, 2);
   std::string title;
   answerSend(m, &title);
@@ -258,7 +257,7 @@ TEST_F(RemoteTest, UpdateParametersMailsTheParametersList) {
   // The first model cannot take parameters.
   script_.openFile(path);
   Modals first;
-  answerAddress(first, "Office", "gw@office.example", "pw6");
+  answerAddress(first, "gw@office.example", "pw6");
   answerModel(first, 0);
   script_.messageBox(box::Ok, "Update Parameters command is not available for model KV-5100.");
   command(cmd::kUpdateParameters);

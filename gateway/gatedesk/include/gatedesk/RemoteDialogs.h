@@ -1,7 +1,7 @@
 #pragma once
 // The remote-operation dialog, which shows and mails one command script to
-// a gateway machine; the model chooser; the service-area code entry; and
-// the gateway address entry that the remote-operation commands ask first.
+// a gateway machine; the model chooser; the service-area code entry.  The
+// gateway address dialog the commands ask first is in AutoDialListDlg.h.
 #include <gatedesk/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
 #include <gatedesk/RemoteScript.h>
@@ -20,9 +20,6 @@ inline constexpr int IDC_REMOTE_SUBJECT = 1065;
 inline constexpr int IDC_REMOTE_BODY = 1007;
 inline constexpr int IDC_MODEL_LIST = 1114;
 inline constexpr int IDC_AREA_CODE = 1005;
-inline constexpr int IDC_GWADDR_ALIAS = 1090;
-inline constexpr int IDC_GWADDR_EMAIL = 1091;
-inline constexpr int IDC_GWADDR_PASSWORD = 1092;
 
 // The mutex that lets one remote-operation dialog run on the machine.
 inline constexpr const char* kRemoteOperationMutex = "Norvalent.GateDesk.1";
@@ -95,20 +92,6 @@ class CServiceAreaCodeDlg : public plat::ui::ModalDialog {
   ServiceAreaTarget& page_;
   int target_;
   CEditNum* code_;
-};
-
-// The gateway's alias, e-mail address and remote password for a remote
-// operation, kept in the auto-dial list it runs over.
-class CGatewayAddressDlg : public plat::ui::ModalDialog {
- public:
-  CGatewayAddressDlg(GatewayAutoDialList& list, std::string title, QWidget* parent = nullptr);
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
-
- private:
-  GatewayAutoDialList& list_;
 };
 
 }  // namespace gatedesk
