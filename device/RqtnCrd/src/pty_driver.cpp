@@ -128,6 +128,10 @@ uint32_t PtyDriver::serve() {
                             &b.event(kCommEventEvent)},
                            kServeTickMs);
     if (w.signalled() && w.index == 0) break;
+    // Every notification is acknowledged, whatever it finds; at once, so
+    // that an open or close request below never waits on a pump that waits
+    // here.
+    if (w.signalled()) b.event(kAckEvent).set();
     pollfd p{master_, POLLIN, 0};
     ::poll(&p, 1, 0);
     const bool held = (p.revents & POLLHUP) == 0;
@@ -146,8 +150,6 @@ uint32_t PtyDriver::serve() {
       }
     }
     if (programHasPort_ && accepted_) moveBytes();
-    // Every notification is acknowledged, whatever it found.
-    if (w.signalled()) b.event(kAckEvent).set();
   }
   b.event(kStoppedEvent).set();
   b.driverGone().set();
