@@ -54,7 +54,8 @@ void writePriorities(const std::string& modem, uint32_t cls, uint32_t current, u
 
 Settings ReadSettings(const std::string& folder) {
   Settings s;
-  const std::string cfg = folder.empty() ? "ptlctrl.cfg" : plat::path::join(folder, "ptlctrl.cfg");
+  const std::string cfg =
+      folder.empty() ? mfp::kPtlCtrlFileName : plat::path::join(folder, mfp::kPtlCtrlFileName);
   s.mfpSubkey = plat::profile::getText("initialization", "mfp_subkey", kDefaultMfpSubkey, cfg);
   s.shortPoll = dword(s.mfpSubkey, "ShortPoll", 20);
   s.longPoll = dword(s.mfpSubkey, "LongPoll", 100);
