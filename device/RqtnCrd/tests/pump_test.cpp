@@ -59,7 +59,7 @@ int fakeWrite(const uint8_t* d, int32_t length, uint32_t* n) {
 // communication event; a silent one never answers the stop.
 class TestDriver {
  public:
-  explicit TestDriver(bool silent = false) : silent_(silent) {}
+  explicit TestDriver(bool silent = false, bool leaves = false) : silent_(silent), leaves_(leaves) {}
   ~TestDriver() {
     end_ = true;
     if (thread_.joinable()) thread_.join();
@@ -109,6 +109,11 @@ class TestDriver {
         if (!silent_) b_->event(kStoppedEvent).set();
         return;
       }
+      if (leaves_) {
+        // Gone without an acknowledgement.
+        b_->driverGone().set();
+        return;
+      }
       if (w.index == 2) ++transmitDone_;
       if (w.index == 3) {
         std::lock_guard<std::mutex> l(m_);
@@ -117,7 +122,7 @@ class TestDriver {
       b_->event(kAckEvent).set();
     }
   }
-  bool silent_;
+  bool silent_, leaves_;
   PortBlock* b_ = nullptr;
   std::thread thread_;
   std::atomic<bool> end_{false};
@@ -262,6 +267,22 @@ TEST_F(PumpTest, UnloadWaitsForTheStoppedEventThenPauses) {
   EXPECT_GE(timed(true), 500);
   EXPECT_LT(timed(false), 450);
   EXPECT_EQ(stream.closes, 2);
+}
+
+TEST_F(PumpTest, ADriverSideThatEndsDoesNotHoldThePump) {
+  TestDriver d(false, true);
+  ASSERT_NO_FATAL_FAILURE(start(d));
+  ASSERT_TRUE(d.request(kCommandOpen));
+  give("\r\nOK\r\n");
+  d.send("AT\r");
+  // The pump goes on: both ways are served, and a close is answered.
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard<std::mutex> l(stream.m);
+    return stream.written == "AT\r" && stream.toGive.empty();
+  }));
+  EXPECT_TRUE(d.request(kCommandClose));
+  redirector.stop();
+  EXPECT_FALSE(redirector.block().valid());  // the pump ended, its block is freed
 }
 
 TEST_F(PumpTest, ABlockThatIsNotAcknowledgedRefusesTheStart) {
