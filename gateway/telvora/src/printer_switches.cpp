@@ -1,11 +1,55 @@
-// The registration switches' work: the gateway printer is added and
-// removed by the printer support, which this build does not carry; the
-// switches end the program without a sheet either way.
+// The registration switches' work: the gateway printer and its driver are
+// added to and removed from the spooler.  The driver's files stand in the
+// printer driver folder; without them the spooler refuses the driver and
+// no printer is made.  Nothing is reported either way.
 #include <telvora/App.h>
+#include <telvora/Printing.h>
+
+#include <plat/path.h>
+#include <plat/spool.h>
+#include <plat/spool_drivers.h>
 
 namespace telvora {
 
-void InstallGatewayPrinter() {}
-void RemoveGatewayPrinter() {}
+void InstallGatewayPrinter() {
+  const std::string folder = plat::spool::printerDriverDirectory();
+  plat::spool::DriverInfo driver;
+  driver.version = 1024;
+  driver.name = kGatewayDriver;
+  driver.environment = plat::spool::kEnvironment;
+  driver.driverPath = plat::path::join(folder, "QTXRZMNT.DLL");
+  driver.dataFile = plat::path::join(folder, "wfx027us.PFD");
+  driver.configFile = plat::path::join(folder, "QTXDNTUI.DLL");
+  plat::spool::addPrinterDriver(2, driver);
+  // The printer's port, which every Windows machine has, is made here
+  // when the spooler does not know it yet.
+  plat::spool::addPort(plat::spool::kLocalMonitor, kGatewayPort);
+
+  plat::spool::PrinterInfo printer;
+  printer.name = kGatewayPrinter;
+  printer.portName = kGatewayPort;
+  printer.driverName = kGatewayDriver;
+  printer.datatype = "RAW";
+  printer.attributes = 2;
+  printer.priority = 0;
+  printer.deviceNotSelectedTimeout = 0;
+  printer.transmissionRetryTimeout = 0;
+  plat::spool::Handle handle = nullptr;
+  plat::spool::addPrinter(printer, &handle);
+  if (handle) {
+    plat::spool::closePrinter(handle);
+    // Its jobs go to the gateway's backend, which writes the fax TIFF.
+    plat::spool::setQueueDevice(kGatewayPrinter, kGatewayDevice);
+  }
+}
+
+void RemoveGatewayPrinter() {
+  plat::spool::Handle handle = nullptr;
+  if (plat::spool::openPrinter(kGatewayPrinter, handle) == plat::spool::error::Ok) {
+    plat::spool::deletePrinter(handle);
+    plat::spool::closePrinter(handle);
+  }
+  plat::spool::deletePrinterDriver(plat::spool::kEnvironment, kGatewayDriver);
+}
 
 }  // namespace telvora

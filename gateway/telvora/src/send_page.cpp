@@ -3,16 +3,32 @@
 // program send it.
 #include <telvora/Dialogs.h>
 #include <telvora/Pages.h>
+#include <telvora/App.h>
+#include <telvora/AttachmentList.h>
+#include <telvora/AutoDialBookDlg.h>
+#include <telvora/Handoff.h>
+#include <telvora/Printing.h>
+#include <telvora/SendProgress.h>
 #include <telvora/Settings.h>
 
+#include <plat/ui/dialogs.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 #include <vornmapi/VornMapi.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace telvora {
 
@@ -37,6 +53,17 @@ std::vector<std::string_view> splitAt(std::string_view s, char c) {
 }
 
 constexpr std::string_view kAttachmentBlanks = " \t";
+constexpr uint32_t kWmDdeAck = 0x03E4;
+constexpr int kSendTimerPeriod = 250;
+
+// Runs `body` on the page's thread and waits for it (a box asked from the
+// worker is shown by the user-interface thread, which is pumping).
+bool askOnPageThread(QObject* page, const std::function<bool()>& body) {
+  if (QThread::currentThread() == page->thread()) return body();
+  bool answer = false;
+  QMetaObject::invokeMethod(page, [&] { answer = body(); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
 
 }  // namespace
 
@@ -77,7 +104,11 @@ SendFax::SendFax(ClientState& state, QWidget* parent) : PropertyPage("Send Fax",
   auto* book = new QPushButton("Address Book", this);
   book->setGeometry(420, 10, 90, 26);
   addControl(1066, book);
-  connect(book, &QPushButton::clicked, this, [this] { OnTelvoraAddressBook(); });
+  auto* bookMenu = new QMenu(book);
+  connect(bookMenu->addAction("&Telvora Address Book"), &QAction::triggered, this, [this] { OnTelvoraAddressBook(); });
+  connect(bookMenu->addAction("&Auto-Dial Lists"), &QAction::triggered, this, [this] { OnAutoDialLists(); });
+  book->setMenu(bookMenu);
+  CAddressEdit::SetAutoDialPropertiesHook([](const AutoDialRecipient& r) { ShowAutoDialProperties(r); });
   auto* subjectLabel = new QLabel("Subject:", this);
   subjectLabel->setGeometry(10, 118, 70, 20);
   auto* subject = new QLineEdit(this);
@@ -89,15 +120,24 @@ SendFax::SendFax(ClientState& state, QWidget* parent) : PropertyPage("Send Fax",
   addControl(1010, comment);
   auto* attachLabel = new QLabel("Attachments:", this);
   attachLabel->setGeometry(10, 312, 80, 20);
-  attachments_ = new QComboBox(this);
-  attachments_->setGeometry(90, 308, 320, 26);
+  attachments_ = new CAttachmentCombo(this);
+  attachments_->setGeometry(90, 308, 250, 26);
   addControl(1065, attachments_);
+  auto* add = new QPushButton("Add...", this);
+  add->setGeometry(345, 308, 70, 26);
+  addControl(3, add);
+  connect(add, &QPushButton::clicked, this, [this] { OnChooseAttachments(); });
+  auto* edit = new QPushButton("Edit List...", this);
+  edit->setGeometry(420, 308, 90, 26);
+  addControl(1068, edit);
+  connect(edit, &QPushButton::clicked, this, [this] { OnEditAttachmentList(); });
   // The page's window exists from the page's creation, so that hand-overs
   // reach it as soon as its handle is known.
   hwnd_ = plat::ui::attachWindowHandle(this, "#32770",
                                        [this](plat::message::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                                          if (m == plat::message::WM_COPYDATA || m == kReadAttachmentMessage ||
-                                             m == plat::message::WM_USER) {
+                                             m == plat::message::WM_USER || m == plat::message::WM_TIMER ||
+                                             m == kWmDdeAck) {
                                            return HandleMessage(m, w, l);
                                          }
                                          return plat::message::defWindowProc(h, m, w, l);
@@ -153,6 +193,15 @@ int64_t SendFax::HandleMessage(uint32_t message, uint64_t wParam, int64_t lParam
     }
     return 0;
   }
+  if (message == plat::message::WM_TIMER) {
+    if (progress_) progress_->ShowFrame(shared_.frame);
+    shared_.frame = (shared_.frame + 1) % 6;
+    return 0;
+  }
+  if (message == kWmDdeAck) {
+    NoteDdeAck(static_cast<plat::message::HWND>(wParam));
+    return 0;
+  }
   if (message == plat::message::WM_USER && wParam == kEnableSendParam) {
     if (sheet() && sheet()->okButton()) sheet()->okButton()->setEnabled(true);
   }
@@ -200,6 +249,121 @@ void SendFax::OnTelvoraAddressBook() {
   }
   RefreshRecipientFields(counts);
   for (CAddressEdit* f : fields_) f->SetModified(false);
+}
+
+void SendFax::OnAutoDialLists() {
+  CAutoDialBookDlg dlg(state_.autoDialIndex, this);
+  if (dlg.DoModal() != plat::ui::IDOK) return;
+  for (CAddressEdit* f : fields_) f->SyncEntries();
+  ReconcileRecipients(fields_[0]->Entries(), fields_[0]->Text());
+  AppendAutoDialRecipients(dlg.m_chosen);
+  for (CAddressEdit* f : fields_) f->SetModified(false);
+}
+
+void SendFax::AppendAutoDialRecipients(const std::vector<AutoDialRecipient>& records) {
+  RecipientList& list = state_.recipients[0];
+  CAddressEdit* field = fields_[0];
+  const size_t from = list.size();
+  for (const AutoDialRecipient& r : records) {
+    RecipientEntry e = RecipientEntry::FromAutoDial(r);
+    e.resolved = 1;
+    list.push_back(std::move(e));
+  }
+  if (list.size() == from) return;
+  for (size_t i = from; i < list.size(); ++i) {
+    if (i > 0) field->AppendText("; ", false);
+    const std::string shown = GetRecipientDisplayText(list[i]);
+    const int32_t start = FieldLength(field->Text());
+    field->AppendText(shown, true);
+    list[i].first = start;
+    list[i].last = start + FieldLength(shown) - 1;
+  }
+  field->AppendText("", false);
+}
+
+void SendFax::OnChooseAttachments() {
+  plat::ui::FileDialog d;
+  d.caption = "Choose Attachment";
+  d.folder = lastFolder_;
+  d.filter = kAttachmentFilter;
+  d.multiSelect = true;
+  const auto chosen = plat::ui::openFileNames(this, d);
+  if (!chosen || chosen->paths.empty()) return;
+  const std::string& first = chosen->paths.front();
+  if (const size_t cut = first.find_last_of("\\/"); cut != std::string::npos) lastFolder_ = first.substr(0, cut);
+  for (const std::string& p : chosen->paths) appendAttachment(p);
+}
+
+void SendFax::OnEditAttachmentList() {
+  CEditAttachmentListDlg dlg(*attachments_);
+  dlg.DoModal();
+}
+
+bool SendFax::OnSend() {
+  bool anyText = false;
+  SendJob job;
+  const auto title = std::string(kSessionTitle);
+  const bool something = CollectRecipients(
+      state_.recipients, state_.service, job,
+      [&](const std::string& shown) {
+        char text[512];
+        std::snprintf(text, sizeof text, kFailedToResolve, shown.c_str());
+        plat::ui::messageBox(this, text, title, plat::ui::mb::Ok);
+      },
+      [&](size_t f) {
+        if (!fields_[f]->Text().empty()) anyText = true;
+        fields_[f]->CheckNames();
+      });
+  if (!something) {
+    if (!anyText) plat::ui::messageBox(this, kNoAddress, title, plat::ui::mb::Ok);
+    return false;
+  }
+  job.subject = controlAs<QLineEdit>(1009)->text().toStdString();
+  job.comment = controlAs<QTextEdit>(1010)->toPlainText().toStdString();
+  job.attachments = Attachments();
+
+  QTimer timer;
+  connect(&timer, &QTimer::timeout, this, [this] { HandleMessage(plat::message::WM_TIMER, 47, 0); });
+  timer.start(kSendTimerPeriod);
+  QWidget* sheetWindow = sheet() ? static_cast<QWidget*>(sheet()) : window();
+  sheetWindow->setEnabled(false);
+  shared_.count = static_cast<uint16_t>(job.attachments.size());
+  shared_.stop = false;
+  if (!job.attachments.empty()) {
+    shared_.current = 1;
+  } else {
+    shared_.contacting = true;
+  }
+  auto* dialog = new CSendProgressDlg(shared_, sheetWindow);
+  progress_ = dialog;
+  dialog->setEnabled(true);
+  dialog->show();
+  dialog->repaint();
+
+  const plat::message::HWND owner = hwnd_;
+  ConvertFunction convert = converter ? converter : [owner](const std::string& a, std::string& tiff) {
+    return ConvertAttachmentToTiff(owner, a, tiff);
+  };
+  AskFunction ask = [this, title](const std::string& attachment) {
+    return askOnPageThread(this, [&] {
+      return plat::ui::messageBox(this, RenderFailedQuestion(attachment), title,
+                                  plat::ui::mb::YesNo | plat::ui::mb::IconQuestion) == plat::ui::id::Yes;
+    });
+  };
+  std::atomic<bool> done{false};
+  CVornMapi* service = state_.service;
+  std::thread worker([&] {
+    if (service) SendWorker(job, shared_, *service, owner, convert, ask);
+    done = true;
+  });
+  QThread::msleep(1000);
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  worker.join();
+  timer.stop();
+  progress_ = nullptr;
+  delete dialog;
+  sheetWindow->setEnabled(true);
+  return true;
 }
 
 }  // namespace telvora

@@ -87,8 +87,14 @@ TEST_F(TelvoraPageTest, FaxGatewayStoresOnLeavingEvenWhenCancelled) {
   QTest::mouseClick(page.controlAs<QRadioButton>(1049), Qt::LeftButton, {}, QPoint(6, 10));
   QTest::keyClicks(edit(page, 1017), "Branch");
   QTest::keyClicks(edit(page, 1027), "4x9");  // digits only
-  // Send stores the fields of the page in view and keeps the sheet open.
-  QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+  // Send stores the fields of the page in view; with nobody to send to the
+  // sheet stays open.
+  {
+    Script script;
+    script.messageBox(box::id::Ok, "No Address specified");
+    QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
   EXPECT_TRUE(sheet.isVisible());
   EXPECT_EQ(text("Default Gateway Name"), "Branch");
   QTest::keyClicks(edit(page, 1017), "2");

@@ -78,7 +78,7 @@ TEST(Recipients, ReconcileKeepsMatchingEntriesAndPlacesThem) {
 }
 
 TEST(Recipients, EntriesCopyTheirValuesDeeply) {
-  telvora::AutoDialRecipient record{"Sales", "005", "relay#*005@gw.example", "HQ", {"Ann"}};
+  telvora::AutoDialRecipient record{"Sales", "005", "relay#*005@gw.example", "HQ", {"Ann"}, {}};
   RecipientEntry a = RecipientEntry::FromAutoDial(record);
   RecipientEntry b = a;
   b.autoDial->name = "Other";

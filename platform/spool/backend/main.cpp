@@ -6,6 +6,7 @@
 #include <plat/library.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_raster.h>
 
 #include <cups/backend.h>
 #include <cups/cups.h>
@@ -125,7 +126,11 @@ int main(int argc, char** argv) {
   cups_option_t* options = nullptr;
   const int count = cupsParseOptions(argv[5], 0, &options);
   const char* renderedValue = cupsGetOption("norvalent-job", count, options);
-  const bool rendered = renderedValue && std::string(renderedValue) == "rendered";
+  // The suite's own rendered jobs, and other programs' jobs the raster
+  // filter rendered.
+  const char* finalType = std::getenv("FINAL_CONTENT_TYPE");
+  const bool rendered = (renderedValue && std::string(renderedValue) == "rendered") ||
+                        (finalType && std::string(finalType) == plat::spool::kRasterJobMime);
   cupsFreeOptions(count, options);
 
   const char* uri = std::getenv("DEVICE_URI");

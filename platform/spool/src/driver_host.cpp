@@ -1,5 +1,7 @@
 #include "driver_host.h"
 
+#include <plat/spool_ddi_draw.h>
+
 #include <dlfcn.h>
 
 #include <cstring>
@@ -43,7 +45,14 @@ std::vector<uint8_t> hostDevmode(const DevSettings& s) {
 
 }  // namespace
 
+std::vector<uint8_t> DriverHost::devmodeFor(const DevSettings& settings) { return hostDevmode(settings); }
+
 std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const DevSettings& settings) {
+  return open(printer, hostDevmode(settings));
+}
+
+std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const std::vector<uint8_t>& dm) {
+  if (dm.size() < 220) return nullptr;
   std::unique_ptr<DriverHost> host(new DriverHost);
   host->printer_ = printer;
   if (openPrinter(printer, host->handle_) != 0) return nullptr;
@@ -57,7 +66,6 @@ std::unique_ptr<DriverHost> DriverHost::open(const std::string& printer, const D
     return nullptr;
   host->engine_.driverName = hostWide(info.driverPath);
   host->engine_.dataFile = hostWide(info.dataFile);
-  const std::vector<uint8_t> dm = hostDevmode(settings);
   ddi::DEVINFO devInfo{};
   auto& t = host->table_;
   host->dev_ = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(t.pdrvfn[ddi::INDEX_DrvEnablePDEV].pfn)(
@@ -124,6 +132,20 @@ uint32_t DriverHost::startDoc(const std::string& docName) {
   return error::Ok;
 }
 
+uint32_t DriverHost::startDoc(const std::string& docName, std::function<uint32_t(std::span<const uint8_t>)> sink) {
+  if (inJob_ || !sink) return error::InvalidParameter;
+  inJob_ = toSink_ = true;
+  ddi::engBindPrinter(handle_, std::move(sink));
+  docName_ = hostWide(docName);
+  jobId_ = 1;
+  if (!reinterpret_cast<ddi::PFN_DrvStartDoc>(table_.pdrvfn[ddi::INDEX_DrvStartDoc].pfn)(surface_, docName_.c_str(),
+                                                                                         jobId_)) {
+    abortDoc();
+    return error::WriteFault;
+  }
+  return error::Ok;
+}
+
 uint32_t DriverHost::reset(const DevSettings& settings) {
   if (!inJob_) return error::NoStartDoc;
   auto& t = table_;
@@ -155,10 +177,14 @@ uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   auto& t = table_;
   if (!reinterpret_cast<ddi::PFN_DrvStartPage>(t.pdrvfn[ddi::INDEX_DrvStartPage].pfn)(surface_))
     return error::WriteFault;
-  // The grey page into the one-bit surface: dark pixels clear their bit
-  // (palette index 0 is black).
+  // The grey page into the one-bit surface as a source copy, which the
+  // driver halftones with the job's colour adjustment; a driver that refuses
+  // it gets the page with dark pixels clearing their bit (palette index 0 is
+  // black).
   auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
-  const int w = std::min(page.width(), surface_->sizlBitmap.cx), h = std::min(page.height(), surface_->sizlBitmap.cy);
+  const int w = std::min(page.width(), surface_->sizlBitmap.cx);
+  int h = std::min(page.height(), surface_->sizlBitmap.cy);
+  if (w > 0 && h > 0 && (copyGrey(page, w, h) || page.format() != gfx::PixelFormat::Grey8)) h = 0;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = page.row(y);
     uint8_t* out = bits + size_t(y) * size_t(surface_->lDelta);
@@ -172,23 +198,42 @@ uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   return error::Ok;
 }
 
+bool DriverHost::copyGrey(const gfx::Surface& page, int w, int h) {
+  const bool colour = page.format() == gfx::PixelFormat::Bgr24;
+  if (page.format() != gfx::PixelFormat::Grey8 && !colour) return false;
+  ddi::SURFOBJ src;
+  src.sizlBitmap = {page.width(), page.height()};
+  src.pvScan0 = src.pvBits = const_cast<uint8_t*>(page.row(0));
+  src.lDelta = page.height() > 1 ? int32_t(page.row(1) - page.row(0))
+                                 : int32_t((page.width() * (colour ? 3 : 1) + 3) / 4 * 4);
+  src.cjBits = uint32_t(src.lDelta) * uint32_t(page.height());
+  src.iBitmapFormat = colour ? ddi::BMF_24BPP : ddi::BMF_8BPP;
+  ddi::RECTL rect{0, 0, w, h};
+  ddi::POINTL at{0, 0};
+  auto copy = reinterpret_cast<ddi::PFN_DrvCopyBits>(table_.pdrvfn[ddi::INDEX_DrvCopyBits].pfn);
+  return copy && copy(surface_, &src, nullptr, nullptr, &rect, &at);
+}
+
 void DriverHost::closeJob() {
   ddi::engBindPrinter(handle_, {});
-  inJob_ = false;
+  inJob_ = toSink_ = false;
 }
 
 uint32_t DriverHost::endDoc() {
   if (!inJob_) return error::NoStartDoc;
   reinterpret_cast<ddi::PFN_DrvEndDoc>(table_.pdrvfn[ddi::INDEX_DrvEndDoc].pfn)(surface_, 0);
+  const bool sink = toSink_;
   closeJob();
+  if (sink) return error::Ok;
   endPagePrinter(handle_);
   return endDocPrinter(handle_);
 }
 
 void DriverHost::abortDoc() {
   if (!inJob_) return;
+  const bool sink = toSink_;
   closeJob();
-  abortPrinter(handle_);
+  if (!sink) abortPrinter(handle_);
 }
 
 }  // namespace plat::spool

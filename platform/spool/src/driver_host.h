@@ -8,7 +8,10 @@
 #include <plat/spool_dc.h>
 #include <plat/spool_ddi.h>
 
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 #include <string>
 
 namespace plat::spool {
@@ -17,6 +20,11 @@ class DriverHost {
  public:
   // Null when the printer's driver is no graphics driver (or none loads).
   static std::unique_ptr<DriverHost> open(const std::string& printer, const DevSettings& settings);
+  // The same with a DEVMODE given whole (public part, and a driver's
+  // private part behind it).
+  static std::unique_ptr<DriverHost> open(const std::string& printer, const std::vector<uint8_t>& devmode);
+  // The public DEVMODE of 220 bytes for the settings.
+  static std::vector<uint8_t> devmodeFor(const DevSettings& settings);
   ~DriverHost();
   DriverHost(const DriverHost&) = delete;
   DriverHost& operator=(const DriverHost&) = delete;
@@ -26,6 +34,9 @@ class DriverHost {
   int pageHeight() const { return surface_ ? surface_->sizlBitmap.cy : 0; }
 
   uint32_t startDoc(const std::string& docName);
+  // A document whose job stream goes to `sink` instead of a spooler job
+  // (the raster filter, already inside one).
+  uint32_t startDoc(const std::string& docName, std::function<uint32_t(std::span<const uint8_t>)> sink);
   // New settings inside the document: a new device takes over the job from
   // the old one (DrvResetPDEV) and the document goes on on its surface.
   uint32_t reset(const DevSettings& settings);
@@ -37,6 +48,8 @@ class DriverHost {
  private:
   DriverHost() = default;
   void closeJob();
+  // The grey page handed to the driver's DrvCopyBits; false when refused.
+  bool copyGrey(const gfx::Surface& page, int w, int h);
 
   std::string printer_;
   void* module_ = nullptr;
@@ -47,6 +60,7 @@ class DriverHost {
   ddi::SURFOBJ* surface_ = nullptr;
   ddi::GDIINFO gdi_{};
   bool inJob_ = false;
+  bool toSink_ = false;
   std::u16string docName_;
   uint32_t jobId_ = 0;
 };

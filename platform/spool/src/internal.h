@@ -71,6 +71,10 @@ std::string queueNameFor(std::string_view printer);
 // a CUPS queue of that name.
 bool findPrinter(std::string_view name, std::string& queue, bool& suite);
 bool isFilePrinter(std::string_view name);
+// The PPD file to give the queue of a printer with this driver: the
+// driver's own, or for a graphics driver a temporary copy with the raster
+// filter line (its path also in `temporary`, for the caller to remove).
+std::string queuePpdFor(const DriverInfo& driver, std::string& temporary);
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

@@ -338,8 +338,10 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   }
   ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-  const char* ppd = driver.dataFile.empty() ? nullptr : driver.dataFile.c_str();
-  ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", ppd));
+  std::string temporaryPpd;
+  const std::string queuePpd = detail::queuePpdFor(driver, temporaryPpd);
+  ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", queuePpd.empty() ? nullptr : queuePpd.c_str()));
+  if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
   if (!detail::ippOk()) return error::ServerUnavailable;
   for (ipp_op_t op : {IPP_OP_CUPS_ACCEPT_JOBS, IPP_OP_RESUME_PRINTER}) {
     ipp_t* r = ippNewRequest(op);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "compose.h"
 #include "device.h"
 
 namespace renderer {
@@ -193,6 +194,14 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     dev->copies = uint16_t(std::max<int16_t>(1, dm.dmCopies));
     dev->resolution = dev->devmode.priv.resolution ? dev->devmode.priv.resolution : rd::defaultResolution(*dev->bpd);
     rd::computeEffective(*dev);
+    dev->halftone = static_cast<rd::HalftoneScratch*>(mem->alloc(sizeof(rd::HalftoneScratch), true));
+    if (!dev->halftone) return fail();
+    static_assert(sizeof(ddi::COLORADJUSTMENT) == sizeof dev->devmode.priv.colorAdjustment);
+    if (dev->devmode.priv.colorAdjustment.caSize == sizeof(ddi::COLORADJUSTMENT))
+      std::memcpy(static_cast<void*>(&dev->halftone->colorAdjustment), &dev->devmode.priv.colorAdjustment,
+                  sizeof(ddi::COLORADJUSTMENT));
+    else
+      dev->halftone->colorAdjustment = ddi::COLORADJUSTMENT{};
     dev->palette = mem->alloc(sizeof rd::kDefaultPalette);
     if (!dev->palette) return fail();
     std::memcpy(dev->palette, rd::kDefaultPalette, sizeof rd::kDefaultPalette);
@@ -231,6 +240,7 @@ int rendererResetPDEV(ddi::DHPDEV oldHandle, ddi::DHPDEV newHandle) {
     else same = a.dmPaperLength == b.dmPaperLength && a.dmPaperWidth == b.dmPaperWidth;
     to->samePaper = same;
     to->compression = from->compression;
+    to->comp = std::move(from->comp);
   }
   return from->out.flush() ? 1 : 0;
 }
@@ -280,6 +290,7 @@ int rendererStartDoc(ddi::SURFOBJ* so, const char16_t*, uint32_t) {
   if (dev->resetInDoc) return 1;
   dev->pageCounter = 0;
   dev->headerWritten = dev->pageStarted = false;
+  dev->comp.reset();
   return 1;
 }
 
@@ -295,6 +306,8 @@ int rendererStartPage(ddi::SURFOBJ* so) {
   }
   dev->pageStarted = true;
   if (++dev->pageCounter == 1) dev->out.writeHex("1B010043");
+  // A page that shares a sheet, or a front side held for its back, opens no page.
+  const bool opens = rd::composeStartPage(*dev);
   if (dev->resetInDoc) {
     if (uint32_t o = rd::resolutionOption(*dev->bpd, dev->resolution))
       if (const char* inv = dev->bpd->string(o + ppd::opt::kInvocation)) dev->out.writeHex(inv);
@@ -304,15 +317,19 @@ int rendererStartPage(ddi::SURFOBJ* so) {
     dev->out.writeHex(p.swapped ? "1B02004D01" : "1B02004D00");
     dev->resetInDoc = dev->samePaper = false;
   }
+  if (!opens) return dev->out.failed() ? 0 : 1;
   return dev->out.writeHex("1B010070") ? 1 : 0;
 }
 
 int rendererSendPage(ddi::SURFOBJ* so) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev || !dev->bits) return 0;
-  if (!dev->pageStarted) ++dev->pageCounter;
+  if (!dev->pageStarted) {
+    ++dev->pageCounter;
+    rd::composeStartPage(*dev);
+  }
   const bool ok = rd::sendPage(*dev);
-  dev->out.writeHex("1B010071");
+  if (rd::composeEndsPage(*dev)) dev->out.writeHex("1B010071");
   dev->pageStarted = false;
   return ok ? 1 : 0;
 }
@@ -321,9 +338,11 @@ int rendererEndDoc(ddi::SURFOBJ* so, uint32_t) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev) return 0;
   if (dev->headerWritten) {
+    rd::composeEndDoc(*dev);
     dev->out.writeHex("1B010044");
     dev->out.writeHex("1B0000");
   }
+  dev->comp.reset();
   rd::writeJobControlEnd(*dev);
   dev->out.flush();
   dev->docStarted = dev->headerWritten = dev->resetInDoc = dev->samePaper = false;
@@ -345,8 +364,8 @@ int rendererNextBand(ddi::SURFOBJ* so, ddi::POINTL* origin) {
 
 uint32_t rendererDitherColor(ddi::DHPDEV, uint32_t, uint32_t, uint32_t*) { return 2; }
 
-// Drawing is the engine's: the host draws into the surface itself, so the
-// drawing entries only check the device.
+// Text and paths are the engine's: the host draws them into the surface
+// itself, so these entries only check the device.
 int rendererDrawPassThrough(ddi::SURFOBJ* so) { return so && rd::validDevice(so->dhpdev) ? 1 : 0; }
 
 template <class F>
@@ -361,15 +380,15 @@ ddi::DRVFN rendererTable[ddi::kDrvFunctionCount] = {
     {ddi::INDEX_DrvDisablePDEV, asPfn(&rendererDisablePDEV)},
     {ddi::INDEX_DrvEnableSurface, asPfn(&rendererEnableSurface)},
     {ddi::INDEX_DrvDisableSurface, asPfn(&rendererDisableSurface)},
-    {ddi::INDEX_DrvBitBlt, asPfn(&rendererDrawPassThrough)},
-    {ddi::INDEX_DrvStretchBlt, asPfn(&rendererDrawPassThrough)},
-    {ddi::INDEX_DrvCopyBits, asPfn(&rendererDrawPassThrough)},
+    {ddi::INDEX_DrvBitBlt, asPfn(&rd::drvBitBlt)},
+    {ddi::INDEX_DrvStretchBlt, asPfn(&rd::drvStretchBlt)},
+    {ddi::INDEX_DrvCopyBits, asPfn(&rd::drvCopyBits)},
     {ddi::INDEX_DrvTextOut, asPfn(&rendererDrawPassThrough)},
     {ddi::INDEX_DrvSendPage, asPfn(&rendererSendPage)},
     {ddi::INDEX_DrvStrokePath, asPfn(&rendererDrawPassThrough)},
     {ddi::INDEX_DrvFillPath, asPfn(&rendererDrawPassThrough)},
     {ddi::INDEX_DrvStrokeAndFillPath, asPfn(&rendererDrawPassThrough)},
-    {ddi::INDEX_DrvRealizeBrush, asPfn(&rendererDrawPassThrough)},
+    {ddi::INDEX_DrvRealizeBrush, asPfn(&rd::drvRealizeBrush)},
     {ddi::INDEX_DrvStartPage, asPfn(&rendererStartPage)},
     {ddi::INDEX_DrvStartDoc, asPfn(&rendererStartDoc)},
     {ddi::INDEX_DrvEndDoc, asPfn(&rendererEndDoc)},

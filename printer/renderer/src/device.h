@@ -2,6 +2,7 @@
 // The renderer's device: one per printer DC, with its settings, paper,
 // surface, job output and document state.
 #include <plat/spool_ddi.h>
+#include <plat/spool_ddi_draw.h>
 #include <ppd/bpd.h>
 #include <rqtnsettings/driver_settings.h>
 
@@ -45,6 +46,21 @@ struct DeviceFontMetrics {
   uint8_t firstChar, lastChar;
 };
 
+// The device's halftone scratch record: the busy bit of a stretch under
+// way, the halftone mode bytes and the DEVMODE's colour adjustment.
+struct HalftoneScratch {
+  uint8_t busy;
+  uint8_t mode[3];
+  plat::ddi::COLORADJUSTMENT colorAdjustment;
+  uint8_t reserved[16];
+};
+static_assert(sizeof(HalftoneScratch) == 44);
+
+struct Composition;
+struct CompositionFree {
+  void operator()(Composition* c) const;
+};
+
 // Compression codes of the job.
 enum : uint8_t { kCodeMh = 1, kCodeMr = 2, kCodeMmr = 3, kCodeJbig = 4 };
 
@@ -70,6 +86,10 @@ struct RendererDevice {
   bool docStarted = false, pageStarted = false, headerWritten = false, resetInDoc = false, samePaper = false,
        manualFeed = false;
   JobOutput out;
+  HalftoneScratch* halftone = nullptr;
+  // N-up slots, the stored duplex side and the slot counter of the document;
+  // moved to the new device when the DEVMODE is reset in mid-document.
+  std::unique_ptr<Composition, CompositionFree> comp;
   plat::ddi::SURFOBJ surface{};
   void* bits = nullptr;
   void* palette = nullptr;
@@ -136,6 +156,20 @@ bool buildDeviceFonts(RendererDevice& dev);
 // The printer data's table, or the driver's own list.
 void readFontSubstitutions(RendererDevice& dev);
 
+// --- Drawing calls ----------------------------------------------------------------
+
+int drvBitBlt(plat::ddi::SURFOBJ* dst, plat::ddi::SURFOBJ* src, plat::ddi::SURFOBJ* mask, plat::ddi::CLIPOBJ* clip,
+              plat::ddi::XLATEOBJ* xlate, plat::ddi::RECTL* dstRect, plat::ddi::POINTL* srcPt,
+              plat::ddi::POINTL* maskPt, plat::ddi::BRUSHOBJ* brush, plat::ddi::POINTL* brushOrg, uint32_t rop4);
+int drvCopyBits(plat::ddi::SURFOBJ* dst, plat::ddi::SURFOBJ* src, plat::ddi::CLIPOBJ* clip,
+                plat::ddi::XLATEOBJ* xlate, plat::ddi::RECTL* dstRect, plat::ddi::POINTL* srcPt);
+int drvStretchBlt(plat::ddi::SURFOBJ* dst, plat::ddi::SURFOBJ* src, plat::ddi::SURFOBJ* mask,
+                  plat::ddi::CLIPOBJ* clip, plat::ddi::XLATEOBJ* xlate, plat::ddi::COLORADJUSTMENT* ca,
+                  plat::ddi::POINTL* htOrg, plat::ddi::RECTL* dstRect, plat::ddi::RECTL* srcRect,
+                  plat::ddi::POINTL* maskPt, uint32_t mode);
+int drvRealizeBrush(plat::ddi::BRUSHOBJ* brush, plat::ddi::SURFOBJ* target, plat::ddi::SURFOBJ* pattern,
+                    plat::ddi::SURFOBJ* mask, plat::ddi::XLATEOBJ* xlate, uint32_t hatch);
+
 // --- Job output -------------------------------------------------------------------
 
 bool writeJobHeader(RendererDevice& dev);
@@ -143,5 +177,13 @@ void writePageSizeRecords(RendererDevice& dev);
 void writeJobControlEnd(RendererDevice& dev);
 // Sends the drawn page.  False only when a temporary bitmap cannot be had.
 bool sendPage(RendererDevice& dev);
+// The composition's part of DrvStartPage (settings change, counter) before
+// the page start record; answers whether the p record is written.
+bool composeStartPage(RendererDevice& dev);
+// Whether DrvSendPage ends the page with q.
+bool composeEndsPage(const RendererDevice& dev);
+// The composition's part of DrvEndDoc: the partial sheet and the blank or
+// stored sides still owed; then everything is freed.
+void composeEndDoc(RendererDevice& dev);
 
 }  // namespace renderer

@@ -9,50 +9,11 @@
 #include <vector>
 
 #include "device.h"
+#include "page_image.h"
 
 namespace renderer {
 
 namespace {
-
-// A one-bit image, 1 black, rows padded to 4 bytes.
-struct PageImage {
-  uint8_t* bits = nullptr;
-  uint32_t width = 0, height = 0, stride = 0;
-};
-
-// A bitmap of the device's list, freed with the scope.
-struct ScopedBits {
-  AllocList* mem;
-  void* p = nullptr;
-  ~ScopedBits() {
-    if (p) mem->release(p);
-  }
-};
-
-std::u16string imageBeside(const std::u16string& driver, std::u16string_view name) {
-  const auto at = driver.find_last_of(u"\\/");
-  return (at == std::u16string::npos ? std::u16string() : driver.substr(0, at + 1)) + std::u16string(name);
-}
-
-// A codec image beside the driver, loaded for one page, and one entry of it.
-// A missing image or entry is logged: the page then goes out without it.
-struct Image {
-  plat::ddi::HIMAGE h;
-  std::u16string path;
-  Image(const RendererDevice& dev, std::u16string_view name)
-      : h(nullptr), path(imageBeside(dev.driverPath, name)) {
-    h = plat::ddi::EngLoadImage(path.c_str());
-  }
-  ~Image() { plat::ddi::EngUnloadImage(h); }
-  template <class F>
-  F entry(const char* name) const {
-    void* p = h ? plat::ddi::EngFindImageProcAddress(h, name) : nullptr;
-    if (!p)
-      std::fprintf(stderr, "QTXNTRZM: codec image %s or its entry %s not found; page sent without it\n",
-                   fromUtf16(path, 1252).c_str(), name);
-    return reinterpret_cast<F>(p);
-  }
-};
 
 void writeBlock(JobOutput& out, uint8_t flags, const uint8_t* data, size_t n) {
   out.writeByte(0x1B);
@@ -74,7 +35,7 @@ void writeImageSize(JobOutput& out, const PageImage& img) {
 }
 
 bool compressT4(RendererDevice& dev, const PageImage& img) {
-  Image codec(dev, u"Pack32.DLL");
+  CodecImage codec(dev, u"Pack32.DLL");
   auto* cmp = codec.entry<uint32_t (*)(PACK32STR*)>("CMPDLL");
   if (!cmp) return true;
   std::vector<uint8_t> buffer(2048);
@@ -140,7 +101,7 @@ void jbigBlockOut(PACK32CSTR* rec) {
 }
 
 bool compressJbig(RendererDevice& dev, const PageImage& img) {
-  Image codec(dev, u"QTXJBIG.DLL");
+  CodecImage codec(dev, u"QTXJBIG.DLL");
   auto* cmp = codec.entry<uint32_t (*)(PACK32CSTR*)>("CMPJDLL");
   if (!cmp) return true;
   std::vector<uint8_t> buffer(2048), work1(img.stride + 8), work2(img.stride + 8), context(2048);
@@ -181,7 +142,7 @@ bool compressJbig(RendererDevice& dev, const PageImage& img) {
 // Turns the image 90 degrees clockwise by strips of eight rows: strip i
 // lands as byte column (c - 1 - i), c the bytes of the turned width.
 bool rotate(RendererDevice& dev, const PageImage& src, PageImage& dst, ScopedBits& store) {
-  Image codec(dev, u"Pack32.DLL");
+  CodecImage codec(dev, u"Pack32.DLL");
   auto* rot = codec.entry<uint32_t (*)(RECT2RTSTR*)>("RECT2RTDLL");
   if (!rot) return false;
   const uint32_t columns = (src.height + 7) / 8;
@@ -250,6 +211,10 @@ bool sendPage(RendererDevice& dev) {
     if (!rotate(dev, img, dst, turned)) return true;  // not collected without the codec image
     img = dst;
   }
+  return composePage(dev, img);
+}
+
+bool compressImage(RendererDevice& dev, const PageImage& img) {
   return dev.compression == kCodeJbig ? compressJbig(dev, img) : compressT4(dev, img);
 }
 

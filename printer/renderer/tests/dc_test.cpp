@@ -8,6 +8,11 @@
 #include <plat/gfx/dc.h>
 #include <plat/spool_dc.h>
 #include <plat/spool_ddi.h>
+#include <plat/spool_raster.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cups/raster.h>
+#include <plat/spool.h>
 #include <testkit/pages.h>
 
 #include <cstring>
@@ -281,6 +286,242 @@ TEST_F(RendererPrinterDcTest, SettingsResetInsideADocumentKeepOneJob) {
   EXPECT_EQ(sizes[0], std::make_pair(w, h));
   EXPECT_EQ(sizes[1].first, (w + 7) / 8 * 8);
   EXPECT_EQ(sizes[1].second, (h + 15) / 16 * 16);
+}
+
+// --- The raster filter's core ------------------------------------------------------
+
+// CUPS raster made in memory, read back through the filter's reader.
+struct RasterBytes {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+  static ssize_t put(void* ctx, unsigned char* b, size_t n) {
+    auto* r = static_cast<RasterBytes*>(ctx);
+    r->bytes.insert(r->bytes.end(), b, b + n);
+    return ssize_t(n);
+  }
+  static ssize_t get(void* ctx, unsigned char* b, size_t n) {
+    auto* r = static_cast<RasterBytes*>(ctx);
+    n = std::min(n, r->bytes.size() - r->at);
+    std::memcpy(b, r->bytes.data() + r->at, n);
+    r->at += n;
+    return ssize_t(n);
+  }
+};
+
+cups_page_header2_t rasterHeader(unsigned dpi, unsigned w, unsigned h, cups_cspace_t cs, unsigned bpc, unsigned bpp) {
+  cups_page_header2_t hd{};
+  hd.HWResolution[0] = hd.HWResolution[1] = dpi;
+  hd.cupsWidth = w;
+  hd.cupsHeight = h;
+  hd.cupsColorSpace = cs;
+  hd.cupsBitsPerColor = bpc;
+  hd.cupsBitsPerPixel = bpp;
+  hd.cupsBytesPerLine = (w * bpp + 7) / 8;
+  hd.cupsColorOrder = CUPS_ORDER_CHUNKED;
+  hd.PageSize[0] = w * 72 / dpi;
+  hd.PageSize[1] = h * 72 / dpi;
+  return hd;
+}
+
+// Pages of grey raster; `rows(y, line)` fills each line.  `cut` drops that
+// many bytes from the end.
+RasterBytes greyRaster(const cups_page_header2_t& hd, int pages, const std::function<void(unsigned, uint8_t*)>& rows,
+                       size_t cut = 0) {
+  RasterBytes r;
+  cups_raster_t* w = cupsRasterOpenIO(&RasterBytes::put, &r, CUPS_RASTER_WRITE_COMPRESSED);
+  std::vector<uint8_t> line(hd.cupsBytesPerLine);
+  for (int p = 0; p < pages; ++p) {
+    cups_page_header2_t h = hd;
+    cupsRasterWriteHeader2(w, &h);
+    for (unsigned y = 0; y < hd.cupsHeight; ++y) {
+      for (auto& b : line) b = 0xFF;
+      rows(y, line.data());
+      cupsRasterWritePixels(w, line.data(), unsigned(line.size()));
+    }
+  }
+  cupsRasterClose(w);
+  if (cut < r.bytes.size()) r.bytes.erase(r.bytes.end() - ptrdiff_t(cut), r.bytes.end());
+  return r;
+}
+
+struct SinkJob {
+  std::vector<uint8_t> bytes;
+  std::vector<jobstream::Item> items;
+  std::unique_ptr<jobstream::Reader> reader;
+  // A raster job for the printer whose stream lands here.
+  spool::RasterJob jobFor(const std::string& printer) {
+    spool::RasterJob job;
+    job.printer = printer;
+    job.sink = [this](std::span<const uint8_t> b) -> uint32_t {
+      bytes.insert(bytes.end(), b.begin(), b.end());
+      return uint32_t(b.size());
+    };
+    return job;
+  }
+  void read() {
+    reader = std::make_unique<jobstream::Reader>();
+    reader->feed(bytes);
+    reader->finish();
+    while (auto item = reader->next()) items.push_back(*item);
+  }
+};
+
+TEST_F(RendererPrinterDcTest, RasterPagesGoThroughTheDriverAsSourceCopies) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // A4 at the device's 600 dpi, a black bar and a mid-grey block on each page.
+  const auto hd = rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
+  RasterBytes raster = greyRaster(hd, 2, [](unsigned y, uint8_t* line) {
+    if (y >= 300 && y < 340) std::memset(line + 200, 0, 800);
+    if (y >= 1000 && y < 1064) std::memset(line + 800, 128, 64);
+  });
+  SinkJob out;
+  spool::RasterJob job = out.jobFor("Device");
+  const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+  ASSERT_EQ(got.error, 0u) << got.message;
+  EXPECT_EQ(got.pages, 2);
+  EXPECT_FALSE(got.truncated);
+  out.read();
+  std::vector<std::vector<uint8_t>> images(1);
+  int width = 0, height = 0, pageStarts = 0;
+  bool ended = false;
+  for (const auto& item : out.items) {
+    if (item.kind == jobstream::Item::Kind::JobEnd) ended = true;
+    if (item.kind != jobstream::Item::Kind::Record) continue;
+    if (item.letter == 'p') ++pageStarts;
+    if (item.letter == 'g' && item.data.size() == 4) {
+      width = item.data[0] | item.data[1] << 8;
+      height = item.data[2] | item.data[3] << 8;
+    }
+    if (item.letter == 'h' && !item.data.empty())
+      images.back().insert(images.back().end(), item.data.begin() + 1, item.data.end());
+    if (item.letter == 'q') images.emplace_back();
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(pageStarts, 2);
+  reference::FaxStream fs;
+  fs.coding = reference::FaxCoding::kMMR;
+  fs.lsbFirst = true;
+  testkit::Page page;
+  ASSERT_TRUE(reference::libtiffDecode(images[0], width, height, fs, page));
+  // The printable area starts 100 pixels in (the PPD's 12 points) and 99
+  // down (297 mm less the PPD's 830 points).
+  auto black = [&](int x, int y) { return page.black(x - 100, y - 99); };
+  EXPECT_TRUE(black(200, 300));
+  EXPECT_TRUE(black(999, 339));
+  EXPECT_FALSE(black(1000, 320));
+  EXPECT_FALSE(black(500, 340));
+  // Mid grey is halftoned: half of the block prints.
+  int dark = 0;
+  for (int y = 1000; y < 1064; ++y)
+    for (int x = 800; x < 864; ++x) dark += black(x, y);
+  EXPECT_EQ(dark, 64 * 64 / 2);
+}
+
+TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEndsTheJob) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  struct Case {
+    const char* name;
+    cups_page_header2_t hd;
+    const char* says;
+  } cases[] = {
+      {"sixteen bits", rasterHeader(600, 64, 64, CUPS_CSPACE_W, 16, 16), "16 bits per pixel"},
+      {"CMYK", rasterHeader(600, 64, 64, CUPS_CSPACE_CMYK, 8, 32), "colour space"},
+      {"other resolution", rasterHeader(300, 64, 64, CUPS_CSPACE_W, 8, 8), "300x300 dpi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RasterBytes raster = greyRaster(c.hd, 1, [](unsigned, uint8_t*) {});
+    SinkJob out;
+    spool::RasterJob job = out.jobFor("Device");
+    const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+    EXPECT_NE(got.error, 0u);
+    EXPECT_NE(got.message.find(c.says), std::string::npos) << got.message;
+    EXPECT_EQ(got.pages, 0);
+  }
+  // Raster cut inside the second page: what arrived goes out, the job ends.
+  const auto hd = rasterHeader(600, 4961, 7016, CUPS_CSPACE_K, 1, 1);
+  RasterBytes cut = greyRaster(
+      hd, 2, [](unsigned y, uint8_t* line) { std::memset(line, y % 2 ? 0xFF : 0x00, 620); }, 20000);
+  SinkJob out;
+  spool::RasterJob job = out.jobFor("Device");
+  const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &cut);
+  EXPECT_EQ(got.error, 0u) << got.message;
+  EXPECT_TRUE(got.truncated);
+  EXPECT_EQ(got.pages, 2);
+  out.read();
+  EXPECT_TRUE(std::any_of(out.items.begin(), out.items.end(),
+                          [](const jobstream::Item& i) { return i.kind == jobstream::Item::Kind::JobEnd; }));
+  // Garbage is no raster at all.
+  RasterBytes junk;
+  junk.bytes.assign(100, 'x');
+  EXPECT_NE(spool::printRaster(job, &RasterBytes::get, &junk).error, 0u);
+}
+
+// --- Other programs' jobs through the real cupsd ---------------------------------------
+
+TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilter) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // An A4 PDF with two black boxes on whole pixels of the 600 dpi raster.
+  const std::string pdf = rootPath("drawn.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595.28, 841.89);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 72, 72, 144, 36);    // 600..1800 x 600..900 pixels
+  cairo_rectangle(cr, 360, 720, 72, 72);   // 3000..3600 x 6000..6600
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+
+  std::vector<spool::PrinterInfo> printers;
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
+  std::string queue;
+  for (const auto& p : printers)
+    if (p.name == "Device") queue = p.queue;
+  ASSERT_FALSE(queue.empty());
+  // Two copies: CUPS's filters repeat the page and hand the driver one copy,
+  // so the copies are made once.
+  const std::string command = "lp -d " + queue + " -n 2 -t pdfjob " + pdf + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // Ghostscript's raster of the page takes its time on a busy machine.
+  for (int i = 0; i < 900; ++i) {
+    if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const PortJob job = portJob();
+  int width = 0, height = 0;
+  std::vector<uint8_t> data;
+  for (const auto& item : job.items) {
+    if (item.kind != jobstream::Item::Kind::Record) continue;
+    if (item.letter == 'g' && item.data.size() == 4) {
+      width = item.data[0] | item.data[1] << 8;
+      height = item.data[2] | item.data[3] << 8;
+    }
+    if (item.letter == 'h' && !item.data.empty()) data.insert(data.end(), item.data.begin() + 1, item.data.end());
+  }
+  ASSERT_GT(width, 0) << "no page reached the port";
+  int pageStarts = 0, copies = 0;
+  for (const auto& item : job.items)
+    if (item.kind == jobstream::Item::Kind::Record) {
+      pageStarts += item.letter == 'p';
+      if (item.letter == 'o' && !item.data.empty()) copies = item.data[0];
+    }
+  EXPECT_EQ(pageStarts, 2);
+  EXPECT_LE(copies, 1);  // one copy of each page from the device
+  reference::FaxStream fs;
+  fs.coding = reference::FaxCoding::kMMR;
+  fs.lsbFirst = true;
+  testkit::Page page;
+  ASSERT_TRUE(reference::libtiffDecode(data, width, height, fs, page));
+  auto black = [&](int x, int y) { return page.black(x - 100, y - 99); };
+  // Inside each box, and just outside it.
+  EXPECT_TRUE(black(610, 610));
+  EXPECT_TRUE(black(1790, 890));
+  EXPECT_TRUE(black(3300, 6300));
+  EXPECT_FALSE(black(590, 610));
+  EXPECT_FALSE(black(1810, 750));
+  EXPECT_FALSE(black(3300, 5990));
+  EXPECT_FALSE(black(2400, 3000));
 }
 
 }  // namespace

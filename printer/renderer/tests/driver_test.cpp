@@ -16,6 +16,7 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
 
+#include "compose.h"
 #include "device.h"
 
 #include <cstring>
@@ -65,6 +66,16 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   void SetUp() override {
     testkit::SuiteRootTest::SetUp();
     driverPath_ = RENDERER_DRIVER;
+    // The codec images stay loaded for the whole run: loading and unloading
+    // them for every page of every test runs out of the loader's static TLS
+    // room for the libraries they pull in.
+    static const bool codecsKept = [this] {
+      const std::string folder = std::filesystem::path(driverPath_).parent_path().string();
+      for (const char* name : {"/Pack32.so", "/QTXJBIG.so"})
+        if (!dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return false;
+      return true;
+    }();
+    ASSERT_TRUE(codecsKept) << dlerror();
     module_ = dlopen(driverPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module_, nullptr) << dlerror();
     auto enable = reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module_, "DrvEnableDriver"));
@@ -171,6 +182,11 @@ class RendererDriverTest : public testkit::SuiteRootTest {
     EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
     fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
     fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+    return takeJob();
+  }
+
+  // The bytes the printer sink received so far, read into items.
+  Job takeJob() {
     Job job;
     job.bytes = std::move(stream_);
     stream_.clear();
@@ -780,3 +796,454 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
 }
 
 }  // namespace
+
+// --- Page composition ---------------------------------------------------------------
+
+// Pages of the composition tests: page k (from 1) blackens rows y % 8 < k of
+// a block at the top left of the area the engine draws into at the device's
+// reduction, so that each page has its own number of black pixels however
+// it is turned.  A composed side is read back as the page found in each of
+// its halves or quadrants.
+class RendererCompositionTest : public RendererDriverTest {
+ protected:
+  void useTurningPpd(bool duplexTurn) {
+    std::string ppd = samplePpd("MMR", false);
+    if (duplexTurn) ppd.replace(ppd.find("*DuplexTurn: False"), 18, "*DuplexTurn: True");
+    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    engine_.driverName = wide(driverPath_);
+    engine_.dataFile = wide(rootPath("NVMF4000.PPD"));
+  }
+
+  rqtn::RQTN_DevMode layout(uint16_t nUp, int16_t duplex, bool landscape) {
+    auto dm = fullDevmode(300);
+    if (nUp) dm.priv.flags |= rqtn::kPrivNUp;
+    dm.priv.nUp = nUp;
+    dm.dm.dmFields |= rqtn::DM_DUPLEX | rqtn::DM_ORIENTATION;
+    dm.dm.dmDuplex = duplex;
+    dm.dm.dmOrientation = landscape ? 2 : 1;
+    return dm;
+  }
+
+  void drawPage(ddi::SURFOBJ& so, int page) {
+    const int k = page + 1;
+    const int w = int(int64_t(so.sizlBitmap.cx) * percent_ / 100 * 9 / 10);
+    const int h = int(int64_t(so.sizlBitmap.cy) * percent_ / 100 * 9 / 10);
+    auto* bits = static_cast<uint8_t*>(so.pvScan0);
+    int64_t count = 0;
+    for (int y = 0; y < h; ++y) {
+      if (y % 8 >= k) continue;
+      for (int x = 0; x < w; ++x) bits[size_t(y) * size_t(so.lDelta) + size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+      count += w;
+    }
+    if (counts_.size() < size_t(k)) counts_.resize(k);
+    counts_[k - 1] = count;
+  }
+
+  // The device's reduction, read when the device is made.
+  std::function<void(renderer::RendererDevice&)> readPercent() {
+    return [this](renderer::RendererDevice& d) { percent_ = d.nupPercent; };
+  }
+
+  struct Side {
+    testkit::Page image;
+    bool hasImage = false;
+  };
+  static std::vector<Side> sides(const Job& job) {
+    std::vector<Side> out;
+    int width = 0, height = 0;
+    std::vector<uint8_t> data;
+    bool open = false;
+    for (const auto& i : job.items) {
+      if (i.kind != jobstream::Item::Kind::Record) continue;
+      if (i.letter == 'p') {
+        open = true;
+        out.emplace_back();
+        data.clear();
+        width = 0;
+      } else if (i.letter == 'g' && open && i.data.size() == 4) {
+        width = i.data[0] | i.data[1] << 8;
+        height = i.data[2] | i.data[3] << 8;
+      } else if (i.letter == 'h' && open && !i.data.empty()) {
+        data.insert(data.end(), i.data.begin() + 1, i.data.end());
+      } else if (i.letter == 'q' && open) {
+        open = false;
+        if (width) {
+          reference::FaxStream fs;
+          fs.coding = reference::FaxCoding::kMMR;
+          fs.lsbFirst = true;
+          out.back().hasImage = reference::libtiffDecode(data, width, height, fs, out.back().image);
+          EXPECT_TRUE(out.back().hasImage);
+        }
+      }
+    }
+    EXPECT_FALSE(open) << "a side was not closed";
+    return out;
+  }
+
+  std::string pageIn(const testkit::Page& img, int x0, int y0, int x1, int y1) const {
+    int64_t n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += img.black(x, y);
+    if (n == 0) return "0";
+    for (size_t k = 0; k < counts_.size(); ++k)
+      if (counts_[k] == n) return std::to_string(k + 1);
+    return "?" + std::to_string(n);
+  }
+
+  // Each side as "" (blank, no image), a page number, or the pages of its
+  // halves ("top|bottom" or "left|right") or quadrants, 0 for an empty one.
+  std::string describe(const Job& job, int regions) const {
+    std::string all;
+    for (const auto& s : sides(job)) {
+      all += "[";
+      if (s.hasImage) {
+        const auto& im = s.image;
+        const int W = im.width, H = im.height;
+        if (regions == 1) {
+          all += pageIn(im, 0, 0, W, H);
+        } else if (regions == 2 && H > W) {
+          all += pageIn(im, 0, 0, W, H / 2) + "|" + pageIn(im, 0, H / 2, W, H);
+        } else if (regions == 2) {
+          all += pageIn(im, 0, 0, W / 2, H) + "|" + pageIn(im, W / 2, 0, W, H);
+        } else {
+          all += pageIn(im, 0, 0, W / 2, H / 2) + "|" + pageIn(im, W / 2, 0, W, H / 2) + "|" +
+                 pageIn(im, 0, H / 2, W / 2, H) + "|" + pageIn(im, W / 2, H / 2, W, H);
+        }
+      }
+      all += "]";
+    }
+    return all;
+  }
+
+  uint32_t percent_ = 100;
+  std::vector<int64_t> counts_;
+};
+
+TEST_F(RendererCompositionTest, SheetsAndSidesOverLayouts) {
+  struct Case {
+    const char* name;
+    uint16_t nUp;
+    int16_t duplex;
+    bool turn, landscape;
+    int pages, regions;
+    const char* sides;
+  } cases[] = {
+      {"two on one, three pages", 1, 1, false, false, 3, 2, "[1|2][3|0]"},
+      {"two on one landscape", 1, 1, false, true, 2, 2, "[1|2]"},
+      {"four on one", 2, 1, false, false, 4, 4, "[1|2|3|4]"},
+      {"four on one landscape", 2, 1, false, true, 4, 4, "[3|1|4|2]"},
+      {"four on one, two pages", 2, 1, false, false, 2, 4, "[1|2|0|0]"},
+      {"duplex turned", 0, 2, true, false, 3, 1, "[2][1][][3]"},
+      {"duplex in order", 0, 2, false, false, 3, 1, "[1][2][3][]"},
+      {"duplex short edge turned, even pages", 0, 3, true, false, 4, 1, "[2][1][4][3]"},
+      {"two on one duplex turned", 1, 2, true, false, 3, 2, "[3|0][1|2]"},
+      {"two on one duplex turned, front sheet open", 1, 2, true, false, 1, 2, "[][1|0]"},
+      {"two on one duplex in order", 1, 2, false, false, 3, 2, "[1|2][3|0]"},
+      {"two on one duplex in order, front sheet open", 1, 2, false, false, 1, 2, "[1|0][]"},
+      {"four on one duplex turned", 2, 2, true, false, 5, 4, "[5|0|0|0][1|2|3|4]"},
+      {"simplex mode with the duplex field", 0, 1, true, false, 2, 1, "[1][2]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useTurningPpd(c.turn);
+    counts_.clear();
+    auto dm = layout(c.nUp, c.duplex, c.landscape);
+    Job job = print(
+        &dm, c.pages, [this](ddi::SURFOBJ& so, int p) { drawPage(so, p); }, nullptr, readPercent());
+    EXPECT_EQ(describe(job, c.regions), c.sides);
+    EXPECT_EQ(job.letters().back(), 'D');
+  }
+}
+
+TEST_F(RendererCompositionTest, FourOnOneGapsAndTurnedHalves) {
+  useTurningPpd(false);
+  auto dm = layout(2, 1, false);
+  Job job = print(
+      &dm, 4, [this](ddi::SURFOBJ& so, int p) { drawPage(so, p); }, nullptr, readPercent());
+  auto all = sides(job);
+  ASSERT_EQ(all.size(), 1u);
+  const auto& im = all[0].image;
+  const int r = int(renderer::reducedRows(percent_, uint32_t(im.height)));
+  const int b = int(renderer::reducedRowBytes(percent_, uint32_t(im.width)));
+  const int stride = (im.width + 31) / 32 * 4;
+  // The first black row and byte of each page: row 0 of every page is black.
+  int top = -1, left = -1;
+  for (int y = 0; y < im.height && top < 0; ++y)
+    for (int x = 0; x < im.width; ++x)
+      if (im.black(x, y)) {
+        top = y;
+        break;
+      }
+  for (int x = 0; x < im.width && left < 0; ++x)
+    for (int y = 0; y < im.height; ++y)
+      if (im.black(x, y)) {
+        left = x;
+        break;
+      }
+  EXPECT_EQ(top, (im.height - 2 * r) / 3);
+  EXPECT_EQ(left, std::max(0, (stride - 2 * b) / 3) * 8);
+
+  // Two on one, portrait: page 1 is turned clockwise, so its black rows
+  // (the top of the page) become columns at the right of its half.
+  counts_.clear();
+  auto two = layout(1, 1, false);
+  Job job2 = print(
+      &two, 1, [this](ddi::SURFOBJ& so, int p) { drawPage(so, p); }, nullptr, readPercent());
+  auto half = sides(job2);
+  ASSERT_EQ(half.size(), 1u);
+  const auto& s = half[0].image;
+  int rightmost = -1;
+  for (int x = s.width - 1; x >= 0 && rightmost < 0; --x)
+    for (int y = 0; y < s.height / 2; ++y)
+      if (s.black(x, y)) {
+        rightmost = x;
+        break;
+      }
+  ASSERT_GE(rightmost, 0);
+  // Column of page row 0 is black; the column left of it (page row 1) is white for page 1.
+  int blackInColumn = 0, blackBeside = 0;
+  for (int y = 0; y < s.height / 2; ++y) blackInColumn += s.black(rightmost, y), blackBeside += s.black(rightmost - 1, y);
+  EXPECT_GT(blackInColumn, 0);
+  EXPECT_EQ(blackBeside, 0);
+}
+
+TEST_F(RendererCompositionTest, SettingsChangedInMidDocumentCloseTheSheetOrSide) {
+  // Page 1 under `first`, page 2 under `second`, the device reset between.
+  auto run = [&](const rqtn::RQTN_DevMode& first, const rqtn::RQTN_DevMode& second) {
+    counts_.clear();
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::POINTL origin{};
+    ddi::DHPDEV a = enablePdev(&first, gi, di);
+    EXPECT_NE(a, nullptr);
+    percent_ = static_cast<renderer::RendererDevice*>(a)->nupPercent;
+    auto* sa = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(a));
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sa, u"doc", 1));
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sa));
+    drawPage(*sa, 0);
+    EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sa, &origin));
+    ddi::DHPDEV b = enablePdev(&second, gi, di);
+    EXPECT_NE(b, nullptr);
+    EXPECT_TRUE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(a, b));
+    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(a);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(a);
+    percent_ = static_cast<renderer::RendererDevice*>(b)->nupPercent;
+    auto* sb = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(b));
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sb, u"doc", 1));
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sb));
+    drawPage(*sb, 1);
+    EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sb, &origin));
+    EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(sb, 0));
+    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(b);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(b);
+    return takeJob();
+  };
+  useTurningPpd(false);
+  // Two on one, portrait to landscape: page 1's sheet goes out at once.
+  EXPECT_EQ(describe(run(layout(1, 1, false), layout(1, 1, true)), 2), "[1|0][2|0]");
+  // Duplex kept in order, a new paper orientation after a front: a blank back.
+  EXPECT_EQ(describe(run(layout(0, 2, false), layout(0, 2, true)), 1), "[1][][2][]");
+  useTurningPpd(true);
+  // Duplex turned: the held front goes out behind a blank back.
+  EXPECT_EQ(describe(run(layout(0, 2, false), layout(0, 2, true)), 1), "[][1][][2]");
+  // Two on one turned: the open front sheet is closed with a blank back first.
+  EXPECT_EQ(describe(run(layout(1, 2, false), layout(1, 2, true)), 2), "[][1|0][][2|0]");
+}
+
+TEST_F(RendererCompositionTest, MissingSlotOrStoredBuffersDropThePageOnly) {
+  useTurningPpd(false);
+  auto dm = layout(2, 1, false);
+  Job job = print(
+      &dm, 4,
+      [this](ddi::SURFOBJ& so, int p) {
+        drawPage(so, p);
+        ddi::engFailAllocAfter(p == 0 ? 0 : -1);  // the slots of page 1 cannot be had
+      },
+      nullptr, readPercent());
+  ddi::engFailAllocAfter(-1);
+  EXPECT_EQ(describe(job, 4), "[0|2|3|4]");
+  EXPECT_EQ(job.letters().back(), 'D');
+
+  // Duplex turned: the front of page 1 cannot be stored, so page 2 goes out
+  // alone and the sides stay paired.
+  useTurningPpd(true);
+  counts_.clear();
+  auto duplex = layout(0, 2, false);
+  Job paired = print(
+      &duplex, 3,
+      [this](ddi::SURFOBJ& so, int p) {
+        drawPage(so, p);
+        ddi::engFailAllocAfter(p == 0 ? 0 : -1);
+      },
+      nullptr, readPercent());
+  ddi::engFailAllocAfter(-1);
+  EXPECT_EQ(describe(paired, 1), "[2][][3]");
+}
+
+// --- Drawing calls -----------------------------------------------------------------
+
+class RendererDrawingTest : public RendererDriverTest {
+ protected:
+  void open(const rqtn::RQTN_DevMode& dm) {
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    dev_ = enablePdev(&dm, gi, di);
+    ASSERT_NE(dev_, nullptr);
+    so_ = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev_));
+    ASSERT_NE(so_, nullptr);
+    std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  }
+  void TearDown() override {
+    if (dev_) {
+      fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev_);
+      fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev_);
+    }
+    RendererDriverTest::TearDown();
+  }
+  uint8_t byteAt(int x8, int y) const { return static_cast<uint8_t*>(so_->pvScan0)[y * so_->lDelta + x8]; }
+  int whiteIn(int w, int h) const {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += (byteAt(x / 8, y) >> (7 - x % 8)) & 1;
+    return n;
+  }
+  // An 8 x 8 24-bit image of one colour.
+  static ddi::SURFOBJ* colourImage(uint32_t rgb) {
+    ddi::SURFOBJ* s = ddi::EngCreateBitmap({8, 8}, ddi::BMF_24BPP);
+    auto* b = static_cast<uint8_t*>(s->pvBits);
+    for (int i = 0; i < 64; ++i) {
+      const int y = i / 8, x = i % 8;
+      uint8_t* p = b + y * s->lDelta + 3 * x;
+      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
+    }
+    return s;
+  }
+  int bitBlt(ddi::SURFOBJ* src, ddi::BRUSHOBJ* brush, uint32_t rop4) {
+    ddi::RECTL r{0, 0, 8, 8};
+    ddi::POINTL at{0, 0};
+    return fn<ddi::PFN_DrvBitBlt>(ddi::INDEX_DrvBitBlt)(so_, src, nullptr, nullptr, nullptr, &r, &at, nullptr, brush,
+                                                        nullptr, rop4);
+  }
+  ddi::DHPDEV dev_ = nullptr;
+  ddi::SURFOBJ* so_ = nullptr;
+};
+
+TEST_F(RendererDrawingTest, SourceCopyIsHalftonedWithTheJobsColourAdjustment) {
+  auto dm = fullDevmode(300);
+  ASSERT_NO_FATAL_FAILURE(open(dm));
+  ddi::SURFOBJ* grey = colourImage(0x808080);
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0xCCCC));
+  EXPECT_EQ(whiteIn(8, 8), 32);  // half the ordered-dither cells
+  ddi::RECTL r{0, 0, 8, 8};
+  ddi::POINTL at{0, 0};
+  std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  ASSERT_TRUE(fn<ddi::PFN_DrvCopyBits>(ddi::INDEX_DrvCopyBits)(so_, grey, nullptr, nullptr, &r, &at));
+  EXPECT_EQ(whiteIn(8, 8), 32);
+  TearDown();
+  dev_ = nullptr;
+
+  // The DEVMODE's colour adjustment darkens the same grey to black.
+  dm.priv.colorAdjustment.caSize = 24;
+  dm.priv.colorAdjustment.caRedGamma = dm.priv.colorAdjustment.caGreenGamma = dm.priv.colorAdjustment.caBlueGamma =
+      10000;
+  dm.priv.colorAdjustment.caReferenceWhite = 10000;
+  dm.priv.colorAdjustment.caBrightness = -100;
+  SetUp();
+  ASSERT_NO_FATAL_FAILURE(open(dm));
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0xCCCC));
+  EXPECT_EQ(whiteIn(8, 8), 0);
+  // A stretch with its own adjustment uses that one.
+  ddi::COLORADJUSTMENT bright;
+  bright.caBrightness = 100;
+  ddi::RECTL s{0, 0, 8, 8};
+  ASSERT_TRUE(fn<ddi::PFN_DrvStretchBlt>(ddi::INDEX_DrvStretchBlt)(so_, grey, nullptr, nullptr, nullptr, &bright,
+                                                                    nullptr, &r, &s, nullptr, 3));
+  EXPECT_EQ(whiteIn(8, 8), 64);
+  ddi::EngDeleteSurface(grey);
+}
+
+TEST_F(RendererDrawingTest, RasterOperationsTakeTheirPaths) {
+  ASSERT_NO_FATAL_FAILURE(open(fullDevmode(300)));
+  // A pattern fill reads no source: the engine's blit, black brush.
+  ddi::BRUSHOBJ black;
+  ASSERT_TRUE(bitBlt(nullptr, &black, 0xF0F0));
+  EXPECT_EQ(whiteIn(8, 8), 0);
+  // Source and destination with a colour source: halftoned first, then
+  // combined with the page (white here), so the halftone shows.
+  std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  ddi::SURFOBJ* grey = colourImage(0x404040);
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0x8888));
+  EXPECT_EQ(byteAt(0, 0), 0xAA);
+  EXPECT_EQ(byteAt(0, 1), 0x00);
+  // ...and on a page already black in its left half the result stays black there.
+  for (int y = 0; y < 8; ++y) static_cast<uint8_t*>(so_->pvScan0)[y * so_->lDelta] = 0x0F;
+  ASSERT_TRUE(bitBlt(grey, nullptr, 0x8888));
+  EXPECT_EQ(byteAt(0, 0), 0x0A);
+  // A one-bit source goes to the engine as it is.
+  ddi::SURFOBJ* mono = ddi::EngCreateBitmap({8, 8}, ddi::BMF_1BPP);
+  std::memset(mono->pvBits, 0xF0, mono->cjBits);
+  std::memset(so_->pvBits, 0xFF, so_->cjBits);
+  ASSERT_TRUE(bitBlt(mono, nullptr, 0x8888));
+  EXPECT_EQ(byteAt(0, 3), 0xF0);
+  ddi::EngDeleteSurface(mono);
+  ddi::EngDeleteSurface(grey);
+}
+
+TEST_F(RendererDrawingTest, BusyStretchIsRefusedAndBrushesAreRealized) {
+  ASSERT_NO_FATAL_FAILURE(open(fullDevmode(300)));
+  auto& rd = *static_cast<renderer::RendererDevice*>(dev_);
+  ASSERT_NE(rd.halftone, nullptr);
+  ddi::SURFOBJ* grey = colourImage(0x808080);
+  ddi::RECTL r{0, 0, 8, 8};
+  auto stretch = [&] {
+    return fn<ddi::PFN_DrvStretchBlt>(ddi::INDEX_DrvStretchBlt)(so_, grey, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                 &r, &r, nullptr, 3);
+  };
+  rd.halftone->busy = 1;
+  EXPECT_FALSE(stretch());
+  rd.halftone->busy = 0;
+  EXPECT_TRUE(stretch());
+  EXPECT_EQ(rd.halftone->busy, 0);
+  ddi::EngDeleteSurface(grey);
+
+  // A 16-bit pattern (5-6-5) becomes 24-bit, marked converted; the colour
+  // table follows the bitmap at its recorded offset.
+  ddi::SURFOBJ* pat = ddi::EngCreateBitmap({3, 2}, ddi::BMF_16BPP);
+  auto* p = static_cast<uint8_t*>(pat->pvBits);
+  p[0] = 0x00, p[1] = 0xF8;  // pure red
+  p[2] = 0xE0, p[3] = 0x07;  // pure green
+  const uint32_t table[2] = {0x123456, 0x654321};
+  ddi::XLATEOBJ xlate{2, table};
+  ddi::BRUSHOBJ brush;
+  ASSERT_TRUE(fn<ddi::PFN_DrvRealizeBrush>(ddi::INDEX_DrvRealizeBrush)(&brush, so_, pat, nullptr, &xlate, 6));
+  ASSERT_NE(brush.pvRbrush, nullptr);
+  uint32_t head[7];
+  std::memcpy(head, brush.pvRbrush, sizeof head);
+  EXPECT_EQ(head[0], 3u);
+  EXPECT_EQ(head[1], 2u);
+  EXPECT_EQ(head[2], ddi::BMF_24BPP);
+  EXPECT_EQ(head[3] & 1, 1u);
+  EXPECT_EQ(head[4], 2u);
+  EXPECT_EQ(head[5], 2u * 12 + 32);  // rows of 9 bytes padded to 12
+  EXPECT_EQ(head[6], 6u);
+  const auto* bits = static_cast<const uint8_t*>(brush.pvRbrush) + 28;
+  EXPECT_EQ(bits[2], 0xFF);  // red of the first pixel (blue, green, red)
+  EXPECT_EQ(bits[0], 0x00);
+  EXPECT_EQ(bits[4], 0xFF);  // green of the second
+  uint32_t first = 0;
+  std::memcpy(&first, static_cast<const uint8_t*>(brush.pvRbrush) + head[5], 4);
+  EXPECT_EQ(first, 0x123456u);
+  // An 8-bit pattern keeps its depth and is not marked.
+  ddi::SURFOBJ* eight = ddi::EngCreateBitmap({4, 1}, ddi::BMF_8BPP);
+  ASSERT_TRUE(fn<ddi::PFN_DrvRealizeBrush>(ddi::INDEX_DrvRealizeBrush)(&brush, so_, eight, nullptr, nullptr, 7));
+  std::memcpy(head, brush.pvRbrush, sizeof head);
+  EXPECT_EQ(head[2], ddi::BMF_8BPP);
+  EXPECT_EQ(head[3] & 1, 0u);
+  // No device behind the target: refused with error 87.
+  ddi::SURFOBJ stray{};
+  ddi::EngSetLastError(0);
+  EXPECT_FALSE(fn<ddi::PFN_DrvRealizeBrush>(ddi::INDEX_DrvRealizeBrush)(&brush, &stray, eight, nullptr, nullptr, 7));
+  EXPECT_EQ(ddi::EngGetLastError(), 87u);
+  ddi::EngDeleteSurface(eight);
+  ddi::EngDeleteSurface(pat);
+}

@@ -11,6 +11,7 @@
 #include <telvora/AddressEdit.h>
 #include <telvora/AutoDialFiles.h>
 #include <telvora/Recipients.h>
+#include <telvora/SendWorker.h>
 
 #include <array>
 #include <functional>
@@ -47,6 +48,9 @@ struct ClientState {
   plat::message::HWND ownPage = 0;
 };
 
+class CSendProgressDlg;
+class CAttachmentCombo;
+
 class SendFax : public plat::ui::PropertyPage {
  public:
   explicit SendFax(ClientState& state, QWidget* parent = nullptr);
@@ -58,6 +62,13 @@ class SendFax : public plat::ui::PropertyPage {
   plat::message::HWND Handle() const { return hwnd_; }
   // The To..., Cc... and Bcc... buttons.
   void OnEnterAddress();
+  // The Address Book button's "&Auto-Dial Lists" command, and what it
+  // does with the chosen records: kind-2 entries at the end of To.
+  void OnAutoDialLists();
+  void AppendAutoDialRecipients(const std::vector<AutoDialRecipient>& records);
+  // "Add..." and "Edit List..." of the attachment list.
+  void OnChooseAttachments();
+  void OnEditAttachmentList();
   // The Address Book button's "&Telvora Address Book" command.
   void OnTelvoraAddressBook();
   // Writes the fields again from their lists from these indexes.
@@ -67,23 +78,32 @@ class SendFax : public plat::ui::PropertyPage {
 
  protected:
   void onInitDialog() override;
-  // Send: the other pages store their fields first (onBeforeSend); this
-  // build does not send, so the sheet stays open and nothing typed is lost.
+  // Send: the other pages store their fields first (onBeforeSend).
   bool onApply() override {
     if (onBeforeSend) onBeforeSend();
-    return false;
+    return OnSend();
   }
 
  public:
+  // Collects the recipients, runs the worker while the page pumps
+  // messages, and answers whether a send was started.
+  bool OnSend();
+  SendShared& Shared() { return shared_; }
+  CSendProgressDlg* Progress() const { return progress_; }
   std::function<void()> onBeforeSend;
+  // The rendering of one attachment; empty: the hand-off to the gateway printer.
+  ConvertFunction converter;
 
  private:
   void appendAttachment(const std::string& name);
   ClientState& state_;
   std::array<CAddressEdit*, 3> fields_{};
-  QComboBox* attachments_ = nullptr;
+  CAttachmentCombo* attachments_ = nullptr;
   std::string pending_;
+  std::string lastFolder_;
   plat::message::HWND hwnd_ = 0;
+  SendShared shared_;
+  CSendProgressDlg* progress_ = nullptr;
 };
 
 class Options : public plat::ui::PropertyPage {

@@ -4,6 +4,7 @@
 // step (tokens at ";", entries kept when their text still matches, their
 // character positions in the rewritten field), and the e-mail shape test.
 // These rules need no window; CAddressEdit applies them to its field.
+#include <gatedesk/AutoDialList.h>
 #include <vornaddrbook/VornAddr.h>
 
 #include <cstdint>
@@ -21,9 +22,10 @@ inline constexpr int32_t kKindAutoDial = 2;
 struct AutoDialRecipient {
   std::string name;         // the station or group name shown
   std::string entryNumber;  // "%.3d" text
-  std::string mailAddress;  // the gateway address the mail goes to
-  std::string gatewayName;
+  std::string mailAddress;  // the auto-dial address the mail goes to
+  std::string gatewayName;  // the list's name (the gateway it is registered under)
   std::vector<std::string> memberNames;  // a group's members
+  gatedesk::AutoDialEntry entry;         // the list entry it was made from
   bool operator==(const AutoDialRecipient&) const = default;
 };
 

@@ -1,0 +1,189 @@
+// The gateway printer's CUPS backend: it stands in for the gateway's fax
+// printer driver.  CUPS's filters turn the printed document into raster
+// pages; this backend codes them as a fax TIFF and puts the file at the
+// TIFF-NAME of the hand-off file's section "Appinfo", whole, before the job
+// ends.  A job printed outside a hand-off (no TIFF-NAME) is dropped.
+#include <faxcodec/tiff_layout.h>
+#include <fxpages/fxpages.h>
+#include <pack32c/pack32c.h>
+#include <plat/file.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/spool.h>
+
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace tiff = faxcodec::tiff;
+
+void faxLog(const char* level, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", level, text.c_str());
+  std::fflush(stderr);
+}
+
+struct BilevelPage {
+  uint32_t width = 0, height = 0, xdpi = 204, ydpi = 196;
+  size_t stride = 0;
+  std::vector<uint8_t> bits;  // 1 is black
+};
+
+// One raster page as black-and-white rows.
+bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, BilevelPage& page) {
+  page.width = h.cupsWidth;
+  page.height = h.cupsHeight;
+  page.xdpi = h.HWResolution[0] ? h.HWResolution[0] : 204;
+  page.ydpi = h.HWResolution[1] ? h.HWResolution[1] : 196;
+  page.stride = (page.width + 7) / 8;
+  page.bits.assign(page.stride * page.height, 0);
+  std::vector<uint8_t> line(h.cupsBytesPerLine);
+  const bool whiteIsOne = h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW ||
+                          h.cupsColorSpace == CUPS_CSPACE_RGB || h.cupsColorSpace == CUPS_CSPACE_SRGB;
+  const unsigned bitsPerPixel = h.cupsBitsPerPixel ? h.cupsBitsPerPixel : 1;
+  for (uint32_t y = 0; y < page.height; ++y) {
+    if (cupsRasterReadPixels(raster, line.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) return false;
+    uint8_t* out = page.bits.data() + y * page.stride;
+    for (uint32_t x = 0; x < page.width; ++x) {
+      bool black;
+      if (bitsPerPixel == 1) {
+        const bool set = (line[x / 8] >> (7 - x % 8)) & 1;
+        black = whiteIsOne ? !set : set;
+      } else {
+        const size_t bytes = bitsPerPixel / 8;
+        unsigned sum = 0;
+        for (size_t c = 0; c < bytes; ++c) sum += line[x * bytes + c];
+        const unsigned level = sum / static_cast<unsigned>(bytes);
+        black = whiteIsOne ? level < 128 : level >= 128;
+      }
+      if (black) out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return true;
+}
+
+void collectCoded(PACK32CSTR* rec) {
+  std::string* coded = nullptr;
+  std::memcpy(&coded, rec->UserData, sizeof coded);
+  coded->append(reinterpret_cast<const char*>(rec->lpCBuff), rec->lenCBuff);
+}
+
+// Modified Huffman with byte-aligned line ends, as fax gateways take it.
+bool codePage(const BilevelPage& page, std::string& coded) {
+  constexpr uint32_t room = 65536;
+  std::vector<uint8_t> output(room), work1(2 * size_t(page.width) + 10), work2(work1.size()), context(2048);
+  PACK32CSTR rec;
+  std::memset(&rec, 0, sizeof rec);
+  rec.Command = CODEC_START;
+  rec.CodingMethod = 130;
+  rec.EolCount = 6;
+  rec.lpCBuff = output.data();
+  rec.szCBuff = room;
+  rec.lpIBuff = const_cast<uint8_t*>(page.bits.data());
+  rec.PitchIBuff = static_cast<uint16_t>(page.stride * 8);
+  rec.HeightIBuff = static_cast<uint16_t>(page.height);
+  rec.ImageWidth = static_cast<uint16_t>(page.width);
+  rec.ImageHeight = page.height;
+  rec.lpWork1 = work1.data();
+  rec.lpWork2 = work2.data();
+  rec.lpContext = context.data();
+  rec.CallBack = collectCoded;
+  coded.clear();
+  std::string* target = &coded;
+  std::memcpy(rec.UserData, &target, sizeof target);
+  if (COMPRESS(&rec) != CODEC_DONE) return false;
+  coded.append(reinterpret_cast<const char*>(output.data()), rec.lenCBuff);
+  return !coded.empty();
+}
+
+void setFaxTags(TIFHANDLE* h, const BilevelPage& page) {
+  uint32_t width = page.width, length = page.height;
+  uint32_t xres[2] = {page.xdpi, 1}, yres[2] = {page.ydpi, 1};
+  uint16_t bits = 1, photometric = 0, fillOrder = 2, compression = tiff::kT4;
+  uint32_t options = 4;
+  TIFSetField(h, tiff::kImageWidth, &width);
+  TIFSetField(h, tiff::kImageLength, &length);
+  TIFSetField(h, tiff::kBitsPerSample, &bits);
+  TIFSetField(h, tiff::kCompression, &compression);
+  TIFSetField(h, tiff::kT4Options, &options);
+  TIFSetField(h, tiff::kPhotometric, &photometric);
+  TIFSetField(h, tiff::kFillOrder, &fillOrder);
+  TIFSetField(h, tiff::kXResolution, xres);
+  TIFSetField(h, tiff::kYResolution, yres);
+}
+
+std::string handoffTiffName() {
+  const std::string ini =
+      plat::path::join(plat::path::join(plat::spool::printerDriverDirectory(), "2"), "Handoff.ini");
+  return plat::profile::getText("Appinfo", "TIFF-NAME", "", ini);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) {
+    std::printf("direct telvorafax \"Unknown\" \"Telvora Fax Gateway\"\n");
+    return 0;
+  }
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+    return 1;
+  }
+  int fd = 0;
+  if (argc == 7 && (fd = ::open(argv[6], O_RDONLY)) < 0) {
+    faxLog("ERROR", std::string("cannot open the job file: ") + std::strerror(errno));
+    return 1;
+  }
+  std::string target = handoffTiffName();
+  if (plat::path::isWindowsPath(target)) target = plat::path::fromWindows(target);
+  if (target.empty()) {
+    faxLog("INFO", "no hand-off is waiting for this job; it is dropped");
+    return 0;
+  }
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  if (!raster) {
+    faxLog("ERROR", "the job holds no raster pages");
+    return 1;
+  }
+  // Written beside the target and moved onto it whole.
+  const std::string partial = target + ".part";
+  uint16_t rc = 0;
+  TIFHANDLE* h = TIFOpen(partial.c_str(), TIF_MODE_WRITE, TIF_KIND_FX, TIF_LITTLE_ENDIAN, &rc);
+  if (!h) {
+    cupsRasterClose(raster);
+    faxLog("ERROR", "cannot create " + partial);
+    return 1;
+  }
+  cups_page_header2_t header;
+  int pages = 0;
+  bool ok = true;
+  while (ok && cupsRasterReadHeader2(raster, &header)) {
+    BilevelPage page;
+    std::string coded;
+    ok = readPage(raster, header, page) && page.width > 0 && page.width < 65536 && page.height < 65536 &&
+         codePage(page, coded);
+    if (ok) {
+      setFaxTags(h, page);
+      ok = TIFWriteRaw(h, coded.data(), static_cast<uint32_t>(coded.size())) == TIF_OK;
+      ++pages;
+    }
+  }
+  cupsRasterClose(raster);
+  if (fd > 0) ::close(fd);
+  uint32_t size = 0;
+  uint16_t written = 0;
+  ok = TIFClose(h, &size, &written) == TIF_OK && ok && pages > 0;
+  if (!ok || plat::file::replace(partial, target) != plat::file::Status::Ok) {
+    std::remove(partial.c_str());
+    faxLog("ERROR", "the fax pages could not be written");
+    return 1;
+  }
+  faxLog("INFO", "wrote " + std::to_string(pages) + " fax pages");
+  return 0;
+}

@@ -1,0 +1,159 @@
+// The hand-off of attachments to the gateway printer and their viewing.
+#include <telvora/App.h>
+#include <telvora/Handoff.h>
+#include <telvora/Printing.h>
+
+#include <plat/cmdline.h>
+#include <plat/file.h>
+#include <plat/ipc.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/profile.h>
+#include <plat/spool.h>
+#include <plat/ui/message_box.h>
+#include <storeclient/StoreClient.h>
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+namespace telvora {
+
+namespace {
+
+std::string handoffExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+// The five keys as found before a hand-off; a missing key reads empty.
+struct HandoffSaveBlock {
+  std::string ini, selectMenu, progName, tiffName, tiffDir, fileType;
+  void Fill(const std::string& file) {
+    ini = file;
+    selectMenu = plat::profile::getText(kHandoffSection, kKeySelectMenu, "", file);
+    progName = plat::profile::getText(kHandoffSection, kKeyProgName, "", file);
+    tiffName = plat::profile::getText(kHandoffSection, kKeyTiffName, "", file);
+    tiffDir = plat::profile::getText(kHandoffSection, kKeyTiffDir, "", file);
+    fileType = plat::profile::getText(kHandoffSection, kKeyFileType, "", file);
+  }
+  void WriteBack() const {
+    plat::profile::writeString(kHandoffSection, kKeyTiffName, tiffName.c_str(), ini);
+    plat::profile::writeString(kHandoffSection, kKeySelectMenu, selectMenu.c_str(), ini);
+    plat::profile::writeString(kHandoffSection, kKeyFileType, fileType.c_str(), ini);
+    plat::profile::writeString(kHandoffSection, kKeyTiffDir, tiffDir.c_str(), ini);
+    plat::profile::writeString(kHandoffSection, kKeyProgName, progName.c_str(), ini);
+  }
+};
+
+// A new empty "TLVX<hex>.tif" in `folder`, made exclusively: the unique
+// ".tmp" name is taken first so that its ".tif" twin is ours too.
+std::optional<std::string> newHandoffTiff(const std::string& folder) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string temp;
+    plat::file::File f;
+    if (plat::file::createTemp(folder, kTempPrefix, temp, f) != plat::file::Status::Ok) return std::nullopt;
+    f.close();
+    std::remove(temp.c_str());
+    const size_t dot = temp.rfind('.');
+    const std::string tif = (dot == std::string::npos ? temp : temp.substr(0, dot)) + ".tif";
+    plat::file::File out;
+    const auto st = out.open(tif, plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::New);
+    if (st == plat::file::Status::Ok) return tif;
+    if (st != plat::file::Status::AlreadyExists) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string HandoffIniPath(bool versionFolder) {
+  std::string folder = plat::spool::printerDriverDirectory();
+  if (folder.empty()) return plat::path::join(plat::path::systemFolder(), kHandoffFileName);
+  if (versionFolder) {
+    folder = plat::path::join(folder, "2");
+    plat::path::ensureFolder(folder);
+  }
+  return plat::path::join(folder, kHandoffFileName);
+}
+
+std::string HandoffFolder(const std::string& value) {
+  std::string folder = plat::path::isWindowsPath(value) ? plat::path::fromWindows(value) : value;
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+bool IsTiffName(const std::string& path) {
+  const std::string ext = handoffExtension(path);
+  return ext == ".tif" || ext == ".tiff";
+}
+
+int32_t ConvertAttachmentToTiff(plat::message::HWND owner, const std::string& attachment, std::string& tiffPath,
+                                const PrintFunction& print) {
+  if (IsTiffName(attachment)) {
+    tiffPath = attachment;
+    return 0;
+  }
+  tiffPath.clear();
+  plat::ipc::Mutex mutex;
+  if (plat::ipc::Mutex::create(kSessionMutex, false, mutex) != plat::ipc::Result::Ok) return kRenderFailed;
+  plat::ipc::wait(mutex);
+  const std::string ini = HandoffIniPath(true);
+  const std::string folder = HandoffFolder(plat::profile::getText(kHandoffSection, kKeyTiffDir, "", ini));
+  // Without a folder or a file in it nothing is printed: the printer would
+  // have nowhere to write.
+  std::optional<std::string> tif;
+  if (!folder.empty()) tif = newHandoffTiff(folder);
+  if (tif) {
+    tiffPath = *tif;
+    const std::string prog = plat::profile::getText(kHandoffSection, kKeyProgName, "", ini);
+    const size_t sep = prog.find_last_of("\\/");
+    HandoffSaveBlock saved;
+    saved.Fill(ini);
+    plat::profile::writeString(kHandoffSection, kKeyTiffName, tiffPath.c_str(), ini);
+    plat::profile::writeString(kHandoffSection, kKeySelectMenu, "MAIL", ini);
+    plat::profile::writeString(kHandoffSection, kKeyFileType, "USERDEFINE", ini);
+    if (sep != std::string::npos) {
+      const std::string companion = prog.substr(0, sep + 1) + kCompanionProgram;
+      plat::profile::writeString(kHandoffSection, kKeyProgName, companion.c_str(), ini);
+    }
+    if (print) {
+      print(owner, attachment, tiffPath);
+    } else {
+      PrintThroughGatewayPrinter(owner, attachment, tiffPath);
+      // The application may return before the spooler has run the job.
+      WaitForGatewayJobs(120000);
+    }
+    saved.WriteBack();
+  }
+  mutex.release();
+  if (tiffPath.empty()) return kRenderFailed;
+  TelvoraFile probe;
+  return probe.OpenFileTest(tiffPath.c_str()) ? 0 : kRenderFailed;
+}
+
+void ViewAttachment(plat::message::HWND, const std::string& path, const std::function<bool(const std::string&)>& open) {
+  if (!IsTiffName(path)) {
+    const bool opened =
+        open ? open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (!opened) plat::ui::messageBox(nullptr, std::string(kCannotView) + path, kSessionTitle, plat::ui::mb::Ok);
+    return;
+  }
+  const std::string viewer = plat::profile::getText(kHandoffSection, kKeyTiffViewer, "", HandoffIniPath(false));
+  if (viewer.empty()) return;
+  // The viewer's registered command line, then the file as one argument.
+  std::vector<std::string> args = plat::cmdline::split(viewer, true);
+  if (args.empty()) return;
+  args.push_back(path);
+  plat::process::Process child;
+  plat::process::Process::start(args, {}, child);
+}
+
+}  // namespace telvora

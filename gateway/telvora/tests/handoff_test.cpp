@@ -1,0 +1,153 @@
+// The hand-off of attachments to the gateway printer and the attachment
+// list's double click.
+#include <gtest/gtest.h>
+
+#include <plat/ipc.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <telvora/Handoff.h>
+
+#include <testkit/suite_root.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+namespace {
+
+std::string appinfo(const char* key, const std::string& ini) {
+  return plat::profile::value("Appinfo", key, ini).value_or("<missing>");
+}
+
+struct HandoffFixture {
+  testkit::TempRoot root;
+  std::string ini = telvora::HandoffIniPath(true);
+  std::string tiffDir = root.at("faxout");
+  HandoffFixture() {
+    std::filesystem::create_directories(tiffDir);
+    plat::profile::writeString("Appinfo", "TIFF-DIR", (tiffDir + "/").c_str(), ini);
+    plat::profile::writeString("Appinfo", "PROG-NAME", "C:\\Gateway\\Driver.exe", ini);
+    plat::profile::writeString("Appinfo", "SELECT-MENU", "PRINT", ini);
+  }
+};
+
+TEST(Handoff, TiffAttachmentsPassThroughUntouched) {
+  HandoffFixture f;
+  const auto before = std::filesystem::last_write_time(f.ini);
+  bool printed = false;
+  for (const char* name : {"/docs/page.TIF", "/docs/page.tiff"}) {
+    std::string out;
+    EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, name, out, [&](auto, auto&, auto&) { printed = true; }), 0);
+    EXPECT_EQ(out, name);
+  }
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(std::filesystem::last_write_time(f.ini), before);
+  EXPECT_TRUE(std::filesystem::is_empty(f.tiffDir));
+}
+
+TEST(Handoff, KeysNameTheTiffWhilePrintingAndComeBackAfter) {
+  HandoffFixture f;
+  std::string seenName, seenMenu, seenType, seenProg;
+  bool mutexHeld = false;
+  std::string out;
+  const int32_t r = telvora::ConvertAttachmentToTiff(
+      0, "/docs/letter.txt", out, [&](auto, const std::string& doc, const std::string& tiff) {
+        EXPECT_EQ(doc, "/docs/letter.txt");
+        seenName = appinfo("TIFF-NAME", f.ini);
+        seenMenu = appinfo("SELECT-MENU", f.ini);
+        seenType = appinfo("FILE-TYPE", f.ini);
+        seenProg = appinfo("PROG-NAME", f.ini);
+        // Another thread (as another session would) cannot take the mutex now.
+        std::thread other([&] {
+          plat::ipc::Mutex m;
+          plat::ipc::Mutex::open("TELVORAMUTEX", m);
+          mutexHeld = plat::ipc::wait(m, 0).status == plat::ipc::WaitResult::Timeout;
+        });
+        other.join();
+        std::ofstream(tiff) << "II*";
+      });
+  EXPECT_EQ(r, 0);
+  EXPECT_TRUE(mutexHeld);
+  EXPECT_TRUE(std::regex_match(plat::path::fileNameOf(out), std::regex("TLVX[0-9A-Fa-f]+\\.tif"))) << out;
+  EXPECT_EQ(plat::path::folderOf(out), f.tiffDir);
+  EXPECT_EQ(seenName, out);
+  EXPECT_EQ(seenMenu, "MAIL");
+  EXPECT_EQ(seenType, "USERDEFINE");
+  EXPECT_EQ(seenProg, "C:\\Gateway\\Vorndo.exe");
+  // No ".tmp" twin stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.tiffDir), {}), 1);
+  // As before, with the keys that were missing now present and empty.
+  EXPECT_EQ(appinfo("SELECT-MENU", f.ini), "PRINT");
+  EXPECT_EQ(appinfo("PROG-NAME", f.ini), "C:\\Gateway\\Driver.exe");
+  EXPECT_EQ(appinfo("TIFF-DIR", f.ini), f.tiffDir + "/");
+  EXPECT_EQ(appinfo("TIFF-NAME", f.ini), "");
+  EXPECT_EQ(appinfo("FILE-TYPE", f.ini), "");
+}
+
+TEST(Handoff, FailuresReportTheGeneralFailureCode) {
+  HandoffFixture f;
+  std::string out;
+  // The printer left no file.
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
+                                             [](auto, auto&, const std::string& tiff) { std::remove(tiff.c_str()); }),
+            telvora::kRenderFailed);
+  // No folder to write to: nothing is printed.
+  plat::profile::writeString("Appinfo", "TIFF-DIR", nullptr, f.ini);
+  bool printed = false;
+  EXPECT_EQ(telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out, [&](auto, auto&, auto&) { printed = true; }),
+            telvora::kRenderFailed);
+  EXPECT_FALSE(printed);
+  // A PROG-NAME without a folder is left as it was.
+  plat::profile::writeString("Appinfo", "TIFF-DIR", f.tiffDir.c_str(), f.ini);
+  plat::profile::writeString("Appinfo", "PROG-NAME", "Driver.exe", f.ini);
+  std::string during;
+  telvora::ConvertAttachmentToTiff(0, "/docs/a.doc", out,
+                                   [&](auto, auto&, auto&) { during = appinfo("PROG-NAME", f.ini); });
+  EXPECT_EQ(during, "Driver.exe");
+}
+
+TEST(Handoff, ViewingSendsOnlyNonTiffFilesToTheShell) {
+  testkit::TempRoot root;
+  std::string opened;
+  telvora::ViewAttachment(0, "/docs/a.doc", [&](const std::string& p) {
+    opened = p;
+    return true;
+  });
+  EXPECT_EQ(opened, "/docs/a.doc");
+  opened.clear();
+  // A TIFF goes to the viewer, never to the shell.
+  telvora::ViewAttachment(0, "/docs/a.TIF", [&](const std::string& p) {
+    opened = p;
+    return true;
+  });
+  EXPECT_EQ(opened, "");
+}
+
+TEST(Handoff, TiffsOpenInTheViewerOfTheDriverFolderFile) {
+  testkit::TempRoot root;
+  const std::string log = root.at("viewer.log"), script = root.at("viewer.sh");
+  std::ofstream(script) << "echo \"$1\" > " << log << "\n";
+  // The viewer's setting lies in the driver folder's own file, not in "2".
+  plat::profile::writeString("Appinfo", "TIFF-VIEWER", ("/bin/sh " + script).c_str(),
+                             telvora::HandoffIniPath(false));
+  telvora::ViewAttachment(0, root.at("fax page.tif"), [](auto&) { return false; });
+  for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream in(log);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, root.at("fax page.tif"));
+}
+
+TEST(AttachmentClickTimer, PressesUnder300MsApartAreADoubleClick) {
+  telvora::AttachmentClickTimer t(1000);
+  EXPECT_FALSE(t.Press(1500));  // 0.5 s after construction
+  EXPECT_TRUE(t.Press(1700));   // 0.2 s
+  EXPECT_FALSE(t.Press(2200));  // 0.5 s
+  EXPECT_FALSE(t.Press(2500));  // exactly 300 ms
+  EXPECT_TRUE(t.Press(2799));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Installing and removing the gateway printer on a private CUPS daemon.
+#include <gtest/gtest.h>
+
+#include <fxpages/fxpages.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+#include <plat/spool.h>
+#include <telvora/App.h>
+#include <telvora/Handoff.h>
+#include <telvora/Printing.h>
+
+#include <testkit/cupsd.h>
+#include <testkit/fixture.h>
+#include <testkit/suite_root.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* kGatewayPpd =
+    "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+    "*LanguageEncoding: ISOLatin1\n*PCFileName: \"WFX027US.PPD\"\n*Manufacturer: \"Telvora\"\n"
+    "*Product: \"(Fax Gateway)\"\n*ModelName: \"Webfax02700-US\"\n*ShortNickName: \"Webfax02700-US\"\n"
+    "*NickName: \"Webfax02700-US\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+    "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n"
+    "*TTRasterizer: Type42\n*OpenUI *PageSize: PickOne\n*DefaultPageSize: Letter\n"
+    "*PageSize Letter/Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+    "*DefaultPageRegion: Letter\n*PageRegion Letter/Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+    "*DefaultImageableArea: Letter\n*ImageableArea Letter/Letter: \"0 0 612 792\"\n"
+    "*DefaultPaperDimension: Letter\n*PaperDimension Letter/Letter: \"612 792\"\n"
+    "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n*DefaultResolution: 204x196dpi\n";
+
+class GatewayPrinterSetup : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    testkit::SuiteRootTest::SetUp();
+    const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
+    const std::string fax = plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend");
+    cupsd_ = std::make_unique<testkit::Cupsd>(
+        std::vector<std::pair<std::string, std::string>>{{"norvalent", backend}, {"telvorafax", fax}}, root());
+    ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
+  }
+  void TearDown() override {
+    if (HasFailure() && cupsd_) {
+      const std::string log = cupsd_->errorLog();
+      std::fprintf(stderr, "cupsd error_log:\n%s\n", log.substr(log.size() > 6000 ? log.size() - 6000 : 0).c_str());
+    }
+    cupsd_.reset();
+    testkit::SuiteRootTest::TearDown();
+  }
+  void placeDriverFiles() {
+    const std::string dir = plat::spool::printerDriverDirectory();
+    ASSERT_TRUE(testkit::writeFile(dir + "/QTXRZMNT.DLL", "driver"));
+    ASSERT_TRUE(testkit::writeFile(dir + "/QTXDNTUI.DLL", "driver ui"));
+    ASSERT_TRUE(testkit::writeFile(dir + "/wfx027us.PFD", kGatewayPpd));
+  }
+  static size_t gatewayPrinters() {
+    std::vector<plat::spool::PrinterInfo> printers;
+    plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers);
+    return static_cast<size_t>(std::count_if(printers.begin(), printers.end(), [](const plat::spool::PrinterInfo& p) {
+      return p.name == telvora::kGatewayPrinter && p.driverName == telvora::kGatewayDriver;
+    }));
+  }
+  static bool driverInstalled() {
+    plat::spool::DriverInfo d;
+    return plat::spool::getDriver(telvora::kGatewayDriver, d) == plat::spool::error::Ok;
+  }
+  std::unique_ptr<testkit::Cupsd> cupsd_;
+};
+
+TEST_F(GatewayPrinterSetup, InstallingTwiceLeavesOnePrinterAndRemovalTakesItAndTheDriver) {
+  placeDriverFiles();
+  telvora::InstallGatewayPrinter();
+  telvora::InstallGatewayPrinter();
+  EXPECT_EQ(gatewayPrinters(), 1u);
+  EXPECT_TRUE(driverInstalled());
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
+  plat::spool::PrinterInfo info;
+  ASSERT_EQ(plat::spool::getPrinter(h, 2, info), 0u);
+  plat::spool::closePrinter(h);
+  EXPECT_EQ(info.portName, "LPT1:");
+  EXPECT_EQ(info.datatype, "RAW");
+  EXPECT_FALSE(info.queue.empty());  // a CUPS queue stands behind it
+
+  telvora::RemoveGatewayPrinter();
+  EXPECT_EQ(gatewayPrinters(), 0u);
+  EXPECT_FALSE(driverInstalled());
+  telvora::RemoveGatewayPrinter();  // nothing there: nothing happens
+  EXPECT_EQ(gatewayPrinters(), 0u);
+}
+
+TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMade) {
+  telvora::InstallGatewayPrinter();
+  EXPECT_EQ(gatewayPrinters(), 0u);
+  EXPECT_FALSE(driverInstalled());
+}
+
+void setClassValue(const std::string& key, const std::string& value) {
+  plat::registry::Key k;
+  plat::registry::Key::create(plat::registry::Hive::LocalMachine, "Software\\Classes\\" + key, k);
+  k.setString("", value);
+}
+
+TEST_F(GatewayPrinterSetup, ADocumentPrintedByItsApplicationBecomesAFaxTiff) {
+  placeDriverFiles();
+  telvora::InstallGatewayPrinter();
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
+  plat::spool::PrinterInfo info;
+  plat::spool::getPrinter(h, 2, info);
+  plat::spool::closePrinter(h);
+  // The registered "application" prints the document on the gateway queue.
+  setClassValue(".txt", "txtfile");
+  setClassValue("txtfile", "Text Document");
+  setClassValue("txtfile\\shell\\print\\command", "/usr/bin/lp -d " + info.queue + " \"%1\"");
+  const std::string tiffDir = rootPath("faxout");
+  plat::path::ensureFolder(tiffDir);
+  plat::profile::writeString("Appinfo", "TIFF-DIR", tiffDir.c_str(), telvora::HandoffIniPath(true));
+  const std::string doc = rootPath("a letter.txt");
+  ASSERT_TRUE(testkit::writeFile(doc, "Dear customer,\nthe order ships today.\n"));
+
+  std::string out;
+  ASSERT_EQ(telvora::ConvertAttachmentToTiff(0, doc, out), 0);
+  uint16_t rc = 0;
+  TIFHANDLE* t = TIFOpen(out.c_str(), TIF_MODE_READ, 0, 0, &rc);
+  ASSERT_NE(t, nullptr) << rc;
+  uint16_t pages = 0;
+  EXPECT_EQ(TIFGetTotalPage(t, &pages), TIF_OK);
+  EXPECT_EQ(pages, 1);
+  uint32_t width = 0;
+  TIFGetField(t, 256, &width);  // a letter page at 204 dpi
+  EXPECT_NEAR(width, 1734, 10);
+  TIFClose(t, nullptr, nullptr);
+  EXPECT_NE(cupsd_->errorLog().find("wrote 1 fax pages"), std::string::npos);
+  // The hand-off put the keys back: a later job is no hand-off's.
+  EXPECT_EQ(plat::profile::getText("Appinfo", "TIFF-NAME", "?", telvora::HandoffIniPath(true)), "");
+}
+
+}  // namespace

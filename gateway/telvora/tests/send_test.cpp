@@ -1,0 +1,204 @@
+// The send worker against a real mail server: recipients, rendering,
+// cancelling, refusing and the clean-up of rendered files.
+#include <gtest/gtest.h>
+
+#include <mapi_test_support.h>
+#include <plat/mapi_profile.h>
+#include <plat/profile.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <telvora/Handoff.h>
+#include <telvora/Pages.h>
+#include <telvora/SendProgress.h>
+#include <telvora/Settings.h>
+#include <telvora/SendWorker.h>
+#include <vornmapi/VornMapi.h>
+
+#include <testkit/smtp_server.h>
+#include <testkit/suite_root.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+telvora::RecipientEntry ifaxEntry(const char* alias, const char* email, bool resolved = true) {
+  CVornAddr a;
+  a.SetIFaxAddr(email, alias);
+  return telvora::RecipientEntry::FromAddress(a, resolved);
+}
+
+class SendWorkerTest : public mapitest::MailServerTest {
+ protected:
+  void SetUp() override {
+    MailServerTest::SetUp();
+    ASSERT_TRUE(plat::mapi::markInstalled());
+    std::filesystem::create_directories(tiffDir_);
+    plat::profile::writeString("Appinfo", "TIFF-DIR", tiffDir_.c_str(), telvora::HandoffIniPath(true));
+    service_ = std::make_unique<CVornMapi>();
+  }
+  // The hand-off with a printer that writes the document's text as its page.
+  telvora::ConvertFunction converter() {
+    return [this](const std::string& doc, std::string& tiff) {
+      converted_.push_back(doc);
+      if (onConvert_) onConvert_(doc);
+      return telvora::ConvertAttachmentToTiff(0, doc, tiff, [](auto, const std::string& d, const std::string& t) {
+        if (d.find("broken") != std::string::npos) return;
+        std::ifstream in(d);
+        std::ofstream(t) << "TIFF:" << in.rdbuf();
+      });
+    };
+  }
+  std::string tiffDir_ = root_.at("rendered");
+  std::unique_ptr<CVornMapi> service_;
+  std::vector<std::string> converted_;
+  std::function<void(const std::string&)> onConvert_;
+  telvora::SendShared shared_;
+};
+
+TEST_F(SendWorkerTest, RecipientsAndRenderedPagesReachTheMailAndRenderedFilesGo) {
+  std::array<telvora::RecipientList, 3> lists;
+  lists[0].push_back(ifaxEntry("Office", "fax@office.example"));
+  telvora::AutoDialRecipient sales{"Sales", "007", "pw#*007@gw.example", "HQ", {}, {}};
+  lists[0].push_back(telvora::RecipientEntry::FromAutoDial(sales));
+  lists[0].back().resolved = 1;
+  CVornAddr a1, a2, inner;
+  a1.SetIFaxAddr("ann@team.example", "Ann");
+  a2.SetIFaxAddr("bob@team.example", "Bob");
+  inner.SetPDLAddr("Inner", CVornAddrPtrArray{&a1});
+  CVornAddr team;
+  team.SetPDLAddr("Team", CVornAddrPtrArray{&a1, &inner, &a2});
+  lists[1].push_back(telvora::RecipientEntry::FromAddress(team, true));
+  lists[2].push_back(ifaxEntry("Nobody", "", false));
+
+  telvora::SendJob job;
+  std::vector<std::string> unresolved;
+  ASSERT_TRUE(telvora::CollectRecipients(lists, service_.get(), job,
+                                         [&](const std::string& s) { unresolved.push_back(s); }));
+  EXPECT_EQ(unresolved, std::vector<std::string>{"Nobody"});
+  EXPECT_EQ(job.names[1], (std::vector<std::string>{"Ann", "Bob"}));  // the nested list is left out
+
+  const std::string own = files_.at("scan.TIF"), letter = files_.at("letter.txt");
+  testkit::writeFile(own, "OWN-PAGE");
+  testkit::writeFile(letter, "Dear sir");
+  job.subject = "Quarterly";
+  job.comment = "See the pages.";
+  job.attachments = {own, letter};
+  ASSERT_TRUE(telvora::SendWorker(job, shared_, *service_, 0, converter(), {}));
+  EXPECT_TRUE(shared_.contacting);
+
+  const auto stored = server_.messages();
+  ASSERT_EQ(stored.size(), 1u);
+  const testkit::MailMessage m = testkit::readMail(stored[0]);
+  EXPECT_EQ(m.to, "Office <fax@office.example>, Sales <pw#*007@gw.example>");
+  EXPECT_EQ(m.cc, "Ann <ann@team.example>, Bob <bob@team.example>");
+  EXPECT_EQ(m.subject, "Quarterly");
+  EXPECT_EQ(m.body, "See the pages.");
+  ASSERT_EQ(m.attachments.size(), 2u);
+  EXPECT_EQ(m.attachments[0].data, "OWN-PAGE");
+  EXPECT_EQ(m.attachments[1].data, "TIFF:Dear sir");
+  EXPECT_TRUE(std::filesystem::is_empty(tiffDir_));
+  EXPECT_TRUE(std::filesystem::exists(own));
+}
+
+TEST_F(SendWorkerTest, CancelFinishesTheCurrentAttachmentAndSendsWhatIsRendered) {
+  telvora::SendJob job;
+  job.names[0] = {"Office"};
+  job.addresses[0] = {"fax@office.example"};
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+    testkit::writeFile(files_.at(n), n);
+    job.attachments.push_back(files_.at(n));
+  }
+  onConvert_ = [&](const std::string& doc) {
+    if (doc == job.attachments[1]) shared_.stop = true;  // Cancel while the second renders
+  };
+  ASSERT_TRUE(telvora::SendWorker(job, shared_, *service_, 0, converter(), {}));
+  EXPECT_EQ(converted_.size(), 2u);
+  EXPECT_EQ(shared_.current, 2);
+  const auto m = testkit::readMail(server_.messages().at(0));
+  ASSERT_EQ(m.attachments.size(), 2u);
+  EXPECT_EQ(m.attachments[1].data, "TIFF:b.txt");
+}
+
+TEST_F(SendWorkerTest, AFailedRenderingAsksAndNoCancelsTheMail) {
+  telvora::SendJob job;
+  job.names[0] = {"Office"};
+  job.addresses[0] = {"fax@office.example"};
+  for (const char* n : {"broken.doc", "ok.txt"}) {
+    testkit::writeFile(files_.at(n), n);
+    job.attachments.push_back(files_.at(n));
+  }
+  std::vector<std::string> asked;
+  // Yes: the mail goes without the broken file.
+  ASSERT_TRUE(telvora::SendWorker(job, shared_, *service_, 0, converter(), [&](const std::string& a) {
+    asked.push_back(telvora::RenderFailedQuestion(a));
+    return true;
+  }));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Failed to render attachment \"" + job.attachments[0] +
+                          "\".\nDo you want to continue?\n\nIf you select Yes, your message would be sent without "
+                          "this file.\nSelecting No will cancel the operation.\n");
+  EXPECT_EQ(testkit::readMail(server_.messages().at(0)).attachments.size(), 1u);
+  // No: nothing is mailed.
+  EXPECT_FALSE(telvora::SendWorker(job, shared_, *service_, 0, converter(), [](auto&) { return false; }));
+  EXPECT_EQ(server_.messages().size(), 1u);
+}
+
+TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {
+  telvora::ClientState state;
+  state.service = service_.get();
+  state.key = telvora::OpenClientKey();
+  telvora::SendFax page(state);
+  page.show();
+  state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
+  page.RefreshRecipientFields({0, 0, 0});
+  page.controlAs<QLineEdit>(1009)->setText("Order");
+  page.controlAs<QTextEdit>(1010)->setPlainText("Two pages follow.");
+  const std::string letter = files_.at("order.txt");
+  testkit::writeFile(letter, "order");
+  const std::string broken = files_.at("broken.doc");
+  testkit::writeFile(broken, "?");
+  page.AddAttachments(letter + "," + broken);
+  page.converter = converter();
+  // The worker's question is answered on the page's thread.
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Yes, telvora::RenderFailedQuestion(broken));
+  ASSERT_TRUE(page.OnSend());
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(page.Progress(), nullptr);
+  EXPECT_TRUE(page.isEnabled());
+  const auto m = testkit::readMail(server_.messages().at(0));
+  EXPECT_EQ(m.to, "Office <fax@office.example>");
+  EXPECT_EQ(m.subject, "Order");
+  EXPECT_EQ(m.body, "Two pages follow.");
+  ASSERT_EQ(m.attachments.size(), 1u);
+  EXPECT_EQ(m.attachments[0].data, "TIFF:order");
+}
+
+TEST(SendProgress, StatusLineFramesAndCancel) {
+  testkit::qtApp();
+  telvora::SendShared shared;
+  shared.count = 3;
+  shared.current = 2;
+  telvora::CSendProgressDlg dlg(shared, nullptr);
+  EXPECT_EQ(dlg.StatusText(), "Processing Attachment 2 of 3");
+  dlg.ShowFrame(3);
+  EXPECT_EQ(dlg.Frame(), 3);
+  shared.contacting = true;
+  dlg.UpdateStatus();
+  EXPECT_EQ(dlg.findChild<QLabel*>("1117")->text(), "Contacting MAPI...");
+  dlg.show();
+  EXPECT_TRUE(dlg.findChild<QLabel*>("1118")->isHidden());
+  QTest::mouseClick(dlg.findChild<QPushButton*>("2"), Qt::LeftButton);
+  EXPECT_TRUE(shared.stop);
+  EXPECT_FALSE(dlg.findChild<QLabel*>("1118")->isHidden());
+  EXPECT_FALSE(dlg.findChild<QPushButton*>("2")->isEnabled());
+  EXPECT_EQ(telvora::AnimationStrip().height() % 6, 0);
+}
+
+}  // namespace

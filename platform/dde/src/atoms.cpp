@@ -1,0 +1,135 @@
+// Global atoms: one small table file of the suite root, changed under a
+// named mutex so that every process sees one set of atoms.
+#include <plat/dde.h>
+#include <plat/file.h>
+#include <plat/ipc.h>
+#include <plat/path.h>
+
+#include "internal.h"
+
+#include <cstdio>
+#include <sstream>
+#include <strings.h>
+
+namespace plat::dde {
+
+namespace detail {
+
+std::string ddeFolder() {
+  const std::string folder = plat::path::join(plat::path::suiteRoot(), "dde");
+  plat::path::ensureFolder(folder);
+  return folder;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr ATOM kFirstAtom = 0xC000;
+constexpr size_t kMaxAtomName = 255;
+
+struct AtomRow {
+  ATOM atom = 0;
+  uint32_t count = 0;
+  std::string name;
+};
+
+// Holds the table's mutex while the table is read and written.
+class AtomTable {
+ public:
+  AtomTable() {
+    if (plat::ipc::Mutex::create("NvDdeAtomTable", false, mutex_) == plat::ipc::Result::Ok) {
+      locked_ = plat::ipc::wait(mutex_).signalled();
+    }
+    path_ = plat::path::join(detail::ddeFolder(), "atoms.tbl");
+    std::vector<uint8_t> bytes;
+    if (plat::file::readWhole(path_, bytes) != plat::file::Status::Ok) return;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line)) {
+      unsigned atom = 0, count = 0;
+      int used = 0;
+      if (std::sscanf(line.c_str(), "%x %u %n", &atom, &count, &used) < 2 || used <= 0) continue;
+      rows.push_back({static_cast<ATOM>(atom), count, line.substr(static_cast<size_t>(used))});
+    }
+  }
+  ~AtomTable() {
+    if (locked_) mutex_.release();
+  }
+  bool ok() const { return locked_; }
+  bool save() const {
+    std::string text;
+    char head[32];
+    for (const AtomRow& r : rows) {
+      std::snprintf(head, sizeof head, "%04X %u ", r.atom, r.count);
+      text += head + r.name + "\n";
+    }
+    return plat::file::replaceContent(path_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
+           plat::file::Status::Ok;
+  }
+  AtomRow* byName(std::string_view name) {
+    for (AtomRow& r : rows) {
+      if (r.name.size() == name.size() && strncasecmp(r.name.c_str(), name.data(), name.size()) == 0) return &r;
+    }
+    return nullptr;
+  }
+  AtomRow* byAtom(ATOM atom) {
+    for (AtomRow& r : rows) {
+      if (r.atom == atom) return &r;
+    }
+    return nullptr;
+  }
+  std::vector<AtomRow> rows;
+
+ private:
+  plat::ipc::Mutex mutex_;
+  bool locked_ = false;
+  std::string path_;
+};
+
+bool usableAtomName(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxAtomName && name.find('\n') == std::string_view::npos;
+}
+
+}  // namespace
+
+ATOM globalAddAtom(std::string_view name) {
+  if (!usableAtomName(name)) return 0;
+  AtomTable table;
+  if (!table.ok()) return 0;
+  if (AtomRow* r = table.byName(name)) {
+    ++r->count;
+    return table.save() ? r->atom : 0;
+  }
+  for (uint32_t a = kFirstAtom; a <= 0xFFFF; ++a) {
+    if (table.byAtom(static_cast<ATOM>(a))) continue;
+    table.rows.push_back({static_cast<ATOM>(a), 1, std::string(name)});
+    return table.save() ? static_cast<ATOM>(a) : 0;
+  }
+  return 0;
+}
+
+ATOM globalFindAtom(std::string_view name) {
+  if (!usableAtomName(name)) return 0;
+  AtomTable table;
+  const AtomRow* r = table.ok() ? table.byName(name) : nullptr;
+  return r ? r->atom : 0;
+}
+
+std::string globalGetAtomName(ATOM atom) {
+  AtomTable table;
+  const AtomRow* r = table.ok() ? table.byAtom(atom) : nullptr;
+  return r ? r->name : std::string();
+}
+
+ATOM globalDeleteAtom(ATOM atom) {
+  AtomTable table;
+  AtomRow* r = table.ok() ? table.byAtom(atom) : nullptr;
+  if (!r) return atom;
+  if (--r->count == 0) {
+    table.rows.erase(table.rows.begin() + (r - table.rows.data()));
+  }
+  return table.save() ? 0 : atom;
+}
+
+}  // namespace plat::dde

@@ -1,0 +1,89 @@
+// Shareable memory blocks: one file per block in the exchange's folder,
+// named by the block's handle, so that any process can read and free it.
+#include <plat/dde.h>
+#include <plat/file.h>
+#include <plat/path.h>
+
+#include "internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace plat::dde {
+
+namespace {
+
+std::string blockFolder() {
+  const std::string folder = plat::path::join(detail::ddeFolder(), "blocks");
+  plat::path::ensureFolder(folder);
+  return folder;
+}
+
+std::string blockPath(HGLOBAL block) {
+  char name[32];
+  std::snprintf(name, sizeof name, "m%08X.tmp", block);
+  return plat::path::join(blockFolder(), name);
+}
+
+}  // namespace
+
+HGLOBAL globalAlloc(size_t size) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string path;
+    plat::file::File f;
+    if (plat::file::createTemp(blockFolder(), "m", path, f) != plat::file::Status::Ok) return 0;
+    const std::string name = plat::path::fileNameOf(path);
+    const HGLOBAL handle = static_cast<HGLOBAL>(std::strtoul(name.substr(1, 8).c_str(), nullptr, 16));
+    if (handle == 0) {
+      f.close();
+      std::remove(path.c_str());
+      continue;
+    }
+    if (size > 0 && ::ftruncate(f.fd(), static_cast<off_t>(size)) != 0) {
+      f.close();
+      std::remove(path.c_str());
+      return 0;
+    }
+    return handle;
+  }
+  return 0;
+}
+
+size_t globalSize(HGLOBAL block) {
+  struct stat st{};
+  if (block == 0 || ::stat(blockPath(block).c_str(), &st) != 0) return 0;
+  return static_cast<size_t>(st.st_size);
+}
+
+bool globalWrite(HGLOBAL block, const void* data, size_t size, size_t offset) {
+  if (block == 0) return false;
+  plat::file::File f;
+  if (f.open(blockPath(block), plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::OpenExisting) !=
+      plat::file::Status::Ok) {
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(f.fd(), &st) != 0) return false;
+  const size_t total = static_cast<size_t>(st.st_size);
+  if (offset > total) return false;
+  const size_t n = std::min(size, total - offset);
+  return ::pwrite(f.fd(), data, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+}
+
+bool globalRead(HGLOBAL block, std::vector<uint8_t>& out) {
+  if (block == 0) return false;
+  return plat::file::readWhole(blockPath(block), out) == plat::file::Status::Ok;
+}
+
+std::string globalText(HGLOBAL block) {
+  std::vector<uint8_t> bytes;
+  if (!globalRead(block, bytes)) return {};
+  std::string text(bytes.begin(), bytes.end());
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+bool globalFree(HGLOBAL block) { return block != 0 && std::remove(blockPath(block).c_str()) == 0; }
+
+}  // namespace plat::dde

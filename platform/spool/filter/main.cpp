@@ -1,0 +1,94 @@
+// The CUPS filter of suite queues: CUPS raster in (the file argument or
+// standard input), the printer's device job stream out on standard output,
+// made by the queue's graphics driver.  CUPS runs it as
+//   NvRasterFilter job user title copies options [file]
+// with PRINTER naming the queue and NORVALENT_ROOT the suite root.  A job
+// the suite made itself carries its DEVMODE whole in the option
+// "norvalent-devmode" (hexadecimal); other programs' jobs get theirs from
+// their CUPS options over the printer's defaults.
+#include <fcntl.h>
+#include <plat/spool.h>
+#include <plat/spool_backend.h>
+#include <plat/spool_dc.h>
+#include <plat/spool_raster.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+ssize_t filterRead(void* ctx, unsigned char* buf, size_t n) {
+  const int fd = *static_cast<int*>(ctx);
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, n);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+uint32_t filterWrite(std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    done += size_t(n);
+  }
+  return uint32_t(bytes.size());
+}
+
+std::vector<uint8_t> filterHex(const std::string& s) {
+  std::vector<uint8_t> out;
+  if (s.size() % 2) return {};
+  for (size_t i = 0; i < s.size(); i += 2) {
+    char* end = nullptr;
+    const std::string pair = s.substr(i, 2);
+    const long v = std::strtol(pair.c_str(), &end, 16);
+    if (!end || *end) return {};
+    out.push_back(uint8_t(v));
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace spool = plat::spool;
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);
+    return 1;
+  }
+  int fd = 0;
+  if (argc == 7 && (fd = ::open(argv[6], O_RDONLY | O_CLOEXEC)) < 0) {
+    std::fprintf(stderr, "ERROR: cannot open %s: %s\n", argv[6], std::strerror(errno));
+    return 1;
+  }
+  const char* queue = std::getenv("PRINTER");
+  spool::RasterJob job;
+  // The suite printer whose queue this is.
+  job.printer = spool::backend::printerOfQueue(queue ? queue : "");
+  if (job.printer.empty()) {
+    std::fprintf(stderr, "ERROR: queue %s is no suite printer\n", queue ? queue : "(none)");
+    return 1;
+  }
+  job.title = argv[3];
+  spool::CupsOptions options = spool::parseCupsOptions(argv[5]);
+  for (const auto& [name, value] : options)
+    if (name == "norvalent-devmode") job.devmode = filterHex(value);
+  spool::DevSettings base;
+  spool::documentProperties(job.printer, base);
+  options.emplace_back("copies", argv[4]);
+  job.settings = spool::rasterSettingsFromOptions(options, base);
+  job.sink = &filterWrite;
+  const spool::RasterOutcome outcome = spool::printRaster(job, &filterRead, &fd);
+  if (outcome.error) {
+    std::fprintf(stderr, "ERROR: %s\n", outcome.message.c_str());
+    return 1;
+  }
+  if (!outcome.message.empty()) std::fprintf(stderr, "WARNING: %s\n", outcome.message.c_str());
+  std::fprintf(stderr, "INFO: %d pages sent\n", outcome.pages);
+  return 0;
+}

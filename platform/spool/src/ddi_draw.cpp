@@ -1,0 +1,286 @@
+// The engine's drawing services: halftoned stretches through the colour
+// adjustment, raster operations on one-bit surfaces, bitmaps and brushes.
+#include <plat/spool_ddi_draw.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace plat::ddi {
+
+namespace {
+
+constexpr uint8_t kBayer8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+
+int drawBitsPerPixel(uint32_t format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    case BMF_32BPP: return 32;
+    default: return 0;
+  }
+}
+
+bool bitAt(const SURFOBJ* s, int x, int y) {
+  const auto* row = static_cast<const uint8_t*>(s->pvScan0) + ptrdiff_t(y) * s->lDelta;
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+void setBitAt(SURFOBJ* s, int x, int y, bool on) {
+  auto* row = static_cast<uint8_t*>(s->pvScan0) + ptrdiff_t(y) * s->lDelta;
+  const uint8_t m = uint8_t(0x80 >> (x & 7));
+  row[x >> 3] = on ? uint8_t(row[x >> 3] | m) : uint8_t(row[x >> 3] & ~m);
+}
+
+uint32_t pixelAt(const SURFOBJ* s, int x, int y) {
+  const auto* row = static_cast<const uint8_t*>(s->pvScan0) + ptrdiff_t(y) * s->lDelta;
+  switch (s->iBitmapFormat) {
+    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case BMF_8BPP: return row[x];
+    case BMF_16BPP: return uint32_t(row[2 * x] | row[2 * x + 1] << 8);
+    case BMF_24BPP: return uint32_t(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+    case BMF_32BPP: return uint32_t(row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16);
+    default: return 0;
+  }
+}
+
+// The adjustment as three channel tables and the grey steps after them.
+class Adjustment {
+ public:
+  explicit Adjustment(const COLORADJUSTMENT* ca) {
+    identity_ = !ca || ca->caSize != sizeof(COLORADJUSTMENT) ||
+                (ca->caFlags == 0 && ca->caRedGamma == 10000 && ca->caGreenGamma == 10000 &&
+                 ca->caBlueGamma == 10000 && ca->caReferenceBlack == 0 && ca->caReferenceWhite == 10000 &&
+                 ca->caContrast == 0 && ca->caBrightness == 0 && ca->caColorfulness == 0 && ca->caRedGreenTint == 0);
+    if (identity_) return;
+    ca_ = *ca;
+    const double black = std::clamp(ca->caReferenceBlack, uint16_t(0), uint16_t(4000)) / 10000.0;
+    const double white = std::clamp(ca->caReferenceWhite, uint16_t(6000), uint16_t(10000)) / 10000.0;
+    const uint16_t gammas[3] = {ca->caRedGamma, ca->caGreenGamma, ca->caBlueGamma};
+    for (int c = 0; c < 3; ++c) {
+      const double g = std::clamp<int>(gammas[c], 2500, 65000);
+      for (int v = 0; v < 256; ++v) {
+        double x = std::pow(v / 255.0, 10000.0 / g);
+        table_[c][v] = float(std::clamp((x - black) / (white - black), 0.0, 1.0));
+      }
+    }
+  }
+  bool identity() const { return identity_; }
+  // Grey level 0..255 of a 0x00RRGGBB colour.
+  uint8_t grey(uint32_t rgb) const {
+    const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
+    if (identity_) return uint8_t((299 * R + 587 * G + 114 * B + 500) / 1000);
+    double r = table_[0][R], g = table_[1][G], b = table_[2][B];
+    const double y0 = 0.299 * r + 0.587 * g + 0.114 * b;
+    const double f = 1.0 + std::clamp<int>(ca_.caColorfulness, -100, 100) / 100.0;
+    r = y0 + (r - y0) * f, g = y0 + (g - y0) * f, b = y0 + (b - y0) * f;
+    const double tint = std::clamp<int>(ca_.caRedGreenTint, -100, 100) / 1000.0 *
+                        (std::max({r, g, b}) - std::min({r, g, b}));
+    r += tint, g -= tint;
+    double y = 0.299 * std::clamp(r, 0.0, 1.0) + 0.587 * std::clamp(g, 0.0, 1.0) + 0.114 * std::clamp(b, 0.0, 1.0);
+    y = (y - 0.5) * (1.0 + std::clamp<int>(ca_.caContrast, -100, 100) / 100.0) + 0.5;
+    y += std::clamp<int>(ca_.caBrightness, -100, 100) / 200.0;
+    y = std::clamp(y, 0.0, 1.0);
+    if (ca_.caFlags & CA_NEGATIVE) y = 1.0 - y;
+    return uint8_t(std::lround(y * 255.0));
+  }
+
+ private:
+  bool identity_ = true;
+  COLORADJUSTMENT ca_{};
+  float table_[3][256]{};
+};
+
+inline bool ditherWhite(uint8_t grey, int x, int y, const POINTL& org) {
+  return grey >= kBayer8[(y - org.y) & 7][(x - org.x) & 7] * 4 + 2;
+}
+
+// The pixels of a rectangle that lie on the surface and in the clip.
+bool clipped(const SURFOBJ* s, const CLIPOBJ* clip, RECTL& r) {
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, s->sizlBitmap.cx);
+  r.bottom = std::min(r.bottom, s->sizlBitmap.cy);
+  if (clip) {
+    r.left = std::max(r.left, clip->rclBounds.left);
+    r.top = std::max(r.top, clip->rclBounds.top);
+    r.right = std::min(r.right, clip->rclBounds.right);
+    r.bottom = std::min(r.bottom, clip->rclBounds.bottom);
+  }
+  return r.left < r.right && r.top < r.bottom;
+}
+
+uint8_t rop3Bit(uint8_t rop, bool p, bool s, bool d) { return (rop >> ((p << 2) | (s << 1) | int(d))) & 1; }
+
+}  // namespace
+
+uint32_t XLATEOBJ_iXlate(const XLATEOBJ* xlate, uint32_t format, uint32_t pixel) {
+  if (xlate && xlate->pulXlate && xlate->cEntries && (format == BMF_1BPP || format == BMF_8BPP))
+    return pixel < xlate->cEntries ? xlate->pulXlate[pixel] & 0xFFFFFF : 0;
+  switch (format) {
+    case BMF_1BPP: return pixel ? 0xFFFFFF : 0;
+    case BMF_8BPP: return pixel * 0x010101u;
+    case BMF_16BPP: {
+      const uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+      return (r * 255 / 31) << 16 | (g * 255 / 63) << 8 | (b * 255 / 31);
+    }
+    default: return pixel & 0xFFFFFF;
+  }
+}
+
+BRUSHOBJ::~BRUSHOBJ() { std::free(pvRbrush); }
+
+void* BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* brush, size_t size) {
+  if (!brush) return nullptr;
+  void* p = std::calloc(1, size ? size : 1);
+  if (!p) return nullptr;
+  std::free(brush->pvRbrush);
+  brush->pvRbrush = p;
+  return p;
+}
+
+void engHalftoneBrush(BRUSHOBJ* brush, uint32_t rgb, const COLORADJUSTMENT* ca) {
+  if (!brush) return;
+  const uint8_t g = Adjustment(ca).grey(rgb);
+  brush->iSolidColor = kHalftoneBrush;
+  for (int y = 0; y < 8; ++y) {
+    uint8_t row = 0;
+    for (int x = 0; x < 8; ++x)
+      if (ditherWhite(g, x, y, POINTL{0, 0})) row |= uint8_t(0x80 >> x);
+    brush->pattern[y] = row;
+  }
+}
+
+SURFOBJ* EngCreateBitmap(SIZEL size, uint32_t format) {
+  const int bpp = drawBitsPerPixel(format);
+  if (!bpp || size.cx <= 0 || size.cy <= 0 || size.cx > 0xFFFF || size.cy > 0xFFFF) return nullptr;
+  const size_t stride = (size_t(size.cx) * size_t(bpp) + 31) / 32 * 4;
+  auto* so = new (std::nothrow) SURFOBJ;
+  if (!so) return nullptr;
+  void* bits = std::calloc(stride, size_t(size.cy));
+  if (!bits) {
+    delete so;
+    return nullptr;
+  }
+  so->hsurf = so;
+  so->sizlBitmap = size;
+  so->cjBits = uint32_t(stride * size_t(size.cy));
+  so->pvBits = so->pvScan0 = bits;
+  so->lDelta = int32_t(stride);
+  so->iBitmapFormat = format;
+  return so;
+}
+
+void EngDeleteSurface(SURFOBJ* surface) {
+  if (!surface) return;
+  std::free(surface->pvBits);
+  delete surface;
+}
+
+int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ* xlate,
+                  const COLORADJUSTMENT* ca, const POINTL* htOrg, const RECTL* dstRect, const RECTL* srcRect,
+                  const POINTL* maskPt, uint32_t) {
+  if (!dst || !src || !dstRect || !srcRect || dst->iBitmapFormat != BMF_1BPP || !drawBitsPerPixel(src->iBitmapFormat))
+    return 0;
+  const int dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
+  const int sw = srcRect->right - srcRect->left, sh = srcRect->bottom - srcRect->top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return 0;
+  RECTL r = *dstRect;
+  if (!clipped(dst, clip, r)) return 1;
+  const Adjustment adjust(ca);
+  const POINTL org = htOrg ? *htOrg : POINTL{0, 0};
+  // Grey levels of the 256 values of an 8-bit or one-bit source, once.
+  std::array<uint8_t, 256> indexed{};
+  const bool small = src->iBitmapFormat == BMF_8BPP || src->iBitmapFormat == BMF_1BPP;
+  if (small)
+    for (uint32_t v = 0; v < 256; ++v) indexed[v] = adjust.grey(XLATEOBJ_iXlate(xlate, src->iBitmapFormat, v));
+  std::vector<int> sxOf(size_t(r.right - r.left));
+  for (int x = r.left; x < r.right; ++x) sxOf[size_t(x - r.left)] = srcRect->left + int(int64_t(x - dstRect->left) * sw / dw);
+  for (int y = r.top; y < r.bottom; ++y) {
+    const int sy = srcRect->top + int(int64_t(y - dstRect->top) * sh / dh);
+    if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
+    if (!mask && src->iBitmapFormat == BMF_8BPP) {
+      // Grey or indexed rows: one table look-up and one threshold a pixel,
+      // the destination byte written once per eight pixels.
+      const uint8_t* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
+      uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+      const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
+      int x = r.left;
+      while (x < r.right) {
+        const int byte = x >> 3;
+        uint8_t keep = 0xFF, bits = 0;
+        for (; x < r.right && (x >> 3) == byte; ++x) {
+          const int sx = sxOf[size_t(x - r.left)];
+          if (sx < 0 || sx >= src->sizlBitmap.cx) continue;
+          const uint8_t m = uint8_t(0x80 >> (x & 7));
+          keep &= uint8_t(~m);
+          if (indexed[in[sx]] >= thresholds[(x - org.x) & 7] * 4 + 2) bits |= m;
+        }
+        out[byte] = uint8_t((out[byte] & keep) | bits);
+      }
+      continue;
+    }
+    for (int x = r.left; x < r.right; ++x) {
+      const int sx = sxOf[size_t(x - r.left)];
+      if (sx < 0 || sx >= src->sizlBitmap.cx) continue;
+      if (mask) {
+        const int mx = (maskPt ? maskPt->x : 0) + (x - dstRect->left), my = (maskPt ? maskPt->y : 0) + (y - dstRect->top);
+        if (mx < 0 || my < 0 || mx >= mask->sizlBitmap.cx || my >= mask->sizlBitmap.cy || !bitAt(mask, mx, my))
+          continue;
+      }
+      const uint32_t v = pixelAt(src, sx, sy);
+      const uint8_t g = small ? indexed[v & 0xFF] : adjust.grey(XLATEOBJ_iXlate(xlate, src->iBitmapFormat, v));
+      setBitAt(dst, x, y, ditherWhite(g, x, y, org));
+    }
+  }
+  return 1;
+}
+
+int EngBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ*, const RECTL* dstRect,
+              const POINTL* srcPt, const POINTL* maskPt, const BRUSHOBJ* brush, const POINTL* brushOrg, uint32_t rop4) {
+  if (!dst || !dstRect || dst->iBitmapFormat != BMF_1BPP) return 0;
+  const uint8_t fore = uint8_t(rop4), back = uint8_t(rop4 >> 8);
+  const bool readsSource = ropReadsSource(fore) || (mask && ropReadsSource(back));
+  if (readsSource && (!src || src->iBitmapFormat != BMF_1BPP)) return 0;
+  RECTL r = *dstRect;
+  if (!clipped(dst, clip, r)) return 1;
+  const POINTL sp = srcPt ? *srcPt : POINTL{0, 0}, mp = maskPt ? *maskPt : POINTL{0, 0};
+  const POINTL bo = brushOrg ? *brushOrg : POINTL{0, 0};
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const int dx = x - dstRect->left, dy = y - dstRect->top;
+      bool p = false;
+      if (brush) {
+        if (brush->iSolidColor == kHalftoneBrush)
+          p = (brush->pattern[(y - bo.y) & 7] >> (7 - ((x - bo.x) & 7))) & 1;
+        else
+          p = brush->iSolidColor & 1;
+      }
+      bool s = false;
+      if (src) {
+        const int sx = sp.x + dx, sy = sp.y + dy;
+        if (sx >= 0 && sy >= 0 && sx < src->sizlBitmap.cx && sy < src->sizlBitmap.cy && src->iBitmapFormat == BMF_1BPP)
+          s = bitAt(src, sx, sy);
+      }
+      uint8_t rop = fore;
+      if (mask) {
+        const int mx = mp.x + dx, my = mp.y + dy;
+        const bool m = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy && bitAt(mask, mx, my);
+        rop = m ? fore : back;
+      }
+      setBitAt(dst, x, y, rop3Bit(rop, p, s, bitAt(dst, x, y)));
+    }
+  }
+  return 1;
+}
+
+}  // namespace plat::ddi

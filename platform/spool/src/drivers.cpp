@@ -1,0 +1,45 @@
+// Removing printer drivers.
+#include <plat/registry.h>
+#include <plat/spool.h>
+#include <plat/spool_drivers.h>
+
+#include "internal.h"
+
+#include <algorithm>
+
+namespace plat::spool {
+
+namespace {
+constexpr uint32_t kDriverInUse = 3001;
+}
+
+uint32_t deletePrinterDriver(std::string_view environment, std::string_view name) {
+  if (!environment.empty() && environment != kEnvironment) return error::UnknownPrinterDriver;
+  DriverInfo driver;
+  if (getDriver(name, driver) != error::Ok) return error::UnknownPrinterDriver;
+  std::vector<PrinterInfo> printers;
+  enumPrinters(kEnumLocal, 2, printers);
+  if (std::any_of(printers.begin(), printers.end(), [&](const PrinterInfo& p) { return p.driverName == name; })) {
+    return kDriverInUse;
+  }
+  plat::registry::deleteTree(plat::registry::Hive::LocalMachine, detail::driverKey(name));
+  return error::Ok;
+}
+
+uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
+  std::string queue;
+  bool suite = false;
+  if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  const std::string uri = detail::printerUri(queue);
+  const std::string device(deviceUri);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
+  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
+  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+}
+
+}  // namespace plat::spool

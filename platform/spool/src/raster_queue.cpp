@@ -1,0 +1,59 @@
+// The PPD of a suite queue whose printer has a graphics driver: the
+// driver's PPD with a filter line that sends other programs' jobs, once
+// CUPS has made raster of them, through the suite's raster filter.
+#include <plat/file.h>
+#include <plat/path.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <plat/spool_raster.h>
+
+#include "internal.h"
+
+namespace plat::spool::detail {
+
+namespace {
+
+std::string queueReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
+  temporary.clear();
+  if (driver.dataFile.empty()) return {};
+  const std::string filter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
+  std::error_code ec;
+  if (!std::filesystem::exists(filter, ec)) return driver.dataFile;
+  // Only a graphics driver (one that exports DrvEnableDriver) renders raster.
+  const std::string image = queueReadAll(driver.driverPath);
+  if (image.find(std::string("DrvEnableDriver\0", 16)) == std::string::npos) return driver.dataFile;
+  std::string ppd = queueReadAll(driver.dataFile);
+  if (ppd.empty() || ppd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
+  // After the first line (the PPD's *PPD-Adobe header).
+  const auto eol = ppd.find('\n');
+  const std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " +
+                           filter + "\"\n";
+  ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
+  std::string path;
+  plat::file::File out;
+  if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", path, out) != plat::file::Status::Ok)
+    return driver.dataFile;
+  const bool ok = out.write(ppd.data(), ppd.size()) == plat::file::Status::Ok;
+  out.close();
+  if (!ok) {
+    std::filesystem::remove(path, ec);
+    return driver.dataFile;
+  }
+  temporary = path;
+  return path;
+}
+
+}  // namespace plat::spool::detail
