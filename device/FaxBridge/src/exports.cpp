@@ -39,8 +39,14 @@ int streamEntry(Body&& body) {
 bool bindProto(Bridge& b) {
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
   char directory[261] = {};
-  if (!mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.subkey, "Directory Path", directory, 261, "")) {
+  if (keys.subkey.empty() ||
+      !mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.subkey, "Directory Path", directory, 261, "")) {
     std::fprintf(stderr, "FaxBridge: the device stack's key does not open\n");
+    return false;
+  }
+  // Without a folder the bare name would go through a search.
+  if (directory[0] == '\0') {
+    std::fprintf(stderr, "FaxBridge: no program folder\n");
     return false;
   }
   // The library comes from the program folder only, never by a search.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -231,6 +233,13 @@ TEST_F(StreamTest, IdleCloseWaitsForARunningTransfer) {
 }
 
 TEST_F(StreamTest, TheLibraryBindsTheProtocolFromTheProgramFolder) {
+  // Outside the program folder no settings name the folder: the load is
+  // refused.
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(root().c_str()), 0);
+  EXPECT_FALSE(plat::Library::load(chain.folder("FaxBridge.dll")));
+  ASSERT_EQ(::chdir(cwd), 0);
   plat::Library lib = plat::Library::load(chain.folder("FaxBridge.dll"));
   ASSERT_TRUE(lib) << lib.error();
   auto open = lib.function<FaxOpenFn>("FaxOpen");
