@@ -1,0 +1,163 @@
+// RedirHost run as its own process against the real chain.
+#include "host.h"
+
+#include <devsim/at_modem.h>
+#include <devsim/chain.h>
+#include <mfp/settings.h>
+#include <mfp/system_table.h>
+
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <plat/service.h>
+#include <testkit/fixture.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace redirhost {
+namespace {
+
+TEST(ActionOfTest, SwitchesTakeADashOrASlashAndAnyCase) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+  };
+  const Case cases[] = {
+      {{"-install"}, Action::Install}, {{"/INSTALL"}, Action::Install}, {{"-Remove"}, Action::Remove},
+      {{"/remove", "x"}, Action::Remove}, {{"install"}, Action::Run},    {{"-installed"}, Action::Run},
+      {{}, Action::Run},                  {{"-"}, Action::Run},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ActionOf(c.args), c.action) << (c.args.empty() ? "" : c.args[0]);
+}
+
+class HostTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    ASSERT_TRUE(chain.start(root(), devsim::ChainOptions{})) << chain.error();
+    key = chain.installed.mfpSubkey;
+    for (const auto& [name, v] : std::vector<std::pair<const char*, uint32_t>>{
+             {"AT Read Count", 0}, {"ShortPoll", 5}, {"StarFax", 0}, {"Redirector Unload Pause", 0}})
+      ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, key, name, v));
+    setText("Redirect Port", "COM8");
+    setText("Ring3 DLL Name for Service", "RqtnCrd.dll");
+    ::setenv("XDG_CONFIG_HOME", rootPath("config").c_str(), 1);
+    program = plat::path::join(plat::path::programFolder(), "RedirHost");
+    modem = devsim::ServeAtModem(*chain.fax);
+  }
+  void TearDown() override {
+    host = plat::service::Host();
+    plat::service::uninstall(kServiceName, 1000);
+    chain.stop();
+    ::unsetenv("XDG_CONFIG_HOME");
+    SuiteRootTest::TearDown();
+  }
+  void setText(const char* name, const std::string& v) {
+    ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, key, name, v.c_str(), uint32_t(v.size())));
+  }
+  std::string text(const char* name) {
+    char b[300] = {};
+    mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, key, name, b, sizeof b, "");
+    return b;
+  }
+  // Runs the program with `args`; its output, and its exit code in `code`.
+  std::string run(const std::string& args, int& code) {
+    FILE* p = ::popen((program + " " + args + " 2>&1").c_str(), "r");
+    std::string out;
+    char b[256];
+    for (size_t n; p != nullptr && (n = std::fread(b, 1, sizeof b, p)) > 0;) out.append(b, n);
+    const int status = p != nullptr ? ::pclose(p) : -1;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+  }
+  std::string run(const std::string& args) {
+    int code = -1;
+    std::string out = run(args, code);
+    EXPECT_EQ(code, 0) << out;
+    return out;
+  }
+  std::string link() const { return plat::path::join(plat::path::join(root(), "dev"), "COM8"); }
+
+  devsim::DeviceChain chain;
+  std::string key, program;
+  std::shared_ptr<devsim::AtModem> modem;
+  plat::service::Host host;
+};
+
+TEST_F(HostTest, InstallRecordsTheServiceAndItsUnitRemoveDeletesThem) {
+  plat::registry::Key start;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", start),
+            plat::registry::Result::Ok);
+  start.setString(kServiceName, "old start entry");
+  EXPECT_EQ(run("-install"), "Port Controller installed.\n");
+  EXPECT_TRUE(plat::service::installed(kServiceName));
+  const std::string unit = rootPath("config/systemd/user/norvalent-Port_Controller.service");
+  EXPECT_TRUE(plat::path::exists(unit));
+  std::string entry;
+  EXPECT_NE(start.queryString(kServiceName, entry), plat::registry::Result::Ok);
+  EXPECT_EQ(run("/install").rfind("CreateService failed - ", 0), 0u);
+  EXPECT_EQ(run("/REMOVE"), "Port Controller removed.\n");
+  EXPECT_FALSE(plat::service::installed(kServiceName));
+  EXPECT_FALSE(plat::path::exists(unit));
+  EXPECT_EQ(run("-remove").rfind("OpenService failed - ", 0), 0u);
+}
+
+TEST_F(HostTest, TheServiceServesThePortUntilItIsRemoved) {
+  ASSERT_EQ(run("-install"), "Port Controller installed.\n");
+  ASSERT_EQ(plat::service::Host::startChild(kServiceName, {program}, host), plat::service::Result::Ok);
+  for (int i = 0; i < 1000 && !plat::path::exists(link()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const int fd = ::open(link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "AT\r", 3), 3);
+  std::string got;
+  for (int i = 0; i < 1000 && got.find("OK") == std::string::npos; ++i) {
+    pollfd p{fd, POLLIN, 0};
+    char b[64];
+    if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
+      const ssize_t n = ::read(fd, b, sizeof b);
+      if (n > 0) got.append(b, size_t(n));
+    }
+  }
+  ::close(fd);
+  EXPECT_EQ(got, "\r\nOK\r\n");
+  const std::string out = run("-remove");
+  EXPECT_EQ(out.rfind("Stopping Port Controller.", 0), 0u) << out;
+  EXPECT_NE(out.find("\nPort Controller stopped.\nPort Controller removed.\n"), std::string::npos) << out;
+  EXPECT_FALSE(plat::path::exists(link()));
+}
+
+TEST_F(HostTest, TheSettingsStepChoosesTheRedirectPortOrEndsWithThree) {
+  setText("Redirect Port", "");
+  const std::string expected = mfp::ChooseRedirectPort();
+  EXPECT_EQ(run("-install"), "Port Controller installed.\n");
+  EXPECT_EQ(text("Redirect Port"), expected);
+  ASSERT_EQ(plat::registry::deleteTree(plat::registry::Hive::LocalMachine, key), plat::registry::Result::Ok);
+  int code = -1;
+  EXPECT_EQ(run("-remove", code), "");
+  EXPECT_EQ(code, kExitSettings);
+  EXPECT_TRUE(plat::service::installed(kServiceName));
+}
+
+TEST_F(HostTest, ALibraryNamedWithAFolderIsNotLoaded) {
+  setText("Ring3 DLL Name for Service", "../bin/RqtnCrd.dll");
+  ASSERT_EQ(plat::service::Host::startChild(kServiceName, {program}, host), plat::service::Result::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(plat::service::query(kServiceName), plat::service::State::Running);
+  EXPECT_FALSE(plat::path::exists(link()));
+  EXPECT_EQ(host.stop(), plat::service::Result::Ok);
+  EXPECT_EQ(host.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace redirhost
