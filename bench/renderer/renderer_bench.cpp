@@ -1,7 +1,8 @@
 // Pages through the printer driver: an A4 page at 300 and 600 dpi, text or
 // a scanned fax page, drawn into the driver's surface, sent and compressed
 // into the job stream, once per codec; and the raster filter's pages (8-bit
-// grey raster halftoned into MMR and JBIG).  Reports pages per second and
+// grey raster halftoned into MMR and JBIG), and the colour build's band
+// writer for a 24-bit page.  Reports pages per second and
 // the bytes of output per page.
 #include <benchmark/benchmark.h>
 #include <cups/raster.h>
@@ -25,7 +26,7 @@ namespace ddi = plat::ddi;
 
 const char* const kBenchCodecs[] = {"MH", "MR", "MMR", "JBIG"};
 
-std::string benchPpd(int codec) {
+std::string benchPpd(int codec, bool colourDevice = false) {
   std::string ppd = testkit::readFile(PPD_SAMPLE);
   auto swap = [&](std::string_view from, std::string_view to) {
     auto at = ppd.find(from);
@@ -35,6 +36,7 @@ std::string benchPpd(int codec) {
   const auto from = ppd.find("*OpenUI *Compression"), to = ppd.find("*CloseUI: *Compression");
   ppd.erase(from, to + std::strlen("*CloseUI: *Compression") - from);
   swap("*Codec: JBIG", std::string("*Codec: ") + kBenchCodecs[codec]);
+  if (colourDevice) swap("*ColorDevice: False", "*ColorDevice: True");
   return ppd;
 }
 
@@ -50,9 +52,11 @@ struct BenchDevice {
   ddi::SURFOBJ* so = nullptr;
   size_t bytes = 0;
 
-  BenchDevice(int codec, uint16_t dpi) {
+  // `colour`: the colour build on a colour device, printing in colour.
+  BenchDevice(int codec, uint16_t dpi, bool colour = false) {
+    const char* driver = colour ? COLOUR_DRIVER : RENDERER_DRIVER;
     const std::string ppd = root.at("NVMF4000.PPD");
-    testkit::writeFile(ppd, benchPpd(codec));
+    testkit::writeFile(ppd, benchPpd(codec, colour));
     plat::spool::FilePrinter fp;
     fp.name = "Bench Printer";
     fp.output = root.at("out.pdf");
@@ -62,14 +66,18 @@ struct BenchDevice {
       bytes += b.size();
       return uint32_t(b.size());
     });
-    module = dlopen(RENDERER_DRIVER, RTLD_NOW | RTLD_LOCAL);
+    module = dlopen(driver, RTLD_NOW | RTLD_LOCAL);
     auto enable = module ? reinterpret_cast<ddi::PFN_DrvEnableDriver>(dlsym(module, "DrvEnableDriver")) : nullptr;
     if (!enable || !enable(ddi::kEngineVersion, sizeof data, &data)) return;
-    engine = {std::u16string(RENDERER_DRIVER, RENDERER_DRIVER + std::strlen(RENDERER_DRIVER)),
-              std::u16string(ppd.begin(), ppd.end())};
-    auto image = ppd::loadOrCompileBpd(ppd, nullptr, 0, ppd::PpdVariant::kFirst);
+    engine = {std::u16string(driver, driver + std::strlen(driver)), std::u16string(ppd.begin(), ppd.end())};
+    auto image =
+        ppd::loadOrCompileBpd(ppd, nullptr, 0, colour ? ppd::PpdVariant::kSecondReader : ppd::PpdVariant::kFirst);
     rqtn::RQTN_DevMode dm = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
     dm.priv.resolution = dpi;
+    if (colour) {
+      dm.dm.dmFields |= rqtn::DM_COLOR;
+      dm.dm.dmColor = 2;
+    }
     ddi::GDIINFO gi{};
     ddi::DEVINFO di{};
     dev = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(fn(ddi::INDEX_DrvEnablePDEV))(
@@ -121,6 +129,34 @@ void BM_RendererPage(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
   state.counters["bytes/page"] = pages ? double(d.bytes) / double(pages) : 0;
 }
+
+// The colour band writer: an A4 page at 300 dpi in 24 bits, drawn band by
+// band and written raw in blocks.
+void BM_ColourBandPage(benchmark::State& state) {
+  BenchDevice d(0, 300, true);
+  ddi::SURFOBJ* so = d.so;
+  if (!so || so->iBitmapFormat != ddi::BMF_24BPP) {
+    state.SkipWithError("no colour device");
+    return;
+  }
+  auto nextBand = reinterpret_cast<ddi::PFN_DrvNextBand>(d.fn(ddi::INDEX_DrvNextBand));
+  int64_t pages = 0;
+  for (auto _ : state) {
+    d.startPage();
+    ddi::POINTL origin{};
+    do {
+      auto* bits = static_cast<uint8_t*>(so->pvScan0);
+      for (size_t i = 0; i < so->cjBits; i += 61) bits[i] = uint8_t(i);
+      nextBand(so, &origin);
+    } while (origin.y >= 0);
+    ++pages;
+  }
+  state.SetLabel("24-bit A4 300 dpi");
+  state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+  state.counters["bytes/page"] = pages ? double(d.bytes) / double(pages) : 0;
+}
+
+BENCHMARK(BM_ColourBandPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The raster filter's work for one page of an 8-bit grey A4 raster: the
 // raster read (compressed, as CUPS filters write it), the page handed to

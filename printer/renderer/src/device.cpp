@@ -73,7 +73,7 @@ void fillGdiInfo(const RendererDevice& dev, ddi::GDIINFO& gi, bool colourDevice)
   gi.ulVertSize = uint32_t(toMicrometres(p.ury - p.lly) / 1000);
   gi.ulHorzRes = uint32_t(toPixels(p.urx - p.llx, g));
   gi.ulVertRes = uint32_t(toPixels(p.ury - p.lly, g));
-  gi.cBitsPixel = 1;
+  gi.cBitsPixel = dev.colourPages ? 24 : 1;
   gi.cPlanes = 1;
   gi.ulNumColors = colourDevice ? 8 : 2;
   gi.ulLogPixelsX = gi.ulLogPixelsY = g;
@@ -123,8 +123,8 @@ void fillDevInfo(const RendererDevice& dev, ddi::DEVINFO& di) {
   font(di.lfAnsiVarFont, 0, 0x22, u"Helvetica");
   font(di.lfAnsiFixFont, 0, 0x31, u"Courier");
   di.cFonts = 0;
-  di.iDitherFormat = ddi::BMF_1BPP;
-  di.cxDither = di.cyDither = 6;
+  di.iDitherFormat = dev.colourPages ? ddi::BMF_24BPP : ddi::BMF_1BPP;
+  di.cxDither = di.cyDither = dev.colourPages ? 0 : 6;
   di.hpalDefault = dev.palette;
 }
 
@@ -205,6 +205,8 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     dev->palette = mem->alloc(sizeof rd::kDefaultPalette);
     if (!dev->palette) return fail();
     std::memcpy(dev->palette, rd::kDefaultPalette, sizeof rd::kDefaultPalette);
+    dev->colourDevice = rd::kColourBuild && dev->bpd->u32(ppd::hdr::kColorDevice) != 0;
+    dev->colourPages = dev->colourDevice && dev->devmode.dm.dmColor == 2;
     ddi::GDIINFO gi;
     ddi::DEVINFO di;
     rd::fillGdiInfo(*dev, gi, dev->bpd->u32(ppd::hdr::kColorDevice) != 0);
@@ -255,22 +257,28 @@ ddi::HSURF rendererEnableSurface(ddi::DHPDEV handle) {
   const auto& p = dev->paper;
   const int64_t w = rd::toPixels(p.urx - p.llx, dev->resolution);
   const int64_t h = rd::toPixels(p.ury - p.lly, dev->resolution);
-  const int64_t stride = (w + 31) / 32 * 4;
+  const int64_t stride = dev->colourPages ? (w * 3 + 3) / 4 * 4 : (w + 31) / 32 * 4;
   // A page beyond what the codecs and records can carry (u16 sizes) is refused
   // before anything is allocated.
   if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return nullptr;
-  void* bits = dev->mem->alloc(size_t(stride * h));
+  // Colour pages are drawn in bands of at most kMaxBandBytes.
+  const int64_t band = dev->colourPages ? std::min<int64_t>(rd::kMaxBandBytes / stride, h) : h;
+  dev->bands = {};
+  dev->bands.imageBytes = uint64_t(stride * h);
+  dev->bands.pageHeight = uint32_t(h);
+  dev->bands.bandHeight = uint32_t(band);
+  void* bits = dev->mem->alloc(size_t(stride * band));
   if (!bits) return nullptr;
   dev->bits = bits;
   auto& so = dev->surface;
   so = {};
   so.dhpdev = dev;
   so.hsurf = &so;
-  so.sizlBitmap = {int32_t(w), int32_t(h)};
-  so.cjBits = uint32_t(stride * h);
+  so.sizlBitmap = {int32_t(w), int32_t(band)};
+  so.cjBits = uint32_t(stride * band);
   so.pvBits = so.pvScan0 = bits;
   so.lDelta = int32_t(stride);
-  so.iBitmapFormat = ddi::BMF_1BPP;
+  so.iBitmapFormat = dev->colourPages ? ddi::BMF_24BPP : ddi::BMF_1BPP;
   so.hdev = dev->hdev;
   return so.hsurf;
 }
@@ -306,9 +314,11 @@ int rendererStartPage(ddi::SURFOBJ* so) {
   }
   dev->pageStarted = true;
   if (++dev->pageCounter == 1) dev->out.writeHex("1B010043");
-  // A page that shares a sheet, or a front side held for its back, opens no page.
-  const bool opens = rd::composeStartPage(*dev);
+  // A page that shares a sheet, or a front side held for its back, opens no
+  // page; a colour device's pages go out one by one through the band writer.
+  const bool opens = dev->colourDevice || rd::composeStartPage(*dev);
   if (dev->resetInDoc) {
+    if (rd::kColourBuild) dev->out.writeHex(dev->colourPages ? "1B02006A04" : "1B02006A10");
     if (uint32_t o = rd::resolutionOption(*dev->bpd, dev->resolution))
       if (const char* inv = dev->bpd->string(o + ppd::opt::kInvocation)) dev->out.writeHex(inv);
     if (!dev->samePaper) rd::writePageSizeRecords(*dev);
@@ -356,7 +366,25 @@ int rendererStartBanding(ddi::SURFOBJ* so, ddi::POINTL* origin) {
 }
 
 int rendererNextBand(ddi::SURFOBJ* so, ddi::POINTL* origin) {
-  if (!so || !rd::validDevice(so->dhpdev)) return 0;
+  auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
+  if (!dev) return 0;
+  if (dev->colourDevice) {
+    if (!dev->bits) return 0;
+    const bool ok = rd::writeBand(*dev);
+    auto& b = dev->bands;
+    b.origin += b.bandHeight;
+    if (ok && dev->colourPages && b.origin < b.pageHeight) {
+      std::memset(dev->bits, 0xFF, dev->surface.cjBits);
+      if (origin) *origin = {0, int32_t(b.origin)};
+      return 1;
+    }
+    dev->out.writeHex("1B010071");
+    b.origin = b.written = 0;
+    b.firstWritten = false;
+    dev->pageStarted = false;
+    if (origin) *origin = {-1, -1};
+    return ok ? 1 : 0;
+  }
   const int ok = rendererSendPage(so);
   if (origin) *origin = {-1, -1};
   return ok;

@@ -20,6 +20,30 @@ namespace renderer {
 
 inline constexpr uint32_t kDeviceSignature = 0x50534444;
 
+// The colour build (QTXNTIPM) is this source compiled with
+// RENDERER_COLOUR_BUILD=1: colour bands on colour devices, custom forms by
+// size and the version 3 BPD with its 89-keyword parser.
+#ifndef RENDERER_COLOUR_BUILD
+#define RENDERER_COLOUR_BUILD 0
+#endif
+inline constexpr bool kColourBuild = RENDERER_COLOUR_BUILD != 0;
+inline constexpr ppd::PpdVariant kPpdVariant = kColourBuild ? ppd::PpdVariant::kSecondReader : ppd::PpdVariant::kFirst;
+
+// A colour band surface holds at most this many bytes.
+inline constexpr uint32_t kMaxBandBytes = 16777216;
+// Raw rows go out in image records of at most this many bytes.
+inline constexpr uint32_t kBandBlockBytes = 65533;
+
+// The band state of a page on a colour device.
+struct ColourBands {
+  uint64_t imageBytes = 0;  // stride x page height
+  uint64_t written = 0;
+  uint32_t pageHeight = 0;
+  uint32_t bandHeight = 0;
+  uint32_t origin = 0;
+  bool firstWritten = false;
+};
+
 // PPD lengths (PaperDimension, ImageableArea, the custom page size) are
 // PostScript points with 8 fraction bits; ten of the renderer's 1/720-inch
 // units make a point.
@@ -83,6 +107,10 @@ struct RendererDevice {
   uint32_t effective = 300;   // drawn at
   uint32_t nupPercent = 100;
   uint32_t pageCounter = 0;
+  // Colour build: the BPD marks a colour device (pages go out raw through
+  // the band writer) and the DEVMODE asks for colour (24-bit bands).
+  bool colourDevice = false, colourPages = false;
+  ColourBands bands;
   bool docStarted = false, pageStarted = false, headerWritten = false, resetInDoc = false, samePaper = false,
        manualFeed = false;
   JobOutput out;
@@ -177,6 +205,9 @@ void writePageSizeRecords(RendererDevice& dev);
 void writeJobControlEnd(RendererDevice& dev);
 // Sends the drawn page.  False only when a temporary bitmap cannot be had.
 bool sendPage(RendererDevice& dev);
+// Colour devices: writes the drawn band raw; answers false when the block
+// buffer cannot be had.
+bool writeBand(RendererDevice& dev);
 // The composition's part of DrvStartPage (settings change, counter) before
 // the page start record; answers whether the p record is written.
 bool composeStartPage(RendererDevice& dev);

@@ -270,7 +270,7 @@ void writePageSizeRecords(RendererDevice& dev) {
   }
   if (dev.manualFeed) writeManualFeed(dev, false);
   if (const char* inv = invocation(bpd, tray)) dev.out.writeHex(inv);
-  else dev.out.writeHex("1B02006C80");
+  else if (!dev.colourDevice) dev.out.writeHex("1B02006C80");
 }
 
 bool writeJobHeader(RendererDevice& dev) {
@@ -282,7 +282,7 @@ bool writeJobHeader(RendererDevice& dev) {
   dev.compression = codec >= kCodeMh && codec <= kCodeJbig ? uint8_t(codec) : uint8_t(kCodeMh);
   out.writeHex("1B2731");
   out.writeHex("1B02006301");
-  out.writeHex("1B02006A10");
+  out.writeHex(dev.colourPages ? "1B02006A04" : "1B02006A10");
   const uint32_t vm = bpd.predefined(ppd::kVmOption);
   if ((!vm || bpd.options(vm).empty() || (pd.flags & rqtn::kPdMemoryOption)) && (pd.flags & rqtn::kPdSecurityPrint) &&
       (priv.flags & rqtn::kPrivSecurity)) {
@@ -337,6 +337,8 @@ bool writeJobHeader(RendererDevice& dev) {
   writeOptionList(dev, list, kSectionDocument | kSectionAny);
   if (priv.flags & rqtn::kPrivNegative)
     out.write("[currenttransfer /exec load {1 exch sub} /exec load] cvx settransfer\n");
+  // Colour devices take their pages uncompressed.
+  if (dev.colourDevice) dev.compression = 0;
   out.writeHex("1B020064");
   out.writeByte(dev.compression);
   // Feed direction from the form as defined, whatever the orientation.

@@ -214,6 +214,42 @@ bool sendPage(RendererDevice& dev) {
   return composePage(dev, img);
 }
 
+bool writeBand(RendererDevice& dev) {
+  auto& b = dev.bands;
+  const auto& so = dev.surface;
+  const uint32_t stride = uint32_t(so.lDelta);
+  if (!b.firstWritten && b.origin == 0) {
+    dev.out.writeHex("1B050067");
+    dev.out.writeU16(uint16_t(so.sizlBitmap.cx));
+    dev.out.writeU16(uint16_t(b.pageHeight));
+  }
+  const uint32_t rows = std::min(b.bandHeight, b.pageHeight - std::min(b.origin, b.pageHeight));
+  ScopedBits block{dev.mem};
+  block.p = dev.mem->alloc(kBandBlockBytes);
+  if (!block.p) return false;
+  auto* buffer = static_cast<uint8_t*>(block.p);
+  const auto* src = static_cast<const uint8_t*>(dev.bits);
+  const uint64_t bandBytes = uint64_t(rows) * stride;
+  size_t filled = 0;
+  auto emit = [&] {
+    b.written += filled;
+    const bool last = b.written >= b.imageBytes;
+    const uint8_t flags = uint8_t((b.firstWritten ? 0x00 : 0x02) | (last ? 0x01 : 0x00));
+    writeBlock(dev.out, flags, buffer, filled);
+    b.firstWritten = true;
+    filled = 0;
+  };
+  // Rows are copied whole, padding included, and cut only where a block fills.
+  for (uint64_t at = 0; at < bandBytes;) {
+    const size_t n = size_t(std::min<uint64_t>(kBandBlockBytes - filled, bandBytes - at));
+    std::memcpy(buffer + filled, src + at, n);
+    filled += n;
+    at += n;
+    if (filled == kBandBlockBytes || at == bandBytes) emit();
+  }
+  return !dev.out.failed();
+}
+
 bool compressImage(RendererDevice& dev, const PageImage& img) {
   return dev.compression == kCodeJbig ? compressJbig(dev, img) : compressT4(dev, img);
 }

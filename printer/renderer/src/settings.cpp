@@ -24,8 +24,8 @@ std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, un
   if (void* view = plat::ddi::EngMapFile(bpdPath.c_str(), &size)) {
     std::unique_ptr<ppd::BpdImage> image;
     const auto* bytes = static_cast<const uint8_t*>(view);
-    if (size > ppd::kBpdV5.minimumFileSize() && size == ppd::getU32(bytes))
-      image = ppd::loadBpdBytes(std::vector<uint8_t>(bytes, bytes + size), ppd::PpdVariant::kFirst);
+    if (size > ppd::layoutOf(kPpdVariant).minimumFileSize() && size == ppd::getU32(bytes))
+      image = ppd::loadBpdBytes(std::vector<uint8_t>(bytes, bytes + size), kPpdVariant);
     plat::ddi::EngUnmapFile(view);
     // No freshness test: a BPD that passes these checks is used whatever its age.
     if (image && equalsAsciiNoCase(fileNamePart(std::u16string_view(image->ppdPath())),
@@ -43,11 +43,11 @@ std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, un
   auto& locks = driverLocks();
   plat::ddi::EngAcquireSemaphore(locks.fontTable);
   auto model =
-      ppd::parsePpd(static_cast<const uint8_t*>(view), size, ppd::PpdVariant::kFirst, &ppd::builtinFontNames());
+      ppd::parsePpd(static_cast<const uint8_t*>(view), size, kPpdVariant, &ppd::builtinFontNames());
   plat::ddi::EngReleaseSemaphore(locks.fontTable);
   plat::ddi::EngUnmapFile(view);
   if (!model) return nullptr;
-  auto image = ppd::loadBpdBytes(ppd::buildBpdImage(*model, ppdPath, ppd::PpdVariant::kFirst), ppd::PpdVariant::kFirst);
+  auto image = ppd::loadBpdBytes(ppd::buildBpdImage(*model, ppdPath, kPpdVariant), kPpdVariant);
   if (image) image->reduceFonts(fontOrderMode);
   return image;
 }
@@ -240,7 +240,19 @@ bool pageSizeMatch(RendererDevice& dev, const plat::ddi::FORM_INFO_1& form) {
   return true;
 }
 
-// 0 a form chosen (copied into `chosen`), 2 none.
+// A size of its own: the whole sheet is imageable.
+bool customPaper(RendererDevice& dev, const plat::ddi::FORM_INFO_1& form) {
+  PaperRecord p{};
+  p.width = p.urx = fromMicrometres(form.Size.cx);
+  p.height = p.ury = fromMicrometres(form.Size.cy);
+  if (p.width <= 0 || p.height <= 0) return false;
+  dev.paper = p;
+  dev.customPaper = true;
+  return true;
+}
+
+// 0 a form chosen (copied into `chosen`), 1 a custom size built into it,
+// 2 none.
 int selectPaper(RendererDevice& dev, std::vector<uint8_t>& block, plat::ddi::FORM_INFO_1& chosen) {
   uint32_t needed = 0, count = 0;
   if (plat::ddi::EngEnumForms(dev.printer, 1, nullptr, 0, &needed, &count) ||
@@ -251,7 +263,26 @@ int selectPaper(RendererDevice& dev, std::vector<uint8_t>& block, plat::ddi::FOR
   auto* forms = reinterpret_cast<const plat::ddi::FORM_INFO_1*>(block.data());
   auto& dm = dev.devmode.dm;
   const plat::ddi::FORM_INFO_1* taken = nullptr;
-  if ((dm.dmFields & rqtn::DM_PAPERSIZE) && dm.dmPaperSize >= 1 && uint32_t(dm.dmPaperSize) <= count) {
+  int result = 2;
+  // The colour build first looks for a form of the asked size (within a
+  // millimetre each way); with none that close the size becomes a custom
+  // form, which a form named below still replaces.
+  if (kColourBuild && (dm.dmFields & rqtn::DM_PAPERLENGTH) && (dm.dmFields & rqtn::DM_PAPERWIDTH) &&
+      dm.dmPaperWidth > 0 && dm.dmPaperLength > 0) {
+    const int32_t w = int32_t(dm.dmPaperWidth) * 100, h = int32_t(dm.dmPaperLength) * 100;
+    for (uint32_t i = 0; i < count && !taken; ++i)
+      if (std::abs(forms[i].Size.cx - w) <= 1000 && std::abs(forms[i].Size.cy - h) <= 1000) taken = &forms[i];
+    if (taken) {
+      dm.dmFields &= ~(rqtn::DM_FORMNAME | rqtn::DM_PAPERSIZE);
+    } else {
+      chosen = plat::ddi::FORM_INFO_1{};
+      chosen.Size = {w, h};
+      chosen.ImageableArea = {0, 0, w, h};
+      result = 1;
+    }
+  }
+  if (taken) {
+  } else if ((dm.dmFields & rqtn::DM_PAPERSIZE) && dm.dmPaperSize >= 1 && uint32_t(dm.dmPaperSize) <= count) {
     taken = &forms[dm.dmPaperSize - 1];
     dm.dmFields &= ~(rqtn::DM_PAPERLENGTH | rqtn::DM_PAPERWIDTH | rqtn::DM_FORMNAME);
   } else if (dm.dmFields & rqtn::DM_FORMNAME) {
@@ -260,7 +291,7 @@ int selectPaper(RendererDevice& dev, std::vector<uint8_t>& block, plat::ddi::FOR
       if (forms[i].pName && equalsAsciiNoCase(std::u16string_view(forms[i].pName), want)) taken = &forms[i];
     if (taken) dm.dmFields &= ~(rqtn::DM_PAPERSIZE | rqtn::DM_PAPERLENGTH | rqtn::DM_PAPERWIDTH);
   }
-  if (!taken) return 2;
+  if (!taken) return result;
   chosen = *taken;
   dm.dmPaperWidth = int16_t(taken->Size.cx / 100);
   dm.dmPaperLength = int16_t(taken->Size.cy / 100);
@@ -314,10 +345,18 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
     if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged,
                             haveDefault ? &printerDefault : nullptr))
       dev.devmode = merged;
+    // A caller that asks for paper by size alone gets that size: the named
+    // paper of the defaults no longer stands in for it.
+    constexpr uint32_t bySize = rqtn::DM_PAPERLENGTH | rqtn::DM_PAPERWIDTH;
+    if (kColourBuild && (in->dmFields & bySize) == bySize &&
+        !(in->dmFields & (rqtn::DM_PAPERSIZE | rqtn::DM_FORMNAME)))
+      dev.devmode.dm.dmFields &= ~(rqtn::DM_PAPERSIZE | rqtn::DM_FORMNAME);
   }
   std::vector<uint8_t> forms;
   plat::ddi::FORM_INFO_1 form{};
-  if (selectPaper(dev, forms, form) == 0 && pageSizeMatch(dev, form)) return true;
+  const int chosen = selectPaper(dev, forms, form);
+  if (chosen == 0 && pageSizeMatch(dev, form)) return true;
+  if (chosen == 1 && customPaper(dev, form)) return true;
   return defaultPaper(dev);
 }
 

@@ -1,0 +1,215 @@
+// The colour build driven as the engine drives it: on a colour device the
+// pages go out raw through the band writer (24-bit bands when colour is
+// asked, one-bit rows otherwise); a device without colour prints as the
+// monochrome build does.  Paper may be asked by size, and the BPD beside the
+// PPD is read in its version 3 layout.
+#include "driver_fixture.h"
+
+#include <ppd/ppd_model.h>
+
+namespace {
+
+class RendererColourTest : public RendererDriverTest {
+ protected:
+  rqtn::RQTN_DevMode colourDevmode(uint16_t dpi, bool colour) {
+    rqtn::RQTN_DevMode dm = devmode(dpi, false);
+    dm.dm.dmFields |= rqtn::DM_COLOR | rqtn::DM_PRINTQUALITY;
+    dm.dm.dmColor = colour ? 2 : 1;
+    return dm;
+  }
+
+  // One page drawn band by band: each band gets bytes of its own (the band
+  // number and the byte's position), kept in `drawn` as the whole page.
+  struct Banded {
+    Job job;
+    std::vector<uint8_t> drawn;
+    std::vector<int32_t> origins;  // the origins NextBand answered
+    uint32_t format = 0, stride = 0, bandHeight = 0;
+  };
+  Banded printBanded(const rqtn::RQTN_DevMode& dm) {
+    Banded out;
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV dev = enablePdev(&dm, gi, di);
+    EXPECT_NE(dev, nullptr);
+    if (!dev) return out;
+    fn<ddi::PFN_DrvCompletePDEV>(ddi::INDEX_DrvCompletePDEV)(dev, &engine_);
+    auto* so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
+    EXPECT_NE(so, nullptr);
+    if (!so) return out;
+    out.format = so->iBitmapFormat;
+    out.stride = uint32_t(so->lDelta);
+    out.bandHeight = uint32_t(so->sizlBitmap.cy);
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
+    ddi::POINTL origin{};
+    EXPECT_TRUE(fn<ddi::PFN_DrvStartBanding>(ddi::INDEX_DrvStartBanding)(so, &origin));
+    const uint32_t pageHeight = gi.ulVertRes;
+    for (int band = 0; band < 16 && origin.y >= 0; ++band) {
+      auto* bits = static_cast<uint8_t*>(so->pvScan0);
+      // Every fresh band starts white.
+      EXPECT_TRUE(std::all_of(bits, bits + so->cjBits, [](uint8_t b) { return b == 0xFF; })) << band;
+      for (size_t i = 0; i < so->cjBits; ++i) bits[i] = uint8_t(band * 37 + i * 7);
+      const uint32_t rows = std::min<uint32_t>(uint32_t(so->sizlBitmap.cy), pageHeight - uint32_t(origin.y));
+      out.drawn.insert(out.drawn.end(), bits, bits + size_t(rows) * out.stride);
+      EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));
+      out.origins.push_back(origin.y);
+    }
+    EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
+    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+    out.job = takeJob();
+    return out;
+  }
+
+  static std::vector<uint8_t> recordData(const Job& job, uint8_t letter) {
+    for (const auto& i : job.items)
+      if (i.kind == jobstream::Item::Kind::Record && i.letter == letter)
+        return std::vector<uint8_t>(i.data.begin(), i.data.end());
+    return {};
+  }
+  static size_t recordCount(const Job& job, uint8_t letter) {
+    const auto letters = job.letters();
+    return size_t(std::count(letters.begin(), letters.end(), letter));
+  }
+};
+
+TEST_F(RendererColourTest, DevicesAndColourChoicesGiveTheirRecordsAndBands) {
+  struct Case {
+    const char* name;
+    bool colourDevice, colour;
+    uint16_t dpi;
+    uint32_t format;
+    uint8_t mode, compression;
+    bool defaultSource;
+    size_t bands;
+  };
+  const Case cases[] = {
+      // A4 at 300 dpi in 24 bits is more than one band of 16 MiB can hold.
+      {"colour", true, true, 300, ddi::BMF_24BPP, 0x04, 0, false, 2},
+      {"colour 600 dpi", true, true, 600, ddi::BMF_24BPP, 0x04, 0, false, 6},
+      {"colour device, mono", true, false, 300, ddi::BMF_1BPP, 0x10, 0, false, 1},
+      {"mono device", false, true, 300, ddi::BMF_1BPP, 0x10, 1, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    usePpd("MH", false, c.colourDevice);
+    const Banded b = printBanded(colourDevmode(c.dpi, c.colour));
+    ASSERT_FALSE(b.job.items.empty());
+    EXPECT_EQ(b.format, c.format);
+    EXPECT_EQ(recordData(b.job, 'j'), std::vector<uint8_t>{c.mode});
+    EXPECT_EQ(recordData(b.job, 'd'), std::vector<uint8_t>{c.compression});
+    EXPECT_EQ(recordData(b.job, 'l').empty(), !c.defaultSource);
+    EXPECT_EQ(b.origins.size(), c.bands);
+    EXPECT_EQ(b.origins.back(), -1);
+    if (c.format == ddi::BMF_24BPP) {
+      EXPECT_LE(uint64_t(b.stride) * b.bandHeight, 16777216u);
+      EXPECT_EQ(b.stride % 4, 0u);
+      for (size_t i = 0; i + 1 < b.origins.size(); ++i) EXPECT_EQ(b.origins[i], int32_t((i + 1) * b.bandHeight));
+    }
+    if (!c.colourDevice) {
+      // Compressed as the monochrome build compresses: one g and h records.
+      EXPECT_EQ(recordCount(b.job, 'g'), 1u);
+      continue;
+    }
+    // Raw rows: the records joined are the page as drawn, each record at
+    // most a block, flagged first, middle and last.
+    const auto pages = images(b.job);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto g = recordData(b.job, 'g');
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(uint32_t(pages[0].height) * b.stride, b.drawn.size());
+    EXPECT_TRUE(pages[0].data == b.drawn);
+    const auto& flags = pages[0].flags;
+    ASSERT_GE(flags.size(), 2u);
+    EXPECT_EQ(flags.front(), 0x02);
+    EXPECT_EQ(flags.back(), 0x01);
+    EXPECT_TRUE(std::all_of(flags.begin() + 1, flags.end() - 1, [](uint8_t f) { return f == 0; }));
+    for (const auto& i : b.job.items) {
+      if (i.kind == jobstream::Item::Kind::Record && i.letter == 'h') {
+        EXPECT_LE(i.data.size(), 65533u + 1);
+      }
+    }
+    const auto letters = b.job.letters();
+    auto pos = [&](uint8_t l) { return std::find(letters.begin(), letters.end(), l) - letters.begin(); };
+    EXPECT_LT(pos('p'), pos('g'));
+    EXPECT_EQ(letters[letters.size() - 2], 'q');
+    EXPECT_EQ(letters.back(), 'D');
+  }
+}
+
+TEST_F(RendererColourTest, ASmallPageIsOneBlockFlaggedFirstAndLast) {
+  usePpd("MH", false, true);
+  // 5 x 5 cm at 300 dpi in monochrome: well under one block.
+  rqtn::RQTN_DevMode dm = colourDevmode(300, false);
+  dm.dm.dmFields = (dm.dm.dmFields & ~rqtn::DM_PAPERSIZE) | rqtn::DM_PAPERWIDTH | rqtn::DM_PAPERLENGTH;
+  dm.dm.dmPaperWidth = 500;
+  dm.dm.dmPaperLength = 500;
+  const Banded b = printBanded(dm);
+  const auto pages = images(b.job);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].flags, std::vector<uint8_t>{0x03});
+  EXPECT_TRUE(pages[0].data == b.drawn);
+}
+
+TEST_F(RendererColourTest, PaperAskedBySizeTakesAFormWithinAMillimetreOrACustomSize) {
+  struct Case {
+    int16_t width, length;  // tenths of a millimetre
+    bool custom;
+    const char* form;
+  };
+  const Case cases[] = {
+      {2159, 2794, false, "Letter"},
+      {2165, 2788, false, "Letter"},  // 0.6 mm off each way
+      {2100, 2970, false, "A4"},
+      {2100, 2000, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    rqtn::RQTN_DevMode dm = colourDevmode(300, false);
+    dm.dm.dmFields = (dm.dm.dmFields & ~rqtn::DM_PAPERSIZE) | rqtn::DM_PAPERWIDTH | rqtn::DM_PAPERLENGTH;
+    dm.dm.dmPaperWidth = c.width;
+    dm.dm.dmPaperLength = c.length;
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV handle = enablePdev(&dm, gi, di);
+    ASSERT_NE(handle, nullptr);
+    auto& dev = *static_cast<renderer::RendererDevice*>(handle);
+    EXPECT_EQ(dev.customPaper, c.custom);
+    EXPECT_EQ(std::u16string(dev.paper.formName), wide(c.form));
+    if (c.custom) {
+      // The whole sheet of 210 x 200 mm is imageable.
+      EXPECT_EQ(gi.ulHorzRes, uint32_t(renderer::toPixels(renderer::fromMicrometres(210000), 300)));
+      EXPECT_EQ(gi.ulVertRes, uint32_t(renderer::toPixels(renderer::fromMicrometres(200000), 300)));
+    }
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(handle);
+  }
+}
+
+TEST_F(RendererColourTest, ReadsTheVersionThreeBpdBesideThePpd) {
+  const std::string ppdPath = rootPath("NVMF4000.PPD");
+  const std::string marked = samplePpd("MH", false);
+  // A BPD of another nickname beside the PPD shows which image was used.
+  std::string other = marked;
+  other.replace(other.find("*NickName: \""), std::strlen("*NickName: \""), "*NickName: \"Beside ");
+  auto model = ppd::parsePpd(reinterpret_cast<const uint8_t*>(other.data()), other.size(), renderer::kPpdVariant);
+  ASSERT_TRUE(model);
+  for (auto variant : {ppd::PpdVariant::kFirst, renderer::kPpdVariant}) {
+    const auto bytes = ppd::buildBpdImage(*model, wide(ppdPath), variant);
+    ASSERT_TRUE(testkit::writeFile(ppd::bpdPathFor(ppdPath), std::string(bytes.begin(), bytes.end())));
+    rqtn::RQTN_DevMode dm = devmode(300, false);
+    ddi::GDIINFO gi{};
+    ddi::DEVINFO di{};
+    ddi::DHPDEV handle = enablePdev(&dm, gi, di);
+    ASSERT_NE(handle, nullptr);
+    auto& dev = *static_cast<renderer::RendererDevice*>(handle);
+    EXPECT_EQ(dev.bpd->u16(ppd::hdr::kVersion), 3u);
+    const char* nick = dev.bpd->string(ppd::hdr::kNickName);
+    ASSERT_NE(nick, nullptr);
+    // The version 5 image is refused and the PPD compiled in memory.
+    EXPECT_EQ(std::string(nick).rfind("Beside ", 0) == 0, variant != ppd::PpdVariant::kFirst);
+    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(handle);
+  }
+}
+
+}  // namespace
