@@ -1,5 +1,6 @@
 #pragma once
 // The journal operations as functions; the exported names wrap them.
+#include <plat/path.h>
 #include <ledger/ledger.h>
 
 #include <cstdint>
@@ -28,7 +29,7 @@ int32_t ReleaseNetwork();
 
 // A job file name that may be deleted from the journal's folder: a plain
 // name, no folder part.
-bool IsPlainFileName(const std::string& name);
+inline bool IsPlainFileName(const std::string& name) { return plat::path::isPlainFileName(name); }
 // Removes a file; true also when it was not there.
 bool RemoveIfThere(const std::string& path);
 

@@ -121,11 +121,6 @@ bool RemoveIfThere(const std::string& path) {
   return s == plat::file::Status::Ok || s == plat::file::Status::NotFound;
 }
 
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
-}
-
 int32_t CreateRecord(const std::string& folder, const char* record, int32_t broadcastId) {
   SendEntry entry;
   if (record == nullptr || !parseSendEntry(reinterpret_cast<const uint8_t*>(record), entry)) return kStatementFailed;

@@ -11,6 +11,7 @@
 
 #include <plat/library.h>
 #include <plat/message.h>
+#include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/ui/application.h>
@@ -495,7 +496,9 @@ int RunPorter(int argc, char** argv) {
   if (!ring3.empty()) {
     const bool raised = ::setpriority(PRIO_PROCESS, 0, -10) == 0;
     porter.log(raised ? 0 : -1, raised ? "High priority class OK" : "High priority class NG");
-    porter.redirector = plat::Library::load(ring3);
+    // Only a bare file name, and only from the program folder.
+    if (plat::path::isPlainFileName(ring3))
+      porter.redirector = plat::Library::load(plat::path::join(plat::path::programFolder(), ring3));
     porter.log(porter.redirector ? 0 : -1, "Ring3 DLL LoadLibrary " + std::string(porter.redirector ? "OK " : "NG ") + ring3);
   } else {
     porter.log(0, "No Ring3 DLL is named");

@@ -127,19 +127,14 @@ int remove(std::string& out) {
   return kExitOk;
 }
 
-// The library is named by its file name and comes from the program folder
-// only.
-bool plainFileName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name.find(':') == std::string::npos && name != "." && name != "..";
-}
-
 int serve(const Settings& s, const std::string& folder) {
   const int r = plat::service::run(kServiceName, [&](plat::service::Control& control) {
     // High priority where the system grants it; it runs on without.
     ::setpriority(PRIO_PROCESS, 0, -10);
     plat::Library library;
-    if (plainFileName(s.libraryName)) library = plat::Library::load(plat::path::join(folder, s.libraryName));
+    // The library is named by its file name and comes from the program folder
+    // only.
+    if (plat::path::isPlainFileName(s.libraryName)) library = plat::Library::load(plat::path::join(folder, s.libraryName));
     if (!library) logError(2, "CRD-Ring3 DLL could not open. Please check your installation.");
     plat::ipc::wait(control.stopEvent());
     library.unload();

@@ -66,6 +66,11 @@ std::string appendMatched(std::string base, const std::vector<std::string>& part
 
 }  // namespace
 
+bool isPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
 std::string programFolder() {
   if (const char* v = std::getenv("NORVALENT_PROGRAM_DIR"); v && *v) return v;
   char buf[4096];

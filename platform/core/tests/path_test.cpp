@@ -36,6 +36,13 @@ TEST_F(PathTest, RootProgramFolderAndParts) {
 
 namespace {
 
+TEST(PathNames, PlainFileNamesStayInTheirFolder) {
+  for (const char* ok : {"FaxBridge.dll", "RCV00001.tif", "a b", "..x"}) EXPECT_TRUE(plat::path::isPlainFileName(ok)) << ok;
+  for (const char* bad : {"", ".", "..", "../x", "x/y", "C:x", "dir\\x", "/etc/passwd"})
+    EXPECT_FALSE(plat::path::isPlainFileName(bad)) << bad;
+  EXPECT_FALSE(plat::path::isPlainFileName(std::string_view("a\0b", 3)));
+}
+
 TEST_F(PathTest, SystemFolderIsMadeInTheRootAndKeepsAnExistingCase) {
   std::string sys = plat::path::systemFolder();
   EXPECT_EQ(sys, root() + "/c/Windows/System32");

@@ -35,6 +35,10 @@ PLAT_EXPORT std::string systemFolder();
 // True when the text looks like a Windows path ("C:..." or contains '\').
 PLAT_EXPORT bool isWindowsPath(std::string_view path);
 
+// True when `name` is a bare file name: not empty, not "." or "..", and
+// without '/', '\\', ':' or NUL, so that joined to a folder it stays in it.
+PLAT_EXPORT bool isPlainFileName(std::string_view name);
+
 // Joins two path parts with exactly one '/'.
 PLAT_EXPORT std::string join(std::string_view a, std::string_view b);
 
