@@ -70,6 +70,22 @@ std::vector<uint8_t> GatewayAutoDialList::Encode(ListForm form) {
   return w.bytes();
 }
 
+bool ReadAutoDialEntry(gatecommon::ArchiveReader& in, std::string_view signature, AutoDialEntry& e) {
+  in.getText(e.entryNumber);
+  in.getText(e.stationName);
+  in.getText(e.address);
+  in.getText(e.subAddress);
+  in.getText(e.tsi);
+  in.getInt32(e.addressKind);
+  in.getInt32(e.entryType);
+  if (signature != kAutoDialSigV11) {
+    in.getInt32(e.programKind);
+    in.getText(e.memberList);
+    if (signature == kAutoDialSigV22) in.getText(e.keyName);
+  }
+  return in.ok();
+}
+
 bool GatewayAutoDialList::Decode(std::span<const uint8_t> bytes, const std::string& openedPath) {
   Clear();
   gatecommon::ArchiveReader r(bytes);
@@ -98,19 +114,7 @@ bool GatewayAutoDialList::Decode(std::span<const uint8_t> bytes, const std::stri
   }
   for (int32_t i = 0; i < entryCount && r.ok(); ++i) {
     AutoDialEntry e;
-    r.getText(e.entryNumber);
-    r.getText(e.stationName);
-    r.getText(e.address);
-    r.getText(e.subAddress);
-    r.getText(e.tsi);
-    r.getInt32(e.addressKind);
-    r.getInt32(e.entryType);
-    if (!v11) {
-      r.getInt32(e.programKind);
-      r.getText(e.memberList);
-      if (v22) r.getText(e.keyName);
-    }
-    if (r.ok()) entries.push_back(std::move(e));
+    if (ReadAutoDialEntry(r, signature, e)) entries.push_back(std::move(e));
   }
   if (!r.ok()) return false;
   deletedCount = static_cast<int32_t>(deletedNumbers.size());

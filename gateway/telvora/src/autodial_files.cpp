@@ -46,7 +46,6 @@ FileRead AutoDialList::Decode(std::span<const uint8_t> bytes, const std::string&
   path = filePath;
   if (!in.ok()) return FileRead::EndedEarly;
   const bool v2 = signature == gatedesk::kAutoDialSigV2 || signature == gatedesk::kAutoDialSigV22;
-  const bool v22 = signature == gatedesk::kAutoDialSigV22;
   if (!v2 && signature != gatedesk::kAutoDialSigV11) return FileRead::WrongSignature;
   int32_t count = 0;
   in.getInt32(count);
@@ -63,19 +62,7 @@ FileRead AutoDialList::Decode(std::span<const uint8_t> bytes, const std::string&
   }
   for (int32_t i = 0; in.ok() && i < count; ++i) {
     AutoDialEntry e;
-    in.getText(e.entryNumber);
-    in.getText(e.stationName);
-    in.getText(e.address);
-    in.getText(e.subAddress);
-    in.getText(e.tsi);
-    in.getInt32(e.addressKind);
-    in.getInt32(e.entryType);
-    if (v2) {
-      in.getInt32(e.programKind);
-      in.getText(e.memberList);
-    }
-    if (v22) in.getText(e.keyName);
-    if (in.ok()) entries.push_back(std::move(e));
+    if (gatedesk::ReadAutoDialEntry(in, signature, e)) entries.push_back(std::move(e));
   }
   return in.ok() ? FileRead::Ok : FileRead::EndedEarly;
 }

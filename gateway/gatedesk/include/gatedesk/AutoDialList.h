@@ -1,6 +1,8 @@
 #pragma once
 // A gateway machine's auto-dial list in memory and in its ".gwa" file
 // (versions 1.1, 2 and 2.2).
+#include <gatecommon/archive.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,6 +41,11 @@ struct AutoDialEntry {
   void Reset();
   bool operator==(const AutoDialEntry&) const = default;
 };
+
+// Reads one entry in the form of a list file with `signature` (its program
+// fields from version 2, its key name from 2.2); false when the file ends
+// inside it.
+bool ReadAutoDialEntry(gatecommon::ArchiveReader& in, std::string_view signature, AutoDialEntry& entry);
 
 enum class ListForm { V22, V11 };
 
