@@ -260,7 +260,13 @@ uint32_t PrinterDC::create(std::string_view printer, const DevSettings* settings
   st->settings.deviceName = st->printer;
   st->computeGeometry();
   if (!st->file) st->host = DriverHost::open(st->printer, st->settings);
-  if (st->host) st->colour = false, st->settings.color = kMonochrome;
+  // A graphics driver prints in colour only on a colour device asked for
+  // colour (its surface is then 24-bit); a colour device printing in
+  // monochrome may still be reset to colour.
+  if (st->host) {
+    st->colour = st->host->deviceCaps(caps::NumColors) > 2;
+    if (st->host->bitsPerPixel() != 24) st->settings.color = kMonochrome;
+  }
   out.reset(new PrinterDC(std::move(st)));
   return error::Ok;
 }
@@ -353,8 +359,12 @@ uint32_t PrinterDC::startPage() {
   if (!st.inDoc) return error::NoStartDoc;
   if (st.dc) return error::InvalidParameter;
   const auto format = st.settings.color == kMonochrome ? gfx::PixelFormat::Grey8 : gfx::PixelFormat::Bgr24;
-  st.page = st.host && !st.pdf ? gfx::Surface::create(st.host->pageWidth(), st.host->pageHeight(), gfx::PixelFormat::Grey8)
-                              : gfx::Surface::create(st.g.horzRes, st.g.vertRes, format);
+  if (st.host && !st.pdf) {
+    const auto hostFormat = st.host->bitsPerPixel() == 24 ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8;
+    st.page = gfx::Surface::create(st.host->pageWidth(), st.host->pageHeight(), hostFormat);
+  } else {
+    st.page = gfx::Surface::create(st.g.horzRes, st.g.vertRes, format);
+  }
   if (!st.page) return error::NotEnoughMemory;
   st.dc = std::make_unique<gfx::DeviceContext>(st.page);
   return error::Ok;
