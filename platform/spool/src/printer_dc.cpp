@@ -192,6 +192,17 @@ bool writePdfPage(PrinterDC::State& st) {
   return ok;
 }
 
+// True when the printer is a suite printer whose queue renders jobs through
+// the raster filter with its graphics driver.
+bool queueDriverRenders(const std::string& printer) {
+  Handle h = nullptr;
+  if (openPrinter(printer, h) != error::Ok) return false;
+  DriverInfo info;
+  const bool renders = getPrinterDriver(h, 2, info) == error::Ok && detail::filterRenders(info);
+  closePrinter(h);
+  return renders;
+}
+
 // Hands a finished PDF to the printer's CUPS queue.
 uint32_t sendToQueue(const PrinterDC::State& st) {
   std::vector<uint8_t> bytes;
@@ -200,9 +211,19 @@ uint32_t sendToQueue(const PrinterDC::State& st) {
   if (!http) return error::ServerUnavailable;
   cups_option_t* options = nullptr;
   int count = 0;
-  const std::string copies = std::to_string(std::max<int>(1, st.settings.copies));
+  // A queue whose raster filter renders with the printer's graphics driver
+  // gets the DC's DEVMODE whole, and the driver makes its copies: CUPS then
+  // makes none of its own.
+  const bool driverRenders = queueDriverRenders(st.printer);
+  const std::string copies = std::to_string(driverRenders ? 1 : std::max<int>(1, st.settings.copies));
   count = cupsAddOption("copies", copies.c_str(), count, &options);
-  if (st.settings.copies > 1) {
+  std::string devmode;
+  if (driverRenders) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (uint8_t b : DriverHost::devmodeFor(st.settings)) devmode += {kDigits[b >> 4], kDigits[b & 15]};
+    count = cupsAddOption("norvalent-devmode", devmode.c_str(), count, &options);
+  }
+  if (!driverRenders && st.settings.copies > 1) {
     count = cupsAddOption("multiple-document-handling",
                           st.settings.collate ? "separate-documents-collated-copies"
                                               : "separate-documents-uncollated-copies",

@@ -2,6 +2,8 @@
 // build: the host draws the whole page and hands it to the driver band by
 // band, and the rendered job reaches the file port through the private cupsd
 // and the backend as the driver wrote it.
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <jobstream/jobstream.h>
 #include <plat/file.h>
 #include <plat/gfx/dc.h>
@@ -49,6 +51,25 @@ class ColourPrinterDcTest : public spooltest::SpoolTest {
     info.portName = port_;
     info.driverName = d.name;
     ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+  }
+
+  // The port's job once its end is there, read into records (letter and
+  // data).
+  std::vector<std::pair<uint8_t, std::vector<uint8_t>>> portRecords(int tries = 600) {
+    std::string out;
+    for (int i = 0; i < tries; ++i) {
+      out = testkit::readFile(port_);
+      if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    jobstream::Reader reader;
+    reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+    reader.finish();
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> records;
+    while (auto item = reader.next())
+      if (item->kind == jobstream::Item::Kind::Record)
+        records.emplace_back(item->letter, std::vector<uint8_t>(item->data.begin(), item->data.end()));
+    return records;
   }
 
   // The pages the port received (raw rows joined from their h records),
@@ -155,6 +176,59 @@ TEST_F(ColourPrinterDcTest, ColourAndMonochromePagesGoOutWholeBandByBand) {
                                    c.bits == 24 ? size_t(w) * 3 : size_t(w) / 8) != 0;
     EXPECT_EQ(rowsDiffering, 0);
   }
+}
+
+// A suite job's DEVMODE reaches the queue's raster filter whole, in the job
+// option the suite attaches: its paper and copies hold over CUPS's options,
+// and the pages go out once, the copies left to the device.
+TEST_F(ColourPrinterDcTest, ADevmodeGivenWholeToTheQueueIsTheOneTheDriverPrintsWith) {
+  ASSERT_NO_FATAL_FAILURE(addColourPrinter());
+  const std::string pdf = rootPath("drawn.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595.28, 841.89);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 72, 72, 144, 36);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  // The public DEVMODE: A5 portrait, two collated copies, monochrome.
+  std::vector<uint8_t> dm(220, 0);
+  auto put16 = [&](size_t at, uint16_t v) { dm[at] = uint8_t(v), dm[at + 1] = uint8_t(v >> 8); };
+  put16(64, 0x0401);
+  put16(68, 220);
+  const uint32_t fields = 0x1 | 0x2 | 0x100 | 0x800 | 0x8000;
+  for (int i = 0; i < 4; ++i) dm[72 + i] = uint8_t(fields >> (8 * i));
+  put16(76, 1);
+  put16(78, 11);
+  put16(86, 2);
+  put16(92, uint16_t(spool::kMonochrome));
+  put16(100, 1);
+  std::string hex;
+  for (uint8_t b : dm) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+
+  std::vector<spool::PrinterInfo> printers;
+  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
+  std::string queue;
+  for (const auto& p : printers)
+    if (p.name == "Colour") queue = p.queue;
+  ASSERT_FALSE(queue.empty());
+  const std::string command =
+      "lp -d " + queue + " -n 3 -o norvalent-devmode=" + hex + " -t devmodejob " + pdf + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto records = portRecords(900);
+  ASSERT_FALSE(records.empty()) << "no job reached the port";
+  int pages = 0;
+  std::vector<uint8_t> copies, paper, mode;
+  for (const auto& [letter, data] : records) {
+    pages += letter == 'p';
+    if (letter == 'o') copies = data;
+    if (letter == 'k' && paper.empty()) paper = data;
+    if (letter == 'j') mode = data;
+  }
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(copies, std::vector<uint8_t>{2});
+  EXPECT_EQ(paper, std::vector<uint8_t>{5});  // A5
+  EXPECT_EQ(mode, std::vector<uint8_t>{0x10});  // black and white
 }
 
 }  // namespace
