@@ -35,20 +35,7 @@ class CaptureRoadTest : public spooltest::SpoolTest {
     d.configFile = bin + "/QTXNTIPM.so";
     d.dependentFiles = {bin + "/capdrv.so", bin + "/capdrvcm.so", bin + "/Converter", bin + "/capdrv.ini",
                         bin + "/Pack32.so", bin + "/QTXJBIG.so"};
-    ASSERT_EQ(plat::spool::addPrinterDriver(3, d), 0u);
-    ASSERT_EQ(plat::spool::addPort(plat::spool::kLocalMonitor, rootPath("capture.prn")), 0u);
-    plat::spool::PrinterInfo info;
-    info.name = "Capture";
-    info.portName = rootPath("capture.prn");
-    info.driverName = d.name;
-    ASSERT_EQ(plat::spool::addPrinter(info, nullptr), 0u);
-    plat::spool::Handle h = nullptr;
-    ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
-    const std::string module = capturetest::driverDir() + "/capdrv.so";
-    ASSERT_EQ(plat::spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
-                                          static_cast<uint32_t>(module.size() + 1)),
-              0u);
-    plat::spool::closePrinter(h);
+    ASSERT_TRUE(capturetest::addCapturePrinter(d, rootPath("capture.prn")));
     std::vector<plat::spool::PrinterInfo> printers;
     ASSERT_EQ(plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers), 0u);
     for (const auto& p : printers)

@@ -33,20 +33,7 @@ class CaptureQueueTest : public spooltest::SpoolTest {
     d.dataFile = bin + "/NVCAPT.PPD";
     d.configFile = bin + "/capdrv.so";
     d.dependentFiles = {bin + "/capdrvcm.so", bin + "/Converter", bin + "/capdrv.ini"};
-    ASSERT_EQ(plat::spool::addPrinterDriver(3, d), 0u);
-    ASSERT_EQ(plat::spool::addPort(plat::spool::kLocalMonitor, rootPath("capture.prn")), 0u);
-    plat::spool::PrinterInfo info;
-    info.name = "Capture";
-    info.portName = rootPath("capture.prn");
-    info.driverName = d.name;
-    ASSERT_EQ(plat::spool::addPrinter(info, nullptr), 0u);
-    plat::spool::Handle h = nullptr;
-    ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
-    const std::string module = capturetest::driverDir() + "/capdrv.so";
-    ASSERT_EQ(plat::spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
-                                          static_cast<uint32_t>(module.size() + 1)),
-              0u);
-    plat::spool::closePrinter(h);
+    ASSERT_TRUE(capturetest::addCapturePrinter(d, rootPath("capture.prn")));
     out_ = rootPath("out");
     fs::create_directories(out_);
     ASSERT_EQ(Semaphore::create("Capture_INI", 0, 1, iniRead_), plat::ipc::Result::Ok);

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "renderer_printer.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -21,36 +22,18 @@ namespace spool = plat::spool;
 
 class ColourPrinterDcTest : public spooltest::SpoolTest {
  protected:
-  // "Colour" on a file port: the colour build with the sample PPD made a
-  // colour device printing at 300 dpi without fax white, and no spooler
-  // module, so that the port gets the driver's stream.
+  // "Colour": the colour build with the sample PPD made a colour device
+  // printing at 300 dpi without fax white, and no spooler module, so that
+  // the port gets the driver's stream.
   void addColourPrinter() {
-    std::string ppd = testkit::readFile(PPD_SAMPLE);
-    auto swap = [&](std::string_view from, std::string_view to) {
-      auto at = ppd.find(from);
-      if (at != std::string::npos) ppd.replace(at, from.size(), to);
-    };
-    swap("*AddFaxWhite: True", "*AddFaxWhite: False");
-    swap("*ColorDevice: False", "*ColorDevice: True");
-    swap("*DefaultResolution: 600dpi", "*DefaultResolution: 300dpi");
-    const std::string dir = rootPath("driverfiles");
-    plat::path::ensureFolder(dir);
-    ASSERT_TRUE(testkit::writeFile(dir + "/NVMF4000.PPD", ppd));
-    spool::DriverInfo d;
-    d.name = "Norvalent Colour Renderer";
-    d.driverPath = RENDERER_DRIVER;
-    d.dataFile = dir + "/NVMF4000.PPD";
-    d.configFile = RENDERER_DRIVER;
-    const std::string bin = plat::path::folderOf(RENDERER_DRIVER);
-    d.dependentFiles = {plat::path::join(bin, "Pack32.so"), plat::path::join(bin, "QTXJBIG.so")};
-    ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
-    port_ = plat::path::join(root(), "colour.prn");
-    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port_), 0u);
-    spool::PrinterInfo info;
-    info.name = "Colour";
-    info.portName = port_;
-    info.driverName = d.name;
-    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+    const renderertest::RendererPrinter p{"Colour", RENDERER_DRIVER,
+                                    {{"*AddFaxWhite: True", "*AddFaxWhite: False"},
+                                     {"*ColorDevice: False", "*ColorDevice: True"},
+                                     {"*DefaultResolution: 600dpi", "*DefaultResolution: 300dpi"}},
+                                    ""};
+    renderertest::InstalledPrinter got;
+    ASSERT_NO_FATAL_FAILURE(renderertest::addRendererPrinter(root(), p, got));
+    port_ = got.port;
   }
 
   // The port's job once its end is there, read into records (letter and
@@ -79,25 +62,15 @@ class ColourPrinterDcTest : public spooltest::SpoolTest {
     std::vector<uint8_t> rows;
   };
   std::vector<RawPage> portPages() {
-    std::string out;
-    for (int i = 0; i < 600; ++i) {
-      out = testkit::readFile(port_);
-      if (out.find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    jobstream::Reader reader;
-    reader.feed(std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
-    reader.finish();
     std::vector<RawPage> pages;
-    while (auto item = reader.next()) {
-      if (item->kind != jobstream::Item::Kind::Record) continue;
-      if (item->letter == 'g' && item->data.size() == 4) {
+    for (const auto& [letter, data] : portRecords()) {
+      if (letter == 'g' && data.size() == 4) {
         pages.emplace_back();
-        pages.back().width = item->data[0] | item->data[1] << 8;
-        pages.back().height = item->data[2] | item->data[3] << 8;
+        pages.back().width = data[0] | data[1] << 8;
+        pages.back().height = data[2] | data[3] << 8;
       }
-      if (item->letter == 'h' && !item->data.empty() && !pages.empty())
-        pages.back().rows.insert(pages.back().rows.end(), item->data.begin() + 1, item->data.end());
+      if (letter == 'h' && !data.empty() && !pages.empty())
+        pages.back().rows.insert(pages.back().rows.end(), data.begin() + 1, data.end());
     }
     return pages;
   }
@@ -206,11 +179,7 @@ TEST_F(ColourPrinterDcTest, ADevmodeGivenWholeToTheQueueIsTheOneTheDriverPrintsW
   std::string hex;
   for (uint8_t b : dm) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
 
-  std::vector<spool::PrinterInfo> printers;
-  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
-  std::string queue;
-  for (const auto& p : printers)
-    if (p.name == "Colour") queue = p.queue;
+  const std::string queue = renderertest::queueOf("Colour");
   ASSERT_FALSE(queue.empty());
   const std::string command =
       "lp -d " + queue + " -n 3 -o norvalent-devmode=" + hex + " -t devmodejob " + pdf + " > /dev/null 2>&1";

@@ -20,6 +20,7 @@
 #include <rqtnsettings/driver_settings.h>
 
 #include "device.h"
+#include "renderer_printer.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -31,39 +32,14 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
   // The printer "Device" with the renderer as its driver and the sample PPD
   // (MMR, no fax white) on a file port; the PPD's path in `ppdPath_`.
   void addDevicePrinter() {
-    std::string ppd = testkit::readFile(PPD_SAMPLE);
-    auto swap = [&](std::string_view from, std::string_view to) {
-      auto at = ppd.find(from);
-      if (at != std::string::npos) ppd.replace(at, from.size(), to);
-    };
-    swap("*AddFaxWhite: True", "*AddFaxWhite: False");
-    swap("*DefaultCompression: JBIG", "*DefaultCompression: MMR");
-    const std::string dir = rootPath("driverfiles");
-    plat::path::ensureFolder(dir);
-    ASSERT_TRUE(testkit::writeFile(dir + "/NVMF4000.PPD", ppd));
-    spool::DriverInfo d;
-    d.name = "Norvalent Renderer";
-    d.driverPath = RENDERER_DRIVER;
-    d.dataFile = dir + "/NVMF4000.PPD";
-    d.configFile = RENDERER_DRIVER;
-    // The codec images the driver loads from its own folder.
-    const std::string bin = plat::path::folderOf(RENDERER_DRIVER);
-    d.dependentFiles = {plat::path::join(bin, "Pack32.so"), plat::path::join(bin, "QTXJBIG.so")};
-    ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
-    const std::string port = plat::path::join(root(), "device.prn");
-    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
-    spool::PrinterInfo info;
-    info.name = "Device";
-    info.portName = port;
-    info.driverName = d.name;
-    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
-    spool::Handle h = nullptr;
-    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-    const char module[] = "QTXLCUP.DLL";
-    ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module, sizeof(module)), 0u);
-    spool::closePrinter(h);
-    ppdPath_ = dir + "/NVMF4000.PPD";
-    port_ = port;
+    const renderertest::RendererPrinter p{"Device", RENDERER_DRIVER,
+                                    {{"*AddFaxWhite: True", "*AddFaxWhite: False"},
+                                     {"*DefaultCompression: JBIG", "*DefaultCompression: MMR"}},
+                                    "QTXLCUP.DLL"};
+    renderertest::InstalledPrinter got;
+    ASSERT_NO_FATAL_FAILURE(renderertest::addRendererPrinter(root(), p, got));
+    ppdPath_ = got.ppdPath;
+    port_ = got.port;
   }
   // The job the port received, once its end (1B 00 00) is there, read
   // into items (the reader holds the bytes their spans show).
@@ -473,11 +449,7 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
 
-  std::vector<spool::PrinterInfo> printers;
-  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
-  std::string queue;
-  for (const auto& p : printers)
-    if (p.name == "Device") queue = p.queue;
+  const std::string queue = renderertest::queueOf("Device");
   ASSERT_FALSE(queue.empty());
   // Two copies: CUPS's filters repeat the page and hand the driver one copy,
   // so the copies are made once.
