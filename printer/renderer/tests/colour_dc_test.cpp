@@ -151,6 +151,38 @@ TEST_F(ColourPrinterDcTest, ColourAndMonochromePagesGoOutWholeBandByBand) {
   }
 }
 
+// Colour and monochrome in one document: a reset between pages gives the
+// driver a new device, and the DC's next page takes its depth.
+TEST_F(ColourPrinterDcTest, ResetBetweenPagesSwitchesColourInsideTheDocument) {
+  ASSERT_NO_FATAL_FAILURE(addColourPrinter());
+  spool::DevSettings settings;
+  settings.paperId = spool::kPaperA4;
+  settings.color = spool::kMonochrome;
+  std::unique_ptr<spool::PrinterDC> dc;
+  ASSERT_EQ(spool::PrinterDC::create("Colour", &settings, dc), 0u);
+  ASSERT_EQ(dc->startDoc(spool::DocInfo{"mixed job", "", ""}), 0u);
+  const int16_t colours[] = {spool::kMonochrome, spool::kColour, spool::kMonochrome};
+  for (int16_t colour : colours) {
+    settings.color = colour;
+    ASSERT_EQ(dc->reset(settings), 0u);
+    EXPECT_EQ(dc->deviceCaps(spool::caps::BitsPixel), colour == spool::kColour ? 24 : 1);
+    ASSERT_EQ(dc->startPage(), 0u);
+    EXPECT_EQ(dc->page()->format(),
+              colour == spool::kColour ? plat::gfx::PixelFormat::Bgr24 : plat::gfx::PixelFormat::Grey8);
+    drawMarks(*dc, colour == spool::kColour);
+    ASSERT_EQ(dc->endPage(), 0u);
+  }
+  ASSERT_EQ(dc->endDoc(), 0u);
+  const auto pages = portPages();
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    const size_t stride =
+        colours[i] == spool::kColour ? (size_t(pages[i].width) * 3 + 3) / 4 * 4 : (size_t(pages[i].width) + 31) / 32 * 4;
+    EXPECT_EQ(pages[i].rows.size(), stride * size_t(pages[i].height));
+  }
+}
+
 // A suite job's DEVMODE reaches the queue's raster filter whole, in the job
 // option the suite attaches: its paper and copies hold over CUPS's options,
 // and the pages go out once, the copies left to the device.
