@@ -22,8 +22,11 @@ struct ComposeSettings {
 
   bool nup() const { return nupFlag && nupValue != 0; }
   bool duplex() const { return duplexRequested && (duplexMode == 2 || duplexMode == 3); }
-  // Only the settings whose change ends a sheet or a side.
+  // Only the settings whose change ends a sheet or a side.  The colour
+  // build keeps no N-up, resolution or duplex of its own (it takes them from
+  // each page's DEVMODE), so only the orientation and paper count there.
   bool sameLayout(const ComposeSettings& o) const {
+    if (kColourBuild) return orientation == o.orientation && paperSize == o.paperSize;
     return orientation == o.orientation && paperSize == o.paperSize && resolution == o.resolution &&
            nupFlag == o.nupFlag && nupValue == o.nupValue;
   }
@@ -63,6 +66,9 @@ struct Composition {
   uint32_t rows = 0, rowBytes = 0;
   HeldImage slotPage[4];
   int lastFilled = -1;
+  // The N-up value and resolution the slots were filled under.
+  uint16_t slotNup = 0;
+  uint32_t slotResolution = 0;
   uint32_t savedPercent = 100;
   PaperRecord savedPaper{};  // the area in force when the slots were filled
   HeldImage stored;

@@ -315,7 +315,9 @@ int rendererStartPage(ddi::SURFOBJ* so) {
   dev->pageStarted = true;
   if (++dev->pageCounter == 1) dev->out.writeHex("1B010043");
   // A page that shares a sheet, or a front side held for its back, opens no
-  // page; a colour device's pages go out one by one through the band writer.
+  // page.  A colour device composes nothing: each of its pages goes out on
+  // its own through the band writer, never reduced onto a sheet or held for
+  // a duplex pair.
   const bool opens = dev->colourDevice || rd::composeStartPage(*dev);
   if (dev->resetInDoc) {
     if (rd::kColourBuild) dev->out.writeHex(dev->colourPages ? "1B02006A04" : "1B02006A10");

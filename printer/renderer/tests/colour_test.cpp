@@ -3,6 +3,7 @@
 // asked, one-bit rows otherwise); a device without colour prints as the
 // monochrome build does.  Paper may be asked by size, and the BPD beside the
 // PPD is read in its version 3 layout.
+#include "compose_fixture.h"
 #include "driver_fixture.h"
 
 #include <ppd/ppd_model.h>
@@ -210,6 +211,14 @@ TEST_F(RendererColourTest, ReadsTheVersionThreeBpdBesideThePpd) {
     EXPECT_EQ(std::string(nick).rfind("Beside ", 0) == 0, variant != ppd::PpdVariant::kFirst);
     fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(handle);
   }
+}
+
+// --- Page composition ---------------------------------------------------------------
+
+class RendererColourCompositionTest : public RendererCompositionTest {};
+
+TEST_F(RendererColourCompositionTest, DevmodesChangedBetweenPagesUnderTheColourBuildsRule) {
+  checkDevmodesChangedBetweenPages();
 }
 
 }  // namespace
