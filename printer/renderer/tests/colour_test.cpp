@@ -25,7 +25,7 @@ class RendererColourTest : public RendererDriverTest {
     Job job;
     std::vector<uint8_t> drawn;
     std::vector<int32_t> origins;  // the origins NextBand answered
-    uint32_t format = 0, stride = 0, bandHeight = 0;
+    uint32_t format = 0, stride = 0, bandHeight = 0, width = 0;
   };
   Banded printBanded(const rqtn::RQTN_DevMode& dm) {
     Banded out;
@@ -41,6 +41,7 @@ class RendererColourTest : public RendererDriverTest {
     out.format = so->iBitmapFormat;
     out.stride = uint32_t(so->lDelta);
     out.bandHeight = uint32_t(so->sizlBitmap.cy);
+    out.width = uint32_t(so->sizlBitmap.cx);
     EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
     EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
     ddi::POINTL origin{};
@@ -151,6 +152,67 @@ TEST_F(RendererColourTest, ASmallPageIsOneBlockFlaggedFirstAndLast) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].flags, std::vector<uint8_t>{0x03});
   EXPECT_TRUE(pages[0].data == b.drawn);
+}
+
+TEST_F(RendererColourTest, FaxWhiteCentresTheBandsOnTheFaxPage) {
+  struct Case {
+    const char* name;
+    bool colour;
+    const char* faxA4;  // the A4 FAXDimension: 200 dpi pair, then the higher one
+    uint32_t W, H;      // 0: the page goes out as drawn
+  };
+  const Case cases[] = {
+      // 24-bit A4 at 300 dpi comes in two bands.
+      {"colour", true, "1728 2292 2560 3600", 2560, 3600},
+      {"colour device, mono", false, "1728 2292 2563 3601", 2563, 3601},
+      {"fax page narrower than the page", true, "1728 2292 2000 3600", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ppd = samplePpd("MH", true, true);
+    const std::string from = "*FAXDimension A4: \"1728 2292 0 0\"";
+    ppd.replace(ppd.find(from), from.size(), std::string("*FAXDimension A4: \"") + c.faxA4 + "\"");
+    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    const Banded b = printBanded(colourDevmode(300, c.colour));
+    const auto pages = images(b.job);
+    ASSERT_EQ(pages.size(), 1u);
+    const uint32_t w = b.width, h = uint32_t(b.drawn.size() / b.stride);
+    if (!c.W) {
+      EXPECT_EQ(pages[0].width, int(w));
+      EXPECT_EQ(pages[0].height, int(h));
+      EXPECT_TRUE(pages[0].data == b.drawn);
+      continue;
+    }
+    if (c.colour) {
+      EXPECT_GE(b.origins.size(), 2u);
+    }
+    EXPECT_EQ(pages[0].width, int(c.W));
+    EXPECT_EQ(pages[0].height, int(c.H));
+    // The fax page, white, with the drawn rows at the byte-aligned centre.
+    const uint32_t stride = c.colour ? (c.W * 3 + 3) / 4 * 4 : (c.W + 31) / 32 * 4;
+    const uint32_t x = ((c.W - w) / 2 + 7) / 8 * 8, y = ((c.H - h) / 2 + 7) / 8 * 8;
+    std::vector<uint8_t> want(size_t(stride) * c.H, 0xFF);
+    for (uint32_t r = 0; r < h; ++r) {
+      const uint8_t* from = b.drawn.data() + size_t(r) * b.stride;
+      uint8_t* to = want.data() + size_t(y + r) * stride;
+      if (c.colour) {
+        std::memcpy(to + 3 * x, from, 3 * size_t(w));
+      } else {
+        for (uint32_t i = 0; i < w; ++i)
+          if (!(from[i / 8] & (0x80 >> (i % 8)))) to[(x + i) / 8] &= uint8_t(~(0x80 >> ((x + i) % 8)));
+      }
+    }
+    ASSERT_EQ(pages[0].data.size(), want.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i) wrong += pages[0].data[i] != want[i];
+    EXPECT_EQ(wrong, 0u);
+    // Blocks over the fax page's bytes: first, middles, last.
+    const auto& flags = pages[0].flags;
+    ASSERT_GE(flags.size(), 2u);
+    EXPECT_EQ(flags.front(), 0x02);
+    EXPECT_EQ(flags.back(), 0x01);
+    EXPECT_TRUE(std::all_of(flags.begin() + 1, flags.end() - 1, [](uint8_t f) { return f == 0; }));
+  }
 }
 
 TEST_F(RendererColourTest, PaperAskedBySizeTakesAFormWithinAMillimetreOrACustomSize) {
