@@ -215,6 +215,65 @@ TEST_F(RendererColourTest, FaxWhiteCentresTheBandsOnTheFaxPage) {
   }
 }
 
+TEST_F(RendererColourTest, ColourDevicesSendEachPageOnItsOwnAndRestateTheModeAfterAReset) {
+  usePpd("MH", false, true);
+  // Page 1 in monochrome on A4 asking for two on one and duplex; page 2 in
+  // colour on A5 after a reset.  Nothing is composed or held, and the
+  // colour mode is written again before the resolution, with no default
+  // paper source.
+  rqtn::RQTN_DevMode first = colourDevmode(300, false);
+  first.priv = fullDevmode(300).priv;
+  first.priv.flags |= rqtn::kPrivNUp;
+  first.priv.nUp = 1;
+  first.dm.dmFields |= rqtn::DM_DUPLEX;
+  first.dm.dmDuplex = 2;
+  rqtn::RQTN_DevMode second = colourDevmode(300, true);
+  second.dm.dmPaperSize = 11;  // A5
+  ddi::GDIINFO gi{};
+  ddi::DEVINFO di{};
+  ddi::DHPDEV dev = nullptr;
+  ddi::SURFOBJ* so = nullptr;
+  std::vector<std::vector<uint8_t>> drawn;
+  for (const auto* dm : {&first, &second}) {
+    ddi::DHPDEV next = enablePdev(dm, gi, di);
+    ASSERT_NE(next, nullptr);
+    if (dev) {
+      ASSERT_TRUE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(dev, next));
+      fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+      fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+    }
+    dev = next;
+    so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
+    ASSERT_NE(so, nullptr);
+    ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
+    ASSERT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(so));
+    ddi::POINTL origin{};
+    ASSERT_TRUE(fn<ddi::PFN_DrvStartBanding>(ddi::INDEX_DrvStartBanding)(so, &origin));
+    auto* bits = static_cast<uint8_t*>(so->pvScan0);
+    for (size_t i = 0; i < so->cjBits; ++i) bits[i] = uint8_t(i * 13 + drawn.size());
+    drawn.emplace_back(bits, bits + so->cjBits);
+    ASSERT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));
+    EXPECT_EQ(origin.y, -1);  // A5 in colour is one band
+  }
+  ASSERT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
+  fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(dev);
+  fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
+  const Job job = takeJob();
+  std::string letters;
+  std::vector<uint8_t> modes;
+  for (const auto& i : job.items) {
+    if (i.kind != jobstream::Item::Kind::Record || i.letter == 'h') continue;
+    letters += char(i.letter);
+    if (i.letter == 'j' && i.data.size() == 1) modes.push_back(i.data[0]);
+  }
+  EXPECT_EQ(letters.substr(letters.find('q') + 1), "jabkmMpgqD");
+  EXPECT_EQ(modes, (std::vector<uint8_t>{0x10, 0x04}));
+  const auto pages = images(job);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].data == drawn[0]);
+  EXPECT_TRUE(pages[1].data == drawn[1]);
+}
+
 TEST_F(RendererColourTest, PaperAskedBySizeTakesAFormWithinAMillimetreOrACustomSize) {
   struct Case {
     int16_t width, length;  // tenths of a millimetre
