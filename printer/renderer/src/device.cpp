@@ -333,9 +333,32 @@ int rendererStartPage(ddi::SURFOBJ* so) {
   return dev->out.writeHex("1B010070") ? 1 : 0;
 }
 
+// Colour devices: the drawn band goes out raw through the band writer.  While
+// a colour page goes on (and `more` allows), answers the next band's origin
+// with the surface white again; otherwise the page ends with q.
+int colourBand(rd::RendererDevice& dev, ddi::POINTL* origin, bool more) {
+  const bool ok = rd::writeBand(dev);
+  auto& b = dev.bands;
+  b.origin += b.bandHeight;
+  if (ok && more && dev.colourPages && b.origin < b.pageHeight) {
+    std::memset(dev.bits, 0xFF, dev.surface.cjBits);
+    if (origin) *origin = {0, int32_t(b.origin)};
+    return 1;
+  }
+  dev.out.writeHex("1B010071");
+  b.origin = b.written = 0;
+  b.firstWritten = false;
+  dev.pageStarted = false;
+  if (origin) *origin = {-1, -1};
+  return ok ? 1 : 0;
+}
+
 int rendererSendPage(ddi::SURFOBJ* so) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev || !dev->bits) return 0;
+  // Rows of a colour device are never inverted or compressed: a page sent
+  // without banding ends with the band drawn.
+  if (dev->colourDevice) return colourBand(*dev, nullptr, false);
   if (!dev->pageStarted) {
     ++dev->pageCounter;
     rd::composeStartPage(*dev);
@@ -370,23 +393,7 @@ int rendererStartBanding(ddi::SURFOBJ* so, ddi::POINTL* origin) {
 int rendererNextBand(ddi::SURFOBJ* so, ddi::POINTL* origin) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev) return 0;
-  if (dev->colourDevice) {
-    if (!dev->bits) return 0;
-    const bool ok = rd::writeBand(*dev);
-    auto& b = dev->bands;
-    b.origin += b.bandHeight;
-    if (ok && dev->colourPages && b.origin < b.pageHeight) {
-      std::memset(dev->bits, 0xFF, dev->surface.cjBits);
-      if (origin) *origin = {0, int32_t(b.origin)};
-      return 1;
-    }
-    dev->out.writeHex("1B010071");
-    b.origin = b.written = 0;
-    b.firstWritten = false;
-    dev->pageStarted = false;
-    if (origin) *origin = {-1, -1};
-    return ok ? 1 : 0;
-  }
+  if (dev->colourDevice) return dev->bits ? colourBand(*dev, origin, true) : 0;
   const int ok = rendererSendPage(so);
   if (origin) *origin = {-1, -1};
   return ok;

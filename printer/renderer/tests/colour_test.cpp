@@ -27,7 +27,8 @@ class RendererColourTest : public RendererDriverTest {
     std::vector<int32_t> origins;  // the origins NextBand answered
     uint32_t format = 0, stride = 0, bandHeight = 0, width = 0;
   };
-  Banded printBanded(const rqtn::RQTN_DevMode& dm) {
+  // `viaSendPage`: the page is sent with DrvSendPage instead of its bands.
+  Banded printBanded(const rqtn::RQTN_DevMode& dm, bool viaSendPage = false) {
     Banded out;
     ddi::GDIINFO gi{};
     ddi::DEVINFO di{};
@@ -54,7 +55,12 @@ class RendererColourTest : public RendererDriverTest {
       for (size_t i = 0; i < so->cjBits; ++i) bits[i] = uint8_t(band * 37 + i * 7);
       const uint32_t rows = std::min<uint32_t>(uint32_t(so->sizlBitmap.cy), pageHeight - uint32_t(origin.y));
       out.drawn.insert(out.drawn.end(), bits, bits + size_t(rows) * out.stride);
-      EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));
+      if (viaSendPage) {
+        EXPECT_TRUE(fn<ddi::PFN_DrvSendPage>(ddi::INDEX_DrvSendPage)(so));
+        origin.y = -1;
+      } else {
+        EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(so, &origin));
+      }
       out.origins.push_back(origin.y);
     }
     EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(so, 0));
@@ -147,11 +153,17 @@ TEST_F(RendererColourTest, ASmallPageIsOneBlockFlaggedFirstAndLast) {
   dm.dm.dmFields = (dm.dm.dmFields & ~rqtn::DM_PAPERSIZE) | rqtn::DM_PAPERWIDTH | rqtn::DM_PAPERLENGTH;
   dm.dm.dmPaperWidth = 500;
   dm.dm.dmPaperLength = 500;
-  const Banded b = printBanded(dm);
-  const auto pages = images(b.job);
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0].flags, std::vector<uint8_t>{0x03});
-  EXPECT_TRUE(pages[0].data == b.drawn);
+  // Sent through its band or with DrvSendPage: the rows go out raw either way.
+  for (bool viaSendPage : {false, true}) {
+    SCOPED_TRACE(viaSendPage);
+    const Banded b = printBanded(dm, viaSendPage);
+    const auto pages = images(b.job);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].flags, std::vector<uint8_t>{0x03});
+    EXPECT_TRUE(pages[0].data == b.drawn);
+    const auto letters = b.job.letters();
+    EXPECT_EQ(std::string(letters.end() - 3, letters.end()), "hqD");
+  }
 }
 
 TEST_F(RendererColourTest, FaxWhiteCentresTheBandsOnTheFaxPage) {
