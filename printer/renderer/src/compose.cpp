@@ -97,6 +97,8 @@ ComposeSettings currentSettings(const RendererDevice& dev) {
   ComposeSettings s;
   s.orientation = dev.paper.swapped ? 2 : 1;
   s.paperSize = (dm.dmFields & rqtn::DM_PAPERSIZE) ? dm.dmPaperSize : 0;
+  s.paperWidth = dev.paper.width;
+  s.paperHeight = dev.paper.height;
   s.resolution = dev.resolution;
   s.nupFlag = (dev.devmode.priv.flags & rqtn::kPrivNUp) != 0;
   // The device draws any value but 2 two on one (its effective resolution).

@@ -182,6 +182,7 @@ class RendererCompositionTest : public RendererDriverTest {
       int16_t duplex;
       bool landscape;
       uint16_t dpi;
+      int16_t width = 0, length = 0;  // paper by size (tenths of a millimetre), else A4 by code
     };
     struct Case {
       const char* name;
@@ -205,6 +206,9 @@ class RendererCompositionTest : public RendererDriverTest {
          "[1|0][2|0]"},
         {"duplex from the second page", true, {{0, 1, false, 300}, {0, 2, false, 300}, {0, 2, false, 300}}, "1",
          "[1][2][3]", "[1][2][][3]"},
+        // Paper by size: the first build takes only paper codes and prints both on its default.
+        {"two on one, A4 then A5 by size", false, {{1, 1, false, 300, 2100, 2970}, {1, 1, false, 300, 1480, 2100}},
+         "2", "[1|2]", "[1|0][2|0]"},
         // A front held for a back that no longer comes goes out behind a blank back.
         {"duplex left after a held front", true, {{0, 2, false, 300}, {0, 1, false, 300}}, "1", "[2][1]",
          "[][1][2]"},
@@ -213,7 +217,16 @@ class RendererCompositionTest : public RendererDriverTest {
       SCOPED_TRACE(c.name);
       useTurningPpd(c.turn);
       std::vector<rqtn::RQTN_DevMode> dms;
-      for (const auto& l : c.pages) dms.push_back(layout(l.nUp, l.duplex, l.landscape, l.dpi));
+      for (const auto& l : c.pages) {
+        dms.push_back(layout(l.nUp, l.duplex, l.landscape, l.dpi));
+        if (l.width) {
+          auto& dm = dms.back().dm;
+          dm.dmFields = (dm.dmFields & ~(rqtn::DM_PAPERSIZE | rqtn::DM_FORMNAME)) | rqtn::DM_PAPERWIDTH |
+                        rqtn::DM_PAPERLENGTH;
+          dm.dmPaperWidth = l.width;
+          dm.dmPaperLength = l.length;
+        }
+      }
       const Job job = printUnder(dms);
       EXPECT_EQ(describe(job, c.regions), renderer::kColourBuild ? c.colour : c.first);
       EXPECT_EQ(job.letters().back(), 'D');
