@@ -48,7 +48,9 @@ void computeEffective(RendererDevice& dev) {
   const uint32_t zoom = priv.zoom ? priv.zoom : 100;
   dev.effective = r * zoom / 100;
   dev.nupPercent = 100;
-  if ((priv.flags & rqtn::kPrivNUp) && priv.nUp) {
+  // A colour device sends every page on a sheet of its own, so it draws
+  // them at full size whatever N-up asks.
+  if ((priv.flags & rqtn::kPrivNUp) && priv.nUp && !dev.colourDevice) {
     const int64_t w = toPixels(dev.paper.width, r), h = toPixels(dev.paper.height, r);
     if (w <= 0 || h <= 0) return;
     int64_t p;
@@ -193,6 +195,7 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     }
     dev->copies = uint16_t(std::max<int16_t>(1, dm.dmCopies));
     dev->resolution = dev->devmode.priv.resolution ? dev->devmode.priv.resolution : rd::defaultResolution(*dev->bpd);
+    dev->colourDevice = rd::kColourBuild && dev->bpd->u32(ppd::hdr::kColorDevice) != 0;
     rd::computeEffective(*dev);
     dev->halftone = static_cast<rd::HalftoneScratch*>(mem->alloc(sizeof(rd::HalftoneScratch), true));
     if (!dev->halftone) return fail();
@@ -205,7 +208,6 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     dev->palette = mem->alloc(sizeof rd::kDefaultPalette);
     if (!dev->palette) return fail();
     std::memcpy(dev->palette, rd::kDefaultPalette, sizeof rd::kDefaultPalette);
-    dev->colourDevice = rd::kColourBuild && dev->bpd->u32(ppd::hdr::kColorDevice) != 0;
     dev->colourPages = dev->colourDevice && dev->devmode.dm.dmColor == 2;
     ddi::GDIINFO gi;
     ddi::DEVINFO di;
@@ -324,9 +326,7 @@ int rendererStartPage(ddi::SURFOBJ* so) {
     if (uint32_t o = rd::resolutionOption(*dev->bpd, dev->resolution))
       if (const char* inv = dev->bpd->string(o + ppd::opt::kInvocation)) dev->out.writeHex(inv);
     if (!dev->samePaper) rd::writePageSizeRecords(*dev);
-    const auto& p = dev->paper;
-    dev->out.writeHex(p.width > p.height ? "1B02006D02" : "1B02006D01");
-    dev->out.writeHex(p.swapped ? "1B02004D01" : "1B02004D00");
+    rd::writeFeedAndSheetRecords(*dev);
     dev->resetInDoc = dev->samePaper = false;
   }
   if (!opens) return dev->out.failed() ? 0 : 1;

@@ -255,6 +255,8 @@ TEST_F(RendererColourTest, ColourDevicesSendEachPageOnItsOwnAndRestateTheModeAft
       fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
     }
     dev = next;
+    // Drawn at full size: no page is reduced onto a shared sheet.
+    EXPECT_EQ(gi.ulLogPixelsX, 300u);
     so = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(dev));
     ASSERT_NE(so, nullptr);
     ASSERT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(so, u"doc", 1));
@@ -272,14 +274,17 @@ TEST_F(RendererColourTest, ColourDevicesSendEachPageOnItsOwnAndRestateTheModeAft
   fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(dev);
   const Job job = takeJob();
   std::string letters;
-  std::vector<uint8_t> modes;
+  std::vector<uint8_t> modes, sheets;
   for (const auto& i : job.items) {
     if (i.kind != jobstream::Item::Kind::Record || i.letter == 'h') continue;
     letters += char(i.letter);
     if (i.letter == 'j' && i.data.size() == 1) modes.push_back(i.data[0]);
+    if (i.letter == 'M' && i.data.size() == 1) sheets.push_back(i.data[0]);
   }
   EXPECT_EQ(letters.substr(letters.find('q') + 1), "jabkmMpgqD");
   EXPECT_EQ(modes, (std::vector<uint8_t>{0x10, 0x04}));
+  // Portrait sheets both: the two on one asked for page 1 does not turn it.
+  EXPECT_EQ(sheets, (std::vector<uint8_t>{0x00, 0x00}));
   const auto pages = images(job);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(pages[0].data == drawn[0]);

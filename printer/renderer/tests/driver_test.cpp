@@ -283,15 +283,21 @@ TEST_F(RendererDriverTest, SettingsChangedInTheMiddleOfADocument) {
   jobstream::Reader reader;
   reader.feed(stream_);
   reader.finish();
-  std::string letters;
-  while (auto item = reader.next())
-    if (item->kind == jobstream::Item::Kind::Record && item->letter != 'h') letters += char(item->letter);
+  std::string letters, feedAndSheet;
+  while (auto item = reader.next()) {
+    if (item->kind != jobstream::Item::Kind::Record || item->letter == 'h') continue;
+    letters += char(item->letter);
+    if ((item->letter == 'm' || item->letter == 'M') && item->data.size() == 1)
+      feedAndSheet += char(item->letter) + std::to_string(item->data[0]);
+  }
   // One job header; the second page repeats resolution, feed and sheet
   // orientation (the paper is the same A4), and no second first-page record.
   const auto second = letters.find('q') + 1;
   EXPECT_EQ(std::count(letters.begin(), letters.end(), 'c'), 1);
   EXPECT_EQ(std::count(letters.begin(), letters.end(), 'C'), 1);
   EXPECT_EQ(letters.substr(second), "abmMpgqD");
+  // The feed follows the A4 form as defined, the sheet the new orientation.
+  EXPECT_EQ(feedAndSheet, "m1M0m1M1");
 }
 
 TEST_F(RendererDriverTest, MissingCodecImageKeepsThePageRecords) {
