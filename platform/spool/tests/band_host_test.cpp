@@ -6,6 +6,8 @@
 #include <cups/raster.h>
 #include <plat/path.h>
 #include <plat/spool.h>
+#include <plat/gfx/dc.h>
+#include <plat/spool_dc.h>
 #include <plat/spool_raster.h>
 
 #include <cstring>
@@ -81,29 +83,35 @@ void bandPixel(bool rgb, int x, int y, uint8_t bgr[3]) {
 class BandHostTest : public spooltest::SpoolTest {
  protected:
   // A printer whose driver is the test driver with these settings (bits,
-  // width, height, band rows, copy taken, endless).
+  // width, height, band rows, copy taken, endless, queue only), printing at
+  // 300 dpi; its port's path in `port_`.
   std::string addBandPrinter(const std::string& settings) {
     const std::string name = "Band" + std::to_string(++printers_);
     const std::string dir = rootPath("driverfiles");
     plat::path::ensureFolder(dir);
     const std::string data = dir + "/" + name + ".PPD";
-    EXPECT_TRUE(testkit::writeFile(data, std::string(spooltest::kTestPpd) + "*% band: " + settings));
+    EXPECT_TRUE(testkit::writeFile(data, std::string(spooltest::kTestPpd) +
+                                             "*OpenUI *Resolution: PickOne\n*DefaultResolution: 300dpi\n"
+                                             "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+                                             "*CloseUI: *Resolution\n*% band: " +
+                                             settings));
     spool::DriverInfo d;
     d.name = name + " Driver";
     d.driverPath = BAND_DRIVER;
     d.dataFile = data;
     d.configFile = BAND_DRIVER;
     EXPECT_EQ(spool::addPrinterDriver(3, d), 0u);
-    const std::string port = plat::path::join(root(), name + ".prn");
-    EXPECT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
+    port_ = plat::path::join(root(), name + ".prn");
+    EXPECT_EQ(spool::addPort(spool::kLocalMonitor, port_), 0u);
     spool::PrinterInfo info;
     info.name = name;
-    info.portName = port;
+    info.portName = port_;
     info.driverName = d.name;
     EXPECT_EQ(spool::addPrinter(info, nullptr), 0u);
     return name;
   }
   int printers_ = 0;
+  std::string port_;
 };
 
 TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
@@ -122,7 +130,7 @@ TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
     SCOPED_TRACE(c.name);
     const std::string printer = addBandPrinter(std::to_string(c.bits) + " " + std::to_string(kWidth) + " " +
                                                std::to_string(kHeight) + " " + std::to_string(kBand) + " " +
-                                               (c.driverCopies ? "1" : "0") + " 0\n");
+                                               (c.driverCopies ? "1" : "0") + " 0 0\n");
     RasterInput in{bandRaster(c.rgb)};
     std::vector<uint8_t> got;
     spool::RasterJob job;
@@ -162,7 +170,7 @@ TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
 }
 
 TEST_F(BandHostTest, ADriverWhoseBandsNeverEndFailsThePage) {
-  const std::string printer = addBandPrinter("24 37 50 16 0 1\n");
+  const std::string printer = addBandPrinter("24 37 50 16 0 1 0\n");
   RasterInput in{bandRaster(true)};
   spool::RasterJob job;
   job.printer = printer;
@@ -171,6 +179,39 @@ TEST_F(BandHostTest, ADriverWhoseBandsNeverEndFailsThePage) {
   EXPECT_NE(outcome.error, 0u);
   EXPECT_EQ(outcome.pages, 0);
   EXPECT_NE(outcome.message.find("page 1"), std::string::npos) << outcome.message;
+}
+
+// A program's DC on a printer whose driver it cannot open itself sends its
+// page as PDF to the queue, whose raster filter renders it with the driver:
+// with the DC's DEVMODE whole (its colour, which no CUPS option carries,
+// its orientation and copies), and the page once, the copies left to the
+// driver.
+TEST_F(BandHostTest, ADcsPdfJobReachesTheQueuesDriverWithItsDevmode) {
+  const std::string printer = addBandPrinter("24 37 50 16 0 0 1\n");
+  spool::DevSettings settings;
+  settings.paperId = spool::kPaperA4;
+  settings.orientation = spool::kLandscape;
+  settings.copies = 3;
+  settings.color = spool::kMonochrome;
+  std::unique_ptr<spool::PrinterDC> dc;
+  ASSERT_EQ(spool::PrinterDC::create(printer, &settings, dc), 0u);
+  ASSERT_EQ(dc->startDoc(spool::DocInfo{"pdf job", "", ""}), 0u);
+  ASSERT_EQ(dc->startPage(), 0u);
+  dc->gfx()->fillRect({0, 0, 200, 200}, plat::gfx::Brush::solid(plat::gfx::kBlack));
+  ASSERT_EQ(dc->endPage(), 0u);
+  ASSERT_EQ(dc->endDoc(), 0u);
+  const size_t stride = (kWidth * 3 + 3) / 4 * 4;
+  const std::string header = std::to_string(spool::kLandscape) + " 3 " + std::to_string(spool::kMonochrome) + "\n";
+  std::string got;
+  // Ghostscript's raster of the page takes its time on a busy machine.
+  for (int i = 0; i < 900 && got.size() < header.size() + stride * kHeight; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    got = testkit::readFile(port_);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  got = testkit::readFile(port_);
+  EXPECT_EQ(got.substr(0, header.size()), header);
+  EXPECT_EQ(got.size(), header.size() + stride * kHeight);
 }
 
 }  // namespace

@@ -6,11 +6,17 @@
 //   copy     1: DrvCopyBits takes the source and inverts it (so that a
 //            test can tell its pixels from the host's own copy); 0: refused
 //   endless  1: DrvNextBand never ends the page
+//   queue    1: devices open only inside the raster filter (so that a
+//            program's DC on the printer prints through the queue), and
+//            each document starts with the line "orientation copies
+//            colour" of the DEVMODE the device was made with
 // Each band's rows within the page go out as the job's bytes, as they lie in
 // the surface (rows padded to 4 bytes; one-bit rows with 1 white).
 #include <plat/export.h>
 #include <plat/spool_ddi.h>
 #include <plat/spool_ddi_draw.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +30,8 @@ namespace ddi = plat::ddi;
 
 struct BandDevice {
   int bits = 1, width = 0, height = 0, band = 0;
-  bool copy = false, endless = false;
+  bool copy = false, endless = false, queue = false;
+  int orientation = 0, copies = 0, colour = 0;
   ddi::HANDLE printer = nullptr;
   ddi::HDEV hdev = nullptr;
   std::vector<uint8_t> bitsBuffer;
@@ -34,7 +41,16 @@ struct BandDevice {
 
 BandDevice* bandDeviceOf(ddi::SURFOBJ* so) { return so ? static_cast<BandDevice*>(so->dhpdev) : nullptr; }
 
-ddi::DHPDEV bandEnablePdev(const void*, const char16_t*, uint32_t, ddi::HSURF*, uint32_t gdiSize, ddi::GDIINFO* gdi,
+// True inside the raster filter program.
+bool inRasterFilter() {
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  const std::string path(exe, size_t(n));
+  return path.substr(path.rfind('/') + 1) == "NvRasterFilter";
+}
+
+ddi::DHPDEV bandEnablePdev(const void* devmode, const char16_t*, uint32_t, ddi::HSURF*, uint32_t gdiSize, ddi::GDIINFO* gdi,
                            uint32_t, ddi::DEVINFO*, ddi::HDEV hdev, const char16_t*, ddi::HANDLE printer) {
   if (!gdi || gdiSize < sizeof(ddi::GDIINFO)) return nullptr;
   const char16_t* wide = ddi::EngGetPrinterDataFileName(hdev);
@@ -45,15 +61,20 @@ ddi::DHPDEV bandEnablePdev(const void*, const char16_t*, uint32_t, ddi::HSURF*, 
   while (std::getline(file, line) && line.rfind("*% band:", 0) != 0) {
   }
   auto* dev = new BandDevice;
-  int copy = 0, endless = 0;
-  const int got = std::sscanf(line.c_str(), "*%% band: %d %d %d %d %d %d", &dev->bits, &dev->width, &dev->height,
-                              &dev->band, &copy, &endless);
-  if (got != 6 || dev->width <= 0 || dev->height <= 0 || dev->band <= 0 || (dev->bits != 1 && dev->bits != 24)) {
+  int copy = 0, endless = 0, queue = 0;
+  const int got = std::sscanf(line.c_str(), "*%% band: %d %d %d %d %d %d %d", &dev->bits, &dev->width, &dev->height,
+                              &dev->band, &copy, &endless, &queue);
+  if (got != 7 || (queue && !inRasterFilter()) || !devmode || dev->width <= 0 || dev->height <= 0 || dev->band <= 0 || (dev->bits != 1 && dev->bits != 24)) {
     delete dev;
     return nullptr;
   }
   dev->copy = copy != 0;
   dev->endless = endless != 0;
+  dev->queue = queue != 0;
+  const auto* dm = static_cast<const uint8_t*>(devmode);
+  dev->orientation = dm[76] | dm[77] << 8;
+  dev->copies = dm[86] | dm[87] << 8;
+  dev->colour = dm[92] | dm[93] << 8;
   dev->printer = printer;
   *gdi = {};
   gdi->ulHorzRes = uint32_t(dev->width);
@@ -87,7 +108,15 @@ ddi::HSURF bandEnableSurface(ddi::DHPDEV handle) {
 }
 
 void bandDisableSurface(ddi::DHPDEV) {}
-int bandDocCall(ddi::SURFOBJ* so, const char16_t*, uint32_t) { return bandDeviceOf(so) ? 1 : 0; }
+int bandStartDoc(ddi::SURFOBJ* so, const char16_t*, uint32_t) {
+  auto* dev = bandDeviceOf(so);
+  if (!dev) return 0;
+  if (!dev->queue) return 1;
+  const std::string line =
+      std::to_string(dev->orientation) + " " + std::to_string(dev->copies) + " " + std::to_string(dev->colour) + "\n";
+  uint32_t written = 0;
+  return ddi::EngWritePrinter(dev->printer, line.data(), uint32_t(line.size()), &written);
+}
 int bandEndDoc(ddi::SURFOBJ* so, uint32_t) { return bandDeviceOf(so) ? 1 : 0; }
 
 int bandStartPage(ddi::SURFOBJ* so) {
@@ -167,7 +196,7 @@ ddi::DRVFN bandTable[ddi::kDrvFunctionCount] = {
     {ddi::INDEX_DrvStrokeAndFillPath, bandPfn(&bandPassThrough)},
     {ddi::INDEX_DrvRealizeBrush, bandPfn(&bandPassThrough)},
     {ddi::INDEX_DrvStartPage, bandPfn(&bandStartPage)},
-    {ddi::INDEX_DrvStartDoc, bandPfn(&bandDocCall)},
+    {ddi::INDEX_DrvStartDoc, bandPfn(&bandStartDoc)},
     {ddi::INDEX_DrvEndDoc, bandPfn(&bandEndDoc)},
     {ddi::INDEX_DrvStartBanding, bandPfn(&bandStartBanding)},
     {ddi::INDEX_DrvNextBand, bandPfn(&bandNextBand)},
