@@ -10,12 +10,10 @@
 #include <cairo.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
-#include <plat/profile.h>
 #include <testkit/tools.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -90,10 +88,10 @@ TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsAColourImageAndAStatusFile) {
   ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
 
   const std::string sts = out_ + "/CapDone.STS";
-  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
-  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", -1, sts), 0);
-  EXPECT_EQ(plat::profile::getText("Store", "Output File", "", sts), "Road.tif");
-  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
+  EXPECT_EQ(capturetest::iniLines(sts),
+            (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out_,
+                                      "Store/Output File=Road.tif", "Store/Format=3", "Store/Compress=2",
+                                      "Store/Jpeg Quality=44", "Store/Page Count=1"}));
   EXPECT_FALSE(fs::exists(out_ + "/Road.00002.tif"));
 
   testkit::Page page;
