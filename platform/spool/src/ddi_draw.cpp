@@ -81,6 +81,8 @@ class Adjustment {
         for (int v = 0; v < 256; ++v) channel_[c][v] = finish(table_[c][v]);
   }
   bool identity() const { return identity_; }
+  // Colourfulness or tint mix the channels: each colour is worked out whole.
+  bool mixesChannels() const { return !identity_ && !separable_; }
   // Grey level 0..255 of a 0x00RRGGBB colour.
   uint8_t grey(uint32_t rgb) const {
     const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
@@ -183,6 +185,17 @@ void stretchIntoColour(SURFOBJ* dst, const SURFOBJ* src, const SURFOBJ* mask, co
   const bool small = format == BMF_8BPP || format == BMF_1BPP;
   if (small)
     for (uint32_t v = 0; v < 256; ++v) indexed[v] = adjust.colour(XLATEOBJ_iXlate(xlate, format, v));
+  // Colours that mix their channels are worked out once each and kept in a
+  // small table by colour: pages repeat their colours.
+  constexpr uint32_t kNoColour = 0xFFFFFFFF;
+  std::vector<uint32_t> seenKey, seenColour;
+  if (!small && adjust.mixesChannels()) seenKey.assign(4096, kNoColour), seenColour.assign(4096, 0);
+  auto adjusted = [&](uint32_t rgb) {
+    if (seenKey.empty()) return adjust.colour(rgb);
+    const size_t slot = (rgb * 2654435761u) >> 20;
+    if (seenKey[slot] != rgb) seenKey[slot] = rgb, seenColour[slot] = adjust.colour(rgb);
+    return seenColour[slot];
+  };
   const std::vector<int> sxOf = stretchColumns(r, dstRect, srcRect);
   for (int y = r.top; y < r.bottom; ++y) {
     const int sy = srcRect.top + int(int64_t(y - dstRect.top) * sh / dh);
@@ -193,7 +206,7 @@ void stretchIntoColour(SURFOBJ* dst, const SURFOBJ* src, const SURFOBJ* mask, co
       if (sx < 0 || sx >= src->sizlBitmap.cx) continue;
       if (mask && !maskBitAt(mask, mp.x + (x - dstRect.left), mp.y + (y - dstRect.top))) continue;
       const uint32_t v = pixelAt(src, sx, sy);
-      putColourPixel(out, x, small ? indexed[v & 0xFF] : adjust.colour(XLATEOBJ_iXlate(xlate, format, v)));
+      putColourPixel(out, x, small ? indexed[v & 0xFF] : adjusted(XLATEOBJ_iXlate(xlate, format, v) & 0xFFFFFF));
     }
   }
 }
