@@ -87,15 +87,9 @@ class Adjustment {
   uint8_t grey(uint32_t rgb) const {
     const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
     if (identity_) return uint8_t((299 * R + 587 * G + 114 * B + 500) / 1000);
-    double r = table_[0][R], g = table_[1][G], b = table_[2][B];
-    const double y0 = 0.299 * r + 0.587 * g + 0.114 * b;
-    const double f = 1.0 + std::clamp<int>(ca_.caColorfulness, -100, 100) / 100.0;
-    r = y0 + (r - y0) * f, g = y0 + (g - y0) * f, b = y0 + (b - y0) * f;
-    const double tint = std::clamp<int>(ca_.caRedGreenTint, -100, 100) / 1000.0 *
-                        (std::max({r, g, b}) - std::min({r, g, b}));
-    r += tint, g -= tint;
-    const double y = 0.299 * std::clamp(r, 0.0, 1.0) + 0.587 * std::clamp(g, 0.0, 1.0) + 0.114 * std::clamp(b, 0.0, 1.0);
-    return finish(y);
+    double c[3];
+    mixed(R, G, B, c);
+    return finish(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
   }
   // The adjusted 0x00RRGGBB colour: the same steps on each channel, without
   // the reduction to grey.
@@ -103,6 +97,15 @@ class Adjustment {
     const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
     if (identity_) return rgb & 0xFFFFFF;
     if (separable_) return uint32_t(channel_[0][R] << 16 | channel_[1][G] << 8 | channel_[2][B]);
+    double c[3];
+    mixed(R, G, B, c);
+    return uint32_t(finish(c[0]) << 16 | finish(c[1]) << 8 | finish(c[2]));
+  }
+
+ private:
+  // Steps 1-4 on the three channels: gamma and reference levels from the
+  // tables, then colourfulness and tint; each clipped to 0..1.
+  void mixed(int R, int G, int B, double (&c)[3]) const {
     double r = table_[0][R], g = table_[1][G], b = table_[2][B];
     const double y0 = 0.299 * r + 0.587 * g + 0.114 * b;
     const double f = 1.0 + std::clamp<int>(ca_.caColorfulness, -100, 100) / 100.0;
@@ -110,11 +113,8 @@ class Adjustment {
     const double tint = std::clamp<int>(ca_.caRedGreenTint, -100, 100) / 1000.0 *
                         (std::max({r, g, b}) - std::min({r, g, b}));
     r += tint, g -= tint;
-    return uint32_t(finish(std::clamp(r, 0.0, 1.0)) << 16 | finish(std::clamp(g, 0.0, 1.0)) << 8 |
-                    finish(std::clamp(b, 0.0, 1.0)));
+    c[0] = std::clamp(r, 0.0, 1.0), c[1] = std::clamp(g, 0.0, 1.0), c[2] = std::clamp(b, 0.0, 1.0);
   }
-
- private:
   // Contrast, brightness and the negative flag on a level 0..1.
   uint8_t finish(double y) const {
     y = (y - 0.5) * (1.0 + std::clamp<int>(ca_.caContrast, -100, 100) / 100.0) + 0.5;
