@@ -163,6 +163,14 @@ TEST(EngineColourStretch, ScalesAndKeepsToClipMaskAndSurface) {
   ASSERT_TRUE(stretch(dst, src, nullptr, over, s));
   EXPECT_EQ(dst.rowColours(0), (std::vector<uint32_t>{o, o, o, o}));
   EXPECT_EQ(dst.rowColours(1), (std::vector<uint32_t>{0xFF, 0xFF, o, o}));
+  // A band further down the page gets the rectangle moved up by its
+  // origin: its rows are the source rows from there.
+  ColourBitmap column(1, 4), band(1, 2);
+  for (int y = 0; y < 4; ++y) column.put(0, y, 0x010101u * uint32_t(y + 1));
+  const ddi::RECTL fromBandOrigin{0, -2, 1, 2}, whole{0, 0, 1, 4};
+  ASSERT_TRUE(stretch(band, column, nullptr, fromBandOrigin, whole));
+  EXPECT_EQ(band.at(0, 0), 0x030303u);
+  EXPECT_EQ(band.at(0, 1), 0x040404u);
   // Empty rectangles and an unknown source format are refused.
   const ddi::RECTL empty{0, 0, 0, 1};
   EXPECT_FALSE(stretch(dst, src, nullptr, empty, s));
