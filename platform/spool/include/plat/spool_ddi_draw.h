@@ -26,9 +26,10 @@
 // A 24-bit destination (blue, green, red bytes, rows padded to 4) gets
 // colour, not halftone: each destination pixel takes the nearest source
 // pixel's colour through the same steps 1-7 applied to red, green and blue
-// each (steps 5-7 on the channel in place of the grey level), rounded to
-// 0..255, with no reduction to grey and no dither.  An identity adjustment
-// therefore copies colours exactly.
+// each (each channel clipped to 0..1 after step 4, then steps 5-7 on the
+// channel in place of the grey level), rounded to 0..255, with no reduction
+// to grey and no dither.  An identity adjustment therefore copies colours
+// exactly.
 #include <plat/export.h>
 #include <plat/spool_ddi.h>
 
