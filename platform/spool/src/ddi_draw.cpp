@@ -62,7 +62,11 @@ class Adjustment {
                  ca->caBlueGamma == 10000 && ca->caReferenceBlack == 0 && ca->caReferenceWhite == 10000 &&
                  ca->caContrast == 0 && ca->caBrightness == 0 && ca->caColorfulness == 0 && ca->caRedGreenTint == 0);
     if (identity_) return;
-    ca_ = *ca;
+    colourfulness_ = 1.0 + std::clamp<int>(ca->caColorfulness, -100, 100) / 100.0;
+    tint_ = std::clamp<int>(ca->caRedGreenTint, -100, 100) / 1000.0;
+    contrast_ = 1.0 + std::clamp<int>(ca->caContrast, -100, 100) / 100.0;
+    brightness_ = std::clamp<int>(ca->caBrightness, -100, 100) / 200.0;
+    negative_ = (ca->caFlags & CA_NEGATIVE) != 0;
     const double black = std::clamp(ca->caReferenceBlack, uint16_t(0), uint16_t(4000)) / 10000.0;
     const double white = std::clamp(ca->caReferenceWhite, uint16_t(6000), uint16_t(10000)) / 10000.0;
     const uint16_t gammas[3] = {ca->caRedGamma, ca->caGreenGamma, ca->caBlueGamma};
@@ -108,24 +112,24 @@ class Adjustment {
   void mixed(int R, int G, int B, double (&c)[3]) const {
     double r = table_[0][R], g = table_[1][G], b = table_[2][B];
     const double y0 = 0.299 * r + 0.587 * g + 0.114 * b;
-    const double f = 1.0 + std::clamp<int>(ca_.caColorfulness, -100, 100) / 100.0;
+    const double f = colourfulness_;
     r = y0 + (r - y0) * f, g = y0 + (g - y0) * f, b = y0 + (b - y0) * f;
-    const double tint = std::clamp<int>(ca_.caRedGreenTint, -100, 100) / 1000.0 *
-                        (std::max({r, g, b}) - std::min({r, g, b}));
+    const double tint = tint_ * (std::max({r, g, b}) - std::min({r, g, b}));
     r += tint, g -= tint;
     c[0] = std::clamp(r, 0.0, 1.0), c[1] = std::clamp(g, 0.0, 1.0), c[2] = std::clamp(b, 0.0, 1.0);
   }
   // Contrast, brightness and the negative flag on a level 0..1.
   uint8_t finish(double y) const {
-    y = (y - 0.5) * (1.0 + std::clamp<int>(ca_.caContrast, -100, 100) / 100.0) + 0.5;
-    y += std::clamp<int>(ca_.caBrightness, -100, 100) / 200.0;
+    y = (y - 0.5) * contrast_ + 0.5;
+    y += brightness_;
     y = std::clamp(y, 0.0, 1.0);
-    if (ca_.caFlags & CA_NEGATIVE) y = 1.0 - y;
+    if (negative_) y = 1.0 - y;
     return uint8_t(std::lround(y * 255.0));
   }
 
-  bool identity_ = true, separable_ = false;
-  COLORADJUSTMENT ca_{};
+  bool identity_ = true, separable_ = false, negative_ = false;
+  // The factors of steps 3 to 6.
+  double colourfulness_ = 1.0, tint_ = 0.0, contrast_ = 1.0, brightness_ = 0.0;
   float table_[3][256]{};
   uint8_t channel_[3][256]{};
 };
