@@ -8,6 +8,7 @@
 #include <plat/path.h>
 #include <plat/spool.h>
 #include <plat/spool_raster.h>
+#include <testkit/byte_stream.h>
 #include <testkit/cupsd.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
@@ -21,23 +22,6 @@
 namespace {
 
 namespace spool = plat::spool;
-
-struct HostRasterBytes {
-  std::vector<uint8_t> bytes;
-  size_t at = 0;
-  static ssize_t put(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<HostRasterBytes*>(ctx);
-    r->bytes.insert(r->bytes.end(), b, b + n);
-    return ssize_t(n);
-  }
-  static ssize_t get(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<HostRasterBytes*>(ctx);
-    n = std::min(n, r->bytes.size() - r->at);
-    std::memcpy(b, r->bytes.data() + r->at, n);
-    r->at += n;
-    return ssize_t(n);
-  }
-};
 
 // A suite root with a private cupsd and the printer "Colour": the colour
 // build on the sample PPD made a colour device at 300 dpi.
@@ -83,9 +67,9 @@ void BM_HostColourRasterPage(benchmark::State& state) {
   }
   const int W = 2480, H = 3508;
   const testkit::Page picture = testkit::colourPage(W, H, 7, testkit::ColourOrder::RGB);
-  HostRasterBytes raster;
+  testkit::ByteStream raster;
   {
-    cups_raster_t* w = cupsRasterOpenIO(&HostRasterBytes::put, &raster, CUPS_RASTER_WRITE_COMPRESSED);
+    cups_raster_t* w = cupsRasterOpenIO(&testkit::ByteStream::put, &raster, CUPS_RASTER_WRITE_COMPRESSED);
     cups_page_header2_t h{};
     h.HWResolution[0] = h.HWResolution[1] = 300;
     h.cupsWidth = W;
@@ -109,7 +93,7 @@ void BM_HostColourRasterPage(benchmark::State& state) {
   int64_t pages = 0;
   for (auto _ : state) {
     raster.at = 0;
-    const spool::RasterOutcome out = spool::printRaster(job, &HostRasterBytes::get, &raster);
+    const spool::RasterOutcome out = spool::printRaster(job, &testkit::ByteStream::get, &raster);
     if (out.error || out.pages != 1) {
       state.SkipWithError(out.message.c_str());
       return;

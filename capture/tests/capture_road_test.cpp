@@ -3,8 +3,7 @@
 // raster of it, the suite's raster filter renders it through the driver's
 // colour bands, and the backend hands the stream to capdrv, which writes
 // the page as an image file and a status file.
-#include "capture_support.h"
-#include "spool_fixture.h"
+#include "capture_fixture.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -18,42 +17,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using plat::ipc::Semaphore;
 
-class CaptureRoadTest : public spooltest::SpoolTest {
+class CaptureRoadTest : public capturetest::CaptureSpoolTest {
  protected:
   void SetUp() override {
     spooltest::SpoolTest::SetUp();
-    const std::string bin = plat::path::programFolder();
-    plat::spool::DriverInfo d;
-    d.version = 2;
-    d.name = "Norvalent Capture Colour";
-    d.driverPath = bin + "/QTXNTIPM.so";
-    d.dataFile = CAPTURE_PPD;
-    d.configFile = bin + "/QTXNTIPM.so";
-    d.dependentFiles = {bin + "/capdrv.so", bin + "/capdrvcm.so", bin + "/Converter", bin + "/capdrv.ini",
-                        bin + "/Pack32.so", bin + "/QTXJBIG.so"};
-    ASSERT_TRUE(capturetest::addCapturePrinter(d, rootPath("capture.prn")));
+    ASSERT_NO_FATAL_FAILURE(
+        setUpCapture("Norvalent Capture Colour", "QTXNTIPM.so", CAPTURE_PPD, {"Pack32.so", "QTXJBIG.so"}));
     std::vector<plat::spool::PrinterInfo> printers;
     ASSERT_EQ(plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers), 0u);
     for (const auto& p : printers)
       if (p.name == "Capture") queue_ = p.queue;
     ASSERT_FALSE(queue_.empty());
-    out_ = rootPath("out");
-    fs::create_directories(out_);
-    ASSERT_EQ(Semaphore::create("Capture_INI", 0, 1, iniRead_), plat::ipc::Result::Ok);
-    ASSERT_EQ(Semaphore::create("CapDone", 0, 1, done_), plat::ipc::Result::Ok);
-    ASSERT_EQ(Semaphore::create("CapAbort", 0, 1, abort_), plat::ipc::Result::Ok);
   }
-  void TearDown() override {
-    if (HasFailure()) {
-      std::ifstream err(plat::path::join(plat::path::fromWindows("C:\\Windows"), "capdrv.err"));
-      std::fprintf(stderr, "capdrv.err:\n%s\n", std::string(std::istreambuf_iterator<char>(err), {}).c_str());
-    }
-    spooltest::SpoolTest::TearDown();
-  }
-  std::string queue_, out_;
-  Semaphore iniRead_, done_, abort_;
+  std::string queue_;
 };
 
 // An A4 PDF with boxes on whole pixels of the 300 dpi raster: red and blue

@@ -9,6 +9,7 @@
 #include <plat/gfx/dc.h>
 #include <plat/spool_dc.h>
 #include <plat/spool_raster.h>
+#include <testkit/byte_stream.h>
 
 #include <cstring>
 
@@ -22,15 +23,8 @@ constexpr int kWidth = 37, kHeight = 50, kBand = 16;
 
 // A page of CUPS raster, 8-bit grey or 24-bit RGB, each pixel its own value.
 std::vector<uint8_t> bandRaster(bool rgb) {
-  struct Out {
-    std::vector<uint8_t> bytes;
-    static ssize_t put(void* ctx, unsigned char* b, size_t n) {
-      auto* o = static_cast<Out*>(ctx);
-      o->bytes.insert(o->bytes.end(), b, b + n);
-      return ssize_t(n);
-    }
-  } out;
-  cups_raster_t* w = cupsRasterOpenIO(&Out::put, &out, CUPS_RASTER_WRITE_COMPRESSED);
+  testkit::ByteStream out;
+  cups_raster_t* w = cupsRasterOpenIO(&testkit::ByteStream::put, &out, CUPS_RASTER_WRITE_COMPRESSED);
   cups_page_header2_t h{};
   h.HWResolution[0] = h.HWResolution[1] = 300;
   h.cupsWidth = kWidth;
@@ -57,19 +51,6 @@ std::vector<uint8_t> bandRaster(bool rgb) {
   cupsRasterClose(w);
   return out.bytes;
 }
-
-// Raster bytes read as cupsRasterOpenIO reads them.
-struct RasterInput {
-  std::vector<uint8_t> bytes;
-  size_t at = 0;
-  static ssize_t get(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<RasterInput*>(ctx);
-    n = std::min(n, r->bytes.size() - r->at);
-    std::memcpy(b, r->bytes.data() + r->at, n);
-    r->at += n;
-    return ssize_t(n);
-  }
-};
 
 // The page's pixel in B, G, R order.
 void bandPixel(bool rgb, int x, int y, uint8_t bgr[3]) {
@@ -131,7 +112,8 @@ TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
     const std::string printer = addBandPrinter(std::to_string(c.bits) + " " + std::to_string(kWidth) + " " +
                                                std::to_string(kHeight) + " " + std::to_string(kBand) + " " +
                                                (c.driverCopies ? "1" : "0") + " 0 0\n");
-    RasterInput in{bandRaster(c.rgb)};
+    testkit::ByteStream in;
+    in.bytes = bandRaster(c.rgb);
     std::vector<uint8_t> got;
     spool::RasterJob job;
     job.printer = printer;
@@ -139,7 +121,7 @@ TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
       got.insert(got.end(), b.begin(), b.end());
       return uint32_t(b.size());
     };
-    const spool::RasterOutcome outcome = spool::printRaster(job, &RasterInput::get, &in);
+    const spool::RasterOutcome outcome = spool::printRaster(job, &testkit::ByteStream::get, &in);
     ASSERT_EQ(outcome.error, 0u) << outcome.message;
     EXPECT_EQ(outcome.pages, 1);
 
@@ -171,11 +153,12 @@ TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
 
 TEST_F(BandHostTest, ADriverWhoseBandsNeverEndFailsThePage) {
   const std::string printer = addBandPrinter("24 37 50 16 0 1 0\n");
-  RasterInput in{bandRaster(true)};
+  testkit::ByteStream in;
+  in.bytes = bandRaster(true);
   spool::RasterJob job;
   job.printer = printer;
   job.sink = [](std::span<const uint8_t> b) -> uint32_t { return uint32_t(b.size()); };
-  const spool::RasterOutcome outcome = spool::printRaster(job, &RasterInput::get, &in);
+  const spool::RasterOutcome outcome = spool::printRaster(job, &testkit::ByteStream::get, &in);
   EXPECT_NE(outcome.error, 0u);
   EXPECT_EQ(outcome.pages, 0);
   EXPECT_NE(outcome.message.find("page 1"), std::string::npos) << outcome.message;

@@ -13,6 +13,7 @@
 #include <cairo.h>
 #include <cups/raster.h>
 #include <plat/spool.h>
+#include <testkit/byte_stream.h>
 #include <testkit/pages.h>
 
 #include <cstring>
@@ -267,22 +268,7 @@ TEST_F(RendererPrinterDcTest, SettingsResetInsideADocumentKeepOneJob) {
 // --- The raster filter's core ------------------------------------------------------
 
 // CUPS raster made in memory, read back through the filter's reader.
-struct RasterBytes {
-  std::vector<uint8_t> bytes;
-  size_t at = 0;
-  static ssize_t put(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<RasterBytes*>(ctx);
-    r->bytes.insert(r->bytes.end(), b, b + n);
-    return ssize_t(n);
-  }
-  static ssize_t get(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<RasterBytes*>(ctx);
-    n = std::min(n, r->bytes.size() - r->at);
-    std::memcpy(b, r->bytes.data() + r->at, n);
-    r->at += n;
-    return ssize_t(n);
-  }
-};
+using RasterBytes = testkit::ByteStream;
 
 cups_page_header2_t rasterHeader(unsigned dpi, unsigned w, unsigned h, cups_cspace_t cs, unsigned bpc, unsigned bpp) {
   cups_page_header2_t hd{};
