@@ -33,27 +33,44 @@ class CaptureRoadTest : public capturetest::CaptureSpoolTest {
   std::string queue_;
 };
 
-// An A4 PDF with boxes on whole pixels of the 300 dpi raster: red and blue
-// near the top, black across the middle, green at the foot (in the page's
-// second colour band).
+// Boxes on whole pixels of the 300 dpi raster: two near the top, one across
+// the middle, one at the foot (in the page's second colour band).
+struct RoadBox {
+  double x, y, w, h;  // points
+  int px, py;         // a pixel inside, near the box's corner
+  int outX, outY;     // a pixel just outside
+};
+const RoadBox kRoadBoxes[] = {
+    {72, 72, 144, 36, 310, 310, 290, 310},      // 300..900 x 300..450 pixels
+    {360, 72, 72, 72, 1790, 590, 1650, 610},    // 1500..1800 x 300..600
+    {72, 396, 432, 36, 1200, 1700, 2110, 1700}, // 300..2100 x 1650..1800
+    {144, 720, 72, 72, 700, 3290, 700, 3310},   // 600..900 x 3000..3300
+};
+// The boxes' colours (R, G, B) on each page.
+const uint8_t kRoadColours[2][4][3] = {
+    {{255, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 255, 0}},
+    {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}, {0, 0, 0}},
+};
+
+// An A4 PDF of two pages with the boxes in their colours.
 void drawPdf(const std::string& path) {
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595.28, 841.89);
   cairo_t* cr = cairo_create(surface);
-  auto box = [&](double r, double g, double b, double x, double y, double w, double h) {
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-  };
-  box(1, 0, 0, 72, 72, 144, 36);    // 300..900 x 300..450 pixels
-  box(0, 0, 1, 360, 72, 72, 72);    // 1500..1800 x 300..600
-  box(0, 0, 0, 72, 396, 432, 36);   // 300..2100 x 1650..1800
-  box(0, 1, 0, 144, 720, 72, 72);   // 600..900 x 3000..3300
+  for (const auto& colours : kRoadColours) {
+    for (size_t i = 0; i < std::size(kRoadBoxes); ++i) {
+      const RoadBox& b = kRoadBoxes[i];
+      cairo_set_source_rgb(cr, colours[i][0] / 255.0, colours[i][1] / 255.0, colours[i][2] / 255.0);
+      cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+      cairo_fill(cr);
+    }
+    cairo_show_page(cr);
+  }
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
 }
 
-TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsAColourImageAndAStatusFile) {
+TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsColourImagesAndAStatusFile) {
   capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Road"}}},
                          {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}}});
   const std::string pdf = rootPath("drawn.pdf");
@@ -68,35 +85,34 @@ TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsAColourImageAndAStatusFile) {
   EXPECT_EQ(capturetest::iniLines(sts),
             (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out_,
                                       "Store/Output File=Road.tif", "Store/Format=3", "Store/Compress=2",
-                                      "Store/Jpeg Quality=44", "Store/Page Count=1"}));
-  EXPECT_FALSE(fs::exists(out_ + "/Road.00002.tif"));
+                                      "Store/Jpeg Quality=44", "Store/Page Count=2"}));
+  EXPECT_FALSE(fs::exists(out_ + "/Road.00003.tif"));
 
-  testkit::Page page;
-  std::string why;
-  ASSERT_TRUE(capturetest::decodeFile(out_ + "/Road.00001.tif", page, &why)) << why;
-  // The whole A4 sheet at 300 dpi (the resolution records of the PPD), in
-  // colour.
-  const testkit::ToolRun info = testkit::runTool({"tiffinfo", out_ + "/Road.00001.tif"});
-  EXPECT_NE(info.out.find("Resolution: 300, 300 pixels/inch"), std::string::npos) << info.out;
-  ASSERT_EQ(page.bitsPerPixel, 24);
-  EXPECT_EQ(page.width, 2479);  // 595 points
-  EXPECT_EQ(page.height, 3508);  // 842 points
-  struct Probe {
-    int x, y;
-    uint8_t r, g, b;
-  } probes[] = {
-      {310, 310, 255, 0, 0},     {890, 440, 255, 0, 0},     {1650, 450, 0, 0, 255}, {1200, 1700, 0, 0, 0},
-      {700, 3100, 0, 255, 0},    {290, 310, 255, 255, 255}, {910, 440, 255, 255, 255},
-      {1650, 610, 255, 255, 255}, {700, 2990, 255, 255, 255}, {700, 3310, 255, 255, 255},
-      {2400, 3400, 255, 255, 255},
-  };
-  for (const auto& p : probes) {
-    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-    const uint8_t* px = page.row(p.y) + 3 * p.x;
-    // Colour conversion on the way may move a level a little.
-    EXPECT_NEAR(px[0], p.r, 24);
-    EXPECT_NEAR(px[1], p.g, 24);
-    EXPECT_NEAR(px[2], p.b, 24);
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE("page " + std::to_string(n + 1));
+    const std::string file = out_ + "/Road.0000" + std::to_string(n + 1) + ".tif";
+    testkit::Page page;
+    std::string why;
+    ASSERT_TRUE(capturetest::decodeFile(file, page, &why)) << why;
+    // The whole A4 sheet at 300 dpi (the resolution records of the PPD), in
+    // colour.
+    const testkit::ToolRun info = testkit::runTool({"tiffinfo", file});
+    EXPECT_NE(info.out.find("Resolution: 300, 300 pixels/inch"), std::string::npos) << info.out;
+    ASSERT_EQ(page.bitsPerPixel, 24);
+    EXPECT_EQ(page.width, 2479);   // 595 points
+    EXPECT_EQ(page.height, 3508);  // 842 points
+    auto expectPixel = [&](int x, int y, const uint8_t rgb[3]) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      const uint8_t* px = page.row(y) + 3 * x;
+      // Colour conversion on the way may move a level a little.
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], rgb[c], 24);
+    };
+    const uint8_t white[3] = {255, 255, 255};
+    for (size_t i = 0; i < std::size(kRoadBoxes); ++i) {
+      expectPixel(kRoadBoxes[i].px, kRoadBoxes[i].py, kRoadColours[n][i]);
+      expectPixel(kRoadBoxes[i].outX, kRoadBoxes[i].outY, white);
+    }
+    expectPixel(2400, 3400, white);
   }
 }
 
