@@ -337,6 +337,8 @@ uint32_t PrinterDC::reset(const DevSettings& settings) {
   state_->settings = s;
   state_->computeGeometry();
   if (state_->host && !driverJob) state_->host = DriverHost::open(state_->printer, state_->settings);
+  // The driver's device says whether the pages are in colour.
+  if (state_->host && state_->host->bitsPerPixel() != 24) state_->settings.color = kMonochrome;
   return error::Ok;
 }
 

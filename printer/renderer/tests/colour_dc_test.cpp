@@ -166,6 +166,7 @@ TEST_F(ColourPrinterDcTest, ResetBetweenPagesSwitchesColourInsideTheDocument) {
     settings.color = colour;
     ASSERT_EQ(dc->reset(settings), 0u);
     EXPECT_EQ(dc->deviceCaps(spool::caps::BitsPixel), colour == spool::kColour ? 24 : 1);
+    EXPECT_EQ(dc->settings().color, colour);
     ASSERT_EQ(dc->startPage(), 0u);
     EXPECT_EQ(dc->page()->format(),
               colour == spool::kColour ? plat::gfx::PixelFormat::Bgr24 : plat::gfx::PixelFormat::Grey8);
