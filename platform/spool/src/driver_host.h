@@ -2,8 +2,8 @@
 // The printer DC's side of a printer with a suite graphics driver: the
 // driver loaded from the printer's driver file, one device for the DC, its
 // device capabilities from GDIINFO, and the pages drawn on a grey or BGR
-// surface and handed to the driver's surface band by band.  The job stream the driver
-// writes goes to the spooler as a rendered job.
+// surface and handed to the driver's surface band by band.  The job stream
+// the driver writes goes to the spooler as a rendered job.
 #include <plat/gfx/surface.h>
 #include <plat/spool_dc.h>
 #include <plat/spool_ddi.h>
