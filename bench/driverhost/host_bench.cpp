@@ -29,11 +29,16 @@ struct HostBench {
   testkit::TempRoot root;
   std::unique_ptr<testkit::Cupsd> cupsd;
   bool ready = false;
+  std::string why = "no colour printer";
   HostBench() {
-    const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
+    // The suite's programs lie beside the driver (benchmarks run from their own folder).
+    const std::string backend = plat::path::join(plat::path::folderOf(COLOUR_DRIVER), "NvSpoolBackend");
     cupsd = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{{"norvalent", backend}},
                                              root.path());
-    if (!cupsd->running()) return;
+    if (!cupsd->running()) {
+      why = cupsd->failure();
+      return;
+    }
     std::string ppd = testkit::readFile(PPD_SAMPLE);
     for (auto [from, to] : {std::pair{"*AddFaxWhite: True", "*AddFaxWhite: False"},
                             std::pair{"*ColorDevice: False", "*ColorDevice: True"},
@@ -54,15 +59,19 @@ struct HostBench {
     info.name = "Colour";
     info.portName = root.at("colour.prn");
     info.driverName = d.name;
-    ready = spool::addPrinterDriver(3, d) == 0 && spool::addPort(spool::kLocalMonitor, info.portName) == 0 &&
-            spool::addPrinter(info, nullptr) == 0;
+    const uint32_t driver = spool::addPrinterDriver(3, d);
+    const uint32_t port = driver ? 0 : spool::addPort(spool::kLocalMonitor, info.portName);
+    const uint32_t printer = driver || port ? 0 : spool::addPrinter(info, nullptr);
+    ready = !driver && !port && !printer;
+    why = "the colour printer could not be set up (driver " + std::to_string(driver) + ", port " +
+          std::to_string(port) + ", printer " + std::to_string(printer) + ")";
   }
 };
 
 void BM_HostColourRasterPage(benchmark::State& state) {
   HostBench bench;
   if (!bench.ready) {
-    state.SkipWithError("no colour printer");
+    state.SkipWithError(bench.why.c_str());
     return;
   }
   const int W = 2480, H = 3508;

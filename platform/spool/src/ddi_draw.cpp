@@ -201,10 +201,19 @@ void stretchIntoColour(SURFOBJ* dst, const SURFOBJ* src, const SURFOBJ* mask, co
     return seenColour[slot];
   };
   const std::vector<int> sxOf = stretchColumns(r, dstRect, srcRect);
+  // An unadjusted, unmasked 24-bit copy at its own width moves whole row spans.
+  const bool rowCopies = format == BMF_24BPP && adjust.identity() && !mask &&
+                         dstRect.right - dstRect.left == srcRect.right - srcRect.left && sxOf.front() >= 0 &&
+                         sxOf.back() < src->sizlBitmap.cx;
   for (int y = r.top; y < r.bottom; ++y) {
     const int sy = srcRect.top + int(int64_t(y - dstRect.top) * sh / dh);
     if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
     uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+    if (rowCopies) {
+      const auto* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
+      std::memcpy(out + 3 * ptrdiff_t(r.left), in + 3 * ptrdiff_t(sxOf.front()), 3 * size_t(r.right - r.left));
+      continue;
+    }
     for (int x = r.left; x < r.right; ++x) {
       const int sx = sxOf[size_t(x - r.left)];
       if (sx < 0 || sx >= src->sizlBitmap.cx) continue;
