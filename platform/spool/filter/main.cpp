@@ -109,6 +109,12 @@ int main(int argc, char** argv) {
   }
   job.settings = spool::rasterSettingsFromOptions(options, base, printer);
   for (const auto& warning : job.settings.warnings) std::fprintf(stderr, "WARNING: %s\n", warning.c_str());
+  const spool::RasterSettings& s = job.settings;
+  std::fprintf(stderr,
+               "DEBUG: paper %u form \"%s\", source %d, resolution %dx%d, %d pages per sheet, %d copies, "
+               "orientation %d, duplex %d%s\n",
+               unsigned(s.settings.paperId), s.formName.c_str(), s.defaultSource, s.printQuality, s.yResolution, s.nup,
+               s.settings.copies, s.settings.orientation, s.duplex, printer.imposed ? ", pages imposed before" : "");
   job.sink = &filterWrite;
   const spool::RasterOutcome outcome = spool::printRaster(job, &filterRead, &fd);
   if (outcome.error) {

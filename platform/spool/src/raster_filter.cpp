@@ -154,6 +154,39 @@ PpdChoices readPpdChoices(std::string_view text) {
   return out;
 }
 
+std::string rasterQueuePpdText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 256);
+  bool skipping = false;  // the rest of a replaced multi-line invocation
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t eol = text.find('\n', at);
+    const size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+    const std::string_view line = text.substr(at, next - at);
+    at = next;
+    if (skipping) {
+      if (line.find('"') != std::string_view::npos) skipping = false;
+      continue;
+    }
+    constexpr std::string_view kKey = "*Resolution ";
+    const auto colon = line.find(':');
+    if (line.substr(0, kKey.size()) == kKey && colon != std::string_view::npos) {
+      std::string_view option = rasterTrim(line.substr(kKey.size(), colon - kKey.size()));
+      option = option.substr(0, option.find('/'));
+      const auto [x, y] = rasterResolutionOf(option);
+      const std::string_view value = rasterTrim(line.substr(colon + 1));
+      if (x && !value.empty() && value.front() == '"') {
+        out.append(line.substr(0, colon + 1));
+        out += " \"<</HWResolution[" + std::to_string(x) + " " + std::to_string(y) + "]>>setpagedevice\"\n";
+        skipping = value.find('"', 1) == std::string_view::npos;
+        continue;
+      }
+    }
+    out.append(line);
+  }
+  return out;
+}
+
 RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base) {
   return rasterSettingsFromOptions(options, base, RasterPrinter{});
 }

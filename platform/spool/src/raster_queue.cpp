@@ -37,6 +37,7 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
   if (image.find(std::string("DrvEnableDriver\0", 16)) == std::string::npos) return driver.dataFile;
   std::string ppd = queueReadAll(driver.dataFile);
   if (ppd.empty() || ppd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
+  ppd = rasterQueuePpdText(ppd);
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
   const std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " +

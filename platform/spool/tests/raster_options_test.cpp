@@ -171,4 +171,13 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
   EXPECT_EQ(fields & 0x10640, 0u);
 }
 
+TEST(RasterOptions, QueuePpdAsksCupsForRasterAtEachResolution) {
+  const std::string ppd = spool::rasterQueuePpdText(
+      "*DefaultResolution: 600dpi\n*Resolution 300dpi/300 dpi: \"1B0300612C01\"\n"
+      "*Resolution 600x1200dpi: \"1B03\n0061\"\n*PageSize A4: \"1B02006B04\"\n");
+  EXPECT_EQ(ppd,
+            "*DefaultResolution: 600dpi\n*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+            "*Resolution 600x1200dpi: \"<</HWResolution[600 1200]>>setpagedevice\"\n*PageSize A4: \"1B02006B04\"\n");
+}
+
 }  // namespace

@@ -87,6 +87,12 @@ PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options,
 // dmFormName (0x10000) and, at offset 180, dmNup (DM_NUP 0x40) holding the
 // pages per sheet.
 PLAT_EXPORT std::vector<uint8_t> rasterDevmode(const RasterSettings& settings);
+// The PPD text CUPS's own filters read for a suite queue: the driver's PPD
+// with each Resolution option's invocation (a device record, meaningless
+// to CUPS) replaced by the PostScript that makes its raster come at that
+// resolution ("<</HWResolution[300 300]>>setpagedevice").
+PLAT_EXPORT std::string rasterQueuePpdText(std::string_view driverPpd);
+
 // Options out of the CUPS filter's argument ("name=value name2='x y' bool noflag").
 PLAT_EXPORT CupsOptions parseCupsOptions(const std::string& text);
 
