@@ -215,7 +215,12 @@ HIMAGE EngLoadImage(const char16_t* path) {
     for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".dll") p = p.substr(0, dot) + ".so";
   }
-  void* image = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Images stay mapped once loaded (unloading only drops the reference): the
+  // libraries a codec image pulls in include runtimes with initial-exec TLS,
+  // and mapping them afresh for every page of a long job exhausts the static
+  // TLS block; keeping them is also far cheaper per page.
+  constexpr int kImageFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+  void* image = dlopen(p.c_str(), kImageFlags);
   // An image copied into a driver folder finds the suite's libraries it
   // needs in the program folder (where this library lies): each one the
   // loader misses is loaded from there, and the image tried again.
@@ -227,10 +232,10 @@ HIMAGE EngLoadImage(const char16_t* path) {
     if (end == text.npos) break;
     const std::string needed(text.substr(0, end));
     if (needed.find('/') != std::string::npos) break;
-    void* helper = dlopen((imageProgramFolder() + "/" + needed).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* helper = dlopen((imageProgramFolder() + "/" + needed).c_str(), kImageFlags);
     if (!helper) break;
     helpers.push_back(helper);
-    image = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+    image = dlopen(p.c_str(), kImageFlags);
   }
   // A loaded image holds its own references to the libraries it needs.
   for (void* h : helpers) dlclose(h);

@@ -97,12 +97,29 @@ ComposeSettings currentSettings(const RendererDevice& dev) {
   ComposeSettings s;
   s.orientation = dev.paper.swapped ? 2 : 1;
   s.paperSize = (dm.dmFields & rqtn::DM_PAPERSIZE) ? dm.dmPaperSize : 0;
+  s.paperWidth = dev.paper.width;
+  s.paperHeight = dev.paper.height;
   s.resolution = dev.resolution;
   s.nupFlag = (dev.devmode.priv.flags & rqtn::kPrivNUp) != 0;
   // The device draws any value but 2 two on one (its effective resolution).
   s.nupValue = dev.devmode.priv.nUp == 0 ? 0 : dev.devmode.priv.nUp == 2 ? 2 : 1;
   s.duplexRequested = (dm.dmFields & rqtn::DM_DUPLEX) != 0;
   s.duplexMode = dm.dmDuplex;
+  return s;
+}
+
+// The settings a page is composed under: those in force, except that the
+// colour build takes N-up, resolution and duplex from the page's own DEVMODE.
+ComposeSettings settingsFor(const Composition& c, const RendererDevice& dev) {
+  ComposeSettings s = c.inForce;
+  if (kColourBuild) {
+    const ComposeSettings now = currentSettings(dev);
+    s.resolution = now.resolution;
+    s.nupFlag = now.nupFlag;
+    s.nupValue = now.nupValue;
+    s.duplexRequested = now.duplexRequested;
+    s.duplexMode = now.duplexMode;
+  }
   return s;
 }
 
@@ -161,7 +178,8 @@ void placeSlot(const PageImage& out, const uint8_t* slot, uint32_t bytes, uint32
 
 uint32_t atLeastZero(int64_t v) { return v > 0 ? uint32_t(v) : 0; }
 
-// Composes the filled slots into a zero-filled surface.
+// Composes the filled slots into a zero-filled surface under the orientation
+// and N-up value of `s`.
 void composeSheet(const Composition& c, const ComposeSettings& s, uint32_t percent, const PageImage& out) {
   const bool landscape = s.orientation == 2;
   const int64_t L = out.stride, h = out.height;
@@ -210,7 +228,10 @@ HeldImage composePartial(const Composition& c) {
   const HeldImage& size = c.slotPage[c.lastFilled];
   HeldImage sheet = allocHeld(size.width, size.height, size.stride);
   if (!sheet.bits) return {};
-  composeSheet(c, c.inForce, c.savedPercent, PageImage{sheet.bits, sheet.width, sheet.height, sheet.stride});
+  // The layout the slots were filled under.
+  ComposeSettings layout = c.inForce;
+  layout.nupValue = c.slotNup;
+  composeSheet(c, layout, c.savedPercent, PageImage{sheet.bits, sheet.width, sheet.height, sheet.stride});
   return sheet;
 }
 
@@ -240,12 +261,12 @@ bool allocSlots(Composition& c, uint32_t rows, uint32_t bytes) {
 
 // Two on one: the reduced rows into C, then eight rows at a time through D,
 // turned into A or B one byte column per strip.
-bool collectTurned(RendererDevice& dev, Composition& c, const PageImage& img, uint32_t offset, int target) {
+bool collectTurned(RendererDevice& dev, Composition& c, const PageImage& img, uint32_t offset, int target,
+                   bool landscape) {
   CodecImage codec(dev, u"Pack32.DLL");
   auto* rot = codec.entry<uint32_t (*)(RECT2RTSTR*)>("RECT2RTDLL");
   if (!rot) return false;
   const uint32_t b = c.rowBytes, r = c.rows, p = r / 8;
-  const bool landscape = c.inForce.orientation == 2;
   for (uint32_t y = 0; y < r; ++y)
     if (y < img.height)
       std::memcpy(c.slot[2] + size_t(y) * b, img.bits + size_t(y) * img.stride + offset, b);
@@ -266,8 +287,7 @@ bool collectTurned(RendererDevice& dev, Composition& c, const PageImage& img, ui
 
 // Collects the page into its slot; true when it completed the sheet, which
 // `img` then holds.
-bool collect(RendererDevice& dev, Composition& c, PageImage& img) {
-  const ComposeSettings& s = c.inForce;
+bool collect(RendererDevice& dev, Composition& c, const ComposeSettings& s, PageImage& img) {
   const uint32_t percent = dev.nupPercent;
   const uint32_t b = std::min(reducedRowBytes(percent, img.width), img.stride);
   const uint32_t r = std::min(reducedRows(percent, img.height), img.height / 8 * 8);
@@ -283,7 +303,7 @@ bool collect(RendererDevice& dev, Composition& c, PageImage& img) {
   if (s.nupValue == 1 && rows == c.rows && bytes == c.rowBytes) {
     target = c.counter % 2 ? 0 : 1;
     last = c.counter % 2 == 0;
-    filled = collectTurned(dev, c, img, offset, target);
+    filled = collectTurned(dev, c, img, offset, target, s.orientation == 2);
   } else if (s.nupValue == 1) {
     // A page smaller than the slots it shares a sheet with is not collected.
     target = c.counter % 2 ? 0 : 1;
@@ -299,6 +319,8 @@ bool collect(RendererDevice& dev, Composition& c, PageImage& img) {
   if (filled) {
     c.slotPage[target] = {nullptr, img.width, img.height, img.stride};
     c.lastFilled = target;
+    c.slotNup = s.nupValue;
+    c.slotResolution = dev.resolution;
   }
   c.savedPercent = percent;
   c.savedPaper = dev.paper;
@@ -307,6 +329,37 @@ bool collect(RendererDevice& dev, Composition& c, PageImage& img) {
   composeSheet(c, s, percent, img);
   c.clearSlots();
   return true;
+}
+
+// A sheet that holds pages and is not yet complete.  The colour build counts
+// only a sheet with a page in it: its counter may stand within a sheet that
+// an earlier page, under another DEVMODE, never began.
+bool partlyFilled(const Composition& c, const ComposeSettings& s) {
+  return sheetIncomplete(s, c.counter) && (!kColourBuild || c.lastFilled >= 0);
+}
+
+// Colour build: pages held in the slots that the coming page cannot share a
+// sheet with (its DEVMODE turned N-up off or changed its value, the
+// resolution or the reduction) go out now as a sheet of their own, so that
+// none is lost or composed at a wrong size.  The counter stays as it is.
+void closeUnfitSlots(RendererDevice& dev, Composition& c, const ComposeSettings& now) {
+  if (c.lastFilled < 0) return;
+  if (now.nup() && now.nupValue == c.slotNup && dev.resolution == c.slotResolution &&
+      dev.nupPercent == c.savedPercent)
+    return;
+  writePartialSheet(dev);
+  c.clearSlots();
+  c.reallocate = true;
+}
+
+// Colour build: a front side held for its back goes out behind a blank back
+// (as at the end of a document) when the coming page, under its own
+// DEVMODE, is no back side to pair it with.
+void releaseUnpairedFront(RendererDevice& dev, Composition& c) {
+  if (!c.stored.bits) return;
+  const uint16_t code = positionCode(settingsFor(c, dev), c.counter, c.duplexTurn);
+  if (code == 2 || code == 4) return;
+  blankThenStored(dev);
 }
 
 }  // namespace
@@ -322,10 +375,13 @@ bool composeStartPage(RendererDevice& dev) {
     c.started = true;
     c.reallocate = true;
   } else {
+    if (kColourBuild) closeUnfitSlots(dev, c, now);
     if (!now.sameLayout(c.inForce)) {
-      const ComposeSettings& s = c.inForce;
+      // The colour build decides the sides owed on the page's own N-up and
+      // duplex; the first build on those in force.
+      const ComposeSettings s = settingsFor(c, dev);
       const uint16_t code = positionCode(s, c.counter, c.duplexTurn);
-      if (!s.nup() || !sheetIncomplete(s, c.counter)) {
+      if (!partlyFilled(c, s)) {
         if (code == 1) {
           blankThenStored(dev);
           c.counter = nextSheetRule(s, c.counter);
@@ -358,9 +414,10 @@ bool composeStartPage(RendererDevice& dev) {
       c.inForce = next;
       c.reallocate = true;
       c.clearSlots();
-      c.counter = startRule(c.inForce, c.counter);
+      c.counter = startRule(settingsFor(c, dev), c.counter);
     }
     ++c.counter;
+    if (kColourBuild) releaseUnpairedFront(dev, c);
   }
   return composeEndsPage(dev);
 }
@@ -368,14 +425,16 @@ bool composeStartPage(RendererDevice& dev) {
 bool composeEndsPage(const RendererDevice& dev) {
   if (!dev.comp) return true;
   const Composition& c = *dev.comp;
-  return !sheetIncomplete(c.inForce, c.counter) && positionCode(c.inForce, c.counter, c.duplexTurn) != 1;
+  const ComposeSettings s = settingsFor(c, dev);
+  return !sheetIncomplete(s, c.counter) && positionCode(s, c.counter, c.duplexTurn) != 1;
 }
 
 bool composePage(RendererDevice& dev, PageImage& img) {
   if (!dev.comp) return compressImage(dev, img);
   Composition& c = *dev.comp;
-  if (c.inForce.nup() && !collect(dev, c, img)) return true;
-  const uint16_t code = positionCode(c.inForce, c.counter, c.duplexTurn);
+  const ComposeSettings s = settingsFor(c, dev);
+  if (s.nup() && !collect(dev, c, s, img)) return true;
+  const uint16_t code = positionCode(s, c.counter, c.duplexTurn);
   if (code == 1) {
     c.freeStored();
     c.stored = allocHeld(img.width, img.height, img.stride);
@@ -397,7 +456,7 @@ void composeEndDoc(RendererDevice& dev) {
   if (!dev.comp) return;
   Composition& c = *dev.comp;
   if (c.started) {
-    const ComposeSettings& s = c.inForce;
+    const ComposeSettings s = settingsFor(c, dev);
     const uint16_t code = positionCode(s, c.counter, c.duplexTurn);
     const uint16_t side = code & ~kKeepSideOrder;
     const bool kept = (code & kKeepSideOrder) != 0;

@@ -14,6 +14,7 @@ namespace renderer {
 struct ComposeSettings {
   int16_t orientation = 1;
   int16_t paperSize = 0;
+  int32_t paperWidth = 0, paperHeight = 0;  // the paper as settled, renderer units
   uint32_t resolution = 0;
   bool nupFlag = false;
   uint16_t nupValue = 0;  // 0 none, 1 two on one, 2 four on one
@@ -22,8 +23,14 @@ struct ComposeSettings {
 
   bool nup() const { return nupFlag && nupValue != 0; }
   bool duplex() const { return duplexRequested && (duplexMode == 2 || duplexMode == 3); }
-  // Only the settings whose change ends a sheet or a side.
+  // Only the settings whose change ends a sheet or a side.  The colour
+  // build keeps no N-up, resolution or duplex of its own (it takes them from
+  // each page's DEVMODE), so only the orientation and paper count there;
+  // as it also takes paper by size, a paper of another size counts too.
   bool sameLayout(const ComposeSettings& o) const {
+    if (kColourBuild)
+      return orientation == o.orientation && paperSize == o.paperSize && paperWidth == o.paperWidth &&
+             paperHeight == o.paperHeight;
     return orientation == o.orientation && paperSize == o.paperSize && resolution == o.resolution &&
            nupFlag == o.nupFlag && nupValue == o.nupValue;
   }
@@ -63,6 +70,9 @@ struct Composition {
   uint32_t rows = 0, rowBytes = 0;
   HeldImage slotPage[4];
   int lastFilled = -1;
+  // The N-up value and resolution the slots were filled under.
+  uint16_t slotNup = 0;
+  uint32_t slotResolution = 0;
   uint32_t savedPercent = 100;
   PaperRecord savedPaper{};  // the area in force when the slots were filled
   HeldImage stored;

@@ -48,7 +48,9 @@ void computeEffective(RendererDevice& dev) {
   const uint32_t zoom = priv.zoom ? priv.zoom : 100;
   dev.effective = r * zoom / 100;
   dev.nupPercent = 100;
-  if ((priv.flags & rqtn::kPrivNUp) && priv.nUp) {
+  // A colour device sends every page on a sheet of its own, so it draws
+  // them at full size whatever N-up asks.
+  if ((priv.flags & rqtn::kPrivNUp) && priv.nUp && !dev.colourDevice) {
     const int64_t w = toPixels(dev.paper.width, r), h = toPixels(dev.paper.height, r);
     if (w <= 0 || h <= 0) return;
     int64_t p;
@@ -193,6 +195,7 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     }
     dev->copies = uint16_t(std::max<int16_t>(1, dm.dmCopies));
     dev->resolution = dev->devmode.priv.resolution ? dev->devmode.priv.resolution : rd::defaultResolution(*dev->bpd);
+    dev->colourDevice = rd::kColourBuild && dev->bpd->u32(ppd::hdr::kColorDevice) != 0;
     rd::computeEffective(*dev);
     dev->halftone = static_cast<rd::HalftoneScratch*>(mem->alloc(sizeof(rd::HalftoneScratch), true));
     if (!dev->halftone) return fail();
@@ -205,7 +208,6 @@ ddi::DHPDEV rendererEnablePDEV(const void* devmode, const char16_t*, uint32_t pa
     dev->palette = mem->alloc(sizeof rd::kDefaultPalette);
     if (!dev->palette) return fail();
     std::memcpy(dev->palette, rd::kDefaultPalette, sizeof rd::kDefaultPalette);
-    dev->colourDevice = rd::kColourBuild && dev->bpd->u32(ppd::hdr::kColorDevice) != 0;
     dev->colourPages = dev->colourDevice && dev->devmode.dm.dmColor == 2;
     ddi::GDIINFO gi;
     ddi::DEVINFO di;
@@ -315,25 +317,48 @@ int rendererStartPage(ddi::SURFOBJ* so) {
   dev->pageStarted = true;
   if (++dev->pageCounter == 1) dev->out.writeHex("1B010043");
   // A page that shares a sheet, or a front side held for its back, opens no
-  // page; a colour device's pages go out one by one through the band writer.
+  // page.  A colour device composes nothing: each of its pages goes out on
+  // its own through the band writer, never reduced onto a sheet or held for
+  // a duplex pair.
   const bool opens = dev->colourDevice || rd::composeStartPage(*dev);
   if (dev->resetInDoc) {
     if (rd::kColourBuild) dev->out.writeHex(dev->colourPages ? "1B02006A04" : "1B02006A10");
     if (uint32_t o = rd::resolutionOption(*dev->bpd, dev->resolution))
       if (const char* inv = dev->bpd->string(o + ppd::opt::kInvocation)) dev->out.writeHex(inv);
     if (!dev->samePaper) rd::writePageSizeRecords(*dev);
-    const auto& p = dev->paper;
-    dev->out.writeHex(p.width > p.height ? "1B02006D02" : "1B02006D01");
-    dev->out.writeHex(p.swapped ? "1B02004D01" : "1B02004D00");
+    rd::writeFeedAndSheetRecords(*dev);
     dev->resetInDoc = dev->samePaper = false;
   }
   if (!opens) return dev->out.failed() ? 0 : 1;
   return dev->out.writeHex("1B010070") ? 1 : 0;
 }
 
+// Colour devices: the drawn band goes out raw through the band writer.  While
+// a colour page goes on (and `more` allows), answers the next band's origin
+// with the surface white again; otherwise the page ends with q.
+int colourBand(rd::RendererDevice& dev, ddi::POINTL* origin, bool more) {
+  const bool ok = rd::writeBand(dev);
+  auto& b = dev.bands;
+  b.origin += b.bandHeight;
+  if (ok && more && dev.colourPages && b.origin < b.pageHeight) {
+    std::memset(dev.bits, 0xFF, dev.surface.cjBits);
+    if (origin) *origin = {0, int32_t(b.origin)};
+    return 1;
+  }
+  dev.out.writeHex("1B010071");
+  b.origin = b.written = 0;
+  b.firstWritten = false;
+  dev.pageStarted = false;
+  if (origin) *origin = {-1, -1};
+  return ok ? 1 : 0;
+}
+
 int rendererSendPage(ddi::SURFOBJ* so) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev || !dev->bits) return 0;
+  // Rows of a colour device are never inverted or compressed: a page sent
+  // without banding ends with the band drawn.
+  if (dev->colourDevice) return colourBand(*dev, nullptr, false);
   if (!dev->pageStarted) {
     ++dev->pageCounter;
     rd::composeStartPage(*dev);
@@ -368,23 +393,7 @@ int rendererStartBanding(ddi::SURFOBJ* so, ddi::POINTL* origin) {
 int rendererNextBand(ddi::SURFOBJ* so, ddi::POINTL* origin) {
   auto* dev = so ? rd::validDevice(so->dhpdev) : nullptr;
   if (!dev) return 0;
-  if (dev->colourDevice) {
-    if (!dev->bits) return 0;
-    const bool ok = rd::writeBand(*dev);
-    auto& b = dev->bands;
-    b.origin += b.bandHeight;
-    if (ok && dev->colourPages && b.origin < b.pageHeight) {
-      std::memset(dev->bits, 0xFF, dev->surface.cjBits);
-      if (origin) *origin = {0, int32_t(b.origin)};
-      return 1;
-    }
-    dev->out.writeHex("1B010071");
-    b.origin = b.written = 0;
-    b.firstWritten = false;
-    dev->pageStarted = false;
-    if (origin) *origin = {-1, -1};
-    return ok ? 1 : 0;
-  }
+  if (dev->colourDevice) return dev->bits ? colourBand(*dev, origin, true) : 0;
   const int ok = rendererSendPage(so);
   if (origin) *origin = {-1, -1};
   return ok;

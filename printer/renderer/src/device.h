@@ -202,6 +202,8 @@ int drvRealizeBrush(plat::ddi::BRUSHOBJ* brush, plat::ddi::SURFOBJ* target, plat
 
 bool writeJobHeader(RendererDevice& dev);
 void writePageSizeRecords(RendererDevice& dev);
+// The feed direction m and the sheet orientation M.
+void writeFeedAndSheetRecords(RendererDevice& dev);
 void writeJobControlEnd(RendererDevice& dev);
 // Sends the drawn page.  False only when a temporary bitmap cannot be had.
 bool sendPage(RendererDevice& dev);

@@ -341,13 +341,19 @@ bool writeJobHeader(RendererDevice& dev) {
   if (dev.colourDevice) dev.compression = 0;
   out.writeHex("1B020064");
   out.writeByte(dev.compression);
+  writeFeedAndSheetRecords(dev);
+  return !out.failed();
+}
+
+void writeFeedAndSheetRecords(RendererDevice& dev) {
+  const auto& priv = dev.devmode.priv;
   // Feed direction from the form as defined, whatever the orientation.
   const auto& p = dev.paper;
   const int32_t formW = p.swapped ? p.height : p.width, formH = p.swapped ? p.width : p.height;
-  out.writeHex(formH < formW ? "1B02006D02" : "1B02006D01");
-  const bool twoUp = (priv.flags & rqtn::kPrivNUp) && priv.nUp == 1;
-  out.writeHex(bool(p.swapped) != twoUp ? "1B02004D01" : "1B02004D00");
-  return !out.failed();
+  dev.out.writeHex(formH < formW ? "1B02006D02" : "1B02006D01");
+  // A colour device puts no two pages on one sheet.
+  const bool twoUp = (priv.flags & rqtn::kPrivNUp) && priv.nUp == 1 && !dev.colourDevice;
+  dev.out.writeHex(bool(p.swapped) != twoUp ? "1B02004D01" : "1B02004D00");
 }
 
 void writeJobControlEnd(RendererDevice& dev) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "device.h"
@@ -172,6 +173,32 @@ bool rotate(RendererDevice& dev, const PageImage& src, PageImage& dst, ScopedBit
   return true;
 }
 
+// The fixed fax page a drawn page of w x h pixels is centred on, and where
+// it goes: the current paper's FAXDimension for the job resolution (the
+// 200 dpi pair at 200 dpi, else the higher one), exchanged for landscape.
+struct FaxPlacement {
+  uint32_t width, height;  // the fax page
+  uint32_t x, y;           // the drawn page's top left, on byte boundaries
+};
+
+// Nothing when the PPD asks for no fax white, the paper is a size of its own
+// (it has no fax page), or the drawn page does not fit on the fax page: the
+// page then goes out as drawn.
+std::optional<FaxPlacement> faxPlacement(const RendererDevice& dev, uint32_t w, uint32_t h) {
+  const ppd::BpdImage& bpd = *dev.bpd;
+  if (!bpd.u32(ppd::hdr::kAddFaxWhite) || dev.customPaper) return std::nullopt;
+  const uint32_t o = optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption);
+  if (!o) return std::nullopt;
+  const int base = dev.resolution == 200 ? 0 : 2;
+  uint32_t W = bpd.u32(o + ppd::opt::kFaxDimension + 4 * base);
+  uint32_t H = bpd.u32(o + ppd::opt::kFaxDimension + 4 * base + 4);
+  if (dev.paper.swapped) std::swap(W, H);
+  if (W < w || H < h || W > 0xFFFF || H > 0xFFFF) return std::nullopt;
+  const uint32_t x = ((W - w) / 2 + 7) / 8 * 8, y = ((H - h) / 2 + 7) / 8 * 8;
+  if (x + w > W || y + h > H) return std::nullopt;
+  return FaxPlacement{W, H, x, y};
+}
+
 }  // namespace
 
 bool sendPage(RendererDevice& dev) {
@@ -180,31 +207,19 @@ bool sendPage(RendererDevice& dev) {
   for (size_t i = 0; i < so.cjBits / 4; ++i) words[i] = ~words[i];
   PageImage img{static_cast<uint8_t*>(dev.bits), uint32_t(so.sizlBitmap.cx), uint32_t(so.sizlBitmap.cy),
                 uint32_t(so.lDelta)};
-  const ppd::BpdImage& bpd = *dev.bpd;
   ScopedBits fax{dev.mem}, turned{dev.mem};
-  if (bpd.u32(ppd::hdr::kAddFaxWhite)) {
-    const uint32_t o = optionAt(bpd, bpd.predefined(ppd::kPageSize), dev.paper.pageSizeOption);
-    const int base = dev.resolution == 200 ? 0 : 2;
-    uint32_t W = o ? bpd.u32(o + ppd::opt::kFaxDimension + 4 * base) : 0;
-    uint32_t H = o ? bpd.u32(o + ppd::opt::kFaxDimension + 4 * base + 4) : 0;
-    if (dev.paper.swapped) std::swap(W, H);
-    // A fax page smaller than the drawn page (or not given) leaves the page as drawn.
-    if (W >= img.width && H >= img.height && W <= 0xFFFF && H <= 0xFFFF) {
-      PageImage page{nullptr, W, H, (W + 31) / 32 * 4};
-      fax.p = dev.mem->alloc(size_t(page.stride) * H, true);
-      if (!fax.p) return false;
-      page.bits = static_cast<uint8_t*>(fax.p);
-      const uint32_t x = ((W - img.width) / 2 + 7) / 8 * 8, y = ((H - img.height) / 2 + 7) / 8 * 8;
-      if (x + img.width <= W && y + img.height <= H) {
-        for (uint32_t r = 0; r < img.height; ++r) {
-          const uint8_t* s = img.bits + size_t(r) * img.stride;
-          uint8_t* d = page.bits + size_t(y + r) * page.stride + x / 8;
-          std::memcpy(d, s, (img.width + 7) / 8);
-          if (img.width % 8) d[(img.width - 1) / 8] &= uint8_t(0xFF << (8 - img.width % 8));
-        }
-        img = page;
-      }
+  if (const auto at = faxPlacement(dev, img.width, img.height)) {
+    PageImage page{nullptr, at->width, at->height, (at->width + 31) / 32 * 4};
+    fax.p = dev.mem->alloc(size_t(page.stride) * page.height, true);
+    if (!fax.p) return false;
+    page.bits = static_cast<uint8_t*>(fax.p);
+    for (uint32_t r = 0; r < img.height; ++r) {
+      const uint8_t* s = img.bits + size_t(r) * img.stride;
+      uint8_t* d = page.bits + size_t(at->y + r) * page.stride + at->x / 8;
+      std::memcpy(d, s, (img.width + 7) / 8);
+      if (img.width % 8) d[(img.width - 1) / 8] &= uint8_t(0xFF << (8 - img.width % 8));
     }
+    img = page;
   }
   if (dev.paper.swapped) {
     PageImage dst;
@@ -218,35 +233,68 @@ bool writeBand(RendererDevice& dev) {
   auto& b = dev.bands;
   const auto& so = dev.surface;
   const uint32_t stride = uint32_t(so.lDelta);
-  if (!b.firstWritten && b.origin == 0) {
+  const uint32_t width = uint32_t(so.sizlBitmap.cx);
+  const bool colour = so.iBitmapFormat == plat::ddi::BMF_24BPP;
+  // With fax white the page image is the fax page: the drawn rows centred
+  // in white rows of the fax page's own stride (white is FF in 24-bit and
+  // in one-bit rows alike).
+  const auto fax = faxPlacement(dev, width, b.pageHeight);
+  const uint32_t outStride = !fax ? stride : colour ? (fax->width * 3 + 3) / 4 * 4 : (fax->width + 31) / 32 * 4;
+  const uint64_t imageBytes = fax ? uint64_t(outStride) * fax->height : b.imageBytes;
+  const bool firstBand = b.origin == 0;
+  if (!b.firstWritten && firstBand) {
     dev.out.writeHex("1B050067");
-    dev.out.writeU16(uint16_t(so.sizlBitmap.cx));
-    dev.out.writeU16(uint16_t(b.pageHeight));
+    dev.out.writeU16(uint16_t(fax ? fax->width : width));
+    dev.out.writeU16(uint16_t(fax ? fax->height : b.pageHeight));
   }
   const uint32_t rows = std::min(b.bandHeight, b.pageHeight - std::min(b.origin, b.pageHeight));
-  ScopedBits block{dev.mem};
+  const bool lastBand = b.origin + rows >= b.pageHeight;
+  ScopedBits block{dev.mem}, faxRow{dev.mem};
   block.p = dev.mem->alloc(kBandBlockBytes);
   if (!block.p) return false;
   auto* buffer = static_cast<uint8_t*>(block.p);
   const auto* src = static_cast<const uint8_t*>(dev.bits);
-  const uint64_t bandBytes = uint64_t(rows) * stride;
   size_t filled = 0;
   auto emit = [&] {
     b.written += filled;
-    const bool last = b.written >= b.imageBytes;
+    const bool last = b.written >= imageBytes;
     const uint8_t flags = uint8_t((b.firstWritten ? 0x00 : 0x02) | (last ? 0x01 : 0x00));
     writeBlock(dev.out, flags, buffer, filled);
     b.firstWritten = true;
     filled = 0;
   };
-  // Rows are copied whole, padding included, and cut only where a block fills.
-  for (uint64_t at = 0; at < bandBytes;) {
-    const size_t n = size_t(std::min<uint64_t>(kBandBlockBytes - filled, bandBytes - at));
-    std::memcpy(buffer + filled, src + at, n);
-    filled += n;
-    at += n;
-    if (filled == kBandBlockBytes || at == bandBytes) emit();
+  // Bytes into the block buffer (white when `from` is null), a record each
+  // time it fills; rows are cut only there.
+  auto put = [&](const uint8_t* from, uint64_t n) {
+    for (uint64_t at = 0; at < n;) {
+      const size_t k = size_t(std::min<uint64_t>(kBandBlockBytes - filled, n - at));
+      if (from) std::memcpy(buffer + filled, from + at, k);
+      else std::memset(buffer + filled, 0xFF, k);
+      filled += k;
+      at += k;
+      if (filled == kBandBlockBytes) emit();
+    }
+  };
+  if (!fax) {
+    // Rows whole, padding included.
+    put(src, uint64_t(rows) * stride);
+  } else {
+    faxRow.p = dev.mem->alloc(outStride);
+    if (!faxRow.p) return false;
+    auto* row = static_cast<uint8_t*>(faxRow.p);
+    std::memset(row, 0xFF, outStride);
+    const uint32_t left = colour ? fax->x * 3 : fax->x / 8;
+    const uint32_t drawn = colour ? width * 3 : (width + 7) / 8;
+    if (firstBand) put(nullptr, uint64_t(fax->y) * outStride);
+    for (uint32_t r = 0; r < rows; ++r) {
+      std::memcpy(row + left, src + size_t(r) * stride, drawn);
+      // One-bit rows: the bits past the drawn width stay white.
+      if (!colour && width % 8) row[left + drawn - 1] |= uint8_t(0xFF >> (width % 8));
+      put(row, outStride);
+    }
+    if (lastBand) put(nullptr, uint64_t(fax->height - fax->y - b.pageHeight) * outStride);
   }
+  if (filled) emit();
   return !dev.out.failed();
 }
 

@@ -2,6 +2,7 @@
 // for a file printer and a PPD, pages drawn into the surface and sent; the
 // job stream is read back from the printer sink and every page decoded with
 // libtiff or jbigkit.
+#include "compose_fixture.h"
 #include "driver_fixture.h"
 
 #include <dlfcn.h>
@@ -282,15 +283,21 @@ TEST_F(RendererDriverTest, SettingsChangedInTheMiddleOfADocument) {
   jobstream::Reader reader;
   reader.feed(stream_);
   reader.finish();
-  std::string letters;
-  while (auto item = reader.next())
-    if (item->kind == jobstream::Item::Kind::Record && item->letter != 'h') letters += char(item->letter);
+  std::string letters, feedAndSheet;
+  while (auto item = reader.next()) {
+    if (item->kind != jobstream::Item::Kind::Record || item->letter == 'h') continue;
+    letters += char(item->letter);
+    if ((item->letter == 'm' || item->letter == 'M') && item->data.size() == 1)
+      feedAndSheet += char(item->letter) + std::to_string(item->data[0]);
+  }
   // One job header; the second page repeats resolution, feed and sheet
   // orientation (the paper is the same A4), and no second first-page record.
   const auto second = letters.find('q') + 1;
   EXPECT_EQ(std::count(letters.begin(), letters.end(), 'c'), 1);
   EXPECT_EQ(std::count(letters.begin(), letters.end(), 'C'), 1);
   EXPECT_EQ(letters.substr(second), "abmMpgqD");
+  // The feed follows the A4 form as defined, the sheet the new orientation.
+  EXPECT_EQ(feedAndSheet, "m1M0m1M1");
 }
 
 TEST_F(RendererDriverTest, MissingCodecImageKeepsThePageRecords) {
@@ -575,126 +582,6 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
 
 // --- Page composition ---------------------------------------------------------------
 
-// Pages of the composition tests: page k (from 1) blackens rows y % 8 < k of
-// a block at the top left of the area the engine draws into at the device's
-// reduction, so that each page has its own number of black pixels however
-// it is turned.  A composed side is read back as the page found in each of
-// its halves or quadrants.
-class RendererCompositionTest : public RendererDriverTest {
- protected:
-  void useTurningPpd(bool duplexTurn) {
-    std::string ppd = samplePpd("MMR", false);
-    if (duplexTurn) ppd.replace(ppd.find("*DuplexTurn: False"), 18, "*DuplexTurn: True");
-    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
-    engine_.driverName = wide(driverPath_);
-    engine_.dataFile = wide(rootPath("NVMF4000.PPD"));
-  }
-
-  rqtn::RQTN_DevMode layout(uint16_t nUp, int16_t duplex, bool landscape) {
-    auto dm = fullDevmode(300);
-    if (nUp) dm.priv.flags |= rqtn::kPrivNUp;
-    dm.priv.nUp = nUp;
-    dm.dm.dmFields |= rqtn::DM_DUPLEX | rqtn::DM_ORIENTATION;
-    dm.dm.dmDuplex = duplex;
-    dm.dm.dmOrientation = landscape ? 2 : 1;
-    return dm;
-  }
-
-  void drawPage(ddi::SURFOBJ& so, int page) {
-    const int k = page + 1;
-    const int w = int(int64_t(so.sizlBitmap.cx) * percent_ / 100 * 9 / 10);
-    const int h = int(int64_t(so.sizlBitmap.cy) * percent_ / 100 * 9 / 10);
-    auto* bits = static_cast<uint8_t*>(so.pvScan0);
-    int64_t count = 0;
-    for (int y = 0; y < h; ++y) {
-      if (y % 8 >= k) continue;
-      for (int x = 0; x < w; ++x) bits[size_t(y) * size_t(so.lDelta) + size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
-      count += w;
-    }
-    if (counts_.size() < size_t(k)) counts_.resize(k);
-    counts_[k - 1] = count;
-  }
-
-  // The device's reduction, read when the device is made.
-  std::function<void(renderer::RendererDevice&)> readPercent() {
-    return [this](renderer::RendererDevice& d) { percent_ = d.nupPercent; };
-  }
-
-  struct Side {
-    testkit::Page image;
-    bool hasImage = false;
-  };
-  static std::vector<Side> sides(const Job& job) {
-    std::vector<Side> out;
-    int width = 0, height = 0;
-    std::vector<uint8_t> data;
-    bool open = false;
-    for (const auto& i : job.items) {
-      if (i.kind != jobstream::Item::Kind::Record) continue;
-      if (i.letter == 'p') {
-        open = true;
-        out.emplace_back();
-        data.clear();
-        width = 0;
-      } else if (i.letter == 'g' && open && i.data.size() == 4) {
-        width = i.data[0] | i.data[1] << 8;
-        height = i.data[2] | i.data[3] << 8;
-      } else if (i.letter == 'h' && open && !i.data.empty()) {
-        data.insert(data.end(), i.data.begin() + 1, i.data.end());
-      } else if (i.letter == 'q' && open) {
-        open = false;
-        if (width) {
-          reference::FaxStream fs;
-          fs.coding = reference::FaxCoding::kMMR;
-          fs.lsbFirst = true;
-          out.back().hasImage = reference::libtiffDecode(data, width, height, fs, out.back().image);
-          EXPECT_TRUE(out.back().hasImage);
-        }
-      }
-    }
-    EXPECT_FALSE(open) << "a side was not closed";
-    return out;
-  }
-
-  std::string pageIn(const testkit::Page& img, int x0, int y0, int x1, int y1) const {
-    int64_t n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += img.black(x, y);
-    if (n == 0) return "0";
-    for (size_t k = 0; k < counts_.size(); ++k)
-      if (counts_[k] == n) return std::to_string(k + 1);
-    return "?" + std::to_string(n);
-  }
-
-  // Each side as "" (blank, no image), a page number, or the pages of its
-  // halves ("top|bottom" or "left|right") or quadrants, 0 for an empty one.
-  std::string describe(const Job& job, int regions) const {
-    std::string all;
-    for (const auto& s : sides(job)) {
-      all += "[";
-      if (s.hasImage) {
-        const auto& im = s.image;
-        const int W = im.width, H = im.height;
-        if (regions == 1) {
-          all += pageIn(im, 0, 0, W, H);
-        } else if (regions == 2 && H > W) {
-          all += pageIn(im, 0, 0, W, H / 2) + "|" + pageIn(im, 0, H / 2, W, H);
-        } else if (regions == 2) {
-          all += pageIn(im, 0, 0, W / 2, H) + "|" + pageIn(im, W / 2, 0, W, H);
-        } else {
-          all += pageIn(im, 0, 0, W / 2, H / 2) + "|" + pageIn(im, W / 2, 0, W, H / 2) + "|" +
-                 pageIn(im, 0, H / 2, W / 2, H) + "|" + pageIn(im, W / 2, H / 2, W, H);
-        }
-      }
-      all += "]";
-    }
-    return all;
-  }
-
-  uint32_t percent_ = 100;
-  std::vector<int64_t> counts_;
-};
-
 TEST_F(RendererCompositionTest, SheetsAndSidesOverLayouts) {
   struct Case {
     const char* name;
@@ -784,35 +671,8 @@ TEST_F(RendererCompositionTest, FourOnOneGapsAndTurnedHalves) {
 }
 
 TEST_F(RendererCompositionTest, SettingsChangedInMidDocumentCloseTheSheetOrSide) {
-  // Page 1 under `first`, page 2 under `second`, the device reset between.
   auto run = [&](const rqtn::RQTN_DevMode& first, const rqtn::RQTN_DevMode& second) {
-    counts_.clear();
-    ddi::GDIINFO gi{};
-    ddi::DEVINFO di{};
-    ddi::POINTL origin{};
-    ddi::DHPDEV a = enablePdev(&first, gi, di);
-    EXPECT_NE(a, nullptr);
-    percent_ = static_cast<renderer::RendererDevice*>(a)->nupPercent;
-    auto* sa = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(a));
-    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sa, u"doc", 1));
-    EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sa));
-    drawPage(*sa, 0);
-    EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sa, &origin));
-    ddi::DHPDEV b = enablePdev(&second, gi, di);
-    EXPECT_NE(b, nullptr);
-    EXPECT_TRUE(fn<ddi::PFN_DrvResetPDEV>(ddi::INDEX_DrvResetPDEV)(a, b));
-    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(a);
-    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(a);
-    percent_ = static_cast<renderer::RendererDevice*>(b)->nupPercent;
-    auto* sb = static_cast<ddi::SURFOBJ*>(fn<ddi::PFN_DrvEnableSurface>(ddi::INDEX_DrvEnableSurface)(b));
-    EXPECT_TRUE(fn<ddi::PFN_DrvStartDoc>(ddi::INDEX_DrvStartDoc)(sb, u"doc", 1));
-    EXPECT_TRUE(fn<ddi::PFN_DrvStartPage>(ddi::INDEX_DrvStartPage)(sb));
-    drawPage(*sb, 1);
-    EXPECT_TRUE(fn<ddi::PFN_DrvNextBand>(ddi::INDEX_DrvNextBand)(sb, &origin));
-    EXPECT_TRUE(fn<ddi::PFN_DrvEndDoc>(ddi::INDEX_DrvEndDoc)(sb, 0));
-    fn<ddi::PFN_DrvDisableSurface>(ddi::INDEX_DrvDisableSurface)(b);
-    fn<ddi::PFN_DrvDisablePDEV>(ddi::INDEX_DrvDisablePDEV)(b);
-    return takeJob();
+    return printUnder({first, second});
   };
   useTurningPpd(false);
   // Two on one, portrait to landscape: page 1's sheet goes out at once.
@@ -824,6 +684,10 @@ TEST_F(RendererCompositionTest, SettingsChangedInMidDocumentCloseTheSheetOrSide)
   EXPECT_EQ(describe(run(layout(0, 2, false), layout(0, 2, true)), 1), "[][1][][2]");
   // Two on one turned: the open front sheet is closed with a blank back first.
   EXPECT_EQ(describe(run(layout(1, 2, false), layout(1, 2, true)), 2), "[][1|0][][2|0]");
+}
+
+TEST_F(RendererCompositionTest, DevmodesChangedBetweenPagesUnderTheFirstBuildsRule) {
+  checkDevmodesChangedBetweenPages();
 }
 
 TEST_F(RendererCompositionTest, MissingSlotOrStoredBuffersDropThePageOnly) {

@@ -273,7 +273,8 @@ TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
   ASSERT_EQ(spool::printerProperties(0, host_), spool::error::Ok);
   ASSERT_NE(rqtn::readPrinterData(host_)->flags & rqtn::kPdDuplexUnit, 0u);
 
-  // The document: landscape, two collated copies in descending order, 300 dpi.
+  // The document: landscape, two-sided, two collated copies in descending
+  // order, 300 dpi.
   rqtn::RQTN_DevMode dm{};
   whenSheetShows([](plat::ui::PropertySheet& sheet) {
     on<QAbstractButton>(sheet, 0, 1135)->click();
@@ -282,6 +283,7 @@ TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
     QTest::keyClicks(copies, "2");
     on<QAbstractButton>(sheet, 1, 1327)->click();  // collated
     on<QAbstractButton>(sheet, 1, 1331)->click();  // descending
+    on<QAbstractButton>(sheet, 1, 1332)->click();  // two-sided
     on<QAbstractButton>(sheet, 2, 1231)->click();
     QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
   });
@@ -295,6 +297,7 @@ TEST_F(UiHostTest, SettingsChosenOnThePagesReachTheRenderedJob) {
   EXPECT_TRUE(hasRecord(items, 's', {0x01, 0x00})) << "collate";
   EXPECT_TRUE(hasRecord(items, 't', {0x01, 0x00})) << "reverse order";
   EXPECT_TRUE(hasRecord(items, 'o', {0x01}));
+  EXPECT_TRUE(hasRecord(items, 'v', {0x02})) << "two-sided";
   std::vector<std::pair<int, int>> pages;
   for (const auto& i : items)
     if (i.kind == jobstream::Item::Kind::Record && i.letter == 'g' && i.data.size() == 4)
