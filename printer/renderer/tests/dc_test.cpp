@@ -420,23 +420,26 @@ TEST_F(RendererPrinterDcTest, RasterPagesGoThroughTheDriverAsSourceCopies) {
   EXPECT_EQ(dark, 64 * 64 / 2);
 }
 
-TEST_F(RendererPrinterDcTest, RasterPagesTwoOnASheetAreTakenAtTheFullResolution) {
+TEST_F(RendererPrinterDcTest, PagesPerSheetOfThePublicDevmodeTakeRasterAtTheFullResolution) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
-  // Two A4 pages at 600 dpi with a bar 300 pixels (half an inch) high.
-  auto hd = rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
-  RasterBytes raster = greyRaster(hd, 2, [](unsigned y, uint8_t* line) {
-    if (y >= 3000 && y < 3300) std::memset(line + 1000, 0, 3000);
-  });
-  SinkJob out;
-  spool::RasterJob job = out.jobFor("Device");
-  job.settings.nup = 2;
-  const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
-  ASSERT_EQ(got.error, 0u) << got.message;
-  EXPECT_EQ(got.pages, 2);
-  out.read();
-  int pageStarts = 0;
-  for (const auto& item : out.items) pageStarts += item.kind == jobstream::Item::Kind::Record && item.letter == 'p';
-  EXPECT_EQ(pageStarts, 1);
+  // Four A4 pages at 600 dpi; the reduced device pages take them scaled.
+  const auto hd = rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
+  for (const auto& [nup, sheets] : {std::pair{1, 4}, {2, 2}, {4, 1}}) {
+    SCOPED_TRACE(nup);
+    RasterBytes raster = greyRaster(hd, 4, [](unsigned y, uint8_t* line) {
+      if (y >= 3000 && y < 3300) std::memset(line + 1000, 0, 3000);
+    });
+    SinkJob out;
+    spool::RasterJob job = out.jobFor("Device");
+    job.settings.nup = int16_t(nup);
+    const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+    ASSERT_EQ(got.error, 0u) << got.message;
+    EXPECT_EQ(got.pages, 4);
+    out.read();
+    int pageStarts = 0;
+    for (const auto& item : out.items) pageStarts += item.kind == jobstream::Item::Kind::Record && item.letter == 'p';
+    EXPECT_EQ(pageStarts, sheets);
+  }
 }
 
 TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEndsTheJob) {
@@ -703,6 +706,25 @@ TEST_F(OtherProgramsJobTest, ARastersNumberUpAndCopiesAreTheDrivers) {
     EXPECT_GT(got.blackRows(sheet, 0, sheet.height / 2), 0);
     EXPECT_GT(got.blackRows(sheet, sheet.height / 2, sheet.height), 0);
   }
+}
+
+TEST_F(OtherProgramsJobTest, ALandscapeDocumentIsTurnedOnce) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("wide.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 841.89, 595.28);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 72, 72, 288, 72);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  // pdftopdf turns the page onto the portrait sheet; the driver keeps the
+  // sheet portrait rather than turning it again.
+  const DeviceSheets got = printWithLp(pdf, "-o orientation-requested=4");
+  ASSERT_EQ(got.sheets.size(), 1u);
+  EXPECT_EQ(got.sheets[0].width, 4758);
+  EXPECT_GT(got.sheets[0].height, got.sheets[0].width);
+  EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
 }
 
 }  // namespace
