@@ -124,6 +124,7 @@ PpdChoices readPpdChoices(std::string_view text) {
     const std::string_view head = line.substr(1, colon - 1);
     const auto space = head.find_first_of(" \t");
     const std::string_view keyword = head.substr(0, space);
+    if (keyword == "DefaultResolution") out.defaultResolution = rasterResolutionOf(value);
     if (space == std::string_view::npos) continue;
     std::string_view option = rasterTrim(head.substr(space + 1)), translation;
     if (const auto slash = option.find('/'); slash != std::string_view::npos) {
@@ -232,6 +233,12 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
     }
     return false;
   };
+  // CUPS made the raster at the PPD's default resolution unless the job
+  // names another: the device must print at it whatever its own default.
+  if (printer.imposed && ppd.defaultResolution.first) {
+    r.printQuality = int16_t(ppd.defaultResolution.first);
+    r.yResolution = int16_t(ppd.defaultResolution.second);
+  }
   for (const auto& [name, raw] : options) {
     const std::string n = rasterLower(name), v = rasterLower(raw);
     if (n == "pagesize" || n == "pageregion") {

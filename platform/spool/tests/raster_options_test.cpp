@@ -94,6 +94,7 @@ TEST(RasterOptions, PpdChoicesAreReadInOrder) {
   EXPECT_EQ(c.pageSizes[1].length, 756);
   EXPECT_EQ(c.inputSlots, (std::vector<std::string>{"Auto", "Tray1", "Tray2"}));
   EXPECT_EQ(c.resolutions, (std::vector<std::pair<int, int>>{{300, 300}, {600, 600}}));
+  EXPECT_EQ(c.defaultResolution, std::make_pair(600, 600));
   EXPECT_TRUE(c.manualFeed);
 }
 
@@ -125,8 +126,10 @@ TEST(RasterOptions, OptionsMapThroughThePrintersPpdAndForms) {
       {"number-up=2 orientation-requested=4", false, "", 0, 0, 0, 0, 2, 2, 0},
       {"number-up=4", false, "", 0, 0, 0, 0, 4, 1, 0},
       {"number-up=6", false, "", 0, 0, 0, 0, 1, 1, 1},
-      // Imposed by an earlier filter: neither applies twice.
-      {"number-up=2 orientation-requested=4", true, "", 0, 0, 0, 0, 1, 1, 0},
+      // Imposed by an earlier filter: neither applies twice, and the raster
+      // comes at the PPD's default resolution unless the job names one.
+      {"number-up=2 orientation-requested=4", true, "", 0, 0, 600, 600, 1, 1, 0},
+      {"Resolution=300dpi", true, "", 0, 0, 300, 300, 1, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);

@@ -727,4 +727,24 @@ TEST_F(OtherProgramsJobTest, ALandscapeDocumentIsTurnedOnce) {
   EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
 }
 
+TEST_F(OtherProgramsJobTest, CupsRasterAtThePpdsDefaultPrintsOverAStoredResolution) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // The printer's own default is 300 dpi; CUPS makes the raster at the
+  // PPD's default 600 dpi, and the device prints it at that.
+  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image);
+  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+  stored.priv.resolution = 300;
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+  spool::closePrinter(h);
+  const std::string pdf = rootPath("boxes.pdf");
+  drawBoxPages(pdf, 1);
+  const DeviceSheets got = printWithLp(pdf, "");
+  ASSERT_EQ(got.sheets.size(), 1u);
+  EXPECT_EQ(got.sheets[0].width, 4758);
+  EXPECT_TRUE(got.has('a', {0x58, 0x02}));
+}
+
 }  // namespace

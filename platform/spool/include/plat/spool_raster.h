@@ -39,6 +39,7 @@ struct PpdChoices {
   std::vector<PageSize> pageSizes;
   std::vector<std::string> inputSlots;
   std::vector<std::pair<int, int>> resolutions;
+  std::pair<int, int> defaultResolution{0, 0};
   bool manualFeed = false;
 };
 PLAT_EXPORT PpdChoices readPpdChoices(std::string_view ppdText);
@@ -61,7 +62,8 @@ struct RasterPrinter {
 //     dmPaperSize); without a PPD the six common papers by name;
 //   InputSlot: option i of the PPD gives source 256 + i; ManualFeed True 4;
 //   Resolution ("300dpi", "600x600dpi"): one of the PPD's, dmPrintQuality
-//     and dmYResolution;
+//     and dmYResolution; without one, raster CUPS made comes at the PPD's
+//     default resolution, which the device is then asked for too;
 //   number-up 2 or 4 (dmNup) and orientation-requested 4 or 5 / landscape,
 //     unless already imposed;
 //   copies, collate / multiple-document-handling, Duplex / sides.
