@@ -62,7 +62,11 @@ class Adjustment {
                  ca->caBlueGamma == 10000 && ca->caReferenceBlack == 0 && ca->caReferenceWhite == 10000 &&
                  ca->caContrast == 0 && ca->caBrightness == 0 && ca->caColorfulness == 0 && ca->caRedGreenTint == 0);
     if (identity_) return;
-    ca_ = *ca;
+    colourfulness_ = 1.0 + std::clamp<int>(ca->caColorfulness, -100, 100) / 100.0;
+    tint_ = std::clamp<int>(ca->caRedGreenTint, -100, 100) / 1000.0;
+    contrast_ = 1.0 + std::clamp<int>(ca->caContrast, -100, 100) / 100.0;
+    brightness_ = std::clamp<int>(ca->caBrightness, -100, 100) / 200.0;
+    negative_ = (ca->caFlags & CA_NEGATIVE) != 0;
     const double black = std::clamp(ca->caReferenceBlack, uint16_t(0), uint16_t(4000)) / 10000.0;
     const double white = std::clamp(ca->caReferenceWhite, uint16_t(6000), uint16_t(10000)) / 10000.0;
     const uint16_t gammas[3] = {ca->caRedGamma, ca->caGreenGamma, ca->caBlueGamma};
@@ -73,31 +77,61 @@ class Adjustment {
         table_[c][v] = float(std::clamp((x - black) / (white - black), 0.0, 1.0));
       }
     }
+    // Without colourfulness and tint every channel is adjusted on its own:
+    // one table a channel.
+    separable_ = std::clamp<int>(ca->caColorfulness, -100, 100) == 0 && std::clamp<int>(ca->caRedGreenTint, -100, 100) == 0;
+    if (separable_)
+      for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) channel_[c][v] = finish(table_[c][v]);
   }
   bool identity() const { return identity_; }
+  // Colourfulness or tint mix the channels: each colour is worked out whole.
+  bool mixesChannels() const { return !identity_ && !separable_; }
   // Grey level 0..255 of a 0x00RRGGBB colour.
   uint8_t grey(uint32_t rgb) const {
     const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
     if (identity_) return uint8_t((299 * R + 587 * G + 114 * B + 500) / 1000);
-    double r = table_[0][R], g = table_[1][G], b = table_[2][B];
-    const double y0 = 0.299 * r + 0.587 * g + 0.114 * b;
-    const double f = 1.0 + std::clamp<int>(ca_.caColorfulness, -100, 100) / 100.0;
-    r = y0 + (r - y0) * f, g = y0 + (g - y0) * f, b = y0 + (b - y0) * f;
-    const double tint = std::clamp<int>(ca_.caRedGreenTint, -100, 100) / 1000.0 *
-                        (std::max({r, g, b}) - std::min({r, g, b}));
-    r += tint, g -= tint;
-    double y = 0.299 * std::clamp(r, 0.0, 1.0) + 0.587 * std::clamp(g, 0.0, 1.0) + 0.114 * std::clamp(b, 0.0, 1.0);
-    y = (y - 0.5) * (1.0 + std::clamp<int>(ca_.caContrast, -100, 100) / 100.0) + 0.5;
-    y += std::clamp<int>(ca_.caBrightness, -100, 100) / 200.0;
-    y = std::clamp(y, 0.0, 1.0);
-    if (ca_.caFlags & CA_NEGATIVE) y = 1.0 - y;
-    return uint8_t(std::lround(y * 255.0));
+    double c[3];
+    mixed(R, G, B, c);
+    return finish(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
+  }
+  // The adjusted 0x00RRGGBB colour: the same steps on each channel, without
+  // the reduction to grey.
+  uint32_t colour(uint32_t rgb) const {
+    const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
+    if (identity_) return rgb & 0xFFFFFF;
+    if (separable_) return uint32_t(channel_[0][R] << 16 | channel_[1][G] << 8 | channel_[2][B]);
+    double c[3];
+    mixed(R, G, B, c);
+    return uint32_t(finish(c[0]) << 16 | finish(c[1]) << 8 | finish(c[2]));
   }
 
  private:
-  bool identity_ = true;
-  COLORADJUSTMENT ca_{};
+  // Steps 1-4 on the three channels: gamma and reference levels from the
+  // tables, then colourfulness and tint; each clipped to 0..1.
+  void mixed(int R, int G, int B, double (&c)[3]) const {
+    double r = table_[0][R], g = table_[1][G], b = table_[2][B];
+    const double y0 = 0.299 * r + 0.587 * g + 0.114 * b;
+    const double f = colourfulness_;
+    r = y0 + (r - y0) * f, g = y0 + (g - y0) * f, b = y0 + (b - y0) * f;
+    const double tint = tint_ * (std::max({r, g, b}) - std::min({r, g, b}));
+    r += tint, g -= tint;
+    c[0] = std::clamp(r, 0.0, 1.0), c[1] = std::clamp(g, 0.0, 1.0), c[2] = std::clamp(b, 0.0, 1.0);
+  }
+  // Contrast, brightness and the negative flag on a level 0..1.
+  uint8_t finish(double y) const {
+    y = (y - 0.5) * contrast_ + 0.5;
+    y += brightness_;
+    y = std::clamp(y, 0.0, 1.0);
+    if (negative_) y = 1.0 - y;
+    return uint8_t(std::lround(y * 255.0));
+  }
+
+  bool identity_ = true, separable_ = false, negative_ = false;
+  // The factors of steps 3 to 6.
+  double colourfulness_ = 1.0, tint_ = 0.0, contrast_ = 1.0, brightness_ = 0.0;
   float table_[3][256]{};
+  uint8_t channel_[3][256]{};
 };
 
 inline bool ditherWhite(uint8_t grey, int x, int y, const POINTL& org) {
@@ -120,6 +154,99 @@ bool clipped(const SURFOBJ* s, const CLIPOBJ* clip, RECTL& r) {
 }
 
 uint8_t rop3Bit(uint8_t rop, bool p, bool s, bool d) { return (rop >> ((p << 2) | (s << 1) | int(d))) & 1; }
+
+// The nearest source column of each destination column of r.
+std::vector<int> stretchColumns(const RECTL& r, const RECTL& dstRect, const RECTL& srcRect) {
+  const int dw = dstRect.right - dstRect.left, sw = srcRect.right - srcRect.left;
+  std::vector<int> sxOf(size_t(r.right - r.left));
+  for (int x = r.left; x < r.right; ++x) sxOf[size_t(x - r.left)] = srcRect.left + int(int64_t(x - dstRect.left) * sw / dw);
+  return sxOf;
+}
+
+// The mask bit at (mx, my); outside the mask counts as 0.
+bool maskBitAt(const SURFOBJ* mask, int mx, int my) {
+  return mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy && bitAt(mask, mx, my);
+}
+
+// 24-bit pixels: blue, green, red bytes; as 0x00RRGGBB.
+uint32_t colourPixelAt(const uint8_t* row, int x) {
+  const uint8_t* p = row + 3 * ptrdiff_t(x);
+  return uint32_t(p[0] | p[1] << 8 | p[2] << 16);
+}
+void putColourPixel(uint8_t* row, int x, uint32_t rgb) {
+  uint8_t* p = row + 3 * ptrdiff_t(x);
+  p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
+}
+
+// The source stretched onto r of a 24-bit destination: nearest source
+// pixel, its colour through the adjustment channel by channel.
+void stretchIntoColour(SURFOBJ* dst, const SURFOBJ* src, const SURFOBJ* mask, const RECTL& r, const XLATEOBJ* xlate,
+                       const Adjustment& adjust, const RECTL& dstRect, const RECTL& srcRect, const POINTL& mp) {
+  const int dh = dstRect.bottom - dstRect.top, sh = srcRect.bottom - srcRect.top;
+  const uint32_t format = src->iBitmapFormat;
+  // The adjusted colours of the 256 values of an 8-bit or one-bit source, once.
+  std::array<uint32_t, 256> indexed{};
+  const bool small = format == BMF_8BPP || format == BMF_1BPP;
+  if (small)
+    for (uint32_t v = 0; v < 256; ++v) indexed[v] = adjust.colour(XLATEOBJ_iXlate(xlate, format, v));
+  // Colours that mix their channels are worked out once each and kept in a
+  // small table by colour: pages repeat their colours.
+  constexpr uint32_t kNoColour = 0xFFFFFFFF;
+  std::vector<uint32_t> seenKey, seenColour;
+  if (!small && adjust.mixesChannels()) seenKey.assign(4096, kNoColour), seenColour.assign(4096, 0);
+  auto adjusted = [&](uint32_t rgb) {
+    if (seenKey.empty()) return adjust.colour(rgb);
+    const size_t slot = (rgb * 2654435761u) >> 20;
+    if (seenKey[slot] != rgb) seenKey[slot] = rgb, seenColour[slot] = adjust.colour(rgb);
+    return seenColour[slot];
+  };
+  const std::vector<int> sxOf = stretchColumns(r, dstRect, srcRect);
+  for (int y = r.top; y < r.bottom; ++y) {
+    const int sy = srcRect.top + int(int64_t(y - dstRect.top) * sh / dh);
+    if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
+    uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+    for (int x = r.left; x < r.right; ++x) {
+      const int sx = sxOf[size_t(x - r.left)];
+      if (sx < 0 || sx >= src->sizlBitmap.cx) continue;
+      if (mask && !maskBitAt(mask, mp.x + (x - dstRect.left), mp.y + (y - dstRect.top))) continue;
+      const uint32_t v = pixelAt(src, sx, sy);
+      putColourPixel(out, x, small ? indexed[v & 0xFF] : adjusted(XLATEOBJ_iXlate(xlate, format, v) & 0xFFFFFF));
+    }
+  }
+}
+
+// A three-operand operation on every bit of three-byte pixels.
+uint32_t rop3Colour(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t out = 0;
+  for (int k = 0; k < 8; ++k)
+    if ((rop >> k) & 1) out |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
+  return out & 0xFFFFFF;
+}
+
+// A raster operation on r of a 24-bit destination.  The pattern is the
+// brush's colour (a halftone brush's bits as white and black pixels), the
+// source each pixel's colour through the translation.
+void bitBltColour(SURFOBJ* dst, const SURFOBJ* src, const SURFOBJ* mask, const RECTL& r, const XLATEOBJ* xlate,
+                  const RECTL& dstRect, const POINTL& sp, const POINTL& mp, const BRUSHOBJ* brush, const POINTL& bo,
+                  uint8_t fore, uint8_t back) {
+  const bool halftoneBrush = brush && brush->iSolidColor == kHalftoneBrush;
+  const uint32_t solid = brush && !halftoneBrush ? brush->iSolidColor & 0xFFFFFF : 0;
+  const bool withSource = src && drawBitsPerPixel(src->iBitmapFormat);
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+    const int dy = y - dstRect.top, sy = sp.y + dy;
+    const uint8_t patternRow = halftoneBrush ? brush->pattern[(y - bo.y) & 7] : 0;
+    for (int x = r.left; x < r.right; ++x) {
+      const int dx = x - dstRect.left, sx = sp.x + dx;
+      const uint32_t p = halftoneBrush ? (((patternRow >> (7 - ((x - bo.x) & 7))) & 1) ? 0xFFFFFFu : 0u) : solid;
+      uint32_t s = 0;
+      if (withSource && sx >= 0 && sy >= 0 && sx < src->sizlBitmap.cx && sy < src->sizlBitmap.cy)
+        s = XLATEOBJ_iXlate(xlate, src->iBitmapFormat, pixelAt(src, sx, sy));
+      const uint8_t rop = !mask || maskBitAt(mask, mp.x + dx, mp.y + dy) ? fore : back;
+      putColourPixel(out, x, rop3Colour(rop, p, s, colourPixelAt(out, x)));
+    }
+  }
+}
 
 }  // namespace
 
@@ -146,6 +273,13 @@ void* BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* brush, size_t size) {
   std::free(brush->pvRbrush);
   brush->pvRbrush = p;
   return p;
+}
+
+void engDitherBrush(BRUSHOBJ* brush, uint32_t rgb, const COLORADJUSTMENT* ca, uint32_t targetFormat) {
+  if (!brush) return;
+  if (targetFormat != BMF_24BPP) return engHalftoneBrush(brush, rgb, ca);
+  brush->iSolidColor = Adjustment(ca).colour(rgb);
+  std::memset(brush->pattern, 0, sizeof brush->pattern);
 }
 
 void engHalftoneBrush(BRUSHOBJ* brush, uint32_t rgb, const COLORADJUSTMENT* ca) {
@@ -189,7 +323,9 @@ void EngDeleteSurface(SURFOBJ* surface) {
 int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ* xlate,
                   const COLORADJUSTMENT* ca, const POINTL* htOrg, const RECTL* dstRect, const RECTL* srcRect,
                   const POINTL* maskPt, uint32_t) {
-  if (!dst || !src || !dstRect || !srcRect || dst->iBitmapFormat != BMF_1BPP || !drawBitsPerPixel(src->iBitmapFormat))
+  const bool colour = dst && dst->iBitmapFormat == BMF_24BPP;
+  if (!dst || !src || !dstRect || !srcRect || (dst->iBitmapFormat != BMF_1BPP && !colour) ||
+      !drawBitsPerPixel(src->iBitmapFormat))
     return 0;
   const int dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
   const int sw = srcRect->right - srcRect->left, sh = srcRect->bottom - srcRect->top;
@@ -197,14 +333,17 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
   RECTL r = *dstRect;
   if (!clipped(dst, clip, r)) return 1;
   const Adjustment adjust(ca);
+  if (colour) {
+    stretchIntoColour(dst, src, mask, r, xlate, adjust, *dstRect, *srcRect, maskPt ? *maskPt : POINTL{0, 0});
+    return 1;
+  }
   const POINTL org = htOrg ? *htOrg : POINTL{0, 0};
   // Grey levels of the 256 values of an 8-bit or one-bit source, once.
   std::array<uint8_t, 256> indexed{};
   const bool small = src->iBitmapFormat == BMF_8BPP || src->iBitmapFormat == BMF_1BPP;
   if (small)
     for (uint32_t v = 0; v < 256; ++v) indexed[v] = adjust.grey(XLATEOBJ_iXlate(xlate, src->iBitmapFormat, v));
-  std::vector<int> sxOf(size_t(r.right - r.left));
-  for (int x = r.left; x < r.right; ++x) sxOf[size_t(x - r.left)] = srcRect->left + int(int64_t(x - dstRect->left) * sw / dw);
+  const std::vector<int> sxOf = stretchColumns(r, *dstRect, *srcRect);
   for (int y = r.top; y < r.bottom; ++y) {
     const int sy = srcRect->top + int(int64_t(y - dstRect->top) * sh / dh);
     if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
@@ -245,16 +384,25 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
   return 1;
 }
 
-int EngBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ*, const RECTL* dstRect,
-              const POINTL* srcPt, const POINTL* maskPt, const BRUSHOBJ* brush, const POINTL* brushOrg, uint32_t rop4) {
-  if (!dst || !dstRect || dst->iBitmapFormat != BMF_1BPP) return 0;
+int EngBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ* xlate,
+              const RECTL* dstRect, const POINTL* srcPt, const POINTL* maskPt, const BRUSHOBJ* brush,
+              const POINTL* brushOrg, uint32_t rop4) {
+  const bool colour = dst && dst->iBitmapFormat == BMF_24BPP;
+  if (!dst || !dstRect || (dst->iBitmapFormat != BMF_1BPP && !colour)) return 0;
   const uint8_t fore = uint8_t(rop4), back = uint8_t(rop4 >> 8);
   const bool readsSource = ropReadsSource(fore) || (mask && ropReadsSource(back));
-  if (readsSource && (!src || src->iBitmapFormat != BMF_1BPP)) return 0;
+  // A one-bit page combines one-bit sources only; a colour page any source
+  // the translation knows.
+  if (readsSource && (!src || (colour ? !drawBitsPerPixel(src->iBitmapFormat) : src->iBitmapFormat != BMF_1BPP)))
+    return 0;
   RECTL r = *dstRect;
   if (!clipped(dst, clip, r)) return 1;
   const POINTL sp = srcPt ? *srcPt : POINTL{0, 0}, mp = maskPt ? *maskPt : POINTL{0, 0};
   const POINTL bo = brushOrg ? *brushOrg : POINTL{0, 0};
+  if (colour) {
+    bitBltColour(dst, src, mask, r, xlate, *dstRect, sp, mp, brush, bo, fore, back);
+    return 1;
+  }
   for (int y = r.top; y < r.bottom; ++y) {
     for (int x = r.left; x < r.right; ++x) {
       const int dx = x - dstRect->left, dy = y - dstRect->top;

@@ -107,9 +107,9 @@ TEST(EngineHalftone, StretchScalesClipsAndMasks) {
   ddi::CLIPOBJ clip{{8, 0, 12, 2}};
   ASSERT_TRUE(ddi::EngStretchBlt(dst.so, src.so, nullptr, &clip, nullptr, nullptr, nullptr, &d, &s, nullptr, 4));
   EXPECT_EQ(dst.row(0)[1], 0xF0);
-  // An unknown format or a colour destination is refused.
-  Bitmap colour(4, 4, ddi::BMF_24BPP);
-  EXPECT_FALSE(ddi::EngStretchBlt(colour.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, 4));
+  // An unknown format or a destination neither one-bit nor 24-bit is refused.
+  Bitmap grey(4, 4, ddi::BMF_8BPP);
+  EXPECT_FALSE(ddi::EngStretchBlt(grey.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, 4));
   EXPECT_EQ(ddi::EngCreateBitmap({4, 4}, 99), nullptr);
 }
 

@@ -269,6 +269,15 @@ ddi::HSURF rendererEnableSurface(ddi::DHPDEV handle) {
   dev->bands.imageBytes = uint64_t(stride * h);
   dev->bands.pageHeight = uint32_t(h);
   dev->bands.bandHeight = uint32_t(band);
+  // The scratch record's colour buffer while the device prints in colour.
+  rd::HalftoneScratch& ht = *dev->halftone;
+  if (dev->colourPages && !ht.colourBuffer) {
+    ht.colourBuffer = static_cast<uint8_t*>(dev->mem->alloc(rd::kHalftoneColourBytes, true));
+    if (!ht.colourBuffer) return nullptr;
+  } else if (!dev->colourPages && ht.colourBuffer) {
+    dev->mem->release(ht.colourBuffer);
+    ht.colourBuffer = nullptr;
+  }
   void* bits = dev->mem->alloc(size_t(stride * band));
   if (!bits) return nullptr;
   dev->bits = bits;
@@ -287,7 +296,12 @@ ddi::HSURF rendererEnableSurface(ddi::DHPDEV handle) {
 
 void rendererDisableSurface(ddi::DHPDEV handle) {
   auto* dev = rd::validDevice(handle);
-  if (!dev || !dev->bits) return;
+  if (!dev) return;
+  if (dev->halftone && dev->halftone->colourBuffer) {
+    dev->mem->release(dev->halftone->colourBuffer);
+    dev->halftone->colourBuffer = nullptr;
+  }
+  if (!dev->bits) return;
   dev->mem->release(dev->bits);
   dev->bits = nullptr;
   dev->surface = {};

@@ -6,6 +6,7 @@
 #include <ppd/bpd.h>
 #include <rqtnsettings/driver_settings.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,14 +72,18 @@ struct DeviceFontMetrics {
 };
 
 // The device's halftone scratch record: the busy bit of a stretch under
-// way, the halftone mode bytes and the DEVMODE's colour adjustment.
+// way, the halftone mode bytes, the DEVMODE's colour adjustment and, while
+// the device prints in colour, a colour work buffer of kHalftoneColourBytes
+// from the device's allocation list.  44 bytes with 32-bit pointers.
+inline constexpr size_t kHalftoneColourBytes = 1024;
 struct HalftoneScratch {
   uint8_t busy;
   uint8_t mode[3];
   plat::ddi::COLORADJUSTMENT colorAdjustment;
-  uint8_t reserved[16];
+  uint8_t reserved[12];
+  uint8_t* colourBuffer;
 };
-static_assert(sizeof(HalftoneScratch) == 44);
+static_assert(offsetof(HalftoneScratch, colourBuffer) == 40);
 
 struct Composition;
 struct CompositionFree {

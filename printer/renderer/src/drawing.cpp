@@ -1,6 +1,9 @@
 // Drawing calls: images and colour reach the one-bit page through the
 // engine's halftoning with the job's colour adjustment; raster operations
-// that combine a colour source with the page are applied after it.
+// that combine a colour source with the page are applied after it.  On a
+// colour device printing in colour the page is a 24-bit band: the same
+// stretch puts the images' colours through the adjustment into it, and
+// raster operations of any source go to the engine as they are.
 #include <plat/spool_ddi_draw.h>
 
 #include <cstring>
@@ -54,15 +57,17 @@ constexpr uint32_t kSourceCopy = 0xCCCC, kSourceCopyMasked = 0xCCAA;
 int drvBitBlt(ddi::SURFOBJ* dst, ddi::SURFOBJ* src, ddi::SURFOBJ* mask, ddi::CLIPOBJ* clip, ddi::XLATEOBJ* xlate,
               ddi::RECTL* dstRect, ddi::POINTL* srcPt, ddi::POINTL* maskPt, ddi::BRUSHOBJ* brush,
               ddi::POINTL* brushOrg, uint32_t rop4) {
-  if (!deviceOf(dst) || !dstRect) return 0;
+  const RendererDevice* dev = deviceOf(dst);
+  if (!dev || !dstRect) return 0;
   if (rop4 == kSourceCopy || rop4 == kSourceCopyMasked)
     return sameSizeStretch(dst, src, rop4 == kSourceCopyMasked ? mask : nullptr, clip, xlate, dstRect, srcPt, maskPt);
   const bool readsSource = ddi::ropReadsSource(uint8_t(rop4)) || ddi::ropReadsSource(uint8_t(rop4 >> 8));
   const bool atOrigin = !srcPt || (srcPt->x == 0 && srcPt->y == 0);
-  if (!readsSource || !src || src->iBitmapFormat == ddi::BMF_1BPP || !atOrigin)
+  if (!readsSource || !src || src->iBitmapFormat == ddi::BMF_1BPP || !atOrigin || dev->colourPages)
     return ddi::EngBitBlt(dst, src, mask, clip, xlate, dstRect, srcPt, maskPt, brush, brushOrg, rop4);
-  // A colour source combined with the page: halftone it in place, keep that
-  // rectangle, put the page back and combine the kept one-bit source.
+  // A colour source combined with a one-bit page: halftone it in place,
+  // keep that rectangle, put the page back and combine the kept one-bit
+  // source.  A colour page combines the colours themselves (above).
   const int w = dstRect->right - dstRect->left, h = dstRect->bottom - dstRect->top;
   EngineBitmap saved({w, h}), halftoned({w, h});
   if (!saved.so || !halftoned.so) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's drawing services a graphics driver hooks into: halftoned
-// stretches with a colour adjustment, raster-operation blits on one-bit
-// surfaces, engine bitmaps, brushes and colour translation.
+// stretches with a colour adjustment, raster-operation blits on one-bit and
+// 24-bit surfaces, engine bitmaps, brushes and colour translation.
 //
 // Halftoning is deterministic: every source pixel is turned into a grey
 // level 0..255 through the colour adjustment (below) and compared with an
@@ -22,6 +22,14 @@
 //   7. the negative flag (1) turns the result over.
 // A null adjustment or one whose size is not 24 leaves every colour as it
 // is.  The grey level is taken from the adjusted channels as in step 3.
+//
+// A 24-bit destination (blue, green, red bytes, rows padded to 4) gets
+// colour, not halftone: each destination pixel takes the nearest source
+// pixel's colour through the same steps 1-7 applied to red, green and blue
+// each (each channel clipped to 0..1 after step 4, then steps 5-7 on the
+// channel in place of the grey level), rounded to 0..255, with no reduction
+// to grey and no dither.  An identity adjustment therefore copies colours
+// exactly.
 #include <plat/export.h>
 #include <plat/spool_ddi.h>
 
@@ -60,9 +68,11 @@ struct XLATEOBJ {
 // The 0x00RRGGBB colour of a source pixel value of the given format.
 PLAT_EXPORT uint32_t XLATEOBJ_iXlate(const XLATEOBJ* xlate, uint32_t format, uint32_t pixel);
 
-// A brush: a solid palette index (0 black, 1 white), or kHalftoneBrush
-// with eight pattern rows (1 white, most significant bit leftmost) that
-// repeat from the brush origin.  A driver's realized brush hangs on
+// A brush: a solid colour, or kHalftoneBrush with eight pattern rows (1
+// white, most significant bit leftmost) that repeat from the brush origin.
+// On a one-bit destination a solid colour is a palette index (0 black, 1
+// white); on a 24-bit one it is a 0x00RRGGBB colour, and a halftone brush's
+// bits are white and black pixels.  A driver's realized brush hangs on
 // pvRbrush, allocated through BRUSHOBJ_pvAllocRbrush and freed with the
 // brush.
 inline constexpr uint32_t kHalftoneBrush = 0xFFFFFFFF;
@@ -75,6 +85,11 @@ struct PLAT_EXPORT BRUSHOBJ {
 PLAT_EXPORT void* BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* brush, size_t size);
 // The halftone pattern of a solid colour (a driver's DrvDitherColor answer 2).
 PLAT_EXPORT void engHalftoneBrush(BRUSHOBJ* brush, uint32_t rgb, const COLORADJUSTMENT* ca);
+// The brush a solid colour is drawn with after DrvDitherColor's answer 2 on
+// a surface of the given format: on a 24-bit surface the colour adjusted as
+// a 24-bit destination's pixels are (a solid brush, never halftoned); on
+// any other the halftone pattern of engHalftoneBrush.
+PLAT_EXPORT void engDitherBrush(BRUSHOBJ* brush, uint32_t rgb, const COLORADJUSTMENT* ca, uint32_t targetFormat);
 
 // An engine bitmap, zero-filled, rows padded to 4 bytes; null when it
 // cannot be had or the format is unknown.
@@ -82,10 +97,11 @@ PLAT_EXPORT SURFOBJ* EngCreateBitmap(SIZEL size, uint32_t format);
 PLAT_EXPORT void EngDeleteSurface(SURFOBJ* surface);
 
 // The source rectangle stretched onto the destination rectangle of a
-// one-bit surface (nearest source pixel), halftoned with the adjustment;
-// pixels outside the clip, the destination surface or where the mask (one
-// bit, from maskPt) is 0 are left alone.  False for a destination that is
-// not one-bit, an unknown source format or empty rectangles.
+// one-bit surface (nearest source pixel), halftoned with the adjustment, or
+// of a 24-bit surface, each colour adjusted (above); pixels outside the
+// clip, the destination surface or where the mask (one bit, from maskPt) is
+// 0 are left alone.  False for a destination that is neither, an unknown
+// source format or empty rectangles.
 PLAT_EXPORT int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ* xlate,
                               const COLORADJUSTMENT* ca, const POINTL* htOrg, const RECTL* dstRect,
                               const RECTL* srcRect, const POINTL* maskPt, uint32_t mode);
@@ -93,7 +109,11 @@ PLAT_EXPORT int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const C
 // A raster operation on a one-bit destination: rop4's low byte is the
 // three-operand operation (pattern, source, destination bits) where the
 // mask is 1 (or everywhere without a mask), its high byte where it is 0.
-// The source, when the operation reads one, must be one-bit.
+// The source, when the operation reads one, must be one-bit.  On a 24-bit
+// destination the operation works on every bit of the pixel's three bytes;
+// the source may be of any format above, its pixels taken as
+// XLATEOBJ_iXlate gives their colour (24-bit pixels as they are), and a
+// source pixel outside the source bitmap counts as black.
 PLAT_EXPORT int EngBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip, const XLATEOBJ* xlate,
                           const RECTL* dstRect, const POINTL* srcPt, const POINTL* maskPt, const BRUSHOBJ* brush,
                           const POINTL* brushOrg, uint32_t rop4);
