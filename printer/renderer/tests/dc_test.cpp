@@ -102,6 +102,18 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     engine_.driverName.assign(driver.begin(), driver.end());
     engine_.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
   }
+  // The printer's default settings as the property sheet keeps them, with
+  // this resolution.
+  void storeDefaultResolution(uint16_t dpi) {
+    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+    ASSERT_TRUE(image);
+    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+    stored.priv.resolution = dpi;
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+    ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+    spool::closePrinter(h);
+  }
   void TearDown() override {
     if (module_) dlclose(module_);
     spooltest::SpoolTest::TearDown();
@@ -185,14 +197,7 @@ TEST_F(RendererPrinterDcTest, ThePrintersStoredDefaultReachesTheDcsDevice) {
 
   // The property sheet kept 300 dpi as the printer's default; the DC hands
   // the driver only the public part, so the rest comes from that default.
-  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-  ASSERT_TRUE(image);
-  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
-  stored.priv.resolution = 300;
-  spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
-  spool::closePrinter(h);
+  ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(300));
   ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
   EXPECT_EQ(dc->deviceCaps(spool::caps::LogPixelsX), 300);
 }
@@ -731,14 +736,7 @@ TEST_F(OtherProgramsJobTest, CupsRasterAtThePpdsDefaultPrintsOverAStoredResoluti
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   // The printer's own default is 300 dpi; CUPS makes the raster at the
   // PPD's default 600 dpi, and the device prints it at that.
-  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-  ASSERT_TRUE(image);
-  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
-  stored.priv.resolution = 300;
-  spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
-  spool::closePrinter(h);
+  ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(300));
   const std::string pdf = rootPath("boxes.pdf");
   drawBoxPages(pdf, 1);
   const DeviceSheets got = printWithLp(pdf, "");
