@@ -197,6 +197,14 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
   RasterSettings r;
   r.settings = base;
   const PpdChoices& ppd = printer.ppd;
+  // A paper asked for by its size in points alone.
+  auto bySize = [&](const std::string& name, double width, double length) {
+    r.formName.clear();
+    r.formPosition = 0;
+    r.paperWidth = int16_t(std::lround(std::clamp(width, 0.0, 2000.0) * 254 / 72));
+    r.paperLength = int16_t(std::lround(std::clamp(length, 0.0, 2000.0) * 254 / 72));
+    r.warnings.push_back("paper " + name + " is no form of this printer; it is asked for by its size");
+  };
   // A PageSize option of the PPD as the form of the printer it names.
   auto takePageSize = [&](const PpdChoices::PageSize& size) {
     for (size_t i = 0; i < printer.forms.size(); ++i) {
@@ -204,10 +212,11 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
       if (rasterSameNoCase(form, size.keyword) || (!size.text.empty() && rasterSameNoCase(form, size.text))) {
         r.formName = form;
         r.formPosition = uint16_t(i + 1);
+        r.paperWidth = r.paperLength = 0;
         return;
       }
     }
-    r.warnings.push_back("paper " + size.keyword + " is no form of this printer; its default paper is used");
+    bySize(size.keyword, size.width, size.length);
   };
   // One piece of a PageSize or media value; false when nothing of the PPD matched.
   auto takeMedia = [&](std::string_view v, bool slotsToo) {
@@ -220,6 +229,20 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
     if (w > 0)
       for (const auto& size : ppd.pageSizes)
         if (std::abs(size.width - w) <= 3 && std::abs(size.length - l) <= 3) return takePageSize(size), true;
+    // A custom size: "Custom.WxH" in points, or with a unit (mm, cm, in).
+    if (v.size() > 7 && rasterSameNoCase(v.substr(0, 7), "custom.")) {
+      std::string dims(v.substr(7));
+      double scale = 1;
+      for (const auto& [unit, points] : {std::pair{"mm", 72 / 25.4}, {"cm", 72 / 2.54}, {"in", 72.0}, {"pt", 1.0}})
+        if (dims.size() > 2 && rasterSameNoCase(std::string_view(dims).substr(dims.size() - 2), unit)) {
+          scale = points;
+          dims.resize(dims.size() - 2);
+        }
+      char* end = nullptr;
+      const double cw = std::strtod(dims.c_str(), &end);
+      const double cl = end && *end == 'x' ? std::strtod(end + 1, &end) : 0;
+      if (end && !*end && cw > 0 && cl > 0) return bySize(std::string(v), cw * scale, cl * scale), true;
+    }
     // A printer without a PPD knows the common papers by name.
     if (ppd.pageSizes.empty()) {
       static const std::pair<const char*, uint16_t> kPapers[] = {{"a4", kPaperA4},       {"a3", kPaperA3},
@@ -322,6 +345,13 @@ std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
     put16(80, 0);
     put16(82, 0);
     for (size_t i = 0; i < 31 && i < s.formName.size(); ++i) put16(102 + 2 * i, uint8_t(s.formName[i]));
+  }
+  if (s.formName.empty() && s.paperWidth > 0 && s.paperLength > 0) {
+    // A size alone: neither the printer's paper number nor a form name.
+    fields = (fields | 0x4 | 0x8) & ~uint32_t(0x2 | 0x10000);
+    put16(78, 0);
+    put16(80, uint16_t(s.paperLength));
+    put16(82, uint16_t(s.paperWidth));
   }
   if (s.defaultSource) {
     fields |= 0x200;

@@ -3,6 +3,7 @@
 #include <plat/spool_raster.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -169,6 +170,18 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
   EXPECT_EQ(u16(96), 300);
   EXPECT_EQ(u16(94), 3);
   EXPECT_EQ(u16(180), 4);
+  // A paper no form has goes by its size alone, as does a custom size.
+  for (const auto& [options, width, length] :
+       {std::tuple{"PageSize=Odd", 1058, 1058}, {"PageSize=Custom.100x150mm", 1000, 1500},
+        {"media=Custom.288x432", 1016, 1524}}) {
+    SCOPED_TRACE(options);
+    const auto bySize = spool::rasterDevmode(
+        spool::rasterSettingsFromOptions(spool::parseCupsOptions(options), base, fixturePrinter(false)));
+    std::memcpy(&fields, &bySize[72], 4);
+    EXPECT_EQ(fields & 0x1000E, 0xCu);
+    EXPECT_EQ(bySize[82] | bySize[83] << 8, width);
+    EXPECT_EQ(bySize[80] | bySize[81] << 8, length);
+  }
   // Nothing asked: the printer's paper by number, no N-up, no source.
   std::memcpy(&fields, &spool::rasterDevmode(spool::rasterSettingsFromOptions({}, base))[72], 4);
   EXPECT_EQ(fields & 0x10640, 0u);

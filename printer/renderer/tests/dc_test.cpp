@@ -447,6 +447,24 @@ TEST_F(RendererPrinterDcTest, PagesPerSheetOfThePublicDevmodeTakeRasterAtTheFull
   }
 }
 
+TEST_F(RendererPrinterDcTest, APaperAskedForByItsSizeAloneGetsTheDriversDefaultPaper) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // This build has no sizes of its own: a size no form has prints on the
+  // driver's default paper, Letter on a printer not set to metric paper.
+  RasterBytes raster = greyRaster(rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8), 1, [](unsigned, uint8_t*) {});
+  SinkJob out;
+  spool::RasterJob job = out.jobFor("Device");
+  job.settings.paperWidth = 1000;
+  job.settings.paperLength = 1500;
+  const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+  ASSERT_EQ(got.error, 0u) << got.message;
+  out.read();
+  std::vector<uint8_t> size;
+  for (const auto& item : out.items)
+    if (item.kind == jobstream::Item::Kind::Record && item.letter == 'g') size.assign(item.data.begin(), item.data.end());
+  EXPECT_EQ(size, (std::vector<uint8_t>{4900 & 0xFF, 4900 >> 8, 6400 & 0xFF, 6400 >> 8}));
+}
+
 TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEndsTheJob) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   struct Case {

@@ -59,7 +59,11 @@ struct RasterPrinter {
 //   PageSize / PageRegion / media: a PageSize option of the PPD (by keyword,
 //     or a PWG media name by its size) whose keyword or translation names a
 //     form of the printer: that form's name and position (dmFormName,
-//     dmPaperSize); without a PPD the six common papers by name;
+//     dmPaperSize); a PPD paper no form has, or a custom size
+//     ("Custom.100x150mm"), by its size alone (dmPaperWidth, dmPaperLength),
+//     which the colour build prints as a size of its own and the other
+//     build replaces by the driver's default paper; without a PPD the six common
+//     papers by name;
 //   InputSlot: option i of the PPD gives source 256 + i; ManualFeed True 4;
 //   Resolution ("300dpi", "600x600dpi"): one of the PPD's, dmPrintQuality
 //     and dmYResolution; without one, raster CUPS made comes at the PPD's
@@ -74,6 +78,8 @@ struct RasterSettings {
   int16_t duplex = 1;          // 1 simplex, 2 long edge, 3 short edge
   std::string formName;        // a form of the printer, or empty
   uint16_t formPosition = 0;   // its position in the printer's forms plus 1
+  int16_t paperWidth = 0;      // without a form: the size, tenths of a millimetre
+  int16_t paperLength = 0;
   int16_t defaultSource = 0;   // 0 the printer's
   int16_t printQuality = 0;    // 0 the printer's
   int16_t yResolution = 0;
@@ -84,7 +90,8 @@ PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options,
                                                      const RasterPrinter& printer);
 PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base);
 // The public DEVMODE (220 bytes) the settings give the driver.  Public
-// fields beyond DevSettings: dmDefaultSource (DM_DEFAULTSOURCE 0x200),
+// fields beyond DevSettings: dmPaperWidth and dmPaperLength (DM_PAPERWIDTH
+// 0x8 and DM_PAPERLENGTH 0x4, without DM_PAPERSIZE), dmDefaultSource (DM_DEFAULTSOURCE 0x200),
 // dmPrintQuality and dmYResolution (0x400, 0x2000), dmDuplex (0x1000),
 // dmFormName (0x10000) and, at offset 180, dmNup (DM_NUP 0x40) holding the
 // pages per sheet.
