@@ -12,6 +12,7 @@
 #include <plat/spool_ddi.h>
 #include <plat/spool_ddi_draw.h>
 #include <rqtnsettings/driver_settings.h>
+#include <testkit/byte_stream.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 
@@ -161,22 +162,7 @@ BENCHMARK(BM_ColourBandPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The raster filter's work for one page of an 8-bit grey A4 raster: the
 // raster read (compressed, as CUPS filters write it), the page handed to
 // the driver as a source copy (halftoned) and compressed.
-struct BenchRaster {
-  std::vector<uint8_t> bytes;
-  size_t at = 0;
-  static ssize_t put(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<BenchRaster*>(ctx);
-    r->bytes.insert(r->bytes.end(), b, b + n);
-    return ssize_t(n);
-  }
-  static ssize_t get(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<BenchRaster*>(ctx);
-    n = std::min(n, r->bytes.size() - r->at);
-    std::memcpy(b, r->bytes.data() + r->at, n);
-    r->at += n;
-    return ssize_t(n);
-  }
-};
+using BenchRaster = testkit::ByteStream;
 
 void BM_RasterFilterPage(benchmark::State& state) {
   const int codec = int(state.range(0));

@@ -94,6 +94,22 @@ void installDriverFiles() {
   }
 }
 
+bool addCapturePrinter(const plat::spool::DriverInfo& driver, const std::string& port) {
+  namespace spool = plat::spool;
+  if (spool::addPrinterDriver(3, driver) != 0 || spool::addPort(spool::kLocalMonitor, port) != 0) return false;
+  spool::PrinterInfo info;
+  info.name = "Capture";
+  info.portName = port;
+  info.driverName = driver.name;
+  spool::Handle h = nullptr;
+  if (spool::addPrinter(info, nullptr) != 0 || spool::openPrinter("Capture", h) != 0) return false;
+  const std::string module = driverDir() + "/capdrv.so";
+  const bool ok =
+      spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), uint32_t(module.size() + 1)) == 0;
+  spool::closePrinter(h);
+  return ok;
+}
+
 bool decodeFile(const std::string& path, testkit::Page& out, std::string* why) {
   const std::string ext = path.substr(path.rfind('.') + 1);
   std::vector<std::string> argv;

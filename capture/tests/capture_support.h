@@ -2,6 +2,7 @@
 // What the capture printer's tests share: job streams built from test
 // pages, the capture driver installed into a suite root's printer driver
 // directory, its INI, and readers of the files it writes.
+#include <plat/spool.h>
 #include <testkit/pages.h>
 
 #include <cstdint>
@@ -35,6 +36,10 @@ void writeIni(const std::map<std::string, std::map<std::string, std::string>>& v
 // Places capdrv, capdrvcm and Converter into the version folder (links to
 // the built files).
 void installDriverFiles();
+
+// The printer "Capture" with this driver on a file port, capdrv from the
+// version folder as its spooler module.  False on a spooler error.
+bool addCapturePrinter(const plat::spool::DriverInfo& driver, const std::string& port);
 
 // Decodes an output file through an independent tool into a page
 // (PBM 1 black, PPM in R, G, B order).  False when the tool fails.

@@ -2,8 +2,7 @@
 // printer driver directory, capdrv loads capdrvcm, which starts Converter.
 // The test plays the document manager's side: it names the semaphores in
 // the INI, waits for them and reads the status file.
-#include "capture_support.h"
-#include "spool_fixture.h"
+#include "capture_fixture.h"
 
 #include <plat/ipc.h>
 #include <plat/path.h>
@@ -19,39 +18,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using plat::ipc::Semaphore;
 
-class CaptureQueueTest : public spooltest::SpoolTest {
+class CaptureQueueTest : public capturetest::CaptureSpoolTest {
  protected:
   void SetUp() override {
     spooltest::SpoolTest::SetUp();
-    const std::string bin = plat::path::programFolder();
-    plat::spool::DriverInfo d;
-    d.version = 2;
-    d.name = "Norvalent Capture";
-    d.driverPath = bin + "/capdrv.so";
-    d.dataFile = bin + "/NVCAPT.PPD";
-    d.configFile = bin + "/capdrv.so";
-    d.dependentFiles = {bin + "/capdrvcm.so", bin + "/Converter", bin + "/capdrv.ini"};
-    ASSERT_EQ(plat::spool::addPrinterDriver(3, d), 0u);
-    ASSERT_EQ(plat::spool::addPort(plat::spool::kLocalMonitor, rootPath("capture.prn")), 0u);
-    plat::spool::PrinterInfo info;
-    info.name = "Capture";
-    info.portName = rootPath("capture.prn");
-    info.driverName = d.name;
-    ASSERT_EQ(plat::spool::addPrinter(info, nullptr), 0u);
-    plat::spool::Handle h = nullptr;
-    ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
-    const std::string module = capturetest::driverDir() + "/capdrv.so";
-    ASSERT_EQ(plat::spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(),
-                                          static_cast<uint32_t>(module.size() + 1)),
-              0u);
-    plat::spool::closePrinter(h);
-    out_ = rootPath("out");
-    fs::create_directories(out_);
-    ASSERT_EQ(Semaphore::create("Capture_INI", 0, 1, iniRead_), plat::ipc::Result::Ok);
-    ASSERT_EQ(Semaphore::create("CapDone", 0, 1, done_), plat::ipc::Result::Ok);
-    ASSERT_EQ(Semaphore::create("CapAbort", 0, 1, abort_), plat::ipc::Result::Ok);
+    ASSERT_NO_FATAL_FAILURE(
+        setUpCapture("Norvalent Capture", "capdrv.so", plat::path::programFolder() + "/NVCAPT.PPD"));
     finishArgs_ = rootPath("finish.args");
     const std::string finish = rootPath("finish.sh");
     std::ofstream(finish) << "#!/bin/sh\necho \"$@\" > " << finishArgs_ << "\n";
@@ -62,13 +35,11 @@ class CaptureQueueTest : public spooltest::SpoolTest {
   }
   void TearDown() override {
     if (HasFailure()) {
-      std::ifstream err(plat::path::join(plat::path::fromWindows("C:\\Windows"), "capdrv.err"));
-      std::fprintf(stderr, "capdrv.err:\n%s\n", std::string(std::istreambuf_iterator<char>(err), {}).c_str());
       std::istringstream log(cupsd_->errorLog());
       for (std::string line; std::getline(log, line);)
         if (line.find("    #") != std::string::npos || line.find("leak") != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
     }
-    spooltest::SpoolTest::TearDown();
+    capturetest::CaptureSpoolTest::TearDown();
   }
   // Prints a job; true when the three signals came in their order.
   bool printAndWait(const std::vector<uint8_t>& job, uint32_t* status = nullptr) {
@@ -79,8 +50,7 @@ class CaptureQueueTest : public spooltest::SpoolTest {
     const bool done = plat::ipc::wait(done_, 20000).signalled();
     return ini && done;
   }
-  std::string out_, finishArgs_;
-  Semaphore iniRead_, done_, abort_;
+  std::string finishArgs_;
   std::map<std::string, std::map<std::string, std::string>> ini_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -174,33 +175,62 @@ uint32_t DriverHost::reset(const DevSettings& settings) {
 
 uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   if (!inJob_) return error::NoStartDoc;
+  if (page.format() != gfx::PixelFormat::Grey8 && page.format() != gfx::PixelFormat::Bgr24)
+    return error::InvalidParameter;
   auto& t = table_;
   if (!reinterpret_cast<ddi::PFN_DrvStartPage>(t.pdrvfn[ddi::INDEX_DrvStartPage].pfn)(surface_))
     return error::WriteFault;
-  // The grey page into the one-bit surface as a source copy, which the
-  // driver halftones with the job's colour adjustment; a driver that refuses
-  // it gets the page with dark pixels clearing their bit (palette index 0 is
-  // black).
-  auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
-  const int w = std::min(page.width(), surface_->sizlBitmap.cx);
-  int h = std::min(page.height(), surface_->sizlBitmap.cy);
-  if (w > 0 && h > 0 && (copyGrey(page, w, h) || page.format() != gfx::PixelFormat::Grey8)) h = 0;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = page.row(y);
-    uint8_t* out = bits + size_t(y) * size_t(surface_->lDelta);
-    for (int x = 0; x < w; ++x)
-      if (row[x] < 128) out[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
-  }
+  // The driver answers each band's origin on the page, and (-1, -1) once the
+  // page is out.  Each band's part of the page goes in as a source copy from
+  // the band origin; a driver whose bands never end is stopped after as many
+  // bands as the page can hold.
   ddi::POINTL origin{};
-  reinterpret_cast<ddi::PFN_DrvStartBanding>(t.pdrvfn[ddi::INDEX_DrvStartBanding].pfn)(surface_, &origin);
-  if (!reinterpret_cast<ddi::PFN_DrvNextBand>(t.pdrvfn[ddi::INDEX_DrvNextBand].pfn)(surface_, &origin))
-    return error::NotEnoughMemory;
+  if (!reinterpret_cast<ddi::PFN_DrvStartBanding>(t.pdrvfn[ddi::INDEX_DrvStartBanding].pfn)(surface_, &origin))
+    return error::WriteFault;
+  auto nextBand = reinterpret_cast<ddi::PFN_DrvNextBand>(t.pdrvfn[ddi::INDEX_DrvNextBand].pfn);
+  const int bandRows = std::max(1, surface_->sizlBitmap.cy);
+  const int maxBands = std::max(page.height(), pageHeight()) / bandRows + 2;
+  for (int band = 0; !(origin.x == -1 && origin.y == -1); ++band) {
+    if (band == maxBands) return error::WriteFault;
+    copyBand(page, origin);
+    if (!nextBand(surface_, &origin)) return error::NotEnoughMemory;
+  }
   return error::Ok;
 }
 
-bool DriverHost::copyGrey(const gfx::Surface& page, int w, int h) {
+void DriverHost::copyBand(const gfx::Surface& page, ddi::POINTL origin) {
+  // The part of the page under the band, in band coordinates.
+  const int x0 = std::max(0, -origin.x), y0 = std::max(0, -origin.y);
+  const int x1 = std::min(surface_->sizlBitmap.cx, page.width() - origin.x);
+  const int y1 = std::min(surface_->sizlBitmap.cy, page.height() - origin.y);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (copySource(page, origin, ddi::RECTL{x0, y0, x1, y1})) return;
+  // The driver refused the copy: the pixels go in as they are, onto the
+  // band's white.  A one-bit band clears the bit of each dark pixel
+  // (palette index 0 is black); a 24-bit band takes BGR pixels.
+  const bool colourPage = page.format() == gfx::PixelFormat::Bgr24;
+  const bool colourBand = surface_->iBitmapFormat == ddi::BMF_24BPP;
+  if (!colourBand && surface_->iBitmapFormat != ddi::BMF_1BPP) return;
+  auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = page.row(y + origin.y);
+    uint8_t* out = bits + ptrdiff_t(y) * surface_->lDelta;
+    for (int x = x0; x < x1; ++x) {
+      const int px = x + origin.x;
+      const uint8_t b = colourPage ? row[3 * px] : row[px];
+      const uint8_t g = colourPage ? row[3 * px + 1] : b;
+      const uint8_t r = colourPage ? row[3 * px + 2] : b;
+      if (colourBand) {
+        out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r;
+      } else if ((r * 299 + g * 587 + b * 114) / 1000 < 128) {
+        out[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
+      }
+    }
+  }
+}
+
+bool DriverHost::copySource(const gfx::Surface& page, ddi::POINTL origin, ddi::RECTL rect) {
   const bool colour = page.format() == gfx::PixelFormat::Bgr24;
-  if (page.format() != gfx::PixelFormat::Grey8 && !colour) return false;
   ddi::SURFOBJ src;
   src.sizlBitmap = {page.width(), page.height()};
   src.pvScan0 = src.pvBits = const_cast<uint8_t*>(page.row(0));
@@ -208,8 +238,7 @@ bool DriverHost::copyGrey(const gfx::Surface& page, int w, int h) {
                                  : int32_t((page.width() * (colour ? 3 : 1) + 3) / 4 * 4);
   src.cjBits = uint32_t(src.lDelta) * uint32_t(page.height());
   src.iBitmapFormat = colour ? ddi::BMF_24BPP : ddi::BMF_8BPP;
-  ddi::RECTL rect{0, 0, w, h};
-  ddi::POINTL at{0, 0};
+  ddi::POINTL at{rect.left + origin.x, rect.top + origin.y};
   auto copy = reinterpret_cast<ddi::PFN_DrvCopyBits>(table_.pdrvfn[ddi::INDEX_DrvCopyBits].pfn);
   return copy && copy(surface_, &src, nullptr, nullptr, &rect, &at);
 }

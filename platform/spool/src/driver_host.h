@@ -1,13 +1,14 @@
 #pragma once
 // The printer DC's side of a printer with a suite graphics driver: the
 // driver loaded from the printer's driver file, one device for the DC, its
-// device capabilities from GDIINFO, and the pages drawn on a grey surface
-// and handed to the driver's one-bit surface.  The job stream the driver
-// writes goes to the spooler as a rendered job.
+// device capabilities from GDIINFO, and the pages drawn on a grey or BGR
+// surface and handed to the driver's surface band by band.  The job stream
+// the driver writes goes to the spooler as a rendered job.
 #include <plat/gfx/surface.h>
 #include <plat/spool_dc.h>
 #include <plat/spool_ddi.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
@@ -30,8 +31,12 @@ class DriverHost {
   DriverHost& operator=(const DriverHost&) = delete;
 
   int deviceCaps(int index) const;
-  int pageWidth() const { return surface_ ? surface_->sizlBitmap.cx : 0; }
-  int pageHeight() const { return surface_ ? surface_->sizlBitmap.cy : 0; }
+  // The page the host draws: the device's imageable area, which a banding
+  // surface covers one band at a time.
+  int pageWidth() const { return surface_ ? std::max<int>(surface_->sizlBitmap.cx, int(gdi_.ulHorzRes)) : 0; }
+  int pageHeight() const { return surface_ ? std::max<int>(surface_->sizlBitmap.cy, int(gdi_.ulVertRes)) : 0; }
+  // 24 for a colour device printing in colour (its bands are BGR), else 1.
+  int bitsPerPixel() const { return surface_ && surface_->iBitmapFormat == ddi::BMF_24BPP ? 24 : 1; }
 
   uint32_t startDoc(const std::string& docName);
   // A document whose job stream goes to `sink` instead of a spooler job
@@ -40,7 +45,8 @@ class DriverHost {
   // New settings inside the document: a new device takes over the job from
   // the old one (DrvResetPDEV) and the document goes on on its surface.
   uint32_t reset(const DevSettings& settings);
-  // The drawn page (grey, the page size) into the driver and out.
+  // The drawn page (grey or BGR, the page size) into the driver band by
+  // band and out.
   uint32_t sendPage(const gfx::Surface& page);
   uint32_t endDoc();
   void abortDoc();
@@ -48,8 +54,11 @@ class DriverHost {
  private:
   DriverHost() = default;
   void closeJob();
-  // The grey page handed to the driver's DrvCopyBits; false when refused.
-  bool copyGrey(const gfx::Surface& page, int w, int h);
+  // The page under the band at `origin` into the band surface.
+  void copyBand(const gfx::Surface& page, ddi::POINTL origin);
+  // The page from `origin` handed to the driver's DrvCopyBits for the band's
+  // rectangle; false when refused.
+  bool copySource(const gfx::Surface& page, ddi::POINTL origin, ddi::RECTL rect);
 
   std::string printer_;
   void* module_ = nullptr;

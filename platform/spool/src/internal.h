@@ -71,6 +71,9 @@ std::string queueNameFor(std::string_view printer);
 // a CUPS queue of that name.
 bool findPrinter(std::string_view name, std::string& queue, bool& suite);
 bool isFilePrinter(std::string_view name);
+// True when the queue of a printer with this driver sends other programs'
+// jobs through the raster filter, which renders them with the driver.
+bool filterRenders(const DriverInfo& driver);
 // The PPD file to give the queue of a printer with this driver: the
 // driver's own, or for a graphics driver a temporary copy with the raster
 // filter line (its path also in `temporary`, for the caller to remove).

@@ -192,6 +192,17 @@ bool writePdfPage(PrinterDC::State& st) {
   return ok;
 }
 
+// True when the printer is a suite printer whose queue renders jobs through
+// the raster filter with its graphics driver.
+bool queueDriverRenders(const std::string& printer) {
+  Handle h = nullptr;
+  if (openPrinter(printer, h) != error::Ok) return false;
+  DriverInfo info;
+  const bool renders = getPrinterDriver(h, 2, info) == error::Ok && detail::filterRenders(info);
+  closePrinter(h);
+  return renders;
+}
+
 // Hands a finished PDF to the printer's CUPS queue.
 uint32_t sendToQueue(const PrinterDC::State& st) {
   std::vector<uint8_t> bytes;
@@ -200,9 +211,19 @@ uint32_t sendToQueue(const PrinterDC::State& st) {
   if (!http) return error::ServerUnavailable;
   cups_option_t* options = nullptr;
   int count = 0;
-  const std::string copies = std::to_string(std::max<int>(1, st.settings.copies));
+  // A queue whose raster filter renders with the printer's graphics driver
+  // gets the DC's DEVMODE whole, and the driver makes its copies: CUPS then
+  // makes none of its own.
+  const bool driverRenders = queueDriverRenders(st.printer);
+  const std::string copies = std::to_string(driverRenders ? 1 : std::max<int>(1, st.settings.copies));
   count = cupsAddOption("copies", copies.c_str(), count, &options);
-  if (st.settings.copies > 1) {
+  std::string devmode;
+  if (driverRenders) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (uint8_t b : DriverHost::devmodeFor(st.settings)) devmode += {kDigits[b >> 4], kDigits[b & 15]};
+    count = cupsAddOption("norvalent-devmode", devmode.c_str(), count, &options);
+  }
+  if (!driverRenders && st.settings.copies > 1) {
     count = cupsAddOption("multiple-document-handling",
                           st.settings.collate ? "separate-documents-collated-copies"
                                               : "separate-documents-uncollated-copies",
@@ -260,7 +281,13 @@ uint32_t PrinterDC::create(std::string_view printer, const DevSettings* settings
   st->settings.deviceName = st->printer;
   st->computeGeometry();
   if (!st->file) st->host = DriverHost::open(st->printer, st->settings);
-  if (st->host) st->colour = false, st->settings.color = kMonochrome;
+  // A graphics driver prints in colour only on a colour device asked for
+  // colour (its surface is then 24-bit); a colour device printing in
+  // monochrome may still be reset to colour.
+  if (st->host) {
+    st->colour = st->host->deviceCaps(caps::NumColors) > 2;
+    if (st->host->bitsPerPixel() != 24) st->settings.color = kMonochrome;
+  }
   out.reset(new PrinterDC(std::move(st)));
   return error::Ok;
 }
@@ -310,6 +337,8 @@ uint32_t PrinterDC::reset(const DevSettings& settings) {
   state_->settings = s;
   state_->computeGeometry();
   if (state_->host && !driverJob) state_->host = DriverHost::open(state_->printer, state_->settings);
+  // The driver's device says whether the pages are in colour.
+  if (state_->host && state_->host->bitsPerPixel() != 24) state_->settings.color = kMonochrome;
   return error::Ok;
 }
 
@@ -353,8 +382,12 @@ uint32_t PrinterDC::startPage() {
   if (!st.inDoc) return error::NoStartDoc;
   if (st.dc) return error::InvalidParameter;
   const auto format = st.settings.color == kMonochrome ? gfx::PixelFormat::Grey8 : gfx::PixelFormat::Bgr24;
-  st.page = st.host && !st.pdf ? gfx::Surface::create(st.host->pageWidth(), st.host->pageHeight(), gfx::PixelFormat::Grey8)
-                              : gfx::Surface::create(st.g.horzRes, st.g.vertRes, format);
+  if (st.host && !st.pdf) {
+    const auto hostFormat = st.host->bitsPerPixel() == 24 ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8;
+    st.page = gfx::Surface::create(st.host->pageWidth(), st.host->pageHeight(), hostFormat);
+  } else {
+    st.page = gfx::Surface::create(st.g.horzRes, st.g.vertRes, format);
+  }
   if (!st.page) return error::NotEnoughMemory;
   st.dc = std::make_unique<gfx::DeviceContext>(st.page);
   return error::Ok;

@@ -26,15 +26,20 @@ std::string queueReadAll(const std::string& path) {
 
 }  // namespace
 
+bool filterRenders(const DriverInfo& driver) {
+  std::error_code ec;
+  if (!std::filesystem::exists(plat::path::join(plat::path::programFolder(), "NvRasterFilter"), ec)) return false;
+  // Only a graphics driver (one that exports DrvEnableDriver) renders raster.
+  const std::string image = queueReadAll(driver.driverPath);
+  return image.find(std::string("DrvEnableDriver\0", 16)) != std::string::npos;
+}
+
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
   temporary.clear();
   if (driver.dataFile.empty()) return {};
   const std::string filter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
   std::error_code ec;
-  if (!std::filesystem::exists(filter, ec)) return driver.dataFile;
-  // Only a graphics driver (one that exports DrvEnableDriver) renders raster.
-  const std::string image = queueReadAll(driver.driverPath);
-  if (image.find(std::string("DrvEnableDriver\0", 16)) == std::string::npos) return driver.dataFile;
+  if (!filterRenders(driver)) return driver.dataFile;
   std::string ppd = queueReadAll(driver.dataFile);
   if (ppd.empty() || ppd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
   ppd = rasterQueuePpdText(ppd);

@@ -13,6 +13,7 @@
 #include <cairo.h>
 #include <cups/raster.h>
 #include <plat/spool.h>
+#include <testkit/byte_stream.h>
 #include <testkit/pages.h>
 
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <rqtnsettings/driver_settings.h>
 
 #include "device.h"
+#include "renderer_printer.h"
 #include "spool_fixture.h"
 
 namespace {
@@ -32,40 +34,15 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
   // The printer "Device" with the renderer as its driver and the sample PPD
   // (MMR, no fax white) on a file port; the PPD's path in `ppdPath_`.
   void addDevicePrinter() {
-    std::string ppd = testkit::readFile(PPD_SAMPLE);
-    auto swap = [&](std::string_view from, std::string_view to) {
-      auto at = ppd.find(from);
-      if (at != std::string::npos) ppd.replace(at, from.size(), to);
-    };
-    swap("*AddFaxWhite: True", "*AddFaxWhite: False");
-    swap("*DefaultCompression: JBIG", "*DefaultCompression: MMR");
-    for (const auto& [from, to] : ppdEdits_) swap(from, to);
-    const std::string dir = rootPath("driverfiles");
-    plat::path::ensureFolder(dir);
-    ASSERT_TRUE(testkit::writeFile(dir + "/NVMF4000.PPD", ppd));
-    spool::DriverInfo d;
-    d.name = "Norvalent Renderer";
-    d.driverPath = RENDERER_DRIVER;
-    d.dataFile = dir + "/NVMF4000.PPD";
-    d.configFile = RENDERER_DRIVER;
-    // The codec images the driver loads from its own folder.
-    const std::string bin = plat::path::folderOf(RENDERER_DRIVER);
-    d.dependentFiles = {plat::path::join(bin, "Pack32.so"), plat::path::join(bin, "QTXJBIG.so")};
-    ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
-    const std::string port = plat::path::join(root(), "device.prn");
-    ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
-    spool::PrinterInfo info;
-    info.name = "Device";
-    info.portName = port;
-    info.driverName = d.name;
-    ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
-    spool::Handle h = nullptr;
-    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-    const char module[] = "QTXLCUP.DLL";
-    ASSERT_EQ(spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module, sizeof(module)), 0u);
-    spool::closePrinter(h);
-    ppdPath_ = dir + "/NVMF4000.PPD";
-    port_ = port;
+    renderertest::RendererPrinter p{"Device", RENDERER_DRIVER,
+                                    {{"*AddFaxWhite: True", "*AddFaxWhite: False"},
+                                     {"*DefaultCompression: JBIG", "*DefaultCompression: MMR"}},
+                                    "QTXLCUP.DLL"};
+    for (const auto& [from, to] : ppdEdits_) p.ppdEdits.emplace_back(from, to);
+    renderertest::InstalledPrinter got;
+    ASSERT_NO_FATAL_FAILURE(renderertest::addRendererPrinter(root(), p, got));
+    ppdPath_ = got.ppdPath;
+    port_ = got.port;
   }
   // The job the port received, once its end (1B 00 00) is there, read
   // into items (the reader holds the bytes their spans show).
@@ -299,22 +276,7 @@ TEST_F(RendererPrinterDcTest, SettingsResetInsideADocumentKeepOneJob) {
 // --- The raster filter's core ------------------------------------------------------
 
 // CUPS raster made in memory, read back through the filter's reader.
-struct RasterBytes {
-  std::vector<uint8_t> bytes;
-  size_t at = 0;
-  static ssize_t put(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<RasterBytes*>(ctx);
-    r->bytes.insert(r->bytes.end(), b, b + n);
-    return ssize_t(n);
-  }
-  static ssize_t get(void* ctx, unsigned char* b, size_t n) {
-    auto* r = static_cast<RasterBytes*>(ctx);
-    n = std::min(n, r->bytes.size() - r->at);
-    std::memcpy(b, r->bytes.data() + r->at, n);
-    r->at += n;
-    return ssize_t(n);
-  }
-};
+using RasterBytes = testkit::ByteStream;
 
 cups_page_header2_t rasterHeader(unsigned dpi, unsigned w, unsigned h, cups_cspace_t cs, unsigned bpc, unsigned bpp) {
   cups_page_header2_t hd{};
@@ -521,11 +483,7 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
 
-  std::vector<spool::PrinterInfo> printers;
-  ASSERT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
-  std::string queue;
-  for (const auto& p : printers)
-    if (p.name == "Device") queue = p.queue;
+  const std::string queue = renderertest::queueOf("Device");
   ASSERT_FALSE(queue.empty());
   // Two copies: CUPS's filters repeat the page and hand the driver one copy,
   // so the copies are made once.
@@ -618,11 +576,7 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
   // Prints `file` with lp and these options to the device's queue and reads
   // what reached the port.
   DeviceSheets printWithLp(const std::string& file, const std::string& options) {
-    std::vector<spool::PrinterInfo> printers;
-    EXPECT_EQ(spool::enumPrinters(spool::kEnumLocal, 2, printers), 0u);
-    std::string queue;
-    for (const auto& p : printers)
-      if (p.name == "Device") queue = p.queue;
+    const std::string queue = renderertest::queueOf("Device");
     EXPECT_FALSE(queue.empty());
     std::error_code ec;
     std::filesystem::remove(port_, ec);

@@ -1,0 +1,119 @@
+// Another program's PDF printed with lp to a capture queue whose graphics
+// driver is the printer driver's colour build: the private cupsd makes
+// raster of it, the suite's raster filter renders it through the driver's
+// colour bands, and the backend hands the stream to capdrv, which writes
+// the page as an image file and a status file.
+#include "capture_fixture.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <plat/ipc.h>
+#include <plat/path.h>
+#include <testkit/tools.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureRoadTest : public capturetest::CaptureSpoolTest {
+ protected:
+  void SetUp() override {
+    spooltest::SpoolTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(
+        setUpCapture("Norvalent Capture Colour", "QTXNTIPM.so", CAPTURE_PPD, {"Pack32.so", "QTXJBIG.so"}));
+    std::vector<plat::spool::PrinterInfo> printers;
+    ASSERT_EQ(plat::spool::enumPrinters(plat::spool::kEnumLocal, 2, printers), 0u);
+    for (const auto& p : printers)
+      if (p.name == "Capture") queue_ = p.queue;
+    ASSERT_FALSE(queue_.empty());
+  }
+  std::string queue_;
+};
+
+// Boxes on whole pixels of the 300 dpi raster: two near the top, one across
+// the middle, one at the foot (in the page's second colour band).
+struct RoadBox {
+  double x, y, w, h;  // points
+  int px, py;         // a pixel inside, near the box's corner
+  int outX, outY;     // a pixel just outside
+};
+const RoadBox kRoadBoxes[] = {
+    {72, 72, 144, 36, 310, 310, 290, 310},      // 300..900 x 300..450 pixels
+    {360, 72, 72, 72, 1790, 590, 1650, 610},    // 1500..1800 x 300..600
+    {72, 396, 432, 36, 1200, 1700, 2110, 1700}, // 300..2100 x 1650..1800
+    {144, 720, 72, 72, 700, 3290, 700, 3310},   // 600..900 x 3000..3300
+};
+// The boxes' colours (R, G, B) on each page.
+const uint8_t kRoadColours[2][4][3] = {
+    {{255, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 255, 0}},
+    {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}, {0, 0, 0}},
+};
+
+// An A4 PDF of two pages with the boxes in their colours.
+void drawPdf(const std::string& path) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595.28, 841.89);
+  cairo_t* cr = cairo_create(surface);
+  for (const auto& colours : kRoadColours) {
+    for (size_t i = 0; i < std::size(kRoadBoxes); ++i) {
+      const RoadBox& b = kRoadBoxes[i];
+      cairo_set_source_rgb(cr, colours[i][0] / 255.0, colours[i][1] / 255.0, colours[i][2] / 255.0);
+      cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+      cairo_fill(cr);
+    }
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+}
+
+TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsColourImagesAndAStatusFile) {
+  capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Road"}}},
+                         {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}}});
+  const std::string pdf = rootPath("drawn.pdf");
+  drawPdf(pdf);
+  const std::string command = "lp -d " + queue_ + " -t roadjob " + pdf + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // Ghostscript's raster of the page takes its time on a busy machine.
+  ASSERT_TRUE(plat::ipc::wait(iniRead_, 120000).signalled());
+  ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
+
+  const std::string sts = out_ + "/CapDone.STS";
+  EXPECT_EQ(capturetest::iniLines(sts),
+            (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out_,
+                                      "Store/Output File=Road.tif", "Store/Format=3", "Store/Compress=2",
+                                      "Store/Jpeg Quality=44", "Store/Page Count=2"}));
+  EXPECT_FALSE(fs::exists(out_ + "/Road.00003.tif"));
+
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE("page " + std::to_string(n + 1));
+    const std::string file = out_ + "/Road.0000" + std::to_string(n + 1) + ".tif";
+    testkit::Page page;
+    std::string why;
+    ASSERT_TRUE(capturetest::decodeFile(file, page, &why)) << why;
+    // The whole A4 sheet at 300 dpi (the resolution records of the PPD), in
+    // colour.
+    const testkit::ToolRun info = testkit::runTool({"tiffinfo", file});
+    EXPECT_NE(info.out.find("Resolution: 300, 300 pixels/inch"), std::string::npos) << info.out;
+    ASSERT_EQ(page.bitsPerPixel, 24);
+    EXPECT_EQ(page.width, 2479);   // 595 points
+    EXPECT_EQ(page.height, 3508);  // 842 points
+    auto expectPixel = [&](int x, int y, const uint8_t rgb[3]) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      const uint8_t* px = page.row(y) + 3 * x;
+      // Colour conversion on the way may move a level a little.
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], rgb[c], 24);
+    };
+    const uint8_t white[3] = {255, 255, 255};
+    for (size_t i = 0; i < std::size(kRoadBoxes); ++i) {
+      expectPixel(kRoadBoxes[i].px, kRoadBoxes[i].py, kRoadColours[n][i]);
+      expectPixel(kRoadBoxes[i].outX, kRoadBoxes[i].outY, white);
+    }
+    expectPixel(2400, 3400, white);
+  }
+}
+
+}  // namespace
