@@ -532,10 +532,11 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
 
 // --- Other programs' options through the real cupsd ----------------------------------
 
-// A PDF of A4 pages, page i with a black box an inch high whose top is
-// i + 1 inches down, so that imposed pages can be told apart.
-void drawBoxPages(const std::string& path, int pages) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595.28, 841.89);
+// A PDF of A4 pages (or sheets of that size in points), page i with a
+// black box an inch high whose top is i + 1 inches down, so that imposed
+// pages can be told apart.
+void drawBoxPages(const std::string& path, int pages, double width = 595.28, double height = 841.89) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
   cairo_t* cr = cairo_create(surface);
   for (int i = 0; i < pages; ++i) {
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -688,13 +689,7 @@ TEST_F(OtherProgramsJobTest, ARastersNumberUpAndCopiesAreTheDrivers) {
 TEST_F(OtherProgramsJobTest, ALandscapeDocumentIsTurnedOnce) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("wide.pdf");
-  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 841.89, 595.28);
-  cairo_t* cr = cairo_create(surface);
-  cairo_rectangle(cr, 72, 72, 288, 72);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  cairo_surface_destroy(surface);
+  drawBoxPages(pdf, 1, 841.89, 595.28);
   // pdftopdf turns the page onto the portrait sheet; the driver keeps the
   // sheet portrait rather than turning it again.
   const DeviceSheets got = printWithLp(pdf, "-o orientation-requested=4");
