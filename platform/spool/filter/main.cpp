@@ -5,7 +5,8 @@
 // with PRINTER naming the queue and NORVALENT_ROOT the suite root.  A job
 // the suite made itself carries its DEVMODE whole in the option
 // "norvalent-devmode" (hexadecimal); other programs' jobs get theirs from
-// their CUPS options over the printer's defaults.
+// their CUPS options over the printer's defaults, mapped through the
+// printer's PPD; what cannot be mapped is said in WARNING lines.
 #include <fcntl.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -53,6 +56,13 @@ std::vector<uint8_t> filterHex(const std::string& s) {
   return out;
 }
 
+std::string filterReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,8 +90,31 @@ int main(int argc, char** argv) {
     if (name == "norvalent-devmode") job.devmode = filterHex(value);
   spool::DevSettings base;
   spool::documentProperties(job.printer, base);
+  // CUPS hands the copies to the first filter only: pdftopdf makes them
+  // for a document, and the driver for a job that arrives as raster.
   options.emplace_back("copies", argv[4]);
-  job.settings = spool::rasterSettingsFromOptions(options, base);
+  // The options are mapped through the printer's own PPD (its driver's
+  // data file) and its forms.  A job that did not arrive as raster was
+  // imposed (number-up, orientation) by pdftopdf already.
+  spool::RasterPrinter printer;
+  const char* type = std::getenv("CONTENT_TYPE");
+  printer.imposed = type && *type && std::strcmp(type, "application/vnd.cups-raster") != 0;
+  spool::Handle handle = nullptr;
+  if (spool::openPrinter(job.printer, handle) == 0) {
+    spool::DriverInfo driver;
+    if (spool::getPrinterDriver(handle, 2, driver) == 0 && !driver.dataFile.empty())
+      printer.ppd = spool::readPpdChoices(filterReadFile(driver.dataFile));
+    spool::enumForms(handle, printer.forms);
+    spool::closePrinter(handle);
+  }
+  job.settings = spool::rasterSettingsFromOptions(options, base, printer);
+  for (const auto& warning : job.settings.warnings) std::fprintf(stderr, "WARNING: %s\n", warning.c_str());
+  const spool::RasterSettings& s = job.settings;
+  std::fprintf(stderr,
+               "DEBUG: paper %u form \"%s\", source %d, resolution %dx%d, %d pages per sheet, %d copies, "
+               "orientation %d, duplex %d%s\n",
+               unsigned(s.settings.paperId), s.formName.c_str(), s.defaultSource, s.printQuality, s.yResolution, s.nup,
+               s.settings.copies, s.settings.orientation, s.duplex, printer.imposed ? ", pages imposed before" : "");
   job.sink = &filterWrite;
   const spool::RasterOutcome outcome = spool::printRaster(job, &filterRead, &fd);
   if (outcome.error) {

@@ -4,6 +4,7 @@
 #include <plat/spool_raster.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,25 +53,266 @@ CupsOptions parseCupsOptions(const std::string& text) {
   return out;
 }
 
+namespace {
+
+bool rasterSameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view rasterTrim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// "300dpi", "600x600dpi": dots per inch across and down; {0, 0} for anything else.
+std::pair<int, int> rasterResolutionOf(std::string_view v) {
+  if (v.size() < 4 || !rasterSameNoCase(v.substr(v.size() - 3), "dpi")) return {0, 0};
+  v.remove_suffix(3);
+  const std::string text(v);
+  char* end = nullptr;
+  const long x = std::strtol(text.c_str(), &end, 10);
+  long y = x;
+  if (end && *end == 'x') y = std::strtol(end + 1, &end, 10);
+  if (!end || *end || x < 50 || x > 4800 || y < 50 || y > 4800) return {0, 0};
+  return {int(x), int(y)};
+}
+
+// A PWG self-describing media name ("iso_a4_210x297mm", "na_letter_8.5x11in"):
+// its size in points, or {0, 0}.
+std::pair<double, double> rasterPwgSize(std::string_view v) {
+  const auto under = v.rfind('_');
+  if (under == std::string_view::npos) return {0, 0};
+  std::string dims(v.substr(under + 1));
+  double scale = 0;
+  if (dims.size() > 2 && dims.compare(dims.size() - 2, 2, "mm") == 0) scale = 72.0 / 25.4;
+  if (dims.size() > 2 && dims.compare(dims.size() - 2, 2, "in") == 0) scale = 72.0;
+  if (scale == 0) return {0, 0};
+  dims.resize(dims.size() - 2);
+  char* end = nullptr;
+  const double w = std::strtod(dims.c_str(), &end);
+  if (!end || *end != 'x') return {0, 0};
+  const double l = std::strtod(end + 1, &end);
+  if (!end || *end || !(w > 0) || !(l > 0)) return {0, 0};
+  return {w * scale, l * scale};
+}
+
+}  // namespace
+
+PpdChoices readPpdChoices(std::string_view text) {
+  PpdChoices out;
+  std::vector<std::pair<std::string, std::pair<double, double>>> dimensions;
+  bool inQuote = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t eol = text.find('\n', at);
+    if (eol == std::string_view::npos) eol = text.size();
+    const std::string_view line = text.substr(at, eol - at);
+    at = eol + 1;
+    // Inside a quoted value that runs over several lines.
+    if (inQuote) {
+      if (line.find('"') != std::string_view::npos) inQuote = false;
+      continue;
+    }
+    if (line.size() < 2 || line[0] != '*' || line[1] == '%') continue;
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view value = rasterTrim(line.substr(colon + 1));
+    if (!value.empty() && value.front() == '"' && value.find('"', 1) == std::string_view::npos) inQuote = true;
+    const std::string_view head = line.substr(1, colon - 1);
+    const auto space = head.find_first_of(" \t");
+    const std::string_view keyword = head.substr(0, space);
+    if (keyword == "DefaultResolution") out.defaultResolution = rasterResolutionOf(value);
+    if (space == std::string_view::npos) continue;
+    std::string_view option = rasterTrim(head.substr(space + 1)), translation;
+    if (const auto slash = option.find('/'); slash != std::string_view::npos) {
+      translation = option.substr(slash + 1);
+      option = option.substr(0, slash);
+    }
+    if (option.empty()) continue;
+    if (keyword == "PageSize") {
+      out.pageSizes.push_back({std::string(option), std::string(translation), 0, 0});
+    } else if (keyword == "PaperDimension") {
+      const std::string v(value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value);
+      char* end = nullptr;
+      const double w = std::strtod(v.c_str(), &end);
+      const double l = end ? std::strtod(end, &end) : 0;
+      if (w > 0 && l > 0) dimensions.push_back({std::string(option), {w, l}});
+    } else if (keyword == "InputSlot") {
+      out.inputSlots.emplace_back(option);
+    } else if (keyword == "Resolution") {
+      const auto r = rasterResolutionOf(option);
+      if (r.first) out.resolutions.push_back(r);
+    } else if (keyword == "ManualFeed") {
+      out.manualFeed = true;
+    }
+  }
+  for (auto& p : out.pageSizes)
+    for (const auto& [name, size] : dimensions)
+      if (name == p.keyword) p.width = size.first, p.length = size.second;
+  return out;
+}
+
+std::string rasterQueuePpdText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 256);
+  bool skipping = false;  // the rest of a replaced multi-line invocation
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t eol = text.find('\n', at);
+    const size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+    const std::string_view line = text.substr(at, next - at);
+    at = next;
+    if (skipping) {
+      if (line.find('"') != std::string_view::npos) skipping = false;
+      continue;
+    }
+    constexpr std::string_view kKey = "*Resolution ";
+    const auto colon = line.find(':');
+    if (line.substr(0, kKey.size()) == kKey && colon != std::string_view::npos) {
+      std::string_view option = rasterTrim(line.substr(kKey.size(), colon - kKey.size()));
+      option = option.substr(0, option.find('/'));
+      const auto [x, y] = rasterResolutionOf(option);
+      const std::string_view value = rasterTrim(line.substr(colon + 1));
+      if (x && !value.empty() && value.front() == '"') {
+        out.append(line.substr(0, colon + 1));
+        out += " \"<</HWResolution[" + std::to_string(x) + " " + std::to_string(y) + "]>>setpagedevice\"\n";
+        skipping = value.find('"', 1) == std::string_view::npos;
+        continue;
+      }
+    }
+    out.append(line);
+  }
+  return out;
+}
+
 RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base) {
+  return rasterSettingsFromOptions(options, base, RasterPrinter{});
+}
+
+RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base,
+                                         const RasterPrinter& printer) {
   RasterSettings r;
   r.settings = base;
-  for (const auto& [name, raw] : options) {
-    const std::string n = rasterLower(name), v = rasterLower(raw);
-    if (n == "pagesize" || n == "media" || n == "pageregion") {
+  const PpdChoices& ppd = printer.ppd;
+  // A paper asked for by its size in points alone.
+  auto bySize = [&](const std::string& name, double width, double length) {
+    r.formName.clear();
+    r.formPosition = 0;
+    r.paperWidth = int16_t(std::lround(std::clamp(width, 0.0, 2000.0) * 254 / 72));
+    r.paperLength = int16_t(std::lround(std::clamp(length, 0.0, 2000.0) * 254 / 72));
+    r.warnings.push_back("paper " + name + " is no form of this printer; it is asked for by its size");
+  };
+  // A PageSize option of the PPD as the form of the printer it names.
+  auto takePageSize = [&](const PpdChoices::PageSize& size) {
+    for (size_t i = 0; i < printer.forms.size(); ++i) {
+      const std::string& form = printer.forms[i].name;
+      if (rasterSameNoCase(form, size.keyword) || (!size.text.empty() && rasterSameNoCase(form, size.text))) {
+        r.formName = form;
+        r.formPosition = uint16_t(i + 1);
+        r.paperWidth = r.paperLength = 0;
+        return;
+      }
+    }
+    bySize(size.keyword, size.width, size.length);
+  };
+  // One piece of a PageSize or media value; false when nothing of the PPD matched.
+  auto takeMedia = [&](std::string_view v, bool slotsToo) {
+    for (const auto& size : ppd.pageSizes)
+      if (rasterSameNoCase(size.keyword, v)) return takePageSize(size), true;
+    if (slotsToo)
+      for (size_t i = 0; i < ppd.inputSlots.size(); ++i)
+        if (rasterSameNoCase(ppd.inputSlots[i], v)) return r.defaultSource = int16_t(256 + i), true;
+    const auto [w, l] = rasterPwgSize(v);
+    if (w > 0)
+      for (const auto& size : ppd.pageSizes)
+        if (std::abs(size.width - w) <= 3 && std::abs(size.length - l) <= 3) return takePageSize(size), true;
+    // A custom size: "Custom.WxH" in points, or with a unit (mm, cm, in).
+    if (v.size() > 7 && rasterSameNoCase(v.substr(0, 7), "custom.")) {
+      std::string dims(v.substr(7));
+      double scale = 1;
+      for (const auto& [unit, points] : {std::pair{"mm", 72 / 25.4}, {"cm", 72 / 2.54}, {"in", 72.0}, {"pt", 1.0}})
+        if (dims.size() > 2 && rasterSameNoCase(std::string_view(dims).substr(dims.size() - 2), unit)) {
+          scale = points;
+          dims.resize(dims.size() - 2);
+        }
+      char* end = nullptr;
+      const double cw = std::strtod(dims.c_str(), &end);
+      const double cl = end && *end == 'x' ? std::strtod(end + 1, &end) : 0;
+      if (end && !*end && cw > 0 && cl > 0) return bySize(std::string(v), cw * scale, cl * scale), true;
+    }
+    // A printer without a PPD knows the common papers by name.
+    if (ppd.pageSizes.empty()) {
       static const std::pair<const char*, uint16_t> kPapers[] = {{"a4", kPaperA4},       {"a3", kPaperA3},
                                                                   {"a5", kPaperA5},       {"b5", kPaperB5},
                                                                   {"letter", kPaperLetter}, {"legal", kPaperLegal}};
+      const std::string lower = rasterLower(std::string(v));
       for (const auto& [key, id] : kPapers)
-        if (v == key || v.rfind(std::string("iso_") + key + "_", 0) == 0 || v.rfind(std::string("na_") + key + "_", 0) == 0)
-          r.settings.paperId = id;
-    } else if (n == "orientation-requested") {
-      r.settings.orientation = (v == "4" || v == "5") ? kLandscape : kPortrait;
-    } else if (n == "landscape") {
-      r.settings.orientation = kLandscape;
+        if (lower == key || lower.rfind(std::string("iso_") + key + "_", 0) == 0 ||
+            lower.rfind(std::string("na_") + key + "_", 0) == 0)
+          return r.settings.paperId = id, true;
+    }
+    return false;
+  };
+  // CUPS made the raster at the PPD's default resolution unless the job
+  // names another: the device must print at it whatever its own default.
+  if (printer.imposed && ppd.defaultResolution.first) {
+    r.printQuality = int16_t(ppd.defaultResolution.first);
+    r.yResolution = int16_t(ppd.defaultResolution.second);
+  }
+  for (const auto& [name, raw] : options) {
+    const std::string n = rasterLower(name), v = rasterLower(raw);
+    if (n == "pagesize" || n == "pageregion") {
+      if (!takeMedia(raw, false))
+        r.warnings.push_back("paper " + raw + " is unknown to this printer; its default paper is used");
+    } else if (n == "media") {
+      // "A4", "iso_a4_210x297mm" or a list of a paper and a tray ("A4,Tray1").
+      size_t at = 0;
+      while (at <= raw.size()) {
+        size_t comma = raw.find(',', at);
+        if (comma == std::string::npos) comma = raw.size();
+        const std::string piece(rasterTrim(std::string_view(raw).substr(at, comma - at)));
+        if (!piece.empty() && !takeMedia(piece, true))
+          r.warnings.push_back("media " + piece + " is unknown to this printer; its default is used");
+        at = comma + 1;
+      }
+    } else if (n == "inputslot") {
+      bool found = false;
+      for (size_t i = 0; i < ppd.inputSlots.size() && !found; ++i)
+        if (rasterSameNoCase(ppd.inputSlots[i], raw)) r.defaultSource = int16_t(256 + i), found = true;
+      if (!found) r.warnings.push_back("paper source " + raw + " is unknown to this printer; its default is used");
+    } else if (n == "manualfeed") {
+      if (v == "true" || v == "on" || v == "yes" || v.empty()) r.defaultSource = 4;
+    } else if (n == "resolution") {
+      const auto res = rasterResolutionOf(raw);
+      const bool offered = ppd.resolutions.empty() ||
+                           std::find(ppd.resolutions.begin(), ppd.resolutions.end(), res) != ppd.resolutions.end();
+      if (res.first && offered) {
+        r.printQuality = int16_t(res.first);
+        r.yResolution = int16_t(res.second);
+      } else {
+        r.warnings.push_back("resolution " + raw + " is not one of this printer's; its default is used");
+      }
+    } else if (n == "number-up") {
+      const int up = std::atoi(v.c_str());
+      // The pages already arrive imposed when an earlier filter did it.
+      if (printer.imposed) continue;
+      if (up == 1 || up == 2 || up == 4) r.nup = int16_t(up);
+      else r.warnings.push_back("number-up " + raw + " is not offered by this printer; one page per sheet");
+    } else if (n == "orientation-requested" || n == "landscape") {
+      if (printer.imposed) continue;
+      if (n == "landscape") r.settings.orientation = kLandscape;
+      else r.settings.orientation = (v == "4" || v == "5") ? kLandscape : kPortrait;
     } else if (n == "copies") {
       const int c = std::atoi(v.c_str());
-      if (c >= 1 && c <= 999) r.settings.copies = int16_t(c);
+      if (c >= 1 && c <= 99) {
+        r.settings.copies = int16_t(c);
+      } else if (c > 99 && c <= 9999) {
+        r.settings.copies = 99;
+        r.warnings.push_back(raw + " copies asked; the printer makes at most 99");
+      }
     } else if (n == "collate") {
       r.settings.collate = v == "true" || v == "on" || v == "yes" || v.empty();
     } else if (n == "multiple-document-handling") {
@@ -82,6 +324,50 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
     }
   }
   return r;
+}
+
+std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
+  std::vector<uint8_t> dm = DriverHost::devmodeFor(s.settings);
+  dm.resize(220, 0);
+  auto put16 = [&](size_t at, uint16_t v) {
+    dm[at] = uint8_t(v);
+    dm[at + 1] = uint8_t(v >> 8);
+  };
+  uint32_t fields = uint32_t(dm[72]) | uint32_t(dm[73]) << 8 | uint32_t(dm[74]) << 16 | uint32_t(dm[75]) << 24;
+  if (s.duplex != 1) {
+    fields |= 0x1000;
+    put16(94, uint16_t(s.duplex));
+  }
+  if (!s.formName.empty()) {
+    // The form by its position and its name; no size of its own.
+    fields = (fields | 0x2 | 0x10000) & ~uint32_t(0x4 | 0x8);
+    put16(78, s.formPosition);
+    put16(80, 0);
+    put16(82, 0);
+    for (size_t i = 0; i < 31 && i < s.formName.size(); ++i) put16(102 + 2 * i, uint8_t(s.formName[i]));
+  }
+  if (s.formName.empty() && s.paperWidth > 0 && s.paperLength > 0) {
+    // A size alone: neither the printer's paper number nor a form name.
+    fields = (fields | 0x4 | 0x8) & ~uint32_t(0x2 | 0x10000);
+    put16(78, 0);
+    put16(80, uint16_t(s.paperLength));
+    put16(82, uint16_t(s.paperWidth));
+  }
+  if (s.defaultSource) {
+    fields |= 0x200;
+    put16(88, uint16_t(s.defaultSource));
+  }
+  if (s.printQuality) {
+    fields |= 0x400 | 0x2000;
+    put16(90, uint16_t(s.printQuality));
+    put16(96, uint16_t(s.yResolution ? s.yResolution : s.printQuality));
+  }
+  if (s.nup != 1) {
+    fields |= 0x40;
+    put16(180, uint16_t(s.nup));
+  }
+  for (int i = 0; i < 4; ++i) dm[72 + size_t(i)] = uint8_t(fields >> (8 * i));
+  return dm;
 }
 
 RasterPages::RasterPages(ssize_t (*read)(void* ctx, unsigned char* buf, size_t n), void* ctx)
@@ -104,9 +390,13 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
               std::to_string(h.cupsColorSpace) + " cannot be printed on this device";
     return Next::kRefused;
   }
-  if (int(h.HWResolution[0]) != dev.dpiX || int(h.HWResolution[1]) != dev.dpiY) {
+  if (!dev.scaled && (int(h.HWResolution[0]) != dev.dpiX || int(h.HWResolution[1]) != dev.dpiY)) {
     message = which + "raster at " + std::to_string(h.HWResolution[0]) + "x" + std::to_string(h.HWResolution[1]) +
               " dpi, the device prints at " + std::to_string(dev.dpiX) + "x" + std::to_string(dev.dpiY) + " dpi";
+    return Next::kRefused;
+  }
+  if (h.HWResolution[0] < 1 || h.HWResolution[1] < 1 || h.HWResolution[0] > 9600 || h.HWResolution[1] > 9600) {
+    message = which + "raster without a usable resolution cannot be printed";
     return Next::kRefused;
   }
   if (h.cupsWidth == 0 || h.cupsHeight == 0 || h.cupsWidth > 0xFFFF || h.cupsHeight > 0xFFFF ||
@@ -116,6 +406,10 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
     return Next::kRefused;
   }
   const int W = dev.width, H = dev.height;
+  if (dev.dpiX <= 0 || dev.dpiY <= 0) {
+    message = "the device reports no resolution";
+    return Next::kRefused;
+  }
   const bool rgb = kind == RasterKind::kRgb;
   page = gfx::Surface::create(W, H, rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8);
   if (page.width() != W || W <= 0 || H <= 0) {
@@ -125,35 +419,49 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
   for (int y = 0; y < H; ++y) std::memset(page.row(y), 0xFF, size_t(W) * (rgb ? 3 : 1));
   line_.resize(h.cupsBytesPerLine);
   // The raster covers the whole sheet or only its imaging box; the device
-  // page starts at the printable area's offset on the sheet.
-  int boxLeft = 0, boxTop = 0;
+  // page starts at the printable area's offset on the sheet.  Positions on
+  // the sheet are raster pixels; a device pixel (at the device's own
+  // resolution when the raster is scaled) maps to the raster pixel under it.
+  const int64_t rx = h.HWResolution[0], ry = h.HWResolution[1];
+  int64_t boxLeft = 0, boxTop = 0;
   const unsigned* box = h.ImagingBoundingBox;
   if (box[2] > box[0] && box[3] > box[1] && box[3] <= h.PageSize[1] &&
-      std::abs(int64_t(h.cupsWidth) - int64_t(box[2] - box[0]) * dev.dpiX / 72) <= 2) {
-    boxLeft = int(int64_t(box[0]) * dev.dpiX / 72);
-    boxTop = int(int64_t(h.PageSize[1] - box[3]) * dev.dpiY / 72);
+      std::abs(int64_t(h.cupsWidth) - int64_t(box[2] - box[0]) * rx / 72) <= 2) {
+    boxLeft = int64_t(box[0]) * rx / 72;
+    boxTop = int64_t(h.PageSize[1] - box[3]) * ry / 72;
+  }
+  std::vector<int> column(size_t(W), -1);
+  for (int dx = 0; dx < W; ++dx) {
+    const int64_t sx = (int64_t(dx) + dev.offX) * rx / dev.dpiX - boxLeft;
+    if (sx >= 0 && sx < int64_t(h.cupsWidth)) column[size_t(dx)] = int(sx);
   }
   for (unsigned y = 0; y < h.cupsHeight; ++y) {
     if (cupsRasterReadPixels(raster, line_.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
       truncated = true;
       break;
     }
-    const int dy = int(y) + boxTop - dev.offY;
-    if (dy < 0 || dy >= H) continue;
-    uint8_t* dst = page.row(dy);
-    const uint8_t* line = line_.data();
-    for (int dx = 0; dx < W; ++dx) {
-      const int sx = dx + dev.offX - boxLeft;
-      if (sx < 0 || unsigned(sx) >= h.cupsWidth) continue;
-      switch (kind) {
-        case RasterKind::kGrey: dst[dx] = line[size_t(sx)]; break;
-        case RasterKind::kInkGrey: dst[dx] = uint8_t(255 - line[size_t(sx)]); break;
-        case RasterKind::kInkBit: dst[dx] = (line[size_t(sx) >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255; break;
-        case RasterKind::kRgb:
-          dst[3 * dx] = line[3 * size_t(sx) + 2], dst[3 * dx + 1] = line[3 * size_t(sx) + 1];
-          dst[3 * dx + 2] = line[3 * size_t(sx)];
-          break;
-        case RasterKind::kRefused: break;
+    // The device lines whose raster line this is.
+    const int64_t sheetY = int64_t(y) + boxTop;
+    for (int64_t d = (sheetY * dev.dpiY + ry - 1) / ry; d * ry / dev.dpiY == sheetY; ++d) {
+      const int64_t dy = d - dev.offY;
+      if (dy < 0) continue;
+      if (dy >= H) break;
+      uint8_t* dst = page.row(int(dy));
+      const uint8_t* line = line_.data();
+      for (int dx = 0; dx < W; ++dx) {
+        const int sxi = column[size_t(dx)];
+        if (sxi < 0) continue;
+        const size_t sx = size_t(sxi);
+        switch (kind) {
+          case RasterKind::kGrey: dst[dx] = line[sx]; break;
+          case RasterKind::kInkGrey: dst[dx] = uint8_t(255 - line[sx]); break;
+          case RasterKind::kInkBit: dst[dx] = (line[sx >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255; break;
+          case RasterKind::kRgb:
+            dst[3 * dx] = line[3 * sx + 2], dst[3 * dx + 1] = line[3 * sx + 1];
+            dst[3 * dx + 2] = line[3 * sx];
+            break;
+          case RasterKind::kRefused: break;
+        }
       }
     }
   }
@@ -170,13 +478,14 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
     return out;
   }
   std::vector<uint8_t> dm = job.devmode;
+  // Reduced pages (N-up, asked publicly or in the suite driver's private
+  // part, "PRIV" then its flags) take the raster scaled to the device.
+  bool scaled = job.settings.nup > 1;
   if (dm.empty()) {
-    dm = DriverHost::devmodeFor(job.settings.settings);
-    if (job.settings.duplex != 1 && dm.size() >= 96) {
-      dm[72 + 1] |= 0x10;  // the duplex field is present
-      dm[94] = uint8_t(job.settings.duplex);
-      dm[95] = 0;
-    }
+    dm = rasterDevmode(job.settings);
+  } else if (dm.size() >= 220 + 8) {
+    const uint16_t pub = uint16_t(dm[68] | dm[69] << 8);
+    if (pub == 220 && std::memcmp(&dm[220], "PRIV", 4) == 0) scaled = (dm[220 + 5] & 0x80) != 0;
   }
   std::unique_ptr<DriverHost> host = DriverHost::open(job.printer, dm);
   if (!host) {
@@ -188,6 +497,7 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
   dev.dpiX = host->deviceCaps(caps::LogPixelsX), dev.dpiY = host->deviceCaps(caps::LogPixelsY);
   dev.offX = host->deviceCaps(caps::PhysicalOffsetX), dev.offY = host->deviceCaps(caps::PhysicalOffsetY);
   dev.width = host->pageWidth(), dev.height = host->pageHeight();
+  dev.scaled = scaled;
   if ((out.error = host->startDoc(job.title.empty() ? "raster job" : job.title, job.sink)) != 0) {
     out.message = "the driver refused the document";
     return out;

@@ -42,6 +42,7 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
   if (!filterRenders(driver)) return driver.dataFile;
   std::string ppd = queueReadAll(driver.dataFile);
   if (ppd.empty() || ppd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
+  ppd = rasterQueuePpdText(ppd);
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
   const std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " +

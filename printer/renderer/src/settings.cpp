@@ -301,6 +301,21 @@ int selectPaper(RendererDevice& dev, std::vector<uint8_t>& block, plat::ddi::FOR
   return 0;
 }
 
+// A caller without the private part (the raster filter for other
+// programs' jobs) asks for N-up in the public dmNup field (offset 180,
+// DM_NUP 0x40) as pages per sheet: 2 gives two on one, 4 four on one and 1
+// none; other values leave the N-up as it is.
+constexpr uint32_t kSettleDmNup = 0x40;
+void takeInPagesPerSheet(const rqtn::DevModeW& caller, rqtn::DevModePrivate& priv) {
+  if (!(caller.dmFields & kSettleDmNup) || caller.dmSize < 184) return;
+  switch (caller.dmDisplayFlags) {
+    case 1: priv.nUp = 0, priv.flags &= ~rqtn::kPrivNUp; break;
+    case 2: priv.nUp = 1, priv.flags |= rqtn::kPrivNUp; break;
+    case 4: priv.nUp = 2, priv.flags |= rqtn::kPrivNUp; break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
@@ -343,8 +358,10 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
     const size_t size = size_t(in->dmSize) + in->dmDriverExtra;
     rqtn::RQTN_DevMode merged = dev.devmode;
     if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged,
-                            haveDefault ? &printerDefault : nullptr))
+                            haveDefault ? &printerDefault : nullptr)) {
       dev.devmode = merged;
+      takeInPagesPerSheet(*in, dev.devmode.priv);
+    }
     // A caller that asks for paper by size alone gets that size: the named
     // paper of the defaults no longer stands in for it.
     constexpr uint32_t bySize = rqtn::DM_PAPERLENGTH | rqtn::DM_PAPERWIDTH;

@@ -17,6 +17,7 @@
 #include <testkit/pages.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include <rqtnsettings/driver_settings.h>
 
@@ -33,10 +34,11 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
   // The printer "Device" with the renderer as its driver and the sample PPD
   // (MMR, no fax white) on a file port; the PPD's path in `ppdPath_`.
   void addDevicePrinter() {
-    const renderertest::RendererPrinter p{"Device", RENDERER_DRIVER,
+    renderertest::RendererPrinter p{"Device", RENDERER_DRIVER,
                                     {{"*AddFaxWhite: True", "*AddFaxWhite: False"},
                                      {"*DefaultCompression: JBIG", "*DefaultCompression: MMR"}},
                                     "QTXLCUP.DLL"};
+    for (const auto& [from, to] : ppdEdits_) p.ppdEdits.emplace_back(from, to);
     renderertest::InstalledPrinter got;
     ASSERT_NO_FATAL_FAILURE(renderertest::addRendererPrinter(root(), p, got));
     ppdPath_ = got.ppdPath;
@@ -77,11 +79,24 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
     engine_.driverName.assign(driver.begin(), driver.end());
     engine_.dataFile.assign(ppdPath_.begin(), ppdPath_.end());
   }
+  // The printer's default settings as the property sheet keeps them, with
+  // this resolution.
+  void storeDefaultResolution(uint16_t dpi) {
+    auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
+    ASSERT_TRUE(image);
+    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
+    stored.priv.resolution = dpi;
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+    ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+    spool::closePrinter(h);
+  }
   void TearDown() override {
     if (module_) dlclose(module_);
     spooltest::SpoolTest::TearDown();
   }
   std::string ppdPath_, port_;
+  std::vector<std::pair<std::string, std::string>> ppdEdits_;  // more changes to the sample PPD
   void* module_ = nullptr;
   plat::ddi::PFN_DrvEnablePDEV enablePdev_ = nullptr;
   plat::ddi::PFN_DrvDisablePDEV disablePdev_ = nullptr;
@@ -159,14 +174,7 @@ TEST_F(RendererPrinterDcTest, ThePrintersStoredDefaultReachesTheDcsDevice) {
 
   // The property sheet kept 300 dpi as the printer's default; the DC hands
   // the driver only the public part, so the rest comes from that default.
-  auto image = ppd::loadOrCompileBpd(ppdPath_, nullptr, 0, ppd::PpdVariant::kFirst);
-  ASSERT_TRUE(image);
-  rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(rqtn::factsOf(*image), rqtn::kPdMetric, 1252);
-  stored.priv.resolution = 300;
-  spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Device", h), 0u);
-  ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
-  spool::closePrinter(h);
+  ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(300));
   ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
   EXPECT_EQ(dc->deviceCaps(spool::caps::LogPixelsX), 300);
 }
@@ -379,6 +387,46 @@ TEST_F(RendererPrinterDcTest, RasterPagesGoThroughTheDriverAsSourceCopies) {
   EXPECT_EQ(dark, 64 * 64 / 2);
 }
 
+TEST_F(RendererPrinterDcTest, PagesPerSheetOfThePublicDevmodeTakeRasterAtTheFullResolution) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // Four A4 pages at 600 dpi; the reduced device pages take them scaled.
+  const auto hd = rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
+  for (const auto& [nup, sheets] : {std::pair{1, 4}, {2, 2}, {4, 1}}) {
+    SCOPED_TRACE(nup);
+    RasterBytes raster = greyRaster(hd, 4, [](unsigned y, uint8_t* line) {
+      if (y >= 3000 && y < 3300) std::memset(line + 1000, 0, 3000);
+    });
+    SinkJob out;
+    spool::RasterJob job = out.jobFor("Device");
+    job.settings.nup = int16_t(nup);
+    const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+    ASSERT_EQ(got.error, 0u) << got.message;
+    EXPECT_EQ(got.pages, 4);
+    out.read();
+    int pageStarts = 0;
+    for (const auto& item : out.items) pageStarts += item.kind == jobstream::Item::Kind::Record && item.letter == 'p';
+    EXPECT_EQ(pageStarts, sheets);
+  }
+}
+
+TEST_F(RendererPrinterDcTest, APaperAskedForByItsSizeAloneGetsTheDriversDefaultPaper) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // This build has no sizes of its own: a size no form has prints on the
+  // driver's default paper, Letter on a printer not set to metric paper.
+  RasterBytes raster = greyRaster(rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8), 1, [](unsigned, uint8_t*) {});
+  SinkJob out;
+  spool::RasterJob job = out.jobFor("Device");
+  job.settings.paperWidth = 1000;
+  job.settings.paperLength = 1500;
+  const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+  ASSERT_EQ(got.error, 0u) << got.message;
+  out.read();
+  std::vector<uint8_t> size;
+  for (const auto& item : out.items)
+    if (item.kind == jobstream::Item::Kind::Record && item.letter == 'g') size.assign(item.data.begin(), item.data.end());
+  EXPECT_EQ(size, (std::vector<uint8_t>{4900 & 0xFF, 4900 >> 8, 6400 & 0xFF, 6400 >> 8}));
+}
+
 TEST_F(RendererPrinterDcTest, RasterTheDeviceCannotTakeIsRefusedAndCutRasterEndsTheJob) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   struct Case {
@@ -480,6 +528,188 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   EXPECT_FALSE(black(1810, 750));
   EXPECT_FALSE(black(3300, 5990));
   EXPECT_FALSE(black(2400, 3000));
+}
+
+// --- Other programs' options through the real cupsd ----------------------------------
+
+// A PDF of A4 pages (or sheets of that size in points), page i with a
+// black box an inch high whose top is i + 1 inches down, so that imposed
+// pages can be told apart.
+void drawBoxPages(const std::string& path, int pages, double width = 595.28, double height = 841.89) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
+  cairo_t* cr = cairo_create(surface);
+  for (int i = 0; i < pages; ++i) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 144, 72 * (i + 1), 288, 72);
+    cairo_fill(cr);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+}
+
+// The device job at the port, read as sheets (each page start with its size
+// and its decoded image) and the records between.
+struct DeviceSheets {
+  struct Sheet {
+    int width = 0, height = 0;
+    std::vector<uint8_t> data;
+    testkit::Page page;
+  };
+  std::vector<Sheet> sheets;
+  std::vector<std::pair<char, std::vector<uint8_t>>> records;  // all but the image data
+  int copies = 1;
+  bool has(char letter, std::vector<uint8_t> data) const {
+    return std::find(records.begin(), records.end(), std::make_pair(letter, data)) != records.end();
+  }
+  // Black pixels of a sheet in rows [top, bottom).
+  int blackRows(const Sheet& s, int top, int bottom) const {
+    int n = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, s.page.height); ++y)
+      for (int x = 0; x < s.page.width; x += 8) n += s.page.black(x, y);
+    return n;
+  }
+};
+
+class OtherProgramsJobTest : public RendererPrinterDcTest {
+ protected:
+  // Prints `file` with lp and these options to the device's queue and reads
+  // what reached the port.
+  DeviceSheets printWithLp(const std::string& file, const std::string& options) {
+    const std::string queue = renderertest::queueOf("Device");
+    EXPECT_FALSE(queue.empty());
+    std::error_code ec;
+    std::filesystem::remove(port_, ec);
+    const std::string command = "lp -d " + queue + " " + options + " " + file + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    for (int i = 0; i < 900; ++i) {
+      if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const PortJob job = portJob();
+    DeviceSheets out;
+    for (const auto& item : job.items) {
+      if (item.kind != jobstream::Item::Kind::Record) continue;
+      if (item.letter == 'p') out.sheets.emplace_back();
+      if (item.letter == 'h' && !out.sheets.empty()) {
+        if (!item.data.empty())
+          out.sheets.back().data.insert(out.sheets.back().data.end(), item.data.begin() + 1, item.data.end());
+        continue;
+      }
+      out.records.emplace_back(char(item.letter), std::vector<uint8_t>(item.data.begin(), item.data.end()));
+      if (item.letter == 'o' && !item.data.empty()) out.copies = item.data[0];
+      if (item.letter == 'g' && item.data.size() == 4 && !out.sheets.empty()) {
+        out.sheets.back().width = item.data[0] | item.data[1] << 8;
+        out.sheets.back().height = item.data[2] | item.data[3] << 8;
+      }
+    }
+    reference::FaxStream fs;
+    fs.coding = reference::FaxCoding::kMMR;
+    fs.lsbFirst = true;
+    for (auto& sheet : out.sheets)
+      EXPECT_TRUE(reference::libtiffDecode(sheet.data, sheet.width, sheet.height, fs, sheet.page));
+    return out;
+  }
+};
+
+TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
+  // A paper outside the common ones, with its device code 07.
+  ppdEdits_ = {{"*PageSize A5/A5: \"1B02006B05\"\n",
+                "*PageSize A5/A5: \"1B02006B05\"\n*PageSize Executive/Executive: \"1B02006B07\"\n"},
+               {"*PageRegion A5/A5: \"1B02006B05\"\n",
+                "*PageRegion A5/A5: \"1B02006B05\"\n*PageRegion Executive/Executive: \"1B02006B07\"\n"},
+               {"*ImageableArea A5/A5: \"12 12 408 583\"\n",
+                "*ImageableArea A5/A5: \"12 12 408 583\"\n*ImageableArea Executive/Executive: \"12 12 510 744\"\n"},
+               {"*PaperDimension A5/A5: \"420 595\"\n",
+                "*PaperDimension A5/A5: \"420 595\"\n*PaperDimension Executive/Executive: \"522 756\"\n"}};
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("boxes.pdf");
+  drawBoxPages(pdf, 1);
+  struct Case {
+    const char* options;
+    int width, height;            // the imageable area at the resolution
+    std::vector<uint8_t> paper, tray, resolution;
+  } cases[] = {
+      {"-o PageSize=Executive -o InputSlot=Tray1 -o Resolution=300dpi", 2075, 3050, {0x07}, {0x01}, {0x2C, 0x01}},
+      {"-o media=A5 -o Resolution=600dpi", 3300, 4758, {0x05}, {0x80}, {0x58, 0x02}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const DeviceSheets got = printWithLp(pdf, c.options);
+    ASSERT_EQ(got.sheets.size(), 1u);
+    EXPECT_EQ(got.sheets[0].width, c.width);
+    EXPECT_EQ(got.sheets[0].height, c.height);
+    EXPECT_TRUE(got.has('k', c.paper));
+    EXPECT_TRUE(got.has('l', c.tray));
+    EXPECT_TRUE(got.has('a', c.resolution));
+    EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
+  }
+}
+
+TEST_F(OtherProgramsJobTest, ADocumentsNumberUpAndCopiesApplyOnce) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("four.pdf");
+  drawBoxPages(pdf, 4);
+  // pdftopdf imposes two pages on each sheet and repeats the document; the
+  // driver prints each sheet once, at its full size.
+  const DeviceSheets got = printWithLp(pdf, "-n 2 -o number-up=2");
+  ASSERT_EQ(got.sheets.size(), 4u);
+  EXPECT_EQ(got.copies, 1);
+  for (const auto& sheet : got.sheets) {
+    EXPECT_EQ(sheet.width, 4758);
+    // A page on each half of the sheet.
+    EXPECT_GT(got.blackRows(sheet, 0, sheet.height / 2), 0);
+    EXPECT_GT(got.blackRows(sheet, sheet.height / 2, sheet.height), 0);
+  }
+}
+
+TEST_F(OtherProgramsJobTest, ARastersNumberUpAndCopiesAreTheDrivers) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // Two A4 pages of raster at 600 dpi, a bar a third of the way down each.
+  auto hd = rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
+  hd.PageSize[0] = 595;
+  hd.PageSize[1] = 842;
+  RasterBytes raster = greyRaster(hd, 2, [](unsigned y, uint8_t* line) {
+    if (y >= 2300 && y < 2700) std::memset(line + 1000, 0, 3000);
+  });
+  const std::string file = rootPath("pages.ras");
+  ASSERT_TRUE(testkit::writeFile(file, std::string(raster.bytes.begin(), raster.bytes.end())));
+  // No filter before ours: the driver puts both pages on one sheet and asks
+  // for two copies, which the job rewriter makes by sending the sheet twice.
+  const DeviceSheets got = printWithLp(file, "-n 2 -o number-up=2");
+  ASSERT_EQ(got.sheets.size(), 2u);
+  for (const auto& sheet : got.sheets) {
+    EXPECT_EQ(sheet.data, got.sheets[0].data);
+    EXPECT_GT(got.blackRows(sheet, 0, sheet.height / 2), 0);
+    EXPECT_GT(got.blackRows(sheet, sheet.height / 2, sheet.height), 0);
+  }
+}
+
+TEST_F(OtherProgramsJobTest, ALandscapeDocumentIsTurnedOnce) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("wide.pdf");
+  drawBoxPages(pdf, 1, 841.89, 595.28);
+  // pdftopdf turns the page onto the portrait sheet; the driver keeps the
+  // sheet portrait rather than turning it again.
+  const DeviceSheets got = printWithLp(pdf, "-o orientation-requested=4");
+  ASSERT_EQ(got.sheets.size(), 1u);
+  EXPECT_EQ(got.sheets[0].width, 4758);
+  EXPECT_GT(got.sheets[0].height, got.sheets[0].width);
+  EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
+}
+
+TEST_F(OtherProgramsJobTest, CupsRasterAtThePpdsDefaultPrintsOverAStoredResolution) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // The printer's own default is 300 dpi; CUPS makes the raster at the
+  // PPD's default 600 dpi, and the device prints it at that.
+  ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(300));
+  const std::string pdf = rootPath("boxes.pdf");
+  drawBoxPages(pdf, 1);
+  const DeviceSheets got = printWithLp(pdf, "");
+  ASSERT_EQ(got.sheets.size(), 1u);
+  EXPECT_EQ(got.sheets[0].width, 4758);
+  EXPECT_TRUE(got.has('a', {0x58, 0x02}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // stream goes to a sink.
 #include <plat/export.h>
 #include <plat/gfx/surface.h>
+#include <plat/spool.h>
 #include <plat/spool_dc.h>
 
 #include <sys/types.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,22 +27,91 @@ inline constexpr const char* kRasterJobMime = "application/vnd.norvalent-job";
 
 using CupsOptions = std::vector<std::pair<std::string, std::string>>;
 
-// The settings of a job from its CUPS options over the printer's own:
-// PageSize / media (A3, A4, A5, B5, Letter, Legal), orientation-requested
-// (4 and 5 landscape), copies, collate / multiple-document-handling, and
-// Duplex / sides, kept apart in `duplex` (1 simplex, 2 long edge, 3 short).
+// What the raster filter reads of a printer's PPD: the PageSize options
+// (keyword, translation text, PaperDimension in points), the InputSlot
+// options in order, the Resolution options (dots per inch across and down)
+// and whether the PPD has a ManualFeed feature.
+struct PpdChoices {
+  struct PageSize {
+    std::string keyword, text;
+    double width = 0, length = 0;
+  };
+  std::vector<PageSize> pageSizes;
+  std::vector<std::string> inputSlots;
+  std::vector<std::pair<int, int>> resolutions;
+  std::pair<int, int> defaultResolution{0, 0};
+  bool manualFeed = false;
+};
+PLAT_EXPORT PpdChoices readPpdChoices(std::string_view ppdText);
+
+// The printer a job's options are mapped for: its PPD's choices, its forms
+// (as the spooler lists them, in order) and whether an earlier CUPS filter
+// already imposed number-up and orientation on the pages (any job that did
+// not arrive as raster).
+struct RasterPrinter {
+  PpdChoices ppd;
+  std::vector<FormInfo> forms;
+  bool imposed = false;
+};
+
+// The settings of a job from its CUPS options over the printer's own, as
+// DEVMODE fields:
+//   PageSize / PageRegion / media: a PageSize option of the PPD (by keyword,
+//     or a PWG media name by its size) whose keyword or translation names a
+//     form of the printer: that form's name and position (dmFormName,
+//     dmPaperSize); a PPD paper no form has, or a custom size
+//     ("Custom.100x150mm"), by its size alone (dmPaperWidth, dmPaperLength),
+//     which the colour build prints as a size of its own and the other
+//     build replaces by the driver's default paper; without a PPD the six common
+//     papers by name;
+//   InputSlot: option i of the PPD gives source 256 + i; ManualFeed True 4;
+//   Resolution ("300dpi", "600x600dpi"): one of the PPD's, dmPrintQuality
+//     and dmYResolution; without one, raster CUPS made comes at the PPD's
+//     default resolution, which the device is then asked for too;
+//   number-up 2 or 4 (dmNup) and orientation-requested 4 or 5 / landscape,
+//     unless already imposed;
+//   copies, collate / multiple-document-handling, Duplex / sides.
+// A value that cannot be mapped keeps the printer's own setting and adds a
+// line to `warnings`.
 struct RasterSettings {
   DevSettings settings;
-  int16_t duplex = 1;
+  int16_t duplex = 1;          // 1 simplex, 2 long edge, 3 short edge
+  std::string formName;        // a form of the printer, or empty
+  uint16_t formPosition = 0;   // its position in the printer's forms plus 1
+  int16_t paperWidth = 0;      // without a form: the size, tenths of a millimetre
+  int16_t paperLength = 0;
+  int16_t defaultSource = 0;   // 0 the printer's
+  int16_t printQuality = 0;    // 0 the printer's
+  int16_t yResolution = 0;
+  int16_t nup = 1;             // pages on a sheet: 1, 2 or 4
+  std::vector<std::string> warnings;
 };
+PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base,
+                                                     const RasterPrinter& printer);
 PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSettings& base);
+// The public DEVMODE (220 bytes) the settings give the driver.  Public
+// fields beyond DevSettings: dmPaperWidth and dmPaperLength (DM_PAPERWIDTH
+// 0x8 and DM_PAPERLENGTH 0x4, without DM_PAPERSIZE), dmDefaultSource (DM_DEFAULTSOURCE 0x200),
+// dmPrintQuality and dmYResolution (0x400, 0x2000), dmDuplex (0x1000),
+// dmFormName (0x10000) and, at offset 180, dmNup (DM_NUP 0x40) holding the
+// pages per sheet.
+PLAT_EXPORT std::vector<uint8_t> rasterDevmode(const RasterSettings& settings);
+// The PPD text CUPS's own filters read for a suite queue: the driver's PPD
+// with each Resolution option's invocation (a device record, meaningless
+// to CUPS) replaced by the PostScript that makes its raster come at that
+// resolution ("<</HWResolution[300 300]>>setpagedevice").
+PLAT_EXPORT std::string rasterQueuePpdText(std::string_view driverPpd);
+
 // Options out of the CUPS filter's argument ("name=value name2='x y' bool noflag").
 PLAT_EXPORT CupsOptions parseCupsOptions(const std::string& text);
 
 // The device a raster page is read for: its resolution, the printable
 // area's offset on the sheet and its size, in device pixels.
+// With `scaled` (the device draws reduced pages, N-up) raster of any
+// resolution is scaled to the device's.
 struct RasterDevice {
   int dpiX = 0, dpiY = 0, offX = 0, offY = 0, width = 0, height = 0;
+  bool scaled = false;
 };
 
 // The pages of a CUPS raster stream, each read onto the device's page
