@@ -11,6 +11,7 @@
 #include <testkit/byte_stream.h>
 #include <testkit/cupsd.h>
 #include <testkit/pages.h>
+#include <testkit/raster_header.h>
 #include <testkit/suite_root.h>
 
 #include <algorithm>
@@ -79,15 +80,7 @@ void BM_HostColourRasterPage(benchmark::State& state) {
   testkit::ByteStream raster;
   {
     cups_raster_t* w = cupsRasterOpenIO(&testkit::ByteStream::put, &raster, CUPS_RASTER_WRITE_COMPRESSED);
-    cups_page_header2_t h{};
-    h.HWResolution[0] = h.HWResolution[1] = 300;
-    h.cupsWidth = W;
-    h.cupsHeight = H;
-    h.cupsColorSpace = CUPS_CSPACE_RGB;
-    h.cupsBitsPerColor = 8;
-    h.cupsBitsPerPixel = 24;
-    h.cupsBytesPerLine = W * 3;
-    h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+    cups_page_header2_t h = testkit::rasterHeader(300, W, H, CUPS_CSPACE_RGB, 8, 24);
     cupsRasterWriteHeader2(w, &h);
     for (int y = 0; y < H; ++y) cupsRasterWritePixels(w, const_cast<uint8_t*>(picture.row(y)), h.cupsBytesPerLine);
     cupsRasterClose(w);

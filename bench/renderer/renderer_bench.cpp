@@ -14,6 +14,7 @@
 #include <rqtnsettings/driver_settings.h>
 #include <testkit/byte_stream.h>
 #include <testkit/pages.h>
+#include <testkit/raster_header.h>
 #include <testkit/suite_root.h>
 
 #include <algorithm>
@@ -83,7 +84,8 @@ struct BenchDevice {
     ddi::DEVINFO di{};
     dev = reinterpret_cast<ddi::PFN_DrvEnablePDEV>(fn(ddi::INDEX_DrvEnablePDEV))(
         &dm, nullptr, 0, nullptr, sizeof gi, &gi, sizeof di, &di, &engine, u"Bench Printer", printer);
-    so = dev ? static_cast<ddi::SURFOBJ*>(reinterpret_cast<ddi::PFN_DrvEnableSurface>(fn(ddi::INDEX_DrvEnableSurface))(dev))
+    so = dev ? static_cast<ddi::SURFOBJ*>(
+                   reinterpret_cast<ddi::PFN_DrvEnableSurface>(fn(ddi::INDEX_DrvEnableSurface))(dev))
              : nullptr;
     if (so) reinterpret_cast<ddi::PFN_DrvStartDoc>(fn(ddi::INDEX_DrvStartDoc))(so, u"bench", 1);
   }
@@ -122,7 +124,8 @@ void BM_RendererPage(benchmark::State& state) {
     d.startPage();
     auto* bits = static_cast<uint8_t*>(so->pvScan0);
     for (int y = 0; y < so->sizlBitmap.cy; ++y)
-      for (size_t x = 0; x < marks.rowBytes(); ++x) bits[size_t(y) * size_t(so->lDelta) + x] &= uint8_t(~marks.row(y)[x]);
+      for (size_t x = 0; x < marks.rowBytes(); ++x)
+        bits[size_t(y) * size_t(so->lDelta) + x] &= uint8_t(~marks.row(y)[x]);
     d.sendPage();
     ++pages;
   }
@@ -179,18 +182,12 @@ void BM_RasterFilterPage(benchmark::State& state) {
   BenchRaster raster;
   {
     cups_raster_t* w = cupsRasterOpenIO(&BenchRaster::put, &raster, CUPS_RASTER_WRITE_COMPRESSED);
-    cups_page_header2_t h{};
-    h.HWResolution[0] = h.HWResolution[1] = dpi;
-    h.cupsWidth = unsigned(W);
-    h.cupsHeight = unsigned(H);
-    h.cupsColorSpace = CUPS_CSPACE_W;
-    h.cupsBitsPerColor = h.cupsBitsPerPixel = 8;
-    h.cupsBytesPerLine = unsigned(W);
-    h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+    cups_page_header2_t h = testkit::rasterHeader(unsigned(dpi), unsigned(W), unsigned(H), CUPS_CSPACE_W, 8, 8);
     cupsRasterWriteHeader2(w, &h);
     std::vector<uint8_t> line(size_t(W), 255);
     for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) line[size_t(x)] = marks.black(x, y) ? 0 : (y > H / 2 && y < H / 2 + H / 8) ? uint8_t(x % 256) : 255;
+      for (int x = 0; x < W; ++x)
+        line[size_t(x)] = marks.black(x, y) ? 0 : (y > H / 2 && y < H / 2 + H / 8) ? uint8_t(x % 256) : 255;
       cupsRasterWritePixels(w, line.data(), unsigned(line.size()));
     }
     cupsRasterClose(w);
@@ -204,7 +201,8 @@ void BM_RasterFilterPage(benchmark::State& state) {
     cups_page_header2_t h;
     cupsRasterReadHeader2(r, &h);
     for (unsigned y = 0; y < h.cupsHeight; ++y)
-      cupsRasterReadPixels(r, static_cast<uint8_t*>(grey->pvScan0) + size_t(y) * size_t(grey->lDelta), h.cupsBytesPerLine);
+      cupsRasterReadPixels(r, static_cast<uint8_t*>(grey->pvScan0) + size_t(y) * size_t(grey->lDelta),
+                           h.cupsBytesPerLine);
     cupsRasterClose(r);
     d.startPage();
     ddi::RECTL rect{0, 0, W, H};

@@ -10,6 +10,7 @@
 #include <plat/spool_dc.h>
 #include <plat/spool_raster.h>
 #include <testkit/byte_stream.h>
+#include <testkit/raster_header.h>
 
 #include <cstring>
 
@@ -25,15 +26,8 @@ constexpr int kWidth = 37, kHeight = 50, kBand = 16;
 std::vector<uint8_t> bandRaster(bool rgb) {
   testkit::ByteStream out;
   cups_raster_t* w = cupsRasterOpenIO(&testkit::ByteStream::put, &out, CUPS_RASTER_WRITE_COMPRESSED);
-  cups_page_header2_t h{};
-  h.HWResolution[0] = h.HWResolution[1] = 300;
-  h.cupsWidth = kWidth;
-  h.cupsHeight = kHeight;
-  h.cupsColorSpace = rgb ? CUPS_CSPACE_RGB : CUPS_CSPACE_W;
-  h.cupsBitsPerColor = 8;
-  h.cupsBitsPerPixel = rgb ? 24 : 8;
-  h.cupsBytesPerLine = kWidth * (rgb ? 3 : 1);
-  h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+  cups_page_header2_t h =
+      testkit::rasterHeader(300, kWidth, kHeight, rgb ? CUPS_CSPACE_RGB : CUPS_CSPACE_W, 8, rgb ? 24 : 8);
   cupsRasterWriteHeader2(w, &h);
   std::vector<uint8_t> line(h.cupsBytesPerLine);
   for (int y = 0; y < kHeight; ++y) {
@@ -101,17 +95,15 @@ TEST_F(BandHostTest, EveryBandOfThePageReachesTheDriver) {
     int bits;
     bool driverCopies, rgb;
   } cases[] = {
-      {"colour bands, host's copy", 24, false, true},
-      {"colour bands, driver's copy", 24, true, true},
-      {"colour bands of a grey page", 24, false, false},
-      {"one-bit bands of a colour page", 1, false, true},
+      {"colour bands, host's copy", 24, false, true},    {"colour bands, driver's copy", 24, true, true},
+      {"colour bands of a grey page", 24, false, false}, {"one-bit bands of a colour page", 1, false, true},
       {"one-bit bands, driver's copy", 1, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string printer = addBandPrinter(std::to_string(c.bits) + " " + std::to_string(kWidth) + " " +
-                                               std::to_string(kHeight) + " " + std::to_string(kBand) + " " +
-                                               (c.driverCopies ? "1" : "0") + " 0 0\n");
+    const std::string printer =
+        addBandPrinter(std::to_string(c.bits) + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
+                       std::to_string(kBand) + " " + (c.driverCopies ? "1" : "0") + " 0 0\n");
     testkit::ByteStream in;
     in.bytes = bandRaster(c.rgb);
     std::vector<uint8_t> got;

@@ -14,6 +14,7 @@
 #include <cups/raster.h>
 #include <plat/spool.h>
 #include <testkit/byte_stream.h>
+#include <testkit/raster_header.h>
 #include <testkit/pages.h>
 
 #include <cstring>
@@ -278,20 +279,7 @@ TEST_F(RendererPrinterDcTest, SettingsResetInsideADocumentKeepOneJob) {
 // CUPS raster made in memory, read back through the filter's reader.
 using RasterBytes = testkit::ByteStream;
 
-cups_page_header2_t rasterHeader(unsigned dpi, unsigned w, unsigned h, cups_cspace_t cs, unsigned bpc, unsigned bpp) {
-  cups_page_header2_t hd{};
-  hd.HWResolution[0] = hd.HWResolution[1] = dpi;
-  hd.cupsWidth = w;
-  hd.cupsHeight = h;
-  hd.cupsColorSpace = cs;
-  hd.cupsBitsPerColor = bpc;
-  hd.cupsBitsPerPixel = bpp;
-  hd.cupsBytesPerLine = (w * bpp + 7) / 8;
-  hd.cupsColorOrder = CUPS_ORDER_CHUNKED;
-  hd.PageSize[0] = w * 72 / dpi;
-  hd.PageSize[1] = h * 72 / dpi;
-  return hd;
-}
+using testkit::rasterHeader;
 
 // Pages of grey raster; `rows(y, line)` fills each line.  `cut` drops that
 // many bytes from the end.
