@@ -62,6 +62,12 @@ FutexWait MutexObject::prepare() {
       break;
     }
   }
+  // Sleep only on a held token with the waiters mark: a release then always
+  // wakes.  A free token (seen at first or after a failed mark) must not be
+  // slept on, since an owner that takes and drops it before the sleep
+  // leaves it free again without a wake; no token ever holds this value, so
+  // the sleep returns at once and the wait looks again.
+  if (!(v & kWaiters)) v = 0xFFFFFFFFu;
   return {w, v, false};
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The calling thread's last-error value, as GetLastError and SetLastError
+// keep it, and the error numbers of the original platform that the suite's
+// libraries leave there.
+#include <plat/export.h>
+
+#include <cstdint>
+
+namespace plat {
+
+PLAT_EXPORT uint32_t GetLastError();
+PLAT_EXPORT void SetLastError(uint32_t error);
+
+namespace winerr {
+inline constexpr uint32_t ERROR_SUCCESS = 0;
+inline constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr uint32_t ERROR_GEN_FAILURE = 31;
+inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
+inline constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
+inline constexpr uint32_t ERROR_NOT_OWNER = 288;
+inline constexpr uint32_t ERROR_TOO_MANY_POSTS = 298;
+inline constexpr uint32_t ERROR_CONNECTION_INVALID = 1229;
+inline constexpr uint32_t ERROR_TIMEOUT = 1460;
+}  // namespace winerr
+
+}  // namespace plat

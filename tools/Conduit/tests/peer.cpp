@@ -1,0 +1,45 @@
+// The other side of the cross-process tests.
+//   conduit_peer send <map> <lock> <event> <count>
+//     opens the channel as sender 7 and sends "m0" .. "m<count-1>".
+//   conduit_peer client <base> <key>
+//     connects (exit code 1 when refused); then answers each
+//     message with "echo:" and the message, and on "bye" disconnects.
+//     On "quit" it ends without disconnecting.
+#include <conduit/Conduit.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <chrono>
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], "send") == 0) {
+    IPCSender sender;
+    if (!sender.Open(7, argv[2], argv[3], argv[4])) return 3;
+    int count = std::atoi(argv[5]);
+    for (int i = 0; i < count; ++i) {
+      std::string m = "m" + std::to_string(i);
+      // A full ring: give the receiver room (and the lock) before trying again.
+      while (!sender.Send(m.data(), uint32_t(m.size())))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "client") == 0) {
+    IPCClient client(argv[2], 4096);
+    if (!client.Connect(argv[3])) return 1;
+    client.SetRecvTimeout(10000);
+    for (;;) {
+      char buf[512];
+      uint32_t len = 0, from = 0;
+      if (!client.Recv(buf, sizeof buf, &len, &from)) return 4;
+      std::string m(buf, len);
+      if (m == "bye") return client.Disconnect() ? 0 : 5;
+      if (m == "quit") return 0;
+      std::string answer = "echo:" + m;
+      if (!client.Send(answer.data(), uint32_t(answer.size()))) return 6;
+    }
+  }
+  return 2;
+}
