@@ -139,34 +139,16 @@ int IPCCliSvrBase::InitReceiver(const char* mapName, const char* lockName, const
 
 int IPCCliSvrBase::Recv(_stCliSvrMsgHeader* header, void* buffer, uint32_t size, uint32_t* length,
                         uint32_t* senderId) {
-  if (!length || !senderId) {
-    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  *length = 0;
-  uint32_t room = size > 0xFFFFFFFFu - 8 ? 0xFFFFFFFFu : size + 8;
-  std::unique_ptr<uint8_t[]> record(new (std::nothrow) uint8_t[room]);
-  if (!record) {
-    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  uint32_t got = 0;
-  int r = receiver_.Recv(record.get(), room, &got, senderId);
-  if (!r) {
-    if (plat::GetLastError() == plat::winerr::ERROR_INSUFFICIENT_BUFFER) *length = got >= 8 ? got - 8 : 0;
-    return 0;
-  }
-  if (got >= sizeof(_stCliSvrMsgHeader)) {
-    if (header) std::memcpy(header, record.get(), sizeof *header);
-    uint32_t n = got - uint32_t(sizeof(_stCliSvrMsgHeader));
-    if (buffer && size >= n && n) std::memcpy(buffer, record.get() + sizeof(_stCliSvrMsgHeader), n);
-    *length = n;
-  }
-  return r;
+  return Unframe(header, buffer, size, length, senderId, false);
 }
 
 int IPCCliSvrBase::Peek(_stCliSvrMsgHeader* header, void* buffer, uint32_t size, uint32_t* length,
                         uint32_t* senderId) {
+  return Unframe(header, buffer, size, length, senderId, true);
+}
+
+int IPCCliSvrBase::Unframe(_stCliSvrMsgHeader* header, void* buffer, uint32_t size, uint32_t* length,
+                           uint32_t* senderId, bool peek) {
   if (!length || !senderId) {
     plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
     return 0;
@@ -179,11 +161,14 @@ int IPCCliSvrBase::Peek(_stCliSvrMsgHeader* header, void* buffer, uint32_t size,
     return 0;
   }
   uint32_t got = 0;
-  int r = receiver_.Peek(record.get(), room, &got, senderId);
+  int r = peek ? receiver_.Peek(record.get(), room, &got, senderId)
+               : receiver_.Recv(record.get(), room, &got, senderId);
   if (!r) {
     if (plat::GetLastError() == plat::winerr::ERROR_INSUFFICIENT_BUFFER) *length = got >= 8 ? got - 8 : 0;
     return 0;
   }
+  // A record shorter than the header (a wake that found the queue empty)
+  // counts as data of length 0.
   if (got >= sizeof(_stCliSvrMsgHeader)) {
     if (header) std::memcpy(header, record.get(), sizeof *header);
     uint32_t n = got - uint32_t(sizeof(_stCliSvrMsgHeader));

@@ -66,6 +66,26 @@ int MemView::Open(void* memory, uint32_t size, const char* lockName) {
   return 1;
 }
 
+int MemView::OpenChecked(void* memory, uint32_t size, const char* lockName, uint32_t minimum) {
+  if (size < minimum) {
+    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (!Open(memory, size, lockName)) return 0;
+  if (!Lock()) {
+    Close();
+    return 0;
+  }
+  int sound = AssertControl();
+  Unlock();
+  if (!sound) {
+    Close();
+    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return 1;
+}
+
 int MemView::Close() {
   memory_ = end_ = nullptr;
   size_ = 0;
@@ -102,23 +122,7 @@ int MsgQ::Create(void* memory, uint32_t size, const char* lockName) {
 }
 
 int MsgQ::Open(void* memory, uint32_t size, const char* lockName) {
-  if (size < sizeof(_stMsgQControl)) {
-    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  if (!MemView::Open(memory, size, lockName)) return 0;
-  if (!Lock()) {
-    Close();
-    return 0;
-  }
-  int sound = AssertControl();
-  Unlock();
-  if (!sound) {
-    Close();
-    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  return 1;
+  return OpenChecked(memory, size, lockName, uint32_t(sizeof(_stMsgQControl)));
 }
 
 int MsgQ::AssertControl() {
@@ -258,23 +262,7 @@ int ConnectQ::Create(void* memory, uint32_t size, const char* lockName, uint32_t
 }
 
 int ConnectQ::Open(void* memory, uint32_t size, const char* lockName) {
-  if (size < sizeof(_stConnectQHeader)) {
-    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  if (!MemView::Open(memory, size, lockName)) return 0;
-  if (!Lock()) {
-    Close();
-    return 0;
-  }
-  int sound = AssertControl();
-  Unlock();
-  if (!sound) {
-    Close();
-    plat::SetLastError(plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  return 1;
+  return OpenChecked(memory, size, lockName, uint32_t(sizeof(_stConnectQHeader)));
 }
 
 int ConnectQ::AssertControl() {

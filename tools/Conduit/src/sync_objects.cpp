@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 using conduit_detail::okOrSetError;
 
@@ -32,9 +33,38 @@ struct ScopedNullDacl {
   ~ScopedNullDacl() { SD::FreeSD(sd); }
 };
 
+// A new platform object made by `make`: fails while a handle is held, and
+// on NT builds the open descriptor that creations pass.
+template <class Obj, class Make>
+std::unique_ptr<plat::ipc::Waitable> makeObject(bool held, bool secured, Make make) {
+  if (held) {
+    plat::SetLastError(plat::winerr::ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  std::optional<ScopedNullDacl> attributes;
+  if (secured) {
+    attributes.emplace();
+    if (!attributes->ok) return nullptr;
+  }
+  std::unique_ptr<Obj> object(new (std::nothrow) Obj);
+  if (!object) {
+    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (!okOrSetError(make(*object))) return nullptr;
+  return object;
+}
+
 }  // namespace
 
 // ---- SyncObject
+
+int SyncObject::Adopt(std::unique_ptr<plat::ipc::Waitable> handle, const char* name) {
+  if (!handle) return 0;
+  SetName(name);
+  handle_ = std::move(handle);
+  return 1;
+}
 
 SyncObject::SyncObject() = default;
 SyncObject::~SyncObject() = default;
@@ -58,55 +88,28 @@ int Mutex::Close() { return SyncObject::Close(); }
 int Mutex::CreateNew(const char* name) { return CreateNew(name, 0); }
 
 int Mutex::CreateNew(const char* name, int initialOwner) {
-  if (handle_) {
-    plat::SetLastError(plat::winerr::ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  ScopedNullDacl attributes;
-  if (!attributes.ok) return 0;
-  auto m = std::unique_ptr<plat::ipc::Mutex>(new (std::nothrow) plat::ipc::Mutex);
-  if (!m) {
-    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  if (!okOrSetError(plat::ipc::Mutex::createNew(name ? name : "", initialOwner != 0, *m))) return 0;
-  SetName(name);
-  handle_ = std::move(m);
-  return 1;
+  return Adopt(makeObject<plat::ipc::Mutex>(handle_ != nullptr, true,
+                                            [&](plat::ipc::Mutex& m) {
+                                              return plat::ipc::Mutex::createNew(name ? name : "", initialOwner != 0, m);
+                                            }),
+               name);
 }
 
 int Mutex::Create(const char* name) {
-  if (handle_) {
-    plat::SetLastError(plat::winerr::ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  ScopedNullDacl attributes;
-  if (!attributes.ok) return 0;
-  auto m = std::unique_ptr<plat::ipc::Mutex>(new (std::nothrow) plat::ipc::Mutex);
-  if (!m) {
-    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  if (!okOrSetError(plat::ipc::Mutex::create(name ? name : "", false, *m))) return 0;
-  SetName(name);
-  handle_ = std::move(m);
-  return 1;
+  return Adopt(makeObject<plat::ipc::Mutex>(handle_ != nullptr, true,
+                                            [&](plat::ipc::Mutex& m) {
+                                              return plat::ipc::Mutex::create(name ? name : "", false, m);
+                                            }),
+               name);
 }
 
 int Mutex::Open(const char* name) {
-  if (handle_ || !name) {
-    plat::SetLastError(handle_ ? plat::winerr::ERROR_INVALID_HANDLE : plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  auto m = std::unique_ptr<plat::ipc::Mutex>(new (std::nothrow) plat::ipc::Mutex);
-  if (!m) {
-    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  if (!okOrSetError(plat::ipc::Mutex::open(name, *m))) return 0;
-  SetName(name);
-  handle_ = std::move(m);
-  return 1;
+  return Adopt(makeObject<plat::ipc::Mutex>(handle_ != nullptr, false,
+                                            [&](plat::ipc::Mutex& m) {
+                                              return name ? plat::ipc::Mutex::open(name, m)
+                                                          : plat::ipc::Result::InvalidArgument;
+                                            }),
+               name);
 }
 
 int Mutex::Release() {
@@ -125,38 +128,21 @@ Event::~Event() { Event::Close(); }
 int Event::Close() { return SyncObject::Close(); }
 
 int Event::CreateNew(const char* name) {
-  if (handle_) {
-    plat::SetLastError(plat::winerr::ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  ScopedNullDacl attributes;
-  if (!attributes.ok) return 0;
-  auto e = std::unique_ptr<plat::ipc::Event>(new (std::nothrow) plat::ipc::Event);
-  if (!e) {
-    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  if (!okOrSetError(plat::ipc::Event::createNew(name ? name : "", plat::ipc::Event::Reset::Manual, false, *e)))
-    return 0;
-  SetName(name);
-  handle_ = std::move(e);
-  return 1;
+  return Adopt(makeObject<plat::ipc::Event>(handle_ != nullptr, true,
+                                            [&](plat::ipc::Event& e) {
+                                              return plat::ipc::Event::createNew(
+                                                  name ? name : "", plat::ipc::Event::Reset::Manual, false, e);
+                                            }),
+               name);
 }
 
 int Event::Open(const char* name) {
-  if (handle_ || !name) {
-    plat::SetLastError(handle_ ? plat::winerr::ERROR_INVALID_HANDLE : plat::winerr::ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  auto e = std::unique_ptr<plat::ipc::Event>(new (std::nothrow) plat::ipc::Event);
-  if (!e) {
-    plat::SetLastError(plat::winerr::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  if (!okOrSetError(plat::ipc::Event::open(name, *e))) return 0;
-  SetName(name);
-  handle_ = std::move(e);
-  return 1;
+  return Adopt(makeObject<plat::ipc::Event>(handle_ != nullptr, false,
+                                            [&](plat::ipc::Event& e) {
+                                              return name ? plat::ipc::Event::open(name, e)
+                                                          : plat::ipc::Result::InvalidArgument;
+                                            }),
+               name);
 }
 
 int Event::Release() { return 1; }

@@ -78,6 +78,9 @@ class PLAT_EXPORT IPCCliSvrBase {
   int BuildName(const char* suffix, char* buffer, uint32_t size) const;
   int BuildSideName(uint32_t id, const char* suffix, char* buffer, uint32_t size) const;
   int CloseConnection();
+  // Takes (or, peeking, reads) one record and strips its header.
+  int Unframe(_stCliSvrMsgHeader* header, void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId,
+              bool peek);
 
   uint32_t id_ = 0;
   std::unique_ptr<char[]> base_;

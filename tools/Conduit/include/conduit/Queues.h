@@ -95,6 +95,12 @@ class PLAT_EXPORT MemView {
   uint32_t GetSize() const { return size_; }
 
  protected:
+  // The layout's own check of its head, made under the lock.
+  virtual int AssertControl() { return 1; }
+  // Opens the lock over the region and checks the head under it; a region
+  // below `minimum` bytes or an unsound head fails.
+  int OpenChecked(void* memory, uint32_t size, const char* lockName, uint32_t minimum);
+
   uint8_t* memory_ = nullptr;
   uint32_t size_ = 0;
   uint8_t* end_ = nullptr;
@@ -120,7 +126,7 @@ class PLAT_EXPORT MsgQ : public MemView {
   int IsExist();
 
  protected:
-  int AssertControl();
+  int AssertControl() override;
 
  private:
   _stMsgQControl* control() const { return reinterpret_cast<_stMsgQControl*>(memory_); }
@@ -149,7 +155,7 @@ class PLAT_EXPORT ConnectQ : public MemView {
   void InitRequest(_stConnectReq* slot);
   int GetReqByStatus2(uint32_t state, uint32_t* index, _stConnectReq** slot, uint32_t start);
   _stConnectReq* GetReqById(uint32_t index);
-  int AssertControl();
+  int AssertControl() override;
 
  private:
   _stConnectQHeader* header() const { return reinterpret_cast<_stConnectQHeader*>(memory_); }

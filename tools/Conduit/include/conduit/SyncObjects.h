@@ -42,6 +42,8 @@ class PLAT_EXPORT SyncObject {
   SyncObject();
   void SetName(const char* name);
   void DeleteName();
+  // Keeps a newly made object and its name; 0 for none.
+  int Adopt(std::unique_ptr<plat::ipc::Waitable> handle, const char* name);
 
   std::unique_ptr<plat::ipc::Waitable> handle_;
   std::unique_ptr<char[]> name_;
