@@ -178,6 +178,35 @@ int IPCCliSvrBase::Unframe(_stCliSvrMsgHeader* header, void* buffer, uint32_t si
   return r;
 }
 
+void IPCCliSvrBase::OnDisconnectNotice(uint32_t) {}
+
+int IPCCliSvrBase::RecvData(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId) {
+  for (;;) {
+    _stCliSvrMsgHeader h{CLISVR_MSG_DATA, 0};
+    int r = Recv(&h, buffer, size, length, senderId);
+    if (!r || h.kind != CLISVR_MSG_DISCONNECT) return r;
+    OnDisconnectNotice(*senderId);
+  }
+}
+
+int IPCCliSvrBase::PeekData(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId) {
+  if (!receiver_.LockRecvQ()) return 0;
+  int r = 0;
+  for (;;) {
+    _stCliSvrMsgHeader h{CLISVR_MSG_DATA, 0};
+    r = Peek(&h, buffer, size, length, senderId);
+    if (!r || h.kind != CLISVR_MSG_DISCONNECT) break;
+    OnDisconnectNotice(*senderId);
+    // Take the notice out; the lock is ours (it is recursive) and the
+    // arrival event stays set while it waits.
+    uint8_t drop[sizeof(_stCliSvrMsgHeader)];
+    uint32_t n = 0, from = 0;
+    if (!receiver_.Recv(drop, sizeof drop, &n, &from)) break;
+  }
+  receiver_.UnlockRecvQ();
+  return r;
+}
+
 // ---- IPCClient
 
 IPCClient::IPCClient(const char* base, uint32_t receiveMapSize) : IPCCliSvrBase(base, receiveMapSize) {}
@@ -255,26 +284,11 @@ int IPCClient::Disconnect() {
 }
 
 int IPCClient::Recv(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId) {
-  for (;;) {
-    _stCliSvrMsgHeader h{CLISVR_MSG_DATA, 0};
-    int r = IPCCliSvrBase::Recv(&h, buffer, size, length, senderId);
-    if (!r || h.kind != CLISVR_MSG_DISCONNECT) return r;
-  }
+  return RecvData(buffer, size, length, senderId);
 }
 
 int IPCClient::Peek(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId) {
-  if (!receiver_.LockRecvQ()) return 0;
-  int r = 0;
-  for (;;) {
-    _stCliSvrMsgHeader h{CLISVR_MSG_DATA, 0};
-    r = IPCCliSvrBase::Peek(&h, buffer, size, length, senderId);
-    if (!r || h.kind != CLISVR_MSG_DISCONNECT) break;
-    uint8_t drop[sizeof(_stCliSvrMsgHeader)];
-    uint32_t n = 0, from = 0;
-    if (!receiver_.Recv(drop, sizeof drop, &n, &from)) break;
-  }
-  receiver_.UnlockRecvQ();
-  return r;
+  return PeekData(buffer, size, length, senderId);
 }
 
 // ---- IPCServer
@@ -556,27 +570,11 @@ void IPCServer::ClientLeft(uint32_t clientId) {
 }
 
 int IPCServer::Recv(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId) {
-  for (;;) {
-    _stCliSvrMsgHeader h{CLISVR_MSG_DATA, 0};
-    int r = IPCCliSvrBase::Recv(&h, buffer, size, length, senderId);
-    if (!r || h.kind != CLISVR_MSG_DISCONNECT) return r;
-    ClientLeft(*senderId);
-  }
+  return RecvData(buffer, size, length, senderId);
 }
 
 int IPCServer::Peek(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId) {
-  if (!receiver_.LockRecvQ()) return 0;
-  int r = 0;
-  for (;;) {
-    _stCliSvrMsgHeader h{CLISVR_MSG_DATA, 0};
-    r = IPCCliSvrBase::Peek(&h, buffer, size, length, senderId);
-    if (!r || h.kind != CLISVR_MSG_DISCONNECT) break;
-    uint32_t leaving = *senderId;
-    ClientLeft(leaving);
-    uint8_t drop[sizeof(_stCliSvrMsgHeader)];
-    uint32_t n = 0, from = 0;
-    if (!receiver_.Recv(drop, sizeof drop, &n, &from)) break;
-  }
-  receiver_.UnlockRecvQ();
-  return r;
+  return PeekData(buffer, size, length, senderId);
 }
+
+void IPCServer::OnDisconnectNotice(uint32_t senderId) { ClientLeft(senderId); }

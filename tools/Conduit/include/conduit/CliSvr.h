@@ -78,6 +78,11 @@ class PLAT_EXPORT IPCCliSvrBase {
   int BuildName(const char* suffix, char* buffer, uint32_t size) const;
   int BuildSideName(uint32_t id, const char* suffix, char* buffer, uint32_t size) const;
   int CloseConnection();
+  // Receive and peek past disconnect notices, handing each to
+  // OnDisconnectNotice; a peek holds the receive queue's lock throughout.
+  int RecvData(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId);
+  int PeekData(void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId);
+  virtual void OnDisconnectNotice(uint32_t senderId);
   // Takes (or, peeking, reads) one record and strips its header.
   int Unframe(_stCliSvrMsgHeader* header, void* buffer, uint32_t size, uint32_t* length, uint32_t* senderId,
               bool peek);
@@ -163,6 +168,7 @@ class PLAT_EXPORT IPCServer : public IPCCliSvrBase {
   virtual int GetClientRecvLockName(const char* key, uint32_t clientId, char* buffer, uint32_t size);
   virtual int GetClientRecvEvName(const char* key, uint32_t clientId, char* buffer, uint32_t size);
 
+  void OnDisconnectNotice(uint32_t senderId) override;
   void SetAcceptContinue(int on);
   _stClientInfo* FindClientInfo(uint32_t clientId);
   _stClientInfo* NewClientInfo(uint32_t clientId, const _stConnectResult& result);
