@@ -2,6 +2,7 @@
 #include <coverlet/field_record.h>
 
 #include <cstring>
+#include <plat/text.h>
 
 namespace coverlet {
 
@@ -10,8 +11,6 @@ namespace {
 char* fieldStart(CoverFieldRecord& record, int field) {
   return reinterpret_cast<char*>(&record) + kFieldPlaces[static_cast<size_t>(field)].offset;
 }
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool isTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -29,16 +28,7 @@ CoverFieldRecord emptyRecord() {
 
 void setField(CoverFieldRecord& record, int field, std::string_view value) {
   if (field < 0 || field >= kCoverFields) return;
-  const size_t width = kFieldPlaces[static_cast<size_t>(field)].width;
-  size_t n = value.size();
-  if (n > width) {
-    n = width;
-    // Back to the first byte of the character that would be split.
-    while (n > 0 && isContinuationByte(value[n])) --n;
-  }
-  char* p = fieldStart(record, field);
-  std::memcpy(p, value.data(), n);
-  std::memset(p + n, ' ', width - n);
+  plat::text::putField(fieldStart(record, field), kFieldPlaces[static_cast<size_t>(field)].width, value);
 }
 
 std::string_view fieldBytes(const CoverFieldRecord& record, int field) {
