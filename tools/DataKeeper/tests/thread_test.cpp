@@ -126,6 +126,50 @@ TEST_F(ThreadFramework, WorkerStartsAnswersInOrderAndStopsNormally) {
   EXPECT_EQ(worker.TerminateThread(), 0) << "no thread left to stop";
 }
 
+// A worker that hands each message back only once there is room for it,
+// so nothing is lost while the master's queue is full.
+int RelayWorker(CThreadControlBlock* tcb) {
+  auto* block = static_cast<CItcThreadControlBlock*>(tcb);
+  for (;;) {
+    char buf[16];
+    uint32_t length = 0, needed = 0;
+    if (block->SlavePeekMessage(buf, sizeof buf, &length, &needed)) {
+      if (block->SlaveSendMessage(buf, length)) {
+        block->SlaveDropMessage();
+        continue;
+      }
+    }
+    ipc::WaitResult w = ipc::waitAny({&block->StopEvent(), &block->SlaveEvent()}, 1);
+    if (w.signalled() && w.index == 0) return 0;
+  }
+}
+
+TEST_F(ThreadFramework, ManyMessagesThroughFullQueuesArriveOnceAndInOrder) {
+  CWin32ItcThread worker;
+  ASSERT_EQ(worker.Init(CItcThreadInitInfo()), 1);
+  worker.SetThreadFunction(RelayWorker);
+  ASSERT_NE(worker.BeginThread(), 0u);
+  ASSERT_EQ(worker.Resume(), 1);
+  constexpr uint32_t kCount = 2000;
+  uint32_t sent = 0, received = 0;
+  while (received < kCount) {
+    while (sent < kCount && worker.SendToSlave(&sent, sizeof sent, true)) ++sent;
+    uint32_t value = 0, length = 0, needed = 0;
+    bool any = false;
+    while (worker.RecvFromSlave(&value, sizeof value, &length, &needed, true)) {
+      ASSERT_EQ(length, sizeof value);
+      ASSERT_EQ(value, received) << "lost, doubled or out of order";
+      ++received;
+      any = true;
+    }
+    if (!any) {
+      ASSERT_TRUE(ipc::wait(*worker.MasterEvent(), 5000).signalled()) << "stuck at " << received;
+    }
+  }
+  EXPECT_EQ(worker.TerminateThread(), 1);
+  EXPECT_TRUE(m_Sink.Contains("terminated normally"));
+}
+
 TEST_F(ThreadFramework, StopWhileAMessageWaitsEndsTheThreadAndKeepsTheMessage) {
   std::promise<void> busy;
   std::promise<void> goOn;
