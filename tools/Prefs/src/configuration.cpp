@@ -1,5 +1,7 @@
 #include <prefs/configuration.h>
 
+#include <prefs/auto_registry.h>
+
 #include <plat/path.h>
 
 namespace prefs {
@@ -18,6 +20,7 @@ int CMfpConfiguration::Load(const std::string& programFolder, std::string_view m
   setting_.SetFolder(modelFolder_);
   const int result = setting_.Read();
   check_.CheckSetting();
+  CMfpRegistry::AutoCreateAll(common_.AutoCreateRegistry());
   return result;
 }
 

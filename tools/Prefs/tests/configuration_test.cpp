@@ -1,6 +1,7 @@
 #include "prefs_fixture.h"
 
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <prefs/configuration.h>
 
@@ -33,6 +34,9 @@ TEST_F(Configuration, ShippedFilesLoadWithoutReports) {
   EXPECT_EQ(config.Setting().ModelName, "MFP1");
   EXPECT_EQ(config.Common().AppName(), "Device Settings");
   EXPECT_FALSE(fs::exists(program + "/SETNG_CF.LOG"));
+  plat::registry::Key log;
+  EXPECT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Prefs\\Log", log),
+            plat::registry::Result::Ok);
 }
 
 TEST_F(Configuration, AModelNameOutsideTheCfgFolderFallsBackToTheDefaultModel) {

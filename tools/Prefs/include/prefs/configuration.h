@@ -2,7 +2,8 @@
 // The configuration steps of the settings editor's start-up: MFPSETCM.CFG
 // from the CFG folder below the program folder and its check, then the
 // device model's PREFS.CFG from the model's folder below the CFG folder and
-// its check.  Check reports go to "SETNG_CF.LOG" in the program folder.
+// its check, then the registry entries of [AutoCreateRegistry].  Check
+// reports go to "SETNG_CF.LOG" in the program folder.
 #include <prefs/cfg_check.h>
 #include <prefs/common_cfg.h>
 #include <prefs/mfp_log.h>
