@@ -1,8 +1,9 @@
 #include <prefs/mfp_log.h>
 
+#include <plat/file.h>
+
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <string>
 
 namespace prefs {
@@ -18,9 +19,17 @@ std::string logTimeNow() {
   return buf;
 }
 
-using LogFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-LogFile openLog(const std::string& path) { return LogFile(std::fopen(path.c_str(), "a"), &std::fclose); }
+// Appends `text` to the file, made when missing; others may read it
+// meanwhile but not write.  False when it cannot be opened or written.
+bool appendToLog(const std::string& path, const std::string& text) {
+  namespace pf = plat::file;
+  pf::File f;
+  if (f.open(path, pf::kWrite, pf::kShareRead, pf::Create::OpenAlways) != pf::Status::Ok) return false;
+  uint64_t end = 0;
+  if (f.size(end) != pf::Status::Ok || f.seek(end) != pf::Status::Ok) return false;
+  const bool written = f.write(text.data(), text.size()) == pf::Status::Ok;
+  return f.close() == pf::Status::Ok && written;
+}
 
 }  // namespace
 
@@ -31,31 +40,27 @@ void CMfpLog::SetPath(const std::string& folder, const std::string& fileName) {
   name_ = fileName;
 }
 
-bool CMfpLog::writeBanner(const char* head, const char* tail) {
-  LogFile f = openLog(Path());
-  if (!f) return false;
-  std::fprintf(f.get(), "%s\n\t%s%s\n\t%s\n%s%s", head, folder_.c_str(), name_.c_str(), logTimeNow().c_str(),
-               std::string(60, '*').c_str(), tail);
-  return true;
+bool CMfpLog::writeBanner(const std::string& head, const char* tail) {
+  return appendToLog(Path(), head + "\n\t" + folder_ + name_ + "\n\t" + logTimeNow() + "\n" + std::string(60, '*') + tail);
 }
 
 void CMfpLog::Start() {
   if (banner_ != 0) return;
-  if (!writeBanner(("* Start " + std::string(52, '*')).c_str(), "\n")) return;
+  if (!writeBanner("* Start " + std::string(52, '*'), "\n")) return;
   counter_ = 1;
   banner_ = 1;
 }
 
 void CMfpLog::End() {
   if (banner_ != 1) return;
-  if (writeBanner(("* End " + std::string(54, '*')).c_str(), "\n\n\n\n\n")) banner_ = 2;
+  if (writeBanner("* End " + std::string(54, '*'), "\n\n\n\n\n")) banner_ = 2;
 }
 
 int CMfpLog::writeRecord(const std::string& body) {
   Start();
-  LogFile f = openLog(Path());
-  if (!f) return 0;
-  std::fprintf(f.get(), "%03d:%s\t%s\t%s\n", counter_, body.c_str(), logTimeNow().c_str(), tag_.c_str());
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d:", counter_);
+  if (!appendToLog(Path(), number + body + "\t" + logTimeNow() + "\t" + tag_ + "\n")) return 0;
   ++counter_;
   return 1;
 }

@@ -30,7 +30,7 @@ class CMfpLog {
 
  private:
   int writeRecord(const std::string& body);
-  bool writeBanner(const char* head, const char* tail);
+  bool writeBanner(const std::string& head, const char* tail);
 
   std::string folder_;
   std::string name_;
