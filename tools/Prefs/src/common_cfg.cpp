@@ -103,11 +103,9 @@ std::vector<CommonCfgKey> buildCommonKeys() {
   return k;
 }
 
-// The report texts that follow a pattern: the key and " Not Found", or a
-// spaced form of it for the windows' captions.
+// The sections whose reports are the key and " Not Found" take these
+// spelled-out texts for the keys listed here.
 const char* const kMissingSpelled[][3] = {
-    {"ServiceMan", "OkButton", "Ok Button Not Found"},
-    {"ServiceMan", "CancelButton", "Cancel Button Not Found"},
     {"ServiceManChange", "OkButton", "Ok Button Not Found"},
     {"ServiceManChange", "CancelButton", "Cancel Button Not Found"},
     {"ErrorMessage", "ServiceManPassword", "ServiceMan Password Not Found"},
