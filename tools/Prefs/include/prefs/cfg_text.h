@@ -1,0 +1,74 @@
+#pragma once
+// The line and text helpers of the settings editor's CFG files.  Texts are
+// UTF-8 inside the editor; a file written in the Japanese code page is
+// converted when it is read.  A "double-byte character" is a character that
+// takes two bytes in that code page: every non-ASCII character except the
+// half-width katakana (U+FF61 to U+FF9F), which take one.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prefs {
+
+// One "key=value" line taken apart.
+class CMfpCfgLine {
+ public:
+  // The text before the first "=", trimmed; the whole line trimmed when it has none.
+  static std::string GetKey(std::string_view line);
+  // The text after the first "=", trimmed; empty when there is no "=".
+  static std::string GetValue(std::string_view line);
+  // Of the text after the first "=", what stands between its first and its
+  // last double quote (untrimmed); empty with no "=" or fewer than two quotes.
+  static std::string GetQuotedValue(std::string_view line);
+};
+
+// Blanks, tabs and line ends removed from both ends.
+std::string_view MfpTrimSpace(std::string_view s);
+// Tabs removed from both ends.
+std::string_view MfpTrimTabs(std::string_view s);
+
+// Splits at every `sep` (no escapes); each part trimmed and, with
+// `stripQuotes`, rid of every leading and trailing double quote.  An empty
+// text gives no part.  Returns the number of parts.
+int MfpSplitChar(std::string_view text, std::vector<std::string>& parts, char sep, bool stripQuotes);
+inline int MfpSplitComma(std::string_view text, std::vector<std::string>& parts, bool stripQuotes) {
+  return MfpSplitChar(text, parts, ',', stripQuotes);
+}
+
+// Splits at every "," that no backslash escapes; a backslash makes the next
+// character literal and is dropped.  Each field is trimmed and, with
+// `unquote`, loses one pair of enclosing double quotes.  A field keeps at
+// most kMaxFieldBytes bytes (cut at a character boundary).
+inline constexpr size_t kMaxFieldBytes = 2047;
+int MfpSplitEscaped(std::string_view text, std::vector<std::string>& parts, bool unquote);
+
+// Every backslash-r becomes a carriage return, then every backslash-n a line feed.
+void MfpUnescapeCrLf(std::string& text);
+
+// Bytes of the UTF-8 character that starts at `s[i]` (1 for a stray byte).
+size_t MfpCharBytes(std::string_view s, size_t i);
+// True when the character at `s[i]` is a double-byte character.
+bool MfpIsDoubleByteAt(std::string_view s, size_t i);
+// True when the text is not empty and holds double-byte characters only.
+bool MfpIsAllDoubleByte(std::string_view text);
+// True when some character of the text is a double-byte character.
+bool MfpHasDoubleByte(std::string_view text);
+// The text's length in bytes of the Japanese code page (1 for each
+// single-byte character, 2 for each double-byte character).
+size_t MfpCodePageLength(std::string_view text);
+
+// What reading a CFG file gave.
+enum class CfgRead { Ok, OpenFailed, ReadFailed };
+
+// The lines of a CFG file: the file read as text (UTF-8 as it stands, any
+// other text read in the Japanese code page; a leading byte-order mark
+// dropped), at most kMaxLineChars characters at a time, each line rid of its
+// line feed (and the carriage return before it).  On a read error `lines`
+// holds what was read before it.
+inline constexpr size_t kMaxLineChars = 4094;
+CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines);
+// The same on text already in memory (never fails); `lines` is emptied first.
+void MfpSplitCfgText(std::string_view bytes, std::vector<std::string>& lines);
+
+}  // namespace prefs
