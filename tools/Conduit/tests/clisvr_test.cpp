@@ -131,6 +131,26 @@ TEST(ClientServer, NoticeBeforeDataIsConsumedByRecvAndPeek) {
   EXPECT_EQ(s.recv(), "from c");
 }
 
+TEST(ClientServer, ClientsConnectingAtOnceGetTheirOwnIds) {
+  Running s;
+  IPCClient a(kBase, 4096), b(kBase, 4096);
+  int okA = 0, okB = 0;
+  std::thread ta([&] { okA = a.Connect("key"); });
+  std::thread tb([&] { okB = b.Connect("key"); });
+  ta.join();
+  tb.join();
+  ASSERT_EQ(okA, 1);
+  ASSERT_EQ(okB, 1);
+  EXPECT_NE(a.GetID(), b.GetID());
+  EXPECT_EQ(a.GetID() + b.GetID(), 5u) << "ids 2 and 3";
+  ASSERT_EQ(s.server.Send(a.GetID(), "to a", 4), 1);
+  ASSERT_EQ(s.server.Send(b.GetID(), "to b", 4), 1);
+  a.SetRecvTimeout(1000);
+  b.SetRecvTimeout(1000);
+  EXPECT_EQ(clientRecv(a), "to a");
+  EXPECT_EQ(clientRecv(b), "to b");
+}
+
 TEST(ClientServer, RefusalsAndMissingServers) {
   {
     IPCClient lonely(kBase, 4096);
