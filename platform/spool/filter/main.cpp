@@ -43,19 +43,6 @@ uint32_t filterWrite(std::span<const uint8_t> bytes) {
   return uint32_t(bytes.size());
 }
 
-std::vector<uint8_t> filterHex(const std::string& s) {
-  std::vector<uint8_t> out;
-  if (s.size() % 2) return {};
-  for (size_t i = 0; i < s.size(); i += 2) {
-    char* end = nullptr;
-    const std::string pair = s.substr(i, 2);
-    const long v = std::strtol(pair.c_str(), &end, 16);
-    if (!end || *end) return {};
-    out.push_back(uint8_t(v));
-  }
-  return out;
-}
-
 std::string filterReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -87,7 +74,7 @@ int main(int argc, char** argv) {
   job.title = argv[3];
   spool::CupsOptions options = spool::parseCupsOptions(argv[5]);
   for (const auto& [name, value] : options)
-    if (name == "norvalent-devmode") job.devmode = filterHex(value);
+    if (name == spool::kDevmodeOption) job.devmode = spool::devmodeFromOptionText(value);
   spool::DevSettings base;
   spool::documentProperties(job.printer, base);
   // CUPS hands the copies to the first filter only: pdftopdf makes them

@@ -5,6 +5,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/spool_dc.h>
+#include <plat/spool_raster.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,9 +220,8 @@ uint32_t sendToQueue(const PrinterDC::State& st) {
   count = cupsAddOption("copies", copies.c_str(), count, &options);
   std::string devmode;
   if (driverRenders) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (uint8_t b : DriverHost::devmodeFor(st.settings)) devmode += {kDigits[b >> 4], kDigits[b & 15]};
-    count = cupsAddOption("norvalent-devmode", devmode.c_str(), count, &options);
+    devmode = devmodeOptionText(DriverHost::devmodeFor(st.settings));
+    count = cupsAddOption(kDevmodeOption, devmode.c_str(), count, &options);
   }
   if (!driverRenders && st.settings.copies > 1) {
     count = cupsAddOption("multiple-document-handling",

@@ -44,6 +44,32 @@ RasterKind kindOf(const cups_page_header2_t& h) {
 
 }  // namespace
 
+std::string devmodeOptionText(std::span<const uint8_t> devmode) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(devmode.size() * 2);
+  for (uint8_t b : devmode) text += {kDigits[b >> 4], kDigits[b & 15]};
+  return text;
+}
+
+std::vector<uint8_t> devmodeFromOptionText(std::string_view text) {
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
+  };
+  if (text.size() % 2) return {};
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = digit(text[i]), lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return {};
+    out.push_back(uint8_t(hi << 4 | lo));
+  }
+  return out;
+}
+
 CupsOptions parseCupsOptions(const std::string& text) {
   CupsOptions out;
   cups_option_t* opts = nullptr;
@@ -245,9 +271,9 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
     }
     // A printer without a PPD knows the common papers by name.
     if (ppd.pageSizes.empty()) {
-      static const std::pair<const char*, uint16_t> kPapers[] = {{"a4", kPaperA4},       {"a3", kPaperA3},
-                                                                  {"a5", kPaperA5},       {"b5", kPaperB5},
-                                                                  {"letter", kPaperLetter}, {"legal", kPaperLegal}};
+      static const std::pair<const char*, uint16_t> kPapers[] = {{"a4", kPaperA4},         {"a3", kPaperA3},
+                                                                 {"a5", kPaperA5},         {"b5", kPaperB5},
+                                                                 {"letter", kPaperLetter}, {"legal", kPaperLegal}};
       const std::string lower = rasterLower(std::string(v));
       for (const auto& [key, id] : kPapers)
         if (lower == key || lower.rfind(std::string("iso_") + key + "_", 0) == 0 ||

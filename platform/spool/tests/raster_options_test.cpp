@@ -14,7 +14,8 @@ TEST(RasterOptions, CupsOptionsOverThePrintersSettings) {
   base.paperId = spool::kPaperA4;
   base.copies = 1;
   const auto r = spool::rasterSettingsFromOptions(
-      spool::parseCupsOptions("PageSize=Letter orientation-requested=4 copies=3 collate=true sides=two-sided-short-edge"),
+      spool::parseCupsOptions(
+          "PageSize=Letter orientation-requested=4 copies=3 collate=true sides=two-sided-short-edge"),
       base);
   EXPECT_EQ(r.settings.paperId, spool::kPaperLetter);
   EXPECT_EQ(r.settings.orientation, spool::kLandscape);
@@ -86,6 +87,13 @@ spool::RasterPrinter fixturePrinter(bool imposed) {
   return p;
 }
 
+TEST(RasterOptions, DevmodeTravelsAsHexadecimalText) {
+  const std::vector<uint8_t> devmode = {0x00, 0x01, 0x7F, 0x80, 0xAB, 0xFF};
+  EXPECT_EQ(spool::devmodeOptionText(devmode), "00017F80ABFF");
+  EXPECT_EQ(spool::devmodeFromOptionText("00017f80abFF"), devmode);
+  for (const char* bad : {"0", "0G", "+1", " 1", "12 3"}) EXPECT_TRUE(spool::devmodeFromOptionText(bad).empty()) << bad;
+}
+
 TEST(RasterOptions, PpdChoicesAreReadInOrder) {
   const spool::PpdChoices c = spool::readPpdChoices(kPrinterPpd);
   ASSERT_EQ(c.pageSizes.size(), 4u);
@@ -134,7 +142,8 @@ TEST(RasterOptions, OptionsMapThroughThePrintersPpdAndForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    const auto r = spool::rasterSettingsFromOptions(spool::parseCupsOptions(c.options), base, fixturePrinter(c.imposed));
+    const auto r =
+        spool::rasterSettingsFromOptions(spool::parseCupsOptions(c.options), base, fixturePrinter(c.imposed));
     EXPECT_EQ(r.formName, c.form);
     EXPECT_EQ(r.formPosition, c.position);
     EXPECT_EQ(r.defaultSource, c.source);
@@ -171,9 +180,9 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
   EXPECT_EQ(u16(94), 3);
   EXPECT_EQ(u16(180), 4);
   // A paper no form has goes by its size alone, as does a custom size.
-  for (const auto& [options, width, length] :
-       {std::tuple{"PageSize=Odd", 1058, 1058}, {"PageSize=Custom.100x150mm", 1000, 1500},
-        {"media=Custom.288x432", 1016, 1524}}) {
+  for (const auto& [options, width, length] : {std::tuple{"PageSize=Odd", 1058, 1058},
+                                               {"PageSize=Custom.100x150mm", 1000, 1500},
+                                               {"media=Custom.288x432", 1016, 1524}}) {
     SCOPED_TRACE(options);
     const auto bySize = spool::rasterDevmode(
         spool::rasterSettingsFromOptions(spool::parseCupsOptions(options), base, fixturePrinter(false)));

@@ -25,6 +25,13 @@ namespace plat::spool {
 // a job of this type as rendered.
 inline constexpr const char* kRasterJobMime = "application/vnd.norvalent-job";
 
+// The job option in which a suite job carries its DEVMODE whole, as
+// hexadecimal text (two upper-case digits a byte); empty when the text is
+// not such.
+inline constexpr const char* kDevmodeOption = "norvalent-devmode";
+PLAT_EXPORT std::string devmodeOptionText(std::span<const uint8_t> devmode);
+PLAT_EXPORT std::vector<uint8_t> devmodeFromOptionText(std::string_view text);
+
 using CupsOptions = std::vector<std::pair<std::string, std::string>>;
 
 // What the raster filter reads of a printer's PPD: the PageSize options
