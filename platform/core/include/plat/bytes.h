@@ -125,8 +125,6 @@ inline constexpr ByteOrder kBigEndian{true};
 class Reader {
  public:
   explicit Reader(std::span<const uint8_t> data, ByteOrder order = kLittleEndian) : data_(data), order_(order) {}
-  Reader(const void* data, size_t size, ByteOrder order = kLittleEndian)
-      : Reader(std::span(static_cast<const uint8_t*>(data), size), order) {}
 
   bool ok() const { return ok_; }
   size_t position() const { return pos_; }
@@ -197,8 +195,6 @@ class Reader {
 class Writer {
  public:
   explicit Writer(std::span<uint8_t> data, ByteOrder order = kLittleEndian) : data_(data), order_(order) {}
-  Writer(void* data, size_t size, ByteOrder order = kLittleEndian)
-      : Writer(std::span(static_cast<uint8_t*>(data), size), order) {}
 
   bool ok() const { return ok_; }
   size_t position() const { return pos_; }
