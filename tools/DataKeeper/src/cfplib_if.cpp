@@ -10,6 +10,19 @@
 
 namespace datakeeper {
 
+namespace {
+
+// Makes the answer with `build`; 0 (and no answer) when it cannot be made.
+template <class Build>
+int PrepareAnswer(std::unique_ptr<CDICMessageAutoBuff>& answer, Build build) {
+  answer = std::make_unique<CDICMessageAutoBuff>();
+  if (build(*answer)) return 1;
+  answer.reset();
+  return 0;
+}
+
+}  // namespace
+
 CCfplibIf::CCfplibIf(std::string_view portName) : m_strPortName(portName) {}
 
 CCfplibIf::~CCfplibIf() = default;
@@ -63,12 +76,7 @@ int CCfplibIf::DoOpen() {
     if (!LibStart()) result = DIC_ERR_START_FAILED;
     m_bDCOpened = false;
   }
-  m_pAnswer = std::make_unique<CDICMessageAutoBuff>();
-  if (!BuildPortOpenRes(*m_pAnswer, m_strPortName, result)) {
-    m_pAnswer.reset();
-    return 0;
-  }
-  return 1;
+  return PrepareAnswer(m_pAnswer, [&](CDICMessageAutoBuff& a) { return BuildPortOpenRes(a, m_strPortName, result); });
 }
 
 int CCfplibIf::DoClose() {
@@ -78,12 +86,7 @@ int CCfplibIf::DoClose() {
     result = Emd() ? DIC_ERR_SUCCESS : DIC_ERR_END_FAILED;
     m_bDCOpened = false;
   }
-  m_pAnswer = std::make_unique<CDICMessageAutoBuff>();
-  if (!BuildPortCloseRes(*m_pAnswer, m_strPortName, result)) {
-    m_pAnswer.reset();
-    return 0;
-  }
-  return 1;
+  return PrepareAnswer(m_pAnswer, [&](CDICMessageAutoBuff& a) { return BuildPortCloseRes(a, m_strPortName, result); });
 }
 
 int CCfplibIf::DoSend() {
@@ -136,14 +139,13 @@ int CCfplibIf::DoSend() {
 
 int CCfplibIf::SetSendRes(uint32_t result, const std::vector<uint8_t>& reply) {
   const DIC_MSG_DATA_SEND_REQ* req = m_pRequest->Data()->SendReq();
-  m_pAnswer = std::make_unique<CDICMessageAutoBuff>();
-  std::string_view bytes(reinterpret_cast<const char*>(reply.data()), reply.size());
-  if (!BuildPortSendRes(*m_pAnswer, m_strPortName, req->dwDataId, req->info.dwCfpDataType, result, bytes)) {
-    DkTrace("CCfplibIf::SetSendRes: the answer of %zu reply bytes cannot be made\n", reply.size());
-    m_pAnswer.reset();
-    return 0;
-  }
-  return 1;
+  const std::string_view bytes(reinterpret_cast<const char*>(reply.data()), reply.size());
+  if (PrepareAnswer(m_pAnswer, [&](CDICMessageAutoBuff& a) {
+        return BuildPortSendRes(a, m_strPortName, req->dwDataId, req->info.dwCfpDataType, result, bytes);
+      }))
+    return 1;
+  DkTrace("CCfplibIf::SetSendRes: the answer of %zu reply bytes cannot be made\n", reply.size());
+  return 0;
 }
 
 void CCfplibIf::PostProgress() {
@@ -233,12 +235,9 @@ int CCfplibIf::DoOpenOffLine() {
       result = DIC_ERR_CLOSE_FAILED;
     }
   }
-  m_pAnswer = std::make_unique<CDICMessageAutoBuff>();
-  if (!BuildPortOnOffLineRes(*m_pAnswer, m_strPortName, req->dwDataId, 0, result)) {
-    m_pAnswer.reset();
-    return 0;
-  }
-  return 1;
+  return PrepareAnswer(m_pAnswer, [&](CDICMessageAutoBuff& a) {
+    return BuildPortOnOffLineRes(a, m_strPortName, req->dwDataId, 0, result);
+  });
 }
 
 }  // namespace datakeeper

@@ -2,6 +2,7 @@
 // The allocator of the service's positive 32-bit ids (its request list, its
 // port-request queue and its sessions): ids count up from 1, wrap after the
 // largest positive value, and skip the ones still in use.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 
@@ -16,7 +17,6 @@ class CIdList {
   // 1 when the id was in use and is now free, else 0.
   int Delete(uint32_t id);
   bool Contains(uint32_t id) const { return m_Ids.count(id) != 0; }
-  size_t Count() const { return m_Ids.size(); }
 
   // For tests: where counting goes on.
   void SetLastId(uint32_t id) { m_dwLastId = id; }

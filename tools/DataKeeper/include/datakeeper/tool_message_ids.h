@@ -1,6 +1,7 @@
 #pragma once
 // The ids of the tool messages (dwMsgId of their head) that reach the port
 // queue as device requests.
+#include <cstddef>
 #include <cstdint>
 
 namespace datakeeper {
