@@ -330,9 +330,12 @@ int CPortManage::UpdateStatus(const DIC_SEND_RES_INFO_CFP& info, std::string_vie
 int CPortManage::CheckAnswerTimeout() {
   if (!m_bInFlight || !m_pCfpControl) return 0;
   if (m_pCfpControl->Executor().ActivityCount() != m_qwActivity) NoteWorkerSign();
+  // The worker counts a request after posting its answer: read the count
+  // first, so that an answer it posted is in the queue when looked for.
+  const bool finished = m_pCfpControl->RequestsDone() == m_dwPosted;
   uint32_t length = 0, needed = 0;
   const bool waiting = m_pCfpControl->PeekFromSlave(nullptr, 0, &length, &needed) || needed != 0;
-  const bool idle = !waiting && m_pCfpControl->RequestsDone() == m_dwPosted;
+  const bool idle = finished && !waiting;
   if (!idle && Clock::now() - m_tLastSign < std::chrono::milliseconds(m_dwAnswerTimeoutMs)) return 0;
   int ended = 0;
   if (CPortDataObject* entry = m_List.FirstSent()) {
