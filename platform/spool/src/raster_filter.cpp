@@ -4,6 +4,7 @@
 #include <plat/spool_raster.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -487,7 +488,9 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
     return Next::kRefused;
   }
   const bool rgb = kind == RasterKind::kRgb;
-  page = gfx::Surface::create(W, H, rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8);
+  const gfx::PixelFormat format = rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8;
+  // The page of the last call serves again when it has this size.
+  if (page.width() != W || page.height() != H || page.format() != format) page = gfx::Surface::create(W, H, format);
   if (page.width() != W || W <= 0 || H <= 0) {
     message = "no memory for a page";
     return Next::kNoMemory;
@@ -507,10 +510,24 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
     boxTop = int64_t(h.PageSize[1] - box[3]) * ry / 72;
   }
   std::vector<int> column(size_t(W), -1);
+  int first = W, last = -1;  // the device columns the raster covers
   for (int dx = 0; dx < W; ++dx) {
     const int64_t sx = (int64_t(dx) + dev.offX) * rx / dev.dpiX - boxLeft;
-    if (sx >= 0 && sx < int64_t(h.cupsWidth)) column[size_t(dx)] = int(sx);
+    if (sx >= 0 && sx < int64_t(h.cupsWidth)) {
+      column[size_t(dx)] = int(sx);
+      first = std::min(first, dx), last = dx;
+    }
   }
+  // One-bit raster at the device's resolution: eight pixels a step.
+  const bool bitsInStep = kind == RasterKind::kInkBit && last >= first &&
+                          column[size_t(last)] - column[size_t(first)] == last - first;
+  static const auto kExpanded = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+      for (unsigned k = 0; k < 8; ++k)
+        if (!(v & (0x80u >> k))) t[v] |= uint64_t(0xFF) << (8 * k);  // ink is black (0)
+    return t;
+  }();
   for (unsigned y = 0; y < h.cupsHeight; ++y) {
     if (cupsRasterReadPixels(raster, line_.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
       truncated = true;
@@ -524,6 +541,20 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
       if (dy >= H) break;
       uint8_t* dst = page.row(int(dy));
       const uint8_t* line = line_.data();
+      if (bitsInStep) {
+        int dx = first;
+        for (; dx + 8 <= last + 1; dx += 8) {
+          const unsigned sx = unsigned(column[size_t(dx)]), shift = sx & 7, at = sx >> 3;
+          unsigned bits = unsigned(line[at]) << shift;
+          if (shift) bits |= line[at + 1] >> (8 - shift);  // sx + 7 is inside the line
+          std::memcpy(dst + dx, &kExpanded[bits & 0xFF], 8);
+        }
+        for (; dx <= last; ++dx) {
+          const int sx = column[size_t(dx)];
+          dst[dx] = (line[sx >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255;
+        }
+        continue;
+      }
       for (int dx = 0; dx < W; ++dx) {
         const int sxi = column[size_t(dx)];
         if (sxi < 0) continue;
