@@ -126,17 +126,9 @@ TEST_F(CaptureRoadTest, APicturePrintedWithLpEndsAsAnImageAndAFailedFilterAsAnEr
   plat::ipc::Semaphore done;
   ASSERT_EQ(plat::ipc::Semaphore::create("CapturePrinter", 0, 1, done), plat::ipc::Result::Ok);
   // A portrait picture: a blue top third over white.
-  const std::string png = rootPath("picture.png");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 420);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 1);
-  cairo_rectangle(cr, 0, 0, 300, 140);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  ASSERT_EQ(cairo_surface_write_to_png(surface, png.c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(surface);
+  const std::string ppm = rootPath("picture.ppm"), png = rootPath("picture.png");
+  ASSERT_TRUE(testkit::writePnm(testkit::bandedPicture(0, 0, 255), ppm));
+  ASSERT_TRUE(testkit::runTool({"convert", ppm, png}).ok());
   ASSERT_EQ(std::system(("lp -d " + queue_ + " " + png + " > /dev/null 2>&1").c_str()), 0);
   ASSERT_TRUE(plat::ipc::wait(done, 120000).signalled());
   const std::string sts = out_ + "/CapturePrinter.STS";

@@ -643,24 +643,14 @@ TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
 TEST_F(OtherProgramsJobTest, PicturesTextPostScriptAndPdfReachTheDeviceAsPages) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   // A portrait picture: a black top third over white.
-  const std::string png = rootPath("picture.png");
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 420);
-  cairo_t* cr = cairo_create(image);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_rectangle(cr, 0, 0, 300, 140);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  ASSERT_EQ(cairo_surface_write_to_png(image, png.c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(image);
-  const std::string jpeg = rootPath("picture.jpg");
-  ASSERT_TRUE(testkit::runTool({"convert", png, jpeg}).ok());
+  const std::string ppm = rootPath("picture.ppm"), png = rootPath("picture.png"), jpeg = rootPath("picture.jpg");
+  ASSERT_TRUE(testkit::writePnm(testkit::bandedPicture(0, 0, 0), ppm));
+  for (const std::string& to : {png, jpeg}) ASSERT_TRUE(testkit::runTool({"convert", ppm, to}).ok()) << to;
   const std::string pdf = rootPath("boxes.pdf");
   drawBoxPages(pdf, 1);
   const std::string ps = rootPath("boxes.ps");
   cairo_surface_t* surface = cairo_ps_surface_create(ps.c_str(), 595.28, 841.89);
-  cr = cairo_create(surface);
+  cairo_t* cr = cairo_create(surface);
   cairo_rectangle(cr, 144, 72, 288, 72);
   cairo_fill(cr);
   cairo_destroy(cr);
