@@ -15,6 +15,17 @@
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRIBECOPY_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SCRIBECOPY_SANITIZED)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string program() { return std::string(std::getenv("NORVALENT_PROGRAM_DIR")) + "/ScribeCopy"; }
 
 // The compiler's leak checker run-time, which preloaded into a program
@@ -56,9 +67,12 @@ TEST(ScribeCopy, CopiesEveryPageAndLeavesNoMemoryBehind) {
   testkit::TempFolder dir;
   ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2)));
   std::vector<std::string> argv = {program(), dir.at("doc.tif")};
-  std::string checker = leakChecker();
-  ASSERT_FALSE(checker.empty());
-  argv.insert(argv.begin(), {"env", "LD_PRELOAD=" + checker, "ASAN_OPTIONS=detect_leaks=1"});
+  // A sanitizer build's program carries the checker itself.
+  if (!kSanitized) {
+    std::string checker = leakChecker();
+    ASSERT_FALSE(checker.empty());
+    argv.insert(argv.begin(), {"env", "LD_PRELOAD=" + checker, "ASAN_OPTIONS=detect_leaks=1"});
+  }
   testkit::ToolRun r = testkit::runTool(argv);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
