@@ -35,7 +35,7 @@ inline constexpr uint64_t kMaxFile = uint64_t{1} << 30;
 // beyond them is refused with a negative acknowledgement.
 struct Limits {
   size_t sessions = 16;         // connections served at once; others wait
-  size_t sessionsPerPeer = 4;   // at once from one address; others are closed
+  size_t sessionsPerPeer = 4;   // at once from one address; others wait their turn
   int readTimeoutMs = 30000;    // the longest pause of a peer
   int sessionMs = 10 * 60000;   // a connection's whole time
   size_t controlBytes = 65536;  // control-file bytes of one job

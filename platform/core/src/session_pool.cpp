@@ -1,6 +1,7 @@
 // The bounded pool of sessions: one accepting loop, a thread per session.
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -36,33 +37,45 @@ class Pool {
     }
   }
 
+  // Starts a session, or parks the socket while its peer has all its
+  // sessions open (and closes it when the parking is full too).
   void start(Socket socket) {
     std::string peer = socket.peerAddress();
-    std::unique_lock lock(mutex_);
-    size_t& fromPeer = perPeer_[peer];
-    if (limits_.perPeer != 0 && fromPeer >= limits_.perPeer) return;  // closed with `socket`
     socket.limitTo(Deadline::afterMs(limits_.sessionMs));
-    auto session = sessions_.emplace(sessions_.end());
-    try {
-      session->thread = std::thread(
-          [this, session, peer, s = std::move(socket)]() mutable { run(session, peer, std::move(s)); });
-    } catch (const std::system_error&) {
-      sessions_.erase(session);
-      if (fromPeer == 0) perPeer_.erase(peer);
+    std::lock_guard lock(mutex_);
+    if (limits_.perPeer != 0 && perPeer_[peer] >= limits_.perPeer) {
+      if (parkedCount_ >= std::max<size_t>(limits_.sessions, 1)) return;  // closed with `socket`
+      parked_[peer].push_back(std::move(socket));
+      ++parkedCount_;
       return;
     }
-    ++fromPeer;
-    ++open_;
+    launchLocked(peer, std::move(socket));
   }
 
   void joinAll() {
     std::unique_lock lock(mutex_);
+    parked_.clear();
+    parkedCount_ = 0;
     changed_.wait(lock, [this] { return open_ == 0; });
     for (Session& s : sessions_) s.thread.join();
     sessions_.clear();
   }
 
  private:
+  void launchLocked(const std::string& peer, Socket socket) {
+    auto session = sessions_.emplace(sessions_.end());
+    try {
+      session->thread = std::thread(
+          [this, session, peer, s = std::move(socket)]() mutable { run(session, peer, std::move(s)); });
+    } catch (const std::system_error&) {
+      sessions_.erase(session);
+      if (auto it = perPeer_.find(peer); it != perPeer_.end() && it->second == 0) perPeer_.erase(it);
+      return;
+    }
+    ++perPeer_[peer];
+    ++open_;
+  }
+
   void run(std::list<Session>::iterator session, const std::string& peer, Socket socket) {
     try {
       handler_(socket);
@@ -71,8 +84,16 @@ class Pool {
     }
     socket.close();
     std::lock_guard lock(mutex_);
-    if (--perPeer_[peer] == 0) perPeer_.erase(peer);
     --open_;
+    if (--perPeer_[peer] == 0) perPeer_.erase(peer);
+    // The peer's next parked connection takes the place.
+    if (auto waiting = parked_.find(peer); waiting != parked_.end()) {
+      Socket next = std::move(waiting->second.front());
+      waiting->second.pop_front();
+      if (waiting->second.empty()) parked_.erase(waiting);
+      --parkedCount_;
+      launchLocked(peer, std::move(next));
+    }
     session->done = true;
     changed_.notify_all();
   }
@@ -94,6 +115,8 @@ class Pool {
   std::condition_variable changed_;
   std::list<Session> sessions_;
   std::map<std::string, size_t> perPeer_;
+  std::map<std::string, std::deque<Socket>> parked_;  // oldest first
+  size_t parkedCount_ = 0;
   size_t open_ = 0;
 };
 

@@ -243,20 +243,20 @@ TEST(SessionPool, BoundsSessionsAtOnceFromAllAndFromOnePeer) {
     EXPECT_EQ(s.counted.served, 5);
   }
   {
-    // One at once from this address: the second is closed at once, the
-    // first goes on.
-    Served s({.sessions = 8, .perPeer = 1});
-    Socket first = s.client();
-    ASSERT_TRUE(eventually(s.counted.m, s.counted.cv, [&] { return s.counted.active == 1; }));
-    Socket second = s.client();
+    // One at once from this address: the next two wait their turn, and
+    // with as many waiting as sessions allowed the fourth is closed at once.
+    Served s({.sessions = 2, .perPeer = 1});
+    std::vector<Socket> clients;
+    for (int i = 0; i < 4; ++i) clients.push_back(s.client());
     char c;
     size_t got = 0;
-    EXPECT_EQ(second.readSome(&c, 1, got, Deadline::after(5s)), Io::Closed);
-    EXPECT_EQ(s.counted.active, 1);
-    first.close();
-    ASSERT_TRUE(eventually(s.counted.m, s.counted.cv, [&] { return s.counted.served == 1; }));
-    Socket third = s.client();
-    ASSERT_TRUE(eventually(s.counted.m, s.counted.cv, [&] { return s.counted.active == 1; }));
+    EXPECT_EQ(clients[3].readSome(&c, 1, got, Deadline::after(5s)), Io::Closed);
+    for (int ended = 0; ended < 3; ++ended) {
+      ASSERT_TRUE(eventually(s.counted.m, s.counted.cv, [&] { return s.counted.active == 1; }));
+      clients[static_cast<size_t>(ended)].close();
+      ASSERT_TRUE(eventually(s.counted.m, s.counted.cv, [&] { return s.counted.served == ended + 1; }));
+    }
+    EXPECT_EQ(s.counted.most, 1);
   }
   {
     // A session's whole time: a client that never sends is cut.

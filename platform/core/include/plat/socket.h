@@ -201,8 +201,9 @@ struct SessionLimits {
   // Sessions served at once; further connections wait in the listener's
   // backlog until one ends.
   size_t sessions = 16;
-  // Sessions at once from one peer address (0: no bound); a connection
-  // beyond it is closed at once.
+  // Sessions at once from one peer address (0: no bound).  A connection
+  // beyond it waits, without a thread, until one of its peer's sessions
+  // ends; when `sessions` connections wait so, further ones are closed.
   size_t perPeer = 0;
   // Each session's whole time (0: none): its socket's calls end by then.
   int sessionMs = 0;
