@@ -120,6 +120,11 @@ uint16_t Address::port() const {
   return 0;
 }
 
+void Address::setPort(uint16_t port) {
+  if (family() == AF_INET) reinterpret_cast<sockaddr_in*>(&storage)->sin_port = htons(port);
+  if (family() == AF_INET6) reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port = htons(port);
+}
+
 std::string Address::text() const {
   char text[INET6_ADDRSTRLEN] = {};
   if (family() == AF_INET)
@@ -189,9 +194,10 @@ Io Socket::readSome(void* data, size_t n, size_t& got, Deadline by) {
   got = 0;
   const Deadline until = by.earlier(overall_);
   for (;;) {
-    // A peer that never pauses is still stopped and cut at the deadline.
+    // A peer that never pauses is still stopped and cut at the connection's
+    // deadline; a call's own deadline that passed still takes what is there.
     if (stop_ != nullptr && stop_->raised()) return Io::Stopped;
-    if (until.passed()) return Io::TimedOut;
+    if (overall_.passed()) return Io::TimedOut;
     if (fd_ < 0) {
       error_ = EBADF;
       return Io::Error;
@@ -204,7 +210,10 @@ Io Socket::readSome(void* data, size_t n, size_t& got, Deadline by) {
     }
     if (k == 0) return Io::Closed;
     if (errno == EINTR) continue;
-    if (errno == ECONNRESET) return Io::Reset;
+    if (errno == ECONNRESET) {
+      error_ = ECONNRESET;
+      return Io::Reset;
+    }
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       error_ = errno;
       return Io::Error;
@@ -230,7 +239,7 @@ Io Socket::writeSome(const void* data, size_t n, size_t& sent, Deadline by) {
   const Deadline until = by.earlier(overall_);
   for (;;) {
     if (stop_ != nullptr && stop_->raised()) return Io::Stopped;
-    if (until.passed()) return Io::TimedOut;
+    if (overall_.passed()) return Io::TimedOut;
     if (fd_ < 0) {
       error_ = EBADF;
       return Io::Error;
@@ -242,11 +251,9 @@ Io Socket::writeSome(const void* data, size_t n, size_t& sent, Deadline by) {
       return Io::Ok;
     }
     if (k < 0 && errno == EINTR) continue;
-    if (k < 0 && errno == EPIPE) return Io::Closed;
-    if (k < 0 && errno == ECONNRESET) return Io::Reset;
     if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       error_ = errno;
-      return Io::Error;
+      return errno == EPIPE ? Io::Closed : errno == ECONNRESET ? Io::Reset : Io::Error;
     }
     const Io w = waitFor(fd_, POLLOUT, until, stop_, nullptr, error_);
     if (w != Io::Ok) return w;

@@ -85,6 +85,7 @@ struct PLAT_EXPORT Address {
 
   int family() const { return storage.ss_family; }
   uint16_t port() const;
+  void setPort(uint16_t port);
   // The address as text ("127.0.0.1", "::1"), without the port.
   std::string text() const;
 };
@@ -136,7 +137,8 @@ class PLAT_EXPORT Socket {
   bool peer(std::string& address, uint16_t& port) const;
   // The peer's address as text; "" when it cannot be read.
   std::string peerAddress() const;
-  // The errno of the last call that answered Error (or of a connect).
+  // The errno of the last call that answered Error or Reset, or of a write
+  // that answered Closed (EPIPE).
   int error() const { return error_; }
   // The socket's pending error (SO_ERROR), which reading it clears.
   int pendingError() const;
