@@ -190,8 +190,8 @@ Io Socket::wait(short events, Deadline by, short* revents) {
   return waitFor(fd_, events, by.earlier(overall_), stop_, revents, error_);
 }
 
-Io Socket::readSome(void* data, size_t n, size_t& got, Deadline by) {
-  got = 0;
+Io Socket::transfer(bool sending, void* data, size_t n, size_t& done, Deadline by) {
+  done = 0;
   const Deadline until = by.earlier(overall_);
   for (;;) {
     // A peer that never pauses is still stopped and cut at the connection's
@@ -203,25 +203,25 @@ Io Socket::readSome(void* data, size_t n, size_t& got, Deadline by) {
       return Io::Error;
     }
     if (n == 0) return Io::Ok;
-    const ssize_t k = ::recv(fd_, data, n, MSG_DONTWAIT);
+    const ssize_t k =
+        sending ? ::send(fd_, data, n, MSG_NOSIGNAL | MSG_DONTWAIT) : ::recv(fd_, data, n, MSG_DONTWAIT);
     if (k > 0) {
-      got = static_cast<size_t>(k);
+      done = static_cast<size_t>(k);
       return Io::Ok;
     }
-    if (k == 0) return Io::Closed;
-    if (errno == EINTR) continue;
-    if (errno == ECONNRESET) {
-      error_ = ECONNRESET;
-      return Io::Reset;
-    }
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    if (k == 0 && !sending) return Io::Closed;
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       error_ = errno;
-      return Io::Error;
+      if (error_ == ECONNRESET) return Io::Reset;
+      return sending && error_ == EPIPE ? Io::Closed : Io::Error;
     }
-    const Io w = waitFor(fd_, POLLIN, until, stop_, nullptr, error_);
+    const Io w = waitFor(fd_, sending ? POLLOUT : POLLIN, until, stop_, nullptr, error_);
     if (w != Io::Ok) return w;
   }
 }
+
+Io Socket::readSome(void* data, size_t n, size_t& got, Deadline by) { return transfer(false, data, n, got, by); }
 
 Io Socket::readExactly(void* data, size_t n, Deadline by) {
   auto* p = static_cast<uint8_t*>(data);
@@ -235,29 +235,7 @@ Io Socket::readExactly(void* data, size_t n, Deadline by) {
 }
 
 Io Socket::writeSome(const void* data, size_t n, size_t& sent, Deadline by) {
-  sent = 0;
-  const Deadline until = by.earlier(overall_);
-  for (;;) {
-    if (stop_ != nullptr && stop_->raised()) return Io::Stopped;
-    if (overall_.passed()) return Io::TimedOut;
-    if (fd_ < 0) {
-      error_ = EBADF;
-      return Io::Error;
-    }
-    if (n == 0) return Io::Ok;
-    const ssize_t k = ::send(fd_, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (k > 0) {
-      sent = static_cast<size_t>(k);
-      return Io::Ok;
-    }
-    if (k < 0 && errno == EINTR) continue;
-    if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      error_ = errno;
-      return errno == EPIPE ? Io::Closed : errno == ECONNRESET ? Io::Reset : Io::Error;
-    }
-    const Io w = waitFor(fd_, POLLOUT, until, stop_, nullptr, error_);
-    if (w != Io::Ok) return w;
-  }
+  return transfer(true, const_cast<void*>(data), n, sent, by);
 }
 
 Io Socket::writeAll(const void* data, size_t n, Deadline by) {

@@ -144,6 +144,9 @@ class PLAT_EXPORT Socket {
   int pendingError() const;
 
  private:
+  // One recv or send of at least a byte, waiting for the socket between tries.
+  Io transfer(bool sending, void* data, size_t n, size_t& done, Deadline by);
+
   int fd_ = -1;
   const StopSignal* stop_ = nullptr;
   Deadline overall_ = Deadline::never();
