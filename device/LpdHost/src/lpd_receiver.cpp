@@ -259,7 +259,8 @@ bool receiveJob(Peer& peer, const std::string& into, Job& job, const Limits& lim
       peer.ack(1);
       return false;
     }
-    const bool taken = sub == 0x02 ? receiveControl(peer, count, job, limits) : receiveData(peer, count, name, into, job);
+    const bool taken =
+        sub == 0x02 ? receiveControl(peer, count, job, limits) : receiveData(peer, count, name, into, job);
     if (!taken) return false;
   }
 }
@@ -304,9 +305,8 @@ int32_t Receiver::start(int32_t port, const std::string& folder, porter::LpdRece
   setFolder(folder);
   const plat::net::SessionLimits sessions{limits.sessions, limits.sessionsPerPeer, limits.sessionMs};
   thread_ = std::thread([this, sessions] {
-    plat::net::serveSessions(
-        listener_, sessions, [this](plat::net::Socket& peer) { ServeConnection(peer, this->folder(), callback_, limits_); },
-        *stop_);
+    const auto serve = [this](plat::net::Socket& peer) { ServeConnection(peer, this->folder(), callback_, limits_); };
+    plat::net::serveSessions(listener_, sessions, serve, *stop_);
   });
   return 0;
 }

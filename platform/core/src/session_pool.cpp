@@ -31,8 +31,7 @@ struct Connection {
 
 class Pool {
  public:
-  Pool(const SessionLimits& limits, const std::function<void(Socket&)>& handler)
-      : limits_(limits), handler_(handler) {}
+  Pool(const SessionLimits& limits, const std::function<void(Socket&)>& handler) : limits_(limits), handler_(handler) {}
 
   // Waits until a session may start; false once `stop` is raised.  Workers
   // that ended meanwhile are joined.
@@ -153,7 +152,7 @@ class Pool {
   std::deque<Connection> ready_;
   size_t idle_ = 0;
   bool stopping_ = false;
-  std::map<std::string, size_t> perPeer_;  // sessions open or ready, by peer
+  std::map<std::string, size_t> perPeer_;             // sessions open or ready, by peer
   std::map<std::string, std::deque<Socket>> parked_;  // oldest first
   size_t parkedCount_ = 0;
   size_t open_ = 0;

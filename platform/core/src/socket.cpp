@@ -203,8 +203,7 @@ Io Socket::transfer(bool sending, void* data, size_t n, size_t& done, Deadline b
       return Io::Error;
     }
     if (n == 0) return Io::Ok;
-    const ssize_t k =
-        sending ? ::send(fd_, data, n, MSG_NOSIGNAL | MSG_DONTWAIT) : ::recv(fd_, data, n, MSG_DONTWAIT);
+    const ssize_t k = sending ? ::send(fd_, data, n, MSG_NOSIGNAL | MSG_DONTWAIT) : ::recv(fd_, data, n, MSG_DONTWAIT);
     if (k > 0) {
       done = static_cast<size_t>(k);
       return Io::Ok;

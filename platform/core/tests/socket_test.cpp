@@ -67,7 +67,9 @@ TEST(Socket, ListensAndConnectsOnEachFamily) {
     Listener l;
     ASSERT_EQ(Listener::open(k.listen, 0, 4, l), 0);
     Socket c, s;
-    ASSERT_EQ(plat::net::connect(k.connect, l.port(), Deadline::after(5s), c, k.v6 ? plat::net::Family::V6 : plat::net::Family::V4), 0);
+    ASSERT_EQ(plat::net::connect(k.connect, l.port(), Deadline::after(5s), c,
+                                 k.v6 ? plat::net::Family::V6 : plat::net::Family::V4),
+              0);
     ASSERT_EQ(l.accept(s, Deadline::after(5s)), Io::Ok);
     EXPECT_EQ(c.writeAll("ping", 4, Deadline::after(5s)), Io::Ok);
     char got[4];
@@ -193,7 +195,8 @@ struct Served {
   explicit Served(plat::net::SessionLimits limits) {
     if (Listener::open("127.0.0.1", 0, 16, listener) != 0) return;
     thread = std::thread([this, limits] {
-      plat::net::serveSessions(listener, limits, [this](Socket& s) { counted(s); }, stop);
+      plat::net::serveSessions(
+          listener, limits, [this](Socket& s) { counted(s); }, stop);
     });
   }
   ~Served() {

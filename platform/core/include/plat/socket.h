@@ -168,8 +168,7 @@ struct LocalPorts {
 PLAT_EXPORT int connect(const Address& to, Deadline by, Socket& out, LocalPorts* local = nullptr,
                         const StopSignal* stop = nullptr);
 // Connects to each address of `host` in turn until one answers.
-PLAT_EXPORT int connect(const std::string& host, uint16_t port, Deadline by, Socket& out,
-                        Family family = Family::Any);
+PLAT_EXPORT int connect(const std::string& host, uint16_t port, Deadline by, Socket& out, Family family = Family::Any);
 
 class PLAT_EXPORT Listener {
  public:
