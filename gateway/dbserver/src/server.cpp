@@ -259,7 +259,7 @@ bool checkAnswer(CServerProtocol& pair, const ServerSettings& settings) {
 // oldest of all when the most of all wait.
 class PendingReplies {
  public:
-  explicit PendingReplies(int lifetimeMs) : lifetime_(lifetimeMs) {}
+  PendingReplies(plat::net::Listener& replies, int lifetimeMs) : replies_(replies), lifetime_(lifetimeMs) {}
 
   void add(plat::net::Socket socket) {
     Pending p{std::move(socket), {}, 0, std::chrono::steady_clock::now()};
@@ -286,8 +286,11 @@ class PendingReplies {
 
   // The reply connection of a request connection: the one from the same
   // address whose port the client named in its first two bytes, else the
-  // oldest from that address; waits for one until `by`.
+  // oldest from that address; waits for one until `by`.  A client connects
+  // its reply connection before its request connection, so those that the
+  // system already holds are taken first: the client's own is among them.
   plat::net::Socket take(const std::string& address, uint16_t named, Deadline by) {
+    for (plat::net::Socket s; replies_.accept(s, Deadline::after(milliseconds(0))) == Io::Ok;) add(std::move(s));
     std::unique_lock lock(mutex_);
     for (;;) {
       auto match = pending_.end();
@@ -325,6 +328,7 @@ class PendingReplies {
     std::chrono::steady_clock::time_point since;
   };
 
+  plat::net::Listener& replies_;
   const milliseconds lifetime_;
   std::mutex mutex_;
   std::condition_variable arrived_;
@@ -334,7 +338,6 @@ class PendingReplies {
 
 // Accepts reply connections on the well-known port until stopped.
 void acceptReplies(plat::net::Listener& replies, PendingReplies& pending, const plat::net::StopSignal& stop) {
-  replies.watch(&stop);
   for (;;) {
     plat::net::Socket socket;
     const Io io = replies.accept(socket, Deadline::after(kExpiryPoll));
@@ -442,7 +445,8 @@ HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context)
   plat::net::Listener* replies = listener.reply().listener();
   plat::net::Listener* requests = listener.request().listener();
   if (replies == nullptr || requests == nullptr) return E_FAIL;
-  PendingReplies pending(kPendingLifetimes * context.settings.handshakeTimeoutMs);
+  replies->watch(&context.stop);
+  PendingReplies pending(*replies, kPendingLifetimes * context.settings.handshakeTimeoutMs);
   std::thread replyThread;
   try {
     replyThread = std::thread([&] { acceptReplies(*replies, pending, context.stop); });

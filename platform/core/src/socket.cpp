@@ -335,7 +335,7 @@ int connect(const std::string& host, uint16_t port, Deadline by, Socket& out, Fa
 
 // --- listening ---
 
-Listener::Listener(Listener&& other) noexcept : fd_(other.fd_), stop_(other.stop_), error_(other.error_) {
+Listener::Listener(Listener&& other) noexcept : fd_(other.fd_), stop_(other.stop_), error_(other.error_.load()) {
   other.fd_ = -1;
 }
 
@@ -344,7 +344,7 @@ Listener& Listener::operator=(Listener&& other) noexcept {
     close();
     fd_ = other.fd_;
     stop_ = other.stop_;
-    error_ = other.error_;
+    error_ = other.error_.load();
     other.fd_ = -1;
   }
   return *this;
@@ -411,7 +411,9 @@ Io Listener::accept(Socket& out, Deadline by) {
       default: error_ = error; return Io::Error;
     }
     if (error == EAGAIN) {
-      const Io w = waitFor(fd_, POLLIN, by, stop_, nullptr, error_);
+      int waitError = 0;
+      const Io w = waitFor(fd_, POLLIN, by, stop_, nullptr, waitError);
+      if (w == Io::Error) error_ = waitError;
       if (w != Io::Ok) return w;
     }
   }

@@ -192,13 +192,14 @@ class PLAT_EXPORT Listener {
   void watch(const StopSignal* stop) { stop_ = stop; }
 
   // One connection; the new socket watches the listener's stop signal.
+  // Several threads may accept from one listener at once.
   Io accept(Socket& out, Deadline by);
   int error() const { return error_; }
 
  private:
   int fd_ = -1;
   const StopSignal* stop_ = nullptr;
-  int error_ = 0;
+  std::atomic<int> error_{0};
 };
 
 struct SessionLimits {
