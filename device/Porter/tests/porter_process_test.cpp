@@ -96,8 +96,6 @@ TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
 }
 
 TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
-  // The session start keeps what waits in the device's memory.
-  options.numbers["Erase File"] = 0;
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 3}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));

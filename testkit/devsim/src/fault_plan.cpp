@@ -23,9 +23,11 @@ struct ActionShape {
   bool ms;
 };
 constexpr ActionShape kActions[] = {
-    {"nak", true, false},     {"silent", true, false}, {"can", false, false},     {"ack-only", true, false},
-    {"badsum", true, false},  {"pieces", true, true},  {"late-ack", false, true}, {"late-answer", false, true},
-    {"unplug", false, false}, {"enq", false, false},   {"direct", false, false},  {"sleep", false, true},
+    {"nak", true, false},      {"silent", true, false},      {"can", false, false},
+    {"ack-only", true, false}, {"badsum", true, false},      {"pieces", true, true},
+    {"late-ack", false, true}, {"late-answer", false, true}, {"unplug", false, false},
+    {"enq", false, false},     {"direct", false, false},     {"sleep", false, true},
+    {"takes", false, true},    {"result", true, false},      {"outcome-at-end", false, false},
 };
 
 std::vector<uint16_t> numberList(const std::string& text) {

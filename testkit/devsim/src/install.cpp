@@ -4,9 +4,11 @@
 #include <mfp/settings.h>
 
 #include <plat/path.h>
+#include <plat/profile.h>
 #include <plat/registry.h>
 
 #include <dirent.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace devsim {
@@ -46,7 +48,8 @@ Installed installDeviceStack(const InstallOptions& options) {
     return out;
   }
   if (!linkFolderContents(program, out.folder, out.error)) return out;
-  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(plat::path::join(out.folder, "PtlCtrl.cfg"));
+  const std::string cfg = plat::path::join(out.folder, mfp::kPtlCtrlFileName);
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
   if (keys.subkey.empty() || keys.mfpSubkey.empty()) {
     out.error = "PtlCtrl.cfg names no registry keys";
     return out;
@@ -64,9 +67,22 @@ Installed installDeviceStack(const InstallOptions& options) {
   sub.setString("Port Name", options.portName);
   sub.setString("Lpt DLL Name", options.lptDllName);
   sub.setString("USB DLL Name", options.usbDllName);
+  // The job matrix as the shipped file seeds it, so that the installed rows
+  // are those the port server reads.
+  for (const char* row : mfp::kJobMatrixSettings) sub.setString(row, plat::profile::getText(keys.subkey, row, "", cfg));
   for (const auto& [name, value] : options.numbers) sub.setDword(name, value);
   for (const auto& [name, value] : options.texts) sub.setString(name, value);
   mfpKey.setString("Directory Path", out.folder + "/");
+  for (auto [name, relative, into] : {std::tuple{"In Data Path", &options.inFolder, &out.inFolder},
+                                      std::tuple{"Out Data Path", &options.outFolder, &out.outFolder},
+                                      std::tuple{"Scanner Data Path", &options.scanFolder, &out.scanFolder}}) {
+    *into = plat::path::join(plat::path::suiteRoot(), *relative);
+    if (!plat::path::ensureFolder(*into)) {
+      out.error = "cannot make " + *into;
+      return out;
+    }
+    mfpKey.setString(name, *into + "/");
+  }
   out.ok = true;
   return out;
 }

@@ -17,6 +17,7 @@ inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kNotCarried = -1;    // the command did not reach the device (ErrorCode 0xFFFF)
 inline constexpr int32_t kDeviceError = -2;   // the device answered with an error (code in ErrorCode)
 inline constexpr int32_t kDeviceFull = -101;  // the device's free memory is below one command buffer
+inline constexpr uint16_t kMemoryFullCode = 70;  // the job's code then, and ErrorCode
 inline constexpr int32_t kNoMemory = -200;
 inline constexpr int32_t kLinkBroken = 24;    // the device broke the link off
 // Files.

@@ -39,6 +39,12 @@ namespace devsim {
 //   sleep MS       power save: the first such frame puts the device to
 //                  sleep, and it stays silent to everything (frames, BEL)
 //                  until MS ms later, when it is awake again
+// Actions of the fax side, given with "code 9" (MemorySend) or "any", shape
+// the transmissions of stored documents (fax_device.h):
+//   takes MS       a transmission runs for MS ms
+//   result N       it ends with the device's result word N (3: line busy)
+//                  and no page sent
+//   outcome-at-end while it runs, JobStatus reports result 0 and 0 pages
 // Lines starting with '#' and empty lines are skipped.
 struct FaultRule {
   enum class Select { Frame, Code, Any } select = Select::Any;
@@ -137,6 +143,7 @@ class Device {
   void setRecordFile(std::string path);
 
   const DeviceProfile& profile() const { return profile_; }
+  const FaultPlan& plan() const { return plan_; }
   bool sessionOpen() const { return sessionOpen_; }
   void setSessionOpen(bool open) { sessionOpen_ = open; }
 
