@@ -69,21 +69,29 @@ TEST_F(SessionTest, AnOpenSessionSkipsTheStartAndTheCleanUp) {
 
 TEST_F(SessionTest, AReceivedFaxWaitingInTheDeviceSurvivesTheCleanUp) {
   ASSERT_NO_FATAL_FAILURE(start());
-  dev([](devsim::FaxState& s) {
-    s.files[3] = {};  // left by an earlier send
-    s.receiveJob = 0x44;
-    s.waiting[21].pages.resize(1);  // listed among the files
-  });
-  ASSERT_EQ(init(), 0);
-  dev([](devsim::FaxState& s) {
-    EXPECT_TRUE(s.erased.empty());
-    EXPECT_EQ(s.waiting.count(21), 1u);
-  });
-  // Once it is gone, the next new session erases what earlier sends left.
-  EXPECT_EQ(exit(), 0);
-  dev([](devsim::FaxState& s) { s.waiting.clear(); });
-  ASSERT_EQ(init(), 0);
-  dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{3})); });
+  // A device that lists its received documents among its files, and one
+  // that does not.
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed);
+    dev([&](devsim::FaxState& s) {
+      s.files[3] = {};  // left by an earlier send
+      s.erased.clear();
+      s.receiveJob = 0x44;
+      s.waiting[21].pages.resize(1);
+      s.listWaiting = listed;
+    });
+    ASSERT_EQ(init(), 0);
+    dev([](devsim::FaxState& s) {
+      EXPECT_TRUE(s.erased.empty());
+      EXPECT_EQ(s.waiting.count(21), 1u);
+    });
+    // Once it is gone, the next new session erases what earlier sends left.
+    EXPECT_EQ(exit(), 0);
+    dev([](devsim::FaxState& s) { s.waiting.clear(); });
+    ASSERT_EQ(init(), 0);
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{3})); });
+    EXPECT_EQ(exit(), 0);
+  }
 }
 
 TEST_F(SessionTest, WithEraseFileOffTheCleanUpKeepsTheDocuments) {

@@ -71,6 +71,10 @@ bool FaultPlan::parse(const std::string& text, FaultPlan& out, std::string& erro
       rule.select = w[0] == "frame" ? FaultRule::Select::Frame : FaultRule::Select::Code;
       if (!parseNumber(w[1], rule.which)) return fail("not a number: " + w[1]);
       i = 2;
+      if (rule.select == FaultRule::Select::Code && i + 1 < w.size() && w[i] == "from") {
+        if (!parseNumber(w[i + 1], rule.from) || rule.from == 0) return fail("bad frame after from: " + w[i + 1]);
+        i += 2;
+      }
     } else {
       return fail("expected \"frame N\", \"code N\" or \"any\"");
     }

@@ -164,7 +164,8 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       put16(rep.params, s.freeKilobytes);
       std::vector<uint16_t> frns;
       for (const auto& [frn, doc] : s.files) frns.push_back(frn);
-      for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
+      if (s.listWaiting)
+        for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
       put16(rep.params, static_cast<uint32_t>(frns.size()));
       for (uint16_t f : frns) put16(rep.params, f);
       return rep;

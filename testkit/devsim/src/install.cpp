@@ -50,16 +50,17 @@ Installed installDeviceStack(const InstallOptions& options) {
   if (!linkFolderContents(program, out.folder, out.error)) return out;
   const std::string cfg = plat::path::join(out.folder, mfp::kPtlCtrlFileName);
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
-  if (keys.subkey.empty() || keys.mfpSubkey.empty()) {
+  if (keys.subkey.empty() || keys.mfpSubkey.empty() || keys.faxSubkey.empty()) {
     out.error = "PtlCtrl.cfg names no registry keys";
     return out;
   }
   out.subkey = keys.subkey;
   out.mfpSubkey = keys.mfpSubkey;
   using plat::registry::Key;
-  Key sub, mfpKey;
+  Key sub, mfpKey, faxKey;
   if (Key::create(plat::registry::Hive::LocalMachine, keys.subkey, sub) != plat::registry::Result::Ok ||
-      Key::create(plat::registry::Hive::LocalMachine, keys.mfpSubkey, mfpKey) != plat::registry::Result::Ok) {
+      Key::create(plat::registry::Hive::LocalMachine, keys.mfpSubkey, mfpKey) != plat::registry::Result::Ok ||
+      Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, faxKey) != plat::registry::Result::Ok) {
     out.error = "cannot write the registry";
     return out;
   }
@@ -73,6 +74,10 @@ Installed installDeviceStack(const InstallOptions& options) {
   for (const auto& [name, value] : options.numbers) sub.setDword(name, value);
   for (const auto& [name, value] : options.texts) sub.setString(name, value);
   mfpKey.setString("Directory Path", out.folder + "/");
+  // Received faxes are entered in the receive journal, which the fax
+  // program's folder (the program folder here) holds.
+  mfpKey.setDword("DataBase Reg", 2);
+  faxKey.setString("SOFTWARE NAME", plat::path::join(out.folder, "Dispatcher"));
   for (auto [name, relative, into] : {std::tuple{"In Data Path", &options.inFolder, &out.inFolder},
                                       std::tuple{"Out Data Path", &options.outFolder, &out.outFolder},
                                       std::tuple{"Scanner Data Path", &options.scanFolder, &out.scanFolder}}) {

@@ -116,9 +116,11 @@ struct FaxState {
   std::map<uint16_t, uint16_t> sentFrn;  // job -> document sent
   std::map<uint16_t, uint32_t> enquiries;
   std::map<uint16_t, std::chrono::steady_clock::time_point> sentAt;
-  // Received documents by reference number, and the job that announces them.
+  // Received documents by reference number, and the job that announces them;
+  // whether ListFiles lists them among the device's files.
   std::map<uint16_t, WaitingDocument> waiting;
   uint16_t receiveJob = 0;
+  bool listWaiting = true;
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> prints;  // job, MemoryPrint parameters
   std::map<uint16_t, Channel> channels;
   std::vector<ErrorRule> errors;

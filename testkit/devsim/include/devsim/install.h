@@ -3,8 +3,10 @@
 // the set-up script: the registry keys that PtlCtrl.cfg names, with
 // "Directory Path" a folder of the suite root that holds links to every file
 // of the program folder (so each suite root has its own PtlLog.log), the
-// job matrix as PtlCtrl.cfg seeds it, and the data folders inside the suite
-// root.
+// job matrix as PtlCtrl.cfg seeds it, the data folders inside the suite
+// root, received faxes entered in the receive journal, and the fax program
+// ("SOFTWARE NAME", whose folder holds the journal library) in the program
+// folder.
 #include <cstdint>
 #include <map>
 #include <string>
