@@ -81,7 +81,7 @@ bool BpdImage::fixUp() {
   {
     const uint32_t off = u32(hdr::kPpdPath);
     bool ended = false;
-    for (uint32_t at = off; off && at + 2 <= bytes_.size(); at += 2)
+    for (uint64_t at = off; off && at + 2 <= bytes_.size(); at += 2)
       if (!plat::bytes::le16(&bytes_[at])) {
         ended = true;
         break;

@@ -17,8 +17,14 @@ namespace {
 constexpr size_t kDicLeadShort = 4;
 constexpr size_t kDicLeadLong = 8;
 
-// Traces up to 512 bytes, 16 to a line: the bytes in hex, then as
-// characters with "." for those that do not print.
+size_t DicSizeFor(const char* what, uint32_t infoType, uint32_t wanted, size_t size) {
+  if (infoType == wanted) return size;
+  DkTrace("%s: unknown info type %u\n", what, infoType);
+  return 0;
+}
+
+}  // namespace
+
 void DumpDicHex(const uint8_t* bytes, size_t size) {
   if (!bytes) return;
   if (size > kDicDumpLimit) size = kDicDumpLimit;
@@ -41,14 +47,6 @@ void DumpDicHex(const uint8_t* bytes, size_t size) {
     DkTrace("%s\n", line);
   }
 }
-
-size_t DicSizeFor(const char* what, uint32_t infoType, uint32_t wanted, size_t size) {
-  if (infoType == wanted) return size;
-  DkTrace("%s: unknown info type %u\n", what, infoType);
-  return 0;
-}
-
-}  // namespace
 
 uint32_t DicOpenError(int32_t status) {
   // The finer code spells the status's digits in hex: -21 gives 0x40021.

@@ -162,6 +162,10 @@ static_assert(sizeof(DIC_MSG_DATA_PORT_CLOSE_RES) == 8 && sizeof(DIC_MSG_DATA_SE
 static_assert(sizeof(DIC_MSG_DATA_SEND_RES) == 20 && sizeof(DIC_MSG_DATA_SEND_PROGRESS) == 32);
 static_assert(sizeof(DIC_MSG_DATA_ONOFFLINE_REQ) == 12 && sizeof(DIC_MSG_DATA_ONOFFLINE_RES) == 16);
 
+// Traces up to 512 bytes, 16 to a line: the bytes in hex, then as
+// characters with "." for those that do not print.
+void DumpDicHex(const uint8_t* bytes, size_t size);
+
 // The name of a message id ("L_DIC_MSG_PORT_OPEN_REQ"), "Unknown" for others.
 const char* DicMessageName(uint32_t msgId);
 
