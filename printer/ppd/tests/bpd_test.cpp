@@ -158,7 +158,7 @@ TEST(BpdFixUp, BadOffsetsBecomeNull) {
   // character's offset would wrap.
   for (uint32_t far : {0xFFFFFFFFu, 0xFFFFFFFEu}) {
     auto wrap = bytes;
-    ppd::putU32(&wrap[ppd::hdr::kPpdPath], far);
+    plat::bytes::putLe32(&wrap[ppd::hdr::kPpdPath], far);
     auto wrapped = ppd::loadBpdBytes(wrap, PpdVariant::kFirst);
     ASSERT_TRUE(wrapped);
     EXPECT_TRUE(wrapped->ppdPath().empty());
