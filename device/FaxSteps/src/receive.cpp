@@ -79,7 +79,7 @@ bool write32At(plat::file::File& f, uint64_t at, uint32_t v) {
 int32_t SeqRecvProc(Steps& s) {
   mfp::MfpJobBlock& jb = s.job();
   uint8_t frn[2];
-  putLe16(frn, jb.InFrn);
+  plat::bytes::putLe16(frn, jb.InFrn);
   Reception rx{s, {}, {}, s.inRow()[in_row::JobId.offset] == '1'};
   int r = s.send(mfp::MemoryUpload, 0, jb.InJobNumber, frn, Check::CommonClears);
   if (r != kOk) return rx.fail(r);

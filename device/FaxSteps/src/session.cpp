@@ -122,8 +122,8 @@ int openSession(Steps& s) {
   for (uint16_t frn : files)
     if (s.eraseFile(frn) != kOk) break;
   std::vector<uint8_t> params(20, ' ');
-  appendLe16(params, s.port().MachineSetUpFlags);
-  for (uint16_t w : {255, 7, 7, 255}) appendLe16(params, w);
+  plat::bytes::appendLe16(params, s.port().MachineSetUpFlags);
+  for (uint16_t w : {255, 7, 7, 255}) plat::bytes::appendLe16(params, w);
   params.push_back(0);
   return s.send(mfp::SetSessionParameters, 0x8000, 0, params, Check::Short);
 }

@@ -8,6 +8,7 @@
 #include "upload.h"
 
 #include <libtiff_files.h>
+#include <plat/bytes.h>
 #include <plat/library.h>
 #include <testkit/fixture.h>
 #include <testkit/tiff_builder.h>
@@ -148,14 +149,10 @@ TEST(RowNumbers, DecimalTextFields) {
   EXPECT_EQ(field(row, out_row::CSPages), "123");
 }
 
-uint32_t le32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-uint16_t le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 // The value field of the entry with `tag` in a block.
 uint32_t tagValue(const Bytes& b, uint16_t tag) {
-  for (size_t i = 0; i < le16(b, 0); ++i)
-    if (le16(b, 2 + 12 * i) == tag) return le32(b, 2 + 12 * i + 8);
+  for (size_t i = 0; i < plat::bytes::le16(&b[0]); ++i)
+    if (plat::bytes::le16(&b[2 + 12 * i]) == tag) return plat::bytes::le32(&b[2 + 12 * i + 8]);
   return 0xDEADBEEF;
 }
 
@@ -169,20 +166,20 @@ TEST(Directory, FaxBlockLayout) {
   std::string error;
   ASSERT_TRUE(BuildDirectory(setup, 8, 2, 3, "2026/12/15 10:11:12", block, error));
   ASSERT_EQ(block.size(), kFaxDirectorySize);
-  EXPECT_EQ(le16(block, 0), 19);
+  EXPECT_EQ(plat::bytes::le16(&block[0]), 19);
   EXPECT_EQ(tagValue(block, 256) & 0xFFFF, 1728u);
   EXPECT_EQ(tagValue(block, 257) & 0xFFFF, 1145u);
   EXPECT_EQ(tagValue(block, 259) & 0xFFFF, 3u);
   EXPECT_EQ(tagValue(block, 266) & 0xFFFF, 2u);
   EXPECT_EQ(tagValue(block, 273), 8u + 304);
   EXPECT_EQ(tagValue(block, 282), 8u + 268);
-  EXPECT_EQ(le32(block, 268), 204u);
-  EXPECT_EQ(le32(block, 276), 196u);
+  EXPECT_EQ(plat::bytes::le32(&block[268]), 204u);
+  EXPECT_EQ(plat::bytes::le32(&block[276]), 196u);
   EXPECT_EQ(tagValue(block, 292), 5u);
   EXPECT_EQ(tagValue(block, 297), 2u | 3u << 16);
   EXPECT_EQ(tagValue(block, 306), 8u + 284);
   EXPECT_EQ(std::string(block.begin() + 284, block.begin() + 303), "2026/12/15 10:11:12");
-  EXPECT_EQ(le32(block, kFaxNextAt), 0u);
+  EXPECT_EQ(plat::bytes::le32(&block[kFaxNextAt]), 0u);
   // MMR carries T6Options; an unknown length is 0xFFFF.
   setup.coding = kCodingMmr;
   setup.length = 500;
@@ -202,17 +199,17 @@ TEST(Directory, ColourBlockLayout) {
   std::string error;
   ASSERT_TRUE(BuildDirectory(setup, 1000, 1, 1, "", block, error));
   ASSERT_EQ(block.size(), kColourDirectorySize);
-  EXPECT_EQ(le16(block, 0), 20);
+  EXPECT_EQ(plat::bytes::le16(&block[0]), 20);
   EXPECT_EQ(tagValue(block, 259) & 0xFFFF, 7u);
   EXPECT_EQ(tagValue(block, 277) & 0xFFFF, 3u);
   EXPECT_EQ(tagValue(block, 322) & 0xFFFF, 640u);
   EXPECT_EQ(tagValue(block, 323) & 0xFFFF, 480u);
   EXPECT_EQ(tagValue(block, 324), 1000u + 322);
   EXPECT_EQ(tagValue(block, 258), 1000u + 246);
-  EXPECT_EQ(le16(block, 246), 8);
-  EXPECT_EQ(le32(block, 286), 240u);  // 0x8000 + 128: 240 x 240
-  EXPECT_EQ(le32(block, 294), 240u);
-  EXPECT_EQ(le16(block, kColourCountAt - 8), 325);
+  EXPECT_EQ(plat::bytes::le16(&block[246]), 8);
+  EXPECT_EQ(plat::bytes::le32(&block[286]), 240u);  // 0x8000 + 128: 240 x 240
+  EXPECT_EQ(plat::bytes::le32(&block[294]), 240u);
+  EXPECT_EQ(plat::bytes::le16(&block[kColourCountAt - 8]), 325);
 }
 
 TEST(Directory, CodesOutsideTheMapsAreRefused) {
@@ -407,8 +404,8 @@ TEST_F(LengthPassTest, CountsLinesAndLeavesAnOverlongPage) {
   ASSERT_TRUE(testkit::writeFile(path, std::string(file.begin(), file.end())));
   EXPECT_EQ(SetImageLengths(path, decompress), kTiffNotDecoded);
   const std::string after = testkit::readFile(path);
-  EXPECT_EQ(uint8_t(after[first.lengthValueAt]) | uint8_t(after[first.lengthValueAt + 1]) << 8, 333);
-  EXPECT_EQ(uint8_t(after[second.lengthValueAt]) | uint8_t(after[second.lengthValueAt + 1]) << 8, 0xFFFF);
+  EXPECT_EQ(plat::bytes::le16(&after[first.lengthValueAt]), 333);
+  EXPECT_EQ(plat::bytes::le16(&after[second.lengthValueAt]), 0xFFFF);
   EXPECT_EQ(SetImageLengths(rootPath("none.tif"), decompress), kTiffReadFailed);
 }
 

@@ -3,6 +3,7 @@
 #include "chain.h"
 
 #include <mfp/command_client.h>
+#include <plat/bytes.h>
 #include <plat/process.h>
 
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ TEST_F(SessionTest, NewSessionCleansTheDeviceAndSetsItsParameters) {
     EXPECT_EQ(s.erased, (std::vector<uint16_t>{3, 4}));
     ASSERT_EQ(s.sessionParameters.size(), 1u);
     Bytes expected(20, ' ');
-    for (uint16_t w : {0x0013, 255, 7, 7, 255}) {
-      expected.push_back(uint8_t(w));
-      expected.push_back(uint8_t(w >> 8));
-    }
+    for (uint16_t w : {0x0013, 255, 7, 7, 255}) plat::bytes::appendLe16(expected, w);
     expected.push_back(0);
     EXPECT_EQ(s.sessionParameters[0], expected);
   });

@@ -5,6 +5,7 @@
 #include <mfp/command_buffers.h>
 #include <mfp/settings.h>
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/path.h>
 
@@ -61,7 +62,7 @@ void releaseOwn(const JobOwners& owners, int kind, int32_t pid) {
 int writeCapaTable(const mfp::MfpPortBlock& port, const uint8_t* frame, size_t length, const char* name) {
   if (port.OutputTimer == 0) return 0;
   if (frame == nullptr || length < 12 || frame[0] != mfp::STX) return -2;
-  const uint16_t p = static_cast<uint16_t>(frame[10] | (frame[11] << 8));
+  const uint16_t p = plat::bytes::le16(frame + 10);
   const size_t n = std::min<size_t>(p, length - 12);
   const std::string path = plat::path::join(port.LogDirectory, name);
   const plat::file::Status s = plat::file::replaceContent(path, std::span<const uint8_t>(frame + 12, n));

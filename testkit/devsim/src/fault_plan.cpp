@@ -1,6 +1,7 @@
 // The fault plan's text format and the device profile.
 #include <devsim/device.h>
 
+#include <plat/bytes.h>
 #include <plat/profile.h>
 
 #include <charconv>
@@ -140,19 +141,12 @@ std::vector<uint8_t> DeviceProfile::localCapabilities() const {
   // kilobytes at 38, the count of command entries at 40, the entries from
   // 42, then the name with a length byte.
   std::vector<uint8_t> p(42, 0);
-  auto put = [&](size_t at, uint16_t v) {
-    p[at] = static_cast<uint8_t>(v);
-    p[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  put(22, downloadWords[0]);
-  put(24, downloadWords[1]);
-  put(26, downloadWords[2]);
-  put(38, bufferKilobytes);
+  plat::bytes::putLe16(&p[22], downloadWords[0]);
+  plat::bytes::putLe16(&p[24], downloadWords[1]);
+  plat::bytes::putLe16(&p[26], downloadWords[2]);
+  plat::bytes::putLe16(&p[38], bufferKilobytes);
   p[40] = static_cast<uint8_t>(std::min<size_t>(commands.size(), 255));
-  for (size_t i = 0; i < p[40]; ++i) {
-    p.push_back(static_cast<uint8_t>(commands[i]));
-    p.push_back(static_cast<uint8_t>(commands[i] >> 8));
-  }
+  for (size_t i = 0; i < p[40]; ++i) plat::bytes::appendLe16(p, commands[i]);
   const size_t n = std::min<size_t>(name.size(), 255);
   p.push_back(static_cast<uint8_t>(n));
   p.insert(p.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n));

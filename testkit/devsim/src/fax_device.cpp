@@ -3,6 +3,8 @@
 
 #include <mfp/command_block.h>
 #include <mfp/settings.h>
+#include <plat/bytes.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,22 +18,17 @@ constexpr uint16_t kNoDocument = 0x12;
 constexpr uint16_t kBadFlags = 0x13;
 constexpr uint16_t kPartTaken = 0x14;
 
-void put16(std::vector<uint8_t>& v, uint32_t w) {
-  v.push_back(static_cast<uint8_t>(w));
-  v.push_back(static_cast<uint8_t>(w >> 8));
-}
+// A word or text field of an answer that grows to hold it.
 void set16(std::vector<uint8_t>& v, size_t at, uint32_t w) {
   if (v.size() < at + 2) v.resize(at + 2, 0);
-  v[at] = static_cast<uint8_t>(w);
-  v[at + 1] = static_cast<uint8_t>(w >> 8);
+  plat::bytes::putLe16(&v[at], static_cast<uint16_t>(w));
 }
 void setText(std::vector<uint8_t>& v, size_t at, const std::string& s, size_t width) {
   if (v.size() < at + width) v.resize(at + width, 0);
-  std::memcpy(v.data() + at, s.data(), std::min(s.size(), width));
+  plat::text::putField(reinterpret_cast<char*>(v.data() + at), width, s, '\0');
 }
-uint16_t word(const std::vector<uint8_t>& p, size_t at) {
-  return at + 1 < p.size() ? static_cast<uint16_t>(p[at] | (p[at + 1] << 8)) : 0;
-}
+// A word of a request's parameters; 0 beyond them.
+uint16_t word(const std::vector<uint8_t>& p, size_t at) { return at + 1 < p.size() ? plat::bytes::le16(&p[at]) : 0; }
 void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
   if (v.size() < at + 3) v.resize(at + 3, 0);
   if (bps == 0 || bps % 2400 != 0 || bps / 2400 > 24) return;
@@ -155,19 +152,19 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       return r.params.size() == 31 && r.flags == 0x8000 ? Reply{} : Reply::error(kBadParameters);
     case mfp::ListJobs: {
       Reply rep;
-      put16(rep.params, static_cast<uint32_t>(s.jobs.size()));
-      for (uint16_t j : s.jobs) put16(rep.params, j);
+      plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(s.jobs.size()));
+      for (uint16_t j : s.jobs) plat::bytes::appendLe16(rep.params, j);
       return rep;
     }
     case mfp::ListFiles: {
       Reply rep;
-      put16(rep.params, s.freeKilobytes);
+      plat::bytes::appendLe16(rep.params, s.freeKilobytes);
       std::vector<uint16_t> frns;
       for (const auto& [frn, doc] : s.files) frns.push_back(frn);
       if (s.listWaiting)
         for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
-      put16(rep.params, static_cast<uint32_t>(frns.size()));
-      for (uint16_t f : frns) put16(rep.params, f);
+      plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(frns.size()));
+      for (uint16_t f : frns) plat::bytes::appendLe16(rep.params, f);
       return rep;
     }
     case mfp::CancelJob:
@@ -220,7 +217,7 @@ Reply FaxDevice::download(const Request& r) {
   doc.job = r.job;
   for (size_t i = 0; i < 4; ++i) doc.downloadParams.push_back(word(r.params, 2 * i));
   Reply rep;
-  put16(rep.params, frn);
+  plat::bytes::appendLe16(rep.params, frn);
   return rep;
 }
 
@@ -290,15 +287,15 @@ Reply FaxDevice::enquiry(const Request& r) {
   Reply rep;
   // An enquiry for job 0 asks whether anything was received.
   if ((r.job == s.receiveJob || r.job == 0) && s.receiveJob != 0 && !s.waiting.empty()) {
-    put16(rep.params, 0x0004);
-    put16(rep.params, s.waiting.begin()->first);
+    plat::bytes::appendLe16(rep.params, 0x0004);
+    plat::bytes::appendLe16(rep.params, s.waiting.begin()->first);
     rep.job = s.receiveJob;
     return rep;
   }
   uint16_t status = 0;
   if (s.sentFrn.count(r.job)) status = transmitting(r.job, true) ? 0x0001 : 0x0002;
-  put16(rep.params, status);
-  put16(rep.params, 0);
+  plat::bytes::appendLe16(rep.params, status);
+  plat::bytes::appendLe16(rep.params, 0);
   return rep;
 }
 
@@ -319,7 +316,8 @@ Reply FaxDevice::uploadSetup(const Request& r) {
   const WaitingPage& page = w->second.pages[fetchPage_];
   fetchAt_ = 0;
   Reply rep;
-  for (uint16_t v : {page.resolution, page.length, page.width, page.coding, uint16_t(0), page.word10}) put16(rep.params, v);
+  for (uint16_t v : {page.resolution, page.length, page.width, page.coding, uint16_t(0), page.word10})
+    plat::bytes::appendLe16(rep.params, v);
   return rep;
 }
 
@@ -361,7 +359,7 @@ Reply FaxDevice::channel(const Request& r) {
     c.data.insert(c.data.end(), r.params.begin(), r.params.begin() + static_cast<std::ptrdiff_t>(c.takeLimit));
     c.blockFlags.push_back(r.flags);
     Reply e = Reply::error(kPartTaken, r.job);
-    put16(e.params, static_cast<uint32_t>(c.takeLimit));
+    plat::bytes::appendLe16(e.params, static_cast<uint32_t>(c.takeLimit));
     return e;
   }
   c.data.insert(c.data.end(), r.params.begin(), r.params.end());
@@ -369,7 +367,7 @@ Reply FaxDevice::channel(const Request& r) {
   Reply rep;
   if (state_.channelService && state_.channelService(c, r.params, rep.params)) return rep;
   if (r.params.empty()) return rep;  // a poll: nothing to give
-  put16(rep.params, static_cast<uint32_t>(r.params.size()));
+  plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(r.params.size()));
   return rep;
 }
 

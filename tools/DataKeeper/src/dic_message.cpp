@@ -2,6 +2,9 @@
 
 #include "datakeeper/trace.h"
 
+#include <plat/bytes.h>
+#include <plat/text.h>
+
 #include <cstring>
 #include <new>
 
@@ -13,12 +16,6 @@ namespace {
 // the open and close records, the data id and the info type for the others.
 constexpr size_t kDicLeadShort = 4;
 constexpr size_t kDicLeadLong = 8;
-
-uint32_t ReadDicU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 size_t DicSizeFor(const char* what, uint32_t infoType, uint32_t wanted, size_t size) {
   if (infoType == wanted) return size;
@@ -85,25 +82,20 @@ const char* DicMessageName(uint32_t msgId) {
 
 CDICHeader::~CDICHeader() = default;
 
-uint32_t CDICHeader::MsgId() const { return m_dwSize >= 8 ? ReadDicU32(m_pBuff) : 0; }
+uint32_t CDICHeader::MsgId() const { return m_dwSize >= 8 ? plat::bytes::le32(m_pBuff) : 0; }
 
-uint32_t CDICHeader::PortInfoType() const { return m_dwSize >= 8 ? ReadDicU32(m_pBuff + 4) : 0; }
+uint32_t CDICHeader::PortInfoType() const { return m_dwSize >= 8 ? plat::bytes::le32(m_pBuff + 4) : 0; }
 
 std::string CDICHeader::PortName() const {
   if (!HasPortName()) return std::string();
-  const char* name = reinterpret_cast<const char*>(m_pBuff + 8);
-  size_t n = 0;
-  while (n < kDicPortNameSize && name[n]) ++n;
-  return std::string(name, n);
+  return std::string(plat::text::terminatedText(reinterpret_cast<const char*>(m_pBuff + 8), kDicPortNameSize));
 }
 
 int CDICHeader::Init(uint32_t msgId, std::string_view portName) {
   if (m_dwSize < kDicHeadSize) return 0;
-  const uint32_t type = L_DIC_MSG_PORT_INFO_CFP;
-  std::memcpy(m_pBuff, &msgId, 4);
-  std::memcpy(m_pBuff + 4, &type, 4);
-  std::memset(m_pBuff + 8, 0, kDicPortNameSize);
-  std::memcpy(m_pBuff + 8, portName.data(), portName.size() < kDicPortNameSize ? portName.size() : kDicPortNameSize);
+  plat::bytes::putLe32(m_pBuff, msgId);
+  plat::bytes::putLe32(m_pBuff + 4, L_DIC_MSG_PORT_INFO_CFP);
+  plat::text::putField(reinterpret_cast<char*>(m_pBuff + 8), kDicPortNameSize, portName, '\0');
   return 1;
 }
 

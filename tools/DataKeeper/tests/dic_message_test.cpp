@@ -3,6 +3,8 @@
 #include "datakeeper/dic_message.h"
 #include "datakeeper/trace.h"
 
+#include <plat/bytes.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,8 +17,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutLe(Bytes& b, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) b.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+// A 16- or 32-bit field of a message.
+void PutLe(Bytes& b, size_t at, uint32_t value, int width) {
+  uint8_t* p = &b.at(at + size_t(width) - 1) - (width - 1);
+  if (width == 2) plat::bytes::putLe16(p, static_cast<uint16_t>(value));
+  else plat::bytes::putLe32(p, value);
 }
 
 struct Field {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "le_bytes.h"
+#include "bytes.h"
 
 namespace sheetkit {
 

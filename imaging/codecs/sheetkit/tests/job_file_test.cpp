@@ -107,7 +107,7 @@ TEST_F(JobFile, HeaderCarriesTheQueuedCodesOnce) {
   }
   JobBytes expected;
   expected.header(200, 200, 19, z).page(2432, 100, s, {3}).end();
-  EXPECT_EQ(u16(job(), 3 + 5 + 5 + 6 + 6 + 5 + 1), 485);  // the z record's length
+  EXPECT_EQ(plat::bytes::le16(&job()[3 + 5 + 5 + 6 + 6 + 5 + 1]), 485);  // the z record's length
   EXPECT_EQ(job(), expected.bytes());
 
   // The list was emptied by that job.
@@ -133,8 +133,8 @@ TEST_F(JobFile, PagesWrittenByLibtiffCarryTheirValues) {
   ASSERT_EQ(kit().readTiffTag("C:\\Out\\SND00001.tif", 0), 1);
   Bytes j = job();
   // a, b, k and g hold the page's values.
-  EXPECT_EQ(u16(j, 3 + 5 + 5 + 4), 204);
-  EXPECT_EQ(u16(j, 3 + 5 + 5 + 6 + 4), 98);
+  EXPECT_EQ(plat::bytes::le16(&j[3 + 5 + 5 + 4]), 204);
+  EXPECT_EQ(plat::bytes::le16(&j[3 + 5 + 5 + 6 + 4]), 98);
   EXPECT_EQ(j[3 + 5 + 5 + 6 + 6 + 4], 20);
 }
 
@@ -177,7 +177,7 @@ TEST_F(JobFile, TheCodeListHoldsAtMost255Texts) {
   EXPECT_EQ(kit().setFaxAndRqtncode("one too many"), 0);
   ASSERT_EQ(writeJob(buildTiff({{faxFields(1728, 10, 200, 200), strip(10, 8)}})), 1);
   const size_t z = 3 + 5 + 5 + 6 + 6 + 5;
-  EXPECT_EQ(u16(job(), z + 1), 5 + 160 * 255);
+  EXPECT_EQ(plat::bytes::le16(&job()[z + 1]), 5 + 160 * 255);
   EXPECT_EQ(job()[z + 5], 255);
 }
 
