@@ -203,7 +203,7 @@ int64_t Host::Proc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam)
       case DIF_GETCLRPAL: OnGetPalette(); break;
       case MIF_FINALSCANREQ: OnFinalScanRequest(); break;
       case DIF_FILEMAPSCN: OnFileMapScan(); break;
-      case DIF_FMSCNEND: OnFileMapScanEnd(reinterpret_cast<const BandResult*>(lParam)); break;
+      case DIF_FMSCNEND: OnFileMapScanEnd(); break;
       case DIF_SCANCANCEL: CancelDeviceJob(); break;
       case DIF_UIRESTART: OnUiRestart(); break;
       case DIF_UISUCCESS: libs.panel.SuccessReq(); break;
@@ -557,8 +557,10 @@ void Host::OnFileMapScan() {
   view.data()[0] = routines.StartBand(*this) == 1 ? 1 : 0;
 }
 
-void Host::OnFileMapScanEnd(const BandResult* result) {
-  if (fmView && result && fmView.size() >= sizeof(DevIfFileMapScn)) {
+void Host::OnFileMapScanEnd() {
+  if (!bandEnded.exchange(false)) return;  // no band of ours ended
+  const BandResult* result = &band;
+  if (fmView && fmView.size() >= sizeof(DevIfFileMapScn)) {
     uint8_t* p = fmView.data();
     const auto end = [&](uint8_t code) {
       p[offsetof(DevIfFileMapScn, Result)] = code;

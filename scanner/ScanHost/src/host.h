@@ -21,7 +21,7 @@ using plat::message::HWND;
 
 struct Host;
 
-// What the worker of a file-mapping band hands to DIF_FMSCNEND (lParam).
+// What the worker of a file-mapping band leaves for DIF_FMSCNEND.
 struct BandResult {
   int32_t Result = 0;  // 0 delivered, 1 stopped, 2 device error, 3 cancelled at the panel
   uint8_t NextPage = 0;
@@ -89,6 +89,10 @@ struct Host {
   plat::ipc::MappedView fmView;
   plat::ipc::FileMapping imageMapping;
   plat::ipc::MappedView imageView;
+  // The band worker's result, set before it sends DIF_FMSCNEND; the message
+  // itself carries nothing, so a DIF_FMSCNEND from elsewhere finds no band.
+  BandResult band;
+  std::atomic<bool> bandEnded{false};
 
  private:
   void OnCreate(HWND hwnd);
@@ -106,7 +110,7 @@ struct Host {
   void OnGetPalette();
   void OnFinalScanRequest();
   void OnFileMapScan();
-  void OnFileMapScanEnd(const BandResult* result);
+  void OnFileMapScanEnd();
   void OnUiRestart();
   void OnPrescanRequest();
   void OnPrescanEnd(uint64_t wParam);

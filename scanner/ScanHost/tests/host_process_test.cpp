@@ -2,6 +2,7 @@
 // drives it: posted and sent DIF_ messages, mappings made here, and an
 // event window here that answers TIF_REQCLOSE and TIF_READY.
 #include "host_fixture.h"
+#include "host.h"
 
 #include <scanner/records.h>
 
@@ -265,6 +266,115 @@ TEST_F(HostProcessTest, TheTableAndTheSettingsCrossThroughTheMappings) {
   EXPECT_EQ(got.Para.Head.Values[1], 128);
   EXPECT_EQ(got.Para.PaperSize, 2);  // from the block's byte 43
   EXPECT_EQ(got.Para.Area.Bottom, 146u);
+}
+
+TEST_F(HostProcessTest, ScanRequestsGoToTheSourceOrFailCleanly) {
+  // Destination 1 without an event window, then with one that is busy once.
+  const msg::HWND w = openSource();
+  msg::postMessage(w, MIF_FINALSCANREQ, 0, 0);
+  EXPECT_TRUE(panelCalled("OperfaceErrorMsg 9"));
+  EventWindow events({{2, 0}, {0, 1}});
+  enable(w, events);
+  msg::postMessage(w, MIF_FINALSCANREQ, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return events.asked.size() == 2; }));
+  EXPECT_EQ(events.asked, (std::vector<uint32_t>{TIF_READY, TIF_READY}));
+  // The band is not started yet: the reply says so and no done flag follows.
+  MappedView& band = mapping(kDevIfFileMapScn, sizeof(DevIfFileMapScn));
+  FileMapping m;
+  MappedView reply;
+  ASSERT_EQ(FileMapping::open(kDevIfMsgProcRtnCd, m), plat::ipc::Result::Ok);
+  ASSERT_EQ(m.map(reply), plat::ipc::Result::Ok);
+  reply.data()[0] = 7;
+  ASSERT_EQ(msg::sendMessage(w, DIF_FILEMAPSCN, 0, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(reply.data()[0], 0);
+  EXPECT_EQ(band.data()[1], 0);
+  // A band end that no band of the host's sent changes nothing.
+  band.data()[0] = 2;
+  ASSERT_EQ(msg::sendMessage(w, DIF_FMSCNEND, 0, 0x1234), plat::ipc::Result::Ok);
+  EXPECT_EQ(band.data()[0], 2);
+  EXPECT_EQ(band.data()[1], 0);
+
+  // The palette of the 16-grey type, and none for a type that does not exist.
+  MappedView& palette = mapping(kDevIfColorPalette, sizeof(DevIfColorPalette));
+  palette.data()[1] = 3;
+  ASSERT_EQ(msg::sendMessage(w, DIF_GETCLRPAL, 0, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(palette.data()[0], 1);
+  EXPECT_EQ(plat::bytes::le16(palette.data() + 2), 16u);
+  EXPECT_EQ(palette.data()[4 + 3 * 15], 255);
+  palette.data()[0] = 0;
+  palette.data()[1] = 99;
+  ASSERT_EQ(msg::sendMessage(w, DIF_GETCLRPAL, 0, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(palette.data()[0], 0);
+  dropMappings();
+  // A mapping smaller than its record is not read or written.
+  MappedView& small = mapping(kDevIfScnParaSet, 10);
+  small.data()[0] = 5;
+  ASSERT_EQ(msg::sendMessage(w, DIF_SETSNPR, 0, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(small.data()[0], 5);
+  // A mapping that is not there: the panel's box.
+  const int boxes = calls("OperfaceErrorMsg 9");
+  ASSERT_EQ(msg::sendMessage(w, DIF_GETDEVIF, 0, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(calls("OperfaceErrorMsg 9"), boxes + 1);
+}
+
+TEST_F(HostProcessTest, EnablingWithoutThePanelScansAtOnce) {
+  const msg::HWND w = openSource({"OPERFACE_STANDIN_DESTINATION=0"});
+  EventWindow events({{0, 1}});
+  enable(w, events, 0);
+  // Destination 0 asks for a scan into a file, which is not offered yet.
+  EXPECT_TRUE(panelCalled("OperfaceErrorMsg 8"));
+  EXPECT_TRUE(events.asked.empty());
+  EXPECT_EQ(calls("OperfaceOpenUI 1"), 0);
+}
+
+TEST_F(HostProcessTest, AFailedRestoreAnswersTheOpenWithZeroAndCloses) {
+  MappedView& reply = mapping(kDevIfMsgProcRtnCd, 1);
+  reply.data()[0] = 9;
+  plat::process::Process& p = start({"-T"}, {"SCANHOST_RESTORE_FAILS=1"});
+  const msg::HWND w = window(p.id());
+  ASSERT_NE(w, 0u);
+  msg::postMessage(w, DIF_OPENDS, 0, 0);
+  EXPECT_TRUE(ended(p));
+  EXPECT_EQ(reply.data()[0], 0);
+  EXPECT_NE(traceText().find("[Device I/F Procedure] DIF_CLOSEDS process start"), std::string::npos);
+}
+
+TEST_F(HostProcessTest, AVersionOnePanelHasNoPaperByte) {
+  linkTestLibrary("OperfaceStandInV1.so", "Operface.so");
+  setKey("Manmachine Interface", "Version", "1");
+  const msg::HWND w = openSource();
+  MappedView& set = mapping(kDevIfScnParaSet, sizeof(DevIfScnPara));
+  DevIfScnPara request{};
+  request.Para.Head.ImageType = 2;
+  request.Para.PaperSize = 200;  // ignored: the block has no paper byte
+  request.Para.Area = {1, 2, 3, 4};
+  std::memcpy(set.data(), &request, sizeof request);
+  ASSERT_EQ(msg::sendMessage(w, DIF_SETSNPR, 0, 0), plat::ipc::Result::Ok);
+  EXPECT_EQ(set.data()[0], 1);
+  MappedView& get = mapping(kDevIfScnParaGet, sizeof(DevIfScnPara));
+  get.data()[1 + 41] = 0x55;
+  ASSERT_EQ(msg::sendMessage(w, DIF_GETSNPR, 0, 0), plat::ipc::Result::Ok);
+  DevIfScnPara got;
+  std::memcpy(&got, get.data(), sizeof got);
+  EXPECT_EQ(got.Flag, 1);
+  EXPECT_EQ(got.Para.Head.ImageType, 2);
+  EXPECT_EQ(got.Para.PaperSize, 0x55);  // as the source wrote it
+  EXPECT_EQ(got.Para.Area.Left, 1u);    // from the block's bytes 43 to 58
+  EXPECT_EQ(got.Para.Area.Bottom, 4u);
+  // A prescan request needs the newer panel.
+  msg::postMessage(w, MIF_PRESCANREQ, 0, 0);
+  msg::sendMessage(w, DIF_GETDEVIF, 0, 0);
+  EXPECT_EQ(calls("OperfaceErrorMsg 8"), 0);
+}
+
+TEST(ScanHostCommandLine, OnlyAnExactDashTIsTwainMode) {
+  struct Case {
+    std::vector<std::string> args;
+    uint8_t mode;
+  };
+  const Case cases[] = {{{"-T"}, MMSO_TWAIN},        {{"-t"}, MMSO_STANDALONE},        {{"-T "}, MMSO_STANDALONE},
+                        {{}, MMSO_STANDALONE},        {{"/x/ScanHost", "-T"}, MMSO_STANDALONE}, {{"-T", ""}, MMSO_STANDALONE}};
+  for (const Case& c : cases) EXPECT_EQ(scanhost::ExecModeOf(c.args), c.mode) << c.args.size();
 }
 
 }  // namespace
