@@ -147,6 +147,9 @@ void Host::CancelDeviceJob() {
 }
 
 void Host::AskEventWindow(uint32_t message, uint8_t& status, uint16_t& rtnCd) {
+  status = 1;
+  rtnCd = 0;
+  if (!twnView) return;  // stand-alone: no reply mapping, nobody to ask
   uint8_t* reply = twnView.data();
   reply[0] = 1;
   plat::bytes::putLe16(reply + 1, 0);

@@ -311,6 +311,11 @@ TEST_F(HostProcessTest, ScanRequestsGoToTheSourceOrFailCleanly) {
   small.data()[0] = 5;
   ASSERT_EQ(msg::sendMessage(w, DIF_SETSNPR, 0, 0), plat::ipc::Result::Ok);
   EXPECT_EQ(small.data()[0], 5);
+  // No preview yet: the prescan fails as one that could not start.
+  msg::postMessage(w, MIF_PRESCANREQ, 0, 0);
+  EXPECT_TRUE(panelCalled("OperfaceErrorMsg 8"));
+  msg::sendMessage(w, DIF_GETCLRPAL, 0, 0);
+  EXPECT_NE(traceText().find("[Device I/F Procedure] DIF_PRESCNEND process end"), std::string::npos);
   // A mapping that is not there: the panel's box.
   const int boxes = calls("OperfaceErrorMsg 9");
   ASSERT_EQ(msg::sendMessage(w, DIF_GETDEVIF, 0, 0), plat::ipc::Result::Ok);
