@@ -66,12 +66,14 @@ int MfpTraceThread::BeginThread() {
   return 1;
 }
 
-int MfpTraceThread::WaitInitCompleteEv(uint32_t milliseconds) {
-  if (!m_pShared->initComplete.valid()) return 0;
-  if (!m_hThread.valid()) return plat::ipc::wait(m_pShared->initComplete, milliseconds).signalled() ? 1 : 0;
-  const plat::ipc::WaitResult w = plat::ipc::waitAny({&m_pShared->initComplete, &m_hThread}, milliseconds);
+int MfpTraceThread::WaitFor(const plat::ipc::Event& event, uint32_t milliseconds) {
+  if (!event.valid()) return 0;
+  if (!m_hThread.valid()) return plat::ipc::wait(event, milliseconds).signalled() ? 1 : 0;
+  const plat::ipc::WaitResult w = plat::ipc::waitAny({&event, &m_hThread}, milliseconds);
   return w.signalled() && w.index == 0 ? 1 : 0;
 }
+
+int MfpTraceThread::WaitInitCompleteEv(uint32_t milliseconds) { return WaitFor(m_pShared->initComplete, milliseconds); }
 
 int MfpTraceThread::SetTermEv() {
   std::lock_guard<std::mutex> guard(m_pShared->lock);
@@ -80,8 +82,9 @@ int MfpTraceThread::SetTermEv() {
 }
 
 int MfpTraceThread::WaitTermCompleteEv(uint32_t milliseconds) {
-  if (!m_pShared->termComplete.valid()) return 0;
-  return plat::ipc::wait(m_pShared->termComplete, milliseconds).signalled() ? 1 : 0;
+  // A thread that ended without setting the event has nothing left to do.
+  if (m_hThread.valid() && plat::ipc::wait(m_hThread, 0).signalled()) return 1;
+  return WaitFor(m_pShared->termComplete, milliseconds);
 }
 
 int MfpTraceThread::IsTermEvSet() { return IsTermEvSet(*m_pShared) ? 1 : 0; }

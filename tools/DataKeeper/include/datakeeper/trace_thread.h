@@ -36,7 +36,7 @@ class MfpTraceThread {
   // out or the thread ended without being initialised.
   int WaitInitCompleteEv(uint32_t milliseconds);
   int SetTermEv();
-  // 1 unless the wait ran out.
+  // 1 when the thread has ended its work within the wait.
   int WaitTermCompleteEv(uint32_t milliseconds);
   int IsTermEvSet();
 
@@ -50,6 +50,8 @@ class MfpTraceThread {
   static uint32_t ThreadMain(const std::shared_ptr<Shared>& shared);
   static bool IsTermEvSet(Shared& shared);
   static int InitEvent(plat::ipc::Event& event, const char* what);
+  // Waits for the event; 0 when the wait runs out or the thread ends first.
+  int WaitFor(const plat::ipc::Event& event, uint32_t milliseconds);
 
   std::shared_ptr<Shared> m_pShared;
   plat::process::Thread m_hThread;
