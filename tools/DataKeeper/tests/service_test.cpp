@@ -185,9 +185,12 @@ TEST_F(ServiceProcessTest, WhenAnotherProcessHoldsTheTraceChannelTheServiceDoesN
   TraceChannel taken;
   ASSERT_TRUE(taken.Create());
   const std::string cfg = plat::path::join(folder, "MfpCtrl.cfg");
-  const std::string shipped = ReadAll(cfg);
+  std::string text = ReadAll(cfg);
+  const size_t at = text.find("TraceStartWait=30000");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 20, "TraceStartWait=300");
   ASSERT_EQ(::unlink(cfg.c_str()), 0);
-  ASSERT_TRUE(testkit::writeFile(cfg, shipped + "\n[service]\nTraceStartWait=300\n"));
+  ASSERT_TRUE(testkit::writeFile(cfg, text));
   const plat::ipc::Result r =
       plat::service::Host::startChild(kServiceName, {folder + "/DataKeeper"}, host, 10000, Options());
   ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
