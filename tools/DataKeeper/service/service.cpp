@@ -111,7 +111,10 @@ bool StartService(MfpTraceThread& trace, CDataKeeperMainThread& main, plat::ipc:
     return false;
   }
   main.SetOnReady([&ready] {
-    if (ready.set() != plat::ipc::Result::Ok) DkTrace("CDataKeeperService::SetInProcessEvent() failed\n");
+    if (ready.set() == plat::ipc::Result::Ok)
+      DkTrace("CDataKeeperService::SetInProcessEvent() - the service serves\n");
+    else
+      DkTrace("CDataKeeperService::SetInProcessEvent() failed\n");
   });
   main.SetWakeOnToolMessage(settings.wakeOnToolMessage);
   CMainThreadInitInfo info;

@@ -17,6 +17,72 @@ IPC_PRN_DCTRANSFER_REQ Transfer(const std::string& name, uint32_t length, uint32
   return req;
 }
 
+template <class Record>
+std::string HexOf(const Record& r) {
+  return Hex(Bytes(reinterpret_cast<const uint8_t*>(&r), reinterpret_cast<const uint8_t*>(&r) + sizeof r));
+}
+
+TEST(ToolMessageLayouts, TheRecordsArePackedAsTheWireCarriesThem) {
+  // A name of 20 characters fills the field up to its zero.
+  const std::string name = "ABCDEFGHIJKLMNOPQRST";
+  const std::string n = Hex(name) + " 00";
+  auto named = [&](auto r) {
+    std::memcpy(r.szPrnName, name.data(), name.size());
+    return r;
+  };
+  IPC_PRN_REG_REQ reg{2, {}, 0x11223344};
+  reg.szPrnInfo[0] = 'i';
+  const std::string regHex = HexOf(reg);
+  EXPECT_EQ(regHex.substr(0, 15), "02 00 00 00 69 ");
+  EXPECT_EQ(regHex.substr(regHex.size() - 11), "44 33 22 11");
+  struct Row {
+    const char* what;
+    std::string got, golden;
+  } rows[] = {
+      {"CON_START_REQ", HexOf(IPC_CON_START_REQ{1, 0x10000}), "01 00 00 00 00 00 01 00"},
+      {"CON_START_RES", HexOf(IPC_CON_START_RES{1, 0x10000, 7, 4}), "01 00 00 00 00 00 01 00 07 00 00 00 04 00 00 00"},
+      {"REG_RES", HexOf(named(IPC_PRN_REG_RES{{}, 1, 9})), n + " 01 00 00 00 09 00 00 00"},
+      {"DEL_RES", HexOf(named(IPC_PRN_NAME_RES{{}, 3})), n + " 03 00 00 00"},
+      {"DCTRANSFER_REQ", HexOf(named(IPC_PRN_DCTRANSFER_REQ{{}, 0x12, 5})), n + " 12 00 00 00 05 00 00 00"},
+      {"DCTRANSFER_RES", HexOf(named(IPC_PRN_DCTRANSFER_RES{{}, 0x20006, 6})), n + " 06 00 02 00 06 00 00 00"},
+      {"DCTRANSFER_PROG", HexOf(named(IPC_PRN_DCTRANSFER_PROG{{}, 1, 0x20000, 3, 4, 5, 6})),
+       n + " 01 00 00 00 00 00 02 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00"},
+      {"MON_ITVL_SET_REQ", HexOf(named(IPC_PRN_MON_ITVL_SET_REQ{{}, 1, 5000, 2})),
+       n + " 01 00 00 00 88 13 00 00 02 00"},
+      {"MON_ITVL_SET_RES", HexOf(named(IPC_PRN_MON_ITVL_SET_RES{{}, 2, 1, 5000, 0xFFFFFFFF})),
+       n + " 02 00 00 00 01 00 00 00 88 13 00 00 ff ff ff ff"},
+      {"MON_START_REQ", HexOf(named(IPC_PRN_MON_START_REQ{{}, 1})), n + " 01 00 00 00"},
+      {"STAT_GET_REQ", HexOf(named(IPC_PRN_STAT_GET_REQ{{}, 0})), n + " 00 00 00 00"},
+      {"STAT_GET_RES", HexOf(named(IPC_PRN_STAT_RES{{}, 1, 0x40000, 8})), n + " 01 00 00 00 00 00 04 00 08 00 00 00"},
+      {"ONOFFLINE_SET_REQ", HexOf(named(IPC_PRN_ONOFFLINE_SET_REQ{{}, 2})), n + " 02 00 00 00"},
+      {"ONOFFLINE_SET_RES", HexOf(IPC_PRN_ONOFFLINE_SET_RES{2, 0x100001}), "02 00 00 00 01 00 10 00"},
+      {"SEND_MSG_CANCEL_REQ", HexOf(IPC_SEND_MSG_CANCEL_REQ{0x20, 9}), "20 00 00 00 09 00 00 00"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.got, r.golden) << r.what;
+  // A setting tool's registration: 292 bytes, a network device's 296.
+  EXPECT_EQ(IpcMsgBuild(1, MSG_ID_PRN_REG_REQ, 2, KIND_SETTING_TOOL, KIND_DATA_SERVICE, reg).size(), 292u);
+  EXPECT_EQ(IpcMsgBuild(1, MSG_ID_PRN_REG_REQ, 2, KIND_SETTING_TOOL, KIND_DATA_SERVICE, reg, "\xc0\xa8\x01\x02", 4).size(),
+            296u);
+}
+
+TEST_F(ProtocolTest, ReceiveDropsEmptyMessagesAndDisconnectNotices) {
+  auto client = Connect();
+  const Bytes forty(40, 'm');
+  ASSERT_EQ(client->Send(nullptr, 0), 1);
+  ASSERT_EQ(client->Send(forty.data(), 40), 1);
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t length = 0, clientId = 0;
+  ASSERT_EQ(objects.Server()->Receive(bytes, &length, &clientId), 1);
+  EXPECT_EQ(length, 40u);
+  EXPECT_EQ(clientId, client->GetID());
+  EXPECT_EQ(Bytes(bytes.get(), bytes.get() + length), forty);
+  EXPECT_TRUE(trace.Contains("CIpcServerManage::Receive ｸﾗｲｱﾝﾄ" + std::to_string(client->GetID()) + "から0ﾊﾞｲﾄ"));
+  ASSERT_EQ(client->Disconnect(), 1);
+  EXPECT_EQ(objects.Server()->Receive(bytes, &length, &clientId), 0);
+  EXPECT_EQ(objects.Server()->Send(clientId, forty.data(), 40), 0) << "the client's record went with its notice";
+  EXPECT_EQ(plat::GetLastError(), plat::winerr::ERROR_CONNECTION_INVALID);
+}
+
 TEST_F(ProtocolTest, TheHeadAndTheSessionAnswersAreByteExact) {
   const Bytes request = Msg(0, MSG_ID_CON_START_REQ, 7, IPC_CON_START_REQ{IPC_CON_KIND, IPC_CON_VERSION});
   EXPECT_EQ(Hex(request),

@@ -241,6 +241,16 @@ TEST_F(PrinterTest, TheMonitorHearsOfEachStatusChangeOnce) {
     const PortCall& call = *port->Last("send");
     EXPECT_EQ(call.msgId, MSG_ID_PRN_STAT_CNG_NOTICE);
     EXPECT_EQ(call.sessionId, monitor.session);
+    // The service's own request: 53 bytes from the monitor to the service
+    // (its request id counts from 20000).
+    std::string request;
+    objects.List()->ForEach([&](CIpcMsgListObject& e) {
+      if (e.PortDataId() == call.portDataId)
+        request = Hex(Bytes(e.Request().Bytes(), e.Request().Bytes() + e.Request().Length()));
+    });
+    EXPECT_EQ(request.substr(0, 47), "52 51 54 4e 4d 4d 46 44 01 00 00 00 60 00 00 00");
+    EXPECT_EQ(request.substr(60), "01 00 03 00 19 00 00 00 " + Hex(name + std::string(21 - name.size(), '\0')) +
+                                      " 00 00 00 00");
     ReplySend(call.portDataId, DIC_ERR_SUCCESS, status, changed);
     Pass();
     std::vector<Bytes> got = Take(*monitor.client);

@@ -203,6 +203,21 @@ TEST_F(ServiceProcessTest, WhenAnotherProcessHoldsTheTraceChannelTheServiceDoesN
   EXPECT_EQ(lines.find("the main thread"), std::string::npos) << lines;
 }
 
+TEST_F(ServiceProcessTest, AMainThreadThatCannotServeLeavesTheReadinessEventUnset) {
+  // A server of an earlier run still held: the main thread cannot make its own.
+  IPCServer earlier(IPC_SERVER_NAME, 4096);
+  ASSERT_EQ(earlier.InitReceiver(), 1);
+  const plat::ipc::Result r =
+      plat::service::Host::startChild(kServiceName, {folder + "/DataKeeper"}, host, 10000, Options());
+  ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
+  ASSERT_TRUE(host.child().wait(20000).signalled());
+  EXPECT_EQ(host.child().exitCode(), 255u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("CDataKeeperMainThread::InitializeObject() － m_pIpcServerManage->Create() failed...\r\n"),
+            std::string::npos);
+  EXPECT_EQ(log.find("SetInProcessEvent"), std::string::npos);
+}
+
 // The command line, without a device.
 class ServiceCommandLineTest : public testkit::SuiteRootTest {
  protected:
