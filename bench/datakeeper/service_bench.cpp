@@ -5,24 +5,20 @@
 // the bare round trip of the tool IPC library.  Each reports the median and
 // the 95th percentile of every round trip measured in the run.
 #include "conduit_echo.h"
+#include "service_host.h"
 
 #include <benchmark/benchmark.h>
 #include <conduit/IpcMsg.h>
 #include <devsim/chain.h>
 #include <devsim/mfp_device.h>
 
-#include <plat/path.h>
 #include <plat/service.h>
 #include <testkit/suite_root.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,28 +46,8 @@ class ServiceChain {
     if (!chain.start(root.path(), o)) return;
     mfp = devsim::ServeMfpDevice(*chain.fax, o.profile);
     const std::string folder = chain.installed.folder;
-    const std::string cfg = plat::path::join(folder, "MfpCtrl.cfg");
-    std::stringstream shipped;
-    shipped << std::ifstream(cfg).rdbuf();
-    ::unlink(cfg.c_str());
-    ::unlink(plat::path::join(folder, "MfpTrace.log").c_str());
-    std::string text = shipped.str();
-    const size_t at = text.find("WakeOnToolMessage=1");
-    if (at == std::string::npos) return;
-    if (!wakeOnToolMessage) text.replace(at, 19, "WakeOnToolMessage=0");
-    std::ofstream(cfg) << text;
-    plat::process::StartOptions options;
-    std::vector<std::string> env;
-    for (const std::string& e : plat::process::currentEnvironment())
-      if (e.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0) env.push_back(e);
-    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
-    options.environment = env;
-    if (plat::service::Host::startChild("Data Keeper", {folder + "/DataKeeper"}, host, 10000, options) !=
-        plat::ipc::Result::Ok)
-      return;
-    plat::ipc::Event ready;
-    if (plat::ipc::Event::open("RQTN.Telvora.Multifunction.DataKeeper.InProcess", ready) != plat::ipc::Result::Ok ||
-        !plat::ipc::wait(ready, 20000).signalled())
+    if (!datakeeper::testing::SetServiceSettings(folder, {{"WakeOnToolMessage", wakeOnToolMessage ? "1" : "0"}}) ||
+        !datakeeper::testing::StartDataKeeper(folder, host))
       return;
     client = std::make_unique<IPCClient>(IPC_SERVER_NAME, 1 << 20);
     if (!client->Connect(IPC_CONNECT_KEY)) return;

@@ -6,12 +6,14 @@
 #include "datakeeper/trace.h"
 #include "datakeeper/trace_thread.h"
 
+#include <conduit/IpcMsg.h>
 #include <conduit/IpcTrace.h>
 
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/service.h>
+#include <plat/text.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_env.h>
 
@@ -19,7 +21,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,11 +34,6 @@ class CChannelTraceSink : public CTraceSink {
  public:
   void Write(std::string_view line) override { MfpTraceString(std::string(line).c_str()); }
 };
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Format(const char* pattern, const std::string& word) {
   char text[512];
@@ -84,13 +80,12 @@ int Remove(std::string& text) {
 }
 
 int CommandLine(const std::vector<std::string>& words, int& argc, char** argv) {
-  const std::string first = Lower(words[0]);
-  const bool quiet = words.size() > 1 && Lower(words[1]) == "/quiet";
+  const bool quiet = words.size() > 1 && plat::text::iequals(words[1], "/quiet");
   std::string text;
   int code = -1;
-  if (first == "/install")
+  if (plat::text::iequals(words[0], "/install"))
     code = Install(text);
-  else if (first == "/remove")
+  else if (plat::text::iequals(words[0], "/remove"))
     code = Remove(text);
   else
     text = Format("parameter %s is not supported!", words[0]);

@@ -11,7 +11,6 @@ namespace datakeeper::service {
 
 inline constexpr const char* kServiceName = "Data Keeper";
 inline constexpr const char* kBoxCaption = "Data Keeper Install";
-inline constexpr const char* INPROCESS_EVENT_NAME = "RQTN.Telvora.Multifunction.DataKeeper.InProcess";
 
 // What MfpCtrl.cfg [service] sets: how long the start waits for the trace
 // thread ("TraceStartWait", milliseconds) and whether the main loop wakes

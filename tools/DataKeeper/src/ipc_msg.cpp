@@ -115,14 +115,7 @@ int CIpcMsgObject::Build(uint32_t clientId, uint32_t sessionId, uint32_t msgId, 
   const uint32_t length = static_cast<uint32_t>(IPC_MSG_HEAD_SIZE) + dataLen;
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length]());
   if (!bytes) return 0;
-  IPC_MSG_HEAD head;
-  std::memcpy(head.szSignature, IPC_MSG_SIGNATURE, sizeof head.szSignature);
-  head.dwSessionId = sessionId;
-  head.dwMsgId = msgId;
-  head.dwReqId = reqId;
-  head.wFromKind = fromKind;
-  head.wToKind = toKind;
-  head.dwDataLen = dataLen;
+  const IPC_MSG_HEAD head = IpcMsgHead(sessionId, msgId, reqId, fromKind, toKind, dataLen);
   std::memcpy(bytes.get(), &head, IPC_MSG_HEAD_SIZE);
   m_pbyBytes = std::move(bytes);
   m_dwLength = length;

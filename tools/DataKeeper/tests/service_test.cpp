@@ -4,8 +4,9 @@
 // speak the tool protocol: two sessions at once, a second instance, a stop
 // in the middle of a transfer, the trace channel taken by another process,
 // and the command line's install and removal.
-#include "datakeeper/trace.h"
+#include "service_host.h"
 
+#include <conduit/IpcMsg.h>
 #include <conduit/IpcTrace.h>
 
 #include <devsim/chain.h>
@@ -18,7 +19,6 @@
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -29,8 +29,7 @@
 namespace datakeeper::testing {
 namespace {
 
-constexpr const char* kServiceName = "Data Keeper";
-constexpr const char* kReadyEvent = "RQTN.Telvora.Multifunction.DataKeeper.InProcess";
+constexpr const char* kServiceName = kDataKeeperServiceName;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -69,9 +68,6 @@ class ServiceProcessTest : public testkit::SuiteRootTest {
     ASSERT_TRUE(chain.start(root(), options)) << chain.error();
     mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
     folder = chain.installed.folder;
-    // The folder links to the build's program folder: a log left there by
-    // a service run by hand is not this test's.
-    ::unlink(plat::path::join(folder, "MfpTrace.log").c_str());
   }
   void TearDown() override {
     host.stop(20000);
@@ -80,22 +76,14 @@ class ServiceProcessTest : public testkit::SuiteRootTest {
     SuiteRootTest::TearDown();
   }
 
-  plat::process::StartOptions Options() const {
-    plat::process::StartOptions o;
-    std::vector<std::string> env;
-    for (const std::string& e : plat::process::currentEnvironment())
-      if (e.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0) env.push_back(e);
-    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
-    o.environment = env;
-    return o;
-  }
   // Starts the service and waits until it serves.
-  void Start() {
-    ASSERT_EQ(plat::service::Host::startChild(kServiceName, {folder + "/DataKeeper"}, host, 10000, Options()),
-              plat::ipc::Result::Ok);
-    plat::ipc::Event ready;
-    ASSERT_EQ(plat::ipc::Event::open(kReadyEvent, ready), plat::ipc::Result::Ok);
-    ASSERT_TRUE(plat::ipc::wait(ready, 20000).signalled());
+  void Start() { ASSERT_TRUE(StartDataKeeper(folder, host)); }
+  // Starts it when it is to fail: it ends, with -1.
+  void StartToFail() {
+    const plat::ipc::Result r = StartDataKeeperProcess(folder, host);
+    ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
+    ASSERT_TRUE(host.child().wait(20000).signalled());
+    EXPECT_EQ(host.child().exitCode(), 255u);
   }
   testkit::ToolRun Peer(const std::string& what) {
     return testkit::runTool({std::string(DATAKEEPER_PEER), what});
@@ -184,18 +172,8 @@ TEST_F(ServiceProcessTest, AStopDuringATransferEndsTheMainLoopInThatPass) {
 TEST_F(ServiceProcessTest, WhenAnotherProcessHoldsTheTraceChannelTheServiceDoesNotStart) {
   TraceChannel taken;
   ASSERT_TRUE(taken.Create());
-  const std::string cfg = plat::path::join(folder, "MfpCtrl.cfg");
-  std::string text = ReadAll(cfg);
-  const size_t at = text.find("TraceStartWait=30000");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 20, "TraceStartWait=300");
-  ASSERT_EQ(::unlink(cfg.c_str()), 0);
-  ASSERT_TRUE(testkit::writeFile(cfg, text));
-  const plat::ipc::Result r =
-      plat::service::Host::startChild(kServiceName, {folder + "/DataKeeper"}, host, 10000, Options());
-  ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
-  ASSERT_TRUE(host.child().wait(20000).signalled());
-  EXPECT_EQ(host.child().exitCode(), 255u);
+  ASSERT_TRUE(SetServiceSettings(folder, {{"TraceStartWait", "300"}}));
+  ASSERT_NO_FATAL_FAILURE(StartToFail());
   // Its trace lines came to the process that holds the channel.
   const std::string lines = taken.Lines();
   EXPECT_NE(lines.find("MfpTrace Initial error Receiver\r\n"), std::string::npos) << lines;
@@ -207,11 +185,7 @@ TEST_F(ServiceProcessTest, AMainThreadThatCannotServeLeavesTheReadinessEventUnse
   // A server of an earlier run still held: the main thread cannot make its own.
   IPCServer earlier(IPC_SERVER_NAME, 4096);
   ASSERT_EQ(earlier.InitReceiver(), 1);
-  const plat::ipc::Result r =
-      plat::service::Host::startChild(kServiceName, {folder + "/DataKeeper"}, host, 10000, Options());
-  ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
-  ASSERT_TRUE(host.child().wait(20000).signalled());
-  EXPECT_EQ(host.child().exitCode(), 255u);
+  ASSERT_NO_FATAL_FAILURE(StartToFail());
   const std::string log = Log();
   EXPECT_NE(log.find("CDataKeeperMainThread::InitializeObject() － m_pIpcServerManage->Create() failed...\r\n"),
             std::string::npos);

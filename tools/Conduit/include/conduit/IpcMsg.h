@@ -15,6 +15,10 @@ static_assert(std::endian::native == std::endian::little, "tool messages are lai
 
 inline constexpr char IPC_MSG_SIGNATURE[8] = {'R', 'Q', 'T', 'N', 'M', 'M', 'F', 'D'};
 
+// The named manual-reset event that the service sets while it serves (a
+// tool waits on it before it connects to IPC_SERVER_NAME).
+inline constexpr const char* INPROCESS_EVENT_NAME = "RQTN.Telvora.Multifunction.DataKeeper.InProcess";
+
 #pragma pack(push, 1)
 struct IPC_MSG_HEAD {
   char szSignature[8];  // IPC_MSG_SIGNATURE, no terminator
@@ -236,11 +240,9 @@ inline bool IpcMsgIsValid(const void* bytes, size_t length) {
   return bytes && length >= IPC_MSG_HEAD_SIZE && std::memcmp(bytes, IPC_MSG_SIGNATURE, sizeof IPC_MSG_SIGNATURE) == 0;
 }
 
-// A whole message: the head, the record and the tail bytes.
-template <class Record>
-std::vector<uint8_t> IpcMsgBuild(uint32_t sessionId, uint32_t msgId, uint32_t reqId, uint16_t fromKind,
-                                 uint16_t toKind, const Record& record, const void* tail = nullptr,
-                                 size_t tailSize = 0) {
+// A head with the signature.
+inline IPC_MSG_HEAD IpcMsgHead(uint32_t sessionId, uint32_t msgId, uint32_t reqId, uint16_t fromKind,
+                               uint16_t toKind, uint32_t dataLen) {
   IPC_MSG_HEAD head;
   std::memcpy(head.szSignature, IPC_MSG_SIGNATURE, sizeof head.szSignature);
   head.dwSessionId = sessionId;
@@ -248,7 +250,17 @@ std::vector<uint8_t> IpcMsgBuild(uint32_t sessionId, uint32_t msgId, uint32_t re
   head.dwReqId = reqId;
   head.wFromKind = fromKind;
   head.wToKind = toKind;
-  head.dwDataLen = static_cast<uint32_t>(sizeof(Record) + tailSize);
+  head.dwDataLen = dataLen;
+  return head;
+}
+
+// A whole message: the head, the record and the tail bytes.
+template <class Record>
+std::vector<uint8_t> IpcMsgBuild(uint32_t sessionId, uint32_t msgId, uint32_t reqId, uint16_t fromKind,
+                                 uint16_t toKind, const Record& record, const void* tail = nullptr,
+                                 size_t tailSize = 0) {
+  const IPC_MSG_HEAD head =
+      IpcMsgHead(sessionId, msgId, reqId, fromKind, toKind, static_cast<uint32_t>(sizeof(Record) + tailSize));
   std::vector<uint8_t> out(IPC_MSG_HEAD_SIZE + head.dwDataLen);
   std::memcpy(out.data(), &head, IPC_MSG_HEAD_SIZE);
   std::memcpy(out.data() + IPC_MSG_HEAD_SIZE, &record, sizeof(Record));
