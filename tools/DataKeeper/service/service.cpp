@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,21 @@ std::string OwnProgram() {
   return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
+// Whether a box can be shown: a display, or a platform that Qt is told to
+// use.
+bool CanShowBoxes() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+
 // The text of an install or a removal: in the trace channel only when
-// quiet, else in a box as well.
+// quiet, else in a box as well (on the terminal without a display).
 void Show(const std::string& text, bool quiet, int& argc, char** argv) {
   DkTrace("%s\n", text.c_str());
   if (quiet) return;
+  if (!CanShowBoxes()) {
+    std::printf("%s\n", text.c_str());
+    return;
+  }
   QApplication app(argc, argv);
   auto answers = plat::ui::script::answersFromEnvironment();
   plat::ui::messageBox(nullptr, text, kBoxCaption,

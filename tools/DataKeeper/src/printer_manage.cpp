@@ -22,18 +22,16 @@ uint64_t SystemFileTime() {
   return kFileTimeAt1970 + static_cast<uint64_t>(since1970.count()) * 10;
 }
 
-// The minimum data of each device request.
+// The minimum data of the device requests that pass the common checks.
 size_t MinimumOf(uint32_t msgId) {
   switch (msgId) {
-    case MSG_ID_PRN_REG_REQ: return sizeof(IPC_PRN_REG_REQ);
     case MSG_ID_PRN_DEL_REQ:
     case MSG_ID_PRN_MON_END_REQ:
     case MSG_ID_PRN_STAT_GET_REQ: return IPC_PRN_NAME_SIZE;
     case MSG_ID_PRN_DCTRANSFER_REQ: return sizeof(IPC_PRN_DCTRANSFER_REQ);
     case MSG_ID_PRN_MON_ITVL_SET_REQ: return sizeof(IPC_PRN_MON_ITVL_SET_REQ);
     case MSG_ID_PRN_MON_START_REQ: return sizeof(IPC_PRN_MON_START_REQ) + 4;
-    case MSG_ID_PRN_STAT_CNG_NOTICE:
-    case MSG_ID_PRN_ONOFFLINE_SET_REQ: return IPC_PRN_NAME_SIZE + 4;
+    case MSG_ID_PRN_STAT_CNG_NOTICE: return IPC_PRN_NAME_SIZE + 4;
     default: return 0;
   }
 }
