@@ -91,7 +91,8 @@ int MfpTraceThread::IsTermEvSet() { return IsTermEvSet(*m_pShared) ? 1 : 0; }
 
 bool MfpTraceThread::IsTermEvSet(Shared& shared) {
   std::lock_guard<std::mutex> guard(shared.lock);
-  return shared.termRequest.valid() && plat::ipc::wait(shared.termRequest, 0).signalled();
+  // Events closed by the object's end ask the thread to end too.
+  return !shared.termRequest.valid() || plat::ipc::wait(shared.termRequest, 0).signalled();
 }
 
 uint32_t MfpTraceThread::ThreadMain(const std::shared_ptr<Shared>& shared) {
