@@ -309,6 +309,18 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
     errorLog("[Capdrvcmn]ccDrvSplCloseE():Error=%ld:ccExitSpConvert()", 0L);
   }
   ccExitLibrary();
+  if (rec->lStatus != CC_STATUS_ABORTED && rec->lErrorCode == 0) {
+    // A job without a page, or one whose data stopped short, failed.
+    // The job end (ESC 00 00) waits for one more byte, which the last job
+    // of a stream need not have.
+    const bool atJobEnd = rec->dwParserState == CC_PARSE_LETTER && rec->dwRecordLength == 0;
+    if (rec->dwPageNo == 0) rec->lErrorCode = CC_ERROR_NO_PAGE;
+    else if (rec->PgImg.lpData || (rec->dwInJob && !atJobEnd)) rec->lErrorCode = CC_ERROR_CUT_OFF;
+    if (rec->lErrorCode)
+      errorLog(rec->lErrorCode == CC_ERROR_NO_PAGE ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:No page in the job"
+                                                   : "[Capdrvcmn]ccDrvSplClose():Error=%ld:The job data ends inside the job",
+               static_cast<long>(rec->lErrorCode));
+  }
   if (rec->lStatus != CC_STATUS_ABORTED) rec->lStatus = rec->lErrorCode != 0 ? CC_STATUS_ERROR : CC_STATUS_DONE;
   if (!fieldText(rec->szStatusPath).empty()) {
     if (uint32_t err = ccWriteStatusInfo(rec))

@@ -196,13 +196,28 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
   EXPECT_EQ(fields & 0x10640, 0u);
 }
 
-TEST(RasterOptions, QueuePpdAsksCupsForRasterAtEachResolution) {
+TEST(RasterOptions, QueuePpdKeepsDeviceRecordsFromCupsFilters) {
   const std::string ppd = spool::rasterQueuePpdText(
-      "*DefaultResolution: 600dpi\n*Resolution 300dpi/300 dpi: \"1B0300612C01\"\n"
-      "*Resolution 600x1200dpi: \"1B03\n0061\"\n*PageSize A4: \"1B02006B04\"\n");
+      "*OpenUI *Resolution: PickOne\n*DefaultResolution: 600dpi\n*Resolution 300dpi/300 dpi: \"1B0300612C01\"\n"
+      "*Resolution 600x1200dpi: \"1B03\n0061\"\n*CloseUI: *Resolution\n"
+      "*OpenUI *PageSize/Page Size: PickOne\n*PageSize A4/A4: \"1B02006B04\"\n*PageSize Odd: \"1b02006b0a\"\n"
+      "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*PageRegion A4/A4: \"1B02006B04\"\n*PaperDimension A4/A4: \"595.3 841.9\"\n"
+      "*OpenUI *InputSlot: PickOne\n*InputSlot Tray1/Tray 1: \"1B02006C01\"\n"
+      "*InputSlot Ps: \"<</ManualFeed true>>setpagedevice\"\n*InputSlot None: \"\"\n*CloseUI: *InputSlot\n"
+      "*OpenUI *Face: PickOne\n*Face Add: \"add\"\n*CloseUI: *Face\n"
+      "*JobPatchFile 1: \"1B0200420001\"\n*JobPatchFile 2: \"%!PS patch\"\n"
+      "*Password: \"1B0500500000\"\n*% \"1B02006B04\" in a comment\n");
   EXPECT_EQ(ppd,
-            "*DefaultResolution: 600dpi\n*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
-            "*Resolution 600x1200dpi: \"<</HWResolution[600 1200]>>setpagedevice\"\n*PageSize A4: \"1B02006B04\"\n");
+            "*OpenUI *Resolution: PickOne\n*DefaultResolution: 600dpi\n"
+            "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+            "*Resolution 600x1200dpi: \"<</HWResolution[600 1200]>>setpagedevice\"\n*CloseUI: *Resolution\n"
+            "*OpenUI *PageSize/Page Size: PickOne\n*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+            "*PageSize Odd: \"\"\n*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+            "*PaperDimension A4/A4: \"595.3 841.9\"\n"
+            "*OpenUI *InputSlot: PickOne\n*InputSlot Tray1/Tray 1: \"\"\n"
+            "*InputSlot Ps: \"<</ManualFeed true>>setpagedevice\"\n*InputSlot None: \"\"\n*CloseUI: *InputSlot\n"
+            "*OpenUI *Face: PickOne\n*Face Add: \"add\"\n*CloseUI: *Face\n"
+            "*JobPatchFile 2: \"%!PS patch\"\n*Password: \"1B0500500000\"\n*% \"1B02006B04\" in a comment\n");
 }
 
 }  // namespace
