@@ -14,9 +14,19 @@
 #include <string>
 #include <vector>
 
+#include <zelcmn/bitmap.h>
+
+#include <memory>
+
 #include "img_type_colours.h"
 
 namespace zeltest {
+
+// A bitmap handle deleted with the object.
+struct HandleDeleter {
+  void operator()(ZelBmpHandle* h) const { ZelBmpDeleteHandle(h); }
+};
+using Handle = std::unique_ptr<ZelBmpHandle, HandleDeleter>;
 
 // While it lives, writes past `bytes` fail as on a full disk.
 class FileSizeLimit {
@@ -87,10 +97,13 @@ class Desktop {
 };
 
 // The palettes of the image types from the real image correction library
-// in the program folder, as the library's start binds them.
-inline void bindRealPalettes() {
+// in the program folder, as the library's start binds them; false when it
+// is not there.
+inline bool bindRealPalettes() {
   static plat::Library retouch = plat::Library::load("Retouch.dll");
-  zel::setPaletteEntry(retouch.function<zel::PaletteEntry>("icGetColorPalette"));
+  auto entry = retouch.function<zel::PaletteEntry>("icGetColorPalette");
+  zel::setPaletteEntry(entry);
+  return entry != nullptr;
 }
 
 }  // namespace zeltest
