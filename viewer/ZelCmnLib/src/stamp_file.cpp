@@ -133,14 +133,12 @@ int32_t saveStamp(ZelBmpHandle* h, const std::string& path) {
   info.biSizeImage = pixels;
   uint8_t head[kFileHeader];
   fileHeader(head, table, pixels);
-  ZelBmpRecord record = h->record;
-  record.header = record.bits = 0;
   const iovec pieces[] = {
       {head, kFileHeader},
       {&info, kInfoHeader},
       {h->header + kInfoHeader, table},
       {h->bits, pixels},
-      {&record, kTrailer},
+      {&h->record, kTrailer},
   };
   std::string leaf = plat::path::fileNameOf(path), temp;
   pf::File f;
