@@ -132,7 +132,9 @@ int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
     return r;
   }
   if (uint64_t{freeKilobytes} * 1024 < s.port().Sbuffsize) {
-    s.setOutError(70);
+    // The device's code for a full memory, also for the status callers ask.
+    s.port().ErrorCode = kMemoryFullCode;
+    s.setOutError(kMemoryFullCode);
     return kDeviceFull;
   }
   return kOk;

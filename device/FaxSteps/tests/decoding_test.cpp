@@ -55,8 +55,11 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   p[6] = 45;        // duration
   p[8] = 2;         // pages sent
   p[10] = 3;        // retries + 1
-  std::memcpy(&p[14], "4321", 4);
-  p[24 + 2] = 0x20;  // 14400 without optional fields
+  // A long identification with blanks and both cases, last character first,
+  // and the speed field after it.
+  const std::string remote = "Acme Fax 0123";
+  std::copy(remote.rbegin(), remote.rend(), &p[14]);
+  p[34 + 2] = 0x20;  // 14400 without optional fields
   uint8_t row[kOutRowSize] = {};
   putText(row, out_row::Pages, "  5");
   putText(row, out_row::CSPages, "  0");
@@ -66,8 +69,8 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   EXPECT_EQ(field(row, out_row::CSPages), "  2");
   EXPECT_EQ(field(row, out_row::CSDuration), " 45");
   EXPECT_EQ(field(row, out_row::CSRetry), " 2");
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(row + out_row::CSRemote.offset), 4), "1234");
-  EXPECT_EQ(row[out_row::CSRemote.offset + 4], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(row + out_row::CSRemote.offset), remote.size()), remote);
+  EXPECT_EQ(row[out_row::CSRemote.offset + remote.size()], 0);
   EXPECT_EQ(field(row, out_row::CSBps), "     14400");
 
   // All pages sent, a device result kept, a short answer: no speed read.
@@ -77,7 +80,7 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   setRowInt(done, out_row::ErrCode, 1007);
   Bytes shortAnswer(40, 0);
   shortAnswer[8] = 2;
-  shortAnswer[26] = 0x20;
+  shortAnswer[36] = 0x20;
   DecodeOutputResult(0, paramsOf(shortAnswer), done);
   EXPECT_EQ(rowInt(done, out_row::ErrCode), 1007);
   EXPECT_EQ(field(done, out_row::CSBps), std::string(10, '\0'));
@@ -91,13 +94,12 @@ TEST(OutputResult, OptionalFieldsMoveTheSpeedField) {
   p[94] = 3;
   std::memcpy(&p[95], "9\0" "8", 3);
   const size_t d = 40 + 3 + 1;
-  p[d + 24] = 0x01;  // 40800 ...
-  p[d + 25] = 0x80;  // ... then 38400: the later match wins
+  p[d + 34] = 0x01;  // 40800 ...
+  p[d + 35] = 0x80;  // ... then 38400: the later match wins
   uint8_t row[kOutRowSize] = {};
   DecodeOutputResult(kStatusHasSubAddress | kStatusHasNumber, paramsOf(p), row);
   EXPECT_EQ(field(row, out_row::CSSubAdr), "12 4" + std::string(16, ' '));
-  // (The speed field lies inside the password's 20 bytes in this layout.)
-  EXPECT_EQ(field(row, out_row::CSPass).substr(0, 12), "pw" + std::string(10, ' '));
+  EXPECT_EQ(field(row, out_row::CSPass), "pw" + std::string(18, ' '));
   EXPECT_EQ(field(row, out_row::CSNumber).substr(0, 4), std::string("9 8\0", 4));
   EXPECT_EQ(field(row, out_row::CSBps), "     38400");
   // A number length past the field is cut to it; an answer that ends early
@@ -112,13 +114,14 @@ TEST(OutputResult, OptionalFieldsMoveTheSpeedField) {
 }
 
 TEST(InputResult, BlankRowAndReversedFields) {
-  Bytes p(80, 0);
+  Bytes p(100, 0);
   p[6] = 9;
   p[8] = 4;
-  std::memcpy(&p[14], "9 CBA", 5);
+  // Padded with blanks at both ends; the blanks inside stay.
+  std::memcpy(&p[14], " 10 xaF emcA  ", 14);
   std::memcpy(&p[34], "21", 2);
   std::memcpy(&p[54], "wp", 2);
-  p[24 + 2] = 0x08;  // 9600
+  p[74 + 2] = 0x08;  // 9600, after the sub-address and the password
   uint8_t row[kInRowSize];
   std::memset(row, 'q', sizeof row);
   DecodeInputResult(kStatusHasSubAddress, paramsOf(p), row);
@@ -127,7 +130,7 @@ TEST(InputResult, BlankRowAndReversedFields) {
   EXPECT_EQ(field(row, in_row::CSDuration), "  9");
   EXPECT_EQ(field(row, in_row::ScanPages), "  4");
   EXPECT_EQ(field(row, in_row::CSPages), "  4");
-  EXPECT_EQ(field(row, in_row::CSRemote), "ABC9" + std::string(16, ' '));
+  EXPECT_EQ(field(row, in_row::CSRemote), "Acme Fax 01" + std::string(9, ' '));
   EXPECT_EQ(field(row, in_row::CSSubAdr), "12" + std::string(18, ' '));
   EXPECT_EQ(field(row, in_row::CSPass), "pw" + std::string(18, ' '));
   EXPECT_EQ(field(row, in_row::CSBps), "      9600");

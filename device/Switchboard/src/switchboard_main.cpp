@@ -332,7 +332,9 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
         s.port->lpsLocBuf = s.localCache.data();
         s.log("★[WinMain] Local Capabilities データ保持");
         if (responseLength >= 52) {
-          const uint64_t device = uint64_t{word16(r + 50)} * 1024u + 13u;
+          // A device that reports less than the first capacity (0 KB) keeps
+          // it: a smaller one could not take the device's next answer.
+          const uint64_t device = std::max<uint64_t>(uint64_t{word16(r + 50)} * 1024u + 13u, mfp::kInitialSbuffsize);
           const uint64_t cap = std::min<uint64_t>(s.bufferSize, s.resp.size() - mfp::kRespDataOffset);
           if (device > cap) s.log("★[WinMain] min(LocalCapabilities BufferSize, CFP MaxBufferSize");
           s.port->Sbuffsize = static_cast<uint32_t>(std::min(device, cap));

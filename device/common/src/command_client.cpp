@@ -345,7 +345,7 @@ bool ProcessAlive(uint32_t processId) {
   // A child of ours that ended but was not reaped yet is a zombie.
   char state = 0;
   const std::string stat = "/proc/" + std::to_string(processId) + "/stat";
-  if (FILE* f = std::fopen(stat.c_str(), "r")) {
+  if (FILE* f = std::fopen(stat.c_str(), "re")) {
     int pid = 0;
     char name[256];
     if (std::fscanf(f, "%d (%255[^)]) %c", &pid, name, &state) != 3) state = 0;

@@ -94,8 +94,9 @@ bool ReadMfpFolders(const char* mfpSubkey, char (&directory)[260], char (&inData
   for (const Item& item : items) {
     text[0] = '\0';
     if (!ReadRegString(HKEY_LOCAL_MACHINE, mfpSubkey, item.name, text, sizeof text, "")) return false;
+    // An empty folder stays empty (the current folder), never the root.
     std::string f = text;
-    if (f.empty() || f.back() != '/') f += '/';
+    if (!f.empty() && f.back() != '/') f += '/';
     plat::text::copyToBuffer(item.field, 260, f);
   }
   return true;

@@ -176,7 +176,7 @@ bool lprPortCheck(std::string_view name) {
   if (!splitPortName(name, host, queue) || host.empty() || queue.empty() || queue.find(':') != std::string::npos) {
     return false;
   }
-  in_addr addr{};
+  plat::net::Address addr;
   return resolveHost(host, addr);
 }
 

@@ -80,7 +80,7 @@ bool BpdImage::fixUp() {
   {
     const uint32_t off = u32(hdr::kPpdPath);
     bool ended = false;
-    for (uint32_t at = off; off && at + 2 <= bytes_.size(); at += 2)
+    for (uint64_t at = off; off && at + 2 <= bytes_.size(); at += 2)
       if (!getU16(&bytes_[at])) {
         ended = true;
         break;

@@ -154,6 +154,15 @@ TEST(BpdFixUp, BadOffsetsBecomeNull) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->string(8), nullptr);
   EXPECT_TRUE(image->fonts().empty());
+  // A PPD path at the very end of the offsets' range, where the next
+  // character's offset would wrap.
+  for (uint32_t far : {0xFFFFFFFFu, 0xFFFFFFFEu}) {
+    auto wrap = bytes;
+    ppd::putU32(&wrap[ppd::hdr::kPpdPath], far);
+    auto wrapped = ppd::loadBpdBytes(wrap, PpdVariant::kFirst);
+    ASSERT_TRUE(wrapped);
+    EXPECT_TRUE(wrapped->ppdPath().empty());
+  }
   // Short, resized and wrong-version images are refused.
   EXPECT_FALSE(ppd::loadBpdBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 356), PpdVariant::kFirst));
   auto longer = bytes;

@@ -231,7 +231,7 @@ TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
   std::string ppd = testkit::readFile(rootPath("NVMF4000.PPD"));
   const std::string from = "*FAXDimension A4: \"1728 2292 0 0\"";
   ppd.replace(ppd.find(from), from.size(), "*FAXDimension A4: \"1728 2292 2560 3600\"");
-  ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+  writePpd(ppd);
   auto dm = fullDevmode(300);
   std::vector<testkit::Page> drawn;
   Job job = print(
@@ -567,7 +567,7 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
       ASSERT_NE(at, std::string::npos) << from;
       ppd.replace(at, from.size(), to);
     }
-    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    writePpd(ppd);
     auto dm = fullDevmode(600);
     dm.priv.flags |= c.privFlags;
     Job job = print(

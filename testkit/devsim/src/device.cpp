@@ -102,12 +102,14 @@ bool Device::writeRecord(const std::string& path) const {
 
 void Device::setRecordFile(std::string path) { recordFile_ = std::move(path); }
 
-std::vector<const FaultRule*> Device::rulesFor(uint32_t frameIndex, uint16_t code) const {
+std::vector<const FaultRule*> Device::rulesFor(uint16_t code) const {
   std::vector<const FaultRule*> out;
+  const auto seen = codeFrames_.find(code);
+  const uint32_t codeIndex = seen == codeFrames_.end() ? 0 : seen->second;
   for (const FaultRule& r : plan_.rules) {
     const bool hit = r.select == FaultRule::Select::Any ||
-                     (r.select == FaultRule::Select::Frame && r.which == frameIndex) ||
-                     (r.select == FaultRule::Select::Code && r.which == code);
+                     (r.select == FaultRule::Select::Frame && r.which == frameIndex_) ||
+                     (r.select == FaultRule::Select::Code && r.which == code && codeIndex >= r.from);
     if (hit) out.push_back(&r);
   }
   return out;
@@ -150,6 +152,7 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
   const bool copy = frame == lastFrame_;
   if (!copy) {
     ++frameIndex_;
+    ++codeFrames_[code];
     lastFrame_ = frame;
     copies_ = 0;
     answersSent_ = 0;
@@ -159,7 +162,7 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
   }
   ++copies_;
   note("frame", seq, code, copies_);
-  const std::vector<const FaultRule*> rules = rulesFor(frameIndex_, code);
+  const std::vector<const FaultRule*> rules = rulesFor(code);
   for (const FaultRule* r : rules) {
     if (r->action == "unplug") {
       note("unplug", seq, code);
@@ -237,7 +240,7 @@ void Device::handleBel(uint8_t sequence) {
   if (!pending_ || sequence != answerSequence_) return;
   ++belsSeen_;
   const uint16_t code = static_cast<uint16_t>(answer_[4] | (answer_[5] << 8));
-  const std::vector<const FaultRule*> rules = rulesFor(frameIndex_, code);
+  const std::vector<const FaultRule*> rules = rulesFor(code);
   for (const FaultRule* r : rules)
     if (r->action == "ack-only" && belsSeen_ <= r->count) {
       note("silent", sequence, code, belsSeen_);

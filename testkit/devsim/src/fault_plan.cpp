@@ -23,9 +23,11 @@ struct ActionShape {
   bool ms;
 };
 constexpr ActionShape kActions[] = {
-    {"nak", true, false},     {"silent", true, false}, {"can", false, false},     {"ack-only", true, false},
-    {"badsum", true, false},  {"pieces", true, true},  {"late-ack", false, true}, {"late-answer", false, true},
-    {"unplug", false, false}, {"enq", false, false},   {"direct", false, false},  {"sleep", false, true},
+    {"nak", true, false},      {"silent", true, false},      {"can", false, false},
+    {"ack-only", true, false}, {"badsum", true, false},      {"pieces", true, true},
+    {"late-ack", false, true}, {"late-answer", false, true}, {"unplug", false, false},
+    {"enq", false, false},     {"direct", false, false},     {"sleep", false, true},
+    {"takes", false, true},    {"result", true, false},      {"outcome-at-end", false, false},
 };
 
 std::vector<uint16_t> numberList(const std::string& text) {
@@ -69,6 +71,10 @@ bool FaultPlan::parse(const std::string& text, FaultPlan& out, std::string& erro
       rule.select = w[0] == "frame" ? FaultRule::Select::Frame : FaultRule::Select::Code;
       if (!parseNumber(w[1], rule.which)) return fail("not a number: " + w[1]);
       i = 2;
+      if (rule.select == FaultRule::Select::Code && i + 1 < w.size() && w[i] == "from") {
+        if (!parseNumber(w[i + 1], rule.from) || rule.from == 0) return fail("bad frame after from: " + w[i + 1]);
+        i += 2;
+      }
     } else {
       return fail("expected \"frame N\", \"code N\" or \"any\"");
     }

@@ -2,6 +2,7 @@
 #include <devsim/fax_device.h>
 
 #include <mfp/command_block.h>
+#include <mfp/settings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,8 +40,8 @@ void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
 }
 
 // A JobStatus answer's parameters: detail, result, duration, pages, retries
-// + 1, the remote id last character first at 14, optional fields, and the
-// speed field at its place, padded past it.
+// + 1, the remote id last character first at 14 (20 bytes), optional
+// fields, and the speed field after them, padded past it.
 Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t retries, const std::string& remote,
                   uint32_t speed, const Transmission* extra) {
   Reply r;
@@ -66,19 +67,16 @@ Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t r
     setText(p, 95, extra->number, extra->number.size());
     d += extra->number.size() + 1;
   }
-  speedBytes(p, d + 24, speed);
-  if (p.size() < d + 48) p.resize(d + 48, 0);
+  // The speed field follows the identification and the optional fields.
+  speedBytes(p, d + 34, speed);
+  if (p.size() < d + 58) p.resize(d + 58, 0);
   return r;
 }
 
 }  // namespace
 
 void AllowEveryJobKind(InstallOptions& options) {
-  static constexpr const char* kRows[] = {
-      "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
-      "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
-      "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
-  for (const char* row : kRows) options.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
+  for (const char* row : mfp::kJobMatrixSettings) options.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
 }
 
 FaxDevice::FaxDevice(Device& device) : device_(device) {
@@ -92,6 +90,31 @@ FaxDevice::FaxDevice(Device& device) : device_(device) {
                             mfp::LocalCapabilitiesRequest, mfp::ExtendedCapabilitiesRequest};
   for (uint16_t code : codes)
     device_.setHandler(code, [this, code](Device&, const Request& r) { return run(code, r); });
+  Transmission& t = state_.transmission;
+  for (const FaultRule& rule : device_.plan().rules) {
+    const bool send = rule.select == FaultRule::Select::Any ||
+                      (rule.select == FaultRule::Select::Code && rule.which == mfp::MemorySend);
+    if (!send) continue;
+    if (rule.action == "takes") {
+      t.runningMs = rule.ms;
+    } else if (rule.action == "result") {
+      t.result = static_cast<uint16_t>(rule.count);
+      t.pagesSent = 0;
+    } else if (rule.action == "outcome-at-end") {
+      t.outcomeAtEnd = true;
+    }
+  }
+}
+
+bool FaxDevice::transmitting(uint16_t job, bool enquiry) {
+  FaxState& s = state_;
+  uint32_t& asked = s.enquiries[job];
+  bool running = asked < s.transmission.runningEnquiries;
+  if (enquiry) ++asked;
+  if (auto at = s.sentAt.find(job); at != s.sentAt.end())
+    running =
+        running || std::chrono::steady_clock::now() - at->second < std::chrono::milliseconds(s.transmission.runningMs);
+  return running;
 }
 
 Reply FaxDevice::run(uint16_t code, const Request& r) {
@@ -141,7 +164,8 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       put16(rep.params, s.freeKilobytes);
       std::vector<uint16_t> frns;
       for (const auto& [frn, doc] : s.files) frns.push_back(frn);
-      for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
+      if (s.listWaiting)
+        for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
       put16(rep.params, static_cast<uint32_t>(frns.size()));
       for (uint16_t f : frns) put16(rep.params, f);
       return rep;
@@ -166,6 +190,7 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       if (s.files.find(frn) == s.files.end()) return Reply::error(kNoDocument, r.job);
       s.sentFrn[r.job] = frn;
       s.enquiries[r.job] = 0;
+      s.sentAt[r.job] = std::chrono::steady_clock::now();
       return Reply{};
     }
     case mfp::MemoryPrint:
@@ -243,6 +268,7 @@ Reply FaxDevice::jobStatus(const Request& r) {
     return statusReply(c->second.result, 0, 0, 0, "", 0, nullptr);
   if (auto sent = s.sentFrn.find(r.job); sent != s.sentFrn.end()) {
     const Transmission& t = s.transmission;
+    if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr);
     size_t pages = 0;
     if (auto f = s.files.find(sent->second); f != s.files.end()) pages = f->second.pages.size();
     const uint16_t count = static_cast<uint16_t>(t.pagesSent < 0 ? pages : static_cast<size_t>(t.pagesSent));
@@ -270,10 +296,7 @@ Reply FaxDevice::enquiry(const Request& r) {
     return rep;
   }
   uint16_t status = 0;
-  if (s.sentFrn.count(r.job)) {
-    uint32_t& asked = s.enquiries[r.job];
-    status = asked++ < s.transmission.runningEnquiries ? 0x0001 : 0x0002;
-  }
+  if (s.sentFrn.count(r.job)) status = transmitting(r.job, true) ? 0x0001 : 0x0002;
   put16(rep.params, status);
   put16(rep.params, 0);
   return rep;

@@ -96,6 +96,11 @@ const char* CommandName(uint16_t code);
 // Device error codes produced inside the system.
 inline constexpr uint16_t kSessionAlreadyOpen = 128;
 inline constexpr uint16_t kJobKindBusyBase = 129;  // + job kind 0..12
+// Whether a device error code is a busy answer of the PC side (the port
+// server or the command client) rather than the device's own.
+inline constexpr bool IsSystemBusyCode(uint16_t code) {
+  return code >= kSessionAlreadyOpen && code <= kJobKindBusyBase + 12;
+}
 
 // The protocol identification sent with StartSession.
 inline constexpr char kProtocolIdentification[] = "CFP1.54-RQTN";

@@ -57,6 +57,13 @@ bool readPage(const TiffView& view, const Ifd& ifd, std::span<const uint8_t> tif
   if (!offsets || !counts || offsets->count != 1 || counts->count != 1) return false;
   const uint32_t at = value(tiff::kStripOffsets), bytes = value(tiff::kStripByteCounts);
   if (uint64_t(at) + bytes > tiff.size()) return false;
+  // A page without Compression is uncompressed; T4Options bit 0 marks MR.
+  switch (view.find(ifd, tiff::kCompression) ? value(tiff::kCompression) : 1) {
+    case 1: page.coding = JobCoding::None; break;
+    case 3: page.coding = (value(tiff::kT4Options) & 1) ? JobCoding::MR : JobCoding::MH; break;
+    case 4: page.coding = JobCoding::MMR; break;
+    default: return false;  // a coding the job cannot name
+  }
   page.width = value(tiff::kImageWidth);
   page.length = value(tiff::kImageLength);
   page.xResolution = value(tiff::kXResolution);
@@ -88,8 +95,10 @@ void appendJobPage(Bytes& job, const JobPage& page, const JobPage* previous, con
   if (!previous || previous->width != page.width) byteRecord(job, 'k', widthCode(page.width));
   if (!previous) {
     record(job, 'z', codeEntries(codes));
-    byteRecord(job, 'd', 1);
+    byteRecord(job, 'd', uint8_t(page.coding));
     byteRecord(job, 'm', 1);
+  } else if (previous->coding != page.coding) {
+    byteRecord(job, 'd', uint8_t(page.coding));
   }
   record(job, 'p');
   uint8_t size[4];
