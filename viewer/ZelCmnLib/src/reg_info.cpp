@@ -161,6 +161,12 @@ std::optional<std::vector<uint8_t>> stored(const pr::Key& key, const char* name,
   return std::move(v.data);
 }
 
+// Puts a stored value's bytes at the front of a field; an empty value puts
+// nothing (its data may be null).
+void copyStored(void* field, const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) std::memcpy(field, bytes.data(), bytes.size());
+}
+
 struct Screen {
   uint32_t w, h, dw, dh;
 };
@@ -190,7 +196,7 @@ void readValue(const pr::Key& key, const Value& v, ZelRegInfo& info, const Scree
     uint32_t& field = dwordAt(info, v.field);
     if (auto bytes = stored(key, v.name, sizeof field)) {
       field = 0;
-      std::memcpy(&field, bytes->data(), bytes->size());
+      copyStored(&field, *bytes);
       return;
     }
     field = defaultNumber(v, info, s);
@@ -202,7 +208,7 @@ void readValue(const pr::Key& key, const Value& v, ZelRegInfo& info, const Scree
   auto bytes = stored(key, v.name, ZEL_REG_TEXT - 1);
   if (bytes && !(v.emptyIsMissing && bytes->empty())) {
     std::memset(field, 0, ZEL_REG_TEXT);
-    std::memcpy(field, bytes->data(), bytes->size());
+    copyStored(field, *bytes);
     return;
   }
   std::string def = defaultText(v, info);
@@ -236,7 +242,7 @@ void terminateTexts(ZelRegInfo& info) {
 void readAnnotationDefaults(const pr::Key& key, ZelRegInfo& info) {
   if (auto ver = stored(key, "DefaultAnnotationAttrVer", 4)) {
     info.DefaultAnnotationAttrVer = 0;
-    std::memcpy(&info.DefaultAnnotationAttrVer, ver->data(), ver->size());
+    copyStored(&info.DefaultAnnotationAttrVer, *ver);
     // Only the whole record set is taken.
     auto attr = stored(key, "DefaultAnnotationAttr", kAttrBytes);
     if (attr && attr->size() == kAttrBytes) std::memcpy(info.DefaultAnnotationAttr, attr->data(), kAttrBytes);
@@ -255,7 +261,7 @@ void readAnnotationDefaults(const pr::Key& key, ZelRegInfo& info) {
   }
   if (auto colour = stored(key, "DefaultAnnotationFontColor", 4)) {
     info.DefaultAnnotationFontColor = 0;
-    std::memcpy(&info.DefaultAnnotationFontColor, colour->data(), colour->size());
+    copyStored(&info.DefaultAnnotationFontColor, *colour);
   } else {
     info.DefaultAnnotationFontColor = kWindowTextColour;
     key.setDword("DefaultAnnotationFontColor", kWindowTextColour);
