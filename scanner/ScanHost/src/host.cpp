@@ -114,6 +114,19 @@ void Host::RepostDeferredEnd() {
   if (PendingEnd == 2) Post(DIF_CLOSEDS);
 }
 
+bool Host::StopRunningScan(uint8_t pendingEnd) {
+  // Final scan, prescan, file-mapping scan: the first busy one is stopped.
+  for (auto [busy, abort] : {std::pair{&ScanSaveBusy, &ScanSaveAbort}, std::pair{&PreScanBusy, &PreScanAbort},
+                             std::pair{&FmScanBusy, &FmScanAbort}}) {
+    if (*busy) {
+      *abort = 1;
+      PendingEnd = pendingEnd;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Host::CancelDeviceJob() {
   if (PtlState == 2 && libs.protocol.ReqCancelJob) libs.protocol.ReqCancelJob();
   if (PtlState >= 1 && libs.protocol.End) libs.protocol.End();
@@ -258,14 +271,7 @@ void Host::OnDestroy(HWND hwnd) {
 
 void Host::OnEnd(HWND hwnd) {
   // A running scan stops first; its end message posts DIF_END again.
-  for (auto [busy, abort] : {std::pair{&ScanSaveBusy, &ScanSaveAbort}, std::pair{&PreScanBusy, &PreScanAbort},
-                             std::pair{&FmScanBusy, &FmScanAbort}}) {
-    if (*busy) {
-      *abort = 1;
-      PendingEnd = 1;
-      return;
-    }
-  }
+  if (StopRunningScan(1)) return;
   const char* branch = nullptr;
   if (ExecMd != MMSO_TWAIN) {
     branch = "ExecMd != MMSO_TWAIN";
@@ -291,14 +297,7 @@ void Host::OnEnd(HWND hwnd) {
 }
 
 void Host::OnCloseDs(HWND hwnd) {
-  for (auto [busy, abort] : {std::pair{&ScanSaveBusy, &ScanSaveAbort}, std::pair{&PreScanBusy, &PreScanAbort},
-                             std::pair{&FmScanBusy, &FmScanAbort}}) {
-    if (*busy) {
-      *abort = 1;
-      PendingEnd = 2;
-      return;
-    }
-  }
+  if (StopRunningScan(2)) return;
   if (hUserIF) {
     TraceWindow("\t\t[Device I/F Procedure DIF_CLOSEDS] DIF_UICLOSE message send", hwnd);
     Post(DIF_UICLOSE);

@@ -57,8 +57,6 @@ struct Host {
   // The current panel parameter block (E_ManInfo from interface version 2).
   void* CurrentBlock();
   bool NewPanel() const { return config.Version >= 2; }
-  // A scan worker is running.
-  bool Scanning() const { return ScanSaveBusy || PreScanBusy || FmScanBusy; }
 
   Routines routines;
   HWND hDlg = 0;
@@ -115,6 +113,8 @@ struct Host {
   void OnPrescanRequest();
   void OnPrescanEnd(uint64_t wParam);
   void OnScanSaveEnd();
+  // Asks a running scan to stop and notes the end that waits for it.
+  bool StopRunningScan(uint8_t pendingEnd);
   void CancelDeviceJob();
   void RepostDeferredEnd();
   // Status and RtnCd of a TIF_ message sent to the event window.
