@@ -13,7 +13,7 @@
 
 #include "gatedb/server.h"
 #include "gatedb/tcp.h"
-#include "gatedb_fixture.h"
+#include <testkit/gatedb_fixture.h>
 
 namespace {
 

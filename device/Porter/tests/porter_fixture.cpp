@@ -1,6 +1,6 @@
 #include "porter_fixture.h"
 
-#include "entered_job.h"
+#include <testkit/entered_job.h>
 
 #include <mfp/settings.h>
 

@@ -9,7 +9,7 @@
 #include <plat/file.h>
 #include <plat/registry.h>
 
-#include "book_fixture.h"
+#include <testkit/addrbook_fixture.h>
 
 extern char** environ;
 

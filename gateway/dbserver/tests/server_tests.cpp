@@ -14,8 +14,8 @@
 #include <testkit/suite_root.h>
 
 #include "gatedb/tcp.h"
-#include "gatedb_fixture.h"
-#include "server_harness.h"
+#include <testkit/gatedb_fixture.h>
+#include <testkit/gatedb_server.h>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <testkit/suite_root.h>
 
 #include "gatedb/tcp.h"
-#include "server_harness.h"
+#include <testkit/gatedb_server.h>
 #include "service_host.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <thread>
 
-#include <client_fixture.h>
+#include <testkit/storeclient_fixture.h>
 #include <mapi_test_support.h>
 #include <testkit/suite_root.h>
 

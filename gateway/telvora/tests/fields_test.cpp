@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include <client_fixture.h>
+#include <testkit/storeclient_fixture.h>
 #include <mapi_test_support.h>
 
 namespace {

@@ -1,7 +1,7 @@
 // Binding of the sibling libraries through the platform's loader, and the
 // library's two names.
 #include "bindings.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <plat/library.h>
 #include <plat/path.h>

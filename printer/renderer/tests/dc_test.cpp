@@ -24,7 +24,7 @@
 
 #include "device.h"
 #include "renderer_printer.h"
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 

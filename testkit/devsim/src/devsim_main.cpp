@@ -9,8 +9,8 @@
 // sends to answers "0987654321"); with --pages the pages it took into memory
 // are rewritten into that file as they arrive.  With --scanner it scans as
 // the set-up file says (devsim/scanner.h) and, without --profile, reports the
-// capabilities of a colour scanner.  The record of its work is rewritten into
-// the record file as it goes.
+// capabilities of a colour scanner.  The record of its work goes into the
+// record file as it goes, each entry before the bytes it stands for.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/fax_services.h>

@@ -1,6 +1,8 @@
 #pragma once
 // Outside programs the tests compare against (libtiff's tools, netpbm,
 // poppler, the suite's own programs), run without a shell.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,40 @@ struct ToolRun {
 // arguments.  Standard input is empty; standard output goes to `outFile`
 // when one is given.
 ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile = "");
+
+// A program that runs beside the test (a server, the holder of a file),
+// started without a shell.  Its standard input is a pipe that closeInput()
+// ends, its standard output a pipe that readLine() reads; standard error
+// stays the test's.  The object ends it (stop()) and reaps it.
+class ToolProcess {
+ public:
+  ToolProcess() = default;
+  ~ToolProcess();
+  ToolProcess(const ToolProcess&) = delete;
+  ToolProcess& operator=(const ToolProcess&) = delete;
+
+  // Starts argv[0] (searched on PATH unless it names a path).
+  bool start(const std::vector<std::string>& argv);
+  int pid() const { return pid_; }
+  // Whether it still runs.
+  bool running();
+  // The next line of its output without the line end; nothing when the
+  // output ended or `bound` passed first.
+  std::optional<std::string> readLine(std::chrono::milliseconds bound);
+  void closeInput();
+  // Waits up to `bound` for its end; its exit code, or -1 when it still
+  // runs or was ended by a signal.
+  int wait(std::chrono::milliseconds bound);
+  // SIGTERM, then SIGKILL when it has not ended within the grace time.
+  void stop(int graceSeconds = 10);
+
+ private:
+  bool reap(bool block);
+  int pid_ = -1;
+  bool ended_ = false;
+  int exitCode_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string pending_;
+};
 
 }  // namespace testkit

@@ -14,7 +14,7 @@
 
 #include "memblk_ops.h"
 #include "state.h"
-#include "static_start.h"
+#include <testkit/adjunct_start.h>
 
 namespace sendtest {
 

@@ -21,7 +21,7 @@
 #include "../print/print_state.h"
 #include "debug_log.h"
 #include "send_internal.h"
-#include "print_wait.h"
+#include <testkit/adjunct_print_wait.h>
 #include "send_support.h"
 #include "state.h"
 

@@ -22,7 +22,7 @@
 
 #include <fstream>
 
-#include "adjunct_fixture.h"
+#include <testkit/adjunct_fixture.h>
 #include "fake_source.h"
 
 namespace {

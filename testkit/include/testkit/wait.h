@@ -1,0 +1,15 @@
+#pragma once
+// Waiting on a condition with a bound that fails the wait, never with a
+// fixed delay: the test goes on the moment the condition holds.
+#include <chrono>
+#include <functional>
+
+namespace testkit {
+
+// Checks `done` every `step` until it holds or `bound` has passed; whether
+// it held.  The bound is a failure limit (generous, for a loaded machine),
+// not a time the test takes.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(20),
+               std::chrono::milliseconds step = std::chrono::milliseconds(5));
+
+}  // namespace testkit
