@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,36 +94,42 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile
 
 ToolProcess::~ToolProcess() { stop(); }
 
-bool ToolProcess::start(const std::vector<std::string>& argv) {
+bool ToolProcess::start(const std::vector<std::string>& argv, Output output) {
   if (argv.empty() || pid_ > 0) return false;
-  int inPipe[2], outPipe[2];
-  if (::pipe2(inPipe, O_CLOEXEC) != 0) return false;
+  // The input is a socket, so that a write to a program that has ended
+  // fails instead of raising SIGPIPE.
+  int inSocket[2], outPipe[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inSocket) != 0) return false;
   if (::pipe2(outPipe, O_CLOEXEC) != 0) {
-    ::close(inPipe[0]);
-    ::close(inPipe[1]);
+    ::close(inSocket[0]);
+    ::close(inSocket[1]);
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, inSocket[0], 0);
+  if (output == Output::Piped) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
   const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(inPipe[0]);
+  ::close(inSocket[0]);
   ::close(outPipe[1]);
-  if (rc != 0) {
-    ::close(inPipe[1]);
+  if (output == Output::Inherited) {
     ::close(outPipe[0]);
+    outPipe[0] = -1;
+  }
+  if (rc != 0) {
+    ::close(inSocket[1]);
+    if (outPipe[0] >= 0) ::close(outPipe[0]);
     return false;
   }
   pid_ = pid;
   ended_ = false;
   exitCode_ = -1;
-  in_ = inPipe[1];
+  in_ = inSocket[1];
   out_ = outPipe[0];
   pending_.clear();
   return true;
@@ -167,6 +174,16 @@ std::optional<std::string> ToolProcess::readLine(std::chrono::milliseconds bound
       out_ = -1;
     }
   }
+}
+
+bool ToolProcess::write(std::string_view bytes) {
+  while (!bytes.empty() && in_ >= 0) {
+    const ssize_t n = ::send(in_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(size_t(n));
+  }
+  return bytes.empty();
 }
 
 void ToolProcess::closeInput() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testkit {
@@ -20,10 +21,12 @@ struct ToolRun {
 // when one is given.
 ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile = "");
 
-// A program that runs beside the test (a server, the holder of a file),
-// started without a shell.  Its standard input is a pipe that closeInput()
-// ends, its standard output a pipe that readLine() reads; standard error
-// stays the test's.  The object ends it (stop()) and reaps it.
+// A program that runs beside the test (a server, the holder of a file, a
+// terminal program), started without a shell.  Its standard input is a pipe
+// that write() feeds and closeInput() ends, its standard output a pipe that
+// readLine() reads (or the test's, for a server that prints as it likes);
+// standard error stays the test's.  The object ends it (stop()) and reaps
+// it.
 class ToolProcess {
  public:
   ToolProcess() = default;
@@ -31,14 +34,16 @@ class ToolProcess {
   ToolProcess(const ToolProcess&) = delete;
   ToolProcess& operator=(const ToolProcess&) = delete;
 
+  enum class Output { Piped, Inherited };
   // Starts argv[0] (searched on PATH unless it names a path).
-  bool start(const std::vector<std::string>& argv);
+  bool start(const std::vector<std::string>& argv, Output output = Output::Piped);
   int pid() const { return pid_; }
   // Whether it still runs.
   bool running();
   // The next line of its output without the line end; nothing when the
   // output ended or `bound` passed first.
   std::optional<std::string> readLine(std::chrono::milliseconds bound);
+  bool write(std::string_view bytes);
   void closeInput();
   // Waits up to `bound` for its end; its exit code, or -1 when it still
   // runs or was ended by a signal.
