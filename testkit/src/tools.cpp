@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <cerrno>
 
 extern char** environ;
@@ -135,11 +133,11 @@ bool ToolProcess::start(const std::vector<std::string>& argv, Output output) {
   return true;
 }
 
-bool ToolProcess::reap(bool block) {
+bool ToolProcess::reap() {
   if (pid_ <= 0 || ended_) return ended_;
   int status = 0;
   pid_t r;
-  while ((r = ::waitpid(pid_, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+  while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (r == pid_) {
     ended_ = true;
@@ -148,7 +146,7 @@ bool ToolProcess::reap(bool block) {
   return ended_;
 }
 
-bool ToolProcess::running() { return pid_ > 0 && !reap(false); }
+bool ToolProcess::running() { return pid_ > 0 && !reap(); }
 
 std::optional<std::string> ToolProcess::readLine(std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -193,7 +191,7 @@ void ToolProcess::closeInput() {
 
 int ToolProcess::wait(std::chrono::milliseconds bound) {
   if (pid_ <= 0) return -1;
-  waitUntil([&] { return reap(false); }, bound);
+  waitUntil([&] { return reap(); }, bound);
   return ended_ ? exitCode_ : -1;
 }
 
@@ -201,7 +199,7 @@ void ToolProcess::stop(int graceSeconds) {
   closeInput();
   if (out_ >= 0) ::close(out_);
   out_ = -1;
-  if (pid_ > 0 && !reap(false)) {
+  if (pid_ > 0 && !reap()) {
     int pid = pid_;
     stopServerProcess(pid, graceSeconds);
   }

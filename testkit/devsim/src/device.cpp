@@ -79,10 +79,13 @@ void Device::setHandler(uint16_t code, Handler handler) { handlers_[code] = std:
 void Device::note(std::string what, uint8_t sequence, uint16_t code, uint32_t detail) {
   std::lock_guard<std::mutex> g(recordLock_);
   record_.push_back(WorkEntry{std::move(what), sequence, code, detail});
-  if (recordFd_ >= 0) {
-    const std::string line = record_.back().line() + "\n";
-    (void)!::write(recordFd_, line.data(), line.size());
-  }
+  appendToRecordFile(record_.back());
+}
+
+void Device::appendToRecordFile(const WorkEntry& e) const {
+  if (recordFd_ < 0) return;
+  const std::string line = e.line() + "\n";  // one write, so readers see whole lines
+  (void)!::write(recordFd_, line.data(), line.size());
 }
 
 std::vector<WorkEntry> Device::record() const {
@@ -101,10 +104,7 @@ bool Device::setRecordFile(const std::string& path) {
   std::lock_guard<std::mutex> g(recordLock_);
   if (recordFd_ >= 0) ::close(recordFd_);
   recordFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-  for (const WorkEntry& e : record_) {
-    const std::string line = e.line() + "\n";
-    (void)!::write(recordFd_, line.data(), line.size());
-  }
+  for (const WorkEntry& e : record_) appendToRecordFile(e);
   return recordFd_ >= 0;
 }
 

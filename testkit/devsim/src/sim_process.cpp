@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-
 namespace devsim {
 
 bool SimProcess::start(const std::string& programFolder, const std::string& folder, const SimOptions& options) {

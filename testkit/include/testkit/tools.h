@@ -52,7 +52,7 @@ class ToolProcess {
   void stop(int graceSeconds = 10);
 
  private:
-  bool reap(bool block);
+  bool reap();  // true once it has ended
   int pid_ = -1;
   bool ended_ = false;
   int exitCode_ = -1;

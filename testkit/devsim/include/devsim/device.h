@@ -146,6 +146,7 @@ class Device {
   void handleBel(uint8_t sequence);
   bool writeAll(const uint8_t* data, size_t size);
   void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0);
+  void appendToRecordFile(const WorkEntry& e) const;  // under recordLock_
   std::vector<const FaultRule*> rulesFor(uint32_t frameIndex, uint16_t code) const;
   void installDefaultHandlers();
 
