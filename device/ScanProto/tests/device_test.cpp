@@ -370,13 +370,19 @@ TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   ASSERT_TRUE(waitFor(opened));
   mfp::SharedBuffer demand;
   ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
-  // The other process initialises and fails with -77 while this one waits
-  // (from the moment its port is open).
+  // The other process initialises and fails with -77 while this one waits.
+  // The wait polls the word with short sleeps from just after this start's
+  // port is open (nothing sleeps in between): the word is released only
+  // once it has begun.
   mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
   Clock::time_point released;
   const size_t opens = portOpens();
+  const uint32_t starter = plat::process::currentThreadId();
   std::thread finisher([&] {
-    EXPECT_TRUE(testkit::waitUntil([&] { return portOpens() > opens; }));
+    EXPECT_TRUE(testkit::waitUntil([&] { return portOpens() > opens; }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(1)));
+    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::threadSleeps(starter); }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(1)));
     released = Clock::now();
     mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
     mfp::StoreWord(demand.data(), mfp::kInitProcessId, 0);

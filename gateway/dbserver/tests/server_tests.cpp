@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <plat/path.h>
+#include <testkit/ports.h>
 #include <testkit/suite_root.h>
 
 #include "gatedb/tcp.h"
@@ -280,7 +281,8 @@ TEST_F(ServerTest, AuthenticationAndHandshakeTimeouts) {
   EXPECT_LT(gatedb::tcp::connectTo("127.0.0.1", got[0], 1000), 0);
   // A session never joined is dropped too.
   ASSERT_EQ(gatedb::RequestSession("127.0.0.1", server_.requestPort, server_.replyPort, ports, 5000), gatedb::S_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(testkit::loopbackPortListens(ports.request));
+  EXPECT_TRUE(testkit::waitUntil([&] { return !testkit::loopbackPortListens(ports.request); }));
   EXPECT_LT(gatedb::tcp::connectTo("127.0.0.1", ports.request, 1000), 0);
 }
 
