@@ -26,7 +26,7 @@
 #include <filesystem>
 #include <thread>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 
 #include "manager_fixture.h"
 

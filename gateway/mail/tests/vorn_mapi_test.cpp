@@ -16,7 +16,7 @@
 #include <thread>
 
 #include <testkit/storeclient_fixture.h>
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
 namespace {

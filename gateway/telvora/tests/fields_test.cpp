@@ -20,7 +20,7 @@
 #include <QTextCursor>
 
 #include <testkit/storeclient_fixture.h>
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
 #include "smtp_send.h"

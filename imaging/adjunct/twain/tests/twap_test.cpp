@@ -23,7 +23,7 @@
 #include <fstream>
 
 #include <testkit/adjunct_fixture.h>
-#include "fake_source.h"
+#include <testkit/twain_fake_source.h>
 
 namespace {
 
