@@ -75,8 +75,8 @@ TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsColourImagesAndAStatusFile) {
                          {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}}});
   const std::string pdf = rootPath("drawn.pdf");
   drawPdf(pdf);
-  const std::string command = "lp -d " + queue_ + " -t roadjob " + pdf + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-t", "roadjob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
   // Ghostscript's raster of the page takes its time on a busy machine.
   ASSERT_TRUE(plat::ipc::wait(iniRead_, 120000).signalled());
   ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
