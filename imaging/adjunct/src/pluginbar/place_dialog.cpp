@@ -167,7 +167,7 @@ std::string SendingPlaceDialog::text(const char* key, const char* def) const {
 void SendingPlaceDialog::build() {
   setWindowTitle(QString::fromStdString(mode_ == PlaceMode::Add ? text("AddDialogCaption", "Additon of a sending Place")
                                                                  : text("ModifyDialogCaption", "Modify of a sending Place")));
-  auto named = [this](QWidget* w, int id) {
+  auto named = [](QWidget* w, int id) {
     w->setObjectName(QString::number(id));
     return w;
   };
