@@ -300,25 +300,27 @@ void CProgramKeysPage::hideEvent(QHideEvent* e) {
 
 // --- Entry dialog ------------------------------------------------------------
 
-CAutoDialEntryDlg::CAutoDialEntryDlg(std::string model, GatewayAutoDialList& list, std::string number,
-                                     QWidget* parent)
-    : ModalDialog(parent),
+CAutoDialEntryDlg::CAutoDialEntryDlg(std::string model, GatewayAutoDialList& list, std::string number, QWidget* parent)
+    : Dialog(parent),
       model_(std::move(model)),
       ranges_(KeyRangesFor(model_)),
       list_(list),
       number_(std::move(number)),
       edit_(!number_.empty()) {
   setWindowTitle("Auto-Dial Entry");
-  resize(400, 330);
-  addLabel(0, "Entry Type:", QRect(10, 12, 80, 20));
-  typeList_ = place(new QComboBox, IDC_ENTRY_TYPE, QRect(95, 10, 140, 24));
+  setDialogSize(216, 189);
+  addItem({plat::ui::Ctl::LText, 0, "Entry Type:", {5, 7, 44, 11}});
+  typeList_ = addItem<QComboBox>({plat::ui::Ctl::ComboBox, IDC_ENTRY_TYPE, "", {51, 6, 76, 13}});
   typeList_->addItem("ABBR Number");
   if (ranges_.oneTouch.present()) typeList_->addItem("One-Touch Key");
   typeList_->addItem("Program Key");
-  addLabel(0, "Entry Number:", QRect(245, 12, 90, 20));
-  numberBox_ = place(new CEditNum(4), IDC_ENTRY_NUMBER, QRect(335, 10, 55, 22));
+  addItem({plat::ui::Ctl::LText, 0, "Entry Number:", {132, 7, 49, 11}});
+  numberBox_ = addItem<CEditNum>(
+      {plat::ui::Ctl::Custom, IDC_ENTRY_NUMBER, "", {181, 6, 30, 12}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(IDC_ENTRY_NUMBER, 4);
   numberBox_->AllowDigitOnly(true);
-  tabs_ = place(new CTabCtrlEx, IDC_ENTRY_TABS, QRect(10, 42, 380, 240));
+  tabs_ = addItem<CTabCtrlEx>(
+      {plat::ui::Ctl::Custom, IDC_ENTRY_TABS, "", {5, 24, 206, 137}, 0, plat::ui::makeControl<CTabCtrlEx>});
   tabs_->SetSelectedColor(0xff0000);
   tabs_->SetMouseOverColor(0xffffff);
   abbr_ = new CStationPage(ranges_.keyNameField);
@@ -327,8 +329,8 @@ CAutoDialEntryDlg::CAutoDialEntryDlg(std::string model, GatewayAutoDialList& lis
   tabs_->AddTab(abbr_, "ABBR Number");
   tabs_->AddTab(oneTouch_, "One-Touch Key");
   tabs_->AddTab(program_, "Program Key");
-  addButton(plat::ui::IDOK, "OK", QRect(220, 292, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(310, 292, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {119, 167, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {168, 167, 43, 15}});
   connect(typeList_, &QComboBox::currentIndexChanged, this, [this](int) { OnTypeChosen(); });
 }
 
@@ -583,10 +585,11 @@ bool g_groupSortAscending[4] = {true, true, true, true};
 
 CGroupMembersDlg::CGroupMembersDlg(const GatewayAutoDialList& list, std::string members, std::string model,
                                    QWidget* parent)
-    : ModalDialog(parent), m_members(std::move(members)) {
+    : Dialog(parent), m_members(std::move(members)) {
   setWindowTitle("Create/Edit Group");
-  resize(460, 320);
-  list_ = place(new CCJListCtrl, IDC_GROUP_LIST, QRect(10, 10, 440, 260));
+  setDialogSize(249, 183);
+  list_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_GROUP_LIST, "", {5, 6, 238, 148}, 0, plat::ui::makeControl<CCJListCtrl>});
   list_->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
   const int w = 440;
   list_->AddColumn("Group", w * 15 / 100);
@@ -594,8 +597,8 @@ CGroupMembersDlg::CGroupMembersDlg(const GatewayAutoDialList& list, std::string 
   list_->AddColumn("Station Name", w * 25 / 100);
   list_->AddColumn("Email Address/Phone Number", w * 50 / 100);
   list_->onColumnClick = [this](int column) { SortColumn(column); };
-  addButton(plat::ui::IDOK, "OK", QRect(280, 284, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(370, 284, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {151, 162, 44, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {200, 162, 43, 15}});
   const ModelKeyRanges& ranges = KeyRangesFor(model);
   const std::vector<int> values = ExpandMemberList(m_members);
   for (const AutoDialEntry& e : list.entries) {
@@ -652,18 +655,24 @@ void CGroupMembersDlg::OnOK() {
 
 // --- Program-key notice ------------------------------------------------------
 
-CProgramKeyNoticeDlg::CProgramKeyNoticeDlg(QWidget* parent) : ModalDialog(parent) {
+CProgramKeyNoticeDlg::CProgramKeyNoticeDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("Update Auto-Dial List");
-  resize(480, 170);
-  addLabel(0, "The information in the Program Keys (P1-P8 / Entry #1033-1040) in the", QRect(10, 10, 460, 18));
-  addLabel(0, "gateway machine will be erased if the Program Keys are programmed for", QRect(10, 28, 460, 18));
-  addLabel(0, "Group Dial.", QRect(10, 46, 460, 18));
-  addLabel(0, "Do you want to continue?", QRect(10, 72, 460, 18));
-  auto* check = place(new QCheckBox("Do not show this message next time"), IDC_NOTICE_DONT_SHOW,
-                      QRect(10, 100, 300, 20));
+  setDialogSize(259, 97);
+  addItem({plat::ui::Ctl::LText,
+           0,
+           "The information in the Program Keys (P1-P8 / Entry #1033-1040) in the",
+           {5, 6, 249, 10}});
+  addItem({plat::ui::Ctl::LText,
+           0,
+           "gateway machine will be erased if the Program Keys are programmed for",
+           {5, 16, 249, 10}});
+  addItem({plat::ui::Ctl::LText, 0, "Group Dial.", {5, 26, 249, 11}});
+  addItem({plat::ui::Ctl::LText, 0, "Do you want to continue?", {5, 41, 249, 10}});
+  auto* check = addItem<QCheckBox>(
+      {plat::ui::Ctl::AutoCheckBox, IDC_NOTICE_DONT_SHOW, "Do not show this message next time", {5, 57, 163, 11}});
   connect(check, &QCheckBox::toggled, this, [this](bool on) { OnDontShow(on); });
-  addButton(plat::ui::IDOK, "Yes", QRect(300, 132, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "No", QRect(390, 132, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "Yes", {162, 75, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "No", {211, 75, 43, 15}});
 }
 
 void CProgramKeyNoticeDlg::OnDontShow(bool checked) {

@@ -22,12 +22,12 @@ constexpr uint32_t kHelpFinder = 0x000B;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("About Telvora Gateway Manager");
-  resize(300, 110);
-  addLabel(IDC_ABOUT_TEXT, "", QRect(60, 14, 230, 40))
+  setDialogSize(162, 63);
+  addItem<QLabel>({plat::ui::Ctl::LText, IDC_ABOUT_TEXT, "", {32, 8, 125, 23}})
       ->setText(QString("Telvora Gateway Manager\nVersion ") + kManagerVersion);
-  addButton(plat::ui::IDOK, "OK", QRect(210, 74, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {114, 42, 43, 15}});
 }
 
 CGateDeskApp::CGateDeskApp() = default;

@@ -36,11 +36,12 @@ std::string helpPath() {
 
 // --- CAboutDlg ---------------------------------------------------------------
 
-CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("About Telvora Fax Gateway...");
-  setFixedSize(300, 110);
-  addLabel(1163, "", QRect(15, 20, 270, 20))->setText(QString("Telvora Fax Gateway Version ") + kVersionText);
-  addButton(plat::ui::IDOK, "OK", QRect(110, 70, 80, 26));
+  setDialogSize(162, 63);
+  addItem<QLabel>({plat::ui::Ctl::LText, 1163, "", {8, 11, 146, 12}})
+      ->setText(QString("Telvora Fax Gateway Version ") + kVersionText);
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {59, 40, 44, 15}});
 }
 
 // --- NorvalentFax ------------------------------------------------------------

@@ -4,7 +4,7 @@
 // the help file beside the program.
 #include <gatedesk/GateDeskDoc.h>
 #include <plat/ipc.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@ inline constexpr const char* kInstanceMutex = "Active Telvora Gateway Manager";
 inline constexpr const char* kManagerVersion = "2.1.29";
 inline constexpr int IDC_ABOUT_TEXT = 1075;
 
-class CAboutDlg : public plat::ui::ModalDialog {
+class CAboutDlg : public plat::ui::Dialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };

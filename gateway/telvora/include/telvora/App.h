@@ -7,7 +7,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/registry.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/property_sheet.h>
 #include <telvora/Pages.h>
 
@@ -47,7 +47,7 @@ void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage)
 void InstallGatewayPrinter();
 void RemoveGatewayPrinter();
 
-class CAboutDlg : public plat::ui::ModalDialog {
+class CAboutDlg : public plat::ui::Dialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
