@@ -1,9 +1,9 @@
 #pragma once
 // The gateway manager's application: one instance per machine (a named
-// mutex), the main frame with its document and view, the about box and
-// the help file beside the program.
+// mutex that the program's start-up holds), the main frame with its
+// document and view, the about box and the help file beside the program.
 #include <gatedesk/GateDeskDoc.h>
-#include <plat/ipc.h>
+#include <plat/ui/application.h>
 #include <plat/ui/dialog.h>
 
 #include <memory>
@@ -22,14 +22,17 @@ class CAboutDlg : public plat::ui::Dialog {
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
+// The program: a second start shows "... is already running" and ends.
+plat::ui::ProgramInfo GateDeskProgram();
+
 class CGateDeskApp {
  public:
   CGateDeskApp();
   ~CGateDeskApp();
 
-  // Start-up; false when the program is to end (another instance runs).
+  // Start-up: the main frame, centred and titled.
   bool InitInstance();
-  // The end: the mutex goes, the help file closes.
+  // The end: the help file closes.
   int ExitInstance();
   bool OnAppCommand(int id);
 
@@ -43,7 +46,6 @@ class CGateDeskApp {
   static std::string HelpFile();
 
  private:
-  plat::ipc::Mutex instance_;
   ManagerHistory history_;
   std::unique_ptr<CMainFrame> frame_;
   QWidget* mainWindow_ = nullptr;
