@@ -31,16 +31,8 @@ constexpr const char* kEmailChars = "@.-_+!#$%&'*/=?^`{|}~";
 constexpr int kPhoneMax = 36;
 constexpr int kEmailMax = 60;
 
-template <class W>
-W* placeOn(QWidget* page, W* control, int id, const QRect& r) {
-  control->setParent(page);
-  if (id) plat::ui::setControlId(control, id);
-  control->setGeometry(r);
-  return control;
-}
-
-QLabel* labelOn(QWidget* page, int id, const char* text, const QRect& r) {
-  return placeOn(page, new QLabel(text), id, r);
+QLabel* labelOn(plat::ui::DialogForm& page, int id, const char* text, const QRect& r) {
+  return page.addPlacedItem(id, new QLabel(text), r);
 }
 
 std::string textOf(const QLineEdit* e) { return e->text().toStdString(); }
@@ -63,21 +55,21 @@ void phoneOrEmailFilter(CEditNum* box, bool phone) {
 
 // --- Station page ------------------------------------------------------------
 
-CStationPage::CStationPage(bool keyNameShown, QWidget* parent) : QWidget(parent) {
-  labelOn(this, 0, "Station Name:", QRect(10, 12, 110, 20));
-  station = placeOn(this, new QLineEdit, IDC_ST_NAME, QRect(125, 10, 220, 22));
+CStationPage::CStationPage(bool keyNameShown, QWidget* parent) : ChildDialog(parent) {
+  labelOn(*this, 0, "Station Name:", QRect(10, 12, 110, 20));
+  station = addPlacedItem(IDC_ST_NAME, new QLineEdit, QRect(125, 10, 220, 22));
   station->setMaxLength(15);
-  email = placeOn(this, new QRadioButton("Email Address"), IDC_ST_EMAIL, QRect(10, 40, 130, 20));
-  phone = placeOn(this, new QRadioButton("Phone Number"), IDC_ST_PHONE, QRect(150, 40, 130, 20));
-  address = placeOn(this, new CEditNum(kEmailMax), IDC_ST_ADDRESS, QRect(10, 64, 335, 22));
-  labelOn(this, 0, "SUB-Address:", QRect(10, 96, 110, 20));
-  subAddress = placeOn(this, new CEditNum(20), IDC_ST_SUBADDR, QRect(125, 94, 220, 22));
+  email = addPlacedItem(IDC_ST_EMAIL, new QRadioButton("Email Address"), QRect(10, 40, 130, 20));
+  phone = addPlacedItem(IDC_ST_PHONE, new QRadioButton("Phone Number"), QRect(150, 40, 130, 20));
+  address = addPlacedItem(IDC_ST_ADDRESS, new CEditNum(kEmailMax), QRect(10, 64, 335, 22));
+  labelOn(*this, 0, "SUB-Address:", QRect(10, 96, 110, 20));
+  subAddress = addPlacedItem(IDC_ST_SUBADDR, new CEditNum(20), QRect(125, 94, 220, 22));
   subAddress->SetMask("-#*wWtT");
-  labelOn(this, 0, "TSI:", QRect(10, 124, 110, 20));
-  tsi = placeOn(this, new CEditNum(20), IDC_ST_TSI, QRect(125, 122, 220, 22));
+  labelOn(*this, 0, "TSI:", QRect(10, 124, 110, 20));
+  tsi = addPlacedItem(IDC_ST_TSI, new CEditNum(20), QRect(125, 122, 220, 22));
   tsi->SetMask("+");
-  QLabel* keyLabel = labelOn(this, 0, "Key Name:", QRect(10, 152, 110, 20));
-  keyName = placeOn(this, new QLineEdit, IDC_ST_KEYNAME, QRect(125, 150, 220, 22));
+  QLabel* keyLabel = labelOn(*this, 0, "Key Name:", QRect(10, 152, 110, 20));
+  keyName = addPlacedItem(IDC_ST_KEYNAME, new QLineEdit, QRect(125, 150, 220, 22));
   keyName->setMaxLength(10);
   keyLabel->setVisible(keyNameShown);
   keyName->setVisible(keyNameShown);
@@ -104,37 +96,37 @@ void CStationPage::ApplyFilter() { phoneOrEmailFilter(address, AddressKind() == 
 
 void CStationPage::showEvent(QShowEvent* e) {
   ApplyFilter();
-  QWidget::showEvent(e);
+  ChildDialog::showEvent(e);
 }
 
 // --- Program keys page -------------------------------------------------------
 
 CProgramKeysPage::CProgramKeysPage(std::string model, const GatewayAutoDialList& list, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), list_(list), keyNameModel_(IsKeyNameModel(model_)) {
+    : ChildDialog(parent), model_(std::move(model)), list_(list), keyNameModel_(IsKeyNameModel(model_)) {
   const ModelKeyRanges& ranges = KeyRangesFor(model_);
-  labelOn(this, 0, "Program Key Type:", QRect(10, 12, 120, 20));
-  typeList = placeOn(this, new QComboBox, IDC_PK_TYPE, QRect(135, 10, 210, 24));
+  labelOn(*this, 0, "Program Key Type:", QRect(10, 12, 120, 20));
+  typeList = addPlacedItem(IDC_PK_TYPE, new QComboBox, QRect(135, 10, 210, 24));
   typeList->addItem("Group");
   typeList->addItem("POP User");
   if (ranges.offersOneTouchProgram) typeList->addItem("One-Touch");
-  nameLabel_ = labelOn(this, IDC_PK_NAME_LABEL, "Group Name:", QRect(10, 42, 120, 20));
-  name = placeOn(this, new QLineEdit, IDC_PK_NAME, QRect(135, 40, 210, 22));
+  nameLabel_ = labelOn(*this, IDC_PK_NAME_LABEL, "Group Name:", QRect(10, 42, 120, 20));
+  name = addPlacedItem(IDC_PK_NAME, new QLineEdit, QRect(135, 40, 210, 22));
   name->setMaxLength(15);
-  groupButton = placeOn(this, new QPushButton("Create/Edit Group..."), IDC_PK_GROUP, QRect(135, 68, 150, 26));
-  userLabel_ = labelOn(this, IDC_PK_USER_LABEL, "POP User Name:", QRect(10, 100, 120, 20));
-  email = placeOn(this, new QRadioButton("Email Address"), IDC_PK_EMAIL, QRect(10, 70, 130, 20));
-  phone = placeOn(this, new QRadioButton("Phone Number"), IDC_PK_PHONE, QRect(150, 70, 130, 20));
-  address = placeOn(this, new CEditNum(kEmailMax), IDC_PK_ADDRESS, QRect(135, 98, 210, 22));
-  secondLabel_ = labelOn(this, IDC_PK_SECOND_LABEL, "SUB-Address:", QRect(10, 128, 120, 20));
-  second = placeOn(this, new CEditNum(20), IDC_PK_SECOND, QRect(135, 126, 210, 22));
-  deleteLabel_ = labelOn(this, IDC_PK_DELETE_LABEL, "Delete POP Mail:", QRect(10, 156, 120, 20));
-  deleteYes = placeOn(this, new QRadioButton("Yes"), IDC_PK_DELETE_YES, QRect(135, 156, 60, 20));
-  deleteNo = placeOn(this, new QRadioButton("No"), IDC_PK_DELETE_NO, QRect(200, 156, 60, 20));
-  tsiLabel_ = labelOn(this, IDC_PK_TSI_LABEL, "TSI:", QRect(10, 156, 120, 20));
-  tsi = placeOn(this, new CEditNum(20), IDC_PK_TSI, QRect(135, 154, 210, 22));
+  groupButton = addPlacedItem(IDC_PK_GROUP, new QPushButton("Create/Edit Group..."), QRect(135, 68, 150, 26));
+  userLabel_ = labelOn(*this, IDC_PK_USER_LABEL, "POP User Name:", QRect(10, 100, 120, 20));
+  email = addPlacedItem(IDC_PK_EMAIL, new QRadioButton("Email Address"), QRect(10, 70, 130, 20));
+  phone = addPlacedItem(IDC_PK_PHONE, new QRadioButton("Phone Number"), QRect(150, 70, 130, 20));
+  address = addPlacedItem(IDC_PK_ADDRESS, new CEditNum(kEmailMax), QRect(135, 98, 210, 22));
+  secondLabel_ = labelOn(*this, IDC_PK_SECOND_LABEL, "SUB-Address:", QRect(10, 128, 120, 20));
+  second = addPlacedItem(IDC_PK_SECOND, new CEditNum(20), QRect(135, 126, 210, 22));
+  deleteLabel_ = labelOn(*this, IDC_PK_DELETE_LABEL, "Delete POP Mail:", QRect(10, 156, 120, 20));
+  deleteYes = addPlacedItem(IDC_PK_DELETE_YES, new QRadioButton("Yes"), QRect(135, 156, 60, 20));
+  deleteNo = addPlacedItem(IDC_PK_DELETE_NO, new QRadioButton("No"), QRect(200, 156, 60, 20));
+  tsiLabel_ = labelOn(*this, IDC_PK_TSI_LABEL, "TSI:", QRect(10, 156, 120, 20));
+  tsi = addPlacedItem(IDC_PK_TSI, new CEditNum(20), QRect(135, 154, 210, 22));
   tsi->SetMask("+");
-  keyNameLabel_ = labelOn(this, IDC_PK_KEYNAME_LABEL, "Key Name:", QRect(10, 184, 120, 20));
-  keyName = placeOn(this, new QLineEdit, IDC_PK_KEYNAME, QRect(135, 182, 210, 22));
+  keyNameLabel_ = labelOn(*this, IDC_PK_KEYNAME_LABEL, "Key Name:", QRect(10, 184, 120, 20));
+  keyName = addPlacedItem(IDC_PK_KEYNAME, new QLineEdit, QRect(135, 182, 210, 22));
   keyName->setMaxLength(10);
 
   if (ranges.groupAndPopRefused) membersExist_ = !list_.entries.empty();
@@ -290,7 +282,7 @@ void CProgramKeysPage::OnCreateGroup() {
 void CProgramKeysPage::showEvent(QShowEvent* e) {
   Layout();
   LoadTexts();
-  QWidget::showEvent(e);
+  ChildDialog::showEvent(e);
 }
 
 void CProgramKeysPage::hideEvent(QHideEvent* e) {

@@ -36,10 +36,7 @@ std::string thisComputer() {
 }
 
 QCheckBox* offlineBox(plat::ui::Dialog* d, const QRect& r) {
-  auto* box = new QCheckBox("Work &Offline", d);
-  plat::ui::setControlId(box, IDC_WORK_OFFLINE);
-  box->setGeometry(r);
-  return box;
+  return d->addPlacedItem(IDC_WORK_OFFLINE, new QCheckBox("Work &Offline"), r);
 }
 
 bool isNetworkName(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }

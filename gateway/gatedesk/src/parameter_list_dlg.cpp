@@ -26,16 +26,8 @@ namespace gatedesk {
 
 namespace {
 
-template <class W>
-W* putOn(QWidget* page, W* control, int id, const QRect& r) {
-  control->setParent(page);
-  if (id) plat::ui::setControlId(control, id);
-  control->setGeometry(r);
-  return control;
-}
-
-CCJListCtrl* newReportList(QWidget* page, int id) {
-  auto* list = putOn(page, new CCJListCtrl, id, QRect(6, 6, 560, 250));
+CCJListCtrl* newReportList(plat::ui::ChildDialog* page, int id) {
+  auto* list = page->addPlacedItem(id, new CCJListCtrl, QRect(6, 6, 560, 250));
   list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
   return list;
 }
@@ -80,27 +72,27 @@ CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* paren
       {plat::ui::Ctl::Custom, IDC_PL_TABS, "", {5, 16, 314, 171}, 0, plat::ui::makeControl<CTabCtrlEx>});
   tabs_->SetSelectedColor(0xff0000);
   tabs_->SetMouseOverColor(0xffffff);
-  auto* sendersPage = new QWidget;
+  auto* sendersPage = new plat::ui::ChildDialog;
   senders_ = newReportList(sendersPage, IDC_PL_SENDERS);
   const int w = 560;
   senders_->AddColumn("Entry Number", Percent(w, 30));
   senders_->AddColumn("Station Name", Percent(w, 30));
   senders_->AddColumn("Email Address", Percent(w, 35));
-  auto* relayPage = new QWidget;
+  auto* relayPage = new plat::ui::ChildDialog;
   relay_ = newReportList(relayPage, IDC_PL_RELAY);
   relay_->AddColumn("Domain Name", Percent(w, 95));
-  auto* systemPage = new QWidget;
+  auto* systemPage = new plat::ui::ChildDialog;
   const char* systemLabels[] = {"Default Domain:", "Manager's Email:", "Relay Password:", "Remote Password:"};
   const int systemIds[] = {IDC_PL_DEFAULT_DOMAIN, IDC_PL_MANAGER_EMAIL, IDC_PL_RELAY_PASSWORD, IDC_PL_REMOTE_PASSWORD};
   const int systemMax[] = {50, 60, 10, 10};
   for (int i = 0; i < 4; ++i) {
-    putOn(systemPage, new QLabel(systemLabels[i]), 0, QRect(10, 14 + 30 * i, 130, 20));
-    system_[i] = putOn(systemPage, new QLineEdit, systemIds[i], QRect(145, 12 + 30 * i, 300, 22));
+    systemPage->addPlacedItem(0, new QLabel(systemLabels[i]), QRect(10, 14 + 30 * i, 130, 20));
+    system_[i] = systemPage->addPlacedItem(systemIds[i], new QLineEdit, QRect(145, 12 + 30 * i, 300, 22));
     system_[i]->setMaxLength(systemMax[i]);
   }
   system_[2]->setEchoMode(QLineEdit::Password);
   system_[3]->setEchoMode(QLineEdit::Password);
-  auto* internetPage = new QWidget;
+  auto* internetPage = new plat::ui::ChildDialog;
   const char* internetLabels[] = {"Email Address:", "Default Router:", "IP Address:", "DNS Server:",
                                   "Subnet Mask:",   "POP Server:",     "SMTP Server:", "POP User Name:"};
   const std::string* internetValues[] = {&list_.machineEmail, &list_.defaultRouter, &list_.ipAddress,
@@ -108,13 +100,13 @@ CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* paren
                                          &list_.smtpServer,   &list_.popUserName};
   const int internetMax[] = {80, 15, 15, 80, 15, 80, 80, 40};
   for (int i = 0; i < 8; ++i) {
-    putOn(internetPage, new QLabel(internetLabels[i]), 0, QRect(10, 14 + 30 * i, 130, 20));
-    auto* box = putOn(internetPage, new QLineEdit, 1220 + i, QRect(145, 12 + 30 * i, 300, 22));
+    internetPage->addPlacedItem(0, new QLabel(internetLabels[i]), QRect(10, 14 + 30 * i, 130, 20));
+    auto* box = internetPage->addPlacedItem(1220 + i, new QLineEdit, QRect(145, 12 + 30 * i, 300, 22));
     box->setMaxLength(internetMax[i]);
     box->setReadOnly(true);
     box->setText(QString::fromStdString(*internetValues[i]));
   }
-  auto* selectablePage = new QWidget;
+  auto* selectablePage = new plat::ui::ChildDialog;
   selectable_ = newReportList(selectablePage, IDC_PL_SELECTABLE);
   selectable_->AddColumn("Entry Number", Percent(w, 20));
   selectable_->AddColumn("Domain Name", Percent(w, 75));

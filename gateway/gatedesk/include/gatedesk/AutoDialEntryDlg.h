@@ -62,7 +62,7 @@ inline constexpr int IDC_NOTICE_DONT_SHOW = 1073;
 inline constexpr const char* kShowMsgAutoDial = "ShowMsgAutoDial";
 
 // The page of ABBR numbers and of One-Touch keys.
-class CStationPage : public QWidget {
+class CStationPage : public plat::ui::ChildDialog {
  public:
   CStationPage(bool keyNameShown, QWidget* parent = nullptr);
   int AddressKind() const;
@@ -82,7 +82,7 @@ class CStationPage : public QWidget {
   void showEvent(QShowEvent* e) override;
 };
 
-class CProgramKeysPage : public QWidget {
+class CProgramKeysPage : public plat::ui::ChildDialog {
  public:
   CProgramKeysPage(std::string model, const GatewayAutoDialList& list, QWidget* parent = nullptr);
 

@@ -130,6 +130,14 @@ class PLAT_EXPORT DialogForm {
   // as they leave a control the program moved or sized itself.
   void placeItem(QWidget* control, const QRect& pixels);
   void placeItem(int id, const QRect& pixels) { placeItem(GetDlgItem(id), pixels); }
+  // A control of the program's own class as item `id` (0 for none), placed
+  // in pixels.
+  template <class W>
+  W* addPlacedItem(int id, W* control, const QRect& pixels) {
+    adopt({.ctl = Ctl::Custom, .id = id}, control);
+    placeItem(control, pixels);
+    return control;
+  }
 
   // --- notifications ---------------------------------------------------------
   // Runs `handler` when control `id` reports `code` (a message map line).
