@@ -90,13 +90,28 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(NORVALENT_WERROR)
   add_compile_options(-Werror)
 endif()
+# The fuzz build: clang, with libFuzzer's coverage instrumentation in every
+# object (libraries, cores and the test kit as much as the targets), so that
+# the fuzzer sees which paths of the code under test an input takes.  It is
+# always a sanitizer build: the sanitizers find the faults, and their
+# run-time in every program supplies the coverage callbacks where libFuzzer
+# itself is not linked.
+if(NORVALENT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "NORVALENT_FUZZ needs clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(NORVALENT_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(NORVALENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # The sanitizers' instrumentation makes GCC's flow warnings report false
   # alarms inside the standard library; keep them as warnings there.
-  add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=restrict -Wno-error=array-bounds)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=restrict -Wno-error=array-bounds)
+  endif()
 endif()
 
 find_package(PkgConfig REQUIRED)
@@ -252,8 +267,9 @@ function(norvalent_benchmark name)
 endfunction()
 
 # A fuzz target defines LLVMFuzzerTestOneInput.  With NORVALENT_FUZZ it links
-# libFuzzer; otherwise it links testkit's replay-and-mutate driver, and a test
-# runs it for a fixed number of reproducible inputs.
+# libFuzzer (and the code it calls carries coverage, see above); otherwise it
+# links testkit's replay-and-mutate driver, and a test runs it for a fixed
+# number of reproducible inputs.
 function(norvalent_fuzz name)
   cmake_parse_arguments(A "NO_UNITY" "SEEDS;RUNS" "SOURCES;LINKS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -276,7 +292,20 @@ function(norvalent_fuzz name)
     get_filename_component(seeds ${A_SEEDS} ABSOLUTE)
     set(seed_args ${seeds})
   endif()
-  if(NOT NORVALENT_FUZZ)
+  if(NORVALENT_FUZZ)
+    # A session of NORVALENT_FUZZ_SECONDS from the seeds and the corpus the
+    # earlier sessions grew; a finding is kept under fuzz-findings/ and fails
+    # the test.  Each target gets a suite root of its own.
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    set(root ${CMAKE_BINARY_DIR}/fuzz-root/${name})
+    file(MAKE_DIRECTORY ${corpus} ${root} ${CMAKE_BINARY_DIR}/fuzz-findings)
+    add_test(NAME ${name}.fuzz
+      COMMAND ${name} -max_total_time=${NORVALENT_FUZZ_SECONDS} -print_final_stats=1
+              -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-findings/${name}- ${corpus} ${seed_args})
+    math(EXPR limit "${NORVALENT_FUZZ_SECONDS} + 120")
+    set_tests_properties(${name}.fuzz PROPERTIES LABELS fuzz TIMEOUT ${limit}
+      ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};NORVALENT_ROOT=${root};QT_QPA_PLATFORM=offscreen")
+  else()
     add_test(NAME ${name}.fuzz COMMAND ${name} -runs=${A_RUNS} -seed=1 ${seed_args})
     set_tests_properties(${name}.fuzz PROPERTIES LABELS fuzz TIMEOUT 600
       ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR}")

@@ -7,8 +7,10 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <capture/records.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 #include <testkit/tools.h>
 
 #include <filesystem>
@@ -114,6 +116,51 @@ TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsColourImagesAndAStatusFile) {
     }
     expectPixel(2400, 3400, white);
   }
+}
+
+// Pictures go through CUPS's image filter, which reads the queue's PPD as
+// PostScript.  The shipped INI names the completion semaphore and the
+// status file, so a job that another program printed reports itself.
+TEST_F(CaptureRoadTest, APicturePrintedWithLpEndsAsAnImageAndAFailedFilterAsAnErrorStatus) {
+  capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Picture"}}}});
+  plat::ipc::Semaphore done;
+  ASSERT_EQ(plat::ipc::Semaphore::create("CapturePrinter", 0, 1, done), plat::ipc::Result::Ok);
+  // A portrait picture: a blue top third over white.
+  const std::string ppm = rootPath("picture.ppm"), png = rootPath("picture.png");
+  ASSERT_TRUE(testkit::writePnm(testkit::bandedPicture(0, 0, 255), ppm));
+  ASSERT_TRUE(testkit::runTool({"convert", ppm, png}).ok());
+  ASSERT_EQ(std::system(("lp -d " + queue_ + " " + png + " > /dev/null 2>&1").c_str()), 0);
+  ASSERT_TRUE(plat::ipc::wait(done, 120000).signalled());
+  const std::string sts = out_ + "/CapturePrinter.STS";
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
+  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", -1, sts), 0);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
+  testkit::Page page;
+  std::string why;
+  ASSERT_TRUE(capturetest::decodeFile(out_ + "/Picture.00001.tif", page, &why)) << why;
+  ASSERT_EQ(page.bitsPerPixel, 24);
+  // Blue above, white below, wherever the filter placed the picture.
+  int blueTop = 0, blueBottom = 0;
+  for (int y = 0; y < page.height; y += 16)
+    for (int x = 0; x < page.width; x += 16) {
+      const uint8_t* px = page.row(y) + 3 * x;
+      if (px[0] < 64 && px[1] < 64 && px[2] > 192) ++(y < page.height / 2 ? blueTop : blueBottom);
+    }
+  EXPECT_GT(blueTop, 1000);
+  EXPECT_EQ(blueBottom, 0);
+
+  // Raster that is none: the raster filter fails, the backend gets no page.
+  fs::remove(sts);
+  const std::string junk = rootPath("junk.ras");
+  std::ofstream(junk) << "RaS2 this is no raster";
+  ASSERT_EQ(std::system(("lp -d " + queue_ + " -o document-format=application/vnd.cups-raster " + junk +
+                         " > /dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(plat::ipc::wait(done, 60000).signalled());
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
+  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", 0, sts), CC_ERROR_NO_PAGE);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, sts), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the INI, waits for them and reads the status file.
 #include "capture_fixture.h"
 
+#include <capture/records.h>
+
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -96,6 +98,18 @@ TEST_F(CaptureQueueTest, AnAbortedJobWritesNoPagesAndSkipsTheFinishProgram) {
   EXPECT_FALSE(fs::exists(finishArgs_));
 }
 
+// A filter before the spooler that fails leaves the job's data cut short:
+// the job reports the error instead of success.
+TEST_F(CaptureQueueTest, AJobWhoseDataStopsInsideAPageEndsInError) {
+  std::vector<uint8_t> job = capturetest::jobStream({{testkit::noisePage({64, 64}, 2)}, {testkit::noisePage({64, 64}, 3)}});
+  job.resize(job.size() * 3 / 4);
+  ASSERT_TRUE(printAndWait(job));
+  const std::string sts = out_ + "/CapDone.STS";
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
+  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", 0, sts), CC_ERROR_CUT_OFF);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 2);
+}
+
 TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
   const std::string startArgs = rootPath("start.args");
   const std::string start = rootPath("start.sh");
@@ -118,7 +132,10 @@ TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
 namespace {
 
 TEST_F(CaptureQueueTest, WithoutSignalNamesTheOnlySignalIsTheIniSemaphore) {
-  ini_ = {{"Store", {{"Output Dir", out_}, {"Output File", "Quiet"}}}, {"Option", {{"Exe SW", "2"}}}};
+  // The document manager empties the names at the end of its conversions.
+  ini_ = {{"Store", {{"Output Dir", out_}, {"Output File", "Quiet"}}},
+          {"Signal", {{"Object Name", ""}}},
+          {"Option", {{"Exe SW", "2"}}}};
   capturetest::writeIni(ini_);
   const uint32_t status =
       printBytes("Capture", capturetest::jobStream({{testkit::noisePage({30, 20}, 8)}}), plat::spool::kRenderedDatatype);

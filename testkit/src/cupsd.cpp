@@ -100,7 +100,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
   const unsigned gid = asRoot ? kMappedId : ::getgid();
   {
     std::ofstream conf(folder_ + "/cupsd.conf");
-    conf << "LogLevel debug\n"
+    conf << "LogLevel debug\nLogTimeFormat usecs\n"
          << "Listen 127.0.0.1:" << port_ << "\n"
          << "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nDefaultEncryption Never\n"
          << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"

@@ -98,6 +98,14 @@ Page blankPage(int width, int height, int bitsPerPixel, size_t rowAlign) {
   return p;
 }
 
+Page bandedPicture(uint8_t r, uint8_t g, uint8_t b) {
+  Page p = blankPage(300, 420, 24);
+  const uint8_t colour[3] = {r, g, b};
+  for (int y = 0; y < 140; ++y)
+    for (int x = 0; x < 300; ++x) std::memcpy(p.row(y) + 3 * x, colour, 3);
+  return p;
+}
+
 Page textPage(PageSize size, uint32_t seed, size_t rowAlign) {
   Page p = blankPage(size.width, size.height, 1, rowAlign);
   Random r(seed);

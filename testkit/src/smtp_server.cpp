@@ -26,14 +26,25 @@ constexpr const char* kPython = "/usr/bin/python3";
 // The server with options: a Mailbox that may refuse recipients, with an
 // authenticator and STARTTLS when asked.
 constexpr const char* kServerScript = R"PY(
-import signal, ssl, sys, threading
+import os, signal, ssl, sys, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 port, maildir, user, password, cert, key, refuse = sys.argv[1:8]
 
+rawdir = os.path.join(os.path.dirname(maildir), 'raw')
+os.makedirs(rawdir, exist_ok=True)
+
 class Box(Mailbox):
+    # Each message also as its bytes came over the wire.
+    async def handle_DATA(self, server, session, envelope):
+        name = os.path.join(rawdir, '%06d.eml' % len(os.listdir(rawdir)))
+        with open(name + '.part', 'wb') as f:
+            f.write(envelope.original_content)
+        os.rename(name + '.part', name)
+        return await super().handle_DATA(server, session, envelope)
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if refuse and refuse in address:
             return '550 5.1.1 Recipient refused'
@@ -71,6 +82,14 @@ def out(k, v):
     if isinstance(v, str):
         v = v.encode('utf-8')
     sys.stdout.write(k + ' ' + v.hex() + '\n')
+defects = []
+for part in m.walk():
+    defects += [type(d).__name__ for d in part.defects]
+    for k, v in part.items():
+        defects += [k + ': ' + type(d).__name__ for d in getattr(v, 'defects', ())]
+for d in defects:
+    out('defect', d)
+out('messageid', str(m.get('Message-ID', '')))
 out('subject', str(m.get('Subject', '')))
 out('from', str(m.get('From', '')))
 out('to', str(m.get('To', '')))
@@ -157,12 +176,7 @@ bool SmtpServer::launch(const std::vector<std::string>& argv) {
   return false;
 }
 
-bool SmtpServer::start() {
-  if (folder_.empty()) return false;
-  port_ = freeLoopbackPort();
-  return launch({kPython, "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port_), "-c",
-                 "aiosmtpd.handlers.Mailbox", maildir_});
-}
+bool SmtpServer::start() { return start(SmtpOptions{}); }
 
 bool SmtpServer::start(const SmtpOptions& options) {
   if (folder_.empty()) return false;
@@ -186,6 +200,21 @@ bool SmtpServer::start(const SmtpOptions& options) {
 
 void SmtpServer::stop() {
   stopServerProcess(pid_);
+}
+
+std::vector<std::string> SmtpServer::rawMessages() const {
+  std::vector<std::string> out;
+  const std::string dir = folder_ + "/raw";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".eml") == 0) out.push_back(dir + "/" + name);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  for (auto& path : out) path = readFile(path);
+  return out;
 }
 
 std::vector<std::string> SmtpServer::messages() const {
@@ -224,6 +253,8 @@ MailMessage readMail(const std::string& path) {
     const std::string key = line.substr(0, space);
     const std::string value = unhex(line.substr(space + 1));
     if (key == "subject") m.subject = value;
+    else if (key == "defect") m.defects.push_back(value);
+    else if (key == "messageid") m.messageId = value;
     else if (key == "from") m.from = value;
     else if (key == "to") m.to = value;
     else if (key == "cc") m.cc = value;

@@ -171,6 +171,13 @@ inline constexpr int32_t CC_STATUS_DONE = 2;
 inline constexpr int32_t CC_STATUS_ERROR = 3;
 inline constexpr int32_t CC_STATUS_ABORTED = 4;
 
+// Error codes of a job whose data was not a whole job: no page began
+// (an empty stream, or a filter before the spooler that failed), or the
+// stream ended inside a page or before the job's end (a filter that failed
+// part of the way).
+inline constexpr int32_t CC_ERROR_NO_PAGE = 61;
+inline constexpr int32_t CC_ERROR_CUT_OFF = 62;
+
 // Parser states.
 inline constexpr uint32_t CC_PARSE_SEEK = 0;
 inline constexpr uint32_t CC_PARSE_LENGTH = 1;

@@ -163,9 +163,8 @@ TEST_F(HandoffTest, ListIsSharedWithTheReceiverThread) {
   std::thread receiver([&] {
     for (int i = 0; i < 500; ++i) handoff->scanArrived(scan(i));
   });
-  size_t drained = 0;
   for (int i = 0; i < 200; ++i) {
-    drained += handoff->waiting().size() > 0 ? 1 : 0;
+    (void)handoff->waiting();  // read while the receiver adds
     handoff->noticeCommand(0);
   }
   receiver.join();

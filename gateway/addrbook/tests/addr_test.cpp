@@ -134,7 +134,8 @@ TEST(VornAddr, NestedListsCopyDeeplyAndDeleteByKind) {
   CVornAddr second(*copy);
   CVornAddr third;
   third = second;
-  third = third;
+  const CVornAddr& thirdItself = third;
+  third = thirdItself;
   copy.reset();  // deleting a copy leaves the others whole
   CVornAddr member;
   ASSERT_EQ(third.GetPDLMemberAddr(0, member), 1);
@@ -151,7 +152,8 @@ TEST(VornAddr, NestedListsCopyDeeplyAndDeleteByKind) {
   target = inner;
   EXPECT_EQ(target.name, "Inner");
   EXPECT_EQ(target.GetMemberCount(), 2);
-  target = target;
+  const PDLADDR& targetItself = target;
+  target = targetItself;
   EXPECT_EQ(target.GetMemberCount(), 2);
   target.ClearMemberArray();
   EXPECT_EQ(target.GetMemberCount(), 0);

@@ -1,14 +1,20 @@
 // ScribeCopy: reads a document through Scribe5 page by page and writes it
 // beside itself as a PDF document and as an Original document, printing a
 // line for each.  Scribe5 is loaded by name, as the suite's programs do.
+// Both documents are built in a folder of their own beside their targets and
+// moved into place only once every page is in: a copy that fails leaves the
+// targets as they were.
 //   ScribeCopy <document>
+#include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <scribe/records.h>
 #include <scribe/scribe.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +76,20 @@ std::string withExtension(const std::string& path, const char* ext) {
   return base + "." + ext;
 }
 
+// A new folder beside `target`, removed with everything in it with the object.
+struct BuildFolder {
+  std::string path;
+  explicit BuildFolder(const std::string& target) {
+    std::string folder = plat::path::folderOf(target);
+    std::string name = plat::path::join(folder.empty() ? "." : folder, ".ScribeCopy-XXXXXX");
+    if (::mkdtemp(name.data())) path = name;
+  }
+  ~BuildFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,8 +114,15 @@ int main(int argc, char** argv) {
     std::string path;
     uint8_t format;
     uint8_t compression;
-    uint32_t written = 0;
+    std::string building = {};
   } targets[] = {{withExtension(source, "pdf"), CFILEFRM_PDF, 0x13}, {withExtension(source, "pdk"), CFILEFRM_RQTN, 0}};
+  BuildFolder folder(source);
+  if (folder.path.empty()) {
+    std::fprintf(stderr, "ScribeCopy: no folder can be made beside %s\n", source.c_str());
+    s.exit();
+    return 1;
+  }
+  for (Target& t : targets) t.building = plat::path::join(folder.path, plat::path::fileNameOf(t.path));
   uint32_t pages = 1;
   bool failed = false;
   for (uint32_t n = 1; n <= pages && !failed; ++n) {
@@ -116,7 +143,7 @@ int main(int argc, char** argv) {
       break;
     }
     for (Target& t : targets) {
-      ScribeOpenParam out = record(FIAT_WRITE, t.path, t.format, n, pages);
+      ScribeOpenParam out = record(FIAT_WRITE, t.building, t.format, n, pages);
       out.byCmpForm = t.compression;
       out.byAnnoMode = t.format == CFILEFRM_RQTN ? 1 : 0;
       out.PgImgInfo = in.PgImgInfo;
@@ -128,12 +155,18 @@ int main(int argc, char** argv) {
         failed = true;
         break;
       }
-      ++t.written;
     }
   }
-  for (const Target& t : targets)
-    if (t.written == pages && !failed)
-      std::printf("Scribe5: %s (%u pages) written as %s\n", source.c_str(), pages, t.path.c_str());
   s.exit();
+  for (const Target& t : targets) {
+    if (failed) break;
+    plat::file::Status moved = plat::file::replace(t.building, t.path);
+    if (moved != plat::file::Status::Ok) {
+      std::fprintf(stderr, "ScribeCopy: %s cannot be written (%s)\n", t.path.c_str(), plat::file::describe(moved));
+      failed = true;
+      break;
+    }
+    std::printf("Scribe5: %s (%u pages) written as %s\n", source.c_str(), pages, t.path.c_str());
+  }
   return failed ? 1 : 0;
 }

@@ -1,3 +1,4 @@
+#include <plat/bytes.h>
 #include <plat/db.h>
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -12,22 +13,56 @@ namespace {
 
 using db::Params;
 
-// The store: keys by path under their hive, and values by key path and name;
-// paths and names compare without regard to case.
+// The store: keys by path under their hive, and values by key path and name.
+// Paths and names compare without regard to case through their folded key
+// columns (pathkey, parentkey, namekey: nvfold of path, parent and name),
+// which the indexes hold; the other columns keep the spelling given first.
 db::Schema storeSchema() {
   using db::Column;
   using db::Index;
   return {{
       db::Table{"keys",
                 {Column::longInt("id"), Column::longInt("hive").notNull(), Column::memo("path").notNull(),
-                 Column::memo("parent").notNull(), Column::memo("name").notNull()},
-                {Index{"PrimaryKey", {"id"}, true}, Index{"keys_path", {"hive", "path"}, false, true},
-                 Index{"keys_parent", {"hive", "parent"}}}},
+                 Column::memo("parent").notNull(), Column::memo("name").notNull(), Column::memo("pathkey").notNull(),
+                 Column::memo("parentkey").notNull()},
+                {Index{"PrimaryKey", {"id"}, true}, Index{"keys_key", {"hive", "pathkey"}, false, true},
+                 Index{"keys_children", {"hive", "parentkey"}}}},
       db::Table{"vals",
                 {Column::longInt("id"), Column::longInt("hive").notNull(), Column::memo("path").notNull(),
-                 Column::memo("name").notNull(), Column::longInt("type").notNull(), Column::binary("data")},
-                {Index{"PrimaryKey", {"id"}, true}, Index{"vals_name", {"hive", "path", "name"}, false, true}}},
+                 Column::memo("name").notNull(), Column::longInt("type").notNull(), Column::binary("data"),
+                 Column::memo("pathkey").notNull(), Column::memo("namekey").notNull()},
+                {Index{"PrimaryKey", {"id"}, true}, Index{"vals_key", {"hive", "pathkey", "namekey"}, false, true}}},
   }};
+}
+
+// A store made before the folded key columns: they are added and filled,
+// and the indexes move onto them, in one transaction.
+bool addFoldedKeys(db::Database& db) {
+  auto hasKeys = [&] {
+    db::Value v;
+    return db.scalar("SELECT COUNT(*) FROM pragma_table_info('keys') WHERE name='pathkey'", {}, v) == db::Result::Ok &&
+           v.asInteger() > 0;
+  };
+  if (hasKeys()) return true;
+  db::Transaction tx(db);
+  if (!tx.ok()) return false;
+  if (hasKeys()) return true;
+  for (const char* sql : {
+           "ALTER TABLE keys ADD COLUMN pathkey TEXT NOT NULL DEFAULT ''",
+           "ALTER TABLE keys ADD COLUMN parentkey TEXT NOT NULL DEFAULT ''",
+           "ALTER TABLE vals ADD COLUMN pathkey TEXT NOT NULL DEFAULT ''",
+           "ALTER TABLE vals ADD COLUMN namekey TEXT NOT NULL DEFAULT ''",
+           "UPDATE keys SET pathkey=nvfold(path), parentkey=nvfold(parent)",
+           "UPDATE vals SET pathkey=nvfold(path), namekey=nvfold(name)",
+           "DROP INDEX IF EXISTS \"keys.keys_path\"",
+           "DROP INDEX IF EXISTS \"keys.keys_parent\"",
+           "DROP INDEX IF EXISTS \"vals.vals_name\"",
+           "CREATE UNIQUE INDEX \"keys.keys_key\" ON \"keys\" (\"hive\", \"pathkey\")",
+           "CREATE INDEX \"keys.keys_children\" ON \"keys\" (\"hive\", \"parentkey\")",
+           "CREATE UNIQUE INDEX \"vals.vals_key\" ON \"vals\" (\"hive\", \"pathkey\", \"namekey\")",
+       })
+    if (db.execute(sql) != db::Result::Ok) return false;
+  return tx.commit() == db::Result::Ok;
 }
 
 // One connection per process and suite root; a forked child or a changed
@@ -52,7 +87,7 @@ class Session {
       db::OpenOptions options;
       options.busyTimeoutMs = 60000;
       if (db::Database::create(file, storeSchema(), nullptr, options) == db::Result::Ok &&
-          db::Database::open(file, store.db, options) == db::Result::Ok) {
+          db::Database::open(file, store.db, options) == db::Result::Ok && addFoldedKeys(store.db)) {
         store.root = root;
         store.pid = ::getpid();
       }
@@ -111,7 +146,7 @@ std::string childPath(const std::string& base, std::string_view name) {
 
 bool keyExists(db::Database* db, Hive h, const std::string& p) {
   if (p.empty()) return true;  // the root of a hive always exists
-  return found(db, "SELECT 1 FROM keys WHERE hive=? AND path=?", {hiveValue(h), p});
+  return found(db, "SELECT 1 FROM keys WHERE hive=? AND pathkey=nvfold(?)", {hiveValue(h), p});
 }
 
 // Creates a key and its missing parents inside an open transaction.
@@ -121,17 +156,21 @@ bool createKey(db::Database* db, Hive h, const std::string& p, bool& created) {
   bool parentCreated;
   if (!createKey(db, h, parentOf(p), parentCreated)) return false;
   created =
-      ran(db, "INSERT INTO keys(hive, path, parent, name) VALUES(?,?,?,?)", {hiveValue(h), p, parentOf(p), leafOf(p)});
+      ran(db,
+          "INSERT INTO keys(hive, path, parent, name, pathkey, parentkey) VALUES(?1,?2,?3,?4,nvfold(?2),nvfold(?3))",
+          {hiveValue(h), p, parentOf(p), leafOf(p)});
   return created;
 }
 
 bool deleteBelow(db::Database* db, Hive h, const std::string& p) {
   // Every path below p sorts between "p\" and "p]" ('\' is 0x5C, ']' 0x5D).
   std::string lo = p + "\\", hi = p + "]";
-  const char* sqlKeys = p.empty() ? "DELETE FROM keys WHERE hive=?1"
-                                  : "DELETE FROM keys WHERE hive=?1 AND (path=?2 OR (path>=?3 AND path<?4))";
-  const char* sqlVals = p.empty() ? "DELETE FROM vals WHERE hive=?1"
-                                  : "DELETE FROM vals WHERE hive=?1 AND (path=?2 OR (path>=?3 AND path<?4))";
+  const char* sqlKeys =
+      p.empty() ? "DELETE FROM keys WHERE hive=?1"
+                : "DELETE FROM keys WHERE hive=?1 AND (pathkey=nvfold(?2) OR (pathkey>=nvfold(?3) AND pathkey<nvfold(?4)))";
+  const char* sqlVals =
+      p.empty() ? "DELETE FROM vals WHERE hive=?1"
+                : "DELETE FROM vals WHERE hive=?1 AND (pathkey=nvfold(?2) OR (pathkey>=nvfold(?3) AND pathkey<nvfold(?4)))";
   Params params = p.empty() ? Params{hiveValue(h)} : Params{hiveValue(h), p, lo, hi};
   for (const char* sql : {sqlKeys, sqlVals})
     if (!ran(db, sql, params)) return false;
@@ -207,7 +246,8 @@ Result Key::query(std::string_view name, Value& out) const {
   Session s;
   if (!s.db()) return Result::StoreError;
   bool got = false;
-  if (s.db()->forEach("SELECT type, data FROM vals WHERE hive=? AND path=? AND name=?", {hiveValue(hive_), path_, name},
+  if (s.db()->forEach("SELECT type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
+                      {hiveValue(hive_), path_, name},
                       [&](const std::vector<db::Value>& row) {
                         out.type = static_cast<Type>(row[0].asInteger());
                         out.data = row[1].asBlob();
@@ -234,8 +274,7 @@ Result Key::queryDword(std::string_view name, uint32_t& out) const {
   Result r = query(name, v);
   if (r != Result::Ok) return r;
   if (v.type != Type::Dword || v.data.size() != 4) return Result::WrongType;
-  out = static_cast<uint32_t>(v.data[0]) | static_cast<uint32_t>(v.data[1]) << 8 |
-        static_cast<uint32_t>(v.data[2]) << 16 | static_cast<uint32_t>(v.data[3]) << 24;
+  out = bytes::le32(v.data.data());
   return Result::Ok;
 }
 
@@ -265,8 +304,8 @@ Result Key::set(std::string_view name, const Value& v) const {
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
   if (!ran(s.db(),
-           "INSERT INTO vals(hive, path, name, type, data) VALUES(?,?,?,?,?) "
-           "ON CONFLICT(hive, path, name) DO UPDATE SET type=excluded.type, data=excluded.data",
+           "INSERT INTO vals(hive, path, name, type, data, pathkey, namekey) VALUES(?1,?2,?3,?4,?5,nvfold(?2),nvfold(?3)) "
+           "ON CONFLICT(hive, pathkey, namekey) DO UPDATE SET type=excluded.type, data=excluded.data",
            {hiveValue(hive_), path_, name, static_cast<int64_t>(v.type), db::Blob(v.data)}) ||
       tx.commit() != db::Result::Ok)
     return Result::StoreError;
@@ -278,9 +317,9 @@ Result Key::setString(std::string_view name, std::string_view v) const {
 }
 
 Result Key::setDword(std::string_view name, uint32_t v) const {
-  return set(name, Value{Type::Dword,
-                         {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)}});
+  Value value{Type::Dword, std::vector<uint8_t>(4)};
+  bytes::putLe32(value.data.data(), v);
+  return set(name, value);
 }
 
 Result Key::setBinary(std::string_view name, const void* data, size_t size) const {
@@ -300,7 +339,8 @@ Result Key::deleteValue(std::string_view name) const {
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
   int64_t removed = 0;
-  if (s.db()->execute("DELETE FROM vals WHERE hive=? AND path=? AND name=?", {hiveValue(hive_), path_, name},
+  if (s.db()->execute("DELETE FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
+                      {hiveValue(hive_), path_, name},
                       &removed) != db::Result::Ok ||
       tx.commit() != db::Result::Ok)
     return Result::StoreError;
@@ -316,7 +356,7 @@ Result Key::deleteSubKey(std::string_view name) const {
   db::Transaction tx(*s.db());
   if (!tx.ok()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, p)) return Result::KeyMissing;
-  if (found(s.db(), "SELECT 1 FROM keys WHERE hive=? AND parent=? LIMIT 1", {hiveValue(hive_), p}))
+  if (found(s.db(), "SELECT 1 FROM keys WHERE hive=? AND parentkey=nvfold(?) LIMIT 1", {hiveValue(hive_), p}))
     return Result::HasSubKeys;
   if (!deleteBelow(s.db(), hive_, p) || tx.commit() != db::Result::Ok) return Result::StoreError;
   return Result::Ok;
@@ -340,7 +380,8 @@ Result Key::subKeys(std::vector<std::string>& out) const {
   Session s;
   if (!s.db()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
-  db::Result r = s.db()->forEach("SELECT name FROM keys WHERE hive=? AND parent=? ORDER BY name COLLATE NVTEXT",
+  // Children share the parent's folded path: they sort by their folded names.
+  db::Result r = s.db()->forEach("SELECT name FROM keys WHERE hive=? AND parentkey=nvfold(?) ORDER BY pathkey",
                                  {hiveValue(hive_), path_}, [&](const std::vector<db::Value>& row) {
                                    out.push_back(row[0].asText());
                                    return true;
@@ -355,7 +396,7 @@ Result Key::values(std::vector<ValueInfo>& out) const {
   if (!s.db()) return Result::StoreError;
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
   db::Result r = s.db()->forEach(
-      "SELECT name, type, data FROM vals WHERE hive=? AND path=? ORDER BY id", {hiveValue(hive_), path_},
+      "SELECT name, type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) ORDER BY id", {hiveValue(hive_), path_},
       [&](const std::vector<db::Value>& row) {
         out.push_back(ValueInfo{row[0].asText(), Value{static_cast<Type>(row[1].asInteger()), row[2].asBlob()}});
         return true;

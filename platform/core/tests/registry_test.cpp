@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
+#include <testkit/tools.h>
 #include <unistd.h>
 
 namespace {
@@ -190,6 +191,94 @@ TEST_F(RegistryTest, AStoreOfTheEarlierLayoutKeepsWorking) {
   ASSERT_EQ(k.subKeys(names), Result::Ok);
   EXPECT_EQ(names, std::vector<std::string>{"New"});
   ASSERT_EQ(k.deleteTree("new"), Result::Ok);
+}
+
+std::string sqliteTool(const std::string& path, const std::string& sql) {
+  const testkit::ToolRun run = testkit::runTool({"sqlite3", path, sql});
+  return run.ok() && run.err.empty() ? run.out : "";
+}
+
+// A store whose tables and indexes compared through the suite's own
+// collation (which the stock sqlite3 tool lacks) gains its folded key
+// columns on open; then the tool checks it and looks keys up.
+TEST_F(RegistryTest, AStoreNamingTheSuitesCollationOpensInTheSqliteTool) {
+  const std::string file = rootPath("registry.sqlite");
+  ASSERT_EQ(plat::db::Database::create(file, plat::db::Schema{}), plat::db::Result::Ok);
+  {
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::open(file, db), plat::db::Result::Ok);
+    const std::string id = "\"id\" INTEGER PRIMARY KEY CHECK (\"id\" BETWEEN -2147483648 AND 2147483647), \"hive\" "
+                           "INTEGER NOT NULL CHECK (\"hive\" BETWEEN -2147483648 AND 2147483647), ";
+    for (const std::string& sql : {
+             "CREATE TABLE \"keys\" (" + id +
+                 "\"path\" TEXT NOT NULL COLLATE NVTEXT, \"parent\" TEXT NOT NULL COLLATE NVTEXT, \"name\" TEXT NOT "
+                 "NULL COLLATE NVTEXT) STRICT",
+             std::string("CREATE UNIQUE INDEX \"keys.keys_path\" ON \"keys\" (\"hive\", \"path\")"),
+             std::string("CREATE INDEX \"keys.keys_parent\" ON \"keys\" (\"hive\", \"parent\")"),
+             "CREATE TABLE \"vals\" (" + id +
+                 "\"path\" TEXT NOT NULL COLLATE NVTEXT, \"name\" TEXT NOT NULL COLLATE NVTEXT, \"type\" INTEGER NOT "
+                 "NULL CHECK (\"type\" BETWEEN -2147483648 AND 2147483647), \"data\" BLOB) STRICT",
+             std::string("CREATE UNIQUE INDEX \"vals.vals_name\" ON \"vals\" (\"hive\", \"path\", \"name\")"),
+             std::string("INSERT INTO keys(hive, path, parent, name) VALUES(0, 'SOFTWARE', '', 'SOFTWARE'), "
+                         "(0, 'SOFTWARE\\Norvalent', 'SOFTWARE', 'Norvalent')"),
+             std::string("INSERT INTO vals(hive, path, name, type, data) VALUES(0, 'SOFTWARE\\Norvalent', "
+                         "'\xc3\x96lstand', 4, X'2A000000')"),
+         })
+      ASSERT_EQ(db.execute(sql), plat::db::Result::Ok) << sql;
+  }
+  ASSERT_EQ(sqliteTool(file, "PRAGMA integrity_check"), "");  // "no such collation sequence"
+
+  Key k;
+  ASSERT_EQ(Key::open(Hive::LocalMachine, "software\\NORVALENT", k), Result::Ok);
+  uint32_t d = 0;
+  ASSERT_EQ(k.queryDword("\xc3\xb6LSTAND", d), Result::Ok);
+  EXPECT_EQ(d, 42u);
+  ASSERT_EQ(k.setDword("\xc3\x96LSTAND", 43), Result::Ok);  // the same value
+  Key sub;
+  ASSERT_EQ(k.createSubKey("Mail", sub), Result::Ok);
+  ASSERT_EQ(sub.setString("Server", "smtp://mail.example"), Result::Ok);
+  std::vector<plat::registry::ValueInfo> values;
+  ASSERT_EQ(k.values(values), Result::Ok);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, "\xc3\x96lstand");
+
+  EXPECT_EQ(sqliteTool(file, "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(sqliteTool(file, "SELECT path FROM keys WHERE hive=0 AND pathkey='software\\norvalent\\mail'"),
+            "software\\NORVALENT\\Mail\n");  // spelt as the key was opened
+  EXPECT_EQ(sqliteTool(file, "SELECT hex(data) FROM vals WHERE path='SOFTWARE\\Norvalent' AND name='\xc3\x96lstand'"),
+            "2B000000\n");
+  EXPECT_EQ(sqliteTool(file, "SELECT COUNT(*) FROM sqlite_schema WHERE sql LIKE '%NVTEXT%'"), "0\n");
+}
+
+// Keys and value names ignore letter case in every cased script, in a new
+// store that the stock tool checks.
+TEST_F(RegistryTest, KeysIgnoreLetterCaseInEveryCasedScript) {
+  Key k;
+  ASSERT_EQ(Key::create(Hive::CurrentUser,
+                        "Software\\\xce\xa3\xce\x8a\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3 "
+                        "\xd0\x96\xd0\xa3\xd0\xa0\xd0\x9d\xd0\x90\xd0\x9b \xf0\x90\x90\x80",
+                        k),
+            Result::Ok);
+  ASSERT_EQ(k.setString("\xd5\x84\xd5\xa1\xd5\xb5\xd5\xb6", "Armenian"), Result::Ok);
+  Key same;
+  ASSERT_EQ(Key::open(Hive::CurrentUser,
+                      "SOFTWARE\\\xcf\x83\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82 "
+                      "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb \xf0\x90\x90\xa8",
+                      same),
+            Result::Ok);
+  std::string v;
+  ASSERT_EQ(same.queryString("\xd5\xb4\xd5\xa1\xd5\xb5\xd5\xb6", v), Result::Ok);
+  EXPECT_EQ(v, "Armenian");
+  Key parent;
+  ASSERT_EQ(Key::open(Hive::CurrentUser, "software", parent), Result::Ok);
+  ASSERT_EQ(parent.createSubKey("alpha", k), Result::Ok);
+  ASSERT_EQ(parent.createSubKey("Beta", k), Result::Ok);
+  std::vector<std::string> names;
+  ASSERT_EQ(parent.subKeys(names), Result::Ok);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "alpha");
+  EXPECT_EQ(names[1], "Beta");
+  EXPECT_EQ(sqliteTool(rootPath("registry.sqlite"), "PRAGMA integrity_check"), "ok\n");
 }
 
 // A new store is the owner's alone.

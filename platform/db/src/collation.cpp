@@ -1,7 +1,10 @@
 // Text comparison without regard to letter case in every cased script:
 // both sides are compared code point by code point after Unicode simple case
 // folding.  Bytes that are no valid UTF-8 compare by their value, above every
-// code point, so that the order stays total.
+// code point, so that the order stays total.  The folded text orders by its
+// bytes exactly as the collation orders the texts, so a folded key column
+// with the engine's own collation serves case-blind lookups in files any
+// SQLite tool reads.
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -40,7 +43,45 @@ int collateText(void*, int na, const void* a, int nb, const void* b) {
   return foldedCompare(static_cast<const uint8_t*>(a), na, static_cast<const uint8_t*>(b), nb);
 }
 
+// nvfold(text): foldText in statements.  Null stays Null.
+void foldFunction(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  const std::string folded = foldText({text ? text : "", static_cast<size_t>(sqlite3_value_bytes(args[0]))});
+  sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 }  // namespace
+
+std::string foldText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < n) {
+    if (s[i] < 0x80) {
+      out += static_cast<char>(asciiFold(s[i++]));
+      continue;
+    }
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    if (c < 0) {
+      // A stray byte: F8 (never in UTF-8) and the byte, above every code
+      // point and in byte order, as the collation orders it.
+      out += '\xF8';
+      out += static_cast<char>(s[start]);
+      i = start + 1;
+      continue;
+    }
+    uint8_t unit[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(unit, length, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    out.append(reinterpret_cast<const char*>(unit), static_cast<size_t>(length));
+  }
+  return out;
+}
 
 int compareText(std::string_view a, std::string_view b) {
   return foldedCompare(reinterpret_cast<const uint8_t*>(a.data()), static_cast<int32_t>(a.size()),
@@ -50,7 +91,9 @@ int compareText(std::string_view a, std::string_view b) {
 namespace detail {
 
 bool registerCollation(sqlite3* db) {
-  return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collateText, nullptr) == SQLITE_OK;
+  return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collateText, nullptr) == SQLITE_OK &&
+         sqlite3_create_function_v2(db, kFoldFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    nullptr, foldFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 
 #include "internal.h"
@@ -124,7 +125,72 @@ bool setJournal(sqlite3* db, bool rollback, bool readOnly) {
   return true;
 }
 
+// The tables whose definition names the collation, with their text.
+std::vector<std::pair<std::string, std::string>> tablesNamingCollation(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND sql LIKE '% COLLATE NVTEXT%'",
+                         -1, &st, nullptr) != SQLITE_OK)
+    return out;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  return out;
+}
+
+std::string withoutCollation(std::string sql) {
+  static constexpr std::string_view kClause = " COLLATE NVTEXT";
+  for (size_t at; (at = sql.find(kClause)) != std::string::npos;) sql.erase(at, kClause.size());
+  return sql;
+}
+
 }  // namespace
+
+namespace detail {
+
+Result dropCollationFromSchema(Database::Impl& im) {
+  if (tablesNamingCollation(im.db).empty()) return Result::Ok;
+  auto exec = [&](const std::string& sql) {
+    const int rc = sqlite3_exec(im.db, sql.c_str(), nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Result::Ok : im.fail(rc);
+  };
+  if (Result r = exec("BEGIN IMMEDIATE"); r != Result::Ok) return r;
+  Result r = Result::Ok;
+  // Another process may have made the file over meanwhile.
+  for (const auto& [name, sql] : tablesNamingCollation(im.db)) {
+    std::vector<std::string> indexes;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(im.db, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name=? AND sql IS NOT NULL",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_STATIC);
+      while (sqlite3_step(st) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      sqlite3_finalize(st);
+    }
+    const std::string prefix = "CREATE TABLE " + quoteIdentifier(name);
+    const std::string columns = sql.compare(0, prefix.size(), prefix) == 0 ? sql.substr(prefix.size())
+                                                                          : sql.substr(std::min(sql.find('('), sql.size()));
+    const std::string made = quoteIdentifier(name + " made over");
+    r = exec("CREATE TABLE " + made + withoutCollation(columns));
+    if (r == Result::Ok) r = exec("INSERT INTO " + made + " SELECT * FROM " + quoteIdentifier(name) + " ORDER BY rowid");
+    if (r == Result::Ok) r = exec("DROP TABLE " + quoteIdentifier(name));
+    if (r == Result::Ok) r = exec("ALTER TABLE " + made + " RENAME TO " + quoteIdentifier(name));
+    for (const std::string& index : indexes)
+      if (r == Result::Ok) r = exec(withoutCollation(index));
+    if (r != Result::Ok) break;
+  }
+  if (r == Result::Ok) r = exec("COMMIT");
+  if (r != Result::Ok) {
+    Error keep = im.error;
+    sqlite3_exec(im.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    im.error = keep;
+    return r;
+  }
+  writeLog("database " + im.path + ": text columns no longer name the collation " + kCollation);
+  return Result::Ok;
+}
+
+}  // namespace detail
 
 void setLogSink(std::function<void(std::string_view)> sink) {
   std::lock_guard<std::mutex> lock(logMutex);
@@ -330,7 +396,14 @@ Result Database::open(const std::string& path, Database& out, const OpenOptions&
   }
   if (impl->rollback)
     writeLog("database " + path + " is on a network file system: rollback journal, no memory mapping");
-  if (!readOnly) sqlite3_exec(impl->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (!readOnly) {
+    sqlite3_exec(impl->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (Result r = detail::dropCollationFromSchema(*impl); r != Result::Ok) {
+      impl->closeHandle();
+      out.impl_ = std::move(impl);
+      return r;
+    }
+  }
   if (options.access == Access::Exclusive) {
     rc = sqlite3_exec(impl->db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
@@ -347,7 +420,7 @@ Result Database::create(const std::string& path, const Schema& schema, bool* cre
   if (kind != FileKind::Missing) return Result::Ok;  // kept as it is
   std::string folder = folderPart(path);
   std::string temp = folder + "/." + filePart(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());  // owner-only
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // owner-only
   if (fd < 0) return osFailure(errno);
   ::close(fd);
   bool rollback = options.journal == Journal::Rollback || forcedRollback() || onNetworkFileSystem(folder);

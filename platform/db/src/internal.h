@@ -10,8 +10,11 @@
 
 namespace plat::db::detail {
 
-// The name under which the module's text collation is registered.
+// The names under which the module's text collation and folding function
+// are registered on its connections.  Statements may use them; schemas never
+// do, so that the files stay readable by any SQLite tool.
 inline constexpr const char* kCollation = "NVTEXT";
+inline constexpr const char* kFoldFunction = "nvfold";
 
 // Names of tables, columns and fields are ASCII and compare without regard
 // to case, as the engine compares them.
@@ -27,8 +30,13 @@ inline bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Registers the collation on a fresh connection.
+// Registers the collation and the folding function on a fresh connection.
 bool registerCollation(sqlite3* db);
+
+// Takes the collation out of the schema of a file made before schemas
+// stopped naming it: each such table is made again without it, with its
+// rows and indexes, in one write transaction.
+Result dropCollationFromSchema(Database::Impl& db);
 
 // Column definitions and index statements of a table.
 std::string createTableSql(const Table& t);

@@ -127,7 +127,6 @@ std::string createTableSql(const Table& t) {
     if (inKey && rowidKey) sql += " PRIMARY KEY";
     if (c.required || (inKey && !rowidKey)) sql += " NOT NULL";
     if (c.defaultValue) sql += " DEFAULT " + literal(*c.defaultValue);
-    if (c.type == Type::Text || c.type == Type::Memo) sql += std::string(" COLLATE ") + kCollation;
     switch (c.type) {
       case Type::Byte: sql += " CHECK (" + q + " BETWEEN 0 AND 255)"; break;
       case Type::Integer: sql += " CHECK (" + q + " BETWEEN -32768 AND 32767)"; break;

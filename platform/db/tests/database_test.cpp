@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <fstream>
 #include <iterator>
@@ -125,6 +126,62 @@ TEST(DbOpen, RefusesForeignAndDamagedFilesAndKeepsThem) {
   EXPECT_EQ(r, Result::Corrupt);
   db.close();
   EXPECT_EQ(readAll(path), bad);
+}
+
+// The stock sqlite3 tool on a file: its output, or "" when it failed.
+std::string sqliteTool(const std::string& path, const std::string& sql) {
+  const testkit::ToolRun run = testkit::runTool({"sqlite3", path, sql});
+  return run.ok() && run.err.empty() ? run.out : "";
+}
+
+// Files whose schema names the suite's collation (as every table made from
+// a schema did) are made over when a writer opens them: rows, keys and
+// indexes stay, and the stock sqlite3 tool checks and queries them.
+TEST(DbOpen, AFileWhoseSchemaNamesTheCollationIsMadeOverOnOpen) {
+  testkit::TempFolder dir;
+  const std::string path = dir.at("SndLogbook.mdb");
+  ASSERT_EQ(Database::create(path, plat::db::Schema{}), Result::Ok);
+  {
+    Database db;
+    ASSERT_EQ(Database::open(path, db), Result::Ok);
+    for (const char* sql : {
+             "CREATE TABLE \"T_OutLog\" (\"RecId\" INTEGER PRIMARY KEY CHECK (\"RecId\" BETWEEN -2147483648 AND "
+             "2147483647), \"JobFile\" TEXT NOT NULL COLLATE NVTEXT CHECK (length(\"JobFile\") <= 24), \"CSName\" "
+             "TEXT COLLATE NVTEXT) STRICT",
+             "CREATE INDEX \"T_OutLog.byName\" ON \"T_OutLog\" (\"CSName\")",
+             "INSERT INTO T_OutLog VALUES(7, 'rqt0007.rqt', '\xc3\x84rger'), (9, 'rqt0009.rqt', 'zeta'), "
+             "(8, 'rqt0008.rqt', 'alpha')",
+         })
+      ASSERT_EQ(db.execute(sql), Result::Ok) << sql;
+  }
+  EXPECT_EQ(sqliteTool(path, "PRAGMA integrity_check"), "");  // the tool cannot check it
+  // A reader leaves the file as it is and still compares as before.
+  {
+    Database db;
+    ASSERT_EQ(Database::open(path, db, OpenOptions{Access::ReadOnly}), Result::Ok);
+    plat::db::Value v;
+    ASSERT_EQ(db.scalar("SELECT RecId FROM T_OutLog WHERE CSName = ?", {"ZETA"}, v), Result::Ok);
+    EXPECT_EQ(v.asInteger(), 9);
+  }
+  {
+    Database db;
+    ASSERT_EQ(Database::open(path, db), Result::Ok);
+    plat::db::Value v;
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM sqlite_schema WHERE sql LIKE '%NVTEXT%'", {}, v), Result::Ok);
+    EXPECT_EQ(v.asInteger(), 0);
+    // The table's rules came along.
+    EXPECT_EQ(db.execute("INSERT INTO T_OutLog VALUES(10, ?, 'x')", {std::string(25, 'j')}), Result::Constraint);
+    EXPECT_EQ(db.execute("INSERT INTO T_OutLog VALUES(10, 'a', 'x') "), Result::Ok);
+  }
+  EXPECT_EQ(sqliteTool(path, "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(sqliteTool(path, "SELECT RecId, JobFile FROM T_OutLog WHERE CSName = 'zeta'"), "9|rqt0009.rqt\n");
+  EXPECT_EQ(sqliteTool(path, "SELECT RecId FROM T_OutLog ORDER BY RecId"), "7\n8\n9\n10\n");
+  EXPECT_EQ(sqliteTool(path, "SELECT name FROM sqlite_schema WHERE type='index'"), "T_OutLog.byName\n");
+  // A journal made now names no collation either.
+  const std::string fresh = dir.at("RcvLogbook.mdb");
+  ASSERT_EQ(Database::create(fresh, dbfixture::sendJournal()), Result::Ok);
+  EXPECT_EQ(sqliteTool(fresh, "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(sqliteTool(fresh, "SELECT COUNT(*) FROM T_OutLog WHERE CSName = 'x' ORDER BY EntryTime"), "0\n");
 }
 
 TEST(DbOpen, ReadOnlyRefusesChanges) {

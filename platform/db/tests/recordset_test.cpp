@@ -34,9 +34,9 @@ class DbRecordset : public ::testing::Test {
 
 TEST_F(DbRecordset, FilterSortAndFields) {
   Recordset rs;
-  ASSERT_EQ(Recordset::openTable(db, "datPhonebook", "tourokuid > ?", "name", {0}, rs), Result::Ok);
+  ASSERT_EQ(Recordset::openTable(db, "datPhonebook", "tourokuid > ?", "name COLLATE NVTEXT", {0}, rs), Result::Ok);
   ASSERT_EQ(rs.recordCount(), 2u);
-  EXPECT_EQ(rs.text("NAME"), "alice");  // field names and order ignore case
+  EXPECT_EQ(rs.text("NAME"), "alice");  // field names and this order ignore case
   EXPECT_EQ(rs.integer("TourokuId"), 1);
   EXPECT_TRUE(rs.isNull("companyname"));
   EXPECT_EQ(rs.text("companyname"), "");

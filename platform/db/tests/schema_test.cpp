@@ -1,5 +1,5 @@
-// Tables made from a schema refuse what their column types do not hold, and
-// compare text without regard to letter case.
+// Tables made from a schema refuse what their column types do not hold;
+// statements compare text without regard to letter case.
 #include <gtest/gtest.h>
 #include <plat/db.h>
 
@@ -81,7 +81,9 @@ TEST_F(DbSchema, KeysDefaultsAndNulls) {
   EXPECT_EQ(v.asInteger(), 0);
 }
 
-TEST_F(DbSchema, TextIgnoresLetterCaseInEveryCasedScript) {
+// Columns compare by their bytes; a statement asks for the case-blind
+// comparison with the collation, or compares folded texts.
+TEST_F(DbSchema, CaseBlindComparisonsInEveryCasedScriptAreTheStatements) {
   const char* names[] = {"m\xc3\xbcller", "\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90",        "O'Neil", "zeta",
                          "Alpha",         "\xce\xa3\xce\x99\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3"};
   int id = 1;
@@ -97,12 +99,17 @@ TEST_F(DbSchema, TextIgnoresLetterCaseInEveryCasedScript) {
       {"\xcf\x83\xce\xb9\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82", 6},  // Greek, final sigma
   };
   for (const auto& c : cases) {
-    Value v;
-    ASSERT_EQ(db.scalar("SELECT id FROM T WHERE m = ?", {c.probe}, v), Result::Ok);
-    EXPECT_EQ(v.asInteger(), c.id) << c.probe;
+    for (const char* sql : {"SELECT id FROM T WHERE m = ? COLLATE NVTEXT", "SELECT id FROM T WHERE nvfold(m) = nvfold(?)"}) {
+      Value v;
+      ASSERT_EQ(db.scalar(sql, {c.probe}, v), Result::Ok);
+      EXPECT_EQ(v.asInteger(), c.id) << sql << " " << c.probe;
+    }
+    Value bytes;
+    ASSERT_EQ(db.scalar("SELECT id FROM T WHERE m = ?", {c.probe}, bytes), Result::Ok);
+    EXPECT_TRUE(bytes.isNull()) << c.probe;
   }
   std::vector<std::string> order;
-  db.forEach("SELECT m FROM T WHERE id IN (3, 4, 5) ORDER BY m", {}, [&](const std::vector<Value>& r) {
+  db.forEach("SELECT m FROM T WHERE id IN (3, 4, 5) ORDER BY m COLLATE NVTEXT", {}, [&](const std::vector<Value>& r) {
     order.push_back(r[0].asText());
     return true;
   });
@@ -110,6 +117,29 @@ TEST_F(DbSchema, TextIgnoresLetterCaseInEveryCasedScript) {
   EXPECT_EQ(plat::db::compareText("ABC", "abc"), 0);
   EXPECT_LT(plat::db::compareText("abc", "ABD"), 0);
   EXPECT_GT(plat::db::compareText("abc\xff", "abc"), 0);  // stray bytes still order
+}
+
+// A folded key column serves the collation's lookups and order: folds are
+// equal exactly when the collation finds the texts equal, and their bytes
+// order as it orders the texts, in every cased script and past stray bytes.
+TEST(DbFold, FoldsOrderAsTheCollation) {
+  const std::string texts[] = {
+      "", "a", "A", "ab", "aB\xc3\x9f", "Stra\xc3\x9f" "e", "STRASSE", "\xc3\x84rger", "\xc3\xa4rger", "zebra",
+      "\xd0\x96\xd0\xa3\xd0\xa0\xd0\x9d\xd0\x90\xd0\x9b", "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb",  // Cyrillic
+      "\xce\xa3\xce\x8a\xce\xa3", "\xcf\x83\xce\xaf\xcf\x82",                                                  // Greek
+      "\xd4\xb1\xd5\x80", "\xd5\xa1\xd5\xb0",                                                                  // Armenian
+      "\xf0\x90\x90\x80", "\xf0\x90\x90\xa8",                          // Deseret, four bytes
+      "\xe6\x97\xa5\xe6\x9c\xac", "\xef\xbc\xa1", "\xef\xbd\x81",      // CJK, full-width A and a
+      "ab\xff", "ab\x80", "ab\xc3", "\xc3\x28", "\xf4\x8f\xbf\xbf",    // stray bytes, the last code point
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto& a : texts)
+    for (const auto& b : texts) {
+      const std::string fa = plat::db::foldText(a), fb = plat::db::foldText(b);
+      EXPECT_EQ(sign(plat::db::compareText(a, b)), sign(fa.compare(fb))) << a << " / " << b;
+    }
+  EXPECT_EQ(plat::db::foldText("\xd0\x96\xd0\xa3\xd0\xa0\xd0\x9d\xd0\x90\xd0\x9b"),
+            "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb");
 }
 
 }  // namespace

@@ -165,6 +165,9 @@ Status bmpLoad(std::span<const uint8_t> f, RowSink& sink) {
       if (x < w && y < ht) raster[static_cast<size_t>(y) * w + x] = v;
       ++x;
     };
+    // The runs end with the end-of-bitmap code or once every line is
+    // passed; data that stops before either is a cut-short file.
+    bool whole = false;
     while (i + 1 < avail && y < ht) {
       uint8_t n = bits[i], v = bits[i + 1];
       i += 2;
@@ -176,6 +179,7 @@ Status bmpLoad(std::span<const uint8_t> f, RowSink& sink) {
         x = 0;
         ++y;
       } else if (v == 1) {
+        whole = true;
         break;
       } else if (v == 2) {
         if (i + 1 >= avail) return Status::Corrupt;
@@ -189,6 +193,7 @@ Status bmpLoad(std::span<const uint8_t> f, RowSink& sink) {
         i += (bytes + 1) & ~size_t{1};
       }
     }
+    if (!whole && y < ht) return Status::Corrupt;
     for (uint32_t line = 0; line < ht; ++line) sink.put(line, &raster[static_cast<size_t>(ht - 1 - line) * w]);
     return Status::Ok;
   }

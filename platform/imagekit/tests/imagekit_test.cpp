@@ -418,10 +418,28 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
       ik::Bitmap b;
       ik::probeMemory(part, 1, p);
       ik::Status s = ik::loadMemory(part, 1, 24, b, small);
-      if (c != ik::Coding::BmpRle && c != ik::Coding::TiffLossless && c != ik::Coding::TiffT6) {
+      if (c != ik::Coding::TiffLossless && c != ik::Coding::TiffT6) {
         EXPECT_NE(s, ik::Status::Ok) << int(c) << " cut at " << cut;
       }
     }
+  }
+  // Run-length bitmaps whose runs stop before the end-of-bitmap code: 8 x 8
+  // with a palette of two and two bytes of runs (one run of two pixels).
+  const std::vector<uint8_t> cutRle = {
+      0x42, 0x4d, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3e, 0x00, 0x00, 0x00, 0x28, 0x00,
+      0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00,
+      0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00, 0x02, 0x05,
+  };
+  for (int depth : {8, 4}) {
+    std::vector<uint8_t> f = cutRle;
+    f[28] = static_cast<uint8_t>(depth);
+    f[30] = depth == 8 ? 1 : 2;
+    ik::Bitmap b;
+    EXPECT_EQ(ik::loadMemory(f, 1, 8, b), ik::Status::Corrupt) << "RLE" << depth;
+    EXPECT_TRUE(b.empty());
+    f.insert(f.end(), {0, 0, 4, 5, 0, 1});  // the line ended, one more run, end of bitmap
+    EXPECT_EQ(ik::loadMemory(f, 1, 8, b), ik::Status::Ok) << "RLE" << depth;
   }
   // Headers claiming huge pages.
   std::vector<uint8_t> bmp;

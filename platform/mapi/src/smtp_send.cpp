@@ -1,4 +1,5 @@
 #include "smtp_send.h"
+#include "mime_message.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,86 +20,20 @@ void curlInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool isAsciiText(const std::string& s) {
-  for (unsigned char c : s) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
+struct FdClose {
+  void operator()(const int* fd) const { ::close(*fd); }
+};
 
-// An encoded word for a header text that is not plain ASCII.
-std::string encodedWord(const std::string& text) {
-  if (isAsciiText(text)) return text;
-  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string b64;
-  size_t i = 0;
-  for (; i + 2 < text.size(); i += 3) {
-    const uint32_t v =
-        (uint32_t(uint8_t(text[i])) << 16) | (uint32_t(uint8_t(text[i + 1])) << 8) | uint8_t(text[i + 2]);
-    for (int k = 18; k >= 0; k -= 6) b64.push_back(digits[(v >> k) & 63]);
+size_t readFromFile(char* buffer, size_t size, size_t count, void* data) {
+  for (;;) {
+    const ssize_t n = ::read(*static_cast<int*>(data), buffer, size * count);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return CURL_READFUNC_ABORT;
   }
-  if (i < text.size()) {
-    uint32_t v = uint32_t(uint8_t(text[i])) << 16;
-    if (i + 1 < text.size()) v |= uint32_t(uint8_t(text[i + 1])) << 8;
-    b64.push_back(digits[(v >> 18) & 63]);
-    b64.push_back(digits[(v >> 12) & 63]);
-    b64.push_back(i + 1 < text.size() ? digits[(v >> 6) & 63] : '=');
-    b64.push_back('=');
-  }
-  return "=?UTF-8?B?" + b64 + "?=";
-}
-
-// "Name" <address>, or the bare address when the name adds nothing.
-std::string mailbox(const Party& p) {
-  const std::string name = headerSafe(p.name);
-  if (name.empty() || name == p.address) return "<" + p.address + ">";
-  if (!isAsciiText(name)) return encodedWord(name) + " <" + p.address + ">";
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '"' || c == '\\') quoted.push_back('\\');
-    quoted.push_back(c);
-  }
-  return quoted + "\" <" + p.address + ">";
-}
-
-std::string addressList(const std::vector<Party>& parties) {
-  std::string out;
-  for (const Party& p : parties) {
-    if (!out.empty()) out += ", ";
-    out += mailbox(p);
-  }
-  return out;
-}
-
-std::string mimeTypeOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "tif" || ext == "tiff") return "image/tiff";
-  if (ext == "pdf") return "application/pdf";
-  if (ext == "txt") return "text/plain";
-  if (ext == "png") return "image/png";
-  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
-  return "application/octet-stream";
-}
-
-std::string dateHeader() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&now, &tm);
-  static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char zone[8];
-  std::strftime(zone, sizeof zone, "%z", &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Date: %s, %02d %s %04d %02d:%02d:%02d %s", days[tm.tm_wday], tm.tm_mday,
-                months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, zone);
-  return buf;
 }
 
 struct CurlFree {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
@@ -201,31 +135,15 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(profile.timeoutSeconds));
 
-  Party sender{profile.senderName, profile.sender};
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, dateHeader().c_str());
-  headers = curl_slist_append(headers, ("From: " + mailbox(sender)).c_str());
-  if (!m.to.empty()) headers = curl_slist_append(headers, ("To: " + addressList(m.to)).c_str());
-  if (!m.cc.empty()) headers = curl_slist_append(headers, ("Cc: " + addressList(m.cc)).c_str());
-  headers = curl_slist_append(headers, ("Subject: " + encodedWord(headerSafe(m.subject))).c_str());
-  std::unique_ptr<curl_slist, CurlFree> headerHolder(headers);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-
-  std::unique_ptr<curl_mime, CurlFree> mime(curl_mime_init(c));
-  curl_mimepart* text = curl_mime_addpart(mime.get());
-  curl_mime_data(text, m.body.c_str(), m.body.size());
-  curl_mime_type(text, "text/plain; charset=UTF-8");
-  curl_mime_encoder(text, "quoted-printable");
-  for (const Attachment& a : m.attachments) {
-    // The part reads the file while it is sent: it is never held in memory whole.
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    if (curl_mime_filedata(part, a.path.c_str()) != CURLE_OK) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
-    const std::string name = headerSafe(a.fileName.empty() ? a.path.substr(a.path.rfind('/') + 1) : a.fileName);
-    curl_mime_filename(part, name.c_str());
-    curl_mime_type(part, mimeTypeOf(name).c_str());
-    curl_mime_encoder(part, "base64");
-  }
-  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  // The message goes from a file that only this call sees: the
+  // attachments are read from their files while it is written, never held
+  // whole in memory.
+  int file = composedMessage(profile, m);
+  if (file < 0) return file == kComposeNoMemory ? MAPI_E_INSUFFICIENT_MEMORY : MAPI_E_ATTACHMENT_OPEN_FAILURE;
+  std::unique_ptr<int, FdClose> fileHolder(&file);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromFile);
+  curl_easy_setopt(c, CURLOPT_READDATA, &file);
 
   const CURLcode code = curl_easy_perform(c);
   long response = 0;

@@ -18,6 +18,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include <mapi_test_support.h>
 #include <testkit/suite_root.h>
@@ -128,6 +130,98 @@ TEST_F(ProviderTest, OneMimeMessageWithRecipientsByClassAndAttachmentsByteForByt
   EXPECT_TRUE(m.attachments[0].data == page1);
   EXPECT_EQ(m.attachments[1].fileName, "Cover Sheet.bin");
   EXPECT_TRUE(m.attachments[1].data == page2);
+}
+
+// What a mail program needs of the wire form: CR LF line ends, seven-bit
+// bytes (the session declares neither SMTPUTF8 nor 8BITMIME), header lines
+// folded to 78 characters, encoded words of at most 75, no line above 998.
+std::vector<std::string> wireFaults(const std::string& raw) {
+  std::vector<std::string> faults;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c >= 0x80) return {"an eight-bit byte at " + std::to_string(i)};
+    if ((c == '\n' && (i == 0 || raw[i - 1] != '\r')) || (c == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n')))
+      return {"a line end that is no CR LF at " + std::to_string(i)};
+  }
+  const size_t headerEnd = raw.find("\r\n\r\n");
+  if (headerEnd == std::string::npos) return {"no end of the header"};
+  size_t at = 0;
+  while (at < raw.size()) {
+    size_t eol = raw.find("\r\n", at);
+    if (eol == std::string::npos) eol = raw.size();
+    const std::string line = raw.substr(at, eol - at);
+    if (line.size() > (at < headerEnd ? 78u : 998u)) faults.push_back("a line of " + std::to_string(line.size()) + ": " + line);
+    at = eol + 2;
+  }
+  static const std::regex word(R"(=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=)");
+  const std::string head = raw.substr(0, headerEnd);
+  for (auto w = std::sregex_iterator(head.begin(), head.end(), word); w != std::sregex_iterator(); ++w)
+    if (w->length() > 75) faults.push_back("an encoded word of " + std::to_string(w->length()) + ": " + w->str());
+  return faults;
+}
+
+// `s` n times, without the blank it may end in (parsers drop trailing blanks).
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST_F(ProviderTest, MessagesInEveryScriptKeepTheMailStandards) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  const pm::LHANDLE h = logon();
+  ASSERT_NE(h, 0u);
+  struct Case {
+    const char* script;
+    std::string subject, fileName, recipient;
+  };
+  const Case cases[] = {
+      {"ASCII", "Fax for Munich", "page.tif", "Gateway Munich"},
+      {"ASCII, long", repeated("Weekly report of the fax gateway ", 8), "A long ASCII name " + repeated("x", 90) + ".pdf",
+       "Gateway"},
+      {"Latin", "Fax für München", "Übersicht.pdf", "Jürgen Groß"},
+      {"Latin, long", repeated("Rückfrage zur Bestellung Nr. 4711 für Frau Müller; ", 6), repeated("Größe ", 30) + ".tif",
+       "Zoë Ångström"},
+      {"Cyrillic", repeated("Счёт за услуги связи за октябрь ", 5), "Счёт-фактура №15.tif", "Ирина Петрова"},
+      {"Japanese", repeated("ファクス送信のお知らせ", 8), "見積書_第二版.pdf", "山田太郎"},
+      {"emoji", "Status ✅ 📠 sent 🎉 " + repeated("🙂", 30), "📠 fax 🎉.png", "Fax 📠 Robot"},
+  };
+  const std::string body = "Line one\nLine two\r\nLine three — ü\n" + repeated("x", 1200) + "\n.\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string path = files_.at("attachment.bin");
+    testkit::writeFile(path, binaryData(5000));
+    Mail mail;
+    mail.to(pm::MAPI_TO, c.recipient, "SMTP:to@gateway.example").attach(path, c.fileName.c_str());
+    ASSERT_EQ(mapi_.send(h, 0, mail.message(c.subject, body), 0, 0), pm::SUCCESS_SUCCESS);
+    const auto stored = server.messages();
+    const auto raw = server.rawMessages();
+    ASSERT_FALSE(stored.empty());
+    ASSERT_EQ(raw.size(), stored.size());
+    EXPECT_EQ(wireFaults(raw.back()), std::vector<std::string>{});
+    // A name that is not plain ASCII goes as an RFC 2231 parameter (a long
+    // one too, in continuations).
+    if (std::string(c.script).rfind("ASCII", 0) != 0) {
+      EXPECT_NE(raw.back().find("filename*"), std::string::npos);
+    }
+    const testkit::MailMessage m = testkit::readMail(stored.back());
+    ASSERT_TRUE(m.ok) << m.error;
+    EXPECT_EQ(m.defects, std::vector<std::string>{});
+    EXPECT_EQ(m.subject, c.subject);
+    EXPECT_EQ(m.to, c.recipient + " <to@gateway.example>");
+    EXPECT_TRUE(std::regex_match(m.messageId, std::regex(R"(<[^<>@\s]+@sender\.example>)"))) << m.messageId;
+    EXPECT_EQ(m.body, "Line one\nLine two\nLine three — ü\n" + repeated("x", 1200) + "\n.\n");
+    ASSERT_EQ(m.attachments.size(), 1u);
+    EXPECT_EQ(m.attachments[0].fileName, c.fileName);
+    EXPECT_TRUE(m.attachments[0].data == binaryData(5000));
+  }
+  // Each message has an identifier of its own.
+  std::set<std::string> ids;
+  for (const auto& path : server.messages()) ids.insert(testkit::readMail(path).messageId);
+  EXPECT_EQ(ids.size(), std::size(cases));
 }
 
 TEST_F(ProviderTest, RefusalsAndBadMessagesMapToTheirCodes) {

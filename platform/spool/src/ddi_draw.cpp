@@ -362,9 +362,28 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
       const uint8_t* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
       uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
       const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
+      // A whole destination byte over eight white or eight black source
+      // pixels of an unscaled copy takes the row's bits for that level.
+      uint8_t whiteBits = 0, blackBits = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int t = thresholds[(k - org.x) & 7] * 4 + 2;
+        if (indexed[255] >= t) whiteBits |= uint8_t(0x80 >> k);
+        if (indexed[0] >= t) blackBits |= uint8_t(0x80 >> k);
+      }
+      const bool unscaled = sw == dw;
       int x = r.left;
       while (x < r.right) {
         const int byte = x >> 3;
+        if (unscaled && (x & 7) == 0 && x + 8 <= r.right) {
+          const int sx = sxOf[size_t(x - r.left)];
+          uint64_t eight = 1;
+          if (sx >= 0 && sx + 8 <= src->sizlBitmap.cx) std::memcpy(&eight, in + sx, 8);
+          if (eight == ~uint64_t(0) || eight == 0) {
+            out[byte] = eight ? whiteBits : blackBits;
+            x += 8;
+            continue;
+          }
+        }
         uint8_t keep = 0xFF, bits = 0;
         for (; x < r.right && (x >> 3) == byte; ++x) {
           const int sx = sxOf[size_t(x - r.left)];

@@ -1,9 +1,12 @@
 // CUPS raster into a suite printer's graphics driver.
 #include <cups/raster.h>
+#include <plat/bytes.h>
 #include <plat/gfx/surface.h>
 #include <plat/spool_raster.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -181,35 +184,84 @@ PpdChoices readPpdChoices(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A device record as the driver's PPD gives it: a hex template beginning
+// with the escape byte ("1B02006B04"), perhaps over several lines.
+bool isDeviceRecord(std::string_view value) {
+  size_t digits = 0;
+  for (char c : value) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) ++digits;
+    else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  const auto first = value.find_first_not_of(" \t\r\n");
+  return digits >= 4 && rasterSameNoCase(value.substr(first, 2), "1B");
+}
+
+// The PostScript CUPS's filters run in place of an option's device record:
+// the raster's resolution and page size, nothing for any other option.
+std::string postScriptFor(std::string_view keyword, std::string_view option, const PpdChoices& choices) {
+  if (keyword == "Resolution") {
+    const auto [x, y] = rasterResolutionOf(option);
+    if (x) return "<</HWResolution[" + std::to_string(x) + " " + std::to_string(y) + "]>>setpagedevice";
+  }
+  if (keyword == "PageSize" || keyword == "PageRegion")
+    for (const auto& size : choices.pageSizes)
+      if (size.keyword == option && size.width > 0)
+        return "<</PageSize[" + std::to_string(std::lround(size.width)) + " " +
+               std::to_string(std::lround(size.length)) + "]>>setpagedevice";
+  return {};
+}
+
+}  // namespace
+
 std::string rasterQueuePpdText(std::string_view text) {
+  const PpdChoices choices = readPpdChoices(text);
+  // The options the PPD declares (*OpenUI *Name); JCL options are PJL,
+  // which CUPS sends only to a device.
+  std::vector<std::string> options;
+  for (size_t at = text.find("*OpenUI *"); at != std::string_view::npos; at = text.find("*OpenUI *", at + 1)) {
+    const size_t from = at + 9, to = text.find_first_of("/: \t\r\n", from);
+    options.emplace_back(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+  }
   std::string out;
   out.reserve(text.size() + 256);
-  bool skipping = false;  // the rest of a replaced multi-line invocation
   size_t at = 0;
   while (at < text.size()) {
     size_t eol = text.find('\n', at);
-    const size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
-    const std::string_view line = text.substr(at, next - at);
-    at = next;
-    if (skipping) {
-      if (line.find('"') != std::string_view::npos) skipping = false;
-      continue;
-    }
-    constexpr std::string_view kKey = "*Resolution ";
-    const auto colon = line.find(':');
-    if (line.substr(0, kKey.size()) == kKey && colon != std::string_view::npos) {
-      std::string_view option = rasterTrim(line.substr(kKey.size(), colon - kKey.size()));
+    size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+    std::string_view entry = text.substr(at, next - at);
+    const size_t colon = entry.find(':');
+    const size_t quote = colon == std::string_view::npos ? std::string_view::npos : entry.find('"', colon);
+    // A quoted value runs on to its closing quote, over lines if need be.
+    if (entry.size() > 1 && entry[0] == '*' && entry[1] != '%' && quote != std::string_view::npos &&
+        rasterTrim(entry.substr(colon + 1, quote - colon - 1)).empty()) {
+      const size_t close = text.find('"', at + quote + 1);
+      if (close == std::string_view::npos) {
+        out.append(text.substr(at));
+        break;
+      }
+      eol = text.find('\n', close);
+      next = eol == std::string_view::npos ? text.size() : eol + 1;
+      entry = text.substr(at, next - at);
+      const std::string_view head = entry.substr(1, colon - 1);
+      const auto space = head.find_first_of(" \t");
+      const std::string_view keyword = head.substr(0, space);
+      std::string_view option = space == std::string_view::npos ? std::string_view() : rasterTrim(head.substr(space + 1));
       option = option.substr(0, option.find('/'));
-      const auto [x, y] = rasterResolutionOf(option);
-      const std::string_view value = rasterTrim(line.substr(colon + 1));
-      if (x && !value.empty() && value.front() == '"') {
-        out.append(line.substr(0, colon + 1));
-        out += " \"<</HWResolution[" + std::to_string(x) + " " + std::to_string(y) + "]>>setpagedevice\"\n";
-        skipping = value.find('"', 1) == std::string_view::npos;
+      const std::string_view value = text.substr(at + quote + 1, close - at - quote - 1);
+      const bool isOption = !option.empty() && std::find(options.begin(), options.end(), keyword) != options.end();
+      if (isDeviceRecord(value) && (isOption || keyword == "JobPatchFile")) {
+        at = next;
+        // A job patch is the device's alone: the queue's copy has none.
+        if (keyword == "JobPatchFile") continue;
+        out.append(entry.substr(0, colon + 1));
+        out += " \"" + postScriptFor(keyword, option, choices) + "\"\n";
         continue;
       }
     }
-    out.append(line);
+    out.append(entry);
+    at = next;
   }
   return out;
 }
@@ -355,44 +407,40 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
 std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
   std::vector<uint8_t> dm = DriverHost::devmodeFor(s.settings);
   dm.resize(220, 0);
-  auto put16 = [&](size_t at, uint16_t v) {
-    dm[at] = uint8_t(v);
-    dm[at + 1] = uint8_t(v >> 8);
-  };
-  uint32_t fields = uint32_t(dm[72]) | uint32_t(dm[73]) << 8 | uint32_t(dm[74]) << 16 | uint32_t(dm[75]) << 24;
+  uint32_t fields = bytes::le32(&dm[72]);
   if (s.duplex != 1) {
     fields |= 0x1000;
-    put16(94, uint16_t(s.duplex));
+    bytes::putLe16(&dm[94], uint16_t(s.duplex));
   }
   if (!s.formName.empty()) {
     // The form by its position and its name; no size of its own.
     fields = (fields | 0x2 | 0x10000) & ~uint32_t(0x4 | 0x8);
-    put16(78, s.formPosition);
-    put16(80, 0);
-    put16(82, 0);
-    for (size_t i = 0; i < 31 && i < s.formName.size(); ++i) put16(102 + 2 * i, uint8_t(s.formName[i]));
+    bytes::putLe16(&dm[78], s.formPosition);
+    bytes::putLe16(&dm[80], 0);
+    bytes::putLe16(&dm[82], 0);
+    for (size_t i = 0; i < 31 && i < s.formName.size(); ++i) bytes::putLe16(&dm[102 + 2 * i], uint8_t(s.formName[i]));
   }
   if (s.formName.empty() && s.paperWidth > 0 && s.paperLength > 0) {
     // A size alone: neither the printer's paper number nor a form name.
     fields = (fields | 0x4 | 0x8) & ~uint32_t(0x2 | 0x10000);
-    put16(78, 0);
-    put16(80, uint16_t(s.paperLength));
-    put16(82, uint16_t(s.paperWidth));
+    bytes::putLe16(&dm[78], 0);
+    bytes::putLe16(&dm[80], uint16_t(s.paperLength));
+    bytes::putLe16(&dm[82], uint16_t(s.paperWidth));
   }
   if (s.defaultSource) {
     fields |= 0x200;
-    put16(88, uint16_t(s.defaultSource));
+    bytes::putLe16(&dm[88], uint16_t(s.defaultSource));
   }
   if (s.printQuality) {
     fields |= 0x400 | 0x2000;
-    put16(90, uint16_t(s.printQuality));
-    put16(96, uint16_t(s.yResolution ? s.yResolution : s.printQuality));
+    bytes::putLe16(&dm[90], uint16_t(s.printQuality));
+    bytes::putLe16(&dm[96], uint16_t(s.yResolution ? s.yResolution : s.printQuality));
   }
   if (s.nup != 1) {
     fields |= 0x40;
-    put16(180, uint16_t(s.nup));
+    bytes::putLe16(&dm[180], uint16_t(s.nup));
   }
-  for (int i = 0; i < 4; ++i) dm[72 + size_t(i)] = uint8_t(fields >> (8 * i));
+  bytes::putLe32(&dm[72], fields);
   return dm;
 }
 
@@ -437,7 +485,9 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
     return Next::kRefused;
   }
   const bool rgb = kind == RasterKind::kRgb;
-  page = gfx::Surface::create(W, H, rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8);
+  const gfx::PixelFormat format = rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8;
+  // The page of the last call serves again when it has this size.
+  if (page.width() != W || page.height() != H || page.format() != format) page = gfx::Surface::create(W, H, format);
   if (page.width() != W || W <= 0 || H <= 0) {
     message = "no memory for a page";
     return Next::kNoMemory;
@@ -457,10 +507,24 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
     boxTop = int64_t(h.PageSize[1] - box[3]) * ry / 72;
   }
   std::vector<int> column(size_t(W), -1);
+  int first = W, last = -1;  // the device columns the raster covers
   for (int dx = 0; dx < W; ++dx) {
     const int64_t sx = (int64_t(dx) + dev.offX) * rx / dev.dpiX - boxLeft;
-    if (sx >= 0 && sx < int64_t(h.cupsWidth)) column[size_t(dx)] = int(sx);
+    if (sx >= 0 && sx < int64_t(h.cupsWidth)) {
+      column[size_t(dx)] = int(sx);
+      first = std::min(first, dx), last = dx;
+    }
   }
+  // One-bit raster at the device's resolution: eight pixels a step.
+  const bool bitsInStep = kind == RasterKind::kInkBit && last >= first &&
+                          column[size_t(last)] - column[size_t(first)] == last - first;
+  static const auto kExpanded = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+      for (unsigned k = 0; k < 8; ++k)
+        if (!(v & (0x80u >> k))) t[v] |= uint64_t(0xFF) << (8 * k);  // ink is black (0)
+    return t;
+  }();
   for (unsigned y = 0; y < h.cupsHeight; ++y) {
     if (cupsRasterReadPixels(raster, line_.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
       truncated = true;
@@ -474,6 +538,20 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
       if (dy >= H) break;
       uint8_t* dst = page.row(int(dy));
       const uint8_t* line = line_.data();
+      if (bitsInStep) {
+        int dx = first;
+        for (; dx + 8 <= last + 1; dx += 8) {
+          const unsigned sx = unsigned(column[size_t(dx)]), shift = sx & 7, at = sx >> 3;
+          unsigned bits = unsigned(line[at]) << shift;
+          if (shift) bits |= line[at + 1] >> (8 - shift);  // sx + 7 is inside the line
+          std::memcpy(dst + dx, &kExpanded[bits & 0xFF], 8);
+        }
+        for (; dx <= last; ++dx) {
+          const int sx = column[size_t(dx)];
+          dst[dx] = (line[sx >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255;
+        }
+        continue;
+      }
       for (int dx = 0; dx < W; ++dx) {
         const int sxi = column[size_t(dx)];
         if (sxi < 0) continue;
@@ -510,7 +588,7 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
   if (dm.empty()) {
     dm = rasterDevmode(job.settings);
   } else if (dm.size() >= 220 + 8) {
-    const uint16_t pub = uint16_t(dm[68] | dm[69] << 8);
+    const uint16_t pub = bytes::le16(&dm[68]);
     if (pub == 220 && std::memcmp(&dm[220], "PRIV", 4) == 0) scaled = (dm[220 + 5] & 0x80) != 0;
   }
   std::unique_ptr<DriverHost> host = DriverHost::open(job.printer, dm);

@@ -1,6 +1,7 @@
 // The PPD of a suite queue whose printer has a graphics driver: the
 // driver's PPD with a filter line that sends other programs' jobs, once
-// CUPS has made raster of them, through the suite's raster filter.
+// CUPS has made raster of them, through the suite's raster filter, and a
+// pre-filter line for the PDF CUPS makes raster of.
 #include <plat/file.h>
 #include <plat/path.h>
 
@@ -45,8 +46,11 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary) {
   ppd = rasterQueuePpdText(ppd);
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
-  const std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " +
-                           filter + "\"\n";
+  std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " + filter +
+                     "\"\n";
+  // PDF pages lose their empty transparency groups before Ghostscript sees them.
+  const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
+  if (std::filesystem::exists(prefilter, ec)) line += "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n";
   ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
   std::string path;
   plat::file::File out;

@@ -10,12 +10,14 @@
 #include <plat/spool_ddi.h>
 #include <plat/spool_raster.h>
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 #include <cups/raster.h>
 #include <plat/spool.h>
 #include <testkit/byte_stream.h>
 #include <testkit/raster_header.h>
 #include <testkit/pages.h>
+#include <testkit/tools.h>
 
 #include <cstring>
 #include <filesystem>
@@ -632,6 +634,41 @@ TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
     EXPECT_TRUE(got.has('l', c.tray));
     EXPECT_TRUE(got.has('a', c.resolution));
     EXPECT_GT(got.blackRows(got.sheets[0], 0, got.sheets[0].height), 0);
+  }
+}
+
+// Pictures, plain text and PostScript go through other CUPS filters than
+// PDF does (the image filter reads the queue's PPD as PostScript); each
+// reaches the device as one page with its marks in the top half.
+TEST_F(OtherProgramsJobTest, PicturesTextPostScriptAndPdfReachTheDeviceAsPages) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // A portrait picture: a black top third over white.
+  const std::string ppm = rootPath("picture.ppm"), png = rootPath("picture.png"), jpeg = rootPath("picture.jpg");
+  ASSERT_TRUE(testkit::writePnm(testkit::bandedPicture(0, 0, 0), ppm));
+  for (const std::string& to : {png, jpeg}) ASSERT_TRUE(testkit::runTool({"convert", ppm, to}).ok()) << to;
+  const std::string pdf = rootPath("boxes.pdf");
+  drawBoxPages(pdf, 1);
+  const std::string ps = rootPath("boxes.ps");
+  cairo_surface_t* surface = cairo_ps_surface_create(ps.c_str(), 595.28, 841.89);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 144, 72, 288, 72);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  const std::string text = rootPath("letter.txt");
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "Line " + std::to_string(i + 1) + " of a plain text letter.\n";
+  ASSERT_TRUE(testkit::writeFile(text, lines));
+  for (const std::string& file : {png, jpeg, pdf, ps, text}) {
+    SCOPED_TRACE(file);
+    const DeviceSheets got = printWithLp(file, "-o Resolution=300dpi");
+    ASSERT_EQ(got.sheets.size(), 1u);
+    const auto& sheet = got.sheets[0];
+    EXPECT_EQ(sheet.width, 2379);  // A4's imageable width at 300 dpi
+    EXPECT_TRUE(got.has('a', {0x2C, 0x01}));
+    EXPECT_GT(got.blackRows(sheet, 0, sheet.height / 2), 50);
+    EXPECT_EQ(got.blackRows(sheet, sheet.height * 6 / 10, sheet.height), 0);
   }
 }
 

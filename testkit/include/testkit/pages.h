@@ -53,6 +53,10 @@ Page greyPage(int width, int height, uint32_t seed, size_t rowAlign = 1);
 enum class ColourOrder { RGB, BGR };
 Page colourPage(int width, int height, uint32_t seed, ColourOrder order = ColourOrder::BGR, size_t rowAlign = 1);
 
+// A portrait picture for printing tests, 300 x 420 RGB pixels: its top
+// third in the colour (r, g, b), the rest white.
+Page bandedPicture(uint8_t r, uint8_t g, uint8_t b);
+
 // Portable bitmap files (PBM P4, PGM P5, PPM P6 in RGB order) for
 // independent tools; a 24-bit page is written in the order given.
 bool writePnm(const Page& page, const std::string& path, ColourOrder order = ColourOrder::RGB);

@@ -26,9 +26,10 @@ class SmtpServer {
   SmtpServer(const SmtpServer&) = delete;
   SmtpServer& operator=(const SmtpServer&) = delete;
 
-  // The plain server ("python3 -m aiosmtpd" with the Mailbox handler).
+  // The plain server.
   bool start();
-  // A server with the options, run by a short aiosmtpd script.
+  // A server with the options, run by a short aiosmtpd script with the
+  // Mailbox handler.
   bool start(const SmtpOptions& options);
   void stop();
 
@@ -40,6 +41,9 @@ class SmtpServer {
 
   // The stored messages, oldest first.
   std::vector<std::string> messages() const;
+  // The same messages as their bytes came in the DATA command (CR LF line
+  // ends, dots unstuffed), oldest first.
+  std::vector<std::string> rawMessages() const;
 
  private:
   bool launch(const std::vector<std::string>& argv);
@@ -71,6 +75,9 @@ struct MailMessage {
   std::vector<std::string> rcptTo;
   std::string body;  // the first text part, decoded
   std::vector<MailAttachment> attachments;
+  std::string messageId;
+  // What the parser found wrong: message, part and header defects by name.
+  std::vector<std::string> defects;
 };
 MailMessage readMail(const std::string& path);
 

@@ -121,7 +121,7 @@ class DitherShrink : Frame {
     ShrinkSteps<double> cols(h_, sw_);
     cols.draw(draw);
     Diffusion diffusion;
-    typename Policy::Writer out(o, dx_);
+    typename Policy::Writer out{o, dx_};
     uint64_t x = 0;
     for (uint32_t t = 0; t < dw_ && x < sw_; ++t) {
       const uint64_t n = cols.next();

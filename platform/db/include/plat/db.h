@@ -11,8 +11,12 @@
 // still as it was read and answer Conflict when another process changed it.
 //
 // Every value of a statement is a bound parameter; a text is one statement.
-// Text columns of tables made from a `Schema` compare and sort without
-// regard to letter case in every cased script.
+// A schema names only what every SQLite tool has: text columns compare by
+// their bytes.  Statements compare without regard to letter case (in every
+// cased script) through the collation NVTEXT ("ORDER BY name COLLATE
+// NVTEXT") or, for a lookup an index serves, against a folded key column:
+// a column that holds nvfold(text) (`foldText`), compared with nvfold(?).
+// Files made before schemas stopped naming NVTEXT are made over on open.
 //
 // One Database (and its recordsets) is used by one thread at a time; a
 // process that forks opens its own databases in the child.
@@ -182,9 +186,13 @@ PLAT_EXPORT std::string quoteIdentifier(std::string_view name);
 // "DELETE * FROM t" becomes "DELETE FROM t".  Every statement passes here.
 PLAT_EXPORT std::string fromJetSql(std::string_view sql);
 
-// The text comparison of Text and Memo columns: <0, 0, >0, ignoring letter
-// case in every cased script (Unicode simple case folding).
+// The case-blind text comparison (the collation NVTEXT): <0, 0, >0,
+// ignoring letter case in every cased script (Unicode simple case folding).
 PLAT_EXPORT int compareText(std::string_view a, std::string_view b);
+// The text folded (the statement function nvfold): two texts compare equal
+// under compareText exactly when their folds are equal, and the folds'
+// bytes order as compareText orders the texts.
+PLAT_EXPORT std::string foldText(std::string_view text);
 
 // Where the module logs what a user should know (the rollback-journal mode
 // of a file on a network share).  The default writes a line to stderr.

@@ -104,9 +104,13 @@ PLAT_EXPORT RasterSettings rasterSettingsFromOptions(const CupsOptions& options,
 // pages per sheet.
 PLAT_EXPORT std::vector<uint8_t> rasterDevmode(const RasterSettings& settings);
 // The PPD text CUPS's own filters read for a suite queue: the driver's PPD
-// with each Resolution option's invocation (a device record, meaningless
-// to CUPS) replaced by the PostScript that makes its raster come at that
-// resolution ("<</HWResolution[300 300]>>setpagedevice").
+// without its device records, which CUPS's filters would run as
+// PostScript.  A Resolution option's record becomes the PostScript that
+// makes the raster come at that resolution
+// ("<</HWResolution[300 300]>>setpagedevice"), a PageSize or PageRegion
+// record its PaperDimension ("<</PageSize[595 842]>>setpagedevice"), any
+// other option's record an empty invocation; job patches are left out.
+// The driver takes the records from its own PPD.
 PLAT_EXPORT std::string rasterQueuePpdText(std::string_view driverPpd);
 
 // Options out of the CUPS filter's argument ("name=value name2='x y' bool noflag").

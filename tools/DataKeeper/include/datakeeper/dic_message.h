@@ -36,8 +36,6 @@ inline constexpr uint32_t L_DIC_MSG_PORT_ONOFFLINE_RES = 9;
 inline constexpr uint32_t L_DIC_MSG_PORT_INFO_CFP = 1;
 inline constexpr size_t kDicPortNameSize = 256;
 inline constexpr size_t kDicHeadSize = 264;
-// How many bytes of a data area a dump shows.
-inline constexpr size_t kDicDumpLimit = 512;
 
 // dwCfpDataType of a send request: kind, open type and progress bits.
 inline constexpr uint32_t kCfpKindMask = 0x0F;

@@ -1,0 +1,105 @@
+// ScribeCopy as the main job runs it: a real process over documents in a
+// folder of their own.
+#include <gtest/gtest.h>
+
+#include <testkit/suite_root.h>
+#include <testkit/tiff_builder.h>
+#include <testkit/tools.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRIBECOPY_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SCRIBECOPY_SANITIZED)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string program() { return std::string(std::getenv("NORVALENT_PROGRAM_DIR")) + "/ScribeCopy"; }
+
+// The compiler's leak checker run-time, which preloaded into a program
+// reports at its end what it left allocated.
+std::string leakChecker() {
+  testkit::ToolRun r = testkit::runTool({"gcc", "-print-file-name=libasan.so"});
+  std::string path = r.out.substr(0, r.out.find('\n'));
+  return r.ok() && path.find('/') != std::string::npos && std::filesystem::exists(path) ? path : std::string();
+}
+
+// Bilevel pages of 16 x 16, uncompressed; a damaged page is coded MMR with
+// bytes that are no MMR code.
+std::string document(int pages, bool lastDamaged = false) {
+  testkit::TiffBuilder b;
+  for (int n = 1; n <= pages; ++n) {
+    bool damaged = lastDamaged && n == pages;
+    b.page()
+        .longValue(256, 16)
+        .longValue(257, 16)
+        .shortValue(258, 1)
+        .shortValue(259, damaged ? 4 : 1)
+        .shortValue(262, 0)
+        .longValue(278, 16)
+        .rational(282, 200, 1)
+        .rational(283, 200, 1)
+        .shortValue(296, 2)
+        .strips({damaged ? std::string(8, '\0') : std::string(32, n == 1 ? '\x00' : '\xF0')});
+  }
+  return b.build();
+}
+
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(ScribeCopy, CopiesEveryPageAndLeavesNoMemoryBehind) {
+  testkit::TempFolder dir;
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2)));
+  std::vector<std::string> argv = {program(), dir.at("doc.tif")};
+  // A sanitizer build's program carries the checker itself.
+  if (!kSanitized) {
+    std::string checker = leakChecker();
+    ASSERT_FALSE(checker.empty());
+    argv.insert(argv.begin(), {"env", "LD_PRELOAD=" + checker, "ASAN_OPTIONS=detect_leaks=1"});
+  }
+  testkit::ToolRun r = testkit::runTool(argv);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("(2 pages) written as " + dir.at("doc.pdk")), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk"}));
+  std::string pdk = testkit::readFile(dir.at("doc.pdk"));
+  ASSERT_GE(pdk.size(), 1572u);
+  EXPECT_EQ(uint8_t(pdk[1568]), 2);  // the page count
+}
+
+TEST(ScribeCopy, ADamagedPageLeavesTheTargetsAsTheyWere) {
+  testkit::TempFolder dir;
+  // Nothing there before: nothing there after.
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2, true)));
+  testkit::ToolRun r = testkit::runTool({program(), dir.at("doc.tif")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("page 2"), std::string::npos) << r.err;
+  EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"doc.tif"});
+  // The documents of an earlier copy stay whole.
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(3)));
+  ASSERT_EQ(testkit::runTool({program(), dir.at("doc.tif")}).exitCode, 0);
+  std::string pdf = testkit::readFile(dir.at("doc.pdf")), pdk = testkit::readFile(dir.at("doc.pdk"));
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2, true)));
+  EXPECT_EQ(testkit::runTool({program(), dir.at("doc.tif")}).exitCode, 1);
+  EXPECT_TRUE(testkit::readFile(dir.at("doc.pdf")) == pdf);
+  EXPECT_TRUE(testkit::readFile(dir.at("doc.pdk")) == pdk);
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "doc.pdf", "doc.pdk"}));
+}
+
+}  // namespace

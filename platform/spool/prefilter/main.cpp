@@ -1,0 +1,167 @@
+// The CUPS pre-filter of suite queues, run on each PDF between pdftopdf
+// and the rasteriser:
+//   NvPdfPrefilter job user title copies options [file]
+// pdftopdf puts every page's content into a form XObject and carries the
+// page's transparency group onto the form.  Ghostscript composites such a
+// group in its own colour space over the whole page and converts every
+// pixel to the device's colours, which makes a page many times slower,
+// although most groups (those every PDF from cairo has) hold nothing
+// transparent.  This filter takes the groups off pages whose content,
+// forms, patterns, fonts and images use no transparency at all (no
+// constant alpha below 1, no soft mask, no blend mode but Normal, no
+// annotations), which renders them exactly as before.  Anything it cannot
+// read goes through unchanged.
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+bool below1(Handle dict, const char* key) {
+  Handle v = dict.getKey(key);
+  return v.isNumber() && v.getNumericValue() < 1.0;
+}
+
+bool blends(Handle mode) {
+  if (mode.isArray()) {
+    for (int i = 0; i < mode.getArrayNItems(); ++i)
+      if (blends(mode.getArrayItem(i))) return true;
+    return false;
+  }
+  return mode.isName() && mode.getName() != "/Normal" && mode.getName() != "/Compatible";
+}
+
+bool transparentState(Handle gs) {
+  if (!gs.isDictionary()) return false;
+  Handle mask = gs.getKey("/SMask");
+  return below1(gs, "/CA") || below1(gs, "/ca") || (!mask.isNull() && !(mask.isName() && mask.getName() == "/None")) ||
+         blends(gs.getKey("/BM"));
+}
+
+// Whether anything reachable from these resources uses transparency; the
+// forms met on the way are added to `forms`.
+bool usesTransparency(Handle resources, std::set<QPDFObjGen>& seen, std::vector<Handle>& forms) {
+  if (!resources.isDictionary()) return false;
+  auto each = [&](const char* kind, auto&& visit) {
+    Handle group = resources.getKey(kind);
+    if (!group.isDictionary()) return false;
+    for (const auto& key : group.getKeys())
+      if (visit(group.getKey(key))) return true;
+    return false;
+  };
+  auto recurse = [&](Handle object) {
+    if (object.isIndirect() && !seen.insert(object.getObjGen()).second) return false;
+    return usesTransparency(object.isStream() ? object.getDict().getKey("/Resources") : object.getKey("/Resources"),
+                            seen, forms);
+  };
+  if (each("/ExtGState", transparentState)) return true;
+  if (each("/XObject", [&](Handle x) {
+        if (!x.isStream()) return false;
+        Handle dict = x.getDict();
+        Handle subtype = dict.getKey("/Subtype");
+        if (subtype.isName() && subtype.getName() == "/Image") {
+          Handle inData = dict.getKey("/SMaskInData");
+          return !dict.getKey("/SMask").isNull() || (inData.isNumber() && inData.getNumericValue() != 0);
+        }
+        if (!subtype.isName() || subtype.getName() != "/Form") return true;  // unknown: keep the group
+        forms.push_back(x);
+        return recurse(x);
+      }))
+    return true;
+  if (each("/Pattern", [&](Handle p) {
+        Handle dict = p.isStream() ? p.getDict() : p;
+        return transparentState(dict.getKey("/ExtGState")) || recurse(p);
+      }))
+    return true;
+  // Type 3 glyphs are content streams with resources of their own.
+  return each("/Font", [&](Handle f) { return f.isDictionary() && recurse(f); });
+}
+
+std::string readAll(int fd) {
+  std::string data;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0) return data;
+    data.append(buf, size_t(n));
+  }
+  return data;
+}
+
+void writeAll(const std::string& data) {
+  for (size_t done = 0; done < data.size();) {
+    const ssize_t n = ::write(1, data.data() + done, data.size() - done);
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);
+    return 1;
+  }
+  int fd = 0;
+  if (argc == 7 && (fd = ::open(argv[6], O_RDONLY | O_CLOEXEC)) < 0) {
+    std::fprintf(stderr, "ERROR: cannot open %s\n", argv[6]);
+    return 1;
+  }
+  const std::string input = readAll(fd);
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("job", input.data(), input.size());
+    std::vector<Handle> clean, kept;  // forms of clean pages, forms of the others
+    std::vector<Handle> cleanPages;
+    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+      Handle object = page.getObjectHandle();
+      std::set<QPDFObjGen> seen;
+      std::vector<Handle> forms;
+      const bool transparent =
+          object.hasKey("/Annots") || usesTransparency(page.getAttribute("/Resources", false), seen, forms);
+      (transparent ? kept : clean).insert((transparent ? kept : clean).end(), forms.begin(), forms.end());
+      if (!transparent) cleanPages.push_back(object);
+    }
+    // A form that a page with transparency also paints keeps its group.
+    std::set<QPDFObjGen> shared;
+    for (auto& form : kept) shared.insert(form.getObjGen());
+    int removed = 0;
+    for (auto& form : clean)
+      if (!shared.count(form.getObjGen()) && form.getDict().hasKey("/Group")) {
+        form.getDict().removeKey("/Group");
+        ++removed;
+      }
+    for (auto& page : cleanPages)
+      if (page.hasKey("/Group")) {
+        page.removeKey("/Group");
+        ++removed;
+      }
+    if (removed == 0) {
+      writeAll(input);
+      return 0;
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setStreamDataMode(qpdf_s_preserve);
+    writer.setObjectStreamMode(qpdf_o_preserve);
+    writer.write();
+    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+    writeAll(std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize()));
+    std::fprintf(stderr, "DEBUG: %d transparency groups without transparency taken off\n", removed);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DEBUG: the PDF goes unchanged: %s\n", e.what());
+    writeAll(input);
+  }
+  return 0;
+}
