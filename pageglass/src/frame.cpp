@@ -2,8 +2,6 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -15,9 +13,9 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include <plat/path.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 
@@ -151,22 +149,33 @@ QIcon programIcon() {
 
 }  // namespace
 
+namespace {
+
 // The help window: the contents of the help file, its keyword search, and
-// how to use help.
-class HelpWindow : public QDialog {
+// how to use help.  Enter in the Find box goes to the next place of the word.
+constexpr int kHelpFind = 100;
+constexpr int kHelpText = 101;
+
+const plat::ui::DialogTemplate& helpTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"PAGEGLASS Help", 300, 270, 0, ws::ThickFrame},
+                                {
+                                    {Ctl::EditText, kHelpFind, "", {4, 4, 292, 12}},
+                                    {Ctl::Custom, kHelpText, "", {4, 20, 292, 246}, 0, makeControl<QTextBrowser>},
+                                }};
+  return t;
+}
+
+}  // namespace
+
+class HelpWindow : public plat::ui::Dialog {
  public:
-  explicit HelpWindow(QWidget* parent) : QDialog(parent) {
+  explicit HelpWindow(QWidget* parent) : Dialog(helpTemplate(), parent) {
     setObjectName("PageGlassHelp");
-    setWindowTitle("PAGEGLASS Help");
-    resize(560, 480);
-    auto* layout = new QVBoxLayout(this);
-    find_ = new QLineEdit(this);
+    find_ = GetDlgItem<QLineEdit>(kHelpFind);
     find_->setObjectName("find");
     find_->setPlaceholderText("Find");
-    browser_ = new QTextBrowser(this);
-    layout->addWidget(find_);
-    layout->addWidget(browser_);
-    connect(find_, &QLineEdit::returnPressed, this, [this] { browser_->find(find_->text()); });
+    browser_ = GetDlgItem<QTextBrowser>(kHelpText);
   }
   bool load(const std::string& file) {
     QFile f(QString::fromStdString(file));
@@ -193,6 +202,16 @@ class HelpWindow : public QDialog {
     raise();
   }
   QTextBrowser* browser() const { return browser_; }
+
+ protected:
+  void OnOK() override { browser_->find(find_->text()); }
+  // The text takes what the window gains.
+  void resizeEvent(QResizeEvent* e) override {
+    Dialog::resizeEvent(e);
+    const QRect f = find_->geometry();
+    find_->setGeometry(f.x(), f.y(), width() - 2 * f.x(), f.height());
+    placeItem(browser_, QRect(f.x(), f.bottom() + f.x(), width() - 2 * f.x(), height() - f.bottom() - 2 * f.x()));
+  }
 
  private:
   QLineEdit* find_;
@@ -436,16 +455,16 @@ void CMainFrame::showHelp(int command) {
 }
 
 void CMainFrame::about() {
-  QDialog box(this);
+  using namespace plat::ui;
+  static const DialogTemplate kAbout{{"About PAGEGLASS", 150, 58},
+                                     {
+                                         {Ctl::LText, IDC_STATIC, "PAGEGLASS", {7, 7, 136, 8}},
+                                         {Ctl::LText, IDC_STATIC, "Version 3.02", {7, 18, 136, 8}},
+                                         {Ctl::DefPushButton, IDOK, "OK", {93, 37, 50, 14}},
+                                     }};
+  Dialog box(kAbout, this);
   box.setObjectName("AboutBox");
-  box.setWindowTitle("About PAGEGLASS");
-  auto* layout = new QVBoxLayout(&box);
-  layout->addWidget(new QLabel("PAGEGLASS", &box));
-  layout->addWidget(new QLabel("Version 3.02", &box));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
-  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-  layout->addWidget(buttons);
-  box.exec();
+  box.DoModal();
 }
 
 void CMainFrame::shutDown() {

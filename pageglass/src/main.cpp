@@ -39,7 +39,7 @@ void closeOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"PageGlass", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "PageGlass"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   pageglass::Libraries libraries;
   std::string error;

@@ -3,13 +3,11 @@
 // progress box whose Cancel ends the job.
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
-#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <plat/ui/dialog.h>
 
 #include "page_view.h"
 
@@ -19,22 +17,23 @@ namespace {
 
 // "PRINTDLGBOX": the modeless progress box; Cancel marks the job cancelled,
 // enables the view again and closes the box.  It has no Close item.
-class PrintProgressBox : public QDialog {
+const plat::ui::DialogTemplate& progressTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"", 120, 41},
+                                {
+                                    {Ctl::LText, IDC_STATIC, "Printing", {7, 7, 106, 8}},
+                                    {Ctl::PushButton, IDCANCEL, "Cancel", {35, 20, 50, 14}},
+                                }};
+  return t;
+}
+
+class PrintProgressBox : public plat::ui::Dialog {
  public:
-  PrintProgressBox(QWidget* view, bool& cancelled) : QDialog(view->window()), view_(view), cancelled_(cancelled) {
+  PrintProgressBox(QWidget* view, bool& cancelled)
+      : Dialog(progressTemplate(), view->window()), view_(view), cancelled_(cancelled) {
     setObjectName("PRINTDLGBOX");
     setWindowTitle(view->windowTitle());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Printing", this));
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("cancel");
-    layout->addWidget(cancel);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-      cancelled_ = true;
-      view_->setEnabled(true);
-      finish();
-    });
   }
   void finish() {
     closing_ = true;
@@ -42,9 +41,14 @@ class PrintProgressBox : public QDialog {
   }
 
  protected:
+  void OnCancel() override {
+    cancelled_ = true;
+    view_->setEnabled(true);
+    finish();
+  }
   void closeEvent(QCloseEvent* e) override {
     if (closing_) {
-      QDialog::closeEvent(e);
+      Dialog::closeEvent(e);
     } else {
       e->ignore();
     }

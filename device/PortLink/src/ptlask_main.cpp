@@ -12,7 +12,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"PtlAsk", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "PtlAsk"});
   if (app.start() != plat::ui::Application::Start::First) return plat::ui::id::Cancel;
   const auto& args = app.arguments();
   const std::string text = args.size() > 0 ? args[0] : std::string();

@@ -461,7 +461,7 @@ int RunPorter(int argc, char** argv) {
     return 0;
   }
   const bool quiet = argument == "-n" && !extra;
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"Porter", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "Porter"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -53,10 +53,10 @@ CVornAddr* entryOf(const CCJListCtrl& list, int row) { return reinterpret_cast<C
 
 CVornAddrBook::CVornAddrBook() : CVornAddrBook(2, static_cast<QWidget*>(nullptr)) {}
 
-CVornAddrBook::CVornAddrBook(int mode, QWidget* parent) : ModalDialog(parent), m_nMode(mode) { build(); }
+CVornAddrBook::CVornAddrBook(int mode, QWidget* parent) : Dialog(parent), m_nMode(mode) { build(); }
 
 CVornAddrBook::CVornAddrBook(int mode, CVornAddrArray* given)
-    : ModalDialog(nullptr), m_nMode(mode), m_bBooksFromRegistry(0), m_pGiven(given) {
+    : Dialog(nullptr), m_nMode(mode), m_bBooksFromRegistry(0), m_pGiven(given) {
   build();
 }
 
@@ -71,27 +71,34 @@ CVornAddrBook::~CVornAddrBook() {
 
 void CVornAddrBook::build() {
   setWindowTitle("Telvora Address Book");
-  setFixedSize(560, 396);
-  QLabel* showLabel = addLabel(0, "&Show Names from the Telvora Address list:", QRect(10, 10, 270, 16));
-  m_comboBooks = place(new CMenuComboBox, kSelector, QRect(10, 28, 250, 24));
+  setDialogSize(303, 226);
+  QLabel* showLabel =
+      addItem<QLabel>({plat::ui::Ctl::LText, 0, "&Show Names from the Telvora Address list:", {5, 6, 146, 9}});
+  m_comboBooks = addItem<CMenuComboBox>(
+      {plat::ui::Ctl::Custom, kSelector, "", {5, 16, 136, 14}, 0, plat::ui::makeControl<CMenuComboBox>});
   m_comboBooks->addItem(vornaddrbook::kDefaultPersonalName);
   m_comboBooks->addItem(vornaddrbook::kDefaultGlobalName);
   showLabel->setBuddy(m_comboBooks);
-  QLabel* typeLabel = addLabel(0, "T&ype Name or Select from List:", QRect(10, 60, 250, 16));
-  m_editLocate = addEdit(kLocateEdit, QRect(10, 78, 250, 22), 80);
+  QLabel* typeLabel = addItem<QLabel>({plat::ui::Ctl::LText, 0, "T&ype Name or Select from List:", {5, 34, 136, 9}});
+  m_editLocate = addItem<QLineEdit>({plat::ui::Ctl::EditText, kLocateEdit, "", {5, 45, 136, 12}});
+  LimitText(kLocateEdit, 80);
   typeLabel->setBuddy(m_editLocate);
-  m_listAddresses = place(new CCJListCtrl, kAddrList, QRect(10, 106, 250, 240));
-  addButton(kToMove, "T&o ->", QRect(275, 120, 80, 26));
-  addButton(kCcMove, "&Cc ->", QRect(275, 200, 80, 26));
-  addButton(kBccMove, "&Bcc ->", QRect(275, 280, 80, 26));
-  addLabel(kRecipientsLabel, "&Fax Recipients", QRect(370, 60, 180, 16));
-  m_listTO = place(new CCJListCtrl, kToList, QRect(370, 78, 180, 84));
-  m_listCC = place(new CCJListCtrl, kCcList, QRect(370, 170, 180, 84));
-  m_listBCC = place(new CCJListCtrl, kBccList, QRect(370, 262, 180, 84));
-  addButton(kNewButton, "&New...", QRect(10, 358, 90, 26));
-  addButton(kPropertiesButton, "P&roperties...", QRect(110, 358, 100, 26));
-  addButton(plat::ui::IDOK, "OK", QRect(370, 358, 85, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(465, 358, 85, 26));
+  m_listAddresses = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, kAddrList, "", {5, 61, 136, 137}, 0, plat::ui::makeControl<CCJListCtrl>});
+  addItem({plat::ui::Ctl::PushButton, kToMove, "T&o ->", {149, 69, 43, 14}});
+  addItem({plat::ui::Ctl::PushButton, kCcMove, "&Cc ->", {149, 114, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, kBccMove, "&Bcc ->", {149, 160, 43, 15}});
+  addItem({plat::ui::Ctl::LText, kRecipientsLabel, "&Fax Recipients", {200, 34, 97, 9}});
+  m_listTO = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, kToList, "", {200, 45, 97, 48}, 0, plat::ui::makeControl<CCJListCtrl>});
+  m_listCC = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, kCcList, "", {200, 97, 97, 48}, 0, plat::ui::makeControl<CCJListCtrl>});
+  m_listBCC = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, kBccList, "", {200, 150, 97, 48}, 0, plat::ui::makeControl<CCJListCtrl>});
+  addItem({plat::ui::Ctl::PushButton, kNewButton, "&New...", {5, 205, 49, 14}});
+  addItem({plat::ui::Ctl::PushButton, kPropertiesButton, "P&roperties...", {59, 205, 55, 14}});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {200, 205, 46, 14}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {251, 205, 46, 14}});
   m_listAddresses->ModifyStyle(0, LVS_SORTASCENDING | LVS_NOCOLUMNHEADER);
   for (CCJListCtrl* l : {m_listTO, m_listCC, m_listBCC}) l->ModifyStyle(0, LVS_NOCOLUMNHEADER);
   construct();

@@ -60,27 +60,33 @@ void twoColumns(CCJListCtrl& list) {
 // --- CTelvoraDistListDlg ---------------------------------------------------
 
 CTelvoraDistListDlg::CTelvoraDistListDlg(QWidget* parent)
-    : ModalDialog(parent), m_pAddrBook(dynamic_cast<CVornAddrBook*>(parent)) {
+    : Dialog(parent), m_pAddrBook(dynamic_cast<CVornAddrBook*>(parent)) {
   setWindowTitle("Telvora Distribution list");
-  setFixedSize(420, 350);
-  QLabel* nameLabel = addLabel(0, "Name :", QRect(10, 13, 55, 16));
-  nameLabel->setBuddy(addEdit(kListName, QRect(70, 10, 340, 22), 80));
-  m_listMembers = place(new CCJListCtrl, kMembers, QRect(10, 42, 280, 196));
-  connect(addButton(kAddMembers, "&Add Members...", QRect(300, 42, 110, 26)), &QPushButton::clicked, this,
-          [this] { OnAddMember(); });
-  connect(addButton(kRemoveMembers, "&Remove Members", QRect(300, 76, 110, 26)), &QPushButton::clicked, this,
-          [this] { OnRemoveMember(); });
-  addSeparator(kSeparatorAddTo, QRect(10, 248, 400, 2));
-  addLabel(kListAddToLabel, "Add To:", QRect(10, 263, 55, 16));
-  connect(addButton(kAddToTo, "&To", QRect(70, 259, 60, 24)), &QPushButton::clicked, this, [this] { OnAddToTo(); });
-  connect(addButton(kAddToCc, "&Cc", QRect(138, 259, 60, 24)), &QPushButton::clicked, this, [this] { OnAddToCC(); });
-  connect(addButton(kAddToBcc, "&Bcc", QRect(206, 259, 60, 24)), &QPushButton::clicked, this,
-          [this] { OnAddToBCC(); });
-  connect(addButton(kListPrev, "&<<", QRect(300, 259, 52, 24)), &QPushButton::clicked, this, [this] { OnVornAddrPrev(); });
-  connect(addButton(kListNext, "&>>", QRect(358, 259, 52, 24)), &QPushButton::clicked, this, [this] { OnVornAddrNext(); });
-  addSeparator(kSeparatorButtons, QRect(10, 294, 400, 2));
-  addButton(plat::ui::IDOK, "OK", QRect(230, 308, 85, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(325, 308, 85, 26));
+  setDialogSize(227, 200);
+  addItem({plat::ui::Ctl::LText, 0, "Name :", {5, 7, 30, 10}});
+  addItem({plat::ui::Ctl::EditText, kListName, "", {38, 6, 184, 12}});
+  LimitText(kListName, 80);
+  m_listMembers = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, kMembers, "", {5, 24, 152, 112}, 0, plat::ui::makeControl<CCJListCtrl>});
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kAddMembers, "&Add Members...", {162, 24, 60, 15}}),
+          &QPushButton::clicked, this, [this] { OnAddMember(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kRemoveMembers, "&Remove Members", {162, 43, 60, 15}}),
+          &QPushButton::clicked, this, [this] { OnRemoveMember(); });
+  addItem({plat::ui::Ctl::EtchedHorz, kSeparatorAddTo, "", {5, 142, 217, 1}});
+  addItem({plat::ui::Ctl::LText, kListAddToLabel, "Add To:", {5, 150, 30, 9}});
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kAddToTo, "&To", {38, 148, 32, 14}}), &QPushButton::clicked,
+          this, [this] { OnAddToTo(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kAddToCc, "&Cc", {75, 148, 32, 14}}), &QPushButton::clicked,
+          this, [this] { OnAddToCC(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kAddToBcc, "&Bcc", {111, 148, 33, 14}}),
+          &QPushButton::clicked, this, [this] { OnAddToBCC(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kListPrev, "&<<", {162, 148, 28, 14}}),
+          &QPushButton::clicked, this, [this] { OnVornAddrPrev(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kListNext, "&>>", {194, 148, 28, 14}}),
+          &QPushButton::clicked, this, [this] { OnVornAddrNext(); });
+  addItem({plat::ui::Ctl::EtchedHorz, kSeparatorButtons, "", {5, 168, 217, 1}});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {124, 176, 46, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {176, 176, 46, 15}});
   m_listMembers->onKeyDown = [this](int vk, Qt::KeyboardModifiers) { return OnKeydownDistributionList(vk); };
 }
 
@@ -260,10 +266,10 @@ void CTelvoraDistListDlg::OnOK() {
 
 // --- CResolveNameDlg -------------------------------------------------------
 
-CResolveNameDlg::CResolveNameDlg(QWidget* parent) : ModalDialog(parent) { build(); }
+CResolveNameDlg::CResolveNameDlg(QWidget* parent) : Dialog(parent) { build(); }
 
 CResolveNameDlg::CResolveNameDlg(const std::string& typedName, CVornAddrArray* matches)
-    : ModalDialog(nullptr), m_pMatches(matches) {
+    : Dialog(nullptr), m_pMatches(matches) {
   m_strPrompt = "Several matches were found for '" + typedName +
                 "' in your Telvora Address Book. \nPlease select the one which you intended for '" + typedName + "'.";
   build();
@@ -273,17 +279,19 @@ CResolveNameDlg::~CResolveNameDlg() = default;
 
 void CResolveNameDlg::build() {
   setWindowTitle("Resolve Names");
-  setFixedSize(440, 280);
-  QLabel* prompt = addLabel(kPrompt, "", QRect(10, 8, 420, 40));
+  setDialogSize(238, 160);
+  QLabel* prompt = addItem<QLabel>({plat::ui::Ctl::LText, kPrompt, "", {5, 5, 227, 22}});
   prompt->setWordWrap(true);
-  m_listMatches = place(new CCJListCtrl, kMatches, QRect(10, 54, 300, 180));
-  connect(addButton(kMatchProperties, "&Properties...", QRect(320, 54, 110, 26)), &QPushButton::clicked, this,
-          [this] { OnAddrProperty(); });
-  QPushButton* more = addButton(kMoreNames, "&Show More Names...", QRect(320, 88, 110, 26));
+  m_listMatches = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, kMatches, "", {5, 31, 163, 103}, 0, plat::ui::makeControl<CCJListCtrl>});
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kMatchProperties, "&Properties...", {173, 31, 59, 15}}),
+          &QPushButton::clicked, this, [this] { OnAddrProperty(); });
+  QPushButton* more =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, kMoreNames, "&Show More Names...", {173, 50, 59, 15}});
   more->hide();
   connect(more, &QPushButton::clicked, this, [this] { OnShowMoreNames(); });
-  addButton(plat::ui::IDOK, "OK", QRect(250, 244, 85, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(345, 244, 85, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {135, 139, 46, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {186, 139, 46, 15}});
   m_listMatches->onClick = [this](int row) { OnClickAddrList(row); };
 }
 

@@ -86,13 +86,13 @@ CMenuComboBox::CMenuComboBox(QWidget* parent) : plat::ui::RightClickComboBox(par
 
 // --- CSelectAddrType -------------------------------------------------------
 
-CSelectAddrType::CSelectAddrType(QWidget* parent) : ModalDialog(parent) {
+CSelectAddrType::CSelectAddrType(QWidget* parent) : Dialog(parent) {
   setWindowTitle("Select New Address Type");
-  setFixedSize(260, 110);
-  addRadio(2000, "Telvora Address", QRect(15, 12, 230, 20));
-  addRadio(2001, "Telvora Distribution list", QRect(15, 38, 230, 20));
-  addButton(plat::ui::IDOK, "OK", QRect(75, 72, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(165, 72, 80, 26));
+  setDialogSize(141, 63);
+  addItem({plat::ui::Ctl::AutoRadioButton, 2000, "Telvora Address", {8, 7, 124, 11}});
+  addItem({plat::ui::Ctl::AutoRadioButton, 2001, "Telvora Distribution list", {8, 22, 124, 11}});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {41, 41, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {89, 41, 43, 15}});
 }
 
 bool CSelectAddrType::OnInitDialog() {
@@ -108,18 +108,20 @@ void CSelectAddrType::OnOK() {
 // --- CAddrBookSetupDlg -----------------------------------------------------
 
 CAddrBookSetupDlg::CAddrBookSetupDlg(int book, const std::string& name, const std::string& path, QWidget* parent)
-    : ModalDialog(parent), m_strName(name), m_strPath(path), m_nBook(book) {
+    : Dialog(parent), m_strName(name), m_strPath(path), m_nBook(book) {
   setWindowTitle("Telvora Address Book Setup");
-  setFixedSize(470, 118);
-  QLabel* nameLabel = addLabel(0, "&Name", QRect(10, 13, 55, 16));
-  QLineEdit* nameEdit = addEdit(2005, QRect(70, 10, 300, 22), 80);
+  setDialogSize(254, 67);
+  addItem({plat::ui::Ctl::LText, 0, "&Name", {5, 7, 30, 10}});
+  QLineEdit* nameEdit = addItem<QLineEdit>({plat::ui::Ctl::EditText, 2005, "", {38, 6, 162, 12}});
+  LimitText(2005, 80);
   nameEdit->setReadOnly(true);
-  nameLabel->setBuddy(nameEdit);
-  QLabel* pathLabel = addLabel(0, "&Path", QRect(10, 45, 55, 16));
-  pathLabel->setBuddy(addEdit(2006, QRect(70, 42, 300, 22), 255));
-  connect(addButton(2007, "&Browse...", QRect(380, 41, 80, 24)), &QPushButton::clicked, this, [this] { OnBrowse(); });
-  addButton(plat::ui::IDOK, "OK", QRect(290, 82, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(380, 82, 80, 26));
+  addItem({plat::ui::Ctl::LText, 0, "&Path", {5, 26, 30, 9}});
+  addItem({plat::ui::Ctl::EditText, 2006, "", {38, 24, 162, 13}});
+  LimitText(2006, 255);
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 2007, "&Browse...", {205, 23, 44, 14}}),
+          &QPushButton::clicked, this, [this] { OnBrowse(); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {157, 47, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {205, 47, 44, 15}});
 }
 
 void CAddrBookSetupDlg::updateData(bool save) {
@@ -199,34 +201,43 @@ void CAddrBookSetupDlg::OnOK() {
 
 // --- CAddrFieldsDlg --------------------------------------------------------
 
-CAddrFieldsDlg::CAddrFieldsDlg(QWidget* parent, const char* caption, bool withBrowsing) : ModalDialog(parent) {
+CAddrFieldsDlg::CAddrFieldsDlg(QWidget* parent, const char* caption, bool withBrowsing) : Dialog(parent) {
   setWindowTitle(caption);
-  setFixedSize(420, 290);
-  QLabel* aliasLabel = addLabel(0, "Alias", QRect(10, 13, 60, 16));
-  aliasLabel->setBuddy(addEdit(kAliasEdit, QRect(80, 10, 320, 22), 80));
-  addRadio(kG3Radio, "G3 Fax Machine", QRect(10, 44, 250, 20));
-  addLabel(kCountryLabel, "Country Code", QRect(30, 70, 100, 16));
-  addLabel(kAreaLabel, "Area Code", QRect(140, 70, 100, 16));
-  addLabel(kLocalLabel, "Local Phone #", QRect(250, 70, 150, 16));
-  m_editCountryCode = place(new CEditNum(18), kCountryEdit, QRect(30, 88, 100, 22));
-  m_editAreaCode = place(new CEditNum(18), kAreaEdit, QRect(140, 88, 100, 22));
-  m_editLocalPhone = place(new CEditNum(22), kLocalEdit, QRect(250, 88, 150, 22));
-  addRadio(kIFaxRadio, "Norvalent Internet Fax Machine", QRect(10, 122, 300, 20));
-  addLabel(kNameLabel, "Name", QRect(30, 148, 150, 16));
-  addLabel(kDomainLabel, "Domain Name", QRect(215, 148, 150, 16));
-  addEdit(kUserEdit, QRect(30, 166, 155, 22), 80);
-  addLabel(kAtLabel, "@", QRect(193, 169, 14, 16));
-  addEdit(kDomainEdit, QRect(210, 166, 190, 22), 256);
-  addLabel(withBrowsing ? kEntryAddToLabel : 0, "Add To:", QRect(10, 208, 60, 16));
-  addButton(kEntryTo, "&To", QRect(80, 204, 60, 24));
-  addButton(kEntryCc, "&Cc", QRect(148, 204, 60, 24));
-  addButton(kEntryBcc, "&Bcc", QRect(216, 204, 60, 24));
+  setDialogSize(227, 166);
+  addItem({plat::ui::Ctl::LText, 0, "Alias", {5, 7, 33, 10}});
+  addItem({plat::ui::Ctl::EditText, kAliasEdit, "", {43, 6, 173, 12}});
+  LimitText(kAliasEdit, 80);
+  addItem({plat::ui::Ctl::AutoRadioButton, kG3Radio, "G3 Fax Machine", {5, 25, 136, 12}});
+  addItem({plat::ui::Ctl::LText, kCountryLabel, "Country Code", {16, 40, 54, 9}});
+  addItem({plat::ui::Ctl::LText, kAreaLabel, "Area Code", {76, 40, 54, 9}});
+  addItem({plat::ui::Ctl::LText, kLocalLabel, "Local Phone #", {135, 40, 81, 9}});
+  m_editCountryCode = addItem<CEditNum>(
+      {plat::ui::Ctl::Custom, kCountryEdit, "", {16, 50, 54, 13}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(kCountryEdit, 18);
+  m_editAreaCode =
+      addItem<CEditNum>({plat::ui::Ctl::Custom, kAreaEdit, "", {76, 50, 54, 13}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(kAreaEdit, 18);
+  m_editLocalPhone =
+      addItem<CEditNum>({plat::ui::Ctl::Custom, kLocalEdit, "", {135, 50, 81, 13}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(kLocalEdit, 22);
+  addItem({plat::ui::Ctl::AutoRadioButton, kIFaxRadio, "Norvalent Internet Fax Machine", {5, 70, 163, 11}});
+  addItem({plat::ui::Ctl::LText, kNameLabel, "Name", {16, 85, 81, 9}});
+  addItem({plat::ui::Ctl::LText, kDomainLabel, "Domain Name", {116, 85, 81, 9}});
+  addItem({plat::ui::Ctl::EditText, kUserEdit, "", {16, 95, 84, 12}});
+  LimitText(kUserEdit, 80);
+  addItem({plat::ui::Ctl::LText, kAtLabel, "@", {104, 97, 8, 9}});
+  addItem({plat::ui::Ctl::EditText, kDomainEdit, "", {114, 95, 102, 12}});
+  LimitText(kDomainEdit, 256);
+  addItem({plat::ui::Ctl::LText, withBrowsing ? kEntryAddToLabel : 0, "Add To:", {5, 119, 33, 9}});
+  addItem({plat::ui::Ctl::PushButton, kEntryTo, "&To", {43, 117, 33, 13}});
+  addItem({plat::ui::Ctl::PushButton, kEntryCc, "&Cc", {80, 117, 32, 13}});
+  addItem({plat::ui::Ctl::PushButton, kEntryBcc, "&Bcc", {117, 117, 32, 13}});
   if (withBrowsing) {
-    addButton(kEntryPrev, "&<<", QRect(300, 204, 45, 24));
-    addButton(kEntryNext, "&>>", QRect(355, 204, 45, 24));
+    addItem({plat::ui::Ctl::PushButton, kEntryPrev, "&<<", {162, 117, 24, 13}});
+    addItem({plat::ui::Ctl::PushButton, kEntryNext, "&>>", {192, 117, 24, 13}});
   }
-  addButton(plat::ui::IDOK, "OK", QRect(220, 252, 85, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(315, 252, 85, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {119, 144, 46, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {170, 144, 46, 15}});
 }
 
 std::string CAddrFieldsDlg::GetIFaxAddr() const {

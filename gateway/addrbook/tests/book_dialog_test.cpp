@@ -301,7 +301,7 @@ TEST_F(BookDialog, ModeOneTakesOnlyOneInternetFaxMachine) {
     SCOPED_TRACE(c.what);
     auto d = openBook(1);
     for (int id : {1020, 1022, 1006, 1013}) EXPECT_FALSE(item(*d, id)->isVisible()) << id;
-    EXPECT_EQ(item(*d, 1004)->y(), 200);
+    EXPECT_EQ(item(*d, 1004)->y(), item(*openBook(0), 1004)->y() + 80) << "moved down by 80 pixels";
     EXPECT_EQ(d->GetRecipientList(0)->height(), d->GetAddrList()->GetClientHeight() + 5);
     for (const char* name : c.picked) {
       clickRow(*d->GetAddrList(), rowOf(*d->GetAddrList(), name));

@@ -37,8 +37,11 @@ TEST_F(DistList, MembersPickedFromAGivenArrayStayLinkedToTheirRows) {
   CCJListCtrl& members = *d.GetMemberList();
   // Mode 4: no "Add To" row, a taller member list, the buttons lower.
   for (int id : {2012, 2014, 3008, 3009, 3010, 1029, 1031}) EXPECT_FALSE(item(d, id)->isVisible()) << id;
-  EXPECT_EQ(members.height(), 196 + 24 + 15);
-  EXPECT_EQ(item(d, 2003)->y(), 42 + 24 + 15);
+  // Taller and lower by a button's height and 15 pixels.
+  CTelvoraDistListDlg plain(nullptr);
+  const int grow = item(plain, 3009)->height() + 15;
+  EXPECT_EQ(members.height(), plain.GetMemberList()->height() + grow);
+  EXPECT_EQ(item(d, 2003)->y(), item(plain, 2003)->y() + grow);
 
   ModalDriver driver;
   driver.then<CVornAddrBook>([](CVornAddrBook& b) {

@@ -84,18 +84,20 @@ plat::ui::FileDialog bookDialog(const char* caption) {
 // ---- CCsvTransferDlg ---------------------------------------------------------
 
 CCsvTransferDlg::CCsvTransferDlg(QWidget* parent, const std::string& title, const std::string& openBook)
-    : ModalDialog(parent), openBook_(openBook) {
+    : Dialog(parent), openBook_(openBook) {
   setWindowTitle(QString::fromStdString(title));
   importing_ = title == "CSV Import";
-  resize(420, 150);
-  addLabel(IDC_CSV_LABEL, "Save exported file as:", QRect(10, 10, 300, 20));
-  addEdit(IDC_CSV, QRect(10, 32, 300, 22), 255);
-  addButton(IDC_BROWSE_CSV, "B&rowse ...", QRect(320, 30, 90, 24));
-  addLabel(IDC_NEW_BOOK_LABEL, "Enter new Address Book file name:", QRect(10, 62, 300, 20));
-  addEdit(IDC_NEW_BOOK, QRect(10, 84, 300, 22), 255);
-  addButton(IDC_BROWSE_BOOK, "&Browse ...", QRect(320, 82, 90, 24));
-  addButton(plat::ui::IDOK, "OK", QRect(240, 118, 80, 24))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(330, 118, 80, 24));
+  setDialogSize(227, 86);
+  addItem({plat::ui::Ctl::LText, IDC_CSV_LABEL, "Save exported file as:", {5, 6, 163, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_CSV, "", {5, 18, 163, 13}});
+  LimitText(IDC_CSV, 255);
+  addItem({plat::ui::Ctl::PushButton, IDC_BROWSE_CSV, "B&rowse ...", {173, 17, 49, 14}});
+  addItem({plat::ui::Ctl::LText, IDC_NEW_BOOK_LABEL, "Enter new Address Book file name:", {5, 35, 163, 12}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEW_BOOK, "", {5, 48, 163, 13}});
+  LimitText(IDC_NEW_BOOK, 255);
+  addItem({plat::ui::Ctl::PushButton, IDC_BROWSE_BOOK, "&Browse ...", {173, 47, 49, 14}});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {130, 67, 43, 14}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {178, 67, 44, 14}});
   connect(GetDlgItem<QPushButton>(IDC_BROWSE_CSV), &QPushButton::clicked, this, [this] { OnBrowseCsv(); });
   connect(GetDlgItem<QPushButton>(IDC_BROWSE_BOOK), &QPushButton::clicked, this, [this] { OnBrowseBook(); });
   for (int id : {IDC_CSV, IDC_NEW_BOOK})

@@ -2,7 +2,7 @@
 // The address-book manager's window: the main frame with its menus,
 // toolbar and status bar, the list view of the open book, and the CSV
 // transfer dialog.
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <vornaddrbook/VornAddr.h>
 #include <vornmfcx/CJListCtrl.h>
 
@@ -42,7 +42,7 @@ enum Command : int {
 };
 
 // The CSV export and import dialog (dialog 180).
-class CCsvTransferDlg : public plat::ui::ModalDialog {
+class CCsvTransferDlg : public plat::ui::Dialog {
  public:
   CCsvTransferDlg(QWidget* parent, const std::string& title, const std::string& openBook = {});
   bool importing() const { return importing_; }

@@ -9,7 +9,7 @@
 #include "book_keeper.h"
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, {"BookKeeper", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "BookKeeper"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   bookkeeper::CMainFrame frame;
   if (QScreen* screen = QApplication::primaryScreen())

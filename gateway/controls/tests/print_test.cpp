@@ -5,7 +5,7 @@
 #include <plat/spool_dc.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/list_print.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/script.h>
 #include <testkit/fixture.h>

@@ -154,7 +154,7 @@ void DbServerTray::shutdown() {
 }
 
 int DBServer_WinMain(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, {"gatedb", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "gatedb"});
   if (app.start() != plat::ui::Application::Start::First) return 0;
   // The program has no window to close: closing a box must not end it.
   QApplication::setQuitOnLastWindowClosed(false);

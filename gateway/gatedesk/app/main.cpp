@@ -4,8 +4,10 @@
 #include <plat/ui/application.h>
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, {"GateDesk", "", "", false});
-  if (app.start() != plat::ui::Application::Start::First) return 1;
+  plat::ui::Application app(argc, argv, gatedesk::GateDeskProgram());
+  const plat::ui::Application::Start start = app.start();
+  if (start != plat::ui::Application::Start::First)
+    return start == plat::ui::Application::Start::AlreadyRunning ? 0 : 1;
   gatedesk::CGateDeskApp manager;
   if (!manager.InitInstance()) return 0;
   const int code = app.exec();

@@ -31,16 +31,8 @@ constexpr const char* kEmailChars = "@.-_+!#$%&'*/=?^`{|}~";
 constexpr int kPhoneMax = 36;
 constexpr int kEmailMax = 60;
 
-template <class W>
-W* placeOn(QWidget* page, W* control, int id, const QRect& r) {
-  control->setParent(page);
-  if (id) plat::ui::setControlId(control, id);
-  control->setGeometry(r);
-  return control;
-}
-
-QLabel* labelOn(QWidget* page, int id, const char* text, const QRect& r) {
-  return placeOn(page, new QLabel(text), id, r);
+QLabel* labelOn(plat::ui::DialogForm& page, int id, const char* text, const QRect& r) {
+  return page.addPlacedItem(id, new QLabel(text), r);
 }
 
 std::string textOf(const QLineEdit* e) { return e->text().toStdString(); }
@@ -63,21 +55,21 @@ void phoneOrEmailFilter(CEditNum* box, bool phone) {
 
 // --- Station page ------------------------------------------------------------
 
-CStationPage::CStationPage(bool keyNameShown, QWidget* parent) : QWidget(parent) {
-  labelOn(this, 0, "Station Name:", QRect(10, 12, 110, 20));
-  station = placeOn(this, new QLineEdit, IDC_ST_NAME, QRect(125, 10, 220, 22));
+CStationPage::CStationPage(bool keyNameShown, QWidget* parent) : ChildDialog(parent) {
+  labelOn(*this, 0, "Station Name:", QRect(10, 12, 110, 20));
+  station = addPlacedItem(IDC_ST_NAME, new QLineEdit, QRect(125, 10, 220, 22));
   station->setMaxLength(15);
-  email = placeOn(this, new QRadioButton("Email Address"), IDC_ST_EMAIL, QRect(10, 40, 130, 20));
-  phone = placeOn(this, new QRadioButton("Phone Number"), IDC_ST_PHONE, QRect(150, 40, 130, 20));
-  address = placeOn(this, new CEditNum(kEmailMax), IDC_ST_ADDRESS, QRect(10, 64, 335, 22));
-  labelOn(this, 0, "SUB-Address:", QRect(10, 96, 110, 20));
-  subAddress = placeOn(this, new CEditNum(20), IDC_ST_SUBADDR, QRect(125, 94, 220, 22));
+  email = addPlacedItem(IDC_ST_EMAIL, new QRadioButton("Email Address"), QRect(10, 40, 130, 20));
+  phone = addPlacedItem(IDC_ST_PHONE, new QRadioButton("Phone Number"), QRect(150, 40, 130, 20));
+  address = addPlacedItem(IDC_ST_ADDRESS, new CEditNum(kEmailMax), QRect(10, 64, 335, 22));
+  labelOn(*this, 0, "SUB-Address:", QRect(10, 96, 110, 20));
+  subAddress = addPlacedItem(IDC_ST_SUBADDR, new CEditNum(20), QRect(125, 94, 220, 22));
   subAddress->SetMask("-#*wWtT");
-  labelOn(this, 0, "TSI:", QRect(10, 124, 110, 20));
-  tsi = placeOn(this, new CEditNum(20), IDC_ST_TSI, QRect(125, 122, 220, 22));
+  labelOn(*this, 0, "TSI:", QRect(10, 124, 110, 20));
+  tsi = addPlacedItem(IDC_ST_TSI, new CEditNum(20), QRect(125, 122, 220, 22));
   tsi->SetMask("+");
-  QLabel* keyLabel = labelOn(this, 0, "Key Name:", QRect(10, 152, 110, 20));
-  keyName = placeOn(this, new QLineEdit, IDC_ST_KEYNAME, QRect(125, 150, 220, 22));
+  QLabel* keyLabel = labelOn(*this, 0, "Key Name:", QRect(10, 152, 110, 20));
+  keyName = addPlacedItem(IDC_ST_KEYNAME, new QLineEdit, QRect(125, 150, 220, 22));
   keyName->setMaxLength(10);
   keyLabel->setVisible(keyNameShown);
   keyName->setVisible(keyNameShown);
@@ -104,37 +96,37 @@ void CStationPage::ApplyFilter() { phoneOrEmailFilter(address, AddressKind() == 
 
 void CStationPage::showEvent(QShowEvent* e) {
   ApplyFilter();
-  QWidget::showEvent(e);
+  ChildDialog::showEvent(e);
 }
 
 // --- Program keys page -------------------------------------------------------
 
 CProgramKeysPage::CProgramKeysPage(std::string model, const GatewayAutoDialList& list, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), list_(list), keyNameModel_(IsKeyNameModel(model_)) {
+    : ChildDialog(parent), model_(std::move(model)), list_(list), keyNameModel_(IsKeyNameModel(model_)) {
   const ModelKeyRanges& ranges = KeyRangesFor(model_);
-  labelOn(this, 0, "Program Key Type:", QRect(10, 12, 120, 20));
-  typeList = placeOn(this, new QComboBox, IDC_PK_TYPE, QRect(135, 10, 210, 24));
+  labelOn(*this, 0, "Program Key Type:", QRect(10, 12, 120, 20));
+  typeList = addPlacedItem(IDC_PK_TYPE, new QComboBox, QRect(135, 10, 210, 24));
   typeList->addItem("Group");
   typeList->addItem("POP User");
   if (ranges.offersOneTouchProgram) typeList->addItem("One-Touch");
-  nameLabel_ = labelOn(this, IDC_PK_NAME_LABEL, "Group Name:", QRect(10, 42, 120, 20));
-  name = placeOn(this, new QLineEdit, IDC_PK_NAME, QRect(135, 40, 210, 22));
+  nameLabel_ = labelOn(*this, IDC_PK_NAME_LABEL, "Group Name:", QRect(10, 42, 120, 20));
+  name = addPlacedItem(IDC_PK_NAME, new QLineEdit, QRect(135, 40, 210, 22));
   name->setMaxLength(15);
-  groupButton = placeOn(this, new QPushButton("Create/Edit Group..."), IDC_PK_GROUP, QRect(135, 68, 150, 26));
-  userLabel_ = labelOn(this, IDC_PK_USER_LABEL, "POP User Name:", QRect(10, 100, 120, 20));
-  email = placeOn(this, new QRadioButton("Email Address"), IDC_PK_EMAIL, QRect(10, 70, 130, 20));
-  phone = placeOn(this, new QRadioButton("Phone Number"), IDC_PK_PHONE, QRect(150, 70, 130, 20));
-  address = placeOn(this, new CEditNum(kEmailMax), IDC_PK_ADDRESS, QRect(135, 98, 210, 22));
-  secondLabel_ = labelOn(this, IDC_PK_SECOND_LABEL, "SUB-Address:", QRect(10, 128, 120, 20));
-  second = placeOn(this, new CEditNum(20), IDC_PK_SECOND, QRect(135, 126, 210, 22));
-  deleteLabel_ = labelOn(this, IDC_PK_DELETE_LABEL, "Delete POP Mail:", QRect(10, 156, 120, 20));
-  deleteYes = placeOn(this, new QRadioButton("Yes"), IDC_PK_DELETE_YES, QRect(135, 156, 60, 20));
-  deleteNo = placeOn(this, new QRadioButton("No"), IDC_PK_DELETE_NO, QRect(200, 156, 60, 20));
-  tsiLabel_ = labelOn(this, IDC_PK_TSI_LABEL, "TSI:", QRect(10, 156, 120, 20));
-  tsi = placeOn(this, new CEditNum(20), IDC_PK_TSI, QRect(135, 154, 210, 22));
+  groupButton = addPlacedItem(IDC_PK_GROUP, new QPushButton("Create/Edit Group..."), QRect(135, 68, 150, 26));
+  userLabel_ = labelOn(*this, IDC_PK_USER_LABEL, "POP User Name:", QRect(10, 100, 120, 20));
+  email = addPlacedItem(IDC_PK_EMAIL, new QRadioButton("Email Address"), QRect(10, 70, 130, 20));
+  phone = addPlacedItem(IDC_PK_PHONE, new QRadioButton("Phone Number"), QRect(150, 70, 130, 20));
+  address = addPlacedItem(IDC_PK_ADDRESS, new CEditNum(kEmailMax), QRect(135, 98, 210, 22));
+  secondLabel_ = labelOn(*this, IDC_PK_SECOND_LABEL, "SUB-Address:", QRect(10, 128, 120, 20));
+  second = addPlacedItem(IDC_PK_SECOND, new CEditNum(20), QRect(135, 126, 210, 22));
+  deleteLabel_ = labelOn(*this, IDC_PK_DELETE_LABEL, "Delete POP Mail:", QRect(10, 156, 120, 20));
+  deleteYes = addPlacedItem(IDC_PK_DELETE_YES, new QRadioButton("Yes"), QRect(135, 156, 60, 20));
+  deleteNo = addPlacedItem(IDC_PK_DELETE_NO, new QRadioButton("No"), QRect(200, 156, 60, 20));
+  tsiLabel_ = labelOn(*this, IDC_PK_TSI_LABEL, "TSI:", QRect(10, 156, 120, 20));
+  tsi = addPlacedItem(IDC_PK_TSI, new CEditNum(20), QRect(135, 154, 210, 22));
   tsi->SetMask("+");
-  keyNameLabel_ = labelOn(this, IDC_PK_KEYNAME_LABEL, "Key Name:", QRect(10, 184, 120, 20));
-  keyName = placeOn(this, new QLineEdit, IDC_PK_KEYNAME, QRect(135, 182, 210, 22));
+  keyNameLabel_ = labelOn(*this, IDC_PK_KEYNAME_LABEL, "Key Name:", QRect(10, 184, 120, 20));
+  keyName = addPlacedItem(IDC_PK_KEYNAME, new QLineEdit, QRect(135, 182, 210, 22));
   keyName->setMaxLength(10);
 
   if (ranges.groupAndPopRefused) membersExist_ = !list_.entries.empty();
@@ -290,7 +282,7 @@ void CProgramKeysPage::OnCreateGroup() {
 void CProgramKeysPage::showEvent(QShowEvent* e) {
   Layout();
   LoadTexts();
-  QWidget::showEvent(e);
+  ChildDialog::showEvent(e);
 }
 
 void CProgramKeysPage::hideEvent(QHideEvent* e) {
@@ -300,25 +292,27 @@ void CProgramKeysPage::hideEvent(QHideEvent* e) {
 
 // --- Entry dialog ------------------------------------------------------------
 
-CAutoDialEntryDlg::CAutoDialEntryDlg(std::string model, GatewayAutoDialList& list, std::string number,
-                                     QWidget* parent)
-    : ModalDialog(parent),
+CAutoDialEntryDlg::CAutoDialEntryDlg(std::string model, GatewayAutoDialList& list, std::string number, QWidget* parent)
+    : Dialog(parent),
       model_(std::move(model)),
       ranges_(KeyRangesFor(model_)),
       list_(list),
       number_(std::move(number)),
       edit_(!number_.empty()) {
   setWindowTitle("Auto-Dial Entry");
-  resize(400, 330);
-  addLabel(0, "Entry Type:", QRect(10, 12, 80, 20));
-  typeList_ = place(new QComboBox, IDC_ENTRY_TYPE, QRect(95, 10, 140, 24));
+  setDialogSize(216, 189);
+  addItem({plat::ui::Ctl::LText, 0, "Entry Type:", {5, 7, 44, 11}});
+  typeList_ = addItem<QComboBox>({plat::ui::Ctl::ComboBox, IDC_ENTRY_TYPE, "", {51, 6, 76, 13}});
   typeList_->addItem("ABBR Number");
   if (ranges_.oneTouch.present()) typeList_->addItem("One-Touch Key");
   typeList_->addItem("Program Key");
-  addLabel(0, "Entry Number:", QRect(245, 12, 90, 20));
-  numberBox_ = place(new CEditNum(4), IDC_ENTRY_NUMBER, QRect(335, 10, 55, 22));
+  addItem({plat::ui::Ctl::LText, 0, "Entry Number:", {132, 7, 49, 11}});
+  numberBox_ = addItem<CEditNum>(
+      {plat::ui::Ctl::Custom, IDC_ENTRY_NUMBER, "", {181, 6, 30, 12}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(IDC_ENTRY_NUMBER, 4);
   numberBox_->AllowDigitOnly(true);
-  tabs_ = place(new CTabCtrlEx, IDC_ENTRY_TABS, QRect(10, 42, 380, 240));
+  tabs_ = addItem<CTabCtrlEx>(
+      {plat::ui::Ctl::Custom, IDC_ENTRY_TABS, "", {5, 24, 206, 137}, 0, plat::ui::makeControl<CTabCtrlEx>});
   tabs_->SetSelectedColor(0xff0000);
   tabs_->SetMouseOverColor(0xffffff);
   abbr_ = new CStationPage(ranges_.keyNameField);
@@ -327,8 +321,8 @@ CAutoDialEntryDlg::CAutoDialEntryDlg(std::string model, GatewayAutoDialList& lis
   tabs_->AddTab(abbr_, "ABBR Number");
   tabs_->AddTab(oneTouch_, "One-Touch Key");
   tabs_->AddTab(program_, "Program Key");
-  addButton(plat::ui::IDOK, "OK", QRect(220, 292, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(310, 292, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {119, 167, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {168, 167, 43, 15}});
   connect(typeList_, &QComboBox::currentIndexChanged, this, [this](int) { OnTypeChosen(); });
 }
 
@@ -583,10 +577,11 @@ bool g_groupSortAscending[4] = {true, true, true, true};
 
 CGroupMembersDlg::CGroupMembersDlg(const GatewayAutoDialList& list, std::string members, std::string model,
                                    QWidget* parent)
-    : ModalDialog(parent), m_members(std::move(members)) {
+    : Dialog(parent), m_members(std::move(members)) {
   setWindowTitle("Create/Edit Group");
-  resize(460, 320);
-  list_ = place(new CCJListCtrl, IDC_GROUP_LIST, QRect(10, 10, 440, 260));
+  setDialogSize(249, 183);
+  list_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_GROUP_LIST, "", {5, 6, 238, 148}, 0, plat::ui::makeControl<CCJListCtrl>});
   list_->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
   const int w = 440;
   list_->AddColumn("Group", w * 15 / 100);
@@ -594,8 +589,8 @@ CGroupMembersDlg::CGroupMembersDlg(const GatewayAutoDialList& list, std::string 
   list_->AddColumn("Station Name", w * 25 / 100);
   list_->AddColumn("Email Address/Phone Number", w * 50 / 100);
   list_->onColumnClick = [this](int column) { SortColumn(column); };
-  addButton(plat::ui::IDOK, "OK", QRect(280, 284, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(370, 284, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {151, 162, 44, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {200, 162, 43, 15}});
   const ModelKeyRanges& ranges = KeyRangesFor(model);
   const std::vector<int> values = ExpandMemberList(m_members);
   for (const AutoDialEntry& e : list.entries) {
@@ -652,18 +647,24 @@ void CGroupMembersDlg::OnOK() {
 
 // --- Program-key notice ------------------------------------------------------
 
-CProgramKeyNoticeDlg::CProgramKeyNoticeDlg(QWidget* parent) : ModalDialog(parent) {
+CProgramKeyNoticeDlg::CProgramKeyNoticeDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("Update Auto-Dial List");
-  resize(480, 170);
-  addLabel(0, "The information in the Program Keys (P1-P8 / Entry #1033-1040) in the", QRect(10, 10, 460, 18));
-  addLabel(0, "gateway machine will be erased if the Program Keys are programmed for", QRect(10, 28, 460, 18));
-  addLabel(0, "Group Dial.", QRect(10, 46, 460, 18));
-  addLabel(0, "Do you want to continue?", QRect(10, 72, 460, 18));
-  auto* check = place(new QCheckBox("Do not show this message next time"), IDC_NOTICE_DONT_SHOW,
-                      QRect(10, 100, 300, 20));
+  setDialogSize(259, 97);
+  addItem({plat::ui::Ctl::LText,
+           0,
+           "The information in the Program Keys (P1-P8 / Entry #1033-1040) in the",
+           {5, 6, 249, 10}});
+  addItem({plat::ui::Ctl::LText,
+           0,
+           "gateway machine will be erased if the Program Keys are programmed for",
+           {5, 16, 249, 10}});
+  addItem({plat::ui::Ctl::LText, 0, "Group Dial.", {5, 26, 249, 11}});
+  addItem({plat::ui::Ctl::LText, 0, "Do you want to continue?", {5, 41, 249, 10}});
+  auto* check = addItem<QCheckBox>(
+      {plat::ui::Ctl::AutoCheckBox, IDC_NOTICE_DONT_SHOW, "Do not show this message next time", {5, 57, 163, 11}});
   connect(check, &QCheckBox::toggled, this, [this](bool on) { OnDontShow(on); });
-  addButton(plat::ui::IDOK, "Yes", QRect(300, 132, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "No", QRect(390, 132, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "Yes", {162, 75, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "No", {211, 75, 43, 15}});
 }
 
 void CProgramKeyNoticeDlg::OnDontShow(bool checked) {

@@ -66,34 +66,36 @@ int CompareAutoDialColumn(int column, const std::string& a0, const std::string& 
 
 // --- The window --------------------------------------------------------------
 
-CAutoDialListDlg::CAutoDialListDlg(GatewayAutoDialList& list, QWidget* parent) : ModalDialog(parent), list_(list) {
+CAutoDialListDlg::CAutoDialListDlg(GatewayAutoDialList& list, QWidget* parent) : Dialog(parent), list_(list) {
   setWindowTitle("Auto-Dial List");
-  resize(680, 420);
+  setDialogSize(368, 240);
   auto* bar = new QMenuBar(this);
   bar->setGeometry(0, 0, 680, 22);
-  auto addItem = [this](QMenu* menu, const char* text, int id) {
+  auto addMenuItem = [this](QMenu* menu, const char* text, int id) {
     QAction* a = menu->addAction(text);
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
   };
   QMenu* file = bar->addMenu("&File");
-  addItem(file, "&Save\tCtrl+S", adl::kSave);
-  addItem(file, "Sa&ve As...", adl::kSaveAs);
-  addItem(file, "&Print", adl::kPrint);
-  addItem(file, "Set &Gateway Information...", adl::kSetGatewayInfo);
-  addItem(file, "&Close", adl::kClose);
+  addMenuItem(file, "&Save\tCtrl+S", adl::kSave);
+  addMenuItem(file, "Sa&ve As...", adl::kSaveAs);
+  addMenuItem(file, "&Print", adl::kPrint);
+  addMenuItem(file, "Set &Gateway Information...", adl::kSetGatewayInfo);
+  addMenuItem(file, "&Close", adl::kClose);
   QMenu* edit = bar->addMenu("&Edit");
-  addItem(edit, "&Add Entry to Auto-Dial List...", adl::kAdd);
-  addItem(edit, "&Edit Entry in Auto-Dial List...", adl::kEdit);
-  addItem(edit, "&Remove Entry from Auto-dial List", adl::kRemove);
+  addMenuItem(edit, "&Add Entry to Auto-Dial List...", adl::kAdd);
+  addMenuItem(edit, "&Edit Entry in Auto-Dial List...", adl::kEdit);
+  addMenuItem(edit, "&Remove Entry from Auto-dial List", adl::kRemove);
   QMenu* action = bar->addMenu("&Action");
-  addItem(action, "&Update Auto-Dial List...", adl::kUpdate);
+  addMenuItem(action, "&Update Auto-Dial List...", adl::kUpdate);
 
-  addLabel(0, "Relay Password:", QRect(10, 34, 110, 20));
-  relay_ = addEdit(IDC_ADL_RELAY, QRect(120, 32, 200, 22), 32);
+  addItem({plat::ui::Ctl::LText, 0, "Relay Password:", {5, 19, 60, 12}});
+  relay_ = addItem<QLineEdit>({plat::ui::Ctl::EditText, IDC_ADL_RELAY, "", {65, 18, 108, 13}});
+  LimitText(IDC_ADL_RELAY, 32);
   relay_->setEchoMode(QLineEdit::Password);
-  rows_ = place(new CCJListCtrl, IDC_ADL_LIST, QRect(10, 62, 660, 310));
-  addButton(plat::ui::IDOK, "OK", QRect(500, 384, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(590, 384, 80, 26));
+  rows_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_ADL_LIST, "", {5, 35, 357, 178}, 0, plat::ui::makeControl<CCJListCtrl>});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {270, 219, 44, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {319, 219, 43, 15}});
 }
 
 bool CAutoDialListDlg::OnInitDialog() {
@@ -131,12 +133,12 @@ void CAutoDialListDlg::SetListTitle() { setWindowTitle(QString::fromStdString("A
 
 void CAutoDialListDlg::showEvent(QShowEvent* e) {
   SetListTitle();
-  ModalDialog::showEvent(e);
+  Dialog::showEvent(e);
   rows_->setFocus();
 }
 
 void CAutoDialListDlg::paintEvent(QPaintEvent* e) {
-  ModalDialog::paintEvent(e);
+  Dialog::paintEvent(e);
   if (list_.model.empty()) return;
   QPainter p(this);
   QFont font("Arial");
@@ -383,7 +385,7 @@ void CAutoDialListDlg::OnCancel() {
 // --- Gateway address ---------------------------------------------------------
 
 CGatewayAddressDlg::CGatewayAddressDlg(GatewayAutoDialList& list, std::string title, QWidget* parent)
-    : ModalDialog(parent), autoDial_(&list) {
+    : Dialog(parent), autoDial_(&list) {
   shown_ = list.gatewayAlias;
   password_ = list.remotePassword;
   hidden_ = list.gatewayEmail;
@@ -391,7 +393,7 @@ CGatewayAddressDlg::CGatewayAddressDlg(GatewayAutoDialList& list, std::string ti
 }
 
 CGatewayAddressDlg::CGatewayAddressDlg(GatewayParametersList& list, std::string title, QWidget* parent)
-    : ModalDialog(parent), parameters_(&list) {
+    : Dialog(parent), parameters_(&list) {
   shown_ = list.machineEmail;
   build(title);
 }
@@ -400,18 +402,20 @@ void CGatewayAddressDlg::build(const std::string& title) {
   openShown_ = shown_;
   openHidden_ = hidden_;
   setWindowTitle(title.empty() ? QString("Gateway Address") : QString::fromStdString(title));
-  resize(420, 130);
-  addLabel(0, "Gateway Email Address:", QRect(10, 12, 150, 20));
-  QLineEdit* address = addEdit(IDC_GWADDR_ADDRESS, QRect(160, 10, 250, 22), 50);
-  addLabel(0, "Remote Password:", QRect(10, 42, 150, 20));
-  addEdit(IDC_GWADDR_PASSWORD, QRect(160, 40, 120, 22), static_cast<int>(kRemotePasswordMax))
-      ->setEchoMode(QLineEdit::Password);
-  QPushButton* book = addButton(IDC_GWADDR_BOOK, "Telvora Address Book...", QRect(10, 94, 170, 26));
+  setDialogSize(227, 74);
+  addItem({plat::ui::Ctl::LText, 0, "Gateway Email Address:", {5, 7, 81, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_GWADDR_ADDRESS, "", {86, 6, 136, 12}});
+  LimitText(IDC_GWADDR_ADDRESS, 50);
+  addItem({plat::ui::Ctl::LText, 0, "Remote Password:", {5, 24, 81, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_GWADDR_PASSWORD, "", {86, 23, 65, 12}, plat::ui::es::Password});
+  LimitText(IDC_GWADDR_PASSWORD, static_cast<int>(kRemotePasswordMax));
+  QPushButton* book =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_GWADDR_BOOK, "Telvora Address Book...", {5, 54, 92, 15}});
   connect(book, &QPushButton::clicked, this, [this] { OnAddressBook(); });
-  QPushButton* ok = addButton(plat::ui::IDOK, "OK", QRect(240, 94, 80, 26));
-  ok->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(330, 94, 80, 26));
-  connect(address, &QLineEdit::textChanged, ok, [ok](const QString& t) { ok->setEnabled(!t.isEmpty()); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {130, 54, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {178, 54, 44, 15}});
+  onCommand(IDC_GWADDR_ADDRESS, plat::ui::en::Change,
+            [this] { EnableDlgItem(plat::ui::IDOK, !GetDlgItemText(IDC_GWADDR_ADDRESS).empty()); });
 }
 
 bool CGatewayAddressDlg::OnInitDialog() {

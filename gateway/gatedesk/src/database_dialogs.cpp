@@ -30,21 +30,13 @@ constexpr const char* kOfflineRemoteMessage =
 constexpr const char* kDatabaseFilter = "Gateway Files (*.gwd)|*.gwd|All Files (*.*)|*.*||";
 constexpr size_t kHostNameMax = 35;
 
-QLineEdit* passwordEdit(QLineEdit* e) {
-  e->setEchoMode(QLineEdit::Password);
-  return e;
-}
-
 std::string thisComputer() {
   std::string name = plat::process::computerName();
   return name.substr(0, kHostNameMax);
 }
 
-QCheckBox* offlineBox(plat::ui::ModalDialog* d, const QRect& r) {
-  auto* box = new QCheckBox("Work &Offline", d);
-  plat::ui::setControlId(box, IDC_WORK_OFFLINE);
-  box->setGeometry(r);
-  return box;
+QCheckBox* offlineBox(plat::ui::Dialog* d, const QRect& r) {
+  return d->addPlacedItem(IDC_WORK_OFFLINE, new QCheckBox("Work &Offline"), r);
 }
 
 bool isNetworkName(const std::string& name) { return name.size() >= 2 && name[0] == '\\' && name[1] == '\\'; }
@@ -91,26 +83,34 @@ int BrowseForGatewayServer(std::string& server, QWidget* parent) {
 
 // --- New Database ------------------------------------------------------------
 
-CNewDatabaseDlg::CNewDatabaseDlg(QWidget* parent) : ModalDialog(parent) {
+CNewDatabaseDlg::CNewDatabaseDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("New Database");
-  resize(420, 250);
-  addLabel(0, "Server:", QRect(10, 12, 110, 20));
-  addEdit(IDC_NEWDB_SERVER, QRect(120, 10, 200, 22), 50)->setReadOnly(true);
-  QPushButton* serverBrowse = addButton(IDC_NEWDB_SERVER_BROWSE, "Browse...", QRect(330, 10, 80, 22));
-  addLabel(0, "Database:", QRect(10, 40, 110, 20));
-  addEdit(IDC_NEWDB_FILE, QRect(120, 38, 200, 22), 99)->setReadOnly(true);
-  QPushButton* fileBrowse = addButton(IDC_NEWDB_FILE_BROWSE, "Browse...", QRect(330, 38, 80, 22));
-  addLabel(0, "Log File:", QRect(10, 68, 110, 20));
-  addEdit(IDC_NEWDB_LOG, QRect(120, 66, 200, 22), 99)->setReadOnly(true);
-  addLabel(0, "User Name:", QRect(10, 96, 110, 20));
-  addEdit(IDC_NEWDB_USER, QRect(120, 94, 200, 22), 19);
-  addLabel(0, "Password:", QRect(10, 124, 110, 20));
-  passwordEdit(addEdit(IDC_NEWDB_PASSWORD, QRect(120, 122, 200, 22), 19));
-  addLabel(0, "Retype Password:", QRect(10, 152, 110, 20));
-  passwordEdit(addEdit(IDC_NEWDB_RETYPE, QRect(120, 150, 200, 22), 19));
+  setDialogSize(227, 143);
+  addItem({plat::ui::Ctl::LText, 0, "Server:", {5, 7, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_SERVER, "", {65, 6, 108, 12}, plat::ui::es::ReadOnly});
+  LimitText(IDC_NEWDB_SERVER, 50);
+  QPushButton* serverBrowse =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_NEWDB_SERVER_BROWSE, "Browse...", {178, 6, 44, 12}});
+  addItem({plat::ui::Ctl::LText, 0, "Database:", {5, 23, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_FILE, "", {65, 22, 108, 12}, plat::ui::es::ReadOnly});
+  LimitText(IDC_NEWDB_FILE, 99);
+  QPushButton* fileBrowse =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_NEWDB_FILE_BROWSE, "Browse...", {178, 22, 44, 12}});
+  addItem({plat::ui::Ctl::LText, 0, "Log File:", {5, 39, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_LOG, "", {65, 38, 108, 12}, plat::ui::es::ReadOnly});
+  LimitText(IDC_NEWDB_LOG, 99);
+  addItem({plat::ui::Ctl::LText, 0, "User Name:", {5, 55, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_USER, "", {65, 54, 108, 12}});
+  LimitText(IDC_NEWDB_USER, 19);
+  addItem({plat::ui::Ctl::LText, 0, "Password:", {5, 71, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_PASSWORD, "", {65, 70, 108, 12}, plat::ui::es::Password});
+  LimitText(IDC_NEWDB_PASSWORD, 19);
+  addItem({plat::ui::Ctl::LText, 0, "Retype Password:", {5, 87, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_NEWDB_RETYPE, "", {65, 86, 108, 12}, plat::ui::es::Password});
+  LimitText(IDC_NEWDB_RETYPE, 19);
   QCheckBox* offline = offlineBox(this, QRect(120, 180, 200, 22));
-  addButton(plat::ui::IDOK, "OK", QRect(240, 215, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(330, 215, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {130, 123, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {178, 123, 44, 15}});
   connect(serverBrowse, &QPushButton::clicked, this, [this] { OnBrowseServer(); });
   connect(fileBrowse, &QPushButton::clicked, this, [this] { OnBrowseDatabase(); });
   connect(offline, &QCheckBox::clicked, this, [this] { OnWorkOffline(); });
@@ -198,7 +198,7 @@ void CNewDatabaseDlg::OnOK() {
 
 // --- Open Database -----------------------------------------------------------
 
-COpenDatabaseDlg::COpenDatabaseDlg(QWidget* parent) : ModalDialog(parent) {
+COpenDatabaseDlg::COpenDatabaseDlg(QWidget* parent) : Dialog(parent) {
   build();
   reg::Key key;
   if (reg::Key::open(reg::Hive::LocalMachine, kManagerKey, key) != reg::Result::Ok) return;
@@ -209,7 +209,7 @@ COpenDatabaseDlg::COpenDatabaseDlg(QWidget* parent) : ModalDialog(parent) {
   if (key.queryDword("ModeOffline", offline) == reg::Result::Ok) m_offline = offline != 0;
 }
 
-COpenDatabaseDlg::COpenDatabaseDlg(const HistoryEntry& entry, QWidget* parent) : ModalDialog(parent) {
+COpenDatabaseDlg::COpenDatabaseDlg(const HistoryEntry& entry, QWidget* parent) : Dialog(parent) {
   build();
   m_dbName = entry.database;
   m_server = entry.server;
@@ -219,20 +219,26 @@ COpenDatabaseDlg::COpenDatabaseDlg(const HistoryEntry& entry, QWidget* parent) :
 
 void COpenDatabaseDlg::build() {
   setWindowTitle("Open Database");
-  resize(420, 200);
-  addLabel(0, "Server:", QRect(10, 12, 110, 20));
-  addEdit(IDC_OPENDB_SERVER, QRect(120, 10, 200, 22), 49);
-  QPushButton* serverBrowse = addButton(IDC_OPENDB_SERVER_BROWSE, "Browse...", QRect(330, 10, 80, 22));
-  addLabel(0, "Database:", QRect(10, 40, 110, 20));
-  addEdit(IDC_OPENDB_FILE, QRect(120, 38, 200, 22), 99);
-  QPushButton* fileBrowse = addButton(IDC_OPENDB_FILE_BROWSE, "Browse...", QRect(330, 38, 80, 22));
-  addLabel(0, "User Name:", QRect(10, 68, 110, 20));
-  addEdit(IDC_OPENDB_USER, QRect(120, 66, 200, 22), 19);
-  addLabel(0, "Password:", QRect(10, 96, 110, 20));
-  passwordEdit(addEdit(IDC_OPENDB_PASSWORD, QRect(120, 94, 200, 22), 19));
+  setDialogSize(227, 114);
+  addItem({plat::ui::Ctl::LText, 0, "Server:", {5, 7, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_OPENDB_SERVER, "", {65, 6, 108, 12}});
+  LimitText(IDC_OPENDB_SERVER, 49);
+  QPushButton* serverBrowse =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_OPENDB_SERVER_BROWSE, "Browse...", {178, 6, 44, 12}});
+  addItem({plat::ui::Ctl::LText, 0, "Database:", {5, 23, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_OPENDB_FILE, "", {65, 22, 108, 12}});
+  LimitText(IDC_OPENDB_FILE, 99);
+  QPushButton* fileBrowse =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_OPENDB_FILE_BROWSE, "Browse...", {178, 22, 44, 12}});
+  addItem({plat::ui::Ctl::LText, 0, "User Name:", {5, 39, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_OPENDB_USER, "", {65, 38, 108, 12}});
+  LimitText(IDC_OPENDB_USER, 19);
+  addItem({plat::ui::Ctl::LText, 0, "Password:", {5, 55, 60, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_OPENDB_PASSWORD, "", {65, 54, 108, 12}, plat::ui::es::Password});
+  LimitText(IDC_OPENDB_PASSWORD, 19);
   QCheckBox* offline = offlineBox(this, QRect(120, 124, 200, 22));
-  addButton(plat::ui::IDOK, "OK", QRect(240, 165, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(330, 165, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {130, 94, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {178, 94, 44, 15}});
   connect(serverBrowse, &QPushButton::clicked, this, [this] { OnBrowseServer(); });
   connect(fileBrowse, &QPushButton::clicked, this, [this] { OnBrowseDatabase(); });
   connect(offline, &QCheckBox::clicked, this, [this] { OnWorkOffline(); });
@@ -319,19 +325,22 @@ void COpenDatabaseDlg::OnOK() {
 // --- Database Information ----------------------------------------------------
 
 CDatabaseInfoDlg::CDatabaseInfoDlg(std::function<int()> recordCount, QWidget* parent)
-    : ModalDialog(parent), recordCount_(std::move(recordCount)) {
+    : Dialog(parent), recordCount_(std::move(recordCount)) {
   setWindowTitle("Database Information");
-  resize(400, 170);
-  addLabel(0, "Database:", QRect(10, 12, 100, 20));
-  addLabel(IDC_INFO_NAME, "", QRect(110, 12, 280, 20));
-  addLabel(0, "Owner:", QRect(10, 40, 100, 20));
-  addEdit(IDC_INFO_OWNER, QRect(110, 38, 180, 22), 20)->setReadOnly(true);
-  QPushButton* user = addButton(IDC_INFO_CHANGE_USER, "Change User...", QRect(296, 38, 96, 22));
-  addLabel(0, "Records:", QRect(10, 68, 100, 20));
-  addLabel(IDC_INFO_COUNT, "", QRect(110, 68, 180, 20));
-  QPushButton* password = addButton(IDC_INFO_CHANGE_PASSWORD, "Change Password...", QRect(110, 96, 180, 24));
-  addButton(plat::ui::IDOK, "OK", QRect(220, 135, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(310, 135, 80, 26));
+  setDialogSize(216, 97);
+  addItem({plat::ui::Ctl::LText, 0, "Database:", {5, 7, 54, 11}});
+  addItem({plat::ui::Ctl::LText, IDC_INFO_NAME, "", {59, 7, 152, 11}});
+  addItem({plat::ui::Ctl::LText, 0, "Owner:", {5, 23, 54, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_INFO_OWNER, "", {59, 22, 98, 12}, plat::ui::es::ReadOnly});
+  LimitText(IDC_INFO_OWNER, 20);
+  QPushButton* user =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_INFO_CHANGE_USER, "Change User...", {160, 22, 52, 12}});
+  addItem({plat::ui::Ctl::LText, 0, "Records:", {5, 39, 54, 11}});
+  addItem({plat::ui::Ctl::LText, IDC_INFO_COUNT, "", {59, 39, 98, 11}});
+  QPushButton* password = addItem<QPushButton>(
+      {plat::ui::Ctl::PushButton, IDC_INFO_CHANGE_PASSWORD, "Change Password...", {59, 55, 98, 14}});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {119, 77, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {168, 77, 43, 15}});
   connect(user, &QPushButton::clicked, this, [this] { OnChangeUser(); });
   connect(password, &QPushButton::clicked, this, [this] { OnChangePassword(); });
 }
@@ -377,17 +386,20 @@ void CDatabaseInfoDlg::OnOK() {
 
 // --- Change Password, Change User Name ---------------------------------------
 
-CChangePasswordDlg::CChangePasswordDlg(QWidget* parent) : ModalDialog(parent) {
+CChangePasswordDlg::CChangePasswordDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("Change Password");
-  resize(330, 150);
-  addLabel(0, "Old Password:", QRect(10, 12, 130, 20));
-  passwordEdit(addEdit(IDC_PWD_OLD, QRect(140, 10, 180, 22), 19));
-  addLabel(0, "New Password:", QRect(10, 40, 130, 20));
-  passwordEdit(addEdit(IDC_PWD_NEW, QRect(140, 38, 180, 22), 19));
-  addLabel(0, "Confirm New Password:", QRect(10, 68, 130, 20));
-  passwordEdit(addEdit(IDC_PWD_REPEAT, QRect(140, 66, 180, 22), 19));
-  addButton(plat::ui::IDOK, "OK", QRect(150, 112, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(240, 112, 80, 26));
+  setDialogSize(178, 86);
+  addItem({plat::ui::Ctl::LText, 0, "Old Password:", {5, 7, 71, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_PWD_OLD, "", {76, 6, 97, 12}, plat::ui::es::Password});
+  LimitText(IDC_PWD_OLD, 19);
+  addItem({plat::ui::Ctl::LText, 0, "New Password:", {5, 23, 71, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_PWD_NEW, "", {76, 22, 97, 12}, plat::ui::es::Password});
+  LimitText(IDC_PWD_NEW, 19);
+  addItem({plat::ui::Ctl::LText, 0, "Confirm New Password:", {5, 39, 71, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_PWD_REPEAT, "", {76, 38, 97, 12}, plat::ui::es::Password});
+  LimitText(IDC_PWD_REPEAT, 19);
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {81, 64, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {130, 64, 43, 15}});
 }
 
 void CChangePasswordDlg::OnOK() {
@@ -414,13 +426,14 @@ void CChangePasswordDlg::OnOK() {
   EndDialog(plat::ui::IDOK);
 }
 
-CChangeUserDlg::CChangeUserDlg(QWidget* parent) : ModalDialog(parent) {
+CChangeUserDlg::CChangeUserDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("Change User Name");
-  resize(330, 90);
-  addLabel(0, "New User Name:", QRect(10, 12, 120, 20));
-  addEdit(IDC_USER_NEW, QRect(130, 10, 190, 22), 19);
-  addButton(plat::ui::IDOK, "OK", QRect(150, 52, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(240, 52, 80, 26));
+  setDialogSize(178, 51);
+  addItem({plat::ui::Ctl::LText, 0, "New User Name:", {5, 7, 65, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_USER_NEW, "", {70, 6, 103, 12}});
+  LimitText(IDC_USER_NEW, 19);
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {81, 30, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {130, 30, 43, 15}});
 }
 
 void CChangeUserDlg::OnOK() {
@@ -431,9 +444,9 @@ void CChangeUserDlg::OnOK() {
 
 // --- History entry -----------------------------------------------------------
 
-CDatabaseHistoryDlg::CDatabaseHistoryDlg(const HistoryEntry& entry, QWidget* parent) : ModalDialog(parent) {
+CDatabaseHistoryDlg::CDatabaseHistoryDlg(const HistoryEntry& entry, QWidget* parent) : Dialog(parent) {
   setWindowTitle("Database History Infomation");
-  resize(400, 160);
+  setDialogSize(216, 91);
   const struct {
     const char* label;
     int id;
@@ -445,16 +458,16 @@ CDatabaseHistoryDlg::CDatabaseHistoryDlg(const HistoryEntry& entry, QWidget* par
       {"Owner:", IDC_HIST_OWNER, entry.owner, 20},
       {"Server:", IDC_HIST_SERVER, entry.server, 50},
   };
-  int y = 10;
+  int y = 6;
   for (const auto& r : rows) {
-    addLabel(0, r.label, QRect(10, y + 2, 100, 20));
-    QLineEdit* e = addEdit(r.id, QRect(110, y, 280, 22), r.max);
-    e->setText(QString::fromStdString(r.text.substr(0, static_cast<size_t>(r.max))));
-    e->setReadOnly(true);
-    y += 28;
+    addItem({plat::ui::Ctl::LText, 0, r.label, {5, y + 1, 54, 11}});
+    addItem({plat::ui::Ctl::EditText, r.id, "", {59, y, 152, 12}, plat::ui::es::ReadOnly});
+    LimitText(r.id, r.max);
+    SetDlgItemText(r.id, r.text.substr(0, static_cast<size_t>(r.max)));
+    y += 16;
   }
-  addButton(plat::ui::IDOK, "&Open...", QRect(220, 125, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(310, 125, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "&Open...", {119, 71, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {168, 71, 43, 15}});
 }
 
 }  // namespace gatedesk

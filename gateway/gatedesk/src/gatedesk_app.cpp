@@ -22,12 +22,22 @@ constexpr uint32_t kHelpFinder = 0x000B;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("About Telvora Gateway Manager");
-  resize(300, 110);
-  addLabel(IDC_ABOUT_TEXT, "", QRect(60, 14, 230, 40))
+  setDialogSize(162, 63);
+  addItem<QLabel>({plat::ui::Ctl::LText, IDC_ABOUT_TEXT, "", {32, 8, 125, 23}})
       ->setText(QString("Telvora Gateway Manager\nVersion ") + kManagerVersion);
-  addButton(plat::ui::IDOK, "OK", QRect(210, 74, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {114, 42, 43, 15}});
+}
+
+plat::ui::ProgramInfo GateDeskProgram() {
+  plat::ui::ProgramInfo info;
+  info.name = "GateDesk";
+  info.instance.later = plat::ui::InstanceRule::Later::Refuse;
+  info.instance.name = kInstanceMutex;
+  info.instance.message = "Telvora Gateway Manager is already running";
+  info.instance.caption = kManagerTitle;
+  return info;
 }
 
 CGateDeskApp::CGateDeskApp() = default;
@@ -37,12 +47,6 @@ CGateDeskApp::~CGateDeskApp() = default;
 std::string CGateDeskApp::HelpFile() { return plat::path::programFolder() + "/GateHelp.hlp"; }
 
 bool CGateDeskApp::InitInstance() {
-  bool created = false;
-  if (plat::ipc::Mutex::create(kInstanceMutex, false, instance_, &created) == plat::ipc::Result::Ok && !created) {
-    instance_ = plat::ipc::Mutex();
-    ManagerBox(nullptr, "Telvora Gateway Manager is already running");
-    return false;
-  }
   frame_ = std::make_unique<CMainFrame>(history_, [this](int id) { return OnAppCommand(id); });
   mainWindow_ = frame_.get();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -56,7 +60,6 @@ bool CGateDeskApp::InitInstance() {
 }
 
 int CGateDeskApp::ExitInstance() {
-  instance_ = plat::ipc::Mutex();
   plat::ui::winHelp(mainWindow_, "GateHelp.hlp", kHelpQuit, 0);
   return 0;
 }

@@ -350,13 +350,15 @@ void CGateDeskView::OnFilePrint() {
 constexpr int kPreviewDpi = 72;
 
 CGatewayListPreview::CGatewayListPreview(std::vector<plat::gfx::Surface> pages, QWidget* parent)
-    : ModalDialog(parent), pages_(std::move(pages)) {
+    : Dialog(parent), pages_(std::move(pages)) {
   setWindowTitle("Telvora Gateway List");
-  resize(640, 900);
-  view_ = place(new plat::ui::SurfaceView, 0, QRect(10, 44, 620, 846));
-  QPushButton* prev = addButton(IDC_PREVIEW_PREV, "&Prev Page", QRect(10, 10, 90, 26));
-  QPushButton* next = addButton(IDC_PREVIEW_NEXT, "&Next Page", QRect(106, 10, 90, 26));
-  addButton(plat::ui::IDCANCEL, "&Close", QRect(540, 10, 90, 26));
+  setDialogSize(346, 514);
+  view_ = addItem<plat::ui::SurfaceView>(
+      {plat::ui::Ctl::Custom, 0, "", {5, 25, 336, 484}, 0, plat::ui::makeControl<plat::ui::SurfaceView>});
+  QPushButton* prev = addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_PREVIEW_PREV, "&Prev Page", {5, 6, 49, 15}});
+  QPushButton* next =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_PREVIEW_NEXT, "&Next Page", {57, 6, 49, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "&Close", {292, 6, 49, 15}});
   connect(prev, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
   connect(next, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
   ShowPage(0);

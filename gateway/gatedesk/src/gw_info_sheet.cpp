@@ -29,39 +29,32 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 CEditNum* numberEdit(plat::ui::PropertyPage* page, int id, int length, const char* mask, bool digitsOnly,
-                     const QRect& r) {
-  auto* e = new CEditNum(length, page);
+                     const plat::ui::DlgRect& r) {
+  auto* e = page->addItem<CEditNum>({plat::ui::Ctl::Custom, id, "", r, 0, plat::ui::makeControl<CEditNum>});
+  page->LimitText(id, length);
   if (mask) e->SetMask(mask);
   e->AllowDigitOnly(digitsOnly);
-  e->setGeometry(r);
-  page->addControl(id, e);
   return e;
 }
 
-QLineEdit* textEdit(plat::ui::PropertyPage* page, int id, int length, const QRect& r) {
-  auto* e = new QLineEdit(page);
-  e->setMaxLength(length);
-  e->setGeometry(r);
-  page->addControl(id, e);
-  return e;
+void textEdit(plat::ui::PropertyPage* page, int id, int length, const plat::ui::DlgRect& r, uint32_t style = 0) {
+  page->addItem({plat::ui::Ctl::EditText, id, "", r, style});
+  page->LimitText(id, length);
 }
 
-void label(QWidget* page, const char* text, const QRect& r) { (new QLabel(text, page))->setGeometry(r); }
-
-std::string editText(const plat::ui::PropertyPage* page, int id) {
-  auto* e = page->controlAs<QLineEdit>(id);
-  return e ? e->text().toStdString() : std::string();
+void label(plat::ui::PropertyPage* page, const char* text, const plat::ui::DlgRect& r) {
+  page->addItem({plat::ui::Ctl::LText, plat::ui::IDC_STATIC, text, r});
 }
 
-void setEditText(const plat::ui::PropertyPage* page, int id, const std::string& s) {
-  if (auto* e = page->controlAs<QLineEdit>(id)) e->setText(QString::fromStdString(s));
-}
+std::string editText(const plat::ui::PropertyPage* page, int id) { return page->GetDlgItemText(id); }
+
+void setEditText(plat::ui::PropertyPage* page, int id, const std::string& s) { page->SetDlgItemText(id, s); }
 
 // Refuses the sheet's OK: the message, the General page, the control.
 bool refuseOnGeneral(plat::ui::PropertyPage* page, const std::string& message, int control, bool select) {
   ManagerBox(page, message);
   if (page->sheet()) page->sheet()->setCurrentPage(0);
-  if (QWidget* w = page->control(control)) {
+  if (QWidget* w = page->GetDlgItem(control)) {
     w->setFocus(Qt::OtherFocusReason);
     if (auto* e = qobject_cast<QLineEdit*>(w); e && select) e->selectAll();
   }
@@ -79,26 +72,24 @@ std::vector<std::string> listTexts(const CCJListCtrl& list) {
 // --- General -------------------------------------------------------------
 
 InfoGeneral::InfoGeneral(GWInfoSheet& sheet) : ActivePropertyPage("General"), sheet_(sheet) {
-  label(this, "Gateway Name:", QRect(10, 12, 120, 20));
-  textEdit(this, IDC_GW_NAME, 20, QRect(140, 10, 200, 22));
-  label(this, "Relay Password:", QRect(10, 40, 120, 20));
-  textEdit(this, IDC_GW_RELAY_PWD, 20, QRect(140, 38, 200, 22))->setEchoMode(QLineEdit::Password);
-  label(this, "SMTP Host Domain:", QRect(10, 68, 120, 20));
-  textEdit(this, IDC_GW_DOMAIN, 50, QRect(140, 66, 200, 22));
-  auto* codeInfo = new QGroupBox("Code Info", this);
-  codeInfo->setGeometry(10, 96, 330, 110);
-  label(this, "Country:", QRect(20, 118, 110, 20));
-  numberEdit(this, IDC_GW_COUNTRY, 18, nullptr, true, QRect(140, 116, 190, 22));
-  label(this, "Area:", QRect(20, 146, 110, 20));
-  numberEdit(this, IDC_GW_AREA, 18, nullptr, true, QRect(140, 144, 190, 22));
-  label(this, "Local:", QRect(20, 174, 110, 20));
-  numberEdit(this, IDC_GW_LOCAL, 22, "-*#tTwW", false, QRect(140, 172, 190, 22));
-  auto* dialOut = new QGroupBox("Dial Out", this);
-  dialOut->setGeometry(10, 214, 330, 82);
-  label(this, "Local:", QRect(20, 236, 110, 20));
-  numberEdit(this, IDC_GW_DIAL_LOCAL, 19, "-*#", false, QRect(140, 234, 190, 22));
-  label(this, "Long Distance:", QRect(20, 264, 110, 20));
-  CEditNum* dialLong = numberEdit(this, IDC_GW_DIAL_LONG, 19, "-*#", false, QRect(140, 262, 190, 22));
+  label(this, "Gateway Name:", {5, 7, 65, 11});
+  textEdit(this, IDC_GW_NAME, 20, {76, 6, 108, 12});
+  label(this, "Relay Password:", {5, 23, 65, 11});
+  textEdit(this, IDC_GW_RELAY_PWD, 20, {76, 22, 108, 12}, plat::ui::es::Password);
+  label(this, "SMTP Host Domain:", {5, 39, 65, 11});
+  textEdit(this, IDC_GW_DOMAIN, 50, {76, 38, 108, 12});
+  addItem({plat::ui::Ctl::GroupBox, plat::ui::IDC_STATIC, "Code Info", {5, 55, 179, 63}});
+  label(this, "Country:", {11, 67, 59, 12});
+  numberEdit(this, IDC_GW_COUNTRY, 18, nullptr, true, {76, 66, 102, 13});
+  label(this, "Area:", {11, 83, 59, 12});
+  numberEdit(this, IDC_GW_AREA, 18, nullptr, true, {76, 82, 102, 13});
+  label(this, "Local:", {11, 99, 59, 12});
+  numberEdit(this, IDC_GW_LOCAL, 22, "-*#tTwW", false, {76, 98, 102, 13});
+  addItem({plat::ui::Ctl::GroupBox, plat::ui::IDC_STATIC, "Dial Out", {5, 122, 179, 47}});
+  label(this, "Local:", {11, 135, 59, 11});
+  numberEdit(this, IDC_GW_DIAL_LOCAL, 19, "-*#", false, {76, 134, 102, 12});
+  label(this, "Long Distance:", {11, 151, 59, 11});
+  CEditNum* dialLong = numberEdit(this, IDC_GW_DIAL_LONG, 19, "-*#", false, {76, 150, 102, 12});
   connect(dialLong, &QLineEdit::textChanged, this, [this](const QString& t) { m_dialLong = t.toStdString(); });
 }
 
@@ -124,9 +115,7 @@ void InfoGeneral::readFields() {
   m_dialLong = editText(this, IDC_GW_DIAL_LONG);
 }
 
-void InfoGeneral::onSetActive() {
-  enableControl(IDC_GW_DIAL_LONG, sheet_.code->m_longDistance.empty());
-}
+void InfoGeneral::onSetActive() { EnableDlgItem(IDC_GW_DIAL_LONG, sheet_.code->m_longDistance.empty()); }
 
 bool InfoGeneral::onKillActive() {
   const std::string country = editText(this, IDC_GW_COUNTRY);
@@ -173,40 +162,36 @@ bool InfoGeneral::onApply() {
 // --- Access Code -------------------------------------------------------------
 
 InfoCode::InfoCode(GWInfoSheet& sheet) : ActivePropertyPage("Access Code"), sheet_(sheet) {
-  label(this, "International:", QRect(10, 12, 120, 20));
-  numberEdit(this, IDC_CODE_INTERNATIONAL, 19, "-*#", false, QRect(140, 10, 190, 22));
-  label(this, "Long Distance:", QRect(10, 40, 120, 20));
-  CEditNum* longCode = numberEdit(this, IDC_CODE_LONG, 19, "-*#", false, QRect(140, 38, 190, 22));
-  label(this, "PIN Code:", QRect(10, 68, 120, 20));
-  numberEdit(this, IDC_CODE_PIN, 19, "-*#", false, QRect(140, 66, 190, 22));
-  auto* group = new QButtonGroup(this);
+  label(this, "International:", {5, 7, 65, 11});
+  numberEdit(this, IDC_CODE_INTERNATIONAL, 19, "-*#", false, {76, 6, 102, 12});
+  label(this, "Long Distance:", {5, 23, 65, 11});
+  CEditNum* longCode = numberEdit(this, IDC_CODE_LONG, 19, "-*#", false, {76, 22, 102, 12});
+  label(this, "PIN Code:", {5, 39, 65, 11});
+  numberEdit(this, IDC_CODE_PIN, 19, "-*#", false, {76, 38, 102, 12});
   const struct {
     int id;
     const char* text;
     int position;
   } radios[] = {{IDC_PIN_PREFIX, "Prefix", 0}, {IDC_PIN_SUFFIX, "Suffix", 1}, {IDC_PIN_DEFAULT, "Default", 2}};
-  int x = 140;
+  int x = 76;
   for (const auto& r : radios) {
-    auto* b = new QRadioButton(r.text, this);
-    b->setGeometry(x, 96, 80, 22);
-    x += 84;
-    addControl(r.id, b);
-    group->addButton(b, r.position);
+    addItem({plat::ui::Ctl::AutoRadioButton, r.id, r.text, {x, 55, 43, 12}});
+    onClicked(r.id, [this, position = r.position] { m_pinPosition = position; });
+    x += 45;
   }
-  connect(group, &QButtonGroup::idClicked, this, [this](int position) { m_pinPosition = position; });
   connect(longCode, &QLineEdit::textChanged, this, [this](const QString& t) { m_longDistance = t.toStdString(); });
 }
 
 void InfoCode::onInitDialog() {
   const int ids[] = {IDC_PIN_PREFIX, IDC_PIN_SUFFIX, IDC_PIN_DEFAULT};
   if (m_pinPosition >= 0 && m_pinPosition <= 2)
-    if (auto* b = controlAs<QRadioButton>(ids[m_pinPosition])) b->setChecked(true);
+    if (auto* b = GetDlgItem<QRadioButton>(ids[m_pinPosition])) b->setChecked(true);
   setEditText(this, IDC_CODE_INTERNATIONAL, m_international);
   setEditText(this, IDC_CODE_LONG, m_longDistance);
   setEditText(this, IDC_CODE_PIN, m_pin);
 }
 
-void InfoCode::onSetActive() { enableControl(IDC_CODE_LONG, sheet_.general->m_dialLong.empty()); }
+void InfoCode::onSetActive() { EnableDlgItem(IDC_CODE_LONG, sheet_.general->m_dialLong.empty()); }
 
 bool InfoCode::onApply() {
   m_international = editText(this, IDC_CODE_INTERNATIONAL);
@@ -220,36 +205,24 @@ bool InfoCode::onApply() {
 // --- Service Area ------------------------------------------------------------
 
 InfoService::InfoService(GWInfoSheet& sheet) : ActivePropertyPage("Service Area"), sheet_(sheet) {
-  label(this, "International Country Code:", QRect(10, 8, 160, 20));
-  countries_ = new CCJListCtrl(this);
-  countries_->setGeometry(10, 30, 160, 180);
-  addControl(IDC_SVC_COUNTRIES, countries_);
-  label(this, "Domestic Area Code:", QRect(190, 8, 160, 20));
-  areas_ = new CCJListCtrl(this);
-  areas_->setGeometry(190, 30, 160, 180);
-  addControl(IDC_SVC_AREAS, areas_);
-  auto button = [this](int id, const char* text, const QRect& r) {
-    auto* b = new QPushButton(text, this);
-    b->setGeometry(r);
-    addControl(id, b);
-    return b;
-  };
-  QPushButton* addCountry = button(IDC_SVC_ADD_COUNTRY, "Add...", QRect(10, 216, 76, 24));
-  QPushButton* removeCountry = button(IDC_SVC_REMOVE_COUNTRY, "Remove", QRect(94, 216, 76, 24));
-  QPushButton* addArea = button(IDC_SVC_ADD_AREA, "Add...", QRect(190, 216, 76, 24));
-  QPushButton* removeArea = button(IDC_SVC_REMOVE_AREA, "Remove", QRect(274, 216, 76, 24));
-  auto* allAreas = new QCheckBox("Support all &Areas", this);
-  allAreas->setGeometry(190, 246, 160, 22);
-  addControl(IDC_SVC_ALL_AREAS, allAreas);
-  auto* allCalls = new QCheckBox("&Support all calls", this);
-  allCalls->setGeometry(10, 276, 200, 22);
-  addControl(IDC_SVC_ALL_CALLS, allCalls);
-  connect(addCountry, &QPushButton::clicked, this, [this] { OnAddCountry(); });
-  connect(removeCountry, &QPushButton::clicked, this, [this] { RemoveCountries(); });
-  connect(addArea, &QPushButton::clicked, this, [this] { OnAddArea(); });
-  connect(removeArea, &QPushButton::clicked, this, [this] { RemoveAreas(); });
-  connect(allAreas, &QCheckBox::clicked, this, [this] { OnSupportAllAreas(); });
-  connect(allCalls, &QCheckBox::clicked, this, [this] { OnSupportAllCalls(); });
+  label(this, "International Country Code:", {5, 5, 87, 11});
+  countries_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_SVC_COUNTRIES, "", {5, 17, 87, 103}, 0, plat::ui::makeControl<CCJListCtrl>});
+  label(this, "Domestic Area Code:", {103, 5, 86, 11});
+  areas_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_SVC_AREAS, "", {103, 17, 86, 103}, 0, plat::ui::makeControl<CCJListCtrl>});
+  addItem({plat::ui::Ctl::PushButton, IDC_SVC_ADD_COUNTRY, "Add...", {5, 123, 41, 14}});
+  addItem({plat::ui::Ctl::PushButton, IDC_SVC_REMOVE_COUNTRY, "Remove", {51, 123, 41, 14}});
+  addItem({plat::ui::Ctl::PushButton, IDC_SVC_ADD_AREA, "Add...", {103, 123, 41, 14}});
+  addItem({plat::ui::Ctl::PushButton, IDC_SVC_REMOVE_AREA, "Remove", {148, 123, 41, 14}});
+  addItem({plat::ui::Ctl::AutoCheckBox, IDC_SVC_ALL_AREAS, "Support all &Areas", {103, 141, 86, 12}});
+  addItem({plat::ui::Ctl::AutoCheckBox, IDC_SVC_ALL_CALLS, "&Support all calls", {5, 158, 109, 12}});
+  onClicked(IDC_SVC_ADD_COUNTRY, [this] { OnAddCountry(); });
+  onClicked(IDC_SVC_REMOVE_COUNTRY, [this] { RemoveCountries(); });
+  onClicked(IDC_SVC_ADD_AREA, [this] { OnAddArea(); });
+  onClicked(IDC_SVC_REMOVE_AREA, [this] { RemoveAreas(); });
+  onClicked(IDC_SVC_ALL_AREAS, [this] { OnSupportAllAreas(); });
+  onClicked(IDC_SVC_ALL_CALLS, [this] { OnSupportAllCalls(); });
   connect(countries_, &QTreeWidget::currentItemChanged, this, [this] { fillAreas(); });
   countries_->onKeyDown = [this](int vk, Qt::KeyboardModifiers) {
     if (vk != 0x2E) return false;
@@ -276,7 +249,7 @@ void InfoService::onInitDialog() {
     fillAreas();
   }
   if (m_supportAllCalls) {
-    controlAs<QCheckBox>(IDC_SVC_ALL_CALLS)->setChecked(true);
+    GetDlgItem<QCheckBox>(IDC_SVC_ALL_CALLS)->setChecked(true);
     enableAll(false);
   }
 }
@@ -297,20 +270,20 @@ void InfoService::fillAreas() {
     for (const std::string& a : g->areaCodes) areas_->InsertItem(areas_->GetItemCount(), a);
     if (areas_->GetItemCount() > 0) areas_->SelectOnly(0);
   }
-  controlAs<QCheckBox>(IDC_SVC_ALL_AREAS)->setChecked(g && g->supportAllAreas);
+  GetDlgItem<QCheckBox>(IDC_SVC_ALL_AREAS)->setChecked(g && g->supportAllAreas);
   enableAreas();
 }
 
 void InfoService::enableAreas() {
-  const bool allCalls = controlAs<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
-  const bool allAreas = controlAs<QCheckBox>(IDC_SVC_ALL_AREAS)->isChecked();
+  const bool allCalls = GetDlgItem<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
+  const bool allAreas = GetDlgItem<QCheckBox>(IDC_SVC_ALL_AREAS)->isChecked();
   const bool on = !allCalls && !allAreas;
-  for (int id : {IDC_SVC_AREAS, IDC_SVC_ADD_AREA, IDC_SVC_REMOVE_AREA}) enableControl(id, on);
+  for (int id : {IDC_SVC_AREAS, IDC_SVC_ADD_AREA, IDC_SVC_REMOVE_AREA}) EnableDlgItem(id, on);
 }
 
 void InfoService::enableAll(bool on) {
   for (int id : {IDC_SVC_COUNTRIES, IDC_SVC_ADD_COUNTRY, IDC_SVC_REMOVE_COUNTRY, IDC_SVC_ALL_AREAS})
-    enableControl(id, on);
+    EnableDlgItem(id, on);
   enableAreas();
 }
 
@@ -419,12 +392,12 @@ void InfoService::RemoveAreas() {
 
 void InfoService::OnSupportAllAreas() {
   if (ServiceAreaGroup* g = selectedGroup())
-    g->supportAllAreas = controlAs<QCheckBox>(IDC_SVC_ALL_AREAS)->isChecked() ? 1 : 0;
+    g->supportAllAreas = GetDlgItem<QCheckBox>(IDC_SVC_ALL_AREAS)->isChecked() ? 1 : 0;
   enableAreas();
 }
 
 void InfoService::OnSupportAllCalls() {
-  auto* box = controlAs<QCheckBox>(IDC_SVC_ALL_CALLS);
+  auto* box = GetDlgItem<QCheckBox>(IDC_SVC_ALL_CALLS);
   if (box->isChecked()) {
     const int a = plat::ui::messageBox(
         this,
@@ -475,7 +448,7 @@ void InfoService::OnAddArea() {
 bool InfoService::onApply() {
   m_countryList = listTexts(*countries_);
   m_areaList = listTexts(*areas_);
-  m_supportAllCalls = controlAs<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
+  m_supportAllCalls = GetDlgItem<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
   return true;
 }
 

@@ -29,9 +29,9 @@ constexpr JournalColumn kJournalColumns[kJournalFields] = {
 }  // namespace
 
 CJournalDlg::CJournalDlg(std::string journalPath, std::vector<std::string> rows, QWidget* parent)
-    : ModalDialog(parent), path_(std::move(journalPath)), rows_(std::move(rows)) {
+    : Dialog(parent), path_(std::move(journalPath)), rows_(std::move(rows)) {
   setWindowTitle("Journal");
-  resize(720, 400);
+  setDialogSize(389, 229);
   menu_ = new QMenuBar(this);
   QMenu* file = menu_->addMenu("&File");
   auto command = [this, file](const char* text, int id, QKeySequence key = {}) {
@@ -48,9 +48,10 @@ CJournalDlg::CJournalDlg(std::string journalPath, std::vector<std::string> rows,
   key->setShortcut(QKeySequence("Ctrl+P"));
   addAction(key);  // Ctrl+P is taken and does nothing
   menu_->setGeometry(0, 0, 720, 24);
-  list_ = place(new CCJListCtrl, IDC_JOURNAL_LIST, QRect(8, 30, 704, 326));
-  addButton(plat::ui::IDOK, "OK", QRect(552, 364, 75, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(636, 364, 75, 26));
+  list_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_JOURNAL_LIST, "", {4, 17, 381, 186}, 0, plat::ui::makeControl<CCJListCtrl>});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {298, 208, 41, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {344, 208, 40, 15}});
 }
 
 CJournalDlg::~CJournalDlg() = default;
@@ -94,14 +95,16 @@ void CJournalDlg::OnCommand(int id) {
 }
 
 CJournalExportDlg::CJournalExportDlg(std::vector<std::string> rows, QWidget* parent)
-    : ModalDialog(parent), rows_(std::move(rows)) {
+    : Dialog(parent), rows_(std::move(rows)) {
   setWindowTitle("CSV Export");
-  resize(360, 110);
-  addLabel(0, "Save exported file as:", QRect(10, 10, 200, 18));
-  addEdit(IDC_EXPORT_PATH, QRect(10, 32, 250, 24), 260);
-  QPushButton* browse = addButton(IDC_EXPORT_BROWSE, "B&rowse ...", QRect(268, 32, 82, 24));
-  QPushButton* ok = addButton(IDC_EXPORT_OK, "OK", QRect(184, 72, 78, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(272, 72, 78, 26));
+  setDialogSize(195, 63);
+  addItem({plat::ui::Ctl::LText, 0, "Save exported file as:", {5, 6, 109, 10}});
+  addItem({plat::ui::Ctl::EditText, IDC_EXPORT_PATH, "", {5, 18, 136, 14}});
+  LimitText(IDC_EXPORT_PATH, 260);
+  QPushButton* browse =
+      addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_EXPORT_BROWSE, "B&rowse ...", {145, 18, 44, 14}});
+  QPushButton* ok = addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_EXPORT_OK, "OK", {99, 41, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {147, 41, 42, 15}});
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnExport(); });
 }

@@ -26,16 +26,8 @@ namespace gatedesk {
 
 namespace {
 
-template <class W>
-W* putOn(QWidget* page, W* control, int id, const QRect& r) {
-  control->setParent(page);
-  if (id) plat::ui::setControlId(control, id);
-  control->setGeometry(r);
-  return control;
-}
-
-CCJListCtrl* newReportList(QWidget* page, int id) {
-  auto* list = putOn(page, new CCJListCtrl, id, QRect(6, 6, 560, 250));
+CCJListCtrl* newReportList(plat::ui::ChildDialog* page, int id) {
+  auto* list = page->addPlacedItem(id, new CCJListCtrl, QRect(6, 6, 560, 250));
   list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
   return list;
 }
@@ -50,56 +42,57 @@ bool SameNoCase(const std::string& a, const std::string& b) { return UpperAscii(
 
 // --- The dialog --------------------------------------------------------------
 
-CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* parent) : ModalDialog(parent), list_(list) {
+CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* parent) : Dialog(parent), list_(list) {
   setWindowTitle("Parameter List");
-  resize(600, 380);
+  setDialogSize(324, 217);
   auto* bar = new QMenuBar(this);
   bar->setGeometry(0, 0, 600, 22);
-  auto addItem = [this](QMenu* menu, const char* text, int id) {
+  auto addMenuItem = [this](QMenu* menu, const char* text, int id) {
     QAction* a = menu->addAction(text);
     a->setData(id);
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
   };
   QMenu* file = bar->addMenu("&File");
-  addItem(file, "&Print", pld::kPrint);
-  addItem(file, "&Save", pld::kSave);
-  addItem(file, "Sa&ve As...", pld::kSaveAs);
-  addItem(file, "&Close", pld::kClose);
+  addMenuItem(file, "&Print", pld::kPrint);
+  addMenuItem(file, "&Save", pld::kSave);
+  addMenuItem(file, "Sa&ve As...", pld::kSaveAs);
+  addMenuItem(file, "&Close", pld::kClose);
   QMenu* edit = bar->addMenu("&Edit");
-  addItem(edit, "&Add Entry...", pld::kAdd);
-  addItem(edit, "&Edit Entry...", pld::kEdit);
-  addItem(edit, "&Remove Entry", pld::kRemove);
+  addMenuItem(edit, "&Add Entry...", pld::kAdd);
+  addMenuItem(edit, "&Edit Entry...", pld::kEdit);
+  addMenuItem(edit, "&Remove Entry", pld::kRemove);
   QMenu* action = bar->addMenu("&Action");
-  addItem(action, "&Update Parameters List...", pld::kUpdate);
+  addMenuItem(action, "&Update Parameters List...", pld::kUpdate);
   for (QMenu* menu : {file, edit, action})
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       for (QAction* a : menu->actions()) a->setEnabled(IsCommandEnabled(a->data().toInt()));
     });
 
-  tabs_ = place(new CTabCtrlEx, IDC_PL_TABS, QRect(10, 28, 580, 300));
+  tabs_ = addItem<CTabCtrlEx>(
+      {plat::ui::Ctl::Custom, IDC_PL_TABS, "", {5, 16, 314, 171}, 0, plat::ui::makeControl<CTabCtrlEx>});
   tabs_->SetSelectedColor(0xff0000);
   tabs_->SetMouseOverColor(0xffffff);
-  auto* sendersPage = new QWidget;
+  auto* sendersPage = new plat::ui::ChildDialog;
   senders_ = newReportList(sendersPage, IDC_PL_SENDERS);
   const int w = 560;
   senders_->AddColumn("Entry Number", Percent(w, 30));
   senders_->AddColumn("Station Name", Percent(w, 30));
   senders_->AddColumn("Email Address", Percent(w, 35));
-  auto* relayPage = new QWidget;
+  auto* relayPage = new plat::ui::ChildDialog;
   relay_ = newReportList(relayPage, IDC_PL_RELAY);
   relay_->AddColumn("Domain Name", Percent(w, 95));
-  auto* systemPage = new QWidget;
+  auto* systemPage = new plat::ui::ChildDialog;
   const char* systemLabels[] = {"Default Domain:", "Manager's Email:", "Relay Password:", "Remote Password:"};
   const int systemIds[] = {IDC_PL_DEFAULT_DOMAIN, IDC_PL_MANAGER_EMAIL, IDC_PL_RELAY_PASSWORD, IDC_PL_REMOTE_PASSWORD};
   const int systemMax[] = {50, 60, 10, 10};
   for (int i = 0; i < 4; ++i) {
-    putOn(systemPage, new QLabel(systemLabels[i]), 0, QRect(10, 14 + 30 * i, 130, 20));
-    system_[i] = putOn(systemPage, new QLineEdit, systemIds[i], QRect(145, 12 + 30 * i, 300, 22));
+    systemPage->addPlacedItem(0, new QLabel(systemLabels[i]), QRect(10, 14 + 30 * i, 130, 20));
+    system_[i] = systemPage->addPlacedItem(systemIds[i], new QLineEdit, QRect(145, 12 + 30 * i, 300, 22));
     system_[i]->setMaxLength(systemMax[i]);
   }
   system_[2]->setEchoMode(QLineEdit::Password);
   system_[3]->setEchoMode(QLineEdit::Password);
-  auto* internetPage = new QWidget;
+  auto* internetPage = new plat::ui::ChildDialog;
   const char* internetLabels[] = {"Email Address:", "Default Router:", "IP Address:", "DNS Server:",
                                   "Subnet Mask:",   "POP Server:",     "SMTP Server:", "POP User Name:"};
   const std::string* internetValues[] = {&list_.machineEmail, &list_.defaultRouter, &list_.ipAddress,
@@ -107,13 +100,13 @@ CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* paren
                                          &list_.smtpServer,   &list_.popUserName};
   const int internetMax[] = {80, 15, 15, 80, 15, 80, 80, 40};
   for (int i = 0; i < 8; ++i) {
-    putOn(internetPage, new QLabel(internetLabels[i]), 0, QRect(10, 14 + 30 * i, 130, 20));
-    auto* box = putOn(internetPage, new QLineEdit, 1220 + i, QRect(145, 12 + 30 * i, 300, 22));
+    internetPage->addPlacedItem(0, new QLabel(internetLabels[i]), QRect(10, 14 + 30 * i, 130, 20));
+    auto* box = internetPage->addPlacedItem(1220 + i, new QLineEdit, QRect(145, 12 + 30 * i, 300, 22));
     box->setMaxLength(internetMax[i]);
     box->setReadOnly(true);
     box->setText(QString::fromStdString(*internetValues[i]));
   }
-  auto* selectablePage = new QWidget;
+  auto* selectablePage = new plat::ui::ChildDialog;
   selectable_ = newReportList(selectablePage, IDC_PL_SELECTABLE);
   selectable_->AddColumn("Entry Number", Percent(w, 20));
   selectable_->AddColumn("Domain Name", Percent(w, 75));
@@ -137,8 +130,8 @@ CParameterListDlg::CParameterListDlg(GatewayParametersList& list, QWidget* paren
   senders_->onColumnClick = [this](int c) { SortSenders(c); };
   relay_->onColumnClick = [this](int) { SortRelay(); };
   selectable_->onColumnClick = [this](int) { SortSelectable(); };
-  addButton(plat::ui::IDOK, "OK", QRect(420, 340, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Close", QRect(510, 340, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {227, 194, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Close", {276, 194, 43, 15}});
 }
 
 bool CParameterListDlg::OnInitDialog() {
@@ -440,18 +433,22 @@ void CParameterListDlg::OnOK() {
 // --- Sender entry ------------------------------------------------------------
 
 CSenderEntryDlg::CSenderEntryDlg(const GatewayParametersList& list, int index, QWidget* parent)
-    : ModalDialog(parent), list_(list), index_(index) {
-  resize(360, 150);
-  addLabel(0, "Entry Number:", QRect(10, 12, 100, 20));
-  auto* number = place(new CEditNum(2), IDC_SENDER_NUMBER, QRect(115, 10, 50, 22));
+    : Dialog(parent), list_(list), index_(index) {
+  setDialogSize(195, 86);
+  addItem({plat::ui::Ctl::LText, 0, "Entry Number:", {5, 7, 54, 11}});
+  auto* number = addItem<CEditNum>(
+      {plat::ui::Ctl::Custom, IDC_SENDER_NUMBER, "", {62, 6, 27, 12}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(IDC_SENDER_NUMBER, 2);
   number->AllowDigitOnly(true);
-  addLabel(0, "(01 - 24)", QRect(175, 12, 80, 20));
-  addLabel(0, "Sender Name:", QRect(10, 42, 100, 20));
-  addEdit(IDC_SENDER_NAME, QRect(115, 40, 235, 22), 25);
-  addLabel(0, "Email Address:", QRect(10, 72, 100, 20));
-  addEdit(IDC_SENDER_EMAIL, QRect(115, 70, 235, 22), 60);
-  addButton(plat::ui::IDOK, "OK", QRect(180, 112, 80, 26))->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(270, 112, 80, 26));
+  addItem({plat::ui::Ctl::LText, 0, "(01 - 24)", {95, 7, 43, 11}});
+  addItem({plat::ui::Ctl::LText, 0, "Sender Name:", {5, 24, 54, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_SENDER_NAME, "", {62, 23, 127, 12}});
+  LimitText(IDC_SENDER_NAME, 25);
+  addItem({plat::ui::Ctl::LText, 0, "Email Address:", {5, 41, 54, 12}});
+  addItem({plat::ui::Ctl::EditText, IDC_SENDER_EMAIL, "", {62, 40, 127, 13}});
+  LimitText(IDC_SENDER_EMAIL, 60);
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {97, 64, 44, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {146, 64, 43, 15}});
 }
 
 bool CSenderEntryDlg::OnInitDialog() {
@@ -493,19 +490,22 @@ void CSenderEntryDlg::OnOK() {
 // --- Domain entry ------------------------------------------------------------
 
 CDomainEntryDlg::CDomainEntryDlg(const GatewayParametersList& list, bool selectable, int index, QWidget* parent)
-    : ModalDialog(parent), list_(list), selectable_(selectable), index_(index) {
-  resize(360, 120);
-  addLabel(0, "Domain Name:", QRect(10, 12, 100, 20));
-  QLineEdit* name = addEdit(IDC_DOMAIN_NAME, QRect(115, 10, 235, 22), 30);
-  QLabel* numberLabel = addLabel(0, "Entry Number:", QRect(10, 42, 100, 20));
-  auto* number = place(new CEditNum(2), IDC_DOMAIN_NUMBER, QRect(115, 40, 50, 22));
+    : Dialog(parent), list_(list), selectable_(selectable), index_(index) {
+  setDialogSize(195, 69);
+  addItem({plat::ui::Ctl::LText, 0, "Domain Name:", {5, 7, 54, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_DOMAIN_NAME, "", {62, 6, 127, 12}});
+  LimitText(IDC_DOMAIN_NAME, 30);
+  QLabel* numberLabel = addItem<QLabel>({plat::ui::Ctl::LText, 0, "Entry Number:", {5, 24, 54, 11}});
+  auto* number = addItem<CEditNum>(
+      {plat::ui::Ctl::Custom, IDC_DOMAIN_NUMBER, "", {62, 23, 27, 12}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(IDC_DOMAIN_NUMBER, 2);
   number->AllowDigitOnly(true);
-  QLabel* hint = addLabel(0, "(01 - 10)", QRect(175, 42, 80, 20));
+  QLabel* hint = addItem<QLabel>({plat::ui::Ctl::LText, 0, "(01 - 10)", {95, 24, 43, 11}});
   for (QWidget* wdg : std::initializer_list<QWidget*>{numberLabel, number, hint}) wdg->setVisible(selectable_);
-  QPushButton* ok = addButton(plat::ui::IDOK, "OK", QRect(180, 84, 80, 26));
-  ok->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(270, 84, 80, 26));
-  connect(name, &QLineEdit::textChanged, ok, [ok](const QString& t) { ok->setEnabled(!t.isEmpty()); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {97, 48, 44, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {146, 48, 43, 15}});
+  onCommand(IDC_DOMAIN_NAME, plat::ui::en::Change,
+            [this] { EnableDlgItem(plat::ui::IDOK, !GetDlgItemText(IDC_DOMAIN_NAME).empty()); });
 }
 
 bool CDomainEntryDlg::OnInitDialog() {

@@ -35,7 +35,7 @@ const char* ModelOfIndex(int index) {
 
 CRemoteOperationDlg::CRemoteOperationDlg(int operation, GatewayAutoDialList* list, std::string name,
                                          std::string address, std::string password, QWidget* parent)
-    : ModalDialog(parent), operation_(operation), autoDial_(list) {
+    : Dialog(parent), operation_(operation), autoDial_(list) {
   script_.alias = std::move(name);
   script_.address = std::move(address);
   script_.remotePassword = std::move(password);
@@ -53,16 +53,17 @@ CRemoteOperationDlg::~CRemoteOperationDlg() { Release(); }
 
 void CRemoteOperationDlg::build() {
   setWindowTitle("Remote Operation");
-  resize(460, 330);
-  addLabel(0, "To:", QRect(10, 12, 60, 20));
-  addLabel(IDC_REMOTE_TO, "", QRect(80, 12, 370, 20));
-  addLabel(0, "Subject:", QRect(10, 38, 60, 20));
-  addLabel(IDC_REMOTE_SUBJECT, "", QRect(80, 38, 370, 20));
-  addLabel(0, "Comment:", QRect(10, 64, 80, 20));
-  auto* body = place(new QPlainTextEdit, IDC_REMOTE_BODY, QRect(10, 86, 440, 196));
+  setDialogSize(249, 189);
+  addItem({plat::ui::Ctl::LText, 0, "To:", {5, 7, 33, 11}});
+  addItem({plat::ui::Ctl::LText, IDC_REMOTE_TO, "", {43, 7, 200, 11}});
+  addItem({plat::ui::Ctl::LText, 0, "Subject:", {5, 22, 33, 11}});
+  addItem({plat::ui::Ctl::LText, IDC_REMOTE_SUBJECT, "", {43, 22, 200, 11}});
+  addItem({plat::ui::Ctl::LText, 0, "Comment:", {5, 37, 44, 11}});
+  auto* body = addItem<QPlainTextEdit>(
+      {plat::ui::Ctl::EditText, IDC_REMOTE_BODY, "", {5, 49, 238, 112}, plat::ui::es::Multiline});
   body->setReadOnly(true);
-  addButton(plat::ui::IDOK, "Send", QRect(280, 292, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(370, 292, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "Send", {151, 167, 44, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {200, 167, 43, 15}});
 }
 
 bool CRemoteOperationDlg::OnInitDialog() {
@@ -133,14 +134,14 @@ void CRemoteOperationDlg::OnCancel() {
 
 // --- Choose Model ------------------------------------------------------------
 
-CChooseModelDlg::CChooseModelDlg(std::string title, QWidget* parent) : ModalDialog(parent) {
+CChooseModelDlg::CChooseModelDlg(std::string title, QWidget* parent) : Dialog(parent) {
   setWindowTitle(QString::fromStdString(title));
-  resize(300, 100);
-  addLabel(0, "Model Number:", QRect(10, 14, 100, 20));
-  list_ = place(new QComboBox, IDC_MODEL_LIST, QRect(110, 12, 180, 24));
+  setDialogSize(162, 57);
+  addItem({plat::ui::Ctl::LText, 0, "Model Number:", {5, 8, 54, 11}});
+  list_ = addItem<QComboBox>({plat::ui::Ctl::ComboBox, IDC_MODEL_LIST, "", {59, 7, 98, 14}});
   for (const char* m : kModelNames) list_->addItem(m);
-  addButton(plat::ui::IDOK, "OK", QRect(120, 64, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(210, 64, 80, 26));
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {65, 37, 43, 14}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {114, 37, 43, 14}});
 }
 
 bool CChooseModelDlg::OnInitDialog() {
@@ -156,15 +157,17 @@ void CChooseModelDlg::OnOK() {
 // --- Add Service Area Code ---------------------------------------------------
 
 CServiceAreaCodeDlg::CServiceAreaCodeDlg(ServiceAreaTarget& page, int target, QWidget* parent)
-    : ModalDialog(parent), page_(page), target_(target) {
-  resize(300, 100);
-  addLabel(0, "Code:", QRect(10, 14, 60, 20));
-  code_ = place(new CEditNum(18), IDC_AREA_CODE, QRect(70, 12, 220, 22));
+    : Dialog(parent), page_(page), target_(target) {
+  setDialogSize(162, 57);
+  addItem({plat::ui::Ctl::LText, 0, "Code:", {5, 8, 33, 11}});
+  code_ = addItem<CEditNum>(
+      {plat::ui::Ctl::Custom, IDC_AREA_CODE, "", {38, 7, 119, 12}, 0, plat::ui::makeControl<CEditNum>});
+  LimitText(IDC_AREA_CODE, 18);
   // Digits, and the hyphens of a code typed in groups, which OK removes
   // before the last digit.
   code_->SetMask("-");
-  QPushButton* ok = addButton(plat::ui::IDOK, "OK", QRect(120, 64, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(210, 64, 80, 26));
+  QPushButton* ok = addItem<QPushButton>({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {65, 37, 43, 14}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {114, 37, 43, 14}});
   ok->setEnabled(false);
   connect(code_, &QLineEdit::textChanged, ok, [ok](const QString& t) { ok->setEnabled(!t.isEmpty()); });
 }

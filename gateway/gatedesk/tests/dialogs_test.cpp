@@ -32,10 +32,10 @@ class DialogsTest : public testkit::SuiteRootTest {
     plat::ui::script::setFailureHandler({});
     SuiteRootTest::TearDown();
   }
-  static void set(plat::ui::ModalDialog& d, int id, const char* text) {
+  static void set(plat::ui::Dialog& d, int id, const char* text) {
     plat::ui::dlgItem<QLineEdit>(&d, id)->setText(text);
   }
-  static void click(plat::ui::ModalDialog& d, int id) {
+  static void click(plat::ui::Dialog& d, int id) {
     auto* b = plat::ui::dlgItem<QAbstractButton>(&d, id);
     if (qobject_cast<QCheckBox*>(b)) b->click();
     else QTest::mouseClick(b, Qt::LeftButton);

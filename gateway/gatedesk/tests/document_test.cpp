@@ -20,7 +20,7 @@ using gatedesk::GWInfoSheet;
 namespace cmd = gatedesk::cmd;
 
 void pageType(plat::ui::PropertyPage* page, int id, const std::string& text) {
-  auto* e = page->controlAs<QLineEdit>(id);
+  auto* e = page->GetDlgItem<QLineEdit>(id);
   ASSERT_NE(e, nullptr) << id;
   e->setFocus();
   e->selectAll();

@@ -4,6 +4,7 @@
 #include <gatedesk/GateDeskApp.h>
 #include <gatedesk/MainFrame.h>
 #include <gtest/gtest.h>
+#include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/registry.h>
@@ -55,16 +56,26 @@ class FrameTest : public testkit::SuiteRootTest {
 
 TEST_F(FrameTest, ASecondCopyIsRefusedAndTheFirstStartsTitled) {
   setInstallFolder(root());
-  plat::ipc::Mutex running;
-  bool created = false;
-  ASSERT_EQ(plat::ipc::Mutex::create(gatedesk::kInstanceMutex, false, running, &created), plat::ipc::Result::Ok);
+  int argc = 1;
+  char program[] = "GateDesk";
+  char* argv[] = {program, nullptr};
   {
-    gatedesk::CGateDeskApp second;
+    plat::ipc::Mutex running;
+    ASSERT_EQ(plat::ipc::Mutex::createNew(gatedesk::kInstanceMutex, false, running), plat::ipc::Result::Ok);
+    plat::ui::Application second(argc, argv, gatedesk::GateDeskProgram());
     script_.messageBox(plat::ui::id::Ok, "Telvora Gateway Manager is already running");
-    EXPECT_FALSE(second.InitInstance());
-    EXPECT_EQ(second.MainFrame(), nullptr);
+    EXPECT_EQ(second.takeInstance(), plat::ui::Application::Start::AlreadyRunning);
+    EXPECT_EQ(script_.asked().back().caption, "Telvora Gateway Manager");
   }
-  running = plat::ipc::Mutex();
+  {
+    plat::ui::Application first(argc, argv, gatedesk::GateDeskProgram());
+    ASSERT_EQ(first.takeInstance(), plat::ui::Application::Start::First);
+    plat::ipc::Mutex held;
+    EXPECT_EQ(plat::ipc::Mutex::open(gatedesk::kInstanceMutex, held), plat::ipc::Result::Ok);
+  }
+  // The name goes with the program.
+  plat::ipc::Mutex again;
+  EXPECT_EQ(plat::ipc::Mutex::createNew(gatedesk::kInstanceMutex, false, again), plat::ipc::Result::Ok);
 
   gatedesk::CGateDeskApp app;
   ASSERT_TRUE(app.InitInstance());
@@ -92,14 +103,11 @@ TEST_F(FrameTest, ASecondCopyIsRefusedAndTheFirstStartsTitled) {
   EXPECT_EQ(calls.back().file, plat::path::programFolder() + "/GateHelp.hlp");
   EXPECT_EQ(calls.back().command, 0x000Bu);
 
-  // The end lets the name go and closes the help file by its bare name.
+  // The end closes the help file by its bare name.
   app.ExitInstance();
   calls = plat::ui::helpCalls();
   EXPECT_EQ(calls.back().file, "GateHelp.hlp");
   EXPECT_EQ(calls.back().command, 0x0002u);
-  plat::ipc::Mutex again;
-  ASSERT_EQ(plat::ipc::Mutex::create(gatedesk::kInstanceMutex, false, again, &created), plat::ipc::Result::Ok);
-  EXPECT_TRUE(created);
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

@@ -50,7 +50,7 @@ class SheetTest : public testkit::SuiteRootTest {
     plat::ui::script::setFailureHandler({});
     SuiteRootTest::TearDown();
   }
-  QLineEdit* edit(plat::ui::PropertyPage* p, int id) { return p->controlAs<QLineEdit>(id); }
+  QLineEdit* edit(plat::ui::PropertyPage* p, int id) { return p->GetDlgItem<QLineEdit>(id); }
   void fillGeneral(const char* name = "Rome", const char* domain = "rome.example") {
     edit(sheet_->general, gatedesk::IDC_GW_NAME)->setText(name);
     edit(sheet_->general, gatedesk::IDC_GW_RELAY_PWD)->setText("pw");
@@ -60,8 +60,10 @@ class SheetTest : public testkit::SuiteRootTest {
     edit(sheet_->general, gatedesk::IDC_GW_LOCAL)->setText("12-34");
   }
   void ok() { QTest::mouseClick(sheet_->okButton(), Qt::LeftButton); }
-  CCJListCtrl* countries() { return dynamic_cast<CCJListCtrl*>(sheet_->service->control(gatedesk::IDC_SVC_COUNTRIES)); }
-  CCJListCtrl* areas() { return dynamic_cast<CCJListCtrl*>(sheet_->service->control(gatedesk::IDC_SVC_AREAS)); }
+  CCJListCtrl* countries() {
+    return dynamic_cast<CCJListCtrl*>(sheet_->service->GetDlgItem(gatedesk::IDC_SVC_COUNTRIES));
+  }
+  CCJListCtrl* areas() { return dynamic_cast<CCJListCtrl*>(sheet_->service->GetDlgItem(gatedesk::IDC_SVC_AREAS)); }
   std::vector<std::string> texts(CCJListCtrl* l) {
     std::vector<std::string> out;
     for (int i = 0; i < l->GetItemCount(); ++i) out.push_back(l->GetItemText(i, 0));
@@ -142,8 +144,8 @@ TEST_F(SheetTest, TheGatewaysOwnCodesAreAFixedServiceArea) {
   EXPECT_EQ(texts(areas()), std::vector<std::string>{"30"});
   script_.messageBox(box::Ok, "Cannot remove the default area code \"30\"")
       .messageBox(box::Ok, "Cannot remove the default country code \"49\"");
-  QTest::mouseClick(sheet_->service->controlAs<QPushButton>(gatedesk::IDC_SVC_REMOVE_AREA), Qt::LeftButton);
-  QTest::mouseClick(sheet_->service->controlAs<QPushButton>(gatedesk::IDC_SVC_REMOVE_COUNTRY), Qt::LeftButton);
+  QTest::mouseClick(sheet_->service->GetDlgItem<QPushButton>(gatedesk::IDC_SVC_REMOVE_AREA), Qt::LeftButton);
+  QTest::mouseClick(sheet_->service->GetDlgItem<QPushButton>(gatedesk::IDC_SVC_REMOVE_COUNTRY), Qt::LeftButton);
   EXPECT_EQ(texts(countries()), std::vector<std::string>{"49"});
 
   // Codes through the code dialog, which takes one after the other.
@@ -171,7 +173,7 @@ TEST_F(SheetTest, TheGatewaysOwnCodesAreAFixedServiceArea) {
     d->EndDialog(plat::ui::IDCANCEL);
   });
   timer->start(5);
-  QTest::mouseClick(sheet_->service->controlAs<QPushButton>(gatedesk::IDC_SVC_ADD_AREA), Qt::LeftButton);
+  QTest::mouseClick(sheet_->service->GetDlgItem<QPushButton>(gatedesk::IDC_SVC_ADD_AREA), Qt::LeftButton);
   EXPECT_EQ(seen, (std::vector<std::string>{"Add Local Service Area Code", ""}));
   EXPECT_EQ(texts(areas()), (std::vector<std::string>{"1800-", "20"}));
 
@@ -185,8 +187,8 @@ TEST_F(SheetTest, TheGatewaysOwnCodesAreAFixedServiceArea) {
 TEST_F(SheetTest, SupportAllCallsAsksAndKeepsAllAreasDisabled) {
   fillGeneral();
   sheet_->setCurrentPage(2);
-  auto* allAreas = sheet_->service->controlAs<QCheckBox>(gatedesk::IDC_SVC_ALL_AREAS);
-  auto* allCalls = sheet_->service->controlAs<QCheckBox>(gatedesk::IDC_SVC_ALL_CALLS);
+  auto* allAreas = sheet_->service->GetDlgItem<QCheckBox>(gatedesk::IDC_SVC_ALL_AREAS);
+  auto* allCalls = sheet_->service->GetDlgItem<QCheckBox>(gatedesk::IDC_SVC_ALL_CALLS);
   allAreas->click();
   EXPECT_FALSE(areas()->isEnabled());
   EXPECT_EQ(sheet_->service->m_serviceArea[0].supportAllAreas, 1);

@@ -93,7 +93,7 @@ TEST_F(ViewTest, AddResetsTheCountersOfGatewaysForTheSameNumber) {
   openDatabaseWith("add.gwd", {gw(3, "one", "49", "89", 5), gw(8, "two", "49", "30", 4), gw(9, "three", "49", "89", 2)});
   Modals m;
   m.on<GWInfoSheet>([](GWInfoSheet& s) {
-    auto set = [&](int id, const char* text) { s.general->controlAs<QLineEdit>(id)->setText(text); };
+    auto set = [&](int id, const char* text) { s.general->GetDlgItem<QLineEdit>(id)->setText(text); };
     set(gatedesk::IDC_GW_NAME, "four");
     set(gatedesk::IDC_GW_RELAY_PWD, "pw");
     set(gatedesk::IDC_GW_DOMAIN, "four.example");
@@ -120,8 +120,8 @@ TEST_F(ViewTest, EditKeepsOnlyTheSupportAllCallsFlag) {
   Modals m;
   m.on<GWInfoSheet>([](GWInfoSheet& s) {
     EXPECT_EQ(s.windowTitle().toStdString(), "Edit Gateway Information");
-    EXPECT_EQ(s.general->controlAs<QLineEdit>(gatedesk::IDC_GW_NAME)->text().toStdString(), "first");
-    s.general->controlAs<QLineEdit>(gatedesk::IDC_GW_LOCAL)->setText("777");
+    EXPECT_EQ(s.general->GetDlgItem<QLineEdit>(gatedesk::IDC_GW_NAME)->text().toStdString(), "first");
+    s.general->GetDlgItem<QLineEdit>(gatedesk::IDC_GW_LOCAL)->setText("777");
     QTest::mouseClick(s.okButton(), Qt::LeftButton);
   });
   QTest::mouseDClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));

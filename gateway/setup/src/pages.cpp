@@ -33,9 +33,7 @@ namespace {
 namespace reg = plat::registry;
 
 constexpr uint32_t kPageWmCommand = 0x111;
-constexpr int kPageWidth = 490;
-constexpr int kPageHeight = 330;
-constexpr int kFieldX = 150;
+constexpr int kFieldX = 81;
 constexpr const char* kBookSuffix = "\\Tlvxnmab.tfb";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -162,75 +160,83 @@ std::vector<std::string> knownHosts() {
 
 // --- the exit dialog ---
 
-ExitSetupDialog::ExitSetupDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName("page103");
-  setWindowTitle("Exit Setup");
-  auto* label = new QLabel("Setup is not complete. Leave the setup now?", this);
-  label->setGeometry(16, 16, 300, 40);
-  auto* resume = new QPushButton("&Resume", this);
-  resume->setObjectName("1");
-  resume->setGeometry(60, 70, 100, 26);
-  resume->setDefault(true);
-  auto* leave = new QPushButton("E&xit Setup", this);
-  leave->setObjectName("2");
-  leave->setGeometry(170, 70, 100, 26);
-  connect(resume, &QPushButton::clicked, this, [this] { onCommand(1); });
-  connect(leave, &QPushButton::clicked, this, [this] { onCommand(2); });
-  setFixedSize(330, 110);
-  plat::ui::attachWindowHandle(this, "#32770", [this](uint32_t h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+namespace {
+
+const plat::ui::DialogTemplate& exitTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{
+      {"Exit Setup", 178, 63},
+      {
+          {Ctl::LText, IDC_STATIC, "Setup is not complete. Leave the setup now?", {9, 9, 162, 23}},
+          {Ctl::DefPushButton, 1, "&Resume", {32, 40, 54, 15}},
+          {Ctl::PushButton, 2, "E&xit Setup", {92, 40, 54, 15}},
+      }};
+  return t;
+}
+
+// A page's window answers WM_COMMAND from other processes as its buttons do.
+void answerCommands(QWidget* page, std::function<void(int)> onCommand) {
+  plat::ui::attachWindowHandle(page, "#32770", [onCommand](uint32_t h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
     if (m == kPageWmCommand) onCommand(static_cast<int>(w & 0xFFFF));
     return plat::message::defWindowProc(h, m, w, l);
   });
+}
+
+}  // namespace
+
+ExitSetupDialog::ExitSetupDialog(QWidget* parent) : Dialog(exitTemplate(), parent) {
+  setObjectName("page103");
+  answerCommands(this, [this](int id) { onCommand(id); });
+}
+
+bool ExitSetupDialog::OnCommand(int id, int code) {
+  if (code != plat::ui::bn::Clicked) return false;
+  onCommand(id);
+  return true;
 }
 
 void ExitSetupDialog::onCommand(int id) { done(id == 1 ? 1 : 0); }
 
 // --- the common frame ---
 
-SetupPage::SetupPage(QWidget* parent, int id, const char* title) : QDialog(parent), id_(id) {
+SetupPage::SetupPage(QWidget* parent, int id, const char* title) : Dialog(parent), id_(id) {
+  using plat::ui::Ctl;
   setObjectName(QString("page%1").arg(id));
   setWindowTitle(title);
-  setFixedSize(kPageWidth, kPageHeight);
-  auto* picture = new QLabel(this);
-  picture->setObjectName("102");
-  picture->setPixmap(sidePicture());
-  picture->setGeometry(10, 10, 120, 270);
-  plat::ui::attachWindowHandle(this, "#32770", [this](uint32_t h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
-    if (m == kPageWmCommand) onCommand(static_cast<int>(w & 0xFFFF));
-    return plat::message::defWindowProc(h, m, w, l);
-  });
+  setDialogSize(265, 189);
+  addItem<QLabel>({Ctl::Picture, 102, "", {5, 6, 65, 154}})->setPixmap(sidePicture());
+  addItem({Ctl::EtchedHorz, plat::ui::IDC_STATIC, "", {10, 165, 247, 2}});
+  answerCommands(this, [this](int command) { onCommand(command); });
 }
 
-QLineEdit* SetupPage::edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
-QPushButton* SetupPage::button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+QLineEdit* SetupPage::edit(int id) const { return GetDlgItem<QLineEdit>(id); }
+QPushButton* SetupPage::button(int id) const { return GetDlgItem<QPushButton>(id); }
 
 QLineEdit* SetupPage::addEdit(int id, const char* label, int y, int maxBytes) {
-  auto* l = new QLabel(label, this);
-  l->setGeometry(kFieldX, y, 300, 18);
-  auto* e = new QLineEdit(this);
-  e->setObjectName(QString::number(id));
-  e->setGeometry(kFieldX, y + 20, 230, 24);
-  e->setMaxLength(maxBytes);
+  addItem({plat::ui::Ctl::LText, plat::ui::IDC_STATIC, label, {kFieldX, y, 162, 10}});
+  auto* e = addItem<QLineEdit>({plat::ui::Ctl::EditText, id, "", {kFieldX, y + 11, 124, 14}});
+  LimitText(id, maxBytes);
   return e;
 }
 
-QPushButton* SetupPage::addButton(int id, const char* text, int x, int y, int width) {
-  auto* b = new QPushButton(text, this);
-  b->setObjectName(QString::number(id));
-  b->setGeometry(x, y, width, 26);
-  b->setAutoDefault(false);
-  connect(b, &QPushButton::clicked, this, [this, id] { onCommand(id); });
-  return b;
+QPushButton* SetupPage::addButton(int id, const char* text, int x, int y) {
+  return addItem<QPushButton>({plat::ui::Ctl::PushButton, id, text, {x, y, 43, 15}});
 }
 
 void SetupPage::addNavigation(int backId) {
-  if (backId != 0) addButton(backId, "< &Back", 200, 298);
-  addButton(1, backId != 0 ? "&Next >" : "&OK", 282, 298)->setDefault(true);
-  if (backId != 0) addButton(2, "Cancel", 390, 298);
+  if (backId != 0) addButton(backId, "< &Back", 108, 170);
+  addItem({plat::ui::Ctl::DefPushButton, 1, backId != 0 ? "&Next >" : "&OK", {152, 170, 43, 15}});
+  if (backId != 0) addButton(2, "Cancel", 211, 170);
+}
+
+bool SetupPage::OnCommand(int id, int code) {
+  if (code != plat::ui::bn::Clicked) return false;
+  onCommand(id);
+  return true;
 }
 
 void SetupPage::paintEvent(QPaintEvent* event) {
-  QDialog::paintEvent(event);
+  Dialog::paintEvent(event);
   if (!firstPaintDone()) {
     firstPaintDone() = true;
     if (QWidget* behind = parentWidget()) {
@@ -238,49 +244,33 @@ void SetupPage::paintEvent(QPaintEvent* event) {
       hiddenWindow() = behind;
     }
   }
-  QPainter p(this);
-  p.setPen(QColor(128, 128, 128));
-  p.drawLine(18, 290, 475, 290);
-  p.setPen(Qt::white);
-  p.drawLine(18, 291, 475, 291);
 }
 
 void SetupPage::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  Dialog::showEvent(event);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  if (auto* first = findChild<QLineEdit*>()) {
-    first->setFocus();
-    first->selectAll();
-  }
-}
-
-void SetupPage::reject() {
-  if (cancelAsks_) onCommand(2);
+  if (auto* first = findChild<QLineEdit*>()) GotoDlgCtrl(first);
 }
 
 void SetupPage::onCommand(int id) {
   if (id != 2 || !cancelAsks_) return;
-  int answer = askExit ? askExit(this) : ExitSetupDialog(this).exec();
+  int answer = askExit ? askExit(this) : ExitSetupDialog(this).DoModal();
   if (answer == 0) done(kResultExit);
 }
 
 std::string SetupPage::text(int id, size_t size) const {
-  QLineEdit* e = edit(id);
-  std::string s = e ? e->text().toStdString() : std::string();
-  return std::string(plat::text::cutAtBoundary(s, size - 1));
+  return std::string(plat::text::cutAtBoundary(GetDlgItemText(id), size - 1));
 }
 
-void SetupPage::setText(int id, const std::string& text) {
-  if (QLineEdit* e = edit(id)) e->setText(qs(text));
-}
+void SetupPage::setText(int id, const std::string& text) { SetDlgItemText(id, text); }
 
 // --- page 101 ---
 
 ServerPage::ServerPage(QWidget* parent) : SetupPage(parent, 101, "Gateway Information Databases") {
-  addEdit(1003, "Gateway Server:", 20, 99);
-  addButton(1005, "Browse...", 390, 40);
-  addEdit(1004, "Gateway Database:", 90, 259);
-  addButton(1006, "Browse...", 390, 110);
+  addEdit(1003, "Gateway Server:", 11, 99);
+  addButton(1005, "Browse...", 211, 23);
+  addEdit(1004, "Gateway Database:", 51, 259);
+  addButton(1006, "Browse...", 211, 63);
   addNavigation(1000);
   chooseHost = chooseHostDefault;
   reg::Key key;
@@ -338,8 +328,8 @@ void ServerPage::onCommand(int id) {
 
 UserInfoPage::UserInfoPage(QWidget* parent) : SetupPage(parent, 104, "User Information") {
   auto digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-  addEdit(1008, "Country Code:", 40, 18)->setValidator(digits);
-  addEdit(1009, "Area Code:", 110, 18)->setValidator(digits);
+  addEdit(1008, "Country Code:", 23, 18)->setValidator(digits);
+  addEdit(1009, "Area Code:", 63, 18)->setValidator(digits);
   addNavigation(1007);
   reg::Key key;
   bool created = false;
@@ -365,10 +355,9 @@ void UserInfoPage::onCommand(int id) {
 
 AccountPage::AccountPage(QWidget* parent) : SetupPage(parent, 107, "Service User Account Information") {
   cancelAsks_ = false;
-  addEdit(1010, "Domain\\User Name:", 40, 254);
-  auto* sample = new QLabel("example : VORNDOM1\\robin", this);
-  sample->setGeometry(kFieldX, 88, 300, 18);
-  addEdit(1011, "Password:", 120, 35)->setEchoMode(QLineEdit::Password);
+  addEdit(1010, "Domain\\User Name:", 23, 254);
+  addItem({plat::ui::Ctl::LText, plat::ui::IDC_STATIC, "example : VORNDOM1\\robin", {kFieldX, 50, 162, 10}});
+  addEdit(1011, "Password:", 69, 35)->setEchoMode(QLineEdit::Password);
   addNavigation(0);
 }
 
@@ -383,10 +372,10 @@ void AccountPage::onCommand(int id) {
 
 AddrBookPage::AddrBookPage(QWidget* parent, const std::string& callerPath)
     : SetupPage(parent, 108, "Address Book Setup") {
-  addEdit(1012, "Personal Address Book:", 20, 259);
-  addButton(1015, "Browse...", 390, 40);
-  addEdit(1013, "Global Address Book:", 90, 259);
-  addButton(1014, "Browse...", 390, 110);
+  addEdit(1012, "Personal Address Book:", 11, 259);
+  addButton(1015, "Browse...", 211, 23);
+  addEdit(1013, "Global Address Book:", 51, 259);
+  addButton(1014, "Browse...", 211, 63);
   addNavigation(1016);
   std::string& personal = moduleState().personalPath;
   reg::Key key;

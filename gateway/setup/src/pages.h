@@ -2,8 +2,9 @@
 // The setup's pages as dialogs: the common frame (the picture on the left,
 // the etched line, centring, the first edit focused, the window behind
 // hidden at the first paint, Cancel asking whether to leave the setup) and
-// pages 101, 104, 107 and 108 with the exit dialog 103.
-#include <QDialog>
+// pages 101, 104, 107 and 108 with the exit dialog 103.  Every button and
+// WM_COMMAND from another process goes to onCommand.
+#include <plat/ui/dialog.h>
 
 #include <functional>
 #include <optional>
@@ -45,14 +46,17 @@ std::string networkPath(const std::string& chosen);
 // system's host table names.
 std::vector<std::string> knownHosts();
 
-class ExitSetupDialog : public QDialog {
+class ExitSetupDialog : public plat::ui::Dialog {
  public:
   explicit ExitSetupDialog(QWidget* parent);
   // Any command ends the dialog: 1 for IDOK (&Resume), 0 otherwise.
   void onCommand(int id);
+
+ protected:
+  bool OnCommand(int id, int code) override;
 };
 
-class SetupPage : public QDialog {
+class SetupPage : public plat::ui::Dialog {
  public:
   SetupPage(QWidget* parent, int id, const char* title);
   // How Cancel asks whether to leave (tests replace it): 0 leaves.
@@ -63,12 +67,13 @@ class SetupPage : public QDialog {
   QPushButton* button(int id) const;
 
  protected:
+  // A labelled edit at `y` and a button, in dialog units.
   QLineEdit* addEdit(int id, const char* label, int y, int maxBytes);
-  QPushButton* addButton(int id, const char* text, int x, int y, int width = 80);
+  QPushButton* addButton(int id, const char* text, int x, int y);
   void addNavigation(int backId);
+  bool OnCommand(int id, int code) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void reject() override;
   // The text of an edit as a buffer of `size` bytes takes it.
   std::string text(int id, size_t size) const;
   void setText(int id, const std::string& text);

@@ -2,6 +2,7 @@
 // what each stores, its checks and messages, Cancel and the exit dialog,
 // the frame's etched line and first paint, and one page run by its entry.
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -188,8 +189,21 @@ TEST_F(PageTest, FirstPaintHidesTheWindowBehindAndDrawsTheEtchedLine) {
   page.show();
   QImage image = plat::ui::renderWidget(page);
   EXPECT_FALSE(behind.isVisible());
-  EXPECT_EQ(image.pixelColor(100, 290), QColor(128, 128, 128));
-  EXPECT_EQ(image.pixelColor(100, 291), QColor(255, 255, 255));
+  // The etched line above the buttons: a dark row over a light one, across the page.
+  QFrame* line = nullptr;
+  for (QFrame* f : page.findChildren<QFrame*>()) {
+    if (f->frameShape() == QFrame::HLine) line = f;
+  }
+  ASSERT_NE(line, nullptr);
+  EXPECT_GT(line->width(), page.width() * 9 / 10);
+  EXPECT_GT(line->y(), page.GetDlgItem(1)->y() - 20);
+  const QPoint mid = line->geometry().center();
+  int dark = -1;
+  for (int y = line->y(); y <= line->geometry().bottom() && dark < 0; ++y) {
+    if (qGray(image.pixel(mid.x(), y)) < qGray(image.pixel(mid.x(), line->y() - 2))) dark = y;
+  }
+  ASSERT_GE(dark, 0);
+  EXPECT_GT(qGray(image.pixel(mid.x(), dark + 1)), qGray(image.pixel(mid.x(), dark)));
   behind.show();
   vorninst::UserInfoPage second(&behind);
   second.show();

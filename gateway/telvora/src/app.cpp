@@ -36,11 +36,12 @@ std::string helpPath() {
 
 // --- CAboutDlg ---------------------------------------------------------------
 
-CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("About Telvora Fax Gateway...");
-  setFixedSize(300, 110);
-  addLabel(1163, "", QRect(15, 20, 270, 20))->setText(QString("Telvora Fax Gateway Version ") + kVersionText);
-  addButton(plat::ui::IDOK, "OK", QRect(110, 70, 80, 26));
+  setDialogSize(162, 63);
+  addItem<QLabel>({plat::ui::Ctl::LText, 1163, "", {8, 11, 146, 12}})
+      ->setText(QString("Telvora Fax Gateway Version ") + kVersionText);
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {59, 40, 44, 15}});
 }
 
 // --- NorvalentFax ------------------------------------------------------------
@@ -111,7 +112,8 @@ CTelvoraApp::CTelvoraApp() : service_(std::make_unique<CVornMapi>()) {
 
 CTelvoraApp::~CTelvoraApp() = default;
 
-int CTelvoraApp::InitInstance(const std::string& commandLine) {
+int CTelvoraApp::InitInstance(plat::ui::Application& app) {
+  const std::string& commandLine = app.commandLine();
   CMapi& mail = service_->Mapi();
   if (!mail.IsMAPIInstalled() || !mail.IsMapiSessionValid()) {
     std::string text;
@@ -128,7 +130,7 @@ int CTelvoraApp::InitInstance(const std::string& commandLine) {
     RemoveGatewayPrinter();
     return 0;
   }
-  if (CheckSession(state_.key, commandLine, mutex_) == SessionCheck::Stop) return 0;
+  if (CheckSession(app, state_.key) == SessionCheck::Stop) return 0;
   state_.autoDialIndex.filePath = plat::path::systemFolder() + "/" + kIndexFileName;
   state_.autoDialIndex.Load();
   {
@@ -143,12 +145,11 @@ int CTelvoraApp::InitInstance(const std::string& commandLine) {
 }
 
 int TelvoraMain(int argc, char** argv) {
-  const std::string commandLine = CommandLineOf(argc, argv);
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"Telvora", "", "", false});
+  plat::ui::Application app(argc, argv, TelvoraProgram());
   if (app.start() != plat::ui::Application::Start::First) return 1;
   auto answers = plat::ui::script::answersFromEnvironment();
   CTelvoraApp telvora;
-  return telvora.InitInstance(commandLine);
+  return telvora.InitInstance(app);
 }
 
 }  // namespace telvora

@@ -33,17 +33,22 @@ void CAttachmentCombo::mousePressEvent(QMouseEvent* e) {
 }
 
 CEditAttachmentListDlg::CEditAttachmentListDlg(QComboBox& attachments, QWidget* parent)
-    : ModalDialog(parent), attachments_(attachments) {
+    : Dialog(parent), attachments_(attachments) {
   setWindowTitle("Edit Attachment List");
-  setFixedSize(420, 240);
-  list_ = place(new QListWidget(this), 1066, QRect(10, 10, 300, 220));
-  connect(addButton(3, "Add...", QRect(320, 10, 90, 24)), &QPushButton::clicked, this, [this] { OnAdd(); });
-  connect(addButton(4, "Delete", QRect(320, 40, 90, 24)), &QPushButton::clicked, this, [this] { OnDelete(); });
-  connect(addButton(5, "Up", QRect(320, 70, 90, 24)), &QPushButton::clicked, this, [this] { OnUp(); });
-  connect(addButton(6, "Down", QRect(320, 100, 90, 24)), &QPushButton::clicked, this, [this] { OnDown(); });
-  connect(addButton(1091, "View", QRect(320, 130, 90, 24)), &QPushButton::clicked, this, [this] { OnView(); });
-  addButton(plat::ui::IDOK, "OK", QRect(320, 176, 90, 24));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(320, 206, 90, 24));
+  setDialogSize(227, 137);
+  list_ = addItem<QListWidget>({plat::ui::Ctl::ListBox, 1066, "", {5, 6, 163, 125}});
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 3, "Add...", {173, 6, 49, 13}}), &QPushButton::clicked, this,
+          [this] { OnAdd(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 4, "Delete", {173, 23, 49, 14}}), &QPushButton::clicked,
+          this, [this] { OnDelete(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 5, "Up", {173, 40, 49, 14}}), &QPushButton::clicked, this,
+          [this] { OnUp(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 6, "Down", {173, 57, 49, 14}}), &QPushButton::clicked, this,
+          [this] { OnDown(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 1091, "View", {173, 74, 49, 14}}), &QPushButton::clicked,
+          this, [this] { OnView(); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {173, 101, 49, 13}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {173, 118, 49, 13}});
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnView(); });
 }
 

@@ -15,7 +15,7 @@
 namespace telvora {
 
 CAutoDialPropertyDlg::CAutoDialPropertyDlg(const StationProperties& station, QWidget* parent)
-    : ModalDialog(parent),
+    : Dialog(parent),
       name_(station.name),
       address_(station.address),
       nameLabel_(station.nameLabel),
@@ -25,7 +25,7 @@ CAutoDialPropertyDlg::CAutoDialPropertyDlg(const StationProperties& station, QWi
 }
 
 CAutoDialPropertyDlg::CAutoDialPropertyDlg(const AutoDialProperties& record, QWidget* parent)
-    : ModalDialog(parent),
+    : Dialog(parent),
       name_(record.name),
       address_(record.address),
       nameLabel_(record.nameLabel),
@@ -40,26 +40,31 @@ CAutoDialPropertyDlg::CAutoDialPropertyDlg(const AutoDialProperties& record, QWi
 void CAutoDialPropertyDlg::build(bool withAutoDial) {
   setObjectName(withAutoDial ? "503" : "162");
   setWindowTitle(withAutoDial ? "Auto-Dial Address Properties : " : "Properties");
-  int top = 10;
+  using plat::ui::Ctl;
+  int top = 6;
   if (withAutoDial) {
-    addLabel(0, "List Name:", QRect(10, top, 110, 20));
-    addEdit(1146, QRect(125, top, 260, 22), 32)->setReadOnly(true);
-    top += 30;
+    addItem({Ctl::LText, 0, "List Name:", {5, top, 60, 11}});
+    addItem({Ctl::EditText, 1146, "", {68, top, 140, 13}, plat::ui::es::ReadOnly});
+    LimitText(1146, 32);
+    top += 17;
   }
-  addLabel(1140, "Station Name:", QRect(10, top, 110, 20));
-  addEdit(1141, QRect(125, top, 260, 22), 60)->setReadOnly(true);
-  top += 30;
-  addLabel(1142, "Email/Phone #:", QRect(10, top, 110, 20));
-  addEdit(1143, QRect(125, top, 260, 22), 60)->setReadOnly(true);
-  place(new QListWidget(this), 1148, QRect(125, top, 260, 80));
-  top += 90;
+  addItem({Ctl::LText, 1140, "Station Name:", {5, top, 60, 11}});
+  addItem({Ctl::EditText, 1141, "", {68, top, 140, 13}, plat::ui::es::ReadOnly});
+  LimitText(1141, 60);
+  top += 17;
+  addItem({Ctl::LText, 1142, "Email/Phone #:", {5, top, 60, 11}});
+  addItem({Ctl::EditText, 1143, "", {68, top, 140, 13}, plat::ui::es::ReadOnly});
+  LimitText(1143, 60);
+  addItem({Ctl::ListBox, 1148, "", {68, top, 140, 46}});
+  top += 51;
   if (withAutoDial) {
-    addLabel(1162, "Auto-Dial Email Address:", QRect(10, top, 110, 20));
-    addEdit(1145, QRect(125, top, 260, 22), 128)->setReadOnly(true);
-    top += 30;
+    addItem({Ctl::LText, 1162, "Auto-Dial Email Address:", {5, top, 60, 11}});
+    addItem({Ctl::EditText, 1145, "", {68, top, 140, 13}, plat::ui::es::ReadOnly});
+    LimitText(1145, 128);
+    top += 17;
   }
-  addButton(plat::ui::IDOK, "OK", QRect(160, top, 80, 24));
-  setFixedSize(400, top + 34);
+  addItem({Ctl::DefPushButton, plat::ui::IDOK, "OK", {86, top, 44, 14}});
+  setDialogSize(216, top + 19);
 }
 
 bool CAutoDialPropertyDlg::OnInitDialog() {
@@ -87,27 +92,30 @@ void ShowAutoDialProperties(const AutoDialRecipient& record) {
   dlg.DoModal();
 }
 
-CAutoDialBookDlg::CAutoDialBookDlg(const AutoDialListIndex& index, QWidget* parent) : ModalDialog(parent), index_(index) {
+CAutoDialBookDlg::CAutoDialBookDlg(const AutoDialListIndex& index, QWidget* parent) : Dialog(parent), index_(index) {
   setObjectName("502");
   setWindowTitle("Auto-Dial List Address Book");
-  setFixedSize(560, 330);
-  addLabel(0, "&Show Names from Auto-Dial List:", QRect(10, 10, 200, 20));
-  lists_ = place(new QComboBox(this), 1139, QRect(210, 8, 200, 24));
-  addLabel(0, "T&ype Name or Select from List:", QRect(10, 40, 200, 20));
-  typed_ = addEdit(1000, QRect(10, 60, 300, 22), 60);
-  names_ = place(new QTreeWidget(this), 1015, QRect(10, 90, 300, 190));
+  setDialogSize(303, 189);
+  addItem({plat::ui::Ctl::LText, 0, "&Show Names from Auto-Dial List:", {5, 6, 109, 11}});
+  lists_ = addItem<QComboBox>({plat::ui::Ctl::ComboBox, 1139, "", {114, 5, 108, 13}});
+  addItem({plat::ui::Ctl::LText, 0, "T&ype Name or Select from List:", {5, 23, 109, 11}});
+  typed_ = addItem<QLineEdit>({plat::ui::Ctl::EditText, 1000, "", {5, 34, 163, 13}});
+  LimitText(1000, 60);
+  names_ =
+      addItem<QTreeWidget>({plat::ui::Ctl::Custom, 1015, "", {5, 51, 163, 109}, 0, plat::ui::makeControl<QTreeWidget>});
   names_->setColumnCount(2);
   names_->setHeaderLabels({"Name", "Email Address/Phone #"});
   names_->setRootIsDecorated(false);
   names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  chosen_ = place(new QListWidget(this), 1018, QRect(410, 90, 140, 190));
+  chosen_ = addItem<QListWidget>({plat::ui::Ctl::ListBox, 1018, "", {222, 51, 75, 109}});
   chosen_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   chosen_->installEventFilter(this);
-  connect(addButton(1003, "P&roperties...", QRect(320, 130, 80, 24)), &QPushButton::clicked, this,
-          [this] { OnProperties(); });
-  connect(addButton(1004, "T&o ->", QRect(320, 100, 80, 24)), &QPushButton::clicked, this, [this] { OnTo(); });
-  addButton(plat::ui::IDOK, "OK", QRect(380, 295, 80, 24));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(470, 295, 80, 24));
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 1003, "P&roperties...", {173, 74, 43, 14}}),
+          &QPushButton::clicked, this, [this] { OnProperties(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 1004, "T&o ->", {173, 57, 43, 14}}), &QPushButton::clicked,
+          this, [this] { OnTo(); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {205, 169, 44, 13}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {254, 169, 43, 13}});
   connect(lists_, &QComboBox::currentIndexChanged, this, [this](int i) { OnListChosen(i); });
   connect(typed_, &QLineEdit::textChanged, this, [this](const QString& t) { OnTypeAhead(t); });
   connect(names_, &QTreeWidget::itemDoubleClicked, this, [this] { OnTo(); });
@@ -213,7 +221,7 @@ bool CAutoDialBookDlg::eventFilter(QObject* watched, QEvent* event) {
     OnDeleteChosen();
     return true;
   }
-  return ModalDialog::eventFilter(watched, event);
+  return Dialog::eventFilter(watched, event);
 }
 
 }  // namespace telvora

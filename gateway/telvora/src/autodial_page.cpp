@@ -32,16 +32,19 @@ void listBox(QWidget* parent, const std::string& text) { box::messageBox(parent,
 // --- CAddAutoDialListDlg -------------------------------------------------------
 
 CAddAutoDialListDlg::CAddAutoDialListDlg(CADGWTab& page, std::string name, std::string listPath, QWidget* parent)
-    : ModalDialog(parent), m_strName(std::move(name)), m_strPath(std::move(listPath)), page_(page) {
+    : Dialog(parent), m_strName(std::move(name)), m_strPath(std::move(listPath)), page_(page) {
   setWindowTitle("Add Auto-Dial Entry");
-  setFixedSize(470, 120);
-  addLabel(0, "Gateway Name", QRect(10, 14, 100, 18));
-  addEdit(1125, QRect(115, 10, 250, 22), 32);
-  addLabel(0, "Auto-Dial List File", QRect(10, 44, 100, 18));
-  addEdit(1137, QRect(115, 40, 250, 22), 256);
-  connect(addButton(1138, "&Browse...", QRect(375, 39, 85, 24)), &QPushButton::clicked, this, [this] { OnBrowse(); });
-  addButton(plat::ui::IDOK, "OK", QRect(285, 84, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(375, 84, 85, 26));
+  setDialogSize(254, 69);
+  addItem({plat::ui::Ctl::LText, 0, "Gateway Name", {5, 8, 54, 10}});
+  addItem({plat::ui::Ctl::EditText, 1125, "", {62, 6, 135, 12}});
+  LimitText(1125, 32);
+  addItem({plat::ui::Ctl::LText, 0, "Auto-Dial List File", {5, 25, 54, 10}});
+  addItem({plat::ui::Ctl::EditText, 1137, "", {62, 23, 135, 12}});
+  LimitText(1137, 256);
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, 1138, "&Browse...", {203, 22, 46, 14}}),
+          &QPushButton::clicked, this, [this] { OnBrowse(); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {154, 48, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {203, 48, 46, 15}});
 }
 
 bool CAddAutoDialListDlg::OnInitDialog() {
@@ -97,21 +100,16 @@ bool& CADGWTab::Ascending(int column) {
 }
 
 CADGWTab::CADGWTab(AutoDialListIndex& index, QWidget* parent) : PropertyPage("Auto-Dial List", parent), index_(index) {
-  setFixedSize(520, 380);
-  list_ = new CCJListCtrl(this);
-  list_->setGeometry(10, 10, 500, 300);
-  addControl(1134, list_);
+  using plat::ui::Ctl;
+  setDialogSize(281, 217);
+  list_ = addItem<CCJListCtrl>({Ctl::Custom, 1134, "", {5, 6, 271, 171}, 0, plat::ui::makeControl<CCJListCtrl>});
   list_->SubclassHeader(true);
-  const char* texts[3] = {"&Add...", "&Edit...", "&Delete"};
-  const int ids[3] = {1135, 1137, 1136};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(texts[i], this);
-    b->setGeometry(10 + 110 * i, 320, 100, 26);
-    addControl(ids[i], b);
-  }
-  connect(controlAs<QPushButton>(1135), &QPushButton::clicked, this, [this] { OnAdd(); });
-  connect(controlAs<QPushButton>(1137), &QPushButton::clicked, this, [this] { OnEdit(); });
-  connect(controlAs<QPushButton>(1136), &QPushButton::clicked, this, [this] { OnDelete(); });
+  addItem({Ctl::PushButton, 1135, "&Add...", {5, 183, 54, 15}});
+  addItem({Ctl::PushButton, 1137, "&Edit...", {65, 183, 54, 15}});
+  addItem({Ctl::PushButton, 1136, "&Delete", {124, 183, 54, 15}});
+  onClicked(1135, [this] { OnAdd(); });
+  onClicked(1137, [this] { OnEdit(); });
+  onClicked(1136, [this] { OnDelete(); });
   list_->onDoubleClick = [this](int) { OnEdit(); };
   list_->onColumnClick = [this](int column) { OnColumnClick(column); };
   list_->onRightClick = [this](int row, const QPoint& global) { onRightClick(row, global); };

@@ -22,16 +22,13 @@ namespace {
 
 constexpr const char* kAppCaption = "Telvora";
 
-CEditNum* numericEdit(plat::ui::ModalDialog* d, int id, int length, const QRect& r) {
-  auto* e = new CEditNum(length);
-  e->setParent(d);
-  plat::ui::setControlId(e, id);
-  e->setGeometry(r);
-  e->setMaxLength(length);
+CEditNum* numericEdit(plat::ui::Dialog* d, int id, int length, const plat::ui::DlgRect& r) {
+  auto* e = d->addItem<CEditNum>({plat::ui::Ctl::Custom, id, "", r, 0, plat::ui::makeControl<CEditNum>});
+  d->LimitText(id, length);
   return e;
 }
 
-std::string editText(const plat::ui::ModalDialog* d, int id) { return d->GetDlgItemText(id); }
+std::string editText(const plat::ui::Dialog* d, int id) { return d->GetDlgItemText(id); }
 
 // The form of the two code dialogs: two labelled numeric edits, OK, Cancel.
 struct CodeRow {
@@ -39,19 +36,17 @@ struct CodeRow {
   const char* label;
   int editId;
 };
-void layOutCodeDialog(plat::ui::ModalDialog* d, const char* title, CodeRow first, CodeRow second, int length,
-                      const std::function<QLabel*(int, const char*, const QRect&)>& addLabel,
-                      const std::function<void(int, const char*, const QRect&)>& addButton) {
+void layOutCodeDialog(plat::ui::Dialog* d, const char* title, CodeRow first, CodeRow second, int length) {
   d->setWindowTitle(title);
-  d->setFixedSize(280, 120);
-  int y = 10;
+  d->setDialogSize(151, 69);
+  int y = 6;
   for (const CodeRow& row : {first, second}) {
-    addLabel(row.labelId, row.label, QRect(10, y + 4, 100, 18));
-    numericEdit(d, row.editId, length, QRect(115, y, 150, 22));
-    y += 30;
+    d->addItem({plat::ui::Ctl::LText, row.labelId, row.label, {5, y + 2, 54, 10}});
+    numericEdit(d, row.editId, length, {62, y, 81, 12});
+    y += 17;
   }
-  addButton(plat::ui::IDOK, "OK", QRect(95, 82, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(185, 82, 80, 26));
+  d->addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {51, 47, 44, 15}});
+  d->addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {100, 47, 43, 15}});
 }
 
 }  // namespace
@@ -59,11 +54,8 @@ void layOutCodeDialog(plat::ui::ModalDialog* d, const char* title, CodeRow first
 // --- CAccessCodesDlg -------------------------------------------------------
 
 CAccessCodesDlg::CAccessCodesDlg(std::string dialOut, QWidget* parent)
-    : ModalDialog(parent), m_strDialOut(std::move(dialOut)) {
-  layOutCodeDialog(
-      this, "Access Codes", {1039, "International", 1040}, {1041, "Long Distance", 1042}, 20,
-      [this](int id, const char* t, const QRect& r) { return addLabel(id, t, r); },
-      [this](int id, const char* t, const QRect& r) { addButton(id, t, r); });
+    : Dialog(parent), m_strDialOut(std::move(dialOut)) {
+  layOutCodeDialog(this, "Access Codes", {1039, "International", 1040}, {1041, "Long Distance", 1042}, 20);
 }
 
 bool CAccessCodesDlg::OnInitDialog() {
@@ -93,22 +85,18 @@ void CAccessCodesDlg::OnOK() {
 
 // --- CPinCodeDlg -----------------------------------------------------------
 
-CPinCodeDlg::CPinCodeDlg(QWidget* parent) : ModalDialog(parent) {
+CPinCodeDlg::CPinCodeDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("PIN Access Code");
-  setFixedSize(280, 130);
-  addLabel(1043, "PIN", QRect(10, 14, 60, 18));
-  auto* pin = numericEdit(this, 1044, 20, QRect(75, 10, 190, 22));
-  pin->setEchoMode(QLineEdit::Password);
-  auto* group = new QButtonGroup(this);
-  group->setExclusive(true);
-  const char* names[] = {"Prefix", "Suffix", "Default"};
-  for (int i = 0; i < 3; ++i) group->addButton(addRadio(1114 + i, names[i], QRect(10 + 85 * i, 45, 80, 20)), i);
-  addButton(plat::ui::IDOK, "OK", QRect(95, 92, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(185, 92, 80, 26));
+  setDialogSize(151, 74);
+  addItem({plat::ui::Ctl::LText, 1043, "PIN", {5, 8, 33, 10}});
+  numericEdit(this, 1044, 20, {41, 6, 102, 12})->setEchoMode(QLineEdit::Password);
   // The OK and Cancel buttons stand between the first two places and
   // "Default" in the tab order; the group is one all the same.
-  setTabOrder(GetDlgItem(1115), GetDlgItem(plat::ui::IDOK));
-  setTabOrder(GetDlgItem(plat::ui::IDCANCEL), GetDlgItem(1116));
+  addItem({plat::ui::Ctl::AutoRadioButton, 1114, "Prefix", {5, 25, 43, 12}});
+  addItem({plat::ui::Ctl::AutoRadioButton, 1115, "Suffix", {51, 25, 43, 12}});
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {51, 53, 44, 14}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {100, 53, 43, 14}});
+  addItem({plat::ui::Ctl::AutoRadioButton, 1116, "Default", {97, 25, 43, 12}});
 }
 
 bool CPinCodeDlg::OnInitDialog() {
@@ -137,11 +125,8 @@ void CPinCodeDlg::OnOK() {
 
 // --- CUserInfoDlg ----------------------------------------------------------
 
-CUserInfoDlg::CUserInfoDlg(QWidget* parent) : ModalDialog(parent) {
-  layOutCodeDialog(
-      this, "User Information", {0, "Country Code", 1027}, {0, "Area Code", 1071}, 19,
-      [this](int id, const char* t, const QRect& r) { return addLabel(id, t, r); },
-      [this](int id, const char* t, const QRect& r) { addButton(id, t, r); });
+CUserInfoDlg::CUserInfoDlg(QWidget* parent) : Dialog(parent) {
+  layOutCodeDialog(this, "User Information", {0, "Country Code", 1027}, {0, "Area Code", 1071}, 19);
 }
 
 bool CUserInfoDlg::OnInitDialog() {
@@ -207,31 +192,35 @@ constexpr int kListViews[3] = {1158, 1159, 1160};
 }  // namespace
 
 CEnterAddressDlg::CEnterAddressDlg(CVornMapi& service, const std::array<RecipientList, 3>& lists, QWidget* parent)
-    : ModalDialog(parent), m_lists(lists), service_(service) {
+    : Dialog(parent), m_lists(lists), service_(service) {
   setWindowTitle("Enter Fax/EMail Address");
-  setFixedSize(600, 380);
-  addLabel(0, "Alias", QRect(10, 14, 80, 18));
-  addEdit(kAlias, QRect(95, 10, 200, 22), 255);
-  addRadio(kG3Radio, "G3 Fax Machine", QRect(10, 44, 250, 20));
-  addLabel(kCountryLabel, "Country Code", QRect(25, 72, 90, 18));
-  numericEdit(this, kCountry, 18, QRect(120, 68, 175, 22));
-  addLabel(kAreaLabel, "Area Code", QRect(25, 100, 90, 18));
-  numericEdit(this, kArea, 18, QRect(120, 96, 175, 22));
-  addLabel(kLocalLabel, "Local Phone #", QRect(25, 128, 90, 18));
-  numericEdit(this, kLocal, 22, QRect(120, 124, 175, 22));
-  addRadio(kIFaxRadio, "Norvalent Internet Fax Machine", QRect(10, 158, 280, 20));
-  addLabel(kNameLabel, "Name", QRect(25, 186, 90, 18));
-  addEdit(kName, QRect(120, 182, 175, 22), 19);
-  addLabel(kAtLabel, "@", QRect(25, 214, 15, 18));
-  addLabel(kDomainLabel, "Domain Name", QRect(40, 214, 75, 18));
-  addEdit(kDomain, QRect(120, 210, 175, 22), 49);
+  setDialogSize(324, 217);
+  addItem({plat::ui::Ctl::LText, 0, "Alias", {5, 8, 44, 10}});
+  addItem({plat::ui::Ctl::EditText, kAlias, "", {51, 6, 108, 12}});
+  LimitText(kAlias, 255);
+  addItem({plat::ui::Ctl::AutoRadioButton, kG3Radio, "G3 Fax Machine", {5, 25, 136, 12}});
+  addItem({plat::ui::Ctl::LText, kCountryLabel, "Country Code", {14, 41, 48, 10}});
+  numericEdit(this, kCountry, 18, {65, 39, 94, 12});
+  addItem({plat::ui::Ctl::LText, kAreaLabel, "Area Code", {14, 57, 48, 10}});
+  numericEdit(this, kArea, 18, {65, 55, 94, 12});
+  addItem({plat::ui::Ctl::LText, kLocalLabel, "Local Phone #", {14, 73, 48, 10}});
+  numericEdit(this, kLocal, 22, {65, 71, 94, 12});
+  addItem({plat::ui::Ctl::AutoRadioButton, kIFaxRadio, "Norvalent Internet Fax Machine", {5, 90, 152, 12}});
+  addItem({plat::ui::Ctl::LText, kNameLabel, "Name", {14, 106, 48, 11}});
+  addItem({plat::ui::Ctl::EditText, kName, "", {65, 104, 94, 13}});
+  LimitText(kName, 19);
+  addItem({plat::ui::Ctl::LText, kAtLabel, "@", {14, 122, 8, 11}});
+  addItem({plat::ui::Ctl::LText, kDomainLabel, "Domain Name", {22, 122, 40, 11}});
+  addItem({plat::ui::Ctl::EditText, kDomain, "", {65, 120, 94, 13}});
+  LimitText(kDomain, 49);
   const char* arrows[3] = {"To: -->", "Cc: -->", "Bcc: -->"};
   const int arrowIds[3] = {kToButton, kCcButton, kBccButton};
   const char* columns[3] = {"TO Address", "CC Address", "BCC Address"};
   for (int i = 0; i < 3; ++i) {
-    connect(addButton(arrowIds[i], arrows[i], QRect(310, 10 + 100 * i, 80, 24)), &QPushButton::clicked, this,
-            [this, i] { AddToList(i); });
-    auto* list = place(new CCJListCtrl, kListViews[i], QRect(400, 10 + 100 * i, 190, 90));
+    addItem({plat::ui::Ctl::PushButton, arrowIds[i], arrows[i], {168, 6 + 57 * i, 43, 14}});
+    onClicked(arrowIds[i], [this, i] { AddToList(i); });
+    auto* list = addItem<CCJListCtrl>(
+        {plat::ui::Ctl::Custom, kListViews[i], "", {216, 6 + 57 * i, 103, 51}, 0, plat::ui::makeControl<CCJListCtrl>});
     list->ModifyStyle(0, LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS);
     list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
     list->AddColumn(columns[i], 180);
@@ -241,14 +230,15 @@ CEnterAddressDlg::CEnterAddressDlg(CVornMapi& service, const std::array<Recipien
       return true;
     };
   }
-  connect(addButton(kAddToBook, "Add To Telvora Address Book...", QRect(10, 250, 285, 24)), &QPushButton::clicked,
-          this, [this] { AddToAddressBook(); });
-  connect(addButton(kClearButton, "Clear", QRect(10, 282, 135, 24)), &QPushButton::clicked, this,
-          [this] { ClearFields(); });
-  connect(addButton(kOpenBook, "Telvora Address Book...", QRect(155, 282, 140, 24)), &QPushButton::clicked, this,
-          [this] { OpenAddressBook(); });
-  addButton(plat::ui::IDOK, "OK", QRect(420, 340, 80, 26));
-  addButton(plat::ui::IDCANCEL, "Cancel", QRect(510, 340, 80, 26));
+  connect(addItem<QPushButton>(
+              {plat::ui::Ctl::PushButton, kAddToBook, "Add To Telvora Address Book...", {5, 143, 154, 14}}),
+          &QPushButton::clicked, this, [this] { AddToAddressBook(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kClearButton, "Clear", {5, 161, 73, 14}}),
+          &QPushButton::clicked, this, [this] { ClearFields(); });
+  connect(addItem<QPushButton>({plat::ui::Ctl::PushButton, kOpenBook, "Telvora Address Book...", {84, 161, 75, 14}}),
+          &QPushButton::clicked, this, [this] { OpenAddressBook(); });
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {227, 194, 43, 15}});
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "Cancel", {276, 194, 43, 15}});
   connect(GetDlgItem<QRadioButton>(kG3Radio), &QRadioButton::clicked, this, [this] {
     m_bG3 = true;
     EnableAddressFields(true);

@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -87,50 +87,33 @@ std::vector<std::string> SplitAttachmentList(const std::string& text) {
 }
 
 SendFax::SendFax(ClientState& state, QWidget* parent) : PropertyPage("Send Fax", parent), state_(state) {
-  setFixedSize(520, 380);
+  using plat::ui::Ctl;
+  setDialogSize(281, 217);
   const char* buttons[3] = {"To...", "Cc...", "Bcc..."};
   const int buttonIds[3] = {1004, 1006, 1008};
   const int fieldIds[3] = {1003, 1005, 1007};
   for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(buttons[i], this);
-    b->setGeometry(10, 10 + 34 * i, 70, 26);
-    addControl(buttonIds[i], b);
-    connect(b, &QPushButton::clicked, this, [this] { OnEnterAddress(); });
-    auto* f = new CAddressEdit(i + 1, state_.recipients[static_cast<size_t>(i)], state_.service, this);
-    f->setGeometry(90, 10 + 34 * i, 320, 28);
-    addControl(fieldIds[i], f);
-    fields_[static_cast<size_t>(i)] = f;
+    addItem({Ctl::PushButton, buttonIds[i], buttons[i], {5, 6 + 19 * i, 38, 15}});
+    onClicked(buttonIds[i], [this] { OnEnterAddress(); });
+    fields_[static_cast<size_t>(i)] =
+        addItem({Ctl::Custom, fieldIds[i], "", {49, 6 + 19 * i, 173, 16}},
+                new CAddressEdit(i + 1, state_.recipients[static_cast<size_t>(i)], state_.service));
   }
-  auto* book = new QPushButton("Address Book", this);
-  book->setGeometry(420, 10, 90, 26);
-  addControl(1066, book);
+  auto* book = addItem<QPushButton>({Ctl::PushButton, 1066, "Address Book", {227, 6, 49, 15}});
   auto* bookMenu = new QMenu(book);
   connect(bookMenu->addAction("&Telvora Address Book"), &QAction::triggered, this, [this] { OnTelvoraAddressBook(); });
   connect(bookMenu->addAction("&Auto-Dial Lists"), &QAction::triggered, this, [this] { OnAutoDialLists(); });
   book->setMenu(bookMenu);
   CAddressEdit::SetAutoDialPropertiesHook([](const AutoDialRecipient& r) { ShowAutoDialProperties(r); });
-  auto* subjectLabel = new QLabel("Subject:", this);
-  subjectLabel->setGeometry(10, 118, 70, 20);
-  auto* subject = new QLineEdit(this);
-  subject->setGeometry(90, 114, 320, 24);
-  addControl(1009, subject);
-  auto* comment = new QTextEdit(this);
-  comment->setAcceptRichText(false);
-  comment->setGeometry(10, 148, 500, 150);
-  addControl(1010, comment);
-  auto* attachLabel = new QLabel("Attachments:", this);
-  attachLabel->setGeometry(10, 312, 80, 20);
-  attachments_ = new CAttachmentCombo(this);
-  attachments_->setGeometry(90, 308, 250, 26);
-  addControl(1065, attachments_);
-  auto* add = new QPushButton("Add...", this);
-  add->setGeometry(345, 308, 70, 26);
-  addControl(3, add);
-  connect(add, &QPushButton::clicked, this, [this] { OnChooseAttachments(); });
-  auto* edit = new QPushButton("Edit List...", this);
-  edit->setGeometry(420, 308, 90, 26);
-  addControl(1068, edit);
-  connect(edit, &QPushButton::clicked, this, [this] { OnEditAttachmentList(); });
+  addItem({Ctl::LText, plat::ui::IDC_STATIC, "Subject:", {5, 67, 38, 12}});
+  addItem({Ctl::EditText, 1009, "", {49, 65, 173, 14}});
+  addItem({Ctl::EditText, 1010, "", {5, 85, 271, 85}, plat::ui::es::Multiline});
+  addItem({Ctl::LText, plat::ui::IDC_STATIC, "Attachments:", {5, 178, 44, 12}});
+  attachments_ = addItem({Ctl::Custom, 1065, "", {49, 176, 135, 15}}, new CAttachmentCombo);
+  addItem({Ctl::PushButton, 3, "Add...", {186, 176, 38, 15}});
+  onClicked(3, [this] { OnChooseAttachments(); });
+  addItem({Ctl::PushButton, 1068, "Edit List...", {227, 176, 49, 15}});
+  onClicked(1068, [this] { OnEditAttachmentList(); });
   // The page's window exists from the page's creation, so that hand-overs
   // reach it as soon as its handle is known.
   hwnd_ = plat::ui::attachWindowHandle(this, "#32770",
@@ -318,8 +301,8 @@ bool SendFax::OnSend() {
     if (!anyText) plat::ui::messageBox(this, kNoAddress, title, plat::ui::mb::Ok);
     return false;
   }
-  job.subject = controlAs<QLineEdit>(1009)->text().toStdString();
-  job.comment = controlAs<QTextEdit>(1010)->toPlainText().toStdString();
+  job.subject = GetDlgItem<QLineEdit>(1009)->text().toStdString();
+  job.comment = GetDlgItem<QPlainTextEdit>(1010)->toPlainText().toStdString();
   job.attachments = Attachments();
 
   QTimer timer;
@@ -337,7 +320,7 @@ bool SendFax::OnSend() {
   auto* dialog = new CSendProgressDlg(shared_, sheetWindow);
   progress_ = dialog;
   dialog->setEnabled(true);
-  dialog->show();
+  dialog->Create();
   dialog->repaint();
 
   const plat::message::HWND owner = hwnd_;

@@ -1,9 +1,7 @@
 // The progress dialog of a send.
 #include <telvora/SendProgress.h>
 
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QThread>
 
 namespace telvora {
@@ -25,23 +23,27 @@ QImage AnimationStrip() {
   return strip;
 }
 
+namespace {
+
+const plat::ui::DialogTemplate& progressTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"Processing Attachments", 173, 74},
+                                {
+                                    {Ctl::LText, 1117, "Processing Attachment %d of %d", {43, 23, 124, 11}},
+                                    {Ctl::LText, 1118, kStopAfterCurrent, {5, 43, 162, 17}, ws::Hidden},
+                                    {Ctl::PushButton, IDCANCEL, "Cancel", {65, 57, 43, 14}},
+                                }};
+  return t;
+}
+
+}  // namespace
+
 CSendProgressDlg::CSendProgressDlg(SendShared& shared, QWidget* owner)
-    : QDialog(owner), shared_(shared), pattern_("Processing Attachment %1 of %2"), strip_(AnimationStrip()) {
+    : Dialog(progressTemplate(), owner),
+      shared_(shared),
+      pattern_("Processing Attachment %1 of %2"),
+      strip_(AnimationStrip()) {
   setObjectName("143");
-  setWindowTitle("Processing Attachments");
-  setFixedSize(320, 130);
-  status_ = new QLabel(this);
-  status_->setObjectName("1117");
-  status_->setGeometry(80, 40, 230, 20);
-  stopping_ = new QLabel(kStopAfterCurrent, this);
-  stopping_->setObjectName("1118");
-  stopping_->setWordWrap(true);
-  stopping_->setGeometry(10, 76, 300, 30);
-  stopping_->hide();
-  cancel_ = new QPushButton("Cancel", this);
-  cancel_->setObjectName("2");
-  cancel_->setGeometry(120, 100, 80, 24);
-  connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
   if (owner) move(owner->geometry().center() - rect().center());
   UpdateStatus();
 }
@@ -51,7 +53,7 @@ QString CSendProgressDlg::StatusText() const {
   return pattern_.arg(shared_.current.load()).arg(shared_.count.load());
 }
 
-void CSendProgressDlg::UpdateStatus() { status_->setText(StatusText()); }
+void CSendProgressDlg::UpdateStatus() { SetDlgItemText(1117, StatusText().toStdString()); }
 
 void CSendProgressDlg::ShowFrame(int frame) {
   frame_ = frame;
@@ -62,12 +64,12 @@ void CSendProgressDlg::ShowFrame(int frame) {
 
 void CSendProgressDlg::OnCancel() {
   shared_.stop = true;
-  stopping_->show();
-  cancel_->setEnabled(false);
+  ShowDlgItem(1118, true);
+  EnableDlgItem(plat::ui::IDCANCEL, false);
 }
 
 void CSendProgressDlg::paintEvent(QPaintEvent* e) {
-  QDialog::paintEvent(e);
+  Dialog::paintEvent(e);
   QPainter p(this);
   const int h = strip_.height() / 6;
   p.drawImage(QPoint(15, 40), strip_, QRect(0, frame_ * h, strip_.width(), h));

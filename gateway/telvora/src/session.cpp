@@ -4,7 +4,6 @@
 #include <telvora/Settings.h>
 
 #include <plat/ui/dialog_window.h>
-#include <plat/ui/message_box.h>
 
 namespace telvora {
 
@@ -16,13 +15,21 @@ namespace {
 constexpr uint32_t kHandOverTimeoutMs = 30000;
 }  // namespace
 
-std::string CommandLineOf(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
+plat::ui::ProgramInfo TelvoraProgram() {
+  plat::ui::ProgramInfo info;
+  info.name = "Telvora";
+  plat::ui::InstanceRule& rule = info.instance;
+  rule.later = plat::ui::InstanceRule::Later::Ask;
+  rule.atStart = false;
+  rule.name = kSessionMutex;
+  rule.message = kAddToRunningSession;
+  rule.caption = kSessionTitle;
+  rule.nameFailure = "Failed to create system mutex";
+  rule.windowClass = plat::ui::kDialogClass;
+  rule.windowTitle = kSessionTitle;
+  rule.handOverTag = kHandOverTag;
+  rule.handOverTimeoutMs = kHandOverTimeoutMs;
+  return info;
 }
 
 bool SessionWindowAlive(msg::HWND hwnd) {
@@ -32,30 +39,20 @@ bool SessionWindowAlive(msg::HWND hwnd) {
   return !text.empty();
 }
 
-SessionCheck CheckSession(const plat::registry::Key& key, const std::string& commandLine, plat::ipc::Mutex& mutex) {
-  const msg::HWND found = box::findDialogWindow(kSessionTitle);
-  if (found) {
-    const int answer = box::messageBox(nullptr, kAddToRunningSession, kSessionTitle, box::mb::YesNo);
+SessionCheck CheckSession(plat::ui::Application& app, const plat::registry::Key& key) {
+  // Yes hands over to the master session, or to the sheet found.
+  app.setHandOverTarget([&key](msg::HWND found) {
     uint32_t master = 0;
-    const bool haveMaster = ReadNumber(key, value::kMasterSession, master);
-    if (answer == box::id::Yes) {
-      const msg::HWND target = haveMaster ? master : found;
-      msg::CopyData data;
-      data.dwData = kHandOverTag;
-      data.cbData = static_cast<uint32_t>(commandLine.size() + 1);
-      data.lpData = commandLine.c_str();
-      // A hand-over to a window that is gone is lost without a message.
-      msg::sendMessageTimeout(target, msg::WM_COPYDATA, 0, reinterpret_cast<int64_t>(&data), kHandOverTimeoutMs);
-      return SessionCheck::Stop;
-    }
-    WriteNumber(key, value::kPreviousSession, haveMaster && SessionWindowAlive(master) ? master : found);
-    return SessionCheck::GoOn;
+    return ReadNumber(key, value::kMasterSession, master) ? master : found;
+  });
+  if (app.takeInstance() != plat::ui::Application::Start::First) return SessionCheck::Stop;
+  // No: the master this session displaces is recorded.
+  msg::HWND previous = 0;
+  if (const msg::HWND found = app.otherInstance()) {
+    uint32_t master = 0;
+    previous = ReadNumber(key, value::kMasterSession, master) && SessionWindowAlive(master) ? master : found;
   }
-  if (plat::ipc::Mutex::create(kSessionMutex, false, mutex) != plat::ipc::Result::Ok) {
-    box::messageBox(nullptr, "Failed to create system mutex", kSessionTitle, box::mb::Ok);
-    return SessionCheck::Stop;
-  }
-  WriteNumber(key, value::kPreviousSession, 0);
+  WriteNumber(key, value::kPreviousSession, previous);
   return SessionCheck::GoOn;
 }
 

@@ -52,143 +52,135 @@ constexpr int kDefaultControls[] = {1016, 1017, 1019, 1021, 1023, 1025, 1026, 10
 
 // --- Options -----------------------------------------------------------------
 
-Options::Options(ClientState& state, QWidget* parent) : PropertyPage("User", parent), state_(state) {
-  setFixedSize(520, 380);
-  auto* locality = new QGroupBox("Locality", this);
-  locality->setGeometry(10, 10, 500, 90);
-  auto* hint = new QLabel("Use the Information button to specify your Country Code and Area Code.", locality);
-  hint->setGeometry(10, 24, 480, 20);
-  auto* info = new QPushButton("&Information...", locality);
-  info->setGeometry(10, 52, 110, 26);
-  addControl(1099, info);
-  connect(info, &QPushButton::clicked, this, [this] {
+namespace {
+
+const plat::ui::DialogTemplate& OptionsTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"User", 281, 217},
+                                {
+                                    {Ctl::GroupBox, IDC_STATIC, "Locality", {5, 6, 271, 51}},
+                                    {Ctl::LText,
+                                     IDC_STATIC,
+                                     "Use the Information button to specify your Country Code and Area Code.",
+                                     {11, 19, 259, 12}},
+                                    {Ctl::PushButton, 1099, "&Information...", {11, 35, 59, 15}},
+                                    {Ctl::GroupBox, IDC_STATIC, "Send Options", {5, 63, 271, 46}},
+                                    {Ctl::AutoCheckBox, 1124, "&Load Default E-mail Client", {11, 77, 162, 11}},
+                                    {Ctl::AutoCheckBox, 1159, "&Show Full E-mail Address", {11, 91, 162, 12}},
+                                }};
+  return t;
+}
+
+}  // namespace
+
+Options::Options(ClientState& state, QWidget* parent) : PropertyPage(OptionsTemplate(), parent), state_(state) {
+  onClicked(1099, [this] {
     CUserInfoDlg dlg(this);
     dlg.DoModal();
   });
-  auto* options = new QGroupBox("Send Options", this);
-  options->setGeometry(10, 110, 500, 80);
-  auto* client = new QCheckBox("&Load Default E-mail Client", options);
-  client->setGeometry(10, 24, 300, 20);
-  addControl(1124, client);
-  auto* full = new QCheckBox("&Show Full E-mail Address", options);
-  full->setGeometry(10, 50, 300, 20);
-  addControl(1159, full);
-  for (QCheckBox* c : {client, full}) connect(c, &QCheckBox::clicked, this, [this] { StoreOptions(); });
+  for (int id : {1124, 1159}) onClicked(id, [this] { StoreOptions(); });
 }
 
 void Options::onInitDialog() {
   int show = 0, resolved = 0;
   if (ReadSendOptions(show, resolved)) {
-    controlAs<QCheckBox>(1124)->setChecked(show != 0);
-    controlAs<QCheckBox>(1159)->setChecked(resolved != 0);
+    GetDlgItem<QCheckBox>(1124)->setChecked(show != 0);
+    GetDlgItem<QCheckBox>(1159)->setChecked(resolved != 0);
   }
 }
 
 void Options::StoreOptions() {
-  WriteNumber(state_.key, value::kShowEmailClient, controlAs<QCheckBox>(1124)->isChecked() ? 1 : 0);
-  WriteNumber(state_.key, value::kSendResolved, controlAs<QCheckBox>(1159)->isChecked() ? 1 : 0);
+  WriteNumber(state_.key, value::kShowEmailClient, GetDlgItem<QCheckBox>(1124)->isChecked() ? 1 : 0);
+  WriteNumber(state_.key, value::kSendResolved, GetDlgItem<QCheckBox>(1159)->isChecked() ? 1 : 0);
 }
 
 // --- FaxGateway --------------------------------------------------------------
 
-FaxGateway::FaxGateway(ClientState& state, QWidget* parent) : PropertyPage("Fax Gateway", parent), state_(state) {
-  setFixedSize(520, 380);
-  auto label = [this](int id, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(text, this);
-    l->setGeometry(x, y + 3, w, 18);
-    if (id) addControl(id, l);
-  };
-  auto edit = [this](int id, int x, int y, int w, int limit) {
-    auto* e = new QLineEdit(this);
-    e->setGeometry(x, y, w, 22);
-    e->setMaxLength(limit);
-    addControl(id, e);
-    return e;
-  };
-  auto numeric = [this](int id, int x, int y, int w, int limit) {
-    auto* e = new CEditNum(limit, this);
-    e->setGeometry(x, y, w, 22);
-    e->setMaxLength(limit);
-    addControl(id, e);
-  };
-  auto button = [this](int id, const char* text, int x, int y, int w, auto handler) {
-    auto* b = new QPushButton(text, this);
-    b->setGeometry(x, y, w, 24);
-    addControl(id, b);
-    connect(b, &QPushButton::clicked, this, handler);
-    return b;
-  };
-  label(1105, "Server", 10, 10, 60);
-  edit(1047, 75, 10, 300, 255);
-  button(1048, "Browse...", 385, 9, 80, [this] { OnBrowseServer(); });
-  auto* db = new QRadioButton("Gateway Database", this);
-  db->setGeometry(10, 42, 160, 20);
-  addControl(1046, db);
-  auto* offline = new QCheckBox(" Offline ", this);
-  offline->setGeometry(180, 42, 100, 20);
-  addControl(1120, offline);
-  edit(1103, 30, 68, 345, 255);
-  button(1104, "Browse...", 385, 67, 80, [this] { OnBrowseDatabase(); });
-  auto* def = new QRadioButton("Default Gateway Information", this);
-  def->setGeometry(10, 102, 250, 20);
-  addControl(1049, def);
-  label(1016, "Name", 30, 130, 110);
-  edit(1017, 145, 130, 150, 20);
-  label(1019, "Relay Password", 30, 158, 110);
-  edit(1021, 145, 158, 150, 19)->setEchoMode(QLineEdit::Password);
-  label(1023, "SMTP Host Domain", 30, 186, 110);
-  edit(1025, 145, 186, 320, 50);
-  label(1026, "Country", 30, 214, 110);
-  numeric(1027, 145, 214, 60, 19);
-  label(1028, "Area Code", 215, 214, 70);
-  numeric(1030, 290, 214, 60, 19);
-  label(1032, "Number", 30, 242, 110);
-  numeric(1033, 145, 242, 205, 23);
-  auto* dialOut = new QGroupBox("Dial Out", this);
-  dialOut->setGeometry(20, 272, 340, 56);
-  addControl(1038, dialOut);
-  label(1034, "Local", 30, 296, 40);
-  numeric(1035, 75, 296, 90, 20);
-  label(1036, "Long Distance", 175, 296, 90);
-  numeric(1037, 265, 296, 90, 20);
-  button(1055, "Access Codes", 375, 240, 120, [this] { OnAccessCodes(); });
-  button(1053, "PIN Codes", 375, 270, 120, [this] { OnPinCodes(); });
-  button(1057, "Save...", 375, 300, 120, [] {})->hide();
-  button(1058, "Clear", 375, 330, 120, [this] { OnClear(); });
-  connect(db, &QRadioButton::clicked, this, [this] { OnDatabaseRadio(); });
-  connect(def, &QRadioButton::clicked, this, [this] { OnDefaultRadio(); });
-  connect(offline, &QCheckBox::clicked, this, [this] { OnOfflineClicked(); });
+namespace {
+
+const plat::ui::DialogTemplate& FaxGatewayTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"Fax Gateway", 281, 217},
+                                {
+                                    {Ctl::LText, 1105, "Server", {5, 7, 33, 11}},
+                                    {Ctl::EditText, 1047, "", {41, 6, 162, 12}},
+                                    {Ctl::PushButton, 1048, "Browse...", {208, 5, 43, 14}},
+                                    {Ctl::AutoRadioButton, 1046, "Gateway Database", {5, 24, 87, 11}},
+                                    {Ctl::AutoCheckBox, 1120, " Offline ", {97, 24, 54, 11}},
+                                    {Ctl::EditText, 1103, "", {16, 39, 187, 12}},
+                                    {Ctl::PushButton, 1104, "Browse...", {208, 38, 43, 14}},
+                                    {Ctl::AutoRadioButton, 1049, "Default Gateway Information", {5, 58, 136, 12}},
+                                    {Ctl::LText, 1016, "Name", {16, 76, 60, 10}},
+                                    {Ctl::EditText, 1017, "", {78, 74, 81, 13}},
+                                    {Ctl::LText, 1019, "Relay Password", {16, 92, 60, 10}},
+                                    {Ctl::EditText, 1021, "", {78, 90, 81, 13}, es::Password},
+                                    {Ctl::LText, 1023, "SMTP Host Domain", {16, 108, 60, 10}},
+                                    {Ctl::EditText, 1025, "", {78, 106, 173, 13}},
+                                    {Ctl::LText, 1026, "Country", {16, 124, 60, 10}},
+                                    {Ctl::Custom, 1027, "", {78, 122, 33, 13}, 0, makeControl<CEditNum>},
+                                    {Ctl::LText, 1028, "Area Code", {116, 124, 38, 10}},
+                                    {Ctl::Custom, 1030, "", {157, 122, 32, 13}, 0, makeControl<CEditNum>},
+                                    {Ctl::LText, 1032, "Number", {16, 140, 60, 10}},
+                                    {Ctl::Custom, 1033, "", {78, 138, 111, 13}, 0, makeControl<CEditNum>},
+                                    {Ctl::GroupBox, 1038, "Dial Out", {11, 155, 184, 32}},
+                                    {Ctl::LText, 1034, "Local", {16, 171, 22, 10}},
+                                    {Ctl::Custom, 1035, "", {41, 169, 48, 13}, 0, makeControl<CEditNum>},
+                                    {Ctl::LText, 1036, "Long Distance", {95, 171, 48, 10}},
+                                    {Ctl::Custom, 1037, "", {143, 169, 49, 13}, 0, makeControl<CEditNum>},
+                                    {Ctl::PushButton, 1055, "Access Codes", {203, 137, 65, 14}},
+                                    {Ctl::PushButton, 1053, "PIN Codes", {203, 154, 65, 14}},
+                                    {Ctl::PushButton, 1057, "Save...", {203, 171, 65, 14}, ws::Hidden},
+                                    {Ctl::PushButton, 1058, "Clear", {203, 189, 65, 13}},
+                                }};
+  return t;
+}
+
+}  // namespace
+
+FaxGateway::FaxGateway(ClientState& state, QWidget* parent)
+    : PropertyPage(FaxGatewayTemplate(), parent), state_(state) {
+  const std::pair<int, int> limits[] = {{1047, 255}, {1103, 255}, {1017, 20}, {1021, 19}, {1025, 50},
+                                        {1027, 19},  {1030, 19},  {1033, 23}, {1035, 20}, {1037, 20}};
+  for (const auto& [id, limit] : limits) LimitText(id, limit);
+  onClicked(1048, [this] { OnBrowseServer(); });
+  onClicked(1104, [this] { OnBrowseDatabase(); });
+  onClicked(1055, [this] { OnAccessCodes(); });
+  onClicked(1053, [this] { OnPinCodes(); });
+  onClicked(1058, [this] { OnClear(); });
+  onClicked(1046, [this] { OnDatabaseRadio(); });
+  onClicked(1049, [this] { OnDefaultRadio(); });
+  onClicked(1120, [this] { OnOfflineClicked(); });
 }
 
 std::string FaxGateway::FieldText(int id) const {
-  auto* e = controlAs<QLineEdit>(id);
+  auto* e = GetDlgItem<QLineEdit>(id);
   return e ? e->text().toStdString() : std::string();
 }
 
 void FaxGateway::SetFieldText(int id, const std::string& text) {
-  if (auto* e = controlAs<QLineEdit>(id)) e->setText(QString::fromStdString(text));
+  if (auto* e = GetDlgItem<QLineEdit>(id)) e->setText(QString::fromStdString(text));
 }
 
 void FaxGateway::EnableGatewayControls(bool useDatabase) {
-  for (int id : kDatabaseControls) enableControl(id, useDatabase);
-  for (int id : kDefaultControls) enableControl(id, !useDatabase);
+  for (int id : kDatabaseControls) EnableDlgItem(id, useDatabase);
+  for (int id : kDefaultControls) EnableDlgItem(id, !useDatabase);
   // A long-distance access code keeps the dial-out prefix off.
   std::string code;
-  if (!useDatabase && ReadText(state_.key, value::kLongDistCode, 21, code) && !code.empty()) enableControl(1037, false);
+  if (!useDatabase && ReadText(state_.key, value::kLongDistCode, 21, code) && !code.empty()) EnableDlgItem(1037, false);
 }
 
 void FaxGateway::EnableServerControls(bool enable) {
-  for (int id : kServerControls) enableControl(id, enable);
+  for (int id : kServerControls) EnableDlgItem(id, enable);
 }
 
 void FaxGateway::onInitDialog() {
-  dynamic_cast<CEditNum*>(control(1027))->AllowDigitOnly(true);
-  dynamic_cast<CEditNum*>(control(1030))->AllowDigitOnly(true);
-  dynamic_cast<CEditNum*>(control(1033))->SetMask("-*#wWtT");
-  dynamic_cast<CEditNum*>(control(1035))->SetMask("-*#");
-  dynamic_cast<CEditNum*>(control(1037))->SetMask("-*#");
+  dynamic_cast<CEditNum*>(GetDlgItem(1027))->AllowDigitOnly(true);
+  dynamic_cast<CEditNum*>(GetDlgItem(1030))->AllowDigitOnly(true);
+  dynamic_cast<CEditNum*>(GetDlgItem(1033))->SetMask("-*#wWtT");
+  dynamic_cast<CEditNum*>(GetDlgItem(1035))->SetMask("-*#");
+  dynamic_cast<CEditNum*>(GetDlgItem(1037))->SetMask("-*#");
   cancelling_ = false;
-  controlAs<QRadioButton>(1046)->setChecked(true);
+  GetDlgItem<QRadioButton>(1046)->setChecked(true);
   EnableGatewayControls(true);
   std::string text;
   if (ReadText(state_.key, value::kServer, 260, text)) SetFieldText(1047, text);
@@ -201,18 +193,18 @@ void FaxGateway::onInitDialog() {
   uint32_t use = kUseDatabaseOnline;
   ReadNumber(state_.key, value::kUseDatabase, use);
   if (use == kUseDatabaseOffline) {
-    controlAs<QCheckBox>(1120)->setChecked(true);
+    GetDlgItem<QCheckBox>(1120)->setChecked(true);
     EnableServerControls(false);
   } else if (use == kUseDefaultGateway) {
-    controlAs<QRadioButton>(1049)->setChecked(true);
-    controlAs<QRadioButton>(1046)->setChecked(false);
+    GetDlgItem<QRadioButton>(1049)->setChecked(true);
+    GetDlgItem<QRadioButton>(1046)->setChecked(false);
     EnableGatewayControls(false);
     EnableServerControls(false);
   }
   std::string code;
   if (ReadText(state_.key, value::kLongDistCode, 21, code) && !code.empty()) {
     SetFieldText(1037, "");
-    enableControl(1037, false);
+    EnableDlgItem(1037, false);
   }
 }
 
@@ -222,8 +214,8 @@ bool FaxGateway::OnKillActive() {
   WriteText(state_.key, value::kDatabase, FieldText(1103));
   for (const DefaultField& f : kDefaultFields) WriteText(state_.key, f.name, FieldText(f.edit));
   uint32_t use = kUseDefaultGateway;
-  if (controlAs<QRadioButton>(1046)->isChecked()) {
-    use = controlAs<QCheckBox>(1120)->isChecked() ? kUseDatabaseOffline : kUseDatabaseOnline;
+  if (GetDlgItem<QRadioButton>(1046)->isChecked()) {
+    use = GetDlgItem<QCheckBox>(1120)->isChecked() ? kUseDatabaseOffline : kUseDatabaseOnline;
   }
   WriteNumber(state_.key, value::kUseDatabase, use);
   return true;
@@ -247,11 +239,11 @@ void FaxGateway::OnDefaultRadio() {
 
 void FaxGateway::OnDatabaseRadio() {
   EnableGatewayControls(true);
-  EnableServerControls(!controlAs<QCheckBox>(1120)->isChecked());
+  EnableServerControls(!GetDlgItem<QCheckBox>(1120)->isChecked());
 }
 
 void FaxGateway::OnOfflineClicked() {
-  if (controlAs<QCheckBox>(1120)->isChecked()) {
+  if (GetDlgItem<QCheckBox>(1120)->isChecked()) {
     EnableServerControls(false);
     std::string path = FieldText(1103);
     if (path.size() > 259) path.resize(259);
@@ -288,7 +280,7 @@ void FaxGateway::OnBrowseDatabase() {
   d.caption = "Select Gateway Database";
   d.filter = "Gateway Files (*.gwd)|*.gwd|All Files (*.*)|*.*||";
   d.defaultExtension = "gwd";
-  const bool offline = controlAs<QCheckBox>(1120)->isChecked();
+  const bool offline = GetDlgItem<QCheckBox>(1120)->isChecked();
   while (true) {
     const auto chosen = plat::ui::openFileName(this, d);
     if (!chosen) return;
@@ -312,7 +304,7 @@ void FaxGateway::OnAccessCodes() {
     SetFieldText(1037, "");
     WriteTextBytes(state_.key, value::kDefDistanceDial, "");
   }
-  enableControl(1037, dlg.m_strLongDistance.empty());
+  EnableDlgItem(1037, dlg.m_strLongDistance.empty());
 }
 
 void FaxGateway::OnPinCodes() {

@@ -44,7 +44,7 @@ class TelvoraPageTest : public ::testing::Test {
     state_.key.query(name, v);
     return v.data;
   }
-  static QLineEdit* edit(plat::ui::PropertyPage& p, int id) { return p.controlAs<QLineEdit>(id); }
+  static QLineEdit* edit(plat::ui::PropertyPage& p, int id) { return p.GetDlgItem<QLineEdit>(id); }
 
   testkit::TempRoot root_;
   telvora::ClientState state_;
@@ -62,16 +62,16 @@ TEST_F(TelvoraPageTest, FaxGatewayShowsTheStoredModeAndValues) {
   EXPECT_EQ(edit(page, 1017)->text(), "Main");
   EXPECT_EQ(edit(page, 1021)->echoMode(), QLineEdit::Password);
   EXPECT_EQ(edit(page, 1025)->text(), "");
-  EXPECT_TRUE(page.controlAs<QRadioButton>(1049)->isChecked());
-  EXPECT_FALSE(page.control(1103)->isEnabled());
-  EXPECT_FALSE(page.control(1047)->isEnabled());
-  EXPECT_TRUE(page.control(1017)->isEnabled());
+  EXPECT_TRUE(page.GetDlgItem<QRadioButton>(1049)->isChecked());
+  EXPECT_FALSE(page.GetDlgItem(1103)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(1047)->isEnabled());
+  EXPECT_TRUE(page.GetDlgItem(1017)->isEnabled());
   // The long-distance access code keeps the dial-out prefix empty and off.
   EXPECT_EQ(edit(page, 1037)->text(), "");
-  EXPECT_FALSE(page.control(1037)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(1037)->isEnabled());
 
   // Clear: empty fields, empty texts of one zero byte, PIN place 0.
-  QTest::mouseClick(page.controlAs<QPushButton>(1058), Qt::LeftButton);
+  QTest::mouseClick(page.GetDlgItem<QPushButton>(1058), Qt::LeftButton);
   EXPECT_EQ(edit(page, 1017)->text(), "");
   EXPECT_EQ(bytes("Default Gateway Name"), std::vector<uint8_t>{0});
   EXPECT_EQ(bytes("PIN"), std::vector<uint8_t>{0});
@@ -83,8 +83,8 @@ TEST_F(TelvoraPageTest, FaxGatewayStoresOnLeavingEvenWhenCancelled) {
   sheet.setCurrentPage(2);
   telvora::FaxGateway& page = *sheet.GatewayPage();
   ASSERT_TRUE(page.initialised());
-  EXPECT_TRUE(page.controlAs<QRadioButton>(1046)->isChecked());  // missing: online
-  QTest::mouseClick(page.controlAs<QRadioButton>(1049), Qt::LeftButton, {}, QPoint(6, 10));
+  EXPECT_TRUE(page.GetDlgItem<QRadioButton>(1046)->isChecked());  // missing: online
+  QTest::mouseClick(page.GetDlgItem<QRadioButton>(1049), Qt::LeftButton, {}, QPoint(6, 10));
   QTest::keyClicks(edit(page, 1017), "Branch");
   QTest::keyClicks(edit(page, 1027), "4x9");  // digits only
   // Send stores the fields of the page in view; with nobody to send to the
@@ -111,18 +111,18 @@ TEST_F(TelvoraPageTest, OfflineModeKeepsTheDatabasePathAndTheUncRule) {
   telvora::WriteText(state_.key, "Gateway Database", "\\\\srv\\gw\\test.gwd");
   telvora::FaxGateway page(state_);
   page.show();
-  auto* offline = page.controlAs<QCheckBox>(1120);
+  auto* offline = page.GetDlgItem<QCheckBox>(1120);
   Script script;
   script.messageBox(box::id::Ok, "Remote database not accessible in off-line mode.");
   QTest::mouseClick(offline, Qt::LeftButton, {}, QPoint(6, 10));
   EXPECT_EQ(edit(page, 1103)->text(), "");
-  EXPECT_FALSE(page.control(1047)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(1047)->isEnabled());
   EXPECT_EQ(bytes("Gateway Database Bak").size(), 260u);
   EXPECT_EQ(text("Gateway Database Bak"), "\\\\srv\\gw\\test.gwd");
   // Unchecked: the saved UNC path comes back without a message.
   QTest::mouseClick(offline, Qt::LeftButton, {}, QPoint(6, 10));
   EXPECT_EQ(edit(page, 1103)->text(), "\\\\srv\\gw\\test.gwd");
-  EXPECT_TRUE(page.control(1047)->isEnabled());
+  EXPECT_TRUE(page.GetDlgItem(1047)->isEnabled());
   EXPECT_EQ(script.unanswered(), 0u);
 
   // A local path saved while off-line is refused when going back on-line.
@@ -146,7 +146,7 @@ TEST_F(TelvoraPageTest, OfflineModeKeepsTheDatabasePathAndTheUncRule) {
 TEST_F(TelvoraPageTest, AccessCodesClearTheLongDistancePrefix) {
   telvora::FaxGateway page(state_);
   page.show();
-  QTest::mouseClick(page.controlAs<QRadioButton>(1049), Qt::LeftButton, {}, QPoint(6, 10));
+  QTest::mouseClick(page.GetDlgItem<QRadioButton>(1049), Qt::LeftButton, {}, QPoint(6, 10));
   edit(page, 1037)->setText("8");
   {
     // With a dial-out prefix the long-distance code is empty and off.
@@ -160,7 +160,7 @@ TEST_F(TelvoraPageTest, AccessCodesClearTheLongDistancePrefix) {
   }
   EXPECT_EQ(text("InternatCode"), "00");
   EXPECT_EQ(text("LongDistCode"), "");
-  EXPECT_TRUE(page.control(1037)->isEnabled());
+  EXPECT_TRUE(page.GetDlgItem(1037)->isEnabled());
   {
     mapitest::DialogAnswer codes("", [](QDialog& d) {
       auto& dlg = dynamic_cast<telvora::CAccessCodesDlg&>(d);
@@ -173,7 +173,7 @@ TEST_F(TelvoraPageTest, AccessCodesClearTheLongDistancePrefix) {
   }
   EXPECT_EQ(text("LongDistCode"), "1");
   EXPECT_EQ(bytes("Default Gateway Distance Dial").size(), 0u);
-  EXPECT_FALSE(page.control(1037)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(1037)->isEnabled());
 }
 
 TEST_F(TelvoraPageTest, PinAndUserInformationDialogs) {
@@ -208,8 +208,8 @@ TEST_F(TelvoraPageTest, UserPageOptions) {
   state_.key.setDword("ShowEmailClient", 1);
   telvora::Options page(state_);
   page.show();
-  auto* client = page.controlAs<QCheckBox>(1124);
-  auto* full = page.controlAs<QCheckBox>(1159);
+  auto* client = page.GetDlgItem<QCheckBox>(1124);
+  auto* full = page.GetDlgItem<QCheckBox>(1159);
   EXPECT_FALSE(client->isChecked());  // the second value is missing
   EXPECT_FALSE(full->isChecked());
   QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(6, 10));
@@ -379,7 +379,7 @@ TEST_F(TelvoraPageTest, SheetHasItsPagesAndSendButton) {
   EXPECT_TRUE(sheet.okButton()->isEnabled());
   {
     mapitest::DialogAnswer about("", [](QDialog& d) {
-      EXPECT_EQ(dynamic_cast<plat::ui::ModalDialog&>(d).GetDlgItemText(1163), "Telvora Fax Gateway Version 2.1.29");
+      EXPECT_EQ(dynamic_cast<plat::ui::Dialog&>(d).GetDlgItemText(1163), "Telvora Fax Gateway Version 2.1.29");
     });
     sheet.ShowAbout();
     EXPECT_TRUE(about.seen());

@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -157,8 +157,8 @@ TEST_F(SendWorkerTest, SendFromThePageMailsWhileThePagePumps) {
   page.show();
   state.recipients[0].push_back(ifaxEntry("Office", "fax@office.example"));
   page.RefreshRecipientFields({0, 0, 0});
-  page.controlAs<QLineEdit>(1009)->setText("Order");
-  page.controlAs<QTextEdit>(1010)->setPlainText("Two pages follow.");
+  page.GetDlgItem<QLineEdit>(1009)->setText("Order");
+  page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.");
   const std::string letter = files_.at("order.txt");
   testkit::writeFile(letter, "order");
   const std::string broken = files_.at("broken.doc");

@@ -5,7 +5,7 @@
 #include "merge_dlg.h"
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, {"VornMerge", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "VornMerge"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   vornmerge::CVornMergeDlg dlg;
   dlg.DoModal();

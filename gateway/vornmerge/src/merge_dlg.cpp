@@ -44,37 +44,41 @@ std::string mergeBaseName(const std::string& path) {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : ModalDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("About VornMerge");
-  resize(300, 100);
-  addLabel(IDC_VERSION, (std::string("VornMerge Version ") + kMergeVersion).c_str(), QRect(20, 20, 260, 20));
-  addButton(plat::ui::IDOK, "OK", QRect(210, 60, 75, 25));
+  setDialogSize(162, 57);
+  addItem({plat::ui::Ctl::LText, IDC_VERSION, "", {11, 11, 140, 12}});
+  SetDlgItemText(IDC_VERSION, std::string("VornMerge Version ") + kMergeVersion);
+  addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "OK", {114, 34, 40, 15}});
 }
 
-CVornMergeDlg::CVornMergeDlg(QWidget* parent) : ModalDialog(parent) {
+CVornMergeDlg::CVornMergeDlg(QWidget* parent) : Dialog(parent) {
   setWindowTitle("Vorn Journal Merge");
-  resize(520, 330);
-  auto* input = place(new QGroupBox("Input "), 0, QRect(8, 8, 400, 200));
+  setDialogSize(281, 189);
+  auto* input = addItem<QGroupBox>({plat::ui::Ctl::GroupBox, 0, "Input ", {4, 5, 217, 114}});
   input->lower();
-  addLabel(0, "Input Journal Folder:", QRect(16, 28, 130, 20));
-  addEdit(IDC_INPUT, QRect(150, 26, 180, 22), 255);
-  addButton(IDC_FOLDER, "&Folder...", QRect(336, 26, 66, 24));
-  addLabel(0, "Journal Files:", QRect(16, 58, 130, 20));
-  list_ = place(new CCJListCtrl, IDC_LIST, QRect(150, 56, 250, 146));
-  addButton(IDC_ADD, "<<  &Add...", QRect(414, 56, 96, 24));
-  addButton(IDC_REMOVE, "&Remove", QRect(414, 86, 96, 24));
-  auto* output = place(new QGroupBox("Output"), 0, QRect(8, 214, 400, 80));
+  addItem({plat::ui::Ctl::LText, 0, "Input Journal Folder:", {9, 16, 70, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_INPUT, "", {81, 15, 97, 12}});
+  LimitText(IDC_INPUT, 255);
+  addItem({plat::ui::Ctl::PushButton, IDC_FOLDER, "&Folder...", {182, 15, 35, 14}});
+  addItem({plat::ui::Ctl::LText, 0, "Journal Files:", {9, 33, 70, 12}});
+  list_ = addItem<CCJListCtrl>(
+      {plat::ui::Ctl::Custom, IDC_LIST, "", {81, 32, 135, 83}, 0, plat::ui::makeControl<CCJListCtrl>});
+  addItem({plat::ui::Ctl::PushButton, IDC_ADD, "<<  &Add...", {224, 32, 52, 14}});
+  addItem({plat::ui::Ctl::PushButton, IDC_REMOVE, "&Remove", {224, 49, 52, 14}});
+  auto* output = addItem<QGroupBox>({plat::ui::Ctl::GroupBox, 0, "Output", {4, 122, 217, 46}});
   output->lower();
-  addLabel(0, "Database Type:", QRect(16, 234, 130, 20));
-  auto* type = place(new QComboBox, IDC_TYPE, QRect(150, 232, 250, 22));
+  addItem({plat::ui::Ctl::LText, 0, "Database Type:", {9, 134, 70, 11}});
+  auto* type = addItem<QComboBox>({plat::ui::Ctl::ComboBox, IDC_TYPE, "", {81, 133, 135, 12}});
   type->addItem("Microsoft Excel (*.xls)");
-  addLabel(0, "Output File Name:", QRect(16, 264, 130, 20));
-  addEdit(IDC_OUTPUT, QRect(150, 262, 180, 22), 255);
-  addButton(IDC_BROWSE, "&Browse...", QRect(336, 262, 66, 24));
-  auto* merge = addButton(IDC_MERGE, "&Merge", QRect(414, 214, 96, 24));
+  addItem({plat::ui::Ctl::LText, 0, "Output File Name:", {9, 151, 70, 11}});
+  addItem({plat::ui::Ctl::EditText, IDC_OUTPUT, "", {81, 150, 97, 12}});
+  LimitText(IDC_OUTPUT, 255);
+  addItem({plat::ui::Ctl::PushButton, IDC_BROWSE, "&Browse...", {182, 150, 35, 13}});
+  auto* merge = addItem<QPushButton>({plat::ui::Ctl::PushButton, IDC_MERGE, "&Merge", {224, 122, 52, 14}});
   merge->setDefault(true);
-  addButton(plat::ui::IDCANCEL, "&Close", QRect(414, 244, 96, 24));
-  place(new QCheckBox("&Save Settings"), IDC_REMEMBER, QRect(16, 300, 200, 22));
+  addItem({plat::ui::Ctl::PushButton, plat::ui::IDCANCEL, "&Close", {224, 139, 52, 14}});
+  addItem({plat::ui::Ctl::AutoCheckBox, IDC_REMEMBER, "&Save Settings", {9, 171, 108, 13}});
 
   connect(GetDlgItem<QPushButton>(IDC_FOLDER), &QPushButton::clicked, this, [this] { OnFolder(); });
   connect(GetDlgItem<QPushButton>(IDC_ADD), &QPushButton::clicked, this, [this] { OnAdd(); });

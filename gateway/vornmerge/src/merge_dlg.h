@@ -1,6 +1,6 @@
 #pragma once
 // The merge tool's dialog and its about box.
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <string>
 
@@ -12,12 +12,12 @@ namespace vornmerge {
 
 inline constexpr const char* kMergeVersion = "2.1.29";
 
-class CAboutDlg : public plat::ui::ModalDialog {
+class CAboutDlg : public plat::ui::Dialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
-class CVornMergeDlg : public plat::ui::ModalDialog {
+class CVornMergeDlg : public plat::ui::Dialog {
  public:
   explicit CVornMergeDlg(QWidget* parent = nullptr);
 

@@ -4,13 +4,13 @@
 #include <plat/export.h>
 #include <plat/message.h>
 #include <plat/registry.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/window_handle.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -107,32 +107,34 @@ QImage drawPreview(uint8_t nUp, bool landscape, uint8_t position, uint8_t size) 
 
 // --- IDD_PRNTSETUP -----------------------------------------------------------
 
-class PrintSetupDialog : public QDialog {
+class PrintSetupDialog : public plat::ui::Dialog {
  public:
-  explicit PrintSetupDialog(QWidget* owner) : QDialog(owner) {
+  // The dialog measures its texts and places every control itself.
+  explicit PrintSetupDialog(QWidget* owner) : Dialog(owner) {
+    using plat::ui::Ctl;
     setObjectName("IDD_PRNTSETUP");
     setWindowTitle(QString::fromStdString(printText("SetupDialogCaption", "Print Setup")));
     printerLabelText_ = printText("PrinterStcName", "Printer :");
-    printerLabel_ = make<QLabel>("7061", "");
-    printerButton_ = make<QPushButton>("7062", printText("PrinterSetupBtnName", "Printer &Setup..."));
-    labels_[0] = make<QLabel>("7053", printText("HorizontalPosStcName", "&Horizontal Position"));
-    labels_[1] = make<QLabel>("7057", printText("VerticalPosStcName", "&Vertical Position"));
-    labels_[2] = make<QLabel>("7040", printText("PrintSizeStcName", "Print Si&ze"));
-    labels_[3] = make<QLabel>("7041", printText("NupPrintStcName", "&N Up Print"));
-    lists_[0] = makeList("7063", {printText("LeftEndPosName", "Left End"), printText("CenterPosName", "Center"),
-                                  printText("RightEndPosName", "Right End")});
-    lists_[1] = makeList("7064", {printText("UpperEndPosName", "Upper End"), printText("CenterPosName", "Center"),
-                                  printText("LowerEndPosName", "Lower End")});
-    lists_[2] = makeList("7065", {printText("PaperFitName", "Fit To Paper"), printText("FullScaleName", "Full Scale")});
-    lists_[3] = makeList("7066", {printText("1upPrintName", "Not N Up Print"), printText("2upPrintName", "2 Up Print"),
-                                  printText("4upPrintName", "4 Up Print")});
-    annotation_ = make<QCheckBox>("7043", printText("AnnotationPrintCBtnName", "&Annotation Print"));
-    tag_ = make<QCheckBox>("7044", printText("TagPrintCBtnName", "Also &Tag"));
-    frame_ = make<QCheckBox>("7042", printText("PageFramePrintCBtn", "Page &Frame Print"));
-    rotate_ = make<QCheckBox>("7084", printText("RotateFitPaperCBtn", "&Rotates to fitting in the paper size"));
-    ok_ = make<QPushButton>("7036", printText("OKBtnName", "&OK"));
-    cancel_ = make<QPushButton>("7037", printText("CancelBtnName", "&Cancel"));
-    ok_->setDefault(true);
+    printerLabel_ = make<QLabel>(Ctl::LText, 7061, "");
+    printerButton_ = make<QPushButton>(Ctl::PushButton, 7062, printText("PrinterSetupBtnName", "Printer &Setup..."));
+    labels_[0] = make<QLabel>(Ctl::LText, 7053, printText("HorizontalPosStcName", "&Horizontal Position"));
+    labels_[1] = make<QLabel>(Ctl::LText, 7057, printText("VerticalPosStcName", "&Vertical Position"));
+    labels_[2] = make<QLabel>(Ctl::LText, 7040, printText("PrintSizeStcName", "Print Si&ze"));
+    labels_[3] = make<QLabel>(Ctl::LText, 7041, printText("NupPrintStcName", "&N Up Print"));
+    lists_[0] = makeList(7063, {printText("LeftEndPosName", "Left End"), printText("CenterPosName", "Center"),
+                                printText("RightEndPosName", "Right End")});
+    lists_[1] = makeList(7064, {printText("UpperEndPosName", "Upper End"), printText("CenterPosName", "Center"),
+                                printText("LowerEndPosName", "Lower End")});
+    lists_[2] = makeList(7065, {printText("PaperFitName", "Fit To Paper"), printText("FullScaleName", "Full Scale")});
+    lists_[3] = makeList(7066, {printText("1upPrintName", "Not N Up Print"), printText("2upPrintName", "2 Up Print"),
+                                printText("4upPrintName", "4 Up Print")});
+    annotation_ = make<QCheckBox>(Ctl::AutoCheckBox, 7043, printText("AnnotationPrintCBtnName", "&Annotation Print"));
+    tag_ = make<QCheckBox>(Ctl::AutoCheckBox, 7044, printText("TagPrintCBtnName", "Also &Tag"));
+    frame_ = make<QCheckBox>(Ctl::AutoCheckBox, 7042, printText("PageFramePrintCBtn", "Page &Frame Print"));
+    rotate_ = make<QCheckBox>(Ctl::AutoCheckBox, 7084,
+                              printText("RotateFitPaperCBtn", "&Rotates to fitting in the paper size"));
+    ok_ = make<QPushButton>(Ctl::DefPushButton, 7036, printText("OKBtnName", "&OK"));
+    cancel_ = make<QPushButton>(Ctl::PushButton, 7037, printText("CancelBtnName", "&Cancel"));
     for (QWidget* w : std::initializer_list<QWidget*>{labels_[0], labels_[1], labels_[2], labels_[3], lists_[0],
                                                       lists_[1], lists_[2], lists_[3], annotation_, tag_, frame_,
                                                       rotate_, ok_, cancel_}) {
@@ -155,7 +157,7 @@ class PrintSetupDialog : public QDialog {
     for (QComboBox* list : lists_)
       connect(list, &QComboBox::currentIndexChanged, this, [this] { update(previewBox_.adjusted(3, 3, -3, -3)); });
     connect(ok_, &QPushButton::clicked, this, &PrintSetupDialog::store);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, [this] { EndDialog(plat::ui::IDCANCEL); });
     connect(printerButton_, &QPushButton::clicked, this, &PrintSetupDialog::choosePrinter);
   }
 
@@ -186,15 +188,13 @@ class PrintSetupDialog : public QDialog {
 
  private:
   template <class W>
-  W* make(const char* id, const std::string& text) {
-    auto* w = new W(QString::fromStdString(text), this);
-    w->setObjectName(id);
-    return w;
+  W* make(plat::ui::Ctl kind, int id, const std::string& text) {
+    return addItem<W>({kind, id, text.c_str(), {}, kind == plat::ui::Ctl::LText ? plat::ui::ss::NoWrap : 0});
   }
-  QComboBox* makeList(const char* id, std::initializer_list<std::string> entries) {
-    auto* list = new QComboBox(this);
-    list->setObjectName(id);
-    for (const auto& e : entries) list->addItem(QString::fromStdString(e));
+  QComboBox* makeList(int id, std::initializer_list<std::string> entries) {
+    auto* list = addItem<QComboBox>({plat::ui::Ctl::ComboBox, id, ""});
+    for (const auto& e : entries) AddString(id, e);
+    list->setCurrentIndex(0);
     return list;
   }
 
@@ -222,27 +222,27 @@ class PrintSetupDialog : public QDialog {
     const int labelX = box + 6 * u, listX = labelX + labelW + u;
     const int rows[4] = {2 * v, 3 * v + 2, 4 * v + 8, 5 * v + 14};
     for (int i = 0; i < 4; ++i) {
-      labels_[i]->setGeometry(labelX, rows[i], labelW, v);
-      lists_[i]->setGeometry(listX, rows[i], listW, std::max(v, lists_[i]->sizeHint().height()));
+      placeItem(labels_[i], QRect(labelX, rows[i], labelW, v));
+      placeItem(lists_[i], QRect(listX, rows[i], listW, std::max(v, lists_[i]->sizeHint().height())));
     }
-    printerLabel_->move(2 * u, v / 2);
+    placeItem(printerLabel_, QRect(QPoint(2 * u, v / 2), printerLabel_->size()));
     const int printerButtonW = width(printerButton_->text()) + 3 * u;
-    printerButton_->setGeometry(listX + listW - printerButtonW, v / 2 - 2, printerButtonW, v + 4);
+    placeItem(printerButton_, QRect(listX + listW - printerButtonW, v / 2 - 2, printerButtonW, v + 4));
     const int checkW =
         std::max({width(annotation_->text()), width(tag_->text()), width(frame_->text())}) + 2 * u + 20;
     const int checkX = box + 8 * u;
-    annotation_->setGeometry(checkX, 7 * v, checkW, v);
-    tag_->setGeometry(checkX + checkW, 7 * v, checkW, v);
-    frame_->setGeometry(checkX, 8 * v, checkW, v);
-    rotate_->setGeometry(checkX, 9 * v, width(rotate_->text()) + 2 * u + 20, v);
+    placeItem(annotation_, QRect(checkX, 7 * v, checkW, v));
+    placeItem(tag_, QRect(checkX + checkW, 7 * v, checkW, v));
+    placeItem(frame_, QRect(checkX, 8 * v, checkW, v));
+    placeItem(rotate_, QRect(checkX, 9 * v, width(rotate_->text()) + 2 * u + 20, v));
     const int buttonW = std::max(width(ok_->text()), width(cancel_->text())) + 3 * u;
     const int dialogW = std::max({box + labelW + listW + 8 * u, printerLabel_->width() + printerButtonW + 4 * u,
                                   10 * u + 3 * buttonW,
                                   box + 10 * u + std::max(2 * checkW, width(rotate_->text()) + 2 * u)});
     const int dialogH = std::max(int(11.5 * v), box + 4 * v) + 2 * v;
     const int buttonsX = (dialogW - 3 * buttonW) / 2;
-    ok_->setGeometry(buttonsX, dialogH - v / 2 - (v + 6), buttonW, v + 6);
-    cancel_->setGeometry(buttonsX + 2 * buttonW, dialogH - v / 2 - (v + 6), buttonW, v + 6);
+    placeItem(ok_, QRect(buttonsX, dialogH - v / 2 - (v + 6), buttonW, v + 6));
+    placeItem(cancel_, QRect(buttonsX + 2 * buttonW, dialogH - v / 2 - (v + 6), buttonW, v + 6));
     setFixedSize(dialogW, dialogH);
   }
 
@@ -359,7 +359,7 @@ int32_t openPrintSetupDialog(plat::message::HWND owner) {
   PrintRtnReadPrintSetup();
   {
     PrintSetupDialog dialog(plat::ui::widgetOf(owner));
-    dialog.exec();
+    dialog.DoModal();
   }
   Key after;
   if (Key::create(printHive(), printKeyPath(), after) == Result::Ok) {

@@ -150,22 +150,22 @@ TEST_F(DialogTest, TheDetailGroupOpensAndClosesBackToTheSameSize) {
   d.show();
   EXPECT_EQ(d.height(), d.placement().closedHeight);
   QSize closed = d.size();
-  auto* compression = d.control<QWidget>(ctl::kCompression);
+  auto* compression = d.GetDlgItem(ctl::kCompression);
   EXPECT_FALSE(compression->isVisible());
-  click(d.control<QPushButton>(ctl::kDetail));
+  click(d.GetDlgItem<QPushButton>(ctl::kDetail));
   EXPECT_TRUE(d.detailOpen());
   EXPECT_EQ(d.height(), d.placement().openHeight);
   EXPECT_TRUE(compression->isVisible());
-  EXPECT_EQ(d.control<QPushButton>(ctl::kDetail)->text(), "Close  &detail");
-  EXPECT_EQ(d.control<QPushButton>(ctl::kOk)->geometry(), d.placement().okButton(true));
-  click(d.control<QPushButton>(ctl::kDetail));
+  EXPECT_EQ(d.GetDlgItem<QPushButton>(ctl::kDetail)->text(), "Close  &detail");
+  EXPECT_EQ(d.GetDlgItem<QPushButton>(ctl::kOk)->geometry(), d.placement().okButton(true));
+  click(d.GetDlgItem<QPushButton>(ctl::kDetail));
   EXPECT_EQ(d.size(), closed);
   EXPECT_FALSE(compression->isVisible());
   // The third row of type buttons shows Other beneath Draw/Graphic.
   pb::barState().settings.faxGatewayButton = true;
   pb::SendingPlaceDialog three(nullptr, pb::PlaceMode::Add, 0);
   EXPECT_EQ(three.height(), d.height() + three.placement().closedHeight - d.placement().closedHeight);
-  EXPECT_EQ(three.control<QWidget>(ctl::kOther)->x(), three.control<QWidget>(ctl::kDrawGraphic)->x());
+  EXPECT_EQ(three.GetDlgItem(ctl::kOther)->x(), three.GetDlgItem(ctl::kDrawGraphic)->x());
 }
 
 TEST_F(DialogTest, AProgramNamesThePlaceAndOkWritesTheCopy) {
@@ -176,41 +176,41 @@ TEST_F(DialogTest, AProgramNamesThePlaceAndOkWritesTheCopy) {
   EXPECT_EQ(d.copy().applicationType, pb::kTypeDrawGraphic);
   EXPECT_EQ(d.copy().fileFormat, 2);
   EXPECT_EQ(d.copy().imageType, 0);
-  EXPECT_FALSE(d.control<QPushButton>(ctl::kOk)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem<QPushButton>(ctl::kOk)->isEnabled());
   script.openFile("C:\\Tools\\Paint.exe");
-  click(d.control<QPushButton>(ctl::kRefer));
+  click(d.GetDlgItem<QPushButton>(ctl::kRefer));
   EXPECT_EQ(d.copy().programFile, "C:\\Tools\\Paint.exe");
   EXPECT_EQ(d.copy().name, "Paint");
-  EXPECT_EQ(d.control<QLineEdit>(ctl::kName)->text(), "Paint");
-  EXPECT_TRUE(d.control<QPushButton>(ctl::kOk)->isEnabled());
+  EXPECT_EQ(d.GetDlgItem<QLineEdit>(ctl::kName)->text(), "Paint");
+  EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kOk)->isEnabled());
   // A path without a folder, typed.
-  d.control<QLineEdit>(ctl::kName)->clear();
-  EXPECT_TRUE(d.control<QPushButton>(ctl::kOk)->isEnabled());  // typing in the name refreshes nothing
+  d.GetDlgItem<QLineEdit>(ctl::kName)->clear();
+  EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kOk)->isEnabled());  // typing in the name refreshes nothing
   EXPECT_FALSE(d.confirm());                                   // ... but OK does nothing without a name
-  d.control<QLineEdit>(ctl::kFile)->setText("Viewer.exe");
+  d.GetDlgItem<QLineEdit>(ctl::kFile)->setText("Viewer.exe");
   EXPECT_EQ(d.copy().name, "Viewer");
   // The JPEG takes a quality: the right end of the bar is the best, 2.
-  choose(d.control<QComboBox>(ctl::kFormat), 1);
+  choose(d.GetDlgItem<QComboBox>(ctl::kFormat), 1);
   EXPECT_EQ(d.copy().fileFormat, 7);
   EXPECT_EQ(d.copy().imageType, 6);
-  auto* q = d.control<QSlider>(ctl::kQuality);
+  auto* q = d.GetDlgItem<QSlider>(ctl::kQuality);
   EXPECT_TRUE(q->isEnabled());
   q->setValue(q->maximum());
   EXPECT_EQ(d.copy().qualityFactor, 2);
   q->setValue(q->minimum());
   EXPECT_EQ(d.copy().qualityFactor, 255);
   // Back to the bitmap: no quality, reset to 128.
-  choose(d.control<QComboBox>(ctl::kFormat), 0);
+  choose(d.GetDlgItem<QComboBox>(ctl::kFormat), 0);
   EXPECT_FALSE(q->isEnabled());
   EXPECT_EQ(d.copy().qualityFactor, 128);
   // TIFF-FX: the paper flag rides on the compression byte.
-  choose(d.control<QComboBox>(ctl::kFormat), 2);
+  choose(d.GetDlgItem<QComboBox>(ctl::kFormat), 2);
   EXPECT_EQ(d.copy().compression, 0x20);
-  choose(d.control<QComboBox>(ctl::kPaper), 1);
+  choose(d.GetDlgItem<QComboBox>(ctl::kPaper), 1);
   EXPECT_EQ(d.copy().compression, 0x40);
   EXPECT_EQ(d.copy().xResolution, 204);
   // The count is stored only while the check is shown.
-  click(d.control<QCheckBox>(ctl::kCheckShow));
+  click(d.GetDlgItem<QCheckBox>(ctl::kCheckShow));
   EXPECT_EQ(d.copy().transmissionCheckMessage, 0);
   EXPECT_TRUE(d.confirm());
   const pb::PluginTable& t = pb::barState().table;
@@ -224,31 +224,31 @@ TEST_F(DialogTest, MailAndPrinterTypesTakeTheirNamesAndLeaveThem) {
   adjunct::commSubState().mapiSendDocuments = fakeMapi;
   pb::barState().printers = {true, {"Alpha", "Laser"}, 1};
   pb::SendingPlaceDialog d(nullptr, pb::PlaceMode::Add, 0);
-  click(d.control<QRadioButton>(ctl::kEMail));
+  click(d.GetDlgItem<QRadioButton>(ctl::kEMail));
   EXPECT_EQ(d.copy().applicationType, pb::kTypeMailProgram);
-  EXPECT_TRUE(d.control<QLineEdit>(ctl::kCmdLine)->isEnabled());
-  click(d.control<QCheckBox>(ctl::kMapi));
+  EXPECT_TRUE(d.GetDlgItem<QLineEdit>(ctl::kCmdLine)->isEnabled());
+  click(d.GetDlgItem<QCheckBox>(ctl::kMapi));
   EXPECT_EQ(d.copy().applicationType, pb::kTypeMapiMail);
   EXPECT_EQ(d.copy().name, "Send mail...");
-  EXPECT_FALSE(d.control<QLineEdit>(ctl::kFile)->isEnabled());
-  EXPECT_TRUE(d.control<QPushButton>(ctl::kOk)->isEnabled());
-  click(d.control<QCheckBox>(ctl::kMapi));
+  EXPECT_FALSE(d.GetDlgItem<QLineEdit>(ctl::kFile)->isEnabled());
+  EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kOk)->isEnabled());
+  click(d.GetDlgItem<QCheckBox>(ctl::kMapi));
   EXPECT_EQ(d.copy().applicationType, pb::kTypeMailProgram);
-  EXPECT_EQ(d.control<QLineEdit>(ctl::kName)->text(), "");
+  EXPECT_EQ(d.GetDlgItem<QLineEdit>(ctl::kName)->text(), "");
   // A printer: the default one names it, the format lists are off.
-  click(d.control<QRadioButton>(ctl::kPrinter));
+  click(d.GetDlgItem<QRadioButton>(ctl::kPrinter));
   EXPECT_EQ(d.copy().applicationType, pb::kTypePrinter);
   EXPECT_EQ(d.copy().programFile, "Laser");
   EXPECT_EQ(d.copy().name, "Laser");
-  EXPECT_FALSE(d.control<QComboBox>(ctl::kFormat)->isEnabled());
-  EXPECT_TRUE(d.control<QPushButton>(ctl::kOk)->isEnabled());
-  choose(d.control<QComboBox>(ctl::kPrinterList), 0);
+  EXPECT_FALSE(d.GetDlgItem<QComboBox>(ctl::kFormat)->isEnabled());
+  EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kOk)->isEnabled());
+  choose(d.GetDlgItem<QComboBox>(ctl::kPrinterList), 0);
   EXPECT_EQ(d.copy().name, "Alpha");
   // Leaving a printer type empties name and file.
-  click(d.control<QRadioButton>(ctl::kOcr));
+  click(d.GetDlgItem<QRadioButton>(ctl::kOcr));
   EXPECT_EQ(d.copy().programFile, "");
   EXPECT_EQ(d.copy().name, "");
-  EXPECT_FALSE(d.control<QPushButton>(ctl::kOk)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem<QPushButton>(ctl::kOk)->isEnabled());
 }
 
 TEST_F(DialogTest, RecordsOpenAsTheSettingsAllow) {
@@ -258,11 +258,11 @@ TEST_F(DialogTest, RecordsOpenAsTheSettingsAllow) {
   pb::SendingPlaceDialog mail(nullptr, pb::PlaceMode::Modify, 0);
   EXPECT_EQ(mail.windowTitle(), "Modify of a sending Place");
   EXPECT_EQ(mail.copy().applicationType, pb::kTypeMailProgram);
-  EXPECT_FALSE(mail.control<QCheckBox>(ctl::kMapi)->isEnabled());
+  EXPECT_FALSE(mail.GetDlgItem<QCheckBox>(ctl::kMapi)->isEnabled());
   // With one PC-Fax/Printer button a PC-Fax place shows Other and stays PC-Fax.
   pb::barState().settings.pcFaxPrinterButton = true;
   pb::SendingPlaceDialog fax(nullptr, pb::PlaceMode::Modify, 1);
-  EXPECT_TRUE(fax.control<QRadioButton>(ctl::kOther)->isChecked());
+  EXPECT_TRUE(fax.GetDlgItem<QRadioButton>(ctl::kOther)->isChecked());
   EXPECT_EQ(fax.copy().applicationType, pb::kTypePcFax);
   // Cancel writes nothing.
   fax.reject();
@@ -286,12 +286,12 @@ TEST_F(DialogTest, TheSetupDialogListsMovesAndDeletesAroundInstalledRecords) {
     return true;
   });
   EXPECT_EQ(d.listed(), (std::vector<uint32_t>{0, 2}));
-  auto* list = d.control<QListWidget>(ctl::kList);
+  auto* list = d.GetDlgItem<QListWidget>(ctl::kList);
   EXPECT_EQ(list->currentRow(), 0);
-  EXPECT_FALSE(d.control<QPushButton>(ctl::kUp)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem<QPushButton>(ctl::kUp)->isEnabled());
   // Mail moves up past the installer's record, which moves one place down.
   list->setCurrentRow(1);
-  click(d.control<QPushButton>(ctl::kUp));
+  click(d.GetDlgItem<QPushButton>(ctl::kUp));
   const pb::PluginTable& t = pb::barState().table;
   EXPECT_EQ(t.apps[0].name, "Mail");
   EXPECT_EQ(t.apps[1].name, "Paint");
@@ -302,7 +302,7 @@ TEST_F(DialogTest, TheSetupDialogListsMovesAndDeletesAroundInstalledRecords) {
   EXPECT_EQ(pb::LoadPluginApplicationList(pb::barState().place, pb::kPluginCapacity, stored), 3u);
   EXPECT_EQ(stored.apps[0].name, "Mail");
   // Adding selects the new, last item.
-  click(d.control<QPushButton>(ctl::kAdd));
+  click(d.GetDlgItem<QPushButton>(ctl::kAdd));
   EXPECT_EQ(t.count, 4u);
   EXPECT_EQ(list->currentRow(), 2);
   EXPECT_EQ(list->currentItem()->text(), "New");
@@ -317,11 +317,11 @@ TEST_F(DialogTest, TheSetupDialogListsMovesAndDeletesAroundInstalledRecords) {
   // Delete asks first; No keeps it, Yes deletes.
   list->setCurrentRow(0);
   script.messageBox(plat::ui::id::No, "May I delete 'Mail' ?");
-  click(d.control<QPushButton>(ctl::kDelete));
+  click(d.GetDlgItem<QPushButton>(ctl::kDelete));
   EXPECT_EQ(t.count, 4u);
-  EXPECT_TRUE(d.control<QPushButton>(ctl::kClose)->isEnabled());
+  EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kClose)->isEnabled());
   script.messageBox(plat::ui::id::Yes);
-  click(d.control<QPushButton>(ctl::kDelete));
+  click(d.GetDlgItem<QPushButton>(ctl::kDelete));
   EXPECT_EQ(t.count, 3u);
   EXPECT_EQ(t.apps[0].name, "Paint");
   EXPECT_EQ(script.asked().back().caption, "Delete a sending place");
@@ -355,9 +355,9 @@ TEST_F(DialogTest, AFullOrInstallerOnlyListLimitsTheButtons) {
     pb::SetupDialog d(nullptr, [](QWidget*, pb::PlaceMode, uint32_t) { return false; });
     EXPECT_TRUE(d.listed().empty());
     for (int id : {ctl::kDelete, ctl::kModify, ctl::kUp, ctl::kDown}) {
-      EXPECT_FALSE(d.control<QPushButton>(id)->isEnabled()) << id;
+      EXPECT_FALSE(d.GetDlgItem<QPushButton>(id)->isEnabled()) << id;
     }
-    EXPECT_TRUE(d.control<QPushButton>(ctl::kAdd)->isEnabled());
+    EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kAdd)->isEnabled());
   }
   while (pb::barState().table.count < 24) addRecord("Place");
   pb::SetupDialog d(nullptr, [](QWidget*, pb::PlaceMode mode, uint32_t index) {
@@ -367,12 +367,12 @@ TEST_F(DialogTest, AFullOrInstallerOnlyListLimitsTheButtons) {
     }
     return true;
   });
-  click(d.control<QPushButton>(ctl::kAdd));
-  EXPECT_FALSE(d.control<QPushButton>(ctl::kAdd)->isEnabled());
+  click(d.GetDlgItem<QPushButton>(ctl::kAdd));
+  EXPECT_FALSE(d.GetDlgItem<QPushButton>(ctl::kAdd)->isEnabled());
   plat::ui::script::Script script;
   script.messageBox(plat::ui::id::Yes);
-  click(d.control<QPushButton>(ctl::kDelete));
-  EXPECT_TRUE(d.control<QPushButton>(ctl::kAdd)->isEnabled());
+  click(d.GetDlgItem<QPushButton>(ctl::kDelete));
+  EXPECT_TRUE(d.GetDlgItem<QPushButton>(ctl::kAdd)->isEnabled());
 }
 
 }  // namespace

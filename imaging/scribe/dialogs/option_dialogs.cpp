@@ -4,7 +4,7 @@
 #include "dialogs.h"
 
 #include <plat/ui/metrics.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,9 +33,9 @@ struct QualityIds {
 
 // A dialog of the library: the texts of its section, the units of the GUI
 // font and the controls placed in rows.
-class OptionDialog : public plat::ui::ModalDialog {
+class OptionDialog : public plat::ui::Dialog {
  public:
-  OptionDialog(Frame& f, const char* section) : ModalDialog(dialogOwner(f, 0)), f_(f), section_(section) {
+  OptionDialog(Frame& f, const char* section) : Dialog(dialogOwner(f, 0)), f_(f), section_(section) {
     setFont(QApplication::font());
     QFontMetrics fm(font());
     int running = fm.horizontalAdvance(QLatin1Char('A'));
@@ -55,13 +55,21 @@ class OptionDialog : public plat::ui::ModalDialog {
     return k == s->second.end() ? none : k->second;
   }
   int width(const std::string& s) const { return QFontMetrics(font()).horizontalAdvance(qtext(s)); }
+  // An item at a place of the measured layout, in pixels.
+  template <class W = QWidget>
+  W* put(plat::ui::Ctl ctl, int id, const std::string& text, const QRect& r) {
+    const uint32_t style = ctl == plat::ui::Ctl::LText ? plat::ui::ss::NoWrap : 0;
+    auto* w = addItem<W>({ctl, id, text.c_str(), {}, style});
+    placeItem(w, r);
+    return w;
+  }
 
  protected:
   // The OK button at the top right of a dialog `total` wide.
   void placeOk(int total) {
     int w = width(text("OKButton")) + 5 * u_;
-    QPushButton* ok = addButton(plat::ui::IDOK, text("OKButton").c_str(), QRect(total - 2 * u_ - w, h_ / 2, w, h_));
-    ok->setDefault(true);
+    QPushButton* ok = put<QPushButton>(plat::ui::Ctl::DefPushButton, plat::ui::IDOK, text("OKButton"),
+                                       QRect(total - 2 * u_ - w, h_ / 2, w, h_));
     ok->setFocus();
     okButton_ = ok;
   }
@@ -94,13 +102,13 @@ class OptionDialog : public plat::ui::ModalDialog {
   QSlider* placeQuality(const QualityIds& ids, int x, int y, uint8_t& quality) {
     int labelW = width(text("Quality"));
     int rowW = qualityRowWidth();
-    addLabel(ids.label, text("Quality").c_str(), QRect(x, y, labelW, h_));
-    auto* slider = place(new QSlider(Qt::Horizontal), ids.slider, QRect(x + labelW, y, rowW - labelW, h_));
+    put(plat::ui::Ctl::LText, ids.label, text("Quality"), QRect(x, y, labelW, h_));
+    auto* slider = put<QSlider>(plat::ui::Ctl::Trackbar, ids.slider, "", QRect(x + labelW, y, rowW - labelW, h_));
     slider->setRange(2, 255);
     slider->setValue(257 - quality);
     int lowW = width(text("LowQuality")), hiW = width(text("HiQuality"));
-    addLabel(ids.low, text("LowQuality").c_str(), QRect(x + labelW - lowW / 2, y + h_, lowW, h_));
-    addLabel(ids.high, text("HiQuality").c_str(), QRect(x + rowW - hiW / 2, y + h_, hiW, h_));
+    put(plat::ui::Ctl::LText, ids.low, text("LowQuality"), QRect(x + labelW - lowW / 2, y + h_, lowW, h_));
+    put(plat::ui::Ctl::LText, ids.high, text("HiQuality"), QRect(x + rowW - hiW / 2, y + h_, hiW, h_));
     // The quality follows every move but the drag of the thumb, and the
     // thumb's place when it is let go.
     QObject::connect(slider, &QSlider::valueChanged, this, [slider, &quality](int v) {
@@ -129,7 +137,7 @@ class BitmapDialog : public OptionDialog {
   BitmapDialog(Frame& f, uint8_t setting) : OptionDialog(f, "Bitmap Option Dialog") {
     int boxW = markWidth(false) + width(text("RLECompression")) + 2 * u();
     int total = boxW + okWidth() + 6 * u();
-    box_ = place(new QCheckBox(qtext(text("RLECompression"))), 4100, QRect(2 * u(), h(), boxW, h()));
+    box_ = put<QCheckBox>(plat::ui::Ctl::AutoCheckBox, 4100, text("RLECompression"), QRect(2 * u(), h(), boxW, h()));
     box_->setChecked(setting == 1);
     finish(total, 2 * h() + h() / 2);
   }
@@ -167,13 +175,13 @@ class TiffDialog : public OptionDialog {
     if (jpegShown) widest = std::max(widest, qualityExtent() + 2 * u());
     int total = std::max(widest, width(text("CompressForm"))) + 10 * u() + okWidth();
     int groupRight = total - 2 * u() - okWidth() - 2 * u();
-    auto* group = place(new QGroupBox(qtext(text("CompressForm"))), 4200,
-                        QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h()));
+    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4200, text("CompressForm"),
+                   QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h()));
     int x = 4 * u(), y = 2 * h(), rowW = groupRight - x - u();
-    auto* none = addRadio(4201, text("NoCompression").c_str(), QRect(x, y, rowW, h()));
+    auto* none = put<QRadioButton>(plat::ui::Ctl::AutoRadioButton, 4201, text("NoCompression"), QRect(x, y, rowW, h()));
     y += h();
     for (const auto& b : kTiffButtons) {
-      auto* r = addRadio(b.id, text(b.key).c_str(), QRect(x, y, rowW, h()));
+      auto* r = put<QRadioButton>(plat::ui::Ctl::AutoRadioButton, b.id, text(b.key), QRect(x, y, rowW, h()));
       bool shown = mask & b.bit;
       r->setVisible(shown);
       if (shown) y += h();
@@ -187,7 +195,6 @@ class TiffDialog : public OptionDialog {
         if (setting == b.code) setting = 0;
       }
     }
-    group->lower();
     if (setting >= 7 && setting <= 14) setting = 7;
     if (!(allowed & 0x20)) {
       EnableDlgItem(4207, false);
@@ -260,7 +267,7 @@ class TiffFxDialog : public OptionDialog {
     int rowW = labelW + 2 * u() + listW;
     int total = std::max(rowW, width(text("SaveForm"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
-    auto* group = place(new QGroupBox(qtext(text("SaveForm"))), 4502, QRect(2 * u(), h(), groupRight - 2 * u(), 4 * h()));
+    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4502, text("SaveForm"), QRect(2 * u(), h(), groupRight - 2 * u(), 4 * h()));
     int lx = 4 * u(), y = 2 * h();
     struct Row {
       int labelId, listId;
@@ -271,11 +278,11 @@ class TiffFxDialog : public OptionDialog {
                 {4504, 4505, "PaperSize", &papers, setting & 0xE0u},
                 {4506, 4507, "Resolution", &resolutions, setting & 0x1Cu}};
     for (const Row& r : rows) {
-      addLabel(r.labelId, text(r.key).c_str(), QRect(lx, y, labelW, h()));
-      fillChoices(place(new QComboBox, r.listId, QRect(lx + labelW + 2 * u(), y, listW, h())), *r.choices, r.current);
+      put(plat::ui::Ctl::LText, r.labelId, text(r.key), QRect(lx, y, labelW, h()));
+      fillChoices(put<QComboBox>(plat::ui::Ctl::ComboBox, r.listId, "", QRect(lx + labelW + 2 * u(), y, listW, h())),
+                  *r.choices, r.current);
       y += h();
     }
-    group->lower();
     finish(total, 6 * h());
   }
   uint8_t setting() const {
@@ -293,10 +300,8 @@ class JpegDialog : public OptionDialog {
     int rowW = qualityExtent();
     int total = std::max(rowW, width(text("Option"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
-    auto* group =
-        place(new QGroupBox(qtext(text("Option"))), 4400, QRect(2 * u(), h(), groupRight - 2 * u(), 3 * h()));
+    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4400, text("Option"), QRect(2 * u(), h(), groupRight - 2 * u(), 3 * h()));
     placeQuality(kJpegQuality, 4 * u(), 2 * h(), quality);
-    group->lower();
     finish(total, 4 * h() + h() / 2);
   }
 };
@@ -325,15 +330,17 @@ class PdfDialog : public OptionDialog {
     int total = std::max(rowW, width(text("CompressForm"))) + 10 * u() + okWidth();
     int groupRight = total - 4 * u() - okWidth();
     int rows = jpeg ? 6 : 3;
-    auto* group = place(new QGroupBox(qtext(text("CompressForm"))), 4508,
-                        QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h()));
+    put<QGroupBox>(plat::ui::Ctl::GroupBox, 4508, text("CompressForm"),
+                   QRect(2 * u(), h(), groupRight - 2 * u(), (rows + 1) * h()));
     int x = 4 * u(), y = 2 * h();
-    addLabel(4509, text("BWCompress").c_str(), QRect(x, y, labelW, h()));
-    fillChoices(place(new QComboBox, 4510, QRect(x + labelW + 2 * u(), y, listW, h())), bw, setting & 0x0Fu);
+    put(plat::ui::Ctl::LText, 4509, text("BWCompress"), QRect(x, y, labelW, h()));
+    fillChoices(put<QComboBox>(plat::ui::Ctl::ComboBox, 4510, "", QRect(x + labelW + 2 * u(), y, listW, h())), bw,
+                setting & 0x0Fu);
     y += h() + h() / 2;
-    addLabel(4511, text("GrayRGBCompress").c_str(), QRect(x, y, labelW, h()));
+    put(plat::ui::Ctl::LText, 4511, text("GrayRGBCompress"), QRect(x, y, labelW, h()));
     auto* greyList =
-        fillChoices(place(new QComboBox, 4512, QRect(x + labelW + 2 * u(), y, listW, h())), grey, setting & 0xF0u);
+        fillChoices(put<QComboBox>(plat::ui::Ctl::ComboBox, 4512, "", QRect(x + labelW + 2 * u(), y, listW, h())), grey,
+                    setting & 0xF0u);
     y += h() + h() / 2;
     placeQuality(kPdfQuality, x + 2 * u(), y, quality);
     showQuality(kPdfQuality, jpeg);
@@ -341,7 +348,6 @@ class PdfDialog : public OptionDialog {
     QObject::connect(greyList, &QComboBox::currentIndexChanged, this, [this, greyList, jpeg](int index) {
       enableQuality(kPdfQuality, jpeg && index == 1 && greyList->currentData().toUInt() == 0x10);
     });
-    group->lower();
     finish(total, jpeg ? 9 * h() + h() / 2 : 6 * h() + h() / 2);
   }
   uint8_t setting() const {

@@ -3,7 +3,7 @@
 // driven once it shows, and its controls by number.
 #include <testkit/scribe_support.h>
 
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <QDialog>
 #include <QWidget>

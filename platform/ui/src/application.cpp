@@ -1,43 +1,119 @@
+// The start of a program: the Qt application, the suite root, the instance
+// rule with its hand-over, the settings, the log and the message queue.
+#include <plat/file.h>
+#include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/application.h>
-#include <plat/ui/single_instance.h>
+#include <plat/ui/message_box.h>
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace plat::ui {
 
+namespace {
+
+// The hand-over window's own message: bring the main window forward.
+constexpr uint32_t kBringForward = message::WM_APP + 0x3A1;
+// How often a later start tries a name that is still held.
+constexpr auto kNameRetry = std::chrono::milliseconds(50);
+
+// The class of the window that stands for a marked main window.
+std::string handOverClass(const std::string& name) { return "NvInstance:" + name; }
+
+// A bare name is a file of the program folder.
+std::string besideProgram(const std::string& file) {
+  const bool bare = file.find('/') == std::string::npos && file.find('\\') == std::string::npos;
+  return bare && !file.empty() ? path::join(path::programFolder(), file) : file;
+}
+
+// Takes a name nobody holds; a held name is tried again until `waitMs`
+// have passed.
+ipc::Result takeFreeName(const std::string& name, int waitMs, ipc::Mutex& out) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const ipc::Result r = ipc::Mutex::createNew(name, false, out);
+    if (r != ipc::Result::AlreadyExists || std::chrono::steady_clock::now() >= deadline) return r;
+    std::this_thread::sleep_for(kNameRetry);
+  }
+}
+
+void bringForward(QWidget* w) {
+  if (!w) return;
+  if (w->isMinimized()) w->showNormal();
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+}  // namespace
+
+bool ProgramLog::write(std::string_view text) const {
+  if (path_.empty()) return false;
+  file::File f;
+  if (f.open(path_, file::kWrite, file::kShareAll, file::Create::OpenAlways) != file::Status::Ok) return false;
+  uint64_t end = 0;
+  return f.size(end) == file::Status::Ok && f.writeAt(end, text.data(), text.size()) == file::Status::Ok;
+}
+
+bool handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag, uint32_t timeoutMs) {
+  const std::string text(commandLine);
+  message::CopyData data;
+  data.dwData = tag;
+  data.cbData = static_cast<uint32_t>(text.size() + 1);
+  data.lpData = text.c_str();
+  return message::sendMessageTimeout(window, message::WM_COPYDATA, 0, reinterpret_cast<int64_t>(&data), timeoutMs) ==
+         ipc::Result::Ok;
+}
+
 struct Application::Instance {
-  explicit Instance(const std::string& key) : lock(key) {}
-  SingleInstance lock;
-  std::function<void(const std::vector<std::string>&)> handler;
-  std::vector<std::vector<std::string>> waiting;  // hand-overs before a handler was set
+  ipc::Mutex name;
+  message::Window window;  // stands for the marked main window
+  QPointer<QWidget> main;
+  std::function<void(const std::string&)> handler;
+  std::vector<std::string> waiting;  // hand-overs before a handler was set
+  std::function<message::HWND(message::HWND)> target;
+
+  void take(const std::string& line) {
+    if (handler) handler(line);
+    else waiting.push_back(line);
+  }
 };
 
-Application::Application(int& argc, char** argv, ProgramInfo info) : info_(std::move(info)) {
-  for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
-  app_ = std::make_unique<QApplication>(argc, argv);
+Application::Application(int& argc, char** argv, ProgramInfo info)
+    : info_(std::move(info)), instance_(std::make_unique<Instance>()) {
+  for (int i = 1; i < argc; ++i) {
+    args_.emplace_back(argv[i]);
+    if (i > 1) commandLine_ += ' ';
+    commandLine_ += argv[i];
+  }
+  // Tests make one Qt application for the whole process.
+  if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(QString::fromStdString(info_.name));
-  if (!info_.textsFile.empty()) texts_ = Texts(info_.textsFile, info_.textsSection);
+  texts_ = Texts(besideProgram(info_.configFile), info_.textsSection);
+  log_ = ProgramLog(besideProgram(info_.logFile));
 }
 
 Application::~Application() {
-  pump_.reset();
   instance_.reset();
+  pump_.reset();
   app_.reset();
 }
 
-QApplication& Application::qt() { return *app_; }
+QApplication& Application::qt() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 Application::Start Application::start() {
   if (!path::ensureFolder(path::suiteRoot())) {
     std::fprintf(stderr, "%s: the suite root %s cannot be made\n", info_.name.c_str(), path::suiteRoot().c_str());
     return Start::Failed;
   }
-  Start s = takeInstance();
-  if (s != Start::First) return s;
   pump_ = std::make_unique<qt::MessagePump>();
   if (!pump_->valid()) {
     std::fprintf(stderr, "%s: the thread's message queue cannot be made\n", info_.name.c_str());
@@ -46,44 +122,108 @@ Application::Start Application::start() {
   QObject::connect(pump_.get(), &qt::MessagePump::threadMessage, pump_.get(), [this](const message::Msg& m) {
     if (onThreadMessage_) onThreadMessage_(m);
   });
-  return Start::First;
+  return info_.instance.atStart ? takeInstance() : Start::First;
+}
+
+Application::Start Application::takeInstance() {
+  using Later = InstanceRule::Later;
+  const InstanceRule& rule = info_.instance;
+  const std::string name = !rule.name.empty() || rule.later == Later::Run ? rule.name : info_.name;
+  const std::string caption = rule.caption.empty() ? info_.name : rule.caption;
+  const auto nameFailed = [&] {
+    std::fprintf(stderr, "%s: the instance name \"%s\" cannot be had\n", info_.name.c_str(), name.c_str());
+    if (!rule.nameFailure.empty()) messageBox(nullptr, rule.nameFailure, caption, mb::Ok);
+    return Start::Failed;
+  };
+  const auto firstWindow = [&] {
+    if (rule.windowClass.empty()) return message::findWindow(handOverClass(name).c_str(), nullptr);
+    return message::findWindow(rule.windowClass.c_str(), rule.windowTitle.empty() ? nullptr : rule.windowTitle.c_str());
+  };
+  // Brings a marked main window forward and hands it the command line.
+  const auto handOver = [&](message::HWND window) {
+    if (rule.windowClass.empty()) message::sendMessageTimeout(window, kBringForward, 0, 0, rule.handOverTimeoutMs);
+    if (!commandLine_.empty() || !rule.windowClass.empty()) {
+      handOverCommandLine(window, commandLine_, rule.handOverTag, rule.handOverTimeoutMs);
+    }
+    return Start::HandedOver;
+  };
+
+  if (rule.later == Later::Run || rule.later == Later::Ask) {
+    if (rule.later == Later::Ask) {
+      if (const message::HWND found = firstWindow()) {
+        if (messageBox(nullptr, rule.message, caption, mb::YesNo) == id::Yes) {
+          // A hand-over to a window that is gone is lost without a word.
+          return handOver(instance_->target ? instance_->target(found) : found);
+        }
+        other_ = found;
+        return Start::First;  // beside the first, without its name
+      }
+    }
+    if (name.empty()) return Start::First;
+    return ipc::Mutex::create(name, false, instance_->name) == ipc::Result::Ok ? Start::First : nameFailed();
+  }
+  switch (takeFreeName(name, rule.waitMs, instance_->name)) {
+    case ipc::Result::Ok: return Start::First;
+    case ipc::Result::AlreadyExists: break;
+    default: return nameFailed();
+  }
+  switch (rule.later) {
+    case Later::Refuse: messageBox(nullptr, rule.message, caption, mb::Ok); return Start::AlreadyRunning;
+    case Later::HandOver: {
+      // A first instance that has not marked its window yet takes nothing.
+      const message::HWND first = firstWindow();
+      return first ? handOver(first) : Start::AlreadyRunning;
+    }
+    default: return Start::AlreadyRunning;
+  }
+}
+
+void Application::markMainWindow(QWidget* window) {
+  Instance& in = *instance_;
+  in.window.destroy();
+  in.main = window;
+  if (!window) return;
+  const std::string name = info_.instance.name.empty() ? info_.name : info_.instance.name;
+  const uint64_t tag = info_.instance.handOverTag;
+  Instance* inst = &in;
+  message::Window::create(
+      handOverClass(name), info_.name,
+      [inst, tag](message::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+        if (m == kBringForward) {
+          bringForward(inst->main);
+          return 1;
+        }
+        if (m == message::WM_COPYDATA) {
+          const auto* data = reinterpret_cast<const message::CopyData*>(l);
+          if (!data || data->dwData != tag) return 0;
+          const auto* text = static_cast<const char*>(data->lpData);
+          inst->take(text ? std::string(text, strnlen(text, data->cbData)) : std::string());
+          return 1;
+        }
+        return message::defWindowProc(h, m, w, l);
+      },
+      in.window);
+}
+
+void Application::onCommandLine(std::function<void(const std::string&)> handler) {
+  instance_->handler = std::move(handler);
+  auto waiting = std::move(instance_->waiting);
+  for (const auto& line : waiting) instance_->handler(line);
+}
+
+void Application::setHandOverTarget(std::function<message::HWND(message::HWND)> target) {
+  instance_->target = std::move(target);
 }
 
 void Application::onThreadMessage(std::function<void(const message::Msg&)> handler) {
   onThreadMessage_ = std::move(handler);
 }
 
-Application::Start Application::takeInstance() {
-  if (!info_.singleInstance) return Start::First;
-  if (!instance_) instance_ = std::make_unique<Instance>(info_.name);
-  switch (instance_->lock.acquire()) {
-    case SingleInstance::Role::First: {
-      Instance* inst = instance_.get();
-      bool listening = inst->lock.listen([inst](const std::vector<std::string>& args) {
-        if (inst->handler) inst->handler(args);
-        else inst->waiting.push_back(args);
-      });
-      if (!listening) {
-        std::fprintf(stderr, "%s: later instances cannot reach this one (%s)\n", info_.name.c_str(),
-                     inst->lock.serverName().c_str());
-      }
-      return Start::First;
-    }
-    case SingleInstance::Role::Later: return instance_->lock.handOver(args_) ? Start::HandedOver : Start::Failed;
-    case SingleInstance::Role::Failed: break;
-  }
-  std::fprintf(stderr, "%s: the instance lock %s cannot be made\n", info_.name.c_str(),
-               instance_->lock.lockFile().c_str());
-  return Start::Failed;
+registry::Result Application::openKey(registry::Key& out, bool create) const {
+  return create ? registry::Key::create(info_.keyHive, info_.key, out)
+                : registry::Key::open(info_.keyHive, info_.key, out);
 }
 
-void Application::onCommandLine(std::function<void(const std::vector<std::string>&)> handler) {
-  if (!instance_) instance_ = std::make_unique<Instance>(info_.name);
-  instance_->handler = std::move(handler);
-  auto waiting = std::move(instance_->waiting);
-  for (const auto& args : waiting) instance_->handler(args);
-}
-
-int Application::exec() { return app_->exec(); }
+int Application::exec() { return QApplication::exec(); }
 
 }  // namespace plat::ui

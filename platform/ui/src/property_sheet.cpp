@@ -55,26 +55,9 @@ void releaseSheetPage(SheetPageEntry& e) {
 
 }  // namespace
 
-PropertyPage::PropertyPage(QString title, QWidget* parent) : QWidget(parent) { setWindowTitle(title); }
+PropertyPage::PropertyPage(QString title, QWidget* parent) : ChildDialog(parent) { setWindowTitle(title); }
+PropertyPage::PropertyPage(const DialogTemplate& t, QWidget* parent) : ChildDialog(t, parent) {}
 PropertyPage::~PropertyPage() = default;
-
-void PropertyPage::addControl(int id, QWidget* control) {
-  controls_[id] = control;
-  control->setProperty("controlId", id);
-}
-
-QWidget* PropertyPage::control(int id) const {
-  auto it = controls_.find(id);
-  return it == controls_.end() ? nullptr : it->second;
-}
-
-void PropertyPage::enableControl(int id, bool on) {
-  if (QWidget* w = control(id)) w->setEnabled(on);
-}
-
-void PropertyPage::showControl(int id, bool on) {
-  if (QWidget* w = control(id)) w->setVisible(on);
-}
 
 void PropertyPage::setModified(bool on) {
   modified_ = on;
@@ -95,14 +78,14 @@ bool PropertyPage::event(QEvent* e) {
     if (help) {
       QWidget* w = focusWidget();
       if (e->type() == QEvent::WhatsThis) w = childAt(static_cast<QHelpEvent*>(e)->pos());
-      const QVariant id = w ? w->property("controlId") : QVariant();
-      if (id.isValid()) {
-        onHelp(id.toInt());
+      while (w && w != this && controlId(w) <= 0) w = w->parentWidget();
+      if (w && w != this) {
+        onHelp(controlId(w));
         return true;
       }
     }
   }
-  return QWidget::event(e);
+  return ChildDialog::event(e);
 }
 
 uint32_t createPropertySheetPage(PropertyPage* page, PageCallback callback) {

@@ -1,7 +1,9 @@
+#include <plat/ui/dialog.h>
 #include <plat/ui/message_box.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -23,10 +25,17 @@ struct Answer {
   std::string expect;
 };
 
+// A function that drives the next dialog with a title.
+struct DialogAnswer {
+  std::string title;
+  std::function<void(DialogDriver&)> drive;
+};
+
 struct Shared {
   std::mutex mutex;
   int scripts = 0;
   std::deque<Answer> answers;
+  std::deque<DialogAnswer> dialogs;
   std::vector<Asked> asked;
   std::function<void(const std::string&)> failure;
 };
@@ -45,23 +54,9 @@ const char* kindName(Kind k) {
     case Kind::Font: return "font dialog";
     case Kind::Print: return "print dialog";
     case Kind::List: return "list dialog";
+    case Kind::Dialog: return "dialog";
   }
   return "dialog";
-}
-
-void fail(const std::string& what) {
-  std::function<void(const std::string&)> handler;
-  {
-    std::lock_guard lock(shared().mutex);
-    handler = shared().failure;
-  }
-  if (handler) {
-    handler(what);
-    return;
-  }
-  std::fprintf(stderr, "plat::ui::script: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::abort();
 }
 
 Script& add(Script& s, Answer a) {
@@ -92,6 +87,7 @@ Script::Script() {
   std::lock_guard lock(shared().mutex);
   if (shared().scripts++ == 0) {
     shared().answers.clear();
+    shared().dialogs.clear();
     shared().asked.clear();
   }
 }
@@ -159,6 +155,12 @@ Script& Script::show() {
   return add(*this, std::move(a));
 }
 
+Script& Script::dialog(std::string title, std::function<void(DialogDriver&)> drive) {
+  std::lock_guard lock(shared().mutex);
+  shared().dialogs.push_back(DialogAnswer{std::move(title), std::move(drive)});
+  return *this;
+}
+
 std::vector<Asked> Script::asked() const {
   std::lock_guard lock(shared().mutex);
   return shared().asked;
@@ -166,7 +168,7 @@ std::vector<Asked> Script::asked() const {
 
 size_t Script::unanswered() const {
   std::lock_guard lock(shared().mutex);
-  return shared().answers.size();
+  return shared().answers.size() + shared().dialogs.size();
 }
 
 void setFailureHandler(std::function<void(const std::string&)> handler) {
@@ -180,6 +182,21 @@ bool active() {
 }
 
 namespace detail {
+
+void fail(const std::string& what) {
+  std::function<void(const std::string&)> handler;
+  {
+    std::lock_guard lock(shared().mutex);
+    handler = shared().failure;
+  }
+  if (handler) {
+    handler(what);
+    return;
+  }
+  std::fprintf(stderr, "plat::ui::script: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
 
 Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen,
              int filterIndex) {
@@ -228,6 +245,24 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
   }
   fail(problem);
   return d;
+}
+
+std::function<void()> driverFor(Dialog& dialog) {
+  const std::string title = dialog.windowTitle().toStdString();
+  std::function<void(DialogDriver&)> drive;
+  {
+    std::lock_guard lock(shared().mutex);
+    Shared& s = shared();
+    if (s.scripts == 0) return {};
+    auto it = std::find_if(s.dialogs.begin(), s.dialogs.end(), [&](const DialogAnswer& a) { return a.title == title; });
+    if (it == s.dialogs.end()) return {};
+    drive = std::move(it->drive);
+    s.dialogs.erase(it);
+    s.asked.push_back(Asked{Kind::Dialog, title, {}, 0, {}, 0});
+  }
+  return [driver = DialogDriver(&dialog), drive = std::move(drive)]() mutable {
+    if (drive) drive(driver);
+  };
 }
 
 void answered(std::string_view answer) {

@@ -24,5 +24,10 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
              int filterIndex = 0);
 // Records what a really shown box or dialog answered.
 void answered(std::string_view answer);
+// The scripted function for a dialog that opens, bound to a driver of it;
+// empty when the script has none for its title.
+std::function<void()> driverFor(Dialog& dialog);
+// Runs the failure handler.
+void fail(const std::string& what);
 
 }  // namespace plat::ui::script::detail

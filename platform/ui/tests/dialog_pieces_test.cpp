@@ -1,19 +1,16 @@
-// Pop-up menus, the right-button combo box, the dialog base and list
-// printing, driven with real input.
+// Pop-up menus, the right-button combo box and list printing, driven with
+// real input.
 #include <gtest/gtest.h>
 #include <plat/gfx.h>
 #include <plat/ui/combo_box.h>
 #include <plat/ui/list_print.h>
-#include <plat/ui/modal_dialog.h>
 #include <plat/ui/popup_menu.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -66,49 +63,6 @@ TEST(RightClickComboBox, TellsEachRightButtonRelease) {
   QTest::mouseClick(&box, Qt::RightButton);
   EXPECT_EQ(released, 2);
   EXPECT_EQ(box.currentIndex(), 0);
-}
-
-// A dialog that refuses OK until its field holds text.
-class NameDialog : public ModalDialog {
- public:
-  NameDialog() {
-    addEdit(1000, QRect(10, 10, 200, 22), 8);
-    addButton(IDOK, "OK", QRect(10, 40, 80, 24));
-    addButton(IDCANCEL, "Cancel", QRect(100, 40, 80, 24));
-  }
-  int inits = 0;
-
- protected:
-  bool OnInitDialog() override {
-    ++inits;
-    SetDlgItemText(1000, "x");
-    return true;
-  }
-  void OnOK() override {
-    if (GetDlgItemText(1000).size() < 2) {
-      GotoDlgCtrl(1000);
-      return;
-    }
-    EndDialog(IDOK);
-  }
-};
-
-TEST(ModalDialog, RunsItsInitOnceAndEndsWithTheCodeGiven) {
-  testkit::qtApp();
-  NameDialog d;
-  QTimer::singleShot(0, [&] {
-    auto* edit = dlgItem<QLineEdit>(&d, 1000);
-    QTest::mouseClick(dlgItem<QPushButton>(&d, IDOK), Qt::LeftButton);  // refused
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(edit->selectedText(), "x");
-    QTest::keyClicks(edit, "Ada Lovelace");  // replaces the selection, cut at 8
-    QTest::keyClick(edit, Qt::Key_Return);   // the default button
-  });
-  EXPECT_EQ(d.DoModal(), IDOK);
-  EXPECT_EQ(d.GetDlgItemText(1000), "Ada Love");
-  QTimer::singleShot(0, [&] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-  EXPECT_EQ(d.DoModal(), IDCANCEL);
-  EXPECT_EQ(d.inits, 1);
 }
 
 int darkIn(const plat::gfx::Surface& s, const plat::gfx::Rect& r) {

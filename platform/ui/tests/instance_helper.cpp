@@ -1,26 +1,52 @@
-// Starts as a single-instance program "InstanceHelper".  The first instance
-// prints "ready" and its thread id, then every thread message posted to it
-// and every command line handed to it, and ends after the first command
-// line (or with the code of a WM_QUIT); a later instance ends with 3 after
-// handing over, 4 on failure.
-#include <plat/cmdline.h>
+// A program with an instance rule, for the start-up tests.  The rule comes
+// from NV_INSTANCE_RULE ("handover" by default, "refuse", "end", "ask"),
+// the retry time from NV_INSTANCE_WAIT; boxes take the answers of
+// NORVALENT_UI_ANSWERS.  The first instance prints "ready" and its thread
+// id, marks its window (not with NV_INSTANCE_UNMARKED), then prints every
+// thread message posted to it and every command line handed to it, and
+// ends after the first command line (or with the code of a WM_QUIT).  A
+// later start ends with 3 after handing over, 4 on failure and 6 when
+// another instance runs; one that runs on beside another prints its window.
 #include <plat/process.h>
 #include <plat/ui/application.h>
+#include <plat/ui/script_env.h>
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+plat::ui::InstanceRule ruleFromEnvironment() {
+  using Later = plat::ui::InstanceRule::Later;
+  const char* rule = std::getenv("NV_INSTANCE_RULE");
+  const std::string r = rule ? rule : "handover";
+  plat::ui::InstanceRule out;
+  out.later = r == "refuse" ? Later::Refuse : r == "end" ? Later::End : r == "ask" ? Later::Ask : Later::HandOver;
+  out.message = "InstanceHelper runs already";
+  if (const char* wait = std::getenv("NV_INSTANCE_WAIT")) out.waitMs = std::atoi(wait);
+  return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, {"InstanceHelper", "", "", true});
+  plat::ui::Application app(argc, argv, {.name = "InstanceHelper", .instance = ruleFromEnvironment()});
+  auto answers = plat::ui::script::answersFromEnvironment();
   switch (app.start()) {
     case plat::ui::Application::Start::HandedOver: return 3;
     case plat::ui::Application::Start::Failed: return 4;
+    case plat::ui::Application::Start::AlreadyRunning: return 6;
     case plat::ui::Application::Start::First: break;
   }
-  app.onCommandLine([&](const std::vector<std::string>& args) {
-    std::printf("received %zu: %s\n", args.size(), plat::cmdline::join(args).c_str());
+  QWidget window;
+  if (!std::getenv("NV_INSTANCE_UNMARKED")) app.markMainWindow(&window);
+  app.onCommandLine([&](const std::string& line) {
+    std::printf("received: %s\n", line.c_str());
     std::fflush(stdout);
     app.qt().quit();
   });
@@ -29,6 +55,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   std::printf("ready %u\n", plat::process::currentThreadId());
+  if (app.otherInstance()) std::printf("beside %u\n", app.otherInstance());
   std::fflush(stdout);
   QTimer::singleShot(20000, &app.qt(), [&] { app.qt().exit(5); });
   return app.exec();

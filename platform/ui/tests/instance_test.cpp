@@ -1,86 +1,157 @@
+// The program start-up: the instance rules worked by real processes, the
+// hand-over of a later start's command line, the main thread's queue in
+// the event loop, and the program's settings and log.
 #include <gtest/gtest.h>
-#include <plat/cmdline.h>
+#include <plat/file.h>
+#include <plat/ipc.h>
 #include <plat/message.h>
-#include <plat/ui/single_instance.h>
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <plat/ui/application.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
 #include <QProcess>
-
-#include <testkit/qt_app.h>
-
-using plat::ui::SingleInstance;
-
-TEST(SingleInstance, OneFirstInstancePerRoot) {
-  std::optional<SingleInstance> first(std::in_place, "Paperdesk");
-  EXPECT_EQ(first->acquire(), SingleInstance::Role::First);
-  SingleInstance second("Paperdesk");
-  EXPECT_EQ(second.acquire(), SingleInstance::Role::Later);
-  SingleInstance other("Logbook");
-  EXPECT_EQ(other.acquire(), SingleInstance::Role::First) << "another program has a lock of its own";
-  std::string name = first->serverName();
-  {
-    testkit::TempRoot elsewhere;
-    SingleInstance underOtherRoot("Paperdesk");
-    EXPECT_EQ(underOtherRoot.acquire(), SingleInstance::Role::First);
-    EXPECT_NE(underOtherRoot.serverName(), name);
-  }
-  first.reset();
-  EXPECT_EQ(second.acquire(), SingleInstance::Role::First) << "the lock goes with its holder";
-}
+#include <QProcessEnvironment>
 
 namespace {
 
-// Starts the helper as the first instance; returns its main thread's id.
-uint32_t startFirst(QProcess& first) {
-  first.start(INSTANCE_HELPER, {});
-  EXPECT_TRUE(first.waitForStarted());
-  if (!first.canReadLine()) first.waitForReadyRead(10000);
-  QByteArray line = first.readLine().trimmed();
-  EXPECT_TRUE(line.startsWith("ready ")) << line.toStdString();
-  return line.mid(6).toUInt();
-}
-
-std::string nextLine(QProcess& p) {
-  if (!p.canReadLine()) p.waitForReadyRead(10000);
-  return p.readLine().trimmed().toStdString();
-}
+// A helper process with the rule (and any more environment) given.
+struct Helper {
+  explicit Helper(const char* rule, std::vector<std::pair<const char*, const char*>> env = {}) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("NV_INSTANCE_RULE", rule);
+    for (const auto& [name, value] : env) e.insert(name, value);
+    p.setProcessEnvironment(e);
+  }
+  ~Helper() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished(10000);
+    }
+  }
+  // Starts it as the first instance; its main thread's id.
+  uint32_t startFirst() {
+    p.start(INSTANCE_HELPER, {});
+    EXPECT_TRUE(p.waitForStarted());
+    const std::string line = nextLine();
+    EXPECT_EQ(line.rfind("ready ", 0), 0u) << line;
+    return uint32_t(std::stoul(line.substr(6)));
+  }
+  // Runs a later start to its end; its exit code.
+  int runLater(const std::vector<std::string>& args = {}) {
+    QStringList qargs;
+    for (const std::string& a : args) qargs << QString::fromStdString(a);
+    p.start(INSTANCE_HELPER, qargs);
+    EXPECT_TRUE(p.waitForFinished(15000));
+    return p.exitCode();
+  }
+  std::string nextLine() {
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    return p.readLine().trimmed().toStdString();
+  }
+  QProcess p;
+};
 
 }  // namespace
 
-TEST(SingleInstance, LaterInstanceHandsItsCommandLineToTheFirst) {
+TEST(Application, ALaterStartHandsItsCommandLineToTheMarkedWindow) {
   testkit::qtApp();
-  QProcess first;
-  uint32_t thread = startFirst(first);
+  Helper first("handover");
+  const uint32_t thread = first.startFirst();
   ASSERT_NE(thread, 0u);
-
   // The first instance's message queue runs in its Qt event loop.
   ASSERT_EQ(plat::message::postThreadMessage(thread, plat::message::WM_USER + 7, 42, 0), plat::ipc::Result::Ok);
-  EXPECT_EQ(nextLine(first), "thread message 1031 42");
+  EXPECT_EQ(first.nextLine(), "thread message 1031 42");
+  // The name lives in this suite root only.
+  plat::ipc::Mutex name;
+  EXPECT_EQ(plat::ipc::Mutex::open("InstanceHelper", name), plat::ipc::Result::Ok);
+  {
+    testkit::TempRoot other;
+    plat::ipc::Mutex elsewhere;
+    EXPECT_EQ(plat::ipc::Mutex::open("InstanceHelper", elsewhere), plat::ipc::Result::NotFound);
+  }
 
-  std::vector<std::string> args = {"C:\\Fax\\cover sheet.psf", "/S", "-n", "say \"hi\""};
-  QProcess second;
-  QStringList qargs;
-  for (const std::string& a : args) qargs << QString::fromStdString(a);
-  second.start(INSTANCE_HELPER, qargs);
-  ASSERT_TRUE(second.waitForFinished(10000));
-  EXPECT_EQ(second.exitCode(), 3) << "handed over and ended";
+  // An empty command line only brings the first forward; the next one arrives.
+  EXPECT_EQ(Helper("handover").runLater(), 3);
+  const std::vector<std::string> args = {"C:\\Fax\\cover sheet.psf", "/S", "-n", "say \"hi\""};
+  EXPECT_EQ(Helper("handover").runLater(args), 3) << "handed over and ended";
+  // The line as the later start received it: its arguments joined by blanks.
+  EXPECT_EQ(first.nextLine(), "received: C:\\Fax\\cover sheet.psf /S -n say \"hi\"");
+  ASSERT_TRUE(first.p.waitForFinished(10000));
+  EXPECT_EQ(first.p.exitCode(), 0);
+}
 
-  ASSERT_TRUE(first.waitForFinished(10000));
-  EXPECT_EQ(first.exitCode(), 0);
-  std::string out = first.readAll().toStdString();
-  EXPECT_EQ(out, "received 4: " + plat::cmdline::join(args) + "\n");
+TEST(Application, RulesForALaterStart) {
+  testkit::qtApp();
+  {
+    // A first instance that has not marked its window takes nothing.
+    Helper first("handover", {{"NV_INSTANCE_UNMARKED", "1"}});
+    first.startFirst();
+    EXPECT_EQ(Helper("handover").runLater({"x"}), 6);
+  }
+  {
+    Helper first("refuse");
+    first.startFirst();
+    // The refusal's box is answered; without an answer the later start
+    // would abort asking it.
+    EXPECT_EQ(Helper("refuse", {{"NORVALENT_UI_ANSWERS", "1"}}).runLater(), 6);
+    Helper unanswered("refuse");
+    unanswered.runLater();
+    EXPECT_EQ(unanswered.p.exitStatus(), QProcess::CrashExit);
+  }
+  {
+    Helper first("end");
+    first.startFirst();
+    EXPECT_EQ(Helper("end", {{"NV_INSTANCE_WAIT", "200"}}).runLater(), 6);
+    // A start that tries the name while the first ends gets it.
+    Helper next("end", {{"NV_INSTANCE_WAIT", "10000"}});
+    next.p.start(INSTANCE_HELPER, {});
+    first.p.kill();
+    first.p.waitForFinished(10000);
+    EXPECT_EQ(next.nextLine().rfind("ready ", 0), 0u);
+  }
+  {
+    Helper first("ask");
+    first.startFirst();
+    // No runs on beside the first; Yes hands over.
+    Helper beside("ask", {{"NORVALENT_UI_ANSWERS", "7"}});
+    beside.startFirst();
+    EXPECT_EQ(beside.nextLine().rfind("beside ", 0), 0u);
+    EXPECT_EQ(Helper("ask", {{"NORVALENT_UI_ANSWERS", "6"}}).runLater({"d.tif"}), 3);
+    EXPECT_EQ(first.nextLine(), "received: d.tif");
+  }
 }
 
 TEST(Application, AQuitMessageEndsTheProgramWithItsCode) {
   testkit::qtApp();
-  QProcess first;
-  uint32_t thread = startFirst(first);
+  Helper first("handover");
+  const uint32_t thread = first.startFirst();
   ASSERT_EQ(plat::message::postThreadMessage(thread, plat::message::WM_QUIT, 7, 0), plat::ipc::Result::Ok);
-  ASSERT_TRUE(first.waitForFinished(10000));
-  EXPECT_EQ(first.exitCode(), 7);
+  ASSERT_TRUE(first.p.waitForFinished(10000));
+  EXPECT_EQ(first.p.exitCode(), 7);
 }
 
-TEST(SingleInstance, HandOverWithoutAFirstInstanceFails) {
-  SingleInstance lonely("Nobody");
-  EXPECT_FALSE(lonely.handOver({"x"}, 200));
+TEST(Application, SettingsAndLogOfTheProgram) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  int argc = 1;
+  char name[] = "probe";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application app(
+      argc, argv, {.name = "Probe", .key = "SOFTWARE\\Norvalent\\Probe", .logFile = root.at("logs/Probe.log")});
+  plat::registry::Key key;
+  EXPECT_EQ(app.openKey(key), plat::registry::Result::KeyMissing);
+  ASSERT_EQ(app.openKey(key, true), plat::registry::Result::Ok);
+  EXPECT_EQ(app.openKey(key), plat::registry::Result::Ok);
+
+  // A log in a folder that is missing drops its lines.
+  EXPECT_FALSE(app.log().write("lost\r\n"));
+  ASSERT_TRUE(plat::path::ensureFolder(root.at("logs")));
+  EXPECT_TRUE(app.log().write("[one]\r\n"));
+  EXPECT_TRUE(app.log().write("[two]\r\n"));
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(app.log().path(), bytes), plat::file::Status::Ok);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[one]\r\n[two]\r\n");
 }

@@ -2,44 +2,39 @@
 // the port check or the user cancels.
 #include "monitor.h"
 
+#include <plat/ui/dialog.h>
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace queuelink {
 namespace {
 
-class PortNameDialog : public QDialog {
+const plat::ui::DialogTemplate& portNameTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"Lpr Port Name", 222, 60},
+                                {
+                                    {Ctl::LText, IDC_STATIC, "&Enter a host and port name:", {7, 7, 150, 8}},
+                                    {Ctl::EditText, 201, "", {7, 18, 150, 12}},
+                                    {Ctl::LText, IDC_STATIC, "Ex.  172.0.0.4:lp", {7, 35, 150, 8}},
+                                    {Ctl::LText, IDC_STATIC, "server:ps", {7, 45, 150, 8}},
+                                    {Ctl::DefPushButton, IDOK, "OK", {165, 7, 50, 14}},
+                                    {Ctl::PushButton, IDCANCEL, "Cancel", {165, 24, 50, 14}},
+                                }};
+  return t;
+}
+
+class PortNameDialog : public plat::ui::Dialog {
  public:
-  PortNameDialog() {
+  PortNameDialog() : Dialog(portNameTemplate()) {
     setObjectName("LprPortNameDialog200");
-    setWindowTitle("Lpr Port Name");
-    auto* layout = new QVBoxLayout(this);
-    auto* prompt = new QLabel("&Enter a host and port name:", this);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName("edit201");
-    edit_->setMaxLength(260);
-    prompt->setBuddy(edit_);
-    layout->addWidget(prompt);
-    layout->addWidget(edit_);
-    layout->addWidget(new QLabel("Ex.  172.0.0.4:lp", this));
-    layout->addWidget(new QLabel("server:ps", this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { onOk(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    LimitText(201, 260);
   }
   std::string name() const { return name_; }
 
- private:
-  void onOk() {
-    const std::string text = edit_->text().toStdString();
+ protected:
+  void OnOK() override {
+    const std::string text = GetDlgItemText(201);
     bool accepted = false;
     {
       std::lock_guard<std::recursive_mutex> g(lock());
@@ -52,10 +47,10 @@ class PortNameDialog : public QDialog {
       return;  // the dialog stays
     }
     name_ = text;
-    accept();
+    EndDialog(plat::ui::IDOK);
   }
 
-  QLineEdit* edit_ = nullptr;
+ private:
   std::string name_;
 };
 
@@ -69,7 +64,7 @@ bool portNameDialog(void*, std::string& name) {
   PortNameDialog dialog;
   dialog.raise();
   dialog.activateWindow();
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (dialog.DoModal() != plat::ui::IDOK) return false;
   name = dialog.name();
   return true;
 }

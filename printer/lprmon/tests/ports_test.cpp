@@ -3,14 +3,12 @@
 #include "lprmon_fixture.h"
 
 #include <plat/spool.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstring>
@@ -37,20 +35,20 @@ class LprPortsTest : public MonitorTest {
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->objectName() != "LprPortNameDialog200") return;
+      plat::ui::script::DialogDriver dialog = plat::ui::script::findDialog("Lpr Port Name");
+      if (!dialog || dialog.dialog() != QApplication::activeModalWidget()) return;
       // Past the last name the dialog is cancelled.
       const char* name = names.empty() ? nullptr : names.front();
       if (!names.empty()) names.pop_front();
-      auto* buttons = dialog->findChild<QDialogButtonBox*>();
       if (!name) {
-        buttons->button(QDialogButtonBox::Cancel)->click();
+        dialog.click(plat::ui::IDCANCEL);
         return;
       }
-      auto* edit = dialog->findChild<QLineEdit*>("edit201");
-      EXPECT_EQ(edit->maxLength(), 260);
-      edit->setText(name);
-      buttons->button(QDialogButtonBox::Ok)->click();
+      EXPECT_EQ(dialog.dialog()->GetDlgItem<QLineEdit>(201)->maxLength(), 260);
+      // No key types a line break: such a name arrives as pasted text.
+      if (std::strchr(name, '\n')) dialog.dialog()->SetDlgItemText(201, name);
+      else dialog.type(201, name);
+      dialog.click(plat::ui::IDOK);
     });
     timer.start();
     const int result = addPort();

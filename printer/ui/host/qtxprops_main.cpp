@@ -43,7 +43,7 @@ int propsPrinter(plat::spool::Handle h, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"QtxProps", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "QtxProps"});
   if (app.start() != plat::ui::Application::Start::First) return 2;
   bool printerSheet = false;
   std::string name;

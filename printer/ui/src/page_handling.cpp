@@ -72,8 +72,8 @@ class COutput : public QtxPage {
     if (finisher_) {
       staple_->setCurrentIndex(w.priv.staple == 1 ? 0 : 1);
     } else {
-      showControl(1344, false);
-      showControl(1343, false);
+      ShowDlgItem(1344, false);
+      ShowDlgItem(1343, false);
     }
     hasCollate_ = image && PpdFindCollateCode(image.get(), 1) != nullptr;
     collate_ = hasCollate_ && w.dm.dmCollate != 0 ? 1 : 0;
@@ -82,12 +82,12 @@ class COutput : public QtxPage {
       order_ = (w.priv.flags & rqtn::kPrivDescending) ? 1 : 0;
     } else {
       order_ = 0;
-      for (int id : {1328, 1329, 1330, 1331}) showControl(id, false);
+      for (int id : {1328, 1329, 1330, 1331}) ShowDlgItem(id, false);
     }
     if (finisher_) fillTrays(image.get(), c.uiData->printerData.finisherOptions == 2, w.priv.outputTray);
     else {
-      showControl(1342, false);
-      showControl(1341, false);
+      ShowDlgItem(1342, false);
+      ShowDlgItem(1341, false);
     }
     if (w.dm.dmFields & rqtn::DM_ORIENTATION) {
       enableTwoSided(false);
@@ -95,13 +95,14 @@ class COutput : public QtxPage {
       binding_ = (w.dm.dmDuplex == 2 || w.dm.dmDuplex == 3) && w.priv.bindingMargin == 1 ? 0 : 1;
     }
     if (image && PpdSupportDuplexUnit(image.get()) == 1) {
-      enableControl(1332, (stored.flags & rqtn::kPdDuplexUnit) != 0);
+      EnableDlgItem(1332, (stored.flags & rqtn::kPdDuplexUnit) != 0);
     } else {
-      for (int id : {1332, 1333, 1337, 1335, 1336, 1339, 1340, 1334, 1338}) showControl(id, false);
+      for (int id : {1332, 1333, 1337, 1335, 1336, 1339, 1340, 1334, 1338}) ShowDlgItem(id, false);
     }
     if (image && PpdFindBindingCode(image.get(), 1) != nullptr) c.binding = true;
-    else for (int id : {1337, 1339, 1340, 1338}) showControl(id, false);
-    if (c.binding) showControl(1435, false);
+    else
+      for (int id : {1337, 1339, 1340, 1338}) ShowDlgItem(id, false);
+    if (c.binding) ShowDlgItem(1435, false);
     c.handlingInitDone = true;
     showValues();
     if (c.uiData->updatePermission == 0) disableAll();
@@ -138,12 +139,12 @@ class COutput : public QtxPage {
   void trayStapleRule() {
     if (!allTrays_) return;
     const bool last = tray_->currentIndex() == tray_->count() - 1;
-    enableControl(1344, last);
-    enableControl(1343, last);
+    EnableDlgItem(1344, last);
+    EnableDlgItem(1343, last);
   }
 
   void enableTwoSided(bool on) {
-    for (int id : {1333, 1335, 1336, 1337, 1339, 1340}) enableControl(id, on);
+    for (int id : {1333, 1335, 1336, 1337, 1339, 1340}) EnableDlgItem(id, on);
   }
 
   void restoreDefault() {
@@ -154,8 +155,8 @@ class COutput : public QtxPage {
     collate_ = hasCollate_ && d.dm.dmCollate != 0 ? 1 : 0;
     order_ = hasReverse_ && (d.priv.flags & rqtn::kPrivDescending) ? 1 : 0;
     if (finisher_) {
-      showControl(1342, true);
-      showControl(1341, true);
+      ShowDlgItem(1342, true);
+      ShowDlgItem(1341, true);
       const int i = tray_->findData(d.priv.outputTray);
       tray_->setCurrentIndex(i);
       trayStapleRule();
@@ -163,10 +164,10 @@ class COutput : public QtxPage {
     if (d.dm.dmFields & rqtn::DM_ORIENTATION) {
       if (d.dm.dmDuplex == 2 || d.dm.dmDuplex == 3) {
         duplex_ = 1;
-        for (int id : {1333, 1335, 1336}) enableControl(id, true);
+        for (int id : {1333, 1335, 1336}) EnableDlgItem(id, true);
         flip_ = d.dm.dmDuplex == 3 ? 1 : 0;
         const bool binding = (d.priv.flags & rqtn::kPrivBinding) != 0;
-        for (int id : {1337, 1339, 1340}) enableControl(id, binding);
+        for (int id : {1337, 1339, 1340}) EnableDlgItem(id, binding);
         if (binding) binding_ = d.priv.bindingMargin == 1 ? 0 : 1;
       } else {
         duplex_ = 0;

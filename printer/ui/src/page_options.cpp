@@ -56,9 +56,9 @@ class COption : public QtxPage {
     });
     onClick(1430, [this] {
       if (checked(1430)) {
-        enableControl(1431, true);
+        EnableDlgItem(1431, true);
       } else {
-        enableControl(1431, false);
+        EnableDlgItem(1431, false);
         setChecked(1431, false);
       }
       setModified();
@@ -68,11 +68,11 @@ class COption : public QtxPage {
     connect(trays_, &QLineEdit::textEdited, this, [this] { setModified(); });
     connect(memory_, &QComboBox::activated, this, [this](int i) {
       if (i != 0) {
-        enableControl(1424, true);
+        EnableDlgItem(1424, true);
         pin_->setEnabled((ctx_->uiData->printerData.flags & rqtn::kPdSecurityPrint) != 0);
       } else {
         setChecked(1424, false);
-        enableControl(1424, false);
+        EnableDlgItem(1424, false);
         pin_->setEnabled(false);
       }
       setModified();
@@ -113,20 +113,20 @@ class COption : public QtxPage {
     if (image && PpdSupportDuplexUnit(image.get()) == 1) {
       setChecked(1429, (stored.flags & rqtn::kPdDuplexUnit) != 0);
     } else {
-      showControl(1429, false);
+      ShowDlgItem(1429, false);
       ++absent;
     }
     if (image && PpdSupportFinisherUnit(image.get()) == 1) {
-      enableControl(1430, true);
-      enableControl(1431, false);
+      EnableDlgItem(1430, true);
+      EnableDlgItem(1431, false);
       if (stored.finisherOptions == 1 || stored.finisherOptions == 2) {
-        enableControl(1431, true);
+        EnableDlgItem(1431, true);
         setChecked(1430, true);
         setChecked(1431, stored.finisherOptions == 2);
       }
     } else {
-      showControl(1430, false);
-      showControl(1431, false);
+      ShowDlgItem(1430, false);
+      ShowDlgItem(1431, false);
       ++absent;
     }
     if (image && PpdSupportMemOption(image.get())) {
@@ -134,36 +134,36 @@ class COption : public QtxPage {
       std::vector<char> names(size_t(n + 1) * 64);
       PsEnumMemOption(names.data(), image.get());
       for (uint32_t i = 0; i < n; ++i) memory_->addItem(QString::fromUtf8(names.data() + size_t(i) * 64));
-      showControl(1435, false);
+      ShowDlgItem(1435, false);
       memory_->setCurrentIndex(stored.memoryOption < n ? int(stored.memoryOption) : 0);
       if (stored.memoryOption == 0) {
-        enableControl(1424, false);
+        EnableDlgItem(1424, false);
         pin_->setEnabled(false);
       } else if (const char* pw = PpdSupportPassword(image.get()); pw && *pw) {
         if (stored.flags & rqtn::kPdSecurityPrint) {
-          enableControl(1424, true);
+          EnableDlgItem(1424, true);
           pin_->setEnabled(true);
           setChecked(1424, true);
           pin_->setText(QString::fromLatin1(stored.pin, int(strnlen(stored.pin, 4))));
         } else {
-          enableControl(1424, true);
+          EnableDlgItem(1424, true);
           setChecked(1424, false);
           pin_->setEnabled(false);
         }
       }
     } else {
-      for (int id : {1432, 1433, 1424, 1425}) showControl(id, false);
+      for (int id : {1432, 1433, 1424, 1425}) ShowDlgItem(id, false);
       absent += 2;
     }
     pin_->setMaxLength(4);
     ht_ = rqtn::readDeviceHalftoneSetup(c.hPrinter);
     const bool nothing = absent == 5;
-    for (int id : {1436, 1140, 1434}) showControl(id, !nothing);
-    for (int id : {1437, 1438}) showControl(id, nothing);
+    for (int id : {1436, 1140, 1434}) ShowDlgItem(id, !nothing);
+    for (int id : {1437, 1438}) ShowDlgItem(id, nothing);
     image.reset();
     if (c.uiData->updatePermission == 0)
       for (int id : {1437, 1435, 1436, 1428, 1425, 1427, 1433, 1140, 1432, 1431, 1430, 1429, 1426, 1424})
-        enableControl(id, false);
+        EnableDlgItem(id, false);
   }
 
   bool onApply() override {
@@ -228,12 +228,12 @@ class COption : public QtxPage {
   void restoreDefault() {
     pin_->clear();
     setChecked(1424, false);
-    enableControl(1424, false);
+    EnableDlgItem(1424, false);
     pin_->setEnabled(false);
     setChecked(1429, false);
     setChecked(1430, false);
     setChecked(1431, false);
-    enableControl(1431, false);
+    EnableDlgItem(1431, false);
     if (memory_->count()) memory_->setCurrentIndex(0);
     trays_->setText(QString::number(ctx_->minBins));
     ht_ = rqtn::defaultDevHtInfo();

@@ -52,7 +52,7 @@ class CQuality : public QtxPage {
       GetUiString(1501, buf, reinterpret_cast<const NvUiDataHead*>(c.uiData));
       setText(1501, QString::fromUtf8(buf));
     } else {
-      showControl(1501, false);
+      ShowDlgItem(1501, false);
     }
     resolution_ = c.work.priv.resolution == 300 ? 1 : 0;
     c.qualityInitDone = true;

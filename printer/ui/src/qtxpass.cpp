@@ -2,15 +2,9 @@
 // characters; OK takes four digits or none (anything else beeps and keeps
 // the dialog open), Cancel keeps the caller's PIN.
 #include <plat/ui/beep.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/window_handle.h>
 #include <qtxpass/qtxpass.h>
-
-#include <QDialog>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <cstring>
 #include <memory>
@@ -27,57 +21,54 @@ struct QtxpassState {
   char result[4];
 };
 
-class CQtxpassDlg : public QDialog {
+const plat::ui::DialogTemplate& qtxpassTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"Security Print Password", 187, 79, 9},
+                                {
+                                    {Ctl::DefPushButton, IDOK, "OK", {122, 23, 50, 14}},
+                                    {Ctl::PushButton, IDCANCEL, "Cancel", {121, 46, 50, 14}},
+                                    {Ctl::EditText, 1000, "", {34, 37, 69, 13}, es::Number | es::Password},
+                                    {Ctl::LText, IDC_STATIC, "Input a 4-digit Password", {19, 21, 75, 8}},
+                                }};
+  return t;
+}
+
+class CQtxpassDlg : public plat::ui::Dialog {
  public:
-  CQtxpassDlg(QWidget* parent, QtxpassState& state) : QDialog(parent), state_(state) {
+  CQtxpassDlg(QWidget* parent, QtxpassState& state) : Dialog(qtxpassTemplate(), parent), state_(state) {
     setObjectName("Qtxpass101");
-    setWindowTitle("Security Print Password");
-    auto* grid = new QGridLayout(this);
-    auto* label = new QLabel("Input a 4-digit Password", this);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName("1000");
-    edit_->setEchoMode(QLineEdit::Password);
-    edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit_));
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(ok, 0, 1);
-    grid->addWidget(edit_, 1, 0);
-    grid->addWidget(cancel, 1, 1);
-    connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    // Opening: four characters at most, the caller's PIN, all selected.
-    edit_->setMaxLength(4);
-    std::memcpy(state_.result, state_.buffer, 4);
-    edit_->setText(QString::fromLatin1(state_.buffer, static_cast<int>(strnlen(state_.buffer, 4))));
-    edit_->selectAll();
-    edit_->setFocus();
   }
 
-  void reject() override {
+ protected:
+  // Opening: four characters at most, the caller's PIN, all selected.
+  bool OnInitDialog() override {
+    LimitText(1000, 4);
     std::memcpy(state_.result, state_.buffer, 4);
-    QDialog::reject();
+    SetDlgItemText(1000, std::string(state_.buffer, strnlen(state_.buffer, 4)));
+    GotoDlgCtrl(1000);
+    return false;
   }
 
- private:
-  void onOk() {
+  void OnOK() override {
     char text[20] = {};
-    const QByteArray typed = edit_->text().toLatin1().left(9);
-    std::memcpy(text, typed.constData(), static_cast<size_t>(typed.size()));
+    const std::string typed = GetDlgItemText(1000).substr(0, 9);
+    std::memcpy(text, typed.data(), typed.size());
     const size_t len = std::strlen(text);
     if (len != 4 && len != 0) {
       plat::ui::messageBeep();
       return;
     }
     std::memcpy(state_.result, text, 4);
-    accept();
+    EndDialog(plat::ui::IDOK);
   }
 
+  void OnCancel() override {
+    std::memcpy(state_.result, state_.buffer, 4);
+    EndDialog(plat::ui::IDCANCEL);
+  }
+
+ private:
   QtxpassState& state_;
-  QLineEdit* edit_;
 };
 
 }  // namespace
@@ -88,7 +79,7 @@ NV_ENTRY int fnQtxpass(uint32_t parent, char* pin) {
     auto state = std::make_unique<QtxpassState>(QtxpassState{pin, {}});
     {
       CQtxpassDlg dlg(plat::ui::widgetOf(parent), *state);
-      dlg.exec();
+      dlg.DoModal();
     }
     std::memcpy(pin, state->result, 4);
     return 0;

@@ -3,20 +3,17 @@
 // file with its version note and last-write time.
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 #include <qtxrzdlg/qtxrzdlg.h>
 #include <qtxver/version_note.h>
 
 #include <QDateTime>
-#include <QDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -31,23 +28,17 @@ namespace {
 constexpr const char* kVerPrintersKey = "System\\CurrentControlSet\\control\\Print\\Printers\\";
 constexpr const char* kVerEnvironmentsKey = "SYSTEM\\CurrentControlSet\\control\\Print\\Environments\\";
 
-QTableWidget* verReportList(QWidget* parent, const char* name, std::vector<std::pair<const char*, int>> columns) {
-  auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
-  list->setObjectName(name);
+// A report list view's columns.
+void verColumns(QTreeWidget* list, std::vector<std::pair<const char*, int>> columns) {
   QStringList heads;
   for (auto& c : columns) heads << c.first;
-  list->setHorizontalHeaderLabels(heads);
+  list->setHeaderLabels(heads);
   for (size_t i = 0; i < columns.size(); ++i) list->setColumnWidth(static_cast<int>(i), columns[i].second);
-  list->verticalHeader()->hide();
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return list;
 }
 
-void verAddRow(QTableWidget* list, const std::vector<std::string>& cells) {
-  const int row = list->rowCount();
-  list->insertRow(row);
-  for (size_t i = 0; i < cells.size(); ++i)
-    list->setItem(row, static_cast<int>(i), new QTableWidgetItem(QString::fromStdString(cells[i])));
+void verAddRow(QTreeWidget* list, const std::vector<std::string>& cells) {
+  auto* row = new QTreeWidgetItem(list);
+  for (size_t i = 0; i < cells.size(); ++i) row->setText(static_cast<int>(i), QString::fromStdString(cells[i]));
 }
 
 std::string verFileTime(const std::string& path) {
@@ -59,23 +50,27 @@ std::string verFileTime(const std::string& path) {
   return buf;
 }
 
-class CDetailDlg : public QDialog {
+const plat::ui::DialogTemplate& detailTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"Detail Information", 283, 195},
+                                {
+                                    {Ctl::LText, IDC_STATIC, "Dependent Files:", {7, 7, 200, 8}},
+                                    {Ctl::ListView, 1006, "", {7, 18, 269, 70}},
+                                    {Ctl::LText, IDC_STATIC, "Driver Information:", {7, 94, 200, 8}},
+                                    {Ctl::ListView, 1004, "", {7, 105, 269, 64}},
+                                    {Ctl::DefPushButton, IDOK, "OK", {226, 174, 50, 14}},
+                                }};
+  return t;
+}
+
+class CDetailDlg : public plat::ui::Dialog {
  public:
-  CDetailDlg(QWidget* parent, const VersionDialogParams& p) : QDialog(parent) {
+  CDetailDlg(QWidget* parent, const VersionDialogParams& p) : Dialog(detailTemplate(), parent) {
     setObjectName("Detail130");
-    setWindowTitle("Detail Information");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Dependent Files:", this));
-    files_ = verReportList(this, "1006", {{"File Name", 100}, {"Version", 80}, {"File Time", 120}});
-    layout->addWidget(files_);
-    layout->addWidget(new QLabel("Driver Information:", this));
-    driver_ = verReportList(this, "1004", {{"Parameter", 150}, {"Value", 350}});
-    layout->addWidget(driver_);
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    files_ = GetDlgItem<QTreeWidget>(1006);
+    driver_ = GetDlgItem<QTreeWidget>(1004);
+    verColumns(files_, {{"File Name", 100}, {"Version", 80}, {"File Time", 120}});
+    verColumns(driver_, {{"Parameter", 150}, {"Value", 350}});
     fill(p);
   }
 
@@ -126,44 +121,39 @@ class CDetailDlg : public QDialog {
     }
   }
 
-  QTableWidget* files_;
-  QTableWidget* driver_;
+  QTreeWidget* files_;
+  QTreeWidget* driver_;
 };
 
-class CAboutDlg : public QDialog {
+const plat::ui::DialogTemplate& aboutTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{
+      {"About", 249, 119},
+      {
+          {Ctl::CText, 1000, "MODEL", {7, 10, 235, 10}},
+          {Ctl::CText, 1001, "Version", {7, 24, 235, 8}},
+          {Ctl::CText, IDC_STATIC, "Printer driver for the Norvalent multifunction devices.", {7, 42, 235, 8}},
+          {Ctl::CText, IDC_STATIC, "All rights reserved.", {7, 54, 235, 8}},
+          // This platform counts as the newer system family: the kit lines stay hidden.
+          {Ctl::CText, 1007, "Imaging kit", {7, 68, 235, 8}, ws::Hidden},
+          {Ctl::CText, 1008, "", {7, 78, 235, 8}, ws::Hidden},
+          {Ctl::PushButton, 1002, "&Detail...", {70, 98, 50, 14}},
+          {Ctl::DefPushButton, IDOK, "OK", {129, 98, 50, 14}},
+      }};
+  return t;
+}
+
+class CAboutDlg : public plat::ui::Dialog {
  public:
-  CAboutDlg(QWidget* parent, const VersionDialogParams& p) : QDialog(parent), params_(p) {
+  CAboutDlg(QWidget* parent, const VersionDialogParams& p) : Dialog(aboutTemplate(), parent), params_(p) {
     setObjectName("About129");
-    setWindowTitle("About");
-    auto* layout = new QVBoxLayout(this);
-    auto* model = new QLabel(QString::fromLocal8Bit(p.modelName ? p.modelName : ""), this);
-    model->setObjectName("1000");
+    GetDlgItem<QLabel>(1000)->setText(QString::fromLocal8Bit(p.modelName ? p.modelName : ""));
     char version[40];
     std::snprintf(version, sizeof version, "Version %u.%u", unsigned(p.major), unsigned(p.minor));
-    auto* ver = new QLabel(version, this);
-    ver->setObjectName("1001");
-    auto* kit1 = new QLabel("Imaging kit", this);
-    kit1->setObjectName("1007");
-    auto* kit2 = new QLabel("", this);
-    kit2->setObjectName("1008");
-    // This platform counts as the newer system family: the kit lines stay hidden.
-    kit1->hide();
-    kit2->hide();
-    layout->addWidget(model);
-    layout->addWidget(ver);
-    layout->addWidget(new QLabel("Printer driver for the Norvalent multifunction devices.", this));
-    layout->addWidget(new QLabel("All rights reserved.", this));
-    auto* detail = new QPushButton("&Detail...", this);
-    detail->setObjectName("1002");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    layout->addWidget(detail);
-    layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(detail, &QPushButton::clicked, this, [this] {
+    SetDlgItemText(1001, version);
+    onClicked(1002, [this] {
       CDetailDlg d(this, params_);
-      d.exec();
+      d.DoModal();
     });
   }
 
@@ -193,7 +183,7 @@ NV_ENTRY uint32_t ShowVersionModalDialog(const VersionDialogParams* params) {
   return plat::guardedEntry<uint32_t>(0, [&]() -> uint32_t {
     if (params == nullptr) return 0;
     CAboutDlg dlg(plat::ui::widgetOf(params->owner), *params);
-    dlg.exec();
+    dlg.DoModal();
     return 0;
   });
 }

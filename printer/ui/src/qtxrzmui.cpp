@@ -8,7 +8,6 @@
 #include <qtxver/version_note.h>
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,109 +92,102 @@ const std::vector<std::pair<int, int>>& helpTable() {
   return table;
 }
 
+namespace {
+
+// The pages' grid in dialog units: columns of 63 units, rows of 18, each
+// item centred in its row by its height.
+plat::ui::DlgRect pageCell(int row, int col, int span, int height, int rows = 1) {
+  constexpr int kLeft = 7, kTop = 7, kColumn = 63, kRow = 18;
+  return {kLeft + col * kColumn, kTop + row * kRow + (14 - height) / 2, span * kColumn - 4, height + (rows - 1) * kRow};
+}
+
+}  // namespace
+
 QtxPage::QtxPage(PropPageContext* ctx, int resourceId, QString title)
     : plat::ui::PropertyPage(std::move(title)), ctx_(ctx), resourceId_(resourceId) {
   setObjectName(QString::number(resourceId));
-  grid_ = new QGridLayout(this);
   // The Japanese layouts use the Japanese dialog font.
   if (resourceId >= 1024 && resourceId <= 1027) {
     QFont f = font();
     f.setFamilies({"MS PGothic", "Noto Sans CJK JP", "IPAPGothic"});
     setFont(f);
   }
+  setDialogSize(264, 234);
 }
 
 QLabel* QtxPage::addLabel(int id, const char* text, int row, int col, int span) {
-  auto* l = new QLabel(QString::fromUtf8(text), this);
-  grid_->addWidget(l, row, col, 1, span);
-  if (id) addControl(id, l);
-  return l;
+  return addItem<QLabel>({plat::ui::Ctl::LText, id, text, pageCell(row, col, span, 8)});
 }
 
 QLabel* QtxPage::addIcon(int id, int pictureId, int row, int col) {
-  auto* l = new QLabel(this);
-  grid_->addWidget(l, row, col);
-  addControl(id, l);
+  auto* l = addItem<QLabel>({plat::ui::Ctl::Picture, id, "", pageCell(row, col, 1, 18)});
   setIcon(id, pictureId);
   return l;
 }
 
 void QtxPage::setIcon(int id, int pictureId) {
-  if (auto* l = controlAs<QLabel>(id)) {
+  if (auto* l = GetDlgItem<QLabel>(id)) {
     l->setPixmap(picture(pictureId));
     l->setProperty("pictureId", pictureId);
   }
 }
 
 QAbstractButton* QtxPage::addRadio(int id, const char* text, int row, int col) {
-  auto* b = new QRadioButton(QString::fromUtf8(text), this);
-  b->setAutoExclusive(false);
-  grid_->addWidget(b, row, col);
-  addControl(id, b);
-  return b;
+  // The page checks its radio buttons itself.
+  return addItem<QAbstractButton>({plat::ui::Ctl::RadioButton, id, text, pageCell(row, col, 1, 10)});
 }
 
 QAbstractButton* QtxPage::addCheck(int id, const char* text, int row, int col, int span) {
-  auto* b = new QCheckBox(QString::fromUtf8(text), this);
-  grid_->addWidget(b, row, col, 1, span);
-  addControl(id, b);
-  return b;
+  return addItem<QAbstractButton>({plat::ui::Ctl::AutoCheckBox, id, text, pageCell(row, col, span, 10)});
 }
 
 QAbstractButton* QtxPage::addButton(int id, const char* text, int row, int col) {
-  auto* b = new QPushButton(QString::fromUtf8(text), this);
-  b->setAutoDefault(false);
-  grid_->addWidget(b, row, col);
-  addControl(id, b);
-  return b;
+  return addItem<QAbstractButton>({plat::ui::Ctl::PushButton, id, text, pageCell(row, col, 1, 14)});
 }
 
 QComboBox* QtxPage::addCombo(int id, int row, int col) {
-  auto* c = new QComboBox(this);
-  grid_->addWidget(c, row, col);
-  addControl(id, c);
-  return c;
+  return addItem<QComboBox>({plat::ui::Ctl::ComboBox, id, "", pageCell(row, col, 1, 60)});
 }
 
 QLineEdit* QtxPage::addEdit(int id, int row, int col, bool digits) {
-  auto* e = new QLineEdit(this);
-  if (digits) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
-  grid_->addWidget(e, row, col);
-  addControl(id, e);
-  return e;
+  const uint32_t style = digits ? plat::ui::es::Number : 0;
+  return addItem<QLineEdit>({plat::ui::Ctl::EditText, id, "", pageCell(row, col, 1, 12), style});
+}
+
+QListWidget* QtxPage::addList(int id, int row, int rows) {
+  return addItem<QListWidget>({plat::ui::Ctl::ListBox, id, "", pageCell(row, 0, 4, 14, rows)});
 }
 
 QSpinBox* QtxPage::addSpin(int id, QLineEdit* buddy, int row, int col) {
   // The spin's arrows set its edit's number.
-  auto* s = new QSpinBox(this);
+  auto* s =
+      addItem<QSpinBox>({plat::ui::Ctl::Custom, id, "", pageCell(row, col, 1, 12), 0, plat::ui::makeControl<QSpinBox>});
   s->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   s->setMaximumWidth(20);
-  grid_->addWidget(s, row, col);
-  addControl(id, s);
   connect(s, &QSpinBox::valueChanged, buddy, [buddy](int v) { buddy->setText(QString::number(v)); });
   return s;
 }
 
 bool QtxPage::checked(int id) const {
-  auto* b = controlAs<QAbstractButton>(id);
+  auto* b = GetDlgItem<QAbstractButton>(id);
   return b && b->isChecked();
 }
 
 void QtxPage::setChecked(int id, bool on) {
-  if (auto* b = controlAs<QAbstractButton>(id)) b->setChecked(on);
+  if (auto* b = GetDlgItem<QAbstractButton>(id)) b->setChecked(on);
 }
 
 QString QtxPage::text(int id) const {
-  if (auto* e = controlAs<QLineEdit>(id)) return e->text();
-  if (auto* l = controlAs<QLabel>(id)) return l->text();
-  if (auto* b = controlAs<QAbstractButton>(id)) return b->text();
+  if (auto* e = GetDlgItem<QLineEdit>(id)) return e->text();
+  if (auto* l = GetDlgItem<QLabel>(id)) return l->text();
+  if (auto* b = GetDlgItem<QAbstractButton>(id)) return b->text();
   return {};
 }
 
 void QtxPage::setText(int id, const QString& t) {
-  if (auto* e = controlAs<QLineEdit>(id)) e->setText(t);
-  else if (auto* l = controlAs<QLabel>(id)) l->setText(t);
-  else if (auto* b = controlAs<QAbstractButton>(id)) b->setText(t);
+  if (auto* e = GetDlgItem<QLineEdit>(id)) e->setText(t);
+  else if (auto* l = GetDlgItem<QLabel>(id)) l->setText(t);
+  else if (auto* b = GetDlgItem<QAbstractButton>(id)) b->setText(t);
 }
 
 void QtxPage::relabel(std::initializer_list<int> ids) {
@@ -213,7 +205,9 @@ void QtxPage::relabel(std::initializer_list<int> ids) {
 }
 
 void QtxPage::disableAll() {
-  for (auto& [id, w] : controls()) w->setEnabled(false);
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (plat::ui::controlId(w) > 0) w->setEnabled(false);
+  }
 }
 
 void QtxPage::commonOk(bool documentPage, uint32_t handle) {

@@ -20,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSpinBox;
-class QGridLayout;
 
 namespace qtxui {
 
@@ -98,6 +97,8 @@ class QtxPage : public plat::ui::PropertyPage {
   QAbstractButton* addButton(int id, const char* text, int row, int col);
   QComboBox* addCombo(int id, int row, int col);
   QLineEdit* addEdit(int id, int row, int col, bool digits);
+  // A list over the whole width, `rows` rows high.
+  QListWidget* addList(int id, int row, int rows);
   QSpinBox* addSpin(int id, QLineEdit* buddy, int row, int col);
   void setIcon(int id, int pictureId);
   bool checked(int id) const;
@@ -109,7 +110,7 @@ class QtxPage : public plat::ui::PropertyPage {
   void disableAll();
   template <class F>
   void onClick(int id, F f) {
-    connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
+    connect(GetDlgItem<QAbstractButton>(id), &QAbstractButton::clicked, this, f);
   }
   // Loads the halftone library once for the page; a failure shows its box.
   bool loadHalftone(plat::Library& lib);
@@ -119,7 +120,6 @@ class QtxPage : public plat::ui::PropertyPage {
   void onHelp(int controlId) override;
 
   PropPageContext* ctx_;
-  QGridLayout* grid_;
 
  private:
   int resourceId_;

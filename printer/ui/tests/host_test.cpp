@@ -69,7 +69,7 @@ class UiHostTest : public muitest::MuiTest {
   static W* on(plat::ui::PropertySheet& sheet, int pageIndex, int id) {
     sheet.setCurrentPage(pageIndex);
     QApplication::processEvents();
-    W* w = sheet.page(pageIndex)->controlAs<W>(id);
+    W* w = sheet.page(pageIndex)->GetDlgItem<W>(id);
     EXPECT_NE(w, nullptr) << id;
     return w;
   }

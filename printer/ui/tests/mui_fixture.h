@@ -128,7 +128,7 @@ class MuiTest : public spooltest::SpoolTest {
   }
   template <class W>
   W* ctl(int pageIndex, int id) {
-    W* w = sheet_->page(pageIndex)->controlAs<W>(id);
+    W* w = sheet_->page(pageIndex)->GetDlgItem<W>(id);
     EXPECT_NE(w, nullptr) << id;
     return w;
   }

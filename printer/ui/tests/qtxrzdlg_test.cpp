@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTimer>
 
 #include <filesystem>
@@ -20,11 +20,11 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> verRows(QTableWidget* t) {
+std::vector<std::vector<std::string>> verRows(QTreeWidget* t) {
   std::vector<std::vector<std::string>> rows;
-  for (int r = 0; r < t->rowCount(); ++r) {
+  for (int r = 0; r < t->topLevelItemCount(); ++r) {
     rows.emplace_back();
-    for (int c = 0; c < t->columnCount(); ++c) rows.back().push_back(t->item(r, c)->text().toStdString());
+    for (int c = 0; c < t->columnCount(); ++c) rows.back().push_back(t->topLevelItem(r)->text(c).toStdString());
   }
   return rows;
 }
@@ -83,8 +83,8 @@ TEST_F(VersionDialog, AboutAndDetailOfTheFirstPrinterUsingTheDriver) {
     QTimer::singleShot(0, [&, about] {
       QWidget* detail = QApplication::activeModalWidget();
       ASSERT_NE(detail, about);
-      driverRows = verRows(detail->findChild<QTableWidget*>("1004"));
-      fileRows = verRows(detail->findChild<QTableWidget*>("1006"));
+      driverRows = verRows(detail->findChild<QTreeWidget*>("1004"));
+      fileRows = verRows(detail->findChild<QTreeWidget*>("1006"));
       static_cast<QDialog*>(detail)->accept();
       static_cast<QDialog*>(about)->accept();
     });
@@ -120,7 +120,7 @@ TEST_F(VersionDialog, UnknownDriverShowsTheAboutDialogWithoutDriverData) {
     ASSERT_NE(about, nullptr);
     QTimer::singleShot(0, [&, about] {
       QWidget* detail = QApplication::activeModalWidget();
-      rows = detail->findChild<QTableWidget*>("1004")->rowCount();
+      rows = detail->findChild<QTreeWidget*>("1004")->topLevelItemCount();
       static_cast<QDialog*>(detail)->accept();
       static_cast<QDialog*>(about)->accept();
     });

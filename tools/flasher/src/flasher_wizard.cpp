@@ -63,15 +63,25 @@ QTextEdit* instructionField(QWidget* parent, const std::string& text, const std:
 
 // ---- the queue window
 
+namespace {
+
+const plat::ui::DialogTemplate& queueTemplate() {
+  using namespace plat::ui;
+  static const DialogTemplate t{{"", 195, 91}, {{Ctl::ListBox, 100, "", {0, 0, 195, 91}}}};
+  return t;
+}
+
+}  // namespace
+
 QueueWindow::QueueWindow(const std::string& printer, QWidget* parent)
-    : QDialog(parent), printer_(printer), list_(new QListWidget(this)), timer_(new QTimer(this)) {
+    : Dialog(queueTemplate(), parent),
+      printer_(printer),
+      list_(GetDlgItem<QListWidget>(100)),
+      timer_(new QTimer(this)) {
   setWindowTitle(QString::fromStdString(printer));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(list_);
   connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
   timer_->start(1000);
   refresh();
-  resize(360, 160);
 }
 
 void QueueWindow::refresh() {

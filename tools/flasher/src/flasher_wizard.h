@@ -2,7 +2,8 @@
 // The firmware download wizard: Welcome, Printer (passed over), File,
 // Information and Result, and the small queue window that shows the
 // printer's jobs in place of the desktop's Printers folder.
-#include <QDialog>
+#include <plat/ui/dialog.h>
+
 #include <QWizard>
 #include <QWizardPage>
 
@@ -22,7 +23,7 @@ class QTimer;
 namespace flasher {
 
 // The jobs waiting in one printer's queue, refreshed while it is open.
-class QueueWindow : public QDialog {
+class QueueWindow : public plat::ui::Dialog {
  public:
   QueueWindow(const std::string& printer, QWidget* parent);
   void refresh();

@@ -5,7 +5,7 @@
 #include "flasher_wizard.h"
 
 int main(int argc, char** argv) {
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"Flasher", "", "", false});
+  plat::ui::Application app(argc, argv, {.name = "Flasher"});
   if (app.start() != plat::ui::Application::Start::First) return 1;
   flasher::FlasherWizard wizard;
   wizard.exec();

@@ -4,7 +4,6 @@
 #include <plat/process.h>
 #include <plat/registry.h>
 
-#include <chrono>
 #include <filesystem>
 #include <cstdlib>
 #include <thread>
@@ -43,14 +42,13 @@ std::string localDocument(const std::string& document) {
 
 }  // namespace
 
-bool takeInstanceName(plat::ipc::Mutex& out, int retryMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMs);
-  for (;;) {
-    const plat::ipc::Result r = plat::ipc::Mutex::createNew(kInstanceName, false, out);
-    if (r == plat::ipc::Result::Ok) return true;
-    if (r != plat::ipc::Result::AlreadyExists || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+plat::ui::ProgramInfo LauncherProgram() {
+  plat::ui::ProgramInfo info;
+  info.name = "menu";
+  info.instance.later = plat::ui::InstanceRule::Later::End;
+  info.instance.name = kInstanceName;
+  info.instance.waitMs = 3000;
+  return info;
 }
 
 int callingCodeOf(const std::string& territory) {

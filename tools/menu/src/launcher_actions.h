@@ -2,7 +2,7 @@
 // What the launcher does outside its pages: its single-instance name, the
 // country code, the viewers registered under "App Paths", and the
 // installers it runs in worker threads with their busy flags.
-#include <plat/ipc.h>
+#include <plat/ui/application.h>
 
 #include <array>
 #include <atomic>
@@ -14,14 +14,13 @@
 
 namespace menu {
 
-inline constexpr const char* kInstanceName =
-    "VQLS_MENU_KIDOU_3dde062e-5a50-11d5-a16b-0001029a229e090-6159-8167";
+inline constexpr const char* kInstanceName = "VQLS_MENU_KIDOU_3dde062e-5a50-11d5-a16b-0001029a229e090-6159-8167";
 inline constexpr const char* kMessageCaption = "Norvalent-QLS";
 
-// Takes the launcher's name.  A launcher that restarts itself is still
-// ending while the new one starts, so the name is tried again for
-// `retryMs` before the new launcher gives up.
-bool takeInstanceName(plat::ipc::Mutex& out, int retryMs = 3000);
+// The launcher: a later start ends without a word.  A launcher that
+// restarts itself is still ending while the new one starts, so the name is
+// tried again for three seconds before the new launcher gives up.
+plat::ui::ProgramInfo LauncherProgram();
 
 // The calling code of a territory ("US" 1, "CA" 2, "GB" 44, ...); 0 for one
 // the table does not hold.

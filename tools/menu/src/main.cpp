@@ -7,10 +7,8 @@
 #include "menu_window.h"
 
 int main(int argc, char** argv) {
-  plat::ipc::Mutex instance;
-  if (!menu::takeInstanceName(instance)) return 0;  // another launcher runs
-  plat::ui::Application app(argc, argv, plat::ui::ProgramInfo{"menu", "", "", false});
-  if (app.start() != plat::ui::Application::Start::First) return 0;
+  plat::ui::Application app(argc, argv, menu::LauncherProgram());
+  if (app.start() != plat::ui::Application::Start::First) return 0;  // another launcher runs
   // This platform is of the NT family.
   menu::Launcher launcher(menu::countryCode(), false, plat::path::join(plat::path::programFolder(), "menu_art"));
   launcher.run();

@@ -3,17 +3,12 @@
 #include <plat/process.h>
 #include <plat/ui/message_box.h>
 
-#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace menu {
 namespace {
@@ -41,7 +36,7 @@ const QPixmap& Artwork::bitmap(int id) {
 // ---- pages
 
 MenuPage::MenuPage(const PageSpec& spec, Launcher& launcher, QWidget* parent)
-    : QDialog(parent), spec_(spec), launcher_(launcher) {
+    : Dialog(parent), spec_(spec), launcher_(launcher) {
   setWindowTitle(QString::fromStdString(spec.caption));
   setFont(pageFont(8));
   setFixedSize(kPageWidth, kPageHeight);
@@ -90,7 +85,7 @@ void MenuPage::keyPressEvent(QKeyEvent* e) {
   } else if (e->key() == Qt::Key_Escape) {
     done(kResultExit);
   } else {
-    QDialog::keyPressEvent(e);
+    Dialog::keyPressEvent(e);
   }
 }
 
@@ -105,53 +100,49 @@ void MenuPage::perform(const Action& a) {
 
 // ---- choice dialogs
 
-ChoiceDialog::ChoiceDialog(const char* caption, const char* group, const char* first, const char* second,
-                           const char* warning, QWidget* parent)
-    : QDialog(parent), warning_(warning), radios_(new QButtonGroup(this)) {
-  setWindowTitle(caption);
-  setFont(pageFont(9));
-  auto* layout = new QVBoxLayout(this);
-  auto* box = new QGroupBox(group, this);
-  auto* inner = new QVBoxLayout(box);
-  auto* r1 = new QRadioButton(first, box);
-  auto* r2 = new QRadioButton(second, box);
-  r1->setObjectName("1027");
-  r2->setObjectName("1028");
-  inner->addWidget(r1);
-  inner->addWidget(r2);
-  radios_->addButton(r1, 0);
-  radios_->addButton(r2, 1);
-  layout->addWidget(box);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText("OK");
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-  layout->addWidget(buttons);
-  connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { choice_ = id; });
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] { confirm(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(kResultExit); });
+namespace {
+
+plat::ui::DialogTemplate choiceTemplate(const char* caption, const char* group, const char* first, const char* second) {
+  using namespace plat::ui;
+  return DialogTemplate{{caption, 150, 74, 9},
+                        {
+                            {Ctl::GroupBox, IDC_STATIC, group, {7, 7, 136, 40}},
+                            {Ctl::AutoRadioButton, 1027, first, {14, 18, 122, 10}, ws::Group},
+                            {Ctl::AutoRadioButton, 1028, second, {14, 31, 122, 10}},
+                            {Ctl::DefPushButton, IDOK, "OK", {38, 53, 50, 14}, ws::Group},
+                            {Ctl::PushButton, IDCANCEL, "Cancel", {93, 53, 50, 14}},
+                        }};
 }
 
-void ChoiceDialog::choose(int index) { radios_->button(index)->click(); }
+}  // namespace
+
+ChoiceDialog::ChoiceDialog(const char* caption, const char* group, const char* first, const char* second,
+                           const char* warning, QWidget* parent)
+    : Dialog(choiceTemplate(caption, group, first, second), parent), warning_(warning) {
+  onClicked(1027, [this] { choice_ = 0; });
+  onClicked(1028, [this] { choice_ = 1; });
+}
+
+void ChoiceDialog::choose(int index) { GetDlgItem<QAbstractButton>(1027 + index)->click(); }
 
 void ChoiceDialog::confirm() {
   if (choice_ < 0) {
     warnBox(this, warning_);
     return;
   }
-  accept();
+  EndDialog(plat::ui::IDOK);
 }
 
 std::optional<int> askModel(QWidget* parent) {
   ChoiceDialog d("Norvalent-QLS", "Model Selection", "TALViO series", "Telvora series", "Please choose a model.",
                  parent);
-  return d.exec() == QDialog::Accepted ? std::optional<int>(d.choice()) : std::nullopt;
+  return d.DoModal() == plat::ui::IDOK ? std::optional<int>(d.choice()) : std::nullopt;
 }
 
 std::optional<int> askReadMe(QWidget* parent) {
   ChoiceDialog d("Printer Driver", "Read Me First", "Printer Driver", "LPR Monitor", "Please choose either one.",
                  parent);
-  return d.exec() == QDialog::Accepted ? std::optional<int>(d.choice()) : std::nullopt;
+  return d.DoModal() == plat::ui::IDOK ? std::optional<int>(d.choice()) : std::nullopt;
 }
 
 // ---- the launcher
@@ -237,21 +228,24 @@ std::optional<int> Launcher::perform(const Action& action, QWidget* page) {
 }
 
 bool showWelcome(Artwork& art) {
-  QDialog d;
+  // The pictures stand one under the other at their own sizes, Next below.
+  plat::ui::Dialog d;
   d.setWindowTitle("Welcome");
   d.setFont(pageFont(8));
-  auto* layout = new QVBoxLayout(&d);
-  layout->setSpacing(0);
+  int width = 0, y = 0;
   for (int id : {207, 271, 267}) {
-    auto* l = new QLabel(&d);
-    l->setPixmap(art.bitmap(id));
-    layout->addWidget(l);
+    const QPixmap& picture = art.bitmap(id);
+    auto* l = d.addItem<QLabel>({plat::ui::Ctl::Picture, id, ""});
+    l->setPixmap(picture);
+    d.placeItem(l, QRect(QPoint(0, y), picture.size()));
+    y += picture.height();
+    width = std::max(width, picture.width());
   }
-  auto* next = new QPushButton("Next", &d);
-  next->setDefault(true);
-  layout->addWidget(next, 0, Qt::AlignRight);
-  QObject::connect(next, &QPushButton::clicked, &d, &QDialog::accept);
-  return d.exec() == QDialog::Accepted;
+  const QRect next = d.MapDialogRect({0, 0, 50, 14});
+  d.placeItem(d.addItem({plat::ui::Ctl::DefPushButton, plat::ui::IDOK, "Next"}),
+              QRect(width - next.width() - 4, y + 4, next.width(), next.height()));
+  d.setFixedSize(width, y + next.height() + 8);
+  return d.DoModal() == plat::ui::IDOK;
 }
 
 }  // namespace menu

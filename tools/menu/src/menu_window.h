@@ -2,7 +2,8 @@
 // The launcher's windows: the Welcome page, the menus and product pages
 // painted from the artwork's bitmaps with their hover strips, the two
 // choice dialogs, and the loop that leads from one page to the next.
-#include <QDialog>
+#include <plat/ui/dialog.h>
+
 #include <QPixmap>
 
 #include <map>
@@ -11,8 +12,6 @@
 
 #include "launcher_actions.h"
 #include "launcher_pages.h"
-
-class QButtonGroup;
 
 namespace menu {
 
@@ -29,7 +28,7 @@ class Artwork {
 
 class Launcher;
 
-class MenuPage : public QDialog {
+class MenuPage : public plat::ui::Dialog {
  public:
   MenuPage(const PageSpec& spec, Launcher& launcher, QWidget* parent = nullptr);
   int hoverStrip() const { return hover_; }
@@ -51,7 +50,7 @@ class MenuPage : public QDialog {
 
 // A two-way choice: radio 1027 gives index 0, radio 1028 index 1; OK without
 // a choice warns and stays.
-class ChoiceDialog : public QDialog {
+class ChoiceDialog : public plat::ui::Dialog {
  public:
   ChoiceDialog(const char* caption, const char* group, const char* first, const char* second, const char* warning,
                QWidget* parent);
@@ -59,9 +58,12 @@ class ChoiceDialog : public QDialog {
   void choose(int index);
   void confirm();
 
+ protected:
+  void OnOK() override { confirm(); }
+  void OnCancel() override { EndDialog(kResultExit); }
+
  private:
   const char* warning_;
-  QButtonGroup* radios_;
   int choice_ = -1;
 };
 

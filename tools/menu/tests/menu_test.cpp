@@ -3,6 +3,7 @@
 // the painted pages and the page loop.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <plat/ipc.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -195,18 +196,23 @@ TEST_F(MenuCdTest, AnInstallerRunsOnceAtATimeAndClearsItsFlag) {
   EXPECT_TRUE(testkit::waitUntil([&] { return !installers.busy(menu::kFirmwareUtility); }));
 }
 
-TEST_F(MenuRegistryTest, TheInstanceNameIsRetriedThenRefused) {
-  plat::ipc::Mutex first, second;
-  ASSERT_TRUE(menu::takeInstanceName(first, 0));
-  EXPECT_FALSE(menu::takeInstanceName(second, 300));
-  // Released while the next launcher retries (a moment after it began,
-  // well within its retries): it gets the name.
-  std::thread ender([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    first = plat::ipc::Mutex();
-  });
-  EXPECT_TRUE(menu::takeInstanceName(second, 30000));
-  ender.join();
+TEST_F(MenuRegistryTest, ALaterLauncherEndsWhileTheNameIsHeld) {
+  testkit::qtApp();
+  plat::ui::ProgramInfo info = menu::LauncherProgram();
+  EXPECT_EQ(info.instance.waitMs, 3000) << "a restarting launcher is waited for";
+  info.instance.waitMs = 300;
+  int argc = 1;
+  char program[] = "menu";
+  char* argv[] = {program, nullptr};
+  plat::ipc::Mutex running;
+  ASSERT_EQ(plat::ipc::Mutex::createNew(menu::kInstanceName, false, running), plat::ipc::Result::Ok);
+  {
+    plat::ui::Application later(argc, argv, info);
+    EXPECT_EQ(later.takeInstance(), plat::ui::Application::Start::AlreadyRunning);
+  }
+  running = plat::ipc::Mutex();
+  plat::ui::Application next(argc, argv, info);
+  EXPECT_EQ(next.takeInstance(), plat::ui::Application::Start::First);
 }
 
 TEST(MenuArtwork, BitmapsHaveTheirSizes) {

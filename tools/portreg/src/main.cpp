@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     frame.moveCenter(screen->availableGeometry().center());
     dialog.move(frame.topLeft());
   }
-  dialog.show();
+  dialog.Create();
   QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
   return app.exec() == 0 ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 namespace portreg {
 namespace {
 
-void place(QWidget* w, const Box& b) { w->setGeometry(b.x, b.y, b.width, b.height); }
+QRect pixels(const Box& b) { return QRect(b.x, b.y, b.width, b.height); }
 
 }  // namespace
 
@@ -30,45 +30,36 @@ FontMeasure screenFontMeasure() {
 
 PortDialog::PortDialog(const PortSetupDefinition& def, const Selection& preset, const FontMeasure& font,
                        QWidget* parent)
-    : QDialog(parent), def_(def), layout_(layoutPortDialog(def, font)) {
+    : Dialog(parent), def_(def), layout_(layoutPortDialog(def, font)) {
+  using plat::ui::Ctl;
   setWindowTitle(QString::fromStdString(def.caption));
-  const QFont ui = QApplication::font();
+  setFont(QApplication::font());
+  // The controls stand where the layout measured them, in pixels.
   if (layout_.showInformation) {
-    information_ = new QLabel(QString::fromStdString(def.information), this);
-    information_->setFont(ui);
-    information_->setObjectName("1000");
-    place(information_, layout_.information);
+    information_ = addItem<QLabel>({Ctl::LText, 1000, def.information.c_str()});
+    placeItem(information_, pixels(layout_.information));
   }
-  ok_ = new QPushButton(QString::fromStdString(def.okText), this);
-  ok_->setObjectName("1001");
-  ok_->setFont(ui);
-  ok_->setDefault(true);
-  place(ok_, layout_.ok);
-  cancel_ = new QPushButton(QString::fromStdString(def.cancelText), this);
-  cancel_->setObjectName("1002");
-  cancel_->setFont(ui);
-  place(cancel_, layout_.cancel);
+  ok_ = addItem<QPushButton>({Ctl::DefPushButton, 1001, def.okText.c_str()});
+  placeItem(ok_, pixels(layout_.ok));
+  cancel_ = addItem<QPushButton>({Ctl::PushButton, 1002, def.cancelText.c_str()});
+  placeItem(cancel_, pixels(layout_.cancel));
   for (const PortLayout::Row& row : layout_.rows) {
     const ChoiceList& list = def.lists[row.list];
-    auto* label = new QLabel(QString::fromStdString(list.label), this);
-    label->setObjectName(QString::number(1003 + 2 * row.list));
-    label->setFont(ui);
+    auto* label = addItem<QLabel>({Ctl::LText, 1003 + 2 * row.list, list.label.c_str(), {}, plat::ui::ss::NoWrap});
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(label, row.label);
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(QString::number(1004 + 2 * row.list));
-    combo->setFont(ui);
-    combo->setEditable(false);
+    placeItem(label, pixels(row.label));
+    const int comboId = 1004 + 2 * row.list;
+    auto* combo = addItem<QComboBox>({Ctl::ComboBox, comboId, ""});
     combo->setMaxVisibleItems(std::max(1, row.droppedHeight / std::max(1, layout_.lineHeight)));
-    for (int e = 0; e < list.count; ++e) combo->addItem(QString::fromStdString(list.texts[e]));
-    if (list.count > 0) combo->setCurrentIndex(preset[row.list]);
-    place(combo, row.combo);
+    for (int e = 0; e < list.count; ++e) AddString(comboId, list.texts[e]);
+    if (list.count > 0) SetCurSel(comboId, preset[row.list]);
+    placeItem(combo, pixels(row.combo));
     combos_[row.list] = combo;
   }
   // The client area: the dialog's height less the frame's tracking height.
   setFixedSize(layout_.width, layout_.height - font.minTrackHeight);
-  connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+  onClicked(1001, [this] { confirm(); });
+  onClicked(1002, [this] { EndDialog(plat::ui::IDCANCEL); });
 }
 
 Selection PortDialog::selection() const {
@@ -79,7 +70,7 @@ Selection PortDialog::selection() const {
 
 void PortDialog::confirm() {
   writePortSettings(selection(), def_);
-  accept();
+  EndDialog(plat::ui::IDOK);
 }
 
 }  // namespace portreg

@@ -5,7 +5,7 @@
 #include "port_definition.h"
 #include "port_layout.h"
 
-#include <QDialog>
+#include <plat/ui/dialog.h>
 
 #include <array>
 
@@ -18,7 +18,7 @@ namespace portreg {
 // The measure of the screen's default font, as the layout takes it.
 FontMeasure screenFontMeasure();
 
-class PortDialog : public QDialog {
+class PortDialog : public plat::ui::Dialog {
  public:
   PortDialog(const PortSetupDefinition& def, const Selection& preset, const FontMeasure& font,
              QWidget* parent = nullptr);

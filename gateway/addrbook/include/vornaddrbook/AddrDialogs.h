@@ -7,7 +7,7 @@
 // those of the dialogs' templates; each control carries its number
 // (plat/ui/dialog_items.h).
 #include <plat/ui/combo_box.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <vornaddrbook/VornAddr.h>
 
 #include <string>
@@ -34,7 +34,7 @@ class PLAT_EXPORT CMenuComboBox : public plat::ui::RightClickComboBox {
 };
 
 // Dialog 2000: a single address (0) or a distribution list (1).
-class PLAT_EXPORT CSelectAddrType : public plat::ui::ModalDialog {
+class PLAT_EXPORT CSelectAddrType : public plat::ui::Dialog {
  public:
   explicit CSelectAddrType(QWidget* parent = nullptr);
   int m_nAddrType = 0;
@@ -46,7 +46,7 @@ class PLAT_EXPORT CSelectAddrType : public plat::ui::ModalDialog {
 
 // Dialog 2006: names the personal (0) or global (1) book and its file and
 // stores both under HKEY_LOCAL_MACHINE "Software\Telvora".
-class PLAT_EXPORT CAddrBookSetupDlg : public plat::ui::ModalDialog {
+class PLAT_EXPORT CAddrBookSetupDlg : public plat::ui::Dialog {
  public:
   CAddrBookSetupDlg(int book, const std::string& name, const std::string& path, QWidget* parent = nullptr);
   const std::string& GetPath() const { return m_strPath; }
@@ -67,7 +67,7 @@ class PLAT_EXPORT CAddrBookSetupDlg : public plat::ui::ModalDialog {
 };
 
 // The fields both single-address dialogs share (dialogs 104 and 500).
-class PLAT_EXPORT CAddrFieldsDlg : public plat::ui::ModalDialog {
+class PLAT_EXPORT CAddrFieldsDlg : public plat::ui::Dialog {
  public:
   eADDRTYPE GetSelAddrType() const { return m_eSelAddrType; }
   std::string GetCountryCode() const { return m_strCountryCode; }
@@ -157,7 +157,7 @@ class PLAT_EXPORT CAddrPropertyDlg : public CAddrFieldsDlg {
 };
 
 // Dialog 2001: a distribution list's name and members.
-class PLAT_EXPORT CTelvoraDistListDlg : public plat::ui::ModalDialog {
+class PLAT_EXPORT CTelvoraDistListDlg : public plat::ui::Dialog {
  public:
   // The parent is also the owner book (an address-book dialog, or none).
   explicit CTelvoraDistListDlg(QWidget* parent = nullptr);
@@ -202,7 +202,7 @@ class PLAT_EXPORT CTelvoraDistListDlg : public plat::ui::ModalDialog {
 };
 
 // Dialog 2007: one of several entries that match a typed name.
-class PLAT_EXPORT CResolveNameDlg : public plat::ui::ModalDialog {
+class PLAT_EXPORT CResolveNameDlg : public plat::ui::Dialog {
  public:
   explicit CResolveNameDlg(QWidget* parent = nullptr);
   CResolveNameDlg(const std::string& typedName, CVornAddrArray* matches);

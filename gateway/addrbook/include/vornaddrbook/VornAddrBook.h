@@ -12,7 +12,7 @@
 // book as it was.
 #include <plat/export.h>
 #include <plat/text.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <vornaddrbook/AddrBookRecords.h>
 #include <vornaddrbook/VornAddr.h>
 
@@ -28,7 +28,7 @@ class QLineEdit;
 // Internet-fax machine, 2 picks regular recipients, 3 picks the members of
 // a distribution list from the books, 4 from a given array.  Its static
 // functions serve callers that need no dialog.
-class PLAT_EXPORT CVornAddrBook : public plat::ui::ModalDialog {
+class PLAT_EXPORT CVornAddrBook : public plat::ui::Dialog {
  public:
   // Mode 2, no parent, books from the registry.
   CVornAddrBook();

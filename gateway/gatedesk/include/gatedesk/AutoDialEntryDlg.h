@@ -4,7 +4,7 @@
 // the notice shown before the Program keys of a KV-5100 are updated.
 #include <gatedesk/AutoDialList.h>
 #include <gatedesk/ModelKeyRanges.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <QWidget>
 
@@ -62,7 +62,7 @@ inline constexpr int IDC_NOTICE_DONT_SHOW = 1073;
 inline constexpr const char* kShowMsgAutoDial = "ShowMsgAutoDial";
 
 // The page of ABBR numbers and of One-Touch keys.
-class CStationPage : public QWidget {
+class CStationPage : public plat::ui::ChildDialog {
  public:
   CStationPage(bool keyNameShown, QWidget* parent = nullptr);
   int AddressKind() const;
@@ -82,7 +82,7 @@ class CStationPage : public QWidget {
   void showEvent(QShowEvent* e) override;
 };
 
-class CProgramKeysPage : public QWidget {
+class CProgramKeysPage : public plat::ui::ChildDialog {
  public:
   CProgramKeysPage(std::string model, const GatewayAutoDialList& list, QWidget* parent = nullptr);
 
@@ -142,7 +142,7 @@ class CProgramKeysPage : public QWidget {
   QLabel* keyNameLabel_;
 };
 
-class CAutoDialEntryDlg : public plat::ui::ModalDialog {
+class CAutoDialEntryDlg : public plat::ui::Dialog {
  public:
   // An empty number opens the dialog in add mode.
   CAutoDialEntryDlg(std::string model, GatewayAutoDialList& list, std::string number, QWidget* parent = nullptr);
@@ -188,7 +188,7 @@ class CAutoDialEntryDlg : public plat::ui::ModalDialog {
   std::unique_ptr<COXToolTipCtrl> tip_;
 };
 
-class CGroupMembersDlg : public plat::ui::ModalDialog {
+class CGroupMembersDlg : public plat::ui::Dialog {
  public:
   CGroupMembersDlg(const GatewayAutoDialList& list, std::string members, std::string model,
                    QWidget* parent = nullptr);
@@ -215,7 +215,7 @@ class CGroupMembersDlg : public plat::ui::ModalDialog {
 };
 
 // Shows the notice; OK for "Yes", Cancel for "No".
-class CProgramKeyNoticeDlg : public plat::ui::ModalDialog {
+class CProgramKeyNoticeDlg : public plat::ui::Dialog {
  public:
   explicit CProgramKeyNoticeDlg(QWidget* parent = nullptr);
 

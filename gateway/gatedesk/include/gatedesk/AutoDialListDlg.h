@@ -4,7 +4,7 @@
 // dialog that the list commands and the parameters list ask first.
 #include <gatedesk/AutoDialList.h>
 #include <gatedesk/ParametersList.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <string>
 
@@ -36,7 +36,7 @@ inline constexpr int kUpdate = 32805;
 // negative, zero or positive.
 int CompareAutoDialColumn(int column, const std::string& a, const std::string& b, bool ascending);
 
-class CAutoDialListDlg : public plat::ui::ModalDialog {
+class CAutoDialListDlg : public plat::ui::Dialog {
  public:
   explicit CAutoDialListDlg(GatewayAutoDialList& list, QWidget* parent = nullptr);
 
@@ -72,7 +72,7 @@ class CAutoDialListDlg : public plat::ui::ModalDialog {
   std::string relayRead_;
 };
 
-class CGatewayAddressDlg : public plat::ui::ModalDialog {
+class CGatewayAddressDlg : public plat::ui::Dialog {
  public:
   // Mode 1: the auto-dial list's gateway, written into it on OK.
   CGatewayAddressDlg(GatewayAutoDialList& list, std::string title, QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 // manager's registry key (never the password); connecting and storing are
 // the document's work.
 #include <gatedesk/Database.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <functional>
 #include <string>
@@ -50,7 +50,7 @@ bool IsNetworkPath(const std::string& name);
 // into `server`; 1 when one was chosen, 0 when cancelled.
 int BrowseForGatewayServer(std::string& server, QWidget* parent);
 
-class CNewDatabaseDlg : public plat::ui::ModalDialog {
+class CNewDatabaseDlg : public plat::ui::Dialog {
  public:
   explicit CNewDatabaseDlg(QWidget* parent = nullptr);
 
@@ -70,7 +70,7 @@ class CNewDatabaseDlg : public plat::ui::ModalDialog {
   void showFields();
 };
 
-class COpenDatabaseDlg : public plat::ui::ModalDialog {
+class COpenDatabaseDlg : public plat::ui::Dialog {
  public:
   // Starts from the registry's last opened database.
   explicit COpenDatabaseDlg(QWidget* parent = nullptr);
@@ -95,7 +95,7 @@ class COpenDatabaseDlg : public plat::ui::ModalDialog {
   void enableServer();
 };
 
-class CDatabaseInfoDlg : public plat::ui::ModalDialog {
+class CDatabaseInfoDlg : public plat::ui::Dialog {
  public:
   // `recordCount` gives the number of records of the active document.
   explicit CDatabaseInfoDlg(std::function<int()> recordCount, QWidget* parent = nullptr);
@@ -121,7 +121,7 @@ class CDatabaseInfoDlg : public plat::ui::ModalDialog {
   std::function<int()> recordCount_;
 };
 
-class CChangePasswordDlg : public plat::ui::ModalDialog {
+class CChangePasswordDlg : public plat::ui::Dialog {
  public:
   explicit CChangePasswordDlg(QWidget* parent = nullptr);
   std::string m_new, m_old, m_repeat, m_expected;
@@ -130,7 +130,7 @@ class CChangePasswordDlg : public plat::ui::ModalDialog {
   void OnOK() override;
 };
 
-class CChangeUserDlg : public plat::ui::ModalDialog {
+class CChangeUserDlg : public plat::ui::Dialog {
  public:
   explicit CChangeUserDlg(QWidget* parent = nullptr);
   std::string m_user;
@@ -139,7 +139,7 @@ class CChangeUserDlg : public plat::ui::ModalDialog {
   void OnOK() override;
 };
 
-class CDatabaseHistoryDlg : public plat::ui::ModalDialog {
+class CDatabaseHistoryDlg : public plat::ui::Dialog {
  public:
   explicit CDatabaseHistoryDlg(const HistoryEntry& entry, QWidget* parent = nullptr);
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The gateway manager's application: one instance per machine (a named
-// mutex), the main frame with its document and view, the about box and
-// the help file beside the program.
+// mutex that the program's start-up holds), the main frame with its
+// document and view, the about box and the help file beside the program.
 #include <gatedesk/GateDeskDoc.h>
-#include <plat/ipc.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/application.h>
+#include <plat/ui/dialog.h>
 
 #include <memory>
 #include <string>
@@ -17,19 +17,22 @@ inline constexpr const char* kInstanceMutex = "Active Telvora Gateway Manager";
 inline constexpr const char* kManagerVersion = "2.1.29";
 inline constexpr int IDC_ABOUT_TEXT = 1075;
 
-class CAboutDlg : public plat::ui::ModalDialog {
+class CAboutDlg : public plat::ui::Dialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
+
+// The program: a second start shows "... is already running" and ends.
+plat::ui::ProgramInfo GateDeskProgram();
 
 class CGateDeskApp {
  public:
   CGateDeskApp();
   ~CGateDeskApp();
 
-  // Start-up; false when the program is to end (another instance runs).
+  // Start-up: the main frame, centred and titled.
   bool InitInstance();
-  // The end: the mutex goes, the help file closes.
+  // The end: the help file closes.
   int ExitInstance();
   bool OnAppCommand(int id);
 
@@ -43,7 +46,6 @@ class CGateDeskApp {
   static std::string HelpFile();
 
  private:
-  plat::ipc::Mutex instance_;
   ManagerHistory history_;
   std::unique_ptr<CMainFrame> frame_;
   QWidget* mainWindow_ = nullptr;

@@ -5,7 +5,7 @@
 // remote-operation, journal and tool commands.
 #include <gatedesk/GWInfoSheet.h>
 #include <plat/gfx/surface.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/surface_view.h>
 #include <vornmfcx/CJListCtrl.h>
 
@@ -20,7 +20,7 @@ inline constexpr int IDC_PREVIEW_NEXT = 1202;
 class CGateDeskDoc;
 
 // The preview of the gateway list's pages.
-class CGatewayListPreview : public plat::ui::ModalDialog {
+class CGatewayListPreview : public plat::ui::Dialog {
  public:
   CGatewayListPreview(std::vector<plat::gfx::Surface> pages, QWidget* parent = nullptr);
   ~CGatewayListPreview() override;

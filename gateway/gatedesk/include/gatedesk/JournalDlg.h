@@ -1,7 +1,7 @@
 #pragma once
 // The journal window: a received journal as a ten-column list, printed
 // through the list printing facility and exported as a CSV file.
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ inline constexpr int IDC_EXPORT_PATH = 1118;
 inline constexpr int IDC_EXPORT_BROWSE = 1122;
 inline constexpr int IDC_EXPORT_OK = 1123;
 
-class CJournalDlg : public plat::ui::ModalDialog {
+class CJournalDlg : public plat::ui::Dialog {
  public:
   CJournalDlg(std::string journalPath, std::vector<std::string> rows, QWidget* parent = nullptr);
   ~CJournalDlg() override;
@@ -42,7 +42,7 @@ class CJournalDlg : public plat::ui::ModalDialog {
   QMenuBar* menu_ = nullptr;
 };
 
-class CJournalExportDlg : public plat::ui::ModalDialog {
+class CJournalExportDlg : public plat::ui::Dialog {
  public:
   explicit CJournalExportDlg(std::vector<std::string> rows, QWidget* parent = nullptr);
   ~CJournalExportDlg() override;

@@ -4,7 +4,7 @@
 // the sender and domain entry dialogs; it saves, prints and mails the list.
 #include <gatedesk/ParametersList.h>
 #include <gatedesk/ParametersReport.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <string>
 
@@ -42,7 +42,7 @@ inline constexpr int kUpdate = 32844;
 inline constexpr int kMaxSenders = 24;
 inline constexpr int kMaxDomains = 10;
 
-class CParameterListDlg : public plat::ui::ModalDialog {
+class CParameterListDlg : public plat::ui::Dialog {
  public:
   CParameterListDlg(GatewayParametersList& list, QWidget* parent = nullptr);
 
@@ -86,7 +86,7 @@ class CParameterListDlg : public plat::ui::ModalDialog {
   ParametersReportFile report_;
 };
 
-class CSenderEntryDlg : public plat::ui::ModalDialog {
+class CSenderEntryDlg : public plat::ui::Dialog {
  public:
   // `index` -1: a new sender.
   CSenderEntryDlg(const GatewayParametersList& list, int index, QWidget* parent = nullptr);
@@ -101,7 +101,7 @@ class CSenderEntryDlg : public plat::ui::ModalDialog {
   int index_;
 };
 
-class CDomainEntryDlg : public plat::ui::ModalDialog {
+class CDomainEntryDlg : public plat::ui::Dialog {
  public:
   // `index` -1: a new domain.
   CDomainEntryDlg(const GatewayParametersList& list, bool selectable, int index, QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 #include <gatedesk/ParametersList.h>
 #include <gatedesk/RemoteScript.h>
 #include <plat/ipc.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <string>
 
@@ -27,7 +27,7 @@ inline constexpr const char* kRemoteOperationMutex = "Norvalent.GateDesk.1";
 // The models in the chooser's order; any index beyond names the last.
 const char* ModelOfIndex(int index);
 
-class CRemoteOperationDlg : public plat::ui::ModalDialog {
+class CRemoteOperationDlg : public plat::ui::Dialog {
  public:
   CRemoteOperationDlg(int operation, GatewayAutoDialList* list, std::string name, std::string address,
                       std::string password, QWidget* parent = nullptr);
@@ -57,7 +57,7 @@ class CRemoteOperationDlg : public plat::ui::ModalDialog {
   bool registered_ = false;
 };
 
-class CChooseModelDlg : public plat::ui::ModalDialog {
+class CChooseModelDlg : public plat::ui::Dialog {
  public:
   explicit CChooseModelDlg(std::string title, QWidget* parent = nullptr);
   int m_index = 0;
@@ -78,7 +78,7 @@ class ServiceAreaTarget {
   virtual bool AddAreaCode(const std::string& code) = 0;
 };
 
-class CServiceAreaCodeDlg : public plat::ui::ModalDialog {
+class CServiceAreaCodeDlg : public plat::ui::Dialog {
  public:
   // Target 1: country codes; 2: area codes of the selected country.
   CServiceAreaCodeDlg(ServiceAreaTarget& page, int target, QWidget* parent = nullptr);

@@ -4,10 +4,10 @@
 // auto-dial list index, the sheet), one master session per desktop with
 // the hand-over of later sessions' command lines, and the property sheet
 // with its four pages.
-#include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/registry.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/application.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/property_sheet.h>
 #include <telvora/Pages.h>
 
@@ -27,18 +27,17 @@ inline constexpr uint32_t kWmSysCommand = 0x0112;
 inline constexpr uint64_t kAboutCommand = 16;
 inline constexpr uint64_t kHelpCommand = 57670;
 
-// The command line as the program received it: its arguments joined by
-// single blanks (one argument stands as it is).
-std::string CommandLineOf(int argc, char** argv);
+// The program: one session check at its step of the start-up (below).
+plat::ui::ProgramInfo TelvoraProgram();
 
 // A window that still exists: its text (at most 100 characters) is not empty.
 bool SessionWindowAlive(plat::message::HWND hwnd);
 
 enum class SessionCheck { Stop, GoOn };
 // Finds a running session's sheet: Yes hands the command line over to the
-// master and stops; No records the displaced master and goes on.  Without
-// a running session the mutex is created (kept in `mutex`).
-SessionCheck CheckSession(const plat::registry::Key& key, const std::string& commandLine, plat::ipc::Mutex& mutex);
+// master and stops; No records the displaced master and goes on.  The
+// application holds the session mutex while the session runs.
+SessionCheck CheckSession(plat::ui::Application& app, const plat::registry::Key& key);
 // At exit: mastership goes back to the previous session, else to any
 // other session's sheet.
 void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage);
@@ -47,7 +46,7 @@ void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage)
 void InstallGatewayPrinter();
 void RemoveGatewayPrinter();
 
-class CAboutDlg : public plat::ui::ModalDialog {
+class CAboutDlg : public plat::ui::Dialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
@@ -80,13 +79,12 @@ class CTelvoraApp {
   CTelvoraApp();
   ~CTelvoraApp();
   // Start-up to exit; the process's exit code.
-  int InitInstance(const std::string& commandLine);
+  int InitInstance(plat::ui::Application& app);
   ClientState& State() { return state_; }
 
  private:
   std::unique_ptr<CVornMapi> service_;
   ClientState state_;
-  plat::ipc::Mutex mutex_;
 };
 
 // The program's main: the application, start-up and the sheet.

@@ -3,7 +3,7 @@
 // double click, and the dialog that edits the list.
 #include <telvora/Handoff.h>
 
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <QComboBox>
 
@@ -42,7 +42,7 @@ class CAttachmentCombo : public QComboBox {
   AttachmentClickTimer clicks_;
 };
 
-class CEditAttachmentListDlg : public plat::ui::ModalDialog {
+class CEditAttachmentListDlg : public plat::ui::Dialog {
  public:
   explicit CEditAttachmentListDlg(QComboBox& attachments, QWidget* parent = nullptr);
   void OnAdd();

@@ -2,7 +2,7 @@
 // The auto-dial address book dialog and the two read-only property dialogs.
 #include <telvora/AutoDialBook.h>
 
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 
 #include <memory>
 #include <vector>
@@ -18,7 +18,7 @@ inline constexpr const char* kGroupNameLabel = "Group Name:";
 
 // Properties of a book row (dialog 162) or of a chosen record (dialog 503,
 // which adds the list name and the masked auto-dial address).
-class CAutoDialPropertyDlg : public plat::ui::ModalDialog {
+class CAutoDialPropertyDlg : public plat::ui::Dialog {
  public:
   CAutoDialPropertyDlg(const StationProperties& station, QWidget* parent = nullptr);
   CAutoDialPropertyDlg(const AutoDialProperties& record, QWidget* parent = nullptr);
@@ -36,7 +36,7 @@ class CAutoDialPropertyDlg : public plat::ui::ModalDialog {
 // Shows the properties of a chosen auto-dial record.
 void ShowAutoDialProperties(const AutoDialRecipient& record);
 
-class CAutoDialBookDlg : public plat::ui::ModalDialog {
+class CAutoDialBookDlg : public plat::ui::Dialog {
  public:
   CAutoDialBookDlg(const AutoDialListIndex& index, QWidget* parent = nullptr);
 

@@ -3,7 +3,7 @@
 // user's own codes (each reads its values from the client key when it
 // opens and writes them on OK), and the typed address dialog, which edits
 // copies of the three recipient lists.
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <telvora/AddressChecks.h>
 #include <telvora/Recipients.h>
 
@@ -15,7 +15,7 @@ class CCJListCtrl;
 
 namespace telvora {
 
-class CAccessCodesDlg : public plat::ui::ModalDialog {
+class CAccessCodesDlg : public plat::ui::Dialog {
  public:
   // `dialOut`: the long-distance dial-out prefix shown on the opener's page.
   explicit CAccessCodesDlg(std::string dialOut, QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ class CAccessCodesDlg : public plat::ui::ModalDialog {
   void OnOK() override;
 };
 
-class CPinCodeDlg : public plat::ui::ModalDialog {
+class CPinCodeDlg : public plat::ui::Dialog {
  public:
   explicit CPinCodeDlg(QWidget* parent = nullptr);
   std::string m_strPin;
@@ -37,7 +37,7 @@ class CPinCodeDlg : public plat::ui::ModalDialog {
   void OnOK() override;
 };
 
-class CUserInfoDlg : public plat::ui::ModalDialog {
+class CUserInfoDlg : public plat::ui::Dialog {
  public:
   explicit CUserInfoDlg(QWidget* parent = nullptr);
   std::string m_strCountry, m_strArea;
@@ -48,7 +48,7 @@ class CUserInfoDlg : public plat::ui::ModalDialog {
   void OnCancel() override;
 };
 
-class CEnterAddressDlg : public plat::ui::ModalDialog {
+class CEnterAddressDlg : public plat::ui::Dialog {
  public:
   // `lists`: the application's TO, CC and BCC lists, copied.
   CEnterAddressDlg(CVornMapi& service, const std::array<RecipientList, 3>& lists, QWidget* parent = nullptr);

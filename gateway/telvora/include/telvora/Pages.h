@@ -6,7 +6,7 @@
 // and their list files), with the Auto-Dial List entry dialog.
 #include <plat/message.h>
 #include <plat/registry.h>
-#include <plat/ui/modal_dialog.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/property_sheet.h>
 #include <telvora/AddressEdit.h>
 #include <telvora/AutoDialFiles.h>
@@ -151,7 +151,7 @@ class FaxGateway : public plat::ui::PropertyPage {
 
 class CADGWTab;
 
-class CAddAutoDialListDlg : public plat::ui::ModalDialog {
+class CAddAutoDialListDlg : public plat::ui::Dialog {
  public:
   CAddAutoDialListDlg(CADGWTab& page, std::string name, std::string listPath, QWidget* parent = nullptr);
   std::string m_strName, m_strPath;

@@ -2,13 +2,10 @@
 // The progress dialog of a send: the status line ("Processing Attachment
 // %d of %d" or "Contacting MAPI..."), the six-frame animation and Cancel,
 // which asks the worker to stop after the current attachment.
+#include <plat/ui/dialog.h>
 #include <telvora/SendWorker.h>
 
-#include <QDialog>
 #include <QImage>
-
-class QLabel;
-class QPushButton;
 
 namespace telvora {
 
@@ -16,7 +13,7 @@ namespace telvora {
 // strip's height.
 QImage AnimationStrip();
 
-class CSendProgressDlg : public QDialog {
+class CSendProgressDlg : public plat::ui::Dialog {
  public:
   CSendProgressDlg(SendShared& shared, QWidget* owner);
   // WM_USER: draw frame `frame` and refresh the status line.
@@ -24,18 +21,14 @@ class CSendProgressDlg : public QDialog {
   void UpdateStatus();
   QString StatusText() const;
   int Frame() const { return frame_; }
-  void OnCancel();
+  void OnCancel() override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
-  void reject() override { OnCancel(); }
 
  private:
   SendShared& shared_;
   QString pattern_;
-  QLabel* status_ = nullptr;
-  QLabel* stopping_ = nullptr;
-  QPushButton* cancel_ = nullptr;
   QImage strip_;
   int frame_ = 0;
 };

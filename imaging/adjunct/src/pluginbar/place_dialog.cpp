@@ -150,7 +150,7 @@ std::string nameOfProgram(const std::string& file) {
 }  // namespace
 
 SendingPlaceDialog::SendingPlaceDialog(QWidget* owner, PlaceMode mode, uint32_t index)
-    : QDialog(owner), mode_(mode), index_(index) {
+    : Dialog(owner), mode_(mode), index_(index) {
   setModal(true);
   build();
   placeControls();
@@ -167,60 +167,55 @@ std::string SendingPlaceDialog::text(const char* key, const char* def) const {
 void SendingPlaceDialog::build() {
   setWindowTitle(QString::fromStdString(mode_ == PlaceMode::Add ? text("AddDialogCaption", "Additon of a sending Place")
                                                                  : text("ModifyDialogCaption", "Modify of a sending Place")));
-  auto named = [](QWidget* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-  };
-  new QGroupBox(this);
-  findChild<QGroupBox*>()->setObjectName(QString::number(kGroup));
-  for (int id : kLabels) named(new QLabel(this), id);
-  control<QLabel>(kCountAfter)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  control<QLabel>(kCountBefore)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  control<QLabel>(kLow)->setAlignment(Qt::AlignCenter);
-  control<QLabel>(kHigh)->setAlignment(Qt::AlignCenter);
-  for (int id : kTypeButtons) named(new QRadioButton(this), id);
-  for (int id : kChecks) named(new QCheckBox(this), id);
-  for (int id : kLists) named(new QComboBox(this), id);
-  control<QComboBox>(kPaper)->setEditable(true);
-  for (int id : {kName, kFile, kCmdLine}) named(new QLineEdit(this), id);
-  control<QLineEdit>(kName)->setMaxLength(int(kNameLimit));
-  for (int id : {kRefer, kDetail, kOk, kCancel}) named(new QPushButton(this), id);
-  auto* slider = new QSlider(Qt::Horizontal, this);
-  named(slider, kQuality);
+  // The controls have no place yet: placeControls measures their texts.
+  using plat::ui::Ctl;
+  addItem({Ctl::GroupBox, kGroup, ""});
+  for (int id : kLabels) {
+    const Ctl kind = id == kCountBefore ? Ctl::RText : (id == kLow || id == kHigh) ? Ctl::CText : Ctl::LText;
+    addItem({kind, id, "", {}, plat::ui::ss::NoWrap});
+  }
+  GetDlgItem<QLabel>(kCountAfter)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  GetDlgItem<QLabel>(kCountBefore)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  GetDlgItem<QLabel>(kLow)->setAlignment(Qt::AlignCenter);
+  GetDlgItem<QLabel>(kHigh)->setAlignment(Qt::AlignCenter);
+  for (int id : kTypeButtons) addItem({Ctl::AutoRadioButton, id, ""});
+  for (int id : kChecks) addItem({Ctl::AutoCheckBox, id, ""});
+  for (int id : kLists) addItem({Ctl::ComboBox, id, "", {}, id == kPaper ? plat::ui::cbs::DropDown : 0});
+  for (int id : {kName, kFile, kCmdLine}) addItem({Ctl::EditText, id, ""});
+  LimitText(kName, int(kNameLimit));
+  for (int id : {kRefer, kDetail, kCancel}) addItem({Ctl::PushButton, id, ""});
+  addItem({Ctl::DefPushButton, kOk, ""});
+  auto* slider = addItem<QSlider>({Ctl::Trackbar, kQuality, ""});
   slider->setRange(2, 255);
-  auto* count = new QSpinBox(this);
-  named(count, kCount);
+  auto* count = addItem<QSpinBox>({Ctl::Custom, kCount, "", {}, 0, plat::ui::makeControl<QSpinBox>});
   count->setButtonSymbols(QAbstractSpinBox::NoButtons);
   count->setRange(1, kCountLimit);
-  auto* upDown = new QScrollBar(Qt::Vertical, this);
-  named(upDown, kCountUpDown);
+  auto* upDown = addItem<QScrollBar>({Ctl::UpDown, kCountUpDown, ""});
   upDown->setRange(1, kCountLimit);
-  upDown->setInvertedAppearance(true);
   connect(upDown, &QScrollBar::valueChanged, count, &QSpinBox::setValue);
   connect(count, &QSpinBox::valueChanged, upDown, &QScrollBar::setValue);
 
   for (const TextKey& t : kPlaceTexts) {
     QString shown = QString::fromStdString(text(t.key, t.def));
-    if (auto* l = control<QLabel>(t.id)) l->setText(shown);
-    else if (auto* b = control<QAbstractButton>(t.id)) b->setText(shown);
+    if (auto* l = GetDlgItem<QLabel>(t.id)) l->setText(shown);
+    else if (auto* b = GetDlgItem<QAbstractButton>(t.id)) b->setText(shown);
   }
   std::string before = text("TransChkMsgOvrExcStcName1", ""), after = text("TransChkMsgOvrExcStcName2", "");
   if (before.empty() && after.empty()) before = "When it may windoow op&en over";
-  control<QLabel>(kCountBefore)->setText(QString::fromStdString(before));
-  control<QLabel>(kCountAfter)->setText(QString::fromStdString(after));
+  GetDlgItem<QLabel>(kCountBefore)->setText(QString::fromStdString(before));
+  GetDlgItem<QLabel>(kCountAfter)->setText(QString::fromStdString(after));
   detailOpenText_ = text("DetailOpenBtnName", "Open &detail");
   detailCloseText_ = text("DetailColseBtnName", "Close  &detail");
   mapiName_ = text("DefaultSendMAPIName", "Send mail...");
   browseCaption_ = text("FileSelDialogCaption", "Select of a sending Place");
   browseFilter_ = text("FileSelFilterName", "Program");
-  control<QPushButton>(kDetail)->setText(QString::fromStdString(detailOpenText_));
-  control<QPushButton>(kOk)->setDefault(true);
+  GetDlgItem<QPushButton>(kDetail)->setText(QString::fromStdString(detailOpenText_));
 
   // What the user does.
   for (int id : kTypeButtons) {
-    connect(control<QRadioButton>(id), &QRadioButton::clicked, this, [this, id] { chooseType(id); });
+    connect(GetDlgItem<QRadioButton>(id), &QRadioButton::clicked, this, [this, id] { chooseType(id); });
   }
-  connect(control<QCheckBox>(kMapi), &QCheckBox::clicked, this, [this](bool on) {
+  connect(GetDlgItem<QCheckBox>(kMapi), &QCheckBox::clicked, this, [this](bool on) {
     if (on) {
       copy_.applicationType = kTypeMapiMail;
     } else {
@@ -235,20 +230,20 @@ void SendingPlaceDialog::build() {
       {kSlant, &PluginApplication::slantCorrect},   {kCheckShow, &PluginApplication::transmissionCheckMessage},
       {kPrintSetting, &PluginApplication::printSetting}};
   for (const auto& [id, field] : flags) {
-    connect(control<QCheckBox>(id), &QCheckBox::clicked, this, [this, f = field](bool on) {
+    connect(GetDlgItem<QCheckBox>(id), &QCheckBox::clicked, this, [this, f = field](bool on) {
       copy_.*f = on ? 1 : 0;
       refresh();
     });
   }
-  connect(control<QLineEdit>(kName), &QLineEdit::textChanged, this, [this](const QString& t) {
+  connect(GetDlgItem<QLineEdit>(kName), &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!refreshing_) copy_.name = t.toStdString().substr(0, kNameLimit);
   });
-  connect(control<QLineEdit>(kFile), &QLineEdit::textChanged, this, [this](const QString& t) {
+  connect(GetDlgItem<QLineEdit>(kFile), &QLineEdit::textChanged, this, [this](const QString& t) {
     if (refreshing_) return;
     if (!isPrinterType(copy_.applicationType)) copy_.programFile = t.toStdString();
     refresh();
   });
-  connect(control<QLineEdit>(kCmdLine), &QLineEdit::textChanged, this, [this](const QString& t) {
+  connect(GetDlgItem<QLineEdit>(kCmdLine), &QLineEdit::textChanged, this, [this](const QString& t) {
     if (refreshing_) return;
     if (copy_.applicationType == kTypeMailProgram) copy_.commandLineOption = t.toStdString();
     refresh();
@@ -263,12 +258,12 @@ void SendingPlaceDialog::build() {
   connect(slider, &QSlider::valueChanged, this, takeQuality);
   connect(slider, &QSlider::sliderReleased, this, takeQuality);
   for (int id : kLists) {
-    connect(control<QComboBox>(id), &QComboBox::activated, this, [this, id](int i) { onList(id, i); });
+    connect(GetDlgItem<QComboBox>(id), &QComboBox::activated, this, [this, id](int i) { onList(id, i); });
   }
-  connect(control<QPushButton>(kRefer), &QPushButton::clicked, this, [this] { browse(); });
-  connect(control<QPushButton>(kDetail), &QPushButton::clicked, this, [this] { toggleDetail(); });
-  connect(control<QPushButton>(kOk), &QPushButton::clicked, this, [this] { confirm(); });
-  connect(control<QPushButton>(kCancel), &QPushButton::clicked, this, [this] { reject(); });
+  connect(GetDlgItem<QPushButton>(kRefer), &QPushButton::clicked, this, [this] { browse(); });
+  connect(GetDlgItem<QPushButton>(kDetail), &QPushButton::clicked, this, [this] { toggleDetail(); });
+  connect(GetDlgItem<QPushButton>(kOk), &QPushButton::clicked, this, [this] { confirm(); });
+  connect(GetDlgItem<QPushButton>(kCancel), &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void SendingPlaceDialog::placeControls() {
@@ -296,35 +291,35 @@ void SendingPlaceDialog::placeControls() {
       }
     }
   }
-  in.firstCountWidth = dialogTextWidth(f, control<QLabel>(kCountBefore)->text().toStdString());
-  in.secondCountWidth = dialogTextWidth(f, control<QLabel>(kCountAfter)->text().toStdString());
+  in.firstCountWidth = dialogTextWidth(f, GetDlgItem<QLabel>(kCountBefore)->text().toStdString());
+  in.secondCountWidth = dialogTextWidth(f, GetDlgItem<QLabel>(kCountAfter)->text().toStdString());
   layout_ = layOutPlaceDialog(in);
   setFixedSize(layout_.width, layout_.height(false));
   for (const auto& [id, r] : layout_.rects) {
-    QWidget* w = findChild<QWidget*>(QString::number(id));
+    QWidget* w = GetDlgItem(id);
     if (!w) continue;
-    w->setGeometry(r);
+    placeItem(w, r);
     if (r.isEmpty()) {
       w->hide();
       w->setEnabled(false);
     }
   }
-  control<QGroupBox>(kGroup)->setGeometry(layout_.groupBox(false));
-  control<QPushButton>(kOk)->setGeometry(layout_.okButton(false));
-  control<QPushButton>(kCancel)->setGeometry(layout_.cancelButton(false));
-  for (int id : layout_.detailGroup) control<QWidget>(id)->hide();
-  if (control<QLabel>(kCountBefore)->text().isEmpty()) control<QLabel>(kCountBefore)->hide();
-  if (control<QLabel>(kCountAfter)->text().isEmpty()) control<QLabel>(kCountAfter)->hide();
+  placeItem(kGroup, layout_.groupBox(false));
+  placeItem(kOk, layout_.okButton(false));
+  placeItem(kCancel, layout_.cancelButton(false));
+  for (int id : layout_.detailGroup) GetDlgItem(id)->hide();
+  if (GetDlgItem<QLabel>(kCountBefore)->text().isEmpty()) GetDlgItem<QLabel>(kCountBefore)->hide();
+  if (GetDlgItem<QLabel>(kCountAfter)->text().isEmpty()) GetDlgItem<QLabel>(kCountAfter)->hide();
 }
 
 void SendingPlaceDialog::toggleDetail() {
   detailOpen_ = !detailOpen_;
   setFixedSize(width(), layout_.height(detailOpen_));
-  control<QPushButton>(kDetail)->setText(QString::fromStdString(detailOpen_ ? detailCloseText_ : detailOpenText_));
-  control<QGroupBox>(kGroup)->setGeometry(layout_.groupBox(detailOpen_));
-  for (int id : layout_.detailGroup) control<QWidget>(id)->setVisible(detailOpen_);
-  control<QPushButton>(kOk)->setGeometry(layout_.okButton(detailOpen_));
-  control<QPushButton>(kCancel)->setGeometry(layout_.cancelButton(detailOpen_));
+  GetDlgItem<QPushButton>(kDetail)->setText(QString::fromStdString(detailOpen_ ? detailCloseText_ : detailOpenText_));
+  placeItem(kGroup, layout_.groupBox(detailOpen_));
+  for (int id : layout_.detailGroup) GetDlgItem(id)->setVisible(detailOpen_);
+  placeItem(kOk, layout_.okButton(detailOpen_));
+  placeItem(kCancel, layout_.cancelButton(detailOpen_));
 }
 
 void SendingPlaceDialog::applyKindDefaults(int32_t type) {
@@ -379,7 +374,7 @@ void SendingPlaceDialog::chooseType(int id) {
     case kEMail:
       if (type != kTypeMapiMail && type != kTypeMailProgram) {
         leaveType();
-        type = control<QCheckBox>(kMapi)->isChecked() ? kTypeMapiMail : kTypeMailProgram;
+        type = GetDlgItem<QCheckBox>(kMapi)->isChecked() ? kTypeMapiMail : kTypeMailProgram;
         applyKindDefaults(kTypeMailProgram);
       }
       break;
@@ -446,7 +441,7 @@ void SendingPlaceDialog::onList(int id, int index) {
       break;
     }
     case kPrinterList: {
-      QString name = control<QComboBox>(kPrinterList)->itemText(index);
+      QString name = GetDlgItem<QComboBox>(kPrinterList)->itemText(index);
       if (!name.isEmpty() && name.toStdString() != copy_.programFile) {
         copy_.name.clear();
         copy_.programFile = name.toStdString();
@@ -473,12 +468,12 @@ void SendingPlaceDialog::browse() {
     d.fileName = cut == std::string::npos ? copy_.programFile : copy_.programFile.substr(cut + 1);
   }
   std::optional<std::string> chosen = plat::ui::openFileName(this, d);
-  if (chosen) control<QLineEdit>(kFile)->setText(QString::fromStdString(*chosen));
+  if (chosen) GetDlgItem<QLineEdit>(kFile)->setText(QString::fromStdString(*chosen));
 }
 
 void SendingPlaceDialog::setEnabled(std::initializer_list<int> ids, bool on) {
   for (int id : ids) {
-    if (QWidget* w = control<QWidget>(id)) w->setEnabled(on);
+    if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
   }
 }
 
@@ -493,7 +488,7 @@ void SendingPlaceDialog::refresh() {
   const bool printerType = isPrinterType(type);
 
   // 1. Name.
-  auto* nameEdit = control<QLineEdit>(kName);
+  auto* nameEdit = GetDlgItem<QLineEdit>(kName);
   if (nameEdit->text().isEmpty()) nameEdit->setText(QString::fromStdString(copy_.name));
   if (copy_.name.empty()) {
     if (type == kTypeMapiMail) {
@@ -523,14 +518,14 @@ void SendingPlaceDialog::refresh() {
     case kTypeOther: break;
     default: type = kTypeOther; break;
   }
-  for (int id : kTypeButtons) control<QRadioButton>(id)->setChecked(id == ticked);
+  for (int id : kTypeButtons) CheckDlgButton(id, id == ticked ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
   setEnabled({kPrinter}, printers && !s.pcFaxPrinterButton);
   setEnabled({kPcFaxPrinter}, printers && s.pcFaxPrinterButton);
   setEnabled({kFaxGateway}, printers && s.faxGatewayButton);
-  for (int id : layout_.hiddenTypes) control<QWidget>(id)->setEnabled(false);
+  for (int id : layout_.hiddenTypes) GetDlgItem(id)->setEnabled(false);
 
   // 3. File.
-  auto* fileEdit = control<QLineEdit>(kFile);
+  auto* fileEdit = GetDlgItem<QLineEdit>(kFile);
   if (type == kTypeMapiMail || printerType) {
     fileEdit->clear();
     if (type == kTypeMapiMail) copy_.programFile.clear();
@@ -541,13 +536,13 @@ void SendingPlaceDialog::refresh() {
   }
 
   // 4. MAPI.
-  auto* mapi = control<QCheckBox>(kMapi);
+  auto* mapi = GetDlgItem<QCheckBox>(kMapi);
   bool mail = type == kTypeMapiMail || type == kTypeMailProgram;
   mapi->setChecked(type == kTypeMapiMail);
   mapi->setEnabled(mail && mapiBound);
 
   // 5. Printer.
-  auto* printerList = control<QComboBox>(kPrinterList);
+  auto* printerList = GetDlgItem<QComboBox>(kPrinterList);
   printerList->clear();
   if (printerType && printers) {
     int selected = -1, defaultAt = -1;
@@ -559,16 +554,16 @@ void SendingPlaceDialog::refresh() {
       printerList->addItem(QString::fromStdString(p));
     }
     printerList->setCurrentIndex(selected >= 0 ? selected : std::max(defaultAt, 0));
-    control<QCheckBox>(kPrintSetting)->setChecked(copy_.printSetting == 1);
+    GetDlgItem<QCheckBox>(kPrintSetting)->setChecked(copy_.printSetting == 1);
     setEnabled({kPrinterLabel, kPrinterList, kPrintSetting}, true);
   } else {
-    control<QCheckBox>(kPrintSetting)->setChecked(false);
+    GetDlgItem<QCheckBox>(kPrintSetting)->setChecked(false);
     setEnabled({kPrinterLabel, kPrinterList, kPrintSetting}, false);
   }
   if (!s.printerDriver) setEnabled({kPrinterLabel, kPrinterList, kPrintSetting}, false);
 
   // 6. Command line.
-  auto* cmd = control<QLineEdit>(kCmdLine);
+  auto* cmd = GetDlgItem<QLineEdit>(kCmdLine);
   if (type == kTypeMailProgram) {
     if (cmd->text().toStdString() != copy_.commandLineOption) cmd->setText(QString::fromStdString(copy_.commandLineOption));
     setEnabled({kCmdLineLabel, kCmdLine}, true);
@@ -582,13 +577,13 @@ void SendingPlaceDialog::refresh() {
 
   // 7 to 13. The file form, from the catalogue.
   const TransferFormatCatalogue& cat = bar.catalogue;
-  auto* formatList = control<QComboBox>(kFormat);
-  auto* compList = control<QComboBox>(kCompression);
-  auto* typeList = control<QComboBox>(kImageType);
-  auto* halftoneList = control<QComboBox>(kHalftone);
-  auto* resList = control<QComboBox>(kResolution);
-  auto* paperList = control<QComboBox>(kPaper);
-  auto* slider = control<QSlider>(kQuality);
+  auto* formatList = GetDlgItem<QComboBox>(kFormat);
+  auto* compList = GetDlgItem<QComboBox>(kCompression);
+  auto* typeList = GetDlgItem<QComboBox>(kImageType);
+  auto* halftoneList = GetDlgItem<QComboBox>(kHalftone);
+  auto* resList = GetDlgItem<QComboBox>(kResolution);
+  auto* paperList = GetDlgItem<QComboBox>(kPaper);
+  auto* slider = GetDlgItem<QSlider>(kQuality);
   for (QComboBox* l : {formatList, compList, typeList, halftoneList, resList, paperList}) l->clear();
   if (printerType) {
     // Printing uses none of it; the fields still hold values the list's
@@ -701,26 +696,26 @@ void SendingPlaceDialog::refresh() {
   const CatalogueFormat* present = cat.find(copy_.fileFormat);
   bool update = type == kTypeDrawGraphic && present && present->readable;
   if (!update) copy_.imageUpdate = 0;
-  control<QCheckBox>(kUpdate)->setChecked(copy_.imageUpdate == 1);
+  GetDlgItem<QCheckBox>(kUpdate)->setChecked(copy_.imageUpdate == 1);
   setEnabled({kOrgDocLabel, kUpdate}, update);
   // 15. Annotation.
   setEnabled({kAnnotationLabel, kStickOn}, true);
   if (copy_.annotationStick != 1) copy_.annotationTag = 0;
-  control<QCheckBox>(kStickOn)->setChecked(copy_.annotationStick == 1);
-  control<QCheckBox>(kTag)->setChecked(copy_.annotationTag == 1);
+  GetDlgItem<QCheckBox>(kStickOn)->setChecked(copy_.annotationStick == 1);
+  GetDlgItem<QCheckBox>(kTag)->setChecked(copy_.annotationTag == 1);
   setEnabled({kTag}, copy_.annotationStick == 1);
   // 16. Correct.
   setEnabled({kCorrectLabel, kNoise, kSlant}, true);
-  control<QCheckBox>(kNoise)->setChecked(copy_.noiseCorrect == 1);
-  control<QCheckBox>(kSlant)->setChecked(copy_.slantCorrect == 1);
+  GetDlgItem<QCheckBox>(kNoise)->setChecked(copy_.noiseCorrect == 1);
+  GetDlgItem<QCheckBox>(kSlant)->setChecked(copy_.slantCorrect == 1);
   // 17. Transmission check.
-  control<QSpinBox>(kCount)->setValue(std::clamp<int32_t>(copy_.transmissionCheckCount, 1, kCountLimit));
+  GetDlgItem<QSpinBox>(kCount)->setValue(std::clamp<int32_t>(copy_.transmissionCheckCount, 1, kCountLimit));
   if (type == kTypeMapiMail || printerType) {
     setEnabled({kCheckLabel, kCheckShow, kCountBefore, kCount, kCountUpDown, kCountAfter}, false);
   } else {
     setEnabled({kCheckLabel, kCheckShow}, true);
     bool show = copy_.transmissionCheckMessage == 1;
-    control<QCheckBox>(kCheckShow)->setChecked(show);
+    GetDlgItem<QCheckBox>(kCheckShow)->setChecked(show);
     setEnabled({kCountBefore, kCount, kCountUpDown, kCountAfter}, show);
   }
   // 18 and 19.
@@ -742,7 +737,7 @@ bool SendingPlaceDialog::confirm() {
   giveRecordIcons(copy_, fresh, barState().icons, commSubState().mapiSendDocuments != nullptr);
   if (index_ < table.count) freeRecordIcons(table.apps[index_]);
   copy_.transmissionCheckCount =
-      copy_.transmissionCheckMessage == 1 ? std::max(1, control<QSpinBox>(kCount)->value()) : 1;
+      copy_.transmissionCheckMessage == 1 ? std::max(1, GetDlgItem<QSpinBox>(kCount)->value()) : 1;
   table.apps[index_] = copy_;
   if (mode_ == PlaceMode::Add) table.count = index_ + 1;
   accept();

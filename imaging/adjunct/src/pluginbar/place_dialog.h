@@ -3,7 +3,7 @@
 // name, type, program or printer, and the form pages are sent in) and
 // writes it back only when the user confirms.  One refresh keeps every
 // control in step with the copy.
-#include <QDialog>
+#include <plat/ui/dialog.h>
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ namespace adjunct::pluginbar {
 
 enum class PlaceMode { Add = 0, Modify = 1 };
 
-class SendingPlaceDialog : public QDialog {
+class SendingPlaceDialog : public plat::ui::Dialog {
  public:
   // `index`: the record to modify, or the count when adding.
   SendingPlaceDialog(QWidget* owner, PlaceMode mode, uint32_t index);
@@ -23,10 +23,6 @@ class SendingPlaceDialog : public QDialog {
   const PluginApplication& copy() const { return copy_; }
   const PlaceLayout& placement() const { return layout_; }
   bool detailOpen() const { return detailOpen_; }
-  template <class T>
-  T* control(int id) const {
-    return findChild<T*>(QString::number(id));
-  }
   // Brings every control in step with the copy.
   void refresh();
   // OK: true when the copy was complete and was written back.

@@ -44,46 +44,43 @@ std::string SetupDialog::text(const char* key, const char* def) const {
   return v;
 }
 
-SetupDialog::SetupDialog(QWidget* owner, PlaceRunner runner) : QDialog(owner), runner_(std::move(runner)) {
+SetupDialog::SetupDialog(QWidget* owner, PlaceRunner runner) : Dialog(owner), runner_(std::move(runner)) {
   setModal(true);
   setWindowTitle(QString::fromStdString(text("SetupDialogCaption", "Setup of a sending place")));
   deleteCaption_ = text("AppDelChkCaption", "Delete a sending place");
   deleteBefore_ = text("AppDelChkMessage1", "May I delete");
   deleteAfter_ = text("AppDelChkMessage2", "?");
-  auto* label = new QLabel(QString::fromStdString(text("ListStcName", "&List")), this);
-  label->setObjectName(QString::number(kListLabel));
-  list_ = new QListWidget(this);
-  list_->setObjectName(QString::number(kList));
+  // The dialog measures its texts and places every control itself, in pixels.
+  const std::string listText = text("ListStcName", "&List");
+  addItem({plat::ui::Ctl::LText, kListLabel, listText.c_str(), {}, plat::ui::ss::NoWrap});
+  list_ = addItem<QListWidget>({plat::ui::Ctl::ListBox, kList, "", {}, plat::ui::ws::VScroll});
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  label->setBuddy(list_);
   QFont f = font();
   DialogMetrics m = dialogMetrics(f);
   std::array<int32_t, 6> widths{};
   for (size_t i = 0; i < 6; ++i) {
     const SetupText& t = kSetupButtons[i];
     std::string shown = text(t.key, t.def);
-    auto* b = new QPushButton(QString::fromStdString(shown), this);
-    b->setObjectName(QString::number(t.id));
-    b->setAutoDefault(false);
+    addItem<QPushButton>({plat::ui::Ctl::PushButton, t.id, shown.c_str()})->setAutoDefault(false);
     widths[i] = dialogTextWidth(f, shown);
   }
-  layout_ = layOutSetupDialog(m, dialogTextWidth(f, label->text().toStdString()), widths);
+  layout_ = layOutSetupDialog(m, dialogTextWidth(f, listText), widths);
   setFixedSize(layout_.width, layout_.height);
-  for (const auto& [id, r] : layout_.rects) control<QWidget>(id)->setGeometry(r);
+  for (const auto& [id, r] : layout_.rects) placeItem(id, r);
 
-  connect(control<QPushButton>(kAdd), &QPushButton::clicked, this, [this] { add(); });
-  connect(control<QPushButton>(kDelete), &QPushButton::clicked, this, [this] { remove(); });
-  connect(control<QPushButton>(kModify), &QPushButton::clicked, this, [this] { modify(); });
-  connect(control<QPushButton>(kUp), &QPushButton::clicked, this, [this] { moveUp(); });
-  connect(control<QPushButton>(kDown), &QPushButton::clicked, this, [this] { moveDown(); });
-  connect(control<QPushButton>(kClose), &QPushButton::clicked, this, [this] {
+  connect(GetDlgItem<QPushButton>(kAdd), &QPushButton::clicked, this, [this] { add(); });
+  connect(GetDlgItem<QPushButton>(kDelete), &QPushButton::clicked, this, [this] { remove(); });
+  connect(GetDlgItem<QPushButton>(kModify), &QPushButton::clicked, this, [this] { modify(); });
+  connect(GetDlgItem<QPushButton>(kUp), &QPushButton::clicked, this, [this] { moveUp(); });
+  connect(GetDlgItem<QPushButton>(kDown), &QPushButton::clicked, this, [this] { moveDown(); });
+  connect(GetDlgItem<QPushButton>(kClose), &QPushButton::clicked, this, [this] {
     if (closeAllowed()) done(0);
   });
   connect(list_, &QListWidget::currentRowChanged, this, [this] {
-    if (control<QPushButton>(kDelete)->isEnabled()) updateButtons();
+    if (GetDlgItem<QPushButton>(kDelete)->isEnabled()) updateButtons();
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
-    if (list_->count() > 0 && control<QPushButton>(kDelete)->isEnabled()) {
+    if (list_->count() > 0 && GetDlgItem<QPushButton>(kDelete)->isEnabled()) {
       QMetaObject::invokeMethod(this, [this] { modify(); }, Qt::QueuedConnection);
     }
   });
@@ -123,15 +120,15 @@ void SetupDialog::changed(int select) {
 void SetupDialog::updateButtons() {
   const PluginTable& table = barState().table;
   int n = list_->count(), row = list_->currentRow();
-  control<QPushButton>(kAdd)->setEnabled(table.count < kPluginCapacity);
-  control<QPushButton>(kDelete)->setEnabled(n > 0);
-  control<QPushButton>(kModify)->setEnabled(n > 0);
-  control<QPushButton>(kUp)->setEnabled(n > 0 && row > 0);
-  control<QPushButton>(kDown)->setEnabled(n > 0 && row >= 0 && row < n - 1);
-  control<QPushButton>(kClose)->setEnabled(true);
+  GetDlgItem<QPushButton>(kAdd)->setEnabled(table.count < kPluginCapacity);
+  GetDlgItem<QPushButton>(kDelete)->setEnabled(n > 0);
+  GetDlgItem<QPushButton>(kModify)->setEnabled(n > 0);
+  GetDlgItem<QPushButton>(kUp)->setEnabled(n > 0 && row > 0);
+  GetDlgItem<QPushButton>(kDown)->setEnabled(n > 0 && row >= 0 && row < n - 1);
+  GetDlgItem<QPushButton>(kClose)->setEnabled(true);
 }
 
-bool SetupDialog::closeAllowed() const { return list_->count() == 0 || control<QPushButton>(kDelete)->isEnabled(); }
+bool SetupDialog::closeAllowed() const { return list_->count() == 0 || GetDlgItem<QPushButton>(kDelete)->isEnabled(); }
 
 void SetupDialog::add() {
   PluginTable& table = barState().table;
@@ -152,7 +149,7 @@ void SetupDialog::modify() {
 }
 
 void SetupDialog::remove() {
-  for (int id : {kAdd, kDelete, kModify, kUp, kDown, kClose}) control<QPushButton>(id)->setEnabled(false);
+  for (int id : {kAdd, kDelete, kModify, kUp, kDown, kClose}) GetDlgItem<QPushButton>(id)->setEnabled(false);
   if (list_->count() > 0 && list_->currentRow() >= 0) {
     uint32_t index = list_->currentItem()->data(Qt::UserRole).toUInt();
     PluginTable& table = barState().table;
@@ -195,7 +192,7 @@ void SetupDialog::moveDown() {
 // Enter modifies the selected place, or adds one when none is listed.
 void SetupDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    if (control<QPushButton>(kDelete)->isEnabled() || list_->count() == 0) {
+    if (GetDlgItem<QPushButton>(kDelete)->isEnabled() || list_->count() == 0) {
       if (list_->count() > 0) modify();
       else add();
     }
@@ -205,11 +202,11 @@ void SetupDialog::keyPressEvent(QKeyEvent* e) {
     if (closeAllowed()) done(0);
     return;
   }
-  QDialog::keyPressEvent(e);
+  Dialog::keyPressEvent(e);
 }
 
 void SetupDialog::closeEvent(QCloseEvent* e) {
-  if (closeAllowed()) QDialog::closeEvent(e);
+  if (closeAllowed()) Dialog::closeEvent(e);
   else e->ignore();
 }
 

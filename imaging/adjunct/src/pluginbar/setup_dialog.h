@@ -3,7 +3,7 @@
 // the installer entered, not the hidden ones) and adds, deletes, modifies
 // and reorders them.  Every change is saved at once and told to every
 // running bar.
-#include <QDialog>
+#include <plat/ui/dialog.h>
 
 #include <cstdint>
 #include <functional>
@@ -17,16 +17,12 @@ class QPushButton;
 
 namespace adjunct::pluginbar {
 
-class SetupDialog : public QDialog {
+class SetupDialog : public plat::ui::Dialog {
  public:
   // Runs the sending-place dialog; tests put their own in its place.
   using PlaceRunner = std::function<bool(QWidget* owner, PlaceMode mode, uint32_t index)>;
   explicit SetupDialog(QWidget* owner, PlaceRunner runner = runSendingPlaceDialog);
 
-  template <class T>
-  T* control(int id) const {
-    return findChild<T*>(QString::number(id));
-  }
   const SetupLayout& placement() const { return layout_; }
   // The table index of each listed record, in list order.
   std::vector<uint32_t> listed() const;

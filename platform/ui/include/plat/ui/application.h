@@ -1,18 +1,24 @@
 #pragma once
 // The start of a suite program with windows: the Qt application, the suite
-// root, the program's texts, the main thread's message queue run inside the
-// Qt event loop and, for single-instance programs, the lock and the
-// hand-over of later instances' command lines.
+// root, the program's settings (its configuration file and registry key),
+// texts and log, the main thread's message queue run inside the Qt event
+// loop, and the program's rule for a second start: the instance name it
+// holds (a named mutex of the suite root, gone with the process) and what a
+// later start does while another holds it.
 #include <plat/export.h>
 #include <plat/message.h>
+#include <plat/registry.h>
 #include <plat/ui/texts.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QApplication;
+class QWidget;
 
 namespace plat::qt {
 class MessagePump;
@@ -20,58 +26,140 @@ class MessagePump;
 
 namespace plat::ui {
 
+// What a start does when another instance of the program runs.
+struct InstanceRule {
+  enum class Later {
+    Run,       // runs on: any number of instances (a name, if given, is only held)
+    End,       // ends at once, without a word
+    Refuse,    // shows `message` in a box, then ends
+    HandOver,  // brings the first instance's window forward, hands it this
+               // start's command line (WM_COPYDATA, not when it is empty) and ends
+    Ask,       // when the first instance's window is found, `message` asks
+               // Yes or No: Yes hands over as HandOver does, No runs on beside
+               // it without the name; with no window found the name is taken
+  };
+  Later later = Later::Run;
+  std::string name = {};         // the instance name; empty: the program's name (none for Run)
+  std::string message = {};      // Refuse: the box's text; Ask: the question
+  std::string caption = {};      // the boxes' caption; empty: the program's name
+  std::string nameFailure = {};  // a box's text when the name cannot be had; empty: no box
+  int waitMs = 0;                // a later start tries the name again for this long (a first one still ending)
+  // HandOver and Ask: the first instance's window by class and title; with
+  // no class, the main window that the first instance marked (markMainWindow).
+  std::string windowClass = {};
+  std::string windowTitle = {};
+  uint64_t handOverTag = 0;  // the WM_COPYDATA's data word
+  uint32_t handOverTimeoutMs = 30000;
+  // start() applies the rule; false leaves it to takeInstance, for a
+  // start-up that checks other things first.
+  bool atStart = true;
+};
+
 struct ProgramInfo {
-  std::string name;          // "Paperdesk": the application name and the instance key
-  std::string textsFile;     // configuration file of the texts ("Paperdesk.cfg"); may be empty
-  std::string textsSection;  // its section of texts
-  bool singleInstance = false;
+  std::string name = {};          // "Paperdesk": the application name
+  std::string configFile = {};    // settings and texts ("Paperdesk.cfg"; a bare name lies in the program folder)
+  std::string textsSection = {};  // its section of texts
+  registry::Hive keyHive = registry::Hive::LocalMachine;
+  std::string key = {};      // the program's registry key
+  std::string logFile = {};  // the program's log ("Paperdesk.log"; a bare name lies in the program folder)
+  InstanceRule instance = {};
+};
+
+// A program's log: lines appended whole, each in one write to a file that
+// other processes may write too.  A log that cannot be opened drops the
+// line; the program goes on.
+class PLAT_EXPORT ProgramLog {
+ public:
+  ProgramLog() = default;
+  explicit ProgramLog(std::string path) : path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+  // The program's trace level (its "DebugMode"); 0 writes nothing.
+  int level() const { return level_; }
+  void setLevel(int level) { level_ = level; }
+  // Appends `text` as it is (with its line end); false when nothing was written.
+  bool write(std::string_view text) const;
+
+ private:
+  std::string path_;
+  int level_ = 0;
 };
 
 class PLAT_EXPORT Application {
  public:
-  // Creates the Qt application from the process's arguments.
+  // Makes the Qt application from the process's arguments (or takes the
+  // one the process already has).
   Application(int& argc, char** argv, ProgramInfo info);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
   enum class Start {
-    First,       // run on: this is the program's (first) instance
-    HandedOver,  // end now: the first instance took the command line
-    Failed,      // end now: the suite root, the instance lock or the queue could not be had
+    First,           // run on: this is the program's (first) instance
+    HandedOver,      // end now: the first instance took the command line
+    AlreadyRunning,  // end now: another instance runs (ended or refused by the rule)
+    Failed,          // end now: the suite root, the instance name or the queue could not be had
   };
-  // Makes sure the suite root exists; for a single-instance program takes
-  // the lock or hands the command line over; then serves the main thread's
-  // message queue in the event loop: messages to its message windows reach
-  // their handlers, timers fire, and WM_QUIT ends the loop with its code.
+  // Makes sure the suite root exists, applies the instance rule, then serves
+  // the main thread's message queue in the event loop: messages to its
+  // message windows reach their handlers, timers fire, and WM_QUIT ends the
+  // loop with its code.
   Start start();
+  // Applies the instance rule (start() does when the rule is `atStart`).
+  Start takeInstance();
+
+  // Marks the main window: from now on a later start of a HandOver or Ask
+  // program without a window class finds it, brings it forward and hands
+  // it its command line.  Null unmarks it.
+  void markMainWindow(QWidget* window);
+  // Command lines that later instances handed over (called in the event
+  // loop), as the text after the program name.
+  void onCommandLine(std::function<void(const std::string& commandLine)> handler);
+  // Ask: the target of the hand-over, given the window found (by default
+  // that window).
+  void setHandOverTarget(std::function<message::HWND(message::HWND found)> target);
+  // Ask, when this start ran on beside another instance: that instance's
+  // window; 0 otherwise.
+  message::HWND otherInstance() const { return other_; }
 
   // Messages posted to the main thread without a window.
   void onThreadMessage(std::function<void(const message::Msg& msg)> handler);
 
-  // Command lines that later instances handed over (called in the event loop).
-  void onCommandLine(std::function<void(const std::vector<std::string>& args)> handler);
-
-  // The arguments after the program name, UTF-8.
+  // The arguments after the program name, UTF-8, and the command line as
+  // the program received it: the arguments joined by single blanks, each
+  // as it stands (one argument is the whole line).
   const std::vector<std::string>& arguments() const { return args_; }
+  const std::string& commandLine() const { return commandLine_; }
   const ProgramInfo& info() const { return info_; }
   const Texts& texts() const { return texts_; }
+  // The configuration file's path ("" for none).
+  const std::string& configFile() const { return texts_.file(); }
+  // The program's registry key, opened (made when `create`).
+  registry::Result openKey(registry::Key& out, bool create = false) const;
+  ProgramLog& log() { return log_; }
   QApplication& qt();
 
   // Runs the event loop; returns the exit code.
   int exec();
 
  private:
-  Start takeInstance();
+  struct Instance;
 
   ProgramInfo info_;
   Texts texts_;
+  ProgramLog log_;
   std::vector<std::string> args_;
+  std::string commandLine_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<qt::MessagePump> pump_;
   std::function<void(const message::Msg&)> onThreadMessage_;
-  struct Instance;
   std::unique_ptr<Instance> instance_;
+  message::HWND other_ = 0;
 };
+
+// Hands a command line to another program's window as WM_COPYDATA (the
+// text with its terminating zero, `tag` as the data word) and waits for it
+// to be taken; false when the window is gone or did not answer in time.
+PLAT_EXPORT bool handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag,
+                                     uint32_t timeoutMs);
 
 }  // namespace plat::ui

@@ -1,6 +1,7 @@
 #pragma once
 // Tabbed property sheets with OK, Cancel and Apply, for hosts that gather
-// pages made by other libraries.  A page is a PropertyPage widget; the
+// pages made by other libraries.  A page is a PropertyPage, a child dialog
+// of the dialog form (<plat/ui/dialog.h>) with its items; the
 // library that made it hands it over as a 32-bit page handle
 // (createPropertySheetPage), which a host adds to its sheet.  The sheet
 // tells the page's callback when it creates the page (Create) and when it
@@ -9,13 +10,10 @@
 // while a page is modified; OK and Apply run every initialised page's
 // apply step.
 #include <plat/export.h>
-
-#include <QDialog>
-#include <QWidget>
+#include <plat/ui/dialog.h>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 class QTabWidget;
@@ -25,21 +23,12 @@ namespace plat::ui {
 
 class PropertySheet;
 
-class PLAT_EXPORT PropertyPage : public QWidget {
+class PLAT_EXPORT PropertyPage : public ChildDialog {
  public:
   explicit PropertyPage(QString title, QWidget* parent = nullptr);
+  // The page of a template; its caption is the tab's title.
+  explicit PropertyPage(const DialogTemplate& t, QWidget* parent = nullptr);
   ~PropertyPage() override;
-
-  // The page's controls by number.
-  void addControl(int id, QWidget* control);
-  QWidget* control(int id) const;
-  template <class W>
-  W* controlAs(int id) const {
-    return qobject_cast<W*>(control(id));
-  }
-  const std::map<int, QWidget*>& controls() const { return controls_; }
-  void enableControl(int id, bool on);
-  void showControl(int id, bool on);
 
   void setModified(bool on = true);
   bool modified() const { return modified_; }
@@ -60,7 +49,6 @@ class PLAT_EXPORT PropertyPage : public QWidget {
 
  private:
   friend class PropertySheet;
-  std::map<int, QWidget*> controls_;
   bool modified_ = false;
   bool initialised_ = false;
   PropertySheet* sheet_ = nullptr;

@@ -1,24 +1,86 @@
 #pragma once
 // Scripted answers for message boxes and dialogs, so that programs under
 // test never wait for a user.  While a Script lives in the process, or when
-// Qt runs on the offscreen platform, no box or dialog is shown: each takes
-// the next answer of the script, in order.  A box or dialog with no answer,
-// or with an answer of another kind or for another text, is a failure: the
-// failure handler runs (by default it prints what was asked and aborts the
-// process) and the box or dialog is cancelled.  Thread-safe; one script per
-// process.
+// Qt runs on the offscreen platform, no box or common dialog is shown: each
+// takes the next answer of the script, in order.  A box or dialog with no
+// answer, or with an answer of another kind or for another text, is a
+// failure: the failure handler runs (by default it prints what was asked
+// and aborts the process) and the box or dialog is cancelled.
+//
+// The program's own dialogs (<plat/ui/dialog.h>) are shown and driven: a
+// scripted function for a dialog's title runs when that dialog opens, and
+// works it with real input events through a DialogDriver (clicks by
+// control number, typed texts, chosen items) and reads its states.
+// Thread-safe; one script per process.
 #include <plat/export.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/print_dialog.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace plat::ui {
+class Dialog;
+}
 
 namespace plat::ui::script {
 
-enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font, List, Print };
+enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font, List, Print, Dialog };
+
+// Works a dialog of this process with real input events, on its thread.
+// Asking for a control the dialog lacks (or of another kind) is a failure
+// for the failure handler.  Controls are found in the dialog and in its
+// shown property pages.
+class PLAT_EXPORT DialogDriver {
+ public:
+  DialogDriver();
+  explicit DialogDriver(Dialog* dialog);
+  ~DialogDriver();
+  DialogDriver(const DialogDriver&);
+  DialogDriver& operator=(const DialogDriver&);
+
+  // The dialog is there and shown.
+  bool isOpen() const;
+  explicit operator bool() const { return isOpen(); }
+  Dialog* dialog() const;
+  std::string title() const;
+  // The code the dialog ended with (0 while it runs).
+  int result() const;
+
+  // A left click on the control: a button's face, a check box's or radio
+  // button's mark.
+  DialogDriver& click(int id);
+  // Gives the edit (or editable combo box) the focus, selects its text and
+  // types `text` over it, key by key.
+  DialogDriver& type(int id, std::string_view text);
+  // Chooses an item of a list box (a click on it) or a combo box (arrow
+  // keys from the current item); by text, or by index.
+  DialogDriver& choose(int id, std::string_view item);
+  DialogDriver& choose(int id, int index);
+  // A key (a virtual-key code of <plat/ui/dialog_items.h>: vk::Return,
+  // vk::Escape, vk::Tab, ...) to the control with the focus.
+  DialogDriver& press(int virtualKey);
+
+  std::string text(int id) const;
+  int checked(int id) const;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+  bool enabled(int id) const;
+  bool visible(int id) const;
+  int selection(int id) const;  // a list or combo box's chosen index, -1 for none
+  std::vector<std::string> items(int id) const;
+  int focus() const;  // the number of the control with the focus, 0 for none
+
+ private:
+  struct Target;
+  std::shared_ptr<Target> target_;
+};
+
+// The shown dialog of this process with this title (compared whole); an
+// empty driver when there is none.
+PLAT_EXPORT DialogDriver findDialog(std::string_view title);
 
 // A box or dialog that was asked for, with what it answered.
 struct Asked {
@@ -55,9 +117,13 @@ class PLAT_EXPORT Script {
   Script& listItem(std::optional<std::string> item);
   // The next box or dialog is really shown (for tests that drive it with input events).
   Script& show();
+  // The next dialog of the program titled `title` runs `drive` as soon as
+  // it is open (inside its modal loop).  Dialogs without a scripted
+  // function open as they would for a user.
+  Script& dialog(std::string title, std::function<void(DialogDriver& d)> drive);
 
   std::vector<Asked> asked() const;
-  size_t unanswered() const;  // answers not used yet
+  size_t unanswered() const;  // answers (dialog functions too) not used yet
 };
 
 // Replaces the failure handler; an empty function restores the default.

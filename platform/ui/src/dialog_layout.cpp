@@ -1,0 +1,190 @@
+// The layout of a form: dialog units from its font, grown until every
+// text fits, and the items and the form placed in them.
+#include <plat/ui/dialog_form.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat::ui {
+
+namespace {
+
+// The most a form's units grow for its texts: beyond that a text is cut
+// rather than the form made unusable.
+constexpr double kMostGrowth = 4.0;
+
+QRect mapRect(const DlgRect& r, DialogUnits u) {
+  const auto px = [](int dlu, double unit, int per) { return int(std::lround(dlu * unit / per)); };
+  const int left = px(r.x, u.x, 4), top = px(r.y, u.y, 8);
+  return QRect(left, top, px(r.x + r.cx, u.x, 4) - left, px(r.y + r.cy, u.y, 8) - top);
+}
+
+// The text as shown: a single "&" marks the mnemonic, "&&" shows one.
+QString shownText(QString t, bool prefix) {
+  if (!prefix) return t;
+  QString out;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == QLatin1Char('&') && i + 1 < t.size()) ++i;
+    out += t[i];
+  }
+  return out;
+}
+
+QSize linesExtent(const QFontMetrics& fm, const QString& text) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  int width = 0;
+  for (const QString& l : lines) width = std::max(width, fm.horizontalAdvance(l));
+  return QSize(width, int(lines.size()) * fm.height());
+}
+
+bool isStatic(Ctl c) { return c == Ctl::LText || c == Ctl::CText || c == Ctl::RText; }
+
+bool wraps(const DialogItem& line) { return isStatic(line.ctl) && (line.style & ss::NoWrap) != ss::NoWrap; }
+
+// The pixels a control needs to show its text whole on its lines; an
+// empty size for controls whose text is the user's.
+QSize textNeed(const QWidget* w, const DialogItem& line) {
+  const QFontMetrics fm = w->fontMetrics();
+  const QStyle* style = w->style();
+  const bool prefix = !(line.style & ss::NoPrefix);
+  if (auto* l = qobject_cast<const QLabel*>(w); l && isStatic(line.ctl)) {
+    return l->text().isEmpty() ? QSize() : linesExtent(fm, shownText(l->text(), prefix));
+  }
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+    return g->title().isEmpty() ? QSize() : QSize(fm.horizontalAdvance(shownText(g->title(), true)) + 16, fm.height());
+  }
+  auto* b = qobject_cast<const QAbstractButton*>(w);
+  if (!b || b->text().isEmpty()) return QSize();
+  QSize text = linesExtent(fm, shownText(b->text(), true));
+  if (qobject_cast<const QPushButton*>(w)) return text + QSize(8, 2);
+  if (qobject_cast<const QCheckBox*>(w)) {
+    return text + QSize(style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                            style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2,
+                        0);
+  }
+  if (qobject_cast<const QRadioButton*>(w)) {
+    return text + QSize(style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                            style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 2,
+                        0);
+  }
+  return QSize();
+}
+
+// Whether a word-wrapping static's text fits `r` whole.
+bool wrappedFits(const QLabel& l, const QRect& r) {
+  const QRect need =
+      l.fontMetrics().boundingRect(QRect(0, 0, r.width(), 1 << 20), Qt::TextWordWrap, shownText(l.text(), true));
+  return need.width() <= r.width() && need.height() <= r.height();
+}
+
+}  // namespace
+
+DialogUnits fontDialogUnits(const QFont& font) {
+  const QFontMetrics fm(font);
+  const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return DialogUnits{std::max(1.0, letters / 52.0), double(std::max(1, fm.height()))};
+}
+
+QRect DialogForm::MapDialogRect(const DlgRect& r) const { return mapRect(r, units_); }
+
+void DialogForm::applyTemplate(const DialogTemplate& t) {
+  const DialogHeader& h = t.header;
+  if (h.points > 0) {
+    QFont f = QApplication::font();
+    f.setPointSize(h.points);
+    form_->setFont(f);
+  }
+  units_ = fontDialogUnits(form_->font());
+  if (h.caption && *h.caption) form_->setWindowTitle(QString::fromUtf8(h.caption));
+  resizable_ = h.style & ws::ThickFrame;
+  if (h.cx > 0 && h.cy > 0) setDialogSize(h.cx, h.cy);
+  addItems(t.items);
+}
+
+void DialogForm::placeItem(QWidget* control, const QRect& pixels) {
+  if (!control) return;
+  if (Item* i = itemOf(control)) i->placedByProgram = true;
+  control->setGeometry(pixels);
+}
+
+void DialogForm::place(Item& item) {
+  QWidget* w = item.widget;
+  if (!w || item.placedByProgram || (item.line.rect.cx == 0 && item.line.rect.cy == 0)) return;
+  QRect r = MapDialogRect(item.line.rect);
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    // A combo box's height in the template is its drop-down's extent.
+    const int edit = c->sizeHint().height();
+    const int rows = (r.height() - edit) / std::max(1, c->fontMetrics().height() + 2);
+    if (rows >= 2) c->setMaxVisibleItems(rows);
+    r.setHeight(edit);
+  }
+  // An etched line needs three rows for its dark and light lines.
+  if (item.line.ctl == Ctl::EtchedHorz) r.setHeight(std::max(r.height(), 3));
+  w->setGeometry(r);
+  item.given = r;
+}
+
+void DialogForm::placeAll() {
+  for (Item& i : items_) place(i);
+}
+
+void DialogForm::sizeForm() {
+  if (cx_ <= 0 || cy_ <= 0) return;
+  const QRect r = mapRect(DlgRect{0, 0, cx_, cy_}, units_);
+  if (resizable_) form_->resize(r.size());
+  else form_->setFixedSize(r.size());
+}
+
+DialogUnits DialogForm::fittedUnits() const {
+  const DialogUnits base = fontDialogUnits(form_->font());
+  DialogUnits u = base;
+  std::vector<const Item*> wrapping;
+  for (const Item& i : items_) {
+    const DlgRect& r = i.line.rect;
+    if (!i.widget || i.placedByProgram || r.cx <= 0 || r.cy <= 0) continue;
+    if (wraps(i.line)) {
+      wrapping.push_back(&i);
+      continue;
+    }
+    const QSize need = textNeed(i.widget, i.line);
+    if (need.isEmpty()) continue;
+    u.x = std::max(u.x, std::min(kMostGrowth * base.x, need.width() * 4.0 / r.cx));
+    u.y = std::max(u.y, std::min(kMostGrowth * base.y, need.height() * 8.0 / r.cy));
+  }
+  for (const Item* i : wrapping) {
+    auto* l = static_cast<const QLabel*>(i->widget.data());
+    if (l->text().isEmpty()) continue;
+    const double lines =
+        std::ceil(linesExtent(l->fontMetrics(), l->text()).height() / double(l->fontMetrics().height()));
+    u.y = std::max(u.y, std::min(kMostGrowth * base.y, lines * l->fontMetrics().height() * 8.0 / i->line.rect.cy));
+    while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.x < kMostGrowth * base.x) u.x *= 1.02;
+  }
+  return u;
+}
+
+void DialogForm::noteProgramPlaces() {
+  for (Item& i : items_) {
+    if (i.widget && !i.placedByProgram && !i.given.isNull() && i.widget->geometry() != i.given)
+      i.placedByProgram = true;
+  }
+}
+
+void DialogForm::finishLayout() {
+  noteProgramPlaces();
+  units_ = fittedUnits();
+  placeAll();
+  sizeForm();
+}
+
+}  // namespace plat::ui
