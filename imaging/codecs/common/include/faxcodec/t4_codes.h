@@ -43,6 +43,17 @@ inline constexpr uint16_t kRunInvalid = 0xFFF;
 inline constexpr unsigned runEntryLength(uint16_t e) { return e >> 12; }
 inline constexpr unsigned runEntryValue(uint16_t e) { return e & 0xFFFu; }
 
+// Two runs in one look-up: indexed by the next 13 bits like kRunDecode
+// (by the colour of the first run), an entry holds two terminating codes of
+// runs 1 to 63, the first run's colour and then the other, when both lie
+// wholly in the window: the first run in bits 0 to 5, the second in bits 6
+// to 11 and their codes' length together in the top 4 bits.  0: the window
+// does not begin so.
+extern const std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode;
+inline constexpr unsigned runPairFirst(uint16_t e) { return e & 63u; }
+inline constexpr unsigned runPairSecond(uint16_t e) { return (e >> 6) & 63u; }
+inline constexpr unsigned runPairLength(uint16_t e) { return e >> 12; }
+
 // Mode decoding: a leading 1 bit is V0; otherwise the 12 bits after the
 // leading 0 index this table, whose entries hold the code length (leading 0
 // included) in the high and the mode in the low nibble.
