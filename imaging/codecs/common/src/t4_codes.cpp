@@ -124,6 +124,27 @@ constexpr std::array<uint8_t, 4096> modeTable() {
   return t;
 }
 
+constexpr ModeSteps modeSteps() {
+  ModeSteps t{};
+  for (auto& d : t.delta) d = -65536;
+  auto place7 = [&t](Code c, int delta, uint8_t reference, uint8_t vertical, int8_t referenceStep) {
+    const unsigned first = static_cast<unsigned>(c.bits) << (7 - c.length);
+    for (unsigned i = first; i < first + (1u << (7 - c.length)); ++i) {
+      t.delta[i] = delta;
+      t.length[i] = c.length;
+      t.reference[i] = reference;
+      t.vertical[i] = vertical;
+      t.referenceStep[i] = referenceStep;
+    }
+  };
+  for (int m = 0; m < 7; ++m) {
+    const int delta = m - kModeV0;
+    place7(kVerticalCode[m], delta, 0, 1, delta < -1 ? -1 : 1);
+  }
+  place7(kPassCode, 0, 1, 0, 2);
+  return t;
+}
+
 }  // namespace
 
 constexpr std::array<std::array<Code, 64>, 2> kTerminatingCode = {codesOf(kWhiteTerminating),
@@ -135,5 +156,6 @@ constexpr std::array<std::array<uint16_t, 8192>, 2> kRunDecode = {runTable(kWhit
 constexpr std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode = {runPairTable(kRunDecode[0], kRunDecode[1]),
                                                                       runPairTable(kRunDecode[1], kRunDecode[0])};
 constexpr std::array<uint8_t, 4096> kModeDecode = modeTable();
+constexpr ModeSteps kModeSteps = modeSteps();
 
 }  // namespace faxcodec

@@ -254,7 +254,34 @@ template <class Source>
   unsigned colour = kWhite;
   const uint16_t* pb = ref + 1;
   for (;;) {
+    // b1: the first change right of a0 with the colour opposite to a0's.
     while (*pb <= a0) pb += 2;
+    if (src.whole()) {
+      // Vertical and pass modes whose a1 lies between a0 and the line end,
+      // one look-up each and no branch on which mode it is, with the state
+      // in locals; anything else leaves for the steps below.
+      uint64_t bits = src.r.bits;
+      unsigned fill = src.r.fill;
+      uint16_t* out = w.out;
+      for (;;) {
+        const unsigned i = static_cast<unsigned>(bits >> 57);
+        const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
+        if (a1 - a0 - 1 >= w.end - a0 - 1) break;  // not a0 < a1 < W + 1 (or no such mode)
+        bits <<= kModeSteps.length[i];
+        fill -= kModeSteps.length[i];
+        *out = static_cast<uint16_t>(a1);
+        out += kModeSteps.vertical[i];
+        a0 = a1;
+        pb += kModeSteps.referenceStep[i];
+        while (*pb <= a0) pb += 2;
+        if (fill < 13) break;
+      }
+      colour ^= static_cast<unsigned>(out - w.out) & 1;
+      src.r.bits = bits;
+      src.r.fill = fill;
+      w.out = out;
+      if (fill < 13) continue;
+    }
     if (src.whole() && (src.r.bits >> 63)) {
       // A row of V0 codes copies the changes of the line above from b1 on:
       // after each, b1 is the next change there.  The list above ends with

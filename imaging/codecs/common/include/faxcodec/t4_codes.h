@@ -71,4 +71,22 @@ extern const std::array<uint8_t, 4096> kModeDecode;
 inline constexpr unsigned modeEntryLength(uint8_t e) { return e >> 4; }
 inline constexpr unsigned modeEntryMode(uint8_t e) { return e & 0xFu; }
 
+// The vertical and pass modes as steps of a decoder, indexed by the next 7
+// bits: a1 (vertical) or the new a0 (pass) is the change `reference[i]`
+// (0 b1, 1 b2) of the line above plus `delta[i]`; a vertical mode adds it
+// to the line (`vertical[i]`); the change of the line above to look at next
+// is `referenceStep[i]` entries on, or further on past a0 (a pass passes b1
+// and b2; after a vertical mode the next b1 lies after a1 and has b1's
+// colour turned: it is the change after b1 unless a1 lies two or three left
+// of b1, where the change before b1 may be it).  Windows that begin with no
+// such mode have length 0 and a delta that puts a1 left of the line.
+struct ModeSteps {
+  int32_t delta[128];
+  uint8_t length[128];
+  uint8_t reference[128];
+  uint8_t vertical[128];
+  int8_t referenceStep[128];
+};
+extern const ModeSteps kModeSteps;
+
 }  // namespace faxcodec
