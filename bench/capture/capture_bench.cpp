@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <jobstream/jobstream.h>
+#include <plat/bytes.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
@@ -45,8 +46,9 @@ std::vector<uint8_t> pageRecords(const testkit::Page& p, uint16_t dpi) {
   jobstream::appendWordRecord(s, 'a', dpi);
   jobstream::appendWordRecord(s, 'b', dpi);
   jobstream::appendByteRecord(s, 'j', p.bitsPerPixel == 24 ? 0x04 : 0x00);
-  const uint8_t size[4] = {static_cast<uint8_t>(p.width), static_cast<uint8_t>(p.width >> 8),
-                           static_cast<uint8_t>(p.height), static_cast<uint8_t>(p.height >> 8)};
+  uint8_t size[4];
+  plat::bytes::putLe16(size, static_cast<uint16_t>(p.width));
+  plat::bytes::putLe16(size + 2, static_cast<uint16_t>(p.height));
   jobstream::appendRecord(s, 'g', std::span<const uint8_t>(size, 4));
   const size_t rowBytes = p.rowBytes(), padded = (rowBytes + 3) / 4 * 4;
   const size_t rowsPerBlock = 60000 / padded;
@@ -82,7 +84,7 @@ void capturePages(benchmark::State& state, const std::vector<uint8_t>& page, int
   plat::profile::writeString("Store", "Mono Compress", "6", ini);
   plat::profile::writeString("Option", "Exe SW", std::to_string(exeSw).c_str(), ini);
   CCDRVHANDLE* rec = capture::newJobRecord();
-  capture::putText(rec->szModuleBase, "capdrv");
+  plat::text::putTerminated(rec->szModuleBase, "capdrv");
   if (capture::ccReadIniInfo(rec) || capture::ccInitLibrary(rec) || (exeSw == 1 && capture::ccInitSpConvert(rec))) {
     state.SkipWithError("the capture job does not start");
     capture::freeJobRecord(rec);

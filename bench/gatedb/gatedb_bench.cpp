@@ -54,7 +54,7 @@ struct BenchServer {
     }
   }
   ~BenchServer() {
-    context.stop.store(true);
+    context.stop.raise();
     if (thread.joinable()) thread.join();
   }
 };

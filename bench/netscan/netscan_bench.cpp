@@ -87,7 +87,10 @@ void BM_LpdReceiveJob(benchmark::State& state) {
       while (::recv(pair[0], acks, sizeof acks, 0) > 0) {
       }
     });
-    lpdhost::ServeConnection(pair[1], folder, dropDelivered);
+    {
+      plat::net::Socket receiving(pair[1]);  // closed before the peer is awaited
+      lpdhost::ServeConnection(receiving, folder, dropDelivered);
+    }
     peer.join();
     ::close(pair[0]);
   }

@@ -25,7 +25,7 @@ const A4 kPages[] = {{"fax", 0, 1, 1728, 2287, 200}, {"colour300", 6, 24, 2480, 
 pdk::Bytes pageBlock(const A4& a) {
   uint64_t line = scribe::unpaddedLineBytes(a.bpp, a.width);
   pdk::Bytes b(line * a.height + pdk::kPgImageExtra, 0);
-  pdk::put32(b.data(), uint32_t(b.size()));
+  plat::bytes::putLe32(b.data(), uint32_t(b.size()));
   auto* h = reinterpret_cast<II_PGIMGINFO*>(b.data() + 4);
   h->dwImgType = a.type;
   h->dwBpp = a.bpp;
@@ -116,8 +116,8 @@ struct LongDocument {
   pdk::Store store;
   pdk::Bytes block;
   explicit LongDocument(uint32_t pages) : store(root.at("Long.pdk"), "pdk"), block(4096 + pdk::kPgImageExtra, 0xFF) {
-    pdk::put32(block.data(), uint32_t(block.size()));
-    pdk::put32(block.data() + 4, 0);
+    plat::bytes::putLe32(block.data(), uint32_t(block.size()));
+    plat::bytes::putLe32(block.data() + 4, 0);
     store.create();
     store.lengthenTo(pages);
     for (uint32_t n = 1; n <= pages; ++n) store.setImageBlock(n, block);

@@ -15,7 +15,6 @@
 namespace {
 
 using capture::errorLog;
-using capture::fieldText;
 
 struct ConverterState {
   capture::FioTable fio;
@@ -74,7 +73,8 @@ uint32_t createConverterWindow(CCDRVHANDLE* record, const std::string& config) {
 uint32_t fioInitLibrary(CCDRVHANDLE* record, bool window) {
   capture::TraceStep trace(1, "[Converter]fioInitLibrary", "ライブラリの初期化");
   ConverterState& s = state();
-  if (fieldText(record->szFioName).empty() || fieldText(record->szFioConfig).empty()) {
+  if (plat::text::terminatedText(record->szFioName).empty() ||
+      plat::text::terminatedText(record->szFioConfig).empty()) {
     errorLog("[Converter]fioInitLibrary():Error=%ld", 100L);
     return 100;
   }
@@ -84,7 +84,7 @@ uint32_t fioInitLibrary(CCDRVHANDLE* record, bool window) {
     errorLog("[Converter]fioInitLibrary():Error=%ld:GetRealPrinterDriverDirectory()", 20L);
     return 20;
   }
-  if (uint32_t err = capture::bindFio(driverDir, fieldText(record->szFioName), s.fio)) {
+  if (uint32_t err = capture::bindFio(driverDir, plat::text::terminatedText(record->szFioName), s.fio)) {
     if (err == 33)
       errorLog("[Converter]fioInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, record->szFioName,
                126L);
@@ -93,12 +93,13 @@ uint32_t fioInitLibrary(CCDRVHANDLE* record, bool window) {
     return err;
   }
   if (window) {
-    if (uint32_t err = createConverterWindow(record, capture::driverFile(driverDir, fieldText(record->szFioConfig)))) {
+    if (uint32_t err = createConverterWindow(
+            record, capture::driverFile(driverDir, plat::text::terminatedText(record->szFioConfig)))) {
       capture::unbindFio(s.fio);
       return err;
     }
   }
-  if (uint32_t err = capture::bindIc(driverDir, fieldText(record->szIcName), s.ic)) {
+  if (uint32_t err = capture::bindIc(driverDir, plat::text::terminatedText(record->szIcName), s.ic)) {
     if (err == 33)
       errorLog("[Converter]fioInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, record->szIcName,
                126L);
@@ -126,7 +127,7 @@ void fioExitLibrary(bool window) {
 uint32_t writeOne(const CCDRVHANDLE& rec, const CcMemBlk& block, const std::string& fileName, int32_t format,
                   int32_t colourCompress, int32_t monoCompress, int32_t quality) {
   ConverterState& s = state();
-  const std::string path(fieldText(block.szPath));
+  const std::string path(plat::text::terminatedText(block.szPath));
   uint32_t file = 0, mapping = 0;
   if (capture::GenOpenMapFile(file, mapping, path) != 0) {
     errorLog("[Converter]fioWriteImageFile():Error=%ld:GenOpenMapFile(%s)", 54L, path.c_str());
@@ -169,7 +170,7 @@ uint32_t fioWriteImageFile(const CCDRVHANDLE& rec) {
   } else {
     ext = capture::extensionOf(rec.lFormat);
   }
-  const capture::PathParts p = capture::splitPath(fieldText(rec.szPagePath));
+  const capture::PathParts p = capture::splitPath(plat::text::terminatedText(rec.szPagePath));
   const int32_t mode = rec.lOutputMode;
   if (mode == 1 || mode == 3) {
     if (uint32_t err = writeOne(rec, rec.PgImg, p.drive + p.folder + p.name + ext, rec.lFormat, rec.lCompress,

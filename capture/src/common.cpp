@@ -13,20 +13,6 @@
 
 namespace capture {
 
-std::string_view fieldText(const char* field, size_t size) {
-  const void* nul = std::memchr(field, 0, size);
-  return std::string_view(field, nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : size);
-}
-
-void putText(char* field, size_t size, std::string_view text) {
-  if (size == 0) return;
-  size_t n = std::min(text.size(), size - 1);
-  // Never cut inside a UTF-8 character.
-  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), n);
-}
-
 const char* extensionOf(int32_t format) {
   switch (format) {
     case 1: return ".pdk";
@@ -185,7 +171,7 @@ bool libraryExtension(const FioTable& t, int32_t format, std::string& out) {
   if (n == 0) return false;
   for (uint32_t i = 0; i < n; ++i) {
     if (list->aFormat[i].byPgFileForm == format) {
-      out = std::string(fieldText(list->aFormat[i].szExtension));
+      out = std::string(plat::text::terminatedText(list->aFormat[i].szExtension));
       return true;
     }
   }
@@ -195,12 +181,12 @@ bool libraryExtension(const FioTable& t, int32_t format, std::string& out) {
 void applyLibraryExtension(const FioTable& t, CCDRVHANDLE& rec) {
   std::string ext;
   if (!libraryExtension(t, rec.lFormat, ext) || ext.empty()) return;
-  std::string name(fieldText(rec.szOutputFile));
+  std::string name(plat::text::terminatedText(rec.szOutputFile));
   size_t dot = name.rfind('.');
   if (dot == std::string::npos) return;
   name.resize(dot + 1);
   name += ext;
-  putText(rec.szOutputFile, name);
+  plat::text::putTerminated(rec.szOutputFile, name);
 }
 
 II_MEMBLK pageBlockOf(uint8_t* view, std::string_view path) {
@@ -209,8 +195,7 @@ II_MEMBLK pageBlockOf(uint8_t* view, std::string_view path) {
   // Memory the library only reads: the mapping stays this module's.
   b.dwKind = II_MEMBLK_GLOBAL;
   b.lpData = view;
-  const size_t n = std::min(path.size(), sizeof b.szPath - 1);
-  std::memcpy(b.szPath, path.data(), n);
+  plat::text::copyToBuffer(b.szPath, sizeof b.szPath, path);
   return b;
 }
 
@@ -225,7 +210,7 @@ void fillOpenParam(ScribeOpenParam& p, const std::string& fileName, int32_t form
                    int32_t quality, uint32_t pageNo, const II_PGIMGINFO& head) {
   std::memset(&p, 0, sizeof p);
   p.byAType = FIAT_WRITE;
-  putText(p.szFileName, fileName);
+  plat::text::putTerminated(p.szFileName, fileName);
   p.byPgFileForm = static_cast<uint8_t>(format);
   p.byCmpForm = static_cast<uint8_t>(compress);
   p.byQuality = static_cast<uint8_t>(quality);

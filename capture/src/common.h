@@ -4,6 +4,7 @@
 // binding of the image libraries by bare name from that directory.
 #include <capture/records.h>
 #include <plat/library.h>
+#include <plat/text.h>
 #include <retouch/ic_types.h>
 #include <scribe/records.h>
 
@@ -12,20 +13,6 @@
 #include <string_view>
 
 namespace capture {
-
-// The text of a fixed field (up to its first NUL).
-std::string_view fieldText(const char* field, size_t size);
-template <size_t N>
-std::string_view fieldText(const char (&field)[N]) {
-  return fieldText(field, N);
-}
-// Stores a text in a fixed field, cut at a character boundary so that it
-// and its NUL fit; the rest of the field is zeroed.
-void putText(char* field, size_t size, std::string_view text);
-template <size_t N>
-void putText(char (&field)[N], std::string_view text) {
-  putText(field, N, text);
-}
 
 // The extension of a format code, with its dot: 1 ".pdk", 2 ".bmp", 3 to 6
 // ".tif", 7 ".jpg", 8 ".png", 9 ".pdf", else ".tmp".

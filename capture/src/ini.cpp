@@ -57,7 +57,7 @@ void redirectIni(CCDRVHANDLE* rec, const std::string& folderIni, std::string& in
   }
   if (folder.size() > 256) folder.resize(256);
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  ini = nativePath(folder + "\\" + std::string(fieldText(rec->szModuleBase)) + ".ini");
+  ini = nativePath(folder + "\\" + std::string(plat::text::terminatedText(rec->szModuleBase)) + ".ini");
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ std::string cleanDocumentName(std::string_view name) {
 }
 
 std::string appCommandLine(const CCDRVHANDLE& rec, std::string_view program) {
-  return std::string(program) + " /S \"" + std::string(fieldText(rec.szStatusPath)) + "\"";
+  return std::string(program) + " /S \"" + std::string(plat::text::terminatedText(rec.szStatusPath)) + "\"";
 }
 
 uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
@@ -86,20 +86,22 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
     errorLog("[Capdrvcmn]ccReadIniInfo():Error=%ld:GetTempPath():System Last Error=%ld", 21L, 0L);
     return 21;
   }
-  const std::string folderIni = plat::path::join(driverDir, std::string(fieldText(rec->szModuleBase)) + ".ini");
+  const std::string folderIni =
+      plat::path::join(driverDir, std::string(plat::text::terminatedText(rec->szModuleBase)) + ".ini");
   std::string ini = folderIni;
   redirectIni(rec, folderIni, ini);
 
-  putText(rec->szSystemName, iniText("System", "Name", "", ini));
-  putText(rec->szIcName, iniTextOr("Image correction library", "Name", "Retouch.dll", ini));
-  putText(rec->szFioName, iniTextOr("File I/O library", "Name", "Scribe5.dll", ini));
-  putText(rec->szFioConfig, iniTextOr("File I/O library", "Config", "Scribe.cfg", ini));
-  putText(rec->szCommName, iniTextOr("Common sub-routine library", "Name", "Adjunct.dll", ini));
-  putText(rec->szCommConfig, iniTextOr("Common sub-routine library", "Config", "Adjunct.cfg", ini));
-  putText(rec->szIniPath, ini);
+  plat::text::putTerminated(rec->szSystemName, iniText("System", "Name", "", ini));
+  plat::text::putTerminated(rec->szIcName, iniTextOr("Image correction library", "Name", "Retouch.dll", ini));
+  plat::text::putTerminated(rec->szFioName, iniTextOr("File I/O library", "Name", "Scribe5.dll", ini));
+  plat::text::putTerminated(rec->szFioConfig, iniTextOr("File I/O library", "Config", "Scribe.cfg", ini));
+  plat::text::putTerminated(rec->szCommName, iniTextOr("Common sub-routine library", "Name", "Adjunct.dll", ini));
+  plat::text::putTerminated(rec->szCommConfig, iniTextOr("Common sub-routine library", "Config", "Adjunct.cfg", ini));
+  plat::text::putTerminated(rec->szIniPath, ini);
 
-  putText(rec->szOutputDir, iniTextOr("Store", "Output Dir", tmp.c_str(), ini));
-  putText(rec->szDefaultDocName, iniTextOr("Store", "Default Document Name", "Untitled Document", ini));
+  plat::text::putTerminated(rec->szOutputDir, iniTextOr("Store", "Output Dir", tmp.c_str(), ini));
+  plat::text::putTerminated(rec->szDefaultDocName,
+                            iniTextOr("Store", "Default Document Name", "Untitled Document", ini));
   rec->lOutputMode = iniInt("Store", "Output Mode", 1, ini);
   rec->lFormat = iniInt("Store", "Format", 3, ini);
   rec->lLowFormat = iniInt("Store", "Low Format", 3, ini);
@@ -123,22 +125,24 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
     if (name.size() > 255) name.resize(255);
   }
   name = cleanDocumentName(name);
-  if (name.empty()) name = std::string(fieldText(rec->szDefaultDocName));
-  putText(rec->szOutputFile, name);
+  if (name.empty()) name = std::string(plat::text::terminatedText(rec->szDefaultDocName));
+  plat::text::putTerminated(rec->szOutputFile, name);
 
-  putText(rec->szObjectName, iniText("Signal", "Object Name", "", ini));
-  putText(rec->szAbortObjectName, iniText("Signal", "Abort Object Name", "", ini));
-  putText(rec->szInitialApp, iniText("Execution", "Initial App Path", "", ini));
-  putText(rec->szFinishApp, iniText("Execution", "Finish App Path", "", ini));
+  plat::text::putTerminated(rec->szObjectName, iniText("Signal", "Object Name", "", ini));
+  plat::text::putTerminated(rec->szAbortObjectName, iniText("Signal", "Abort Object Name", "", ini));
+  plat::text::putTerminated(rec->szInitialApp, iniText("Execution", "Initial App Path", "", ini));
+  plat::text::putTerminated(rec->szFinishApp, iniText("Execution", "Finish App Path", "", ini));
   rec->lLogSw = iniInt("Option", "Log SW", 0, ini);
   rec->lExeSw = iniInt("Option", "Exe SW", 1, ini);
   const int32_t period = iniInt("Option", "Wait Period", 10000, ini);
   jobOf(rec)->periodMs = period > 0 ? static_cast<uint32_t>(period) : 10000;
 
-  const std::string outputDir(fieldText(rec->szOutputDir));
-  if (!fieldText(rec->szObjectName).empty()) {
-    putText(rec->szStatusPath, outputDir + "\\" + std::string(fieldText(rec->szObjectName)) + ".STS");
-  } else if (!fieldText(rec->szInitialApp).empty() || !fieldText(rec->szFinishApp).empty()) {
+  const std::string outputDir(plat::text::terminatedText(rec->szOutputDir));
+  if (!plat::text::terminatedText(rec->szObjectName).empty()) {
+    plat::text::putTerminated(rec->szStatusPath,
+                              outputDir + "\\" + std::string(plat::text::terminatedText(rec->szObjectName)) + ".STS");
+  } else if (!plat::text::terminatedText(rec->szInitialApp).empty() ||
+             !plat::text::terminatedText(rec->szFinishApp).empty()) {
     std::string temp;
     plat::file::File f;
     if (plat::file::createTemp(nativePath(outputDir), "CID", temp, f) != plat::file::Status::Ok) {
@@ -154,9 +158,9 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
       plat::file::remove(temp);
       return 12;
     }
-    putText(rec->szStatusPath, sts);
+    plat::text::putTerminated(rec->szStatusPath, sts);
   } else {
-    putText(rec->szStatusPath, "");
+    plat::text::putTerminated(rec->szStatusPath, "");
   }
   if (rec->lLogSw != 0) resetTraceLog();
   setTraceLevel(rec->lLogSw);
@@ -165,7 +169,7 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
 
 uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   TraceStep trace(2, "[Capdrvcmn]ccWriteStatusInfo", "ステータス情報書き込み");
-  const std::string file = nativePath(fieldText(rec->szStatusPath));
+  const std::string file = nativePath(plat::text::terminatedText(rec->szStatusPath));
   const bool mono = rec->PgImgInfo.dwImgType == 0;
   struct Key {
     const char* section;
@@ -176,8 +180,9 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   std::vector<Key> keys = {
       {"Status", "Status", std::to_string(rec->lStatus), 9},
       {"Status", "Error Status", std::to_string(rec->lErrorCode), 10},
-      {"Store", "Output Dir", std::string(fieldText(rec->szOutputDir)), 1},
-      {"Store", "Output File", std::string(fieldText(rec->szOutputFile)) + extensionOf(rec->lFormat), 2},
+      {"Store", "Output Dir", std::string(plat::text::terminatedText(rec->szOutputDir)), 1},
+      {"Store", "Output File", std::string(plat::text::terminatedText(rec->szOutputFile)) + extensionOf(rec->lFormat),
+       2},
       {"Store", "Format", std::to_string(rec->lFormat), 3},
       {"Store", "Compress", std::to_string(mono ? rec->lMonoCompress : rec->lCompress), 4},
       {"Store", "Jpeg Quality", std::to_string(rec->lJpegQuality), 5},

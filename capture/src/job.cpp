@@ -47,7 +47,7 @@ uint32_t startScribeInProcess(const CCDRVHANDLE* rec) {
   if (rec->lExeSw != 0 || l.scribeStarted || !l.fio.ScribeInit) return 0;
   std::string driverDir;
   ccGetPrinterDrvDir(driverDir);
-  const std::string config = driverFile(driverDir, fieldText(rec->szFioConfig));
+  const std::string config = driverFile(driverDir, plat::text::terminatedText(rec->szFioConfig));
   if (!l.fio.ScribeInit(nullptr, config.c_str())) {
     errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:ScribeInit(%s)", 101L, config.c_str());
     return 101;
@@ -70,8 +70,9 @@ uint32_t releaseNamed(const std::string& name) {
 
 uint32_t startApp(const CCDRVHANDLE* rec, std::string_view program, plat::process::Process& out) {
   plat::process::StartOptions options;
-  options.currentFolder = nativePath(fieldText(rec->szOutputDir));
-  const std::vector<std::string> args = {std::string(program), "/S", std::string(fieldText(rec->szStatusPath))};
+  options.currentFolder = nativePath(plat::text::terminatedText(rec->szOutputDir));
+  const std::vector<std::string> args = {std::string(program), "/S",
+                                         std::string(plat::text::terminatedText(rec->szStatusPath))};
   return plat::process::Process::start(args, options, out) == plat::ipc::Result::Ok ? 0 : 38;
 }
 
@@ -122,7 +123,7 @@ bool ccAbortPrinter(uint32_t printer) {
 
 uint32_t ccInitLibrary(CCDRVHANDLE* rec) {
   TraceStep trace(1, "[Capdrvcmn]ccInitLibrary", "ライブラリの初期化");
-  if (fieldText(rec->szFioName).empty() || fieldText(rec->szFioConfig).empty()) {
+  if (plat::text::terminatedText(rec->szFioName).empty() || plat::text::terminatedText(rec->szFioConfig).empty()) {
     errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld", 100L);
     return 100;
   }
@@ -134,14 +135,14 @@ uint32_t ccInitLibrary(CCDRVHANDLE* rec) {
   ImageLibraries& l = libraries();
   // Libraries are found by their bare names in the driver directory (or
   // the suite's program folder), never by a folder the INI gives.
-  if (uint32_t err = bindFio(driverDir, fieldText(rec->szFioName), l.fio)) {
+  if (uint32_t err = bindFio(driverDir, plat::text::terminatedText(rec->szFioName), l.fio)) {
     if (err == 33)
       errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, rec->szFioName, 126L);
     else
       errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(File I/O)", 34L);
     return err;
   }
-  if (uint32_t err = bindIc(driverDir, fieldText(rec->szIcName), l.ic)) {
+  if (uint32_t err = bindIc(driverDir, plat::text::terminatedText(rec->szIcName), l.ic)) {
     if (err == 33)
       errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, rec->szIcName, 126L);
     else
@@ -192,11 +193,11 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:GetModuleFileName():System Last Error=%d", 113, 126);
     return fail(false);
   }
-  putText(rec->szModuleBase, splitPath(module.dli_fname).name);
+  plat::text::putTerminated(rec->szModuleBase, splitPath(module.dli_fname).name);
   rec->dwJobId = jobId;
   std::memcpy(rec->szSignature, "GSRD", 4);
   rec->lStatus = CC_STATUS_RUNNING;
-  putText(rec->szPrinterName, info.name);
+  plat::text::putTerminated(rec->szPrinterName, info.name);
 
   if (uint32_t err = ccReadIniInfo(rec)) {
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccReadIniInfo()", static_cast<int>(err));
@@ -206,15 +207,15 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
     errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccInitLibrary()", static_cast<int>(err));
     return fail(false);
   }
-  if (!fieldText(rec->szStatusPath).empty()) {
+  if (!plat::text::terminatedText(rec->szStatusPath).empty()) {
     if (uint32_t err = ccWriteStatusInfo(rec)) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
       return fail(true);
     }
   }
-  if (!fieldText(rec->szInitialApp).empty()) {
+  if (!plat::text::terminatedText(rec->szInitialApp).empty()) {
     plat::process::Process app;
-    const std::string program(fieldText(rec->szInitialApp));
+    const std::string program(plat::text::terminatedText(rec->szInitialApp));
     if (startApp(rec, program, app) != 0) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%ld:CreateProcess([%s]):System Last Error=%ld", 38L,
                appCommandLine(*rec, program).c_str(), 2L);
@@ -228,16 +229,17 @@ CCDRVHANDLE* ccDrvSplStartDoc(void* printer, uint32_t jobId, const void* instanc
     if (startScribeInProcess(rec) != 0) return fail(true);
     applyLibraryExtension(fioTable(), *rec);
   }
-  if (!fieldText(rec->szAbortObjectName).empty()) {
+  if (!plat::text::terminatedText(rec->szAbortObjectName).empty()) {
     plat::ipc::Semaphore abort;
-    if (plat::ipc::Semaphore::create(fieldText(rec->szAbortObjectName), 0, 1, abort) != plat::ipc::Result::Ok) {
+    if (plat::ipc::Semaphore::create(plat::text::terminatedText(rec->szAbortObjectName), 0, 1, abort) !=
+        plat::ipc::Result::Ok) {
       errorLog("[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CreateSemaphore(%s):System Last Error=%ld", 39,
                rec->szAbortObjectName, static_cast<long>(plat::ipc::lastError()));
       return fail(true);
     }
     rec->hAbortSemaphore = hold(std::move(abort));
   }
-  const std::string iniName = std::string(fieldText(rec->szPrinterName)) + "_INI";
+  const std::string iniName = std::string(plat::text::terminatedText(rec->szPrinterName)) + "_INI";
   if (uint32_t err = releaseNamed(iniName)) {
     errorLog(err == 39   ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:CreateSemaphore(%s):System Last Error=%ld"
              : err == 40 ? "[Capdrvcmn]ccDrvSplStartDoc():Error=%d:ReleaseSemaphore(%s):System Last Error=%ld"
@@ -322,13 +324,13 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
                static_cast<long>(rec->lErrorCode));
   }
   if (rec->lStatus != CC_STATUS_ABORTED) rec->lStatus = rec->lErrorCode != 0 ? CC_STATUS_ERROR : CC_STATUS_DONE;
-  if (!fieldText(rec->szStatusPath).empty()) {
+  if (!plat::text::terminatedText(rec->szStatusPath).empty()) {
     if (uint32_t err = ccWriteStatusInfo(rec))
       errorLog("[Capdrvcmn]ccDrvSplClose():Error=%d:ccWriteStatusInfo()", static_cast<int>(err));
   }
-  if (!fieldText(rec->szFinishApp).empty() && rec->lStatus != CC_STATUS_ABORTED) {
+  if (!plat::text::terminatedText(rec->szFinishApp).empty() && rec->lStatus != CC_STATUS_ABORTED) {
     plat::process::Process app;
-    const std::string program(fieldText(rec->szFinishApp));
+    const std::string program(plat::text::terminatedText(rec->szFinishApp));
     if (startApp(rec, program, app) != 0) {
       errorLog("[Capdrvcmn]ccDrvSplClose():Error=%ld:CreateProcess(%s):System Last Error=%ld", 38L,
                appCommandLine(*rec, program).c_str(), 2L);
@@ -337,8 +339,8 @@ void ccDrvSplClose(CCDRVHANDLE* rec) {
   if (auto* abort = find<plat::ipc::Semaphore>(rec->hAbortSemaphore)) abort->release(1);
   dropObject(rec->hAbortSemaphore);
   rec->hAbortSemaphore = 0;
-  if (!fieldText(rec->szObjectName).empty()) {
-    const std::string name(fieldText(rec->szObjectName));
+  if (!plat::text::terminatedText(rec->szObjectName).empty()) {
+    const std::string name(plat::text::terminatedText(rec->szObjectName));
     if (uint32_t err = releaseNamed(name)) {
       errorLog(err == 39   ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:CreateSemaphore(%s):System Last Error=%ld"
                : err == 40 ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:ReleaseSemaphore(%s):System Last Error=%ld"

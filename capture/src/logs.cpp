@@ -1,5 +1,6 @@
 #include "logs.h"
 
+#include <plat/file.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 
@@ -18,10 +19,8 @@ struct TraceState {
   std::string fileName = "capdrv.log";
   int32_t level = 0;
   bool deletedThisLoad = false;
-  std::FILE* file = nullptr;
-  ~TraceState() {
-    if (file) std::fclose(file);
-  }
+  // The trace file while it stays open between lines.
+  plat::file::File file;
 };
 
 TraceState& traceState() {
@@ -38,12 +37,7 @@ std::string nowText(const char* format) {
   return buf;
 }
 
-void appendToErrorLog(const std::string& text) {
-  std::FILE* f = std::fopen(errorLogPath().c_str(), "ab");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
+void appendToErrorLog(const std::string& text) { plat::file::appendTo(errorLogPath(), text); }
 
 std::string formatMessage(const char* format, va_list args) {
   char buf[1024];
@@ -64,15 +58,12 @@ void traceLine(TraceState& s, const std::string& body) {
     std::remove(path.c_str());
     s.deletedThisLoad = true;
   }
-  if (!s.file) s.file = std::fopen(path.c_str(), "ab");
-  if (!s.file) return;
+  namespace pf = plat::file;
+  if (!s.file.isOpen() && s.file.open(path, pf::kWrite, pf::kShareAll, pf::Create::OpenAlways) != pf::Status::Ok)
+    return;
   std::string line = nowText("%04d/%02d/%02d %02d:%02d:%02d: ") + body + "\n";
-  std::fwrite(line.data(), 1, line.size(), s.file);
-  std::fflush(s.file);
-  if (s.level >= 2) {
-    std::fclose(s.file);
-    s.file = nullptr;
-  }
+  s.file.append(line.data(), line.size());
+  if (s.level >= 2) s.file.close();
 }
 
 }  // namespace
@@ -117,10 +108,7 @@ void setTraceLevel(int32_t level) {
   TraceState& s = traceState();
   std::lock_guard<std::mutex> g(s.lock);
   s.level = level;
-  if (level < 2 && s.file && level == 0) {
-    std::fclose(s.file);
-    s.file = nullptr;
-  }
+  if (level == 0) s.file.close();
 }
 
 int32_t traceLevel() {
@@ -132,10 +120,7 @@ int32_t traceLevel() {
 void resetTraceLog() {
   TraceState& s = traceState();
   std::lock_guard<std::mutex> g(s.lock);
-  if (s.file) {
-    std::fclose(s.file);
-    s.file = nullptr;
-  }
+  s.file.close();
   std::remove(plat::path::join(plat::folders::windowsFolder(), s.fileName).c_str());
   s.deletedThisLoad = true;
 }
@@ -143,8 +128,7 @@ void resetTraceLog() {
 void closeTraceLog() {
   TraceState& s = traceState();
   std::lock_guard<std::mutex> g(s.lock);
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  s.file.close();
 }
 
 TraceStep::TraceStep(int level, const char* label, const char* description, std::string detail1,

@@ -4,6 +4,7 @@
 #include "mapfile.h"
 #include "objects.h"
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/folders.h>
 
@@ -30,7 +31,7 @@ void clearBlock(CcMemBlk& b) { std::memset(&b, 0, sizeof b); }
 
 void closeBlock(CcMemBlk& b) {
   if (b.lpData) unmapView(b.lpData);
-  const std::string path(fieldText(b.szPath));
+  const std::string path(plat::text::terminatedText(b.szPath));
   GenCloseMapFile(b.hFile, b.hMapping, path, true);
   clearBlock(b);
 }
@@ -54,7 +55,7 @@ uint32_t makePageFile(CcMemBlk& b, uint64_t imageBytes) {
   b.hMapping = mapping;
   b.hGlobal = 0;
   b.lpData = view;
-  putText(b.szPath, path);
+  plat::text::putTerminated(b.szPath, path);
   return 0;
 }
 
@@ -150,9 +151,9 @@ uint32_t finishPage(CCDRVHANDLE* rec) {
 
 uint32_t beginPage(CCDRVHANDLE* rec) {
   rec->dwPageNo++;
-  const std::string path = std::string(fieldText(rec->szOutputDir)) + "\\" +
-                           std::string(fieldText(rec->szOutputFile)) + extensionOf(rec->lFormat);
-  putText(rec->szPagePath, path);
+  const std::string path = std::string(plat::text::terminatedText(rec->szOutputDir)) + "\\" +
+                           std::string(plat::text::terminatedText(rec->szOutputFile)) + extensionOf(rec->lFormat);
+  plat::text::putTerminated(rec->szPagePath, path);
   if (rec->dwPageNo == 1) plat::file::remove(nativePath(path));
   II_PGIMGINFO& info = rec->PgImgInfo;
   const uint64_t bpl = lineBytesOf(info.dwBpp, info.dwNumHPxl);
@@ -393,7 +394,7 @@ uint32_t ccWriteImageFile(CCDRVHANDLE* rec) {
   TraceStep trace(2, "[Capdrvcmn]ccWriteImageFile", "イメージファイル出力");
   const FioTable& t = fioTable();
   if (!t.ScribeOpenFile) return 50;
-  const std::string pagePath(fieldText(rec->szPagePath));
+  const std::string pagePath(plat::text::terminatedText(rec->szPagePath));
   const int32_t mode = rec->lOutputMode;
   for (int low = 0; low < 2; ++low) {
     if (low == 0 && mode != 1 && mode != 3) continue;
@@ -419,7 +420,7 @@ uint32_t ccWriteImageFile(CCDRVHANDLE* rec) {
                50L, static_cast<int>(entry));
       return 50;
     }
-    if (writePageBlocks(t, entry, view, fieldText(block.szPath)) != 0) {
+    if (writePageBlocks(t, entry, view, plat::text::terminatedText(block.szPath)) != 0) {
       errorLog(low ? "[Capdrvcmn]ccWriteImageFile():Error=%ld:ScribeWriteFile(%d Low)"
                    : "[Capdrvcmn]ccWriteImageFile():Error=%ld:ScribeWriteFile(%d)",
                51L, static_cast<int>(entry));
@@ -432,14 +433,6 @@ uint32_t ccWriteImageFile(CCDRVHANDLE* rec) {
 }
 
 namespace {
-
-void putU16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void putU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void writeOneBmp(const std::string& name, const uint8_t* view) {
   const auto* head = reinterpret_cast<const II_PGIMGINFO*>(view);
@@ -461,17 +454,17 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
   const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
   headers[0] = 'B';
   headers[1] = 'M';
-  putU32(headers + 2, offset + head->dwImgSize);
-  putU32(headers + 10, offset);
+  plat::bytes::putLe32(headers + 2, offset + head->dwImgSize);
+  plat::bytes::putLe32(headers + 10, offset);
   uint8_t* info = headers + 14;
-  putU32(info, 40);
-  putU32(info + 4, head->dwNumHPxl);
-  putU32(info + 8, head->dwNumVPxl);
-  putU16(info + 12, 1);
-  putU16(info + 14, bits);
-  putU32(info + 20, head->dwImgSize);
-  putU32(info + 24, static_cast<uint32_t>(head->dwXRes * 39.370078740157474 + 0.5));
-  putU32(info + 28, static_cast<uint32_t>(head->dwYRes * 39.370078740157474 + 0.5));
+  plat::bytes::putLe32(info, 40);
+  plat::bytes::putLe32(info + 4, head->dwNumHPxl);
+  plat::bytes::putLe32(info + 8, head->dwNumVPxl);
+  plat::bytes::putLe16(info + 12, 1);
+  plat::bytes::putLe16(info + 14, bits);
+  plat::bytes::putLe32(info + 20, head->dwImgSize);
+  plat::bytes::putLe32(info + 24, static_cast<uint32_t>(head->dwXRes * 39.370078740157474 + 0.5));
+  plat::bytes::putLe32(info + 28, static_cast<uint32_t>(head->dwYRes * 39.370078740157474 + 0.5));
   plat::file::File f;
   if (f.open(nativePath(name), plat::file::kWrite, plat::file::kShareAll, plat::file::Create::Always) !=
       plat::file::Status::Ok) {
@@ -491,7 +484,7 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
 
 uint32_t ccWriteBmpFile(CCDRVHANDLE* rec) {
   TraceStep trace(2, "[Capdrvcmn]ccWriteBmpFile", "ビットマップイメージ出力");
-  const PathParts p = splitPath(fieldText(rec->szPagePath));
+  const PathParts p = splitPath(plat::text::terminatedText(rec->szPagePath));
   char number[16];
   std::snprintf(number, sizeof number, ".%05ld.bmp", static_cast<long>(rec->dwPageNo));
   const int32_t mode = rec->lOutputMode;

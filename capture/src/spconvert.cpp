@@ -92,7 +92,7 @@ uint32_t ccInitSpConvert(CCDRVHANDLE* rec) {
     dropBlock(rec, path);
     return 55;
   }
-  putText(rec->szShmPath, path);
+  plat::text::putTerminated(rec->szShmPath, path);
   putWord(block, SHM_SEQUENCE, 0);
   putWord(block, SHM_COMMAND, SHM_CMD_WRITE);
   putWord(block, SHM_VALID, 0);
@@ -155,7 +155,7 @@ uint32_t ccWriteImageFileByExe(CCDRVHANDLE* rec) {
     errorLog("[Capdrvcmn]ccWriteImageFileByExe():Error=%ld:Not found Filemapping Object.", 56L);
     return 56;
   }
-  const std::string base = eventBase(std::string(fieldText(rec->szShmPath)));
+  const std::string base = eventBase(std::string(plat::text::terminatedText(rec->szShmPath)));
   putWord(block, SHM_SEQUENCE, rec->dwPageNo);
   putWord(block, SHM_SIZE, CCDRVHANDLE_SIZE);
   putWord(block, SHM_COMMAND, SHM_CMD_WRITE);
@@ -187,7 +187,7 @@ uint32_t ccWriteImageFileByExe(CCDRVHANDLE* rec) {
 
 uint32_t ccExitSpConvert(CCDRVHANDLE* rec) {
   TraceStep trace(2, "[Capdrvcmn]ccExitSpConvert", "別プロセス変換終了処理");
-  const std::string path(fieldText(rec->szShmPath));
+  const std::string path(plat::text::terminatedText(rec->szShmPath));
   uint8_t* block = viewData(rec->hShmView);
   if (rec->hShmFile && rec->hShmMapping && block) {
     putWord(block, SHM_SEQUENCE, 0xFFFFFFFFu);

@@ -1,6 +1,7 @@
 #include "capture_support.h"
 
 #include <jobstream/jobstream.h>
+#include <plat/bytes.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
@@ -40,8 +41,9 @@ std::vector<uint8_t> jobStream(const std::vector<StreamPage>& pages, const Strea
     jobstream::appendWordRecord(s, 'a', sp.xres);
     jobstream::appendWordRecord(s, 'b', sp.yres);
     jobstream::appendByteRecord(s, 'j', sp.page.bitsPerPixel == 24 ? 0x04 : 0x00);
-    const uint8_t size[4] = {static_cast<uint8_t>(sp.page.width), static_cast<uint8_t>(sp.page.width >> 8),
-                             static_cast<uint8_t>(sp.page.height), static_cast<uint8_t>(sp.page.height >> 8)};
+    uint8_t size[4];
+    plat::bytes::putLe16(size, static_cast<uint16_t>(sp.page.width));
+    plat::bytes::putLe16(size + 2, static_cast<uint16_t>(sp.page.height));
     jobstream::appendRecord(s, 'g', std::span<const uint8_t>(size, 4));
     jobstream::appendByteRecord(s, 'k', 9);  // skipped
     const std::vector<uint8_t> rows = streamRows(sp.page);

@@ -43,7 +43,7 @@ class ConverterTest : public testkit::SuiteRootTest {
     if (!ini["Option"].count("Wait Period")) ini["Option"]["Wait Period"] = "200";
     capturetest::writeIni(ini);
     rec_ = capture::newJobRecord();
-    capture::putText(rec_->szModuleBase, "capdrv");
+    plat::text::putTerminated(rec_->szModuleBase, "capdrv");
     EXPECT_EQ(capture::ccReadIniInfo(rec_), 0u);
     EXPECT_EQ(capture::ccInitLibrary(rec_), 0u);
     rec_->lStatus = CC_STATUS_RUNNING;
@@ -61,7 +61,7 @@ class ConverterTest : public testkit::SuiteRootTest {
 TEST_F(ConverterTest, WritesEveryPageAndEndsWithTheJob) {
   ASSERT_EQ(start({{"Store", {{"Compress", "2"}, {"Mono Compress", "6"}}}}), 0u);
   ASSERT_NE(rec_->hConverter, 0u);
-  const std::string block(capture::fieldText(rec_->szShmPath));
+  const std::string block(plat::text::terminatedText(rec_->szShmPath));
   EXPECT_EQ(fs::file_size(block), CONVERTER_SHM_SIZE);
   const testkit::Page bw = testkit::textPage({240, 130}, 2);
   const testkit::Page colour = testkit::colourPage(60, 40, 8);

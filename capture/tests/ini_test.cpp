@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using capture::fieldText;
 
 class IniTest : public testkit::SuiteRootTest {
  protected:
@@ -32,7 +31,7 @@ class IniTest : public testkit::SuiteRootTest {
     for (const auto& [section, keys] : values)
       for (const auto& [key, value] : keys) plat::profile::writeString(section.c_str(), key.c_str(), value.c_str(), ini);
     if (!rec_) rec_ = capture::newJobRecord();
-    capture::putText(rec_->szModuleBase, "capdrv");
+    plat::text::putTerminated(rec_->szModuleBase, "capdrv");
     return capture::ccReadIniInfo(rec_);
   }
   CCDRVHANDLE* rec_ = nullptr;
@@ -40,14 +39,14 @@ class IniTest : public testkit::SuiteRootTest {
 
 TEST_F(IniTest, MissingKeysTakeTheirDefaults) {
   ASSERT_EQ(read({{"Store", {{"Output File", "Doc"}, {"Compress", "4"}, {"Low Compress", "6"}}}}), 0u);
-  EXPECT_EQ(fieldText(rec_->szIniPath), capturetest::driverDir() + "/capdrv.ini");
-  EXPECT_EQ(fieldText(rec_->szFioName), "Scribe5.dll");
-  EXPECT_EQ(fieldText(rec_->szFioConfig), "Scribe.cfg");
-  EXPECT_EQ(fieldText(rec_->szIcName), "Retouch.dll");
-  EXPECT_EQ(fieldText(rec_->szCommName), "Adjunct.dll");
-  EXPECT_EQ(fieldText(rec_->szCommConfig), "Adjunct.cfg");
-  EXPECT_EQ(fieldText(rec_->szOutputDir), plat::folders::tempFolder());
-  EXPECT_EQ(fieldText(rec_->szDefaultDocName), "Untitled Document");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szIniPath), capturetest::driverDir() + "/capdrv.ini");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szFioName), "Scribe5.dll");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szFioConfig), "Scribe.cfg");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szIcName), "Retouch.dll");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szCommName), "Adjunct.dll");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szCommConfig), "Adjunct.cfg");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szOutputDir), plat::folders::tempFolder());
+  EXPECT_EQ(plat::text::terminatedText(rec_->szDefaultDocName), "Untitled Document");
   EXPECT_EQ(rec_->lOutputMode, 1);
   EXPECT_EQ(rec_->lFormat, 3);
   EXPECT_EQ(rec_->lLowFormat, 3);
@@ -59,14 +58,14 @@ TEST_F(IniTest, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(rec_->lLowResolution, 0);
   EXPECT_EQ(rec_->lExeSw, 1);
   EXPECT_EQ(rec_->lLogSw, 0);
-  EXPECT_EQ(fieldText(rec_->szStatusPath), "");  // no Object Name, no programs: no status file
+  EXPECT_EQ(plat::text::terminatedText(rec_->szStatusPath), "");  // no Object Name, no programs: no status file
   EXPECT_EQ(capture::jobOf(rec_)->periodMs, 10000u);
   // Empty texts take the defaults too.
   ASSERT_EQ(read({{"Store", {{"Output File", "Doc"}, {"Default Document Name", ""}}},
                   {"File I/O library", {{"Name", ""}}}}),
             0u);
-  EXPECT_EQ(fieldText(rec_->szFioName), "Scribe5.dll");
-  EXPECT_EQ(fieldText(rec_->szDefaultDocName), "Untitled Document");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szFioName), "Scribe5.dll");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szDefaultDocName), "Untitled Document");
 }
 
 TEST_F(IniTest, OutputNamesLoseTheCharactersFilesCannotHave) {
@@ -77,7 +76,7 @@ TEST_F(IniTest, OutputNamesLoseTheCharactersFilesCannotHave) {
   for (const Case& c : {Case{"a:b*c", "abc"}, Case{"\\/:,;*?\"<>|", "Fallback"}, Case{"日本:語.doc", "日本語.doc"},
                         Case{"Report 7", "Report 7"}}) {
     ASSERT_EQ(read({{"Store", {{"Output File", c.given}, {"Default Document Name", "Fallback"}}}}), 0u);
-    EXPECT_EQ(fieldText(rec_->szOutputFile), c.name) << c.given;
+    EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), c.name) << c.given;
   }
 }
 
@@ -85,12 +84,12 @@ TEST_F(IniTest, StatusFilePathFollowsTheSignalsAndPrograms) {
   const std::string out = rootPath("out");
   fs::create_directories(out);
   ASSERT_EQ(read({{"Store", {{"Output File", "D"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}}), 0u);
-  EXPECT_EQ(fieldText(rec_->szStatusPath), out + "\\Job7.STS");
-  EXPECT_EQ(capture::nativePath(fieldText(rec_->szStatusPath)), out + "/Job7.STS");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szStatusPath), out + "\\Job7.STS");
+  EXPECT_EQ(capture::nativePath(plat::text::terminatedText(rec_->szStatusPath)), out + "/Job7.STS");
   // A finish program without an Object Name: a new unique name in Output Dir.
   ASSERT_EQ(read({{"Store", {{"Output File", "D"}, {"Output Dir", out}}}, {"Execution", {{"Finish App Path", "x"}}}}),
             0u);
-  const std::string sts(fieldText(rec_->szStatusPath));
+  const std::string sts(plat::text::terminatedText(rec_->szStatusPath));
   EXPECT_TRUE(std::regex_match(sts, std::regex(out + "/CID[0-9A-F]{8}\\.STS"))) << sts;
   EXPECT_TRUE(fs::exists(sts));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
@@ -108,12 +107,12 @@ TEST_F(IniTest, RegistryMovesTheIniFolder) {
                    {{"Manufacturer", "Maker"}, {"Group", "Group"}, {"Name", "Capture"}, {"Registry Path Key", "IniFolder"}}},
                   {"Store", {{"Output File", "Here"}}}}),
             0u);
-  EXPECT_EQ(fieldText(rec_->szIniPath), rootPath("c/Moved/capdrv.ini"));
-  EXPECT_EQ(fieldText(rec_->szOutputFile), "FromMoved");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szIniPath), rootPath("c/Moved/capdrv.ini"));
+  EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), "FromMoved");
   // A missing key keeps the folder of the driver and is logged.
   ASSERT_EQ(read({{"Option", {{"Reg SW", "1"}}}, {"System", {{"Manufacturer", "Maker"}}}, {"Store", {{"Output File", "Here"}}}}),
             0u);
-  EXPECT_EQ(fieldText(rec_->szOutputFile), "Here");
+  EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), "Here");
   std::ifstream err(capture::errorLogPath());
   std::string line;
   std::getline(err, line);

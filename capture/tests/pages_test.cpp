@@ -4,6 +4,7 @@
 #include "capdrvcm.h"
 #include "capture_support.h"
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/folders.h>
 #include <plat/path.h>
@@ -26,7 +27,7 @@ class PagesTest : public testkit::SuiteRootTest {
     if (!ini["Store"].count("Output File")) ini["Store"]["Output File"] = "Scan";
     capturetest::writeIni(ini);
     rec_ = capture::newJobRecord();
-    capture::putText(rec_->szModuleBase, "capdrv");
+    plat::text::putTerminated(rec_->szModuleBase, "capdrv");
     ASSERT_EQ(capture::ccReadIniInfo(rec_), 0u);
     ASSERT_EQ(capture::ccInitLibrary(rec_), 0u);
     rec_->lStatus = CC_STATUS_RUNNING;
@@ -94,7 +95,7 @@ TEST_F(PagesTest, AStreamCutAnywhereGivesTheSameFiles) {
   ASSERT_EQ(plat::file::readWhole(out("Scan.00001.bmp"), first), plat::file::Status::Ok);
   ASSERT_EQ(plat::file::readWhole(out("Scan.00002.bmp"), second), plat::file::Status::Ok);
   // The resolutions travel into the file: 200 dpi is 7874 pixels a metre.
-  EXPECT_EQ(first[38] | first[39] << 8, 7874);
+  EXPECT_EQ(plat::bytes::le16(&first[38]), 7874);
   finish();
 
   for (size_t cut = 1; cut < s.size(); ++cut) {
@@ -132,11 +133,10 @@ TEST_F(PagesTest, GrammarCornerCases) {
     const auto h = std::search(tooLong.begin(), tooLong.end(), std::begin(head), std::end(head));
     ASSERT_NE(h, tooLong.end());
     const size_t lengthAt = static_cast<size_t>(h - tooLong.begin()) - 2;
-    const uint32_t length = tooLong[lengthAt] | tooLong[lengthAt + 1] << 8;
+    const uint16_t length = plat::bytes::le16(&tooLong[lengthAt]);
     const size_t end = lengthAt + 2 + length;
     tooLong.insert(tooLong.begin() + static_cast<long>(end), 8, 0x00);
-    tooLong[lengthAt] = static_cast<uint8_t>(length + 8);
-    tooLong[lengthAt + 1] = static_cast<uint8_t>((length + 8) >> 8);
+    plat::bytes::putLe16(&tooLong[lengthAt], static_cast<uint16_t>(length + 8));
   }
   // A page whose last block never comes, then a second page.
   std::vector<uint8_t> noLast = capturetest::jobStream({{bw}, {bw}}, {.blockBytes = 1000});
@@ -196,10 +196,7 @@ TEST_F(PagesTest, PagesThatCannotFitAreRefusedBeforeAnythingIsMade) {
     start({{"Option", {{"Exe SW", "2"}}}});
     std::vector<uint8_t> s = {0x1B, '\'', '1', 0x1B, 2, 0, 'j', static_cast<uint8_t>(c.colour ? 4 : 0),
                               0x1B, 5, 0, 'g'};
-    for (uint16_t v : {c.width, c.height}) {
-      s.push_back(static_cast<uint8_t>(v));
-      s.push_back(static_cast<uint8_t>(v >> 8));
-    }
+    for (uint16_t v : {c.width, c.height}) plat::bytes::appendLe16(s, v);
     for (int b : {0x1B, 4, 0, int('h'), 2, 0xFF, 0xFF}) s.push_back(static_cast<uint8_t>(b));
     EXPECT_EQ(feed(s), 59u);
     EXPECT_EQ(pageFilesLeft(), 0u);

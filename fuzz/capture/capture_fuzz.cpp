@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rec->lLowResolution = (options >> 3) & 1 ? 72 : 0;
   rec->lExeSw = 2;
   rec->lFormat = 2;
-  capture::putText(rec->szOutputDir, out);
-  capture::putText(rec->szOutputFile, "F");
+  plat::text::putTerminated(rec->szOutputDir, out);
+  plat::text::putTerminated(rec->szOutputFile, "F");
   size_t at = 0;
   while (at < n) {
     seed ^= seed << 13;

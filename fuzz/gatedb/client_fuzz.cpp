@@ -8,7 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "gatedb/tcp.h"
+#include <plat/socket.h>
+
 #include "storeclient/StoreClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The server's side: the replies all sent at once, the requests drained.
   std::thread server([&] {
-    gatedb::tcp::writeAll(replies[1], data, size, 2000);
-    shutdown(replies[1], SHUT_WR);
+    plat::net::Socket out(replies[1]);
+    out.writeAll(data, size, plat::net::Deadline::afterMs(2000));
+    shutdown(out.release(), SHUT_WR);
   });
   std::thread drain([&] {
     char sink[65536];

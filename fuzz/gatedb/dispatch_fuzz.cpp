@@ -12,7 +12,6 @@
 #include <testkit/suite_root.h>
 
 #include "gatedb/server.h"
-#include "gatedb/tcp.h"
 #include "gatedb_fixture.h"
 
 namespace {
@@ -54,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The client's side: everything is sent, the request side closed, and
   // every reply read until the server closes.
   std::thread client([&] {
-    gatedb::tcp::writeAll(request[1], data, size, 2000);
-    shutdown(request[1], SHUT_WR);
+    plat::net::Socket out(request[1]);
+    out.writeAll(data, size, plat::net::Deadline::afterMs(2000));
+    shutdown(out.release(), SHUT_WR);
     char sink[4096];
     while (read(reply[1], sink, sizeof sink) > 0) {
     }

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += static_cast<size_t>(n);
   }
   ::shutdown(pair[0], SHUT_WR);
-  lpdhost::ServeConnection(pair[1], folder(), delivered);
+  plat::net::Socket peer(pair[1]);
+  lpdhost::ServeConnection(peer, folder(), delivered);
   ::close(pair[0]);
   return 0;
 }

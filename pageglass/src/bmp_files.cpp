@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "page_files.h"
 #include "picture.h"
 #include "raw_page.h"
@@ -30,20 +30,20 @@ std::vector<uint8_t> bmpHeaders(uint32_t width, uint32_t height, uint16_t bits, 
   const uint32_t offset = 14 + 40 + paletteBytes;
   h.push_back('B');
   h.push_back('M');
-  put32(h, offset + imageBytes);
-  put32(h, 0);
-  put32(h, offset);
-  put32(h, 40);
-  put32(h, width);
-  put32(h, height);
-  put16(h, 1);
-  put16(h, bits);
-  put32(h, 0);
-  put32(h, imageBytes);
-  put32(h, xPpm);
-  put32(h, yPpm);
-  put32(h, 0);  // colours used: all
-  put32(h, 0);
+  plat::bytes::appendLe32(h, offset + imageBytes);
+  plat::bytes::appendLe32(h, 0);
+  plat::bytes::appendLe32(h, offset);
+  plat::bytes::appendLe32(h, 40);
+  plat::bytes::appendLe32(h, width);
+  plat::bytes::appendLe32(h, height);
+  plat::bytes::appendLe16(h, 1);
+  plat::bytes::appendLe16(h, bits);
+  plat::bytes::appendLe32(h, 0);
+  plat::bytes::appendLe32(h, imageBytes);
+  plat::bytes::appendLe32(h, xPpm);
+  plat::bytes::appendLe32(h, yPpm);
+  plat::bytes::appendLe32(h, 0);  // colours used: all
+  plat::bytes::appendLe32(h, 0);
   return h;
 }
 
@@ -63,21 +63,21 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
   uint8_t file[14], info[40];
   if (!isOk(src.read(file, 14)) || file[0] != 'B' || file[1] != 'M' || !isOk(src.read(info, 4))) return bad();
   // Later, longer information headers begin with the same 40 bytes.
-  const uint32_t infoSize = get32(info);
+  const uint32_t infoSize = plat::bytes::le32(info);
   if (infoSize < 40 || infoSize > 1024 || !isOk(src.read(info + 4, 36))) return bad();
-  const int32_t width = int32_t(get32(info + 4));
-  const int32_t rawHeight = int32_t(get32(info + 8));
+  const int32_t width = int32_t(plat::bytes::le32(info + 4));
+  const int32_t rawHeight = int32_t(plat::bytes::le32(info + 8));
   const bool topDown = rawHeight < 0;
   const int64_t height = topDown ? -int64_t(rawHeight) : rawHeight;
-  const uint16_t bits = get16(info + 14);
-  const uint32_t compression = get32(info + 16);
+  const uint16_t bits = plat::bytes::le16(info + 14);
+  const uint32_t compression = plat::bytes::le32(info + 16);
   if (width <= 0 || width > int32_t(kMaxPageSide) || height <= 0 || height > int64_t(kMaxPageSide) || bits != 1 ||
       compression != 0)
     return bad();
   uint8_t palette0[4];
   if (!isOk(src.seek(14 + infoSize)) || !isOk(src.read(palette0, 4))) return bad();
   const bool invert = palette0[0] == 0;  // entry 0 black: a set bit is white
-  const uint32_t pixels = get32(file + 10);
+  const uint32_t pixels = plat::bytes::le32(file + 10);
   const size_t fileRow = (size_t(width) + 31) / 32 * 4;
   const size_t rawRow = rawLineBytes(size_t(width));
   std::vector<uint8_t> line(fileRow);
@@ -96,8 +96,8 @@ ReadResult LoadBmpPage(const FileContext& ctx, const std::string& source, const 
   r.loaded = Loaded::Bmp;
   r.facts.width = uint16_t(width);
   r.facts.height = uint16_t(height);
-  r.facts.xResolution = dpiOfPixelsPerMetre(int32_t(get32(info + 24)));
-  r.facts.yResolution = dpiOfPixelsPerMetre(int32_t(get32(info + 28)));
+  r.facts.xResolution = dpiOfPixelsPerMetre(int32_t(plat::bytes::le32(info + 24)));
+  r.facts.yResolution = dpiOfPixelsPerMetre(int32_t(plat::bytes::le32(info + 28)));
   r.facts.displayedResolution = r.facts.xResolution;
   return r;
 }
@@ -135,7 +135,7 @@ bool WriteBmpGrey(const FileContext& ctx, const SaveJob& job) {
   if (!createFile(ctx, job.output, kOpen, out)) return false;
   const Picture& p = *job.picture;
   std::vector<uint8_t> h = bmpHeaders(uint32_t(p.columns), uint32_t(p.rows), 4, uint32_t(p.bits.size()), 64,
-                                      get32(&p.header[24]), get32(&p.header[28]));
+                                      plat::bytes::le32(&p.header[24]), plat::bytes::le32(&p.header[28]));
   h.insert(h.end(), p.header.begin() + 40, p.header.end());
   bool ok = isOk(out.write(h.data(), h.size())) && isOk(out.write(p.bits.data(), p.bits.size()));
   ok = isOk(out.close()) && ok;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "raw_page.h"
 
 namespace pageglass {
@@ -135,17 +135,17 @@ const uint8_t* greyTable(int displayMode, int factor) {
 
 std::vector<uint8_t> greyHeader(int columns, int rows, int factor, int xDpi, int yDpi, uint32_t coloursUsed) {
   std::vector<uint8_t> h;
-  put32(h, 40);
-  put32(h, uint32_t(columns));
-  put32(h, uint32_t(rows));
-  put16(h, 1);
-  put16(h, 4);
-  put32(h, 0);
-  put32(h, uint32_t(columns / 2 * rows));
-  put32(h, uint32_t(xDpi / factor) * 5000 / 127 + 1);
-  put32(h, uint32_t(yDpi / factor) * 5000 / 127 + 1);
-  put32(h, coloursUsed);
-  put32(h, 0);
+  plat::bytes::appendLe32(h, 40);
+  plat::bytes::appendLe32(h, uint32_t(columns));
+  plat::bytes::appendLe32(h, uint32_t(rows));
+  plat::bytes::appendLe16(h, 1);
+  plat::bytes::appendLe16(h, 4);
+  plat::bytes::appendLe32(h, 0);
+  plat::bytes::appendLe32(h, uint32_t(columns / 2 * rows));
+  plat::bytes::appendLe32(h, uint32_t(xDpi / factor) * 5000 / 127 + 1);
+  plat::bytes::appendLe32(h, uint32_t(yDpi / factor) * 5000 / 127 + 1);
+  plat::bytes::appendLe32(h, coloursUsed);
+  plat::bytes::appendLe32(h, 0);
   for (int i = 0; i < 16; ++i) {
     uint8_t grey = uint8_t(255 - 17 * i);
     h.insert(h.end(), {grey, grey, grey, 0});

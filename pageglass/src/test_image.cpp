@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "page_coding.h"
 #include "page_files.h"
 
@@ -77,17 +77,17 @@ ReadResult LoadTestImage(const FileContext& ctx, const std::string& source, cons
   ReadResult r;
   const uint8_t mode = testImageMode(h[48]);
   r.codecMode = mode;
-  const uint16_t dpi = uint16_t(std::max<uint16_t>(get16(h + 14), 1));
-  const uint32_t length = get32(h + 24), offset = get32(h + 28);
+  const uint16_t dpi = uint16_t(std::max<uint16_t>(plat::bytes::le16(h + 14), 1));
+  const uint32_t length = plat::bytes::le32(h + 24), offset = plat::bytes::le32(h + 28);
 
   DecodeSetup setup;
   setup.mode = mode;
-  setup.width = get16(h + 16);
-  setup.height = get16(h + 18);
+  setup.width = plat::bytes::le16(h + 16);
+  setup.height = plat::bytes::le16(h + 18);
   setup.linesPerCall = 256;
   setup.jbig.templateLines = h[52];
   setup.jbig.typicalPrediction = h[53];
-  setup.jbig.stripeLines = get16(h + 54);
+  setup.jbig.stripeLines = plat::bytes::le16(h + 54);
   if (mode == CODEC_JBIG_LSB || mode == CODEC_JBIG_MSB) {
     // The stream's own header gives the width the lines are decoded at.
     uint8_t head[20];
@@ -165,13 +165,13 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
   std::vector<uint8_t> h(kMagic, kMagic + 8);
   h.push_back(0);
   h.push_back(1);
-  put32(h, 0);
-  put16(h, st.page.displayedResolution);
-  put16(h, st.page.width);
-  put16(h, st.page.height);
-  put32(h, 48);
-  put32(h, 0);  // data length, set after coding
-  put32(h, uint32_t(kHeader));
+  plat::bytes::appendLe32(h, 0);
+  plat::bytes::appendLe16(h, st.page.displayedResolution);
+  plat::bytes::appendLe16(h, st.page.width);
+  plat::bytes::appendLe16(h, st.page.height);
+  plat::bytes::appendLe32(h, 48);
+  plat::bytes::appendLe32(h, 0);  // data length, set after coding
+  plat::bytes::appendLe32(h, uint32_t(kHeader));
   h.resize(kHeader, 0);
   h[48] = testImageCodingByte(mode);
   bool ok = isOk(out.write(h.data(), h.size()));
@@ -192,10 +192,10 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
     }
   }
   if (ok) {
-    set32(h, 24, uint32_t(bytes));
+    plat::bytes::putLe32(&h[24], uint32_t(bytes));
     h[52] = 3;
     h[53] = 1;
-    set16(h, 54, 65535);
+    plat::bytes::putLe16(&h[54], 65535);
     ok = isOk(out.seek(0)) && isOk(out.write(h.data(), h.size()));
   }
   ok = isOk(out.close()) && ok;

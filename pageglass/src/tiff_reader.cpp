@@ -2,6 +2,7 @@
 // byte order to the current page, reads its tags and decodes its strips
 // into the RawPage file.
 #include <faxcodec/bit_reverse.h>
+#include <faxcodec/tiff_directory.h>
 
 #include <algorithm>
 #include <cstring>
@@ -48,18 +49,6 @@ class TiffFile {
   uint16_t u16(const uint8_t* p) const { return order_.get16(p); }
   uint32_t u32(const uint8_t* p) const { return order_.get32(p); }
   bool readAt(uint64_t offset, void* p, size_t n) { return isOk(f_.seek(offset)) && isOk(f_.read(p, n)); }
-
-  // One directory: its entries and the offset of the next.
-  bool readIfd(uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
-    uint8_t b[4];
-    if (!readAt(offset, b, 2)) return false;
-    count = u16(b);
-    if (count > kMaxEntries) return true;  // the caller reports it
-    entries.resize(size_t(count) * 12);
-    if (!isOk(f_.read(entries.data(), entries.size())) || !isOk(f_.read(b, 4))) return false;
-    next = u32(b);
-    return true;
-  }
 
   // A single value by its type: BYTE, SHORT or LONG (any other type as LONG).
   uint32_t scalar(const uint8_t* e) const {
@@ -139,41 +128,46 @@ class TiffFile {
 
 // Counts the pages (page 1 only), walks to page `page` and reads its tags.
 Walk walkIfds(File& f, bool bigEndian, int page, std::optional<int>& pageCount, TiffIfd& ifd, const Boxes& boxes) {
+  namespace dir = faxcodec::tiff;
   TiffFile tiff(f, bigEndian);
   uint8_t header[8];
   if (!tiff.readAt(0, header, 8)) return Walk::BadFile;
   const uint32_t first = tiff.u32(header + 4);
-  std::vector<uint8_t> entries;
-  uint16_t count = 0;
-  uint32_t next = 0;
+  const dir::FileSource source(f);
+  const faxcodec::ByteOrder order{bigEndian};
+  dir::Directory d;
   if (page == 1) {
-    int pages = 0;
-    for (uint32_t at = first; at != 0; at = next) {
-      if (uint32_t(pages) >= kMaxIfds) {
+    dir::DirectoryWalk walk(source, order, first, kMaxIfds, kMaxEntries);
+    while (walk.next(d)) {
+    }
+    switch (walk.end()) {
+      case dir::DirectoryWalk::End::Limit:
+      case dir::DirectoryWalk::End::Loop:  // a chain that loops goes on past any limit
         boxes.formatted("Tag Error", "ploop = %04X", unsigned(kMaxIfds));
         return Walk::TagError;
-      }
-      if (!tiff.readIfd(at, entries, count, next)) return Walk::BadFile;
-      if (count > kMaxEntries) {
-        boxes.formatted("Tag Error", "IFD = %08lX", static_cast<unsigned long>(at));
+      case dir::DirectoryWalk::End::TooManyEntries:
+        boxes.formatted("Tag Error", "IFD = %08lX", static_cast<unsigned long>(d.offset));
         return Walk::TagError;
-      }
-      ++pages;
+      case dir::DirectoryWalk::End::Outside: return Walk::BadFile;
+      default: break;
     }
-    if (pages == 0) return Walk::BadFile;
-    pageCount = pages;
+    if (walk.walked() == 0) return Walk::BadFile;
+    pageCount = int(walk.walked());
   }
+  std::vector<uint8_t> entries;
   uint32_t at = first;
   for (int hop = 1;; ++hop) {
-    if (!tiff.readIfd(at, entries, count, next)) return Walk::BadFile;
-    if (count > kMaxEntries) {
-      boxes.formatted(bigEndian ? "エラー情報" : "Tag Error", "IFD = %08lX", static_cast<unsigned long>(at));
-      return Walk::TagError;
+    switch (dir::readDirectory(source, order, at, d, &entries, kMaxEntries)) {
+      case dir::DirectoryRead::Outside: return Walk::BadFile;
+      case dir::DirectoryRead::TooManyEntries:
+        boxes.formatted(bigEndian ? "エラー情報" : "Tag Error", "IFD = %08lX", static_cast<unsigned long>(at));
+        return Walk::TagError;
+      case dir::DirectoryRead::Ok: break;
     }
-    if (hop >= page || next == 0 || uint32_t(hop) >= kMaxIfds) break;
-    at = next;
+    if (hop >= page || d.next == 0 || uint32_t(hop) >= kMaxIfds) break;
+    at = d.next;
   }
-  return tiff.tags(entries, count, ifd) ? Walk::Ok : Walk::BadFile;
+  return tiff.tags(entries, d.count, ifd) ? Walk::Ok : Walk::BadFile;
 }
 
 // The two directory readers: 0 on success, a tag error reported, or a file

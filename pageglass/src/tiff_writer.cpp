@@ -2,7 +2,7 @@
 // codec mode, one strip a page, in a little-endian TIFF file.
 #include <vector>
 
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "page_coding.h"
 #include "page_files.h"
 
@@ -32,16 +32,16 @@ uint32_t optionsOf(uint8_t mode, bool eol) {
 std::vector<uint8_t> ifdBlock(uint32_t at, uint8_t mode, bool eol, const PageFacts& page, uint32_t stripBytes,
                               uint32_t next, int index, int count) {
   std::vector<uint8_t> b;
-  put16(b, 16);
+  plat::bytes::appendLe16(b, 16);
   auto entry = [&](uint16_t tag, uint16_t type, uint32_t n, uint32_t value) {
-    put16(b, tag);
-    put16(b, type);
-    put32(b, n);
+    plat::bytes::appendLe16(b, tag);
+    plat::bytes::appendLe16(b, type);
+    plat::bytes::appendLe32(b, n);
     if (type == 3 && n == 1) {
-      put16(b, value);
-      put16(b, 0);
+      plat::bytes::appendLe16(b, value);
+      plat::bytes::appendLe16(b, 0);
     } else {
-      put32(b, value);
+      plat::bytes::appendLe32(b, value);
     }
   };
   const Coding c = kCodings[mode];
@@ -61,11 +61,11 @@ std::vector<uint8_t> ifdBlock(uint32_t at, uint8_t mode, bool eol, const PageFac
   entry(mode == 6 || mode == 7 ? tiff::kT6Options : tiff::kT4Options, tiff::kLong, 1, optionsOf(mode, eol));
   entry(tiff::kResolutionUnit, tiff::kShort, 1, 2);
   entry(tiff::kPageNumber, tiff::kShort, 2, uint32_t(index) | uint32_t(count) << 16);
-  put32(b, next);
-  put32(b, page.xResolution);
-  put32(b, 1);
-  put32(b, page.yResolution);
-  put32(b, 1);
+  plat::bytes::appendLe32(b, next);
+  plat::bytes::appendLe32(b, page.xResolution);
+  plat::bytes::appendLe32(b, 1);
+  plat::bytes::appendLe32(b, page.yResolution);
+  plat::bytes::appendLe32(b, 1);
   return b;
 }
 
@@ -81,7 +81,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
   File out;
   if (!createFile(ctx, job.output, kSave, out)) return false;
   std::vector<uint8_t> header = {'I', 'I', 42, 0};
-  put32(header, 8);
+  plat::bytes::appendLe32(header, 8);
   bool ok = isOk(out.write(header.data(), header.size()));
   const bool aligned = eol && mode != 6 && mode != 7;
   EncodeSetup setup;

@@ -1,6 +1,6 @@
 // The page view's pictures in every rotation, the zoom steps, scrolling,
 // printed sizes and the help path.
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "picture.h"
 #include "support.h"
 #include "viewer.h"
@@ -86,14 +86,14 @@ TEST(Pictures, GreyPictureInEveryRotation) {
     // The bitmap header: 4 bits, pixels per metre from the reduced resolutions, 16 colours.
     const uint8_t* h = pic.header.data();
     ASSERT_EQ(pic.header.size(), 104u);
-    EXPECT_EQ(get32(h), 40u);
-    EXPECT_EQ(get32(h + 4), uint32_t(pic.columns));
-    EXPECT_EQ(get32(h + 8), uint32_t(pic.rows));
-    EXPECT_EQ(get16(h + 14), 4);
-    EXPECT_EQ(get32(h + 20), uint32_t(pic.bits.size()));
-    EXPECT_EQ(get32(h + 24), 100u * 5000 / 127 + 1);
-    EXPECT_EQ(get32(h + 28), 50u * 5000 / 127 + 1);
-    EXPECT_EQ(get32(h + 32), 16u);
+    EXPECT_EQ(plat::bytes::le32(h), 40u);
+    EXPECT_EQ(plat::bytes::le32(h + 4), uint32_t(pic.columns));
+    EXPECT_EQ(plat::bytes::le32(h + 8), uint32_t(pic.rows));
+    EXPECT_EQ(plat::bytes::le16(h + 14), 4);
+    EXPECT_EQ(plat::bytes::le32(h + 20), uint32_t(pic.bits.size()));
+    EXPECT_EQ(plat::bytes::le32(h + 24), 100u * 5000 / 127 + 1);
+    EXPECT_EQ(plat::bytes::le32(h + 28), 50u * 5000 / 127 + 1);
+    EXPECT_EQ(plat::bytes::le32(h + 32), 16u);
     EXPECT_EQ(h[40], 255);
     EXPECT_EQ(h[40 + 15 * 4], 0);
     EXPECT_EQ(greyBitmap(pic).size(), 104 + pic.bits.size());

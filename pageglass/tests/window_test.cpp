@@ -20,7 +20,7 @@
 
 #include "commands.h"
 #include "frame.h"
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "support.h"
 
 using namespace pageglass;
@@ -142,7 +142,7 @@ TEST_F(Window, ZoomsTurnsScrollsAndCopies) {
   QByteArray dib = copied->data("application/x-qt-windows-mime;value=\"DeviceIndependentBitmap\"");
   const Picture& pic = v.picture();
   ASSERT_EQ(size_t(dib.size()), 104 + pic.bits.size());
-  EXPECT_EQ(get32(reinterpret_cast<const uint8_t*>(dib.data()) + 4), uint32_t(pic.columns));
+  EXPECT_EQ(plat::bytes::le32(reinterpret_cast<const uint8_t*>(dib.data()) + 4), uint32_t(pic.columns));
   EXPECT_TRUE(copied->hasImage());
 }
 
@@ -204,7 +204,7 @@ TEST_F(Window, SavesInAnotherCodingAndReadsItBack) {
   f->command(cmd::SaveGreyBmp);
   std::string grey = testkit::readFile(dir.at("grey.bmp"));
   ASSERT_GT(grey.size(), 118u);
-  EXPECT_EQ(get16(reinterpret_cast<const uint8_t*>(grey.data()) + 28), 4) << "4 bits a pixel";
+  EXPECT_EQ(plat::bytes::le16(reinterpret_cast<const uint8_t*>(grey.data()) + 28), 4) << "4 bits a pixel";
 }
 
 TEST_F(Window, PrintsToAPdfFile) {

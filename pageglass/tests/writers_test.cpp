@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "le_bytes.h"
+#include <plat/bytes.h>
 #include "picture.h"
 #include "support.h"
 
@@ -49,18 +49,18 @@ std::vector<uint8_t> bmp1(int width, int height, bool blackFirst, bool topDown, 
                           uint32_t infoSize = 40) {
   const size_t row = (size_t(width) + 31) / 32 * 4;
   std::vector<uint8_t> b = {'B', 'M'};
-  put32(b, uint32_t(14 + infoSize + 8 + row * height));
-  put32(b, 0);
-  put32(b, 14 + infoSize + 8);
-  put32(b, infoSize);
-  put32(b, uint32_t(width));
-  put32(b, uint32_t(topDown ? -height : height));
-  put16(b, 1);
-  put16(b, bits);
-  put32(b, 0);
-  put32(b, uint32_t(row * height));
-  put32(b, 3937);  // 100 dpi
-  put32(b, 7875);  // 200 dpi
+  plat::bytes::appendLe32(b, uint32_t(14 + infoSize + 8 + row * height));
+  plat::bytes::appendLe32(b, 0);
+  plat::bytes::appendLe32(b, 14 + infoSize + 8);
+  plat::bytes::appendLe32(b, infoSize);
+  plat::bytes::appendLe32(b, uint32_t(width));
+  plat::bytes::appendLe32(b, uint32_t(topDown ? -height : height));
+  plat::bytes::appendLe16(b, 1);
+  plat::bytes::appendLe16(b, bits);
+  plat::bytes::appendLe32(b, 0);
+  plat::bytes::appendLe32(b, uint32_t(row * height));
+  plat::bytes::appendLe32(b, 3937);  // 100 dpi
+  plat::bytes::appendLe32(b, 7875);  // 200 dpi
   b.resize(14 + infoSize, 0);
   const uint8_t white[4] = {255, 255, 255, 0}, black[4] = {0, 0, 0, 0};
   b.insert(b.end(), blackFirst ? black : white, (blackFirst ? black : white) + 4);
@@ -103,8 +103,8 @@ TEST(TiffWriter, EveryCodingOpensInAnIndependentReader) {
       // The second directory follows the first strip after two bytes.
       std::string bytes = testkit::readFile(target);
       const uint8_t* b = reinterpret_cast<const uint8_t*>(bytes.data());
-      const uint32_t firstStrip = get32(b + 8 + 2 + 10 * 12 + 8);  // StripByteCounts, the eleventh entry
-      EXPECT_EQ(get32(b + 8 + 2 + 16 * 12), 8 + 214 + firstStrip + 2);
+      const uint32_t firstStrip = plat::bytes::le32(b + 8 + 2 + 10 * 12 + 8);  // StripByteCounts, the eleventh entry
+      EXPECT_EQ(plat::bytes::le32(b + 8 + 2 + 16 * 12), 8 + 214 + firstStrip + 2);
     }
   }
 }
@@ -195,7 +195,7 @@ TEST(TestImages, EveryCodingRoundTrips) {
     ASSERT_GT(bytes.size(), 56u);
     EXPECT_EQ(bytes.substr(0, 8), "LOUPEIMG");
     EXPECT_EQ(uint8_t(bytes[48]), testImageCodingByte(mode));
-    EXPECT_EQ(get32(reinterpret_cast<const uint8_t*>(bytes.data()) + 24), bytes.size() - 56);
+    EXPECT_EQ(plat::bytes::le32(reinterpret_cast<const uint8_t*>(bytes.data()) + 24), bytes.size() - 56);
     EXPECT_EQ(testImageMode(testImageCodingByte(mode)), mode);
     Files f;
     ReadResult r = LoadTestImage(f.ctx, img, f.raw);

@@ -1,5 +1,7 @@
 #include "testkit/tiff_builder.h"
 
+#include <plat/bytes.h>
+
 #include <algorithm>
 
 namespace testkit {
@@ -23,14 +25,9 @@ TiffBuilder& TiffBuilder::faxPage(uint32_t width, uint32_t length, const std::st
       .strips({strip});
 }
 
-void TiffBuilder::put16(std::string& s, size_t at, uint16_t v) const {
-  s[at] = char(big_ ? v >> 8 : v);
-  s[at + 1] = char(big_ ? v : v >> 8);
-}
+void TiffBuilder::put16(std::string& s, size_t at, uint16_t v) const { plat::bytes::ByteOrder{big_}.put16(&s[at], v); }
 
-void TiffBuilder::put32(std::string& s, size_t at, uint32_t v) const {
-  for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (big_ ? 24 - 8 * i : 8 * i));
-}
+void TiffBuilder::put32(std::string& s, size_t at, uint32_t v) const { plat::bytes::ByteOrder{big_}.put32(&s[at], v); }
 
 std::vector<uint8_t> TiffBuilder::bytes16(std::initializer_list<uint16_t> v) const {
   std::string s(v.size() * 2, '\0');

@@ -200,7 +200,8 @@ int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bo
   SetJobFlag(t.port.JobActive, true);
   t.port.InputJobActive = 1;
   clearReceivePart(jb);
-  const int32_t enq = p.seq.enq(callerOf(window), &t);
+  int32_t enq = p.seq.enq(callerOf(window), &t);
+  if (enq > 0 && !ReceptionIsNew(p)) enq = 0;  // stored already
   if (enq > 0) {
     presetReceive(t, scan);
     int32_t r = createReceiveRow(p, t);
@@ -210,6 +211,8 @@ int32_t receive(Proto& p, plat::message::HWND window, mfp::MfpSystemTable& t, bo
       r = p.seq.recv(callerOf(window), &t);
     }
     if (r != 0) {
+      // The document stays in the device for the next poll.
+      p.receiving.clear();
       t.port.InputJobActive = 0;
       SetJobFlag(t.port.JobActive, false);
       if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
@@ -300,7 +303,14 @@ int32_t EndWaitProcCtrl(Proto& p, plat::message::HWND window, mfp::MfpSystemTabl
   }
   if (t.port.InputJobActive != 0) {
     p.log(jb.InRecId, "input job ended");
-    if (writeReceiveRow(p, t) != 0) p.log(-1, "InpLogWrite Error!");
+    // The device lets go of the document only once its pages are stored and
+    // its row is written; without the row it stays for the next poll.
+    if (writeReceiveRow(p, t) == 0) {
+      ReceptionStored(p);
+    } else {
+      p.log(-1, "InpLogWrite Error!");
+      p.receiving.clear();
+    }
     t.port.InputJobActive = 0;
     kind = ReceiveNoticeKind(jb.InJobKind, jb.InRow);
   }

@@ -60,7 +60,8 @@ int32_t CtlRecvProc(Proto& p, uint32_t job, const char* folder, char* buffer, in
     std::memset(jb.InRow, 0, sizeof jb.InRow);
   };
   clearReceive();
-  const int32_t enq = p.seq.enq(nullptr, &t);
+  int32_t enq = p.seq.enq(nullptr, &t);
+  if (enq > 0 && !ReceptionIsNew(p)) enq = 0;  // stored already
   if (enq <= 0) {
     t.port.InputJobActive = 0;
     SetJobFlag(t.port.JobActive, false);
@@ -79,6 +80,7 @@ int32_t CtlRecvProc(Proto& p, uint32_t job, const char* folder, char* buffer, in
   if (buffer != nullptr && folder != nullptr) std::strcpy(buffer, folder);
   const int32_t r = p.seq.recv(nullptr, &t);
   if (r != 0) {
+    p.receiving.clear();
     t.port.InputJobActive = 0;
     SetJobFlag(t.port.JobActive, false);
   }
@@ -142,6 +144,7 @@ int32_t CtlEndWaitProc(Proto& p, int32_t* pages) {
     const int32_t got = threeDigits(jb.InRow, in_row::CSPages);
     if (pages != nullptr) *pages = got;
     p.log(0, "fax receive job ended, pages " + std::to_string(got));
+    ReceptionStored(p);
     t.port.InputJobActive = 0;
   }
   SetJobFlag(t.port.JobActive, false);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,14 +19,31 @@
 
 namespace faxproto {
 
-// The thirteen sequences of FaxSteps, bound by name.
+// The fourteen sequences of FaxSteps, bound by name.
 struct Sequences {
-  faxsteps::SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, recv = nullptr, send = nullptr,
-                       mprint = nullptr, dprint = nullptr;
+  faxsteps::SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, recv = nullptr, eraseReceived = nullptr,
+                       send = nullptr, mprint = nullptr, dprint = nullptr;
   faxsteps::SeqJobFn cancel = nullptr, dcTransfer = nullptr, dcClose = nullptr;
   faxsteps::SeqDCOpenFn dcOpen = nullptr;
   faxsteps::SeqPortReadFn portRead = nullptr;
   faxsteps::SeqPortWriteFn portWrite = nullptr;
+};
+
+// The received documents that are stored on the PC but still held by the
+// device ("Erase File" 0, or an erase that did not happen): the device's
+// file number with what its enquiry told of the document (remote id, pages,
+// duration, speed).  A document the device announces again is not fetched
+// again.  The newest 64 are kept.
+class StoredReceptions {
+ public:
+  // The identity of the document the enquiry just announced.
+  static std::string identityOf(const mfp::MfpJobBlock& jb);
+  bool holds(const std::string& identity) const;
+  void add(const std::string& identity);
+  void forget(const std::string& identity);
+
+ private:
+  std::deque<std::string> kept_;
 };
 
 struct Proto {
@@ -37,6 +55,9 @@ struct Proto {
   // Since when the enquiries of the running send job have not reached the
   // device.
   std::optional<std::chrono::steady_clock::time_point> enquiryLostSince;
+  StoredReceptions stored;
+  // The identity of the reception that runs.
+  std::string receiving;
 
   mfp::MfpPortBlock& port() { return table.port; }
   void log(int32_t code, const std::string& text);
@@ -73,6 +94,15 @@ int32_t CountTiffPages(const std::vector<uint8_t>& file);
 // The three capability texts from the cached capability answers, each read
 // only inside its answer.
 void DevCapTexts(const uint8_t* ext, const uint8_t* loc, size_t bufferSize, uint8_t (&out)[kDevCapSize]);
+
+// The reception that the enquiry announced: false when it is stored already,
+// in which case the device is asked again to erase it (when "Erase File"
+// allows) and nothing is fetched.  Otherwise its identity is kept for
+// ReceptionStored.
+bool ReceptionIsNew(Proto& p);
+// The reception's pages are stored (and its row written): the device may
+// erase its document now; one it keeps is remembered as stored.
+void ReceptionStored(Proto& p);
 
 // The entries.
 int32_t CtlStart(Proto& p);

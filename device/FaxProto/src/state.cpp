@@ -73,6 +73,7 @@ bool AttachProto(Proto& p, std::string& why) {
   bind(s.cancel, "seqCancel");
   bind(s.exit, "seqExit");
   bind(s.recv, "seqRecvProc");
+  bind(s.eraseReceived, "seqEraseReceived");
   bind(s.send, "seqSendProc");
   bind(s.mprint, "seqMprntProc");
   bind(s.dprint, "seqDprntProc");

@@ -2,9 +2,11 @@
 // formats, and the two readers of device and file data it needs.
 #include "proto.h"
 
+#include <faxcodec/tiff_directory.h>
+#include <plat/bytes.h>
+
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 namespace faxproto {
 
@@ -48,35 +50,19 @@ ChannelFormat ChannelFormatOf(uint32_t type) {
   return {0, 0};
 }
 
-namespace {
-
-uint32_t tiffWord(const std::vector<uint8_t>& f, size_t at, bool big, int width) {
-  uint32_t v = 0;
-  for (int i = 0; i < width; ++i) {
-    const uint32_t b = f[at + static_cast<size_t>(i)];
-    v |= big ? b << (8 * (width - 1 - i)) : b << (8 * i);
-  }
-  return v;
-}
-
-}  // namespace
-
 int32_t CountTiffPages(const std::vector<uint8_t>& f) {
+  namespace tiff = faxcodec::tiff;
   if (f.size() < 8) return -1;
-  const bool big = f[0] == 'M' && f[1] == 'M';
-  if (!big && !(f[0] == 'I' && f[1] == 'I')) return -1;
-  if (tiffWord(f, 2, big, 2) != 42) return -1;
-  std::set<uint32_t> seen;
+  const auto order = tiff::headerOrder(f);
+  if (!order || order->get16(&f[2]) != 42) return -1;
+  const tiff::MemorySource source(f);
+  tiff::DirectoryWalk walk(source, *order, order->get32(&f[4]));
+  tiff::Directory d;
   int32_t count = 0;
-  uint32_t at = tiffWord(f, 4, big, 4);
-  // A directory is its entry count, the entries and the next offset.
-  while (at != 0 && static_cast<size_t>(at) + 2 <= f.size() && seen.insert(at).second) {
-    const size_t entries = tiffWord(f, at, big, 2);
-    const size_t next = static_cast<size_t>(at) + 2 + entries * 12;
-    ++count;
-    if (next + 4 > f.size()) break;
-    at = tiffWord(f, next, big, 4);
-  }
+  while (walk.next(d)) ++count;
+  // A last directory that the file's end cuts off still counts, once its
+  // entry count is there.
+  if (walk.end() == tiff::DirectoryWalk::End::Outside && source.has(d.offset, 2)) ++count;
   return count;
 }
 
@@ -86,7 +72,7 @@ void DevCapTexts(const uint8_t* ext, const uint8_t* loc, size_t bufferSize, uint
   constexpr size_t kParams = 8;
   std::memset(out, 0, sizeof out);
   auto paramEnd = [&](const uint8_t* buf) {
-    const size_t length = size_t(buf[6]) | size_t(buf[7]) << 8;
+    const size_t length = plat::bytes::le16(buf + 6);
     return std::min(bufferSize, kParams + length);
   };
   // An item of the extended capabilities: a length byte (identifier and

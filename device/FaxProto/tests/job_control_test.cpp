@@ -33,16 +33,10 @@ class JobControlTest : public ProtoTest {
     ProtoTest::SetUp();
     options.numbers["Command Timer"] = 1;
   }
-  // The chain, the journal's folder in "SOFTWARE NAME", FaxProto's job
-  // entries, and the journal as the fax sender binds it.
+  // The chain as installed (the journal's folder in "SOFTWARE NAME"),
+  // FaxProto's job entries, and the journal as the fax sender binds it.
   void ready(uint32_t dataBaseReg = 3) {
     ASSERT_NO_FATAL_FAILURE(load());
-    const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(chain.folder("PtlCtrl.cfg"));
-    const std::string program = chain.folder("Porter");
-    plat::registry::Key fax;
-    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, fax),
-              plat::registry::Result::Ok);
-    fax.setString("SOFTWARE NAME", program);
     ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, chain.installed.mfpSubkey, "DataBase Reg", dataBaseReg));
     for (auto [fn, name] : {std::pair{&init, "Init_ProcCtrl"}, std::pair{&faxRecv, "FaxRecv_ProcCtrl"},
                             std::pair{&scnRecv, "ScnRecv_ProcCtrl"}, std::pair{&dispatch, "Dispatcher_ProcCtrl"},
@@ -244,6 +238,49 @@ TEST_F(JobControlTest, ReceivedFaxGetsItsRowAndFileAsTheSettingSays) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(JobControlTest, RefusedUploadKeepsTheFaxAndTheFetchedOneGoesAfterItsRow) {
+  // The upload refused with the busy code of the port server's job matrix
+  // (the enquiry's kind, 12, forbidding it).
+  ASSERT_NO_FATAL_FAILURE(ready());
+  ASSERT_NO_FATAL_FAILURE(oneWaitingPage());
+  dev([](devsim::FaxState& s) { s.fail(mfp::MemoryUpload, mfp::kJobKindBusyBase + 12); });
+  EXPECT_EQ(faxRecv(0, &table()), -2) << log();
+  dev([](devsim::FaxState& s) {
+    EXPECT_TRUE(s.erased.empty());
+    EXPECT_EQ(s.waiting.count(21), 1u);
+  });
+  EXPECT_EQ(rows("SELECT Status, ErrCode, CSPages FROM T_InLog", inFolder + "RcvLogbook.mdb"), (Rows{{16, -1, 0}}));
+  // The next poll fetches it; the device erases it only once the pages are
+  // stored and the row is written.
+  ASSERT_EQ(faxRecv(0, &table()), 0) << log();
+  dev([](devsim::FaxState& s) { EXPECT_TRUE(s.erased.empty()); });
+  EXPECT_EQ(waitEnd(), 0);
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{21})); });
+  EXPECT_TRUE(plat::path::exists(inFolder + "RCV00002.tif"));
+  const Rows got = rows("SELECT RecId, Status, ErrCode, CSPages, EndTime FROM T_InLog", inFolder + "RcvLogbook.mdb");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1][1].asText() + " " + got[1][2].asText() + " " + got[1][3].asText(), "16 0 1");
+  EXPECT_EQ(got[1][4].asText().size(), 17u);  // the end time, as send rows have it
+}
+
+TEST_F(JobControlTest, AFaxTheDeviceKeepsIsStoredOnce) {
+  options.numbers["Erase File"] = 0;
+  ASSERT_NO_FATAL_FAILURE(ready());
+  ASSERT_NO_FATAL_FAILURE(oneWaitingPage());
+  ASSERT_EQ(faxRecv(0, &table()), 0) << log();
+  EXPECT_EQ(waitEnd(), 0);
+  // Every later poll finds it still waiting, and leaves it.
+  for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(faxRecv(0, &table()), -2) << poll;
+  EXPECT_EQ(rows("SELECT RecId FROM T_InLog", inFolder + "RcvLogbook.mdb"), (Rows{{1}}));
+  EXPECT_FALSE(plat::path::exists(inFolder + "RCV00002.tif"));
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.waiting.count(21), 1u); });
+  // Another fax in its place is fetched.
+  dev([](devsim::FaxState& s) { s.waiting[21].duration = 99; });
+  ASSERT_EQ(faxRecv(0, &table()), 0) << log();
+  EXPECT_EQ(waitEnd(), 0);
+  EXPECT_TRUE(plat::path::exists(inFolder + "RCV00002.tif"));
 }
 
 TEST_F(JobControlTest, NothingToReceiveEndsTheSession) {

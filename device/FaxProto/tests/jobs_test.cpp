@@ -101,6 +101,16 @@ TEST_F(ProtoTest, SendOfAFileThatIsNoTiffLeavesThePageCountAndFails) {
   EXPECT_EQ(+table().port.OutputJobActive, 0);
 }
 
+TEST_F(ProtoTest, SendRefusedForAFullMemoryShowsInTheDeviceStatus) {
+  ASSERT_NO_FATAL_FAILURE(started());
+  const std::string tiff = rootPath("SampleFax.tif");
+  ASSERT_TRUE(testkit::runTool({chain.folder("SampleFax"), tiff}).ok());
+  dev([](devsim::FaxState& s) { s.freeKilobytes = 1; });
+  EXPECT_NE(ctl.sendProc(0x25, tiff.c_str(), "555", "", ""), 0);
+  EXPECT_EQ(faxsteps::rowInt(table().lpJobBlock->OutRow, out_row::ErrCode), 70);
+  EXPECT_EQ(ctl.status(), -18);  // RMCDS_MEMORYFULL
+}
+
 TEST_F(ProtoTest, ReceiveWithNoJobWaitingGivesMinusTwo) {
   ASSERT_NO_FATAL_FAILURE(started());
   char buffer[260] = {};

@@ -2,6 +2,8 @@
 // one-step test and setting.
 #include "proto.h"
 
+#include <plat/bytes.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -69,15 +71,13 @@ TEST(ChannelFormatTest, TypesZeroToSixteenAndOthers) {
 // pointing at the next entry of `next` (0 ends).
 Bytes tiffWithChain(bool big, const std::vector<uint32_t>& at, const std::vector<uint32_t>& next, size_t size) {
   Bytes f(size, 0);
-  auto put = [&](size_t o, uint32_t v, int w) {
-    for (int i = 0; i < w; ++i) f[o + i] = uint8_t(big ? v >> (8 * (w - 1 - i)) : v >> (8 * i));
-  };
+  const plat::bytes::ByteOrder o{big};
   f[0] = f[1] = big ? 'M' : 'I';
-  put(2, 42, 2);
-  put(4, at.empty() ? 0 : at[0], 4);
+  o.put16(&f[2], 42);
+  o.put32(&f[4], at.empty() ? 0 : at[0]);
   for (size_t i = 0; i < at.size(); ++i) {
-    put(at[i], 1, 2);  // one entry
-    put(at[i] + 2 + 12, next[i], 4);
+    o.put16(&f[at[i]], 1);  // one entry
+    o.put32(&f[at[i] + 2 + 12], next[i]);
   }
   return f;
 }
@@ -102,8 +102,7 @@ TEST(DevCapTest, TextsComeFromTheirItemsAndStayInsideTheAnswers) {
   std::vector<uint8_t> ext(2061, 0), loc(2061, 0);
   auto items = [&](std::vector<uint8_t> list) {
     std::fill(ext.begin(), ext.end(), 0);
-    ext[6] = uint8_t(list.size());
-    ext[7] = uint8_t(list.size() >> 8);
+    plat::bytes::putLe16(&ext[6], uint16_t(list.size()));
     std::copy(list.begin(), list.end(), ext.begin() + 8);
   };
   // Items 1, 2 ("FAX-A"), 3 ("B1"); local: two entries, then "LOCAL".

@@ -1,6 +1,9 @@
 // Page directories of received fax files.
 #include "directory.h"
 
+#include <plat/bytes.h>
+#include <plat/text.h>
+
 #include <cstring>
 #include <ctime>
 
@@ -15,30 +18,23 @@ class BlockWriter {
   BlockWriter(std::vector<uint8_t>& b, uint32_t at) : b_(b), at_(at) {}
   void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
     uint8_t* e = b_.data() + 2 + 12 * n_++;
-    put16(e, tag);
-    put16(e + 2, type);
-    put32(e + 4, count);
-    if (type == kShort && count == 1) put16(e + 8, value);
-    else put32(e + 8, value);
+    plat::bytes::putLe16(e, tag);
+    plat::bytes::putLe16(e + 2, type);
+    plat::bytes::putLe32(e + 4, count);
+    if (type == kShort && count == 1) plat::bytes::putLe16(e + 8, static_cast<uint16_t>(value));
+    else plat::bytes::putLe32(e + 8, value);
   }
   // An entry whose value lies at block byte `local`.
   void entryAt(uint16_t tag, uint16_t type, uint32_t count, size_t local) {
     entry(tag, type, count, at_ + static_cast<uint32_t>(local));
   }
-  void finish() { put16(b_.data(), static_cast<uint32_t>(n_)); }
-  void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-  }
-  void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  }
+  void finish() { plat::bytes::putLe16(b_.data(), static_cast<uint16_t>(n_)); }
   void rational(size_t local, uint32_t numerator) {
-    put32(b_.data() + local, numerator);
-    put32(b_.data() + local + 4, 1);
+    plat::bytes::putLe32(b_.data() + local, numerator);
+    plat::bytes::putLe32(b_.data() + local + 4, 1);
   }
   void text(size_t local, const std::string& s, size_t room) {
-    std::memcpy(b_.data() + local, s.data(), std::min(s.size(), room - 1));
+    plat::text::copyToBuffer(reinterpret_cast<char*>(b_.data() + local), room, s);
   }
 
  private:
@@ -165,7 +161,7 @@ bool BuildDirectory(const PageSetup& setup, uint32_t at, uint16_t pageNumber, ui
   w.entry(325, kLong, 1, 0);
   w.entry(512, kShort, 1, 1);
   w.finish();
-  for (size_t i = 0; i < 3; ++i) w.put16(block.data() + 246 + 2 * i, 8);
+  for (size_t i = 0; i < 3; ++i) plat::bytes::putLe16(block.data() + 246 + 2 * i, 8);
   w.rational(286, x);
   w.rational(294, y);
   w.text(302, stamp, 20);

@@ -1,4 +1,4 @@
-// The thirteen entries.  Each runs its sequence on the caller's table; no
+// The fourteen entries.  Each runs its sequence on the caller's table; no
 // exception leaves an entry.
 #include "sequences.h"
 
@@ -52,6 +52,9 @@ NV_ENTRY int32_t seqSendProc(void* caller, mfp::MfpSystemTable* table) {
 }
 NV_ENTRY int32_t seqRecvProc(void* caller, mfp::MfpSystemTable* table) {
   return runOn(caller, table, true, [](faxsteps::Steps& s) { return faxsteps::SeqRecvProc(s); });
+}
+NV_ENTRY int32_t seqEraseReceived(void* caller, mfp::MfpSystemTable* table) {
+  return runOn(caller, table, true, [](faxsteps::Steps& s) { return faxsteps::SeqEraseReceived(s); });
 }
 NV_ENTRY int32_t seqMprntProc(void* caller, mfp::MfpSystemTable* table) {
   return runOn(caller, table, true, [](faxsteps::Steps& s) { return faxsteps::SeqMprntProc(s); });

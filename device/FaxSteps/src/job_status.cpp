@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace faxsteps {
 
@@ -24,6 +25,17 @@ void decodeSpeed(const Params& p, size_t at, uint8_t* row, RowField field) {
   }
 }
 
+// The speed field follows the 20-byte identification at 14 and the optional
+// fields the flags announce: the sub-address and the password (40 bytes),
+// the dialled number (its length byte at 94 and the number).  It is there
+// when the answer reaches 22 bytes past its start.
+void decodeSpeedAfter(uint16_t flags, const Params& p, uint8_t* row, RowField field) {
+  size_t d = 0;
+  if (flags & kStatusHasSubAddress) d = 40;
+  if (flags & kStatusHasNumber) d += static_cast<size_t>(p.byte(94)) + 1;
+  if (p.size > d + kSpeedAt + 22) decodeSpeed(p, d + kSpeedAt, row, field);
+}
+
 }  // namespace
 
 void ReverseBeforeZero(uint8_t* bytes, size_t n) {
@@ -39,12 +51,13 @@ std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row) {
   setFieldNumber(row, out_row::CSPages, "%3d", done + sent);
   char line[96];
   std::snprintf(line, sizeof line, "*** FaxPageCount %d/%d → %d/%d　***", done, total, done + sent, total);
-  if (rowInt(row, out_row::ErrCode) == 0 && sent != 0 && done + sent < total) setRowInt(row, out_row::ErrCode, 128);
+  // A job that ended without an error but with fewer pages sent than the
+  // document holds is no success, also when no page went at all.
+  if (rowInt(row, out_row::ErrCode) == 0 && done + sent < total) setRowInt(row, out_row::ErrCode, 128);
   if (p.byte(10) != 0) setFieldNumber(row, out_row::CSRetry, "%2d", p.word(10) - 1);
   uint8_t* remote = row + out_row::CSRemote.offset;
   p.copy(14, remote, 20);
   ReverseBeforeZero(remote, 20);
-  size_t d = 0;
   if (flags & kStatusHasSubAddress) {
     uint8_t* sub = row + out_row::CSSubAdr.offset;
     uint8_t* pass = row + out_row::CSPass.offset;
@@ -52,7 +65,6 @@ std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row) {
     p.copy(54, pass, 20);
     zeroToSpace(sub, 20);
     zeroToSpace(pass, 20);
-    d = 40;
   }
   if (flags & kStatusHasNumber) {
     const size_t n = p.byte(94);
@@ -60,9 +72,8 @@ std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row) {
     const size_t take = std::min<size_t>(n, out_row::CSNumber.width);
     p.copy(95, number, take);
     zeroToSpace(number, take);
-    d += n + 1;
   }
-  if (p.size > d + 46) decodeSpeed(p, d + 24, row, out_row::CSBps);
+  decodeSpeedAfter(flags, p, row, out_row::CSBps);
   return line;
 }
 
@@ -71,17 +82,16 @@ void DecodeInputResult(uint16_t flags, const Params& p, uint8_t* row) {
   setFieldNumber(row, in_row::CSDuration, "%3d", p.word(6));
   setFieldNumber(row, in_row::ScanPages, "%3d", p.word(8));
   setFieldNumber(row, in_row::CSPages, "%3d", p.word(8));
-  // The identification is the characters before the first zero byte; what
-  // follows it in the 20 bytes is not part of it (the speed field of a short
-  // answer lies there).
+  // The identification is the characters before the first zero byte, with
+  // the blanks that pad it at either end dropped and those inside it kept.
   uint8_t remote[20];
   p.copy(14, remote, 20);
   ReverseBeforeZero(remote, 20);
-  uint8_t* field = row + in_row::CSRemote.offset;
-  size_t at = 0;
-  for (uint8_t c : remote) {
-    if (c == 0) break;
-    if (c != ' ') field[at++] = c;
+  const std::string_view id(reinterpret_cast<const char*>(remote), strnlen(reinterpret_cast<const char*>(remote), 20));
+  const size_t first = id.find_first_not_of(' ');
+  if (first != std::string_view::npos) {
+    const std::string_view kept = id.substr(first, id.find_last_not_of(' ') - first + 1);
+    std::memcpy(row + in_row::CSRemote.offset, kept.data(), kept.size());
   }
   if (flags & kStatusHasSubAddress) {
     for (auto [from, f] : {std::pair{size_t{34}, in_row::CSSubAdr}, std::pair{size_t{54}, in_row::CSPass}}) {
@@ -91,8 +101,7 @@ void DecodeInputResult(uint16_t flags, const Params& p, uint8_t* row) {
       zeroToSpace(out, 20);
     }
   }
-  const size_t d = (flags & kStatusHasNumber) ? static_cast<size_t>(p.byte(20)) + 1 : 0;
-  if (p.size > d + 46) decodeSpeed(p, d + 24, row, in_row::CSBps);
+  decodeSpeedAfter(flags, p, row, in_row::CSBps);
 }
 
 }  // namespace faxsteps

@@ -12,9 +12,13 @@ namespace faxsteps {
 // Answer flag bits that announce optional fields.
 inline constexpr uint16_t kStatusHasSubAddress = 0x0020;
 inline constexpr uint16_t kStatusHasNumber = 0x8000;
+// Where the speed field starts when no optional field comes before it: just
+// after the identification (14 to 33).
+inline constexpr size_t kSpeedAt = 34;
 
 // Fills the send row's communication fields; returns the page-count log
-// line.  A job that sent part of its pages without an error gets 128.
+// line.  A job that ended without an error before all its pages went gets
+// 128 (queued again to go on after the pages sent).
 std::string DecodeOutputResult(uint16_t flags, const Params& p, uint8_t* row);
 
 // Fills the receive record (blank first).

@@ -20,8 +20,8 @@ constexpr uint16_t kFinalPartBlock = 0x9108;
 int directChOpen(Steps& s, uint16_t job, uint32_t format, uint16_t subCode) {
   std::vector<uint8_t> params;
   if (format != 0) {
-    appendLe32(params, format);
-    if (format & 0x80000000u) appendLe16(params, subCode);
+    plat::bytes::appendLe32(params, format);
+    if (format & 0x80000000u) plat::bytes::appendLe16(params, subCode);
   }
   return s.send(mfp::DirectChOpen, 0, job, params, Check::CommonClears);
 }
@@ -71,9 +71,9 @@ int32_t SeqMprntProc(Steps& s) {
   if (r != kOk) return r;
   if ((r = DownloadDocument(s, start, true)) != kOk) return r;
   uint8_t params[6];
-  putLe16(params, jb.Frn);
-  putLe16(params + 2, 1);
-  putLe16(params + 4, 0);
+  plat::bytes::putLe16(params, jb.Frn);
+  plat::bytes::putLe16(params + 2, 1);
+  plat::bytes::putLe16(params + 4, 0);
   if ((r = s.send(mfp::MemoryPrint, 0, jb.OutJobNumber, params, Check::CommonClears)) != kOk)
     return printFailure(s, r);
   return kOk;

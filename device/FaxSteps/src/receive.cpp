@@ -1,6 +1,6 @@
 // The receive sequence: a received document from device memory into a fax
-// TIFF or a scan file, and the length pass that counts each fax page's
-// lines.
+// TIFF or a scan file, the length pass that counts each fax page's lines,
+// and the erase of a document once it is stored.
 #include "directory.h"
 #include "length_pass.h"
 #include "sequences.h"
@@ -22,16 +22,25 @@ constexpr uint16_t kEndOfDocument = 0x0008;
 constexpr uint32_t kMostEmptyAnswers = 1000;
 constexpr int kMostPages = 0xFFFF;  // PageNumber is 16 bits wide
 
+// One reception.  The pages go into a file beside the received file's name
+// ("<name>.part") that takes that name only once it is whole, so that no
+// part of a fax ever stands as the fax.  A failure removes the part, says in
+// the record what was received and that it failed, and leaves the document
+// in device memory for the next attempt.
 struct Reception {
   Steps& s;
   plat::file::File file;
   std::string path;
   bool fax = false;
+  int pages = 0;  // received whole
 
-  int fail(int result, bool erase = true) {
+  std::string partPath() const { return path + ".part"; }
+  int fail(int result) {
     s.setInError(-1);
-    if (erase) s.eraseFile(s.job().InFrn);
+    setFieldNumber(s.inRow(), in_row::ScanPages, "%3d", pages);
+    setFieldNumber(s.inRow(), in_row::CSPages, "%3d", pages);
     if (file.isOpen()) file.close();
+    if (!path.empty()) plat::file::remove(partPath());
     return result;
   }
 };
@@ -70,14 +79,14 @@ bool write32At(plat::file::File& f, uint64_t at, uint32_t v) {
 int32_t SeqRecvProc(Steps& s) {
   mfp::MfpJobBlock& jb = s.job();
   uint8_t frn[2];
-  putLe16(frn, jb.InFrn);
+  plat::bytes::putLe16(frn, jb.InFrn);
   Reception rx{s, {}, {}, s.inRow()[in_row::JobId.offset] == '1'};
   int r = s.send(mfp::MemoryUpload, 0, jb.InJobNumber, frn, Check::CommonClears);
   if (r != kOk) return rx.fail(r);
   const std::string stamp = DirectoryStamp();
   const uint16_t pageCount = static_cast<uint16_t>(fieldNumber(s.inRow(), in_row::CSPages));
   uint64_t pos = 0;
-  int pages = 0;
+  int& pages = rx.pages;
   for (bool ended = false; !ended; ++pages) {
     if (pages >= kMostPages) return rx.fail(kNotCarried);
     Answer a;
@@ -93,13 +102,11 @@ int32_t SeqRecvProc(Steps& s) {
     if (pages == 0) {
       rx.path = receivedPath(s, rx.fax, kind);
       s.log(0, rx.path);
-      // A file left from an earlier reception is emptied, so that nothing of
+      // A part left from an earlier attempt is emptied, so that nothing of
       // it stays behind the new pages.
-      if (rx.file.open(rx.path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::Always) !=
-          plat::file::Status::Ok) {
-        s.eraseFile(jb.InFrn);
-        return kFileCreateFailed;
-      }
+      if (rx.file.open(rx.partPath(), plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::Always) !=
+          plat::file::Status::Ok)
+        return rx.fail(kFileCreateFailed);
       if (rx.fax) {
         static constexpr uint8_t kHeader[8] = {'I', 'I', 42, 0, 8, 0, 0, 0};
         if (rx.file.writeAt(0, kHeader, 8) != plat::file::Status::Ok) return rx.fail(kFileWriteFailed);
@@ -115,10 +122,7 @@ int32_t SeqRecvProc(Steps& s) {
           !BuildDirectory(setup, static_cast<uint32_t>(pos), static_cast<uint16_t>(pages + 1), pageCount, stamp, block,
                           error)) {
         s.log(kNotCarried, error.empty() ? "    > error: ﾌｧｲﾙが大きすぎます。" : error);
-        const bool firstPage = pages == 0;
-        const int result = rx.fail(kNotCarried);
-        if (firstPage) plat::file::remove(rx.path);  // nothing was received
-        return result;
+        return rx.fail(kNotCarried);
       }
       if (rx.file.writeAt(pos, block.data(), block.size()) != plat::file::Status::Ok)
         return rx.fail(kFileWriteFailed);
@@ -130,7 +134,7 @@ int32_t SeqRecvProc(Steps& s) {
     const uint64_t dataAt = pos;
     for (uint32_t empty = 0;;) {
       if ((r = s.send(mfp::PageTransferRequest, 0, jb.InJobNumber, {}, Check::CommonClears, &a)) != kOk)
-        return rx.fail(r, r != kNotCarried);
+        return rx.fail(r);
       // A device that keeps answering without data, or a page past what a
       // TIFF can address, ends the reception instead of running on.
       empty = a.params.size == 0 ? empty + 1 : 0;
@@ -156,18 +160,27 @@ int32_t SeqRecvProc(Steps& s) {
   rx.file.close();
   if (rx.fax) {
     s.log(0, "TIFF Image Length Set Start");
-    const int lr = LengthPass(s, rx.path);
+    const int lr = LengthPass(s, rx.partPath());
     if (lr != kOk) s.log(lr, "    > error: TIFF Image Length Set Error!");
     else s.log(0, "TIFF Image Length Set End");
   }
   uint16_t detail;
   int32_t result;
-  if ((r = s.jobStatus(jb.InJobNumber, detail, result)) != kOk) {
-    s.setInError(-1);
-    return r;
-  }
-  if (result == 0) s.eraseFile(jb.InFrn);
+  if ((r = s.jobStatus(jb.InJobNumber, detail, result)) != kOk) return rx.fail(r);
+  // Whole: the pages take the received file's name.
+  if (plat::file::replace(rx.partPath(), rx.path) != plat::file::Status::Ok) return rx.fail(kFileWriteFailed);
   return kOk;
+}
+
+int32_t SeqEraseReceived(Steps& s) {
+  mfp::MfpJobBlock& jb = s.job();
+  uint16_t detail;
+  int32_t result;
+  const int r = s.jobStatus(jb.InJobNumber, detail, result);
+  if (r != kOk) return r;
+  // A job result other than 0 keeps the document in device memory.
+  if (result != 0 || s.port().EraseFileSetting == 0) return kKeptInDevice;
+  return s.eraseFile(jb.InFrn) == kOk ? kOk : kNotCarried;
 }
 
 int LengthPass(Steps& s, const std::string& path) {

@@ -17,10 +17,10 @@ class CommandSink : public UploadSink {
   CommandSink(Steps& s, uint16_t job) : s_(s), job_(job) {}
   int pageSetup(uint16_t resolution, uint16_t paper, uint16_t coding) override {
     uint8_t params[16] = {};
-    putLe16(params, resolution);
-    putLe16(params + 2, paper);
-    putLe16(params + 4, paper);
-    putLe16(params + 6, coding);
+    plat::bytes::putLe16(params, resolution);
+    plat::bytes::putLe16(params + 2, paper);
+    plat::bytes::putLe16(params + 4, paper);
+    plat::bytes::putLe16(params + 6, coding);
     return s_.send(mfp::DownloadPageSetup, 0, job_, params, Check::Common, nullptr, true);
   }
   int pageTransfer(std::span<const uint8_t> data, uint16_t flags) override {
@@ -51,7 +51,7 @@ int memorySend(Steps& s) {
     return kNotCarried;
   }
   std::vector<uint8_t> params;
-  appendLe16(params, jb.Frn);
+  plat::bytes::appendLe16(params, jb.Frn);
   params.insert(params.end(), row + out_row::CSSubAdr.offset, row + out_row::CSSubAdr.offset + 20);
   params.insert(params.end(), row + out_row::CSPass.offset, row + out_row::CSPass.offset + 20);
   params.push_back(static_cast<uint8_t>(number.size()));
@@ -60,7 +60,7 @@ int memorySend(Steps& s) {
   uint8_t speed[3];
   speedField(fieldNumber(row, out_row::CSBps), speed);
   params.insert(params.end(), speed, speed + 3);
-  appendLe16(params, 1);
+  plat::bytes::appendLe16(params, 1);
   return s.send(mfp::MemorySend, 0x8020, jb.OutJobNumber, params, Check::CommonClears);
 }
 
@@ -74,7 +74,7 @@ std::string OutputFilePath(Steps& s) {
 int MemoryDownload(Steps& s) {
   const uint8_t* local = s.port().CapabilityWork;
   std::vector<uint8_t> params(local + 22, local + 28);
-  appendLe16(params, 1);
+  plat::bytes::appendLe16(params, 1);
   Answer a;
   const int r = s.send(mfp::MemoryDownload, 0, s.job().OutJobNumber, params, Check::CommonClears, &a);
   if (r == kOk) s.job().Frn = a.params.word(0);
@@ -132,7 +132,9 @@ int BeginMemoryJob(Steps& s, uint32_t& start, std::vector<uint16_t>* files) {
     return r;
   }
   if (uint64_t{freeKilobytes} * 1024 < s.port().Sbuffsize) {
-    s.setOutError(70);
+    // The device's code for a full memory, also for the status callers ask.
+    s.port().ErrorCode = kMemoryFullCode;
+    s.setOutError(kMemoryFullCode);
     return kDeviceFull;
   }
   return kOk;

@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kCapabilityCopy = 2061;  // bytes of a capability answer kept, from its code word on
 constexpr size_t kLocalFields = 40;       // parameter bytes kept in the table's capability fields
 constexpr size_t kBufferKilobytesAt = 38;
+// EnquiryStatus bits 2 and 5: a received document waits in device memory.
+constexpr uint16_t kReceivedWaiting = 0x0024;
 
 // Keeps the answer from its code word on in a capability buffer (which holds
 // the first table size of the buffers).
@@ -77,6 +79,13 @@ int listForCleanUp(Steps& s, uint16_t code, size_t countAt, std::vector<uint16_t
   return kOk;
 }
 
+// Whether the device announces a received document in its memory (the
+// enquiry of job 0).
+bool receptionWaits(Steps& s) {
+  Answer a;
+  return s.send(mfp::EnquiryStatus, 0, 0, {}, Check::Common, &a) == kOk && (a.params.word(0) & kReceivedWaiting) != 0;
+}
+
 // Step 6 of the session start: the commands of a session.
 int openSession(Steps& s) {
   mfp::MfpSystemTable& t = s.table();
@@ -103,11 +112,18 @@ int openSession(Steps& s) {
     s.jobStatus(job, detail, result);
   }
   if ((r = listForCleanUp(s, mfp::ListFiles, 2, files)) != kOk) return r;
+  // The device lists received documents among its files too: while one
+  // waits to be fetched, every file stays (those left by earlier sends go
+  // at a later session start).
+  if (!files.empty() && receptionWaits(s)) {
+    s.log(0, "受信文書あり: ﾌｧｲﾙを消去しない");
+    files.clear();
+  }
   for (uint16_t frn : files)
     if (s.eraseFile(frn) != kOk) break;
   std::vector<uint8_t> params(20, ' ');
-  appendLe16(params, s.port().MachineSetUpFlags);
-  for (uint16_t w : {255, 7, 7, 255}) appendLe16(params, w);
+  plat::bytes::appendLe16(params, s.port().MachineSetUpFlags);
+  for (uint16_t w : {255, 7, 7, 255}) plat::bytes::appendLe16(params, w);
   params.push_back(0);
   return s.send(mfp::SetSessionParameters, 0x8000, 0, params, Check::Short);
 }
@@ -197,7 +213,10 @@ int32_t SeqEnq(Steps& s) {
   if (p.OutputJobActive == 1 && jb.OutJobNumber == p.JobNumber) {
     Answer a;
     const int r = s.send(mfp::EnquiryStatus, 0, jb.OutJobNumber, {}, Check::Common, &a);
-    const bool ended = r == kDeviceError || (r == kOk && (a.params.word(0) & 0x0002) != 0);
+    // A busy answer comes from the PC side, not from the device: the
+    // enquiry did not reach it, so the job is not known to have ended.
+    const bool busy = r == kDeviceError && mfp::IsSystemBusyCode(p.ErrorCode);
+    const bool ended = (r == kDeviceError && !busy) || (r == kOk && (a.params.word(0) & 0x0002) != 0);
     if (!ended) {
       outResult = kEnqRunning;
     } else if (jb.OutJobKind == 5) {
@@ -227,7 +246,7 @@ int32_t SeqEnq(Steps& s) {
   Answer a;
   const int r = s.send(mfp::EnquiryStatus, 0, jb.InJobNumber, {}, Check::Common, &a);
   if (r != kOk) return r;
-  if ((a.params.word(0) & 0x0024) == 0) return kOk;
+  if ((a.params.word(0) & kReceivedWaiting) == 0) return kOk;
   jb.InFrn = a.params.word(2);
   jb.InJobNumber = a.job;
   uint16_t detail;

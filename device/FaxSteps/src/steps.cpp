@@ -112,7 +112,7 @@ int Steps::eraseFile(uint16_t frn) {
     return kOk;
   }
   uint8_t params[2];
-  putLe16(params, frn);
+  plat::bytes::putLe16(params, frn);
   return send(mfp::EraseFile, 0, 0, params, Check::None);
 }
 

@@ -6,6 +6,7 @@
 #include <faxsteps/job_rows.h>
 #include <mfp/command_block.h>
 #include <mfp/system_table.h>
+#include <plat/bytes.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace faxsteps {
-
-inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline void putLe16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void appendLe16(std::vector<uint8_t>& v, uint32_t w) {
-  v.push_back(static_cast<uint8_t>(w));
-  v.push_back(static_cast<uint8_t>(w >> 8));
-}
-inline void appendLe32(std::vector<uint8_t>& v, uint32_t w) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(w >> (8 * i)));
-}
 
 // The parameters of an answer, read within what arrived: a byte beyond them
 // reads as 0.

@@ -3,10 +3,12 @@
 
 #include "steps.h"
 
+#include <faxcodec/tiff_directory.h>
+#include <plat/bytes.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <unordered_set>
 
 namespace faxsteps {
 
@@ -14,26 +16,21 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-uint32_t le32At(std::span<const uint8_t> f, size_t at) {
-  return static_cast<uint32_t>(f[at]) | (static_cast<uint32_t>(f[at + 1]) << 8) |
-         (static_cast<uint32_t>(f[at + 2]) << 16) | (static_cast<uint32_t>(f[at + 3]) << 24);
-}
-uint16_t le16At(std::span<const uint8_t> f, size_t at) { return static_cast<uint16_t>(f[at] | (f[at + 1] << 8)); }
+namespace tiff = faxcodec::tiff;
+constexpr faxcodec::ByteOrder kOrder = faxcodec::kLittleEndian;
 
 // The value of an entry: SHORT and BYTE values from the low bytes of the
 // value field, anything else the whole 32-bit field.
-uint32_t entryValue(std::span<const uint8_t> f, size_t entry) {
-  const uint16_t type = le16At(f, entry + 2);
-  if (type == 3) return le16At(f, entry + 8);
-  if (type == 1) return f[entry + 8];
-  return le32At(f, entry + 8);
+uint32_t entryValue(const tiff::Entry& e) {
+  if (e.type == tiff::kShort) return plat::bytes::le16(e.field);
+  if (e.type == tiff::kByte) return e.field[0];
+  return e.offset;
 }
 
 // The numerator of a RATIONAL entry (0 when its value lies outside the file).
-uint32_t rationalNumerator(std::span<const uint8_t> f, size_t entry) {
-  const uint32_t at = le32At(f, entry + 8);
-  if (uint64_t{at} + 4 > f.size()) return 0;
-  return le32At(f, at);
+uint32_t rationalNumerator(std::span<const uint8_t> f, const tiff::Entry& e) {
+  if (uint64_t{e.offset} + 4 > f.size()) return 0;
+  return plat::bytes::le32(&f[e.offset]);
 }
 
 int setupWithLogs(UploadSink& sink, uint32_t page, uint16_t resolution, uint16_t paper, uint16_t coding) {
@@ -52,43 +49,36 @@ int setupWithLogs(UploadSink& sink, uint32_t page, uint16_t resolution, uint16_t
 PageFind FindTiffPage(std::span<const uint8_t> file, uint32_t number, TiffPage& page, bool needStrip) {
   page = TiffPage{};
   if (file.size() < 8 || file[0] != 'I' || file[1] != 'I') return PageFind::Bad;
-  std::unordered_set<uint32_t> seen;
-  uint32_t offset = le32At(file, 4);
-  for (uint32_t n = 1;; ++n) {
-    if (offset == 0) return PageFind::End;
-    if (!seen.insert(offset).second) return PageFind::Bad;
-    if (uint64_t{offset} + 2 > file.size()) return PageFind::Bad;
-    const uint32_t entries = le16At(file, offset);
-    const uint64_t end = uint64_t{offset} + 2 + uint64_t{entries} * 12;
-    if (end + 4 > file.size()) return PageFind::Bad;
-    const uint32_t next = le32At(file, static_cast<size_t>(end));
-    if (n < number) {
-      offset = next;
-      continue;
-    }
-    for (uint32_t i = 0; i < entries; ++i) {
-      const size_t e = offset + 2 + size_t{i} * 12;
-      switch (le16At(file, e)) {
-        case 256: page.width = entryValue(file, e); break;
-        case 257:
-          page.length = entryValue(file, e);
-          page.lengthValueAt = static_cast<uint32_t>(e + 8);
+  tiff::MemorySource source(file);
+  tiff::DirectoryWalk walk(source, kOrder, plat::bytes::le32(&file[4]));
+  tiff::Directory d;
+  for (uint32_t n = 1; walk.next(d); ++n) {
+    if (n < number) continue;
+    for (uint32_t i = 0; i < d.count; ++i) {
+      const size_t at = d.entryAt(i);
+      const tiff::Entry e = tiff::entryAt(kOrder, &file[at]);
+      switch (e.tag) {
+        case tiff::kImageWidth: page.width = entryValue(e); break;
+        case tiff::kImageLength:
+          page.length = entryValue(e);
+          page.lengthValueAt = static_cast<uint32_t>(at + 8);
           break;
-        case 259: page.compression = entryValue(file, e); break;
-        case 266: page.fillOrder = entryValue(file, e); break;
-        case 273: page.stripOffset = entryValue(file, e); break;
-        case 279: page.stripBytes = entryValue(file, e); break;
-        case 292: page.t4Options = entryValue(file, e); break;
-        case 282: page.xResolution = rationalNumerator(file, e); break;
-        case 283: page.yResolution = rationalNumerator(file, e); break;
+        case tiff::kCompression: page.compression = entryValue(e); break;
+        case tiff::kFillOrder: page.fillOrder = entryValue(e); break;
+        case tiff::kStripOffsets: page.stripOffset = entryValue(e); break;
+        case tiff::kStripByteCounts: page.stripBytes = entryValue(e); break;
+        case tiff::kT4Options: page.t4Options = entryValue(e); break;
+        case tiff::kXResolution: page.xResolution = rationalNumerator(file, e); break;
+        case tiff::kYResolution: page.yResolution = rationalNumerator(file, e); break;
         default: break;
       }
     }
-    page.hasNext = next != 0;
+    page.hasNext = d.next != 0;
     if (needStrip && (page.stripBytes == 0 || uint64_t{page.stripOffset} + page.stripBytes > file.size()))
       return PageFind::Bad;
     return PageFind::Found;
   }
+  return walk.end() == tiff::DirectoryWalk::End::Zero ? PageFind::End : PageFind::Bad;
 }
 
 uint16_t TiffPaperCode(uint32_t width) {
@@ -180,7 +170,7 @@ int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t b
       pos += 3;
       continue;
     }
-    const size_t length = le16At(file, pos + 1);
+    const size_t length = plat::bytes::le16(&file[pos + 1]);
     if (length == 0) {  // job end
       sink.dump(file.data() + pos, 3);
       pos += 3;
@@ -200,7 +190,7 @@ int JobFileUpload(std::span<const uint8_t> file, uint32_t& startPage, uint32_t b
       result = kJobFileMalformed;
       break;
     }
-    const uint16_t word = data.size() >= 2 ? le16At(data, 0) : (data.empty() ? 0 : data[0]);
+    const uint16_t word = data.size() >= 2 ? plat::bytes::le16(data.data()) : (data.empty() ? 0 : data[0]);
     const uint8_t byte = data.empty() ? 0 : data[0];
     switch (letter) {
       case 'a':

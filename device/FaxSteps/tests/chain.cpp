@@ -33,6 +33,7 @@ void ChainTest::start() {
   bind(seq.exit, "seqExit");
   bind(seq.send, "seqSendProc");
   bind(seq.recv, "seqRecvProc");
+  bind(seq.eraseReceived, "seqEraseReceived");
   bind(seq.mprint, "seqMprntProc");
   bind(seq.dprint, "seqDprntProc");
   bind(seq.dcOpen, "seqDCOpen");

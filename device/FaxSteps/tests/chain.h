@@ -30,8 +30,8 @@ namespace faxsteps::testing {
 using Bytes = std::vector<uint8_t>;
 
 struct Entries {
-  SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, send = nullptr, recv = nullptr, mprint = nullptr,
-             dprint = nullptr;
+  SeqTableFn init = nullptr, enq = nullptr, exit = nullptr, send = nullptr, recv = nullptr, eraseReceived = nullptr,
+             mprint = nullptr, dprint = nullptr;
   SeqJobFn cancel = nullptr, dcTransfer = nullptr, dcClose = nullptr;
   SeqDCOpenFn dcOpen = nullptr;
   SeqPortReadFn portRead = nullptr;

@@ -8,6 +8,7 @@
 #include "upload.h"
 
 #include <libtiff_files.h>
+#include <plat/bytes.h>
 #include <plat/library.h>
 #include <testkit/fixture.h>
 #include <testkit/tiff_builder.h>
@@ -55,8 +56,11 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   p[6] = 45;        // duration
   p[8] = 2;         // pages sent
   p[10] = 3;        // retries + 1
-  std::memcpy(&p[14], "4321", 4);
-  p[24 + 2] = 0x20;  // 14400 without optional fields
+  // A long identification with blanks and both cases, last character first,
+  // and the speed field after it.
+  const std::string remote = "Acme Fax 0123";
+  std::copy(remote.rbegin(), remote.rend(), &p[14]);
+  p[34 + 2] = 0x20;  // 14400 without optional fields
   uint8_t row[kOutRowSize] = {};
   putText(row, out_row::Pages, "  5");
   putText(row, out_row::CSPages, "  0");
@@ -66,8 +70,8 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   EXPECT_EQ(field(row, out_row::CSPages), "  2");
   EXPECT_EQ(field(row, out_row::CSDuration), " 45");
   EXPECT_EQ(field(row, out_row::CSRetry), " 2");
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(row + out_row::CSRemote.offset), 4), "1234");
-  EXPECT_EQ(row[out_row::CSRemote.offset + 4], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(row + out_row::CSRemote.offset), remote.size()), remote);
+  EXPECT_EQ(row[out_row::CSRemote.offset + remote.size()], 0);
   EXPECT_EQ(field(row, out_row::CSBps), "     14400");
 
   // All pages sent, a device result kept, a short answer: no speed read.
@@ -77,7 +81,7 @@ TEST(OutputResult, FieldsOfAJobStatusAnswer) {
   setRowInt(done, out_row::ErrCode, 1007);
   Bytes shortAnswer(40, 0);
   shortAnswer[8] = 2;
-  shortAnswer[26] = 0x20;
+  shortAnswer[36] = 0x20;
   DecodeOutputResult(0, paramsOf(shortAnswer), done);
   EXPECT_EQ(rowInt(done, out_row::ErrCode), 1007);
   EXPECT_EQ(field(done, out_row::CSBps), std::string(10, '\0'));
@@ -91,13 +95,12 @@ TEST(OutputResult, OptionalFieldsMoveTheSpeedField) {
   p[94] = 3;
   std::memcpy(&p[95], "9\0" "8", 3);
   const size_t d = 40 + 3 + 1;
-  p[d + 24] = 0x01;  // 40800 ...
-  p[d + 25] = 0x80;  // ... then 38400: the later match wins
+  p[d + 34] = 0x01;  // 40800 ...
+  p[d + 35] = 0x80;  // ... then 38400: the later match wins
   uint8_t row[kOutRowSize] = {};
   DecodeOutputResult(kStatusHasSubAddress | kStatusHasNumber, paramsOf(p), row);
   EXPECT_EQ(field(row, out_row::CSSubAdr), "12 4" + std::string(16, ' '));
-  // (The speed field lies inside the password's 20 bytes in this layout.)
-  EXPECT_EQ(field(row, out_row::CSPass).substr(0, 12), "pw" + std::string(10, ' '));
+  EXPECT_EQ(field(row, out_row::CSPass), "pw" + std::string(18, ' '));
   EXPECT_EQ(field(row, out_row::CSNumber).substr(0, 4), std::string("9 8\0", 4));
   EXPECT_EQ(field(row, out_row::CSBps), "     38400");
   // A number length past the field is cut to it; an answer that ends early
@@ -112,13 +115,14 @@ TEST(OutputResult, OptionalFieldsMoveTheSpeedField) {
 }
 
 TEST(InputResult, BlankRowAndReversedFields) {
-  Bytes p(80, 0);
+  Bytes p(100, 0);
   p[6] = 9;
   p[8] = 4;
-  std::memcpy(&p[14], "9 CBA", 5);
+  // Padded with blanks at both ends; the blanks inside stay.
+  std::memcpy(&p[14], " 10 xaF emcA  ", 14);
   std::memcpy(&p[34], "21", 2);
   std::memcpy(&p[54], "wp", 2);
-  p[24 + 2] = 0x08;  // 9600
+  p[74 + 2] = 0x08;  // 9600, after the sub-address and the password
   uint8_t row[kInRowSize];
   std::memset(row, 'q', sizeof row);
   DecodeInputResult(kStatusHasSubAddress, paramsOf(p), row);
@@ -127,7 +131,7 @@ TEST(InputResult, BlankRowAndReversedFields) {
   EXPECT_EQ(field(row, in_row::CSDuration), "  9");
   EXPECT_EQ(field(row, in_row::ScanPages), "  4");
   EXPECT_EQ(field(row, in_row::CSPages), "  4");
-  EXPECT_EQ(field(row, in_row::CSRemote), "ABC9" + std::string(16, ' '));
+  EXPECT_EQ(field(row, in_row::CSRemote), "Acme Fax 01" + std::string(9, ' '));
   EXPECT_EQ(field(row, in_row::CSSubAdr), "12" + std::string(18, ' '));
   EXPECT_EQ(field(row, in_row::CSPass), "pw" + std::string(18, ' '));
   EXPECT_EQ(field(row, in_row::CSBps), "      9600");
@@ -145,14 +149,10 @@ TEST(RowNumbers, DecimalTextFields) {
   EXPECT_EQ(field(row, out_row::CSPages), "123");
 }
 
-uint32_t le32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-uint16_t le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 // The value field of the entry with `tag` in a block.
 uint32_t tagValue(const Bytes& b, uint16_t tag) {
-  for (size_t i = 0; i < le16(b, 0); ++i)
-    if (le16(b, 2 + 12 * i) == tag) return le32(b, 2 + 12 * i + 8);
+  for (size_t i = 0; i < plat::bytes::le16(&b[0]); ++i)
+    if (plat::bytes::le16(&b[2 + 12 * i]) == tag) return plat::bytes::le32(&b[2 + 12 * i + 8]);
   return 0xDEADBEEF;
 }
 
@@ -166,20 +166,20 @@ TEST(Directory, FaxBlockLayout) {
   std::string error;
   ASSERT_TRUE(BuildDirectory(setup, 8, 2, 3, "2026/12/15 10:11:12", block, error));
   ASSERT_EQ(block.size(), kFaxDirectorySize);
-  EXPECT_EQ(le16(block, 0), 19);
+  EXPECT_EQ(plat::bytes::le16(&block[0]), 19);
   EXPECT_EQ(tagValue(block, 256) & 0xFFFF, 1728u);
   EXPECT_EQ(tagValue(block, 257) & 0xFFFF, 1145u);
   EXPECT_EQ(tagValue(block, 259) & 0xFFFF, 3u);
   EXPECT_EQ(tagValue(block, 266) & 0xFFFF, 2u);
   EXPECT_EQ(tagValue(block, 273), 8u + 304);
   EXPECT_EQ(tagValue(block, 282), 8u + 268);
-  EXPECT_EQ(le32(block, 268), 204u);
-  EXPECT_EQ(le32(block, 276), 196u);
+  EXPECT_EQ(plat::bytes::le32(&block[268]), 204u);
+  EXPECT_EQ(plat::bytes::le32(&block[276]), 196u);
   EXPECT_EQ(tagValue(block, 292), 5u);
   EXPECT_EQ(tagValue(block, 297), 2u | 3u << 16);
   EXPECT_EQ(tagValue(block, 306), 8u + 284);
   EXPECT_EQ(std::string(block.begin() + 284, block.begin() + 303), "2026/12/15 10:11:12");
-  EXPECT_EQ(le32(block, kFaxNextAt), 0u);
+  EXPECT_EQ(plat::bytes::le32(&block[kFaxNextAt]), 0u);
   // MMR carries T6Options; an unknown length is 0xFFFF.
   setup.coding = kCodingMmr;
   setup.length = 500;
@@ -199,17 +199,17 @@ TEST(Directory, ColourBlockLayout) {
   std::string error;
   ASSERT_TRUE(BuildDirectory(setup, 1000, 1, 1, "", block, error));
   ASSERT_EQ(block.size(), kColourDirectorySize);
-  EXPECT_EQ(le16(block, 0), 20);
+  EXPECT_EQ(plat::bytes::le16(&block[0]), 20);
   EXPECT_EQ(tagValue(block, 259) & 0xFFFF, 7u);
   EXPECT_EQ(tagValue(block, 277) & 0xFFFF, 3u);
   EXPECT_EQ(tagValue(block, 322) & 0xFFFF, 640u);
   EXPECT_EQ(tagValue(block, 323) & 0xFFFF, 480u);
   EXPECT_EQ(tagValue(block, 324), 1000u + 322);
   EXPECT_EQ(tagValue(block, 258), 1000u + 246);
-  EXPECT_EQ(le16(block, 246), 8);
-  EXPECT_EQ(le32(block, 286), 240u);  // 0x8000 + 128: 240 x 240
-  EXPECT_EQ(le32(block, 294), 240u);
-  EXPECT_EQ(le16(block, kColourCountAt - 8), 325);
+  EXPECT_EQ(plat::bytes::le16(&block[246]), 8);
+  EXPECT_EQ(plat::bytes::le32(&block[286]), 240u);  // 0x8000 + 128: 240 x 240
+  EXPECT_EQ(plat::bytes::le32(&block[294]), 240u);
+  EXPECT_EQ(plat::bytes::le16(&block[kColourCountAt - 8]), 325);
 }
 
 TEST(Directory, CodesOutsideTheMapsAreRefused) {
@@ -404,8 +404,8 @@ TEST_F(LengthPassTest, CountsLinesAndLeavesAnOverlongPage) {
   ASSERT_TRUE(testkit::writeFile(path, std::string(file.begin(), file.end())));
   EXPECT_EQ(SetImageLengths(path, decompress), kTiffNotDecoded);
   const std::string after = testkit::readFile(path);
-  EXPECT_EQ(uint8_t(after[first.lengthValueAt]) | uint8_t(after[first.lengthValueAt + 1]) << 8, 333);
-  EXPECT_EQ(uint8_t(after[second.lengthValueAt]) | uint8_t(after[second.lengthValueAt + 1]) << 8, 0xFFFF);
+  EXPECT_EQ(plat::bytes::le16(&after[first.lengthValueAt]), 333);
+  EXPECT_EQ(plat::bytes::le16(&after[second.lengthValueAt]), 0xFFFF);
   EXPECT_EQ(SetImageLengths(rootPath("none.tif"), decompress), kTiffReadFailed);
 }
 

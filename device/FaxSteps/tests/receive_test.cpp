@@ -1,7 +1,8 @@
 // The receive sequence through the real chain: a fax document becomes a
 // TIFF that libtiff's tools open with the true lengths and the pixels the
-// device sent; scans are written as they come; the failures keep or erase
-// the device's document.
+// device sent; scans are written as they come; a failure leaves no file and
+// the device's document in its memory, which goes only when asked for once
+// the pages are stored.
 #include "chain.h"
 
 #include <libtiff_files.h>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace faxsteps::testing {
 namespace {
@@ -70,6 +73,10 @@ TEST_F(ReceiveTest, FaxPagesBecomeATiffThatLibtiffReadsWithTheTrueLengths) {
   ASSERT_TRUE(testkit::writeFile(path, std::string(3u << 20, 'x')));
   ASSERT_EQ(seq.recv(nullptr, &table), 0);
   EXPECT_EQ(text(in(), in_row::CSPages), "  3");
+  EXPECT_FALSE(plat::path::exists(path + ".part"));
+  // The document goes when the stored pages ask for it, not before.
+  EXPECT_FALSE(erased());
+  EXPECT_EQ(seq.eraseReceived(nullptr, &table), 0);
   EXPECT_TRUE(erased());
 
   std::vector<reference::LibtiffPage> read;
@@ -162,33 +169,76 @@ TEST_F(ReceiveTest, JpegScanOpensInDjpeg) {
   EXPECT_TRUE(run.ok()) << run.err;
 }
 
-TEST_F(ReceiveTest, ResolutionOutsideTheMapEndsTheReceptionWithoutAFile) {
+TEST_F(ReceiveTest, FailuresLeaveNoFileAndTheDocumentInTheDevice) {
+  const std::vector<testkit::Page> pages = {testkit::textPage({1728, 300}, 1), testkit::textPage({1728, 300}, 2)};
   devsim::WaitingDocument doc;
-  doc.pages = {faxPage(testkit::textPage({1728, 100}, 1), Coding::Mh)};
-  doc.pages[0].resolution = 0x4000;
-  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0002.tif"));
-  EXPECT_EQ(seq.recv(nullptr, &table), kNotCarried);
-  EXPECT_EQ(rowInt(in(), in_row::ErrCode), -1);
-  EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0002.tif")));
-  EXPECT_TRUE(erased());
+  doc.pages = {faxPage(pages[0], Coding::Mh), faxPage(pages[1], Coding::Mh)};
+  doc.blockBytes = 60000;  // a page in one transfer
+  const struct {
+    const char* what;
+    std::function<void(devsim::FaxState&)> fault;
+    int result;
+    const char* pages;
+  } cases[] = {
+      {"a busy answer of the port server at the upload",
+       [](devsim::FaxState& s) { s.fail(mfp::MemoryUpload, mfp::kJobKindBusyBase + 12); }, kDeviceError, "  0"},
+      {"a resolution outside the map", [](devsim::FaxState& s) { s.waiting[21].pages[0].resolution = 0x4000; },
+       kNotCarried, "  0"},
+      {"an error answer on the second page", [](devsim::FaxState& s) { s.fail(mfp::PageTransferRequest, 0x22, 1); },
+       kDeviceError, "  1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0002.tif"));
+    dev([&](devsim::FaxState& s) {
+      s.errors.clear();
+      c.fault(s);
+    });
+    EXPECT_EQ(seq.recv(nullptr, &table), c.result);
+    EXPECT_EQ(rowInt(in(), in_row::ErrCode), -1);
+    EXPECT_EQ(text(in(), in_row::CSPages), c.pages);  // what was received whole
+    EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0002.tif")));
+    EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0002.tif.part")));
+    EXPECT_FALSE(erased());
+  }
   EXPECT_NE(log().find("解像度異常"), std::string::npos);
 }
 
-TEST_F(ReceiveTest, DeviceErrorMidPageErasesAndAJobResultKeepsTheDocument) {
+// A device that falls silent from the second page's transfer on.
+class SilentReceiveTest : public ReceiveTest {
+ protected:
+  void SetUp() override {
+    faults = "code 18 from 2 silent 100\n";
+    numbers["Command Timer"] = 1;
+    ReceiveTest::SetUp();
+  }
+};
+
+TEST_F(SilentReceiveTest, ADeviceThatFallsSilentMidFaxKeepsItAndLeavesNoFile) {
+  devsim::WaitingDocument doc;
+  doc.pages = {faxPage(testkit::textPage({1728, 200}, 1), Coding::Mh),
+               faxPage(testkit::textPage({1728, 200}, 2), Coding::Mh)};
+  doc.blockBytes = 60000;
+  ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0006.tif"));
+  EXPECT_EQ(seq.recv(nullptr, &table), kNotCarried);
+  EXPECT_EQ(text(in(), in_row::CSPages), "  1");
+  EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0006.tif")));
+  EXPECT_FALSE(plat::path::exists(plat::path::join(inFolder, "R0006.tif.part")));
+  EXPECT_FALSE(erased());
+}
+
+TEST_F(ReceiveTest, AJobResultKeepsTheDocumentAndEraseFileOffKeepsItToo) {
   devsim::WaitingDocument doc;
   doc.pages = {faxPage(testkit::textPage({1728, 300}, 1), Coding::Mmr)};
-  doc.blockBytes = 1000;
   doc.result = 3;
   ASSERT_NO_FATAL_FAILURE(waiting(doc, "1", "R0003.tif"));
-  // A result at the end: the file stays, the device keeps the document.
   ASSERT_EQ(seq.recv(nullptr, &table), 0);
   EXPECT_TRUE(plat::path::exists(plat::path::join(inFolder, "R0003.tif")));
+  EXPECT_EQ(seq.eraseReceived(nullptr, &table), kKeptInDevice);
+  dev([](devsim::FaxState& s) { s.waiting[21].result = 0; });
+  table.port.EraseFileSetting = 0;
+  EXPECT_EQ(seq.eraseReceived(nullptr, &table), kKeptInDevice);
   EXPECT_FALSE(erased());
-  // An error answer in the middle of the page.
-  dev([](devsim::FaxState& s) { s.fail(mfp::PageTransferRequest, 0x22, 1); });
-  EXPECT_EQ(seq.recv(nullptr, &table), kDeviceError);
-  EXPECT_EQ(rowInt(in(), in_row::ErrCode), -1);
-  EXPECT_TRUE(erased());
 }
 
 }  // namespace

@@ -106,10 +106,11 @@ TEST_F(SendTest, DeviceJobFileWrittenBySheetKitGoesLikeItsTiff) {
   ASSERT_EQ(seq.send(nullptr, &table), 0);
   const auto pages = stored();
   ASSERT_EQ(pages.size(), 3u);
+  const uint16_t codings[] = {1, 2, 4};  // the job file names each page's coding: MH, MR, MMR
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(pages[i].data, strips[i]);
     EXPECT_EQ(pages[i].resolution, 1u << 5);
-    EXPECT_EQ(pages[i].coding, 1);  // the job file says MH
+    EXPECT_EQ(pages[i].coding, codings[i]);
   }
   EXPECT_EQ(lastFlags(pages), (std::vector<uint16_t>{4, 4, 12}));
   EXPECT_EQ(pages[0].blockSizes.front(), 2048u);
@@ -159,6 +160,7 @@ TEST_F(SendTest, RefusalsLeaveTheirCodeInTheRow) {
   sendJob("x.tif", 3, 0);
   EXPECT_EQ(seq.send(nullptr, &table), kDeviceFull);
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 70);
+  EXPECT_EQ(+table.port.ErrorCode, 70);  // what the device status is made from
   dev([](devsim::FaxState& s) { s.freeKilobytes = 40; });
   // A TIFF that is not there: the new document is erased again.
   setRowInt(out(), out_row::ErrCode, 0);

@@ -3,6 +3,7 @@
 #include "chain.h"
 
 #include <mfp/command_client.h>
+#include <plat/bytes.h>
 #include <plat/process.h>
 
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ TEST_F(SessionTest, NewSessionCleansTheDeviceAndSetsItsParameters) {
     EXPECT_EQ(s.erased, (std::vector<uint16_t>{3, 4}));
     ASSERT_EQ(s.sessionParameters.size(), 1u);
     Bytes expected(20, ' ');
-    for (uint16_t w : {0x0013, 255, 7, 7, 255}) {
-      expected.push_back(uint8_t(w));
-      expected.push_back(uint8_t(w >> 8));
-    }
+    for (uint16_t w : {0x0013, 255, 7, 7, 255}) plat::bytes::appendLe16(expected, w);
     expected.push_back(0);
     EXPECT_EQ(s.sessionParameters[0], expected);
   });
@@ -65,6 +63,33 @@ TEST_F(SessionTest, AnOpenSessionSkipsTheStartAndTheCleanUp) {
   dev([](devsim::FaxState& s) { s.fail(mfp::EndSession, 128); });
   EXPECT_EQ(exit(), 0);
   EXPECT_NE(log().find("▽[MfpPortClose] (=0)"), std::string::npos);
+}
+
+TEST_F(SessionTest, AReceivedFaxWaitingInTheDeviceSurvivesTheCleanUp) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  // A device that lists its received documents among its files, and one
+  // that does not.
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed);
+    dev([&](devsim::FaxState& s) {
+      s.files[3] = {};  // left by an earlier send
+      s.erased.clear();
+      s.receiveJob = 0x44;
+      s.waiting[21].pages.resize(1);
+      s.listWaiting = listed;
+    });
+    ASSERT_EQ(init(), 0);
+    dev([](devsim::FaxState& s) {
+      EXPECT_TRUE(s.erased.empty());
+      EXPECT_EQ(s.waiting.count(21), 1u);
+    });
+    // Once it is gone, the next new session erases what earlier sends left.
+    EXPECT_EQ(exit(), 0);
+    dev([](devsim::FaxState& s) { s.waiting.clear(); });
+    ASSERT_EQ(init(), 0);
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{3})); });
+    EXPECT_EQ(exit(), 0);
+  }
 }
 
 TEST_F(SessionTest, WithEraseFileOffTheCleanUpKeepsTheDocuments) {
@@ -139,6 +164,18 @@ TEST_F(EnquiryTest, PartSentJobGoesBackWithThePagesSent) {
   EXPECT_NE(log().find("*** FaxPageCount 0/5 → 2/5　***"), std::string::npos);
 }
 
+TEST_F(EnquiryTest, BusyAnswerIsNotTheEndAndNoPageSentIsNoSuccess) {
+  // A busy code stands for the PC side's answer: the job is still running.
+  dev([](devsim::FaxState& s) { s.fail(mfp::EnquiryStatus, 138); });
+  EXPECT_EQ(seq.enq(nullptr, &table), kEnqRunning);
+  EXPECT_EQ(runs(mfp::JobStatus), 0u);
+  // Ended without an error but with no page sent: queued again.
+  dev([](devsim::FaxState& s) { s.transmission.pagesSent = 0; });
+  EXPECT_EQ(seq.enq(nullptr, &table), 0);
+  EXPECT_EQ(rowInt(out(), out_row::ErrCode), 128);
+  EXPECT_EQ(text(out(), out_row::CSPages), "  0");
+}
+
 TEST_F(EnquiryTest, DeviceResultAndOptionalFieldsAndABroadcastKeepsItsDocument) {
   dev([](devsim::FaxState& s) {
     s.transmission.result = 0x21;
@@ -174,7 +211,7 @@ TEST_F(EnquiryTest, InputJobIsAnsweredEvenWhenTheOutputJobEnded) {
   EXPECT_EQ(+table.lpJobBlock->InFrn, 21);
   EXPECT_EQ(text(in(), in_row::CSPages), "  2");
   EXPECT_EQ(text(in(), in_row::ScanPages), "  2");
-  EXPECT_EQ(text(in(), in_row::CSRemote), "ABC9" + std::string(16, ' '));
+  EXPECT_EQ(text(in(), in_row::CSRemote), "ABC 9" + std::string(15, ' '));
   EXPECT_EQ(text(in(), in_row::CSBps), "      9600");
   EXPECT_EQ(rowInt(out(), out_row::ErrCode), 0);  // the output job was decoded too
 }

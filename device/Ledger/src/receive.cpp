@@ -74,7 +74,10 @@ int32_t CreateRecvRecord(const std::string& folder, uint8_t* row, int32_t* recId
 
 int32_t WaitRecvReady(const std::string& folder, const uint8_t* row, int32_t recId) {
   // The result is a signed 16-bit code: the -1 of a failed reception stays -1.
-  Assignments a = {{"Status", Value(kFinished)}, {"ErrCode", Value(FieldInt(row, in_job::ErrCode))}};
+  // The end time is written as a send row's is (month first).
+  Assignments a = {{"Status", Value(kFinished)},
+                   {"ErrCode", Value(FieldInt(row, in_job::ErrCode))},
+                   {"EndTime", Value(EndTimeText(LocalNow()))}};
   if (!addReceiveCounts(a, row)) return kNothing;
   // A scan's file takes the extension of its first page's kind: the row
   // follows, so that it names the file that was written.

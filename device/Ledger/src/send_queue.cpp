@@ -223,6 +223,9 @@ int32_t DoingNowDone(const std::string& folder, uint8_t* row, int32_t recId) {
     a.emplace_back("ErrCode", Value(signedCode));
   }
   a.emplace_back("EndTime", Value(FieldText(row, out_job::EndTime)));
+  // The remote station's id, as the job's enquiry decoded it.
+  if (const std::string remote = FieldText(row, out_job::CSRemote); !remote.empty())
+    a.emplace_back("CSRemote", Value(remote));
   bool ok = true;
   for (const auto& [name, field] : {std::pair{"CSPages", out_job::CSPages}, std::pair{"CSBps", out_job::CSBps},
                                     std::pair{"CSRetry", out_job::CSRetry},

@@ -50,6 +50,10 @@ TEST_F(LedgerTest, EndOfAReceptionKeepsItsSignedResult) {
   EXPECT_EQ(j.recvReady(inFolder.c_str(), row, &id), 1);
   EXPECT_EQ(rows("SELECT Status, ErrCode, CSPages, CSBps, CSDuration, JobFile FROM T_InLog", "RcvLogbook.mdb"),
             (std::vector<std::vector<plat::db::Value>>{{16, -1, 2, 9600, nullptr, "RCV00001.jpg"}}));
+  // The end time as a send row's, month first ("12/15/26 21:14:27").
+  const std::string end = text("SELECT EndTime FROM T_InLog", "RcvLogbook.mdb");
+  EXPECT_EQ(end.size(), 17u) << end;
+  EXPECT_EQ(end.substr(2, 1) + end.substr(5, 1) + end.substr(8, 1), "// ") << end;
   // A row no longer being received is left as it is.
   const int16_t other = 5;
   std::memcpy(row + in_job::ErrCode.offset, &other, 2);

@@ -129,11 +129,13 @@ TEST_F(LedgerTest, EndOfAJobSetsItsResultOrQueuesItAgain) {
     uint8_t row[kOutJobRowSize];
     ASSERT_EQ(take(row), 1);
     std::memcpy(row + out_job::CSPages.offset, " 2", 2);
+    std::memcpy(row + out_job::CSRemote.offset, "Acme Fax 01", 11);
     ASSERT_EQ(end(row, c.code), 1) << c.code;
     const std::string where = " FROM T_OutLog WHERE RecId = " + std::to_string(id);
     EXPECT_EQ(value("SELECT Status" + where), c.status) << c.code;
     EXPECT_EQ(value("SELECT ErrCode" + where), c.errCode) << c.code;
     EXPECT_EQ(value("SELECT CSPages" + where), 2);
+    EXPECT_EQ(text("SELECT CSRemote" + where), "Acme Fax 01");
     // month first, written into the row padded to its field
     const std::string endTime = text("SELECT EndTime" + where);
     EXPECT_EQ(endTime.size(), 17u);

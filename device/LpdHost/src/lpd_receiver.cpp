@@ -2,37 +2,36 @@
 
 #include <plat/file.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace lpdhost {
 
 namespace {
 
-// A connection's reads and writes with a time-out on each.
+using plat::net::Deadline;
+using plat::net::Io;
+
+// A connection's reads and writes, each bounded by the read time-out (and by
+// the session's whole time, which the socket carries).
 class Peer {
  public:
-  explicit Peer(int fd) : fd_(fd) {}
-  ~Peer() { ::close(fd_); }
-  // One byte; false at the end or on a time-out.
+  Peer(plat::net::Socket& socket, int timeoutMs) : socket_(socket), timeoutMs_(timeoutMs) {}
+  // One byte; false at the end, on a time-out or when stopped.
   bool byte(uint8_t& out) {
-    if (at_ == end_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, kReadTimeoutMs) <= 0) return false;
-      const ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
-      if (n <= 0) return false;
-      at_ = 0;
-      end_ = static_cast<size_t>(n);
-    }
+    if (at_ == end_ && !fill()) return false;
     out = buffer_[at_++];
+    return true;
+  }
+  // Up to `n` bytes as they come, at least one.
+  bool some(size_t n, const uint8_t*& data, size_t& got) {
+    if (at_ == end_ && !fill()) return false;
+    data = buffer_ + at_;
+    got = std::min(n, end_ - at_);
+    at_ += got;
     return true;
   }
   // A line up to LF (without it); false when longer than kMaxLine.
@@ -45,13 +44,27 @@ class Peer {
     }
     return false;
   }
-  bool ack(uint8_t code = 0) { return ::send(fd_, &code, 1, MSG_NOSIGNAL) == 1; }
+  bool send(std::string_view bytes) {
+    return socket_.writeAll(bytes.data(), bytes.size(), Deadline::afterMs(timeoutMs_)) == Io::Ok;
+  }
+  bool ack(uint8_t code = 0) { return send(std::string_view(reinterpret_cast<const char*>(&code), 1)); }
 
  private:
-  int fd_;
+  bool fill() {
+    size_t got = 0;
+    if (socket_.readSome(buffer_, sizeof buffer_, got, Deadline::afterMs(timeoutMs_)) != Io::Ok) return false;
+    at_ = 0;
+    end_ = got;
+    return true;
+  }
+
+  plat::net::Socket& socket_;
+  int timeoutMs_;
   uint8_t buffer_[65536];
   size_t at_ = 0, end_ = 0;
 };
+
+constexpr const char* kTempPrefix = ".lpd";
 
 struct Item {
   uint8_t bytes[porter::kControlItemSize] = {};
@@ -78,6 +91,179 @@ struct DataFile {
   uint8_t format = kFormatOther;
   std::string name;
 };
+
+// What a job has taken so far.
+struct Job {
+  std::vector<DataFile> files;
+  std::vector<Item> items;
+  size_t controlBytes = 0;
+
+  void drop() {
+    for (const DataFile& f : files) plat::file::remove(f.temp);
+    files.clear();
+  }
+};
+
+// The control items of a control file; false when they are more than the
+// job may hold.
+bool takeItems(const std::string& control, Job& job, size_t most) {
+  size_t at = 0;
+  while (at < control.size()) {
+    size_t nl = control.find('\n', at);
+    if (nl == std::string::npos) nl = control.size();
+    const std::string_view l(control.data() + at, nl - at);
+    at = nl + 1;
+    if (l.size() < 2) continue;
+    uint8_t kind = 0;
+    switch (l[0]) {
+      case 'H': kind = kItemHost; break;
+      case 'P': kind = kItemUser; break;
+      case 'J': kind = kItemJobName; break;
+      case 'N': kind = kItemFileName; break;
+      default: continue;
+    }
+    if (job.items.size() >= most) return false;
+    job.items.push_back(textItem(kind, std::string(l.substr(1))));
+  }
+  return true;
+}
+
+// Moves a received file to a free name in the folder: the sender's name,
+// then that name with "-1" to "-999", then with the temporary file's own
+// unique digits.  Where no rename succeeds the file stays under its
+// temporary name: an acknowledged file is never dropped.
+std::string store(const DataFile& f, const std::string& into) {
+  const std::string stem = into + "/" + f.name;
+  const char* extension = extensionOf(f.format);
+  std::vector<std::string> names;
+  for (int n = 0; n < 1000; ++n) names.push_back(stem + (n == 0 ? "" : "-" + std::to_string(n)) + extension);
+  const size_t digits = f.temp.rfind(kTempPrefix);
+  if (digits != std::string::npos) names.push_back(stem + "-" + f.temp.substr(digits + 4, 8) + extension);
+  for (const std::string& target : names) {
+    const plat::file::Status st = plat::file::renameNoReplace(f.temp, target);
+    if (st == plat::file::Status::Ok) return target;
+    if (st != plat::file::Status::AlreadyExists) break;
+  }
+  return f.temp;
+}
+
+// Files are handed to the callback one at a time, whichever session has them.
+std::mutex g_handOver;
+
+void deliver(Job& job, const std::string& into, porter::LpdReceiveCallback callback) {
+  for (DataFile& f : job.files) {
+    const std::string target = store(f, into);
+    uint8_t record[porter::kArrivingJobSize] = {};
+    std::memcpy(record + porter::kArrivingPathAt, target.data(),
+                std::min(target.size(), porter::kArrivingPathSize - 1));
+    Item format;
+    format.bytes[0] = kItemFormat;
+    format.bytes[2] = f.format;
+    job.items.push_back(format);
+    const int32_t count = static_cast<int32_t>(job.items.size());
+    std::memcpy(record + porter::kArrivingItemCountAt, &count, 4);
+    {
+      std::lock_guard lock(g_handOver);
+      callback(record, 0, job.items.front().bytes);
+    }
+    job.items.pop_back();
+  }
+  job.files.clear();
+}
+
+// The count and name of a subcommand line ("<count> <name>"); false when the
+// count is no number, is 0 or is larger than any file taken.
+bool countAndName(const std::string& line, uint64_t& count, std::string& name) {
+  const size_t blank = line.find(' ');
+  count = 0;
+  bool number = blank != std::string::npos && blank > 0 && blank <= 12;
+  for (size_t i = 0; number && i < blank; ++i) {
+    if (line[i] < '0' || line[i] > '9') number = false;
+    else count = count * 10 + static_cast<uint64_t>(line[i] - '0');
+  }
+  if (!number || count == 0 || count > kMaxFile) return false;
+  name = line.substr(blank + 1);
+  return true;
+}
+
+// The end of a file: its zero byte.
+bool fileEnd(Peer& peer) {
+  uint8_t zero = 1;
+  return peer.byte(zero) && zero == 0;
+}
+
+// A control file; false when the job ends here (the refusal already sent).
+bool receiveControl(Peer& peer, uint64_t count, Job& job, const Limits& limits) {
+  if (count > limits.controlBytes - job.controlBytes) {
+    peer.ack(1);
+    return false;
+  }
+  job.controlBytes += count;
+  peer.ack();
+  std::string control;
+  while (control.size() < count) {
+    const uint8_t* data = nullptr;
+    size_t got = 0;
+    if (!peer.some(count - control.size(), data, got)) return false;
+    control.append(reinterpret_cast<const char*>(data), got);
+  }
+  if (!fileEnd(peer)) return false;
+  if (!takeItems(control, job, limits.items)) {
+    peer.ack(1);
+    return false;
+  }
+  peer.ack();
+  return true;
+}
+
+// A data file, written beside its final place and kept until the job ends;
+// false when the job ends here.
+bool receiveData(Peer& peer, uint64_t count, const std::string& name, const std::string& into, Job& job) {
+  DataFile f;
+  f.name = SafeName(name);
+  plat::file::File out;
+  if (plat::file::createTemp(into, kTempPrefix, f.temp, out) != plat::file::Status::Ok) {
+    peer.ack(1);
+    return false;
+  }
+  job.files.push_back(f);
+  peer.ack();
+  uint8_t head[8] = {};
+  size_t headLength = 0;
+  for (uint64_t left = count; left > 0;) {
+    const uint8_t* data = nullptr;
+    size_t got = 0;
+    if (!peer.some(static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX)), data, got)) return false;
+    const size_t taken = std::min(got, sizeof head - headLength);
+    std::memcpy(head + headLength, data, taken);
+    headLength += taken;
+    if (out.write(data, got) != plat::file::Status::Ok) return false;
+    left -= got;
+  }
+  if (out.close() != plat::file::Status::Ok || !fileEnd(peer)) return false;
+  job.files.back().format = FormatOf(head, headLength);
+  peer.ack();
+  return true;
+}
+
+// The subcommands of a "receive job" until the connection ends; false when
+// the job was aborted or broken off.
+bool receiveJob(Peer& peer, const std::string& into, Job& job, const Limits& limits) {
+  for (;;) {
+    uint8_t sub;
+    if (!peer.byte(sub)) return true;  // the end of the job
+    std::string line, name;
+    uint64_t count = 0;
+    if (!peer.line(line) || sub == 0x01) return false;  // cut short, or "abort job"
+    if ((sub != 0x02 && sub != 0x03) || !countAndName(line, count, name)) {
+      peer.ack(1);
+      return false;
+    }
+    const bool taken =
+        sub == 0x02 ? receiveControl(peer, count, job, limits) : receiveData(peer, count, name, into, job);
+    if (!taken) return false;
+  }
+}
 
 }  // namespace
 
@@ -106,36 +292,30 @@ Receiver& TheReceiver() {
   return r;
 }
 
-int32_t Receiver::start(int32_t port, const std::string& folder, porter::LpdReceiveCallback callback) {
+int32_t Receiver::start(int32_t port, const std::string& folder, porter::LpdReceiveCallback callback,
+                        const Limits& limits) {
   if (running()) return EBUSY;
   if (port <= 0 || port > 65535 || callback == nullptr) return EINVAL;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return e;
-  }
-  listener_ = fd;
+  auto stop = std::make_unique<plat::net::StopSignal>();
+  if (!stop->valid()) return errno;
+  if (const int e = plat::net::Listener::open("", static_cast<uint16_t>(port), 8, listener_); e != 0) return e;
+  stop_ = std::move(stop);
   callback_ = callback;
+  limits_ = limits;
   setFolder(folder);
-  stopping_ = false;
-  thread_ = std::thread([this] { run(); });
+  const plat::net::SessionLimits sessions{limits.sessions, limits.sessionsPerPeer, limits.sessionMs};
+  thread_ = std::thread([this, sessions] {
+    const auto serve = [this](plat::net::Socket& peer) { ServeConnection(peer, this->folder(), callback_, limits_); };
+    plat::net::serveSessions(listener_, sessions, serve, *stop_);
+  });
   return 0;
 }
 
 int32_t Receiver::stop() {
   if (!running()) return 0;
-  stopping_ = true;
+  stop_->raise();
   thread_.join();
-  ::close(listener_);
-  listener_ = -1;
+  listener_.close();
   return 0;
 }
 
@@ -149,167 +329,21 @@ std::string Receiver::folder() const {
   return folder_;
 }
 
-void Receiver::run() {
-  while (!stopping_) {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) ServeConnection(fd, folder(), callback_);
-  }
-}
-
-void ServeConnection(int fd, const std::string& into, porter::LpdReceiveCallback callback) {
-  Peer peer(fd);
+void ServeConnection(plat::net::Socket& socket, const std::string& into, porter::LpdReceiveCallback callback,
+                     const Limits& limits) {
+  Peer peer(socket, limits.readTimeoutMs);
   uint8_t code;
   std::string rest;
   if (!peer.byte(code) || !peer.line(rest)) return;
   if (code != 0x02) {
     // Queue state and removal: nothing is queued here.
-    if (code == 0x03 || code == 0x04) {
-      static const char kNone[] = "no entries\n";
-      ::send(fd, kNone, sizeof kNone - 1, MSG_NOSIGNAL);
-    }
+    if (code == 0x03 || code == 0x04) peer.send("no entries\n");
     return;
   }
   peer.ack();
-  std::vector<DataFile> files;
-  std::vector<Item> items;
-  bool aborted = false;
-  auto dropAll = [&] {
-    for (const DataFile& f : files) plat::file::remove(f.temp);
-    files.clear();
-  };
-  for (;;) {
-    uint8_t sub;
-    if (!peer.byte(sub)) break;  // the end of the job
-    std::string line;
-    if (!peer.line(line)) {
-      aborted = true;
-      break;
-    }
-    if (sub == 0x01) {  // abort job
-      aborted = true;
-      break;
-    }
-    if (sub != 0x02 && sub != 0x03) {
-      peer.ack(1);
-      aborted = true;
-      break;
-    }
-    const size_t blank = line.find(' ');
-    uint64_t count = 0;
-    bool number = blank != std::string::npos && blank > 0 && blank <= 12;
-    for (size_t i = 0; number && i < blank; ++i) {
-      if (line[i] < '0' || line[i] > '9') number = false;
-      else count = count * 10 + static_cast<uint64_t>(line[i] - '0');
-    }
-    if (!number || count == 0 || count > kMaxFile) {
-      peer.ack(1);
-      aborted = true;
-      break;
-    }
-    const std::string name = line.substr(blank + 1);
-    if (sub == 0x02) {
-      if (count > 64 * kMaxLine) {
-        peer.ack(1);
-        aborted = true;
-        break;
-      }
-      peer.ack();
-      std::string control;
-      bool ok = true;
-      for (uint64_t i = 0; i < count && ok; ++i) {
-        uint8_t c = 0;
-        ok = peer.byte(c);
-        if (ok) control.push_back(static_cast<char>(c));
-      }
-      uint8_t zero = 1;
-      if (!ok || !peer.byte(zero) || zero != 0) {
-        aborted = true;
-        break;
-      }
-      peer.ack();
-      size_t at = 0;
-      while (at < control.size()) {
-        size_t nl = control.find('\n', at);
-        if (nl == std::string::npos) nl = control.size();
-        const std::string l = control.substr(at, nl - at);
-        at = nl + 1;
-        if (l.size() < 2) continue;
-        const std::string value = l.substr(1);
-        switch (l[0]) {
-          case 'H': items.push_back(textItem(kItemHost, value)); break;
-          case 'P': items.push_back(textItem(kItemUser, value)); break;
-          case 'J': items.push_back(textItem(kItemJobName, value)); break;
-          case 'N': items.push_back(textItem(kItemFileName, value)); break;
-          default: break;
-        }
-      }
-      continue;
-    }
-    // A data file, written beside its final place and kept until the job ends.
-    DataFile f;
-    f.name = SafeName(name);
-    plat::file::File out;
-    if (plat::file::createTemp(into, ".lpd", f.temp, out) != plat::file::Status::Ok) {
-      peer.ack(1);
-      aborted = true;
-      break;
-    }
-    peer.ack();
-    uint8_t head[8] = {};
-    size_t headLength = 0;
-    std::vector<uint8_t> chunk;
-    chunk.reserve(65536);
-    bool ok = true;
-    for (uint64_t i = 0; i < count && ok; ++i) {
-      uint8_t c = 0;
-      ok = peer.byte(c);
-      if (!ok) break;
-      if (headLength < sizeof head) head[headLength++] = c;
-      chunk.push_back(c);
-      if (chunk.size() == 65536 || i + 1 == count) {
-        ok = out.write(chunk.data(), chunk.size()) == plat::file::Status::Ok;
-        chunk.clear();
-      }
-    }
-    out.close();
-    files.push_back(f);
-    uint8_t zero = 1;
-    if (!ok || !peer.byte(zero) || zero != 0) {
-      aborted = true;
-      break;
-    }
-    files.back().format = FormatOf(head, headLength);
-    peer.ack();
-  }
-  if (aborted) {
-    dropAll();
-    return;
-  }
-  for (DataFile& f : files) {
-    const std::string stem = into + "/" + f.name;
-    std::string target;
-    for (int n = 0; n < 1000; ++n) {
-      target = stem + (n == 0 ? "" : "-" + std::to_string(n)) + extensionOf(f.format);
-      if (plat::file::renameNoReplace(f.temp, target) == plat::file::Status::Ok) break;
-      target.clear();
-    }
-    if (target.empty()) {
-      plat::file::remove(f.temp);
-      continue;
-    }
-    uint8_t job[porter::kArrivingJobSize] = {};
-    std::memcpy(job + porter::kArrivingPathAt, target.data(), std::min(target.size(), porter::kArrivingPathSize - 1));
-    std::vector<Item> all = items;
-    Item format;
-    format.bytes[0] = kItemFormat;
-    format.bytes[2] = f.format;
-    all.push_back(format);
-    const int32_t count = static_cast<int32_t>(all.size());
-    std::memcpy(job + porter::kArrivingItemCountAt, &count, 4);
-    callback(job, 0, all.front().bytes);
-  }
+  Job job;
+  if (receiveJob(peer, into, job, limits)) deliver(job, into, callback);
+  job.drop();
 }
 
 }  // namespace lpdhost

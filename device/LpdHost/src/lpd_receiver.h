@@ -1,16 +1,16 @@
 #pragma once
 // An LPD receiver (RFC 1179) for network scanners: it takes "receive job"
-// connections, writes each data file into the scan folder under a name of
-// its own making, and hands every finished file to the callback with the
-// job's control items.
+// connections, several at once, writes each data file into the scan folder
+// under a free name of its own making, and hands every finished file to the
+// callback (one at a time) with the job's control items.
+#include <plat/socket.h>
 #include <porter/netscan_api.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace lpdhost {
 
@@ -30,7 +30,17 @@ inline constexpr uint8_t kFormatJpeg = 3;
 // Limits on what a peer may send.
 inline constexpr size_t kMaxLine = 1024;
 inline constexpr uint64_t kMaxFile = uint64_t{1} << 30;
-inline constexpr int kReadTimeoutMs = 30000;
+
+// Limits on the sessions and on what one job may cost; a control file
+// beyond them is refused with a negative acknowledgement.
+struct Limits {
+  size_t sessions = 16;         // connections served at once; others wait
+  size_t sessionsPerPeer = 4;   // at once from one address; others wait their turn
+  int readTimeoutMs = 30000;    // the longest pause of a peer
+  int sessionMs = 10 * 60000;   // a connection's whole time
+  size_t controlBytes = 65536;  // control-file bytes of one job
+  size_t items = 256;           // control items of one job
+};
 
 uint8_t FormatOf(const uint8_t* head, size_t length);
 // A data file's name reduced to letters, digits, '.', '-' and '_' (never
@@ -38,26 +48,31 @@ uint8_t FormatOf(const uint8_t* head, size_t length);
 std::string SafeName(const std::string& name);
 
 // Serves one connection to its end: a "receive job" delivers its data files
-// into `folder` and to `callback`; the descriptor is closed.
-void ServeConnection(int fd, const std::string& folder, porter::LpdReceiveCallback callback);
+// into `folder` and to `callback`.  A job ends with its connection, however
+// it ends; one broken off inside a file leaves nothing.
+void ServeConnection(plat::net::Socket& peer, const std::string& folder, porter::LpdReceiveCallback callback,
+                     const Limits& limits = {});
 
 class Receiver {
  public:
   ~Receiver() { stop(); }
   // 0, or the system's error of the bind or listen.
-  int32_t start(int32_t port, const std::string& folder, porter::LpdReceiveCallback callback);
+  int32_t start(int32_t port, const std::string& folder, porter::LpdReceiveCallback callback,
+                const Limits& limits = {});
+  // Closes every open connection at once and returns when their sessions
+  // have ended.
   int32_t stop();
   void setFolder(const std::string& folder);
   bool running() const { return thread_.joinable(); }
 
  private:
-  void run();
   std::string folder() const;
 
-  int listener_ = -1;
-  std::atomic<bool> stopping_{false};
+  plat::net::Listener listener_;
+  std::unique_ptr<plat::net::StopSignal> stop_;
   std::thread thread_;
   porter::LpdReceiveCallback callback_ = nullptr;
+  Limits limits_;
   mutable std::mutex folderLock_;
   std::string folder_;
 };

@@ -8,14 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <future>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -23,6 +22,10 @@
 
 namespace lpdhost {
 namespace {
+
+using namespace std::chrono_literals;
+using plat::net::Deadline;
+using plat::net::Io;
 
 class Network : public ::testing::Environment {
  public:
@@ -98,23 +101,21 @@ class LpdHostTest : public testkit::SuiteRootTest {
     std::lock_guard lock(g_arrivalsLock);
     return g_arrivals;
   }
-  // A raw client: the bytes, then whatever the receiver answers until it closes.
+  // A raw client: the bytes, then whatever the receiver answers until it
+  // closes ("<no end>" added when it has not closed within ten seconds).
   std::string raw(const std::string& bytes, int port = 515) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    ::shutdown(fd, SHUT_WR);
+    plat::net::Socket s;
+    EXPECT_EQ(plat::net::connect("127.0.0.1", static_cast<uint16_t>(port), Deadline::after(10s), s), 0);
+    const Deadline by = Deadline::after(10s);
+    s.writeAll(bytes.data(), bytes.size(), by);
+    ::shutdown(s.fd(), SHUT_WR);
     std::string answer;
     char buffer[256];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
-    ::close(fd);
-    return answer;
+    size_t n = 0;
+    Io io;
+    while ((io = s.readSome(buffer, sizeof buffer, n, by)) == Io::Ok) answer.append(buffer, n);
+    return io == Io::TimedOut ? answer + "<no end>" : answer;
   }
-
   Receiver receiver;
   std::string folder;
 };
@@ -186,6 +187,92 @@ TEST_F(LpdHostTest, DamagedAndHostileJobsLeaveNothing) {
   EXPECT_EQ(raw("\x03scans\n"), "no entries\n");
   EXPECT_EQ(SafeName(".."), "scan");
   EXPECT_EQ(SafeName("/etc/passwd"), "etcpasswd");
+}
+
+TEST_F(LpdHostTest, OneStalledPeerHoldsNeitherOthersNorTheEnd) {
+  ASSERT_EQ(receiver.start(515, folder, recordArrival), 0);
+  // A sender that starts a job and then says nothing more.
+  plat::net::Socket stalled;
+  ASSERT_EQ(plat::net::connect("127.0.0.1", 515, Deadline::after(10s), stalled), 0);
+  ASSERT_EQ(stalled.writeAll("\x02scans\n", 7, Deadline::after(10s)), Io::Ok);
+  char ack = 1;
+  ASSERT_EQ(stalled.readExactly(&ack, 1, Deadline::after(10s)), Io::Ok);
+  // Another scanner is served meanwhile.
+  EXPECT_EQ(raw("\x02scans\n\x03" "4 dfA1host\nabcd" + std::string(1, '\0')), std::string("\0\0\0", 3));
+  EXPECT_EQ(arrivals(1).size(), 1u);
+  // The end closes the stalled session at once.
+  auto stopped = std::async(std::launch::async, [&] { return receiver.stop(); });
+  ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+  char c;
+  size_t n = 0;
+  EXPECT_EQ(stalled.readSome(&c, 1, n, Deadline::after(10s)), Io::Closed);
+}
+
+TEST_F(LpdHostTest, ASessionEndsAtItsDeadlineHoweverItsPeerTrickles) {
+  Limits limits;
+  limits.sessionMs = 300;
+  ASSERT_EQ(receiver.start(515, folder, recordArrival, limits), 0);
+  plat::net::Socket slow;
+  ASSERT_EQ(plat::net::connect("127.0.0.1", 515, Deadline::after(10s), slow), 0);
+  const std::string start = "\x02scans\n\x03" "100000 dfA1host\n";
+  ASSERT_EQ(slow.writeAll(start.data(), start.size(), Deadline::after(10s)), Io::Ok);
+  // A byte every 20 ms, never the read time-out's pause.
+  Io io = Io::Ok;
+  const Deadline bound = Deadline::after(10s);
+  while (io == Io::Ok && !bound.passed()) {
+    io = slow.writeAll("x", 1, Deadline::after(10s));
+    char answer[8];
+    size_t n = 0;
+    if (io == Io::Ok && slow.readSome(answer, sizeof answer, n, Deadline::after(20ms)) == Io::Closed) io = Io::Closed;
+  }
+  EXPECT_NE(io, Io::Ok) << "the session was not ended";
+  EXPECT_TRUE(filesIn(folder).empty());
+}
+
+TEST_F(LpdHostTest, JobsBeyondTheControlLimitsAreRefused) {
+  ASSERT_EQ(receiver.start(515, folder, recordArrival), 0);
+  const std::string job = "\x02scans\n";
+  auto control = [](const std::string& text) {
+    return "\x02" + std::to_string(text.size()) + " cfA1host\n" + text + std::string(1, '\0');
+  };
+  std::string shortLines;
+  while (shortLines.size() + 3 <= 65534) shortLines += "Hx\n";
+  const std::string longLine = "X" + std::string(39998, 'y') + "\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string answer;
+  } cases[] = {
+      // The job's acknowledgement, the command's, then the refusal.
+      {"more items than a job holds", job + control(shortLines), std::string("\0\0\1", 3)},
+      {"more control bytes than a job holds", job + control(longLine) + control(longLine),
+       std::string("\0\0\0\1", 4)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(raw(c.bytes + "\x03" "4 dfA1host\nabcd" + std::string(1, '\0')), c.answer) << c.what;
+    EXPECT_TRUE(filesIn(folder).empty()) << c.what;
+  }
+  // Within the limits a job goes through.
+  EXPECT_EQ(raw(job + control(longLine) + "\x03" "4 dfA1host\nabcd" + std::string(1, '\0')),
+            std::string("\0\0\0\0\0", 5));
+  EXPECT_EQ(arrivals(1).size(), 1u);
+}
+
+TEST_F(LpdHostTest, AnAcknowledgedFileFindsAFreeNameInACrowdedFolder) {
+  for (int n = 0; n < 1000; ++n)
+    std::ofstream(folder + "/scan" + (n == 0 ? "" : "-" + std::to_string(n)) + ".dat") << "old";
+  ASSERT_EQ(receiver.start(515, folder, recordArrival), 0);
+  for (const char* data : {"abcd", "efgh"})
+    EXPECT_EQ(raw("\x02scans\n\x03" "4 scan\n" + std::string(data) + std::string(1, '\0')),
+              std::string("\0\0\0", 3));
+  const std::vector<Arrival> got = arrivals(2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NE(got[0].path, got[1].path);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(got[i].path.rfind(folder + "/scan-", 0), 0u) << got[i].path;
+    EXPECT_EQ(readFile(got[i].path), i == 0 ? "abcd" : "efgh");
+  }
+  EXPECT_EQ(filesIn(folder).size(), 1002u);
 }
 
 }  // namespace

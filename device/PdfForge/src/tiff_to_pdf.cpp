@@ -1,13 +1,13 @@
 #include "tiff_to_pdf.h"
 
-#include <faxcodec/tiff_layout.h>
+#include <faxcodec/bit_reverse.h>
+#include <faxcodec/tiff_directory.h>
 
 #include <plat/file.h>
 #include <plat/pdf.h>
 
 #include <algorithm>
-#include <cstring>
-#include <set>
+#include <limits>
 
 namespace pdfforge {
 
@@ -23,43 +23,23 @@ constexpr uint32_t kMaxSide = 1u << 20;
 struct Reader {
   std::span<const uint8_t> f;
   faxcodec::ByteOrder order;
+  tt::MemorySource source{f};
 
-  bool has(uint64_t at, uint64_t n) const { return at <= f.size() && n <= f.size() - at; }
+  bool has(uint64_t at, uint64_t n) const { return source.has(at, n); }
   uint16_t u16(uint64_t at) const { return order.get16(f.data() + at); }
   uint32_t u32(uint64_t at) const { return order.get32(f.data() + at); }
 };
 
-size_t typeSize(uint16_t type) {
-  switch (type) {
-    case tt::kByte:
-    case tt::kAscii:
-    case tt::kSByte:
-    case tt::kUndefined: return 1;
-    case tt::kShort:
-    case tt::kSShort: return 2;
-    case tt::kLong:
-    case tt::kSLong:
-    case tt::kFloat: return 4;
-    case tt::kRational:
-    case tt::kSRational:
-    case tt::kDouble: return 8;
-    default: return 0;
-  }
-}
-
 // The values of one entry as numbers (rationals as their quotient).
-bool values(const Reader& r, uint64_t entry, std::vector<double>& out) {
-  const uint16_t type = r.u16(entry + 2);
-  const uint32_t count = r.u32(entry + 4);
-  const size_t size = typeSize(type);
-  if (size == 0 || count > kMaxStrips) return false;
-  const uint64_t bytes = uint64_t{size} * count;
-  const uint64_t at = bytes <= 4 ? entry + 8 : r.u32(entry + 8);
-  if (!r.has(at, bytes)) return false;
+bool values(const Reader& r, const tt::Entry& e, uint64_t entryAt, std::vector<double>& out) {
+  const size_t size = tt::fieldTypeSize(e.type);
+  if (size == 0 || e.count > kMaxStrips) return false;
+  const uint64_t at = e.valuesInField() ? entryAt + 8 : e.offset;
+  if (!r.has(at, e.valueBytes())) return false;
   out.clear();
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < e.count; ++i) {
     const uint64_t p = at + uint64_t{i} * size;
-    switch (type) {
+    switch (e.type) {
       case tt::kByte:
       case tt::kUndefined: out.push_back(r.f[p]); break;
       case tt::kShort: out.push_back(r.u16(p)); break;
@@ -75,48 +55,49 @@ bool values(const Reader& r, uint64_t entry, std::vector<double>& out) {
   return true;
 }
 
-uint8_t reversed(uint8_t b) {
-  b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-  b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
-  return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+// A value into a field of the page, refused when the field cannot hold it.
+template <class T>
+bool narrow(double v, T& out) {
+  if (!(v >= 0 && v <= static_cast<double>(std::numeric_limits<T>::max()))) return false;
+  out = static_cast<T>(v);
+  return true;
 }
 
-bool readPage(const Reader& r, uint64_t ifd, Page& page, uint64_t& next) {
-  if (!r.has(ifd, 2)) return false;
-  const uint16_t entries = r.u16(ifd);
-  if (!r.has(ifd + 2, uint64_t{entries} * 12 + 4)) return false;
+bool readPage(const Reader& r, const tt::Directory& ifd, Page& page) {
   std::vector<double> offsets, counts, v;
   uint32_t rowsPerStrip = 0xFFFFFFFF;
   uint16_t unit = 2;
-  for (uint16_t i = 0; i < entries; ++i) {
-    const uint64_t e = ifd + 2 + uint64_t{i} * 12;
-    const uint16_t tag = r.u16(e);
+  for (uint16_t i = 0; i < ifd.count; ++i) {
+    const uint64_t at = ifd.entryAt(i);
+    const tt::Entry e = tt::entryAt(r.order, r.f.data() + at);
+    const uint16_t tag = e.tag;
     const bool known = tag == tt::kImageWidth || tag == tt::kImageLength || tag == tt::kBitsPerSample ||
                        tag == tt::kCompression || tag == tt::kPhotometric || tag == tt::kFillOrder ||
                        tag == tt::kStripOffsets || tag == tt::kSamplesPerPixel || tag == tt::kRowsPerStrip ||
                        tag == tt::kStripByteCounts || tag == tt::kXResolution || tag == tt::kYResolution ||
                        tag == tt::kT4Options || tag == tt::kResolutionUnit;
     if (!known) continue;
-    if (!values(r, e, v) || v.empty()) return false;
+    if (!values(r, e, at, v) || v.empty()) return false;
+    bool fits = true;
     switch (tag) {
-      case tt::kImageWidth: page.width = static_cast<uint32_t>(v[0]); break;
-      case tt::kImageLength: page.height = static_cast<uint32_t>(v[0]); break;
-      case tt::kBitsPerSample: page.bits = static_cast<uint16_t>(v[0]); break;
-      case tt::kCompression: page.compression = static_cast<uint16_t>(v[0]); break;
-      case tt::kPhotometric: page.photometric = static_cast<uint16_t>(v[0]); break;
-      case tt::kFillOrder: page.fillOrder = static_cast<uint16_t>(v[0]); break;
+      case tt::kImageWidth: fits = narrow(v[0], page.width); break;
+      case tt::kImageLength: fits = narrow(v[0], page.height); break;
+      case tt::kBitsPerSample: fits = narrow(v[0], page.bits); break;
+      case tt::kCompression: fits = narrow(v[0], page.compression); break;
+      case tt::kPhotometric: fits = narrow(v[0], page.photometric); break;
+      case tt::kFillOrder: fits = narrow(v[0], page.fillOrder); break;
       case tt::kStripOffsets: offsets = v; break;
-      case tt::kSamplesPerPixel: page.samples = static_cast<uint16_t>(v[0]); break;
-      case tt::kRowsPerStrip: rowsPerStrip = static_cast<uint32_t>(v[0]); break;
+      case tt::kSamplesPerPixel: fits = narrow(v[0], page.samples); break;
+      case tt::kRowsPerStrip: fits = narrow(v[0], rowsPerStrip); break;
       case tt::kStripByteCounts: counts = v; break;
       case tt::kXResolution: page.xdpi = v[0]; break;
       case tt::kYResolution: page.ydpi = v[0]; break;
-      case tt::kT4Options: page.t4Options = static_cast<uint32_t>(v[0]); break;
-      case tt::kResolutionUnit: unit = static_cast<uint16_t>(v[0]); break;
+      case tt::kT4Options: fits = narrow(v[0], page.t4Options); break;
+      case tt::kResolutionUnit: fits = narrow(v[0], unit); break;
       default: break;
     }
+    if (!fits) return false;
   }
-  next = r.u32(ifd + 2 + uint64_t{entries} * 12);
   if (page.width == 0 || page.height == 0 || page.width > kMaxSide || page.height > kMaxSide) return false;
   if (offsets.empty() || offsets.size() != counts.size()) return false;
   if (unit == 3) {
@@ -135,7 +116,7 @@ bool readPage(const Reader& r, uint64_t ifd, Page& page, uint64_t& next) {
     left -= s.rows;
     s.data.assign(r.f.begin() + static_cast<ptrdiff_t>(at), r.f.begin() + static_cast<ptrdiff_t>(at + n));
     if (page.fillOrder == 2)
-      for (uint8_t& b : s.data) b = reversed(b);
+      for (uint8_t& b : s.data) b = faxcodec::reverseBits(b);
     page.strips.push_back(std::move(s));
   }
   return left == 0;
@@ -146,21 +127,19 @@ bool readPage(const Reader& r, uint64_t ifd, Page& page, uint64_t& next) {
 bool ReadTiffPages(std::span<const uint8_t> file, std::vector<Page>& pages) {
   pages.clear();
   if (file.size() < 8) return false;
-  Reader r{file, faxcodec::kLittleEndian};
-  if (file[0] == 'M' && file[1] == 'M') r.order = faxcodec::kBigEndian;
-  else if (file[0] != 'I' || file[1] != 'I') return false;
+  const auto order = tt::headerOrder(file);
+  if (!order) return false;
+  const Reader r{file, *order};
   if (r.u16(2) != 42) return false;
-  uint64_t ifd = r.u32(4);
-  std::set<uint64_t> seen;
-  while (ifd != 0) {
-    if (!seen.insert(ifd).second || pages.size() >= kMaxPages) return false;
+  tt::DirectoryWalk walk(r.source, *order, r.u32(4), kMaxPages);
+  for (tt::Directory ifd; walk.next(ifd);) {
     Page page;
-    uint64_t next = 0;
-    if (!readPage(r, ifd, page, next)) return false;
+    if (!readPage(r, ifd, page)) return false;
     pages.push_back(std::move(page));
-    ifd = next;
   }
-  return !pages.empty();
+  // A chain that loops, goes past the page limit or leaves the file is
+  // refused whole.
+  return walk.end() == tt::DirectoryWalk::End::Zero && !pages.empty();
 }
 
 int32_t ConvertTiffToPdf(const std::string& tiff, const std::string& pdf, int32_t* pageCount) {

@@ -150,5 +150,30 @@ TEST_F(PdfForgeTest, UncompressedStripsAndRefusals) {
   }
 }
 
+TEST(PdfForgeRead, TagValuesTheirFieldsCannotHoldAreRefused) {
+  auto read = [](const std::string& file) {
+    std::vector<Page> pages;
+    return ReadTiffPages(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), pages);
+  };
+  testkit::TiffBuilder plain;
+  plain.faxPage(8, 1, std::string(2, '\0'), 4);
+  ASSERT_TRUE(read(plain.build()));
+  // A second entry of the tag, stored as a LONG beyond 16 bits: taken as its
+  // low bits it would pass for a bilevel T.6 page.
+  struct Case {
+    uint16_t tag;
+    uint32_t value;
+  } cases[] = {{258, 0x10001}, {259, 0x10004}, {262, 0x10000}, {266, 0x10002}, {277, 0x10001}, {296, 0x10002}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    testkit::TiffBuilder b;
+    b.faxPage(8, 1, std::string(2, '\0'), 4).raw(c.tag, 4, 1, c.value);
+    EXPECT_FALSE(read(b.build()));
+  }
+  // BitsPerSample 0x02000001 as the only entry of a directory.
+  const std::string smallest("II*\0\x08\0\0\0\x01\0\x02\x01\x04\0\x01\0\0\0\x01\0\0\x02\0\0\0\0", 26);
+  EXPECT_FALSE(read(smallest));
+}
+
 }  // namespace
 }  // namespace pdfforge

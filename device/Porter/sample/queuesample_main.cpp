@@ -1,11 +1,13 @@
 // QueueSample: the main job's fax sender part, run from the device stack's
 // folder: enters a fax document into the send queue through the journal
-// library as the fax sender does, and reads the row back.
+// library as the fax sender does, and reads the rows back.
 //   QueueSample set NAME NUMBER     a number of the device-stack settings
 //   QueueSample folder NAME PATH    a folder setting ("Out Data Path"), made when missing
 //   QueueSample enter TIFF NUMBER   enters and releases a send job; prints its id
 //   QueueSample wait ID SECONDS     waits until the job has finished; prints
 //                                   its status, result, pages and remote id
+//   QueueSample received SECONDS    waits until a received fax has its finished
+//                                   row; prints the file, its pages and the row
 #include <ledger/ledger.h>
 #include <mfp/settings.h>
 
@@ -13,9 +15,6 @@
 #include <plat/file.h>
 #include <plat/library.h>
 #include <plat/path.h>
-#include <plat/registry.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,12 +30,28 @@ int fail(const std::string& why) {
   return 1;
 }
 
-std::string outFolder(const mfp::InitializationKeys& keys) {
+std::string dataFolder(const mfp::InitializationKeys& keys, const char* setting) {
   char folder[260] = {};
-  mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, "Out Data Path", folder, sizeof folder - 1, "");
+  mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, setting, folder, sizeof folder - 1, "");
   std::string f = folder;
   if (!f.empty() && f.back() != '/') f += '/';
   return f;
+}
+std::string outFolder(const mfp::InitializationKeys& keys) { return dataFolder(keys, "Out Data Path"); }
+
+// The first row of a journal query once it is there; empty when not.
+std::vector<plat::db::Value> firstRow(const std::string& file, const std::string& sql,
+                                      const std::vector<plat::db::Value>& args) {
+  plat::db::Database db;
+  plat::db::OpenOptions o;
+  o.access = plat::db::Access::ReadOnly;
+  std::vector<plat::db::Value> row;
+  if (plat::db::Database::open(file, db, o) == plat::db::Result::Ok)
+    db.forEach(sql, args, [&](const std::vector<plat::db::Value>& v) {
+      row = v;
+      return false;
+    });
+  return row;
 }
 
 std::string put(const std::string& text, size_t width) {
@@ -46,18 +61,6 @@ std::string put(const std::string& text, size_t width) {
 }
 
 int enter(const mfp::InitializationKeys& keys, const std::string& tiff, const std::string& number) {
-  // The journal is found beside the fax sender, as the device stack finds it.
-  char software[260] = {};
-  mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, keys.faxSubkey, "SOFTWARE NAME", software, sizeof software, "");
-  if (software[0] == '\0') {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) return fail("no current folder");
-    plat::registry::Key fax;
-    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, fax) !=
-        plat::registry::Result::Ok)
-      return fail("cannot make " + keys.faxSubkey);
-    fax.setString("SOFTWARE NAME", std::string(cwd) + "/Dispatcher");
-  }
   plat::Library journal = plat::Library::load("Ledger.DLL");
   plat::Library sheetkit = plat::Library::load("SheetKit.dll");
   if (!journal || !sheetkit) return fail("the journal or the page helpers do not load");
@@ -105,16 +108,8 @@ int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
   const std::string file = outFolder(keys) + "SndLogbook.mdb";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
-    plat::db::Database db;
-    plat::db::OpenOptions o;
-    o.access = plat::db::Access::ReadOnly;
-    std::vector<plat::db::Value> row;
-    if (plat::db::Database::open(file, db, o) == plat::db::Result::Ok)
-      db.forEach("SELECT Status, ErrCode, CSPages, Pages, CSRemote FROM T_OutLog WHERE RecId = ?", {int64_t{id}},
-                 [&](const std::vector<plat::db::Value>& v) {
-                   row = v;
-                   return false;
-                 });
+    const std::vector<plat::db::Value> row =
+        firstRow(file, "SELECT Status, ErrCode, CSPages, Pages, CSRemote FROM T_OutLog WHERE RecId = ?", {int64_t{id}});
     if (!row.empty() && row[0].asText() == "16") {
       std::printf("Send job %d: status %s, result %s, pages %s of %s, remote id \"%s\"\n", id, row[0].asText().c_str(),
                   row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str(),
@@ -124,6 +119,25 @@ int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
     if (std::chrono::steady_clock::now() >= until)
       return fail("job " + std::to_string(id) + " has not finished (status " + (row.empty() ? "?" : row[0].asText()) +
                   ")");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+int received(const mfp::InitializationKeys& keys, int seconds) {
+  const std::string folder = dataFolder(keys, "In Data Path");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const std::vector<plat::db::Value> row =
+        firstRow(folder + "RcvLogbook.mdb",
+                 "SELECT RecId, ErrCode, CSPages, CSRemote, JobFile FROM T_InLog WHERE Status = 16 ORDER BY RecId", {});
+    if (!row.empty()) {
+      const std::string file = folder + row[4].asText();
+      std::printf("Received fax: %s (%s)\n", file.c_str(), plat::path::exists(file) ? "stored" : "missing");
+      std::printf("Receive row %s: result %s, pages %s, remote id \"%s\"\n", row[0].asText().c_str(),
+                  row[1].asText().c_str(), row[2].asText().c_str(), row[3].asText().c_str());
+      return row[1].asText() == "0" && plat::path::exists(file) ? 0 : 1;
+    }
+    if (std::chrono::steady_clock::now() >= until) return fail("no fax was received");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 }
@@ -149,6 +163,9 @@ int main(int argc, char** argv) {
   }
   if (command == "enter" && argc == 4) return enter(keys, argv[2], argv[3]);
   if (command == "wait" && argc == 4) return wait(keys, std::stoi(argv[2]), std::stoi(argv[3]));
-  std::fprintf(stderr, "usage: QueueSample set NAME NUMBER | folder NAME PATH | enter TIFF NUMBER | wait ID SECONDS\n");
+  if (command == "received" && argc == 3) return received(keys, std::stoi(argv[2]));
+  std::fprintf(stderr,
+               "usage: QueueSample set NAME NUMBER | folder NAME PATH | enter TIFF NUMBER | wait ID SECONDS | "
+               "received SECONDS\n");
   return 2;
 }

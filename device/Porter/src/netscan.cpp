@@ -2,8 +2,10 @@
 
 #include <mfp/settings.h>
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/profile.h>
+#include <plat/text.h>
 
 #include <unistd.h>
 
@@ -25,13 +27,14 @@ int32_t receiveCallback(const uint8_t* job, int32_t, const uint8_t* items) {
   return g_netScan != nullptr ? g_netScan->received(job, items) : -1;
 }
 
+// A text field of the record: cut at a character boundary to its width,
+// zeros after it (a text that fills the field has no terminator).
 void putText(uint8_t* record, size_t at, size_t width, const std::string& text) {
-  std::memcpy(record + at, text.data(), std::min(text.size(), width));
+  plat::text::putField(reinterpret_cast<char*>(record + at), width, text, '\0');
 }
 
 std::string recordText(const uint8_t* record, size_t at, size_t width) {
-  const char* p = reinterpret_cast<const char*>(record + at);
-  return std::string(p, strnlen(p, width));
+  return std::string(plat::text::terminatedText(reinterpret_cast<const char*>(record + at), width));
 }
 
 std::string dotted(uint32_t ipv4) {
@@ -60,8 +63,7 @@ void FillAddressRecord(uint8_t* record, uint32_t ipv4, const std::string& ns, co
   record[86] = static_cast<uint8_t>(number("Resolution"));
   record[87] = static_cast<uint8_t>(plat::profile::getInt("Network Scanner", "Protocol", 0, cfg));
   const uint16_t port = static_cast<uint16_t>(plat::profile::getInt("Network Scanner", "LpdPortNo", 515, cfg));
-  record[88] = static_cast<uint8_t>(port >> 8);
-  record[89] = static_cast<uint8_t>(port & 0xFF);
+  plat::bytes::putBe16(record + 88, port);
   putText(record, 90, 60, text("Login Name"));
   putText(record, 150, 60, text("Pass Word"));
   putText(record, 210, 64, text("Directory"));
@@ -70,7 +72,7 @@ void FillAddressRecord(uint8_t* record, uint32_t ipv4, const std::string& ns, co
 std::string AddressRecordLogText(const uint8_t* r) {
   char numbers[128];
   std::snprintf(numbers, sizeof numbers, " Format=%u OriginalMode=%u Resolution=%u Protocol=%u LpdPort=%u", r[84],
-                r[85], r[86], r[87], (unsigned{r[88]} << 8) | r[89]);
+                r[85], r[86], r[87], unsigned{plat::bytes::be16(r + 88)});
   uint32_t ip;
   std::memcpy(&ip, r + 80, 4);
   return "DestName=" + recordText(r, 0, 40) + " KeyName=" + recordText(r, 40, 20) +

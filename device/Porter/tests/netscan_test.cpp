@@ -131,6 +131,20 @@ TEST_F(NetScanTest, SettingsRegistrationAndTheAddressRecord) {
   EXPECT_EQ(net->endRegistration(), 0);
 }
 
+TEST_F(NetScanTest, AddressRecordTextsAreNeverCutInsideACharacter) {
+  // 39 letters and an "é" that would take bytes 39 and 40 of the 40-byte
+  // field; seven 3-byte characters for the 20-byte field.
+  const std::string dest = std::string(39, 'd') + "\xC3\xA9";
+  for (auto [name, value] : {std::pair{"Dest Name", dest}, std::pair{"Key Name", std::string("日本語テキスト")}})
+    ASSERT_TRUE(mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, kNs, name, value.c_str(), uint32_t(value.size())));
+  ASSERT_EQ(net->load(programDir()), 0) << logged;
+  uint8_t record[kAddressRecordSize];
+  std::memset(record, 0xAA, sizeof record);
+  ASSERT_EQ(net->addressInfo(record, 0x0A01A8C0), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 40), std::string(39, 'd') + '\0');
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record + 40), 20), std::string("日本語テキス") + std::string(2, '\0'));
+}
+
 TEST_F(NetScanTest, ReceivedScansAreConvertedAsTheirFormatSays) {
   ASSERT_EQ(net->load(programDir()), 0) << logged;
   ASSERT_EQ(net->reload(false), 0);

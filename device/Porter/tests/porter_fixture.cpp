@@ -64,11 +64,6 @@ void PorterTest::TearDown() {
 void PorterTest::ready(const std::map<std::string, uint32_t>& mfpNumbers) {
   ASSERT_TRUE(chain.start(root(), options)) << chain.error();
   for (const auto& [name, value] : mfpNumbers) setNumber(name, value);
-  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(chain.folder("PtlCtrl.cfg"));
-  plat::registry::Key fax;
-  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, fax),
-            plat::registry::Result::Ok);
-  fax.setString("SOFTWARE NAME", chain.folder("Dispatcher"));
   std::string why;
   ASSERT_TRUE(journal.load(why)) << why;
   outFolder = chain.outFolder + "/";

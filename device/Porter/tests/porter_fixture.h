@@ -25,7 +25,7 @@ class PorterTest : public testkit::SuiteRootTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the chain with these values of the mfp_subkey key.
+  // Starts the chain as installed, with these values of the mfp_subkey key.
   void ready(const std::map<std::string, uint32_t>& mfpNumbers = {});
   void setNumber(const std::string& name, uint32_t value);
   // Replaces the program folder's link to PtlCtrl.cfg with a copy in which

@@ -4,10 +4,15 @@
 // start flags.
 #include "porter_fixture.h"
 
+#include <devsim/fax_services.h>
+#include <libtiff_files.h>
 #include <mfp/command_block.h>
 #include <mfp/settings.h>
 
+#include <plat/db.h>
+#include <plat/file.h>
 #include <plat/path.h>
+#include <testkit/tools.h>
 
 #include <unistd.h>
 
@@ -96,8 +101,6 @@ TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
 }
 
 TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
-  // The session start keeps what waits in the device's memory.
-  options.numbers["Erase File"] = 0;
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 3}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
@@ -119,6 +122,58 @@ TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
   ASSERT_EQ(msg::postMessage(w, msg::WM_COMMAND, 1280, 0), msg::Result::Ok);
   EXPECT_EQ(peerLinesOnce(1), std::vector<std::string>{"Herald.exe"}) << log();
   EXPECT_TRUE(plat::path::exists(chain.inFolder + "/RCV00001.tif"));
+  EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+  EXPECT_TRUE(gone(started.back()));
+}
+
+TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalledSettings) {
+  // Nothing set beyond the installer's settings but a receive poll.
+  options.numbers.clear();
+  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 1}}));
+  const std::string sample = rootPath("SampleFax.tif");
+  ASSERT_TRUE(testkit::runTool({chain.folder("SampleFax"), sample}).ok());
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(plat::file::readWhole(sample, bytes), plat::file::Status::Ok);
+  devsim::WaitingDocument fax;
+  std::string error;
+  ASSERT_TRUE(devsim::WaitingFaxFromTiff(bytes, fax, error)) << error;
+  fax.remote = "Norvalent Sample";
+  dev([&](devsim::FaxState& s) {
+    s.receiveJob = 0x51;
+    s.waiting[0x100] = fax;
+  });
+  started.emplace_back();
+  ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+  const std::string journalFile = chain.inFolder + "/RcvLogbook.mdb";
+  auto rowsNow = [&] {
+    std::string out;
+    plat::db::Database db;
+    plat::db::OpenOptions o;
+    o.access = plat::db::Access::ReadOnly;
+    if (plat::db::Database::open(journalFile, db, o) != plat::db::Result::Ok) return out;
+    db.forEach("SELECT Status, ErrCode, CSPages, CSRemote, JobFile FROM T_InLog", {},
+               [&](const std::vector<plat::db::Value>& v) {
+                 for (const plat::db::Value& x : v) out += x.asText() + "|";
+                 return true;
+               });
+    return out;
+  };
+  const std::string want = "16|0|3|Norvalent Sample|RCV00001.tif|";
+  for (int i = 0; i < 600 && rowsNow() != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(rowsNow(), want) << log();
+  // Erased in the device once it is in; a few more polls store nothing more.
+  for (int i = 0; i < 100 && dev([](devsim::FaxState& s) { return s.waiting.count(0x100); }) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{0x100})); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  EXPECT_EQ(rowsNow(), want);
+  // The file holds the three pages pixel for pixel.
+  std::vector<reference::LibtiffPage> got, sent;
+  std::string errors;
+  ASSERT_TRUE(reference::readPagesWithLibtiff(chain.inFolder + "/RCV00001.tif", got, &errors)) << errors;
+  ASSERT_TRUE(reference::readPagesWithLibtiff(sample, sent, &errors)) << errors;
+  ASSERT_EQ(got.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(got[i].page.samePixels(sent[i].page)) << i;
   EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
   EXPECT_TRUE(gone(started.back()));
 }

@@ -4,6 +4,8 @@
 
 #include <mfp/capability_items.h>
 #include <mfp/command_block.h>
+#include <plat/bytes.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +54,7 @@ struct Item {
   size_t L = 0;
   size_t avail = 0;  // bytes from `start` inside the parameters
   // The word `n` bytes after the length byte; 0 where the item has none.
-  uint16_t word(size_t n) const { return n + 1 < avail && n + 1 <= L ? mfp::wordAt(start + n) : 0; }
+  uint16_t word(size_t n) const { return n + 1 < avail && n + 1 <= L ? plat::bytes::le16(start + n) : 0; }
   bool present() const { return start != nullptr; }
 };
 
@@ -88,12 +90,9 @@ Item itemOf(const Items& items, uint8_t number) {
   return i == items.first.end() ? Item{} : i->second;
 }
 
-void copyText(char* field, const uint8_t* text, size_t length) {
-  // 32-byte fields keep a terminator.
-  const size_t n = std::min<size_t>(length, 31);
-  std::memset(field, 0, 32);
-  std::memcpy(field, text, n);
-  field[n] = '\0';
+// A device text into a 32-byte field that keeps a terminator.
+void copyText(char (&field)[32], const uint8_t* text, size_t length) {
+  plat::text::putTerminated(field, std::string_view(reinterpret_cast<const char*>(text), length));
 }
 
 uint16_t paperCodeOfDeviceSize(uint32_t size) {
@@ -214,9 +213,9 @@ int BuildDevCap(const uint8_t* ext, size_t extSize, const uint8_t* loc, size_t l
   size_t ll = 0;
   std::vector<uint16_t> commands;
   if (paramsOf(loc, locSize, lp, ll)) {
-    size_t count = ll >= 42 ? mfp::wordAt(lp + 40) : 0;
+    size_t count = ll >= 42 ? plat::bytes::le16(lp + 40) : 0;
     size_t at = 42;
-    for (size_t k = 0; k < count && at + 1 < ll; ++k, at += 2) commands.push_back(mfp::wordAt(lp + at));
+    for (size_t k = 0; k < count && at + 1 < ll; ++k, at += 2) commands.push_back(plat::bytes::le16(lp + at));
     if (count <= commands.size() && at < ll) {
       const size_t n = std::min<size_t>(lp[at], ll - at - 1);
       copyText(cap.DeviceText3, lp + at + 1, n);
@@ -241,9 +240,9 @@ int BuildDevCap(const uint8_t* ext, size_t extSize, const uint8_t* loc, size_t l
     for (size_t r = 0; r < records; ++r) {
       const size_t at = 2 + 20 * r;
       if (at + 6 > it.avail) break;
-      const uint16_t size = mfp::wordAt(it.start + at);
-      cap.MaxXScan = std::max<uint32_t>(cap.MaxXScan, mfp::wordAt(it.start + at + 2) / 10u);
-      cap.MaxYScan = std::max<uint32_t>(cap.MaxYScan, mfp::wordAt(it.start + at + 4) / 10u);
+      const uint16_t size = plat::bytes::le16(it.start + at);
+      cap.MaxXScan = std::max<uint32_t>(cap.MaxXScan, plat::bytes::le16(it.start + at + 2) / 10u);
+      cap.MaxYScan = std::max<uint32_t>(cap.MaxYScan, plat::bytes::le16(it.start + at + 4) / 10u);
       if (size >= 33 && size <= 47) appendPaper(cap, kSpecialCodes[size - 33]);
     }
   }
@@ -374,9 +373,9 @@ PageDescription CompletePageDescription(uint8_t* setup, size_t size, mfp::ScanTa
   PageDescription d;
   if (setup == nullptr || size < mfp::kCommandBlockHeader + 22) return d;
   const size_t room = size - mfp::kCommandBlockHeader;
-  size_t plen = std::min<size_t>(mfp::wordAt(setup + 6), room);
+  size_t plen = std::min<size_t>(plat::bytes::le16(setup + 6), room);
   uint8_t* p = setup + mfp::kCommandBlockHeader;
-  auto word = [&](size_t at) -> uint16_t { return at + 1 < plen ? mfp::wordAt(p + at) : 0; };
+  auto word = [&](size_t at) -> uint16_t { return at + 1 < plen ? plat::bytes::le16(p + at) : 0; };
   d.coding = word(6);
   d.graphics = word(10);
   uint16_t type = plen >= 18 ? word(16) : 1;
@@ -399,10 +398,10 @@ PageDescription CompletePageDescription(uint8_t* setup, size_t size, mfp::ScanTa
     std::memset(p + plen, 0, 22 - plen);
     plen = 22;
   }
-  mfp::putWordAt(p + 16, type);
-  mfp::putWordAt(p + 18, format);
-  mfp::putWordAt(p + 20, static_cast<uint16_t>(tableLength));
-  if (oldLength < 22) mfp::putWordAt(setup + 6, static_cast<uint16_t>(plen));
+  plat::bytes::putLe16(p + 16, type);
+  plat::bytes::putLe16(p + 18, format);
+  plat::bytes::putLe16(p + 20, static_cast<uint16_t>(tableLength));
+  if (oldLength < 22) plat::bytes::putLe16(setup + 6, static_cast<uint16_t>(plen));
   d.imageType = type;
   d.format = format;
   d.tableLength = tableLength;

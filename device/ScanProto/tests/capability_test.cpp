@@ -3,6 +3,7 @@
 
 #include <devsim/scanner.h>
 #include <mfp/command_block.h>
+#include <plat/bytes.h>
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void word(Bytes& v, uint16_t w) {
-  v.push_back(uint8_t(w));
-  v.push_back(uint8_t(w >> 8));
-}
 Bytes item(uint8_t number, std::initializer_list<uint16_t> words) {
   Bytes v{uint8_t(1 + 2 * words.size()), number};
-  for (uint16_t w : words) word(v, w);
+  for (uint16_t w : words) plat::bytes::appendLe16(v, w);
   return v;
 }
 Bytes join(std::initializer_list<Bytes> parts) {
@@ -37,8 +34,8 @@ Bytes frame(const Bytes& params, uint16_t code = mfp::ExtendedCapabilitiesReques
 }
 Bytes localAnswer(std::initializer_list<uint16_t> commands, const std::string& name) {
   Bytes p(40, 0);
-  word(p, uint16_t(commands.size()));
-  for (uint16_t c : commands) word(p, c);
+  plat::bytes::appendLe16(p, uint16_t(commands.size()));
+  for (uint16_t c : commands) plat::bytes::appendLe16(p, c);
   p.push_back(uint8_t(name.size()));
   p.insert(p.end(), name.begin(), name.end());
   return frame(p, mfp::LocalCapabilitiesRequest);

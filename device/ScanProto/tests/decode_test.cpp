@@ -4,6 +4,7 @@
 #include "fake_steps.h"
 
 #include <gtest/gtest.h>
+#include <plat/bytes.h>
 
 #include <cstring>
 #include <string>
@@ -268,7 +269,7 @@ TEST(PageDescription, CompletionTable) {
   };
   auto words = [](std::initializer_list<uint16_t> w) {
     std::vector<uint8_t> v;
-    for (uint16_t x : w) v.push_back(uint8_t(x)), v.push_back(uint8_t(x >> 8));
+    for (uint16_t x : w) plat::bytes::appendLe16(v, x);
     return v;
   };
   const Row rows[] = {
@@ -280,7 +281,7 @@ TEST(PageDescription, CompletionTable) {
   };
   for (const Row& r : rows) {
     std::vector<uint8_t> setupBuffer(2061, 0);
-    mfp::putWordAt(setupBuffer.data() + 6, static_cast<uint16_t>(r.params.size()));
+    plat::bytes::putLe16(setupBuffer.data() + 6, static_cast<uint16_t>(r.params.size()));
     std::memcpy(setupBuffer.data() + 8, r.params.data(), r.params.size());
     const PageDescription d = CompletePageDescription(setupBuffer.data(), setupBuffer.size(), nullptr);
     EXPECT_EQ(d.imageType, r.type);

@@ -1,6 +1,7 @@
 #include "fake_steps.h"
 
 #include <mfp/command_block.h>
+#include <plat/bytes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,8 +22,8 @@ int fakePageSetup(uint32_t, mfp::ScanTable* t, mfp::PageSetupInfo* page) {
       f.useOverride ? f.setupOverride : devsim::pageSetupParameters(f.setup, f.pages[size_t(f.page)]);
   std::memset(t->lpPageSetup, 0, t->sys.port.Sbuffsize);
   const size_t n = std::min<size_t>(params.size(), t->sys.port.Sbuffsize - 12);
-  mfp::putWordAt(t->lpPageSetup, mfp::PageSetupRequest);
-  mfp::putWordAt(t->lpPageSetup + 6, static_cast<uint16_t>(n));
+  plat::bytes::putLe16(t->lpPageSetup, mfp::PageSetupRequest);
+  plat::bytes::putLe16(t->lpPageSetup + 6, static_cast<uint16_t>(n));
   std::memcpy(t->lpPageSetup + 8, params.data(), n);
   *page = mfp::PageSetupInfo{};
   page->Width = static_cast<uint32_t>(f.setup.width);

@@ -5,6 +5,7 @@
 #include <mfp/command_buffers.h>
 #include <mfp/command_client.h>
 #include <mfp/scan_steps.h>
+#include <plat/bytes.h>
 
 #include <plat/process.h>
 
@@ -21,9 +22,9 @@ constexpr uint16_t kRefusedJobCode = 100;
 constexpr int kMemoryScanSettleMs = 500;
 
 bool supported(mfp::ScanTable& t, uint16_t code) {
-  const size_t count = mfp::wordAt(t.SupportedCommands);
+  const size_t count = plat::bytes::le16(t.SupportedCommands);
   for (size_t i = 0; i < count && 2 + 2 * i + 1 < sizeof t.SupportedCommands; ++i)
-    if (mfp::wordAt(t.SupportedCommands + 2 + 2 * i) == code) {
+    if (plat::bytes::le16(t.SupportedCommands + 2 + 2 * i) == code) {
       Trace(t, "command " + std::to_string(code) + " supported.");
       return true;
     }
@@ -117,9 +118,9 @@ int32_t cleanUpDevice(mfp::ScanTable& t) {
     // The answer is still in the response buffer; read as far as it goes.
     std::vector<uint16_t> jobs;
     if (mfp::ReadCommandBlock(port.lpsRecvBuf, port.Sbuffsize, block) && block.paramLength >= 2) {
-      const size_t n = mfp::wordAt(block.params);
+      const size_t n = plat::bytes::le16(block.params);
       for (size_t i = 0; i < n && 2 * (i + 1) + 1 < block.paramLength; ++i)
-        jobs.push_back(mfp::wordAt(block.params + 2 * (i + 1)));
+        jobs.push_back(plat::bytes::le16(block.params + 2 * (i + 1)));
     }
     for (uint16_t job : jobs) {
       t.CancelJobNumber = job;
@@ -132,9 +133,9 @@ int32_t cleanUpDevice(mfp::ScanTable& t) {
     mfp::CommandView block;
     std::vector<uint16_t> files;
     if (mfp::ReadCommandBlock(port.lpsRecvBuf, port.Sbuffsize, block) && block.paramLength >= 4) {
-      const size_t n = mfp::wordAt(block.params + 2);
+      const size_t n = plat::bytes::le16(block.params + 2);
       for (size_t i = 0; i < n && 2 * (i + 2) + 1 < block.paramLength; ++i)
-        files.push_back(mfp::wordAt(block.params + 2 * (i + 2)));
+        files.push_back(plat::bytes::le16(block.params + 2 * (i + 2)));
     }
     for (uint16_t frn : files) {
       t.FileRefNumber = frn;

@@ -1,11 +1,13 @@
 #include "page_setup.h"
 
+#include <plat/bytes.h>
+
 namespace scansteps {
 
 namespace {
 
 uint16_t setupWord(const uint8_t* p, size_t length, size_t i) {
-  return 2 * i + 1 < length ? mfp::wordAt(p + 2 * i) : 0;
+  return 2 * i + 1 < length ? plat::bytes::le16(p + 2 * i) : 0;
 }
 
 struct DpiPair {

@@ -6,6 +6,7 @@
 #include <mfp/command_block.h>
 #include <mfp/command_client.h>
 #include <mfp/settings.h>
+#include <plat/bytes.h>
 
 #include <plat/message.h>
 
@@ -30,9 +31,7 @@ constexpr size_t kCapabilityCopySize = 2061;
 struct Answer {
   mfp::CommandView block;
   uint32_t length = 0;  // bytes in the response buffer
-  uint16_t word(size_t i) const {
-    return 2 * i + 1 < block.paramLength ? mfp::wordAt(block.params + 2 * i) : 0;
-  }
+  uint16_t word(size_t i) const { return 2 * i + 1 < block.paramLength ? plat::bytes::le16(block.params + 2 * i) : 0; }
   bool hasWord(size_t i) const { return 2 * i + 1 < block.paramLength; }
 };
 
@@ -60,7 +59,7 @@ Outcome sendCommand(mfp::ScanTable& t, uint16_t code, uint16_t job, const uint8_
   answer.length = got;
   // The parameter length as far as the answer holds parameters, for the
   // copies of the answer that are read later.
-  mfp::putWordAt(port.lpsRecvBuf + mfp::kFrameHeaderSize + 6, answer.block.paramLength);
+  plat::bytes::putLe16(port.lpsRecvBuf + mfp::kFrameHeaderSize + 6, answer.block.paramLength);
   if (answer.block.flags & mfp::kCfpErrorFlag) {
     if (answer.block.paramLength >= 2) port.ErrorCode = answer.word(0);
     Trace(t, "Error code " + std::to_string(port.ErrorCode));
@@ -116,10 +115,10 @@ int32_t localCapabilities(mfp::ScanTable& t) {
     count = std::min(count, most);
     size_t stored = 0;
     while (stored < count && a.hasWord(21 + stored)) {
-      mfp::putWordAt(t.SupportedCommands + 2 + 2 * stored, a.word(21 + stored));
+      plat::bytes::putLe16(t.SupportedCommands + 2 + 2 * stored, a.word(21 + stored));
       ++stored;
     }
-    mfp::putWordAt(t.SupportedCommands, static_cast<uint16_t>(stored));
+    plat::bytes::putLe16(t.SupportedCommands, static_cast<uint16_t>(stored));
   }
   std::memset(t.LocalCapaFields, 0, sizeof t.LocalCapaFields);
   std::memcpy(t.LocalCapaFields, a.block.params, std::min<size_t>(a.block.paramLength, sizeof t.LocalCapaFields));
@@ -165,8 +164,8 @@ int32_t extendedCapabilities(mfp::ScanTable& t) {
                                  std::memset(field, 0, 34);
                                  std::memcpy(field, data, std::min<size_t>(length, 34));
                                } else if (number == 81) {
-                                 if (length >= 2) t.ExtCapaItem81[0] = mfp::wordAt(data);
-                                 if (length >= 4) t.ExtCapaItem81[1] = mfp::wordAt(data + 2);
+                                 if (length >= 2) t.ExtCapaItem81[0] = plat::bytes::le16(data);
+                                 if (length >= 4) t.ExtCapaItem81[1] = plat::bytes::le16(data + 2);
                                }
                              });
   return 0;
@@ -176,7 +175,7 @@ int32_t scanCommand(mfp::ScanTable& t, uint16_t code) {
   const mfp::ScanJobBlock* job = t.lpScanJob;
   if (job == nullptr) return -1;
   uint8_t params[58 + 768];
-  for (int i = 0; i < 29; ++i) mfp::putWordAt(params + 2 * i, i == 4 ? 0x8000 : job->Words[i]);
+  for (int i = 0; i < 29; ++i) plat::bytes::putLe16(params + 2 * i, i == 4 ? 0x8000 : job->Words[i]);
   uint16_t length = 58;
   if (job->Words[29] == 1) {
     std::memcpy(params + 58, job->Table, 256);
@@ -234,7 +233,7 @@ int32_t listCommand(mfp::ScanTable& t, uint16_t code) {
 
 int32_t eraseFile(mfp::ScanTable& t) {
   uint8_t params[2];
-  mfp::putWordAt(params, t.FileRefNumber);
+  plat::bytes::putLe16(params, t.FileRefNumber);
   Answer a;
   int clientResult = -1;
   sendCommand(t, mfp::EraseFile, 0, params, 2, a, &clientResult);
@@ -244,7 +243,7 @@ int32_t eraseFile(mfp::ScanTable& t) {
 int32_t localCopy(mfp::ScanTable& t) {
   t.sys.port.JobNumber = static_cast<uint16_t>(t.sys.port.JobNumber + 1);
   uint8_t params[8] = {};
-  mfp::putWordAt(params + 6, static_cast<uint16_t>(t.RemoteCopyValue * 2));
+  plat::bytes::putLe16(params + 6, static_cast<uint16_t>(t.RemoteCopyValue * 2));
   return plainCommand(t, mfp::LocalCopy, t.sys.port.JobNumber, params, 8);
 }
 
@@ -341,7 +340,7 @@ int32_t RunRoutine(mfp::ScanTable& t, SeqRequest& request) {
     case kReqLocalCapabilities: return localCapabilities(t);
     case kReqMemoryUpload: {
       uint8_t p[2];
-      mfp::putWordAt(p, t.FileRefNumber);
+      plat::bytes::putLe16(p, t.FileRefNumber);
       return plainCommand(t, mfp::MemoryUpload, port.JobNumber, p, 2);
     }
     case kReqMemoryScan: return scanCommand(t, mfp::MemoryScan);

@@ -2,6 +2,7 @@
 #include "page_setup.h"
 
 #include <mfp/capability_items.h>
+#include <plat/bytes.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 std::vector<uint8_t> words(std::initializer_list<uint16_t> w) {
   std::vector<uint8_t> v;
-  for (uint16_t x : w) v.push_back(uint8_t(x)), v.push_back(uint8_t(x >> 8));
+  for (uint16_t x : w) plat::bytes::appendLe16(v, x);
   return v;
 }
 

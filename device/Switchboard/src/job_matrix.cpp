@@ -5,6 +5,7 @@
 #include <mfp/command_buffers.h>
 #include <mfp/settings.h>
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/path.h>
 
@@ -19,10 +20,7 @@ namespace switchboard {
 
 namespace {
 
-constexpr const char* kKindSettings[kJobKinds] = {
-    "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
-    "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
-    "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
+static_assert(std::size(mfp::kJobMatrixSettings) == kJobKinds);
 constexpr size_t kMatrixTokenMax = 15;
 constexpr uint32_t kStatusChannel = 0x80000000u;
 
@@ -64,7 +62,7 @@ void releaseOwn(const JobOwners& owners, int kind, int32_t pid) {
 int writeCapaTable(const mfp::MfpPortBlock& port, const uint8_t* frame, size_t length, const char* name) {
   if (port.OutputTimer == 0) return 0;
   if (frame == nullptr || length < 12 || frame[0] != mfp::STX) return -2;
-  const uint16_t p = static_cast<uint16_t>(frame[10] | (frame[11] << 8));
+  const uint16_t p = plat::bytes::le16(frame + 10);
   const size_t n = std::min<size_t>(p, length - 12);
   const std::string path = plat::path::join(port.LogDirectory, name);
   const plat::file::Status s = plat::file::replaceContent(path, std::span<const uint8_t>(frame + 12, n));
@@ -77,7 +75,7 @@ int writeCapaTable(const mfp::MfpPortBlock& port, const uint8_t* frame, size_t l
 int32_t JobOwners::get(int kind) const { return mfp::LoadWord(demand, mfp::kJobOwnerFirst + kind); }
 void JobOwners::set(int kind, int32_t pid) const { mfp::StoreWord(demand, mfp::kJobOwnerFirst + kind, pid); }
 
-const char* JobKindSetting(int kind) { return kind >= 0 && kind < kJobKinds ? kKindSettings[kind] : ""; }
+const char* JobKindSetting(int kind) { return kind >= 0 && kind < kJobKinds ? mfp::kJobMatrixSettings[kind] : ""; }
 
 void MatrixRowFromText(JobMatrix& matrix, int row, const std::string& text) {
   for (bool& f : matrix.allowed[row]) f = false;
@@ -103,7 +101,7 @@ int MfpMatrixSet(JobMatrix& matrix, const JobOwners& owners) {
   const std::string cfg = mfp::PtlCtrlPath();
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
   for (int i = 0; i < kJobKinds; ++i) {
-    MatrixRowFromText(matrix, i, mfp::SettingString(keys.subkey, kKindSettings[i], "", cfg, 260));
+    MatrixRowFromText(matrix, i, mfp::SettingString(keys.subkey, mfp::kJobMatrixSettings[i], "", cfg, 260));
     owners.set(i, 0);
   }
   return 0;

@@ -15,6 +15,7 @@
 #include <mfp/system_table.h>
 #include <portlink/portlink.h>
 
+#include <plat/bytes.h>
 #include <plat/message.h>
 #include <plat/process.h>
 #include <plat/profile.h>
@@ -225,8 +226,6 @@ void onPortClose(Server& s, uint32_t clientThread, int32_t pid) {
   waitServedCleared(s, pid);
 }
 
-uint16_t word16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 void onSend(Server& s, uint32_t clientThread, int32_t pid) {
   s.log("★[WinMain] UM_SEND 受信");
   mfp::StoreWord(s.d(), mfp::kServedThreadId, static_cast<int32_t>(clientThread));
@@ -242,7 +241,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
     waitServedCleared(s, pid);
     return;
   }
-  const uint16_t code = word16(frame + 4);
+  const uint16_t code = plat::bytes::le16(frame + 4);
   enum class How { Device, Busy, Cache } how = How::Device;
   bool retry = false;
   int busyCode = 0;
@@ -258,7 +257,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
       if (s.commError) s.log("★[WinMain] 通信エラー発生後？");
       ++s.sessions;
     } else {
-      if (word16(frame + 6) == 0) ++s.sessions;
+      if (plat::bytes::le16(frame + 6) == 0) ++s.sessions;
       else std::memset(frame + 6, 0, 2);
       if (mfp::LoadWord(d, mfp::kPowerSave) == 1) tellPorter(s, kPorterWake);
       mfp::StoreWord(d, mfp::kPowerSave, 0);
@@ -286,7 +285,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
     uint16_t kindWord = 0;
     if (code == mfp::DirectChOpen && length >= 14) {
       std::memcpy(&channelType, frame + 12, 4);
-      kindWord = word16(frame + 16);
+      kindWord = plat::bytes::le16(frame + 16);
     }
     busyCode = switchboard::MfpMatrixCheck(s.matrix, code, channelType, kindWord, pid, s.owners());
     if (busyCode > 0) {
@@ -332,7 +331,9 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
         s.port->lpsLocBuf = s.localCache.data();
         s.log("★[WinMain] Local Capabilities データ保持");
         if (responseLength >= 52) {
-          const uint64_t device = uint64_t{word16(r + 50)} * 1024u + 13u;
+          // A device that reports less than the first capacity (0 KB) keeps
+          // it: a smaller one could not take the device's next answer.
+          const uint64_t device = std::max<uint64_t>(uint64_t{plat::bytes::le16(r + 50)} * 1024u + 13u, mfp::kInitialSbuffsize);
           const uint64_t cap = std::min<uint64_t>(s.bufferSize, s.resp.size() - mfp::kRespDataOffset);
           if (device > cap) s.log("★[WinMain] min(LocalCapabilities BufferSize, CFP MaxBufferSize");
           s.port->Sbuffsize = static_cast<uint32_t>(std::min(device, cap));

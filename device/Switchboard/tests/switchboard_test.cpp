@@ -371,6 +371,17 @@ TEST_F(SwitchboardTest, DeviceBufferSizeBecomesTheReceiveCapacity) {
   EXPECT_NE(log().find("★[WinMain] 受信容量 65549"), std::string::npos);
 }
 
+TEST_F(SwitchboardTest, DeviceReportingNoBufferKeepsTheFirstCapacity) {
+  // A device that reports 0 KB: the server keeps its first receive capacity
+  // and goes on answering, instead of waiting for frames that cannot fit.
+  profile = "[Device]\nBufferKilobytes=0\n";
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  const Lines lines = run({"open", "send:1", "send:4", "send:20", "send:3", "close"});
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3].rfind("send 20 0 ", 0), 0u) << lines[3];
+  EXPECT_NE(log().find("★[WinMain] 受信容量 2061"), std::string::npos);
+}
+
 TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
   portName = "USB001";
   usbDll = "DevSimUsb.so";

@@ -1,5 +1,6 @@
 // Link frames and command blocks.
 #include <mfp/command_block.h>
+#include <plat/bytes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -7,13 +8,6 @@
 namespace mfp {
 
 namespace {
-
-void putWord(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t getWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 struct ResolutionRow {
   int x;
@@ -49,7 +43,7 @@ uint8_t FrameChecksum(const uint8_t* frame, size_t dataLength) {
 void SealFrame(uint8_t* frame, uint8_t sequence, uint16_t dataLength) {
   frame[0] = STX;
   frame[1] = sequence;
-  putWord(frame + 2, dataLength);
+  plat::bytes::putLe16(frame + 2, dataLength);
   frame[kFrameHeaderSize + dataLength] = FrameChecksum(frame, dataLength);
 }
 
@@ -97,10 +91,10 @@ const char* CommandName(uint16_t code) {
 uint16_t PutCommandBlock(uint8_t* buffer, uint16_t code, uint16_t flags, uint16_t job, const uint8_t* params,
                          uint16_t paramLength) {
   uint8_t* b = buffer + kFrameHeaderSize;
-  putWord(b + 0, code);
-  putWord(b + 2, flags);
-  putWord(b + 4, job);
-  putWord(b + 6, paramLength);
+  plat::bytes::putLe16(b + 0, code);
+  plat::bytes::putLe16(b + 2, flags);
+  plat::bytes::putLe16(b + 4, job);
+  plat::bytes::putLe16(b + 6, paramLength);
   if (paramLength > 0 && params != nullptr) std::memcpy(b + kCommandBlockHeader, params, paramLength);
   return static_cast<uint16_t>(kCommandBlockHeader + paramLength);
 }
@@ -108,17 +102,17 @@ uint16_t PutCommandBlock(uint8_t* buffer, uint16_t code, uint16_t flags, uint16_
 std::vector<uint8_t> StartSessionParameters() {
   std::vector<uint8_t> p(16, 0);
   std::memcpy(p.data() + 2, kProtocolIdentification, 12);
-  putWord(p.data() + 14, 2);
+  plat::bytes::putLe16(p.data() + 14, 2);
   return p;
 }
 
 bool ReadCommandBlock(const uint8_t* frame, size_t size, CommandView& out) {
   if (size < kFrameHeaderSize + kCommandBlockHeader) return false;
   const uint8_t* b = frame + kFrameHeaderSize;
-  out.code = getWord(b);
-  out.flags = getWord(b + 2);
-  out.job = getWord(b + 4);
-  out.paramLength = getWord(b + 6);
+  out.code = plat::bytes::le16(b);
+  out.flags = plat::bytes::le16(b + 2);
+  out.job = plat::bytes::le16(b + 4);
+  out.paramLength = plat::bytes::le16(b + 6);
   out.params = b + kCommandBlockHeader;
   // Parameters beyond the frame's bytes are not there.
   const size_t room = size - kFrameHeaderSize - kCommandBlockHeader;
@@ -129,7 +123,7 @@ bool ReadCommandBlock(const uint8_t* frame, size_t size, CommandView& out) {
 bool ResponseError(const CommandView& block, bool& errorBit, uint16_t& code) {
   errorBit = (block.flags & kCfpErrorFlag) != 0;
   if (!errorBit || block.paramLength < 2) return false;
-  code = getWord(block.params);
+  code = plat::bytes::le16(block.params);
   return true;
 }
 
@@ -137,12 +131,12 @@ void BuildBusyAnswer(const uint8_t* commandBuffer, uint16_t deviceError, uint8_t
   const uint8_t* block = commandBuffer + kFrameHeaderSize;
   answer[0] = 0x01;
   answer[1] = static_cast<uint8_t>(commandBuffer[0] + 1);
-  putWord(answer + 2, 10);
-  putWord(answer + 4, getWord(block));      // code
-  putWord(answer + 6, 3);                   // error bit and bit 0
-  putWord(answer + 8, getWord(block + 4));  // job number
-  putWord(answer + 10, 2);
-  putWord(answer + 12, deviceError);
+  plat::bytes::putLe16(answer + 2, 10);
+  plat::bytes::putLe16(answer + 4, plat::bytes::le16(block));      // code
+  plat::bytes::putLe16(answer + 6, 3);                             // error bit and bit 0
+  plat::bytes::putLe16(answer + 8, plat::bytes::le16(block + 4));  // job number
+  plat::bytes::putLe16(answer + 10, 2);
+  plat::bytes::putLe16(answer + 12, deviceError);
   answer[14] = 0;
 }
 

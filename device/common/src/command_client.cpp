@@ -5,6 +5,7 @@
 #include <mfp/protocol_log.h>
 #include <mfp/settings.h>
 
+#include <plat/bytes.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -285,7 +286,7 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   if (message == UM_SEND && LoadWord(d, kPortBusy) == 1 && length >= 2) {
     // Busy short cut: a scan or channel open while another job's command
     // is at the port is answered here.
-    const uint16_t code = static_cast<uint16_t>(in[4] | (in[5] << 8));
+    const uint16_t code = plat::bytes::le16(in + 4);
     if (code == DirectScan || code == DirectChOpen) {
       uint16_t error = kSessionAlreadyOpen;
       for (size_t k = 0; k < 12; ++k)
@@ -345,7 +346,7 @@ bool ProcessAlive(uint32_t processId) {
   // A child of ours that ended but was not reaped yet is a zombie.
   char state = 0;
   const std::string stat = "/proc/" + std::to_string(processId) + "/stat";
-  if (FILE* f = std::fopen(stat.c_str(), "r")) {
+  if (FILE* f = std::fopen(stat.c_str(), "re")) {
     int pid = 0;
     char name[256];
     if (std::fscanf(f, "%d (%255[^)]) %c", &pid, name, &state) != 3) state = 0;

@@ -18,11 +18,6 @@ namespace {
 constexpr char kSeedAbsent[] = "&%)(=+-";
 constexpr uint32_t kSeedBufferSize = 256;
 
-void copyText(char* buffer, uint32_t bufferSize, std::string_view text) {
-  if (buffer == nullptr || bufferSize == 0) return;
-  plat::text::copyToBuffer(buffer, bufferSize, text);
-}
-
 // A string value that fits the buffer with its terminator.
 bool queryFitting(const plat::registry::Key& key, std::string_view valueName, uint32_t bufferSize, std::string& out) {
   if (key.queryString(valueName, out) != plat::registry::Result::Ok) return false;
@@ -53,8 +48,8 @@ bool ReadRegString(Hive root, std::string_view keyPath, std::string_view valueNa
   plat::registry::Key key;
   if (plat::registry::Key::open(root, keyPath, key) != plat::registry::Result::Ok) return false;
   std::string value;
-  if (queryFitting(key, valueName, bufferSize, value)) copyText(buffer, bufferSize, value);
-  else copyText(buffer, bufferSize, defaultText ? defaultText : "");
+  if (queryFitting(key, valueName, bufferSize, value)) plat::text::copyToBuffer(buffer, bufferSize, value);
+  else plat::text::copyToBuffer(buffer, bufferSize, defaultText ? defaultText : "");
   return true;
 }
 
@@ -90,7 +85,7 @@ bool ReadSettingString(Hive root, std::string_view keyPath, std::string_view val
   if (plat::registry::Key::open(root, keyPath, key) == plat::registry::Result::Ok) {
     std::string value;
     if (queryFitting(key, valueName, bufferSize, value)) {
-      copyText(buffer, bufferSize, value);
+      plat::text::copyToBuffer(buffer, bufferSize, value);
       return true;
     }
     const std::string section(keyPath);
@@ -99,11 +94,11 @@ bool ReadSettingString(Hive root, std::string_view keyPath, std::string_view val
     plat::profile::getString(section.c_str(), name.c_str(), kSeedAbsent, seed, sizeof seed, cfgPath);
     if (std::strncmp(seed, kSeedAbsent, sizeof kSeedAbsent - 1) != 0 &&
         WriteRegString(HKEY_LOCAL_MACHINE, keyPath, valueName, seed, static_cast<uint32_t>(std::strlen(seed)))) {
-      copyText(buffer, bufferSize, seed);
+      plat::text::copyToBuffer(buffer, bufferSize, seed);
       return true;
     }
   }
-  copyText(buffer, bufferSize, defaultText ? defaultText : "");
+  plat::text::copyToBuffer(buffer, bufferSize, defaultText ? defaultText : "");
   return true;
 }
 

@@ -28,11 +28,6 @@ void tableLog(const MfpSystemTable& table, const std::string& text) {
   WriteProtocolLog(&table.port, 0, text.c_str(), 0);
 }
 
-template <size_t N>
-void putText(char (&field)[N], std::string_view text) {
-  plat::text::copyToBuffer(field, N, text);
-}
-
 bool currentFolder(std::string& out) {
   std::vector<char> cwd(4096);
   if (::getcwd(cwd.data(), cwd.size()) == nullptr) return false;
@@ -94,8 +89,9 @@ bool ReadMfpFolders(const char* mfpSubkey, char (&directory)[260], char (&inData
   for (const Item& item : items) {
     text[0] = '\0';
     if (!ReadRegString(HKEY_LOCAL_MACHINE, mfpSubkey, item.name, text, sizeof text, "")) return false;
+    // An empty folder stays empty (the current folder), never the root.
     std::string f = text;
-    if (f.empty() || f.back() != '/') f += '/';
+    if (!f.empty() && f.back() != '/') f += '/';
     plat::text::copyToBuffer(item.field, 260, f);
   }
   return true;
@@ -130,7 +126,7 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
   char directory[260] = {};
   if (!ReadRegString(HKEY_LOCAL_MACHINE, keys.subkey, "Directory Path", directory, sizeof directory, ""))
     return kTableSettingMissing;
-  putText(table.port.LogDirectory, directory);
+  plat::text::copyToBuffer(table.port.LogDirectory, sizeof table.port.LogDirectory, directory);
   // 3. The program folder joins the search path.
   const char* oldPath = std::getenv("PATH");
   std::string path = oldPath ? oldPath : "";
@@ -144,7 +140,7 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
   const int32_t kind = PortKindOf(table.port.PortName);
   if (kind == kPortUnknown) return kTableSettingMissing;
   table.port.PortKind = kind;
-  putText(table.ProgramDirectory, cwd);
+  plat::text::copyToBuffer(table.ProgramDirectory, sizeof table.ProgramDirectory, cwd);
   // 5. Link, log and serial settings of the subkey, in their order.
   auto dword = [&](const std::string& key, const char* name, uint32_t def) {
     uint32_t v = def;
@@ -183,7 +179,7 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
   // 6. The platform: the NT line of Win32, always.
   table.Platform = kPlatformNt;
   // 7. The folders of mfp_subkey; a missing key fails every start.
-  putText(table.MfpSubkey, keys.mfpSubkey);
+  plat::text::copyToBuffer(table.MfpSubkey, sizeof table.MfpSubkey, keys.mfpSubkey);
   if (!ReadMfpFolders(keys.mfpSubkey.c_str(), table.port.MfpDirectory, table.InDataPath, table.OutDataPath,
                       table.ScannerDataPath))
     return kTableSettingMissing;
@@ -221,7 +217,7 @@ int GetSystemValue(MfpSystemTable& table, int mode) {
   if (text[0] == '\0') {
     const std::string chosen = ChooseRedirectPort();
     WriteRegString(HKEY_LOCAL_MACHINE, mfpKey, "Redirect Port", chosen.c_str(), static_cast<uint32_t>(chosen.size()));
-    putText(text, chosen);
+    plat::text::copyToBuffer(text, sizeof text, chosen);
   }
   tableLog(table, std::string("Redirect Port:") + text);
   // 10. The network-scanner key, made when missing, and its seeds.

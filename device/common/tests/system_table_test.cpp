@@ -57,6 +57,7 @@ class SystemTableTest : public testkit::SuiteRootTest {
 TEST_F(SystemTableTest, ModeZeroFillsTheTableFromDefaultsAndSettings) {
   key(installed_.subkey).setDword("Command Timer", 9);
   key(installed_.mfpSubkey).setString("In Data Path", "/in");
+  key(installed_.mfpSubkey).setString("Scanner Data Path", "");
   ASSERT_EQ(mfp::GetSystemValue(*table_, 0), mfp::kTableOk);
   const mfp::MfpSystemTable& t = *table_;
   EXPECT_STREQ(t.port.PortName, "COM1");
@@ -77,7 +78,11 @@ TEST_F(SystemTableTest, ModeZeroFillsTheTableFromDefaultsAndSettings) {
   EXPECT_STREQ(t.port.LogDirectory, installed_.folder.c_str());
   EXPECT_EQ(std::string(t.port.MfpDirectory), installed_.folder + "/");
   EXPECT_STREQ(t.InDataPath, "/in/");
-  EXPECT_STREQ(t.OutDataPath, "/");
+  // The installer's folder lies in the suite root; an empty one stays empty
+  // (the current folder), never the file-system root.
+  EXPECT_EQ(std::string(t.OutDataPath), installed_.outFolder + "/");
+  EXPECT_EQ(installed_.outFolder.rfind(plat::path::suiteRoot() + "/", 0), 0u) << installed_.outFolder;
+  EXPECT_STREQ(t.ScannerDataPath, "");
   EXPECT_STREQ(t.SchedulerCaption, "Norvalent Port Controller");
   EXPECT_EQ(std::string(t.ProgramDirectory), installed_.folder);
   EXPECT_EQ(std::string(t.MfpSubkey), installed_.mfpSubkey);

@@ -13,34 +13,27 @@ namespace {
 
 // The text of a fixed field: up to its first NUL, within its width.
 std::string recordText(const char* field, size_t width, plat::text::Encoding legacy) {
-  return asUtf8(std::string_view(field, ::strnlen(field, width)), legacy);
-}
-
-// Copies at most `maxBytes` bytes of `s` into a zeroed field, never cutting
-// a character.
-void putRecordText(char* field, size_t maxBytes, std::string_view s) {
-  std::string_view cut = plat::text::cutAtBoundary(s, maxBytes);
-  if (!cut.empty()) std::memcpy(field, cut.data(), cut.size());
+  return asUtf8(plat::text::terminatedText(field, width), legacy);
 }
 
 void fillG3Record(ABRECORD_V2& r, const G3ADDR& g3) {
   r.nAddrType = ADDRTYPE_G3;
-  putRecordText(r.szCountryCode, sizeof r.szCountryCode - 1, g3.countryCode);
-  putRecordText(r.szAreaCode, sizeof r.szAreaCode - 1, g3.areaCode);
-  putRecordText(r.szLocalPhone, sizeof r.szLocalPhone - 1, g3.localPhone);
-  putRecordText(r.szAlias, sizeof r.szAlias - 1, g3.alias);
+  plat::text::copyToBuffer(r.szCountryCode, sizeof r.szCountryCode, g3.countryCode);
+  plat::text::copyToBuffer(r.szAreaCode, sizeof r.szAreaCode, g3.areaCode);
+  plat::text::copyToBuffer(r.szLocalPhone, sizeof r.szLocalPhone, g3.localPhone);
+  plat::text::copyToBuffer(r.szAlias, sizeof r.szAlias, g3.alias);
 }
 
 void fillIFaxRecord(ABRECORD_V2& r, const IFAXADDR& ifax) {
   r.nAddrType = ADDRTYPE_IFAX;
-  putRecordText(r.szAlias, sizeof r.szAlias - 1, ifax.alias);
+  plat::text::copyToBuffer(r.szAlias, sizeof r.szAlias, ifax.alias);
   // Split at the first "@"; an address without one is all domain.
   std::string_view email = ifax.email;
   size_t at = email.find('@');
   std::string_view user = at == std::string_view::npos ? std::string_view() : email.substr(0, at);
   std::string_view domain = at == std::string_view::npos ? email : email.substr(at + 1);
-  putRecordText(r.szUserName, sizeof r.szUserName - 1, user);
-  putRecordText(r.szDomain, sizeof r.szDomain, domain);  // the zeros after it end a full domain
+  plat::text::copyToBuffer(r.szUserName, sizeof r.szUserName, user);
+  plat::text::putField(r.szDomain, sizeof r.szDomain, domain, '\0');  // the zeros after it end a full domain
 }
 
 void appendRecord(std::vector<uint8_t>& out, const ABRECORD_V2& r) {
@@ -165,7 +158,7 @@ int appendEntryRecords(const CVornAddr& entry, std::vector<uint8_t>& out) {
   // Members that are lists have no place in the file and are left out, so
   // the count written is the count of member records that follow.
   r.nAddrType = ADDRTYPE_PDL;
-  putRecordText(r.szAlias, sizeof r.szAlias - 1, entry.GetVornAddrAlias());
+  plat::text::copyToBuffer(r.szAlias, sizeof r.szAlias, entry.GetVornAddrAlias());
   const size_t listAt = out.size();
   appendRecord(out, r);
   int32_t written = 0;

@@ -5,10 +5,7 @@
 
 namespace gatecommon {
 
-void ArchiveWriter::putInt32(int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<uint8_t>(u >> (8 * k)));
-}
+void ArchiveWriter::putInt32(int32_t v) { plat::bytes::appendLe32(bytes_, static_cast<uint32_t>(v)); }
 
 void ArchiveWriter::putText(std::string_view s) {
   const size_t n = s.size();
@@ -16,49 +13,30 @@ void ArchiveWriter::putText(std::string_view s) {
     bytes_.push_back(static_cast<uint8_t>(n));
   } else if (n < 0xFFFE) {
     bytes_.push_back(0xFF);
-    bytes_.push_back(static_cast<uint8_t>(n));
-    bytes_.push_back(static_cast<uint8_t>(n >> 8));
+    plat::bytes::appendLe16(bytes_, static_cast<uint16_t>(n));
   } else {
-    bytes_.push_back(0xFF);
-    bytes_.push_back(0xFF);
-    bytes_.push_back(0xFF);
+    bytes_.insert(bytes_.end(), {0xFF, 0xFF, 0xFF});
     putInt32(static_cast<int32_t>(static_cast<uint32_t>(n)));
   }
   bytes_.insert(bytes_.end(), s.begin(), s.end());
 }
 
-bool ArchiveReader::take(size_t n, const uint8_t*& p) {
-  if (!ok_ || n > bytes_.size() - pos_) {
-    ok_ = false;
-    return false;
-  }
-  p = bytes_.data() + pos_;
-  pos_ += n;
-  return true;
-}
-
 bool ArchiveReader::getInt32(int32_t& v) {
-  const uint8_t* p;
-  if (!take(4, p)) return false;
-  v = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+  const int32_t read = in_.i32();
+  if (!in_.ok()) return false;
+  v = read;
   return true;
 }
 
 bool ArchiveReader::getText(std::string& s) {
-  const uint8_t* p;
-  if (!take(1, p)) return false;
-  size_t n = p[0];
+  size_t n = in_.u8();
   if (n == 0xFF) {
-    if (!take(2, p)) return false;
-    n = size_t{p[0]} | size_t{p[1]} << 8;
-    if (n == 0xFFFF) {
-      int32_t wide;
-      if (!getInt32(wide)) return false;
-      n = static_cast<uint32_t>(wide);
-    }
+    n = in_.u16();
+    if (n == 0xFFFF) n = in_.u32();
   }
-  if (!take(n, p)) return false;
-  s = asUtf8(std::string_view(reinterpret_cast<const char*>(p), n), legacy_);
+  const std::span<const uint8_t> text = in_.bytes(n);
+  if (!in_.ok()) return false;
+  s = asUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), legacy_);
   return true;
 }
 

@@ -79,7 +79,7 @@ void print(const ServiceUi& ui, const std::string& text) {
 void DBService_ControlHandler(bool stop) {
   if (stop) {
     DBService_ReportStatus(kStopPending, DBService_CurrentStatus().exitCode, 1, 10000);
-    if (ServerContext* c = gContext.load()) c->stop.store(true);
+    if (ServerContext* c = gContext.load()) c->stop.raise();
   } else {
     DBService_ReportStatus(kRunning, 0, 0, 0);
   }
@@ -130,7 +130,7 @@ int DBService_ServiceMain(plat::service::Control& control) {
     const plat::ipc::Waitable* objects[] = {&control.stopEvent(), &listener};
     plat::ipc::WaitResult w = plat::ipc::waitAny(objects);
     if (w.signalled() && w.index == 0) DBService_ControlHandler(true);
-    context.stop.store(true);
+    context.stop.raise();
     plat::ipc::wait(listener);
   }
   // Sessions end with their clients; wait a bounded time for them.
@@ -173,7 +173,7 @@ void DBService_LogError(const std::string& text, int code) {
     gStatus.exitCode = static_cast<uint32_t>(code);
   }
   appendLog("error " + std::string(kServiceName) + " Service error: " + std::to_string(code) + " " + text);
-  if (ServerContext* c = gContext.load()) c->stop.store(true);
+  if (ServerContext* c = gContext.load()) c->stop.raise();
 }
 
 std::string DBService_ErrorText(int code, size_t capacity) {

@@ -148,7 +148,7 @@ void DbServerTray::shutdown() {
     tray_->hide();
     tray_.reset();
   }
-  context_.stop.store(true);
+  context_.stop.raise();
   if (listener_.joinable()) listener_.join();
   window_ = plat::message::Window();
 }

@@ -3,25 +3,32 @@
 #include <openssl/rand.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "gatedb/commands.h"
 #include "gatedb/server.h"
-#include "gatedb/tcp.h"
 
 namespace gatedb {
 
 namespace {
 
+using plat::net::Deadline;
+using plat::net::Io;
 using std::chrono::milliseconds;
 
-// How often a waiting listener looks whether it was asked to stop.
-constexpr int kListenerPollMs = 200;
-constexpr std::chrono::milliseconds kRecordPause{30};
+// How often waiting reply connections are looked over for those too old.
+constexpr milliseconds kExpiryPoll{200};
+constexpr milliseconds kRecordPause{30};
 constexpr int kPendingLifetimes = 4;
+// Reply connections waiting for their request connections: in all, and
+// from one peer, whose hand-shakes beyond kMaxPendingPerPeer wait their turn.
 constexpr size_t kMaxPendingReplies = 256;
+constexpr size_t kMaxPendingRepliesPerPeer = 128;
 
 // One session's dispatch state.
 struct Session {
@@ -246,75 +253,123 @@ bool checkAnswer(CServerProtocol& pair, const ServerSettings& settings) {
   return pair.reply().Write(&accepted, sizeof accepted) == S_OK;
 }
 
-// A reply connection on the well-known port waiting for its request
-// connection.
-struct PendingReply {
-  int fd = -1;
-  std::string address;
-  uint16_t port = 0;
-  std::chrono::steady_clock::time_point since;
+// Reply connections on the well-known port waiting for their request
+// connections, a few hand-shake time-outs at most, and a bounded number of
+// them: the oldest of a peer goes when the peer has its most waiting, the
+// oldest of all when the most of all wait.
+class PendingReplies {
+ public:
+  PendingReplies(plat::net::Listener& replies, int lifetimeMs) : replies_(replies), lifetime_(lifetimeMs) {}
+
+  void add(plat::net::Socket socket) {
+    Pending p{std::move(socket), {}, 0, std::chrono::steady_clock::now()};
+    if (!p.socket.peer(p.address, p.port)) return;
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    size_t fromPeer = 0;
+    auto oldestOfPeer = pending_.end();
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (it->address != p.address) continue;
+      if (fromPeer++ == 0) oldestOfPeer = it;
+    }
+    if (fromPeer >= kMaxPendingRepliesPerPeer) pending_.erase(oldestOfPeer);
+    if (pending_.size() >= kMaxPendingReplies) pending_.pop_front();
+    pending_.push_back(std::move(p));
+    arrived_.notify_all();
+  }
+
+  void expire() {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    while (!pending_.empty() && now - pending_.front().since > lifetime_) pending_.pop_front();
+  }
+
+  // The reply connection of a request connection: the one from the same
+  // address whose port the client named in its first two bytes, else the
+  // oldest from that address; waits for one until `by`.  A client connects
+  // its reply connection before its request connection, so those that the
+  // system already holds are taken first: the client's own is among them.
+  plat::net::Socket take(const std::string& address, uint16_t named, Deadline by) {
+    for (plat::net::Socket s; replies_.accept(s, Deadline::after(milliseconds(0))) == Io::Ok;) add(std::move(s));
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      auto match = pending_.end();
+      for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (it->address != address) continue;
+        if (it->port == named) {
+          match = it;
+          break;
+        }
+        if (match == pending_.end()) match = it;
+      }
+      if (match != pending_.end()) {
+        plat::net::Socket found = std::move(match->socket);
+        pending_.erase(match);
+        return found;
+      }
+      if (closed_ || by.passed()) return {};
+      arrived_.wait_for(lock, milliseconds(std::max(1, by.remainingMs())));
+    }
+  }
+
+  // The listener stops: waiting connections close and nobody waits more.
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    pending_.clear();
+    arrived_.notify_all();
+  }
+
+ private:
+  struct Pending {
+    plat::net::Socket socket;
+    std::string address;
+    uint16_t port = 0;
+    std::chrono::steady_clock::time_point since;
+  };
+
+  plat::net::Listener& replies_;
+  const milliseconds lifetime_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::list<Pending> pending_;  // oldest first
+  bool closed_ = false;
 };
 
-void takeReplyConnections(int replyListen, std::vector<PendingReply>& pending, int waitMs) {
-  while (tcp::waitReadable(replyListen, replyListen, waitMs) == 0) {
-    int fd = tcp::acceptOn(replyListen, 1);
-    if (fd < 0) return;
-    PendingReply p{fd, {}, 0, std::chrono::steady_clock::now()};
-    if (!tcp::peerOf(fd, p.address, p.port)) {
-      tcp::closeSocket(fd);
-      continue;
-    }
-    pending.push_back(std::move(p));
-    waitMs = 1;
+// Accepts reply connections on the well-known port until stopped.
+void acceptReplies(plat::net::Listener& replies, PendingReplies& pending, const plat::net::StopSignal& stop) {
+  for (;;) {
+    plat::net::Socket socket;
+    const Io io = replies.accept(socket, Deadline::after(kExpiryPoll));
+    if (io == Io::Stopped) break;
+    if (io == Io::Ok) pending.add(std::move(socket));
+    // Out of descriptors or memory: a pause before the next try.
+    if (io == Io::Error && stop.wait(Deadline::after(milliseconds(100)))) break;
+    pending.expire();
   }
-}
-
-// Finds the reply connection of a request connection: the one from the same
-// address whose port the client named in its first two bytes, else the
-// oldest from that address.
-int pairReply(std::vector<PendingReply>& pending, const std::string& address, uint16_t named) {
-  auto match = pending.end();
-  for (auto it = pending.begin(); it != pending.end(); ++it) {
-    if (it->address != address) continue;
-    if (it->port == named) {
-      match = it;
-      break;
-    }
-    if (match == pending.end()) match = it;
-  }
-  if (match == pending.end()) return -1;
-  int fd = match->fd;
-  pending.erase(match);
-  return fd;
+  pending.close();
 }
 
 // One hand-shake: the new session's ports go out on the reply connection,
 // and the session starts only when the client then closes its connections.
-void handshake(int requestFd, int replyListen, std::vector<PendingReply>& pending, ServerContext& context) {
+void handshake(plat::net::Socket& request, PendingReplies& pending, ServerContext& context) {
   const ServerSettings& settings = context.settings;
   uint16_t named = 0;
   std::string address;
   uint16_t peerPort = 0;
-  if (tcp::readExactly(requestFd, &named, sizeof named, settings.handshakeTimeoutMs) != tcp::Io::Ok ||
-      !tcp::peerOf(requestFd, address, peerPort)) {
-    tcp::closeSocket(requestFd);
+  if (request.readExactly(&named, sizeof named, Deadline::afterMs(settings.handshakeTimeoutMs)) != Io::Ok ||
+      !request.peer(address, peerPort))
     return;
-  }
-  int replyFd = pairReply(pending, address, named);
-  if (replyFd < 0) {
-    takeReplyConnections(replyListen, pending, settings.handshakeTimeoutMs);
-    replyFd = pairReply(pending, address, named);
-  }
-  if (replyFd < 0) {
-    tcp::closeSocket(requestFd);
-    return;
-  }
+  plat::net::Socket reply = pending.take(address, named, Deadline::afterMs(settings.handshakeTimeoutMs));
+  if (!reply.valid()) return;
   CServerProtocol accepted;
-  accepted.Adopt(requestFd, replyFd);
+  accepted.SetStop(&context.stop);
+  accepted.Adopt(std::move(request), std::move(reply));
   accepted.SetTimeout(settings.handshakeTimeoutMs);
 
   auto session = std::make_unique<CServerProtocol>();
   session->SetBindAddress(settings.listenAddress);
+  session->SetStop(&context.stop);
   uint16_t ports[2] = {0, 0};
   if (session->Listen(0, 0) != S_OK || session->GetPortNumbers(ports[0], ports[1]) != S_OK) return;
   if (accepted.reply().Write(ports, sizeof ports) != S_OK) return;
@@ -322,10 +377,15 @@ void handshake(int requestFd, int replyListen, std::vector<PendingReply>& pendin
   if (accepted.Read(two, sizeof two) != kPeerClosed) return;
   context.liveSessions.fetch_add(1);
   CServerProtocol* handed = session.release();
-  std::thread([handed, &context] {
-    DBServer_SessionThread(handed, context);
+  try {
+    std::thread([handed, &context] {
+      DBServer_SessionThread(handed, context);
+      context.liveSessions.fetch_sub(1);
+    }).detach();
+  } catch (const std::system_error&) {
+    delete handed;
     context.liveSessions.fetch_sub(1);
-  }).detach();
+  }
 }
 
 }  // namespace
@@ -335,12 +395,9 @@ HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
   for (;;) {
     int32_t code = 0;
     // Between requests a session may stay idle for as long as its client
-    // likes; inside one, reads are timed.  A stopping server ends idle
-    // sessions.
-    int fd = pair.request().dataSocket();
-    while (fd >= 0 && !context.stop.load() && tcp::waitReadable(fd, fd, kListenerPollMs) < 0) {
-    }
-    if (context.stop.load()) return S_OK;
+    // likes; inside one, reads are timed.  A stopping server ends its
+    // sessions (their sockets watch the stop signal).
+    if (context.stop.raised()) return S_OK;
     pair.request().SetTimeout(0);
     if (pair.Read(&code, sizeof code) != S_OK) return S_OK;
     switch (code) {
@@ -381,36 +438,24 @@ HRESULT DBServer_SessionThread(CServerProtocol* session, ServerContext& context)
   return hr;
 }
 
-// Hand-shakes are served one at a time; reply connections wait for their
-// request connections a few hand-shake time-outs (others' hand-shakes may
-// run meanwhile), and every read of a
-// hand-shake is timed, so one stalling peer never holds the listener long.
+// Hand-shakes run at once, each on a thread of its own with every read
+// timed, a bounded number from each peer: peers that stall or say nothing
+// hold only their own hand-shakes.
 HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context) {
-  const ServerSettings& settings = context.settings;
-  int replyListen = listener.reply().listenSocket();
-  int requestListen = listener.request().listenSocket();
-  if (replyListen < 0 || requestListen < 0) return E_FAIL;
-  std::vector<PendingReply> pending;
-  while (!context.stop.load()) {
-    auto now = std::chrono::steady_clock::now();
-    for (auto it = pending.begin(); it != pending.end();) {
-      if (now - it->since > milliseconds(kPendingLifetimes * settings.handshakeTimeoutMs) ||
-          pending.size() > kMaxPendingReplies) {
-        tcp::closeSocket(it->fd);
-        it = pending.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    int which = tcp::waitReadable(replyListen, requestListen, kListenerPollMs);
-    if (which == 0) {
-      takeReplyConnections(replyListen, pending, 1);
-    } else if (which == 1) {
-      int fd = tcp::acceptOn(requestListen, 1);
-      if (fd >= 0) handshake(fd, replyListen, pending, context);
-    }
+  plat::net::Listener* replies = listener.reply().listener();
+  plat::net::Listener* requests = listener.request().listener();
+  if (replies == nullptr || requests == nullptr) return E_FAIL;
+  replies->watch(&context.stop);
+  PendingReplies pending(*replies, kPendingLifetimes * context.settings.handshakeTimeoutMs);
+  std::thread replyThread;
+  try {
+    replyThread = std::thread([&] { acceptReplies(*replies, pending, context.stop); });
+  } catch (const std::system_error&) {
+    return E_FAIL;
   }
-  for (PendingReply& p : pending) tcp::closeSocket(p.fd);
+  plat::net::serveSessions(*requests, {kMaxPendingHandshakes, kMaxPendingPerPeer, 0},
+                           [&](plat::net::Socket& request) { handshake(request, pending, context); }, context.stop);
+  replyThread.join();
   return S_OK;
 }
 

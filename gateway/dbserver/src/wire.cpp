@@ -1,15 +1,15 @@
 #include "gatedb/wire.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstring>
-
-#include "gatedb/tcp.h"
+#include <cerrno>
 
 namespace gatedb {
 
 namespace {
+
+using plat::net::Deadline;
+using plat::net::Io;
 
 constexpr int kConnectWaitMs = 20000;
 constexpr int kListenBacklog = SOMAXCONN;
@@ -18,30 +18,39 @@ constexpr int kListenBacklog = SOMAXCONN;
 
 cWinsockClient::cWinsockClient() = default;
 
-cWinsockClient::~cWinsockClient() {
-  Close();
-  if (ownSocket_ >= 0) tcp::closeSocket(ownSocket_);
-}
+cWinsockClient::~cWinsockClient() = default;
 
 HRESULT cWinsockClient::Open(const char* host, int /*ignored*/, int port) {
-  if (state_ != kIdle || ownSocket_ >= 0 || port < 0 || port > 0xFFFF) return E_FAIL;
+  if (state_ != kIdle || listener_.valid() || data_.valid() || port < 0 || port > 0xFFFF) return E_FAIL;
   if (host == nullptr || host[0] == '\0') {
-    ownSocket_ = tcp::listenOn(bindAddress_, static_cast<uint16_t>(port), kListenBacklog);
-    if (ownSocket_ < 0) return E_FAIL;
+    // errno keeps the system's reason for the hosts' error reports.
+    if (const int e = plat::net::Listener::open(bindAddress_, static_cast<uint16_t>(port), kListenBacklog, listener_);
+        e != 0) {
+      errno = e;
+      return E_FAIL;
+    }
+    listener_.watch(stop_);
     state_ = kListening;
     return S_OK;
   }
-  ownSocket_ = tcp::connectTo(host, static_cast<uint16_t>(port), timeoutMs_ > 0 ? timeoutMs_ : kConnectWaitMs);
-  if (ownSocket_ < 0) return E_FAIL;
-  dataSocket_ = ownSocket_;
+  const Deadline by = Deadline::afterMs(timeoutMs_ > 0 ? timeoutMs_ : kConnectWaitMs);
+  if (plat::net::connect(host, static_cast<uint16_t>(port), by, data_) != 0) return E_FAIL;
+  data_.watch(stop_);
   connected_ = 1;
   state_ = kConnected;
   return S_OK;
 }
 
-void cWinsockClient::Adopt(int fd) {
+void cWinsockClient::SetStop(const plat::net::StopSignal* stop) {
+  stop_ = stop;
+  listener_.watch(stop);
+  data_.watch(stop);
+}
+
+void cWinsockClient::Adopt(plat::net::Socket socket) {
   Close();
-  dataSocket_ = fd;
+  data_ = std::move(socket);
+  data_.watch(stop_);
   connected_ = 1;
   state_ = kConnected;
 }
@@ -49,35 +58,36 @@ void cWinsockClient::Adopt(int fd) {
 HRESULT cWinsockClient::Accept() {
   if (state_ == kConnected) return S_OK;
   if (state_ != kListening) return E_FAIL;
-  tcp::Io why = tcp::Io::Ok;
-  int fd = tcp::acceptOn(ownSocket_, timeoutMs_, &why);
-  timedOut_ = why == tcp::Io::TimedOut;
-  if (fd < 0) return E_FAIL;
-  dataSocket_ = fd;
+  const Io io = listener_.accept(data_, Deadline::afterMs(timeoutMs_));
+  timedOut_ = io == Io::TimedOut;
+  if (io != Io::Ok) return E_FAIL;
   connected_ = 1;
   state_ = kConnected;
   return S_OK;
 }
 
-HRESULT cWinsockClient::GetPortNumber(uint16_t& port) { return tcp::localPort(ownSocket_, port) ? S_OK : E_FAIL; }
+HRESULT cWinsockClient::GetPortNumber(uint16_t& port) {
+  port = listener_.valid() ? listener_.port() : data_.localPort();
+  return port != 0 ? S_OK : E_FAIL;
+}
 
 HRESULT cWinsockClient::Write(const void* data, unsigned size) {
   if (!connected_) return E_FAIL;
-  tcp::Io io = tcp::writeAll(dataSocket_, data, size, timeoutMs_);
-  timedOut_ = io == tcp::Io::TimedOut;
-  return io == tcp::Io::Ok ? S_OK : E_FAIL;
+  const Io io = data_.writeAll(data, size, Deadline::afterMs(timeoutMs_));
+  timedOut_ = io == Io::TimedOut;
+  return io == Io::Ok ? S_OK : E_FAIL;
 }
 
 HRESULT cWinsockClient::Read(void* buffer, unsigned size) {
   if (!connected_) return E_FAIL;
-  tcp::Io io = tcp::readExactly(dataSocket_, buffer, size, timeoutMs_);
-  timedOut_ = io == tcp::Io::TimedOut;
-  if (io == tcp::Io::Closed) {
+  const Io io = data_.readExactly(buffer, size, Deadline::afterMs(timeoutMs_));
+  timedOut_ = io == Io::TimedOut;
+  if (io == Io::Closed || io == Io::Reset) {
     connected_ = 0;
     state_ = kListening;
     return kPeerClosed;
   }
-  return io == tcp::Io::Ok ? S_OK : E_FAIL;
+  return io == Io::Ok ? S_OK : E_FAIL;
 }
 
 HRESULT cWinsockClient::WriteBuffer(const void* data, unsigned size) {
@@ -116,18 +126,10 @@ HRESULT cWinsockClient::CancelCommunication() {
 }
 
 HRESULT cWinsockClient::Close(bool keepListening) {
-  if (dataSocket_ >= 0 && dataSocket_ != ownSocket_) tcp::closeSocket(dataSocket_);
-  if (dataSocket_ == ownSocket_ && ownSocket_ >= 0) {
-    tcp::closeSocket(ownSocket_);
-    ownSocket_ = -1;
-  }
-  dataSocket_ = -1;
+  data_.close();
   connected_ = 0;
-  state_ = (keepListening && ownSocket_ >= 0) ? kListening : kIdle;
-  if (!keepListening && ownSocket_ >= 0) {
-    tcp::closeSocket(ownSocket_);
-    ownSocket_ = -1;
-  }
+  if (!keepListening) listener_.close();
+  state_ = listener_.valid() ? kListening : kIdle;
   return S_OK;
 }
 
@@ -226,9 +228,9 @@ HRESULT CServerProtocol::Close(bool keepListening) {
   return S_OK;
 }
 
-void CServerProtocol::Adopt(int requestFd, int replyFd) {
-  request_.Adopt(requestFd);
-  reply_.Adopt(replyFd);
+void CServerProtocol::Adopt(plat::net::Socket request, plat::net::Socket reply) {
+  request_.Adopt(std::move(request));
+  reply_.Adopt(std::move(reply));
   open_ = true;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 gatedb::ServerContext* gHostContext = nullptr;
 extern "C" void stopHost(int) {
-  if (gHostContext) gHostContext->stop.store(true);
+  if (gHostContext) gHostContext->stop.raise();
 }
 }  // namespace
 

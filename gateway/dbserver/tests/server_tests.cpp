@@ -13,7 +13,6 @@
 #include <plat/path.h>
 #include <testkit/suite_root.h>
 
-#include "gatedb/tcp.h"
 #include "gatedb_fixture.h"
 #include "server_harness.h"
 
@@ -22,14 +21,29 @@ namespace {
 namespace fx = gatedb::fixture;
 namespace hs = gatedb::harness;
 using gatedb::kRecordSize;
+using namespace std::chrono_literals;
+
+// True once nothing listens on `port` of the loopback any more; false when
+// something still does after ten seconds.
+bool stopsListening(uint16_t port) {
+  const auto bound = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    plat::net::Socket probe;
+    if (plat::net::connect("127.0.0.1", port, plat::net::Deadline::after(1s), probe) == ECONNREFUSED) return true;
+    if (std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
 
 class ServerTest : public ::testing::Test {
  protected:
+  explicit ServerTest(int handshakeTimeoutMs = 1000) : handshakeTimeoutMs_(handshakeTimeoutMs) {}
   void SetUp() override {
     data_ = root_.at("c/gw");
     ASSERT_TRUE(plat::path::ensureFolder(data_));
     hs::HostOptions options;
     options.dataFolders = {"C:\\gw"};
+    options.handshakeTimeoutMs = handshakeTimeoutMs_;
     ASSERT_TRUE(server_.start(hs::selfFolder() + "/dbserver_host", options));
   }
   std::string db(const std::string& name = "test.gwd") { return data_ + "/" + name; }
@@ -40,9 +54,17 @@ class ServerTest : public ::testing::Test {
     ASSERT_EQ(c.open(code, "C:\\gw\\test.gwd"), 16);
   }
 
+  int handshakeTimeoutMs_;
   testkit::TempRoot root_;
   std::string data_;
   hs::ServerProcess server_;
+};
+
+// The shipped hand-shake time-out, long enough that silent peers stay open
+// through a test.
+class PatientServerTest : public ServerTest {
+ protected:
+  PatientServerTest() : ServerTest(5000) {}
 };
 
 TEST_F(ServerTest, CreateWriteAndReadBackEveryLayout) {
@@ -277,11 +299,34 @@ TEST_F(ServerTest, AuthenticationAndHandshakeTimeouts) {
   ASSERT_EQ(stalls.Open("127.0.0.1", server_.requestPort, server_.replyPort), gatedb::S_OK);
   hs::Client good;
   EXPECT_EQ(good.connect(server_), gatedb::S_OK);
-  EXPECT_LT(gatedb::tcp::connectTo("127.0.0.1", got[0], 1000), 0);
+  EXPECT_TRUE(stopsListening(got[0]));
   // A session never joined is dropped too.
   ASSERT_EQ(gatedb::RequestSession("127.0.0.1", server_.requestPort, server_.replyPort, ports, 5000), gatedb::S_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_LT(gatedb::tcp::connectTo("127.0.0.1", ports.request, 1000), 0);
+  EXPECT_TRUE(stopsListening(ports.request));
+}
+
+TEST_F(PatientServerTest, ACorrectClientIsServedWhileTwentyPeersSayNothing) {
+  // Ten peers open both connections of a hand-shake and ten only the
+  // request connection; none sends a byte.
+  std::vector<gatedb::CClientProtocol> pairs(10);
+  for (gatedb::CClientProtocol& p : pairs) {
+    p.SetTimeout(5000);
+    ASSERT_EQ(p.Open("127.0.0.1", server_.requestPort, server_.replyPort), gatedb::S_OK);
+  }
+  std::vector<plat::net::Socket> requests(10);
+  for (plat::net::Socket& s : requests)
+    ASSERT_EQ(plat::net::connect("127.0.0.1", server_.requestPort, plat::net::Deadline::after(5s), s), 0);
+  // A server that took hand-shakes one at a time would hold this client for
+  // the whole time-out (5 s) of the first silent peer.
+  const auto start = std::chrono::steady_clock::now();
+  hs::Client c;
+  ASSERT_EQ(c.connect(server_), gatedb::S_OK);
+  EXPECT_EQ(c.open(201, ""), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  // The silent peers are still open: the client did not wait them out.
+  char byte;
+  size_t n = 0;
+  EXPECT_EQ(requests.back().readSome(&byte, 1, n, plat::net::Deadline::after(0ms)), plat::net::Io::TimedOut);
 }
 
 TEST_F(ServerTest, MalformedAndStalledRequestsEndOnlyTheirSession) {

@@ -12,7 +12,6 @@
 #include <plat/service.h>
 #include <testkit/suite_root.h>
 
-#include "gatedb/tcp.h"
 #include "server_harness.h"
 #include "service_host.h"
 
@@ -64,16 +63,15 @@ TEST(ServiceProgram, ReportsItsStartAndStopInItsLog) {
 
 TEST(ServiceProgram, StopsWhenTheListenerCannotListen) {
   testkit::TempRoot root;
-  int taken = gatedb::tcp::listenOn("127.0.0.1", 0, 1);
-  ASSERT_GE(taken, 0);
-  uint16_t port = 0;
-  ASSERT_TRUE(gatedb::tcp::localPort(taken, port));
+  plat::net::Listener taken;
+  ASSERT_EQ(plat::net::Listener::open("127.0.0.1", 0, 1, taken), 0);
+  const uint16_t port = taken.port();
   ASSERT_TRUE(hs::writeLoopbackSettings(port, 0));
   plat::process::Process p;
   ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{serviceProgram()}, {}, p),
             plat::process::Result::Ok);
   EXPECT_TRUE(p.wait(10000).signalled());
-  gatedb::tcp::closeSocket(taken);
+  taken.close();
   std::string log = testkit::readFile(svc::serviceLogFile());
   EXPECT_NE(log.find("error Telvora Gateway Server Service error: "), std::string::npos) << log;
   EXPECT_NE(log.find("status stopped"), std::string::npos) << log;

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "gatedb/tcp.h"
 #include "gatedb/wire.h"
 
 namespace {
@@ -94,9 +93,9 @@ TEST(WinsockClient, TimeOutsAndRefusals) {
 }
 
 TEST(WinsockClient, ListensOnIpv6Loopback) {
-  int probe = gatedb::tcp::listenOn("::1", 0, 1);
-  if (probe < 0) GTEST_SKIP() << "no IPv6 loopback here";
-  gatedb::tcp::closeSocket(probe);
+  plat::net::Listener probe;
+  if (plat::net::Listener::open("::1", 0, 1, probe) != 0) GTEST_SKIP() << "no IPv6 loopback here";
+  probe.close();
   Connected c("::1", "::1");
   ASSERT_TRUE(c.ok);
   ASSERT_EQ(c.client.SendResponse(), gatedb::S_OK);

@@ -3,6 +3,7 @@
 
 #include <gatecommon/archive.h>
 #include <gatedb/records.h>
+#include <plat/bytes.h>
 #include <plat/text.h>
 
 #include <algorithm>
@@ -43,25 +44,18 @@ constexpr size_t kAllAreasAt = 784;
 
 static_assert(kGroupsAt + gatedb::kGroups * kGroupSize == gatedb::kRecordSize);
 
-void putRecordInt(uint8_t* p, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(u >> (8 * k));
-}
+void putRecordInt(uint8_t* p, int32_t v) { plat::bytes::putLe32(p, static_cast<uint32_t>(v)); }
 
-int32_t getRecordInt(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-}
+int32_t getRecordInt(const uint8_t* p) { return static_cast<int32_t>(plat::bytes::le32(p)); }
 
-// A shorter text ends with the zero already there; a text that fills the
-// field has none; a longer one is cut to the width (never inside a character).
+// A shorter text ends with zeros; a text that fills the field has none; a
+// longer one is cut to the width (never inside a character).
 void putRecordText(uint8_t* p, size_t width, std::string_view s) {
-  std::string_view cut = plat::text::cutAtBoundary(s, width);
-  std::memcpy(p, cut.data(), cut.size());
+  plat::text::putField(reinterpret_cast<char*>(p), width, s, '\0');
 }
 
 std::string getRecordText(const uint8_t* p, size_t width) {
-  const char* c = reinterpret_cast<const char*>(p);
-  return gatecommon::asUtf8(std::string_view(c, ::strnlen(c, width)));
+  return gatecommon::asUtf8(plat::text::terminatedText(reinterpret_cast<const char*>(p), width));
 }
 
 int32_t clampCount(int32_t n, int32_t limit) { return std::clamp(n, 0, limit); }

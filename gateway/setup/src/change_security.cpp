@@ -1,5 +1,5 @@
 // Opening a shared file to the setup's group.  Everyone's full access, as
-// the original gave it, would let any local user replace the gateway's
+// the setup gave it on Win32, would let any local user replace the gateway's
 // files; the group that uses them gets read and write instead, others keep
 // at most read access, and a symbolic link is never followed.  The build
 // for the older systems does nothing here.

@@ -3,11 +3,10 @@
 // without a lock; the file is never truncated.
 #include "debug_log.h"
 
-#include <fcntl.h>
+#include <plat/file.h>
 #include <plat/path.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -47,14 +46,5 @@ void CommSubDebugLog(const char* text) {
   std::tm local{};
   ::localtime_r(&now.tv_sec, &local);
   std::string line = adjunct::formatLogLine(local, int(now.tv_nsec / 1000000), text);
-  int fd = ::open(st.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  ::close(fd);
+  plat::file::appendTo(st.logPath, line);
 }

@@ -1,4 +1,5 @@
 // The state steps of TWAIN acquisition and the warnings.
+#include <plat/text.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
 
@@ -19,9 +20,9 @@ void twapTrace(const char* text) { WriteDebugLog(text); }
 
 namespace {
 
-void copyText34(char* to, const char* from) {
-  std::memset(to, 0, sizeof(TW_STR32));
-  std::memcpy(to, from, strnlen(from, sizeof(TW_STR32) - 1));
+// A text of the application's record into a TW_STR32 field: zeros after it.
+void copyText34(TW_STR32& to, const char* from) {
+  plat::text::putTerminated(to, plat::text::terminatedText(from, sizeof(TW_STR32) - 1));
 }
 
 TW_UINT16 toManager(TW_UINT16 dat, TW_UINT16 msg, void* data) {

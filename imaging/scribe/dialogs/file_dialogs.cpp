@@ -189,11 +189,11 @@ int8_t selectOpenName(Frame& f, ScribeOpenDlgParam& request, ScribeOpenParam* fi
   if (!files || !dialogsAvailable()) return FIER_ERROR;
   std::vector<DialogFormat> list = openFormatList(f.config);
   plat::ui::FileDialog d;
-  std::string title(fieldText(request.szTitle));
+  std::string title(plat::text::terminatedText(request.szTitle));
   d.caption = title;
   d.filter = filterText(list, true, (request.byOpenFlags & 0xF0) != 0);
   std::string folder, file;
-  splitSuggested(fieldText(files[0].szFileName), folder, file);
+  splitSuggested(plat::text::terminatedText(files[0].szFileName), folder, file);
   d.fileName = file;
   dialogDefaults(list, file, d);
   d.multiSelect = request.dwMaxFiles > 1;
@@ -219,7 +219,7 @@ int8_t selectOpenName(Frame& f, ScribeOpenDlgParam& request, ScribeOpenParam* fi
     }
     ScribeOpenParam& rec = files[request.dwNumFiles];
     rec.byAType = FIAT_READ;
-    putText(rec.szFileName, path);
+    plat::text::putTerminated(rec.szFileName, path);
     rec.dwPgNo = 1;
     uint8_t format = 0, compression = 0, quality = 0;
     fioCheckFileFormat(f, path, 1, format, compression, quality);
@@ -266,11 +266,11 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
   std::vector<DialogFormat> list = saveFormatList(f.config, pages, count);
   if (list.empty()) return FIER_ERROR;
   plat::ui::FileDialog d;
-  std::string title(fieldText(request.szTitle));
+  std::string title(plat::text::terminatedText(request.szTitle));
   d.caption = title;
   d.filter = filterText(list, false, false);
   std::string folder, file;
-  splitSuggested(fieldText(pages[0].szFileName), folder, file);
+  splitSuggested(plat::text::terminatedText(pages[0].szFileName), folder, file);
   d.folder = nativePath(folder);
   d.fileName = file;
   dialogDefaults(list, file, d);
@@ -308,7 +308,7 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
     for (uint32_t i = 0; i < count; ++i) {
       ScribeOpenParam& rec = pages[i];
       rec.byAType = FIAT_WRITE;
-      putText(rec.szFileName, path);
+      plat::text::putTerminated(rec.szFileName, path);
       rec.byPgFileForm = format;
       rec.byCmpForm = compression;
       rec.byQuality = quality;

@@ -80,13 +80,13 @@ bool kitCheckFormat(Frame&, const std::string& file, uint32_t page, uint8_t& for
 
 uint32_t kitCountPages(Frame&, const ScribeOpenParam& rec) {
   ik::Probe p;
-  return kitProbeFile(nativePath(fieldText(rec.szFileName)), 32767, p) ? p.pages : 0;
+  return kitProbeFile(nativePath(plat::text::terminatedText(rec.szFileName)), 32767, p) ? p.pages : 0;
 }
 
 bool kitPageInfo(Frame& f, ScribeOpenParam& rec) {
   if (rec.dwPgNo < 1 || rec.dwNumPgs < 1 || rec.dwPgNo > rec.dwNumPgs) return false;
   ik::Probe p;
-  if (!kitProbeFile(nativePath(fieldText(rec.szFileName)), rec.dwPgNo, p)) return false;
+  if (!kitProbeFile(nativePath(plat::text::terminatedText(rec.szFileName)), rec.dwPgNo, p)) return false;
   II_PGIMGINFO& info = rec.PgImgInfo;
   uint16_t bits = kitClampBits(p.page.bits);
   info.dwSize = II_PGIMGINFO_SIZE;

@@ -28,7 +28,7 @@ void copyHeadFields(II_PGIMGINFO& to, const II_PGIMGINFO& from) { copyPageHeadFi
 
 // A stored page image that is whole: its head, its lines within the block.
 bool pageImageSound(const Bytes& c) {
-  if (c.size() < pdk::kPgImageExtra || pdk::get32(c.data() + 4) != 0 || c[824] != 0) return false;
+  if (c.size() < pdk::kPgImageExtra || plat::bytes::le32(c.data() + 4) != 0 || c[824] != 0) return false;
   II_PGIMGINFO h;
   std::memcpy(&h, c.data() + 4, sizeof h - 4);
   uint64_t bytes = uint64_t(h.dwLineBytes) * h.dwNumLines;
@@ -74,7 +74,7 @@ int8_t writeOpen(Frame& f, int entry) {
     f.log(fn, "Return Code = FIER_LOWMEMORY");
     return FIER_LOWMEMORY;
   }
-  pdk::put32(static_cast<uint8_t*>(buffer), uint32_t(bytes + pdk::kPgImageExtra));
+  plat::bytes::putLe32(static_cast<uint8_t*>(buffer), uint32_t(bytes + pdk::kPgImageExtra));
   II_PGIMGINFO* h = headOf(buffer);
   copyHeadFields(*h, p);
   h->dwSize = 0;  // dwBlockKind: the image is in the block
@@ -103,7 +103,7 @@ bool storePage(Frame& f, int entry) {
   if (!ok || e.rec.dwPgNo == 0 || !buffer || headOf(buffer)->dwSize != 0 || pageBits(buffer)[-1] != 0) return false;
   if (!store.create() || !store.lengthenTo(e.rec.dwPgNo)) return false;
   auto* bytes = static_cast<uint8_t*>(buffer);
-  return store.setImageBlock(e.rec.dwPgNo, Bytes(bytes, bytes + pdk::get32(bytes)));
+  return store.setImageBlock(e.rec.dwPgNo, Bytes(bytes, bytes + plat::bytes::le32(bytes)));
 }
 
 bool writeBlock(Frame& f, int entry, ScribeAccessParam& param) {
@@ -377,7 +377,7 @@ bool pageInfo(Frame& f, ScribeOpenParam& rec) {
 bool storeForName(Frame& f, const std::string& document, pdk::Store& out) {
   ScribeOpenParam rec{};
   rec.byPgFileForm = CFILEFRM_RQTN;
-  putText(rec.szFileName, document);
+  plat::text::putTerminated(rec.szFileName, document);
   return originalStore(f, rec, out);
 }
 
@@ -415,11 +415,11 @@ bool storeFileInfo(Frame& f, int entry) {
   // A first-layout document is converted whole before its header says
   // it is of the current layout.
   if (!ok || !store.create() || !store.toCurrentLayout() || !store.readHeader(h)) return false;
-  pdk::put32(h.data() + 4, pdk::kVersionCurrent);
+  plat::bytes::putLe32(h.data() + 4, pdk::kVersionCurrent);
   II_FILEINFO info;
   std::memcpy(&info, h.data() + pdk::kFileInfoAt, sizeof info);
   const II_FILEINFO& in = e.fileInfo;
-  if (in.szTitle[0]) putText(info.szTitle, fieldText(in.szTitle));
+  if (in.szTitle[0]) plat::text::putTerminated(info.szTitle, plat::text::terminatedText(in.szTitle));
   if (in.wYear && in.wMonth && in.wDay) {
     info.wYear = in.wYear;
     info.wMonth = in.wMonth;
@@ -429,10 +429,10 @@ bool storeFileInfo(Frame& f, int entry) {
     info.wSecond = in.wSecond;
     info.wMilliseconds = in.wMilliseconds;
   }
-  if (in.szCreator[0]) putText(info.szCreator, fieldText(in.szCreator));
-  if (in.szAuthor[0]) putText(info.szAuthor, fieldText(in.szAuthor));
-  putText(info.szOrgFileName, fieldText(in.szOrgFileName));
-  putText(info.szNote, fieldText(in.szNote));
+  if (in.szCreator[0]) plat::text::putTerminated(info.szCreator, plat::text::terminatedText(in.szCreator));
+  if (in.szAuthor[0]) plat::text::putTerminated(info.szAuthor, plat::text::terminatedText(in.szAuthor));
+  plat::text::putTerminated(info.szOrgFileName, plat::text::terminatedText(in.szOrgFileName));
+  plat::text::putTerminated(info.szNote, plat::text::terminatedText(in.szNote));
   std::memcpy(h.data() + pdk::kFileInfoAt, &info, sizeof info);
   return store.writeHeader(h);
 }
@@ -462,7 +462,7 @@ bool removePageRecord(Frame& f, int entry) {
 }  // namespace
 
 bool originalStore(const Frame& f, const ScribeOpenParam& rec, pdk::Store& out) {
-  std::string_view name = fieldText(rec.szFileName);
+  std::string_view name = plat::text::terminatedText(rec.szFileName);
   if ((rec.byPgFileForm != 0 && rec.byPgFileForm != CFILEFRM_RQTN) || name.empty()) return false;
   const std::string& ext = f.config.format(kSecOriginal).extension;
   out = pdk::Store(pdk::infoFileName(nativePath(name), ext), ext, &f);
@@ -472,10 +472,11 @@ bool originalStore(const Frame& f, const ScribeOpenParam& rec, pdk::Store& out) 
 bool deleteOriginalPage(const pdk::Store& store, uint32_t n) {
   if (!store.usable()) return false;
   pdk::Record r;
-  if (store.readRecord(n, r) && r.image && r.image->size() > pdk::kPgFileHead && pdk::get32(r.image->data() + 4) == 1) {
+  if (store.readRecord(n, r) && r.image && r.image->size() > pdk::kPgFileHead &&
+      plat::bytes::le32(r.image->data() + 4) == 1) {
     const Bytes& c = *r.image;
-    std::string name =
-        std::string(fieldText(reinterpret_cast<const char*>(c.data()) + pdk::kPgFileHead, c.size() - pdk::kPgFileHead));
+    std::string name = std::string(plat::text::terminatedText(
+        reinterpret_cast<const char*>(c.data()) + pdk::kPgFileHead, c.size() - pdk::kPgFileHead));
     // The name comes from the document: only a file in its own folder is
     // ever deleted.
     if (pdk::plainFileName(name)) {

@@ -17,8 +17,6 @@ namespace {
 
 namespace fs = plat::file;
 using pdk::Bytes;
-using pdk::get32;
-using pdk::put32;
 
 constexpr uint32_t kAttachHead = 360;   // IMGINFO_ATTACHFILE up to byData
 constexpr uint32_t kAttachExtra = 363;  // head and the 3-byte tail
@@ -37,20 +35,21 @@ struct PageFileRef {
 };
 
 bool pageFileRefOf(const pdk::Record& r, PageFileRef& out) {
-  if (!r.image || r.image->size() < pdk::kPgFileHead || get32(r.image->data() + 4) != 1) return false;
+  if (!r.image || r.image->size() < pdk::kPgFileHead || plat::bytes::le32(r.image->data() + 4) != 1) return false;
   const Bytes& c = *r.image;
-  out.page = get32(c.data() + 8);
-  out.count = get32(c.data() + 12);
-  out.name = std::string(fieldText(reinterpret_cast<const char*>(c.data()) + pdk::kPgFileHead, c.size() - pdk::kPgFileHead));
+  out.page = plat::bytes::le32(c.data() + 8);
+  out.count = plat::bytes::le32(c.data() + 12);
+  out.name = std::string(plat::text::terminatedText(reinterpret_cast<const char*>(c.data()) + pdk::kPgFileHead,
+                                                    c.size() - pdk::kPgFileHead));
   return true;
 }
 
 Bytes pageFileBlock(const PageFileRef& ref) {
   Bytes b(ref.name.size() + 20, 0);
-  put32(b.data(), uint32_t(b.size()));
-  put32(b.data() + 4, 1);
-  put32(b.data() + 8, ref.page);
-  put32(b.data() + 12, ref.count);
+  plat::bytes::putLe32(b.data(), uint32_t(b.size()));
+  plat::bytes::putLe32(b.data() + 4, 1);
+  plat::bytes::putLe32(b.data() + 8, ref.page);
+  plat::bytes::putLe32(b.data() + 12, ref.count);
   std::memcpy(b.data() + pdk::kPgFileHead, ref.name.data(), ref.name.size());
   return b;
 }
@@ -73,15 +72,15 @@ struct AttachList {
 bool attachFlag(const pdk::Store& s, bool& set) {
   Bytes h;
   if (!s.readHeader(h)) return false;
-  set = (get32(h.data() + kAttachFlagAt) >> 16) != 0;
+  set = (plat::bytes::le32(h.data() + kAttachFlagAt) >> 16) != 0;
   return true;
 }
 
 bool writeAttachFlag(const pdk::Store& s, bool set) {
   Bytes h;
   if (!s.readHeader(h)) return false;
-  uint32_t v = get32(h.data() + kAttachFlagAt) & 0xFFFFu;
-  put32(h.data() + kAttachFlagAt, set ? v | 0x10000u : v);
+  uint32_t v = plat::bytes::le32(h.data() + kAttachFlagAt) & 0xFFFFu;
+  plat::bytes::putLe32(h.data() + kAttachFlagAt, set ? v | 0x10000u : v);
   return s.writeHeader(h);
 }
 
@@ -93,16 +92,16 @@ AttachList readList(const pdk::Store& s, bool& ok) {
   ok = s.readRecord(0, r);
   if (!ok || !r.tmb || r.tmb->size() < kListHead) return out;
   const Bytes& a = *r.tmb;
-  uint64_t count = get32(a.data() + 4);
+  uint64_t count = plat::bytes::le32(a.data() + 4);
   if (kListHead + 4 * count > a.size()) return out;
   for (uint64_t i = 0; i < count; ++i) {
-    uint32_t at = get32(a.data() + kListHead + 4 * i);
+    uint32_t at = plat::bytes::le32(a.data() + kListHead + 4 * i);
     if (at == 0 || at > a.size() - 4) {
       out.entries.emplace_back();
       continue;
     }
-    uint32_t size = get32(a.data() + at);
-    if (size < kAttachExtra || size > a.size() - at || get32(a.data() + at + 356) > size - kAttachExtra) {
+    uint32_t size = plat::bytes::le32(a.data() + at);
+    if (size < kAttachExtra || size > a.size() - at || plat::bytes::le32(a.data() + at + 356) > size - kAttachExtra) {
       out.entries.emplace_back();
       continue;
     }
@@ -117,12 +116,12 @@ std::optional<Bytes> flattenList(const AttachList& l) {
     if (e) size += e->size();
   if (size > UINT32_MAX) return std::nullopt;
   Bytes b(size, 0);
-  put32(b.data(), uint32_t(size));
-  put32(b.data() + 4, uint32_t(l.entries.size()));
+  plat::bytes::putLe32(b.data(), uint32_t(size));
+  plat::bytes::putLe32(b.data() + 4, uint32_t(l.entries.size()));
   uint64_t at = kListHead + 4 * uint64_t(l.entries.size());
   for (size_t i = 0; i < l.entries.size(); ++i) {
     if (!l.entries[i]) continue;
-    put32(b.data() + kListHead + 4 * i, uint32_t(at));
+    plat::bytes::putLe32(b.data() + kListHead + 4 * i, uint32_t(at));
     std::memcpy(b.data() + at, l.entries[i]->data(), l.entries[i]->size());
     at += l.entries[i]->size();
   }
@@ -133,7 +132,7 @@ std::optional<Bytes> flattenList(const AttachList& l) {
 long findAttachment(const AttachList& l, uint32_t page, uint32_t k) {
   for (size_t i = 0; i < l.entries.size(); ++i) {
     const auto& e = l.entries[i];
-    if (!e || get32(e->data() + 4) != page || get32(e->data() + 8) != 1) continue;
+    if (!e || plat::bytes::le32(e->data() + 4) != page || plat::bytes::le32(e->data() + 8) != 1) continue;
     if (k-- == 0) return long(i);
   }
   return -1;
@@ -144,20 +143,20 @@ void putLocalTime(uint8_t* at, const timespec& t) {
   time_t s = t.tv_sec;
   localtime_r(&s, &local);
   const int fields[6] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-  for (int i = 0; i < 6; ++i) pdk::put16(at + 2 * i, uint16_t(fields[i]));
-  pdk::put16(at + 12, 0);
+  for (int i = 0; i < 6; ++i) plat::bytes::putLe16(at + 2 * i, uint16_t(fields[i]));
+  plat::bytes::putLe16(at + 12, 0);
 }
 
 // A stored local time back to a point in time; daylight-saving time is
 // taken as the date had it.
 timespec localTimeAt(const uint8_t* at) {
   std::tm local{};
-  local.tm_year = pdk::get16(at) - 1900;
-  local.tm_mon = pdk::get16(at + 2) - 1;
-  local.tm_mday = pdk::get16(at + 4);
-  local.tm_hour = pdk::get16(at + 6);
-  local.tm_min = pdk::get16(at + 8);
-  local.tm_sec = pdk::get16(at + 10);
+  local.tm_year = plat::bytes::le16(at) - 1900;
+  local.tm_mon = plat::bytes::le16(at + 2) - 1;
+  local.tm_mday = plat::bytes::le16(at + 4);
+  local.tm_hour = plat::bytes::le16(at + 6);
+  local.tm_min = plat::bytes::le16(at + 8);
+  local.tm_sec = plat::bytes::le16(at + 10);
   local.tm_isdst = -1;
   return timespec{mktime(&local), 0};
 }
@@ -256,16 +255,16 @@ uint32_t originalAttachFile(Frame& f, int entry, const std::string& name, const 
       content.empty() || content.size() > UINT32_MAX - kAttachExtra)
     return 0;
   Bytes a(content.size() + kAttachExtra, 0);
-  put32(a.data(), uint32_t(a.size()));
-  put32(a.data() + 4, f.entries[entry].rec.dwPgNo);
-  put32(a.data() + 8, 1);
+  plat::bytes::putLe32(a.data(), uint32_t(a.size()));
+  plat::bytes::putLe32(a.data() + 4, f.entries[entry].rec.dwPgNo);
+  plat::bytes::putLe32(a.data() + 8, 1);
   std::memcpy(a.data() + kAttachName, name.data(), std::min<size_t>(name.size(), kAttachNameRoom - 1));
   // Without a recorded birth time the file's last write stands for it.
   putLocalTime(a.data() + 312, t.hasBirth ? t.birth : t.written);
   putLocalTime(a.data() + 326, t.written);
   putLocalTime(a.data() + 340, t.accessed);
   a[354] = attr;
-  put32(a.data() + 356, uint32_t(content.size()));
+  plat::bytes::putLe32(a.data() + 356, uint32_t(content.size()));
   std::memcpy(a.data() + kAttachHead, content.data(), content.size());
 
   bool flag = false;
@@ -309,7 +308,8 @@ bool originalAttachName(Frame& f, int entry, uint32_t index, std::string& name) 
   AttachList list;
   long i;
   if (!attachmentOf(f, entry, index, store, list, i)) return false;
-  name = std::string(fieldText(reinterpret_cast<const char*>(list.entries[i]->data()) + kAttachName, kAttachNameRoom));
+  name = std::string(plat::text::terminatedText(reinterpret_cast<const char*>(list.entries[i]->data()) + kAttachName,
+                                                kAttachNameRoom));
   return true;
 }
 
@@ -319,7 +319,7 @@ uint32_t originalAttachGet(Frame& f, int entry, uint32_t index, const std::strin
   long i;
   if (!attachmentOf(f, entry, index, store, list, i)) return 0;
   const Bytes& a = *list.entries[i];
-  uint32_t length = get32(a.data() + 356);
+  uint32_t length = plat::bytes::le32(a.data() + 356);
   fs::File out;
   bool ok = out.open(destination, fs::kReadWrite, fs::kShareNone, fs::Create::Always) == fs::Status::Ok &&
             out.writeAt(0, a.data() + kAttachHead, length) == fs::Status::Ok && out.close() == fs::Status::Ok;

@@ -28,7 +28,7 @@ bool within(uint64_t at, uint64_t n, uint64_t outer) { return at <= outer && n <
 // dwSize must be at least `least` and lie inside.
 std::optional<std::span<const uint8_t>> sizedAt(std::span<const uint8_t> outer, uint64_t at, uint32_t least) {
   if (at == 0 || !within(at, 4, outer.size())) return std::nullopt;
-  uint32_t size = get32(outer.data() + at);
+  uint32_t size = plat::bytes::le32(outer.data() + at);
   if (size < least || !within(at, size, outer.size())) return std::nullopt;
   return outer.subspan(at, size);
 }
@@ -46,18 +46,18 @@ std::optional<Bytes> convertFirstPart(std::span<const uint8_t> old, uint32_t kin
   switch (kind) {
     case 0:  // text: the length at 312
       if (old.size() < 316) return std::nullopt;
-      size = 324 + uint64_t(get32(old.data() + 312));
+      size = 324 + uint64_t(plat::bytes::le32(old.data() + 312));
       break;
     case 1: size = 44; break;
     default:  // stamp: the image bytes at 832
       if (old.size() < 836) return std::nullopt;
-      size = 851 + uint64_t(get32(old.data() + 832));
+      size = 851 + uint64_t(plat::bytes::le32(old.data() + 832));
       break;
   }
   if (size > kMax32) return std::nullopt;
   Bytes part(size, 0);
-  put32(part.data(), uint32_t(size));
-  put32(part.data() + 4, kind);
+  plat::bytes::putLe32(part.data(), uint32_t(size));
+  plat::bytes::putLe32(part.data() + 4, kind);
   size_t n = std::min<size_t>(old.size() - 4, size - 8);
   std::memcpy(part.data() + 8, old.data() + 4, n);
   // The text is NUL-terminated and the rest of a part is padding: a stored
@@ -70,18 +70,18 @@ std::optional<AnnoItem> parseItem(std::span<const uint8_t> item, uint32_t versio
   out.fields.assign(item.begin() + 4, item.begin() + kItemFields);
   if (version == kVersionFirst) {
     for (uint32_t slot = 0; slot < 3; ++slot) {
-      auto part = sizedAt(item, get32(item.data() + 296 + 4 * slot), 4);
+      auto part = sizedAt(item, plat::bytes::le32(item.data() + 296 + 4 * slot), 4);
       if (!part) continue;
       auto converted = convertFirstPart(*part, slot);
       if (converted) out.parts.push_back(std::move(*converted));
     }
     return out;
   }
-  uint32_t count = get32(item.data() + 296);
+  uint32_t count = plat::bytes::le32(item.data() + 296);
   if (!slotTable(item, kItemHead, count)) return std::nullopt;
   out.parts.reserve(std::min<uint32_t>(count, 4096));
   for (uint32_t i = 0; i < count; ++i) {
-    auto part = sizedAt(item, get32(item.data() + kItemHead + 4 * i), 8);
+    auto part = sizedAt(item, plat::bytes::le32(item.data() + kItemHead + 4 * i), 8);
     if (part) out.parts.emplace_back(Bytes(part->begin(), part->end()));
     else out.parts.emplace_back(std::nullopt);
   }
@@ -89,13 +89,13 @@ std::optional<AnnoItem> parseItem(std::span<const uint8_t> item, uint32_t versio
 }
 
 std::optional<AnnoArea> parseArea(std::span<const uint8_t> area, uint32_t version) {
-  uint32_t count = get32(area.data() + 24);
+  uint32_t count = plat::bytes::le32(area.data() + 24);
   if (!slotTable(area, kAreaHead, count)) return std::nullopt;
   AnnoArea out;
   out.fields.assign(area.begin() + 4, area.begin() + 24);
   uint32_t itemHead = version == kVersionFirst ? kFirstItemHead : kItemHead;
   for (uint32_t i = 0; i < count; ++i) {
-    auto item = sizedAt(area, get32(area.data() + kAreaHead + 4 * i), itemHead);
+    auto item = sizedAt(area, plat::bytes::le32(area.data() + kAreaHead + 4 * i), itemHead);
     std::optional<AnnoItem> parsed = item ? parseItem(*item, version) : std::nullopt;
     // The first layout drops absent items; the current keeps their slots.
     if (parsed || version != kVersionFirst) out.items.push_back(std::move(parsed));
@@ -125,16 +125,16 @@ bool flattenSlots(Bytes& out, uint32_t head, const std::vector<std::optional<Chi
     if (!flatten(*slots[i], child)) return false;
     uint32_t at = uint32_t(out.size());
     if (!appendBytes(out, child)) return false;
-    put32(out.data() + head + 4 * i, at);
+    plat::bytes::putLe32(out.data() + head + 4 * i, at);
   }
-  put32(out.data(), uint32_t(out.size()));
+  plat::bytes::putLe32(out.data(), uint32_t(out.size()));
   return true;
 }
 
 bool flattenItem(const AnnoItem& item, Bytes& out) {
   out.assign(kItemHead, 0);
   std::memcpy(out.data() + 4, item.fields.data(), std::min<size_t>(item.fields.size(), kItemFields - 4));
-  put32(out.data() + 296, uint32_t(item.parts.size()));
+  plat::bytes::putLe32(out.data() + 296, uint32_t(item.parts.size()));
   return flattenSlots(out, kItemHead, item.parts, [](const Bytes& p, Bytes& o) {
     o = p;
     return true;
@@ -144,7 +144,7 @@ bool flattenItem(const AnnoItem& item, Bytes& out) {
 bool flattenArea(const AnnoArea& area, Bytes& out) {
   out.assign(kAreaHead, 0);
   std::memcpy(out.data() + 4, area.fields.data(), std::min<size_t>(area.fields.size(), 20));
-  put32(out.data() + 24, uint32_t(area.items.size()));
+  plat::bytes::putLe32(out.data() + 24, uint32_t(area.items.size()));
   return flattenSlots(out, kAreaHead, area.items, flattenItem);
 }
 
@@ -153,10 +153,10 @@ bool flattenArea(const AnnoArea& area, Bytes& out) {
 bool parseAnnotation(std::span<const uint8_t> block, uint32_t version, Annotation& out) {
   out = {};
   if (block.size() < 8) return false;
-  uint32_t count = get32(block.data() + 4);
+  uint32_t count = plat::bytes::le32(block.data() + 4);
   if (!slotTable(block, 8, count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    auto area = sizedAt(block, get32(block.data() + 8 + 4 * i), kAreaHead);
+    auto area = sizedAt(block, plat::bytes::le32(block.data() + 8 + 4 * i), kAreaHead);
     std::optional<AnnoArea> parsed = area ? parseArea(*area, version) : std::nullopt;
     if (parsed || version != kVersionFirst) out.areas.push_back(std::move(parsed));
   }
@@ -166,36 +166,36 @@ bool parseAnnotation(std::span<const uint8_t> block, uint32_t version, Annotatio
 bool parseRecord(std::span<const uint8_t> bytes, uint32_t version, Record& out, bool withImage) {
   out = {};
   if (bytes.size() < kRecordHead) return false;
-  uint32_t size = get32(bytes.data());
+  uint32_t size = plat::bytes::le32(bytes.data());
   if (size < kRecordHead || size > bytes.size()) return false;
   std::span<const uint8_t> rec = bytes.first(size);
-  out.pgNo = get32(rec.data() + 4);
+  out.pgNo = plat::bytes::le32(rec.data() + 4);
   // A block offset that is 0 or not below the record's size is absent, and
   // so is a block whose own size runs past the record.
-  if (auto a = sizedAt(rec, get32(rec.data() + 8), 4)) out.tmb.emplace(a->begin(), a->end());
-  if (auto b = sizedAt(rec, get32(rec.data() + 12), 8)) {
+  if (auto a = sizedAt(rec, plat::bytes::le32(rec.data() + 8), 4)) out.tmb.emplace(a->begin(), a->end());
+  if (auto b = sizedAt(rec, plat::bytes::le32(rec.data() + 12), 8)) {
     Annotation anno;
     if (parseAnnotation(*b, version, anno)) out.anno = std::move(anno);
   }
   if (!withImage) return true;
-  if (auto c = sizedAt(rec, get32(rec.data() + 16), 8)) out.image.emplace(c->begin(), c->end());
+  if (auto c = sizedAt(rec, plat::bytes::le32(rec.data() + 16), 8)) out.image.emplace(c->begin(), c->end());
   return true;
 }
 
 Bytes flattenAnnotation(const Annotation& anno) {
   Bytes out(8, 0);
-  put32(out.data() + 4, uint32_t(anno.areas.size()));
+  plat::bytes::putLe32(out.data() + 4, uint32_t(anno.areas.size()));
   if (!flattenSlots(out, 8, anno.areas, flattenArea)) return {};
   return out;
 }
 
 Bytes flattenRecord(const Record& rec) {
   Bytes out(kRecordHead, 0);
-  put32(out.data() + 4, rec.pgNo);
+  plat::bytes::putLe32(out.data() + 4, rec.pgNo);
   auto place = [&out](uint32_t slotAt, std::span<const uint8_t> block) {
     uint32_t at = uint32_t(out.size());
     if (!appendBytes(out, block)) return false;
-    put32(out.data() + slotAt, at);
+    plat::bytes::putLe32(out.data() + slotAt, at);
     return true;
   };
   if (rec.tmb && !place(8, *rec.tmb)) return {};
@@ -204,7 +204,7 @@ Bytes flattenRecord(const Record& rec) {
     if (b.empty() || !place(12, b)) return {};
   }
   if (rec.image && !place(16, *rec.image)) return {};
-  put32(out.data(), uint32_t(out.size()));
+  plat::bytes::putLe32(out.data(), uint32_t(out.size()));
   return out;
 }
 
@@ -260,12 +260,12 @@ uint32_t read32(const Open& o, uint64_t at, bool& ok) {
     ok = false;
     return 0;
   }
-  return get32(b);
+  return plat::bytes::le32(b);
 }
 
 bool write32(Open& o, uint64_t at, uint32_t v) {
   uint8_t b[4];
-  put32(b, v);
+  plat::bytes::putLe32(b, v);
   return o.file.writeAt(at, b, 4) == fs::Status::Ok;
 }
 
@@ -319,13 +319,13 @@ bool readLayout(const Open& o, Layout& l) {
   Bytes raw(tableEnd - kTableStart);
   if (o.file.readAt(kTableStart, raw.data(), raw.size()) != fs::Status::Ok) return false;
   l.table.resize(l.pages + 1);
-  for (size_t i = 0; i < l.table.size(); ++i) l.table[i] = get32(raw.data() + 4 * i);
+  for (size_t i = 0; i < l.table.size(); ++i) l.table[i] = plat::bytes::le32(raw.data() + 4 * i);
   return true;
 }
 
 bool writeTable(Open& o, const Layout& l) {
   Bytes raw(4 * l.table.size());
-  for (size_t i = 0; i < l.table.size(); ++i) put32(raw.data() + 4 * i, l.table[i]);
+  for (size_t i = 0; i < l.table.size(); ++i) plat::bytes::putLe32(raw.data() + 4 * i, l.table[i]);
   return o.file.writeAt(kTableStart, raw.data(), raw.size()) == fs::Status::Ok;
 }
 
@@ -352,8 +352,8 @@ bool Store::create() const {
   logLine(*this, "fioCreateImgInfoFile()", "No image information file. [" + path + "]");
   Bytes b(kNewFileSize, 0);
   std::memcpy(b.data(), magic.data(), 4);
-  put32(b.data() + 4, kVersionCurrent);
-  put32(b.data() + 8, kTableStart + 4);
+  plat::bytes::putLe32(b.data() + 4, kVersionCurrent);
+  plat::bytes::putLe32(b.data() + 8, kTableStart + 4);
   std::timespec ts{};
   std::timespec_get(&ts, TIME_UTC);
   std::tm tm{};
@@ -362,9 +362,9 @@ bool Store::create() const {
   uint16_t t[7] = {uint16_t(tm.tm_year + 1900),   uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),
                    uint16_t(tm.tm_hour),          uint16_t(tm.tm_min),     uint16_t(tm.tm_sec),
                    uint16_t(ts.tv_nsec / 1000000)};
-  for (int i = 0; i < 7; ++i) put16(b.data() + 272 + 2 * i, t[i]);
-  put32(b.data() + kTableStart, kTableStart + 4);
-  put32(b.data() + kTableStart + 4, kRecordHead);
+  for (int i = 0; i < 7; ++i) plat::bytes::putLe16(b.data() + 272 + 2 * i, t[i]);
+  plat::bytes::putLe32(b.data() + kTableStart, kTableStart + 4);
+  plat::bytes::putLe32(b.data() + kTableStart + 4, kRecordHead);
   fs::File f;
   // New, never replacing: a file that appeared since the check stays.
   if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::New) != fs::Status::Ok) return exists();
@@ -390,12 +390,12 @@ bool Store::writeHeader(std::span<const uint8_t> header) const {
 
 uint32_t Store::pageCount() const {
   Bytes h;
-  return readHeader(h) ? get32(h.data() + kNumPagesAt) : 0;
+  return readHeader(h) ? plat::bytes::le32(h.data() + kNumPagesAt) : 0;
 }
 
 uint32_t Store::version() const {
   Bytes h;
-  return readHeader(h) ? get32(h.data() + 4) : 0;
+  return readHeader(h) ? plat::bytes::le32(h.data() + 4) : 0;
 }
 
 bool Store::recordSize(uint32_t n, uint32_t& size) const {
@@ -414,7 +414,7 @@ bool Store::readRecord(uint32_t n, Record& out) const {
   Bytes rec(at.size);
   if (o.file.readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok) return false;
   if (!parseRecord(rec, at.version, out, false)) return false;
-  auto image = sizedAt(rec, get32(rec.data() + 16), 8);
+  auto image = sizedAt(rec, plat::bytes::le32(rec.data() + 16), 8);
   if (!image) return true;
   size_t from = size_t(image->data() - rec.data());
   if (from + image->size() != rec.size()) {
@@ -444,8 +444,8 @@ bool Store::appendRecord() const {
   uint32_t newAt = uint32_t(o.length + 4);
   l.table.push_back(newAt);
   uint8_t head[kRecordHead] = {};
-  put32(head, kRecordHead);
-  put32(head + 4, l.pages + 1);
+  plat::bytes::putLe32(head, kRecordHead);
+  plat::bytes::putLe32(head + 4, l.pages + 1);
   bool ok = o.file.writeAt(newAt, head, kRecordHead) == fs::Status::Ok && writeTable(o, l) &&
             write32(o, 8, l.recordArea + 4) && write32(o, kNumPagesAt, l.pages + 1);
   if (frame) frame->logTimed("fioAddPgInfoToImgInfoFile()", "", start, nowTick());
@@ -466,7 +466,7 @@ bool Store::toCurrentLayout() const { return currentLayout(*this); }
 
 bool Store::replaceRecord(uint32_t n, std::span<const uint8_t> rec) const {
   uint32_t start = nowTick();
-  if (rec.size() < kRecordHead || get32(rec.data()) != rec.size() || !currentLayout(*this)) return false;
+  if (rec.size() < kRecordHead || plat::bytes::le32(rec.data()) != rec.size() || !currentLayout(*this)) return false;
   Open o;
   Located at;
   if (!openDoc(*this, o, true) || !magicMatches(o, *this) || !locate(o, n, at)) return false;
@@ -504,15 +504,15 @@ namespace {
 bool rebuild(const Store& s, const Open& o, const Layout& l, uint32_t skip) {
   Bytes old(o.length);
   if (o.file.readAt(0, old.data(), old.size()) != fs::Status::Ok) return false;
-  uint32_t version = get32(old.data() + 4);
+  uint32_t version = plat::bytes::le32(old.data() + 4);
   bool convert = version == kVersionFirst;
   if (!readableVersion(version)) return false;
   uint32_t pages = skip <= l.pages ? l.pages - 1 : l.pages;
   uint64_t tableEnd = uint64_t(kTableStart) + 4 * (uint64_t(pages) + 1);
   Bytes out(old.begin(), old.begin() + kHeaderSize);
-  if (convert) put32(out.data() + 4, kVersionCurrent);
-  put32(out.data() + 8, uint32_t(tableEnd));
-  put32(out.data() + kNumPagesAt, pages);
+  if (convert) plat::bytes::putLe32(out.data() + 4, kVersionCurrent);
+  plat::bytes::putLe32(out.data() + 8, uint32_t(tableEnd));
+  plat::bytes::putLe32(out.data() + kNumPagesAt, pages);
   out.resize(tableEnd, 0);
   uint32_t slot = 0;
   for (uint32_t i = 0; i <= l.pages; ++i) {
@@ -529,8 +529,8 @@ bool rebuild(const Store& s, const Open& o, const Layout& l, uint32_t skip) {
     }
     uint32_t newAt = uint32_t(out.size());
     if (!appendBytes(out, rec)) return false;
-    if (i > skip) put32(out.data() + newAt + 4, get32(out.data() + newAt + 4) - 1);
-    put32(out.data() + entryAt, newAt);
+    if (i > skip) plat::bytes::putLe32(out.data() + newAt + 4, plat::bytes::le32(out.data() + newAt + 4) - 1);
+    plat::bytes::putLe32(out.data() + entryAt, newAt);
   }
   // A delete leaves the length the table's shrinking gives: 4 zero bytes
   // follow the last record.  Slack between records is not kept.

@@ -4,7 +4,10 @@
 // the file without sharing, does its work and closes it again; nothing of
 // the file is kept between calls.  Every offset, count and size read from
 // the file is checked against its container, so a damaged file gives
-// absent records, blocks or slots and never a read outside its data.
+// absent records, blocks or slots and never a read outside its data.  Its
+// numbers are little-endian (plat/bytes.h).
+#include <plat/bytes.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -36,21 +39,6 @@ inline constexpr uint32_t kAreaHead = 28;
 inline constexpr uint32_t kItemHead = 300;       // current layout, through dwNumParts
 inline constexpr uint32_t kItemFields = 296;     // dwSize through lHeight
 inline constexpr uint32_t kFirstItemHead = 308;  // first layout, three fixed slots
-
-inline uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void put32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
 
 using Bytes = std::vector<uint8_t>;
 

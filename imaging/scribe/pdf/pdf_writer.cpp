@@ -77,7 +77,7 @@ int8_t pdfWriteOpen(Frame& f, int entry) {
       return FIER_ERROR;
     }
     s->name = e.work.name;
-    e.pdfName = fieldText(e.rec.szFileName);
+    e.pdfName = plat::text::terminatedText(e.rec.szFileName);
   } else if (!s || !s->doc.isOpen() || s->name != e.work.name) {
     return FIER_PARAMETER;
   }
@@ -204,8 +204,8 @@ bool pdfCodeFax(const Frame& f, PdfEntry& s, uint8_t method, std::vector<uint8_t
 
 void pdfSetInfo(PdfEntry& s, const Entry& e, const II_FILEINFO& given) {
   // The call's own texts, or those the entry has taken before.
-  auto text = [&](const char (&mine)[256], const char (&before)[256]) {
-    return std::string(mine[0] ? fieldText(mine) : fieldText(before));
+  auto text = [&](const char(&mine)[256], const char(&before)[256]) {
+    return std::string(mine[0] ? plat::text::terminatedText(mine) : plat::text::terminatedText(before));
   };
   s.doc.setInfo("Title", text(given.szTitle, e.fileInfo.szTitle));
   s.doc.setInfo("Creator", text(given.szCreator, e.fileInfo.szCreator));

@@ -1,11 +1,13 @@
-// The configuration reader and loader.  The reader is the library's own:
-// CR LF ends a line, names match with their letter case, values are taken
-// untrimmed.  The loader reads about 160 keys, each through the reader.
+// The configuration reader and loader.  The reader is the libraries' own
+// (plat::profile::findCfgValue): CR LF ends a line, names match with their
+// letter case, values are taken untrimmed.  The loader reads about 160 keys,
+// each through the reader.
 #include "config.h"
 
 #include "paths.h"
 
 #include <plat/file.h>
+#include <plat/mapped_profile.h>
 #include <plat/registry.h>
 
 namespace scribe {
@@ -13,38 +15,7 @@ namespace scribe {
 size_t cfgLookup(std::string_view file, std::string_view section, std::string_view key, std::string_view fallback,
                  std::string& out) {
   out.assign(fallback);
-  size_t lastEnd = file.rfind("\r\n");
-  if (lastEnd == std::string_view::npos) return 0;
-  std::string_view text = file.substr(0, lastEnd + 2);
-  bool inSection = false;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 2;
-    if (!inSection) {
-      inSection = line.size() >= section.size() + 2 && line[0] == '[' && line.substr(1, section.size()) == section &&
-                  line[section.size() + 1] == ']';
-      continue;
-    }
-    if (!line.empty() && line[0] == '[') return 0;
-    if (line.size() <= key.size() || line.substr(0, key.size()) != key) continue;
-    char after = line[key.size()];
-    if (after != '=' && after != ' ') continue;
-    // The first key line decides.
-    size_t eq = line.find('=', key.size());
-    if (eq == std::string_view::npos) return 0;
-    size_t v = eq + 1;
-    if (v == line.size()) {
-      out.clear();
-      return 0;
-    }
-    while (v < line.size() && line[v] == ' ') ++v;
-    if (v == line.size()) return 0;
-    out.assign(line.substr(v));
-    return out.size();
-  }
-  return 0;
+  return plat::profile::findCfgValue(file, section, key, out);
 }
 
 size_t fioGetCfgValue(std::string_view section, std::string_view key, std::string_view fallback, std::string& out,

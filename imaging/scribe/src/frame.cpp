@@ -155,14 +155,14 @@ const char* accessName(uint8_t type) {
 }
 
 std::string pageMessage(const ScribeOpenParam& rec, int entry) {
-  return std::string(fieldText(rec.szFileName)) + "," + std::to_string(rec.dwPgNo) +
+  return std::string(plat::text::terminatedText(rec.szFileName)) + "," + std::to_string(rec.dwPgNo) +
          "pg (Entry No = " + std::to_string(entry) + ")";
 }
 
 // The file information of an open: from the document's image information
 // file when it has one, else from the file itself.
 void openFileInfo(Frame& f, Entry& e, bool withTime) {
-  std::string document(fieldText(e.rec.szFileName));
+  std::string document(plat::text::terminatedText(e.rec.szFileName));
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   bool fromInfoFile = e.rec.byPgFileForm == CFILEFRM_RQTN && original->readDocumentInfo &&
                       original->readDocumentInfo(f, document, e.fileInfo);
@@ -182,14 +182,14 @@ void openFileInfo(Frame& f, Entry& e, bool withTime) {
       e.fileInfo.wMilliseconds = 0;
     }
   }
-  if (e.fileInfo.szTitle[0] == '\0') putText(e.fileInfo.szTitle, titleOf(nativePath(document)));
+  if (e.fileInfo.szTitle[0] == '\0') plat::text::putTerminated(e.fileInfo.szTitle, titleOf(nativePath(document)));
 }
 
 // Working values for a page of a format other than the Original, or of an
 // Original page without a record.
 bool plainWorkingValues(Entry& e) {
   const ScribeOpenParam& r = e.rec;
-  std::string name(fieldText(r.szFileName));
+  std::string name(plat::text::terminatedText(r.szFileName));
   e.work = WorkingValues{};
   if (r.byPgFileMode == 1) {
     if (!fioMakePageFileName(e.work.name, nativePath(name), r.dwPgNo, false)) return false;
@@ -208,7 +208,7 @@ bool plainWorkingValues(Entry& e) {
 // The page-file values of an Original page written into a page file.
 bool originalPageFileValues(Frame& f, Entry& e) {
   const ScribeOpenParam& r = e.rec;
-  std::string name = nativePath(fieldText(r.szFileName));
+  std::string name = nativePath(plat::text::terminatedText(r.szFileName));
   // The page file takes the TIFF extension in place of the document's.
   std::string base = name;
   size_t dot = base.rfind('.');
@@ -324,7 +324,7 @@ int8_t readOpen(Frame& f, int entry, ScribeOpenParam& param) {
   if (param.dwPgNo == 0) {
     // The file as a whole: no back-end is asked.
     e.work = WorkingValues{};
-    e.work.name = nativePath(fieldText(param.szFileName));
+    e.work.name = nativePath(plat::text::terminatedText(param.szFileName));
     e.work.format = param.byPgFileForm;
     openFileInfo(f, e, false);
     emptyPageHeaders(e.rec);
@@ -375,7 +375,7 @@ int8_t writeOpen(Frame& f, int entry, ScribeOpenParam& param) {
   e.rec = param;
   if (param.dwPgNo == 0) {
     e.work = WorkingValues{};
-    e.work.name = nativePath(fieldText(param.szFileName));
+    e.work.name = nativePath(plat::text::terminatedText(param.szFileName));
     e.work.format = param.byPgFileForm;
     bool multiPage = param.byPgFileForm == CFILEFRM_TIFFMLTPG || param.byPgFileForm == CFILEFRM_FxPagesMLTPG;
     if (multiPage && param.byPgFileMode == 0 && param.dwNumPgs >= 2) {
@@ -396,7 +396,7 @@ int8_t writeOpen(Frame& f, int entry, ScribeOpenParam& param) {
         if (!originalPageFileValues(f, e)) return FIER_FILENAME;
       } else {
         e.work = WorkingValues{};
-        e.work.name = nativePath(fieldText(param.szFileName));
+        e.work.name = nativePath(plat::text::terminatedText(param.szFileName));
         e.work.page = param.dwPgNo;
         e.work.count = param.dwNumPgs;
         e.work.format = CFILEFRM_RQTN;
@@ -419,7 +419,7 @@ int8_t writeOpen(Frame& f, int entry, ScribeOpenParam& param) {
 }
 
 int8_t chooseEntry(const Frame& f, const ScribeOpenParam& param) {
-  std::string_view name = fieldText(param.szFileName);
+  std::string_view name = plat::text::terminatedText(param.szFileName);
   uint8_t format = param.byPgFileForm;
   if (param.byAType == FIAT_WRITE && param.dwPgNo != 0 &&
       (format == CFILEFRM_TIFFMLTPG || format == CFILEFRM_FxPagesMLTPG)) {
@@ -454,11 +454,11 @@ void takeFileInfo(Entry& e, const II_FILEINFO& given) {
   II_FILEINFO& mine = e.fileInfo;
   // An empty title stays empty; every text is kept within its field.
   std::memcpy(&mine, &given, sizeof mine);
-  putText(mine.szTitle, fieldText(given.szTitle));
-  putText(mine.szCreator, fieldText(given.szCreator));
-  putText(mine.szAuthor, fieldText(given.szAuthor));
-  putText(mine.szOrgFileName, fieldText(given.szOrgFileName));
-  putText(mine.szNote, fieldText(given.szNote));
+  plat::text::putTerminated(mine.szTitle, plat::text::terminatedText(given.szTitle));
+  plat::text::putTerminated(mine.szCreator, plat::text::terminatedText(given.szCreator));
+  plat::text::putTerminated(mine.szAuthor, plat::text::terminatedText(given.szAuthor));
+  plat::text::putTerminated(mine.szOrgFileName, plat::text::terminatedText(given.szOrgFileName));
+  plat::text::putTerminated(mine.szNote, plat::text::terminatedText(given.szNote));
 }
 
 uint32_t writeEntry(Frame& f, int entry, ScribeAccessParam& param) {
@@ -474,7 +474,7 @@ uint32_t writeEntry(Frame& f, int entry, ScribeAccessParam& param) {
       if (given) {
         e.heldAnno.dwKind = II_MEMBLK_GLOBAL;
         if (fioCopyAnnoInfo(&e.heldAnno, given)) {
-          e.heldFor = fieldText(e.rec.szFileName);
+          e.heldFor = plat::text::terminatedText(e.rec.szFileName);
         } else {
           e.releaseHeldAnnotation();
         }
@@ -541,7 +541,7 @@ uint32_t deleteEntry(Frame& f, int entry) {
 }
 
 uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
-  std::string document(fieldText(p.szFileName));
+  std::string document(plat::text::terminatedText(p.szFileName));
   if (fioGetFileFormat(f, document) != CFILEFRM_RQTN) return 0;
   int entry = firstFreeEntry(f);
   if (entry < 0) return 0;
@@ -550,7 +550,7 @@ uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
   ++f.openCount;
   std::memset(&e.rec, 0, sizeof e.rec);
   e.rec.byAType = FIAT_READ;
-  putText(e.rec.szFileName, document);
+  plat::text::putTerminated(e.rec.szFileName, document);
   e.rec.byPgFileForm = CFILEFRM_RQTN;
   e.rec.byCmpForm = p.byCmpForm;
   e.rec.dwPgNo = p.dwPgNo;
@@ -567,14 +567,14 @@ uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
     ok = original->storeAnnotation && original->storeAnnotation(f, entry, p.Anno);
   }
   if (ok && fioGetMemBlkData(&p.Tmb)) ok = original->storeThumbnail && original->storeThumbnail(f, entry, p.Tmb);
-  std::string_view pageFile = fieldText(p.szPgFile);
+  std::string_view pageFile = plat::text::terminatedText(p.szPgFile);
   if (ok && !pageFile.empty()) {
     std::string source = nativePath(pageFile);
     if (p.byPgFileMode == 1) ok = fioMakePageFileName(source, nativePath(pageFile), p.dwPgFileNo, false);
     uint8_t fmt = 0, cmp = 0, q = 0;
     ScribeOpenParam probe{};
     probe.byAType = FIAT_READ;
-    putText(probe.szFileName, source);
+    plat::text::putTerminated(probe.szFileName, source);
     probe.byPgFileForm = CFILEFRM_TIFF;
     ok = ok && fioCheckFileFormat(f, source, 1, fmt, cmp, q) && fmt == CFILEFRM_TIFF &&
          fioGetNumberOfPages(f, probe) == 1;
@@ -600,7 +600,7 @@ uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
   }
   if (ok) {
     II_FILEINFO& info = e.fileInfo;
-    if (p.szTitle[0]) putText(info.szTitle, fieldText(p.szTitle));
+    if (p.szTitle[0]) plat::text::putTerminated(info.szTitle, plat::text::terminatedText(p.szTitle));
     info.wYear = p.wYear;
     info.wMonth = p.wMonth;
     info.wDay = p.wDay;
@@ -608,10 +608,10 @@ uint32_t exWrite(Frame& f, ScribeExWriteParam& p) {
     info.wMinute = p.wMinute;
     info.wSecond = p.wSecond;
     info.wMilliseconds = p.wMilliseconds;
-    putText(info.szCreator, fieldText(p.szCreator));
-    putText(info.szAuthor, fieldText(p.szAuthor));
-    putText(info.szOrgFileName, fieldText(p.szOrgFileName));
-    putText(info.szNote, fieldText(p.szNote));
+    plat::text::putTerminated(info.szCreator, plat::text::terminatedText(p.szCreator));
+    plat::text::putTerminated(info.szAuthor, plat::text::terminatedText(p.szAuthor));
+    plat::text::putTerminated(info.szOrgFileName, plat::text::terminatedText(p.szOrgFileName));
+    plat::text::putTerminated(info.szNote, plat::text::terminatedText(p.szNote));
     if (e.rec.byAnnoMode == 1) ok = original->storeFileInfo && original->storeFileInfo(f, entry);
   }
   if (e.rec.byAnnoMode == 1 && original->closeDocument) original->closeDocument(f, entry);
@@ -692,7 +692,7 @@ int8_t openEntry(Frame& f, int entry, ScribeOpenParam& param) {
   // An annotation held for a document that was left unfinished is not drawn
   // into another document's pages.
   Entry& e = f.entries[entry];
-  if (!e.heldFor.empty() && e.heldFor != fieldText(param.szFileName)) e.releaseHeldAnnotation();
+  if (!e.heldFor.empty() && e.heldFor != plat::text::terminatedText(param.szFileName)) e.releaseHeldAnnotation();
   if (param.byAType == FIAT_READ) return readOpen(f, entry, param);
   if (param.byAType == FIAT_WRITE) return writeOpen(f, entry, param);
   return FIER_PARAMETER;
@@ -717,9 +717,10 @@ uint32_t closeEntry(Frame& f, int entry) {
     uint32_t now = tickCount();
     f.logTimed(reading ? "Read\t\t\t\t: " : "Write\t\t\t\t: ", pageMessage(e.rec, entry), e.openTick, now);
     if (e.rec.dwPgNo == e.rec.dwNumPgs) {
-      f.logTimed(reading ? "Multi-page read\t: " : "Multi-page write\t: ",
-                 std::string(fieldText(e.rec.szFileName)) + " (" + std::to_string(e.rec.dwNumPgs) + "pages)",
-                 f.documentStartTick, now);
+      f.logTimed(
+          reading ? "Multi-page read\t: " : "Multi-page write\t: ",
+          std::string(plat::text::terminatedText(e.rec.szFileName)) + " (" + std::to_string(e.rec.dwNumPgs) + "pages)",
+          f.documentStartTick, now);
     }
   }
   return 1;
@@ -820,8 +821,8 @@ NV_ENTRY int8_t ScribeOpenFile(ScribeOpenParam* param) {
       f.entries[result].openTick = scribe::tickCount();
       if (param->dwPgNo == 0) f.documentStartTick = f.entries[result].openTick;
     } else if (f.debug()) {
-      std::string message = std::string(scribe::fieldText(param->szFileName)) + "," + std::to_string(param->dwPgNo) +
-                            "pg (" + scribe::resultText(result) + ")";
+      std::string message = std::string(plat::text::terminatedText(param->szFileName)) + "," +
+                            std::to_string(param->dwPgNo) + "pg (" + scribe::resultText(result) + ")";
       f.logTimed(param->byAType == FIAT_READ ? "Read open error\t: " : "Write open error\t: ", message, start,
                  scribe::tickCount());
     }

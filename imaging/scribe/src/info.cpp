@@ -56,7 +56,7 @@ bool fioCheckFileFormat(Frame& f, const std::string& fileName, uint32_t page, ui
 }
 
 uint32_t fioGetNumberOfPages(Frame& f, const ScribeOpenParam& rec) {
-  std::string name(fieldText(rec.szFileName));
+  std::string name(plat::text::terminatedText(rec.szFileName));
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   uint32_t pages = 0;
   if (original->documentPages && original->documentPages(f, name, pages)) return pages;
@@ -81,7 +81,7 @@ bool fioGetPgImgInfo(Frame& f, ScribeOpenParam& rec) {
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   if (rec.byPgFileForm == CFILEFRM_RQTN) {
     if (original->pageRecord && original->pageRecord(f, kOwnEntry, rec.dwPgNo, values)) {
-      putText(work.szFileName, values.name);
+      plat::text::putTerminated(work.szFileName, values.name);
       work.byPgFileForm = values.format;
       work.dwPgNo = values.page;
       work.dwNumPgs = values.count;
@@ -89,8 +89,9 @@ bool fioGetPgImgInfo(Frame& f, ScribeOpenParam& rec) {
     }
   } else if (rec.byPgFileMode == 1) {
     std::string pageFile;
-    if (!fioMakePageFileName(pageFile, nativePath(fieldText(rec.szFileName)), rec.dwPgNo, false)) return false;
-    putText(work.szFileName, pageFile);
+    if (!fioMakePageFileName(pageFile, nativePath(plat::text::terminatedText(rec.szFileName)), rec.dwPgNo, false))
+      return false;
+    plat::text::putTerminated(work.szFileName, pageFile);
     work.dwPgNo = work.dwNumPgs = 1;
     work.byPgFileMode = 0;
   }
@@ -106,8 +107,8 @@ bool fioGetPgImgInfo(Frame& f, ScribeOpenParam& rec) {
 void plainFileInfo(const std::string& fileName, II_FILEINFO& info) {
   std::memset(&info, 0, sizeof info);
   std::string native = nativePath(fileName);
-  putText(info.szTitle, titleOf(native));
-  putText(info.szOrgFileName, fioGetFileNamePart(native));
+  plat::text::putTerminated(info.szTitle, titleOf(native));
+  plat::text::putTerminated(info.szOrgFileName, fioGetFileNamePart(native));
 }
 
 namespace {
@@ -146,7 +147,7 @@ bool requestAnnotation(Frame& f, ScribeInfoRequest& r) {
 }
 
 uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
-  std::string name(fieldText(r.szFileName));
+  std::string name(plat::text::terminatedText(r.szFileName));
   r.byPgFileForm = fioGetFileFormat(f, name);
   uint8_t format = r.byPgFileForm, compression = 0, quality = 0;
   if (fioCheckFileFormat(f, name, r.dwPgNo, format, compression, quality)) {
@@ -156,7 +157,7 @@ uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
   if (r.byPgFileForm == 0) return 0;
   ScribeOpenParam rec{};
   rec.byAType = FIAT_READ;
-  putText(rec.szFileName, name);
+  plat::text::putTerminated(rec.szFileName, name);
   rec.byPgFileForm = r.byPgFileForm;
   rec.dwPgNo = r.dwPgNo;
   rec.byPgFileMode = r.byPgFileMode;
@@ -217,7 +218,7 @@ int borrowEntry(Frame& f, const char* document) {
   Entry& e = f.entries[i];
   std::memset(&e.rec, 0, sizeof e.rec);
   e.rec.byAType = FIAT_READ;
-  putText(e.rec.szFileName, document);
+  plat::text::putTerminated(e.rec.szFileName, document);
   e.rec.byPgFileForm = CFILEFRM_RQTN;
   return i;
 }
@@ -249,7 +250,7 @@ NV_ENTRY uint32_t ScribeGetInformation(ScribeInfoRequest* request) {
     uint32_t result = scribe::getInformation(f, *request);
     if (f.debug()) {
       f.logTimed("Get information\t: ",
-                 std::string(scribe::fieldText(request->szFileName)) + "," + std::to_string(request->dwPgNo) +
+                 std::string(plat::text::terminatedText(request->szFileName)) + "," + std::to_string(request->dwPgNo) +
                      "pg,Request flag = " + scribe::requestNames(request->byReq),
                  start, scribe::tickCount());
     }

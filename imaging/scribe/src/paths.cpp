@@ -49,15 +49,6 @@ uint32_t fioInvertLines(uint8_t* bits, uint64_t lineBytes, uint64_t lines, bool 
   return 1;
 }
 
-void putText(char* field, size_t size, std::string_view s) {
-  if (size == 0) return;
-  std::string_view cut = plat::text::cutAtBoundary(s, size - 1);
-  std::memset(field, 0, size);
-  std::memcpy(field, cut.data(), cut.size());
-}
-
-std::string_view fieldText(const char* field, size_t size) { return std::string_view(field, strnlen(field, size)); }
-
 namespace {
 
 // The parts of a page-file name: everything before the base's end, and the

@@ -1,6 +1,8 @@
 #pragma once
 // Path and string routines of the library.  Paths are native: '/' separates
 // folders; a name in Windows form is mapped by the platform first.
+#include <plat/text.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,21 +28,6 @@ std::string fioGetFolderPart(std::string_view path);
 
 // Complements every byte of `lines` lines of `lineBytes` bytes.
 uint32_t fioInvertLines(uint8_t* bits, uint64_t lineBytes, uint64_t lines, bool fromLast);
-
-// Copies `s` into a fixed field of `size` bytes with its terminator, never
-// cutting a character; the rest of the field is cleared.
-void putText(char* field, size_t size, std::string_view s);
-// The text of a fixed field (up to its terminator or its end).
-std::string_view fieldText(const char* field, size_t size);
-
-template <size_t N>
-void putText(char (&field)[N], std::string_view s) {
-  putText(field, N, s);
-}
-template <size_t N>
-std::string_view fieldText(const char (&field)[N]) {
-  return fieldText(field, N);
-}
 
 // Page-file names: the folder and base name of `name`, a dot, the page
 // number with at least five digits, the extension with its dot.  With

@@ -15,8 +15,8 @@ void addFormat(ScribeFormatList& list, uint8_t code, std::string_view name, cons
   if (list.dwNumFormats >= SCRIBE_MAX_FORMATS) return;
   ScribeFormatEntry& e = list.aFormat[list.dwNumFormats++];
   e.byPgFileForm = code;
-  putText(e.szFormatName, name);
-  putText(e.szExtension, c.extension);
+  plat::text::putTerminated(e.szFormatName, name);
+  plat::text::putTerminated(e.szExtension, c.extension);
   e.byDefaultComp = defaultComp;
   e.dwCompMask = mask;
 }
@@ -45,7 +45,7 @@ class ChoiceBuilder {
     if (slot >= SCRIBE_MAX_CHOICES) return;
     if (!isDefault) ++list_.dwNumChoices;
     list_.byCode[slot] = static_cast<uint8_t>(code);
-    putText(list_.szChoiceName[slot], name);
+    plat::text::putTerminated(list_.szChoiceName[slot], name);
   }
 
  private:

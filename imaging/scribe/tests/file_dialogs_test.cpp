@@ -222,7 +222,7 @@ TEST_F(FileDialogs, OpenExaminesTheChosenFiles) {
     SCOPED_TRACE(want[i].path);
     const ScribeOpenParam& rec = files[i];
     EXPECT_EQ(rec.byAType, FIAT_READ);
-    EXPECT_EQ(scribe::fieldText(rec.szFileName), want[i].path);
+    EXPECT_EQ(plat::text::terminatedText(rec.szFileName), want[i].path);
     EXPECT_EQ(rec.byPgFileForm, want[i].format);
     EXPECT_EQ(rec.byCmpForm, want[i].compression);
     EXPECT_EQ(rec.dwPgNo, 1u);
@@ -265,7 +265,7 @@ TEST_F(FileDialogs, OpenWithoutChecksTakesSinglePageCodes) {
   ASSERT_EQ(ScribeSelectOpenName(&r, files.data()), 0);
   ASSERT_EQ(r.dwNumFiles, 2u);  // no warning, nothing left out
   EXPECT_EQ(script.asked().size(), 1u);
-  EXPECT_EQ(scribe::fieldText(files[0].szFileName), missing);
+  EXPECT_EQ(plat::text::terminatedText(files[0].szFileName), missing);
   EXPECT_EQ(files[0].dwNumPgs, 0u);
   EXPECT_EQ(files[1].byPgFileForm, CFILEFRM_TIFF);
   EXPECT_EQ(files[1].dwNumPgs, 3u);
@@ -362,7 +362,7 @@ TEST_F(FileDialogs, SaveWritesTheChosenFilterFormat) {
     SCOPED_TRACE(i);
     const ScribeOpenParam& rec = pages[i];
     EXPECT_EQ(rec.byAType, FIAT_WRITE);
-    EXPECT_EQ(scribe::fieldText(rec.szFileName), name);
+    EXPECT_EQ(plat::text::terminatedText(rec.szFileName), name);
     EXPECT_EQ(rec.byPgFileForm, CFILEFRM_TIFFMLTPG);
     EXPECT_EQ(rec.byCmpForm, 2);
     EXPECT_EQ(rec.byQuality, 2);
@@ -518,7 +518,7 @@ TEST_F(FileDialogs, SaveShowsTheFileDialogAgain) {
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(script.asked().size(), 2u);
-    EXPECT_EQ(scribe::fieldText(pages[1].szFileName), rootPath("b.jpg"));
+    EXPECT_EQ(plat::text::terminatedText(pages[1].szFileName), rootPath("b.jpg"));
     EXPECT_EQ(pages[1].byPgFileForm, CFILEFRM_JPEG);
     EXPECT_EQ(pages[1].byQuality, 2);
     EXPECT_EQ(pages[1].byPgFileMode, 1);

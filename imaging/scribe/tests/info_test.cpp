@@ -20,7 +20,7 @@ class ScribeInfo : public ScribeTest {
     CfgText{}.write(file);
     ScribeInfoRequest r{};
     r.byReq = flags;
-    scribe::putText(r.szFileName, file);
+    plat::text::putTerminated(r.szFileName, file);
     r.dwPgNo = page;
     r.PgImg.dwSize = r.Tmb.dwSize = r.Anno.dwSize = II_MEMBLK_SIZE;
     r.PgImg.dwKind = r.Tmb.dwKind = r.Anno.dwKind = II_MEMBLK_GLOBAL;
@@ -140,7 +140,7 @@ TEST_F(ScribeInfo, OriginalDocumentsAnswerFromTheirRecords) {
   EXPECT_EQ(ScribeGetFormatVersion(doc.c_str()), 0u);
   EXPECT_EQ(ScribeGetFormatVersion(nullptr), 0u);
   ScribeExWriteParam ex{};
-  scribe::putText(ex.szFileName, rootPath("doc.tif"));
+  plat::text::putTerminated(ex.szFileName, rootPath("doc.tif"));
   EXPECT_EQ(ScribeExWriteFile(&ex), 0u);
   EXPECT_EQ(scribe::frame().openCount, 0u);
 }

@@ -136,8 +136,8 @@ TEST_F(OriginalPages, APageIsStoredInTheOrderItsWriterGave) {
   pdk::Record r;
   ASSERT_TRUE(store_.readRecord(1, r));
   ASSERT_TRUE(r.image);
-  EXPECT_EQ(pdk::get32(r.image->data() + 816), 126u);  // a 1-bit line 1001 pixels wide
-  EXPECT_EQ(pdk::get32(r.image->data() + 808), 1u);
+  EXPECT_EQ(plat::bytes::le32(r.image->data() + 816), 126u);  // a 1-bit line 1001 pixels wide
+  EXPECT_EQ(plat::bytes::le32(r.image->data() + 808), 1u);
   // The caller's top line (its last memory row) is the stored last row too.
   EXPECT_EQ((*r.image)[825 + 3 * 126], uint8_t(3 * 7));
   II_PGIMGINFO top = w;
@@ -160,10 +160,10 @@ TEST_F(OriginalPages, TheDocumentIsAsLongAsAnnouncedAndTheLastCloseTrims) {
   std::string pageFile = rootPath("Bill.00005.tif");
   ASSERT_EQ(plat::file::replaceContent(pageFile, std::vector<uint8_t>{1, 2, 3}), plat::file::Status::Ok);
   pdk::Bytes ref(20 + 14 + 4, 0);
-  pdk::put32(ref.data(), uint32_t(ref.size()));
-  pdk::put32(ref.data() + 4, 1);
-  pdk::put32(ref.data() + 8, 1);
-  pdk::put32(ref.data() + 12, 1);
+  plat::bytes::putLe32(ref.data(), uint32_t(ref.size()));
+  plat::bytes::putLe32(ref.data() + 4, 1);
+  plat::bytes::putLe32(ref.data() + 8, 1);
+  plat::bytes::putLe32(ref.data() + 12, 1);
   std::memcpy(ref.data() + 16, "Bill.00005.tif", 14);
   ASSERT_TRUE(store_.setImageBlock(5, ref));
   for (uint32_t n = 1; n <= 3; ++n) ASSERT_EQ(writePage(n, 3, h), 1u);
@@ -183,8 +183,8 @@ TEST_F(OriginalPages, DeletesTouchOnlyPlainPageFilesAndTheLastPageTakesTheDocume
   ASSERT_TRUE(inner.create());
   ASSERT_TRUE(inner.lengthenTo(2));
   pdk::Bytes ref(20 + 13 + 4, 0);
-  pdk::put32(ref.data(), uint32_t(ref.size()));
-  pdk::put32(ref.data() + 4, 1);
+  plat::bytes::putLe32(ref.data(), uint32_t(ref.size()));
+  plat::bytes::putLe32(ref.data() + 4, 1);
   std::memcpy(ref.data() + 16, "../victim.tif", 13);
   ASSERT_TRUE(inner.setImageBlock(1, ref));
   EXPECT_TRUE(scribe::deleteOriginalPage(inner, 1));

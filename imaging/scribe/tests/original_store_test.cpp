@@ -15,8 +15,6 @@ namespace {
 
 namespace pdk = scribe::pdk;
 using pdk::Bytes;
-using pdk::get32;
-using pdk::put32;
 
 Bytes fileBytes(const std::string& path) {
   Bytes b;
@@ -32,18 +30,18 @@ void putFile(const std::string& path, const Bytes& b) {
 // the store, which keeps blocks whole).
 Bytes imageBlock(uint32_t n, uint8_t fill) {
   Bytes b(n, fill);
-  put32(b.data(), n);
-  put32(b.data() + 4, 0);
+  plat::bytes::putLe32(b.data(), n);
+  plat::bytes::putLe32(b.data() + 4, 0);
   return b;
 }
 
 Bytes bareRecord(uint32_t size, uint32_t page) {
   Bytes r(size, 0xAB);
-  put32(r.data(), size);
-  put32(r.data() + 4, page);
-  put32(r.data() + 8, 0);
-  put32(r.data() + 12, 0);
-  put32(r.data() + 16, 0);
+  plat::bytes::putLe32(r.data(), size);
+  plat::bytes::putLe32(r.data() + 4, page);
+  plat::bytes::putLe32(r.data() + 8, 0);
+  plat::bytes::putLe32(r.data() + 12, 0);
+  plat::bytes::putLe32(r.data() + 16, 0);
   return r;
 }
 
@@ -53,7 +51,7 @@ class OriginalStoreTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     store = pdk::Store(rootPath("Bill.pdk"), "pdk");
   }
-  uint32_t entry(const Bytes& f, uint32_t n) { return get32(f.data() + 1572 + 4 * n); }
+  uint32_t entry(const Bytes& f, uint32_t n) { return plat::bytes::le32(f.data() + 1572 + 4 * n); }
   // A document of `pages` pages, page n carrying an image block of 100 + n bytes.
   void makePages(uint32_t pages) {
     ASSERT_TRUE(store.create());
@@ -87,11 +85,11 @@ TEST_F(OriginalStoreTest, NewDocumentIsExactly1596Bytes) {
   ASSERT_EQ(f.size(), 1596u);
   const uint8_t head[] = {'p', 'd', 'k', 0, 0, 0, 2, 0, 0x28, 0x06, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(0, std::memcmp(f.data(), head, sizeof head));
-  EXPECT_GE(pdk::get16(f.data() + 272), 2000);  // the year of creation
-  EXPECT_EQ(get32(f.data() + 1568), 0u);
+  EXPECT_GE(plat::bytes::le16(f.data() + 272), 2000);  // the year of creation
+  EXPECT_EQ(plat::bytes::le32(f.data() + 1568), 0u);
   EXPECT_EQ(entry(f, 0), 1576u);
   const uint32_t rec0[] = {20, 0, 0, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(get32(f.data() + 1576 + 4 * i), rec0[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1576 + 4 * i), rec0[i]);
   // A second create leaves the file as it is.
   ASSERT_TRUE(store.create());
   EXPECT_EQ(fileBytes(store.path), f);
@@ -102,14 +100,14 @@ TEST_F(OriginalStoreTest, AppendAndReplaceMoveRecordsByteForByte) {
   ASSERT_TRUE(store.appendRecord());
   Bytes f = fileBytes(store.path);
   ASSERT_EQ(f.size(), 1620u);
-  EXPECT_EQ(get32(f.data() + 8), 1580u);
-  EXPECT_EQ(get32(f.data() + 1568), 1u);
+  EXPECT_EQ(plat::bytes::le32(f.data() + 8), 1580u);
+  EXPECT_EQ(plat::bytes::le32(f.data() + 1568), 1u);
   EXPECT_EQ(entry(f, 0), 1580u);
   EXPECT_EQ(entry(f, 1), 1600u);
   const uint32_t rec1[] = {20, 1, 0, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(get32(f.data() + 1600 + 4 * i), rec1[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1600 + 4 * i), rec1[i]);
   const uint32_t rec0[] = {20, 0, 0, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(get32(f.data() + 1580 + 4 * i), rec0[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1580 + 4 * i), rec0[i]);
 
   Bytes r1 = bareRecord(120, 1);
   ASSERT_TRUE(store.replaceRecord(1, r1));
@@ -137,17 +135,17 @@ TEST_F(OriginalStoreTest, DeletingPageTwoOfThreePacksAndRenumbers) {
   ASSERT_TRUE(store.deleteRecord(2));
   Bytes f = fileBytes(store.path);
   ASSERT_EQ(f.size(), before.size() - s2);
-  EXPECT_EQ(get32(f.data() + 1568), 2u);
-  EXPECT_EQ(get32(f.data() + 8), 1584u);
+  EXPECT_EQ(plat::bytes::le32(f.data() + 1568), 2u);
+  EXPECT_EQ(plat::bytes::le32(f.data() + 8), 1584u);
   // Records 0, 1, 2 in order, packed behind the table, then 4 zero bytes.
   uint32_t at = 1584;
   for (uint32_t n = 0; n <= 2; ++n) {
     EXPECT_EQ(entry(f, n), at);
-    EXPECT_EQ(get32(f.data() + at + 4), n);
-    at += get32(f.data() + at);
+    EXPECT_EQ(plat::bytes::le32(f.data() + at + 4), n);
+    at += plat::bytes::le32(f.data() + at);
   }
   EXPECT_EQ(at + 4, f.size());
-  EXPECT_EQ(get32(f.data() + at), 0u);
+  EXPECT_EQ(plat::bytes::le32(f.data() + at), 0u);
   pdk::Record r;
   ASSERT_TRUE(store.readRecord(2, r));
   ASSERT_TRUE(r.image);
@@ -166,13 +164,13 @@ TEST_F(OriginalStoreTest, RecordsRoundTripWithEveryBlock) {
   pdk::AnnoItem item;
   item.fields.assign(292, 9);
   Bytes part(44, 5);
-  put32(part.data(), 44);
-  put32(part.data() + 4, 1);
+  plat::bytes::putLe32(part.data(), 44);
+  plat::bytes::putLe32(part.data() + 4, 1);
   item.parts = {std::nullopt, part};
   area.items = {item, std::nullopt};
   anno.areas.emplace_back(area);
   Bytes tmb(815 + 12, 3);
-  put32(tmb.data(), uint32_t(tmb.size()));
+  plat::bytes::putLe32(tmb.data(), uint32_t(tmb.size()));
   ASSERT_TRUE(store.setAnnoBlock(1, anno));
   ASSERT_TRUE(store.setTmbBlock(1, tmb));
   pdk::Record r;
@@ -183,18 +181,18 @@ TEST_F(OriginalStoreTest, RecordsRoundTripWithEveryBlock) {
   EXPECT_EQ(r.image, imageBlock(101, 1));
   // The flattened annotation: two area slots, the first empty.
   Bytes flat = pdk::flattenAnnotation(anno);
-  EXPECT_EQ(get32(flat.data() + 4), 2u);
-  EXPECT_EQ(get32(flat.data() + 8), 0u);
-  EXPECT_EQ(get32(flat.data() + 12), 16u);
-  EXPECT_EQ(get32(flat.data()), flat.size());
+  EXPECT_EQ(plat::bytes::le32(flat.data() + 4), 2u);
+  EXPECT_EQ(plat::bytes::le32(flat.data() + 8), 0u);
+  EXPECT_EQ(plat::bytes::le32(flat.data() + 12), 16u);
+  EXPECT_EQ(plat::bytes::le32(flat.data()), flat.size());
   // A record with only an annotation has it at 20.
   pdk::Record only;
   only.pgNo = 4;
   only.anno = anno;
   Bytes rec = pdk::flattenRecord(only);
-  EXPECT_EQ(get32(rec.data() + 8), 0u);
-  EXPECT_EQ(get32(rec.data() + 12), 20u);
-  EXPECT_EQ(get32(rec.data() + 16), 0u);
+  EXPECT_EQ(plat::bytes::le32(rec.data() + 8), 0u);
+  EXPECT_EQ(plat::bytes::le32(rec.data() + 12), 20u);
+  EXPECT_EQ(plat::bytes::le32(rec.data() + 16), 0u);
   // Page 2 is untouched by the edits of page 1.
   ASSERT_TRUE(store.readRecord(2, r));
   EXPECT_EQ(r.image, imageBlock(102, 2));
@@ -209,18 +207,18 @@ TEST_F(OriginalStoreTest, AbsentAndDamagedRecordsReadAsNone) {
   Bytes f = fileBytes(store.path);
   // A table entry 10 bytes before the end: no room for a head.
   Bytes g = f;
-  put32(g.data() + 1572 + 4, uint32_t(g.size() - 10));
+  plat::bytes::putLe32(g.data() + 1572 + 4, uint32_t(g.size() - 10));
   putFile(store.path, g);
   EXPECT_FALSE(store.readRecord(1, r));
   EXPECT_TRUE(store.readRecord(2, r));
   // A record whose size runs past the end of the file.
   g = f;
-  put32(g.data() + entry(g, 2), uint32_t(g.size()));
+  plat::bytes::putLe32(g.data() + entry(g, 2), uint32_t(g.size()));
   putFile(store.path, g);
   EXPECT_FALSE(store.readRecord(2, r));
   // A page count whose table runs past the end.
   g = f;
-  put32(g.data() + 1568, 0x40000000);
+  plat::bytes::putLe32(g.data() + 1568, 0x40000000);
   putFile(store.path, g);
   EXPECT_FALSE(store.readRecord(1, r));
   EXPECT_FALSE(store.appendRecord());
@@ -235,8 +233,8 @@ TEST_F(OriginalStoreTest, DamagedBlocksAndSlotsAreAbsent) {
   pdk::AnnoItem item;
   item.fields.assign(292, 2);
   Bytes part(330, 4);
-  put32(part.data(), 330);
-  put32(part.data() + 4, 0);
+  plat::bytes::putLe32(part.data(), 330);
+  plat::bytes::putLe32(part.data() + 4, 0);
   item.parts = {part};
   area.items = {item};
   anno.areas = {area};
@@ -267,8 +265,8 @@ TEST_F(OriginalStoreTest, DamagedBlocksAndSlotsAreAbsent) {
   };
   for (const auto& c : cases) {
     Bytes bad = good;
-    if (c.absent == 4) put32(bad.data() + get32(bad.data() + 16), c.value);
-    else put32(bad.data() + c.at, c.value);
+    if (c.absent == 4) plat::bytes::putLe32(bad.data() + plat::bytes::le32(bad.data() + 16), c.value);
+    else plat::bytes::putLe32(bad.data() + c.at, c.value);
     pdk::Record out;
     ASSERT_TRUE(pdk::parseRecord(bad, pdk::kVersionCurrent, out)) << c.what;
     EXPECT_EQ(out.image.has_value(), c.absent != 4) << c.what;
@@ -296,32 +294,32 @@ TEST_F(OriginalStoreTest, DamagedBlocksAndSlotsAreAbsent) {
 // no text, the three fixed part slots at 296, 300 and 304.
 Bytes firstLayoutRecord() {
   Bytes fig(40, 0x11);
-  put32(fig.data(), 40);
+  plat::bytes::putLe32(fig.data(), 40);
   Bytes stamp(840 + 6, 0x22);
-  put32(stamp.data(), uint32_t(stamp.size()));
-  put32(stamp.data() + 832, 6);  // dwImgSize
+  plat::bytes::putLe32(stamp.data(), uint32_t(stamp.size()));
+  plat::bytes::putLe32(stamp.data() + 832, 6);  // dwImgSize
   Bytes item(308, 0x33);
-  put32(item.data() + 296, 0);
-  put32(item.data() + 300, 308);
-  put32(item.data() + 304, uint32_t(308 + fig.size()));
+  plat::bytes::putLe32(item.data() + 296, 0);
+  plat::bytes::putLe32(item.data() + 300, 308);
+  plat::bytes::putLe32(item.data() + 304, uint32_t(308 + fig.size()));
   item.insert(item.end(), fig.begin(), fig.end());
   item.insert(item.end(), stamp.begin(), stamp.end());
-  put32(item.data(), uint32_t(item.size()));
+  plat::bytes::putLe32(item.data(), uint32_t(item.size()));
   Bytes area(32, 0x44);
-  put32(area.data() + 24, 1);
-  put32(area.data() + 28, 32);
+  plat::bytes::putLe32(area.data() + 24, 1);
+  plat::bytes::putLe32(area.data() + 28, 32);
   area.insert(area.end(), item.begin(), item.end());
-  put32(area.data(), uint32_t(area.size()));
+  plat::bytes::putLe32(area.data(), uint32_t(area.size()));
   Bytes anno(16, 0);
-  put32(anno.data() + 4, 2);
-  put32(anno.data() + 8, 0);  // an absent area, dropped by the conversion
-  put32(anno.data() + 12, 16);
+  plat::bytes::putLe32(anno.data() + 4, 2);
+  plat::bytes::putLe32(anno.data() + 8, 0);  // an absent area, dropped by the conversion
+  plat::bytes::putLe32(anno.data() + 12, 16);
   anno.insert(anno.end(), area.begin(), area.end());
-  put32(anno.data(), uint32_t(anno.size()));
+  plat::bytes::putLe32(anno.data(), uint32_t(anno.size()));
   Bytes rec = bareRecord(20, 1);
-  put32(rec.data() + 12, 20);
+  plat::bytes::putLe32(rec.data() + 12, 20);
   rec.insert(rec.end(), anno.begin(), anno.end());
-  put32(rec.data(), uint32_t(rec.size()));
+  plat::bytes::putLe32(rec.data(), uint32_t(rec.size()));
   return rec;
 }
 
@@ -329,9 +327,9 @@ TEST_F(OriginalStoreTest, FirstLayoutIsConvertedOnReadingAndWholeOnWriting) {
   ASSERT_TRUE(store.create());
   ASSERT_TRUE(store.appendRecord());
   Bytes f = fileBytes(store.path);
-  put32(f.data() + 4, pdk::kVersionFirst);
+  plat::bytes::putLe32(f.data() + 4, pdk::kVersionFirst);
   Bytes rec = firstLayoutRecord();
-  put32(f.data() + 1572 + 4, uint32_t(f.size()));
+  plat::bytes::putLe32(f.data() + 1572 + 4, uint32_t(f.size()));
   f.insert(f.end(), rec.begin(), rec.end());
   putFile(store.path, f);
 
@@ -346,12 +344,12 @@ TEST_F(OriginalStoreTest, FirstLayoutIsConvertedOnReadingAndWholeOnWriting) {
   ASSERT_EQ(item.parts.size(), 2u);
   const Bytes& fig = *item.parts[0];
   ASSERT_EQ(fig.size(), 44u);
-  EXPECT_EQ(get32(fig.data() + 4), 1u);
+  EXPECT_EQ(plat::bytes::le32(fig.data() + 4), 1u);
   EXPECT_EQ(fig[8], 0x11);
   const Bytes& stamp = *item.parts[1];
   ASSERT_EQ(stamp.size(), 851u + 6);
-  EXPECT_EQ(get32(stamp.data() + 4), 2u);
-  EXPECT_EQ(get32(stamp.data() + 836), 6u);
+  EXPECT_EQ(plat::bytes::le32(stamp.data() + 4), 2u);
+  EXPECT_EQ(plat::bytes::le32(stamp.data() + 836), 6u);
 
   // A write converts the whole document first: no records of both layouts.
   ASSERT_TRUE(store.setImageBlock(1, imageBlock(50, 9)));
@@ -367,12 +365,12 @@ TEST_F(OriginalStoreTest, VersionsBelowTheFirstLayoutAreRefused) {
   Bytes f = fileBytes(store.path);
   pdk::Record r;
   for (uint32_t v : {0u, 0x0000FFFFu}) {
-    put32(f.data() + 4, v);
+    plat::bytes::putLe32(f.data() + 4, v);
     putFile(store.path, f);
     EXPECT_FALSE(store.readRecord(1, r)) << v;
     EXPECT_FALSE(store.setImageBlock(1, imageBlock(20, 1))) << v;
   }
-  put32(f.data() + 4, 0x00030000);  // a later version reads as the current layout
+  plat::bytes::putLe32(f.data() + 4, 0x00030000);  // a later version reads as the current layout
   putFile(store.path, f);
   ASSERT_TRUE(store.readRecord(1, r));
   EXPECT_EQ(r.image, imageBlock(101, 1));

@@ -155,10 +155,10 @@ TEST_F(PageFiles, APageFileNameOutsideTheFolderIsNotUsed) {
   for (const std::string& name : {crafted, std::string("sub/../../outside.tif")}) {
     pdk::Store store(doc_, "pdk");
     pdk::Bytes block(name.size() + 20, 0);
-    pdk::put32(block.data(), uint32_t(block.size()));
-    pdk::put32(block.data() + 4, 1);
-    pdk::put32(block.data() + 8, 1);
-    pdk::put32(block.data() + 12, 1);
+    plat::bytes::putLe32(block.data(), uint32_t(block.size()));
+    plat::bytes::putLe32(block.data() + 4, 1);
+    plat::bytes::putLe32(block.data() + 8, 1);
+    plat::bytes::putLe32(block.data() + 12, 1);
     std::memcpy(block.data() + 16, name.data(), name.size());
     ASSERT_TRUE(store.setImageBlock(2, block));
     EXPECT_EQ(pageFile(2), "untouched");  // read as a page without a page file
@@ -254,7 +254,7 @@ TEST_F(Attachments, CountedNamedAndExtractedPerPage) {
   pdk::Store store(doc_, "pdk");
   pdk::Bytes h;
   ASSERT_TRUE(store.readHeader(h));
-  EXPECT_EQ(pdk::get32(h.data() + 12) >> 16, 0u);
+  EXPECT_EQ(plat::bytes::le32(h.data() + 12) >> 16, 0u);
   EXPECT_EQ(ScribeGetNumberOfAttachFiles(doc_.c_str(), 1), 0u);
   EXPECT_EQ(ScribeGetNumberOfAttachFiles(doc_.c_str(), 2), 0u);
 }

@@ -22,13 +22,6 @@ TEST(ScribePaths, LastCharacterAndParts) {
   EXPECT_EQ(bits[3], 0x5A);
 }
 
-TEST(ScribePaths, FixedFieldsAreCutAtCharacters) {
-  char field[6];
-  scribe::putText(field, "ab\xC3\xA9\xC3\xA9");  // a b é é: the second é does not fit
-  EXPECT_STREQ(field, "ab\xC3\xA9");
-  EXPECT_EQ(scribe::fieldText(field), "ab\xC3\xA9");
-}
-
 TEST(ScribePaths, PageFileNames) {
   struct Case {
     const char* name;

@@ -56,9 +56,9 @@ class PdfPages : public ScribeTest {
     ScribeAccessParam a = accessRecord(FIPA_PGIMGSBLK, h);
     auto* img = static_cast<II_PGIMGINFO*>(fioGetMemBlkData(&a.PgImg));
     std::memcpy(iiPageBits(img), bits.data(), std::min<size_t>(bits.size(), h.dwImgSize));
-    scribe::putText(a.FileInfo.szTitle, title);
-    scribe::putText(a.FileInfo.szCreator, "Capture");
-    scribe::putText(a.FileInfo.szAuthor, "J. Doe");
+    plat::text::putTerminated(a.FileInfo.szTitle, title);
+    plat::text::putTerminated(a.FileInfo.szCreator, "Capture");
+    plat::text::putTerminated(a.FileInfo.szAuthor, "J. Doe");
     uint32_t half = h.dwNumLines / 2;
     a.dwEndLine = half - 1;
     bool ok = ScribeWriteFile(entry, &a) == 1;

@@ -168,14 +168,14 @@ int8_t testWriteOpen(scribe::Frame& f, int entry) {
   scribe::Entry& e = f.entries[entry];
   testRecord("writeOpen " + scribe::fioGetFileNamePart(e.work.name) + " " + std::to_string(e.work.page) + " cmp " +
              std::to_string(e.work.compression));
-  if (e.work.format == CFILEFRM_PDF) e.pdfName = scribe::fieldText(e.rec.szFileName);
+  if (e.work.format == CFILEFRM_PDF) e.pdfName = plat::text::terminatedText(e.rec.szFileName);
   e.state = scribe::kOpenWrite;
   return static_cast<int8_t>(entry);
 }
 
 bool testPrepare(scribe::Frame& f, int entry) {
   scribe::Entry& e = f.entries[entry];
-  e.multiPageName = scribe::fieldText(e.rec.szFileName);
+  e.multiPageName = plat::text::terminatedText(e.rec.szFileName);
   testRecord("prepare");
   return true;
 }
@@ -283,7 +283,7 @@ void installTestBackend() {
 ScribeOpenParam openRecord(uint8_t type, const std::string& file, uint8_t format, uint32_t page, uint32_t pages) {
   ScribeOpenParam p{};
   p.byAType = type;
-  scribe::putText(p.szFileName, file);
+  plat::text::putTerminated(p.szFileName, file);
   p.byPgFileForm = format;
   p.dwPgNo = page;
   p.dwNumPgs = pages;

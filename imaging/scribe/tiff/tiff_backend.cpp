@@ -177,7 +177,7 @@ bool tiffPageInfo(Frame& f, ScribeOpenParam& rec) {
   const ScribeBindings& b = f.bind;
   uint32_t n = rec.dwPgNo, total = rec.dwNumPgs;
   if (n == 0 || total == 0 || total < n) return false;
-  std::string name = nativePath(fieldText(rec.szFileName));
+  std::string name = nativePath(plat::text::terminatedText(rec.szFileName));
   bool ok = [&] {
     if (tiffPageCount(b, name) < n) return false;
     ReadHandle h(b, name);
@@ -207,7 +207,7 @@ bool tiffPageInfo(Frame& f, ScribeOpenParam& rec) {
 }
 
 uint32_t tiffCountPages(Frame& f, const ScribeOpenParam& rec) {
-  return tiffPageCount(f.bind, nativePath(fieldText(rec.szFileName)));
+  return tiffPageCount(f.bind, nativePath(plat::text::terminatedText(rec.szFileName)));
 }
 
 bool tiffCheckFormat(Frame& f, const std::string& file, uint32_t page, uint8_t& format, uint8_t& compression,
@@ -297,7 +297,7 @@ bool tiffPrepareMultiPage(Frame& f, int entry) {
   forgetWhole(b, e, st);
   e.work.format = format;
   e.work.compression = c;
-  st.wholeTarget = nativePath(fieldText(e.rec.szFileName));
+  st.wholeTarget = nativePath(plat::text::terminatedText(e.rec.szFileName));
   // The document is built beside its target, which it replaces once the
   // last page is in: until then an existing file stays as it was.
   st.wholeBuilding = fileBeside(f, st.wholeTarget);
@@ -309,7 +309,7 @@ bool tiffPrepareMultiPage(Frame& f, int entry) {
     return false;
   }
   st.whole = true;
-  e.multiPageName = std::string(fieldText(e.rec.szFileName));
+  e.multiPageName = std::string(plat::text::terminatedText(e.rec.szFileName));
   return true;
 }
 

@@ -298,6 +298,22 @@ Status File::writePiecesAt(uint64_t offset, std::span<const iovec> pieces) {
   return Status::Ok;
 }
 
+Status File::append(const void* data, size_t n) {
+  if (fd_ < 0) return Status::InvalidArgument;
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (n > 0) {
+    iovec piece{const_cast<uint8_t*>(p), n};
+    // RWF_APPEND: this write goes to the end whatever the offset says.
+    ssize_t put = ::pwritev2(fd_, &piece, 1, 0, RWF_APPEND);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return statusFromErrno(errno);
+    if (put == 0) return Status::DiskFull;
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return Status::Ok;
+}
+
 Status File::readSome(void* data, size_t n, size_t& got) {
   Status s = readSomeAt(pos_, data, n, got);
   pos_ += got;
@@ -396,6 +412,13 @@ void Mapping::unmap() {
 Status Mapping::flush() {
   if (!data_) return Status::Ok;
   return ::msync(data_, size_, MS_SYNC) == 0 ? Status::Ok : statusFromErrno(errno);
+}
+
+Status appendTo(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
+  File f;
+  if (Status s = f.open(path, kWrite, kShareAll, Create::OpenAlways, mode); s != Status::Ok) return s;
+  if (Status s = f.append(bytes.data(), bytes.size()); s != Status::Ok) return s;
+  return f.close();
 }
 
 Status readWhole(const std::string& path, std::vector<uint8_t>& out) {

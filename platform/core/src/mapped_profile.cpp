@@ -44,4 +44,45 @@ uint32_t getMappedString(std::string_view section, std::string_view key, std::st
   }
 }
 
+size_t findCfgValue(std::string_view text, std::string_view section, std::string_view key, std::string& out,
+                    CfgRules rules) {
+  if (key.empty()) return 0;
+  if (!rules.lineFeedEnds) {
+    const size_t lastEnd = text.rfind("\r\n");
+    if (lastEnd == std::string_view::npos) return 0;
+    text = text.substr(0, lastEnd + 2);
+  }
+  bool inSection = false;
+  for (size_t at = 0; at < text.size();) {
+    std::string_view line;
+    if (rules.lineFeedEnds) {
+      const size_t end = text.find('\n', at);
+      line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+      if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+      at = end == std::string_view::npos ? text.size() : end + 1;
+    } else {
+      const size_t end = text.find("\r\n", at);
+      line = text.substr(at, end - at);
+      at = end + 2;
+    }
+    if (!inSection) {
+      inSection = line.size() >= section.size() + 2 && line[0] == '[' && line.substr(1, section.size()) == section &&
+                  line[section.size() + 1] == ']';
+      continue;
+    }
+    if (line.starts_with('[')) return 0;  // the section ended without the key
+    if (line.size() <= key.size() || !line.starts_with(key)) continue;
+    const char after = line[key.size()];
+    if (after != '=' && after != ' ') continue;
+    const size_t eq = line.find('=', key.size());
+    if (eq == std::string_view::npos) return 0;
+    size_t v = eq + 1;
+    while (v < line.size() && line[v] == ' ') ++v;
+    if (v == line.size() && v != eq + 1 && !rules.blanksAreEmpty) return 0;
+    out.assign(line.substr(v));
+    return out.size();
+  }
+  return 0;
+}
+
 }  // namespace plat::profile

@@ -111,7 +111,7 @@ std::mutex cacheMutex;
 std::map<std::string, Cached> cache;
 
 bool readFile(const std::string& file, std::string& out) {
-  FILE* f = std::fopen(file.c_str(), "rb");
+  FILE* f = std::fopen(file.c_str(), "rbe");
   if (!f) return false;
   char buf[65536];
   size_t n;
@@ -202,7 +202,7 @@ bool writeDocument(const std::string& file, const Document& d) {
   }
   std::string folder = path::folderOf(file);
   std::string tmp = path::join(folder.empty() ? "." : folder, "." + path::fileNameOf(file) + ".XXXXXX");
-  int fd = ::mkstemp(tmp.data());
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   ::fchmod(fd, ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);

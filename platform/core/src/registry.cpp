@@ -1,3 +1,4 @@
+#include <plat/bytes.h>
 #include <plat/db.h>
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -273,8 +274,7 @@ Result Key::queryDword(std::string_view name, uint32_t& out) const {
   Result r = query(name, v);
   if (r != Result::Ok) return r;
   if (v.type != Type::Dword || v.data.size() != 4) return Result::WrongType;
-  out = static_cast<uint32_t>(v.data[0]) | static_cast<uint32_t>(v.data[1]) << 8 |
-        static_cast<uint32_t>(v.data[2]) << 16 | static_cast<uint32_t>(v.data[3]) << 24;
+  out = bytes::le32(v.data.data());
   return Result::Ok;
 }
 
@@ -317,9 +317,9 @@ Result Key::setString(std::string_view name, std::string_view v) const {
 }
 
 Result Key::setDword(std::string_view name, uint32_t v) const {
-  return set(name, Value{Type::Dword,
-                         {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)}});
+  Value value{Type::Dword, std::vector<uint8_t>(4)};
+  bytes::putLe32(value.data.data(), v);
+  return set(name, value);
 }
 
 Result Key::setBinary(std::string_view name, const void* data, size_t size) const {

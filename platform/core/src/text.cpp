@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace plat::text {
 
@@ -73,7 +74,7 @@ std::string padField(std::string_view s, size_t width, char pad) {
 
 void putField(char* dst, size_t width, std::string_view s, char pad) {
   std::string_view cut = cutAtBoundary(s, width);
-  std::memcpy(dst, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(dst, cut.data(), cut.size());
   std::memset(dst + cut.size(), pad, width - cut.size());
 }
 
@@ -85,11 +86,29 @@ std::string getField(const char* src, size_t width) {
 }
 
 size_t copyToBuffer(char* dst, size_t size, std::string_view s) {
-  if (size == 0) return 0;
+  if (dst == nullptr || size == 0) return 0;
   std::string_view cut = cutAtBoundary(s, size - 1);
-  std::memcpy(dst, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(dst, cut.data(), cut.size());
   dst[cut.size()] = '\0';
   return cut.size();
+}
+
+void putTerminated(char* dst, size_t size, std::string_view s) {
+  if (size == 0) return;
+  putField(dst, size - 1, s, '\0');
+  dst[size - 1] = '\0';
+}
+
+std::string_view terminatedText(const char* src, size_t size) {
+  const void* nul = std::memchr(src, 0, size);
+  return std::string_view(src, nul ? static_cast<size_t>(static_cast<const char*>(nul) - src) : size);
+}
+
+size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
 }
 
 std::string_view trim(std::string_view s) {
@@ -112,36 +131,77 @@ bool iequals(std::string_view a, std::string_view b) {
 
 namespace {
 
-const char* iconvName(Encoding e) {
+unsigned codePageOf(Encoding e) {
   switch (e) {
-    case Encoding::Utf8: return "UTF-8";
-    case Encoding::ShiftJis: return "CP932";
-    case Encoding::Windows1252: return "CP1252";
+    case Encoding::Utf8: return kCodePageUtf8;
+    case Encoding::ShiftJis: return 932;
+    case Encoding::Windows1252: return 1252;
   }
-  return "UTF-8";
+  return kCodePageUtf8;
 }
 
-// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
+std::string iconvName(unsigned codePage) {
+  switch (codePage) {
+    case kCodePageUtf8: return "UTF-8";
+    case kCodePageUtf16: return "UTF-16LE";
+    case 936: return "GBK";
+    case 950: return "BIG5";
+    case 1361: return "JOHAB";
+    default: return "CP" + std::to_string(codePage);
+  }
+}
+
+struct CharSetCodePage {
+  unsigned charSet, codePage;
+};
+constexpr CharSetCodePage kCharSetTable[] = {
+    {0, 1252},   {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {177, 1255},
+    {178, 1256}, {161, 1253}, {162, 1254}, {186, 1257}, {238, 1250}, {204, 1251}, {222, 874},
+};
+
+// Bytes of the character at `src` that cannot be converted, skipped with it.
+size_t undecodableLength(unsigned codePage, const char* src, size_t left) {
+  const auto lead = static_cast<unsigned char>(*src);
+  size_t n = 1;
+  if (codePage == kCodePageUtf8) n = utf8Length(lead);
+  else if (codePage == kCodePageUtf16) n = 2;
+  else if (isLeadByte(codePage, lead)) n = 2;
+  return n < left ? n : left;
 }
 
 }  // namespace
 
-bool convert(std::string_view in, Encoding from, Encoding to, std::string& out) {
+std::optional<unsigned> codePageOfCharSet(unsigned charSet) {
+  for (auto e : kCharSetTable)
+    if (e.charSet == charSet) return e.codePage;
+  return std::nullopt;
+}
+
+std::optional<unsigned> charSetOfCodePage(unsigned codePage) {
+  for (auto e : kCharSetTable)
+    if (e.codePage == codePage) return e.charSet;
+  return std::nullopt;
+}
+
+bool isLeadByte(unsigned codePage, unsigned char b) {
+  switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+  }
+}
+
+bool convertCodePage(std::string_view in, unsigned from, unsigned to, std::string& out) {
   out.clear();
   if (from == to) {
     out.assign(in);
     return true;
   }
-  iconv_t cd = ::iconv_open(iconvName(to), iconvName(from));
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    out.assign(in);
-    return false;
-  }
+  iconv_t cd = ::iconv_open(iconvName(to).c_str(), iconvName(from).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  const std::string_view unknown = to == kCodePageUtf16 ? std::string_view("?\0", 2) : std::string_view("?");
   bool clean = true;
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
@@ -154,15 +214,10 @@ bool convert(std::string_view in, Encoding from, Encoding to, std::string& out) 
     if (r != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) continue;
     // EILSEQ or EINVAL: an input character that cannot be converted, or a
-    // sequence cut at the end.  Emit '?' and skip one input character.
+    // sequence cut at the end.  Emit '?' and skip the character.
     clean = false;
-    out += '?';
-    size_t skip = from == Encoding::Utf8 ? utf8Length(static_cast<unsigned char>(*src)) : 1;
-    if (from == Encoding::ShiftJis) {
-      unsigned char b = static_cast<unsigned char>(*src);
-      if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && srcLeft >= 2) skip = 2;
-    }
-    if (skip > srcLeft) skip = srcLeft;
+    out += unknown;
+    const size_t skip = undecodableLength(from, src, srcLeft);
     src += skip;
     srcLeft -= skip;
   }
@@ -172,6 +227,10 @@ bool convert(std::string_view in, Encoding from, Encoding to, std::string& out) 
   out.append(chunk, static_cast<size_t>(dst - chunk));
   ::iconv_close(cd);
   return clean;
+}
+
+bool convert(std::string_view in, Encoding from, Encoding to, std::string& out) {
+  return convertCodePage(in, codePageOf(from), codePageOf(to), out);
 }
 
 }  // namespace plat::text

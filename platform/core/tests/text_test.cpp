@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <plat/text.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(Text, FixedFieldsNeverCutACharacter) {
@@ -20,6 +22,19 @@ TEST(Text, FixedFieldsNeverCutACharacter) {
   char buf[4];
   EXPECT_EQ(plat::text::copyToBuffer(buf, sizeof buf, "日本"), 3u);
   EXPECT_STREQ(buf, "日");
+  EXPECT_EQ(plat::text::copyToBuffer(nullptr, 4, "x"), 0u);
+
+  // A terminated field: the text, its terminator, zeros to the end.
+  char term[6];
+  std::memset(term, 'x', sizeof term);
+  plat::text::putTerminated(term, sizeof term, "日本");
+  EXPECT_EQ(std::string(term, sizeof term), std::string("日\0\0\0", 6));
+  EXPECT_EQ(plat::text::terminatedText(term, sizeof term), "日");
+  EXPECT_EQ(plat::text::terminatedText("abc", 2), "ab");  // a full field has no terminator
+  char array[6];
+  plat::text::putTerminated(array, "ab\xC3\xA9\xC3\xA9");  // a b é é: the second é does not fit
+  EXPECT_STREQ(array, "ab\xC3\xA9");
+  EXPECT_EQ(plat::text::terminatedText(array), "ab\xC3\xA9");
 }
 
 TEST(Text, ConvertsShiftJisAndWindows1252) {
@@ -29,6 +44,25 @@ TEST(Text, ConvertsShiftJisAndWindows1252) {
   EXPECT_EQ(plat::text::fromShiftJis("\x83\x65\x83\x58\x83\x67"), "テスト");
   EXPECT_EQ(plat::text::fromWindows1252("caf\xe9 \x80"), "café €");
   EXPECT_EQ(plat::text::toWindows1252("café €"), "caf\xe9 \x80");
+}
+
+TEST(Text, Win32CodePagesByNumber) {
+  EXPECT_EQ(plat::text::codePageOfCharSet(222), 874u);
+  EXPECT_EQ(plat::text::charSetOfCodePage(932), 128u);
+  EXPECT_FALSE(plat::text::charSetOfCodePage(437));
+  EXPECT_FALSE(plat::text::isLeadByte(932, 0xB1));  // a half-width katakana
+  EXPECT_TRUE(plat::text::isLeadByte(932, 0x81));
+  EXPECT_FALSE(plat::text::isLeadByte(932, 0xFD));
+  EXPECT_FALSE(plat::text::isLeadByte(1252, 0x81));
+  EXPECT_TRUE(plat::text::isLeadByte(936, 0xB1));
+  std::string out;
+  EXPECT_TRUE(plat::text::convertCodePage("\x82\xa0", 932, plat::text::kCodePageUtf16, out));
+  EXPECT_EQ(out, std::string("\x42\x30", 2));  // U+3042
+  // Into UTF-16 an unconvertible character is a two-byte '?'; an unknown code page converts nothing.
+  EXPECT_FALSE(plat::text::convertCodePage("a\x81", 1252, plat::text::kCodePageUtf16, out));
+  EXPECT_EQ(out, std::string("a\0?\0", 4));
+  EXPECT_FALSE(plat::text::convertCodePage("abc", 4711, plat::text::kCodePageUtf8, out));
+  EXPECT_EQ(out, "");
 }
 
 TEST(Text, UnconvertibleCharactersBecomeQuestionMarks) {

@@ -420,7 +420,7 @@ Result Database::create(const std::string& path, const Schema& schema, bool* cre
   if (kind != FileKind::Missing) return Result::Ok;  // kept as it is
   std::string folder = folderPart(path);
   std::string temp = folder + "/." + filePart(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());  // owner-only
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // owner-only
   if (fd < 0) return osFailure(errno);
   ::close(fd);
   bool rollback = options.journal == Journal::Rollback || forcedRollback() || onNetworkFileSystem(folder);

@@ -2,6 +2,7 @@
 
 #include <hb.h>
 #include <pango/pangofc-fontmap.h>
+#include <plat/bytes.h>
 #include <plat/gfx/fonts.h>
 
 #include <algorithm>
@@ -24,8 +25,6 @@ struct FaceUnits {
   int maxAdvance = 2048;
 };
 
-int be16(const char* p) { return (static_cast<uint8_t>(p[0]) << 8) | static_cast<uint8_t>(p[1]); }
-
 FaceUnits faceUnits(PangoFont* font) {
   FaceUnits u;
   hb_font_t* hb = pango_font_get_hb_font(font);
@@ -37,9 +36,9 @@ FaceUnits faceUnits(PangoFont* font) {
   const char* d = hb_blob_get_data(os2, &length);
   bool haveOs2 = d && length >= 78;
   if (haveOs2) {
-    u.averageWidth = int16_t(be16(d + 2));
-    u.ascent = be16(d + 74);
-    u.descent = be16(d + 76);
+    u.averageWidth = int16_t(plat::bytes::be16(d + 2));
+    u.ascent = plat::bytes::be16(d + 74);
+    u.descent = plat::bytes::be16(d + 76);
   }
   hb_blob_destroy(os2);
   if (!haveOs2 || u.ascent + u.descent <= 0) {
@@ -57,7 +56,7 @@ FaceUnits faceUnits(PangoFont* font) {
   }
   hb_blob_t* hhea = hb_face_reference_table(face, HB_TAG('h', 'h', 'e', 'a'));
   d = hb_blob_get_data(hhea, &length);
-  u.maxAdvance = d && length >= 12 ? be16(d + 10) : u.unitsPerEm;
+  u.maxAdvance = d && length >= 12 ? plat::bytes::be16(d + 10) : u.unitsPerEm;
   hb_blob_destroy(hhea);
   return u;
 }

@@ -2,6 +2,7 @@
 // files a caller pinned) plus the suite's own rules, which map the Win32
 // faces and fix the rendering for exact 1-bit pages.
 #include <glib.h>
+#include <plat/bytes.h>
 #include <plat/gfx/fonts.h>
 #include <plat/text.h>
 
@@ -205,20 +206,12 @@ std::string familyList(const std::string& face, uint8_t charSet, uint8_t pitchAn
   return std::string(f) + "," + fallback;
 }
 
-namespace {
-
-int32_t le32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-
-}  // namespace
-
 Font fromLogFont(const uint8_t* lf, const char* face, size_t faceBytes) {
   Font f;
-  f.height = le32(lf);
-  f.width = std::max(0, le32(lf + 4));
-  f.escapement = le32(lf + 8) % 3600;
-  int32_t weight = le32(lf + 16);
+  f.height = int32_t(plat::bytes::le32(lf));
+  f.width = std::max(0, int32_t(plat::bytes::le32(lf + 4)));
+  f.escapement = int32_t(plat::bytes::le32(lf + 8)) % 3600;
+  int32_t weight = int32_t(plat::bytes::le32(lf + 16));
   f.weight = weight <= 0 ? 400 : std::min(weight, 1000);
   f.italic = lf[20] != 0;
   f.underline = lf[21] != 0;

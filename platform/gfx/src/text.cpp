@@ -2,6 +2,7 @@
 // cells of the font's cell height, the way the Win32 text calls laid text
 // out, then painted through a coverage mask.
 #include <glib.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +20,6 @@ namespace {
 constexpr int kWidestLine = 1 << 20;
 
 int toPixels(int pangoUnits) { return (pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE; }
-
-size_t utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;
-}
 
 // The text as it is shown: valid UTF-8, tabs and (for one line) line breaks
 // turned into blanks, and '&' prefixes resolved into underlined characters.
@@ -54,7 +47,7 @@ ShownText prepare(std::string_view in, uint32_t format) {
         out.text += '&';
         ++i;
       } else if (i + 1 < s.size()) {
-        size_t n = std::min(utf8Length(static_cast<unsigned char>(s[i + 1])), s.size() - i - 1);
+        size_t n = std::min(plat::text::utf8Length(static_cast<unsigned char>(s[i + 1])), s.size() - i - 1);
         out.underlined.emplace_back(unsigned(out.text.size()), unsigned(out.text.size() + n));
         out.text.append(s.substr(i + 1, n));
         i += n;

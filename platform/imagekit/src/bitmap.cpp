@@ -2,6 +2,8 @@
 // between depths.
 #include "kit_internal.h"
 
+#include <plat/bytes.h>
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -9,14 +11,6 @@
 namespace plat::imagekit {
 
 namespace {
-
-uint32_t get32le(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void put32le(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 uint64_t strideOf(uint32_t width, uint16_t bits) { return ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4; }
 
@@ -62,12 +56,12 @@ bool Bitmap::create(uint32_t width, uint32_t height, uint16_t bits, uint32_t xDp
   }
   stride_ = static_cast<uint32_t>(stride);
   uint8_t* h = bytes_.data();
-  put32le(h, kHeaderBytes);
-  put32le(h + 4, width);
-  put32le(h + 8, height);
+  bytes::putLe32(h, kHeaderBytes);
+  bytes::putLe32(h + 4, width);
+  bytes::putLe32(h + 8, height);
   h[12] = 1;
   h[14] = static_cast<uint8_t>(bits);
-  put32le(h + 20, static_cast<uint32_t>(stride * height));
+  bytes::putLe32(h + 20, static_cast<uint32_t>(stride * height));
   setResolution(xDpi, yDpi);
   return true;
 }
@@ -75,9 +69,9 @@ bool Bitmap::create(uint32_t width, uint32_t height, uint16_t bits, uint32_t xDp
 Status Bitmap::assign(std::span<const uint8_t> packed, const Limits& limits) {
   if (packed.size() < kHeaderBytes) return Status::Corrupt;
   const uint8_t* h = packed.data();
-  int32_t w = static_cast<int32_t>(get32le(h + 4)), ht = static_cast<int32_t>(get32le(h + 8));
-  uint16_t bits = static_cast<uint16_t>(h[14] | h[15] << 8);
-  if (get32le(h) != kHeaderBytes || get32le(h + 16) != 0 || !validDepth(bits)) return Status::Format;
+  int32_t w = static_cast<int32_t>(bytes::le32(h + 4)), ht = static_cast<int32_t>(bytes::le32(h + 8));
+  uint16_t bits = bytes::le16(h + 14);
+  if (bytes::le32(h) != kHeaderBytes || bytes::le32(h + 16) != 0 || !validDepth(bits)) return Status::Format;
   if (w <= 0 || ht <= 0) return Status::Corrupt;
   if (!detail::withinLimits(static_cast<uint32_t>(w), static_cast<uint32_t>(ht), bits, limits))
     return Status::TooLarge;
@@ -93,15 +87,15 @@ Status Bitmap::assign(std::span<const uint8_t> packed, const Limits& limits) {
   return Status::Ok;
 }
 
-uint32_t Bitmap::width() const { return empty() ? 0 : get32le(bytes_.data() + 4); }
-uint32_t Bitmap::height() const { return empty() ? 0 : get32le(bytes_.data() + 8); }
+uint32_t Bitmap::width() const { return empty() ? 0 : bytes::le32(bytes_.data() + 4); }
+uint32_t Bitmap::height() const { return empty() ? 0 : bytes::le32(bytes_.data() + 8); }
 uint16_t Bitmap::bits() const { return empty() ? 0 : bytes_[14]; }
-uint32_t Bitmap::xDpi() const { return dpiFromPpm(static_cast<int32_t>(get32le(bytes_.data() + 24))); }
-uint32_t Bitmap::yDpi() const { return dpiFromPpm(static_cast<int32_t>(get32le(bytes_.data() + 28))); }
+uint32_t Bitmap::xDpi() const { return dpiFromPpm(static_cast<int32_t>(bytes::le32(bytes_.data() + 24))); }
+uint32_t Bitmap::yDpi() const { return dpiFromPpm(static_cast<int32_t>(bytes::le32(bytes_.data() + 28))); }
 
 void Bitmap::setResolution(uint32_t xDpi, uint32_t yDpi) {
-  put32le(bytes_.data() + 24, xDpi ? ppmFromDpi(xDpi) : 2835);
-  put32le(bytes_.data() + 28, yDpi ? ppmFromDpi(yDpi) : 2835);
+  bytes::putLe32(bytes_.data() + 24, xDpi ? ppmFromDpi(xDpi) : 2835);
+  bytes::putLe32(bytes_.data() + 28, yDpi ? ppmFromDpi(yDpi) : 2835);
 }
 
 void Bitmap::setPaletteEntry(uint32_t i, uint8_t r, uint8_t g, uint8_t b) {

@@ -5,49 +5,16 @@
 // further directories (sub-images, EXIF) are left out.
 #include "kit_internal.h"
 
+#include <faxcodec/tiff_directory.h>
+
 #include <algorithm>
-#include <set>
 
 namespace plat::imagekit::detail {
 
 namespace {
 
-struct Order {
-  bool big;
-  uint16_t get16(const uint8_t* p) const {
-    return big ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
-  }
-  uint32_t get32(const uint8_t* p) const {
-    return big ? (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
-               : (static_cast<uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
-  }
-  void put16(uint8_t* p, uint16_t v) const {
-    if (big) p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v);
-    else p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8);
-  }
-  void put32(uint8_t* p, uint32_t v) const {
-    if (big) put16(p, static_cast<uint16_t>(v >> 16)), put16(p + 2, static_cast<uint16_t>(v));
-    else put16(p, static_cast<uint16_t>(v)), put16(p + 2, static_cast<uint16_t>(v >> 16));
-  }
-};
-
-uint32_t typeSize(uint16_t type) {
-  switch (type) {
-    case 1:
-    case 2:
-    case 6:
-    case 7: return 1;
-    case 3:
-    case 8: return 2;
-    case 4:
-    case 9:
-    case 11: return 4;
-    case 5:
-    case 10:
-    case 12: return 8;
-    default: return 0;
-  }
-}
+namespace tiff = faxcodec::tiff;
+using Order = faxcodec::ByteOrder;
 
 bool droppedTag(uint16_t tag) {
   return tag == 330 || tag == 34665 || tag == 34853 || tag == 40965 || tag == 288 || tag == 289;
@@ -69,33 +36,29 @@ bool valueAt(const Order& o, const TiffPage::Field& f, uint32_t i, uint32_t& v) 
 Status tiffSplit(std::span<const uint8_t> file, TiffPages& out) {
   out = TiffPages{};
   if (file.size() < 8) return Status::Corrupt;
-  if (file[0] == 'I' && file[1] == 'I') out.bigEndian = false;
-  else if (file[0] == 'M' && file[1] == 'M') out.bigEndian = true;
-  else return Status::Format;
-  Order o{out.bigEndian};
+  const auto order = tiff::headerOrder(file);
+  if (!order) return Status::Format;
+  out.bigEndian = order->big;
+  const Order o = *order;
   if (o.get16(&file[2]) != 42) return Status::Format;  // BigTIFF included
-  uint64_t size = file.size(), copied = 0;
-  uint32_t at = o.get32(&file[4]);
-  std::set<uint32_t> seen;
-  while (at != 0) {
-    if (!seen.insert(at).second || seen.size() > 65535) return Status::Corrupt;
-    if (static_cast<uint64_t>(at) + 2 > size) return Status::Corrupt;
-    uint16_t n = o.get16(&file[at]);
-    if (static_cast<uint64_t>(at) + 2 + 12ull * n + 4 > size) return Status::Corrupt;
+  const uint64_t size = file.size();
+  uint64_t copied = 0;
+  const tiff::MemorySource source(file);
+  tiff::DirectoryWalk walk(source, o, o.get32(&file[4]), 65535);
+  for (tiff::Directory dir; walk.next(dir);) {
     TiffPage page;
-    for (uint16_t i = 0; i < n; ++i) {
-      const uint8_t* e = &file[at + 2 + 12u * i];
-      TiffPage::Field f{o.get16(e), o.get16(e + 2), o.get32(e + 4), {}, -1};
-      uint32_t unit = typeSize(f.type);
-      if (!unit || droppedTag(f.tag)) continue;
-      uint64_t bytes = static_cast<uint64_t>(f.count) * unit;
+    for (uint16_t i = 0; i < dir.count; ++i) {
+      const uint8_t* e = &file[dir.entryAt(i)];
+      const tiff::Entry entry = tiff::entryAt(o, e);
+      TiffPage::Field f{entry.tag, entry.type, entry.count, {}, -1};
+      if (!tiff::fieldTypeSize(f.type) || droppedTag(f.tag)) continue;
+      const uint64_t bytes = entry.valueBytes();
       if (bytes > size) return Status::Corrupt;
-      if (bytes <= 4) {
+      if (bytes <= tiff::kInlineValueBytes) {
         f.value.assign(e + 8, e + 8 + bytes);
       } else {
-        uint32_t off = o.get32(e + 8);
-        if (off + bytes > size) return Status::Corrupt;
-        f.value.assign(&file[off], &file[off] + bytes);
+        if (entry.offset + bytes > size) return Status::Corrupt;
+        f.value.assign(&file[entry.offset], &file[entry.offset] + bytes);
       }
       copied += bytes;
       if (copied > 0xFFFFFFF0u) return Status::TooLarge;
@@ -128,14 +91,14 @@ Status tiffSplit(std::span<const uint8_t> file, TiffPages& out) {
       offsets->value.assign(4ull * blocks, 0);
     }
     out.pages.push_back(std::move(page));
-    at = o.get32(&file[at + 2 + 12u * n]);
   }
-  if (out.pages.empty()) return Status::Corrupt;
+  // A chain that loops, runs past 65,535 pages or leaves the file.
+  if (walk.end() != tiff::DirectoryWalk::End::Zero || out.pages.empty()) return Status::Corrupt;
   return Status::Ok;
 }
 
 Status tiffJoin(const TiffPages& pages, std::vector<uint8_t>& out) {
-  Order o{pages.bigEndian};
+  const Order o{pages.bigEndian};
   out.assign(8, 0);
   out[0] = out[1] = pages.bigEndian ? 'M' : 'I';
   o.put16(&out[2], 42);

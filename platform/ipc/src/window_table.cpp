@@ -48,12 +48,6 @@ class TableLock {
   pthread_mutex_t* m_;
 };
 
-void copyField(char (&dst)[256], std::string_view s) {
-  std::string_view cut = text::cutAtBoundary(s, sizeof dst - 1);
-  std::memcpy(dst, cut.data(), cut.size());
-  dst[cut.size()] = '\0';
-}
-
 uint64_t ownStartTime() {
   static const uint64_t t = ipc::detail::processStartTime(::getpid());
   return t;
@@ -129,8 +123,8 @@ HWND WindowTable::add(std::string_view className, std::string_view title) {
   free->pid = static_cast<uint32_t>(::getpid());
   free->tid = static_cast<uint32_t>(::gettid());
   free->startTime = ownStartTime();
-  copyField(free->className, className);
-  copyField(free->title, title);
+  text::copyToBuffer(free->className, sizeof free->className, className);
+  text::copyToBuffer(free->title, sizeof free->title, title);
   free->hwnd = h;
   return h;
 }
@@ -194,7 +188,7 @@ bool WindowTable::setTitle(HWND hwnd, std::string_view title) {
   TableLock lock(&shared_->lock);
   for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     if (entries()[i].hwnd == hwnd) {
-      copyField(entries()[i].title, title);
+      text::copyToBuffer(entries()[i].title, sizeof entries()[i].title, title);
       return true;
     }
   }

@@ -1,4 +1,4 @@
-// Serial ports over termios with the original line settings and time-outs.
+// Serial ports over termios with Win32's line settings and time-outs.
 #include <plat/port.h>
 
 #include <cerrno>
@@ -194,7 +194,7 @@ bool SerialPort::applyState(const Dcb& dcb) {
   t.c_cflag &= ~CSTOPB;
   if (dcb.StopBits == TWOSTOPBITS) t.c_cflag |= CSTOPB;
   if (dcb.StopBits == ONE5STOPBITS) {
-    // 1.5 stop bits exist only with 5 data bits on the original; Linux sends 2.
+    // 1.5 stop bits exist only with 5 data bits on Win32; Linux sends 2.
     t.c_cflag |= CSTOPB;
     note("StopBits: 1.5 stop bits sent as 2");
   }

@@ -1,5 +1,6 @@
 #include "driver_host.h"
 
+#include <plat/bytes.h>
 #include <plat/spool_ddi_draw.h>
 
 #include <dlfcn.h>
@@ -22,25 +23,21 @@ std::u16string hostWide(const std::string& s) {
 // own offsets, little-endian).
 std::vector<uint8_t> hostDevmode(const DevSettings& s) {
   std::vector<uint8_t> dm(220, 0);
-  auto put16 = [&](size_t at, uint16_t v) {
-    dm[at] = uint8_t(v);
-    dm[at + 1] = uint8_t(v >> 8);
-  };
   const std::u16string name = hostWide(s.deviceName.substr(0, 31));
   std::memcpy(dm.data(), name.data(), name.size() * 2);
-  put16(64, 0x0401);                               // spec version
-  put16(68, 220);                                  // size
+  bytes::putLe16(&dm[64], 0x0401);                 // spec version
+  bytes::putLe16(&dm[68], 220);                    // size
   uint32_t fields = 0x1 | 0x100 | 0x800 | 0x8000;  // orientation, copies, colour, collate
   if (s.paperId != kPaperUser) fields |= 0x2;
   else fields |= 0x4 | 0x8;
-  for (int i = 0; i < 4; ++i) dm[72 + i] = uint8_t(fields >> (8 * i));
-  put16(76, uint16_t(s.orientation));
-  put16(78, s.paperId == kPaperUser ? 0 : s.paperId);
-  put16(80, uint16_t(s.paperLength));
-  put16(82, uint16_t(s.paperWidth));
-  put16(86, uint16_t(s.copies));
-  put16(92, uint16_t(s.color));
-  put16(100, uint16_t(s.collate));
+  bytes::putLe32(&dm[72], fields);
+  bytes::putLe16(&dm[76], uint16_t(s.orientation));
+  bytes::putLe16(&dm[78], s.paperId == kPaperUser ? 0 : s.paperId);
+  bytes::putLe16(&dm[80], uint16_t(s.paperLength));
+  bytes::putLe16(&dm[82], uint16_t(s.paperWidth));
+  bytes::putLe16(&dm[86], uint16_t(s.copies));
+  bytes::putLe16(&dm[92], uint16_t(s.color));
+  bytes::putLe16(&dm[100], uint16_t(s.collate));
   return dm;
 }
 

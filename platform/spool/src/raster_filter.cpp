@@ -1,5 +1,6 @@
 // CUPS raster into a suite printer's graphics driver.
 #include <cups/raster.h>
+#include <plat/bytes.h>
 #include <plat/gfx/surface.h>
 #include <plat/spool_raster.h>
 
@@ -406,44 +407,40 @@ RasterSettings rasterSettingsFromOptions(const CupsOptions& options, const DevSe
 std::vector<uint8_t> rasterDevmode(const RasterSettings& s) {
   std::vector<uint8_t> dm = DriverHost::devmodeFor(s.settings);
   dm.resize(220, 0);
-  auto put16 = [&](size_t at, uint16_t v) {
-    dm[at] = uint8_t(v);
-    dm[at + 1] = uint8_t(v >> 8);
-  };
-  uint32_t fields = uint32_t(dm[72]) | uint32_t(dm[73]) << 8 | uint32_t(dm[74]) << 16 | uint32_t(dm[75]) << 24;
+  uint32_t fields = bytes::le32(&dm[72]);
   if (s.duplex != 1) {
     fields |= 0x1000;
-    put16(94, uint16_t(s.duplex));
+    bytes::putLe16(&dm[94], uint16_t(s.duplex));
   }
   if (!s.formName.empty()) {
     // The form by its position and its name; no size of its own.
     fields = (fields | 0x2 | 0x10000) & ~uint32_t(0x4 | 0x8);
-    put16(78, s.formPosition);
-    put16(80, 0);
-    put16(82, 0);
-    for (size_t i = 0; i < 31 && i < s.formName.size(); ++i) put16(102 + 2 * i, uint8_t(s.formName[i]));
+    bytes::putLe16(&dm[78], s.formPosition);
+    bytes::putLe16(&dm[80], 0);
+    bytes::putLe16(&dm[82], 0);
+    for (size_t i = 0; i < 31 && i < s.formName.size(); ++i) bytes::putLe16(&dm[102 + 2 * i], uint8_t(s.formName[i]));
   }
   if (s.formName.empty() && s.paperWidth > 0 && s.paperLength > 0) {
     // A size alone: neither the printer's paper number nor a form name.
     fields = (fields | 0x4 | 0x8) & ~uint32_t(0x2 | 0x10000);
-    put16(78, 0);
-    put16(80, uint16_t(s.paperLength));
-    put16(82, uint16_t(s.paperWidth));
+    bytes::putLe16(&dm[78], 0);
+    bytes::putLe16(&dm[80], uint16_t(s.paperLength));
+    bytes::putLe16(&dm[82], uint16_t(s.paperWidth));
   }
   if (s.defaultSource) {
     fields |= 0x200;
-    put16(88, uint16_t(s.defaultSource));
+    bytes::putLe16(&dm[88], uint16_t(s.defaultSource));
   }
   if (s.printQuality) {
     fields |= 0x400 | 0x2000;
-    put16(90, uint16_t(s.printQuality));
-    put16(96, uint16_t(s.yResolution ? s.yResolution : s.printQuality));
+    bytes::putLe16(&dm[90], uint16_t(s.printQuality));
+    bytes::putLe16(&dm[96], uint16_t(s.yResolution ? s.yResolution : s.printQuality));
   }
   if (s.nup != 1) {
     fields |= 0x40;
-    put16(180, uint16_t(s.nup));
+    bytes::putLe16(&dm[180], uint16_t(s.nup));
   }
-  for (int i = 0; i < 4; ++i) dm[72 + size_t(i)] = uint8_t(fields >> (8 * i));
+  bytes::putLe32(&dm[72], fields);
   return dm;
 }
 
@@ -591,7 +588,7 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
   if (dm.empty()) {
     dm = rasterDevmode(job.settings);
   } else if (dm.size() >= 220 + 8) {
-    const uint16_t pub = uint16_t(dm[68] | dm[69] << 8);
+    const uint16_t pub = bytes::le16(&dm[68]);
     if (pub == 220 && std::memcmp(&dm[220], "PRIV", 4) == 0) scaled = (dm[220 + 5] & 0x80) != 0;
   }
   std::unique_ptr<DriverHost> host = DriverHost::open(job.printer, dm);

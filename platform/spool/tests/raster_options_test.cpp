@@ -1,5 +1,6 @@
 // Other programs' job options as the settings the raster filter prints with.
 #include <gtest/gtest.h>
+#include <plat/bytes.h>
 #include <plat/spool_raster.h>
 
 #include <cstring>
@@ -164,9 +165,8 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
       base, fixturePrinter(false));
   const std::vector<uint8_t> dm = spool::rasterDevmode(r);
   ASSERT_EQ(dm.size(), 220u);
-  auto u16 = [&](size_t at) { return uint16_t(dm[at] | dm[at + 1] << 8); };
-  uint32_t fields = 0;
-  std::memcpy(&fields, &dm[72], 4);
+  auto u16 = [&](size_t at) { return plat::bytes::le16(&dm[at]); };
+  uint32_t fields = plat::bytes::le32(&dm[72]);
   // Paper size and form name, no size of its own; source, both resolutions,
   // duplex and pages per sheet.
   EXPECT_EQ(fields & 0x1364E, 0x13642u);
@@ -186,13 +186,13 @@ TEST(RasterOptions, SettingsBecomeTheDevmodesPublicFields) {
     SCOPED_TRACE(options);
     const auto bySize = spool::rasterDevmode(
         spool::rasterSettingsFromOptions(spool::parseCupsOptions(options), base, fixturePrinter(false)));
-    std::memcpy(&fields, &bySize[72], 4);
+    fields = plat::bytes::le32(&bySize[72]);
     EXPECT_EQ(fields & 0x1000E, 0xCu);
-    EXPECT_EQ(bySize[82] | bySize[83] << 8, width);
-    EXPECT_EQ(bySize[80] | bySize[81] << 8, length);
+    EXPECT_EQ(plat::bytes::le16(&bySize[82]), width);
+    EXPECT_EQ(plat::bytes::le16(&bySize[80]), length);
   }
   // Nothing asked: the printer's paper by number, no N-up, no source.
-  std::memcpy(&fields, &spool::rasterDevmode(spool::rasterSettingsFromOptions({}, base))[72], 4);
+  fields = plat::bytes::le32(&spool::rasterDevmode(spool::rasterSettingsFromOptions({}, base))[72]);
   EXPECT_EQ(fields & 0x10640, 0u);
 }
 

@@ -1,4 +1,5 @@
 #include <jobstream/jobstream.h>
+#include <plat/bytes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +63,7 @@ std::optional<Item> Reader::next() {
     pos_ += 3;
     return item;
   }
-  const auto length = static_cast<uint16_t>(p[1] | (p[2] << 8));
+  const uint16_t length = plat::bytes::le16(p + 1);
   if (length == 0) {
     ended_ = true;
     Item item{Item::Kind::JobEnd, base_ + pos_, 3, 0, 0, {}};

@@ -1,4 +1,5 @@
 #include <jobstream/jobstream.h>
+#include <plat/bytes.h>
 
 namespace jobstream {
 namespace {
@@ -51,8 +52,7 @@ bool appendRecord(std::vector<uint8_t>& out, uint8_t letter, std::span<const uin
   if (data.size() > kMaxRecordData) return false;
   const auto length = static_cast<uint16_t>(data.size() + 1);
   out.push_back(kEsc);
-  out.push_back(static_cast<uint8_t>(length & 0xFF));
-  out.push_back(static_cast<uint8_t>(length >> 8));
+  plat::bytes::appendLe16(out, length);
   out.push_back(letter);
   out.insert(out.end(), data.begin(), data.end());
   return true;
@@ -65,7 +65,9 @@ bool appendRecord(std::vector<uint8_t>& out, uint8_t letter, std::initializer_li
 void appendByteRecord(std::vector<uint8_t>& out, uint8_t letter, uint8_t value) { appendRecord(out, letter, {value}); }
 
 void appendWordRecord(std::vector<uint8_t>& out, uint8_t letter, uint16_t value) {
-  appendRecord(out, letter, {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)});
+  uint8_t word[2];
+  plat::bytes::putLe16(word, value);
+  appendRecord(out, letter, word);
 }
 
 bool appendPinRecord(std::string_view passwordTemplate, std::string_view pin, std::vector<uint8_t>& out) {
@@ -74,8 +76,7 @@ bool appendPinRecord(std::string_view passwordTemplate, std::string_view pin, st
   const uint8_t pinLetter = pairValue(passwordTemplate[6], passwordTemplate[7]);
   const auto length = static_cast<uint16_t>(pin.size() + 1);
   out.push_back(escByte);
-  out.push_back(static_cast<uint8_t>(length & 0xFF));
-  out.push_back(static_cast<uint8_t>(length >> 8));
+  plat::bytes::appendLe16(out, length);
   out.push_back(pinLetter);
   out.insert(out.end(), pin.begin(), pin.end());
   return true;

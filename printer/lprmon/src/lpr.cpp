@@ -3,13 +3,9 @@
 
 #include <plat/spool.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +17,10 @@
 
 namespace queuelink {
 namespace {
+
+using plat::net::Deadline;
+using plat::net::Io;
+using plat::net::Socket;
 
 constexpr int kFirstLocalPort = 721;
 constexpr int kLastLocalPort = 731;
@@ -50,52 +50,31 @@ int lpdServicePort() {
   return ntohs(static_cast<uint16_t>(found->s_port));
 }
 
-// A blocking connect bounded by `seconds`; 0 or an errno value.
-int connectWithin(int sock, const sockaddr_in& addr, int seconds) {
-  const int flags = ::fcntl(sock, F_GETFL);
-  ::fcntl(sock, F_SETFL, flags | O_NONBLOCK);
-  int result = 0;
-  if (::connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
-    result = errno;
-    if (result == EINPROGRESS) {
-      pollfd p{sock, POLLOUT, 0};
-      const int n = ::poll(&p, 1, seconds * 1000);
-      if (n <= 0) {
-        result = ETIMEDOUT;
-      } else {
-        socklen_t len = sizeof(result);
-        ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &result, &len);
-      }
-    }
-  }
-  ::fcntl(sock, F_SETFL, flags);
-  return result;
+// A wait of `seconds` (a negative setting waits for ever).
+Deadline within(int seconds) {
+  return seconds < 0 ? Deadline::never() : Deadline::after(std::chrono::seconds(seconds));
 }
 
-bool sendAll(int sock, const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t k = ::send(sock, p, n, MSG_NOSIGNAL);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
+// The wait of one send: half the SendTimer, none when it is 0.
+Deadline sendWait(const Settings& s) { return Deadline::afterMs(s.sendTimer * 1000 / 2); }
+
+bool sendAll(Socket& sock, const void* data, size_t n, const Settings& s) {
+  return sock.writeAll(data, n, sendWait(s)) == Io::Ok;
 }
 
 // Waits up to ResultTimer seconds for a response and reads up to `size`
-// bytes; the count, or -1 when the user cancelled the wait.
-int resultRecv(int sock, uint8_t* buffer, size_t size, const Settings& s) {
+// bytes; the count (0 when the server closed), or -1 when the user
+// cancelled the wait.
+int resultRecv(Socket& sock, uint8_t* buffer, size_t size, const Settings& s) {
   for (;;) {
-    pollfd p{sock, POLLIN, 0};
-    const int n = ::poll(&p, 1, s.resultTimer * 1000);
-    if (n > 0) {
-      const ssize_t got = ::recv(sock, buffer, size, 0);
-      if (got >= 0) return static_cast<int>(got);
-      logf(1, "ResultRecv: recv error %d", errno);
+    size_t got = 0;
+    const Io io = sock.readSome(buffer, size, got, within(s.resultTimer));
+    if (io == Io::Ok) return static_cast<int>(got);
+    if (io == Io::Closed) return 0;
+    if (io == Io::TimedOut) {
+      logf(1, "ResultRecv: select timeout %d", s.resultTimer);
     } else {
-      logf(1, "ResultRecv: select %s %d", n == 0 ? "timeout" : "error", n == 0 ? s.resultTimer : errno);
+      logf(1, "ResultRecv: recv error %d", sock.error());
     }
     if (plat::spool::spoolerMessageBox("Network printer is busy. Cancel or Retry?", "Network printer is busy",
                                        kBoxRetryCancel | kBoxIconError) != kAnswerRetry) {
@@ -107,8 +86,8 @@ int resultRecv(int sock, uint8_t* buffer, size_t size, const Settings& s) {
 // Sends a command and reads its acknowledgement.  A server that answers
 // with a non-zero byte refuses the command, whatever RespCheck says;
 // RespCheck 1 also requires the zero byte to be there.
-Outcome sendCmd(int sock, const std::string& command, const Settings& s) {
-  if (!sendAll(sock, command.data(), command.size())) {
+Outcome sendCmd(Socket& sock, const std::string& command, const Settings& s) {
+  if (!sendAll(sock, command.data(), command.size(), s)) {
     logf(1, "Can't send command.");
     return Outcome::Failed;
   }
@@ -152,7 +131,7 @@ std::string threeDigits(unsigned n) {
   return buf;
 }
 
-Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& dataFile, const Settings& s) {
+Outcome sendPrintFile(Socket& sock, int spoolFd, uint64_t size, const std::string& dataFile, const Settings& s) {
   Outcome o = sendCmd(sock, "\x03" + std::to_string(size) + " " + dataFile + "\n", s);
   if (o != Outcome::Ok) return o;
   uint8_t chunk[kChunk];
@@ -167,13 +146,13 @@ Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& d
     }
     if (n == 0) break;
     if (s.checkSockReadable == 1) {
-      pollfd p{sock, POLLOUT | POLLIN, 0};
-      const int ready = ::poll(&p, 1, (s.sendTimer ? s.sendTimer : 10) * 1000);
-      const char* reason = ready < 0                           ? "select error"
-                           : ready == 0                        ? "not writable"
-                           : (p.revents & (POLLERR | POLLHUP)) ? "socket error"
-                           : (p.revents & POLLIN)              ? "server sent data"
-                           : !(p.revents & POLLOUT)            ? "not writable"
+      short revents = 0;
+      const Io ready = sock.wait(POLLOUT | POLLIN, within(s.sendTimer ? s.sendTimer : 10), &revents);
+      const char* reason = ready == Io::TimedOut                ? "not writable"
+                           : ready != Io::Ok                   ? "select error"
+                           : (revents & (POLLERR | POLLHUP))   ? "socket error"
+                           : (revents & POLLIN)                ? "server sent data"
+                           : !(revents & POLLOUT)              ? "not writable"
                                                                : nullptr;
       if (reason) {
         logf(1, "SendPrintFile: %s", reason);
@@ -184,13 +163,10 @@ Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& d
     }
     size_t done = 0;
     while (done < static_cast<size_t>(n)) {
-      const ssize_t k = ::send(sock, chunk + done, static_cast<size_t>(n) - done, MSG_NOSIGNAL);
-      if (k < 0 && errno == EINTR) continue;
-      if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ETIMEDOUT)) {
-        int pending = 0;
-        socklen_t len = sizeof(pending);
-        ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &pending, &len);
-        logf(1, "SendPrintFile: send timeout (%d)", pending);
+      size_t k = 0;
+      const Io io = sock.writeSome(chunk + done, static_cast<size_t>(n) - done, k, sendWait(s));
+      if (io == Io::TimedOut) {
+        logf(1, "SendPrintFile: send timeout (%d)", sock.pendingError());
         if (++timeouts >= 2) {
           timeouts = 0;
           if (plat::spool::spoolerMessageBox("printer buffer is full.\n Cancel or Retry?", "printer buffer is full",
@@ -200,11 +176,11 @@ Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& d
         }
         continue;
       }
-      if (k <= 0) {
-        logf(1, "SendPrintFile: send error %d", errno);
+      if (io != Io::Ok) {
+        logf(1, "SendPrintFile: send error %d", sock.error());
         return Outcome::Failed;
       }
-      done += static_cast<size_t>(k);
+      done += k;
     }
     sent += static_cast<uint64_t>(n);
   }
@@ -213,7 +189,7 @@ Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& d
     return Outcome::Failed;
   }
   const uint8_t zero = 0;
-  if (!sendAll(sock, &zero, 1)) return Outcome::Failed;
+  if (!sendAll(sock, &zero, 1, s)) return Outcome::Failed;
   uint8_t ack[kChunk];
   const int got = resultRecv(sock, ack, sizeof(ack), s);
   if (got < 0) return Outcome::Cancelled;
@@ -224,11 +200,11 @@ Outcome sendPrintFile(int sock, int spoolFd, uint64_t size, const std::string& d
   return Outcome::Ok;
 }
 
-Outcome sendControlForm(int sock, const std::string& text, const std::string& controlFile, const Settings& s) {
+Outcome sendControlForm(Socket& sock, const std::string& text, const std::string& controlFile, const Settings& s) {
   Outcome o = sendCmd(sock, "\x02" + std::to_string(text.size()) + " " + controlFile + "\n", s);
   if (o != Outcome::Ok) return o;
   const uint8_t zero = 0;
-  if (!sendAll(sock, text.data(), text.size()) || !sendAll(sock, &zero, 1)) return Outcome::Failed;
+  if (!sendAll(sock, text.data(), text.size(), s) || !sendAll(sock, &zero, 1, s)) return Outcome::Failed;
   uint8_t ack[512];
   const int got = resultRecv(sock, ack, sizeof(ack), s);
   if (got < 0) return Outcome::Cancelled;
@@ -246,15 +222,10 @@ Outcome sendControlForm(int sock, const std::string& text, const std::string& co
 
 }  // namespace
 
-bool resolveHost(const std::string& host, in_addr& out) {
-  if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
-  out = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
-  ::freeaddrinfo(res);
+bool resolveHost(const std::string& host, plat::net::Address& out) {
+  const std::vector<plat::net::Address> found = plat::net::resolve(host, 0, plat::net::Family::V4);
+  if (found.empty()) return false;
+  out = found.front();
   return true;
 }
 
@@ -282,54 +253,35 @@ std::string controlFileText(int level, const std::string& host, const std::strin
   return {};
 }
 
-int getPrinterPort(const std::string& host, const Settings& s) {
+Socket getPrinterPort(const std::string& host, const Settings& s) {
   if (s.dstPortToggle == 0) gLocalPort = kFirstLocalPort;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  if (!resolveHost(host, addr.sin_addr)) {
+  plat::net::Address addr;
+  if (!resolveHost(host, addr)) {
     logf(1, "GetPrinterPort: Can't resolve host(%s)", host.c_str());
-    return -1;
+    return {};
   }
   const int service = lpdServicePort();
   if (service < 0) {
     logf(1, "printer/tcp: unknown service");
-    return -1;
+    return {};
   }
-  addr.sin_port = htons(static_cast<uint16_t>(service));
+  addr.setPort(static_cast<uint16_t>(service));
   int attempt = 1;
   int sleepMs = 100;
   for (;;) {
-    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (sock < 0) return -1;
     // A local port left in TIME_WAIT by the last job binds again; connect
     // then says whether the pair is free.
-    const int one = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    int bound = 0;
-    for (int p = gLocalPort.load(); p <= kLastLocalPort; ++p) {
-      sockaddr_in local{};
-      local.sin_family = AF_INET;
-      local.sin_port = htons(static_cast<uint16_t>(p));
-      if (::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0) {
-        bound = p;
-        break;
-      }
-    }
-    logf(2, "GetPrinterPort: local port %d", bound);
-    const int result = connectWithin(sock, addr, s.resultTimer > 0 ? s.resultTimer : 1);
+    plat::net::LocalPorts local{static_cast<uint16_t>(gLocalPort.load()), kLastLocalPort, 0};
+    Socket sock;
+    const int result = plat::net::connect(addr, within(s.resultTimer > 0 ? s.resultTimer : 1), sock, &local);
+    logf(2, "GetPrinterPort: local port %d", local.bound);
     if (result == 0) {
       advanceLocalPort();
-      if (s.sendTimer != 0) {
-        const int ms = s.sendTimer * 1000 / 2;
-        timeval tv{ms / 1000, (ms % 1000) * 1000};
-        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
-      }
       return sock;
     }
-    ::close(sock);
     if (result == EADDRINUSE || result == EADDRNOTAVAIL) {
       advanceLocalPort();
-      if (gLocalPort.load() == kFirstLocalPort) return -1;  // wrapped: every port was tried
+      if (gLocalPort.load() == kFirstLocalPort) return {};  // wrapped: every port was tried
       continue;
     }
     if (result == ECONNREFUSED && attempt < s.retryCounter) {
@@ -340,25 +292,22 @@ int getPrinterPort(const std::string& host, const Settings& s) {
       continue;
     }
     logf(1, "GetPrinterPort: Printer is dead. stat %d time %d", result, attempt);
-    return -1;
+    return {};
   }
 }
 
 bool lprCheck(const std::string& host, const std::string& queue, const Settings& s) {
-  const int sock = getPrinterPort(host, s);
-  if (sock < 0) return false;
+  Socket sock = getPrinterPort(host, s);
+  if (!sock.valid()) return false;
   const std::string command = "\x03" + queue + "\n";
-  bool ok = false;
-  if (sendAll(sock, command.data(), command.size())) {
-    pollfd p{sock, POLLIN, 0};
-    uint8_t buf[256];
-    ok = ::poll(&p, 1, s.resultTimer * 1000) > 0 && ::recv(sock, buf, sizeof(buf), 0) > 0;
-  }
-  ::close(sock);
-  return ok;
+  uint8_t buf[256];
+  size_t got = 0;
+  return sendAll(sock, command.data(), command.size(), s) &&
+         sock.readSome(buf, sizeof(buf), got, within(s.resultTimer)) == Io::Ok;
 }
 
-Outcome lprProcess(int sock, const std::string& queue, int spoolFd, const std::string& spoolName, const Settings& s) {
+Outcome lprProcess(Socket& sock, const std::string& queue, int spoolFd, const std::string& spoolName,
+                   const Settings& s) {
   Outcome o = sendCmd(sock, "\x02" + queue + "\n", s);
   if (o != Outcome::Ok) return o;
   const std::string number = threeDigits(nextJobNumber());

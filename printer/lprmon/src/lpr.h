@@ -3,7 +3,7 @@
 // source port, the queue check and the sending of one job.
 #include "monitor.h"
 
-#include <netinet/in.h>
+#include <plat/socket.h>
 
 #include <cstdint>
 #include <string>
@@ -14,14 +14,15 @@ namespace queuelink {
 enum class Outcome { Ok, Failed, Cancelled };
 
 // A dotted IPv4 address, else the host's first IPv4 address by name.
-bool resolveHost(const std::string& host, in_addr& out);
-// A connected socket to the host's LPD service, -1 on failure.  Reads the
+bool resolveHost(const std::string& host, plat::net::Address& out);
+// A connected socket to the host's LPD service, none on failure.  Reads the
 // settings it needs from `s` (copied under the lock by the caller).
-int getPrinterPort(const std::string& host, const Settings& s);
+plat::net::Socket getPrinterPort(const std::string& host, const Settings& s);
 // The queue check: true when the server answers a short queue state.
 bool lprCheck(const std::string& host, const std::string& queue, const Settings& s);
 // Sends the spool file (open, any position) as one job to `queue`.
-Outcome lprProcess(int sock, const std::string& queue, int spoolFd, const std::string& spoolName, const Settings& s);
+Outcome lprProcess(plat::net::Socket& sock, const std::string& queue, int spoolFd, const std::string& spoolName,
+                   const Settings& s);
 
 // The control file text for the level (0, 1, 2).
 std::string controlFileText(int level, const std::string& host, const std::string& user, const std::string& jobName,

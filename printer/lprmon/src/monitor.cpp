@@ -3,10 +3,8 @@
 
 #include "lpr.h"
 
+#include <plat/file.h>
 #include <plat/registry.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -142,11 +140,10 @@ void logf(int level, const char* format, ...) {
   char line[2200];
   const int n = std::snprintf(line, sizeof(line), "%02d/%02d/%04d %02d:%02d:%02d %s\r\n", t.tm_mon + 1, t.tm_mday,
                               t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec, message);
-  const int fd = ::open((tempFolder() + "/mylog.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;  // a message that cannot be written is dropped
-  const ssize_t ignored = ::write(fd, line, static_cast<size_t>(std::min<int>(n, sizeof(line) - 1)));
-  (void)ignored;
-  ::close(fd);
+  // A message that cannot be written is dropped.
+  if (n < 0) return;
+  const size_t length = std::min(static_cast<size_t>(n), sizeof(line) - 1);
+  plat::file::appendTo(tempFolder() + "/mylog.txt", std::string_view(line, length));
 }
 
 void setLastError(uint32_t e) { tLastError = e; }
@@ -176,7 +173,7 @@ bool lprPortCheck(std::string_view name) {
   if (!splitPortName(name, host, queue) || host.empty() || queue.empty() || queue.find(':') != std::string::npos) {
     return false;
   }
-  in_addr addr{};
+  plat::net::Address addr;
   return resolveHost(host, addr);
 }
 

@@ -182,10 +182,10 @@ int endDocPortEntry(void* handle) {
   for (;;) {
     const Settings s = settingsCopy();
     Outcome outcome = Outcome::Failed;
-    const int sock = getPrinterPort(host, s);
-    if (sock >= 0) {
+    plat::net::Socket sock = getPrinterPort(host, s);
+    if (sock.valid()) {
       outcome = lprProcess(sock, queue, p->spool.fd(), p->spoolName, s);
-      ::close(sock);
+      sock.close();
     } else {
       logf(1, "EndDocPort: Can't connect to %s", host.c_str());
     }

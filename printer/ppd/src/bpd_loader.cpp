@@ -22,7 +22,7 @@ std::u16string BpdImage::ppdPath() const {
   const uint32_t off = u32(hdr::kPpdPath);
   if (!off) return out;
   for (uint32_t at = off; at + 2 <= bytes_.size(); at += 2) {
-    const uint16_t c = getU16(&bytes_[at]);
+    const uint16_t c = plat::bytes::le16(&bytes_[at]);
     if (!c) return out;
     out += char16_t(c);
   }
@@ -59,17 +59,18 @@ uint32_t BpdImage::findOption(uint32_t feature, std::string_view name) const {
 
 void BpdImage::fixString(uint32_t field) {
   const uint32_t off = u32(field);
-  if (off && (off >= bytes_.size() || !std::memchr(&bytes_[off], 0, bytes_.size() - off))) putU32(&bytes_[field], 0);
+  if (off && (off >= bytes_.size() || !std::memchr(&bytes_[off], 0, bytes_.size() - off)))
+    plat::bytes::putLe32(&bytes_[field], 0);
 }
 
 void BpdImage::fixRecord(uint32_t field, uint32_t need) {
-  if (!fits(u32(field), need)) putU32(&bytes_[field], 0);
+  if (!fits(u32(field), need)) plat::bytes::putLe32(&bytes_[field], 0);
 }
 
 // A list link must point forward to a whole record.
 void BpdImage::fixList(uint32_t field, uint32_t recordSize, uint32_t after) {
   const uint32_t off = u32(field);
-  if (off && (off <= after || !fits(off, recordSize))) putU32(&bytes_[field], 0);
+  if (off && (off <= after || !fits(off, recordSize))) plat::bytes::putLe32(&bytes_[field], 0);
 }
 
 bool BpdImage::fixUp() {
@@ -81,11 +82,11 @@ bool BpdImage::fixUp() {
     const uint32_t off = u32(hdr::kPpdPath);
     bool ended = false;
     for (uint64_t at = off; off && at + 2 <= bytes_.size(); at += 2)
-      if (!getU16(&bytes_[at])) {
+      if (!plat::bytes::le16(&bytes_[at])) {
         ended = true;
         break;
       }
-    if (!ended) putU32(&bytes_[hdr::kPpdPath], 0);
+    if (!ended) plat::bytes::putLe32(&bytes_[hdr::kPpdPath], 0);
   }
   for (uint32_t f : {hdr::kNickName, hdr::kPassword, hdr::kExitServer, hdr::kCustomPageSizeCode, hdr::kJclBegin,
                      hdr::kJclEnd, hdr::kJclToPs, hdr::kUmpdName, hdr::kDlgName, hdr::kGamma300, hdr::kGamma600})
@@ -156,10 +157,10 @@ void BpdImage::reduceFonts(unsigned mode) {
     kept.push_back(keep);
     i = j;
   }
-  putU32(&bytes_[L.firstFont], kept.empty() ? 0 : kept[0]);
+  plat::bytes::putLe32(&bytes_[L.firstFont], kept.empty() ? 0 : kept[0]);
   for (size_t i = 0; i < kept.size(); ++i)
-    putU32(&bytes_[kept[i] + font::kNext], i + 1 < kept.size() ? kept[i + 1] : 0);
-  putU16(&bytes_[L.fontOrder], uint16_t(mode ? 1 : 0));
+    plat::bytes::putLe32(&bytes_[kept[i] + font::kNext], i + 1 < kept.size() ? kept[i + 1] : 0);
+  plat::bytes::putLe16(&bytes_[L.fontOrder], uint16_t(mode ? 1 : 0));
 }
 
 namespace {

@@ -78,8 +78,8 @@ class ImageWriter {
     std::memcpy(&bytes[at], s, n);
     return at;
   }
-  void u16(uint32_t at, uint16_t v) { putU16(&bytes[at], v); }
-  void u32(uint32_t at, uint32_t v) { putU32(&bytes[at], v); }
+  void u16(uint32_t at, uint16_t v) { plat::bytes::putLe16(&bytes[at], v); }
+  void u32(uint32_t at, uint32_t v) { plat::bytes::putLe32(&bytes[at], v); }
   std::vector<uint8_t> bytes;
 };
 
@@ -168,7 +168,7 @@ std::vector<uint8_t> buildBpdImage(PpdModel& m, std::u16string_view ppdPath, Ppd
   {
     const uint32_t n = uint32_t(ppdPath.size() + 1) * 2;
     const uint32_t at = w.reserve(n);
-    for (size_t i = 0; i < ppdPath.size(); ++i) putU16(&w.bytes[at + 2 * i], ppdPath[i]);
+    for (size_t i = 0; i < ppdPath.size(); ++i) plat::bytes::putLe16(&w.bytes[at + 2 * i], ppdPath[i]);
     w.u32(hdr::kPpdPath, at);
   }
   w.u32(hdr::kNickName, w.string(h.nickName));

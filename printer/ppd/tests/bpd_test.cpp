@@ -147,9 +147,9 @@ TEST(BpdLayout, Version3WithMemoryOption) {
 TEST(BpdFixUp, BadOffsetsBecomeNull) {
   auto bytes = imageOf(sampleText());
   const uint32_t size = uint32_t(bytes.size());
-  ppd::putU32(&bytes[8], size + 100);  // NickName past the image
-  ppd::putU32(&bytes[32], size - 1);   // Password: a last byte that is no NUL? (it is 0 fill)
-  ppd::putU32(&bytes[320], size - 8);  // a font record that would run past the end
+  plat::bytes::putLe32(&bytes[8], size + 100);  // NickName past the image
+  plat::bytes::putLe32(&bytes[32], size - 1);   // Password: a last byte that is no NUL? (it is 0 fill)
+  plat::bytes::putLe32(&bytes[320], size - 8);  // a font record that would run past the end
   auto image = ppd::loadBpdBytes(bytes, PpdVariant::kFirst);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->string(8), nullptr);
@@ -158,7 +158,7 @@ TEST(BpdFixUp, BadOffsetsBecomeNull) {
   // character's offset would wrap.
   for (uint32_t far : {0xFFFFFFFFu, 0xFFFFFFFEu}) {
     auto wrap = bytes;
-    ppd::putU32(&wrap[ppd::hdr::kPpdPath], far);
+    plat::bytes::putLe32(&wrap[ppd::hdr::kPpdPath], far);
     auto wrapped = ppd::loadBpdBytes(wrap, PpdVariant::kFirst);
     ASSERT_TRUE(wrapped);
     EXPECT_TRUE(wrapped->ppdPath().empty());
@@ -173,8 +173,8 @@ TEST(BpdFixUp, BadOffsetsBecomeNull) {
   EXPECT_FALSE(ppd::loadBpdBytes(v4, PpdVariant::kFirst));
   // A list that loops back ends.
   auto loop = bytes;
-  const uint32_t first = ppd::getU32(&loop[264]);
-  ppd::putU32(&loop[first], first);
+  const uint32_t first = plat::bytes::le32(&loop[264]);
+  plat::bytes::putLe32(&loop[first], first);
   auto looped = ppd::loadBpdBytes(loop, PpdVariant::kFirst);
   ASSERT_TRUE(looped);
   EXPECT_EQ(looped->features().size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(BpdFiles, CompilesThenLoadsFreshFile) {
   ASSERT_EQ(testkit::readFile(bpd).size(), first->size());
   // Equal times are fresh: a marked BPD is loaded, not rebuilt.
   std::string bytes = testkit::readFile(bpd);
-  const uint32_t nick = ppd::getU32(reinterpret_cast<const uint8_t*>(&bytes[8]));
+  const uint32_t nick = plat::bytes::le32(reinterpret_cast<const uint8_t*>(&bytes[8]));
   bytes[nick] = 'X';
   ASSERT_TRUE(testkit::writeFile(bpd, bytes));
   setTime(ppd, 1000000);

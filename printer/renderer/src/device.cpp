@@ -1,6 +1,7 @@
 // Driver entry and device: the function table, device creation with GDIINFO
 // and DEVINFO, the surface, banding and the document calls.
 #include <plat/export.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <cstring>
@@ -121,7 +122,7 @@ void fillDevInfo(const RendererDevice& dev, ddi::DEVINFO& di) {
     f.lfPitchAndFamily = pitch;
     copyZeroFill(f.lfFaceName, 32, face);
   };
-  font(di.lfDefaultFont, uint8_t(charSetOfCodePage(currentCodePage()).value_or(0)), 0x31, u"");
+  font(di.lfDefaultFont, uint8_t(plat::text::charSetOfCodePage(currentCodePage()).value_or(0)), 0x31, u"");
   font(di.lfAnsiVarFont, 0, 0x22, u"Helvetica");
   font(di.lfAnsiFixFont, 0, 0x31, u"Courier");
   di.cFonts = 0;

@@ -28,9 +28,6 @@ inline constexpr size_t kAscent = 74, kItalic = 80, kWeight = 83, kCharSet = 85,
                         kMaxWidth = 93, kFirstChar = 95, kLastChar = 96, kDevice = 101, kFace = 105, kHeaderSize = 117;
 }
 
-uint16_t pfmU16(const uint8_t* p, size_t at) { return uint16_t(p[at] | p[at + 1] << 8); }
-uint32_t pfmU32(const uint8_t* p, size_t at) { return uint32_t(pfmU16(p, at)) | uint32_t(pfmU16(p, at + 2)) << 16; }
-
 // A zero-terminated string at an offset of the file, or empty.
 std::string_view pfmString(const uint8_t* p, size_t size, uint32_t at) {
   if (!at || at >= size) return {};
@@ -98,16 +95,17 @@ std::optional<DeviceFontMetrics> fontResource(uint16_t id, std::string_view name
 
 std::optional<DeviceFontMetrics> type1Metrics(const uint8_t* file, size_t size) {
   if (!file || size < pfm::kHeaderSize) return std::nullopt;
-  if (!equalsAsciiNoCase(pfmString(file, size, pfmU32(file, pfm::kDevice)), "POSTSCRIPT")) return std::nullopt;
+  if (!equalsAsciiNoCase(pfmString(file, size, plat::bytes::le32(file + pfm::kDevice)), "POSTSCRIPT"))
+    return std::nullopt;
   DeviceFontMetrics m{};
-  copyZeroFill(m.face, 32, toUtf16(pfmString(file, size, pfmU32(file, pfm::kFace)), 1252));
-  m.weight = pfmU16(file, pfm::kWeight);
+  copyZeroFill(m.face, 32, toUtf16(pfmString(file, size, plat::bytes::le32(file + pfm::kFace)), 1252));
+  m.weight = plat::bytes::le16(file + pfm::kWeight);
   m.italic = file[pfm::kItalic] ? 1 : 0;
   m.charSet = file[pfm::kCharSet];
   m.pitchAndFamily = file[pfm::kPitchAndFamily];
-  m.ascent = int16_t(pfmU16(file, pfm::kAscent));
-  m.avgWidth = int16_t(pfmU16(file, pfm::kAvgWidth));
-  m.maxWidth = int16_t(pfmU16(file, pfm::kMaxWidth));
+  m.ascent = int16_t(plat::bytes::le16(file + pfm::kAscent));
+  m.avgWidth = int16_t(plat::bytes::le16(file + pfm::kAvgWidth));
+  m.maxWidth = int16_t(plat::bytes::le16(file + pfm::kMaxWidth));
   m.firstChar = file[pfm::kFirstChar];
   m.lastChar = file[pfm::kLastChar];
   return m;
@@ -175,7 +173,7 @@ void readFontSubstitutions(RendererDevice& dev) {
   if (rqtn::readPair(static_cast<plat::spool::Handle>(dev.printer), 0, table)) {
     std::vector<std::u16string> names(1);
     for (size_t at = 0; at + 2 <= table.size(); at += 2) {
-      const char16_t c = char16_t(ppd::getU16(&table[at]));
+      const char16_t c = char16_t(plat::bytes::le16(&table[at]));
       if (c) {
         names.back() += c;
         continue;

@@ -195,14 +195,14 @@ uint32_t trayOption(RendererDevice& dev, bool& manual) {
   if (!dev.paper.formName[0]) return 0;
   std::vector<uint8_t> table;
   if (!rqtn::readPair(static_cast<plat::spool::Handle>(dev.printer), 1, table) || table.size() < 2 ||
-      ppd::getU16(table.data()) != table.size())
+      plat::bytes::le16(table.data()) != table.size())
     return 0;
   const std::u16string_view form(dm.dmFormName, std::find(dm.dmFormName, dm.dmFormName + 32, u'\0') - dm.dmFormName);
   size_t at = 2;
   auto readString = [&](std::u16string& s) {
     s.clear();
     while (at + 2 <= table.size()) {
-      char16_t c = char16_t(ppd::getU16(&table[at]));
+      char16_t c = char16_t(plat::bytes::le16(&table[at]));
       at += 2;
       if (!c) return true;
       s += c;
@@ -212,7 +212,7 @@ uint32_t trayOption(RendererDevice& dev, bool& manual) {
   std::u16string slot, formName, printerForm;
   while (readString(slot) && !slot.empty() && readString(formName) && readString(printerForm) &&
          at + 2 <= table.size()) {
-    const uint16_t selected = ppd::getU16(&table[at]);
+    const uint16_t selected = plat::bytes::le16(&table[at]);
     at += 2;
     if (selected && formName == form) {
       if (slot == u"Manual Feed") {

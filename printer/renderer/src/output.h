@@ -3,6 +3,8 @@
 // 4096-byte buffer on its way to EngWritePrinter; large pieces bypass it.
 // The first failed or short spooler write latches the output as failed and
 // every later write of the job does nothing.
+#include <plat/bytes.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -22,7 +24,8 @@ class JobOutput {
   bool write(std::string_view text) { return write(text.data(), text.size()); }
   bool writeByte(uint8_t b) { return write(&b, 1); }
   bool writeU16(uint16_t v) {
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    uint8_t b[2];
+    plat::bytes::putLe16(b, v);
     return write(b, 2);
   }
   // Writes a hex template ("1B02006D01") as bytes.

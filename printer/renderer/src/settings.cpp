@@ -24,7 +24,7 @@ std::unique_ptr<ppd::BpdImage> loadRendererBpd(const std::u16string& ppdPath, un
   if (void* view = plat::ddi::EngMapFile(bpdPath.c_str(), &size)) {
     std::unique_ptr<ppd::BpdImage> image;
     const auto* bytes = static_cast<const uint8_t*>(view);
-    if (size > ppd::layoutOf(kPpdVariant).minimumFileSize() && size == ppd::getU32(bytes))
+    if (size > ppd::layoutOf(kPpdVariant).minimumFileSize() && size == plat::bytes::le32(bytes))
       image = ppd::loadBpdBytes(std::vector<uint8_t>(bytes, bytes + size), kPpdVariant);
     plat::ddi::EngUnmapFile(view);
     // No freshness test: a BPD that passes these checks is used whatever its age.

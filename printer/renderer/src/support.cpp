@@ -1,7 +1,7 @@
 #include "support.h"
 
 #include <plat/spool_ddi.h>
-#include <iconv.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -156,92 +156,21 @@ std::string integerToText(int32_t value, unsigned radix) {
 
 namespace {
 
-struct CharSetCodePage {
-  unsigned charSet, codePage;
-};
-constexpr CharSetCodePage kCharSetTable[] = {
-    {0, 1252},   {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {177, 1255},
-    {178, 1256}, {161, 1253}, {162, 1254}, {186, 1257}, {238, 1250}, {204, 1251}, {222, 874},
-};
-
 unsigned& currentCp() {
   static unsigned cp = 0;
   return cp;
 }
 
-std::string iconvName(unsigned codePage) {
-  switch (codePage) {
-    case 932:
-      return "CP932";
-    case 936:
-      return "GBK";
-    case 949:
-      return "CP949";
-    case 950:
-      return "BIG5";
-    case 1361:
-      return "JOHAB";
-    case 874:
-      return "CP874";
-    default:
-      return "CP" + std::to_string(codePage);
-  }
-}
-
-// Converts through iconv; unconvertible input becomes '?' (one '?' in the
-// target's own encoding width) and is skipped a byte at a time.
-void convertCodePage(std::string_view in, const std::string& from, const std::string& to, std::string& out) {
-  out.clear();
-  iconv_t cd = ::iconv_open(to.c_str(), from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  const bool toWide = to == "UTF-16LE";
-  const size_t step = from == "UTF-16LE" ? 2 : 1;
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
-  char chunk[1024];
-  while (left > 0) {
-    char* dst = chunk;
-    size_t room = sizeof chunk;
-    size_t r = ::iconv(cd, &src, &left, &dst, &room);
-    out.append(chunk, size_t(dst - chunk));
-    if (r != size_t(-1) || errno == E2BIG) continue;
-    out += '?';
-    if (toWide) out += '\0';
-    size_t skip = std::min(step, left);
-    src += skip;
-    left -= skip;
-  }
-  ::iconv_close(cd);
-}
-
 }  // namespace
 
-std::optional<unsigned> codePageOfCharSet(unsigned charSet) {
-  for (auto e : kCharSetTable)
-    if (e.charSet == charSet) return e.codePage;
-  return std::nullopt;
-}
-
-std::optional<unsigned> charSetOfCodePage(unsigned codePage) {
-  for (auto e : kCharSetTable)
-    if (e.codePage == codePage) return e.charSet;
-  return std::nullopt;
-}
-
-bool isDoubleByteCodePage(unsigned cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 bool isDoubleByteCharSet(unsigned cs) { return cs == 128 || cs == 129 || cs == 134 || cs == 136; }
-
-bool isLeadByte(unsigned codePage, uint8_t byte) {
-  if (!isDoubleByteCodePage(codePage) || !(byte & 0x80)) return false;
-  return codePage != 932 || byte < 0xA1 || byte > 0xDE;
-}
 
 unsigned currentCodePage() { return currentCp() ? currentCp() : plat::ddi::EngGetCurrentCodePage(); }
 void setCurrentCodePage(unsigned codePage) { currentCp() = codePage; }
 
 std::u16string toUtf16(std::string_view text, unsigned codePage) {
   std::string utf16;
-  convertCodePage(text, iconvName(codePage ? codePage : currentCodePage()), "UTF-16LE", utf16);
+  plat::text::convertCodePage(text, codePage ? codePage : currentCodePage(), plat::text::kCodePageUtf16, utf16);
   std::u16string out(utf16.size() / 2, u'\0');
   std::memcpy(out.data(), utf16.data(), out.size() * 2);
   return out;
@@ -250,7 +179,7 @@ std::u16string toUtf16(std::string_view text, unsigned codePage) {
 std::string fromUtf16(std::u16string_view text, unsigned codePage) {
   std::string in(reinterpret_cast<const char*>(text.data()), text.size() * 2);
   std::string out;
-  convertCodePage(in, "UTF-16LE", iconvName(codePage ? codePage : currentCodePage()), out);
+  plat::text::convertCodePage(in, plat::text::kCodePageUtf16, codePage ? codePage : currentCodePage(), out);
   return out;
 }
 
@@ -258,7 +187,7 @@ size_t characterCount(std::string_view text, unsigned codePage) {
   unsigned cp = codePage ? codePage : currentCodePage();
   size_t n = 0;
   for (size_t i = 0; i < text.size(); ++i, ++n)
-    if (isLeadByte(cp, uint8_t(text[i])) && i + 1 < text.size()) ++i;
+    if (plat::text::isLeadByte(cp, uint8_t(text[i])) && i + 1 < text.size()) ++i;
   return n;
 }
 

@@ -70,11 +70,9 @@ std::string integerToText(int32_t value, unsigned radix);
 
 // --- Code pages -----------------------------------------------------------------
 
-std::optional<unsigned> codePageOfCharSet(unsigned charSet);
-std::optional<unsigned> charSetOfCodePage(unsigned codePage);
-bool isDoubleByteCodePage(unsigned codePage);
+// The tables of character sets and code pages are plat::text's
+// (codePageOfCharSet, charSetOfCodePage, isLeadByte).
 bool isDoubleByteCharSet(unsigned charSet);
-bool isLeadByte(unsigned codePage, uint8_t byte);
 
 // The engine's ANSI code page (1252 unless the host sets another).
 unsigned currentCodePage();

@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <jobstream/jobstream.h>
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/gfx/dc.h>
 #include <plat/spool.h>
@@ -199,7 +200,7 @@ TEST_F(ColourPrinterDcTest, ADevmodeGivenWholeToTheQueueIsTheOneTheDriverPrintsW
   cairo_surface_destroy(surface);
   // The public DEVMODE: A5 portrait, two collated copies, monochrome.
   std::vector<uint8_t> dm(220, 0);
-  auto put16 = [&](size_t at, uint16_t v) { dm[at] = uint8_t(v), dm[at + 1] = uint8_t(v >> 8); };
+  auto put16 = [&](size_t at, uint16_t v) { plat::bytes::putLe16(&dm[at], v); };
   put16(64, 0x0401);
   put16(68, 220);
   const uint32_t fields = 0x1 | 0x2 | 0x100 | 0x800 | 0x8000;

@@ -184,7 +184,7 @@ TEST_F(RendererColourTest, FaxWhiteCentresTheBandsOnTheFaxPage) {
     std::string ppd = samplePpd("MH", true, true);
     const std::string from = "*FAXDimension A4: \"1728 2292 0 0\"";
     ppd.replace(ppd.find(from), from.size(), std::string("*FAXDimension A4: \"") + c.faxA4 + "\"");
-    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    writePpd(ppd);
     const Banded b = printBanded(colourDevmode(300, c.colour));
     const auto pages = images(b.job);
     ASSERT_EQ(pages.size(), 1u);

@@ -100,10 +100,15 @@ class RendererDriverTest : public testkit::SuiteRootTest {
   }
 
   void usePpd(std::string_view codec, bool faxWhite, bool colourDevice = false) {
-    const std::string ppd = rootPath("NVMF4000.PPD");
-    ASSERT_TRUE(testkit::writeFile(ppd, samplePpd(codec, faxWhite, colourDevice)));
+    writePpd(samplePpd(codec, faxWhite, colourDevice));
     engine_.driverName = wide(driverPath_);
-    engine_.dataFile = wide(ppd);
+    engine_.dataFile = wide(rootPath("NVMF4000.PPD"));
+  }
+  // A BPD compiled from the last PPD can carry the same file time as this
+  // one, and an equal time counts as fresh: it goes, so this PPD is compiled.
+  void writePpd(const std::string& text) {
+    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), text));
+    std::filesystem::remove(rootPath("NVMF4000.BPD"));
   }
 
   template <class F>

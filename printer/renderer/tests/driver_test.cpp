@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <jbigkit.h>
 #include <libtiff_fax.h>
+#include <plat/bytes.h>
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST_F(RendererDriverTest, FaxWhitePagesAreCentredOnTheFaxPage) {
   std::string ppd = testkit::readFile(rootPath("NVMF4000.PPD"));
   const std::string from = "*FAXDimension A4: \"1728 2292 0 0\"";
   ppd.replace(ppd.find(from), from.size(), "*FAXDimension A4: \"1728 2292 2560 3600\"");
-  ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+  writePpd(ppd);
   auto dm = fullDevmode(300);
   std::vector<testkit::Page> drawn;
   Job job = print(
@@ -345,10 +346,7 @@ TEST_F(RendererDriverTest, CopiesAndARefusedWriteStopTheJob) {
 // A Type 1 metrics file: the PFM header with its device and face names.
 std::string pfmFile(std::string_view device, std::string_view face, uint16_t weight) {
   std::string f(117, '\0');
-  auto put16 = [&](size_t at, uint16_t v) {
-    f[at] = char(v & 0xFF);
-    f[at + 1] = char(v >> 8);
-  };
+  auto put16 = [&](size_t at, uint16_t v) { plat::bytes::putLe16(&f[at], v); };
   put16(0, 0x100);
   put16(83, weight);
   put16(91, 480);
@@ -567,7 +565,7 @@ TEST_F(RendererDriverTest, JobHeaderBytesOverPpdVariants) {
       ASSERT_NE(at, std::string::npos) << from;
       ppd.replace(at, from.size(), to);
     }
-    ASSERT_TRUE(testkit::writeFile(rootPath("NVMF4000.PPD"), ppd));
+    writePpd(ppd);
     auto dm = fullDevmode(600);
     dm.priv.flags |= c.privFlags;
     Job job = print(

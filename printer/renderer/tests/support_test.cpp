@@ -45,14 +45,7 @@ TEST(RendererFormat, ConversionsAndFixedPoint) {
   EXPECT_EQ(renderer::integerToText(-1, 16), "ffffffff");
 }
 
-TEST(RendererCodePages, TablesLeadBytesAndConversion) {
-  EXPECT_EQ(renderer::codePageOfCharSet(222), 874u);
-  EXPECT_EQ(renderer::charSetOfCodePage(932), 128u);
-  EXPECT_FALSE(renderer::charSetOfCodePage(437));
-  EXPECT_FALSE(renderer::isLeadByte(932, 0xB1));
-  EXPECT_TRUE(renderer::isLeadByte(932, 0x81));
-  EXPECT_FALSE(renderer::isLeadByte(1252, 0x81));
-  EXPECT_TRUE(renderer::isLeadByte(936, 0xB1));
+TEST(RendererCodePages, CharacterSetsCountsAndConversion) {
   EXPECT_TRUE(renderer::isDoubleByteCharSet(136));
   EXPECT_EQ(renderer::characterCount("\x82\xa0" "a", 932), 2u);
   EXPECT_EQ(renderer::toUtf16("A\xe9", 1252), u"A\u00e9");

@@ -1,6 +1,7 @@
 #include "rewriter.h"
 
 #include <jobstream/jobstream.h>
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/spool.h>
 
@@ -47,7 +48,7 @@ int scanFile(const plat::file::File& file, std::vector<FileItem>& items) {
 }
 
 bool isRecord(const FileItem& f, uint8_t letter) { return f.kind == js::Item::Kind::Record && f.letter == letter; }
-uint16_t word(const FileItem& f) { return static_cast<uint16_t>(f.data[0] | (f.data[1] << 8)); }
+uint16_t word(const FileItem& f) { return plat::bytes::le16(f.data.data()); }
 
 void readSetting(const FileItem& f, JobSettings& s) {
   const bool byte = f.length == 2, u16 = f.length == 3;
@@ -132,9 +133,7 @@ bool readAttribute(const FileItem& f, PageEntry& p, unsigned& seen) {
       seen |= SeenSmallM;
       return true;
     case 'g':
-      p.g = f.length == 5 ? static_cast<uint32_t>(f.data[0] | (f.data[1] << 8) | (f.data[2] << 16) |
-                                                  (static_cast<uint32_t>(f.data[3]) << 24))
-                          : 0;
+      p.g = f.length == 5 ? plat::bytes::le32(f.data.data()) : 0;
       seen |= SeenG;
       return true;
     default: return false;
@@ -318,9 +317,9 @@ int printJob(plat::spool::Handle printer, const plat::file::File& file, const Jo
     }
     js::appendRecord(bytes, 'p', {});
     if (p.g != 0) {
-      js::appendRecord(bytes, 'g',
-                       {static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.g >> 8), static_cast<uint8_t>(p.g >> 16),
-                        static_cast<uint8_t>(p.g >> 24)});
+      uint8_t g[4];
+      plat::bytes::putLe32(g, p.g);
+      js::appendRecord(bytes, 'g', g);
     }
     if (!w.put(bytes) || !copyRange(w, file, p.start, p.end)) return false;
     last = &p;

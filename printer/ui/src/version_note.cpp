@@ -2,10 +2,11 @@
 // an ELF section of its own, ".nv_version", read here from the file.
 #include <qtxver/version_note.h>
 
+#include <plat/file.h>
+
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace qtxrzdlg {
@@ -13,17 +14,16 @@ namespace qtxrzdlg {
 namespace {
 
 template <class T>
-bool readAtOffset(std::ifstream& in, uint64_t offset, T& out) {
-  in.seekg(static_cast<std::streamoff>(offset));
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(&out), sizeof out));
+bool readAtOffset(const plat::file::File& in, uint64_t offset, T& out) {
+  return in.readAt(offset, &out, sizeof out) == plat::file::Status::Ok;
 }
 
 }  // namespace
 
 std::string versionNoteOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  plat::file::File in;
   Elf64_Ehdr eh;
-  if (!in || !readAtOffset(in, 0, eh)) return {};
+  if (in.openRead(path) != plat::file::Status::Ok || !readAtOffset(in, 0, eh)) return {};
   if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return {};
   if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shstrndx >= eh.e_shnum || eh.e_shnum > 4096) return {};
   std::vector<Elf64_Shdr> sections(eh.e_shnum);
@@ -32,14 +32,12 @@ std::string versionNoteOf(const std::string& path) {
   const Elf64_Shdr& names = sections[eh.e_shstrndx];
   if (names.sh_size > (1u << 20)) return {};
   std::vector<char> nameTable(names.sh_size + 1, '\0');
-  in.seekg(static_cast<std::streamoff>(names.sh_offset));
-  if (!in.read(nameTable.data(), static_cast<std::streamsize>(names.sh_size))) return {};
+  if (in.readAt(names.sh_offset, nameTable.data(), names.sh_size) != plat::file::Status::Ok) return {};
   for (const Elf64_Shdr& s : sections) {
     if (s.sh_name >= names.sh_size || std::strcmp(nameTable.data() + s.sh_name, ".nv_version") != 0) continue;
     if (s.sh_size == 0 || s.sh_size > 256) return {};
     std::string note(s.sh_size, '\0');
-    in.seekg(static_cast<std::streamoff>(s.sh_offset));
-    if (!in.read(note.data(), static_cast<std::streamsize>(s.sh_size))) return {};
+    if (in.readAt(s.sh_offset, note.data(), s.sh_size) != plat::file::Status::Ok) return {};
     note.resize(std::strlen(note.c_str()));
     return note;
   }

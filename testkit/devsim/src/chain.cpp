@@ -23,6 +23,10 @@ void EndPortServer() {
 }
 
 bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
+  if (root != plat::path::suiteRoot()) {
+    error_ = root + " is not the suite root";
+    return false;
+  }
   InstallOptions o;
   o.portName = options.portName;
   o.numbers = options.numbers;
@@ -33,18 +37,9 @@ bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
     error_ = installed.error;
     return false;
   }
-  inFolder = plat::path::join(root, "in");
-  outFolder = plat::path::join(root, "out");
-  scanFolder = plat::path::join(root, "scan");
-  for (const auto& [name, path] : std::map<std::string, std::string>{
-           {"In Data Path", inFolder}, {"Out Data Path", outFolder}, {"Scanner Data Path", scanFolder}}) {
-    if (!plat::path::ensureFolder(path) ||
-        !mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed.mfpSubkey, name, path.c_str(),
-                             static_cast<uint32_t>(path.size()))) {
-      error_ = "cannot set " + name;
-      return false;
-    }
-  }
+  inFolder = installed.inFolder;
+  outFolder = installed.outFolder;
+  scanFolder = installed.scanFolder;
   if (!pty_.create() || !pty_.registerAs(options.portName)) {
     error_ = "cannot make the pseudo-terminal";
     return false;

@@ -2,6 +2,7 @@
 #include <devsim/device.h>
 
 #include <mfp/command_block.h>
+#include <plat/bytes.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,18 +19,13 @@ constexpr uint16_t kBadProtocol = 0x11;
 // A frame that stops coming in pieces for this long is dropped.
 constexpr int kStaleFrameMs = 2000;
 
-void putWord(std::vector<uint8_t>& v, uint16_t w) {
-  v.push_back(static_cast<uint8_t>(w));
-  v.push_back(static_cast<uint8_t>(w >> 8));
-}
-
 }  // namespace
 
 Reply Reply::error(uint16_t code, uint16_t job) {
   Reply r;
   r.flags = mfp::kCfpErrorFlag;
   r.job = job;
-  putWord(r.params, code);
+  plat::bytes::appendLe16(r.params, code);
   return r;
 }
 
@@ -102,12 +98,14 @@ bool Device::writeRecord(const std::string& path) const {
 
 void Device::setRecordFile(std::string path) { recordFile_ = std::move(path); }
 
-std::vector<const FaultRule*> Device::rulesFor(uint32_t frameIndex, uint16_t code) const {
+std::vector<const FaultRule*> Device::rulesFor(uint16_t code) const {
   std::vector<const FaultRule*> out;
+  const auto seen = codeFrames_.find(code);
+  const uint32_t codeIndex = seen == codeFrames_.end() ? 0 : seen->second;
   for (const FaultRule& r : plan_.rules) {
     const bool hit = r.select == FaultRule::Select::Any ||
-                     (r.select == FaultRule::Select::Frame && r.which == frameIndex) ||
-                     (r.select == FaultRule::Select::Code && r.which == code);
+                     (r.select == FaultRule::Select::Frame && r.which == frameIndex_) ||
+                     (r.select == FaultRule::Select::Code && r.which == code && codeIndex >= r.from);
     if (hit) out.push_back(&r);
   }
   return out;
@@ -150,6 +148,7 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
   const bool copy = frame == lastFrame_;
   if (!copy) {
     ++frameIndex_;
+    ++codeFrames_[code];
     lastFrame_ = frame;
     copies_ = 0;
     answersSent_ = 0;
@@ -159,7 +158,7 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
   }
   ++copies_;
   note("frame", seq, code, copies_);
-  const std::vector<const FaultRule*> rules = rulesFor(frameIndex_, code);
+  const std::vector<const FaultRule*> rules = rulesFor(code);
   for (const FaultRule* r : rules) {
     if (r->action == "unplug") {
       note("unplug", seq, code);
@@ -210,11 +209,11 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
     answer_.clear();
     answer_.push_back(mfp::STX);
     answer_.push_back(seq);
-    putWord(answer_, static_cast<uint16_t>(8 + reply.params.size()));
-    putWord(answer_, req.code);
-    putWord(answer_, reply.flags);
-    putWord(answer_, reply.job);
-    putWord(answer_, static_cast<uint16_t>(reply.params.size()));
+    plat::bytes::appendLe16(answer_, static_cast<uint16_t>(8 + reply.params.size()));
+    plat::bytes::appendLe16(answer_, req.code);
+    plat::bytes::appendLe16(answer_, reply.flags);
+    plat::bytes::appendLe16(answer_, reply.job);
+    plat::bytes::appendLe16(answer_, static_cast<uint16_t>(reply.params.size()));
     answer_.insert(answer_.end(), reply.params.begin(), reply.params.end());
     answer_.push_back(0);
     answer_.back() = mfp::FrameChecksum(answer_.data(), answer_.size() - 5);
@@ -236,8 +235,8 @@ void Device::handleBel(uint8_t sequence) {
   note("bel", sequence, 0, 0);
   if (!pending_ || sequence != answerSequence_) return;
   ++belsSeen_;
-  const uint16_t code = static_cast<uint16_t>(answer_[4] | (answer_[5] << 8));
-  const std::vector<const FaultRule*> rules = rulesFor(frameIndex_, code);
+  const uint16_t code = plat::bytes::le16(&answer_[4]);
+  const std::vector<const FaultRule*> rules = rulesFor(code);
   for (const FaultRule* r : rules)
     if (r->action == "ack-only" && belsSeen_ <= r->count) {
       note("silent", sequence, code, belsSeen_);

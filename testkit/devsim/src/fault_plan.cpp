@@ -1,6 +1,7 @@
 // The fault plan's text format and the device profile.
 #include <devsim/device.h>
 
+#include <plat/bytes.h>
 #include <plat/profile.h>
 
 #include <charconv>
@@ -23,9 +24,11 @@ struct ActionShape {
   bool ms;
 };
 constexpr ActionShape kActions[] = {
-    {"nak", true, false},     {"silent", true, false}, {"can", false, false},     {"ack-only", true, false},
-    {"badsum", true, false},  {"pieces", true, true},  {"late-ack", false, true}, {"late-answer", false, true},
-    {"unplug", false, false}, {"enq", false, false},   {"direct", false, false},  {"sleep", false, true},
+    {"nak", true, false},      {"silent", true, false},      {"can", false, false},
+    {"ack-only", true, false}, {"badsum", true, false},      {"pieces", true, true},
+    {"late-ack", false, true}, {"late-answer", false, true}, {"unplug", false, false},
+    {"enq", false, false},     {"direct", false, false},     {"sleep", false, true},
+    {"takes", false, true},    {"result", true, false},      {"outcome-at-end", false, false},
 };
 
 std::vector<uint16_t> numberList(const std::string& text) {
@@ -69,6 +72,10 @@ bool FaultPlan::parse(const std::string& text, FaultPlan& out, std::string& erro
       rule.select = w[0] == "frame" ? FaultRule::Select::Frame : FaultRule::Select::Code;
       if (!parseNumber(w[1], rule.which)) return fail("not a number: " + w[1]);
       i = 2;
+      if (rule.select == FaultRule::Select::Code && i + 1 < w.size() && w[i] == "from") {
+        if (!parseNumber(w[i + 1], rule.from) || rule.from == 0) return fail("bad frame after from: " + w[i + 1]);
+        i += 2;
+      }
     } else {
       return fail("expected \"frame N\", \"code N\" or \"any\"");
     }
@@ -134,19 +141,12 @@ std::vector<uint8_t> DeviceProfile::localCapabilities() const {
   // kilobytes at 38, the count of command entries at 40, the entries from
   // 42, then the name with a length byte.
   std::vector<uint8_t> p(42, 0);
-  auto put = [&](size_t at, uint16_t v) {
-    p[at] = static_cast<uint8_t>(v);
-    p[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  put(22, downloadWords[0]);
-  put(24, downloadWords[1]);
-  put(26, downloadWords[2]);
-  put(38, bufferKilobytes);
+  plat::bytes::putLe16(&p[22], downloadWords[0]);
+  plat::bytes::putLe16(&p[24], downloadWords[1]);
+  plat::bytes::putLe16(&p[26], downloadWords[2]);
+  plat::bytes::putLe16(&p[38], bufferKilobytes);
   p[40] = static_cast<uint8_t>(std::min<size_t>(commands.size(), 255));
-  for (size_t i = 0; i < p[40]; ++i) {
-    p.push_back(static_cast<uint8_t>(commands[i]));
-    p.push_back(static_cast<uint8_t>(commands[i] >> 8));
-  }
+  for (size_t i = 0; i < p[40]; ++i) plat::bytes::appendLe16(p, commands[i]);
   const size_t n = std::min<size_t>(name.size(), 255);
   p.push_back(static_cast<uint8_t>(n));
   p.insert(p.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n));

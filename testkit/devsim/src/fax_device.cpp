@@ -2,6 +2,9 @@
 #include <devsim/fax_device.h>
 
 #include <mfp/command_block.h>
+#include <mfp/settings.h>
+#include <plat/bytes.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,22 +18,17 @@ constexpr uint16_t kNoDocument = 0x12;
 constexpr uint16_t kBadFlags = 0x13;
 constexpr uint16_t kPartTaken = 0x14;
 
-void put16(std::vector<uint8_t>& v, uint32_t w) {
-  v.push_back(static_cast<uint8_t>(w));
-  v.push_back(static_cast<uint8_t>(w >> 8));
-}
+// A word or text field of an answer that grows to hold it.
 void set16(std::vector<uint8_t>& v, size_t at, uint32_t w) {
   if (v.size() < at + 2) v.resize(at + 2, 0);
-  v[at] = static_cast<uint8_t>(w);
-  v[at + 1] = static_cast<uint8_t>(w >> 8);
+  plat::bytes::putLe16(&v[at], static_cast<uint16_t>(w));
 }
 void setText(std::vector<uint8_t>& v, size_t at, const std::string& s, size_t width) {
   if (v.size() < at + width) v.resize(at + width, 0);
-  std::memcpy(v.data() + at, s.data(), std::min(s.size(), width));
+  plat::text::putField(reinterpret_cast<char*>(v.data() + at), width, s, '\0');
 }
-uint16_t word(const std::vector<uint8_t>& p, size_t at) {
-  return at + 1 < p.size() ? static_cast<uint16_t>(p[at] | (p[at + 1] << 8)) : 0;
-}
+// A word of a request's parameters; 0 beyond them.
+uint16_t word(const std::vector<uint8_t>& p, size_t at) { return at + 1 < p.size() ? plat::bytes::le16(&p[at]) : 0; }
 void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
   if (v.size() < at + 3) v.resize(at + 3, 0);
   if (bps == 0 || bps % 2400 != 0 || bps / 2400 > 24) return;
@@ -39,8 +37,8 @@ void speedBytes(std::vector<uint8_t>& v, size_t at, uint32_t bps) {
 }
 
 // A JobStatus answer's parameters: detail, result, duration, pages, retries
-// + 1, the remote id last character first at 14, optional fields, and the
-// speed field at its place, padded past it.
+// + 1, the remote id last character first at 14 (20 bytes), optional
+// fields, and the speed field after them, padded past it.
 Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t retries, const std::string& remote,
                   uint32_t speed, const Transmission* extra) {
   Reply r;
@@ -66,19 +64,16 @@ Reply statusReply(uint16_t result, uint16_t duration, uint16_t pages, uint16_t r
     setText(p, 95, extra->number, extra->number.size());
     d += extra->number.size() + 1;
   }
-  speedBytes(p, d + 24, speed);
-  if (p.size() < d + 48) p.resize(d + 48, 0);
+  // The speed field follows the identification and the optional fields.
+  speedBytes(p, d + 34, speed);
+  if (p.size() < d + 58) p.resize(d + 58, 0);
   return r;
 }
 
 }  // namespace
 
 void AllowEveryJobKind(InstallOptions& options) {
-  static constexpr const char* kRows[] = {
-      "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
-      "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
-      "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
-  for (const char* row : kRows) options.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
+  for (const char* row : mfp::kJobMatrixSettings) options.texts[row] = "0,1,2,3,4,5,6,7,8,9,10,11,12";
 }
 
 FaxDevice::FaxDevice(Device& device) : device_(device) {
@@ -92,6 +87,31 @@ FaxDevice::FaxDevice(Device& device) : device_(device) {
                             mfp::LocalCapabilitiesRequest, mfp::ExtendedCapabilitiesRequest};
   for (uint16_t code : codes)
     device_.setHandler(code, [this, code](Device&, const Request& r) { return run(code, r); });
+  Transmission& t = state_.transmission;
+  for (const FaultRule& rule : device_.plan().rules) {
+    const bool send = rule.select == FaultRule::Select::Any ||
+                      (rule.select == FaultRule::Select::Code && rule.which == mfp::MemorySend);
+    if (!send) continue;
+    if (rule.action == "takes") {
+      t.runningMs = rule.ms;
+    } else if (rule.action == "result") {
+      t.result = static_cast<uint16_t>(rule.count);
+      t.pagesSent = 0;
+    } else if (rule.action == "outcome-at-end") {
+      t.outcomeAtEnd = true;
+    }
+  }
+}
+
+bool FaxDevice::transmitting(uint16_t job, bool enquiry) {
+  FaxState& s = state_;
+  uint32_t& asked = s.enquiries[job];
+  bool running = asked < s.transmission.runningEnquiries;
+  if (enquiry) ++asked;
+  if (auto at = s.sentAt.find(job); at != s.sentAt.end())
+    running =
+        running || std::chrono::steady_clock::now() - at->second < std::chrono::milliseconds(s.transmission.runningMs);
+  return running;
 }
 
 Reply FaxDevice::run(uint16_t code, const Request& r) {
@@ -132,18 +152,19 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       return r.params.size() == 31 && r.flags == 0x8000 ? Reply{} : Reply::error(kBadParameters);
     case mfp::ListJobs: {
       Reply rep;
-      put16(rep.params, static_cast<uint32_t>(s.jobs.size()));
-      for (uint16_t j : s.jobs) put16(rep.params, j);
+      plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(s.jobs.size()));
+      for (uint16_t j : s.jobs) plat::bytes::appendLe16(rep.params, j);
       return rep;
     }
     case mfp::ListFiles: {
       Reply rep;
-      put16(rep.params, s.freeKilobytes);
+      plat::bytes::appendLe16(rep.params, s.freeKilobytes);
       std::vector<uint16_t> frns;
       for (const auto& [frn, doc] : s.files) frns.push_back(frn);
-      for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
-      put16(rep.params, static_cast<uint32_t>(frns.size()));
-      for (uint16_t f : frns) put16(rep.params, f);
+      if (s.listWaiting)
+        for (const auto& [frn, doc] : s.waiting) frns.push_back(frn);
+      plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(frns.size()));
+      for (uint16_t f : frns) plat::bytes::appendLe16(rep.params, f);
       return rep;
     }
     case mfp::CancelJob:
@@ -166,6 +187,7 @@ Reply FaxDevice::run(uint16_t code, const Request& r) {
       if (s.files.find(frn) == s.files.end()) return Reply::error(kNoDocument, r.job);
       s.sentFrn[r.job] = frn;
       s.enquiries[r.job] = 0;
+      s.sentAt[r.job] = std::chrono::steady_clock::now();
       return Reply{};
     }
     case mfp::MemoryPrint:
@@ -195,7 +217,7 @@ Reply FaxDevice::download(const Request& r) {
   doc.job = r.job;
   for (size_t i = 0; i < 4; ++i) doc.downloadParams.push_back(word(r.params, 2 * i));
   Reply rep;
-  put16(rep.params, frn);
+  plat::bytes::appendLe16(rep.params, frn);
   return rep;
 }
 
@@ -243,6 +265,7 @@ Reply FaxDevice::jobStatus(const Request& r) {
     return statusReply(c->second.result, 0, 0, 0, "", 0, nullptr);
   if (auto sent = s.sentFrn.find(r.job); sent != s.sentFrn.end()) {
     const Transmission& t = s.transmission;
+    if (t.outcomeAtEnd && transmitting(r.job, false)) return statusReply(0, 0, 0, 0, "", 0, nullptr);
     size_t pages = 0;
     if (auto f = s.files.find(sent->second); f != s.files.end()) pages = f->second.pages.size();
     const uint16_t count = static_cast<uint16_t>(t.pagesSent < 0 ? pages : static_cast<size_t>(t.pagesSent));
@@ -264,18 +287,15 @@ Reply FaxDevice::enquiry(const Request& r) {
   Reply rep;
   // An enquiry for job 0 asks whether anything was received.
   if ((r.job == s.receiveJob || r.job == 0) && s.receiveJob != 0 && !s.waiting.empty()) {
-    put16(rep.params, 0x0004);
-    put16(rep.params, s.waiting.begin()->first);
+    plat::bytes::appendLe16(rep.params, 0x0004);
+    plat::bytes::appendLe16(rep.params, s.waiting.begin()->first);
     rep.job = s.receiveJob;
     return rep;
   }
   uint16_t status = 0;
-  if (s.sentFrn.count(r.job)) {
-    uint32_t& asked = s.enquiries[r.job];
-    status = asked++ < s.transmission.runningEnquiries ? 0x0001 : 0x0002;
-  }
-  put16(rep.params, status);
-  put16(rep.params, 0);
+  if (s.sentFrn.count(r.job)) status = transmitting(r.job, true) ? 0x0001 : 0x0002;
+  plat::bytes::appendLe16(rep.params, status);
+  plat::bytes::appendLe16(rep.params, 0);
   return rep;
 }
 
@@ -296,7 +316,8 @@ Reply FaxDevice::uploadSetup(const Request& r) {
   const WaitingPage& page = w->second.pages[fetchPage_];
   fetchAt_ = 0;
   Reply rep;
-  for (uint16_t v : {page.resolution, page.length, page.width, page.coding, uint16_t(0), page.word10}) put16(rep.params, v);
+  for (uint16_t v : {page.resolution, page.length, page.width, page.coding, uint16_t(0), page.word10})
+    plat::bytes::appendLe16(rep.params, v);
   return rep;
 }
 
@@ -338,7 +359,7 @@ Reply FaxDevice::channel(const Request& r) {
     c.data.insert(c.data.end(), r.params.begin(), r.params.begin() + static_cast<std::ptrdiff_t>(c.takeLimit));
     c.blockFlags.push_back(r.flags);
     Reply e = Reply::error(kPartTaken, r.job);
-    put16(e.params, static_cast<uint32_t>(c.takeLimit));
+    plat::bytes::appendLe16(e.params, static_cast<uint32_t>(c.takeLimit));
     return e;
   }
   c.data.insert(c.data.end(), r.params.begin(), r.params.end());
@@ -346,7 +367,7 @@ Reply FaxDevice::channel(const Request& r) {
   Reply rep;
   if (state_.channelService && state_.channelService(c, r.params, rep.params)) return rep;
   if (r.params.empty()) return rep;  // a poll: nothing to give
-  put16(rep.params, static_cast<uint32_t>(r.params.size()));
+  plat::bytes::appendLe16(rep.params, static_cast<uint32_t>(r.params.size()));
   return rep;
 }
 

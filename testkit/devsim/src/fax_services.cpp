@@ -1,5 +1,9 @@
-// The simulated device's address lists and its record of pages taken.
+// The simulated device's address lists, the faxes it holds, and its record of
+// pages taken.
 #include <devsim/fax_services.h>
+
+#include <faxcodec/bit_reverse.h>
+#include <faxcodec/tiff_layout.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +46,72 @@ void ServeAddressLists(FaxDevice& fax, AddressLists lists) {
       return true;
     };
   });
+}
+
+namespace {
+
+// The received-resolution codes the device gives fax pages.
+uint16_t receivedResolution(uint32_t x, uint32_t y) {
+  static constexpr struct {
+    uint32_t x, y;
+    uint16_t code;
+  } kCodes[] = {{200, 100, 1}, {200, 200, 2},  {300, 300, 4}, {400, 400, 8},
+                {204, 98, 16}, {204, 196, 32}, {204, 392, 64}};
+  for (const auto& c : kCodes)
+    if (c.x == x && c.y == y) return c.code;
+  return 0;
+}
+
+}  // namespace
+
+bool WaitingFaxFromTiff(const std::vector<uint8_t>& tiff, WaitingDocument& out, std::string& error) {
+  namespace t = faxcodec::tiff;
+  const faxcodec::ByteOrder& order = faxcodec::kLittleEndian;
+  auto inside = [&](uint64_t at, uint64_t n) { return at + n <= tiff.size(); };
+  if (!inside(0, 8) || tiff[0] != 'I' || tiff[1] != 'I') {
+    error = "not a little-endian TIFF";
+    return false;
+  }
+  out.pages.clear();
+  uint32_t ifd = order.get32(&tiff[4]);
+  for (size_t page = 1; ifd != 0; ++page) {
+    if (page > 999 || !inside(ifd, 2)) {
+      error = "page " + std::to_string(page) + " lies outside the file";
+      return false;
+    }
+    const uint16_t entries = order.get16(&tiff[ifd]);
+    if (!inside(ifd + 2ull, 12ull * entries + 4)) {
+      error = "page " + std::to_string(page) + " lies outside the file";
+      return false;
+    }
+    std::map<uint16_t, uint32_t> values;
+    for (uint16_t i = 0; i < entries; ++i) {
+      const uint8_t* e = &tiff[ifd + 2 + 12 * i];
+      const uint16_t type = order.get16(e + 2);
+      uint32_t v = type == t::kShort ? order.get16(e + 8) : order.get32(e + 8);
+      if (type == t::kRational) v = inside(v, 4) ? order.get32(&tiff[v]) : 0;
+      values[order.get16(e)] = v;
+    }
+    const uint32_t at = values[t::kStripOffsets], n = values[t::kStripByteCounts];
+    const uint32_t compression = values[t::kCompression], options = values[t::kT4Options];
+    WaitingPage p;
+    p.coding = compression == 4 ? 4 : compression == 3 ? ((options & 1) ? 2 : 1) : 0;
+    p.resolution = receivedResolution(values[t::kXResolution], values[t::kYResolution]);
+    if (p.coding == 0 || p.resolution == 0 || !inside(at, n) || n == 0 || values[t::kImageWidth] > 0x7FFF ||
+        values[t::kImageLength] > 0x7FFF) {
+      error = "page " + std::to_string(page) + " is no fax page the device holds";
+      return false;
+    }
+    p.width = static_cast<uint16_t>(0x8000 | values[t::kImageWidth]);
+    p.length = static_cast<uint16_t>(0x8000 | values[t::kImageLength]);
+    p.data.assign(tiff.begin() + at, tiff.begin() + at + n);
+    if (values[t::kFillOrder] != 2)
+      for (uint8_t& b : p.data) b = faxcodec::reverseBits(b);
+    out.pages.push_back(std::move(p));
+    ifd = order.get32(&tiff[ifd + 2 + 12 * entries]);
+  }
+  if (out.pages.empty()) error = "no pages";
+  return !out.pages.empty();
 }
 
 bool PageRecord::note(const FaxState& state) {

@@ -4,9 +4,11 @@
 #include <mfp/settings.h>
 
 #include <plat/path.h>
+#include <plat/profile.h>
 #include <plat/registry.h>
 
 #include <dirent.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace devsim {
@@ -46,17 +48,19 @@ Installed installDeviceStack(const InstallOptions& options) {
     return out;
   }
   if (!linkFolderContents(program, out.folder, out.error)) return out;
-  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(plat::path::join(out.folder, "PtlCtrl.cfg"));
-  if (keys.subkey.empty() || keys.mfpSubkey.empty()) {
+  const std::string cfg = plat::path::join(out.folder, mfp::kPtlCtrlFileName);
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(cfg);
+  if (keys.subkey.empty() || keys.mfpSubkey.empty() || keys.faxSubkey.empty()) {
     out.error = "PtlCtrl.cfg names no registry keys";
     return out;
   }
   out.subkey = keys.subkey;
   out.mfpSubkey = keys.mfpSubkey;
   using plat::registry::Key;
-  Key sub, mfpKey;
+  Key sub, mfpKey, faxKey;
   if (Key::create(plat::registry::Hive::LocalMachine, keys.subkey, sub) != plat::registry::Result::Ok ||
-      Key::create(plat::registry::Hive::LocalMachine, keys.mfpSubkey, mfpKey) != plat::registry::Result::Ok) {
+      Key::create(plat::registry::Hive::LocalMachine, keys.mfpSubkey, mfpKey) != plat::registry::Result::Ok ||
+      Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, faxKey) != plat::registry::Result::Ok) {
     out.error = "cannot write the registry";
     return out;
   }
@@ -64,9 +68,26 @@ Installed installDeviceStack(const InstallOptions& options) {
   sub.setString("Port Name", options.portName);
   sub.setString("Lpt DLL Name", options.lptDllName);
   sub.setString("USB DLL Name", options.usbDllName);
+  // The job matrix as the shipped file seeds it, so that the installed rows
+  // are those the port server reads.
+  for (const char* row : mfp::kJobMatrixSettings) sub.setString(row, plat::profile::getText(keys.subkey, row, "", cfg));
   for (const auto& [name, value] : options.numbers) sub.setDword(name, value);
   for (const auto& [name, value] : options.texts) sub.setString(name, value);
   mfpKey.setString("Directory Path", out.folder + "/");
+  // Received faxes are entered in the receive journal, which the fax
+  // program's folder (the program folder here) holds.
+  mfpKey.setDword("DataBase Reg", 2);
+  faxKey.setString("SOFTWARE NAME", plat::path::join(out.folder, "Dispatcher"));
+  for (auto [name, relative, into] : {std::tuple{"In Data Path", &options.inFolder, &out.inFolder},
+                                      std::tuple{"Out Data Path", &options.outFolder, &out.outFolder},
+                                      std::tuple{"Scanner Data Path", &options.scanFolder, &out.scanFolder}}) {
+    *into = plat::path::join(plat::path::suiteRoot(), *relative);
+    if (!plat::path::ensureFolder(*into)) {
+      out.error = "cannot make " + *into;
+      return out;
+    }
+    mfpKey.setString(name, *into + "/");
+  }
   out.ok = true;
   return out;
 }

@@ -3,6 +3,7 @@
 
 #include <mfp/command_block.h>
 #include <pack32c/pack32c.h>
+#include <plat/bytes.h>
 #include <plat/profile.h>
 #include <testkit/pages.h>
 
@@ -23,11 +24,6 @@ namespace devsim {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void putWordLe(Bytes& v, uint16_t w) {
-  v.push_back(static_cast<uint8_t>(w));
-  v.push_back(static_cast<uint8_t>(w >> 8));
-}
 
 const char* codingName(ScanCoding c) {
   switch (c) {
@@ -439,17 +435,20 @@ std::vector<uint8_t> jpegSamples(const PageData& page, int& width, int& height, 
 std::vector<uint8_t> pageSetupParameters(const ScanSetup& s, const PageData& page) {
   const PageDescription d = describePage(s);
   Bytes p;
-  putWordLe(p, 0x0004);  // 300 x 300 dpi
-  putWordLe(p, static_cast<uint16_t>(0x8000 | s.height));
-  putWordLe(p, static_cast<uint16_t>(0x8000 | s.width));
-  putWordLe(p, d.coding);
-  putWordLe(p, 0);  // emulation format
-  putWordLe(p, d.graphics);
-  putWordLe(p, 0);
-  putWordLe(p, static_cast<uint16_t>(s.rotation == 1 ? 1 : s.rotation == 2 ? 2 : s.rotation == 3 ? 3 : 0));
-  putWordLe(p, d.imageType);
-  putWordLe(p, d.format);
-  putWordLe(p, static_cast<uint16_t>(page.jpegTable.size()));
+  plat::bytes::appendLe16(p, 0x0004);  // 300 x 300 dpi
+  plat::bytes::appendLe16(p, static_cast<uint16_t>(0x8000 | s.height));
+  plat::bytes::appendLe16(p, static_cast<uint16_t>(0x8000 | s.width));
+  plat::bytes::appendLe16(p, d.coding);
+  plat::bytes::appendLe16(p, 0);  // emulation format
+  plat::bytes::appendLe16(p, d.graphics);
+  plat::bytes::appendLe16(p, 0);
+  plat::bytes::appendLe16(p, static_cast<uint16_t>(s.rotation == 1   ? 1
+                                                   : s.rotation == 2 ? 2
+                                                   : s.rotation == 3 ? 3
+                                                                     : 0));
+  plat::bytes::appendLe16(p, d.imageType);
+  plat::bytes::appendLe16(p, d.format);
+  plat::bytes::appendLe16(p, static_cast<uint16_t>(page.jpegTable.size()));
   p.insert(p.end(), page.jpegTable.begin(), page.jpegTable.end());
   if (s.setupLength > 0 && s.setupLength < static_cast<int>(p.size())) p.resize(size_t(std::max(0, s.setupLength)));
   return p;
@@ -460,7 +459,7 @@ std::vector<uint8_t> scannerCapabilityItems() {
   auto item = [&](uint8_t number, std::initializer_list<uint16_t> words) {
     v.push_back(static_cast<uint8_t>(1 + 2 * words.size()));
     v.push_back(number);
-    for (uint16_t w : words) putWordLe(v, w);
+    for (uint16_t w : words) plat::bytes::appendLe16(v, w);
   };
   auto text = [&](uint8_t number, const char* t) {
     const size_t n = std::strlen(t);
@@ -481,9 +480,9 @@ std::vector<uint8_t> scannerCapabilityItems() {
   {
     // One special size record: device size 33, 100 x 150 mm.
     Bytes rec;
-    putWordLe(rec, 33);
-    putWordLe(rec, 1000);
-    putWordLe(rec, 1500);
+    plat::bytes::appendLe16(rec, 33);
+    plat::bytes::appendLe16(rec, 1000);
+    plat::bytes::appendLe16(rec, 1500);
     const char name[14] = "Card";
     rec.insert(rec.end(), name, name + 14);
     v.push_back(static_cast<uint8_t>(1 + 20));
@@ -528,11 +527,11 @@ void installScanner(Device& device, const ScanSetup& setup) {
       --st->pollsLeft;
       if (st->setup.runningCode != 0) return Reply::error(st->setup.runningCode, r.job);
       Bytes p;
-      putWordLe(p, 0x0001);
+      plat::bytes::appendLe16(p, 0x0001);
       return answer(p, 0, r.job);
     }
     Bytes p;
-    putWordLe(p, st->setup.endBit);
+    plat::bytes::appendLe16(p, st->setup.endBit);
     return answer(p, 0, r.job);
   });
   device.setHandler(mfp::MemoryUpload, [](Device&, const Request& r) { return answer({}, 0, r.job); });
@@ -573,7 +572,7 @@ void installScanner(Device& device, const ScanSetup& setup) {
     if (st->setup.jobError != 0) return Reply::error(st->setup.jobError, r.job);
     Bytes p;
     for (uint16_t w : {uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(5)})
-      putWordLe(p, w);
+      plat::bytes::appendLe16(p, w);
     return answer(p, 0, r.job);
   });
   device.setHandler(mfp::CancelJob, [st](Device&, const Request& r) {
@@ -585,16 +584,16 @@ void installScanner(Device& device, const ScanSetup& setup) {
   device.setHandler(mfp::EraseFile, [](Device&, const Request& r) { return answer({}, 0, r.job); });
   device.setHandler(mfp::ListJobs, [](Device&, const Request& r) {
     Bytes p;
-    putWordLe(p, 1);
-    putWordLe(p, 41);
+    plat::bytes::appendLe16(p, 1);
+    plat::bytes::appendLe16(p, 41);
     return answer(p, 0, r.job);
   });
   device.setHandler(mfp::ListFiles, [](Device&, const Request& r) {
     Bytes p;
-    putWordLe(p, 0);
-    putWordLe(p, 2);
-    putWordLe(p, 3);
-    putWordLe(p, 4);
+    plat::bytes::appendLe16(p, 0);
+    plat::bytes::appendLe16(p, 2);
+    plat::bytes::appendLe16(p, 3);
+    plat::bytes::appendLe16(p, 4);
     return answer(p, 0, r.job);
   });
 }

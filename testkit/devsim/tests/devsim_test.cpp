@@ -2,11 +2,13 @@
 // damaged frame answered NAK, a resent frame answered again and run once,
 // and handlers added by a test.
 #include <devsim/device.h>
+#include <devsim/fax_services.h>
 
 #include <mfp/command_block.h>
 
 #include <plat/port.h>
 #include <testkit/fixture.h>
+#include <testkit/tiff_builder.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,10 +23,12 @@ TEST(FaultPlanText, ParsesRulesAndRejectsBadLines) {
   std::string error;
   ASSERT_TRUE(
       devsim::FaultPlan::parse("# a plan\nframe 1 nak 2\ncode 19 pieces 3 50\nany late-ack 10  # comment\n"
-                               "frame 4 can\n\nframe 5 unplug\n",
+                               "frame 4 can\n\nframe 5 unplug\ncode 18 from 3 silent 9\n",
                                plan, error))
       << error;
-  ASSERT_EQ(plan.rules.size(), 5u);
+  ASSERT_EQ(plan.rules.size(), 6u);
+  EXPECT_EQ(plan.rules[5].from, 3u);
+  EXPECT_EQ(plan.rules[5].count, 9u);
   EXPECT_EQ(plan.rules[0].select, devsim::FaultRule::Select::Frame);
   EXPECT_EQ(plan.rules[0].count, 2u);
   EXPECT_EQ(plan.rules[1].select, devsim::FaultRule::Select::Code);
@@ -32,8 +36,8 @@ TEST(FaultPlanText, ParsesRulesAndRejectsBadLines) {
   EXPECT_EQ(plan.rules[1].ms, 50u);
   EXPECT_EQ(plan.rules[2].select, devsim::FaultRule::Select::Any);
   EXPECT_EQ(plan.rules[2].ms, 10u);
-  for (const char* bad :
-       {"frame x nak", "frame 1 explode", "frame 1 pieces 3", "sometimes nak", "frame 1", "frame 1 can 3 4"}) {
+  for (const char* bad : {"frame x nak", "frame 1 explode", "frame 1 pieces 3", "sometimes nak", "frame 1",
+                          "frame 1 can 3 4", "code 18 from 0 silent", "code 9 takes"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(devsim::FaultPlan::parse(std::string("frame 2 nak\n") + bad + "\n", plan, error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
@@ -135,6 +139,38 @@ TEST_F(DevSimDeviceTest, SessionAndCapabilitiesFromProfile) {
   ASSERT_GT(a.size(), 54u);
   EXPECT_EQ(a[50] | (a[51] << 8), 32);  // buffer size in kilobytes
   EXPECT_EQ(a[52], device_->profile().commands.size());
+}
+
+TEST(DevSimHeldFax, PagesOfAFaxTiffWaitAsTheDeviceGivesThem) {
+  testkit::TiffBuilder b;
+  b.faxPage(1728, 100, "\x01\x80", 3).longValue(292, 1);  // MR, least significant bit first
+  b.page()
+      .longValue(256, 1728)
+      .longValue(257, 50)
+      .shortValue(259, 4)
+      .rational(282, 204, 1)
+      .rational(283, 98, 1)
+      .strips({"\x01\x80"});  // MMR, FillOrder 1: the bits are turned
+  const std::string file = b.build();
+  devsim::WaitingDocument doc;
+  std::string error;
+  ASSERT_TRUE(devsim::WaitingFaxFromTiff(std::vector<uint8_t>(file.begin(), file.end()), doc, error)) << error;
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(doc.pages[0].coding, 2);
+  EXPECT_EQ(doc.pages[0].resolution, 32);
+  EXPECT_EQ(doc.pages[0].width, 0x8000 | 1728);
+  EXPECT_EQ(doc.pages[0].length, 0x8000 | 100);
+  EXPECT_EQ(doc.pages[0].data, (std::vector<uint8_t>{0x01, 0x80}));
+  EXPECT_EQ(doc.pages[1].coding, 4);
+  EXPECT_EQ(doc.pages[1].resolution, 16);
+  EXPECT_EQ(doc.pages[1].data, (std::vector<uint8_t>{0x80, 0x01}));
+  // A resolution the device does not give, and a file that is no TIFF.
+  testkit::TiffBuilder other;
+  other.faxPage(1728, 100, "x", 3).rational(282, 150, 1);
+  const std::string odd = other.build();
+  EXPECT_FALSE(devsim::WaitingFaxFromTiff(std::vector<uint8_t>(odd.begin(), odd.end()), doc, error));
+  EXPECT_NE(error.find("page 1"), std::string::npos) << error;
+  EXPECT_FALSE(devsim::WaitingFaxFromTiff({'M', 'M', 0, 42}, doc, error));
 }
 
 TEST(DevSimProfile, LoadsFromFile) {

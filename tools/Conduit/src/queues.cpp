@@ -1,7 +1,9 @@
 #include <conduit/Queues.h>
 
 #include <plat/last_error.h>
+#include <plat/text.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,13 +24,11 @@ uint32_t ringRead(const uint8_t* ring, uint32_t cap, uint32_t pos, void* dst, ui
   return static_cast<uint32_t>((uint64_t{pos} + n) % cap);
 }
 
-// Copies a text into a field of `field` bytes: at most `most` characters,
-// terminated, the rest zero.
+// Copies a text into a field of `field` bytes: at most `most` bytes (never
+// cutting a character), terminated, the rest zero.
 void copyTextField(char* dst, size_t field, const char* src, size_t most) {
   std::memset(dst, 0, field);
-  size_t n = strnlen(src, field);
-  if (n > most) n = most;
-  std::memcpy(dst, src, n);
+  plat::text::copyToBuffer(dst, std::min(field, most + 1), plat::text::terminatedText(src, field));
 }
 
 }  // namespace

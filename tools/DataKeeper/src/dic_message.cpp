@@ -2,6 +2,9 @@
 
 #include "datakeeper/trace.h"
 
+#include <plat/bytes.h>
+#include <plat/text.h>
+
 #include <cstring>
 #include <new>
 
@@ -14,12 +17,6 @@ namespace {
 constexpr size_t kDicLeadShort = 4;
 constexpr size_t kDicLeadLong = 8;
 
-uint32_t ReadDicU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 size_t DicSizeFor(const char* what, uint32_t infoType, uint32_t wanted, size_t size) {
   if (infoType == wanted) return size;
   DkTrace("%s: unknown info type %u\n", what, infoType);
@@ -27,29 +24,6 @@ size_t DicSizeFor(const char* what, uint32_t infoType, uint32_t wanted, size_t s
 }
 
 }  // namespace
-
-void DumpDicHex(const uint8_t* bytes, size_t size) {
-  if (!bytes) return;
-  if (size > kDicDumpLimit) size = kDicDumpLimit;
-  for (size_t at = 0; at < size; at += 16) {
-    size_t n = size - at < 16 ? size - at : 16;
-    char line[64];
-    size_t pos = 0;
-    for (int i = 0; i < 4; ++i) line[pos++] = ' ';
-    static const char kHexDigits[] = "0123456789abcdef";
-    for (size_t i = 0; i < n; ++i) {
-      line[pos++] = kHexDigits[bytes[at + i] >> 4];
-      line[pos++] = kHexDigits[bytes[at + i] & 0xF];
-    }
-    while (pos < 40) line[pos++] = ' ';
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t c = bytes[at + i];
-      line[pos++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
-    }
-    line[pos] = '\0';
-    DkTrace("%s\n", line);
-  }
-}
 
 uint32_t DicOpenError(int32_t status) {
   // The finer code spells the status's digits in hex: -21 gives 0x40021.
@@ -85,25 +59,20 @@ const char* DicMessageName(uint32_t msgId) {
 
 CDICHeader::~CDICHeader() = default;
 
-uint32_t CDICHeader::MsgId() const { return m_dwSize >= 8 ? ReadDicU32(m_pBuff) : 0; }
+uint32_t CDICHeader::MsgId() const { return m_dwSize >= 8 ? plat::bytes::le32(m_pBuff) : 0; }
 
-uint32_t CDICHeader::PortInfoType() const { return m_dwSize >= 8 ? ReadDicU32(m_pBuff + 4) : 0; }
+uint32_t CDICHeader::PortInfoType() const { return m_dwSize >= 8 ? plat::bytes::le32(m_pBuff + 4) : 0; }
 
 std::string CDICHeader::PortName() const {
   if (!HasPortName()) return std::string();
-  const char* name = reinterpret_cast<const char*>(m_pBuff + 8);
-  size_t n = 0;
-  while (n < kDicPortNameSize && name[n]) ++n;
-  return std::string(name, n);
+  return std::string(plat::text::terminatedText(reinterpret_cast<const char*>(m_pBuff + 8), kDicPortNameSize));
 }
 
 int CDICHeader::Init(uint32_t msgId, std::string_view portName) {
   if (m_dwSize < kDicHeadSize) return 0;
-  const uint32_t type = L_DIC_MSG_PORT_INFO_CFP;
-  std::memcpy(m_pBuff, &msgId, 4);
-  std::memcpy(m_pBuff + 4, &type, 4);
-  std::memset(m_pBuff + 8, 0, kDicPortNameSize);
-  std::memcpy(m_pBuff + 8, portName.data(), portName.size() < kDicPortNameSize ? portName.size() : kDicPortNameSize);
+  plat::bytes::putLe32(m_pBuff, msgId);
+  plat::bytes::putLe32(m_pBuff + 4, L_DIC_MSG_PORT_INFO_CFP);
+  plat::text::putField(reinterpret_cast<char*>(m_pBuff + 8), kDicPortNameSize, portName, '\0');
   return 1;
 }
 
@@ -262,14 +231,12 @@ void CDICDataCfp::DumpSendReqInfo() const {
   }
   DkTrace("  dwDummyReadInterval = %u, dwCfpDataType = 0x%x\n", info->dwDummyReadInterval, info->dwCfpDataType);
   size_t room = AdditionalSize();
-  const uint8_t* extra = m_pBuff + GetFixSize();
   auto dumpPart = [&](const char* name, size_t offset, size_t size) {
     if (offset > room || size > room - offset) {
       DkTrace("  %s: offset %zu, size %zu outside the data (%zu bytes)\n", name, offset, size, room);
       return;
     }
-    DkTrace("  %s (%zu bytes):\n", name, size);
-    DumpDicHex(extra + offset, size);
+    DkTrace("  %s (%zu bytes)\n", name, size);
   };
   dumpPart("Data", info->dwDataOffset, info->dwDataSize);
   dumpPart("Fax status key", info->dwFaxStatusOffset, info->wFaxStatusSize);
@@ -286,9 +253,7 @@ void CDICDataCfp::DumpSendResInfo() const {
     return;
   }
   DkTrace("  dwDicError = 0x%08x, dwCfpDataType = 0x%x\n", info->dwDicError, info->dwCfpDataType);
-  size_t size = info->dwDataSize <= AdditionalSize() ? info->dwDataSize : AdditionalSize();
-  DkTrace("  Reply (%u bytes):\n", info->dwDataSize);
-  DumpDicHex(m_pBuff + GetFixSize(), size);
+  DkTrace("  Reply (%u bytes)\n", info->dwDataSize);
 }
 
 // ---- CDICMessage

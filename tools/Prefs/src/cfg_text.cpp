@@ -1,10 +1,9 @@
 #include <prefs/cfg_text.h>
 
+#include <plat/file.h>
 #include <plat/text.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace prefs {
 
@@ -198,19 +197,22 @@ void MfpSplitCfgText(std::string_view bytes, std::vector<std::string>& lines) {
 }
 
 CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) {
+  namespace pf = plat::file;
+  pf::File f;
+  const pf::Status opened = f.openRead(path);
+  // A folder opens as a file the C library reads nothing from: a failed read.
+  if (opened != pf::Status::Ok && opened != pf::Status::IsDirectory) {
     lines.clear();
     return CfgRead::OpenFailed;
   }
   std::string bytes;
+  bool failed = opened != pf::Status::Ok;
   char buf[65536];
-  for (;;) {
-    const size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    bytes.append(buf, n);
-    if (n < sizeof buf) break;
+  for (size_t got = 0; !failed;) {
+    failed = f.readSome(buf, sizeof buf, got) != pf::Status::Ok;
+    bytes.append(buf, got);
+    if (got < sizeof buf) break;
   }
-  const bool failed = std::ferror(f.get()) != 0;
   if (failed) {
     // Keep the whole lines read before the error.
     const size_t lastLf = bytes.rfind('\n');

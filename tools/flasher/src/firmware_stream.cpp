@@ -1,6 +1,7 @@
 // The firmware job, block by block, through the channel escapes.
 #include "firmware_stream.h"
 
+#include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/spool_raw.h>
@@ -15,11 +16,6 @@ namespace {
 constexpr const char kKeyFileName[] = "@RQTN FILE NAME=";
 constexpr const char kKeyFileSize[] = "@RQTN FILE SIZE=";
 constexpr const char kKeyDestination[] = "@RQTN DESTINATION=";
-
-void putWord(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // The local path of the firmware file.
 std::string localFirmwarePath(const std::string& path) {
@@ -62,12 +58,12 @@ std::vector<uint8_t> firmwareHeader(std::string_view fileName, uint32_t fileSize
   const size_t D = destination.size();
   const size_t n = N + D + 65;
   std::vector<uint8_t> b(n + 2);
-  putWord(&b[0], static_cast<uint32_t>(n));
+  plat::bytes::putLe16(&b[0], static_cast<uint16_t>(n));
   b[2] = 0x1B;
   b[3] = '\'';
   b[4] = '1';
   b[5] = 0x1B;
-  putWord(&b[6], static_cast<uint32_t>(n - 6));
+  plat::bytes::putLe16(&b[6], static_cast<uint16_t>(n - 6));
   b[8] = 'h';
   b[9] = 0x02;
   size_t at = 10;
@@ -79,8 +75,8 @@ std::vector<uint8_t> firmwareHeader(std::string_view fileName, uint32_t fileSize
   put(fileName.data(), N);
   b[at++] = 0;
   put(kKeyFileSize, 16);
-  const uint8_t size[4] = {static_cast<uint8_t>(fileSize), static_cast<uint8_t>(fileSize >> 8),
-                           static_cast<uint8_t>(fileSize >> 16), static_cast<uint8_t>(fileSize >> 24)};
+  uint8_t size[4];
+  plat::bytes::putLe32(size, fileSize);
   put(size, 4);
   put(kKeyDestination, 18);
   put(destination.data(), D);
@@ -156,7 +152,7 @@ int transferFirmware(const TransferRequest& request, TransferState& state, Firmw
   uint32_t left = length;
   while (left > 0) {
     const uint32_t k = std::min(left, kMaxDataBlock);
-    putWord(block.get(), k);
+    plat::bytes::putLe16(block.get(), k);
     if (file.read(block.get() + 2, k) != plat::file::Status::Ok) return abandonTransfer(io, kTransferFileFailed);
     if (io.escape(esc::PassThrough, static_cast<int>(k + 2), block.get(), nullptr) < 0) {
       return abandonTransfer(io, kTransferPrinterFailed);

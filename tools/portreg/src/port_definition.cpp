@@ -1,7 +1,9 @@
 #include "port_definition.h"
 
+#include <plat/bytes.h>
 #include <plat/mapped_profile.h>
 #include <plat/registry.h>
+#include <plat/text.h>
 
 #include <algorithm>
 #include <charconv>
@@ -156,12 +158,11 @@ Selection readCurrentSelection(const PortSetupDefinition& def) {
     for (int e = 0; e < list.count; ++e) {
       bool match = false;
       if (i == kPortList) {
-        const size_t n = std::min<size_t>(v.data.size(), 256);
-        std::string text(v.data.begin(), v.data.begin() + static_cast<long>(n));
-        if (const size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+        const std::string_view text = plat::text::terminatedText(reinterpret_cast<const char*>(v.data.data()),
+                                                                 std::min<size_t>(v.data.size(), 256));
         match = text == list.texts[e];
       } else if (v.data.size() == 4) {
-        const uint32_t number = v.data[0] | v.data[1] << 8 | v.data[2] << 16 | uint32_t{v.data[3]} << 24;
+        const uint32_t number = plat::bytes::le32(v.data.data());
         match = number == list.numbers[e];
       }
       if (match) {

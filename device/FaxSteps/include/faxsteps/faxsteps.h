@@ -1,7 +1,7 @@
 #pragma once
 // FaxSteps: the device's command sequences for fax sending and receiving,
 // printing, job enquiry and the direct channel.  The fax protocol library
-// loads "FaxSteps.dll" by name and binds these thirteen entries; every entry
+// loads "FaxSteps.dll" by name and binds these fourteen entries; every entry
 // works on the caller's system table and carries one command at a time
 // through the command client.
 //
@@ -17,6 +17,7 @@ inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kNotCarried = -1;    // the command did not reach the device (ErrorCode 0xFFFF)
 inline constexpr int32_t kDeviceError = -2;   // the device answered with an error (code in ErrorCode)
 inline constexpr int32_t kDeviceFull = -101;  // the device's free memory is below one command buffer
+inline constexpr uint16_t kMemoryFullCode = 70;  // the job's code then, and ErrorCode
 inline constexpr int32_t kNoMemory = -200;
 inline constexpr int32_t kLinkBroken = 24;    // the device broke the link off
 // Files.
@@ -28,6 +29,10 @@ inline constexpr int32_t kTiffReadFailed = -701;
 inline constexpr int32_t kTiffWriteFailed = -702;
 inline constexpr int32_t kTiffNoMemory = -703;
 inline constexpr int32_t kTiffNotDecoded = -704;
+
+// seqEraseReceived: the received document stays in device memory ("Erase
+// File" 0, or a job result other than 0).
+inline constexpr int32_t kKeptInDevice = 1;
 
 // seqEnq's results besides 0, -1 and -2.
 inline constexpr int32_t kEnqNothingToAsk = 1;
@@ -52,6 +57,11 @@ int32_t seqCancel(void* caller, mfp::MfpSystemTable* table, uint32_t job);
 int32_t seqExit(void* caller, mfp::MfpSystemTable* table);
 int32_t seqSendProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqRecvProc(void* caller, mfp::MfpSystemTable* table);
+// Erases the received document of the job block (InFrn) from device memory
+// once its pages are stored: JobStatus of the reception, and EraseFile when
+// its result is 0 and "Erase File" allows it.  0 erased; kKeptInDevice; or
+// the failure of a command.
+int32_t seqEraseReceived(void* caller, mfp::MfpSystemTable* table);
 int32_t seqMprntProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqDprntProc(void* caller, mfp::MfpSystemTable* table);
 int32_t seqDCOpen(void* caller, mfp::MfpSystemTable* table, uint32_t job, uint32_t format, uint16_t subCode);

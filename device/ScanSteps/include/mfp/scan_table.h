@@ -94,11 +94,4 @@ inline std::atomic_ref<uint8_t> cancelRequestOf(ScanTable& t) {
   return std::atomic_ref<uint8_t>(t.sys.port.CancelRequest);
 }
 
-// Little-endian words of a byte buffer.
-inline uint16_t wordAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline void putWordAt(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 }  // namespace mfp

@@ -3,6 +3,8 @@
 // its codes, the busy answer given in the device's place, the resolution
 // code, and the link frame itself (STX, sequence, 16-bit length, data,
 // checksum) with its control bytes.
+#include <plat/bytes.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,7 +40,7 @@ uint8_t FrameChecksum(const uint8_t* frame, size_t dataLength);
 void SealFrame(uint8_t* frame, uint8_t sequence, uint16_t dataLength);
 
 // The data length of a frame whose first four bytes are present.
-inline uint16_t FrameDataLength(const uint8_t* frame) { return static_cast<uint16_t>(frame[2] | (frame[3] << 8)); }
+inline uint16_t FrameDataLength(const uint8_t* frame) { return plat::bytes::le16(frame + 2); }
 
 // True when `frame` (of `size` bytes) starts with STX, is complete and its
 // bytes 1 .. 4 + L add up to 0.
@@ -96,6 +98,11 @@ const char* CommandName(uint16_t code);
 // Device error codes produced inside the system.
 inline constexpr uint16_t kSessionAlreadyOpen = 128;
 inline constexpr uint16_t kJobKindBusyBase = 129;  // + job kind 0..12
+// Whether a device error code is a busy answer of the PC side (the port
+// server or the command client) rather than the device's own.
+inline constexpr bool IsSystemBusyCode(uint16_t code) {
+  return code >= kSessionAlreadyOpen && code <= kJobKindBusyBase + 12;
+}
 
 // The protocol identification sent with StartSession.
 inline constexpr char kProtocolIdentification[] = "CFP1.54-RQTN";

@@ -22,6 +22,13 @@ inline constexpr Hive HKEY_LOCAL_MACHINE = Hive::LocalMachine;
 inline constexpr const char* kPtlCtrlFileName = "PtlCtrl.cfg";
 std::string PtlCtrlPath();
 
+// The settings of the job matrix's rows, one per job kind (the `subkey`
+// key; the port server reads them at its start).
+inline constexpr const char* kJobMatrixSettings[] = {
+    "mtx0_DCOpen_Print", "mtx1_DCOpen_Status", "mtx2_DCOpen_SetupIn", "mtx3_DCOpen_SetupOut", "mtx4_DCOpen_DEdid",
+    "mtx5_DirectScan",   "mtx6_MemoryScan",    "mtx7_LocalCopy",      "mtx8_Download",        "mtx9_Msend",
+    "mtx10_Mprint",      "mtx11_Upload",       "mtx12_EnqStatus"};
+
 // The four key paths of section [initialization] ("" when missing).
 struct InitializationKeys {
   std::string subkey;

@@ -6,6 +6,7 @@
 //
 // Texts are written as UTF-8.  Old files hold 8-bit texts of the legacy code
 // page: a text that is not well-formed UTF-8 is read through that page.
+#include <plat/bytes.h>
 #include <plat/text.h>
 
 #include <cstddef>
@@ -38,20 +39,17 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(std::span<const uint8_t> bytes,
                          plat::text::Encoding legacy = plat::text::Encoding::Windows1252)
-      : bytes_(bytes), legacy_(legacy) {}
+      : in_(bytes), legacy_(legacy) {}
 
   bool getInt32(int32_t& v);
   bool getText(std::string& s);
-  bool ok() const { return ok_; }
-  bool atEnd() const { return pos_ == bytes_.size(); }
-  size_t remaining() const { return bytes_.size() - pos_; }
+  bool ok() const { return in_.ok(); }
+  bool atEnd() const { return in_.remaining() == 0; }
+  size_t remaining() const { return in_.remaining(); }
 
  private:
-  bool take(size_t n, const uint8_t*& p);
-  std::span<const uint8_t> bytes_;
+  plat::bytes::Reader in_;
   plat::text::Encoding legacy_;
-  size_t pos_ = 0;
-  bool ok_ = true;
 };
 
 // Reads a whole file; false when it cannot be opened or read.

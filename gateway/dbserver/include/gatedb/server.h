@@ -6,6 +6,8 @@
 // reply connection, the client answers on the request connection with their
 // HMAC-SHA256 under the shared secret, and the server confirms with int32 1;
 // a wrong or late answer closes the session before any command.
+#include <plat/socket.h>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -50,11 +52,20 @@ bool resolveDataPath(const std::string& clientPath, const ServerSettings& settin
 struct ServerContext {
   ServerSettings settings;
   std::atomic<int> liveSessions{0};
-  std::atomic<bool> stop{false};
+  // Raised (from any thread or a signal handler) to stop the listener and
+  // end every session at once.
+  plat::net::StopSignal stop;
 };
 
-// The listener: listens on the well-known ports and runs the hand-shake of
-// each client; returns only when it cannot listen, or when asked to stop.
+// Hand-shakes served at once: in all, and from one peer address (a peer's
+// further ones wait their turn), so that peers that say nothing never hold
+// the listener for others.
+inline constexpr size_t kMaxPendingHandshakes = 256;
+inline constexpr size_t kMaxPendingPerPeer = 32;
+
+// The listener: listens on the well-known ports and runs the hand-shakes of
+// clients, each on a thread of its own; returns only when it cannot listen,
+// or when asked to stop.
 HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context);
 // Listens on the configured ports, publishes them and serves until stopped.
 HRESULT DBServer_Run(ServerContext& context);

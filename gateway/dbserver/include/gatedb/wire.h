@@ -5,6 +5,8 @@
 // (`CServerProtocol`).  Replies move on one connection and requests on the
 // other; nothing frames a message, each side reads exactly what the command
 // defines.
+#include <plat/socket.h>
+
 #include <cstdint>
 #include <string>
 
@@ -50,10 +52,13 @@ class cWinsockClient {
   void SetBindAddress(const std::string& address) { bindAddress_ = address; }
   void SetTimeout(int ms) { timeoutMs_ = ms; }
   int Timeout() const { return timeoutMs_; }
+  // Every wait ends, failing, once `stop` is raised.
+  void SetStop(const plat::net::StopSignal* stop);
   // Takes an already connected socket (a socket pair in fuzzing, for one).
-  void Adopt(int fd);
-  int dataSocket() const { return connected_ ? dataSocket_ : -1; }
-  int listenSocket() const { return state_ == kListening ? ownSocket_ : -1; }
+  void Adopt(int fd) { Adopt(plat::net::Socket(fd)); }
+  void Adopt(plat::net::Socket socket);
+  // The listening socket; nullptr when not listening.
+  plat::net::Listener* listener() { return state_ == kListening && listener_.valid() ? &listener_ : nullptr; }
   int32_t state() const { return state_; }
   bool connected() const { return connected_ != 0; }
   bool timedOut() const { return timedOut_; }
@@ -63,9 +68,10 @@ class cWinsockClient {
 
  private:
   std::string bindAddress_;
-  int ownSocket_ = -1;
+  plat::net::Listener listener_;
+  plat::net::Socket data_;
+  const plat::net::StopSignal* stop_ = nullptr;
   int32_t state_ = kIdle;
-  int dataSocket_ = -1;
   int32_t connected_ = 0;
   int timeoutMs_ = 0;
   bool timedOut_ = false;
@@ -131,8 +137,13 @@ class CServerProtocol {
     request_.SetTimeout(ms);
     reply_.SetTimeout(ms);
   }
+  void SetStop(const plat::net::StopSignal* stop) {
+    request_.SetStop(stop);
+    reply_.SetStop(stop);
+  }
   // Takes two connected sockets as an accepted pair.
-  void Adopt(int requestFd, int replyFd);
+  void Adopt(int requestFd, int replyFd) { Adopt(plat::net::Socket(requestFd), plat::net::Socket(replyFd)); }
+  void Adopt(plat::net::Socket request, plat::net::Socket reply);
 
  private:
   HRESULT cancelOnClose(HRESULT hr);

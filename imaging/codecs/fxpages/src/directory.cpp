@@ -13,20 +13,13 @@ uint64_t fileSize(const TIFHANDLE& h) {
 }
 
 uint16_t loadIfd(const TIFHANDLE& h, uint32_t offset, std::vector<uint8_t>& entries, uint16_t& count, uint32_t& next) {
-  ByteOrder o = h.order();
-  uint8_t raw[2];
-  if (h.file.readAt(offset, raw, sizeof raw) != kFileOk) return TIF_ERR_READ;
-  uint16_t n = o.get16(raw);
-  uint64_t bytes = uint64_t(n) * kEntryBytes + 4;
-  // A directory that runs past the end of the file is refused before any
-  // room is taken for it.
-  if (uint64_t(offset) + 2 + bytes > fileSize(h)) return TIF_ERR_READ;
-  std::vector<uint8_t> table(bytes);
-  if (h.file.readAt(uint64_t(offset) + 2, table.data(), bytes) != kFileOk) return TIF_ERR_READ;
-  next = o.get32(table.data() + bytes - 4);
-  table.resize(bytes - 4);
+  faxcodec::tiff::FileSource source(h.file);
+  Directory d;
+  std::vector<uint8_t> table;
+  if (readDirectory(source, h.order(), offset, d, &table) != DirectoryRead::Ok) return TIF_ERR_READ;
   entries.swap(table);
-  count = n;
+  count = d.count;
+  next = d.next;
   return TIF_OK;
 }
 
@@ -49,7 +42,7 @@ uint16_t readNextIfd(TIFHANDLE& h, bool first) {
     // A chain that comes back to a page already met, or goes on past the
     // page limit, has no further page.
     bool ended =
-        h.pageTableBuilt ? h.pageIndex + 1u >= h.pageCount : h.walked.count(h.nextIfd) || h.walked.size() >= kMaxPages;
+        h.pageTableBuilt ? h.pageIndex + 1u >= h.pageCount : h.walked.check(h.nextIfd) != ChainGuard::Stop::None;
     if (ended) return TIF_ERR_NO_IFD;
   }
   uint32_t offset = h.nextIfd;
@@ -58,7 +51,7 @@ uint16_t readNextIfd(TIFHANDLE& h, bool first) {
   dropStripTables(h);
   if (first) {
     h.pageIndex = 0;
-    h.walked.clear();
+    h.walked.reset();
   } else {
     ++h.pageIndex;
   }
@@ -66,7 +59,7 @@ uint16_t readNextIfd(TIFHANDLE& h, bool first) {
   uint16_t rc = loadIfd(h, offset, h.tags, h.entryCount, next);
   if (rc != TIF_OK) return rc;
   h.hasTags = true;
-  if (!h.pageTableBuilt) h.walked.insert(offset);
+  if (!h.pageTableBuilt) h.walked.pass(offset);
   h.previousIfd = h.currentIfd;
   h.currentIfd = offset;
   h.nextIfd = next;
@@ -81,17 +74,10 @@ uint16_t walkChain(const TIFHANDLE& h, std::vector<uint32_t>& offsets) {
   ByteOrder o = h.order();
   uint8_t header[kHeaderBytes];
   if (h.file.readAt(0, header, sizeof header) != kFileOk) return TIF_ERR_READ;
-  uint32_t offset = o.get32(header + 4);
-  std::unordered_set<uint32_t> seen;
-  while (offset != 0 && offsets.size() < kMaxPages && seen.insert(offset).second) {
-    offsets.push_back(offset);
-    uint8_t raw[4];
-    if (h.file.readAt(offset, raw, 2) != kFileOk) return TIF_ERR_READ;
-    uint64_t at = uint64_t(offset) + 2 + uint64_t(o.get16(raw)) * kEntryBytes;
-    if (h.file.readAt(at, raw, 4) != kFileOk) return TIF_ERR_READ;
-    offset = o.get32(raw);
-  }
-  return TIF_OK;
+  faxcodec::tiff::FileSource source(h.file);
+  DirectoryWalk walk(source, o, o.get32(header + 4), kMaxPages);
+  for (Directory d; walk.next(d);) offsets.push_back(d.offset);
+  return walk.end() == DirectoryWalk::End::Outside ? TIF_ERR_READ : TIF_OK;
 }
 
 uint16_t resolutionOf(const TIFHANDLE& h, const std::vector<uint8_t>& entries, uint16_t count, uint32_t tag,
@@ -156,7 +142,7 @@ uint16_t ensurePageTable(TIFHANDLE& h) {
   h.pageTable.swap(table);
   h.pageCount = static_cast<uint16_t>(h.pageTable.size());
   h.pageTableBuilt = true;
-  h.walked.clear();
+  h.walked.reset();
   return TIF_OK;
 }
 

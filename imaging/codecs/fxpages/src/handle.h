@@ -1,12 +1,11 @@
 #pragma once
 // The open-file handle and the helpers that the entry points share.
-#include <faxcodec/tiff_layout.h>
+#include <faxcodec/tiff_directory.h>
 #include <fxpages/fxpages.h>
 #include <plat/file.h>
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace fxpages {
@@ -26,7 +25,7 @@ enum State : uint16_t {
   kWritingClosed = 4,
 };
 
-// The TIFF vocabulary: tags, field types, sizes, byte orders.
+// The TIFF vocabulary: tags, field types, sizes, byte orders, directories.
 using faxcodec::ByteOrder;
 using namespace faxcodec::tiff;
 
@@ -80,8 +79,9 @@ struct TIFHANDLE {
   std::vector<uint32_t> pageIfds;
 
   // Directories met since the first page, while no page table is built:
-  // a chain that comes back to one of them ends there.
-  std::unordered_set<uint32_t> walked;
+  // a chain that comes back to one of them, or goes past the page limit,
+  // ends there.
+  faxcodec::tiff::ChainGuard walked{fxpages::kMaxPages};
 
   // The native path of the file, for reopening.
   std::string fileName;

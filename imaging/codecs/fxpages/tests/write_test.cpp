@@ -9,15 +9,11 @@
 
 #include "fxpages_test_util.h"
 
+#include <plat/bytes.h>
+
 namespace {
 
 using fxtest::Handle;
-
-uint32_t le32(const std::string& s, size_t at) {
-  return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
-         uint32_t(uint8_t(s[at + 3])) << 24;
-}
-uint16_t le16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
 
 std::string coded(size_t n, char seed) {
   std::string s(n, '\0');
@@ -72,12 +68,12 @@ TEST_F(WriteTest, PagesFollowOneAnotherAtTheirKindsOffsets) {
   std::string f = testkit::readFile(path_);
   EXPECT_EQ(pages, 2);
   // Page 1: directory at 8, data at 398; page 2 at 398 + 1012.
-  EXPECT_EQ(le16(f, 8), 20);
+  EXPECT_EQ(plat::bytes::le16(&f[8]), 20);
   EXPECT_EQ(f.substr(398, 1000), one);
-  EXPECT_EQ(le32(f, 8 + 2 + 20 * 12), 1410u);
-  EXPECT_EQ(le16(f, 1410), 20);
+  EXPECT_EQ(plat::bytes::le32(&f[8 + 2 + 20 * 12]), 1410u);
+  EXPECT_EQ(plat::bytes::le16(&f[1410]), 20);
   EXPECT_EQ(f.substr(1800, 77), two);
-  EXPECT_EQ(le32(f, 1410 + 2 + 20 * 12), 0u);  // the chain ends
+  EXPECT_EQ(plat::bytes::le32(&f[1410 + 2 + 20 * 12]), 0u);  // the chain ends
   EXPECT_EQ(size, 1800u + ((77 + 14) & ~3u));
   EXPECT_EQ(f.size(), size);
 
@@ -88,7 +84,7 @@ TEST_F(WriteTest, PagesFollowOneAnotherAtTheirKindsOffsets) {
   uint32_t stripAt = 0;
   EXPECT_EQ(TIFGetField(r, 273, &stripAt), TIF_OK);
   EXPECT_EQ(stripAt, 1800u);
-  EXPECT_EQ(le32(f, 1410 + 2 + 13 * 12 + 8), 1656u);  // XResolution's value
+  EXPECT_EQ(plat::bytes::le32(&f[1410 + 2 + 13 * 12 + 8]), 1656u);  // XResolution's value
   EXPECT_EQ(TIFGetField(r, 282, rational), TIF_OK);
   EXPECT_EQ(rational[0], 400u);
   EXPECT_EQ(TIFGetField(r, 297, pageNumber), TIF_OK);
@@ -128,7 +124,7 @@ TEST_F(WriteTest, EachKindHasItsOwnDefaults) {
     EXPECT_EQ(TIFGetField(r, 273, &v), TIF_OK);
     EXPECT_EQ(v, c.dataAt);
     EXPECT_EQ(TIFGetField(r, 292, &v), c.options ? TIF_OK : TIF_ERR_NO_TAG);
-    EXPECT_EQ(le16(testkit::readFile(path_), 8), c.entries);
+    EXPECT_EQ(plat::bytes::le16(testkit::readFile(path_).data() + 8), c.entries);
   }
 }
 

@@ -2,6 +2,8 @@
 // their markers, writing lines into the caller's blocks.  Headers that ask
 // for more than single-layer sequential coding, or for lines that do not
 // fit the caller's buffers, are refused before any line.
+#include <plat/bytes.h>
+
 #include <algorithm>
 
 #include "coders.h"
@@ -117,7 +119,7 @@ class StripeReader {
     uint8_t b[4];
     for (auto& x : b)
       if (!raw(x)) return false;
-    v = jbig::bigEndian32(b);
+    v = plat::bytes::be32(b);
     return true;
   }
   void skip(uint32_t n) {
@@ -169,7 +171,7 @@ bool readHeader(const PACK32CSTR* rec, Header& h) {
   for (size_t i = 0; i < sizeof b; ++i) b[i] = lsbFirst(rec) ? faxcodec::reverseBits(rec->lpCBuff[i]) : rec->lpCBuff[i];
   const uint8_t refused = 0x80 | jbig::kTpdOn | jbig::kDpOn | jbig::kDpPriv | jbig::kDpLast;
   if (b[0] != 0 || b[1] != 0 || b[2] != 1 || b[18] != 0 || (b[19] & refused)) return false;
-  h = {jbig::bigEndian32(b + 4), jbig::bigEndian32(b + 8), jbig::bigEndian32(b + 12), !(b[19] & jbig::kLrlTwo),
+  h = {plat::bytes::be32(b + 4), plat::bytes::be32(b + 8), plat::bytes::be32(b + 12), !(b[19] & jbig::kLrlTwo),
        (b[19] & jbig::kTpbOn) != 0};
   if (h.width == 0 || h.width > 0xFFFF || h.height == 0 || h.stripeLines == 0) return false;
   if (rec->ImageWidth && h.width > rec->ImageWidth) return false;  // the work lines are that wide

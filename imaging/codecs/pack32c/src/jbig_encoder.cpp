@@ -1,6 +1,8 @@
 // The JBIG encoder: a single-layer bi-level image entity, a stripe of
 // StripeLines lines at a time, each stripe's data ended by SDNORM, the last
 // one carrying the final height in NEWLEN.
+#include <plat/bytes.h>
+
 #include <algorithm>
 
 #include "coders.h"
@@ -184,7 +186,8 @@ uint32_t encodeJbig(PACK32CSTR* rec) {
   coder.flush();
   // The final height: the lines coded when the caller ended the image early.
   const uint32_t height = std::min(rec->ImageHeight, rec->LineCount);
-  const uint8_t newlen[4] = {uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height)};
+  uint8_t newlen[4];
+  plat::bytes::putBe32(newlen, height);
   putMarker(out, jbig::kNewlen, newlen, sizeof newlen);
   putMarker(out, jbig::kSdnorm);
   rec->lenCBuff = out.used();

@@ -32,10 +32,6 @@ enum HeaderOption : uint8_t {
 };
 inline constexpr uint8_t kLargestAtX = 16;  // the header's MX
 
-inline uint32_t bigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // A line of the image as bytes, with every byte beyond the line and every
 // bit beyond the width read as white.
 class LineBytes {

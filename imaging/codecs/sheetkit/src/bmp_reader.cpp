@@ -5,8 +5,7 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
-#include "le_bytes.h"
+#include "bytes.h"
 
 namespace sheetkit {
 
@@ -34,25 +33,25 @@ bool knownHeaderSize(uint32_t n) { return n == 40 || n == 52 || n == 56 || n == 
 
 BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
   if (file.size() < kFileHeader + 4 || file[0] != 'B' || file[1] != 'M') return BmpResult::NotBmp;
-  const uint32_t pixelsAt = getU32(&file[10]);
-  const uint32_t headerSize = getU32(&file[kFileHeader]);
+  const uint32_t pixelsAt = plat::bytes::le32(&file[10]);
+  const uint32_t headerSize = plat::bytes::le32(&file[kFileHeader]);
   Header h;
   const uint8_t* p = &file[kFileHeader];
   if (headerSize == kCoreHeader) {
     if (file.size() < kFileHeader + kCoreHeader) return BmpResult::Damaged;
-    h.width = getU16(p + 4);
-    h.height = getU16(p + 6);
-    h.planes = getU16(p + 8);
-    h.bitCount = getU16(p + 10);
+    h.width = plat::bytes::le16(p + 4);
+    h.height = plat::bytes::le16(p + 6);
+    h.planes = plat::bytes::le16(p + 8);
+    h.bitCount = plat::bytes::le16(p + 10);
     h.paletteEntry = 3;
   } else if (knownHeaderSize(headerSize)) {
     if (file.size() < kFileHeader + 40) return BmpResult::Damaged;
-    h.width = int32_t(getU32(p + 4));
-    h.height = int32_t(getU32(p + 8));
-    h.planes = getU16(p + 12);
-    h.bitCount = getU16(p + 14);
-    h.compression = getU32(p + 16);
-    h.colours = getU32(p + 32);
+    h.width = int32_t(plat::bytes::le32(p + 4));
+    h.height = int32_t(plat::bytes::le32(p + 8));
+    h.planes = plat::bytes::le16(p + 12);
+    h.bitCount = plat::bytes::le16(p + 14);
+    h.compression = plat::bytes::le32(p + 16);
+    h.colours = plat::bytes::le32(p + 32);
   } else {
     return BmpResult::NotBmp;
   }

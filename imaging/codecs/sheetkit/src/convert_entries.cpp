@@ -8,7 +8,7 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "fine_to_std.h"
 #include "img_log.h"
 #include "page_decode.h"

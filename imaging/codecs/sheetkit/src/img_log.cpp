@@ -9,7 +9,7 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
+#include "bytes.h"
 
 namespace sheetkit {
 

@@ -6,7 +6,7 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "job_stream.h"
 #include "paths.h"
 #include "process_state.h"

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "tiff_view.h"
 
 namespace sheetkit {
@@ -20,7 +19,7 @@ constexpr uint8_t kOnlyBlock = 3, kFirstBlock = 2, kMiddleBlock = 0, kLastBlock 
 
 void record(Bytes& job, char letter, std::span<const uint8_t> data = {}) {
   job.push_back(kEsc);
-  appendU16(job, uint32_t(1 + data.size()));
+  plat::bytes::appendLe16(job, uint32_t(1 + data.size()));
   job.push_back(uint8_t(letter));
   job.insert(job.end(), data.begin(), data.end());
 }
@@ -29,7 +28,7 @@ void byteRecord(Bytes& job, char letter, uint8_t value) { record(job, letter, st
 
 void wordRecord(Bytes& job, char letter, uint32_t value) {
   uint8_t data[2];
-  putU16(data, value);
+  plat::bytes::putLe16(data, value);
   record(job, letter, data);
 }
 
@@ -57,6 +56,13 @@ bool readPage(const TiffView& view, const Ifd& ifd, std::span<const uint8_t> tif
   if (!offsets || !counts || offsets->count != 1 || counts->count != 1) return false;
   const uint32_t at = value(tiff::kStripOffsets), bytes = value(tiff::kStripByteCounts);
   if (uint64_t(at) + bytes > tiff.size()) return false;
+  // A page without Compression is uncompressed; T4Options bit 0 marks MR.
+  switch (view.find(ifd, tiff::kCompression) ? value(tiff::kCompression) : 1) {
+    case 1: page.coding = JobCoding::None; break;
+    case 3: page.coding = (value(tiff::kT4Options) & 1) ? JobCoding::MR : JobCoding::MH; break;
+    case 4: page.coding = JobCoding::MMR; break;
+    default: return false;  // a coding the job cannot name
+  }
   page.width = value(tiff::kImageWidth);
   page.length = value(tiff::kImageLength);
   page.xResolution = value(tiff::kXResolution);
@@ -88,13 +94,15 @@ void appendJobPage(Bytes& job, const JobPage& page, const JobPage* previous, con
   if (!previous || previous->width != page.width) byteRecord(job, 'k', widthCode(page.width));
   if (!previous) {
     record(job, 'z', codeEntries(codes));
-    byteRecord(job, 'd', 1);
+    byteRecord(job, 'd', uint8_t(page.coding));
     byteRecord(job, 'm', 1);
+  } else if (previous->coding != page.coding) {
+    byteRecord(job, 'd', uint8_t(page.coding));
   }
   record(job, 'p');
   uint8_t size[4];
-  putU16(size, page.width);
-  putU16(size + 2, page.length);
+  plat::bytes::putLe16(size, page.width);
+  plat::bytes::putLe16(size + 2, page.length);
   record(job, 'g', size);
   const size_t n = page.strip.size();
   for (size_t at = 0; at == 0 || at < n; at += kJobBlockBytes) {
@@ -115,21 +123,19 @@ bool buildDeviceJob(std::span<const uint8_t> tiff, const std::function<std::vect
   job.clear();
   TiffView view(tiff);
   if (!view.littleEndian()) return false;
-  std::unordered_set<uint32_t> seen;
   JobPage previous;
   bool first = true;
   std::vector<std::string> codes;
-  for (uint32_t offset = view.firstIfdOffset(); offset != 0;) {
-    auto ifd = view.ifdAt(offset);
-    if (!ifd || !seen.insert(offset).second) return false;
+  tiff::DirectoryWalk walk = view.walk();
+  for (Ifd ifd; walk.next(ifd);) {
     JobPage page;
-    if (!readPage(view, *ifd, tiff, page)) return false;
+    if (!readPage(view, ifd, tiff, page)) return false;
     if (first) codes = takeCodes();
-    offset = view.nextIfdOffset(*ifd);
-    appendJobPage(job, page, first ? nullptr : &previous, codes, offset == 0);
+    appendJobPage(job, page, first ? nullptr : &previous, codes, ifd.next == 0);
     previous = page;
     first = false;
   }
+  if (walk.end() != tiff::DirectoryWalk::End::Zero) return false;
   return !first;
 }
 

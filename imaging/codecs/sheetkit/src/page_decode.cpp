@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "img_log.h"
 #include "pack32_binding.h"
@@ -24,18 +23,15 @@ constexpr uint8_t kDecodeEolCount = 3;
 enum class Lookup { Found, Missing, Damaged };
 
 Lookup findPage(const TiffView& view, int32_t number, Ifd& out) {
-  std::unordered_set<uint32_t> seen;
-  uint32_t offset = view.firstIfdOffset();
-  for (int32_t i = 1;; ++i) {
-    if (offset == 0) return Lookup::Missing;
-    auto ifd = view.ifdAt(offset);
-    if (!ifd || !seen.insert(offset).second) return Lookup::Damaged;
+  tiff::DirectoryWalk walk = view.walk();
+  Ifd ifd;
+  for (int32_t i = 1; walk.next(ifd); ++i) {
     if (i == number) {
-      out = *ifd;
+      out = ifd;
       return Lookup::Found;
     }
-    offset = view.nextIfdOffset(*ifd);
   }
+  return walk.end() == tiff::DirectoryWalk::End::Zero ? Lookup::Missing : Lookup::Damaged;
 }
 
 // Bytes of one strip in the image.

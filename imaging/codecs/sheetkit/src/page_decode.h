@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "page_record.h"
 
 namespace sheetkit {

@@ -9,7 +9,7 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "free_space.h"
 #include "paths.h"
 #include "process_state.h"

@@ -5,8 +5,7 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
-#include "le_bytes.h"
+#include "bytes.h"
 #include "paths.h"
 #include "shell_user.h"
 #include "tiff_pages.h"
@@ -73,7 +72,7 @@ NV_ENTRY int32_t ImgTiffMerge(const char* source, const char* destination, int32
     } else if (plan.pages > 0) {
       if (link < 4 || uint32_t(link) > size - 4) return IMG_ERR_WRITE;
       uint8_t first[4];
-      putU32(first, plan.firstIfd);
+      plat::bytes::putLe32(first, plan.firstIfd);
       if (file.writeAt(size, image.data() + 8, image.size() - 8) != pf::Status::Ok ||
           file.writeAt(uint32_t(link), first, 4) != pf::Status::Ok) {
         file.resize(size);

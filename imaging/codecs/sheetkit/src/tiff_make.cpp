@@ -10,9 +10,8 @@
 
 #include <plat/file.h>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "img_log.h"
-#include "le_bytes.h"
 #include "pack32_binding.h"
 #include "tiff_view.h"
 
@@ -107,9 +106,9 @@ PageBlock buildPageIfd(const IMT_PAGEREC& rec, uint32_t base) {
   PageBlock b{};
   b[0] = 'I';
   b[1] = 'I';
-  putU16(&b[2], 42);
-  putU32(&b[4], 8);
-  putU16(&b[8], kEntries);
+  plat::bytes::putLe16(&b[2], 42);
+  plat::bytes::putLe32(&b[4], 8);
+  plat::bytes::putLe16(&b[8], kEntries);
   struct Field {
     uint16_t tag, type;
     uint32_t count, value;
@@ -135,16 +134,16 @@ PageBlock buildPageIfd(const IMT_PAGEREC& rec, uint32_t base) {
   };
   for (size_t i = 0; i < kEntries; ++i) {
     uint8_t* e = &b[10 + i * kEntryBytes];
-    putU16(e, fields[i].tag);
-    putU16(e + 2, fields[i].type);
-    putU32(e + 4, fields[i].count);
-    putU32(e + 8, fields[i].value);
+    plat::bytes::putLe16(e, fields[i].tag);
+    plat::bytes::putLe16(e + 2, fields[i].type);
+    plat::bytes::putLe32(e + 4, fields[i].count);
+    plat::bytes::putLe32(e + 8, fields[i].value);
   }
-  putU32(&b[kNextField], 0);
-  putU32(&b[kXResolutionAt], uint32_t(rec.xResolution));
-  putU32(&b[kXResolutionAt + 4], 1);
-  putU32(&b[kYResolutionAt], uint32_t(rec.yResolution));
-  putU32(&b[kYResolutionAt + 4], 1);
+  plat::bytes::putLe32(&b[kNextField], 0);
+  plat::bytes::putLe32(&b[kXResolutionAt], uint32_t(rec.xResolution));
+  plat::bytes::putLe32(&b[kXResolutionAt + 4], 1);
+  plat::bytes::putLe32(&b[kYResolutionAt], uint32_t(rec.yResolution));
+  plat::bytes::putLe32(&b[kYResolutionAt + 4], 1);
   return b;
 }
 
@@ -186,7 +185,7 @@ int32_t IMTTiffMake(const std::string& path, IMT_PAGEREC& rec, const uint8_t* bi
         }
       }
       uint8_t link[4];
-      putU32(link, fileSize);
+      plat::bytes::putLe32(link, fileSize);
       if (result == IMG_OK && !first && file.writeAt(uint32_t(rec.linkPosition), link, 4) != pf::Status::Ok) {
         result = IMG_ERR_WRITE, message = "%sTIFFﾌｧｲﾙﾗｲﾄｴﾗｰ";
       }

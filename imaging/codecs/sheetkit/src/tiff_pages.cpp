@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "le_bytes.h"
+#include "bytes.h"
 #include "tiff_view.h"
 
 namespace sheetkit {
@@ -50,11 +50,13 @@ bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, Mer
   std::vector<Ifd> chain;
   if (!view.littleEndian() || source.size() < 8 || !view.chain(chain)) return false;
   plan.pages = int32_t(chain.size());
-  plan.lastNextField = chain.empty() ? 4 : uint32_t(chain.back().nextFieldPosition());
+  plan.lastNextField = chain.empty() ? 4 : uint32_t(chain.back().nextAt());
   plan.firstIfd = view.firstIfdOffset();
   if (destinationSize == 0) return true;
   const uint32_t shift = destinationSize - 8;
-  auto relocate = [&](size_t position) { putU32(&source[position], getU32(&source[position]) + shift); };
+  auto relocate = [&](size_t position) {
+    plat::bytes::putLe32(&source[position], plat::bytes::le32(&source[position]) + shift);
+  };
   plan.firstIfd += shift;
   for (const Ifd& ifd : chain) {
     ++pageCounter;
@@ -70,13 +72,13 @@ bool planMerge(Bytes& source, uint32_t destinationSize, int32_t pageCounter, Mer
           if (valueIsOffset(e)) relocate(valueField);  // short texts sit in the entry
           break;
         case tiff::kPageNumber:
-          putU16(&source[valueField], uint32_t(pageCounter));
-          putU16(&source[valueField + 2], 0);
+          plat::bytes::putLe16(&source[valueField], uint32_t(pageCounter));
+          plat::bytes::putLe16(&source[valueField + 2], 0);
           break;
         default: break;
       }
     }
-    if (getU32(&source[ifd.nextFieldPosition()]) != 0) relocate(ifd.nextFieldPosition());
+    if (plat::bytes::le32(&source[ifd.nextAt()]) != 0) relocate(ifd.nextAt());
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "le_bytes.h"
+#include "bytes.h"
 
 namespace sheetkit {
 

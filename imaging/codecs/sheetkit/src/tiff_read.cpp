@@ -5,10 +5,9 @@
 
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "img_log.h"
-#include "le_bytes.h"
+#include "bytes.h"
 #include "tiff_view.h"
 
 namespace sheetkit {
@@ -62,7 +61,7 @@ struct StripFirstPage {
 void setOffset(Bytes& out, const TiffView& from, const Ifd& ifd, size_t blockAt, uint16_t tag, uint32_t position) {
   auto e = from.find(ifd, tag);
   if (!e || (tag != tiff::kStripOffsets && !valueIsOffset(*e))) return;
-  putU32(&out[blockAt + (e->position - ifd.offset) + 8], position);
+  plat::bytes::putLe32(&out[blockAt + (e->position - ifd.offset) + 8], position);
 }
 
 }  // namespace
@@ -71,22 +70,21 @@ Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
   if (moved) *moved = 0;
   TiffView view(image);
   std::vector<StripFirstPage> pages;
-  std::unordered_set<uint32_t> seen;
-  for (uint32_t offset = view.firstIfdOffset(); offset != 0;) {
-    auto ifd = view.ifdAt(offset);
-    if (!ifd || !seen.insert(offset).second) return pages.empty() ? Rearranged::Unchanged : Rearranged::Damaged;
-    auto strip = view.number(*ifd, tiff::kStripOffsets);
-    auto count = view.number(*ifd, tiff::kStripByteCounts);
+  tiff::DirectoryWalk walk = view.walk();
+  for (Ifd ifd; walk.next(ifd);) {
+    const uint32_t offset = ifd.offset;
+    auto strip = view.number(ifd, tiff::kStripOffsets);
+    auto count = view.number(ifd, tiff::kStripByteCounts);
     // A page written directory first ends the walk: with pages before it
     // the layouts are mixed, and the file is left alone.  So is a file
     // whose strips come first but whose values lie elsewhere (as other
     // writers place them): its offsets are right as they stand.
-    if (!strip || !count || *strip >= offset || !valuesBehindDirectory(view, *ifd)) return Rearranged::Unchanged;
-    StripFirstPage page{*ifd, *strip, *count};
+    if (!strip || !count || *strip >= offset || !valuesBehindDirectory(view, ifd)) return Rearranged::Unchanged;
+    StripFirstPage page{ifd, *strip, *count};
     if (uint64_t(*strip) + *count > offset || offset + page.block() > image.size()) return Rearranged::Damaged;
     pages.push_back(page);
-    offset = view.nextIfdOffset(*ifd);
   }
+  if (walk.end() != tiff::DirectoryWalk::End::Zero) return pages.empty() ? Rearranged::Unchanged : Rearranged::Damaged;
   if (pages.empty()) return Rearranged::Unchanged;
 
   const Bytes copy = image;
@@ -102,7 +100,7 @@ Rearranged moveStripsBehindDirectories(Bytes& image, int* moved) {
     setOffset(image, view, p.ifd, out, tiff::kYResolution, uint32_t(out + 12 * n + 14));
     setOffset(image, view, p.ifd, out, tiff::kSoftware, uint32_t(out + 12 * n + 22));
     setOffset(image, view, p.ifd, out, tiff::kDateTime, uint32_t(out + 12 * n + 62));
-    putU32(&image[link], uint32_t(out));
+    plat::bytes::putLe32(&image[link], uint32_t(out));
     link = out + 2 + 12 * n;
     out += block + p.stripBytes;
     writeImgLog(1, "%%%%%% CONVERT(TAG<->DATA) %%%%%%");

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "le_bytes.h"
+#include "bytes.h"
 
 namespace sheetkit {
 

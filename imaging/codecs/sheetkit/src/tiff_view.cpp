@@ -1,30 +1,28 @@
 #include "tiff_view.h"
 
-#include <unordered_set>
-
-#include "le_bytes.h"
+#include "bytes.h"
 
 namespace sheetkit {
 
 bool TiffView::littleEndian() const { return bytes_.size() >= 2 && bytes_[0] == 'I' && bytes_[1] == 'I'; }
 
-bool TiffView::classicHeader() const { return littleEndian() && bytes_.size() >= 4 && getU16(&bytes_[2]) == 42; }
+bool TiffView::classicHeader() const {
+  return littleEndian() && bytes_.size() >= 4 && plat::bytes::le16(&bytes_[2]) == 42;
+}
 
-uint32_t TiffView::firstIfdOffset() const { return bytes_.size() >= 8 ? getU32(&bytes_[4]) : 0; }
+uint32_t TiffView::firstIfdOffset() const { return bytes_.size() >= 8 ? plat::bytes::le32(&bytes_[4]) : 0; }
 
 std::optional<Ifd> TiffView::ifdAt(uint32_t offset) const {
-  if (offset == 0 || size_t(offset) + 2 > bytes_.size()) return std::nullopt;
-  Ifd ifd{offset, getU16(&bytes_[offset])};
-  if (ifd.offset + ifd.bytes() > bytes_.size()) return std::nullopt;
+  Ifd ifd;
+  if (offset == 0 || tiff::readDirectory(source_, faxcodec::kLittleEndian, offset, ifd) != tiff::DirectoryRead::Ok)
+    return std::nullopt;
   return ifd;
 }
 
-uint32_t TiffView::nextIfdOffset(const Ifd& ifd) const { return getU32(&bytes_[ifd.nextFieldPosition()]); }
-
 IfdEntry TiffView::entry(const Ifd& ifd, int index) const {
-  size_t pos = ifd.entryPosition(index);
-  const uint8_t* p = &bytes_[pos];
-  return IfdEntry{pos, getU16(p), getU16(p + 2), getU32(p + 4), getU32(p + 8)};
+  size_t pos = ifd.entryAt(size_t(index));
+  tiff::Entry e = tiff::entryAt(faxcodec::kLittleEndian, &bytes_[pos]);
+  return IfdEntry{pos, e.tag, e.type, e.count, e.offset};
 }
 
 std::optional<IfdEntry> TiffView::find(const Ifd& ifd, uint16_t tag) const {
@@ -52,20 +50,22 @@ bool TiffView::numbers(const IfdEntry& e, std::vector<uint32_t>& out) const {
   const size_t size = tiff::fieldTypeSize(e.type);
   if (!valueIsOffset(e)) {
     uint8_t field[4];
-    putU32(field, e.value);
-    for (uint32_t i = 0; i < e.count; ++i) out.push_back(size == 2 ? getU16(field + 2 * i) : getU32(field));
+    plat::bytes::putLe32(field, e.value);
+    for (uint32_t i = 0; i < e.count; ++i)
+      out.push_back(size == 2 ? plat::bytes::le16(field + 2 * i) : plat::bytes::le32(field));
     return true;
   }
   if (uint64_t(e.value) + uint64_t(e.count) * size > bytes_.size()) return false;
   out.reserve(e.count);
   const uint8_t* p = &bytes_[e.value];
-  for (uint32_t i = 0; i < e.count; ++i) out.push_back(size == 2 ? getU16(p + 2 * i) : getU32(p + 4 * i));
+  for (uint32_t i = 0; i < e.count; ++i)
+    out.push_back(size == 2 ? plat::bytes::le16(p + 2 * i) : plat::bytes::le32(p + 4 * i));
   return true;
 }
 
 std::optional<uint32_t> TiffView::numerator(const IfdEntry& e) const {
   if (e.type != tiff::kRational || size_t(e.value) + 8 > bytes_.size()) return std::nullopt;
-  return getU32(&bytes_[e.value]);
+  return plat::bytes::le32(&bytes_[e.value]);
 }
 
 std::optional<uint32_t> TiffView::numerator(const Ifd& ifd, uint16_t tag) const {
@@ -76,14 +76,9 @@ std::optional<uint32_t> TiffView::numerator(const Ifd& ifd, uint16_t tag) const 
 bool TiffView::chain(std::vector<Ifd>& out) const {
   out.clear();
   if (bytes_.size() < 8) return false;
-  std::unordered_set<uint32_t> seen;
-  for (uint32_t offset = firstIfdOffset(); offset != 0;) {
-    auto ifd = ifdAt(offset);
-    if (!ifd || !seen.insert(offset).second) return false;
-    out.push_back(*ifd);
-    offset = nextIfdOffset(*ifd);
-  }
-  return true;
+  tiff::DirectoryWalk walk = this->walk();
+  for (Ifd ifd; walk.next(ifd);) out.push_back(ifd);
+  return walk.end() == tiff::DirectoryWalk::End::Zero;
 }
 
 bool valueIsOffset(const IfdEntry& e) {

@@ -1,10 +1,10 @@
 #pragma once
 // A little-endian TIFF file held whole in memory, as the page helpers handle
 // it: a header "II", 42 and the offset of the first directory; directories of
-// 12-byte entries chained by their next-directory fields.  Every read is
-// checked against the image, so damaged files answer "missing", never read
-// past the end.
-#include <faxcodec/tiff_layout.h>
+// 12-byte entries chained by their next-directory fields (walked by
+// faxcodec/tiff_directory.h).  Every read is checked against the image, so
+// damaged files answer "missing", never read past the end.
+#include <faxcodec/tiff_directory.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,18 +26,11 @@ struct IfdEntry {
 };
 
 // One directory whose entries and next-directory field lie in the image.
-struct Ifd {
-  uint32_t offset = 0;
-  uint16_t count = 0;
-  size_t entryPosition(int i) const { return offset + 2 + kEntryBytes * size_t(i); }
-  size_t nextFieldPosition() const { return entryPosition(count); }
-  // The directory with its next-directory field.
-  size_t bytes() const { return 2 + kEntryBytes * count + 4; }
-};
+using Ifd = tiff::Directory;
 
 class TiffView {
  public:
-  explicit TiffView(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit TiffView(std::span<const uint8_t> bytes) : bytes_(bytes), source_(bytes) {}
 
   size_t size() const { return bytes_.size(); }
   bool littleEndian() const;        // begins with "II"
@@ -45,7 +38,10 @@ class TiffView {
   uint32_t firstIfdOffset() const;  // 0 for a file shorter than its header
 
   std::optional<Ifd> ifdAt(uint32_t offset) const;
-  uint32_t nextIfdOffset(const Ifd& ifd) const;
+  // The directories of the chain from the header, one at a time; a chain
+  // that leaves the image or comes back to a directory it passed ends
+  // there (Outside, Loop), one that ends properly ends with Zero.
+  tiff::DirectoryWalk walk() const { return tiff::DirectoryWalk(source_, faxcodec::kLittleEndian, firstIfdOffset()); }
   IfdEntry entry(const Ifd& ifd, int index) const;
   std::optional<IfdEntry> find(const Ifd& ifd, uint16_t tag) const;
 
@@ -66,6 +62,7 @@ class TiffView {
 
  private:
   std::span<const uint8_t> bytes_;
+  tiff::MemorySource source_;
 };
 
 // True when a value of this entry lives outside the entry (at the offset in

@@ -13,8 +13,8 @@ std::vector<uint8_t> monoBmp(const testkit::Page& page, const BmpOptions& o) {
   const size_t entry = o.headerSize == 12 ? 3 : 4;
   const size_t pixels = 14 + o.headerSize + 2 * entry;
   Bytes b(pixels + stride * size_t(page.height), 0);
-  auto put16 = [&](size_t at, uint32_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); };
-  auto put32 = [&](size_t at, uint32_t v) { put16(at, v), put16(at + 2, v >> 16); };
+  auto put16 = [&](size_t at, uint32_t v) { plat::bytes::putLe16(&b[at], uint16_t(v)); };
+  auto put32 = [&](size_t at, uint32_t v) { plat::bytes::putLe32(&b[at], v); };
   b[0] = 'B', b[1] = 'M';
   put32(2, uint32_t(b.size()));
   put32(10, uint32_t(pixels));

@@ -156,7 +156,7 @@ TEST_F(FineToStd, PagesOfManyStripsDecodeEveryStrip) {
   TIFFClose(r);
   bool patched = false;
   for (size_t i = 0; i + 4 <= file.size() && !patched; i += 2) {
-    if (u32(file, i) == last) {
+    if (plat::bytes::le32(&file[i]) == last) {
       file[i + 3] = 0x7F;
       patched = true;
     }

@@ -20,9 +20,9 @@ class JobBytes {
     return raw(data);
   }
   JobBytes& word(char letter, uint32_t v) { return rec(letter, {uint8_t(v), uint8_t(v >> 8)}); }
-  JobBytes& header(uint32_t xres, uint32_t yres, uint8_t widthCode, Bytes z = {0, 0, 0, 0}) {
+  JobBytes& header(uint32_t xres, uint32_t yres, uint8_t widthCode, Bytes z = {0, 0, 0, 0}, uint8_t coding = 1) {
     start().rec('c', {0}).rec('j', {16}).word('a', xres).word('b', yres).rec('k', {widthCode});
-    return rec('z', z).rec('d', {1}).rec('m', {1});
+    return rec('z', z).rec('d', {coding}).rec('m', {1});
   }
   JobBytes& page(uint32_t width, uint32_t length, const Bytes& strip, const std::vector<uint8_t>& flags) {
     rec('p').rec('g', {uint8_t(width), uint8_t(width >> 8), uint8_t(length), uint8_t(length >> 8)});
@@ -79,6 +79,20 @@ TEST_F(JobFile, ADocumentOfSeveralPagesFollowsTheRecordRules) {
   EXPECT_EQ(job(), expected.bytes());
 }
 
+TEST_F(JobFile, EachPageNamesItsOwnCoding) {
+  const Bytes s1 = strip(40, 1), s2 = strip(50, 2), s3 = strip(60, 3), s4 = strip(70, 4);
+  std::vector<Field> mr = faxFields(1728, 100, 204, 196), mmr = faxFields(1728, 100, 204, 196, 4),
+                     raw = faxFields(1728, 100, 204, 196, 1);
+  mr[12].value = 1;  // T4Options: 2-D coding
+  ASSERT_EQ(writeJob(buildTiff({{mmr, s1}, {mr, s2}, {mr, s3}, {raw, s4}})), 1);
+  JobBytes expected;
+  expected.header(204, 196, 20, {0, 0, 0, 0}, 3).page(1728, 100, s1, {3});
+  expected.rec('d', {2}).page(1728, 100, s2, {3});
+  expected.page(1728, 100, s3, {3});  // like the page before
+  expected.rec('d', {0}).page(1728, 100, s4, {3}).end();
+  EXPECT_EQ(job(), expected.bytes());
+}
+
 TEST_F(JobFile, HeaderCarriesTheQueuedCodesOnce) {
   const Bytes s = strip(10, 5);
   Bytes tiff = buildTiff({{faxFields(2432, 100, 200, 200), s}});
@@ -93,7 +107,7 @@ TEST_F(JobFile, HeaderCarriesTheQueuedCodesOnce) {
   }
   JobBytes expected;
   expected.header(200, 200, 19, z).page(2432, 100, s, {3}).end();
-  EXPECT_EQ(u16(job(), 3 + 5 + 5 + 6 + 6 + 5 + 1), 485);  // the z record's length
+  EXPECT_EQ(plat::bytes::le16(&job()[3 + 5 + 5 + 6 + 6 + 5 + 1]), 485);  // the z record's length
   EXPECT_EQ(job(), expected.bytes());
 
   // The list was emptied by that job.
@@ -119,8 +133,8 @@ TEST_F(JobFile, PagesWrittenByLibtiffCarryTheirValues) {
   ASSERT_EQ(kit().readTiffTag("C:\\Out\\SND00001.tif", 0), 1);
   Bytes j = job();
   // a, b, k and g hold the page's values.
-  EXPECT_EQ(u16(j, 3 + 5 + 5 + 4), 204);
-  EXPECT_EQ(u16(j, 3 + 5 + 5 + 6 + 4), 98);
+  EXPECT_EQ(plat::bytes::le16(&j[3 + 5 + 5 + 4]), 204);
+  EXPECT_EQ(plat::bytes::le16(&j[3 + 5 + 5 + 6 + 4]), 98);
   EXPECT_EQ(j[3 + 5 + 5 + 6 + 6 + 4], 20);
 }
 
@@ -133,7 +147,10 @@ TEST_F(JobFile, BadFilesWriteNothing) {
   std::vector<Field> twoStrips = faxFields(1728, 10, 200, 200);
   twoStrips[6].count = 2;  // StripOffsets with two values
   Bytes empty{'I', 'I', 42, 0, 0, 0, 0, 0};
-  for (const Bytes& bad : {loop, pastEnd, buildTiff({{twoStrips, strip(10, 9)}}), empty}) {
+  // A second page in a coding a job cannot name (LZW).
+  const Bytes lzw =
+      buildTiff({{faxFields(1728, 10, 200, 200), strip(10, 8)}, {faxFields(1728, 10, 200, 200, 5), strip(10, 9)}});
+  for (const Bytes& bad : {loop, pastEnd, buildTiff({{twoStrips, strip(10, 9)}}), empty, lzw}) {
     ASSERT_TRUE(plat::path::ensureFolder(at("c/Out")));
     writeBytes(at("c/Out/SND00001.rqt"), old);
     EXPECT_EQ(writeJob(bad), 0);
@@ -160,7 +177,7 @@ TEST_F(JobFile, TheCodeListHoldsAtMost255Texts) {
   EXPECT_EQ(kit().setFaxAndRqtncode("one too many"), 0);
   ASSERT_EQ(writeJob(buildTiff({{faxFields(1728, 10, 200, 200), strip(10, 8)}})), 1);
   const size_t z = 3 + 5 + 5 + 6 + 6 + 5;
-  EXPECT_EQ(u16(job(), z + 1), 5 + 160 * 255);
+  EXPECT_EQ(plat::bytes::le16(&job()[z + 1]), 5 + 160 * 255);
   EXPECT_EQ(job()[z + 5], 255);
 }
 

@@ -81,48 +81,34 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-uint16_t u16(const Bytes& b, size_t at) { return uint16_t(b.at(at) | (b.at(at + 1) << 8)); }
-uint32_t u32(const Bytes& b, size_t at) { return u16(b, at) | (uint32_t(u16(b, at + 2)) << 16); }
-
-namespace {
-void put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-void put32(Bytes& b, size_t at, uint32_t v) {
-  put16(b, at, v);
-  put16(b, at + 2, v >> 16);
-}
-}  // namespace
-
 Bytes buildTiff(const std::vector<BuiltPage>& pages) {
   Bytes out{'I', 'I', 42, 0, 0, 0, 0, 0};
   size_t link = 4;
   for (const BuiltPage& page : pages) {
     const size_t ifd = out.size();
-    put32(out, link, uint32_t(ifd));
+    plat::bytes::putLe32(&out[link], uint32_t(ifd));
     const size_t n = page.fields.size();
     size_t rationals = 0;
     for (const Field& f : page.fields) rationals += f.type == 5;
     const size_t values = ifd + 2 + 12 * n + 4, strip = values + 8 * rationals;
     out.resize(strip + page.strip.size(), 0);
-    put16(out, ifd, uint32_t(n));
+    plat::bytes::putLe16(&out[ifd], uint32_t(n));
     size_t nextValue = values;
     for (size_t i = 0; i < n; ++i) {
       Field f = page.fields[i];
       if (f.tag == 273) f.value = uint32_t(strip);
       if (f.tag == 279) f.value = uint32_t(page.strip.size());
       if (f.type == 5) {
-        put32(out, nextValue, f.value);
-        put32(out, nextValue + 4, 1);
+        plat::bytes::putLe32(&out[nextValue], f.value);
+        plat::bytes::putLe32(&out[nextValue + 4], 1);
         f.value = uint32_t(nextValue);
         nextValue += 8;
       }
       const size_t e = ifd + 2 + 12 * i;
-      put16(out, e, f.tag);
-      put16(out, e + 2, f.type);
-      put32(out, e + 4, f.count);
-      put32(out, e + 8, f.value);
+      plat::bytes::putLe16(&out[e], f.tag);
+      plat::bytes::putLe16(&out[e + 2], f.type);
+      plat::bytes::putLe32(&out[e + 4], f.count);
+      plat::bytes::putLe32(&out[e + 8], f.value);
     }
     std::memcpy(out.data() + strip, page.strip.data(), page.strip.size());
     link = ifd + 2 + 12 * n;

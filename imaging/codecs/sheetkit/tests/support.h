@@ -5,6 +5,7 @@
 // hand.
 #include <gtest/gtest.h>
 #include <libtiff_files.h>
+#include <plat/bytes.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <sheetkit/sheetkit.h>
@@ -64,8 +65,6 @@ bool readFaxTiff(const std::string& path, std::vector<TiffPage>& pages, std::str
 
 Bytes readBytes(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
-uint16_t u16(const Bytes& b, size_t at);
-uint32_t u32(const Bytes& b, size_t at);
 
 // A TIFF built entry by entry.  Each page: its directory, then an 8-byte
 // value for every RATIONAL entry, then its strip.  StripOffsets and

@@ -40,7 +40,7 @@ TEST_F(TiffEntries, PageCountFollowsTheChain) {
 TEST_F(TiffEntries, PageCountRefusesDamagedFilesAndKeepsTheCount) {
   Bytes good =
       buildTiff({{faxFields(1728, 10, 204, 196), Bytes(20, 0)}, {faxFields(1728, 10, 204, 196), Bytes(20, 0)}});
-  const size_t secondNext = u32(good, 8 + 2 + 12 * 14);  // the second page's directory
+  const size_t secondNext = plat::bytes::le32(&good[8 + 2 + 12 * 14]);  // the second page's directory
   auto loop = good;                                      // the second page points back at the first
   loop[secondNext + 2 + 12 * 14] = 8;
   auto pastEnd = good;
@@ -114,10 +114,10 @@ TEST_F(TiffEntries, MergeAppendsAndRenumbersPages) {
   EXPECT_EQ(counter, 3);
   // The link is the next-directory field of the last page.
   Bytes file = readBytes(job);
-  uint32_t ifd = u32(file, 4), last = 0;
+  uint32_t ifd = plat::bytes::le32(&file[4]), last = 0;
   while (ifd != 0) {
-    last = ifd + 2 + 12 * u16(file, ifd);
-    ifd = u32(file, last);
+    last = ifd + 2 + 12 * plat::bytes::le16(&file[ifd]);
+    ifd = plat::bytes::le32(&file[last]);
   }
   EXPECT_EQ(uint32_t(link), last);
   ASSERT_EQ(kit().tiffMerge(c.c_str(), job.c_str(), &link, &counter), IMG_OK);
@@ -150,9 +150,10 @@ TEST_F(TiffEntries, MergedPagesNumberOnFromTheCounter) {
   ASSERT_EQ(kit().tiffMerge(at("two.tif").c_str(), job.c_str(), &link, &counter), IMG_OK);
   Bytes file = readBytes(job);
   std::vector<uint16_t> numbers;
-  for (uint32_t ifd = u32(file, 4); ifd != 0; ifd = u32(file, ifd + 2 + 12 * u16(file, ifd))) {
-    for (uint32_t e = ifd + 2; e < ifd + 2 + 12u * u16(file, ifd); e += 12)
-      if (u16(file, e) == 297) numbers.push_back(u16(file, e + 8));
+  for (uint32_t ifd = plat::bytes::le32(&file[4]); ifd != 0;
+       ifd = plat::bytes::le32(&file[ifd + 2 + 12 * plat::bytes::le16(&file[ifd])])) {
+    for (uint32_t e = ifd + 2; e < ifd + 2 + 12u * plat::bytes::le16(&file[ifd]); e += 12)
+      if (plat::bytes::le16(&file[e]) == 297) numbers.push_back(plat::bytes::le16(&file[e + 8]));
   }
   EXPECT_EQ(numbers, (std::vector<uint16_t>{1, 2, 3}));
 }
@@ -167,8 +168,8 @@ Bytes stripFirst(const std::vector<Bytes>& strips, uint32_t width, uint32_t leng
     const size_t stripAt = out.size(), ifd = stripAt + strip.size(), values = ifd + 2 + 12 * n + 4;
     out.insert(out.end(), strip.begin(), strip.end());
     out.resize(values + 76, 0);
-    auto put16 = [&](size_t at, uint32_t v) { out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v), put16(at + 2, v >> 16); };
+    auto put16 = [&](size_t at, uint32_t v) { plat::bytes::putLe16(&out[at], uint16_t(v)); };
+    auto put32 = [&](size_t at, uint32_t v) { plat::bytes::putLe32(&out[at], v); };
     put32(link, uint32_t(ifd));
     put16(ifd, n);
     const Field fields[n] = {{254, 4, 1, 2},
@@ -216,7 +217,7 @@ TEST_F(TiffEntries, StripFirstFilesAreMergedDirectoryFirst) {
 
   Bytes image;
   ASSERT_EQ(sheetkit::IMTTiffRead(at("first.tif"), image), IMG_OK);
-  EXPECT_EQ(u32(image, 4), 8u);  // the first directory now comes first
+  EXPECT_EQ(plat::bytes::le32(&image[4]), 8u);  // the first directory now comes first
 
   int32_t link = 0, counter = 0;
   const std::string job = at("job.tif");
@@ -252,7 +253,7 @@ TEST_F(TiffEntries, RearrangingLeavesMixedAndRefusesDamagedLayouts) {
 
   // A strip that runs into its directory, and a value area past the end.
   image = both;
-  const uint32_t ifd = u32(image, 4);
+  const uint32_t ifd = plat::bytes::le32(&image[4]);
   image[ifd + 2 + 12 * 10 + 8] += 1;  // StripByteCounts one too many
   EXPECT_EQ(sheetkit::moveStripsBehindDirectories(image), sheetkit::Rearranged::Damaged);
   image = Bytes(both.begin(), both.end() - 10);
@@ -271,7 +272,9 @@ TEST_F(TiffEntries, FailedMergeLeavesTheTargetAsItWas) {
 
   writeBytes(at("mm.tif"), {'M', 'M', 0, 42, 0, 0, 0, 8});
   Bytes looping = readBytes(faxFile("loop.tif", 1, 61));
-  std::memcpy(&looping[u32(looping, 4) + 2 + 12 * u16(looping, u32(looping, 4))], &looping[4], 4);
+  std::memcpy(
+      &looping[plat::bytes::le32(&looping[4]) + 2 + 12 * plat::bytes::le16(&looping[plat::bytes::le32(&looping[4])])],
+      &looping[4], 4);
   writeBytes(at("loop.tif"), looping);
   EXPECT_EQ(kit().tiffMerge(at("missing.tif").c_str(), job.c_str(), &link, &counter), IMG_ERR_READ);
   EXPECT_EQ(kit().tiffMerge(at("mm.tif").c_str(), job.c_str(), &link, &counter), IMG_ERR_READ);

@@ -32,9 +32,9 @@ TEST(PageBlock, HoldsTheSeventeenEntriesAndTheResolutions) {
     sheetkit::PageBlock b = sheetkit::buildPageIfd(r, base);
     Bytes bytes(b.begin(), b.end());
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "II");
-    EXPECT_EQ(u16(bytes, 2), 42);
-    EXPECT_EQ(u32(bytes, 4), 8u);
-    EXPECT_EQ(u16(bytes, 8), 17);
+    EXPECT_EQ(plat::bytes::le16(&bytes[2]), 42);
+    EXPECT_EQ(plat::bytes::le32(&bytes[4]), 8u);
+    EXPECT_EQ(plat::bytes::le16(&bytes[8]), 17);
     const Expected entries[17] = {
         {254, 4, 1, 2},    {256, 4, 1, 1728}, {257, 4, 1, 2287},       {258, 3, 1, 1},          {259, 3, 1, 3},
         {262, 3, 1, 0},    {266, 3, 1, 2},    {273, 4, 1, base + 234}, {274, 3, 1, 1},          {277, 3, 1, 1},
@@ -43,16 +43,16 @@ TEST(PageBlock, HoldsTheSeventeenEntriesAndTheResolutions) {
     };
     for (size_t i = 0; i < 17; ++i) {
       size_t e = 10 + 12 * i;
-      EXPECT_EQ(u16(bytes, e), entries[i].tag) << i;
-      EXPECT_EQ(u16(bytes, e + 2), entries[i].type) << entries[i].tag;
-      EXPECT_EQ(u32(bytes, e + 4), entries[i].count) << entries[i].tag;
-      EXPECT_EQ(u32(bytes, e + 8), entries[i].value) << entries[i].tag;
+      EXPECT_EQ(plat::bytes::le16(&bytes[e]), entries[i].tag) << i;
+      EXPECT_EQ(plat::bytes::le16(&bytes[e + 2]), entries[i].type) << entries[i].tag;
+      EXPECT_EQ(plat::bytes::le32(&bytes[e + 4]), entries[i].count) << entries[i].tag;
+      EXPECT_EQ(plat::bytes::le32(&bytes[e + 8]), entries[i].value) << entries[i].tag;
     }
-    EXPECT_EQ(u32(bytes, 214), 0u);
-    EXPECT_EQ(u32(bytes, 218), 203u);
-    EXPECT_EQ(u32(bytes, 222), 1u);
-    EXPECT_EQ(u32(bytes, 226), 196u);
-    EXPECT_EQ(u32(bytes, 230), 1u);
+    EXPECT_EQ(plat::bytes::le32(&bytes[214]), 0u);
+    EXPECT_EQ(plat::bytes::le32(&bytes[218]), 203u);
+    EXPECT_EQ(plat::bytes::le32(&bytes[222]), 1u);
+    EXPECT_EQ(plat::bytes::le32(&bytes[226]), 196u);
+    EXPECT_EQ(plat::bytes::le32(&bytes[230]), 1u);
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(TiffMake, PagesAreChainedAndReadBackByLibtiff) {
     ASSERT_EQ(sheetkit::IMTTiffMake(path, r, pages[i].bits.data()), IMG_OK);
     Bytes file = readBytes(path);
     EXPECT_EQ(r.linkPosition, i == 0 ? 214 : int32_t(sizeBefore + 206));
-    EXPECT_EQ(u32(file, size_t(r.linkPosition)), 0u);
+    EXPECT_EQ(plat::bytes::le32(&file[size_t(r.linkPosition)]), 0u);
     EXPECT_EQ(size_t(r.stripBytes), file.size() - (i == 0 ? 234 : size_t(sizeBefore) + 226));
   }
   std::vector<TiffPage> read;

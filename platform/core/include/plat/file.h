@@ -16,6 +16,7 @@
 #include <ctime>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plat/export.h"
@@ -87,6 +88,10 @@ class PLAT_EXPORT File {
   Status writeAt(uint64_t offset, const void* data, size_t n);
   // Every byte of the pieces, one after the other, from `offset`.
   Status writePiecesAt(uint64_t offset, std::span<const iovec> pieces);
+  // `n` bytes at the end of the file, in one write where the system allows:
+  // lines that several processes append at once never overwrite or split
+  // each other (the file position does not move).
+  Status append(const void* data, size_t n);
 
   // Sequential access from the file position, which reads and writes move
   // on (positioned calls leave it where it is).
@@ -140,6 +145,13 @@ class PLAT_EXPORT Mapping {
 
 // Reads a whole file.
 PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out);
+
+// Appends `bytes` to `path` (made when missing, with `mode`), as a log line
+// is added: opened for writing with every sharing allowed, one append, closed.
+PLAT_EXPORT Status appendTo(const std::string& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
+inline Status appendTo(const std::string& path, std::string_view text, mode_t mode = 0644) {
+  return appendTo(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), mode);
+}
 
 // Makes a new, empty file in `folder` named `prefix`, eight hexadecimal
 // digits and ".tmp", created exclusively (never an existing file), open for

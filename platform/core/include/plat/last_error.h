@@ -1,7 +1,7 @@
 #pragma once
 // The calling thread's last-error value, as GetLastError and SetLastError
-// keep it, and the error numbers of the original platform that the suite's
-// libraries leave there.
+// keep it, and the Win32 error numbers that the suite's libraries leave
+// there.
 #include <plat/export.h>
 
 #include <cstdint>

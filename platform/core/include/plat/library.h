@@ -18,7 +18,7 @@ struct OrdinalEntry {
 // A library may export "NvLibraryAttach" (int (void)): the first load of
 // the library in a process calls it, and a result of 0 refuses the load (the
 // library is unloaded again and load() fails), as a library's attach could
-// on the original platform.  Its detach work belongs in static destructors.
+// on Win32.  Its detach work belongs in static destructors.
 inline constexpr const char* kAttachEntryName = "NvLibraryAttach";
 
 class PLAT_EXPORT Library {

@@ -7,9 +7,19 @@
 // begins with "["; a key's line begins with the key followed by "=" or a
 // blank, and its value starts after the "=" and any blanks and ends at the
 // CR.
+//
+// findCfgValue: the libraries' own readers of their configuration files
+// (Scribe.cfg, Adjunct.cfg) over the file's text, with rules of the same
+// family: names compared exactly, the first "[name]" line is the section and
+// the next line that begins with "[" ends it; a key's line begins with the
+// key followed by "=" or a space (not a tab), the first such line decides;
+// the value runs from after the first "=" and the spaces after it to the end
+// of the line, untrimmed.
 #include <plat/export.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plat::profile {
@@ -21,5 +31,22 @@ namespace plat::profile {
 // more.
 PLAT_EXPORT uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def,
                                      char* buffer, uint32_t size, const std::string& path);
+
+// Where the readers differ.
+struct CfgRules {
+  // LF ends a line (a CR before it is not part of the line) and a last line
+  // without a line end counts; otherwise only CR LF ends a line and what
+  // follows the last CR LF is not read.
+  bool lineFeedEnds = false;
+  // A value of nothing but spaces reads as empty; otherwise the key then
+  // counts as absent.  Nothing at all after "=" always reads as empty.
+  bool blanksAreEmpty = false;
+};
+
+// Looks `key` up in `text`.  Returns the value's length with the value in
+// `out`; 0 with `out` as it was when the section, the key, its "=" or (by the
+// rules) its value is missing, and 0 with `out` empty for an empty value.
+PLAT_EXPORT size_t findCfgValue(std::string_view text, std::string_view section, std::string_view key, std::string& out,
+                                CfgRules rules = {});
 
 }  // namespace plat::profile

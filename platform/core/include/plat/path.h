@@ -29,7 +29,7 @@ PLAT_EXPORT std::string fromWindows(std::string_view windowsPath);
 
 // The Windows system folder, "C:\Windows\System32" in the suite root,
 // made when missing (programs keep their per-machine files there, as they
-// did in the original).
+// did on Win32).
 PLAT_EXPORT std::string systemFolder();
 
 // True when the text looks like a Windows path ("C:..." or contains '\').

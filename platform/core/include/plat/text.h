@@ -5,6 +5,7 @@
 #include <plat/export.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,30 @@ PLAT_EXPORT void putField(char* dst, size_t width, std::string_view s, char pad 
 PLAT_EXPORT std::string getField(const char* src, size_t width);
 
 // Copies `s` into a C buffer of `size` bytes, cut at a boundary and NUL
-// terminated (nothing is written when size is 0).  Returns the bytes copied.
+// terminated (nothing is written when dst is null or size is 0).  Returns
+// the bytes copied.
 PLAT_EXPORT size_t copyToBuffer(char* dst, size_t size, std::string_view s);
+
+// Writes `s` into the fixed field dst[0..size) as a NUL-terminated text: cut
+// at a boundary to at most size - 1 bytes, the rest of the field zero.
+PLAT_EXPORT void putTerminated(char* dst, size_t size, std::string_view s);
+
+// The text of a field of `size` bytes: up to its first NUL, or all of it.
+PLAT_EXPORT std::string_view terminatedText(const char* src, size_t size);
+
+// The same for fields declared as arrays.
+template <size_t N>
+void putTerminated(char (&dst)[N], std::string_view s) {
+  putTerminated(dst, N, s);
+}
+template <size_t N>
+std::string_view terminatedText(const char (&src)[N]) {
+  return terminatedText(src, N);
+}
+
+// Bytes of the UTF-8 sequence that `lead` begins (1 for a byte that begins
+// none).
+PLAT_EXPORT size_t utf8Length(unsigned char lead);
 
 // Blanks and tabs removed from both ends.
 PLAT_EXPORT std::string_view trim(std::string_view s);
@@ -40,6 +63,22 @@ PLAT_EXPORT bool iequals(std::string_view a, std::string_view b);
 // `out` always holds the converted text.
 enum class Encoding { Utf8, ShiftJis, Windows1252 };
 PLAT_EXPORT bool convert(std::string_view in, Encoding from, Encoding to, std::string& out);
+
+// The same between Win32 code pages by number: the 8-bit and double-byte
+// ones (874, 932, 936, 949, 950, 1250 to 1258, 1361, ...), UTF-16LE (1200)
+// and UTF-8 (65001).  '?' has the target's width (two bytes in UTF-16LE);
+// a code page iconv does not know gives an empty `out` and false.
+inline constexpr unsigned kCodePageUtf16 = 1200;
+inline constexpr unsigned kCodePageUtf8 = 65001;
+PLAT_EXPORT bool convertCodePage(std::string_view in, unsigned from, unsigned to, std::string& out);
+
+// The code page of a Win32 character set (SHIFTJIS_CHARSET 128: 932, ...)
+// and the character set of a code page; nothing for those the table lacks.
+PLAT_EXPORT std::optional<unsigned> codePageOfCharSet(unsigned charSet);
+PLAT_EXPORT std::optional<unsigned> charSetOfCodePage(unsigned codePage);
+// Whether `b` begins a two-byte character of a double-byte code page (932,
+// 936, 949, 950); false in every other code page.
+PLAT_EXPORT bool isLeadByte(unsigned codePage, unsigned char b);
 
 // True when `s` is well-formed UTF-8: no overlong forms, surrogates or code
 // points past U+10FFFF.

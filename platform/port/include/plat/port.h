@@ -1,9 +1,9 @@
 #pragma once
 // Device ports: the Windows port names ("COM1", "LPT1", "USB001") mapped to
-// native devices, serial ports with the original platform's line settings
-// (DCB) and time-outs (COMMTIMEOUTS) over termios, and pseudo-terminals
-// registered under a port name, so that a simulated device can stand behind
-// a serial port.
+// native devices, serial ports with Win32's line settings (DCB) and
+// time-outs (COMMTIMEOUTS) over termios, and pseudo-terminals registered
+// under a port name, so that a simulated device can stand behind a serial
+// port.
 //
 // A port name maps to a device through the registry value of that name under
 // HKEY_LOCAL_MACHINE "SOFTWARE\Norvalent\Platform\Ports" (a native path);
@@ -35,7 +35,7 @@ PLAT_EXPORT std::vector<std::string> comPortsInUse();
 
 // ---- serial ports
 
-// Parity and stop bits as the original platform numbered them.
+// Parity and stop bits as Win32 numbered them.
 enum : uint8_t { NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4 };
 enum : uint8_t { ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2 };
 // RTS and DTR control.
@@ -57,7 +57,7 @@ struct Dcb {
   uint8_t StopBits = ONESTOPBIT;
 };
 
-// Time-outs in milliseconds, with the original semantics:
+// Time-outs in milliseconds, with Win32's semantics:
 // - read: the total limit is multiplier x bytes + constant (none when both
 //   are 0); the interval limit ends a read when the gap after a byte exceeds
 //   it (none when 0).  Interval MAXDWORD with both totals 0 returns at once
@@ -74,7 +74,7 @@ struct CommTimeouts {
   uint32_t WriteTotalTimeoutConstant = 0;
 };
 
-// Error codes kept as the original platform's numbers.
+// Error codes kept as Win32's numbers.
 inline constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
 inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;

@@ -7,8 +7,8 @@
 // too.  Jobs are CUPS jobs; the backend hosts the printer's spooler module
 // and the port for each job.
 //
-// Every call returns the spooler's error code (0 for success) with the
-// original platform's numbers.
+// Every call returns the spooler's error code (0 for success) with Win32's
+// numbers.
 #include <plat/export.h>
 
 #include <cstdint>

@@ -218,7 +218,7 @@ class PLAT_EXPORT PrinterDC {
   gfx::DeviceContext* gfx();
 
   // StretchDIBits: the source rectangle (x, y from the bitmap's lower left
-  // for bottom-up bitmaps, upper left for top-down ones, as the original
+  // for bottom-up bitmaps, upper left for top-down ones, as the Win32
   // call counts) onto the destination rectangle, nearest pixel.  Lines set
   // (the destination height), or kGdiError for bad arguments or outside a
   // page.

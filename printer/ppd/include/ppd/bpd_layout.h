@@ -3,6 +3,8 @@
 // u32 byte offset from the first byte (0: absent).  This header is the one
 // description of the layout, used by the compiler, by the query library and
 // by the renderers' loaders.  All integers are little-endian.
+#include <plat/bytes.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -115,17 +117,5 @@ inline constexpr uint32_t kOrderEntrySize = 12, kConstraintEntrySize = 8, kConst
 inline constexpr uint16_t kAnyOption = 255;
 
 inline constexpr uint32_t align4(uint32_t n) { return (n + 3u) & ~3u; }
-
-inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t getU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void putU16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-inline void putU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 }  // namespace ppd

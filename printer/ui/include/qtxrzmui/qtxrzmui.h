@@ -20,7 +20,7 @@ extern "C" {
 using PFNCOMPROPSHEET = intptr_t (*)(uint32_t sheet, uint32_t function, intptr_t param1, intptr_t param2);
 inline constexpr uint32_t kCpsfnAddHPropSheetPage = 0, kCpsfnSetResult = 9;
 
-// The host's record, in the original field order with native pointers;
+// The host's record, in its Win32 field order with native pointers;
 // the open printer sits at offset 16 as the query library expects.
 struct UIDATA {
   uint32_t signature;

@@ -1,9 +1,9 @@
 #pragma once
-// The real chain behind a test or a tool: the device stack's settings in a
-// suite root (every job kind allowed beside every other, for one client
-// that drives the device through all its commands), the simulated fax
-// device on a pseudo-terminal under a port name, and the program folder as
-// the current directory.  The port server that the first client starts is
+// The real chain behind a test or a tool: the device stack's settings as
+// the installer writes them into the suite root (or, on request, every job
+// kind allowed beside every other, for one client that drives the device
+// through all its commands), the simulated fax device on a pseudo-terminal
+// under a port name, and the program folder as the current directory.  The port server that the first client starts is
 // ended by stop() when it is still there.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
@@ -24,7 +24,7 @@ struct ChainOptions {
   std::string faults;  // the fault plan's text
   std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 30}};
   std::map<std::string, std::string> texts;
-  bool everyJobKind = true;
+  bool everyJobKind = false;
 };
 
 class DeviceChain {
@@ -34,8 +34,9 @@ class DeviceChain {
   DeviceChain(const DeviceChain&) = delete;
   DeviceChain& operator=(const DeviceChain&) = delete;
 
-  // Installs under `root`, with the in, out and scan folders there, starts
-  // the device and enters the program folder.  False with error().
+  // Installs into the suite root `root`, with the data folders as the
+  // installer makes them there, starts the device and enters the program
+  // folder.  False with error().
   bool start(const std::string& root, const ChainOptions& options);
   void stop();
 

@@ -24,7 +24,8 @@ namespace devsim {
 // One rule: which frames, and what happens to them.
 //   <selector> <action> [count] [milliseconds]
 // selectors: "frame N" (the N-th new frame, from 1), "code N" (every frame of
-// command code N), "any" (every frame).  Actions:
+// command code N), "code N from K" (the frames of code N from its K-th on),
+// "any" (every frame).  Actions:
 //   nak K          the first K copies of the frame are answered NAK
 //   silent K       the first K copies get no answer at all
 //   can            CAN CAN CAN in place of ACK
@@ -39,10 +40,17 @@ namespace devsim {
 //   sleep MS       power save: the first such frame puts the device to
 //                  sleep, and it stays silent to everything (frames, BEL)
 //                  until MS ms later, when it is awake again
+// Actions of the fax side, given with "code 9" (MemorySend) or "any", shape
+// the transmissions of stored documents (fax_device.h):
+//   takes MS       a transmission runs for MS ms
+//   result N       it ends with the device's result word N (3: line busy)
+//                  and no page sent
+//   outcome-at-end while it runs, JobStatus reports result 0 and 0 pages
 // Lines starting with '#' and empty lines are skipped.
 struct FaultRule {
   enum class Select { Frame, Code, Any } select = Select::Any;
   uint32_t which = 0;
+  uint32_t from = 1;  // Code: the first frame of that code it selects
   std::string action;
   uint32_t count = 1;
   uint32_t ms = 0;
@@ -137,6 +145,7 @@ class Device {
   void setRecordFile(std::string path);
 
   const DeviceProfile& profile() const { return profile_; }
+  const FaultPlan& plan() const { return plan_; }
   bool sessionOpen() const { return sessionOpen_; }
   void setSessionOpen(bool open) { sessionOpen_ = open; }
 
@@ -145,7 +154,7 @@ class Device {
   void handleBel(uint8_t sequence);
   bool writeAll(const uint8_t* data, size_t size);
   void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0);
-  std::vector<const FaultRule*> rulesFor(uint32_t frameIndex, uint16_t code) const;
+  std::vector<const FaultRule*> rulesFor(uint16_t code) const;
   void installDefaultHandlers();
 
   DeviceProfile profile_;
@@ -161,6 +170,7 @@ class Device {
   // The frame last taken and its answer.
   std::vector<uint8_t> lastFrame_;
   uint32_t frameIndex_ = 0;
+  std::map<uint16_t, uint32_t> codeFrames_;  // new frames of each code so far
   uint32_t copies_ = 0;       // copies of the last frame seen
   uint32_t answersSent_ = 0;  // answers of the last frame sent
   uint32_t belsSeen_ = 0;

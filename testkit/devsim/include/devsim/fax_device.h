@@ -9,6 +9,7 @@
 #include <devsim/device.h>
 #include <devsim/install.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,6 +51,8 @@ struct Transmission {
   bool withNumber = false;  // flag 0x8000 with the dialled number
   std::string number;
   uint32_t runningEnquiries = 0;  // EnquiryStatus answers "running" this often first
+  uint32_t runningMs = 0;         // and for this long after MemorySend
+  bool outcomeAtEnd = false;      // while running, JobStatus reports result 0 and 0 pages
 };
 
 // A MemorySend as it arrived.
@@ -112,9 +115,12 @@ struct FaxState {
   std::vector<SendRequest> sends;
   std::map<uint16_t, uint16_t> sentFrn;  // job -> document sent
   std::map<uint16_t, uint32_t> enquiries;
-  // Received documents by reference number, and the job that announces them.
+  std::map<uint16_t, std::chrono::steady_clock::time_point> sentAt;
+  // Received documents by reference number, and the job that announces them;
+  // whether ListFiles lists them among the device's files.
   std::map<uint16_t, WaitingDocument> waiting;
   uint16_t receiveJob = 0;
+  bool listWaiting = true;
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> prints;  // job, MemoryPrint parameters
   std::map<uint16_t, Channel> channels;
   std::vector<ErrorRule> errors;
@@ -142,7 +148,8 @@ void AllowEveryJobKind(InstallOptions& options);
 
 class FaxDevice {
  public:
-  // Installs the handlers on `device` (before it starts).
+  // Installs the handlers on `device` (before it starts); the fax side's
+  // actions of its fault plan shape the transmission.
   explicit FaxDevice(Device& device);
 
   template <class F>
@@ -162,6 +169,9 @@ class FaxDevice {
   Reply uploadSetup(const Request& r);
   Reply uploadTransfer(const Request& r);
   Reply channel(const Request& r);
+  // Whether the transmission of job `job` still runs; counts the enquiry
+  // when `enquiry`.
+  bool transmitting(uint16_t job, bool enquiry);
 
   Device& device_;
   std::mutex lock_;

@@ -1,7 +1,7 @@
 #pragma once
 // Services of the simulated fax device beyond its commands: the address
-// lists it uploads over a direct channel, and a text record of the pages it
-// took for sending.
+// lists it uploads over a direct channel, received faxes made from TIFF
+// files, and a text record of the pages it took for sending.
 #include <devsim/fax_device.h>
 
 #include <cstdint>
@@ -35,6 +35,11 @@ std::string AddressReply(const std::vector<AddressEntry>& entries, bool abbrevia
 // (format 0x80000000, sub-code 2) from the lists; other blocks are taken as
 // before.
 void ServeAddressLists(FaxDevice& fax, AddressLists lists);
+
+// A received fax for the device to hold: the pages of a fax TIFF (one strip
+// a page, MH, MR or MMR, at a resolution the device knows), their data least
+// significant bit first.  False with `error` for a file it cannot hold.
+bool WaitingFaxFromTiff(const std::vector<uint8_t>& tiff, WaitingDocument& out, std::string& error);
 
 // The pages the device took into memory, kept after their documents are
 // erased: one line per page, "Page N: coding C, resolution R, B bytes", in

@@ -1,0 +1,153 @@
+#pragma once
+// Walking the directories of a classic TIFF file in either byte order, never
+// past the file's end: the byte order a header names, one directory's entry
+// count, entries and next-directory offset, one entry's fields, and the
+// chain of directories from the header.  A chain ends at a zero offset, at a
+// directory it met before (a loop), or past a limit of directories; each
+// reader decides what a loop or the limit means for it.
+#include <faxcodec/tiff_layout.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+namespace plat::file {
+class File;
+}
+
+namespace faxcodec::tiff {
+
+// The byte order of a header's first two bytes: "II" or "MM"; nothing for
+// anything else (or fewer than two bytes).
+std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header);
+
+// Where a file's bytes come from: held whole in memory, or read from a file
+// as they are needed.
+class Source {
+ public:
+  // The file's size in bytes.
+  virtual uint64_t size() const = 0;
+  // Reads bytes [at, at + n); false unless all of them were read.
+  virtual bool read(uint64_t at, void* dst, size_t n) const = 0;
+
+ protected:
+  ~Source() = default;
+};
+
+class MemorySource final : public Source {
+ public:
+  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  uint64_t size() const override { return bytes_.size(); }
+  bool read(uint64_t at, void* dst, size_t n) const override;
+  // Whether bytes [at, at + n) lie in the file.
+  bool has(uint64_t at, uint64_t n) const { return at <= bytes_.size() && n <= bytes_.size() - at; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+// An open file, read where needed (its position does not move).
+class FileSource final : public Source {
+ public:
+  explicit FileSource(const plat::file::File& file) : file_(file) {}
+  uint64_t size() const override;
+  bool read(uint64_t at, void* dst, size_t n) const override;
+
+ private:
+  const plat::file::File& file_;
+};
+
+// One directory: where it stands, its entry count and the offset of the
+// next directory (0 for the last).
+struct Directory {
+  uint32_t offset = 0;
+  uint16_t count = 0;
+  uint32_t next = 0;
+
+  // Positions in the file of entry `i` and of the next-directory field.
+  uint64_t entryAt(size_t i) const { return uint64_t{offset} + 2 + kEntryBytes * i; }
+  uint64_t nextAt() const { return entryAt(count); }
+  // The directory's bytes: its count, entries and next-directory field.
+  uint64_t bytes() const { return 2 + kEntryBytes * uint64_t{count} + 4; }
+};
+
+// One entry as stored.
+struct Entry {
+  uint16_t tag = 0;
+  uint16_t type = 0;
+  uint32_t count = 0;
+  // The value field's four bytes as they stand, and read as one number:
+  // the offset of the values when they do not fit in the field.
+  uint8_t field[4] = {};
+  uint32_t offset = 0;
+
+  // Bytes of all the values (0 for a type TIFF does not define).
+  uint64_t valueBytes() const { return uint64_t{count} * fieldTypeSize(type); }
+  bool valuesInField() const { return valueBytes() <= kInlineValueBytes; }
+};
+
+// The entry whose 12 bytes begin at `p`.
+Entry entryAt(ByteOrder order, const uint8_t* p);
+
+enum class DirectoryRead {
+  Ok,
+  // The entry count is above the reader's bound: `count` is set, nothing
+  // more is read.
+  TooManyEntries,
+  // The directory does not lie whole in the file, or a read failed.
+  Outside,
+};
+
+// Reads the directory at `offset`.  With `entries`, its entries as stored
+// (count × 12 bytes) are read too, after the directory is known to lie in
+// the file.
+DirectoryRead readDirectory(const Source& file, ByteOrder order, uint32_t offset, Directory& out,
+                            std::vector<uint8_t>* entries = nullptr, uint16_t maxEntries = 0xFFFF);
+
+// The rule that ends a chain: at a directory it passed before, or when it
+// would pass more than `limit` directories.
+class ChainGuard {
+ public:
+  enum class Stop { None, Loop, Limit };
+  explicit ChainGuard(size_t limit) : limit_(limit) {}
+  // Passes the directory at `offset`, or says why the chain stops there.
+  Stop pass(uint32_t offset);
+  // Whether pass(offset) would stop, without passing it.
+  Stop check(uint32_t offset) const;
+  void reset() { seen_.clear(); }
+  size_t passed() const { return seen_.size(); }
+
+ private:
+  std::unordered_set<uint32_t> seen_;
+  size_t limit_;
+};
+
+// The directories of the chain from `first`, one at a time.
+class DirectoryWalk {
+ public:
+  enum class End { Open, Zero, Loop, Limit, TooManyEntries, Outside };
+  DirectoryWalk(const Source& file, ByteOrder order, uint32_t first, size_t limit = SIZE_MAX,
+                uint16_t maxEntries = 0xFFFF)
+      : file_(file), order_(order), at_(first), guard_(limit), maxEntries_(maxEntries) {}
+
+  // The next directory, with its entries when asked; false once the chain
+  // has ended (end() says how; after TooManyEntries or Outside `out` holds
+  // the offset of the directory that ended it, and its count when read).
+  bool next(Directory& out, std::vector<uint8_t>* entries = nullptr);
+  End end() const { return end_; }
+  // Directories given so far.
+  size_t walked() const { return guard_.passed(); }
+
+ private:
+  const Source& file_;
+  ByteOrder order_;
+  uint32_t at_;
+  ChainGuard guard_;
+  uint16_t maxEntries_;
+  End end_ = End::Open;
+};
+
+}  // namespace faxcodec::tiff

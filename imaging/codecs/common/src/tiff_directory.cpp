@@ -1,0 +1,95 @@
+#include <faxcodec/tiff_directory.h>
+
+#include <plat/file.h>
+
+#include <cstring>
+
+namespace faxcodec::tiff {
+
+std::optional<ByteOrder> headerOrder(std::span<const uint8_t> header) {
+  if (header.size() < 2 || header[0] != header[1]) return std::nullopt;
+  if (header[0] == 'I') return kLittleEndian;
+  if (header[0] == 'M') return kBigEndian;
+  return std::nullopt;
+}
+
+bool MemorySource::read(uint64_t at, void* dst, size_t n) const {
+  if (!has(at, n)) return false;
+  if (n) std::memcpy(dst, bytes_.data() + at, n);
+  return true;
+}
+
+uint64_t FileSource::size() const {
+  uint64_t size = 0;
+  return file_.size(size) == plat::file::Status::Ok ? size : 0;
+}
+
+bool FileSource::read(uint64_t at, void* dst, size_t n) const {
+  return file_.readAt(at, dst, n) == plat::file::Status::Ok;
+}
+
+Entry entryAt(ByteOrder order, const uint8_t* p) {
+  Entry e;
+  e.tag = order.get16(p);
+  e.type = order.get16(p + 2);
+  e.count = order.get32(p + 4);
+  std::memcpy(e.field, p + 8, 4);
+  e.offset = order.get32(p + 8);
+  return e;
+}
+
+DirectoryRead readDirectory(const Source& file, ByteOrder order, uint32_t offset, Directory& out,
+                            std::vector<uint8_t>* entries, uint16_t maxEntries) {
+  out = Directory{offset, 0, 0};
+  uint8_t raw[4];
+  if (!file.read(offset, raw, 2)) return DirectoryRead::Outside;
+  out.count = order.get16(raw);
+  if (out.count > maxEntries) return DirectoryRead::TooManyEntries;
+  // A directory that runs past the end of the file is refused before any
+  // room is taken for its entries.
+  if (uint64_t{offset} + out.bytes() > file.size()) return DirectoryRead::Outside;
+  if (entries) {
+    entries->resize(size_t{out.count} * kEntryBytes + 4);
+    if (!file.read(out.entryAt(0), entries->data(), entries->size())) return DirectoryRead::Outside;
+    out.next = order.get32(entries->data() + entries->size() - 4);
+    entries->resize(entries->size() - 4);
+  } else {
+    if (!file.read(out.nextAt(), raw, 4)) return DirectoryRead::Outside;
+    out.next = order.get32(raw);
+  }
+  return DirectoryRead::Ok;
+}
+
+ChainGuard::Stop ChainGuard::check(uint32_t offset) const {
+  if (seen_.count(offset)) return Stop::Loop;
+  if (seen_.size() >= limit_) return Stop::Limit;
+  return Stop::None;
+}
+
+ChainGuard::Stop ChainGuard::pass(uint32_t offset) {
+  Stop stop = check(offset);
+  if (stop == Stop::None) seen_.insert(offset);
+  return stop;
+}
+
+bool DirectoryWalk::next(Directory& out, std::vector<uint8_t>* entries) {
+  if (end_ != End::Open) return false;
+  if (at_ == 0) {
+    end_ = End::Zero;
+    return false;
+  }
+  switch (guard_.pass(at_)) {
+    case ChainGuard::Stop::Loop: end_ = End::Loop; return false;
+    case ChainGuard::Stop::Limit: end_ = End::Limit; return false;
+    case ChainGuard::Stop::None: break;
+  }
+  switch (readDirectory(file_, order_, at_, out, entries, maxEntries_)) {
+    case DirectoryRead::TooManyEntries: end_ = End::TooManyEntries; return false;
+    case DirectoryRead::Outside: end_ = End::Outside; return false;
+    case DirectoryRead::Ok: break;
+  }
+  at_ = out.next;
+  return true;
+}
+
+}  // namespace faxcodec::tiff

@@ -1,0 +1,93 @@
+#include <faxcodec/tiff_directory.h>
+#include <gtest/gtest.h>
+#include <testkit/tiff_builder.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace tiff = faxcodec::tiff;
+using testkit::TiffBuilder;
+using End = tiff::DirectoryWalk::End;
+
+std::span<const uint8_t> span(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+TiffBuilder threePages(bool big) {
+  TiffBuilder b(big);
+  for (uint32_t width : {1728u, 2048u, 2432u}) b.page().longValue(256, width).shortValue(259, 4).strips({"ab"});
+  return b;
+}
+
+TEST(TiffDirectory, WalksAChainInEitherByteOrder) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big);
+    TiffBuilder b = threePages(big);
+    const std::string file = b.build();
+    auto order = tiff::headerOrder(span(file));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->big, big);
+    tiff::MemorySource source(span(file));
+    tiff::DirectoryWalk walk(source, *order, order->get32(span(file).data() + 4));
+    tiff::Directory d;
+    std::vector<uint8_t> entries;
+    std::vector<uint32_t> widths;
+    while (walk.next(d, &entries)) {
+      EXPECT_EQ(d.offset, b.ifdOffset(widths.size()));
+      ASSERT_EQ(entries.size(), d.count * tiff::kEntryBytes);
+      tiff::Entry width = tiff::entryAt(*order, entries.data());
+      EXPECT_EQ(width.tag, tiff::kImageWidth);
+      EXPECT_TRUE(width.valuesInField());
+      widths.push_back(width.offset);
+      tiff::Entry compression = tiff::entryAt(*order, entries.data() + tiff::kEntryBytes);
+      EXPECT_EQ(order->get16(compression.field), tiff::kT6);  // a SHORT in the field's first bytes
+    }
+    EXPECT_EQ(walk.end(), End::Zero);
+    EXPECT_EQ(widths, (std::vector<uint32_t>{1728, 2048, 2432}));
+    EXPECT_EQ(d.next, 0u);
+  }
+}
+
+TEST(TiffDirectory, ChainsEndAtLoopsLimitsAndTheFilesEnd) {
+  auto walkOf = [](const std::string& file, size_t limit = SIZE_MAX, uint16_t maxEntries = 0xFFFF) {
+    tiff::MemorySource source(span(file));
+    tiff::DirectoryWalk walk(source, faxcodec::kLittleEndian, faxcodec::kLittleEndian.get32(span(file).data() + 4),
+                             limit, maxEntries);
+    tiff::Directory d;
+    while (walk.next(d)) {
+    }
+    return std::pair(walk.end(), walk.walked());
+  };
+  for (size_t target : {0u, 2u})
+    EXPECT_EQ(walkOf(threePages(false).loopTo(target).build()), std::pair(End::Loop, size_t{3}));
+  EXPECT_EQ(walkOf(threePages(false).build(), 2), std::pair(End::Limit, size_t{2}));
+  EXPECT_EQ(walkOf(threePages(false).build(), 3), std::pair(End::Zero, size_t{3}));
+  EXPECT_EQ(walkOf(threePages(false).build(), SIZE_MAX, 1), std::pair(End::TooManyEntries, size_t{1}));
+
+  TiffBuilder b = threePages(false);
+  const std::string file = b.build();
+  // The last directory's next-directory field cut off, then the directory
+  // pointing past the end, then a count that runs past the end.
+  const uint32_t last = b.ifdOffset(2);
+  EXPECT_EQ(walkOf(file.substr(0, last + 2 + 4 * 12 + 3)), std::pair(End::Outside, size_t{3}));
+  std::string far = file;
+  faxcodec::kLittleEndian.put32(reinterpret_cast<uint8_t*>(far.data()) + 4, uint32_t(file.size() - 1));
+  EXPECT_EQ(walkOf(far), std::pair(End::Outside, size_t{1}));
+  std::string wide = file;
+  faxcodec::kLittleEndian.put16(reinterpret_cast<uint8_t*>(wide.data()) + last, 0xFFFF);
+  EXPECT_EQ(walkOf(wide), std::pair(End::Outside, size_t{3}));
+  EXPECT_EQ(walkOf(std::string("II*\0\0\0\0\0", 8)), std::pair(End::Zero, size_t{0}));
+}
+
+TEST(TiffDirectory, HeadersNameTheirOrder) {
+  struct Case {
+    std::string head;
+    int order;  // -1 none, 0 little, 1 big
+  } cases[] = {{"II*", 0}, {"MM", 1}, {"IM", -1}, {"I", -1}, {"", -1}, {"mm", -1}};
+  for (const Case& c : cases) {
+    auto o = tiff::headerOrder(span(c.head));
+    EXPECT_EQ(o ? int(o->big) : -1, c.order) << c.head;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The main job's send step as processes, with only the installer's
+// settings: DevSim behind COM1 playing a device that tells a send's outcome
+// only when the send has ended, and SendSample run from the program folder.
+#include <devsim/chain.h>
+#include <devsim/install.h>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+#include <testkit/tools.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class SampleStepTest : public testkit::SuiteRootTest {
+ protected:
+  void TearDown() override {
+    devsim::EndPortServer();
+    if (devsim_.running()) {
+      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
+      devsim_.wait(5000);
+    }
+    SuiteRootTest::TearDown();
+  }
+  // Installs as DevSetup does and starts DevSim with the fault plan.
+  void start(const std::string& faults) {
+    installed_ = devsim::installDeviceStack({});
+    ASSERT_TRUE(installed_.ok) << installed_.error;
+    const std::string plan = rootPath("faults.txt"), ready = rootPath("ready");
+    ASSERT_TRUE(testkit::writeFile(plan, faults));
+    ASSERT_EQ(plat::process::Process::start(
+                  {program("DevSim"), "--port", "COM1", "--fax", "--faults", plan, "--ready", ready}, {}, devsim_),
+              plat::ipc::Result::Ok);
+    for (int i = 0; i < 1000 && !plat::path::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    sample_ = rootPath("SampleFax.tif");
+    ASSERT_TRUE(testkit::runTool({program("SampleFax"), sample_}).ok());
+  }
+  std::string program(const std::string& name) const { return plat::path::join(installed_.folder, name); }
+  // SendSample from the program folder, as the main job runs it.
+  testkit::ToolRun sendSample() {
+    return testkit::runTool({"env", "-C", installed_.folder, program("SendSample"), sample_, "0123-4567"});
+  }
+
+  devsim::Installed installed_;
+  plat::process::Process devsim_;
+  std::string sample_;
+};
+
+TEST_F(SampleStepTest, ASlowDeviceReportsAllPagesOnlyAtTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(start("code 9 takes 3000\ncode 9 outcome-at-end\n"));
+  const testkit::ToolRun run = sendSample();
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("code 0, 3 of 3 pages sent, remote \"0987654321\""), std::string::npos) << run.out;
+}
+
+TEST_F(SampleStepTest, ABusyLineIsAFailureWithItsCode) {
+  ASSERT_NO_FATAL_FAILURE(start("code 9 takes 1500\ncode 9 outcome-at-end\ncode 9 result 3\n"));
+  const testkit::ToolRun run = sendSample();
+  EXPECT_NE(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("code 1003, 0 of 3 pages sent"), std::string::npos) << run.out;
+}
+
+}  // namespace
