@@ -145,15 +145,6 @@ constexpr ModeSteps modeSteps() {
   return t;
 }
 
-constexpr std::array<uint8_t, 16384> modePairLength(const ModeSteps& steps) {
-  std::array<uint8_t, 16384> t{};
-  for (unsigned w = 0; w < t.size(); ++w) {
-    const unsigned first = steps.length[w >> 7];
-    t[w] = static_cast<uint8_t>(first + steps.length[(w << first >> 7) & 127]);
-  }
-  return t;
-}
-
 }  // namespace
 
 constexpr std::array<std::array<Code, 64>, 2> kTerminatingCode = {codesOf(kWhiteTerminating),
@@ -166,6 +157,5 @@ constexpr std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode = {runPairTab
                                                                       runPairTable(kRunDecode[1], kRunDecode[0])};
 constexpr std::array<uint8_t, 4096> kModeDecode = modeTable();
 constexpr ModeSteps kModeSteps = modeSteps();
-constexpr std::array<uint8_t, 16384> kModePairLength = modePairLength(kModeSteps);
 
 }  // namespace faxcodec

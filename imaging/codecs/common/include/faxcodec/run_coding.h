@@ -147,11 +147,6 @@ struct Bits {
     if (r.fill < 13) r = src.refill(r);
     return r.fill >= 13;
   }
-  // True when the reserve holds at least n bits (at most 57).
-  bool holds(unsigned n) {
-    if (r.fill < n) r = src.refill(r);
-    return r.fill >= n;
-  }
   uint32_t peek() const { return static_cast<uint32_t>(r.bits >> 51); }
   void skip(unsigned n) {
     r.bits <<= n;
@@ -261,45 +256,31 @@ template <class Source>
   for (;;) {
     // b1: the first change right of a0 with the colour opposite to a0's.
     while (*pb <= a0) pb += 2;
-    if (src.holds(14)) {
+    if (src.whole()) {
       // Vertical and pass modes whose a1 lies between a0 and the line end,
-      // two at a time, one look-up each and no branch on which mode it is,
-      // with the state in locals; the bits move on by both codes' length in
-      // one step.  Anything else leaves for the steps below.
+      // one look-up each and no branch on which mode it is, with the state
+      // in locals; anything else leaves for the steps below.
       uint64_t bits = src.r.bits;
       unsigned fill = src.r.fill;
       uint16_t* out = w.out;
-      // One mode from the 7 bits at the head of `head`; false when it is
-      // none of these or leaves the line.
-      auto step = [&](uint64_t head) {
-        const unsigned i = static_cast<unsigned>(head >> 57);
+      for (;;) {
+        const unsigned i = static_cast<unsigned>(bits >> 57);
         const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
-        if (a1 - a0 - 1 >= w.end - a0 - 1) return false;  // not a0 < a1 < W + 1 (or no such mode)
+        if (a1 - a0 - 1 >= w.end - a0 - 1) break;  // not a0 < a1 < W + 1 (or no such mode)
+        bits <<= kModeSteps.length[i];
+        fill -= kModeSteps.length[i];
         *out = static_cast<uint16_t>(a1);
         out += kModeSteps.vertical[i];
         a0 = a1;
         pb += kModeSteps.referenceStep[i];
         while (*pb <= a0) pb += 2;
-        return true;
-      };
-      for (;;) {
-        const unsigned both = kModePairLength[bits >> 50];
-        if (!step(bits)) break;
-        const unsigned first = kModeSteps.length[bits >> 57];
-        if (!step(bits << first)) {
-          bits <<= first;
-          fill -= first;
-          break;
-        }
-        bits <<= both;
-        fill -= both;
-        if (fill < 14) break;
+        if (fill < 13) break;
       }
       colour ^= static_cast<unsigned>(out - w.out) & 1;
       src.r.bits = bits;
       src.r.fill = fill;
       w.out = out;
-      if (fill < 14) continue;
+      if (fill < 13) continue;
     }
     if (src.whole() && (src.r.bits >> 63)) {
       // A row of V0 codes copies the changes of the line above from b1 on:

@@ -89,9 +89,4 @@ struct ModeSteps {
 };
 extern const ModeSteps kModeSteps;
 
-// The length of two codes in a row as kModeSteps reads them, indexed by the
-// next 14 bits, so that a decoder steps over both with one look-up (only
-// meaningful where both are such modes).
-extern const std::array<uint8_t, 16384> kModePairLength;
-
 }  // namespace faxcodec
