@@ -37,21 +37,10 @@ const char* contentName(Content c) {
   return c == Content::kText ? "text" : c == Content::kHalftone ? "halftone" : "halftone2x2";
 }
 
-// The halftone picture at half the size, each pixel made a dot of 2 × 2.
-testkit::Page coarseHalftone() {
-  const testkit::Page half =
-      testkit::halftonePage({testkit::kA4Fine.width / 2, (testkit::kA4Fine.height + 1) / 2}, 2024);
-  testkit::Page p = testkit::blankPage(testkit::kA4Fine.width, testkit::kA4Fine.height);
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x)
-      if (half.black(x / 2, y / 2)) p.setBlack(x, y);
-  return p;
-}
-
 const testkit::Page& page(Content c) {
   static const testkit::Page text = testkit::textPage(testkit::kA4Fine, 2024);
   static const testkit::Page tone = testkit::halftonePage(testkit::kA4Fine, 2024);
-  static const testkit::Page coarse = coarseHalftone();
+  static const testkit::Page coarse = testkit::coarseHalftonePage(testkit::kA4Fine, 2024);
   return c == Content::kText ? text : c == Content::kHalftone ? tone : coarse;
 }
 

@@ -194,6 +194,15 @@ Page halftonePage(PageSize size, uint32_t seed, size_t rowAlign) {
   return p;
 }
 
+Page coarseHalftonePage(PageSize size, uint32_t seed) {
+  const Page half = halftonePage({size.width / 2, (size.height + 1) / 2}, seed);
+  Page p = blankPage(size.width, size.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (half.black(x / 2, y / 2)) p.setBlack(x, y);
+  return p;
+}
+
 Page noisePage(PageSize size, uint32_t seed, double density, size_t rowAlign) {
   Page p = blankPage(size.width, size.height, 1, rowAlign);
   Random r(seed);

@@ -45,6 +45,8 @@ Page blankPage(int width, int height, int bitsPerPixel = 1, size_t rowAlign = 1)
 Page textPage(PageSize size, uint32_t seed, size_t rowAlign = 1);
 // An ordered-dither halftone of a smooth photo-like picture.
 Page halftonePage(PageSize size, uint32_t seed, size_t rowAlign = 1);
+// The same halftone picture at half the size, each pixel made a dot of 2 x 2.
+Page coarseHalftonePage(PageSize size, uint32_t seed);
 // Random pixels, each black with the given probability.
 Page noisePage(PageSize size, uint32_t seed, double density = 0.5, size_t rowAlign = 1);
 

@@ -27,40 +27,65 @@ inline void storeTail(uint8_t* p, size_t bytes, uint64_t v) {
   for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
 }
 
-// Writes the words of one line in order; every byte of the line is written
-// exactly once, the partial last word byte by byte.
+// The line as 64-bit words, the leftmost pixel in the top bit of word 0;
+// the last word may be partial (1 to 7 bytes).
 class LineWords {
  public:
   LineWords(uint8_t* line, uint32_t width)
       : line_(line), fullWords_((width + 7) / 8 / 8), tailBytes_((width + 7) / 8 % 8) {}
 
-  // Stores the pending word and moves on to `word`, storing white between.
-  void moveTo(size_t word) {
-    while (index_ < word) {
-      store(pending_);
-      pending_ = 0;
-      ++index_;
+  void store(size_t index, uint64_t v) const {
+    if (index < fullWords_) {
+      storeWord(line_ + 8 * index, v);
+    } else if (index == fullWords_ && tailBytes_) {
+      storeTail(line_ + 8 * index, tailBytes_, v);
     }
   }
-  void set(uint64_t bits) { pending_ |= bits; }
-  // Stores the pending word and whites the rest of the line.
-  void finish() { moveTo(fullWords_ + (tailBytes_ ? 1 : 0)); }
+  // Words first + 1 .. last - 1, all whole words of the line, made black.
+  void fillBetween(size_t first, size_t last) const {
+    if (last > first + 1) std::memset(line_ + 8 * (first + 1), 0xFF, 8 * (last - first - 1));
+  }
 
  private:
-  void store(uint64_t v) {
-    if (index_ < fullWords_) {
-      storeWord(line_ + 8 * index_, v);
-    } else if (index_ == fullWords_ && tailBytes_) {
-      storeTail(line_ + 8 * index_, tailBytes_, v);
-    }
-  }
-
   uint8_t* line_;
   size_t fullWords_;
   size_t tailBytes_;
-  size_t index_ = 0;
-  uint64_t pending_ = 0;
 };
+
+// Draws the black runs of the list one by one into the cleared line: ORed
+// into the word they start in, held in `word`, which is stored when a run
+// reaches past it.
+bool drawRuns(uint8_t* line, const uint16_t* list, uint32_t width) {
+  std::memset(line, 0, (width + 7) / 8);
+  const LineWords words(line, width);
+  const uint32_t end = width + 1;
+  size_t at = 0;
+  uint64_t word = 0;
+  bool ok = true;
+  for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
+    if (p[1] > end || p[1] < p[0]) {
+      ok = false;
+      break;
+    }
+    const uint32_t from = p[0] - 1u;  // 0-based, inclusive
+    const uint32_t to = p[1] - 1u;    // 0-based, exclusive
+    if (from >> 6 != at) {
+      words.store(at, word);
+      at = from >> 6;
+      word = 0;
+    }
+    word |= ~0ull >> (from & 63);
+    if (to >> 6 != at) {
+      words.store(at, word);
+      words.fillBetween(at, to >> 6);
+      at = to >> 6;
+      word = ~0ull;
+    }
+    word &= ~(~0ull >> (to & 63));  // white from `to` on
+  }
+  words.store(at, word);
+  return ok;
+}
 
 }  // namespace
 
@@ -97,32 +122,55 @@ void whiteChanges(uint16_t* list, uint32_t width) {
 }
 
 bool changesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
-  LineWords words(line, width);
+  // Each change flips the colour from its pixel on: its bit is toggled in
+  // the cleared line, and a prefix XOR along the line turns the toggles
+  // into runs.  This takes no branch that depends on the runs.  A list that
+  // goes backwards is drawn run by run instead, which ORs its runs.
+  const size_t bytes = (width + 7) / 8;
+  std::memset(line, 0, bytes);
   const uint32_t end = width + 1;
-  bool ok = true;
-  for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
-    uint32_t from = p[0] - 1u;  // 0-based, inclusive
-    uint32_t to = p[1] - 1u;    // 0-based, exclusive
-    if (p[1] > end || p[1] < p[0]) {
-      ok = false;
-      break;
-    }
-    if (from == to) continue;
-    size_t first = from >> 6, last = (to - 1) >> 6;
-    words.moveTo(first);
-    if (first == last) {
-      words.set((~0ull >> (from & 63)) & (~0ull << (63 - ((to - 1) & 63))));
-      continue;
-    }
-    words.set(~0ull >> (from & 63));
-    for (size_t w = first + 1; w < last; ++w) {
-      words.moveTo(w);
-      words.set(~0ull);
-    }
-    words.moveTo(last);
-    words.set(~0ull << (63 - ((to - 1) & 63)));
+  const uint16_t* p = list + 1;
+  for (uint32_t before = 1; *p < end; before = *p++) {
+    if (*p < before) return drawRuns(line, list, width);
+    const uint32_t at = *p - 1u;
+    line[at >> 3] ^= static_cast<uint8_t>(0x80u >> (at & 7));
   }
-  words.finish();
+  bool ok = true;
+  if ((p - list) % 2 == 0) {  // *p ends a black run
+    if (*p > end) {           // beyond the line: white instead
+      const uint32_t at = p[-1] - 1u;
+      line[at >> 3] ^= static_cast<uint8_t>(0x80u >> (at & 7));
+      ok = false;
+    } else if (p[1] < end) {  // more runs after the line end
+      return drawRuns(line, list, width);
+    }
+  }
+  if (width == 0) return ok;
+  const size_t last = (width - 1) / 64;  // the word holding pixel W - 1
+  uint64_t carry = 0;                    // all 1 when the word before ended black
+  auto flip = [&carry](uint64_t x) {
+    x ^= x >> 1;
+    x ^= x >> 2;
+    x ^= x >> 4;
+    x ^= x >> 8;
+    x ^= x >> 16;
+    x ^= x >> 32;
+    x ^= carry;
+    carry = 0 - (x & 1);
+    return x;
+  };
+  for (size_t w = 0; w < last; ++w) {
+    const uint64_t x = loadWord(line + 8 * w);
+    if (x | carry) storeWord(line + 8 * w, flip(x));
+  }
+  const size_t tail = bytes - 8 * last;  // 1 to 8
+  const uint64_t padMask = ~0ull << (64 * (last + 1) - width);
+  uint8_t* lastWord = line + 8 * last;
+  if (tail == 8) {
+    storeWord(lastWord, flip(loadWord(lastWord)) & padMask);
+  } else {
+    storeTail(lastWord, tail, flip(loadTail(lastWord, tail)) & padMask);
+  }
   return ok;
 }
 

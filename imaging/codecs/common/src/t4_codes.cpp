@@ -92,6 +92,22 @@ constexpr std::array<uint16_t, 8192> runTable(const char* const (&terminating)[6
   return t;
 }
 
+// Both runs short terminating codes (1 to 63) whose codes fit the window
+// together; the second one's code is read from the bits the first leaves.
+constexpr std::array<uint16_t, 8192> runPairTable(const std::array<uint16_t, 8192>& first,
+                                                  const std::array<uint16_t, 8192>& second) {
+  std::array<uint16_t, 8192> t{};
+  for (unsigned w = 0; w < 8192; ++w) {
+    const unsigned l1 = runEntryLength(first[w]), r1 = runEntryValue(first[w]);
+    if (r1 == 0 || r1 >= 64) continue;
+    const uint16_t e2 = second[(w << l1) & 0x1FFF];
+    const unsigned l2 = runEntryLength(e2), r2 = runEntryValue(e2);
+    if (r2 == 0 || r2 >= 64 || l1 + l2 > 13) continue;
+    t[w] = static_cast<uint16_t>(((l1 + l2) << 12) | (r2 << 6) | r1);
+  }
+  return t;
+}
+
 constexpr std::array<uint8_t, 4096> modeTable() {
   std::array<uint8_t, 4096> t{};
   auto entry = [](unsigned length, unsigned mode) { return static_cast<uint8_t>((length << 4) | mode); };
@@ -108,6 +124,27 @@ constexpr std::array<uint8_t, 4096> modeTable() {
   return t;
 }
 
+constexpr ModeSteps modeSteps() {
+  ModeSteps t{};
+  for (auto& d : t.delta) d = -65536;
+  auto place7 = [&t](Code c, int delta, uint8_t reference, uint8_t vertical, int8_t referenceStep) {
+    const unsigned first = static_cast<unsigned>(c.bits) << (7 - c.length);
+    for (unsigned i = first; i < first + (1u << (7 - c.length)); ++i) {
+      t.delta[i] = delta;
+      t.length[i] = c.length;
+      t.reference[i] = reference;
+      t.vertical[i] = vertical;
+      t.referenceStep[i] = referenceStep;
+    }
+  };
+  for (int m = 0; m < 7; ++m) {
+    const int delta = m - kModeV0;
+    place7(kVerticalCode[m], delta, 0, 1, delta < -1 ? -1 : 1);
+  }
+  place7(kPassCode, 0, 1, 0, 2);
+  return t;
+}
+
 }  // namespace
 
 constexpr std::array<std::array<Code, 64>, 2> kTerminatingCode = {codesOf(kWhiteTerminating),
@@ -116,6 +153,9 @@ constexpr std::array<std::array<Code, 27>, 2> kMakeUpCode = {codesOf(kWhiteMakeU
 constexpr std::array<Code, 13> kExtendedMakeUpCode = codesOf(kExtendedMakeUp);
 constexpr std::array<std::array<uint16_t, 8192>, 2> kRunDecode = {runTable(kWhiteTerminating, kWhiteMakeUp),
                                                                   runTable(kBlackTerminating, kBlackMakeUp)};
+constexpr std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode = {runPairTable(kRunDecode[0], kRunDecode[1]),
+                                                                      runPairTable(kRunDecode[1], kRunDecode[0])};
 constexpr std::array<uint8_t, 4096> kModeDecode = modeTable();
+constexpr ModeSteps kModeSteps = modeSteps();
 
 }  // namespace faxcodec

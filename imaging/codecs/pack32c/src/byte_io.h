@@ -40,6 +40,14 @@ class ByteReader {
     if (reverse_) b = faxcodec::reverseBits(b);
     return true;
   }
+  // The next byte when it is in the buffer and not 0xFF; false otherwise,
+  // with nothing taken.
+  bool getPlain(uint8_t& b) {
+    if (!in_.left() || in_.buf[in_.pos] == 0xFF) return false;
+    b = in_.buf[in_.pos++];
+    if (reverse_) b = faxcodec::reverseBits(b);
+    return true;
+  }
   // Skips up to n bytes; the number skipped.
   uint32_t skip(uint32_t n) {
     uint32_t done = 0;

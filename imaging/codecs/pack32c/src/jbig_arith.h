@@ -144,46 +144,23 @@ class Decoder {
   }
 
   template <ByteSource Source>
-  unsigned decode(Source& in, uint8_t* contexts, uint32_t cx) {
+  [[gnu::always_inline]] unsigned decode(Source& in, uint8_t* contexts, uint32_t cx) {
     uint8_t* e = contexts + 2 * cx;
     const ProbabilityState& s = kStates[e[1]];
     const unsigned mps = e[0] & 1u;
-    unsigned d;
     a_ -= s.qe;
-    if ((c_ >> 16) < a_) {
-      if (a_ >= 0x8000) return mps;
-      if (a_ < s.qe) {
-        d = mps ^ 1;
-        if (s.exchange) e[0] = static_cast<uint8_t>(mps ^ 1);
-        e[1] = s.nextLps;
-      } else {
-        d = mps;
-        e[1] = s.nextMps;
-      }
-    } else {
-      c_ -= a_ << 16;
-      if (a_ < s.qe) {
-        d = mps;
-        e[1] = s.nextMps;
-      } else {
-        d = mps ^ 1;
-        if (s.exchange) e[0] = static_cast<uint8_t>(mps ^ 1);
-        e[1] = s.nextLps;
-      }
-      a_ = s.qe;
-    }
-    for (unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16; shift;) {
-      if (ct_ == 0) {
-        c_ |= static_cast<uint32_t>(in.next()) << 8;
-        ct_ = 8;
-      }
-      const unsigned n = shift < ct_ ? shift : ct_;
-      a_ <<= n;
-      c_ <<= n;
-      ct_ -= n;
-      shift -= n;
-    }
-    return d;
+    const bool lower = (c_ >> 16) < a_;        // in the more probable symbol's part
+    if (lower & (a_ >= 0x8000)) return mps;  // the usual case: nothing else changes
+    // The symbol decoded (with conditional exchange: the less probable
+    // symbol has the larger part when that is the larger), without branches
+    // that the data would make hard to foresee.
+    const bool lps = lower == (a_ < s.qe);
+    c_ -= lower ? 0 : a_ << 16;
+    a_ = lower ? a_ : s.qe;
+    e[0] = (lps & s.exchange) ? static_cast<uint8_t>(mps ^ 1) : e[0];
+    e[1] = lps ? s.nextLps : s.nextMps;
+    renormalise(in);
+    return mps ^ lps;
   }
 
   // The twin of Encoder::encodeEightWhite: true when the next eight pixels
@@ -197,6 +174,29 @@ class Decoder {
   }
 
  private:
+  // Doubles A until it is at least 0x8000, a byte in whenever CT runs out.
+  template <ByteSource Source>
+  void renormalise(Source& in) {
+    unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16;
+    if (shift <= ct_) {  // no byte in: one step
+      a_ <<= shift;
+      c_ <<= shift;
+      ct_ -= shift;
+      return;
+    }
+    while (shift) {
+      if (ct_ == 0) {
+        c_ |= static_cast<uint32_t>(in.next()) << 8;
+        ct_ = 8;
+      }
+      const unsigned n = shift < ct_ ? shift : ct_;
+      a_ <<= n;
+      c_ <<= n;
+      ct_ -= n;
+      shift -= n;
+    }
+  }
+
   uint32_t a_, c_;
   unsigned ct_;
 };

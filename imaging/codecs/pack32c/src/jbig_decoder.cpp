@@ -52,6 +52,20 @@ class StripeReader {
   StripeReader(ByteReader& in, JbigDecoderState& st) : in_(in), st_(st) {}
 
   uint8_t next() {
+    uint8_t b;
+    if (!(st_.held | (st_.flags & (kStripeEnded | kInputEnded))) && in_.getPlain(b)) return b;
+    return nextSlowly();
+  }
+
+  // Reads on to the stripe's end marker; false when the input ends first.
+  bool toStripeEnd() {
+    while (!(st_.flags & (kStripeEnded | kInputEnded))) next();
+    return st_.flags & kStripeEnded;
+  }
+
+ private:
+  // Markers, held bytes, the end of the buffer or of the stripe.
+  [[gnu::noinline]] uint8_t nextSlowly() {
     if (st_.flags & kStripeEnded) return 0;
     for (;;) {
       uint8_t b, m;
@@ -89,13 +103,6 @@ class StripeReader {
     }
   }
 
-  // Reads on to the stripe's end marker; false when the input ends first.
-  bool toStripeEnd() {
-    while (!(st_.flags & (kStripeEnded | kInputEnded))) next();
-    return st_.flags & kStripeEnded;
-  }
-
- private:
   bool raw(uint8_t& b) {
     if (st_.held) {
       b = st_.heldBytes[0];
@@ -178,12 +185,19 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
   uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
-  const uint32_t bytes = (width + 7) / 8;
-  for (uint32_t bx = 0; bx < bytes; ++bx) {
-    const unsigned count = std::min<uint32_t>(8, width - 8 * bx);
+  // Decodes one byte of pixels (`count` of them, from the top bit).
+  auto decodeByte = [&](unsigned count) {
     uint32_t pixels = 0;
     if (count == 8 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) && coder.decodeEightWhite(contexts)) {
       h1 <<= 8;
+    } else if (count == 8) {
+      // Unrolled, every shift of the template is by a constant.
+#pragma GCC unroll 8
+      for (unsigned j = 0; j < 8; ++j) {
+        const unsigned pixel = coder.decode(in, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx));
+        h1 = (h1 << 1) | pixel;
+        pixels |= pixel << (7 - j);
+      }
     } else {
       for (unsigned j = 0; j < count; ++j) {
         const unsigned pixel = coder.decode(in, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx));
@@ -191,7 +205,22 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
         pixels |= pixel << (7 - j);
       }
     }
-    out[bx] = static_cast<uint8_t>(pixels);
+    return static_cast<uint8_t>(pixels);
+  };
+  const uint32_t bytes = (width + 7) / 8;
+  // Up to three bytes before the end every byte read above lies inside the
+  // lines and is whole: read straight.
+  const uint32_t inner = bytes > 3 ? bytes - 3 : 0;
+  const uint8_t* above1 = up1.data();
+  const uint8_t* above2 = up2.data();
+  uint32_t bx = 0;
+  for (; bx < inner; ++bx) {
+    out[bx] = decodeByte(8);
+    h2 = (h2 << 8) | above1[bx + 2];
+    if constexpr (kThreeLine) h3 = (h3 << 8) | above2[bx + 2];
+  }
+  for (; bx < bytes; ++bx) {
+    out[bx] = decodeByte(std::min<uint32_t>(8, width - 8 * bx));
     h2 = (h2 << 8) | up1.at(bx + 2);
     if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
   }

@@ -141,6 +141,17 @@ struct Bits {
     r.fill -= n;
     return true;
   }
+  // True when the reserve holds a whole window, so that any code read from
+  // it can be taken unchecked (skip).  False only near the end of the data.
+  bool whole() {
+    if (r.fill < 13) r = src.refill(r);
+    return r.fill >= 13;
+  }
+  uint32_t peek() const { return static_cast<uint32_t>(r.bits >> 51); }
+  void skip(unsigned n) {
+    r.bits <<= n;
+    r.fill -= n;
+  }
 };
 
 // Appends a change to a list under construction.  A change at the same
@@ -160,6 +171,8 @@ struct ListWriter {
       *out++ = static_cast<uint16_t>(pos);
     }
   }
+  // A change right of every change stored and left of the line end.
+  void push(uint32_t pos) { *out++ = static_cast<uint16_t>(pos); }
   void close() {
     out[0] = out[1] = static_cast<uint16_t>(end);
     out[2] = out[3] = static_cast<uint16_t>(end + 1);
@@ -185,6 +198,23 @@ inline int32_t decodeRun(Source& src, unsigned colour, uint32_t limit) {
   }
 }
 
+// Two runs from `from` in one look-up, when the window holds both as short
+// terminating codes that end inside the line (the second may end at its
+// end): the changes go to the list and the new a0 comes back; 0 otherwise,
+// with nothing taken.
+template <class Source>
+[[gnu::always_inline]] inline uint32_t decodeRunPair(Source& src, ListWriter& w, unsigned colour, uint32_t from) {
+  if (!src.whole()) return 0;
+  const uint16_t e = kRunPairDecode[colour][src.peek()];
+  const uint32_t a1 = from + runPairFirst(e);
+  const uint32_t a2 = a1 + runPairSecond(e);
+  if (e == 0 || a2 > w.end) return 0;
+  src.skip(runPairLength(e));
+  w.push(a1);
+  if (a2 < w.end) w.push(a2);
+  return a2;
+}
+
 template <class Source>
 [[gnu::always_inline]] inline LineResult decodeRuns(Source& src, uint16_t* list, uint32_t width) {
   ListWriter w{list, list + 1, width + 1};
@@ -192,17 +222,29 @@ template <class Source>
   uint32_t at = 1;
   unsigned colour = kWhite;
   for (;;) {
+    // Lines alternate white and black runs; mostly both fit one look-up.
+    if (colour == kWhite) {
+      if (const uint32_t a2 = decodeRunPair(src, w, kWhite, at)) {
+        at = a2;
+        if (at == w.end) break;
+        continue;
+      }
+    }
     const int32_t run = decodeRun(src, colour, w.end - at);
     if (run < 0) return run == kRunCut ? LineResult::kCut : LineResult::kBad;
     at += static_cast<uint32_t>(run);
-    if (at == w.end) {
-      w.close();
-      return LineResult::kComplete;
-    }
+    if (at == w.end) break;
     w.add(at);
     colour ^= 1;
   }
+  w.close();
+  return LineResult::kComplete;
 }
+
+// The number of V0 codes (single 1 bits) at the head of the reserve, at
+// most 63 so that taking them is one shift; the bits beyond the reserve are
+// 0, so they are all in it.
+inline unsigned leadingV0(uint64_t bits) { return static_cast<unsigned>(__builtin_clzll(~bits | 1u)); }
 
 template <class Source>
 [[gnu::always_inline]] inline LineResult decodeModes(Source& src, uint16_t* cur, const uint16_t* ref, uint32_t width) {
@@ -212,7 +254,56 @@ template <class Source>
   unsigned colour = kWhite;
   const uint16_t* pb = ref + 1;
   for (;;) {
+    // b1: the first change right of a0 with the colour opposite to a0's.
     while (*pb <= a0) pb += 2;
+    if (src.whole()) {
+      // Vertical and pass modes whose a1 lies between a0 and the line end,
+      // one look-up each and no branch on which mode it is, with the state
+      // in locals; anything else leaves for the steps below.
+      uint64_t bits = src.r.bits;
+      unsigned fill = src.r.fill;
+      uint16_t* out = w.out;
+      for (;;) {
+        const unsigned i = static_cast<unsigned>(bits >> 57);
+        const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
+        if (a1 - a0 - 1 >= w.end - a0 - 1) break;  // not a0 < a1 < W + 1 (or no such mode)
+        bits <<= kModeSteps.length[i];
+        fill -= kModeSteps.length[i];
+        *out = static_cast<uint16_t>(a1);
+        out += kModeSteps.vertical[i];
+        a0 = a1;
+        pb += kModeSteps.referenceStep[i];
+        while (*pb <= a0) pb += 2;
+        if (fill < 13) break;
+      }
+      colour ^= static_cast<unsigned>(out - w.out) & 1;
+      src.r.bits = bits;
+      src.r.fill = fill;
+      w.out = out;
+      if (fill < 13) continue;
+    }
+    if (src.whole() && (src.r.bits >> 63)) {
+      // A row of V0 codes copies the changes of the line above from b1 on:
+      // after each, b1 is the next change there.  The list above ends with
+      // W + 1, where the line ends.
+      const unsigned k = leadingV0(src.r.bits);
+      unsigned i = 0;
+      uint32_t b1 = pb[0];
+      while (b1 < w.end) {
+        w.push(b1);
+        if (++i == k) break;
+        b1 = pb[i];
+      }
+      if (i < k) {  // the line ended at code i
+        src.skip(i + 1);
+        break;
+      }
+      src.skip(k);
+      a0 = pb[k - 1];
+      colour ^= k & 1;
+      pb += k;
+      continue;
+    }
     const uint32_t window = src.window();
     uint32_t mode, length;
     if (window & 0x1000) {
@@ -227,8 +318,8 @@ template <class Source>
       const int32_t a1 = static_cast<int32_t>(pb[0]) + static_cast<int32_t>(mode) - kModeV0;
       if (a1 < static_cast<int32_t>(a0 ? a0 : 1) || a1 > static_cast<int32_t>(w.end)) return LineResult::kBad;
       if (!src.take(length)) return LineResult::kCut;
+      w.add(static_cast<uint32_t>(a1));
       a0 = static_cast<uint32_t>(a1);
-      w.add(a0);
       colour ^= 1;
       --pb;
     } else if (mode == kModePass) {
@@ -239,22 +330,25 @@ template <class Source>
     } else if (mode == kModeHorizontal) {
       if (!src.take(length)) return LineResult::kCut;
       const uint32_t from = a0 ? a0 : 1;
-      const int32_t first = decodeRun(src, colour, w.end - from);
-      if (first < 0) return first == kRunCut ? LineResult::kCut : LineResult::kBad;
-      const uint32_t a1 = from + static_cast<uint32_t>(first);
-      const int32_t second = decodeRun(src, colour ^ 1, w.end - a1);
-      if (second < 0) return second == kRunCut ? LineResult::kCut : LineResult::kBad;
-      w.add(a1);
-      a0 = a1 + static_cast<uint32_t>(second);
-      w.add(a0);
+      if (const uint32_t a2 = decodeRunPair(src, w, colour, from)) {
+        a0 = a2;
+      } else {
+        const int32_t first = decodeRun(src, colour, w.end - from);
+        if (first < 0) return first == kRunCut ? LineResult::kCut : LineResult::kBad;
+        const uint32_t a1 = from + static_cast<uint32_t>(first);
+        const int32_t second = decodeRun(src, colour ^ 1, w.end - a1);
+        if (second < 0) return second == kRunCut ? LineResult::kCut : LineResult::kBad;
+        w.add(a1);
+        a0 = a1 + static_cast<uint32_t>(second);
+        w.add(a0);
+      }
     } else {
       return mode == kModeEol ? LineResult::kEol : LineResult::kBad;
     }
-    if (a0 >= w.end) {
-      w.close();
-      return LineResult::kComplete;
-    }
+    if (a0 >= w.end) break;
   }
+  w.close();
+  return LineResult::kComplete;
 }
 
 }  // namespace detail

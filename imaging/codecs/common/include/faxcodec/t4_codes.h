@@ -43,6 +43,17 @@ inline constexpr uint16_t kRunInvalid = 0xFFF;
 inline constexpr unsigned runEntryLength(uint16_t e) { return e >> 12; }
 inline constexpr unsigned runEntryValue(uint16_t e) { return e & 0xFFFu; }
 
+// Two runs in one look-up: indexed by the next 13 bits like kRunDecode
+// (by the colour of the first run), an entry holds two terminating codes of
+// runs 1 to 63, the first run's colour and then the other, when both lie
+// wholly in the window: the first run in bits 0 to 5, the second in bits 6
+// to 11 and their codes' length together in the top 4 bits.  0: the window
+// does not begin so.
+extern const std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode;
+inline constexpr unsigned runPairFirst(uint16_t e) { return e & 63u; }
+inline constexpr unsigned runPairSecond(uint16_t e) { return (e >> 6) & 63u; }
+inline constexpr unsigned runPairLength(uint16_t e) { return e >> 12; }
+
 // Mode decoding: a leading 1 bit is V0; otherwise the 12 bits after the
 // leading 0 index this table, whose entries hold the code length (leading 0
 // included) in the high and the mode in the low nibble.
@@ -59,5 +70,23 @@ enum Mode : uint8_t {
 extern const std::array<uint8_t, 4096> kModeDecode;
 inline constexpr unsigned modeEntryLength(uint8_t e) { return e >> 4; }
 inline constexpr unsigned modeEntryMode(uint8_t e) { return e & 0xFu; }
+
+// The vertical and pass modes as steps of a decoder, indexed by the next 7
+// bits: a1 (vertical) or the new a0 (pass) is the change `reference[i]`
+// (0 b1, 1 b2) of the line above plus `delta[i]`; a vertical mode adds it
+// to the line (`vertical[i]`); the change of the line above to look at next
+// is `referenceStep[i]` entries on, or further on past a0 (a pass passes b1
+// and b2; after a vertical mode the next b1 lies after a1 and has b1's
+// colour turned: it is the change after b1 unless a1 lies two or three left
+// of b1, where the change before b1 may be it).  Windows that begin with no
+// such mode have length 0 and a delta that puts a1 left of the line.
+struct ModeSteps {
+  int32_t delta[128];
+  uint8_t length[128];
+  uint8_t reference[128];
+  uint8_t vertical[128];
+  int8_t referenceStep[128];
+};
+extern const ModeSteps kModeSteps;
 
 }  // namespace faxcodec
