@@ -18,6 +18,7 @@ struct Application::Instance {
 
 Application::Application(int& argc, char** argv, ProgramInfo info) : info_(std::move(info)) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
+  path::provideRuntimeFolder();  // before Qt looks for one
   app_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(QString::fromStdString(info_.name));
   if (!info_.textsFile.empty()) texts_ = Texts(info_.textsFile, info_.textsSection);
