@@ -211,7 +211,7 @@ struct MfpChain {
     std::memcpy(data.data() + dk::kTransferLengthAt, &length, 4);
     data.insert(data.end(), u.command.begin(), u.command.end());
     dk::PortToolRequest r;
-    r.dwMsgId = dk::MSG_ID_PRN_DCTRANSFER_REQ;
+    r.dwMsgId = MSG_ID_PRN_DCTRANSFER_REQ;
     r.dwSessionId = 1;
     r.dwReqId = 1;
     r.pData = data.data();

@@ -289,10 +289,11 @@ Result Host::startInProcess(std::string_view name, ServiceMain main, Host& out, 
   return Result::Ok;
 }
 
-Result Host::startChild(std::string_view name, const std::vector<std::string>& commandLine, Host& out, uint32_t ms) {
+Result Host::startChild(std::string_view name, const std::vector<std::string>& commandLine, Host& out, uint32_t ms,
+                        const process::StartOptions& options) {
   out.stop();
   if (query(name) != State::Stopped) return Result::AlreadyExists;
-  if (Result r = process::Process::start(commandLine, {}, out.child_); r != Result::Ok) return r;
+  if (Result r = process::Process::start(commandLine, options, out.child_); r != Result::Ok) return r;
   out.name_ = std::string(name);
   ipc::Event started;
   if (openEvent(name, "started", OpenMode::Create, started) != Result::Ok) return Result::SystemError;

@@ -5,7 +5,13 @@
 //     connects (exit code 1 when refused); then answers each
 //     message with "echo:" and the message, and on "bye" disconnects.
 //     On "quit" it ends without disconnecting.
+//   conduit_peer trace <early event> <go event>
+//     traces "early" (the channel does not exist yet), sets the first
+//     event, waits for the second, then traces a line of 300 characters
+//     and "late".  Exit code 0 when the first call gave 0 and the later 1.
 #include <conduit/Conduit.h>
+
+#include <plat/ipc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +46,18 @@ int main(int argc, char** argv) {
       std::string answer = "echo:" + m;
       if (!client.Send(answer.data(), uint32_t(answer.size()))) return 6;
     }
+  }
+  if (argc == 4 && std::strcmp(argv[1], "trace") == 0) {
+    const int early = MfpTraceString("early\n");
+    plat::ipc::Event told, go;
+    if (plat::ipc::Event::open(argv[2], told) != plat::ipc::Result::Ok ||
+        plat::ipc::Event::open(argv[3], go) != plat::ipc::Result::Ok)
+      return 3;
+    told.set();
+    if (!plat::ipc::wait(go, 10000).signalled()) return 4;
+    const int line = MfpTrace("%s\n", std::string(300, 'x').c_str());
+    const int late = MfpTraceString("late");
+    return early == 0 && line == 1 && late == 1 ? 0 : 5;
   }
   return 2;
 }

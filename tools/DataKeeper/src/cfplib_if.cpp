@@ -164,8 +164,7 @@ uint32_t CCfplibIf::DoStatusRequest(uint32_t openType, std::vector<uint8_t>& rep
     const std::string local = LocalStatusAnswer(result);
     if (!local.empty()) {
       reply.assign(local.begin(), local.end());
-      DkTrace("CCfplibIf: the device is busy (0x%x); local status answer:\n", result);
-      DumpDicHex(reply.data(), reply.size());
+      DkTrace("CCfplibIf: the device is busy (0x%x); local status answer of %zu bytes\n", result, reply.size());
       result = DIC_ERR_SUCCESS;
     }
   }

@@ -25,29 +25,6 @@ size_t DicSizeFor(const char* what, uint32_t infoType, uint32_t wanted, size_t s
 
 }  // namespace
 
-void DumpDicHex(const uint8_t* bytes, size_t size) {
-  if (!bytes) return;
-  if (size > kDicDumpLimit) size = kDicDumpLimit;
-  for (size_t at = 0; at < size; at += 16) {
-    size_t n = size - at < 16 ? size - at : 16;
-    char line[64];
-    size_t pos = 0;
-    for (int i = 0; i < 4; ++i) line[pos++] = ' ';
-    static const char kHexDigits[] = "0123456789abcdef";
-    for (size_t i = 0; i < n; ++i) {
-      line[pos++] = kHexDigits[bytes[at + i] >> 4];
-      line[pos++] = kHexDigits[bytes[at + i] & 0xF];
-    }
-    while (pos < 40) line[pos++] = ' ';
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t c = bytes[at + i];
-      line[pos++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
-    }
-    line[pos] = '\0';
-    DkTrace("%s\n", line);
-  }
-}
-
 uint32_t DicOpenError(int32_t status) {
   // The finer code spells the status's digits in hex: -21 gives 0x40021.
   switch (status) {
@@ -254,14 +231,12 @@ void CDICDataCfp::DumpSendReqInfo() const {
   }
   DkTrace("  dwDummyReadInterval = %u, dwCfpDataType = 0x%x\n", info->dwDummyReadInterval, info->dwCfpDataType);
   size_t room = AdditionalSize();
-  const uint8_t* extra = m_pBuff + GetFixSize();
   auto dumpPart = [&](const char* name, size_t offset, size_t size) {
     if (offset > room || size > room - offset) {
       DkTrace("  %s: offset %zu, size %zu outside the data (%zu bytes)\n", name, offset, size, room);
       return;
     }
-    DkTrace("  %s (%zu bytes):\n", name, size);
-    DumpDicHex(extra + offset, size);
+    DkTrace("  %s (%zu bytes)\n", name, size);
   };
   dumpPart("Data", info->dwDataOffset, info->dwDataSize);
   dumpPart("Fax status key", info->dwFaxStatusOffset, info->wFaxStatusSize);
@@ -278,9 +253,7 @@ void CDICDataCfp::DumpSendResInfo() const {
     return;
   }
   DkTrace("  dwDicError = 0x%08x, dwCfpDataType = 0x%x\n", info->dwDicError, info->dwCfpDataType);
-  size_t size = info->dwDataSize <= AdditionalSize() ? info->dwDataSize : AdditionalSize();
-  DkTrace("  Reply (%u bytes):\n", info->dwDataSize);
-  DumpDicHex(m_pBuff + GetFixSize(), size);
+  DkTrace("  Reply (%u bytes)\n", info->dwDataSize);
 }
 
 // ---- CDICMessage

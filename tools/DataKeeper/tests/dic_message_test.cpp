@@ -262,24 +262,25 @@ TEST(DicMessages, MalformedBlocksAreRefused) {
   EXPECT_EQ(unknown.Expand(4), 0);
 }
 
-TEST(DicMessages, DumpNamesTheMessageAndShowsTheReply) {
+TEST(DicMessages, DumpNamesTheMessageAndShowsLengthsNeverData) {
   CMemoryTraceSink sink;
   CScopedTraceSink scope(&sink);
   CDICMessageAutoBuff msg;
-  ASSERT_EQ(BuildPortSendRes(msg, "LPT1", 3, 1, DIC_ERR_SUCCESS, std::string("AB\x01", 3)), 1);
+  ASSERT_EQ(BuildPortSendRes(msg, "LPT1", 3, 1, DIC_ERR_SUCCESS, std::string("SECRET", 6)), 1);
   msg.Dump();
+  DicSendRequest r;
+  r.data = "PASSWORD=1234";
+  r.faxStatusKey = "KEY";
+  CDICMessageAutoBuff req;
+  ASSERT_EQ(BuildPortSendReq(req, "LPT1", r), 1);
+  req.Dump();
   EXPECT_TRUE(sink.Contains("DIC Message ID = 6[L_DIC_MSG_PORT_SEND_RES]"));
   EXPECT_TRUE(sink.Contains("Port Name = LPT1"));
-  EXPECT_TRUE(sink.Contains("    414201" + std::string(30, ' ') + "AB.\n"));
-
-  sink.Clear();
-  CDICMessageAutoBuff big;
-  ASSERT_EQ(BuildPortSendRes(big, "LPT1", 3, 1, DIC_ERR_SUCCESS, std::string(600, 'z')), 1);
-  big.Dump();
-  int hexLines = 0;
-  for (const auto& line : sink.Lines())
-    if (line.rfind("    7a7a", 0) == 0) ++hexLines;
-  EXPECT_EQ(hexLines, 32) << "at most 512 bytes, 16 to a line";
+  EXPECT_TRUE(sink.Contains("  Reply (6 bytes)\n"));
+  EXPECT_TRUE(sink.Contains("  Data (13 bytes)\n"));
+  EXPECT_TRUE(sink.Contains("  Fax status key (3 bytes)\n"));
+  for (const char* secret : {"SECRET", "5345", "PASSWORD", "1234", "KEY\n"})
+    EXPECT_FALSE(sink.Contains(secret)) << secret;
 
   sink.Clear();
   CDICMessageAutoBuff progress;

@@ -86,8 +86,9 @@ class PLAT_EXPORT Host {
   Host& operator=(Host&&) noexcept;
 
   static Result startInProcess(std::string_view name, ServiceMain main, Host& out, uint32_t milliseconds = 10000);
+  // `options` sets the child's folder and environment.
   static Result startChild(std::string_view name, const std::vector<std::string>& commandLine, Host& out,
-                           uint32_t milliseconds = 10000);
+                           uint32_t milliseconds = 10000, const process::StartOptions& options = {});
   // Stops the service and waits for its end; its exit code afterwards.
   Result stop(uint32_t milliseconds = 10000);
   int exitCode() const { return exitCode_; }

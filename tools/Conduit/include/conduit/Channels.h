@@ -17,6 +17,8 @@ class PLAT_EXPORT IPCBase {
   const char* GetSMapName() const { return map_.GetName(); }
   const char* GetLockName() const { return queue_.GetLockName(); }
   const char* GetEvName() const { return event_.GetName(); }
+  // The arrival event, set while messages wait (null before it is made).
+  CONDUIT_HANDLE GetEvHandle() const { return event_.GetHandle(); }
   void SetMsgQWait(uint32_t milliseconds) { queue_.SetWait(milliseconds); }
   uint32_t GetMsgQWait() const { return queue_.GetWait(); }
 

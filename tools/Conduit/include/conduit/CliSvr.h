@@ -66,6 +66,8 @@ class PLAT_EXPORT IPCCliSvrBase {
 
   void SetRecvTimeout(uint32_t milliseconds) { receiver_.SetRecvTimeout(milliseconds); }
   uint32_t GetRecvTimeout() const { return receiver_.GetRecvTimeout(); }
+  // The receiving channel's arrival event, to wait on beside other objects.
+  CONDUIT_HANDLE GetRecvEvHandle() const { return receiver_.GetEvHandle(); }
   uint32_t GetID() const { return id_; }
   const char* GetBaseName() const { return base_.get(); }
 

@@ -36,8 +36,6 @@ inline constexpr uint32_t L_DIC_MSG_PORT_ONOFFLINE_RES = 9;
 inline constexpr uint32_t L_DIC_MSG_PORT_INFO_CFP = 1;
 inline constexpr size_t kDicPortNameSize = 256;
 inline constexpr size_t kDicHeadSize = 264;
-// How many bytes of a data area a dump shows.
-inline constexpr size_t kDicDumpLimit = 512;
 
 // dwCfpDataType of a send request: kind, open type and progress bits.
 inline constexpr uint32_t kCfpKindMask = 0x0F;
@@ -161,10 +159,6 @@ static_assert(sizeof(DIC_MSG_DATA_PORT_OPEN_REQ) == 4 && sizeof(DIC_MSG_DATA_POR
 static_assert(sizeof(DIC_MSG_DATA_PORT_CLOSE_RES) == 8 && sizeof(DIC_MSG_DATA_SEND_REQ) == 36);
 static_assert(sizeof(DIC_MSG_DATA_SEND_RES) == 20 && sizeof(DIC_MSG_DATA_SEND_PROGRESS) == 32);
 static_assert(sizeof(DIC_MSG_DATA_ONOFFLINE_REQ) == 12 && sizeof(DIC_MSG_DATA_ONOFFLINE_RES) == 16);
-
-// Traces up to 512 bytes, 16 to a line: the bytes in hex, then as
-// characters with "." for those that do not print.
-void DumpDicHex(const uint8_t* bytes, size_t size);
 
 // The name of a message id ("L_DIC_MSG_PORT_OPEN_REQ"), "Unknown" for others.
 const char* DicMessageName(uint32_t msgId);

@@ -111,6 +111,8 @@ struct PortToolRequest {
   uint32_t dwPortDataId = 0;
 };
 
+// What the printer manager and the main loop ask of it are virtual, so
+// that tests serve them from a double.
 class CPortManage {
  public:
   CPortManage();
@@ -121,28 +123,28 @@ class CPortManage {
   // Starts the device worker (queues of 10 and 10 messages) on `executor`
   // (the process's when null) and returns the event it sets when it posts,
   // or null.
-  plat::ipc::Event* Create(CPortDataReceiver* printer, CCfplibIf* executor = nullptr);
-  int IsLibStarted() const;
+  virtual plat::ipc::Event* Create(CPortDataReceiver* printer, CCfplibIf* executor = nullptr);
+  virtual int IsLibStarted() const;
 
-  int OpenPort(uint32_t dummyReadItvl, uint32_t sessionId, uint32_t* portDataId);
-  int ClosePort(uint32_t sessionId, uint32_t* portDataId);
+  virtual int OpenPort(uint32_t dummyReadItvl, uint32_t sessionId, uint32_t* portDataId);
+  virtual int ClosePort(uint32_t sessionId, uint32_t* portDataId);
   // `setting` 2 sets the device off-line, anything else on-line.
-  int SetOnOffLine(uint32_t dummyReadItvl, uint32_t sessionId, uint32_t* portDataId, uint32_t setting);
-  int RequestSendData(PortToolRequest& request);
+  virtual int SetOnOffLine(uint32_t dummyReadItvl, uint32_t sessionId, uint32_t* portDataId, uint32_t setting);
+  virtual int RequestSendData(PortToolRequest& request);
   // The fax-status and power-save keys that travel with every send: a
   // 32-bit length and the text, twice.
-  int SetMonitorTexts(const uint8_t* block, size_t size);
-  void DropSessionData(uint32_t sessionId);
-  int CancelPortData(uint32_t portDataId);
+  virtual int SetMonitorTexts(const uint8_t* block, size_t size);
+  virtual void DropSessionData(uint32_t sessionId);
+  virtual int CancelPortData(uint32_t portDataId);
 
   int SendData();
   // Takes one message from the worker and routes it; 0 when none waits.
-  int ReceiveData();
+  virtual int ReceiveData();
   int OnReceivePortData(const CPortDataObject& answer);
   int UpdateStatus(const DIC_SEND_RES_INFO_CFP& info, std::string_view reply, int* changed);
   // Ends a request the worker does not answer (see above); called once in
   // every pass of the main loop.  1 when a request was ended.
-  int CheckAnswerTimeout();
+  virtual int CheckAnswerTimeout();
   void SetAnswerTimeout(uint32_t milliseconds) { m_dwAnswerTimeoutMs = milliseconds; }
 
   uint32_t DummyReadInterval() const { return m_dwDummyReadItvl; }

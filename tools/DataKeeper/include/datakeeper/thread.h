@@ -173,6 +173,9 @@ class CWin32Thread {
   static int ThreadMain(void* block);
 
   bool HasThread() const { return m_hThread.valid(); }
+  // The thread's handle, signalled when it has ended (to wait on beside
+  // other objects).
+  const plat::process::Thread& Handle() const { return m_hThread; }
   uint32_t ThreadId() const { return m_dwThreadId; }
   uint32_t State() const { return m_dwState; }
   CThreadControlBlock* ControlBlock() const { return m_pTcb.get(); }

@@ -1,21 +1,15 @@
 #pragma once
-// The ids of the tool messages (dwMsgId of their head) that reach the port
-// queue as device requests.
+// The tool messages as the port queue reads them: their ids and records
+// (the protocol's header), and where a transfer request's fields lie in its
+// data.
+#include <conduit/IpcMsg.h>
+
 #include <cstddef>
-#include <cstdint>
 
 namespace datakeeper {
 
-inline constexpr uint32_t MSG_ID_PRN_DCTRANSFER_REQ = 32;
-inline constexpr uint32_t MSG_ID_PRN_STAT_GET_REQ = 80;
-// The service's own periodic status poll carries the id of the notice it
-// may cause.
-inline constexpr uint32_t MSG_ID_PRN_STAT_CNG_NOTICE = 96;
-
-// The data of a transfer request: the 21-byte device name, the transfer
-// type, the length and the bytes.
-inline constexpr size_t kTransferTypeAt = 21;
-inline constexpr size_t kTransferLengthAt = 25;
-inline constexpr size_t kTransferBytesAt = 29;
+inline constexpr size_t kTransferTypeAt = offsetof(IPC_PRN_DCTRANSFER_REQ, dwTransferType);
+inline constexpr size_t kTransferLengthAt = offsetof(IPC_PRN_DCTRANSFER_REQ, dwCmdLen);
+inline constexpr size_t kTransferBytesAt = sizeof(IPC_PRN_DCTRANSFER_REQ);
 
 }  // namespace datakeeper
