@@ -93,6 +93,29 @@ std::string suiteRoot() {
   return join(data, "norvalent");
 }
 
+namespace {
+// Names the folder provideRuntimeFolder() set, so that the processes it
+// starts know XDG_RUNTIME_DIR as the suite's own.
+constexpr const char* kProvidedRuntime = "NORVALENT_PROVIDED_RUNTIME_DIR";
+}  // namespace
+
+bool provideRuntimeFolder() {
+  if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v) return true;
+  std::string folder = join(suiteRoot(), "run");
+  if (!ensureFolder(suiteRoot())) return false;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) return false;
+  return ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0 && ::setenv(kProvidedRuntime, folder.c_str(), 1) == 0;
+}
+
+bool runtimeFolderProvided() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  const char* provided = std::getenv(kProvidedRuntime);
+  return xdg && provided && std::string_view(xdg) == provided;
+}
+
 std::string systemFolder() {
   std::string folder = fromWindows("C:\\Windows\\System32");
   ensureFolder(folder);

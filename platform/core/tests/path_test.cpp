@@ -1,6 +1,9 @@
 #include <plat/path.h>
 #include <testkit/fixture.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -51,6 +54,38 @@ TEST_F(PathTest, SystemFolderIsMadeInTheRootAndKeepsAnExistingCase) {
   ::rmdir((root() + "/c/Windows").c_str());
   ASSERT_TRUE(plat::path::ensureFolder(root() + "/c/WINDOWS/system32"));
   EXPECT_EQ(plat::path::systemFolder(), root() + "/c/WINDOWS/system32");
+}
+
+// Without a session runtime folder the suite provides "<root>/run", owner
+// only even where it existed with a wider mode; a session's own stays.
+TEST_F(PathTest, RuntimeFolderIsProvidedOnlyWhenTheSessionHasNone) {
+  const char* session = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = session ? session : "";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const std::string run = root() + "/run";
+  ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
+  ASSERT_TRUE(plat::path::provideRuntimeFolder());
+  ASSERT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+  EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), run);
+  EXPECT_TRUE(plat::path::runtimeFolderProvided());
+  struct stat st;
+  ASSERT_EQ(::stat(run.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  ::setenv("XDG_RUNTIME_DIR", "/elsewhere", 1);
+  EXPECT_TRUE(plat::path::provideRuntimeFolder());
+  EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), "/elsewhere");
+  EXPECT_FALSE(plat::path::runtimeFolderProvided());
+
+  // A symbolic link in its place is not taken for the folder.
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_EQ(::rmdir(run.c_str()), 0);
+  ASSERT_EQ(::symlink("/tmp", run.c_str()), 0);
+  EXPECT_FALSE(plat::path::provideRuntimeFolder());
+  EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+
+  ::unsetenv("NORVALENT_PROVIDED_RUNTIME_DIR");
+  if (!kept.empty()) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
 }
 
 }  // namespace

@@ -39,10 +39,14 @@ bool ownFolder(const std::string& folder) {
 }
 
 // Where runtime folders go: $XDG_RUNTIME_DIR when set (and short enough for
-// socket addresses), else /dev/shm, else the temporary folder.
+// socket addresses), else /dev/shm, else the temporary folder.  A runtime
+// folder the suite provided itself does not count: programs started without
+// it must find the same objects.
 std::string baseFolder() {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && *xdg == '/' && std::strlen(xdg) < 48 && ::access(xdg, W_OK) == 0) return xdg;
+  if (xdg && *xdg == '/' && std::strlen(xdg) < 48 && !path::runtimeFolderProvided() && ::access(xdg, W_OK) == 0) {
+    return xdg;
+  }
   if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
   const char* tmp = std::getenv("TMPDIR");
   return tmp && *tmp == '/' && std::strlen(tmp) < 48 ? tmp : "/tmp";

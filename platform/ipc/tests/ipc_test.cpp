@@ -5,6 +5,7 @@
 
 #include "helper_process.h"
 
+#include <plat/path.h>
 #include <plat/process.h>
 
 #include <dirent.h>
@@ -102,6 +103,22 @@ TEST_F(IpcTest, RuntimeFolderIsTheOwnersOnly) {
     closedir(d);
   }
   EXPECT_TRUE(found);
+}
+
+// Programs given the suite's own runtime folder (plat::ui::Application does
+// when the session has none) share names with programs started without it.
+TEST_F(IpcTest, ProvidedRuntimeFolderKeepsTheNamespace) {
+  if (const char* session = getenv("XDG_RUNTIME_DIR"); session && *session) GTEST_SKIP() << "the session has one";
+  ASSERT_TRUE(plat::path::provideRuntimeFolder());
+  Event ready = testhelp::readyEvent("ready");
+  const std::string provided = getenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  auto child = testhelp::startHelper({"hold-mapping", "buffer", "4096", "hello", "ready"});
+  setenv("XDG_RUNTIME_DIR", provided.c_str(), 1);
+  EXPECT_TRUE(wait(ready, kLongWait).signalled());
+  testhelp::stopHelper(child);
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("NORVALENT_PROVIDED_RUNTIME_DIR");
 }
 
 // ---- file mappings

@@ -94,6 +94,7 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
     if (i > 1) commandLine_ += ' ';
     commandLine_ += argv[i];
   }
+  path::provideRuntimeFolder();  // before Qt looks for one
   // Tests make one Qt application for the whole process.
   if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(QString::fromStdString(info_.name));

@@ -19,6 +19,18 @@ PLAT_EXPORT std::string moduleFolder(const void* address);
 // ~/.local/share/norvalent.  Read anew on every call.
 PLAT_EXPORT std::string suiteRoot();
 
+// A runtime folder for sessions that have none.  When XDG_RUNTIME_DIR is
+// unset or empty, makes "<root>/run" owner-only (0700, as the XDG base
+// directory specification asks of a runtime folder) and names it in
+// XDG_RUNTIME_DIR for this process and the programs it starts.  Changes the
+// environment: call it at program start, before threads.  True when
+// XDG_RUNTIME_DIR names a folder afterwards.
+PLAT_EXPORT bool provideRuntimeFolder();
+
+// True when XDG_RUNTIME_DIR is the folder provideRuntimeFolder() set, here
+// or in a parent process.
+PLAT_EXPORT bool runtimeFolderProvided();
+
 // Maps a Windows path to a native one:
 //   "C:\x\y"        -> "<root>/c/x/y"
 //   "\\host\share\x" -> "<root>/unc/host/share/x"
