@@ -2,13 +2,15 @@
 
 #include <prefs/cfg_message.h>
 #include <prefs/common_cfg.h>
-#include <prefs/mfp_log.h>
+#include <toollib/mfp_log.h>
 #include <prefs/setting_cfg.h>
-#include <prefs/value_check.h>
+#include <toollib/value_check.h>
 
 #include <atomic>
 
 namespace prefs {
+
+using namespace toollib;
 
 namespace {
 

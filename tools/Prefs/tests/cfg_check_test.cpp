@@ -1,3 +1,4 @@
+#include <toollib/cfg_text.h>
 #include "prefs_fixture.h"
 
 #include <plat/ui/message_box.h>
@@ -77,7 +78,7 @@ class SettingCheck : public PrefsFixture {
  protected:
   std::vector<std::string> checkText(const std::string& text) {
     std::vector<std::string> lines;
-    prefs::MfpSplitCfgText(text, lines);
+    toollib::MfpSplitCfgText(text, lines);
     setting.ReadLines(lines);
     check.CheckSetting();
     return logRecords();
@@ -156,7 +157,7 @@ TEST_F(SettingCheck, ReportsShowInBoxesOnlyWhenErrorDispIsOn) {
 
 TEST_F(PrefsFixture, LogRecordsAreNumberedBetweenBanners) {
   {
-    prefs::CMfpLog other;
+    toollib::CMfpLog other;
     other.SetPath(folder, "T.LOG");
     other.SetTag("MFP1");
     prefs_test::spill(folder + "T.LOG", "earlier run\n");
@@ -170,7 +171,7 @@ TEST_F(PrefsFixture, LogRecordsAreNumberedBetweenBanners) {
   EXPECT_NE(text.find("\tMFP1\n* End " + std::string(54, '*') + "\n"), std::string::npos);
   EXPECT_TRUE(text.ends_with(std::string(60, '*') + "\n\n\n\n\n"));
 
-  prefs::CMfpLog unopenable;
+  toollib::CMfpLog unopenable;
   unopenable.SetPath(folder + "missing/", "X.LOG");
   EXPECT_EQ(unopenable.Write("lost"), 0);
 }

@@ -8,11 +8,15 @@
 #include <string_view>
 #include <vector>
 
+namespace toollib {
+class CMfpLog;
+}
+
 namespace prefs {
 
 class CMfpCommonCfg;
 class CMfpSettingCfg;
-class CMfpLog;
+using toollib::CMfpLog;
 
 inline constexpr const char* kCfgLogName = "SETNG_CF.LOG";
 
