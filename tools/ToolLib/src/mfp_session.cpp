@@ -170,7 +170,7 @@ int CMfpSession::PrnReg() {
   if (!IpcMsgReadRecord(reply.data(), reply.size(), res)) return kMfpBadRegKind;
   prnName_.Set(res.szPrnName);
   MFP_ERROR_WORD(res.dwErrInfo);
-  const uint32_t expected = device_.DeviceType == 1 ? IPC_PRN_KIND_LOCAL : IPC_PRN_REG_NETWORK_MARK;
+  const uint32_t expected = kind == IPC_PRN_KIND_LOCAL ? IPC_PRN_KIND_LOCAL : IPC_PRN_REG_NETWORK_MARK;
   return res.dwRegistered == expected ? kMfpOk : kMfpBadRegKind;
 }
 
