@@ -54,6 +54,15 @@ std::optional<size_t> InfoBytes(const Header& h) {
   return h.size + PaletteEntries(h) * 4;
 }
 
+std::vector<QRgb> ReadPalette(std::span<const uint8_t> info, const Header& h) {
+  std::vector<QRgb> palette(PaletteEntries(h));
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const uint8_t* c = info.data() + h.size + i * 4;
+    palette[i] = qRgb(c[2], c[1], c[0]);
+  }
+  return palette;
+}
+
 size_t RowBytes(int32_t width, uint16_t bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
 
 }  // namespace
@@ -67,11 +76,7 @@ QImage DecodeDIBPixels(std::span<const uint8_t> info, std::span<const uint8_t> b
     return {};
   const size_t stride = RowBytes(h->width, h->bitCount);
   if (bits.size() / stride < static_cast<size_t>(rows)) return {};
-  std::vector<QRgb> palette(PaletteEntries(*h));
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const uint8_t* c = info.data() + h->size + i * 4;
-    palette[i] = qRgb(c[2], c[1], c[0]);
-  }
+  const std::vector<QRgb> palette = ReadPalette(info, *h);
   QImage image(h->width, rows, QImage::Format_ARGB32);
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t* row = bits.data() + stride * static_cast<size_t>(height < 0 ? y : rows - 1 - y);
@@ -126,12 +131,7 @@ std::optional<std::vector<QRgb>> CreateDIBPalette(const Dib& dib) {
   const std::optional<Header> h = ReadHeader(dib);
   const std::optional<size_t> infoBytes = h ? InfoBytes(*h) : std::nullopt;
   if (!infoBytes || *infoBytes > dib.size() || PaletteEntries(*h) == 0) return std::nullopt;
-  std::vector<QRgb> palette(PaletteEntries(*h));
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const uint8_t* c = dib.data() + h->size + i * 4;
-    palette[i] = qRgb(c[2], c[1], c[0]);
-  }
-  return palette;
+  return ReadPalette(dib, *h);
 }
 
 QImage DIBToImage(const Dib& dib) {
