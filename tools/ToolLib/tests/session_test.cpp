@@ -53,7 +53,7 @@ reg::Value Dword(uint32_t v) {
 
 reg::Value String(const std::string& s) { return reg::Value{reg::Type::String, {s.begin(), s.end()}}; }
 
-class SessionTest : public testkit::SuiteRootTest {
+class ToolSessionTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
     SuiteRootTest::SetUp();
@@ -106,7 +106,7 @@ class SessionTest : public testkit::SuiteRootTest {
   std::vector<std::string> unexpected;
 };
 
-TEST_F(SessionTest, OpensReadsTheIdentifierAndCarriesEveryCommand) {
+TEST_F(ToolSessionTest, OpensReadsTheIdentifierAndCarriesEveryCommand) {
   mfp->with([](devsim::MfpDeviceState& s) {
     s.textObjects["SYSTEM"] = "DATE=1\r\nTIME=2\r\n";
     s.textObjects["JOURNAL"] = "NO=1\tTO=5\r\n";
@@ -160,7 +160,7 @@ TEST_F(SessionTest, OpensReadsTheIdentifierAndCarriesEveryCommand) {
   EXPECT_EQ(session.Close(), 0);
 }
 
-TEST_F(SessionTest, DeviceCodesAreReportedOnceAndUnknownObjectsGiveMinusOne) {
+TEST_F(ToolSessionTest, DeviceCodesAreReportedOnceAndUnknownObjectsGiveMinusOne) {
   mfp->with([](devsim::MfpDeviceState& s) { s.objectCodes["BUSY"] = "M1234"; });
   ASSERT_NO_FATAL_FAILURE(OpenSession());
   sc::Script script;
@@ -178,7 +178,7 @@ TEST_F(SessionTest, DeviceCodesAreReportedOnceAndUnknownObjectsGiveMinusOne) {
   EXPECT_LT(text.find("DCTTextDownload : Error CODE:M1234"), text.find("Code M1234")) << "logged before the box";
 }
 
-TEST_F(SessionTest, NamesAndLinesThatWouldEndTheCommandAreRefusedUnsent) {
+TEST_F(ToolSessionTest, NamesAndLinesThatWouldEndTheCommandAreRefusedUnsent) {
   ASSERT_NO_FATAL_FAILURE(OpenSession());
   std::vector<std::string> lines;
   std::vector<uint8_t> data;
@@ -194,7 +194,7 @@ TEST_F(SessionTest, NamesAndLinesThatWouldEndTheCommandAreRefusedUnsent) {
   EXPECT_TRUE(Commands().empty());
 }
 
-TEST_F(SessionTest, BinaryRepliesWithoutOrWithTooLargeALengthAreRefused) {
+TEST_F(ToolSessionTest, BinaryRepliesWithoutOrWithTooLargeALengthAreRefused) {
   ASSERT_NO_FATAL_FAILURE(OpenSession());
   const std::string line = "@MFP UPLOADDATA COMPANY=\"RQTN\" ATTR=BINARY OBJ=";
   mfp->with([&](devsim::MfpDeviceState& s) {
@@ -211,7 +211,7 @@ TEST_F(SessionTest, BinaryRepliesWithoutOrWithTooLargeALengthAreRefused) {
   EXPECT_NE(LogText().find("DCTBinUpload NOTHING DATALEN"), std::string::npos);
 }
 
-TEST_F(SessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
+TEST_F(ToolSessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
   mfp->with([](devsim::MfpDeviceState& s) {
     s.textObjects["SYSTEM"] = "A=1\r\n";
     s.replyDelayMs = 600;
@@ -230,7 +230,7 @@ TEST_F(SessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
-TEST_F(SessionTest, TheProgressOfAReadAndAWrite) {
+TEST_F(ToolSessionTest, TheProgressOfAReadAndAWrite) {
   std::vector<uint8_t> big(200000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   mfp->with([&](devsim::MfpDeviceState& s) { s.binaryObjects["BIG"] = big; });
@@ -252,7 +252,7 @@ TEST_F(SessionTest, TheProgressOfAReadAndAWrite) {
   for (const auto& [done, total] : calls) EXPECT_LE(done, calls.front().second);
 }
 
-TEST_F(SessionTest, WithoutTheServiceOpenFailsWithOneMessage) {
+TEST_F(ToolSessionTest, WithoutTheServiceOpenFailsWithOneMessage) {
   sc::Script script;
   script.messageBox(plat::ui::id::Ok, "Class5 1-1");
   EXPECT_EQ(session.Open(), -1);
@@ -262,7 +262,7 @@ TEST_F(SessionTest, WithoutTheServiceOpenFailsWithOneMessage) {
   EXPECT_EQ(session.Close(), 0);
 }
 
-TEST_F(SessionTest, RetryWithAQuitQueuedCountsAsCancel) {
+TEST_F(ToolSessionTest, RetryWithAQuitQueuedCountsAsCancel) {
   sc::Script script;
   script.messageBox(plat::ui::id::Retry, "Printer busy").messageBox(plat::ui::id::Retry, "Printer busy");
   EXPECT_EQ(session.ReportServiceError(0x20001, kLocPrnReg), 1);

@@ -20,7 +20,7 @@ std::time_t LocalAt(int h, int m, int s) {
   return std::mktime(&t);
 }
 
-TEST(SessionIds, TheBaseIsTheTimeOfDayAndTheSmallestFreeOffsetIsTaken) {
+TEST(ToolSessionIds, TheBaseIsTheTimeOfDayAndTheSmallestFreeOffsetIsTaken) {
   CMfpSession session([] { return LocalAt(0, 0, 5); });
   EXPECT_EQ(session.NewReqID(), 500u);
   EXPECT_EQ(session.NewReqID(), 501u);
@@ -34,7 +34,7 @@ TEST(SessionIds, TheBaseIsTheTimeOfDayAndTheSmallestFreeOffsetIsTaken) {
   EXPECT_EQ(late.NewReqID(), 23595900u);
 }
 
-TEST(SessionTimeOut, MinutesBecomeRoundsOfTwoSeconds) {
+TEST(ToolSessionTimeOut, MinutesBecomeRoundsOfTwoSeconds) {
   CMfpSession session;
   session.SetReceiveTimeOut(3, 5);
   EXPECT_EQ(session.ReceiveRounds(), 90);
@@ -42,7 +42,7 @@ TEST(SessionTimeOut, MinutesBecomeRoundsOfTwoSeconds) {
   EXPECT_EQ(session.Close(), 0) << "never connected: nothing sent";
 }
 
-TEST(SessionCode, CheckCodeReadsTheCodeUpToItsLineEnd) {
+TEST(ToolSessionCode, CheckCodeReadsTheCodeUpToItsLineEnd) {
   CMfpSession session;
   struct Case {
     const char* reply;
