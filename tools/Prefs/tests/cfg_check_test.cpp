@@ -175,3 +175,22 @@ TEST_F(PrefsFixture, LogRecordsAreNumberedBetweenBanners) {
   unopenable.SetPath(folder + "missing/", "X.LOG");
   EXPECT_EQ(unopenable.Write("lost"), 0);
 }
+
+TEST_F(PrefsFixture, CheckAndFigureSectionsCanBeCheckedForAnotherDefinitionFile) {
+  EXPECT_EQ(check.CheckCheckSection({}, {}, "DIALBOOK.CFG"), 0);
+  EXPECT_EQ(check.CheckCheckSection({"DIGIT", "NEED"}, {"Digits", "Needed"}, "DIALBOOK.CFG"), 1);
+  EXPECT_EQ(check.CheckCheckSection({"", "WHAT"}, {"x", ""}, "DIALBOOK.CFG"), 0);
+  prefs::FigureAndTypeGroup group;
+  group.variables = {"Name", ""};
+  group.figureVariables = {"", "Len"};
+  EXPECT_EQ(check.CheckFigureAndTypeSection({}, "DIALBOOK.CFG"), 1);
+  EXPECT_EQ(check.CheckFigureAndTypeSection({group}, "DIALBOOK.CFG"), 0);
+  const std::vector<std::string> records = logRecords();
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0], "There are no an items\n  File = DIALBOOK.CFG, Section = [Check]");
+  EXPECT_EQ(records[1].substr(0, records[1].find('\n')), "The check item is not set");
+  EXPECT_EQ(records[2].substr(0, records[2].find('\n')), "do not know this item : WHAT");
+  EXPECT_EQ(records[3].substr(0, records[3].find('\n')), "The error character string is not set : WHAT");
+  EXPECT_EQ(records[4], "The number of figure is not set : Name\n  File = DIALBOOK.CFG, Section = [FigureAndType]");
+  EXPECT_EQ(records[5].substr(0, records[5].find('\n')), "The environmental variable is not set");
+}
