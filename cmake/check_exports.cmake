@@ -8,8 +8,10 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${table}")
 set(exported "")
+# Local symbols (types b, d, r, t and the like) that a sanitizer build leaves
+# in the dynamic table are not exports.
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^@ ]+)")
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Zuvw] ([^@ ]+)")
     list(APPEND exported ${CMAKE_MATCH_1})
   endif()
 endforeach()

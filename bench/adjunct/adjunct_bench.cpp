@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "builders.h"
+#include <testkit/adjunct_builders.h>
 #include "config_reader.h"
-#include "static_start.h"
+#include <testkit/adjunct_start.h>
 
 namespace {
 

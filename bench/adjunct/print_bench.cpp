@@ -15,7 +15,7 @@
 
 #include "memblk_ops.h"
 #include "print_state.h"
-#include "static_start.h"
+#include <testkit/adjunct_start.h>
 
 namespace {
 

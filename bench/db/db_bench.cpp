@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "schemas.h"
+#include <testkit/db_schemas.h>
 
 namespace {
 

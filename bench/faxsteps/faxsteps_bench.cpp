@@ -8,9 +8,7 @@
 // protocol log is off.
 #include <benchmark/benchmark.h>
 
-#include <devsim/device.h>
-#include <devsim/fax_device.h>
-#include <devsim/install.h>
+#include <devsim/chain.h>
 #include <faxsteps/faxsteps.h>
 #include <faxsteps/job_rows.h>
 #include <length_pass.h>
@@ -22,12 +20,9 @@
 
 #include <plat/library.h>
 #include <plat/path.h>
-#include <plat/port.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -61,51 +56,33 @@ uint8_t reversed(uint8_t b) {
 }
 
 struct Chain {
-  devsim::Installed installed;
-  plat::port::PseudoTerminal pty;
-  std::unique_ptr<devsim::Device> device;
-  std::unique_ptr<devsim::FaxDevice> fax;
+  devsim::DeviceChain devices;
   mfp::MfpSystemTable table{};
   plat::Library lib;
   plat::Library codec;
   faxsteps::SeqTableFn send = nullptr, recv = nullptr;
   faxsteps::DecompressFn decompress = nullptr;
   Document sample, mmr;
-  std::string outFolder, inFolder;
   bool ok = false;
 
   Chain() {
-    devsim::InstallOptions o;
+    devsim::ChainOptions o;
     o.portName = "COM9";
+    o.faults = "any direct\n";
     o.numbers = {{"Log Data Size", 0}, {"Receive Timer1", 1}, {"Receive Timer3", 30}};
-    devsim::AllowEveryJobKind(o);
-    installed = devsim::installDeviceStack(o);
-    if (!installed.ok) return;
-    outFolder = plat::path::join(benchRoot.path(), "out");
-    inFolder = plat::path::join(benchRoot.path(), "in");
-    for (auto [name, path] : {std::pair{"Out Data Path", outFolder}, std::pair{"In Data Path", inFolder},
-                              std::pair{"Scanner Data Path", inFolder}}) {
-      plat::path::ensureFolder(path);
-      mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, installed.mfpSubkey, name, path.c_str(), uint32_t(path.size()));
-    }
-    devsim::FaultPlan plan;
-    std::string error;
-    devsim::FaultPlan::parse("any direct\n", plan, error);
-    device = std::make_unique<devsim::Device>(devsim::DeviceProfile{}, plan);
-    fax = std::make_unique<devsim::FaxDevice>(*device);
-    if (!pty.create() || !pty.registerAs("COM9")) return;
-    device->start(pty.masterFd());
-    if (::chdir(installed.folder.c_str()) != 0) return;
+    if (!devices.start(benchRoot.path(), o)) return;
+    const std::string& folder = devices.installed.folder;
+    const std::string& outFolder = devices.outFolder;
     if (mfp::GetSystemValue(table, 0) != 0 || mfp::GetSystemValue(table, 1) != 0) return;
-    lib = plat::Library::load(plat::path::join(installed.folder, "FaxSteps.dll"));
-    codec = plat::Library::load(plat::path::join(installed.folder, "Pack32C.dll"));
+    lib = plat::Library::load(plat::path::join(folder, "FaxSteps.dll"));
+    codec = plat::Library::load(plat::path::join(folder, "Pack32C.dll"));
     auto init = lib.function<faxsteps::SeqTableFn>("seqInit");
     send = lib.function<faxsteps::SeqTableFn>("seqSendProc");
     recv = lib.function<faxsteps::SeqTableFn>("seqRecvProc");
     decompress = codec.function<faxsteps::DecompressFn>("DECOMPRESS");
     if (!init || !send || !recv || !decompress || init(nullptr, &table) != 0) return;
     sample.file = plat::path::join(outFolder, "sample.tif");
-    if (!testkit::runTool({plat::path::join(installed.folder, "SampleFax"), sample.file}).ok()) return;
+    if (!testkit::runTool({plat::path::join(folder, "SampleFax"), sample.file}).ok()) return;
     mmr.file = plat::path::join(outFolder, "mmr10.tif");
     std::vector<testkit::Page> pages;
     for (uint32_t i = 0; i < 10; ++i) pages.push_back(testkit::textPage(testkit::kA4Fine, 100 + i));
@@ -113,9 +90,6 @@ struct Chain {
     spec.compression = 4;
     if (!reference::writeWithLibtiff(mmr.file, pages, spec)) return;
     ok = load(sample) && load(mmr);
-  }
-  ~Chain() {
-    if (device) device->stop();
   }
 
   static bool load(Document& doc) {
@@ -165,7 +139,7 @@ void BM_Upload(benchmark::State& state) {
   mfp::MfpJobBlock& jb = *c.table.lpJobBlock;
   for (auto _ : state) {
     state.PauseTiming();
-    c.fax->with([](devsim::FaxState& s) {
+    c.devices.fax->with([](devsim::FaxState& s) {
       s.files.clear();
       s.sends.clear();
       s.sentFrn.clear();
@@ -180,7 +154,7 @@ void BM_Upload(benchmark::State& state) {
     if (c.send(nullptr, &c.table) != 0) return state.SkipWithError("seqSendProc failed");
   }
   // Checked once: the device holds every page as the file has it.
-  const bool same = c.fax->with([&](devsim::FaxState& s) {
+  const bool same = c.devices.fax->with([&](devsim::FaxState& s) {
     const auto& pages = s.files[jb.Frn].pages;
     if (pages.size() != doc.pages.size()) return false;
     for (size_t i = 0; i < pages.size(); ++i)
@@ -206,10 +180,10 @@ void BM_Receive(benchmark::State& state) {
     waiting.pages.push_back(std::move(w));
   }
   mfp::MfpJobBlock& jb = *c.table.lpJobBlock;
-  const std::string path = plat::path::join(c.inFolder, "R0001.tif");
+  const std::string path = plat::path::join(c.devices.inFolder, "R0001.tif");
   for (auto _ : state) {
     state.PauseTiming();
-    c.fax->with([&](devsim::FaxState& s) {
+    c.devices.fax->with([&](devsim::FaxState& s) {
       s.waiting[21] = waiting;
       s.receiveJob = 0x44;
     });

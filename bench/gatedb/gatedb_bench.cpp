@@ -15,7 +15,7 @@
 
 #include "gatedb/client.h"
 #include "gatedb/server.h"
-#include "gatedb_fixture.h"
+#include <testkit/gatedb_fixture.h>
 #include "storeclient/StoreClient.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the next job, each beside the same statements through SQLite's C API with
 // the same settings (WAL, durable commits, a busy time-out).
 #include "journal.h"
-#include "journal_client.h"
+#include <testkit/journal_client.h>
 #include "operations.h"
 
 #include <benchmark/benchmark.h>

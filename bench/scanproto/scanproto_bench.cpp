@@ -9,21 +9,15 @@
 #include "bound_scanproto.h"
 #include "fake_steps.h"
 
-#include <devsim/device.h>
-#include <devsim/install.h>
+#include <devsim/chain.h>
 #include <devsim/scanner.h>
 #include <mfp/command_block.h>
 
-#include <plat/library.h>
-#include <plat/path.h>
-#include <plat/port.h>
 #include <testkit/suite_root.h>
 
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,30 +64,27 @@ const devsim::PageData& pageOf(Case c) {
 
 // ---- the whole chain
 
-struct Chain : scanproto::testing::BoundScanProto {
-  devsim::Installed installed;
+// The chain's settings; the device answers at once (no ACK and BEL), so
+// that the figures show this side's work and the hand-over, not the link's
+// timers.
+devsim::ChainOptions chainOptions(const devsim::ScanSetup& setup) {
+  devsim::ChainOptions o;
+  o.portName = "COM9";
+  o.faults = "any direct\n";
+  o.numbers = {{"Log Data Size", 0}, {"Log File Size", 0}, {"Receive Timer1", 1}};
+  o.everyJobKind = false;
+  o.profile.extendedItems = devsim::scannerCapabilityItems();
+  o.beforeStart = [setup](devsim::Device& d) { devsim::installScanner(d, setup); };
+  return o;
+}
+
+// ScanProto, bound once from the program folder of the first chain.
+struct BoundOnce : scanproto::testing::BoundScanProto {
   std::string error;
 };
 
-Chain& chain() {
-  static Chain c = [] {
-    Chain k;
-    devsim::InstallOptions o;
-    o.portName = "COM9";
-    o.numbers = {{"Log Data Size", 0}, {"Log File Size", 0}, {"Receive Timer1", 1}};
-    k.installed = devsim::installDeviceStack(o);
-    if (!k.installed.ok || ::chdir(k.installed.folder.c_str()) != 0) {
-      k.error = "no installation: " + k.installed.error;
-      return k;
-    }
-    k.load(k.installed.folder, k.error);
-    return k;
-  }();
-  return c;
-}
-
 // One scan job of one page; the lines delivered (0 on failure).
-uint32_t scanOnePage(Chain& k, PtlScanPara& para, std::vector<uint8_t>& buffer, size_t lineBytes) {
+uint32_t scanOnePage(BoundOnce& k, PtlScanPara& para, std::vector<uint8_t>& buffer, size_t lineBytes) {
   if (k.setPara(&para) != 0) return 0;
   PtlPageInfo info{};
   if (k.page(&info) != 1) return 0;
@@ -110,29 +101,22 @@ uint32_t scanOnePage(Chain& k, PtlScanPara& para, std::vector<uint8_t>& buffer, 
 
 void BM_ThroughTheChain(benchmark::State& state) {
   const Case c = static_cast<Case>(state.range(0));
-  Chain& k = chain();
+  const devsim::ScanSetup setup = setupOf(c);
+  devsim::DeviceChain devices;
+  if (!devices.start(benchRoot.path(), chainOptions(setup))) {
+    state.SkipWithError(devices.error().c_str());
+    return;
+  }
+  static BoundOnce k = [&] {
+    BoundOnce b;
+    b.load(devices.installed.folder, b.error);
+    return b;
+  }();
   if (!k.error.empty() || !k.start) {
     state.SkipWithError(k.error.empty() ? "ScanProto not bound" : k.error.c_str());
     return;
   }
-  const devsim::ScanSetup setup = setupOf(c);
-  plat::port::PseudoTerminal pty;
-  devsim::DeviceProfile profile;
-  profile.extendedItems = devsim::scannerCapabilityItems();
-  // The device answers at once (no ACK and BEL), so that the figures show
-  // this side's work and the hand-over, not the link's timers.
-  devsim::FaultPlan plan;
-  std::string error;
-  devsim::FaultPlan::parse("any direct\n", plan, error);
-  auto device = std::make_unique<devsim::Device>(profile, plan);
-  devsim::installScanner(*device, setup);
-  if (!pty.create() || !pty.registerAs("COM9")) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
-  device->start(pty.masterFd());
   if (k.start() != 0) {
-    device->stop();
     state.SkipWithError("PtlCtlStart failed");
     return;
   }
@@ -142,14 +126,12 @@ void BM_ThroughTheChain(benchmark::State& state) {
   // The device codes its page once, before the timing.
   if (scanOnePage(k, para, buffer, lineBytes) != uint32_t(kA4Height)) {
     k.end();
-    device->stop();
     state.SkipWithError("the page did not come whole");
     return;
   }
   int64_t lines = 0;
   for (auto _ : state) lines += scanOnePage(k, para, buffer, lineBytes);
   k.end();
-  device->stop();
   state.SetItemsProcessed(lines);
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }

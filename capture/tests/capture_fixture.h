@@ -3,7 +3,7 @@
 // driver from the program folder and capdrv as its spooler module, the
 // output folder, and the semaphores the document manager names in the INI.
 #include "capture_support.h"
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 #include <plat/ipc.h>
 #include <plat/path.h>

@@ -77,8 +77,8 @@ TEST_F(CaptureRoadTest, APdfPrintedWithLpEndsAsColourImagesAndAStatusFile) {
                          {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}}});
   const std::string pdf = rootPath("drawn.pdf");
   drawPdf(pdf);
-  const std::string command = "lp -d " + queue_ + " -t roadjob " + pdf + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-t", "roadjob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
   // Ghostscript's raster of the page takes its time on a busy machine.
   ASSERT_TRUE(plat::ipc::wait(iniRead_, 120000).signalled());
   ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
@@ -129,7 +129,7 @@ TEST_F(CaptureRoadTest, APicturePrintedWithLpEndsAsAnImageAndAFailedFilterAsAnEr
   const std::string ppm = rootPath("picture.ppm"), png = rootPath("picture.png");
   ASSERT_TRUE(testkit::writePnm(testkit::bandedPicture(0, 0, 255), ppm));
   ASSERT_TRUE(testkit::runTool({"convert", ppm, png}).ok());
-  ASSERT_EQ(std::system(("lp -d " + queue_ + " " + png + " > /dev/null 2>&1").c_str()), 0);
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", queue_, png}).ok());
   ASSERT_TRUE(plat::ipc::wait(done, 120000).signalled());
   const std::string sts = out_ + "/CapturePrinter.STS";
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
@@ -153,10 +153,7 @@ TEST_F(CaptureRoadTest, APicturePrintedWithLpEndsAsAnImageAndAFailedFilterAsAnEr
   fs::remove(sts);
   const std::string junk = rootPath("junk.ras");
   std::ofstream(junk) << "RaS2 this is no raster";
-  ASSERT_EQ(std::system(("lp -d " + queue_ + " -o document-format=application/vnd.cups-raster " + junk +
-                         " > /dev/null 2>&1")
-                            .c_str()),
-            0);
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", queue_, "-o", "document-format=application/vnd.cups-raster", junk}).ok());
   ASSERT_TRUE(plat::ipc::wait(done, 60000).signalled());
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 3);
   EXPECT_EQ(plat::profile::getInt("Status", "Error Status", 0, sts), CC_ERROR_NO_PAGE);

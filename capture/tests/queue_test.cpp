@@ -10,6 +10,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <sys/stat.h>
 
@@ -29,7 +30,8 @@ class CaptureQueueTest : public capturetest::CaptureSpoolTest {
         setUpCapture("Norvalent Capture", "capdrv.so", plat::path::programFolder() + "/NVCAPT.PPD"));
     finishArgs_ = rootPath("finish.args");
     const std::string finish = rootPath("finish.sh");
-    std::ofstream(finish) << "#!/bin/sh\necho \"$@\" > " << finishArgs_ << "\n";
+    // Each run appends a line: a whole line shows that a run has ended.
+    std::ofstream(finish) << "#!/bin/sh\necho \"$@\" >> " << finishArgs_ << "\n";
     ::chmod(finish.c_str(), 0755);
     ini_ = {{"Store", {{"Output Dir", out_}}},
             {"Signal", {{"Object Name", "CapDone"}, {"Abort Object Name", "CapAbort"}}},
@@ -51,6 +53,10 @@ class CaptureQueueTest : public capturetest::CaptureSpoolTest {
     const bool ini = plat::ipc::wait(iniRead_, 20000).signalled();
     const bool done = plat::ipc::wait(done_, 20000).signalled();
     return ini && done;
+  }
+  // Whether the finish program has written its line.
+  bool finishRan() const {
+    return testkit::waitUntil([&] { return testkit::readFile(finishArgs_).ends_with("\n"); });
   }
   std::string finishArgs_;
   std::map<std::string, std::map<std::string, std::string>> ini_;
@@ -81,7 +87,7 @@ TEST_F(CaptureQueueTest, AJobEndsInImageFilesAStatusFileAndTheSignals) {
   EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
   EXPECT_FALSE(plat::ipc::wait(abort_, 0).signalled());
   // The finish program got the status file's path.
-  for (int i = 0; i < 100 && !fs::exists(finishArgs_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(finishRan());
   EXPECT_EQ(testkit::readFile(finishArgs_), "/S " + out_ + "\\CapDone.STS\n");
 }
 
@@ -94,8 +100,11 @@ TEST_F(CaptureQueueTest, AnAbortedJobWritesNoPagesAndSkipsTheFinishProgram) {
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", -1, out_ + "/CapDone.STS"), 1);
   EXPECT_FALSE(fs::exists(out_ + "/Gone.00001.tif"));
   EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());  // released again at the close
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(finishArgs_));
+  // The next job runs the finish program, which the aborted one would have
+  // started before it: its line is the only one.
+  ASSERT_TRUE(printAndWait(capturetest::jobStream({{testkit::noisePage({64, 64}, 4)}})));
+  ASSERT_TRUE(finishRan());
+  EXPECT_EQ(testkit::readFile(finishArgs_), "/S " + out_ + "\\CapDone.STS\n");
 }
 
 // A filter before the spooler that fails leaves the job's data cut short:

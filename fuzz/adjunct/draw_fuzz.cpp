@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "builders.h"
-#include "static_start.h"
+#include <testkit/adjunct_builders.h>
+#include <testkit/adjunct_start.h>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <testkit/suite_root.h>
 
 #include "gatedb/server.h"
-#include "gatedb_fixture.h"
+#include <testkit/gatedb_fixture.h>
 
 namespace {
 

@@ -6,7 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace testkit {
@@ -37,6 +42,28 @@ bool loopbackPortAccepts(int port) {
   const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
   ::close(s);
   return ok;
+}
+
+std::vector<TcpState> localPortStates(int port) {
+  std::vector<TcpState> states;
+  std::ifstream in("/proc/net/tcp");
+  std::string line;
+  std::getline(in, line);  // the heading
+  char loopback[16], any[16];
+  std::snprintf(loopback, sizeof loopback, "0100007F:%04X", port);
+  std::snprintf(any, sizeof any, "00000000:%04X", port);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    if (!(fields >> slot >> local >> remote >> state)) continue;
+    if (local == loopback || local == any) states.push_back(static_cast<TcpState>(std::stoi(state, nullptr, 16)));
+  }
+  return states;
+}
+
+bool loopbackPortListens(int port) {
+  const std::vector<TcpState> states = localPortStates(port);
+  return std::find(states.begin(), states.end(), TcpState::Listen) != states.end();
 }
 
 void stopServerProcess(int& pid, int graceSeconds) {

@@ -1,8 +1,12 @@
 #include "testkit/tools.h"
 
+#include "testkit/ports.h"
+#include "testkit/wait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +88,123 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+ToolProcess::~ToolProcess() { stop(); }
+
+bool ToolProcess::start(const std::vector<std::string>& argv, Output output) {
+  if (argv.empty() || pid_ > 0) return false;
+  // The input is a socket, so that a write to a program that has ended
+  // fails instead of raising SIGPIPE.
+  int inSocket[2], outPipe[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inSocket) != 0) return false;
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) {
+    ::close(inSocket[0]);
+    ::close(inSocket[1]);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, inSocket[0], 0);
+  if (output == Output::Piped) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(inSocket[0]);
+  ::close(outPipe[1]);
+  if (output == Output::Inherited) {
+    ::close(outPipe[0]);
+    outPipe[0] = -1;
+  }
+  if (rc != 0) {
+    ::close(inSocket[1]);
+    if (outPipe[0] >= 0) ::close(outPipe[0]);
+    return false;
+  }
+  pid_ = pid;
+  ended_ = false;
+  exitCode_ = -1;
+  in_ = inSocket[1];
+  out_ = outPipe[0];
+  pending_.clear();
+  return true;
+}
+
+bool ToolProcess::reap() {
+  if (pid_ <= 0 || ended_) return ended_;
+  int status = 0;
+  pid_t r;
+  while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == pid_) {
+    ended_ = true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return ended_;
+}
+
+bool ToolProcess::running() { return pid_ > 0 && !reap(); }
+
+std::optional<std::string> ToolProcess::readLine(std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (const size_t end = pending_.find('\n'); end != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      return line;
+    }
+    if (out_ < 0) return std::nullopt;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd p{out_, POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return std::nullopt;
+    char buf[512];
+    const ssize_t n = ::read(out_, buf, sizeof buf);
+    if (n > 0) {
+      pending_.append(buf, size_t(n));
+    } else if (n == 0 || errno != EINTR) {
+      ::close(out_);
+      out_ = -1;
+    }
+  }
+}
+
+bool ToolProcess::write(std::string_view bytes) {
+  while (!bytes.empty() && in_ >= 0) {
+    const ssize_t n = ::send(in_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(size_t(n));
+  }
+  return bytes.empty();
+}
+
+void ToolProcess::closeInput() {
+  if (in_ >= 0) ::close(in_);
+  in_ = -1;
+}
+
+int ToolProcess::wait(std::chrono::milliseconds bound) {
+  if (pid_ <= 0) return -1;
+  waitUntil([&] { return reap(); }, bound);
+  return ended_ ? exitCode_ : -1;
+}
+
+void ToolProcess::stop(int graceSeconds) {
+  closeInput();
+  if (out_ >= 0) ::close(out_);
+  out_ = -1;
+  if (pid_ > 0 && !reap()) {
+    int pid = pid_;
+    stopServerProcess(pid, graceSeconds);
+  }
+  pid_ = -1;
+  ended_ = false;
 }
 
 }  // namespace testkit

@@ -133,7 +133,7 @@ int32_t CtlLog(Proto& p, int32_t code, const void* data, int32_t length) {
   mfp::MfpPortBlock& port = p.table.port;
   const uint32_t dataSize = port.LogDataSize;
   if (dataSize == 0) port.LogDataSize = 256;
-  const int r = mfp::WriteProtocolLog(&port, code, data, length);
+  const int r = mfp::WriteProtocolLogTries(&port, code, data, length, mfp::kServerLogOpenTries);
   if (dataSize == 0) port.LogDataSize = 0;
   return r;
 }

@@ -18,11 +18,14 @@ Proto& TheProto() {
   return proto;
 }
 
-void Proto::log(int32_t code, const std::string& text) { mfp::WriteProtocolLog(&table.port, code, text.c_str(), 0); }
+void Proto::log(int32_t code, const std::string& text) {
+  mfp::WriteProtocolLogTries(&table.port, code, text.c_str(), 0, mfp::kServerLogOpenTries);
+}
 
 void Proto::dump(int32_t code, const void* data, size_t n) {
   if (data != nullptr && n > 0)
-    mfp::WriteProtocolLog(&table.port, code, data, static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    mfp::WriteProtocolLogTries(&table.port, code, data, static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)),
+                               mfp::kServerLogOpenTries);
 }
 
 bool TryTakeJobFlag(uint8_t& flag) {

@@ -2,7 +2,7 @@
 // through the simulated device with their journal rows, receptions into
 // the receive journal, cancel, shutdown and a device that stops answering,
 // and the received-job notice at a port controller window.
-#include "entered_job.h"
+#include <testkit/entered_job.h>
 #include "proto_fixture.h"
 
 #include "job_control.h"

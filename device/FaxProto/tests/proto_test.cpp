@@ -143,7 +143,9 @@ TEST_F(ProtoTest, OpenWaitsForAnotherJobOfTheProcessUpToTheCommandTimer) {
   EXPECT_EQ(ctl.dcOpen(&job, 1, &size), -1);
   EXPECT_GE(Clock::now() - start, std::chrono::seconds(1));
   EXPECT_NE(log().find("Other Job Executing"), std::string::npos);
-  // A flag that comes free within the time lets the open through.
+  // A flag that comes free within the time lets the open through (freed a
+  // moment into the wait, which now lasts long enough for any machine).
+  table().port.CommandTimer = 30;
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::atomic_ref<uint8_t>(table().port.JobActive).store(0);

@@ -13,12 +13,13 @@ namespace faxsteps {
 
 void Steps::log(int32_t code, std::string_view text) {
   const std::string line(text);
-  mfp::WriteProtocolLog(&t_.port, code, line.c_str(), 0);
+  mfp::WriteProtocolLogTries(&t_.port, code, line.c_str(), 0, mfp::kServerLogOpenTries);
 }
 
 void Steps::logDump(int32_t code, const uint8_t* data, size_t n) {
   if (n == 0) return;
-  mfp::WriteProtocolLog(&t_.port, code, data, static_cast<int32_t>(std::min<size_t>(n, 0x7FFFFFFF)));
+  mfp::WriteProtocolLogTries(&t_.port, code, data, static_cast<int32_t>(std::min<size_t>(n, 0x7FFFFFFF)),
+                             mfp::kServerLogOpenTries);
 }
 
 uint32_t Steps::blockSize() const {

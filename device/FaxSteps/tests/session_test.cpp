@@ -5,6 +5,7 @@
 #include <mfp/command_client.h>
 #include <plat/bytes.h>
 #include <plat/process.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -268,8 +269,21 @@ TEST_F(InitOrderTest, WaitingForAFailedStartFailsAlikeWithoutACommand) {
   plat::process::Process other;
   ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{"/bin/sleep", "20"}, plat::process::StartOptions{}, other), plat::ipc::Result::Ok);
   setWord(mfp::kInitProcessId, int32_t(other.id()));
+  // Released once the start polls the word: it has logged the check's
+  // beginning and sleeps (nothing else sleeps in between).
+  const auto checks = [&] {
+    const std::string text = log();
+    size_t n = 0;
+    for (size_t at = text.find("初期処理中確認開始"); at != std::string::npos; at = text.find("初期処理中確認開始", at + 1)) ++n;
+    return n;
+  };
+  const size_t checksBefore = checks();
+  const uint32_t starter = plat::process::currentThreadId();
   std::thread finisher([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(testkit::waitUntil([&] { return checks() > checksBefore; }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(1)));
+    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::threadSleeps(starter); }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(1)));
     setWord(mfp::kInitResult, -2);
     setWord(mfp::kInitProcessId, 0);
   });

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh suite root with a send and a receive folder, Ledger bound by
 // name, and a look into the files beside it.
-#include "journal_client.h"
+#include <testkit/journal_client.h>
 
 #include <plat/db.h>
 #include <plat/path.h>

@@ -3,7 +3,7 @@
 // releases each; "take <folder> <n> <out>" takes and ends jobs until it
 // has ended n.  Each writes one line per job to <out> ("entered 7",
 // "taken 7") and "end" when it is done.
-#include "journal_client.h"
+#include <testkit/journal_client.h>
 
 #include <chrono>
 #include <cstdio>

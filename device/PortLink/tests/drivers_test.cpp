@@ -1,48 +1,35 @@
 // Binding the port driver plug-ins at PortLink's load: a parallel or USB
 // port without a usable driver refuses the load; our ppdev and libusb
 // drivers bind, and without hardware their open fails cleanly.  Each case
-// loads PortLink in a child process of its own, as a process binds once.
+// loads PortLink in a process of its own (portlink_bind_probe), as a
+// process binds once.
 #include "link_fixture.h"
-
-#include <portlink/port_drivers.h>
-
-#include <plat/library.h>
-
-#include <sys/wait.h>
-
-#include <functional>
 
 namespace {
 
-using OpenFn = int (*)(void*, mfp::MfpPortBlock*);
-
 class DriverBindingTest : public linktest::LinkTest {
  protected:
-  // Runs `body` in a child with the settings installed; its exit code.
-  int inChild(const std::function<int()>& body) {
+  // Installs the settings and runs the probe ("open" or "usb") in the
+  // program folder; its exit code: 1 the load refused, 2 the open failed,
+  // 3 opened (the probe's others above).
+  int probe(const std::string& mode) {
     devsim::InstallOptions o;
     o.portName = portName;
     o.lptDllName = lptDll;
     o.usbDllName = usbDll;
     installed_ = devsim::installDeviceStack(o);
     if (!installed_.ok) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(installed_.folder.c_str()) != 0) ::_exit(90);
-      ::_exit(body());
+    plat::process::StartOptions options;
+    options.currentFolder = installed_.folder;
+    plat::process::Process p;
+    if (plat::process::Process::start(std::vector<std::string>{BIND_PROBE, mode, installed_.subkey}, options, p) !=
+        plat::ipc::Result::Ok)
+      return -1;
+    if (!p.wait(60000).signalled()) {
+      p.terminate(9);
+      return -1;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-  }
-  // Loads PortLink and opens the port: 1 refused, 2 open failed, 3 opened.
-  int loadAndOpen() {
-    plat::Library lib = plat::Library::load(plat::path::join(installed_.folder, "PortLink.so"));
-    if (!lib) return 1;
-    mfp::MfpPortBlock block;
-    mfp::InitPortBlockDefaults(block);
-    mfp::ReadPortSettings(block, installed_.subkey.c_str(), "PtlCtrl.cfg");
-    return lib.function<OpenFn>("MfpPortOpen")(nullptr, &block) == 0 ? 3 : 2;
+    return static_cast<int>(p.exitCode());
   }
 };
 
@@ -67,7 +54,7 @@ TEST_F(DriverBindingTest, PortWithoutDriverRefusesTheLoad) {
     portName = r.port;
     lptDll = r.lpt;
     usbDll = r.usb;
-    EXPECT_EQ(inChild([&] { return loadAndOpen(); }), r.expected);
+    EXPECT_EQ(probe("open"), r.expected);
   }
 }
 
@@ -75,7 +62,7 @@ TEST_F(DriverBindingTest, PpdevDriverWithoutHardware) {
   portName = "LPT1";
   lptDll = "PtlLpt.so";
   const bool hasPort = plat::path::exists("/dev/parport0");
-  const int r = inChild([&] { return loadAndOpen(); });
+  const int r = probe("open");
   if (hasPort) GTEST_SKIP() << "a parallel port is present: the open needs a device on it";
   EXPECT_EQ(r, 2);
   EXPECT_NE(log().find("> error: LPT1 ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。(IEEE1284)"), std::string::npos);
@@ -84,15 +71,7 @@ TEST_F(DriverBindingTest, PpdevDriverWithoutHardware) {
 TEST_F(DriverBindingTest, LibusbDriverWithoutDevice) {
   portName = "USB001";
   usbDll = "PtlUsb.so";
-  const int r = inChild([&] {
-    plat::Library usb = plat::Library::load("PtlUsb.so");
-    if (!usb) return 10;
-    UsbDeviceList list;
-    const int count = usb.function<UsbCountDeviceFn>("UsbCountDevice")(&list);
-    if (count > 0) return 11;  // a printer is attached: nothing to test without one
-    if (usb.function<UsbOpenDriverFn>("UsbOpenDriver")("USB001", nullptr) >= 0) return 12;
-    return loadAndOpen();
-  });
+  const int r = probe("usb");
   if (r == 11) GTEST_SKIP() << "a USB printer is attached";
   EXPECT_EQ(r, 2);
   const std::string l = log();

@@ -3,24 +3,20 @@
 // its own process behind a port name, and PortLink's port block read from
 // the settings.
 #include <devsim/install.h>
+#include <devsim/sim_process.h>
 #include <mfp/command_block.h>
 #include <mfp/protocol_log.h>
 #include <mfp/settings.h>
 #include <portlink/portlink.h>
 
 #include <plat/path.h>
-#include <plat/process.h>
 #include <testkit/fixture.h>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace linktest {
@@ -53,37 +49,17 @@ class LinkTest : public testkit::SuiteRootTest {
     char cwd[4096];
     savedCwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : "";
     ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
-    faultsFile_ = rootPath("faults.txt");
-    recordFile_ = rootPath("record.txt");
-    const std::string ready = rootPath("ready");
-    ASSERT_TRUE(testkit::writeFile(faultsFile_, faults));
-    ::unlink(recordFile_.c_str());
-    ::unlink(ready.c_str());
-    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"),
-                                     "--port",
-                                     portName,
-                                     "--faults",
-                                     faultsFile_,
-                                     "--record",
-                                     recordFile_,
-                                     "--ready",
-                                     ready};
-    if (events) args.push_back("--events");
-    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
-    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    devsim::SimOptions sim;
+    sim.portName = portName;
+    sim.faults = faults;
+    sim.events = events;
+    ASSERT_TRUE(devsim_.start(installed_.folder, root(), sim)) << devsim_.error();
     mfp::InitPortBlockDefaults(port);
     ASSERT_TRUE(mfp::ReadPortSettings(port, installed_.subkey.c_str(), "PtlCtrl.cfg"));
     port.Sbuffsize = static_cast<uint32_t>(response.size());
   }
 
-  void stopDevice() {
-    if (devsim_.running()) {
-      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
-      devsim_.wait(5000);
-    }
-  }
+  void stopDevice() { devsim_.stop(); }
 
   // One exchange of a command block without parameters (or with them).
   int exchange(uint16_t code, const std::vector<uint8_t>& params = {}) {
@@ -94,29 +70,16 @@ class LinkTest : public testkit::SuiteRootTest {
     return SwitchboardSend(nullptr, &port, len, frame.data(), &responseLength, response.data());
   }
 
-  // The record of DevSim's work: lines "what seq=.. code=.. detail=..".
-  std::vector<std::string> record() const {
-    std::vector<std::string> out;
-    std::ifstream f(recordFile_);
-    for (std::string line; std::getline(f, line);) out.push_back(line);
-    return out;
-  }
-  size_t count(const std::string& what, int code = -1) const {
-    size_t n = 0;
-    for (const std::string& l : record())
-      if (l.rfind(what + " ", 0) == 0 &&
-          (code < 0 || l.find(" code=" + std::to_string(code) + " ") != std::string::npos))
-        ++n;
-    return n;
-  }
+  // DevSim's entries of a kind ("frame", "run", ...), of one code or any.
+  size_t count(const std::string& what, int code = -1) const { return devsim_.count(what, code); }
   std::string log() const { return testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log")); }
 
   mfp::MfpPortBlock port{};
   std::vector<uint8_t> response = std::vector<uint8_t>(4096);
   uint32_t responseLength = 0;
   devsim::Installed installed_;
-  plat::process::Process devsim_;
-  std::string faultsFile_, recordFile_, savedCwd_;
+  devsim::SimProcess devsim_;
+  std::string savedCwd_;
 };
 
 using Clock = std::chrono::steady_clock;

@@ -38,7 +38,6 @@ TEST_F(LptLinkTest, MissingDeviceFailsTheOpen) {
   startDevice();
   ASSERT_EQ(NvLibraryAttach(), 1);
   stopDevice();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(MfpPortOpen(nullptr, &port), -1);
   EXPECT_NE(log().find("(IEEE1284)"), std::string::npos);
 }

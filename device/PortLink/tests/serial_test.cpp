@@ -3,8 +3,10 @@
 #include "link_fixture.h"
 
 #include <plat/port.h>
+#include <testkit/wait.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -112,15 +114,16 @@ TEST_F(SerialLinkTest, CancelRequestAnswersFourWithoutWriting) {
   port.CancelRequest = 1;
   EXPECT_EQ(exchange(mfp::OpenLink), kLinkCancelled);
   EXPECT_EQ(+port.CancelRequest, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(count("frame"), 0u);
+  // The next exchange's frame is the first the device sees.
   ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
+  EXPECT_EQ(count("frame"), 1u);
 }
 
 TEST_F(SerialLinkTest, CancelDuringTheExchangeAnswersFourAtItsEnd) {
-  open("frame 1 late-answer 600\n");
+  open("frame 1 late-answer 1500\n");
+  // Raised while the device holds its answer back after the BEL.
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(testkit::waitUntil([&] { return count("bel") > 0; }));
     port.CancelRequest = 1;
   });
   EXPECT_EQ(exchange(mfp::OpenLink), kLinkCancelled);
@@ -150,8 +153,7 @@ TEST_F(SerialLinkTest, RawReadsAndWrites) {
   open("");
   const uint8_t bytes[3] = {0x1B, 'A', 'B'};
   EXPECT_EQ(SwitchboardWrite(nullptr, &port, bytes, 3, nullptr), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(count("noise"), 3u);
+  EXPECT_TRUE(testkit::waitUntil([&] { return count("noise") == 3; }));
   uint8_t buffer[16];
   uint32_t got = 99;
   EXPECT_EQ(SwitchboardRead(nullptr, &port, buffer, sizeof buffer, &got), 0);

@@ -5,6 +5,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/profile.h>
+#include <testkit/wait.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -29,12 +30,8 @@ class UsbLinkTest : public linktest::LinkTest {
     ASSERT_EQ(+port.PortKind, mfp::kPortUsb);
     ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
   }
-  bool waitForLog(const std::string& text, int ms = 5000) {
-    for (int i = 0; i < ms / 20; ++i) {
-      if (log().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+  bool waitForLog(const std::string& text) {
+    return testkit::waitUntil([&] { return log().find(text) != std::string::npos; });
   }
 };
 
@@ -84,13 +81,11 @@ TEST_F(UsbLinkTest, ScanButtonAsksAndStartsTheScannerApplication) {
                                   app.c_str(), static_cast<uint32_t>(app.size())));
   ::setenv("PTLASK_ANSWER", "2", 1);
   ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
-  ASSERT_TRUE(waitForLog("[画像Application起動] キャンセルされました。", 15000));
+  ASSERT_TRUE(waitForLog("[画像Application起動] キャンセルされました。"));
   EXPECT_FALSE(plat::path::exists(marker));
   ::setenv("PTLASK_ANSWER", "1", 1);
   ASSERT_EQ(exchange(mfp::EndSession), kLinkOk);
-  for (int i = 0; i < 500 && !plat::path::exists(marker); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(plat::path::exists(marker));
+  EXPECT_TRUE(testkit::waitUntil([&] { return plat::path::exists(marker); }));
   ::unsetenv("PTLASK_ANSWER");
 }
 

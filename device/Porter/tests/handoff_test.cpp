@@ -146,14 +146,16 @@ TEST_F(HandoffTest, WaitingScansAnsweredByTheNotice) {
   for (int i = 1; i <= 3; ++i) handoff->scanArrived(scan(i));
   handoff->noticeCommand(0);
   EXPECT_TRUE(handoff->waiting().empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(lines(18).size(), 18u);
-  EXPECT_EQ(lines(18).back(), "xdg-open|" + root() + "/scan");
   // Without the notice a scan goes on at once and is not listed.
   table.ReceiveNotice = 0;
   handoff->scanArrived(scan(5));
   EXPECT_TRUE(handoff->waiting().empty());
-  EXPECT_EQ(lines(19).size(), 19u);
+  // The folder opened once for the three and once for that scan, and
+  // nothing else.
+  const std::vector<std::string> all2 = lines(19);
+  ASSERT_EQ(all2.size(), 19u);
+  EXPECT_EQ(std::vector<std::string>(all2.begin() + 17, all2.end()),
+            std::vector<std::string>(2, "xdg-open|" + root() + "/scan"));
 }
 
 TEST_F(HandoffTest, ListIsSharedWithTheReceiverThread) {

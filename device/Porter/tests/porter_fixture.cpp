@@ -1,6 +1,6 @@
 #include "porter_fixture.h"
 
-#include "entered_job.h"
+#include <testkit/entered_job.h>
 
 #include <mfp/settings.h>
 
@@ -9,6 +9,7 @@
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace porter::testing {
 
@@ -152,11 +152,9 @@ uint32_t PorterTest::runToEnd(const std::vector<std::string>& args, const std::s
 }
 
 plat::message::HWND PorterTest::window() {
-  for (int i = 0; i < 2000; ++i) {
-    if (const plat::message::HWND w = plat::message::findWindow("cPorter", nullptr); w != 0) return w;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return 0;
+  plat::message::HWND w = 0;
+  testkit::waitUntil([&] { return (w = plat::message::findWindow("cPorter", nullptr)) != 0; });
+  return w;
 }
 
 bool PorterTest::gone(plat::process::Process& p, uint32_t ms) {
@@ -182,12 +180,8 @@ std::string PorterTest::sendRows(const std::string& columns) {
 }
 
 bool PorterTest::rowsBecome(const std::string& columns, const std::string& want, int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (sendRows(columns) == want) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return testkit::waitUntil([&] { return sendRows(columns) == want; }, std::chrono::seconds(seconds),
+                            std::chrono::milliseconds(50));
 }
 
 std::vector<std::string> PorterTest::peerLines() {
@@ -198,10 +192,7 @@ std::vector<std::string> PorterTest::peerLines() {
 }
 
 std::vector<std::string> PorterTest::peerLinesOnce(size_t count, int seconds) {
-  for (int i = 0; i < seconds * 100; ++i) {
-    if (peerLines().size() >= count) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  testkit::waitUntil([&] { return peerLines().size() >= count; }, std::chrono::seconds(seconds));
   return peerLines();
 }
 

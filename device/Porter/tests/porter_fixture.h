@@ -4,7 +4,7 @@
 // test process, Porter (or porter_host, Porter under a script of box
 // answers) started from the program folder, and stand-ins for the programs
 // it starts, first in PATH.
-#include "journal_client.h"
+#include <testkit/journal_client.h>
 
 #include <devsim/chain.h>
 #include <devsim/fax_device.h>

@@ -12,19 +12,26 @@
 #include <plat/db.h>
 #include <plat/file.h>
 #include <plat/path.h>
+#include <testkit/ports.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace porter::testing {
 namespace {
 
 namespace msg = plat::message;
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 constexpr const char* kCaption = "Norvalent Port Controller";
 
@@ -91,7 +98,8 @@ TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
     started.emplace_back();
     ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
     ASSERT_TRUE(rowsBecome("Status", "2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The transmission is at the device, which is asked how it goes.
+    ASSERT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return !s.enquiries.empty(); }); }));
     EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
     EXPECT_TRUE(gone(started.back()));
     EXPECT_EQ(sendRows("Status, ErrCode"), flag == 0 ? "2 0" : "16 -10");
@@ -101,7 +109,9 @@ TEST_F(PorterTest, ExitWithAJobRunningAsTheStartFlagSays) {
 }
 
 TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
-  ASSERT_NO_FATAL_FAILURE(ready({{"Receive Timer", 3}, {"Receive Notice", 1}, {"DataBase Reg", 3}}));
+  // The send poll goes on beside it, every two seconds.
+  ASSERT_NO_FATAL_FAILURE(
+      ready({{"Receive Timer", 3}, {"Receive Notice", 1}, {"DataBase Reg", 3}, {"Output Timer", 1}}));
   started.emplace_back();
   ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
   const msg::HWND w = window();
@@ -109,7 +119,9 @@ TEST_F(PorterTest, WaitingFaxIsFetchedAndAnnouncedEvenInPowerSave) {
   // Power save (before the first timed receive) stops the timed receive poll.
   ASSERT_EQ(msg::sendMessageTimeout(w, msg::WM_COMMAND, 1281, 1, 10000), msg::Result::Ok);
   const size_t before = chain.device->runs(mfp::EnquiryStatus);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  // Three send polls later a receive poll would have come twice over.
+  const size_t sendPolls = occurrences(log(), "MFPsend_EVENT");
+  EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPsend_EVENT") >= sendPolls + 3; }));
   EXPECT_EQ(chain.device->runs(mfp::EnquiryStatus), before);
   // A waiting fax still gets fetched, and the notice program announces it.
   dev([](devsim::FaxState& s) {
@@ -159,13 +171,14 @@ TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalle
     return out;
   };
   const std::string want = "16|0|3|Norvalent Sample|RCV00001.tif|";
-  for (int i = 0; i < 600 && rowsNow() != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(rowsNow(), want) << log();
+  EXPECT_TRUE(testkit::waitUntil([&] { return rowsNow() == want; }, std::chrono::seconds(60),
+                                  std::chrono::milliseconds(100)))
+      << rowsNow() << log();
   // Erased in the device once it is in; a few more polls store nothing more.
-  for (int i = 0; i < 100 && dev([](devsim::FaxState& s) { return s.waiting.count(0x100); }) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(testkit::waitUntil([&] { return dev([](devsim::FaxState& s) { return s.waiting.count(0x100); }) == 0; }));
   dev([](devsim::FaxState& s) { EXPECT_EQ(s.erased, (std::vector<uint16_t>{0x100})); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  const size_t polls = occurrences(log(), "MFPrecieve_EVENT");
+  EXPECT_TRUE(testkit::waitUntil([&] { return occurrences(log(), "MFPrecieve_EVENT") >= polls + 3; }));
   EXPECT_EQ(rowsNow(), want);
   // The file holds the three pages pixel for pixel.
   std::vector<reference::LibtiffPage> got, sent;
@@ -225,18 +238,13 @@ TEST_F(PorterTest, MenuCommandsAboutBoxAndEndOfSession) {
   ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1536, 0), plat::message::Result::Ok);
   ASSERT_EQ(plat::message::postMessage(w, plat::message::WM_COMMAND, 1536, 0), plat::message::Result::Ok);
   plat::message::HWND about = 0;
-  for (int i = 0; i < 1000 && about == 0; ++i) {
-    about = plat::message::findWindow("cMFPAbout", "About Norvalent Port Controller");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_NE(about, 0u);
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] { return (about = plat::message::findWindow("cMFPAbout", "About Norvalent Port Controller")) != 0; }));
   int boxes = 0;
   for (plat::message::HWND h : plat::message::enumWindows()) boxes += plat::message::windowClassName(h) == "cMFPAbout";
   EXPECT_EQ(boxes, 1);
   ASSERT_EQ(plat::message::postMessage(about, plat::message::WM_COMMAND, 1, 0), plat::message::Result::Ok);
-  for (int i = 0; i < 1000 && plat::message::isWindow(about); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(plat::message::isWindow(about));
+  EXPECT_TRUE(testkit::waitUntil([&] { return !plat::message::isWindow(about); }));
   // Entry 2 switches the receive notice and keeps it in the registry.
   ASSERT_EQ(plat::message::sendMessageTimeout(w, plat::message::WM_COMMAND, 1537, 0, 10000), plat::message::Result::Ok);
   uint32_t notice = 9;
@@ -275,7 +283,8 @@ TEST_F(PorterTest, FailedReceiveEndsTheProgramUnderTheWriteErrorSetting) {
 }
 
 TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
-  const int port = 20000 + static_cast<int>(::getpid() % 20000);
+  const int port = testkit::freeLoopbackPort();
+  ASSERT_GT(port, 0);
   ASSERT_NO_FATAL_FAILURE(ready({{"Receive Notice", 1}, {"Scanner Application Mode", 0}, {"Scanner File Format", 1}}));
   ASSERT_NO_FATAL_FAILURE(privateConfig({"LpdPortNo=" + std::to_string(port)}));
   setText("SOFTWARE\\RQTN\\Norvalent-QLS\\Document Manager", "Directory Path", peers);
@@ -285,12 +294,9 @@ TEST_F(PorterTest, NetworkScansWaitForTheNoticeAndGoToTheDocumentManager) {
   const plat::message::HWND w = window();
   ASSERT_NE(w, 0u);
   std::string answer;
-  // The reception starts at the end of the set-up (at most 30 s under load).
-  for (int i = 0; i < 3000; ++i) {
-    answer = lpd(port, std::string("\x02scans\n"));
-    if (!answer.empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The reception starts at the end of the set-up.
+  EXPECT_TRUE(testkit::waitUntil([&] { return !(answer = lpd(port, std::string("\x02scans\n"))).empty(); },
+                                 std::chrono::seconds(30), std::chrono::milliseconds(10)));
   ASSERT_EQ(answer, std::string(1, '\0'));
   const std::string page = std::string("II*\0", 4) + "not really a page";
   const std::string job = "\x02scans\n\x03" + std::to_string(page.size()) + " dfA001desk\n" + page +

@@ -10,6 +10,8 @@
 #include <plat/registry.h>
 #include <plat/service.h>
 #include <testkit/fixture.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +19,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace redirhost {
 namespace {
@@ -69,15 +68,11 @@ class HostTest : public testkit::SuiteRootTest {
     mfp::ReadRegString(mfp::HKEY_LOCAL_MACHINE, key, name, b, sizeof b, "");
     return b;
   }
-  // Runs the program with `args`; its output, and its exit code in `code`.
-  std::string run(const std::string& args, int& code) {
-    FILE* p = ::popen((program + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    char b[256];
-    for (size_t n; p != nullptr && (n = std::fread(b, 1, sizeof b, p)) > 0;) out.append(b, n);
-    const int status = p != nullptr ? ::pclose(p) : -1;
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+  // Runs the program with a switch; its output, and its exit code in `code`.
+  std::string run(const std::string& option, int& code) {
+    const testkit::ToolRun r = testkit::runTool({program, option});
+    code = r.exitCode;
+    return r.out + r.err;
   }
   std::string run(const std::string& args) {
     int code = -1;
@@ -115,8 +110,7 @@ TEST_F(HostTest, InstallRecordsTheServiceAndItsUnitRemoveDeletesThem) {
 TEST_F(HostTest, TheServiceServesThePortUntilItIsRemoved) {
   ASSERT_EQ(run("-install"), "Port Controller installed.\n");
   ASSERT_EQ(plat::service::Host::startChild(kServiceName, {program}, host), plat::service::Result::Ok);
-  for (int i = 0; i < 1000 && !plat::path::exists(link()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(testkit::waitUntil([&] { return plat::path::exists(link()); }));
   const int fd = ::open(link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "AT\r", 3), 3);
@@ -151,12 +145,16 @@ TEST_F(HostTest, TheSettingsStepChoosesTheRedirectPortOrEndsWithThree) {
 
 TEST_F(HostTest, ALibraryNamedWithAFolderIsNotLoaded) {
   setText("Ring3 DLL Name for Service", "../bin/RqtnCrd.dll");
+  // A library that loaded would put its port's link in this file's place
+  // and take it away again at its unload.
+  ASSERT_TRUE(plat::path::ensureFolder(plat::path::folderOf(link())));
+  ASSERT_TRUE(testkit::writeFile(link(), "no port"));
   ASSERT_EQ(plat::service::Host::startChild(kServiceName, {program}, host), plat::service::Result::Ok);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(plat::service::query(kServiceName), plat::service::State::Running);
-  EXPECT_FALSE(plat::path::exists(link()));
+  // Once the service has ended, whatever it loaded has come and gone.
   EXPECT_EQ(host.stop(), plat::service::Result::Ok);
   EXPECT_EQ(host.exitCode(), 0);
+  EXPECT_EQ(testkit::readFile(link()), "no port");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <plat/registry.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <gtest/gtest.h>
 
@@ -120,11 +121,17 @@ TEST_F(PortTest, AProgramOpensThePortTalksToTheModemAndClosesIt) {
 
 TEST_F(PortTest, SocatAsTheFaxProgramGetsTheModemsAnswer) {
   ASSERT_NO_FATAL_FAILURE(load());
-  const std::string out = rootPath("socat.out");
-  const std::string command = "printf 'AT\\r' | timeout 30 socat -t 4 - FILE:" + PortLinkPath("COM8") +
-                              ",raw,echo=0 > " + out + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_NE(testkit::readFile(out).find("\r\nOK\r\n"), std::string::npos) << testkit::readFile(out);
+  // socat ends shortly after its input, which ends once the answer is in.
+  testkit::ToolProcess socat;
+  ASSERT_TRUE(socat.start({"socat", "-t", "1", "-", "FILE:" + PortLinkPath("COM8") + ",raw,echo=0"}));
+  ASSERT_TRUE(socat.write("AT\r"));
+  std::string got;
+  while (got.find("\r\nOK\r\n") == std::string::npos)
+    if (const auto line = socat.readLine(std::chrono::seconds(30))) got += *line + "\n";
+    else break;
+  EXPECT_NE(got.find("\r\nOK\r\n"), std::string::npos) << got;
+  socat.closeInput();
+  EXPECT_EQ(socat.wait(std::chrono::seconds(20)), 0);
   chain.fax->with([&](devsim::FaxState&) { EXPECT_EQ(modem->commands, std::vector<std::string>{"AT"}); });
 }
 

@@ -2,6 +2,7 @@
 #include "redirector.h"
 
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -131,15 +132,6 @@ class TestDriver {
   std::vector<uint32_t> words_;
 };
 
-template <class F>
-bool eventually(F&& f) {
-  for (int i = 0; i < 400; ++i) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return f();
-}
-
 class PumpTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
@@ -191,9 +183,9 @@ TEST_F(PumpTest, RingAnywhereInAReplyRaisesTheRingEvent) {
     const size_t before = d.commWords().size();
     give(c.reply);
     std::string got;
-    ASSERT_TRUE(eventually([&] { return (got += d.take()) == c.reply; }));
+    ASSERT_TRUE(testkit::waitUntil([&] { return (got += d.take()) == c.reply; }));
     // Data always wake a waiting program; RING only when it is there.
-    ASSERT_TRUE(eventually([&] { return d.commWords().size() > before; }));
+    ASSERT_TRUE(testkit::waitUntil([&] { return d.commWords().size() > before; }));
     EXPECT_EQ((d.commWords().back() & EV_RING) != 0, c.ring);
   }
   EXPECT_TRUE(d.request(kCommandClose));
@@ -204,7 +196,7 @@ TEST_F(PumpTest, AWriteFailureStopsTransfersUntilThePortIsReopened) {
   ASSERT_NO_FATAL_FAILURE(start(d));
   ASSERT_TRUE(d.request(kCommandOpen));
   d.send("AT\r");
-  ASSERT_TRUE(eventually([&] { return redirector.block().get(kTxWaiting) == 0 && stream.written == "AT\r"; }));
+  ASSERT_TRUE(testkit::waitUntil([&] { return redirector.block().get(kTxWaiting) == 0 && stream.written == "AT\r"; }));
   {
     std::lock_guard<std::mutex> l(stream.m);
     stream.failWrite = true;
@@ -212,17 +204,21 @@ TEST_F(PumpTest, AWriteFailureStopsTransfersUntilThePortIsReopened) {
   const int done = d.transmitDone();
   d.send("ATD1\r");
   // Dropped, the driver told, and the answer says the write failed.
-  ASSERT_TRUE(eventually([&] { return d.transmitDone() > done && !redirector.state().link; }));
+  ASSERT_TRUE(testkit::waitUntil([&] { return d.transmitDone() > done && !redirector.state().link; }));
   EXPECT_EQ(redirector.block().get(kTxWaiting), 0u);
   EXPECT_EQ(redirector.block().get(kAnswer), 0u);
   {
     std::lock_guard<std::mutex> l(stream.m);
     stream.failWrite = false;
   }
-  // Neither writes nor reads go on while the link is down.
+  // Neither writes nor reads go on while the link is down: two writes are
+  // dropped, and the pump has gone round between them without reading.
   give("\r\nOK\r\n");
-  d.send("AT\r");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 2; ++i) {
+    const int dropped = d.transmitDone();
+    d.send("AT\r");
+    ASSERT_TRUE(testkit::waitUntil([&] { return d.transmitDone() > dropped; }));
+  }
   EXPECT_EQ(d.take(), "");
   EXPECT_EQ(stream.written, "AT\r");
   // Closed and opened again, the port works.
@@ -230,7 +226,7 @@ TEST_F(PumpTest, AWriteFailureStopsTransfersUntilThePortIsReopened) {
   ASSERT_TRUE(d.request(kCommandOpen));
   d.send("AT\r");
   std::string got;
-  ASSERT_TRUE(eventually([&] { return (got += d.take()) == "\r\nOK\r\n"; }));
+  ASSERT_TRUE(testkit::waitUntil([&] { return (got += d.take()) == "\r\nOK\r\n"; }));
   EXPECT_EQ(stream.written, "AT\rAT\r");
   EXPECT_EQ(stream.opens, 2);
   EXPECT_EQ(stream.closes, 1);
@@ -263,9 +259,11 @@ TEST_F(PumpTest, UnloadWaitsForTheStoppedEventThenPauses) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
   };
   // A silent driver costs the whole stop wait and the pause; an answering
-  // one the pause alone.  An open port is closed on the way.
-  EXPECT_GE(timed(true), 500);
-  EXPECT_LT(timed(false), 450);
+  // one the pause alone, well within the wait.  An open port is closed on
+  // the way.
+  settings.stopWaitMs = 3000;
+  EXPECT_GE(timed(true), 3200);
+  EXPECT_LT(timed(false), 3000);
   EXPECT_EQ(stream.closes, 2);
 }
 
@@ -276,7 +274,7 @@ TEST_F(PumpTest, ADriverSideThatEndsDoesNotHoldThePump) {
   give("\r\nOK\r\n");
   d.send("AT\r");
   // The pump goes on: both ways are served, and a close is answered.
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(testkit::waitUntil([&] {
     std::lock_guard<std::mutex> l(stream.m);
     return stream.written == "AT\r" && stream.toGive.empty();
   }));

@@ -11,6 +11,7 @@
 #include <devsim/chain.h>
 #include <devsim/install.h>
 #include <devsim/scanner.h>
+#include <devsim/sim_process.h>
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 #include <mfp/scan_steps.h>
@@ -20,8 +21,8 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -65,10 +66,7 @@ class ScanDeviceTest : public ::testing::Test {
       std::fprintf(stderr, "%s\n", all.c_str());
     }
     devsim::EndPortServer();
-    if (devsim_.running()) {
-      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
-      devsim_.wait(5000);
-    }
+    devsim_.stop();
   }
 
   // Installs the device stack, starts DevSim with the scanner and loads
@@ -81,15 +79,10 @@ class ScanDeviceTest : public ::testing::Test {
     o.texts = matrix;
     installed_ = devsim::installDeviceStack(o);
     ASSERT_TRUE(installed_.ok) << installed_.error;
-    const std::string root = plat::path::suiteRoot();
-    const std::string scanner = plat::path::join(root, "scanner.ini"), faultsFile = plat::path::join(root, "faults"),
-                      ready = plat::path::join(root, "ready");
-    record_ = plat::path::join(root, "record.txt");
-    ASSERT_TRUE(testkit::writeFile(scanner, setup.text()));
-    ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
-    ::unlink(ready.c_str());
-    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"), "--port", "COM6", "--scanner",
-                                     scanner, "--faults", faultsFile, "--record", record_, "--ready", ready};
+    devsim::SimOptions sim;
+    sim.portName = "COM6";
+    sim.scanner = setup.text();
+    sim.faults = faults;
     if (bufferKilobytes >= 0) {
       // A device profile of the scanner with another buffer size.
       std::string items;
@@ -98,16 +91,9 @@ class ScanDeviceTest : public ::testing::Test {
         std::snprintf(hex, sizeof hex, "%02x ", b);
         items += hex;
       }
-      const std::string profile = plat::path::join(root, "profile.ini");
-      ASSERT_TRUE(testkit::writeFile(
-          profile, "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n"));
-      args.push_back("--profile");
-      args.push_back(profile);
+      sim.profile = "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
     }
-    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
-    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    ASSERT_TRUE(devsim_.start(installed_.folder, plat::path::suiteRoot(), sim)) << devsim_.error();
     ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
     std::string error;
     ASSERT_TRUE(api_.load(installed_.folder, error)) << error;
@@ -136,21 +122,16 @@ class ScanDeviceTest : public ::testing::Test {
     return out;
   }
 
-  // How many times the device ran a command.  DevSim rewrites its record
-  // just after it answers, so the record is read once it has stood still.
-  size_t runs(int code) const {
-    std::string text = testkit::readFile(record_), last;
-    for (int i = 0; i < 100 && text != last; ++i) {
-      last = text;
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      text = testkit::readFile(record_);
-    }
+  // How many times the device ran a command.
+  size_t runs(int code) const { return devsim_.runs(code); }
+  // The port opens of the program folder's clients, as they log them.
+  size_t portOpens() const {
+    const std::string text = testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log"));
     size_t n = 0;
-    std::istringstream f(text);
-    for (std::string l; std::getline(f, l);)
-      if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
+    for (size_t at = text.find(kPortOpened); at != std::string::npos; at = text.find(kPortOpened, at + 1)) ++n;
     return n;
   }
+  static constexpr const char* kPortOpened = "▽[MfpPortOpen] (=0)";
 
   // A client process of the port server (SbClient) with its steps.
   plat::process::Process client(const std::vector<std::string>& steps) {
@@ -164,16 +145,13 @@ class ScanDeviceTest : public ::testing::Test {
     return p;
   }
   static bool waitFor(const std::string& file) {
-    for (int i = 0; i < 2000 && !plat::path::exists(file); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return plat::path::exists(file);
+    return testkit::waitUntil([&] { return plat::path::exists(file); });
   }
 
   Api api_;
   devsim::ScanSetup setup_;
   devsim::Installed installed_;
-  plat::process::Process devsim_;
-  std::string record_;
+  devsim::SimProcess devsim_;
 };
 
 struct DeviceCase {
@@ -329,18 +307,22 @@ TEST_F(ScanDeviceTest, CopyOnTheDeviceRunsUntilTheEndBit) {
 }
 
 TEST_F(ScanDeviceTest, AWorkerPastTheObjectTimeoutFailsTheRequestAndIsAwaited) {
-  numbers["Object Timeout"] = 300;
+  // Every other request is answered at once and well within the timeout;
+  // the page set-up is answered after three times the timeout, which the
+  // link waits for.
+  numbers["Object Timeout"] = 1000;
+  numbers["Response Timer"] = 10;
   devsim::ScanSetup s;
-  ASSERT_NO_FATAL_FAILURE(start(s, "code 16 late-answer 1200\n"));
+  ASSERT_NO_FATAL_FAILURE(start(s, "any direct\ncode 16 late-answer 3000\n"));
   ASSERT_EQ(api_.start(), 0);
   PtlScanPara p = para();
   ASSERT_EQ(api_.setPara(&p), 0);
   PtlPageInfo info{};
   const auto begin = Clock::now();
   EXPECT_EQ(api_.page(&info), -1);
-  // The request gave up after 300 ms but waited for its worker, whose
+  // The request gave up after the timeout but waited for its worker, whose
   // command completed at the device.
-  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(1100));
+  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(2900));
   EXPECT_EQ(runs(mfp::PageSetupRequest), 1u);
 }
 
@@ -389,23 +371,34 @@ TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   mfp::SharedBuffer demand;
   ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
   // The other process initialises and fails with -77 while this one waits.
+  // The wait polls the word with short sleeps from just after this start's
+  // port is open (nothing sleeps in between): the word is released only
+  // once it has begun.
   mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
+  Clock::time_point released;
+  const size_t opens = portOpens();
+  const uint32_t starter = plat::process::currentThreadId();
   std::thread finisher([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(testkit::waitUntil([&] { return portOpens() > opens; }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(1)));
+    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::threadSleeps(starter); }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(1)));
+    released = Clock::now();
     mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
     mfp::StoreWord(demand.data(), mfp::kInitProcessId, 0);
   });
-  const auto begin = Clock::now();
   EXPECT_EQ(api_.start(), -1);
+  const Clock::time_point returned = Clock::now();
   finisher.join();
-  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(280));
+  EXPECT_GE(returned, released);
   EXPECT_EQ(runs(mfp::OpenLink), 0u);
 
   // A process named in the word that ends stops the wait: this start goes on.
   mfp::StoreWord(demand.data(), mfp::kInitResult, -77);
   mfp::StoreWord(demand.data(), mfp::kInitProcessId, static_cast<int32_t>(other.id()));
+  const size_t opensAgain = portOpens();
   std::thread ender([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(testkit::waitUntil([&] { return portOpens() > opensAgain; }));
     other.terminate(9);
     other.wait(5000);
   });
@@ -425,8 +418,7 @@ TEST_F(ScanDeviceTest, CancelStopsAPollingThreadThatStillRuns) {
   EXPECT_EQ(api_.page(&info), 0);
   // The polling thread runs on (waited for, not timed: a loaded machine
   // polls more slowly).
-  for (int i = 0; i < 200 && runs(mfp::EnquiryStatus) < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(testkit::waitUntil([&] { return runs(mfp::EnquiryStatus) >= 2; }));
   EXPECT_EQ(api_.page(&info), 0);
   // The cancel's request finds the polling thread, raises CancelRequest
   // and waits for it to end.
@@ -436,8 +428,12 @@ TEST_F(ScanDeviceTest, CancelStopsAPollingThreadThatStillRuns) {
   EXPECT_EQ(runs(mfp::CancelJob), 2u);  // the clean-up's and this one
   const size_t polls = runs(mfp::EnquiryStatus);
   EXPECT_GE(polls, 2u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(runs(mfp::EnquiryStatus), polls);  // polling has ended
+  // Polling has ended: none came beside the end's exchange with the device,
+  // which lasts several polling periods.
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  EXPECT_EQ(runs(mfp::EndSession), 1u);
+  EXPECT_EQ(runs(mfp::EnquiryStatus), polls);
 }
 
 TEST_F(ScanDeviceTest, ATwoKilobyteDeviceScansThroughTheFirstBuffers) {

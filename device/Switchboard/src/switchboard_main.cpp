@@ -70,7 +70,9 @@ struct Server {
 
   JobOwners owners() const { return JobOwners{demand.data()}; }
   uint8_t* d() const { return demand.data(); }
-  void log(const std::string& text) const { mfp::WriteProtocolLog(port.get(), 0, text.c_str(), 0); }
+  void log(const std::string& text) const {
+    mfp::WriteProtocolLogTries(port.get(), 0, text.c_str(), 0, mfp::kServerLogOpenTries);
+  }
   void setCommandLength(int32_t v) const { mfp::StoreWord(send.data(), 0, v); }
   int32_t commandLength() const { return mfp::LoadWord(send.data(), 0); }
   void answer(int32_t result, int32_t length) const {

@@ -3,7 +3,7 @@
 // folder and writes one line per step into OUTFILE:
 //   SbClient OUTFILE STEP...
 // steps: open, close, send:CODE[:FLAGS[:P32[:P16]]], read:N, write:N,
-//        sleep:MS, until:FILE (waits up to 20 s for it), touch:FILE,
+//        until:FILE (waits up to 20 s for it), touch:FILE,
 //        power:0|1 (the power-save word), hang (sleeps until killed),
 //        stall (asks for a command and never hands it over, then hangs)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
@@ -90,8 +90,6 @@ int main(int argc, char** argv) {
       const int r = what == "read" ? mfp::ClientRead(&table, response.data(), n, &done)
                                    : mfp::ClientWrite(&table, data.data(), n, &done);
       out << what << " " << r << " " << done << std::endl;
-    } else if (what == "sleep") {
-      std::this_thread::sleep_for(std::chrono::milliseconds(num(w, 1)));
     } else if (what == "until") {
       for (int t = 0; t < 2000 && !plat::path::exists(w[1]); ++t)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -4,6 +4,7 @@
 // server ends at once; forged requests and ended clients are let go.
 #include <devsim/chain.h>
 #include <devsim/install.h>
+#include <devsim/sim_process.h>
 #include <mfp/command_buffers.h>
 #include <mfp/settings.h>
 
@@ -13,24 +14,26 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr uint32_t kClientLimitMs = 40000;
+using std::chrono::milliseconds;
+constexpr milliseconds kClientLimit{40000};
 
 class SwitchboardTest : public testkit::SuiteRootTest {
  protected:
@@ -41,14 +44,12 @@ class SwitchboardTest : public testkit::SuiteRootTest {
   std::string profile;  // DevSim's device profile, "" for the built-in one
 
   void TearDown() override {
+    if (HasFailure() && std::getenv("NORVALENT_SHOW_LOG")) std::fprintf(stderr, "%s\n", log().c_str());
     for (auto& p : clients_)
       if (p.running()) p.terminate(9);
     // The server ends with its last client, or is ended here.
     devsim::EndPortServer();
-    if (devsim_.running()) {
-      ::kill(static_cast<pid_t>(devsim_.id()), SIGTERM);
-      devsim_.wait(5000);
-    }
+    devsim_.stop();
     SuiteRootTest::TearDown();
   }
 
@@ -64,30 +65,12 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     ASSERT_NO_FATAL_FAILURE(startDevSim(faults));
   }
   void startDevSim(const std::string& faults) {
-    const std::string faultsFile = rootPath("faults.txt"), ready = rootPath("ready");
-    record_ = rootPath("record.txt");
-    ::unlink(ready.c_str());
-    ASSERT_TRUE(testkit::writeFile(faultsFile, faults));
-    std::vector<std::string> args = {plat::path::join(installed_.folder, "DevSim"),
-                                     "--port",
-                                     portName,
-                                     "--faults",
-                                     faultsFile,
-                                     "--record",
-                                     record_,
-                                     "--ready",
-                                     ready};
-    if (!usbDll.empty()) args.push_back("--events");
-    if (!profile.empty()) {
-      const std::string file = rootPath("profile.ini");
-      ASSERT_TRUE(testkit::writeFile(file, profile));
-      args.push_back("--profile");
-      args.push_back(file);
-    }
-    ASSERT_EQ(plat::process::Process::start(args, {}, devsim_), plat::ipc::Result::Ok);
-    for (int i = 0; i < 500 && !plat::path::exists(ready); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(plat::path::exists(ready)) << "DevSim did not start";
+    devsim::SimOptions sim;
+    sim.portName = portName;
+    sim.faults = faults;
+    sim.profile = profile;
+    sim.events = !usbDll.empty();
+    ASSERT_TRUE(devsim_.start(installed_.folder, root(), sim)) << devsim_.error();
   }
 
   // Starts a client process with its steps; returns its index.
@@ -102,33 +85,40 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     EXPECT_EQ(plat::process::Process::start(args, options, clients_.back()), plat::ipc::Result::Ok);
     return clients_.size() - 1;
   }
-  // Waits (bounded, pumping this thread's messages) for a client's end and
-  // returns its lines.
+  // Waits (bounded, pumping this thread's messages) until `done`.
+  static bool pumpUntil(const std::function<bool()>& done, milliseconds bound = kClientLimit) {
+    return testkit::waitUntil(
+        [&] {
+          plat::message::Msg m;
+          while (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
+          return done();
+        },
+        bound);
+  }
+  // Waits for a client's end and returns its lines.
   std::vector<std::string> finish(size_t i) {
-    const auto start = Clock::now();
-    while (clients_[i].running() && Clock::now() - start < std::chrono::milliseconds(kClientLimitMs)) {
-      plat::message::Msg m;
-      while (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (clients_[i].running()) {
+    if (!pumpUntil([&] { return !clients_[i].running(); })) {
       clients_[i].terminate(9);
       ADD_FAILURE() << "client " << i << " did not end";
     }
+    return lines(i);
+  }
+  std::vector<std::string> lines(size_t i) const {
     std::vector<std::string> lines;
     std::ifstream f(outputs_[i]);
     for (std::string l; std::getline(f, l);) lines.push_back(l);
     return lines;
   }
+  // Waits until client `i` has written `line`.
+  bool waitLine(size_t i, const std::string& line) {
+    return pumpUntil([&] {
+      const std::vector<std::string> l = lines(i);
+      return std::find(l.begin(), l.end(), line) != l.end();
+    });
+  }
   std::vector<std::string> run(const std::vector<std::string>& steps) { return finish(client(steps)); }
 
-  size_t runs(int code) const {
-    size_t n = 0;
-    std::ifstream f(record_);
-    for (std::string l; std::getline(f, l);)
-      if (l.rfind("run ", 0) == 0 && l.find(" code=" + std::to_string(code) + " ") != std::string::npos) ++n;
-    return n;
-  }
+  size_t runs(int code) const { return devsim_.runs(code); }
   std::string log() const { return testkit::readFile(plat::path::join(installed_.folder, "PtlLog.log")); }
   static size_t occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -139,11 +129,9 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     plat::ipc::FileMapping m;
     return plat::ipc::FileMapping::open(mfp::kDemandBufferName, m) == plat::ipc::Result::Ok;
   }
-  static bool waitServerGone(uint32_t ms) {
-    const auto start = Clock::now();
-    while (serverRuns() && Clock::now() - start < std::chrono::milliseconds(ms))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !serverRuns();
+  static bool waitServerGone() { return testkit::waitUntil([] { return !serverRuns(); }); }
+  static bool waitFile(const std::string& path) {
+    return testkit::waitUntil([&] { return plat::path::exists(path); });
   }
   std::string flagFile(const std::string& name) { return rootPath(name); }
   // A stand-in for the port controller's window; it keeps the commands it
@@ -162,8 +150,7 @@ class SwitchboardTest : public testkit::SuiteRootTest {
   std::vector<uint64_t> porterCommands_;
 
   devsim::Installed installed_;
-  plat::process::Process devsim_;
-  std::string record_;
+  devsim::SimProcess devsim_;
   std::vector<plat::process::Process> clients_;
   std::vector<std::string> outputs_;
 };
@@ -181,7 +168,7 @@ TEST_F(SwitchboardTest, TwoClientsShareOneSessionAndTheLastCloseEndsTheServer) {
   EXPECT_EQ(lb, (Lines{"open 0", "send 1 0 15 3 128", "send 3 0 15 3 128", "close 0", "end"}));
   EXPECT_EQ(runs(1), 1u);
   EXPECT_EQ(runs(3), 1u);
-  EXPECT_TRUE(waitServerGone(5000));
+  EXPECT_TRUE(waitServerGone());
   // A later open starts a new server.
   EXPECT_EQ(run({"open", "send:1", "close"}), (Lines{"open 0", "send 1 0 13 0 0", "close 0", "end"}));
   EXPECT_EQ(occurrences(log(), "★ Switchboard 起動"), 2u);
@@ -230,13 +217,16 @@ TEST_F(SwitchboardTest, OpenLinkAfterALinkTimeOutReachesTheDevice) {
 
 TEST_F(SwitchboardTest, MatrixAndBusyShortCutAnswerAScanWithoutTheDevice) {
   ASSERT_NO_FATAL_FAILURE(startDevice("code 13 late-answer 1500\n"));
-  const std::string aSent = flagFile("a_sent"), aScan = flagFile("a_scan");
+  const std::string aSent = flagFile("a_sent"), aAtPort = flagFile("a_at_port"), aScan = flagFile("a_scan");
   const size_t a = client({"open", "send:1", "touch:" + aSent, "send:13", "touch:" + aScan,
                            "until:" + flagFile("b_done"), "send:3", "close"});
-  // B's scan while A's memory scan is at the port: the client answers
-  // itself; after it, the server's matrix answers.
-  const size_t b = client({"until:" + aSent, "open", "sleep:500", "send:14", "until:" + aScan, "send:14",
+  // B's scan while A's memory scan is at the port (the device holds its
+  // answer back): the client answers itself; after it, the server's matrix
+  // answers.
+  const size_t b = client({"until:" + aSent, "open", "until:" + aAtPort, "send:14", "until:" + aScan, "send:14",
                            "touch:" + flagFile("b_done"), "close"});
+  ASSERT_TRUE(pumpUntil([&] { return devsim_.count("frame", 13) > 0; }));
+  ASSERT_TRUE(testkit::writeFile(aAtPort, "1"));
   const Lines la = finish(a), lb = finish(b);
   ASSERT_EQ(lb.size(), 5u);
   EXPECT_EQ(lb[1], "send 14 0 15 3 135");
@@ -262,15 +252,14 @@ TEST_F(SwitchboardTest, ManyFirstClientsStartExactlyOneServer) {
   const std::string text = log();
   EXPECT_EQ(occurrences(text, "初期処理 失敗"), 0u);
   EXPECT_GE(occurrences(text, "★ Switchboard 起動"), 1u);
-  EXPECT_TRUE(waitServerGone(5000));
+  EXPECT_TRUE(waitServerGone());
 }
 
 TEST_F(SwitchboardTest, ASecondServerEndsAndForgedRequestsAreNotServed) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
   const size_t a = client({"open", "touch:" + opened, "until:" + goOn, "send:1", "send:3", "close"});
-  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(waitFile(opened));
   plat::process::Process second;
   plat::process::StartOptions options;
   options.currentFolder = installed_.folder;
@@ -287,26 +276,24 @@ TEST_F(SwitchboardTest, ASecondServerEndsAndForgedRequestsAreNotServed) {
   const uint32_t serverThread = static_cast<uint32_t>(mfp::LoadWord(count.data(), mfp::kServerThreadId));
   ASSERT_EQ(plat::message::postThreadMessage(serverThread, mfp::UM_QUIT, 1, static_cast<int64_t>(clients_[a].id())),
             plat::ipc::Result::Ok);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Once the server has turned the quit down it still serves.
+  EXPECT_TRUE(pumpUntil([&] { return log().find("送信元不一致") != std::string::npos; }));
   EXPECT_TRUE(serverRuns());
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
   EXPECT_EQ(finish(a), (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
-  EXPECT_NE(log().find("送信元不一致"), std::string::npos);
 }
 
 TEST_F(SwitchboardTest, AClientThatDiesWithThePortOpenDoesNotKeepTheServer) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   const std::string opened = flagFile("opened");
   const size_t a = client({"open", "send:1", "touch:" + opened, "hang"});
-  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(plat::path::exists(opened));
+  ASSERT_TRUE(waitFile(opened));
   const Lines lb = run({"open", "send:20", "close"});
   EXPECT_EQ(lb.front(), "open 0");
   EXPECT_TRUE(serverRuns());  // A still holds the port
   clients_[a].terminate(9);
   clients_[a].wait(5000);
-  EXPECT_TRUE(waitServerGone(8000));
+  EXPECT_TRUE(waitServerGone());
   EXPECT_NE(log().find("終了したクライアントの解放"), std::string::npos);
   // And the next client starts afresh.
   EXPECT_EQ(run({"open", "close"}), (Lines{"open 0", "close 0", "end"}));
@@ -314,26 +301,27 @@ TEST_F(SwitchboardTest, AClientThatDiesWithThePortOpenDoesNotKeepTheServer) {
 
 TEST_F(SwitchboardTest, AClientKilledMidRequestDoesNotHoldUpTheOthers) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
-  const std::string opened = flagFile("opened");
-  const size_t a = client({"open", "send:1", "touch:" + opened, "stall"});
-  for (int i = 0; i < 1000 && !plat::path::exists(opened); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const size_t b = client({"until:" + opened, "sleep:300", "open", "send:20", "close"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  clients_[a].terminate(9);  // A was served and never handed its command over
+  const size_t a = client({"open", "send:1", "stall"});
+  ASSERT_TRUE(waitLine(a, "stalled"));  // the server waits for A's command
+  const std::string sendBegins = "▽[SwitchboardSendBegin] 開始";
+  const size_t begunBefore = occurrences(log(), sendBegins);
+  const size_t b = client({"open", "send:20", "close"});
+  // B's command queues behind A's, which A never hands over.
+  ASSERT_TRUE(pumpUntil([&] { return occurrences(log(), sendBegins) > begunBefore; }));
+  clients_[a].terminate(9);
   clients_[a].wait(5000);
   const Lines lb = finish(b);
   ASSERT_EQ(lb.size(), 4u);
   EXPECT_EQ(lb[1].substr(0, 10), "send 20 0 ");
   EXPECT_NE(log().find("クライアント終了"), std::string::npos);
-  EXPECT_TRUE(waitServerGone(8000));  // and A's open went with it
+  EXPECT_TRUE(waitServerGone());  // and A's open went with it
 }
 
 TEST_F(SwitchboardTest, AClientWaitingOnAnEndedServerGivesUp) {
   ASSERT_NO_FATAL_FAILURE(startDevice("code 20 late-answer 3000\n"));
   const size_t a = client({"open", "send:20", "send:20"});
-  // Kill the server while A's request is at the port.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Kill the server while A's request is at the port (its answer held back).
+  ASSERT_TRUE(pumpUntil([&] { return devsim_.count("bel") > 0; }));
   plat::ipc::FileMapping demandMap;
   plat::ipc::MappedView demand;
   ASSERT_EQ(plat::ipc::FileMapping::open(mfp::kDemandBufferName, demandMap), plat::ipc::Result::Ok);
@@ -391,20 +379,12 @@ TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
   const std::vector<uint64_t>& commands = porterCommands_;
   const std::string lost = flagFile("lost"), back = flagFile("back");
   const size_t a = client({"open", "send:1", "send:20", "touch:" + lost, "until:" + back, "close"});
-  auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
-    for (int i = 0; i < ms / 5 && !done(); ++i) {
-      plat::message::Msg m;
-      while (plat::message::peekMessage(m, plat::message::Peek::Remove)) plat::message::dispatchMessage(m);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  };
   auto told = [&](uint64_t c) { return std::find(commands.begin(), commands.end(), c) != commands.end(); };
-  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(lost) && told(1288); }, 10000));
-  devsim_.wait(5000);
+  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(lost) && told(1288); }));
+  EXPECT_TRUE(devsim_.waitEnd(5000));
   EXPECT_EQ(run({"open"}).front(), "open -1");  // refused while the device is away
   ASSERT_NO_FATAL_FAILURE(startDevSim(""));
-  EXPECT_TRUE(pumpUntil([&] { return told(1287); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return told(1287); }));
   EXPECT_EQ(run({"open", "send:1", "send:3", "close"}),
             (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
   ASSERT_TRUE(testkit::writeFile(back, "1"));

@@ -12,6 +12,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -36,6 +37,9 @@ struct ClientState {
   std::mutex lock;
   SharedBuffer count;
   plat::process::Process server;  // only in the process that started it
+  // This process has set the counter from -1 to 0 and not yet counted its
+  // open or given the claim back.
+  std::atomic<bool> startClaimed{false};
 };
 ClientState& clientState() {
   static ClientState s;
@@ -167,6 +171,7 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
     int32_t v = counter.load();
     if (v == -1) {
       if (counter.compare_exchange_strong(v, 0)) {
+        clientState().startClaimed = true;
         start = true;
         break;
       }
@@ -189,18 +194,24 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
     waitOldServerGone();
     if (!executeCmmdExe(table, serverThread)) {
       counter.store(-1);  // the claim is given back, so another may try
+      clientState().startClaimed = false;
       return kClientFailed;
     }
     StoreWord(c, kServerThreadId, static_cast<int32_t>(serverThread));
   }
   counter.fetch_add(1);
+  clientState().startClaimed = false;
   SharedBuffer resp, demand;
   if (!OpenSharedBuffer(kRespBufferName, resp) || !OpenSharedBuffer(kDemandBufferName, demand)) {
     undoCount(c);
     return kClientFailed;
   }
   claimHolder(demand.data());
+  // Others are counted in from here and may post before this open; the
+  // answer is this open's only once the server serves this thread.
+  const int32_t me = static_cast<int32_t>(plat::process::currentThreadId());
   if (!beginCmmd(table, serverThread, UM_PORT_OPEN) ||
+      !waitForServer(demand.data(), [&] { return LoadWord(demand.data(), kServedThreadId) == me; }) ||
       !waitForServer(demand.data(), [&] { return LoadWord(resp.data(), 0) >= 0; })) {
     releaseHolder(demand.data());
     undoCount(c);
@@ -392,7 +403,7 @@ void DetachCommandClient() {
   std::lock_guard<std::mutex> guard(s.lock);
   if (!s.count.valid()) return;
   int32_t zero = 0;
-  SharedWord(s.count.data(), kPortCounter).compare_exchange_strong(zero, -1);
+  if (s.startClaimed.exchange(false)) SharedWord(s.count.data(), kPortCounter).compare_exchange_strong(zero, -1);
   s.count.reset();
 }
 

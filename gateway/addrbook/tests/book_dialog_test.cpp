@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialog_fixture.h"
+#include <testkit/addrbook_dialog_fixture.h>
 
 namespace dialogtest {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "book_fixture.h"
+#include <testkit/addrbook_fixture.h>
 
 namespace booktest {
 using Book = BookTest;

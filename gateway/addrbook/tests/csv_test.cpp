@@ -1,4 +1,4 @@
-#include "book_fixture.h"
+#include <testkit/addrbook_fixture.h>
 
 namespace booktest {
 using Csv = BookTest;

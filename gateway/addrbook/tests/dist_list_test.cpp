@@ -1,7 +1,7 @@
 // The distribution-list dialog and the choice among matching entries.
 #include <QPushButton>
 
-#include "dialog_fixture.h"
+#include <testkit/addrbook_dialog_fixture.h>
 
 namespace dialogtest {
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "dialog_fixture.h"
+#include <testkit/addrbook_dialog_fixture.h>
 
 namespace dialogtest {
 

@@ -1,59 +1,33 @@
 // Books are opened with no sharing: while another process holds one, every
 // file function fails with its message, and works again once it lets go.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <functional>
 
 #include <plat/file.h>
 #include <plat/registry.h>
 
-#include "book_fixture.h"
-
-extern char** environ;
+#include <testkit/addrbook_fixture.h>
+#include <testkit/tools.h>
 
 namespace booktest {
 using Exclusive = BookTest;
 
-// The holder program, holding `path` open for reading with a share mode.
+// The holder program, holding `path` open for reading with a share mode
+// until its input ends.
 class HolderProcess {
  public:
   HolderProcess(const std::string& path, const char* share) {
-    int out[2], in[2];
-    EXPECT_EQ(::pipe(out), 0);
-    EXPECT_EQ(::pipe(in), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = BOOK_HOLDER;
-    char* argv[] = {program.data(), const_cast<char*>(path.c_str()), const_cast<char*>(share), nullptr};
-    EXPECT_EQ(::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    release_ = in[1];
-    char word[16] = {};
-    ssize_t n = ::read(out[0], word, sizeof word - 1);
-    ::close(out[0]);
-    held_ = n > 0 && std::string(word, static_cast<size_t>(n)) == "held\n";
+    EXPECT_TRUE(holder_.start({BOOK_HOLDER, path, share}));
+    held_ = holder_.readLine(std::chrono::seconds(20)) == "held";
   }
-  ~HolderProcess() { release(); }
   bool held() const { return held_; }
   void release() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    holder_.closeInput();
+    holder_.wait(std::chrono::seconds(20));
   }
 
  private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  testkit::ToolProcess holder_;
   bool held_ = false;
 };
 

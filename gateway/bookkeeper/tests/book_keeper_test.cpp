@@ -1,6 +1,6 @@
 // The address-book manager's window driven offscreen with keys, clicks and
 // scripted file dialogs on real book files.
-#include <dialog_fixture.h>
+#include <testkit/addrbook_dialog_fixture.h>
 #include <plat/process.h>
 #include <plat/spool_dc.h>
 #include <plat/ui/help.h>

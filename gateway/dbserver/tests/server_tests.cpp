@@ -11,10 +11,11 @@
 #include <thread>
 
 #include <plat/path.h>
+#include <testkit/ports.h>
 #include <testkit/suite_root.h>
 
-#include "gatedb_fixture.h"
-#include "server_harness.h"
+#include <testkit/gatedb_fixture.h>
+#include <testkit/gatedb_server.h>
 
 namespace {
 
@@ -23,16 +24,11 @@ namespace hs = gatedb::harness;
 using gatedb::kRecordSize;
 using namespace std::chrono_literals;
 
-// True once nothing listens on `port` of the loopback any more; false when
-// something still does after ten seconds.
+// True once nothing listens on `port` of the loopback any more (read from
+// /proc: a probing connection would be taken as a client); false when
+// something still does after the bound.
 bool stopsListening(uint16_t port) {
-  const auto bound = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    plat::net::Socket probe;
-    if (plat::net::connect("127.0.0.1", port, plat::net::Deadline::after(1s), probe) == ECONNREFUSED) return true;
-    if (std::chrono::steady_clock::now() > bound) return false;
-    std::this_thread::sleep_for(50ms);
-  }
+  return testkit::waitUntil([&] { return !testkit::loopbackPortListens(port); });
 }
 
 class ServerTest : public ::testing::Test {
@@ -302,6 +298,7 @@ TEST_F(ServerTest, AuthenticationAndHandshakeTimeouts) {
   EXPECT_TRUE(stopsListening(got[0]));
   // A session never joined is dropped too.
   ASSERT_EQ(gatedb::RequestSession("127.0.0.1", server_.requestPort, server_.replyPort, ports, 5000), gatedb::S_OK);
+  EXPECT_TRUE(testkit::loopbackPortListens(ports.request));
   EXPECT_TRUE(stopsListening(ports.request));
 }
 

@@ -12,7 +12,7 @@
 #include <plat/service.h>
 #include <testkit/suite_root.h>
 
-#include "server_harness.h"
+#include <testkit/gatedb_server.h>
 #include "service_host.h"
 
 namespace {

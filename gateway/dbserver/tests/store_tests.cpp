@@ -14,7 +14,7 @@
 #include <testkit/suite_root.h>
 
 #include "gatedb/store.h"
-#include "gatedb_fixture.h"
+#include <testkit/gatedb_fixture.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
-#include "server_harness.h"
+#include <testkit/gatedb_server.h>
 #include "tray_host.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 
 #include "mail_window_fixture.h"
 #include "manager_fixture.h"

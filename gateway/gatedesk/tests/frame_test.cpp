@@ -12,6 +12,7 @@
 #include <plat/ui/script.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
+#include <testkit/tools.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -113,10 +114,9 @@ TEST_F(FrameTest, TheProgramRunsOncePerMachine) {
   ASSERT_TRUE(first.running());
   seen = plat::ipc::Mutex();
   // The second copy asks its box (which nobody answers offscreen) and ends.
-  const std::string err = rootPath("second.err");
-  const int status = std::system((program + " 2> " + err).c_str());
-  EXPECT_NE(status, 0);
-  EXPECT_NE(testkit::readFile(err).find("Telvora Gateway Manager is already running"), std::string::npos);
+  const testkit::ToolRun second = testkit::runTool({program});
+  EXPECT_NE(second.exitCode, 0);
+  EXPECT_NE(second.err.find("Telvora Gateway Manager is already running"), std::string::npos) << second.err;
   EXPECT_TRUE(first.running());
   first.terminate(0);
   first.wait(5000);

@@ -7,7 +7,7 @@
 #include <plat/registry.h>
 #include <plat/ui/script.h>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 
 namespace gatedesktest {
 

@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-#include <client_fixture.h>
+#include <testkit/storeclient_fixture.h>
 
 namespace gatedesktest {
 

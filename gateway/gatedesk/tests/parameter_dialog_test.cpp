@@ -9,7 +9,7 @@
 
 #include <QComboBox>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 
 #include "mail_window_fixture.h"
 #include "manager_fixture.h"

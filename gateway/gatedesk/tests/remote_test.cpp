@@ -26,7 +26,8 @@
 #include <filesystem>
 #include <thread>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
+#include <testkit/wait.h>
 
 #include "manager_fixture.h"
 
@@ -334,9 +335,8 @@ TEST_F(RemoteTest, ToolsStartFromTheProgramFolderInTheCurrentFolder) {
   std::filesystem::current_path(folder);
   setenv("NORVALENT_PROGRAM_DIR", kept.c_str(), 1);
   const std::string started = files_.at("started.txt");
-  for (int i = 0; i < 200 && !std::filesystem::exists(started); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The started program writes its folder and the line end last.
+  EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(started).ends_with("\n"); }));
   EXPECT_EQ(testkit::readFile(started), std::filesystem::canonical(files_.path()).string() + "\n");
   EXPECT_EQ(script_.unanswered(), 0u);
 }

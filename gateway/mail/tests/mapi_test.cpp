@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
 namespace {

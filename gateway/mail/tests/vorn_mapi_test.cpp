@@ -15,8 +15,8 @@
 
 #include <thread>
 
-#include <client_fixture.h>
-#include <mapi_test_support.h>
+#include <testkit/storeclient_fixture.h>
+#include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
 namespace {

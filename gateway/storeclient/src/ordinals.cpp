@@ -3,7 +3,7 @@
 
 #include "storeclient/StoreClient.h"
 
-extern "C" PLAT_EXPORT const plat::OrdinalEntry NvOrdinalTable[] = {
+PLAT_ORDINAL_TABLE = {
     {1, "DWordToStr"},
     {2, "ReadGatewaySetting"},
     {3, "GetStringLength"},

@@ -5,7 +5,7 @@
 
 #include <plat/library.h>
 
-#include "client_fixture.h"
+#include <testkit/storeclient_fixture.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 // choice, its read-only fallback and every answer code; and off-line mode.
 #include <cstring>
 
-#include "client_fixture.h"
+#include <testkit/storeclient_fixture.h>
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include <client_fixture.h>
-#include <mapi_test_support.h>
+#include <testkit/storeclient_fixture.h>
+#include <testkit/mapi_test_support.h>
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <telvora/Handoff.h>
 
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <thread>
 
 namespace {
 
@@ -132,13 +132,9 @@ TEST(Handoff, TiffsOpenInTheViewerOfTheDriverFolderFile) {
   plat::profile::writeString("Appinfo", "TIFF-VIEWER", ("/bin/sh " + script).c_str(),
                              telvora::HandoffIniPath(false));
   telvora::ViewAttachment(0, root.at("fax page.tif"), [](auto&) { return false; });
-  for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::ifstream in(log);
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, root.at("fax page.tif"));
+  // The shell makes the file before the line is in it.
+  EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(log).ends_with("\n"); }));
+  EXPECT_EQ(testkit::readFile(log), root.at("fax page.tif") + "\n");
 }
 
 TEST(AttachmentClickTimer, PressesUnder300MsApartAreADoubleClick) {

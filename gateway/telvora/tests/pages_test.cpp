@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
 namespace {

@@ -2,7 +2,7 @@
 // cancelling, refusing and the clean-up of rendered files.
 #include <gtest/gtest.h>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 #include <plat/mapi_profile.h>
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>

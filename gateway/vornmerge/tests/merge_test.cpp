@@ -6,6 +6,7 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <vornmfcx/CJListCtrl.h>
+#include <xlrd_workbook.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,14 +108,9 @@ class MergeTest : public testkit::SuiteRootTest {
     return asked.empty() ? "" : asked.back().text;
   }
   static std::string readBack(const std::string& file) {
-    std::string cmd = std::string(PYTHON3) + " " + XLS_READER + " '" + file + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
-    return out;
+    const testkit::ToolRun r = reference::readWorkbookWithXlrd(file);
+    EXPECT_TRUE(r.ok()) << r.err;
+    return r.out;
   }
 
   std::unique_ptr<plat::ui::script::Script> script;

@@ -3,7 +3,7 @@
 // text, stamps and lines.
 #include <thread>
 
-#include "builders.h"
+#include <testkit/adjunct_builders.h>
 #include "draw_support.h"
 
 namespace {

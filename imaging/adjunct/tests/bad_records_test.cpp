@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "builders.h"
+#include <testkit/adjunct_builders.h>
 #include "draw_support.h"
 
 namespace {

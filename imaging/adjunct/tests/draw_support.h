@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "adjunct_fixture.h"
+#include <testkit/adjunct_fixture.h>
 
 namespace adjtest {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "builders.h"
+#include <testkit/adjunct_builders.h>
 #include "memblk_ops.h"
 #include "page_operations.h"
 

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "adjunct_fixture.h"
-#include "builders.h"
+#include <testkit/adjunct_fixture.h>
+#include <testkit/adjunct_builders.h>
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Binding of the sibling libraries through the platform's loader, and the
 // library's two names.
 #include "bindings.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
+#include <testkit/tools.h>
 
 #include <plat/library.h>
 #include <plat/path.h>
@@ -145,8 +146,7 @@ TEST_F(ScribeBinding, UnloadAndProcessExitEndTheLibrary) {
   EXPECT_NE(readLog().find("]ScribeExit()\tEnd\r\n"), std::string::npos) << readLog();
   std::remove(rootPath("Scribe5.log").c_str());
   // A process that ends without ScribeExit ends the library on its way out.
-  std::string command = std::string(SCRIBE_EXIT_PROBE) + " '" + cfgPath() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(testkit::runTool({SCRIBE_EXIT_PROBE, cfgPath()}).ok());
   EXPECT_NE(readLog().find("]ScribeExit()\tEnd\r\n"), std::string::npos);
 }
 

@@ -2,7 +2,7 @@
 // common sub-routine library that blackens each area: square pixels, the
 // reference resolution, page numbers and the fallbacks show in its log and
 // in the page's pixels.
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>

@@ -1,6 +1,6 @@
 // The configuration reader (one table of its edge cases) and the loader.
 #include "config.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <scribe/scribe.h>
 

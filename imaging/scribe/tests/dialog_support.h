@@ -1,7 +1,7 @@
 #pragma once
 // Test support for the library's dialogs: pages to save, the option dialog
 // driven once it shows, and its controls by number.
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <plat/ui/modal_dialog.h>
 

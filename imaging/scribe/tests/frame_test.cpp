@@ -1,6 +1,6 @@
 // The frame over a test back-end: the open table, the entry rules of
 // multi-page documents, the reads and writes the frame answers itself.
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <plat/file.h>
 #include <scribe/memblk.h>

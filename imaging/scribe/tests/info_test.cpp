@@ -1,7 +1,7 @@
 // Formats by name, the information request and the Original's exports as
 // the frame answers them.
 #include "paths.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>

@@ -5,7 +5,7 @@
 #include "kit_backend.h"
 #include "lines.h"
 #include "pdf_writer.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <plat/file.h>
 #include <plat/imagekit.h>

@@ -1,7 +1,7 @@
 // The debug log: lines to the byte, the elapsed time across the tick wrap,
 // the log's folder; the export lines with the debug switch on.
 #include "log.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <scribe/scribe.h>
 

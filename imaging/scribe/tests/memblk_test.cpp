@@ -1,6 +1,6 @@
 // Memory blocks and annotation trees: kinds, file-backed blocks, copy,
 // free with and without Tag items, scaling.
-#include "anno_builder.h"
+#include <testkit/anno_builder.h>
 
 #include <gtest/gtest.h>
 #include <retouch/ic_types.h>

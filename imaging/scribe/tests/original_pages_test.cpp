@@ -3,7 +3,7 @@
 // annotations, file information and deletes.
 #include "backend.h"
 #include "lines.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 #include "store.h"
 
 #include <plat/file.h>

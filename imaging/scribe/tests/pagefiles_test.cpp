@@ -5,7 +5,7 @@
 #include "backend.h"
 #include "kit_backend.h"
 #include "lines.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 #include "store.h"
 #include "tiff_backend.h"
 

@@ -1,6 +1,6 @@
 // String routines and page-file names.
 #include "paths.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <filesystem>
 

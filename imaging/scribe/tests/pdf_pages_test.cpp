@@ -6,7 +6,7 @@
 #include "lines.h"
 #include "paths.h"
 #include "pdf_writer.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <plat/file.h>
 #include <scribe/memblk.h>

@@ -1,5 +1,5 @@
 // The support queries over configured settings and fixed rules.
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 #include <scribe/scribe.h>
 

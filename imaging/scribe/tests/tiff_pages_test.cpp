@@ -4,7 +4,7 @@
 // multi-page files are rewritten without ever losing the old file.
 #include "kit_backend.h"
 #include "lines.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 #include "tiff_backend.h"
 
 #include <jbigkit.h>

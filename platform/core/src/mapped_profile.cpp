@@ -8,7 +8,7 @@
 namespace plat::profile {
 
 uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def, char* buffer,
-                         uint32_t size, const std::string& path) {
+                         uint32_t size, const std::string& path, MappedRules rules) {
   if (!buffer || size == 0) return 0;
   std::memset(buffer, 0, size);
   std::memcpy(buffer, def.data(), std::min<size_t>(def.size(), size - 1));
@@ -33,11 +33,22 @@ uint32_t getMappedString(std::string_view section, std::string_view key, std::st
     const char next = line[key.size()];
     if (next != '=' && next != ' ' && next != '\t') continue;
     size_t v = key.size();
-    while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-    if (v < line.size() && line[v] == '=') ++v;
+    if (rules.equalsRequired) {
+      v = line.find('=', key.size());
+      if (v == std::string_view::npos) return 0;
+      ++v;
+    } else {
+      while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+      if (v < line.size() && line[v] == '=') ++v;
+    }
     while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
     const std::string_view value = line.substr(v);
-    if (value.size() >= size - 1) return 0;
+    if (rules.equalsRequired && value.empty()) return 0;
+    if (rules.valueMayFillBuffer ? value.size() > size - 1 : value.size() >= size - 1) {
+      std::memset(buffer, 0, size);
+      std::memcpy(buffer, def.data(), std::min<size_t>(def.size(), size - 1));
+      return 0;
+    }
     std::memset(buffer, 0, size);
     std::memcpy(buffer, value.data(), value.size());
     return static_cast<uint32_t>(value.size());

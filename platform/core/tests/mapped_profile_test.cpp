@@ -61,4 +61,44 @@ TEST_F(MappedProfileTest, StrictLinesSectionsAndNames) {
   EXPECT_STREQ(buffer, "d");
 }
 
+// The scanner's reader: a value may fill the buffer, a key needs its "=",
+// and an empty or blank value is not set.
+TEST_F(MappedProfileTest, ScannerRulesNeedTheEqualsAndAValue) {
+  const std::string path = rootPath("drvcfg.cfg");
+  ASSERT_TRUE(testkit::writeFile(path,
+                                 "[Driver Information]\r\n"
+                                 "Name=Scan  \r\n"
+                                 "Spaced = after = first\r\n"
+                                 "Blank=   \r\n"
+                                 "Empty=\r\n"
+                                 "NoEquals value\r\n"
+                                 "Long=0123456789\r\n"
+                                 "[Driver Information 2]\r\n"
+                                 "Name=second\r\n"));
+  struct Case {
+    const char* key;
+    uint32_t size;
+    const char* value;
+    uint32_t length;
+  };
+  const Case cases[] = {
+      {"Name", 260, "Scan  ", 6},           // blanks at the end stay
+      {"Spaced", 260, "after = first", 13},  // from the first "="
+      {"Blank", 260, "dflt", 0},
+      {"Empty", 260, "dflt", 0},
+      {"NoEquals", 260, "dflt", 0},
+      {"Long", 11, "0123456789", 10},  // size - 1 characters fit
+      {"Long", 10, "dflt", 0},
+  };
+  for (const Case& c : cases) {
+    char buffer[260];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(plat::profile::getMappedString("Driver Information", c.key, "dflt", buffer, c.size, path,
+                                             plat::profile::kScannerCfgRules),
+              c.length)
+        << c.key << "/" << c.size;
+    EXPECT_STREQ(buffer, c.value) << c.key << "/" << c.size;
+  }
+}
+
 }  // namespace

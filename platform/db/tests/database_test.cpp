@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "schemas.h"
+#include <testkit/db_schemas.h>
 
 namespace {
 

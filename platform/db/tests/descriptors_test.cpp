@@ -1,7 +1,7 @@
 // Descriptors the platform opens while it rewrites a profile file or makes a
 // database are closed in child processes: a child started meanwhile holds
 // only its standard three.
-#include "schemas.h"
+#include <testkit/db_schemas.h>
 
 #include <plat/db.h>
 #include <plat/profile.h>

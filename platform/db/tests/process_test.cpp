@@ -11,7 +11,7 @@
 #include <functional>
 #include <set>
 
-#include "schemas.h"
+#include <testkit/db_schemas.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <plat/db.h>
 
-#include "schemas.h"
+#include <testkit/db_schemas.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <plat/db.h>
 #include <testkit/suite_root.h>
 
-#include "schemas.h"
+#include <testkit/db_schemas.h>
 
 namespace {
 

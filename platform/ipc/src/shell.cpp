@@ -1,17 +1,201 @@
+// The desktop's shell: folders through xdg-open, files through the shared
+// MIME database and the desktop's default program (GIO reads both), whose
+// Exec line is filled here and started from an argument list.
 #include <plat/shell.h>
 
-#include <plat/process.h>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plat::shell {
+namespace {
+
+struct GFree {
+  void operator()(void* p) const { g_free(p); }
+};
+using GText = std::unique_ptr<char, GFree>;
+
+struct GUnref {
+  void operator()(void* p) const {
+    if (p) g_object_unref(p);
+  }
+};
+template <class T>
+using GRef = std::unique_ptr<T, GUnref>;
+
+std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+
+// One argument of an Exec line as written: its text and, for each byte,
+// whether it stood inside double quotes (field codes count only outside).
+struct RawArgument {
+  std::string text;
+  std::vector<bool> quoted;
+};
+
+std::optional<std::vector<RawArgument>> splitExec(std::string_view exec) {
+  std::vector<RawArgument> out;
+  RawArgument current;
+  bool inArgument = false, inQuotes = false;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    char c = exec[i];
+    if (inQuotes) {
+      if (c == '"') {
+        inQuotes = false;
+      } else if (c == '\\') {
+        if (i + 1 >= exec.size()) return std::nullopt;
+        char next = exec[++i];
+        if (next != '"' && next != '`' && next != '$' && next != '\\') return std::nullopt;
+        current.text += next;
+        current.quoted.push_back(true);
+      } else {
+        current.text += c;
+        current.quoted.push_back(true);
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n') {
+      if (inArgument) out.push_back(std::move(current));
+      current = {};
+      inArgument = false;
+      continue;
+    }
+    inArgument = true;
+    if (c == '"') {
+      inQuotes = true;
+    } else {
+      current.text += c;
+      current.quoted.push_back(false);
+    }
+  }
+  if (inQuotes) return std::nullopt;
+  if (inArgument) out.push_back(std::move(current));
+  return out;
+}
+
+}  // namespace
 
 ipc::Result openFolder(std::string_view folder) {
   if (folder.empty()) return ipc::Result::InvalidArgument;
   process::Process opener;
   const std::vector<std::string> args = {"xdg-open", std::string(folder)};
   return process::Process::start(args, {}, opener);
+}
+
+std::optional<std::vector<std::string>> desktopExecArguments(std::string_view exec, std::string_view path,
+                                                             std::string_view name, std::string_view icon,
+                                                             std::string_view entryFile) {
+  std::optional<std::vector<RawArgument>> raw = splitExec(exec);
+  if (!raw || raw->empty()) return std::nullopt;
+  GText uri(g_filename_to_uri(std::string(path).c_str(), nullptr, nullptr));
+  std::vector<std::string> out;
+  bool fileGiven = false;
+  for (const RawArgument& a : *raw) {
+    std::string arg;
+    bool dropIfEmpty = false;
+    for (size_t i = 0; i < a.text.size(); ++i) {
+      char c = a.text[i];
+      if (c != '%' || a.quoted[i]) {
+        arg += c;
+        continue;
+      }
+      if (i + 1 >= a.text.size() || a.quoted[i + 1]) return std::nullopt;
+      char code = a.text[++i];
+      dropIfEmpty = true;
+      switch (code) {
+        case '%': arg += '%'; break;
+        case 'f':
+        case 'F':
+          arg += path;
+          fileGiven = true;
+          break;
+        case 'u':
+        case 'U':
+          arg += uri ? std::string(uri.get()) : std::string(path);
+          fileGiven = true;
+          break;
+        case 'i':
+          if (!icon.empty()) {
+            out.push_back("--icon");
+            arg += icon;
+          }
+          break;
+        case 'c': arg += name; break;
+        case 'k': arg += entryFile; break;
+        case 'd':
+        case 'D':
+        case 'n':
+        case 'N':
+        case 'v':
+        case 'm': break;
+        default: return std::nullopt;
+      }
+    }
+    if (arg.empty() && dropIfEmpty) continue;
+    out.push_back(std::move(arg));
+  }
+  if (out.empty() || out.front().empty()) return std::nullopt;
+  if (!fileGiven) out.emplace_back(path);
+  return out;
+}
+
+OpenedFile openFile(std::string_view file, std::string_view folder) {
+  OpenedFile out;
+  std::error_code ec;
+  std::string path = std::filesystem::absolute(std::filesystem::path(std::string(file)), ec).lexically_normal();
+  struct stat st;
+  if (file.empty() || ec || ::stat(path.c_str(), &st) != 0) {
+    out.status = OpenStatus::FileMissing;
+    return out;
+  }
+  GRef<GFile> gfile(g_file_new_for_path(path.c_str()));
+  GRef<GFileInfo> info(g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
+                                         nullptr, nullptr));
+  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  if (!type) {
+    out.status = OpenStatus::NoApplication;
+    return out;
+  }
+  GText mime(g_content_type_get_mime_type(type));
+  out.mimeType = text(mime ? mime.get() : type);
+
+  GRef<GAppInfo> app(g_app_info_get_default_for_type(type, FALSE));
+  if (!app) {
+    out.status = OpenStatus::NoApplication;
+    return out;
+  }
+  out.application = text(g_app_info_get_id(app.get()));
+  out.status = OpenStatus::StartFailed;
+  if (!G_IS_DESKTOP_APP_INFO(app.get())) return out;
+  auto* desktop = G_DESKTOP_APP_INFO(app.get());
+  GText exec(g_desktop_app_info_get_string(desktop, "Exec"));
+  if (!exec || !*exec) {
+    // A program that D-Bus starts keeps no process of ours to wait for.
+    if (!g_desktop_app_info_get_boolean(desktop, "DBusActivatable")) return out;
+    GList files{gfile.get(), nullptr, nullptr};
+    if (g_app_info_launch(app.get(), &files, nullptr, nullptr)) out.status = OpenStatus::HandedOver;
+    return out;
+  }
+  GText icon(g_desktop_app_info_get_string(desktop, "Icon"));
+  GText entryPath(g_desktop_app_info_get_string(desktop, "Path"));
+  std::optional<std::vector<std::string>> args =
+      desktopExecArguments(exec.get(), path, text(g_app_info_get_name(app.get())), text(icon.get()),
+                           text(g_desktop_app_info_get_filename(desktop)));
+  if (!args) return out;
+  std::string& program = args->front();
+  if (program.find('/') == std::string::npos) {
+    GText found(g_find_program_in_path(program.c_str()));
+    if (!found) return out;
+    program = found.get();
+  }
+  process::StartOptions options;
+  options.currentFolder = !folder.empty() ? std::string(folder) : text(entryPath.get());
+  if (process::Process::start(*args, options, out.process) == ipc::Result::Ok) out.status = OpenStatus::Started;
+  return out;
 }
 
 }  // namespace plat::shell

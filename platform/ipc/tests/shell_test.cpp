@@ -1,5 +1,7 @@
 // The folder opener, with a stand-in xdg-open first in PATH that records
-// what it was given.
+// what it was given, and the file opener over a desktop set-up of the test's
+// own: the system's MIME database, a default program that records its
+// arguments, and associations in mimeapps.list.
 #include <plat/shell.h>
 
 #include <testkit/fixture.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,3 +59,121 @@ TEST_F(ShellTest, OpensAFolderThroughTheDesktopOpenerWithoutAShell) {
 }
 
 }  // namespace
+
+namespace {
+
+using plat::shell::OpenStatus;
+
+void writeText(const std::string& path, const std::string& content) {
+  std::ofstream s(path);
+  s << content;
+}
+
+std::string readRecord(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(DesktopExec, LinesAreSplitAndFilledAsTheDesktopEntryRulesSay) {
+  const std::string path = "/tmp/a b/notes; $(id).txt";
+  struct Case {
+    const char* exec;
+    std::vector<std::string> args;  // empty: refused
+  } cases[] = {
+      {"viewer %f", {"viewer", path}},
+      {"viewer %U", {"viewer", "file:///tmp/a%20b/notes%3B%20$(id).txt"}},
+      {"viewer --file=%f --x", {"viewer", "--file=" + path, "--x"}},
+      {"viewer", {"viewer", path}},  // no file code: the file goes last
+      {"\"/opt/my viewer/bin\" %F", {"/opt/my viewer/bin", path}},
+      {"viewer \"a \\\"b\\\" \\$c \\\\d\" %f", {"viewer", "a \"b\" $c \\d", path}},
+      {"viewer \"%f\"", {"viewer", "%f", path}},  // codes inside quotes stay text
+      {"viewer %i %c %k 100%% %f", {"viewer", "--icon", "viewer-icon", "Viewer", "/e/viewer.desktop", "100%", path}},
+      {"viewer %d %D %n %N %v %m %f", {"viewer", path}},
+      {"viewer  \t %f", {"viewer", path}},
+      {"viewer \"\" %f", {"viewer", "", path}},
+      {"viewer \"open", {}},
+      {"viewer \"bad \\q\"", {}},
+      {"viewer %x", {}},
+      {"viewer %", {}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) {
+    auto got = plat::shell::desktopExecArguments(c.exec, path, "Viewer", "viewer-icon", "/e/viewer.desktop");
+    if (c.args.empty()) {
+      EXPECT_FALSE(got.has_value()) << c.exec;
+    } else {
+      ASSERT_TRUE(got.has_value()) << c.exec;
+      EXPECT_EQ(*got, c.args) << c.exec;
+    }
+  }
+  // Without an icon %i gives nothing.
+  EXPECT_EQ(*plat::shell::desktopExecArguments("viewer %i %f", "/x"), (std::vector<std::string>{"viewer", "/x"}));
+}
+
+TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
+  // The desktop of this process: set once, before GIO first reads it.
+  const std::string desk = rootPath("desktop");
+  for (const char* d : {"", "/data", "/data/applications", "/mime-dirs", "/config", "/home-data", "/bin"})
+    ASSERT_EQ(::mkdir((desk + d).c_str(), 0755), 0) << d;
+  ASSERT_EQ(::symlink("/usr/share/mime", (desk + "/mime-dirs/mime").c_str()), 0);
+  ::setenv("XDG_DATA_DIRS", (desk + "/data:" + desk + "/mime-dirs").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (desk + "/home-data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (desk + "/config").c_str(), 1);
+  ::setenv("XDG_CONFIG_DIRS", (desk + "/config").c_str(), 1);
+
+  const std::string record = desk + "/args.txt";
+  writeText(desk + "/bin/nv-record", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
+                                         "'\npwd >> '" + record + "'\n");
+  ASSERT_EQ(::chmod((desk + "/bin/nv-record").c_str(), 0755), 0);
+  ::setenv("PATH", (desk + "/bin:" + oldPath_).c_str(), 1);
+  writeText(desk + "/data/applications/nvtest-reader.desktop",
+            "[Desktop Entry]\nType=Application\nName=Test Reader\nExec=nv-record --open %f\nPath=/\n");
+  writeText(desk + "/data/applications/nvtest-broken.desktop",
+            "[Desktop Entry]\nType=Application\nName=Broken\nExec=nv-record \"bad \\\\q\" %f\n");
+  writeText(desk + "/config/mimeapps.list",
+            "[Default Applications]\ntext/plain=nvtest-reader.desktop\nimage/png=nvtest-broken.desktop\n");
+
+  // A text file whose name a shell would read as a command: it is only an
+  // argument of its program.
+  const std::string file = rootPath("notes; touch pwned $(id).txt");
+  writeText(file, "plain words\n");
+  plat::shell::OpenedFile opened = plat::shell::openFile(file);
+  ASSERT_EQ(opened.status, OpenStatus::Started);
+  EXPECT_EQ(opened.mimeType, "text/plain");
+  EXPECT_EQ(opened.application, "nvtest-reader.desktop");
+  ASSERT_TRUE(opened.process.wait(10000).signalled());
+  EXPECT_EQ(opened.process.exitCode(), 0u);
+  EXPECT_EQ(readRecord(record), "--open\n" + file + "\n/\n");  // the entry's Path is the current folder
+
+  // The caller's folder goes before the entry's; the type comes from the
+  // content when the name tells nothing.
+  const std::string noName = rootPath("README");
+  writeText(noName, "more plain words\n");
+  opened = plat::shell::openFile(noName, desk);
+  ASSERT_EQ(opened.status, OpenStatus::Started);
+  ASSERT_TRUE(opened.process.wait(10000).signalled());
+  EXPECT_EQ(readRecord(record), "--open\n" + noName + "\n" + desk + "\n");
+
+  const std::string png = rootPath("p.png");
+  writeText(png, std::string("\x89PNG\r\n\x1a\n", 8));
+  // GIO takes the line, the desktop entry rules do not (a backslash before 'q' inside quotes).
+  EXPECT_EQ(plat::shell::openFile(png).status, OpenStatus::StartFailed);
+
+  const std::string unknown = rootPath("data.nvzz");
+  writeText(unknown, std::string("\x01\x02\x03\x00\xff", 5));
+  opened = plat::shell::openFile(unknown);
+  EXPECT_EQ(opened.status, OpenStatus::NoApplication);
+  EXPECT_EQ(opened.mimeType, "application/octet-stream");
+
+  EXPECT_EQ(plat::shell::openFile(rootPath("missing.txt")).status, OpenStatus::FileMissing);
+  EXPECT_EQ(plat::shell::openFile("").status, OpenStatus::FileMissing);
+
+  // A default entry whose program is not in PATH is no program for the type.
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(plat::shell::openFile(file).status, OpenStatus::NoApplication);
+}

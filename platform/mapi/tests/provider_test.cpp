@@ -21,7 +21,7 @@
 #include <regex>
 #include <set>
 
-#include <mapi_test_support.h>
+#include <testkit/mapi_test_support.h>
 #include <testkit/suite_root.h>
 
 #include "smtp_send.h"

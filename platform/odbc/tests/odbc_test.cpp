@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <plat/odbc.h>
+#include <xlrd_workbook.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,14 +38,9 @@ class OdbcTest : public ::testing::Test {
 
   // The workbook as the independent reader sees it.
   static std::string readBack(const std::string& file) {
-    std::string cmd = std::string(PYTHON3) + " " + XLS_READER + " '" + file + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
-    return out;
+    const testkit::ToolRun r = reference::readWorkbookWithXlrd(file);
+    EXPECT_TRUE(r.ok()) << r.err;
+    return r.out;
   }
 
   fs::path dir_;

@@ -3,6 +3,7 @@
 #include <plat/port.h>
 
 #include <testkit/fixture.h>
+#include <testkit/tools.h>
 
 #include <unistd.h>
 
@@ -20,14 +21,10 @@ using plat::port::PseudoTerminal;
 using plat::port::SerialPort;
 using Clock = std::chrono::steady_clock;
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
+// The terminal settings of a device as stty reads them.
+std::string sttyOf(const std::string& device) {
+  const testkit::ToolRun r = testkit::runTool({"stty", "-F", device, "-a"});
+  return r.out + r.err;
 }
 
 long elapsedMs(Clock::time_point since) {
@@ -76,7 +73,7 @@ TEST_F(PortTest, LineSettingsReachTheTerminal) {
   dcb.fOutxDsrFlow = true;
   dcb.fDsrSensitivity = true;
   ASSERT_TRUE(port.setState(dcb));
-  const std::string stty = " " + run("stty -F " + pty_.slavePath() + " -a 2>&1");
+  const std::string stty = " " + sttyOf(pty_.slavePath());
   EXPECT_NE(stty.find("speed 9600 baud"), std::string::npos) << stty;
   for (const char* flag : {" cstopb", " crtscts", " cread", " clocal", " -icanon", " -echo", "-opost"})
     EXPECT_NE(stty.find(flag), std::string::npos) << flag << " in " << stty;
@@ -104,7 +101,7 @@ TEST_F(PortTest, LineSettingsReachTheTerminal) {
   dcb.fOutxCtsFlow = false;
   dcb.fRtsControl = plat::port::RTS_CONTROL_ENABLE;
   ASSERT_TRUE(port.setState(dcb));
-  const std::string stty2 = " " + run("stty -F " + pty_.slavePath() + " -a 2>&1");
+  const std::string stty2 = " " + sttyOf(pty_.slavePath());
   for (const char* flag : {"speed 19200 baud", " cs8", " -cstopb", " -crtscts"})
     EXPECT_NE(stty2.find(flag), std::string::npos) << flag << " in " << stty2;
 

@@ -10,11 +10,12 @@
 #include <plat/spool_dc.h>
 #include <plat/spool_raster.h>
 #include <testkit/byte_stream.h>
+#include <testkit/wait.h>
 #include <testkit/raster_header.h>
 
 #include <cstring>
 
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 
@@ -179,12 +180,8 @@ TEST_F(BandHostTest, ADcsPdfJobReachesTheQueuesDriverWithItsDevmode) {
   const std::string header = std::to_string(spool::kLandscape) + " 3 " + std::to_string(spool::kMonochrome) + "\n";
   std::string got;
   // Ghostscript's raster of the page takes its time on a busy machine.
-  for (int i = 0; i < 900 && got.size() < header.size() + stride * kHeight; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    got = testkit::readFile(port_);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  got = testkit::readFile(port_);
+  testkit::waitUntil([&] { return (got = testkit::readFile(port_)).size() >= header.size() + stride * kHeight; },
+                     std::chrono::seconds(90), std::chrono::milliseconds(100));
   EXPECT_EQ(got.substr(0, header.size()), header);
   EXPECT_EQ(got.size(), header.size() + stride * kHeight);
 }

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "fake_source.h"
+#include <testkit/twain_fake_source.h>
 #include "manager.h"
 #include "source_files.h"
 

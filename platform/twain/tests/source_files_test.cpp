@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "fake_source.h"
+#include <testkit/twain_fake_source.h>
 #include "source_files.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Jobs through a real cupsd: a suite printer on a QUEUELINK port printed
 // with lp, and the monitor's jobs fed by cups-lpd into a CUPS queue.
 #include "lprmon_fixture.h"
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 #include <plat/registry.h>
 #include <testkit/tools.h>

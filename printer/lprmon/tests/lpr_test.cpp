@@ -2,10 +2,14 @@
 // wire, the local ports, the settings and every fault script.
 #include "lprmon_fixture.h"
 
+#include <testkit/ports.h>
+#include <testkit/wait.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace lprtest {
@@ -69,8 +73,15 @@ TEST_F(LprJobTest, LocalPortsFollowDstPortToggleAndJobNumbersAdvance) {
     configure({{"DstPortToggle", k.toggle}});
     testkit::LpdPeer peer;
     ASSERT_EQ(printJob("127.0.0.1:lp", "one"), 1);
+    // The first connection has closed on both sides before the next job: a
+    // pair still closing is busy, and the next job would take the next port.
+    ASSERT_TRUE(peer.waitForConnections(1, 20000));
+    ASSERT_TRUE(testkit::waitUntil([&] {
+      const auto states = testkit::localPortStates(k.first);
+      return std::all_of(states.begin(), states.end(), [](auto s) { return s == testkit::TcpState::TimeWait; });
+    }));
     ASSERT_EQ(printJob("127.0.0.1:lp", "two"), 1);
-    ASSERT_TRUE(peer.waitForConnections(2, 5000));
+    ASSERT_TRUE(peer.waitForConnections(2, 20000));
     const auto cs = peer.connections();
     EXPECT_EQ(cs[0].sourcePort, k.first);
     EXPECT_EQ(cs[1].sourcePort, k.second);

@@ -11,11 +11,12 @@
 #include <plat/spool.h>
 #include <plat/spool_dc.h>
 #include <testkit/pages.h>
+#include <testkit/tools.h>
 
 #include <cstring>
 
 #include "renderer_printer.h"
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 
@@ -215,9 +216,9 @@ TEST_F(ColourPrinterDcTest, ADevmodeGivenWholeToTheQueueIsTheOneTheDriverPrintsW
 
   const std::string queue = renderertest::queueOf("Colour");
   ASSERT_FALSE(queue.empty());
-  const std::string command =
-      "lp -d " + queue + " -n 3 -o norvalent-devmode=" + hex + " -t devmodejob " + pdf + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const testkit::ToolRun lp =
+      testkit::runTool({"lp", "-d", queue, "-n", "3", "-o", "norvalent-devmode=" + hex, "-t", "devmodejob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
   const auto records = portRecords(900);
   ASSERT_FALSE(records.empty()) << "no job reached the port";
   int pages = 0;

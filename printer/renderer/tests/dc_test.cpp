@@ -21,12 +21,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include <rqtnsettings/driver_settings.h>
 
 #include "device.h"
 #include "renderer_printer.h"
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 
@@ -477,8 +478,8 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   ASSERT_FALSE(queue.empty());
   // Two copies: CUPS's filters repeat the page and hand the driver one copy,
   // so the copies are made once.
-  const std::string command = "lp -d " + queue + " -n 2 -t pdfjob " + pdf + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue, "-n", "2", "-t", "pdfjob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
   // Ghostscript's raster of the page takes its time on a busy machine.
   for (int i = 0; i < 900; ++i) {
     if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
@@ -571,8 +572,12 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
     EXPECT_FALSE(queue.empty());
     std::error_code ec;
     std::filesystem::remove(port_, ec);
-    const std::string command = "lp -d " + queue + " " + options + " " + file + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> argv{"lp", "-d", queue};
+    std::istringstream words(options);
+    for (std::string w; words >> w;) argv.push_back(w);
+    argv.push_back(file);
+    const testkit::ToolRun lp = testkit::runTool(argv);
+    EXPECT_TRUE(lp.ok()) << options << ": " << lp.err;
     for (int i = 0; i < 900; ++i) {
       if (testkit::readFile(port_).find(std::string("\x1B\x00\x00", 3)) != std::string::npos) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,4 +1,4 @@
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 #include <plat/library.h>
 

@@ -2,7 +2,7 @@
 // backend and QTXLCUP to a file port; QTXBACG on a printer without a
 // spooler module.
 #include "job_builder.h"
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 #include <testkit/tools.h>
 

@@ -24,7 +24,7 @@
 #include <fstream>
 #include <memory>
 
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace muitest {
 

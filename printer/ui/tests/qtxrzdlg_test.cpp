@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 

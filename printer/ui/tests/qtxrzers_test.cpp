@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "spool_fixture.h"
+#include <testkit/spool_fixture.h>
 
 namespace {
 

@@ -48,6 +48,7 @@ bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
   if (!FaultPlan::parse(options.faults, plan, error_)) return false;
   device = std::make_unique<Device>(options.profile, plan);
   fax = std::make_unique<FaxDevice>(*device);
+  if (options.beforeStart) options.beforeStart(*device);
   device->start(pty_.masterFd());
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd) == nullptr || ::chdir(installed.folder.c_str()) != 0) {

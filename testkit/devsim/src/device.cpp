@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -38,7 +39,10 @@ Device::Device(DeviceProfile profile, FaultPlan plan) : profile_(std::move(profi
   installDefaultHandlers();
 }
 
-Device::~Device() { stop(); }
+Device::~Device() {
+  stop();
+  if (recordFd_ >= 0) ::close(recordFd_);
+}
 
 void Device::installDefaultHandlers() {
   handlers_[mfp::OpenLink] = [](Device& d, const Request&) {
@@ -71,6 +75,13 @@ void Device::setHandler(uint16_t code, Handler handler) { handlers_[code] = std:
 void Device::note(std::string what, uint8_t sequence, uint16_t code, uint32_t detail) {
   std::lock_guard<std::mutex> g(recordLock_);
   record_.push_back(WorkEntry{std::move(what), sequence, code, detail});
+  appendToRecordFile(record_.back());
+}
+
+void Device::appendToRecordFile(const WorkEntry& e) const {
+  if (recordFd_ < 0) return;
+  const std::string line = e.line() + "\n";  // one write, so readers see whole lines
+  (void)!::write(recordFd_, line.data(), line.size());
 }
 
 std::vector<WorkEntry> Device::record() const {
@@ -85,18 +96,13 @@ size_t Device::runs(uint16_t code) const {
   return n;
 }
 
-bool Device::writeRecord(const std::string& path) const {
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream f(tmp, std::ios::trunc);
-    if (!f) return false;
-    for (const WorkEntry& e : record()) f << e.line() << "\n";
-    if (!f) return false;
-  }
-  return ::rename(tmp.c_str(), path.c_str()) == 0;
+bool Device::setRecordFile(const std::string& path) {
+  std::lock_guard<std::mutex> g(recordLock_);
+  if (recordFd_ >= 0) ::close(recordFd_);
+  recordFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  for (const WorkEntry& e : record_) appendToRecordFile(e);
+  return recordFd_ >= 0;
 }
-
-void Device::setRecordFile(std::string path) { recordFile_ = std::move(path); }
 
 std::vector<const FaultRule*> Device::rulesFor(uint16_t code) const {
   std::vector<const FaultRule*> out;
@@ -141,8 +147,8 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
   const uint16_t code = hasBlock ? block.code : 0;
   if (!mfp::FrameIsSound(frame.data(), frame.size())) {
     const uint8_t nak = mfp::NAK;
-    writeAll(&nak, 1);
     note("nak", seq, code, 0);
+    writeAll(&nak, 1);
     return;
   }
   const bool copy = frame == lastFrame_;
@@ -182,14 +188,14 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
     }
     if (r->action == "nak" && copies_ <= r->count) {
       const uint8_t nak = mfp::NAK;
-      writeAll(&nak, 1);
       note("nak", seq, code, copies_);
+      writeAll(&nak, 1);
       return;
     }
     if (r->action == "can") {
       const uint8_t can[3] = {mfp::CAN, mfp::CAN, mfp::CAN};
-      writeAll(can, 3);
       note("can", seq, code, copies_);
+      writeAll(can, 3);
       return;
     }
   }
@@ -227,8 +233,8 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
       return;
     }
   const uint8_t ack = mfp::ACK;
-  writeAll(&ack, 1);
   note("ack", seq, code, copies_);
+  writeAll(&ack, 1);
 }
 
 void Device::handleBel(uint8_t sequence) {
@@ -253,12 +259,12 @@ void Device::handleBel(uint8_t sequence) {
     }
   }
   ++answersSent_;
+  note("answer", sequence, code, static_cast<uint32_t>(bytes.size()));
   const size_t step = (bytes.size() + pieces - 1) / pieces;
   for (size_t at = 0; at < bytes.size(); at += step) {
     if (at > 0 && gap > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gap));
     if (!writeAll(bytes.data() + at, std::min(step, bytes.size() - at))) return;
   }
-  note("answer", sequence, code, static_cast<uint32_t>(bytes.size()));
 }
 
 void Device::serve(int dataFd, int eventFd) {
@@ -283,7 +289,6 @@ void Device::serve(int dataFd, int eventFd) {
     } else if (r > 0 && (p.revents & (POLLHUP | POLLERR))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    bool changed = false;
     while (!in.empty() && !unplugged_) {
       if (in[0] == mfp::STX) {
         if (in.size() < mfp::kFrameHeaderSize) break;
@@ -292,28 +297,22 @@ void Device::serve(int dataFd, int eventFd) {
         std::vector<uint8_t> frame(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(length));
         in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(length));
         handleFrame(frame);
-        changed = true;
       } else if (in[0] == mfp::BEL) {
         if (in.size() < 2) break;
         const uint8_t seq = in[1];
         in.erase(in.begin(), in.begin() + 2);
         handleBel(seq);
-        changed = true;
       } else {
         note("noise", 0, 0, in[0]);
         in.erase(in.begin());
-        changed = true;
       }
     }
     if (!in.empty() && std::chrono::steady_clock::now() - lastByte > std::chrono::milliseconds(kStaleFrameMs)) {
       note("noise", 0, 0, static_cast<uint32_t>(in.size()));
       in.clear();
-      changed = true;
     }
-    if (changed && !recordFile_.empty()) writeRecord(recordFile_);
   }
   if (unplugged_ && unplugHook_) unplugHook_();
-  if (!recordFile_.empty()) writeRecord(recordFile_);
 }
 
 void Device::start(int dataFd, int eventFd) {

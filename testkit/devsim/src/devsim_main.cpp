@@ -12,8 +12,8 @@
 // TIFF as a received fax that waits to be fetched (from "Norvalent Sample"),
 // listed among its files unless --unlisted.  With --scanner it scans as
 // the set-up file says (devsim/scanner.h) and, without --profile, reports the
-// capabilities of a colour scanner.  The record of its work is rewritten into
-// the record file as it goes.
+// capabilities of a colour scanner.  The record of its work goes into the
+// record file as it goes, each entry before the bytes it stands for.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/fax_services.h>

@@ -1,11 +1,19 @@
 #pragma once
 // Servers that tests start: loopback ports, and ending the server's process.
+#include <vector>
+
 namespace testkit {
 
 // A TCP port on 127.0.0.1 that was free a moment ago (0 when none was found).
 int freeLoopbackPort();
 // Whether something accepts connections on 127.0.0.1 at the port.
 bool loopbackPortAccepts(int port);
+// The TCP states of the sockets of this network (namespace) whose local
+// port is `port` on 127.0.0.1 or every address, read from /proc without
+// connecting (a connection would be taken as a client).
+enum class TcpState { Established = 1, FinWait1 = 4, FinWait2 = 5, TimeWait = 6, Close = 7, Listen = 10 };
+std::vector<TcpState> localPortStates(int port);
+bool loopbackPortListens(int port);
 
 // Ends a child process: SIGTERM, then SIGKILL when it has not ended within
 // the grace time; reaps it and sets `pid` to -1.  Nothing for pid <= 0.

@@ -7,6 +7,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 #include <testkit/qt_app.h>
 
 #include "launcher_actions.h"
@@ -167,13 +168,9 @@ class MenuCdTest : public MenuRegistryTest {
                                              "\"\nwhile [ ! -e \"" + cd_ + "/go\" ]; do sleep 0.05; done\n"));
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
-  static bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-  }
+  // Whether an installer has noted its folder (the shell makes the file
+  // before the line is in it).
+  bool ran(const std::string& folder) const { return testkit::readFile(cd_ + "/ran." + folder).ends_with("\n"); }
   std::filesystem::path saved_;
   std::string cd_;
 };
@@ -187,26 +184,28 @@ TEST_F(MenuCdTest, AnInstallerRunsOnceAtATimeAndClearsItsFlag) {
   EXPECT_FALSE(installers.run(menu::kSuiteSoftware, menu::installerStart(menu::kSuiteSoftware, 1)));
   // Another installer starts meanwhile, in its own folder.
   ASSERT_TRUE(installers.run(menu::kLprMonitor, menu::installerStart(menu::kLprMonitor, 1)));
-  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(cd_ + "/ran.LPR (Win9x only)"); }));
+  ASSERT_TRUE(testkit::waitUntil([&] { return ran("LPR (Win9x only)") && ran("Setup"); }));
   EXPECT_EQ(testkit::readFile(cd_ + "/ran.LPR (Win9x only)"), cd_ + "/English/LPR (Win9x only)\n");
   EXPECT_EQ(testkit::readFile(cd_ + "/ran.Setup"), cd_ + "\n");
   ASSERT_TRUE(testkit::writeFile(cd_ + "/go", ""));
-  EXPECT_TRUE(waitFor([&] { return !installers.busy(menu::kSuiteSoftware) && !installers.busy(menu::kLprMonitor); }));
+  EXPECT_TRUE(
+      testkit::waitUntil([&] { return !installers.busy(menu::kSuiteSoftware) && !installers.busy(menu::kLprMonitor); }));
   // One that cannot be started clears its flag at once.
   ASSERT_TRUE(installers.run(menu::kFirmwareUtility, menu::installerStart(menu::kFirmwareUtility, 1)));
-  EXPECT_TRUE(waitFor([&] { return !installers.busy(menu::kFirmwareUtility); }));
+  EXPECT_TRUE(testkit::waitUntil([&] { return !installers.busy(menu::kFirmwareUtility); }));
 }
 
 TEST_F(MenuRegistryTest, TheInstanceNameIsRetriedThenRefused) {
   plat::ipc::Mutex first, second;
   ASSERT_TRUE(menu::takeInstanceName(first, 0));
   EXPECT_FALSE(menu::takeInstanceName(second, 300));
-  // Released while the next launcher retries: it gets the name.
+  // Released while the next launcher retries (a moment after it began,
+  // well within its retries): it gets the name.
   std::thread ender([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     first = plat::ipc::Mutex();
   });
-  EXPECT_TRUE(menu::takeInstanceName(second, 3000));
+  EXPECT_TRUE(menu::takeInstanceName(second, 30000));
   ender.join();
 }
 

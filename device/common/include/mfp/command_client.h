@@ -16,8 +16,10 @@ namespace mfp {
 // Library load: creates (or opens) the count buffer, a new one set to
 // 0, -1, 0; tried up to 100 times 50 ms apart.  True on success.
 bool AttachCommandClient();
-// Library unload: a counter of 0 (nobody starting a server) becomes -1 and
-// the view is released.
+// Library unload: a counter of 0 that this process set to start the server
+// becomes -1 (the claim is given back), and the view is released.  A 0 of
+// another process is left: it may be the last close's, whose client still
+// has to post the quit.
 void DetachCommandClient();
 
 // The five forwarding operations, as the port transport's.  -1 when the

@@ -33,6 +33,10 @@ int WriteProtocolLog(const MfpPortBlock* table, int32_t code, const void* data, 
 // The same with `openTries` attempts to open the file, 1 ms apart.
 int WriteProtocolLogTries(const MfpPortBlock* table, int32_t code, const void* data, int32_t length, int openTries);
 
+// The attempts of the port server, the fax protocol and its sequences,
+// which write while their clients write.
+inline constexpr int kServerLogOpenTries = 7;
+
 // The log file of a table: LogDirectory + "/PtlLog.log".
 std::string ProtocolLogPath(const MfpPortBlock* table);
 

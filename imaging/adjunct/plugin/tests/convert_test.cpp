@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "builders.h"
+#include <testkit/adjunct_builders.h>
 #include "memblk_ops.h"
 #include "send_internal.h"
 #include "send_support.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "builders.h"
+#include <testkit/adjunct_builders.h>
 #include "memblk_ops.h"
 #include "send_internal.h"
 #include "send_support.h"

@@ -5,16 +5,17 @@
 #include <plat/registry.h>
 #include <scribe/memblk.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "memblk_ops.h"
 #include "state.h"
-#include "static_start.h"
+#include <testkit/adjunct_start.h>
 
 namespace sendtest {
 
@@ -261,14 +262,13 @@ std::vector<SendTest::Start> SendTest::starts() const {
   return out;
 }
 
-std::string SendTest::run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 512> buf;
-  while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  ::pclose(p);
-  return out;
+std::string SendTest::run(const std::string& command, const std::string& file) {
+  std::vector<std::string> argv;
+  std::istringstream words(command);
+  for (std::string w; words >> w;) argv.push_back(w);
+  argv.push_back(file);
+  const testkit::ToolRun r = testkit::runTool(argv);
+  return r.out + r.err;
 }
 
 }  // namespace sendtest

@@ -65,7 +65,8 @@ class SendTest : public testkit::SuiteRootTest {
   };
   std::vector<Start> starts() const;
   std::string record() const { return rootPath("app.record"); }
-  static std::string run(const std::string& command);
+  // Runs a reader ("tiffinfo", "pngcheck -v") on a file; what it prints.
+  static std::string run(const std::string& command, const std::string& file);
 };
 
 }  // namespace sendtest

@@ -17,11 +17,12 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include "../print/print_state.h"
 #include "debug_log.h"
 #include "send_internal.h"
-#include "print_wait.h"
+#include <testkit/adjunct_print_wait.h>
 #include "send_support.h"
 #include "state.h"
 
@@ -86,7 +87,7 @@ TEST_F(SendFiles, MultiPageFormatsGiveOneFileAndOneStartForEachDocument) {
     std::string file = "Scan." + std::string(c.extension);
     ASSERT_EQ(sendFiles(), std::vector<std::string>{file});
     ASSERT_EQ(starts().size(), 1u);
-    std::string out = run(std::string(c.check) + " '" + sendFolder() + file + "' 2>&1");
+    std::string out = run(c.check, sendFolder() + file);
     EXPECT_NE(out.find(c.expect), std::string::npos) << out;
     if (c.format != CFILEFRM_PDF) {
       EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char ch) { return ch == '\n'; }) > 0, true);
@@ -124,7 +125,7 @@ TEST_F(SendFiles, SinglePageFormatsOpenInOtherReaders) {
     ASSERT_EQ(send(0, docs.v), 0);
     std::string ext = c.extension;
     ASSERT_EQ(sendFiles(), (std::vector<std::string>{"Doc_1." + ext, "Doc_2." + ext}));
-    std::string out = run(std::string(c.check) + " '" + sendFolder() + "Doc_2." + ext + "' 2>&1");
+    std::string out = run(c.check, sendFolder() + "Doc_2." + ext);
     EXPECT_NE(out.find(c.expect), std::string::npos) << out;
   }
 }
@@ -263,8 +264,12 @@ TEST_F(SendFiles, AProgramThatNeverReportsIdleDoesNotHoldTheSend) {
   Docs docs{{marked("Busy", 1)}};
   EXPECT_EQ(send(0, docs.v), 0);
   adjunct::plugin::inputIdleLimitMs = 5000;
+  // The program notes its start once it runs, which may be after the send.
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    const auto s = starts();
+    return s.size() == 1 && s[0].pid > 0;
+  }));
   auto s = starts();
-  ASSERT_EQ(s.size(), 1u);
   ASSERT_GT(s[0].pid, 0);
   EXPECT_EQ(::kill(s[0].pid, 0), 0) << "the program ran to its end before the send returned";
   ::kill(s[0].pid, SIGKILL);
@@ -392,7 +397,7 @@ TEST_F(SendPrint, EveryPageOfEveryDocumentIsPrintedAsOneJob) {
   ASSERT_EQ(send(0, docs.v), 0);
   ASSERT_TRUE(waitForJobEnd());
   EXPECT_EQ(adjunct::print::prPgPrnInfo().dwPluginIndex, 0u);
-  std::string info = run("pdfinfo '" + output + "' 2>&1");
+  std::string info = run("pdfinfo", output);
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   EXPECT_TRUE(sendFiles().empty());
 }
@@ -408,7 +413,7 @@ TEST_F(SendPrint, AFailureInMidJobAbortsItSoTheNextPrintRuns) {
   Docs docs{{marked("Next", 1)}};
   ASSERT_EQ(send(0, docs.v), 0);
   ASSERT_TRUE(waitForJobEnd());
-  std::string info = run("pdfinfo '" + output + "' 2>&1");
+  std::string info = run("pdfinfo", output);
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
   // Unknown printers and empty names fail; no documents is nothing to do.
   app.programFile = "No Such Printer";

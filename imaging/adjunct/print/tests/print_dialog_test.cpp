@@ -20,7 +20,7 @@
 
 #include "print_dialogs.h"
 #include "print_state.h"
-#include "static_start.h"
+#include <testkit/adjunct_start.h>
 
 namespace {
 

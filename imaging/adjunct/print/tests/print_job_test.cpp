@@ -19,9 +19,9 @@
 
 #include "../src/memblk_ops.h"
 #include "print_state.h"
-#include "builders.h"
-#include "print_wait.h"
-#include "static_start.h"
+#include <testkit/adjunct_builders.h>
+#include <testkit/adjunct_print_wait.h>
+#include <testkit/adjunct_start.h>
 
 namespace {
 

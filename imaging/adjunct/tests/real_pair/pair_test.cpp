@@ -6,10 +6,10 @@
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 
-#include "adjunct_fixture.h"
-#include "builders.h"
+#include <testkit/adjunct_fixture.h>
+#include <testkit/adjunct_builders.h>
 #include "pluginbar/format_catalogue.h"
-#include "scribe_support.h"
+#include <testkit/scribe_support.h>
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include <fstream>
 
-#include "adjunct_fixture.h"
-#include "fake_source.h"
+#include <testkit/adjunct_fixture.h>
+#include <testkit/twain_fake_source.h>
 
 namespace {
 

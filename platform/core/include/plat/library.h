@@ -15,6 +15,15 @@ struct OrdinalEntry {
   const char* name;
 };
 
+// How a library defines its table: every library exports it under the same
+// name, so a process that loads several holds several, which the address
+// sanitizer would report as one global defined twice.
+#if defined(__clang__)
+#define PLAT_ORDINAL_TABLE extern "C" PLAT_EXPORT __attribute__((no_sanitize("address"))) const plat::OrdinalEntry NvOrdinalTable[]
+#else
+#define PLAT_ORDINAL_TABLE extern "C" PLAT_EXPORT const plat::OrdinalEntry NvOrdinalTable[]
+#endif
+
 // A library may export "NvLibraryAttach" (int (void)): the first load of
 // the library in a process calls it, and a result of 0 refuses the load (the
 // library is unloaded again and load() fails), as a library's attach could

@@ -24,13 +24,28 @@
 
 namespace plat::profile {
 
+// Where the readers of mapped files differ.
+struct MappedRules {
+  // A value of size - 1 characters fits the buffer; otherwise the value
+  // must be shorter.
+  bool valueMayFillBuffer = false;
+  // The key's line must hold an "=" (the value starts after the first one);
+  // an empty or blank value is then not found and leaves the default.
+  // Otherwise the "=" may be missing and an empty value reads as found.
+  bool equalsRequired = false;
+};
+
+// The scanner's configuration reader, shared by the TWAIN source and the
+// scanner host: both rules on.
+inline constexpr MappedRules kScannerCfgRules{true, true};
+
 // Clears `buffer`, copies `def` into it (at most size - 1 characters), then
 // looks the key up.  Returns the value's length with the value in the
 // buffer; 0 with the default there when the file cannot be opened, the
-// section or key is missing, or the value would need size - 1 characters or
-// more.
+// section or key is missing, or the value is too long for the buffer (by
+// the rules).
 PLAT_EXPORT uint32_t getMappedString(std::string_view section, std::string_view key, std::string_view def,
-                                     char* buffer, uint32_t size, const std::string& path);
+                                     char* buffer, uint32_t size, const std::string& path, MappedRules rules = {});
 
 // Where the readers differ.
 struct CfgRules {

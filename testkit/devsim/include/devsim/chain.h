@@ -12,6 +12,7 @@
 #include <plat/port.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct ChainOptions {
   std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 30}};
   std::map<std::string, std::string> texts;
   bool everyJobKind = false;
+  // Called with the device before it starts serving (to add handlers, such
+  // as the scanner's).
+  std::function<void(Device&)> beforeStart;
 };
 
 class DeviceChain {

@@ -139,10 +139,11 @@ class Device {
   std::vector<WorkEntry> record() const;
   // How many times the command of `code` ran.
   size_t runs(uint16_t code) const;
-  // Writes the record as text lines; false when the file cannot be written.
-  bool writeRecord(const std::string& path) const;
-  // Rewrites the record into `path` after every frame and BEL.
-  void setRecordFile(std::string path);
+  // Writes the record into `path` (emptied first) and appends every later
+  // entry as it is noted, before the bytes it stands for go out: a client
+  // that has its answer finds the command in the file.  False when the file
+  // cannot be made.
+  bool setRecordFile(const std::string& path);
 
   const DeviceProfile& profile() const { return profile_; }
   const FaultPlan& plan() const { return plan_; }
@@ -154,6 +155,7 @@ class Device {
   void handleBel(uint8_t sequence);
   bool writeAll(const uint8_t* data, size_t size);
   void note(std::string what, uint8_t sequence = 0, uint16_t code = 0, uint32_t detail = 0);
+  void appendToRecordFile(const WorkEntry& e) const;  // under recordLock_
   std::vector<const FaultRule*> rulesFor(uint16_t code) const;
   void installDefaultHandlers();
 
@@ -179,12 +181,12 @@ class Device {
   std::atomic<bool> unplugged_{false};
   bool slept_ = false;  // a sleep rule has put the device to sleep once
   std::chrono::steady_clock::time_point wakeAt_{};
-  std::string recordFile_;
   std::vector<uint8_t> answer_;
   uint8_t answerSequence_ = 0;
 
   mutable std::mutex recordLock_;
   std::vector<WorkEntry> record_;
+  int recordFd_ = -1;  // the record file, appended to under the lock
 };
 
 }  // namespace devsim

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::gfx::fonts {
@@ -39,5 +40,57 @@ inline constexpr uint8_t kShiftJisCharset = 128;
 // of the record's character set: Shift-JIS for charset 128, otherwise UTF-8
 // when it is valid and Windows-1252 when not.
 PLAT_EXPORT Font fromLogFont(const uint8_t* logFont28, const char* face, size_t faceBytes);
+
+// The Win32 LOGFONTA record, 60 bytes of little-endian fields.  The face is
+// UTF-8 of at most 31 bytes, cut at a character boundary, then zeros.
+#pragma pack(push, 1)
+struct LogFontA {
+  int32_t lfHeight;
+  int32_t lfWidth;
+  int32_t lfEscapement;
+  int32_t lfOrientation;
+  int32_t lfWeight;
+  uint8_t lfItalic;
+  uint8_t lfUnderline;
+  uint8_t lfStrikeOut;
+  uint8_t lfCharSet;
+  uint8_t lfOutPrecision;
+  uint8_t lfClipPrecision;
+  uint8_t lfQuality;
+  uint8_t lfPitchAndFamily;
+  char lfFaceName[32];
+};
+#pragma pack(pop)
+static_assert(sizeof(LogFontA) == 60, "LOGFONTA layout");
+
+// The font of a whole record.
+PLAT_EXPORT Font fromLogFont(const LogFontA& logFont);
+
+// Writes a face into a record's face field (cut, zero-filled).
+PLAT_EXPORT void setFaceName(LogFontA& logFont, std::string_view face);
+
+// EnumFontFamiliesEx on the screen with DEFAULT_CHARSET and no face: one
+// record for each family of the current font set and each Win32 character
+// set it covers.  Where Win32 gave its own installation order, this order
+// is defined, so that the first family is the same wherever the same fonts
+// are installed: families by name (ASCII letters folded, then byte by byte),
+// each family's character sets in the order ANSI, Eastern European,
+// Cyrillic, Greek, Turkish, Baltic, Hebrew, Arabic, Vietnamese, Thai,
+// Shift-JIS, Hangul, GB 2312, Big5; a family that covers none of them comes
+// once with SYMBOL_CHARSET.  Each record is the family at the screen's
+// default size: height 16, width 0, weight 400 (700 for a family with bold
+// faces only), upright, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+// and fixed pitch with FF_MODERN for monospaced families, else variable
+// pitch with FF_ROMAN for serif families and FF_SWISS for the others.
+PLAT_EXPORT std::vector<LogFontA> enumerateFamilies();
+
+// The stock DEFAULT_GUI_FONT: "MS Shell Dlg", height -11, weight 400,
+// ANSI_CHARSET, every other field 0.
+PLAT_EXPORT LogFontA defaultGuiFont();
+
+// CreatePointFont for the screen (96 dots per inch), read back as its
+// record: height -(tenths x 96 / 720), DEFAULT_CHARSET, the face cut to 31
+// bytes, every other field 0.
+PLAT_EXPORT LogFontA pointFont(std::string_view face, int tenthsOfPoint);
 
 }  // namespace plat::gfx::fonts

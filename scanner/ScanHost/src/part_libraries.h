@@ -1,0 +1,95 @@
+#pragma once
+// The four part libraries, loaded by the names drvcfg.cfg gives and bound
+// entry by entry: the panel, the protocol, the image file library and the
+// image conversion.
+#include "driver_config.h"
+
+#include <scanner/operface.h>
+#include <scanproto/scanproto.h>
+
+#include <plat/library.h>
+
+#include <morph/imgcv.h>
+
+namespace scanhost {
+
+struct PanelEntries {
+  scanner::OperfaceSetUpFn SetUp = nullptr;
+  scanner::OperfaceInitialFn Initial = nullptr;
+  scanner::OperfaceOpenUIFn OpenUI = nullptr;
+  scanner::OperfaceCloseUIFn CloseUI = nullptr;
+  scanner::OperfaceScanStartReqFn ScanStartReq = nullptr;
+  scanner::OperfaceCheckUIFn CheckUI = nullptr;
+  scanner::OperfaceSuccessReqFn SuccessReq = nullptr;
+  scanner::OperfaceInterruptReqFn InterruptReq = nullptr;
+  scanner::OperfaceRestartUIFn RestartUI = nullptr;
+  scanner::OperfaceSetParameterFn SetParameter = nullptr;
+  scanner::OperfaceGetParameterFn GetParameter = nullptr;
+  scanner::OperfaceGetDefParameterFn GetDefParameter = nullptr;
+  scanner::OperfaceGetCaptionFn GetCaption = nullptr;
+  scanner::OperfaceGetIconFn GetIcon = nullptr;
+  scanner::OperfaceErrorMsgFn ErrorMsg = nullptr;
+  scanner::OperfaceMsgProcFn MsgProc = nullptr;  // interface version 2 and later
+};
+
+struct ProtocolEntries {
+  decltype(&PtlCtlStart) Start = nullptr;
+  decltype(&PtlCtlEnd) End = nullptr;
+  decltype(&PtlCtlGetDevCap) GetDevCap = nullptr;
+  decltype(&PtlCtlSetScanPara) SetScanPara = nullptr;
+  decltype(&PtlCtlReqPgScan) ReqPgScan = nullptr;
+  decltype(&PtlCtlGetScanData) GetScanData = nullptr;
+  decltype(&PtlCtlReqCancelJob) ReqCancelJob = nullptr;
+  decltype(&PtlCtlGetDevStatus) GetDevStatus = nullptr;
+};
+
+// The image file library's nine entries; their calls belong to the final
+// scan into a file.
+struct ImageFileEntries {
+  void* OpenFile = nullptr;
+  void* WriteFile = nullptr;
+  void* ReadFile = nullptr;
+  void* CloseFile = nullptr;
+  void* DeleteFile = nullptr;
+  void* WriteColorMap = nullptr;
+  void* ReadColorMap = nullptr;
+  void* GetInformation = nullptr;
+  void* SelectSaveName = nullptr;
+};
+
+struct ConversionEntries {
+  void* GetDefGamma = nullptr;
+  void* RefBrightnessGamma = nullptr;
+  void* RefContrastGamma = nullptr;
+  void* RefGammaGamma = nullptr;
+  void* RefHighlightGamma = nullptr;
+  void* RefShadowGamma = nullptr;
+  void* RefInvertGamma = nullptr;
+  void* GetColorMatrix = nullptr;
+  void* Crt1Pixel = nullptr;
+  decltype(&ImgCvGetPalette) GetPalette = nullptr;
+  void* ImgConv = nullptr;
+  void* ResConv = nullptr;
+  void* Rotate = nullptr;
+  void* AutoExposure = nullptr;
+};
+
+class PartLibraries {
+ public:
+  // Loads and binds in order; on any failure frees what it loaded, in
+  // reverse order, and returns 0.  1 when all four are bound.
+  int Bind(const DriverConfig& config);
+  // Frees the four libraries, last bound first.
+  void Release();
+  bool Bound() const { return conversion_.loaded(); }
+
+  PanelEntries panel;
+  ProtocolEntries protocol;
+  ImageFileEntries imageFile;
+  ConversionEntries conversion;
+
+ private:
+  plat::Library panel_, protocol_, imageFile_, conversion_;
+};
+
+}  // namespace scanhost

@@ -1,0 +1,167 @@
+#include "host_fixture.h"
+
+#include <devsim/install.h>
+
+#include <plat/path.h>
+#include <plat/registry.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace scanhost::testing {
+
+std::string testFolder() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return ".";
+  const std::string path(self, static_cast<size_t>(n));
+  return path.substr(0, path.find_last_of('/'));
+}
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+void ScanHostTest::SetUp() {
+  SuiteRootTest::SetUp();
+  const devsim::Installed installed = devsim::installDeviceStack({});
+  ASSERT_TRUE(installed.ok) << installed.error;
+  folder = installed.folder;
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kDriverKey, key),
+            plat::registry::Result::Ok);
+  key.setString("Directory Path", folder);
+  linkTestLibrary("OperfaceStandIn.so", "Operface.so");
+  lines_.clear();
+  // The shipped file, as lines without their CR LF.
+  std::string text = readFile(folder + "/drvcfg.cfg");
+  ASSERT_FALSE(text.empty());
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines_.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  writeConfig();
+  panelLog = rootPath("panel.log");
+  char cwd[4096];
+  cwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+  ASSERT_EQ(::chdir(folder.c_str()), 0);
+}
+
+void ScanHostTest::TearDown() {
+  for (plat::process::Process& p : started)
+    if (p.running()) {
+      p.terminate(9);
+      p.wait(5000);
+    }
+  started.clear();
+  if (::chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
+  SuiteRootTest::TearDown();
+}
+
+void ScanHostTest::writeConfig() {
+  const std::string path = folder + "/drvcfg.cfg";
+  ::unlink(path.c_str());
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& l : lines_) out << l << "\r\n";
+}
+
+void ScanHostTest::setKey(const std::string& section, const std::string& key, const std::optional<std::string>& value) {
+  bool inSection = false;
+  size_t end = lines_.size();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].starts_with("[")) {
+      if (inSection) {
+        end = i;
+        break;
+      }
+      inSection = lines_[i] == "[" + section + "]";
+      continue;
+    }
+    if (inSection && lines_[i].starts_with(key + "=")) {
+      if (value)
+        lines_[i] = key + "=" + *value;
+      else
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+      writeConfig();
+      return;
+    }
+  }
+  if (!value) return;
+  if (!inSection && end == lines_.size()) {
+    lines_.push_back("[" + section + "]");
+    end = lines_.size();
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end), key + "=" + *value);
+  writeConfig();
+}
+
+void ScanHostTest::linkTestLibrary(const std::string& file, const std::string& as) {
+  const std::string link = folder + "/" + as;
+  ::unlink(link.c_str());
+  ASSERT_EQ(::symlink((testFolder() + "/" + file).c_str(), link.c_str()), 0) << as;
+}
+
+plat::process::Process& ScanHostTest::start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                            const std::string& program) {
+  std::vector<std::string> argv{program == "ScanHost" ? plat::path::programFolder() + "/ScanHost"
+                                                      : testFolder() + "/" + program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  plat::process::StartOptions o;
+  o.currentFolder = folder;
+  std::vector<std::string> environment = plat::process::currentEnvironment();
+  environment.push_back("OPERFACE_STANDIN_LOG=" + panelLog);
+  environment.insert(environment.end(), env.begin(), env.end());
+  o.environment = environment;
+  started.emplace_back();
+  EXPECT_EQ(plat::process::Process::start(argv, o, started.back()), plat::ipc::Result::Ok);
+  return started.back();
+}
+
+plat::message::HWND ScanHostTest::window(uint32_t processId) {
+  for (int i = 0; i < 2000; ++i) {
+    for (plat::message::HWND w : plat::message::enumWindows()) {
+      uint32_t pid = 0;
+      plat::message::windowThreadProcessId(w, &pid);
+      if (pid == processId && plat::message::windowClassName(w) == "qtscmain") return w;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+bool ScanHostTest::ended(plat::process::Process& p, uint32_t ms) {
+  return p.wait(ms).signalled();
+}
+
+std::vector<std::string> ScanHostTest::panelCalls() const {
+  std::vector<std::string> out;
+  std::istringstream in(readFile(panelLog));
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+bool ScanHostTest::panelCalled(const std::string& call) const {
+  for (int i = 0; i < 2000; ++i) {
+    for (const std::string& l : panelCalls())
+      if (l == call) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string ScanHostTest::traceText() const { return readFile(folder + "/Scndrv.log"); }
+
+}  // namespace scanhost::testing

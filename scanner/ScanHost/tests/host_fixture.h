@@ -1,0 +1,57 @@
+#pragma once
+// The scanner driver as the setup installs it in a fresh suite root: the
+// device stack's folder (links to the program folder, with drvcfg.cfg), the
+// driver's registry key, and the stand-in panel as "Operface.so".  Tests in
+// process run with that folder as the current directory; process tests
+// start the host from it.
+#include <plat/message.h>
+#include <plat/process.h>
+#include <testkit/fixture.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scanhost::testing {
+
+inline constexpr const char* kDriverKey = "SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner";
+
+class ScanHostTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Sets (or with nullopt removes) one key of drvcfg.cfg; a key that is not
+  // there is added at the end of its section.
+  void setKey(const std::string& section, const std::string& key, const std::optional<std::string>& value);
+  // Links a library of the test folder into the driver folder as `as`.
+  void linkTestLibrary(const std::string& file, const std::string& as);
+  std::string driverPath(const std::string& name) const { return folder + "/" + name; }
+
+  // Starts `program` (of the test folder, or "ScanHost" of the program
+  // folder) from the driver folder.
+  plat::process::Process& start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                                const std::string& program = "scanhost_testhost");
+  // The host's window (at most 20 s); 0 when none came.
+  plat::message::HWND window(uint32_t processId);
+  bool ended(plat::process::Process& p, uint32_t ms = 20000);
+  // The stand-in panel's calls, one a line.
+  std::vector<std::string> panelCalls() const;
+  // Waits until the panel has made `call` (at most 20 s).
+  bool panelCalled(const std::string& call) const;
+  std::string traceText() const;
+
+  std::string folder;
+  std::string panelLog;
+  std::deque<plat::process::Process> started;
+
+ private:
+  std::vector<std::string> lines_;
+  void writeConfig();
+  std::string cwd_;
+};
+
+std::string testFolder();
+
+}  // namespace scanhost::testing

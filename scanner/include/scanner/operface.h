@@ -1,0 +1,52 @@
+#pragma once
+// The scan panel's exports, as the scanner host binds them by name.  The
+// panel runs in the host's process; its window handles are the platform's
+// message windows.  Results: 1 success, 0 failure, unless said.
+#include <scanner/records.h>
+
+#include <cstdint>
+
+namespace plat::message {
+struct Msg;
+}
+
+namespace scanner {
+
+using PanelWindow = uint32_t;  // plat::message::HWND; 0 none
+
+// Error kinds of OperfaceErrorMsg.
+enum PanelError : int32_t {
+  MMER_NONPAPER = 0,
+  MMER_JAM = 1,
+  MMER_DEVICECANCEL = 2,
+  MMER_DOOROPEN = 3,
+  MMER_BUSY = 4,
+  MMER_CONNECT = 5,
+  MMER_LOWMEMORY = 6,
+  MMER_INITIAL = 7,
+  MMER_NONSUPPORT = 8,
+  MMER_OTHER = 9,
+};
+
+extern "C" {
+using OperfaceSetUpFn = int32_t (*)(const char* cfgPath);
+using OperfaceInitialFn = int32_t (*)(const OperfaceSetupInfo* setup, const ScanConfigTable* table, int32_t mode);
+using OperfaceOpenUIFn = PanelWindow (*)(PanelWindow owner, int32_t mode);
+using OperfaceCloseUIFn = int32_t (*)();
+using OperfaceScanStartReqFn = PanelWindow (*)(PanelWindow owner);
+// The low byte counts: -1 when the user cancelled.
+using OperfaceCheckUIFn = int32_t (*)(int32_t percent);
+using OperfaceSuccessReqFn = int32_t (*)();
+using OperfaceInterruptReqFn = int32_t (*)();
+using OperfaceRestartUIFn = PanelWindow (*)();
+// An E_ManInfo (an E_ManInfoV1 for a panel of interface version 1).
+using OperfaceSetParameterFn = int32_t (*)(void* block);
+using OperfaceGetParameterFn = int32_t (*)(void* block);
+using OperfaceGetDefParameterFn = int32_t (*)(void* block, const ScanConfigTable* table, int32_t mode);
+using OperfaceGetCaptionFn = int32_t (*)(char* buffer, uint32_t size);
+using OperfaceGetIconFn = uint32_t (*)();
+using OperfaceErrorMsgFn = int32_t (*)(int32_t kind);
+using OperfaceMsgProcFn = int32_t (*)(const plat::message::Msg* msg);
+}
+
+}  // namespace scanner

@@ -1,0 +1,33 @@
+#pragma once
+// The viewer library's result codes (ZelILError): 0 is success; each family
+// of functions has its own range.  The Gen functions answer 0 and small
+// negative numbers instead (zelcmn/gen.h).
+
+// Configuration file, menu lists and registry settings.
+inline constexpr int ZEL_MENU_NO_MEMORY = 1;        // a list, entry or text could not be allocated
+inline constexpr int ZEL_MENU_NO_LIST = 2;          // no list given
+inline constexpr int ZEL_MENU_EMPTY = 3;            // the list has no entries
+inline constexpr int ZEL_MENU_NO_SUCH_ENTRY = 4;    // no entry at that position, key or identifier
+inline constexpr int ZEL_CFG_NO_ENTRIES = 5;        // a section is absent or gives no usable entry
+inline constexpr int ZEL_CFG_NO_MANUFACTURER = 6;   // [Registry] "Manufacturer" absent or empty
+inline constexpr int ZEL_CFG_NO_GROUP = 7;          // [Registry] "Group" absent or empty
+inline constexpr int ZEL_CFG_NO_NAME = 8;           // [Registry] "Name" absent or empty
+// 9 to 13 and 15 to 19: a [Dll] key present with an empty value (zelcmn/settings.h).
+inline constexpr int ZEL_REG_NO_KEY = 14;           // the settings key can be neither opened nor created
+inline constexpr int ZEL_CFG_NO_FONT = 20;          // a [DefaultFont] font cannot be made
+inline constexpr int ZEL_CFG_NOT_OPENED = 21;       // the file cannot be opened for the text reader
+inline constexpr int ZEL_CFG_NOT_FOUND = 22;        // a section or key is not in the text
+
+// Bitmap handles and stamp files.
+inline constexpr int ZEL_BMP_NO_MEMORY = 101;       // the record, a header or a pixel block
+inline constexpr int ZEL_BMP_NO_HANDLE = 102;       // no handle, or no header for a handle made from one
+inline constexpr int ZEL_BMP_NO_HEADER = 103;       // the handle has no header block
+inline constexpr int ZEL_BMP_NOT_MAPPED = 104;      // the pixels are not present (a file-backed handle not mapped)
+inline constexpr int ZEL_BMP_FILE = 105;            // a stamp file cannot be opened or created
+inline constexpr int ZEL_BMP_TEMP_FILE = 106;       // the temporary file, its mapping or its view cannot be made
+inline constexpr int ZEL_BMP_BAD_FILE = 107;        // the file is no sound stamp file, or could not be read in full
+inline constexpr int ZEL_BMP_WRITE_FAILED = 108;    // the stamp file could not be written in full (none is left)
+inline constexpr int ZEL_BMP_BAD_FORMAT = 109;      // a size, depth or coding a handle cannot hold
+
+// The image correction library could not give an image type's colours.
+inline constexpr int ZEL_ILIB_NO_PALETTE = 1405;
