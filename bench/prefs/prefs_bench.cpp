@@ -3,7 +3,7 @@
 // every item line checked.
 #include <benchmark/benchmark.h>
 #include <prefs/cfg_check.h>
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
 #include <prefs/setting_cfg.h>
 
@@ -38,7 +38,7 @@ void BM_ReadSettingDefinition(benchmark::State& state) {
   prefs::CMfpCommonCfg common;
   for (auto _ : state) {
     std::vector<std::string> lines;
-    prefs::MfpSplitCfgText(text, lines);
+    toollib::MfpSplitCfgText(text, lines);
     prefs::CMfpSettingCfg setting(common);
     setting.ReadLines(lines);
     benchmark::DoNotOptimize(setting.Jobs.data());
@@ -50,7 +50,7 @@ BENCHMARK(BM_ReadSettingDefinition)->Unit(benchmark::kMillisecond);
 void BM_CheckItemLines(benchmark::State& state) {
   const std::string text = largeDefinition();
   std::vector<std::string> lines;
-  prefs::MfpSplitCfgText(text, lines);
+  toollib::MfpSplitCfgText(text, lines);
   prefs::CMfpCommonCfg common;
   prefs::CMfpSettingCfg setting(common);
   setting.ReadLines(lines);

@@ -2,10 +2,10 @@
 // bytes, every CONTROL line must check without fault, and the lookups must
 // find what the reader stored.
 #include <prefs/cfg_check.h>
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
 #include <prefs/setting_cfg.h>
-#include <prefs/value_check.h>
+#include <toollib/value_check.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,9 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
-  prefs::MfpSplitCfgText(std::string_view(reinterpret_cast<const char*>(data), size), lines);
+  toollib::MfpSplitCfgText(std::string_view(reinterpret_cast<const char*>(data), size), lines);
   for (const std::string& line : lines)
-    if (line.size() > prefs::kMaxLineChars || line.find('\n') != std::string::npos) std::abort();
+    if (line.size() > toollib::kMaxLineChars || line.find('\n') != std::string::npos) std::abort();
 
   prefs::CMfpCommonCfg common;
   common.ReadLines(lines);
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)prefs::CMfpCfgCheck::CheckItemLine(control);
         const prefs::ItemDefinition d = prefs::ItemDefinition::Parse(control);
         for (const std::string& f : d.fields) {
-          if (f.size() > prefs::kMaxFieldBytes) std::abort();
-          (void)prefs::CMfpValueCheck::Check(f, d.ControlType(), d.Number(3), 1);
+          if (f.size() > toollib::kMaxFieldBytes) std::abort();
+          (void)toollib::CMfpValueCheck::Check(f, d.ControlType(), d.Number(3), 1);
         }
       }
   for (size_t g = 0; g < setting.DefaultNames.size(); ++g)

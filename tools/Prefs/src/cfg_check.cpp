@@ -2,13 +2,15 @@
 
 #include <prefs/cfg_message.h>
 #include <prefs/common_cfg.h>
-#include <prefs/mfp_log.h>
+#include <toollib/mfp_log.h>
 #include <prefs/setting_cfg.h>
-#include <prefs/value_check.h>
+#include <toollib/value_check.h>
 
 #include <atomic>
 
 namespace prefs {
+
+using namespace toollib;
 
 namespace {
 
@@ -212,6 +214,30 @@ std::string CMfpCfgCheck::CheckItemLine(std::string_view line) {
   return w.fault;
 }
 
+int CMfpCfgCheck::CheckCheckSection(const std::vector<std::string>& types, const std::vector<std::string>& texts,
+                                    const char* file) {
+  const int before = reports_;
+  if (types.empty()) Report("There are no an items", file, "[Check]");
+  for (size_t i = 0; i < types.size(); ++i) {
+    const std::string& type = types[i];
+    if (type.empty()) Report("The check item is not set", file, "[Check]");
+    else if (!CMfpValueCheck::IsTypeName(type)) Report(named("do not know this item", type), file, "[Check]");
+    if (i >= texts.size() || texts[i].empty()) Report(named("The error character string is not set", type), file, "[Check]");
+  }
+  return reports_ == before ? 1 : 0;
+}
+
+int CMfpCfgCheck::CheckFigureAndTypeSection(const std::vector<FigureAndTypeGroup>& groups, const char* file) {
+  const int before = reports_;
+  for (const FigureAndTypeGroup& g : groups)
+    for (size_t i = 0; i < g.variables.size(); ++i) {
+      if (g.variables[i].empty()) Report("The environmental variable is not set", file, "[FigureAndType]");
+      if (i >= g.figureVariables.size() || g.figureVariables[i].empty())
+        Report(named("The number of figure is not set", g.variables[i]), file, "[FigureAndType]");
+    }
+  return reports_ == before ? 1 : 0;
+}
+
 bool CMfpCfgCheck::CheckSetting() {
   const int before = reports_;
   const CMfpSettingCfg& s = setting_;
@@ -248,20 +274,8 @@ bool CMfpCfgCheck::CheckSetting() {
       if (g.values[i].empty()) reportSetting("[Default]", named("The value is not set", g.variables[i]));
     }
 
-  if (s.CheckTypes.empty()) reportSetting("[Check]", noItems);
-  for (size_t i = 0; i < s.CheckTypes.size(); ++i) {
-    const std::string& type = s.CheckTypes[i];
-    if (type.empty()) reportSetting("[Check]", "The check item is not set");
-    else if (!CMfpValueCheck::IsTypeName(type)) reportSetting("[Check]", named("do not know this item", type));
-    if (s.CheckTexts[i].empty()) reportSetting("[Check]", named("The error character string is not set", type));
-  }
-
-  for (const FigureAndTypeGroup& g : s.Figures)
-    for (size_t i = 0; i < g.variables.size(); ++i) {
-      if (g.variables[i].empty()) reportSetting("[FigureAndType]", "The environmental variable is not set");
-      if (g.figureVariables[i].empty())
-        reportSetting("[FigureAndType]", named("The number of figure is not set", g.variables[i]));
-    }
+  CheckCheckSection(s.CheckTypes, s.CheckTexts, kSettingCfgName);
+  CheckFigureAndTypeSection(s.Figures, kSettingCfgName);
 
   for (const SumVariableGroup& g : s.Sums)
     for (size_t i = 0; i < g.sums.size(); ++i) {

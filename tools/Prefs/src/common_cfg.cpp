@@ -1,11 +1,13 @@
 #include <prefs/common_cfg.h>
 
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 #include <prefs/cfg_message.h>
 
 #include <plat/path.h>
 
 namespace prefs {
+
+using namespace toollib;
 
 namespace {
 

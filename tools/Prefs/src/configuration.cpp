@@ -1,10 +1,12 @@
 #include <prefs/configuration.h>
 
-#include <prefs/auto_registry.h>
+#include <toollib/mfp_registry.h>
 
 #include <plat/path.h>
 
 namespace prefs {
+
+using namespace toollib;
 
 int CMfpConfiguration::Load(const std::string& programFolder, std::string_view modelName, bool deviceNameGiven) {
   const std::string cfgFolder = plat::path::join(programFolder, "CFG") + "/";

@@ -1,7 +1,7 @@
 #include <prefs/setting_cfg.h>
 
 #include <prefs/cfg_message.h>
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <iterator>
 
 namespace prefs {
+
+using namespace toollib;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include <toollib/cfg_text.h>
 #include "prefs_fixture.h"
 
 #include <plat/ui/message_box.h>
@@ -77,7 +78,7 @@ class SettingCheck : public PrefsFixture {
  protected:
   std::vector<std::string> checkText(const std::string& text) {
     std::vector<std::string> lines;
-    prefs::MfpSplitCfgText(text, lines);
+    toollib::MfpSplitCfgText(text, lines);
     setting.ReadLines(lines);
     check.CheckSetting();
     return logRecords();
@@ -156,7 +157,7 @@ TEST_F(SettingCheck, ReportsShowInBoxesOnlyWhenErrorDispIsOn) {
 
 TEST_F(PrefsFixture, LogRecordsAreNumberedBetweenBanners) {
   {
-    prefs::CMfpLog other;
+    toollib::CMfpLog other;
     other.SetPath(folder, "T.LOG");
     other.SetTag("MFP1");
     prefs_test::spill(folder + "T.LOG", "earlier run\n");
@@ -170,7 +171,26 @@ TEST_F(PrefsFixture, LogRecordsAreNumberedBetweenBanners) {
   EXPECT_NE(text.find("\tMFP1\n* End " + std::string(54, '*') + "\n"), std::string::npos);
   EXPECT_TRUE(text.ends_with(std::string(60, '*') + "\n\n\n\n\n"));
 
-  prefs::CMfpLog unopenable;
+  toollib::CMfpLog unopenable;
   unopenable.SetPath(folder + "missing/", "X.LOG");
   EXPECT_EQ(unopenable.Write("lost"), 0);
+}
+
+TEST_F(PrefsFixture, CheckAndFigureSectionsCanBeCheckedForAnotherDefinitionFile) {
+  EXPECT_EQ(check.CheckCheckSection({}, {}, "DIALBOOK.CFG"), 0);
+  EXPECT_EQ(check.CheckCheckSection({"DIGIT", "NEED"}, {"Digits", "Needed"}, "DIALBOOK.CFG"), 1);
+  EXPECT_EQ(check.CheckCheckSection({"", "WHAT"}, {"x", ""}, "DIALBOOK.CFG"), 0);
+  prefs::FigureAndTypeGroup group;
+  group.variables = {"Name", ""};
+  group.figureVariables = {"", "Len"};
+  EXPECT_EQ(check.CheckFigureAndTypeSection({}, "DIALBOOK.CFG"), 1);
+  EXPECT_EQ(check.CheckFigureAndTypeSection({group}, "DIALBOOK.CFG"), 0);
+  const std::vector<std::string> records = logRecords();
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0], "There are no an items\n  File = DIALBOOK.CFG, Section = [Check]");
+  EXPECT_EQ(records[1].substr(0, records[1].find('\n')), "The check item is not set");
+  EXPECT_EQ(records[2].substr(0, records[2].find('\n')), "do not know this item : WHAT");
+  EXPECT_EQ(records[3].substr(0, records[3].find('\n')), "The error character string is not set : WHAT");
+  EXPECT_EQ(records[4], "The number of figure is not set : Name\n  File = DIALBOOK.CFG, Section = [FigureAndType]");
+  EXPECT_EQ(records[5].substr(0, records[5].find('\n')), "The environmental variable is not set");
 }

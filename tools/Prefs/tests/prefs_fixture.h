@@ -5,7 +5,7 @@
 #include <plat/ui/script.h>
 #include <prefs/cfg_check.h>
 #include <prefs/common_cfg.h>
-#include <prefs/mfp_log.h>
+#include <toollib/mfp_log.h>
 #include <prefs/setting_cfg.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
@@ -65,7 +65,7 @@ class PrefsFixture : public ::testing::Test {
   std::string folder;
   prefs::CMfpCommonCfg common;
   prefs::CMfpSettingCfg setting{common};
-  prefs::CMfpLog log;
+  toollib::CMfpLog log;
   prefs::CMfpCfgCheck check{common, setting, log};
   std::vector<std::string> unexpectedBoxes;
 };

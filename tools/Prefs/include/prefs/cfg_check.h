@@ -8,11 +8,16 @@
 #include <string_view>
 #include <vector>
 
+namespace toollib {
+class CMfpLog;
+}
+
 namespace prefs {
 
 class CMfpCommonCfg;
 class CMfpSettingCfg;
-class CMfpLog;
+struct FigureAndTypeGroup;
+using toollib::CMfpLog;
 
 inline constexpr const char* kCfgLogName = "SETNG_CF.LOG";
 
@@ -30,6 +35,11 @@ class CMfpCfgCheck {
   // Reports every missing or malformed definition of PREFS.CFG; true when
   // nothing was reported.
   bool CheckSetting();
+  // The [Check] and [FigureAndType] tests of a definition file (PREFS.CFG,
+  // or the address-book editor's DIALBOOK.CFG named by `file`): each
+  // problem reported; 1 when nothing was reported, else 0.
+  int CheckCheckSection(const std::vector<std::string>& types, const std::vector<std::string>& texts, const char* file);
+  int CheckFigureAndTypeSection(const std::vector<FigureAndTypeGroup>& groups, const char* file);
   // The first fault of one CONTROL line, empty when it is sound.
   static std::string CheckItemLine(std::string_view line);
 

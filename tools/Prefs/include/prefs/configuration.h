@@ -6,7 +6,7 @@
 // reports go to "SETNG_CF.LOG" in the program folder.
 #include <prefs/cfg_check.h>
 #include <prefs/common_cfg.h>
-#include <prefs/mfp_log.h>
+#include <toollib/mfp_log.h>
 #include <prefs/setting_cfg.h>
 
 #include <string>

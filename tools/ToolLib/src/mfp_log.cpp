@@ -1,4 +1,4 @@
-#include <prefs/mfp_log.h>
+#include <toollib/mfp_log.h>
 
 #include <plat/file.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-namespace prefs {
+namespace toollib {
 
 namespace {
 
@@ -71,4 +71,4 @@ int CMfpLog::Write(const std::string& key, const std::string& text) { return wri
 
 int CMfpLog::WriteErr(const std::string& key, int code) { return Write(key, "Err:" + std::to_string(code)); }
 
-}  // namespace prefs
+}  // namespace toollib

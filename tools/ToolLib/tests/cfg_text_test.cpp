@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <plat/text.h>
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 
 #include <string>
 #include <vector>
 
-using prefs::CMfpCfgLine;
+using toollib::CMfpCfgLine;
 using Parts = std::vector<std::string>;
 
 TEST(CfgLine, KeyValueAndQuotedValue) {
@@ -32,14 +32,14 @@ TEST(CfgLine, KeyValueAndQuotedValue) {
 
 TEST(CfgText, SplitCommaTrimsAndStripsEveryQuote) {
   Parts p;
-  EXPECT_EQ(prefs::MfpSplitComma("", p, true), 0);
-  EXPECT_EQ(prefs::MfpSplitComma(" x , y ", p, false), 2);
+  EXPECT_EQ(toollib::MfpSplitComma("", p, true), 0);
+  EXPECT_EQ(toollib::MfpSplitComma(" x , y ", p, false), 2);
   EXPECT_EQ(p, (Parts{"x", "y"}));
-  EXPECT_EQ(prefs::MfpSplitComma("a,,b,", p, false), 4);
+  EXPECT_EQ(toollib::MfpSplitComma("a,,b,", p, false), 4);
   EXPECT_EQ(p, (Parts{"a", "", "b", ""}));
-  prefs::MfpSplitComma("\"\"two\"\", \"x\"", p, true);
+  toollib::MfpSplitComma("\"\"two\"\", \"x\"", p, true);
   EXPECT_EQ(p, (Parts{"two", "x"}));
-  prefs::MfpSplitComma("\"\"two\"\"", p, false);
+  toollib::MfpSplitComma("\"\"two\"\"", p, false);
   EXPECT_EQ(p, (Parts{"\"\"two\"\""}));
 }
 
@@ -58,44 +58,44 @@ TEST(CfgText, SplitEscapedHonoursBackslashesAndOnePairOfQuotes) {
   };
   for (const Case& c : cases) {
     Parts p{"stale"};
-    EXPECT_EQ(prefs::MfpSplitEscaped(c.text, p, true), static_cast<int>(c.parts.size())) << c.text;
+    EXPECT_EQ(toollib::MfpSplitEscaped(c.text, p, true), static_cast<int>(c.parts.size())) << c.text;
     EXPECT_EQ(p, c.parts) << c.text;
   }
   Parts p;
-  EXPECT_EQ(prefs::MfpSplitEscaped("", p, true), 0);
+  EXPECT_EQ(toollib::MfpSplitEscaped("", p, true), 0);
 }
 
 TEST(CfgText, EscapedFieldsStopAtTheirLimitOnACharacterBoundary) {
   Parts p;
   std::string kana;
   for (int i = 0; i < 1000; ++i) kana += "あ";  // 3 bytes each
-  prefs::MfpSplitEscaped("x" + kana + ",next", p, false);
+  toollib::MfpSplitEscaped("x" + kana + ",next", p, false);
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].size(), 1 + 682 * 3u);
   EXPECT_TRUE(plat::text::isUtf8(p[0]));
   EXPECT_EQ(p[1], "next");
-  prefs::MfpSplitEscaped(std::string(5000, 'a'), p, false);
-  EXPECT_EQ(p[0].size(), prefs::kMaxFieldBytes);
+  toollib::MfpSplitEscaped(std::string(5000, 'a'), p, false);
+  EXPECT_EQ(p[0].size(), toollib::kMaxFieldBytes);
 }
 
 TEST(CfgText, UnescapeCrLfAndDoubleByteClasses) {
   std::string s = "line1\\nline2\\r\\n\\t";
-  prefs::MfpUnescapeCrLf(s);
+  toollib::MfpUnescapeCrLf(s);
   EXPECT_EQ(s, "line1\nline2\r\n\\t");
 
-  EXPECT_FALSE(prefs::MfpIsAllDoubleByte(""));
-  EXPECT_TRUE(prefs::MfpIsAllDoubleByte("漢字かな"));
-  EXPECT_FALSE(prefs::MfpIsAllDoubleByte("漢字a"));
-  EXPECT_FALSE(prefs::MfpIsAllDoubleByte("ｶﾅ"));  // half-width katakana take one byte
-  EXPECT_EQ(prefs::MfpCodePageLength("aｶ漢"), 4u);
+  EXPECT_FALSE(toollib::MfpIsAllDoubleByte(""));
+  EXPECT_TRUE(toollib::MfpIsAllDoubleByte("漢字かな"));
+  EXPECT_FALSE(toollib::MfpIsAllDoubleByte("漢字a"));
+  EXPECT_FALSE(toollib::MfpIsAllDoubleByte("ｶﾅ"));  // half-width katakana take one byte
+  EXPECT_EQ(toollib::MfpCodePageLength("aｶ漢"), 4u);
 }
 
 TEST(CfgText, FileLinesLoseTheirLineEndsAndLongLinesAreCut) {
   Parts lines;
-  prefs::MfpSplitCfgText("\xEF\xBB\xBF" "a\r\nb\n\nlast", lines);
+  toollib::MfpSplitCfgText("\xEF\xBB\xBF" "a\r\nb\n\nlast", lines);
   EXPECT_EQ(lines, (Parts{"a", "b", "", "last"}));
 
-  prefs::MfpSplitCfgText(std::string(4093, 'x') + "\n" + std::string(4094, 'y') + "\n", lines);
+  toollib::MfpSplitCfgText(std::string(4093, 'x') + "\n" + std::string(4094, 'y') + "\n", lines);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].size(), 4093u);
   EXPECT_EQ(lines[1].size(), 4094u);
@@ -103,6 +103,6 @@ TEST(CfgText, FileLinesLoseTheirLineEndsAndLongLinesAreCut) {
 
   // A file in the Japanese code page reads as UTF-8; its trail bytes are
   // no backslashes.
-  prefs::MfpSplitCfgText(plat::text::toShiftJis("k=\"表示\"\n"), lines);
+  toollib::MfpSplitCfgText(plat::text::toShiftJis("k=\"表示\"\n"), lines);
   EXPECT_EQ(lines, (Parts{"k=\"表示\""}));
 }

@@ -1,11 +1,11 @@
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 
 #include <plat/file.h>
 #include <plat/text.h>
 
 #include <cstdio>
 
-namespace prefs {
+namespace toollib {
 
 namespace {
 
@@ -131,6 +131,15 @@ void MfpUnescapeCrLf(std::string& text) {
   }
 }
 
+void MfpReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {
+  if (pattern.empty()) return;
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(pattern, from)) != std::string::npos; from = at + pattern.size())
+    out.append(text, from, at - from).append(replacement);
+  text = out.append(text, from, std::string::npos);
+}
+
 size_t MfpCharBytes(std::string_view s, size_t i) {
   const auto b = static_cast<unsigned char>(s[i]);
   size_t n = 1;
@@ -222,4 +231,4 @@ CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines
   return failed ? CfgRead::ReadFailed : CfgRead::Ok;
 }
 
-}  // namespace prefs
+}  // namespace toollib

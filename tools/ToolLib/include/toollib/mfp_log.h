@@ -5,7 +5,7 @@
 // every record, so each record is on disk when Write returns.
 #include <string>
 
-namespace prefs {
+namespace toollib {
 
 class CMfpLog {
  public:
@@ -39,4 +39,4 @@ class CMfpLog {
   int banner_ = 0;  // 0 none yet, 1 Start written, 2 End written
 };
 
-}  // namespace prefs
+}  // namespace toollib

@@ -3,7 +3,7 @@
 // to editable values ("DIGIT", "HHMM", "IP_ADDRESS", ...).
 #include <string_view>
 
-namespace prefs {
+namespace toollib {
 
 class CMfpValueCheck {
  public:
@@ -16,4 +16,4 @@ class CMfpValueCheck {
   static int Check(std::string_view value, std::string_view type, int requiredLength, int applyNeed);
 };
 
-}  // namespace prefs
+}  // namespace toollib

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace prefs {
+namespace toollib {
 
 // One "key=value" line taken apart.
 class CMfpCfgLine {
@@ -35,6 +35,9 @@ int MfpSplitChar(std::string_view text, std::vector<std::string>& parts, char se
 inline int MfpSplitComma(std::string_view text, std::vector<std::string>& parts, bool stripQuotes) {
   return MfpSplitChar(text, parts, ',', stripQuotes);
 }
+inline int MfpSplitSlash(std::string_view text, std::vector<std::string>& parts, bool stripQuotes) {
+  return MfpSplitChar(text, parts, '/', stripQuotes);
+}
 
 // Splits at every "," that no backslash escapes; a backslash makes the next
 // character literal and is dropped.  Each field is trimmed and, with
@@ -45,6 +48,19 @@ int MfpSplitEscaped(std::string_view text, std::vector<std::string>& parts, bool
 
 // Every backslash-r becomes a carriage return, then every backslash-n a line feed.
 void MfpUnescapeCrLf(std::string& text);
+
+// Replaces every occurrence of `pattern` (not empty) from the left; the
+// inserted text is not searched again.
+void MfpReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement);
+
+// The JIS X 0208 codes of a text of double-byte characters: two bytes per
+// character (row + 0x20, cell + 0x20), high byte first; a character outside
+// JIS X 0208 gives two zero bytes.  Stops at the first single-byte
+// character and returns 0 (`jis` keeps what was converted); else 1.
+int MfpConvertDoubleByte(std::string_view text, std::string& jis);
+// The text of JIS X 0208 codes read in pairs of bytes; a pair that is no
+// JIS X 0208 character, and a lone last byte, give nothing.  Returns 1.
+int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text);
 
 // Bytes of the UTF-8 character that starts at `s[i]` (1 for a stray byte).
 size_t MfpCharBytes(std::string_view s, size_t i);
@@ -71,4 +87,4 @@ CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines
 // The same on text already in memory (never fails); `lines` is emptied first.
 void MfpSplitCfgText(std::string_view bytes, std::vector<std::string>& lines);
 
-}  // namespace prefs
+}  // namespace toollib

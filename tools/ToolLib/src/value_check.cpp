@@ -1,13 +1,13 @@
-#include <prefs/value_check.h>
+#include <toollib/value_check.h>
 
-#include <prefs/cfg_text.h>
+#include <toollib/cfg_text.h>
 
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace prefs {
+namespace toollib {
 
 namespace {
 
@@ -122,4 +122,4 @@ int CMfpValueCheck::Check(std::string_view v, std::string_view type, int require
   return 1;  // MIN_MAX and names without a check of their own
 }
 
-}  // namespace prefs
+}  // namespace toollib

@@ -1,0 +1,68 @@
+// Double-byte characters to and from JIS X 0208 row-cell codes, through
+// their Shift_JIS bytes and the published arithmetic between the two.
+#include <toollib/cfg_text.h>
+
+#include <iconv.h>
+
+namespace toollib {
+namespace {
+
+// Rows of JIS X 0208 that hold characters (1 to 8 symbols and kana, 16 to
+// 84 the kanji); the others belong to vendor extensions.
+bool isJisRow(int row) { return (row >= 1 && row <= 8) || (row >= 16 && row <= 84); }
+
+// One character between UTF-8 and code page 932 (the one the suite reads
+// its files in); empty when it has no counterpart.  The converters are
+// opened once per thread.
+std::string convertOne(bool toCp932, std::string_view in) {
+  thread_local iconv_t toSjis = iconv_open("CP932", "UTF-8"), fromSjis = iconv_open("UTF-8", "CP932");
+  iconv_t cd = toCp932 ? toSjis : fromSjis;
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char out[8];
+  char* src = const_cast<char*>(in.data());
+  char* dst = out;
+  size_t srcLeft = in.size(), dstLeft = sizeof out;
+  if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft) return {};
+  return std::string(out, dst);
+}
+
+}  // namespace
+
+int MfpConvertDoubleByte(std::string_view text, std::string& jis) {
+  for (size_t i = 0; i < text.size();) {
+    if (!MfpIsDoubleByteAt(text, i)) return 0;
+    const size_t n = MfpCharBytes(text, i);
+    const std::string sjis = convertOne(true, text.substr(i, n));
+    i += n;
+    int row = 0, cell = 0;
+    if (sjis.size() == 2) {
+      const int lead = static_cast<unsigned char>(sjis[0]), trail = static_cast<unsigned char>(sjis[1]);
+      row = (lead <= 0x9F ? lead - 0x81 : lead - 0xC1) * 2 + 1;
+      cell = trail - 0x3F - (trail >= 0x80 ? 1 : 0);
+      if (cell > 94) {
+        ++row;
+        cell -= 94;
+      }
+    }
+    if (!isJisRow(row) || cell < 1 || cell > 94) row = cell = -0x20;
+    jis.push_back(static_cast<char>(row + 0x20));
+    jis.push_back(static_cast<char>(cell + 0x20));
+  }
+  return 1;
+}
+
+int MfpConvertDoubleByteFromJis(std::string_view jis, std::string& text) {
+  for (size_t i = 0; i + 1 < jis.size(); i += 2) {
+    const int row = static_cast<unsigned char>(jis[i]) - 0x20, cell = static_cast<unsigned char>(jis[i + 1]) - 0x20;
+    if (!isJisRow(row) || cell < 1 || cell > 94) continue;
+    const int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
+    int trail = row % 2 ? cell + 0x3F : cell + 0x9E;
+    if (row % 2 && trail >= 0x7F) ++trail;
+    const char sjis[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    text += convertOne(false, std::string_view(sjis, 2));
+  }
+  return 1;
+}
+
+}  // namespace toollib

@@ -1,0 +1,85 @@
+// The JIS X 0208 conversions checked against glibc's own EUC-JP and
+// Shift_JIS tables (EUC-JP is the JIS code with the high bits set).
+#include <toollib/cfg_text.h>
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+// `in` converted by glibc's iconv, or "" when it refuses it.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Iconv() { iconv_close(cd_); }
+  std::string operator()(const std::string& in) const {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(16, '\0');
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size(), dstLeft = out.size();
+    char* dst = out.data();
+    if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft) return {};
+    out.resize(out.size() - dstLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+TEST(JisText, EveryJisX0208CharacterBothWays) {
+  const Iconv eucToUtf8("UTF-8", "EUC-JP"), eucToSjis("SHIFT_JIS", "EUC-JP"), cp932ToUtf8("UTF-8", "CP932");
+  int checked = 0;
+  for (int row = 1; row <= 94; ++row) {
+    for (int cell = 1; cell <= 94; ++cell) {
+      const std::string jis{static_cast<char>(row + 0x20), static_cast<char>(cell + 0x20)};
+      const std::string euc{static_cast<char>(row + 0xA0), static_cast<char>(cell + 0xA0)};
+      const std::string utf8 = eucToUtf8(euc);
+      if (utf8.empty()) continue;
+      std::string got;
+      EXPECT_EQ(toollib::MfpConvertDoubleByte(utf8, got), 1) << row << "-" << cell;
+      EXPECT_EQ(got, jis) << row << "-" << cell;
+      // Back from the code: the character that code page 932 gives for the
+      // Shift_JIS bytes of the same code.
+      const std::string expected = cp932ToUtf8(eucToSjis(euc));
+      std::string back;
+      EXPECT_EQ(toollib::MfpConvertDoubleByteFromJis(jis, back), 1);
+      EXPECT_EQ(back, expected) << row << "-" << cell;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 6800);
+}
+
+TEST(JisText, SingleByteStopsAndOddLengthsAndStrangersAreHandled) {
+  std::string jis;
+  EXPECT_EQ(toollib::MfpConvertDoubleByte("漢a字", jis), 0);
+  EXPECT_EQ(jis, "\x34\x41") << "what came before the single-byte character";
+  jis.clear();
+  EXPECT_EQ(toollib::MfpConvertDoubleByte("\xef\xbd\xb1", jis), 0) << "half-width katakana is single-byte";
+  jis.clear();
+  EXPECT_EQ(toollib::MfpConvertDoubleByte("①€", jis), 1) << "outside JIS X 0208";
+  EXPECT_EQ(jis, std::string(4, '\0'));
+  std::string text;
+  EXPECT_EQ(toollib::MfpConvertDoubleByteFromJis(std::string("\x34\x41\x34", 3), text), 1);
+  EXPECT_EQ(text, "漢") << "a lone last byte gives nothing";
+  text.clear();
+  toollib::MfpConvertDoubleByteFromJis(std::string("\x00\x00\x7f\x7f\x2d\x21", 6), text);
+  EXPECT_EQ(text, "") << "pairs that are no JIS X 0208 character";
+}
+
+TEST(CfgText, SplitSlashAndReplaceAll) {
+  std::vector<std::string> parts;
+  EXPECT_EQ(toollib::MfpSplitSlash(" a / \"b\" //", parts, true), 4);
+  EXPECT_EQ(parts, (std::vector<std::string>{"a", "b", "", ""}));
+  std::string s = "%MIN to %MAX, %MIN";
+  toollib::MfpReplaceAll(s, "%MIN", "1%MIN");
+  EXPECT_EQ(s, "1%MIN to %MAX, 1%MIN") << "the replacement is not searched again";
+  toollib::MfpReplaceAll(s, "", "x");
+  EXPECT_EQ(s, "1%MIN to %MAX, 1%MIN");
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The session's messages byte for byte, against a stand-in server that
+// records each request and answers it as the test says.
+#include <toollib/mfp_session.h>
+
+#include <conduit/CliSvr.h>
+#include <conduit/IpcMsg.h>
+
+#include <plat/process.h>
+#include <plat/registry.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace toollib;
+namespace sc = plat::ui::script;
+using Bytes = std::vector<uint8_t>;
+
+uint32_t U32(const Bytes& m, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, m.data() + at, 4);
+  return v;
+}
+
+// Answers each request with what `answer` gives (nothing for an empty one).
+class StandInService {
+ public:
+  using Answer = std::function<Bytes(const IPC_MSG_HEAD& head, const Bytes& request)>;
+  StandInService(const std::string& name, Answer answer) : server_(name.c_str(), 65536), answer_(std::move(answer)) {
+    EXPECT_EQ(server_.InitReceiver(), 1);
+    EXPECT_EQ(server_.StartAccept(4), 1);
+    server_.SetRecvTimeout(50);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~StandInService() {
+    stop_ = true;
+    thread_.join();
+    server_.StopAccept();
+  }
+  std::vector<Bytes> Requests() {
+    std::lock_guard<std::mutex> g(lock_);
+    return requests_;
+  }
+
+ private:
+  void Serve() {
+    Bytes buffer(65536);
+    while (!stop_) {
+      uint32_t length = 0, sender = 0;
+      if (!server_.Recv(buffer.data(), static_cast<uint32_t>(buffer.size()), &length, &sender)) continue;
+      const Bytes request(buffer.begin(), buffer.begin() + length);
+      IPC_MSG_HEAD head{};
+      if (!IpcMsgReadHead(request.data(), request.size(), head)) continue;
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        requests_.push_back(request);
+      }
+      const Bytes reply = answer_(head, request);
+      if (!reply.empty()) server_.Send(sender, reply.data(), static_cast<uint32_t>(reply.size()));
+    }
+  }
+
+  IPCServer server_;
+  Answer answer_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  std::vector<Bytes> requests_;
+};
+
+template <class Record>
+Bytes Reply(const IPC_MSG_HEAD& head, uint32_t msgId, const Record& record) {
+  return IpcMsgBuild(head.dwSessionId, msgId, head.dwReqId, KIND_DATA_SERVICE, head.wFromKind, record);
+}
+
+// A sound service: session 7, the name "PRN", the registration word of the
+// kind asked for (or `regError`).
+Bytes Sound(const IPC_MSG_HEAD& head, const Bytes& request, uint32_t regError = 0) {
+  switch (head.dwMsgId) {
+    case MSG_ID_CON_START_REQ: return Reply(head, MSG_ID_CON_START_RES, IPC_CON_START_RES{1, 0x10000, 7, 0});
+    case MSG_ID_PRN_REG_REQ: {
+      IPC_PRN_REG_RES res{};
+      std::memcpy(res.szPrnName, "PRN", 3);
+      res.dwRegistered = U32(request, 28) == 2 ? 0x10000 : 1;
+      res.dwErrInfo = regError;
+      return Reply(head, MSG_ID_PRN_REG_RES, res);
+    }
+    case MSG_ID_PRN_DEL_REQ: return Reply(head, MSG_ID_PRN_DEL_RES, IPC_PRN_NAME_RES{});
+    case MSG_ID_CON_END_REQ: return Reply(head, MSG_ID_CON_END_RES, IPC_ERR_RES{0});
+    default: return {};
+  }
+}
+
+class SessionBytes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
+    session.SetServerName(name);
+    session.SetMessages({"Class1", "Printer busy", "", "", "", "", "", "", "", "", "Class5 %d-%d %s", "No reply",
+                         "Code %s", "", "", ""});
+    session.SetReceiveTimeOut(1, 1);
+    session.SetPrnRegParam(0x01020304);
+  }
+  void TearDown() override {
+    sc::setFailureHandler({});
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  }
+  testkit::TempRoot root;
+  const std::string name = "ToolLibTest." + std::to_string(plat::process::currentProcessId());
+  CMfpSession session{[] { return std::time_t(0); }};
+  std::vector<std::string> unexpected;
+};
+
+TEST_F(SessionBytes, TheMessagesOfOpenAndCloseForALocalDevice) {
+  StandInService service(name, [](const IPC_MSG_HEAD& h, const Bytes& r) { return Sound(h, r); });
+  ASSERT_EQ(session.Open(), 0);
+  EXPECT_EQ(session.SessionId(), 7u);
+  EXPECT_EQ(std::string(session.PrnName().GetData()), "PRN");
+  EXPECT_EQ(session.Close(), 1);
+  const std::vector<Bytes> sent = service.Requests();
+  ASSERT_EQ(sent.size(), 4u);
+  // CON_START: session 0, the client kind 16 and the service's 3.
+  EXPECT_EQ(std::string(sent[0].begin(), sent[0].begin() + 8), "RQTNMMFD");
+  EXPECT_EQ(sent[0].size(), 36u);
+  EXPECT_EQ(U32(sent[0], 8), 0u);
+  EXPECT_EQ(U32(sent[0], 12), MSG_ID_CON_START_REQ);
+  const uint32_t firstId = U32(sent[0], 16);
+  EXPECT_EQ(sent[0][20], 16);
+  EXPECT_EQ(sent[0][22], 3);
+  EXPECT_EQ(U32(sent[0], 24), 8u);
+  EXPECT_EQ(U32(sent[0], 28), 1u);
+  EXPECT_EQ(U32(sent[0], 32), 0x10000u);
+  // The registration of kind 1: 292 bytes, 256 zeros, the parameter.
+  ASSERT_EQ(sent[1].size(), 292u);
+  EXPECT_EQ(U32(sent[1], 8), 7u) << "the session id from now on";
+  EXPECT_EQ(U32(sent[1], 16), firstId) << "the first id was freed by its reply";
+  EXPECT_EQ(U32(sent[1], 28), 1u);
+  EXPECT_EQ(std::count(sent[1].begin() + 32, sent[1].begin() + 288, 0), 256);
+  EXPECT_EQ(U32(sent[1], 288), 0x01020304u);
+  // PRN_DEL with the name, CON_END with its one zero byte.
+  ASSERT_EQ(sent[2].size(), 49u);
+  EXPECT_EQ(U32(sent[2], 12), MSG_ID_PRN_DEL_REQ);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[2].data()) + 28), "PRN");
+  ASSERT_EQ(sent[3].size(), 29u);
+  EXPECT_EQ(U32(sent[3], 12), MSG_ID_CON_END_REQ);
+  EXPECT_EQ(sent[3][28], 0);
+}
+
+TEST_F(SessionBytes, ANetworkDeviceRegistersWithItsAddressInNetworkOrder) {
+  StandInService service(name, [](const IPC_MSG_HEAD& h, const Bytes& r) { return Sound(h, r); });
+  {
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\N\\Version1\\Devices\\NET", key),
+              plat::registry::Result::Ok);
+    key.setDword("DeviceType", 2);
+    key.setString("Port", "");
+    key.setString("IPAddress", "192.168.10.3");
+  }
+  session.SetRegKey("SOFTWARE\\N");
+  session.SetDeviceName("NET");
+  ASSERT_TRUE(session.ReadDevice());
+  ASSERT_EQ(session.Open(), 0);
+  const Bytes reg = service.Requests().at(1);
+  ASSERT_EQ(reg.size(), 296u);
+  EXPECT_EQ(U32(reg, 24), 268u);
+  EXPECT_EQ(U32(reg, 28), 2u);
+  EXPECT_EQ(Bytes(reg.begin() + 292, reg.end()), (Bytes{192, 168, 10, 3}));
+}
+
+TEST_F(SessionBytes, ABusyRegistrationOffersRetryAndOpensAgain) {
+  std::atomic<int> registrations{0};
+  StandInService service(name, [&](const IPC_MSG_HEAD& h, const Bytes& r) {
+    if (h.dwMsgId == MSG_ID_PRN_REG_REQ) return Sound(h, r, registrations++ == 0 ? 0x20001 : 0);
+    return Sound(h, r);
+  });
+  sc::Script script;
+  script.messageBox(plat::ui::id::Retry, "Printer busy");
+  EXPECT_EQ(session.Open(), 1) << "closed, to be opened again";
+  EXPECT_EQ(session.Open(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+  session.Close();
+  // The first session was ended (not registered, so not deregistered)
+  // before the second began.
+  std::vector<uint32_t> ids;
+  for (const Bytes& m : service.Requests()) ids.push_back(U32(m, 12));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{1, 16, 3, 1, 16, 18, 3}));
+}
+
+TEST_F(SessionBytes, AReportTextTakesOnlyTheArgumentsItIsGiven) {
+  sc::Script script;
+  script.messageBox(plat::ui::id::Ok, "Class5 4102-2 ");
+  EXPECT_EQ(session.ReportError(kMfpSendFailed, 0, kLocTextUpload), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(SessionBytes, AConStartWithAWrongFirstWordEndsOpenWithoutAMessage) {
+  StandInService service(name, [](const IPC_MSG_HEAD& h, const Bytes& r) {
+    if (h.dwMsgId == MSG_ID_CON_START_REQ) return Reply(h, MSG_ID_CON_START_RES, IPC_CON_START_RES{2, 0x10000, 7, 0});
+    return Sound(h, r);
+  });
+  EXPECT_EQ(session.Open(), -1);
+}
+
+TEST_F(SessionBytes, ATransferReplyOfLengthZeroAndAReplyLongerThanItsMessage) {
+  std::atomic<uint32_t> claimed{0};
+  StandInService service(name, [&](const IPC_MSG_HEAD& h, const Bytes& r) {
+    if (h.dwMsgId != MSG_ID_PRN_DCTRANSFER_REQ) return Sound(h, r);
+    IPC_PRN_DCTRANSFER_RES res{};
+    res.dwResLen = claimed;
+    return Reply(h, MSG_ID_PRN_DCTRANSFER_RES, res);
+  });
+  ASSERT_EQ(session.Open(), 0);
+  std::vector<char> reply;
+  size_t length = 99;
+  EXPECT_EQ(session.DCTransfer(0, "x", 1, reply, length, false), 0);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(reply, std::vector<char>{0});
+  claimed = 1000;
+  EXPECT_EQ(session.DCTransfer(0, "x", 1, reply, length, false), kMfpBadReply) << "never read past the message";
+  const Bytes transfer = service.Requests().at(2);
+  ASSERT_EQ(transfer.size(), 58u);
+  EXPECT_EQ(U32(transfer, 49), 2u);
+  EXPECT_EQ(U32(transfer, 53), 1u);
+  EXPECT_EQ(transfer[57], 'x');
+}
+
+}  // namespace
