@@ -9,8 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string out = plat::db::fromJetSql(text);
-  // The rewrite only ever drops the "*" of a DELETE and normalises its word.
-  if (out != text && out.size() >= text.size()) std::abort();
+  // The rewrite only ever drops the "*" of a DELETE and normalises its word
+  // ("DELETE*FROM" keeps its length): never longer.
+  if (out.size() > text.size()) std::abort();
   if (plat::db::fromJetSql(out) != out) std::abort();
 
   // The comparison is an order: antisymmetric, and equal to itself.

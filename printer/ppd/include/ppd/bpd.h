@@ -40,8 +40,9 @@ class BpdImage {
   const BpdHeaderLayout& layout() const { return *layout_; }
   const uint8_t* data() const { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }
-  uint16_t u16(uint32_t at) const { return at + 2 <= bytes_.size() ? plat::bytes::le16(&bytes_[at]) : 0; }
-  uint32_t u32(uint32_t at) const { return at + 4 <= bytes_.size() ? plat::bytes::le32(&bytes_[at]) : 0; }
+  // Offsets near 4 GiB must not wrap past the check: it is done in size_t.
+  uint16_t u16(uint32_t at) const { return size_t(at) + 2 <= bytes_.size() ? plat::bytes::le16(&bytes_[at]) : 0; }
+  uint32_t u32(uint32_t at) const { return size_t(at) + 4 <= bytes_.size() ? plat::bytes::le32(&bytes_[at]) : 0; }
   int32_t fixed(uint32_t at) const { return int32_t(u32(at)); }
   // The string an offset field names, or nullptr.
   const char* string(uint32_t field) const;
