@@ -37,6 +37,7 @@ int CStaticBitmap::LoadBitmapFile(const std::string& path) {
   height_ = std::abs(DIBHeight(dib_));
   palette_ = CreateDIBPalette(dib_);
   update();
+  if (style_ == PictureStyle::Monitor && palette_) DoRealize(this);
   return 1;
 }
 
@@ -66,7 +67,14 @@ void CStaticBitmap::PlaceOn(QWidget* dialog, int mode) {
 void CStaticBitmap::paintEvent(QPaintEvent*) {
   if (dib_.empty()) return;
   QPainter painter(this);
-  PaintDIB(painter, rect(), dib_, QRect(0, 0, width_, height_));
+  const QRect picture(0, 0, width_, height_);
+  if (style_ == PictureStyle::Editor) {
+    PaintDIB(painter, rect(), dib_, picture);
+    return;
+  }
+  QRect target = picture;
+  target.moveCenter(rect().adjusted(kEdge, kEdge, -kEdge, -kEdge).center());
+  PaintDIB(painter, target, dib_, picture);
 }
 
 // ---- CIcon

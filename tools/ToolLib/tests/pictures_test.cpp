@@ -84,6 +84,20 @@ TEST_F(ToolPictures, BitmapsDecodeAsImageMagickDoesAndPaintPixelForPixel) {
   }
 }
 
+TEST_F(ToolPictures, TheMonitorStylePaintsAtOwnSizeCentredInsideTheEdge) {
+  const std::string path = Make("mon.bmp", "TrueColor");
+  CStaticBitmap control(nullptr, PictureStyle::Monitor);
+  ASSERT_EQ(control.LoadBitmapFile(path), 1);
+  control.resize(13 + 4 + 10, 5 + 4 + 6);  // the edge on each side, then 5 and 3 spare on each side
+  QImage painted(control.size(), QImage::Format_ARGB32);
+  painted.fill(Qt::white);
+  control.render(&painted);
+  EXPECT_EQ(Rgb(painted.copy(2 + 5, 2 + 3, 13, 5)), MagickRgb(path));
+  const QRgb background = painted.pixel(0, 0);
+  EXPECT_EQ(painted.pixel(6, 4), background);
+  EXPECT_EQ(painted.pixel(7 + 13, 5 + 5), background);
+}
+
 TEST_F(ToolPictures, RunLengthBitmapsDecodeAsImageMagickDoes) {
   const std::string path = Make("rle.bmp", "Palette", "RLE");
   const Bytes file = Slurp(path);
