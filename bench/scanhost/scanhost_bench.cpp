@@ -203,7 +203,7 @@ void BM_BareScanDataLoop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PrescanMode0A4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BareScanDataLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PrescanMode0A4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BareScanDataLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
