@@ -21,8 +21,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -187,9 +189,9 @@ void BM_BareScanDataLoop(benchmark::State& state) {
     PtlPageInfo info{};
     int r = -1;
     if (p.Start() != 0) return state.SkipWithError("PtlCtlStart failed");
+    // The page request polled as the prescan worker polls it.
     if (p.SetScanPara(&para) == 0)
-      while ((r = p.ReqPgScan(&info)) == 0) {
-      }
+      while ((r = p.ReqPgScan(&info)) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     uint32_t done = 0;
     int result = r == 1 ? 0 : -1;
     while (result == 0 && done < uint32_t(kPageHeight)) {
