@@ -152,8 +152,11 @@ FitResult fitPagesToFaxWidth(const std::string& destination, const std::string& 
       kit::Bitmap turned;
       if (!turned.create(bm.height(), bm.width(), 1)) return failed(Status::TooLarge, page, "turned page");
       turned.setGreyPalette();
+      // Morph turns rows in memory order, as if the first were the top
+      // one; the bitmaps keep their bottom line first, so their counter-
+      // clockwise quarter is a clockwise one in memory.
       ImgCvImage from = morphImage(bm), to = morphImage(turned);
-      if (tools.rotate(IMGCV_TURN_COUNTER_CLOCKWISE, &from, &to) != 0)
+      if (tools.rotate(IMGCV_TURN_CLOCKWISE, &from, &to) != 1)
         return failed(Status::ImagingFailed, page, "rotation failed");
       bm = std::move(turned);
       std::swap(rx, ry);
