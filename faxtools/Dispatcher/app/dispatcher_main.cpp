@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
   plat::ui::ProgramInfo info;
   info.name = "Dispatcher";
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
     handedOver = s == plat::ui::Application::Start::HandedOver;
     return s == plat::ui::Application::Start::First;
   });
-  if (!show) return handedOver ? 0 : 1;
+  if (!show) {
+    if (!startup.failure.empty()) std::fprintf(stderr, "Dispatcher: %s\n", startup.failure.c_str());
+    return handedOver ? 0 : 1;
+  }
 
   // The send panel takes the start-up's settings from here; until it
   // stands, its window is this empty one under the panel's title.

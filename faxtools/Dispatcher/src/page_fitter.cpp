@@ -51,9 +51,12 @@ std::vector<std::pair<double, double>> storedResolutions(const std::string& path
   faxcodec::tiff::Directory dir;
   std::vector<uint8_t> entries;
   while (walk.next(dir, &entries)) {
-    double x = 0, y = 0;
+    double x = 0, y = 0, perInch = 1;
     for (size_t i = 0; i < dir.count; ++i) {
       const faxcodec::tiff::Entry e = faxcodec::tiff::entryAt(*order, entries.data() + i * 12);
+      if (e.tag == faxcodec::tiff::kResolutionUnit && e.type == faxcodec::tiff::kShort && e.count == 1 &&
+          order->get16(e.field) == 3)
+        perInch = 2.54;  // centimetres
       if ((e.tag != faxcodec::tiff::kXResolution && e.tag != faxcodec::tiff::kYResolution) ||
           e.type != faxcodec::tiff::kRational || e.count != 1 || !file.has(e.offset, 8))
         continue;
@@ -61,7 +64,7 @@ std::vector<std::pair<double, double>> storedResolutions(const std::string& path
       const double v = den == 0 ? 0 : double(num) / den;
       (e.tag == faxcodec::tiff::kXResolution ? x : y) = v;
     }
-    out.emplace_back(x, y);
+    out.emplace_back(x * perInch, y * perInch);
   }
   return out;
 }

@@ -11,6 +11,8 @@
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
+#include <filesystem>
+
 namespace dispatcher {
 
 namespace {
@@ -25,7 +27,15 @@ std::string native(const std::string& windowsPath) { return plat::path::fromWind
 std::string DispatcherSettings::documentTiff() const { return native(tiffFileName); }
 std::string DispatcherSettings::outFolder() const { return native(outDataPath); }
 std::string DispatcherSettings::deviceFolder() const { return native(directoryPath); }
-std::string DispatcherSettings::capabilityTable() const { return plat::path::join(native(mfpDataPath), "Lcapa.tbl"); }
+std::string DispatcherSettings::capabilityTable() const {
+  // The port server writes "LCAPA.TBL"; the name is matched without regard
+  // to case, as the system it was written for matched it.
+  const std::string folder = native(mfpDataPath);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (plat::text::iequals(entry.path().filename().string(), "Lcapa.tbl")) return entry.path().string();
+  return plat::path::join(folder, "Lcapa.tbl");
+}
 unsigned DispatcherSettings::codePage() const { return codePageOfCountry(countryCode); }
 
 void setProgramPaths(DispatcherSettings& s, const std::string& programFolder) {
