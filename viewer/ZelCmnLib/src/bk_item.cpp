@@ -53,6 +53,7 @@ int32_t getLink(ZelBkItem* item, T* ZelBkItem::*field, T** out) {
 NV_ENTRY int32_t BkItemCreate(ZelBkItem** out, ZelAntItem* antItem) {
   if (!out) return ZEL_BK_NO_ITEM;
   *out = nullptr;
+  if (!antItem) return ZEL_ITEM_NONE;  // a bookmark is its label
   auto* item = zel::block::make<ZelBkItem>();
   if (!item) return ZEL_BK_ITEM_NO_MEMORY;
   if (int32_t r = BkItemSetAntItem(item, antItem, nullptr); r != 0) {
