@@ -177,3 +177,30 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
   ::setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(plat::shell::openFile(file).status, OpenStatus::NoApplication);
 }
+
+TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {
+  const std::string mime = rootPath("mime-dirs");
+  ASSERT_EQ(::mkdir(mime.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("/usr/share/mime", (mime + "/mime").c_str()), 0);
+  ::setenv("XDG_DATA_DIRS", mime.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", rootPath("home-data").c_str(), 1);
+  std::ifstream program("/bin/true", std::ios::binary);
+  std::stringstream elf;
+  elf << program.rdbuf();
+  struct Case {
+    const char* name;
+    std::string content;
+    bool program;
+  };
+  for (const Case& c : {Case{"run.sh", "#!/bin/sh\necho hi\n", true}, Case{"noname", "#!/bin/sh\necho hi\n", true},
+                        Case{"tool.py", "print(1)\n", true},
+                        Case{"tool.desktop", "[Desktop Entry]\nType=Application\n", true},
+                        Case{"setup.exe", "MZ\x90", true}, Case{"prog", elf.str(), true},
+                        Case{"notes.txt", "plain words\n", false}, Case{"scan.pdf", "%PDF-1.4\n", false},
+                        Case{"photo.png", std::string("\x89PNG\r\n\x1a\n", 8), false}}) {
+    const std::string path = rootPath(c.name);
+    writeText(path, c.content);
+    EXPECT_EQ(plat::shell::runsAsProgram(path), c.program) << c.name;
+  }
+  EXPECT_TRUE(plat::shell::runsAsProgram(rootPath("missing.txt")));
+}
