@@ -59,8 +59,7 @@ std::string makeCopy(const std::string& target) {
   if (made.empty()) return "";
   std::string named = made.substr(0, made.size() - 4) + extensionOf(target);
   if (named != made) {
-    if (named.size() >= ZEL_ACTIVE_PATH_SIZE ||
-        plat::file::renameNoReplace(made, named) != plat::file::Status::Ok) {
+    if (named.size() >= ZEL_ACTIVE_PATH_SIZE || plat::file::renameNoReplace(made, named) != plat::file::Status::Ok) {
       af::release(made);
       return "";
     }

@@ -209,8 +209,7 @@ NV_ENTRY int32_t AntGetAreaOrigin(const ZelAntInfo* info, int32_t* x, int32_t* y
   return 0;
 }
 
-NV_ENTRY int32_t AntSetAreaOrigin(ZelAntInfo* info, int32_t x, int32_t y, uint32_t xres, uint32_t yres,
-                                  uint32_t zoom) {
+NV_ENTRY int32_t AntSetAreaOrigin(ZelAntInfo* info, int32_t x, int32_t y, uint32_t xres, uint32_t yres, uint32_t zoom) {
   if (!info) return ZEL_INFO_NONE;
   auto s = zel::units::fromView({x, y}, {xres, yres, zoom});
   info->areaX = s.x;
@@ -344,19 +343,23 @@ NV_ENTRY int32_t AntDeleteAllItems(ZelAntInfo* info) {
 }
 
 NV_ENTRY int32_t AntMoveItemForward(ZelAntItem* item) {
-  return moveTo(item, [](int32_t p, int32_t) { return p <= 1; }, [](int32_t p, int32_t) { return p - 1; });
+  return moveTo(
+      item, [](int32_t p, int32_t) { return p <= 1; }, [](int32_t p, int32_t) { return p - 1; });
 }
 
 NV_ENTRY int32_t AntMoveItemBackward(ZelAntItem* item) {
-  return moveTo(item, [](int32_t p, int32_t c) { return p >= c; }, [](int32_t p, int32_t) { return p + 1; });
+  return moveTo(
+      item, [](int32_t p, int32_t c) { return p >= c; }, [](int32_t p, int32_t) { return p + 1; });
 }
 
 NV_ENTRY int32_t AntMoveItemToTop(ZelAntItem* item) {
-  return moveTo(item, [](int32_t p, int32_t) { return p <= 1; }, [](int32_t, int32_t) { return 1; });
+  return moveTo(
+      item, [](int32_t p, int32_t) { return p <= 1; }, [](int32_t, int32_t) { return 1; });
 }
 
 NV_ENTRY int32_t AntMoveItemToLast(ZelAntItem* item) {
-  return moveTo(item, [](int32_t p, int32_t c) { return p >= c; }, [](int32_t, int32_t c) { return c; });
+  return moveTo(
+      item, [](int32_t p, int32_t c) { return p >= c; }, [](int32_t, int32_t c) { return c; });
 }
 
 NV_ENTRY int32_t AntTakeOutItemAt(ZelAntInfo* info, int32_t position, ZelAntItem** item) {

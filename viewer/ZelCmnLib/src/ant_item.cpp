@@ -53,8 +53,8 @@ NV_ENTRY void AntFreeItem(ZelAntItem* item) {
 
 NV_ENTRY int32_t AntBuildItem(ZelAntItem** out, int32_t order, int32_t extra, int32_t kind, int32_t listPosition,
                               int32_t x, int32_t y, int32_t height, int32_t width, const char* title, ZelAntText* text,
-                              ZelAntDraw* draw, ZelAntStamp* stamp, ZelAntActive* active, uint32_t xres,
-                              uint32_t yres, int32_t pageWidth, int32_t pageHeight, uint32_t zoom, ZelAntInfo* owner) {
+                              ZelAntDraw* draw, ZelAntStamp* stamp, ZelAntActive* active, uint32_t xres, uint32_t yres,
+                              int32_t pageWidth, int32_t pageHeight, uint32_t zoom, ZelAntInfo* owner) {
   if (out) *out = nullptr;
   ZelAntItem* item = nullptr;
   if (int32_t r = AntCreateItemRecord(&item); r != 0) return r;
@@ -101,7 +101,9 @@ NV_ENTRY int32_t AntSetItemExtra(ZelAntItem* item, int32_t extra) { return setFi
 NV_ENTRY int32_t AntGetItemListPosition(const ZelAntItem* item, int32_t* position) {
   return getField(item, &ZelAntItem::listPosition, position);
 }
-NV_ENTRY int32_t AntGetItemKind(const ZelAntItem* item, int32_t* kind) { return getField(item, &ZelAntItem::kind, kind); }
+NV_ENTRY int32_t AntGetItemKind(const ZelAntItem* item, int32_t* kind) {
+  return getField(item, &ZelAntItem::kind, kind);
+}
 NV_ENTRY int32_t AntSetItemKind(ZelAntItem* item, int32_t kind) { return setField(item, &ZelAntItem::kind, kind); }
 NV_ENTRY int32_t AntGetItemRotation(const ZelAntItem* item, int32_t* rotation) {
   return getField(item, &ZelAntItem::rotation, rotation);

@@ -189,9 +189,9 @@ NV_ENTRY int32_t AntCreateBookmarkItem(ZelAntItem** out, const ZelCreateAntInfo*
     frame.fillColor = zel::sys::kWindowColour, frame.fillMode = 1;
     if (int32_t e = makeDraw(frame, r, &parts.draw); e != 0) return e;
     ZelAntItem* item = nullptr;
-    if (int32_t e = AntBuildItem(&item, 0, 0, ZEL_ANT_BOOKMARK, 0, box.x, box.y, box.height, box.width, r.title,
-                                 parts.text, parts.draw, nullptr, nullptr, r.xres, r.yres, r.pageWidth, r.pageHeight,
-                                 r.zoom, nullptr);
+    if (int32_t e =
+            AntBuildItem(&item, 0, 0, ZEL_ANT_BOOKMARK, 0, box.x, box.y, box.height, box.width, r.title, parts.text,
+                         parts.draw, nullptr, nullptr, r.xres, r.yres, r.pageWidth, r.pageHeight, r.zoom, nullptr);
         e != 0)
       return e;
     parts.given();

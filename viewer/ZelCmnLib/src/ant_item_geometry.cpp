@@ -107,7 +107,8 @@ NV_ENTRY int32_t AntGetItemSize(ZelAntItem* item, int32_t* width, int32_t* heigh
     }
     if (item->draw) AntSetDrawRunFromView(item->draw, label.x, label.y, xres, yres, zoom);
     Pair a = zel::units::aspectUp({item->width, item->height}, xres, yres);
-    v = {zel::units::clamp32(zel::units::scaleRounded(a.x, zoom)), zel::units::clamp32(zel::units::scaleRounded(a.y, zoom))};
+    v = {zel::units::clamp32(zel::units::scaleRounded(a.x, zoom)),
+         zel::units::clamp32(zel::units::scaleRounded(a.y, zoom))};
   }
   if (width) *width = v.x;
   if (height) *height = v.y;
@@ -186,8 +187,8 @@ NV_ENTRY int32_t AntItemInRect(ZelAntItem* item, int32_t x, int32_t y, int32_t w
          within(y, height, int64_t(iy) + ih);
 }
 
-NV_ENTRY int32_t AntItemAtPoint(ZelAntItem* item, int32_t x, int32_t y, uint32_t xres, uint32_t yres,
-                                int32_t pageWidth, int32_t pageHeight, uint32_t zoom) {
+NV_ENTRY int32_t AntItemAtPoint(ZelAntItem* item, int32_t x, int32_t y, uint32_t xres, uint32_t yres, int32_t pageWidth,
+                                int32_t pageHeight, uint32_t zoom) {
   int32_t ix = 0, iy = 0, iw = 0, ih = 0;
   if (AntGetItemBounds(item, &ix, &iy, &iw, &ih, xres, yres, pageWidth, pageHeight, zoom) != 0) return 0;
   return within(ix, iw, x) && within(iy, ih, y);

@@ -18,10 +18,8 @@ using zel::clear;
 
 template <class Part>
 int32_t attach(ZelAntItem* item, Part* ZelAntItem::*field, Part* part, int32_t result, void (*free)(Part*)) {
-  if (result == 0)
-    item->*field = part;
-  else
-    free(part);
+  if (result == 0) item->*field = part;
+  else free(part);
   return result;
 }
 
@@ -43,10 +41,8 @@ template <class Part>
 void takeOver(Part* target, Part*& source, int32_t (*take)(Part*, Part*), int32_t& result) {
   if (!target || !source) return;
   int32_t r = take(target, source);
-  if (r == 0)
-    source = nullptr;
-  else if (result == 0)
-    result = r;
+  if (r == 0) source = nullptr;
+  else if (result == 0) result = r;
 }
 
 }  // namespace

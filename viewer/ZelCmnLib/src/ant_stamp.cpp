@@ -78,10 +78,7 @@ NV_ENTRY int32_t AntGetStampPath(const ZelAntStamp* part, char* out) {
 NV_ENTRY int32_t AntGetStampBox(const ZelAntStamp* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
   clear(x, y, width, height);
   if (!part) return ZEL_ANT_NO_STAMP;
-  if (x) *x = part->x;
-  if (y) *y = part->y;
-  if (width) *width = part->width;
-  if (height) *height = part->height;
+  zel::units::put({part->x, part->y, part->width, part->height}, x, y, width, height);
   return 0;
 }
 
@@ -91,25 +88,20 @@ NV_ENTRY int32_t AntSetStampBox(ZelAntStamp* part, int32_t x, int32_t y, int32_t
   return 0;
 }
 
-NV_ENTRY int32_t AntGetStampBoxForView(const ZelAntStamp* part, int32_t* x, int32_t* y, int32_t* width,
-                                       int32_t* height, uint32_t xres, uint32_t yres, uint32_t zoom) {
+NV_ENTRY int32_t AntGetStampBoxForView(const ZelAntStamp* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height,
+                                       uint32_t xres, uint32_t yres, uint32_t zoom) {
   clear(x, y, width, height);
   if (!part) return ZEL_ANT_NO_STAMP;
-  auto origin = zel::units::toView({part->x, part->y}, {xres, yres, zoom});
-  auto size = zel::units::toView({part->width, part->height}, {xres, yres, zoom});
-  if (x) *x = origin.x;
-  if (y) *y = origin.y;
-  if (width) *width = size.x;
-  if (height) *height = size.y;
+  zel::units::put(zel::units::boxToView({part->x, part->y, part->width, part->height}, {xres, yres, zoom}), x, y, width,
+                  height);
   return 0;
 }
 
 NV_ENTRY int32_t AntSetStampBoxFromView(ZelAntStamp* part, int32_t x, int32_t y, int32_t width, int32_t height,
                                         uint32_t xres, uint32_t yres, uint32_t zoom) {
   if (!part) return ZEL_ANT_NO_STAMP;
-  auto origin = zel::units::fromView({x, y}, {xres, yres, zoom});
-  auto size = zel::units::fromView({width, height}, {xres, yres, zoom});
-  return AntSetStampBox(part, origin.x, origin.y, size.x, size.y);
+  zel::units::Box s = zel::units::boxFromView({x, y, width, height}, {xres, yres, zoom});
+  return AntSetStampBox(part, s.x, s.y, s.width, s.height);
 }
 
 NV_ENTRY int32_t AntGetStampTransparent(const ZelAntStamp* part, uint32_t* color, int32_t* range) {
@@ -148,9 +140,9 @@ NV_ENTRY int32_t AntReplicateStamp(const ZelAntStamp* source, ZelAntStamp** out)
     int32_t r = path.empty() ? ZEL_ANT_STAMP_FILE : 0;
     ZelAntStamp* copy = nullptr;
     // At 400 x 400 dpi and 100 percent the box passes unchanged.
-    if (r == 0 && (r = AntCreateStampFromView(&copy, source->x, source->y, source->width, source->height,
-                                              path.c_str(), source->transparentColor, source->transparentRange, 400,
-                                              400, 10000)) != 0)
+    if (r == 0 &&
+        (r = AntCreateStampFromView(&copy, source->x, source->y, source->width, source->height, path.c_str(),
+                                    source->transparentColor, source->transparentRange, 400, 400, 10000)) != 0)
       zel::antfiles::release(path);
     if (r == 0 && (r = AntSaveStampBitmap(copy, bitmap)) != 0) {
       AntFreeStamp(copy);

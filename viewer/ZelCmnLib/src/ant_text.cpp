@@ -87,10 +87,8 @@ NV_ENTRY int32_t AntGetTextString(const ZelAntText* part, char* out) {
     return ZEL_ANT_NO_TEXT;
   }
   if (!out) return 0;
-  if (part->length > 0 && part->text)
-    std::memcpy(out, part->text, size_t(part->length) + 1);
-  else
-    *out = '\0';
+  if (part->length > 0 && part->text) std::memcpy(out, part->text, size_t(part->length) + 1);
+  else *out = '\0';
   return 0;
 }
 
@@ -132,10 +130,7 @@ NV_ENTRY int32_t AntGetTextFontForView(const ZelAntText* part, LOGFONTA* font, u
 NV_ENTRY int32_t AntGetTextBox(const ZelAntText* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
   clear(x, y, width, height);
   if (!part) return ZEL_ANT_NO_TEXT;
-  if (x) *x = part->x;
-  if (y) *y = part->y;
-  if (width) *width = part->width;
-  if (height) *height = part->height;
+  zel::units::put({part->x, part->y, part->width, part->height}, x, y, width, height);
   return 0;
 }
 
@@ -149,21 +144,16 @@ NV_ENTRY int32_t AntGetTextBoxForView(const ZelAntText* part, int32_t* x, int32_
                                       uint32_t xres, uint32_t yres, uint32_t zoom) {
   clear(x, y, width, height);
   if (!part) return ZEL_ANT_NO_TEXT;
-  auto origin = zel::units::toView({part->x, part->y}, {xres, yres, zoom});
-  auto size = zel::units::toView({part->width, part->height}, {xres, yres, zoom});
-  if (x) *x = origin.x;
-  if (y) *y = origin.y;
-  if (width) *width = size.x;
-  if (height) *height = size.y;
+  zel::units::put(zel::units::boxToView({part->x, part->y, part->width, part->height}, {xres, yres, zoom}), x, y, width,
+                  height);
   return 0;
 }
 
 NV_ENTRY int32_t AntSetTextBoxFromView(ZelAntText* part, int32_t x, int32_t y, int32_t width, int32_t height,
                                        uint32_t xres, uint32_t yres, uint32_t zoom) {
   if (!part) return ZEL_ANT_NO_TEXT;
-  auto origin = zel::units::fromView({x, y}, {xres, yres, zoom});
-  auto size = zel::units::fromView({width, height}, {xres, yres, zoom});
-  return AntSetTextBox(part, origin.x, origin.y, size.x, size.y);
+  zel::units::Box s = zel::units::boxFromView({x, y, width, height}, {xres, yres, zoom});
+  return AntSetTextBox(part, s.x, s.y, s.width, s.height);
 }
 
 NV_ENTRY int32_t AntGetTextColors(const ZelAntText* part, uint32_t* textColor, uint32_t* backColor) {
@@ -202,8 +192,8 @@ NV_ENTRY int32_t AntSetTextDateTime(ZelAntText* part, int32_t year, int32_t mont
   return 0;
 }
 
-NV_ENTRY int32_t AntGetTextDateTime(const ZelAntText* part, int32_t* year, int32_t* month, int32_t* day,
-                                    int32_t* hour, int32_t* minute, int32_t* second) {
+NV_ENTRY int32_t AntGetTextDateTime(const ZelAntText* part, int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
+                                    int32_t* minute, int32_t* second) {
   clear(year, month, day, hour, minute, second);
   if (!part) return ZEL_ANT_NO_TEXT;
   if (year) *year = part->year;

@@ -67,6 +67,23 @@ Pair toView(Pair s, View at) {
   return {withSign(pixels(x, rx), s.x), withSign(pixels(y, ry), s.y)};
 }
 
+Box boxFromView(Box v, View at) {
+  Pair origin = fromView(Pair{v.x, v.y}, at), size = fromView(Pair{v.width, v.height}, at);
+  return {origin.x, origin.y, size.x, size.y};
+}
+
+Box boxToView(Box s, View at) {
+  Pair origin = toView(Pair{s.x, s.y}, at), size = toView(Pair{s.width, s.height}, at);
+  return {origin.x, origin.y, size.x, size.y};
+}
+
+void put(Box b, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+  if (x) *x = b.x;
+  if (y) *y = b.y;
+  if (width) *width = b.width;
+  if (height) *height = b.height;
+}
+
 }  // namespace zel::units
 
 NV_ENTRY void AntUnitFromView(int32_t vx, int32_t vy, uint32_t xres, uint32_t yres, uint32_t zoom, int32_t* sx,

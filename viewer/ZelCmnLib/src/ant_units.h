@@ -16,9 +16,19 @@ struct View {
   uint32_t zoom = 10000;
 };
 
+// A box (offset and size) of a part record.
+struct Box {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
 // Annotation units (1/400 inch) from view pixels and back.
 Pair fromView(Pair v, View at);
 Pair toView(Pair s, View at);
+
+Box boxFromView(Box v, View at);
+Box boxToView(Box s, View at);
+// Writes the given outputs.
+void put(Box b, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 
 // The aspect steps alone: the axis of the smaller resolution scaled down
 // (from view) or up (to view), on magnitudes, signs kept.

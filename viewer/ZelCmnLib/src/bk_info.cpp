@@ -16,6 +16,21 @@ void handBack(T** previous, T* old, T* now) {
   if (previous && old != now) *previous = old;
 }
 
+// Runs a list operation on an info's list, made on first use.
+template <class Info, class Operation>
+int32_t onList(Info* info, int32_t (*listOf)(Info*, ZelBkList**), Operation operation) {
+  ZelBkList* list = nullptr;
+  if (int32_t r = listOf(info, &list); r != 0) return r;
+  return operation(list);
+}
+
+// Takes an item out of a list without destroying it.
+int32_t takeOut(ZelBkList* list, ZelBkItem* item) {
+  int32_t position = 0;
+  BkListFindItem(list, item, &position);
+  return BkListRemove(list, position, nullptr);
+}
+
 }  // namespace
 
 NV_ENTRY int32_t BkInfoCreate(ZelBkInfo** out, ZelImgHandle* owner, ZelBkItem* parentItem) {
@@ -113,9 +128,7 @@ NV_ENTRY int32_t BkInfoGetLevel(ZelBkInfo* info, int32_t* level) {
 
 NV_ENTRY int32_t BkInfoGetChanged(ZelBkInfo* info, int32_t* changed) {
   clear(changed);
-  ZelBkList* list = nullptr;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  return BkListGetChanged(list, changed);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return BkListGetChanged(l, changed); });
 }
 
 NV_ENTRY int32_t BkInfoSetChanged(ZelBkInfo* info, int32_t changed) {
@@ -124,44 +137,30 @@ NV_ENTRY int32_t BkInfoSetChanged(ZelBkInfo* info, int32_t changed) {
 }
 
 NV_ENTRY int32_t BkInfoAppend(ZelBkInfo* info, ZelBkItem* item) {
-  ZelBkList* list = nullptr;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  return BkListAppend(list, item);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return BkListAppend(l, item); });
 }
 
 NV_ENTRY int32_t BkInfoInsert(ZelBkInfo* info, int32_t position, ZelBkItem* item) {
-  ZelBkList* list = nullptr;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  return BkListInsert(list, position, item);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return BkListInsert(l, position, item); });
 }
 
 NV_ENTRY int32_t BkInfoGetCount(ZelBkInfo* info, int32_t* count) {
   clear(count);
-  ZelBkList* list = nullptr;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  return BkListGetCount(list, count);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return BkListGetCount(l, count); });
 }
 
 NV_ENTRY int32_t BkInfoGetItem(ZelBkInfo* info, int32_t position, ZelBkItem** item) {
   clear(item);
-  ZelBkList* list = nullptr;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  return BkListGetItem(list, position, item);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return BkListGetItem(l, position, item); });
 }
 
 NV_ENTRY int32_t BkInfoGetPos(ZelBkInfo* info, const ZelBkItem* item, int32_t* position) {
   clear(position);
-  ZelBkList* list = nullptr;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  return BkListFindItem(list, item, position);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return BkListFindItem(l, item, position); });
 }
 
 NV_ENTRY int32_t BkInfoRemove(ZelBkInfo* info, ZelBkItem* item) {
-  ZelBkList* list = nullptr;
-  int32_t position = 0;
-  if (int32_t r = BkInfoGetList(info, &list); r != 0) return r;
-  BkListFindItem(list, item, &position);
-  return BkListRemove(list, position, nullptr);
+  return onList(info, BkInfoGetList, [&](ZelBkList* l) { return takeOut(l, item); });
 }
 
 NV_ENTRY int32_t PageBkInfoCreate(ZelPageBkInfo** out, ZelPageImg* page) {
@@ -221,9 +220,7 @@ NV_ENTRY int32_t PageBkInfoSetPage(ZelPageBkInfo* info, ZelPageImg* page, ZelPag
 
 NV_ENTRY int32_t PageBkInfoGetChanged(ZelPageBkInfo* info, int32_t* changed) {
   clear(changed);
-  ZelBkList* list = nullptr;
-  if (int32_t r = PageBkInfoGetList(info, &list); r != 0) return r;
-  return BkListGetChanged(list, changed);
+  return onList(info, PageBkInfoGetList, [&](ZelBkList* l) { return BkListGetChanged(l, changed); });
 }
 
 NV_ENTRY int32_t PageBkInfoSetChanged(ZelPageBkInfo* info, int32_t changed) {
@@ -232,36 +229,24 @@ NV_ENTRY int32_t PageBkInfoSetChanged(ZelPageBkInfo* info, int32_t changed) {
 }
 
 NV_ENTRY int32_t PageBkInfoAppend(ZelPageBkInfo* info, ZelBkItem* item) {
-  ZelBkList* list = nullptr;
-  if (int32_t r = PageBkInfoGetList(info, &list); r != 0) return r;
-  return BkListAppend(list, item);
+  return onList(info, PageBkInfoGetList, [&](ZelBkList* l) { return BkListAppend(l, item); });
 }
 
 NV_ENTRY int32_t PageBkInfoGetCount(ZelPageBkInfo* info, int32_t* count) {
   clear(count);
-  ZelBkList* list = nullptr;
-  if (int32_t r = PageBkInfoGetList(info, &list); r != 0) return r;
-  return BkListGetCount(list, count);
+  return onList(info, PageBkInfoGetList, [&](ZelBkList* l) { return BkListGetCount(l, count); });
 }
 
 NV_ENTRY int32_t PageBkInfoGetItem(ZelPageBkInfo* info, int32_t position, ZelBkItem** item) {
   clear(item);
-  ZelBkList* list = nullptr;
-  if (int32_t r = PageBkInfoGetList(info, &list); r != 0) return r;
-  return BkListGetItem(list, position, item);
+  return onList(info, PageBkInfoGetList, [&](ZelBkList* l) { return BkListGetItem(l, position, item); });
 }
 
 NV_ENTRY int32_t PageBkInfoGetPos(ZelPageBkInfo* info, const ZelBkItem* item, int32_t* position) {
   clear(position);
-  ZelBkList* list = nullptr;
-  if (int32_t r = PageBkInfoGetList(info, &list); r != 0) return r;
-  return BkListFindItem(list, item, position);
+  return onList(info, PageBkInfoGetList, [&](ZelBkList* l) { return BkListFindItem(l, item, position); });
 }
 
 NV_ENTRY int32_t PageBkInfoRemove(ZelPageBkInfo* info, ZelBkItem* item) {
-  ZelBkList* list = nullptr;
-  int32_t position = 0;
-  if (int32_t r = PageBkInfoGetList(info, &list); r != 0) return r;
-  BkListFindItem(list, item, &position);
-  return BkListRemove(list, position, nullptr);
+  return onList(info, PageBkInfoGetList, [&](ZelBkList* l) { return takeOut(l, item); });
 }

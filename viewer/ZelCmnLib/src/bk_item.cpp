@@ -108,10 +108,8 @@ NV_ENTRY int32_t BkItemSetAntItem(ZelBkItem* item, ZelAntItem* antItem, ZelAntIt
   if (int32_t r = AntExchangeItemBookmark(antItem, item, nullptr); r != 0) return r;
   ZelAntItem* old = item->antItem;
   item->antItem = antItem;
-  if (previous)
-    *previous = old;
-  else
-    AntFreeItem(old);
+  if (previous) *previous = old;
+  else AntFreeItem(old);
   return 0;
 }
 
@@ -189,10 +187,8 @@ NV_ENTRY int32_t BkItemSnapshot(ZelBkItem* item, ZelBkItem** snapshot) {
 NV_ENTRY int32_t BkItemRestore(ZelBkItem* item, ZelBkItem* snapshot) {
   if (!item || !snapshot) return ZEL_BK_NO_ITEM;
   int32_t r = 0;
-  if (item->antItem && snapshot->antItem)
-    r = AntRestoreItem(item->antItem, snapshot->antItem);
-  else
-    AntFreeItemSnapshot(snapshot->antItem);
+  if (item->antItem && snapshot->antItem) r = AntRestoreItem(item->antItem, snapshot->antItem);
+  else AntFreeItemSnapshot(snapshot->antItem);
   zel::block::release(snapshot);
   return r;
 }

@@ -15,10 +15,8 @@ using zel::clear;
 // The item takes the list's owner as its tree level or its page.
 void claim(const ZelBkList* list, ZelBkItem* item) {
   if (!item) return;
-  if (list->kind == ZEL_BK_PAGE_LIST)
-    item->pageInfo = list->ownerPageInfo;
-  else
-    item->parentInfo = list->ownerInfo;
+  if (list->kind == ZEL_BK_PAGE_LIST) item->pageInfo = list->ownerPageInfo;
+  else item->parentInfo = list->ownerInfo;
 }
 
 void renumberBk(BkNode* node, uint32_t position) {
@@ -68,10 +66,8 @@ NV_ENTRY int32_t BkListCreate(void* owner, ZelBkList** out, int32_t kind) {
   *out = zel::block::make<ZelBkList>();
   if (!*out) return ZEL_BK_LIST_NO_MEMORY;
   (*out)->kind = kind;
-  if (kind == ZEL_BK_PAGE_LIST)
-    (*out)->ownerPageInfo = static_cast<ZelPageBkInfo*>(owner);
-  else
-    (*out)->ownerInfo = static_cast<ZelBkInfo*>(owner);
+  if (kind == ZEL_BK_PAGE_LIST) (*out)->ownerPageInfo = static_cast<ZelPageBkInfo*>(owner);
+  else (*out)->ownerInfo = static_cast<ZelBkInfo*>(owner);
   return 0;
 }
 
@@ -135,10 +131,8 @@ NV_ENTRY int32_t BkListAppend(ZelBkList* list, ZelBkItem* item) {
   if (!list) return ZEL_BK_NO_LIST;
   BkNode* node = newBkNode(item);
   if (!node) return ZEL_BK_LIST_NO_MEMORY;
-  if (!list->last)
-    linkOnly(list, node);
-  else
-    linkLast(list, node);
+  if (!list->last) linkOnly(list, node);
+  else linkLast(list, node);
   claim(list, item);
   return 0;
 }

@@ -244,9 +244,8 @@ NV_ENTRY int32_t PageBkInfoGetHitAntItem(ZelPageBkInfo* info, int32_t x, int32_t
   return 0;
 }
 
-NV_ENTRY int32_t PageBkInfoGetAntItemAt(ZelPageBkInfo* info, int32_t x, int32_t y, ZelAntItem** antItem,
-                                        uint32_t xres, uint32_t yres, int32_t pageWidth, int32_t pageHeight,
-                                        uint32_t zoom) {
+NV_ENTRY int32_t PageBkInfoGetAntItemAt(ZelPageBkInfo* info, int32_t x, int32_t y, ZelAntItem** antItem, uint32_t xres,
+                                        uint32_t yres, int32_t pageWidth, int32_t pageHeight, uint32_t zoom) {
   clear(antItem);
   int32_t count = 0;
   if (int32_t r = PageBkInfoGetCount(info, &count); r != 0) return r;

@@ -170,9 +170,11 @@ TEST(LinkCopies, CopiesAreOpenedAsDocumentsOnly) {
   EXPECT_EQ(contentOf(desktop.record()), std::string(item->active->copyPath) + "\n");
 
   // Programs, scripts and desktop entries that came in a document.
-  for (auto [name, body] : {std::pair{"run.sh", "#!/bin/sh\necho hi\n"}, std::pair{"tool.desktop",
-                                                                             "[Desktop Entry]\nType=Application\nExec=sh\n"},
-                            std::pair{"prog", "\x7f" "ELF\x02\x01\x01"}}) {
+  for (auto [name, body] : {std::pair{"run.sh", "#!/bin/sh\necho hi\n"},
+                            std::pair{"tool.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n"},
+                            std::pair{"prog",
+                                      "\x7f"
+                                      "ELF\x02\x01\x01"}}) {
     std::string target = folder.at(name);
     testkit::writeFile(target, body);
     ZelAntItem* bad = linkItem(info.get(), target);

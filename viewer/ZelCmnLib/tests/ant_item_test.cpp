@@ -54,14 +54,14 @@ TEST_P(CreateByKind, GivesTheKindItsParts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CreateByKind,
-                         ::testing::Values(KindCase{1, true, false, false, false}, KindCase{2, false, true, false, false},
-                                           KindCase{3, false, true, false, false}, KindCase{4, false, true, false, false},
-                                           KindCase{5, false, true, false, false}, KindCase{6, false, true, false, false},
-                                           KindCase{7, true, true, false, false}, KindCase{8, false, true, false, false},
-                                           KindCase{9, false, false, true, false}, KindCase{10, true, false, false, false},
-                                           KindCase{11, true, false, false, false},
-                                           KindCase{13, false, true, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CreateByKind,
+    ::testing::Values(KindCase{1, true, false, false, false}, KindCase{2, false, true, false, false},
+                      KindCase{3, false, true, false, false}, KindCase{4, false, true, false, false},
+                      KindCase{5, false, true, false, false}, KindCase{6, false, true, false, false},
+                      KindCase{7, true, true, false, false}, KindCase{8, false, true, false, false},
+                      KindCase{9, false, false, true, false}, KindCase{10, true, false, false, false},
+                      KindCase{11, true, false, false, false}, KindCase{13, false, true, false, true}));
 
 TEST(CreateItem, RefusesWhatCannotBeCreatedAndLeavesNothing) {
   zeltest::Info info = zeltest::pageInfo();
@@ -146,7 +146,8 @@ TEST(LineItem, KeepsItsDirectionThroughEveryRotation) {
   ZelCreateAntInfo r = creation(ZEL_ANT_LINE, 100, 50, 20, 10);
   ZelAntItem* line = nullptr;
   ASSERT_EQ(AntCreateItemByKind(info.get(), &line, &r), 0);
-  EXPECT_EQ((std::vector<int32_t>{line->x, line->y, line->width, line->height}), (std::vector<int32_t>{20, 10, 80, 40}));
+  EXPECT_EQ((std::vector<int32_t>{line->x, line->y, line->width, line->height}),
+            (std::vector<int32_t>{20, 10, 80, 40}));
   EXPECT_EQ((std::vector<int32_t>{line->draw->startX, line->draw->startY, line->draw->runX, line->draw->runY}),
             (std::vector<int32_t>{80, 40, -80, -40}));
   for (int32_t rotation = 0; rotation < 4; ++rotation) {
@@ -155,8 +156,7 @@ TEST(LineItem, KeepsItsDirectionThroughEveryRotation) {
       ASSERT_EQ(AntSetItemRect(line, 100, 50, w, h, 400, 400, 3400, 4400, 10000), 0);
       int32_t x = 0, y = 0, gw = 0, gh = 0;
       ASSERT_EQ(AntGetItemRect(line, &x, &y, &gw, &gh, 400, 400, 3400, 4400, 10000), 0);
-      EXPECT_EQ((std::vector<int32_t>{x, y, gw, gh}), (std::vector<int32_t>{100, 50, w, h}))
-          << "rotation " << rotation;
+      EXPECT_EQ((std::vector<int32_t>{x, y, gw, gh}), (std::vector<int32_t>{100, 50, w, h})) << "rotation " << rotation;
     }
   }
 }
@@ -189,7 +189,8 @@ TEST(ItemGeometry, FourQuarterTurnsRestoreTheItem) {
     std::swap(w, h);
     EXPECT_EQ(item->rotation, (turn + 1) % 4);
   }
-  EXPECT_EQ((std::vector<int32_t>{item->x, item->y, item->width, item->height}), (std::vector<int32_t>{100, 200, 300, 100}));
+  EXPECT_EQ((std::vector<int32_t>{item->x, item->y, item->width, item->height}),
+            (std::vector<int32_t>{100, 200, 300, 100}));
   // A half turn, then a whole page at once.
   ASSERT_EQ(AntRotateItem(item, 3400, 4400, 2), 0);
   EXPECT_EQ((std::vector<int32_t>{item->x, item->y}), (std::vector<int32_t>{3000, 4100}));
@@ -261,16 +262,27 @@ TEST(ItemParts, ChangingAPartKeepsItsGeometryAndMissingOnesAreMadeOnlyOnRequest)
 TEST(TextPart, KeepsBothStringsThroughCopies) {
   ZelAntText* part = nullptr;
   ASSERT_EQ(AntCreateText(&part), 0);
-  ASSERT_EQ(AntSetTextString(part, "AB\x12" "CD\x12" "EF"), 0);
+  ASSERT_EQ(AntSetTextString(part,
+                             "AB\x12"
+                             "CD\x12"
+                             "EF"),
+            0);
   EXPECT_EQ(part->length, 8);
-  EXPECT_EQ(std::string(part->text, 9), std::string("AB\0CD\x12" "EF\0", 9));
+  EXPECT_EQ(std::string(part->text, 9), std::string("AB\0CD\x12"
+                                                    "EF\0",
+                                                    9));
   ZelAntText* copy = nullptr;
   ASSERT_EQ(AntReplicateText(part, &copy), 0);
   char out[16];
   ASSERT_EQ(AntGetTextString(copy, out), 0);
-  EXPECT_EQ(std::string(out, 9), std::string("AB\0CD\x12" "EF\0", 9));
+  EXPECT_EQ(std::string(out, 9), std::string("AB\0CD\x12"
+                                             "EF\0",
+                                             9));
   // An empty first string survives too.
-  ASSERT_EQ(AntSetTextString(part, "\x12" "MM/DD/YYYY"), 0);
+  ASSERT_EQ(AntSetTextString(part,
+                             "\x12"
+                             "MM/DD/YYYY"),
+            0);
   ASSERT_EQ(AntCopyText(part, copy), 0);
   EXPECT_EQ(copy->length, 11);
   EXPECT_EQ(std::string(copy->text + 1), "MM/DD/YYYY");

@@ -28,25 +28,24 @@ TEST_P(UnitRule, ConvertsAndReadsBack) {
   EXPECT_EQ(by, c.by);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnitRule,
-    ::testing::Values(
-        // 400 dpi at 100 percent: the identity, signs kept.
-        UnitCase{400, 400, 10000, 123, -45, 123, -45, 123, -45},
-        // Past 42950 the 32-bit products would overflow.
-        UnitCase{400, 400, 10000, 42950, -50000, 42950, -50000, 42950, -50000},
-        UnitCase{400, 400, 10000, 2000000, 7, 2000000, 7, 2000000, 7},
-        // The display uses square pixels at the larger resolution.
-        UnitCase{200, 100, 10000, 100, 100, 200, 200, 100, 100},
-        UnitCase{100, 200, 10000, 100, 100, 200, 200, 100, 100},
-        UnitCase{204, 196, 10000, 100, 100, 196, 196, 100, 100},
-        UnitCase{204, 196, 5000, 51, -51, 200, -200, 51, -51},
-        UnitCase{300, 300, 5000, 150, 75, 400, 200, 150, 75},
-        // At high zoom a view pixel is finer than a unit: the read-back
-        // is the nearest pixel of the stored unit.
-        UnitCase{600, 600, 40000, 1000, -1, 167, 0, 1004, 0},
-        // Zoom 0 counts as 1 (1/100 percent).
-        UnitCase{400, 400, 0, 1, 0, 10000, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, UnitRule,
+                         ::testing::Values(
+                             // 400 dpi at 100 percent: the identity, signs kept.
+                             UnitCase{400, 400, 10000, 123, -45, 123, -45, 123, -45},
+                             // Past 42950 the 32-bit products would overflow.
+                             UnitCase{400, 400, 10000, 42950, -50000, 42950, -50000, 42950, -50000},
+                             UnitCase{400, 400, 10000, 2000000, 7, 2000000, 7, 2000000, 7},
+                             // The display uses square pixels at the larger resolution.
+                             UnitCase{200, 100, 10000, 100, 100, 200, 200, 100, 100},
+                             UnitCase{100, 200, 10000, 100, 100, 200, 200, 100, 100},
+                             UnitCase{204, 196, 10000, 100, 100, 196, 196, 100, 100},
+                             UnitCase{204, 196, 5000, 51, -51, 200, -200, 51, -51},
+                             UnitCase{300, 300, 5000, 150, 75, 400, 200, 150, 75},
+                             // At high zoom a view pixel is finer than a unit: the read-back
+                             // is the nearest pixel of the stored unit.
+                             UnitCase{600, 600, 40000, 1000, -1, 167, 0, 1004, 0},
+                             // Zoom 0 counts as 1 (1/100 percent).
+                             UnitCase{400, 400, 0, 1, 0, 10000, 0, 1, 0}));
 
 TEST(UnitRule, HoldsResultsThatPass32BitsAtTheLimit) {
   int32_t sx = 0, sy = 0;

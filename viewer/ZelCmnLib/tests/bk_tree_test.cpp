@@ -24,7 +24,10 @@ std::string keyOf(ZelBkItem* item) {
 TEST(NumberKey, IsThePathThePageAndTheTitle) {
   BookmarkTree tree;
   ZelBkItem* first = tree.add(nullptr, "A", 1);
-  EXPECT_EQ(keyOf(first), "001\x16" "0001\x16" "A");
+  EXPECT_EQ(keyOf(first),
+            "001\x16"
+            "0001\x16"
+            "A");
   ZelBkItem* second = tree.add(nullptr, "B", 2);
   tree.add(second, "B1", 2);
   ZelBkItem* sub = tree.add(second, "B2", 3);
@@ -32,7 +35,10 @@ TEST(NumberKey, IsThePathThePageAndTheTitle) {
   tree.add(sub, "y", 9);
   tree.add(second, "B3", 5);
   ZelBkItem* summary = tree.add(sub, "Summary", 12);
-  EXPECT_EQ(keyOf(summary), "002-002-003\x16" "0012\x16" "Summary");
+  EXPECT_EQ(keyOf(summary),
+            "002-002-003\x16"
+            "0012\x16"
+            "Summary");
   for (int i = 3; i <= 1000; ++i) tree.add(nullptr, "n", 1);
   ZelBkItem* thousandth = nullptr;
   ASSERT_EQ(BkInfoGetItem(tree.root, 1000, &thousandth), 0);
@@ -49,7 +55,9 @@ TEST(NumberKey, AnOverlongTitleIsCutAtACharacterBoundary) {
   ZelBkItem* item = tree.add(nullptr, title, 1);
   std::string key = keyOf(item);
   EXPECT_LE(key.size(), ZEL_BK_KEY_SIZE - 1);
-  std::string head = "001\x16" "0001\x16";
+  std::string head =
+      "001\x16"
+      "0001\x16";
   ASSERT_EQ(key.substr(0, head.size()), head);
   EXPECT_EQ((key.size() - head.size()) % 3, 0u);
   EXPECT_GT(key.size(), ZEL_BK_KEY_SIZE - 4);

@@ -22,8 +22,8 @@ NV_ENTRY void AntFreeItem(ZelAntItem* item);
 // already attached, and the caller frees the others.
 NV_ENTRY int32_t AntBuildItem(ZelAntItem** out, int32_t order, int32_t extra, int32_t kind, int32_t listPosition,
                               int32_t x, int32_t y, int32_t height, int32_t width, const char* title, ZelAntText* text,
-                              ZelAntDraw* draw, ZelAntStamp* stamp, ZelAntActive* active, uint32_t xres,
-                              uint32_t yres, int32_t pageWidth, int32_t pageHeight, uint32_t zoom, ZelAntInfo* owner);
+                              ZelAntDraw* draw, ZelAntStamp* stamp, ZelAntActive* active, uint32_t xres, uint32_t yres,
+                              int32_t pageWidth, int32_t pageHeight, uint32_t zoom, ZelAntInfo* owner);
 // A new item of the record's kind at the top of the info's list; 602 for
 // a kind that cannot be created (0, 12, 14 and up), nothing made.  A stamp
 // item made with x1 = x2 or y1 = y2 takes the bitmap's size and writes the
@@ -86,8 +86,8 @@ NV_ENTRY int32_t AntSetItemRect(ZelAntItem* item, int32_t x, int32_t y, int32_t 
 // (edges included), else 0.
 NV_ENTRY int32_t AntItemInRect(ZelAntItem* item, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t xres,
                                uint32_t yres, int32_t pageWidth, int32_t pageHeight, uint32_t zoom);
-NV_ENTRY int32_t AntItemAtPoint(ZelAntItem* item, int32_t x, int32_t y, uint32_t xres, uint32_t yres,
-                                int32_t pageWidth, int32_t pageHeight, uint32_t zoom);
+NV_ENTRY int32_t AntItemAtPoint(ZelAntItem* item, int32_t x, int32_t y, uint32_t xres, uint32_t yres, int32_t pageWidth,
+                                int32_t pageHeight, uint32_t zoom);
 // Turns the item by 1, 2 or 3 quarter turns clockwise inside an area of
 // the given stored size; other turns change nothing.
 NV_ENTRY int32_t AntRotateItem(ZelAntItem* item, int32_t areaWidth, int32_t areaHeight, int32_t turn);

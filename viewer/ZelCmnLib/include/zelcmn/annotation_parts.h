@@ -100,8 +100,8 @@ NV_ENTRY int32_t AntGetTextAlignment(const ZelAntText* part, int32_t* alignment)
 NV_ENTRY int32_t AntSetTextAlignment(ZelAntText* part, int32_t alignment);
 NV_ENTRY int32_t AntSetTextDateTime(ZelAntText* part, int32_t year, int32_t month, int32_t day, int32_t hour,
                                     int32_t minute, int32_t second);
-NV_ENTRY int32_t AntGetTextDateTime(const ZelAntText* part, int32_t* year, int32_t* month, int32_t* day,
-                                    int32_t* hour, int32_t* minute, int32_t* second);
+NV_ENTRY int32_t AntGetTextDateTime(const ZelAntText* part, int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
+                                    int32_t* minute, int32_t* second);
 // The target takes the source's box, colours, both strings, font and
 // alignment.
 NV_ENTRY int32_t AntCopyText(const ZelAntText* source, ZelAntText* target);
@@ -123,8 +123,8 @@ NV_ENTRY int32_t AntSetStampPath(ZelAntStamp* part, const char* path);
 NV_ENTRY int32_t AntGetStampPath(const ZelAntStamp* part, char* out);  // 264 bytes
 NV_ENTRY int32_t AntGetStampBox(const ZelAntStamp* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 NV_ENTRY int32_t AntSetStampBox(ZelAntStamp* part, int32_t x, int32_t y, int32_t width, int32_t height);
-NV_ENTRY int32_t AntGetStampBoxForView(const ZelAntStamp* part, int32_t* x, int32_t* y, int32_t* width,
-                                       int32_t* height, uint32_t xres, uint32_t yres, uint32_t zoom);
+NV_ENTRY int32_t AntGetStampBoxForView(const ZelAntStamp* part, int32_t* x, int32_t* y, int32_t* width, int32_t* height,
+                                       uint32_t xres, uint32_t yres, uint32_t zoom);
 NV_ENTRY int32_t AntSetStampBoxFromView(ZelAntStamp* part, int32_t x, int32_t y, int32_t width, int32_t height,
                                         uint32_t xres, uint32_t yres, uint32_t zoom);
 NV_ENTRY int32_t AntGetStampTransparent(const ZelAntStamp* part, uint32_t* color, int32_t* range);

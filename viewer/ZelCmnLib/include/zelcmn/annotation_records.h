@@ -135,7 +135,7 @@ struct ZelAntItemList {
 // The annotations of a page, or of an image's header or footer.
 struct ZelAntInfo {
   char name[ZEL_INFO_NAME_SIZE];
-  void* owner;  // ZelPageImg of a page, ZelImgHandle of a header or footer; null for copies
+  void* owner;            // ZelPageImg of a page, ZelImgHandle of a header or footer; null for copies
   ZelAntItemList* items;  // owned
   int32_t areaX;
   int32_t areaY;
@@ -196,8 +196,7 @@ static_assert(offsetof(ZelAntActive, copyPath) == 257 && offsetof(ZelAntActive, 
 static_assert(offsetof(ZelAntItem, order) == 16 && offsetof(ZelAntItem, title) == 28 &&
                   offsetof(ZelAntItem, kind) == 288 && offsetof(ZelAntItem, x) == 296 &&
                   offsetof(ZelAntItem, height) == 304 && offsetof(ZelAntItem, width) == 308 &&
-                  offsetof(ZelAntItem, text) == 312 && offsetof(ZelAntItem, active) == 336 &&
-                  sizeof(ZelAntItem) == 344,
+                  offsetof(ZelAntItem, text) == 312 && offsetof(ZelAntItem, active) == 336 && sizeof(ZelAntItem) == 344,
               "ZelAntItem layout");
 static_assert(offsetof(ZelAntItemNode, item) == 8 && sizeof(ZelAntItemNode) == 32 && sizeof(ZelAntItemList) == 24,
               "ZelAntItemList layout");
@@ -207,7 +206,7 @@ static_assert(offsetof(ZelAntInfo, owner) == 264 && offsetof(ZelAntInfo, areaX) 
               "ZelAntInfo layout");
 static_assert(offsetof(ZelCreateAntInfo, title) == 32 && offsetof(ZelCreateAntInfo, textColor) == 72 &&
                   offsetof(ZelCreateAntInfo, font) == 84 && offsetof(ZelCreateAntInfo, text) == 144 &&
-                  offsetof(ZelCreateAntInfo, lineWeight) == 156 && offsetof(ZelCreateAntInfo, transparentColor) == 192 &&
-                  offsetof(ZelCreateAntInfo, bitmap) == 200 && offsetof(ZelCreateAntInfo, linkTarget) == 232 &&
-                  sizeof(ZelCreateAntInfo) == 240,
+                  offsetof(ZelCreateAntInfo, lineWeight) == 156 &&
+                  offsetof(ZelCreateAntInfo, transparentColor) == 192 && offsetof(ZelCreateAntInfo, bitmap) == 200 &&
+                  offsetof(ZelCreateAntInfo, linkTarget) == 232 && sizeof(ZelCreateAntInfo) == 240,
               "ZelCreateAntInfo layout");

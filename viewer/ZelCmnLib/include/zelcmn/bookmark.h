@@ -197,7 +197,6 @@ NV_ENTRY int32_t PageBkInfoFindHit(ZelPageBkInfo* info, int32_t x, int32_t y, in
 NV_ENTRY int32_t PageBkInfoGetHitAntItem(ZelPageBkInfo* info, int32_t x, int32_t y, int32_t width, int32_t height,
                                          int32_t n, ZelAntItem** antItem, uint32_t xres, uint32_t yres,
                                          int32_t pageWidth, int32_t pageHeight, uint32_t zoom);
-NV_ENTRY int32_t PageBkInfoGetAntItemAt(ZelPageBkInfo* info, int32_t x, int32_t y, ZelAntItem** antItem,
-                                        uint32_t xres, uint32_t yres, int32_t pageWidth, int32_t pageHeight,
-                                        uint32_t zoom);
+NV_ENTRY int32_t PageBkInfoGetAntItemAt(ZelPageBkInfo* info, int32_t x, int32_t y, ZelAntItem** antItem, uint32_t xres,
+                                        uint32_t yres, int32_t pageWidth, int32_t pageHeight, uint32_t zoom);
 NV_ENTRY int32_t PageBkInfoDuplicate(ZelPageBkInfo* info, ZelPageBkInfo** copy);
