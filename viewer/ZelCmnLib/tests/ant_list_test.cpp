@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ItemList, SeekFailuresLeaveTheCursorAndNullListsGiveTheirCode) {
   ZelAntItemList* list = nullptr;
   ASSERT_EQ(AntListCreate(&list), 0);
-  ZelAntItem* item = labelled(1);
+  ZelAntItem stranger{};
+  ZelAntItem* item = &stranger;
   EXPECT_EQ(AntListGet(list, 1, &item), 703);
   EXPECT_EQ(item, nullptr);
   for (int i = 1; i <= 3; ++i) AntListAppend(list, labelled(i));
