@@ -153,8 +153,8 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
     return out;
   }
   GRef<GFile> gfile(g_file_new_for_path(path.c_str()));
-  GRef<GFileInfo> info(g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
-                                         nullptr, nullptr));
+  GRef<GFileInfo> info(
+      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
   const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
   if (!type) {
     out.status = OpenStatus::NoApplication;
@@ -196,6 +196,43 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
   options.currentFolder = !folder.empty() ? std::string(folder) : text(entryPath.get());
   if (process::Process::start(*args, options, out.process) == ipc::Result::Ok) out.status = OpenStatus::Started;
   return out;
+}
+
+bool runsAsProgram(std::string_view file) {
+  // Scripts of every language the database knows are sub-classes of
+  // application/x-executable; the rest run through a program of their own.
+  static const char* const kProgramTypes[] = {
+      "application/x-executable",
+      "application/x-sharedlib",
+      "application/x-object",
+      "application/x-desktop",
+      "application/x-ms-dos-executable",
+      "application/vnd.microsoft.portable-executable",
+      "application/x-msdownload",
+      "application/x-msi",
+      "application/x-ms-shortcut",
+      "application/x-bat",
+      "application/x-java-archive",
+      "application/x-java-jnlp-file",
+      "application/javascript",
+      "application/ecmascript",
+      "text/vbscript",
+      "application/x-php",
+      "application/vnd.appimage",
+      "application/x-iso9660-appimage",
+      "application/vnd.flatpak",
+      "application/vnd.flatpak.ref",
+  };
+  GRef<GFile> gfile(g_file_new_for_path(std::string(file).c_str()));
+  GRef<GFileInfo> info(
+      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  if (!type) return true;  // a type that cannot be told is not trusted
+  for (const char* program : kProgramTypes) {
+    GText known(g_content_type_from_mime_type(program));
+    if (g_content_type_is_a(type, known ? known.get() : program)) return true;
+  }
+  return false;
 }
 
 }  // namespace plat::shell

@@ -127,8 +127,8 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
   ::setenv("XDG_CONFIG_DIRS", (desk + "/config").c_str(), 1);
 
   const std::string record = desk + "/args.txt";
-  writeText(desk + "/bin/nv-record", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
-                                         "'\npwd >> '" + record + "'\n");
+  writeText(desk + "/bin/nv-record",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\npwd >> '" + record + "'\n");
   ASSERT_EQ(::chmod((desk + "/bin/nv-record").c_str(), 0755), 0);
   ::setenv("PATH", (desk + "/bin:" + oldPath_).c_str(), 1);
   writeText(desk + "/data/applications/nvtest-reader.desktop",
@@ -176,4 +176,30 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
   // A default entry whose program is not in PATH is no program for the type.
   ::setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(plat::shell::openFile(file).status, OpenStatus::NoApplication);
+}
+
+TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {
+  const std::string mime = rootPath("mime-dirs");
+  ASSERT_EQ(::mkdir(mime.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("/usr/share/mime", (mime + "/mime").c_str()), 0);
+  ::setenv("XDG_DATA_DIRS", mime.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", rootPath("home-data").c_str(), 1);
+  std::ifstream program("/bin/true", std::ios::binary);
+  std::stringstream elf;
+  elf << program.rdbuf();
+  struct Case {
+    const char* name;
+    std::string content;
+    bool program;
+  };
+  for (const Case& c :
+       {Case{"run.sh", "#!/bin/sh\necho hi\n", true}, Case{"noname", "#!/bin/sh\necho hi\n", true},
+        Case{"tool.py", "print(1)\n", true}, Case{"tool.desktop", "[Desktop Entry]\nType=Application\n", true},
+        Case{"setup.exe", "MZ\x90", true}, Case{"prog", elf.str(), true}, Case{"notes.txt", "plain words\n", false},
+        Case{"scan.pdf", "%PDF-1.4\n", false}, Case{"photo.png", std::string("\x89PNG\r\n\x1a\n", 8), false}}) {
+    const std::string path = rootPath(c.name);
+    writeText(path, c.content);
+    EXPECT_EQ(plat::shell::runsAsProgram(path), c.program) << c.name;
+  }
+  EXPECT_TRUE(plat::shell::runsAsProgram(rootPath("missing.txt")));
 }

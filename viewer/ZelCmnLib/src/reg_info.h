@@ -2,10 +2,11 @@
 // The registry part of the settings in C++ form.
 #include <zelcmn/settings.h>
 
+#include "sys_colours.h"
+
 namespace zel::reg {
 
-// The colour of window text in the standard scheme (COLOR_WINDOWTEXT).
-inline constexpr uint32_t kWindowTextColour = 0x000000;
+using zel::sys::kWindowTextColour;
 
 // ZelRegGetRegInfo with the screen given.
 int32_t read(ZelRegInfo& info, const ZelRegistrySec& names, int screenWidth, int screenHeight);

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <algorithm>
 #include <csignal>

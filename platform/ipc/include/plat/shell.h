@@ -43,6 +43,13 @@ struct OpenedFile {
 // itself is never run: it only ever is an argument of its program.
 PLAT_EXPORT OpenedFile openFile(std::string_view file, std::string_view folder = {});
 
+// True when the shared MIME database (name and content) types the file as
+// a program or as something that runs as one: executables, libraries and
+// object files, scripts, desktop entries, Windows programs, installers and
+// application bundles; also true when no type can be told (no such file).
+// Such a file that came from outside is not to be handed to openFile.
+PLAT_EXPORT bool runsAsProgram(std::string_view file);
+
 // The arguments of a desktop entry's Exec line for one file: the line split
 // by the entry's quoting rules (double quotes, inside them a backslash
 // before '"', '`', '$' and '\'), %f and %F replaced by the file's path, %u

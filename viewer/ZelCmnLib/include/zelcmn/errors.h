@@ -31,3 +31,54 @@ inline constexpr int ZEL_BMP_BAD_FORMAT = 109;      // a size, depth or coding a
 
 // The image correction library could not give an image type's colours.
 inline constexpr int ZEL_ILIB_NO_PALETTE = 1405;
+
+// Annotation parts (draw, stamp, text).
+inline constexpr int ZEL_ANT_DRAW_NO_MEMORY = 301;
+inline constexpr int ZEL_ANT_NO_DRAW = 302;
+inline constexpr int ZEL_ANT_STAMP_NO_MEMORY = 401;
+inline constexpr int ZEL_ANT_NO_STAMP = 402;
+inline constexpr int ZEL_ANT_STAMP_FILE = 403;     // no stamp file could be made or filled
+inline constexpr int ZEL_ANT_TEXT_NO_MEMORY = 501;  // the part, its text or its font
+inline constexpr int ZEL_ANT_NO_TEXT = 502;
+
+// Annotation items.
+inline constexpr int ZEL_ITEM_NO_MEMORY = 601;
+inline constexpr int ZEL_ITEM_NONE = 602;  // no item, or a kind that cannot be created
+inline constexpr int ZEL_ITEM_NO_DRAW = 603;
+inline constexpr int ZEL_ITEM_NO_TEXT = 604;
+inline constexpr int ZEL_ITEM_NO_STAMP = 605;
+inline constexpr int ZEL_ITEM_NO_TEMP_NAME = 606;
+inline constexpr int ZEL_ITEM_NO_ACTIVE = 607;
+inline constexpr int ZEL_ITEM_NO_BITMAP = 608;
+
+// Annotation item lists and annotation information.
+inline constexpr int ZEL_LIST_NO_MEMORY = 701;
+inline constexpr int ZEL_LIST_NONE = 702;
+inline constexpr int ZEL_LIST_EMPTY = 703;
+inline constexpr int ZEL_LIST_NO_POSITION = 704;
+inline constexpr int ZEL_INFO_NO_MEMORY = 801;
+inline constexpr int ZEL_INFO_NONE = 802;  // no record given, or the item has none
+inline constexpr int ZEL_INFO_NO_MATCH = 803;
+
+// Bookmarks.
+inline constexpr int ZEL_BK_ITEM_NO_MEMORY = 901;  // an item or a snapshot
+inline constexpr int ZEL_BK_NO_ITEM = 902;
+inline constexpr int ZEL_BK_LIST_NO_MEMORY = 903;  // a list or a node
+inline constexpr int ZEL_BK_NO_LIST = 904;
+inline constexpr int ZEL_BK_LIST_EMPTY = 905;
+inline constexpr int ZEL_BK_NO_POSITION = 906;
+inline constexpr int ZEL_BK_INFO_NO_MEMORY = 907;
+inline constexpr int ZEL_BK_NO_INFO = 908;
+inline constexpr int ZEL_BK_PAGE_NO_MEMORY = 909;
+inline constexpr int ZEL_BK_NO_PAGE_INFO = 910;
+inline constexpr int ZEL_BK_NO_HIT = 911;
+
+// The page object.
+inline constexpr int ZEL_PAGE_NONE = 1002;
+
+// Active parts.
+inline constexpr int ZEL_ACTIVE_NO_MEMORY = 2201;
+inline constexpr int ZEL_ACTIVE_NONE = 2202;
+inline constexpr int ZEL_ACTIVE_NO_TARGET = 2203;  // the target file does not exist
+inline constexpr int ZEL_ACTIVE_NO_COPY = 2204;    // the temporary copy cannot be made
+inline constexpr int ZEL_ACTIVE_NOT_OPENED = 2205;  // the shell cannot (or may not) open the copy
