@@ -44,9 +44,9 @@ std::string FormatCfgText(std::string_view format, const std::vector<FormatArg>&
     }
     const char conv = fits && at < format.size() ? format[at] : '\0';
     const bool isInt = conv == 'd' || conv == 'i', isText = conv == 's';
-    const bool filled = (isInt || isText) && next < args.size() &&
-                        (isInt ? std::holds_alternative<int>(args[next])
-                               : std::holds_alternative<std::string_view>(args[next]));
+    const bool filled =
+        (isInt || isText) && next < args.size() &&
+        (isInt ? std::holds_alternative<int>(args[next]) : std::holds_alternative<std::string_view>(args[next]));
     if (!filled) {
       out.push_back('%');  // the rest of the sequence is plain text
       ++i;

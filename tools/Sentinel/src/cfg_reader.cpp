@@ -43,6 +43,18 @@ std::string CSentinelConfig::Reader::AtEntryLine(std::string_view text, std::str
   return AtEntry(text, section, entry) + ", Line = " + std::to_string(line);
 }
 
+bool CSentinelConfig::Reader::ReadVersion(const CfgEntry& e, CfgVersion& version) const {
+  if (ParseVersion(e.value, version.major, version.minor)) return true;
+  Error(AtEntryLine("Config File Illegal Version No", kGeneralSection, e.key, e.line));
+  return false;
+}
+
+void CSentinelConfig::Reader::Require(bool missing, const char* text, const char* key, bool& failed) const {
+  if (!missing) return;
+  Error(AtEntry(text, kGeneralSection, key));
+  failed = true;
+}
+
 void CSentinelConfig::Reader::ReadTexts(const TextSection& s) const {
   for (const TextKey& k : s.keys) k.field->clear();
   std::vector<CfgEntry> entries;

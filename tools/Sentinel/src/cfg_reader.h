@@ -52,6 +52,12 @@ class CSentinelConfig::Reader {
   std::string AtEntry(std::string_view text, std::string_view section, std::string_view entry) const;
   std::string AtEntryLine(std::string_view text, std::string_view section, std::string_view entry, int line) const;
 
+  // [General]'s FormatVersion or ContentsVersion: false, after the message
+  // at its line, when the value is no version.
+  bool ReadVersion(const CfgEntry& e, CfgVersion& version) const;
+  // A required entry of [General]: when it is missing, its message, and `failed`.
+  void Require(bool missing, const char* text, const char* key, bool& failed) const;
+
   // Empties the texts, reads them, and warns for the missing section or
   // each empty (absent) text in the table's order.
   void ReadTexts(const TextSection& section) const;

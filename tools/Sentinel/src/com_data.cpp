@@ -7,13 +7,6 @@
 
 namespace sentinel {
 
-namespace {
-
-const char* const kIllegalVersion = "Config File Illegal Version No";
-const char* const kIllegalValue = "Config File Illegal Value";
-
-}  // namespace
-
 bool CSentinelConfig::ReadComData(const std::string& path) {
   std::vector<std::string> lines;
   if (!ReadCfgLines(path, lines)) return false;
@@ -32,23 +25,24 @@ bool CSentinelConfig::ReadComData(const std::string& path) {
     return false;
   }
   bool failed = false, formatSeen = false, contentsSeen = false, waitSeen = false;
-  const std::pair<const char*, std::string*> texts[] = {
-      {"FaxReceiveCode", &FaxReceiveCode}, {"ScannerCode", &ScannerCode},         {"PowerSaveCode", &PowerSaveCode},
-      {"ListRegKey", &ListRegKey},         {"StatsRegKey", &StatsRegKey},         {"SetngRegKey", &SetngRegKey},
-      {"SetngRegValName", &SetngRegValName}, {"ScannerRegKey", &ScannerRegKey}, {"ScannerRegValName", &ScannerRegValName}};
+  const std::pair<const char*, std::string*> texts[] = {{"FaxReceiveCode", &FaxReceiveCode},
+                                                        {"ScannerCode", &ScannerCode},
+                                                        {"PowerSaveCode", &PowerSaveCode},
+                                                        {"ListRegKey", &ListRegKey},
+                                                        {"StatsRegKey", &StatsRegKey},
+                                                        {"SetngRegKey", &SetngRegKey},
+                                                        {"SetngRegValName", &SetngRegValName},
+                                                        {"ScannerRegKey", &ScannerRegKey},
+                                                        {"ScannerRegValName", &ScannerRegValName}};
   for (const CfgEntry& e : entries) {
     if (e.key == "FormatVersion" || e.key == "ContentsVersion") {
       const bool format = e.key == "FormatVersion";
       (format ? formatSeen : contentsSeen) = true;
-      CfgVersion& v = format ? FormatVersion : ContentsVersion;
-      if (!ParseVersion(e.value, v.major, v.minor)) {
-        r.Error(r.AtEntryLine(kIllegalVersion, kGeneralSection, e.key, e.line));
-        failed = true;
-      }
+      if (!r.ReadVersion(e, format ? FormatVersion : ContentsVersion)) failed = true;
     } else if (e.key == "CfpWaitTime") {
       waitSeen = true;
       if (!ParseDecimal(e.value, CfpWaitTime)) {
-        r.Error(r.AtEntryLine(kIllegalValue, kGeneralSection, e.key, e.line));
+        r.Error(r.AtEntryLine("Config File Illegal Value", kGeneralSection, e.key, e.line));
         failed = true;
       }
     } else if (e.key == "ErrorDisp") {
@@ -58,19 +52,14 @@ bool CSentinelConfig::ReadComData(const std::string& path) {
         if (e.key == key) *field = e.value;
     }
   }
-  auto required = [&](bool missing, const char* text, const char* key) {
-    if (!missing) return;
-    r.Error(r.AtEntry(text, kGeneralSection, key));
-    failed = true;
-  };
-  required(!formatSeen, "Format Version Not Found", "FormatVersion");
-  required(!contentsSeen, "Contents Version Not Found", "ContentsVersion");
-  required(FaxReceiveCode.empty(), "Fax Receive Code Not Found", "FaxReceiveCode");
-  required(ScannerCode.empty(), "Scanner Code Not Found", "ScannerCode");
-  required(PowerSaveCode.empty(), "Power Save Code Not Found", "PowerSaveCode");
-  required(DeviceNameGiven && ListRegKey.empty(), "List RegKey Not Found", "ListRegKey");
-  required(StatsRegKey.empty(), "Stats RegKey Not Found", "StatsRegKey");
-  required(!waitSeen, "Cfp Wait Time Not Found", "CfpWaitTime");
+  r.Require(!formatSeen, "Format Version Not Found", "FormatVersion", failed);
+  r.Require(!contentsSeen, "Contents Version Not Found", "ContentsVersion", failed);
+  r.Require(FaxReceiveCode.empty(), "Fax Receive Code Not Found", "FaxReceiveCode", failed);
+  r.Require(ScannerCode.empty(), "Scanner Code Not Found", "ScannerCode", failed);
+  r.Require(PowerSaveCode.empty(), "Power Save Code Not Found", "PowerSaveCode", failed);
+  r.Require(DeviceNameGiven && ListRegKey.empty(), "List RegKey Not Found", "ListRegKey", failed);
+  r.Require(StatsRegKey.empty(), "Stats RegKey Not Found", "StatsRegKey", failed);
+  r.Require(!waitSeen, "Cfp Wait Time Not Found", "CfpWaitTime", failed);
   auto optional = [&](const std::string& value, const char* text, const char* key) {
     if (value.empty()) r.Warn(r.AtEntry(text, kGeneralSection, key));
   };

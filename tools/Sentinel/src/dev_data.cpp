@@ -55,11 +55,7 @@ bool CSentinelConfig::ReadDevData(const std::string& path) {
       if (e.key == "FormatVersion" || e.key == "ContentsVersion") {
         const bool format = e.key == "FormatVersion";
         (format ? formatSeen : contentsSeen) = true;
-        CfgVersion& v = format ? DevFormatVersion : DevContentsVersion;
-        if (!ParseVersion(e.value, v.major, v.minor)) {
-          r.Error(r.AtEntryLine("Config File Illegal Version No", kGeneralSection, e.key, e.line));
-          failed = true;
-        }
+        if (!r.ReadVersion(e, format ? DevFormatVersion : DevContentsVersion)) failed = true;
       } else if (e.key == "ModelName") {
         ModelName = e.value;
       } else if (e.key == "SetngEnable") {
@@ -67,14 +63,9 @@ bool CSentinelConfig::ReadDevData(const std::string& path) {
       }
     }
     SetngEnable = plat::text::iequals(setng, "Yes");
-    auto required = [&](bool missing, const char* text, const char* key) {
-      if (!missing) return;
-      r.Error(r.AtEntry(text, kGeneralSection, key));
-      failed = true;
-    };
-    required(!formatSeen, "Format Version Not Found", "FormatVersion");
-    required(!contentsSeen, "Contents Version Not Found", "ContentsVersion");
-    required(ModelName.empty(), "Model Name Not Found", "ModelName");
+    r.Require(!formatSeen, "Format Version Not Found", "FormatVersion", failed);
+    r.Require(!contentsSeen, "Contents Version Not Found", "ContentsVersion", failed);
+    r.Require(ModelName.empty(), "Model Name Not Found", "ModelName", failed);
     // Shown whatever ErrorDisp says, and no reason to fail.
     if (!SetngEnable && !plat::text::iequals(setng, "No"))
       r.Error(r.AtEntry("Setng Enable Not Found", kGeneralSection, "SetngEnable"));
@@ -173,9 +164,9 @@ bool CSentinelConfig::ReadDevData(const std::string& path) {
       else if (!illegal) r.Warn(r.AtEntry(m.formatMissing, section, "Format"));
     }
   };
-  readStrings(StatusStrings, &DispatchEntry::statusSection,
-              {"Status Strings/Illegal Format", "Status Strings/Format Not Found", "Status Strings Section Not Found",
-               false});
+  readStrings(
+      StatusStrings, &DispatchEntry::statusSection,
+      {"Status Strings/Illegal Format", "Status Strings/Format Not Found", "Status Strings Section Not Found", false});
   readStrings(CommentStrings, &DispatchEntry::commentSection,
               {"Comment Strings/Illegal Format", "Comment Strings/Format Not Found",
                "Comment Strings Section Not Found", true});
@@ -197,8 +188,7 @@ bool CSentinelConfig::ReadDevData(const std::string& path) {
     for (CfgEntry& e : entries) {
       if (e.value == "E" || e.value == "W" || e.value == "N" || (powerSave && e.value == "P"))
         out.push_back({std::move(e.key), std::move(e.value)});
-      else
-        r.Warn(r.AtEntryLine(illegal, section, e.key, e.line));
+      else r.Warn(r.AtEntryLine(illegal, section, e.key, e.line));
     }
   };
   readLevels(ErrorLevels, "ErrorLevel", "Error Level Section Not Found", "Error Level/Illegal Error Level Char", false);
@@ -288,7 +278,8 @@ bool CSentinelConfig::ReadDevData(const std::string& path) {
                 {"NonEmpty", &PaperRemainNonEmpty, "InTray Paper Remain/NonEmpty String Not Found"}}});
 
   // ---- the pictures
-  r.ReadTexts({"ModelBitmap", "Model Bitmap Section Not Found", {{"Bitmap", &ModelBitmap, "Model Bitmap/Bitmap Not Found"}}});
+  r.ReadTexts(
+      {"ModelBitmap", "Model Bitmap Section Not Found", {{"Bitmap", &ModelBitmap, "Model Bitmap/Bitmap Not Found"}}});
   BitmapConfigs.clear();
   if (r.Entries("GeneralBitmapConfig", entries)) {
     for (const CfgEntry& e : entries) {

@@ -20,7 +20,7 @@ TEST(CfgGrammar, LinesSplitIntoKeyAndValue) {
       {"Key\tValue", "Key", "Value", true},
       {"  Key \t\t  Value with  blanks \r", "Key", "Value with  blanks", true},
       {"Key Value", "Key Value", "", true},  // a blank is no separator
-      {"Key\tA\tB", "Key", "A\tB", true},   // only the first TAB separates
+      {"Key\tA\tB", "Key", "A\tB", true},    // only the first TAB separates
       {"Key", "Key", "", true},
       {"Key\t\"Quoted\"", "Key", "Quoted", true},
       {"Key\t\"\"", "Key", "", true},
@@ -59,10 +59,20 @@ TEST(CfgGrammar, FieldListsNumbersAndVersions) {
   }
 
   const std::pair<const char*, int> numbers[] = {
-      {"0", 0}, {"30", 30}, {"007", 7}, {"2147483647", 2147483647},
-      {"", -1}, {"-1", -1}, {"+1", -1}, {" 1", -1}, {"1 ", -1}, {"30s", -1}, {"1.5", -1},
-      {"2147483648", -1}, {"99999999999999999999", -1},  // beyond 32 bits: illegal
-      {"\xEF\xBC\x91", -1},                             // a full-width digit is no digit
+      {"0", 0},
+      {"30", 30},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"", -1},
+      {"-1", -1},
+      {"+1", -1},
+      {" 1", -1},
+      {"1 ", -1},
+      {"30s", -1},
+      {"1.5", -1},
+      {"2147483648", -1},
+      {"99999999999999999999", -1},  // beyond 32 bits: illegal
+      {"\xEF\xBC\x91", -1},          // a full-width digit is no digit
   };
   for (const auto& [text, expected] : numbers) {
     int v = -1;
@@ -76,9 +86,10 @@ TEST(CfgGrammar, FieldListsNumbersAndVersions) {
     int major, minor;
   };
   const Version versions[] = {
-      {"2", true, 2, 0},      {"2.1", true, 2, 1},    {"10.05", true, 10, 5}, {"1.0.0", false, 0, 0},
-      {"1.", false, 0, 0},    {".1", false, 0, 0},    {"", false, 0, 0},      {"1.a", false, 0, 0},
-      {"v1", false, 0, 0},    {"1 .0", false, 0, 0},  {"4294967296.0", false, 0, 0},
+      {"2", true, 2, 0},      {"2.1", true, 2, 1},           {"10.05", true, 10, 5},
+      {"1.0.0", false, 0, 0}, {"1.", false, 0, 0},           {".1", false, 0, 0},
+      {"", false, 0, 0},      {"1.a", false, 0, 0},          {"v1", false, 0, 0},
+      {"1 .0", false, 0, 0},  {"4294967296.0", false, 0, 0},
   };
   for (const Version& v : versions) {
     int major = 0, minor = 0;
@@ -88,8 +99,8 @@ TEST(CfgGrammar, FieldListsNumbersAndVersions) {
   }
 
   const std::pair<const char*, int> keys[] = {
-      {"UStatus1", 1}, {"UStatus007", 7}, {"UStatus", -1}, {"ustatus1", -1}, {"UStatus1a", -1}, {"UStatus-1", -1},
-      {"XUStatus1", -1},
+      {"UStatus1", 1},   {"UStatus007", 7}, {"UStatus", -1},   {"ustatus1", -1},
+      {"UStatus1a", -1}, {"UStatus-1", -1}, {"XUStatus1", -1},
   };
   for (const auto& [key, expected] : keys) {
     int n = -1;
@@ -104,13 +115,13 @@ TEST(CfgGrammar, FieldListsNumbersAndVersions) {
 
 TEST(CfgGrammar, SectionsStartAtTheirFirstHeader) {
   const std::vector<std::string> lines = {
-      "",              // 1
-      "[Gen]",         // 2
-      "[General] x",   // 3: text after the bracket is ignored
-      "A\t1",          // 4
-      "[General]",     // 5: a second header is never read
-      "[general]",     // 6
-      "[Last]",        // 7: a header on the last line opens nothing
+      "",             // 1
+      "[Gen]",        // 2
+      "[General] x",  // 3: text after the bracket is ignored
+      "A\t1",         // 4
+      "[General]",    // 5: a second header is never read
+      "[general]",    // 6
+      "[Last]",       // 7: a header on the last line opens nothing
   };
   struct Row {
     const char* name;
@@ -131,7 +142,7 @@ TEST(CfgGrammar, SectionsStartAtTheirFirstHeader) {
 TEST(CfgGrammar, InsertByNumberKeepsFileOrderAmongEqualNumbers) {
   std::vector<sentinel::UStatusEntry> list;
   for (auto [n, c] : {std::pair{3, "a"}, std::pair{1, "b"}, std::pair{1, "c"}, std::pair{2, "d"}, std::pair{3, "e"},
-                     std::pair{0, "f"}})
+                      std::pair{0, "f"}})
     CSentinelConfig::InsertByNumber(list, sentinel::UStatusEntry{n, c});
   std::string order;
   for (const auto& e : list) order += std::to_string(e.number) + e.command + " ";

@@ -32,9 +32,9 @@ std::string generalWith(const std::string& key, const std::string& line) {
   return out;
 }
 
-const std::string kSections[] = {"MainWindow", "TabTitle", "StatusTab", "ConfigTab", "TrayTab", "SystemMenu",
-                                 "StatusIconMenu", "ErrorDialog", "AboutDialog", "MessageArea", "ErrorMessage",
-                                 "ApplicationIcon", "StatusBitmap"};
+const std::string kSections[] = {"MainWindow",   "TabTitle",        "StatusTab",   "ConfigTab",   "TrayTab",
+                                 "SystemMenu",   "StatusIconMenu",  "ErrorDialog", "AboutDialog", "MessageArea",
+                                 "ErrorMessage", "ApplicationIcon", "StatusBitmap"};
 
 class ComData : public SentinelFixture {};
 
@@ -88,18 +88,26 @@ TEST_F(ComData, GeneralIsWalkedWholeAndEveryCheckRunsBeforeTheReadFails) {
   };
   const std::string illegalVersion = "Config File Illegal Version No", illegalValue = "Config File Illegal Value";
   const Row rows[] = {
-      {generalWith("FormatVersion", "FormatVersion\t1.0.0"), false, {entryLine(illegalVersion, "General", "FormatVersion", 2)}},
-      {generalWith("ContentsVersion", "ContentsVersion\t"), false, {entryLine(illegalVersion, "General", "ContentsVersion", 3)}},
+      {generalWith("FormatVersion", "FormatVersion\t1.0.0"),
+       false,
+       {entryLine(illegalVersion, "General", "FormatVersion", 2)}},
+      {generalWith("ContentsVersion", "ContentsVersion\t"),
+       false,
+       {entryLine(illegalVersion, "General", "ContentsVersion", 3)}},
       {generalWith("FormatVersion", "FormatVersion\t2"), true, {}},
       {generalWith("CfpWaitTime", "CfpWaitTime\t  45  "), true, {}},
       {generalWith("CfpWaitTime", "CfpWaitTime\t-1"), false, {entryLine(illegalValue, "General", "CfpWaitTime", 9)}},
       {generalWith("CfpWaitTime", "CfpWaitTime\t30s"), false, {entryLine(illegalValue, "General", "CfpWaitTime", 9)}},
-      {generalWith("CfpWaitTime", "CfpWaitTime\t2147483648"), false,
+      {generalWith("CfpWaitTime", "CfpWaitTime\t2147483648"),
+       false,
        {entryLine(illegalValue, "General", "CfpWaitTime", 9)}},
       // A blank for the TAB makes the whole line a key the section does not list.
-      {generalWith("FaxReceiveCode", "FaxReceiveCode M1500"), false,
+      {generalWith("FaxReceiveCode", "FaxReceiveCode M1500"),
+       false,
        {entry("Fax Receive Code Not Found", "General", "FaxReceiveCode")}},
-      {generalWith("StatsRegKey", "StatsRegKey\t\"\""), false, {entry("Stats RegKey Not Found", "General", "StatsRegKey")}},
+      {generalWith("StatsRegKey", "StatsRegKey\t\"\""),
+       false,
+       {entry("Stats RegKey Not Found", "General", "StatsRegKey")}},
       // Comments and blank lines count: the walk reports at the line, the checks follow.
       {"; comment\n\n[General]\n;\nFormatVersion\tx\nCfpWaitTime\t1 2\nErrorDisp\tOn\n",
        false,
@@ -108,7 +116,8 @@ TEST_F(ComData, GeneralIsWalkedWholeAndEveryCheckRunsBeforeTheReadFails) {
         entry("Fax Receive Code Not Found", "General", "FaxReceiveCode"),
         entry("Scanner Code Not Found", "General", "ScannerCode"),
         entry("Power Save Code Not Found", "General", "PowerSaveCode"),
-        entry("List RegKey Not Found", "General", "ListRegKey"), entry("Stats RegKey Not Found", "General", "StatsRegKey"),
+        entry("List RegKey Not Found", "General", "ListRegKey"),
+        entry("Stats RegKey Not Found", "General", "StatsRegKey"),
         entry("Setng RegKey Not Found", "General", "SetngRegKey"),
         entry("Setng RegValName Not Found", "General", "SetngRegValName"),
         entry("Scanner RegKey Not Found", "General", "ScannerRegKey"),
@@ -132,7 +141,8 @@ TEST_F(ComData, GeneralIsWalkedWholeAndEveryCheckRunsBeforeTheReadFails) {
 }
 
 TEST_F(ComData, TextSectionsWarnForEmptyTextsInTableOrderOnlyWithErrorDisp) {
-  const std::string text = kGeneralLines + "ErrorDisp\tOn\nSetngRegKey\tk\nSetngRegValName\tv\nScannerRegKey\tk\n"
+  const std::string text = kGeneralLines +
+                           "ErrorDisp\tOn\nSetngRegKey\tk\nSetngRegValName\tv\nScannerRegKey\tk\n"
                            "ScannerRegValName\tv\n"
                            "[MainWindow]\nHelpButton\t\"Help\"\nOkButton\nTitle\t\"\"\nTitle\tMain\n"
                            "[StatusTab]\nDeviceStatusLbl\t\n"
@@ -143,19 +153,18 @@ TEST_F(ComData, TextSectionsWarnForEmptyTextsInTableOrderOnlyWithErrorDisp) {
   EXPECT_EQ(config.MainWindow.Title, "Main");  // the last one wins
   EXPECT_EQ(config.MainWindow.HelpButton, "Help");
   auto missing = [&](const std::string& s) { return at(s + " Section Not Found", s); };
-  EXPECT_EQ(boxes(), (Boxes{entry("Main Window/OK Button String Not Found", "MainWindow", "OkButton"),
-                            entry("Main Window/Cancel Button String Not Found", "MainWindow", "CancelButton"),
-                            missing("TabTitle"),
-                            entry("Status Tab/Model Group Title Not Found", "StatusTab", "ModelGroup"),
-                            entry("Status Tab/Status Group Title Not Found", "StatusTab", "StatusGroup"),
-                            missing("ConfigTab"), missing("TrayTab"), missing("SystemMenu"), missing("StatusIconMenu"),
-                            missing("ErrorDialog"),
-                            entry("About Dialog/Title String Not Found", "AboutDialog", "Title"),
-                            entry("About Dialog/Version String Not Found", "AboutDialog", "Version"),
-                            entry("About Dialog/OK Button String Not Found", "AboutDialog", "OkButton"),
-                            // an empty Normal is present; only the absent Receive is reported
-                            entry("Message Area/Receive String Not Found", "MessageArea", "Receive"),
-                            missing("ApplicationIcon"), missing("StatusBitmap")}));
+  EXPECT_EQ(boxes(),
+            (Boxes{entry("Main Window/OK Button String Not Found", "MainWindow", "OkButton"),
+                   entry("Main Window/Cancel Button String Not Found", "MainWindow", "CancelButton"),
+                   missing("TabTitle"), entry("Status Tab/Model Group Title Not Found", "StatusTab", "ModelGroup"),
+                   entry("Status Tab/Status Group Title Not Found", "StatusTab", "StatusGroup"), missing("ConfigTab"),
+                   missing("TrayTab"), missing("SystemMenu"), missing("StatusIconMenu"), missing("ErrorDialog"),
+                   entry("About Dialog/Title String Not Found", "AboutDialog", "Title"),
+                   entry("About Dialog/Version String Not Found", "AboutDialog", "Version"),
+                   entry("About Dialog/OK Button String Not Found", "AboutDialog", "OkButton"),
+                   // an empty Normal is present; only the absent Receive is reported
+                   entry("Message Area/Receive String Not Found", "MessageArea", "Receive"), missing("ApplicationIcon"),
+                   missing("StatusBitmap")}));
 
   // Duplicates stay in file order; only a text with backslash-r-backslash-n is unescaped, then wholly.
   ASSERT_EQ(config.ErrorMessages.size(), 4u);
@@ -173,7 +182,8 @@ TEST_F(ComData, TextSectionsWarnForEmptyTextsInTableOrderOnlyWithErrorDisp) {
 }
 
 TEST_F(ComData, ASecondReadReplacesAndAFailedOneStopsAtGeneral) {
-  EXPECT_TRUE(readCom(kGeneralLines + "[MainWindow]\nTitle\tOne\n[ErrorMessage]\nA\ta\n[StatusBitmap]\nError\te.ico\n"));
+  EXPECT_TRUE(
+      readCom(kGeneralLines + "[MainWindow]\nTitle\tOne\n[ErrorMessage]\nA\ta\n[StatusBitmap]\nError\te.ico\n"));
   EXPECT_TRUE(readCom(kGeneralLines + "[ErrorMessage]\nB\tb\n"));
   EXPECT_EQ(config.MainWindow.Title, "");
   EXPECT_EQ(config.StatusBitmap.Error, "");

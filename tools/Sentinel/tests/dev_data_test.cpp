@@ -74,8 +74,8 @@ TEST_F(DevData, ShippedModelReadsWithoutAMessageAndItsPicturesLoad) {
     return icon.ReadIconFromICOFile(path) == 1 && !icon.GetIcon(size, size, 32).isNull();
   };
   EXPECT_TRUE(loads(cfg + config.AppIcon, 32));
-  for (const std::string* f : {&config.StatusBitmap.PowerSave, &config.StatusBitmap.Error,
-                               &config.StatusBitmap.Warning, &config.StatusBitmap.Normal})
+  for (const std::string* f : {&config.StatusBitmap.PowerSave, &config.StatusBitmap.Error, &config.StatusBitmap.Warning,
+                               &config.StatusBitmap.Normal})
     EXPECT_TRUE(loads(cfg + *f, 48)) << *f;
   EXPECT_TRUE(loads(model + config.ModelBitmap, 32));
   for (const auto& p : config.StatusPictures)
@@ -89,18 +89,26 @@ TEST_F(DevData, RequiredSectionsFailAfterTheirWalk) {
     Boxes boxes;
   };
   const Row rows[] = {
-      {requiredWith("Interval\t10", ""), false, {entry("Interval Error/Interval Not Found", "IntervalError", "Interval")}},
-      {requiredWith("Interval\t30", "Interval\t3 0"), false,
+      {requiredWith("Interval\t10", ""),
+       false,
+       {entry("Interval Error/Interval Not Found", "IntervalError", "Interval")}},
+      {requiredWith("Interval\t30", "Interval\t3 0"),
+       false,
        {entryLine("Config File Illegal Value", "IntervalIcon", "Interval", 9)}},
-      {requiredWith("[IntervalWindow]", "[Interval Window]"), false,
+      {requiredWith("[IntervalWindow]", "[Interval Window]"),
+       false,
        {at("Interval Window Section Not Found", "IntervalWindow")}},
-      {requiredWith("[IntervalInitialize]", "; gone"), false,
+      {requiredWith("[IntervalInitialize]", "; gone"),
+       false,
        {at("Interval Initialize Section Not Found", "IntervalInitialize")}},
-      {requiredWith("FormatVersion\t1.0", "FormatVersion\t1.0.0"), false,
+      {requiredWith("FormatVersion\t1.0", "FormatVersion\t1.0.0"),
+       false,
        {entryLine("Config File Illegal Version No", "General", "FormatVersion", 2)}},
-      {requiredWith("ModelName\tModel", "ModelName\t\"\""), false,
+      {requiredWith("ModelName\tModel", "ModelName\t\"\""),
+       false,
        {entry("Model Name Not Found", "General", "ModelName")}},
-      {requiredWith("ContentsVersion\t1.0", ""), false,
+      {requiredWith("ContentsVersion\t1.0", ""),
+       false,
        {entry("Contents Version Not Found", "General", "ContentsVersion")}},
       {"[Other]\n", false, {at("General Section Not Found", "General")}},
   };
@@ -129,9 +137,10 @@ TEST_F(DevData, RequiredSectionsFailAfterTheirWalk) {
 }
 
 TEST_F(DevData, StatusCommandsAreOrderedByNumberThenFileOrder) {
-  EXPECT_TRUE(readDev(requiredWith("UStatus1\tinit",
-                                   "UStatus3\tthird\nUStatus1\tfirst\nUStatus\tnone\nustatus1\tnone\nUStatus1\tsecond") +
-                      kQuietOptional));
+  EXPECT_TRUE(
+      readDev(requiredWith("UStatus1\tinit",
+                           "UStatus3\tthird\nUStatus1\tfirst\nUStatus\tnone\nustatus1\tnone\nUStatus1\tsecond") +
+              kQuietOptional));
   std::string order;
   for (const auto& c : config.InitialCommands) order += std::to_string(c.number) + "=" + c.command + " ";
   EXPECT_EQ(order, "1=first 1=second 3=third ");
@@ -179,57 +188,55 @@ TEST_F(DevData, DispatchAndStringSections) {
 }
 
 TEST_F(DevData, LevelsConfigurationTraysAndPictures) {
-  EXPECT_TRUE(readDev(kDevRequired +
-                      "[ErrorLevel]\n"                          // 15
-                      "E1\tE\nE2\te\nE3\tP\nE4\n"               // 16-19
-                      "[SpecialColor]\n"                        // 20
-                      "S1\tP\nS2\tX\n"                          // 21-22
-                      "[ConfigCodes]\n"                         // 23
-                      "I\tInteger\tCopies: %d\n"                // 24
-                      "F\tFixString\t\"Fixed\"\n"               // 25
-                      "N\tEnumerated\tName\n"                   // 26: no section
-                      "T\tText\tName\n"                         // 27
-                      "O\tFixString\n"                          // 28
-                      "L\tInteger\tA\tB\n"                      // 29
-                      "E\tEnumerated\t\"Mode %s\"\tModes\n"     // 30
-                      "E2\tEnumerated\tAgain %s\tModes\n"       // 31
-                      "G\tEnumerated\tX\tGone\n"                // 32
-                      "[Modes]\n1\tOne\n"                       // 33-34
-                      "[ConfigPageCount]\nString\n"             // 35-36
-                      "[InTrayCodes]\n"                         // 37
-                      "T1\t1\t\"Tray 1\"\tSizes\n"              // 38
-                      "T2\t2\tTray 2\tSizes\tM3201\n"           // 39
-                      "T3\t3\tTray 3\n"                         // 40
-                      "T4\t4\tTray 4\tSizes\tM\tX\n"            // 41
-                      "[Sizes]\nA4\tA4 paper\n"                 // 42-43
-                      "[InTrayPaperRemain]\nEmpty\tE\n"         // 44-45
-                      "[GeneralBitmapConfig]\n"                 // 46
-                      "Config2\tX=1\t\tY\nConfig1\nOther\tZ\n"  // 47-49
-                      "[GeneralBitmap]\n"                       // 50
-                      "M1\ta.ico\tb.ico\nM2\ta.ico\nM3\n"       // 51-53
-                      "[End]\n"));
-  EXPECT_EQ(boxes(),
-            (Boxes{at("Status Codes Dispatch Section Not Found", "StatusCodesDispatch"),
-                   at("MediaCode Section Not Found", "MediaCode"),
-                   entryLine("Error Level/Illegal Error Level Char", "ErrorLevel", "E2", 17),
-                   entryLine("Error Level/Illegal Error Level Char", "ErrorLevel", "E3", 18),
-                   entryLine("Error Level/Illegal Error Level Char", "ErrorLevel", "E4", 19),
-                   entryLine("SpecialColor/Illegal Error Level Char", "SpecialColor", "S2", 22),
-                   line("Config File Illegal Format", "ConfigCodes", 26),
-                   entryLine("Config Codes/Illegal Type", "ConfigCodes", "T", 27),
-                   line("Config File Illegal Format", "ConfigCodes", 28),
-                   line("Config File Illegal Format", "ConfigCodes", 29),
-                   at("Config Enumerated Section Not Found", "Gone"),
-                   entry("Config Page Count/Display String Not Found", "ConfigPageCount", "String"),
-                   line("Config File Illegal Format", "InTrayCodes", 40),
-                   line("Config File Illegal Format", "InTrayCodes", 41),
-                   at("InTray Paper Type Section Not Found", "InTrayPaperType"),
-                   entry("InTray Paper Remain/NonEmpty String Not Found", "InTrayPaperRemain", "NonEmpty"),
-                   at("Model Bitmap Section Not Found", "ModelBitmap"),
-                   entryLine("General Bitmap/Bitmap File Num Differs From General Bitmap Config Section",
-                             "GeneralBitmap", "M2", 52),
-                   entryLine("General Bitmap/Bitmap File Num Differs From General Bitmap Config Section",
-                             "GeneralBitmap", "M3", 53)}));
+  EXPECT_TRUE(readDev(kDevRequired + "[ErrorLevel]\n"                          // 15
+                                     "E1\tE\nE2\te\nE3\tP\nE4\n"               // 16-19
+                                     "[SpecialColor]\n"                        // 20
+                                     "S1\tP\nS2\tX\n"                          // 21-22
+                                     "[ConfigCodes]\n"                         // 23
+                                     "I\tInteger\tCopies: %d\n"                // 24
+                                     "F\tFixString\t\"Fixed\"\n"               // 25
+                                     "N\tEnumerated\tName\n"                   // 26: no section
+                                     "T\tText\tName\n"                         // 27
+                                     "O\tFixString\n"                          // 28
+                                     "L\tInteger\tA\tB\n"                      // 29
+                                     "E\tEnumerated\t\"Mode %s\"\tModes\n"     // 30
+                                     "E2\tEnumerated\tAgain %s\tModes\n"       // 31
+                                     "G\tEnumerated\tX\tGone\n"                // 32
+                                     "[Modes]\n1\tOne\n"                       // 33-34
+                                     "[ConfigPageCount]\nString\n"             // 35-36
+                                     "[InTrayCodes]\n"                         // 37
+                                     "T1\t1\t\"Tray 1\"\tSizes\n"              // 38
+                                     "T2\t2\tTray 2\tSizes\tM3201\n"           // 39
+                                     "T3\t3\tTray 3\n"                         // 40
+                                     "T4\t4\tTray 4\tSizes\tM\tX\n"            // 41
+                                     "[Sizes]\nA4\tA4 paper\n"                 // 42-43
+                                     "[InTrayPaperRemain]\nEmpty\tE\n"         // 44-45
+                                     "[GeneralBitmapConfig]\n"                 // 46
+                                     "Config2\tX=1\t\tY\nConfig1\nOther\tZ\n"  // 47-49
+                                     "[GeneralBitmap]\n"                       // 50
+                                     "M1\ta.ico\tb.ico\nM2\ta.ico\nM3\n"       // 51-53
+                                     "[End]\n"));
+  EXPECT_EQ(boxes(), (Boxes{at("Status Codes Dispatch Section Not Found", "StatusCodesDispatch"),
+                            at("MediaCode Section Not Found", "MediaCode"),
+                            entryLine("Error Level/Illegal Error Level Char", "ErrorLevel", "E2", 17),
+                            entryLine("Error Level/Illegal Error Level Char", "ErrorLevel", "E3", 18),
+                            entryLine("Error Level/Illegal Error Level Char", "ErrorLevel", "E4", 19),
+                            entryLine("SpecialColor/Illegal Error Level Char", "SpecialColor", "S2", 22),
+                            line("Config File Illegal Format", "ConfigCodes", 26),
+                            entryLine("Config Codes/Illegal Type", "ConfigCodes", "T", 27),
+                            line("Config File Illegal Format", "ConfigCodes", 28),
+                            line("Config File Illegal Format", "ConfigCodes", 29),
+                            at("Config Enumerated Section Not Found", "Gone"),
+                            entry("Config Page Count/Display String Not Found", "ConfigPageCount", "String"),
+                            line("Config File Illegal Format", "InTrayCodes", 40),
+                            line("Config File Illegal Format", "InTrayCodes", 41),
+                            at("InTray Paper Type Section Not Found", "InTrayPaperType"),
+                            entry("InTray Paper Remain/NonEmpty String Not Found", "InTrayPaperRemain", "NonEmpty"),
+                            at("Model Bitmap Section Not Found", "ModelBitmap"),
+                            entryLine("General Bitmap/Bitmap File Num Differs From General Bitmap Config Section",
+                                      "GeneralBitmap", "M2", 52),
+                            entryLine("General Bitmap/Bitmap File Num Differs From General Bitmap Config Section",
+                                      "GeneralBitmap", "M3", 53)}));
   ASSERT_EQ(config.ErrorLevels.size(), 1u);
   ASSERT_EQ(config.SpecialColors.size(), 1u);
   EXPECT_EQ(config.SpecialColors[0].level, "P");

@@ -33,7 +33,7 @@ struct DispatchEntry {
 };
 
 struct StringSection {
-  std::string name, format;  // format: "sss", "nns" or "tmm"
+  std::string name, format;              // format: "sss", "nns" or "tmm"
   std::vector<std::string> keys, texts;  // parallel
 };
 
