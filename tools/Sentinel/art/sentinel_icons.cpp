@@ -1,0 +1,157 @@
+// Draws the status monitor's icon files: the application icon and the four
+// level pictures into the "cfg" folder (first argument), the model picture
+// and the status pictures into the model folder (second argument).  Each
+// ".ico" holds 16, 32 and 48 pixel images of 32 bits with their AND masks.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+constexpr Rgb kRed{200, 30, 30}, kYellow{230, 180, 0}, kGreen{20, 160, 60}, kBlue{40, 90, 200}, kGrey{130, 130, 140},
+    kDark{60, 60, 70}, kWhite{250, 250, 250}, kPaper{240, 240, 225};
+
+// Pixels of one square image, top row first; alpha 0 is transparent.
+struct Canvas {
+  int size;
+  std::vector<uint32_t> argb;
+  explicit Canvas(int s) : size(s), argb(static_cast<size_t>(s) * s, 0) {}
+  void put(int x, int y, Rgb c) {
+    if (x >= 0 && y >= 0 && x < size && y < size)
+      argb[static_cast<size_t>(y) * size + x] = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+  }
+  // A rectangle in fractions of the size.
+  void rect(double x0, double y0, double x1, double y1, Rgb c) {
+    for (int y = static_cast<int>(y0 * size); y < static_cast<int>(y1 * size); ++y)
+      for (int x = static_cast<int>(x0 * size); x < static_cast<int>(x1 * size); ++x) put(x, y, c);
+  }
+  void disc(double cx, double cy, double r, Rgb c) {
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const double dx = (x + 0.5) / size - cx, dy = (y + 0.5) / size - cy;
+        if (std::sqrt(dx * dx + dy * dy) <= r) put(x, y, c);
+      }
+  }
+};
+
+using Drawing = std::function<void(Canvas&)>;
+
+// The device seen from the front: paper on top, the body, an output slot
+// and a lamp of the given colour; with a duplex unit below it.
+Drawing device(Rgb lamp, bool duplex) {
+  return [=](Canvas& c) {
+    c.rect(0.25, 0.08, 0.75, 0.3, kPaper);
+    c.rect(0.08, 0.28, 0.92, duplex ? 0.72 : 0.86, kGrey);
+    c.rect(0.2, 0.45, 0.8, 0.52, kDark);
+    c.disc(0.78, 0.36, 0.07, lamp);
+    if (duplex) c.rect(0.12, 0.74, 0.88, 0.9, kDark);
+  };
+}
+
+// A level picture: a disc of the colour with a white mark.
+Drawing level(Rgb colour, bool bar) {
+  return [=](Canvas& c) {
+    c.disc(0.5, 0.5, 0.46, colour);
+    if (bar) c.rect(0.44, 0.2, 0.56, 0.62, kWhite);
+    c.disc(0.5, 0.76, 0.07, kWhite);
+  };
+}
+
+void appendU16(std::string& out, unsigned v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8 & 0xFF));
+}
+void appendU32(std::string& out, uint32_t v) {
+  appendU16(out, v & 0xFFFF);
+  appendU16(out, v >> 16);
+}
+
+// One image as an ICO entry's bytes: the BITMAPINFOHEADER with the doubled
+// height, the pixels bottom row first, then the AND mask.
+std::string imageBytes(const Canvas& c) {
+  std::string out;
+  appendU32(out, 40);
+  appendU32(out, static_cast<uint32_t>(c.size));
+  appendU32(out, static_cast<uint32_t>(c.size * 2));
+  appendU16(out, 1);
+  appendU16(out, 32);
+  for (int i = 0; i < 6; ++i) appendU32(out, 0);
+  for (int y = c.size - 1; y >= 0; --y)
+    for (int x = 0; x < c.size; ++x) appendU32(out, c.argb[static_cast<size_t>(y) * c.size + x]);
+  const int rowBytes = (c.size + 31) / 32 * 4;
+  for (int y = c.size - 1; y >= 0; --y) {
+    std::string row(static_cast<size_t>(rowBytes), '\0');
+    for (int x = 0; x < c.size; ++x)
+      if ((c.argb[static_cast<size_t>(y) * c.size + x] >> 24) == 0) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    out += row;
+  }
+  return out;
+}
+
+bool writeIcon(const std::string& path, const Drawing& draw) {
+  const int sizes[] = {16, 32, 48};
+  std::vector<std::string> images;
+  for (int s : sizes) {
+    Canvas c(s);
+    draw(c);
+    images.push_back(imageBytes(c));
+  }
+  std::string out;
+  appendU16(out, 0);
+  appendU16(out, 1);
+  appendU16(out, static_cast<unsigned>(images.size()));
+  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    out.push_back(static_cast<char>(sizes[i]));
+    out.push_back(static_cast<char>(sizes[i]));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    appendU16(out, 1);
+    appendU16(out, 32);
+    appendU32(out, static_cast<uint32_t>(images[i].size()));
+    appendU32(out, offset);
+    offset += static_cast<uint32_t>(images[i].size());
+  }
+  for (const std::string& image : images) out += image;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: sentinel_icons CFG-FOLDER MODEL-FOLDER\n");
+    return 2;
+  }
+  const std::string cfg = std::string(argv[1]) + "/", model = std::string(argv[2]) + "/";
+  const std::pair<std::string, Drawing> files[] = {
+      {cfg + "Sentinel.ico", device(kGreen, false)},
+      {cfg + "PowerSave.ico", level(kBlue, false)},
+      {cfg + "Error.ico", level(kRed, true)},
+      {cfg + "Warning.ico", level(kYellow, true)},
+      {cfg + "Normal.ico", level(kGreen, false)},
+      {model + "Model.ico", device(kGrey, false)},
+      {model + "ReadyDuplex.ico", device(kGreen, true)},
+      {model + "Ready.ico", device(kGreen, false)},
+      {model + "WarningDuplex.ico", device(kYellow, true)},
+      {model + "Warning.ico", device(kYellow, false)},
+      {model + "ErrorDuplex.ico", device(kRed, true)},
+      {model + "Error.ico", device(kRed, false)},
+  };
+  for (const auto& [path, draw] : files)
+    if (!writeIcon(path, draw)) {
+      std::fprintf(stderr, "sentinel_icons: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  return 0;
+}
