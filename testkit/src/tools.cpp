@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <vector>
 
 extern char** environ;
 
@@ -43,6 +46,44 @@ void drain(int outFd, std::string* out, int errFd, std::string& err) {
       }
     }
   }
+}
+
+// Starts `args` with `in` as its standard input and `out` (unless -1) as
+// its standard output.  The child is killed when the thread that started it
+// ends, so that a test that crashes leaves no server behind holding the
+// test's output open.  -1 when the program cannot be started.
+pid_t spawnTiedToThisThread(std::vector<char*>& args, int in, int out) {
+  int report[2];  // carries exec's errno; closed on a successful exec
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here on.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    ::dup2(in, 0);
+    if (out >= 0) ::dup2(out, 1);
+    ::execvp(args[0], args.data());
+    const int e = errno;
+    (void)!::write(report[1], &e, sizeof e);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return -1;
+  }
+  int e = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n > 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
 }
 
 }  // namespace
@@ -103,16 +144,11 @@ bool ToolProcess::start(const std::vector<std::string>& argv, Output output) {
     ::close(inSocket[1]);
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inSocket[0], 0);
-  if (output == Output::Piped) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = spawnTiedToThisThread(args, inSocket[0], output == Output::Piped ? outPipe[1] : -1);
+  const int rc = pid > 0 ? 0 : -1;
   ::close(inSocket[0]);
   ::close(outPipe[1]);
   if (output == Output::Inherited) {

@@ -26,7 +26,8 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& outFile
 // that write() feeds and closeInput() ends, its standard output a pipe that
 // readLine() reads (or the test's, for a server that prints as it likes);
 // standard error stays the test's.  The object ends it (stop()) and reaps
-// it.
+// it; it is killed too when the thread that started it ends (a test that
+// crashes leaves no server behind).
 class ToolProcess {
  public:
   ToolProcess() = default;
