@@ -76,7 +76,9 @@ int CAddressData::InsertEntry(std::string_view name, int position) {
   std::vector<std::string> keys, values;
   book_.GetDefaults(name, keys, values);
   for (size_t i = 0; i < keys.size(); ++i) {
-    // A default that could not travel in an address line starts empty.
+    // What could not travel in an address line does not enter: such a key
+    // is left out, such a default starts empty.
+    if (!IsAddressValue(keys[i])) continue;
     e.keys.push_back(keys[i]);
     e.values.push_back(IsAddressValue(values[i]) ? values[i] : std::string());
     e.changeFlags.push_back(0);
@@ -193,7 +195,7 @@ int CAddressData::SetLine(std::string_view name, int index, std::string_view lin
   for (const std::string& piece : pieces) {
     const std::string key = toollib::CMfpCfgLine::GetKey(piece);
     const std::string value = toollib::CMfpCfgLine::GetValue(piece);
-    if (key.empty()) continue;
+    if (key.empty() || !IsAddressValue(key)) continue;
     // An item the definition does not list is kept rather than lost on the
     // way back to the device or the file.
     if (std::find(e->keys.begin(), e->keys.end(), key) == e->keys.end()) {

@@ -67,15 +67,7 @@ int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lin
   return 1;
 }
 
-int CAddressData::ReadFile(const std::string& path, std::string_view name) {
-  if (path.empty()) return -1;
-  std::vector<std::string> lines;
-  bool ended = true;
-  const toollib::CfgRead r = ReadTextLines(path, lines, ended);
-  if (r == toollib::CfgRead::OpenFailed) {
-    showFileMessage("MfpAddsvFileOpen");
-    return -1;
-  }
+int CAddressData::ReadBlock(const std::vector<std::string>& lines, std::string_view name) {
   int count = 0;
   bool inside = false;
   for (const std::string& raw : lines) {
@@ -92,6 +84,37 @@ int CAddressData::ReadFile(const std::string& path, std::string_view name) {
       ++count;
     }
   }
+  return count;
+}
+
+std::string CAddressData::OtherBlocks(const std::vector<std::string>& lines, std::string_view name) {
+  std::string out;
+  std::vector<std::string> block;
+  const auto flush = [&](bool closed) {
+    if (!block.empty() && DecodeLine(block.front()) != name) {
+      for (const std::string& l : block) out += l + "\r\n";
+      if (!closed) out += "\r\n";
+    }
+    block.clear();
+  };
+  for (const std::string& line : lines) {
+    block.push_back(line);
+    if (line.empty()) flush(true);
+  }
+  flush(false);
+  return out;
+}
+
+int CAddressData::ReadFile(const std::string& path, std::string_view name) {
+  if (path.empty()) return -1;
+  std::vector<std::string> lines;
+  bool ended = true;
+  const toollib::CfgRead r = ReadTextLines(path, lines, ended);
+  if (r == toollib::CfgRead::OpenFailed) {
+    showFileMessage("MfpAddsvFileOpen");
+    return -1;
+  }
+  const int count = ReadBlock(lines, name);
   if (r == toollib::CfgRead::ReadFailed) {
     showFileMessage("MfpAddsvFileRead");
     return -1;
@@ -111,21 +134,7 @@ int CAddressData::WriteFile(const std::string& path, std::string_view name) {
     showFileMessage("MfpAddsvFileSave");
     return -1;
   }
-  std::string out;
-  std::vector<std::string> block;
-  const auto flush = [&](bool closed) {
-    if (!block.empty() && DecodeLine(block.front()) != name) {
-      for (const std::string& l : block) out += l + "\r\n";
-      if (!closed) out += "\r\n";
-    }
-    block.clear();
-  };
-  for (const std::string& line : lines) {
-    block.push_back(line);
-    if (line.empty()) flush(true);
-  }
-  flush(false);
-
+  std::string out = OtherBlocks(lines, name);
   int written = 0;
   if (const AddressTable* t = table(name)) {
     out += t->name + "\r\n";

@@ -22,6 +22,13 @@ const std::vector<std::string>& CAddrBookCfg::linesOf(int kind, Side side) const
   return side == Side::Right ? t.rightLines : t.leftLines;
 }
 
+const std::string& CAddrBookCfg::lineAt(int kind, Side side, int index) const {
+  // An index outside the list reads as an empty line: every lookup fails.
+  static const std::string none;
+  const std::vector<std::string>& lines = linesOf(kind, side);
+  return index >= 0 && index < static_cast<int>(lines.size()) ? lines[index] : none;
+}
+
 int CAddrBookCfg::GetColumnCount(int kind) const {
   const ItemTable& t = TableOf(kind);
   return static_cast<int>(t.leftLines.size() + t.rightLines.size());
@@ -32,13 +39,13 @@ int CAddrBookCfg::GetLeftColumnCount(int kind) const { return static_cast<int>(T
 int CAddrBookCfg::GetRightColumnCount(int kind) const { return static_cast<int>(TableOf(kind).rightLines.size()); }
 
 int CAddrBookCfg::GetColumnTitle(int kind, int index, std::string& title, Side side) const {
-  const std::vector<std::string> f = fieldsOf(linesOf(kind, side).at(index));
+  const std::vector<std::string> f = fieldsOf(lineAt(kind, side, index));
   title = f.size() >= 4 ? f[3] : std::string();
   return f.size() >= 4 ? 1 : 0;
 }
 
 int CAddrBookCfg::GetColumnWidth(int kind, int index, Side side) const {
-  const std::vector<std::string> f = fieldsOf(linesOf(kind, side).at(index));
+  const std::vector<std::string> f = fieldsOf(lineAt(kind, side, index));
   if (f.size() < 5) return 500;
   const int w = LeadingDecimal(f[4]);
   if ((kind == PAGE_ADDRESS || kind == PAGE_DIRECTORY) && w <= 11) return 88 * w + 96;
@@ -46,7 +53,7 @@ int CAddrBookCfg::GetColumnWidth(int kind, int index, Side side) const {
 }
 
 int CAddrBookCfg::GetColumnAlign(int kind, int index, Side side) const {
-  const std::vector<std::string> f = fieldsOf(linesOf(kind, side).at(index));
+  const std::vector<std::string> f = fieldsOf(lineAt(kind, side, index));
   if (f.size() < 6) return 0;
   if (f[5] == "CENTER") return 3;
   if (f[5] == "RIGHT") return 6;
@@ -62,14 +69,14 @@ void CAddrBookCfg::GetSortTypes(int kind, std::vector<std::string>& types, Side 
 }
 
 int CAddrBookCfg::GetColumnLine(int kind, int index, std::string& line, Side side) const {
-  line = linesOf(kind, side).at(index);
+  line = lineAt(kind, side, index);
   return 1;
 }
 
 int CAddrBookCfg::GetColumnItem(int kind, int index, std::string& table, std::string& item, Side side) const {
   table.clear();
   item.clear();
-  const std::vector<std::string> f = fieldsOf(linesOf(kind, side).at(index));
+  const std::vector<std::string> f = fieldsOf(lineAt(kind, side, index));
   if (f.size() < 2) return 0;
   table = f[0];
   item = f[1];

@@ -173,6 +173,18 @@ TEST_F(AddressData, LinesSetItemsTrimmedAndKeepItemsTheDefinitionLacks) {
   EXPECT_EQ(data.FindEntry("AD", "EXTRA", "kept"), 0);
   EXPECT_EQ(data.FindEntry("AD", "EXTRA", "lost"), -2);
   EXPECT_EQ(data.FindEntry("NONE", "EXTRA", "kept"), -1);
+  // A line cannot bring a key that would break the lines it goes back into.
+  data.SetLine("AD", 0, "BAD\rKEY=1\tNAME=x\ry", 0);
+  EXPECT_EQ(entryOf("AD", 0).keys.size(), 6u);
+  EXPECT_EQ(value("AD", 0, "NAME"), "Anna");
+}
+
+TEST_F(AddressData, DefaultsThatCouldNotTravelInALineStayOut) {
+  readBook("[Default]\nBAD\n\tNAME=a\tb\n\tSPLIT\tKEY=1\n\tTEL=1\n");
+  data.AddTable("BAD");
+  data.InsertEntry("BAD", -1);
+  EXPECT_EQ(entryOf("BAD", 0).keys, (Lines{"NAME", "TEL"}));
+  EXPECT_EQ(entryOf("BAD", 0).values, (Lines{"", "1"}));
 }
 
 }  // namespace

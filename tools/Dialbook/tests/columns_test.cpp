@@ -96,6 +96,9 @@ TEST_F(Columns, ShapeComesFromTheItemLines) {
   EXPECT_EQ(book.GetGroupColumnItem(1, 1, table, item), 0);
   EXPECT_EQ(book.FindLeftRow(PAGE_ONETOUCH, "OT", "NAME"), 2);
   EXPECT_EQ(book.FindLeftRow(PAGE_ONETOUCH, "OT", "name"), -1);
+  // A column outside the list answers as a line without fields.
+  EXPECT_EQ(book.GetColumnWidth(PAGE_ADDRESS, 4), 500);
+  EXPECT_EQ(book.GetColumnItem(PAGE_ADDRESS, -1, table, item), 0);
 }
 
 TEST_F(Columns, CellsReadAndWriteTheirTablesItems) {

@@ -32,8 +32,8 @@ struct AddressTable {
 // TAB and no line end.
 using AddressLine = std::string;
 
-// True when `value` can stand in an address line: it holds no TAB, carriage
-// return or line feed.
+// True when a key or value can stand in an address line: it holds no TAB,
+// carriage return or line feed.
 bool IsAddressValue(std::string_view value);
 
 class CAddressData {
@@ -94,6 +94,12 @@ class CAddressData {
   // more on success; -1 when the file could not be read or written, which
   // leaves it as it was.
   int WriteFile(const std::string& path, std::string_view table);
+  // The two halves of the file operations on an address file's lines
+  // (as read, line ends removed): the table's block read into the table
+  // (the number of entries read), and the other tables' blocks as they
+  // are to be written back, each line ended with CR LF.
+  int ReadBlock(const std::vector<std::string>& lines, std::string_view table);
+  static std::string OtherBlocks(const std::vector<std::string>& lines, std::string_view table);
 
  private:
   AddressTable* table(std::string_view name);

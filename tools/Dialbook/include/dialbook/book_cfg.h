@@ -73,7 +73,7 @@ class CAddrBookCfg {
   // The item section of a page.
   const ItemTable& TableOf(int kind) const;
 
-  // Column shape.  A column index is trusted to lie inside its list.
+  // Column shape.  A column index outside its list answers as a line without fields.
   int GetColumnCount(int kind) const;
   int GetLeftColumnCount(int kind) const;
   int GetRightColumnCount(int kind) const;
@@ -147,6 +147,7 @@ class CAddrBookCfg {
   void readLine(const std::string& line);
   void readItemLine(int section, std::string_view line);
   const std::vector<std::string>& linesOf(int kind, Side side) const;
+  const std::string& lineAt(int kind, Side side, int index) const;
   int columnItem(int kind, Side side, int index, int field, std::string& table, std::string& item) const;
 
   std::string folder_;
