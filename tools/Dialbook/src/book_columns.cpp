@@ -5,6 +5,9 @@
 
 #include "decimal.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace dialbook {
 
 namespace {
@@ -47,9 +50,9 @@ int CAddrBookCfg::GetColumnTitle(int kind, int index, std::string& title, Side s
 int CAddrBookCfg::GetColumnWidth(int kind, int index, Side side) const {
   const std::vector<std::string> f = fieldsOf(lineAt(kind, side, index));
   if (f.size() < 5) return 500;
-  const int w = LeadingDecimal(f[4]);
-  if ((kind == PAGE_ADDRESS || kind == PAGE_DIRECTORY) && w <= 11) return 88 * w + 96;
-  return 96 * w;
+  const long long w = LeadingDecimal(f[4]);
+  const long long twips = (kind == PAGE_ADDRESS || kind == PAGE_DIRECTORY) && w <= 11 ? 88 * w + 96 : 96 * w;
+  return static_cast<int>(std::clamp<long long>(twips, INT_MIN, INT_MAX));
 }
 
 int CAddrBookCfg::GetColumnAlign(int kind, int index, Side side) const {
@@ -159,28 +162,25 @@ int CAddrBookCfg::IsNoEditCell(const CAddressData& data, int entry, int index) c
   return 0;
 }
 
-int CAddrBookCfg::CodeToGroupString(int kind, int index, std::string_view code, std::string& text) const {
-  text.clear();
+int CAddrBookCfg::translateGroupString(int kind, int index, std::string_view from, const std::vector<std::string>& froms,
+                                       const std::vector<std::string>& tos, std::string& to) const {
+  to.clear();
   std::string table, item;
   if (!GetColumnItem(kind, index, table, item) || table != GroupStringTable || item != GroupStringItem) return 0;
-  for (size_t i = 0; i < GroupStringCodes.size(); ++i)
-    if (GroupStringCodes[i] == code) {
-      text = GroupStringTexts[i];
+  for (size_t i = 0; i < froms.size(); ++i)
+    if (froms[i] == from) {
+      to = tos[i];
       return 1;
     }
   return 0;
 }
 
+int CAddrBookCfg::CodeToGroupString(int kind, int index, std::string_view code, std::string& text) const {
+  return translateGroupString(kind, index, code, GroupStringCodes, GroupStringTexts, text);
+}
+
 int CAddrBookCfg::GroupStringToCode(int kind, int index, std::string_view text, std::string& code) const {
-  code.clear();
-  std::string table, item;
-  if (!GetColumnItem(kind, index, table, item) || table != GroupStringTable || item != GroupStringItem) return 0;
-  for (size_t i = 0; i < GroupStringTexts.size(); ++i)
-    if (GroupStringTexts[i] == text) {
-      code = GroupStringCodes[i];
-      return 1;
-    }
-  return 0;
+  return translateGroupString(kind, index, text, GroupStringTexts, GroupStringCodes, code);
 }
 
 int CAddrBookCfg::GetRelatedValues(const CAddressData& data, std::string_view value,

@@ -1,6 +1,6 @@
 #include <dialbook/text_lines.h>
 
-#include <plat/file.h>
+#include <plat/path.h>
 #include <plat/text.h>
 
 namespace dialbook {
@@ -20,28 +20,11 @@ void SplitTextLines(std::string_view bytes, std::vector<std::string>& lines, boo
 
 toollib::CfgRead ReadTextLines(const std::string& path, std::vector<std::string>& lines, bool& lastLineEnded,
                                bool* missing) {
-  namespace pf = plat::file;
-  lines.clear();
-  lastLineEnded = true;
-  pf::File f;
-  const pf::Status opened = f.openRead(path);
-  if (missing) *missing = opened == pf::Status::NotFound;
-  // A folder opens as a file the C library reads nothing from: a failed read.
-  if (opened != pf::Status::Ok && opened != pf::Status::IsDirectory) return toollib::CfgRead::OpenFailed;
   std::string bytes;
-  bool failed = opened != pf::Status::Ok;
-  char buf[65536];
-  for (size_t got = 0; !failed;) {
-    failed = f.readSome(buf, sizeof buf, got) != pf::Status::Ok;
-    bytes.append(buf, got);
-    if (got < sizeof buf) break;
-  }
-  if (failed) {
-    const size_t lastLf = bytes.rfind('\n');
-    bytes.resize(lastLf == std::string::npos ? 0 : lastLf + 1);
-  }
+  const toollib::CfgRead r = toollib::MfpReadCfgBytes(path, bytes);
+  if (missing) *missing = r == toollib::CfgRead::OpenFailed && !plat::path::exists(path);
   SplitTextLines(bytes, lines, lastLineEnded);
-  return failed ? toollib::CfgRead::ReadFailed : toollib::CfgRead::Ok;
+  return r;
 }
 
 std::string DecodeLine(std::string_view raw) {

@@ -149,6 +149,8 @@ class CAddrBookCfg {
   const std::vector<std::string>& linesOf(int kind, Side side) const;
   const std::string& lineAt(int kind, Side side, int index) const;
   int columnItem(int kind, Side side, int index, int field, std::string& table, std::string& item) const;
+  int translateGroupString(int kind, int index, std::string_view from, const std::vector<std::string>& froms,
+                           const std::vector<std::string>& tos, std::string& to) const;
 
   std::string folder_;
   int section_ = -1;
