@@ -23,7 +23,7 @@ TEST(Keyboard, TranslatesKeysAsTheUsLayoutTypesThem) {
   };
   for (const Case& c : cases) {
     std::string out = "x";
-    EXPECT_EQ(plat::ui::toAscii(c.vk, c.state, out), out.empty() ? 0 : 1);
+    EXPECT_EQ(plat::ui::toAscii(c.vk, c.state, out), std::string(c.typed).empty() ? 0 : 1);
     EXPECT_EQ(out, c.typed) << "vk " << c.vk;
   }
 }

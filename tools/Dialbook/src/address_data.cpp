@@ -11,6 +11,11 @@ namespace dialbook {
 
 bool IsAddressValue(std::string_view value) { return value.find_first_of("\t\r\n") == std::string_view::npos; }
 
+int AddressEntry::Find(std::string_view key) const {
+  const auto it = std::find(keys.begin(), keys.end(), key);
+  return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());
+}
+
 AddressTable* CAddressData::table(std::string_view name) {
   for (AddressTable& t : tables_)
     if (t.name == name) return &t;
@@ -118,13 +123,10 @@ int CAddressData::DeleteEntryOfClass(std::string_view name, int n, int cls) {
 int CAddressData::GetValue(std::string_view name, int index, std::string_view key, std::string& value) const {
   value.clear();
   const AddressEntry* e = entry(name, index);
-  if (e == nullptr) return 0;
-  for (size_t i = 0; i < e->keys.size(); ++i)
-    if (e->keys[i] == key) {
-      value = e->values[i];
-      return 1;
-    }
-  return 0;
+  const int at = e ? e->Find(key) : -1;
+  if (at < 0) return 0;
+  value = e->values[at];
+  return 1;
 }
 
 int CAddressData::GetValueOfClass(std::string_view name, int n, std::string_view key, std::string& value,
@@ -141,43 +143,36 @@ void CAddressData::updateDerived(std::string_view name, AddressEntry& e, std::st
   const FigureAndTypeSet* set = nullptr;
   const int at = book_.FindFigureAndType(name, key, &set);
   if (at < 0) return;
-  const std::string* value = nullptr;
-  for (size_t i = 0; i < e.keys.size() && !value; ++i)
-    if (e.keys[i] == key) value = &e.values[i];
-  if (value == nullptr) return;
+  const int source = e.Find(key);
+  if (source < 0) return;
   const std::string& figureItem = set->figureItems[at];
   const std::string& typeItem = set->typeItems[at];
   const std::string& bit = set->typeBits[at];
   // Written directly: derived items derive nothing themselves.
+  const std::string value = e.values[source];
   const auto put = [&](const std::string& item, std::string text) {
-    for (size_t i = 0; i < e.keys.size(); ++i)
-      if (e.keys[i] == item) {
-        e.values[i] = std::move(text);
-        e.changeFlags[i] = changeFlag;
-        return;
-      }
+    const int i = e.Find(item);
+    if (i < 0) return;
+    e.values[i] = std::move(text);
+    e.changeFlags[i] = changeFlag;
   };
-  const std::string source = *value;
-  if (!figureItem.empty()) put(figureItem, std::to_string(toollib::MfpCodePageLength(source)));
+  if (!figureItem.empty()) put(figureItem, std::to_string(toollib::MfpCodePageLength(value)));
   if (!typeItem.empty() && !bit.empty()) {
-    put(typeItem, toollib::MfpIsAllDoubleByte(source) ? TypeBitValue(bit) : "0");
+    put(typeItem, toollib::MfpIsAllDoubleByte(value) ? TypeBitValue(bit) : "0");
   }
 }
 
 int CAddressData::SetValue(std::string_view name, int index, std::string_view key, std::string_view value,
                            uint32_t changeFlag) {
   AddressEntry* e = entry(name, index);
-  if (e == nullptr || !IsAddressValue(value)) return 0;
-  for (size_t i = 0; i < e->keys.size(); ++i) {
-    if (e->keys[i] != key) continue;
-    if (e->values[i] == value) return 1;
-    e->values[i] = std::string(value);
-    e->changeFlags[i] = changeFlag;
-    updateDerived(name, *e, key, changeFlag);
-    if (changeFlag == 1) modified_ = 1;
-    return 1;
-  }
-  return 0;
+  const int i = e && IsAddressValue(value) ? e->Find(key) : -1;
+  if (i < 0) return 0;
+  if (e->values[i] == value) return 1;
+  e->values[i] = std::string(value);
+  e->changeFlags[i] = changeFlag;
+  updateDerived(name, *e, key, changeFlag);
+  if (changeFlag == 1) modified_ = 1;
+  return 1;
 }
 
 int CAddressData::SetValueOfClass(std::string_view name, int n, std::string_view key, std::string_view value,
@@ -198,7 +193,7 @@ int CAddressData::SetLine(std::string_view name, int index, std::string_view lin
     if (key.empty() || !IsAddressValue(key)) continue;
     // An item the definition does not list is kept rather than lost on the
     // way back to the device or the file.
-    if (std::find(e->keys.begin(), e->keys.end(), key) == e->keys.end()) {
+    if (e->Find(key) < 0) {
       e->keys.push_back(key);
       e->values.emplace_back();
       e->changeFlags.push_back(0);

@@ -52,10 +52,10 @@ int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lin
       const FigureAndTypeSet* set = nullptr;
       const int at = book_.FindFigureAndType(name, e.keys[i], &set);
       if (at >= 0 && !set->typeItems[at].empty() && !set->typeBits[at].empty()) {
-        std::string type, jis;
-        GetValue(name, static_cast<int>(&e - t->entries.data()), set->typeItems[at], type);
+        const int type = e.Find(set->typeItems[at]);
+        std::string jis;
         // A value that is not all double-byte after all goes as it stands.
-        if (type == TypeBitValue(set->typeBits[at]) && toollib::MfpIsAllDoubleByte(value) &&
+        if (type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]) && toollib::MfpIsAllDoubleByte(value) &&
             toollib::MfpConvertDoubleByte(value, jis))
           value = jis;
       }

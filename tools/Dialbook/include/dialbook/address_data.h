@@ -21,6 +21,9 @@ struct AddressEntry {
   std::vector<std::string> keys, values;
   std::vector<uint32_t> changeFlags;  // 0 loaded or defaulted, else the setter's flag
   int entryClass = CLASS_NONE;
+
+  // The position of the first item with that key, -1 when there is none.
+  int Find(std::string_view key) const;
 };
 
 struct AddressTable {
