@@ -1,0 +1,43 @@
+// Dispatcher, the fax sender: the start-up, then the send panel.  A later
+// start hands over to the running instance (after adding its document's
+// pages), which is brought forward.
+#include <dispatcher/startup.h>
+
+#include <plat/path.h>
+#include <plat/ui/application.h>
+#include <plat/ui/script_env.h>
+
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  plat::ui::ProgramInfo info;
+  info.name = "Dispatcher";
+  info.instance.later = plat::ui::InstanceRule::Later::HandOver;
+  info.instance.atStart = false;  // the document is added first
+  plat::ui::Application app(argc, argv, info);
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  const auto answers = plat::ui::script::answersFromEnvironment();
+
+  dispatcher::Startup startup;
+  bool handedOver = false;
+  const bool show = startup.run(plat::path::programFolder(), app.commandLine(), [&] {
+    const plat::ui::Application::Start s = app.takeInstance();
+    handedOver = s == plat::ui::Application::Start::HandedOver;
+    return s == plat::ui::Application::Start::First;
+  });
+  if (!show) {
+    if (!startup.failure.empty()) std::fprintf(stderr, "Dispatcher: %s\n", startup.failure.c_str());
+    return handedOver ? 0 : 1;
+  }
+
+  // The send panel takes the start-up's settings from here; until it
+  // stands, its window is this empty one under the panel's title.
+  QWidget panel;
+  panel.setWindowTitle(QString::fromStdString(startup.labels.get("FormCaption")));
+  panel.resize(640, 480);
+  app.markMainWindow(&panel);
+  panel.show();
+  return app.exec();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The fax tools' database "DeDid.mdb" (an SQLite file through plat::db):
+// the phone book, its index folders and groups, the cover-sheet register
+// with its folders, and two master tables.  No tool creates a table: the
+// file ships with its tables (faxDatabaseSchema) and fixed rows
+// (writeFaxDatabaseTemplate).  Every statement binds its values.
+//
+// Folder ids (datFolda.foldaid, per country code): 0 the root of the
+// cover-sheet folders, 1 to 99 cover-sheet folders, 101 the phone book's
+// root, 102 to 199 its index folders (102 to 110 for the Latin phone book,
+// 102 to 112 for the Japanese one), 201 the root of the groups, 202 to 301
+// the groups.  Entry numbers (datPhonebook.tourokuid) are stored as 32-bit
+// values but kept within 16 bits, which every tool can read: 0 is the
+// user's own sender data, entries run from 1 to 32767.
+#include <plat/db.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dispatcher {
+
+plat::db::Schema faxDatabaseSchema();
+// Makes a new database file at `path` with the tables and the fixed rows:
+// the folder roots and index folders of country codes 1 and 81, the sender
+// row 0, the honorifics and the date styles.  False when it cannot be made
+// (an existing file is kept).
+bool writeFaxDatabaseTemplate(const std::string& path, std::string& why);
+
+// QuoteSql: every apostrophe doubled; empty or blank text gives "".  For
+// SQL texts made by peers; the fax sender itself binds every value.
+std::string quoteSql(std::string_view text);
+
+// The numbers the tools hand out.
+enum class Numbering {
+  CoverSheet,   // datCoverlet.coverletno from 0
+  Entry,        // datPhonebook.tourokuid from 1 (0 is the sender row)
+  Group,        // datFolda.foldaid 202 to 301 of the country code
+  SheetFolder,  // datFolda.foldaid 1 to 99 of the country code
+};
+struct NumberRange {
+  int32_t first, last;
+};
+NumberRange rangeOf(Numbering kind);
+
+// The lowest number of the range that `inUse` (ascending, may hold numbers
+// outside the range) leaves free; nothing when the range is full.
+std::optional<int32_t> lowestFreeNumber(std::span<const int32_t> inUse, NumberRange range);
+
+// The next number of its kind in the database (countryCode for folders and
+// groups); nothing when the range is full or the table cannot be read.
+std::optional<int32_t> nextNumber(plat::db::Database& db, Numbering kind, int32_t countryCode);
+
+// DB_accessMdl::OpenRecordset: opens the database (never creating it) and
+// a read-only recordset on `select`; false, with nothing open, when the
+// file is missing or the query fails.
+bool openRecordset(const std::string& databasePath, std::string_view select, const plat::db::Params& params,
+                   plat::db::Database& db, plat::db::Recordset& rs);
+// DB_accessMdl::ExecuteSql: runs one statement on the database.
+plat::db::Result executeSql(const std::string& databasePath, std::string_view statement,
+                            const plat::db::Params& params);
+
+// True when a sheet of that name is registered, letter case ignored.
+bool coverSheetRegistered(plat::db::Database& db, std::string_view psfName);
+
+}  // namespace dispatcher

@@ -1,0 +1,25 @@
+#pragma once
+// Message boxes of the fax sender: the text and the caption are labels
+// (several text labels are joined by line breaks), the style a Win32 box
+// style of <plat/ui/message_box.h>.
+#include <dispatcher/labels.h>
+
+#include <initializer_list>
+#include <string_view>
+
+namespace dispatcher {
+
+class Messages {
+ public:
+  explicit Messages(const Labels& labels) : labels_(labels) {}
+  // Shows the box and returns the button chosen.
+  int show(std::initializer_list<std::string_view> textKeys, std::string_view captionKey, unsigned style) const;
+  // The same with a caption that is not a label ("Error").
+  int showPlainCaption(std::string_view textKey, std::string_view caption, unsigned style) const;
+  const Labels& labels() const { return labels_; }
+
+ private:
+  const Labels& labels_;
+};
+
+}  // namespace dispatcher

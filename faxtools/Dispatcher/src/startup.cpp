@@ -1,0 +1,159 @@
+// DispatcherMdl::Main and the start-up steps.
+#include <dispatcher/page_fitter.h>
+#include <dispatcher/startup.h>
+#include <dispatcher/tiff_lock.h>
+
+#include <addrfetch/addrfetch.h>
+
+#include <plat/file.h>
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/ui/message_box.h>
+
+#include <chrono>
+#include <thread>
+
+namespace dispatcher {
+
+namespace mb = plat::ui::mb;
+
+std::string documentOfCommandLine(std::string_view line) {
+  if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+  return std::string(line);
+}
+
+bool deviceBusy(int32_t r) { return (r >= -4 && r <= -1) || (r >= -23 && r <= -21); }
+
+Startup::Startup() = default;
+
+bool Startup::loadLibraries() {
+  network.load();
+  return sheetKit.load(failure);
+}
+
+bool Startup::run(const std::string& programFolder, std::string_view commandLine,
+                  const std::function<bool()>& isFirstInstance) {
+  if (!loadLibraries()) return false;
+  sheetKit.getInstallDirectory();
+  setProgramPaths(settings, programFolder);
+  labels = Labels(settings.languageIni, 1252);
+  if (readSettings(settings, messages) != 0) return false;
+  labels.setCodePage(settings.codePage());
+  settings.commandDocument = documentOfCommandLine(commandLine);
+  if (!prepareCommandLineDocument()) return false;
+  if (!isFirstInstance()) return false;
+  fetchDevicePhoneBook();
+  return checkFreeSpace(settings.programFolder, 0);
+}
+
+bool Startup::prepareCommandLineDocument() {
+  if (settings.commandDocument.empty()) return true;
+  const std::string document = plat::path::isWindowsPath(settings.commandDocument)
+                                   ? plat::path::fromWindows(settings.commandDocument)
+                                   : settings.commandDocument;
+  const TiffLock lock(sheetKit, network, messages, settings.objectName, settings.tiffTimeout);
+  const int32_t handle = lock.wait();
+  if (handle == 0) return false;
+
+  if (sheetKit.tiffCheck(document.c_str()) != 1) {
+    lock.unlock(handle);
+    int32_t noWait = 0;
+    int32_t shown = sheetKit.createObject(kErrorMessageObject, &noWait);
+    if (shown > 0) {
+      messages.show({"Message71"}, "FormCaption", mb::IconWarning);
+      sheetKit.releaseObject(&shown);
+    }
+    return false;
+  }
+
+  const int32_t paperSize = plat::profile::getInt("Option", "Size", 0, settings.sendOptions);
+  plat::path::ensureFolder(settings.commonFolder);
+  const std::string fitted = plat::path::join(settings.commonFolder, "tmpB.tif");
+  const std::string joined = plat::path::join(settings.commonFolder, "tmp.tif");
+  const std::string target = settings.documentTiff();
+  auto give = [&](bool result) {
+    for (const std::string& work : {fitted, joined})
+      if (plat::path::exists(work)) plat::file::remove(work);
+    lock.unlock(handle);
+    return result;
+  };
+
+  // A document whose pages cannot be fitted is refused as a failed merge
+  // is: the document TIFF stays as it was.
+  const FitResult fit = convertDocumentToTiff(sheetKit, fitted, document, paperSize);
+  if (!fit.ok()) {
+    failure = fit.what;
+    messages.show({"Message17"}, "MessageCaption6", mb::IconError);
+    return give(false);
+  }
+  if (plat::path::exists(target)) {
+    MergeState state;
+    if (mergeTiff(sheetKit, messages, target, joined, state) || mergeTiff(sheetKit, messages, fitted, joined, state))
+      return give(false);
+    if (plat::file::replace(joined, target) != plat::file::Status::Ok) {
+      messages.show({"Message17"}, "MessageCaption6", mb::IconError);
+      return give(false);
+    }
+  } else {
+    // Copied beside the target and put there without replacing a file that
+    // appeared meanwhile.
+    std::vector<uint8_t> bytes;
+    const std::string part = target + ".part";
+    if (plat::file::readWhole(fitted, bytes) != plat::file::Status::Ok ||
+        plat::file::replaceContent(part, bytes) != plat::file::Status::Ok ||
+        plat::file::renameNoReplace(part, target) != plat::file::Status::Ok) {
+      if (plat::path::exists(part)) plat::file::remove(part);
+      messages.show({"Message17"}, "MessageCaption6", mb::IconError);
+      return give(false);
+    }
+  }
+  std::vector<uint8_t> bytes;
+  settings.tiffFileLength = plat::file::readWhole(target, bytes) == plat::file::Status::Ok ? bytes.size() : 0;
+  return give(true);
+}
+
+bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause) {
+  const auto sleep = [&](int32_t ms) {
+    if (pause) pause(ms);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  };
+  plat::Library lib = plat::Library::load("AddrFetch.dll");
+  const auto note = lib ? lib.function<addrfetch::MfpGetAddressNoteFn>("MfpGetAddressNote") : nullptr;
+  bool fetched = false;
+  const std::string folder = settings.deviceFolder();
+  for (int32_t attempt = 0; note != nullptr && attempt <= settings.retry; ++attempt) {
+    const int32_t r = note(folder.c_str());
+    if (r == 0) {
+      fetched = true;
+      break;
+    }
+    if (!deviceBusy(r)) break;
+    sleep(settings.interval);
+  }
+  readDeviceCapabilities();
+  return fetched;
+}
+
+void Startup::readDeviceCapabilities() {
+  capabilities = {};
+  const std::string table = settings.capabilityTable();
+  if (sheetKit.getDevcStatus(table.c_str(), capabilities.data()) != 1) {
+    capabilities = {};
+    messages.show({"Message25"}, "MessageCaption7", mb::IconError);
+  }
+}
+
+bool Startup::checkFreeSpace(const std::string& folder, int kind) {
+  int32_t limit = readDedidNumber(settings.dedidCfg, "initialization", "FreeSpace" + std::to_string(kind), 1000);
+  int32_t unit = 2;
+  const int32_t r = sheetKit.systemFreeSpace(folder.c_str(), &limit, &unit);
+  if (r == 0) return true;
+  if (r == -1)
+    messages.show({kind == 3 ? "Message63" : "Message59"}, "MessageCaption13", mb::IconWarning);
+  else if (r == 3 || r == 53 || r == 67)
+    messages.show({"Message60"}, "MessageCaption9", mb::Ok);
+  return false;
+}
+
+}  // namespace dispatcher

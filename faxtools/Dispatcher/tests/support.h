@@ -1,0 +1,43 @@
+#pragma once
+// Shared set-up of the fax sender's tests: a program folder of its own with
+// Dedid.cfg, the shipped texts and database; the registry values of the
+// fax tools; and the shipped texts, whose missing keys fail the run.
+#include <dispatcher/labels.h>
+#include <dispatcher/settings.h>
+
+#include <map>
+#include <string>
+
+namespace dispatcher::testing {
+
+// The labels of the shipped Language.ini.  Every key asked for that the
+// file lacks fails the test program at its end.
+Labels& shippedLabels();
+// The shipped file's path in the build's program folder.
+std::string buildProgramFolder();
+
+// Keys of Dedid.cfg by "Section/key" (an empty value leaves the key out).
+using Keys = std::map<std::string, std::string>;
+Keys defaultDedid();
+// Registry values: texts, or numbers written as "#<n>".
+using Values = std::map<std::string, std::string>;
+Values defaultFaxValues(const std::string& root);
+Values defaultMfpValues(const std::string& root);
+
+inline constexpr const char* kFaxKey = "SOFTWARE\\Norvalent\\FaxTools";
+inline constexpr const char* kMfpKey = "SOFTWARE\\Norvalent\\MFP Control";
+
+// Writes Dedid.cfg into `folder` and the values under both keys (which are
+// deleted first), and makes the folders the values name.
+void install(const std::string& folder, const Keys& dedid, const Values& fax, const Values& mfp);
+// A program folder: links to everything of the build's program folder
+// except the files a test gives itself (Dedid.cfg, DeDid.mdb, SDset.lst),
+// and a copy of the shipped database.
+void makeProgramFolder(const std::string& folder);
+
+// A bilevel TIFF of `pages` pages width x height at the resolutions, with
+// a black square of `mark` pixels in each page's top left corner.
+void writeBilevelTiff(const std::string& path, uint32_t width, uint32_t height, uint32_t xDpi, uint32_t yDpi,
+                      uint32_t pages = 1, uint32_t mark = 16);
+
+}  // namespace dispatcher::testing
