@@ -205,16 +205,13 @@ void MfpSplitCfgText(std::string_view bytes, std::vector<std::string>& lines) {
   }
 }
 
-CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines) {
+CfgRead MfpReadCfgBytes(const std::string& path, std::string& bytes) {
   namespace pf = plat::file;
+  bytes.clear();
   pf::File f;
   const pf::Status opened = f.openRead(path);
   // A folder opens as a file the C library reads nothing from: a failed read.
-  if (opened != pf::Status::Ok && opened != pf::Status::IsDirectory) {
-    lines.clear();
-    return CfgRead::OpenFailed;
-  }
-  std::string bytes;
+  if (opened != pf::Status::Ok && opened != pf::Status::IsDirectory) return CfgRead::OpenFailed;
   bool failed = opened != pf::Status::Ok;
   char buf[65536];
   for (size_t got = 0; !failed;) {
@@ -227,8 +224,14 @@ CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines
     const size_t lastLf = bytes.rfind('\n');
     bytes.resize(lastLf == std::string::npos ? 0 : lastLf + 1);
   }
-  MfpSplitCfgText(bytes, lines);
   return failed ? CfgRead::ReadFailed : CfgRead::Ok;
+}
+
+CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string bytes;
+  const CfgRead r = MfpReadCfgBytes(path, bytes);
+  MfpSplitCfgText(bytes, lines);
+  return r;
 }
 
 }  // namespace toollib

@@ -86,5 +86,8 @@ inline constexpr size_t kMaxLineChars = 4094;
 CfgRead MfpReadCfgLines(const std::string& path, std::vector<std::string>& lines);
 // The same on text already in memory (never fails); `lines` is emptied first.
 void MfpSplitCfgText(std::string_view bytes, std::vector<std::string>& lines);
+// The bytes of a file as they stand; on a read error the whole lines read
+// before it.
+CfgRead MfpReadCfgBytes(const std::string& path, std::string& bytes);
 
 }  // namespace toollib

@@ -1,0 +1,158 @@
+// Address lines: the device's address text and the address file.
+#include <dialbook/address_data.h>
+
+#include <dialbook/book_cfg.h>
+#include <dialbook/common_cfg.h>
+#include <dialbook/text_lines.h>
+#include <toollib/cfg_text.h>
+
+#include "decimal.h"
+
+#include <plat/file.h>
+#include <plat/ui/message_box.h>
+
+namespace dialbook {
+
+namespace {
+
+// Every item "key=value", empty values included, joined by TAB.
+std::string fileLine(const AddressEntry& e) {
+  std::string line;
+  for (size_t i = 0; i < e.keys.size(); ++i) {
+    if (i) line += '\t';
+    line += e.keys[i] + "=" + e.values[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+void CAddressData::showFileMessage(const char* key) const {
+  plat::ui::messageBox(nullptr, common_.Get("[ErrorMessage]", key), common_.AppName(), plat::ui::mb::IconInformation);
+}
+
+int CAddressData::ReplaceTable(std::string_view name, const std::vector<AddressLine>& lines) {
+  ClearModified();
+  RemoveTable(name);
+  AddTable(name);
+  for (const AddressLine& line : lines) SetLine(name, InsertEntry(name, -1), line, 0);
+  return 1;
+}
+
+int CAddressData::MakeLines(std::string_view name, std::vector<AddressLine>& lines) const {
+  lines.clear();
+  const AddressTable* t = table(name);
+  if (t == nullptr) return 0;
+  for (const AddressEntry& e : t->entries) {
+    AddressLine line;
+    for (size_t i = 0; i < e.keys.size(); ++i) {
+      if (e.values[i].empty()) continue;
+      std::string value = e.values[i];
+      // An item whose type item marks it all double-byte goes in JIS codes.
+      const FigureAndTypeSet* set = nullptr;
+      const int at = book_.FindFigureAndType(name, e.keys[i], &set);
+      if (at >= 0 && !set->typeItems[at].empty() && !set->typeBits[at].empty()) {
+        const int type = e.Find(set->typeItems[at]);
+        std::string jis;
+        // A value that is not all double-byte after all goes as it stands.
+        if (type >= 0 && e.values[type] == TypeBitValue(set->typeBits[at]) && toollib::MfpIsAllDoubleByte(value) &&
+            toollib::MfpConvertDoubleByte(value, jis))
+          value = jis;
+      }
+      if (!line.empty()) line += '\t';
+      line += e.keys[i] + "=" + value;
+    }
+    lines.push_back(std::move(line));
+  }
+  return 1;
+}
+
+int CAddressData::ReadBlock(const std::vector<std::string>& lines, std::string_view name) {
+  int count = 0;
+  bool inside = false;
+  for (const std::string& raw : lines) {
+    const std::string line = DecodeLine(raw);
+    if (!inside) {
+      if (line.empty() || line != name) continue;
+      RemoveTable(name);
+      AddTable(name);
+      inside = true;
+    } else if (line.empty()) {
+      break;
+    } else {
+      SetLine(name, InsertEntry(name, -1), line, 0);
+      ++count;
+    }
+  }
+  return count;
+}
+
+std::string CAddressData::OtherBlocks(const std::vector<std::string>& lines, std::string_view name) {
+  std::string out;
+  std::vector<std::string> block;
+  const auto flush = [&](bool closed) {
+    if (!block.empty() && DecodeLine(block.front()) != name) {
+      for (const std::string& l : block) out += l + "\r\n";
+      if (!closed) out += "\r\n";
+    }
+    block.clear();
+  };
+  for (const std::string& line : lines) {
+    block.push_back(line);
+    if (line.empty()) flush(true);
+  }
+  flush(false);
+  return out;
+}
+
+int CAddressData::ReadFile(const std::string& path, std::string_view name) {
+  if (path.empty()) return -1;
+  std::vector<std::string> lines;
+  bool ended = true;
+  const toollib::CfgRead r = ReadTextLines(path, lines, ended);
+  if (r == toollib::CfgRead::OpenFailed) {
+    showFileMessage("MfpAddsvFileOpen");
+    return -1;
+  }
+  const int count = ReadBlock(lines, name);
+  if (r == toollib::CfgRead::ReadFailed) {
+    showFileMessage("MfpAddsvFileRead");
+    return -1;
+  }
+  ClearModified();
+  return count;
+}
+
+int CAddressData::WriteFile(const std::string& path, std::string_view name) {
+  if (path.empty()) return -1;
+  // The other tables' blocks, line for line as the file holds them.
+  std::vector<std::string> lines;
+  bool ended = true, missing = false;
+  const toollib::CfgRead r = ReadTextLines(path, lines, ended, &missing);
+  if (r == toollib::CfgRead::ReadFailed || (r == toollib::CfgRead::OpenFailed && !missing)) {
+    // Writing now would lose the blocks that could not be read.
+    showFileMessage("MfpAddsvFileSave");
+    return -1;
+  }
+  std::string out = OtherBlocks(lines, name);
+  int written = 0;
+  if (const AddressTable* t = table(name)) {
+    out += t->name + "\r\n";
+    for (const AddressEntry& e : t->entries) out += fileLine(e) + "\r\n";
+    out += "\r\n";
+    written = static_cast<int>(t->entries.size());
+  }
+  namespace pf = plat::file;
+  const pf::Status s =
+      pf::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+  if (s != pf::Status::Ok) {
+    // The file stays as it was.
+    showFileMessage(s == pf::Status::AccessDenied || s == pf::Status::NotFound || s == pf::Status::IsDirectory
+                        ? "MfpAddsvFileOpen"
+                        : "MfpAddsvFileSave");
+    return -1;
+  }
+  return written;
+}
+
+}  // namespace dialbook
