@@ -9,12 +9,20 @@
 #include <prefs/setting_store.h>
 
 #include <QFont>
+#include <QTest>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "prefs_fixture.h"
+
+namespace prefs {
+inline void PrintTo(const ItemRect& r, std::ostream* os) {
+  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+}  // namespace prefs
 
 namespace prefs_test {
 
@@ -43,6 +51,9 @@ class PageFixture : public PrefsFixture {
     dialog->setFont(font);
     dialog->resize(area.right, area.bottom);
     dialog->Create();
+    // Focus changes reach the controls of the active window only.
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     page = std::make_unique<prefs::CSettingPage>(common, setting, store, scale);
     context = &page->Context();
     driver = plat::ui::script::findDialog("Settings");
