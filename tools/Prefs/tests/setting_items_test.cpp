@@ -266,3 +266,83 @@ TEST_F(Items, EditBoxesPerElementAndAnEditWithButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+class NumberEdit : public PageFixture {
+ protected:
+  // A number edit (id 300) with its arrows (301) over a range.
+  void make(const char* minimum, const char* maximum, const char* step, std::vector<std::string> checks = {}) {
+    edit = new prefs::CSpinEdit(*context, dialog.get());
+    plat::ui::setControlId(edit, 300);
+    edit->setGeometry(20, 20, 80, 21);
+    arrows = new prefs::CRangeSpinButton(dialog.get());
+    plat::ui::setControlId(arrows, 301);
+    arrows->setGeometry(101, 20, 16, 21);
+    edit->SetSpin(arrows);
+    arrows->SetEdit(edit);
+    arrows->SetRange(minimum, maximum, step);
+    edit->SetChecks(std::move(checks));
+    // Somewhere for the focus to go.
+    other = new QLineEdit(dialog.get());
+    other->setGeometry(20, 60, 80, 21);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, arrows, other}) w->show();
+  }
+  prefs::CSpinEdit* edit = nullptr;
+  prefs::CRangeSpinButton* arrows = nullptr;
+  QLineEdit* other = nullptr;
+};
+
+TEST_F(NumberEdit, HalfStepsScaleSnapAndShowTheRange) {
+  open(80);
+  sc::Script script;
+  make("0", "10", "0.5");
+  EXPECT_EQ(arrows->Scale(), 10);
+  EXPECT_EQ(arrows->Step(), 5);
+  EXPECT_EQ(arrows->Lower(), 0);
+  EXPECT_EQ(arrows->Upper(), 20);
+  EXPECT_EQ(edit->Checks(), std::vector<std::string>{"FLOAT"});
+  driver.type(300, "3.7");
+  other->setFocus();
+  EXPECT_EQ(driver.text(300), "3.5") << "down to a whole number of steps on leaving";
+  EXPECT_EQ(arrows->value(), 7) << "the arrows followed the typing";
+  script.messageBox(plat::ui::id::Ok, "It is range from 0.0 to 10.0.");
+  driver.type(300, "11");
+  driver.press(plat::ui::vk::Return);
+  EXPECT_EQ(driver.focus(), 300);
+  EXPECT_EQ(edit->selectedText().toStdString(), "11");
+  EXPECT_EQ(prefs::LastCheckPassed(), 0);
+  // The model's range text gets its bounds put in, and is never a format.
+  setting.ReadLines({"[Check]", "MIN_MAX=\"From %MIN to %MAX (100%s)\""});
+  script.messageBox(plat::ui::id::Ok, "From 0.0 to 10.0 (100%s)");
+  EXPECT_EQ(edit->Check(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+
+  // A stored value outside the range shows as the nearer end; the arrows stay inside.
+  arrows->SetPosFromText("12");
+  EXPECT_EQ(driver.text(300), "10.0");
+  arrows->SetPosFromText("-3");
+  EXPECT_EQ(driver.text(300), "0.0");
+  arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(driver.text(300), "0.0") << "down at the minimum keeps the minimum";
+  arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(driver.text(300), "0.5");
+}
+
+TEST_F(NumberEdit, WholeStepsAreNumbersAndAStepOfNothingIsOne) {
+  open(100);
+  sc::Script script;
+  make("1", "9", "1", {"NEED"});
+  EXPECT_EQ(edit->Checks(), (std::vector<std::string>{"NEED", "NUMBER"}));
+  arrows->SetPosFromText("4");
+  EXPECT_EQ(driver.text(300), "4");
+  edit->setText("");
+  setting.ReadLines({"[Check]", "NEED=\"Enter a value.\""});
+  script.messageBox(plat::ui::id::Ok, "Enter a value.");
+  EXPECT_EQ(edit->Check(), 0) << "NEED before the page is left";
+  make("0", "5", "0");
+  EXPECT_EQ(arrows->Step(), 1);
+  EXPECT_EQ(arrows->Upper(), 5);
+}
+
+}  // namespace
