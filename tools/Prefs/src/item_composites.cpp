@@ -55,6 +55,28 @@ std::string JoinFields(const std::vector<std::string>& fields) {
 
 // --- common operations ---------------------------------------------------------
 
+bool CMfpCompositeItem::begin(const std::string& line, std::vector<std::string>& f, size_t least, const char* type,
+                              int firstId, int x, int y) {
+  Definition = line;
+  toollib::MfpSplitEscaped(line, f, false);
+  NextId = firstId;
+  Left = x;
+  Bottom = y - 8;
+  if (f.size() < least) return false;
+  GroupName = f[0];
+  VariableName = f[1];
+  ControlType = type;
+  return true;
+}
+
+void CMfpCompositeItem::stack(std::unique_ptr<CMfpItem> sub, const std::string& line, QWidget* parent, int& id,
+                              int& x, int& y) {
+  sub->Create(line, parent, id, x, y);
+  id = sub->GetNextId();
+  sub->GetNextPosition(x, y);
+  subs_.push_back(std::move(sub));
+}
+
 bool CMfpCompositeItem::GetLabelRect(ItemRect& r) const {
   ItemRect all = kEmptyUnion;
   for (const auto& s : subs_) {
@@ -105,16 +127,8 @@ bool CMfpCompositeItem::OwnsWindow(const QWidget* w) const {
 // --- COMBOBOX2, COMBOBOX3 ------------------------------------------------------
 
 int CMfpComboRowsItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
-  Definition = line;
   std::vector<std::string> f;
-  toollib::MfpSplitEscaped(line, f, false);
-  NextId = firstId;
-  Left = x;
-  Bottom = y - 8;
-  if (f.size() < 2) return 0;
-  GroupName = f[0];
-  VariableName = f[1];
-  ControlType = choices_ == 2 ? "COMBOBOX2" : "COMBOBOX3";
+  if (!begin(line, f, 2, choices_ == 2 ? "COMBOBOX2" : "COMBOBOX3", firstId, x, y)) return 0;
   EnableFlag = f.size() > 5 && f[5] == "TRUE";
   // One sub-line per choice: label, right text, enable, count and entries.
   std::vector<std::string> lines;
@@ -128,13 +142,8 @@ int CMfpComboRowsItem::Create(const std::string& line, QWidget* parent, int firs
   rows_ = storedElements(context_.store, GroupName, VariableName);
   int id = firstId;
   for (int row = 0; row < rows_; ++row) {
-    for (int c = 0; c < choices_; ++c) {
-      auto combo = std::make_unique<CMfpComboItem>(context_);
-      combo->Create(lines[static_cast<size_t>(c)], parent, id, x, y);
-      id = combo->GetNextId();
-      combo->GetNextPosition(x, y);
-      subs_.push_back(std::move(combo));
-    }
+    for (int c = 0; c < choices_; ++c)
+      stack(std::make_unique<CMfpComboItem>(context_), lines[static_cast<size_t>(c)], parent, id, x, y);
     if (row + 1 < rows_) y += 8;
   }
   NextId = id;
@@ -175,16 +184,8 @@ bool CMfpComboRowsItem::GetValue(std::string& value) const {
 // --- EDITX -------------------------------------------------------------------------
 
 int CMfpEditXItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
-  Definition = line;
   std::vector<std::string> f;
-  toollib::MfpSplitEscaped(line, f, false);
-  NextId = firstId;
-  Left = x;
-  Bottom = y - 8;
-  if (f.size() < 4) return 0;
-  GroupName = f[0];
-  VariableName = f[1];
-  ControlType = "EDITX";
+  if (!begin(line, f, 4, "EDITX", firstId, x, y)) return 0;
   const int most = std::max(number(f, 3), 0);
   const int count = std::min(storedElements(context_.store, GroupName, VariableName), most);
   std::vector<std::string> lines;
@@ -197,13 +198,7 @@ int CMfpEditXItem::Create(const std::string& line, QWidget* parent, int firstId,
     lines.push_back(JoinFields(sub));
   }
   int id = firstId;
-  for (const std::string& sub : lines) {
-    auto edit = std::make_unique<CMfpEditItem>(context_);
-    edit->Create(sub, parent, id, x, y);
-    id = edit->GetNextId();
-    edit->GetNextPosition(x, y);
-    subs_.push_back(std::move(edit));
-  }
+  for (const std::string& sub : lines) stack(std::make_unique<CMfpEditItem>(context_), sub, parent, id, x, y);
   NextId = id;
   Bottom = y - 8;
   return 1;
@@ -237,32 +232,19 @@ bool CMfpEditXItem::Validate() {
 // --- EDIT_RADIO --------------------------------------------------------------------
 
 int CMfpEditRadioItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
-  Definition = line;
   std::vector<std::string> f;
-  toollib::MfpSplitEscaped(line, f, false);
-  NextId = firstId;
-  Left = x;
-  Bottom = y - 8;
-  if (f.size() < 2) return 0;
-  GroupName = f[0];
-  VariableName = f[1];
-  ControlType = "EDIT_RADIO";
+  if (!begin(line, f, 2, "EDIT_RADIO", firstId, x, y)) return 0;
   EnableFlag = f.size() > 5 && f[5] == "TRUE";
   std::vector<std::string> edit = head(f, "EDIT"), radio = head(f, "RADIO");
   const size_t a = 10 + static_cast<size_t>(std::max(number(f, 9), 0));
   if (!takeFields(f, 3, 7, edit) || !takeFields(f, 10, number(f, 9), edit) || !takeFields(f, a, 4, radio) ||
       !takeFields(f, a + 4, number(f, a + 3), radio))
     return 0;
-  auto editItem = std::make_unique<CMfpEditItem>(context_);
-  editItem->Create(JoinFields(edit), parent, firstId, x, y);
-  editItem->GetNextPosition(x, y);
-  auto radioItem = std::make_unique<CMfpRadioItem>(context_);
-  radioItem->Create(JoinFields(radio), parent, editItem->GetNextId(), x, y);
-  NextId = radioItem->GetNextId();
-  radioItem->GetNextPosition(x, y);
+  int id = firstId;
+  stack(std::make_unique<CMfpEditItem>(context_), JoinFields(edit), parent, id, x, y);
+  stack(std::make_unique<CMfpRadioItem>(context_), JoinFields(radio), parent, id, x, y);
+  NextId = id;
   Bottom = y - 8;
-  subs_.push_back(std::move(editItem));
-  subs_.push_back(std::move(radioItem));
   return 1;
 }
 

@@ -122,6 +122,14 @@ void CMfpSimpleItem::createRightText(QWidget* parent, int id, int y, int dy) {
   right_ = right;
 }
 
+void CMfpSimpleItem::placeField(QWidget* input, const ItemRect& r, int firstId, int x) {
+  placeInput(input, r, firstId + 1);
+  Bottom = r.bottom;
+  createRightText(input->parentWidget(), firstId + 2, r.top);
+  Left = x;
+  NextId = firstId + 3;
+}
+
 bool CMfpSimpleItem::GetLabelRect(ItemRect& r) const {
   if (!label_) return false;
   r = RectOf(label_);
@@ -181,11 +189,7 @@ int CMfpEditItem::Create(const std::string& line, QWidget* parent, int firstId, 
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
   edit->SetLimit(CharCount);
   edit->SetChecks(CheckItems);
-  placeInput(edit, {left, y, left + width + 4 * ItemMeasure::cxEdge, y + height}, firstId + 1);
-  Bottom = y + height;
-  createRightText(parent, firstId + 2, y);
-  Left = x;
-  NextId = firstId + 3;
+  placeField(edit, {left, y, left + width + 4 * ItemMeasure::cxEdge, y + height}, firstId, x);
   return 1;
 }
 
@@ -221,11 +225,7 @@ int CMfpComboItem::Create(const std::string& line, QWidget* parent, int firstId,
   list->setMaxVisibleItems(6);
   list->setEnabled(EnableFlag);
   for (const std::string& t : ItemTexts) list->addItem(qs(t));
-  placeInput(list, {left, y, left + width, y + height}, firstId + 1);
-  Bottom = y + height;
-  createRightText(parent, firstId + 2, y);
-  Left = x;
-  NextId = firstId + 3;
+  placeField(list, {left, y, left + width, y + height}, firstId, x);
   return 1;
 }
 

@@ -66,6 +66,9 @@ class CMfpSimpleItem : public CMfpItem {
   void createLabel(QWidget* parent, int firstId, int x, int y, int dy = 4);
   // An input placed at `r` with id `id`.
   void placeInput(QWidget* input, const ItemRect& r, int id);
+  // The one input of an item made at x (id firstId + 1, its lower edge the
+  // item's bottom), then the right text (firstId + 2).
+  void placeField(QWidget* input, const ItemRect& r, int firstId, int x);
   // The right text 8 pixels after the last input, at y + dy, id `id`.
   void createRightText(QWidget* parent, int id, int y, int dy = 4);
   std::vector<QWidget*> windows() const;
@@ -133,6 +136,13 @@ class CMfpCompositeItem : public CMfpItem {
   CMfpItem* SubItem(size_t i) const { return subs_[i].get(); }
 
  protected:
+  // The fields of the line (quotes kept), the item's place and its key;
+  // false when the line has fewer than `least` fields.
+  bool begin(const std::string& line, std::vector<std::string>& f, size_t least, const char* type, int firstId, int x,
+             int y);
+  // Makes `sub` at (x, y) with `id`; both then give the next sub-item's.
+  void stack(std::unique_ptr<CMfpItem> sub, const std::string& line, QWidget* parent, int& id, int& x, int& y);
+
   std::vector<std::unique_ptr<CMfpItem>> subs_;
 };
 
