@@ -150,6 +150,13 @@ TEST_F(Items, EditsTakeTheirCharactersAndShowTheirValues) {
   EXPECT_EQ(valueOf(secret, &written), "s3cr");
   EXPECT_TRUE(written);
 
+  // One more check for one run (no [Check] text here: refused without a box).
+  auto* words = static_cast<prefs::CMfpEditItem*>(wide.Item());
+  EXPECT_FALSE(words->ValidateWith("DIGIT"));
+  EXPECT_TRUE(words->Validate()) << "the extra check is gone again";
+  words->Enable(false);
+  EXPECT_FALSE(driver.enabled(100) || driver.enabled(101) || driver.enabled(102));
+
   // Not "TRUE": read-only, never checked, never written back.
   CMfpItemSlot& shown = make("FAX,C,EDIT,\"Fixed\",\"\",FALSE,4,0,0,1,NEED", 20, 120);
   shown.SetValue("");
