@@ -8,8 +8,10 @@
 #include <prefs/setting_page.h>
 #include <prefs/setting_store.h>
 
+#include <testkit/wait.h>
+
+#include <QApplication>
 #include <QFont>
-#include <QTest>
 
 #include <memory>
 #include <ostream>
@@ -53,7 +55,10 @@ class PageFixture : public PrefsFixture {
     dialog->Create();
     // Focus changes reach the controls of the active window only.
     dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_TRUE(testkit::waitUntil([this] {
+      QApplication::processEvents();
+      return dialog->isActiveWindow();
+    }));
     page = std::make_unique<prefs::CSettingPage>(common, setting, store, scale);
     context = &page->Context();
     driver = plat::ui::script::findDialog("Settings");

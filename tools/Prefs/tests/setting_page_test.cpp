@@ -5,7 +5,11 @@
 #include <prefs/cfg_check.h>
 #include <prefs/item_controls.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "page_fixture.h"
 
@@ -241,6 +245,27 @@ TEST_F(Page, ChecksRunOnLeavingTheFieldOnEnterAndBeforeThePageIsLeft) {
   EXPECT_EQ(script.unanswered(), 0u);
   EXPECT_EQ(script.asked().size(), 5u);
   EXPECT_EQ(script.asked().back().caption, "Editor");
+}
+
+TEST_F(Page, NoSecondCheckWhileTheFirstOnesBoxIsOpen) {
+  sc::Script script;
+  build(80, 0);
+  driver.type(2509, "");
+  edit(2509)->setText("1x");
+  script.show();  // the first check's box is really shown
+  int during = -1;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Enter digits only.");
+    during = page->CheckAll();  // the page's checks, asked for while the box is open
+    box->button(QMessageBox::Ok)->click();
+  });
+  driver.press(plat::ui::vk::Tab);
+  EXPECT_EQ(during, 1) << "skipped, without a box";
+  EXPECT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(driver.focus(), 2509);
+  EXPECT_EQ(prefs::CMfpItemValidator::IsBusy(), 0);
 }
 
 TEST_F(Page, LeavingStoresEnabledValuesAndOffersToSend) {
