@@ -6,7 +6,14 @@
 #include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
 #include <prefs/setting_cfg.h>
+#include <prefs/setting_page.h>
+#include <prefs/setting_store.h>
+#include <testkit/qt_app.h>
 
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,5 +68,70 @@ void BM_CheckItemLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 200 * 5 * 12);
 }
 BENCHMARK(BM_CheckItemLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Building and laying out a settings page, then leaving it with its checks,
+// as every click in the item tree does; beside it, the same number of bare
+// labels and line edits made and destroyed without any layout.
+namespace {
+
+QWidget& pageWindow() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testkit::qtApp();
+  static QWidget& window = *new QWidget;
+  window.resize(640, 2400);
+  return window;
+}
+
+// `items` items: a frame around each next two, then edits and lists in turn.
+std::vector<std::string> pageDefinition(int items) {
+  std::vector<std::string> s = {"[Check]", "DIGIT=\"Digits only.\"", "[ItemConfiguration]", "Job {", "P {", "CONTROL"};
+  for (int i = 0; i < items; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 5 == 0) s.push_back("GROUPBOX,\"Frame " + n + "\",2");
+    else if (i % 2) s.push_back("G,V" + n + ",EDIT,\"Setting " + n + "\",\"units\",TRUE,8,0,0,1,DIGIT");
+    else s.push_back("G,V" + n + ",COMBOBOX,\"Choice " + n + "\",\"\",TRUE,3,\"Off=0\",\"On=1\",\"Auto=2\"");
+  }
+  s.insert(s.end(), {"}", "}"});
+  return s;
+}
+
+void BM_BuildAndLeavePage(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  QWidget& window = pageWindow();
+  prefs::CMfpCommonCfg common;
+  prefs::CMfpSettingCfg setting(common);
+  setting.ReadLines(pageDefinition(items));
+  prefs::CSettingValueStore store(setting);
+  std::vector<std::string> values;
+  for (int i = 0; i < items; ++i) values.push_back("V" + std::to_string(i) + "=1");
+  store.StoreDeviceText("G", values);
+  prefs::CSettingPage page(common, setting, store, 80);
+  for (auto _ : state) {
+    page.Create(&window, {0, 0, 640, 2400}, "Job", "G");
+    if (page.Leave() != 1) state.SkipWithError("the page did not pass its checks");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+}
+BENCHMARK(BM_BuildAndLeavePage)->Arg(12)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_BareWidgets(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  QWidget& window = pageWindow();
+  for (auto _ : state) {
+    std::vector<QWidget*> made;
+    for (int i = 0; i < items; ++i) {
+      auto* label = new QLabel(QStringLiteral("Setting %1").arg(i), &window);
+      label->setGeometry(25, 25 + 27 * i, 80, 14);
+      auto* edit = new QLineEdit(&window);
+      edit->setGeometry(117, 25 + 27 * i, 64, 21);
+      made.insert(made.end(), {label, edit});
+    }
+    for (QWidget* w : made) delete w;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+}
+BENCHMARK(BM_BareWidgets)->Arg(12)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

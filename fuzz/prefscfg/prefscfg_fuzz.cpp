@@ -1,17 +1,72 @@
 // One input read as MFPSETCM.CFG and as PREFS.CFG: the readers must take any
 // bytes, every CONTROL line must check without fault, and the lookups must
-// find what the reader stored.
+// find what the reader stored.  Then the pages of its jobs are built in a
+// window, with every setting of their lines in the store, checked, stored
+// and cleared: nothing may crash, and clearing leaves no window behind.
 #include <prefs/cfg_check.h>
 #include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
 #include <prefs/setting_cfg.h>
+#include <prefs/setting_page.h>
+#include <prefs/setting_store.h>
 #include <toollib/value_check.h>
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Bounds that keep one input quick; the pages stay as the input gives them.
+constexpr size_t kJobs = 4, kPages = 4, kLines = 64;
+
+void buildPages(const prefs::CMfpCommonCfg& common, const prefs::CMfpSettingCfg& setting, int scale) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testkit::qtApp();
+  // Failed checks would ask for boxes: each is cancelled.
+  plat::ui::script::setFailureHandler([](const std::string&) {});
+  prefs::CSettingValueStore store(setting);
+  for (size_t j = 0; j < setting.Jobs.size() && j < kJobs; ++j)
+    for (size_t p = 0; p < setting.Jobs[j].pages.size() && p < kPages; ++p) {
+      const std::vector<std::string>& lines = setting.Jobs[j].pages[p].controls;
+      for (size_t l = 0; l < lines.size() && l < kLines; ++l) {
+        std::vector<std::string> f;
+        if (toollib::MfpSplitEscaped(lines[l], f, true) < 2) continue;
+        std::vector<std::string> entries;
+        if (store.FindObject(f[0]) >= 0) {
+          const prefs::CSettingObjectRecord& r = store.Record(store.FindObject(f[0]));
+          for (size_t e = 0; e < r.keys.size(); ++e) entries.push_back(r.keys[e] + "=" + r.values[e]);
+        }
+        entries.push_back(f[1] + "=1:2,x");
+        store.StoreDeviceText(f[0], entries);
+      }
+    }
+  static QWidget& window = *new QWidget;  // one for every input
+  window.resize(400, 300);
+  for (size_t j = 0; j < setting.Jobs.size() && j < kJobs; ++j) {
+    const prefs::SettingJob& job = setting.Jobs[j];
+    size_t longest = 0;
+    for (const prefs::SettingPage& page : job.pages) longest = std::max(longest, page.controls.size());
+    if (longest > kLines) continue;
+    {
+      prefs::CSettingPage page(common, setting, store, scale);
+      if (page.Create(&window, {0, 0, 400, 300}, job.name, "OBJ") != 1) std::abort();
+      for (size_t p = 1; p < job.pages.size() && p < kPages; ++p) page.ChangePage(+1);
+      page.CheckAndStore();
+      page.Clear();
+      if (!window.findChildren<QWidget*>().isEmpty()) std::abort();
+    }
+  }
+  plat::ui::script::setFailureHandler({});
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
@@ -46,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   for (const prefs::JournalColumn& c : setting.Journal)
     if (c.values.size() != c.texts.size()) std::abort();
+  buildPages(common, setting, size % 2 ? 100 : 80);
   return 0;
 }
