@@ -407,7 +407,7 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
   small.maxBitmapBytes = 16 << 20;
   const ik::Coding codings[] = {ik::Coding::None,  ik::Coding::BmpRle,       ik::Coding::Jpeg422,
                                 ik::Coding::Png,   ik::Coding::TiffT6,       ik::Coding::TiffJpeg444,
-                                ik::Coding::TiffLossless};
+                                ik::Coding::TiffLossless, ik::Coding::TiffNone};
   for (ik::Coding c : codings) {
     std::vector<uint8_t> file;
     ik::Bitmap page = testBitmap(c == ik::Coding::TiffT6 ? 1 : c == ik::Coding::BmpRle ? 8 : 24);

@@ -2,6 +2,7 @@
 
 #include <plat/bytes.h>
 #include <plat/file.h>
+#include <plat/imagekit.h>
 
 #include <QPainter>
 #include <QRect>
@@ -13,6 +14,7 @@ namespace pb = plat::bytes;
 
 constexpr size_t kFileHeader = 14, kInfoHeader = 40;
 constexpr int32_t kMaxSide = 32768;
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
 
 struct Header {
   uint32_t size = 0;
@@ -44,7 +46,8 @@ size_t PaletteEntries(const Header& h) {
 // The bytes of the header and its colour table, when the DIB is one this
 // reader knows.
 std::optional<size_t> InfoBytes(const Header& h) {
-  if (h.planes != 1 || h.compression != 0) return std::nullopt;
+  const bool rle = (h.compression == kRle8 && h.bitCount == 8) || (h.compression == kRle4 && h.bitCount == 4);
+  if (h.planes != 1 || (h.compression != 0 && !rle)) return std::nullopt;
   switch (h.bitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return std::nullopt;
@@ -65,6 +68,23 @@ std::vector<QRgb> ReadPalette(std::span<const uint8_t> info, const Header& h) {
 
 size_t RowBytes(int32_t width, uint16_t bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
 
+// The runs of an RLE8 or RLE4 DIB expanded by the imaging kit into rows of
+// one index a pixel group, as an uncompressed DIB of the same depth.
+QImage DecodeRunLengthPixels(std::span<const uint8_t> info, size_t infoBytes, std::span<const uint8_t> bits,
+                             const Header& h) {
+  std::vector<uint8_t> file(kFileHeader);
+  file[0] = 'B', file[1] = 'M';
+  pb::putLe32(file.data() + 10, static_cast<uint32_t>(kFileHeader + infoBytes));
+  file.insert(file.end(), info.begin(), info.begin() + static_cast<long>(infoBytes));
+  file.insert(file.end(), bits.begin(), bits.end());
+  pb::putLe32(file.data() + 2, static_cast<uint32_t>(file.size()));
+  plat::imagekit::Bitmap expanded;
+  if (plat::imagekit::loadMemory(file, 1, h.bitCount, expanded) != plat::imagekit::Status::Ok) return {};
+  const std::span<const uint8_t> packed(expanded.data(), expanded.size());
+  return DecodeDIBPixels(packed.first(expanded.bitsOffset()), packed.subspan(expanded.bitsOffset()),
+                         static_cast<int32_t>(expanded.height()));
+}
+
 }  // namespace
 
 QImage DecodeDIBPixels(std::span<const uint8_t> info, std::span<const uint8_t> bits, int32_t height) {
@@ -74,6 +94,7 @@ QImage DecodeDIBPixels(std::span<const uint8_t> info, std::span<const uint8_t> b
   const int32_t rows = height < 0 ? -height : height;
   if (!infoBytes || *infoBytes > info.size() || h->width <= 0 || h->width > kMaxSide || rows == 0 || rows > kMaxSide)
     return {};
+  if (h->compression != 0) return height > 0 ? DecodeRunLengthPixels(info, *infoBytes, bits, *h) : QImage();
   const size_t stride = RowBytes(h->width, h->bitCount);
   if (bits.size() / stride < static_cast<size_t>(rows)) return {};
   const std::vector<QRgb> palette = ReadPalette(info, *h);

@@ -1,5 +1,7 @@
 #include <toollib/pictures.h>
 
+#include <algorithm>
+
 #include <plat/bytes.h>
 #include <plat/file.h>
 
@@ -12,6 +14,11 @@ namespace {
 namespace pb = plat::bytes;
 
 constexpr int kEdge = 2;  // the control's edge on each side
+
+bool IsPng(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
+}
 
 }  // namespace
 
@@ -30,6 +37,7 @@ int CStaticBitmap::LoadBitmapFile(const std::string& path) {
   height_ = std::abs(DIBHeight(dib_));
   palette_ = CreateDIBPalette(dib_);
   update();
+  if (style_ == PictureStyle::Monitor && palette_) DoRealize(this);
   return 1;
 }
 
@@ -59,7 +67,14 @@ void CStaticBitmap::PlaceOn(QWidget* dialog, int mode) {
 void CStaticBitmap::paintEvent(QPaintEvent*) {
   if (dib_.empty()) return;
   QPainter painter(this);
-  PaintDIB(painter, rect(), dib_, QRect(0, 0, width_, height_));
+  const QRect picture(0, 0, width_, height_);
+  if (style_ == PictureStyle::Editor) {
+    PaintDIB(painter, rect(), dib_, picture);
+    return;
+  }
+  QRect target = picture;
+  target.moveCenter(rect().adjusted(kEdge, kEdge, -kEdge, -kEdge).center());
+  PaintDIB(painter, target, dib_, picture);
 }
 
 // ---- CIcon
@@ -79,7 +94,8 @@ bool ReadIconBytes(std::span<const uint8_t> file, std::vector<CIcon::Image>& ima
   std::vector<CIcon::Image> out;
   for (uint16_t i = 0; i < count; ++i) {
     r.seek(6 + size_t{i} * 16);
-    r.skip(8);
+    r.skip(6);
+    const uint16_t entryBits = r.u16();
     const uint32_t size = r.u32(), offset = r.u32();
     if (offset > file.size()) {
       why = "Error Seeking in File!\n";
@@ -91,6 +107,20 @@ bool ReadIconBytes(std::span<const uint8_t> file, std::vector<CIcon::Image>& ima
     }
     CIcon::Image image;
     image.bytes.assign(file.begin() + offset, file.begin() + offset + size);
+    if (IsPng(image.bytes)) {
+      // A PNG image keeps its own sizes in its header chunk.
+      const uint32_t width = image.bytes.size() >= 24 ? pb::be32(image.bytes.data() + 16) : 0;
+      const uint32_t height = image.bytes.size() >= 24 ? pb::be32(image.bytes.data() + 20) : 0;
+      if (width == 0 || height == 0 || width > 1024 || height > 1024) {
+        why = "Error Converting to Internal Format";
+        return false;
+      }
+      image.width = static_cast<int>(width);
+      image.height = static_cast<int>(height);
+      image.depth = entryBits ? entryBits : 32;
+      out.push_back(std::move(image));
+      continue;
+    }
     pb::Reader h(image.bytes);
     h.skip(4);
     const int32_t width = h.i32(), height = h.i32();
@@ -144,6 +174,12 @@ QImage CIcon::GetImageIcon(size_t index) {
 }
 
 QImage CIcon::MakeIcon(const Image& image) {
+  if (IsPng(image.bytes)) {
+    QImage png;
+    if (!png.loadFromData(image.bytes.data(), static_cast<int>(image.bytes.size()), "PNG")) return {};
+    if (png.width() != image.width || png.height() != image.height) return {};
+    return png.convertToFormat(QImage::Format_ARGB32);
+  }
   if (image.bytes.size() < 40) return {};
   const std::span<const uint8_t> all(image.bytes);
   const uint32_t headerSize = pb::le32(all.data());

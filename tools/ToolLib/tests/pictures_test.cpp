@@ -53,10 +53,10 @@ class ToolPictures : public ::testing::Test {
     testkit::qtApp();
     if (testkit::runTool({"convert", "-version"}).exitCode != 0) GTEST_SKIP() << "ImageMagick is not installed";
   }
-  std::string Make(const std::string& name, const std::string& kind) {
+  std::string Make(const std::string& name, const std::string& kind, const std::string& compress = "None") {
     const std::string path = root.path() + "/" + name;
     const testkit::ToolRun run = testkit::runTool({"convert", "-size", "13x5", "plasma:fractal", "-seed", "3",
-                                                   "-type", kind, "-compress", "None", "BMP3:" + path});
+                                                   "-type", kind, "-compress", compress, "BMP3:" + path});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return path;
   }
@@ -82,6 +82,33 @@ TEST_F(ToolPictures, BitmapsDecodeAsImageMagickDoesAndPaintPixelForPixel) {
     control.render(&painted);
     EXPECT_EQ(Rgb(painted), MagickRgb(path)) << kind << ": painted unstretched";
   }
+}
+
+TEST_F(ToolPictures, TheMonitorStylePaintsAtOwnSizeCentredInsideTheEdge) {
+  const std::string path = Make("mon.bmp", "TrueColor");
+  CStaticBitmap control(nullptr, PictureStyle::Monitor);
+  ASSERT_EQ(control.LoadBitmapFile(path), 1);
+  control.resize(13 + 4 + 10, 5 + 4 + 6);  // the edge on each side, then 5 and 3 spare on each side
+  QImage painted(control.size(), QImage::Format_ARGB32);
+  painted.fill(Qt::white);
+  control.render(&painted);
+  EXPECT_EQ(Rgb(painted.copy(2 + 5, 2 + 3, 13, 5)), MagickRgb(path));
+  const QRgb background = painted.pixel(0, 0);
+  EXPECT_EQ(painted.pixel(6, 4), background);
+  EXPECT_EQ(painted.pixel(7 + 13, 5 + 5), background);
+}
+
+TEST_F(ToolPictures, RunLengthBitmapsDecodeAsImageMagickDoes) {
+  const std::string path = Make("rle.bmp", "Palette", "RLE");
+  const Bytes file = Slurp(path);
+  ASSERT_EQ(pb::le32(file.data() + 30), 1u) << "ImageMagick wrote no RLE8 file";
+  Dib dib;
+  ASSERT_TRUE(ReadDIBFile(path, dib));
+  EXPECT_TRUE(CreateDIBPalette(dib).has_value());
+  EXPECT_EQ(Rgb(DIBToImage(dib)), MagickRgb(path));
+  // Runs that stop before the end-of-bitmap code are refused.
+  Dib cut;
+  EXPECT_FALSE(ReadDIBBytes(Bytes(file.begin(), file.end() - 4), cut));
 }
 
 TEST_F(ToolPictures, ATopDownBitmapIsShownUpright) {
@@ -185,6 +212,25 @@ TEST_F(ToolPictures, IconsFromImageMagickDecodeAsItDoes) {
   const QImage image = icon.GetImageIcon(0);
   ASSERT_FALSE(image.isNull()) << "depth " << icon.Images()[0].depth;
   EXPECT_EQ(Rgb(image), MagickRgb(path));
+}
+
+TEST_F(ToolPictures, PngIconImagesDecodeAsImageMagickDoes) {
+  const std::string png = root.path() + "/big.png";
+  ASSERT_EQ(testkit::runTool({"convert", "-size", "48x40", "plasma:fractal", "-seed", "7", "-alpha", "off", "-depth", "8", "PNG24:" + png}).exitCode,
+            0);
+  const Bytes pngBytes = Slurp(png);
+  const std::string path = root.path() + "/png.ico";
+  Bytes file = IconFile({IconImage(4, 0xFF0000), pngBytes}, {4, 32});
+  file[6 + 16] = 48, file[6 + 16 + 1] = 40;
+  Spill(path, file);
+  CIcon icon;
+  icon.SetFileName(path);
+  ASSERT_EQ(icon.ReadIconFromICOFile(path), 1);
+  ASSERT_EQ(icon.Images().size(), 2u);
+  EXPECT_EQ(icon.Images()[1].width, 48);
+  EXPECT_EQ(icon.Images()[1].height, 40);
+  EXPECT_EQ(Rgb(icon.GetIcon(48, 40, 32)), MagickRgb(png));
+  EXPECT_EQ(icon.GetIcon(32, 32, 4).pixel(3, 3), qRgb(255, 0, 0));
 }
 
 TEST_F(ToolPictures, BrokenIconFilesAreRefusedWithTheirReason) {

@@ -19,7 +19,8 @@ namespace toollib {
 using Dib = std::vector<uint8_t>;
 
 // The packed DIB of a ".bmp" file; false when the file cannot be read or is
-// not a bitmap this reader knows (uncompressed 1, 4, 8, 16, 24 or 32 bits).
+// not a bitmap this reader knows (uncompressed 1, 4, 8, 16, 24 or 32 bits,
+// or run-length coded 4 or 8 bits).
 bool ReadDIBFile(const std::string& path, Dib& dib);
 // The same on the file's bytes.
 bool ReadDIBBytes(std::span<const uint8_t> file, Dib& dib);

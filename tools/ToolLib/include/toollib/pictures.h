@@ -16,9 +16,15 @@ namespace toollib {
 
 using PictureTrace = std::function<void(const std::string& line)>;
 
+// The editors stretch the picture over the whole control; the status
+// monitor paints it at its own size, centred inside the control's edge, and
+// realises its palette as soon as it is loaded.
+enum class PictureStyle { Editor, Monitor };
+
 class CStaticBitmap : public QWidget {
  public:
-  explicit CStaticBitmap(QWidget* parent = nullptr) : QWidget(parent) {}
+  explicit CStaticBitmap(QWidget* parent = nullptr, PictureStyle style = PictureStyle::Editor)
+      : QWidget(parent), style_(style) {}
   // 1 when a picture is held afterwards (what was held before is dropped).
   int LoadBitmapFile(const std::string& path);
   // 1 when the picture has a palette (true-colour displays need no
@@ -35,6 +41,7 @@ class CStaticBitmap : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  PictureStyle style_;
   Dib dib_;
   std::optional<std::vector<QRgb>> palette_;
   int width_ = 0, height_ = 0;
