@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <memory>
+
 namespace {
 
 using plat::ui::By;
@@ -35,7 +37,8 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testkit::qtApp();
-    plat::ui::fillMenuBar(&bar_, {{.text = "&Document",
+    bar_ = std::make_unique<QMenuBar>();
+    plat::ui::fillMenuBar(bar_.get(), {{.text = "&Document",
                                   .items = {{10, "&Open"},
                                             {},
                                             {.text = "&Duplicate", .items = {{20, "&All Page"}, {21, "&Current Page"}}},
@@ -44,9 +47,9 @@ class MenuTest : public ::testing::Test {
                                                        {40, "180"}}},
                                             {},
                                             {50, "&Send"}}}});
-    menu_ = plat::ui::menuBarMenu(&bar_, 0);
+    menu_ = plat::ui::menuBarMenu(bar_.get(), 0);
   }
-  QMenuBar bar_;
+  std::unique_ptr<QMenuBar> bar_;
   QMenu* menu_ = nullptr;
 };
 
