@@ -298,6 +298,30 @@ bool setWindowText(HWND hwnd, std::string_view title) {
   return table->setTitle(hwnd, title);
 }
 
+bool setProp(HWND hwnd, std::string_view name, int64_t value) {
+  auto table = WindowTable::current();
+  return table && table->setProperty(hwnd, name, value);
+}
+
+int64_t getProp(HWND hwnd, std::string_view name) {
+  auto table = WindowTable::current();
+  return table ? table->property(hwnd, name, false).value_or(0) : 0;
+}
+
+int64_t removeProp(HWND hwnd, std::string_view name) {
+  auto table = WindowTable::current();
+  return table ? table->property(hwnd, name, true).value_or(0) : 0;
+}
+
+HWND findWindowWithProp(std::string_view name) {
+  auto table = WindowTable::current();
+  if (!table) return 0;
+  for (HWND hwnd : table->list()) {
+    if (table->property(hwnd, name, false)) return hwnd;
+  }
+  return 0;
+}
+
 Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
   if (message == WM_COPYDATA) return Result::InvalidArgument;
   auto table = WindowTable::current();

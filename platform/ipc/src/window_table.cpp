@@ -22,6 +22,11 @@ using ipc::detail::Space;
 inline constexpr uint32_t kWindowCapacity = 512;
 inline constexpr HWND kFirstHandle = 0x10000;
 
+struct WindowTable::WindowProperty {
+  char name[kPropertyNameBytes];
+  int64_t value;
+};
+
 struct WindowTable::Shared {
   pthread_mutex_t lock;
   uint32_t nextHandle;
@@ -35,6 +40,7 @@ struct WindowTable::Entry {
   uint64_t startTime;
   char className[256];
   char title[256];
+  WindowProperty props[kWindowProperties];  // name "" : free
 };
 
 namespace {
@@ -125,6 +131,7 @@ HWND WindowTable::add(std::string_view className, std::string_view title) {
   free->startTime = ownStartTime();
   text::copyToBuffer(free->className, sizeof free->className, className);
   text::copyToBuffer(free->title, sizeof free->title, title);
+  std::memset(free->props, 0, sizeof free->props);
   free->hwnd = h;
   return h;
 }
@@ -193,6 +200,51 @@ bool WindowTable::setTitle(HWND hwnd, std::string_view title) {
     }
   }
   return false;
+}
+
+WindowTable::Entry* WindowTable::liveEntry(HWND hwnd) {
+  if (hwnd == 0) return nullptr;
+  for (uint32_t i = 0; i < kWindowCapacity; ++i) {
+    Entry& e = entries()[i];
+    if (e.hwnd != hwnd) continue;
+    if (alive(e)) return &e;
+    e.hwnd = 0;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool WindowTable::setProperty(HWND hwnd, std::string_view name, int64_t value) {
+  if (name.empty() || name.size() >= kPropertyNameBytes) return false;
+  TableLock lock(&shared_->lock);
+  Entry* e = liveEntry(hwnd);
+  if (!e || e->pid != static_cast<uint32_t>(::getpid())) return false;
+  WindowProperty* free = nullptr;
+  for (WindowProperty& p : e->props) {
+    if (p.name[0] != 0 && text::iequals(name, p.name)) {
+      p.value = value;
+      return true;
+    }
+    if (p.name[0] == 0 && !free) free = &p;
+  }
+  if (!free) return false;
+  text::copyToBuffer(free->name, sizeof free->name, name);
+  free->value = value;
+  return true;
+}
+
+std::optional<int64_t> WindowTable::property(HWND hwnd, std::string_view name, bool remove) {
+  if (name.empty()) return std::nullopt;
+  TableLock lock(&shared_->lock);
+  Entry* e = liveEntry(hwnd);
+  if (!e || (remove && e->pid != static_cast<uint32_t>(::getpid()))) return std::nullopt;
+  for (WindowProperty& p : e->props) {
+    if (p.name[0] == 0 || !text::iequals(name, p.name)) continue;
+    int64_t value = p.value;
+    if (remove) std::memset(&p, 0, sizeof p);
+    return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace plat::message::detail

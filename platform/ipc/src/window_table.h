@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,20 @@ class WindowTable {
   // Every live window, in table order.
   std::vector<HWND> list();
   bool setTitle(HWND hwnd, std::string_view title);
+  // Window properties: set only by the window's own process (false when
+  // the name is empty or too long, or the window has no free slot); read
+  // by any process; removed by the owner, giving the value it had.
+  bool setProperty(HWND hwnd, std::string_view name, int64_t value);
+  std::optional<int64_t> property(HWND hwnd, std::string_view name, bool remove);
   const std::string& folder() const { return folder_; }
 
  private:
+  static constexpr size_t kWindowProperties = 8;
+  static constexpr size_t kPropertyNameBytes = 32;
   struct Shared;
+  struct WindowProperty;
   struct Entry;
+  Entry* liveEntry(HWND hwnd);  // with the lock held
   WindowTable() = default;
   Entry* entries() const;
   bool alive(const Entry& e) const;

@@ -86,6 +86,8 @@ int window(char** argv) {
             return 4;
           case WM_USER + 5:  // exit without tidying up
             std::_Exit(7);
+          case WM_USER + 6:  // marks itself with a property, or removes the mark
+            return wParam ? setProp(hwnd, "HelperMark", lParam) : removeProp(hwnd, "HelperMark");
           case WM_COPYDATA: {
             const auto* cds = reinterpret_cast<const CopyData*>(lParam);
             int64_t sum = static_cast<int64_t>(cds->dwData);

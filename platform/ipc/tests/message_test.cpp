@@ -7,6 +7,7 @@
 #include "helper_process.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,40 @@ TEST_F(MessageTest, WindowsAreFoundAndServeSendsAcrossProcesses) {
   ASSERT_TRUE(helper_.wait(kLongWait).signalled());
   EXPECT_FALSE(isWindow(hwnd));
   EXPECT_EQ(postMessage(hwnd, WM_USER, 0, 0), Result::NotFound);
+}
+
+TEST_F(MessageTest, PropertiesAreReadAcrossProcessesAndSetOnlyByTheOwner) {
+  HWND hwnd = startWindowHelper("cMarked", "Marked");
+  ASSERT_NE(hwnd, 0u);
+  EXPECT_EQ(findWindowWithProp("HelperMark"), 0u);
+  int64_t result = 0;
+  ASSERT_EQ(sendMessage(hwnd, WM_USER + 6, 1, 77, &result), Result::Ok);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(getProp(hwnd, "helpermark"), 77);  // case does not matter
+  EXPECT_EQ(findWindowWithProp("HelperMark"), hwnd);
+  EXPECT_FALSE(setProp(hwnd, "HelperMark", 5));  // another process's window
+  EXPECT_EQ(removeProp(hwnd, "HelperMark"), 0);
+  EXPECT_EQ(getProp(hwnd, "HelperMark"), 77);
+  ASSERT_EQ(sendMessage(hwnd, WM_USER + 6, 0, 0, &result), Result::Ok);
+  EXPECT_EQ(result, 77);
+  EXPECT_EQ(getProp(hwnd, "HelperMark"), 0);
+
+  // Our own window: names are bounded, slots are eight, a new window starts bare.
+  Window own;
+  ASSERT_EQ(Window::create("cOwn", "", defWindowProc, own), Result::Ok);
+  EXPECT_FALSE(setProp(own.handle(), "", 1));
+  EXPECT_FALSE(setProp(own.handle(), std::string(32, 'n'), 1));
+  EXPECT_TRUE(setProp(own.handle(), std::string(31, 'n'), 1));
+  for (int i = 1; i < 8; ++i) EXPECT_TRUE(setProp(own.handle(), "p" + std::to_string(i), i));
+  EXPECT_FALSE(setProp(own.handle(), "p8", 8));
+  EXPECT_TRUE(setProp(own.handle(), "P7", 70));  // an existing name is changed, not added
+  EXPECT_EQ(getProp(own.handle(), "p7"), 70);
+  HWND old = own.handle();
+  own.destroy();
+  EXPECT_EQ(getProp(old, "p7"), 0);
+  Window fresh;
+  ASSERT_EQ(Window::create("cOwn", "", defWindowProc, fresh), Result::Ok);
+  EXPECT_EQ(getProp(fresh.handle(), "p1"), 0);
 }
 
 TEST_F(MessageTest, BlockedSendServesASendThatComesBack) {

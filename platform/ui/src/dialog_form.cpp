@@ -1,5 +1,6 @@
 // The items of a form: controls made from template lines, their
 // notifications as WM_COMMAND codes, and the by-number access.
+#include <plat/ui/control_notify.h>
 #include <plat/ui/dialog_form.h>
 
 #include <QAbstractButton>
@@ -204,6 +205,7 @@ QWidget* DialogForm::makeItemControl(const DialogItem& item) {
     }
     case Ctl::TreeView: {
       auto* v = new QTreeWidget;
+      v->setProperty(kTreeViewProperty, true);
       v->setHeaderHidden(true);
       v->setRootIsDecorated(item.style & (tvs::LinesAtRoot | tvs::HasButtons));
       return v;

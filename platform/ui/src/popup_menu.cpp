@@ -1,28 +1,15 @@
+#include <plat/ui/menu.h>
 #include <plat/ui/popup_menu.h>
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QString>
 
 namespace plat::ui {
 
 std::unique_ptr<QMenu> buildPopupMenu(const std::vector<MenuItem>& items, QWidget* parent) {
   auto menu = std::make_unique<QMenu>(parent);
-  for (const MenuItem& item : items) {
-    if (item.command == 0 && item.text.empty()) {
-      menu->addSeparator();
-      continue;
-    }
-    // Win32 menus put the shortcut text after a tab; Qt shows it the same way.
-    QAction* action = menu->addAction(QString::fromStdString(item.text));
-    action->setData(item.command);
-    action->setEnabled(item.enabled);
-    if (item.checked) {
-      action->setCheckable(true);
-      action->setChecked(true);
-    }
-  }
+  for (const MenuItem& item : items) insertMenuItem(menu.get(), -1, item);
   return menu;
 }
 

@@ -24,7 +24,7 @@ struct DialogDriver::Target {
   QPointer<Dialog> dialog;
 };
 
-namespace {
+namespace detail {
 
 // Mouse press and release at `at`, as a click of the left button.
 void clickAt(QWidget* w, QPoint at) {
@@ -35,7 +35,7 @@ void clickAt(QWidget* w, QPoint at) {
   QApplication::sendEvent(w, &release);
 }
 
-void keyTo(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+void keyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -56,8 +56,9 @@ int qtKey(int virtualKey) {
     case vk::Down: return Qt::Key_Down;
     case vk::Insert: return Qt::Key_Insert;
     case vk::Delete: return Qt::Key_Delete;
-    case vk::F2: return Qt::Key_F2;
-    default: return 0;
+    default:
+      if (virtualKey >= vk::F1 && virtualKey <= vk::F1 + 11) return Qt::Key_F1 + (virtualKey - vk::F1);
+      return 0;
   }
 }
 
@@ -71,6 +72,15 @@ QString keyText(int key) {
     default: return (key >= '0' && key <= 'Z') ? QString(QChar(key)) : QString();
   }
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::clickAt;
+using detail::keyText;
+using detail::keyTo;
+using detail::qtKey;
 
 // The form that holds a control: the dialog or one of its pages.
 DialogForm* formOf(QWidget* control) { return control ? dynamic_cast<DialogForm*>(control->parentWidget()) : nullptr; }

@@ -2,6 +2,11 @@
 // How boxes and dialogs consult the script.
 #include <plat/ui/script.h>
 
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
 #include <string_view>
 #include <vector>
 
@@ -29,5 +34,12 @@ void answered(std::string_view answer);
 std::function<void()> driverFor(Dialog& dialog);
 // Runs the failure handler.
 void fail(const std::string& what);
+
+// Real input: a left click at a point of the widget, a key pressed and
+// released, the Qt key of a virtual-key code (0 for none) and its text.
+void clickAt(QWidget* w, QPoint at);
+void keyTo(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+int qtKey(int virtualKey);
+QString keyText(int key);
 
 }  // namespace plat::ui::script::detail

@@ -156,6 +156,19 @@ PLAT_EXPORT std::string windowText(HWND hwnd);
 PLAT_EXPORT std::string windowClassName(HWND hwnd);
 PLAT_EXPORT bool setWindowText(HWND hwnd, std::string_view title);
 
+// Window properties (SetProp, GetProp, RemoveProp): named values on a
+// window that every process can read, so that a program marks its main
+// window for a later start to find.  Names (1 to 31 bytes) compare without
+// regard to case; a window holds up to 8.  Only the window's own process
+// sets and removes them: false (or 0) for another's window, a window that
+// is none, a bad name or a full window.  getProp gives 0 for a property the
+// window lacks; removeProp gives the value it had.
+PLAT_EXPORT bool setProp(HWND hwnd, std::string_view name, int64_t value);
+PLAT_EXPORT int64_t getProp(HWND hwnd, std::string_view name);
+PLAT_EXPORT int64_t removeProp(HWND hwnd, std::string_view name);
+// The first window of any process that holds the property (0 for none).
+PLAT_EXPORT HWND findWindowWithProp(std::string_view name);
+
 // PostMessage: NotFound for a handle that is no window.  WM_COPYDATA cannot
 // be posted (InvalidArgument).
 PLAT_EXPORT Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam);

@@ -38,7 +38,8 @@ inline constexpr int Right = 0x27;
 inline constexpr int Down = 0x28;
 inline constexpr int Insert = 0x2D;
 inline constexpr int Delete = 0x2E;
-inline constexpr int F2 = 0x71;
+inline constexpr int F1 = 0x70;
+inline constexpr int F2 = 0x71;  // F1 to F12: 0x70 to 0x7B
 }  // namespace vk
 
 // The virtual-key code of a key (letters and digits as their upper-case
@@ -63,8 +64,9 @@ inline int virtualKey(const QKeyEvent& e) {
     case Qt::Key_Down: return vk::Down;
     case Qt::Key_Insert: return vk::Insert;
     case Qt::Key_Delete: return vk::Delete;
-    case Qt::Key_F2: return vk::F2;
-    default: return 0;
+    default:
+      if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return vk::F1 + (key - Qt::Key_F1);
+      return 0;
   }
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// Works the standard controls of a window (a dialog, a page, a frame's
+// views) by control number and item index with real input events: list
+// views and list boxes (rows, check boxes, column headers, label edits),
+// tree views (items by their path of indexes from the top, expanded and
+// collapsed with the arrow keys), tab controls and up-down arrows.  A
+// control or item that is not there is a failure for the script's failure
+// handler (<plat/ui/script.h>).
+#include <plat/export.h>
+
+#include <QPointer>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace plat::ui::script {
+
+class PLAT_EXPORT ControlDriver {
+ public:
+  // The control numbered `id` among the window's descendants (the shown one first).
+  ControlDriver(QWidget* window, int id);
+  bool found() const { return control_ != nullptr; }
+
+  // A click on row `index` (a list view's or list box's) or on tab `index`.
+  ControlDriver& clickItem(int index, int column = 0);
+  ControlDriver& doubleClickItem(int index);
+  // A list view row's check box toggled (the row made current, then Space).
+  ControlDriver& toggleCheck(int index);
+  // A click on a list view's column header.
+  ControlDriver& clickColumn(int column);
+  // F2 on row `index`, the text typed over the label and Return.
+  ControlDriver& editLabel(int index, std::string_view text);
+  // A tree view's item made current by a click, then Right (expand) or Left (collapse).
+  ControlDriver& clickTreeItem(const std::vector<int>& path);
+  ControlDriver& expandTreeItem(const std::vector<int>& path, bool expand = true);
+  // Up-down arrows: `steps` clicks on the arrow that raises the position
+  // (positive) or the one that lowers it.
+  ControlDriver& spin(int steps);
+
+  int itemCount() const;
+  std::string itemText(int index, int column = 0) const;
+  bool itemChecked(int index) const;
+  // The current row or tab, -1 for none; an up-down control's position.
+  int current() const;
+  bool treeItemExpanded(const std::vector<int>& path) const;
+
+ private:
+  QPointer<QWidget> control_;
+  int id_;
+};
+
+}  // namespace plat::ui::script

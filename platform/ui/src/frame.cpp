@@ -1,0 +1,324 @@
+// The frame's event filter sits on the application: it sees every event
+// before delivery, hands the frame's input events to PreTranslateMessage,
+// notices menus of the frame opening and closing, and asks for an idle
+// pass after anything that may change a command's state (input, timers,
+// queued calls, messages from the window layer).  The pass itself runs
+// from a zero timer, that is once the queue is empty.
+#include <plat/ui/frame.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/window_handle.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace plat::ui {
+
+QRect fitOnScreens(const QRect& window, const std::vector<QRect>& screens, int minimumWidth) {
+  if (screens.empty()) return window;
+  QRect r = window;
+  if (r.width() < minimumWidth) r.setWidth(minimumWidth);
+  // The caption band: where the user grabs the window.
+  const QRect caption(r.left(), r.top(), r.width(), std::min(r.height(), 24));
+  const QRect* home = nullptr;
+  for (const QRect& s : screens) {
+    if (s.intersects(caption)) {
+      home = &s;
+      break;
+    }
+  }
+  const bool lost = home == nullptr;
+  if (lost) {
+    auto distance = [&](const QRect& s) { return (s.center() - r.center()).manhattanLength(); };
+    home = &*std::min_element(screens.begin(), screens.end(),
+                              [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+  }
+  r.setWidth(std::min(r.width(), std::max(home->width(), minimumWidth)));
+  r.setHeight(std::min(r.height(), home->height()));
+  if (lost || r.top() < home->top()) {
+    r.moveLeft(std::clamp(r.left(), home->left(), std::max(home->left(), home->right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.top(), home->top(), std::max(home->top(), home->bottom() + 1 - r.height())));
+  }
+  return r;
+}
+
+namespace {
+
+bool isInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Events after which the program may have changed a command's state.
+bool wakesIdle(QEvent::Type t) {
+  return isInput(t) || t == QEvent::Timer || t == QEvent::MetaCall || t == QEvent::SockAct ||
+         t == QEvent::WindowActivate || t == QEvent::FocusIn;
+}
+
+}  // namespace
+
+class Frame::Filter : public QObject {
+ public:
+  explicit Filter(Frame* frame) : QObject(frame), frame_(frame) {
+    idle_.setSingleShot(true);
+    idle_.setInterval(0);
+    QObject::connect(&idle_, &QTimer::timeout, frame, [frame] {
+      frame->idlePending_ = false;
+      frame->updateCommands();
+    });
+    qApp->installEventFilter(this);
+  }
+  ~Filter() override { qApp->removeEventFilter(this); }
+
+  void schedule() {
+    if (!idle_.isActive()) idle_.start();
+  }
+
+  bool eventFilter(QObject* target, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Timer && target == &idle_) return false;
+    if (wakesIdle(t)) schedule();
+    if (t == QEvent::Show || t == QEvent::Hide) {
+      auto* menu = qobject_cast<QMenu*>(target);
+      if (menu && frame_->ownsMenu(menu)) t == QEvent::Show ? frame_->menuOpening(menu) : frame_->menuSelect(0);
+      return false;
+    }
+    if (!isInput(t) || !target->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(target);
+    if (w->window() != frame_ || !frame_->isEnabled()) return false;
+    return frame_->PreTranslateMessage(target, e);
+  }
+
+ private:
+  Frame* frame_;
+  QTimer idle_;
+};
+
+Frame::Frame(QWidget* parent) : QMainWindow(parent), filter_(new Filter(this)) {
+  connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* a) {
+    if (!a->menu() && !a->isSeparator()) command(commandOf(a));
+  });
+}
+
+Frame::~Frame() {
+  detachWindowHandle(this);
+  delete filter_;
+}
+
+bool Frame::command(int id) {
+  scheduleIdle();
+  return commands_.run(id);
+}
+
+void Frame::scheduleIdle() { filter_->schedule(); }
+
+void Frame::setMenu(const std::vector<MenuItem>& menus) {
+  fillMenuBar(menuBar(), menus);
+  refreshTips();
+  scheduleIdle();
+}
+
+QMenu* Frame::menu(int position) const { return menuBarMenu(menuBar(), position); }
+
+bool Frame::ownsMenu(const QMenu* menu) const {
+  for (const QObject* o = menu; o; o = o->parent()) {
+    if (o == this) return true;
+  }
+  return false;
+}
+
+void Frame::menuOpening(QMenu* menu) {
+  if (!menu->property("plat.ui.hooked").toBool()) {
+    menu->setProperty("plat.ui.hooked", true);
+    connect(menu, &QMenu::hovered, this, [this](QAction* a) { menuSelect(a->menu() ? 0 : commandOf(a)); });
+  }
+  for (QAction* a : menu->actions()) {
+    if (!a->menu() && !a->isSeparator() && commandOf(a) != 0) commands_.applyTo(a, CommandUi::Place::Menu);
+  }
+}
+
+void Frame::menuSelect(int id) {
+  if (onMenuSelect_) onMenuSelect_(id);
+  if (!prompt_ || !status_) return;
+  const std::string text = id ? prompt_(id) : std::string();
+  if (text.empty()) {
+    status_->clearPrompt();
+  } else {
+    status_->setPrompt(text);
+  }
+}
+
+int Frame::trackPopupMenu(const std::vector<MenuItem>& items, std::optional<QPoint> at, bool returnCommand) {
+  int chosen = 0;
+  {
+    std::unique_ptr<QMenu> popup = buildPopupMenu(items, this);
+    QAction* a = popup->exec(at ? *at : QCursor::pos());
+    chosen = a && a->isEnabled() && !a->menu() ? commandOf(a) : 0;
+  }
+  if (chosen && !returnCommand) command(chosen);
+  return chosen;
+}
+
+ToolBar* Frame::addCommandBar(const std::vector<ToolButton>& buttons, const QImage& strip, QSize button) {
+  auto* bar = new ToolBar(buttons, strip, button, this);
+  addToolBar(Qt::TopToolBarArea, bar);
+  toolBars_.push_back(bar);
+  connect(bar, &QToolBar::actionTriggered, this, [this](QAction* a) { command(commandOf(a)); });
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator()) continue;
+    // Fly-by help: the button's prompt while the pointer rests on it.
+    connect(a, &QAction::hovered, this, [this, a] { menuSelect(commandOf(a)); });
+  }
+  refreshTips();
+  scheduleIdle();
+  return bar;
+}
+
+std::vector<ToolBar*> Frame::commandBars() const {
+  std::vector<ToolBar*> out;
+  for (const QPointer<ToolBar>& bar : toolBars_) {
+    if (bar) out.push_back(bar.data());
+  }
+  return out;
+}
+
+void Frame::refreshTips() {
+  for (ToolBar* bar : commandBars()) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || bar->hasOwnTip(commandOf(a))) continue;
+      QAction* item = nullptr;
+      for (int i = 0; i < menuBarCount(menuBar()) && !item; ++i) {
+        item = findMenuItem(menu(i), commandOf(a), By::Command);
+      }
+      const QString tip = item ? QString::fromStdString(plainItemText(item->text().toStdString())) : QString();
+      a->setText(tip);
+      a->setToolTip(tip);
+    }
+  }
+}
+
+StatusBar* Frame::setStatusPanes(const std::vector<StatusPane>& panes) {
+  if (!status_) {
+    status_ = new StatusBar(this);
+    setStatusBar(status_);
+  }
+  status_->setPanes(panes);
+  scheduleIdle();
+  return status_;
+}
+
+bool Frame::PreTranslateMessage(QObject*, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || accelerators_.empty()) return false;
+  const int id = translateAccelerator(accelerators_, *static_cast<QKeyEvent*>(event));
+  if (id == 0) return false;
+  command(id);
+  return true;
+}
+
+message::HWND Frame::windowHandle(std::string_view className) {
+  if (message::HWND h = handleOf(this)) return h;
+  message::HWND h = attachWindowHandle(this, className, [this](message::HWND hwnd, uint32_t m, uint64_t w, int64_t l) {
+    if (m == message::WM_COMMAND) {
+      command(static_cast<int>(w & 0xFFFF));
+      return int64_t{0};
+    }
+    if (m == message::WM_CLOSE) {
+      close();
+      return int64_t{0};
+    }
+    if (auto it = messages_.find(m); it != messages_.end()) return it->second(w, l);
+    return message::defWindowProc(hwnd, m, w, l);
+  });
+  if (h) {
+    message::setWindowText(h, windowTitle().toStdString());
+    connect(this, &QWidget::windowTitleChanged, this,
+            [this](const QString& t) { message::setWindowText(handleOf(this), t.toStdString()); });
+  }
+  return h;
+}
+
+void Frame::onMessage(uint32_t message, std::function<int64_t(uint64_t, int64_t)> handler) {
+  messages_[message] = std::move(handler);
+}
+
+void Frame::updateCommands() {
+  ++idlePasses_;
+  for (int i = 0; i < menuBarCount(menuBar()); ++i) {
+    for (QAction* a : commandItems(menu(i))) commands_.applyTo(a, CommandUi::Place::Menu);
+  }
+  for (ToolBar* bar : commandBars()) {
+    for (QAction* a : bar->actions()) {
+      if (!a->isSeparator()) commands_.applyTo(a, CommandUi::Place::ToolBar);
+    }
+  }
+  if (status_ && !status_->prompting()) {
+    for (int i = 0; i < status_->paneCount(); ++i) {
+      CommandUi ui(status_->paneId(i), CommandUi::Place::StatusPane);
+      commands_.update(ui);
+      if (ui.enabled() && !*ui.enabled()) {
+        status_->setPaneText(i, {});
+      } else if (ui.text()) {
+        status_->setPaneText(i, *ui.text());
+      }
+    }
+  }
+}
+
+void Frame::closeEvent(QCloseEvent* e) {
+  if (mayClose_ && !mayClose_()) {
+    e->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(e);
+}
+
+bool Frame::event(QEvent* e) {
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+    if (!isMaximized() && !isMinimized() && !isFullScreen()) normalGeometry_ = frameGeometry();
+  }
+  return QMainWindow::event(e);
+}
+
+void Frame::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange) scheduleIdle();
+}
+
+WindowPlacement Frame::placement() const {
+  WindowPlacement p;
+  p.maximized = isMaximized();
+  p.normal = p.maximized || normalGeometry_.isNull() ? normalGeometry_ : frameGeometry();
+  if (p.normal.isNull()) p.normal = frameGeometry();
+  return p;
+}
+
+void Frame::setPlacement(const WindowPlacement& p) {
+  std::vector<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+  const QRect r = fitOnScreens(p.normal, screens, minimumWidth());
+  // The frame's outer rectangle: the decorations around the client area.
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+  setGeometry(r.marginsRemoved(margins));
+  normalGeometry_ = r;
+  if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,133 @@
+#include <plat/ui/frame.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/script_frame.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QToolButton>
+
+#include "script_internal.h"
+
+namespace plat::ui::script {
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  const QPointF local(at), global(w->mapToGlobal(at));
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// The menus from the bar's down to the one that holds the command, each
+// with the action that opens the next (the last: the item itself).
+std::vector<std::pair<QWidget*, QAction*>> pathTo(Frame& frame, int command) {
+  for (int i = 0; i < menuBarCount(frame.menuBar()); ++i) {
+    QMenu* top = frame.menu(i);
+    QMenu* holder = nullptr;
+    if (menuItemPosition(top, command, By::Command, &holder) < 0) continue;
+    std::vector<std::pair<QWidget*, QAction*>> path;
+    QAction* next = findMenuItem(holder, command, By::Command);
+    for (QMenu* m = holder; m; m = m == top ? nullptr : qobject_cast<QMenu*>(m->parent())) {
+      path.insert(path.begin(), {m, next});
+      next = m->menuAction();
+    }
+    path.insert(path.begin(), {frame.menuBar(), top->menuAction()});
+    return path;
+  }
+  return {};
+}
+
+QRect placeOf(QWidget* w, QAction* a) {
+  if (auto* bar = qobject_cast<QMenuBar*>(w)) return bar->actionGeometry(a);
+  return static_cast<QMenu*>(w)->actionGeometry(a);
+}
+
+}  // namespace
+
+FrameDriver::FrameDriver(Frame& frame) : frame_(&frame) {}
+
+FrameDriver& FrameDriver::hoverMenuCommand(int command) {
+  if (!frame_) return detail::fail("the frame to work is gone"), *this;
+  auto path = pathTo(*frame_, command);
+  if (path.empty()) return detail::fail("the frame shows no menu item " + std::to_string(command)), *this;
+  for (size_t i = 0; i < path.size(); ++i) {
+    auto [w, a] = path[i];
+    const QPoint at = placeOf(w, a).center();
+    // A menu takes a click only once the pointer moved over it for a while
+    // (a few motions), as a hand on a mouse does.
+    for (int step = 3; step >= 0; --step) mouse(w, QEvent::MouseMove, at + QPoint(step, 0), Qt::NoButton);
+    if (i + 1 < path.size()) {
+      if (i == 0) {
+        detail::clickAt(w, at);  // the bar's title opens its menu
+      } else if (!a->menu()->isVisible()) {
+        detail::clickAt(w, at);  // a sub-menu item opens its menu
+      }
+    }
+  }
+  return *this;
+}
+
+FrameDriver& FrameDriver::chooseMenuCommand(int command) {
+  hoverMenuCommand(command);
+  if (!frame_) return *this;
+  auto path = pathTo(*frame_, command);
+  if (path.empty()) return *this;
+  auto [w, a] = path.back();
+  if (!w->isVisible()) return detail::fail("the menu of item " + std::to_string(command) + " did not open"), *this;
+  const QPoint at = placeOf(w, a).center();
+  mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+  return *this;
+}
+
+FrameDriver& FrameDriver::closeMenus() {
+  while (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    popup->close();
+  }
+  return *this;
+}
+
+FrameDriver& FrameDriver::clickButton(int command) {
+  if (!frame_) return detail::fail("the frame to work is gone"), *this;
+  for (ToolBar* bar : frame_->commandBars()) {
+    if (QAction* a = bar->buttonAction(command)) {
+      QWidget* button = bar->widgetForAction(a);
+      if (!button || !button->isVisible()) break;
+      mouse(button, QEvent::MouseMove, button->rect().center(), Qt::NoButton);
+      detail::clickAt(button, button->rect().center());
+      return *this;
+    }
+  }
+  detail::fail("the frame shows no tool-bar button " + std::to_string(command));
+  return *this;
+}
+
+FrameDriver& FrameDriver::press(int virtualKey, Qt::KeyboardModifiers modifiers) {
+  if (!frame_) return detail::fail("the frame to work is gone"), *this;
+  const int key = detail::qtKey(virtualKey);
+  if (key == 0) return detail::fail("no key for virtual-key code " + std::to_string(virtualKey)), *this;
+  QWidget* to = QApplication::focusWidget();
+  if (!to || to->window() != frame_) to = frame_;
+  const QString text = modifiers & (Qt::ControlModifier | Qt::AltModifier) ? QString() : detail::keyText(key);
+  detail::keyTo(to, key, modifiers, text);
+  return *this;
+}
+
+FrameDriver& FrameDriver::dragSplitter(QSplitter& splitter, int index, int pixels) {
+  QSplitterHandle* h = splitter.handle(index);
+  if (!h || index < 1 || index >= splitter.count()) {
+    return detail::fail("the splitter has no border " + std::to_string(index)), *this;
+  }
+  const QPoint from = h->rect().center();
+  const QPoint to = from + (splitter.orientation() == Qt::Horizontal ? QPoint(pixels, 0) : QPoint(0, pixels));
+  mouse(h, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(h, QEvent::MouseMove, to, Qt::LeftButton);
+  mouse(h, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  return *this;
+}
+
+}  // namespace plat::ui::script

@@ -1,0 +1,101 @@
+#include <plat/ui/popup_menu.h>
+#include <plat/ui/tool_bar.h>
+
+#include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+namespace plat::ui {
+
+namespace {
+constexpr const char* kOwnTip = "plat.ui.ownTip";
+}
+
+std::vector<QImage> cutImageStrip(const QImage& strip, QSize button) {
+  std::vector<QImage> out;
+  if (button.isEmpty()) return out;
+  for (int x = 0; x + button.width() <= strip.width(); x += button.width()) {
+    out.push_back(strip.copy(x, 0, button.width(), button.height()));
+  }
+  return out;
+}
+
+ToolBar::ToolBar(const std::vector<ToolButton>& buttons, const QImage& strip, QSize button, QWidget* parent)
+    : QToolBar(parent) {
+  setMovable(false);
+  setFloatable(false);
+  setIconSize(button);
+  const std::vector<QImage> pictures = cutImageStrip(strip, button);
+  for (const ToolButton& b : buttons) {
+    if (b.command == 0) {
+      addSeparator();
+      continue;
+    }
+    QAction* a = addAction(QString::fromStdString(b.tip));
+    a->setData(b.command);
+    if (b.image >= 0 && b.image < static_cast<int>(pictures.size())) {
+      a->setIcon(QIcon(QPixmap::fromImage(pictures[b.image])));
+    }
+    a->setCheckable(b.check);
+    a->setToolTip(QString::fromStdString(b.tip));
+    a->setProperty(kOwnTip, !b.tip.empty());
+  }
+}
+
+int ToolBar::buttonCount() const { return static_cast<int>(actions().size()); }
+
+int ToolBar::commandAt(int index) const {
+  const QList<QAction*> all = actions();
+  return index >= 0 && index < all.size() && !all[index]->isSeparator() ? commandOf(all[index]) : 0;
+}
+
+QAction* ToolBar::buttonAction(int command) const {
+  for (QAction* a : actions()) {
+    if (!a->isSeparator() && commandOf(a) == command) return a;
+  }
+  return nullptr;
+}
+
+QRect ToolBar::buttonRect(int command) const {
+  QAction* a = buttonAction(command);
+  QWidget* w = a ? widgetForAction(a) : nullptr;
+  return w ? w->geometry() : QRect();
+}
+
+bool ToolBar::deleteButton(int command) {
+  QAction* a = buttonAction(command);
+  if (!a) return false;
+  removeAction(a);
+  delete a;
+  return true;
+}
+
+bool ToolBar::isButtonEnabled(int command) const {
+  QAction* a = buttonAction(command);
+  return a && a->isEnabled();
+}
+
+bool ToolBar::isButtonChecked(int command) const {
+  QAction* a = buttonAction(command);
+  return a && a->isChecked();
+}
+
+std::string ToolBar::buttonTip(int command) const {
+  QAction* a = buttonAction(command);
+  return a ? a->toolTip().toStdString() : std::string();
+}
+
+void ToolBar::setButtonTip(int command, const std::string& tip) {
+  if (QAction* a = buttonAction(command)) {
+    a->setToolTip(QString::fromStdString(tip));
+    a->setProperty(kOwnTip, true);
+  }
+}
+
+bool ToolBar::hasOwnTip(int command) const {
+  QAction* a = buttonAction(command);
+  return a && a->property(kOwnTip).toBool();
+}
+
+}  // namespace plat::ui

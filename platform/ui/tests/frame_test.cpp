@@ -1,0 +1,234 @@
+// The sample frame driven with real clicks and keys: one command path
+// whatever the source, update handlers showing in menus, buttons and
+// panes after one idle pass, prompts, accelerators, closing, placement
+// and the splitter.
+#include <gtest/gtest.h>
+#include <plat/qt_message_pump.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_frame.h>
+#include <plat/ui/testing.h>
+#include <testkit/fixture.h>
+#include <testkit/qt_app.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <thread>
+
+#include "sample_frame.h"
+
+namespace {
+
+using plat::ui::By;
+using plat::ui::script::FrameDriver;
+
+class FrameTest : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override {
+    SuiteRootTest::SetUp();
+    testkit::qtApp();
+    plat::ui::script::setFailureHandler([this](const std::string& what) { failures_.push_back(what); });
+    frame_ = std::make_unique<SampleFrame>();
+    frame_->resize(480, 320);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    idle();
+  }
+  void TearDown() override {
+    FrameDriver(*frame_).closeMenus();
+    frame_.reset();
+    plat::ui::script::setFailureHandler({});
+    EXPECT_TRUE(failures_.empty()) << failures_.front();
+    SuiteRootTest::TearDown();
+  }
+  // Lets the queue run dry, so that the idle pass that waits runs.
+  static void idle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  QAction* menuItem(int command) const {
+    for (int i = 0; i < plat::ui::menuBarCount(frame_->menuBar()); ++i) {
+      if (QAction* a = plat::ui::findMenuItem(frame_->menu(i), command, By::Command)) return a;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<SampleFrame> frame_;
+  std::vector<std::string> failures_;
+};
+
+TEST_F(FrameTest, EverySourceOfACommandReachesTheOneHandler) {
+  FrameDriver d(*frame_);
+  d.chooseMenuCommand(SampleFrame::New);
+  d.clickButton(SampleFrame::Open);
+  d.chooseMenuCommand(SampleFrame::RecentFirst + 1);  // inside a sub-menu
+  d.press('N', Qt::ControlModifier);                  // the accelerator
+  idle();
+  EXPECT_EQ(frame_->done, (std::vector<std::string>{"new", "open", "recent 111", "new"}));
+
+  // Another thread (as another process would) posts WM_COMMAND to the frame's handle.
+  plat::qt::MessagePump pump;
+  const plat::message::HWND hwnd = frame_->windowHandle("SampleFrame");
+  ASSERT_NE(hwnd, 0u);
+  EXPECT_EQ(plat::message::findWindow("SampleFrame", "Sample"), hwnd);
+  std::thread([hwnd] { plat::message::postMessage(hwnd, plat::message::WM_COMMAND, SampleFrame::Open, 0); }).join();
+  QElapsedTimer waited;
+  waited.start();
+  while (frame_->done.size() < 5 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(frame_->done.back(), "open");
+}
+
+TEST_F(FrameTest, AStateTheProgramChangesShowsEverywhereAfterOneIdlePass) {
+  // Undo is disabled at the start: its button, its menu item, its key.
+  EXPECT_FALSE(frame_->tools()->isButtonEnabled(SampleFrame::Undo));
+  EXPECT_FALSE(menuItem(SampleFrame::Undo)->isEnabled());
+  FrameDriver d(*frame_);
+  d.press('Z', Qt::ControlModifier);
+  idle();
+  EXPECT_TRUE(frame_->done.empty()) << "a disabled command does not run from its key";
+  EXPECT_EQ(frame_->statusPanes()->paneText(0), "Ready");
+
+  frame_->canUndo = true;  // the program's own state, with no event to tell
+  const uint64_t before = frame_->idlePasses();
+  frame_->updateCommands();
+  EXPECT_EQ(frame_->idlePasses(), before + 1);
+  EXPECT_TRUE(frame_->tools()->isButtonEnabled(SampleFrame::Undo));
+  EXPECT_TRUE(menuItem(SampleFrame::Undo)->isEnabled());
+  EXPECT_EQ(menuItem(SampleFrame::Undo)->text().toStdString(), "&Undo Delete\tCtrl+Z");
+  EXPECT_EQ(frame_->statusPanes()->paneText(0), "Changed");
+
+  // After input the pass runs by itself; a check and radio marks follow their handlers.
+  d.clickButton(SampleFrame::Undo);
+  idle();
+  EXPECT_FALSE(frame_->tools()->isButtonEnabled(SampleFrame::Undo));
+  EXPECT_EQ(frame_->statusPanes()->paneText(1), "1 done");
+  EXPECT_TRUE(menuItem(SampleFrame::ToolBarShown)->isChecked());
+  d.chooseMenuCommand(SampleFrame::ToolBarShown);
+  d.chooseMenuCommand(SampleFrame::ZoomDouble);
+  idle();
+  EXPECT_FALSE(frame_->tools()->isVisible());
+  EXPECT_FALSE(menuItem(SampleFrame::ToolBarShown)->isChecked());
+  EXPECT_TRUE(menuItem(SampleFrame::ZoomDouble)->isChecked());
+  EXPECT_FALSE(menuItem(SampleFrame::ZoomWhole)->isChecked());
+  ASSERT_NE(menuItem(SampleFrame::ZoomDouble)->actionGroup(), nullptr) << "radio items show a dot";
+
+  // With nothing happening, idle passes stop: the pass itself wakes none.
+  const uint64_t settled = frame_->idlePasses();
+  QTest::qWait(200);
+  EXPECT_LE(frame_->idlePasses(), settled + 2);
+}
+
+TEST_F(FrameTest, MenuSelectShowsThePromptUntilTheMenuCloses) {
+  std::vector<int> selected;
+  frame_->onMenuSelect([&](int id) { selected.push_back(id); });
+  FrameDriver d(*frame_);
+  d.hoverMenuCommand(SampleFrame::Open);
+  EXPECT_EQ(frame_->statusPanes()->prompt(), "Opens a document");
+  d.hoverMenuCommand(SampleFrame::New);  // an item without a prompt: the panes come back
+  EXPECT_FALSE(frame_->statusPanes()->prompting());
+  d.hoverMenuCommand(SampleFrame::Open);
+  d.closeMenus();
+  EXPECT_FALSE(frame_->statusPanes()->prompting());
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back(), 0);
+  EXPECT_NE(std::find(selected.begin(), selected.end(), SampleFrame::Open), selected.end());
+  EXPECT_EQ(frame_->statusPanes()->paneText(0), "Ready") << "the pane handlers fill the panes again";
+}
+
+TEST_F(FrameTest, ToolTipsComeFromTheMenuUnlessTheButtonHasItsOwn) {
+  EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::New), "New");
+  EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Open), "Open...");
+  EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Undo), "Undo the last change");
+  // A new menu bar gives its texts.
+  frame_->setMenu({{.text = "&File", .items = {{SampleFrame::Open, "&Open File..."}}}});
+  EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Open), "Open File...");
+}
+
+TEST_F(FrameTest, ClosingAsksTheProgramFirst) {
+  frame_->refuseClose = true;
+  FrameDriver(*frame_).chooseMenuCommand(SampleFrame::Exit);
+  idle();
+  EXPECT_TRUE(frame_->isVisible());
+  const plat::message::HWND hwnd = frame_->windowHandle("SampleFrame");
+  plat::qt::MessagePump pump;
+  ASSERT_EQ(plat::message::postMessage(hwnd, plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);
+  QTest::qWait(50);
+  EXPECT_TRUE(frame_->isVisible()) << "a close from another process asks too";
+  frame_->refuseClose = false;
+  ASSERT_EQ(plat::message::postMessage(hwnd, plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);
+  QTRY_VERIFY_WITH_TIMEOUT(!frame_->isVisible(), 5000);
+}
+
+TEST_F(FrameTest, TheSplitterBorderDragsUnlessFixedAndShowsItsCursor) {
+  plat::ui::Splitter& s = *frame_->splitter();
+  const int before = s.paneSizes()[0];
+  FrameDriver d(*frame_);
+  d.dragSplitter(s, 1, 40);
+  EXPECT_NEAR(s.paneSizes()[0], before + 40, 2);
+  s.setBorderCursor(QCursor(Qt::SizeHorCursor));
+  EXPECT_EQ(s.handle(1)->cursor().shape(), Qt::SizeHorCursor);
+  s.setFixed(true);
+  d.dragSplitter(s, 1, -60);
+  EXPECT_NEAR(s.paneSizes()[0], before + 40, 2);
+}
+
+TEST_F(FrameTest, PopupMenusOfTheFrameAreUpdatedAndSendTheirCommand) {
+  frame_->canUndo = false;
+  QTimer::singleShot(0, [this] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->actions()[0]->isEnabled()) << "Undo, grayed by its handler as the menu opened";
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions()[1]).center());
+  });
+  EXPECT_EQ(frame_->trackPopupMenu({{SampleFrame::Undo, "&Undo"}, {SampleFrame::Delete, "&Delete"}}, QPoint(50, 50)),
+            SampleFrame::Delete);
+  EXPECT_EQ(frame_->done, (std::vector<std::string>{"delete"}));
+}
+
+TEST_F(FrameTest, ScreenshotOfTheSampleFrame) {
+  frame_->canUndo = true;
+  frame_->updateCommands();
+  const QImage shot = plat::ui::renderWidget(*frame_);
+  ASSERT_FALSE(shot.isNull());
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(shot.save("artefacts/sample_frame.png"));
+}
+
+TEST(FramePlacement, FittedOnTheScreens) {
+  const std::vector<QRect> two{{0, 0, 1024, 768}, {1024, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    QRect given;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"on a screen: kept", {100, 100, 600, 400}, {100, 100, 600, 400}},
+      {"across two screens: kept", {900, 100, 600, 400}, {900, 100, 600, 400}},
+      {"caption below the screens: moved up", {100, 2000, 600, 400}, {100, 368, 600, 400}},
+      {"left of every screen: moved right", {-900, 100, 600, 400}, {0, 100, 600, 400}},
+      {"above the screen: moved down", {100, -300, 600, 400}, {100, 0, 600, 400}},
+      {"narrower than the minimum: widened", {100, 100, 100, 400}, {100, 100, 300, 400}},
+      {"larger than its screen: shrunk", {10, 10, 2000, 2000}, {10, 10, 1024, 768}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::ui::fitOnScreens(c.given, two, 300), c.expected) << c.what;
+  EXPECT_EQ(plat::ui::fitOnScreens({-5000, -5000, 10, 10}, {}, 300), QRect(-5000, -5000, 10, 10));
+}
+
+TEST(FramePlacement, RestoredAsSavedAndKeptOnScreen) {
+  testkit::qtApp();
+  SampleFrame f;
+  f.setMinimumWidth(320);
+  f.setPlacement({{40, 50, 500, 300}, false});
+  EXPECT_EQ(f.placement().normal, QRect(40, 50, 500, 300));
+  f.setPlacement({{-4000, -4000, 100, 300}, false});
+  const QRect fitted = f.placement().normal;
+  EXPECT_GE(fitted.width(), 320);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(fitted));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The clipboard between programs of a desktop: a virtual X server (Xvfb)
+// for this test program and a second one (clip_helper) that reads what
+// the suite offers and offers an image of its own.
+#include <gtest/gtest.h>
+#include <plat/ui/clipboard.h>
+#include <plat/ui/dib_image.h>
+#include <testkit/qt_app.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Starts Xvfb on a free display before the first test and makes Qt use it.
+class VirtualX : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    running_ = true;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  static bool running() { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  static inline bool running_ = false;
+};
+
+[[maybe_unused]] auto* const kX = ::testing::AddGlobalTestEnvironment(new VirtualX);
+
+QImage picture() {
+  QImage image(9, 4, QImage::Format_RGB32);
+  image.fill(qRgb(250, 250, 250));
+  image.setPixel(2, 1, qRgb(200, 20, 20));
+  image.setPixel(8, 3, qRgb(0, 0, 0));
+  return image;
+}
+
+class X11Clipboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+    testkit::qtApp();
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  }
+  // Runs the helper while this program serves the clipboard; its output.
+  static QString helper(const QStringList& args, QProcess* keep = nullptr) {
+    QProcess local;
+    QProcess& p = keep ? *keep : local;
+    p.start(CLIP_HELPER, args);
+    EXPECT_TRUE(p.waitForStarted(10000));
+    if (keep) return {};
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      p.waitForFinished(20);
+    }
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(X11Clipboard, OtherProgramsTakeImagesAsPngAndBmpAndFilesAsUris) {
+  ASSERT_TRUE(plat::ui::clipboard::set(
+      {.dib = plat::ui::packedDibFromImage(picture()), .files = {"/data/in/a b.tif", "/data/in/c.tif"}}));
+  for (const char* type : {"image/png", "image/bmp"}) {
+    const QString out = dir_.filePath("out");
+    const QString offered = helper({"read", type, out});
+    EXPECT_TRUE(offered.contains(type)) << offered.toStdString();
+    QImage got(out);
+    ASSERT_FALSE(got.isNull()) << type;
+    EXPECT_EQ(got.convertToFormat(QImage::Format_RGB32), picture()) << type;
+  }
+  const QString out = dir_.filePath("uris");
+  helper({"read", "text/uri-list", out});
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts),
+            (QStringList{"file:///data/in/a%20b.tif", "file:///data/in/c.tif"}));
+}
+
+TEST_F(X11Clipboard, AnImageAnotherProgramOffersComesAsADib) {
+  const QString png = dir_.filePath("offer.png");
+  ASSERT_TRUE(picture().save(png));
+  QProcess offerer;
+  helper({"offer", png}, &offerer);
+  ASSERT_TRUE(offerer.waitForReadyRead(20000));
+  ASSERT_EQ(offerer.readLine().trimmed(), "ready");
+  QElapsedTimer t;
+  t.start();
+  std::optional<std::vector<uint8_t>> dib;
+  while (!(dib = plat::ui::clipboard::dib()) && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(dib.has_value());
+  EXPECT_EQ(plat::ui::imageFromPackedDib(*dib).convertToFormat(QImage::Format_RGB32), picture());
+  offerer.closeWriteChannel();
+  EXPECT_TRUE(offerer.waitForFinished(10000));
+}
+
+}  // namespace
