@@ -1,6 +1,9 @@
 // The window procedure of "qtscmain" and the run of the scanner host.
 #include "host.h"
 
+#include "capabilities.h"
+#include "preview.h"
+#include "settings.h"
 #include "trace.h"
 
 #include <plat/bytes.h>
@@ -91,6 +94,16 @@ int startBandStub(Host&) { return 0; }
 
 Routines LaterRoutines() {
   return {mergeStub, restoreStub, saveStub, prescanStub, prescanEndStub, finalScanStub, startBandStub};
+}
+
+Routines HostRoutines() {
+  Routines r = LaterRoutines();
+  r.MergeCapabilities = DevIfReadDevCap;
+  r.RestoreSettings = DevIfRestoreSettings;
+  r.SaveSettings = [](Host& host) { DevIfSaveSettings(host); };
+  r.Prescan = DevIfPreScan;
+  r.PrescanEndCheck = DevIfPreScnEndChk;
+  return r;
 }
 
 uint8_t ExecModeOf(const std::vector<std::string>& args) {

@@ -4,6 +4,7 @@
 // message, and the run from start-up to the quit message.
 #include "driver_config.h"
 #include "part_libraries.h"
+#include "preview_image.h"
 
 #include <scanner/records.h>
 
@@ -45,6 +46,9 @@ struct Routines {
 // The routines as they stand: each fails cleanly (no table, no settings,
 // the panel told that the request is not supported).
 Routines LaterRoutines();
+// The routines that are built (the merge, the settings, the preview), the
+// scans still as LaterRoutines gives them.
+Routines HostRoutines();
 
 // 1 (TWAIN) for a command line of exactly "-T", else 2 (stand-alone).
 uint8_t ExecModeOf(const std::vector<std::string>& args);
@@ -78,6 +82,10 @@ struct Host {
   PtlDevCap devCap{};
   scanner::E_ManInfo manInfo{};
   scanner::E_ManInfoV1 manInfoV1{};
+  // The master preview (PrescanMode 1) and the copy of PrescanInfo that a
+  // preview request works on.
+  PreviewMaster master{};
+  scanner::PrescanInfo work{};
   PartLibraries libs;
 
   plat::ipc::FileMapping twnMapping;

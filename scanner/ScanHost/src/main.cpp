@@ -2,5 +2,5 @@
 #include "host.h"
 
 int main(int argc, char** argv) {
-  return scanhost::RunScanHost(std::vector<std::string>(argv + 1, argv + argc), scanhost::LaterRoutines());
+  return scanhost::RunScanHost(std::vector<std::string>(argv + 1, argv + argc), scanhost::HostRoutines());
 }

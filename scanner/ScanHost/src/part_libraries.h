@@ -58,20 +58,20 @@ struct ImageFileEntries {
 };
 
 struct ConversionEntries {
-  void* GetDefGamma = nullptr;
-  void* RefBrightnessGamma = nullptr;
-  void* RefContrastGamma = nullptr;
-  void* RefGammaGamma = nullptr;
-  void* RefHighlightGamma = nullptr;
-  void* RefShadowGamma = nullptr;
-  void* RefInvertGamma = nullptr;
-  void* GetColorMatrix = nullptr;
-  void* Crt1Pixel = nullptr;
+  decltype(&ImgCvGetDefGamma) GetDefGamma = nullptr;
+  decltype(&ImgCvRefBrightnessGamma) RefBrightnessGamma = nullptr;
+  decltype(&ImgCvRefContrastGamma) RefContrastGamma = nullptr;
+  decltype(&ImgCvRefGammaGamma) RefGammaGamma = nullptr;
+  decltype(&ImgCvRefHighlightGamma) RefHighlightGamma = nullptr;
+  decltype(&ImgCvRefShadowGamma) RefShadowGamma = nullptr;
+  decltype(&ImgCvRefInvertGamma) RefInvertGamma = nullptr;
+  decltype(&ImgCvGetColorMatrix) GetColorMatrix = nullptr;
+  decltype(&ImgCvCrt1Pixel) Crt1Pixel = nullptr;
   decltype(&ImgCvGetPalette) GetPalette = nullptr;
-  void* ImgConv = nullptr;
-  void* ResConv = nullptr;
-  void* Rotate = nullptr;
-  void* AutoExposure = nullptr;
+  decltype(&ImgCvImgConv) ImgConv = nullptr;
+  decltype(&ImgCvResConv) ResConv = nullptr;
+  decltype(&ImgCvRotate) Rotate = nullptr;
+  decltype(&ImgCvAutoExposure) AutoExposure = nullptr;
 };
 
 class PartLibraries {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -55,12 +56,15 @@ void ScanHostTest::SetUp() {
   }
   writeConfig();
   panelLog = rootPath("panel.log");
+  // The stand-in panel of a host in this process logs there too.
+  ::setenv("OPERFACE_STANDIN_LOG", panelLog.c_str(), 1);
   char cwd[4096];
   cwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
   ASSERT_EQ(::chdir(folder.c_str()), 0);
 }
 
 void ScanHostTest::TearDown() {
+  chain.stop();
   for (plat::process::Process& p : started)
     if (p.running()) {
       p.terminate(9);
@@ -69,6 +73,17 @@ void ScanHostTest::TearDown() {
   started.clear();
   if (::chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
   SuiteRootTest::TearDown();
+}
+
+void ScanHostTest::startDevice(const devsim::ScannerCaps& caps, const devsim::ScanSetup& setup,
+                               const std::string& faults) {
+  devsim::ChainOptions o;
+  o.profile.extendedItems = devsim::scannerCapabilityItems(caps);
+  o.faults = faults;
+  o.beforeStart = [setup](devsim::Device& d) { devsim::installScanner(d, setup); };
+  ASSERT_TRUE(chain.start(plat::path::suiteRoot(), o)) << chain.error();
+  // The install linked the shipped drvcfg.cfg again.
+  writeConfig();
 }
 
 void ScanHostTest::writeConfig() {

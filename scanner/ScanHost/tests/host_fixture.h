@@ -4,6 +4,9 @@
 // driver's registry key, and the stand-in panel as "Operface.so".  Tests in
 // process run with that folder as the current directory; process tests
 // start the host from it.
+#include <devsim/chain.h>
+#include <devsim/scanner.h>
+
 #include <plat/message.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
@@ -41,6 +44,13 @@ class ScanHostTest : public testkit::SuiteRootTest {
   // Waits until the panel has made `call` (at most 20 s).
   bool panelCalled(const std::string& call) const;
   std::string traceText() const;
+
+  // Starts the simulated scanner behind the port server, reporting `caps`
+  // and scanning as `setup` says, with the device stack's settings as the
+  // installer writes them (the driver's files stay as the test set them).
+  void startDevice(const devsim::ScannerCaps& caps = {}, const devsim::ScanSetup& setup = {},
+                   const std::string& faults = "");
+  devsim::DeviceChain chain;
 
   std::string folder;
   std::string panelLog;

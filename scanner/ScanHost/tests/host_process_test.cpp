@@ -204,7 +204,7 @@ TEST_F(HostProcessTest, AFailedStartEndsWithoutAReply) {
   const Case cases[] = {
       {"the panel refuses its start", "scanhost_testhost", {"OPERFACE_STANDIN_FAIL=OperfaceInitial"},
        "OperfaceInitial QLS Scanner 3 1"},
-      {"no capabilities yet", "ScanHost", {}, "OperfaceSetUp " + folder + "/Operface.cfg"},
+      {"no device behind the port", "ScanHost", {}, "OperfaceErrorMsg 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

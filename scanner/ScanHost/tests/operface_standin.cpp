@@ -88,6 +88,12 @@ void defaults(uint8_t* block) {
   std::memset(block, 0, kBlockSize);
   const std::string destination = env("OPERFACE_STANDIN_DESTINATION");
   block[42] = destination.empty() ? 1 : static_cast<uint8_t>(std::atoi(destination.c_str()));
+#ifndef OPERFACE_STANDIN_V1
+  // The preview starts at 25 dots per inch, as the panel's own defaults.
+  auto* info = reinterpret_cast<E_ManInfo*>(block);
+  info->Prescan.PreviewDpi = 25;
+  info->Last.PreviewDpi = 25;
+#endif
 }
 
 }  // namespace
@@ -117,7 +123,10 @@ NV_ENTRY PanelWindow OperfaceScanStartReq(PanelWindow owner) {
   record("OperfaceScanStartReq");
   return openWindow(owner);
 }
-NV_ENTRY int32_t OperfaceCheckUI(int32_t) { return result("OperfaceCheckUI", 0); }
+// $OPERFACE_STANDIN_CANCEL=1: the user has pressed cancel.
+NV_ENTRY int32_t OperfaceCheckUI(int32_t percent) {
+  return result("OperfaceCheckUI", env("OPERFACE_STANDIN_CANCEL") == "1" ? 0xFF : 0, std::to_string(percent));
+}
 NV_ENTRY int32_t OperfaceSuccessReq() { return result("OperfaceSuccessReq", panel().window ? 1 : 0); }
 NV_ENTRY int32_t OperfaceInterruptReq() { return result("OperfaceInterruptReq", panel().window ? 1 : 0); }
 NV_ENTRY PanelWindow OperfaceRestartUI() {

@@ -209,7 +209,12 @@ void Device::handleFrame(const std::vector<uint8_t>& frame) {
     req.job = block.job;
     req.params.assign(block.params, block.params + block.paramLength);
     auto h = handlers_.find(req.code);
-    Reply reply = h != handlers_.end() ? h->second(*this, req) : Reply::error(kUnsupportedCommand, req.job);
+    const FaultRule* refusal = nullptr;
+    for (const FaultRule* r : rules)
+      if (r->action == "error") refusal = r;
+    Reply reply = refusal                  ? Reply::error(static_cast<uint16_t>(refusal->count), req.job)
+                  : h != handlers_.end() ? h->second(*this, req)
+                                         : Reply::error(kUnsupportedCommand, req.job);
     if (h != handlers_.end() && reply.job == 0) reply.job = req.job;
     note("run", seq, req.code, static_cast<uint32_t>(req.params.size()));
     answer_.clear();

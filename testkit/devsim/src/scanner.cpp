@@ -454,30 +454,31 @@ std::vector<uint8_t> pageSetupParameters(const ScanSetup& s, const PageData& pag
   return p;
 }
 
-std::vector<uint8_t> scannerCapabilityItems() {
+std::vector<uint8_t> scannerCapabilityItems(const ScannerCaps& c) {
   Bytes v;
   auto item = [&](uint8_t number, std::initializer_list<uint16_t> words) {
     v.push_back(static_cast<uint8_t>(1 + 2 * words.size()));
     v.push_back(number);
     for (uint16_t w : words) plat::bytes::appendLe16(v, w);
   };
-  auto text = [&](uint8_t number, const char* t) {
-    const size_t n = std::strlen(t);
-    v.push_back(static_cast<uint8_t>(1 + n));
+  auto text = [&](uint8_t number, const std::string& t) {
+    v.push_back(static_cast<uint8_t>(1 + t.size()));
     v.push_back(number);
-    v.insert(v.end(), t, t + n);
+    v.insert(v.end(), t.begin(), t.end());
   };
-  text(2, "NV Scanner Unit");
-  text(3, "Firmware 1.0");
-  // Scanning parameters: fax bits 200x100, 200x200, 300x300 and 8 x 7.7
-  // dots/mm; codings MH, MR, MMR, raw (0x0800) and JPEG; graphics raw,
-  // MH, MR, MMR; standard bits 75, 150 and 200x400 dpi; high 600 dpi;
-  // further codings JBIG.
-  item(61, {0x0027, 0, 0, 0x2807, 0, 0x01E0, 0, 0, 0x0084, 0, 0, 0x0002, 0, 0x0001});
-  item(63, {0x0022});                 // halftones 0x02 and 0x20
-  item(66, {2, 1, 5});                // range block B
-  item(67, {0x2000 | 0x1000, 0x0008, 0, 0, 14});  // A4 (14) and letter (13), default A4
-  {
+  text(2, c.text1);
+  text(3, c.text2);
+  // Scanning parameters: the resolutions of the set-up; codings MH, MR,
+  // MMR, raw (0x0800) and JPEG; graphics raw, MH, MR, MMR; further codings
+  // JBIG.
+  item(61, {c.faxResolutions, 0, 0, 0x2807, 0, 0x01E0, 0, 0, c.standardResolutions, 0, 0, c.highResolutions, 0, 0x0001});
+  item(63, {c.monoHalftones});
+  if (c.edgeLevels[0] || c.edgeLevels[1] || c.edgeLevels[2]) item(66, {c.edgeLevels[0], c.edgeLevels[1], c.edgeLevels[2]});
+  uint32_t sizes = 0;
+  for (uint16_t n : c.paperSizes)
+    if (n >= 1 && n <= 32) sizes |= 1u << (n - 1);
+  item(67, {static_cast<uint16_t>(sizes), static_cast<uint16_t>(sizes >> 16), 0, 0, c.defaultPaper});
+  if (c.cardSize) {
     // One special size record: device size 33, 100 x 150 mm.
     Bytes rec;
     plat::bytes::appendLe16(rec, 33);
@@ -489,13 +490,13 @@ std::vector<uint8_t> scannerCapabilityItems() {
     v.push_back(68);
     v.insert(v.end(), rec.begin(), rec.end());
   }
-  item(69, {2200, 3600});
-  item(70, {0x0081});  // types 8 and 22
-  item(71, {0x0005});  // one table and a colour matrix
-  item(72, {128, 0, 255});
-  item(73, {0x0081});  // types 0 and 7
-  item(74, {0x0001});
-  item(75, {0x0002});
+  if (c.largestArea[0] || c.largestArea[1]) item(69, {c.largestArea[0], c.largestArea[1]});
+  item(70, {c.colourTypes});
+  item(71, {c.toneColour});
+  if (c.threshold) item(72, {c.thresholdRange[0], c.thresholdRange[1], c.thresholdRange[2]});
+  item(73, {c.bwTypes});
+  item(74, {c.toneBw});
+  item(75, {c.colourHalftones});
   item(81, {7, 9});
   return v;
 }

@@ -37,6 +37,9 @@ namespace devsim {
 //   unplug         the cable is removed when the frame arrives
 //   enq            ENQ ENQ ENQ on the event channel when the frame arrives
 //   direct         the answer at once, without ACK and BEL
+//   error N        the command is not run: its answer carries the error
+//                  bit and the device error code N (1033 a paper jam, 71
+//                  no paper, 16 busy)
 //   sleep MS       power save: the first such frame puts the device to
 //                  sleep, and it stays silent to everything (frames, BEL)
 //                  until MS ms later, when it is awake again

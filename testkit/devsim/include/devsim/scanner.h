@@ -75,9 +75,35 @@ std::vector<uint8_t> jpegSamples(const PageData& page, int& width, int& height, 
 // The parameters of the page set-up answer.
 std::vector<uint8_t> pageSetupParameters(const ScanSetup& setup, const PageData& page);
 
-// Extended capability items of a colour scanner with every image type,
-// halftones, paper sizes and ranges.
-std::vector<uint8_t> scannerCapabilityItems();
+// What the scanner reports of itself in its extended capability items.
+// The defaults are a colour scanner with black and white, 256 greys, 8 and
+// 16M colours, halftones, six resolutions, a threshold and edge levels,
+// and the letter, A4 and A3 sizes with a card-sized special size.
+struct ScannerCaps {
+  uint16_t bwTypes = 0x0081;        // item 73: bit 0 black and white, bit n the grey type n
+  uint16_t colourTypes = 0x0081;    // item 70: bit 0 8 colours, bit 7 16M colours, ...
+  uint16_t monoHalftones = 0x0022;  // item 63: 0x02 error diffusion (7), 0x20 dither (1), ...
+  uint16_t colourHalftones = 0x0002;  // item 75
+  // Item 61: the fax pairs (bits 0 to 3 dots per inch, 4 to 7 dots per
+  // millimetre), the standard and the high dot/inch pairs.
+  uint16_t faxResolutions = 0x0027;
+  uint16_t standardResolutions = 0x0084;
+  uint16_t highResolutions = 0x0002;
+  bool threshold = true;  // item 72
+  uint16_t thresholdRange[3] = {128, 0, 255};  // default, lowest, highest
+  uint16_t edgeLevels[3] = {2, 1, 5};  // item 66: default, lowest, highest; all 0 for none
+  std::vector<uint16_t> paperSizes = {13, 14, 20};  // item 67: device size numbers 1 to 32
+  uint16_t defaultPaper = 14;  // a device size number, 0 none
+  bool cardSize = true;        // item 68: special size 33, 100 x 150 mm
+  uint16_t largestArea[2] = {2200, 3600};  // item 69, tenths of millimetres; 0 0 for none
+  uint16_t toneBw = 1;          // item 74
+  uint16_t toneColour = 0x0005;  // item 71: bits 0 and 1 the tables, bit 2 a colour matrix
+  std::string text1 = "NV Scanner Unit", text2 = "Firmware 1.0";
+};
+
+// The extended capability items of a scanner (the default one without an
+// argument).
+std::vector<uint8_t> scannerCapabilityItems(const ScannerCaps& caps = {});
 
 // Puts the scanner's handlers on the device.
 void installScanner(Device& device, const ScanSetup& setup);

@@ -1,0 +1,211 @@
+// The preview's figures.  From the master (A4, 16M colours, 50 dpi): a
+// zoom to the 100 dpi preview and a brightness change at 50 dpi, each one
+// ImgCvImgConv.  From the simulated scanner (the whole chain in this
+// process, the device answering at once): a PrescanMode 0 prescan of an A4
+// colour page at 100 dpi as the panel asks it, and a bare PtlCtlGetScanData
+// loop over the same page in the same blocks.
+#include <benchmark/benchmark.h>
+
+#include "capabilities.h"
+#include "local_host.h"
+#include "preview.h"
+
+#include <devsim/chain.h>
+#include <devsim/scanner.h>
+
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <testkit/suite_root.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace scanhost;
+using namespace scanner;
+
+constexpr uint32_t kPreviewDpi = 100;
+// A4 at 100 dpi is 827 x 1169; the colour entry's lowest resolution that
+// reaches 100 dpi is 150 dpi, so the device scans 1240 x 1753.
+constexpr int kPageWidth = 1240, kPageHeight = 1753;
+
+ConversionEntries morph() {
+  static plat::Library library = plat::Library::load(plat::path::programFolder() + "/Morph.so");
+  ConversionEntries c;
+  c.ImgConv = reinterpret_cast<decltype(c.ImgConv)>(library.symbol("ImgCvImgConv"));
+  return c;
+}
+
+ScanTypeEntry colourEntry() {
+  ScanTypeEntry e{};
+  e.ImageType = 22;
+  e.BitDepth = 24;
+  for (ScanParamRange* r : {&e.Brightness, &e.Contrast, &e.GammaCurve, &e.Hue})
+    *r = {1, 0, -127, 128, 1};
+  for (ScanParamRange* r : {&e.Saturation, &e.Luminance}) *r = {1, 128, 0, 256, 1};
+  e.Invert = 1;
+  return e;
+}
+
+// The master of an A4 page at 50 dpi with a picture in it.
+struct Master {
+  PreviewMaster record{};
+  std::vector<uint8_t> bits;
+  Master() {
+    record.type = 22;
+    record.resolution = kMasterDpi;
+    record.width = PixelsAtDpi(210, kMasterDpi);
+    record.height = PixelsAtDpi(297, kMasterDpi);
+    record.bytesPerLine = GetBytesPerLine(24, record.width);
+    record.lines = record.height;
+    bits.resize(size_t(record.bytesPerLine) * record.lines);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>((i * 7 + i / 997) & 0xFF);
+    record.handle = record.bits = plat::memory::globalAlloc(bits.size());
+    std::memcpy(Bits(record.handle), bits.data(), bits.size());
+  }
+  ~Master() { plat::memory::globalFree(record.handle); }
+};
+
+void convertFromMaster(benchmark::State& state, uint32_t dpi, int32_t brightness) {
+  const ConversionEntries cv = morph();
+  if (!cv.ImgConv) return state.SkipWithError("Morph not bound");
+  static Master master;
+  const ScanTypeEntry e = colourEntry();
+  PrescanInfo p{};
+  p.PreviewDpi = dpi;
+  p.Values[1] = brightness;
+  p.Values[5] = p.Values[6] = 128;
+  PreviewSize size;
+  size.width = PixelsAtDpi(210, dpi);
+  size.height = PixelsAtDpi(297, dpi);
+  size.bytesPerLine = GetBytesPerLine(24, size.width);
+  p.SelRight = size.width - 1;
+  p.SelBottom = size.height - 1;
+  std::vector<uint8_t> preview(size.bytes());
+  for (auto _ : state) {
+    ImgCvConvParam c = MasterConversion(master.record, e, p, size, preview.data());
+    if (cv.ImgConv(&c) != 1) return state.SkipWithError("the conversion failed");
+    benchmark::DoNotOptimize(preview.data());
+  }
+}
+
+void BM_ZoomFromMasterTo100Dpi(benchmark::State& state) { convertFromMaster(state, 100, 0); }
+void BM_BrightnessChangeAt50Dpi(benchmark::State& state) { convertFromMaster(state, 50, 20); }
+BENCHMARK(BM_ZoomFromMasterTo100Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BrightnessChangeAt50Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the prescan and the bare loop
+
+// The suite root with the device stack, the simulated scanner and the
+// driver folder as the setup leaves it, with the stand-in panel; the host
+// merged and restored.
+struct Scanner {
+  testkit::TempRoot root;
+  devsim::DeviceChain chain;
+  std::unique_ptr<testing::LocalHost> local;
+  std::string error;
+  uint8_t colourIndex = 0;
+
+  Scanner() {
+    devsim::ScanSetup page;
+    page.imageType = 22;
+    page.width = kPageWidth;
+    page.height = kPageHeight;
+    devsim::ChainOptions o;
+    o.portName = "COM9";
+    o.faults = "any direct\n";
+    o.numbers = {{"Log Data Size", 0}, {"Log File Size", 0}, {"Receive Timer1", 1}};
+    o.profile.extendedItems = devsim::scannerCapabilityItems();
+    o.beforeStart = [page](devsim::Device& d) { devsim::installScanner(d, page); };
+    if (!chain.start(root.path(), o)) {
+      error = chain.error();
+      return;
+    }
+    plat::registry::Key key;
+    plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent-QLS\\QLS Scanner", key);
+    key.setString("Directory Path", chain.installed.folder);
+    const std::string panel = chain.folder("Operface.so");
+    ::unlink(panel.c_str());
+    if (::symlink(SCANHOST_TEST_DIR "/OperfaceStandIn.so", panel.c_str()) != 0) {
+      error = "no stand-in panel";
+      return;
+    }
+    local = std::make_unique<testing::LocalHost>();
+    if (!local->start(error)) return;
+    if (DevIfReadDevCap(local->host) != 1 || local->restore() != 1) {
+      error = "the host did not start";
+      return;
+    }
+    const ScanConfigTable& t = local->host.table;
+    for (uint8_t i = 0; i < t.TypeNum; ++i)
+      if (t.Types[i].ImageType == 22) colourIndex = i;
+  }
+};
+
+Scanner& scanner() {
+  static Scanner s;
+  return s;
+}
+
+void BM_PrescanMode0A4Colour(benchmark::State& state) {
+  Scanner& s = scanner();
+  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+  for (auto _ : state) {
+    const bool ended = s.local->prescan([&](E_ManInfo& b) {
+      b.Prescan.Request = MMPR_SCNREQ;
+      b.Prescan.TypeIndex = s.colourIndex;
+      b.Prescan.PaperIndex = 0;
+      b.Prescan.PreviewDpi = kPreviewDpi;
+    });
+    if (!ended || s.local->host.manInfo.Prescan.Failed != 0) return state.SkipWithError("the prescan failed");
+  }
+}
+
+void BM_BareScanDataLoop(benchmark::State& state) {
+  Scanner& s = scanner();
+  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+  const ProtocolEntries& p = s.local->host.libs.protocol;
+  const uint32_t bpl = GetBytesPerLine(24, kPageWidth);
+  std::vector<uint8_t> page(size_t(bpl) * kPageHeight);
+  const uint32_t perBlock = LinesPerBlock(kPageHeight, bpl);
+  for (auto _ : state) {
+    PtlScanPara para{};
+    para.ImgType = 22;
+    para.XDpi = para.YDpi = 150;
+    para.PaperCode = 2;
+    para.Area = {0, 0, kPageWidth, kPageHeight};
+    para.GammaKind = 1;
+    for (int i = 0; i < 256; ++i) para.GammaTable[i] = static_cast<uint8_t>(i);
+    para.FinalPass = 1;
+    para.MemoryScan = s.local->host.devCap.ScanCmdList[0];
+    PtlPageInfo info{};
+    int r = -1;
+    if (p.Start() != 0) return state.SkipWithError("PtlCtlStart failed");
+    // The page request polled as the prescan worker polls it.
+    if (p.SetScanPara(&para) == 0)
+      while ((r = p.ReqPgScan(&info)) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    uint32_t done = 0;
+    int result = r == 1 ? 0 : -1;
+    while (result == 0 && done < uint32_t(kPageHeight)) {
+      PtlScanData d{std::min(perBlock, kPageHeight - done), 0, {page.data() + size_t(bpl) * done, bpl, kPageHeight - done}, 0};
+      result = p.GetScanData(&para, &d);
+      done += d.StrLines;
+    }
+    if (result == 0 || done == 0) p.ReqCancelJob();
+    p.End();
+    if (done != uint32_t(kPageHeight)) return state.SkipWithError("the page did not come whole");
+  }
+}
+
+BENCHMARK(BM_PrescanMode0A4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BareScanDataLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
