@@ -195,7 +195,7 @@ Page halftonePage(PageSize size, uint32_t seed, size_t rowAlign) {
 }
 
 Page coarseHalftonePage(PageSize size, uint32_t seed) {
-  const Page half = halftonePage({size.width / 2, (size.height + 1) / 2}, seed);
+  const Page half = halftonePage({(size.width + 1) / 2, (size.height + 1) / 2}, seed);
   Page p = blankPage(size.width, size.height);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)

@@ -108,6 +108,20 @@ constexpr std::array<uint16_t, 8192> runPairTable(const std::array<uint16_t, 819
   return t;
 }
 
+constexpr std::array<uint32_t, 8192> runQuadTable(const std::array<uint16_t, 8192>& pairs) {
+  std::array<uint32_t, 8192> t{};
+  for (unsigned w = 0; w < 8192; ++w) {
+    const uint16_t e1 = pairs[w];
+    if (e1 == 0) continue;
+    const unsigned l1 = runPairLength(e1);
+    t[w] = (l1 << 28) | (e1 & 0xFFFu);
+    const uint16_t e2 = pairs[(w << l1) & 0x1FFF];
+    if (e2 == 0 || l1 + runPairLength(e2) > 13) continue;
+    t[w] |= ((l1 + runPairLength(e2)) << 24) | (static_cast<uint32_t>(e2 & 0xFFFu) << 12);
+  }
+  return t;
+}
+
 constexpr std::array<uint8_t, 4096> modeTable() {
   std::array<uint8_t, 4096> t{};
   auto entry = [](unsigned length, unsigned mode) { return static_cast<uint8_t>((length << 4) | mode); };
@@ -155,6 +169,7 @@ constexpr std::array<std::array<uint16_t, 8192>, 2> kRunDecode = {runTable(kWhit
                                                                   runTable(kBlackTerminating, kBlackMakeUp)};
 constexpr std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode = {runPairTable(kRunDecode[0], kRunDecode[1]),
                                                                       runPairTable(kRunDecode[1], kRunDecode[0])};
+constexpr std::array<uint32_t, 8192> kRunQuadDecode = runQuadTable(kRunPairDecode[kWhite]);
 constexpr std::array<uint8_t, 4096> kModeDecode = modeTable();
 constexpr ModeSteps kModeSteps = modeSteps();
 

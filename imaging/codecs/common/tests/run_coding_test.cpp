@@ -73,8 +73,11 @@ testkit::Page alternating(int width) {
 }
 
 TEST(RunCoding, PagesRoundTripInBothDimensions) {
-  for (int width : {1, 9, 64, 1728, 2050}) {
+  // Short runs in dots of 2 × 2 decode four at a time: the line widths put
+  // their last runs at every place against the line end.
+  for (int width : {1, 9, 64, 1727, 1728, 1729, 1730, 2050}) {
     for (const testkit::Page& page : {textPiece(width, 60), testkit::halftonePage({width, 40}, 4),
+                                      testkit::coarseHalftonePage({width, 40}, 4),
                                       testkit::noisePage({width, 30}, 5, 0.3), alternating(width)}) {
       std::vector<uint16_t> above(listEntries(uint32_t(width)));
       whiteChanges(above.data(), uint32_t(width));

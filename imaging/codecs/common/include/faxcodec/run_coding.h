@@ -222,12 +222,34 @@ template <class Source>
   uint32_t at = 1;
   unsigned colour = kWhite;
   for (;;) {
-    // Lines alternate white and black runs; mostly both fit one look-up.
+    // Lines alternate white and black runs; mostly two or four of them fit
+    // one look-up.  Four are taken only when they end left of the line end,
+    // else the first two as far as they lie in the line.
     if (colour == kWhite) {
-      if (const uint32_t a2 = decodeRunPair(src, w, kWhite, at)) {
+      uint32_t e = 0;
+      while (src.whole() && (e = kRunQuadDecode[src.peek()]) != 0) {
+        const uint32_t a1 = at + runQuadRun(e, 0);
+        const uint32_t a2 = a1 + runQuadRun(e, 1);
+        const uint32_t a4 = a2 + runQuadRun(e, 2) + runQuadRun(e, 3);
+        if (runQuadLength(e) && a4 < w.end) {
+          src.skip(runQuadLength(e));
+          w.out[0] = static_cast<uint16_t>(a1);
+          w.out[1] = static_cast<uint16_t>(a2);
+          w.out[2] = static_cast<uint16_t>(a2 + runQuadRun(e, 2));
+          w.out[3] = static_cast<uint16_t>(a4);
+          w.out += 4;
+          at = a4;
+          continue;
+        }
+        if (a2 > w.end) break;
+        src.skip(runQuadFirstLength(e));
+        w.push(a1);
+        if (a2 == w.end) {
+          w.close();
+          return LineResult::kComplete;
+        }
+        w.push(a2);
         at = a2;
-        if (at == w.end) break;
-        continue;
       }
     }
     const int32_t run = decodeRun(src, colour, w.end - at);

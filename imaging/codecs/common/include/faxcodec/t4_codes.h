@@ -54,6 +54,16 @@ inline constexpr unsigned runPairFirst(uint16_t e) { return e & 63u; }
 inline constexpr unsigned runPairSecond(uint16_t e) { return (e >> 6) & 63u; }
 inline constexpr unsigned runPairLength(uint16_t e) { return e >> 12; }
 
+// Four runs in one look-up, white, black, white, black: indexed like
+// kRunPairDecode[kWhite], an entry holds its pair in bits 0 to 11 and that
+// pair's codes' length in bits 28 to 31; when a second pair follows in the
+// window, that one in bits 12 to 23 and the length of all four codes in
+// bits 24 to 27 (else 0 there).  0: the window does not begin with a pair.
+extern const std::array<uint32_t, 8192> kRunQuadDecode;
+inline constexpr unsigned runQuadRun(uint32_t e, unsigned k) { return (e >> (6 * k)) & 63u; }
+inline constexpr unsigned runQuadFirstLength(uint32_t e) { return e >> 28; }
+inline constexpr unsigned runQuadLength(uint32_t e) { return (e >> 24) & 15u; }
+
 // Mode decoding: a leading 1 bit is V0; otherwise the 12 bits after the
 // leading 0 index this table, whose entries hold the code length (leading 0
 // included) in the high and the mode in the low nibble.
