@@ -5,49 +5,26 @@
 #include <dialbook/book_cfg.h>
 #include <dialbook/cfg_check.h>
 #include <dialbook/common_cfg.h>
-#include <toollib/mfp_log.h>
 
-#include <gtest/gtest.h>
 #include <plat/path.h>
-#include <plat/ui/script.h>
-#include <testkit/qt_app.h>
-#include <testkit/suite_root.h>
+#include <testkit/tool_cfg_fixture.h>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace dialbook_test {
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void spill(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
+using testkit::toolcfg::slurp;
+using testkit::toolcfg::spill;
 
 inline std::string shipped(const std::string& name) { return slurp(plat::path::programFolder() + "/CFG/" + name); }
 
-class DialbookFixture : public ::testing::Test {
+class DialbookFixture : public testkit::toolcfg::ToolCfgFixture {
  protected:
+  DialbookFixture() : ToolCfgFixture(dialbook::kCfgLogName) {}
   void SetUp() override {
-    testkit::qtApp();
-    plat::ui::script::setFailureHandler([this](const std::string& what) { unexpectedBoxes.push_back(what); });
-    folder = root.path() + "/";
+    ToolCfgFixture::SetUp();
     common.SetFolder(folder);
     book.SetFolder(folder);
-    log.SetPath(folder, dialbook::kCfgLogName);
-  }
-  void TearDown() override {
-    plat::ui::script::setFailureHandler({});
-    EXPECT_TRUE(unexpectedBoxes.empty()) << unexpectedBoxes.front();
   }
 
   // The definition read from text (the states of an earlier read carry on).
@@ -60,23 +37,10 @@ class DialbookFixture : public ::testing::Test {
     return common.Load();
   }
 
-  // The texts of the log's records, in order.
-  std::vector<std::string> logRecords() const {
-    const std::string text = slurp(folder + dialbook::kCfgLogName);
-    static const std::regex record(R"((\d{3,}):([\s\S]*?)\t\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\t[^\n]*\n)");
-    std::vector<std::string> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), record), end; it != end; ++it) out.push_back((*it)[2]);
-    return out;
-  }
-
-  testkit::TempRoot root;
-  std::string folder;
   dialbook::CAddrCommonCfg common;
   dialbook::CAddrBookCfg book;
-  toollib::CMfpLog log;
   dialbook::CAddrCfgCheck check{common, book, log};
   dialbook::CAddressData data{book, common};
-  std::vector<std::string> unexpectedBoxes;
 };
 
 }  // namespace dialbook_test
