@@ -68,8 +68,8 @@ std::vector<QRgb> ReadPalette(std::span<const uint8_t> info, const Header& h) {
 
 size_t RowBytes(int32_t width, uint16_t bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
 
-// The runs of an RLE8 or RLE4 DIB expanded by the imaging kit into rows of
-// one index a pixel group, as an uncompressed DIB of the same depth.
+// The runs of an RLE8 or RLE4 DIB, expanded by the imaging kit into an
+// uncompressed DIB of the same depth and palette, decoded as such.
 QImage DecodeRunLengthPixels(std::span<const uint8_t> info, size_t infoBytes, std::span<const uint8_t> bits,
                              const Header& h) {
   std::vector<uint8_t> file(kFileHeader);
