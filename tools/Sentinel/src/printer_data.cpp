@@ -31,15 +31,6 @@ constexpr size_t kKeptMax = 64;
 // The rest between two tries of a polling wait.
 constexpr auto kPollRest = std::chrono::milliseconds(5);
 
-class Deadline {
- public:
-  explicit Deadline(uint32_t ms) : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
-  bool Passed() const { return std::chrono::steady_clock::now() >= end_; }
-
- private:
-  std::chrono::steady_clock::time_point end_;
-};
-
 }  // namespace
 
 std::string MfpCommand(std::string_view text) {
@@ -161,20 +152,25 @@ uint32_t CPrinterData::TakeReqId(Bytes& message) {
   return id;
 }
 
-bool CPrinterData::SendWithin(const Bytes& message, bool pump, bool express) {
-  const Deadline window(m_Times.windowMs);
-  for (;;) {
-    if (express ? IpcSendExpress(message) : IpcSend(message)) return true;
-    if (window.Passed()) {
-      m_dwResult = kPrinterDataSendTimeOut;
-      return false;
-    }
-    if (pump && !PumpMessages()) {
-      m_dwResult = kPrinterDataQuit;
-      return false;
-    }
-    std::this_thread::sleep_for(kPollRest);
+bool CPrinterData::IdleRound(std::chrono::steady_clock::time_point end, bool pump, uint32_t timeOutResult) {
+  if (std::chrono::steady_clock::now() >= end) {
+    m_dwResult = timeOutResult;
+    return false;
   }
+  if (pump && !PumpMessages()) {
+    m_dwResult = kPrinterDataQuit;
+    return false;
+  }
+  std::this_thread::sleep_for(kPollRest);
+  return true;
+}
+
+bool CPrinterData::SendWithin(const Bytes& message, bool pump, bool express) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_Times.windowMs);
+  do {
+    if (express ? IpcSendExpress(message) : IpcSend(message)) return true;
+  } while (IdleRound(end, pump, kPrinterDataSendTimeOut));
+  return false;
 }
 
 void CPrinterData::Keep(Bytes message) {
@@ -193,28 +189,19 @@ bool CPrinterData::SendAndWait(Bytes message, bool pump, bool express) {
     return false;
   }
   if (!SendWithin(message, pump, express)) return false;
-  const Deadline window(m_Times.windowMs);
-  for (;;) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_Times.windowMs);
+  do {
     Bytes reply;
-    if (IpcRecv(reply)) {
+    while (IpcRecv(reply)) {
       if (reply.size() >= IPC_MSG_HEAD_SIZE && ReadU32(reply, offsetof(IPC_MSG_HEAD, dwReqId)) == reqId) {
         m_Reply = std::move(reply);
         return true;
       }
       // A notice or an asynchronous reply: ReceivePolling takes it later.
       Keep(std::move(reply));
-      continue;
     }
-    if (window.Passed()) {
-      m_dwResult = kPrinterDataReplyTimeOut;
-      return false;
-    }
-    if (pump && !PumpMessages()) {
-      m_dwResult = kPrinterDataQuit;
-      return false;
-    }
-    std::this_thread::sleep_for(kPollRest);
-  }
+  } while (IdleRound(end, pump, kPrinterDataReplyTimeOut));
+  return false;
 }
 
 uint32_t CPrinterData::SendNoWait(Bytes message, bool express, uint32_t quitResult) {

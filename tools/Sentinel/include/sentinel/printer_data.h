@@ -12,6 +12,7 @@
 // user-interface thread; receiving never blocks.
 #include <toollib/mfp_device.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -180,6 +181,9 @@ class CPrinterData {
   bool PumpMessages();
   // Takes a request id and writes it into the message; 0 when none is left.
   uint32_t TakeReqId(Bytes& message);
+  // One idle round of a polling wait: false, with the result, when the
+  // window ended or the pump met the quit message.
+  bool IdleRound(std::chrono::steady_clock::time_point end, bool pump, uint32_t timeOutResult);
   // Sends within the send window (result 1 or 2 when it could not).
   bool SendWithin(const Bytes& message, bool pump, bool express);
   // Sends and waits for the reply with the message's request id, which is
