@@ -51,6 +51,13 @@ void CPrinterData::BeginOperation() {
   m_dwErrInfo = 0;
 }
 
+bool CPrinterData::ServiceAnswered(uint32_t errInfo) {
+  m_dwErrInfo = errInfo;
+  if (errInfo == 0) return true;
+  m_dwResult = kPrinterDataServiceError;
+  return false;
+}
+
 // ---- connection
 
 bool CPrinterData::WaitDataKeeperInProcess(const PrinterDataTimes& times) {
@@ -298,11 +305,7 @@ bool CPrinterData::ConStart() {
   if (!SendAndWait(MakeMessage(MSG_ID_CON_START_REQ, data), true)) return false;
   const Bytes& r = m_Reply;
   if (r.size() < 32 || ReadU32(r, 28) != 1 || r.size() <= 43) return false;
-  m_dwErrInfo = ReadU32(r, 40);
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
+  if (!ServiceAnswered(ReadU32(r, 40))) return false;
   if (ReadU32(r, 32) != IPC_CON_VERSION) {
     m_dwResult = kPrinterDataBadConStart;
     return false;
@@ -318,11 +321,7 @@ bool CPrinterData::ConEnd() {
   if (!m_bSessionOpen) return true;
   if (!SendAndWait(MakeMessage(MSG_ID_CON_END_REQ, Bytes(1, 0)), false)) return false;
   if (m_Reply.size() < 32) return false;
-  m_dwErrInfo = ReadU32(m_Reply, 28);
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
+  if (!ServiceAnswered(ReadU32(m_Reply, 28))) return false;
   m_bSessionOpen = false;
   return true;
 }
@@ -341,23 +340,24 @@ bool ReadRegistration(const std::vector<uint8_t>& r, std::string& name, uint32_t
 
 }  // namespace
 
-bool CPrinterData::PrnReg(uint32_t parameter) {
-  BeginOperation();
-  if (!m_pClient) return false;
-  Bytes message;
-  if (!MakePrnRegReqMsg(message, parameter)) return false;
+bool CPrinterData::Register(Bytes message, uint32_t parameter) {
   std::string name;
-  uint32_t value = 0;
-  if (!SendAndWait(std::move(message), true) || !ReadRegistration(m_Reply, name, value, m_dwErrInfo)) return false;
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
+  uint32_t value = 0, err = 0;
+  if (!SendAndWait(std::move(message), true) || !ReadRegistration(m_Reply, name, value, err) ||
+      !ServiceAnswered(err))
     return false;
-  }
   m_dwRegParam = parameter;
   m_strPrnName = name;
   m_dwRegValue = value;
   m_bRegistered = true;
   return true;
+}
+
+bool CPrinterData::PrnReg(uint32_t parameter) {
+  BeginOperation();
+  if (!m_pClient) return false;
+  Bytes message;
+  return MakePrnRegReqMsg(message, parameter) && Register(std::move(message), parameter);
 }
 
 bool CPrinterData::PrnRegName(const std::string& regName, uint32_t parameter) {
@@ -369,19 +369,8 @@ bool CPrinterData::PrnRegName(const std::string& regName, uint32_t parameter) {
   std::memcpy(block.data(), regName.data(), std::min(regName.size(), block.size()));
   data.insert(data.end(), block.begin(), block.end());
   PutU32(data, parameter);
-  std::string name;
-  uint32_t value = 0;
-  if (!SendAndWait(MakeMessage(MSG_ID_PRN_REG_REQ, data), true) || !ReadRegistration(m_Reply, name, value, m_dwErrInfo))
-    return false;
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
+  if (!Register(MakeMessage(MSG_ID_PRN_REG_REQ, data), parameter)) return false;
   m_strRegName = regName;
-  m_dwRegParam = parameter;
-  m_strPrnName = name;
-  m_dwRegValue = value;
-  m_bRegistered = true;
   return true;
 }
 
@@ -390,11 +379,7 @@ bool CPrinterData::PrnDel() {
   if (!m_pClient) return false;
   if (!m_bRegistered) return true;
   if (!SendAndWait(MakeMessage(MSG_ID_PRN_DEL_REQ, NamedData()), false, true) || m_Reply.size() < 53) return false;
-  m_dwErrInfo = ReadU32(m_Reply, 49);
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
+  if (!ServiceAnswered(ReadU32(m_Reply, 49))) return false;
   m_bRegistered = false;
   return true;
 }
@@ -408,13 +393,7 @@ bool CPrinterData::MonItvlSet(uint32_t interval, const std::vector<std::string>&
   const Bytes& r = m_Reply;
   if (r.size() <= 56) return false;
   const uint32_t err = ReadU32(r, 49);
-  if (ReadU32(r, 53) != 1 || r.size() <= 64) return false;
-  m_dwErrInfo = err;
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
-  return true;
+  return ReadU32(r, 53) == 1 && r.size() > 64 && ServiceAnswered(err);
 }
 
 bool CPrinterData::MonItvlSetNoWait(uint32_t interval, const std::vector<std::string>& commands) {
@@ -432,13 +411,8 @@ bool CPrinterData::MonStart(const std::string& faxReceiveCode, const std::string
     PutU32(data, static_cast<uint32_t>(text->size()));
     PutBytes(data, *text);
   }
-  if (!SendAndWait(MakeMessage(MSG_ID_PRN_MON_START_REQ, data), true) || m_Reply.size() < 53) return false;
-  m_dwErrInfo = ReadU32(m_Reply, 49);
-  if (m_dwErrInfo) {
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
-  return true;
+  return SendAndWait(MakeMessage(MSG_ID_PRN_MON_START_REQ, data), true) && m_Reply.size() >= 53 &&
+         ServiceAnswered(ReadU32(m_Reply, 49));
 }
 
 bool CPrinterData::SendMsgCancel(uint32_t msgId, uint32_t reqId) {

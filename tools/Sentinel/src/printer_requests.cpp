@@ -47,13 +47,7 @@ bool CPrinterData::Transfer(std::string_view command, std::string& reply) {
   BeginOperation();
   if (!m_pClient || !SendAndWait(TransferMessage(command), true)) return false;
   uint32_t err = 0;
-  if (!ReadTransferReply(m_Reply, err, reply)) return false;
-  if (err) {
-    m_dwErrInfo = err;
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
-  return true;
+  return ReadTransferReply(m_Reply, err, reply) && ServiceAnswered(err);
 }
 
 bool CPrinterData::GetInfoID() {
@@ -83,13 +77,7 @@ bool CPrinterData::GetInfoStatus() {
   uint32_t err = 0;
   bool hasText = false;
   std::string text;
-  if (!ReadStatusReply(m_Reply, err, hasText, text)) return false;
-  if (err) {
-    m_dwErrInfo = err;
-    m_dwResult = kPrinterDataServiceError;
-    return false;
-  }
-  return ReadInfoStatus(text);
+  return ReadStatusReply(m_Reply, err, hasText, text) && ServiceAnswered(err) && ReadInfoStatus(text);
 }
 
 // ---- asynchronous

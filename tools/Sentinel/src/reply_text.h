@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of a device's "@MFP" reply text: lines split at CR LF and
 // trimmed, and KEY=VALUE lines split at their first "=".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -196,6 +196,10 @@ class CPrinterData {
   bool Transfer(std::string_view command, std::string& reply);
   bool ServiceRuns() const;
   void BeginOperation();
+  // Keeps a reply's dwErrInfo; false, with the result, when it is not 0.
+  bool ServiceAnswered(uint32_t errInfo);
+  // Sends a registration and keeps what its reply gives.
+  bool Register(Bytes message, uint32_t parameter);
 
   PrinterDataTimes m_Times;
   std::string m_strServerName;
