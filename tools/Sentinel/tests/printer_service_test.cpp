@@ -186,9 +186,25 @@ TEST_F(PrinterServiceTest, APowerSaveCodeIsShownAndTheDeviceIsLeftAloneUntilItWa
   ASSERT_NO_FATAL_FAILURE(Start());
   devsim::SetMonitorStatus(*mfp, {{0, "M1010", "Power save"}});
   ASSERT_TRUE(PollUntilStatus({{0, "M1010", "Power save"}}));
-  // The service found the device asleep before it sent the notice; awake
-  // again, the device answers the next check with a zero byte.
+  // The service found the device asleep before it sent the notice.  Once
+  // a later poll has found it asleep too, no status was asked of it.
   devsim::SetMonitorStatus(*mfp, {{0, "M1000", "READY"}});
+  auto statusCommands = [&] {
+    const std::vector<std::string> c = Commands();
+    return std::count(c.begin(), c.end(), "@MFP INFO STATUS");
+  };
+  const auto asked = statusCommands();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    const std::string log = Log();
+    size_t n = 0;
+    for (size_t at = log.find("MfpCtlGetPowerSave -1, asleep"); at != std::string::npos;
+         at = log.find("MfpCtlGetPowerSave -1, asleep", at + 1))
+      ++n;
+    return n >= 2;
+  }));
+  EXPECT_EQ(statusCommands(), asked);
+  EXPECT_EQ(data.m_PrinterInfoData.Status.list, (std::vector<PrinterStatusEntry>{{0, "M1010", "Power save"}}));
+  // Awake again, the device answers the next check with a zero byte.
   const uint8_t zero = 0;
   ASSERT_EQ(::write(chain.deviceFd(), &zero, 1), 1);
   EXPECT_TRUE(PollUntilStatus({{0, "M1000", "READY"}}));
