@@ -78,12 +78,13 @@ class ServiceProcessTest : public testkit::SuiteRootTest {
 
   // Starts the service and waits until it serves.
   void Start() { ASSERT_TRUE(StartDataKeeper(folder, host)); }
-  // Starts it when it is to fail: it ends, with -1.
+  // Starts it when it is to fail: it ends, with -1.  When it ended before
+  // the start saw it serve (a loaded machine), the start has waited for
+  // its end already and kept the exit code.
   void StartToFail() {
     const plat::ipc::Result r = StartDataKeeperProcess(folder, host);
     ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
     if (r == plat::ipc::Result::Gone) {
-      // It ended before the host saw it start; the host has collected it.
       EXPECT_EQ(host.exitCode(), 255);
       return;
     }

@@ -1,0 +1,40 @@
+#include <sentinel/trace.h>
+
+#include <conduit/IpcTrace.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace sentinel {
+namespace {
+
+std::mutex g_hookLock;
+TraceHook g_hook;
+
+}  // namespace
+
+TraceHook SetTraceHook(TraceHook hook) {
+  std::lock_guard<std::mutex> g(g_hookLock);
+  std::swap(g_hook, hook);
+  return hook;
+}
+
+void SentinelTrace(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  TraceHook hook;
+  {
+    std::lock_guard<std::mutex> g(g_hookLock);
+    hook = g_hook;
+  }
+  if (hook)
+    hook(text);
+  else
+    MfpTraceString(text);
+}
+
+}  // namespace sentinel
