@@ -1,7 +1,6 @@
 // Stands in for a program the fax sender starts: appends its name, its
 // current folder and its arguments as one line to the file named by
-// DISPATCHER_STAND_IN_LOG, then ends (a port controller stays until its
-// input closes, as the resident one would).
+// DISPATCHER_STAND_IN_LOG, then ends.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
