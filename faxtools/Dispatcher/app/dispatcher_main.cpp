@@ -1,13 +1,12 @@
 // Dispatcher, the fax sender: the start-up, then the send panel.  A later
 // start hands over to the running instance (after adding its document's
 // pages), which is brought forward.
+#include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
 
 #include <plat/path.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
-
-#include <QWidget>
 
 #include <cstdio>
 
@@ -32,11 +31,7 @@ int main(int argc, char** argv) {
     return handedOver ? 0 : 1;
   }
 
-  // The send panel takes the start-up's settings from here; until it
-  // stands, its window is this empty one under the panel's title.
-  QWidget panel;
-  panel.setWindowTitle(QString::fromStdString(startup.labels.get("FormCaption")));
-  panel.resize(640, 480);
+  dispatcher::SendPanel panel(startup);
   app.markMainWindow(&panel);
   panel.show();
   return app.exec();

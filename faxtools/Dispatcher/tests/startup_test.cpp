@@ -16,6 +16,7 @@
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
+#include <plat/profile.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -241,6 +242,13 @@ class ProgramTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     testing::makeProgramFolder(folder);
+    // A PC without the port controller and no remembered cover sheet: the
+    // panel opens without a box.
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, testing::kFaxKey, key),
+              plat::registry::Result::Ok);
+    key.setString("Connected Form", "Client");
+    plat::profile::writeString("Option", "CrossFile", "", plat::path::join(folder, "SDset.lst"));
   }
   void TearDown() override {
     for (auto& p : started) {

@@ -88,7 +88,8 @@ void makeProgramFolder(const std::string& folder) {
   ASSERT_TRUE(plat::path::ensureFolder(folder));
   for (const auto& entry : fs::directory_iterator(buildProgramFolder())) {
     const std::string name = entry.path().filename().string();
-    if (name == "Dedid.cfg" || name == "DeDid.mdb" || name == "SDset.lst" || name == "common") continue;
+    // The database with its write-ahead files (a reader of the shipped file may leave them) is copied, not linked.
+    if (name == "Dedid.cfg" || name.rfind("DeDid.mdb", 0) == 0 || name == "SDset.lst" || name == "common") continue;
     const fs::path link = fs::path(folder) / name;
     if (!fs::exists(fs::symlink_status(link))) fs::create_symlink(entry.path(), link);
   }

@@ -62,6 +62,14 @@ bool openRecordset(const std::string& databasePath, std::string_view select, con
 plat::db::Result executeSql(const std::string& databasePath, std::string_view statement,
                             const plat::db::Params& params);
 
+// GetIndexFolderId: the index folder an entry of that name is filed in.
+// Country code 1: by the first letter (A-C 102 ... W-Z 109, anything else
+// and an empty name 110).  Country code 81: by the kana row of the first
+// character of a name of half-width katakana only (102 to 111), else 112
+// (a leading blank, a double-byte character, an empty name).  Any other
+// country code: 0.
+int16_t indexFolderId(std::string_view name, int32_t countryCode);
+
 // True when a sheet of that name is registered, letter case ignored.
 bool coverSheetRegistered(plat::db::Database& db, std::string_view psfName);
 

@@ -1,0 +1,169 @@
+#pragma once
+// frmSendPanel, the fax sender's main window: the tool buttons down the
+// left edge, the menus, the direct entry and the phone book on two tabs,
+// the recipient list with its add and remove buttons and count, the
+// subject, comment and cover-sheet list, and the status bar.  Loading it
+// runs the panel's start-up (send options, lists, texts, the cover sheet,
+// the port controller); closing it writes the send options and deletes
+// the work files.
+//
+// Controls are numbered (their object names), so that tests and scripts
+// reach them as a user would; arrays take consecutive numbers from their
+// index 0.
+#include <dispatcher/cover_prep.h>
+#include <dispatcher/dial_string.h>
+#include <dispatcher/program_start.h>
+#include <dispatcher/recipient_list.h>
+#include <dispatcher/send_options.h>
+#include <dispatcher/twin_rows.h>
+
+#include <plat/ui/frame.h>
+
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QTreeWidget;
+
+namespace dispatcher {
+
+class Startup;
+class EntryBox;
+class TwinListView;
+
+namespace panel {
+// Controls.
+inline constexpr int kCommand1 = 1100;  // tool buttons 0 to 8 (their commands too)
+inline constexpr int kCommand2 = 1200;  // 0 add, 1 remove
+inline constexpr int kText1 = 1300;     // 0 fax number, 1 recipient, 2 company
+inline constexpr int kText2 = 1400, kText3 = 1401, kCombo1 = 1402;
+inline constexpr int kListView1 = 1501, kListView2 = 1502, kListView3 = 1503;
+inline constexpr int kTreeView1 = 1510, kTabStrip1 = 1520;
+inline constexpr int kLabel1 = 1601, kLabel2 = 1602, kLabel3 = 1610, kLabel4 = 1620, kLabel5 = 1630, kLabel6 = 1640;
+// Menu commands: menuNN(i) is the array's base + i.
+inline constexpr int kMenu11 = 2110, kMenu22 = 2220, kMenu222 = 2230, kMenu33 = 2330, kMenu333 = 2340,
+                     kMenu44 = 2440, kMenu55 = 2550, kMenu66 = 2660;
+inline constexpr int kStatusPane = 2900;
+}  // namespace panel
+
+class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPrompts {
+ public:
+  // The Load handler: runs the panel's start-up on the settings the
+  // program's start-up left.
+  explicit SendPanel(Startup& startup);
+  ~SendPanel() override;
+
+  // --- state the rest of the fax sender shares -------------------------------
+  SendOptions& options() { return options_; }
+  RecipientList& recipients() { return recipients_; }
+  TwinRows& phonebook() { return phonebook_; }
+  CoverSheetWork& coverSheet() { return *cover_; }
+  const std::string& chosenCoverSheet() const;
+  bool loadingPanel() const { return loadingPanel_; }
+  bool coverSyncBusy() const { return coverSyncBusy_; }
+  int currentTab() const { return currentTab_; }
+  bool documentReady = false;
+  std::string documentFolder;
+  PortControllerStart portController() const { return portController_; }
+
+  // --- procedures the other parts of the panel call ---------------------------
+  void clearText1();
+  void updateMoveButtons();
+  void clearPhonebookSelection();
+  void clearRecipientSelection();
+  void clearMailListSelection();
+  void addDirectEntry();
+  void addPhonebookSelection();
+  void removeSelectedRecipients();
+  void editRecipient();
+  void sortRecipients(int column);
+  void afterListArrowKey(int keyCode);
+  void checkRecipientsAgainstPhoneBook();
+  // The views show the models again (after a change from outside).
+  void refreshLists();
+  void setCount();
+
+  // --- CoverPanel ------------------------------------------------------------
+  std::string subjectText() const override;
+  std::string commentText() const override;
+  void showFont(int which, const TextFont& font) override;
+  void disableTextBoxes() override;
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // RecipientPrompts
+  void listFull() override;
+  void numberMissing() override;
+  void numberInvalid() override;
+  void duplicate(const std::string& faxNumber, const std::string& name, const std::string& company) override;
+  bool editRecipient(RecipientEdit& edit) override;
+  bool askChanged(const std::string& name) override;
+  bool askDeleted(const std::string& name) override;
+  void phoneBookUnreadable() override;
+
+  void buildWindow();
+  void buildMenus();
+  void buildToolBar();
+  void startUp();
+  void setupListColumns();
+  void fillPhoneBookList();
+  void loadCaptions();
+  void setFontData(const std::string& sheetName);
+  void activated();
+  void endLoading();
+  void toolButton(int index);
+  void showHelp();
+  void tabChanged(int index);
+  void focusMoved(QWidget* now);
+  bool closing();
+  void deleteExitWorkFiles();
+  void waitForDocument();
+
+  Startup& startup_;
+  SendOptions options_;
+  std::unique_ptr<CoverSheetWork> cover_;
+  RecipientList recipients_{*this};
+  TwinRows phonebook_ = makePhonebookRows();
+  TwinRows mailList_{3, 3};
+  SortMemory sortMemory_;
+  DialInputGuard lastDialText_;
+  bool loadingPanel_ = true;
+  bool coverSyncBusy_ = false;
+  int currentTab_ = 1;
+  PortControllerStart portController_ = PortControllerStart::NotOwner;
+
+  QTabBar* tabs_ = nullptr;
+  QStackedWidget* frames_ = nullptr;  // Frame4(2) direct entry, Frame4(0) phone book
+  EntryBox* text1_[3] = {};
+  QLabel* label3_[3] = {};
+  QTreeWidget* tree_ = nullptr;
+  QTreeWidget* listView1_ = nullptr;
+  QTreeWidget* listView2_ = nullptr;
+  QTreeWidget* listView3_ = nullptr;
+  TwinListView* recipientView_ = nullptr;
+  TwinListView* phonebookView_ = nullptr;
+  TwinListView* mailView_ = nullptr;
+  QPushButton* command2_[2] = {};
+  QLabel* label1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* label4_[2] = {};
+  QLabel* label5_[2] = {};
+  QLabel* label6_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QPlainTextEdit* text3_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QTimer* timer2_ = nullptr;
+};
+
+}  // namespace dispatcher
