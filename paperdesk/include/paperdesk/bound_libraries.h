@@ -64,7 +64,7 @@ struct BoundLibrary {
   bool bind(std::string& missing) {
     module = plat::Library::load(path);
     if (!module) {
-      missing = path;
+      missing = path + " (" + module.error() + ")";
       return false;
     }
     const char* const* names = entryNames(E{});

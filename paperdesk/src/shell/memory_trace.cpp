@@ -2,10 +2,10 @@
 // The figures come from /proc/meminfo.
 #include "app_log.h"
 
-#include <plat/file.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace paperdesk {
 
@@ -34,10 +34,15 @@ std::string blanksFor(uint64_t n) {
   return std::string(digits.size() < 10 ? 10 - digits.size() : 0, ' ');
 }
 
+// /proc files report no length: read until the end.
 MemoryStatus systemMemoryStatus() {
-  std::vector<uint8_t> bytes;
-  if (plat::file::readWhole("/proc/meminfo", bytes) != plat::file::Status::Ok) return {};
-  return parseMeminfo({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(fd);
+  return parseMeminfo(text);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The layout arithmetic of the shell's small windows: the character cell
 // of a font, and each window's size and control places in pixels.  All
 // divisions drop the remainder, as the windows' own arithmetic does.
+#include <plat/gfx/objects.h>
+
 #include <QRect>
 #include <QSize>
 
@@ -10,9 +12,6 @@
 #include <string_view>
 
 class QFont;
-namespace plat::gfx {
-struct Font;
-}
 
 namespace paperdesk {
 

@@ -54,7 +54,9 @@ TEST_P(ConfigReader, ReadsByTheRules) {
   const Case& c = GetParam();
   testkit::TempFolder dir;
   const std::string path = dir.at("Paperdesk.cfg");
-  if (c.file != "<none>") ASSERT_TRUE(testkit::writeFile(path, c.file));
+  if (c.file != "<none>") {
+    ASSERT_TRUE(testkit::writeFile(path, c.file));
+  }
   std::string value = "stale";
   EXPECT_EQ(CPaperdeskApp::GetConfigString(c.section, c.key, "def", value, path), c.count);
   EXPECT_EQ(value, c.value);

@@ -1,6 +1,8 @@
 // Paperdesk.log lines on an injected clock, the double-byte-aware search
 // and the memory trace lines.
 #include <paperdesk/app.h>
+#include <plat/ui/dialog_template.h>
+#include <plat/ui/script.h>
 #include <testkit/suite_root.h>
 
 #include <gtest/gtest.h>
@@ -51,23 +53,24 @@ class LogFile : public pdtest::ShellTest {
     app().SetClock({[] { return kStamp; }, [] { return 0u; }});
   }
   std::string log() { return testkit::readFile(app().LogFilePath()); }
+  // Reads the settings with `debugMode` and ends before the libraries.
+  void readSettings(const std::string& debugMode) {
+    replaceLine("DebugMode=0", "DebugMode=" + debugMode);
+    replaceLine("Name=Retouch.dll", "");
+    plat::ui::script::Script script;
+    script.messageBox(plat::ui::IDOK, "Image correction library");
+    ASSERT_EQ(app().LoadSettings(), 0);
+  }
 };
 
 TEST_F(LogFile, DebugModeZeroWritesNothing) {
-  replaceLine("Name=Retouch.dll", "");  // start-up ends before binding
-  plat::ui::script::Script script;
-  script.messageBox(plat::ui::IDOK, "Image correction library");
-  ASSERT_EQ(app().LoadSettings(), 0);
+  readSettings("0");
   app().WriteLog("CMainFrame::OnCreate()", "");
   EXPECT_FALSE(plat::path::exists(app().LogFilePath()));
 }
 
 TEST_F(LogFile, ModesOtherThanZeroAppendOneLineACall) {
-  replaceLine("DebugMode=0", "DebugMode=257");  // the low eight bits: mode 1
-  replaceLine("Name=Retouch.dll", "");
-  plat::ui::script::Script script;
-  script.messageBox(plat::ui::IDOK);
-  ASSERT_EQ(app().LoadSettings(), 0);
+  readSettings("257");  // the low eight bits: mode 1
   EXPECT_EQ(app().settings().debugMode, 1);
   app().WriteLog("A()", "");
   app().WriteLog("Timed : ", "[2file(s)]", 0xFFFFFF00u, 0x100u, true);
@@ -77,11 +80,7 @@ TEST_F(LogFile, ModesOtherThanZeroAppendOneLineACall) {
 }
 
 TEST_F(LogFile, TwoProcessesWritingAtOnceLeaveWholeLines) {
-  replaceLine("DebugMode=0", "DebugMode=4");
-  replaceLine("Name=Retouch.dll", "");
-  plat::ui::script::Script script;
-  script.messageBox(plat::ui::IDOK);
-  ASSERT_EQ(app().LoadSettings(), 0);
+  readSettings("4");
   constexpr int kLines = 400;
   const std::string body(300, 'x');
   pid_t children[2];
@@ -114,11 +113,7 @@ TEST_F(LogFile, TwoProcessesWritingAtOnceLeaveWholeLines) {
 }
 
 TEST_F(LogFile, MemoryTraceLines) {
-  replaceLine("DebugMode=0", "DebugMode=2");
-  replaceLine("Name=Retouch.dll", "");
-  plat::ui::script::Script script;
-  script.messageBox(plat::ui::IDOK);
-  ASSERT_EQ(app().LoadSettings(), 0);
+  readSettings("2");
   app().SetMemoryStatusSource([] { return paperdesk::MemoryStatus{1000000, 50000, 95}; });
   EXPECT_EQ(app().GetUsedPhysicalMemory(), 950000u);
   app().WritePhysicalMemoryLog("m");

@@ -1,6 +1,7 @@
 // LoadSettings in a fresh suite root: the folders, the defaults of the
 // program key, and the binding of the real image libraries.
 #include <plat/library.h>
+#include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh suite root and a program folder of its own holding a
-// Paperdesk.cfg written by the test, with the real image libraries and
-// their configuration files linked in from the build's program folder.
+// Paperdesk.cfg written by the test, with the real libraries and the
+// image libraries' configuration files linked in from the build's program
+// folder.
 #include <gtest/gtest.h>
 #include <paperdesk/app.h>
 #include <plat/path.h>
@@ -11,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,9 +37,12 @@ class ShellTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     ::getcwd(cwd_, sizeof cwd_);
     program_ = std::make_unique<testkit::TempFolder>();
-    for (const char* f : {"Retouch.so", "Scribe5.so", "Adjunct.so", "Scribe.cfg", "Adjunct.cfg"}) {
-      const std::string from = plat::path::join(plat::path::programFolder(), f);
-      ASSERT_EQ(::symlink(from.c_str(), program_->at(f).c_str()), 0) << f;
+    // The libraries find the libraries they link beside themselves: every
+    // one of the program folder comes along.
+    for (const auto& e : std::filesystem::directory_iterator(plat::path::programFolder())) {
+      const std::string name = e.path().filename().string();
+      if (!name.ends_with(".so") && name != "Scribe.cfg" && name != "Adjunct.cfg") continue;
+      ASSERT_EQ(::symlink(e.path().c_str(), program_->at(name).c_str()), 0) << name;
     }
     plat::registry::Key key;
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kAdjunctKey, key),

@@ -2,6 +2,7 @@
 // for, and without a file every text is its English default.
 #include <paperdesk/rename_edit.h>
 #include <paperdesk/ui_text_table.h>
+#include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 

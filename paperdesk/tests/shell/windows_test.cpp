@@ -3,6 +3,7 @@
 #include <paperdesk/progress_dlg.h>
 #include <paperdesk/rename_edit.h>
 #include <plat/ui/beep.h>
+#include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 
@@ -34,19 +35,21 @@ class Windows : public pdtest::ShellTest {
 };
 
 TEST_F(Windows, SplashShowsTheMessageAskedFor) {
+  // Texts shorter than the logo less ten cells.
+  writeConfig("[Document Manager]\r\nCaption=PD\r\n[Version Dialog]\r\nCopyright=(C)\r\n"
+              "[Splash Dialog]\r\nInitialMessage3=Reading\r\nInitialMessage5=Samples\r\n");
   app().CreateSplash();
   CSplashDlg* splash = app().splash();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->isVisible());
-  EXPECT_EQ(splash->width(), 256);  // the shipped texts are narrower than the logo
+  EXPECT_EQ(splash->width(), 256);
   const paperdesk::CharCell c = splash->cell();
   EXPECT_EQ(splash->height(), c.height / 2 + 96 + 5 * c.height);
   struct Row {
     unsigned n;
     const char* text;
   };
-  for (const Row& r : {Row{3, "Reading the settings..."}, Row{0, ""}, Row{5, "Creating the sample documents..."},
-                       Row{6, ""}}) {
+  for (const Row& r : {Row{3, "Reading"}, Row{0, ""}, Row{5, "Samples"}, Row{6, ""}, Row{1, ""}}) {
     EXPECT_EQ(app().SetSplashMessage(r.n), 1);
     EXPECT_EQ(splash->GetDlgItemText(CSplashDlg::IdMessage), r.text) << r.n;
   }
@@ -126,18 +129,21 @@ class RenameTest : public Windows {
  protected:
   void SetUp() override {
     Windows::SetUp();
-    tile_.resize(300, 100);
-    other_ = new QPushButton("other", &tile_);
+    ASSERT_EQ(app().LoadSettings(), 1);  // the caption of the refusal box
+    app().DestroySplash();
+    tile_ = std::make_unique<QWidget>();
+    tile_->resize(300, 100);
+    other_ = new QPushButton("other", tile_.get());
     other_->setGeometry(0, 60, 80, 30);
     edit_ = new CRenameEdit;
-    edit_->Create({10, 10, 200, 22}, &tile_, 7, [this](uint32_t w, intptr_t l) {
+    edit_->Create({10, 10, 200, 22}, tile_.get(), 7, [this](uint32_t w, intptr_t l) {
       EXPECT_EQ(w & 0xFFFF, 7u);
       EXPECT_EQ(l, 0);
       heard_.push_back(uint16_t(w >> 16));
     });
-    tile_.show();
+    tile_->show();
     edit_->show();
-    QApplication::setActiveWindow(&tile_);
+    QApplication::setActiveWindow(tile_.get());
     edit_->setFocus();
     QApplication::processEvents();
   }
@@ -146,10 +152,12 @@ class RenameTest : public Windows {
     QTest::keyClick(edit_, Qt::Key_Return);
   }
 
-  QWidget tile_;
+  // Declared before the tile so that it outlives it: the edit still
+  // reports losing the focus as the tile goes.
+  std::vector<uint16_t> heard_;
+  std::unique_ptr<QWidget> tile_;
   QPushButton* other_ = nullptr;
   CRenameEdit* edit_ = nullptr;
-  std::vector<uint16_t> heard_;
 };
 
 TEST_F(RenameTest, EnterAcceptsANameOfAllowedCharacters) {
