@@ -16,12 +16,12 @@
 // a file saved on Linux reads as one saved on Windows.  A file that is not
 // UTF-8 is read as Shift-JIS and its values come back in UTF-8.
 #include <paperdesk/app.h>
-#include <plat/file.h>
 #include <plat/mapped_profile.h>
 #include <plat/text.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace paperdesk {
 
@@ -30,6 +30,21 @@ namespace {
 std::function<void(std::string_view, std::string_view)>& lookupObserver() {
   static std::function<void(std::string_view, std::string_view)> fn;
   return fn;
+}
+
+// The whole file into `out` with plain reads (no share-mode open: the file
+// is only read, and a start makes some six hundred lookups).  It is read
+// rather than mapped, so that a file cut short meanwhile gives a short text
+// and never a fault.
+bool readFile(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[16384];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  ::close(fd);
+  return n == 0;
 }
 
 }  // namespace
@@ -42,10 +57,13 @@ uint32_t CPaperdeskApp::GetConfigString(std::string_view section, std::string_vi
                                         std::string& value, const std::string& path) {
   if (lookupObserver()) lookupObserver()(section, key);
   value.assign(def);
-  std::vector<uint8_t> bytes;
-  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok || bytes.empty()) return 0;
-  const std::string text =
-      plat::text::asUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, plat::text::Encoding::ShiftJis);
+  thread_local std::string bytes, converted;
+  if (!readFile(path, bytes) || bytes.empty()) return 0;
+  std::string_view text = bytes;
+  if (!plat::text::isUtf8(text)) {
+    converted = plat::text::asUtf8(text, plat::text::Encoding::ShiftJis);
+    text = converted;
+  }
   const size_t n =
       plat::profile::findCfgValue(text, section, key, value, {.lineFeedEnds = true, .blanksAreEmpty = true});
   return uint32_t(std::min<size_t>(n, UINT32_MAX));
