@@ -82,9 +82,9 @@ void CPaperdeskApp::readProgramKeyFolders() {
     ProgramKey key(keyPath);
     std::string dir = programFolder_;
     if (key.string("Directory Path", dir)) dir = nativeFolder(dir);
-    if (::chdir(dir.c_str()) != 0) {
-      // The folders below still take it as their base.
-    }
+    // A folder that cannot be entered is no failure: the folders below
+    // still take it as their base.
+    (void)(::chdir(dir.c_str()) == 0);
     directoryPath_ = withSeparator(dir);
   }
   {

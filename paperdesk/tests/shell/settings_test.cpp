@@ -214,6 +214,12 @@ TEST_F(Settings, TimesTheCommonSubRoutinesStartAtDebugModeOne) {
             "[2001/11/03 09:05:07:004]Common Sub-routine Library Initialize\t: \t0.125sec\t\r\n");
 }
 
+TEST_F(Settings, LevelsAreNotCumulative) {
+  replaceLine("DebugMode=0", "DebugMode=2");  // entry lines only: no timing line
+  ASSERT_EQ(app().LoadSettings(), 1);
+  EXPECT_FALSE(plat::path::exists(app().LogFilePath()));
+}
+
 struct FailCase {
   const char* what;
   std::vector<std::pair<const char*, const char*>> lines;
