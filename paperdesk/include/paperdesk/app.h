@@ -1,0 +1,182 @@
+#pragma once
+// CPaperdeskApp: the document manager's one application object.  It holds
+// the settings, folders and window settings read at start-up, the bound
+// image libraries, the shared selection record, and the services every part
+// of the program uses: the Paperdesk.cfg reader, the Paperdesk.log writer
+// and the double-byte-aware search for a character.
+#include <paperdesk/bound_libraries.h>
+#include <paperdesk/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace paperdesk {
+
+class CSplashDlg;
+
+// The [Document Manager] settings of Paperdesk.cfg.
+struct DocumentManagerSettings {
+  std::string manufacturer, group, caption;
+  uint32_t majorVer = 0, minorVer = 0;
+  uint32_t expandFunction = 0;  // bit 0 capture-printer functions, bit 1 shared folders
+  std::string convertPrinterName, convertPrinterIniFile;
+  std::string helpFile;  // full path, empty without help
+  uint8_t debugMode = 0;
+};
+
+// The three parts of the program key "SOFTWARE\<manufacturer>\<group>\<name>".
+struct RegistryKeyNames {
+  std::string manufacturer, group, name;
+  std::string programKey() const { return "SOFTWARE\\" + manufacturer + "\\" + group + "\\" + name; }
+};
+
+struct ViewerSettings {
+  bool workFolderGiven = false;
+  std::string command, workFolder;
+  bool readOnlyWorkFolderGiven = false;
+  std::string readOnlyCommand, readOnlySwitch, readOnlyWorkFolder;
+};
+
+// Window settings in screen pixels.
+struct WindowSettings {
+  bool toolBar = true, statusBar = true;
+  uint8_t viewMode = 0;  // 0 thumbnails, 1 list
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t documentViewArea = 0;
+  int32_t columns[5] = {};  // name, pages, size, type, date
+};
+
+struct SelectionInformation {
+  uint8_t kind = 0;  // 0 nothing, 1 a folder, 2 a document
+  FolderNo folder = 0;
+  uint32_t selectedDocuments = 0;
+  DocumentNo document = 0;
+  uint32_t selectedPages = 0;
+  uint32_t selectedBytes = 0;
+  uint32_t attachOnlyDocuments = 0;
+  DocumentNo captureOwner = 0;
+  uint8_t dustBoxStatus = 0;
+  bool acceleratorsSuspended = false;
+  void* pluginWindow = nullptr;
+};
+
+// The local time of a log line.
+struct LogStamp {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// Where the log takes the time and the tick count from; tests set their own.
+struct Clock {
+  std::function<LogStamp()> now;
+  std::function<uint32_t()> ticks;
+  static Clock system();
+};
+
+// Physical memory as the system reports it, in bytes.
+struct MemoryStatus {
+  uint64_t total = 0, available = 0;
+  uint32_t loadPercent = 0;
+};
+
+class CPaperdeskApp {
+ public:
+  // The program folder holds Paperdesk.cfg and is the default of every
+  // folder; it is the running program's folder unless given.
+  explicit CPaperdeskApp(std::string programFolder = {});
+  ~CPaperdeskApp();
+  CPaperdeskApp(const CPaperdeskApp&) = delete;
+  CPaperdeskApp& operator=(const CPaperdeskApp&) = delete;
+
+  // The live application object.
+  static CPaperdeskApp& current();
+
+  // --- settings and binding ------------------------------------------------
+  // Reads the settings, makes the folders, binds the libraries and starts
+  // the common sub-routine library; 1 on success, 0 after telling the user
+  // what is missing.
+  int LoadSettings();
+  // Ends the common sub-routine library and unloads the three libraries.
+  void UnloadLibraries();
+  const std::string& GetConfigFilePath() const { return configFilePath_; }
+
+  // --- Paperdesk.cfg ---------------------------------------------------------
+  // `value` gets `def`, then the value of `key` in [section] of the file.
+  // Returns the bytes of the value taken from the file; 0 when the default
+  // stayed or the value is empty.  See config_reader.cpp for the syntax.
+  static uint32_t GetConfigString(std::string_view section, std::string_view key, std::string_view def,
+                                  std::string& value, const std::string& path);
+  // Sees every lookup (for checking that a shipped file has every key).
+  static void SetConfigLookupObserver(std::function<void(std::string_view section, std::string_view key)> fn);
+
+  // --- Paperdesk.log -------------------------------------------------------
+  // Appends one line when the debug mode is not 0; with `withElapsed` the
+  // time from `startTick` to `endTick` goes before the message.
+  void WriteLog(std::string_view name, std::string_view message, uint32_t startTick = 0, uint32_t endTick = 0,
+                bool withElapsed = false) const;
+  std::string LogFilePath() const { return directoryPath_ + "Paperdesk.log"; }
+  uint32_t TickCount() const { return clock_.ticks(); }
+  void SetClock(Clock c) { clock_ = std::move(c); }
+
+  // The index of the last byte equal to `ch`, stepping over the second
+  // byte of each Shift-JIS double-byte character (UTF-8 text is scanned
+  // byte by byte); 0 when there is none.
+  static int ReverseFindChar(std::string_view text, char ch);
+
+  // --- memory trace lines -----------------------------------------------------
+  uint64_t GetUsedPhysicalMemory() const;
+  void WritePhysicalMemoryLog(std::string_view message) const;
+  void WritePhysicalMemoryChangeLog(std::string_view message, uint64_t before, uint64_t after) const;
+  void SetMemoryStatusSource(std::function<MemoryStatus()> fn) { memoryStatus_ = std::move(fn); }
+
+  // --- splash window -------------------------------------------------------------
+  // Creates and shows the splash window (nothing without a Qt application).
+  void CreateSplash();
+  int SetSplashMessage(unsigned n);
+  CSplashDlg* splash() const { return splash_.get(); }
+  void DestroySplash();
+
+  // --- the About command ---------------------------------------------------
+  void ShowVersionDialog();
+
+  // --- settings read at start-up ---------------------------------------------------
+  const std::string& programFolder() const { return programFolder_; }
+  const std::string& directoryPath() const { return directoryPath_; }
+  const std::string& desktopPath() const { return desktopPath_; }
+  const std::string& dustboxPath() const { return dustboxPath_; }
+  const std::string& convertPath() const { return convertPath_; }
+  const std::string& tempPath() const { return tempPath_; }
+  const DocumentManagerSettings& settings() const { return settings_; }
+  const RegistryKeyNames& registryKeyNames() const { return registryKeyNames_; }
+  const ViewerSettings& viewer() const { return viewer_; }
+  WindowSettings& windowSettings() { return window_; }
+  SelectionInformation& selection() { return selection_; }
+
+  BoundLibrary<RetouchEntry> retouch;
+  BoundLibrary<ScribeEntry> scribe;
+  BoundLibrary<AdjunctEntry> adjunct;
+
+ private:
+  bool loadLibraries();
+  void readProgramKeyFolders();
+  void readWindowSettings();
+  void readDocumentManagerSettings();
+  bool failStart(const std::string& what);
+  MemoryStatus memoryStatus() const;
+
+  std::string programFolder_;
+  std::string configFilePath_;
+  std::string directoryPath_, desktopPath_, dustboxPath_, convertPath_, tempPath_;
+  ViewerSettings viewer_;
+  DocumentManagerSettings settings_;
+  RegistryKeyNames registryKeyNames_;
+  WindowSettings window_;
+  SelectionInformation selection_;
+  std::unique_ptr<CSplashDlg> splash_;
+  Clock clock_;
+  std::function<MemoryStatus()> memoryStatus_;
+};
+
+}  // namespace paperdesk

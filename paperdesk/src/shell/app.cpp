@@ -1,0 +1,64 @@
+#include <paperdesk/app.h>
+#include <plat/path.h>
+
+#include <QApplication>
+
+#include <cassert>
+
+#include "splash_dlg.h"
+#include "version_dlg.h"
+
+namespace paperdesk {
+
+namespace {
+CPaperdeskApp* g_current = nullptr;
+}
+
+CPaperdeskApp::CPaperdeskApp(std::string programFolder)
+    : programFolder_(programFolder.empty() ? plat::path::programFolder() : std::move(programFolder)),
+      clock_(Clock::system()) {
+  configFilePath_ = plat::path::join(programFolder_, "Paperdesk.cfg");
+  g_current = this;
+}
+
+CPaperdeskApp::~CPaperdeskApp() {
+  DestroySplash();
+  UnloadLibraries();
+  if (g_current == this) g_current = nullptr;
+}
+
+CPaperdeskApp& CPaperdeskApp::current() {
+  assert(g_current && "no CPaperdeskApp");
+  return *g_current;
+}
+
+void CPaperdeskApp::UnloadLibraries() {
+  retouch.unload();
+  scribe.unload();
+  if (adjunct.initialised) {
+    using ExitFn = int32_t (*)();
+    adjunct.entry<ExitFn>(AdjunctEntry::CommSubRoutinesExit)();
+  }
+  adjunct.unload();
+}
+
+void CPaperdeskApp::CreateSplash() {
+  if (splash_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  splash_ = std::make_unique<CSplashDlg>();
+  if (!splash_->Create(CSplashDlg::kTemplateId, nullptr)) splash_.reset();
+}
+
+int CPaperdeskApp::SetSplashMessage(unsigned n) { return splash_ ? splash_->SetMessage(n) : 0; }
+
+void CPaperdeskApp::DestroySplash() {
+  if (!splash_) return;
+  splash_->DestroyWindow();
+  splash_.reset();
+}
+
+void CPaperdeskApp::ShowVersionDialog() {
+  CVersionDialog dlg;
+  dlg.DoModal();
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,131 @@
+#include "window_layout.h"
+
+#include <plat/gfx/dc.h>
+#include <plat/gfx/fonts.h>
+#include <plat/ui/metrics.h>
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace paperdesk {
+
+namespace m = plat::ui::metrics;
+
+int runningMean(const std::array<int, 26>& widths) {
+  int mean = widths[0];
+  for (int w : widths) mean = (mean + w) / 2;
+  return mean;
+}
+
+CharCell charCell(int aveCharWidth, int ascent, int descent, const std::array<int, 26>& widths) {
+  return {std::min(aveCharWidth, runningMean(widths)), ascent + 2 * descent};
+}
+
+struct TextMeasure::State {
+  plat::gfx::Surface surface = plat::gfx::Surface::create(1, 1, plat::gfx::PixelFormat::Grey8);
+  plat::gfx::DeviceContext dc{surface};
+};
+
+TextMeasure::TextMeasure(const plat::gfx::Font& font) : s_(new State) { s_->dc.setFont(font); }
+TextMeasure::~TextMeasure() { delete s_; }
+
+CharCell TextMeasure::cell() const {
+  const plat::gfx::FontMetrics fm = s_->dc.fontMetrics();
+  std::array<int, 26> widths{};
+  for (int i = 0; i < 26; ++i) widths[size_t(i)] = s_->dc.charWidth(char32_t('A' + i));
+  return charCell(fm.aveCharWidth, fm.ascent, fm.descent, widths);
+}
+
+int TextMeasure::width(std::string_view text, bool noPrefix) const {
+  namespace t = plat::gfx::text;
+  plat::gfx::Rect r;
+  s_->dc.drawText(text, r, t::CalcRect | t::ExpandTabs | (noPrefix ? t::NoPrefix : 0));
+  return r.width();
+}
+
+plat::gfx::Font guiFont() { return plat::gfx::fonts::fromLogFont(plat::gfx::fonts::defaultGuiFont()); }
+plat::gfx::Font templateFont() {
+  return plat::gfx::fonts::fromLogFont(plat::gfx::fonts::pointFont("MS PGothic", 90));
+}
+
+QFont qtFont(const plat::gfx::Font& font) {
+  plat::gfx::Surface s = plat::gfx::Surface::create(1, 1, plat::gfx::PixelFormat::Grey8);
+  plat::gfx::DeviceContext dc(s);
+  dc.setFont(font);
+  const plat::gfx::FontMetrics fm = dc.fontMetrics();
+  QFont f(QString::fromStdString(fm.family));
+  f.setPixelSize(std::max(1, fm.height - fm.internalLeading));
+  f.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+  return f;
+}
+
+QSize captionedFrame() {
+  return {2 * m::systemMetric(m::SM_CXDLGFRAME),
+          m::systemMetric(m::SM_CYCAPTION) + 2 * m::systemMetric(m::SM_CYDLGFRAME)};
+}
+
+std::string versionLine(std::string_view caption, std::string_view version, std::string_view major,
+                        std::string_view minor, std::string_view information) {
+  std::string s = std::string(caption) + " " + std::string(version) + std::string(major) + ".";
+  if (minor.size() < 2) s += "0";
+  s += minor;
+  if (!information.empty()) s += " " + std::string(information);
+  return s;
+}
+
+namespace {
+// A rectangle from its left, top, right and height.
+QRect span(int left, int top, int right, int height) { return {left, top, right - left, height}; }
+}  // namespace
+
+SplashLayout splashLayout(CharCell c, int widest, QSize logo) {
+  const int cw = c.width, ch = c.height;
+  SplashLayout l;
+  const int tw = widest + 6 * cw;
+  l.window = {std::max(tw + 4 * cw, logo.width()), ch / 2 + logo.height() + 5 * ch};
+  const int right = l.window.width() - 2 * cw;
+  l.message = span(2 * cw, ch / 2 + logo.height() + ch / 2, right, ch);
+  l.version = span(2 * cw, l.message.y() + ch + ch / 2, right, ch);
+  l.notice = span(2 * cw, l.version.y() + ch, right, ch);
+  return l;
+}
+
+VersionLayout versionLayout(CharCell c, int widest, int okWidth, QSize logo, int informationLines, QSize frame) {
+  const int u = c.width, h = c.height;
+  VersionLayout l;
+  const int t = widest + 6 * u;
+  int height = m::systemMetric(m::SM_CYMINTRACK) + h / 2 + logo.height() + 3 * h + h / 4;
+  if (informationLines > 0) height += h / 2 + h * (informationLines + 1);
+  l.window = {std::max(t + 4 * u, logo.width()), height};
+  l.client = l.window - frame;
+  const int cRight = l.client.width(), bottom = l.client.height();
+  l.version = span(2 * u, h / 2 + logo.height() + h / 2, cRight - 2 * u, h);
+  l.notice = span(2 * u, l.version.y() + h, cRight - 2 * u, h);
+  if (informationLines > 0) {
+    l.information = span(6 * u, l.notice.y() + h + h / 4, cRight - 5 * u, h * informationLines + h / 2);
+    l.ruleY = logo.height() + 3 * h;
+  }
+  l.ok = {cRight - okWidth - 5 * u, bottom - h - h / 2 - 2, okWidth + 3 * u, h + 3};
+  return l;
+}
+
+ProgressLayout progressLayout(CharCell c, int messageWidth, int buttonWidth, bool withBar, size_t captionBytes,
+                              QSize frame) {
+  const int cw = c.width, ch = c.height;
+  const int scroll = m::systemMetric(m::SM_CYHSCROLL);
+  ProgressLayout l;
+  const int least = withBar ? 40 * cw : int(captionBytes + 6) * cw;
+  l.innerWidth = std::max({messageWidth, buttonWidth, least});
+  l.window = {l.innerWidth + 4 * cw, m::systemMetric(m::SM_CYMINTRACK) + 3 * ch + (withBar ? scroll : 0)};
+  l.client = l.window - frame;
+  const int w = l.client.width();
+  l.message = span(2 * cw, ch / 4, w - 2 * cw, ch);
+  l.bar = span(l.message.left(), l.message.y() + ch, w - 2 * cw, withBar ? scroll : 0);
+  const int top = l.bar.y() + l.bar.height() + ch / 2;
+  const int left = withBar ? l.bar.x() + l.bar.width() - buttonWidth : l.bar.x() + (l.bar.width() - buttonWidth) / 2;
+  l.button = {left, top, buttonWidth, ch + 3};
+  return l;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,87 @@
+#pragma once
+// The layout arithmetic of the shell's small windows: the character cell
+// of a font, and each window's size and control places in pixels.  All
+// divisions drop the remainder, as the windows' own arithmetic does.
+#include <plat/gfx/objects.h>
+
+#include <QRect>
+#include <QSize>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class QFont;
+
+namespace paperdesk {
+
+struct CharCell {
+  int width = 0;   // cw: the smaller of the average width and the running mean of "A" to "Z"
+  int height = 0;  // ch: ascent plus twice the descent
+};
+
+// Starts at the width of "A", then for each letter "A" to "Z" takes
+// (mean + width) / 2.
+int runningMean(const std::array<int, 26>& widths);
+CharCell charCell(int aveCharWidth, int ascent, int descent, const std::array<int, 26>& widths);
+
+// Measures texts as the windows do, with a plat::gfx font.
+class TextMeasure {
+ public:
+  explicit TextMeasure(const plat::gfx::Font& font);
+  ~TextMeasure();
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+  CharCell cell() const;
+  // The width of a text measured with tabs expanded; '&' marks an access
+  // key unless `noPrefix`.
+  int width(std::string_view text, bool noPrefix = false) const;
+
+ private:
+  struct State;
+  State* s_;
+};
+
+// The stock GUI font, and the 9-point template font of the progress dialog.
+plat::gfx::Font guiFont();
+plat::gfx::Font templateFont();
+// The same font for Qt widgets.
+QFont qtFont(const plat::gfx::Font& font);
+
+// What the window size of a dialog with a caption holds beyond its client
+// area (the frame on both sides, the caption); the Qt widget gets the
+// client size and the window manager adds its own frame.
+QSize captionedFrame();
+
+// "<caption> <version><major>.<minor>", the minor number with a "0" in front
+// when it has fewer than two characters, then " <information>" when given.
+std::string versionLine(std::string_view caption, std::string_view version, std::string_view major,
+                        std::string_view minor, std::string_view information = {});
+
+struct SplashLayout {
+  QSize window;
+  QRect message, version, notice;  // client coordinates
+};
+// `widest`: the widest of the version text, the notice and the five messages.
+SplashLayout splashLayout(CharCell c, int widest, QSize logo);
+
+struct VersionLayout {
+  QSize window, client;
+  QRect version, notice, information, ok;  // information empty when hidden
+  int ruleY = 0;                           // the etched rule, 0 for none
+};
+// `widest`: of the version line, the notice and the OK text; `okWidth` the
+// OK text's; `frame` what the window holds beyond its client area.
+VersionLayout versionLayout(CharCell c, int widest, int okWidth, QSize logo, int informationLines, QSize frame);
+
+struct ProgressLayout {
+  QSize window, client;
+  int innerWidth = 0;
+  QRect message, bar, button;  // the bar's place has no height without the bar
+};
+// `messageWidth`, and `buttonWidth` (the cancel text's width plus three
+// cells); `captionBytes` sizes the window without the bar.
+ProgressLayout progressLayout(CharCell c, int messageWidth, int buttonWidth, bool withBar, size_t captionBytes,
+                              QSize frame);
+
+}  // namespace paperdesk
