@@ -21,9 +21,14 @@ using namespace scanfiles;
 
 constexpr size_t kOpenFiles = 16;
 
+struct OpenPage {
+  std::unique_ptr<ImageWriter> writer;
+  uint32_t next = 0;  // the line the next strip starts with
+};
+
 struct Table {
   std::mutex lock;
-  std::array<std::unique_ptr<ImageWriter>, kOpenFiles> files;
+  std::array<OpenPage, kOpenFiles> files;
 };
 Table& table() {
   static Table t;
@@ -32,8 +37,9 @@ Table& table() {
 
 // The page behind a file number; the table's lock is held around each
 // whole call.
-ImageWriter* pageOf(int8_t file) {
-  return file >= 0 && size_t(file) < kOpenFiles ? table().files[size_t(file)].get() : nullptr;
+OpenPage* pageOf(int8_t file) {
+  if (file < 0 || size_t(file) >= kOpenFiles || !table().files[size_t(file)].writer) return nullptr;
+  return &table().files[size_t(file)];
 }
 
 int8_t resultOf(OpenError e) {
@@ -61,8 +67,8 @@ int8_t openPage(const ScribeScanOpenParam& p) {
   }
   if (!w) return resultOf(error);
   for (size_t k = 0; k < kOpenFiles; ++k)
-    if (!table().files[k]) {
-      table().files[k] = std::move(w);
+    if (!table().files[k].writer) {
+      table().files[k] = {std::move(w), 0};
       return int8_t(k);
     }
   w->discard();  // no number free
@@ -83,39 +89,38 @@ NV_ENTRY int8_t ScribeOpenFile(const ScribeScanOpenParam* open) {
 
 NV_ENTRY int32_t ScribeWriteFile(int8_t file, const ScribeScanAccessParam* access) {
   std::lock_guard<std::mutex> g(table().lock);
-  ImageWriter* w = pageOf(file);
-  if (!w) return 0;
-  bool ok = false;
-  if (access && access->LastLine >= access->FirstLine) {
-    const uint32_t count = access->LastLine - access->FirstLine + 1;
-    const uint8_t* lines = plat::memory::globalLock(access->Address);
-    const size_t room = plat::memory::globalSize(access->Address);
-    // The strip must lie inside the block the record names.
-    ok = lines && count <= access->Lines && uint64_t{count} * access->BytesPerLine <= room &&
-         w->writeLines(lines, count, access->BytesPerLine);
-  }
-  return ok ? 1 : 0;
+  OpenPage* page = pageOf(file);
+  // Strips follow one another; one that ends before it starts is empty.
+  if (!page || !access || access->FirstLine != page->next || uint64_t{access->LastLine} + 1 < access->FirstLine)
+    return 0;
+  const uint32_t count = access->LastLine + 1 - access->FirstLine;
+  if (count == 0) return 1;
+  const uint8_t* lines = plat::memory::globalLock(access->Address);
+  const size_t room = plat::memory::globalSize(access->Address);
+  // The strip must lie inside the block the record names.
+  if (!lines || count > access->Lines || uint64_t{count} * access->BytesPerLine > room ||
+      !page->writer->writeLines(lines, count, access->BytesPerLine))
+    return 0;
+  page->next += count;
+  return 1;
 }
 
 NV_ENTRY int32_t ScribeWriteColorMap(int8_t file, const ScribeColorMap* map) {
   std::lock_guard<std::mutex> g(table().lock);
-  ImageWriter* w = pageOf(file);
-  if (!w) return 0;
-  bool ok = false;
-  if (map && map->Count <= 256) {
-    ColourMap m;
-    m.count = map->Count;
-    std::memcpy(m.entries, map->Entries, 4 * size_t(m.count));
-    ok = w->setColourMap(m);
-  }
-  return ok ? 1 : 0;
+  OpenPage* page = pageOf(file);
+  if (!page || !map || map->Count > 256) return 0;
+  ColourMap m;
+  m.count = map->Count;
+  std::memcpy(m.entries, map->Entries, 4 * size_t(m.count));
+  return page->writer->setColourMap(m) ? 1 : 0;
 }
 
 // Both release the number, whatever the file's fate.
 NV_ENTRY int32_t ScribeCloseFile(int8_t file) {
   std::lock_guard<std::mutex> g(table().lock);
-  if (!pageOf(file)) return 0;
-  std::unique_ptr<ImageWriter> w = std::move(table().files[size_t(file)]);
+  OpenPage* page = pageOf(file);
+  if (!page) return 0;
+  std::unique_ptr<ImageWriter> w = std::move(page->writer);
   if (w->finish()) return 1;
   w->discard();
   return 0;
@@ -123,8 +128,9 @@ NV_ENTRY int32_t ScribeCloseFile(int8_t file) {
 
 NV_ENTRY int32_t ScribeDeleteFile(int8_t file) {
   std::lock_guard<std::mutex> g(table().lock);
-  if (!pageOf(file)) return 0;
-  std::unique_ptr<ImageWriter> w = std::move(table().files[size_t(file)]);
+  OpenPage* page = pageOf(file);
+  if (!page) return 0;
+  std::unique_ptr<ImageWriter> w = std::move(page->writer);
   w->discard();
   return 1;
 }

@@ -233,8 +233,12 @@ TEST_F(ScanFilesTest, RefusalsDeletesAndFailedWritesLoseNothing) {
     // unknown number: refused, the page still open.
     const ScribeScanAccessParam past{1, 20, 20, 1, 1, page.block, page.stride, 1};
     EXPECT_EQ(lib.write(file, &past), 0);
-    const ScribeScanAccessParam outside{1, 0, 30, 1, 1, page.block, page.stride, 31};
+    const ScribeScanAccessParam outside{1, 20, 30, 1, 1, page.block, page.stride, 11};
     EXPECT_EQ(lib.write(file, &outside), 0);
+    const ScribeScanAccessParam again{1, 5, 9, 1, 1, page.block, page.stride, 5};
+    EXPECT_EQ(lib.write(file, &again), 0) << "strips follow one another";
+    const ScribeScanAccessParam empty{1, 20, 19, 1, 1, page.block, page.stride, 0};
+    EXPECT_EQ(lib.write(file, &empty), 1) << "a strip of no lines";
     ScribeColorMap tooMany = colourMap(8);
     tooMany.Count = 257;
     EXPECT_EQ(lib.colourMap(file, &tooMany), 0);
