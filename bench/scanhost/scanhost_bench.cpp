@@ -268,13 +268,28 @@ bool a4Settings(const Scanner& s, uint8_t type, ScanParaBlock& out, uint32_t& by
   return false;
 }
 
-void BM_BareLoopA4(benchmark::State& state) {
+// The scanner of the A4 page of the benchmark's image type, with its
+// settings; null after the benchmark was told why not.
+Scanner* a4Scanner(benchmark::State& state, ScanParaBlock& settings, uint32_t& bytesPerLine) {
   const auto type = static_cast<uint8_t>(state.range(0));
   Scanner& s = scanner(a4Page(type));
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return nullptr;
+  }
+  if (!a4Settings(s, type, settings, bytesPerLine)) {
+    state.SkipWithError("no 300 dpi entry");
+    return nullptr;
+  }
+  return &s;
+}
+
+void BM_BareLoopA4(benchmark::State& state) {
   ScanParaBlock settings;
   uint32_t bpl = 0;
-  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
-  if (!a4Settings(s, type, settings, bpl)) return state.SkipWithError("no 300 dpi entry");
+  Scanner* scan = a4Scanner(state, settings, bpl);
+  if (!scan) return;
+  Scanner& s = *scan;
   const ProtocolEntries& p = s.local->host.libs.protocol;
   std::vector<uint8_t> page(size_t(bpl) * kA4Height);
   const uint32_t perBlock = LinesPerBlock(kA4Height, bpl);
@@ -301,12 +316,11 @@ void BM_BareLoopA4(benchmark::State& state) {
 }
 
 void BM_FileMappingBandsA4(benchmark::State& state) {
-  const auto type = static_cast<uint8_t>(state.range(0));
-  Scanner& s = scanner(a4Page(type));
   ScanParaBlock settings;
   uint32_t bpl = 0;
-  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
-  if (!a4Settings(s, type, settings, bpl)) return state.SkipWithError("no 300 dpi entry");
+  Scanner* scan = a4Scanner(state, settings, bpl);
+  if (!scan) return;
+  Scanner& s = *scan;
   testing::SourcePlayer source(*s.local, s.root.at("strip.img"));
   const uint32_t stripLines = kA4Height / 20;
   source.makeStrip(bpl, stripLines);
@@ -323,12 +337,11 @@ void BM_FileMappingBandsA4(benchmark::State& state) {
 }
 
 void BM_FinalScanIntoTiffA4(benchmark::State& state) {
-  const auto type = static_cast<uint8_t>(state.range(0));
-  Scanner& s = scanner(a4Page(type));
   ScanParaBlock settings;
   uint32_t bpl = 0;
-  if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
-  if (!a4Settings(s, type, settings, bpl)) return state.SkipWithError("no 300 dpi entry");
+  Scanner* scan = a4Scanner(state, settings, bpl);
+  if (!scan) return;
+  Scanner& s = *scan;
   Host& h = s.local->host;
   h.manInfo.Head = settings.Head;
   h.manInfo.PaperSize = settings.PaperSize;
