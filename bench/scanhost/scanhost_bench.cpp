@@ -1,14 +1,20 @@
-// The preview's figures.  From the master (A4, 16M colours, 50 dpi): a
+// The preview's and the scans' figures.  From the master (A4, 16M colours, 50 dpi): a
 // zoom to the 100 dpi preview and a brightness change at 50 dpi, each one
 // ImgCvImgConv.  From the simulated scanner (the whole chain in this
 // process, the device answering at once): a PrescanMode 0 prescan of an A4
 // colour page at 100 dpi as the panel asks it, and a bare PtlCtlGetScanData
-// loop over the same page in the same blocks.
+// loop over the same page in the same blocks.  A4 pages at 300 dpi, black
+// and white in MMR and 16M colours in JPEG: the bare loop, the band loop of
+// the file-mapping scan as the TWAIN source asks its bands, and the final
+// scan into TIFF; pages per second as items per second.
 #include <benchmark/benchmark.h>
 
 #include "capabilities.h"
 #include "local_host.h"
+#include "page_acquisition.h"
 #include "preview.h"
+#include "scans.h"
+#include "source_player.h"
 
 #include <devsim/chain.h>
 #include <devsim/scanner.h>
@@ -16,6 +22,7 @@
 #include <plat/library.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/ui/script.h>
 #include <testkit/suite_root.h>
 
 #include <unistd.h>
@@ -114,11 +121,7 @@ struct Scanner {
   std::string error;
   uint8_t colourIndex = 0;
 
-  Scanner() {
-    devsim::ScanSetup page;
-    page.imageType = 22;
-    page.width = kPageWidth;
-    page.height = kPageHeight;
+  explicit Scanner(const devsim::ScanSetup& page) {
     devsim::ChainOptions o;
     o.portName = "COM9";
     o.faults = "any direct\n";
@@ -148,12 +151,34 @@ struct Scanner {
     for (uint8_t i = 0; i < t.TypeNum; ++i)
       if (t.Types[i].ImageType == 22) colourIndex = i;
   }
+
+  ~Scanner() {
+    local.reset();
+    chain.stop();
+  }
 };
 
-Scanner& scanner() {
-  static Scanner s;
-  return s;
+// One simulated scanner at a time, for the page a benchmark asks.
+Scanner& scanner(const devsim::ScanSetup& page) {
+  static std::unique_ptr<Scanner> s;
+  static std::string text;
+  if (!s || text != page.text()) {
+    s.reset();
+    s = std::make_unique<Scanner>(page);
+    text = page.text();
+  }
+  return *s;
 }
+
+devsim::ScanSetup previewPage() {
+  devsim::ScanSetup page;
+  page.imageType = 22;
+  page.width = kPageWidth;
+  page.height = kPageHeight;
+  return page;
+}
+
+Scanner& scanner() { return scanner(previewPage()); }
 
 void BM_PrescanMode0A4Colour(benchmark::State& state) {
   Scanner& s = scanner();
@@ -207,5 +232,135 @@ void BM_BareScanDataLoop(benchmark::State& state) {
 
 BENCHMARK(BM_PrescanMode0A4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_BareScanDataLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ---- A4 pages at 300 dpi: the bare loop, the band loop the TWAIN source
+// drives, and the final scan into TIFF (argument: the image type, 0 black
+// and white in MMR, 22 16M colours in JPEG)
+
+constexpr uint32_t kA4Width = 2480, kA4Height = 3508;
+
+devsim::ScanSetup a4Page(int type) {
+  devsim::ScanSetup page;
+  page.imageType = type;
+  page.coding = type == 0 ? devsim::ScanCoding::MMR : devsim::ScanCoding::JPEG;
+  page.width = int(kA4Width);
+  page.height = int(kA4Height);
+  return page;
+}
+
+// The settings of the whole A4 page at 300 dpi; false when the table has
+// no such entry.
+bool a4Settings(const Scanner& s, uint8_t type, ScanParaBlock& out, uint32_t& bytesPerLine) {
+  const ScanConfigTable& t = s.local->host.table;
+  for (uint8_t i = 0; i < t.TypeNum; ++i) {
+    const ScanTypeEntry& e = t.Types[i];
+    if (e.ImageType != type || e.Halftone != 0) continue;
+    for (uint8_t r = 0; r < e.ResolutionNum; ++r)
+      if (e.Resolutions[r].Unit == 1 && e.Resolutions[r].XResolution == 300) {
+        out = {};
+        out.Head.ImageType = i;
+        out.Head.Resolution = r;
+        out.Area = {0, 0, kA4Width - 1, kA4Height - 1};
+        bytesPerLine = GetBytesPerLine(e.BitDepth, kA4Width);
+        return true;
+      }
+  }
+  return false;
+}
+
+// The scanner of the A4 page of the benchmark's image type, with its
+// settings; null after the benchmark was told why not.
+Scanner* a4Scanner(benchmark::State& state, ScanParaBlock& settings, uint32_t& bytesPerLine) {
+  const auto type = static_cast<uint8_t>(state.range(0));
+  Scanner& s = scanner(a4Page(type));
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return nullptr;
+  }
+  if (!a4Settings(s, type, settings, bytesPerLine)) {
+    state.SkipWithError("no 300 dpi entry");
+    return nullptr;
+  }
+  return &s;
+}
+
+void BM_BareLoopA4(benchmark::State& state) {
+  ScanParaBlock settings;
+  uint32_t bpl = 0;
+  Scanner* scan = a4Scanner(state, settings, bpl);
+  if (!scan) return;
+  Scanner& s = *scan;
+  const ProtocolEntries& p = s.local->host.libs.protocol;
+  std::vector<uint8_t> page(size_t(bpl) * kA4Height);
+  const uint32_t perBlock = LinesPerBlock(kA4Height, bpl);
+  for (auto _ : state) {
+    PtlScanPara para;
+    DevIfSetScanPara(s.local->host, &para, settings);
+    PtlPageInfo info{};
+    int r = -1;
+    if (p.Start() != 0) return state.SkipWithError("PtlCtlStart failed");
+    if (p.SetScanPara(&para) == 0)
+      while ((r = p.ReqPgScan(&info)) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    uint32_t done = 0;
+    int result = r == 1 ? 0 : -1;
+    while (result == 0 && done < kA4Height) {
+      PtlScanData d{std::min(perBlock, kA4Height - done), 0, {page.data() + size_t(bpl) * done, bpl, kA4Height - done}, 0};
+      result = p.GetScanData(&para, &d);
+      done += d.StrLines;
+    }
+    if (result == 0 || done == 0) p.ReqCancelJob();
+    p.End();
+    if (done != kA4Height) return state.SkipWithError("the page did not come whole");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FileMappingBandsA4(benchmark::State& state) {
+  ScanParaBlock settings;
+  uint32_t bpl = 0;
+  Scanner* scan = a4Scanner(state, settings, bpl);
+  if (!scan) return;
+  Scanner& s = *scan;
+  testing::SourcePlayer source(*s.local, s.root.at("strip.img"));
+  const uint32_t stripLines = kA4Height / 20;
+  source.makeStrip(bpl, stripLines);
+  std::vector<uint8_t> lines;
+  for (auto _ : state) {
+    for (uint32_t done = 0; done < kA4Height;) {
+      const uint32_t asked = std::min(stripLines, kA4Height - done);
+      if (source.band(settings, asked, done, &lines) != 1 || source.request().Result != 0)
+        return state.SkipWithError("a band failed");
+      done += asked;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FinalScanIntoTiffA4(benchmark::State& state) {
+  ScanParaBlock settings;
+  uint32_t bpl = 0;
+  Scanner* scan = a4Scanner(state, settings, bpl);
+  if (!scan) return;
+  Scanner& s = *scan;
+  Host& h = s.local->host;
+  h.manInfo.Head = settings.Head;
+  h.manInfo.PaperSize = settings.PaperSize;
+  h.manInfo.Area = settings.Area;
+  const std::string path = s.root.at("page.tif");
+  for (auto _ : state) {
+    plat::ui::script::Script script;
+    script.saveFile(path, 1);
+    const int ends = s.local->handled(DIF_SCNSVEND);
+    DevIfScanSave(h);
+    if (!s.local->pumpUntil([&] { return s.local->handled(DIF_SCNSVEND) > ends; }, 120000))
+      return state.SkipWithError("the scan did not end");
+  }
+  if (::access(path.c_str(), F_OK) != 0) state.SkipWithError("no file");
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_BareLoopA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FileMappingBandsA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FinalScanIntoTiffA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

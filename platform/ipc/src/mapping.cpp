@@ -133,6 +133,21 @@ Result FileMapping::openFile(const std::string& path, uint64_t size, bool writab
   return Result::Ok;
 }
 
+Result FileMapping::openNamedFile(const std::string& path, uint64_t size, FileMapping& out) {
+  out.close();
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? Result::NotFound : errno == ELOOP ? Result::InvalidArgument : detail::systemError();
+  auto core = std::make_shared<detail::MappingCore>();
+  core->fileFd = fd;
+  core->writable = true;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return detail::systemError();
+  if (!S_ISREG(st.st_mode) || size == 0 || static_cast<uint64_t>(st.st_size) != size) return Result::InvalidArgument;
+  core->size = size;
+  out.core_ = std::move(core);
+  return Result::Ok;
+}
+
 Result FileMapping::map(MappedView& out, uint64_t offset, size_t length) const {
   out.unmap();
   if (!core_) return Result::InvalidArgument;

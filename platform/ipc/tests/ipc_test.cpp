@@ -190,6 +190,25 @@ TEST_F(IpcTest, FileBackedMappingGrowsByRemapping) {
   EXPECT_EQ(FileMapping::openFile(rootPath("missing"), 0, true, readOnly), Result::NotFound);
 }
 
+TEST_F(IpcTest, ANamedFileIsMappedOnlyAsARegularFileOfItsSize) {
+  const std::string file = rootPath("strip.bin");
+  ASSERT_TRUE(testkit::writeFile(file, std::string(64, 'a')));
+  ASSERT_EQ(::symlink(file.c_str(), rootPath("link.bin").c_str()), 0);
+  ASSERT_EQ(::mkfifo(rootPath("fifo").c_str(), 0600), 0);
+  FileMapping map;
+  EXPECT_EQ(FileMapping::openNamedFile(file, 63, map), Result::InvalidArgument);
+  EXPECT_EQ(FileMapping::openNamedFile(file, 65, map), Result::InvalidArgument);
+  EXPECT_EQ(FileMapping::openNamedFile(rootPath("link.bin"), 64, map), Result::InvalidArgument);
+  EXPECT_EQ(FileMapping::openNamedFile(rootPath("fifo"), 64, map), Result::InvalidArgument);
+  EXPECT_EQ(FileMapping::openNamedFile(rootPath("missing"), 64, map), Result::NotFound);
+  ASSERT_EQ(FileMapping::openNamedFile(file, 64, map), Result::Ok);
+  MappedView v;
+  ASSERT_EQ(map.map(v), Result::Ok);
+  v.data()[63] = 'z';
+  v.unmap();
+  EXPECT_EQ(testkit::readFile(file).back(), 'z');
+}
+
 // ---- mutexes
 
 TEST_F(IpcTest, MutexIsRecursiveForItsOwnerOnly) {

@@ -3,6 +3,7 @@
 
 #include "capabilities.h"
 #include "preview.h"
+#include "scans.h"
 #include "settings.h"
 #include "trace.h"
 
@@ -103,6 +104,8 @@ Routines HostRoutines() {
   r.SaveSettings = [](Host& host) { DevIfSaveSettings(host); };
   r.Prescan = DevIfPreScan;
   r.PrescanEndCheck = DevIfPreScnEndChk;
+  r.FinalScan = DevIfScanSave;
+  r.StartBand = DevIfFileMappingScan;
   return r;
 }
 

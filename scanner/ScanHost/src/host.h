@@ -24,11 +24,23 @@ struct Host;
 
 // What the worker of a file-mapping band leaves for DIF_FMSCNEND.
 struct BandResult {
-  int32_t Result = 0;  // 0 delivered, 1 stopped, 2 device error, 3 cancelled at the panel
+  // 0 delivered, 1 cancelled at the panel, 2 device error, 3 stopped (the
+  // end of the run, no memory, a failed turn)
+  int32_t Result = 0;
   uint8_t NextPage = 0;
-  uint32_t Lines = 0;
+  uint32_t Lines = 0;  // the lines asked, added to the delivered ones on success
   uint16_t PaletteCount = 0;
   uint8_t Palette[256][3] = {};
+};
+
+// The band the TWAIN source asked for, as DevIfFileMappingScan took it.
+struct FmScanJob {
+  scanner::ScanParaBlock Settings{};
+  uint32_t Asked = 0;   // A
+  uint32_t Before = 0;  // D: lines of the page already delivered
+  uint32_t BytesPerLine = 0;
+  uint32_t FileLines = 0;
+  uint8_t* View = nullptr;  // the mapped image file
 };
 
 // The routines of the capability merge, the settings, the prescan and the
@@ -46,8 +58,7 @@ struct Routines {
 // The routines as they stand: each fails cleanly (no table, no settings,
 // the panel told that the request is not supported).
 Routines LaterRoutines();
-// The routines that are built (the merge, the settings, the preview), the
-// scans still as LaterRoutines gives them.
+// The program's routines.
 Routines HostRoutines();
 
 // 1 (TWAIN) for a command line of exactly "-T", else 2 (stand-alone).
@@ -95,10 +106,25 @@ struct Host {
   plat::ipc::MappedView fmView;
   plat::ipc::FileMapping imageMapping;
   plat::ipc::MappedView imageView;
+  FmScanJob fmJob;
   // The band worker's result, set before it sends DIF_FMSCNEND; the message
   // itself carries nothing, so a DIF_FMSCNEND from elsewhere finds no band.
   BandResult band;
   std::atomic<bool> bandEnded{false};
+  std::atomic<uint8_t> FmPageEnded{0};
+  // A page the device delivered turned, upright, held from its first band
+  // to its last.
+  std::vector<uint8_t> turnedPage;
+  bool turnedHeld = false;
+
+  // The device records of the final scan and the file-mapping scan (one
+  // scan worker at a time).
+  PtlScanPara scanPara{};
+  PtlScanData scanData{};
+  PtlPageInfo pageInfo{};
+  // The final scan's output file (-1 none) and its settings.
+  int8_t SaveFileEntry = -1;
+  scanner::ScanParaBlock saveSettings{};
 
  private:
   void OnCreate(HWND hwnd);

@@ -4,6 +4,7 @@
 // image conversion.
 #include "driver_config.h"
 
+#include <scanner/image_file.h>
 #include <scanner/operface.h>
 #include <scanproto/scanproto.h>
 
@@ -43,18 +44,18 @@ struct ProtocolEntries {
   decltype(&PtlCtlGetDevStatus) GetDevStatus = nullptr;
 };
 
-// The image file library's nine entries; their calls belong to the final
-// scan into a file.
+// The image file library's nine entries; the final scan into a file calls
+// six, the other three are bound only to be there.
 struct ImageFileEntries {
-  void* OpenFile = nullptr;
-  void* WriteFile = nullptr;
+  scanner::ScribeOpenFileFn OpenFile = nullptr;
+  scanner::ScribeWriteFileFn WriteFile = nullptr;
   void* ReadFile = nullptr;
-  void* CloseFile = nullptr;
-  void* DeleteFile = nullptr;
-  void* WriteColorMap = nullptr;
+  scanner::ScribeCloseFileFn CloseFile = nullptr;
+  scanner::ScribeDeleteFileFn DeleteFile = nullptr;
+  scanner::ScribeWriteColorMapFn WriteColorMap = nullptr;
   void* ReadColorMap = nullptr;
   void* GetInformation = nullptr;
-  void* SelectSaveName = nullptr;
+  scanner::ScribeSelectSaveNameFn SelectSaveName = nullptr;
 };
 
 struct ConversionEntries {

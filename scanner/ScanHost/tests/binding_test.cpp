@@ -39,7 +39,7 @@ TEST_F(BindingTest, AMissingEntryOrLibraryBindsNothing) {
   struct Case {
     const char* what;
     const char* panel;      // stand-in linked as Operface.so
-    const char* imageFile;  // stand-in linked as ScanImageFile.so, or null for the shipped one
+    const char* imageFile;  // stand-in linked as ScanFiles.so, or null for the shipped one
     const char* version;
     const char* morphName;
     int result;
@@ -55,7 +55,7 @@ TEST_F(BindingTest, AMissingEntryOrLibraryBindsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     linkTestLibrary(c.panel, "Operface.so");
-    if (c.imageFile) linkTestLibrary(c.imageFile, "ScanImageFile.so");
+    if (c.imageFile) linkTestLibrary(c.imageFile, "ScanFiles.so");
     setKey("Manmachine Interface", "Version", c.version);
     setKey("Image Conversion/Correction", "Name", c.morphName);
     EXPECT_EQ(bind(), c.result);

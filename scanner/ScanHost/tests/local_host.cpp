@@ -41,11 +41,11 @@ bool LocalHost::start(std::string& error, uint8_t execMode) {
   }
   window_ = std::make_unique<msg::Window>();
   Host* h = &host;
-  int* ends = &prescanEnds_;
+  auto* counts = &handled_;
   if (msg::Window::create(kHostWindowClass, "",
-                          [h, ends](msg::HWND w, uint32_t m, uint64_t wp, int64_t lp) {
+                          [h, counts](msg::HWND w, uint32_t m, uint64_t wp, int64_t lp) {
                             const int64_t r = h->Proc(w, m, wp, lp);
-                            if (m == DIF_PRESCNEND) ++*ends;
+                            ++(*counts)[m];
                             return r;
                           },
                           *window_) != plat::ipc::Result::Ok) {
@@ -85,9 +85,9 @@ bool LocalHost::prescan(const std::function<void(E_ManInfo&)>& change) {
   host.libs.panel.GetParameter(&block);
   change(block);
   host.libs.panel.SetParameter(&block);
-  const int before = prescanEnds_;
+  const int before = prescanEnds();
   msg::postMessage(host.hDlg, MIF_PRESCANREQ, 0, 0);
-  return pumpUntil([&] { return prescanEnds_ > before && host.PreScanBusy == 0; }, 60000);
+  return pumpUntil([&] { return prescanEnds() > before && host.PreScanBusy == 0; }, 60000);
 }
 
 PtlDevCap ColourScannerCap() {

@@ -8,6 +8,7 @@
 #include <scanproto/scanproto.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,14 +32,18 @@ class LocalHost {
   // when its end check has run.
   bool prescan(const std::function<void(scanner::E_ManInfo&)>& change);
 
-  // How many DIF_PRESCNEND the window has handled.
-  int prescanEnds() const { return prescanEnds_; }
+  // How many of a message the window has handled.
+  int handled(uint32_t message) const {
+    const auto it = handled_.find(message);
+    return it == handled_.end() ? 0 : it->second;
+  }
+  int prescanEnds() const { return handled(scanner::DIF_PRESCNEND); }
 
   Host host;
 
  private:
   std::unique_ptr<plat::message::Window> window_;
-  int prescanEnds_ = 0;
+  std::map<uint32_t, int> handled_;
 };
 
 // A capability record of a colour scanner: black and white, 256 greys and

@@ -214,6 +214,10 @@ class PLAT_EXPORT FileMapping {
   // larger size sets the file's end there first.  To grow a mapped file, set
   // its end (or ask a larger size) and map again.
   static Result openFile(const std::string& path, uint64_t size, bool writable, FileMapping& out);
+  // A writable mapping of a file that another process named: only a regular
+  // file reached without a symbolic link at its end, of exactly `size`
+  // bytes (InvalidArgument otherwise).
+  static Result openNamedFile(const std::string& path, uint64_t size, FileMapping& out);
 
   bool valid() const { return core_ != nullptr; }
   explicit operator bool() const { return valid(); }

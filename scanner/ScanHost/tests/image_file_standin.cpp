@@ -1,6 +1,6 @@
-// ScanImageFile: the scanner's image file library as far as the scanner
-// host binds it.  Its nine entries are present; writing image files is not
-// offered yet, so every call fails.
+// A stand-in of the scanner's image file library for the binding tests:
+// its entries are present (ScribeReadColorMap only when not built without
+// it) and every call fails.
 #include <plat/export.h>
 
 #include <cstdint>
