@@ -1,0 +1,24 @@
+#include <dialbook/common_cfg.h>
+#include <dialbook/insert_dlg.h>
+
+namespace dialbook {
+
+CInsertDlg::CInsertDlg(const CAddrCommonCfg& common, QWidget* parent)
+    : Dialog(plat::ui::DialogTemplate{{"", 186, 62},
+                                      {{plat::ui::Ctl::LText, kInsertExplanation, "", {7, 7, 172, 20}},
+                                       {plat::ui::Ctl::PushButton, kInsertOnetouch, "", {7, 38, 54, 14}},
+                                       {plat::ui::Ctl::PushButton, kInsertGroup, "", {66, 38, 54, 14}},
+                                       {plat::ui::Ctl::PushButton, kInsertCancel, "", {125, 38, 54, 14}}}},
+             parent) {
+  const auto text = [&](const char* key) { return common.Get("[InsertDialog]", key); };
+  setWindowTitle(QString::fromStdString(text("Title")));
+  SetDlgItemText(kInsertExplanation, text("Explanation"));
+  SetDlgItemText(kInsertOnetouch, text("OnetouchButton"));
+  SetDlgItemText(kInsertGroup, text("GroupButton"));
+  SetDlgItemText(kInsertCancel, text("CancelButton"));
+  onClicked(kInsertOnetouch, [this] { EndDialog(INSERT_ONETOUCH); });
+  onClicked(kInsertGroup, [this] { EndDialog(INSERT_GROUP); });
+  onClicked(kInsertCancel, [this] { EndDialog(INSERT_CANCEL); });
+}
+
+}  // namespace dialbook
