@@ -297,7 +297,7 @@ void CGridPage::BeginEdit(bool open) {
     return;
   }
   const int row = g.row(), col = g.col();
-  if (row < 1 || col < 1 || row >= g.rows() - 1) return;
+  if (row < 1 || col < 1 || row >= g.rows() - 1 || (at.grid == grid_ && cellLocked(row, col))) return;
   const std::string current = g.text(row, col);
   std::vector<std::string> inUse;
   for (int r = 1; r < g.rows() - 1; ++r)

@@ -1,5 +1,6 @@
 #include <dialbook/common_cfg.h>
 #include <dialbook/insert_dlg.h>
+#include <plat/ui/dialog_template.h>
 
 namespace dialbook {
 
@@ -16,9 +17,22 @@ CInsertDlg::CInsertDlg(const CAddrCommonCfg& common, QWidget* parent)
   SetDlgItemText(kInsertOnetouch, text("OnetouchButton"));
   SetDlgItemText(kInsertGroup, text("GroupButton"));
   SetDlgItemText(kInsertCancel, text("CancelButton"));
-  onClicked(kInsertOnetouch, [this] { EndDialog(INSERT_ONETOUCH); });
-  onClicked(kInsertGroup, [this] { EndDialog(INSERT_GROUP); });
-  onClicked(kInsertCancel, [this] { EndDialog(INSERT_CANCEL); });
+  onClicked(kInsertOnetouch, [this] { answer(INSERT_ONETOUCH); });
+  onClicked(kInsertGroup, [this] { answer(INSERT_GROUP); });
+  onClicked(kInsertCancel, [this] { answer(INSERT_CANCEL); });
+}
+
+// The dialog's end code is never 0 (that reads as a cancelled dialog), so
+// the answer is kept apart from it.
+void CInsertDlg::answer(int a) {
+  answer_ = a;
+  EndDialog(plat::ui::IDOK);
+}
+
+int CInsertDlg::Ask() {
+  answer_ = INSERT_CANCEL;
+  DoModal();
+  return answer_;
 }
 
 }  // namespace dialbook

@@ -369,7 +369,7 @@ int CMemberPage::InsertLine() {
   int answer = INSERT_ONETOUCH;
   if (onetouch()) {
     CInsertDlg ask(context_.common, this);
-    answer = ask.DoModal();
+    answer = ask.Ask();
     if (answer != INSERT_ONETOUCH && answer != INSERT_GROUP) return -1;
   }
   const bool selected = helper_.SelectedRow() > 0;

@@ -14,10 +14,16 @@ enum InsertAnswer { INSERT_ONETOUCH = 0, INSERT_GROUP = 1, INSERT_CANCEL = 2 };
 class CInsertDlg : public plat::ui::Dialog {
  public:
   explicit CInsertDlg(const CAddrCommonCfg& common, QWidget* parent = nullptr);
+  // Runs the dialog: INSERT_ONETOUCH, INSERT_GROUP or INSERT_CANCEL.
+  int Ask();
 
  protected:
   void OnOK() override {}  // Enter chooses nothing
-  void OnCancel() override { EndDialog(INSERT_CANCEL); }
+  void OnCancel() override { answer(INSERT_CANCEL); }
+
+ private:
+  void answer(int a);
+  int answer_ = INSERT_CANCEL;
 };
 
 }  // namespace dialbook
