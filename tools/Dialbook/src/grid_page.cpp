@@ -405,6 +405,8 @@ void CGridPage::onKeyDown(const GridSide& at, int& key, int shift) {
   std::string typed;
   if (!context_.common.TranslateKey(static_cast<short>(key), typed)) return;
   key = 0;
+  // A control character (Backspace's) starts editing with an empty box.
+  if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) < 0x20) typed.clear();
   if (!dataCell || (at.grid == grid_ && cellLocked(row, col))) return;
   BeginEdit(true);
   if (edit_->isVisible()) {

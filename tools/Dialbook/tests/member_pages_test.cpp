@@ -140,6 +140,18 @@ TEST_F(MemberPages, MemberChecksSelectTheFailingMember) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+TEST_F(MemberPages, AMemberTypedInCannotHoldACommaOrAQuote) {
+  book.OnetouchTable.rightLines[0] = "ONETOUCH,MEMBER,EDIT,Speed Dial,6,CENTER,CHAR,TRUE,10,CHAR,1,NEED";
+  add("ONETOUCH", {{"KEY", "01"}, {"KIND", "2"}, {"MEMBERS", "1"}, {"MEMBER", ""}});
+  open<CMemberPage>(PAGE_ONETOUCH);
+  grid(kMemberGrid).clickItem(1, 1);
+  typeLetter('A', kMemberGrid);
+  typeIntoEditor(",b\"c");
+  EXPECT_EQ(gridOf(kMemberGrid).text(1, 1), "abc");
+  page->StoreBack();
+  EXPECT_EQ(value("ONETOUCH", 0, "MEMBER"), "abc");
+}
+
 class GroupPage : public MemberPages {
  protected:
   void SetUp() override {

@@ -54,6 +54,15 @@ TEST_F(Pages, KeysOpenTheEditorWhereTheRulesAllow) {
   typeIntoEditor("illow");
   EXPECT_FALSE(page->EditBox()->isVisible());
   EXPECT_EQ(g.text(1, 1), "willow");
+  // A key that starts editing without a character opens the box empty.
+  grid().press(vk::Back);
+  ASSERT_TRUE(page->EditBox()->isVisible());
+  EXPECT_EQ(page->EditBox()->text(), "");
+  QTest::keyClick(page->EditBox(), Qt::Key_Escape);
+  EXPECT_EQ(host->exits, 1) << "Escape in the box is EXIT too";
+  page->BeginEdit(false);
+  EXPECT_EQ(g.text(1, 1), "");
+  g.setText(1, 1, "willow");
   // F2 opens it on the cell's text; leaving the box stores it.
   grid().clickItem(1, 4);
   grid().press(vk::F2);
@@ -80,7 +89,7 @@ TEST_F(Pages, KeysOpenTheEditorWhereTheRulesAllow) {
   EXPECT_EQ(g.text(1, 2) + "|" + g.text(1, 3) + "|" + g.text(1, 4), "w@x||");
   // Escape is the main dialog's EXIT.
   grid().press(vk::Escape);
-  EXPECT_EQ(host->exits, 1);
+  EXPECT_EQ(host->exits, 2);
   page->StoreBack();
   EXPECT_EQ(value("ADDRESS", 0, "NAME") + "|" + value("ADDRESS", 0, "TEL1"), "willow|w@x");
 }
