@@ -57,11 +57,11 @@ void CGridPage::buildControls() {
   onCommand(listId_, plat::ui::cbn::KillFocus, [this] {
     if (!list_->view()->isVisible()) BeginEdit(false);
   });
-  setUpGrid(*grid_, {});
+  setUpGrid(*grid_);
   wireGrid(*grid_, helper_, Side::Left);
 }
 
-void CGridPage::setUpGrid(plat::ui::Grid& grid, const std::vector<std::string>&) {
+void CGridPage::setUpGrid(plat::ui::Grid& grid) {
   grid.setFont(font());
   const std::string& scroll = context_.book.TableOf(kind_).horizontalScroll;
   grid.setScrollBars(!scroll.empty() && !plat::text::iequals(scroll, "off") ? 3 : 2);
@@ -72,7 +72,7 @@ void CGridPage::wireGrid(plat::ui::Grid& grid, CGridHelper& helper, Side side) {
   auto& ev = grid.events();
   ev.click = [this, at] { onClick(at); };
   ev.doubleClick = [this, at] { onDoubleClick(at); };
-  ev.keyDown = [this, at](int& key, int shift) { onKeyDown(at, key, shift); };
+  ev.keyDown = [this, at](int& key, int) { onKeyDown(at, key); };
   ev.mouseDown = [&helper](int, int, int, int) { helper.UpdateSelectionColors(MouseStep::Down); };
   ev.mouseUp = [&helper](int, int, int, int) { helper.UpdateSelectionColors(MouseStep::Up); };
   ev.mouseMove = [&helper](int buttons, int, int, int) {
@@ -136,9 +136,7 @@ void CGridPage::storeRow(int row) {
 
 void CGridPage::fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side side, int rows, std::vector<int>& widths,
                               int& headerHeight) {
-  const int m = side == Side::Left && kind_ != PAGE_ONETOUCH && kind_ != PAGE_GROUP
-                    ? context_.book.GetColumnCount(kind_)
-                    : (side == Side::Left ? context_.book.GetLeftColumnCount(kind_) : context_.book.GetRightColumnCount(kind_));
+  const int m = side == Side::Left ? context_.book.GetLeftColumnCount(kind_) : context_.book.GetRightColumnCount(kind_);
   if (!firstFill_) {
     widths.clear();
     for (int c = 0; c < grid.cols(); ++c) widths.push_back(grid.colWidth(c));
@@ -380,7 +378,7 @@ void CGridPage::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
-void CGridPage::onKeyDown(const GridSide& at, int& key, int shift) {
+void CGridPage::onKeyDown(const GridSide& at, int& key) {
   plat::ui::Grid& g = *at.grid;
   const int row = g.row(), col = g.col();
   const bool dataCell = row != 0 && col != 0 && !g.text(row, 0).empty();
@@ -401,7 +399,6 @@ void CGridPage::onKeyDown(const GridSide& at, int& key, int shift) {
       return;
     default: break;
   }
-  (void)shift;
   std::string typed;
   if (!context_.common.TranslateKey(static_cast<short>(key), typed)) return;
   key = 0;

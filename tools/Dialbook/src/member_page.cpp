@@ -29,7 +29,7 @@ bool fitsMemberList(std::string_view text) { return text.find_first_of(",\"") ==
 CMemberPage::CMemberPage(const PageContext& context, int kind, QWidget* parent)
     : CGridPage(context, kind, parent), member_(new plat::ui::Grid), memberHelper_(*member_) {
   addItem({.ctl = plat::ui::Ctl::Custom, .id = kMemberGrid}, member_);
-  setUpGrid(*member_, {});
+  setUpGrid(*member_);
   wireGrid(*member_, memberHelper_, Side::Right);
   grid_->events().click = [this] { onEntryClick(); };
   member_->events().click = [this] { onMemberClick(); };

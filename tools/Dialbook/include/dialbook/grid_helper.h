@@ -74,7 +74,7 @@ class CGridHelper {
   void PaintNewRow();
   void SetSelectionColors(int set);
   void UpdateSelectionColors(MouseStep step, bool leftButton = true);
-  // The rectangle in the client coordinates of `page` (the grid's parent).
+  // The editor's rectangle in the client coordinates of the grid's parent (the page).
   EditorRect CellRect(bool withList) const;
   bool FitLastColumn();
   bool MoveToNextCell();

@@ -109,13 +109,13 @@ class CGridPage : public plat::ui::ChildDialog {
   // Delete cleared the cell (row, col) of the grid.
   virtual void afterDelete(const GridSide& at, int row);
 
-  void setUpGrid(plat::ui::Grid& grid, const std::vector<std::string>& horizontalScrollOf);
+  void setUpGrid(plat::ui::Grid& grid);
   void fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side side, int rows, std::vector<int>& widths,
                      int& headerHeight);
   void wireGrid(plat::ui::Grid& grid, CGridHelper& helper, Side side);
   void onClick(const GridSide& at);
   void onDoubleClick(const GridSide& at);
-  void onKeyDown(const GridSide& at, int& key, int shift);
+  void onKeyDown(const GridSide& at, int& key);
   // Sets the selection colours after a Fill: the new-entry colour when its row is current.
   void setFillColors(CGridHelper& helper, uint32_t newRow);
   std::string itemLine(Side side, int col) const;
