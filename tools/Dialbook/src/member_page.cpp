@@ -37,12 +37,12 @@ CMemberPage::CMemberPage(const PageContext& context, int kind, QWidget* parent)
   member_->events().currentCellChanged = [this] {
     if (!filling_) setFillColors(memberHelper_, plat::ui::syscolor::ButtonFace);
   };
-  QObject::connect(list_, &QComboBox::currentIndexChanged, list_, [this] {
+  relatedFill_ = QObject::connect(list_, &QComboBox::currentIndexChanged, list_, [this] {
     if (list_->isVisible() && editAt_.grid == member_ && onetouch()) showRelated(editRow_);
   });
 }
 
-CMemberPage::~CMemberPage() = default;
+CMemberPage::~CMemberPage() { QObject::disconnect(relatedFill_); }
 
 void CMemberPage::layoutGrids() {
   const QRect area = rect().adjusted(8, 8, -8, -8);

@@ -7,6 +7,8 @@
 // its members in a fixed number of slots.
 #include <dialbook/grid_page.h>
 
+#include <QMetaObject>
+
 namespace dialbook {
 
 class CMemberPage : public CGridPage {
@@ -68,6 +70,7 @@ class CMemberPage : public CGridPage {
   int shown_ = -1;
   bool memberChanged_ = false;
   bool filling_ = false;
+  QMetaObject::Connection relatedFill_;  // the list's choice fills the member's related values
   std::vector<int> memberWidths_;
   int memberHeaderHeight_ = 0;
 };
