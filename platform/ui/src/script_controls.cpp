@@ -1,4 +1,5 @@
 #include <plat/ui/dialog_items.h>
+#include <plat/ui/grid.h>
 #include <plat/ui/script_controls.h>
 
 #include <QAbstractItemView>
@@ -52,6 +53,28 @@ std::optional<QPoint> rowPoint(QWidget* control, int index, int column) {
   return view->visualRect(at).center();
 }
 
+Grid* gridOf(QWidget* w) { return dynamic_cast<Grid*>(w); }
+
+// The centre of a grid cell in the widget under it (a header's viewport or
+// the cells' viewport), the cell scrolled into view first.
+std::optional<std::pair<QWidget*, QPoint>> gridPoint(Grid* grid, int row, int column) {
+  if (!grid || row < 0 || column < 0 || row >= grid->rows() || column >= grid->cols()) return std::nullopt;
+  grid->showCell(row, column);
+  const int x = column == 0 ? grid->verticalHeader()->width() / 2
+                            : grid->columnViewportPosition(column - 1) + grid->columnWidth(column - 1) / 2;
+  const int y = row == 0 ? grid->horizontalHeader()->height() / 2
+                         : grid->rowViewportPosition(row - 1) + grid->QTableView::rowHeight(row - 1) / 2;
+  if (row == 0 && column == 0) return std::nullopt;
+  if (row == 0) return std::pair<QWidget*, QPoint>{grid->horizontalHeader()->viewport(), {x, y}};
+  if (column == 0) return std::pair<QWidget*, QPoint>{grid->verticalHeader()->viewport(), {x, y}};
+  return std::pair<QWidget*, QPoint>{grid->viewport(), {x, y}};
+}
+
+void mouseTo(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
 }  // namespace
 
 ControlDriver::ControlDriver(QWidget* window, int id) : id_(id) {
@@ -64,6 +87,12 @@ ControlDriver::ControlDriver(QWidget* window, int id) : id_(id) {
 }
 
 ControlDriver& ControlDriver::clickItem(int index, int column) {
+  if (Grid* grid = gridOf(control_)) {
+    const auto at = gridPoint(grid, index, column);
+    if (!at) return detail::fail("grid " + std::to_string(id_) + " has no cell " + std::to_string(index) + "," + std::to_string(column)), *this;
+    detail::clickAt(at->first, at->second);
+    return *this;
+  }
   if (auto* tabs = qobject_cast<QTabBar*>(control_.data())) {
     if (index < 0 || index >= tabs->count()) return detail::fail("tab control " + std::to_string(id_) + " has no tab " + std::to_string(index)), *this;
     detail::clickAt(tabs, tabs->tabRect(index).center());
@@ -82,6 +111,31 @@ ControlDriver& ControlDriver::doubleClickItem(int index) {
   return *this;
 }
 
+ControlDriver& ControlDriver::doubleClickCell(int row, int column) {
+  const auto at = gridPoint(gridOf(control_), row, column);
+  if (!at) return detail::fail("grid " + std::to_string(id_) + " has no cell " + std::to_string(row) + "," + std::to_string(column)), *this;
+  doubleClickAt(at->first, at->second);
+  return *this;
+}
+
+ControlDriver& ControlDriver::dragCells(int row1, int column1, int row2, int column2) {
+  Grid* grid = gridOf(control_);
+  const auto from = gridPoint(grid, row1, column1), to = gridPoint(grid, row2, column2);
+  if (!from || !to) return detail::fail("grid " + std::to_string(id_) + " has no such cells"), *this;
+  mouseTo(from->first, QEvent::MouseButtonPress, from->second, Qt::LeftButton, Qt::LeftButton);
+  const QPoint over = to->first->mapTo(grid, to->second), there = from->first->mapFrom(grid, over);
+  mouseTo(from->first, QEvent::MouseMove, there, Qt::NoButton, Qt::LeftButton);
+  mouseTo(from->first, QEvent::MouseButtonRelease, there, Qt::LeftButton, Qt::NoButton);
+  return *this;
+}
+
+ControlDriver& ControlDriver::press(int virtualKey, bool shift, bool ctrl, std::string_view text) {
+  if (!control_) return *this;
+  const Qt::KeyboardModifiers mods = (shift ? Qt::ShiftModifier : Qt::NoModifier) | (ctrl ? Qt::ControlModifier : Qt::NoModifier);
+  detail::keyTo(control_, detail::qtKey(virtualKey), mods, QString::fromUtf8(text.data(), int(text.size())));
+  return *this;
+}
+
 ControlDriver& ControlDriver::toggleCheck(int index) {
   clickItem(index);
   if (control_) detail::keyTo(control_, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
@@ -89,6 +143,7 @@ ControlDriver& ControlDriver::toggleCheck(int index) {
 }
 
 ControlDriver& ControlDriver::clickColumn(int column) {
+  if (gridOf(control_)) return clickItem(0, column);
   auto* tree = qobject_cast<QTreeWidget*>(control_.data());
   QHeaderView* header = tree ? tree->header() : nullptr;
   if (!header || header->isHidden() || column < 0 || column >= header->count()) {
@@ -157,12 +212,14 @@ ControlDriver& ControlDriver::spin(int steps) {
 }
 
 int ControlDriver::itemCount() const {
+  if (Grid* grid = gridOf(control_)) return grid->rows();
   if (auto* tabs = qobject_cast<QTabBar*>(control_.data())) return tabs->count();
   if (auto* view = qobject_cast<QAbstractItemView*>(control_.data())) return view->model()->rowCount();
   return 0;
 }
 
 std::string ControlDriver::itemText(int index, int column) const {
+  if (Grid* grid = gridOf(control_)) return grid->text(index, column);
   if (auto* tabs = qobject_cast<QTabBar*>(control_.data())) return tabs->tabText(index).toStdString();
   auto* view = qobject_cast<QAbstractItemView*>(control_.data());
   return view ? view->model()->index(index, column).data().toString().toStdString() : std::string();
@@ -173,7 +230,13 @@ bool ControlDriver::itemChecked(int index) const {
   return view && view->model()->index(index, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
+int ControlDriver::currentColumn() const {
+  Grid* grid = gridOf(control_);
+  return grid ? grid->col() : -1;
+}
+
 int ControlDriver::current() const {
+  if (Grid* grid = gridOf(control_)) return grid->row();
   if (auto* tabs = qobject_cast<QTabBar*>(control_.data())) return tabs->currentIndex();
   if (auto* arrows = qobject_cast<QScrollBar*>(control_.data())) return arrows->value();
   auto* view = qobject_cast<QAbstractItemView*>(control_.data());

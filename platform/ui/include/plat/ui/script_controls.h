@@ -3,7 +3,9 @@
 // views) by control number and item index with real input events: list
 // views and list boxes (rows, check boxes, column headers, label edits),
 // tree views (items by their path of indexes from the top, expanded and
-// collapsed with the arrow keys), tab controls and up-down arrows.  A
+// collapsed with the arrow keys), tab controls, up-down arrows and grids
+// (<plat/ui/grid.h>: cells by the grid's own row and column, the fixed
+// header row 0 and number column 0 among them).  A
 // control or item that is not there is a failure for the script's failure
 // handler (<plat/ui/script.h>).
 #include <plat/export.h>
@@ -24,12 +26,19 @@ class PLAT_EXPORT ControlDriver {
   ControlDriver(QWidget* window, int id);
   bool found() const { return control_ != nullptr; }
 
-  // A click on row `index` (a list view's or list box's) or on tab `index`.
+  // A click on row `index` (a list view's or list box's) or on tab `index`;
+  // on a grid, on the cell (index, column).
   ControlDriver& clickItem(int index, int column = 0);
+  ControlDriver& doubleClickCell(int row, int column);
+  // A drag with the left button from one grid cell to another.
+  ControlDriver& dragCells(int row1, int column1, int row2, int column2);
+  // A key (virtual-key code, with Shift or Ctrl) pressed in the control;
+  // `text` is the character it types, if any.
+  ControlDriver& press(int virtualKey, bool shift = false, bool ctrl = false, std::string_view text = {});
   ControlDriver& doubleClickItem(int index);
   // A list view row's check box toggled (the row made current, then Space).
   ControlDriver& toggleCheck(int index);
-  // A click on a list view's column header.
+  // A click on a list view's column header (a grid's header row).
   ControlDriver& clickColumn(int column);
   // F2 on row `index`, the text typed over the label and Return.
   ControlDriver& editLabel(int index, std::string_view text);
@@ -40,11 +49,13 @@ class PLAT_EXPORT ControlDriver {
   // (positive) or the one that lowers it.
   ControlDriver& spin(int steps);
 
-  int itemCount() const;
+  int itemCount() const;  // a grid's rows, the fixed one among them
   std::string itemText(int index, int column = 0) const;
   bool itemChecked(int index) const;
   // The current row or tab, -1 for none; an up-down control's position.
   int current() const;
+  // A grid's current column.
+  int currentColumn() const;
   bool treeItemExpanded(const std::vector<int>& path) const;
 
  private:
