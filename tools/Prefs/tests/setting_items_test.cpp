@@ -205,7 +205,7 @@ TEST_F(Items, ListRowsFollowTheStoredValue) {
 
   store.StoreDeviceText("FAX", {"PAIRS=1:4,2:3", "TRIPLES=1:2:3"});
   CMfpItemSlot& rows = make(pairs, 20, 100);
-  EXPECT_EQ(static_cast<prefs::CMfpComboRowsItem*>(rows.Item())->Rows(), 2);
+  EXPECT_EQ(static_cast<prefs::CMfpRowsItem*>(rows.Item())->Rows(), 2);
   EXPECT_EQ(rows.GetNextId(), 122);
   EXPECT_EQ(driver.items(111), (std::vector<std::string>{"A,1", "B"})) << "an escaped comma survives the sub-line";
   rows.SetValue("1:4,2:3");
