@@ -130,40 +130,35 @@ std::vector<std::string> choicePageDefinition(int items, std::vector<std::string
   return s;
 }
 
-void BM_BuildAndLeavePage(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
+// Builds the page of job "Job" over the values of object "G" and leaves it.
+void buildAndLeave(benchmark::State& state, const std::vector<std::string>& definition,
+                   const std::vector<std::string>& values) {
   QWidget& window = pageWindow();
   prefs::CMfpCommonCfg common;
   prefs::CMfpSettingCfg setting(common);
-  setting.ReadLines(pageDefinition(items));
+  setting.ReadLines(definition);
   prefs::CSettingValueStore store(setting);
-  std::vector<std::string> values;
-  for (int i = 0; i < items; ++i) values.push_back("V" + std::to_string(i) + "=1");
   store.StoreDeviceText("G", values);
   prefs::CSettingPage page(common, setting, store, 80);
   for (auto _ : state) {
     page.Create(&window, {0, 0, 640, 2400}, "Job", "G");
     if (page.Leave() != 1) state.SkipWithError("the page did not pass its checks");
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_BuildAndLeavePage(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::vector<std::string> values;
+  for (int i = 0; i < items; ++i) values.push_back("V" + std::to_string(i) + "=1");
+  buildAndLeave(state, pageDefinition(items), values);
 }
 BENCHMARK(BM_BuildAndLeavePage)->Arg(12)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_BuildAndLeaveChoicePage(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  QWidget& window = pageWindow();
-  prefs::CMfpCommonCfg common;
-  prefs::CMfpSettingCfg setting(common);
   std::vector<std::string> values;
-  setting.ReadLines(choicePageDefinition(items, values));
-  prefs::CSettingValueStore store(setting);
-  store.StoreDeviceText("G", values);
-  prefs::CSettingPage page(common, setting, store, 80);
-  for (auto _ : state) {
-    page.Create(&window, {0, 0, 640, 2400}, "Job", "G");
-    if (page.Leave() != 1) state.SkipWithError("the page did not pass its checks");
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+  const std::vector<std::string> definition = choicePageDefinition(static_cast<int>(state.range(0)), values);
+  buildAndLeave(state, definition, values);
 }
 BENCHMARK(BM_BuildAndLeaveChoicePage)->Arg(12)->Arg(40)->Unit(benchmark::kMillisecond);
 

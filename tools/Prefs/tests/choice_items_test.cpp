@@ -237,6 +237,9 @@ TEST_F(ChoiceItems, RadioWithSubItems) {
       {"none", {kMulti}, {"MUL=0"}, {}, "MUL", "0", {}, {2501}, {}, {2506, 2510}},
       // One part: the mapped sub-items get empty texts.
       {"one part", {kMulti}, {"MUL=2"}, {}, "MUL", "2,", {}, {2503}},
+      // Not "TRUE": the buttons disabled, nothing stored.
+      {"disabled", {R"(FAX,MUL,RADIO_MULTI,"Kind","",FALSE,2,"None=0","Name=1",1,EDIT,"Name","",TRUE,8,0,0,0,1,1=1)"},
+       {"MUL=1,abc"}, {click(2501), type(2505, "xyz")}, "MUL", "1,abc", {}, {2502}, {2501, 2502}},
       {"cut", {R"(FAX,MUL,RADIO_MULTI,"Kind","",TRUE,1,"A=1",2,EDIT,"Name")"}, {"MUL=1"}, {}, "MUL", "1",
        {{2500, {25, 25, 60, 39}, {32, 32, 77, 50}}}},
   };

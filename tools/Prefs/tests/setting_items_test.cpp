@@ -142,6 +142,8 @@ TEST_F(Items, EditsTakeTheirCharactersAndShowTheirValues) {
   EXPECT_EQ(valueOf(wide), forty) << "40 characters typed, though the box shows 32";
   driver.type(111, "12a345");
   EXPECT_EQ(valueOf(number), "1234") << "digits only, at most four";
+  number.SetValue("123456");
+  EXPECT_EQ(valueOf(number), "123456") << "the limit is for typing: a longer stored value is shown whole";
   secret.SetValue("");
   EXPECT_EQ(valueOf(secret), "") << "no default";
   driver.type(121, "s3cr");
