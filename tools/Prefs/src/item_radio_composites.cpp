@@ -117,13 +117,14 @@ int CMfpRadioMultiItem::Create(const std::string& line, QWidget* parent, int fir
     if (at >= f.size()) return handOn();
     const std::string type = f[at];
     std::vector<std::string> sub = {f[0], f[1]};
-    const size_t counted = countedBlockLength(type);
-    if (counted ? !TakeCountedBlock(f, at, counted, sub) : !TakeFields(f, at, 4, sub)) return handOn();
-    if (!counted) {
-      at += 4;  // skipped: not counted for the map
-      continue;
+    if (const size_t counted = countedBlockLength(type)) {
+      if (!TakeCountedBlock(f, at, counted, sub)) return handOn();
+      lines.emplace_back(type, JoinFields(sub));
+    } else {
+      // A type of no sub-item: its 4 fields skipped, not counted for the map.
+      if (!TakeFields(f, at, 4, sub)) return handOn();
+      at += 4;
     }
-    lines.emplace_back(type, JoinFields(sub));
   }
   // The map: "choice=number", the sub-items counted from 1.
   mapValues_.clear();

@@ -225,6 +225,8 @@ const std::string kMulti =
     R"(SPIN,"Pages","",TRUE,3,1,99,1,0,BOGUS,"x","",TRUE,EDIT,"Name","",TRUE,8,0,0,0,3,1=1,2=2,3=5)";
 
 TEST_F(ChoiceItems, RadioWithSubItems) {
+  std::string needName = kMulti;
+  needName.replace(needName.find("8,0,0,0"), 7, "8,0,0,1,NEED");
   const Case cases[] = {
       {"edit shown", {kMulti}, {"MUL=2,abc"}, {type(2510, "xyz")}, "MUL", "2,xyz",
        {{2505, {25, 49, 60, 63}, {32, 62, 77, 80}},
@@ -237,6 +239,9 @@ TEST_F(ChoiceItems, RadioWithSubItems) {
       {"none", {kMulti}, {"MUL=0"}, {}, "MUL", "0", {}, {2501}, {}, {2506, 2510}},
       // One part: the mapped sub-items get empty texts.
       {"one part", {kMulti}, {"MUL=2"}, {}, "MUL", "2,", {}, {2503}},
+      // Only the shown sub-item is checked.
+      {"checked", {needName}, {"MUL=2"}, {}, "MUL", "2", {}, {2503}, {}, {}, {"Enter a value."}, 2510},
+      {"not checked", {needName}, {"MUL=1,5"}, {}, "MUL", "1,5", {}, {2502}},
       // Not "TRUE": the buttons disabled, nothing stored.
       {"disabled", {R"(FAX,MUL,RADIO_MULTI,"Kind","",FALSE,2,"None=0","Name=1",1,EDIT,"Name","",TRUE,8,0,0,0,1,1=1)"},
        {"MUL=1,abc"}, {click(2501), type(2505, "xyz")}, "MUL", "1,abc", {}, {2502}, {2501, 2502}},
