@@ -97,24 +97,70 @@ std::vector<std::string> pageDefinition(int items) {
   return s;
 }
 
-void BM_BuildAndLeavePage(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
+// `items` items of the radio, spin and display-only kinds in turn, each
+// list setting with two or three elements.
+std::vector<std::string> choicePageDefinition(int items, std::vector<std::string>& values) {
+  std::vector<std::string> s = {"[ItemConfiguration]", "Job {", "P {", "CONTROL"};
+  const std::string choices = "3,\"Off=0\",\"On=1\",\"Auto=2\"";
+  for (int i = 0; i < items; ++i) {
+    const std::string v = "V" + std::to_string(i);
+    switch (i % 6) {
+      case 0: s.push_back("G," + v + ",RADIO,\"Mode\",\"\",TRUE," + choices); values.push_back(v + "=1"); break;
+      case 1: s.push_back("G," + v + ",SPIN,\"Pages\",\"sheets\",TRUE,3,0,99,1,0"); values.push_back(v + "=5"); break;
+      case 2:
+        s.push_back("G," + v + ",RADIO2,\"From\",\"\",TRUE," + choices + ",\"To\",\"\",TRUE," + choices);
+        values.push_back(v + "=0:1,2:0");
+        break;
+      case 3:
+        s.push_back("G," + v + ",RADIO_EDIT2,\"Mode\",\"\",TRUE," + choices +
+                    ",\"Lease\",\"h\",TRUE,4,NUMBER,0,0,\"Server\",\"\",TRUE,8,0,0,0,1,1");
+        values.push_back(v + "=1,10,host");
+        break;
+      case 4:
+        s.push_back("G," + v + ",RADIO_MULTI,\"Kind\",\"\",TRUE," + choices +
+                    ",2,SPIN,\"Count\",\"\",TRUE,3,1,99,1,0,EDIT,\"Name\",\"\",TRUE,8,0,0,0,2,1=1,2=2");
+        values.push_back(v + "=1,7");
+        break;
+      default:
+        s.push_back("G," + v + ",STATICX,3,\"A\",\"\",\"B\",\"\",\"C\",\"\"");
+        values.push_back(v + "=1.0/2.0/3.0");
+    }
+  }
+  s.insert(s.end(), {"}", "}"});
+  return s;
+}
+
+// Builds the page of job "Job" over the values of object "G" and leaves it.
+void buildAndLeave(benchmark::State& state, const std::vector<std::string>& definition,
+                   const std::vector<std::string>& values) {
   QWidget& window = pageWindow();
   prefs::CMfpCommonCfg common;
   prefs::CMfpSettingCfg setting(common);
-  setting.ReadLines(pageDefinition(items));
+  setting.ReadLines(definition);
   prefs::CSettingValueStore store(setting);
-  std::vector<std::string> values;
-  for (int i = 0; i < items; ++i) values.push_back("V" + std::to_string(i) + "=1");
   store.StoreDeviceText("G", values);
   prefs::CSettingPage page(common, setting, store, 80);
   for (auto _ : state) {
     page.Create(&window, {0, 0, 640, 2400}, "Job", "G");
     if (page.Leave() != 1) state.SkipWithError("the page did not pass its checks");
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_BuildAndLeavePage(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::vector<std::string> values;
+  for (int i = 0; i < items; ++i) values.push_back("V" + std::to_string(i) + "=1");
+  buildAndLeave(state, pageDefinition(items), values);
 }
 BENCHMARK(BM_BuildAndLeavePage)->Arg(12)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAndLeaveChoicePage(benchmark::State& state) {
+  std::vector<std::string> values;
+  const std::vector<std::string> definition = choicePageDefinition(static_cast<int>(state.range(0)), values);
+  buildAndLeave(state, definition, values);
+}
+BENCHMARK(BM_BuildAndLeaveChoicePage)->Arg(12)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_BareWidgets(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));

@@ -1,6 +1,7 @@
-// The composite items: rows of lists (COMBOBOX2, COMBOBOX3), stacked edit
-// boxes (EDITX) and an edit with radio buttons (EDIT_RADIO), each made of
-// simple sub-items built from sub-lines of its own line.
+// The composite items: rows of lists or radio groups (COMBOBOX2, COMBOBOX3,
+// RADIO2, RADIO3), stacked edit boxes (EDITX, and the read-only STATICX)
+// and an edit with radio buttons (EDIT_RADIO), each made of simple
+// sub-items built from sub-lines of its own line.
 #include <prefs/item_controls.h>
 #include <prefs/item_kinds.h>
 #include <prefs/setting_store.h>
@@ -8,22 +9,11 @@
 
 #include <cstdlib>
 
+#include "item_fields.h"
+
 namespace prefs {
 
 namespace {
-
-int number(const std::vector<std::string>& f, size_t i) { return i < f.size() ? std::atoi(f[i].c_str()) : 0; }
-
-// Fields [from, from + count) appended to `out`; false when the line ends first.
-bool takeFields(const std::vector<std::string>& f, size_t from, long long count, std::vector<std::string>& out) {
-  if (count < 0) count = 0;
-  if (from + static_cast<size_t>(count) > f.size()) return false;
-  out.insert(out.end(), f.begin() + static_cast<long>(from), f.begin() + static_cast<long>(from + count));
-  return true;
-}
-
-// The head of every sub-line: group, variable and the sub-items' type.
-std::vector<std::string> head(const std::vector<std::string>& f, const char* type) { return {f[0], f[1], type}; }
 
 // The number of elements of the stored value (0 when the store has none).
 int storedElements(const CSettingValueStore& store, const std::string& group, const std::string& variable) {
@@ -33,9 +23,9 @@ int storedElements(const CSettingValueStore& store, const std::string& group, co
   return toollib::MfpSplitComma(value, parts, false);
 }
 
-std::pair<std::string, std::string> splitAtColon(const std::string& s, bool wholeToSecond) {
+std::pair<std::string, std::string> splitAtColon(const std::string& s) {
   const size_t colon = s.find(':');
-  if (colon == std::string::npos) return wholeToSecond ? std::pair{std::string(), s} : std::pair{s, std::string()};
+  if (colon == std::string::npos) return {std::string(), s};
   return {s.substr(0, colon), s.substr(colon + 1)};
 }
 
@@ -59,6 +49,8 @@ bool CMfpCompositeItem::begin(const std::string& line, std::vector<std::string>&
                               int firstId, int x, int y) {
   Definition = line;
   toollib::MfpSplitEscaped(line, f, false);
+  firstId_ = firstId;
+  y_ = y;
   NextId = firstId;
   Left = x;
   Bottom = y - 8;
@@ -67,6 +59,13 @@ bool CMfpCompositeItem::begin(const std::string& line, std::vector<std::string>&
   VariableName = f[1];
   ControlType = type;
   return true;
+}
+
+int CMfpCompositeItem::handOn() {
+  subs_.clear();
+  NextId = firstId_;
+  Bottom = y_ - context_.Gap();
+  return 0;
 }
 
 void CMfpCompositeItem::stack(std::unique_ptr<CMfpItem> sub, const std::string& line, QWidget* parent, int& id,
@@ -124,26 +123,31 @@ bool CMfpCompositeItem::OwnsWindow(const QWidget* w) const {
   return false;
 }
 
-// --- COMBOBOX2, COMBOBOX3 ------------------------------------------------------
+// --- COMBOBOX2, COMBOBOX3, RADIO2, RADIO3 --------------------------------------
 
-int CMfpComboRowsItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
+int CMfpRowsItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
+  static const char* const kTypes[2][2] = {{"COMBOBOX2", "COMBOBOX3"}, {"RADIO2", "RADIO3"}};
+  const char* type = kTypes[radio_ ? 1 : 0][perRow_ == 2 ? 0 : 1];
   std::vector<std::string> f;
-  if (!begin(line, f, 2, choices_ == 2 ? "COMBOBOX2" : "COMBOBOX3", firstId, x, y)) return 0;
+  if (!begin(line, f, 2, type, firstId, x, y)) return handOn();
   EnableFlag = f.size() > 5 && f[5] == "TRUE";
-  // One sub-line per choice: label, right text, enable, count and entries.
+  // One sub-line per choice of a row: label, right text, enable, count and entries.
   std::vector<std::string> lines;
   size_t at = 3;
-  for (int c = 0; c < choices_; ++c) {
-    std::vector<std::string> sub = head(f, ControlType.c_str());
-    if (!takeFields(f, at, 4, sub) || !takeFields(f, at + 4, number(f, at + 3), sub)) return 0;
-    at += 4 + static_cast<size_t>(std::max(number(f, at + 3), 0));
+  for (int c = 0; c < perRow_; ++c) {
+    std::vector<std::string> sub = SubLineHead(f, type);
+    if (!TakeCountedBlock(f, at, 4, sub)) return handOn();
     lines.push_back(JoinFields(sub));
   }
   rows_ = storedElements(context_.store, GroupName, VariableName);
   int id = firstId;
   for (int row = 0; row < rows_; ++row) {
-    for (int c = 0; c < choices_; ++c)
-      stack(std::make_unique<CMfpComboItem>(context_), lines[static_cast<size_t>(c)], parent, id, x, y);
+    for (int c = 0; c < perRow_; ++c) {
+      std::unique_ptr<CMfpItem> sub;
+      if (radio_) sub = std::make_unique<CMfpRadioItem>(context_);
+      else sub = std::make_unique<CMfpComboItem>(context_);
+      stack(std::move(sub), lines[static_cast<size_t>(c)], parent, id, x, y);
+    }
     if (row + 1 < rows_) y += 8;
   }
   NextId = id;
@@ -151,31 +155,34 @@ int CMfpComboRowsItem::Create(const std::string& line, QWidget* parent, int firs
   return 1;
 }
 
-void CMfpComboRowsItem::SetValue(std::string_view value) {
+void CMfpRowsItem::SetValue(std::string_view value) {
   std::vector<std::string> elements;
   toollib::MfpSplitComma(ValueOrDefault(value), elements, false);
-  // Rows without an element keep what they show.
-  for (size_t row = 0; row < elements.size() && row < static_cast<size_t>(rows_); ++row) {
-    const size_t base = row * static_cast<size_t>(choices_);
-    auto [first, rest] = splitAtColon(elements[row], true);
+  // Radio rows without an element show their default choice; list rows
+  // without one keep what they show.
+  const size_t rows = static_cast<size_t>(rows_);
+  for (size_t row = 0; row < rows && (radio_ || row < elements.size()); ++row) {
+    const size_t base = row * static_cast<size_t>(perRow_);
+    auto [first, rest] = splitAtColon(row < elements.size() ? elements[row] : std::string());
     subs_[base]->SetValue(first);
-    if (choices_ == 2) {
+    if (perRow_ == 2) {
       subs_[base + 1]->SetValue(rest);
     } else {
-      auto [second, third] = splitAtColon(rest, true);
+      auto [second, third] = splitAtColon(rest);
       subs_[base + 1]->SetValue(second);
       subs_[base + 2]->SetValue(third);
     }
   }
 }
 
-bool CMfpComboRowsItem::GetValue(std::string& value) const {
+bool CMfpRowsItem::GetValue(std::string& value) const {
   value.clear();
+  // The last group's answer; without rows nothing is written back.
   bool enabled = false;
   for (size_t i = 0; i < subs_.size(); ++i) {
     std::string one;
     enabled = subs_[i]->GetValue(one);
-    if (i) value += i % static_cast<size_t>(choices_) ? ':' : ',';
+    if (i) value += i % static_cast<size_t>(perRow_) ? ':' : ',';
     value += one;
   }
   return enabled;
@@ -185,16 +192,15 @@ bool CMfpComboRowsItem::GetValue(std::string& value) const {
 
 int CMfpEditXItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
   std::vector<std::string> f;
-  if (!begin(line, f, 4, "EDITX", firstId, x, y)) return 0;
-  const int most = std::max(number(f, 3), 0);
+  if (!begin(line, f, 4, "EDITX", firstId, x, y)) return handOn();
+  const int most = std::max(FieldNumber(f, 3), 0);
   const int count = std::min(storedElements(context_.store, GroupName, VariableName), most);
   std::vector<std::string> lines;
   size_t at = 4;
   for (int i = 0; i < count; ++i) {
-    std::vector<std::string> sub = head(f, "EDIT");
-    if (!takeFields(f, at, 7, sub) || !takeFields(f, at + 7, number(f, at + 6), sub)) return 0;
-    if (i == 0) EnableFlag = f[at + 2] == "TRUE";
-    at += 7 + static_cast<size_t>(std::max(number(f, at + 6), 0));
+    std::vector<std::string> sub = SubLineHead(f, "EDIT");
+    if (i == 0 && at + 2 < f.size()) EnableFlag = f[at + 2] == "TRUE";
+    if (!TakeCountedBlock(f, at, 7, sub)) return handOn();
     lines.push_back(JoinFields(sub));
   }
   int id = firstId;
@@ -233,13 +239,11 @@ bool CMfpEditXItem::Validate() {
 
 int CMfpEditRadioItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
   std::vector<std::string> f;
-  if (!begin(line, f, 2, "EDIT_RADIO", firstId, x, y)) return 0;
+  if (!begin(line, f, 2, "EDIT_RADIO", firstId, x, y)) return handOn();
   EnableFlag = f.size() > 5 && f[5] == "TRUE";
-  std::vector<std::string> edit = head(f, "EDIT"), radio = head(f, "RADIO");
-  const size_t a = 10 + static_cast<size_t>(std::max(number(f, 9), 0));
-  if (!takeFields(f, 3, 7, edit) || !takeFields(f, 10, number(f, 9), edit) || !takeFields(f, a, 4, radio) ||
-      !takeFields(f, a + 4, number(f, a + 3), radio))
-    return 0;
+  std::vector<std::string> edit = SubLineHead(f, "EDIT"), radio = SubLineHead(f, "RADIO");
+  size_t at = 3;
+  if (!TakeCountedBlock(f, at, 7, edit) || !TakeCountedBlock(f, at, 4, radio)) return handOn();
   int id = firstId;
   stack(std::make_unique<CMfpEditItem>(context_), JoinFields(edit), parent, id, x, y);
   stack(std::make_unique<CMfpRadioItem>(context_), JoinFields(radio), parent, id, x, y);
@@ -266,5 +270,43 @@ bool CMfpEditRadioItem::GetValue(std::string& value) const {
 }
 
 bool CMfpEditRadioItem::Validate() { return subs_.empty() || subs_[0]->Validate(); }
+
+// --- STATICX -----------------------------------------------------------------------
+
+int CMfpStaticXItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
+  std::vector<std::string> f;
+  if (!begin(line, f, 4, "STATICX", firstId, x, y)) return handOn();
+  size_t rows = 0, widest = 0;
+  std::string value;
+  if (context_.store.GetValue(GroupName, VariableName, &value)) {
+    std::vector<std::string> parts;
+    toollib::MfpSplitSlash(value, parts, false);
+    rows = std::min(parts.size(), static_cast<size_t>(std::max(FieldNumber(f, 3), 0)));
+    // Columns of the code page: a double-byte character takes two.
+    for (size_t i = 0; i < rows; ++i) widest = std::max(widest, toollib::MfpCodePageLength(parts[i]));
+  }
+  int id = firstId;
+  int made = 1;
+  for (size_t i = 0; i < rows; ++i) {
+    // A caption and a right text per row; the rows made before a missing one stay.
+    std::vector<std::string> sub = SubLineHead(f, "EDIT");
+    if (!TakeFields(f, 4 + 2 * i, 2, sub)) {
+      made = 0;
+      break;
+    }
+    // Read-only, as wide as the longest element, no checks.
+    sub.insert(sub.end(), {"FALSE", std::to_string(widest), "NORMAL", "NORMAL", "0"});
+    stack(std::make_unique<CMfpEditItem>(context_), JoinFields(sub), parent, id, x, y);
+  }
+  NextId = id;
+  Bottom = y - 8;
+  return made;
+}
+
+void CMfpStaticXItem::SetValue(std::string_view value) {
+  std::vector<std::string> parts;
+  toollib::MfpSplitSlash(ValueOrDefault(value), parts, false);
+  for (size_t i = 0; i < subs_.size(); ++i) subs_[i]->SetValue(i < parts.size() ? parts[i] : std::string());
+}
 
 }  // namespace prefs

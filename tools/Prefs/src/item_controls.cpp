@@ -71,7 +71,14 @@ CCheckedEdit::CCheckedEdit(const ItemContext& context, QWidget* parent) : QLineE
 
 void CCheckedEdit::SetLimit(int chars) {
   limit_ = chars;
-  setMaxLength(chars > 0 ? std::min(chars, kLargestLimit) : kLargestLimit);
+  setMaxLength(std::max(chars > 0 ? std::min(chars, kLargestLimit) : kLargestLimit, static_cast<int>(text().size())));
+}
+
+void CCheckedEdit::ShowText(const QString& shown) {
+  // Qt would cut a text longer than the limit; the limit is for typing.
+  if (shown.size() > maxLength()) setMaxLength(static_cast<int>(std::min<qsizetype>(shown.size(), kLargestLimit)));
+  setText(shown);
+  SetLimit(limit_);
 }
 
 int CCheckedEdit::runChecks(int need) {
@@ -82,7 +89,11 @@ int CCheckedEdit::runChecks(int need) {
       context_.setting, text().toStdString(), checks_, limit_ > 0 ? limit_ : kLargestLimit, need, context_.caption);
   if (!passed) return -1;
   if (!*passed) {
+    // Back into the field while the check still counts as running, so that
+    // the field the focus leaves starts no check of its own.
+    CMfpItemValidator::SetBusy(1);
     refocus();
+    CMfpItemValidator::SetBusy(0);
     return 0;
   }
   lastCheckPassed = 1;
@@ -188,7 +199,7 @@ void CSpinEdit::SetChecks(std::vector<std::string> checks) {
 }
 
 void CSpinEdit::SetValueText(long long position) {
-  if (spin_) setText(qs(spin_->ValueText(position)));
+  if (spin_) ShowText(qs(spin_->ValueText(position)));
 }
 
 void CSpinEdit::textFollows(const QString& text) {
@@ -223,11 +234,12 @@ int CSpinEdit::CheckRange() {
     return 0;
   }
   const std::string normal = spin_->ValueText(position);
-  if (normal != typed) setText(qs(normal));  // down to a whole number of steps
+  if (normal != typed) ShowText(qs(normal));  // down to a whole number of steps
   return 1;
 }
 
 int CSpinEdit::checkAndRange(int need) {
+  if (isReadOnly()) return 1;  // a value shown only is never checked
   const int checked = runChecks(need);
   if (checked <= 0) return checked;
   CMfpItemValidator::SetBusy(1);

@@ -1,5 +1,5 @@
 // The single-window items, the simple items (a label, an input, a right
-// text) and the EDIT, COMBOBOX and RADIO kinds.
+// text) and the EDIT, COMBOBOX, RADIO and SPIN kinds.
 #include <prefs/column_widths.h>
 #include <prefs/item_controls.h>
 #include <prefs/item_kinds.h>
@@ -196,7 +196,7 @@ int CMfpEditItem::Create(const std::string& line, QWidget* parent, int firstId, 
 CCheckedEdit* CMfpEditItem::Edit() const { return static_cast<CCheckedEdit*>(input()); }
 
 void CMfpEditItem::SetValue(std::string_view value) {
-  if (Edit()) Edit()->setText(qs(ValueOrDefault(value)));
+  if (Edit()) Edit()->ShowText(qs(ValueOrDefault(value)));
 }
 
 bool CMfpEditItem::GetValue(std::string& value) const {
@@ -239,12 +239,13 @@ void CMfpComboItem::SetValue(std::string_view value) {
   const auto it = std::find(ItemValues.begin(), ItemValues.end(), shown);
   if (it != ItemValues.end()) {
     list->setCurrentIndex(static_cast<int>(it - ItemValues.begin()));
-  } else if (!shown.empty()) {
+  } else if (!value.empty()) {
     // The device holds a value that is none of the choices: nothing is
     // selected and the value stays until the user picks a choice.
     list->setCurrentIndex(-1);
     unlisted_ = shown;
   } else {
+    // No value, or a default that is none of the choices: the first.
     list->setCurrentIndex(ItemValues.empty() ? -1 : 0);
   }
 }
@@ -272,6 +273,10 @@ int CMfpRadioItem::Create(const std::string& line, QWidget* parent, int firstId,
     b->setAutoExclusive(false);
     group_->addButton(b);
     b->setEnabled(EnableFlag);
+    // A click goes up to the page, which refreshes the item that owns the button.
+    QObject::connect(b, &QAbstractButton::clicked, b, [this, b] {
+      if (context_.buttonClicked) context_.buttonClicked(b);
+    });
     const int right = left + m.Width(ItemTexts[i]) + m.H * 200 / 100;
     placeInput(b, {left, y, right, y + rowHeight}, firstId + 1 + static_cast<int>(i));
     left = right + 8;
@@ -340,18 +345,18 @@ int CMfpRadioItem::AlignInput(int x, const ItemRect& area) {
 }
 
 void CMfpRadioItem::SetValue(std::string_view value) {
-  if (inputs_.empty()) return;
   const std::string shown = ValueOrDefault(value);
   const auto it = std::find(ItemValues.begin(), ItemValues.end(), shown);
   unlisted_.clear();
-  size_t checked = 0;
+  size_t checked = inputs_.size();  // none
   if (it != ItemValues.end()) checked = static_cast<size_t>(it - ItemValues.begin());
-  else if (!shown.empty()) checked = inputs_.size();  // none of the choices: kept, nothing checked
+  else if (!value.empty()) unlisted_ = shown;  // the device's value, none of the choices: kept until one is clicked
+  else checked = 0;  // no value, or a default that is none of the choices: the first
+  if (!group_) return;
   group_->setExclusive(false);
   for (size_t i = 0; i < inputs_.size(); ++i)
     if (inputs_[i]) static_cast<QRadioButton*>(inputs_[i].data())->setChecked(i == checked);
   group_->setExclusive(true);
-  if (checked == inputs_.size()) unlisted_ = shown;
 }
 
 bool CMfpRadioItem::GetValue(std::string& value) const {
@@ -364,5 +369,51 @@ bool CMfpRadioItem::GetValue(std::string& value) const {
   if (!found && !unlisted_.empty()) value = unlisted_;
   return EnableFlag;
 }
+
+// --- SPIN ------------------------------------------------------------------------
+
+int CMfpSpinItem::Create(const std::string& line, QWidget* parent, int firstId, int x, int y) {
+  SetDefinition(line);
+  const ItemMeasure m(parent);
+  createLabel(parent, firstId, x, y);
+  // A width for at most 255 characters: a wild count makes no giant window.
+  const int chars = std::clamp(CharCount, 0, 255);
+  const int left = RectOf(label_).right + 8;
+  const int right = left + (m.average + m.widest) / 2 * chars + 4 * ItemMeasure::cxEdge;
+  const int bottom = y + m.H * 149 / 100 + 2 * ItemMeasure::cyEdge;
+  auto* edit = new CSpinEdit(context_, parent);
+  edit->setReadOnly(!EnableFlag);
+  edit->SetLimit(CharCount);
+  placeInput(edit, {left, y, right, bottom}, firstId + 1);
+  auto* arrows = new CRangeSpinButton(parent);
+  arrows->setEnabled(EnableFlag);
+  placeInput(arrows, {right + 1, y, right + 17, bottom}, firstId + 2);
+  edit->SetSpin(arrows);
+  arrows->SetEdit(edit);
+  arrows->SetRange(MinValue, MaxValue, SkipValue);
+  edit->SetChecks(CheckItems);  // with NUMBER for a whole step, FLOAT for another
+  Bottom = bottom;
+  createRightText(parent, firstId + 3, y);
+  Left = x;
+  NextId = firstId + 4;
+  return 1;
+}
+
+CSpinEdit* CMfpSpinItem::Edit() const { return static_cast<CSpinEdit*>(input()); }
+
+CRangeSpinButton* CMfpSpinItem::Arrows() const {
+  return inputs_.size() > 1 ? static_cast<CRangeSpinButton*>(inputs_[1].data()) : nullptr;
+}
+
+void CMfpSpinItem::SetValue(std::string_view value) {
+  if (Arrows()) Arrows()->SetPosFromText(ValueOrDefault(value));
+}
+
+bool CMfpSpinItem::GetValue(std::string& value) const {
+  value = Edit() ? Edit()->text().toStdString() : std::string();
+  return EnableFlag;
+}
+
+bool CMfpSpinItem::Validate() { return !Edit() || Edit()->Check(); }
 
 }  // namespace prefs

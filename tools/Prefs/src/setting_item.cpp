@@ -107,31 +107,33 @@ template <class Kind>
 std::unique_ptr<CMfpItem> make(const ItemContext& c) {
   return std::make_unique<Kind>(c);
 }
-std::unique_ptr<CMfpItem> makeCombo2(const ItemContext& c) { return std::make_unique<CMfpComboRowsItem>(c, 2); }
-std::unique_ptr<CMfpItem> makeCombo3(const ItemContext& c) { return std::make_unique<CMfpComboRowsItem>(c, 3); }
+template <int PerRow, bool Radio>
+std::unique_ptr<CMfpItem> makeRows(const ItemContext& c) {
+  return std::make_unique<CMfpRowsItem>(c, PerRow, Radio);
+}
 
 struct Kind {
   const char* type;
   ItemMaker make;
 };
 
-// In the order the factory tests them; kinds not built here make nothing.
+// In the order the factory tests them.
 constexpr Kind kKinds[] = {
-    {"STATIC", make<CMfpStaticItem>},  {"GROUPBOX", make<CMfpGroupBoxItem>},
-    {"EDIT", make<CMfpEditItem>},      {"COMBOBOX", make<CMfpComboItem>},
-    {"RADIO", make<CMfpRadioItem>},    {"SPIN", nullptr},
-    {"RADIO2", nullptr},               {"COMBOBOX2", makeCombo2},
-    {"RADIO3", nullptr},               {"COMBOBOX3", makeCombo3},
-    {"RADIO_EDIT2", nullptr},          {"EDIT_RADIO", make<CMfpEditRadioItem>},
-    {"STATICX", nullptr},              {"EDITX", make<CMfpEditXItem>},
-    {"RADIO_MULTI", nullptr},
+    {"STATIC", make<CMfpStaticItem>},           {"GROUPBOX", make<CMfpGroupBoxItem>},
+    {"EDIT", make<CMfpEditItem>},               {"COMBOBOX", make<CMfpComboItem>},
+    {"RADIO", make<CMfpRadioItem>},             {"SPIN", make<CMfpSpinItem>},
+    {"RADIO2", makeRows<2, true>},              {"COMBOBOX2", makeRows<2, false>},
+    {"RADIO3", makeRows<3, true>},              {"COMBOBOX3", makeRows<3, false>},
+    {"RADIO_EDIT2", make<CMfpRadioEdit2Item>},  {"EDIT_RADIO", make<CMfpEditRadioItem>},
+    {"STATICX", make<CMfpStaticXItem>},         {"EDITX", make<CMfpEditXItem>},
+    {"RADIO_MULTI", make<CMfpRadioMultiItem>},
 };
 
 }  // namespace
 
 std::unique_ptr<CMfpItem> MakeItem(std::string_view controlType, const ItemContext& context) {
   for (const Kind& k : kKinds)
-    if (controlType == k.type) return k.make ? k.make(context) : nullptr;
+    if (controlType == k.type) return k.make(context);
   return nullptr;
 }
 

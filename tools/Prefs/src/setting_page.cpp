@@ -41,7 +41,9 @@ CSettingPage::CSettingPage(const CMfpCommonCfg& common, const CMfpSettingCfg& se
     : common_(common),
       setting_(setting),
       store_(store),
-      context_{setting, store, scale, common.AppName(), &columns_} {}
+      context_{setting, store, scale, common.AppName(), &columns_, {}} {
+  context_.buttonClicked = [this](const QWidget* button) { ButtonClicked(button); };
+}
 
 CSettingPage::~CSettingPage() { Clear(); }
 
@@ -205,6 +207,10 @@ void CSettingPage::ChangePage(int delta) {
   DestroyItems();
   page_ = to;
   Build();
+}
+
+void CSettingPage::ButtonClicked(const QWidget* button) {
+  if (CMfpItemSlot* slot = FindItem(button)) slot->PrepareShow();
 }
 
 CMfpItemSlot* CSettingPage::FindItem(const QWidget* w) const {

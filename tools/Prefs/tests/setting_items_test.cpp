@@ -142,6 +142,8 @@ TEST_F(Items, EditsTakeTheirCharactersAndShowTheirValues) {
   EXPECT_EQ(valueOf(wide), forty) << "40 characters typed, though the box shows 32";
   driver.type(111, "12a345");
   EXPECT_EQ(valueOf(number), "1234") << "digits only, at most four";
+  number.SetValue("123456");
+  EXPECT_EQ(valueOf(number), "123456") << "the limit is for typing: a longer stored value is shown whole";
   secret.SetValue("");
   EXPECT_EQ(valueOf(secret), "") << "no default";
   driver.type(121, "s3cr");
@@ -205,7 +207,7 @@ TEST_F(Items, ListRowsFollowTheStoredValue) {
 
   store.StoreDeviceText("FAX", {"PAIRS=1:4,2:3", "TRIPLES=1:2:3"});
   CMfpItemSlot& rows = make(pairs, 20, 100);
-  EXPECT_EQ(static_cast<prefs::CMfpComboRowsItem*>(rows.Item())->Rows(), 2);
+  EXPECT_EQ(static_cast<prefs::CMfpRowsItem*>(rows.Item())->Rows(), 2);
   EXPECT_EQ(rows.GetNextId(), 122);
   EXPECT_EQ(driver.items(111), (std::vector<std::string>{"A,1", "B"})) << "an escaped comma survives the sub-line";
   rows.SetValue("1:4,2:3");

@@ -47,8 +47,10 @@ class CCheckedEdit : public QLineEdit {
 
   void SetChecks(std::vector<std::string> checks) { checks_ = std::move(checks); }
   const std::vector<std::string>& Checks() const { return checks_; }
-  // The text limit in characters; 0 leaves the largest.
+  // The text limit in characters for typing (0 leaves the largest); as in
+  // Win32, a longer text the program shows is shown whole.
   void SetLimit(int chars);
+  void ShowText(const QString& text);
   int Limit() const { return limit_; }
   // The full check, NEED enforced: 1 passed (or skipped), 0 failed.
   int Check();

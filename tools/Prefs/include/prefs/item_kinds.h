@@ -1,8 +1,9 @@
 #pragma once
 // The item kinds: the single-window STATIC and GROUPBOX, the simple kinds
-// of a label, an input and a right text (EDIT, COMBOBOX), and the
-// composites made of simple sub-items from sub-lines of their own making
-// (COMBOBOX2, COMBOBOX3, EDITX, EDIT_RADIO).
+// of a label, an input and a right text (EDIT, COMBOBOX, RADIO, SPIN), and
+// the composites made of simple sub-items from sub-lines of their own
+// making (COMBOBOX2, COMBOBOX3, RADIO2, RADIO3, EDITX, EDIT_RADIO,
+// RADIO_EDIT2, RADIO_MULTI, STATICX).
 #include <prefs/setting_item.h>
 
 #include <QPointer>
@@ -14,6 +15,8 @@ namespace prefs {
 
 class CCheckedEdit;
 class CItemComboBox;
+class CRangeSpinButton;
+class CSpinEdit;
 
 // One window: "STATIC" text or the "GROUPBOX" frame.
 class CMfpSingleWindowItem : public CMfpItem {
@@ -120,6 +123,19 @@ class CMfpRadioItem : public CMfpSimpleItem {
   std::string unlisted_;  // a stored value that is none of the choices
 };
 
+// A number field with its up-down arrows at its right, over the range and
+// step of the line; a value outside the range shows as the nearer end.
+class CMfpSpinItem : public CMfpSimpleItem {
+ public:
+  using CMfpSimpleItem::CMfpSimpleItem;
+  int Create(const std::string& line, QWidget* parent, int firstId, int x, int y) override;
+  void SetValue(std::string_view value) override;
+  bool GetValue(std::string& value) const override;
+  bool Validate() override;
+  CSpinEdit* Edit() const;
+  CRangeSpinButton* Arrows() const;
+};
+
 // Sub-items in order; every operation goes to all of them.
 class CMfpCompositeItem : public CMfpItem {
  public:
@@ -140,24 +156,33 @@ class CMfpCompositeItem : public CMfpItem {
   // false when the line has fewer than `least` fields.
   bool begin(const std::string& line, std::vector<std::string>& f, size_t least, const char* type, int firstId, int x,
              int y);
+  // A line that ends before the fields it needs: nothing made, and the id
+  // and place the item was given handed on to the next item; 0.
+  int handOn();
   // Makes `sub` at (x, y) with `id`; both then give the next sub-item's.
   void stack(std::unique_ptr<CMfpItem> sub, const std::string& line, QWidget* parent, int& id, int& x, int& y);
 
   std::vector<std::unique_ptr<CMfpItem>> subs_;
+
+ private:
+  int firstId_ = 0, y_ = 0;
 };
 
-// Rows of two ("COMBOBOX2") or three ("COMBOBOX3") lists, one row per
-// element of the stored value; an element is its choices joined with ':'.
-class CMfpComboRowsItem : public CMfpCompositeItem {
+// Rows of two or three lists ("COMBOBOX2", "COMBOBOX3") or radio groups
+// ("RADIO2", "RADIO3"), one row per element of the stored value; an
+// element is its choices joined with ':'.
+class CMfpRowsItem : public CMfpCompositeItem {
  public:
-  CMfpComboRowsItem(const ItemContext& context, int choices) : CMfpCompositeItem(context), choices_(choices) {}
+  CMfpRowsItem(const ItemContext& context, int perRow, bool radio)
+      : CMfpCompositeItem(context), perRow_(perRow), radio_(radio) {}
   int Create(const std::string& line, QWidget* parent, int firstId, int x, int y) override;
   void SetValue(std::string_view value) override;
   bool GetValue(std::string& value) const override;
   int Rows() const { return rows_; }
 
  private:
-  int choices_;
+  int perRow_;
+  bool radio_;
   int rows_ = 0;
 };
 
@@ -180,6 +205,61 @@ class CMfpEditRadioItem : public CMfpCompositeItem {
   void SetValue(std::string_view value) override;
   bool GetValue(std::string& value) const override;
   bool Validate() override;
+};
+
+// Radio buttons with two edit boxes below them, enabled, checked and
+// written only for the line's effective choices: "choice,text1,text2", or
+// the choice alone.
+class CMfpRadioEdit2Item : public CMfpCompositeItem {
+ public:
+  using CMfpCompositeItem::CMfpCompositeItem;
+  int Create(const std::string& line, QWidget* parent, int firstId, int x, int y) override;
+  void SetValue(std::string_view value) override;
+  bool GetValue(std::string& value) const override;
+  bool Validate() override;
+  // The edits enabled for an effective choice, disabled for any other.
+  void PrepareShow() override;
+
+ private:
+  bool effective() const;
+  std::vector<std::string> effective_;
+};
+
+// Radio buttons and, in one place below them, sub-items (EDIT, SPIN,
+// RADIO, COMBOBOX) of which the choice shows the one its map names:
+// "choice,value of that sub-item", or the choice alone.
+class CMfpRadioMultiItem : public CMfpCompositeItem {
+ public:
+  using CMfpCompositeItem::CMfpCompositeItem;
+  int Create(const std::string& line, QWidget* parent, int firstId, int x, int y) override;
+  // The radio buttons' growth, and the tallest growth of the sub-items,
+  // which all start under them.
+  int AlignInput(int x, const ItemRect& area) override;
+  void Show(bool show) override;
+  void SetValue(std::string_view value) override;
+  bool GetValue(std::string& value) const override;
+  bool Validate() override;
+  // Shows the sub-item the choice maps to and hides the others.
+  void PrepareShow() override;
+  // The sub-items below the buttons (the buttons are sub-item 0).
+  size_t Choices() const { return subs_.empty() ? 0 : subs_.size() - 1; }
+
+ private:
+  std::string choice() const;
+  // The sub-item (index into subs_) the choice maps to; 0 for none.
+  size_t mapped(const std::string& choice) const;
+  std::vector<std::string> mapValues_;
+  std::vector<size_t> mapSubs_;  // 0: names no sub-item, ignored
+};
+
+// Read-only edit boxes, one per "/" element of the stored value, at most
+// field 3 of them, each with its own caption and right text; never written back.
+class CMfpStaticXItem : public CMfpCompositeItem {
+ public:
+  using CMfpCompositeItem::CMfpCompositeItem;
+  int Create(const std::string& line, QWidget* parent, int firstId, int x, int y) override;
+  void SetValue(std::string_view value) override;
+  int Rows() const { return static_cast<int>(subs_.size()); }
 };
 
 // Joins fields into a sub-line, each field's "," and "\" escaped again so

@@ -8,6 +8,7 @@
 // Geometry is in pixels of the parent's client area, measured with the
 // parent's font; rectangles are Win32's (right and bottom exclusive).  The
 // gap between items is S × 8 / 100 of the screen scale S.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct ItemContext {
   int scale = 80;       // S: 80 at 96 dpi, 100 at 120 dpi
   std::string caption;  // of the message boxes
   ColumnWidths* columns = nullptr;  // the radio buttons' shared columns
+  // Told of every click on an item's radio button (the page refreshes the
+  // item that owns it).
+  std::function<void(const QWidget*)> buttonClicked;
   int Gap() const { return scale * 8 / 100; }
   int Margin() const { return scale * 32 / 100; }
 };
@@ -77,6 +81,8 @@ class CMfpItem {
   virtual bool GetValue(std::string& /*value*/) const { return false; }
   virtual bool Validate() { return true; }
   virtual bool OwnsWindow(const QWidget* w) const = 0;
+  // Brings the windows that depend on the item's choice up to date: before
+  // the page shows the item, and after each click on one of its buttons.
   virtual void PrepareShow() {}
 
   std::string Definition;

@@ -58,6 +58,9 @@ class CSettingPage {
   void ChangePage(int delta);
   void EnableNavigation();
   CMfpItemSlot* FindItem(const QWidget* w) const;
+  // A click on a button of the page: the item that owns it brings its
+  // dependent windows up to date at once.
+  void ButtonClicked(const QWidget* button);
 
   // The main dialog's send of the settings and its online state.
   void SetSendObject(std::function<int()> send) { sendObject_ = std::move(send); }
