@@ -2,9 +2,13 @@
 // the sample fax, Original documents with thumbnails, BMP, JPEG and PNG
 // pages; pages loaded only when asked for, into page files of the image's
 // own folder.
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
 #include <testkit/tools.h>
 
 #include "doc_test_support.h"
+#include "fleacs.h"
+#include "undo.h"
 
 namespace {
 
@@ -178,6 +182,125 @@ TEST_F(ZelDocument, AllTwentyEntriesInUseIsPassedUpAndLeavesNothingOpen) {
   EXPECT_EQ(h, 48);
   ZelBmpDeleteHandle(bmp);
   for (int8_t e : held) f->close(e);
+}
+
+TEST_F(ZelDocument, AnUndoneImageChangeBringsThePageFilesBack) {
+  const std::string path = rootPath("two.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 2);
+  Image img = open(path);
+  ASSERT_NE(img, nullptr);
+  ZelPageImg* first = nullptr;
+  zel::image::page(img.get(), 1, &first);
+  auto* head = static_cast<II_PGIMGINFO*>(zel::pgmem::data(first->full));
+  std::vector<uint8_t> before(iiPageBits(head), iiPageBits(head) + head->dwImgSize);
+  ZelUndoItem* r = nullptr;
+  ASSERT_EQ(zel::undo::create(&r, 1, 1, first), 0);
+  ASSERT_NE(r, nullptr);
+  head = static_cast<II_PGIMGINFO*>(zel::pgmem::data(first->full));
+  std::memset(iiPageBits(head), 0, head->dwImgSize);
+  zel::page::setChanged(first, true);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  ASSERT_EQ(ZelILUndoEx(img.get(), r), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+  ASSERT_EQ(zel::page::load(first, 1, nullptr), 0);
+  head = static_cast<II_PGIMGINFO*>(zel::pgmem::data(first->full));
+  EXPECT_EQ(std::vector<uint8_t>(iiPageBits(head), iiPageBits(head) + head->dwImgSize), before);
+  // Only the page's own files are left: the snapshot's went with the undo.
+  EXPECT_EQ(filesOf(img.get()), (std::vector<std::string>{"QM00000.prn", "QM00000.tmb"}));
+}
+
+TEST_F(ZelDocument, TheOpenDialogsChoiceOpensAndCancelOpensNothing) {
+  const std::string path = rootPath("chosen.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 0, 2);
+  testkit::qtApp();
+  {
+    plat::ui::script::Script script;
+    script.openFiles({path});
+    ZelImgHandle* h = nullptr;
+    ASSERT_EQ(ZelILCreateImgHandleWithCmnDialog(root().c_str(), &h, 1, 0), 0);
+    Image img(h);
+    uint32_t pages = 0;
+    ZelILGetPageCount(img.get(), &pages);
+    EXPECT_EQ(pages, 2u);
+    char title[ZEL_TEXT_SIZE];
+    ZelILGetImgFilePath(img.get(), title);
+    EXPECT_EQ(std::string(title), path);
+  }
+  plat::ui::script::Script script;
+  script.openFiles({});
+  ZelImgHandle* h = reinterpret_cast<ZelImgHandle*>(1);
+  EXPECT_EQ(ZelILCreateImgHandleWithCmnDialog(root().c_str(), &h, 0, 0), ZEL_DOC_CANCELLED);
+  EXPECT_EQ(h, nullptr);
+}
+
+TEST_F(ZelDocument, ImagesGetFoldersOfTheirOwnAndMultiImagesCountAcross) {
+  ZelImgHandle *a = nullptr, *b = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandle(&a), 0);
+  ASSERT_EQ(ZelILCreateImgHandle(&b), 0);
+  EXPECT_NE(zel::page::text(a->tempFolder), zel::page::text(b->tempFolder));
+  EXPECT_EQ(zel::gen::fileTitle(zel::page::text(a->tempFolder)), "~Zel00");
+  EXPECT_EQ(zel::gen::fileTitle(zel::page::text(b->tempFolder)), "~Zel01");
+  uint32_t count = 9;
+  EXPECT_EQ(ZelILGetPageCount(a, &count), ZEL_PLIST_EMPTY);
+  ZelILDeleteImgHandle(a);
+  ZelILDeleteImgHandle(b);
+
+  writeDocument(rootPath("3.tif"), CFILEFRM_TIFFMLTPG, 0, 3);
+  writeDocument(rootPath("4.tif"), CFILEFRM_TIFFMLTPG, 0, 4);
+  ZelMultiImgHandle* multi = nullptr;
+  ASSERT_EQ(ZelILCreateMultiImageHandle(&multi, open(rootPath("3.tif")).release()), 0);
+  Image four = open(rootPath("4.tif"));
+  ZelImgHandle* second = four.get();
+  ASSERT_EQ(ZelILAddImgToMImg(multi, four.release()), 0);
+  ZelImgHandle* found = nullptr;
+  EXPECT_EQ(ZelILGetImgFromMImgByPageNo(multi, 4, &found), 0);
+  EXPECT_EQ(found, second);
+  EXPECT_EQ(ZelILGetImgFromMImgByPageNo(multi, 8, &found), 0);
+  EXPECT_EQ(found, nullptr);
+  uint32_t total = 0;
+  EXPECT_EQ(ZelILGetPageCountOFMImg(multi, &total), 0);
+  EXPECT_EQ(total, 7u);
+  ZelPageImg* page = nullptr;
+  EXPECT_EQ(ZelILGetPageImgFromMImgByPageNo(multi, 5, &page), 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->position, 2u);
+  EXPECT_EQ(ZelILDeleteMultiImageHandle(multi), 0);
+}
+
+// The start with only the required libraries: the outside ones are absent
+// and their documents answer "not bound".
+class ZelDocumentWithoutOutsideLibraries : public zeltest::ZelDocument {
+ protected:
+  std::string dllSection() const override { return "[Dll]\r\nFleAcs=NoSuchLibrary.dll\r\n"; }
+};
+
+TEST_F(ZelDocumentWithoutOutsideLibraries, StartsAndRefusesVpfDocuments) {
+  testkit::writeFile(rootPath("a.vpf"), "VPF 1\r\nPage=L,x.tif\r\n");
+  testkit::writeFile(rootPath("a.mvpf"), "MVPF 1\r\n");
+  for (const char* name : {"a.vpf", "a.mvpf"}) {
+    int32_t r = 0;
+    Image img = open(rootPath(name), &r);
+    EXPECT_EQ(r, ZEL_FLEACS_NOT_BOUND) << name;
+  }
+}
+
+class ZelDocumentWithoutFileLibrary : public zeltest::ZelDocument {
+ protected:
+  bool startLibrary() const override { return false; }
+  std::string dllSection() const override { return "[Dll]\r\nScribe=NoScribe.dll\r\n"; }
+};
+
+TEST_F(ZelDocumentWithoutFileLibrary, TheStartFailsAndLeavesEveryLibraryUnbound) {
+  char before[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  EXPECT_EQ(ZelILInit(0), ZEL_FLIB_NOT_LOADED);
+  EXPECT_EQ(zel::flib5::bound(), nullptr);
+  EXPECT_EQ(zel::fleacs::bound(), nullptr);
+  char after[4096];
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(before, after);
+  ZelImgHandle* h = nullptr;
+  EXPECT_EQ(ZelILCreateImgHandleEx(&h, rootPath("x.tif").c_str(), 0, "", "", nullptr), ZEL_DOC_NO_INFO);
 }
 
 }  // namespace
