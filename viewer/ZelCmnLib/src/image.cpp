@@ -35,24 +35,6 @@ using page::text;
 constexpr uint32_t kViewerCommand = 12024;
 constexpr uint32_t kViewerJump = 12027;
 
-// Makes a folder current while it lives.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::string& folder) {
-    char buf[4096];
-    if (::getcwd(buf, sizeof buf)) saved_ = buf;
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) saved_.clear();
-  }
-  ~CurrentFolder() {
-    if (!saved_.empty() && ::chdir(saved_.c_str()) != 0) {
-    }
-  }
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
-
- private:
-  std::string saved_;
-};
 
 std::string lowerExtension(const std::string& path) {
   std::string name = plat::path::fileNameOf(plat::path::isWindowsPath(path) ? plat::path::fromWindows(path) : path);
@@ -212,7 +194,7 @@ int32_t openVpf(ZelImgHandle** out, const std::string& path, const std::string& 
   if (!fromDialog && !title.empty()) setText(image->title, title);
   if (!fromDialog && !keyword.empty()) setText(image->keyword, keyword);
   {
-    CurrentFolder in(plat::path::folderOf(path));
+    gen::CurrentFolder in(plat::path::folderOf(path));
     acs->loadRqtnFile(path.c_str(), (o.folder + "/Org.pdk").c_str());
     II_PGIMGINFO info;
     readFirstPage(image, info);
@@ -351,8 +333,10 @@ using zel::page::text;
 
 NV_ENTRY int32_t ZelILInit(HWND owner) {
   return plat::guardedEntry(ZEL_FLIB_NOT_LOADED, [&]() -> int32_t {
+    // The program folder becomes the current one and stays so after a
+    // successful start; a failed start puts the one before back.
+    auto in = std::make_unique<zel::gen::CurrentFolder>(zel::gen::programFolder());
     image::Start s;
-    image::CurrentFolder in(plat::path::folderOf(zel::gen::programFolder() + "x"));
     if (int32_t r = image::readSettings(s)) return r;
     auto at = [&](const char* field, size_t size) { return s.folder + image::dllText(field, size); };
     if (int32_t r = zel::bindings::initRetouch(at(s.dll.ImgCtrl, sizeof s.dll.ImgCtrl))) return r;
@@ -369,6 +353,7 @@ NV_ENTRY int32_t ZelILInit(HWND owner) {
       ZelILExit();
       return r;
     }
+    in->keep();
     return 0;
   });
 }

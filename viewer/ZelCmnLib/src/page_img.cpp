@@ -57,24 +57,6 @@ std::string folderOf(const ZelPageImg* page) {
   return folder;
 }
 
-// Makes the folder of the document current while it lives.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) {
-    char buf[4096];
-    if (::getcwd(buf, sizeof buf)) saved_ = buf;
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) saved_.clear();
-  }
-  ~InFolder() {
-    if (!saved_.empty() && ::chdir(saved_.c_str()) != 0) {
-    }
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::string saved_;
-};
 
 // A .vpf page's command text may name only files of its own: a plain name
 // (in the document's folder) or a file directly inside the image's
@@ -207,7 +189,7 @@ int32_t load(ZelPageImg* page, int32_t which, ZelProgressProc progress) {
       std::string fetched = fileName(page, which == 1 ? 0x40 : 0x80);
       int32_t highRes = 0, r;
       {
-        InFolder in(plat::path::folderOf(text(image->path)));
+        gen::CurrentFolder in(plat::path::folderOf(text(image->path)));
         r = acs->loadImageFileEx(text(page->sourceReference).c_str(), fetched.c_str(), which == 1 ? 1 : 0, &highRes);
       }
       if (r) return r;
