@@ -229,10 +229,9 @@ void* data(II_MEMBLK& block, uint64_t* bytes) {
 
 void unmapView(II_MEMBLK& block) {
   if (block.dwKind != II_MEMBLK_FILE) return;
-  if (pf::Mapping* m = mappingOf(block)) {
-    m->flush();
-    delete m;
-  }
+  // Page files are temporary: the file sees what the view wrote without a
+  // flush to the disk, which would cost a write of every page let go.
+  delete mappingOf(block);
   block.hMapping = nullptr;
   block.lpData = nullptr;
 }

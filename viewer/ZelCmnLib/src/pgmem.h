@@ -46,9 +46,9 @@ void release(II_MEMBLK& block);
 // The block's data, mapping a kind-1 file on demand; null when it has
 // none.  `bytes` is what the data holds.
 void* data(II_MEMBLK& block, uint64_t* bytes = nullptr);
-// Flushes and drops the view; the file stays open.
+// Drops the view; the file stays open and holds what it wrote.
 void unmapView(II_MEMBLK& block);
-// Flushes, drops the view and closes the file; the file stays.
+// Drops the view and closes the file; the file stays.
 void closeFile(II_MEMBLK& block);
 // Opens the block's file again and maps it: 1007 when it cannot.
 int32_t reopen(II_MEMBLK& block);
