@@ -1,9 +1,8 @@
 // Opening long documents costs what their first page costs: the page list
 // is made without touching the pages, and pages load only when asked for.
-// Original documents of 10 and 100 pages and fax TIFFs of 20 and 200 show
-// the growth (the image file library writes an Original document page by
-// page in time that grows with its length, so 1,000 pages take too long
-// to make here).
+// Documents of 10 and 50 pages show the growth (the image file library
+// writes a document page by page in time that grows with its length, so
+// longer ones take too long to make here).
 #include <benchmark/benchmark.h>
 #include <plat/path.h>
 #include <testkit/pages.h>
@@ -116,12 +115,12 @@ void BM_Open(benchmark::State& state) {
     benchmark::DoNotOptimize(pages);
   }
 }
-BENCHMARK(BM_Open)->ArgNames({"tiff", "pages"})->Args({0, 10})->Args({0, 100})->Args({1, 20})->Args({1, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->ArgNames({"tiff", "pages"})->Args({0, 10})->Args({0, 50})->Args({1, 10})->Args({1, 50})->Unit(benchmark::kMillisecond);
 
 // Load page n of an open document (its page file made again each time).
 void BM_LoadPage(benchmark::State& state) {
   Setup& s = setup();
-  const uint32_t pages = state.range(0) ? 200 : 100;
+  const uint32_t pages = 50;
   Image img = openImage(s.document(formatOf(state), pages));
   ZelPageImg* p = pageOf(img, int32_t(pages / 2));
   for (auto _ : state) {
@@ -133,28 +132,28 @@ void BM_LoadPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPage)->ArgName("tiff")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The thumbnails of 100 pages, made again each time.
-void BM_Thumbnails100(benchmark::State& state) {
+// The thumbnails of 50 pages, made again each time.
+void BM_Thumbnails50(benchmark::State& state) {
   Setup& s = setup();
-  Image img = openImage(s.document(formatOf(state), state.range(0) ? 200 : 100));
+  Image img = openImage(s.document(formatOf(state), 50));
   for (auto _ : state) {
-    for (int32_t n = 1; n <= 100; ++n) benchmark::DoNotOptimize(zel::page::loadThumb(pageOf(img, n), nullptr));
+    for (int32_t n = 1; n <= 50; ++n) benchmark::DoNotOptimize(zel::page::loadThumb(pageOf(img, n), nullptr));
     state.PauseTiming();
     ZelILResetThumbLoadStat(img.get());
     ZelILClearAllPageImageTempFile(img.get(), 0);
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Thumbnails100)->ArgName("tiff")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnails50)->ArgName("tiff")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Unmapping every page of a document whose first 100 pages are mapped.
+// Unmapping every page of a document whose 50 pages are mapped.
 void BM_UnmapAll(benchmark::State& state) {
   Setup& s = setup();
-  Image img = openImage(s.document(CFILEFRM_TIFFMLTPG, 200));
-  for (int32_t n = 1; n <= 100; ++n) zel::page::load(pageOf(img, n), 1, nullptr);
+  Image img = openImage(s.document(CFILEFRM_TIFFMLTPG, 50));
+  for (int32_t n = 1; n <= 50; ++n) zel::page::load(pageOf(img, n), 1, nullptr);
   for (auto _ : state) {
     state.PauseTiming();
-    for (int32_t n = 1; n <= 100; ++n) zel::page::load(pageOf(img, n), 1, nullptr);
+    for (int32_t n = 1; n <= 50; ++n) zel::page::load(pageOf(img, n), 1, nullptr);
     state.ResumeTiming();
     ZelILUnmapAllPageImage(img.get());
   }
@@ -165,7 +164,7 @@ BENCHMARK(BM_UnmapAll)->Unit(benchmark::kMillisecond);
 // into global memory.
 void BM_PlainScribeRead(benchmark::State& state) {
   Setup& s = setup();
-  const uint32_t pages = state.range(0) ? 200 : 100;
+  const uint32_t pages = 50;
   const std::string& path = s.document(formatOf(state), pages);
   for (auto _ : state) {
     II_MEMBLK block;
