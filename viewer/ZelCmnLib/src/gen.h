@@ -37,6 +37,20 @@ std::string fileTitle(std::string_view path);
 // The running program's folder with '/' at its end.
 std::string programFolder();
 
+// Makes a folder the current one while it lives, then the one before.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder);
+  ~CurrentFolder();
+  // Leaves the new folder current.
+  void keep() { saved_.clear(); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 // --- Mapped files ---------------------------------------------------------
 
 // What a mapping handle holds: the open file it maps (shared with the file

@@ -153,6 +153,16 @@ std::string fileTitle(std::string_view path) {
 
 std::string programFolder() { return withSlash(plat::path::programFolder()); }
 
+CurrentFolder::CurrentFolder(const std::string& folder) {
+  char buf[4096];
+  if (::getcwd(buf, sizeof buf)) saved_ = buf;
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) saved_.clear();
+}
+
+CurrentFolder::~CurrentFolder() {
+  if (!saved_.empty() && ::chdir(saved_.c_str()) != 0) saved_.clear();
+}
+
 bool copyOut(char* out, size_t size, std::string_view text) {
   if (!out || size == 0) return false;
   return plat::text::copyToBuffer(out, size, text) == text.size();

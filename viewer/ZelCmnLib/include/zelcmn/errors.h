@@ -73,8 +73,62 @@ inline constexpr int ZEL_BK_PAGE_NO_MEMORY = 909;
 inline constexpr int ZEL_BK_NO_PAGE_INFO = 910;
 inline constexpr int ZEL_BK_NO_HIT = 911;
 
-// The page object.
+// Index lists and undo records.
+inline constexpr int ZEL_UNDO_NO_MEMORY = 201;
+inline constexpr int ZEL_UNDO_NONE = 202;       // no record, or no list given to ZelILUndoList
+inline constexpr int ZEL_UNDO_BAD_KIND = 203;   // a kind and operation outside the undo table
+inline constexpr int ZEL_IDX_ENTRY_NO_MEMORY = 204;
+inline constexpr int ZEL_IDX_NO_ENTRY = 205;    // a node's entry is missing
+inline constexpr int ZEL_IDX_NO_MEMORY = 206;   // a header or a node
+inline constexpr int ZEL_IDX_NONE = 207;
+inline constexpr int ZEL_IDX_EMPTY = 208;
+inline constexpr int ZEL_IDX_NO_POSITION = 209;
+
+// Page-image objects and page lists.
+inline constexpr int ZEL_PAGE_NO_MEMORY = 1001;
 inline constexpr int ZEL_PAGE_NONE = 1002;
+inline constexpr int ZEL_PAGE_FILE_COPY = 1004;   // no unique name, or a page file not copied or moved
+inline constexpr int ZEL_PAGE_FILE_PLACE = 1006;  // a new page file not put in place or not reopened
+inline constexpr int ZEL_PAGE_FILE_OPEN = 1007;   // a page file cannot be opened for mapping
+inline constexpr int ZEL_PAGE_BAD_REFERENCE = 1005;  // a page's file-command text names no page file of its own
+inline constexpr int ZEL_PLIST_NO_MEMORY = 1101;
+inline constexpr int ZEL_PLIST_NONE = 1102;
+inline constexpr int ZEL_PLIST_EMPTY = 1103;
+inline constexpr int ZEL_PLIST_NO_POSITION = 1104;
+
+// Image handles and documents.
+inline constexpr int ZEL_IMG_NO_MEMORY = 1201;
+inline constexpr int ZEL_IMG_NONE = 1202;
+inline constexpr int ZEL_DOC_NO_INFO = 1301;        // no file information, or a chosen file without pages
+inline constexpr int ZEL_DOC_NO_TEMP_FOLDER = 1302;
+inline constexpr int ZEL_DOC_CANCELLED = 1311;
+inline constexpr int ZEL_DOC_VPF_NO_PAGES = 1327;
+inline constexpr int ZEL_DOC_HANDED_ON = 1332;      // given to the viewer window or the page-list dialog
+inline constexpr int ZEL_DOC_MVPF_NOT_OPENED = 1335;
+inline constexpr int ZEL_DOC_MVPF_NO_COUNT = 1336;
+
+// The image file library bridge and page memory blocks.
+inline constexpr int ZEL_FLIB_NO_MEMORY = 1601;
+inline constexpr int ZEL_FLIB_NO_INFO = 1602;
+inline constexpr int ZEL_FLIB_NOT_LOADED = 1603;
+inline constexpr int ZEL_FLIB_NO_ENTRY = 1604;
+inline constexpr int ZEL_FLIB_INIT_FAILED = 1605;
+inline constexpr int ZEL_FLIB_READ_FAILED = 1606;
+inline constexpr int ZEL_FLIB_WRITE_FAILED = 1607;
+inline constexpr int ZEL_FLIB_NOT_BOUND = 1608;   // the file library is not bound
+inline constexpr int ZEL_FLIB_NO_THUMB = 1609;
+inline constexpr int ZEL_FLIB_NOT_OPENED = 1611;  // opening for writing failed
+inline constexpr int ZEL_FLIB_BAD_PAGE = 1612;    // a page's size, depth or resolution that no block can hold
+inline constexpr int ZEL_FLIB_NO_ANNOTATION = 1613;
+inline constexpr int ZEL_FLIB_NO_DATA = 1614;     // a block with no data that cannot be mapped
+
+// The outside document-access library.
+inline constexpr int ZEL_FLEACS_NO_MEMORY = 1701;
+inline constexpr int ZEL_FLEACS_NOT_LOADED = 1702;
+inline constexpr int ZEL_FLEACS_NO_ENTRY = 1703;
+inline constexpr int ZEL_FLEACS_NOT_BOUND = 1704;
+inline constexpr int ZEL_FLEACS_OPEN_REFUSED = 1705;
+inline constexpr int ZEL_FLEACS_CLOSE_REFUSED = 1706;
 
 // Active parts.
 inline constexpr int ZEL_ACTIVE_NO_MEMORY = 2201;

@@ -1,0 +1,78 @@
+#include "bindings.h"
+
+#include <plat/library.h>
+
+#include "img_type_colours.h"
+
+namespace zel::bindings {
+namespace {
+
+// Result codes of the two required bindings.
+constexpr int32_t kRetouchNotLoaded = 1403;
+constexpr int32_t kRetouchNoEntry = 1404;
+constexpr int32_t kCmnSubNotLoaded = 1502;
+constexpr int32_t kCmnSubNoEntry = 1503;
+constexpr int32_t kCmnSubRefused = 1504;
+constexpr int32_t kTnLibNotLoaded = 1802;
+constexpr int32_t kCmmLibNotLoaded = 2104;
+
+plat::Library retouch, cmnSub, tnLib, cmmLib;
+int32_t (*cmnSubExit)() = nullptr;
+
+}  // namespace
+
+int32_t initRetouch(const std::string& path) {
+  exitRetouch();
+  retouch = plat::Library::load(path);
+  if (!retouch) return kRetouchNotLoaded;
+  auto palette = retouch.function<PaletteEntry>("icGetColorPalette");
+  if (!palette) {
+    retouch.unload();
+    return kRetouchNoEntry;
+  }
+  setPaletteEntry(palette);
+  return 0;
+}
+
+void exitRetouch() {
+  setPaletteEntry(nullptr);
+  retouch.unload();
+}
+
+int32_t initCmnSub(const std::string& path, const std::string& configPath) {
+  exitCmnSub();
+  cmnSub = plat::Library::load(path);
+  if (!cmnSub) return kCmnSubNotLoaded;
+  auto start = cmnSub.function<int32_t (*)(const char*)>("CommSubRoutinesInit");
+  auto stop = cmnSub.function<int32_t (*)()>("CommSubRoutinesExit");
+  if (!start || !stop) {
+    cmnSub.unload();
+    return kCmnSubNoEntry;
+  }
+  if (start(configPath.c_str()) != 1) {
+    cmnSub.unload();
+    return kCmnSubRefused;
+  }
+  cmnSubExit = stop;
+  return 0;
+}
+
+void exitCmnSub() {
+  if (cmnSubExit) cmnSubExit();
+  cmnSubExit = nullptr;
+  cmnSub.unload();
+}
+
+int32_t initTnLib(const std::string& path) {
+  tnLib = plat::Library::load(path);
+  return tnLib ? 0 : kTnLibNotLoaded;
+}
+void exitTnLib() { tnLib.unload(); }
+
+int32_t initCmmLib(const std::string& path) {
+  cmmLib = plat::Library::load(path);
+  return cmmLib ? 0 : kCmmLibNotLoaded;
+}
+void exitCmmLib() { cmmLib.unload(); }
+
+}  // namespace zel::bindings

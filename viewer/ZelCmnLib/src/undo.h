@@ -1,0 +1,21 @@
+#pragma once
+// Undo records: what reverses one change of an image, built by the
+// editing operations through these constructors.
+#include <zelcmn/document.h>
+
+#include <cstdint>
+
+namespace zel::undo {
+
+// The record of the table for the object concerned (a page-image object,
+// an annotation item, a bookmark item or an annotation-info record); 203
+// for a kind and operation outside the table (nothing is made).  A
+// bookmark record whose location cannot be read is no record: 0 with the
+// out value null.
+int32_t create(ZelUndoItem** out, uint32_t kind, uint32_t operation, void* object);
+// A record filled from its arguments without any check.
+int32_t make(ZelUndoItem** out, uint32_t pageNo, uint32_t kind, uint32_t operation, void* object);
+int32_t undo(ZelImgHandle* image, ZelUndoItem* item);
+void release(ZelUndoItem* item);
+
+}  // namespace zel::undo
