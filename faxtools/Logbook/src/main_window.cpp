@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QShowEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -485,6 +486,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) loading_ = false;
   return Frame::event(e);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  Frame::showEvent(e);
+  // The stored size is the outer one: once the frame is known, the client
+  // area gives up its width and height.
+  if (std::exchange(shown_, true)) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (!frame.isEmpty()) resize(size() - frame);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
