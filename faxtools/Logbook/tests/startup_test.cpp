@@ -28,23 +28,23 @@ namespace {
 using plat::ui::script::Script;
 namespace fs = std::filesystem;
 
-class StartupTest : public JournalTest {};
+class LogbookStartupTest : public JournalTest {};
 
-TEST_F(StartupTest, SettingsThatStopTheStartShowTheirBox) {
+TEST_F(LogbookStartupTest, SettingsThatStopTheStartShowTheirBox) {
   struct Case {
     const char* what;
-    std::function<void(StartupTest&)> change;
+    std::function<void(LogbookStartupTest&)> change;
     std::string text;  // the box's text, from the labels
   };
   const std::vector<Case> cases = {
-      {"no send folder", [](StartupTest& t) { t.setMfpValue("Out Data Path", ""); }, "Message9|REG_LOSS"},
-      {"no mfp_subkey", [](StartupTest& t) { t.setDedid("mfp_subkey", ""); }, "Message10"},
-      {"no receive folder", [](StartupTest& t) { t.setMfpValue("In Data Path", ""); }, "Message11|REG_LOSS"},
-      {"no fax_subkey", [](StartupTest& t) { t.setDedid("fax_subkey", ""); }, "Message10"},
-      {"no mode", [](StartupTest& t) { t.setFaxValue("Connected Form", ""); }, "Message9"},
-      {"an empty mode", [](StartupTest& t) { t.setFaxValue("Connected Form", "  "); }, "Message9"},
-      {"a marker as the mode", [](StartupTest& t) { t.setFaxValue("Connected Form", "REG_LOSS"); }, "Message9"},
-      {"a mode in lower case", [](StartupTest& t) { t.setFaxValue("Connected Form", "server"); },
+      {"no send folder", [](LogbookStartupTest& t) { t.setMfpValue("Out Data Path", ""); }, "Message9|REG_LOSS"},
+      {"no mfp_subkey", [](LogbookStartupTest& t) { t.setDedid("mfp_subkey", ""); }, "Message10"},
+      {"no receive folder", [](LogbookStartupTest& t) { t.setMfpValue("In Data Path", ""); }, "Message11|REG_LOSS"},
+      {"no fax_subkey", [](LogbookStartupTest& t) { t.setDedid("fax_subkey", ""); }, "Message10"},
+      {"no mode", [](LogbookStartupTest& t) { t.setFaxValue("Connected Form", ""); }, "Message9"},
+      {"an empty mode", [](LogbookStartupTest& t) { t.setFaxValue("Connected Form", "  "); }, "Message9"},
+      {"a marker as the mode", [](LogbookStartupTest& t) { t.setFaxValue("Connected Form", "REG_LOSS"); }, "Message9"},
+      {"a mode in lower case", [](LogbookStartupTest& t) { t.setFaxValue("Connected Form", "server"); },
        "Message9||server"},
   };
   for (const Case& c : cases) {
@@ -66,7 +66,7 @@ TEST_F(StartupTest, SettingsThatStopTheStartShowTheirBox) {
   SetUp();
 }
 
-TEST_F(StartupTest, WithoutTheLabelFileOnlyTheBuiltInBoxShows) {
+TEST_F(LogbookStartupTest, WithoutTheLabelFileOnlyTheBuiltInBoxShows) {
   fs::remove(s.labelFile);
   Script script;
   script.messageBox(plat::ui::id::Ok);
@@ -76,7 +76,7 @@ TEST_F(StartupTest, WithoutTheLabelFileOnlyTheBuiltInBoxShows) {
   EXPECT_EQ(script.asked()[0].caption, "Error");
 }
 
-TEST_F(StartupTest, ModesArgumentsAndNumbersAsRead) {
+TEST_F(LogbookStartupTest, ModesArgumentsAndNumbersAsRead) {
   setFaxValue("Connected Form", " Server ");
   ASSERT_TRUE(start("-r"));
   EXPECT_EQ(s.mode, ConnectionMode::Server);
@@ -109,7 +109,7 @@ TEST_F(StartupTest, ModesArgumentsAndNumbersAsRead) {
 
 // The program as a second process: it hands its command line to this
 // process's journal window, marked as the first instance's.
-class HandOverTest : public JournalTest {
+class LogbookHandOverTest : public JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
@@ -144,7 +144,7 @@ class HandOverTest : public JournalTest {
   }
 };
 
-TEST_F(HandOverTest, ASecondStartBringsTheFirstForwardAndRefreshesItForReceive) {
+TEST_F(LogbookHandOverTest, ASecondStartBringsTheFirstForwardAndRefreshesItForReceive) {
   testkit::qtApp();
   addSend();
   addReceive();

@@ -10,7 +10,7 @@
 namespace logbook {
 namespace {
 
-TEST(JournalText, PinCodesAreMaskedBetweenTheirMarkers) {
+TEST(LogbookText, PinCodesAreMaskedBetweenTheirMarkers) {
   const std::pair<const char*, const char*> cases[] = {
       {"P1234N0311112222", "****0311112222"},  // the PIN before the number
       {"0311112222P99N", "0311112222**"},      // after it
@@ -23,7 +23,7 @@ TEST(JournalText, PinCodesAreMaskedBetweenTheirMarkers) {
   for (const auto& [in, out] : cases) EXPECT_EQ(maskPinCode(in), out) << in;
 }
 
-TEST(JournalText, EntryTimesFollowTheCountryAndThePattern) {
+TEST(LogbookText, EntryTimesFollowTheCountryAndThePattern) {
   EXPECT_EQ(entryTimeForLocale("02/03/15 12:34:56", 1), "03/15/02 12:34:56");
   EXPECT_EQ(entryTimeForLocale("02/03/15 12:34:56", 81), "02/03/15 12:34:56");
   struct Case {
@@ -54,7 +54,7 @@ TEST(JournalText, EntryTimesFollowTheCountryAndThePattern) {
     EXPECT_EQ(entryTimeText(c.stored, c.country, c.pattern), c.shown) << c.stored << " " << c.pattern;
 }
 
-TEST(JournalText, NumbersInTextsFallBackToTheirDefaults) {
+TEST(LogbookText, NumbersInTextsFallBackToTheirDefaults) {
   const std::pair<const char*, int> texts[] = {{"1500", 1500}, {" -20 ", -20}, {"LOSS", 7}, {"", 7}, {"12a", 7}, {"+", 7}};
   for (const auto& [text, n] : texts) EXPECT_EQ(numberOrDefault(text, 7), n) << text;
   EXPECT_EQ(placementNumber(std::string("1234.6"), 0), 1235);

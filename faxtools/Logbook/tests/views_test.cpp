@@ -21,7 +21,7 @@ namespace {
 using plat::ui::script::Script;
 namespace fs = std::filesystem;
 
-class ViewsTest : public JournalTest {
+class LogbookViewsTest : public JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
@@ -43,7 +43,7 @@ class ViewsTest : public JournalTest {
   std::string error;
 };
 
-TEST_F(ViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
+TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   lacking = {"ErrCode9999", "Status99"};
   const int32_t a = addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .errCode = 0, .pages = 3, .sentPages = 3,
                              .name = "Ann", .number = "P4711N0301"});
@@ -95,7 +95,7 @@ TEST_F(ViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   EXPECT_EQ(v.countText(kReceiveView), labels.get("Message14"));
 }
 
-TEST_F(ViewsTest, AWaitingRowOfABroadcastShowsItsRowBeingSent) {
+TEST_F(LogbookViewsTest, AWaitingRowOfABroadcastShowsItsRowBeingSent) {
   const int32_t a = addSend({.entryTime = "26/12/01 09:00:01", .status = 1, .bcId = 50, .name = "A"});
   const int32_t b = addSend({.entryTime = "26/12/01 09:00:02", .status = 2, .bcId = 50, .name = "B"});
   addSend({.entryTime = "26/12/01 09:00:03", .status = 1, .errCode = 5, .bcId = 50, .name = "failed before"});
@@ -111,7 +111,7 @@ TEST_F(ViewsTest, AWaitingRowOfABroadcastShowsItsRowBeingSent) {
   (void)a;
 }
 
-TEST_F(ViewsTest, AMissingReceiveJournalWarnsOnceAndLeavesOnlyItsView) {
+TEST_F(LogbookViewsTest, AMissingReceiveJournalWarnsOnceAndLeavesOnlyItsView) {
   addSend();
   JournalViews v(s, labels);
   Script script;
@@ -126,7 +126,7 @@ TEST_F(ViewsTest, AMissingReceiveJournalWarnsOnceAndLeavesOnlyItsView) {
   EXPECT_TRUE(v.rows(kReceiveView).empty());
 }
 
-TEST_F(ViewsTest, ABrokenJournalIsDeletedOnlyWhenTheUserAgrees) {
+TEST_F(LogbookViewsTest, ABrokenJournalIsDeletedOnlyWhenTheUserAgrees) {
   addSend();
   addReceive();
   execute("RcvLogbook.mdb", "DROP TABLE T_InLog");
@@ -145,7 +145,7 @@ TEST_F(ViewsTest, ABrokenJournalIsDeletedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(script.asked()[0].text, "ログテーブルが不正です。\r\nログを表示できません。ファイルを削除します。");
 }
 
-TEST_F(ViewsTest, OtherDatabaseErrorsKeepTheLastRows) {
+TEST_F(LogbookViewsTest, OtherDatabaseErrorsKeepTheLastRows) {
   addSend();
   addReceive();
   JournalViews v(s, labels);
@@ -166,7 +166,7 @@ TEST_F(ViewsTest, OtherDatabaseErrorsKeepTheLastRows) {
   EXPECT_EQ(v.sortMarkColumn(kSendView), 7);
 }
 
-TEST_F(ViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn) {
+TEST_F(LogbookViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn) {
   addSend({.entryTime = "26/12/02 09:00:00", .pages = 10, .name = "bea"});
   addSend({.entryTime = "26/12/01 09:00:00", .pages = 9, .name = "Al"});
   addSend({.entryTime = "26/12/03 09:00:00", .pages = 100, .name = "Cid"});
@@ -218,7 +218,7 @@ TEST_F(ViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn) {
   EXPECT_EQ(v.sortMarkColumn(kOwnView), 5);
 }
 
-TEST_F(ViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing) {
+TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing) {
   // A label file without column captions: every caption reads "LOSS".
   const std::string bare = rootPath("bare.ini");
   ASSERT_TRUE(testkit::writeFile(bare, "[LogManagerLabelName]\nSortASC=up\nSortDESC=down\n"));
@@ -236,7 +236,7 @@ TEST_F(ViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing) {
   EXPECT_EQ(v.caption(kSendView, 7), "LOSS up");
 }
 
-TEST_F(ViewsTest, RefreshesWhileAnotherProcessEntersJobs) {
+TEST_F(LogbookViewsTest, RefreshesWhileAnotherProcessEntersJobs) {
   addSend();
   addReceive();
   JournalViews v(s, labels);

@@ -35,7 +35,7 @@ using plat::ui::script::FrameDriver;
 
 // The enabling rules as one table: each case a list event in a view, the
 // mode and rights, and the commands it leaves on.
-TEST(RowCommandStates, FollowTheViewTheSelectionAndTheMode) {
+TEST(LogbookCommandStates, FollowTheViewTheSelectionAndTheMode) {
   enum Event { Show, Click, Double, ShiftArrow, Right, Update };
   struct Case {
     const char* what;
@@ -94,7 +94,7 @@ TEST(RowCommandStates, FollowTheViewTheSelectionAndTheMode) {
   EXPECT_FALSE(states.rightPressed({0, 0, 0, false}));  // an empty list opens none
 }
 
-class WindowTest : public JournalTest {
+class LogbookWindowTest : public JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
@@ -125,7 +125,7 @@ class WindowTest : public JournalTest {
   std::unique_ptr<MainWindow> w;
 };
 
-TEST_F(WindowTest, ViewsSwitchByMenuWithoutARefreshAndByButtonWithOne) {
+TEST_F(LogbookWindowTest, ViewsSwitchByMenuWithoutARefreshAndByButtonWithOne) {
   MainWindow& win = open();
   EXPECT_EQ(win.currentView(), kSendView);  // Local starts on the send journal
   EXPECT_EQ(win.windowTitle().toStdString(), labels.get("Form"));
@@ -161,7 +161,7 @@ TEST_F(WindowTest, ViewsSwitchByMenuWithoutARefreshAndByButtonWithOne) {
   EXPECT_EQ(plat::ui::helpCalls().back().command, 11u);
 }
 
-TEST_F(WindowTest, ServerStartsOnItsOwnViewAndReceiveFirstWithR) {
+TEST_F(LogbookWindowTest, ServerStartsOnItsOwnViewAndReceiveFirstWithR) {
   setFaxValue("Connected Form", "Server");
   setFaxValue("Update Timer", "#60");
   MainWindow& win = open("-r");
@@ -178,7 +178,7 @@ TEST_F(WindowTest, ServerStartsOnItsOwnViewAndReceiveFirstWithR) {
   EXPECT_EQ(user.journalKind(), 2);
 }
 
-TEST_F(WindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
+TEST_F(LogbookWindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
   MainWindow& win = open();
   ControlDriver list(&win, MainWindow::kListId + kSendView);
   list.clickItem(1);
@@ -236,7 +236,7 @@ TEST_F(WindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-TEST_F(WindowTest, AColumnClickSortsAndMarksTheCaption) {
+TEST_F(LogbookWindowTest, AColumnClickSortsAndMarksTheCaption) {
   MainWindow& win = open();
   QTreeWidget* list = win.list(kSendView);
   const QString asc = QString::fromStdString(labels.get("SortASC"));
@@ -248,7 +248,7 @@ TEST_F(WindowTest, AColumnClickSortsAndMarksTheCaption) {
   EXPECT_TRUE(list->headerItem()->text(5).endsWith(asc));
 }
 
-TEST_F(WindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
+TEST_F(LogbookWindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
   // Without saved values: the corner and the size of the label file.
   MainWindow& win = open();
   EXPECT_EQ(win.pos(), QPoint(0, 0));
@@ -281,7 +281,7 @@ TEST_F(WindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
   EXPECT_NEAR(again.toTwips(again.frameGeometry().width()), std::stoi(width.value_or("0")), 15);
 }
 
-TEST_F(WindowTest, ScreenshotOfTheJournalWindow) {
+TEST_F(LogbookWindowTest, ScreenshotOfTheJournalWindow) {
   MainWindow& win = open();
   ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(1);
   settle();
