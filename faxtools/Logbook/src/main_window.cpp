@@ -438,11 +438,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::RightButton && watched == list->viewport()) {
-          if (states_.rightPressed(listState(v))) {
-            const QPoint at = m->globalPosition().toPoint();
-            QTimer::singleShot(0, this, [this, at] { openPopup(at); });
-          }
-          return true;
+          // Once the press has made the row under the pointer current.
+          const QPoint at = m->globalPosition().toPoint();
+          QTimer::singleShot(0, this, [this, v, at] {
+            if (states_.rightPressed(listState(v))) openPopup(at);
+          });
         }
         break;
       }

@@ -236,17 +236,42 @@ TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing)
   EXPECT_EQ(v.caption(kSendView, 7), "LOSS up");
 }
 
-TEST_F(LogbookViewsTest, RefreshesWhileAnotherProcessEntersJobs) {
+TEST_F(LogbookViewsTest, ARefreshDuringAWriteSeesTheRowsCommittedBefore) {
+  addSend();
+  addReceive();
+  plat::db::Database writer;
+  ASSERT_EQ(plat::db::Database::open(s.sendLogPath, writer), plat::db::Result::Ok);
+  {
+    plat::db::Transaction tx(writer);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_EQ(writer.execute("UPDATE T_OutLog SET CSName = 'changing'"), plat::db::Result::Ok);
+    JournalViews v(s, labels);
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(column(v, kSendView, 7), (std::vector<std::string>{"Smith"}));
+    tx.commit();
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(column(v, kSendView, 7), (std::vector<std::string>{"changing"}));
+  }
+  writer.close();
+}
+
+TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
   addSend();
   addReceive();
   JournalViews v(s, labels);
   ASSERT_TRUE(v.refresh(error));
-  const std::string out = rootPath("client.txt");
-  plat::process::Process client;
-  ASSERT_EQ(plat::process::Process::start({plat::path::join(buildProgramFolder(), "LedgerClient"), "enter",
-                                           outFolder + "/", "150", out},
-                                          {}, client),
-            plat::ipc::Result::Ok);
+  // One process enters and releases jobs, the other takes and ends them,
+  // as the fax sender and the port controller do.
+  plat::process::Process client, porter;
+  auto run = [&](const char* op, plat::process::Process& p) {
+    ASSERT_EQ(plat::process::Process::start({plat::path::join(buildProgramFolder(), "LedgerClient"), op,
+                                             outFolder + "/", "150", rootPath(op)},
+                                            {}, p),
+              plat::ipc::Result::Ok);
+  };
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
+  run("enter", client);
+  run("take", porter);
   size_t last = 1;
   int refreshes = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -256,10 +281,13 @@ TEST_F(LogbookViewsTest, RefreshesWhileAnotherProcessEntersJobs) {
     last = v.rows(kSendView).size();
     ++refreshes;
   }
-  ASSERT_TRUE(client.wait(30000).signalled());
-  EXPECT_EQ(client.exitCode(), 0u);
+  for (auto* p : {&client, &porter}) {
+    ASSERT_TRUE(p->wait(60000).signalled());
+    EXPECT_EQ(p->exitCode(), 0u);
+  }
   ASSERT_TRUE(v.refresh(error)) << error;
   EXPECT_EQ(v.rows(kSendView).size(), 151u);
+  EXPECT_EQ(column(v, kSendView, 1), std::vector<std::string>(151, labels.get("Status16")));
   EXPECT_GT(refreshes, 0);
 }
 

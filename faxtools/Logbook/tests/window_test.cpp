@@ -7,6 +7,7 @@
 #include <logbook/main_window.h>
 
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -26,6 +27,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace logbook::testing {
 namespace {
@@ -279,6 +282,23 @@ TEST_F(LogbookWindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
   MainWindow& again = open();
   EXPECT_NEAR(again.toTwips(again.pos().x()), 1500, 15);
   EXPECT_NEAR(again.toTwips(again.frameGeometry().width()), std::stoi(width.value_or("0")), 15);
+}
+
+TEST_F(LogbookWindowTest, TheTimerRefreshesWhileAnotherProcessEntersJobs) {
+  setFaxValue("Update Timer", "#1");
+  MainWindow& win = open();
+  plat::process::Process client;
+  ASSERT_EQ(plat::process::Process::start({plat::path::join(buildProgramFolder(), "LedgerClient"), "enter",
+                                           outFolder + "/", "40", rootPath("client.txt")},
+                                          {}, client),
+            plat::ipc::Result::Ok);
+  // Only the timer refreshes: the window pumps its events meanwhile.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (rows(kSendView) < 43 && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+  EXPECT_EQ(rows(kSendView), 43);
+  ASSERT_TRUE(client.wait(30000).signalled());
+  EXPECT_EQ(client.exitCode(), 0u);
+  EXPECT_EQ(win.countText().toStdString(), labels.get("Message16") + "43");
 }
 
 TEST_F(LogbookWindowTest, ScreenshotOfTheJournalWindow) {
