@@ -4,6 +4,7 @@
 
 #include <logbook/main_window.h>
 
+#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/registry.h>
@@ -143,6 +144,34 @@ class LogbookHandOverTest : public JournalTest {
     return int(p.exitCode());
   }
 };
+
+TEST_F(LogbookHandOverTest, TheProgramStartedAsTheFaxSenderStartsItOpensItsWindow) {
+  addSend();
+  addReceive();
+  std::vector<std::string> env;
+  for (std::string& v : plat::process::currentEnvironment())
+    if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0) env.push_back(std::move(v));
+  env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
+  plat::process::StartOptions options;
+  options.environment = env;
+  plat::process::Process p;
+  // The fax sender's tool bar starts the program folder's "Logbook.exe".
+  ASSERT_EQ(plat::process::Process::start(plat::path::join(folder, "Logbook.exe"), options, p), plat::ipc::Result::Ok);
+  auto windowOf = [&] {
+    for (plat::message::HWND h : plat::message::enumWindows()) {
+      uint32_t pid = 0;
+      plat::message::windowThreadProcessId(h, &pid);
+      if (pid == p.id()) return h;
+    }
+    return plat::message::HWND(0);
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (windowOf() == 0 && p.running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(windowOf(), 0u) << "exit " << p.exitCode();
+  p.terminate(1);
+  p.wait(5000);
+}
 
 TEST_F(LogbookHandOverTest, ASecondStartBringsTheFirstForwardAndRefreshesItForReceive) {
   testkit::qtApp();
