@@ -117,29 +117,35 @@ void BM_WindowRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowRefresh)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kSendSelect =
+    "SELECT RecId, JobId, Status, ErrCode, JobFile, Pages, EntryTime, BcId, APName, OFName, ComName, CSName, "
+    "CSNumber, CSPages FROM T_OutLog WHERE T_OutLog.DelFlag= 0";
+
+// The peer: one plain read-only query, its rows kept.
+void readAll(const std::string& path, const std::string& sql, const plat::db::Params& params,
+             std::vector<std::vector<plat::db::Value>>& rows) {
+  plat::db::OpenOptions ro;
+  ro.access = plat::db::Access::ReadOnly;
+  Database db;
+  Database::open(path, db, ro);
+  db.forEach(sql, params, [&](const std::vector<plat::db::Value>& f) {
+    rows.push_back(f);
+    return true;
+  });
+}
+
 void BM_RefreshPeer(benchmark::State& state) {
   Journals& j = journals();
-  const char* send =
-      "SELECT RecId, JobId, Status, ErrCode, JobFile, Pages, EntryTime, BcId, APName, OFName, ComName, CSName, "
-      "CSNumber, CSPages FROM T_OutLog WHERE T_OutLog.DelFlag= 0";
-  const std::string all = std::string(send) + " ORDER BY EntryTime DESC";
-  const std::string own = std::string(send) + " AND T_OutLog.ComName = ? ORDER BY EntryTime DESC";
+  const std::string all = std::string(kSendSelect) + " ORDER BY EntryTime DESC";
+  const std::string own = std::string(kSendSelect) + " AND T_OutLog.ComName = ? ORDER BY EntryTime DESC";
   const std::string recv =
       "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime FROM T_InLog WHERE T_InLog.DelFlag= 0 "
       "ORDER BY EntryTime DESC";
-  plat::db::OpenOptions ro;
-  ro.access = plat::db::Access::ReadOnly;
   for (auto _ : state) {
     std::vector<std::vector<plat::db::Value>> rows;
-    auto keep = [&](const std::vector<plat::db::Value>& f) {
-      rows.push_back(f);
-      return true;
-    };
-    for (int k = 0; k < 3; ++k) {
-      Database db;
-      Database::open(k == 2 ? j.settings.recvLogPath : j.settings.sendLogPath, db, ro);
-      db.forEach(k == 0 ? all : k == 1 ? own : recv, k == 1 ? plat::db::Params{"DESK1"} : plat::db::Params{}, keep);
-    }
+    readAll(j.settings.sendLogPath, all, {}, rows);
+    readAll(j.settings.sendLogPath, own, {"DESK1"}, rows);
+    readAll(j.settings.recvLogPath, recv, {}, rows);
     benchmark::DoNotOptimize(rows.data());
   }
 }
@@ -157,21 +163,16 @@ void BM_SortByTime(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByTime)->Unit(benchmark::kMillisecond);
 
+// The peer reads in both directions as the sort does, click by click.
 void BM_SortByTimePeer(benchmark::State& state) {
   Journals& j = journals();
-  const std::string sql =
-      "SELECT RecId, JobId, Status, ErrCode, JobFile, Pages, EntryTime, BcId, APName, OFName, ComName, CSName, "
-      "CSNumber, CSPages FROM T_OutLog WHERE T_OutLog.DelFlag= 0 ORDER BY EntryTime ASC";
-  plat::db::OpenOptions ro;
-  ro.access = plat::db::Access::ReadOnly;
+  const std::string asc = std::string(kSendSelect) + " ORDER BY EntryTime ASC";
+  const std::string desc = std::string(kSendSelect) + " ORDER BY EntryTime DESC";
+  bool up = true;
   for (auto _ : state) {
     std::vector<std::vector<plat::db::Value>> rows;
-    Database db;
-    Database::open(j.settings.sendLogPath, db, ro);
-    db.forEach(sql, {}, [&](const std::vector<plat::db::Value>& f) {
-      rows.push_back(f);
-      return true;
-    });
+    readAll(j.settings.sendLogPath, up ? asc : desc, {}, rows);
+    up = !up;
     benchmark::DoNotOptimize(rows.data());
   }
 }

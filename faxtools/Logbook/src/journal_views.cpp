@@ -226,7 +226,7 @@ std::string JournalViews::caption(int view, int position) const {
 }
 
 int JournalViews::columnWidth(int key) const {
-  const int w = numberOrDefault(labels_.get("ColumnSize" + std::to_string(key)), kDefaultColumnWidth);
+  const int w = labels_.number("ColumnSize" + std::to_string(key), kDefaultColumnWidth);
   return w >= 0 ? w : kDefaultColumnWidth;
 }
 

@@ -207,8 +207,8 @@ int MainWindow::toTwips(int pixels) const {
 bool MainWindow::load() {
   loading_ = true;
   setWindowTitle(q(labels_.get("Form")));
-  const int defWidth = numberOrDefault(labels_.get("FormWidth"), kDefaultWidth);
-  const int defHeight = numberOrDefault(labels_.get("FormHeight"), kDefaultHeight);
+  const int defWidth = labels_.number("FormWidth", kDefaultWidth);
+  const int defHeight = labels_.number("FormHeight", kDefaultHeight);
   auto stored = [](const char* key, int def) {
     return placementNumber(userSetting(kProgramTitle, kSettingsSection, key), def);
   };
@@ -222,7 +222,7 @@ bool MainWindow::load() {
 }
 
 bool MainWindow::initWindow() {
-  settings_.countryCode = int16_t(numberOrDefault(settings_.dedid("CountryCode"), 1));
+  settings_.countryCode = int16_t(dispatcher::readDedidNumber(settings_.dedidCfg, kInitSection, "CountryCode", 1));
   setCaptions();
   dispatcher::DispatcherSettings own;
   dispatcher::readComputerName(own);

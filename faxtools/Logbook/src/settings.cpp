@@ -1,6 +1,8 @@
 // The viewer's settings, texts and start-up.
 #include <logbook/settings.h>
 
+#include <dispatcher/settings.h>
+
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
@@ -28,20 +30,14 @@ std::string Labels::get(std::string_view key) const {
   return v;
 }
 
+int32_t Labels::number(std::string_view key, int32_t def) const {
+  return get(key) == kLoss ? def : dispatcher::readDedidNumber(file_, kLabelSection, key, def);
+}
+
 std::string readIniText(const std::string& file, std::string_view section, std::string_view key) {
   std::optional<std::string> v = plat::profile::value(section, key, file);
   if (!v) return std::string(kLoss);
   return std::string(plat::text::trim(plat::text::cutAtBoundary(*v, kValueBytes)));
-}
-
-int32_t numberOrDefault(std::string_view text, int32_t def) {
-  text = plat::text::trim(text);
-  size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i == text.size()) return def;
-  for (size_t k = i; k < text.size(); ++k)
-    if (text[k] < '0' || text[k] > '9') return def;
-  std::optional<int32_t> n = plat::profile::parseInt(text);
-  return n ? *n : def;
 }
 
 std::string readRegistryString(std::string_view subkey, std::string_view valueName) {

@@ -54,10 +54,7 @@ TEST(LogbookText, EntryTimesFollowTheCountryAndThePattern) {
     EXPECT_EQ(entryTimeText(c.stored, c.country, c.pattern), c.shown) << c.stored << " " << c.pattern;
 }
 
-TEST(LogbookText, NumbersInTextsFallBackToTheirDefaults) {
-  const std::pair<const char*, int> texts[] = {{"1500", 1500}, {" -20 ", -20}, {"LOSS", 7}, {"", 7}, {"12a", 7}, {"+", 7}};
-  for (const auto& [text, n] : texts) EXPECT_EQ(numberOrDefault(text, 7), n) << text;
-  EXPECT_EQ(placementNumber(std::string("1234.6"), 0), 1235);
+TEST(LogbookText, StoredPlacementsThatAreNoNumbersFallBackToTheirDefaults) {  EXPECT_EQ(placementNumber(std::string("1234.6"), 0), 1235);
   EXPECT_EQ(placementNumber(std::string("wide"), 99), 99);
   EXPECT_EQ(placementNumber(std::nullopt, 99), 99);
   EXPECT_EQ(placementNumber(std::string("1e300"), 99), 99);

@@ -221,7 +221,8 @@ TEST_F(LogbookViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn
 TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing) {
   // A label file without column captions: every caption reads "LOSS".
   const std::string bare = rootPath("bare.ini");
-  ASSERT_TRUE(testkit::writeFile(bare, "[LogManagerLabelName]\nSortASC=up\nSortDESC=down\n"));
+  ASSERT_TRUE(testkit::writeFile(bare, "[LogManagerLabelName]\nSortASC=up\nSortDESC=down\nColumnSize6=wide\n"
+                                       "ColumnSize7= 900 \nColumnSize8=-5\n"));
   const Labels bareLabels(bare);
   addSend({.entryTime = "26/12/01 09:00:00", .pages = 10, .name = "b"});
   addSend({.entryTime = "26/12/02 09:00:00", .pages = 9, .name = "a"});
@@ -229,6 +230,11 @@ TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing)
   JournalViews v(s, bareLabels);
   ASSERT_TRUE(v.refresh(error));
   EXPECT_EQ(v.caption(kSendView, 4), "LOSS");
+  // Widths that are no number, or none, are the default.
+  EXPECT_EQ(v.columnWidth(6), 1440);
+  EXPECT_EQ(v.columnWidth(7), 900);
+  EXPECT_EQ(v.columnWidth(8), 1440);
+  EXPECT_EQ(v.columnWidth(11), 1440);
   ASSERT_TRUE(v.sortByColumn(kSendView, 4, error));  // pages, by the database
   EXPECT_EQ(column(v, kSendView, 4), (std::vector<std::string>{"9", "10"}));
   ASSERT_TRUE(v.sortByColumn(kSendView, 7, error));  // the name, by text

@@ -255,7 +255,7 @@ TEST_F(LogbookWindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
   // Without saved values: the corner and the size of the label file.
   MainWindow& win = open();
   EXPECT_EQ(win.pos(), QPoint(0, 0));
-  EXPECT_EQ(win.toTwips(win.frameGeometry().width()), numberOrDefault(labels.get("FormWidth"), 0));
+  EXPECT_EQ(win.toTwips(win.frameGeometry().width()), labels.number("FormWidth", 0));
   EXPECT_FALSE(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"));  // not yet activated
 
   QApplication::setActiveWindow(&win);

@@ -35,6 +35,8 @@ class Labels {
   // GetLabel: the value trimmed at both ends (at most 259 bytes), "" for
   // an empty value, "LOSS" for a missing key or file.
   std::string get(std::string_view key) const;
+  // The value as a whole number; `def` when it is missing or none.
+  int32_t number(std::string_view key, int32_t def) const;
   const std::string& file() const { return file_; }
   const std::set<std::string, std::less<>>& asked() const { return asked_; }
   const std::set<std::string, std::less<>>& missing() const { return missing_; }
@@ -47,9 +49,6 @@ class Labels {
 // An INI value as the viewer reads it: trimmed, at most 259 bytes, "LOSS"
 // when the key or the file is missing.
 std::string readIniText(const std::string& file, std::string_view section, std::string_view key);
-// A whole number of an INI text; `def` for "LOSS", an empty text or one
-// that is not a whole number.
-int32_t numberOrDefault(std::string_view text, int32_t def);
 
 // The registry under HKEY_LOCAL_MACHINE, read only: a text up to its first
 // NUL, "REG_LOSS" when the key or value cannot be read or the value is
