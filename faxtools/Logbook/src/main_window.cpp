@@ -404,14 +404,12 @@ void MainWindow::openInViewer() {
     return;
   }
   const JournalRow& row = views_.rows(current_)[size_t(last)];
-  std::string image;
-  if (current_ == kReceiveView) {
-    image = settings_.inDataFolder + row.jobFile;
-  } else {
-    image = settings_.outDataFolder + pageImageOf(row.jobFile);
-  }
+  // The journal's own folder, as a native path.
+  const std::string image =
+      current_ == kReceiveView ? plat::path::join(plat::path::folderOf(settings_.recvLogPath), row.jobFile)
+                               : plat::path::join(plat::path::folderOf(settings_.sendLogPath), pageImageOf(row.jobFile));
   plat::process::Process p;
-  if (plat::process::Process::start({program, plat::path::fromWindows(image)}, {}, p) != plat::ipc::Result::Ok)
+  if (plat::process::Process::start({program, image}, {}, p) != plat::ipc::Result::Ok)
     plat::ui::messageBox(this, "Starting Program Failed!", "Error", plat::ui::mb::IconError);
 }
 
@@ -447,10 +445,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         break;
       }
       case QEvent::MouseButtonRelease:
-        if (watched == list->viewport() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        // The release that ends a double click is no click of its own.
+        if (watched == list->viewport() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+            !std::exchange(afterDoubleClick_, false)) {
           // After the press has set the selection.
           QTimer::singleShot(0, this, [this, v] {
-            if (std::exchange(afterDoubleClick_, false)) return;
             states_.clicked(listState(v));
             updateCommands();
           });
@@ -471,7 +470,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = plat::ui::virtualKey(*k);
         if (watched == list && key >= plat::ui::vk::Left && key <= plat::ui::vk::Down &&
-            k->modifiers() == Qt::ShiftModifier) {
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
           states_.shiftArrowReleased(listState(v));
           updateCommands();
         }

@@ -3,6 +3,8 @@
 // sorting, and refreshes while another process writes the journal.
 #include "support.h"
 
+#include <logbook/journal_text.h>
+
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/ui/message_box.h>

@@ -8,6 +8,8 @@
 
 #include <plat/path.h>
 #include <plat/process.h>
+#include <plat/registry.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -16,6 +18,7 @@
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace logbook::testing {
 namespace {
@@ -299,6 +303,49 @@ TEST_F(LogbookWindowTest, TheTimerRefreshesWhileAnotherProcessEntersJobs) {
   ASSERT_TRUE(client.wait(30000).signalled());
   EXPECT_EQ(client.exitCode(), 0u);
   EXPECT_EQ(win.countText().toStdString(), labels.get("Message16") + "43");
+}
+
+TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {
+  // A folder name with a blank and a quote: no shell sees it.
+  outFolder = rootPath("out it's");
+  ASSERT_TRUE(plat::path::ensureFolder(outFolder));
+  setMfpValue("Out Data Path", outFolder);
+  const int32_t id = addSend();
+  MainWindow& win = open();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  setDedid("Viewer_subkey", kViewerKey);
+  plat::registry::Key k;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kViewerKey, k), plat::registry::Result::Ok);
+  k.setString("Viewer", rootPath("no viewer"));
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(0);
+  settle();
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdViewer);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get("Message15"));
+  // "touch" as the viewer makes the file its argument names.
+  k.setString("Viewer", "/usr/bin/touch");
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(0);
+  settle();
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdViewer);
+  const std::string image = plat::path::join(outFolder, "SND0000" + std::to_string(id) + ".tif");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!plat::path::exists(image) && std::chrono::steady_clock::now() < until) QTest::qWait(20);
+  EXPECT_TRUE(plat::path::exists(image));
+}
+
+TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
+  MainWindow& win = open();
+  const std::string path = s.sendLogPath;
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+  ASSERT_TRUE(testkit::writeFile(path, std::string(4096, 'x')));
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdRefresh);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text.substr(0, labels.get("DatabaseError").size()), labels.get("DatabaseError"));
+  EXPECT_EQ(rows(kSendView), 3);
+  EXPECT_TRUE(win.isVisible());
 }
 
 TEST_F(LogbookWindowTest, ScreenshotOfTheJournalWindow) {
