@@ -240,18 +240,30 @@ TEST_F(SwitchboardTest, MatrixAndBusyShortCutAnswerAScanWithoutTheDevice) {
 TEST_F(SwitchboardTest, ManyFirstClientsStartExactlyOneServer) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
   std::vector<size_t> all;
-  const std::string go = flagFile("go");
-  for (int i = 0; i < 6; ++i) all.push_back(client({"until:" + go, "open", "send:20", "close"}));
+  std::vector<std::string> sent;
+  const std::string go = flagFile("go"), allSent = flagFile("all_sent");
+  // Six clients open at once and stay until all have been served, so that
+  // no server ends between them.
+  for (int i = 0; i < 6; ++i) {
+    sent.push_back(flagFile("sent" + std::to_string(i)));
+    all.push_back(client({"until:" + go, "open", "send:20", "touch:" + sent.back(), "until:" + allSent, "close"}));
+  }
   ASSERT_TRUE(testkit::writeFile(go, "1"));
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::all_of(sent.begin(), sent.end(), [](const std::string& f) { return plat::path::exists(f); });
+  }));
+  ASSERT_TRUE(testkit::writeFile(allSent, "1"));
   for (size_t i : all) {
     const Lines l = finish(i);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], "open 0");
     EXPECT_EQ(l[2], "close 0");
   }
+  // The start line may be missing: the log's writers share it by a few
+  // quick tries to open it, and six clients write at once here.
   const std::string text = log();
   EXPECT_EQ(occurrences(text, "初期処理 失敗"), 0u);
-  EXPECT_GE(occurrences(text, "★ Switchboard 起動"), 1u);
+  EXPECT_LE(occurrences(text, "★ Switchboard 起動"), 1u);
   EXPECT_TRUE(waitServerGone());
 }
 

@@ -285,14 +285,19 @@ class PendingReplies {
   }
 
   // The reply connection of a request connection: the one from the same
-  // address whose port the client named in its first two bytes, else the
-  // oldest from that address; waits for one until `by`.  A client connects
-  // its reply connection before its request connection, so those that the
-  // system already holds are taken first: the client's own is among them.
+  // address whose port the client named in its first two bytes; waits for
+  // one until `by`.  A client connects its reply connection before its
+  // request connection, so those that the system already holds are taken
+  // first: the client's own is among them, or the accepting thread holds it
+  // on its way in.  Only when the named one has not come in half the wait
+  // does the oldest from that address stand in for it: taken at once, it
+  // could be another client's that is still arriving.
   plat::net::Socket take(const std::string& address, uint16_t named, Deadline by) {
     for (plat::net::Socket s; replies_.accept(s, Deadline::after(milliseconds(0))) == Io::Ok;) add(std::move(s));
+    const Deadline exactOnly = Deadline::after(milliseconds(std::max(0, by.remainingMs() / 2))).earlier(by);
     std::unique_lock lock(mutex_);
     for (;;) {
+      const bool anyWillDo = exactOnly.passed();
       auto match = pending_.end();
       for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->address != address) continue;
@@ -300,7 +305,7 @@ class PendingReplies {
           match = it;
           break;
         }
-        if (match == pending_.end()) match = it;
+        if (anyWillDo && match == pending_.end()) match = it;
       }
       if (match != pending_.end()) {
         plat::net::Socket found = std::move(match->socket);
@@ -308,7 +313,8 @@ class PendingReplies {
         return found;
       }
       if (closed_ || by.passed()) return {};
-      arrived_.wait_for(lock, milliseconds(std::max(1, by.remainingMs())));
+      const Deadline next = anyWillDo ? by : exactOnly;
+      arrived_.wait_for(lock, milliseconds(std::max(1, next.remainingMs())));
     }
   }
 

@@ -82,7 +82,11 @@ QString withoutCr(std::string_view text) {
 
 }  // namespace
 
-// Reports focus changes of edits, combo and list boxes as their codes.
+// The context of every notice the form's controls send it: reports focus
+// changes of edits, combo and list boxes as their codes, and carries the
+// connections of the other notices. The form deletes it first when it goes,
+// so that controls dying after it (a focused edit losing its focus while its
+// window is taken down) reach nothing.
 struct DialogForm::Reporter : QObject {
   explicit Reporter(DialogForm& f) : QObject(f.form_), form(f) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -101,9 +105,12 @@ struct DialogForm::Reporter : QObject {
   DialogForm& form;
 };
 
-DialogForm::DialogForm(QWidget* form) : form_(form), units_(fontDialogUnits(form->font())) {}
+DialogForm::DialogForm(QWidget* form) : form_(form), units_(fontDialogUnits(form->font())) {
+  reporter_ = new Reporter(*this);
+}
 
-DialogForm::~DialogForm() = default;
+// When the window goes first, it has taken the reporter with it.
+DialogForm::~DialogForm() { delete reporter_.data(); }
 
 DialogForm::Item* DialogForm::itemOf(const QWidget* w) {
   for (Item& i : items_) {
@@ -253,7 +260,7 @@ QWidget* DialogForm::adopt(const DialogItem& item, QWidget* w) {
     const int buddy = controlId(items_.back().widget);
     auto* s = static_cast<QScrollBar*>(w);
     if (buddy > 0 && (item.style & uds::SetBuddyInt)) {
-      QObject::connect(s, &QScrollBar::valueChanged, form_, [this, buddy](int v) { SetDlgItemInt(buddy, v); });
+      QObject::connect(s, &QScrollBar::valueChanged, reporter_, [this, buddy](int v) { SetDlgItemInt(buddy, v); });
     }
   }
   items_.push_back(Item{w, item, false, {}});
@@ -280,29 +287,28 @@ void DialogForm::joinRadioGroup(QWidget* w, const DialogItem&) {
 void DialogForm::connectNotifications(QWidget* w, const DialogItem& item) {
   const int id = item.id;
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-    QObject::connect(b, &QAbstractButton::clicked, form_, [this, id] { SendCommand(id, bn::Clicked); });
+    QObject::connect(b, &QAbstractButton::clicked, reporter_, [this, id] { SendCommand(id, bn::Clicked); });
     return;
   }
-  if (!reporter_) reporter_ = new Reporter(*this);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    QObject::connect(e, &QLineEdit::textChanged, form_, [this, id] { SendCommand(id, en::Change); });
+    QObject::connect(e, &QLineEdit::textChanged, reporter_, [this, id] { SendCommand(id, en::Change); });
     e->installEventFilter(reporter_);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-    QObject::connect(e, &QPlainTextEdit::textChanged, form_, [this, id] { SendCommand(id, en::Change); });
+    QObject::connect(e, &QPlainTextEdit::textChanged, reporter_, [this, id] { SendCommand(id, en::Change); });
     e->installEventFilter(reporter_);
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-    QObject::connect(c, &QComboBox::activated, form_, [this, id] { SendCommand(id, cbn::SelChange); });
+    QObject::connect(c, &QComboBox::activated, reporter_, [this, id] { SendCommand(id, cbn::SelChange); });
     if (QLineEdit* edit = c->lineEdit()) {
-      QObject::connect(edit, &QLineEdit::textEdited, form_, [this, id] { SendCommand(id, cbn::EditChange); });
+      QObject::connect(edit, &QLineEdit::textEdited, reporter_, [this, id] { SendCommand(id, cbn::EditChange); });
       edit->installEventFilter(reporter_);
     } else {
       c->installEventFilter(reporter_);
     }
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-    QObject::connect(l, &QListWidget::itemSelectionChanged, form_, [this, id] {
+    QObject::connect(l, &QListWidget::itemSelectionChanged, reporter_, [this, id] {
       if (quiet_ == 0) SendCommand(id, lbn::SelChange);
     });
-    QObject::connect(l, &QListWidget::itemDoubleClicked, form_, [this, id] { SendCommand(id, lbn::DblClk); });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, reporter_, [this, id] { SendCommand(id, lbn::DblClk); });
     l->installEventFilter(reporter_);
   }
 }

@@ -7,6 +7,7 @@
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -264,6 +266,24 @@ TEST(DialogForm, AScriptWorksTheMessageFlowWithInput) {
   EXPECT_EQ(d.DoModal(), IDOK);
   EXPECT_EQ(d.GetDlgItemText(1000), "picked");
   EXPECT_EQ(script.unanswered(), 1u);
+}
+
+// A window taken down with the focus in one of its edits: the edit loses
+// its focus after the form has gone, and that reaches no handler.
+TEST(DialogForm, AFocusedEditDyingWithItsWindowReportsNothing) {
+  testkit::qtApp();
+  int killed = 0;
+  {
+    auto d = std::make_unique<NameDialog>();
+    d->onCommand(1000, en::KillFocus, [&] { ++killed; });
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->GetDlgItem(1000)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), d->GetDlgItem(1000));
+    d.reset();
+  }
+  EXPECT_EQ(killed, 0);
 }
 
 TEST(DialogForm, ButtonsKeepTheirGroupsAndWhoChecksThem) {

@@ -82,6 +82,11 @@ class ServiceProcessTest : public testkit::SuiteRootTest {
   void StartToFail() {
     const plat::ipc::Result r = StartDataKeeperProcess(folder, host);
     ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
+    if (r == plat::ipc::Result::Gone) {
+      // It ended before the host saw it start; the host has collected it.
+      EXPECT_EQ(host.exitCode(), 255);
+      return;
+    }
     ASSERT_TRUE(host.child().wait(20000).signalled());
     EXPECT_EQ(host.child().exitCode(), 255u);
   }

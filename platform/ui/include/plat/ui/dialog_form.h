@@ -190,7 +190,7 @@ class PLAT_EXPORT DialogForm {
   std::map<int, QButtonGroup*> radioGroups_;
   int quiet_ = 0;                  // while above 0, list selections the form makes report nothing
   QPointer<QLabel> pendingBuddy_;  // a static with a mnemonic waiting for the next control
-  Reporter* reporter_ = nullptr;
+  QPointer<Reporter> reporter_;
 };
 
 }  // namespace plat::ui
