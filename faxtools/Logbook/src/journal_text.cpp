@@ -75,8 +75,8 @@ std::optional<DateTime> parseDateTime(std::string_view s, bool yearFirst) {
     }
     if (i != s.size()) return std::nullopt;
   }
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysIn(t.year, t.month) || t.hour > 23 ||
-      t.minute > 59 || t.second > 59)
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysIn(t.year, t.month) || t.hour > 23 || t.minute > 59 ||
+      t.second > 59)
     return std::nullopt;
   return t;
 }

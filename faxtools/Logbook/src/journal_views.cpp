@@ -24,6 +24,24 @@ constexpr const char* kSendSelect =
 constexpr const char* kOwnFilter = " AND T_OutLog.ComName = ?";
 constexpr const char* kReceiveSelect =
     "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime FROM T_InLog WHERE T_InLog.DelFlag= 0";
+// The fields of both list queries; the receive journal's end with its
+// scanned pages and the entry time.
+enum ListField : size_t {
+  kRecId,
+  kJobId,
+  kStatus,
+  kErrCode,
+  kJobFile,
+  kPages,
+  kEntryTime,
+  kBcId,
+  kAPName,
+  kOFName,
+  kComName,
+  kCSName,
+  kCSNumber,
+  kCSPages
+};
 // Broadcasts with a row being sent: their waiting rows show as being sent.
 constexpr const char* kSendingBroadcasts =
     "SELECT DISTINCT BcId FROM T_OutLog WHERE T_OutLog.DelFlag = 0 AND T_OutLog.Status = 2 AND T_OutLog.BcId <> 0";
@@ -127,23 +145,26 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
     const std::string pattern = labels_.get("DateFormat");
     r = database.forEach(sql, params, [&](const std::vector<db::Value>& f) {
       JournalRow row;
-      const int64_t status = f[2].asInteger();
-      const std::string bcId = f[send ? 7 : 0].asText();
+      const int64_t status = f[kStatus].asInteger();
+      const int64_t bcId = send ? f[kBcId].asInteger() : 0;
       const bool broadcastWaits =
-          send && f[7].asInteger() != 0 && status != kFinished && f[3].asInteger() == 0 && sending.count(f[7].asInteger());
-      row.cells.push_back(texts.status(broadcastWaits ? "2" : f[2].asText()));
-      row.cells.push_back(status == kFinished && !f[3].isNull() ? texts.errCode(f[3].asText()) : std::string());
-      row.cells.push_back(f[6].isNull() ? std::string() : entryTimeText(f[6].asText(), settings_.countryCode, pattern));
-      row.cells.push_back(f[5].asText());
+          bcId != 0 && status != kFinished && f[kErrCode].asInteger() == 0 && sending.count(bcId);
+      row.cells.push_back(texts.status(broadcastWaits ? "2" : f[kStatus].asText()));
+      row.cells.push_back(status == kFinished && !f[kErrCode].isNull() ? texts.errCode(f[kErrCode].asText())
+                                                                       : std::string());
+      row.cells.push_back(f[kEntryTime].isNull()
+                              ? std::string()
+                              : entryTimeText(f[kEntryTime].asText(), settings_.countryCode, pattern));
+      row.cells.push_back(f[kPages].asText());
       if (send) {
-        row.cells.push_back(f[13].asText());
-        if (view == kOwnView || settings_.mode == ConnectionMode::Server) row.cells.push_back(f[10].asText());
-        row.cells.push_back(f[11].asText());
-        row.cells.push_back(maskPinCode(f[12].asText()));
-        row.bcId = bcIdText(bcId);
+        row.cells.push_back(f[kCSPages].asText());
+        if (view == kOwnView || settings_.mode == ConnectionMode::Server) row.cells.push_back(f[kComName].asText());
+        row.cells.push_back(f[kCSName].asText());
+        row.cells.push_back(maskPinCode(f[kCSNumber].asText()));
+        row.bcId = bcIdText(f[kBcId].asText());
       }
-      row.recId = f[0].asText();
-      row.jobFile = f[4].asText();
+      row.recId = f[kRecId].asText();
+      row.jobFile = f[kJobFile].asText();
       rows.push_back(std::move(row));
       return true;
     });
@@ -153,9 +174,9 @@ LoadResult JournalViews::load(int view, LoadOrder order, std::vector<JournalRow>
     database.close();
     // The journal's table is gone: offer to delete the file, which the
     // journal library makes again with its next row.
-    const int answer = plat::ui::messageBox(
-        nullptr, "ログテーブルが不正です。\r\nログを表示できません。ファイルを削除します。", "ファイルの削除",
-        plat::ui::mb::OkCancel);
+    const int answer =
+        plat::ui::messageBox(nullptr, "ログテーブルが不正です。\r\nログを表示できません。ファイルを削除します。",
+                             "ファイルの削除", plat::ui::mb::OkCancel);
     if (answer == plat::ui::id::Ok) {
       std::error_code ec;
       std::filesystem::remove(path, ec);

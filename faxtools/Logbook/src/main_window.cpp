@@ -38,6 +38,9 @@ constexpr int kDefaultWidth = 9600, kDefaultHeight = 6000;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The title key of a view.
+const char* titleKey(int v) { return v == kSendView ? "TextSosin" : v == kReceiveView ? "TextJusin" : "TextSosinMine"; }
+
 // Every ".rqt" of a job file name, in any letter case, as ".tif".
 std::string pageImageOf(std::string file) {
   for (size_t at = 0; at + 4 <= file.size(); ++at)
@@ -80,8 +83,7 @@ QImage toolPictures() {
 }  // namespace
 
 MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
-    : settings_(settings), labels_(labels), views_(settings, labels),
-      states_(settings.mode, settings.isAdministrator) {
+    : settings_(settings), labels_(labels), views_(settings, labels), states_(settings.mode, settings.isAdministrator) {
   auto* client = new QWidget(this);
   setCentralWidget(client);
   title_ = new QLineEdit(client);
@@ -104,9 +106,9 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   connect(timer_, &QTimer::timeout, this, [this] { refreshJournal(); });
 
   // The tool buttons stand in their frame on the left.
-  plat::ui::ToolBar* bar = addCommandBar({{IdToolSend, 0}, {IdToolReceive, 1}, {IdToolOwn, 2}, {IdToolViewer, 3},
-                                          {IdToolHelp, 4}},
-                                         toolPictures(), {kButtonPicture, kButtonPicture});
+  plat::ui::ToolBar* bar =
+      addCommandBar({{IdToolSend, 0}, {IdToolReceive, 1}, {IdToolOwn, 2}, {IdToolViewer, 3}, {IdToolHelp, 4}},
+                    toolPictures(), {kButtonPicture, kButtonPicture});
   removeToolBar(bar);
   bar->setParent(toolFrame_);
   bar->setOrientation(Qt::Vertical);
@@ -114,19 +116,20 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   bar->move(0, 0);
   bar->show();
 
-  auto view = [this](int kind, int v, bool refresh) {
-    return [this, kind, v, refresh] {
-      journalKind_ = kind;
+  // The tool buttons switch the view and refresh; the menu's items only switch.
+  auto view = [this](int v, bool refresh) {
+    return [this, v, refresh] {
+      journalKind_ = journalKindOf(v);
       showView(v);
       if (refresh) refreshJournal();
     };
   };
-  onCommand(IdToolSend, view(1, kSendView, true));
-  onCommand(IdToolReceive, view(3, kReceiveView, true));
-  onCommand(IdToolOwn, view(2, kOwnView, true));
-  onCommand(IdSendView, view(1, kSendView, false));
-  onCommand(IdReceiveView, view(3, kReceiveView, false));
-  onCommand(IdOwnView, view(2, kOwnView, false));
+  onCommand(IdToolSend, view(kSendView, true));
+  onCommand(IdToolReceive, view(kReceiveView, true));
+  onCommand(IdToolOwn, view(kOwnView, true));
+  onCommand(IdSendView, view(kSendView, false));
+  onCommand(IdReceiveView, view(kReceiveView, false));
+  onCommand(IdOwnView, view(kOwnView, false));
   onCommand(IdToolViewer, [this] {
     openInViewer();
     refreshJournal();
@@ -146,8 +149,8 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   for (int id : {IdDelete, IdRetry, IdCancel, IdPopupDelete, IdPopupRetry, IdPopupCancel, IdChangePassword})
     onCommand(id, [] {});
 
-  auto state = [this](bool RowCommands::*member, bool alsoOff = false) {
-    return [this, member, alsoOff](plat::ui::CommandUi& ui) { ui.enable(!alsoOff && states_.state().*member); };
+  auto state = [this](bool RowCommands::*member) {
+    return [this, member](plat::ui::CommandUi& ui) { ui.enable(states_.state().*member); };
   };
   onUpdate(IdViewer, state(&RowCommands::viewer));
   onUpdate(IdToolViewer, state(&RowCommands::viewer));
@@ -284,8 +287,7 @@ void MainWindow::setCaptions() {
   for (int v = 0; v < kViewCount; ++v) {
     const std::vector<int> keys = views_.columns(v);
     lists_[v]->setColumnCount(int(keys.size()));
-    for (size_t c = 0; c < keys.size(); ++c)
-      lists_[v]->setColumnWidth(int(c), toPixels(views_.columnWidth(keys[c])));
+    for (size_t c = 0; c < keys.size(); ++c) lists_[v]->setColumnWidth(int(c), toPixels(views_.columnWidth(keys[c])));
   }
 }
 
@@ -296,7 +298,8 @@ void MainWindow::showStartView() {
   // administrator menu only to a Server administrator.
   commandsOff_[0] = user;
   commandsOff_[1] = settings_.mode == ConnectionMode::Local;
-  if (QMenu* admin = menu(1)) admin->menuAction()->setEnabled(settings_.mode == ConnectionMode::Server && settings_.isAdministrator);
+  if (QMenu* admin = menu(1))
+    admin->menuAction()->setEnabled(settings_.mode == ConnectionMode::Server && settings_.isAdministrator);
   int view = user ? kOwnView : kSendView;
   if (settings_.receiveFirst()) view = kReceiveView;
   journalKind_ = journalKindOf(view);
@@ -308,7 +311,7 @@ void MainWindow::showView(int v) {
     if (k != v) lists_[k]->setVisible(false);
   lists_[v]->setVisible(true);
   current_ = v;
-  title_->setText(q(labels_.get(v == kSendView ? "TextSosin" : v == kReceiveView ? "TextJusin" : "TextSosinMine")));
+  title_->setText(q(labels_.get(titleKey(v))));
   count_->setText(q(views_.countText(v)));
   states_.viewShown(listState(v));
   updateCommands();
@@ -375,8 +378,7 @@ void MainWindow::columnClicked(int v, int section) {
 }
 
 void MainWindow::showDeletedTitle() {
-  const int v = current_;
-  title_->setText(q(labels_.get(v == kSendView ? "TextSosin" : v == kReceiveView ? "Message14" : "TextSosinMine")));
+  title_->setText(q(labels_.get(current_ == kReceiveView ? "Message14" : titleKey(current_))));
 }
 
 void MainWindow::handOver(const std::string& commandLine) {
@@ -406,16 +408,16 @@ void MainWindow::openInViewer() {
   const JournalRow& row = views_.rows(current_)[size_t(last)];
   // The journal's own folder, as a native path.
   const std::string image =
-      current_ == kReceiveView ? plat::path::join(plat::path::folderOf(settings_.recvLogPath), row.jobFile)
-                               : plat::path::join(plat::path::folderOf(settings_.sendLogPath), pageImageOf(row.jobFile));
+      current_ == kReceiveView
+          ? plat::path::join(plat::path::folderOf(settings_.recvLogPath), row.jobFile)
+          : plat::path::join(plat::path::folderOf(settings_.sendLogPath), pageImageOf(row.jobFile));
   plat::process::Process p;
   if (plat::process::Process::start({program, image}, {}, p) != plat::ipc::Result::Ok)
     plat::ui::messageBox(this, "Starting Program Failed!", "Error", plat::ui::mb::IconError);
 }
 
 void MainWindow::showHelp() {
-  plat::ui::winHelp(this, plat::path::join(plat::path::join(settings_.programFolder, "Help"), "LogManager.hlp"), 11,
-                    0);
+  plat::ui::winHelp(this, plat::path::join(plat::path::join(settings_.programFolder, "Help"), "LogManager.hlp"), 11, 0);
 }
 
 void MainWindow::openPopup(QPoint at) {

@@ -50,8 +50,7 @@ std::optional<std::string> userSetting(std::string_view program, std::string_vie
   return v;
 }
 
-bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key,
-                     std::string_view value) {
+bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value) {
   plat::registry::Key k;
   return plat::registry::Key::create(plat::registry::Hive::CurrentUser, settingsKey(program, section), k) ==
              plat::registry::Result::Ok &&

@@ -54,7 +54,8 @@ TEST(LogbookText, EntryTimesFollowTheCountryAndThePattern) {
     EXPECT_EQ(entryTimeText(c.stored, c.country, c.pattern), c.shown) << c.stored << " " << c.pattern;
 }
 
-TEST(LogbookText, StoredPlacementsThatAreNoNumbersFallBackToTheirDefaults) {  EXPECT_EQ(placementNumber(std::string("1234.6"), 0), 1235);
+TEST(LogbookText, StoredPlacementsThatAreNoNumbersFallBackToTheirDefaults) {
+  EXPECT_EQ(placementNumber(std::string("1234.6"), 0), 1235);
   EXPECT_EQ(placementNumber(std::string("wide"), 99), 99);
   EXPECT_EQ(placementNumber(std::nullopt, 99), 99);
   EXPECT_EQ(placementNumber(std::string("1e300"), 99), 99);

@@ -47,8 +47,13 @@ class LogbookViewsTest : public JournalTest {
 
 TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   lacking = {"ErrCode9999", "Status99"};
-  const int32_t a = addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .errCode = 0, .pages = 3, .sentPages = 3,
-                             .name = "Ann", .number = "P4711N0301"});
+  const int32_t a = addSend({.entryTime = "26/12/01 09:00:00",
+                             .status = 16,
+                             .errCode = 0,
+                             .pages = 3,
+                             .sentPages = 3,
+                             .name = "Ann",
+                             .number = "P4711N0301"});
   addSend({.entryTime = "26/12/03 09:00:00", .status = 1, .errCode = 7, .comName = "O'Brien", .name = "Bob"});
   addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .errCode = 9999, .name = "Cy"});
   addSend({.entryTime = "26/12/04 09:00:00", .status = 99, .name = "Gone", .delFlag = 1});
@@ -60,18 +65,19 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   const std::string finished = labels.get("Status16"), waiting = labels.get("Status1");
   // Server: status, result, time, pages, pages sent, PC, name, number; the
   // deleted row left out, the newest first.
-  EXPECT_EQ(cells(v, kSendView), (std::vector<std::vector<std::string>>{
-                                     {"LOSS", "", time("26/12/05 09:00:00"), "3", "0", "DESK1", "Dee", "0123456"},
-                                     {waiting, "", time("26/12/03 09:00:00"), "3", "0", "O'Brien", "Bob", "0123456"},
-                                     {finished, "9999", time("26/12/02 09:00:00"), "3", "0", "DESK1", "Cy", "0123456"},
-                                     {finished, labels.get("ErrCode0"), time("26/12/01 09:00:00"), "3", "3", "DESK1",
-                                      "Ann", "****0301"}}));
+  EXPECT_EQ(cells(v, kSendView),
+            (std::vector<std::vector<std::string>>{
+                {"LOSS", "", time("26/12/05 09:00:00"), "3", "0", "DESK1", "Dee", "0123456"},
+                {waiting, "", time("26/12/03 09:00:00"), "3", "0", "O'Brien", "Bob", "0123456"},
+                {finished, "9999", time("26/12/02 09:00:00"), "3", "0", "DESK1", "Cy", "0123456"},
+                {finished, labels.get("ErrCode0"), time("26/12/01 09:00:00"), "3", "3", "DESK1", "Ann", "****0301"}}));
   EXPECT_EQ(v.rows(kSendView)[3].recId, std::to_string(a));
   EXPECT_EQ(v.rows(kSendView)[3].jobFile, "SND0000" + std::to_string(a) + ".rqt");
   EXPECT_EQ(v.rows(kSendView)[3].bcId, "");
   EXPECT_EQ(v.countText(kSendView), labels.get("Message16") + "4");
-  EXPECT_EQ(cells(v, kReceiveView), (std::vector<std::vector<std::string>>{
-                                        {finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2"}}));
+  EXPECT_EQ(
+      cells(v, kReceiveView),
+      (std::vector<std::vector<std::string>>{{finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2"}}));
   // This PC's rows: the name is a value, an apostrophe included.
   EXPECT_EQ(column(v, kOwnView, 7), (std::vector<std::string>{"Dee", "Cy", "Ann"}));
   s.computerName = "O'Brien";
@@ -223,8 +229,9 @@ TEST_F(LogbookViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn
 TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing) {
   // A label file without column captions: every caption reads "LOSS".
   const std::string bare = rootPath("bare.ini");
-  ASSERT_TRUE(testkit::writeFile(bare, "[LogManagerLabelName]\nSortASC=up\nSortDESC=down\nColumnSize6=wide\n"
-                                       "ColumnSize7= 900 \nColumnSize8=-5\n"));
+  ASSERT_TRUE(testkit::writeFile(bare,
+                                 "[LogManagerLabelName]\nSortASC=up\nSortDESC=down\nColumnSize6=wide\n"
+                                 "ColumnSize7= 900 \nColumnSize8=-5\n"));
   const Labels bareLabels(bare);
   addSend({.entryTime = "26/12/01 09:00:00", .pages = 10, .name = "b"});
   addSend({.entryTime = "26/12/02 09:00:00", .pages = 9, .name = "a"});
@@ -272,10 +279,10 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
   // as the fax sender and the port controller do.
   plat::process::Process client, porter;
   auto run = [&](const char* op, plat::process::Process& p) {
-    ASSERT_EQ(plat::process::Process::start({plat::path::join(buildProgramFolder(), "LedgerClient"), op,
-                                             outFolder + "/", "150", rootPath(op)},
-                                            {}, p),
-              plat::ipc::Result::Ok);
+    ASSERT_EQ(
+        plat::process::Process::start(
+            {plat::path::join(buildProgramFolder(), "LedgerClient"), op, outFolder + "/", "150", rootPath(op)}, {}, p),
+        plat::ipc::Result::Ok);
   };
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
   run("enter", client);

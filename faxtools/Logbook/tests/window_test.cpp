@@ -55,11 +55,9 @@ TEST(LogbookCommandStates, FollowTheViewTheSelectionAndTheMode) {
   using M = ConnectionMode;
   const RowCommands none{};
   const Case cases[] = {
-      {"view 0 shown, nothing selected", M::Local, true, Show, {0, 3, 0, false},
-       {.retry = true, .cancel = true}},
+      {"view 0 shown, nothing selected", M::Local, true, Show, {0, 3, 0, false}, {.retry = true, .cancel = true}},
       {"view 1 shown", M::Local, true, Show, {1, 3, 0, false}, none},
-      {"one row clicked", M::Local, true, Click, {0, 3, 1, true},
-       {.viewer = true, .remove = true, .cancel = true}},
+      {"one row clicked", M::Local, true, Click, {0, 3, 1, true}, {.viewer = true, .remove = true, .cancel = true}},
       {"two rows clicked", M::Local, true, Click, {0, 3, 2, true}, {.remove = true}},
       {"Client: a row of view 1", M::Client, true, Click, {1, 3, 1, true}, {.viewer = true}},
       {"Server user: a row of view 1", M::Server, false, Click, {1, 3, 1, true}, {.viewer = true}},
@@ -67,15 +65,27 @@ TEST(LogbookCommandStates, FollowTheViewTheSelectionAndTheMode) {
       {"double click", M::Local, true, Double, {0, 3, 0, true}, none},
       {"Shift+arrow, one row, view 1", M::Local, true, ShiftArrow, {1, 3, 1, true}, {.viewer = true}},
       {"Shift+arrow, three rows", M::Local, true, ShiftArrow, {0, 3, 3, true}, none},
-      {"Shift+arrow, one row, view 0", M::Local, true, ShiftArrow, {0, 3, 1, true},
+      {"Shift+arrow, one row, view 0",
+       M::Local,
+       true,
+       ShiftArrow,
+       {0, 3, 1, true},
        {.viewer = true, .retry = true, .cancel = true}},
       {"update, empty list", M::Local, true, Update, {0, 0, 0, false}, none},
       {"update, Server user, view 2", M::Server, false, Update, {2, 3, 2, true}, {.remove = true, .popupRemove = true}},
       {"update, Client, view 1", M::Client, true, Update, {1, 3, 1, true}, {.viewer = true}},
       {"right press, no current row", M::Local, true, Right, {0, 3, 0, false}, none},
-      {"right press on one row, view 0", M::Local, true, Right, {0, 3, 1, true},
+      {"right press on one row, view 0",
+       M::Local,
+       true,
+       Right,
+       {0, 3, 1, true},
        {.popupViewer = true, .popupRemove = true, .popupCancel = true}},
-      {"right press on one row, view 1", M::Client, true, Right, {1, 3, 1, true},
+      {"right press on one row, view 1",
+       M::Client,
+       true,
+       Right,
+       {1, 3, 1, true},
        {.popupViewer = true, .popupCancel = true, .popupRetryShown = false, .popupCancelShown = false}},
   };
   for (const Case& c : cases) {
@@ -229,7 +239,8 @@ TEST_F(LogbookWindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
     }
   });
   QWidget* viewport = win.list(kReceiveView)->viewport();
-  QTest::mousePress(viewport, Qt::RightButton, {}, win.list(kReceiveView)->visualItemRect(win.list(kReceiveView)->topLevelItem(0)).center());
+  QTest::mousePress(viewport, Qt::RightButton, {},
+                    win.list(kReceiveView)->visualItemRect(win.list(kReceiveView)->topLevelItem(0)).center());
   for (int i = 0; i < 20 && items.isEmpty(); ++i) QTest::qWait(20);
   EXPECT_EQ(items, (QStringList{QString::fromStdString(labels.get("MenuLogManagePopPageViewer")) + "+",
                                 QString::fromStdString(labels.get("MenuLogManagePopDelete")) + "+"}));
@@ -272,7 +283,8 @@ TEST_F(LogbookWindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
   EXPECT_NEAR(win.toTwips(list->x()), 775, 15);
   win.resize(win.toPixels(9000), win.toPixels(6000));
   settle();
-  EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"), std::to_string(win.toTwips(win.frameGeometry().width())));
+  EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"),
+            std::to_string(win.toTwips(win.frameGeometry().width())));
   EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "PreviewWState"), "0");
   const auto width = userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth");
   win.showMaximized();

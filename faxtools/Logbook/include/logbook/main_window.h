@@ -25,11 +25,26 @@ class MainWindow : public plat::ui::Frame {
   // Commands: the journal menu's items (menu11), the tool buttons
   // (Command1), the administrator and help menus and the pop-up (menu44).
   enum : int {
-    IdSendView = 1100, IdOwnView = 1101, IdReceiveView = 1102, IdRefresh = 1104, IdViewer = 1106,
-    IdDelete = 1108, IdRetry = 1109, IdCancel = 1110, IdClose = 1112,
-    IdToolSend = 1000, IdToolReceive = 1001, IdToolOwn = 1002, IdToolViewer = 1003, IdToolHelp = 1004,
-    IdChangePassword = 1200, IdHelp = 1300,
-    IdPopupViewer = 1400, IdPopupDelete = 1402, IdPopupRetry = 1403, IdPopupCancel = 1404,
+    IdSendView = 1100,
+    IdOwnView = 1101,
+    IdReceiveView = 1102,
+    IdRefresh = 1104,
+    IdViewer = 1106,
+    IdDelete = 1108,
+    IdRetry = 1109,
+    IdCancel = 1110,
+    IdClose = 1112,
+    IdToolSend = 1000,
+    IdToolReceive = 1001,
+    IdToolOwn = 1002,
+    IdToolViewer = 1003,
+    IdToolHelp = 1004,
+    IdChangePassword = 1200,
+    IdHelp = 1300,
+    IdPopupViewer = 1400,
+    IdPopupDelete = 1402,
+    IdPopupRetry = 1403,
+    IdPopupCancel = 1404,
   };
   // Control numbers: Text1, Label1, Command2 and ListView1(v) = kListId + v.
   enum : int { kTitleId = 101, kCountId = 102, kCloseId = 103, kListId = 201 };

@@ -20,7 +20,7 @@ struct FixedSizes {
   int titleHeight = 375;        // Text1
   int closeButtonHeight = 375;  // Command2
   int statusBarHeight = 0;
-  int frameLeft = 60;           // Frame1
+  int frameLeft = 60;  // Frame1
 };
 
 struct WindowLayout {
@@ -36,8 +36,7 @@ WindowLayout sizeControls(double x, int width, int innerHeight, const FixedSizes
 // The per-user settings store: texts under the program's title and a
 // section, kept in the current user's registry.
 std::optional<std::string> userSetting(std::string_view program, std::string_view section, std::string_view key);
-bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key,
-                     std::string_view value);
+bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value);
 
 // A stored placement text as a number; `def` when it is none.
 int placementNumber(const std::optional<std::string>& text, int def);
