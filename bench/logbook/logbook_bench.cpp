@@ -1,0 +1,183 @@
+// The journal viewer's refresh (views 0, 2 and 1 read and turned into
+// text) and its sort of view 0 by time, over a send journal of 999 rows
+// (a tenth of them broadcasts waiting beside a row being sent) and a
+// receive journal of 10,000 rows.  The peer reads the same rows with one
+// plain query per view and keeps the values.
+#include "journal.h"
+
+#include <logbook/journal_views.h>
+#include <logbook/main_window.h>
+#include <logbook/settings.h>
+
+#include <benchmark/benchmark.h>
+#include <plat/db.h>
+#include <testkit/suite_root.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using plat::db::Database;
+using plat::db::Transaction;
+
+constexpr int kSendRows = 999;
+constexpr int kReceiveRows = 10000;
+
+std::string timeText(int i) {
+  char b[32];
+  std::snprintf(b, sizeof b, "26/%02d/%02d %02d:%02d:%02d", 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60);
+  return b;
+}
+
+struct Journals {
+  testkit::TempFolder dir;
+  logbook::LogbookSettings settings;
+  logbook::Labels labels;
+  Journals() {
+    settings.sendLogPath = dir.at(ledger::kSendFile);
+    settings.recvLogPath = dir.at(ledger::kReceiveFile);
+    settings.mode = logbook::ConnectionMode::Server;
+    settings.computerName = "DESK1";
+    settings.countryCode = 81;
+    const std::string labelFile = dir.at("Language_Log.ini");
+    std::FILE* f = std::fopen(labelFile.c_str(), "w");
+    std::fputs(
+        "[LogManagerLabelName]\nForm=Fax Journal\nMessage20=missing\nStatus1=Waiting\nStatus2=In progress\n"
+        "Status16=Finished\nErrCode0=Completed\nErrCode1040=Cancelled\nDateFormat=yyyy/MM/dd HH:mm:ss\n",
+        f);
+    std::fclose(f);
+    labels = logbook::Labels(labelFile);
+
+    plat::db::Schema send, receive;
+    send.tables.push_back(ledger::OutLogTable());
+    receive.tables.push_back(ledger::InLogTable());
+    Database::create(settings.sendLogPath, send);
+    Database::create(settings.recvLogPath, receive);
+    Database db;
+    Database::open(settings.sendLogPath, db);
+    {
+      Transaction tx(db);
+      for (int id = 1; id <= kSendRows; ++id) {
+        const bool broadcast = id % 10 == 0;
+        const int status = broadcast ? (id % 20 == 0 ? 2 : 1) : 16;
+        db.execute(
+            "INSERT INTO T_OutLog VALUES (?, 0, ?, ?, 'FaxDriver', 0, 2, 'SND00000.rqt', ?, ?, '', ?, 'App', "
+            "'Document', ?, 'Recipient', 'P1234N0123456', '', '', '', 3, 14400, 0, 30, 0, 0)",
+            {id, status, status == 16 ? id % 3 : 0, id % 50, timeText(id), broadcast ? 7 : 0,
+             id % 2 ? "DESK1" : "DESK2"});
+      }
+      tx.commit();
+    }
+    db.close();
+    Database::open(settings.recvLogPath, db);
+    Transaction tx(db);
+    for (int id = 1; id <= kReceiveRows; ++id)
+      db.execute(
+          "INSERT INTO T_InLog (RecId, JobId, Status, ErrCode, DRVType, PortId, JobFile, ScanPages, EntryTime, "
+          "EndTime, CSRemote, CSSubAdr, CSPass, DelFlag) VALUES (?, 1, 16, 0, 0, 4, 'RCV00001.tif', ?, ?, '', '', "
+          "'', '', 0)",
+          {id, id % 40, timeText(id)});
+    tx.commit();
+  }
+};
+
+Journals& journals() {
+  static Journals j;
+  return j;
+}
+
+void BM_Refresh(benchmark::State& state) {
+  Journals& j = journals();
+  logbook::JournalViews views(j.settings, j.labels);
+  std::string error;
+  for (auto _ : state) {
+    if (!views.refresh(error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(views.rows(0).data());
+  }
+  state.counters["rows"] = double(views.rows(0).size() + views.rows(1).size() + views.rows(2).size());
+}
+BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
+
+// The same refresh in the journal window: the rows also filled into its
+// three lists.
+void BM_WindowRefresh(benchmark::State& state) {
+  Journals& j = journals();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_logbook";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  logbook::MainWindow window(j.settings, j.labels);
+  for (auto _ : state) {
+    if (!window.refreshJournal()) state.SkipWithError("refresh failed");
+  }
+}
+BENCHMARK(BM_WindowRefresh)->Unit(benchmark::kMillisecond);
+
+constexpr const char* kSendSelect =
+    "SELECT RecId, JobId, Status, ErrCode, JobFile, Pages, EntryTime, BcId, APName, OFName, ComName, CSName, "
+    "CSNumber, CSPages FROM T_OutLog WHERE T_OutLog.DelFlag= 0";
+
+// The peer: one plain read-only query, its rows kept.
+void readAll(const std::string& path, const std::string& sql, const plat::db::Params& params,
+             std::vector<std::vector<plat::db::Value>>& rows) {
+  plat::db::OpenOptions ro;
+  ro.access = plat::db::Access::ReadOnly;
+  Database db;
+  Database::open(path, db, ro);
+  db.forEach(sql, params, [&](const std::vector<plat::db::Value>& f) {
+    rows.push_back(f);
+    return true;
+  });
+}
+
+void BM_RefreshPeer(benchmark::State& state) {
+  Journals& j = journals();
+  const std::string all = std::string(kSendSelect) + " ORDER BY EntryTime DESC";
+  const std::string own = std::string(kSendSelect) + " AND T_OutLog.ComName = ? ORDER BY EntryTime DESC";
+  const std::string recv =
+      "SELECT RecId, JobId, Status, ErrCode, JobFile, ScanPages, EntryTime FROM T_InLog WHERE T_InLog.DelFlag= 0 "
+      "ORDER BY EntryTime DESC";
+  for (auto _ : state) {
+    std::vector<std::vector<plat::db::Value>> rows;
+    readAll(j.settings.sendLogPath, all, {}, rows);
+    readAll(j.settings.sendLogPath, own, {"DESK1"}, rows);
+    readAll(j.settings.recvLogPath, recv, {}, rows);
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_RefreshPeer)->Unit(benchmark::kMillisecond);
+
+void BM_SortByTime(benchmark::State& state) {
+  Journals& j = journals();
+  logbook::JournalViews views(j.settings, j.labels);
+  std::string error;
+  views.refresh(error);
+  for (auto _ : state) {
+    if (!views.sortByColumn(0, 3, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(views.rows(0).data());
+  }
+}
+BENCHMARK(BM_SortByTime)->Unit(benchmark::kMillisecond);
+
+// The peer reads in both directions as the sort does, click by click.
+void BM_SortByTimePeer(benchmark::State& state) {
+  Journals& j = journals();
+  const std::string asc = std::string(kSendSelect) + " ORDER BY EntryTime ASC";
+  const std::string desc = std::string(kSendSelect) + " ORDER BY EntryTime DESC";
+  bool up = true;
+  for (auto _ : state) {
+    std::vector<std::vector<plat::db::Value>> rows;
+    readAll(j.settings.sendLogPath, up ? asc : desc, {}, rows);
+    up = !up;
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_SortByTimePeer)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+// Logbook, the journal viewer: the start-up, then the journal window.  A
+// later start hands its command line to the running instance, which comes
+// forward restored and refreshes for "-r".
+#include <logbook/main_window.h>
+#include <logbook/settings.h>
+
+#include <plat/path.h>
+#include <plat/ui/application.h>
+
+int main(int argc, char** argv) {
+  plat::ui::ProgramInfo info;
+  info.name = logbook::MainWindow::kProgramTitle;
+  info.instance.later = plat::ui::InstanceRule::Later::HandOver;
+  info.instance.atStart = false;  // the settings are checked first
+  plat::ui::Application app(argc, argv, info);
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+
+  logbook::LogbookSettings settings;
+  logbook::setFilePaths(settings, plat::path::programFolder());
+  const logbook::Labels labels(settings.labelFile);
+  bool another = false;
+  const bool run = logbook::startUp(settings, labels, app.commandLine(), [&] {
+    const plat::ui::Application::Start s = app.takeInstance();
+    another = s == plat::ui::Application::Start::HandedOver || s == plat::ui::Application::Start::AlreadyRunning;
+    return s == plat::ui::Application::Start::First;
+  });
+  if (!run) return another ? 0 : 1;
+
+  logbook::MainWindow window(settings, labels);
+  if (!window.load()) return 1;
+  app.markMainWindow(&window);
+  app.onCommandLine([&](const std::string& line) { window.handOver(line); });
+  window.show();
+  window.activateWindow();
+  return app.exec();
+}

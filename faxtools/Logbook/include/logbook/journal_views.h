@@ -1,0 +1,104 @@
+#pragma once
+// The three journal views and their rows: view 0 the send journal, view 1
+// the receive journal, view 2 the send journal of this computer.  Each row
+// holds the texts of its visible columns and the keys of its journal row
+// (record id, job file, broadcast id), so the visible list and the keys
+// can never get out of step: every fill and sort moves whole rows.
+//
+// The journals are read only and shared: each load opens its database
+// read only, reads, and closes it again, while other processes write.
+#include <logbook/settings.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace logbook {
+
+inline constexpr int kViewCount = 3;
+inline constexpr int kSendView = 0, kReceiveView = 1, kOwnView = 2;
+
+// JournalKind of a view: 1 send journal, 3 receive journal, 2 own-PC.
+int journalKindOf(int view);
+
+// The columns of a view, as key numbers n of "ColumnHeaders<n>" and
+// "ColumnSize<n>", from position 1.
+std::vector<int> columnKeys(int view, ConnectionMode mode);
+
+// How a column sorts, by its key number: times and page counts by the
+// database, every other column by its text.
+enum class SortKind { Text, Time, Pages, SentPages };
+SortKind sortKindOf(int key);
+
+struct JournalRow {
+  std::vector<std::string> cells;  // the visible columns from position 1
+  std::string bcId, recId, jobFile;
+  bool operator==(const JournalRow&) const = default;
+};
+
+// The order of a load: the default is newest entry first.
+struct LoadOrder {
+  SortKind by = SortKind::Time;
+  bool descending = true;
+};
+
+// What a load of one view did.
+enum class LoadResult {
+  Filled,
+  FileMissing,  // the database file is not there (its warning was shown)
+  TableBroken,  // the table is missing (the recovery box was shown)
+  Failed,       // another database error, in `error`
+};
+
+class JournalViews {
+ public:
+  JournalViews(const LogbookSettings& settings, const Labels& labels) : settings_(settings), labels_(labels) {}
+
+  // LoadJournalView: the rows of one view in an order.  A missing file
+  // shows its warning; a broken table asks whether to delete the file.
+  LoadResult load(int view, LoadOrder order, std::vector<JournalRow>& rows, std::string& error);
+  // Whether the user had a broken journal deleted since the last call.
+  bool takeJournalDeleted() { return std::exchange(journalDeleted_, false); }
+
+  // RefreshJournal: views 0, 2 and 1 in the default order, the sort marks
+  // back on the time column.  True when all three loads filled; a missing
+  // or broken journal leaves its view and the ones after it empty.  Any
+  // other database error keeps every view as it was and names the error.
+  bool refresh(std::string& error);
+
+  // A click on the column at `position` (from 1) of a view: sorts it by
+  // the database or by text, with the direction remembered per view and
+  // column, and moves the sort mark.  False with `error` set after a
+  // database error other than a missing or broken journal (the view keeps
+  // its rows and mark).
+  bool sortByColumn(int view, int position, std::string& error);
+
+  const std::vector<JournalRow>& rows(int view) const { return rows_[view]; }
+  std::vector<int> columns(int view) const { return columnKeys(view, settings_.mode); }
+  // The caption of a column, with the sort mark when it carries it.
+  std::string caption(int view, int position) const;
+  // The column width in twips ("ColumnSize<n>"; 1440 when it is no number).
+  int columnWidth(int key) const;
+  int sortMarkColumn(int view) const { return mark_[view]; }
+  bool sortDescending(int view) const { return descending_[view]; }
+  // The count line of a view.
+  std::string countText(int view) const;
+
+ private:
+  struct SortMemory {
+    int8_t direction[kViewCount][10] = {};  // 0 ascending, 1 descending
+    int lastColumn[kViewCount] = {};
+  };
+  int chooseDirection(int view, int position) const;
+
+  const LogbookSettings& settings_;
+  const Labels& labels_;
+  std::vector<JournalRow> rows_[kViewCount];
+  SortMemory memory_;
+  int mark_[kViewCount] = {};
+  bool descending_[kViewCount] = {};
+  bool journalDeleted_ = false;
+};
+
+}  // namespace logbook

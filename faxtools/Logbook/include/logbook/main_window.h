@@ -1,0 +1,123 @@
+#pragma once
+// frmMain, the journal window: the title box, a column of five tool
+// buttons, the three journal lists (one shown at a time), the count line,
+// the close button, the journal, administrator and help menus, the right-
+// click pop-up, the refresh timer, and its placement kept per user.
+#include <logbook/command_states.h>
+#include <logbook/journal_views.h>
+#include <logbook/settings.h>
+#include <logbook/window_layout.h>
+
+#include <plat/ui/frame.h>
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+
+namespace logbook {
+
+class MainWindow : public plat::ui::Frame {
+ public:
+  // Commands: the journal menu's items (menu11), the tool buttons
+  // (Command1), the administrator and help menus and the pop-up (menu44).
+  enum : int {
+    IdSendView = 1100,
+    IdOwnView = 1101,
+    IdReceiveView = 1102,
+    IdRefresh = 1104,
+    IdViewer = 1106,
+    IdDelete = 1108,
+    IdRetry = 1109,
+    IdCancel = 1110,
+    IdClose = 1112,
+    IdToolSend = 1000,
+    IdToolReceive = 1001,
+    IdToolOwn = 1002,
+    IdToolViewer = 1003,
+    IdToolHelp = 1004,
+    IdChangePassword = 1200,
+    IdHelp = 1300,
+    IdPopupViewer = 1400,
+    IdPopupDelete = 1402,
+    IdPopupRetry = 1403,
+    IdPopupCancel = 1404,
+  };
+  // Control numbers: Text1, Label1, Command2 and ListView1(v) = kListId + v.
+  enum : int { kTitleId = 101, kCountId = 102, kCloseId = 103, kListId = 201 };
+  static constexpr const char* kProgramTitle = "Logbook";
+
+  MainWindow(LogbookSettings& settings, const Labels& labels);
+  ~MainWindow() override;
+
+  // The Load handler: the placement, then InitWindow (the first refresh,
+  // the start view, the timer).  False: the program ends, nothing shown.
+  bool load();
+
+  void showView(int view);
+  // RefreshJournal, with a database error reported in a box.
+  bool refreshJournal();
+  // A command line handed over by a later start: "-r" refreshes.
+  void handOver(const std::string& commandLine);
+  void toggleRefreshTimer();
+
+  int currentView() const { return current_; }
+  int journalKind() const { return journalKind_; }
+  QTreeWidget* list(int view) const { return lists_[view]; }
+  const JournalViews& views() const { return views_; }
+  const RowCommands& commandStates() const { return states_.state(); }
+  const QTimer& refreshTimer() const { return *timer_; }
+  QString titleText() const;
+  QString countText() const;
+  // Twips of the screen's pixels.
+  int toTwips(int pixels) const;
+  int toPixels(int twips) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  bool initWindow();
+  void setCaptions();
+  void makeLists();
+  void showStartView();
+  void fillList(int view);
+  void setHeaders(int view);
+  void columnClicked(int view, int section);
+  void afterRefresh();
+  void openInViewer();
+  void showHelp();
+  void openPopup(QPoint at);
+  ListState listState(int view) const;
+  void layoutControls();
+  void savePlacement();
+  void reportDatabaseError(const std::string& error);
+  void showDeletedTitle();
+
+  LogbookSettings& settings_;
+  const Labels& labels_;
+  JournalViews views_;
+  CommandStates states_;
+  int current_ = 0;
+  int journalKind_ = 1;
+  bool loading_ = true;
+  double splitter_ = 720;  // the splitter mark's left edge, twips
+  bool afterDoubleClick_ = false;
+  bool shown_ = false;
+  bool commandsOff_[2] = {};  // the send view's and the own view's commands, by ShowStartView
+  QTreeWidget* lists_[kViewCount] = {};
+  QLineEdit* title_ = nullptr;
+  QWidget* toolFrame_ = nullptr;
+  QWidget* splitterMark_ = nullptr;
+  QLabel* count_ = nullptr;
+  QPushButton* close_ = nullptr;
+  QTimer* timer_ = nullptr;
+};
+
+}  // namespace logbook

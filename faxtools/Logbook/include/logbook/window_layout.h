@@ -1,0 +1,44 @@
+#pragma once
+// The journal window's layout in twips, from the splitter position, and
+// its placement kept per user.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace logbook {
+
+inline constexpr int kMinimumWidth = 1500;  // twips
+inline constexpr int kSplitterMinimum = 735;
+
+struct TwipRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const TwipRect&) const = default;
+};
+
+// Sizes of the controls that the layout does not change.
+struct FixedSizes {
+  int titleHeight = 375;        // Text1
+  int closeButtonHeight = 375;  // Command2
+  int statusBarHeight = 0;
+  int frameLeft = 60;  // Frame1
+};
+
+struct WindowLayout {
+  int splitter = 0;  // x, clamped
+  TwipRect toolFrame, list, title, closeButton, countLine, splitterMark;
+};
+
+// SizeControls: the layout of a window `width` wide (outer) with a client
+// area `innerHeight` high, the splitter at `x`.  Sizes may come out
+// negative for a very small window; the caller skips those.
+WindowLayout sizeControls(double x, int width, int innerHeight, const FixedSizes& fixed = {});
+
+// The per-user settings store: texts under the program's title and a
+// section, kept in the current user's registry.
+std::optional<std::string> userSetting(std::string_view program, std::string_view section, std::string_view key);
+bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value);
+
+// A stored placement text as a number; `def` when it is none.
+int placementNumber(const std::optional<std::string>& text, int def);
+
+}  // namespace logbook

@@ -1,0 +1,539 @@
+// The journal window.
+#include <logbook/main_window.h>
+
+#include <dispatcher/settings.h>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/text.h>
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/help.h>
+#include <plat/ui/message_box.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QShowEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace logbook {
+
+namespace {
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr int kButtonPicture = 32;
+// When FormWidth or FormHeight is no number.
+constexpr int kDefaultWidth = 9600, kDefaultHeight = 6000;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The title key of a view.
+const char* titleKey(int v) { return v == kSendView ? "TextSosin" : v == kReceiveView ? "TextJusin" : "TextSosinMine"; }
+
+// Every ".rqt" of a job file name, in any letter case, as ".tif".
+std::string pageImageOf(std::string file) {
+  for (size_t at = 0; at + 4 <= file.size(); ++at)
+    if (plat::text::iequals(std::string_view(file).substr(at, 4), ".rqt")) file.replace(at, 4, ".tif");
+  return file;
+}
+
+// The tool buttons' pictures: the send journal, the receive journal, this
+// PC's send journal, the image viewer and help.
+QImage toolPictures() {
+  QImage strip(kButtonPicture * 5, kButtonPicture, QImage::Format_ARGB32);
+  strip.fill(Qt::transparent);
+  QPainter p(&strip);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(40, 70, 140);
+  for (int i = 0; i < 5; ++i) {
+    const QRect r(i * kButtonPicture + 4, 4, kButtonPicture - 8, kButtonPicture - 8);
+    p.setPen(QPen(ink, 2));
+    p.setBrush(QColor(235, 240, 250));
+    if (i < 3) {
+      p.drawRect(r.adjusted(0, 4, 0, -4));  // an envelope
+      p.drawLine(r.left(), r.top() + 4, r.center().x(), r.center().y());
+      p.drawLine(r.right(), r.top() + 4, r.center().x(), r.center().y());
+      const int y = i == 1 ? r.bottom() - 2 : r.top() + 2;
+      p.setBrush(i == 1 ? QColor(40, 140, 60) : QColor(200, 80, 40));
+      p.drawEllipse(QPoint(r.right() - 3, y), 4, 4);
+      if (i == 2) p.drawRect(QRect(r.left(), r.bottom() - 6, 8, 6));
+    } else if (i == 3) {
+      p.drawRect(r);  // a page with a magnifier
+      p.drawEllipse(r.center(), 6, 6);
+      p.drawLine(r.center() + QPoint(4, 4), r.bottomRight());
+    } else {
+      p.drawEllipse(r);
+      p.drawText(r, Qt::AlignCenter, "?");
+    }
+  }
+  return strip;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
+    : settings_(settings), labels_(labels), views_(settings, labels), states_(settings.mode, settings.isAdministrator) {
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  title_ = new QLineEdit(client);
+  plat::ui::setControlId(title_, kTitleId);
+  title_->setReadOnly(true);
+  title_->setAlignment(Qt::AlignCenter);
+  QFont big = title_->font();
+  big.setPointSizeF(11.25);
+  title_->setFont(big);
+  toolFrame_ = new QWidget(client);
+  splitterMark_ = new QWidget(client);
+  splitterMark_->setCursor(Qt::SizeHorCursor);
+  count_ = new QLabel(client);
+  plat::ui::setControlId(count_, kCountId);
+  close_ = new QPushButton(client);
+  plat::ui::setControlId(close_, kCloseId);
+  connect(close_, &QPushButton::clicked, this, [this] { close(); });
+  makeLists();
+  timer_ = new QTimer(this);
+  connect(timer_, &QTimer::timeout, this, [this] { refreshJournal(); });
+
+  // The tool buttons stand in their frame on the left.
+  plat::ui::ToolBar* bar =
+      addCommandBar({{IdToolSend, 0}, {IdToolReceive, 1}, {IdToolOwn, 2}, {IdToolViewer, 3}, {IdToolHelp, 4}},
+                    toolPictures(), {kButtonPicture, kButtonPicture});
+  removeToolBar(bar);
+  bar->setParent(toolFrame_);
+  bar->setOrientation(Qt::Vertical);
+  bar->setMovable(false);
+  bar->move(0, 0);
+  bar->show();
+
+  // The tool buttons switch the view and refresh; the menu's items only switch.
+  auto view = [this](int v, bool refresh) {
+    return [this, v, refresh] {
+      journalKind_ = journalKindOf(v);
+      showView(v);
+      if (refresh) refreshJournal();
+    };
+  };
+  onCommand(IdToolSend, view(kSendView, true));
+  onCommand(IdToolReceive, view(kReceiveView, true));
+  onCommand(IdToolOwn, view(kOwnView, true));
+  onCommand(IdSendView, view(kSendView, false));
+  onCommand(IdReceiveView, view(kReceiveView, false));
+  onCommand(IdOwnView, view(kOwnView, false));
+  onCommand(IdToolViewer, [this] {
+    openInViewer();
+    refreshJournal();
+  });
+  onCommand(IdToolHelp, [this] {
+    showHelp();
+    refreshJournal();
+  });
+  onCommand(IdRefresh, [this] { refreshJournal(); });
+  onCommand(IdViewer, [this] { openInViewer(); });
+  onCommand(IdPopupViewer, [this] { openInViewer(); });
+  onCommand(IdHelp, [this] { showHelp(); });
+  onCommand(IdClose, [this] { close(); });
+  // Delete, retry, cancel and the password change work through the
+  // journal library and the administrator login; until they exist the
+  // commands do nothing.
+  for (int id : {IdDelete, IdRetry, IdCancel, IdPopupDelete, IdPopupRetry, IdPopupCancel, IdChangePassword})
+    onCommand(id, [] {});
+
+  auto state = [this](bool RowCommands::*member) {
+    return [this, member](plat::ui::CommandUi& ui) { ui.enable(states_.state().*member); };
+  };
+  onUpdate(IdViewer, state(&RowCommands::viewer));
+  onUpdate(IdToolViewer, state(&RowCommands::viewer));
+  onUpdate(IdDelete, state(&RowCommands::remove));
+  onUpdate(IdRetry, state(&RowCommands::retry));
+  onUpdate(IdCancel, state(&RowCommands::cancel));
+  onUpdate(IdPopupViewer, state(&RowCommands::popupViewer));
+  onUpdate(IdPopupDelete, state(&RowCommands::popupRemove));
+  onUpdate(IdPopupRetry, state(&RowCommands::popupRetry));
+  onUpdate(IdPopupCancel, state(&RowCommands::popupCancel));
+  auto viewItem = [this](int v, int offIndex) {
+    return [this, v, offIndex](plat::ui::CommandUi& ui) {
+      if (offIndex >= 0) ui.enable(!commandsOff_[offIndex]);
+      if (ui.place() == plat::ui::CommandUi::Place::Menu) ui.setCheck(current_ == v ? 1 : 0);
+    };
+  };
+  onUpdate(IdSendView, viewItem(kSendView, 0));
+  onUpdate(IdToolSend, [this](plat::ui::CommandUi& ui) { ui.enable(!commandsOff_[0]); });
+  onUpdate(IdOwnView, viewItem(kOwnView, 1));
+  onUpdate(IdToolOwn, [this](plat::ui::CommandUi& ui) { ui.enable(!commandsOff_[1]); });
+  onUpdate(IdReceiveView, viewItem(kReceiveView, -1));
+  onUpdate(IdChangePassword, [this](plat::ui::CommandUi& ui) { ui.enable(!commandsOff_[0] && !commandsOff_[1]); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::makeLists() {
+  for (int v = 0; v < kViewCount; ++v) {
+    auto* list = new QTreeWidget(centralWidget());
+    plat::ui::setControlId(list, kListId + v);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSortingEnabled(false);
+    list->header()->setSectionsClickable(true);
+    list->header()->setStretchLastSection(false);
+    list->setVisible(false);
+    list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this, v](int section) { columnClicked(v, section); });
+    lists_[v] = list;
+  }
+}
+
+int MainWindow::toPixels(int twips) const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  return int(std::lround(twips * dpi / 1440.0));
+}
+int MainWindow::toTwips(int pixels) const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  return int(std::lround(pixels * 1440.0 / dpi));
+}
+
+bool MainWindow::load() {
+  loading_ = true;
+  setWindowTitle(q(labels_.get("Form")));
+  const int defWidth = labels_.number("FormWidth", kDefaultWidth);
+  const int defHeight = labels_.number("FormHeight", kDefaultHeight);
+  auto stored = [](const char* key, int def) {
+    return placementNumber(userSetting(kProgramTitle, kSettingsSection, key), def);
+  };
+  const int left = stored("MainLeft", 0), top = stored("MainTop", 0);
+  const int width = std::max(stored("MainWidth", defWidth), kMinimumWidth);
+  const int height = std::max(stored("MainHeight", defHeight), 0);
+  setMinimumWidth(toPixels(kMinimumWidth));
+  move(toPixels(left), toPixels(top));
+  resize(toPixels(width), toPixels(height));
+  return initWindow();
+}
+
+bool MainWindow::initWindow() {
+  settings_.countryCode = int16_t(dispatcher::readDedidNumber(settings_.dedidCfg, kInitSection, "CountryCode", 1));
+  setCaptions();
+  dispatcher::DispatcherSettings own;
+  dispatcher::readComputerName(own);
+  settings_.computerName = own.computerName;
+  std::string error;
+  if (!views_.refresh(error)) {
+    if (!error.empty()) reportDatabaseError(error);
+    return false;
+  }
+  for (int v = 0; v < kViewCount; ++v) fillList(v);
+  showStartView();
+  const uint32_t seconds = settings_.readFaxSettingNumber("Update Timer");
+  // 0: refreshed only on demand.
+  if (seconds > 0) {
+    timer_->setInterval(int(std::min<uint32_t>(seconds, 2000000) * 1000));
+    timer_->start();
+  }
+  setStatusPanes({{0, 0, true}});
+  layoutControls();
+  return true;
+}
+
+void MainWindow::setCaptions() {
+  auto label = [this](const char* key) { return labels_.get(key); };
+  setMenu({{.text = label("MenuLogManage"),
+            .items = {{IdSendView, label("MenuLogManageSend") + "\tCtrl+S"},
+                      {IdOwnView, label("MenuLogManageSendOfMine") + "\tCtrl+M"},
+                      {IdReceiveView, label("MenuLogManageRecv") + "\tCtrl+R"},
+                      {},
+                      {IdRefresh, label("MenuLogManageUpdate") + "\tF5"},
+                      {},
+                      {IdViewer, label("MenuLogManagePageViewer") + "\tCtrl+V"},
+                      {},
+                      {IdDelete, label("MenuLogManageDelete") + "\tDel"},
+                      {IdRetry, label("MenuLogManageRetry") + "\tCtrl+Y"},
+                      {IdCancel, label("MenuLogManageCancel") + "\tCtrl+C"},
+                      {},
+                      {IdClose, label("MenuLogManageClose")}}},
+           {.text = label("MenuAdmin"), .items = {{IdChangePassword, label("MenuAdminPassword")}}},
+           {.text = label("MenuHelp"), .items = {{IdHelp, label("MenuHelpIndicate")}}}});
+  namespace a = plat::ui::accel;
+  const uint8_t ctrl = a::VirtKey | a::Control;
+  setAccelerators({{ctrl, 'S', IdSendView},
+                   {ctrl, 'M', IdOwnView},
+                   {ctrl, 'R', IdReceiveView},
+                   {a::VirtKey, plat::ui::vk::F1 + 4, IdRefresh},
+                   {ctrl, 'V', IdViewer},
+                   {a::VirtKey, plat::ui::vk::Delete, IdDelete},
+                   {ctrl, 'Y', IdRetry},
+                   {ctrl, 'C', IdCancel}});
+  for (plat::ui::ToolBar* bar : commandBars()) {
+    bar->setButtonTip(IdToolSend, label("CommandSend"));
+    bar->setButtonTip(IdToolReceive, label("CommandRecv"));
+    bar->setButtonTip(IdToolOwn, label("CommandSendMine"));
+    bar->setButtonTip(IdToolViewer, label("MenuLogManagePageViewer"));
+    bar->setButtonTip(IdToolHelp, label("MenuHelpIndicate"));
+  }
+  close_->setText(q(label("CommandClose")));
+  for (int v = 0; v < kViewCount; ++v) {
+    const std::vector<int> keys = views_.columns(v);
+    lists_[v]->setColumnCount(int(keys.size()));
+    for (size_t c = 0; c < keys.size(); ++c) lists_[v]->setColumnWidth(int(c), toPixels(views_.columnWidth(keys[c])));
+  }
+}
+
+void MainWindow::showStartView() {
+  const bool user = settings_.mode == ConnectionMode::Client ||
+                    (settings_.mode == ConnectionMode::Server && !settings_.isAdministrator);
+  // The send journal of every PC, or this PC's (Local), is not offered; the
+  // administrator menu only to a Server administrator.
+  commandsOff_[0] = user;
+  commandsOff_[1] = settings_.mode == ConnectionMode::Local;
+  if (QMenu* admin = menu(1))
+    admin->menuAction()->setEnabled(settings_.mode == ConnectionMode::Server && settings_.isAdministrator);
+  int view = user ? kOwnView : kSendView;
+  if (settings_.receiveFirst()) view = kReceiveView;
+  journalKind_ = journalKindOf(view);
+  showView(view);
+}
+
+void MainWindow::showView(int v) {
+  for (int k = 0; k < kViewCount; ++k)
+    if (k != v) lists_[k]->setVisible(false);
+  lists_[v]->setVisible(true);
+  current_ = v;
+  title_->setText(q(labels_.get(titleKey(v))));
+  count_->setText(q(views_.countText(v)));
+  states_.viewShown(listState(v));
+  updateCommands();
+}
+
+ListState MainWindow::listState(int v) const {
+  const QTreeWidget* list = lists_[v];
+  return {v, list->topLevelItemCount(), int(list->selectedItems().size()), list->currentItem() != nullptr};
+}
+
+void MainWindow::setHeaders(int v) {
+  QStringList captions;
+  for (size_t c = 1; c <= views_.columns(v).size(); ++c) captions << q(views_.caption(v, int(c)));
+  lists_[v]->setHeaderLabels(captions);
+}
+
+void MainWindow::fillList(int v) {
+  QTreeWidget* list = lists_[v];
+  list->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(int(views_.rows(v).size()));
+  for (const JournalRow& row : views_.rows(v)) {
+    QStringList cells;
+    for (const std::string& c : row.cells) cells << q(c);
+    items << new QTreeWidgetItem(cells);
+  }
+  list->addTopLevelItems(items);
+  list->setCurrentItem(nullptr);
+  setHeaders(v);
+}
+
+bool MainWindow::refreshJournal() {
+  std::string error;
+  const bool ok = views_.refresh(error);
+  if (!error.empty()) {
+    reportDatabaseError(error);
+    return false;
+  }
+  for (int v = 0; v < kViewCount; ++v) fillList(v);
+  if (views_.takeJournalDeleted()) showDeletedTitle();
+  if (ok) afterRefresh();
+  return ok;
+}
+
+void MainWindow::afterRefresh() {
+  count_->setText(q(views_.countText(current_)));
+  states_.update(listState(current_));
+  updateCommands();
+}
+
+void MainWindow::reportDatabaseError(const std::string& error) {
+  plat::ui::messageBox(this, labels_.get("DatabaseError") + "\n" + error, labels_.get("Form"),
+                       plat::ui::mb::IconWarning);
+}
+
+void MainWindow::columnClicked(int v, int section) {
+  std::string error;
+  if (!views_.sortByColumn(v, section + 1, error)) {
+    reportDatabaseError(error);
+    return;
+  }
+  fillList(v);
+  if (views_.takeJournalDeleted()) showDeletedTitle();
+}
+
+void MainWindow::showDeletedTitle() {
+  title_->setText(q(labels_.get(current_ == kReceiveView ? "Message14" : titleKey(current_))));
+}
+
+void MainWindow::handOver(const std::string& commandLine) {
+  if (commandLine == "-r") refreshJournal();
+}
+
+void MainWindow::toggleRefreshTimer() {
+  if (timer_->isActive()) timer_->stop();
+  else if (timer_->interval() > 0) timer_->start();
+}
+
+QString MainWindow::titleText() const { return title_->text(); }
+QString MainWindow::countText() const { return count_->text(); }
+
+void MainWindow::openInViewer() {
+  QTreeWidget* list = lists_[current_];
+  int last = -1;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->isSelected()) last = i;
+  if (last < 0) return;
+  const std::string viewer = settings_.readViewerSetting("Viewer");
+  const std::string program = plat::path::fromWindows(viewer);
+  if (viewer.empty() || viewer == kRegLoss || viewer == kIniLoss || !plat::path::exists(program)) {
+    plat::ui::messageBox(this, labels_.get("Message15"), "ERROR", plat::ui::mb::IconWarning);
+    return;
+  }
+  const JournalRow& row = views_.rows(current_)[size_t(last)];
+  // The journal's own folder, as a native path.
+  const std::string image =
+      current_ == kReceiveView
+          ? plat::path::join(plat::path::folderOf(settings_.recvLogPath), row.jobFile)
+          : plat::path::join(plat::path::folderOf(settings_.sendLogPath), pageImageOf(row.jobFile));
+  plat::process::Process p;
+  if (plat::process::Process::start({program, image}, {}, p) != plat::ipc::Result::Ok)
+    plat::ui::messageBox(this, "Starting Program Failed!", "Error", plat::ui::mb::IconError);
+}
+
+void MainWindow::showHelp() {
+  plat::ui::winHelp(this, plat::path::join(plat::path::join(settings_.programFolder, "Help"), "LogManager.hlp"), 11, 0);
+}
+
+void MainWindow::openPopup(QPoint at) {
+  std::vector<plat::ui::MenuItem> items = {{IdPopupViewer, labels_.get("MenuLogManagePopPageViewer")},
+                                           {},
+                                           {IdPopupDelete, labels_.get("MenuLogManagePopDelete")}};
+  if (states_.state().popupRetryShown) items.push_back({IdPopupRetry, labels_.get("MenuLogManageRetry")});
+  if (states_.state().popupCancelShown) items.push_back({IdPopupCancel, labels_.get("MenuLogManageCancel")});
+  states_.update(listState(current_));
+  trackPopupMenu(items, at);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  for (int v = 0; v < kViewCount; ++v) {
+    QTreeWidget* list = lists_[v];
+    if (watched != list && watched != list->viewport()) continue;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton && watched == list->viewport()) {
+          // Once the press has made the row under the pointer current.
+          const QPoint at = m->globalPosition().toPoint();
+          QTimer::singleShot(0, this, [this, v, at] {
+            if (states_.rightPressed(listState(v))) openPopup(at);
+          });
+        }
+        break;
+      }
+      case QEvent::MouseButtonRelease:
+        // The release that ends a double click is no click of its own.
+        if (watched == list->viewport() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+            !std::exchange(afterDoubleClick_, false)) {
+          // After the press has set the selection.
+          QTimer::singleShot(0, this, [this, v] {
+            states_.clicked(listState(v));
+            updateCommands();
+          });
+        }
+        break;
+      case QEvent::MouseButtonDblClick:
+        if (watched == list->viewport()) {
+          afterDoubleClick_ = true;
+          QTimer::singleShot(0, this, [this, list] {
+            list->clearSelection();
+            states_.doubleClicked();
+            updateCommands();
+          });
+          return true;
+        }
+        break;
+      case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int key = plat::ui::virtualKey(*k);
+        if (watched == list && key >= plat::ui::vk::Left && key <= plat::ui::vk::Down &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+          states_.shiftArrowReleased(listState(v));
+          updateCommands();
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return Frame::eventFilter(watched, e);
+}
+
+bool MainWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) loading_ = false;
+  return Frame::event(e);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  Frame::showEvent(e);
+  // The stored size is the outer one: once the frame is known, the client
+  // area gives up its width and height.
+  if (std::exchange(shown_, true)) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (!frame.isEmpty()) resize(size() - frame);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  Frame::resizeEvent(e);
+  if (toTwips(frameGeometry().width()) < kMinimumWidth) resize(toPixels(kMinimumWidth), height());
+  layoutControls();
+  if (!loading_) savePlacement();
+}
+
+void MainWindow::layoutControls() {
+  QWidget* client = centralWidget();
+  FixedSizes fixed;
+  fixed.statusBarHeight = statusPanes() ? toTwips(statusPanes()->height()) : 0;
+  const int inner = toTwips(client->height()) + fixed.statusBarHeight;
+  const WindowLayout l = sizeControls(splitter_, toTwips(frameGeometry().width()), inner, fixed);
+  splitter_ = l.splitter;
+  // A size that comes out negative (a very small window) is skipped.
+  auto place = [this](QWidget* w, const TwipRect& r) {
+    if (r.width < 0 || r.height < 0) return;
+    w->setGeometry(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
+  };
+  place(title_, l.title);
+  place(toolFrame_, l.toolFrame);
+  for (QTreeWidget* list : lists_) place(list, l.list);
+  place(close_, l.closeButton);
+  place(count_, l.countLine);
+  place(splitterMark_, l.splitterMark);
+}
+
+void MainWindow::savePlacement() {
+  const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  saveUserSetting(kProgramTitle, kSettingsSection, "PreviewWState", std::to_string(state));
+  if (state != 0) return;
+  const QRect r = frameGeometry();
+  saveUserSetting(kProgramTitle, kSettingsSection, "MainLeft", std::to_string(toTwips(r.x())));
+  saveUserSetting(kProgramTitle, kSettingsSection, "MainTop", std::to_string(toTwips(r.y())));
+  saveUserSetting(kProgramTitle, kSettingsSection, "MainWidth", std::to_string(toTwips(r.width())));
+  saveUserSetting(kProgramTitle, kSettingsSection, "MainHeight", std::to_string(toTwips(r.height())));
+}
+
+}  // namespace logbook

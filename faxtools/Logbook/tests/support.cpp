@@ -1,0 +1,105 @@
+// Shared set-up of the journal viewer's tests.
+#include "support.h"
+
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace logbook::testing {
+
+namespace fs = std::filesystem;
+namespace reg = plat::registry;
+
+std::string buildProgramFolder() {
+  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
+  return dir ? dir : ".";
+}
+
+namespace {
+
+void writeValue(const char* key, const std::string& name, const std::string& v) {
+  reg::Key k;
+  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, key, k), reg::Result::Ok);
+  if (v.empty()) k.deleteValue(name);
+  else if (v[0] == '#') k.setDword(name, static_cast<uint32_t>(std::stoul(v.substr(1))));
+  else k.setString(name, v);
+}
+
+}  // namespace
+
+void JournalTest::SetUp() {
+  SuiteRootTest::SetUp();
+  folder = rootPath("prog");
+  outFolder = rootPath("out");
+  inFolder = rootPath("in");
+  for (const std::string& f : {folder, outFolder, inFolder}) ASSERT_TRUE(plat::path::ensureFolder(f));
+  fs::copy_file(fs::path(buildProgramFolder()) / kLabelFile, fs::path(folder) / kLabelFile);
+  setDedid("mfp_subkey", kMfpKey);
+  setDedid("fax_subkey", kFaxKey);
+  setDedid("Viewer_subkey", kViewerKey);
+  setDedid("CountryCode", "81");
+  setMfpValue("Out Data Path", outFolder);
+  setMfpValue("In Data Path", inFolder);
+  setFaxValue("Connected Form", "Server");
+  setFilePaths(s, folder);
+  labels = Labels(s.labelFile);
+  std::string why;
+  ASSERT_TRUE(j.load(why)) << why;
+}
+
+void JournalTest::TearDown() {
+  for (const std::string& key : labels.missing())
+    if (!lacking.count(key)) ADD_FAILURE() << "Language_Log.ini lacks " << key;
+  SuiteRootTest::TearDown();
+}
+
+void JournalTest::setDedid(const std::string& key, const std::string& value) {
+  plat::profile::writeString(std::string(kInitSection).c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
+                             plat::path::join(folder, kDedidCfg));
+}
+void JournalTest::setFaxValue(const std::string& name, const std::string& value) { writeValue(kFaxKey, name, value); }
+void JournalTest::setMfpValue(const std::string& name, const std::string& value) { writeValue(kMfpKey, name, value); }
+
+bool JournalTest::start(const std::string& commandLine) {
+  return startUp(s, labels, commandLine, [] { return true; });
+}
+
+int32_t JournalTest::addSend(const SendRow& row) {
+  const std::string record = ledger::testing::SendJob(
+      {{"ComName", row.comName}, {"CSName", row.name}, {"CSNumber", row.number}, {"Pages", std::to_string(row.pages)}});
+  const int32_t lone = 0;
+  const int32_t id = j.create((outFolder + "/").c_str(), record.c_str(), &lone);
+  EXPECT_GE(id, 1);
+  execute("SndLogbook.mdb",
+          "UPDATE T_OutLog SET EntryTime = ?, Status = ?, ErrCode = ?, BcId = ?, CSPages = ?, DelFlag = ?, "
+          "JobFile = ? WHERE RecId = ?",
+          {row.entryTime, row.status, row.errCode, row.bcId, row.sentPages, row.delFlag,
+           "SND" + std::string(5 - std::to_string(id).size(), '0') + std::to_string(id) + ".rqt", id});
+  return id;
+}
+
+int32_t JournalTest::addReceive(const ReceiveRow& row) {
+  uint8_t record[ledger::kInJobRowSize] = {};
+  record[ledger::in_job::JobId.offset] = '1';
+  record[ledger::in_job::DRVType.offset] = '0';
+  record[ledger::in_job::PortId.offset] = '4';
+  int32_t id = 0;
+  EXPECT_EQ(j.createRecv((inFolder + "/").c_str(), record, &id), 1);
+  execute("RcvLogbook.mdb", "UPDATE T_InLog SET EntryTime = ?, Status = ?, ErrCode = ?, ScanPages = ? WHERE RecId = ?",
+          {row.entryTime, row.status, row.errCode, row.scanPages, id});
+  return id;
+}
+
+void JournalTest::execute(const std::string& file, const std::string& sql, const plat::db::Params& params) {
+  plat::db::Database db;
+  const std::string path = plat::path::join(file[0] == 'S' ? outFolder : inFolder, file);
+  ASSERT_EQ(plat::db::Database::open(path, db), plat::db::Result::Ok);
+  ASSERT_EQ(db.execute(sql, params), plat::db::Result::Ok) << db.lastError().text;
+  db.close();
+}
+
+}  // namespace logbook::testing

@@ -1,0 +1,74 @@
+#pragma once
+// Shared set-up of the journal viewer's tests: a program folder with
+// Dedid.cfg and the shipped texts, the registry values of the fax tools,
+// and journals made through Ledger and brought to the states the device
+// stack leaves.  Every text key the tests' labels ask for must be in the
+// shipped Language_Log.ini.
+#include <logbook/journal_views.h>
+#include <logbook/settings.h>
+
+#include <plat/db.h>
+#include <testkit/fixture.h>
+#include <testkit/journal_client.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace logbook::testing {
+
+inline constexpr const char* kFaxKey = "SOFTWARE\\Norvalent\\FaxTools";
+inline constexpr const char* kMfpKey = "SOFTWARE\\Norvalent\\MFP Control";
+inline constexpr const char* kViewerKey = "SOFTWARE\\Norvalent\\Viewer";
+
+std::string buildProgramFolder();
+
+// A send row: the fields the journal viewer reads; `status` and the rest
+// are set after Ledger has entered the row.
+struct SendRow {
+  std::string entryTime = "26/12/01 09:00:00";
+  int status = 1;
+  int errCode = 0;
+  int bcId = 0;
+  int pages = 3;
+  int sentPages = 0;
+  std::string comName = "DESK1";
+  std::string name = "Smith";
+  std::string number = "0123456";
+  int delFlag = 0;
+};
+struct ReceiveRow {
+  std::string entryTime = "26/12/01 09:00:00";
+  int status = 16;
+  int errCode = 0;
+  int scanPages = 1;
+};
+
+class JournalTest : public testkit::SuiteRootTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes Dedid.cfg keys ("key" of [initialization]; "" removes it) and
+  // registry values (texts, numbers as "#<n>", "" removes the value).
+  void setDedid(const std::string& key, const std::string& value);
+  void setFaxValue(const std::string& name, const std::string& value);
+  void setMfpValue(const std::string& name, const std::string& value);
+  // The start-up as the program runs it (the single instance taken).
+  bool start(const std::string& commandLine = "");
+
+  // Rows entered through Ledger; the record id.
+  int32_t addSend(const SendRow& row = {});
+  int32_t addReceive(const ReceiveRow& row = {});
+  // A statement on a journal ("SndLogbook.mdb" or "RcvLogbook.mdb").
+  void execute(const std::string& file, const std::string& sql, const plat::db::Params& params = {});
+
+  std::string folder, outFolder, inFolder;
+  LogbookSettings s;
+  Labels labels;
+  // Keys a test asks for on purpose that the file lacks.
+  std::set<std::string> lacking;
+  ledger::testing::Journal j;
+};
+
+}  // namespace logbook::testing

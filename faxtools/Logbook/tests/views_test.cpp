@@ -1,0 +1,310 @@
+// The journal views over real journals made through Ledger: rows to text,
+// the layouts of the modes, broadcasts, missing and broken journals,
+// sorting, and refreshes while another process writes the journal.
+#include "support.h"
+
+#include <logbook/journal_text.h>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <testkit/suite_root.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace logbook::testing {
+namespace {
+
+using plat::ui::script::Script;
+namespace fs = std::filesystem;
+
+class LogbookViewsTest : public JournalTest {
+ protected:
+  void SetUp() override {
+    JournalTest::SetUp();
+    ASSERT_TRUE(start());
+    s.computerName = "DESK1";
+  }
+  // The column texts of the rows of a view.
+  std::vector<std::vector<std::string>> cells(const JournalViews& v, int view) {
+    std::vector<std::vector<std::string>> out;
+    for (const JournalRow& r : v.rows(view)) out.push_back(r.cells);
+    return out;
+  }
+  std::vector<std::string> column(const JournalViews& v, int view, size_t position) {
+    std::vector<std::string> out;
+    for (const JournalRow& r : v.rows(view)) out.push_back(r.cells.at(position - 1));
+    return out;
+  }
+  std::string time(const char* stored) { return entryTimeText(stored, 81, labels.get("DateFormat")); }
+  std::string error;
+};
+
+TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
+  lacking = {"ErrCode9999", "Status99"};
+  const int32_t a = addSend({.entryTime = "26/12/01 09:00:00",
+                             .status = 16,
+                             .errCode = 0,
+                             .pages = 3,
+                             .sentPages = 3,
+                             .name = "Ann",
+                             .number = "P4711N0301"});
+  addSend({.entryTime = "26/12/03 09:00:00", .status = 1, .errCode = 7, .comName = "O'Brien", .name = "Bob"});
+  addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .errCode = 9999, .name = "Cy"});
+  addSend({.entryTime = "26/12/04 09:00:00", .status = 99, .name = "Gone", .delFlag = 1});
+  addSend({.entryTime = "26/12/05 09:00:00", .status = 99, .name = "Dee"});
+  addReceive({.entryTime = "26/11/30 10:00:00", .status = 16, .errCode = 1040, .scanPages = 2});
+
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error)) << error;
+  const std::string finished = labels.get("Status16"), waiting = labels.get("Status1");
+  // Server: status, result, time, pages, pages sent, PC, name, number; the
+  // deleted row left out, the newest first.
+  EXPECT_EQ(cells(v, kSendView),
+            (std::vector<std::vector<std::string>>{
+                {"LOSS", "", time("26/12/05 09:00:00"), "3", "0", "DESK1", "Dee", "0123456"},
+                {waiting, "", time("26/12/03 09:00:00"), "3", "0", "O'Brien", "Bob", "0123456"},
+                {finished, "9999", time("26/12/02 09:00:00"), "3", "0", "DESK1", "Cy", "0123456"},
+                {finished, labels.get("ErrCode0"), time("26/12/01 09:00:00"), "3", "3", "DESK1", "Ann", "****0301"}}));
+  EXPECT_EQ(v.rows(kSendView)[3].recId, std::to_string(a));
+  EXPECT_EQ(v.rows(kSendView)[3].jobFile, "SND0000" + std::to_string(a) + ".rqt");
+  EXPECT_EQ(v.rows(kSendView)[3].bcId, "");
+  EXPECT_EQ(v.countText(kSendView), labels.get("Message16") + "4");
+  EXPECT_EQ(
+      cells(v, kReceiveView),
+      (std::vector<std::vector<std::string>>{{finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2"}}));
+  // This PC's rows: the name is a value, an apostrophe included.
+  EXPECT_EQ(column(v, kOwnView, 7), (std::vector<std::string>{"Dee", "Cy", "Ann"}));
+  s.computerName = "O'Brien";
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(column(v, kOwnView, 7), (std::vector<std::string>{"Bob"}));
+
+  // Local: no sending PC in view 0; view 2 keeps it.
+  s.mode = ConnectionMode::Local;
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(v.rows(kSendView)[0].cells,
+            (std::vector<std::string>{"LOSS", "", time("26/12/05 09:00:00"), "3", "0", "Dee", "0123456"}));
+  EXPECT_EQ(v.rows(kOwnView)[0].cells.size(), 8u);
+  // Client: view 0 stays empty, the others are filled.
+  s.mode = ConnectionMode::Client;
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_TRUE(v.rows(kSendView).empty());
+  EXPECT_EQ(v.countText(kSendView), labels.get("Message13"));
+  EXPECT_EQ(v.rows(kOwnView).size(), 1u);
+  EXPECT_EQ(v.rows(kReceiveView).size(), 1u);
+  // A journal without rows.
+  execute("RcvLogbook.mdb", "DELETE FROM T_InLog");
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(v.countText(kReceiveView), labels.get("Message14"));
+}
+
+TEST_F(LogbookViewsTest, AWaitingRowOfABroadcastShowsItsRowBeingSent) {
+  const int32_t a = addSend({.entryTime = "26/12/01 09:00:01", .status = 1, .bcId = 50, .name = "A"});
+  const int32_t b = addSend({.entryTime = "26/12/01 09:00:02", .status = 2, .bcId = 50, .name = "B"});
+  addSend({.entryTime = "26/12/01 09:00:03", .status = 1, .errCode = 5, .bcId = 50, .name = "failed before"});
+  addReceive();
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error));
+  const std::string sending = labels.get("Status2"), waiting = labels.get("Status1");
+  EXPECT_EQ(column(v, kSendView, 1), (std::vector<std::string>{waiting, sending, sending}));
+  EXPECT_EQ(v.rows(kSendView)[2].bcId, "50");
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16 WHERE RecId = ?", {b});
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(column(v, kSendView, 1), (std::vector<std::string>{waiting, labels.get("Status16"), waiting}));
+  (void)a;
+}
+
+TEST_F(LogbookViewsTest, AMissingReceiveJournalWarnsOnceAndLeavesOnlyItsView) {
+  addSend();
+  JournalViews v(s, labels);
+  Script script;
+  script.messageBox(plat::ui::id::Ok);
+  EXPECT_FALSE(v.refresh(error));
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get("Message20"));
+  EXPECT_EQ(script.asked()[0].caption, labels.get("Form"));
+  EXPECT_EQ(v.rows(kSendView).size(), 1u);
+  EXPECT_EQ(v.rows(kOwnView).size(), 1u);
+  EXPECT_TRUE(v.rows(kReceiveView).empty());
+}
+
+TEST_F(LogbookViewsTest, ABrokenJournalIsDeletedOnlyWhenTheUserAgrees) {
+  addSend();
+  addReceive();
+  execute("RcvLogbook.mdb", "DROP TABLE T_InLog");
+  JournalViews v(s, labels);
+  Script script;
+  script.messageBox(plat::ui::id::Cancel).messageBox(plat::ui::id::Ok);
+  EXPECT_FALSE(v.refresh(error));
+  EXPECT_TRUE(fs::exists(s.recvLogPath));
+  EXPECT_FALSE(v.takeJournalDeleted());
+  EXPECT_EQ(v.rows(kSendView).size(), 1u);
+  EXPECT_FALSE(v.refresh(error));
+  EXPECT_FALSE(fs::exists(s.recvLogPath));
+  EXPECT_TRUE(v.takeJournalDeleted());
+  ASSERT_EQ(script.asked().size(), 2u);
+  EXPECT_EQ(script.asked()[0].caption, "ファイルの削除");
+  EXPECT_EQ(script.asked()[0].text, "ログテーブルが不正です。\r\nログを表示できません。ファイルを削除します。");
+}
+
+TEST_F(LogbookViewsTest, OtherDatabaseErrorsKeepTheLastRows) {
+  addSend();
+  addReceive();
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error));
+  std::string sort;
+  ASSERT_TRUE(v.sortByColumn(kSendView, 7, sort));
+  fs::remove(s.sendLogPath);
+  fs::remove(s.sendLogPath + "-wal");
+  fs::remove(s.sendLogPath + "-shm");
+  ASSERT_TRUE(testkit::writeFile(s.sendLogPath, std::string(4096, 'x')));
+  EXPECT_FALSE(v.refresh(error));
+  EXPECT_NE(error, "");
+  EXPECT_EQ(v.rows(kSendView).size(), 1u);
+  EXPECT_EQ(v.rows(kReceiveView).size(), 1u);
+  EXPECT_EQ(v.sortMarkColumn(kSendView), 7);
+  EXPECT_FALSE(v.sortByColumn(kSendView, 3, error));
+  EXPECT_EQ(v.rows(kSendView).size(), 1u);
+  EXPECT_EQ(v.sortMarkColumn(kSendView), 7);
+}
+
+TEST_F(LogbookViewsTest, ColumnsSortByTheDatabaseOrByTextWithADirectionPerColumn) {
+  addSend({.entryTime = "26/12/02 09:00:00", .pages = 10, .name = "bea"});
+  addSend({.entryTime = "26/12/01 09:00:00", .pages = 9, .name = "Al"});
+  addSend({.entryTime = "26/12/03 09:00:00", .pages = 100, .name = "Cid"});
+  addReceive({.entryTime = "26/12/01 09:00:00", .scanPages = 10});
+  addReceive({.entryTime = "26/12/02 09:00:00", .scanPages = 9});
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(v.sortMarkColumn(kSendView), 3);
+  EXPECT_EQ(v.caption(kSendView, 3), labels.get("ColumnHeaders4") + " " + labels.get("SortDESC"));
+  auto names = [&] { return column(v, kSendView, 7); };
+  auto click = [&](int view, int position) { ASSERT_TRUE(v.sortByColumn(view, position, error)) << error; };
+  using Names = std::vector<std::string>;
+
+  click(kSendView, 3);  // time: oldest first, then newest
+  EXPECT_EQ(names(), (Names{"Al", "bea", "Cid"}));
+  EXPECT_EQ(v.caption(kSendView, 3), labels.get("ColumnHeaders4") + " " + labels.get("SortASC"));
+  click(kSendView, 3);
+  EXPECT_EQ(names(), (Names{"Cid", "bea", "Al"}));
+  click(kSendView, 7);  // name: by text, letter case ignored
+  EXPECT_EQ(names(), (Names{"Al", "bea", "Cid"}));
+  EXPECT_EQ(v.caption(kSendView, 3), labels.get("ColumnHeaders4"));
+  click(kSendView, 7);
+  EXPECT_EQ(names(), (Names{"Cid", "bea", "Al"}));
+  click(kSendView, 4);  // pages as numbers: 9, 10, 100
+  EXPECT_EQ(column(v, kSendView, 4), (Names{"9", "10", "100"}));
+  click(kSendView, 3);  // time again: the direction it had last
+  EXPECT_EQ(names(), (Names{"Cid", "bea", "Al"}));
+  click(kSendView, 7);  // and the name's
+  EXPECT_EQ(names(), (Names{"Cid", "bea", "Al"}));
+  EXPECT_EQ(v.caption(kSendView, 7), labels.get("ColumnHeaders11") + " " + labels.get("SortDESC"));
+  // Every row keeps its keys through the sorts.
+  for (const JournalRow& r : v.rows(kSendView)) EXPECT_EQ(r.jobFile, "SND0000" + r.recId + ".rqt");
+
+  // A refresh: the default order and mark; the last column clicked is
+  // reversed by its next click.
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(names(), (Names{"Cid", "bea", "Al"}));
+  EXPECT_EQ(v.sortMarkColumn(kSendView), 3);
+  click(kSendView, 7);
+  EXPECT_EQ(names(), (Names{"Al", "bea", "Cid"}));
+
+  // The receive view's pages are its scanned pages.
+  click(kReceiveView, 4);
+  EXPECT_EQ(column(v, kReceiveView, 4), (Names{"9", "10"}));
+  // An empty view sorts to nothing and the mark moves.
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET DelFlag = 1");
+  click(kOwnView, 5);
+  EXPECT_TRUE(v.rows(kOwnView).empty());
+  EXPECT_EQ(v.sortMarkColumn(kOwnView), 5);
+}
+
+TEST_F(LogbookViewsTest, ColumnsAreToldApartByNumberWhenTheirCaptionsAreMissing) {
+  // A label file without column captions: every caption reads "LOSS".
+  const std::string bare = rootPath("bare.ini");
+  ASSERT_TRUE(testkit::writeFile(bare,
+                                 "[LogManagerLabelName]\nSortASC=up\nSortDESC=down\nColumnSize6=wide\n"
+                                 "ColumnSize7= 900 \nColumnSize8=-5\n"));
+  const Labels bareLabels(bare);
+  addSend({.entryTime = "26/12/01 09:00:00", .pages = 10, .name = "b"});
+  addSend({.entryTime = "26/12/02 09:00:00", .pages = 9, .name = "a"});
+  addReceive();
+  JournalViews v(s, bareLabels);
+  ASSERT_TRUE(v.refresh(error));
+  EXPECT_EQ(v.caption(kSendView, 4), "LOSS");
+  // Widths that are no number, or none, are the default.
+  EXPECT_EQ(v.columnWidth(6), 1440);
+  EXPECT_EQ(v.columnWidth(7), 900);
+  EXPECT_EQ(v.columnWidth(8), 1440);
+  EXPECT_EQ(v.columnWidth(11), 1440);
+  ASSERT_TRUE(v.sortByColumn(kSendView, 4, error));  // pages, by the database
+  EXPECT_EQ(column(v, kSendView, 4), (std::vector<std::string>{"9", "10"}));
+  ASSERT_TRUE(v.sortByColumn(kSendView, 7, error));  // the name, by text
+  EXPECT_EQ(column(v, kSendView, 7), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(v.caption(kSendView, 7), "LOSS up");
+}
+
+TEST_F(LogbookViewsTest, ARefreshDuringAWriteSeesTheRowsCommittedBefore) {
+  addSend();
+  addReceive();
+  plat::db::Database writer;
+  ASSERT_EQ(plat::db::Database::open(s.sendLogPath, writer), plat::db::Result::Ok);
+  {
+    plat::db::Transaction tx(writer);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_EQ(writer.execute("UPDATE T_OutLog SET CSName = 'changing'"), plat::db::Result::Ok);
+    JournalViews v(s, labels);
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(column(v, kSendView, 7), (std::vector<std::string>{"Smith"}));
+    tx.commit();
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(column(v, kSendView, 7), (std::vector<std::string>{"changing"}));
+  }
+  writer.close();
+}
+
+TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
+  addSend();
+  addReceive();
+  JournalViews v(s, labels);
+  ASSERT_TRUE(v.refresh(error));
+  // One process enters and releases jobs, the other takes and ends them,
+  // as the fax sender and the port controller do.
+  plat::process::Process client, porter;
+  auto run = [&](const char* op, plat::process::Process& p) {
+    ASSERT_EQ(
+        plat::process::Process::start(
+            {plat::path::join(buildProgramFolder(), "LedgerClient"), op, outFolder + "/", "150", rootPath(op)}, {}, p),
+        plat::ipc::Result::Ok);
+  };
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
+  run("enter", client);
+  run("take", porter);
+  size_t last = 1;
+  int refreshes = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (client.running() && std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_GE(v.rows(kSendView).size(), last);
+    last = v.rows(kSendView).size();
+    ++refreshes;
+  }
+  for (auto* p : {&client, &porter}) {
+    ASSERT_TRUE(p->wait(60000).signalled());
+    EXPECT_EQ(p->exitCode(), 0u);
+  }
+  ASSERT_TRUE(v.refresh(error)) << error;
+  EXPECT_EQ(v.rows(kSendView).size(), 151u);
+  EXPECT_EQ(column(v, kSendView, 1), std::vector<std::string>(151, labels.get("Status16")));
+  EXPECT_GT(refreshes, 0);
+}
+
+}  // namespace
+}  // namespace logbook::testing

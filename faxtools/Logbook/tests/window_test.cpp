@@ -1,0 +1,374 @@
+// The journal window driven by real clicks, keys and menu commands: views,
+// tool buttons, captions, the enabling of the row commands, the pop-up,
+// the layout and the placement kept per user, and a screenshot.
+#include "support.h"
+
+#include <logbook/command_states.h>
+#include <logbook/main_window.h>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/registry.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/help.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
+#include <plat/ui/script_frame.h>
+#include <plat/ui/testing.h>
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace logbook::testing {
+namespace {
+
+using plat::ui::script::ControlDriver;
+using plat::ui::script::FrameDriver;
+
+// The enabling rules as one table: each case a list event in a view, the
+// mode and rights, and the commands it leaves on.
+TEST(LogbookCommandStates, FollowTheViewTheSelectionAndTheMode) {
+  enum Event { Show, Click, Double, ShiftArrow, Right, Update };
+  struct Case {
+    const char* what;
+    ConnectionMode mode;
+    bool admin;
+    Event event;
+    ListState list;
+    RowCommands expected;
+  };
+  using M = ConnectionMode;
+  const RowCommands none{};
+  const Case cases[] = {
+      {"view 0 shown, nothing selected", M::Local, true, Show, {0, 3, 0, false}, {.retry = true, .cancel = true}},
+      {"view 1 shown", M::Local, true, Show, {1, 3, 0, false}, none},
+      {"one row clicked", M::Local, true, Click, {0, 3, 1, true}, {.viewer = true, .remove = true, .cancel = true}},
+      {"two rows clicked", M::Local, true, Click, {0, 3, 2, true}, {.remove = true}},
+      {"Client: a row of view 1", M::Client, true, Click, {1, 3, 1, true}, {.viewer = true}},
+      {"Server user: a row of view 1", M::Server, false, Click, {1, 3, 1, true}, {.viewer = true}},
+      {"Local: a row of view 1", M::Local, true, Click, {1, 3, 1, true}, {.viewer = true, .remove = true}},
+      {"double click", M::Local, true, Double, {0, 3, 0, true}, none},
+      {"Shift+arrow, one row, view 1", M::Local, true, ShiftArrow, {1, 3, 1, true}, {.viewer = true}},
+      {"Shift+arrow, three rows", M::Local, true, ShiftArrow, {0, 3, 3, true}, none},
+      {"Shift+arrow, one row, view 0",
+       M::Local,
+       true,
+       ShiftArrow,
+       {0, 3, 1, true},
+       {.viewer = true, .retry = true, .cancel = true}},
+      {"update, empty list", M::Local, true, Update, {0, 0, 0, false}, none},
+      {"update, Server user, view 2", M::Server, false, Update, {2, 3, 2, true}, {.remove = true, .popupRemove = true}},
+      {"update, Client, view 1", M::Client, true, Update, {1, 3, 1, true}, {.viewer = true}},
+      {"right press, no current row", M::Local, true, Right, {0, 3, 0, false}, none},
+      {"right press on one row, view 0",
+       M::Local,
+       true,
+       Right,
+       {0, 3, 1, true},
+       {.popupViewer = true, .popupRemove = true, .popupCancel = true}},
+      {"right press on one row, view 1",
+       M::Client,
+       true,
+       Right,
+       {1, 3, 1, true},
+       {.popupViewer = true, .popupCancel = true, .popupRetryShown = false, .popupCancelShown = false}},
+  };
+  for (const Case& c : cases) {
+    CommandStates states(c.mode, c.admin);
+    switch (c.event) {
+      case Show: states.viewShown(c.list); break;
+      case Click: states.clicked(c.list); break;
+      case Double: states.doubleClicked(); break;
+      case ShiftArrow: states.shiftArrowReleased(c.list); break;
+      case Right: EXPECT_TRUE(states.rightPressed(c.list)) << c.what; break;
+      case Update: states.update(c.list); break;
+    }
+    EXPECT_EQ(states.state(), c.expected) << c.what;
+  }
+  // The pop-up's retry follows the menu's: off without a current row, on
+  // again with the menu's once a row is current.
+  CommandStates states(M::Local, true);
+  states.viewShown({0, 3, 0, false});
+  states.rightPressed({0, 3, 0, false});
+  EXPECT_FALSE(states.state().popupRetry);
+  states.rightPressed({0, 3, 1, true});
+  EXPECT_TRUE(states.state().popupRetry);
+  EXPECT_FALSE(states.rightPressed({0, 0, 0, false}));  // an empty list opens none
+}
+
+class LogbookWindowTest : public JournalTest {
+ protected:
+  void SetUp() override {
+    JournalTest::SetUp();
+    testkit::qtApp();
+    setFaxValue("Connected Form", "Local");
+    addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .name = "Ann"});
+    addSend({.entryTime = "26/12/02 09:00:00", .status = 1, .name = "Bob"});
+    addSend({.entryTime = "26/12/03 09:00:00", .status = 2, .name = "Cy"});
+    addReceive({.entryTime = "26/12/01 10:00:00"});
+  }
+  MainWindow& open(const std::string& commandLine = "") {
+    EXPECT_TRUE(start(commandLine));
+    w = std::make_unique<MainWindow>(s, labels);
+    EXPECT_TRUE(w->load());
+    w->show();
+    QApplication::processEvents();
+    return *w;
+  }
+  int rows(int view) { return w->list(view)->topLevelItemCount(); }
+  bool enabled(int command) {
+    plat::ui::CommandUi ui(command, plat::ui::CommandUi::Place::Query);
+    w->commands().update(ui);
+    return ui.enabled().value_or(false);
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(LogbookWindowTest, ViewsSwitchByMenuWithoutARefreshAndByButtonWithOne) {
+  MainWindow& win = open();
+  EXPECT_EQ(win.currentView(), kSendView);  // Local starts on the send journal
+  EXPECT_EQ(win.windowTitle().toStdString(), labels.get("Form"));
+  EXPECT_EQ(win.titleText().toStdString(), labels.get("TextSosin"));
+  EXPECT_EQ(win.countText().toStdString(), labels.get("Message16") + "3");
+  EXPECT_EQ(win.list(kSendView)->columnCount(), 7);
+  EXPECT_EQ(win.list(kOwnView)->columnCount(), 8);
+  EXPECT_FALSE(enabled(MainWindow::IdOwnView));  // Local offers no own-PC view
+  EXPECT_FALSE(enabled(MainWindow::IdToolOwn));
+  EXPECT_FALSE(win.menu(1)->menuAction()->isEnabled());
+  EXPECT_FALSE(win.refreshTimer().isActive());  // no "Update Timer"
+
+  addSend({.entryTime = "26/12/04 09:00:00", .name = "Dee"});
+  FrameDriver d(win);
+  d.chooseMenuCommand(MainWindow::IdReceiveView);
+  EXPECT_EQ(win.currentView(), kReceiveView);
+  EXPECT_EQ(win.journalKind(), 3);
+  EXPECT_TRUE(win.list(kReceiveView)->isVisible());
+  EXPECT_FALSE(win.list(kSendView)->isVisible());
+  EXPECT_EQ(win.titleText().toStdString(), labels.get("TextJusin"));
+  EXPECT_FALSE(enabled(MainWindow::IdRetry));
+  d.chooseMenuCommand(MainWindow::IdSendView);
+  EXPECT_EQ(rows(kSendView), 3);  // no refresh by the menu
+  d.clickButton(MainWindow::IdToolSend);
+  EXPECT_EQ(rows(kSendView), 4);  // the button refreshes
+  addSend({.entryTime = "26/12/05 09:00:00", .name = "Eve"});
+  d.press(plat::ui::vk::F1 + 4);
+  EXPECT_EQ(rows(kSendView), 5);
+  // Help from the help button, then a refresh.
+  d.clickButton(MainWindow::IdToolHelp);
+  ASSERT_FALSE(plat::ui::helpCalls().empty());
+  EXPECT_EQ(plat::ui::helpCalls().back().file, plat::path::join(plat::path::join(folder, "Help"), "LogManager.hlp"));
+  EXPECT_EQ(plat::ui::helpCalls().back().command, 11u);
+}
+
+TEST_F(LogbookWindowTest, ServerStartsOnItsOwnViewAndReceiveFirstWithR) {
+  setFaxValue("Connected Form", "Server");
+  setFaxValue("Update Timer", "#60");
+  MainWindow& win = open("-r");
+  EXPECT_EQ(win.currentView(), kReceiveView);
+  EXPECT_EQ(win.list(kSendView)->columnCount(), 8);
+  EXPECT_FALSE(enabled(MainWindow::IdSendView));
+  EXPECT_FALSE(enabled(MainWindow::IdToolSend));
+  EXPECT_TRUE(enabled(MainWindow::IdOwnView));
+  EXPECT_TRUE(win.refreshTimer().isActive());
+  EXPECT_EQ(win.refreshTimer().interval(), 60000);
+  w.reset();
+  MainWindow& user = open();
+  EXPECT_EQ(user.currentView(), kOwnView);
+  EXPECT_EQ(user.journalKind(), 2);
+}
+
+TEST_F(LogbookWindowTest, ClicksKeysAndThePopupSetTheRowCommands) {
+  MainWindow& win = open();
+  ControlDriver list(&win, MainWindow::kListId + kSendView);
+  list.clickItem(1);
+  settle();
+  EXPECT_TRUE(enabled(MainWindow::IdViewer));
+  EXPECT_TRUE(enabled(MainWindow::IdToolViewer));
+  EXPECT_TRUE(enabled(MainWindow::IdDelete));
+  EXPECT_TRUE(enabled(MainWindow::IdCancel));
+  list.doubleClickItem(0);
+  settle();
+  EXPECT_TRUE(win.list(kSendView)->selectedItems().isEmpty());
+  for (int id : {MainWindow::IdViewer, MainWindow::IdToolViewer, MainWindow::IdDelete, MainWindow::IdRetry,
+                 MainWindow::IdCancel})
+    EXPECT_FALSE(enabled(id)) << id;
+
+  // Shift+Down in the receive view: the viewer on, retry and cancel off.
+  FrameDriver d(win);
+  d.chooseMenuCommand(MainWindow::IdReceiveView);
+  addReceive({.entryTime = "26/12/02 10:00:00"});
+  d.chooseMenuCommand(MainWindow::IdRefresh);
+  ControlDriver receive(&win, MainWindow::kListId + kReceiveView);
+  receive.clickItem(0);
+  win.list(kReceiveView)->setFocus();
+  QTest::keyClick(win.list(kReceiveView), Qt::Key_Down, Qt::ShiftModifier);
+  settle();
+  EXPECT_EQ(win.list(kReceiveView)->selectedItems().size(), 2);
+  EXPECT_FALSE(enabled(MainWindow::IdViewer));
+  QTest::keyClick(win.list(kReceiveView), Qt::Key_Up, Qt::ShiftModifier);
+  settle();
+  EXPECT_TRUE(enabled(MainWindow::IdViewer));
+  EXPECT_FALSE(enabled(MainWindow::IdRetry));
+  EXPECT_FALSE(enabled(MainWindow::IdCancel));
+
+  // The pop-up of the receive view has no retry and no cancel.
+  QStringList items;
+  QTimer::singleShot(50, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : popup->actions())
+        if (!a->isSeparator()) items << a->text() + (a->isEnabled() ? "+" : "-");
+      popup->close();
+    }
+  });
+  QWidget* viewport = win.list(kReceiveView)->viewport();
+  QTest::mousePress(viewport, Qt::RightButton, {},
+                    win.list(kReceiveView)->visualItemRect(win.list(kReceiveView)->topLevelItem(0)).center());
+  for (int i = 0; i < 20 && items.isEmpty(); ++i) QTest::qWait(20);
+  EXPECT_EQ(items, (QStringList{QString::fromStdString(labels.get("MenuLogManagePopPageViewer")) + "+",
+                                QString::fromStdString(labels.get("MenuLogManagePopDelete")) + "+"}));
+
+  // An empty list opens no pop-up.
+  execute("RcvLogbook.mdb", "DELETE FROM T_InLog");
+  d.chooseMenuCommand(MainWindow::IdRefresh);
+  EXPECT_EQ(win.countText().toStdString(), labels.get("Message14"));
+  QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, 10));
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(LogbookWindowTest, AColumnClickSortsAndMarksTheCaption) {
+  MainWindow& win = open();
+  QTreeWidget* list = win.list(kSendView);
+  const QString asc = QString::fromStdString(labels.get("SortASC"));
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickColumn(2);  // time
+  EXPECT_EQ(ControlDriver(&win, MainWindow::kListId + kSendView).itemText(0, 5), "Ann");
+  EXPECT_TRUE(list->headerItem()->text(2).endsWith(asc));
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickColumn(5);  // name
+  EXPECT_EQ(list->headerItem()->text(2).toStdString(), labels.get("ColumnHeaders4"));
+  EXPECT_TRUE(list->headerItem()->text(5).endsWith(asc));
+}
+
+TEST_F(LogbookWindowTest, LayoutFollowsTheSizeAndThePlacementIsKeptPerUser) {
+  // Without saved values: the corner and the size of the label file.
+  MainWindow& win = open();
+  EXPECT_EQ(win.pos(), QPoint(0, 0));
+  EXPECT_EQ(win.toTwips(win.frameGeometry().width()), labels.number("FormWidth", 0));
+  EXPECT_FALSE(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"));  // not yet activated
+
+  QApplication::setActiveWindow(&win);
+  win.activateWindow();
+  (void)QTest::qWaitForWindowActive(&win, 2000);
+  win.resize(20, 400);  // narrower than the minimum
+  settle();
+  EXPECT_GE(win.toTwips(win.frameGeometry().width()), kMinimumWidth - 15);
+  const QTreeWidget* list = win.list(kSendView);
+  EXPECT_NEAR(win.toTwips(list->x()), 775, 15);
+  win.resize(win.toPixels(9000), win.toPixels(6000));
+  settle();
+  EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"),
+            std::to_string(win.toTwips(win.frameGeometry().width())));
+  EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "PreviewWState"), "0");
+  const auto width = userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth");
+  win.showMaximized();
+  settle();
+  EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "PreviewWState"), "2");
+  EXPECT_EQ(userSetting(MainWindow::kProgramTitle, "Settings", "MainWidth"), width);
+
+  // The next window opens where the last was left.
+  w.reset();
+  saveUserSetting(MainWindow::kProgramTitle, "Settings", "MainLeft", "1500");
+  MainWindow& again = open();
+  EXPECT_NEAR(again.toTwips(again.pos().x()), 1500, 15);
+  EXPECT_NEAR(again.toTwips(again.frameGeometry().width()), std::stoi(width.value_or("0")), 15);
+}
+
+TEST_F(LogbookWindowTest, TheTimerRefreshesWhileAnotherProcessEntersJobs) {
+  setFaxValue("Update Timer", "#1");
+  MainWindow& win = open();
+  plat::process::Process client;
+  ASSERT_EQ(plat::process::Process::start({plat::path::join(buildProgramFolder(), "LedgerClient"), "enter",
+                                           outFolder + "/", "40", rootPath("client.txt")},
+                                          {}, client),
+            plat::ipc::Result::Ok);
+  // Only the timer refreshes: the window pumps its events meanwhile.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (rows(kSendView) < 43 && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+  EXPECT_EQ(rows(kSendView), 43);
+  ASSERT_TRUE(client.wait(30000).signalled());
+  EXPECT_EQ(client.exitCode(), 0u);
+  EXPECT_EQ(win.countText().toStdString(), labels.get("Message16") + "43");
+}
+
+TEST_F(LogbookWindowTest, TheImageViewerStartsWithThePageImageAsItsArgument) {
+  // A folder name with a blank and a quote: no shell sees it.
+  outFolder = rootPath("out it's");
+  ASSERT_TRUE(plat::path::ensureFolder(outFolder));
+  setMfpValue("Out Data Path", outFolder);
+  const int32_t id = addSend();
+  MainWindow& win = open();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  setDedid("Viewer_subkey", kViewerKey);
+  plat::registry::Key k;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kViewerKey, k), plat::registry::Result::Ok);
+  k.setString("Viewer", rootPath("no viewer"));
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(0);
+  settle();
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdViewer);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get("Message15"));
+  // "touch" as the viewer makes the file its argument names.
+  k.setString("Viewer", "/usr/bin/touch");
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(0);
+  settle();
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdViewer);
+  const std::string image = plat::path::join(outFolder, "SND0000" + std::to_string(id) + ".tif");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!plat::path::exists(image) && std::chrono::steady_clock::now() < until) QTest::qWait(20);
+  EXPECT_TRUE(plat::path::exists(image));
+}
+
+TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
+  MainWindow& win = open();
+  const std::string path = s.sendLogPath;
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+  ASSERT_TRUE(testkit::writeFile(path, std::string(4096, 'x')));
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  FrameDriver(win).chooseMenuCommand(MainWindow::IdRefresh);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text.substr(0, labels.get("DatabaseError").size()), labels.get("DatabaseError"));
+  EXPECT_EQ(rows(kSendView), 3);
+  EXPECT_TRUE(win.isVisible());
+}
+
+TEST_F(LogbookWindowTest, ScreenshotOfTheJournalWindow) {
+  MainWindow& win = open();
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickItem(1);
+  settle();
+  const QImage shot = plat::ui::renderWidget(win);
+  ASSERT_FALSE(shot.isNull());
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(shot.save("artefacts/logbook_window.png"));
+}
+
+}  // namespace
+}  // namespace logbook::testing
