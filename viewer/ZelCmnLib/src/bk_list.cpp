@@ -6,6 +6,7 @@
 
 #include "ant_block.h"
 #include "ant_common.h"
+#include "node_links.h"
 
 namespace {
 
@@ -44,19 +45,6 @@ void linkOnly(ZelBkList* list, BkNode* node) {
   node->previous = node->next = node;
   node->position = 1;
   list->first = list->cursor = list->last = node;
-}
-
-// Links `node` before `at`.
-void linkBefore(ZelBkList* list, BkNode* at, BkNode* node) {
-  node->next = at;
-  if (at == list->first) {
-    node->previous = node;
-    list->first = node;
-  } else {
-    node->previous = at->previous;
-    at->previous->next = node;
-  }
-  at->previous = node;
 }
 
 }  // namespace
@@ -150,7 +138,7 @@ NV_ENTRY int32_t BkListInsert(ZelBkList* list, int32_t position, ZelBkItem* item
   }
   BkNode* at = list->cursor;
   uint32_t place = at->position;
-  linkBefore(list, at, node);
+  zel::linkBefore(list, at, node);
   list->cursor = node;
   renumberBk(node, place);
   claim(list, item);
@@ -194,7 +182,7 @@ NV_ENTRY int32_t BkListInsertNode(ZelBkList* list, int32_t position, ZelBkNode* 
   } else if (found != 0) {
     return found;
   } else {
-    linkBefore(list, list->cursor, node);
+    zel::linkBefore(list, list->cursor, node);
     renumberBk(list->first, 1);
   }
   claim(list, node->item);

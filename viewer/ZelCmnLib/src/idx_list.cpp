@@ -4,6 +4,7 @@
 #include <zelcmn/errors.h>
 
 #include "ant_block.h"
+#include "node_links.h"
 
 struct ZelIdxEntry {
   void* item;
@@ -185,15 +186,7 @@ int32_t insert(ZelIdxInfo* list, int32_t position, void* item) {
   int32_t code = 0;
   ZelIdxNode* node = newNode(item, code);
   if (!node) return code;
-  node->next = at;
-  if (at == list->first) {
-    node->previous = node;
-    list->first = node;
-  } else {
-    node->previous = at->previous;
-    at->previous->next = node;
-  }
-  at->previous = node;
+  zel::linkBefore(list, at, node);
   list->cursor = node;
   renumberFrom(node, at->position);
   return 0;

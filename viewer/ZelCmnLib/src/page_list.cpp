@@ -8,6 +8,7 @@
 #include "fleacs.h"
 #include "gen.h"
 #include "image.h"
+#include "node_links.h"
 #include "page_store.h"
 
 namespace zel::pagelist {
@@ -66,15 +67,7 @@ void attach(ZelPageList* list, int32_t position, ZelPageNode* node) {
     renumberFrom(list, node, node->position);
     return;
   }
-  node->next = at;
-  if (at == list->first) {
-    node->previous = node;
-    list->first = node;
-  } else {
-    node->previous = at->previous;
-    at->previous->next = node;
-  }
-  at->previous = node;
+  zel::linkBefore(list, at, node);
   list->current = node;
   renumberFrom(list, node, at->position);
 }
