@@ -392,6 +392,7 @@ TEST_F(PanelTest, ThePortControllerAndSiblingProgramsStartFromTheirFolders) {
   ASSERT_TRUE(testkit::waitUntil([&] { return lines(log).size() == 2; }));
   EXPECT_EQ(lines(log)[1].substr(0, 8), "Habitat|");
   // A missing sibling: Message52 under "Error", the panel goes on.
+  fs::remove(folder + "/Logbook");
   Script script;
   script.messageBox(plat::ui::id::Ok, s.labels.get("Message52"));
   plat::ui::script::FrameDriver(*panel).clickButton(pn::kCommand1 + 7);
