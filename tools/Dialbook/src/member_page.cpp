@@ -9,6 +9,7 @@
 #include <toollib/cfg_text.h>
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -37,6 +38,8 @@ CMemberPage::CMemberPage(const PageContext& context, int kind, QWidget* parent)
   member_->events().currentCellChanged = [this] {
     if (!filling_) setFillColors(memberHelper_, plat::ui::syscolor::ButtonFace);
   };
+  grid_->installEventFilter(this);
+  member_->installEventFilter(this);
   relatedFill_ = QObject::connect(list_, &QComboBox::currentIndexChanged, list_, [this] {
     if (list_->isVisible() && editAt_.grid == member_ && onetouch()) showRelated(editRow_);
   });
@@ -58,6 +61,17 @@ CGridPage::GridSide CMemberPage::activeSide() {
 }
 
 void CMemberPage::setActive(bool member) { memberActive_ = member; }
+
+bool CMemberPage::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::FocusIn && (watched == grid_ || watched == member_)) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+      setActive(watched == member_);
+      setFillColors(memberActive_ ? memberHelper_ : helper_, newRowSelectionColor());
+    }
+  }
+  return CGridPage::eventFilter(watched, e);
+}
 
 int CMemberPage::entryCount() const {
   if (onetouch()) return std::max(0, context_.data.GetEntryCount(table_));

@@ -140,6 +140,38 @@ TEST_F(MemberPages, MemberChecksSelectTheFailingMember) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+TEST_F(MemberPages, TabMakesTheGridItLandsOnActiveWithItsColours) {
+  addSpeedDials();
+  add("ONETOUCH", {{"KEY", "01"}, {"KIND", "2"}, {"MEMBERS", "2"}, {"MEMBER", "001,"}});
+  open<CMemberPage>(PAGE_ONETOUCH);
+  ASSERT_TRUE(gridOf().hasFocus());
+  grid().press(vk::Tab);
+  EXPECT_TRUE(gridOf(kMemberGrid).hasFocus());
+  EXPECT_TRUE(members()->MemberGridActive());
+  grid(kMemberGrid).press(vk::Tab, true);
+  EXPECT_TRUE(gridOf().hasFocus());
+  EXPECT_FALSE(members()->MemberGridActive());
+
+  // A failed check leaves the entry row highlighted and the member grid
+  // focused; Down moves the member grid onto its new-entry row.
+  script.messageBox(plat::ui::id::Ok, "Enter the Speed Dial.");
+  EXPECT_EQ(page->Validate(0), 0);
+  ASSERT_TRUE(gridOf(kMemberGrid).hasFocus());
+  grid(kMemberGrid).press(vk::Down);
+  ASSERT_EQ(gridOf(kMemberGrid).row(), gridOf(kMemberGrid).rows() - 1);
+  ASSERT_EQ(gridOf().selectionBackColor(), plat::ui::syscolor::Highlight);
+
+  grid(kMemberGrid).press(vk::Tab, true);
+  EXPECT_FALSE(members()->MemberGridActive());
+  EXPECT_EQ(gridOf().selectionBackColor(), plat::ui::syscolor::Window);
+  EXPECT_EQ(gridOf().selectionForeColor(), plat::ui::syscolor::WindowText);
+  grid().press(vk::Tab);
+  EXPECT_TRUE(members()->MemberGridActive());
+  EXPECT_EQ(gridOf(kMemberGrid).selectionBackColor(), plat::ui::syscolor::ActiveBorder);
+  EXPECT_EQ(gridOf(kMemberGrid).selectionForeColor(), plat::ui::syscolor::ActiveBorder);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(MemberPages, AMemberTypedInCannotHoldACommaOrAQuote) {
   book.OnetouchTable.rightLines[0] = "ONETOUCH,MEMBER,EDIT,Speed Dial,6,CENTER,CHAR,TRUE,10,CHAR,1,NEED";
   add("ONETOUCH", {{"KEY", "01"}, {"KIND", "2"}, {"MEMBERS", "1"}, {"MEMBER", ""}});

@@ -49,6 +49,8 @@ class CMemberPage : public CGridPage {
   void afterEditorSetUp(const GridSide& at, int editor) override;
   void afterDelete(const GridSide& at, int row) override;
   void layoutGrids() override;
+  // A grid that TAB or Shift+TAB moved the focus to becomes the active one.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   bool onetouch() const { return kind_ == PAGE_ONETOUCH; }
