@@ -5,6 +5,7 @@
 #include "paths.h"
 
 #include <plat/file.h>
+#include <plat/memory_status.h>
 #include <plat/text.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -13,7 +14,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace scribe {
@@ -88,18 +88,9 @@ void dialogDefaults(const std::vector<DialogFormat>& list, const std::string& fi
 
 // Used and total physical memory, and the load in percent.
 std::string memoryStatus() {
-  std::ifstream in("/proc/meminfo");
-  std::string key;
-  unsigned long long value = 0, total = 0, available = 0;
-  std::string unit;
-  while (in >> key >> value) {
-    std::getline(in, unit);
-    if (key == "MemTotal:") total = value * 1024;
-    if (key == "MemAvailable:") available = value * 1024;
-  }
-  unsigned long long used = total > available ? total - available : 0;
-  unsigned long long load = total ? used * 100 / total : 0;
-  return "[" + std::to_string(used) + "/" + std::to_string(total) + "(" + std::to_string(load) + "%)]";
+  const plat::MemoryStatus m = plat::memoryStatus();
+  return "[" + std::to_string(m.total - m.available) + "/" + std::to_string(m.total) + "(" +
+         std::to_string(m.loadPercent) + "%)]";
 }
 
 uint8_t codeForOpen(uint8_t code, bool singlePageCodes) {

@@ -6,6 +6,7 @@
 // and the double-byte-aware search for a character.
 #include <paperdesk/bound_libraries.h>
 #include <paperdesk/types.h>
+#include <plat/memory_status.h>
 
 #include <cstdint>
 #include <functional>
@@ -75,11 +76,7 @@ struct Clock {
   static Clock system();
 };
 
-// Physical memory as the system reports it, in bytes.
-struct MemoryStatus {
-  uint64_t total = 0, available = 0;
-  uint32_t loadPercent = 0;
-};
+using MemoryStatus = plat::MemoryStatus;
 
 class CPaperdeskApp {
  public:

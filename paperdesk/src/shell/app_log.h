@@ -25,7 +25,4 @@ std::string elapsedText(uint32_t startTick, uint32_t endTick);
 std::string physicalMemoryName(const MemoryStatus& m);
 std::string memoryChangeName(uint64_t before, uint64_t after);
 
-// The figures of /proc/meminfo's text (MemTotal and MemAvailable, in kB).
-MemoryStatus parseMeminfo(std::string_view text);
-
 }  // namespace paperdesk

@@ -128,11 +128,11 @@ TEST_F(LogFile, MemoryTraceLines) {
 }
 
 TEST(MemoryStatus, FromProcMeminfo) {
-  const auto m = paperdesk::parseMeminfo("MemTotal:        2000 kB\nMemFree:  10 kB\nMemAvailable:     500 kB\n");
+  const auto m = plat::parseMeminfo("MemTotal:        2000 kB\nMemFree:  10 kB\nMemAvailable:     500 kB\n");
   EXPECT_EQ(m.total, 2000u * 1024);
   EXPECT_EQ(m.available, 500u * 1024);
   EXPECT_EQ(m.loadPercent, 75u);
-  EXPECT_EQ(paperdesk::parseMeminfo("garbage").total, 0u);
+  EXPECT_EQ(plat::parseMeminfo("garbage").total, 0u);
   CPaperdeskApp app("/nonexistent");
   EXPECT_GT(app.GetUsedPhysicalMemory(), 0u);  // this machine's
 }
