@@ -2,9 +2,7 @@
 // extension, the "updated" test, the accessors and multi-image handles.
 #include "image.h"
 
-#include <plat/cmdline.h>
 #include <plat/export.h>
-#include <plat/message.h>
 #include <plat/path.h>
 #include <unistd.h>
 #include <zelcmn/annotation.h>
@@ -24,6 +22,7 @@
 #include "flib5.h"
 #include "gen.h"
 #include "idx_list.h"
+#include "mvpf_list.h"
 #include "pgmem.h"
 
 namespace zel::image {
@@ -31,9 +30,6 @@ namespace {
 
 using page::setText;
 using page::text;
-
-constexpr uint32_t kViewerCommand = 12024;
-constexpr uint32_t kViewerJump = 12027;
 
 
 std::string lowerExtension(const std::string& path) {
@@ -117,17 +113,7 @@ int32_t readFirstPage(ZelImgHandle* image, II_PGIMGINFO& info) {
   return page::pageInfo(first, 1, info, nullptr);
 }
 
-// A value of the viewer's command text in double quotes, by the command
-// line's quoting rule, so that no quote in it can end the argument.
-std::string quoted(const std::string& value) {
-  std::string q = plat::cmdline::quote(value);
-  if (!q.empty() && q.front() == '"') return q;
-  size_t trailing = 0;
-  while (trailing < q.size() && q[q.size() - 1 - trailing] == '\\') ++trailing;
-  return "\"" + q + std::string(trailing, '\\') + "\"";
-}
-
-int32_t openMvpf(const std::string& path, HWND viewer) {
+int32_t openMvpf(const std::string& path, const char* caption, HWND viewer) {
   const fleacs::Entries* acs = fleacs::bound();
   if (!acs) return ZEL_FLEACS_NOT_BOUND;
   void* list = nullptr;
@@ -138,30 +124,13 @@ int32_t openMvpf(const std::string& path, HWND viewer) {
     return ZEL_DOC_MVPF_NO_COUNT;
   }
   if (count != 1) {
-    // The page-list dialog that shows longer lists comes with the viewer's
-    // dialogs; until then such a list cannot be opened here.
     acs->mvpfClose(list);
-    return ZEL_DOC_MVPF_NOT_OPENED;
+    return mvpf::showPageList(path, caption, viewer);
   }
-  char keyword[fleacs::kTextSize] = {}, title[fleacs::kTextSize] = {}, jump[fleacs::kTextSize] = {},
-       vpf[fleacs::kTextSize] = {};
-  bool sound = acs->mvpfGetKeywordStr(list, 1, keyword) == 0 && acs->mvpfGetTitleStr(list, 1, title) == 0 &&
-               acs->mvpfGetJampPage(list, 1, jump) == 0 && acs->mvpfGetVpfPath(list, 1, vpf) == 0;
+  mvpf::Entry entry = mvpf::readEntry(list, 1);
   acs->mvpfClose(list);
-  if (!sound) return ZEL_DOC_MVPF_NOT_OPENED;
-  std::string command;
-  auto add = [&](const std::string& part) { command += (command.empty() ? "" : " ") + part; };
-  if (keyword[0]) add("/I" + quoted(keyword));
-  if (title[0]) add("/T" + quoted(title));
-  long page = std::strtol(jump, nullptr, 10);
-  if (page <= 0) page = 1;
-  if (vpf[0]) add(quoted(vpf));
-  if (viewer) {
-    uint32_t answer = 0;
-    plat::message::sendMessage(viewer, kViewerCommand, uint64_t(uintptr_t(command.c_str())),
-                               int64_t(uintptr_t(&answer)));
-    if (page != 1) plat::message::sendMessage(viewer, kViewerJump, 0, page);
-  }
+  if (!entry.sound) return ZEL_DOC_MVPF_NOT_OPENED;
+  mvpf::handOn(entry, viewer);
   return ZEL_DOC_HANDED_ON;
 }
 
@@ -366,6 +335,8 @@ NV_ENTRY void ZelILExit(void) {
     zel::bindings::exitTnLib();
     zel::bindings::exitCmmLib();
     zel::flib5::exitScribe();
+    // The dialog's code is the library's: it cannot outlive the library's use.
+    zel::mvpf::closePageList();
   });
 }
 
@@ -391,13 +362,13 @@ NV_ENTRY int32_t ZelILCreateImgHandle(ZelImgHandle** out) {
 }
 
 NV_ENTRY int32_t ZelILCreateImgHandleEx2(ZelImgHandle** out, const char* path, int32_t documentAccess,
-                                         const char* title, const char* keyword, void*, const char*, HWND viewer) {
+                                         const char* title, const char* keyword, void*, const char* caption, HWND viewer) {
   return plat::guardedEntry(ZEL_DOC_NO_INFO, [&]() -> int32_t {
     if (!out) return ZEL_IMG_NONE;
     *out = nullptr;
     if (!path) return ZEL_DOC_NO_INFO;
     std::string ext = image::lowerExtension(path);
-    if (ext == ".mvpf") return image::openMvpf(path, viewer);
+    if (ext == ".mvpf") return image::openMvpf(path, caption, viewer);
     if (ext == ".vpf" || documentAccess) return image::openVpf(out, path, title ? title : "", keyword ? keyword : "", false);
     return image::openFileLibraryDoc(out, path, nullptr);
   });

@@ -145,6 +145,11 @@ NV_ENTRY int32_t ZelILCreateImgHandleEx2(ZelImgHandle** out, const char* path, i
                                          HWND viewer);
 NV_ENTRY int32_t ZelILCreateImgHandleWithCmnDialog(const char* initialFolder, ZelImgHandle** out, int32_t option,
                                                    HWND owner);
+// The rectangle of the page-list dialog of ".mvpf" lists: read from the
+// dialog while one is open, else the one remembered (all 0 until set).
+NV_ENTRY void ZelILGetWinRectOfDplg(RECT* out);
+// Remembers the rectangle and moves the open page-list dialog there.
+NV_ENTRY void ZelILSetWinRectOfDplg(const RECT* rect);
 NV_ENTRY int32_t ZelILLoadImgInfo(ZelImgHandle* image, const char* path);
 NV_ENTRY int32_t ZelILDeleteImgHandle(ZelImgHandle* image);
 NV_ENTRY int32_t ZelILIsImgUpdated(ZelImgHandle* image);

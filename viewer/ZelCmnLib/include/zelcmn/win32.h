@@ -11,6 +11,17 @@ using HWND = uint32_t;
 // A file, file mapping or process handle of the viewer library (0: none).
 using HANDLE = uint32_t;
 
+#ifndef NV_RECT_DEFINED
+#define NV_RECT_DEFINED
+// A rectangle in pixels: right and bottom exclusive.
+struct RECT {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+#endif
+
 using LOGFONTA = plat::gfx::fonts::LogFontA;
 
 #pragma pack(push, 1)
