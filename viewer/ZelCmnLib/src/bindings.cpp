@@ -2,6 +2,7 @@
 
 #include <plat/library.h>
 
+#include "ann_convert.h"
 #include "img_type_colours.h"
 
 namespace zel::bindings {
@@ -18,6 +19,8 @@ constexpr int32_t kCmmLibNotLoaded = 2104;
 
 plat::Library retouch, cmnSub, tnLib, cmmLib;
 int32_t (*cmnSubExit)() = nullptr;
+using LineDrawSize = int32_t (*)(const II_ANNOFIG*, int32_t[2], int32_t[2]);
+LineDrawSize lineDrawSize = nullptr;
 
 }  // namespace
 
@@ -54,10 +57,12 @@ int32_t initCmnSub(const std::string& path, const std::string& configPath) {
     return kCmnSubRefused;
   }
   cmnSubExit = stop;
+  lineDrawSize = cmnSub.function<LineDrawSize>("AnnotationCalculateDrawSizeOfLineItem");
   return 0;
 }
 
 void exitCmnSub() {
+  lineDrawSize = nullptr;
   if (cmnSubExit) cmnSubExit();
   cmnSubExit = nullptr;
   cmnSub.unload();
@@ -76,3 +81,12 @@ int32_t initCmmLib(const std::string& path) {
 void exitCmmLib() { cmmLib.unload(); }
 
 }  // namespace zel::bindings
+
+namespace zel::anncv {
+
+void lineDrawOffsets(const II_ANNOFIG& figure, int32_t a[2], int32_t b[2]) {
+  a[0] = a[1] = b[0] = b[1] = 0;
+  if (bindings::lineDrawSize) bindings::lineDrawSize(&figure, a, b);
+}
+
+}  // namespace zel::anncv

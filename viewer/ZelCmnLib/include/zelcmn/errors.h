@@ -117,9 +117,11 @@ inline constexpr int ZEL_FLIB_READ_FAILED = 1606;
 inline constexpr int ZEL_FLIB_WRITE_FAILED = 1607;
 inline constexpr int ZEL_FLIB_NOT_BOUND = 1608;   // the file library is not bound
 inline constexpr int ZEL_FLIB_NO_THUMB = 1609;
+inline constexpr int ZEL_FLIB_NO_PARTS = 1610;  // a bundle asked for without image, thumbnail or annotation
 inline constexpr int ZEL_FLIB_NOT_OPENED = 1611;  // opening for writing failed
 inline constexpr int ZEL_FLIB_BAD_PAGE = 1612;    // a page's size, depth or resolution that no block can hold
 inline constexpr int ZEL_FLIB_NO_ANNOTATION = 1613;
+inline constexpr int ZEL_FLIB_NO_AREA = 1612;  // no annotation area, or a damaged one, given to the import
 inline constexpr int ZEL_FLIB_NO_DATA = 1614;     // a block with no data that cannot be mapped
 
 // The outside document-access library.
@@ -136,3 +138,4 @@ inline constexpr int ZEL_ACTIVE_NONE = 2202;
 inline constexpr int ZEL_ACTIVE_NO_TARGET = 2203;  // the target file does not exist
 inline constexpr int ZEL_ACTIVE_NO_COPY = 2204;    // the temporary copy cannot be made
 inline constexpr int ZEL_ACTIVE_NOT_OPENED = 2205;  // the shell cannot (or may not) open the copy
+inline constexpr int ZEL_ACTIVE_FILE = 2206;        // a linked file cannot be created or read
