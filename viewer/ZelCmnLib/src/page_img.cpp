@@ -370,6 +370,68 @@ int32_t snapshot(ZelPageImg* page, ZelPageImg** out) {
   return 0;
 }
 
+int32_t duplicate(ZelPageImg* page, ZelImgHandle* target, ZelPageImg** out) {
+  *out = nullptr;
+  ZelPageImg* copy;
+  if (int32_t r = create(&copy)) return r;
+  copy->mode = page->mode;
+  copy->sourcePageNo = page->sourcePageNo;
+  copy->flags = page->flags;
+  // The folder of the copy's files is its image's.
+  copy->ownerList = target ? target->pages : nullptr;
+  std::memcpy(copy->sourceReference, page->sourceReference, ZEL_TEXT_SIZE);
+  std::memcpy(copy->title, page->title, ZEL_TEXT_SIZE);
+  std::memcpy(copy->sourcePath, page->sourcePath, ZEL_TEXT_SIZE);
+  std::string base;
+  if (target) {
+    base = image::nextBaseName(target);
+  } else if (int32_t r = uniqueBaseName(page, base)) {
+    destroy(copy);
+    return r;
+  }
+  setText(copy->baseName, base);
+  for (const Slot& s : kSlots) {
+    II_MEMBLK& from = page->*s.block;
+    if (!(page->flags & s.loaded)) continue;
+    pgmem::closeFile(from);
+    std::string to = fileName(copy, s.mask);
+    if (gen::copyFile(pgmem::pathOf(from), to) != 0) {
+      copy->flags &= ~s.loaded;
+      destroy(copy);
+      return ZEL_PAGE_FILE_COPY;
+    }
+    II_MEMBLK& made = copy->*s.block;
+    made.dwSize = II_MEMBLK_SIZE;
+    made.dwKind = from.dwKind;
+    pgmem::setPath(made, to);
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    if (!(page->flags & kOrgBits[i])) continue;
+    if (gen::copyFile(fileName(page, kOrgMasks[i]), fileName(copy, kOrgMasks[i])) != 0) {
+      copy->flags &= ~kOrgBits[i];
+      destroy(copy);
+      return ZEL_PAGE_FILE_COPY;
+    }
+  }
+  if (page->antInfo) {
+    if (AntReplicateInfo(page->antInfo, &copy->antInfo) != 0) {
+      destroy(copy);
+      return ZEL_PAGE_NO_MEMORY;
+    }
+    AntSetInfoOwner(copy->antInfo, copy);
+  }
+  if (page->bkInfo) {
+    if (int32_t r = PageBkInfoDuplicate(page->bkInfo, &copy->bkInfo)) {
+      destroy(copy);
+      return r;
+    }
+    PageBkInfoSetPage(copy->bkInfo, copy, nullptr);
+  }
+  copy->ownerList = nullptr;
+  *out = copy;
+  return 0;
+}
+
 int32_t restoreSnapshot(ZelPageImg* page, ZelPageImg* snap) {
   for (const Slot& s : kSlots) {
     II_MEMBLK& live = page->*s.block;

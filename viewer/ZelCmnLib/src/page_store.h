@@ -81,6 +81,11 @@ int32_t loadAntInfo(ZelPageImg* page, ZelAntInfo** out);
 int32_t setAntInfo(ZelPageImg* page, ZelAntInfo* info);
 int32_t bkInfo(ZelPageImg* page, ZelPageBkInfo** out);
 
+// An independent copy of a loaded page for `target` (null: no image): its
+// page files copied under the image's next base name, its annotation and
+// bookmark information copied too; the copy is in no list yet.
+int32_t duplicate(ZelPageImg* page, ZelImgHandle* target, ZelPageImg** out);
+
 // Undo snapshots: copies of the page's files under a unique base name,
 // sharing the page's annotation and bookmark information.
 int32_t snapshot(ZelPageImg* page, ZelPageImg** out);
