@@ -102,6 +102,7 @@ inline constexpr int ZEL_IMG_NONE = 1202;
 inline constexpr int ZEL_DOC_NO_INFO = 1301;        // no file information, or a chosen file without pages
 inline constexpr int ZEL_DOC_NO_TEMP_FOLDER = 1302;
 inline constexpr int ZEL_DOC_CANCELLED = 1311;
+inline constexpr int ZEL_DOC_WRITE_FAILED = 1313;  // opening an entry for writing, writing it, or putting the file in place
 inline constexpr int ZEL_DOC_VPF_NO_PAGES = 1327;
 inline constexpr int ZEL_DOC_HANDED_ON = 1332;      // given to the viewer window or the page-list dialog
 inline constexpr int ZEL_DOC_MVPF_NOT_OPENED = 1335;

@@ -1,0 +1,100 @@
+// Saving an image to its own path through the real image file library:
+// a document of which no page was looked at keeps every page, a save that
+// fails part-way leaves the document and the image as they were, and the
+// progress runs to its total and ends with (0, 0).
+#include <zelcmn/page_edit.h>
+#include <zelcmn/save.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "doc_test_support.h"
+
+namespace save_test {
+
+using zeltest::Image;
+
+std::vector<std::pair<int32_t, int32_t>> calls;
+void record(int32_t done, int32_t total) { calls.emplace_back(done, total); }
+
+class Save : public zeltest::ZelDocument {
+ protected:
+  Image open(const std::string& path) {
+    ZelImgHandle* h = nullptr;
+    EXPECT_EQ(ZelILCreateImgHandleEx(&h, path.c_str(), 0, "", "", nullptr), 0);
+    return Image(h);
+  }
+  // The bytes of page n's full image.
+  static std::vector<uint8_t> pageBytes(ZelImgHandle* image, int32_t n) {
+    ZelPageImg* p = nullptr;
+    EXPECT_EQ(zel::image::page(image, n, &p), 0);
+    EXPECT_EQ(zel::page::load(p, 1, nullptr), 0);
+    const II_PGIMGINFO* h = zel::pgmem::pageHead(p->full);
+    if (!h) return {};
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(h) + II_PGIMGINFO_BITS;
+    return std::vector<uint8_t>(bits, bits + h->dwImgSize);
+  }
+  std::vector<std::string> leftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind("~", 0) == 0) names.push_back(e.path().filename());
+    return names;
+  }
+};
+
+TEST_F(Save, ADocumentOfWhichNoPageWasLoadedKeepsEveryPage) {
+  const std::string path = rootPath("twenty.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 20, 2, 64, 48);
+  std::vector<std::vector<uint8_t>> before;
+  {
+    Image reference = open(path);
+    for (int32_t n = 1; n <= 20; ++n) before.push_back(pageBytes(reference.get(), n));
+  }
+  Image img = open(path);
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 20, 1, nullptr), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  calls.clear();
+  ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, &record), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), std::make_pair(10, 50 * 20 + 30));
+  EXPECT_EQ(calls[calls.size() - 2], std::make_pair(50 * 20 + 30, 50 * 20 + 30));
+  EXPECT_EQ(calls.back(), std::make_pair(0, 0));
+  EXPECT_TRUE(leftovers(rootPath("")).empty()) << testing::PrintToString(leftovers(rootPath("")))
+                                               << testing::PrintToString(zeltest::entries(rootPath("")));
+  img.reset();
+
+  Image again = open(path);
+  uint32_t pages = 0;
+  ZelILGetPageCount(again.get(), &pages);
+  ASSERT_EQ(pages, 20u);
+  EXPECT_EQ(pageBytes(again.get(), 1), before[19]);
+  for (int32_t n = 2; n <= 20; ++n) EXPECT_EQ(pageBytes(again.get(), n), before[size_t(n - 2)]) << n;
+}
+
+TEST_F(Save, ASaveThatFailsPartWayLeavesTheDocumentAndTheImageAsTheyWere) {
+  const std::string path = rootPath("twenty.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 20, 2, 200, 200);
+  const std::string bytes = testkit::readFile(path);
+  Image img = open(path);
+  // Every page loaded first, so that only the new document grows.
+  for (int32_t n = 1; n <= 20; ++n) pageBytes(img.get(), n);
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 1, 20, nullptr), 0);
+  calls.clear();
+  {
+    zeltest::FileSizeLimit limit(bytes.size() / 2);
+    EXPECT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, &record), ZEL_DOC_WRITE_FAILED);
+  }
+  EXPECT_EQ(calls.back(), std::make_pair(0, 0));
+  EXPECT_EQ(testkit::readFile(path), bytes);
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  ZelPageImg* last = nullptr;
+  ASSERT_EQ(zel::image::page(img.get(), 20, &last), 0);
+  EXPECT_EQ(last->sourcePageNo, 1u);
+  // The image still saves whole afterwards.
+  ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+}
+
+}  // namespace save_test
