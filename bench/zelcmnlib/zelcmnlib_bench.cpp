@@ -8,11 +8,16 @@
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <zelcmn/document.h>
+#include <zelcmn/page_edit.h>
+#include <zelcmn/save.h>
+
+#include <filesystem>
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bindings.h"
 #include "flib5.h"
@@ -174,5 +179,78 @@ void BM_PlainScribeRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainScribeRead)->ArgName("tiff")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Saving a document to its own path (every page loaded first), per page,
+// beside its peer: the same pages copied straight through the image file
+// library into a new document.
+void BM_Save(benchmark::State& state) {
+  Setup& s = setup();
+  const uint32_t pages = uint32_t(state.range(1));
+  const std::string copy = s.root.at("save" + std::to_string(state.range(0)) + (state.range(0) ? ".tif" : ".pdk"));
+  std::filesystem::copy_file(s.document(formatOf(state), pages), copy, std::filesystem::copy_options::overwrite_existing);
+  Image img = openImage(copy);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (uint32_t n = 1; n <= pages; ++n) zel::page::load(pageOf(img, int32_t(n)), 1, nullptr);
+    state.ResumeTiming();
+    if (ZelILSaveImgInfo(img.get(), 0, 0, nullptr) != 0) state.SkipWithError("the save failed");
+  }
+  state.counters["per_page"] =
+      benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Save)->ArgNames({"tiff", "pages"})->Args({0, 10})->Args({0, 50})->Args({1, 50})->Unit(benchmark::kMillisecond);
+
+void BM_ScribeCopy(benchmark::State& state) {
+  Setup& s = setup();
+  const uint32_t pages = uint32_t(state.range(1));
+  const uint8_t format = formatOf(state);
+  const std::string& path = s.document(format, pages);
+  const std::string target = s.root.at(std::string("copy") + (format == CFILEFRM_RQTN ? ".pdk" : ".tif"));
+  const zel::flib5::Entries* f = zel::flib5::bound();
+  for (auto _ : state) {
+    std::filesystem::remove(target);
+    for (uint32_t p = 1; p <= pages; ++p) {
+      II_MEMBLK block;
+      zel::pgmem::loadPage(block, nullptr, path, format, 0, p, false, "", "", nullptr, nullptr);
+      auto open = std::make_unique<ScribeOpenParam>(zel::flib5::openRecord(FIAT_WRITE, target));
+      open->byPgFileForm = format;
+      open->byCmpForm = format == CFILEFRM_RQTN ? 0 : 4;
+      open->dwPgNo = p;
+      open->dwNumPgs = pages;
+      std::memcpy(&open->PgImgInfo, block.lpData, II_PGIMGINFO_SIZE);
+      open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+      open->TmbInfo.dwSize = II_TMBINFO_SIZE;
+      int8_t entry = f->open(open.get());
+      auto access = std::make_unique<ScribeAccessParam>();
+      std::memset(access.get(), 0, sizeof *access);
+      access->PgImg = block;
+      access->Tmb.dwSize = access->Anno.dwSize = II_MEMBLK_SIZE;
+      if (entry >= 0) {
+        ZelFLib5SavePageImage(entry, access.get(), nullptr);
+        f->close(entry);
+      }
+      zel::pgmem::release(block);
+    }
+  }
+  state.counters["per_page"] =
+      benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScribeCopy)->ArgNames({"tiff", "pages"})->Args({0, 10})->Args({0, 50})->Args({1, 50})->Unit(benchmark::kMillisecond);
+
+// Moving 100 pages of a 50-page document with their undo records, then
+// undoing them.
+void BM_MovePagesWithUndo(benchmark::State& state) {
+  Setup& s = setup();
+  Image img = openImage(s.document(CFILEFRM_TIFFMLTPG, 50));
+  std::vector<ZelUndoItem*> undo(100);
+  for (auto _ : state) {
+    for (int32_t i = 0; i < 100; ++i) ZelILMovePageImg(img.get(), 1 + i % 50, 50 - i % 50, &undo[size_t(i)]);
+    for (int32_t i = 99; i >= 0; --i) {
+      ZelILUndoEx(img.get(), undo[size_t(i)]);
+      ZelILDeleteUndo(undo[size_t(i)]);
+    }
+  }
+}
+BENCHMARK(BM_MovePagesWithUndo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -177,7 +177,16 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
     ~Release() { pf::remove(path); }
   } keep{reservedPath};
   int32_t r = 0;
-  Target t{temp, image->formatType, image->compression, image->quality, pages};
+  std::error_code ec;
+  // One file holds the document: a TIFF or fax document of several pages
+  // is written in its multi-page form; other one-page formats cannot hold
+  // several pages in one file.
+  uint32_t format = image->formatType;
+  if (pages > 1 && format == CFILEFRM_TIFF) format = CFILEFRM_TIFFMLTPG;
+  if (pages > 1 && format == CFILEFRM_FxPages) format = CFILEFRM_FxPagesMLTPG;
+  if (pages > 1 && (format == CFILEFRM_BMP || format == CFILEFRM_JPEG || format == CFILEFRM_PNG))
+    return ZEL_DOC_WRITE_FAILED;
+  Target t{temp, format, image->compression, image->quality, pages};
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);
   p.at = 10;
@@ -189,11 +198,14 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
     if (r == 0) r = writePage(page, t, i, p);
   }
   // Only a document the file library wrote whole takes the old one's place.
-  std::error_code ec;
   if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
   if (r == 0 && pf::replace(temp, path) != pf::Status::Ok) r = ZEL_DOC_WRITE_FAILED;
   if (r) {
-    pf::remove(temp);
+    // Whatever the file library made under our reserved name goes.
+    std::string mine = plat::path::fileNameOf(reservedPath);
+    for (const auto& e : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec))
+      if (e.path().filename().string().rfind(mine, 0) == 0 && e.path() != reservedPath)
+        pf::remove(e.path().string());
     return r;
   }
   if (proc) proc(p.total, p.total);

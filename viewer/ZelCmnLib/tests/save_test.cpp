@@ -72,6 +72,28 @@ TEST_F(Save, ADocumentOfWhichNoPageWasLoadedKeepsEveryPage) {
   for (int32_t n = 2; n <= 20; ++n) EXPECT_EQ(pageBytes(again.get(), n), before[size_t(n - 2)]) << n;
 }
 
+TEST_F(Save, FaxAndSinglePageFormatsSaveToTheirOwnPath) {
+  struct Case {
+    const char* name;
+    uint8_t format;
+    uint8_t compression;
+    uint32_t pages;
+  };
+  for (const Case& c : {Case{"fax.tif", CFILEFRM_TIFFMLTPG, 4, 3}, Case{"page.bmp", CFILEFRM_BMP, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = rootPath(c.name);
+    writeDocument(path, c.format, c.compression, c.pages, 0, 64, 48);
+    Image img = open(path);
+    ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0) << img->formatType << " " << img->compression;
+    img.reset();
+    Image again = open(path);
+    uint32_t pages = 0;
+    ZelILGetPageCount(again.get(), &pages);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_TRUE(leftovers(rootPath("")).empty());
+  }
+}
+
 TEST_F(Save, ASaveThatFailsPartWayLeavesTheDocumentAndTheImageAsTheyWere) {
   const std::string path = rootPath("twenty.pdk");
   writeDocument(path, CFILEFRM_RQTN, 0, 20, 2, 200, 200);
