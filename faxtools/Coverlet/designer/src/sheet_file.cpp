@@ -8,6 +8,7 @@
 #include <plat/text.h>
 
 #include <cmath>
+#include <map>
 #include <cstdlib>
 
 namespace coverlet::designer {
@@ -29,7 +30,12 @@ class Loader {
  public:
   Loader(SheetModel& m, const PsfLookup& file, const SheetServices& s) : m_(m), file_(file), s_(s) {}
 
-  std::string label(int n) const { return m_.labels().get(n); }
+  // The names and texts are read from the label file once for each load.
+  const std::string& label(int n) const {
+    auto it = labels_.find(n);
+    if (it == labels_.end()) it = labels_.emplace(n, m_.labels().get(n)).first;
+    return it->second;
+  }
   bool present(std::string_view section, const std::string& k) const {
     return file_.text(section, k, kAbsent) != kAbsent;
   }
@@ -213,6 +219,7 @@ class Loader {
   SheetModel& m_;
   const PsfLookup& file_;
   const SheetServices& s_;
+  mutable std::map<int, std::string> labels_;
 };
 
 // The paper code and the sheet end of a "SIZE" value; nothing unless both
@@ -328,7 +335,8 @@ CoverSheet SheetModel::toCoverSheet() const {
         default: s.subject = f; break;
       }
     } else if (field >= 0) {
-      const float bw = float(it.borderWidth) / z;
+      // Only solid styles keep their width; the file holds 1 for the others.
+      const float bw = keepsWidth(it.borderStyle) ? float(it.borderWidth) / z : 1.0f;
       if (c.kind == Kind::Line1)
         s.lines.push_back({sheetUnits(it.x1, h, z), sheetUnits(it.x2, h, z), sheetUnits(it.y1, v, z),
                            sheetUnits(it.y2, v, z), bw, it.borderStyle});
