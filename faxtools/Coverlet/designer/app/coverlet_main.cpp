@@ -6,6 +6,7 @@
 
 #include <plat/path.h>
 #include <plat/ui/application.h>
+#include <plat/ui/script_env.h>
 
 #include <QMetaObject>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   info.instance.atStart = false;  // the database is checked first, the instance at the window's load
   plat::ui::Application app(argc, argv, info);
   if (app.start() == plat::ui::Application::Start::Failed) return 1;
+  const auto answers = plat::ui::script::answersFromEnvironment();
 
   const std::string folder = plat::path::programFolder();
   if (chdir(folder.c_str()) != 0) return 1;

@@ -220,6 +220,8 @@ DesignerWindow::DesignerWindow(Program program) : program_(std::move(program)), 
 
 DesignerWindow::~DesignerWindow() = default;
 
+QWidget* DesignerWindow::canvas() const { return canvas_; }
+
 int DesignerWindow::toPixels(int twips) const {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   const double dpi = s ? s->logicalDotsPerInchX() : 96.0;

@@ -55,7 +55,7 @@ class DesignerWindow : public plat::ui::Frame {
   void mouseOverPage(QPoint at);
   // The File menu's Save for a named sheet; false when it did not complete.
   bool saveSheet();
-  PageCanvas* canvas() const { return canvas_; }
+  QWidget* canvas() const;
   QScrollBar* hScroll() const { return hBar_; }
   QScrollBar* vScroll() const { return vBar_; }
   int toTwips(int pixels) const;
