@@ -22,8 +22,10 @@ PsfLookup::PsfLookup(std::string_view text) {
     auto [at, isNew] = sections_.try_emplace(foldPsfName(s.name));
     if (!isNew) continue;  // a later section of the same name is never looked at
     auto& keys = at->second;
+    // A line without "=" is a key with an empty value, as the profile
+    // functions read it.
     for (plat::profile::Entry& e : s.entries)
-      if (e.hasValue) keys.try_emplace(foldPsfName(e.key), std::string(plat::profile::unquote(e.value)));
+      keys.try_emplace(foldPsfName(e.key), e.hasValue ? std::string(plat::profile::unquote(e.value)) : std::string());
   }
 }
 
@@ -47,6 +49,7 @@ std::string PsfLookup::text(std::string_view section, std::string_view key, std:
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   if (size == 0) return {};
   if (t.size() > size - 1) t = t.substr(0, size - 1);
+  t = t.substr(0, t.find('\0'));  // the caller's buffer ends at a zero byte
   return std::string(plat::text::trim(t));
 }
 

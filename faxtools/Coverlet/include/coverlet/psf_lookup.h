@@ -19,7 +19,7 @@ class PsfLookup {
 
   // GetPrivateProfileString into a buffer of `size` bytes: at most size - 1
   // bytes of the value (or of `def` when the key is missing), trimmed of
-  // blanks afterwards.
+  // blanks afterwards; a zero byte ends it.
   std::string text(std::string_view section, std::string_view key, std::string_view def, size_t size = 260) const;
   // GetPrivateProfileInt: the sign and leading digits of the value, `def`
   // when the key is missing or its value empty.
