@@ -4,6 +4,7 @@
 // saved over the file of the previous save.
 #include <benchmark/benchmark.h>
 #include <coverlet/cover_sheet.h>
+#include <coverlet/designer/sheet_file.h>
 #include <testkit/suite_root.h>
 
 #include <string>
@@ -82,5 +83,55 @@ void BM_SaveSheet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveSheet);
+
+// The designer: the same file loaded into its frame arrays (the peer is
+// BM_ParseSheet), a zoom change and one scroll step over all of them.
+std::string designerLabels(const testkit::TempRoot& root) {
+  std::string text = "[CoverletLabelName]\r\nname800=23\r\n";
+  for (int n = 401; n <= 908; ++n)
+    if (!coverlet::psfName(n).empty()) text += "name" + std::to_string(n) + "=" + std::string(coverlet::psfName(n)) + "\r\n";
+  const std::string path = root.at("CoverletLabel.ini");
+  testkit::writeFile(path, text);
+  return path;
+}
+
+coverlet::designer::SheetServices benchServices() {
+  coverlet::designer::SheetServices s;
+  s.formatDate = [](int) { return std::string("2026/12/16"); };
+  s.pictureLoads = [](const std::string&) { return true; };
+  s.programFolder = "/opt/suite";
+  return s;
+}
+
+void BM_DesignerLoad(benchmark::State& state) {
+  testkit::TempRoot root;
+  const coverlet::designer::Labels labels(designerLabels(root));
+  const std::string text = coverlet::formatCoverSheet(fullSheet());
+  const coverlet::designer::SheetServices services = benchServices();
+  for (auto _ : state) {
+    coverlet::designer::SheetModel m(labels);
+    if (coverlet::designer::loadSheetText(m, text, services) != coverlet::designer::LoadEnd::Complete)
+      state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(m);
+  }
+}
+BENCHMARK(BM_DesignerLoad)->Unit(benchmark::kMillisecond);
+
+void BM_DesignerZoomAndScroll(benchmark::State& state) {
+  testkit::TempRoot root;
+  const coverlet::designer::Labels labels(designerLabels(root));
+  coverlet::designer::SheetModel m(labels);
+  coverlet::designer::loadSheetText(m, coverlet::formatCoverSheet(fullSheet()), benchServices());
+  m.setClientSize(600, 500, 0);
+  m.layout();
+  const bool zoom = state.range(0) == 0;
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    if (zoom) m.zoomCommand(1 + step % 2);
+    else m.setVScroll(step % 2 ? coverlet::designer::kSmallChange : 0);
+  }
+}
+BENCHMARK(BM_DesignerZoomAndScroll)->Arg(0)->Arg(1)->ArgName("scroll")->Unit(benchmark::kMillisecond);
 
 }  // namespace

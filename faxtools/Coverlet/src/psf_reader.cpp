@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <coverlet/cover_sheet.h>
+#include <coverlet/psf_lookup.h>
 #include <map>
 #include <plat/file.h>
 #include <plat/profile.h>
@@ -13,43 +14,6 @@
 namespace coverlet {
 
 namespace {
-
-std::string foldPsfName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-// The file's sections and keys, looked up without regard to case; the
-// first section and the first key of equal names win, as with the profile
-// functions.
-class PsfLookup {
- public:
-  explicit PsfLookup(std::string_view text) {
-    for (plat::profile::Section& s : plat::profile::parse(text)) {
-      auto [at, isNew] = sections_.try_emplace(foldPsfName(s.name));
-      if (!isNew) continue;  // a later section of the same name is never looked at
-      auto& keys = at->second;
-      for (plat::profile::Entry& e : s.entries)
-        if (e.hasValue) keys.try_emplace(foldPsfName(e.key), std::string(plat::profile::unquote(e.value)));
-    }
-  }
-
-  const std::string* find(std::string_view section, std::string_view key) const {
-    auto s = sections_.find(foldPsfName(section));
-    if (s == sections_.end()) return nullptr;
-    auto k = s->second.find(foldPsfName(key));
-    return k == s->second.end() ? nullptr : &k->second;
-  }
-  size_t keyCount(std::string_view section) const {
-    auto s = sections_.find(foldPsfName(section));
-    return s == sections_.end() ? 0 : s->second.size();
-  }
-
- private:
-  std::map<std::string, std::map<std::string, std::string>> sections_;
-};
 
 std::optional<float> parseNumber(std::string_view text) {
   float v = 0;

@@ -1,8 +1,5 @@
-// The journal window's layout and the per-user placement store.
+// The journal window's layout.
 #include <logbook/window_layout.h>
-
-#include <plat/registry.h>
-#include <plat/text.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -30,41 +27,6 @@ WindowLayout sizeControls(double x, int width, int innerHeight, const FixedSizes
   l.splitterMark.top = l.toolFrame.top;
   l.splitterMark.height = l.toolFrame.height;
   return l;
-}
-
-namespace {
-
-std::string settingsKey(std::string_view program, std::string_view section) {
-  return "Software\\Norvalent\\Program Settings\\" + std::string(program) + "\\" + std::string(section);
-}
-
-}  // namespace
-
-std::optional<std::string> userSetting(std::string_view program, std::string_view section, std::string_view key) {
-  plat::registry::Key k;
-  std::string v;
-  if (plat::registry::Key::open(plat::registry::Hive::CurrentUser, settingsKey(program, section), k) !=
-          plat::registry::Result::Ok ||
-      k.queryString(key, v) != plat::registry::Result::Ok)
-    return std::nullopt;
-  return v;
-}
-
-bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value) {
-  plat::registry::Key k;
-  return plat::registry::Key::create(plat::registry::Hive::CurrentUser, settingsKey(program, section), k) ==
-             plat::registry::Result::Ok &&
-         k.setString(key, value) == plat::registry::Result::Ok;
-}
-
-int placementNumber(const std::optional<std::string>& text, int def) {
-  if (!text) return def;
-  const std::string t(plat::text::trim(*text));
-  if (t.empty()) return def;
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return def;
-  return int(std::lround(v));
 }
 
 }  // namespace logbook

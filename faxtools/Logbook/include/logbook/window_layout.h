@@ -1,6 +1,8 @@
 #pragma once
 // The journal window's layout in twips, from the splitter position, and
 // its placement kept per user.
+#include <plat/ui/user_settings.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,12 +35,9 @@ struct WindowLayout {
 // negative for a very small window; the caller skips those.
 WindowLayout sizeControls(double x, int width, int innerHeight, const FixedSizes& fixed = {});
 
-// The per-user settings store: texts under the program's title and a
-// section, kept in the current user's registry.
-std::optional<std::string> userSetting(std::string_view program, std::string_view section, std::string_view key);
-bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value);
-
-// A stored placement text as a number; `def` when it is none.
-int placementNumber(const std::optional<std::string>& text, int def);
+// The per-user settings store.
+using plat::ui::placementNumber;
+using plat::ui::saveUserSetting;
+using plat::ui::userSetting;
 
 }  // namespace logbook

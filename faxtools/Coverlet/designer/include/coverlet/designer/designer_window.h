@@ -1,0 +1,89 @@
+#pragma once
+// Form1, the designer window: the page canvas with its frames, the rulers,
+// the scroll bars and the status bar around it, the menus, the first
+// activation that opens the sheet named at the start, the resize layout with
+// the placement kept per user, and the exit with the save question and the
+// hand-off flags.
+#include <coverlet/designer/sheet_file.h>
+#include <coverlet/designer/sheet_model.h>
+#include <coverlet/designer/startup.h>
+
+#include <plat/ui/frame.h>
+
+class QScrollBar;
+
+namespace coverlet::designer {
+
+class PageCanvas;
+class RulerStrip;
+
+class DesignerWindow : public plat::ui::Frame {
+ public:
+  // Commands: the menu arrays by their item numbers.
+  enum : int {
+    IdFile = 1000,      // smenu1 + item
+    IdEdit = 1100,      // smenu2 + item
+    IdPaper = 1150,     // ssmenu5 + paper code
+    IdRuled = 1160,     // ssmenu7
+    IdRecipient = 1200, // ssmenu1 + field
+    IdSender = 1250,    // ssmenu2 + field
+    IdView = 1300,      // smenu3 + item
+    IdGrid = 1310,      // ssmenu4
+    IdZoom = 1320,      // ssmenu6
+    IdRuler = 1330,     // ssmenu8
+    IdOptions = 1400,   // smenu4
+    IdAlign = 1410,     // ssmenu3
+    IdPane = 1500,      // panel 1 of the status bar
+  };
+  static constexpr const char* kProgramTitle = "Coverlet";
+  static constexpr const char* kSettingsSection = "Settings";
+
+  explicit DesignerWindow(Program program);
+  ~DesignerWindow() override;
+
+  // The window's load.  False: another copy runs and this one ends.
+  bool load(const std::function<bool()>& takeInstance = {});
+  // The Activate handler; the first one opens the sheet of the command line.
+  void activate();
+
+  SheetModel& model() { return model_; }
+  const Program& program() const { return program_; }
+  SheetServices services();
+  std::string caption() const;
+  std::string statusText() const { return status_; }
+  // The canvas's mouse move over the page picture, in its pixels.
+  void mouseOverPage(QPoint at);
+  // The File menu's Save for a named sheet; false when it did not complete.
+  bool saveSheet();
+  QWidget* canvas() const;
+  QScrollBar* hScroll() const { return hBar_; }
+  QScrollBar* vScroll() const { return vBar_; }
+  int toTwips(int pixels) const;
+  int toPixels(int twips) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void buildMenus();
+  void bindCommands();
+  void layoutWindow();
+  void storePlacement();
+  bool mayClose();
+  void syncScrollBars();
+
+  Program program_;
+  SheetModel model_;
+  bool firstActivation_ = true;
+  bool syncing_ = false;
+  std::string status_;
+  PageCanvas* canvas_ = nullptr;
+  RulerStrip* hRuler_ = nullptr;
+  RulerStrip* vRuler_ = nullptr;
+  QScrollBar* hBar_ = nullptr;
+  QScrollBar* vBar_ = nullptr;
+};
+
+}  // namespace coverlet::designer

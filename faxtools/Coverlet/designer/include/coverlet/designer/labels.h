@@ -1,0 +1,28 @@
+#pragma once
+// The editor's texts: label n is key "name" followed by 300 + n in section
+// [CoverletLabelName] of "CoverletLabel.ini" in the program folder, at most
+// 255 bytes, trimmed, and empty when the file or the key is missing.  Every
+// call reads the file anew, as the sheet's section and key names do too.
+#include <string>
+#include <string_view>
+
+namespace coverlet::designer {
+
+inline constexpr std::string_view kLabelFile = "CoverletLabel.ini";
+inline constexpr std::string_view kLabelSection = "CoverletLabelName";
+
+// "name" followed by the decimal of 300 + n: name301 for 1, name104 for -196.
+std::string labelKey(int n);
+
+class Labels {
+ public:
+  Labels() = default;
+  explicit Labels(std::string file) : file_(std::move(file)) {}
+  std::string get(int n) const;
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+}  // namespace coverlet::designer

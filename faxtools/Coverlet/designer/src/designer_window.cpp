@@ -1,0 +1,463 @@
+// Form1, the designer window.
+#include <coverlet/designer/designer_window.h>
+#include <coverlet/fax_database.h>
+#include <coverlet/preview_helpers.h>
+
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/ui/beep.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/status_bar.h>
+#include <plat/ui/user_settings.h>
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindowStateChangeEvent>
+
+#include <chrono>
+
+namespace coverlet::designer {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QColor boxColour(Kind k) {
+  switch (k) {
+    case Kind::Text1: return QColor(0, 255, 0);
+    case Kind::Text2: return QColor(255, 255, 0);
+    case Kind::Text3: return QColor(255, 0, 0);
+    case Kind::Text5: return QColor(255, 0, 255);
+    case Kind::Text6: return QColor(255, 128, 0);
+    default: return Qt::white;
+  }
+}
+
+Qt::PenStyle penStyle(int style) {
+  switch (style) {
+    case kLineNone: return Qt::NoPen;
+    case kLineDash: return Qt::DashLine;
+    case kLineDot: return Qt::DotLine;
+    case kLineDashDot: return Qt::DashDotLine;
+    case kLineDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+  }
+}
+
+QFont qtFont(const FrameFont& f) {
+  QFont font(q(f.name));
+  font.setPointSizeF(std::max(1.0f, f.size));
+  font.setBold(f.bold);
+  font.setItalic(f.italic);
+  font.setUnderline(f.underline);
+  font.setStrikeOut(f.strikeout);
+  return font;
+}
+
+}  // namespace
+
+// Picture1(0), the page picture: the background and the grid as DrawGrid
+// leaves them in its retained image, the frames over them, the page-end
+// band, the markers; the grey cover while the frames are laid out anew.
+class PageCanvas : public QWidget {
+ public:
+  PageCanvas(DesignerWindow& w, QWidget* parent) : QWidget(parent), w_(w) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  // DrawGrid: the visible part of the background, then the grid.
+  void repaintRetained() {
+    SheetModel& m = w_.model();
+    retained_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    retained_.fill(Qt::white);
+    QPainter p(&retained_);
+    if (m.hasBackground) {
+      if (background_.isNull() || backgroundPath_ != m.backgroundPath) {
+        backgroundPath_ = m.backgroundPath;
+        background_ = QImage(q(imagePath(m.backgroundPath, w_.program().programFolder)));
+      }
+      const float z = m.zoomFactor;
+      p.drawImage(QRectF(0, 0, width(), height()), background_,
+                  QRectF(m.hScroll() / z, m.vScroll() / z, width() / z, height() / z));
+    }
+    const GridLines g = m.gridLines(width(), height());
+    p.setPen(QPen(QColor(192, 192, 192), 1));
+    for (float x : g.xs) p.drawLine(QPointF(x, 0), QPointF(x, height()));
+    for (int y : g.ys) p.drawLine(0, y, width(), y);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const SheetModel& m = w_.model();
+    if (m.coverInFront) {
+      p.fillRect(rect(), QColor(192, 192, 192));
+      return;
+    }
+    if (retained_.size() != size()) repaintRetained();
+    p.drawImage(0, 0, retained_);
+    for (const ControlRef& c : m.order()) {
+      const Item& it = *m.find(c.kind, c.index);
+      if (!it.visible) continue;
+      const QRectF box(it.left, it.top, it.width, it.height);
+      if (isTextBox(c.kind)) {
+        p.fillRect(box, boxColour(c.kind));
+        p.setPen(Qt::black);
+        p.setFont(qtFont(it.font));
+        const int align = it.alignment == kAlignCentre ? Qt::AlignHCenter
+                          : it.alignment == kAlignRight ? Qt::AlignRight
+                                                        : Qt::AlignLeft;
+        p.drawText(box, align | Qt::AlignTop | Qt::TextWordWrap, q(it.text));
+      } else if (c.kind == Kind::Line1) {
+        p.setPen(QPen(Qt::black, it.borderWidth, penStyle(it.borderStyle)));
+        p.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
+      } else if (c.kind == Kind::Image1) {
+        p.setPen(Qt::black);
+        if (it.hasPicture) p.drawImage(box, QImage(q(it.tag)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+      } else {
+        p.setPen(QPen(Qt::black, it.borderWidth, penStyle(it.borderStyle)));
+        p.setBrush(it.fillStyle == kFillSolid ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+        if (it.shape == kShapeEllipse || it.shape == 3) p.drawEllipse(box);
+        else if (it.shape == kShapeRounded || it.shape == 5) p.drawRoundedRect(box, 8, 8);
+        else p.drawRect(box);
+        p.setBrush(Qt::NoBrush);
+      }
+    }
+    // Shape2, the page-end band.
+    p.fillRect(QRectF(0, m.bandTop, m.bandWidth, m.bandHeight), QColor(192, 192, 192));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(QRectF(0, m.bandTop, m.bandWidth, m.bandHeight));
+    if (m.shape1Visible && m.activeControl) {
+      if (const Item* a = m.find(m.activeControl->kind, m.activeControl->index)) {
+        p.setPen(QPen(QColor(0, 0, 255), 3, Qt::DotLine));
+        p.drawRect(QRectF(a->left - 2, a->top - 2, a->width + 4, a->height + 4));
+      }
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { w_.mouseOverPage(e->position().toPoint()); }
+  void resizeEvent(QResizeEvent*) override { repaintRetained(); }
+
+ private:
+  DesignerWindow& w_;
+  QImage retained_;
+  QImage background_;
+  std::string backgroundPath_;
+};
+
+// Picture2(0) and (1), the ruler strips: the centimetre or the inch ruler,
+// stretched to 3000 x zoom pixels and slid by the scroll position.
+class RulerStrip : public QWidget {
+ public:
+  RulerStrip(DesignerWindow& w, bool horizontal, QWidget* parent) : QWidget(parent), w_(w), horizontal_(horizontal) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const SheetModel& m = w_.model();
+    QPainter p(this);
+    p.fillRect(rect(), QColor(192, 192, 192));
+    p.setPen(Qt::black);
+    const float length = horizontal_ ? m.hRulerLength : m.vRulerLength;
+    const float offset = horizontal_ ? float(m.rulerLeft) : float(m.rulerTop);
+    const float perPixel = length / 750.0f;  // one ruler pixel: 4 page dots
+    const bool inch = m.rulerChecked == 1;
+    QFont f = font();
+    f.setPixelSize(8);
+    p.setFont(f);
+    const int thick = horizontal_ ? height() : width();
+    for (int n = 0;; ++n) {
+      const int at = inch ? n * 50 + (n + 1) / 2 : n * 20;  // inch ticks 50 and 51 ruler pixels apart
+      if (at > 750) break;
+      const float pos = offset + float(at) * perPixel;
+      if (horizontal_) p.drawLine(QPointF(pos, 0), QPointF(pos, thick));
+      else p.drawLine(QPointF(0, pos), QPointF(thick, pos));
+      if (n > 0 && n % 5 == 0) {
+        const QString text = QString::number(n);
+        if (horizontal_) p.drawText(QPointF(pos - 12, thick - 2), text);
+        else p.drawText(QPointF(1, pos - 2), text);
+      }
+    }
+    if (horizontal_) p.drawLine(0, thick - 1, width(), thick - 1), p.drawLine(0, 0, width(), 0);
+    else p.drawLine(thick - 1, 0, thick - 1, height()), p.drawLine(0, 0, 0, height());
+  }
+
+ private:
+  DesignerWindow& w_;
+  bool horizontal_;
+};
+
+DesignerWindow::DesignerWindow(Program program) : program_(std::move(program)), model_(program_.labels) {
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  canvas_ = new PageCanvas(*this, client);
+  hRuler_ = new RulerStrip(*this, true, client);
+  vRuler_ = new RulerStrip(*this, false, client);
+  hBar_ = new QScrollBar(Qt::Horizontal, client);
+  vBar_ = new QScrollBar(Qt::Vertical, client);
+  for (QScrollBar* bar : {hBar_, vBar_}) {
+    bar->setSingleStep(kSmallChange);
+    const bool horizontal = bar == hBar_;
+    connect(bar, &QScrollBar::valueChanged, this, [this, horizontal](int v) {
+      if (syncing_) return;
+      const bool drag = (horizontal ? hBar_ : vBar_)->isSliderDown();
+      if (horizontal) model_.setHScroll(v, drag);
+      else model_.setVScroll(v, drag);
+    });
+  }
+  model_.onRepaint = [this] { canvas_->repaintRetained(); };
+  model_.onLayout = [this] { layoutWindow(); };
+  setStatusPanes({{IdPane, 0, true}});
+  onUpdate(IdPane, [this](plat::ui::CommandUi& ui) { ui.setText(status_); });
+}
+
+DesignerWindow::~DesignerWindow() = default;
+
+QWidget* DesignerWindow::canvas() const { return canvas_; }
+
+int DesignerWindow::toPixels(int twips) const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  return int(std::lround(twips * dpi / 1440.0));
+}
+int DesignerWindow::toTwips(int pixels) const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  return int(std::lround(pixels * 1440.0 / dpi));
+}
+
+std::string DesignerWindow::caption() const { return program_.labels.get(1) + " " + model_.sheetName; }
+
+SheetServices DesignerWindow::services() {
+  SheetServices s;
+  s.warn = [this](const std::string& text, const std::string& title) {
+    plat::ui::messageBeep();
+    plat::ui::messageBox(this, text, title, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  };
+  s.askYesNo = [this](const std::string& text, const std::string& title) {
+    plat::ui::messageBeep();
+    return plat::ui::messageBox(this, text, title, plat::ui::mb::YesNo | plat::ui::mb::IconWarning) ==
+           plat::ui::id::Yes;
+  };
+  const std::string database = program_.databasePath;
+  s.formatDate = [database](int dateNo) {
+    const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return formatCoverDate(database, std::chrono::year_month_day(today), int16_t(dateNo));
+  };
+  s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
+  s.pictureLoads = [](const std::string& path) {
+    QImageReader reader(q(path));
+    return plat::path::exists(path) && reader.canRead();
+  };
+  s.programFolder = program_.programFolder;
+  return s;
+}
+
+void DesignerWindow::buildMenus() {
+  const Labels& l = program_.labels;
+  using plat::ui::MenuItem;
+  auto items = [&](int base, std::initializer_list<std::pair<int, int>> entries) {
+    std::vector<MenuItem> out;
+    for (auto [item, label] : entries) out.push_back({base + item, label < 0 ? "" : l.get(label)});
+    return out;
+  };
+  std::vector<MenuItem> recipient = items(IdRecipient, {{0, 30}, {1, 31}, {2, 32}, {3, 33}, {4, 64}, {5, 34},
+                                                        {6, 35}, {8, 63}});
+  if (program_.countryCode == 81) recipient.push_back({IdRecipient + 11, l.get(25)});
+  std::vector<MenuItem> sender;
+  for (int i = 0; i <= 8; ++i) sender.push_back({IdSender + i, l.get(270 + i)});
+
+  std::vector<MenuItem> file = items(IdFile, {{0, 68}, {1, 7}, {2, 4}, {3, 8}, {4, 6}});
+  file.push_back({});
+  file.push_back({IdFile + 8, l.get(62)});
+
+  std::vector<MenuItem> edit = items(IdEdit, {{0, 17}, {1, 18}, {2, 66}, {3, 19}, {4, 11}});
+  edit.push_back({.text = l.get(24), .items = items(IdPaper, {{0, 91}, {1, 92}, {2, 93}, {3, 94}})});
+  edit.push_back({});
+  edit.push_back({IdEdit + 7, l.get(21)});
+  edit.push_back({IdEdit + 8, l.get(67)});
+  edit.push_back({.text = l.get(28), .items = items(IdRuled, {{0, 88}, {1, 89}})});
+  edit.push_back({IdEdit + 10, l.get(23)});
+  edit.push_back({.text = l.get(29), .items = recipient});
+  edit.push_back({.text = l.get(38), .items = sender});
+  edit.push_back({IdEdit + 13, l.get(12)});
+  edit.push_back({IdEdit + 14, l.get(701)});
+
+  std::vector<MenuItem> view;
+  view.push_back({.text = l.get(40), .items = items(IdGrid, {{0, 76}, {1, 77}, {2, 78}, {3, 79}})});
+  view.push_back({IdView + 1, l.get(13)});
+  view.push_back({IdView + 2, l.get(46)});
+  view.push_back({.text = l.get(69), .items = items(IdZoom, {{0, 42}, {1, 43}, {2, 44}})});
+  view.push_back({.text = l.get(129), .items = items(IdRuler, {{0, 130}, {1, 131}})});
+
+  std::vector<MenuItem> options;
+  options.push_back({IdOptions + 0, l.get(49)});
+  options.push_back({IdOptions + 1, l.get(14)});
+  options.push_back({.text = l.get(53), .items = items(IdAlign, {{0, 54}, {1, 55}, {2, 56}})});
+  options.push_back({IdOptions + 3, l.get(15)});
+
+  setMenu({{.text = l.get(2), .items = file},
+           {.text = l.get(16), .items = edit},
+           {.text = l.get(39), .items = view},
+           {.text = l.get(48), .items = options}});
+}
+
+void DesignerWindow::bindCommands() {
+  for (int i = 0; i < kPaperCount; ++i) {
+    onCommand(IdPaper + i, [this, i] { model_.paperCommand(i); });
+    onUpdate(IdPaper + i, [this, i](plat::ui::CommandUi& ui) { ui.setCheck(model_.paperChecked == i); });
+  }
+  for (int i = 0; i < 4; ++i) {
+    onCommand(IdGrid + i, [this, i] { model_.gridCommand(i); });
+    onUpdate(IdGrid + i, [this, i](plat::ui::CommandUi& ui) { ui.setCheck(model_.gridChecked == i); });
+  }
+  for (int i = 0; i < 3; ++i) {
+    onCommand(IdZoom + i, [this, i] { model_.zoomCommand(i); });
+    onUpdate(IdZoom + i, [this, i](plat::ui::CommandUi& ui) { ui.setCheck(model_.zoomChecked == i); });
+  }
+  for (int i = 0; i < 2; ++i) {
+    onCommand(IdRuler + i, [this, i] {
+      model_.rulerCommand(i);
+      hRuler_->update();
+      vRuler_->update();
+    });
+    onUpdate(IdRuler + i, [this, i](plat::ui::CommandUi& ui) { ui.setCheck(model_.rulerChecked == i); });
+  }
+  onCommand(IdView + 2, [this] {
+    model_.statusBarVisible = !model_.statusBarVisible;
+    statusPanes()->setVisible(model_.statusBarVisible);
+    layoutWindow();
+  });
+  onUpdate(IdView + 2, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.statusBarVisible); });
+  onUpdate(IdAlign + 0, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.alignChecked == 0); });
+  onCommand(IdFile + 8, [this] { close(); });
+  onClose([this] { return mayClose(); });
+}
+
+bool DesignerWindow::load(const std::function<bool()>& takeInstance) {
+  firstActivation_ = true;
+  setWindowTitle(q(caption()));
+  buildMenus();
+  if (takeInstance && !takeInstance()) return false;  // a second copy ends here, without a word
+  bindCommands();
+  Item& date = model_.at(Kind::Text3, 0);
+  date.text = services().formatDate(model_.dateFormatNo);
+  statusPanes()->setVisible(false);
+  resize(toPixels(7920), toPixels(8600));
+  model_.bandTop = float(model_.paperHeight) * model_.zoomFactor;
+  model_.bandHeight = 50;
+  auto stored = [](const char* key, int def) {
+    return plat::ui::placementNumber(plat::ui::userSetting(kProgramTitle, kSettingsSection, key), def);
+  };
+  move(toPixels(stored("MainLeft", 1000)), toPixels(stored("MainTop", 1000)));
+  resize(toPixels(stored("MainWidth", 9840)), toPixels(stored("MainHeight", 8640)));
+  return true;
+}
+
+void DesignerWindow::activate() {
+  if (!program_.commandLine.empty()) {
+    plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
+    model_.sheetName = program_.commandLine;
+    readPsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services());
+    setWindowTitle(q(caption()));
+    model_.drawGrid();
+    model_.sheetSaved = true;
+    program_.commandLine.clear();
+    syncScrollBars();
+    canvas_->update();
+  }
+  firstActivation_ = false;
+}
+
+bool DesignerWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) activate();
+  return Frame::event(e);
+}
+
+void DesignerWindow::resizeEvent(QResizeEvent* e) {
+  Frame::resizeEvent(e);
+  QWidget* client = centralWidget();
+  const int bar = statusPanes() && model_.statusBarVisible ? statusPanes()->height() : 0;
+  model_.setClientSize(client->width(), client->height() + bar, bar);
+  if (!model_.layout()) return;
+  storePlacement();
+}
+
+void DesignerWindow::changeEvent(QEvent* e) {
+  Frame::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange) storePlacement();
+}
+
+void DesignerWindow::storePlacement() {
+  if (firstActivation_) return;
+  const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainWState", std::to_string(state));
+  if (state != 0) return;
+  const QRect r = frameGeometry();
+  plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainLeft", std::to_string(toTwips(r.x())));
+  plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainTop", std::to_string(toTwips(r.y())));
+  plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainWidth", std::to_string(toTwips(r.width())));
+  plat::ui::saveUserSetting(kProgramTitle, kSettingsSection, "MainHeight", std::to_string(toTwips(r.height())));
+}
+
+void DesignerWindow::layoutWindow() {
+  const CanvasLayout& c = model_.canvas();
+  canvas_->setGeometry(kCanvasLeft, kCanvasTop, c.width, c.height);
+  vBar_->setGeometry(kCanvasLeft + c.width, kCanvasTop, kScrollBarThickness, c.height);
+  hBar_->setGeometry(kCanvasLeft, kCanvasTop + c.height, c.width, kScrollBarThickness);
+  hRuler_->setGeometry(kCanvasLeft, 0, c.width, 13);
+  vRuler_->setGeometry(0, kCanvasTop, 13, c.height);
+  syncScrollBars();
+  hRuler_->update();
+  vRuler_->update();
+  canvas_->update();
+}
+
+void DesignerWindow::syncScrollBars() {
+  const CanvasLayout& c = model_.canvas();
+  syncing_ = true;
+  hBar_->setRange(0, c.hMax);
+  vBar_->setRange(0, c.vMax);
+  hBar_->setPageStep(c.hLargeChange);
+  vBar_->setPageStep(c.vLargeChange);
+  hBar_->setValue(model_.hScroll());
+  vBar_->setValue(model_.vScroll());
+  syncing_ = false;
+}
+
+void DesignerWindow::mouseOverPage(QPoint at) {
+  const auto text = cursorPositionText(float(at.x() + model_.hScroll()), float(at.y() + model_.vScroll()), 0,
+                                       model_.zoomFactor);
+  if (!text) return;
+  status_ = *text;
+  updateCommands();
+}
+
+bool DesignerWindow::saveSheet() {
+  if (model_.sheetName.empty()) return false;  // the unnamed sheet needs the save dialog
+  if (!writePsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services())) return false;
+  model_.sheetSaved = true;
+  return true;
+}
+
+bool DesignerWindow::mayClose() {
+  if (!model_.sheetSaved) {
+    plat::ui::messageBeep();
+    const int answer = plat::ui::messageBox(this, program_.labels.get(151), program_.labels.get(1),
+                                            plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
+    if (answer == plat::ui::id::Cancel) return false;
+    if (answer == plat::ui::id::Yes && !saveSheet()) return false;
+  }
+  plat::profile::writeString("VorurData", "US_Flg", "0", program_.handoffIniPath);
+  plat::profile::writeString("VorurData", "SF_Flg", "0", program_.handoffIniPath);
+  return true;
+}
+
+}  // namespace coverlet::designer

@@ -1,0 +1,65 @@
+// Shared set-up of the designer's tests.
+#include "support.h"
+
+#include <coverlet/fax_database.h>
+#include <coverlet/preview_helpers.h>
+
+#include <plat/path.h>
+#include <testkit/suite_root.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace coverlet::designer::testing {
+
+namespace fs = std::filesystem;
+
+std::string buildProgramFolder() {
+  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
+  return dir ? dir : ".";
+}
+
+void DesignerTest::SetUp() {
+  SuiteRootTest::SetUp();
+  folder = rootPath("prog");
+  ASSERT_TRUE(plat::path::ensureFolder(folder));
+  for (const char* f : {"CoverletLabel.ini", "DeDid.mdb"})
+    fs::copy_file(fs::path(buildProgramFolder()) / f, fs::path(folder) / f);
+  program = programFor(folder, "");
+  common = program.commonFolder;
+  ASSERT_TRUE(plat::path::ensureFolder(common));
+  model_ = std::make_unique<SheetModel>(program.labels);
+}
+
+SheetServices DesignerTest::services() {
+  SheetServices s;
+  s.warn = [this](const std::string& text, const std::string& title) { boxes.push_back(title + ": " + text); };
+  s.askYesNo = [this](const std::string& text, const std::string& title) {
+    boxes.push_back(title + ": " + text);
+    if (answers.empty()) return true;
+    const bool a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  const std::string database = program.databasePath;
+  s.formatDate = [database](int dateNo) {
+    return formatCoverDate(database, std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12},
+                                                                 std::chrono::day{16}},
+                           int16_t(dateNo));
+  };
+  s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
+  s.pictureLoads = [](const std::string& path) {
+    return plat::path::exists(path) && testkit::readFile(path).rfind("BM", 0) == 0;
+  };
+  s.programFolder = folder;
+  return s;
+}
+
+std::string DesignerTest::writeSheet(const std::string& name, const std::string& text) {
+  const std::string path = plat::path::join(common, name);
+  EXPECT_TRUE(testkit::writeFile(path, text));
+  return path;
+}
+
+}  // namespace coverlet::designer::testing

@@ -1,0 +1,39 @@
+#pragma once
+// Shared set-up of the designer's tests: a program folder in a suite root
+// with the shipped texts and fax database, its common folder, and the
+// designer's model over them.
+#include <coverlet/designer/sheet_file.h>
+#include <coverlet/designer/sheet_model.h>
+#include <coverlet/designer/startup.h>
+
+#include <testkit/fixture.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace coverlet::designer::testing {
+
+// The build's program folder (the shipped files lie there).
+std::string buildProgramFolder();
+
+class DesignerTest : public testkit::SuiteRootTest {
+ public:
+  void SetUp() override;
+
+  SheetModel& model() { return *model_; }
+  // Services that answer the questions from `answers` (Yes while it is
+  // empty) and record every box.
+  SheetServices services();
+  std::string writeSheet(const std::string& name, const std::string& text);
+
+  std::string folder, common;
+  Program program;
+  std::vector<std::string> boxes;  // "title: text" of every box and question
+  std::vector<bool> answers;
+
+ private:
+  std::unique_ptr<SheetModel> model_;
+};
+
+}  // namespace coverlet::designer::testing

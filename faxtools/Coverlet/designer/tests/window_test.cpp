@@ -1,0 +1,296 @@
+// The designer window driven by real menu commands and pointer moves: the
+// sheet of the command line opened at the first activation, zoom, grid and
+// status bar from the menus, the cursor display, the placement kept per
+// user, the exit with its save question and hand-off flags, a sheet that
+// the fax sender's renderer accepts, and a screenshot.  The program as a
+// process: the missing database.
+#include "support.h"
+
+#include <coverlet/designer/designer_window.h>
+#include <sheetkit/sheetkit.h>
+
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/profile.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_env.h>
+#include <plat/ui/script_frame.h>
+#include <plat/ui/testing.h>
+#include <plat/ui/user_settings.h>
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace coverlet::designer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using plat::ui::script::FrameDriver;
+using plat::ui::script::Script;
+
+constexpr const char* kSheetName = "my sheet.psf";  // an inner blank, as the fax sender passes it
+
+std::string sampleSheet() {
+  return "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n"
+         "[H_SEL]\r\nTOP0=120\r\nLEFT0=100\r\nWIDTH0=500\r\nHEIGHT0=50\r\nFONTNAME0=Sans\r\nFONTSIZE0=14\r\n"
+         "[S_SEL]\r\nTOP1=260\r\nLEFT1=100\r\nWIDTH1=700\r\nHEIGHT1=50\r\nFONTNAME1=Sans\r\nFONTSIZE1=14\r\n"
+         "[DATESEL]\r\nTOP0=60\r\nLEFT0=1200\r\nWIDTH0=420\r\nHEIGHT0=40\r\nDATESTYLE0=23\r\nFONTNAME0=Sans\r\n"
+         "FONTSIZE0=12\r\n"
+         "[FREESEL]\r\nTOP0=420\r\nLEFT0=100\r\nWIDTH0=1400\r\nHEIGHT0=120\r\nTEXT00=Cover sheet\r\nTEXT_C0=1\r\n"
+         "FONTNAME0=Sans\r\nFONTSIZE0=28\r\nSTYLE0=1\r\n"
+         "[COMMENT]\r\nTOP0=700\r\nLEFT0=100\r\nWIDTH0=1500\r\nHEIGHT0=800\r\nFONTNAME0=Sans\r\nFONTSIZE0=12\r\n"
+         "[LINE]\r\nSX0=80\r\nEX0=1640\r\nSY0=620\r\nEY0=620\r\nWIDTH0=4\r\nSTYLE0=1\r\n"
+         "[SHAPE]\r\nTop0=40\r\nLeft0=40\r\nHeight0=2200\r\nWidth0=1640\r\nStyle0=0\r\nLwidth0=4\r\nLstyle0=1\r\n"
+         "Fstyle0=1\r\n"
+         "[OBJCOUNT]\r\nDateselct=1\r\nFreeselct=1\r\nImagect=0\r\nLinect=1\r\nShapect=1\r\n";
+}
+
+class WindowTest : public DesignerTest {
+ public:
+  void SetUp() override {
+    testkit::qtApp();
+    DesignerTest::SetUp();
+    writeSheet(kSheetName, sampleSheet());
+  }
+  void TearDown() override {
+    window_.reset();
+    DesignerTest::TearDown();
+  }
+  DesignerWindow& open(const std::string& commandLine = kSheetName) {
+    program.commandLine = commandLine;
+    window_ = std::make_unique<DesignerWindow>(program);
+    EXPECT_TRUE(window_->load());
+    window_->show();
+    settle();
+    window_->activate();
+    settle();
+    return *window_;
+  }
+  static void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  std::optional<std::string> stored(const char* key) {
+    return plat::ui::userSetting(DesignerWindow::kProgramTitle, DesignerWindow::kSettingsSection, key);
+  }
+  std::string handoff(const char* key) {
+    return plat::profile::getText("VorurData", key, "none", program.handoffIniPath);
+  }
+
+ private:
+  std::unique_ptr<DesignerWindow> window_;
+};
+
+TEST_F(WindowTest, OpensTheSheetOfTheCommandLineAtTheFirstActivation) {
+  DesignerWindow& w = open();
+  SheetModel& m = w.model();
+  EXPECT_EQ(m.sheetName, kSheetName);
+  EXPECT_EQ(w.windowTitle().toStdString(), program.labels.get(1) + " " + kSheetName);
+  EXPECT_TRUE(m.sheetSaved);
+  EXPECT_TRUE(m.senderChecked[0]);
+  EXPECT_TRUE(m.recipientChecked[1]);
+  EXPECT_TRUE(m.find(Kind::Text3, 100));
+  EXPECT_EQ(m.lineCount, 1);
+  EXPECT_TRUE(w.program().commandLine.empty());
+  w.activate();  // later activations open nothing
+  EXPECT_EQ(m.dateFrameCount, 1);
+}
+
+TEST_F(WindowTest, AMissingSheetLeavesAnEmptyDesigner) {
+  Script script;
+  script.messageBox(plat::ui::id::Ok, program.labels.get(152));
+  DesignerWindow& w = open("none.psf");
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(w.model().sheetName, "");
+  EXPECT_EQ(w.windowTitle().toStdString(), program.labels.get(1) + " ");
+  EXPECT_TRUE(w.model().sheetSaved);
+}
+
+TEST_F(WindowTest, ZoomGridAndStatusBarFromTheMenus) {
+  DesignerWindow& w = open();
+  SheetModel& m = w.model();
+  const float top = m.find(Kind::Text2, 100)->top;
+  FrameDriver(w).chooseMenuCommand(DesignerWindow::IdZoom + 2);
+  settle();
+  EXPECT_EQ(m.zoomFactor, 0.25f);
+  EXPECT_FLOAT_EQ(m.find(Kind::Text2, 100)->top, top / 2);
+  EXPECT_EQ(w.canvas()->width(), 432);
+  FrameDriver(w).chooseMenuCommand(DesignerWindow::IdGrid + 3);
+  FrameDriver(w).chooseMenuCommand(DesignerWindow::IdZoom + 0);
+  settle();
+  EXPECT_EQ(m.gridPitchPixels, 1.0f);
+  EXPECT_EQ(m.zoomQuarters, 4);
+  EXPECT_GT(w.vScroll()->maximum(), 0);
+
+  FrameDriver(w).chooseMenuCommand(DesignerWindow::IdView + 2);
+  settle();
+  EXPECT_TRUE(w.statusPanes()->isVisible());
+  const int before = w.canvas()->height();
+  EXPECT_LT(before + 0, w.centralWidget()->height());
+  // 400 x 987 pixels at 1:1 over the page: 5.0 and 12.3 cm.
+  w.vScroll()->setValue(900);
+  settle();
+  EXPECT_EQ(m.vScroll(), 900);
+  QTest::mouseMove(w.canvas(), QPoint(400, 87));
+  settle();
+  EXPECT_EQ(w.statusText(), "X : Y 5.0 : 12.3");
+}
+
+TEST_F(WindowTest, PlacementIsKeptPerUserAndTheWindowStateOnlyWritten) {
+  EXPECT_FALSE(stored("MainWidth"));
+  DesignerWindow& w = open();
+  EXPECT_EQ(w.toTwips(w.width()), w.toTwips(w.toPixels(9840)));
+  w.resize(w.width() + 40, w.height() + 30);
+  settle();
+  EXPECT_EQ(stored("MainWState"), "0");
+  const auto width = stored("MainWidth");
+  ASSERT_TRUE(width);
+  w.showMaximized();
+  settle();
+  EXPECT_EQ(stored("MainWState"), "2");
+  EXPECT_EQ(stored("MainWidth"), width);
+}
+
+TEST_F(WindowTest, ExitAsksAboutAChangedSheet) {
+  struct Case {
+    int answer;
+    bool closes;
+  };
+  for (const Case c : {Case{plat::ui::id::Cancel, false}, Case{plat::ui::id::No, true}}) {
+    plat::profile::writeString("VorurData", nullptr, nullptr, program.handoffIniPath);
+    DesignerWindow& w = open();
+    w.model().paperCommand(1);  // a change
+    Script script;
+    script.messageBox(c.answer, program.labels.get(151));
+    EXPECT_EQ(w.close(), c.closes);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(handoff("US_Flg"), c.closes ? "0" : "none");
+    EXPECT_EQ(handoff("SF_Flg"), c.closes ? "0" : "none");
+    if (!c.closes) {
+      Script quiet;
+      quiet.messageBox(plat::ui::id::No);
+      w.close();
+    }
+  }
+}
+
+TEST_F(WindowTest, YesSavesTheSheetAndAFailedSaveKeepsTheWindowOpen) {
+  DesignerWindow& w = open();
+  w.model().paperCommand(2);
+  {
+    Script script;
+    script.messageBox(plat::ui::id::Yes);
+    EXPECT_TRUE(w.close());
+  }
+  const ReadResult saved = readCoverSheet(plat::path::join(common, kSheetName));
+  ASSERT_EQ(saved.status, ReadStatus::Ok);
+  EXPECT_EQ(saved.sheet.paper, Paper::Letter);
+  EXPECT_TRUE(saved.renderable());
+
+  DesignerWindow& again = open();
+  again.model().paperCommand(0);
+  fs::remove(plat::path::join(common, kSheetName));
+  ASSERT_TRUE(plat::path::ensureFolder(plat::path::join(common, kSheetName)));  // cannot be replaced
+  Script script;
+  script.messageBox(plat::ui::id::Yes).messageBox(plat::ui::id::Ok, program.labels.get(156));
+  EXPECT_FALSE(again.close());
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(handoff("US_Flg"), "0");  // from the first exit only
+  Script quiet;
+  quiet.messageBox(plat::ui::id::No);
+  again.close();
+}
+
+TEST_F(WindowTest, TheDesignersFileIsAcceptedByTheCoverPageRenderer) {
+  DesignerWindow& w = open();
+  const std::string path = plat::path::join(common, "written.psf");
+  ASSERT_TRUE(writePsfFile(w.model(), path, w.services()));
+  const std::string tiff = rootPath("cover.tif");
+  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
+  ASSERT_TRUE(sheetkit.loaded()) << sheetkit.error();
+  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
+  ASSERT_TRUE(render);
+  CoverFieldRecord none{};
+  int32_t fit = 0;
+  ASSERT_EQ(render(path.c_str(), tiff.c_str(), &none, &none, "", "", &fit), 0);
+  const std::string info = "tiffinfo '" + tiff + "' > '" + rootPath("info.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(info.c_str()), 0);
+  const std::string text = testkit::readFile(rootPath("info.txt"));
+  EXPECT_NE(text.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << text;
+  EXPECT_NE(text.find("CCITT Group 3"), std::string::npos) << text;
+}
+
+TEST_F(WindowTest, ScreenshotOfTheDesignerWithASheetAtHalfSize) {
+  DesignerWindow& w = open();
+  ASSERT_EQ(w.model().zoomFactor, 0.5f);
+  const QImage shot = plat::ui::renderWidget(w);
+  ASSERT_FALSE(shot.isNull());
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(shot.save("artefacts/coverlet_designer.png"));
+}
+
+// ---- the program as a process ----
+
+class ProgramTest : public DesignerTest {
+ public:
+  void SetUp() override {
+    testkit::qtApp();
+    DesignerTest::SetUp();
+    for (const auto& entry : fs::directory_iterator(buildProgramFolder())) {
+      const std::string name = entry.path().filename().string();
+      if (fs::exists(fs::path(folder) / name)) continue;
+      fs::create_symlink(entry.path(), fs::path(folder) / name);
+    }
+    writeSheet(kSheetName, sampleSheet());
+  }
+  plat::process::StartOptions options(const std::string& answers = {}) {
+    std::vector<std::string> env;
+    for (std::string& v : plat::process::currentEnvironment())
+      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
+        env.push_back(std::move(v));
+    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    if (!answers.empty()) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
+    plat::process::StartOptions o;
+    o.environment = env;
+    return o;
+  }
+  static bool waitEnd(plat::process::Process& p, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (p.running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !p.running();
+  }
+};
+
+TEST_F(ProgramTest, WithoutTheDatabaseTheProgramSaysSoAndEnds) {
+  fs::remove(fs::path(folder) / "DeDid.mdb");
+  Script script;
+  script.messageBox(plat::ui::id::Ok);
+  EXPECT_FALSE(checkDatabase(programFor(folder, "")));
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, program.labels.get(-196) + "\r" + plat::path::join(folder, "DeDid.mdb"));
+  EXPECT_EQ(script.asked()[0].caption, program.labels.get(1));
+
+  plat::process::Process p;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, "Coverlet")}, options("1"), p),
+            plat::ipc::Result::Ok);
+  ASSERT_TRUE(waitEnd(p, 60));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(plat::profile::getText("VorurData", "US_Flg", "none", program.handoffIniPath), "none");
+}
+
+}  // namespace
+}  // namespace coverlet::designer::testing
