@@ -45,7 +45,6 @@ class LogbookDeviceTest : public JournalTest {
       porter.terminate(9);
       porter.wait(5000);
     }
-    w.reset();
     chain.stop();
     JournalTest::TearDown();
   }
@@ -90,16 +89,8 @@ class LogbookDeviceTest : public JournalTest {
   bool rowBecomes(int32_t id, const std::string& want) {
     return testkit::waitUntil([&] { return row(id) == want; }, 60s, 50ms);
   }
-  MainWindow& open() {
-    EXPECT_TRUE(start());
-    w = std::make_unique<MainWindow>(s, labels);
-    EXPECT_TRUE(w->load());
-    w->show();
-    QApplication::processEvents();
-    return *w;
-  }
   void selectOnly(int index) {
-    QTreeWidget* list = w->list(kSendView);
+    QTreeWidget* list = window->list(kSendView);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(index)).center());
     for (int k = 0; k < 5; ++k) QApplication::processEvents();
   }
@@ -115,7 +106,6 @@ class LogbookDeviceTest : public JournalTest {
 
   devsim::DeviceChain chain;
   plat::process::Process porter;
-  std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(LogbookDeviceTest, AJobThatStoppedPartWayIsResentAfterItsSentPagesAndThenDeleted) {
@@ -130,7 +120,7 @@ TEST_F(LogbookDeviceTest, AJobThatStoppedPartWayIsResentAfterItsSentPagesAndThen
     st.transmission.pagesSent = -1;
     st.transmission.result = 0;
   });
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   selectOnly(0);
   Script script;
   script.dialog(labels.get("RetryStartPage"), [](DialogDriver& d) { d.click(plat::ui::IDOK); });
@@ -162,7 +152,7 @@ TEST_F(LogbookDeviceTest, AJobBeingSentIsCancelledAndEndsCancelled) {
   chain.fax->with([](devsim::FaxState& st) { st.transmission.runningEnquiries = 100000; });
   const int32_t id = enter();
   ASSERT_TRUE(testkit::waitUntil([&] { return row(id).rfind("2 ", 0) == 0; }, 60s, 50ms)) << row(id);
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   selectOnly(0);
   plat::ui::script::FrameDriver(win).chooseMenuCommand(MainWindow::IdCancel);
   // 11 until the port controller takes it; the window showed it after its refresh.

@@ -54,18 +54,10 @@ class LogbookOperationsTest : public JournalTest {
     execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
     execute("RcvLogbook.mdb", "DELETE FROM T_InLog");
   }
-  MainWindow& open() {
-    EXPECT_TRUE(start());
-    w = std::make_unique<MainWindow>(s, labels);
-    EXPECT_TRUE(w->load());
-    w->show();
-    QApplication::processEvents();
-    return *w;
-  }
   // Selects the rows of the view shown whose recipient is one of `names`,
   // by a click and Ctrl+clicks.
   void select(const std::vector<std::string>& names) {
-    QTreeWidget* list = w->list(w->currentView());
+    QTreeWidget* list = window->list(window->currentView());
     bool first = true;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       for (const std::string& n : names)
@@ -76,7 +68,7 @@ class LogbookOperationsTest : public JournalTest {
         }
     for (int k = 0; k < 5; ++k) QApplication::processEvents();
   }
-  void run(int command) { FrameDriver(*w).chooseMenuCommand(command); }
+  void run(int command) { FrameDriver(*window).chooseMenuCommand(command); }
   // "Status ErrCode CSPages DelFlag" of a send row.
   std::string sendRow(int32_t id) {
     std::string out;
@@ -95,8 +87,7 @@ class LogbookOperationsTest : public JournalTest {
     return out;
   }
   std::string label(const char* key) { return labels.get(key); }
-  int rows() { return w->list(w->currentView())->topLevelItemCount(); }
-  std::unique_ptr<MainWindow> w;
+  int rows() { return window->list(window->currentView())->topLevelItemCount(); }
 };
 
 TEST_F(LogbookOperationsTest, ResultsOfTheJournalLibraryAsMessages) {
@@ -142,7 +133,7 @@ TEST_F(LogbookOperationsTest, RetryAsksWhereAPartlySentJobResumesAndRefreshesOnc
   const int32_t head = addSend({.entryTime = "26/12/05 09:00:00", .status = 16, .bcId = 90, .name = "Cast"});
   const int32_t other = addSend({.entryTime = "26/12/05 09:00:01", .status = 1, .bcId = 90, .name = "Cast2"});
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET RestRecCnt = 1 WHERE RecId = ?", {int64_t{other}});
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   select({"Done", "Waits", "Part", "None", "Cast"});
   Script script;
   // In list order (newest first): Cast, None, Part, Waits, Done.
@@ -170,7 +161,7 @@ TEST_F(LogbookOperationsTest, TheStartPageDialogsAnswersAndItsCancelEndTheRetry)
   const int32_t first = addSend({.entryTime = "26/12/03 09:00:00", .status = 16, .sentPages = 2, .name = "A"});
   const int32_t second = addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .sentPages = 1, .name = "B"});
   const int32_t third = addSend({.entryTime = "26/12/01 09:00:00", .status = 16, .sentPages = 1, .name = "C"});
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   select({"A", "B", "C"});
   Script script;
   script.dialog(label("RetryStartPage"), [](DialogDriver& d) {
@@ -197,7 +188,7 @@ TEST_F(LogbookOperationsTest, CancelActsOnTheFirstSelectedRowBeingSent) {
   const int32_t older = addSend({.entryTime = "26/12/01 09:00:00", .status = 2, .name = "Old"});
   const int32_t newer = addSend({.entryTime = "26/12/02 09:00:00", .status = 2, .name = "New"});
   addSend({.entryTime = "26/11/30 09:00:00", .status = 1, .name = "Waits"});
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   // One row clicked turns cancel on; Ctrl+A then selects every row.
   select({"Old"});
   QTest::keyClick(win.list(kSendView), Qt::Key_A, Qt::ControlModifier);
@@ -227,7 +218,7 @@ TEST_F(LogbookOperationsTest, DeleteRemovesTheJobFilesAndAsksBeforeAnUnfinishedJ
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET JobFile = 'SND99999.xyz' WHERE RecId = ?", {int64_t{broken}});
   for (int32_t id : {done, waiting})
     for (const char* ext : {".rqt", ".tif"}) std::ofstream(plat::path::join(outFolder, jobStem(id) + ext)) << "x";
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   Script script;
   // Cancel at the first question deletes nothing and does not refresh.
   script.messageBox(id::Cancel, label("Message1"));
@@ -286,7 +277,7 @@ TEST_F(LogbookOperationsTest, DeletingAReceivedFaxRemovesItsImage) {
   execute("RcvLogbook.mdb", "UPDATE T_InLog SET JobFile = 'RCV00001.tif' WHERE RecId = ?", {int64_t{id}});
   const std::string image = plat::path::join(inFolder, "RCV00001.tif");
   std::ofstream(image) << "x";
-  MainWindow& win = open();
+  MainWindow& win = openWindow();
   FrameDriver(win).chooseMenuCommand(MainWindow::IdReceiveView);
   QTreeWidget* list = win.list(kReceiveView);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
@@ -310,7 +301,7 @@ TEST_F(LogbookOperationsTest, TheViewerGetsThePageImageAndNeverAPathOutOfTheJour
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET JobFile = ? WHERE RecId = ?", {jobStem(upper) + ".RQT", upper});
   const int32_t crafted = addSend({.entryTime = "26/12/01 09:00:00", .name = "Crafted"});
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET JobFile = '../x.rqt' WHERE RecId = ?", {int64_t{crafted}});
-  open();
+  openWindow();
   auto recorded = [&] {
     std::ifstream in(record);
     std::string all, line;
