@@ -1,6 +1,8 @@
-// Logbook, the journal viewer: the start-up, then the journal window.  A
-// later start hands its command line to the running instance, which comes
+// Logbook, the journal viewer: the start-up, the login form on a Server,
+// then the journal window.  A later start hands its command line to the
+// running instance: the login form comes forward, or the window comes
 // forward restored and refreshes for "-r".
+#include <logbook/admin_forms.h>
 #include <logbook/main_window.h>
 #include <logbook/settings.h>
 
@@ -26,10 +28,24 @@ int main(int argc, char** argv) {
   });
   if (!run) return another ? 0 : 1;
 
+  // The login form is the window a later start brings forward, and hands
+  // nothing to.
+  logbook::MainWindow* shown = nullptr;
+  app.onCommandLine([&](const std::string& line) {
+    if (shown != nullptr) shown->handOver(line);
+  });
+  if (settings.needsLogin()) {
+    logbook::LoginDialog form(settings, labels);
+    app.markMainWindow(&form);
+    const int answer = form.DoModal();
+    app.markMainWindow(nullptr);
+    if (answer != plat::ui::IDOK) return 0;
+  }
+
   logbook::MainWindow window(settings, labels);
   if (!window.load()) return 1;
   app.markMainWindow(&window);
-  app.onCommandLine([&](const std::string& line) { window.handOver(line); });
+  shown = &window;
   window.show();
   window.activateWindow();
   return app.exec();

@@ -1,11 +1,10 @@
 // The journal window.
+#include <logbook/admin_forms.h>
 #include <logbook/main_window.h>
 
 #include <dispatcher/settings.h>
 
 #include <plat/path.h>
-#include <plat/process.h>
-#include <plat/text.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
@@ -40,13 +39,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The title key of a view.
 const char* titleKey(int v) { return v == kSendView ? "TextSosin" : v == kReceiveView ? "TextJusin" : "TextSosinMine"; }
-
-// Every ".rqt" of a job file name, in any letter case, as ".tif".
-std::string pageImageOf(std::string file) {
-  for (size_t at = 0; at + 4 <= file.size(); ++at)
-    if (plat::text::iequals(std::string_view(file).substr(at, 4), ".rqt")) file.replace(at, 4, ".tif");
-  return file;
-}
 
 // The tool buttons' pictures: the send journal, the receive journal, this
 // PC's send journal, the image viewer and help.
@@ -143,11 +135,10 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   onCommand(IdPopupViewer, [this] { openInViewer(); });
   onCommand(IdHelp, [this] { showHelp(); });
   onCommand(IdClose, [this] { close(); });
-  // Delete, retry, cancel and the password change work through the
-  // journal library and the administrator login; until they exist the
-  // commands do nothing.
-  for (int id : {IdDelete, IdRetry, IdCancel, IdPopupDelete, IdPopupRetry, IdPopupCancel, IdChangePassword})
-    onCommand(id, [] {});
+  for (int id : {IdDelete, IdPopupDelete}) onCommand(id, [this] { deleteJobs(); });
+  for (int id : {IdRetry, IdPopupRetry}) onCommand(id, [this] { retryJobs(); });
+  for (int id : {IdCancel, IdPopupCancel}) onCommand(id, [this] { cancelJob(); });
+  onCommand(IdChangePassword, [this] { ChangePasswordDialog(settings_, labels_, this).DoModal(); });
 
   auto state = [this](bool RowCommands::*member) {
     return [this, member](plat::ui::CommandUi& ui) { ui.enable(states_.state().*member); };
@@ -392,29 +383,6 @@ void MainWindow::toggleRefreshTimer() {
 
 QString MainWindow::titleText() const { return title_->text(); }
 QString MainWindow::countText() const { return count_->text(); }
-
-void MainWindow::openInViewer() {
-  QTreeWidget* list = lists_[current_];
-  int last = -1;
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->isSelected()) last = i;
-  if (last < 0) return;
-  const std::string viewer = settings_.readViewerSetting("Viewer");
-  const std::string program = plat::path::fromWindows(viewer);
-  if (viewer.empty() || viewer == kRegLoss || viewer == kIniLoss || !plat::path::exists(program)) {
-    plat::ui::messageBox(this, labels_.get("Message15"), "ERROR", plat::ui::mb::IconWarning);
-    return;
-  }
-  const JournalRow& row = views_.rows(current_)[size_t(last)];
-  // The journal's own folder, as a native path.
-  const std::string image =
-      current_ == kReceiveView
-          ? plat::path::join(plat::path::folderOf(settings_.recvLogPath), row.jobFile)
-          : plat::path::join(plat::path::folderOf(settings_.sendLogPath), pageImageOf(row.jobFile));
-  plat::process::Process p;
-  if (plat::process::Process::start({program, image}, {}, p) != plat::ipc::Result::Ok)
-    plat::ui::messageBox(this, "Starting Program Failed!", "Error", plat::ui::mb::IconError);
-}
 
 void MainWindow::showHelp() {
   plat::ui::winHelp(this, plat::path::join(plat::path::join(settings_.programFolder, "Help"), "LogManager.hlp"), 11, 0);

@@ -71,12 +71,15 @@ std::string LogbookSettings::readDataPath(std::string_view valueName) {
   const std::string folder = readRegistryString(subkey, valueName);
   if (folder == kRegLoss) return folder;
   const std::string native = plat::path::fromWindows(folder);
+  // The folder as the journal library takes it, ending in a separator: a
+  // "\\" after a native folder would make it a Windows path of another place.
+  const std::string withSeparator = native.empty() || native.back() == '/' ? native : native + "/";
   if (valueName == "Out Data Path") {
-    outDataFolder = folder + "\\";
+    outDataFolder = withSeparator;
     userListPath = plat::path::join(native, "UserList.cfg");
     return plat::path::join(native, "SndLogbook.mdb");
   }
-  inDataFolder = folder + "\\";
+  inDataFolder = withSeparator;
   return plat::path::join(native, "RcvLogbook.mdb");
 }
 
@@ -131,8 +134,7 @@ bool startUp(LogbookSettings& s, const Labels& labels, std::string_view commandL
 
   s.startArgument = std::string(commandLine);
   if (!takeInstance()) return false;
-  // The administrator login comes later: until then a Server, with or
-  // without "-r", runs with user rights.
+  // A Server has user rights until the administrator logs in.
   s.isAdministrator = s.mode != ConnectionMode::Server;
   return true;
 }

@@ -85,7 +85,7 @@ TEST_F(LogbookStartupTest, ModesArgumentsAndNumbersAsRead) {
   EXPECT_FALSE(s.isAdministrator);  // no login yet: user rights
   EXPECT_EQ(s.sendLogPath, plat::path::join(outFolder, "SndLogbook.mdb"));
   EXPECT_EQ(s.recvLogPath, plat::path::join(inFolder, "RcvLogbook.mdb"));
-  EXPECT_EQ(s.outDataFolder, outFolder + "\\");
+  EXPECT_EQ(s.outDataFolder, outFolder + "/");
   for (const char* line : {"-R", "-r x", " -r", ""}) {
     ASSERT_TRUE(start(line));
     EXPECT_FALSE(s.receiveFirst()) << line;

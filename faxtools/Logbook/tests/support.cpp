@@ -5,6 +5,8 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +54,7 @@ void JournalTest::SetUp() {
 }
 
 void JournalTest::TearDown() {
+  window.reset();
   for (const std::string& key : labels.missing())
     if (!lacking.count(key)) ADD_FAILURE() << "Language_Log.ini lacks " << key;
   SuiteRootTest::TearDown();
@@ -66,6 +69,15 @@ void JournalTest::setMfpValue(const std::string& name, const std::string& value)
 
 bool JournalTest::start(const std::string& commandLine) {
   return startUp(s, labels, commandLine, [] { return true; });
+}
+
+MainWindow& JournalTest::openWindow(const std::string& commandLine) {
+  EXPECT_TRUE(start(commandLine));
+  window = std::make_unique<MainWindow>(s, labels);
+  EXPECT_TRUE(window->load());
+  window->show();
+  QApplication::processEvents();
+  return *window;
 }
 
 int32_t JournalTest::addSend(const SendRow& row) {

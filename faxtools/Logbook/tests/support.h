@@ -5,6 +5,7 @@
 // stack leaves.  Every text key the tests' labels ask for must be in the
 // shipped Language_Log.ini.
 #include <logbook/journal_views.h>
+#include <logbook/main_window.h>
 #include <logbook/settings.h>
 
 #include <plat/db.h>
@@ -56,6 +57,8 @@ class JournalTest : public testkit::SuiteRootTest {
   void setMfpValue(const std::string& name, const std::string& value);
   // The start-up as the program runs it (the single instance taken).
   bool start(const std::string& commandLine = "");
+  // The start-up, then the journal window loaded and shown, in `window`.
+  MainWindow& openWindow(const std::string& commandLine = "");
 
   // Rows entered through Ledger; the record id.
   int32_t addSend(const SendRow& row = {});
@@ -69,6 +72,7 @@ class JournalTest : public testkit::SuiteRootTest {
   // Keys a test asks for on purpose that the file lacks.
   std::set<std::string> lacking;
   ledger::testing::Journal j;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace logbook::testing

@@ -29,7 +29,7 @@ constexpr ActionShape kActions[] = {
     {"late-ack", false, true}, {"late-answer", false, true}, {"unplug", false, false},
     {"enq", false, false},     {"direct", false, false},     {"sleep", false, true},
     {"takes", false, true},    {"result", true, false},      {"outcome-at-end", false, false},
-    {"error", true, false},
+    {"error", true, false},    {"pages", true, false},
 };
 
 std::vector<uint16_t> numberList(const std::string& text) {

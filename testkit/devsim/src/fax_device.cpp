@@ -101,6 +101,11 @@ FaxDevice::FaxDevice(Device& device) : device_(device) {
       t.outcomeAtEnd = true;
     }
   }
+  // A transmission that stops part-way, whatever order the rules came in.
+  for (const FaultRule& rule : device_.plan().rules)
+    if (rule.action == "pages" && (rule.select == FaultRule::Select::Any ||
+                                   (rule.select == FaultRule::Select::Code && rule.which == mfp::MemorySend)))
+      t.pagesSent = static_cast<int>(rule.count);
 }
 
 bool FaxDevice::transmitting(uint16_t job, bool enquiry) {

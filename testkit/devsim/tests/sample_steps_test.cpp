@@ -66,4 +66,11 @@ TEST_F(SampleStepTest, ABusyLineIsAFailureWithItsCode) {
   EXPECT_NE(run.out.find("code 1003, 0 of 3 pages sent"), std::string::npos) << run.out;
 }
 
+TEST_F(SampleStepTest, ATransmissionThatStopsPartWayReportsThePagesItSent) {
+  ASSERT_NO_FATAL_FAILURE(start("code 9 pages 1\ncode 9 result 3\n"));
+  const testkit::ToolRun run = sendSample();
+  EXPECT_NE(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("1 of 3 pages sent"), std::string::npos) << run.out;
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 // frmMain, the journal window: the title box, a column of five tool
 // buttons, the three journal lists (one shown at a time), the count line,
 // the close button, the journal, administrator and help menus, the right-
-// click pop-up, the refresh timer, and its placement kept per user.
+// click pop-up, the refresh timer, and its placement kept per user.  The
+// row operations (resend, cancel, delete, the image viewer) act on the
+// selected rows of the view shown.
 #include <logbook/command_states.h>
+#include <logbook/job_operations.h>
 #include <logbook/journal_views.h>
+#include <logbook/ledger_api.h>
 #include <logbook/settings.h>
 #include <logbook/window_layout.h>
 
@@ -64,6 +68,12 @@ class MainWindow : public plat::ui::Frame {
   void handOver(const std::string& commandLine);
   void toggleRefreshTimer();
 
+  // RetryJobs, CancelJob, DeleteJobs, OpenInViewer.
+  void retryJobs();
+  void cancelJob();
+  void deleteJobs();
+  void openInViewer();
+
   int currentView() const { return current_; }
   int journalKind() const { return journalKind_; }
   QTreeWidget* list(int view) const { return lists_[view]; }
@@ -91,7 +101,22 @@ class MainWindow : public plat::ui::Frame {
   void setHeaders(int view);
   void columnClicked(int view, int section);
   void afterRefresh();
-  void openInViewer();
+  // The selected rows of the view shown, in list order.
+  std::vector<size_t> selectedRows() const;
+  void showResult(JobCall call, int32_t result);
+  // Stops the refresh timer for an operation, and starts it again on every
+  // way out when it ran.
+  class TimerPause {
+   public:
+    explicit TimerPause(QTimer& timer);
+    ~TimerPause();
+    TimerPause(const TimerPause&) = delete;
+    TimerPause& operator=(const TimerPause&) = delete;
+
+   private:
+    QTimer& timer_;
+    bool wasActive_;
+  };
   void showHelp();
   void openPopup(QPoint at);
   ListState listState(int view) const;
@@ -104,6 +129,7 @@ class MainWindow : public plat::ui::Frame {
   const Labels& labels_;
   JournalViews views_;
   CommandStates states_;
+  LedgerApi ledger_;
   int current_ = 0;
   int journalKind_ = 1;
   bool loading_ = true;

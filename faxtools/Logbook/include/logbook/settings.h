@@ -61,8 +61,8 @@ enum class ConnectionMode { Server, Client, Local };
 struct LogbookSettings {
   // SetFilePaths
   std::string programFolder, labelFile, dedidCfg;
-  // ReadDataPath: native paths of the journal files, and the folders as
-  // the registry holds them with a trailing "\" (the form Ledger takes).
+  // ReadDataPath: native paths of the journal files, and their folders
+  // with a trailing separator (the form Ledger takes).
   std::string sendLogPath, recvLogPath;
   std::string outDataFolder, inDataFolder, userListPath;
   ConnectionMode mode = ConnectionMode::Local;
@@ -72,6 +72,8 @@ struct LogbookSettings {
   int16_t countryCode = 1;
 
   bool receiveFirst() const { return startArgument == "-r"; }
+  // A Server started without "-r" shows the login form first.
+  bool needsLogin() const { return mode == ConnectionMode::Server && !receiveFirst(); }
 
   // ReadDedidCfg, ReadDataPath ("Out Data Path" or "In Data Path"),
   // ReadFaxSetting (trimmed), ReadViewerSetting, ReadFaxSettingNumber.
@@ -90,8 +92,8 @@ void setFilePaths(LogbookSettings& s, const std::string& programFolder);
 // command line and the single instance.  Each failure shows its box and
 // gives false; `takeInstance` applies the single-instance rule and gives
 // false when another instance took over.  On true the caller shows the
-// main window; `isAdministrator` is set (a Server runs with user rights
-// until the administrator login exists).
+// login form when `needsLogin`, then the main window; `isAdministrator` is
+// set (a Server has user rights until the administrator logs in).
 bool startUp(LogbookSettings& s, const Labels& labels, std::string_view commandLine,
              const std::function<bool()>& takeInstance);
 

@@ -49,6 +49,8 @@ namespace devsim {
 //   result N       it ends with the device's result word N (3: line busy)
 //                  and no page sent
 //   outcome-at-end while it runs, JobStatus reports result 0 and 0 pages
+//   pages K        it stops part-way: K pages sent (with the result word
+//                  of "result", else 0)
 // Lines starting with '#' and empty lines are skipped.
 struct FaultRule {
   enum class Select { Frame, Code, Any } select = Select::Any;
