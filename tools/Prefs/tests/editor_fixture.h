@@ -132,11 +132,14 @@ class EditorFixture : public testkit::SuiteRootTest {
   std::string exchangeLog() const { return withoutTimes(readFile(folder + "SETNG_EN.LOG")); }
 
   // Runs the editor for `arguments`, with `drive` working its main dialog
-  // (it must end it); the editor's result.
+  // (it must end it); the editor's result.  An editor holds its device's
+  // instance name for the life of the process: each run of a test takes
+  // another device.
   int runEditor(std::vector<std::string> arguments, std::function<void(sc::DialogDriver&, prefs::CPrefsApp&)> drive,
                 sc::Script& script) {
     prefs::CPrefsApp app(std::move(arguments));
-    if (drive) script.dialog(kTitle, [&](sc::DialogDriver& d) { drive(d, app); });
+    const std::string title = app.DeviceName() + " - Device Settings";
+    if (drive) script.dialog(title, [&](sc::DialogDriver& d) { drive(d, app); });
     return app.InitInstance();
   }
 
