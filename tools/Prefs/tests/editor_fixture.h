@@ -79,6 +79,8 @@ class EditorFixture : public testkit::SuiteRootTest {
     testkit::qtApp();
     sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
     builtFolder = plat::path::programFolder();
+    // The chain enters its own program folder: artefacts go where the test started.
+    startFolder = std::filesystem::current_path().string();
     ASSERT_TRUE(chain.start(root(), options)) << chain.error();
     mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
     mfp->with([](devsim::MfpDeviceState& s) {
@@ -146,7 +148,7 @@ class EditorFixture : public testkit::SuiteRootTest {
   devsim::ChainOptions options;
   devsim::DeviceChain chain;
   std::shared_ptr<devsim::MfpDevice> mfp;
-  std::string builtFolder, serviceFolder, folder;
+  std::string builtFolder, startFolder, serviceFolder, folder;
   plat::service::Host host;
   std::vector<std::string> unexpected;
 };

@@ -285,8 +285,9 @@ TEST_F(EditorFixture, ScreenshotOfTheMainDialogWithASettingsPage) {
   runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
     const QImage shot = plat::ui::renderWidget(*d.dialog());
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath("artefacts");
-    EXPECT_TRUE(shot.save("artefacts/prefs_main_dialog.png"));
+    const QString artefacts = QString::fromStdString(startFolder + "/artefacts");
+    QDir().mkpath(artefacts);
+    EXPECT_TRUE(shot.save(artefacts + "/prefs_main_dialog.png"));
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
   }, script);
