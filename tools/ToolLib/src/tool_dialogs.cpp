@@ -38,8 +38,13 @@ bool CSplashMessageDlg::OnInitDialog() {
   auto* label = addPlacedItem(kTextId, new QLabel(QString::fromStdString(text_)),
                               QRect(0, size.height() + 33, w, h - size.height() - 33));
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  setFixedSize(w, h);
+  size_ = QSize(w, h);
   return true;
+}
+
+void CSplashMessageDlg::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  setFixedSize(size_);
 }
 
 CNoReplyDlg::CNoReplyDlg(NoReplyTexts texts, QWidget* parent, int choice)
@@ -61,9 +66,14 @@ bool CNoReplyDlg::OnInitDialog() {
   SetDlgItemText(kExitId, texts_.exit);
   SetDlgItemText(plat::ui::IDOK, texts_.ok);
   CheckRadioButton(kRetryId, kExitId, choice_ == Offline ? kOfflineId : choice_ == Exit ? kExitId : kRetryId);
-  finishLayout();
-  fitLayout();
   return true;
+}
+
+void CNoReplyDlg::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  if (fitted_) return;
+  fitted_ = true;
+  fitLayout();
 }
 
 void CNoReplyDlg::fitLayout() {

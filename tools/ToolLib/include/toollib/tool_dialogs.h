@@ -20,9 +20,11 @@ class CSplashMessageDlg : public plat::ui::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   std::string text_, bitmap_;
+  QSize size_;
   CStaticBitmap* picture_ = nullptr;
 };
 
@@ -40,9 +42,12 @@ class CNoReplyDlg : public plat::ui::Dialog {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+  // The layout is fitted to the texts once the form has laid itself out.
+  void showEvent(QShowEvent* e) override;
 
  private:
   void fitLayout();
+  bool fitted_ = false;
   NoReplyTexts texts_;
   int choice_;
 };
