@@ -51,6 +51,16 @@ void CSettingValueStore::Clear() {
   records_.clear();
 }
 
+void CSettingValueStore::AppendEntry(int index, std::string_view key, std::string_view value) {
+  appendEntry(records_[static_cast<size_t>(index)], std::string(key), std::string(value), 0);
+}
+
+void CSettingValueStore::Replace(CSettingValueStore&& other) {
+  names_ = std::move(other.names_);
+  records_ = std::move(other.records_);
+  modified_ = other.modified_;
+}
+
 int CSettingValueStore::GetValue(std::string_view object, std::string_view key, std::string* value) const {
   if (value) value->clear();
   const int o = FindObject(object);

@@ -27,6 +27,13 @@ class CSettingValueStore {
   int FindObject(std::string_view object) const;
   int AddObject(std::string_view object);
   void Clear();
+  // Appends an entry as a settings file gives it (not changed; a key met
+  // twice is kept twice) to the object at `index`.
+  void AppendEntry(int index, std::string_view key, std::string_view value);
+  // Takes the objects and the modified flag of a store read over the same
+  // definitions.
+  void Replace(CSettingValueStore&& other);
+  const CMfpSettingCfg& Setting() const { return setting_; }
 
   // 1 and the value of the first entry with that key, else 0 (the value
   // emptied in both cases).

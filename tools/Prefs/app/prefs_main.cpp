@@ -1,0 +1,14 @@
+// Prefs, the device settings editor: the device name is the first
+// argument ("-DEBUG" anywhere goes on without the model's definitions).
+#include <prefs/prefs_app.h>
+
+#include <plat/ui/application.h>
+
+int main(int argc, char** argv) {
+  plat::ui::ProgramInfo info;
+  info.name = "Prefs";
+  plat::ui::Application app(argc, argv, info);
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  prefs::CPrefsApp prefs(app.arguments());
+  return prefs.InitInstance();
+}

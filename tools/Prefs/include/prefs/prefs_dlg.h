@@ -1,0 +1,95 @@
+#pragma once
+// The settings editor's main dialog: the tree of setting groups at the
+// left, the page of the chosen entry in the page area at the right, and
+// the command buttons: device read and send, settings files, help, exit,
+// the online switch and the version window.
+#include <prefs/exchange_log.h>
+#include <prefs/setting_page.h>
+#include <prefs/setting_tree.h>
+
+#include <plat/ui/dialog.h>
+
+#include <QIcon>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace prefs {
+
+class CPrefsApp;
+
+class CPrefsDlg : public plat::ui::Dialog {
+ public:
+  enum Id {
+    kTreeId = 1000, kOnlineOfflineId = 1001, kReadFileId = 1003, kSaveFileId = 1004, kExitId = 1005,
+    kGoUserId = 1006, kStatusId = 1008, kModelIconId = 1010, kPageAreaId = 1018, kReadMfpId = 1028,
+    kSendMfpId = 1029, kModelNameId = 1037, kHelpId = 1038, kVersionId = 1002, kTargetId = 1056,
+    kOnlineStateId = 1055
+  };
+
+  explicit CPrefsDlg(CPrefsApp& app, QWidget* parent = nullptr);
+  ~CPrefsDlg() override;
+
+  int FindPageId(const std::string& text) const;
+  int ShowPage(int id);
+  int LeavePage(int id);
+
+  // Device exchange.
+  void OnMfpRead();
+  void OnMfpSend();
+  int ReadObject();
+  int SendObject();
+  int ReadMissingObjects();
+  void BeginBusy(const std::string& status);
+  void EndBusy();
+  void WriteExchangeRecord(ExchangeKind kind, const std::string& object, const std::vector<std::string>& lines,
+                           std::time_t when);
+
+  // Settings files.
+  void OnFileRead();
+  void OnFileSave();
+  int ChooseSettingsFile(bool open, std::string& path);
+
+  // Commands.
+  void UpdateButtons();
+  void ShowExitOrGoUser();
+  void OnOnlineOffline();
+  void ShowOnlineState();
+  void OnVersion();
+  void OnHelpButton();
+  int StartAddressEditor();
+
+  const std::string& GroupName() const { return group_; }
+  const std::string& ObjectName() const { return object_; }
+  CSettingPage& Page() { return *page_; }
+  const QIcon& BigIcon() const { return icon_; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void LoadWindowIcons();
+  void LoadModelIcon();
+  void OnTreeSelectionChanged(QTreeWidgetItem* now);
+  ItemRect PageArea() const;
+  void RebuildPage();
+  std::string Text(const char* section, const char* key) const;
+  int Ask(const char* key);
+  void Tell(const char* section, const char* key, unsigned style);
+
+  CPrefsApp& app_;
+  std::string group_, object_;
+  std::unique_ptr<CSettingPage> page_;
+  std::unique_ptr<CSettingTree> tree_;
+  int selectionSource_ = -1;  // 1 a mouse click, 0 a key, -1 the tree lost the focus
+  bool filling_ = false;
+  QIcon icon_;
+  std::string lastFileName_, lastFolder_;
+};
+
+}  // namespace prefs

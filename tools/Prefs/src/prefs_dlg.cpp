@@ -1,0 +1,344 @@
+// The main dialog: its controls, set-up, pages, commands and exit.
+#include <prefs/common_cfg.h>
+#include <prefs/item_controls.h>
+#include <prefs/prefs_app.h>
+#include <prefs/prefs_dlg.h>
+#include <prefs/setting_cfg.h>
+#include <prefs/setting_store.h>
+#include <toollib/mfp_registry.h>
+#include <toollib/pictures.h>
+#include <toollib/version_dlg.h>
+
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/help.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace prefs {
+
+using plat::ui::Ctl;
+namespace ws = plat::ui::ws;
+
+namespace {
+
+constexpr uint32_t kHelpFinder = 0x000B;
+
+plat::ui::DialogTemplate MainTemplate() {
+  return {{"PREFS", 407, 329, 8},
+          {{Ctl::TreeView, CPrefsDlg::kTreeId, "", {5, 39, 122, 255},
+            plat::ui::tvs::HasButtons | plat::ui::tvs::HasLines | plat::ui::tvs::LinesAtRoot | ws::TabStop},
+           {Ctl::GroupBox, CPrefsDlg::kPageAreaId, "", {131, 35, 271, 260}},
+           {Ctl::PushButton, CPrefsDlg::kReadMfpId, "MFP READ", {5, 300, 64, 24}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kSendMfpId, "MFP SEND", {71, 300, 64, 24}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kReadFileId, "FILE READ", {137, 300, 64, 24}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kSaveFileId, "FILE SAVE", {203, 300, 64, 24}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kHelpId, "&Help", {269, 300, 64, 24}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kExitId, "EXIT", {335, 300, 64, 24}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kGoUserId, "GO USER", {335, 300, 64, 24}, ws::TabStop | ws::Hidden},
+           {Ctl::Picture, CPrefsDlg::kModelIconId, "", {5, 5, 21, 23}, plat::ui::ss::Sunken},
+           {Ctl::LText, CPrefsDlg::kModelNameId, "ModelName", {30, 6, 250, 18}},
+           {Ctl::LText, CPrefsDlg::kTargetId, "Target", {183, 1, 40, 8}, ws::Hidden},
+           {Ctl::LText, CPrefsDlg::kStatusId, "STATUS", {145, 20, 232, 18}},
+           {Ctl::PushButton, CPrefsDlg::kOnlineOfflineId, "Online/OffLine", {249, 4, 88, 14}, ws::TabStop},
+           {Ctl::PushButton, CPrefsDlg::kVersionId, "Version", {339, 4, 64, 14}, ws::TabStop},
+           {Ctl::RText, CPrefsDlg::kOnlineStateId, "Static", {307, 19, 96, 8}}}};
+}
+
+bool IsSpecialGroup(const std::string& group) {
+  return group == "Journal" || group == "ListPrint" || group == "BinaryReceive";
+}
+
+}  // namespace
+
+CPrefsDlg::CPrefsDlg(CPrefsApp& app, QWidget* parent) : Dialog(MainTemplate(), parent), app_(app) {
+  page_ = std::make_unique<CSettingPage>(app.Common(), app.Setting(), app.Store(), app.Scale());
+  page_->SetSendObject([this] { return SendObject(); });
+  page_->SetOnline(app.Online());
+  onClicked(kReadMfpId, [this] { OnMfpRead(); });
+  onClicked(kSendMfpId, [this] { OnMfpSend(); });
+  onClicked(kReadFileId, [this] { OnFileRead(); });
+  onClicked(kSaveFileId, [this] { OnFileSave(); });
+  onClicked(kHelpId, [this] { OnHelpButton(); });
+  onClicked(kExitId, [this] { OnCancel(); });
+  onClicked(kOnlineOfflineId, [this] { OnOnlineOffline(); });
+  onClicked(kVersionId, [this] { OnVersion(); });
+}
+
+CPrefsDlg::~CPrefsDlg() = default;
+
+std::string CPrefsDlg::Text(const char* section, const char* key) const { return app_.Common().Get(section, key); }
+
+int CPrefsDlg::Ask(const char* key) {
+  return plat::ui::messageBox(this, Text("NormalMessage", key), app_.Title(), plat::ui::mb::YesNo);
+}
+
+void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
+  plat::ui::messageBox(this, Text(section, key), app_.Title(), style);
+}
+
+bool CPrefsDlg::OnInitDialog() {
+  setProperty(app_.MutexName().c_str(), 1);
+  LoadWindowIcons();
+  const std::string& title = app_.Title();
+  std::string name = app_.DeviceName();
+  if (name.empty() && app_.Online()) name = app_.DeviceId();
+  setWindowTitle(QString::fromStdString(name.empty() ? title : name + " - " + title));
+
+  SetDlgItemText(kModelNameId, app_.Setting().ModelName);
+  SetDlgItemText(kOnlineOfflineId, Text("MainWindow", "OnlineOfflineButton"));
+  if (app_.DeviceName().empty()) {
+    ShowDlgItem(kOnlineOfflineId, false);
+    ShowDlgItem(kOnlineStateId, false);
+  }
+  SetDlgItemText(kVersionId, Text("MainWindow", "VersionButton"));
+  SetDlgItemText(kReadMfpId, Text("MainWindow", "ReadMFPButton"));
+  SetDlgItemText(kSendMfpId, Text("MainWindow", "SendMFPButton"));
+  SetDlgItemText(kReadFileId, Text("MainWindow", "ReadFileButton"));
+  SetDlgItemText(kSaveFileId, Text("MainWindow", "SaveFileButton"));
+  SetDlgItemText(kHelpId, Text("MainWindow", "HelpButton"));
+  SetDlgItemText(kExitId, Text("MainWindow", "ExitButton1"));
+  SetDlgItemText(kGoUserId, Text("MainWindow", "ExitButton2"));
+  group_.clear();
+  object_.clear();
+  UpdateButtons();
+
+  auto* tree = GetDlgItem<QTreeWidget>(kTreeId);
+  tree->setHeaderHidden(true);
+  tree_ = std::make_unique<CSettingTree>(tree);
+  filling_ = true;
+  tree_->InsertEntries(app_.Setting().UserItems);
+  filling_ = false;
+  tree->installEventFilter(this);
+  tree->viewport()->installEventFilter(this);
+  connect(tree, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* now, QTreeWidgetItem*) { OnTreeSelectionChanged(now); });
+  connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+    const int id = FindPageId(item->text(0).toStdString());
+    if (LeavePage(id)) {
+      ShowPage(id);
+      selectionSource_ = 0;
+    }
+  });
+  LoadModelIcon();
+  EndBusy();
+  ShowExitOrGoUser();
+  app_.SetHelpPath();
+
+  if (app_.Online()) {
+    const plat::ui::CursorOverride wait(Qt::WaitCursor);
+    const int state = app_.Session().SetOnOffLine(true, false);
+    if (state == 1 || state == 0) app_.SetDeviceState(state);
+  } else {
+    app_.SetDeviceState(1);
+  }
+  // The page area's place is known once the form is laid out.
+  finishLayout();
+  const std::string& initial = app_.Setting().InitialItemName;
+  filling_ = true;
+  const bool found = tree_->SelectByText(initial);
+  filling_ = false;
+  if (found) ShowPage(FindPageId(initial));
+  ShowOnlineState();
+  if (!app_.Online()) {
+    EnableDlgItem(kReadMfpId, false);
+    EnableDlgItem(kSendMfpId, false);
+    EnableDlgItem(kOnlineOfflineId, false);
+  }
+  return true;
+}
+
+void CPrefsDlg::LoadWindowIcons() {
+  toollib::CIcon file;
+  const std::string path = app_.CfgFolder() + Text("MainWindow", "AppIcon");
+  file.SetFileName(path);
+  QImage big = file.GetIcon(32, 32, 4);
+  if (big.isNull()) big = file.GetImageIcon(0);
+  QImage small = file.GetIcon(16, 16, 4);
+  if (small.isNull()) small = file.GetImageIcon(0);
+  icon_ = QIcon();
+  if (!big.isNull()) icon_.addPixmap(QPixmap::fromImage(big));
+  if (!small.isNull()) icon_.addPixmap(QPixmap::fromImage(small));
+  if (icon_.isNull()) icon_ = QApplication::windowIcon();
+  setWindowIcon(icon_);
+}
+
+void CPrefsDlg::LoadModelIcon() {
+  toollib::CIcon file;
+  file.SetFileName(app_.ModelFolder() + app_.Setting().ModelBitmap);
+  const QImage image = file.GetIcon(32, 32, 4);
+  auto* label = GetDlgItem<QLabel>(kModelIconId);
+  if (!image.isNull())
+    label->setPixmap(QPixmap::fromImage(image));
+  else
+    label->setFrameShape(QFrame::NoFrame);
+}
+
+ItemRect CPrefsDlg::PageArea() const {
+  const QRect r = GetDlgItem(kPageAreaId)->geometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+int CPrefsDlg::FindPageId(const std::string& text) const {
+  int id = -1;
+  const ItemTree& user = app_.Setting().UserItems;
+  for (size_t i = 0; i < user.Count() && id < 0; ++i)
+    if (user.name[i] == text) id = user.number[i];
+  if (app_.ServiceMode()) {
+    const ItemTree& service = app_.Setting().ServiceItems;
+    for (size_t i = 0; i < service.Count(); ++i)
+      if (service.name[i] == text) {
+        id = service.number[i];
+        break;
+      }
+  }
+  return id;
+}
+
+int CPrefsDlg::ShowPage(int id) {
+  group_.clear();
+  object_.clear();
+  auto take = [&](const ItemTree& tree) {
+    for (size_t i = 0; i < tree.Count(); ++i)
+      if (tree.number[i] == id) {
+        group_ = tree.job[i];
+        object_ = tree.object[i];
+        return;
+      }
+  };
+  take(app_.Setting().UserItems);
+  if (app_.ServiceMode()) take(app_.Setting().ServiceItems);
+  int result = 0;
+  if (group_.empty()) {
+    result = 0;
+  } else if (IsSpecialGroup(group_) || group_ == "BinarySend") {
+    // The journal, list print and binary transfer pages are not built yet:
+    // the page area stays empty.
+    result = 0;
+  } else if (group_ == "StartAddress") {
+    result = StartAddressEditor();
+  } else {
+    if (!object_.empty() && app_.Store().FindObject(object_) < 0) ReadObject();
+    result = page_->Create(this, PageArea(), group_, object_);
+  }
+  UpdateButtons();
+  return result;
+}
+
+int CPrefsDlg::LeavePage(int) {
+  if (IsSpecialGroup(group_) || group_ == "StartAddress") return 1;
+  return page_->Leave();
+}
+
+void CPrefsDlg::OnTreeSelectionChanged(QTreeWidgetItem* now) {
+  if (filling_ || selectionSource_ == -1 || !now) return;
+  const int id = FindPageId(now->text(0).toStdString());
+  if (LeavePage(id)) ShowPage(id);
+}
+
+bool CPrefsDlg::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      selectionSource_ = 1;
+      break;
+    case QEvent::KeyPress:
+      selectionSource_ = 0;
+      break;
+    case QEvent::FocusOut:
+      if (watched == GetDlgItem(kTreeId)) selectionSource_ = -1;
+      break;
+    default:
+      break;
+  }
+  return Dialog::eventFilter(watched, event);
+}
+
+void CPrefsDlg::UpdateButtons() {
+  const bool o = !object_.empty(), j = group_ == "Journal", c = app_.Online();
+  EnableDlgItem(kSendMfpId, c && o && !j);
+  EnableDlgItem(kReadMfpId, c && (o || j));
+  EnableDlgItem(kReadFileId, o && !j);
+  EnableDlgItem(kSaveFileId, o && !j);
+}
+
+void CPrefsDlg::ShowExitOrGoUser() {
+  ShowDlgItem(kExitId, !app_.ServiceMode());
+  ShowDlgItem(kGoUserId, app_.ServiceMode());
+}
+
+void CPrefsDlg::OnOnlineOffline() {
+  const int result = app_.Session().SetOnOffLine(app_.DeviceState() != 1, false);
+  if (result == 0 || result == 1) app_.SetDeviceState(result);
+  ShowOnlineState();
+}
+
+void CPrefsDlg::ShowOnlineState() {
+  SetDlgItemText(kOnlineStateId, Text("OnlineOfflineState", app_.DeviceState() == 1 ? "Online" : "Offline"));
+}
+
+void CPrefsDlg::OnVersion() {
+  toollib::CVersionDlg about({Text("VersionWindow", "AppName"), Text("VersionWindow", "Version"),
+                              Text("VersionWindow", "Copyright")},
+                             icon_, this);
+  about.setWindowTitle(QString::fromStdString(Text("VersionWindow", "Title")));
+  about.DoModal();
+}
+
+void CPrefsDlg::OnHelpButton() { plat::ui::winHelp(this, app_.HelpFile(), kHelpFinder, 0); }
+
+int CPrefsDlg::StartAddressEditor() {
+  const std::string key = Text("General", "AddrsRegKey"), name = Text("General", "AddrsRegValName");
+  if (key.empty() || name.empty()) {
+    Tell("ErrorMessage", "AddrsExeConfig", plat::ui::mb::IconWarning);
+    return 0;
+  }
+  std::string program;
+  if (!toollib::CMfpRegistry::ReadString(key, name, program) || program.empty()) {
+    Tell("ErrorMessage", "AddrsExeRegistry", plat::ui::mb::IconWarning);
+    return 0;
+  }
+  const std::string native = program.starts_with('/') ? program : plat::path::fromWindows(program);
+  if (!plat::path::exists(native)) {
+    Tell("ErrorMessage", "AddrsExeNotFound", plat::ui::mb::IconWarning);
+    return 0;
+  }
+  // The program and the device name as arguments: nothing of either is
+  // read by a shell.
+  std::vector<std::string> arguments{native};
+  if (!app_.DeviceName().empty()) arguments.push_back(app_.DeviceName());
+  plat::process::Process started;
+  if (plat::process::Process::start(arguments, {}, started) != plat::process::Result::Ok) {
+    Tell("ErrorMessage", "AddrsExeStart", plat::ui::mb::IconWarning);
+    return 0;
+  }
+  return 1;
+}
+
+void CPrefsDlg::OnCancel() {
+  GotoDlgCtrl(app_.ServiceMode() ? kGoUserId : kExitId);
+  // A checked field that has just refused its value keeps the focus: this
+  // exit is swallowed.
+  if (!LastCheckPassed()) return;
+  if (app_.Online()) {
+    if (!page_->CheckAndStore()) return;
+    page_->AskToSend();
+  }
+  CMfpItemValidator::SetBusy(1);
+  const int answer = plat::ui::messageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
+  CMfpItemValidator::SetBusy(0);
+  if (answer != plat::ui::id::Ok) return;
+  page_->Clear();
+  if (app_.Online()) {
+    if (app_.DeviceState() != 1) app_.Session().SetOnOffLine(true, false);
+    app_.Session().Close();
+  }
+  EndDialog(plat::ui::IDCANCEL);
+}
+
+}  // namespace prefs

@@ -1,0 +1,180 @@
+// The main dialog's exchange of setting objects with the device and with
+// settings files.
+#include <prefs/common_cfg.h>
+#include <prefs/prefs_app.h>
+#include <prefs/prefs_dlg.h>
+#include <prefs/setting_cfg.h>
+#include <prefs/setting_store.h>
+#include <prefs/settings_file.h>
+
+#include <plat/ui/dialogs.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+
+#include <QApplication>
+
+#include <filesystem>
+
+namespace prefs {
+
+namespace {
+
+bool IsPageless(const std::string& group) {
+  return group == "Journal" || group == "ListPrint" || group == "BinaryReceive" || group == "BinarySend" ||
+         group == "StartAddress";
+}
+
+}  // namespace
+
+void CPrefsDlg::BeginBusy(const std::string& status) {
+  SetDlgItemText(kStatusId, status);
+  setEnabled(false);
+}
+
+void CPrefsDlg::EndBusy() {
+  SetDlgItemText(kStatusId, "");
+  setEnabled(true);
+}
+
+void CPrefsDlg::WriteExchangeRecord(ExchangeKind kind, const std::string& object,
+                                    const std::vector<std::string>& lines, std::time_t when) {
+  app_.ExchangeLog().Write(kind, object, lines, when);
+}
+
+void CPrefsDlg::RebuildPage() { page_->Create(this, PageArea(), group_, object_); }
+
+void CPrefsDlg::OnMfpRead() {
+  if (group_ == "Journal") return;  // the journal page is not built yet
+  if (Ask("MfpReceive") != plat::ui::id::Yes) return;
+  page_->Clear();
+  ReadObject();
+  RebuildPage();
+}
+
+int CPrefsDlg::ReadObject() {
+  if (object_.empty()) return 0;
+  const std::time_t started = std::time(nullptr);
+  std::vector<std::string> lines;
+  int result = 0;
+  {
+    const plat::ui::CursorOverride wait(Qt::WaitCursor);
+    BeginBusy(Text("StatusStrings", "ReadMFP"));
+    if (app_.Online()) result = app_.Session().DCTTextUploadRetry(object_, lines);
+    EndBusy();
+  }
+  if (result == 1) {
+    app_.Store().StoreDeviceText(object_, lines);
+    app_.Store().ClearModified();
+  } else {
+    lines.clear();
+  }
+  WriteExchangeRecord(ExchangeKind::Receive, object_, lines, started);
+  return result;
+}
+
+void CPrefsDlg::OnMfpSend() {
+  if (!page_->CheckAndStore()) return;
+  if (Ask("MfpSend") == plat::ui::id::Yes) SendObject();
+}
+
+int CPrefsDlg::SendObject() {
+  if (!app_.Online()) return 1;
+  const std::time_t started = std::time(nullptr);
+  std::vector<std::string> lines;
+  if (object_.empty() || !app_.Store().BuildDeviceText(object_, lines)) return 0;
+  WriteExchangeRecord(ExchangeKind::Send, object_, lines, started);
+  const plat::ui::CursorOverride wait(Qt::WaitCursor);
+  BeginBusy(Text("StatusStrings", "SendMFP"));
+  const int result = app_.Session().DCTTextDownloadRetry(object_, lines);
+  EndBusy();
+  if (result == 1) app_.Store().ClearModified();
+  return result;
+}
+
+int CPrefsDlg::ReadMissingObjects() {
+  int result = 1;
+  if (!app_.Online()) return result;
+  for (const ItemTree* tree : {&app_.Setting().UserItems, &app_.Setting().ServiceItems})
+    for (size_t i = 0; i < tree->Count(); ++i) {
+      const std::string& group = tree->job[i];
+      const std::string& object = tree->object[i];
+      if (IsPageless(group) || object.empty() || app_.Store().FindObject(object) >= 0) continue;
+      const std::time_t started = std::time(nullptr);
+      std::vector<std::string> lines;
+      {
+        const plat::ui::CursorOverride wait(Qt::WaitCursor);
+        result = app_.Session().DCTTextUploadRetry(object, lines);
+      }
+      if (result == 1) {
+        app_.Store().StoreDeviceText(object, lines);
+        if (group == group_ && object == object_) RebuildPage();
+      } else {
+        lines.clear();
+      }
+      WriteExchangeRecord(ExchangeKind::Receive, object, lines, started);
+    }
+  return result;
+}
+
+int CPrefsDlg::ChooseSettingsFile(bool open, std::string& path) {
+  const std::string extension = Text("FileDialog", "Extension");
+  if (lastFileName_.empty()) lastFileName_ = "*." + extension;
+  if (lastFolder_.empty()) lastFolder_ = app_.ModelFolder();
+  plat::ui::FileDialog d;
+  d.caption = Text("FileDialog", open ? "ReadFileTitle" : "SaveFileTitle");
+  d.folder = lastFolder_;
+  d.fileName = lastFileName_;
+  d.filter = Text("FileDialog", "Filter") + "(*." + extension + ")|*." + extension + "||";
+  d.defaultExtension = extension;
+  d.overwritePrompt = true;
+  const std::optional<std::string> chosen = open ? plat::ui::openFileName(this, d) : plat::ui::saveFileName(this, d);
+  if (!chosen) return 0;
+  path = *chosen;
+  const std::filesystem::path p(path);
+  lastFileName_ = p.filename().string();
+  lastFolder_ = p.parent_path().string() + "/";
+  return 1;
+}
+
+void CPrefsDlg::OnFileRead() {
+  if (app_.Online()) {
+    if (!page_->CheckAndStore()) return;
+    page_->AskToSend();
+  }
+  if (object_.empty()) return;
+  if (Ask("FileRead") != plat::ui::id::Yes) return;
+  std::string path;
+  if (!ChooseSettingsFile(true, path)) return;
+  page_->Clear();
+  SettingsFileError error = SettingsFileError::None;
+  int read = 0;
+  {
+    const plat::ui::CursorOverride wait(Qt::WaitCursor);
+    BeginBusy(Text("StatusStrings", "ReadFile"));
+    read = ReadSettingsFile(app_.Store(), path, error);
+    EndBusy();
+  }
+  if (error == SettingsFileError::Open) Tell("ErrorMessage", "MfpSetsvFileOpen", plat::ui::mb::IconInformation);
+  if (error == SettingsFileError::Read) Tell("ErrorMessage", "MfpSetsvFileRead", plat::ui::mb::IconInformation);
+  RebuildPage();
+  if (read <= 0) Tell("ErrorMessage", "InvalidSaveFile", plat::ui::mb::Ok);
+}
+
+void CPrefsDlg::OnFileSave() {
+  if (!page_->CheckAndStore()) return;
+  if (object_.empty()) return;
+  if (Ask("FileSave") != plat::ui::id::Yes) return;
+  std::string path;
+  if (!ChooseSettingsFile(false, path)) return;
+  ReadMissingObjects();
+  int saved = 0;
+  {
+    const plat::ui::CursorOverride wait(Qt::WaitCursor);
+    BeginBusy(Text("StatusStrings", "SaveFile"));
+    saved = SaveSettingsFile(app_.Store(), path);
+    EndBusy();
+  }
+  if (saved < 0) Tell("ErrorMessage", "MfpSetsvFileOpen", plat::ui::mb::IconInformation);
+}
+
+}  // namespace prefs

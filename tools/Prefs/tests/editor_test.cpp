@@ -1,0 +1,296 @@
+// The settings editor end to end: start-up, the main dialog, the device
+// exchange and the settings files, worked with real clicks and keys.
+#include "editor_fixture.h"
+
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script_controls.h>
+#include <toollib/tool_dialogs.h>
+
+#include <testkit/wait.h>
+
+#include <plat/process.h>
+#include <plat/ui/testing.h>
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+using namespace prefs_test;
+using prefs::CPrefsDlg;
+namespace id = plat::ui::id;
+
+bool sent(const std::vector<std::string>& commands) {
+  for (const std::string& c : commands)
+    if (c.find("DOWNLOADDATA") != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(EditorFixture, ReadsTheModelFromTheDeviceAndSendsCheckedEdits) {
+  setString(kLogKey, "FileSize", "200");
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  int seen = 0;
+  const int result = runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+    ++seen;
+    EXPECT_EQ(app.ModelFolder(), folder + "CFG/" + kModel + "/");
+    EXPECT_EQ(app.ExchangeLog().Limit(), 204800);
+    EXPECT_EQ(d.text(kRingsId), "2");
+    EXPECT_EQ(exchangeLog(), "Recv Data\r\nFAX_SET\r\n\tRINGS=2\r\n\tPASS=********\r\n\r\n");
+
+    // A value that fails its check: its message, and nothing sent.
+    script.messageBox(id::Ok, "Digits only.");
+    d.type(kRingsId, "x5").click(CPrefsDlg::kSendMfpId);
+    EXPECT_FALSE(sent(commands()));
+    EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
+
+    script.messageBox(id::Yes, "were sent");
+    d.type(kRingsId, "5").click(CPrefsDlg::kSendMfpId);
+    EXPECT_EQ(deviceObject("FAX_SET"), "PASS=abc\r\nRINGS=5\r\n");
+    EXPECT_NE(exchangeLog().find("Send Data\r\nFAX_SET\r\n\tPASS=********\r\n\tRINGS=5\r\n\r\n"), std::string::npos);
+
+    // MFP READ answered No keeps the page; Yes reads the object again.
+    mfp->with([](devsim::MfpDeviceState& s) { s.textObjects["FAX_SET"] = "RINGS=7\r\n"; });
+    script.messageBox(id::No, "were read");
+    d.type(kRingsId, "8").click(CPrefsDlg::kReadMfpId);
+    EXPECT_EQ(d.text(kRingsId), "8");
+    script.messageBox(id::Yes, "were read");
+    d.click(CPrefsDlg::kReadMfpId);
+    EXPECT_EQ(d.text(kRingsId), "7");
+
+    // The exit's question cancelled keeps the dialog and the session.
+    script.messageBox(id::Cancel, "exit");
+    d.click(CPrefsDlg::kExitId);
+    EXPECT_TRUE(d.isOpen());
+    EXPECT_NE(app.Session().SessionId(), 0u);
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+
+TEST_F(EditorFixture, SettingsFilesHoldEveryObjectAndReadBackOverThePage) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string file = folder + "saved.DAT";
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+    script.messageBox(id::Yes, "was saved").saveFile(file);
+    d.click(CPrefsDlg::kSaveFileId);
+    // The clock's object was read first: the file holds every object.
+    EXPECT_EQ(readFile(file), "FAX_SET\r\nRINGS=2\r\nPASS=abc\r\n\r\nCLOCK_SET\r\nZONE=9\r\n\r\n");
+    EXPECT_NE(exchangeLog().find("Recv Data\r\nCLOCK_SET\r\n\tZONE=9\r\n\r\n"), std::string::npos);
+
+    writeFile(file, "FAX_SET\r\nRINGS=4\r\nPASS=xyz\r\n\r\n");
+    script.messageBox(id::Yes, "was read").openFile(file);
+    d.click(CPrefsDlg::kReadFileId);
+    EXPECT_EQ(d.text(kRingsId), "4");
+    EXPECT_EQ(d.text(kPassId), "xyz");
+
+    // A file without key lines: its message, and the page keeps its values.
+    writeFile(file, "FAX_SET\r\n");
+    script.messageBox(id::Yes, "was read").openFile(file).messageBox(id::Ok, "not a settings file");
+    d.click(CPrefsDlg::kReadFileId);
+    EXPECT_EQ(d.text(kRingsId), "4");
+
+    // The file's values count as unchanged: they go to the device only with MFP SEND.
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script);
+  EXPECT_EQ(deviceObject("FAX_SET"), "RINGS=2\r\nPASS=abc\r\n");
+  EXPECT_EQ(script.unanswered(), 0u);
+  const std::vector<sc::Asked> asked = script.asked();
+  ASSERT_GE(asked.size(), 3u);
+  EXPECT_EQ(asked[2].kind, sc::Kind::SaveFile);
+}
+
+TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  struct Case {
+    std::vector<int> path;  // of the tree entry clicked
+    bool read, send, files;
+  };
+  const Case cases[] = {
+      {{0, 1}, true, true, true},     // a settings page
+      {{0, 2}, true, false, false},   // the journal
+      {{0, 3}, false, false, false},  // the address-book entry: no page
+      {{0, 0}, true, true, true},
+  };
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+    EXPECT_TRUE(d.visible(CPrefsDlg::kOnlineOfflineId));
+    EXPECT_EQ(d.text(CPrefsDlg::kOnlineStateId), "Online");
+    for (const Case& c : cases) {
+      if (c.path[1] == 3) script.messageBox(id::Ok, "path cannot be read");
+      plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem(c.path);
+      EXPECT_EQ(d.enabled(CPrefsDlg::kReadMfpId), c.read) << c.path[1];
+      EXPECT_EQ(d.enabled(CPrefsDlg::kSendMfpId), c.send) << c.path[1];
+      EXPECT_EQ(d.enabled(CPrefsDlg::kReadFileId), c.files) << c.path[1];
+      EXPECT_EQ(d.enabled(CPrefsDlg::kSaveFileId), c.files) << c.path[1];
+    }
+    // A field that fails its check keeps the page: neither another entry nor EXIT leaves it.
+    script.messageBox(id::Ok, "Digits only.");
+    d.type(kRingsId, "x");
+    plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
+    EXPECT_EQ(d.text(kRingsId), "x");
+    script.messageBox(id::Ok, "Digits only.");
+    d.click(CPrefsDlg::kExitId);
+    EXPECT_TRUE(d.isOpen());
+    script.messageBox(id::No, "Send them").messageBox(id::Ok, "exit");
+    d.type(kRingsId, "3").click(CPrefsDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(EditorFixture, TheAddressBookEditorStartsWithTheDeviceNameAsItsArgument) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string record = folder + "args.txt";
+  ::setenv("PREFS_ARGS_FILE", record.c_str(), 1);
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+    plat::ui::script::ControlDriver tree(d.dialog(), CPrefsDlg::kTreeId);
+    setString("SOFTWARE\\Norvalent\\Dialbook", "Program Path", folder + "missing");
+    script.messageBox(id::Ok, "not installed");
+    tree.clickTreeItem({0, 3});
+    setString("SOFTWARE\\Norvalent\\Dialbook", "Program Path", ARGS_RECORDER);
+    tree.clickTreeItem({0, 1});
+    tree.clickTreeItem({0, 3});
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script);
+  EXPECT_TRUE(testkit::waitUntil([&] { return readFile(record) == "MFP\n"; })) << readFile(record);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(EditorFixture, StartUpFailuresEndTheEditorWithTheirMessage) {
+  struct Case {
+    const char* device;
+    const char* message;
+  };
+  // The service is not running; the device has no entry.
+  const Case cases[] = {{"MFP", "data service is not running"}, {"NOSUCH", "Read Error RegistryDevice"}};
+  for (const Case& c : cases) {
+    sc::Script script;
+    script.messageBox(id::Ok, c.message);
+    EXPECT_EQ(runEditor({c.device}, {}, script), 1) << c.device;
+    EXPECT_EQ(script.unanswered(), 0u) << c.device;
+  }
+}
+
+TEST_F(EditorFixture, TheNoReplyQuestionRetriesGoesOfflineOrEnds) {
+  // The device library cannot be loaded: the service is there, the device does not answer.
+  const std::string empty = rootPath("empty");
+  std::filesystem::create_directories(empty);
+  reg::Key key;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, chain.installed.subkey, key), reg::Result::Ok);
+  key.setString("Directory Path", empty);
+  ASSERT_NO_FATAL_FAILURE(startService());
+  for (const char* device : {"MFPB", "MFPC", "MFPD"}) ASSERT_NO_FATAL_FAILURE(writeDevice(device, device));
+  auto choose = [&](sc::Script& script, int radio, std::function<void()> before = {}) {
+    script.dialog("Device Settings", [radio, before](sc::DialogDriver& d) {
+      EXPECT_EQ(d.checked(toollib::CNoReplyDlg::kRetryId), plat::ui::BST_CHECKED);
+      if (before) before();
+      d.click(radio).click(plat::ui::IDOK);
+    });
+  };
+  {
+    sc::Script script;
+    choose(script, toollib::CNoReplyDlg::kExitId);
+    EXPECT_EQ(runEditor({"MFP"}, {}, script), 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  {
+    // Offline mode with one model folder takes it without asking.
+    sc::Script script;
+    choose(script, toollib::CNoReplyDlg::kOfflineId);
+    EXPECT_EQ(runEditor({"MFPB"}, [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+      EXPECT_FALSE(app.Online());
+      EXPECT_EQ(app.DeviceId(), kModel);
+      EXPECT_EQ(d.title(), "MFPB - Device Settings");
+      EXPECT_FALSE(d.enabled(CPrefsDlg::kReadMfpId));
+      EXPECT_FALSE(d.enabled(CPrefsDlg::kSendMfpId));
+      EXPECT_FALSE(d.enabled(CPrefsDlg::kOnlineOfflineId));
+      EXPECT_TRUE(d.enabled(CPrefsDlg::kReadFileId));
+      EXPECT_TRUE(d.enabled(CPrefsDlg::kSaveFileId));
+      script.messageBox(id::Ok, "exit");
+      d.click(CPrefsDlg::kExitId);
+    }, script), 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  {
+    // With two, the folder chooser opens at the CFG folder.
+    std::filesystem::create_directories(folder + "CFG/OTHER");
+    writeFile(folder + "CFG/OTHER/PREFS.CFG", kPrefsCfg);
+    sc::Script script;
+    choose(script, toollib::CNoReplyDlg::kOfflineId);
+    script.folder(folder + "CFG/OTHER");
+    EXPECT_EQ(runEditor({"MFPC"}, [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+      EXPECT_EQ(app.ModelFolder(), folder + "CFG/OTHER/");
+      script.messageBox(id::Ok, "exit");
+      d.click(CPrefsDlg::kExitId);
+    }, script), 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+    const std::vector<sc::Asked> asked = script.asked();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[1].kind, sc::Kind::Folder);
+  }
+  {
+    // Retry once the device answers.
+    sc::Script script;
+    choose(script, toollib::CNoReplyDlg::kRetryId, [&] { key.setString("Directory Path", chain.installed.folder); });
+    EXPECT_EQ(runEditor({"MFPD"}, [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+      EXPECT_TRUE(app.Online());
+      EXPECT_EQ(d.text(kRingsId), "2");
+      script.messageBox(id::Ok, "exit");
+      d.click(CPrefsDlg::kExitId);
+    }, script), 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+}
+
+TEST_F(EditorFixture, StartedAsTheStatusMonitorStartsItOneEditorRunsPerDevice) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  ASSERT_NO_FATAL_FAILURE(writeDevice("MFPB", "b"));
+  plat::process::StartOptions env = datakeeper::testing::ProgramFolderOptions(folder);
+  auto start = [&](const std::string& device, plat::process::Process& p) {
+    // The quoted program path, a blank and the device name in double quotes.
+    const std::string line = "\"" + builtFolder + "/Prefs\" \"" + device + "\"";
+    ASSERT_EQ(plat::process::Process::start(line, env, p), plat::process::Result::Ok);
+  };
+  auto pageReads = [&] {
+    size_t n = 0;
+    for (const std::string& c : commands()) n += c.find("OBJ=FAX_SET") != std::string::npos;
+    return n;
+  };
+  plat::process::Process first, second, other;
+  ASSERT_NO_FATAL_FAILURE(start("MFP", first));
+  ASSERT_TRUE(testkit::waitUntil([&] { return pageReads() == 1; }, std::chrono::seconds(60))) << "the main dialog read its page";
+  ASSERT_NO_FATAL_FAILURE(start("MFP", second));
+  EXPECT_TRUE(second.wait(30000).signalled()) << "a second editor for the device ends";
+  EXPECT_EQ(second.exitCode(), 1u);
+  ASSERT_NO_FATAL_FAILURE(start("MFPB", other));
+  EXPECT_TRUE(testkit::waitUntil([&] { return pageReads() == 2; }, std::chrono::seconds(60))) << "one for another device runs";
+  EXPECT_TRUE(first.running());
+  EXPECT_TRUE(other.running());
+  other.terminate(0);
+  first.terminate(0);
+}
+
+TEST_F(EditorFixture, ScreenshotOfTheMainDialogWithASettingsPage) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+    const QImage shot = plat::ui::renderWidget(*d.dialog());
+    ASSERT_FALSE(shot.isNull());
+    const QString artefacts = QString::fromStdString(startFolder + "/artefacts");
+    QDir().mkpath(artefacts);
+    EXPECT_TRUE(shot.save(artefacts + "/prefs_main_dialog.png"));
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <toollib/pictures.h>
+#include <toollib/tool_dialogs.h>
+
+#include <plat/ui/dialog_items.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace toollib {
+
+using plat::ui::Ctl;
+
+CSplashMessageDlg::CSplashMessageDlg(const std::string& text, const std::string& bitmap, QWidget* parent)
+    : Dialog(parent), text_(text), bitmap_(bitmap) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setWindowTitle(QString::fromStdString(text));
+  Create();
+  repaint();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CSplashMessageDlg::OnInitDialog() {
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+  picture_ = addPlacedItem(kBitmapId, new CStaticBitmap, QRect());
+  picture_->LoadBitmapFile(bitmap_);
+  const QSize size = picture_->HasPicture() ? picture_->PictureSize() : QSize(0, 0);
+  placeItem(picture_, QRect(64, 32, size.width(), size.height()));
+  const int w = size.width() + 128, h = size.height() + 96;
+  auto* label = addPlacedItem(kTextId, new QLabel(QString::fromStdString(text_)),
+                              QRect(0, size.height() + 33, w, h - size.height() - 33));
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  size_ = QSize(w, h);
+  return true;
+}
+
+void CSplashMessageDlg::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  setFixedSize(size_);
+}
+
+CNoReplyDlg::CNoReplyDlg(NoReplyTexts texts, QWidget* parent, int choice)
+    : Dialog({{"", 200, 104, 8},
+              {{Ctl::LText, kMessageId, "", {10, 7, 180, 20}},
+               {Ctl::AutoRadioButton, kRetryId, "", {37, 35, 119, 10}, plat::ui::ws::Group},
+               {Ctl::AutoRadioButton, kOfflineId, "", {37, 49, 119, 10}},
+               {Ctl::AutoRadioButton, kExitId, "", {37, 63, 119, 10}},
+               {Ctl::DefPushButton, plat::ui::IDOK, "", {74, 83, 50, 14}}}},
+             parent),
+      texts_(std::move(texts)),
+      choice_(choice) {}
+
+bool CNoReplyDlg::OnInitDialog() {
+  setWindowTitle(QString::fromStdString(texts_.caption));
+  SetDlgItemText(kMessageId, texts_.message);
+  SetDlgItemText(kRetryId, texts_.retry);
+  SetDlgItemText(kOfflineId, texts_.offline);
+  SetDlgItemText(kExitId, texts_.exit);
+  SetDlgItemText(plat::ui::IDOK, texts_.ok);
+  CheckRadioButton(kRetryId, kExitId, choice_ == Offline ? kOfflineId : choice_ == Exit ? kExitId : kRetryId);
+  return true;
+}
+
+void CNoReplyDlg::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  if (fitted_) return;
+  fitted_ = true;
+  fitLayout();
+}
+
+void CNoReplyDlg::fitLayout() {
+  const QFontMetrics fm(font());
+  const int fontHeight = fm.height();
+  int radioWidth = 0;
+  for (const std::string* t : {&texts_.retry, &texts_.offline, &texts_.exit})
+    radioWidth = std::max(radioWidth, fm.horizontalAdvance(QString::fromStdString(*t)));
+  radioWidth += 2 * fontHeight;
+  // The message's lines, split at CR LF, CR or LF.
+  std::vector<QString> lines;
+  QString line;
+  const QString message = QString::fromStdString(texts_.message);
+  for (qsizetype i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r' || message[i] == '\n') {
+      if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += message[i];
+    }
+  }
+  lines.push_back(line);
+  int widest = 0;
+  for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+  const int count = static_cast<int>(lines.size());
+  const int blockHeight = count * fontHeight + (count - 1) * fm.leading() + 4;
+  QWidget* text = GetDlgItem(kMessageId);
+  QWidget* ok = GetDlgItem(plat::ui::IDOK);
+  const int newWidth = std::max({widest + 4, ok->width(), radioWidth});
+  const int dw = newWidth - text->width(), dh = blockHeight - text->height();
+  static_cast<QLabel*>(text)->setText(QStringList(lines.begin(), lines.end()).join('\n'));
+  placeItem(text, QRect(text->x(), text->y(), newWidth, blockHeight));
+  const int width = this->width() + dw;
+  setFixedSize(width, height() + dh);
+  for (int id : {kRetryId, kOfflineId, kExitId}) {
+    QWidget* r = GetDlgItem(id);
+    placeItem(r, QRect((width - radioWidth) / 2, r->y() + dh, radioWidth, r->height()));
+  }
+  placeItem(ok, QRect((width - ok->width()) / 2, ok->y() + dh, ok->width(), ok->height()));
+}
+
+void CNoReplyDlg::OnOK() {
+  choice_ = IsDlgButtonChecked(kOfflineId) ? Offline : IsDlgButtonChecked(kExitId) ? Exit : Retry;
+  EndDialog(plat::ui::IDOK);
+}
+
+}  // namespace toollib
