@@ -59,7 +59,8 @@ TEST_F(LinkTest, ASessionWithTheHostThroughTheManager) {
   EXPECT_EQ(pending(app, MSG_GET), 0xffff);
   EXPECT_EQ(pending(app, MSG_ENDXFER), 0);
   EXPECT_EQ(state(app), 5);
-  EXPECT_EQ(count("[Device I/F Procedure] DIF_SCANCANCEL process start"), 1u);
+  // The offered scan is cancelled at the host.
+  EXPECT_TRUE(app.pumpUntil([&] { return count("[Device I/F Procedure] DIF_SCANCANCEL process end") == 1; }));
 
   // The disable reaches the host twice: directly and from the window's close.
   TW_USERINTERFACE ui{};
