@@ -100,20 +100,28 @@ TEST_F(LinkTest, ASessionWithTheHostThroughTheManager) {
 
 TEST_F(LinkTest, ThePanelsCloseAsksTheApplicationToClose) {
   startDevice();
-  ::setenv("OPERFACE_STANDIN_POST", "OperfaceOpenUI:0x4CA", 1);  // the panel's end request
-  TwainApp app;
-  opened(app);
-  ::unsetenv("OPERFACE_STANDIN_POST");
-  auto host = this->host();
-  ASSERT_TRUE(host);
-  ASSERT_EQ(app.enable(true), TWRC_SUCCESS);
-  ASSERT_TRUE(app.pumpUntil([&] { return app.noticed(MSG_CLOSEDSREQ); })) << traceText();
-  // The application took the request: the host waits for its close.
-  app.pumpUntil([] { return false; }, 300);
-  EXPECT_TRUE(host->running());
-  EXPECT_EQ(state(app), 5);
-  ASSERT_EQ(app.close(), TWRC_SUCCESS);
-  EXPECT_TRUE(host->wait(20000).signalled());
+  // With the application's window, and without one (the event window then
+  // stands for the host's).
+  for (const bool withParent : {true, false}) {
+    SCOPED_TRACE(withParent);
+    ::setenv("OPERFACE_STANDIN_POST", "OperfaceOpenUI:0x4CA", 1);  // the panel's end request
+    TwainApp app;
+    opened(app);
+    ::unsetenv("OPERFACE_STANDIN_POST");
+    auto host = this->host();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(app.enable(true, withParent), TWRC_SUCCESS);
+    ASSERT_TRUE(app.pumpUntil([&] { return app.noticed(MSG_CLOSEDSREQ); })) << traceText();
+    // The application took the request: the host waits for its close.
+    app.pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(host->running());
+    EXPECT_EQ(state(app), 5);
+    EXPECT_NE(traceText().find(withParent ? "EnableDs : Twain event procedure create on application"
+                                          : "EnableDs : Twain event procedure create on device I/F"),
+              std::string::npos);
+    ASSERT_EQ(app.close(), TWRC_SUCCESS);
+    EXPECT_TRUE(host->wait(20000).signalled());
+  }
 }
 
 TEST_F(LinkTest, ARunningHostRefusesTheOpenAndStartsNothing) {

@@ -56,10 +56,10 @@ TW_UINT16 TwainApp::close() {
   return rc;
 }
 
-TW_UINT16 TwainApp::enable(bool showUi) {
+TW_UINT16 TwainApp::enable(bool showUi, bool withParent) {
   TW_USERINTERFACE ui{};
   ui.ShowUI = showUi ? 1 : 0;
-  ui.hParent = twWindowHandle(window.handle());
+  ui.hParent = withParent ? twWindowHandle(window.handle()) : nullptr;
   return call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
 }
 

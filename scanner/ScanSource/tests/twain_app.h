@@ -25,7 +25,8 @@ class TwainApp {
   bool findSource();
   TW_UINT16 open();   // MSG_OPENDS through the manager
   TW_UINT16 close();  // MSG_CLOSEDS
-  TW_UINT16 enable(bool showUi);
+  // With the owner window as hParent, or none.
+  TW_UINT16 enable(bool showUi, bool withParent = true);
 
   // A triplet to the source, and to the manager itself.
   TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data);
