@@ -112,16 +112,24 @@ struct Answer {
   }
 };
 
-void onRequestClose() {
-  TwnIfSession& s = Session();
-  TwnIfLog("[Twain I/F Procedure] TIF_REQCLOSE");
-  Answer answer;
-  if (!answer.open()) return;
-  if (s.InCall) {
+// The common start of a notice: its answer mapping opened and set to
+// "handled, not accepted"; in the middle of a call of the application it is
+// "busy" and nothing more happens (false).
+bool takeNotice(const char* name, Answer& answer) {
+  TwnIfLog(std::string("[Twain I/F Procedure] ") + name);
+  if (!answer.open()) return false;
+  if (Session().InCall) {
     answer.write(2, 0);
-    return;
+    return false;
   }
   answer.write(0, 0);
+  return true;
+}
+
+void onRequestClose() {
+  TwnIfSession& s = Session();
+  Answer answer;
+  if (!takeNotice("TIF_REQCLOSE", answer)) return;
   if (s.State < 5 || notifyApplication(MSG_CLOSEDSREQ) != TWRC_SUCCESS) return;
   if (!s.AppWindow || msg::findWindow(s.AppClassName.c_str(), nullptr)) {
     answer.write(0, 1);
@@ -133,14 +141,8 @@ void onRequestClose() {
 
 void onReady() {
   TwnIfSession& s = Session();
-  TwnIfLog("[Twain I/F Procedure] TIF_READY");
   Answer answer;
-  if (!answer.open()) return;
-  if (s.InCall) {
-    answer.write(2, 0);
-    return;
-  }
-  answer.write(0, 0);
+  if (!takeNotice("TIF_READY", answer)) return;
   if (s.State == 6 || s.State == 7) BackToState5();
   if (s.State != 5 || notifyApplication(MSG_XFERREADY) != TWRC_SUCCESS) return;
   answer.write(0, 1);
