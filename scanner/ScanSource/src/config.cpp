@@ -119,7 +119,8 @@ bool LoadConfiguration(TwnIfSession& s) {
   for (uint32_t i = 0; i < std::min(*formats, kFormatKeys); ++i) {
     const auto type = driver.number("File Io", ("Type" + std::to_string(i)).c_str());
     if (!type) return false;
-    if (*type <= TWFF_JFIF && s.Formats.Count < FileFormats::kRoom) s.Formats.Items[s.Formats.Count++] = TW_UINT16(*type);
+    if (*type <= TWFF_JFIF && s.Formats.Count < FileFormats::kRoom)
+      s.Formats.Items[s.Formats.Count++] = TW_UINT16(*type);
   }
   for (uint8_t i = 0; i < s.Formats.Count; ++i)
     if (s.Formats.Items[i] == TWFF_BMP) {

@@ -61,10 +61,8 @@ HWND findHost() { return msg::findWindow(kHostWindowClass, nullptr); }
 // Waits a second between two looks for the host; returns early when the
 // host that this source started has ended.
 void waitSecond() {
-  if (const auto& p = Session().ScanHostProcess)
-    p->wait(1000);
-  else
-    sleepMs(1000);
+  if (const auto& p = Session().ScanHostProcess) p->wait(1000);
+  else sleepMs(1000);
 }
 
 // Looks for the host's window up to 30 times for a disable or close; stops
@@ -283,9 +281,9 @@ void EnableDs(TW_USERINTERFACE& ui) {
       s.AppClassName = name.substr(0, scanner::kPathField - 1);
     }
   }
-  if (msg::Window::create("TWEVENT", "",
-                          [](HWND hwnd, uint32_t m, uint64_t w, int64_t l) { return EventProc(hwnd, m, w, l); },
-                          s.TwnIF) != plat::ipc::Result::Ok)
+  if (msg::Window::create(
+          "TWEVENT", "", [](HWND hwnd, uint32_t m, uint64_t w, int64_t l) { return EventProc(hwnd, m, w, l); },
+          s.TwnIF) != plat::ipc::Result::Ok)
     return s.Fail(TWCC_OPERATIONERROR);
   TwnIfLog(s.AppWindow ? "[Twain I/F] EnableDs : Twain event procedure create on application"
                        : "[Twain I/F] EnableDs : Twain event procedure create on device I/F");
@@ -311,7 +309,8 @@ void EnableDs(TW_USERINTERFACE& ui) {
 
 void DisableDs() {
   TwnIfSession& s = Session();
-  if (const HWND found = searchHost("[Twain I/F] DisableDS wait 1000msec")) msg::postMessage(found, DIF_DISABLEDS, 0, 0);
+  if (const HWND found = searchHost("[Twain I/F] DisableDS wait 1000msec"))
+    msg::postMessage(found, DIF_DISABLEDS, 0, 0);
   if (s.hTwnIF()) msg::sendMessage(s.hTwnIF(), msg::WM_CLOSE, 0, 0);
   s.State = 4;
   s.Succeed();
@@ -321,7 +320,10 @@ int64_t EventProc(uint32_t, uint32_t message, uint64_t wParam, int64_t) {
   TwnIfSession& s = Session();
   switch (message) {
     case WM_ACTIVATE: {
-      const char* how = wParam == 1 ? "WA_ACTIVE" : wParam == 2 ? "WA_CLICKACTIVE" : wParam == 0 ? "WA_INACTIVE" : "Unknown";
+      const char* how = wParam == 1   ? "WA_ACTIVE"
+                        : wParam == 2 ? "WA_CLICKACTIVE"
+                        : wParam == 0 ? "WA_INACTIVE"
+                                      : "Unknown";
       TwnIfLog(std::string("[Twain I/F Procedure] WM_ACTIVATE (wParam = ") + how + ")");
       if ((wParam != 1 && wParam != 2) || !s.hDevIF) return 0;
       // The host's window takes the activation in its place.

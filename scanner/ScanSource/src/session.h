@@ -31,10 +31,10 @@ struct TwnIfSession {
   ~TwnIfSession();
 
   // The configuration of the load.
-  bool Loaded = false;   // the load sequence succeeded; otherwise every triplet fails
-  bool Logging = false;  // Config.cfg DebugMode not 0
-  std::string DriverDir;       // "Directory Path", ending in a separator
-  std::string HostPath;        // the program ScanHost
+  bool Loaded = false;    // the load sequence succeeded; otherwise every triplet fails
+  bool Logging = false;   // Config.cfg DebugMode not 0
+  std::string DriverDir;  // "Directory Path", ending in a separator
+  std::string HostPath;   // the program ScanHost
   std::string ImageFileLibPath;
   bool AutoDocumentFeeder = false;
   FileFormats Formats;

@@ -83,10 +83,10 @@ TEST_F(EntryTest, TheIdentityAsBytesBeforeAnyOpen) {
     want[at] = uint8_t(v);
     want[at + 1] = uint8_t(v >> 8);
   };
-  put16(4, 1);   // MajorNum
-  put16(6, 5);   // MinorNum
-  put16(8, 2);   // TWLG_ENGLISH
-  put16(10, 81); // TWCY_JAPAN
+  put16(4, 1);    // MajorNum
+  put16(6, 5);    // MinorNum
+  put16(8, 2);    // TWLG_ENGLISH
+  put16(10, 81);  // TWCY_JAPAN
   std::memcpy(want + 12, "1.05", 4);
   put16(46, 1);  // ProtocolMajor
   put16(48, 6);  // ProtocolMinor
@@ -102,8 +102,8 @@ TEST_F(EntryTest, TheIdentityAsBytesBeforeAnyOpen) {
   TW_IDENTITY got;
   std::memset(&got, 0xAA, sizeof got);
   ASSERT_EQ(ds(&app, DG_CONTROL, DAT_IDENTITY, MSG_GET, &got), TWRC_SUCCESS);
-  EXPECT_EQ(std::memcmp(&got, want, sizeof want), 0) << ::testing::PrintToString(std::vector<uint8_t>(
-      reinterpret_cast<uint8_t*>(&got), reinterpret_cast<uint8_t*>(&got) + sizeof got));
+  EXPECT_EQ(std::memcmp(&got, want, sizeof want), 0) << ::testing::PrintToString(
+      std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&got), reinterpret_cast<uint8_t*>(&got) + sizeof got));
   lib.unload();
 
   // A long Information is cut to the 33 characters of the field.

@@ -28,8 +28,8 @@ inline constexpr size_t kLogLineBuffer = 2048;
 inline std::string TraceLine(std::string_view text, int year, int month, int day, int hour, int minute, int second,
                              int millisecond) {
   char head[64];
-  const int n = std::snprintf(head, sizeof head, "%d/%d/%d %d:%d:%d:%d\t", year, month, day, hour, minute, second,
-                              millisecond);
+  const int n =
+      std::snprintf(head, sizeof head, "%d/%d/%d %d:%d:%d:%d\t", year, month, day, hour, minute, second, millisecond);
   std::string out(head, static_cast<size_t>(n));
   out.append(text.substr(0, kLogLineBuffer - 1 - 2 - out.size()));
   out += "\r\n";
