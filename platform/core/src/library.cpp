@@ -60,9 +60,14 @@ Library& Library::operator=(Library&& o) noexcept {
 std::string Library::resolve(std::string_view name) {
   std::string native = path::isWindowsPath(name) ? path::fromWindows(name) : std::string(name);
   std::string folder = path::folderOf(native);
-  std::string file = nativeFileName(path::fileNameOf(native));
+  std::string given = path::fileNameOf(native);
   if (folder.empty()) folder = path::programFolder();
-  return findIgnoringCase(folder, file);
+  // A data source shipped under its own extension is found as it is named.
+  if (given.size() > 3 && text::iequals(std::string_view(given).substr(given.size() - 3), ".ds")) {
+    std::string exact = findIgnoringCase(folder, given);
+    if (!exact.empty()) return exact;
+  }
+  return findIgnoringCase(folder, nativeFileName(given));
 }
 
 Library Library::load(std::string_view name) {

@@ -3,7 +3,9 @@
 #include <plat/library.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <new>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -28,6 +30,22 @@ TEST_F(LibraryTest, LoadsByWindowsNamePlainNameAndPath) {
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add(2, 3), 5);
   }
+}
+
+TEST_F(LibraryTest, ADataSourceLoadsByItsOwnExtensionOrAsSharedLibrary) {
+  char folder[] = "/tmp/plat_ds_XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  const std::string copy = std::string(folder) + "/Source.ds";
+  std::filesystem::copy_file(SAMPLE_LIB_DIR "/PlatSampleLib.so", copy);
+  // The file of that name; without one, the ".so" of the name.
+  for (const std::string& name : {copy, std::string(SAMPLE_LIB_DIR "/PlatSampleLib.ds")}) {
+    SCOPED_TRACE(name);
+    plat::Library lib = plat::Library::load(name);
+    ASSERT_TRUE(lib.loaded()) << lib.error();
+    EXPECT_NE(lib.function<AddFn>("SampleAdd"), nullptr);
+  }
+  EXPECT_EQ(plat::Library::resolve(copy), copy);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(LibraryTest, AttachEntryCanRefuseTheLoad) {

@@ -101,7 +101,9 @@ std::vector<std::string> sourceLibraries(const std::vector<std::string>& folders
     if (DIR* d = ::opendir(folder.c_str())) {
       while (dirent* e = ::readdir(d)) {
         std::string_view n = e->d_name;
-        if (n.size() <= 3 || n.substr(n.size() - 3) != ".so") continue;
+        // Data sources carry the extension that TWAIN gives them, ".ds",
+        // or that of any shared library.
+        if (n.size() <= 3 || (!n.ends_with(".so") && !n.ends_with(".ds"))) continue;
         std::string full = path::join(folder, n);
         struct stat st {};
         if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -1,6 +1,6 @@
 #pragma once
-// Finding data sources: the shared libraries in the sources folders that
-// export DS_Entry.  A library is recognised from its dynamic symbol table,
+// Finding data sources: the shared libraries (".so" or ".ds") in the sources
+// folders that export DS_Entry.  A library is recognised from its dynamic symbol table,
 // without loading it, so that the other libraries of a folder (the program
 // folder is one) never run their start-up code for a look-up.
 #include <cstddef>

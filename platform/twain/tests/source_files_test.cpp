@@ -3,7 +3,9 @@
 #include <plat/library.h>
 #include <plat/path.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -37,10 +39,25 @@ TEST(SourceFiles, ADataSourceIsALibraryThatDefinesDsEntry) {
   EXPECT_TRUE(plat::twain::fileExportsFunction(manager, "DSM_Entry"));
   EXPECT_FALSE(plat::twain::fileExportsFunction(plat::path::join(fakesource::sourcesFolder(), "none.so"), "DS_Entry"));
 
+  // The program folder's libraries are no sources, but for the suite's own.
   auto sources = plat::twain::sourceLibraries({fakesource::sourcesFolder(), plat::path::programFolder()});
-  ASSERT_EQ(sources.size(), 2u);
+  ASSERT_GE(sources.size(), 2u);
   EXPECT_EQ(plat::path::fileNameOf(sources[0]), "FakeSourceA.so");
   EXPECT_EQ(plat::path::fileNameOf(sources[1]), "FakeSourceB.so");
+  for (size_t i = 2; i < sources.size(); ++i) EXPECT_EQ(plat::path::fileNameOf(sources[i]), "ScanSource.ds");
+}
+
+TEST(SourceFiles, SourcesCarryTheLibraryOrTheDataSourceExtension) {
+  char folder[] = "/tmp/twain_sources_XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  const std::vector<char> fake = bytesOf(plat::path::join(fakesource::sourcesFolder(), "FakeSourceA.so"));
+  for (const char* name : {"a.ds", "b.so", "c.dat", "d.DS"}) {
+    std::ofstream(plat::path::join(folder, name), std::ios::binary).write(fake.data(), long(fake.size()));
+  }
+  std::vector<std::string> names;
+  for (const std::string& f : plat::twain::sourceLibraries({folder})) names.push_back(plat::path::fileNameOf(f));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.ds", "b.so"}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SourceFiles, DamagedLibrariesAreNoSources) {

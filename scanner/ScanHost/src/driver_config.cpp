@@ -156,11 +156,6 @@ void putText(char* field, const std::string& value) {
 
 }  // namespace
 
-uint32_t GetCfgString(const char* section, const char* key, const char* def, char* buffer, uint32_t size,
-                      const std::string& path) {
-  return plat::profile::getMappedString(section, key, def, buffer, size, path, plat::profile::kScannerCfgRules);
-}
-
 std::string WithSeparator(std::string folder) {
   const char sep = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return cut(std::move(folder), kPathRoom);

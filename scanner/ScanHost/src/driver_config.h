@@ -1,6 +1,7 @@
 #pragma once
 // The driver configuration: drvcfg.cfg in the current directory and the
 // registry keys it names, read once at start-up.
+#include <scanner/driver_files.h>
 #include <scanner/records.h>
 
 #include <array>
@@ -95,11 +96,8 @@ int LoadDriverConfig(scanner::OperfaceSetupInfo& setup, DriverConfig& config);
 // at most 15 digits in all, a point, no exponent, nothing else.
 double ParseDecimal(const char* text);
 
-// The configuration reader that the TWAIN source uses too: one key of a
-// CR LF file, the empty default, `size` bytes of room.  The value's length,
-// 0 when not set.
-uint32_t GetCfgString(const char* section, const char* key, const char* def, char* buffer, uint32_t size,
-                      const std::string& path);
+// The configuration reader that the TWAIN source uses too.
+using scanner::GetCfgString;
 
 // Folder + separator: the folder's own kind (a backslash for a Windows
 // path), none added when one ends it; cut so that both fit 260 bytes.

@@ -2,6 +2,8 @@
 // Scndrv.log, the trace of the scanner host (and of the TWAIN source, which
 // appends to the same file): with DebugMode 1, every line is the local time,
 // a tab, the text and CR LF, appended whole.
+#include <scanner/driver_files.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +24,6 @@ void TraceWindow(std::string_view text, uint32_t hwnd, std::string_view label = 
 std::string TracePath();
 
 // One line as it is written, for a given time.
-std::string TraceLine(std::string_view text, int year, int month, int day, int hour, int minute, int second,
-                      int millisecond);
+using scanner::TraceLine;
 
 }  // namespace scanhost

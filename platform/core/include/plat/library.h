@@ -42,7 +42,8 @@ class PLAT_EXPORT Library {
   // Loads a library by a Windows-style name ("Pack32C.dll"), a plain name
   // ("Pack32C") or a path (native or Windows).  A name without a folder is
   // looked up in the program folder first (ignoring case), then by the
-  // system's own search.  Returns an unloaded Library on failure; error()
+  // system's own search.  A ".ds" name (a TWAIN data source) is the file of
+  // that name when there is one, else the ".so" of it.  Returns an unloaded Library on failure; error()
   // tells why.
   static Library load(std::string_view name);
 

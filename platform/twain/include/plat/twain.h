@@ -146,6 +146,13 @@ struct TW_PENDINGXFERS {
 };
 static_assert(sizeof(TW_PENDINGXFERS) == 6);
 
+struct TW_SETUPFILEXFER {
+  TW_STR255 FileName;
+  TW_UINT16 Format;  // TWFF_
+  TW_INT16 VRefNum;
+};
+static_assert(sizeof(TW_SETUPFILEXFER) == 260);
+
 struct TW_STATUS {
   TW_UINT16 ConditionCode;
   TW_UINT16 Reserved;
@@ -294,6 +301,11 @@ inline constexpr TW_UINT16 TWPT_RGB = 2;
 inline constexpr TW_UINT16 TWUN_INCHES = 0;
 inline constexpr TW_UINT16 TWPF_CHOCOLATE = 0;
 inline constexpr TW_UINT16 TWPF_VANILLA = 1;
+inline constexpr TW_UINT16 TWFF_TIFF = 0;
+inline constexpr TW_UINT16 TWFF_PICT = 1;
+inline constexpr TW_UINT16 TWFF_BMP = 2;
+inline constexpr TW_UINT16 TWFF_XBM = 3;
+inline constexpr TW_UINT16 TWFF_JFIF = 4;
 inline constexpr TW_UINT16 TWLG_ENGLISH = 2;
 inline constexpr TW_UINT16 TWCY_JAPAN = 81;
 

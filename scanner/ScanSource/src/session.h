@@ -1,0 +1,83 @@
+#pragma once
+// The state that one loaded data source keeps: a single process-wide
+// session, touched only on the application's thread (the source manager
+// calls the source one triplet at a time, and the notices of the scanner
+// host reach the event window on that thread too).
+#include <scanner/records.h>
+
+#include <plat/message.h>
+#include <plat/process.h>
+#include <plat/twain.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace scansource {
+
+using plat::message::HWND;
+
+// The TWFF_ formats that the source offers for file transfers: the list of
+// ICAP_IMAGEFILEFORMAT with its current and default entries.
+struct FileFormats {
+  static constexpr size_t kRoom = 5;
+  TW_UINT16 Items[kRoom] = {};
+  uint8_t Count = 0;
+  uint8_t Current = 0;
+  uint8_t Default = 0;
+};
+
+struct TwnIfSession {
+  ~TwnIfSession();
+
+  // The configuration of the load.
+  bool Loaded = false;    // the load sequence succeeded; otherwise every triplet fails
+  bool Logging = false;   // Config.cfg DebugMode not 0
+  std::string DriverDir;  // "Directory Path", ending in a separator
+  std::string HostPath;   // the program ScanHost
+  std::string ImageFileLibPath;
+  bool AutoDocumentFeeder = false;
+  FileFormats Formats;
+
+  uint8_t State = 3;
+  uint8_t OpenCount = 0;
+  TW_IDENTITY AppIdentity{};
+  TW_IDENTITY DsIdentity{};
+  TW_UINT16 ReturnCode = TWRC_SUCCESS;
+  TW_UINT16 ConditionCode = TWCC_SUCCESS;
+  bool InCall = false;
+  TW_INT16 PendingXfers = 0;
+  TW_UINT16 XferImages = 0;
+  TW_UINT32 MemLinesDone = 0;
+
+  HWND hDevIF = 0;
+  plat::message::Window TwnIF;  // the hidden event window "TWEVENT"
+  HWND AppWindow = 0;
+  std::string AppClassName;
+  std::unique_ptr<plat::process::Process> ScanHostProcess;
+
+  std::string XferFileName;
+  TW_UINT16 XferFileFormat = 0;
+  TW_UINT32 DocumentNumber = 1, PageNumber = 1, FrameNumber = 1;
+
+  scanner::ScanConfigTable DevInfo{};
+
+  HWND hTwnIF() const { return TwnIF.handle(); }
+  // A failure of the triplet being handled.
+  void Fail(TW_UINT16 condition) {
+    ReturnCode = TWRC_FAILURE;
+    ConditionCode = condition;
+  }
+  void Succeed() {
+    ReturnCode = TWRC_SUCCESS;
+    ConditionCode = TWCC_SUCCESS;
+  }
+};
+
+TwnIfSession& Session();
+
+// The current directory, a separator and "TWAIN.TMP": the default name of a
+// file transfer.
+std::string DefaultTransferFile();
+
+}  // namespace scansource
