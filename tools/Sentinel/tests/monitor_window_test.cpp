@@ -31,7 +31,6 @@ namespace {
 using namespace sentinel;
 namespace reg = plat::registry;
 
-constexpr const char* kDevicesKey = "SOFTWARE\\Norvalent\\Devices\\Version1\\Devices\\MFP";
 constexpr const char* kTitle = "Device Status Monitor - MFP";
 // Where the test was started (the device chain works in its suite root).
 const std::string kStartFolder = std::filesystem::current_path().string();
@@ -40,11 +39,7 @@ class MonitorWindowTest : public sentinel_test::ServiceChainTest {
  protected:
   void SetUp() override {
     ServiceChainTest::SetUp();
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, kDevicesKey, key), reg::Result::Ok);
-    key.setDword("DeviceType", 1);
-    key.setString("Port", "COM1");
-    key.setString("IPAddress", "");
+    ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP", 1, "COM1"));
     ASSERT_TRUE(datakeeper::testing::StartDataKeeper(folder, host));
   }
   void TearDown() override {
@@ -87,7 +82,8 @@ TEST_F(MonitorWindowTest, StartUpShowsTheDeviceAndFollowsItsStatus) {
   EXPECT_EQ(dlg.LastPolling(), (MonitorPolling{tray ? 30000 : 5000, {"@MFP INFO STATUS"}}));
   EXPECT_EQ(dlg.ModelFolder(), folder + "/cfg/NORVALENT MFP/");
 
-  ASSERT_TRUE(dlg.Tray().trigger(CSentinelDlg::kCmdOpen));
+  // A double-click on the icon opens the window.
+  dlg.Tray().activate(plat::ui::TrayIcon::Activation::DoubleClick);
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(dlg.LastPolling().interval, 5000);
   CStatusTabPage* status = dlg.StatusPage();

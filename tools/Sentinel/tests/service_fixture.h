@@ -10,6 +10,7 @@
 #include <devsim/mfp_monitor.h>
 
 #include <plat/path.h>
+#include <plat/registry.h>
 
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
@@ -44,6 +45,16 @@ class ServiceChainTest : public testkit::SuiteRootTest {
     SuiteRootTest::TearDown();
   }
 
+  // A device of the suite's device list, as the installer enters it.
+  static void RegisterDevice(const std::string& name, uint32_t type, const std::string& port) {
+    namespace reg = plat::registry;
+    reg::Key key;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Devices\\Version1\\Devices\\" + name, key),
+              reg::Result::Ok);
+    key.setDword("DeviceType", type);
+    key.setString("Port", port);
+    key.setString("IPAddress", "");
+  }
   std::vector<std::string> Commands() {
     return mfp->with([](devsim::MfpDeviceState& s) { return s.commands; });
   }
