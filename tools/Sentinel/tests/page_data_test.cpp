@@ -42,13 +42,13 @@ TEST_F(PageData, StatusEntriesTakeIconsPicturesAndTexts) {
   // With the duplex unit the first row holds, without it the second (no conditions).
   auto entries = ComposeStatusEntries(config, cfg, model, {{0, "M2100", "JAM"}, {0, "M9000", ""}}, {{"DUPLEX", "1"}});
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0], (StatusEntry{"/c/Error.ico", "/c/M/ErrorDuplex.ico", "Paper jam", "JAM",
+  EXPECT_EQ(entries[0], (StatusEntry{"/c/Error.ico", "/c/M/ErrorDuplex.bmp", "Paper jam", "JAM",
                                      "Open the front cover and remove the jammed paper.\r\nThen close the cover."}));
   // A code no pattern matches: no picture; its level "N" gives the normal icon.
   EXPECT_EQ(entries[1], (StatusEntry{"/c/Normal.ico", "", "", "", ""}));
   entries = ComposeStatusEntries(config, cfg, model, {{0, "M1010", ""}}, {{"DUPLEX", "0"}});
   EXPECT_EQ(entries[0].iconPath, "/c/PowerSave.ico");
-  EXPECT_EQ(entries[0].picturePath, "/c/M/Ready.ico");
+  EXPECT_EQ(entries[0].picturePath, "/c/M/Ready.bmp");
 
   // A special colour outside P, E, W and N: no icon.
   config.SpecialColors = {{"M1000", "X"}};
