@@ -9,6 +9,7 @@
 #include <plat/file.h>
 #include <plat/message.h>
 #include <plat/registry.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/window_handle.h>
 
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +152,23 @@ TEST_F(MonitorWindowTest, ErrorPopupPowerSaveAndWaking) {
   EXPECT_EQ(dlg.LastPolling(), (MonitorPolling{interval, {"@MFP INFO STATUS"}}));
   ASSERT_TRUE(Until([&] { return !dlg.Printer().m_PrinterInfoData.ID.bReading; }));
   EXPECT_EQ(Sent("@MFP INFO ID"), ids + 1);
+}
+
+TEST_F(MonitorWindowTest, AnIdChangeReloadsFromTheNewModelFolder) {
+  CSentinelDlg& dlg = Start();
+  view.id = "../OTHER";
+  devsim::ShowMonitorView(*mfp, view);
+  // F5 asks again; the new ID's folder stays below "cfg" and lacks the
+  // model file: the reader says so and the monitor runs on with what it had.
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "Config File Not Found");
+  QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dlg, &f5);
+  ASSERT_TRUE(Until([&] { return dlg.Printer().m_PrinterInfoData.ID.text == "../OTHER" && !dlg.Busy(); }));
+  ASSERT_TRUE(Until([&] { return script.unanswered() == 0; }));
+  EXPECT_EQ(dlg.ModelFolder(), folder + "/cfg/.._OTHER/");
+  EXPECT_EQ(dlg.Config().ModelName, "NORVALENT MFP");
+  EXPECT_EQ(dlg.TrayIconId(), kIconNormal);
 }
 
 TEST_F(MonitorWindowTest, TrayPageKeepsTypingAndSavesEveryTray) {
