@@ -51,17 +51,8 @@ QIcon warningIcon() { return QApplication::style()->standardIcon(QStyle::SP_Mess
 
 QIcon iconFromFile(const std::string& path, int size) {
   toollib::CIcon reader;
-  reader.SetFileName(path);
-  QImage image = reader.GetIcon(size, size, 4);
-  if (image.isNull()) image = reader.GetImageIcon(0);
+  const QImage image = IconFileImage(reader, path, size);
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
-int lineCount(const std::string& text) {
-  if (text.empty()) return 0;
-  int n = 1;
-  for (char c : text) n += c == '\n';
-  return n;
 }
 
 }  // namespace
@@ -140,7 +131,6 @@ bool CSentinelDlg::InitMonitor() {
   registry_.ReadErrorPopup(config_.StatsRegKey);
   registry_.ReadInfoIntray(config_.StatsRegKey);
 
-  tray_.setMenu({});
   UpdateTrayMenu();
   UpdateTrayIcon("E", {});
   if (!plat::ui::TrayIcon::available()) {
@@ -389,9 +379,7 @@ void CSentinelDlg::SetMessageArea() {
   const PrinterInfoData& d = printer_.m_PrinterInfoData;
   const bool reading = d.ID.bReading || d.Status.bReading || d.Config.bReading || d.PageCount.bReading;
   const std::string& text = reading ? config_.MessageArea.Receive : config_.MessageArea.Normal;
-  SetDlgItemText(kMessageArea, text);
-  if (auto* e = GetDlgItem<QPlainTextEdit>(kMessageArea))
-    e->setVerticalScrollBarPolicy(lineCount(text) > 3 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  ShowEditText(*this, kMessageArea, text, 3);
 }
 
 void CSentinelDlg::EvaluateStatus() {

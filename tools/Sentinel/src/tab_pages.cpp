@@ -23,13 +23,6 @@ namespace ws = plat::ui::ws;
 
 constexpr uint32_t kReadOnlyMulti = es::Multiline | es::ReadOnly | ws::VScroll;
 
-QImage iconImage(toollib::CIcon& reader, const std::string& path, int size) {
-  reader.SetFileName(path);
-  QImage image = reader.GetIcon(size, size, 4);
-  if (image.isNull()) image = reader.GetImageIcon(0);
-  return image;
-}
-
 void showImage(QLabel* label, const QImage& image, int size) {
   if (!label) return;
   if (image.isNull())
@@ -102,6 +95,19 @@ DialogTemplate trayTemplate() {
 
 // ---- common -----------------------------------------------------------------
 
+QImage IconFileImage(toollib::CIcon& reader, const std::string& path, int size) {
+  reader.SetFileName(path);
+  QImage image = reader.GetIcon(size, size, 4);
+  if (image.isNull()) image = reader.GetImageIcon(0);
+  return image;
+}
+
+void ShowEditText(plat::ui::DialogForm& form, int id, const std::string& text, int lines) {
+  form.SetDlgItemText(id, text);
+  if (auto* e = form.GetDlgItem<QPlainTextEdit>(id))
+    e->setVerticalScrollBarPolicy(lineCount(text) > lines ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
 void CTabPage::SetTitle(int id, const std::string& text, std::string& last) {
   if (text.empty() || text == last) return;
   last = text;
@@ -111,18 +117,12 @@ void CTabPage::SetTitle(int id, const std::string& text, std::string& last) {
 void CTabPage::ShowHeader(const PageHeader& header, int iconId, int nameId) {
   if (header.modelIconPath != shown_.modelIconPath) {
     shown_.modelIconPath = header.modelIconPath;
-    showImage(GetDlgItem<QLabel>(iconId), iconImage(modelIcon_, header.modelIconPath, 32), 32);
+    showImage(GetDlgItem<QLabel>(iconId), IconFileImage(modelIcon_, header.modelIconPath, 32), 32);
   }
   if (header.modelName != shown_.modelName) {
     shown_.modelName = header.modelName;
     SetDlgItemText(nameId, header.modelName);
   }
-}
-
-void CTabPage::ShowEditText(int id, const std::string& text, int lines) {
-  SetDlgItemText(id, text);
-  if (auto* e = GetDlgItem<QPlainTextEdit>(id))
-    e->setVerticalScrollBarPolicy(lineCount(text) > lines ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void CTabPage::keyPressEvent(QKeyEvent* e) {
@@ -193,7 +193,7 @@ void CStatusTabPage::ShowEntry() {
     return;
   }
   const StatusEntry& e = entries_[index_];
-  showImage(GetDlgItem<QLabel>(kStatusIcon), iconImage(statusIcon_, e.iconPath, 48), 48);
+  showImage(GetDlgItem<QLabel>(kStatusIcon), IconFileImage(statusIcon_, e.iconPath, 48), 48);
   picture_->LoadBitmapFile(e.picturePath);
   ShowEditText(kStatusEdit, e.statusText, 2);
   ShowEditText(kPanelEdit, e.displayText, 2);

@@ -22,6 +22,13 @@ class QScrollBar;
 
 namespace sentinel {
 
+// An icon file's image of size x size pixels and 4 bits per pixel, else its
+// first image; null when it has none.
+QImage IconFileImage(toollib::CIcon& reader, const std::string& path, int size);
+// Shows a multi-line edit's text with its vertical scroll bar only when it
+// holds more than `lines` lines.
+void ShowEditText(plat::ui::DialogForm& form, int id, const std::string& text, int lines);
+
 // Keys the pages hand to the main window (F5, and Esc on two of them).
 using PageKeyHandler = std::function<void(int virtualKey)>;
 
@@ -36,9 +43,7 @@ class CTabPage : public plat::ui::ChildDialog {
   // The model icon: a new path reads its 32 x 32 4-bit image (else the
   // first); a new name is shown.
   void ShowHeader(const PageHeader& header, int iconId, int nameId);
-  // Shows a multi-line edit's text with its vertical scroll bar only when
-  // it holds more than `lines` lines.
-  void ShowEditText(int id, const std::string& text, int lines);
+  void ShowEditText(int id, const std::string& text, int lines) { sentinel::ShowEditText(*this, id, text, lines); }
   void keyPressEvent(QKeyEvent* e) override;
   bool passEscape_ = false;
 
