@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 
 #include <map>
 
@@ -14,6 +15,7 @@ struct TrayIcon::Impl {
   std::map<int, QAction*> actions;
   std::function<void(int)> onCommand;
   std::function<void(Activation)> onActivated;
+  std::string tip;
 };
 
 TrayIcon::TrayIcon() : impl_(std::make_unique<Impl>()) {
@@ -34,9 +36,13 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::setIcon(const QIcon& icon) { impl_->tray.setIcon(icon); }
 void TrayIcon::setToolTip(std::string_view tip) {
-  impl_->tray.setToolTip(QString::fromUtf8(tip.data(), qsizetype(tip.size())));
+  impl_->tip.assign(tip);
+  // Tips are plain text: one that Qt would take for markup is escaped.
+  const QString text = QString::fromUtf8(tip.data(), qsizetype(tip.size()));
+  impl_->tray.setToolTip(Qt::mightBeRichText(text) ? "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>"
+                                                   : text);
 }
-std::string TrayIcon::toolTip() const { return impl_->tray.toolTip().toStdString(); }
+std::string TrayIcon::toolTip() const { return impl_->tip; }
 
 void TrayIcon::setMenu(const std::vector<Item>& items) {
   impl_->menu.clear();
@@ -73,6 +79,10 @@ bool TrayIcon::trigger(int command) {
   if (it == impl_->actions.end() || !it->second->isEnabled()) return false;
   it->second->trigger();
   return true;
+}
+
+void TrayIcon::activate(Activation how) {
+  if (impl_->onActivated) impl_->onActivated(how);
 }
 
 bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }

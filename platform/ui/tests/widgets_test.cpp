@@ -69,6 +69,14 @@ TEST(Tray, MenuCommandsReachTheHandler) {
   tray.menu()->actions()[3]->trigger();
   EXPECT_EQ(commands, (std::vector<int>{768, 770}));
   tray.show();  // harmless where the desktop has no tray
+
+  // Tips are plain text; activations reach their handler.
+  tray.setToolTip("<b>Jam</b> & more");
+  EXPECT_EQ(tray.toolTip(), "<b>Jam</b> & more");
+  std::vector<TrayIcon::Activation> seen;
+  tray.onActivated([&](TrayIcon::Activation a) { seen.push_back(a); });
+  tray.activate(TrayIcon::Activation::DoubleClick);
+  EXPECT_EQ(seen, std::vector<TrayIcon::Activation>{TrayIcon::Activation::DoubleClick});
 }
 
 TEST(SurfaceView, ImagesShareTheSurfaceMemory) {

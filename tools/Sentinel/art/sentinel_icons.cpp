@@ -1,7 +1,8 @@
 // Draws the status monitor's icon files: the application icon and the four
 // level pictures into the "cfg" folder (first argument), the model picture
 // and the status pictures into the model folder (second argument).  Each
-// ".ico" holds 16, 32 and 48 pixel images of 32 bits with their AND masks.
+// ".ico" holds 16, 32 and 48 pixel images of 32 bits with their AND masks;
+// the device pictures are 24-bit ".bmp" files.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +127,41 @@ bool writeIcon(const std::string& path, const Drawing& draw) {
   return std::fclose(f) == 0 && ok;
 }
 
+// A 24-bit ".bmp" of the drawing, transparent pixels in the picture
+// control's grey.
+bool writeBitmap(const std::string& path, const Drawing& draw, int size) {
+  Canvas c(size);
+  draw(c);
+  const uint32_t row = static_cast<uint32_t>((size * 3 + 3) & ~3);
+  const uint32_t pixels = row * static_cast<uint32_t>(size);
+  std::string out = "BM";
+  appendU32(out, 54 + pixels);
+  appendU32(out, 0);
+  appendU32(out, 54);
+  appendU32(out, 40);
+  appendU32(out, static_cast<uint32_t>(size));
+  appendU32(out, static_cast<uint32_t>(size));
+  appendU16(out, 1);
+  appendU16(out, 24);
+  for (int i = 0; i < 6; ++i) appendU32(out, 0);
+  for (int y = size - 1; y >= 0; --y) {  // bottom row first
+    std::string line;
+    for (int x = 0; x < size; ++x) {
+      const uint32_t p = c.argb[static_cast<size_t>(y) * size + x];
+      const uint32_t rgb = (p >> 24) != 0 ? p : 0xC0C0C0u;
+      line.push_back(static_cast<char>(rgb & 0xFF));
+      line.push_back(static_cast<char>((rgb >> 8) & 0xFF));
+      line.push_back(static_cast<char>((rgb >> 16) & 0xFF));
+    }
+    line.resize(row, '\0');
+    out += line;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,15 +177,20 @@ int main(int argc, char** argv) {
       {cfg + "Warning.ico", level(kYellow, true)},
       {cfg + "Normal.ico", level(kGreen, false)},
       {model + "Model.ico", device(kGrey, false)},
-      {model + "ReadyDuplex.ico", device(kGreen, true)},
-      {model + "Ready.ico", device(kGreen, false)},
-      {model + "WarningDuplex.ico", device(kYellow, true)},
-      {model + "Warning.ico", device(kYellow, false)},
-      {model + "ErrorDuplex.ico", device(kRed, true)},
-      {model + "Error.ico", device(kRed, false)},
   };
   for (const auto& [path, draw] : files)
     if (!writeIcon(path, draw)) {
+      std::fprintf(stderr, "sentinel_icons: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  // The device pictures of the status page.
+  const std::pair<std::string, Drawing> pictures[] = {
+      {model + "ReadyDuplex.bmp", device(kGreen, true)},     {model + "Ready.bmp", device(kGreen, false)},
+      {model + "WarningDuplex.bmp", device(kYellow, true)}, {model + "Warning.bmp", device(kYellow, false)},
+      {model + "ErrorDuplex.bmp", device(kRed, true)},       {model + "Error.bmp", device(kRed, false)},
+  };
+  for (const auto& [path, draw] : pictures)
+    if (!writeBitmap(path, draw, 96)) {
       std::fprintf(stderr, "sentinel_icons: cannot write %s\n", path.c_str());
       return 1;
     }

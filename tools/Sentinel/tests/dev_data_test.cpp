@@ -78,8 +78,9 @@ TEST_F(DevData, ShippedModelReadsWithoutAMessageAndItsPicturesLoad) {
                                &config.StatusBitmap.Normal})
     EXPECT_TRUE(loads(cfg + *f, 48)) << *f;
   EXPECT_TRUE(loads(model + config.ModelBitmap, 32));
+  // The device pictures are bitmaps.
   for (const auto& p : config.StatusPictures)
-    for (const std::string& f : p.files) EXPECT_TRUE(loads(model + f, 32)) << f;
+    for (const std::string& f : p.files) EXPECT_EQ(toollib::CStaticBitmap().LoadBitmapFile(model + f), 1) << f;
 }
 
 TEST_F(DevData, RequiredSectionsFailAfterTheirWalk) {

@@ -3,30 +3,18 @@
 // the test's Qt thread: the start sequence, the asynchronous requests and a
 // cancel, status notices while monitoring, power save, the stop, and the
 // service ending under the monitor.
-#include "service_host.h"
+#include "service_fixture.h"
 
 #include <sentinel/printer_data.h>
 
-#include <devsim/chain.h>
-#include <devsim/mfp_device.h>
-#include <devsim/mfp_monitor.h>
-
 #include <conduit/IpcMsg.h>
 
-#include <plat/path.h>
-
-#include <testkit/fixture.h>
-#include <testkit/qt_app.h>
 #include <testkit/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -34,28 +22,17 @@ using namespace sentinel;
 using devsim::MfpStatusCode;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-class PrinterServiceTest : public testkit::SuiteRootTest {
+class PrinterServiceTest : public sentinel_test::ServiceChainTest {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
-    testkit::qtApp();
-    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
-    mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
-    view.config = {{"TRAY1", "A4"}, {"TRAY2", "B5"}, {"MEMORY", "32MB"}};
-    view.pageCount = 1234;
-    view.modelFile = "[General]\r\n";
-    devsim::ShowMonitorView(*mfp, view);
-    folder = chain.installed.folder;
+    ServiceChainTest::SetUp();
     // The waits end when the answer comes; their bounds suit a loaded machine.
     data.SetTimes({5, 100, 20000, 0, 20000});
     data.SetDevice({"MFP", 1, "COM1", ""});
   }
   void TearDown() override {
     data.IpcDisconnect();
-    host.stop(20000);
-    chain.stop();
-    if (HasFailure()) std::fprintf(stderr, "--- MfpTrace.log\n%s\n", Log().c_str());
-    SuiteRootTest::TearDown();
+    ServiceChainTest::TearDown();
   }
 
   // The start sequence of the main window up to monitoring.
@@ -86,24 +63,6 @@ class PrinterServiceTest : public testkit::SuiteRootTest {
       return data.m_PrinterInfoData.Status.list == expected;
     });
   }
-  std::vector<std::string> Commands() {
-    return mfp->with([](devsim::MfpDeviceState& s) { return s.commands; });
-  }
-  std::string Log() const {
-    std::ifstream in(plat::path::join(folder, "MfpTrace.log"), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    // After the file's head, up to the zeros past its end.
-    const std::string log = s.str().size() > 4 ? s.str().substr(4) : "";
-    return log.substr(0, log.find('\0'));
-  }
-
-  devsim::ChainOptions options;
-  devsim::DeviceChain chain;
-  std::shared_ptr<devsim::MfpDevice> mfp;
-  devsim::MfpMonitorView view;
-  std::string folder;
-  plat::service::Host host;
   CPrinterData data;
 };
 

@@ -29,6 +29,7 @@ class PLAT_EXPORT TrayIcon {
   TrayIcon& operator=(const TrayIcon&) = delete;
 
   void setIcon(const QIcon& icon);
+  // The tip is plain text (markup shows as typed).
   void setToolTip(std::string_view tip);
   void setMenu(const std::vector<Item>& items);
   void onCommand(std::function<void(int command)> handler);
@@ -42,6 +43,8 @@ class PLAT_EXPORT TrayIcon {
   // Runs a menu command as a click on its item would; false when there is
   // no such enabled item.
   bool trigger(int command);
+  // Runs the activation handler as a click on the icon would.
+  void activate(Activation how);
   // Whether the desktop shows tray icons at all.
   static bool available();
 

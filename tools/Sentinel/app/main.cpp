@@ -1,0 +1,19 @@
+// Sentinel: the device status monitor in the notification area.
+#include <sentinel/sentinel_app.h>
+
+#include <plat/path.h>
+#include <plat/ui/application.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  plat::ui::Application app(argc, argv, {.name = "Sentinel"});
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  sentinel::CSentinelApp monitor(plat::path::programFolder() + "/", app.arguments());
+  if (!monitor.InitInstance()) return 0;
+  // The window is hidden: closing it must not end the program.
+  app.qt().setQuitOnLastWindowClosed(false);
+  const int code = app.exec();
+  monitor.ExitInstance();
+  return code;
+}

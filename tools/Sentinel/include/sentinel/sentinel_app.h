@@ -1,0 +1,51 @@
+#pragma once
+// CSentinelApp: the monitor's start-up.  It takes the device name from the
+// command line, reads the common configuration and the device's registry
+// entry, holds one instance per device connection (type, address, port:
+// two names on one connection share one monitor), and starts the main
+// window hidden behind its tray icon.  A later start for a watched
+// connection brings the running monitor's window forward when its title is
+// this start's title, and ends.
+#include <sentinel/sentinel_dlg.h>
+
+#include <plat/ipc.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sentinel {
+
+inline constexpr const char* kSentinelMutexName = "RQTN.Telvora.Multifunction.Sentinel.MUTEX";
+
+// The instance key of a connection: the mutex name, "." and the type as
+// eight lower-case hex digits, ".", the address, "." and the port.
+std::string SentinelDeviceMutex(const toollib::CMfpDevice& device);
+// The first argument that does not begin with "/" or "-"; empty for none.
+std::string DeviceNameOfArguments(const std::vector<std::string>& arguments);
+
+class CSentinelApp {
+ public:
+  // The program folder ends in "/".
+  CSentinelApp(std::string programFolder, std::vector<std::string> arguments);
+  ~CSentinelApp();
+
+  // True when the monitor runs; false to end the process.
+  bool InitInstance();
+  void ExitInstance();
+  CSentinelDlg* MainWindow() const { return dlg_.get(); }
+
+ private:
+  void ActivatePrevInstance();
+
+  std::string programFolder_;
+  std::vector<std::string> arguments_;
+  std::string deviceName_;
+  toollib::CMfpDevice entry_;
+  std::unique_ptr<CSentinelDlg> dlg_;
+  plat::ipc::Mutex mutex_;
+  bool mutexHeld_ = false;
+};
+
+}  // namespace sentinel

@@ -1,0 +1,96 @@
+// The monitor as the program other programs start: its window found by its
+// title through the platform's window search (as the firmware wizard looks
+// for it), one monitor per device connection, and the starts that end at
+// once.
+#include "service_fixture.h"
+
+#include <sentinel/sentinel_app.h>
+
+#include <wizard_logic.h>
+
+#include <plat/message.h>
+#include <plat/process.h>
+
+#include <testkit/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace msg = plat::message;
+using plat::process::Process;
+
+class MonitorProcessTest : public sentinel_test::ServiceChainTest {
+ protected:
+  void SetUp() override {
+    ServiceChainTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP", 1, "COM1"));
+    ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP copy", 1, "COM1"));
+    ASSERT_TRUE(datakeeper::testing::StartDataKeeper(folder, host));
+  }
+  void TearDown() override {
+    if (first.running()) first.terminate(0);
+    first.wait(20000);
+    ServiceChainTest::TearDown();
+  }
+
+  bool Start(Process& p, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{folder + "/Sentinel"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Process::start(argv, datakeeper::testing::ProgramFolderOptions(folder), p) == plat::ipc::Result::Ok;
+  }
+  // The exit code of a start that must end by itself.
+  uint32_t RunToEnd(const std::vector<std::string>& args) {
+    Process p;
+    if (!Start(p, args)) return 999;
+    if (!p.wait(60000).signalled()) {
+      p.terminate(1);
+      return 998;
+    }
+    return p.exitCode();
+  }
+  static msg::HWND WindowTitled(const std::string& title) {
+    for (msg::HWND w : msg::enumWindows())
+      if (msg::windowText(w) == title) return w;
+    return 0;
+  }
+  size_t LogCount(const std::string& line) const {
+    const std::string log = Log();
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+
+  Process first;
+};
+
+TEST_F(MonitorProcessTest, OneMonitorPerConnectionFoundByItsTitle) {
+  EXPECT_FALSE(flasher::findRunningPrograms().statusMonitor);
+  ASSERT_TRUE(Start(first, {"MFP"}));
+  ASSERT_TRUE(testkit::waitUntil([&] { return WindowTitled("Device Status Monitor - MFP") != 0; },
+                                 std::chrono::seconds(60)));
+  EXPECT_TRUE(flasher::findRunningPrograms().statusMonitor);
+
+  // A second start for the device asks the first forward and ends.
+  EXPECT_EQ(RunToEnd({"/x", "MFP"}), 0u);
+  EXPECT_TRUE(testkit::waitUntil([&] { return LogCount("another start asked the window forward") == 1; }));
+  // Another name on the same connection: the titles differ, nothing comes forward.
+  EXPECT_EQ(RunToEnd({"MFP copy"}), 0u);
+  EXPECT_TRUE(testkit::waitUntil([&] { return LogCount("runs under another title") == 1; }));
+  // A name the device list lacks ends silently.
+  EXPECT_EQ(RunToEnd({"Nowhere"}), 0u);
+  EXPECT_TRUE(first.running());
+  EXPECT_EQ(LogCount("another start asked the window forward"), 1u);
+  EXPECT_EQ(WindowTitled("Device Status Monitor - MFP copy"), 0u);
+}
+
+TEST(MonitorKey, NamesTheConnection) {
+  EXPECT_EQ(sentinel::SentinelDeviceMutex({"", 1, "LPT1:", ""}),
+            "RQTN.Telvora.Multifunction.Sentinel.MUTEX.00000001..LPT1:");
+  EXPECT_EQ(sentinel::SentinelDeviceMutex({"NET", 0x1a, "", "10.0.0.7"}),
+            "RQTN.Telvora.Multifunction.Sentinel.MUTEX.0000001a.10.0.0.7.");
+  EXPECT_EQ(sentinel::DeviceNameOfArguments({"/a", "-b", "MFP 1", "other"}), "MFP 1");
+  EXPECT_EQ(sentinel::DeviceNameOfArguments({"-x"}), "");
+}
+
+}  // namespace
