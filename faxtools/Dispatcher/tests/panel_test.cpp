@@ -53,10 +53,9 @@ namespace {
 using namespace std::chrono_literals;
 using plat::ui::script::ControlDriver;
 using plat::ui::script::Script;
+using testing::helperPath;
 namespace fs = std::filesystem;
 namespace pn = panel;
-
-std::string helperPath(const char* name) { return (fs::read_symlink("/proc/self/exe").parent_path() / name).string(); }
 
 // A key pressed and released on the widget.
 void key(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {

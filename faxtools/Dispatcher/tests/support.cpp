@@ -68,6 +68,10 @@ Values defaultMfpValues(const std::string& root) {
   return {{"Out Data Path", root + "/out"}, {"Directory Path", root + "/device"}};
 }
 
+std::string helperPath(const char* name) {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 void install(const std::string& folder, const Keys& dedid, const Values& fax, const Values& mfp) {
   ASSERT_TRUE(plat::path::ensureFolder(folder));
   const std::string cfg = plat::path::join(folder, kDedidCfg);

@@ -16,6 +16,9 @@ Labels& shippedLabels();
 // The shipped file's path in the build's program folder.
 std::string buildProgramFolder();
 
+// A helper program built beside the test program.
+std::string helperPath(const char* name);
+
 // Keys of Dedid.cfg by "Section/key" (an empty value leaves the key out).
 using Keys = std::map<std::string, std::string>;
 Keys defaultDedid();

@@ -192,6 +192,10 @@ bool SendPanel::askDeleted(const std::string& name) {
                         pu::mb::OkCancel | pu::mb::IconInformation) == pu::id::Ok;
 }
 
+void SendPanel::databaseMissing() {
+  startup_.messages.show({"Message11", "Message13"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
+}
+
 void SendPanel::phoneBookUnreadable() {
   startup_.messages.show({"Message11", "Message74"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
 }

@@ -111,6 +111,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   bool askChanged(const std::string& name) override;
   bool askDeleted(const std::string& name) override;
   void phoneBookUnreadable() override;
+  void databaseMissing() override;
 
   void buildWindow();
   void buildMenus();
