@@ -38,23 +38,6 @@ Strings column(const TwinRows& rows, size_t c, bool hidden = false) {
   return out;
 }
 
-// The phone-book editor's stand-in, holding the database open in its own process.
-class Editor {
- public:
-  bool start(const std::string& database) { return process_.start({helperPath("dispatcher_book_editor"), database}); }
-  // Runs the statement there; its answer.
-  std::string run(const std::string& statement) {
-    process_.write(statement + "\n");
-    return process_.readLine(20s).value_or("no answer");
-  }
-  ~Editor() {
-    process_.closeInput();
-    process_.wait(10s);
-  }
-
- private:
-  testkit::ToolProcess process_;
-};
 
 class PhoneBookTest : public testkit::SuiteRootTest {
  protected:
@@ -69,7 +52,7 @@ class PhoneBookTest : public testkit::SuiteRootTest {
   void sql(const std::string& statement) { ASSERT_EQ(editor.run(statement), "ok") << statement; }
 
   std::string database;
-  Editor editor;
+  testing::BookEditor editor;
   Labels labels = testing::shippedLabels();
   Messages messages{labels};
 };

@@ -1,8 +1,10 @@
 // The send panel's window: its controls, menus, tool buttons, start-up,
 // activation and exit.
+#include <dispatcher/device_book.h>
 #include <dispatcher/fax_database.h>
 #include <dispatcher/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
+#include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
@@ -222,6 +224,19 @@ void SendPanel::buildWindow() {
   });
   QObject::connect(command2_[1], &QPushButton::clicked, this, [this] { removeSelectedRecipients(); });
   QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { tabChanged(index); });
+  // A click on the current tab changes nothing in the bar but is handled too.
+  QObject::connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index == tabs_->currentIndex()) tabChanged(index);
+  });
+  QObject::connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { nodeClicked(node); });
+  QObject::connect(listView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) {
+    const bool descending = sortTwinRowsByColumn(phonebook_, sortMemory_, 1, c);
+    phonebookView_->refresh();
+    phonebookView_->markSortColumn(c, descending);
+    updateMoveButtons();
+  });
+  for (QWidget* w : {tree_->viewport(), listView2_->viewport()}) w->installEventFilter(this);
+  listView2_->viewport()->setMouseTracking(true);
   QObject::connect(listView1_, &QTreeWidget::itemClicked, this, [this] {
     clearPhonebookSelection();
     updateMoveButtons();
@@ -277,6 +292,13 @@ void SendPanel::buildMenus() {
 
   const DispatcherSettings& s = startup_.settings;
   onCommand(panel::kMenu11 + 5, [this] { close(); });
+  onCommand(panel::kMenu22 + 0, [this, &s] { startProgram({s.phonebookExe}, startup_.messages); });
+  onCommand(panel::kMenu22 + 4, [this] {
+    importOnRefresh_ = true;
+    refreshPhoneBook();
+  });
+  onCommand(panel::kMenu66, [this] { addGroupMembers(); });
+  onUpdate(panel::kMenu66, [this](pu::CommandUi& ui) { ui.enable(groupHasMembers_); });
   onCommand(panel::kMenu33 + 2, [this, &s] { startProgram({s.habitatExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 4, [this, &s] { startProgram({s.coverletExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 6, [this, &s] { startProgram({s.logbookExe}, startup_.messages); });
@@ -331,7 +353,15 @@ void SendPanel::startUp() {
   DispatcherSettings& s = startup_.settings;
   coverSyncBusy_ = true;
   options_ = loadSendOptions(s.sendOptions, startup_.labels);
+  importDevicePhoneBook(s, options_.getDevPhone, startup_.messages);
+  expandedNodes_.clear();
   loadingPanel_ = true;
+  loadFolderTree();
+  if (QTreeWidgetItem* first = folderItem(0)) {
+    tree_->setCurrentItem(first);
+    markOpen(first);
+  }
+  if (QTreeWidgetItem* second = folderItem(1)) second->setExpanded(true);
   setupListColumns();
   clearText1();
   cover_->subjectFont = {text2_->font().family().toStdString(), text2_->font().pointSize()};
@@ -370,22 +400,13 @@ void SendPanel::setupListColumns() {
 }
 
 void SendPanel::fillPhoneBookList() {
-  // The entries of every folder; the folder tree's choice narrows them.
+  // Every entry; the folder tree's choice narrows them.
   const DispatcherSettings& s = startup_.settings;
-  plat::db::Database db;
-  plat::db::Recordset rs;
-  const std::string order = s.nameSortColumn.empty() ? "name" : s.nameSortColumn;
-  if (!openRecordset(s.database, "SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY " + order, {}, db, rs)) {
-    startup_.messages.show({"Message11", "Message13"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
-    return;
-  }
-  auto text = [&](std::string_view c) { return rs.isNull(c) ? std::string() : rs.text(c); };
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    phonebook_.append({text("name"), text("gaisenfax"), text("companyname")},
-                      {text("name"), text("gaisenfax"), text("companyname"), text("tourokuid"), text("syozoku"),
-                       text("keisyou"), text("yakusyoku"), text("address"), text("gaisentel"), text("naisentel"),
-                       text("faxcheck")});
-  }
+  std::string why;
+  const BookRead r = appendEntries(
+      s.database, "SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY " + std::string(entrySortColumn(s.nameSortColumn)),
+      {}, phonebook_, &why);
+  reportBookRead(startup_.messages, r, why);
   phonebookView_->refresh();
 }
 

@@ -65,14 +65,6 @@ void SendPanel::updateMoveButtons() {
   command2_[1]->setEnabled(anySelected(recipients_.rows()));
 }
 
-void SendPanel::tabChanged(int index) {
-  currentTab_ = index + 1;
-  frames_->setCurrentIndex(index == 1 ? 1 : 0);
-  clearPhonebookSelection();
-  clearRecipientSelection();
-  updateMoveButtons();
-}
-
 void SendPanel::focusMoved(QWidget* now) {
   if (!now || now->window() != this) return;
   if (now == combo1_ || now == tabs_ || now == text2_ || now == text3_) {
@@ -143,6 +135,7 @@ void SendPanel::checkRecipientsAgainstPhoneBook() {
 }
 
 bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
+  if (bookEvent(watched, e)) return true;
   if (watched == listView1_ && e->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Delete) removeSelectedRecipients();

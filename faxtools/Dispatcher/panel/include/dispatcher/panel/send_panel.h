@@ -11,6 +11,7 @@
 // reach them as a user would; arrays take consecutive numbers from their
 // index 0.
 #include <dispatcher/cover_prep.h>
+#include <dispatcher/phone_book.h>
 #include <dispatcher/dial_string.h>
 #include <dispatcher/program_start.h>
 #include <dispatcher/recipient_list.h>
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -31,12 +33,14 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace dispatcher {
 
 class Startup;
 class EntryBox;
 class TwinListView;
+class EntryView;
 
 namespace panel {
 // Controls.
@@ -90,6 +94,20 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void refreshLists();
   void setCount();
 
+  // --- the phone book --------------------------------------------------------
+  int32_t currentFolderId() const { return currentFolderId_; }
+  // The folder id of each tree node, in the order the nodes were added.
+  const std::vector<FolderNode>& folderNodes() const { return nodes_; }
+  QTreeWidgetItem* folderItem(size_t node) const { return node < nodeItems_.size() ? nodeItems_[node] : nullptr; }
+  // The refresh (F5 imports the device's address list first).
+  void refreshPhoneBook();
+  // A left click on a node of the folder tree.
+  void nodeClicked(QTreeWidgetItem* node);
+  // menu66: every member of the right-clicked group.
+  void addGroupMembers();
+  // frmPersonal while it is open.
+  EntryView* entryView() const { return entryView_.get(); }
+
   // --- CoverPanel ------------------------------------------------------------
   std::string subjectText() const override;
   std::string commentText() const override;
@@ -126,6 +144,15 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void toolButton(int index);
   void showHelp();
   void tabChanged(int index);
+  void loadFolderTree();
+  void showFolder(int32_t folderId, bool groupFailureSilent);
+  void markOpen(QTreeWidgetItem* node);
+  int nodeNumber(const QTreeWidgetItem* node) const;
+  void treeRightPress(int y);
+  void treeRightRelease(const QPoint& global);
+  void bookRightRelease(const QPoint& at, const QPoint& global);
+  void bookMouseMove(const QPoint& at);
+  bool bookEvent(QObject* watched, QEvent* e);
   void focusMoved(QWidget* now);
   bool closing();
   void deleteExitWorkFiles();
@@ -143,6 +170,17 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   bool coverSyncBusy_ = false;
   int currentTab_ = 1;
   PortControllerStart portController_ = PortControllerStart::NotOwner;
+  std::vector<FolderNode> nodes_;
+  std::vector<QTreeWidgetItem*> nodeItems_;
+  int32_t currentFolderId_ = 0, clickedFolderId_ = 0;
+  std::string lastNodeText_;
+  std::vector<int> expandedNodes_;
+  bool refreshOnNodeClick_ = true, importOnRefresh_ = false;
+  bool groupHasMembers_ = false;  // menu66 enabled
+  QTreeWidgetItem* rightPressed_ = nullptr;
+  QPoint rightClick_;
+  int64_t personalEntryId_ = 0;
+  std::unique_ptr<EntryView> entryView_;
 
   QTabBar* tabs_ = nullptr;
   QStackedWidget* frames_ = nullptr;  // Frame4(2) direct entry, Frame4(0) phone book
