@@ -92,7 +92,8 @@ void click(QWidget* w) {
 
 // A mouse event of `type` at `at` of the widget.
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+  // A move carries the buttons held (`button`), a press its button held.
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
   QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
                 held, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
@@ -733,6 +734,70 @@ TEST_F(BookPanelTest, TheEntryViewOpensAtTheReleaseAndClosesOnADiagonalMove) {
   EXPECT_EQ(script.unanswered(), 0u);
   ASSERT_TRUE(panel->entryView());
   EXPECT_EQ(panel->entryView()->text(), "");
+}
+
+// The placement: the first start from the labels, the splitters dragged
+// with the mouse, and what the store keeps.
+TEST_F(PanelTest, SplittersAreDraggedAndThePlacementKeptPerUser) {
+  openPanel();
+  auto setting = [](const char* key) {
+    return userSetting(SendPanel::kProgramTitle, "Settings", key).value_or("missing");
+  };
+  EXPECT_EQ(panel->splitterX(), 4200);  // FromVertical
+  EXPECT_EQ(panel->splitterY(), 2910);
+  EXPECT_EQ(panel->treeWidth(), 1680);  // two fifths of the vertical split
+  EXPECT_NEAR(panel->toTwips(panel->frameGeometry().width()), 9600, 100);
+  auto* tree = control<QTreeWidget>(pn::kTreeView1);
+  auto* recipients = control<QTreeWidget>(pn::kListView1);
+  EXPECT_NEAR(panel->toTwips(tree->width()), 1680, 15);
+
+  // The vertical splitter to its left plus the pointer's x (32 pixels): the recipient list narrows by as much.
+  QWidget* vertical = control(pn::kImgSplitter);
+  const int listWidth = recipients->width();
+  mouse(vertical, QEvent::MouseButtonPress, {2, 20}, Qt::LeftButton);
+  mouse(vertical, QEvent::MouseMove, {32, 20}, Qt::LeftButton);
+  mouse(vertical, QEvent::MouseButtonRelease, {32, 20}, Qt::LeftButton);
+  EXPECT_NEAR(panel->splitterX(), 4200 + 480, 15);
+  EXPECT_NEAR(recipients->width(), listWidth - 32, 1);
+  // A press and release on the horizontal splitter leaves it in place.
+  QWidget* horizontal = control(pn::kImgSplitter2);
+  mouse(horizontal, QEvent::MouseButtonPress, {40, 3}, Qt::LeftButton);
+  mouse(horizontal, QEvent::MouseButtonRelease, {40, 3}, Qt::LeftButton);
+  EXPECT_EQ(panel->splitterY(), 2910);
+  // The tree's splitter far to the left: the tree keeps 350 twips.
+  QWidget* treeSplitter = control(pn::kLabel8);
+  ControlDriver(panel.get(), pn::kTabStrip1).clickItem(1);
+  mouse(treeSplitter, QEvent::MouseButtonPress, {1, 10}, Qt::LeftButton);
+  mouse(treeSplitter, QEvent::MouseMove, {-200, 10}, Qt::LeftButton);
+  mouse(treeSplitter, QEvent::MouseButtonRelease, {-200, 10}, Qt::LeftButton);
+  EXPECT_EQ(panel->treeWidth(), 350);
+
+  // A resize of the normal window stores its place; a maximised one only its state.
+  panel->resize(panel->width() + 100, panel->height());
+  QApplication::processEvents();
+  EXPECT_EQ(setting("MainWState"), "0");
+  const std::string width = setting("MainWidth");
+  ASSERT_NE(width, "missing");
+  EXPECT_NEAR(std::stod(width), panel->toTwips(panel->frameGeometry().width()), 15);
+  panel->setWindowState(Qt::WindowMaximized);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return setting("MainWState") == "2";
+  }));
+  EXPECT_EQ(setting("MainWState"), "2");
+  EXPECT_EQ(setting("MainWidth"), width);
+  panel->setWindowState(Qt::WindowNoState);
+  const int x = panel->splitterX(), y = panel->splitterY();
+  ASSERT_TRUE(panel->close());
+  EXPECT_EQ(setting("SplitterVertical"), std::to_string(x));
+  EXPECT_EQ(setting("SplitterSide"), std::to_string(y));
+  EXPECT_EQ(setting("SplitterVertical2"), "350");
+
+  // The next start takes them back.
+  panel.reset();
+  openPanel();
+  EXPECT_EQ(panel->splitterY(), y);
+  EXPECT_EQ(panel->treeWidth(), 350);
 }
 
 TEST(FormHelpers, FolderImagesAndTheBusyPointer) {

@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -50,17 +49,6 @@ W* numbered(W* w, int id) {
 
 // Twips to pixels at 96 dots per inch.
 int pixels(int twips) { return twips * 96 / 1440; }
-
-int labelNumber(const Labels& labels, std::string_view key, int fallback) {
-  const std::string text = labels.get(key);
-  try {
-    size_t used = 0;
-    const int n = std::stoi(text, &used);
-    return used == text.size() && n > 0 ? n : fallback;
-  } catch (...) {
-    return fallback;
-  }
-}
 
 // The tool buttons' pictures, drawn here: a framed square with the button's sign.
 QImage toolPictures() {
@@ -93,11 +81,8 @@ SendPanel::SendPanel(Startup& startup) : startup_(startup) {
                                             options_.crossAddition, *this);
   setWindowTitle(qs(startup_.labels.get("FormCaption")));
   buildWindow();
-  // The size the labels give (twips) at the top left; the placement store
-  // of the layout takes over from there.
-  const Labels& labels = startup_.labels;
-  setGeometry(0, 0, pixels(labelNumber(labels, "FromWidth", 9600)), pixels(labelNumber(labels, "FromHeight", 6825)));
   startUp();
+  restorePlacement();
 }
 
 SendPanel::~SendPanel() = default;
@@ -106,19 +91,15 @@ const std::string& SendPanel::chosenCoverSheet() const { return startup_.setting
 
 void SendPanel::buildWindow() {
   const unsigned codePage = startup_.settings.codePage();
+  // The panes sit at the places the layout gives them (send_panel_layout.cpp).
   auto* central = new QWidget;
-  auto* outer = new QVBoxLayout(central);
-  auto* vertical = new QSplitter(Qt::Vertical);
-  auto* upper = new QSplitter(Qt::Horizontal);
 
   // The tab strip with the direct entry and the phone book.
-  auto* left = new QWidget;
-  auto* leftLayout = new QVBoxLayout(left);
-  leftLayout->setContentsMargins(0, 0, 0, 0);
-  tabs_ = numbered(new QTabBar, panel::kTabStrip1);
+  tabs_ = numbered(new QTabBar(central), panel::kTabStrip1);
   tabs_->addTab({});
   tabs_->addTab({});
-  frames_ = new QStackedWidget;
+  tabs_->setExpanding(false);
+  frames_ = new QStackedWidget(central);
   auto* direct = new QGroupBox;  // Frame4(2)
   auto* grid = new QGridLayout(direct);
   for (int i = 0; i < 3; ++i) {
@@ -137,24 +118,21 @@ void SendPanel::buildWindow() {
   }
   text1_[0]->guardDialText(&lastDialText_, [this] { return loadingPanel_; });
   grid->setRowStretch(3, 1);
-  auto* book = new QGroupBox;  // Frame4(0)
-  auto* bookLayout = new QHBoxLayout(book);
-  tree_ = numbered(new QTreeWidget, panel::kTreeView1);
+  bookFrame_ = new QWidget;  // Frame4(0): tree, splitter and list placed by the layout
+  tree_ = numbered(new QTreeWidget(bookFrame_), panel::kTreeView1);
   tree_->setProperty("plat.ui.treeView", true);
   tree_->setHeaderHidden(true);
-  listView2_ = numbered(new QTreeWidget, panel::kListView2);
-  bookLayout->addWidget(tree_, 2);
-  bookLayout->addWidget(listView2_, 3);
-  listView3_ = numbered(new QTreeWidget, panel::kListView3);  // Frame4(1): no tab shows it
+  listView2_ = numbered(new QTreeWidget(bookFrame_), panel::kListView2);
+  label8_ = numbered(new QFrame(bookFrame_), panel::kLabel8);
+  label8_->setCursor(Qt::SizeHorCursor);
+  listView3_ = numbered(new QTreeWidget(central), panel::kListView3);  // Frame4(1): no tab shows it
   listView3_->hide();
   frames_->addWidget(direct);
-  frames_->addWidget(book);
-  leftLayout->addWidget(tabs_);
-  leftLayout->addWidget(frames_, 1);
+  frames_->addWidget(bookFrame_);
 
   // The recipient list with its buttons and count.
-  auto* right = new QGroupBox;  // Frame3
-  auto* rightLayout = new QGridLayout(right);
+  recipientFrame_ = new QGroupBox(central);  // Frame3
+  auto* rightLayout = new QGridLayout(recipientFrame_);
   auto* buttons = new QVBoxLayout;
   const QStyle* style = QApplication::style();
   for (int i = 0; i < 2; ++i) {
@@ -174,13 +152,10 @@ void SendPanel::buildWindow() {
   rightLayout->addLayout(count, 0, 1);
   rightLayout->addLayout(buttons, 1, 0);
   rightLayout->addWidget(listView1_, 1, 1);
-  upper->addWidget(left);
-  upper->addWidget(right);
-  upper->setStretchFactor(1, 1);
 
   // Subject, comment, cover sheet, paper size and resolution.
-  auto* lower = new QGroupBox;  // Frame5
-  auto* lowerLayout = new QGridLayout(lower);
+  lowerFrame_ = new QGroupBox(central);  // Frame5
+  auto* lowerLayout = new QGridLayout(lowerFrame_);
   const QFont boxFont(QStringLiteral("MS Gothic"), 9);
   label6_ = numbered(new QLabel, panel::kLabel6);
   text2_ = numbered(new QLineEdit, panel::kText2);
@@ -198,11 +173,25 @@ void SendPanel::buildWindow() {
     lowerLayout->addWidget(label4_[i], 2, 2 + 2 * i);
     lowerLayout->addWidget(label5_[i], 2, 3 + 2 * i);
   }
-  vertical->addWidget(upper);
-  vertical->addWidget(lower);
-  vertical->setStretchFactor(0, 3);
-  vertical->setStretchFactor(1, 2);
-  outer->addWidget(vertical);
+
+  // The splitters, the line at the horizontal one and the bars of a drag.
+  imgSplitter_ = numbered(new QFrame(central), panel::kImgSplitter);
+  imgSplitter_->setCursor(Qt::SizeHorCursor);
+  imgSplitter2_ = numbered(new QFrame(central), panel::kImgSplitter2);
+  imgSplitter2_->setCursor(Qt::SizeVerCursor);
+  label7_ = new QFrame(central);
+  label7_->setFrameShape(QFrame::HLine);
+  for (QFrame*& bar : dragBars_) {
+    bar = new QFrame(central);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    bar->setPalette(p);
+    bar->hide();
+  }
+  for (QWidget* w : {static_cast<QWidget*>(imgSplitter_), static_cast<QWidget*>(imgSplitter2_),
+                     static_cast<QWidget*>(label8_)})
+    w->installEventFilter(this);
   setCentralWidget(central);
 
   buildMenus();
@@ -468,6 +457,7 @@ void SendPanel::waitForDocument() {
 }
 
 bool SendPanel::closing() {
+  savePlacement();
   writeSendOptions(startup_.settings.sendOptions, options_, chosenCoverSheet());
   deleteExitWorkFiles();
   for (QWidget* w : QApplication::topLevelWidgets())

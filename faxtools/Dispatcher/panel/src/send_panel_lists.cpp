@@ -135,7 +135,7 @@ void SendPanel::checkRecipientsAgainstPhoneBook() {
 }
 
 bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
-  if (bookEvent(watched, e)) return true;
+  if (bookEvent(watched, e) || splitterEvent(watched, e)) return true;
   if (watched == listView1_ && e->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Delete) removeSelectedRecipients();

@@ -11,6 +11,7 @@
 // reach them as a user would; arrays take consecutive numbers from their
 // index 0.
 #include <dispatcher/cover_prep.h>
+#include <dispatcher/panel_layout.h>
 #include <dispatcher/phone_book.h>
 #include <dispatcher/dial_string.h>
 #include <dispatcher/program_start.h>
@@ -22,9 +23,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
+class QPoint;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +55,7 @@ inline constexpr int kText1 = 1300;     // 0 fax number, 1 recipient, 2 company
 inline constexpr int kText2 = 1400, kText3 = 1401, kCombo1 = 1402;
 inline constexpr int kListView1 = 1501, kListView2 = 1502, kListView3 = 1503;
 inline constexpr int kTreeView1 = 1510, kTabStrip1 = 1520;
+inline constexpr int kImgSplitter = 1530, kImgSplitter2 = 1531, kLabel8 = 1532;
 inline constexpr int kLabel1 = 1601, kLabel2 = 1602, kLabel3 = 1610, kLabel4 = 1620, kLabel5 = 1630, kLabel6 = 1640;
 // Menu commands: menuNN(i) is the array's base + i.
 inline constexpr int kMenu11 = 2110, kMenu22 = 2220, kMenu222 = 2230, kMenu33 = 2330, kMenu333 = 2340,
@@ -105,6 +111,18 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void nodeClicked(QTreeWidgetItem* node);
   // menu66: every member of the right-clicked group.
   void addGroupMembers();
+  // --- the layout (twips) -----------------------------------------------------
+  static constexpr std::string_view kProgramTitle = "Dispatcher";
+  int splitterX() const { return splitterX_; }
+  int splitterY() const { return splitterY_; }
+  int treeWidth() const { return treeX_; }
+  // ArrangePanes and SizeControls2 on the window as it is.
+  void arrangePanes(double x, double y);
+  void sizeControls2(double x);
+  // Twips of the screen's logical resolution.
+  int toPixels(double twips) const;
+  double toTwips(int pixels) const;
+
   // frmPersonal while it is open.
   EntryView* entryView() const { return entryView_.get(); }
 
@@ -117,6 +135,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
  protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -153,6 +172,12 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void bookRightRelease(const QPoint& at, const QPoint& global);
   void bookMouseMove(const QPoint& at);
   bool bookEvent(QObject* watched, QEvent* e);
+  bool splitterEvent(QObject* watched, QEvent* e);
+  void place(QWidget* w, const TwipRect& r, const QWidget* origin = nullptr);
+  QPoint clientOrigin() const;
+  void restorePlacement();
+  void savePlacement();
+  void storeWindowPlacement();
   void focusMoved(QWidget* now);
   bool closing();
   void deleteExitWorkFiles();
@@ -181,8 +206,20 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   QPoint rightClick_;
   int64_t personalEntryId_ = 0;
   std::unique_ptr<EntryView> entryView_;
+  int splitterX_ = 5400, splitterY_ = 2910, treeX_ = 2040;
+  int lastWidth_ = 9600, lastHeight_ = 6825;
+  int dragging_ = -1;  // the splitter dragged: 0 vertical, 1 horizontal, 2 the tree's; -1 none
+  bool dragMoved_ = false;
 
   QTabBar* tabs_ = nullptr;
+  QWidget* bookFrame_ = nullptr;
+  QGroupBox* recipientFrame_ = nullptr;
+  QGroupBox* lowerFrame_ = nullptr;
+  QFrame* imgSplitter_ = nullptr;
+  QFrame* imgSplitter2_ = nullptr;
+  QFrame* label7_ = nullptr;
+  QFrame* label8_ = nullptr;
+  QFrame* dragBars_[3] = {};  // picSplitter, picSplitter2, picSplitter3
   QStackedWidget* frames_ = nullptr;  // Frame4(2) direct entry, Frame4(0) phone book
   EntryBox* text1_[3] = {};
   QLabel* label3_[3] = {};
