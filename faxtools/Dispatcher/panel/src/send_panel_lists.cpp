@@ -149,6 +149,26 @@ bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
   return Frame::eventFilter(watched, e);
 }
 
+MailImport SendPanel::importMailRecipients() {
+  struct Boxes : MailPrompts {
+    explicit Boxes(const Messages& m) : messages(m) {}
+    void noMailSystem() override {
+      messages.show({"Message53"}, "MessageCaption19", pu::mb::Ok | pu::mb::IconInformation);
+    }
+    void numberInvalid() override { messages.show({"Message12"}, "MessageCaption1", pu::mb::Ok | pu::mb::IconError); }
+    void duplicate(const std::string& name, const std::string& number) override {
+      const Labels& l = messages.labels();
+      pu::messageBox(nullptr, l.get("Message3") + "\n\n" + l.get("Message4") + name + "\n" + l.get("Message5") + number,
+                     l.get("MessageCaption4"), pu::mb::Ok | pu::mb::IconInformation);
+    }
+    const Messages& messages;
+  } boxes(startup_.messages);
+  const MailImport r = importMapiRecipients(mailList_, platformMailLayer(), startup_.labels.get("OutlookAddress"), boxes);
+  mailView_->refresh();
+  updateMoveButtons();
+  return r;
+}
+
 // --- the questions ---------------------------------------------------------------
 
 void SendPanel::listFull() { startup_.messages.show({"Message1"}, "Message1Caption", pu::mb::Ok | pu::mb::IconError); }

@@ -11,6 +11,7 @@
 // reach them as a user would; arrays take consecutive numbers from their
 // index 0.
 #include <dispatcher/cover_prep.h>
+#include <dispatcher/mail_recipients.h>
 #include <dispatcher/panel_layout.h>
 #include <dispatcher/phone_book.h>
 #include <dispatcher/dial_string.h>
@@ -122,6 +123,10 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   // Twips of the screen's logical resolution.
   int toPixels(double twips) const;
   double toTwips(int pixels) const;
+
+  // ImportMapiRecipients into the address-book list (which no tab shows).
+  MailImport importMailRecipients();
+  TwinRows& mailList() { return mailList_; }
 
   // frmPersonal while it is open.
   EntryView* entryView() const { return entryView_.get(); }
