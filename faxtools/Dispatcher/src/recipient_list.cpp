@@ -1,8 +1,10 @@
 // The recipient list's rules over its twin rows.
 #include <dispatcher/dial_string.h>
 #include <dispatcher/fax_database.h>
+#include <dispatcher/phone_book.h>
 #include <dispatcher/recipient_list.h>
 
+#include <plat/path.h>
 #include <plat/text.h>
 
 #include <charconv>
@@ -76,6 +78,51 @@ RecipientList::Added RecipientList::addDirectEntry(std::string_view faxNumber, s
   if (holdsNumber(fax, true)) return prompts_.duplicate(fax, who, firm), Added::Duplicate;
   rows_.append({who, fax, firm}, {who, fax, firm});
   return Added::Done;
+}
+
+RecipientList::GroupAdd RecipientList::addGroup(const std::string& database, int32_t groupId) {
+  std::vector<int64_t> members;
+  {
+    plat::db::Database db;
+    plat::db::Recordset rs;
+    if (!openRecordset(database, "SELECT tourokuid FROM datGroup WHERE foldaid = ? ORDER BY rowid", {groupId}, db, rs))
+      return GroupAdd::Missing;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+      if (!rs.isNull("tourokuid")) members.push_back(rs.integer("tourokuid"));
+  }
+  plat::db::Database db;
+  plat::db::OpenOptions options;
+  options.access = plat::db::Access::ReadOnly;
+  if (!members.empty() && (!plat::path::exists(database) || plat::db::Database::open(database, db, options) != plat::db::Result::Ok)) {
+    prompts_.databaseMissing();
+    return GroupAdd::Missing;
+  }
+  for (int64_t member : members) {
+    if (rows_.size() >= kMaxRecipients) {
+      prompts_.listFull();
+      return GroupAdd::Full;
+    }
+    plat::db::Recordset rs;
+    if (plat::db::Recordset::openQuery(db, "SELECT * FROM datPhonebook WHERE tourokuid = ?", {member}, rs) !=
+        plat::db::Result::Ok) {
+      prompts_.databaseMissing();
+      return GroupAdd::Missing;
+    }
+    auto textOf = [&](std::string_view column) { return rs.isNull(column) ? std::string() : rs.text(column); };
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+      const std::string fax = textOf("gaisenfax");
+      if (holdsNumber(fax, false)) {
+        prompts_.duplicate(fax, textOf("name"), textOf("companyname"));
+        continue;
+      }
+      if (rs.isNull("name")) continue;
+      std::vector<std::string> hidden = entryColumns(rs);
+      hidden.push_back("0");  // from the phone book
+      std::vector<std::string> shown{hidden[kColName], fax, hidden[kColCompany]};
+      rows_.append(std::move(shown), std::move(hidden));
+    }
+  }
+  return GroupAdd::Done;
 }
 
 bool RecipientList::editFirstSelected(const TwinRows& book) {

@@ -7,6 +7,7 @@
 
 #include <dispatcher/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
+#include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
@@ -37,7 +38,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -53,10 +56,9 @@ namespace {
 using namespace std::chrono_literals;
 using plat::ui::script::ControlDriver;
 using plat::ui::script::Script;
+using testing::helperPath;
 namespace fs = std::filesystem;
 namespace pn = panel;
-
-std::string helperPath(const char* name) { return (fs::read_symlink("/proc/self/exe").parent_path() / name).string(); }
 
 // A key pressed and released on the widget.
 void key(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
@@ -87,6 +89,37 @@ void click(QWidget* w) {
                       Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
+
+// A mouse event of `type` at `at` of the widget.
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+  // A move carries the buttons held (`button`), a press its button held.
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// The next pop-up menu: `answer` sees its actions and may trigger one; the
+// menu is closed after it.
+class PopupAnswer {
+ public:
+  explicit PopupAnswer(std::function<void(QMenu&)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      timer_.stop();
+      seen = true;
+      answer_(*menu);
+      if (menu->isVisible()) menu->close();
+    });
+    timer_.start(10);
+  }
+  bool seen = false;
+
+ private:
+  std::function<void(QMenu&)> answer_;
+  QTimer timer_;
+};
 
 std::vector<std::string> lines(const std::string& file) {
   std::vector<std::string> out;
@@ -545,6 +578,226 @@ TEST_F(PanelTest, TheProgramOpensItsWindowOnADesktop) {
   program.terminate(1);
   program.wait(10000);
   x.stop(5);
+}
+
+
+class BookPanelTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    ASSERT_TRUE(editor.start(plat::path::join(folder, "DeDid.mdb")));
+    edit("INSERT INTO datFolda VALUES (202, 'Team', 1), (203, 'Empty', 1)");
+    edit("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax, companyname) VALUES "
+         "(102, 1, 'Baker', '03-1', 'B Co'), (102, 2, 'Abe', '03-2', NULL), (102, 3, NULL, '03-3', 'Hidden'), "
+         "(103, 4, 'Dent', '04', 'D Co')");
+    edit("INSERT INTO datGroup (foldaid, tourokuid) VALUES (202, 4), (202, 1)");
+  }
+  void edit(const std::string& statement) { ASSERT_EQ(editor.run(statement), "ok") << statement; }
+  QTreeWidget* tree() { return control<QTreeWidget>(pn::kTreeView1); }
+  QTreeWidget* book() { return control<QTreeWidget>(pn::kListView2); }
+  QTreeWidgetItem* node(const char* text) {
+    const auto found = tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+  // A left click on the node, as the user makes it.
+  void clickNode(const char* text) {
+    QTreeWidgetItem* n = node(text);
+    ASSERT_TRUE(n) << text;
+    tree()->scrollToItem(n);
+    const QPoint at = tree()->visualItemRect(n).center();
+    mouse(tree()->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(tree()->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  }
+  void rightClickNode(const char* text) {
+    QTreeWidgetItem* n = node(text);
+    ASSERT_TRUE(n) << text;
+    tree()->scrollToItem(n);
+    const QPoint at(tree()->viewport()->width() - 2, tree()->visualItemRect(n).center().y());  // right of the text
+    mouse(tree()->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton);
+    mouse(tree()->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton);
+  }
+  std::vector<std::string> bookNames() {
+    std::vector<std::string> out;
+    for (int i = 0; i < book()->topLevelItemCount(); ++i) out.push_back(book()->topLevelItem(i)->text(0).toStdString());
+    return out;
+  }
+  void showBook() { ControlDriver(panel.get(), pn::kTabStrip1).clickItem(1); }
+  testing::BookEditor editor;
+};
+
+TEST_F(BookPanelTest, TheTreeAndListFollowTheEditorThroughRefreshes) {
+  openPanel();
+  showBook();
+  EXPECT_EQ(node("Phone book")->data(0, kImageKeyRole).toString(), "open");
+  EXPECT_TRUE(node("Groups")->isExpanded());
+  EXPECT_EQ(node("Team")->data(0, kImageKeyRole).toString(), "group");
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker", "Dent"}));  // the Null name is in neither list
+  clickNode("A-C");
+  EXPECT_EQ(panel->currentFolderId(), 102);
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker"}));
+  EXPECT_EQ(panel->phonebook().hidden(1, kColCompany), "B Co");
+  EXPECT_EQ(node("A-C")->data(0, kImageKeyRole).toString(), "open");
+  EXPECT_EQ(node("Phone book")->data(0, kImageKeyRole).toString(), "closed");
+
+  // The editor adds an entry and a folder, renames one; F5 shows them, the
+  // expanded node stays expanded and the collapsed one collapsed.
+  node("Phone book")->setExpanded(true);
+  node("Groups")->setExpanded(false);
+  edit("INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax) VALUES (102, 5, 'Aaron', '05')");
+  edit("INSERT INTO datFolda VALUES (204, 'New', 1)");
+  edit("UPDATE datFolda SET foldaname = 'Crew' WHERE foldaid = 202 AND countrycode = 1");
+  plat::ui::script::FrameDriver(*panel).press(0x74);
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Aaron", "Abe", "Baker"}));
+  EXPECT_TRUE(node("Phone book")->isExpanded());
+  EXPECT_FALSE(node("Groups")->isExpanded());
+  ASSERT_TRUE(node("New") && node("Crew"));
+  EXPECT_EQ(tree()->currentItem(), node("A-C"));
+
+  // A group lists its members; the groups' root empties and greys the list.
+  clickNode("Crew");
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Dent", "Baker"}));
+  clickNode("Groups");
+  EXPECT_TRUE(bookNames().empty());
+  EXPECT_FALSE(book()->isEnabled());
+  clickNode("D-F");
+  EXPECT_TRUE(book()->isEnabled());
+  EXPECT_EQ(bookNames(), std::vector<std::string>{"Dent"});
+
+  // The phone-book tab clicked again refreshes; an unexpected database
+  // error keeps the lists with a message.
+  edit("DELETE FROM datPhonebook WHERE tourokuid = 4");
+  showBook();
+  EXPECT_TRUE(bookNames().empty());
+  edit("INSERT INTO datPhonebook (foldaid, tourokuid, name) VALUES (103, 6, 'Dunn')");
+  edit("ALTER TABLE datPhonebook RENAME TO datOld");
+  Script script;
+  script.messageBox(plat::ui::id::Ok, s.labels.get("Message11"));
+  plat::ui::script::FrameDriver(*panel).press(0x74);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_TRUE(bookNames().empty());
+  EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(BookPanelTest, AGroupsPopUpAddsItsMembersAndIsOffForAnEmptyGroup) {
+  openPanel();
+  showBook();
+  bool enabled = true;
+  PopupAnswer empty([&](QMenu& m) { enabled = m.actions().front()->isEnabled(); });
+  rightClickNode("Empty");
+  ASSERT_TRUE(empty.seen);
+  EXPECT_FALSE(enabled);
+  {
+    // A right click on a folder that is no group opens nothing and lists the folder.
+    PopupAnswer none([](QMenu&) {});
+    rightClickNode("A-C");
+    EXPECT_FALSE(none.seen);
+    EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker"}));
+  }
+
+  PopupAnswer add([](QMenu& m) {
+    m.setActiveAction(m.actions().front());
+    key(&m, Qt::Key_Return);
+  });
+  rightClickNode("Team");
+  ASSERT_TRUE(add.seen);
+  EXPECT_EQ(recipientNames(), (std::vector<std::string>{"Dent", "Baker"}));
+  EXPECT_EQ(count(), "2");
+  EXPECT_EQ(panel->recipients().rows().hidden(0, kColEntryId), "4");
+}
+
+TEST_F(BookPanelTest, TheEntryViewOpensAtTheReleaseAndClosesOnADiagonalMove) {
+  openPanel();
+  showBook();
+  clickNode("A-C");
+  ControlDriver(panel.get(), pn::kListView2).clickItem(1);
+  QWidget* list = book()->viewport();
+  const QPoint at = book()->visualItemRect(book()->topLevelItem(1)).center();
+  mouse(list, QEvent::MouseButtonRelease, at, Qt::RightButton);
+  ASSERT_TRUE(panel->entryView());
+  EXPECT_EQ(panel->entryView()->text(), "Baker\r03-1\r" + s.labels.get("LabelCaption0") + "\rB Co");
+  EXPECT_TRUE(panel->entryView()->windowFlags() & Qt::FramelessWindowHint);
+  const QPoint global = list->mapToGlobal(at);
+  const int dpi = panel->logicalDpiX();
+  EXPECT_NEAR(panel->entryView()->pos().x(), (global.x() * 1440.0 / dpi + 500) * dpi / 1440.0, 1);
+  EXPECT_NEAR(panel->entryView()->pos().y(), (global.y() * 1440.0 / dpi + 1000) * dpi / 1440.0, 1);
+  mouse(list, QEvent::MouseMove, at + QPoint(0, 7), Qt::NoButton);  // straight down
+  mouse(list, QEvent::MouseMove, at + QPoint(5, 0), Qt::NoButton);  // straight right
+  EXPECT_TRUE(panel->entryView());
+  mouse(list, QEvent::MouseMove, at + QPoint(1, 1), Qt::NoButton);
+  EXPECT_FALSE(panel->entryView());
+
+  // A missing database: the message, an empty view.
+  fs::rename(plat::path::join(folder, "DeDid.mdb"), plat::path::join(folder, "moved.mdb"));
+  Script script;
+  script.messageBox(plat::ui::id::Ok, s.labels.get("Message24"));
+  mouse(list, QEvent::MouseButtonRelease, at, Qt::RightButton);
+  EXPECT_EQ(script.unanswered(), 0u);
+  ASSERT_TRUE(panel->entryView());
+  EXPECT_EQ(panel->entryView()->text(), "");
+}
+
+// The placement: the first start from the labels, the splitters dragged
+// with the mouse, and what the store keeps.
+TEST_F(PanelTest, SplittersAreDraggedAndThePlacementKeptPerUser) {
+  openPanel();
+  auto setting = [](const char* key) {
+    return userSetting(SendPanel::kProgramTitle, "Settings", key).value_or("missing");
+  };
+  EXPECT_EQ(panel->splitterX(), 4200);  // FromVertical
+  EXPECT_EQ(panel->splitterY(), 2910);
+  EXPECT_EQ(panel->treeWidth(), 1680);  // two fifths of the vertical split
+  EXPECT_NEAR(panel->toTwips(panel->frameGeometry().width()), 9600, 100);
+  auto* tree = control<QTreeWidget>(pn::kTreeView1);
+  auto* recipients = control<QTreeWidget>(pn::kListView1);
+  EXPECT_NEAR(panel->toTwips(tree->width()), 1680, 15);
+
+  // The vertical splitter to its left plus the pointer's x (32 pixels): the recipient list narrows by as much.
+  QWidget* vertical = control(pn::kImgSplitter);
+  const int listWidth = recipients->width();
+  mouse(vertical, QEvent::MouseButtonPress, {2, 20}, Qt::LeftButton);
+  mouse(vertical, QEvent::MouseMove, {32, 20}, Qt::LeftButton);
+  mouse(vertical, QEvent::MouseButtonRelease, {32, 20}, Qt::LeftButton);
+  EXPECT_NEAR(panel->splitterX(), 4200 + 480, 15);
+  EXPECT_NEAR(recipients->width(), listWidth - 32, 1);
+  // A press and release on the horizontal splitter leaves it in place.
+  QWidget* horizontal = control(pn::kImgSplitter2);
+  mouse(horizontal, QEvent::MouseButtonPress, {40, 3}, Qt::LeftButton);
+  mouse(horizontal, QEvent::MouseButtonRelease, {40, 3}, Qt::LeftButton);
+  EXPECT_EQ(panel->splitterY(), 2910);
+  // The tree's splitter far to the left: the tree keeps 350 twips.
+  QWidget* treeSplitter = control(pn::kLabel8);
+  ControlDriver(panel.get(), pn::kTabStrip1).clickItem(1);
+  mouse(treeSplitter, QEvent::MouseButtonPress, {1, 10}, Qt::LeftButton);
+  mouse(treeSplitter, QEvent::MouseMove, {-200, 10}, Qt::LeftButton);
+  mouse(treeSplitter, QEvent::MouseButtonRelease, {-200, 10}, Qt::LeftButton);
+  EXPECT_EQ(panel->treeWidth(), 350);
+
+  // A resize of the normal window stores its place; a maximised one only its state.
+  panel->resize(panel->width() + 100, panel->height());
+  QApplication::processEvents();
+  EXPECT_EQ(setting("MainWState"), "0");
+  const std::string width = setting("MainWidth");
+  ASSERT_NE(width, "missing");
+  EXPECT_NEAR(std::stod(width), panel->toTwips(panel->frameGeometry().width()), 15);
+  panel->setWindowState(Qt::WindowMaximized);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return setting("MainWState") == "2";
+  }));
+  EXPECT_EQ(setting("MainWState"), "2");
+  EXPECT_EQ(setting("MainWidth"), width);
+  panel->setWindowState(Qt::WindowNoState);
+  const int x = panel->splitterX(), y = panel->splitterY();
+  ASSERT_TRUE(panel->close());
+  EXPECT_EQ(setting("SplitterVertical"), std::to_string(x));
+  EXPECT_EQ(setting("SplitterSide"), std::to_string(y));
+  EXPECT_EQ(setting("SplitterVertical2"), "350");
+
+  // The next start takes them back.
+  panel.reset();
+  openPanel();
+  EXPECT_EQ(panel->splitterY(), y);
+  EXPECT_EQ(panel->treeWidth(), 350);
 }
 
 TEST(FormHelpers, FolderImagesAndTheBusyPointer) {

@@ -46,6 +46,7 @@ struct Prompts : RecipientPrompts {
   bool askChanged(const std::string& name) override { return said.push_back("changed " + name), answer(); }
   bool askDeleted(const std::string& name) override { return said.push_back("deleted " + name), answer(); }
   void phoneBookUnreadable() override { said.push_back("unreadable"); }
+  void databaseMissing() override { said.push_back("database"); }
 };
 
 // A phone-book row: name, fax, company, entry number and the details.

@@ -5,6 +5,7 @@
 // once).
 #include "support.h"
 
+#include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
 
 #include <devsim/chain.h>
@@ -22,6 +23,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_env.h>
 #include <testkit/fixture.h>
+#include <testkit/qt_app.h>
 #include <testkit/tools.h>
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ int32_t pageCount(const SheetKitApi& kit, const std::string& tif) {
   return kit.tiffPageGet(tif.c_str(), &pages) == 0 ? pages : -1;
 }
 
-std::string helperPath(const char* name) { return (fs::read_symlink("/proc/self/exe").parent_path() / name).string(); }
+using testing::helperPath;
 
 class StartupTest : public testkit::SuiteRootTest {
  protected:
@@ -209,6 +211,33 @@ TEST_F(FetchTest, TheListsAreFetchedAndTheCapabilitiesReadFromTheDevicesTable) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s.capabilities[i], (uint8_t(table[22]) >> (4 + i)) & 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s.capabilities[4 + i], (uint8_t(table[26]) >> i) & 1);
   EXPECT_TRUE(script.asked().empty());
+}
+
+// The device's list as the start-up fetches it, imported by the panel's
+// start-up into the phone book it then shows.
+TEST_F(FetchTest, TheFetchedListBecomesPhoneBookEntriesThroughThePanel) {
+  testing::makeProgramFolder(folder);
+  lists.abbreviated = {{"06-1234", "OSAKA"}, {"03-5555", "O'Brien"}};
+  lists.oneTouch = {{"06-1234", "Twice"}};
+  devsim::ServeAddressLists(*chain.fax, lists);
+  ASSERT_TRUE(s.fetchDevicePhoneBook(record));
+  s.settings.connectedForm = "Client";
+  plat::profile::writeString("Option", "CrossFile", "", s.settings.sendOptions);  // no sheet to look for
+  testkit::qtApp();
+  Script script;
+  SendPanel panel(s);
+  EXPECT_TRUE(script.asked().empty());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < panel.phonebook().size(); ++i)
+    names.push_back(panel.phonebook().shown(i, kColName) + "|" + panel.phonebook().shown(i, kColFax));
+  EXPECT_EQ(names, (std::vector<std::string>{"O'Brien|03,5555", "OSAKA|06,1234"}));
+  EXPECT_FALSE(fs::exists(plat::path::join(folder, "DevPhone.csv")));
+  plat::db::Database db;
+  ASSERT_EQ(plat::db::Database::open(s.settings.database, db), plat::db::Result::Ok);
+  plat::db::Value folders;
+  ASSERT_EQ(db.scalar("SELECT group_concat(foldaid) FROM datPhonebook WHERE tourokuid > 0", {}, folders),
+            plat::db::Result::Ok);
+  EXPECT_EQ(folders.asText(), "106,106");
 }
 
 TEST_F(FetchTest, ABusyDeviceIsAskedRetryPlusOneTimesWithPauses) {

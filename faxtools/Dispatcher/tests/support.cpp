@@ -68,6 +68,24 @@ Values defaultMfpValues(const std::string& root) {
   return {{"Out Data Path", root + "/out"}, {"Directory Path", root + "/device"}};
 }
 
+std::string helperPath(const char* name) {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+bool BookEditor::start(const std::string& database) {
+  return process_.start({helperPath("dispatcher_book_editor"), database});
+}
+
+std::string BookEditor::run(const std::string& statement) {
+  process_.write(statement + "\n");
+  return process_.readLine(std::chrono::seconds(20)).value_or("no answer");
+}
+
+BookEditor::~BookEditor() {
+  process_.closeInput();
+  process_.wait(std::chrono::seconds(10));
+}
+
 void install(const std::string& folder, const Keys& dedid, const Values& fax, const Values& mfp) {
   ASSERT_TRUE(plat::path::ensureFolder(folder));
   const std::string cfg = plat::path::join(folder, kDedidCfg);

@@ -5,6 +5,8 @@
 #include <dispatcher/labels.h>
 #include <dispatcher/settings.h>
 
+#include <testkit/tools.h>
+
 #include <map>
 #include <string>
 
@@ -15,6 +17,22 @@ namespace dispatcher::testing {
 Labels& shippedLabels();
 // The shipped file's path in the build's program folder.
 std::string buildProgramFolder();
+
+// A helper program built beside the test program.
+std::string helperPath(const char* name);
+
+// The phone-book editor's stand-in: keeps the fax database open in its
+// own process and runs one statement per call there.
+class BookEditor {
+ public:
+  bool start(const std::string& database);
+  // "ok", or "error" and why.
+  std::string run(const std::string& statement);
+  ~BookEditor();
+
+ private:
+  testkit::ToolProcess process_;
+};
 
 // Keys of Dedid.cfg by "Section/key" (an empty value leaves the key out).
 using Keys = std::map<std::string, std::string>;

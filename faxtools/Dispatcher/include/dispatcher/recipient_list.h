@@ -56,6 +56,8 @@ class RecipientPrompts {
   virtual bool askDeleted(const std::string& name) = 0;
   // The phone book cannot be read for the check; the send goes on.
   virtual void phoneBookUnreadable() = 0;
+  // The phone book cannot be read for a group's member (Message11, Message13).
+  virtual void databaseMissing() = 0;
 };
 
 // A phone-book list: the same model with 3 shown and 11 hidden columns.
@@ -77,6 +79,14 @@ class RecipientList {
   // AddDirectEntry: the three typed texts (trimmed); duplicates by the
   // filtered dial string.  The caller empties the boxes on Done.
   Added addDirectEntry(std::string_view faxNumber, std::string_view name, std::string_view company);
+  // The menu66 add: every member of the group `groupId` in datGroup order,
+  // duplicates (by the exact fax text, a member without one counting as
+  // empty) skipped with the message, members whose entry is gone or has
+  // no name skipped silently, no dial-string check.  The limit is checked
+  // before each member: a full list ends the add.  Missing when the group
+  // cannot be read (no message) or a member cannot (the database message).
+  enum class GroupAdd { Done, Full, Missing };
+  GroupAdd addGroup(const std::string& database, int32_t groupId);
   // RemoveSelectedRecipients.
   void removeSelected() { rows_.removeSelected(); }
   // The DblClick rule: the first selected row through the edit dialog,

@@ -1,8 +1,10 @@
 // The send panel's window: its controls, menus, tool buttons, start-up,
 // activation and exit.
+#include <dispatcher/device_book.h>
 #include <dispatcher/fax_database.h>
 #include <dispatcher/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
+#include <dispatcher/panel/entry_view.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
@@ -25,7 +27,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -48,17 +49,6 @@ W* numbered(W* w, int id) {
 
 // Twips to pixels at 96 dots per inch.
 int pixels(int twips) { return twips * 96 / 1440; }
-
-int labelNumber(const Labels& labels, std::string_view key, int fallback) {
-  const std::string text = labels.get(key);
-  try {
-    size_t used = 0;
-    const int n = std::stoi(text, &used);
-    return used == text.size() && n > 0 ? n : fallback;
-  } catch (...) {
-    return fallback;
-  }
-}
 
 // The tool buttons' pictures, drawn here: a framed square with the button's sign.
 QImage toolPictures() {
@@ -91,11 +81,8 @@ SendPanel::SendPanel(Startup& startup) : startup_(startup) {
                                             options_.crossAddition, *this);
   setWindowTitle(qs(startup_.labels.get("FormCaption")));
   buildWindow();
-  // The size the labels give (twips) at the top left; the placement store
-  // of the layout takes over from there.
-  const Labels& labels = startup_.labels;
-  setGeometry(0, 0, pixels(labelNumber(labels, "FromWidth", 9600)), pixels(labelNumber(labels, "FromHeight", 6825)));
   startUp();
+  restorePlacement();
 }
 
 SendPanel::~SendPanel() = default;
@@ -104,19 +91,15 @@ const std::string& SendPanel::chosenCoverSheet() const { return startup_.setting
 
 void SendPanel::buildWindow() {
   const unsigned codePage = startup_.settings.codePage();
+  // The panes sit at the places the layout gives them (send_panel_layout.cpp).
   auto* central = new QWidget;
-  auto* outer = new QVBoxLayout(central);
-  auto* vertical = new QSplitter(Qt::Vertical);
-  auto* upper = new QSplitter(Qt::Horizontal);
 
   // The tab strip with the direct entry and the phone book.
-  auto* left = new QWidget;
-  auto* leftLayout = new QVBoxLayout(left);
-  leftLayout->setContentsMargins(0, 0, 0, 0);
-  tabs_ = numbered(new QTabBar, panel::kTabStrip1);
+  tabs_ = numbered(new QTabBar(central), panel::kTabStrip1);
   tabs_->addTab({});
   tabs_->addTab({});
-  frames_ = new QStackedWidget;
+  tabs_->setExpanding(false);
+  frames_ = new QStackedWidget(central);
   auto* direct = new QGroupBox;  // Frame4(2)
   auto* grid = new QGridLayout(direct);
   for (int i = 0; i < 3; ++i) {
@@ -135,24 +118,21 @@ void SendPanel::buildWindow() {
   }
   text1_[0]->guardDialText(&lastDialText_, [this] { return loadingPanel_; });
   grid->setRowStretch(3, 1);
-  auto* book = new QGroupBox;  // Frame4(0)
-  auto* bookLayout = new QHBoxLayout(book);
-  tree_ = numbered(new QTreeWidget, panel::kTreeView1);
+  bookFrame_ = new QWidget;  // Frame4(0): tree, splitter and list placed by the layout
+  tree_ = numbered(new QTreeWidget(bookFrame_), panel::kTreeView1);
   tree_->setProperty("plat.ui.treeView", true);
   tree_->setHeaderHidden(true);
-  listView2_ = numbered(new QTreeWidget, panel::kListView2);
-  bookLayout->addWidget(tree_, 2);
-  bookLayout->addWidget(listView2_, 3);
-  listView3_ = numbered(new QTreeWidget, panel::kListView3);  // Frame4(1): no tab shows it
+  listView2_ = numbered(new QTreeWidget(bookFrame_), panel::kListView2);
+  label8_ = numbered(new QFrame(bookFrame_), panel::kLabel8);
+  label8_->setCursor(Qt::SizeHorCursor);
+  listView3_ = numbered(new QTreeWidget(central), panel::kListView3);  // Frame4(1): no tab shows it
   listView3_->hide();
   frames_->addWidget(direct);
-  frames_->addWidget(book);
-  leftLayout->addWidget(tabs_);
-  leftLayout->addWidget(frames_, 1);
+  frames_->addWidget(bookFrame_);
 
   // The recipient list with its buttons and count.
-  auto* right = new QGroupBox;  // Frame3
-  auto* rightLayout = new QGridLayout(right);
+  recipientFrame_ = new QGroupBox(central);  // Frame3
+  auto* rightLayout = new QGridLayout(recipientFrame_);
   auto* buttons = new QVBoxLayout;
   const QStyle* style = QApplication::style();
   for (int i = 0; i < 2; ++i) {
@@ -172,13 +152,10 @@ void SendPanel::buildWindow() {
   rightLayout->addLayout(count, 0, 1);
   rightLayout->addLayout(buttons, 1, 0);
   rightLayout->addWidget(listView1_, 1, 1);
-  upper->addWidget(left);
-  upper->addWidget(right);
-  upper->setStretchFactor(1, 1);
 
   // Subject, comment, cover sheet, paper size and resolution.
-  auto* lower = new QGroupBox;  // Frame5
-  auto* lowerLayout = new QGridLayout(lower);
+  lowerFrame_ = new QGroupBox(central);  // Frame5
+  auto* lowerLayout = new QGridLayout(lowerFrame_);
   const QFont boxFont(QStringLiteral("MS Gothic"), 9);
   label6_ = numbered(new QLabel, panel::kLabel6);
   text2_ = numbered(new QLineEdit, panel::kText2);
@@ -196,11 +173,25 @@ void SendPanel::buildWindow() {
     lowerLayout->addWidget(label4_[i], 2, 2 + 2 * i);
     lowerLayout->addWidget(label5_[i], 2, 3 + 2 * i);
   }
-  vertical->addWidget(upper);
-  vertical->addWidget(lower);
-  vertical->setStretchFactor(0, 3);
-  vertical->setStretchFactor(1, 2);
-  outer->addWidget(vertical);
+
+  // The splitters, the line at the horizontal one and the bars of a drag.
+  imgSplitter_ = numbered(new QFrame(central), panel::kImgSplitter);
+  imgSplitter_->setCursor(Qt::SizeHorCursor);
+  imgSplitter2_ = numbered(new QFrame(central), panel::kImgSplitter2);
+  imgSplitter2_->setCursor(Qt::SizeVerCursor);
+  label7_ = new QFrame(central);
+  label7_->setFrameShape(QFrame::HLine);
+  for (QFrame*& bar : dragBars_) {
+    bar = new QFrame(central);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    bar->setPalette(p);
+    bar->hide();
+  }
+  for (QWidget* w : {static_cast<QWidget*>(imgSplitter_), static_cast<QWidget*>(imgSplitter2_),
+                     static_cast<QWidget*>(label8_)})
+    w->installEventFilter(this);
   setCentralWidget(central);
 
   buildMenus();
@@ -222,6 +213,19 @@ void SendPanel::buildWindow() {
   });
   QObject::connect(command2_[1], &QPushButton::clicked, this, [this] { removeSelectedRecipients(); });
   QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { tabChanged(index); });
+  // A click on the current tab changes nothing in the bar but is handled too.
+  QObject::connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index == tabs_->currentIndex()) tabChanged(index);
+  });
+  QObject::connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { nodeClicked(node); });
+  QObject::connect(listView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) {
+    const bool descending = sortTwinRowsByColumn(phonebook_, sortMemory_, 1, c);
+    phonebookView_->refresh();
+    phonebookView_->markSortColumn(c, descending);
+    updateMoveButtons();
+  });
+  for (QWidget* w : {tree_->viewport(), listView2_->viewport()}) w->installEventFilter(this);
+  listView2_->viewport()->setMouseTracking(true);
   QObject::connect(listView1_, &QTreeWidget::itemClicked, this, [this] {
     clearPhonebookSelection();
     updateMoveButtons();
@@ -277,6 +281,13 @@ void SendPanel::buildMenus() {
 
   const DispatcherSettings& s = startup_.settings;
   onCommand(panel::kMenu11 + 5, [this] { close(); });
+  onCommand(panel::kMenu22 + 0, [this, &s] { startProgram({s.phonebookExe}, startup_.messages); });
+  onCommand(panel::kMenu22 + 4, [this] {
+    importOnRefresh_ = true;
+    refreshPhoneBook();
+  });
+  onCommand(panel::kMenu66, [this] { addGroupMembers(); });
+  onUpdate(panel::kMenu66, [this](pu::CommandUi& ui) { ui.enable(groupHasMembers_); });
   onCommand(panel::kMenu33 + 2, [this, &s] { startProgram({s.habitatExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 4, [this, &s] { startProgram({s.coverletExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 6, [this, &s] { startProgram({s.logbookExe}, startup_.messages); });
@@ -331,7 +342,15 @@ void SendPanel::startUp() {
   DispatcherSettings& s = startup_.settings;
   coverSyncBusy_ = true;
   options_ = loadSendOptions(s.sendOptions, startup_.labels);
+  importDevicePhoneBook(s, options_.getDevPhone, startup_.messages);
+  expandedNodes_.clear();
   loadingPanel_ = true;
+  loadFolderTree();
+  if (QTreeWidgetItem* first = folderItem(0)) {
+    tree_->setCurrentItem(first);
+    markOpen(first);
+  }
+  if (QTreeWidgetItem* second = folderItem(1)) second->setExpanded(true);
   setupListColumns();
   clearText1();
   cover_->subjectFont = {text2_->font().family().toStdString(), text2_->font().pointSize()};
@@ -370,22 +389,13 @@ void SendPanel::setupListColumns() {
 }
 
 void SendPanel::fillPhoneBookList() {
-  // The entries of every folder; the folder tree's choice narrows them.
+  // Every entry; the folder tree's choice narrows them.
   const DispatcherSettings& s = startup_.settings;
-  plat::db::Database db;
-  plat::db::Recordset rs;
-  const std::string order = s.nameSortColumn.empty() ? "name" : s.nameSortColumn;
-  if (!openRecordset(s.database, "SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY " + order, {}, db, rs)) {
-    startup_.messages.show({"Message11", "Message13"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
-    return;
-  }
-  auto text = [&](std::string_view c) { return rs.isNull(c) ? std::string() : rs.text(c); };
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    phonebook_.append({text("name"), text("gaisenfax"), text("companyname")},
-                      {text("name"), text("gaisenfax"), text("companyname"), text("tourokuid"), text("syozoku"),
-                       text("keisyou"), text("yakusyoku"), text("address"), text("gaisentel"), text("naisentel"),
-                       text("faxcheck")});
-  }
+  std::string why;
+  const BookRead r = appendEntries(
+      s.database, "SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY " + std::string(entrySortColumn(s.nameSortColumn)),
+      {}, phonebook_, &why);
+  reportBookRead(startup_.messages, r, why);
   phonebookView_->refresh();
 }
 
@@ -447,6 +457,7 @@ void SendPanel::waitForDocument() {
 }
 
 bool SendPanel::closing() {
+  savePlacement();
   writeSendOptions(startup_.settings.sendOptions, options_, chosenCoverSheet());
   deleteExitWorkFiles();
   for (QWidget* w : QApplication::topLevelWidgets())

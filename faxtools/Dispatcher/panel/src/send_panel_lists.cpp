@@ -65,14 +65,6 @@ void SendPanel::updateMoveButtons() {
   command2_[1]->setEnabled(anySelected(recipients_.rows()));
 }
 
-void SendPanel::tabChanged(int index) {
-  currentTab_ = index + 1;
-  frames_->setCurrentIndex(index == 1 ? 1 : 0);
-  clearPhonebookSelection();
-  clearRecipientSelection();
-  updateMoveButtons();
-}
-
 void SendPanel::focusMoved(QWidget* now) {
   if (!now || now->window() != this) return;
   if (now == combo1_ || now == tabs_ || now == text2_ || now == text3_) {
@@ -143,6 +135,7 @@ void SendPanel::checkRecipientsAgainstPhoneBook() {
 }
 
 bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
+  if (bookEvent(watched, e) || splitterEvent(watched, e)) return true;
   if (watched == listView1_ && e->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Delete) removeSelectedRecipients();
@@ -154,6 +147,26 @@ bool SendPanel::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   return Frame::eventFilter(watched, e);
+}
+
+MailImport SendPanel::importMailRecipients() {
+  struct Boxes : MailPrompts {
+    explicit Boxes(const Messages& m) : messages(m) {}
+    void noMailSystem() override {
+      messages.show({"Message53"}, "MessageCaption19", pu::mb::Ok | pu::mb::IconInformation);
+    }
+    void numberInvalid() override { messages.show({"Message12"}, "MessageCaption1", pu::mb::Ok | pu::mb::IconError); }
+    void duplicate(const std::string& name, const std::string& number) override {
+      const Labels& l = messages.labels();
+      pu::messageBox(nullptr, l.get("Message3") + "\n\n" + l.get("Message4") + name + "\n" + l.get("Message5") + number,
+                     l.get("MessageCaption4"), pu::mb::Ok | pu::mb::IconInformation);
+    }
+    const Messages& messages;
+  } boxes(startup_.messages);
+  const MailImport r = importMapiRecipients(mailList_, platformMailLayer(), startup_.labels.get("OutlookAddress"), boxes);
+  mailView_->refresh();
+  updateMoveButtons();
+  return r;
 }
 
 // --- the questions ---------------------------------------------------------------
@@ -190,6 +203,10 @@ bool SendPanel::askDeleted(const std::string& name) {
   const Labels& l = startup_.labels;
   return pu::messageBox(this, l.get("Message49") + "\n" + name, l.get("MessageCaption17"),
                         pu::mb::OkCancel | pu::mb::IconInformation) == pu::id::Ok;
+}
+
+void SendPanel::databaseMissing() {
+  startup_.messages.show({"Message11", "Message13"}, "MessageCaption13", pu::mb::Ok | pu::mb::IconWarning);
 }
 
 void SendPanel::phoneBookUnreadable() {

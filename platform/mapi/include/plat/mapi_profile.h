@@ -32,6 +32,12 @@ inline constexpr const char* kDefaultProfileName = "Default";
 inline constexpr const char* kMessagingKey = "SOFTWARE\\Microsoft\\Windows Messaging Subsystem";
 inline constexpr const char* kInstalledValue = "MAPI";
 
+// The application name this mail layer's session object reports.  Its
+// callers that can take either the session object or Simple MAPI take
+// Simple MAPI when they read this name (there is no session object of its
+// own on this platform).
+inline constexpr const char* kSessionApplicationName = "Active Messaging";
+
 struct Profile {
   std::string name;
   std::string server;

@@ -11,6 +11,9 @@
 // reach them as a user would; arrays take consecutive numbers from their
 // index 0.
 #include <dispatcher/cover_prep.h>
+#include <dispatcher/mail_recipients.h>
+#include <dispatcher/panel_layout.h>
+#include <dispatcher/phone_book.h>
 #include <dispatcher/dial_string.h>
 #include <dispatcher/program_start.h>
 #include <dispatcher/recipient_list.h>
@@ -21,8 +24,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QComboBox;
+class QPoint;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,12 +39,14 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace dispatcher {
 
 class Startup;
 class EntryBox;
 class TwinListView;
+class EntryView;
 
 namespace panel {
 // Controls.
@@ -46,6 +56,7 @@ inline constexpr int kText1 = 1300;     // 0 fax number, 1 recipient, 2 company
 inline constexpr int kText2 = 1400, kText3 = 1401, kCombo1 = 1402;
 inline constexpr int kListView1 = 1501, kListView2 = 1502, kListView3 = 1503;
 inline constexpr int kTreeView1 = 1510, kTabStrip1 = 1520;
+inline constexpr int kImgSplitter = 1530, kImgSplitter2 = 1531, kLabel8 = 1532;
 inline constexpr int kLabel1 = 1601, kLabel2 = 1602, kLabel3 = 1610, kLabel4 = 1620, kLabel5 = 1630, kLabel6 = 1640;
 // Menu commands: menuNN(i) is the array's base + i.
 inline constexpr int kMenu11 = 2110, kMenu22 = 2220, kMenu222 = 2230, kMenu33 = 2330, kMenu333 = 2340,
@@ -90,6 +101,36 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void refreshLists();
   void setCount();
 
+  // --- the phone book --------------------------------------------------------
+  int32_t currentFolderId() const { return currentFolderId_; }
+  // The folder id of each tree node, in the order the nodes were added.
+  const std::vector<FolderNode>& folderNodes() const { return nodes_; }
+  QTreeWidgetItem* folderItem(size_t node) const { return node < nodeItems_.size() ? nodeItems_[node] : nullptr; }
+  // The refresh (F5 imports the device's address list first).
+  void refreshPhoneBook();
+  // A left click on a node of the folder tree.
+  void nodeClicked(QTreeWidgetItem* node);
+  // menu66: every member of the right-clicked group.
+  void addGroupMembers();
+  // --- the layout (twips) -----------------------------------------------------
+  static constexpr std::string_view kProgramTitle = "Dispatcher";
+  int splitterX() const { return splitterX_; }
+  int splitterY() const { return splitterY_; }
+  int treeWidth() const { return treeX_; }
+  // ArrangePanes and SizeControls2 on the window as it is.
+  void arrangePanes(double x, double y);
+  void sizeControls2(double x);
+  // Twips of the screen's logical resolution.
+  int toPixels(double twips) const;
+  double toTwips(int pixels) const;
+
+  // ImportMapiRecipients into the address-book list (which no tab shows).
+  MailImport importMailRecipients();
+  TwinRows& mailList() { return mailList_; }
+
+  // frmPersonal while it is open.
+  EntryView* entryView() const { return entryView_.get(); }
+
   // --- CoverPanel ------------------------------------------------------------
   std::string subjectText() const override;
   std::string commentText() const override;
@@ -99,6 +140,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
  protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -111,6 +153,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   bool askChanged(const std::string& name) override;
   bool askDeleted(const std::string& name) override;
   void phoneBookUnreadable() override;
+  void databaseMissing() override;
 
   void buildWindow();
   void buildMenus();
@@ -125,6 +168,21 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void toolButton(int index);
   void showHelp();
   void tabChanged(int index);
+  void loadFolderTree();
+  void showFolder(int32_t folderId, bool groupFailureSilent);
+  void markOpen(QTreeWidgetItem* node);
+  int nodeNumber(const QTreeWidgetItem* node) const;
+  void treeRightPress(int y);
+  void treeRightRelease(const QPoint& global);
+  void bookRightRelease(const QPoint& at, const QPoint& global);
+  void bookMouseMove(const QPoint& at);
+  bool bookEvent(QObject* watched, QEvent* e);
+  bool splitterEvent(QObject* watched, QEvent* e);
+  void place(QWidget* w, const TwipRect& r, const QWidget* origin = nullptr);
+  QPoint clientOrigin() const;
+  void restorePlacement();
+  void savePlacement();
+  void storeWindowPlacement();
   void focusMoved(QWidget* now);
   bool closing();
   void deleteExitWorkFiles();
@@ -142,8 +200,31 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   bool coverSyncBusy_ = false;
   int currentTab_ = 1;
   PortControllerStart portController_ = PortControllerStart::NotOwner;
+  std::vector<FolderNode> nodes_;
+  std::vector<QTreeWidgetItem*> nodeItems_;
+  int32_t currentFolderId_ = 0, clickedFolderId_ = 0;
+  std::string lastNodeText_;
+  std::vector<int> expandedNodes_;
+  bool refreshOnNodeClick_ = true, importOnRefresh_ = false;
+  bool groupHasMembers_ = false;  // menu66 enabled
+  QTreeWidgetItem* rightPressed_ = nullptr;
+  QPoint rightClick_;
+  int64_t personalEntryId_ = 0;
+  std::unique_ptr<EntryView> entryView_;
+  int splitterX_ = 5400, splitterY_ = 2910, treeX_ = 2040;
+  int lastWidth_ = 9600, lastHeight_ = 6825;
+  int dragging_ = -1;  // the splitter dragged: 0 vertical, 1 horizontal, 2 the tree's; -1 none
+  bool dragMoved_ = false;
 
   QTabBar* tabs_ = nullptr;
+  QWidget* bookFrame_ = nullptr;
+  QGroupBox* recipientFrame_ = nullptr;
+  QGroupBox* lowerFrame_ = nullptr;
+  QFrame* imgSplitter_ = nullptr;
+  QFrame* imgSplitter2_ = nullptr;
+  QFrame* label7_ = nullptr;
+  QFrame* label8_ = nullptr;
+  QFrame* dragBars_[3] = {};  // picSplitter, picSplitter2, picSplitter3
   QStackedWidget* frames_ = nullptr;  // Frame4(2) direct entry, Frame4(0) phone book
   EntryBox* text1_[3] = {};
   QLabel* label3_[3] = {};

@@ -1,0 +1,136 @@
+// The device's address list into the phone book.
+#include <dispatcher/device_book.h>
+#include <dispatcher/dial_string.h>
+#include <dispatcher/fax_database.h>
+#include <dispatcher/form_helpers.h>
+#include <dispatcher/phone_book.h>
+#include <dispatcher/settings.h>
+
+#include <plat/file.h>
+#include <plat/path.h>
+#include <plat/text.h>
+
+namespace dispatcher {
+
+namespace db = plat::db;
+
+std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned codePage, size_t* skipped) {
+  std::vector<DeviceEntry> out;
+  size_t passed = 0;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() && bytes.empty()) break;  // the end of the last line
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+      ++passed;
+      continue;
+    }
+    // Part 0 the name, part 1 the number; further parts are not read.
+    const std::string_view name = line.substr(0, tab);
+    std::string_view number = line.substr(tab + 1);
+    number = number.substr(0, number.find('\t'));
+    DeviceEntry e;
+    if (name.size() > kDeviceFieldBytes || number.size() > kDeviceFieldBytes ||
+        !plat::text::convertCodePage(name, codePage, plat::text::kCodePageUtf8, e.name) ||
+        !plat::text::convertCodePage(number, codePage, plat::text::kCodePageUtf8, e.number)) {
+      ++passed;
+      continue;
+    }
+    if (plat::text::trim(e.name).empty()) e.name.clear();
+    out.push_back(std::move(e));
+  }
+  if (skipped) *skipped = passed;
+  return out;
+}
+
+namespace {
+
+// Whether some entry's fax number has the dial characters of `number`;
+// Missing when the phone book cannot be read.
+BookRead bookHolds(const std::string& database, const std::string& number, bool& held) {
+  db::Database d;
+  db::Recordset rs;
+  held = false;
+  if (!openRecordset(database, "SELECT gaisenfax FROM datPhonebook", {}, d, rs)) return BookRead::Missing;
+  const std::string wanted = filterDialString(number);
+  for (rs.moveFirst(); !rs.eof() && !held; rs.moveNext())
+    held = !rs.isNull("gaisenfax") && filterDialString(rs.text("gaisenfax")) == wanted;
+  return BookRead::Ok;
+}
+
+}  // namespace
+
+bool addImportedEntry(const std::string& database, int32_t countryCode, const DeviceEntry& entry,
+                      const Messages& messages) {
+  const int16_t folder = indexFolderId(entry.name, countryCode);
+  std::optional<int32_t> id;
+  {
+    db::Database d;
+    db::OpenOptions options;
+    options.access = db::Access::ReadOnly;
+    if (!plat::path::exists(database) || db::Database::open(database, d, options) != db::Result::Ok) {
+      reportBookRead(messages, BookRead::Missing, {});
+      return false;
+    }
+    id = nextNumber(d, Numbering::Entry, countryCode);
+  }
+  if (!id) {
+    reportBookRead(messages, BookRead::Failed, "no free entry number");
+    return false;
+  }
+  db::Result r = db::Result::Ok;
+  if (countryCode == 1) {
+    r = executeSql(database,
+                   "INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
+                   "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, ?)",
+                   {folder, *id, entry.name, entry.number, countryCode});
+  } else if (countryCode == 81) {
+    const std::string kana = folder == 112 ? std::string() : entry.name;
+    r = executeSql(database,
+                   "INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
+                   "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
+                   "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, ?)",
+                   {folder, *id, entry.name, kana, entry.number, countryCode});
+  } else {
+    return true;
+  }
+  if (r != db::Result::Ok) {
+    reportBookRead(messages, BookRead::Failed, db::describe(r));
+    return false;
+  }
+  return true;
+}
+
+void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, const Messages& messages) {
+  if (getDevPhone != 1) return;
+  const std::string source = plat::path::join(s.deviceFolder(), kDevicePhoneBook);
+  if (!fileExists(source)) return;
+  const std::string copy = plat::path::join(s.programFolder, kDevicePhoneBook);
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(source, bytes) != plat::file::Status::Ok ||
+      plat::file::replaceContent(copy, bytes) != plat::file::Status::Ok) {
+    reportBookRead(messages, BookRead::Failed, "the device's address list cannot be copied");
+    return;
+  }
+  bytes.clear();
+  const bool read = plat::file::readWhole(copy, bytes) == plat::file::Status::Ok;
+  killFileIfExists(copy);
+  if (!read) {
+    reportBookRead(messages, BookRead::Failed, "the device's address list cannot be read");
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (const DeviceEntry& e : parseDevicePhoneBook(text, s.codePage())) {
+    bool held = false;
+    if (bookHolds(s.database, e.number, held) != BookRead::Ok) {
+      reportBookRead(messages, BookRead::Missing, {});
+      return;  // entries added before stay
+    }
+    if (!held) addImportedEntry(s.database, s.countryCode, e, messages);
+  }
+}
+
+}  // namespace dispatcher
