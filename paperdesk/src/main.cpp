@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   paperdesk::CPaperdeskApp app;
   if (!app.InitInstance(program)) {
     app.ExitInstance();
-    return 1;
+    return app.handedOver ? 0 : 1;
   }
   program.exec();
   return app.ExitInstance();

@@ -44,7 +44,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     return 0;
   }
   program.setCommandLine(line);
-  if (program.takeInstance() != plat::ui::Application::Start::First) return 0;
+  if (program.takeInstance() != plat::ui::Application::Start::First) {
+    handedOver = true;
+    return 0;
+  }
 
   if (!LoadSettings()) return 0;
 
@@ -72,6 +75,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   CreateSampleDocument();
   DestroySplash();
   frame->show();
+  // Placed again once shown: only then are the frame's decorations known.
+  if (window_.right - window_.left > 0 && window_.bottom - window_.top > 0)
+    frame->setPlacement({QRect(window_.left, window_.top, window_.right - window_.left, window_.bottom - window_.top),
+                         false});
   frame->repaint();
   ExecuteStartRequest(true, true);
   program.onCommandLine([this](const std::string& text) {
