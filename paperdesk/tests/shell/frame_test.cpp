@@ -228,6 +228,35 @@ TEST_F(Frame, BarNoticesReachTheFrame) {
   EXPECT_EQ(f.ReleasePluginBarButton(), 1);
 }
 
+TEST_F(Frame, DocumentsDroppedOnTheDustBoxAreDeleted) {
+  CMainFrame& f = frame();
+  f.resize(800, 600);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  bool deleted = false;
+  f.onCommand(cmd::Delete, [&] { deleted = true; });
+  std::vector<uint32_t> actions;
+  f.onBarAction = [&](uint32_t m, uint64_t, int64_t) { actions.push_back(m); };
+  QWidget* bar = nullptr;
+  for (QWidget* w : f.bar()->findChildren<QWidget*>()) bar = w->parentWidget() == f.bar() ? w : bar;
+  ASSERT_NE(bar, nullptr);
+  // The dust box is the bar's first button.
+  const QPoint dust = bar->mapToGlobal(QPoint(30, bar->height() / 2));
+  QCursor::setPos(dust);
+  EXPECT_EQ(f.DragOverPluginBar(dust.x(), dust.y()), 1);
+  EXPECT_EQ(f.ReleasePluginBarButton(), 1);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return deleted;
+  }, std::chrono::seconds(10)));
+  EXPECT_TRUE(actions.empty());  // a drop, not a click
+  // Outside the band the document area carries the drag on.
+  log.calls.clear();
+  const QPoint outside = f.bar()->mapToGlobal(QPoint(0, 2));
+  EXPECT_EQ(f.DragOverPluginBar(outside.x(), outside.y()), 1);
+  EXPECT_TRUE(log.has("ResumeMoving()"));
+}
+
 TEST_F(Frame, ForwardersReachTheirPanes) {
   CMainFrame& f = frame();
   paperdesk::DocumentNo made = 0;
