@@ -10,7 +10,6 @@
 #include <QApplication>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "main_frame.h"
@@ -41,13 +40,14 @@ plat::ui::Application& program() {
   static int argc = 1;
   static char name[] = "Paperdesk";
   static char* argv[] = {name, nullptr};
-  static auto p = [] {
+  // Kept to the end of the process: Qt's statics go before a static one's destructor would run.
+  static plat::ui::Application* p = [] {
     plat::ui::ProgramInfo info;
     info.name = "PaperdeskBench";
     info.instance = CPaperdeskApp::instanceRule();
     info.instance.name = "PaperdeskBench";
     info.instance.later = plat::ui::InstanceRule::Later::Run;  // a start per iteration
-    auto a = std::make_unique<plat::ui::Application>(argc, argv, info);
+    auto* a = new plat::ui::Application(argc, argv, info);
     a->start();
     return a;
   }();

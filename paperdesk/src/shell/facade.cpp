@@ -5,6 +5,7 @@
 #include <paperdesk/app.h>
 #include <plat/path.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "main_frame.h"
@@ -164,7 +165,7 @@ bool plainName(const std::string& n) {
 int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list) {
   if (!(settings_.expandFunction & 1) || !scribe.module) return 1;
   using CountFn = uint32_t (*)(const char*, uint32_t);
-  using NameFn = uint32_t (*)(const char*, uint32_t, uint32_t, char*, uint32_t);
+  using NameFn = uint32_t (*)(const char*, uint32_t, uint32_t, char*, uint32_t*);
   using GetFn = uint32_t (*)(const char*, uint32_t, uint32_t, const char*);
   const uint32_t n = scribe.entry<CountFn>(ScribeEntry::ScribeGetNumberOfAttachFiles)(imagePath.c_str(), page);
   if (n == 0) return 1;
@@ -174,8 +175,9 @@ int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t pag
   std::memcpy(p, &n, sizeof n);
   ExtractedAttachFile* e = extractedEntries(list);
   for (uint32_t i = 0; i < n; ++i) {
+    uint32_t size = sizeof e[i].originalName;
     if (!scribe.entry<NameFn>(ScribeEntry::ScribeGetNameOfAttachFile)(imagePath.c_str(), page, i,
-                                                                        e[i].originalName, 300))
+                                                                        e[i].originalName, &size))
       return 0;
     e[i].originalName[299] = '\0';
     const std::string original = e[i].originalName;
