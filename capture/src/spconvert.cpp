@@ -162,6 +162,10 @@ uint32_t ccWriteImageFileByExe(CCDRVHANDLE* rec) {
   std::memcpy(block + SHM_RECORD, rec, CCDRVHANDLE_SIZE);
   plat::ipc::Event answer;
   plat::ipc::Event::create(base + "_2", plat::ipc::Event::Reset::Auto, false, answer);
+  // The name may still stand for an earlier answer that Converter has set
+  // and not yet closed (its start answer is manual-reset): clear it, so that
+  // only an answer to this request counts.
+  if (answer) answer.reset();
   // From here on the request is valid: the copy above is complete.
   putWord(block, SHM_VALID, CCDRVHANDLE_SIZE);
   flushView(rec->hShmView);

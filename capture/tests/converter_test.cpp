@@ -3,8 +3,10 @@
 // the printer driver directory.
 #include "capdrvcm.h"
 #include "capture_support.h"
+#include "common.h"
 
 #include <plat/folders.h>
+#include <plat/ipc.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
@@ -82,6 +84,24 @@ TEST_F(ConverterTest, WritesEveryPageAndEndsWithTheJob) {
     // Black-and-white pages take Mono Compress, colour pages Compress.
     const testkit::ToolRun info = testkit::runTool({"tiffinfo", file});
     EXPECT_NE(info.out.find(i == 1 ? "PackBits" : "CCITT Group 4"), std::string::npos) << info.out;
+  }
+}
+
+TEST_F(ConverterTest, AnAnswerStillSetFromTheStartDoesNotAnswerAPage) {
+  ASSERT_EQ(start(), 0u);
+  // Converter sets its manual-reset start answer and closes it; while it has
+  // not closed it yet, the event lives on, set.  Held here, the same.
+  const std::string base = capture::splitPath(plat::text::terminatedText(rec_->szShmPath)).name;
+  plat::ipc::Event late;
+  ASSERT_EQ(plat::ipc::Event::create(base + "_2", plat::ipc::Event::Reset::Manual, true, late), plat::ipc::Result::Ok);
+  const testkit::Page bw = testkit::textPage({240, 130}, 2);
+  const std::vector<uint8_t> s = capturetest::jobStream({{bw}, {bw}});
+  ASSERT_EQ(capture::ccConvertPrintData(rec_, static_cast<uint32_t>(s.size()), s.data()), 0u);
+  EXPECT_EQ(capture::ccExitSpConvert(rec_), 0u);
+  for (const char* file : {"Scan.00001.tif", "Scan.00002.tif"}) {
+    testkit::Page got;
+    ASSERT_TRUE(capturetest::decodeFile(out_ + "/" + file, got)) << file;
+    EXPECT_TRUE(got.samePixels(bw)) << file;
   }
 }
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -74,7 +75,10 @@ class Modals {
   };
   std::deque<std::unique_ptr<Step>> steps_;
   size_t next_ = 0;
-  QWidget* handled_ = nullptr;
+  // The dialog last acted on; it goes null when that dialog is deleted, so
+  // that a later dialog made at the same address is not taken for it when
+  // the timer misses the moment between the two (as it may under load).
+  QPointer<QWidget> handled_;
 };
 
 inline void typeText(QWidget* parent, int id, const std::string& text) {

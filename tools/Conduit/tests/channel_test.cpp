@@ -51,6 +51,12 @@ TEST(Channel, MessagesArriveInOrderAndTheEventClearsAfterTheLast) {
   EXPECT_EQ(ch.recv(&from), "three");
   EXPECT_FALSE(ch.eventSet());
 
+  // An event set after its message was taken wakes the receiver to an empty
+  // queue: success with length 0, and the event is reset.
+  ASSERT_EQ(ch.probe.Set(), 1);
+  EXPECT_EQ(ch.recv(&from), "");
+  EXPECT_FALSE(ch.eventSet());
+
   char buf[8];
   uint32_t len = 0;
   plat::SetLastError(0);
@@ -124,10 +130,20 @@ TEST(Channel, ReceivesEveryMessageOfAnotherProcess) {
   ch.receiver.SetRecvTimeout(10000);
   plat::process::Process peer;
   ASSERT_EQ(plat::process::Process::start({CONDUIT_PEER, "send", kMap, kLock, kEv, "500"}, {}, peer), plat::ipc::Result::Ok);
-  for (int i = 0; i < 500; ++i) {
+  // A sender sets the event after its append and unlock, so a receiver that
+  // took that message already may wake once more to an empty queue: such a
+  // wake succeeds with length 0 and is not a message.
+  int emptyWakes = 0;
+  for (int i = 0; i < 500;) {
     uint32_t from = 0;
-    ASSERT_EQ(ch.recv(&from), "m" + std::to_string(i));
+    const std::string m = ch.recv(&from);
+    if (m.empty()) {
+      ASSERT_LT(++emptyWakes, 500);
+      continue;
+    }
+    ASSERT_EQ(m, "m" + std::to_string(i));
     EXPECT_EQ(from, 7u);
+    ++i;
   }
   ASSERT_TRUE(peer.wait(10000).signalled());
   EXPECT_EQ(peer.exitCode(), 0u);
