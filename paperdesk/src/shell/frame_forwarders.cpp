@@ -54,20 +54,17 @@ int CMainFrame::ReleasePluginBarButton() {
 int CMainFrame::GetPluginBarHitButton() { return linkSplit_ && bar_ ? bar_->GetPluginBarHitButton() : 0; }
 
 // Folder 0 and then every Desktop folder; the Shared folders are not converted.
+int CMainFrame::forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo)) {
+  if (!mainSplit_ || !tree_ || !area_) return 0;
+  (area_.get()->*convert)(kDesktopRoot);
+  const uint32_t n = tree_->GetNumberOfFolders(0);
+  for (uint32_t i = 0; i < n; ++i) (area_.get()->*convert)(tree_->GetFolderNoByIndex(i, 0));
+  return 1;
+}
 int CMainFrame::VersionUpDocumentManagementFiles() {
-  if (!mainSplit_ || !tree_ || !area_) return 0;
-  area_->VersionUpDocumentManagementFiles(kDesktopRoot);
-  const uint32_t n = tree_->GetNumberOfFolders(0);
-  for (uint32_t i = 0; i < n; ++i) area_->VersionUpDocumentManagementFiles(tree_->GetFolderNoByIndex(i, 0));
-  return 1;
+  return forDesktopFolders(&DocumentAreaPane::VersionUpDocumentManagementFiles);
 }
-int CMainFrame::VersionUpAllFolderDocument() {
-  if (!mainSplit_ || !tree_ || !area_) return 0;
-  area_->VersionUpAllFolderDocument(kDesktopRoot);
-  const uint32_t n = tree_->GetNumberOfFolders(0);
-  for (uint32_t i = 0; i < n; ++i) area_->VersionUpAllFolderDocument(tree_->GetFolderNoByIndex(i, 0));
-  return 1;
-}
+int CMainFrame::VersionUpAllFolderDocument() { return forDesktopFolders(&DocumentAreaPane::VersionUpAllFolderDocument); }
 
 int CMainFrame::CancelUndo() {
   CPaperdeskApp& app = CPaperdeskApp::current();

@@ -178,18 +178,12 @@ bool CMainFrame::OnCreate() {
   SetProgressStatus(0, 0);
   if (!createClient()) return false;
   (void)windowHandle("Paperdesk Main Frame");
-  onMessage(kPluginBase + 0, [this](uint64_t wp, int64_t lp) -> int64_t {
-    if (onBarAction) onBarAction(kPluginBase + 0, wp, lp);
-    return 0;
-  });
-  onMessage(kPluginBase + 1, [this](uint64_t wp, int64_t lp) -> int64_t {
-    if (onBarAction) onBarAction(kPluginBase + 1, wp, lp);
-    return 0;
-  });
-  onMessage(kPluginBase + 2, [this](uint64_t wp, int64_t lp) -> int64_t {
-    if (onBarAction) onBarAction(kPluginBase + 2, wp, lp);
-    return 0;
-  });
+  for (uint32_t m = kPluginBase; m <= kPluginBase + 2; ++m) {
+    onMessage(m, [this, m](uint64_t wp, int64_t lp) -> int64_t {
+      if (onBarAction) onBarAction(m, wp, lp);
+      return 0;
+    });
+  }
   onMenuSelect([](int) {
     CPaperdeskApp& a = CPaperdeskApp::current();
     a.RefreshFolderAndDocument();
@@ -327,7 +321,6 @@ int CMainFrame::OnCopyData(const std::string& text) {
 }
 
 int CMainFrame::SetProgressStatus(int mode, uint32_t percent) {
-  statusMode_ = mode;
   ui::StatusBar* s = statusPanes();
   if (!s) return 1;
   if (mode == 1) s->showProgress(0, int(percent));

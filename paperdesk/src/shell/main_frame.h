@@ -144,6 +144,7 @@ class CMainFrame : public plat::ui::Frame {
   void buildBars();
   std::string withCtrl(const std::string& key, const std::string& accelKey) const;
   void rebuildSendMenu(QMenu* send);
+  int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo));
 
   std::unique_ptr<PaneFactory> ownPanes_;
   std::unique_ptr<FolderTreePane> tree_;
@@ -155,7 +156,6 @@ class CMainFrame : public plat::ui::Frame {
   bool acceleratorsBuilt_ = false;
   int pluginItems_ = 0;
   bool pluginSeparator_ = false;
-  int statusMode_ = 0;
   size_t ownAccelerators_ = 0;
   int twainRequests_ = 0;
 };
