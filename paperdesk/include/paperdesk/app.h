@@ -5,6 +5,7 @@
 // of the program uses: the Paperdesk.cfg reader, the Paperdesk.log writer
 // and the double-byte-aware search for a character.
 #include <paperdesk/bound_libraries.h>
+#include <paperdesk/records.h>
 #include <paperdesk/types.h>
 #include <plat/memory_status.h>
 
@@ -13,10 +14,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace plat::ui {
+class Application;
+struct InstanceRule;
+}  // namespace plat::ui
 
 namespace paperdesk {
 
+class CMainFrame;
 class CSplashDlg;
+struct PaneFactory;
 
 // The [Document Manager] settings of Paperdesk.cfg.
 struct DocumentManagerSettings {
@@ -150,6 +159,117 @@ class CPaperdeskApp {
   const ViewerSettings& viewer() const { return viewer_; }
   WindowSettings& windowSettings() { return window_; }
   SelectionInformation& selection() { return selection_; }
+  UndoInformation& undo() { return undo_; }
+
+  // --- start-up and end ------------------------------------------------------------
+  // The program's rule for a second start: the name "Paperdesk", the
+  // command line handed to the first instance.
+  static plat::ui::InstanceRule instanceRule();
+  // Takes the single instance (or hands the command line over), reads the
+  // settings, makes and shows the main frame and carries out the start
+  // request; 0 ends the program.  The panes come from `panes` (the
+  // shell's stand-ins when none).
+  int InitInstance(plat::ui::Application& program, PaneFactory* panes = nullptr);
+  bool handedOver = false;  // InitInstance found another instance (and handed over)
+  // Closes the main frame, writes the window settings back (only once a
+  // folder was opened) and unloads the libraries.
+  int ExitInstance();
+  void CloseMainFrame();
+
+  // --- the main window ----------------------------------------------------------
+  // The frame the facade reaches the panes through; none before it is
+  // made and after it closed.
+  CMainFrame* mainFrame() const { return main_; }
+  void SetMainFrame(CMainFrame* frame) { main_ = frame; }
+  bool folderOpened() const { return folderOpened_; }
+  // The tick count of the last shared-folder refresh.
+  uint32_t& lastRefreshTick() { return lastRefreshTick_; }
+
+  // --- start request -------------------------------------------------------------
+  int ResetStartRequest();
+  // Fills the start request from the text after the program name.
+  int ParseStartRequest(std::string_view text);
+  // 1 when done or nothing to do; 0 without a main window, for an empty
+  // file list or a conversion status that cannot be used.
+  int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed);
+  const CommandLine& startRequest() const { return commandLine_; }
+  // The program's arguments as one command line: each quoted when it holds
+  // a blank or is empty.  An argument holding a double quote cannot be
+  // passed on: `refused` gets it and the result is empty.
+  static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused = nullptr);
+  bool conversionRunning = false;  // the capture-printer import prints an application file
+  // Puts the capture printer back in order after a broken conversion (the
+  // capture-printer import's own operation); none: nothing to repair.
+  std::function<int()> recoveryConvertDriver;
+
+  // The capture printer's status file: 1 when it reports a finished
+  // conversion without error with every output value; the file is then
+  // deleted.  Only status files and outputs in the Convert Path are taken.
+  struct ConvertStatus {
+    std::string outputPath;
+    uint32_t pageCount = 0;
+    uint8_t imageFlag = 0;
+    uint32_t format = 2, compression = 0;
+  };
+  int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out);
+
+  // --- management files and samples --------------------------------------------
+  int VersionUpManagementFiles();
+  int CreateSampleDocument();
+
+  // --- facade: the records -------------------------------------------------------
+  int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document);
+  int UpdateCurrentSelection();
+  uint8_t GetCurrentSelectionKind() const { return selection_.kind; }
+  FolderNo GetCurrentFolderNo() const { return selection_.folder; }
+  DocumentNo GetCurrentDocumentNo() const { return selection_.document; }
+  uint32_t AddSelectedDocument(uint32_t* order = nullptr);
+  uint32_t RemoveSelectedDocument();
+  int SetNumberOfSelectedDocuments(uint32_t count);
+  uint32_t GetNumberOfSelectedDocuments() const { return selection_.selectedDocuments; }
+  int GetViewMode() const { return window_.viewMode; }
+  int SetViewMode(int mode);
+  int SetCaptureDocument(DocumentNo document);
+  int ResetCaptureDocument(DocumentNo document);
+  plat::memory::Global AllocClipboardInformation(uint32_t entries);
+  plat::memory::Global GetClipboardInformation() const { return clipboard_; }
+  int SetClipboardInformation(plat::memory::Global block);
+  int FreeOfClipboardInformation(bool deleteFiles, bool cutOnly);
+  int ReflectClipboardCutStatus();
+  // Deletes one clipboard entry's temporary copies (the clipboard renderer's).
+  std::function<void(const ClipboardEntry&)> deleteClipboardDocumentFile;
+  // Copies the attached files of a page out to the Temp path; `list` gets
+  // a block of the copies' names.
+  int ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list);
+  int CancelUndo();
+  int DestroyAcceleratorTable();
+  int CreateAcceleratorTable();
+
+  // --- facade: to the frame and its panes (0 without a main window) ----------------
+  int UpdateMenuStatus();
+  int RefreshFolderAndDocument();
+  int SetProgressStatus(int mode, uint32_t percent, uint32_t number, const std::string& a = {},
+                        const std::string& b = {}, const std::string& c = {});
+  int SelectFolder(FolderNo folder);
+  uint32_t GetNumberOfFolders(int list);
+  FolderNo GetFolderNoByIndex(uint32_t index, int list);
+  int GetFolderKind(FolderNo folder, uint8_t* kind, int* readOnly = nullptr, int* usable = nullptr);
+  FolderNo CreateFolder(FolderNo parent, const std::string& name, const std::string& directory);
+  int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
+                                          int applicationFallback, int imageFlag, int viaPrinter);
+  int AllUnselectionOfFolderDocument(int flag);
+  int SelectFolderDocument(DocumentNo document);
+  int CutFolderDocument(DocumentNo document);
+  int UncutFolderDocument(DocumentNo document);
+  int NotifySelectedDocument(FolderNo folder, DocumentNo document);
+  int NotifyUnselectedDocument(FolderNo folder, DocumentNo document);
+  int UpdateSelectedPageCount();
+  int UpdateSelectedDataSize();
+  int ResumeMovingOfSelectedFolderDocument();
+  // Asks the dust box whether it holds documents and tells the plug-in bar.
+  int UpdateDustBoxStatus();
+  // The dust box's answer (the document store's); none: empty.
+  std::function<bool()> dustBoxHoldsDocuments;
 
   BoundLibrary<RetouchEntry> retouch;
   BoundLibrary<ScribeEntry> scribe;
@@ -161,6 +281,8 @@ class CPaperdeskApp {
   void readWindowSettings();
   void readDocumentManagerSettings();
   bool failStart(const std::string& what);
+  void deleteConversionOutput(const ConvertStatus& st);
+  bool mainFrameCall() const { return main_ != nullptr; }
   MemoryStatus memoryStatus() const;
 
   std::string programFolder_;
@@ -171,6 +293,14 @@ class CPaperdeskApp {
   RegistryKeyNames registryKeyNames_;
   WindowSettings window_;
   SelectionInformation selection_;
+  UndoInformation undo_;
+  CommandLine commandLine_;
+  CMainFrame* main_ = nullptr;
+  std::unique_ptr<CMainFrame> frame_;
+  plat::ui::Application* program_ = nullptr;
+  bool folderOpened_ = false;
+  uint32_t lastRefreshTick_ = 0;
+  plat::memory::Global clipboard_ = 0;
   std::unique_ptr<CSplashDlg> splash_;
   Clock clock_;
   std::function<MemoryStatus()> memoryStatus_;

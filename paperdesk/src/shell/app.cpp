@@ -5,6 +5,7 @@
 
 #include <cassert>
 
+#include "main_frame.h"
 #include "splash_dlg.h"
 #include "version_dlg.h"
 
@@ -22,6 +23,7 @@ CPaperdeskApp::CPaperdeskApp(std::string programFolder)
 }
 
 CPaperdeskApp::~CPaperdeskApp() {
+  CloseMainFrame();
   DestroySplash();
   UnloadLibraries();
   if (g_current == this) g_current = nullptr;

@@ -171,8 +171,16 @@ Application::Start Application::takeInstance() {
   switch (rule.later) {
     case Later::Refuse: messageBox(nullptr, rule.message, caption, mb::Ok); return Start::AlreadyRunning;
     case Later::HandOver: {
-      // A first instance that has not marked its window yet takes nothing.
-      const message::HWND first = firstWindow();
+      // A first instance that has not marked its window yet takes nothing:
+      // it is waited for up to markWaitMs, and a first one that ended
+      // meanwhile leaves the name to this start.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rule.markWaitMs);
+      message::HWND first = firstWindow();
+      while (!first && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kNameRetry);
+        if (ipc::Mutex::createNew(name, false, instance_->name) == ipc::Result::Ok) return Start::First;
+        first = firstWindow();
+      }
       return first ? handOver(first) : Start::AlreadyRunning;
     }
     default: return Start::AlreadyRunning;

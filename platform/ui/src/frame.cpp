@@ -102,12 +102,26 @@ class Frame::Filter : public QObject {
     if (!isInput(t) || !target->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(target);
     if (w->window() != frame_ || !frame_->isEnabled()) return false;
+    // An event a child ignored goes on to its parents: the filter takes
+    // it once, as a message loop takes a message once.
+    const quint64 stamp = static_cast<const QInputEvent*>(e)->timestamp();
+    if (t == lastType_ && lastTarget_ && w != lastTarget_ && w->isAncestorOf(lastTarget_) &&
+        (e == last_ || (stamp != 0 && stamp == lastStamp_)))
+      return false;
+    last_ = e;
+    lastType_ = t;
+    lastStamp_ = stamp;
+    lastTarget_ = w;
     return frame_->PreTranslateMessage(target, e);
   }
 
  private:
   Frame* frame_;
   QTimer idle_;
+  const QEvent* last_ = nullptr;
+  QEvent::Type lastType_ = QEvent::None;
+  quint64 lastStamp_ = 0;
+  QPointer<QWidget> lastTarget_;
 };
 
 Frame::Frame(QWidget* parent) : QMainWindow(parent), filter_(new Filter(this)) {

@@ -190,6 +190,29 @@ TEST_F(FrameTest, PopupMenusOfTheFrameAreUpdatedAndSendTheirCommand) {
   EXPECT_EQ(frame_->done, (std::vector<std::string>{"delete"}));
 }
 
+TEST_F(FrameTest, TheFilterTakesAnInputEventOnceOnItsWayToTheParents) {
+  struct Counting : plat::ui::Frame {
+    std::vector<QEvent::Type> seen;
+    bool PreTranslateMessage(QObject* target, QEvent* e) override {
+      seen.push_back(e->type());
+      return Frame::PreTranslateMessage(target, e);
+    }
+  } f;
+  auto* child = new QWidget;  // ignores clicks: they go on to its parents
+  auto* middle = new QWidget;
+  child->setParent(middle);
+  child->resize(50, 50);
+  f.setCentralWidget(middle);
+  f.resize(200, 200);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.seen.clear();
+  QTest::mousePress(child, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(std::count(f.seen.begin(), f.seen.end(), QEvent::MouseButtonPress), 1);
+  EXPECT_EQ(std::count(f.seen.begin(), f.seen.end(), QEvent::MouseButtonRelease), 1);
+}
+
 TEST_F(FrameTest, ScreenshotOfTheSampleFrame) {
   frame_->canUndo = true;
   frame_->updateCommands();

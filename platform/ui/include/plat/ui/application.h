@@ -48,6 +48,10 @@ struct InstanceRule {
   // no class, the main window that the first instance marked (markMainWindow).
   std::string windowClass = {};
   std::string windowTitle = {};
+  // HandOver: a later start that finds the name held but no marked window
+  // yet (the first instance still starting) looks again for this long
+  // before it ends; 0 ends at once.
+  int markWaitMs = 0;
   uint64_t handOverTag = 0;  // the WM_COPYDATA's data word
   uint32_t handOverTimeoutMs = 30000;
   // start() applies the rule; false leaves it to takeInstance, for a
@@ -129,6 +133,9 @@ class PLAT_EXPORT Application {
   // as it stands (one argument is the whole line).
   const std::vector<std::string>& arguments() const { return args_; }
   const std::string& commandLine() const { return commandLine_; }
+  // The command line a hand-over passes on, for programs that join their
+  // arguments in their own way (before takeInstance).
+  void setCommandLine(std::string line) { commandLine_ = std::move(line); }
   const ProgramInfo& info() const { return info_; }
   const Texts& texts() const { return texts_; }
   // The configuration file's path ("" for none).

@@ -1,0 +1,93 @@
+#pragma once
+// The operations the shell calls on the three panes of the main window:
+// the folder tree, the document area and the plug-in bar host.  The main
+// frame reaches each pane only through these, so that the panes of the
+// store, tree and view parts (and the tests' recording panes) fill them.
+#include <paperdesk/types.h>
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace paperdesk {
+
+inline constexpr FolderNo kDesktopRoot = 0;
+inline constexpr FolderNo kSharedRoot = 0x10000;
+
+class FolderTreePane {
+ public:
+  virtual ~FolderTreePane() = default;
+  virtual QWidget* widget() = 0;
+  // Nonzero when the folder's item exists and was selected; it becomes the
+  // document area's current folder.
+  virtual int SelectFolder(FolderNo folder) = 0;
+  // list 0 the Desktop folders, 1 the Shared folders.
+  virtual uint32_t GetNumberOfFolders(int list) = 0;
+  virtual FolderNo GetFolderNoByIndex(uint32_t index, int list) = 0;
+  // kind 0 under the Desktop root, 1 under the Shared root; receivers may be null.
+  virtual int GetFolderKind(FolderNo folder, uint8_t* kind, int* readOnly, int* usable) = 0;
+  // The new folder's number; kSharedRoot on failure.
+  virtual FolderNo CreateFolder(FolderNo parent, const std::string& name, const std::string& directory,
+                                int flag) = 0;
+  virtual int UpdateShareFolder() = 0;
+  virtual int CancelFolderUndo() = 0;
+};
+
+class DocumentAreaPane {
+ public:
+  virtual ~DocumentAreaPane() = default;
+  virtual QWidget* widget() = 0;
+  virtual int OpenSelectFolder(int flag) = 0;
+  virtual int CloseSelectFolder() = 0;
+  virtual int UpdateSelectFolder(int flag1, int flag2) = 0;
+  virtual int SetViewMode(int mode) = 0;
+  virtual uint32_t GetNumberOfFolderDocumentControls() = 0;
+  virtual DocumentNo GetFirstSelectedDocumentNo() = 0;
+  virtual uint32_t GetSelectedPageCount() = 0;
+  virtual uint32_t GetSelectedDataSize() = 0;
+  // Imports one file as a new document of the open folder; 0 after the
+  // pane's own message.
+  virtual int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
+                                                  int applicationFallback, int imageFlag, int viaPrinter) = 0;
+  virtual int AllUnselectionOfFolderDocument(int flag) = 0;
+  virtual int SelectFolderDocument(DocumentNo document) = 0;
+  virtual int CutFolderDocument(DocumentNo document) = 0;
+  virtual int UncutFolderDocument(DocumentNo document) = 0;
+  virtual int ResumeMovingOfSelectedFolderDocument() = 0;
+  virtual int NotifySelectedDocument(DocumentNo document) = 0;
+  virtual int NotifyUnselectedDocument(DocumentNo document) = 0;
+  // Bit n for image type n of the document's pages, and the current page's bit.
+  virtual uint32_t GetImageTypesOfADocument(DocumentNo document) = 0;
+  virtual uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) = 0;
+  virtual int VersionUpDocumentManagementFiles(FolderNo folder) = 0;
+  virtual int VersionUpAllFolderDocument(FolderNo folder) = 0;
+  virtual int CancelUndo() = 0;
+};
+
+class PluginBarPane {
+ public:
+  virtual ~PluginBarPane() = default;
+  virtual QWidget* widget() = 0;
+  virtual int DragOverPluginBar(int x, int y) = 0;
+  virtual int ReleasePluginBarButton() = 0;
+  virtual int GetPluginBarHitButton() = 0;
+};
+
+// Which image-type sets the corrections apply to (bit n for type n: 0
+// monochrome, 2 256-level grey, 3 8-colour index, 6 full colour).
+inline bool IsSlantCorrectableImageType(uint32_t) { return true; }
+inline bool IsEdgeEnhanceableImageType(uint32_t t) { return t < 256 && (t & ~0x44u) == 0; }
+inline bool IsNoizeEliminatableImageType(uint32_t t) { return t < 256 && (t & ~0x4Du) == 0; }
+inline bool IsInvertibleImageType(uint32_t t) { return t < 256 && (t & ~0x45u) == 0; }
+
+// Makes the tree and area panes of a frame; the shell's stand-ins until
+// the parts that draw them are built.
+struct PaneFactory {
+  virtual ~PaneFactory() = default;
+  virtual std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) = 0;
+  virtual std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) = 0;
+};
+
+}  // namespace paperdesk

@@ -1,0 +1,19 @@
+// Paperdesk, the document manager: one instance per suite root; a later
+// start hands its command line to the running one and ends.
+#include <paperdesk/app.h>
+#include <plat/ui/application.h>
+
+int main(int argc, char** argv) {
+  plat::ui::ProgramInfo info;
+  info.name = "Paperdesk";
+  info.instance = paperdesk::CPaperdeskApp::instanceRule();
+  plat::ui::Application program(argc, argv, info);
+  if (program.start() != plat::ui::Application::Start::First) return 0;
+  paperdesk::CPaperdeskApp app;
+  if (!app.InitInstance(program)) {
+    app.ExitInstance();
+    return app.handedOver ? 0 : 1;
+  }
+  program.exec();
+  return app.ExitInstance();
+}

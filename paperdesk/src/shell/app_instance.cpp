@@ -1,0 +1,133 @@
+// CPaperdeskApp::InitInstance and ExitInstance: the single instance and
+// its hand-over, the settings, the main frame, the start request, and the
+// window settings written back at the end.
+#include <paperdesk/app.h>
+#include <plat/registry.h>
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+
+#include <cstdio>
+
+#include "main_frame.h"
+
+namespace paperdesk {
+
+namespace {
+namespace reg = plat::registry;
+}
+
+plat::ui::InstanceRule CPaperdeskApp::instanceRule() {
+  plat::ui::InstanceRule r;
+  r.later = plat::ui::InstanceRule::Later::HandOver;
+  r.name = "Paperdesk";
+  r.atStart = false;
+  // A later start waits for a first one that has not shown its window yet
+  // (it may be importing its own files), so that its files are not lost.
+  r.markWaitMs = 60000;
+  return r;
+}
+
+int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* panes) {
+  const uint32_t startTick = TickCount();
+  folderOpened_ = false;
+  undo_ = {};
+  lastRefreshTick_ = TickCount();
+  clipboard_ = 0;
+  conversionRunning = false;
+
+  std::string refused;
+  const std::string line = JoinArguments(program.arguments(), &refused);
+  if (!refused.empty()) {
+    const std::string text = "A path holding a double quote cannot be taken: " + refused;
+    std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
+    plat::ui::messageBox(nullptr, text, "Paperdesk", plat::ui::mb::Ok | plat::ui::mb::IconError);
+    return 0;
+  }
+  program.setCommandLine(line);
+  if (program.takeInstance() != plat::ui::Application::Start::First) {
+    handedOver = true;
+    return 0;
+  }
+
+  if (!LoadSettings()) return 0;
+
+  frame_ = std::make_unique<CMainFrame>(panes);
+  if (!frame_->OnCreate()) {
+    frame_.reset();
+    return 0;
+  }
+  CMainFrame* frame = frame_.get();
+  frame->onClose([this, frame] {
+    const plat::ui::WindowPlacement p = frame->placement();
+    window_.left = p.normal.left();
+    window_.top = p.normal.top();
+    window_.right = p.normal.left() + p.normal.width();
+    window_.bottom = p.normal.top() + p.normal.height();
+    if (plat::ui::Splitter* s = frame->mainSplitter(); s && s->count() == 2) window_.documentViewArea = s->paneSizes()[1];
+    FreeOfClipboardInformation(true, false);
+    return true;
+  });
+
+  ResetStartRequest();
+  ParseStartRequest(line);
+  frame->setWindowTitle(QString::fromStdString(settings_.caption));
+  VersionUpManagementFiles();
+  CreateSampleDocument();
+  DestroySplash();
+  frame->show();
+  // Placed again once shown: only then are the frame's decorations known.
+  if (window_.right - window_.left > 0 && window_.bottom - window_.top > 0)
+    frame->setPlacement({QRect(window_.left, window_.top, window_.right - window_.left, window_.bottom - window_.top),
+                         false});
+  frame->repaint();
+  ExecuteStartRequest(true, true);
+  program.onCommandLine([this](const std::string& text) {
+    if (main_) main_->OnCopyData(text);
+  });
+  program.markMainWindow(frame);
+  program_ = &program;
+  if (settings_.debugMode == 1) {
+    WriteLog("initialize : ",
+             "[Number of folders = " + std::to_string(GetNumberOfFolders(0)) + "folder(s)," +
+                 "Number of documents in current folder = " +
+                 std::to_string(main_ ? main_->GetNumberOfFolderDocumentControls() : 0) + "document(s)]",
+             startTick, TickCount(), true);
+  }
+  return 1;
+}
+
+void CPaperdeskApp::CloseMainFrame() {
+  if (program_) program_->markMainWindow(nullptr);
+  frame_.reset();
+}
+
+int CPaperdeskApp::ExitInstance() {
+  CloseMainFrame();
+  if (folderOpened_) {
+    reg::Key key;
+    if (reg::Key::open(reg::Hive::LocalMachine, registryKeyNames_.programKey(), key) == reg::Result::Ok) {
+      key.setString("Desktop Path", desktopPath_);
+      key.setString("Dustbox Path", dustboxPath_);
+      if (settings_.expandFunction & 1) {
+        key.setString("Convert Path", convertPath_);
+        key.setString("Temp Path", tempPath_);
+      }
+      key.setDword("Tool bar", window_.toolBar ? 1 : 0);
+      key.setDword("Status bar", window_.statusBar ? 1 : 0);
+      key.setDword("View mode", window_.viewMode == 1 ? 1 : 0);
+      key.setDword("Window left position", uint32_t(window_.left));
+      key.setDword("Window right position", uint32_t(window_.right));
+      key.setDword("Window top position", uint32_t(window_.top));
+      key.setDword("Window bottom position", uint32_t(window_.bottom));
+      key.setDword("Document view area", uint32_t(window_.documentViewArea));
+      static const char* const columns[] = {"List view name column size", "List view number of pages column size",
+                                            "List view size column size", "List view type column size",
+                                            "List view date column size"};
+      for (int i = 0; i < 5; ++i) key.setDword(columns[i], uint32_t(window_.columns[i]));
+    }
+  }
+  UnloadLibraries();
+  return 0;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,283 @@
+// The application facade: the records every pane shares (selection,
+// clipboard list, undo) and the methods through which the panes reach one
+// another by way of the main frame.  Each returns 0 and changes nothing
+// while there is no main window.
+#include <paperdesk/app.h>
+#include <plat/path.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "main_frame.h"
+
+namespace paperdesk {
+
+
+int CPaperdeskApp::SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
+  SelectionInformation& s = selection_;
+  const bool changed = kind != s.kind || (kind == 1 && folder != s.folder) ||
+                       (kind == 2 && (folder != s.folder || document != s.document));
+  if (kind == 1) {
+    SetSplashMessage(2);
+    if (!folderOpened_ || folder != s.folder) {
+      if (main_) {
+        main_->CloseSelectFolder();
+        s.folder = folder;
+        main_->OpenSelectFolder();
+        if (changed) main_->UpdateMenuStatus();
+        folderOpened_ = true;
+      } else {
+        s.folder = folder;
+      }
+    }
+    SetSplashMessage(3);
+    s.kind = 1;
+    return 1;
+  }
+  if (kind == 2) {
+    s.document = document;
+    s.kind = 2;
+  } else {
+    s.kind = 0;
+  }
+  if (changed && main_) main_->UpdateMenuStatus();
+  return 1;
+}
+
+int CPaperdeskApp::UpdateCurrentSelection() {
+  if (selection_.kind != 2) return 1;
+  if (!main_ || selection_.selectedDocuments == 0) selection_.kind = 0;
+  else if (selection_.selectedDocuments == 1)
+    SetCurrentSelection(2, selection_.folder, main_->GetFirstSelectedDocumentNo());
+  return 1;
+}
+
+namespace {
+void refreshTotals(CPaperdeskApp& app) {
+  if (!app.mainFrame()) return;
+  app.UpdateSelectedDataSize();
+  app.UpdateSelectedPageCount();
+  app.UpdateMenuStatus();
+}
+}  // namespace
+
+uint32_t CPaperdeskApp::AddSelectedDocument(uint32_t* order) {
+  ++selection_.selectedDocuments;
+  if (order) *order = selection_.selectedDocuments;
+  refreshTotals(*this);
+  return selection_.selectedDocuments;
+}
+
+uint32_t CPaperdeskApp::RemoveSelectedDocument() {
+  --selection_.selectedDocuments;
+  refreshTotals(*this);
+  return selection_.selectedDocuments;
+}
+
+int CPaperdeskApp::SetNumberOfSelectedDocuments(uint32_t count) {
+  selection_.selectedDocuments = count;
+  refreshTotals(*this);
+  return 1;
+}
+
+int CPaperdeskApp::UpdateSelectedPageCount() {
+  if (!main_) return 0;
+  selection_.selectedPages = main_->GetSelectedPageCount();
+  return 1;
+}
+
+int CPaperdeskApp::UpdateSelectedDataSize() {
+  if (!main_) return 0;
+  selection_.selectedBytes = main_->GetSelectedDataSize();
+  return 1;
+}
+
+int CPaperdeskApp::SetViewMode(int mode) {
+  if (mode != 0 && mode != 1) return 0;
+  window_.viewMode = uint8_t(mode);
+  UpdateMenuStatus();
+  return 1;
+}
+
+int CPaperdeskApp::SetCaptureDocument(DocumentNo document) {
+  if (selection_.captureOwner != 0 && selection_.captureOwner != document) return 0;
+  selection_.captureOwner = document;
+  return 1;
+}
+
+int CPaperdeskApp::ResetCaptureDocument(DocumentNo document) {
+  if (selection_.captureOwner != document) return 0;
+  selection_.captureOwner = 0;
+  return 1;
+}
+
+plat::memory::Global CPaperdeskApp::AllocClipboardInformation(uint32_t entries) {
+  if (entries == 0) return 0;
+  const plat::memory::Global block =
+      plat::memory::globalAlloc(sizeof(ClipboardHeader) + size_t(entries) * sizeof(ClipboardEntry));
+  if (ClipboardHeader* h = clipboardHeader(block)) h->count = entries;
+  return block;
+}
+
+int CPaperdeskApp::SetClipboardInformation(plat::memory::Global block) {
+  if (!block) return 0;
+  FreeOfClipboardInformation(true, false);
+  clipboard_ = block;
+  return 1;
+}
+
+int CPaperdeskApp::FreeOfClipboardInformation(bool deleteFiles, bool cutOnly) {
+  if (!clipboard_) return 1;
+  const plat::memory::Global block = clipboard_;
+  clipboard_ = 0;
+  const ClipboardHeader* h = clipboardHeader(block);
+  ClipboardEntry* e = clipboardEntries(block);
+  if (h && e) {
+    if (!cutOnly || h->kind == ClipboardCut) {
+      for (uint32_t i = 0; i < h->count; ++i) {
+        if (e[i].folder == selection_.folder) UncutFolderDocument(e[i].document);
+        if (deleteFiles && deleteClipboardDocumentFile) deleteClipboardDocumentFile(e[i]);
+      }
+    }
+    for (uint32_t i = 0; i < h->count; ++i) plat::memory::globalFree(e[i].attachCopies);
+  }
+  plat::memory::globalFree(block);
+  return 1;
+}
+
+int CPaperdeskApp::ReflectClipboardCutStatus() {
+  const ClipboardHeader* h = clipboardHeader(clipboard_);
+  const ClipboardEntry* e = clipboardEntries(clipboard_);
+  if (!h || !e || h->kind != ClipboardCut) return 1;
+  for (uint32_t i = 0; i < h->count; ++i) {
+    if (e[i].folder == selection_.folder) CutFolderDocument(e[i].document);
+  }
+  return 1;
+}
+
+namespace {
+// A name from a document is used for a file only when it is a plain name.
+bool plainName(const std::string& n) {
+  return !n.empty() && n != "." && n != ".." && n.find_first_of("/\\") == std::string::npos;
+}
+}  // namespace
+
+int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list) {
+  if (!(settings_.expandFunction & 1) || !scribe.module) return 1;
+  using CountFn = uint32_t (*)(const char*, uint32_t);
+  using NameFn = uint32_t (*)(const char*, uint32_t, uint32_t, char*, uint32_t*);
+  using GetFn = uint32_t (*)(const char*, uint32_t, uint32_t, const char*);
+  const uint32_t n = scribe.entry<CountFn>(ScribeEntry::ScribeGetNumberOfAttachFiles)(imagePath.c_str(), page);
+  if (n == 0) return 1;
+  list = plat::memory::globalAlloc(sizeof(uint32_t) + size_t(n) * sizeof(ExtractedAttachFile));
+  uint8_t* p = plat::memory::globalLock(list);
+  if (!p) return 0;
+  std::memcpy(p, &n, sizeof n);
+  ExtractedAttachFile* e = extractedEntries(list);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t size = sizeof e[i].originalName;
+    if (!scribe.entry<NameFn>(ScribeEntry::ScribeGetNameOfAttachFile)(imagePath.c_str(), page, i,
+                                                                        e[i].originalName, &size))
+      return 0;
+    e[i].originalName[299] = '\0';
+    const std::string original = e[i].originalName;
+    if (!plainName(original)) {
+      WriteLog("CPaperdeskApp::ExtractAttachFiles : ", "Attached file name refused: " + original);
+      return 0;
+    }
+    std::string name = original;
+    for (int k = 2; plat::path::exists(tempPath_ + name); ++k) {
+      const size_t dot = original.rfind('.');
+      name = dot == std::string::npos || dot == 0 ? original + " (" + std::to_string(k) + ")"
+                                                  : original.substr(0, dot) + " (" + std::to_string(k) + ")" +
+                                                        original.substr(dot);
+    }
+    std::snprintf(e[i].copyName, sizeof e[i].copyName, "%s", name.c_str());
+    if (!scribe.entry<GetFn>(ScribeEntry::ScribeGetAttachFile)(imagePath.c_str(), page, i,
+                                                                 (tempPath_ + e[i].copyName).c_str()))
+      return 0;
+  }
+  return 1;
+}
+
+int CPaperdeskApp::CancelUndo() {
+  if (main_ && undo_.valid && undo_.data) {
+    main_->CancelUndo();
+    main_->UpdateMenuStatus();
+  }
+  return 1;
+}
+
+int CPaperdeskApp::UpdateDustBoxStatus() {
+  const uint8_t status = dustBoxHoldsDocuments && dustBoxHoldsDocuments() ? 1 : 0;
+  if (status != selection_.dustBoxStatus) {
+    selection_.dustBoxStatus = status;
+    if (selection_.pluginWindow && adjunct.module) {
+      using SetFn = int32_t (*)(uint32_t);
+      adjunct.entry<SetFn>(AdjunctEntry::PluginWndSetDustBoxStatus)(status);
+    }
+  }
+  if (main_) main_->UpdateMenuStatus();
+  return status;
+}
+
+int CPaperdeskApp::DestroyAcceleratorTable() {
+  if (selection_.acceleratorsSuspended) return 0;
+  if (main_) main_->DestroyAcceleratorTable();
+  selection_.acceleratorsSuspended = true;
+  return 1;
+}
+
+int CPaperdeskApp::CreateAcceleratorTable() {
+  if (!selection_.acceleratorsSuspended) return 0;
+  if (main_) main_->CreateAcceleratorTable();
+  selection_.acceleratorsSuspended = false;
+  return 1;
+}
+
+// --- to the frame ---------------------------------------------------------------
+
+int CPaperdeskApp::UpdateMenuStatus() { return main_ ? main_->UpdateMenuStatus() : 0; }
+int CPaperdeskApp::RefreshFolderAndDocument() { return main_ ? main_->RefreshFolderAndDocument() : 0; }
+int CPaperdeskApp::SetProgressStatus(int mode, uint32_t percent, uint32_t, const std::string&, const std::string&,
+                                     const std::string&) {
+  return main_ ? main_->SetProgressStatus(mode, percent) : 0;
+}
+int CPaperdeskApp::SelectFolder(FolderNo folder) { return main_ ? main_->SelectFolder(folder) : 0; }
+uint32_t CPaperdeskApp::GetNumberOfFolders(int list) { return main_ ? main_->GetNumberOfFolders(list) : 0; }
+FolderNo CPaperdeskApp::GetFolderNoByIndex(uint32_t index, int list) {
+  return main_ ? main_->GetFolderNoByIndex(index, list) : 0;
+}
+int CPaperdeskApp::GetFolderKind(FolderNo folder, uint8_t* kind, int* readOnly, int* usable) {
+  return main_ ? nonzero(main_->GetFolderKind(folder, kind, readOnly, usable)) : 0;
+}
+FolderNo CPaperdeskApp::CreateFolder(FolderNo parent, const std::string& name, const std::string& directory) {
+  return main_ ? main_->CreateFolder(parent, name, directory) : 0;
+}
+int CPaperdeskApp::ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
+                                                       int applicationFallback, int imageFlag, int viaPrinter) {
+  return main_ ? nonzero(main_->ImportDocumentFromSpecificationFile(path, pageProgress, made, applicationFallback,
+                                                                imageFlag, viaPrinter))
+               : 0;
+}
+int CPaperdeskApp::AllUnselectionOfFolderDocument(int flag) {
+  return main_ ? nonzero(main_->AllUnselectionOfFolderDocument(flag)) : 0;
+}
+int CPaperdeskApp::SelectFolderDocument(DocumentNo d) { return main_ ? nonzero(main_->SelectFolderDocument(d)) : 0; }
+int CPaperdeskApp::CutFolderDocument(DocumentNo d) { return main_ ? nonzero(main_->CutFolderDocument(d)) : 0; }
+int CPaperdeskApp::UncutFolderDocument(DocumentNo d) { return main_ ? nonzero(main_->UncutFolderDocument(d)) : 0; }
+int CPaperdeskApp::ResumeMovingOfSelectedFolderDocument() {
+  return main_ && main_->area() ? nonzero(main_->area()->ResumeMovingOfSelectedFolderDocument()) : 0;
+}
+int CPaperdeskApp::NotifySelectedDocument(FolderNo folder, DocumentNo d) {
+  if (!main_) return 1;
+  if (folder != selection_.folder) return 0;
+  return nonzero(main_->NotifySelectedDocument(d));
+}
+int CPaperdeskApp::NotifyUnselectedDocument(FolderNo folder, DocumentNo d) {
+  if (!main_) return 1;
+  if (folder != selection_.folder) return 0;
+  return nonzero(main_->NotifyUnselectedDocument(d));
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,339 @@
+// CMainFrame: construction, bars, client area, accelerators, the message
+// filter and the second start's hand-over.  The menu state is in
+// menu_state.cpp, the forwarders in frame_forwarders.cpp.
+#include "main_frame.h"
+
+#include <paperdesk/app.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/window_handle.h>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cctype>
+
+#include "frame_texts.h"
+#include "lnk_view.h"
+#include "stand_in_panes.h"
+
+namespace paperdesk {
+
+namespace {
+
+namespace ui = plat::ui;
+
+// The tool bar of resource 128: 36 slots, the buttons by slot with their hint key.
+struct ToolSlot {
+  int slot, command;
+  const char* hint;
+};
+constexpr ToolSlot kToolButtons[] = {
+    {0, cmd::DocumentOpen, "DocumentOpen"}, {2, cmd::NewFolder, "NewFolder"}, {3, cmd::Open, "Open"},
+    {4, cmd::SaveAs, "SaveAs"}, {6, cmd::Acquire, "Acquire"}, {7, cmd::Print, "Print"}, {9, cmd::Undo, "Undo"},
+    {10, cmd::Cut, "Cut"}, {11, cmd::Copy, "Copy"}, {12, cmd::Paste, "Paste"}, {14, cmd::Find, "Find"},
+    {16, cmd::LineUp, "LineUp"}, {18, cmd::AllSelect, "AllSelect"}, {20, cmd::Delete, "Delete"},
+    {22, cmd::Duplicate, "Duplicate"}, {24, cmd::Rotate90, "90Rotate"}, {25, cmd::Rotate180, "180Rotate"},
+    {26, cmd::Rotate270, "270Rotate"}, {28, cmd::Group, "Group"}, {29, cmd::UnGroup, "UnGroup"},
+    {30, cmd::UnGroupCurrentPage, "UnGroupCurrentPage"}, {32, cmd::SlantCorrect, "SlantCorrect"},
+    {33, cmd::EdgeEnhance, "EdgeEnhance"}, {34, cmd::NoizeEliminate, "NoizeEliminate"},
+    {35, cmd::Invert, "Invert"},
+};
+constexpr int kToolSlots = 36;
+
+// The pictures of the buttons: a page with the hint's first letter.
+QImage toolStrip() {
+  QImage strip(16 * 25, 15, QImage::Format_ARGB32);
+  strip.fill(Qt::transparent);
+  QPainter p(&strip);
+  QFont f = p.font();
+  f.setPixelSize(9);
+  f.setBold(true);
+  p.setFont(f);
+  for (int i = 0; i < 25; ++i) {
+    const QRect r(i * 16 + 2, 1, 11, 13);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(r);
+    p.setPen(QColor(0, 64, 160));
+    p.drawText(r, Qt::AlignCenter, QString(QChar(kToolButtons[i].hint[0])));
+  }
+  return strip;
+}
+
+ui::MenuItem item(int command) { return {command, "-"}; }
+ui::MenuItem sep() { return {}; }
+ui::MenuItem popup(std::vector<ui::MenuItem> items) {
+  ui::MenuItem m{0, "-"};
+  m.items = std::move(items);
+  return m;
+}
+
+// Menu resource 128; every text is set by UpdateMenuStatus.
+std::vector<ui::MenuItem> baseMenu() {
+  using namespace cmd;
+  return {
+      popup({item(NewFolder), sep(), item(ShareFolder), item(ReleaseShareFolder), sep(), item(Open), item(SaveAs),
+             item(Rename), item(Property), item(Backup), sep(), item(Acquire), item(SelectSource), sep(), item(Print),
+             item(PrintSetup), sep(), popup({item(SendingPlaceSetup)}), sep(),
+             popup({item(OpenDustBox), item(EmptyDustBox)}), sep(), item(Exit)}),
+      popup({item(Undo), sep(), item(Cut), item(Copy), item(Paste), item(Delete), sep(), item(AllSelect),
+             item(Find)}),
+      popup({item(ToolBar), item(StatusBar), item(ViewForm), sep(),
+             popup({item(ArrangeFolderByName), item(ArrangeFolderByDate)}),
+             popup({item(ArrangeDocumentByName), item(ArrangeDocumentByType), item(ArrangeDocumentBySize),
+                    item(ArrangeDocumentByDate)}),
+             item(LineUp), sep(), item(Refresh)}),
+      popup({item(DocumentOpen), sep(), popup({item(Duplicate), item(DuplicateCurrentPage)}),
+             popup({popup({item(Rotate90), item(Rotate90CurrentPage)}),
+                    popup({item(Rotate180), item(Rotate180CurrentPage)}),
+                    popup({item(Rotate270), item(Rotate270CurrentPage)})}),
+             sep(), popup({item(Group), item(GroupTrumping), item(GroupReverseTrumping)}),
+             popup({item(UnGroup), item(UnGroupCurrentPage)}), sep(),
+             popup({popup({item(SlantCorrect), item(SlantCorrectCurrentPage)}),
+                    popup({item(EdgeEnhance), item(EdgeEnhanceCurrentPage)}),
+                    popup({item(NoizeEliminate), item(NoizeEliminateCurrentPage)}),
+                    popup({item(Invert), item(InvertCurrentPage)})}),
+             sep(),
+             popup({item(PrePage), item(NextPage), item(FirstPage), item(EndPage), item(GoToPage), sep(),
+                    item(PageRearrangement)}),
+             sep(), item(AttachedFile), item(CreateImage)}),
+      popup({item(HelpContents), item(About)}),
+  };
+}
+
+// The framework's accelerator resource 128, applied after the frame's own table.
+const ui::AcceleratorTable& frameworkAccelerators() {
+  using namespace ui::accel;
+  static const ui::AcceleratorTable t = {
+      {VirtKey | Control, 'N', 57600},  {VirtKey | Control, 'O', 57601},  {VirtKey | Control, 'S', 57603},
+      {VirtKey | Control, 'Z', 57643},  {VirtKey | Alt, 0x08, 57643},     {VirtKey | Control, 'X', 57635},
+      {VirtKey | Shift, 0x2E, 57635},   {VirtKey | Control, 'C', 57634},  {VirtKey | Control, 0x2D, 57634},
+      {VirtKey | Control, 'V', 57637},  {VirtKey | Shift, 0x2D, 57637},   {VirtKey, 0x75, 57680},
+      {VirtKey | Shift, 0x75, 57681},   {VirtKey, 0x1B, 32768},
+  };
+  return t;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(PaneFactory* panes) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  app.SetSplashMessage(3);
+  if (!panes) {
+    ownPanes_ = std::make_unique<StandInPanes>();
+    panes = ownPanes_.get();
+  }
+  app.SetSplashMessage(1);
+  for (const FrameText& t : kFrameTexts) {
+    std::string& v = texts_[std::string(t.section) + "/" + t.key];
+    CPaperdeskApp::GetConfigString(t.section, t.key, t.def, v, app.GetConfigFilePath());
+  }
+  setWindowTitle(QString::fromStdString(app.settings().caption));
+  tree_ = panes->makeTree(nullptr);
+  area_ = panes->makeArea(nullptr);
+  app.SetSplashMessage(3);
+}
+
+CMainFrame::~CMainFrame() {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  if (app.mainFrame() == this) app.SetMainFrame(nullptr);
+  // The panes' widgets belong to the splitters; the panes go first.
+  delete linkSplit_;
+  tree_.reset();
+  area_.reset();
+}
+
+const std::string& CMainFrame::text(const std::string& key) const {
+  static const std::string none;
+  const auto it = texts_.find(key);
+  return it == texts_.end() ? none : it->second;
+}
+
+void CMainFrame::buildBars() {
+  std::vector<ui::ToolButton> buttons(kToolSlots);
+  for (int i = 0; i < 25; ++i) {
+    const ToolSlot& b = kToolButtons[i];
+    buttons[size_t(b.slot)] = {b.command, i, false, text(std::string("Toolbar Hint/") + b.hint)};
+  }
+  ui::ToolBar* bar = addCommandBar(buttons, toolStrip(), QSize(16, 15));
+  bar->setObjectName("ToolBar");
+  CPaperdeskApp::current().SetSplashMessage(3);
+  if (!CPaperdeskApp::current().windowSettings().toolBar) bar->hide();
+  ui::StatusBar* status = setStatusPanes({{0, 0, true}, {111, 120}, {112, 120}, {113, 120}});
+  if (!CPaperdeskApp::current().windowSettings().statusBar) status->hide();
+}
+
+bool CMainFrame::OnCreate() {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  const WindowSettings& w = app.windowSettings();
+  if (w.right - w.left > 0 && w.bottom - w.top > 0) {
+    setPlacement({QRect(w.left, w.top, w.right - w.left, w.bottom - w.top), false});
+  } else {
+    resize(800, 600);
+  }
+  setMenu(baseMenu());
+  buildBars();
+  SetProgressStatus(0, 0);
+  if (!createClient()) return false;
+  (void)windowHandle("Paperdesk Main Frame");
+  for (uint32_t m = kPluginBase; m <= kPluginBase + 2; ++m) {
+    onMessage(m, [this, m](uint64_t wp, int64_t lp) -> int64_t {
+      if (onBarAction) onBarAction(m, wp, lp);
+      return 0;
+    });
+  }
+  onMenuSelect([](int) {
+    CPaperdeskApp& a = CPaperdeskApp::current();
+    a.RefreshFolderAndDocument();
+    a.lastRefreshTick() = a.TickCount();
+  });
+  app.SetMainFrame(this);
+  if (!UpdateMenuStatus()) return false;
+  if (!CreateAcceleratorTable()) return false;
+  SetViewMode(w.viewMode);
+  RecalcPaneLayout();
+  return true;
+}
+
+bool CMainFrame::createClient() {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  const QSize size = this->size();
+  const auto [treeWidth, areaWidth] = paneWidths(size.width(), app.windowSettings().documentViewArea);
+  linkSplit_ = new ui::Splitter(Qt::Vertical);
+  linkSplit_->setObjectName("LinkSplitter");
+  linkSplit_->setFixed(true);
+  linkSplit_->setChildrenCollapsible(true);
+  mainSplit_ = new ui::Splitter(Qt::Horizontal, linkSplit_);
+  mainSplit_->setObjectName("MainSplitter");
+  mainSplit_->setChildrenCollapsible(true);
+  mainSplit_->setBorderCursor(QCursor(Qt::SplitHCursor));
+  if (!tree_ || !area_ || !tree_->widget() || !area_->widget()) return false;
+  mainSplit_->addWidget(tree_->widget());
+  mainSplit_->addWidget(area_->widget());
+  tree_->widget()->setMinimumWidth(0);
+  mainSplit_->setPaneSizes({treeWidth, areaWidth});
+  bar_ = new CPaperdeskLnkView(linkSplit_);
+  if (!bar_->create()) {
+    delete linkSplit_;
+    linkSplit_ = mainSplit_ = nullptr;
+    bar_ = nullptr;
+    return false;
+  }
+  linkSplit_->addWidget(bar_);
+  linkSplit_->setStretchFactor(0, 1);
+  linkSplit_->setStretchFactor(1, 0);
+  setCentralWidget(linkSplit_);
+  return true;
+}
+
+int CMainFrame::RecalcPaneLayout() {
+  if (!linkSplit_ || !mainSplit_) return 0;
+  const int h = linkSplit_->height();
+  const int handle = linkSplit_->handleWidth();
+  if (h - kPluginRowHeight - handle >= 0) linkSplit_->setPaneSizes({h - kPluginRowHeight - handle, kPluginRowHeight});
+  return 1;
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+  ui::Frame::resizeEvent(e);
+  RecalcPaneLayout();
+}
+
+int CMainFrame::CreateAcceleratorTable() {
+  if (acceleratorsBuilt_) return 0;
+  const CPaperdeskApp& app = CPaperdeskApp::current();
+  const uint32_t x = app.settings().expandFunction;
+  const bool v2 = app.settings().majorVer >= 2;
+  using namespace ui::accel;
+  ui::AcceleratorTable t;
+  const auto fromText = [&](const char* key, int command) {
+    const std::string& s = text(std::string("Accelerator Key/") + key);
+    const uint16_t k = s.empty() ? 0 : uint16_t(int16_t(static_cast<signed char>(std::toupper(static_cast<unsigned char>(s[0])))));
+    t.push_back({uint8_t(VirtKey | NoInvert | Control), k, uint16_t(command)});
+  };
+  const auto fixed = [&](uint16_t key, int command) { t.push_back({uint8_t(VirtKey | NoInvert), key, uint16_t(command)}); };
+  fromText("NewFolder", cmd::NewFolder);
+  if (x & 2) fromText("ShareFolder", cmd::ShareFolder);
+  fromText("Open", cmd::Open);
+  fromText("SaveAs", cmd::SaveAs);
+  fromText("Print", cmd::Print);
+  fromText("Undo", cmd::Undo);
+  fromText("Cut", cmd::Cut);
+  fromText("Copy", cmd::Copy);
+  fromText("Paste", cmd::Paste);
+  fixed(0x2E, cmd::Delete);
+  fromText("AllSelect", cmd::AllSelect);
+  fromText("Find", cmd::Find);
+  fromText("LineUp", cmd::LineUp);
+  if (v2) fixed(0x74, cmd::Refresh);
+  fromText("DocumentOpen", cmd::DocumentOpen);
+  fromText("Duplicate", cmd::Duplicate);
+  fromText("90Rotate", cmd::Rotate90);
+  fromText("Group", cmd::Group);
+  fromText("UnGroup", cmd::UnGroup);
+  if (v2) fixed(0x70, cmd::HelpContents);
+  ownAccelerators_ = t.size();
+  t.insert(t.end(), frameworkAccelerators().begin(), frameworkAccelerators().end());
+  setAccelerators(std::move(t));
+  acceleratorsBuilt_ = true;
+  return 1;
+}
+
+int CMainFrame::DestroyAcceleratorTable() {
+  if (!acceleratorsBuilt_) return 0;
+  setAccelerators(frameworkAccelerators());
+  acceleratorsBuilt_ = false;
+  ownAccelerators_ = 0;
+  return 1;
+}
+
+bool CMainFrame::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (ui::Frame::PreTranslateMessage(target, event)) return true;
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  const auto refresh = [&] {
+    app.RefreshFolderAndDocument();
+    app.lastRefreshTick() = app.TickCount();
+  };
+  switch (event->type()) {
+    case QEvent::Wheel: refresh(); break;
+    case QEvent::MouseButtonPress: {
+      const auto b = static_cast<QMouseEvent*>(event)->button();
+      if (b == Qt::LeftButton || b == Qt::RightButton) refresh();
+      break;
+    }
+    case QEvent::MouseMove:
+      // Modulo 2^32: a tick count that wrapped still counts its time.
+      if (uint32_t(app.TickCount() - app.lastRefreshTick()) > 2000) refresh();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+int CMainFrame::OnCopyData(const std::string& text) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  app.ResetStartRequest();
+  app.ParseStartRequest(text);
+  app.ExecuteStartRequest(false, true);
+  return 1;
+}
+
+int CMainFrame::SetProgressStatus(int mode, uint32_t percent) {
+  ui::StatusBar* s = statusPanes();
+  if (!s) return 1;
+  if (mode == 1) s->showProgress(0, int(percent));
+  else s->hideProgress();
+  return 1;
+}
+
+int CMainFrame::StartTwainAcquire(bool showUi) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  app.WriteLog("CMainFrame::StartTwainAcquire()", "");
+  ++twainRequests_;
+  (void)showUi;
+  return 1;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,163 @@
+#pragma once
+// CMainFrame: the document manager's main window.  The menu bar of
+// resource 128 rebuilt for the selection, 25 tool-bar buttons, four status
+// panes, and the client area: the folder tree and the document area side
+// by side above the plug-in bar row.  Every other part reaches the panes
+// through the frame's forwarders.
+#include <paperdesk/panes.h>
+#include <paperdesk/types.h>
+#include <plat/ui/frame.h>
+#include <plat/ui/splitter.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace paperdesk {
+
+class CPaperdeskLnkView;
+
+// Command numbers of menu resource 128.
+namespace cmd {
+enum : int {
+  NewFolder = 32771, Open = 32772, SaveAs = 32773, Rename = 32774, Property = 32777, Backup = 32780,
+  Acquire = 32781, SelectSource = 32782, Print = 32783, PrintSetup = 32784, FirstPlugin = 32785,
+  LastPlugin = 32809, SendingPlaceSetup = 32810, OpenDustBox = 32811, EmptyDustBox = 32812, Exit = 32813,
+  Undo = 32814, Cut = 32815, Copy = 32816, Paste = 32817, Delete = 32818, AllSelect = 32821, Find = 32822,
+  ToolBar = 32823, StatusBar = 32824, ViewForm = 32825, LineUp = 32826, ArrangeFolderByName = 32827,
+  ArrangeFolderByDate = 32828, ArrangeDocumentByName = 32829, ArrangeDocumentByType = 32830,
+  ArrangeDocumentBySize = 32831, ArrangeDocumentByDate = 32832, DocumentOpen = 32833, Duplicate = 32834,
+  DuplicateCurrentPage = 32835, Rotate90 = 32836, Rotate90CurrentPage = 32837, Rotate180 = 32838,
+  Rotate180CurrentPage = 32839, Rotate270 = 32840, Rotate270CurrentPage = 32841, Group = 32842,
+  UnGroup = 32843, UnGroupCurrentPage = 32844, SlantCorrect = 32845, SlantCorrectCurrentPage = 32846,
+  EdgeEnhance = 32847, EdgeEnhanceCurrentPage = 32848, NoizeEliminate = 32849,
+  NoizeEliminateCurrentPage = 32850, Invert = 32851, InvertCurrentPage = 32852, PrePage = 32853,
+  NextPage = 32854, FirstPage = 32855, EndPage = 32856, GoToPage = 32857, PageRearrangement = 32858,
+  HelpContents = 32859, About = 32860, AttachedFile = 32862, CreateImage = 32863, ShareFolder = 32864,
+  ReleaseShareFolder = 32865, Refresh = 32866, GroupTrumping = 32867, GroupReverseTrumping = 32868,
+};
+}  // namespace cmd
+
+// The plug-in bar's notices to its host: base WM_USER+500.
+inline constexpr uint32_t kPluginBase = 0x0400 + 500;
+inline constexpr int kPluginRowHeight = 68;
+inline constexpr int kPluginBandHeight = 59;
+
+// The band the bar takes in a row of `height` pixels: centred, the
+// remainder of the halving dropped towards zero.
+struct Band {
+  int top, bottom;
+};
+inline Band pluginBand(int height) {
+  const int top = (height - kPluginBandHeight) / 2;
+  return {top, top + kPluginBandHeight};
+}
+
+// A forwarder's 0/1 result.
+inline int nonzero(int v) { return v != 0 ? 1 : 0; }
+
+// The widths of folder tree and document area in a window W wide, given
+// the stored document-area width D.
+inline std::pair<int, int> paneWidths(int w, int d) {
+  if (d > 0 && d <= w) return {w - d, d};
+  return {w / 4, w - w / 4};
+}
+
+class CMainFrame : public plat::ui::Frame {
+ public:
+  // The panes come from `panes` (the shell's stand-ins when none).
+  explicit CMainFrame(PaneFactory* panes = nullptr);
+  ~CMainFrame() override;
+
+  // Builds the bars, the client area, the menu and the accelerators; false
+  // when a step fails (the window must then not be shown).
+  bool OnCreate();
+
+  // --- menu state, keys, layout ---------------------------------------------
+  int UpdateMenuStatus();
+  int CreateAcceleratorTable();
+  int DestroyAcceleratorTable();
+  bool hasAcceleratorTable() const { return acceleratorsBuilt_; }
+  int RecalcPaneLayout();
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+  // A second start's command line.
+  int OnCopyData(const std::string& text);
+  // The Send sub-menu's state: plug-in items listed and whether their separator stands.
+  int pluginItems() const { return pluginItems_; }
+  // Entries of the frame's own table (17 to 20), 0 while it is destroyed.
+  size_t ownAccelerators() const { return ownAccelerators_; }
+
+  // --- status ------------------------------------------------------------------
+  int SetProgressStatus(int mode, uint32_t percent);
+  int StartTwainAcquire(bool showUi);
+  int twainRequests() const { return twainRequests_; }
+  // The actions of the plug-in bar's buttons (WM_USER+500 to +502: dust
+  // box, print, application n), for the commands to fill.
+  std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> onBarAction;
+
+  // --- forwarders ----------------------------------------------------------------
+  FolderTreePane* tree() const { return tree_.get(); }
+  DocumentAreaPane* area() const { return area_.get(); }
+  CPaperdeskLnkView* bar() const { return bar_; }
+  plat::ui::Splitter* mainSplitter() const { return mainSplit_; }
+  plat::ui::Splitter* linkSplitter() const { return linkSplit_; }
+
+  int SelectFolder(FolderNo f);
+  int OpenSelectFolder();
+  int CloseSelectFolder();
+  int UpdateSelectFolder();
+  uint32_t GetNumberOfFolderDocumentControls();
+  DocumentNo GetFirstSelectedDocumentNo();
+  uint32_t GetSelectedPageCount();
+  uint32_t GetSelectedDataSize();
+  int ImportDocumentFromSpecificationFile(const std::string& path, int progress, DocumentNo* made, int fallback,
+                                          int imageFlag, int viaPrinter);
+  int AllUnselectionOfFolderDocument(int flag);
+  int SelectFolderDocument(DocumentNo d);
+  int CutFolderDocument(DocumentNo d);
+  int UncutFolderDocument(DocumentNo d);
+  int NotifySelectedDocument(DocumentNo d);
+  int NotifyUnselectedDocument(DocumentNo d);
+  int SetViewMode(int mode);
+  uint32_t GetNumberOfFolders(int list);
+  FolderNo GetFolderNoByIndex(uint32_t index, int list);
+  int GetFolderKind(FolderNo f, uint8_t* kind, int* readOnly, int* usable);
+  FolderNo CreateFolder(FolderNo parent, const std::string& name, const std::string& directory);
+  int DragOverPluginBar(int x, int y);
+  int ReleasePluginBarButton();
+  int GetPluginBarHitButton();
+  int VersionUpDocumentManagementFiles();
+  int VersionUpAllFolderDocument();
+  int CancelUndo();
+  int RefreshFolderAndDocument();
+
+  // The text of a key of the menu, accelerator and hint sections.
+  const std::string& text(const std::string& key) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  bool createClient();
+  void buildBars();
+  std::string withCtrl(const std::string& key, const std::string& accelKey) const;
+  void rebuildSendMenu(QMenu* send);
+  int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo));
+
+  std::unique_ptr<PaneFactory> ownPanes_;
+  std::unique_ptr<FolderTreePane> tree_;
+  std::unique_ptr<DocumentAreaPane> area_;
+  CPaperdeskLnkView* bar_ = nullptr;
+  plat::ui::Splitter* linkSplit_ = nullptr;
+  plat::ui::Splitter* mainSplit_ = nullptr;
+  std::map<std::string, std::string> texts_;
+  bool acceleratorsBuilt_ = false;
+  int pluginItems_ = 0;
+  bool pluginSeparator_ = false;
+  size_t ownAccelerators_ = 0;
+  int twainRequests_ = 0;
+};
+
+}  // namespace paperdesk

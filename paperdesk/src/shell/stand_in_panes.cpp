@@ -1,0 +1,87 @@
+#include "stand_in_panes.h"
+
+#include <paperdesk/app.h>
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeWidget>
+
+namespace paperdesk {
+
+namespace {
+
+class StandInTree : public FolderTreePane {
+ public:
+  explicit StandInTree(QWidget* parent) : tree_(new QTreeWidget(parent)) {
+    tree_->setObjectName("FolderTree");
+    tree_->header()->hide();
+    tree_->addTopLevelItem(new QTreeWidgetItem(QStringList{"Desktop"}));
+  }
+  QWidget* widget() override { return tree_; }
+  int SelectFolder(FolderNo f) override {
+    if (f != kDesktopRoot || !tree_) return 0;
+    tree_->setCurrentItem(tree_->topLevelItem(0));
+    return CPaperdeskApp::current().SetCurrentSelection(1, f, 0);
+  }
+  uint32_t GetNumberOfFolders(int) override { return 0; }
+  FolderNo GetFolderNoByIndex(uint32_t, int) override { return kSharedRoot; }
+  int GetFolderKind(FolderNo f, uint8_t* kind, int*, int*) override {
+    if (kind) *kind = f >= kSharedRoot ? 1 : 0;
+    return 1;
+  }
+  FolderNo CreateFolder(FolderNo, const std::string&, const std::string&, int) override { return kSharedRoot; }
+  int UpdateShareFolder() override { return 1; }
+  int CancelFolderUndo() override { return 0; }
+
+ private:
+  QPointer<QTreeWidget> tree_;
+};
+
+class StandInArea : public DocumentAreaPane {
+ public:
+  explicit StandInArea(QWidget* parent) : area_(new QWidget(parent)) {
+    area_->setObjectName("DocumentArea");
+    area_->setAutoFillBackground(true);
+    QPalette p = area_->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    area_->setPalette(p);
+  }
+  QWidget* widget() override { return area_; }
+  int OpenSelectFolder(int) override { return 1; }
+  int CloseSelectFolder() override { return 1; }
+  int UpdateSelectFolder(int, int) override { return 1; }
+  int SetViewMode(int) override { return 1; }
+  uint32_t GetNumberOfFolderDocumentControls() override { return 0; }
+  DocumentNo GetFirstSelectedDocumentNo() override { return 0; }
+  uint32_t GetSelectedPageCount() override { return 0; }
+  uint32_t GetSelectedDataSize() override { return 0; }
+  int ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo*, int, int, int) override {
+    CPaperdeskApp::current().WriteLog("CPaperdeskView::ImportDocumentFromSpecificationFile()",
+                                      "no document store yet: " + path);
+    return 0;
+  }
+  int AllUnselectionOfFolderDocument(int) override { return 1; }
+  int SelectFolderDocument(DocumentNo) override { return 0; }
+  int CutFolderDocument(DocumentNo) override { return 0; }
+  int UncutFolderDocument(DocumentNo) override { return 0; }
+  int ResumeMovingOfSelectedFolderDocument() override { return 0; }
+  int NotifySelectedDocument(DocumentNo) override { return 0; }
+  int NotifyUnselectedDocument(DocumentNo) override { return 0; }
+  uint32_t GetImageTypesOfADocument(DocumentNo) override { return 0; }
+  uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo) override { return 0; }
+  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+  int CancelUndo() override { return 0; }
+
+ private:
+  QPointer<QWidget> area_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderTreePane> StandInPanes::makeTree(QWidget* parent) { return std::make_unique<StandInTree>(parent); }
+std::unique_ptr<DocumentAreaPane> StandInPanes::makeArea(QWidget* parent) {
+  return std::make_unique<StandInArea>(parent);
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,152 @@
+// The start request: the command line of the first start, or the text a
+// later start handed over.  A switch ("-t", "-c ... -s "status file"",
+// "-r") or a list of paths separated by blanks, quotes enclosing any part
+// of a path.
+#include <paperdesk/app.h>
+#include <plat/path.h>
+
+#include <cctype>
+#include <cmath>
+
+#include "main_frame.h"
+
+namespace paperdesk {
+
+std::string CPaperdeskApp::JoinArguments(const std::vector<std::string>& args, std::string* refused) {
+  std::string line;
+  for (const std::string& a : args) {
+    if (a.find('"') != std::string::npos) {
+      if (refused) *refused = a;
+      return {};
+    }
+    if (!line.empty()) line += ' ';
+    const bool quote = a.empty() || a.find(' ') != std::string::npos;
+    line += quote ? '"' + a + '"' : a;
+  }
+  return line;
+}
+
+int CPaperdeskApp::ResetStartRequest() {
+  commandLine_.mode = CommandLine::Nothing;
+  commandLine_.fileCount = 0;
+  return 1;
+}
+
+namespace {
+
+// "-c": the quoted stretches after the first "-s" or "/s".
+std::string statusFileOf(std::string_view text) {
+  size_t at = std::string_view::npos;
+  for (size_t i = 2; i + 1 < text.size(); ++i) {
+    if ((text[i] == '-' || text[i] == '/') && (text[i + 1] == 's' || text[i + 1] == 'S')) {
+      at = i + 2;
+      break;
+    }
+  }
+  std::string path;
+  if (at == std::string_view::npos) return path;
+  bool inside = false;
+  for (size_t i = at; i < text.size(); ++i) {
+    if (text[i] == '"') inside = !inside;
+    else if (inside) path += text[i];
+  }
+  return path;
+}
+
+}  // namespace
+
+int CPaperdeskApp::ParseStartRequest(std::string_view text) {
+  CommandLine& c = commandLine_;
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  c.mode = CommandLine::Nothing;
+  if (text.empty()) return 1;
+  if (text[0] == '-' || text[0] == '/') {
+    const char sw = text.size() > 1 ? char(std::tolower(static_cast<unsigned char>(text[1]))) : '\0';
+    if (sw == 't') {
+      c.mode = CommandLine::Twain;
+    } else if (sw == 'c') {
+      if (!conversionRunning && (settings_.expandFunction & 1)) {
+        c.conversionStatusFile = statusFileOf(text);
+        if (!c.conversionStatusFile.empty()) c.mode = CommandLine::FinishConversion;
+      }
+    } else if (sw == 'r') {
+      if (!conversionRunning && recoveryConvertDriver) recoveryConvertDriver();
+    }
+    return 1;
+  }
+  c.mode = CommandLine::Files;
+  c.fileCount = 0;
+  size_t i = 0;
+  std::string token;
+  const auto keep = [&] {
+    if (c.paths.size() <= c.fileCount) c.paths.resize(c.fileCount + 1);
+    c.paths[c.fileCount++] = std::move(token);
+    token.clear();
+  };
+  while (c.fileCount < CommandLine::kMaxFiles) {
+    bool inside = false, ended = false;
+    for (;; ++i) {
+      if (i == text.size()) {
+        ended = true;
+        break;
+      }
+      const char ch = text[i];
+      if (ch == '"') {
+        inside = !inside;
+      } else if (ch == ' ' && !inside) {
+        ++i;
+        break;
+      } else {
+        token += ch;
+      }
+    }
+    if (ended) break;
+    keep();
+  }
+  if (!token.empty() && c.fileCount < CommandLine::kMaxFiles) keep();
+  if (c.fileCount == 0) c.mode = CommandLine::Nothing;
+  return 1;
+}
+
+int CPaperdeskApp::ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed) {
+  if (!main_) return 0;
+  CommandLine& c = commandLine_;
+  const auto desktopFirst = [&] {
+    if (selectDesktopFirst) SelectFolder(kDesktopRoot);
+  };
+  switch (c.mode) {
+    case CommandLine::Files: {
+      if (c.fileCount == 0) return 0;
+      desktopFirst();
+      const bool single = c.fileCount == 1;
+      if (!single) SetProgressStatus(1, 0, 0);
+      for (uint32_t i = 0; i < c.fileCount; ++i) {
+        ImportDocumentFromSpecificationFile(c.paths[i], single ? 1 : 0, nullptr, 1, 0, 0);
+        if (!single) SetProgressStatus(1, uint32_t(100.0 / c.fileCount * (i + 1) + 0.5), 0);
+      }
+      if (!single) {
+        SetProgressStatus(1, 100, 0);
+        SetProgressStatus(0, 0, 0);
+      }
+      return 1;
+    }
+    case CommandLine::Twain:
+      if (!twainAllowed) return 1;
+      desktopFirst();
+      main_->StartTwainAcquire(false);
+      return 1;
+    case CommandLine::FinishConversion: {
+      if (!(settings_.expandFunction & 1)) return 1;
+      desktopFirst();
+      ConvertStatus st;
+      if (!GetStatusOfConvertDriver(c.conversionStatusFile, st)) return 0;
+      AllUnselectionOfFolderDocument(1);
+      ImportDocumentFromSpecificationFile(st.outputPath, 1, nullptr, 0, st.imageFlag, 0);
+      deleteConversionOutput(st);
+      return 1;
+    }
+    default: return 1;
+  }
+}
+
+}  // namespace paperdesk

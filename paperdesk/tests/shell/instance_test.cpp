@@ -1,0 +1,133 @@
+// The program as real processes: one instance per suite root, a later
+// start handing its command line over (also to a first instance that has
+// not shown its window yet), and the window settings written at the end
+// only once a folder was opened.
+#include <plat/ipc.h>
+#include <plat/message.h>
+#include <plat/qt_message_pump.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
+
+#include <QApplication>
+
+#include <filesystem>
+
+#include "shell_fixture.h"
+
+namespace {
+
+namespace msg = plat::message;
+namespace reg = plat::registry;
+using namespace std::chrono_literals;
+
+class Instance : public pdtest::ShellTest {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    ShellTest::SetUp();
+    // The program reads Paperdesk.cfg beside itself: a copy in the test's program folder.
+    std::filesystem::copy_file(plat::path::join(plat::path::programFolder(), "Paperdesk"), program());
+    ASSERT_FALSE(HasFatalFailure());
+    replaceLine("DebugMode=0", "DebugMode=2");
+    programKey();  // the installation made the key
+    // The processes take their program folder from where they lie.
+    if (const char* dir = std::getenv("NORVALENT_PROGRAM_DIR")) programDir_ = dir;
+    ::unsetenv("NORVALENT_PROGRAM_DIR");
+  }
+  void TearDown() override {
+    if (!programDir_.empty()) ::setenv("NORVALENT_PROGRAM_DIR", programDir_.c_str(), 1);
+    ShellTest::TearDown();
+  }
+  std::string programDir_;
+  std::string program() const { return plat::path::join(programFolder(), "Paperdesk"); }
+  std::string log() const { return testkit::readFile(plat::path::join(programFolder(), "Paperdesk.log")); }
+  static msg::HWND frameWindow() { return msg::findWindow("Paperdesk Main Frame", nullptr); }
+  static bool marked() { return msg::findWindow("NvInstance:Paperdesk", nullptr) != 0; }
+  bool start(testkit::ToolProcess& p, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), program());
+    return p.start(args, testkit::ToolProcess::Output::Inherited) && testkit::waitUntil(marked, 60s);
+  }
+  static void closeFirst(testkit::ToolProcess& p) {
+    msg::postMessage(frameWindow(), msg::WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.wait(60s), 0);
+  }
+};
+
+TEST_F(Instance, ALaterStartHandsItsPathsToTheFirst) {
+  testkit::ToolProcess first;
+  ASSERT_TRUE(start(first));
+  const testkit::ToolRun second = testkit::runTool({program(), "/tmp/a b.tif", "/tmp/c.tif"});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  // The hand-over is synchronous: the imports ran before the second start ended.
+  EXPECT_NE(log().find("no document store yet: /tmp/a b.tif"), std::string::npos);
+  EXPECT_NE(log().find("no document store yet: /tmp/c.tif"), std::string::npos);
+  // An empty later start only brings the first forward.
+  EXPECT_EQ(testkit::runTool({program()}).exitCode, 0);
+  EXPECT_TRUE(first.running());
+  closeFirst(first);
+  // No folder was ever opened: nothing written.
+  uint32_t v = 0;
+  EXPECT_NE(programKey().queryDword("Tool bar", v), reg::Result::Ok);
+}
+
+TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {
+  // The name is held by a first instance that is still starting.
+  plat::ipc::Mutex name;
+  ASSERT_EQ(plat::ipc::Mutex::createNew("Paperdesk", false, name), plat::ipc::Result::Ok);
+  plat::qt::MessagePump pump;
+  testkit::ToolProcess second;
+  ASSERT_TRUE(second.start({program(), "/tmp/scan.tif"}, testkit::ToolProcess::Output::Inherited));
+  QApplication::processEvents();
+  std::this_thread::sleep_for(300ms);  // the second start is looking meanwhile
+  EXPECT_TRUE(second.running());
+  std::string received;
+  msg::Window mark;
+  ASSERT_EQ(msg::Window::create("NvInstance:Paperdesk", "Paperdesk",
+                                [&](msg::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+                                  if (m == msg::WM_COPYDATA) {
+                                    const auto* d = reinterpret_cast<const msg::CopyData*>(l);
+                                    received = static_cast<const char*>(d->lpData);
+                                    return 1;
+                                  }
+                                  return m == msg::WM_USER ? 0 : msg::defWindowProc(h, m, w, l);
+                                },
+                                mark),
+            msg::Result::Ok);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return !second.running();
+  }, 60s));
+  EXPECT_EQ(received, "/tmp/scan.tif");
+}
+
+TEST_F(Instance, WindowSettingsAreWrittenOnceAFolderOpened) {
+  reg::Key key = programKey();
+  key.setDword("Window left position", 20);
+  key.setDword("Window top position", 30);
+  key.setDword("Window right position", 720);
+  key.setDword("Window bottom position", 530);
+  {
+    testkit::ToolProcess first;
+    ASSERT_TRUE(start(first, {"/tmp/x.tif"}));  // its own file opens the Desktop
+    closeFirst(first);
+  }
+  std::string desktop;
+  EXPECT_EQ(programKey().queryString("Desktop Path", desktop), reg::Result::Ok);
+  uint32_t left = 0, right = 0, bar = 0, v = 0;
+  EXPECT_EQ(programKey().queryDword("Window left position", left), reg::Result::Ok);
+  EXPECT_EQ(programKey().queryDword("Window right position", right), reg::Result::Ok);
+  EXPECT_EQ(right - left, 700u);
+  EXPECT_EQ(programKey().queryDword("Tool bar", bar), reg::Result::Ok);
+  EXPECT_EQ(bar, 1u);
+  // ExpandFunction 0: the conversion folders are not written.
+  std::string convert;
+  EXPECT_NE(programKey().queryString("Convert Path", convert), reg::Result::Ok);
+  EXPECT_NE(programKey().queryString("Temp Path", convert), reg::Result::Ok);
+  // Started again, it stands where it was.
+  testkit::ToolProcess again;
+  ASSERT_TRUE(start(again));
+  closeFirst(again);
+  EXPECT_EQ(programKey().queryDword("Window right position", v), reg::Result::Ok);
+}
+
+}  // namespace

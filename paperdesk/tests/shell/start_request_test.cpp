@@ -1,0 +1,186 @@
+// The start request: parsing as a table of command lines, and carrying it
+// out over a frame with recording panes.
+#include <paperdesk/app.h>
+#include <plat/path.h>
+
+#include <QProgressBar>
+
+#include "frame_fixture.h"
+
+namespace {
+
+using paperdesk::CommandLine;
+
+struct ParseCase {
+  const char* text;
+  uint8_t mode;
+  std::vector<std::string> paths;  // files, or the status file for mode 3
+};
+
+class StartRequest : public pdtest::FrameTest {};
+
+TEST_F(StartRequest, ParsesSwitchesAndPathLists) {
+  replaceLine("ExpandFunction=0", "ExpandFunction=1");
+  replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Capture");
+  replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capture.ini");
+  ASSERT_EQ(app().LoadSettings(), 1);
+  const ParseCase cases[] = {
+      {"", CommandLine::Nothing, {}},
+      {"-t", CommandLine::Twain, {}},
+      {"/Tanything after", CommandLine::Twain, {}},
+      {"a-t", CommandLine::Files, {"a-t"}},
+      {"-x", CommandLine::Nothing, {}},
+      {"-c -s \"C:\\Import\\st.ini\"", CommandLine::FinishConversion, {"C:\\Import\\st.ini"}},
+      {"-c -s C:\\Import\\st.ini", CommandLine::Nothing, {}},
+      {"-c -S \"a\" -s \"b\"", CommandLine::FinishConversion, {"ab"}},
+      {"-c", CommandLine::Nothing, {}},
+      {"\"a b\" c", CommandLine::Files, {"a b", "c"}},
+      {"a  b", CommandLine::Files, {"a", "", "b"}},
+      {"a b ", CommandLine::Files, {"a", "b"}},
+      {"x\"y z\"w", CommandLine::Files, {"xy zw"}},
+      {"a\tb", CommandLine::Files, {"a\tb"}},
+      {" ", CommandLine::Files, {""}},
+  };
+  for (const ParseCase& c : cases) {
+    app().ParseStartRequest(c.text);
+    const CommandLine& r = app().startRequest();
+    EXPECT_EQ(r.mode, c.mode) << c.text;
+    if (c.mode == CommandLine::FinishConversion) {
+      EXPECT_EQ(r.conversionStatusFile, c.paths.at(0)) << c.text;
+    } else if (c.mode == CommandLine::Files) {
+      EXPECT_EQ(std::vector<std::string>(r.paths.begin(), r.paths.begin() + r.fileCount), c.paths) << c.text;
+    }
+  }
+  // "-c" is refused while the program's own conversion runs.
+  app().conversionRunning = true;
+  app().ParseStartRequest("-c -s \"st.ini\"");
+  EXPECT_EQ(app().startRequest().mode, CommandLine::Nothing);
+}
+
+TEST_F(StartRequest, SwitchesNeedTheirSettings) {
+  ASSERT_EQ(app().LoadSettings(), 1);  // ExpandFunction 0
+  app().ParseStartRequest("-c -s \"st.ini\"");
+  EXPECT_EQ(app().startRequest().mode, CommandLine::Nothing);
+  // "-r" repairs the capture printer whatever the functions, unless a conversion runs.
+  int repaired = 0;
+  app().recoveryConvertDriver = [&] { return ++repaired; };
+  app().ParseStartRequest("-r");
+  app().conversionRunning = true;
+  app().ParseStartRequest("/R");
+  EXPECT_EQ(repaired, 1);
+}
+
+TEST_F(StartRequest, TakesAtMostTheFirstHundredThousandPaths) {
+  std::string line;
+  for (int i = 0; i < 100001; ++i) line += "p" + std::to_string(i) + " ";
+  app().ParseStartRequest(line);
+  const CommandLine& r = app().startRequest();
+  ASSERT_EQ(r.fileCount, 100000u);
+  EXPECT_EQ(r.paths[99999], "p99999");
+}
+
+TEST_F(StartRequest, JoinsArgumentsQuotingBlanksAndRefusesQuotes) {
+  using A = paperdesk::CPaperdeskApp;
+  EXPECT_EQ(A::JoinArguments({"a", "b c", ""}), "a \"b c\" \"\"");
+  std::string refused;
+  EXPECT_EQ(A::JoinArguments({"a", "say \"hi\""}, &refused), "");
+  EXPECT_EQ(refused, "say \"hi\"");
+  // What is joined parses back to the same paths.
+  app().ParseStartRequest(A::JoinArguments({"/tmp/a b.tif", "/tmp/c.tif"}));
+  EXPECT_EQ(app().startRequest().fileCount, 2u);
+  EXPECT_EQ(app().startRequest().paths[0], "/tmp/a b.tif");
+}
+
+TEST_F(StartRequest, ImportsFilesWithPercentProgressForSeveral) {
+  frame();
+  std::vector<int> progress;
+  log.during = [&](const std::string& call) {
+    if (call.rfind("Import(", 0) != 0) return;
+    auto* bar = frame().findChild<QProgressBar*>();
+    progress.push_back(bar && bar->isVisible() ? bar->value() : -1);
+  };
+  frame().show();
+  app().ParseStartRequest("a b c");
+  EXPECT_EQ(app().ExecuteStartRequest(true, true), 1);
+  EXPECT_EQ(log.calls.front(), "SelectFolder(0)");
+  EXPECT_EQ(log.starting("Import"),
+            (std::vector<std::string>{"Import(a,0,none,1,0,0)", "Import(b,0,none,1,0,0)", "Import(c,0,none,1,0,0)"}));
+  EXPECT_EQ(progress, (std::vector<int>{0, 33, 67}));
+  auto* bar = frame().findChild<QProgressBar*>();
+  EXPECT_TRUE(!bar || !bar->isVisible());  // back to the folder status
+
+  // One file: the import's own page progress, no percent, no Desktop first.
+  log.calls.clear();
+  progress.clear();
+  app().ParseStartRequest("only");
+  EXPECT_EQ(app().ExecuteStartRequest(false, true), 1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Import(only,1,none,1,0,0)"}));
+  EXPECT_EQ(progress, (std::vector<int>{-1}));
+}
+
+TEST_F(StartRequest, OutcomesWithoutWindowOrWork) {
+  app().ParseStartRequest("a");
+  EXPECT_EQ(app().ExecuteStartRequest(true, true), 0);  // no main window
+  frame();
+  app().ResetStartRequest();
+  EXPECT_EQ(app().ExecuteStartRequest(true, true), 1);
+  app().ParseStartRequest("-t");
+  EXPECT_EQ(app().ExecuteStartRequest(false, false), 1);
+  EXPECT_EQ(frame().twainRequests(), 0);
+  EXPECT_EQ(app().ExecuteStartRequest(true, true), 1);
+  EXPECT_EQ(frame().twainRequests(), 1);
+  EXPECT_TRUE(log.has("SelectFolder(0)"));
+}
+
+class Conversion : public pdtest::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    replaceLine("ExpandFunction=0", "ExpandFunction=1");
+    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Capture");
+    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capture.ini");
+    frame();
+  }
+  std::string writeStatus(const std::string& folder, const std::string& outputDir, const std::string& status = "2") {
+    const std::string file = plat::path::join(folder, "status.ini");
+    EXPECT_TRUE(testkit::writeFile(file, "[Status]\r\nStatus=" + status + "\r\nError Status=0\r\n[Store]\r\nOutput Dir=" +
+                                             outputDir + "\r\nOutput File=out.tif\r\nFormat=2\r\nCompress=4\r\n"
+                                             "Page Count=2\r\n"));
+    return file;
+  }
+};
+
+TEST_F(Conversion, ImportsAFinishedConversionFromTheConvertPath) {
+  const std::string convert = app().convertPath();
+  const std::string status = writeStatus(convert, convert);
+  app().ParseStartRequest("-c -s \"" + status + "\"");
+  EXPECT_EQ(app().ExecuteStartRequest(false, true), 1);
+  EXPECT_TRUE(log.has("AllUnselection(1)"));
+  EXPECT_TRUE(log.has("Import(" + plat::path::join(convert, "out.tif") + ",1,none,0,1,0)"));
+  EXPECT_FALSE(plat::path::exists(status));  // the status file is used up
+}
+
+TEST_F(Conversion, RefusesStatusFilesAndOutputsOutsideTheConvertPath) {
+  testkit::TempFolder elsewhere;
+  const std::string convert = app().convertPath();
+  writeStatus(app().directoryPath(), convert);
+  const std::string cases[] = {
+      writeStatus(elsewhere.path(), convert),  // a status file elsewhere
+      convert + "../status.ini",               // ".." out of the Convert Path
+  };
+  for (const std::string& c : cases) {
+    app().ParseStartRequest("-c -s \"" + c + "\"");
+    EXPECT_EQ(app().ExecuteStartRequest(false, true), 0) << c;
+    EXPECT_TRUE(plat::path::exists(c)) << c;
+  }
+  const std::string status = writeStatus(convert, elsewhere.path());  // output elsewhere
+  app().ParseStartRequest("-c -s \"" + status + "\"");
+  EXPECT_EQ(app().ExecuteStartRequest(false, true), 0);
+  EXPECT_TRUE(log.starting("Import").empty());
+  const std::string unfinished = writeStatus(convert, convert, "1");
+  app().ParseStartRequest("-c -s \"" + unfinished + "\"");
+  EXPECT_EQ(app().ExecuteStartRequest(false, true), 0);
+  EXPECT_TRUE(plat::path::exists(unfinished));
+}
+
+}  // namespace
