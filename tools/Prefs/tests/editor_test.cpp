@@ -12,6 +12,7 @@
 #include <plat/process.h>
 #include <plat/ui/testing.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 
@@ -132,6 +133,9 @@ TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {
       EXPECT_EQ(d.enabled(CPrefsDlg::kSaveFileId), c.files) << c.path[1];
     }
     // A field that fails its check keeps the page: neither another entry nor EXIT leaves it.
+    // The checks run as the focus leaves a field, which needs the window to
+    // be the active one, as it is under the user's hands.
+    QApplication::setActiveWindow(d.dialog());
     script.messageBox(id::Ok, "Digits only.");
     d.type(kRingsId, "x");
     plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
