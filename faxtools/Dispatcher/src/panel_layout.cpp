@@ -1,7 +1,6 @@
 // The send panel's pane layout and its placement store.
 #include <dispatcher/panel_layout.h>
 
-#include <plat/registry.h>
 #include <plat/text.h>
 
 #include <cmath>
@@ -90,31 +89,6 @@ double barPosition(double wanted, int size) {
   if (wanted < 500) return 500;
   if (wanted > size - 500) return size - 500;
   return wanted;
-}
-
-namespace {
-
-std::string settingsKey(std::string_view program, std::string_view section) {
-  return "Software\\Norvalent\\Program Settings\\" + std::string(program) + "\\" + std::string(section);
-}
-
-}  // namespace
-
-std::optional<std::string> userSetting(std::string_view program, std::string_view section, std::string_view key) {
-  plat::registry::Key k;
-  std::string v;
-  if (plat::registry::Key::open(plat::registry::Hive::CurrentUser, settingsKey(program, section), k) !=
-          plat::registry::Result::Ok ||
-      k.queryString(key, v) != plat::registry::Result::Ok)
-    return std::nullopt;
-  return v;
-}
-
-bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value) {
-  plat::registry::Key k;
-  return plat::registry::Key::create(plat::registry::Hive::CurrentUser, settingsKey(program, section), k) ==
-             plat::registry::Result::Ok &&
-         k.setString(key, value) == plat::registry::Result::Ok;
 }
 
 std::optional<double> settingNumber(const std::optional<std::string>& text) {

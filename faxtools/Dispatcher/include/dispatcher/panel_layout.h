@@ -5,6 +5,7 @@
 // subject and comment, the tree width inside the phone-book frame), the
 // splitters' clamps, how they follow a resize, and the placement kept per
 // user between runs.
+#include <plat/ui/user_settings.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,8 @@ double barPosition(double wanted, int size);
 
 // The per-user settings store of the program's title, section "Settings".
 inline constexpr std::string_view kPlacementSection = "Settings";
-std::optional<std::string> userSetting(std::string_view program, std::string_view section, std::string_view key);
-bool saveUserSetting(std::string_view program, std::string_view section, std::string_view key, std::string_view value);
+using plat::ui::saveUserSetting;
+using plat::ui::userSetting;
 // A stored number; nothing when the text is no number.
 std::optional<double> settingNumber(const std::optional<std::string>& text);
 
