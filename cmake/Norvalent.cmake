@@ -22,7 +22,7 @@
 # or -DNORVALENT_NO_UNITY="TargetA;TargetB" at configure time; one source
 # stays out with the source property SKIP_UNITY_BUILD_INCLUSION.
 #
-# Test and fuzz programs are compiled with -O1 -g1: their cost is compiling,
+# Test and fuzz programs are compiled with -O0 -g0: their cost is compiling,
 # not running.  Libraries, programs and benchmarks keep the build type's flags.
 
 set(CMAKE_CXX_STANDARD 20)
@@ -37,6 +37,10 @@ set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
+# Line tables only: enough for backtraces and profiles, and a fifth cheaper
+# to compile than full debug information.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 
 # The compiler cache, unless the configure step names another launcher
 # (scripts/build-cost puts its meter in front of it).
@@ -75,7 +79,7 @@ endfunction()
 
 # Light flags for programs whose cost is compiling them: tests, fuzz targets.
 function(_norvalent_light target)
-  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g0>")
 endfunction()
 
 set(NORVALENT_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
