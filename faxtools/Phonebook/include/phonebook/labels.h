@@ -1,0 +1,40 @@
+#pragma once
+// The phone-book editor's texts: label n is the key "name" followed by the
+// decimal of 1000 + n in section [PhoneLabelName] of "CoverletLabel.ini"
+// in the program folder (the cover-sheet editor keeps its own section of
+// the same file).  A key the file lacks, or a missing file, reads "LOSS";
+// the keys asked for that the file lacks are remembered, so that a test
+// can tell which texts the shipped file is missing.
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace phonebook {
+
+inline constexpr std::string_view kLabelFile = "CoverletLabel.ini";
+inline constexpr std::string_view kLabelSection = "PhoneLabelName";
+inline constexpr std::string_view kMissingLabel = "LOSS";
+
+// "name1000" for label 0, "name1129" for label 129.
+std::string labelKey(int n);
+
+class Labels {
+ public:
+  Labels() = default;
+  explicit Labels(std::string file) : file_(std::move(file)) {}
+
+  // GetLabel: the key's text (at most 259 bytes, never cut inside a
+  // character), or "LOSS".
+  std::string get(int n) const;
+  // Label a, label 100 (the separator) and the value: the titles' form.
+  std::string titled(int n, std::string_view value) const;
+
+  const std::string& file() const { return file_; }
+  const std::set<std::string>& missing() const { return missing_; }
+
+ private:
+  std::string file_;
+  mutable std::set<std::string> missing_;
+};
+
+}  // namespace phonebook

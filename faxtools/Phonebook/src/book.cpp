@@ -1,0 +1,113 @@
+// The phone book's lists and deletions in the fax database.
+#include <phonebook/book.h>
+
+#include <dispatcher/fax_database.h>
+
+#include <plat/path.h>
+
+namespace phonebook {
+
+namespace db = plat::db;
+
+dispatcher::TwinRows makeEntryRows() { return dispatcher::TwinRows(kListColumns, kTwinColumns); }
+
+int32_t entryIdOf(const dispatcher::TwinRows& rows, size_t row) {
+  return static_cast<int32_t>(std::strtol(rows.hidden(row, kColEntryId).c_str(), nullptr, 10));
+}
+
+bool folderListQuery(int32_t folderId, std::string_view nameSortColumn, ListQuery& out) {
+  // Letter case aside, as the list control compares; the entry number
+  // keeps rows of one name in a fixed order.
+  const std::string order = " ORDER BY " + std::string(nameSortColumn == "kananame" ? "kananame" : "name") +
+                            " COLLATE NVTEXT, tourokuid";
+  if (folderId == 100 || folderId == kBookRoot) {
+    out = {"SELECT * FROM datPhonebook WHERE tourokuid > 0" + order, {}};
+  } else if (folderId > kBookRoot && folderId <= 200) {
+    out = {"SELECT * FROM datPhonebook WHERE tourokuid > 0 AND foldaid = ?" + order, {folderId}};
+  } else if (isGroup(folderId)) {
+    // Each membership row looks its entry up; one that no longer exists adds nothing.
+    out = {"SELECT p.* FROM datGroup g JOIN datPhonebook p ON p.tourokuid = g.tourokuid WHERE g.foldaid = ? "
+           "ORDER BY g.rowid",
+           {folderId}};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A read-only query of its own connection.
+Read openQuery(const std::string& database, const std::string& select, const db::Params& params, db::Database& d,
+               db::Recordset& rs) {
+  if (!plat::path::exists(database)) return Read::Missing;
+  db::OpenOptions options;
+  options.access = db::Access::ReadOnly;
+  const db::Result opened = db::Database::open(database, d, options);
+  if (opened != db::Result::Ok) return Read::Missing;
+  return db::Recordset::openQuery(d, select, params, rs) == db::Result::Ok ? Read::Ok : Read::Failed;
+}
+
+}  // namespace
+
+Read appendEntryRows(const std::string& database, const ListQuery& query, dispatcher::TwinRows& rows) {
+  db::Database d;
+  db::Recordset rs;
+  if (const Read r = openQuery(database, query.select, query.params, d, rs); r != Read::Ok) return r;
+  static constexpr const char* kColumns[kListColumns] = {"name",       "gaisenfax", "companyname", "syozoku",
+                                                         "yakusyoku", "address",   "gaisentel",   "naisentel"};
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    std::vector<std::string> shown;
+    shown.reserve(kListColumns);
+    for (const char* c : kColumns) shown.push_back(rs.text(c));  // Null leaves the cell empty
+    std::vector<std::string> twin = shown;
+    twin.push_back(rs.isNull("tourokuid") ? std::string() : rs.text("tourokuid"));
+    rows.append(std::move(shown), std::move(twin));
+  }
+  return Read::Ok;
+}
+
+Read readGroupIds(const std::string& database, int32_t countryCode, std::vector<int32_t>& ids) {
+  db::Database d;
+  db::Recordset rs;
+  if (const Read r = openQuery(database,
+                               "SELECT foldaid FROM datFolda WHERE foldaid > 201 AND foldaid < 302 AND countrycode = ? "
+                               "ORDER BY foldaid",
+                               {countryCode}, d, rs);
+      r != Read::Ok)
+    return r;
+  ids.clear();
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    if (!rs.isNull("foldaid")) ids.push_back(static_cast<int32_t>(rs.integer("foldaid")));
+  return Read::Ok;
+}
+
+int32_t existingGroupAtOrBelow(int32_t current, const std::vector<int32_t>& groupIds) {
+  for (; current >= 200; --current)
+    for (int32_t id : groupIds)
+      if (id == current) return current;
+  return current;
+}
+
+RunStatement databaseRunner(std::string database) {
+  return [database = std::move(database)](std::string_view sql, const db::Params& params) {
+    if (!plat::path::exists(database)) return db::Result::FileMissing;
+    return dispatcher::executeSql(database, sql, params);
+  };
+}
+
+db::Result deleteEntries(const RunStatement& run, const std::vector<int32_t>& entryIds, int32_t folderId) {
+  for (int32_t id : entryIds) {
+    db::Result r = db::Result::Ok;
+    if (folderId >= 100 && folderId <= 199) {
+      r = run("DELETE FROM datPhonebook WHERE tourokuid = ?", {id});
+      if (r == db::Result::Ok) r = run("DELETE FROM datGroup WHERE tourokuid = ?", {id});
+    } else if (isGroup(folderId)) {
+      r = run("DELETE FROM datGroup WHERE tourokuid = ? AND foldaid = ?", {id, folderId});
+    }
+    if (r != db::Result::Ok) return r;
+  }
+  return db::Result::Ok;
+}
+
+}  // namespace phonebook

@@ -1,0 +1,114 @@
+// The program as real processes: started as the fax sender starts it and
+// from its desktop entry, and a second start that checks the settings and
+// then hands over to the first instance, which comes forward restored.
+#include "support.h"
+
+#include <phonebook/phone_panel.h>
+
+#include <plat/message.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/ui/application.h>
+#include <plat/ui/script_env.h>
+#include <testkit/qt_app.h>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace phonebook::testing {
+namespace {
+
+class ProgramTest : public PhonebookTest {
+ protected:
+  plat::process::StartOptions options(const std::string& answers = {}) {
+    std::vector<std::string> env;
+    for (std::string& v : plat::process::currentEnvironment())
+      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
+        env.push_back(std::move(v));
+    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
+    if (!answers.empty()) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
+    plat::process::StartOptions o;
+    o.environment = env;
+    return o;
+  }
+  // Starts the program and pumps this process's events until it ends; its exit code.
+  int runSecond(const std::string& answers = {}) {
+    plat::process::Process p;
+    EXPECT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, "Phonebook")}, options(answers), p),
+              plat::ipc::Result::Ok);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (p.running() && std::chrono::steady_clock::now() < until) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(p.running());
+    p.wait(5000);
+    return int(p.exitCode());
+  }
+  // Starts `program` and waits for a window of its process; true when one came.
+  bool opensWindow(const std::string& program) {
+    plat::process::Process p;
+    EXPECT_EQ(plat::process::Process::start(plat::path::join(folder, program), options(), p), plat::ipc::Result::Ok);
+    auto windowOf = [&] {
+      for (plat::message::HWND h : plat::message::enumWindows()) {
+        uint32_t pid = 0;
+        plat::message::windowThreadProcessId(h, &pid);
+        if (pid == p.id()) return h;
+      }
+      return plat::message::HWND(0);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (windowOf() == 0 && p.running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool found = windowOf() != 0;
+    p.terminate(1);
+    p.wait(5000);
+    return found;
+  }
+};
+
+TEST_F(ProgramTest, TheProgramOpensAsTheFaxSenderAndTheDesktopEntryStartIt) {
+  EXPECT_TRUE(opensWindow("Phonebook.exe"));
+  std::ifstream entry(plat::path::join(folder, "Phonebook.desktop"));
+  std::string line, exec;
+  while (std::getline(entry, line))
+    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+  ASSERT_EQ(exec, "Phonebook");
+  EXPECT_TRUE(opensWindow(exec));
+}
+
+TEST_F(ProgramTest, ASecondStartChecksTheSettingsThenBringsTheFirstForward) {
+  testkit::qtApp();
+  int argc = 1;
+  char name[] = "Phonebook";
+  char* argv[] = {name, nullptr};
+  plat::ui::ProgramInfo info;
+  info.name = "Phonebook";
+  info.instance.later = plat::ui::InstanceRule::Later::HandOver;
+  plat::ui::Application app(argc, argv, info);
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  PhonePanel w(s, labels);
+  app.markMainWindow(&w);
+  w.show();
+  QApplication::processEvents();
+
+  // Unusable settings: the box (answered through the environment) and the
+  // end, the first instance left as it is.
+  w.showMinimized();
+  QApplication::processEvents();
+  setDedid("CountryCode", "0");
+  EXPECT_EQ(runSecond("1"), 1);
+  EXPECT_TRUE(w.isMinimized());
+  // Usable settings: the first comes forward restored; the second ends.
+  setDedid("CountryCode", "1");
+  EXPECT_EQ(runSecond(), 0);
+  EXPECT_FALSE(w.isMinimized());
+}
+
+}  // namespace
+}  // namespace phonebook::testing
