@@ -1,5 +1,6 @@
 // The phone-book window: its controls, loading, layout, placement and
 // splitter, the folder tree, the entry list and the buttons.
+#include <phonebook/device_import.h>
 #include <phonebook/panel_layout.h>
 #include <phonebook/phone_panel.h>
 
@@ -504,7 +505,7 @@ void PhonePanel::openGroupEditor() {
   refreshGroupView();
 }
 
-void PhonePanel::importDevice() {}
+void PhonePanel::importDevice() { importDeviceAddressList(state_, labels_); }
 
 void PhonePanel::clickButton(int index) {
   switch (index) {

@@ -1,0 +1,135 @@
+// The device's address list into the phone book.
+#include <phonebook/device_import.h>
+#include <phonebook/labels.h>
+#include <phonebook/settings.h>
+
+#include <dispatcher/device_book.h>
+#include <dispatcher/fax_database.h>
+#include <dispatcher/form_helpers.h>
+#include <dispatcher/settings.h>
+
+#include <plat/file.h>
+#include <plat/folders.h>
+#include <plat/path.h>
+#include <plat/text.h>
+#include <plat/ui/message_box.h>
+
+namespace phonebook {
+
+namespace db = plat::db;
+
+std::vector<DeviceLine> parseDeviceAddressList(std::string_view bytes, int32_t countryCode, size_t& skipped) {
+  const unsigned codePage = plat::text::isUtf8(bytes) ? plat::text::kCodePageUtf8 : countryCode == 81 ? 932u : 1252u;
+  std::vector<DeviceLine> out;
+  for (dispatcher::DeviceEntry& e : dispatcher::parseDevicePhoneBook(bytes, codePage, &skipped))
+    out.push_back({std::move(e.name), std::move(e.number)});
+  return out;
+}
+
+bool sameFaxNumber(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] == '-' ? ',' : a[i], y = b[i] == '-' ? ',' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+Added addDeviceEntry(const std::string& database, int32_t countryCode, const DeviceLine& line, int32_t* id) {
+  if (countryCode != 1 && countryCode != 81) return Added::Failed;
+  if (!plat::path::exists(database)) return Added::Failed;
+  db::Database d;
+  if (db::Database::open(database, d) != db::Result::Ok) return Added::Failed;
+  db::Transaction t(d);
+  if (!t.ok()) return Added::Failed;
+  bool held = false;
+  const db::Result compared =
+      d.forEach("SELECT gaisenfax FROM datPhonebook WHERE gaisenfax IS NOT NULL", {},
+                [&](const std::vector<db::Value>& row) {
+                  held = sameFaxNumber(row[0].asText(), line.number);
+                  return !held;
+                });
+  if (compared != db::Result::Ok) return Added::Failed;
+  if (held) return Added::Held;
+  const std::optional<int32_t> number = dispatcher::nextNumber(d, dispatcher::Numbering::Entry, countryCode);
+  if (!number) return Added::Full;
+  const int16_t folder = dispatcher::indexFolderId(line.name, countryCode);
+  db::Result r;
+  if (countryCode == 1) {
+    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
+                  "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (?, ?, '', '', ?, '', '', '', '', ?, 0, 1)",
+                  {folder, *number, line.name, line.number});
+  } else {
+    r = d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
+                  "yakusyoku, address, gaisentel, naisentel, gaisenfax, faxcheck, countryno) "
+                  "VALUES (?, ?, '', '', ?, ?, '', '', '', '', '', ?, 0, 81)",
+                  {folder, *number, line.name, folder == 112 ? std::string() : line.name, line.number});
+  }
+  if (r != db::Result::Ok || t.commit() != db::Result::Ok) return Added::Failed;
+  if (id) *id = *number;
+  return Added::Added;
+}
+
+namespace {
+
+void warn(const Labels& labels, int label, unsigned icon) {
+  plat::ui::messageBox(nullptr, labels.get(label), "", plat::ui::mb::Ok | icon);
+}
+
+// The device folder's file copied into a private file (owner only) of the
+// temporary folder and read from there; the copy is removed at once.
+bool readPrivateCopy(const std::string& source, std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> original;
+  if (plat::file::readWhole(source, original) != plat::file::Status::Ok) return false;
+  std::string copy;
+  plat::file::File f;
+  if (plat::file::createTemp(plat::folders::tempFolder(), "DevPhone", copy, f) != plat::file::Status::Ok) return false;
+  bool ok = f.write(original.data(), original.size()) == plat::file::Status::Ok;
+  uint64_t size = 0;
+  ok = ok && f.size(size) == plat::file::Status::Ok;
+  bytes.resize(ok ? size : 0);
+  ok = ok && f.readAt(0, bytes.data(), bytes.size()) == plat::file::Status::Ok;
+  f.close();
+  plat::file::remove(copy);
+  return ok;
+}
+
+}  // namespace
+
+ImportOutcome importDeviceAddressList(PhonebookState& s, const Labels& labels) {
+  ImportOutcome out;
+  const std::string mfpSubkey = dispatcher::readDedidCfg(s.dedidCfg, kInitSection, "mfp_subkey");
+  if (readDirectoryPath(s, mfpSubkey)) {
+    warn(labels, 110, plat::ui::mb::IconError);
+    out.stopped = true;
+    return out;
+  }
+  const std::string source = plat::path::join(plat::path::fromWindows(s.directoryPath), kDeviceAddressList);
+  if (!dispatcher::fileExists(source)) return out;
+  std::vector<uint8_t> bytes;
+  if (!readPrivateCopy(source, bytes)) {
+    warn(labels, 110, plat::ui::mb::IconWarning);
+    out.stopped = true;
+    return out;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (const DeviceLine& line : parseDeviceAddressList(text, s.countryCode, out.skipped)) {
+    const Added a = addDeviceEntry(s.databasePath, s.countryCode, line);
+    if (a == Added::Added) ++out.added;
+    else if (a == Added::Held) ++out.held;
+    else {
+      warn(labels, 110, plat::ui::mb::IconWarning);
+      out.stopped = true;
+      return out;
+    }
+  }
+  if (out.skipped > 0) {
+    std::string message = labels.get(133);
+    const size_t at = message.find("%d");
+    if (at != std::string::npos) message.replace(at, 2, std::to_string(out.skipped));
+    plat::ui::messageBox(nullptr, message, "", plat::ui::mb::Ok | plat::ui::mb::IconInformation);
+  }
+  return out;
+}
+
+}  // namespace phonebook

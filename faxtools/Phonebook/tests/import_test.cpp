@@ -1,0 +1,197 @@
+// The device's address list into the phone book: the file's lines in
+// UTF-8 and in the ANSI code page (checked with iconv), numbering and
+// folders, the list fetched from DevSim by AddrFetch and imported through
+// the window's button, and two processes importing at once.
+#include "support.h"
+
+#include <phonebook/device_import.h>
+#include <phonebook/phone_panel.h>
+
+#include <addrfetch/addrfetch.h>
+#include <devsim/chain.h>
+#include <devsim/fax_services.h>
+
+#include <plat/file.h>
+#include <plat/folders.h>
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/text.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
+#include <testkit/tools.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace phonebook::testing {
+namespace {
+
+using plat::ui::script::Script;
+namespace fs = std::filesystem;
+
+class ImportTest : public PhonebookTest {
+ protected:
+  void writeDeviceFile(const std::string& bytes) {
+    std::ofstream(plat::path::join(deviceFolder, kDeviceAddressList), std::ios::binary) << bytes;
+  }
+  // UTF-8 text in code page 932, by iconv.
+  std::string sjis(const std::string& utf8) {
+    const std::string in = rootPath("utf8.txt"), out = rootPath("sjis.txt");
+    std::ofstream(in, std::ios::binary) << utf8;
+    EXPECT_TRUE(testkit::runTool({"iconv", "-f", "UTF-8", "-t", "CP932", in}, out).ok());
+    std::ifstream f(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::string entries() {
+    return scalar("SELECT group_concat(tourokuid || ':' || foldaid || ':' || name || ':' || ifnull(kananame, '-') || ':' "
+                  "|| gaisenfax, '|') FROM (SELECT * FROM datPhonebook WHERE tourokuid > 0 ORDER BY tourokuid)");
+  }
+};
+
+TEST_F(ImportTest, LinesAreReadInUtf8OrTheCodePageAndBadOnesCounted) {
+  size_t skipped = 0;
+  std::vector<DeviceLine> lines = parseDeviceAddressList("Smith\t03,1234\r\nno tab here\r\n\t06,5\textra\r\n", 1, skipped);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].name, "Smith");
+  EXPECT_EQ(lines[0].number, "03,1234");
+  EXPECT_EQ(lines[1].name, "");
+  EXPECT_EQ(lines[1].number, "06,5");
+  EXPECT_EQ(skipped, 1u);
+  // Code page 932 (not UTF-8 as a whole): the kana come back as UTF-8; a
+  // byte outside the code page passes its line over.
+  const std::string file = sjis("ｱｵｷ\t03,1\r\n山田\t03,2\r\n") + "bad\x82 \t03,3\r\n";
+  lines = parseDeviceAddressList(file, 81, skipped);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].name, "ｱｵｷ");
+  EXPECT_EQ(lines[1].name, "山田");
+  EXPECT_EQ(skipped, 1u);
+}
+
+TEST_F(ImportTest, FaxNumbersCompareWithHyphenAndCommaAsOne) {
+  EXPECT_TRUE(sameFaxNumber("03-1234", "03,1234"));
+  EXPECT_TRUE(sameFaxNumber("03,1234", "03,1234"));
+  EXPECT_FALSE(sameFaxNumber("03 1234", "03,1234"));
+  EXPECT_FALSE(sameFaxNumber("031234", "03,1234"));
+  EXPECT_FALSE(sameFaxNumber("03-12345", "03,1234"));
+}
+
+TEST_F(ImportTest, EntriesTakeTheLowestFreeNumbersAndTheFoldersOfTheirNames) {
+  for (int id : {1, 2, 4}) addEntry({id, 102, "Old", "9" + std::to_string(id)});
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 1, {"smith", "03,1"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 1, {"O'Neil", "03,2"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 1, {"1st", "03,3"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 1, {"Zeta", "03-1"}), Added::Held);  // typed with "-", arriving with ","
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 1, {"", "03,4"}), Added::Added);
+  EXPECT_EQ(entries(), "1:102:Old::91|2:102:Old::92|3:107:smith:-:03,1|4:102:Old::94|5:106:O'Neil:-:03,2|"
+                       "6:110:1st:-:03,3|7:110::-:03,4");
+  EXPECT_EQ(scalar("SELECT countryno || faxcheck || companyname FROM datPhonebook WHERE tourokuid = 3"), "10");
+
+  execute("DELETE FROM datPhonebook WHERE tourokuid > 0");
+  setDedid("CountryCode", "81");
+  ASSERT_EQ(check(), 0);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 81, {"ｶﾄｳ", "1"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 81, {"ﾜﾀﾅﾍﾞ", "2"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 81, {"山田", "3"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 81, {" ｶﾄｳ", "4"}), Added::Added);
+  EXPECT_EQ(addDeviceEntry(s.databasePath, 81, {"ｶ ﾄ", "5"}), Added::Added);
+  EXPECT_EQ(entries(), "1:103:ｶﾄｳ:ｶﾄｳ:1|2:111:ﾜﾀﾅﾍﾞ:ﾜﾀﾅﾍﾞ:2|3:112:山田::3|4:112: ｶﾄｳ::4|5:112:ｶ ﾄ::5");
+}
+
+TEST_F(ImportTest, TheButtonImportsAFileOnceAndReportsThePassedLines) {
+  testkit::qtApp();
+  addEntry({1, 107, "Smith", "03-1111"});
+  writeDeviceFile(sjis("Smith again\t03,1111\r\nBrown\t03,2222\r\nBrown twice\t03,2222\r\n") + "no tab\r\nx\x81\t1\r\n");
+  PhonePanel panel(s, labels);
+  panel.show();
+  QApplication::processEvents();
+  Script script;
+  script.messageBox(plat::ui::id::Ok, "2 lines");
+  QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].style & 0xF0, plat::ui::mb::IconInformation);
+  EXPECT_EQ(entries(), "1:107:Smith::03-1111|2:102:Brown:-:03,2222");
+  EXPECT_EQ(panel.rows().size(), 2u);  // the list reloaded
+  // A second run adds nothing; the device's file stays and no copy is left.
+  script.messageBox(plat::ui::id::Ok, "2 lines");
+  QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+  EXPECT_EQ(entries(), "1:107:Smith::03-1111|2:102:Brown:-:03,2222");
+  EXPECT_TRUE(fs::exists(plat::path::join(deviceFolder, kDeviceAddressList)));
+  EXPECT_FALSE(fs::exists(plat::path::join(folder, kDeviceAddressList)));
+  for (const auto& f : fs::directory_iterator(plat::folders::tempFolder()))
+    EXPECT_NE(f.path().filename().string().rfind("DevPhone", 0), 0u) << f.path();
+  // No file: silence.  No device folder: label 110 with the stop icon.
+  fs::remove(plat::path::join(deviceFolder, kDeviceAddressList));
+  QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+  EXPECT_EQ(script.asked().size(), 2u);
+  setMfpValue("Directory Path", "");
+  script.messageBox(plat::ui::id::Ok, labels.get(110));
+  QTest::mouseClick(panel.button(panel::Import), Qt::LeftButton);
+  ASSERT_EQ(script.asked().size(), 3u);
+  EXPECT_EQ(script.asked()[2].style, plat::ui::mb::Ok | plat::ui::mb::IconError);
+}
+
+// The device's lists fetched by AddrFetch from the simulated device into
+// the device folder, then imported.
+TEST_F(ImportTest, TheListFetchedFromTheDeviceBecomesEntries) {
+  setDedid("CountryCode", "81");
+  ASSERT_EQ(check(), 0);
+  devsim::DeviceChain chain;
+  ASSERT_TRUE(chain.start(root(), devsim::ChainOptions{})) << chain.error();
+  devsim::AddressLists lists;
+  lists.abbreviated = {{"06-1234", plat::text::toShiftJis("ｵｵｻｶ")}, {"03-5555", "O'Brien"}};
+  lists.oneTouch = {{"06-1234", plat::text::toShiftJis("ﾆﾄﾞﾒ")}, {"045-1", plat::text::toShiftJis("横浜")}};
+  devsim::ServeAddressLists(*chain.fax, lists);
+  plat::Library lib = plat::Library::load("AddrFetch.dll");
+  ASSERT_TRUE(lib) << lib.error();
+  const auto note = lib.function<addrfetch::MfpGetAddressNoteFn>("MfpGetAddressNote");
+  ASSERT_NE(note, nullptr);
+  ASSERT_EQ(note(chain.installed.folder.c_str()), 0) << chain.log();
+  setMfpValue("Directory Path", chain.installed.folder);
+  Script script;
+  const ImportOutcome first = importDeviceAddressList(s, labels);
+  EXPECT_EQ(first.added, 3u);
+  EXPECT_EQ(first.held, 1u);
+  EXPECT_EQ(entries(), "1:102:ｵｵｻｶ:ｵｵｻｶ:06,1234|2:112:O'Brien::03,5555|3:112:横浜::045,1");
+  EXPECT_EQ(importDeviceAddressList(s, labels).added, 0u);
+  EXPECT_TRUE(script.asked().empty());
+  chain.stop();
+}
+
+TEST_F(ImportTest, TwoProcessesImportingAtOnceShareNoNumber) {
+  auto pairs = [](const std::string& prefix) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 40; ++i) out.push_back(prefix + std::to_string(i) + ":" + prefix + "-" + std::to_string(i));
+    out.push_back("Shared:03-0000");
+    return out;
+  };
+  testkit::ToolProcess a, b;
+  for (auto [p, prefix] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+    std::vector<std::string> argv{helperPath("phonebook_peer"), "import", s.databasePath, "1"};
+    for (std::string& pair : pairs(prefix)) argv.push_back(std::move(pair));
+    ASSERT_TRUE(p->start(argv));
+    ASSERT_EQ(p->readLine(std::chrono::seconds(30)), "ready");
+  }
+  a.write("go\n");
+  b.write("go\n");
+  std::vector<std::string> answers;
+  for (testkit::ToolProcess* p : {&a, &b})
+    for (int i = 0; i < 41; ++i) answers.push_back(p->readLine(std::chrono::seconds(60)).value_or("none"));
+  EXPECT_EQ(a.wait(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(b.wait(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), "held"), 1);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), "failed"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "81");
+  EXPECT_EQ(scalar("SELECT MAX(tourokuid) FROM datPhonebook"), "81");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE gaisenfax = '03-0000'"), "1");
+}
+
+}  // namespace
+}  // namespace phonebook::testing
