@@ -364,12 +364,9 @@ void PhonePanel::nodeClicked(QTreeWidgetItem* item) {
   } else if (isGroup(currentFolderId_)) {
     showGroupMembers();
   } else if (ListQuery q; folderListQuery(currentFolderId_, state_.nameSortColumn, q)) {
-    rows_.clear();
-    showRows();
     fillEntryList(q);
   }
-  rows_.clearSelection();
-  showRows();
+  clearSelectedRows();
   setTreeTitle(item->text(0).toStdString());
   selectedNodeIndex_ = static_cast<int>(at - nodeItems_.begin()) + 1;
   selectedNodeText_ = item->text(0).toStdString();
@@ -386,22 +383,26 @@ void PhonePanel::showRows() {
 bool PhonePanel::fillEntryList(const ListQuery& query) {
   dispatcher::TwinRows read = makeEntryRows();
   if (appendEntryRows(state_.databasePath, query, read) != Read::Ok) {
+    rows_.clear();  // emptied for the fill, the list stays empty
+    showRows();
     databaseWarning();
     return false;
   }
-  for (size_t i = 0; i < read.size(); ++i) rows_.append(read[i].shown, read[i].hidden);
+  rows_ = std::move(read);
   showRows();
   setListTitle();
   return true;
 }
 
 void PhonePanel::refreshList() {
-  rows_.clear();
-  showRows();
-  if (ListQuery q; currentFolderId_ >= kBookRoot && currentFolderId_ <= 200 && folderListQuery(currentFolderId_, state_.nameSortColumn, q))
+  if (ListQuery q; currentFolderId_ >= kBookRoot && currentFolderId_ <= 200 &&
+                    folderListQuery(currentFolderId_, state_.nameSortColumn, q)) {
     fillEntryList(q);
-  else
+  } else {
+    rows_.clear();
+    showRows();
     refreshGroupView();
+  }
 }
 
 void PhonePanel::refreshGroupView() {
@@ -437,9 +438,15 @@ void PhonePanel::updateEntryButtons(size_t selected) {
   buttons_[panel::Delete]->setEnabled(selected >= 1);
 }
 
-void PhonePanel::clearEntrySelection() {
+void PhonePanel::clearSelectedRows() {
+  // The view is filled again only when a row was selected.
+  if (rows_.firstSelected() == rows_.size()) return;
   rows_.clearSelection();
   listView_->refresh();
+}
+
+void PhonePanel::clearEntrySelection() {
+  clearSelectedRows();
   updateEntryButtons(0);
 }
 
@@ -470,9 +477,9 @@ void PhonePanel::deleteSelectedEntries() {
         plat::ui::id::Ok)
       return;
     if (deleteEntries(run_, ids, currentFolderId_) != plat::db::Result::Ok) refusedWarning();
-    rows_.clear();
-    showRows();
     if (isGroup(currentFolderId_)) {
+      rows_.clear();
+      showRows();
       showGroupMembers();
     } else {
       ListQuery q;

@@ -88,12 +88,14 @@ class PhonePanel : public plat::ui::Frame {
   void nodeClicked(QTreeWidgetItem* item);
   void markOpen(int index);
   void refreshIcons();
+  // FillEntryList of a list just emptied: its rows become the query's.
   bool fillEntryList(const ListQuery& query);
   void refreshList();
   void refreshGroupView();
   void showGroupMembers();
   void showRows();
   void updateEntryButtons(size_t selected);
+  void clearSelectedRows();
   void clearEntrySelection();
   void editSelectedEntry();
   void deleteSelectedEntries();

@@ -1,0 +1,128 @@
+// The phone-book window on a book of 5,000 entries in index folder 102
+// (and 100 groups): the folder's list filled as a click on its node fills
+// it, a click on a column header sorting it, and the rebuild of the tree
+// and the list that follows the close of an editor.  The peer reads the
+// folder's rows with one plain query and keeps every column's text.
+#include <phonebook/phone_panel.h>
+
+#include <dispatcher/fax_database.h>
+
+#include <plat/db.h>
+#include <testkit/suite_root.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace db = plat::db;
+constexpr int kEntries = 5000;
+
+struct Book {
+  testkit::TempFolder dir;
+  phonebook::PhonebookState state;
+  phonebook::Labels labels;
+  Book() {
+    phonebook::setFilePaths(state, dir.path());
+    state.countryCode = 1;
+    state.nameSortColumn = "name";
+    labels = phonebook::Labels(state.labelFilePath);
+    std::string why;
+    dispatcher::writeFaxDatabaseTemplate(state.databasePath, why);
+    db::Database d;
+    db::Database::open(state.databasePath, d);
+    db::Transaction t(d);
+    for (int i = 1; i <= kEntries; ++i)
+      d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, yakusyoku, address, "
+                "gaisentel, naisentel, gaisenfax, faxcheck, countryno) VALUES (102, ?, ?, '', ?, '', ?, ?, '', ?, 0, 1)",
+                {i, "Company " + std::to_string(i % 97), "Name " + std::to_string(i * 7919 % kEntries),
+                 "Street " + std::to_string(i), "03-" + std::to_string(200000 + i), "03-" + std::to_string(100000 + i)});
+    for (int g = 202; g < 302; ++g) d.execute("INSERT INTO datFolda VALUES (?, ?, 1)", {g, "Group " + std::to_string(g)});
+    t.commit();
+    d.close();
+  }
+};
+
+Book& book() {
+  static Book b;
+  return b;
+}
+
+phonebook::PhonePanel& window() {
+  static std::unique_ptr<QApplication> app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_phonebook";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+  static phonebook::PhonePanel w(book().state, book().labels);
+  return w;
+}
+
+// The node of folder 102 (the first child of the book's root) clicked.
+void showIndexFolder(phonebook::PhonePanel& w) {
+  QTreeWidgetItem* node = w.tree()->topLevelItem(0)->child(0);
+  emit w.tree()->itemClicked(node, 0);
+}
+
+void BM_FillIndexFolder(benchmark::State& state) {
+  phonebook::PhonePanel& w = window();
+  for (auto _ : state) {
+    showIndexFolder(w);
+    benchmark::DoNotOptimize(w.rows().size());
+  }
+  state.counters["rows"] = static_cast<double>(w.rows().size());
+}
+BENCHMARK(BM_FillIndexFolder)->Unit(benchmark::kMillisecond);
+
+void BM_SortByColumn(benchmark::State& state) {
+  phonebook::PhonePanel& w = window();
+  showIndexFolder(w);
+  int column = 0;
+  for (auto _ : state) {
+    emit w.list()->header()->sectionClicked(column);
+    column = (column + 1) % 3;
+    benchmark::DoNotOptimize(w.rows().size());
+  }
+}
+BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildAfterEditor(benchmark::State& state) {
+  phonebook::PhonePanel& w = window();
+  showIndexFolder(w);
+  for (auto _ : state) {
+    w.rebuildAfterEditor();
+    benchmark::DoNotOptimize(w.nodes().size());
+  }
+  state.counters["rows"] = static_cast<double>(w.rows().size());
+}
+BENCHMARK(BM_RebuildAfterEditor)->Unit(benchmark::kMillisecond);
+
+// The peer: the folder's rows with one plain query, every column read.
+void BM_PlainQuery(benchmark::State& state) {
+  size_t rows = 0;
+  for (auto _ : state) {
+    db::Database d;
+    db::Database::open(book().state.databasePath, d);
+    rows = 0;
+    std::string keep;
+    d.forEach("SELECT * FROM datPhonebook WHERE foldaid = ? ORDER BY name", {102},
+              [&](const std::vector<db::Value>& row) {
+                for (const db::Value& v : row) keep = v.asText();
+                ++rows;
+                return true;
+              });
+    benchmark::DoNotOptimize(keep);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PlainQuery)->Unit(benchmark::kMillisecond);
+
+}  // namespace
