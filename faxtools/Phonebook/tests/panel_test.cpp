@@ -8,6 +8,7 @@
 #include <phonebook/phone_panel.h>
 
 #include <plat/ui/dialog_items.h>
+#include <plat/ui/dialog_template.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
@@ -347,7 +348,11 @@ TEST_F(PanelTest, ASecondProcessChangesWhatTheWindowShows) {
   EXPECT_TRUE(panel->tree()->topLevelItem(1)->isExpanded());  // the expanded nodes come back
   // With no lower group the list is empty and the folder is 199.
   EXPECT_EQ(peer({"DELETE FROM datFolda WHERE foldaid = 202"}), "ok\n");
-  click(panel::Groups);  // the group editor closed: the rebuild
+  {
+    Script editor;
+    editor.dialog(labels.get(65), [](plat::ui::script::DialogDriver& d) { d.click(plat::ui::IDCANCEL); });
+    click(panel::Groups);  // the group editor closed: the rebuild
+  }
   EXPECT_EQ(editors, 1);
   EXPECT_EQ(panel->currentFolderId(), 199);
   EXPECT_TRUE(panel->rows().empty());

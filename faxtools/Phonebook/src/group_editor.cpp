@@ -1,0 +1,331 @@
+// The group editor and its name dialog.
+#include <phonebook/group_editor.h>
+#include <phonebook/group_store.h>
+
+#include <dispatcher/ansi_text.h>
+#include <dispatcher/panel/entry_box.h>
+#include <dispatcher/twin_list_view.h>
+
+#include <plat/text.h>
+#include <plat/ui/message_box.h>
+
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+namespace phonebook {
+
+namespace {
+
+using plat::ui::Ctl;
+namespace mb = plat::ui::mb;
+
+// Twips of the design as dialog units of the form's font.
+plat::ui::DlgRect units(int left, int top, int width, int height) {
+  return {left / 22, top / 26, width / 22, height / 26};
+}
+
+plat::ui::DialogTemplate groupTemplate() {
+  return {{"", 6000 / 22, 4890 / 26},
+          {{Ctl::LText, group::kGroupTitle, "", units(120, 50, 1455, 255)},
+           {Ctl::ListView, group::kGroups, "", units(45, 300, 4575, 1335), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kNew, "", units(4800, 480, 1095, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kUpdate, "", units(4800, 960, 1095, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kDelete, "", units(4800, 1440, 1095, 375), plat::ui::ws::TabStop},
+           {Ctl::EditText, group::kName, "", units(45, 1680, 4575, 270), plat::ui::es::ReadOnly},
+           {Ctl::EtchedHorz, plat::ui::IDC_STATIC, "", units(120, 2040, 5775, 45)},
+           {Ctl::LText, group::kMemberTitle, "", units(3480, 2160, 1455, 255)},
+           {Ctl::ListView, group::kEntries, "", units(45, 2400, 2595, 1935), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kAdd, ">>", units(2760, 2760, 495, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kRemove, "<<", units(2760, 3600, 495, 375), plat::ui::ws::TabStop},
+           {Ctl::ListView, group::kMembers, "", units(3360, 2400, 2595, 1935), plat::ui::ws::TabStop},
+           {Ctl::PushButton, plat::ui::IDOK, "", units(2760, 4440, 1455, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, plat::ui::IDCANCEL, "", units(4440, 4440, 1455, 375), plat::ui::ws::TabStop}}};
+}
+
+plat::ui::DialogTemplate nameTemplate() {
+  return {{"", 4380 / 22, 1245 / 26},
+          {{Ctl::Custom, group::kNameBox, "", units(240, 240, 3855, 270), plat::ui::ws::TabStop},
+           {Ctl::DefPushButton, plat::ui::IDOK, "", units(480, 720, 1455, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, plat::ui::IDCANCEL, "", units(2400, 720, 1455, 375), plat::ui::ws::TabStop}}};
+}
+
+}  // namespace
+
+// ---- the name dialog -------------------------------------------------------------
+
+GroupNameDialog::GroupNameDialog(PhonebookState& state, const Labels& labels, QWidget* parent)
+    : Dialog(nameTemplate(), parent), state_(state), labels_(labels) {
+  // The box counts its 32 bytes in the ANSI code page; Backspace still works.
+  auto* box = addItem(nameTemplate().items[0], new dispatcher::EntryBox(dispatcher::codePageOfCountry(state.countryCode)));
+  box->setByteLimit(32);
+  box->onChange = [this, box] { EnableDlgItem(plat::ui::IDOK, !box->text().isEmpty()); };
+  setWindowTitle(QString::fromStdString(labels_.get(state_.renameGroupName.empty() ? 80 : 81)));
+}
+
+bool GroupNameDialog::OnInitDialog() {
+  SetDlgItemText(group::kNameBox, state_.renameGroupName);
+  SetDlgItemText(plat::ui::IDOK, labels_.get(35));
+  SetDlgItemText(plat::ui::IDCANCEL, labels_.get(36));
+  EnableDlgItem(plat::ui::IDOK, false);
+  return true;
+}
+
+void GroupNameDialog::OnOK() {
+  const std::string name(plat::text::trim(GetDlgItemText(group::kNameBox)));
+  SetDlgItemText(group::kNameBox, name);
+  const int32_t renameId = state_.renameGroupName.empty() ? 0 : state_.renameGroupId;
+  switch (saveGroupName(state_.databasePath, state_.countryCode, renameId, name)) {
+    case NameSave::Saved: EndDialog(plat::ui::IDOK); return;
+    case NameSave::Taken:
+    case NameSave::Empty:  // a name of blanks is refused as the entry editor refuses an empty name
+      plat::ui::messageBox(this, labels_.get(132), labels_.get(131), mb::Ok | mb::IconWarning);
+      GotoDlgCtrl(group::kNameBox);
+      return;
+    case NameSave::Full:
+    case NameSave::Failed:
+      plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(114), "ERROR", mb::Ok | mb::IconWarning);
+      return;
+  }
+}
+
+// ---- the group editor ------------------------------------------------------------
+
+GroupEditor::GroupEditor(PhonebookState& state, const Labels& labels, QWidget* parent)
+    : Dialog(groupTemplate(), parent),
+      state_(state),
+      labels_(labels),
+      run_(databaseRunner(state.databasePath)),
+      groups_(1, 2),
+      entries_(makeGroupEntryRows()),
+      members_(makeGroupEntryRows()) {
+  setWindowTitle(QString::fromStdString(labels_.get(65)));
+  const std::vector<std::string> pair{labels_.get(22), labels_.get(24)};
+  groupView_ = std::make_unique<dispatcher::TwinListView>(GetDlgItem<QTreeWidget>(group::kGroups), groups_,
+                                                          std::vector<std::string>{labels_.get(60)});
+  entryView_ = std::make_unique<dispatcher::TwinListView>(GetDlgItem<QTreeWidget>(group::kEntries), entries_, pair);
+  memberView_ = std::make_unique<dispatcher::TwinListView>(GetDlgItem<QTreeWidget>(group::kMembers), members_, pair);
+  auto* groupList = GetDlgItem<QTreeWidget>(group::kGroups);
+  QObject::connect(groupList, &QTreeWidget::itemClicked, this, [this] { groupChosen(); });
+  groupList->installEventFilter(this);  // the arrow keys choose too
+  QObject::connect(GetDlgItem<QTreeWidget>(group::kEntries), &QTreeWidget::itemClicked, this, [this] {
+    refreshAddButton();
+    clearMemberSelection();
+  });
+  QObject::connect(GetDlgItem<QTreeWidget>(group::kMembers), &QTreeWidget::itemClicked, this, [this] {
+    refreshRemoveButton();
+    clearEntrySelection();
+  });
+  onClicked(group::kNew, [this] { editName(false); });
+  onClicked(group::kUpdate, [this] { editName(true); });
+  onClicked(group::kDelete, [this] { deleteGroups(); });
+  onClicked(group::kAdd, [this] {
+    addMembers();
+    clearEntrySelection();
+    clearMemberSelection();
+  });
+  onClicked(group::kRemove, [this] {
+    removeMembers();
+    clearEntrySelection();
+    clearMemberSelection();
+  });
+}
+
+GroupEditor::~GroupEditor() = default;
+
+bool GroupEditor::OnInitDialog() {
+  SetDlgItemText(group::kGroupTitle, labels_.get(60) + labels_.get(100));
+  SetDlgItemText(group::kMemberTitle, labels_.get(64) + labels_.get(100));
+  SetDlgItemText(group::kNew, labels_.get(61));
+  SetDlgItemText(group::kUpdate, labels_.get(62));
+  SetDlgItemText(group::kDelete, labels_.get(63));
+  SetDlgItemText(plat::ui::IDOK, labels_.get(35));
+  SetDlgItemText(plat::ui::IDCANCEL, labels_.get(36));
+  if (copyMembersToWorkTable(state_.databasePath) != plat::db::Result::Ok) databaseWarning();
+  if (readGroupEntries(state_.databasePath, state_.nameSortColumn, entries_) != Read::Ok) databaseWarning();
+  entryView_->refresh();
+  refreshGroupButtons();
+  clearEntrySelection();
+  clearMemberSelection();
+  activate();
+  return true;
+}
+
+void GroupEditor::databaseWarning() {
+  plat::ui::messageBox(this, labels_.get(110) + "\r\n" + labels_.get(111), "ERROR", mb::Ok | mb::IconWarning);
+}
+
+bool GroupEditor::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) groupChosen();
+  }
+  return Dialog::eventFilter(watched, e);
+}
+
+void GroupEditor::activate() {
+  fillGroupList();
+  preselectOpenGroup();
+}
+
+void GroupEditor::fillGroupList() {
+  groups_.clear();
+  std::vector<GroupRow> rows;
+  if (readGroups(state_.databasePath, state_.countryCode, rows) != Read::Ok) {
+    groupView_->refresh();
+    databaseWarning();
+    return;
+  }
+  for (const GroupRow& g : rows)
+    groups_.append({std::string(plat::text::trim(g.name))}, {g.name, std::to_string(g.id)});
+  groupView_->refresh();
+  refreshGroupButtons();
+  EnableDlgItem(group::kNew, groups_.size() < kMostGroups);
+}
+
+void GroupEditor::preselectOpenGroup() {
+  if (state_.openGroupId != 0 && !groups_.empty()) {
+    for (size_t i = 0; i < groups_.size(); ++i)
+      if (groups_.hidden(i, 1) == std::to_string(state_.openGroupId)) {
+        groups_.selectOnly(i);
+        break;
+      }
+    groupView_->refresh();
+    GotoDlgCtrl(group::kEntries);
+  } else {
+    GotoDlgCtrl(group::kGroups);
+  }
+  refreshGroupButtons();
+  fillMemberList(chooseCurrentGroup());
+}
+
+void GroupEditor::refreshGroupButtons() {
+  const size_t first = groups_.firstSelected();
+  const bool any = first < groups_.size();
+  EnableDlgItem(group::kUpdate, any);
+  EnableDlgItem(group::kDelete, any);
+  if (!any) SetDlgItemText(group::kName, "");
+  state_.renameGroupName = any ? groups_.shown(first, 0) : std::string();
+}
+
+int32_t GroupEditor::chooseCurrentGroup() {
+  const size_t first = groups_.firstSelected();
+  if (first >= groups_.size()) return 0;
+  SetDlgItemText(group::kName, groups_.shown(first, 0));
+  current_ = state_.renameGroupId = static_cast<int32_t>(std::strtol(groups_.hidden(first, 1).c_str(), nullptr, 10));
+  return current_;
+}
+
+void GroupEditor::fillMemberList(int32_t groupId) {
+  members_.clear();
+  if (groupId != 0 && readWorkMembers(state_.databasePath, groupId, members_) != Read::Ok) databaseWarning();
+  members_.sortByShownColumn(1, false);  // by fax number, kept so
+  memberView_->refresh();
+}
+
+void GroupEditor::groupChosen() {
+  members_.clear();
+  memberView_->refresh();
+  refreshGroupButtons();
+  fillMemberList(chooseCurrentGroup());
+  clearEntrySelection();
+  clearMemberSelection();
+}
+
+void GroupEditor::refreshAddButton() {
+  EnableDlgItem(group::kAdd, !entries_.selectedRows().empty() && !groups_.selectedRows().empty());
+}
+
+void GroupEditor::refreshRemoveButton() { EnableDlgItem(group::kRemove, !members_.selectedRows().empty()); }
+
+void GroupEditor::clearEntrySelection() {
+  entries_.clearSelection();
+  entryView_->refresh();
+  refreshAddButton();
+}
+
+void GroupEditor::clearMemberSelection() {
+  members_.clearSelection();
+  memberView_->refresh();
+  refreshRemoveButton();
+}
+
+void GroupEditor::addMembers() {
+  bool warned = false;
+  for (size_t row : entries_.selectedRows()) {
+    const std::string& id = entries_.hidden(row, kGroupColEntryId);
+    bool member = false;
+    for (size_t m = 0; m < members_.size() && !member; ++m) member = members_.hidden(m, kGroupColEntryId) == id;
+    if (member) {
+      if (!warned) plat::ui::messageBox(this, labels_.get(126), labels_.get(127), mb::Ok | mb::IconWarning);
+      warned = true;
+      continue;
+    }
+    if (run_("INSERT INTO datGroupTmp VALUES (?, ?)", {std::strtol(id.c_str(), nullptr, 10), current_}) !=
+        plat::db::Result::Ok) {
+      databaseWarning();
+      break;
+    }
+    changed_.insert(current_);
+    members_.append(entries_[row].shown, entries_[row].hidden);
+  }
+  members_.sortByShownColumn(1, false);
+  memberView_->refresh();
+}
+
+void GroupEditor::removeMembers() {
+  const std::vector<size_t> selected = members_.selectedRows();
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    const long id = std::strtol(members_.hidden(*it, kGroupColEntryId).c_str(), nullptr, 10);
+    if (run_("DELETE FROM datGroupTmp WHERE tourokuid = ? AND foldaid = ?", {id, current_}) != plat::db::Result::Ok) {
+      databaseWarning();
+      break;
+    }
+    changed_.insert(current_);
+    members_.removeAt(*it);
+  }
+  memberView_->refresh();
+}
+
+void GroupEditor::deleteGroups() {
+  if (plat::ui::messageBox(this, labels_.get(124), labels_.get(125), mb::OkCancel | mb::IconWarning) != plat::ui::id::Ok)
+    return;
+  for (size_t row : groups_.selectedRows()) {
+    const int32_t id = static_cast<int32_t>(std::strtol(groups_.hidden(row, 1).c_str(), nullptr, 10));
+    if (deleteGroup(run_, state_.countryCode, id) != plat::db::Result::Ok) {
+      databaseWarning();
+      break;
+    }
+    changed_.erase(id);
+  }
+  fillGroupList();
+  if (!groups_.empty()) {
+    groups_.selectOnly(0);
+    groupView_->refresh();
+    GotoDlgCtrl(group::kGroups);
+  }
+  refreshGroupButtons();
+  fillMemberList(chooseCurrentGroup());
+}
+
+void GroupEditor::editName(bool rename) {
+  if (!rename) state_.renameGroupName.clear();
+  GroupNameDialog dialog(state_, labels_, this);
+  dialog.DoModal();
+  GotoDlgCtrl(group::kGroups);
+  activate();
+}
+
+void GroupEditor::closeWorkTable() { clearWorkTable(state_.databasePath); }
+
+void GroupEditor::OnOK() {
+  if (commitMembers(state_.databasePath, changed_) != plat::db::Result::Ok) databaseWarning();
+  closeWorkTable();
+  EndDialog(plat::ui::IDOK);
+}
+
+void GroupEditor::OnCancel() {
+  closeWorkTable();
+  EndDialog(plat::ui::IDCANCEL);
+}
+
+}  // namespace phonebook

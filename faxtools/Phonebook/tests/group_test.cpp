@@ -1,0 +1,207 @@
+// The group editor: names and ids as tables, then the dialog opened from
+// the main window's button and driven with real clicks and keys: the open
+// group chosen, ">>" and "<<" on the work table, OK and Cancel, a new
+// group through the name dialog, deletion, and a second process writing
+// memberships while the editor is open.
+#include "support.h"
+
+#include <phonebook/group_editor.h>
+#include <phonebook/group_store.h>
+#include <phonebook/phone_panel.h>
+
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/dialog_template.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
+#include <testkit/qt_app.h>
+#include <testkit/tools.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace phonebook::testing {
+namespace {
+
+using plat::ui::script::ControlDriver;
+using plat::ui::script::DialogDriver;
+using plat::ui::script::Script;
+namespace vk = plat::ui::vk;
+
+class GroupTest : public PhonebookTest {
+ protected:
+  std::string memberships() {
+    return scalar("SELECT ifnull(group_concat(foldaid || ':' || tourokuid, ' '), '') FROM "
+                  "(SELECT * FROM datGroup ORDER BY foldaid, tourokuid)");
+  }
+  std::string groupNames() {
+    return scalar("SELECT ifnull(group_concat(foldaid || ':' || foldaname, ' '), '') FROM "
+                  "(SELECT * FROM datFolda WHERE foldaid > 201 AND countrycode = 1 ORDER BY foldaid)");
+  }
+  // The main window's Groups button with the editor driven by `drive`.
+  void throughTheButton(const std::function<void(DialogDriver&)>& drive, int32_t openGroup = 0) {
+    testkit::qtApp();
+    PhonePanel panel(s, labels);
+    panel.show();
+    QApplication::processEvents();
+    if (openGroup != 0) {
+      // The main window shows the group that the editor then opens with.
+      for (size_t i = 0; i < panel.nodes().size(); ++i)
+        if (panel.nodes()[i].folderId == openGroup) {
+          panel.tree()->topLevelItem(1)->setExpanded(true);
+          ControlDriver(&panel, panel::kTreeView1).clickTreeItem({1, static_cast<int>(i) - 11});
+        }
+    }
+    script.dialog(labels.get(65), drive);
+    QTest::mouseClick(panel.button(panel::Groups), Qt::LeftButton);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  Script script;
+};
+
+TEST_F(GroupTest, NewGroupsTakeTheLowestFreeIdAndNamesAreCheckedExactly) {
+  addGroup(202, "Friends");
+  addGroup(203, "Team");
+  addGroup(205, "Club");
+  addGroup(204, "Other country", 81);
+  struct Case {
+    std::string name;
+    NameSave result;
+    int32_t id;
+  };
+  const std::vector<Case> cases = {
+      {"  O'Neil's  ", NameSave::Saved, 204},
+      {"O'Neil's", NameSave::Taken, 0},   // the same, stored as typed
+      {"friends", NameSave::Saved, 206},  // letter case makes another name
+      {"A-C", NameSave::Taken, 0},        // an index folder
+      {"Phone book", NameSave::Taken, 0}, // the book's root
+      {"Groups", NameSave::Taken, 0},     // the groups' root
+      {"   ", NameSave::Empty, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t id = 0;
+    EXPECT_EQ(saveGroupName(s.databasePath, 1, 0, c.name, &id), c.result) << c.name;
+    EXPECT_EQ(id, c.id) << c.name;
+  }
+  EXPECT_EQ(saveGroupName(s.databasePath, 1, 203, "Team", nullptr), NameSave::Taken);  // its own name
+  EXPECT_EQ(saveGroupName(s.databasePath, 1, 203, "Team B", nullptr), NameSave::Saved);
+  EXPECT_EQ(groupNames(), "202:Friends 203:Team B 204:O'Neil's 205:Club 206:friends");
+  execute("DELETE FROM datFolda WHERE foldaid > 201");
+  int32_t id = 0;
+  EXPECT_EQ(saveGroupName(s.databasePath, 1, 0, "First", &id), NameSave::Saved);
+  EXPECT_EQ(id, 202);
+  for (int g = 203; g <= 301; ++g) addGroup(g, "G" + std::to_string(g));
+  EXPECT_EQ(saveGroupName(s.databasePath, 1, 0, "One too many", &id), NameSave::Full);
+}
+
+TEST_F(GroupTest, TheOpenGroupIsChosenAndMembersMoveOnTheWorkTable) {
+  addEntry({1, 102, "Adams", "03-3"});
+  addEntry({2, 102, "Brown", ""});
+  addEntry({3, 102, "Carter", "03-1"});
+  addEntry({4, 103, "Davis", "03-2"});
+  addGroup(202, "Friends");
+  addGroup(205, "Team");
+  addMember(1, 205);
+  addMember(4, 202);
+  execute("INSERT INTO datGroupTmp VALUES (9, 205)");  // left by an interrupted opening
+  throughTheButton(
+      [&](DialogDriver& d) {
+        GroupEditor* e = dynamic_cast<GroupEditor*>(d.dialog());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->currentGroup(), 205);
+        EXPECT_EQ(d.text(group::kName), "Team");
+        EXPECT_TRUE(d.enabled(group::kUpdate));
+        EXPECT_TRUE(d.enabled(group::kDelete));
+        EXPECT_EQ(d.focus(), group::kEntries);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM datGroupTmp WHERE tourokuid = 9"), "0");
+        // ">>" with Adams (a member already), Brown and Carter: one warning.
+        ControlDriver(e, group::kEntries).clickItem(0).press(vk::Down, true).press(vk::Down, true);
+        EXPECT_TRUE(d.enabled(group::kAdd));
+        script.messageBox(plat::ui::id::Ok, labels.get(126));
+        d.click(group::kAdd);
+        std::vector<std::string> order;
+        for (size_t i = 0; i < e->members().size(); ++i) order.push_back(e->members().shown(i, 0));
+        EXPECT_EQ(order, (std::vector<std::string>{"Brown", "Carter", "Adams"}));  // by fax number, blank first
+        EXPECT_FALSE(d.enabled(group::kAdd));
+        EXPECT_FALSE(d.enabled(group::kRemove));
+        EXPECT_TRUE(e->entries().selectedRows().empty());
+        // "<<" with the first and the third member.
+        ControlDriver members(e, group::kMembers);
+        members.clickItem(0).press(vk::Down, false, true).press(vk::Down, false, true).press(vk::Space, false, true, " ");
+        ASSERT_EQ(e->members().selectedRows(), (std::vector<size_t>{0, 2}));
+        d.click(group::kRemove);
+        ASSERT_EQ(e->members().size(), 1u);
+        EXPECT_EQ(e->members().shown(0, 0), "Carter");
+        EXPECT_EQ(scalar("SELECT group_concat(tourokuid) FROM datGroupTmp WHERE foldaid = 205"), "3");
+        EXPECT_EQ(memberships(), "202:4 205:1");  // nothing written before OK
+        // Another program adds a member of the other group meanwhile.
+        execute("INSERT INTO datGroup VALUES (2, 202)");
+        d.click(plat::ui::IDOK);
+      },
+      205);
+  EXPECT_EQ(memberships(), "202:2 202:4 205:3");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datGroupTmp"), "0");
+}
+
+TEST_F(GroupTest, CancelDropsMembershipsButKeepsGroupsMadeRenamedAndDeleted) {
+  addEntry({1, 102, "Adams", "03-3"});
+  addGroup(202, "Friends");
+  addGroup(203, "Gone");
+  addMember(1, 202);
+  addMember(1, 203);
+  throughTheButton([&](DialogDriver& d) {
+    GroupEditor* e = dynamic_cast<GroupEditor*>(d.dialog());
+    EXPECT_EQ(e->currentGroup(), 0);  // no group open: none chosen
+    EXPECT_EQ(d.focus(), group::kGroups);
+    EXPECT_FALSE(d.enabled(group::kUpdate));
+    ControlDriver groups(e, group::kGroups);
+    groups.clickItem(0);
+    ControlDriver(e, group::kMembers).clickItem(0);
+    d.click(group::kRemove);
+    EXPECT_TRUE(e->members().empty());
+    // A new group through the name dialog: 32 bytes at most, Backspace works.
+    script.dialog(labels.get(80), [&](DialogDriver& n) {
+      EXPECT_FALSE(n.enabled(plat::ui::IDOK));
+      n.type(group::kNameBox, std::string(40, 'x'));
+      EXPECT_EQ(n.text(group::kNameBox), std::string(32, 'x'));
+      n.press(vk::Back);
+      EXPECT_EQ(n.text(group::kNameBox).size(), 31u);
+      n.type(group::kNameBox, "Friends");  // taken: warned, the dialog stays
+      script.messageBox(plat::ui::id::Ok, labels.get(132));
+      n.click(plat::ui::IDOK);
+      EXPECT_TRUE(n.isOpen());
+      n.type(group::kNameBox, "Customers");
+      n.click(plat::ui::IDOK);
+    });
+    d.click(group::kNew);
+    EXPECT_EQ(e->groups().size(), 3u);
+    // The second group deleted at once, with its memberships.
+    groups.clickItem(1);
+    script.messageBox(plat::ui::id::Ok, labels.get(124));
+    d.click(group::kDelete);
+    EXPECT_EQ(e->groups().size(), 2u);
+    EXPECT_EQ(e->groups().shown(0, 0), "Friends");
+    d.click(plat::ui::IDCANCEL);
+  });
+  EXPECT_EQ(groupNames(), "202:Friends 204:Customers");
+  EXPECT_EQ(memberships(), "202:1");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datGroupTmp"), "0");
+}
+
+TEST_F(GroupTest, NewIsDisabledAtOneHundredGroups) {
+  for (int g = 202; g <= 301; ++g) addGroup(g, "G" + std::to_string(g));
+  throughTheButton([&](DialogDriver& d) {
+    EXPECT_FALSE(d.enabled(group::kNew));
+    ControlDriver(d.dialog(), group::kGroups).clickItem(99);
+    script.messageBox(plat::ui::id::Ok, labels.get(124));
+    d.click(group::kDelete);
+    EXPECT_TRUE(d.enabled(group::kNew));
+    d.click(plat::ui::IDOK);
+  });
+}
+
+}  // namespace
+}  // namespace phonebook::testing
