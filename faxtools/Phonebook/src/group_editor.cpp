@@ -1,4 +1,5 @@
 // The group editor and its name dialog.
+#include <phonebook/dialog_units.h>
 #include <phonebook/group_editor.h>
 #include <phonebook/group_store.h>
 
@@ -19,34 +20,29 @@ namespace {
 using plat::ui::Ctl;
 namespace mb = plat::ui::mb;
 
-// Twips of the design as dialog units of the form's font.
-plat::ui::DlgRect units(int left, int top, int width, int height) {
-  return {left / 22, top / 26, width / 22, height / 26};
-}
-
 plat::ui::DialogTemplate groupTemplate() {
   return {{"", 6000 / 22, 4890 / 26},
-          {{Ctl::LText, group::kGroupTitle, "", units(120, 50, 1455, 255)},
-           {Ctl::ListView, group::kGroups, "", units(45, 300, 4575, 1335), plat::ui::ws::TabStop},
-           {Ctl::PushButton, group::kNew, "", units(4800, 480, 1095, 375), plat::ui::ws::TabStop},
-           {Ctl::PushButton, group::kUpdate, "", units(4800, 960, 1095, 375), plat::ui::ws::TabStop},
-           {Ctl::PushButton, group::kDelete, "", units(4800, 1440, 1095, 375), plat::ui::ws::TabStop},
-           {Ctl::EditText, group::kName, "", units(45, 1680, 4575, 270), plat::ui::es::ReadOnly},
-           {Ctl::EtchedHorz, plat::ui::IDC_STATIC, "", units(120, 2040, 5775, 45)},
-           {Ctl::LText, group::kMemberTitle, "", units(3480, 2160, 1455, 255)},
-           {Ctl::ListView, group::kEntries, "", units(45, 2400, 2595, 1935), plat::ui::ws::TabStop},
-           {Ctl::PushButton, group::kAdd, ">>", units(2760, 2760, 495, 375), plat::ui::ws::TabStop},
-           {Ctl::PushButton, group::kRemove, "<<", units(2760, 3600, 495, 375), plat::ui::ws::TabStop},
-           {Ctl::ListView, group::kMembers, "", units(3360, 2400, 2595, 1935), plat::ui::ws::TabStop},
-           {Ctl::PushButton, plat::ui::IDOK, "", units(2760, 4440, 1455, 375), plat::ui::ws::TabStop},
-           {Ctl::PushButton, plat::ui::IDCANCEL, "", units(4440, 4440, 1455, 375), plat::ui::ws::TabStop}}};
+          {{Ctl::LText, group::kGroupTitle, "", twipUnits(120, 50, 1455, 255)},
+           {Ctl::ListView, group::kGroups, "", twipUnits(45, 300, 4575, 1335), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kNew, "", twipUnits(4800, 480, 1095, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kUpdate, "", twipUnits(4800, 960, 1095, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kDelete, "", twipUnits(4800, 1440, 1095, 375), plat::ui::ws::TabStop},
+           {Ctl::EditText, group::kName, "", twipUnits(45, 1680, 4575, 270), plat::ui::es::ReadOnly},
+           {Ctl::EtchedHorz, plat::ui::IDC_STATIC, "", twipUnits(120, 2040, 5775, 45)},
+           {Ctl::LText, group::kMemberTitle, "", twipUnits(3480, 2160, 1455, 255)},
+           {Ctl::ListView, group::kEntries, "", twipUnits(45, 2400, 2595, 1935), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kAdd, ">>", twipUnits(2760, 2760, 495, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, group::kRemove, "<<", twipUnits(2760, 3600, 495, 375), plat::ui::ws::TabStop},
+           {Ctl::ListView, group::kMembers, "", twipUnits(3360, 2400, 2595, 1935), plat::ui::ws::TabStop},
+           {Ctl::PushButton, plat::ui::IDOK, "", twipUnits(2760, 4440, 1455, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, plat::ui::IDCANCEL, "", twipUnits(4440, 4440, 1455, 375), plat::ui::ws::TabStop}}};
 }
 
 plat::ui::DialogTemplate nameTemplate() {
   return {{"", 4380 / 22, 1245 / 26},
-          {{Ctl::Custom, group::kNameBox, "", units(240, 240, 3855, 270), plat::ui::ws::TabStop},
-           {Ctl::DefPushButton, plat::ui::IDOK, "", units(480, 720, 1455, 375), plat::ui::ws::TabStop},
-           {Ctl::PushButton, plat::ui::IDCANCEL, "", units(2400, 720, 1455, 375), plat::ui::ws::TabStop}}};
+          {{Ctl::Custom, group::kNameBox, "", twipUnits(240, 240, 3855, 270), plat::ui::ws::TabStop},
+           {Ctl::DefPushButton, plat::ui::IDOK, "", twipUnits(480, 720, 1455, 375), plat::ui::ws::TabStop},
+           {Ctl::PushButton, plat::ui::IDCANCEL, "", twipUnits(2400, 720, 1455, 375), plat::ui::ws::TabStop}}};
 }
 
 }  // namespace
@@ -58,7 +54,8 @@ GroupNameDialog::GroupNameDialog(PhonebookState& state, const Labels& labels, QW
   // The box counts its 32 bytes in the ANSI code page; Backspace still works.
   auto* box = addItem(nameTemplate().items[0], new dispatcher::EntryBox(dispatcher::codePageOfCountry(state.countryCode)));
   box->setByteLimit(32);
-  box->onChange = [this, box] { EnableDlgItem(plat::ui::IDOK, !box->text().isEmpty()); };
+  // A name of blanks alone would be stored empty: OK waits for a character.
+  box->onChange = [this, box] { EnableDlgItem(plat::ui::IDOK, !box->text().trimmed().isEmpty()); };
   setWindowTitle(QString::fromStdString(labels_.get(state_.renameGroupName.empty() ? 80 : 81)));
 }
 
@@ -77,8 +74,10 @@ void GroupNameDialog::OnOK() {
   switch (saveGroupName(state_.databasePath, state_.countryCode, renameId, name)) {
     case NameSave::Saved: EndDialog(plat::ui::IDOK); return;
     case NameSave::Taken:
-    case NameSave::Empty:  // a name of blanks is refused as the entry editor refuses an empty name
       plat::ui::messageBox(this, labels_.get(132), labels_.get(131), mb::Ok | mb::IconWarning);
+      GotoDlgCtrl(group::kNameBox);
+      return;
+    case NameSave::Empty:  // refused as the entry editor refuses an empty name
       GotoDlgCtrl(group::kNameBox);
       return;
     case NameSave::Full:

@@ -1,6 +1,7 @@
 // The phone-book window: its controls, loading, layout, placement and
 // splitter, the folder tree, the entry list and the buttons.
 #include <phonebook/device_import.h>
+#include <phonebook/entry_editor.h>
 #include <phonebook/group_editor.h>
 #include <phonebook/panel_layout.h>
 #include <phonebook/phone_panel.h>
@@ -70,6 +71,7 @@ PhonePanel::PhonePanel(PhonebookState& state, const Labels& labels)
     closing();
     return true;
   });
+  showEntryEditor = [this](QWidget* owner) { EntryEditor(state_, labels_, owner).DoModal(); };
   showGroupEditor = [this](QWidget* owner) { GroupEditor(state_, labels_, owner).DoModal(); };
 }
 

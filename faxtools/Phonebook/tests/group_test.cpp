@@ -165,7 +165,10 @@ TEST_F(GroupTest, CancelDropsMembershipsButKeepsGroupsMadeRenamedAndDeleted) {
     // A new group through the name dialog: 32 bytes at most, Backspace works.
     script.dialog(labels.get(80), [&](DialogDriver& n) {
       EXPECT_FALSE(n.enabled(plat::ui::IDOK));
+      n.type(group::kNameBox, "   ");
+      EXPECT_FALSE(n.enabled(plat::ui::IDOK));  // blanks alone are no name
       n.type(group::kNameBox, std::string(40, 'x'));
+      EXPECT_TRUE(n.enabled(plat::ui::IDOK));
       EXPECT_EQ(n.text(group::kNameBox), std::string(32, 'x'));
       n.press(vk::Back);
       EXPECT_EQ(n.text(group::kNameBox).size(), 31u);

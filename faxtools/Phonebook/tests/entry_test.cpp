@@ -1,0 +1,255 @@
+// The entry editor: numbers, folders and the kana check as tables, then
+// the dialog opened from the main window's buttons and driven with typed
+// keys: the check messages each shown by its cause, the live dial filter,
+// the byte limits, unchanged OK, the open group, what an edit keeps, and
+// an entry removed by a second process while the editor is open.
+#include "support.h"
+
+#include <phonebook/entry_editor.h>
+#include <phonebook/entry_store.h>
+#include <phonebook/phone_panel.h>
+
+#include <plat/text.h>
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/dialog_template.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
+#include <testkit/qt_app.h>
+#include <testkit/tools.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace phonebook::testing {
+namespace {
+
+using plat::ui::script::ControlDriver;
+using plat::ui::script::DialogDriver;
+using plat::ui::script::Script;
+namespace vk = plat::ui::vk;
+using namespace entry;
+
+class EntryTest : public PhonebookTest {
+ protected:
+  std::string row(int id) {
+    return scalar("SELECT foldaid || '|' || name || '|' || ifnull(kananame, '-') || '|' || ifnull(keisyou, '-') || '|' || "
+                  "gaisenfax || '|' || faxcheck || '|' || ifnull(mailaddress, '-') || '|' || countryno "
+                  "FROM datPhonebook WHERE tourokuid = ?",
+                  {id});
+  }
+  // A main-window button with the editor driven by `drive`.
+  void throughTheButton(int button, const std::function<void(DialogDriver&)>& drive) {
+    testkit::qtApp();
+    PhonePanel panel(s, labels);
+    panel.show();
+    QApplication::processEvents();
+    if (button == panel::Edit) ControlDriver(&panel, panel::kListView1).clickItem(0);
+    if (openGroup != 0) {
+      panel.tree()->topLevelItem(1)->setExpanded(true);
+      ControlDriver(&panel, panel::kTreeView1).clickTreeItem({1, 0});
+    }
+    script.dialog(labels.get(37), drive);
+    QTest::mouseClick(panel.button(button), Qt::LeftButton);
+    EXPECT_EQ(script.unanswered(), 0u);
+    names.clear();
+    for (size_t i = 0; i < panel.rows().size(); ++i) names.push_back(panel.rows().shown(i, 0));
+  }
+  Script script;
+  int32_t openGroup = 0;
+  std::vector<std::string> names;  // the main window's list after the editor
+};
+
+TEST_F(EntryTest, NumbersFoldersAndReadingsAsTables) {
+  for (int id : {1, 2, 4}) addEntry({id, 102, "Old", std::to_string(id)});
+  EntryFields f;
+  f.fax = "9";
+  int32_t id = 0;
+  for (auto [name, number, folder] : {std::tuple{"smith", 3, 107}, std::tuple{"Zeta", 5, 109}, std::tuple{"1st", 6, 110}}) {
+    f.name = name;
+    ASSERT_EQ(storeEntry(s.databasePath, 1, 0, f, 0, &id), EntryStore::Stored);
+    EXPECT_EQ(id, number) << name;
+    EXPECT_EQ(row(id).substr(0, 3), std::to_string(folder)) << name;
+  }
+  f.name = "Brown";
+  ASSERT_EQ(storeEntry(s.databasePath, 1, 3, f, 0), EntryStore::Stored);
+  EXPECT_EQ(row(3).substr(0, 9), "102|Brown");
+  execute("DELETE FROM datPhonebook WHERE tourokuid > 0");
+  ASSERT_EQ(storeEntry(s.databasePath, 1, 0, f, 0, &id), EntryStore::Stored);
+  EXPECT_EQ(id, 1);  // the sender row 0 never counts
+
+  struct Kana {
+    const char* reading;
+    KanaCheck check;
+    int folder;
+  };
+  for (const Kana& k : {Kana{"ｶﾄｳ", KanaCheck::Ok, 103}, Kana{"ﾜﾀﾞ", KanaCheck::Ok, 111}, Kana{"ｱｰｽ", KanaCheck::Ok, 102},
+                        Kana{"ﾝﾀ", KanaCheck::BadFirst, 0}, Kana{"ｦｶ", KanaCheck::BadFirst, 0},
+                        Kana{"かとう", KanaCheck::BadFirst, 0}, Kana{"ｶ ﾄ", KanaCheck::BadLater, 0},
+                        Kana{"ｶ藤", KanaCheck::BadLater, 0}, Kana{"", KanaCheck::Empty, 112}}) {
+    EXPECT_EQ(checkKana(k.reading), k.check) << k.reading;
+    // Cross-checked with iconv: the first byte in code page 932 is the one the rule reads.
+    if (k.check == KanaCheck::Ok) {
+      std::ofstream(rootPath("k.txt"), std::ios::binary) << k.reading;
+      const testkit::ToolRun run = testkit::runTool({"iconv", "-f", "UTF-8", "-t", "CP932", rootPath("k.txt")});
+      ASSERT_TRUE(run.ok());
+      EXPECT_EQ(run.out.size(), std::string_view(k.reading).size() / 3);  // one byte a character
+      EntryFields e;
+      e.kana = k.reading;
+      EXPECT_EQ(entryFolderId(e, 81), k.folder) << k.reading;
+    }
+  }
+}
+
+TEST_F(EntryTest, EveryCheckMessageIsShownByItsCause) {
+  struct Case {
+    const char* what;
+    int country;
+    std::function<void(DialogDriver&)> fill;
+    std::string text, caption;
+    unsigned style;
+  };
+  const std::string l110 = labels.get(110);
+  const std::vector<Case> cases = {
+      {"no name", 1, [](DialogDriver& d) { d.type(kText1 + 2, "0123"); }, labels.get(119), labels.get(118),
+       plat::ui::mb::Ok | plat::ui::mb::IconWarning},
+      {"a name of blanks", 1, [](DialogDriver& d) { d.type(kText1 + 0, "   ").type(kText1 + 2, "1"); },
+       labels.get(119), labels.get(118), plat::ui::mb::Ok | plat::ui::mb::IconWarning},
+      {"no fax number", 1, [](DialogDriver& d) { d.type(kText1 + 0, "Adams"); }, labels.get(119), labels.get(118),
+       plat::ui::mb::Ok | plat::ui::mb::IconWarning},
+      {"no reading", 81, [](DialogDriver& d) { d.type(kText1 + 0, "Abe").type(kText1 + 2, "1"); },
+       labels.get(120) + "\r\n" + labels.get(121), labels.get(118), plat::ui::mb::OkCancel | plat::ui::mb::IconInformation},
+      {"a first character not allowed", 81,
+       [](DialogDriver& d) { d.type(kText1 + 0, "Abe").type(kText1 + 1, "ﾝｱ").type(kText1 + 2, "1"); }, labels.get(122),
+       labels.get(118), plat::ui::mb::Ok | plat::ui::mb::IconWarning},
+      {"a later character not allowed", 81,
+       [](DialogDriver& d) { d.type(kText1 + 0, "Abe").type(kText1 + 1, "ｱ ﾍ").type(kText1 + 2, "1"); },
+       labels.get(123), labels.get(118), plat::ui::mb::Ok | plat::ui::mb::IconWarning},
+  };
+  size_t boxesBefore = 0;
+  for (const Case& c : cases) {
+    SetUp();
+    setDedid("CountryCode", std::to_string(c.country));
+    ASSERT_EQ(check(), 0);
+    throughTheButton(panel::New, [&](DialogDriver& d) {
+      c.fill(d);
+      script.messageBox(plat::ui::id::Cancel);
+      d.click(plat::ui::IDOK);
+      EXPECT_TRUE(d.isOpen()) << c.what;
+      d.click(plat::ui::IDCANCEL);
+    });
+    std::vector<plat::ui::script::Asked> asked;  // the boxes of this case (the script lives through all)
+    for (const auto& a : script.asked())
+      if (a.kind == plat::ui::script::Kind::MessageBox) asked.push_back(a);
+    asked.erase(asked.begin(), asked.begin() + static_cast<long>(boxesBefore));
+    boxesBefore += asked.size();
+    ASSERT_EQ(asked.size(), 1u) << c.what;
+    EXPECT_EQ(asked[0].text, c.text) << c.what;
+    EXPECT_EQ(asked[0].caption, c.caption) << c.what;
+    EXPECT_EQ(asked[0].style, c.style) << c.what;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "0") << c.what;
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(EntryTest, TypedKeysPassTheDialFilterAndTheByteLimits) {
+  throughTheButton(panel::New, [&](DialogDriver& d) {
+    d.type(kText1 + 2, "03(1");
+    EXPECT_EQ(d.text(kText1 + 2), "031");
+    d.type(kText1 + 2, "s1");
+    EXPECT_EQ(d.text(kText1 + 2), "1");  // a first "s" refused
+    d.type(kText1 + 2, "1s2s3");
+    EXPECT_EQ(d.text(kText1 + 2), "1s23");  // a second "s" refused
+    // 32 bytes of the ANSI code page: 32 letters.
+    d.type(kText1 + 0, std::string(40, 'a'));
+    EXPECT_EQ(d.text(kText1 + 0).size(), 32u);
+    d.press(vk::Back);
+    EXPECT_EQ(d.text(kText1 + 0).size(), 31u);
+    d.type(kText1 + 0, "O'Neil");
+    d.click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(row(1), "106|O'Neil|||1s23|0||1");
+}
+
+TEST_F(EntryTest, AJapaneseNameStopsAtSixteenDoubleByteCharacters) {
+  setDedid("CountryCode", "81");
+  ASSERT_EQ(check(), 0);
+  throughTheButton(panel::New, [&](DialogDriver& d) {
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "山";
+    d.type(kText1 + 0, many);
+    EXPECT_EQ(plat::text::toShiftJis(d.text(kText1 + 0)).size(), 32u);
+    d.press(vk::Back);
+    EXPECT_EQ(plat::text::toShiftJis(d.text(kText1 + 0)).size(), 30u);
+    d.type(kText1 + 1, "ﾔﾏﾀﾞ").type(kText1 + 2, "03-1");
+    d.click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(row(1).substr(0, 4), "109|");
+}
+
+TEST_F(EntryTest, OkWithoutAChangeWritesNothingAndANewEntryJoinsTheOpenGroup) {
+  addGroup(205, "Team");
+  throughTheButton(panel::New, [&](DialogDriver& d) { d.click(plat::ui::IDOK); });
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "0");
+  openGroup = 205;
+  throughTheButton(panel::New, [&](DialogDriver& d) {
+    d.type(kText1 + 0, "O'Neil");
+    script.messageBox(plat::ui::id::Ok, labels.get(119));
+    d.click(plat::ui::IDOK);  // no fax number yet
+    EXPECT_EQ(d.text(kText1 + 0), "O'Neil");
+    d.type(kText1 + 2, "03-5");
+    d.click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(row(1), "106|O'Neil|||03-5|0||1");
+  EXPECT_EQ(scalar("SELECT group_concat(tourokuid || ':' || foldaid) FROM datGroup"), "1:205");
+  EXPECT_EQ(names, (std::vector<std::string>{"O'Neil"}));  // the group's list after the rebuild
+}
+
+TEST_F(EntryTest, AnEditKeepsWhatTheEditorDoesNotShow) {
+  execute("INSERT INTO datPhonebook VALUES (107, 1, 'Acme', '', 'smith', 'ｽﾐｽ', 'Sir', '', '', '(03) 1', '', '03-1', "
+          "'', NULL, 'smith@example.com', 1)");
+  throughTheButton(panel::Edit, [&](DialogDriver& d) {
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.checked(kOption1 + i), 0) << i;  // a stored Null chooses none
+    EXPECT_EQ(d.text(kText1 + 0), "smith");
+    d.type(kText1 + 0, "Brown");
+    // The stored telephone holds a bracket: OK shows page 2 with its box.
+    script.messageBox(plat::ui::id::Ok, labels.get(128));
+    d.click(plat::ui::IDOK);
+    EXPECT_EQ(d.focus(), kText2 + 4);
+    ControlDriver(d.dialog(), kTab).clickItem(1);
+    d.type(kText2 + 4, "03-2");
+    d.click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(row(1), "102|Brown|ｽﾐｽ|Sir|03-1|0|smith@example.com|1");
+  EXPECT_EQ(scalar("SELECT gaisentel FROM datPhonebook WHERE tourokuid = 1"), "03-2");
+}
+
+TEST_F(EntryTest, AnEntryRemovedElsewhereIsNotInsertedAgain) {
+  setDedid("CountryCode", "81");
+  ASSERT_EQ(check(), 0);
+  execute("INSERT INTO datPhonebook VALUES (103, 1, '', '', 'Kato', 'ｶﾄｳ', '閣下', '', '', '', '', '1', '', 2, '', 81)");
+  throughTheButton(panel::Edit, [&](DialogDriver& d) {
+    EXPECT_EQ(d.checked(kOption1 + 2), 1);
+    ControlDriver(d.dialog(), kTab).clickItem(1);
+    EXPECT_EQ(d.text(kCombo1), "閣下");  // not among the honorifics: shown as stored
+    ControlDriver(d.dialog(), kTab).clickItem(0);
+    d.type(kText1 + 0, "Kato Taro");
+    const testkit::ToolRun peer =
+        testkit::runTool({helperPath("phonebook_peer"), "sql", s.databasePath, "DELETE FROM datPhonebook WHERE tourokuid = 1"});
+    EXPECT_EQ(peer.out, "ok\n");
+    script.messageBox(plat::ui::id::Ok, labels.get(110));
+    d.click(plat::ui::IDOK);
+    EXPECT_TRUE(d.isOpen());
+    d.click(plat::ui::IDCANCEL);
+  });
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "0");
+}
+
+}  // namespace
+}  // namespace phonebook::testing
