@@ -4,6 +4,7 @@
 #include <dialbook/common_cfg.h>
 #include <toollib/cfg_text.h>
 #include <toollib/mfp_log.h>
+#include <toollib/mfp_session.h>
 #include <toollib/value_check.h>
 
 #include <plat/ui/message_box.h>
@@ -181,6 +182,14 @@ int CAddrCfgCheck::CheckBookCfg() {
     checkLines("[ItemGroup]", b.GroupTable.leftLines, "LEFT : ");
     checkLines("[ItemGroup]", b.GroupTable.rightLines, "Right : ");
   }
+  // An object name goes into a device command: one that could end it or
+  // start another is never sent.
+  const std::pair<const char*, const ItemTable*> all[] = {
+      {"[ItemAddress]", &b.AddressTable},     {"[ItemAbbrno]", &b.AbbrnoTable},     {"[ItemOnetouch2]", &b.Onetouch2Table},
+      {"[ItemOnetouch]", &b.OnetouchTable}, {"[ItemDirectory]", &b.DirectoryTable}, {"[ItemGroup]", &b.GroupTable}};
+  for (const auto& [section, table] : all)
+    if (!table->objectName.empty() && !toollib::MfpIsCommandWord(table->objectName))
+      reportBook(section, named("The object name cannot be sent", table->objectName));
   return 1;
 }
 

@@ -232,6 +232,16 @@ TEST_F(BookCfg, ReportsMalformedSetsAndItemLinesInTheCheckOrder) {
                    "[ItemGroup] The group name is not set | Right : ,X"}));
 }
 
+TEST_F(BookCfg, AnObjectNameThatCouldEndACommandIsReported) {
+  std::string text = shipped("MFP1/DIALBOOK.CFG");
+  const size_t at = text.find("[ItemAddress]\nADDRESS\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 21, "[ItemAddress]\nADDR ESS\n");
+  readBook(text);
+  check.CheckBookCfg();
+  EXPECT_EQ(reports(), (Lines{"[ItemAddress] The object name cannot be sent : ADDR ESS"}));
+}
+
 TEST_F(BookCfg, MissingOrUnreadableFileShowsItsTextAndFails) {
   sc::Script script;
   script.messageBox(plat::ui::id::Ok, "cannot open");

@@ -8,14 +8,9 @@
 #include <toollib/tool_start.h>
 
 #include <plat/path.h>
-#include <plat/ui/message_box.h>
 
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 namespace prefs {
 
@@ -23,18 +18,10 @@ using namespace toollib;
 
 namespace {
 
-int decimal(const std::string& text) { return std::atoi(text.c_str()); }
-
 std::string withSeparator(std::string folder) {
   if (!folder.ends_with('/')) folder += '/';
   return folder;
 }
-
-const char* const kConnectTexts[kMsgCount] = {
-    "ConnectClass1",        "ConnectClass2Printer",  "ConnectClass2Scanner", "ConnectClass2Fax",
-    "ConnectClass2Status",  "ConnectClass2SetupIn",  "ConnectClass2SetupOut", "ConnectClass2Other",
-    "ConnectClass3",        "ConnectClass4",         "ConnectClass5",        "ConnectClass6",
-    "ConnectClassReceiveCode", "ConnectClassOnline", "ConnectClassOffline",  "ConnectClassUnSupport"};
 
 }  // namespace
 
@@ -79,15 +66,8 @@ int CPrefsApp::StartUp() {
   check_.CheckCommon();
 
   CMfpDevice device;
-  if (!deviceName_.empty()) {
-    session_.SetDeviceName(deviceName_);
-    session_.SetRegKey(common_.Get("General", "ListRegKey"));
-    if (!session_.ReadDevice()) {
-      plat::ui::messageBox(nullptr, "Read Error RegistryDevice", title_, plat::ui::mb::IconInformation);
-      return 0;
-    }
-    device = session_.GetDevice();
-  }
+  if (!deviceName_.empty() && !MfpReadDeviceEntry(session_, deviceName_, common_.Get("General", "ListRegKey"), title_, device))
+    return 0;
   mutexName_ = MfpInstanceName(kPrefsMutexName, deviceName_.empty() ? nullptr : &device);
   if (CMfpInstance::ActivatePrevInstance(mutexName_) != 0) return 0;
 
@@ -100,57 +80,35 @@ int CPrefsApp::StartUp() {
   splash.reset();
 
   CMfpRegistry::AutoCreateAll(common_.AutoCreateRegistry());
-  const std::string key = common_.Get("General", "EnvLogFileRegKey");
-  std::string size, name;
-  const long long kilobytes =
-      CMfpRegistry::ReadString(key, common_.Get("General", "EnvLogFileSizeRegValName"), size) ? decimal(size) : 1024;
-  if (!CMfpRegistry::ReadString(key, common_.Get("General", "EnvLogFileNameRegValName"), name) || name.empty())
-    name = kDefaultExchangeLogName;
-  exchangeLog_.SetLimit(kilobytes * 1024);
-  exchangeLog_.SetPath(plat::path::join(programFolder_, name));
+  exchangeLog_.ReadSettings(common_.Get("General", "EnvLogFileRegKey"), common_.Get("General", "EnvLogFileSizeRegValName"),
+                            common_.Get("General", "EnvLogFileNameRegValName"), kDefaultExchangeLogName, programFolder_);
   exchangeLog_.MaskPasswords(setting_);
   return 1;
 }
 
 int CPrefsApp::ConnectDevice() {
-  session_.SetLog(&commLog_);
-  std::vector<std::string> texts;
-  for (const char* key : kConnectTexts) texts.push_back(common_.Get("ErrorMessage", key));
-  session_.SetMessages(texts);
-  session_.SetTitle(title_);
-  session_.SetPrnRegParam(static_cast<uint32_t>(decimal(common_.Get("General", "CfpWaitTime"))));
-  session_.SetBufferSize(static_cast<uint32_t>(decimal(common_.Get("IPCInfomation", "MaxBufferSize"))));
-  session_.SetReceiveTimeOut(decimal(common_.Get("IPCInfomation", "ReceiveTimeOut")),
-                             decimal(common_.Get("IPCInfomation", "BinaryReceiveTimeOut")));
-  const ConnectResult result = MfpConnectDevice(session_, [this] {
-    CNoReplyDlg ask({title_, common_.Get("ErrorMessage", "ConnectClass1"), common_.Get("NoReplyDialog", "Retry"),
-                     common_.Get("NoReplyDialog", "Offline"), common_.Get("NoReplyDialog", "Exit"),
-                     common_.Get("NoReplyDialog", "OkButton")});
-    ask.DoModal();
-    return ask.GetChoice();
-  });
-  if (result == ConnectResult::Online) {
-    deviceId_ = session_.DeviceId();
-    return 1;
-  }
-  if (result != ConnectResult::Offline || !offlineAllowed_) return 0;
-  session_.Close();
-  if (!MfpChooseOfflineModel(cfgFolder_, deviceId_)) return 0;
-  online_ = 0;
-  return 1;
+  auto text = [this](const char* section) {
+    return [this, section](const char* key) { return common_.Get(section, key); };
+  };
+  MfpConfigureSession(session_, {&commLog_, text("ErrorMessage"), title_, common_.Get("General", "CfpWaitTime"),
+                                 common_.Get("IPCInfomation", "MaxBufferSize"),
+                                 common_.Get("IPCInfomation", "ReceiveTimeOut"),
+                                 common_.Get("IPCInfomation", "BinaryReceiveTimeOut")});
+  const auto noReply = text("NoReplyDialog");
+  bool online = true;
+  const int opened = MfpOpenSession(
+      session_,
+      [&] {
+        if (!offlineAllowed_) return static_cast<int>(CNoReplyDlg::Exit);
+        return MfpAskNoReply({title_, common_.Get("ErrorMessage", "ConnectClass1"), noReply("Retry"),
+                              noReply("Offline"), noReply("Exit"), noReply("OkButton")});
+      },
+      cfgFolder_, deviceId_, online);
+  online_ = online ? 1 : 0;
+  return opened;
 }
 
-void CPrefsApp::MakeModelFolder() {
-  std::string name;
-  CMfpFileUtil::MakeFileName(deviceId_.empty() ? kDefaultModel : deviceId_, name);
-  modelFolder_ = cfgFolder_ + name + "/";
-  if (online_) {
-    std::error_code ec;
-    std::filesystem::create_directories(modelFolder_, ec);
-  }
-  commLog_.SetTag(deviceId_);
-  cfgLog_.SetTag(deviceId_);
-}
+void CPrefsApp::MakeModelFolder() { modelFolder_ = MfpMakeModelFolder(cfgFolder_, deviceId_, online_, commLog_, cfgLog_); }
 
 int CPrefsApp::ReadDefinitions() {
   if (online_) {
@@ -164,12 +122,8 @@ int CPrefsApp::ReadDefinitions() {
 }
 
 void CPrefsApp::SetHelpPath() {
-  std::string path = setting_.HelpPath;
-  if (path.starts_with('\\') || path.starts_with('/')) path.erase(0, 1);
-  if (!path.empty() && !path.ends_with('\\') && !path.ends_with('/')) path += '/';
-  std::string file = serviceMode_ ? setting_.HelpServiceFile : setting_.HelpFile;
-  if (file.empty()) file = "Prefs" + std::string(serviceMode_ ? "SRVC.HLP" : ".HLP");
-  helpFile_ = programFolder_ + path + file;
+  helpFile_ = MfpHelpFile(programFolder_, setting_.HelpPath, serviceMode_ ? setting_.HelpServiceFile : setting_.HelpFile,
+                          serviceMode_ ? "PrefsSRVC.HLP" : "Prefs.HLP");
 }
 
 }  // namespace prefs

@@ -6,7 +6,7 @@
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_store.h>
 #include <toollib/mfp_registry.h>
-#include <toollib/pictures.h>
+#include <toollib/tool_dialogs.h>
 #include <toollib/version_dlg.h>
 
 #include <plat/path.h>
@@ -86,10 +86,8 @@ void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
 bool CPrefsDlg::OnInitDialog() {
   setProperty(app_.MutexName().c_str(), 1);
   LoadWindowIcons();
-  const std::string& title = app_.Title();
-  std::string name = app_.DeviceName();
-  if (name.empty() && app_.Online()) name = app_.DeviceId();
-  setWindowTitle(QString::fromStdString(name.empty() ? title : name + " - " + title));
+  setWindowTitle(QString::fromStdString(
+      toollib::MfpWindowCaption(app_.DeviceName(), app_.Online(), app_.DeviceId(), app_.Title())));
 
   SetDlgItemText(kModelNameId, app_.Setting().ModelName);
   SetDlgItemText(kOnlineOfflineId, Text("MainWindow", "OnlineOfflineButton"));
@@ -155,28 +153,13 @@ bool CPrefsDlg::OnInitDialog() {
 }
 
 void CPrefsDlg::LoadWindowIcons() {
-  toollib::CIcon file;
-  const std::string path = app_.CfgFolder() + Text("MainWindow", "AppIcon");
-  file.SetFileName(path);
-  QImage big = file.GetIcon(32, 32, 4);
-  if (big.isNull()) big = file.GetImageIcon(0);
-  QImage small = file.GetIcon(16, 16, 4);
-  if (small.isNull()) small = file.GetImageIcon(0);
-  icon_ = QIcon();
-  if (!big.isNull()) icon_.addPixmap(QPixmap::fromImage(big));
-  if (!small.isNull()) icon_.addPixmap(QPixmap::fromImage(small));
-  if (icon_.isNull()) icon_ = QApplication::windowIcon();
+  icon_ = toollib::MfpLoadWindowIcon(app_.CfgFolder() + Text("MainWindow", "AppIcon"));
   setWindowIcon(icon_);
 }
 
 void CPrefsDlg::LoadModelIcon() {
-  toollib::CIcon file;
-  file.SetFileName(app_.ModelFolder() + app_.Setting().ModelBitmap);
-  const QImage image = file.GetIcon(32, 32, 4);
   auto* label = GetDlgItem<QLabel>(kModelIconId);
-  if (!image.isNull())
-    label->setPixmap(QPixmap::fromImage(image));
-  else
+  if (!toollib::MfpLoadModelIcon(label, app_.ModelFolder() + app_.Setting().ModelBitmap))
     label->setFrameShape(QFrame::NoFrame);
 }
 

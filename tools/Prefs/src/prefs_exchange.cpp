@@ -7,13 +7,11 @@
 #include <prefs/setting_store.h>
 #include <prefs/settings_file.h>
 
-#include <plat/ui/dialogs.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
 
-#include <filesystem>
 
 namespace prefs {
 
@@ -117,23 +115,10 @@ int CPrefsDlg::ReadMissingObjects() {
 }
 
 int CPrefsDlg::ChooseSettingsFile(bool open, std::string& path) {
-  const std::string extension = Text("FileDialog", "Extension");
-  if (lastFileName_.empty()) lastFileName_ = "*." + extension;
-  if (lastFolder_.empty()) lastFolder_ = app_.ModelFolder();
-  plat::ui::FileDialog d;
-  d.caption = Text("FileDialog", open ? "ReadFileTitle" : "SaveFileTitle");
-  d.folder = lastFolder_;
-  d.fileName = lastFileName_;
-  d.filter = Text("FileDialog", "Filter") + "(*." + extension + ")|*." + extension + "||";
-  d.defaultExtension = extension;
-  d.overwritePrompt = true;
-  const std::optional<std::string> chosen = open ? plat::ui::openFileName(this, d) : plat::ui::saveFileName(this, d);
-  if (!chosen) return 0;
-  path = *chosen;
-  const std::filesystem::path p(path);
-  lastFileName_ = p.filename().string();
-  lastFolder_ = p.parent_path().string() + "/";
-  return 1;
+  return files_.Choose(this, open,
+                       {Text("FileDialog", open ? "ReadFileTitle" : "SaveFileTitle"), Text("FileDialog", "Filter"),
+                        Text("FileDialog", "Extension")},
+                       app_.ModelFolder(), path);
 }
 
 void CPrefsDlg::OnFileRead() {

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace toollib {
@@ -119,6 +122,67 @@ void CNoReplyDlg::fitLayout() {
 void CNoReplyDlg::OnOK() {
   choice_ = IsDlgButtonChecked(kOfflineId) ? Offline : IsDlgButtonChecked(kExitId) ? Exit : Retry;
   EndDialog(plat::ui::IDOK);
+}
+
+int MfpAskNoReply(const NoReplyTexts& texts) {
+  CNoReplyDlg ask(texts);
+  ask.DoModal();
+  return ask.GetChoice();
+}
+
+std::string MfpWindowCaption(const std::string& deviceName, bool online, const std::string& deviceId,
+                             const std::string& title) {
+  const std::string& name = deviceName.empty() && online ? deviceId : deviceName;
+  return name.empty() ? title : name + " - " + title;
+}
+
+QIcon MfpLoadWindowIcon(const std::string& path) {
+  CIcon file;
+  file.SetFileName(path);
+  QImage big = file.GetIcon(32, 32, 4);
+  if (big.isNull()) big = file.GetImageIcon(0);
+  QImage small = file.GetIcon(16, 16, 4);
+  if (small.isNull()) small = file.GetImageIcon(0);
+  QIcon icon;
+  if (!big.isNull()) icon.addPixmap(QPixmap::fromImage(big));
+  if (!small.isNull()) icon.addPixmap(QPixmap::fromImage(small));
+  return icon.isNull() ? QApplication::windowIcon() : icon;
+}
+
+bool MfpLoadModelIcon(QLabel* label, const std::string& path) {
+  CIcon file;
+  file.SetFileName(path);
+  const QImage image = file.GetIcon(32, 32, 4);
+  if (image.isNull()) return false;
+  label->setPixmap(QPixmap::fromImage(image));
+  return true;
+}
+
+plat::ui::FileDialog CMfpFileChooser::Request(const Texts& texts, const std::string& firstFolder) const {
+  plat::ui::FileDialog d;
+  d.caption = texts.title;
+  d.folder = lastFolder_.empty() ? firstFolder : lastFolder_;
+  d.fileName = lastFileName_.empty() ? "*." + texts.extension : lastFileName_;
+  d.filter = texts.filter + "(*." + texts.extension + ")|*." + texts.extension + "||";
+  d.defaultExtension = texts.extension;
+  d.overwritePrompt = true;
+  return d;
+}
+
+void CMfpFileChooser::Remember(const std::string& path) {
+  const std::filesystem::path p(path);
+  lastFileName_ = p.filename().string();
+  lastFolder_ = p.parent_path().string() + "/";
+}
+
+int CMfpFileChooser::Choose(QWidget* parent, bool open, const Texts& texts, const std::string& firstFolder,
+                            std::string& path) {
+  const plat::ui::FileDialog d = Request(texts, firstFolder);
+  const std::optional<std::string> chosen = open ? plat::ui::openFileName(parent, d) : plat::ui::saveFileName(parent, d);
+  if (!chosen) return 0;
+  path = *chosen;
+  Remember(path);
+  return 1;
 }
 
 }  // namespace toollib

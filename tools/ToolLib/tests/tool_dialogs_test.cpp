@@ -59,4 +59,58 @@ TEST(ToolStart, TheInstanceNameOfADevice) {
   EXPECT_EQ(MfpInstanceName("P", nullptr), "P.00000001..LPT1:");
 }
 
+TEST(ToolStart, TheHelpFileJoinsTheProgramFolderThePathAndTheFile) {
+  struct Case {
+    const char* path;
+    const char* file;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"HELP", "BOOK.HLP", "/p/HELP/BOOK.HLP"},   {"\\HELP\\", "BOOK.HLP", "/p/HELP\\BOOK.HLP"},
+      {"/HELP", "", "/p/HELP/Tool.HLP"},         {"", "", "/p/Tool.HLP"},
+      {"A\\B", "X.HLP", "/p/A\\B/X.HLP"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MfpHelpFile("/p/", c.path, c.file, "Tool.HLP"), c.expected) << c.path;
+}
+
+TEST(ToolDialogs, TheCaptionNamesTheDeviceOrOnlineItsIdentifier) {
+  struct Case {
+    const char* name;
+    bool online;
+    const char* id;
+    const char* expected;
+  };
+  const Case cases[] = {{"MFP", true, "NORVALENT MFP", "MFP - Book"}, {"MFP", false, "X", "MFP - Book"},
+                        {"", true, "NORVALENT MFP", "NORVALENT MFP - Book"}, {"", true, "", "Book"},
+                        {"", false, "MODEL", "Book"}};
+  for (const Case& c : cases) EXPECT_EQ(MfpWindowCaption(c.name, c.online, c.id, "Book"), c.expected) << c.name;
+}
+
+TEST(ToolDialogs, TheFileDialogsFilterAndTheFolderTheyRemember) {
+  CMfpFileChooser files;
+  const CMfpFileChooser::Texts texts{"Open", "Address files", "DAT"};
+  plat::ui::FileDialog d = files.Request(texts, "/cfg/MODEL/");
+  EXPECT_EQ(d.filter, "Address files(*.DAT)|*.DAT||");
+  EXPECT_EQ(d.defaultExtension, "DAT");
+  EXPECT_EQ(d.fileName, "*.DAT");
+  EXPECT_EQ(d.folder, "/cfg/MODEL/");
+  EXPECT_EQ(d.caption, "Open");
+  files.Remember("/home/u/books/office.DAT");
+  d = files.Request({"Save", "Address files", "DAT"}, "/cfg/MODEL/");
+  EXPECT_EQ(d.fileName, "office.DAT");
+  EXPECT_EQ(d.folder, "/home/u/books/");
+
+  // Through a scripted dialog: a cancelled one remembers nothing.
+  testkit::qtApp();
+  sc::Script script;
+  script.saveFile(std::nullopt).openFile("/other/x.DAT");
+  std::string path = "unchanged";
+  EXPECT_EQ(files.Choose(nullptr, false, texts, "/cfg/", path), 0);
+  EXPECT_EQ(path, "unchanged");
+  EXPECT_EQ(files.Request(texts, "/cfg/").folder, "/home/u/books/");
+  EXPECT_EQ(files.Choose(nullptr, true, texts, "/cfg/", path), 1);
+  EXPECT_EQ(path, "/other/x.DAT");
+  EXPECT_EQ(files.Request(texts, "/cfg/").folder, "/other/");
+}
+
 }  // namespace

@@ -1,55 +1,20 @@
 #pragma once
-// The exchange log: a record of every object read from or sent to the
-// device, appended to a text file in the program folder whose name and
-// size limit come from the registry.  A record is a "Send Data" or "Recv
-// Data" line with the local time, the object's name, one TAB-led line per
-// device line and an empty line, each ending in CR LF.  Before each record
-// a file that has reached the limit is cut to the last four fifths of the
-// limit, starting after their first line end.  Values of fields shown as
-// passwords are written masked.
-#include <ctime>
-#include <set>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
+// The settings editor's exchange log (<toollib/exchange_log.h>), with the
+// values of fields shown as passwords written masked.
+#include <toollib/exchange_log.h>
 
 namespace prefs {
 
 class CMfpSettingCfg;
 
-enum class ExchangeKind { Send, Receive };
+using toollib::ExchangeKind;
+using toollib::kMaskedValue;
+using toollib::TrimExchangeLog;
 
-inline constexpr const char* kMaskedValue = "********";
-
-class CExchangeLog {
+class CExchangeLog : public toollib::CExchangeLog {
  public:
-  void SetPath(std::string path) { path_ = std::move(path); }
-  const std::string& Path() const { return path_; }
-  // Bytes; 0 never trims.
-  void SetLimit(long long bytes) { limit_ = bytes; }
-  long long Limit() const { return limit_; }
-  // The (object, key) pairs whose values are masked: every EDIT line of the
-  // definitions with the display type "PASSWORD".
+  // Masks every EDIT line of the definitions with the display type "PASSWORD".
   void MaskPasswords(const CMfpSettingCfg& setting);
-  bool Masked(std::string_view object, std::string_view key) const;
-
-  // Trims, then appends the record; false when the file cannot be written
-  // (the record is dropped).
-  bool Write(ExchangeKind kind, const std::string& object, const std::vector<std::string>& lines,
-             std::time_t when) const;
-  std::string RecordText(ExchangeKind kind, const std::string& object, const std::vector<std::string>& lines,
-                         std::time_t when) const;
-
- private:
-  std::string path_;
-  long long limit_ = 0;
-  std::set<std::pair<std::string, std::string>, std::less<>> masked_;
 };
-
-// Cuts the file at `path` to the last ⌊4 × limit / 5⌋ bytes after their
-// first CR LF when it holds at least `limit` bytes; nothing for limit 0 or a
-// file that cannot be read.
-void TrimExchangeLog(const std::string& path, long long limit);
 
 }  // namespace prefs

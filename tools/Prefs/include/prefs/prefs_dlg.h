@@ -6,6 +6,7 @@
 #include <prefs/exchange_log.h>
 #include <prefs/setting_page.h>
 #include <prefs/setting_tree.h>
+#include <toollib/tool_dialogs.h>
 
 #include <plat/ui/dialog.h>
 
@@ -89,7 +90,7 @@ class CPrefsDlg : public plat::ui::Dialog {
   int selectionSource_ = -1;  // 1 a mouse click, 0 a key, -1 the tree lost the focus
   bool filling_ = false;
   QIcon icon_;
-  std::string lastFileName_, lastFolder_;
+  toollib::CMfpFileChooser files_;
 };
 
 }  // namespace prefs

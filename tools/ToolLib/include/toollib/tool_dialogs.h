@@ -1,11 +1,17 @@
 #pragma once
-// The two small windows that the setting editors share at start-up: the
-// start-up message window (a picture from the program folder over a text,
-// on white, shown while the editor connects) and the question asked when
-// the device does not answer (retry, work offline or exit).
+// What the setting editors' windows share: at start-up the start-up
+// message window (a picture from the program folder over a text, on
+// white, shown while the editor connects) and the question asked when the
+// device does not answer (retry, work offline or exit); in the main dialog
+// its caption, its icons and the file dialogs of FILE READ and FILE SAVE.
 #include <plat/ui/dialog.h>
+#include <plat/ui/dialogs.h>
+
+#include <QIcon>
 
 #include <string>
+
+class QLabel;
 
 namespace toollib {
 
@@ -50,6 +56,39 @@ class CNoReplyDlg : public plat::ui::Dialog {
   bool fitted_ = false;
   NoReplyTexts texts_;
   int choice_;
+};
+
+// Runs the no-reply question: 0 retry, 1 offline mode, 2 exit.
+int MfpAskNoReply(const NoReplyTexts& texts);
+
+// The main dialog's caption: `title`, or "%s - %s" of the device name and
+// `title`; without a name, when online, the device identifier stands in.
+std::string MfpWindowCaption(const std::string& deviceName, bool online, const std::string& deviceId,
+                             const std::string& title);
+// The window icons from an .ICO file: the 32 x 32 and 16 x 16 images of
+// 4 bits, else the file's first image; without any, the program's icon.
+QIcon MfpLoadWindowIcon(const std::string& path);
+// The model's 32 x 32 4-bit icon from an .ICO file into `label`; false
+// when the file has none.
+bool MfpLoadModelIcon(QLabel* label, const std::string& path);
+
+// The open and save dialogs of the settings and address files: the
+// filter "%s(*.%s)|*.%s||" of the description and the extension, the
+// extension as default; they start with the last chosen file's name and
+// folder (at first "*.<extension>" in `firstFolder`).
+class CMfpFileChooser {
+ public:
+  struct Texts {
+    std::string title, filter, extension;
+  };
+  // 1 with the chosen `path`, which either dialog takes next; 0 when cancelled.
+  int Choose(QWidget* parent, bool open, const Texts& texts, const std::string& firstFolder, std::string& path);
+  // What the next dialog is asked, and a chosen file taken.
+  plat::ui::FileDialog Request(const Texts& texts, const std::string& firstFolder) const;
+  void Remember(const std::string& path);
+
+ private:
+  std::string lastFileName_, lastFolder_;
 };
 
 }  // namespace toollib

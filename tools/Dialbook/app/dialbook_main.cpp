@@ -1,0 +1,14 @@
+// Dialbook, the device address-book editor: the device name is the first
+// argument, whatever it is.
+#include <dialbook/dialbook_app.h>
+
+#include <plat/ui/application.h>
+
+int main(int argc, char** argv) {
+  plat::ui::ProgramInfo info;
+  info.name = "Dialbook";
+  plat::ui::Application app(argc, argv, info);
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  dialbook::CDialbookApp dialbook(app.arguments());
+  return dialbook.InitInstance();
+}
