@@ -110,6 +110,17 @@ class ZelDocument : public testkit::SuiteRootTest {
     }
   }
 
+  // The pixel bytes of each row without its padding, which readers fill.
+  static std::vector<uint8_t> rowBytes(const II_PGIMGINFO* head) {
+    std::vector<uint8_t> out;
+    if (!head) return out;
+    const auto* bits = reinterpret_cast<const uint8_t*>(head) + II_PGIMGINFO_BITS;
+    const uint32_t used = (head->dwNumHPxl * head->dwBpp + 7) / 8;
+    for (uint32_t y = 0; y < head->dwNumLines; ++y)
+      out.insert(out.end(), bits + y * head->dwLineBytes, bits + y * head->dwLineBytes + used);
+    return out;
+  }
+
   static std::vector<std::string> filesOf(ZelImgHandle* image) {
     return entries(zel::page::text(image->tempFolder));
   }
