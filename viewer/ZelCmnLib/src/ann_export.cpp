@@ -222,6 +222,20 @@ void freeParts(II_ANNOTEXT* t, II_ANNOFIG* g, II_ANNOSTAMP* s, II_ANNOFILE* file
   block::release(t), block::release(g), block::release(s), block::release(file);
 }
 
+// A new item record with the item's attributes, all part slots empty.
+II_ANNOITEM* newItemRecord(const ZelAntItem& item) {
+  auto* made = static_cast<II_ANNOITEM*>(block::zeroed(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS)));
+  if (!made) return nullptr;
+  made->dwSize = uint32_t(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS));
+  made->dwAttr1 = uint32_t(item.order);
+  made->dwAttr2 = uint32_t(item.extra);
+  made->dwLayer = uint32_t(item.listPosition);
+  putText(made->szItemText, item.title);
+  made->dwItemKind = uint32_t(item.kind);
+  made->dwNumParts = II_ANNOITEM_PARTS;
+  return made;
+}
+
 // A bookmark title's text: scaled, style 7, in the system's GUI font.
 int32_t makeTitleText(II_ANNOTEXT** out, const ZelAntText* part, const Frame& f) {
   if (int32_t r = makeText(out, part, f)) return r;
@@ -253,7 +267,7 @@ int32_t makeTitleBox(II_ANNOITEM** out, ZelBkItem* bookmark, const Frame& f, boo
   II_ANNOFIG* g = nullptr;
   int32_t result = makeTitleText(&t, item->text, f);
   if (!result) result = makeFigure(&g, item->draw, f);
-  auto* made = result ? nullptr : static_cast<II_ANNOITEM*>(block::zeroed(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS)));
+  II_ANNOITEM* made = result ? nullptr : newItemRecord(*item);
   if (!made) {
     freeParts(t, g, nullptr, nullptr);
     return result ? result : ZEL_ITEM_NO_MEMORY;
@@ -265,14 +279,7 @@ int32_t makeTitleBox(II_ANNOITEM** out, ZelBkItem* bookmark, const Frame& f, boo
   r.width = std::max(r.width, 1), r.height = std::max(r.height, 1);
   t->lX = t->lY = 1;
   t->lWidth = std::max(g->lWidth - 2, 0), t->lHeight = std::max(g->lHeight - 2, 0);
-  made->dwSize = uint32_t(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS));
-  made->dwAttr1 = uint32_t(item->order);
-  made->dwAttr2 = uint32_t(item->extra);
-  made->dwLayer = uint32_t(item->listPosition);
-  putText(made->szItemText, item->title);
-  made->dwItemKind = uint32_t(item->kind);
   made->lX = r.x, made->lY = r.y, made->lWidth = r.width, made->lHeight = r.height;
-  made->dwNumParts = II_ANNOITEM_PARTS;
   hang(made->Part[0], t);
   hang(made->Part[1], g);
   *out = made;
@@ -314,22 +321,15 @@ int32_t makeItem(II_ANNOITEM** out, ZelAntItem* item, const Frame& f) {
     freeParts(t, g, s, file);
     return r2;
   }
-  auto* made = static_cast<II_ANNOITEM*>(block::zeroed(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS)));
+  II_ANNOITEM* made = newItemRecord(*item);
   if (!made) {
     freeParts(t, g, s, file);
     return ZEL_ITEM_NO_MEMORY;
   }
-  made->dwSize = uint32_t(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS));
-  made->dwAttr1 = uint32_t(item->order);
-  made->dwAttr2 = uint32_t(item->extra);
-  made->dwLayer = uint32_t(item->listPosition);
-  putText(made->szItemText, item->title);
-  made->dwItemKind = uint32_t(item->kind);
   made->dwRotation = uint32_t(item->rotation);
   Rect file_ = toFile(r, item->rotation, areaWidth, areaHeight);
   if (f.scaled) widen(file_, *item, g, t);
   made->lX = file_.x, made->lY = file_.y, made->lWidth = file_.width, made->lHeight = file_.height;
-  made->dwNumParts = II_ANNOITEM_PARTS;
   hang(made->Part[0], t);
   hang(made->Part[1], g);
   hang(made->Part[2], s);

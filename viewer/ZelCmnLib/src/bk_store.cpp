@@ -199,25 +199,27 @@ int32_t isChanged(ZelImgHandle* image, int32_t* changed) {
   return BkInfoIsTreeChanged(root, changed);
 }
 
-int32_t find(ZelImgHandle* image, const char* location, ZelBkItem** out) {
-  *out = nullptr;
+// The parsed location and the record of its last step.
+int32_t locate(ZelImgHandle* image, const char* location, Location& at, ZelBkInfo** level) {
   ZelBkInfo* root = nullptr;
   if (int32_t r = get(image, &root)) return r;
-  Location at;
   if (int32_t r = parse(location, at)) return r;
+  return levelOf(root, at, level);
+}
+
+int32_t find(ZelImgHandle* image, const char* location, ZelBkItem** out) {
+  *out = nullptr;
+  Location at;
   ZelBkInfo* level = nullptr;
-  if (int32_t r = levelOf(root, at, &level)) return r;
+  if (int32_t r = locate(image, location, at, &level)) return r;
   return BkInfoGetItem(level, at.steps.back(), out);
 }
 
 int32_t insert(ZelImgHandle* image, const char* location, ZelBkItem* item) {
   if (!item) return ZEL_BK_NO_ITEM;
-  ZelBkInfo* root = nullptr;
-  if (int32_t r = get(image, &root)) return r;
   Location at;
-  if (int32_t r = parse(location, at)) return r;
   ZelBkInfo* level = nullptr;
-  if (int32_t r = levelOf(root, at, &level)) return r;
+  if (int32_t r = locate(image, location, at, &level)) return r;
   ZelPageBkInfo* page = nullptr;
   if (int32_t r = pageBkInfo(image, at.pageNo, &page)) return r;
   if (int32_t r = BkInfoInsert(level, at.steps.back(), item)) return r;

@@ -121,6 +121,22 @@ class ZelDocument : public testkit::SuiteRootTest {
     return out;
   }
 
+  // The pages of a list by their source page numbers, after checking that
+  // every page's position is its place.
+  static std::vector<uint32_t> pageOrder(ZelPageList* list) {
+    std::vector<uint32_t> labels;
+    uint32_t count = 0;
+    if (!list || zel::pagelist::count(list, count) != 0) return labels;
+    for (uint32_t n = 1; n <= count; ++n) {
+      ZelPageImg* p = nullptr;
+      EXPECT_EQ(zel::pagelist::get(list, int32_t(n), &p), 0);
+      EXPECT_EQ(p->position, n);
+      EXPECT_EQ(p->ownerList, list);
+      labels.push_back(p->sourcePageNo);
+    }
+    return labels;
+  }
+
   static std::vector<std::string> filesOf(ZelImgHandle* image) {
     return entries(zel::page::text(image->tempFolder));
   }

@@ -4,9 +4,7 @@
 // and done again without a list.
 #include <zelcmn/page_edit.h>
 
-#include <filesystem>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "bk_doc_support.h"
@@ -18,24 +16,7 @@ using zeltest::Image;
 using zeltest::location;
 using zeltest::shape;
 
-std::vector<uint32_t> order(ZelPageList* list) {
-  std::vector<uint32_t> labels;
-  uint32_t count = 0;
-  if (!list || zel::pagelist::count(list, count) != 0) return labels;
-  for (uint32_t n = 1; n <= count; ++n) {
-    ZelPageImg* p = nullptr;
-    EXPECT_EQ(zel::pagelist::get(list, int32_t(n), &p), 0);
-    EXPECT_EQ(p->position, n);
-    labels.push_back(p->sourcePageNo);
-  }
-  return labels;
-}
 
-std::set<std::string> files(ZelImgHandle* image) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(image->tempFolder)) names.insert(e.path().filename());
-  return names;
-}
 
 class PageEditList : public zeltest::ZelDocument {
  protected:
@@ -103,27 +84,27 @@ TEST_F(PageEditList, EachEditIsUndoneToTheStateBeforeAndStandsWithoutAList) {
     if (row.trashFirst) {
       ASSERT_EQ(ZelILTrashPageImage(img.get(), 3, nullptr, nullptr), 0);
     }
-    const std::vector<uint32_t> pages = order(img->pages), trash = order(img->trash);
+    const std::vector<uint32_t> pages = pageOrder(img->pages), trash = pageOrder(img->trash);
     const std::vector<std::string> tree = shape(img.get());
-    const std::set<std::string> before = files(img.get());
+    const std::vector<std::string> before = filesOf(img.get());
 
     ZelIdxInfo* list = nullptr;
     ASSERT_EQ(row.edit(img.get(), &list), 0);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(order(img->pages), row.pages);
+    EXPECT_EQ(pageOrder(img->pages), row.pages);
     EXPECT_EQ(shape(img.get()), row.tree);
-    EXPECT_EQ(order(img->trash), row.trash);
+    EXPECT_EQ(pageOrder(img->trash), row.trash);
     ASSERT_EQ(ZelILUndoList(img.get(), list), 0);
-    EXPECT_EQ(order(img->pages), pages);
+    EXPECT_EQ(pageOrder(img->pages), pages);
     EXPECT_EQ(shape(img.get()), tree);
-    EXPECT_EQ(order(img->trash), trash);
-    EXPECT_EQ(files(img.get()), before);
+    EXPECT_EQ(pageOrder(img->trash), trash);
+    EXPECT_EQ(filesOf(img.get()), before);
 
     // Without a list the edit stands and no record is left to own anything.
     ASSERT_EQ(row.edit(img.get(), nullptr), 0);
-    EXPECT_EQ(order(img->pages), row.pages);
+    EXPECT_EQ(pageOrder(img->pages), row.pages);
     EXPECT_EQ(shape(img.get()), row.tree);
-    EXPECT_EQ(order(img->trash), row.trash);
+    EXPECT_EQ(pageOrder(img->trash), row.trash);
   }
 }
 
@@ -136,7 +117,7 @@ TEST_F(PageEditList, FailedEditsLeaveTheImageAsItWas) {
   EXPECT_EQ(ZelILMovePageImgEx(img.get(), 9, 2, 1, &list), ZEL_PLIST_NO_POSITION);
   EXPECT_EQ(ZelILUndelPageImgEx(img.get(), 1, &list), ZEL_PLIST_EMPTY);
   EXPECT_EQ(ZelILReplicatePageImgEx(img.get(), 0, 1, &list, nullptr), ZEL_PLIST_NO_POSITION);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(shape(img.get()), kTree);
   EXPECT_EQ(ZelILTrashPageImage(nullptr, 1, &list, nullptr), ZEL_IMG_NONE);
 }

@@ -6,9 +6,7 @@
 #include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_edit.h>
 
-#include <filesystem>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "doc_test_support.h"
@@ -28,28 +26,7 @@ class PageEdit : public zeltest::ZelDocument {
   }
 };
 
-// The pages by their source page numbers, after checking that every
-// position is its place.
-std::vector<uint32_t> order(ZelPageList* list) {
-  std::vector<uint32_t> labels;
-  uint32_t count = 0;
-  if (!list || zel::pagelist::count(list, count) != 0) return labels;
-  for (uint32_t n = 1; n <= count; ++n) {
-    ZelPageImg* p = nullptr;
-    EXPECT_EQ(zel::pagelist::get(list, int32_t(n), &p), 0);
-    EXPECT_EQ(p->position, n);
-    EXPECT_EQ(p->ownerList, list);
-    labels.push_back(p->sourcePageNo);
-  }
-  return labels;
-}
 
-// The page files of the image's folder: each belongs to one page.
-std::set<std::string> files(ZelImgHandle* image) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(image->tempFolder)) names.insert(e.path().filename());
-  return names;
-}
 
 TEST_F(PageEdit, EachEditIsUndoneAndReleasedWithoutLeftovers) {
   using Edit = std::function<int32_t(ZelImgHandle*, ZelUndoItem**)>;
@@ -95,20 +72,20 @@ TEST_F(PageEdit, EachEditIsUndoneAndReleasedWithoutLeftovers) {
       ASSERT_EQ(zel::image::page(img.get(), n, &p), 0);
       ASSERT_EQ(zel::page::load(p, 1, nullptr), 0);
     }
-    const std::set<std::string> before = files(img.get());
+    const std::vector<std::string> before = filesOf(img.get());
     ZelUndoItem* undo = nullptr;
     ASSERT_EQ(row.edit(img.get(), &undo), 0);
     ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(order(img->pages), row.done);
+    EXPECT_EQ(pageOrder(img->pages), row.done);
     EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
     ASSERT_EQ(ZelILUndoEx(img.get(), undo), 0);
-    EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(files(img.get()), before);
+    EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(filesOf(img.get()), before);
     ZelILDeleteUndo(undo);
 
     // Without a record the edit stands.
     ASSERT_EQ(row.edit(img.get(), nullptr), 0);
-    EXPECT_EQ(order(img->pages), row.done);
+    EXPECT_EQ(pageOrder(img->pages), row.done);
   }
 }
 
@@ -125,11 +102,11 @@ TEST_F(PageEdit, TheTrashBoxHoldsDeletedPagesUntilRestoredOrKilled) {
   ZelPageImg* first = nullptr;
   ZelILGetPageImg(img.get(), 1, &first, nullptr);
   ASSERT_EQ(ZelILDeletePageImage(first, nullptr), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{2, 4, 5}));
-  EXPECT_EQ(order(img->trash), (std::vector<uint32_t>{3, 1}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{2, 4, 5}));
+  EXPECT_EQ(pageOrder(img->trash), (std::vector<uint32_t>{3, 1}));
   ASSERT_EQ(ZelILUndelPageImg(img.get(), 1), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
-  EXPECT_EQ(order(img->trash), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
+  EXPECT_EQ(pageOrder(img->trash), (std::vector<uint32_t>{1}));
   ASSERT_EQ(ZelILKillPageImg(img.get()), 0);
   EXPECT_EQ(ZelILGetDelPageCount(img.get(), &count), ZEL_PLIST_EMPTY);
   EXPECT_EQ(ZelILUndelPageImg(img.get(), 1), ZEL_PLIST_EMPTY);
@@ -147,7 +124,7 @@ TEST_F(PageEdit, TheTrashBoxHoldsDeletedPagesUntilRestoredOrKilled) {
   ASSERT_EQ(ZelILGetPageNoFromPageImg(back, &pageNo), 0);
   EXPECT_EQ(pageNo, 2u);
   ASSERT_EQ(ZelILDeletePageImgIdx(selection), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
 }
 
 TEST_F(PageEdit, CopiesFromAnotherImageGetFilesOfTheirOwnAndMovesOutsideTheListFail) {
@@ -164,7 +141,7 @@ TEST_F(PageEdit, CopiesFromAnotherImageGetFilesOfTheirOwnAndMovesOutsideTheListF
   EXPECT_EQ(zel::page::pageInfo(copy, 1, head, nullptr), 0);
   EXPECT_EQ(head.dwNumHPxl, 40u);
   EXPECT_EQ(ZelILMovePageImg(img.get(), 4, 1, nullptr), ZEL_PLIST_NO_POSITION);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3}));
 }
 
 TEST_F(PageEdit, PagesOfOtherDocumentsJoinAtTheEndAndTheirImageGoes) {
@@ -174,17 +151,17 @@ TEST_F(PageEdit, PagesOfOtherDocumentsJoinAtTheEndAndTheirImageGoes) {
   ZelUndoItem* undo = nullptr;
   ASSERT_EQ(ZelILAddPageImgFromFile(img.get(), other.c_str(), 3, &undo), 0);
   ASSERT_NE(undo, nullptr);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3}));
   ZelPageImg* added = nullptr;
   ASSERT_EQ(ZelILGetPageImg(img.get(), 3, &added, nullptr), 0);
   II_PGIMGINFO head;
   ASSERT_EQ(zel::page::pageInfo(added, 1, head, nullptr), 0);
   EXPECT_EQ(head.dwNumHPxl, 24u);
   ASSERT_EQ(ZelILUndoEx(img.get(), undo), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(ZelILAddPageImgFromFile(img.get(), other.c_str(), 4, nullptr), ZEL_PLIST_NO_POSITION);
   EXPECT_NE(ZelILAddPageImgFromFile(img.get(), rootPath("missing.pdk").c_str(), 1, nullptr), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2}));
 
   // The open dialog's choice gives its page 1; cancelling adds nothing.
   testkit::qtApp();
@@ -196,7 +173,7 @@ TEST_F(PageEdit, PagesOfOtherDocumentsJoinAtTheEndAndTheirImageGoes) {
   plat::ui::script::Script script;
   script.openFiles({});
   EXPECT_EQ(ZelILAddPageImgFromFileWithCmnDlg(img.get(), root().c_str(), 0, 0, nullptr), ZEL_DOC_CANCELLED);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 1}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 1}));
 }
 
 TEST_F(PageEdit, BitmapHandlesOfPagesCarryTheirPixelsTypeAndResolution) {

@@ -4,6 +4,7 @@
 // progress runs to its total and ends with (0, 0).
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>
+#include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 
@@ -189,6 +190,23 @@ TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {
   ASSERT_EQ(pages, 2u);
   EXPECT_EQ(pageBytes(two.get(), 1), before[1]);
   EXPECT_EQ(pageBytes(two.get(), 2), before[2]);
+
+  // A bitmap handle as a one-page document of its own.
+  ZelPageImg* first = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(two.get(), 1, &first, nullptr), 0);
+  ZelBmpHandle* bitmap = nullptr;
+  ASSERT_EQ(ZelILGetBitmapHandle(first, &bitmap, nullptr), 0);
+  const std::string single = rootPath("bitmap.pdk");
+  {
+    script::Script s;
+    s.saveFile(single, 99);
+    EXPECT_EQ(ZelILSaveAreaImgInfoWithCmnDialog(root().c_str(), bitmap, nullptr), 0);
+  }
+  ZelILDeleteBitmapHandle(bitmap);
+  Image one = open(single);
+  ZelILGetPageCount(one.get(), &pages);
+  EXPECT_EQ(pages, 1u);
+  EXPECT_EQ(pageBytes(one.get(), 1), before[1]);
 }
 
 }  // namespace save_test
