@@ -201,6 +201,9 @@ NV_ENTRY int32_t QmbVpfNewOpen(const char* path, void** document) {
     if (!path || !*path) return QMB_BAD_ARGUMENT;
     auto made = std::make_unique<Document>();
     made->path = qmb::nativeOf(path);
+    // A document written again keeps its annotation file; its pages are new.
+    Document old;
+    if (qmb::loadDocument(made->path, old) == 0) made->vpf.annotations = old.vpf.annotations;
     made->fresh = true;
     *document = made.release();
     return 0;

@@ -3,10 +3,12 @@
 // pixels; the annotation information that holds areas, its placeholder,
 // an item's drawn rectangle, and the releases.
 #include <plat/export.h>
+#include <plat/gfx/fonts.h>
 #include <zelcmn/ann_convert.h>
 #include <zelcmn/annotation.h>
 #include <zelcmn/annotation_parts.h>
 #include <zelcmn/bitmap.h>
+#include <zelcmn/bookmark.h>
 #include <zelcmn/errors.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "ant_units.h"
 #include "image.h"
 #include "page_store.h"
+#include "sys_colours.h"
 
 namespace zel::anncv {
 namespace {
@@ -219,6 +222,70 @@ void freeParts(II_ANNOTEXT* t, II_ANNOFIG* g, II_ANNOSTAMP* s, II_ANNOFILE* file
   block::release(t), block::release(g), block::release(s), block::release(file);
 }
 
+// A new item record with the item's attributes, all part slots empty.
+II_ANNOITEM* newItemRecord(const ZelAntItem& item) {
+  auto* made = static_cast<II_ANNOITEM*>(block::zeroed(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS)));
+  if (!made) return nullptr;
+  made->dwSize = uint32_t(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS));
+  made->dwAttr1 = uint32_t(item.order);
+  made->dwAttr2 = uint32_t(item.extra);
+  made->dwLayer = uint32_t(item.listPosition);
+  putText(made->szItemText, item.title);
+  made->dwItemKind = uint32_t(item.kind);
+  made->dwNumParts = II_ANNOITEM_PARTS;
+  return made;
+}
+
+// A bookmark title's text: scaled, style 7, in the system's GUI font.
+int32_t makeTitleText(II_ANNOTEXT** out, const ZelAntText* part, const Frame& f) {
+  if (int32_t r = makeText(out, part, f)) return r;
+  II_ANNOTEXT* t = *out;
+  t->dwPartKind = 7;
+  const LOGFONTA gui = plat::gfx::fonts::defaultGuiFont();
+  t->lfHeight = gui.lfHeight, t->lfWidth = gui.lfWidth, t->lfEscapement = gui.lfEscapement;
+  t->lfOrientation = gui.lfOrientation, t->lfWeight = gui.lfWeight, t->lfItalic = gui.lfItalic;
+  t->lfUnderline = gui.lfUnderline, t->lfStrikeOut = gui.lfStrikeOut, t->lfCharSet = gui.lfCharSet;
+  t->lfOutPrecision = gui.lfOutPrecision, t->lfClipPrecision = gui.lfClipPrecision, t->lfQuality = gui.lfQuality;
+  t->lfPitchAndFamily = gui.lfPitchAndFamily;
+  std::memset(t->szFaceName, 0, sizeof t->szFaceName);
+  std::memcpy(t->szFaceName, gui.lfFaceName, strnlen(gui.lfFaceName, sizeof gui.lfFaceName));
+  return 0;
+}
+
+// The title box of a bookmark: its label scaled with the page size given,
+// a text and a framed figure in the system's colours.
+int32_t makeTitleBox(II_ANNOITEM** out, ZelBkItem* bookmark, const Frame& f, bool highlighted) {
+  *out = nullptr;
+  if (!bookmark) return ZEL_BK_NO_ITEM;
+  ZelAntItem* item = bookmark->antItem;
+  if (!item) return ZEL_ITEM_NONE;
+  if (!item->text || !item->draw) return ZEL_ITEM_NO_TEXT;
+  Rect r;
+  AntGetItemPos(item, &r.x, &r.y, f.res, f.res, f.pageWidth, f.pageHeight, f.scale);
+  AntGetItemSize(item, &r.width, &r.height, f.res, f.res, f.scale);
+  II_ANNOTEXT* t = nullptr;
+  II_ANNOFIG* g = nullptr;
+  int32_t result = makeTitleText(&t, item->text, f);
+  if (!result) result = makeFigure(&g, item->draw, f);
+  II_ANNOITEM* made = result ? nullptr : newItemRecord(*item);
+  if (!made) {
+    freeParts(t, g, nullptr, nullptr);
+    return result ? result : ZEL_ITEM_NO_MEMORY;
+  }
+  toBytes(highlighted ? sys::kCaptionTextColour : sys::kWindowTextColour, t->byTextColor);
+  toBytes(sys::kWindowTextColour, g->byLineColor);
+  toBytes(highlighted ? sys::kActiveCaptionColour : sys::kWindowColour, g->byFillColor);
+  g->lStyle = 1, g->lLineWidth = 1;
+  r.width = std::max(r.width, 1), r.height = std::max(r.height, 1);
+  t->lX = t->lY = 1;
+  t->lWidth = std::max(g->lWidth - 2, 0), t->lHeight = std::max(g->lHeight - 2, 0);
+  made->lX = r.x, made->lY = r.y, made->lWidth = r.width, made->lHeight = r.height;
+  hang(made->Part[0], t);
+  hang(made->Part[1], g);
+  *out = made;
+  return 0;
+}
+
 int32_t makeItem(II_ANNOITEM** out, ZelAntItem* item, const Frame& f) {
   *out = nullptr;
   if (!item) return ZEL_ITEM_NONE;
@@ -254,22 +321,15 @@ int32_t makeItem(II_ANNOITEM** out, ZelAntItem* item, const Frame& f) {
     freeParts(t, g, s, file);
     return r2;
   }
-  auto* made = static_cast<II_ANNOITEM*>(block::zeroed(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS)));
+  II_ANNOITEM* made = newItemRecord(*item);
   if (!made) {
     freeParts(t, g, s, file);
     return ZEL_ITEM_NO_MEMORY;
   }
-  made->dwSize = uint32_t(II_ANNOITEM_SIZE(II_ANNOITEM_PARTS));
-  made->dwAttr1 = uint32_t(item->order);
-  made->dwAttr2 = uint32_t(item->extra);
-  made->dwLayer = uint32_t(item->listPosition);
-  putText(made->szItemText, item->title);
-  made->dwItemKind = uint32_t(item->kind);
   made->dwRotation = uint32_t(item->rotation);
   Rect file_ = toFile(r, item->rotation, areaWidth, areaHeight);
   if (f.scaled) widen(file_, *item, g, t);
   made->lX = file_.x, made->lY = file_.y, made->lWidth = file_.width, made->lHeight = file_.height;
-  made->dwNumParts = II_ANNOITEM_PARTS;
   hang(made->Part[0], t);
   hang(made->Part[1], g);
   hang(made->Part[2], s);
@@ -360,6 +420,23 @@ NV_ENTRY int32_t ZelFLib5CreateAnnTxtInfoByAntTextEx(II_ANNOTEXT** out, const Ze
                                                      uint32_t yres, uint32_t scale) {
   return plat::guardedEntry(ZEL_ANT_TEXT_NO_MEMORY, [&] {
     return zel::anncv::single(out, text, scaledFrame(xres, yres, 0, 0, scale), zel::anncv::makeText);
+  });
+}
+
+NV_ENTRY int32_t ZelFLib5CreateAnnTxtInfoByBkTextEx(II_ANNOTEXT** out, const ZelAntText* text, uint32_t xres,
+                                                    uint32_t yres, uint32_t scale) {
+  return plat::guardedEntry(ZEL_ANT_TEXT_NO_MEMORY, [&] {
+    return zel::anncv::single(out, text, scaledFrame(xres, yres, 0, 0, scale), zel::anncv::makeTitleText);
+  });
+}
+
+NV_ENTRY int32_t ZelFLib5CreateAnnItemInfoByBkItemEx(II_ANNOITEM** out, ZelBkItem* bookmark, uint32_t xres,
+                                                     uint32_t yres, int32_t pageWidth, int32_t pageHeight,
+                                                     uint32_t scale, int32_t highlighted) {
+  return plat::guardedEntry(ZEL_ITEM_NO_MEMORY, [&] {
+    return out ? zel::anncv::makeTitleBox(out, bookmark, scaledFrame(xres, yres, pageWidth, pageHeight, scale),
+                                          highlighted != 0)
+               : ZEL_ITEM_NONE;
   });
 }
 

@@ -2,8 +2,12 @@
 
 #include <plat/library.h>
 
+#include <atomic>
+#include <memory>
+
 #include "ann_convert.h"
 #include "img_type_colours.h"
+#include "retouch_procs.h"
 
 namespace zel::bindings {
 namespace {
@@ -18,6 +22,7 @@ constexpr int32_t kTnLibNotLoaded = 1802;
 constexpr int32_t kCmmLibNotLoaded = 2104;
 
 plat::Library retouch, cmnSub, tnLib, cmmLib;
+std::atomic<ZelRetouchProcs*> retouchTable{nullptr};
 int32_t (*cmnSubExit)() = nullptr;
 using LineDrawSize = int32_t (*)(const II_ANNOFIG*, int32_t[2], int32_t[2]);
 LineDrawSize lineDrawSize = nullptr;
@@ -25,20 +30,27 @@ LineDrawSize lineDrawSize = nullptr;
 }  // namespace
 
 int32_t initRetouch(const std::string& path) {
+  // A second binding lets the first go before it binds again.
   exitRetouch();
   retouch = plat::Library::load(path);
   if (!retouch) return kRetouchNotLoaded;
-  auto palette = retouch.function<PaletteEntry>("icGetColorPalette");
-  if (!palette) {
+  auto table = std::make_unique<ZelRetouchProcs>();
+  bool all = true;
+#define ZEL_RETOUCH_BIND(name) all = (table->name = retouch.function<decltype(&::name)>(#name)) != nullptr && all;
+  ZEL_RETOUCH_ENTRIES(ZEL_RETOUCH_BIND)
+#undef ZEL_RETOUCH_BIND
+  if (!all) {
     retouch.unload();
     return kRetouchNoEntry;
   }
-  setPaletteEntry(palette);
+  setPaletteEntry(table->icGetColorPalette);
+  retouchTable.store(table.release());
   return 0;
 }
 
 void exitRetouch() {
   setPaletteEntry(nullptr);
+  delete retouchTable.exchange(nullptr);
   retouch.unload();
 }
 
@@ -90,3 +102,9 @@ void lineDrawOffsets(const II_ANNOFIG& figure, int32_t a[2], int32_t b[2]) {
 }
 
 }  // namespace zel::anncv
+
+namespace zel::retouch {
+
+const ZelRetouchProcs* procs() { return bindings::retouchTable.load(); }
+
+}  // namespace zel::retouch

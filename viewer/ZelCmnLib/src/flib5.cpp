@@ -5,12 +5,17 @@
 #include <plat/export.h>
 #include <plat/library.h>
 #include <scribe/memblk.h>
+#include <zelcmn/ann_convert.h>
+#include <zelcmn/annotation.h>
 #include <zelcmn/bitmap.h>
 #include <zelcmn/errors.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "ann_convert.h"
 #include "gen.h"
 #include "pgmem.h"
 
@@ -121,9 +126,6 @@ int32_t fileInfo(const std::string& path, uint32_t& pages, uint8_t& format, uint
   return 0;
 }
 
-namespace {
-
-// A bitmap handle of a page block in the DIB layout.
 int32_t bitmapOf(II_MEMBLK& block, bool thumb, const std::string& title, ZelBmpHandle** out) {
   BITMAPINFOHEADER* info = nullptr;
   void* bits = nullptr;
@@ -139,6 +141,8 @@ int32_t bitmapOf(II_MEMBLK& block, bool thumb, const std::string& title, ZelBmpH
   }
   return r;
 }
+
+namespace {
 
 // Reads one page into a new bitmap handle, `step` lines a read call.
 int32_t loadBitmap(ZelBmpHandle** out, const std::string& path, uint8_t& format, uint8_t& compression,
@@ -406,6 +410,69 @@ NV_ENTRY int32_t ZelFLib5GetImgInfo(const char* path, int32_t* format, int32_t* 
     if (compression) *compression = c;
     if (quality) *quality = 128;
     if (pages) *pages = n;
+    return 0;
+  });
+}
+
+namespace zel::flib5 {
+namespace {
+
+// The areas of a document's annotation information, as many as both its
+// count and its block hold.
+std::vector<II_ANNOAREA*> areasOf(II_ANNOINFO* info) {
+  std::vector<II_ANNOAREA*> areas;
+  const uint64_t block = iiGlobalSize(info);
+  const uint64_t size = std::min<uint64_t>(info->dwSize, block);
+  const uint64_t slots = size >= II_ANNOINFO_HEAD ? (size - II_ANNOINFO_HEAD) / II_MEMBLK_SIZE : 0;
+  for (uint64_t i = 0; i < std::min<uint64_t>(info->dwNumAreas, slots); ++i)
+    areas.push_back(static_cast<II_ANNOAREA*>(anncv::childOf(info->Area[i])));
+  return areas;
+}
+
+// The last area of the kind, or null.
+II_ANNOAREA* lastOfKind(const std::vector<II_ANNOAREA*>& areas, uint32_t kind) {
+  II_ANNOAREA* found = nullptr;
+  for (II_ANNOAREA* a : areas)
+    if (a && iiGlobalSize(a) >= II_ANNOAREA_HEAD && a->dwAreaKind == kind) found = a;
+  return found;
+}
+
+}  // namespace
+}  // namespace zel::flib5
+
+NV_ENTRY int32_t ZelFLib5GetCommonAnnotationInfo(const char* path, uint32_t xres, uint32_t yres, ZelAntInfo** header,
+                                                 ZelAntInfo** footer, ZelAntInfo** bookmarks) {
+  return plat::guardedEntry(ZEL_FLIB_NO_INFO, [&]() -> int32_t {
+    for (ZelAntInfo** out : {header, footer, bookmarks})
+      if (out) *out = nullptr;
+    if (!path) return ZEL_FLIB_NO_INFO;
+    const flib5::Entries* f = flib5::bound();
+    if (!f) return ZEL_FLIB_NOT_BOUND;
+    auto request = std::make_unique<ScribeInfoRequest>(flib5::infoRequest(FIRQ_ANNO, path, 0));
+    request->Anno.dwSize = II_MEMBLK_SIZE;
+    request->Anno.dwKind = II_MEMBLK_GLOBAL;
+    if (f->information(request.get()) == 0) return ZEL_FLIB_NO_INFO;
+    auto* info = static_cast<II_ANNOINFO*>(zel::anncv::childOf(request->Anno));
+    if (!info || iiGlobalSize(info) < II_ANNOINFO_HEAD) {
+      if (info) iiGlobalFree(info);
+      return 0;
+    }
+    const std::vector<II_ANNOAREA*> areas = flib5::areasOf(info);
+    struct Common {
+      ZelAntInfo** out;
+      uint32_t kind;
+    };
+    for (const Common& c : {Common{header, 1}, Common{footer, 2}}) {
+      II_ANNOAREA* area = flib5::lastOfKind(areas, c.kind);
+      if (c.out && area)
+        ZelFLib5CreateAntInfoByAnnGrpInfo(c.out, area, flib5::lastOfKind(areas, c.kind + 100), int32_t(c.kind),
+                                          xres, yres);
+    }
+    for (II_ANNOAREA* area : areas) {
+      if (!bookmarks || !area || *bookmarks) continue;
+      ZelFLib5CreateAntInfoByAnnGrpInfo(bookmarks, area, nullptr, 3, 72, 72);
+    }
+    ZelFLib5FreeAnnInfo(info);
     return 0;
   });
 }

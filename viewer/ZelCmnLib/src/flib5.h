@@ -43,6 +43,10 @@ bool readLines(int8_t entry, ScribeAccessParam& access, uint32_t lines, uint32_t
 ScribeOpenParam openRecord(uint8_t access, const std::string& path);
 ScribeInfoRequest infoRequest(uint8_t request, const std::string& path, uint32_t page);
 
+// A bitmap handle of a page (or thumbnail) block in the DIB layout, with
+// the block's image type and resolution and the title when one is given.
+int32_t bitmapOf(II_MEMBLK& block, bool thumb, const std::string& title, ZelBmpHandle** out);
+
 // File information (request 1): the number of pages, format and
 // compression; 1602 when the call fails (1608 unbound).
 int32_t fileInfo(const std::string& path, uint32_t& pages, uint8_t& format, uint8_t& compression);

@@ -17,6 +17,7 @@
 
 #include "ant_block.h"
 #include "bindings.h"
+#include "bk_store.h"
 #include "cfg_file.h"
 #include "fleacs.h"
 #include "flib5.h"
@@ -113,6 +114,16 @@ int32_t readFirstPage(ZelImgHandle* image, II_PGIMGINFO& info) {
   return page::pageInfo(first, 1, info, nullptr);
 }
 
+// The common records stored with page 0; a failed read leaves the image
+// without them.
+void readCommonRecords(ZelImgHandle* image, const std::string& path, uint32_t xres, uint32_t yres) {
+  ZelAntInfo *header = nullptr, *footer = nullptr, *bookmarks = nullptr;
+  if (ZelFLib5GetCommonAnnotationInfo(path.c_str(), xres, yres, &header, &footer, &bookmarks) != 0) return;
+  install(image->bookmarks, bookmarks, image);
+  install(image->header, header, image);
+  install(image->footer, footer, image);
+}
+
 int32_t openMvpf(const std::string& path, const char* caption, HWND viewer) {
   const fleacs::Entries* acs = fleacs::bound();
   if (!acs) return ZEL_FLEACS_NOT_BOUND;
@@ -166,10 +177,8 @@ int32_t openVpf(ZelImgHandle** out, const std::string& path, const std::string& 
     gen::CurrentFolder in(plat::path::folderOf(path));
     acs->loadRqtnFile(path.c_str(), (o.folder + "/Org.pdk").c_str());
     II_PGIMGINFO info;
-    readFirstPage(image, info);
+    if (readFirstPage(image, info) == 0) readCommonRecords(image, o.folder + "/Org.pdk", 72, 72);
   }
-  // The common records of the working copy come with the annotation
-  // records' conversion; until then a .vpf image has none.
   return 0;
 }
 
@@ -197,6 +206,7 @@ int32_t openFileLibraryDoc(ZelImgHandle** out, const std::string& path, const Op
     *out = nullptr;
     return r;
   }
+  readCommonRecords(*out, path, info.dwXRes, info.dwYRes);
   ZelPageImg* first = nullptr;
   if (page(*out, 1, &first) == 0) setText((*out)->title, text(first->title));
   return 0;
@@ -223,12 +233,13 @@ std::string dllText(const char* field, size_t size) { return std::string(field, 
 
 void destroy(ZelImgHandle* image) {
   if (!image) return;
+  // The tree's items leave their pages' bookmark information first.
+  bktree::destroy(image->bookmarkTree);
   pagelist::destroy(image->pages);
   pagelist::destroy(image->trash);
   AntFreeInfo(image->header);
   AntFreeInfo(image->footer);
   AntFreeInfo(image->bookmarks);
-  BkInfoDestroy(image->bookmarkTree);
   std::string folder = text(image->tempFolder);
   if (!folder.empty()) gen::deleteFolder(folder);
   block::release(image);
@@ -417,7 +428,7 @@ NV_ENTRY int32_t ZelILLoadImgInfo(ZelImgHandle* img, const char* path) {
     if (!old.empty()) zel::gen::deleteFolder(old);
     img->tempFolder[0] = 0;
     if (!image::makeTempFolder(o.folder)) return ZEL_DOC_NO_TEMP_FOLDER;
-    BkInfoDestroy(img->bookmarkTree);
+    zel::bktree::destroy(img->bookmarkTree);
     img->bookmarkTree = nullptr;
     if (int32_t r = image::fill(img, o, nullptr)) {
       zel::gen::deleteFolder(o.folder);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "ann_convert.h"
+#include "bk_store.h"
 #include "gen.h"
 #include "image.h"
 #include "page_store.h"
@@ -396,6 +397,8 @@ NV_ENTRY int32_t ZelFLib5CreateZeroPgInfoByPageImg(ZelImgHandle* image, II_PGINF
       common.width = int32_t(head.dwNumHPxl), common.height = int32_t(head.dwNumVPxl);
     }
     bool measured = common.xres != 0;
+    // An edited tree is stored back first; a failure leaves the record as it was.
+    if (image->bookmarkTree) zel::bktree::store(image);
     return zel::bundle::zeroBundle(measured ? image->header : nullptr, measured ? image->footer : nullptr,
                                    image->bookmarks, common, out);
   });

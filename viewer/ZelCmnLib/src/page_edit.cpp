@@ -47,6 +47,15 @@ int32_t addCopy(ZelImgHandle* image, ZelPageImg* page, int32_t position, ZelUndo
   return 0;
 }
 
+// Appends a copy of page `pageNo` of a document opened for the purpose.
+int32_t addFromDocument(ZelImgHandle* image, ZelImgHandle* opened, int32_t pageNo, ZelUndoItem** undo) {
+  ZelPageImg* page = nullptr;
+  int32_t r = image::page(opened, pageNo, &page);
+  if (r == 0) r = addCopy(image, page, 0, undo);
+  ZelILDeleteImgHandle(opened);
+  return r;
+}
+
 }  // namespace
 }  // namespace zel::edit
 
@@ -67,6 +76,28 @@ NV_ENTRY int32_t ZelILInsertPageImg(ZelImgHandle* image, ZelPageImg* page, int32
                                     ZelUndoItem** undo) {
   return plat::guardedEntry(ZEL_PAGE_NO_MEMORY, [&] {
     return edit::addCopy(image, page, before ? std::max(n, 1) : std::max(n, 0) + 1, undo);
+  });
+}
+
+NV_ENTRY int32_t ZelILAddPageImgFromFile(ZelImgHandle* image, const char* path, int32_t pageNo,
+                                         ZelUndoItem** undo) {
+  return plat::guardedEntry(ZEL_PAGE_NO_MEMORY, [&]() -> int32_t {
+    if (undo) *undo = nullptr;
+    if (!image) return ZEL_IMG_NONE;
+    ZelImgHandle* opened = nullptr;
+    if (int32_t r = ZelILCreateImgHandleEx(&opened, path, 0, "", "", nullptr)) return r;
+    return edit::addFromDocument(image, opened, pageNo, undo);
+  });
+}
+
+NV_ENTRY int32_t ZelILAddPageImgFromFileWithCmnDlg(ZelImgHandle* image, const char* initialFolder, int32_t option,
+                                                   HWND owner, ZelUndoItem** undo) {
+  return plat::guardedEntry(ZEL_PAGE_NO_MEMORY, [&]() -> int32_t {
+    if (undo) *undo = nullptr;
+    if (!image) return ZEL_IMG_NONE;
+    ZelImgHandle* opened = nullptr;
+    if (int32_t r = ZelILCreateImgHandleWithCmnDialog(initialFolder, &opened, option, owner)) return r;
+    return edit::addFromDocument(image, opened, 1, undo);
   });
 }
 

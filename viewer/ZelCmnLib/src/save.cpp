@@ -14,33 +14,21 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "flib5.h"
 #include "image.h"
 #include "page_store.h"
+#include "save_steps.h"
 
 namespace zel::save {
-namespace {
 
 namespace pf = plat::file;
 
-// Counts the progress of a save: a growing position of a fixed total, and
-// (0, 0) at the end whatever the outcome.
-struct Progress {
-  ZelProgressProc proc;
-  int32_t total;
-  int32_t at = 0;
-  void step(int32_t by = 10) {
-    at += by;
-    if (proc) proc(at, total);
-  }
-  ~Progress() {
-    if (proc) proc(0, 0);
-  }
-};
-
 // The split and annotation bytes of the open record by format.
+namespace {
+
 void flagBytes(uint32_t format, uint32_t pages, ScribeOpenParam& open) {
   open.byPgFileMode = 0;
   open.byAnnoMode = 0;
@@ -54,10 +42,7 @@ void flagBytes(uint32_t format, uint32_t pages, ScribeOpenParam& open) {
   }
 }
 
-struct Target {
-  std::string path;
-  uint32_t format, compression, quality, pages;
-};
+}  // namespace
 
 std::unique_ptr<ScribeOpenParam> openRecord(const Target& t, uint32_t pageNo) {
   auto open = std::make_unique<ScribeOpenParam>(flib5::openRecord(FIAT_WRITE, t.path));
@@ -70,6 +55,8 @@ std::unique_ptr<ScribeOpenParam> openRecord(const Target& t, uint32_t pageNo) {
   open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
   open->TmbInfo.dwSize = II_TMBINFO_SIZE;
   flagBytes(t.format, t.pages, *open);
+  if (t.split >= 0) open->byPgFileMode = uint8_t(t.split);
+  if (t.annotation >= 0) open->byAnnoMode = uint8_t(t.annotation);
   return open;
 }
 
@@ -146,28 +133,22 @@ void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages) 
     if (page->bkInfo) PageBkInfoSetChanged(page->bkInfo, 0);
     page::setChanged(page, false);
     page->position = page->sourcePageNo = i;
-    page::setText(page->sourcePath, path);
+    if (!path.empty()) page::setText(page->sourcePath, path);
   }
   image->savedPageCount = pages;
 }
 
-int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
-  if (!image) return ZEL_IMG_NONE;
-  if (!flib5::bound()) return ZEL_FLIB_NOT_BOUND;
-  uint32_t pages = 0;
-  pagelist::count(image->pages, pages);
-  const std::string path = page::text(image->path);
-  // A .vpf document is written back through the document-access library.
-  if (image->formatType == image::kVpfFormat || path.empty()) return ZEL_DOC_WRITE_FAILED;
+int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write) {
   // The new document: a name of our own beside the document, with the
   // document's extension, which the file library keeps.
   std::string folder = plat::path::folderOf(path);
+  if (folder.empty()) folder = ".";
   std::string name = plat::path::fileNameOf(path);
   size_t dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? "" : name.substr(dot);
   std::string reservedPath;
   pf::File reserved;
-  if (pf::createTemp(folder.empty() ? "." : folder, "~" + name + ".", reservedPath, reserved, 0600) != pf::Status::Ok)
+  if (pf::createTemp(folder, "~" + name + ".", reservedPath, reserved, 0600) != pf::Status::Ok)
     return ZEL_DOC_WRITE_FAILED;
   reserved.close();
   // The reserved name stays while the file library writes beside it.
@@ -176,8 +157,43 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
     std::string path;
     ~Release() { pf::remove(path); }
   } keep{reservedPath};
-  int32_t r = 0;
+  int32_t r = write(temp);
+  // Only a document the file library wrote whole takes the old one's place.
   std::error_code ec;
+  if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
+  if (r == 0 && pf::replace(temp, path) != pf::Status::Ok) r = ZEL_DOC_WRITE_FAILED;
+  if (r) {
+    // Whatever the file library made under our reserved name goes.
+    std::string mine = plat::path::fileNameOf(reservedPath);
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().filename().string().rfind(mine, 0) == 0 && e.path() != reservedPath)
+        pf::remove(e.path().string());
+  }
+  return r;
+}
+
+int32_t writeAll(ZelImgHandle* image, const Target& t, Progress& p, bool releaseVpfPages) {
+  int32_t r = writeZero(image, t, p);
+  for (uint32_t i = 1; r == 0 && i <= t.pages; ++i) {
+    ZelPageImg* page = nullptr;
+    r = image::page(image, int32_t(i), &page);
+    p.step();
+    if (r == 0) r = writePage(page, t, i, p);
+    if (r == 0 && releaseVpfPages) page::clearTempFiles(page);
+  }
+  return r;
+}
+
+namespace {
+
+int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
+  if (!image) return ZEL_IMG_NONE;
+  if (!flib5::bound()) return ZEL_FLIB_NOT_BOUND;
+  uint32_t pages = 0;
+  pagelist::count(image->pages, pages);
+  const std::string path = page::text(image->path);
+  if (path.empty()) return ZEL_DOC_WRITE_FAILED;
+  if (image->formatType == image::kVpfFormat) return saveVpf(image, pages, proc);
   // One file holds the document: a TIFF or fax document of several pages
   // is written in its multi-page form; other one-page formats cannot hold
   // several pages in one file.
@@ -186,28 +202,13 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   if (pages > 1 && format == CFILEFRM_FxPages) format = CFILEFRM_FxPagesMLTPG;
   if (pages > 1 && (format == CFILEFRM_BMP || format == CFILEFRM_JPEG || format == CFILEFRM_PNG))
     return ZEL_DOC_WRITE_FAILED;
-  Target t{temp, format, image->compression, image->quality, pages};
   Progress p{proc, int32_t(50 * pages + 30)};
   if (proc) proc(10, p.total);
   p.at = 10;
-  r = writeZero(image, t, p);
-  for (uint32_t i = 1; r == 0 && i <= pages; ++i) {
-    ZelPageImg* page = nullptr;
-    r = image::page(image, int32_t(i), &page);
-    p.step();
-    if (r == 0) r = writePage(page, t, i, p);
-  }
-  // Only a document the file library wrote whole takes the old one's place.
-  if (r == 0 && (std::filesystem::file_size(temp, ec) == 0 || ec)) r = ZEL_DOC_WRITE_FAILED;
-  if (r == 0 && pf::replace(temp, path) != pf::Status::Ok) r = ZEL_DOC_WRITE_FAILED;
-  if (r) {
-    // Whatever the file library made under our reserved name goes.
-    std::string mine = plat::path::fileNameOf(reservedPath);
-    for (const auto& e : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec))
-      if (e.path().filename().string().rfind(mine, 0) == 0 && e.path() != reservedPath)
-        pf::remove(e.path().string());
-    return r;
-  }
+  int32_t r = writeBeside(path, [&](const std::string& temp) {
+    return writeAll(image, Target{temp, format, image->compression, image->quality, pages}, p, false);
+  });
+  if (r) return r;
   if (proc) proc(p.total, p.total);
   resetChanged(image, path, pages);
   return 0;

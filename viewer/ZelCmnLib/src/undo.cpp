@@ -3,7 +3,9 @@
 #include "undo.h"
 
 #include <plat/export.h>
+#include <plat/text.h>
 #include <zelcmn/annotation.h>
+#include <zelcmn/bookmark.h>
 #include <zelcmn/errors.h>
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <unordered_set>
 
 #include "ant_block.h"
+#include "bk_store.h"
 #include "idx_list.h"
 #include "image.h"
 #include "page_store.h"
@@ -34,6 +37,8 @@ namespace zel::undo {
 namespace {
 
 constexpr uint32_t kTag = 0x5544;
+// A bookmark whose location or flags cannot be read: no record, no error.
+constexpr int32_t kUnreadable = -1;
 
 // The records alive, so that a freed record or any other pointer is never
 // taken for one.
@@ -133,6 +138,73 @@ int32_t undoItemMoved(ZelImgHandle* image, ZelUndoItem& r) {
 void releaseItemSnapshot(void* saved) { AntFreeItemSnapshot(itemOf(saved)); }
 void releaseItem(void* saved) { AntFreeItem(itemOf(saved)); }
 
+// --- Kind 3: bookmark items, found again by their location texts ---
+
+ZelBkItem* bkOf(void* object) { return static_cast<ZelBkItem*>(object); }
+
+// The two changed flags of the item's place: its level's and its page's.
+int32_t flagsOf(ZelBkItem* item, uint32_t& first, uint32_t& second) {
+  int32_t a = 0, b = 0;
+  if (int32_t e = BkInfoGetChanged(item->parentInfo, &a)) return e;
+  if (int32_t e = PageBkInfoGetChanged(item->pageInfo, &b)) return e;
+  first = uint32_t(a), second = uint32_t(b);
+  return 0;
+}
+void setFlags(ZelBkItem* item, uint32_t first, uint32_t second) {
+  if (item->parentInfo) BkInfoSetChanged(item->parentInfo, int32_t(first));
+  if (item->pageInfo) PageBkInfoSetChanged(item->pageInfo, int32_t(second));
+}
+
+// Location, flags and page number; false when any cannot be read.
+bool describeBookmark(ZelUndoItem& r, ZelBkItem* item) {
+  char key[ZEL_BK_KEY_SIZE];
+  int32_t pageNo = 0;
+  if (BkItemGetNumberKey(item, key) != 0 || flagsOf(item, r.firstFlag, r.secondFlag) != 0 ||
+      BkItemGetPageNo(item, &pageNo) != 0)
+    return false;
+  plat::text::copyToBuffer(r.location, sizeof r.location, key);
+  r.pageNo = uint32_t(pageNo);
+  return true;
+}
+
+int32_t keepBkSnapshot(ZelUndoItem& r, void* object) {
+  return BkItemSnapshot(bkOf(object), reinterpret_cast<ZelBkItem**>(&r.saved));
+}
+int32_t undoBkChanged(ZelImgHandle* image, ZelUndoItem& r) {
+  ZelBkItem* item = nullptr;
+  if (int32_t e = bktree::find(image, r.location, &item)) return e;
+  if (int32_t e = BkItemRestore(item, bkOf(r.saved))) return e;
+  setFlags(item, r.firstFlag, r.secondFlag);
+  return 0;
+}
+int32_t undoBkAdded(ZelImgHandle* image, ZelUndoItem& r) {
+  ZelBkItem* item = bkOf(r.saved);
+  setFlags(item, r.firstFlag, r.secondFlag);
+  return bktree::remove(image, item);
+}
+int32_t undoBkDeleted(ZelImgHandle* image, ZelUndoItem& r) {
+  ZelBkItem* item = bkOf(r.saved);
+  if (int32_t e = bktree::insert(image, r.location, item)) return e;
+  setFlags(item, r.firstFlag, r.secondFlag);
+  return 0;
+}
+int32_t undoBkMoved(ZelImgHandle* image, ZelUndoItem& r) {
+  ZelBkItem* item = bkOf(r.saved);
+  char now[ZEL_BK_KEY_SIZE];
+  if (int32_t e = BkItemGetNumberKey(item, now)) return e;
+  setFlags(item, r.firstFlagAfterMove, r.secondFlagAfterMove);
+  ZelBkItem* taken = nullptr;
+  if (int32_t e = bktree::take(image, now, &taken)) return e;
+  if (int32_t e = bktree::insert(image, r.location, taken)) {
+    bktree::insert(image, now, taken);
+    return e;
+  }
+  setFlags(item, r.firstFlag, r.secondFlag);
+  return 0;
+}
+void releaseBkSnapshot(void* saved) { BkItemFreeSnapshot(bkOf(saved)); }
+void releaseBkItem(void* saved) { BkItemDestroy(bkOf(saved)); }
+
 // --- Kind 4: annotation information ---
 
 int32_t keepInfoCopy(ZelUndoItem& r, void* object) {
@@ -174,10 +246,9 @@ struct Row {
   void (*release)(void* saved);  // null: the record does not own what it keeps
 };
 
-// Bookmark items (kind 3) and bookmark annotation items (kind 2, area 3)
-// are found again by their location text in the bookmark tree, which the
-// tree's storage gives; without it their location cannot be read, so
-// their constructors make no record (as for any unreadable location).
+// Bookmark annotation items (kind 2, area 3) are recorded by the bookmark
+// edits; until they are, their constructor makes no record (as for any
+// unreadable location).
 constexpr Row kTable[] = {
     {1, 1, keepSnapshot, undoImage, releaseSnapshot},
     {1, 2, keepObject, undoAdded, nullptr},
@@ -187,10 +258,10 @@ constexpr Row kTable[] = {
     {2, 2, keepObject, undoItemCreated, nullptr},
     {2, 3, keepObject, undoItemDeleted, releaseItem},
     {2, 4, keepObject, undoItemMoved, nullptr},
-    {3, 1, nullptr, nullptr, nullptr},
-    {3, 2, nullptr, nullptr, nullptr},
-    {3, 3, nullptr, nullptr, nullptr},
-    {3, 4, nullptr, nullptr, nullptr},
+    {3, 1, keepBkSnapshot, undoBkChanged, releaseBkSnapshot},
+    {3, 2, keepObject, undoBkAdded, nullptr},
+    {3, 3, keepObject, undoBkDeleted, releaseBkItem},
+    {3, 4, keepObject, undoBkMoved, nullptr},
     {4, 1, keepInfoCopy, undoInfoReplaced, releaseInfo},
     {5, 2, keepObject, undoTrashed, nullptr},
     {5, 3, keepObject, undoRestored, releasePage},
@@ -223,6 +294,7 @@ int32_t describe(ZelUndoItem& r, uint32_t kind, void* object) {
     r.pageNo = pageOf(object)->position;
     return 0;
   }
+  if (kind == 3) return describeBookmark(r, bkOf(object)) ? 0 : kUnreadable;
   ZelAntInfo* info = nullptr;
   if (kind == 2) {
     if (int32_t e = AntGetItemOwner(itemOf(object), &info)) return e;
@@ -257,7 +329,7 @@ int32_t create(ZelUndoItem** out, uint32_t kind, uint32_t operation, void* objec
     if (AntGetItemKind(itemOf(object), &itemKind) == 0 && itemKind == 12) return 0;
   }
   ZelUndoItem draft{};
-  if (int32_t e = describe(draft, kind, object)) return e;
+  if (int32_t e = describe(draft, kind, object)) return e == kUnreadable ? 0 : e;
   ZelUndoItem* r = allocate();
   if (!r) return ZEL_UNDO_NO_MEMORY;
   std::memcpy(&r->pageNo, &draft.pageNo, offsetof(ZelUndoItem, saved) - offsetof(ZelUndoItem, pageNo));
@@ -289,6 +361,13 @@ int32_t undo(ZelImgHandle* image, ZelUndoItem* item) {
   if (int32_t e = row->undo(image, *item)) return e;
   freeRecord(item);
   return 0;
+}
+
+void completeMove(ZelUndoItem* record, ZelBkItem* item) {
+  if (!record || !item) return;
+  flagsOf(item, record->firstFlagAfterMove, record->secondFlagAfterMove);
+  int32_t pageNo = 0;
+  if (BkItemGetPageNo(item, &pageNo) == 0) record->pageNo = uint32_t(pageNo);
 }
 
 void release(ZelUndoItem* item) {
@@ -342,14 +421,17 @@ NV_ENTRY int32_t ZelILUndoEx(ZelImgHandle* image, ZelUndoItem* item) {
 NV_ENTRY int32_t ZelILUndoList(ZelImgHandle* image, ZelIdxInfo* list) {
   return plat::guardedEntry(ZEL_UNDO_NONE, [&] {
     if (!list) return ZEL_UNDO_NONE;
+    // Newest first: the editing operations put each record at the head as
+    // they make it, and a record may rely on the state the later ones
+    // changed (a bookmark goes back under its page, then its children).
     uint32_t n = 0;
     idx::count(list, n);
-    for (uint32_t i = n; i >= 1; --i) {
+    for (; n >= 1; --n) {
       void* item = nullptr;
-      if (int32_t r = idx::get(list, int32_t(i), item)) return r;
+      if (int32_t r = idx::get(list, 1, item)) return r;
       if (int32_t r = undo::undo(image, static_cast<ZelUndoItem*>(item))) return r;
       // Consumed: its entry goes, so that the list never names a freed record.
-      idx::remove(list, int32_t(i));
+      idx::remove(list, 1);
     }
     idx::destroy(list);
     return 0;

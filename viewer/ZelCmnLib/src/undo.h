@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ZelBkItem;
+
 namespace zel::undo {
 
 // The record of the table for the object concerned (a page-image object,
@@ -15,6 +17,9 @@ namespace zel::undo {
 int32_t create(ZelUndoItem** out, uint32_t kind, uint32_t operation, void* object);
 // A record filled from its arguments without any check.
 int32_t make(ZelUndoItem** out, uint32_t pageNo, uint32_t kind, uint32_t operation, void* object);
+// After a bookmark move: the page number and the two changed flags of the
+// item's new place.
+void completeMove(ZelUndoItem* record, ZelBkItem* item);
 int32_t undo(ZelImgHandle* image, ZelUndoItem* item);
 void release(ZelUndoItem* item);
 

@@ -15,8 +15,10 @@
 #include <tuple>
 #include <vector>
 
+#include "ann_convert.h"
 #include "ant_files.h"
 #include "ant_test_support.h"
+#include "bk_test_support.h"
 
 namespace ann_records_test {
 
@@ -327,6 +329,47 @@ TEST(AnnotationRecords, ThePlaceholderHoldsAWholeItem) {
   EXPECT_EQ((std::vector<int32_t>{figure->lWidth, figure->lHeight, figure->lLineWidth, figure->lStyle}),
             (std::vector<int32_t>{10, 10, 1, 1}));
   ZelFLib5FreeAnnInfo(info);
+}
+
+TEST(AnnotationRecords, ABookmarksTitleBoxTakesTheSystemsColoursAndFont) {
+  zeltest::BookmarkTree tree;
+  ZelBkItem* bookmark = tree.add(nullptr, "Chapter", 2, 100, 200);
+  // The label measured at 100 dpi on an 850 x 1100 page, as the viewer shows it.
+  ZelAntItem* label = bookmark->antItem;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  AntGetItemPos(label, &x, &y, 100, 100, 850, 1100, 10000);
+  AntGetItemSize(label, &w, &h, 100, 100, 10000);
+  struct Case {
+    int32_t highlighted;
+    uint32_t text, fill;
+  };
+  for (const Case& c : {Case{0, 0x000000, 0xFFFFFF}, Case{1, 0xFFFFFF, 0x800000}}) {
+    SCOPED_TRACE(c.highlighted);
+    II_ANNOITEM* item = nullptr;
+    ASSERT_EQ(ZelFLib5CreateAnnItemInfoByBkItemEx(&item, bookmark, 100, 100, 850, 1100, 10000, c.highlighted), 0);
+    EXPECT_EQ(rectOf(item), (std::vector<int32_t>{x, y, std::max(w, 1), std::max(h, 1)}));
+    EXPECT_EQ(item->dwItemKind, uint32_t(ZEL_ANT_BOOKMARK));
+    auto* t = partOf<II_ANNOTEXT>(item, 0);
+    auto* g = partOf<II_ANNOFIG>(item, 1);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(item->Part[2].lpData, nullptr);
+    EXPECT_EQ(item->Part[3].lpData, nullptr);
+    EXPECT_EQ(t->dwPartKind, 7u);
+    EXPECT_EQ(std::string(t->szText, t->dwTextLen).c_str(), std::string("Chapter"));
+    EXPECT_STREQ(t->szFaceName, "MS Shell Dlg");
+    EXPECT_EQ(t->lfHeight, -11);  // unscaled
+    EXPECT_EQ(zel::anncv::fromBytes(t->byTextColor), c.text);
+    EXPECT_EQ(zel::anncv::fromBytes(g->byFillColor), c.fill);
+    EXPECT_EQ(zel::anncv::fromBytes(g->byLineColor), 0x000000u);
+    EXPECT_EQ(std::vector<int32_t>({g->lStyle, g->lLineWidth}), std::vector<int32_t>({1, 1}));
+    EXPECT_EQ(std::vector<int32_t>({t->lX, t->lY, t->lWidth, t->lHeight}),
+              std::vector<int32_t>({1, 1, std::max(g->lWidth - 2, 0), std::max(g->lHeight - 2, 0)}));
+    ZelFLib5FreeAnnItemInfo(item);
+  }
+  II_ANNOITEM* none = reinterpret_cast<II_ANNOITEM*>(1);
+  EXPECT_EQ(ZelFLib5CreateAnnItemInfoByBkItemEx(&none, nullptr, 100, 100, 850, 1100, 10000, 0), ZEL_BK_NO_ITEM);
+  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace ann_records_test

@@ -110,6 +110,33 @@ class ZelDocument : public testkit::SuiteRootTest {
     }
   }
 
+  // The pixel bytes of each row without its padding, which readers fill.
+  static std::vector<uint8_t> rowBytes(const II_PGIMGINFO* head) {
+    std::vector<uint8_t> out;
+    if (!head) return out;
+    const auto* bits = reinterpret_cast<const uint8_t*>(head) + II_PGIMGINFO_BITS;
+    const uint32_t used = (head->dwNumHPxl * head->dwBpp + 7) / 8;
+    for (uint32_t y = 0; y < head->dwNumLines; ++y)
+      out.insert(out.end(), bits + y * head->dwLineBytes, bits + y * head->dwLineBytes + used);
+    return out;
+  }
+
+  // The pages of a list by their source page numbers, after checking that
+  // every page's position is its place.
+  static std::vector<uint32_t> pageOrder(ZelPageList* list) {
+    std::vector<uint32_t> labels;
+    uint32_t count = 0;
+    if (!list || zel::pagelist::count(list, count) != 0) return labels;
+    for (uint32_t n = 1; n <= count; ++n) {
+      ZelPageImg* p = nullptr;
+      EXPECT_EQ(zel::pagelist::get(list, int32_t(n), &p), 0);
+      EXPECT_EQ(p->position, n);
+      EXPECT_EQ(p->ownerList, list);
+      labels.push_back(p->sourcePageNo);
+    }
+    return labels;
+  }
+
   static std::vector<std::string> filesOf(ZelImgHandle* image) {
     return entries(zel::page::text(image->tempFolder));
   }

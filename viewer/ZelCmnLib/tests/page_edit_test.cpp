@@ -1,11 +1,12 @@
 // Page edits of a document read through the real image file library: each
 // edit done, undone and released, with the page order, the positions, the
 // trash box and the image's page files checked after every step.
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
+#include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_edit.h>
 
-#include <filesystem>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "doc_test_support.h"
@@ -25,28 +26,7 @@ class PageEdit : public zeltest::ZelDocument {
   }
 };
 
-// The pages by their source page numbers, after checking that every
-// position is its place.
-std::vector<uint32_t> order(ZelPageList* list) {
-  std::vector<uint32_t> labels;
-  uint32_t count = 0;
-  if (!list || zel::pagelist::count(list, count) != 0) return labels;
-  for (uint32_t n = 1; n <= count; ++n) {
-    ZelPageImg* p = nullptr;
-    EXPECT_EQ(zel::pagelist::get(list, int32_t(n), &p), 0);
-    EXPECT_EQ(p->position, n);
-    EXPECT_EQ(p->ownerList, list);
-    labels.push_back(p->sourcePageNo);
-  }
-  return labels;
-}
 
-// The page files of the image's folder: each belongs to one page.
-std::set<std::string> files(ZelImgHandle* image) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(image->tempFolder)) names.insert(e.path().filename());
-  return names;
-}
 
 TEST_F(PageEdit, EachEditIsUndoneAndReleasedWithoutLeftovers) {
   using Edit = std::function<int32_t(ZelImgHandle*, ZelUndoItem**)>;
@@ -92,20 +72,20 @@ TEST_F(PageEdit, EachEditIsUndoneAndReleasedWithoutLeftovers) {
       ASSERT_EQ(zel::image::page(img.get(), n, &p), 0);
       ASSERT_EQ(zel::page::load(p, 1, nullptr), 0);
     }
-    const std::set<std::string> before = files(img.get());
+    const std::vector<std::string> before = filesOf(img.get());
     ZelUndoItem* undo = nullptr;
     ASSERT_EQ(row.edit(img.get(), &undo), 0);
     ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(order(img->pages), row.done);
+    EXPECT_EQ(pageOrder(img->pages), row.done);
     EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
     ASSERT_EQ(ZelILUndoEx(img.get(), undo), 0);
-    EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(files(img.get()), before);
+    EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(filesOf(img.get()), before);
     ZelILDeleteUndo(undo);
 
     // Without a record the edit stands.
     ASSERT_EQ(row.edit(img.get(), nullptr), 0);
-    EXPECT_EQ(order(img->pages), row.done);
+    EXPECT_EQ(pageOrder(img->pages), row.done);
   }
 }
 
@@ -122,11 +102,11 @@ TEST_F(PageEdit, TheTrashBoxHoldsDeletedPagesUntilRestoredOrKilled) {
   ZelPageImg* first = nullptr;
   ZelILGetPageImg(img.get(), 1, &first, nullptr);
   ASSERT_EQ(ZelILDeletePageImage(first, nullptr), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{2, 4, 5}));
-  EXPECT_EQ(order(img->trash), (std::vector<uint32_t>{3, 1}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{2, 4, 5}));
+  EXPECT_EQ(pageOrder(img->trash), (std::vector<uint32_t>{3, 1}));
   ASSERT_EQ(ZelILUndelPageImg(img.get(), 1), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
-  EXPECT_EQ(order(img->trash), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
+  EXPECT_EQ(pageOrder(img->trash), (std::vector<uint32_t>{1}));
   ASSERT_EQ(ZelILKillPageImg(img.get()), 0);
   EXPECT_EQ(ZelILGetDelPageCount(img.get(), &count), ZEL_PLIST_EMPTY);
   EXPECT_EQ(ZelILUndelPageImg(img.get(), 1), ZEL_PLIST_EMPTY);
@@ -144,7 +124,7 @@ TEST_F(PageEdit, TheTrashBoxHoldsDeletedPagesUntilRestoredOrKilled) {
   ASSERT_EQ(ZelILGetPageNoFromPageImg(back, &pageNo), 0);
   EXPECT_EQ(pageNo, 2u);
   ASSERT_EQ(ZelILDeletePageImgIdx(selection), 0);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{2, 4, 5, 3}));
 }
 
 TEST_F(PageEdit, CopiesFromAnotherImageGetFilesOfTheirOwnAndMovesOutsideTheListFail) {
@@ -161,7 +141,82 @@ TEST_F(PageEdit, CopiesFromAnotherImageGetFilesOfTheirOwnAndMovesOutsideTheListF
   EXPECT_EQ(zel::page::pageInfo(copy, 1, head, nullptr), 0);
   EXPECT_EQ(head.dwNumHPxl, 40u);
   EXPECT_EQ(ZelILMovePageImg(img.get(), 4, 1, nullptr), ZEL_PLIST_NO_POSITION);
-  EXPECT_EQ(order(img->pages), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(PageEdit, PagesOfOtherDocumentsJoinAtTheEndAndTheirImageGoes) {
+  Image img = openDocument(2);
+  const std::string other = rootPath("other.pdk");
+  writeDocument(other, CFILEFRM_RQTN, 0, 3, 0, 24, 10);
+  ZelUndoItem* undo = nullptr;
+  ASSERT_EQ(ZelILAddPageImgFromFile(img.get(), other.c_str(), 3, &undo), 0);
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 3}));
+  ZelPageImg* added = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(img.get(), 3, &added, nullptr), 0);
+  II_PGIMGINFO head;
+  ASSERT_EQ(zel::page::pageInfo(added, 1, head, nullptr), 0);
+  EXPECT_EQ(head.dwNumHPxl, 24u);
+  ASSERT_EQ(ZelILUndoEx(img.get(), undo), 0);
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(ZelILAddPageImgFromFile(img.get(), other.c_str(), 4, nullptr), ZEL_PLIST_NO_POSITION);
+  EXPECT_NE(ZelILAddPageImgFromFile(img.get(), rootPath("missing.pdk").c_str(), 1, nullptr), 0);
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2}));
+
+  // The open dialog's choice gives its page 1; cancelling adds nothing.
+  testkit::qtApp();
+  {
+    plat::ui::script::Script script;
+    script.openFiles({other});
+    ASSERT_EQ(ZelILAddPageImgFromFileWithCmnDlg(img.get(), root().c_str(), 0, 0, nullptr), 0);
+  }
+  plat::ui::script::Script script;
+  script.openFiles({});
+  EXPECT_EQ(ZelILAddPageImgFromFileWithCmnDlg(img.get(), root().c_str(), 0, 0, nullptr), ZEL_DOC_CANCELLED);
+  EXPECT_EQ(pageOrder(img->pages), (std::vector<uint32_t>{1, 2, 1}));
+}
+
+TEST_F(PageEdit, BitmapHandlesOfPagesCarryTheirPixelsTypeAndResolution) {
+  Image img = openDocument(2);
+  ZelPageImg* p = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(img.get(), 2, &p, nullptr), 0);
+  ZelBmpHandle* bmp = nullptr;
+  ASSERT_EQ(ZelILGetBitmapHandleEx(p, &bmp, 0, nullptr), 0);
+  int32_t w = 0, h = 0, xdpi = 0, ydpi = 0, type = -1;
+  EXPECT_EQ(ZelILGetBitmapRectSize(bmp, &w, &h), 0);
+  EXPECT_EQ(ZelILGetBitmapResolution(bmp, &xdpi, &ydpi), 0);
+  EXPECT_EQ(ZelILGetBitmapImageType(bmp, &type), 0);
+  EXPECT_EQ(std::vector<int32_t>({w, h, xdpi, ydpi, type}), std::vector<int32_t>({40, 20, 200, 200, 0}));
+  BITMAPINFOHEADER* info = nullptr;
+  uint8_t* bits = nullptr;
+  ASSERT_EQ(ZelILGetBitmapInfo(bmp, &info, &bits), 0);
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(info->biBitCount, 1);
+  // The page's rows, bottom-up, as the page block keeps them.
+  II_MEMBLK expected = pageBlock(0, 40, 20, 2);
+  const auto* head = static_cast<const II_PGIMGINFO*>(expected.lpData);
+  ASSERT_EQ(uint32_t(ZelILCalBitmapMemorySize(1, 40, 20)), head->dwImgSize);
+  II_PGIMGINFO shape = *head;
+  std::vector<uint8_t> framed(II_PGIMGINFO_BITS + head->dwImgSize);
+  std::memcpy(framed.data(), &shape, II_PGIMGINFO_SIZE);
+  std::memcpy(framed.data() + II_PGIMGINFO_BITS, bits, head->dwImgSize);
+  EXPECT_EQ(rowBytes(reinterpret_cast<const II_PGIMGINFO*>(framed.data())), rowBytes(head));
+  zel::pgmem::release(expected);
+  ZelBmpHandle* copy = nullptr;
+  ASSERT_EQ(ZelILReplicateBitmapHandle(bmp, &copy), 0);
+  EXPECT_EQ(ZelILDeleteBitmapHandle(copy), 0);
+  EXPECT_EQ(ZelILDeleteBitmapHandle(bmp), 0);
+
+  // The thumbnail's handle leaves the page's views closed.
+  ASSERT_EQ(ZelILGetThumbBitmapHandle(p, &bmp, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(ZelILGetBitmapRectSize(bmp, &w, &h), 0);
+  EXPECT_EQ(std::pair(w, h), std::pair(120, 60));  // the thumbnail box, the page's proportion
+  EXPECT_EQ(p->full.lpData, nullptr);
+  EXPECT_EQ(p->thumb.lpData, nullptr);
+  ZelILDeleteBitmapHandle(bmp);
+  bmp = reinterpret_cast<ZelBmpHandle*>(1);
+  EXPECT_EQ(ZelILGetBitmapHandle(nullptr, &bmp, nullptr), ZEL_PAGE_NONE);
+  EXPECT_EQ(bmp, nullptr);
 }
 
 }  // namespace page_edit_test

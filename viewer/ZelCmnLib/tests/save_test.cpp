@@ -2,6 +2,9 @@
 // a document of which no page was looked at keeps every page, a save that
 // fails part-way leaves the document and the image as they were, and the
 // progress runs to its total and ends with (0, 0).
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
+#include <zelcmn/page_bitmap.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/save.h>
 
@@ -117,6 +120,93 @@ TEST_F(Save, ASaveThatFailsPartWayLeavesTheDocumentAndTheImageAsTheyWere) {
   // The image still saves whole afterwards.
   ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
   EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+}
+
+TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {
+  const std::string path = rootPath("fax.tif");
+  writeDocument(path, CFILEFRM_TIFFMLTPG, 4, 3, 0, 64, 48);
+  Image img = open(path);
+  std::vector<std::vector<uint8_t>> before;
+  for (int32_t n = 1; n <= 3; ++n) before.push_back(pageBytes(img.get(), n));
+  ASSERT_EQ(ZelILMovePageImg(img.get(), 3, 1, nullptr), 0);
+  testkit::qtApp();
+  namespace script = plat::ui::script;
+  {
+    // Cancelled: nothing is written and the image stays as it was.
+    script::Script s;
+    s.saveFile(std::nullopt);
+    EXPECT_EQ(ZelILSaveImgInfoWithCmnDialog(root().c_str(), img.get(), 0, 0, nullptr), ZEL_DOC_CANCELLED);
+    EXPECT_EQ(ZelILIsImgUpdated(img.get()), 1);
+  }
+  // The last filter of the dialog is the Original format.
+  const std::string copy = rootPath("copy.pdk");
+  {
+    script::Script s;
+    s.saveFile(copy, 99);
+    calls.clear();
+    ASSERT_EQ(ZelILSaveImgInfoWithCmnDialog(root().c_str(), img.get(), 0, 0, &record), 0);
+  }
+  EXPECT_EQ(calls.back(), std::make_pair(0, 0));
+  char text[ZEL_TEXT_SIZE];
+  ZelILGetImgFilePath(img.get(), text);
+  EXPECT_EQ(std::string(text), copy);
+  ZelILGetImgTitle(img.get(), text);
+  EXPECT_STREQ(text, "copy");
+  uint32_t format = 0;
+  ZelILGetFileFormatType(img.get(), &format);
+  EXPECT_EQ(format, uint32_t(CFILEFRM_RQTN));
+  EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+  {
+    Image saved = open(copy);
+    EXPECT_EQ(pageBytes(saved.get(), 1), before[2]);
+    EXPECT_EQ(pageBytes(saved.get(), 3), before[1]);
+  }
+
+  // A selection in its own order; an empty one asks nothing.
+  ZelIdxInfo* selection = nullptr;
+  ASSERT_EQ(ZelILCreatePageImgIdx(&selection), 0);
+  {
+    script::Script s;
+    s.saveFile(std::nullopt);
+    EXPECT_EQ(ZelILSaveSelectPageWithCmnDialog(root().c_str(), selection, nullptr), ZEL_IDX_EMPTY);
+    EXPECT_EQ(s.unanswered(), 1u);
+  }
+  for (int32_t n : {3, 1}) {
+    ZelPageImg* p = nullptr;
+    ZelILGetPageImg(img.get(), n, &p, nullptr);
+    ZelILAddPageImgToIdx(selection, p);
+  }
+  const std::string chosen = rootPath("two.pdk");
+  {
+    script::Script s;
+    s.saveFile(chosen, 99);
+    ASSERT_EQ(ZelILSaveSelectPageWithCmnDialog(root().c_str(), selection, nullptr), 0);
+  }
+  ZelILDeletePageImgIdx(selection);
+  Image two = open(chosen);
+  uint32_t pages = 0;
+  ZelILGetPageCount(two.get(), &pages);
+  ASSERT_EQ(pages, 2u);
+  EXPECT_EQ(pageBytes(two.get(), 1), before[1]);
+  EXPECT_EQ(pageBytes(two.get(), 2), before[2]);
+
+  // A bitmap handle as a one-page document of its own.
+  ZelPageImg* first = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(two.get(), 1, &first, nullptr), 0);
+  ZelBmpHandle* bitmap = nullptr;
+  ASSERT_EQ(ZelILGetBitmapHandle(first, &bitmap, nullptr), 0);
+  const std::string single = rootPath("bitmap.pdk");
+  {
+    script::Script s;
+    s.saveFile(single, 99);
+    EXPECT_EQ(ZelILSaveAreaImgInfoWithCmnDialog(root().c_str(), bitmap, nullptr), 0);
+  }
+  ZelILDeleteBitmapHandle(bitmap);
+  Image one = open(single);
+  ZelILGetPageCount(one.get(), &pages);
+  EXPECT_EQ(pages, 1u);
+  EXPECT_EQ(pageBytes(one.get(), 1), before[1]);
 }
 
 }  // namespace save_test

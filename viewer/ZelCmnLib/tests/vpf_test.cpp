@@ -6,10 +6,15 @@
 #include <plat/ui/script.h>
 #include <qmb/qmb.h>
 
+#include <zelcmn/page_edit.h>
+#include <zelcmn/save.h>
+
+#include <filesystem>
 #include <tuple>
 
 #include "testkit/qt_app.h"
 
+#include "bk_doc_support.h"
 #include "doc_test_support.h"
 #include "fleacs.h"
 
@@ -306,6 +311,49 @@ TEST_F(ZelVpf, TheLibraryListsRecordsAndWritesDocuments) {
   QmbVpfClose(doc);
   EXPECT_EQ(texts, (std::vector<std::string>{"L,kept.tif", "L,New.vpf_2.tif"}));
   EXPECT_TRUE(std::filesystem::exists(rootPath("New.vpf_2.tif")));
+}
+
+TEST_F(ZelVpf, ASaveWritesChangedPagesAndAnnotationsBackThroughANewWorkingCopy) {
+  pageFile("p1.tif", 40);
+  pageFile("p2.tif", 64);
+  pageFile("p3.tif", 80);
+  const std::string path = vpf("Letter.vpf", {"L,p1.tif", "L,p2.tif", "L,p3.tif"});
+  std::vector<uint8_t> edited;
+  int32_t r = -1;
+  {
+    Image img = open(path, &r);
+    ASSERT_EQ(r, 0);
+    zeltest::setBookmarks(img.get(), {zeltest::location("001", 1, "One"), zeltest::location("002", 3, "Three")});
+    ASSERT_EQ(zeltest::shape(img.get()).size(), 2u);
+    ZelPageImg* third = pageOf(img, 3);
+    ASSERT_EQ(zel::page::load(third, 1, nullptr), 0);
+    auto* head = static_cast<II_PGIMGINFO*>(zel::pgmem::data(third->full));
+    std::memset(iiPageBits(head), 0x5A, head->dwImgSize);
+    edited = rowBytes(head);
+    zel::page::setChanged(third, true);
+    ASSERT_EQ(ZelILMovePageImg(img.get(), 1, 3, nullptr), 0);
+    ASSERT_EQ(ZelILSaveImgInfo(img.get(), 0, 0, nullptr), 0);
+    EXPECT_EQ(ZelILIsImgUpdated(img.get()), 0);
+    const std::string folder = img->tempFolder;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Org.pdk"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/OrgTmp.pdk"));
+  }
+  Image back = open(path, &r);
+  ASSERT_EQ(r, 0);
+  uint32_t pages = 0;
+  ZelILGetPageCount(back.get(), &pages);
+  ASSERT_EQ(pages, 3u);
+  std::vector<uint32_t> widths;
+  for (int32_t n = 1; n <= 3; ++n) {
+    II_PGIMGINFO info;
+    ASSERT_EQ(zel::page::pageInfo(pageOf(back, n), 1, info, nullptr), 0);
+    widths.push_back(info.dwNumHPxl);
+  }
+  EXPECT_EQ(widths, (std::vector<uint32_t>{64, 80, 40}));
+  const auto* head = zel::pgmem::pageHead(pageOf(back, 2)->full);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(rowBytes(head), edited);
+  EXPECT_EQ(zeltest::shape(back.get()), (std::vector<std::string>{"1 One@3", "1 Three@2"}));
 }
 
 }  // namespace

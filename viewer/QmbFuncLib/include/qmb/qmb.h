@@ -34,7 +34,8 @@ NV_ENTRY int32_t QmbMvpfGetJampPage(void* list, uint32_t record, char* out);
 // The document path, made absolute against the list's folder (QMB_TEXT_SIZE bytes).
 NV_ENTRY int32_t QmbMvpfGetVpfPath(void* list, uint32_t record, char* out);
 
-// Documents.  A new document is written when its handle is closed.
+// Documents.  A new document is written when its handle is closed; one
+// made over an existing document keeps that document's annotation file.
 NV_ENTRY int32_t QmbVpfOpen(const char* path, void** document);
 NV_ENTRY int32_t QmbVpfNewOpen(const char* path, void** document);
 NV_ENTRY int32_t QmbVpfClose(void* document);

@@ -25,6 +25,15 @@ NV_ENTRY int32_t ZelFLib5CreateAnnItemInfoByAntItemEx(II_ANNOITEM** out, ZelAntI
 NV_ENTRY int32_t ZelFLib5CreateAnnTxtInfoByAntText(II_ANNOTEXT** out, const ZelAntText* text);
 NV_ENTRY int32_t ZelFLib5CreateAnnTxtInfoByAntTextEx(II_ANNOTEXT** out, const ZelAntText* text, uint32_t xres,
                                                      uint32_t yres, uint32_t scale);
+// A bookmark's title box: its label scaled as on a page of the given size,
+// with only a text (style 7, the system's GUI font) and a frame of line
+// style 1 and weight 1, in the system's window colours or, highlighted, its
+// caption colours.
+NV_ENTRY int32_t ZelFLib5CreateAnnTxtInfoByBkTextEx(II_ANNOTEXT** out, const ZelAntText* text, uint32_t xres,
+                                                    uint32_t yres, uint32_t scale);
+NV_ENTRY int32_t ZelFLib5CreateAnnItemInfoByBkItemEx(II_ANNOITEM** out, ZelBkItem* bookmark, uint32_t xres,
+                                                     uint32_t yres, int32_t pageWidth, int32_t pageHeight,
+                                                     uint32_t scale, int32_t highlighted);
 NV_ENTRY int32_t ZelFLib5CreateAnnFigInfoByAntDraw(II_ANNOFIG** out, const ZelAntDraw* draw);
 NV_ENTRY int32_t ZelFLib5CreateAnnFigInfoByAntDrawEx(II_ANNOFIG** out, const ZelAntDraw* draw, uint32_t xres,
                                                      uint32_t yres, uint32_t scale);

@@ -55,6 +55,7 @@ NV_ENTRY int32_t ZelILGetUndoItem(ZelIdxInfo* list, int32_t position, ZelUndoIte
 NV_ENTRY int32_t ZelILAddUndoItemToTop(ZelIdxInfo* list, ZelUndoItem* item);
 NV_ENTRY int32_t ZelILAddUndoListToTop(ZelIdxInfo* target, ZelIdxInfo* source);
 NV_ENTRY int32_t ZelILUndoEx(ZelImgHandle* image, ZelUndoItem* item);
+// Undoes every record from position 1 (the newest) on, then frees the list.
 NV_ENTRY int32_t ZelILUndoList(ZelImgHandle* image, ZelIdxInfo* list);
 NV_ENTRY int32_t ZelILCancelUndoList(ZelIdxInfo* list);
 NV_ENTRY int32_t ZelILDeleteUndoEx(ZelUndoItem* item);
@@ -117,6 +118,11 @@ NV_ENTRY int32_t ZelFLib5SavePageImage(int8_t entry, ScribeAccessParam* access, 
 NV_ENTRY int32_t ZelFLib5SaveZeroPageImage(int8_t entry, ScribeAccessParam* access, ZelProgressProc progress);
 NV_ENTRY int32_t ZelFLib5GetPageImgInfo(const char* path, uint32_t page, int32_t* imgType, int32_t* width,
                                         int32_t* height, int32_t* xres, int32_t* yres, uint32_t* imageBytes);
+// The common header, footer and bookmark records stored with page 0 (each
+// null when the document has none), the header and footer at the given
+// resolutions, the bookmarks at 72 dpi.
+NV_ENTRY int32_t ZelFLib5GetCommonAnnotationInfo(const char* path, uint32_t xres, uint32_t yres, ZelAntInfo** header,
+                                                 ZelAntInfo** footer, ZelAntInfo** bookmarks);
 NV_ENTRY int32_t ZelFLib5GetImgInfo(const char* path, int32_t* format, int32_t* compression, int32_t* quality,
                                     uint32_t* pages);
 

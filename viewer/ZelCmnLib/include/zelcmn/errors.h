@@ -99,11 +99,20 @@ inline constexpr int ZEL_PLIST_NO_POSITION = 1104;
 // Image handles and documents.
 inline constexpr int ZEL_IMG_NO_MEMORY = 1201;
 inline constexpr int ZEL_IMG_NONE = 1202;
+// Bookmark location texts: no path field (or no such step), no page-number
+// field, no title field, no fourth field (never returned).
+inline constexpr int ZEL_BK_LOC_NO_PATH = 1203;
+inline constexpr int ZEL_BK_LOC_NO_PAGE = 1204;
+inline constexpr int ZEL_BK_LOC_NO_TITLE = 1205;
+inline constexpr int ZEL_BK_LOC_NO_NUMBER = 1206;
 inline constexpr int ZEL_DOC_NO_INFO = 1301;        // no file information, or a chosen file without pages
 inline constexpr int ZEL_DOC_NO_TEMP_FOLDER = 1302;
 inline constexpr int ZEL_DOC_CANCELLED = 1311;
 inline constexpr int ZEL_DOC_WRITE_FAILED = 1313;  // opening an entry for writing, writing it, or putting the file in place
-inline constexpr int ZEL_DOC_VPF_NO_PAGES = 1327;
+inline constexpr int ZEL_DOC_VPF_NO_PAGES = 1327;    // also: the document not opened again after a save
+inline constexpr int ZEL_DOC_VPF_NO_REFERENCE = 1328;  // a page's command text not handed to the document
+inline constexpr int ZEL_DOC_VPF_NOT_UPDATED = 1329;
+inline constexpr int ZEL_DOC_VPF_NOT_UPDATED_ANNOTATIONS = 1331;  // the working copy not put back
 inline constexpr int ZEL_DOC_HANDED_ON = 1332;      // given to the viewer window or the page-list dialog
 inline constexpr int ZEL_DOC_MVPF_NOT_OPENED = 1335;
 inline constexpr int ZEL_DOC_MVPF_NO_COUNT = 1336;

@@ -11,3 +11,17 @@
 // the image as they were.  Afterwards the image is not updated.
 NV_ENTRY int32_t ZelILSaveImgInfo(ZelImgHandle* image, int32_t thumbWidth, int32_t thumbHeight,
                                   ZelProgressProc progress);
+
+// The save dialog of the image file library chooses the file, format and
+// options (1311 when cancelled); a document written into one file replaces
+// the chosen one only once written whole.  The whole image then takes the
+// new path, format, compression, quality and title and is not updated.
+NV_ENTRY int32_t ZelILSaveImgInfoWithCmnDialog(const char* folder, ZelImgHandle* image, int32_t thumbWidth,
+                                               int32_t thumbHeight, ZelProgressProc progress);
+// One page, with its image's document-level entry when it has an image.
+NV_ENTRY int32_t ZelILSavePageImgInfoWithCmnDialog(const char* folder, ZelPageImg* page, ZelProgressProc progress);
+NV_ENTRY int32_t ZelILSaveAreaImgInfoWithCmnDialog(const char* folder, ZelBmpHandle* bitmap,
+                                                   ZelProgressProc progress);
+// The pages of a page-index list in list order (208 for an empty list,
+// before any dialog).
+NV_ENTRY int32_t ZelILSaveSelectPageWithCmnDialog(const char* folder, ZelIdxInfo* list, ZelProgressProc progress);

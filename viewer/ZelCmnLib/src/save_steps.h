@@ -1,0 +1,54 @@
+#pragma once
+// The steps every save is made of: the open and access records, the
+// document-level entry, one page, the progress, and the reset of the
+// changed state after a whole image was written.
+#include <scribe/records.h>
+#include <zelcmn/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zel::save {
+
+// Counts the progress of a save: a growing position of a fixed total, and
+// (0, 0) at the end whatever the outcome.
+struct Progress {
+  ZelProgressProc proc;
+  int32_t total;
+  int32_t at = 0;
+  void step(int32_t by = 10) {
+    at += by;
+    if (proc) proc(at, total);
+  }
+  ~Progress() {
+    if (proc) proc(0, 0);
+  }
+};
+
+struct Target {
+  std::string path;
+  uint32_t format, compression, quality, pages;
+  int32_t split = -1, annotation = -1;  // the flag bytes chosen in the dialog; -1: by format
+};
+
+std::unique_ptr<ScribeOpenParam> openRecord(const Target& t, uint32_t pageNo);
+std::unique_ptr<ScribeAccessParam> accessOf(const II_PGINFO& bundle, const char* name);
+// The document-level entry (page 0); three progress steps.
+int32_t writeZero(ZelImgHandle* image, const Target& t, Progress& p);
+// Page `pageNo` with its annotations and thumbnail; four progress steps.
+int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p);
+// Nothing of the image is changed any more and page i is page i of the
+// written document (read from `path` when given).
+void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages);
+// Writes a document through `write` into a new file beside `path` that
+// replaces it in one step once written whole; a failure leaves `path` as
+// it was and nothing beside it.
+int32_t writeBeside(const std::string& path, const std::function<int32_t(const std::string& temp)>& write);
+// The document-level entry and every page of the image; pages of a .vpf
+// image let their page files go after they are written.
+int32_t writeAll(ZelImgHandle* image, const Target& t, Progress& p, bool releaseVpfPages);
+int32_t saveVpf(ZelImgHandle* image, uint32_t pages, ZelProgressProc proc);
+
+}  // namespace zel::save
