@@ -39,6 +39,6 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 grep -q 'Receive row 1: result 0, pages 3' "$log" || fail "the main job did not receive the sample fax"
 if grep -n 'QStandardPaths\|^Qt\|qt\.[a-z]*:' "$log"; then fail "Qt warned"; fi
 left=$(cd "$root" && ls -A | sort | tr '\n' ' ')
-[[ $left == "PageGlass.png c registry.sqlite run " ]] || fail "the suite root holds: $left"
+[[ $left == "PageGlass.png Paperdesk.png c registry.sqlite run " ]] || fail "the suite root holds: $left"
 [[ $(stat -c %a "$root/run") == 700 ]] || fail "the runtime folder is not owner-only"
 rm -rf "$check"

@@ -1,5 +1,6 @@
 // Paperdesk, the document manager: one instance per suite root; a later
-// start hands its command line to the running one and ends.
+// start hands its command line to the running one and ends.  SIGTERM and
+// SIGINT close the main window as the user's close does.
 #include <paperdesk/app.h>
 #include <plat/ui/application.h>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   info.instance = paperdesk::CPaperdeskApp::instanceRule();
   plat::ui::Application program(argc, argv, info);
   if (program.start() != plat::ui::Application::Start::First) return 0;
+  program.closeOnSignals();
   paperdesk::CPaperdeskApp app;
   if (!app.InitInstance(program)) {
     app.ExitInstance();

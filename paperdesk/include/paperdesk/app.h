@@ -5,6 +5,7 @@
 // of the program uses: the Paperdesk.cfg reader, the Paperdesk.log writer
 // and the double-byte-aware search for a character.
 #include <paperdesk/bound_libraries.h>
+#include <paperdesk/pane_operations.h>
 #include <paperdesk/records.h>
 #include <paperdesk/types.h>
 #include <plat/memory_status.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QRect;
 
 namespace plat::ui {
 class Application;
@@ -218,19 +221,47 @@ class CPaperdeskApp {
   int CreateSampleDocument();
 
   // --- facade: the records -------------------------------------------------------
+  // The stored window settings (rectangle as left, top, right, bottom).
+  int GetMainWindowPosition(int32_t rect[4]) const;
+  int SetMainWindowPosition(const int32_t rect[4]);
+  int32_t GetDocumentViewArea() const { return window_.documentViewArea; }
+  int32_t SetDocumentViewArea(int32_t width) { return window_.documentViewArea = width; }
+  int GetListViewColumnSize(int32_t widths[5]) const;
+  int SetListViewColumnSize(const int32_t widths[5]);
+  bool GetToolBarStatus() const { return window_.toolBar; }
+  bool SetToolBarStatus(bool shown) { return window_.toolBar = shown; }
+  bool GetStatusBarStatus() const { return window_.statusBar; }
+  bool SetStatusBarStatus(bool shown) { return window_.statusBar = shown; }
+
   int SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document);
   int UpdateCurrentSelection();
   uint8_t GetCurrentSelectionKind() const { return selection_.kind; }
   FolderNo GetCurrentFolderNo() const { return selection_.folder; }
   DocumentNo GetCurrentDocumentNo() const { return selection_.document; }
+  int SetCurrentDocumentNo(DocumentNo document) {
+    selection_.document = document;
+    return 1;
+  }
   uint32_t AddSelectedDocument(uint32_t* order = nullptr);
   uint32_t RemoveSelectedDocument();
   int SetNumberOfSelectedDocuments(uint32_t count);
   uint32_t GetNumberOfSelectedDocuments() const { return selection_.selectedDocuments; }
+  uint32_t GetSelectedPageCount() const { return selection_.selectedPages; }
+  uint32_t GetSelectedDataSize() const { return selection_.selectedBytes; }
+  // Documents made of attached files only among the selected; the counters
+  // refresh the menu state.
+  uint32_t AddSelectedAttachOnlyDocument();
+  uint32_t RemoveSelectedAttachOnlyDocument();
+  int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count);
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_.attachOnlyDocuments; }
   int GetViewMode() const { return window_.viewMode; }
   int SetViewMode(int mode);
   int SetCaptureDocument(DocumentNo document);
   int ResetCaptureDocument(DocumentNo document);
+  DocumentNo GetCaptureDocument() const { return selection_.captureOwner; }
+  void SetPluginWindow(void* bar) { selection_.pluginWindow = bar; }
+  void* GetPluginWindow() const { return selection_.pluginWindow; }
+  uint8_t GetDustBoxStatus() const { return selection_.dustBoxStatus; }
   plat::memory::Global AllocClipboardInformation(uint32_t entries);
   plat::memory::Global GetClipboardInformation() const { return clipboard_; }
   int SetClipboardInformation(plat::memory::Global block);
@@ -241,6 +272,11 @@ class CPaperdeskApp {
   // Copies the attached files of a page out to the Temp path; `list` gets
   // a block of the copies' names.
   int ExtractAttachFiles(const std::string& imagePath, uint32_t page, plat::memory::Global& list);
+  // Entry `index` of such a list: its original name and its copy's full
+  // path; 1 while the copy exists.  The second deletes the copy.
+  int GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
+                             std::string* copyPath) const;
+  int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const;
   int CancelUndo();
   int DestroyAcceleratorTable();
   int CreateAcceleratorTable();
@@ -266,6 +302,42 @@ class CPaperdeskApp {
   int UpdateSelectedPageCount();
   int UpdateSelectedDataSize();
   int ResumeMovingOfSelectedFolderDocument();
+  int ReflectCurrentPageImageType(uint32_t, uint32_t, uint32_t) { return UpdateMenuStatus(); }
+  int RedrawMainWindow();
+  int EnableMainWindow(int enable);
+  int SetFocusFolderView();
+  int SetFocusDocumentView();
+  int GetMainWindowRect(QRect* rect, int maximisedToo);
+  int GetFolderViewRect(QRect* rect);
+  int GetDocumentViewRect(QRect* rect);
+  int GetPluginBarRect(QRect* rect);
+  int DragOverPluginBar(int x, int y);
+  int ReleasePluginBarButton();
+  int GetPluginBarHitButton();
+  uint32_t GetNumberOfFolderDocument(FolderNo folder);
+  int UpdateViewAreaOfCurrentFolder();
+  int CheckDocumentHandlingInformation(FolderNo folder, int othersOnly);
+  int GetCurrentFolderPath(std::string* path);
+  int GetCurrentFolderViewOrigin(int* x, int* y);
+  int SetCurrentFolderViewOrigin(int x, int y);
+  int GetCurrentFolderViewExtent(int* cx, int* cy);
+  int SetCurrentFolderViewExtent(int cx, int cy);
+#define PAPERDESK_FACADE_V(R, name, params) R name params;
+#define PAPERDESK_FACADE_B(R, name, params) R name params;
+#define PAPERDESK_FACADE_N(R, name, params)
+#define PAPERDESK_FACADE_METHOD(frameResult, facadeResult, R, name, op, params, args) \
+  PAPERDESK_FACADE_##facadeResult(R, name, params)
+  PAPERDESK_TREE_OPERATIONS(PAPERDESK_FACADE_METHOD)
+  PAPERDESK_AREA_OPERATIONS(PAPERDESK_FACADE_METHOD)
+#undef PAPERDESK_FACADE_METHOD
+#undef PAPERDESK_FACADE_V
+#undef PAPERDESK_FACADE_B
+#undef PAPERDESK_FACADE_N
+  // For the find dialog: the folder selected, then the document selected
+  // and scrolled into view; the second opens it in the viewer too.  1 when
+  // every step succeeded.
+  int ShowFoundDocument(FolderNo folder, DocumentNo document);
+  int OpenFoundDocument(FolderNo folder, DocumentNo document);
   // Asks the dust box whether it holds documents and tells the plug-in bar.
   int UpdateDustBoxStatus();
   // The dust box's answer (the document store's); none: empty.

@@ -3,6 +3,7 @@
 // the folder tree, the document area and the plug-in bar host.  The main
 // frame reaches each pane only through these, so that the panes of the
 // store, tree and view parts (and the tests' recording panes) fill them.
+#include <paperdesk/pane_operations.h>
 #include <paperdesk/types.h>
 
 #include <QWidget>
@@ -15,6 +16,14 @@ namespace paperdesk {
 
 inline constexpr FolderNo kDesktopRoot = 0;
 inline constexpr FolderNo kSharedRoot = 0x10000;
+
+// One operation of the lists in pane_operations.h, answering 0 until the
+// pane's part fills it.
+#define PAPERDESK_PANE_OPERATION(frameResult, facadeResult, R, name, op, params, args) \
+  virtual R op params {                                                                  \
+    unfilledOperation args;                                                              \
+    return 0;                                                                            \
+  }
 
 class FolderTreePane {
  public:
@@ -33,6 +42,7 @@ class FolderTreePane {
                                 int flag) = 0;
   virtual int UpdateShareFolder() = 0;
   virtual int CancelFolderUndo() = 0;
+  PAPERDESK_TREE_OPERATIONS(PAPERDESK_PANE_OPERATION)
 };
 
 class DocumentAreaPane {
@@ -64,7 +74,15 @@ class DocumentAreaPane {
   virtual int VersionUpDocumentManagementFiles(FolderNo folder) = 0;
   virtual int VersionUpAllFolderDocument(FolderNo folder) = 0;
   virtual int CancelUndo() = 0;
+  // folder; `ok` (may be null) gets whether the list could be read.
+  virtual uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok) {
+    unfilledOperation(folder, ok);
+    return 0;
+  }
+  PAPERDESK_AREA_OPERATIONS(PAPERDESK_PANE_OPERATION)
 };
+
+#undef PAPERDESK_PANE_OPERATION
 
 class PluginBarPane {
  public:

@@ -3,6 +3,7 @@
 // another by way of the main frame.  Each returns 0 and changes nothing
 // while there is no main window.
 #include <paperdesk/app.h>
+#include <plat/file.h>
 #include <plat/path.h>
 
 #include <cstdio>
@@ -12,6 +13,26 @@
 
 namespace paperdesk {
 
+int CPaperdeskApp::GetMainWindowPosition(int32_t rect[4]) const {
+  const int32_t v[4] = {window_.left, window_.top, window_.right, window_.bottom};
+  std::memcpy(rect, v, sizeof v);
+  return 1;
+}
+int CPaperdeskApp::SetMainWindowPosition(const int32_t rect[4]) {
+  window_.left = rect[0];
+  window_.top = rect[1];
+  window_.right = rect[2];
+  window_.bottom = rect[3];
+  return 1;
+}
+int CPaperdeskApp::GetListViewColumnSize(int32_t widths[5]) const {
+  std::memcpy(widths, window_.columns, sizeof window_.columns);
+  return 1;
+}
+int CPaperdeskApp::SetListViewColumnSize(const int32_t widths[5]) {
+  std::memcpy(window_.columns, widths, sizeof window_.columns);
+  return 1;
+}
 
 int CPaperdeskApp::SetCurrentSelection(uint8_t kind, FolderNo folder, DocumentNo document) {
   SelectionInformation& s = selection_;
@@ -77,6 +98,24 @@ uint32_t CPaperdeskApp::RemoveSelectedDocument() {
 int CPaperdeskApp::SetNumberOfSelectedDocuments(uint32_t count) {
   selection_.selectedDocuments = count;
   refreshTotals(*this);
+  return 1;
+}
+
+uint32_t CPaperdeskApp::AddSelectedAttachOnlyDocument() {
+  ++selection_.attachOnlyDocuments;
+  UpdateMenuStatus();
+  return selection_.attachOnlyDocuments;
+}
+
+uint32_t CPaperdeskApp::RemoveSelectedAttachOnlyDocument() {
+  --selection_.attachOnlyDocuments;
+  UpdateMenuStatus();
+  return selection_.attachOnlyDocuments;
+}
+
+int CPaperdeskApp::SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
+  selection_.attachOnlyDocuments = count;
+  UpdateMenuStatus();
   return 1;
 }
 
@@ -176,8 +215,8 @@ int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t pag
   ExtractedAttachFile* e = extractedEntries(list);
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t size = sizeof e[i].originalName;
-    if (!scribe.entry<NameFn>(ScribeEntry::ScribeGetNameOfAttachFile)(imagePath.c_str(), page, i,
-                                                                        e[i].originalName, &size))
+    if (!scribe.entry<NameFn>(ScribeEntry::ScribeGetNameOfAttachFile)(imagePath.c_str(), page, i, e[i].originalName,
+                                                                      &size))
       return 0;
     e[i].originalName[299] = '\0';
     const std::string original = e[i].originalName;
@@ -188,16 +227,42 @@ int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t pag
     std::string name = original;
     for (int k = 2; plat::path::exists(tempPath_ + name); ++k) {
       const size_t dot = original.rfind('.');
-      name = dot == std::string::npos || dot == 0 ? original + " (" + std::to_string(k) + ")"
-                                                  : original.substr(0, dot) + " (" + std::to_string(k) + ")" +
-                                                        original.substr(dot);
+      name = dot == std::string::npos || dot == 0
+                 ? original + " (" + std::to_string(k) + ")"
+                 : original.substr(0, dot) + " (" + std::to_string(k) + ")" + original.substr(dot);
     }
     std::snprintf(e[i].copyName, sizeof e[i].copyName, "%s", name.c_str());
     if (!scribe.entry<GetFn>(ScribeEntry::ScribeGetAttachFile)(imagePath.c_str(), page, i,
-                                                                 (tempPath_ + e[i].copyName).c_str()))
+                                                               (tempPath_ + e[i].copyName).c_str()))
       return 0;
   }
   return 1;
+}
+
+int CPaperdeskApp::GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
+                                          std::string* copyPath) const {
+  const uint8_t* p = plat::memory::globalLock(list);
+  uint32_t n = 0;
+  if (!p || plat::memory::globalSize(list) < sizeof n) return 0;
+  std::memcpy(&n, p, sizeof n);
+  if (index >= n || plat::memory::globalSize(list) < sizeof n + size_t(n) * sizeof(ExtractedAttachFile)) return 0;
+  const ExtractedAttachFile& e = extractedEntries(list)[index];
+  const std::string path = tempPath_ + std::string(e.copyName, strnlen(e.copyName, sizeof e.copyName));
+  if (original) *original = std::string(e.originalName, strnlen(e.originalName, sizeof e.originalName));
+  if (copyPath) *copyPath = path;
+  return plat::path::exists(path) ? 1 : 0;
+}
+
+int CPaperdeskApp::DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const {
+  std::string path;
+  const int found = GetExtractedAttachFile(list, index, nullptr, &path);
+  if (found) {
+    uint8_t attributes = 0;
+    if (plat::file::attributes(path, attributes) == plat::file::Status::Ok && (attributes & plat::file::kAttrReadOnly))
+      plat::file::setAttributes(path, attributes & ~plat::file::kAttrReadOnly);
+    plat::file::remove(path);
+  }
+  return found;
 }
 
 int CPaperdeskApp::CancelUndo() {
@@ -257,7 +322,7 @@ FolderNo CPaperdeskApp::CreateFolder(FolderNo parent, const std::string& name, c
 int CPaperdeskApp::ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
                                                        int applicationFallback, int imageFlag, int viaPrinter) {
   return main_ ? nonzero(main_->ImportDocumentFromSpecificationFile(path, pageProgress, made, applicationFallback,
-                                                                imageFlag, viaPrinter))
+                                                                    imageFlag, viaPrinter))
                : 0;
 }
 int CPaperdeskApp::AllUnselectionOfFolderDocument(int flag) {
@@ -278,6 +343,73 @@ int CPaperdeskApp::NotifyUnselectedDocument(FolderNo folder, DocumentNo d) {
   if (!main_) return 1;
   if (folder != selection_.folder) return 0;
   return nonzero(main_->NotifyUnselectedDocument(d));
+}
+
+int CPaperdeskApp::RedrawMainWindow() { return main_ ? main_->RedrawMainWindow() : 0; }
+int CPaperdeskApp::EnableMainWindow(int enable) { return main_ ? main_->EnableMainWindow(enable) : 0; }
+int CPaperdeskApp::SetFocusFolderView() { return main_ ? main_->SetFocusFolderView() : 0; }
+int CPaperdeskApp::SetFocusDocumentView() { return main_ ? main_->SetFocusDocumentView() : 0; }
+int CPaperdeskApp::GetMainWindowRect(QRect* rect, int maximisedToo) {
+  return main_ ? main_->GetMainWindowRect(rect, maximisedToo) : 0;
+}
+int CPaperdeskApp::GetFolderViewRect(QRect* rect) { return main_ ? main_->GetFolderViewRect(rect) : 0; }
+int CPaperdeskApp::GetDocumentViewRect(QRect* rect) { return main_ ? main_->GetDocumentViewRect(rect) : 0; }
+int CPaperdeskApp::GetPluginBarRect(QRect* rect) { return main_ ? main_->GetPluginBarRect(rect) : 0; }
+int CPaperdeskApp::DragOverPluginBar(int x, int y) { return main_ ? main_->DragOverPluginBar(x, y) : 0; }
+int CPaperdeskApp::ReleasePluginBarButton() { return main_ ? main_->ReleasePluginBarButton() : 0; }
+int CPaperdeskApp::GetPluginBarHitButton() { return main_ ? main_->GetPluginBarHitButton() : 0; }
+uint32_t CPaperdeskApp::GetNumberOfFolderDocument(FolderNo folder) {
+  return main_ ? main_->GetNumberOfFolderDocument(folder) : 0;
+}
+int CPaperdeskApp::UpdateViewAreaOfCurrentFolder() { return main_ ? nonzero(main_->UpdateViewArea()) : 0; }
+int CPaperdeskApp::CheckDocumentHandlingInformation(FolderNo folder, int othersOnly) {
+  return main_ ? nonzero(main_->CheckDocumentHandlingOfFolder(folder, othersOnly)) : 0;
+}
+int CPaperdeskApp::GetCurrentFolderPath(std::string* path) { return main_ ? main_->GetCurrentFolderPath(path) : 0; }
+int CPaperdeskApp::GetCurrentFolderViewOrigin(int* x, int* y) {
+  return main_ ? main_->GetCurrentFolderViewOrigin(x, y) : 0;
+}
+int CPaperdeskApp::SetCurrentFolderViewOrigin(int x, int y) {
+  return main_ ? main_->SetCurrentFolderViewOrigin(x, y) : 0;
+}
+int CPaperdeskApp::GetCurrentFolderViewExtent(int* cx, int* cy) {
+  return main_ ? main_->GetCurrentFolderViewExtent(cx, cy) : 0;
+}
+int CPaperdeskApp::SetCurrentFolderViewExtent(int cx, int cy) {
+  return main_ ? main_->SetCurrentFolderViewExtent(cx, cy) : 0;
+}
+
+#define PD_FACADE_V(R, name, args) R(main_->name args)
+#define PD_FACADE_B(R, name, args) R(nonzero(main_->name args))
+#define PD_FACADE_N(R, name, args)
+#define PD_FACADE_DEFINE_V(R, name, params, args) \
+  R CPaperdeskApp::name params { return main_ ? PD_FACADE_V(R, name, args) : R(0); }
+#define PD_FACADE_DEFINE_B(R, name, params, args) \
+  R CPaperdeskApp::name params { return main_ ? PD_FACADE_B(R, name, args) : R(0); }
+#define PD_FACADE_DEFINE_N(R, name, params, args)
+#define PD_FACADE_METHOD(frameResult, facadeResult, R, name, op, params, args) \
+  PD_FACADE_DEFINE_##facadeResult(R, name, params, args)
+PAPERDESK_TREE_OPERATIONS(PD_FACADE_METHOD)
+PAPERDESK_AREA_OPERATIONS(PD_FACADE_METHOD)
+#undef PD_FACADE_METHOD
+#undef PD_FACADE_DEFINE_V
+#undef PD_FACADE_DEFINE_B
+#undef PD_FACADE_DEFINE_N
+#undef PD_FACADE_V
+#undef PD_FACADE_B
+#undef PD_FACADE_N
+
+int CPaperdeskApp::ShowFoundDocument(FolderNo folder, DocumentNo document) {
+  if (!SelectFolder(folder)) return 0;
+  CancelUndo();
+  return AllUnselectionOfFolderDocument(0) && SelectFolderDocument(document) && main_ &&
+                 main_->ThumbnailViewFolderDocument(document)
+             ? 1
+             : 0;
+}
+
+int CPaperdeskApp::OpenFoundDocument(FolderNo folder, DocumentNo document) {
+  return ShowFoundDocument(folder, document) && main_->OpenSelectedFolderDocument() ? 1 : 0;
 }
 
 }  // namespace paperdesk

@@ -1,12 +1,13 @@
 // The main frame's forwarders: each finds its pane and calls the pane's
 // operation with its own arguments; 0 when the pane does not exist.
 #include <paperdesk/app.h>
+#include <plat/ui/status_bar.h>
+#include <plat/ui/tool_bar.h>
 
 #include "lnk_view.h"
 #include "main_frame.h"
 
 namespace paperdesk {
-
 
 #define PD_TREE(expr) return mainSplit_ && tree_ ? tree_->expr : 0
 #define PD_AREA(expr) return mainSplit_ && area_ ? area_->expr : 0
@@ -39,8 +40,95 @@ FolderNo CMainFrame::CreateFolder(FolderNo parent, const std::string& name, cons
   PD_TREE(CreateFolder(parent, name, directory, 0));
 }
 
+uint32_t CMainFrame::GetNumberOfFolderDocument(FolderNo f) { PD_AREA(GetNumberOfFolderDocument(f, nullptr)); }
+
+#define PD_RESULT_V(r) (r)
+#define PD_RESULT_B(r) nonzero(r)
+#define PD_TREE_FORWARDER(frameResult, facadeResult, R, name, op, params, args) \
+  R CMainFrame::name params { return mainSplit_ && tree_ ? R(PD_RESULT_##frameResult(tree_->op args)) : R(0); }
+#define PD_AREA_FORWARDER(frameResult, facadeResult, R, name, op, params, args) \
+  R CMainFrame::name params { return mainSplit_ && area_ ? R(PD_RESULT_##frameResult(area_->op args)) : R(0); }
+PAPERDESK_TREE_OPERATIONS(PD_TREE_FORWARDER)
+PAPERDESK_AREA_OPERATIONS(PD_AREA_FORWARDER)
+#undef PD_TREE_FORWARDER
+#undef PD_AREA_FORWARDER
+#undef PD_RESULT_V
+#undef PD_RESULT_B
 #undef PD_TREE
 #undef PD_AREA
+
+int CMainFrame::GetCurrentFolderPath(std::string* path) {
+  return GetFolderPath(CPaperdeskApp::current().GetCurrentFolderNo(), path);
+}
+int CMainFrame::GetCurrentFolderViewOrigin(int* x, int* y) {
+  return GetFolderViewOrigin(CPaperdeskApp::current().GetCurrentFolderNo(), x, y);
+}
+int CMainFrame::SetCurrentFolderViewOrigin(int x, int y) {
+  return SetFolderViewOrigin(CPaperdeskApp::current().GetCurrentFolderNo(), x, y);
+}
+int CMainFrame::GetCurrentFolderViewExtent(int* cx, int* cy) {
+  return GetFolderViewExtent(CPaperdeskApp::current().GetCurrentFolderNo(), cx, cy);
+}
+int CMainFrame::SetCurrentFolderViewExtent(int cx, int cy) {
+  return SetFolderViewExtent(CPaperdeskApp::current().GetCurrentFolderNo(), cx, cy);
+}
+
+// --- the window and its panes ---------------------------------------------------
+
+int CMainFrame::SetFocusFolderView() {
+  if (!mainSplit_ || !tree_ || !tree_->widget()) return 0;
+  tree_->widget()->setFocus();
+  return 1;
+}
+
+int CMainFrame::SetFocusDocumentView() {
+  if (!mainSplit_ || !area_) return 0;
+  if (QWidget* w = area_->widget()) w->setFocus();
+  return 1;
+}
+
+int CMainFrame::GetMainWindowRect(QRect* rect, int maximisedToo) {
+  if (!rect) return 0;
+  *rect = QRect();
+  if (isMinimized() || !isVisible()) return 0;
+  if (isMaximized()) {
+    if (!maximisedToo) return 0;
+    *rect = frameGeometry();
+    return 1;
+  }
+  *rect = placement().normal;
+  return 1;
+}
+
+namespace {
+int screenRect(QWidget* w, QRect* rect) {
+  if (!w || !rect) return 0;
+  *rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  return 1;
+}
+}  // namespace
+
+int CMainFrame::GetFolderViewRect(QRect* rect) { return mainSplit_ && tree_ ? screenRect(tree_->widget(), rect) : 0; }
+int CMainFrame::GetDocumentViewRect(QRect* rect) { return mainSplit_ && area_ ? screenRect(area_->widget(), rect) : 0; }
+// 1 whenever the bar's row exists, the rectangle only with its view.
+int CMainFrame::GetPluginBarRect(QRect* rect) {
+  if (!linkSplit_) return 0;
+  if (bar_) screenRect(bar_, rect);
+  return 1;
+}
+
+int CMainFrame::RedrawMainWindow() {
+  update();
+  for (plat::ui::ToolBar* b : commandBars()) b->update();
+  if (plat::ui::StatusBar* s = statusPanes()) s->update();
+  repaint();
+  return 1;
+}
+
+int CMainFrame::EnableMainWindow(int enable) {
+  if (isEnabled() != (enable != 0)) setEnabled(enable != 0);
+  return 1;
+}
 
 // The bar's forwarders give 1 when the bar's row exists without its view.
 int CMainFrame::DragOverPluginBar(int x, int y) {
@@ -64,7 +152,9 @@ int CMainFrame::forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo)) {
 int CMainFrame::VersionUpDocumentManagementFiles() {
   return forDesktopFolders(&DocumentAreaPane::VersionUpDocumentManagementFiles);
 }
-int CMainFrame::VersionUpAllFolderDocument() { return forDesktopFolders(&DocumentAreaPane::VersionUpAllFolderDocument); }
+int CMainFrame::VersionUpAllFolderDocument() {
+  return forDesktopFolders(&DocumentAreaPane::VersionUpAllFolderDocument);
+}
 
 int CMainFrame::CancelUndo() {
   CPaperdeskApp& app = CPaperdeskApp::current();

@@ -132,6 +132,30 @@ class CMainFrame : public plat::ui::Frame {
   int VersionUpAllFolderDocument();
   int CancelUndo();
   int RefreshFolderAndDocument();
+  uint32_t GetNumberOfFolderDocument(FolderNo f);
+#define PAPERDESK_FRAME_FORWARDER(frameResult, facadeResult, R, name, op, params, args) R name params;
+  PAPERDESK_TREE_OPERATIONS(PAPERDESK_FRAME_FORWARDER)
+  PAPERDESK_AREA_OPERATIONS(PAPERDESK_FRAME_FORWARDER)
+#undef PAPERDESK_FRAME_FORWARDER
+  // The open folder's values: the tree's operations for the current folder.
+  int GetCurrentFolderPath(std::string* path);
+  int GetCurrentFolderViewOrigin(int* x, int* y);
+  int SetCurrentFolderViewOrigin(int x, int y);
+  int GetCurrentFolderViewExtent(int* cx, int* cy);
+  int SetCurrentFolderViewExtent(int cx, int cy);
+
+  // --- the window and its panes ---------------------------------------------------
+  int SetFocusFolderView();
+  int SetFocusDocumentView();
+  // The normal placement's rectangle when shown normally, the window's own
+  // when maximised and `maximisedToo`; else 0 and an empty rectangle.
+  int GetMainWindowRect(QRect* rect, int maximisedToo);
+  // Screen rectangles of the panes.
+  int GetFolderViewRect(QRect* rect);
+  int GetDocumentViewRect(QRect* rect);
+  int GetPluginBarRect(QRect* rect);
+  int RedrawMainWindow();
+  int EnableMainWindow(int enable);
 
   // The text of a key of the menu, accelerator and hint sections.
   const std::string& text(const std::string& key) const;

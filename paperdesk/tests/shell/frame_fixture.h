@@ -12,12 +12,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "main_frame.h"
 #include "shell_fixture.h"
 
 namespace pdtest {
+
+// The names the operation lists use.
+using paperdesk::CFdrDocCtrl;
+using paperdesk::DocumentDate;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFileStatus;
+using paperdesk::FolderNo;
 
 struct PaneLog {
   std::vector<std::string> calls;
@@ -47,6 +55,28 @@ struct PaneLog {
 
 inline std::string num(long long v) { return std::to_string(v); }
 
+// An argument as a recording shows it: numbers in decimal, texts as they
+// are, text receivers as "text", other receivers as "p", null as "none".
+inline std::string argText(const std::string& s) { return s; }
+inline std::string argText(std::string* p) { return p ? "text" : "none"; }
+template <class T>
+requires std::is_arithmetic_v<T> std::string argText(T v) { return std::to_string(v); }
+template <class T>
+std::string argText(T* p) {
+  return p ? "p" : "none";
+}
+template <class... A>
+std::string argList(const A&... a) {
+  std::string out;
+  int i = 0;
+  ((out += (i++ ? "," : "") + argText(a)), ...);
+  return out;
+}
+
+// The recording form of a listed operation.
+#define PDTEST_RECORDED(frameResult, facadeResult, R, name, op, params, args) \
+  R op params override { return R(log_.record(#op, argList args)); }
+
 class RecordingTree : public paperdesk::FolderTreePane {
  public:
   explicit RecordingTree(PaneLog& log) : log_(log), w_(new QWidget) { w_->setObjectName("FolderTree"); }
@@ -67,6 +97,7 @@ class RecordingTree : public paperdesk::FolderTreePane {
   }
   int UpdateShareFolder() override { return log_.record("UpdateShareFolder"); }
   int CancelFolderUndo() override { return log_.record("CancelFolderUndo"); }
+  PAPERDESK_TREE_OPERATIONS(PDTEST_RECORDED)
 
  private:
   PaneLog& log_;
@@ -112,6 +143,10 @@ class RecordingArea : public paperdesk::DocumentAreaPane {
   }
   int VersionUpAllFolderDocument(paperdesk::FolderNo f) override { return log_.record("VersionUpDocuments", num(f)); }
   int CancelUndo() override { return log_.record("CancelUndo"); }
+  uint32_t GetNumberOfFolderDocument(paperdesk::FolderNo f, int* ok) override {
+    return uint32_t(log_.record("GetNumberOfFolderDocument", argList(f, ok)));
+  }
+  PAPERDESK_AREA_OPERATIONS(PDTEST_RECORDED)
 
  private:
   PaneLog& log_;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <filesystem>
 
 #include "shell_fixture.h"
@@ -128,6 +129,25 @@ TEST_F(Instance, WindowSettingsAreWrittenOnceAFolderOpened) {
   ASSERT_TRUE(start(again));
   closeFirst(again);
   EXPECT_EQ(programKey().queryDword("Window right position", v), reg::Result::Ok);
+}
+
+TEST_F(Instance, AnEndSignalClosesItAsTheUserDoes) {
+  {
+    // The test's own connection to the settings store would keep its
+    // write-ahead files: it is let go by one call in another root.
+    testkit::TempRoot elsewhere;
+    programKey();
+  }
+  testkit::ToolProcess first;
+  ASSERT_TRUE(start(first, {"/tmp/x.tif"}));
+  ASSERT_EQ(::kill(first.pid(), SIGTERM), 0);
+  EXPECT_EQ(first.wait(60s), 0);
+  // Ended through its own end: no store files left open, and the window
+  // settings written as at a user's close.
+  EXPECT_FALSE(std::filesystem::exists(rootPath("registry.sqlite-wal")));
+  EXPECT_FALSE(std::filesystem::exists(rootPath("registry.sqlite-shm")));
+  uint32_t bar = 0;
+  EXPECT_EQ(programKey().queryDword("Tool bar", bar), reg::Result::Ok);
 }
 
 }  // namespace

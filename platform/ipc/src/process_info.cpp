@@ -104,7 +104,18 @@ std::vector<ProcessEntry> enumerate() {
   return list;
 }
 
+// NORVALENT_USER_NAME and NORVALENT_COMPUTER_NAME stand in for the real
+// names, so that a test can run processes as another user on another
+// computer (the shared folders' records name both).
+namespace {
+const char* givenName(const char* variable) {
+  const char* v = ::getenv(variable);
+  return v && *v ? v : nullptr;
+}
+}  // namespace
+
 std::string userName() {
+  if (const char* given = givenName("NORVALENT_USER_NAME")) return given;
   passwd pw{};
   passwd* found = nullptr;
   char buf[4096];
@@ -114,6 +125,7 @@ std::string userName() {
 }
 
 std::string computerName() {
+  if (const char* given = givenName("NORVALENT_COMPUTER_NAME")) return given;
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
   return host;

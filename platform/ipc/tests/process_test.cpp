@@ -9,6 +9,7 @@
 #include <plat/cmdline.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -129,6 +130,19 @@ TEST_F(ProcessTest, EnumeratesRunningProcessesWithTheirProgramNames) {
   EXPECT_FALSE(userName().empty());
   EXPECT_FALSE(computerName().empty());
   EXPECT_NE(currentThreadId(), 0u);
+}
+
+TEST_F(ProcessTest, TheEnvironmentNamesAnotherUserAndComputer) {
+  const std::string user = userName(), computer = computerName();
+  ::setenv("NORVALENT_USER_NAME", "carol", 1);
+  ::setenv("NORVALENT_COMPUTER_NAME", "DESK-B", 1);
+  EXPECT_EQ(userName(), "carol");
+  EXPECT_EQ(computerName(), "DESK-B");
+  ::setenv("NORVALENT_USER_NAME", "", 1);  // empty: the real names
+  ::unsetenv("NORVALENT_COMPUTER_NAME");
+  EXPECT_EQ(userName(), user);
+  EXPECT_EQ(computerName(), computer);
+  ::unsetenv("NORVALENT_USER_NAME");
 }
 
 }  // namespace

@@ -9,9 +9,15 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -43,6 +49,16 @@ ipc::Result takeFreeName(const std::string& name, int waitMs, ipc::Mutex& out) {
     if (r != ipc::Result::AlreadyExists || std::chrono::steady_clock::now() >= deadline) return r;
     std::this_thread::sleep_for(kNameRetry);
   }
+}
+
+// The write end of the pipe through which a signal reaches the event loop
+// (writing is safe in a handler).
+int g_signalPipe = -1;
+void onEndSignal(int) {
+  const int saved = errno;
+  const char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe, &c, 1);
+  errno = saved;
 }
 
 void bringForward(QWidget* w) {
@@ -87,6 +103,23 @@ struct Application::Instance {
   }
 };
 
+// SIGTERM and SIGINT turned into a byte on a pipe that the event loop reads.
+struct Application::Signals {
+  static constexpr int kSignals[] = {SIGTERM, SIGINT};
+  int pipe[2] = {-1, -1};
+  struct sigaction previous[2] = {};
+  std::unique_ptr<QSocketNotifier> notifier;
+
+  ~Signals() {
+    if (pipe[1] < 0) return;
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+    g_signalPipe = -1;
+    notifier.reset();
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+  }
+};
+
 Application::Application(int& argc, char** argv, ProgramInfo info)
     : info_(std::move(info)), instance_(std::make_unique<Instance>()) {
   for (int i = 1; i < argc; ++i) {
@@ -103,6 +136,7 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
 }
 
 Application::~Application() {
+  signals_.reset();
   instance_.reset();
   pump_.reset();
   app_.reset();
@@ -222,6 +256,29 @@ void Application::onCommandLine(std::function<void(const std::string&)> handler)
 
 void Application::setHandOverTarget(std::function<message::HWND(message::HWND)> target) {
   instance_->target = std::move(target);
+}
+
+void Application::closeOnSignals() {
+  if (signals_ || g_signalPipe >= 0) return;  // one owner per process
+  auto s = std::make_unique<Signals>();
+  if (::pipe2(s->pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_signalPipe = s->pipe[1];
+  s->notifier = std::make_unique<QSocketNotifier>(s->pipe[0], QSocketNotifier::Read);
+  const int readEnd = s->pipe[0];
+  Instance* in = instance_.get();
+  QObject::connect(s->notifier.get(), &QSocketNotifier::activated, [readEnd, in] {
+    char buf[16];
+    while (::read(readEnd, buf, sizeof buf) > 0) {
+    }
+    if (in->main) in->main->close();
+    else QCoreApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onEndSignal;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  for (size_t i = 0; i < std::size(Signals::kSignals); ++i) ::sigaction(Signals::kSignals[i], &sa, &s->previous[i]);
+  signals_ = std::move(s);
 }
 
 void Application::onThreadMessage(std::function<void(const message::Msg&)> handler) {

@@ -7,11 +7,14 @@
 // ends after the first command line (or with the code of a WM_QUIT).  A
 // later start ends with 3 after handing over, 4 on failure and 6 when
 // another instance runs; one that runs on beside another prints its window.
+// With NV_CLOSE_ON_SIGNALS, SIGTERM and SIGINT close its window, which
+// prints "closed" and ends the program.
 #include <plat/process.h>
 #include <plat/ui/application.h>
 #include <plat/ui/script_env.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +35,16 @@ plat::ui::InstanceRule ruleFromEnvironment() {
   return out;
 }
 
+class Window : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    std::printf("closed\n");
+    std::fflush(stdout);
+    e->accept();
+    QCoreApplication::quit();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +56,8 @@ int main(int argc, char** argv) {
     case plat::ui::Application::Start::AlreadyRunning: return 6;
     case plat::ui::Application::Start::First: break;
   }
-  QWidget window;
+  Window window;
+  if (std::getenv("NV_CLOSE_ON_SIGNALS")) app.closeOnSignals();
   if (!std::getenv("NV_INSTANCE_UNMARKED")) app.markMainWindow(&window);
   app.onCommandLine([&](const std::string& line) {
     std::printf("received: %s\n", line.c_str());

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
 namespace {
 
 // A helper process with the rule (and any more environment) given.
@@ -131,6 +133,27 @@ TEST(Application, AQuitMessageEndsTheProgramWithItsCode) {
   ASSERT_EQ(plat::message::postThreadMessage(thread, plat::message::WM_QUIT, 7, 0), plat::ipc::Result::Ok);
   ASSERT_TRUE(first.p.waitForFinished(10000));
   EXPECT_EQ(first.p.exitCode(), 7);
+}
+
+TEST(Application, EndSignalsCloseTheMarkedWindowAsTheUserDoes) {
+  testkit::qtApp();
+  {
+    Helper first("handover", {{"NV_CLOSE_ON_SIGNALS", "1"}});
+    first.startFirst();
+    ASSERT_EQ(::kill(pid_t(first.p.processId()), SIGTERM), 0);
+    EXPECT_EQ(first.nextLine(), "closed");
+    ASSERT_TRUE(first.p.waitForFinished(10000));
+    EXPECT_EQ(first.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.p.exitCode(), 0);
+  }
+  // Without a marked window the event loop ends.
+  Helper unmarked("handover", {{"NV_CLOSE_ON_SIGNALS", "1"}, {"NV_INSTANCE_UNMARKED", "1"}});
+  unmarked.startFirst();
+  ASSERT_EQ(::kill(pid_t(unmarked.p.processId()), SIGINT), 0);
+  ASSERT_TRUE(unmarked.p.waitForFinished(10000));
+  EXPECT_EQ(unmarked.p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(unmarked.p.exitCode(), 0);
+  EXPECT_EQ(unmarked.p.readAll().toStdString(), "");
 }
 
 TEST(Application, SettingsAndLogOfTheProgram) {

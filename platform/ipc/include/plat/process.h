@@ -102,8 +102,8 @@ PLAT_EXPORT std::vector<ProcessEntry> enumerate();
 
 PLAT_EXPORT uint32_t currentProcessId();
 PLAT_EXPORT uint32_t currentThreadId();
-PLAT_EXPORT std::string userName();
-PLAT_EXPORT std::string computerName();
+PLAT_EXPORT std::string userName();      // NORVALENT_USER_NAME when set and not empty (tests)
+PLAT_EXPORT std::string computerName();  // NORVALENT_COMPUTER_NAME when set and not empty
 
 // The current environment as "NAME=value" lines (a base for
 // StartOptions::environment).

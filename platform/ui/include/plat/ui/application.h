@@ -125,6 +125,13 @@ class PLAT_EXPORT Application {
   // window; 0 otherwise.
   message::HWND otherInstance() const { return other_; }
 
+  // From now on SIGTERM and SIGINT close the marked main window as the
+  // user's close does (its close handler may keep it open), or end the
+  // event loop while none is marked: the program ends through its own end
+  // and closes its files and settings store.  The handlers go with this
+  // object.
+  void closeOnSignals();
+
   // Messages posted to the main thread without a window.
   void onThreadMessage(std::function<void(const message::Msg& msg)> handler);
 
@@ -150,6 +157,7 @@ class PLAT_EXPORT Application {
 
  private:
   struct Instance;
+  struct Signals;
 
   ProgramInfo info_;
   Texts texts_;
@@ -160,6 +168,7 @@ class PLAT_EXPORT Application {
   std::unique_ptr<qt::MessagePump> pump_;
   std::function<void(const message::Msg&)> onThreadMessage_;
   std::unique_ptr<Instance> instance_;
+  std::unique_ptr<Signals> signals_;
   message::HWND other_ = 0;
 };
 

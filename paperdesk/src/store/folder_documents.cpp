@@ -1,0 +1,194 @@
+// CPaperdeskView's folder document lists.  A new number is found in one
+// pass over the list (the smallest positive number not in it) and the
+// grown list is written to a working file in the Temp Path that then
+// replaces the live list whole, so readers see the old list or the new
+// one.  A list shorter than its count says is refused and left as it is.
+#include <paperdesk/paperdesk_view.h>
+#include <plat/file.h>
+
+#include <cstring>
+
+#include "store_app.h"
+
+namespace paperdesk {
+
+namespace fs = plat::file;
+
+namespace {
+
+// The numbers of a list file's bytes; false when the file is shorter than
+// its count says (or has no count).
+bool parseList(const std::vector<uint8_t>& bytes, std::vector<DocumentNo>& out) {
+  uint32_t n = 0;
+  if (bytes.size() < sizeof n) return false;
+  std::memcpy(&n, bytes.data(), sizeof n);
+  if ((bytes.size() - sizeof n) / sizeof(DocumentNo) < n) return false;
+  out.resize(n);
+  if (n) std::memcpy(out.data(), bytes.data() + sizeof n, size_t(n) * sizeof(DocumentNo));
+  return true;
+}
+
+std::vector<uint8_t> listBytes(const std::vector<DocumentNo>& numbers) {
+  const uint32_t n = uint32_t(numbers.size());
+  std::vector<uint8_t> out(sizeof n + numbers.size() * sizeof(DocumentNo));
+  std::memcpy(out.data(), &n, sizeof n);
+  if (n) std::memcpy(out.data() + sizeof n, numbers.data(), numbers.size() * sizeof(DocumentNo));
+  return out;
+}
+
+// The whole content of an open file.
+bool readAll(const fs::File& f, std::vector<uint8_t>& out) {
+  uint64_t size = 0;
+  if (f.size(size) != fs::Status::Ok) return false;
+  out.resize(size_t(size));
+  return size == 0 || f.readAt(0, out.data(), out.size()) == fs::Status::Ok;
+}
+
+}  // namespace
+
+// The smallest positive number not in `numbers`, in linear time.
+DocumentNo smallestUnused(const std::vector<DocumentNo>& numbers) {
+  std::vector<bool> seen(numbers.size() + 2, false);
+  for (const DocumentNo d : numbers)
+    if (d < seen.size()) seen[d] = true;
+  DocumentNo d = 1;
+  while (seen[d]) ++d;
+  return d;
+}
+
+CPaperdeskView::CPaperdeskView() {
+  folderFacts = [](FolderNo folder, FolderFacts& out) {
+    CPaperdeskApp& a = theApp();
+    uint8_t kind = 0;
+    int readOnly = 0, usable = 1;
+    if (!a.GetFolderKind(folder, &kind, &readOnly, &usable)) return false;
+    out.kind = kind == 1 ? SharedFolder : DesktopFolder;
+    out.readOnly = readOnly != 0;
+    out.usable = usable != 0;
+    out.path.clear();
+    return a.GetFolderPath(folder, &out.path) != 0 && !out.path.empty();
+  };
+}
+
+CPaperdeskView::~CPaperdeskView() = default;
+
+void CPaperdeskView::trace(const char* method) const {
+  if (theApp().settings().debugMode == 2) theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", "");
+}
+
+void CPaperdeskView::failure(const char* method, const char* what) const {
+  if (theApp().settings().debugMode == 4) theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", what);
+}
+
+int CPaperdeskView::GetFolderDocumentInformationFileName(FolderNo folder, std::string& out) {
+  FolderFacts f;
+  if (!folderFacts(folder, f)) return 0;
+  if (!f.usable) {
+    out.clear();  // names no file
+    return 1;
+  }
+  out = inFolder(f.path, f.kind == SharedFolder ? "sfdocs.cfg" : "dfdocs" + std::to_string(folder) + ".cfg");
+  return 1;
+}
+
+int CPaperdeskView::GetTempFolderDocumentInformationFileName(std::string& out) {
+  fs::File f;
+  return fs::createTemp(theApp().tempPath(), "pdw", out, f) == fs::Status::Ok ? 1 : 0;
+}
+
+bool CPaperdeskView::ReadFolderDocumentList(FolderNo folder, std::vector<DocumentNo>& out) {
+  out.clear();
+  std::string name;
+  if (!GetFolderDocumentInformationFileName(folder, name)) return false;
+  if (name.empty()) return true;
+  fs::File live;
+  std::vector<uint8_t> bytes;
+  switch (live.open(name, fs::kRead, fs::kShareRead, fs::Create::OpenExisting)) {
+    case fs::Status::Ok: break;
+    case fs::Status::NotFound: return true;
+    default: return false;
+  }
+  if (readAll(live, bytes) && parseList(bytes, out)) return true;
+  failure("ReadFolderDocumentList", "Failure damaged list.");
+  return false;
+}
+
+DocumentNo CPaperdeskView::GetNewDocumentNo(FolderNo folder) {
+  constexpr const char* kMethod = "GetNewDocumentNo";
+  const uint32_t start = theApp().TickCount();
+  trace(kMethod);
+  std::string name;
+  if (!GetFolderDocumentInformationFileName(folder, name) || name.empty()) {
+    failure(kMethod, "Failure get file name.");
+    return 0;
+  }
+  std::vector<DocumentNo> numbers;
+  fs::File live;
+  switch (live.open(name, fs::kRead, fs::kShareRead, fs::Create::OpenExisting)) {
+    case fs::Status::Ok: {
+      std::vector<uint8_t> bytes;
+      if (!readAll(live, bytes) || !parseList(bytes, numbers)) {
+        failure(kMethod, "Failure get length of temp file.");
+        return 0;
+      }
+      break;
+    }
+    case fs::Status::NotFound: break;  // the folder's first document
+    default: failure(kMethod, "Failure open file."); return 0;
+  }
+  const DocumentNo d = smallestUnused(numbers);
+  numbers.push_back(d);
+  // The grown list goes over the live one whole, while the live one is
+  // still held against writers.
+  std::string working;
+  fs::File w;
+  if (fs::createTemp(theApp().tempPath(), "pdw", working, w) != fs::Status::Ok) {
+    failure(kMethod, "Failure get temp file name.");
+    return 0;
+  }
+  const std::vector<uint8_t> bytes = listBytes(numbers);
+  const bool written = w.writeAt(0, bytes.data(), bytes.size()) == fs::Status::Ok && w.close() == fs::Status::Ok;
+  if (!written || fs::replace(working, name) != fs::Status::Ok) {
+    failure(kMethod, written ? "Failure file copy." : "Failure create file.");
+    fs::remove(working);
+    return 0;
+  }
+  if (theApp().settings().debugMode == 1) {
+    const uint32_t shown = theApp().mainFrame() ? theApp().GetNumberOfFolderDocument(theApp().GetCurrentFolderNo()) : 0;
+    theApp().WriteLog("New document number get : ", "[" + std::to_string(shown) + "document(s)]", start,
+                      theApp().TickCount(), true);
+  }
+  return d;
+}
+
+int CPaperdeskView::DeleteFolderDocumentToFolderDocumentInformation(FolderNo folder, DocumentNo document) {
+  constexpr const char* kMethod = "DeleteFolderDocumentToFolderDocumentInformation";
+  trace(kMethod);
+  std::string name;
+  if (!GetFolderDocumentInformationFileName(folder, name) || name.empty()) {
+    failure(kMethod, "Failure get file name.");
+    return 0;
+  }
+  fs::File live;
+  if (live.open(name, fs::kReadWrite, fs::kShareNone, fs::Create::OpenExisting) != fs::Status::Ok) {
+    failure(kMethod, "Failure file open.");
+    return 0;
+  }
+  std::vector<uint8_t> bytes;
+  std::vector<DocumentNo> numbers;
+  if (!readAll(live, bytes) || !parseList(bytes, numbers)) {
+    failure(kMethod, "Failure get file size.");
+    return 0;
+  }
+  std::erase(numbers, document);
+  const std::vector<uint8_t> kept = listBytes(numbers);
+  // The kept numbers are no longer than the list: written, then cut.
+  if (live.writeAt(0, kept.data(), kept.size()) != fs::Status::Ok || live.resize(kept.size()) != fs::Status::Ok ||
+      live.close() != fs::Status::Ok) {
+    failure(kMethod, "Failure write mapping of file.");
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace paperdesk

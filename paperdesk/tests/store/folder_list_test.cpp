@@ -1,0 +1,242 @@
+// A folder's document list and the handling lock of a shared folder:
+// numbering as one table, removal, damaged lists refused and kept, the
+// lock's nesting and its holders, a wait the user can cancel, and two real
+// processes as two computers on one directory.
+#include <paperdesk/paperdesk_view.h>
+#include <plat/process.h>
+#include <testkit/qt_app.h>
+#include <testkit/tools.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "../shell/shell_fixture.h"
+
+namespace {
+
+using paperdesk::CPaperdeskView;
+using paperdesk::DocumentNo;
+using paperdesk::FolderFacts;
+using paperdesk::FolderNo;
+using namespace std::chrono_literals;
+
+constexpr FolderNo kShared = 0x1000a;
+
+std::string listText(const std::vector<uint8_t>& b) {
+  std::string out;
+  for (size_t i = 0; i + 4 <= b.size(); i += 4) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + i, 4);
+    out += (i ? " " : "") + std::to_string(v);
+  }
+  return out;
+}
+std::vector<uint8_t> listOf(std::vector<uint32_t> words) {
+  std::vector<uint8_t> b(words.size() * 4);
+  if (!words.empty()) std::memcpy(b.data(), words.data(), b.size());
+  return b;
+}
+
+class FolderList : public pdtest::ShellTest {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    ShellTest::SetUp();
+    replaceLine("DebugMode=0", "DebugMode=4");
+    ASSERT_EQ(app().LoadSettings(), 1);
+    dir_ = std::make_unique<testkit::TempFolder>();
+    view.folderFacts = [this](FolderNo f, FolderFacts& out) {
+      out.path = dir_->path();
+      out.kind = f >= 0x10000 ? paperdesk::SharedFolder : paperdesk::DesktopFolder;
+      out.readOnly = readOnly;
+      return true;
+    };
+  }
+  void TearDown() override {
+    dir_.reset();
+    ShellTest::TearDown();
+  }
+  std::string at(const std::string& name) const { return dir_->at(name); }
+  std::vector<uint8_t> bytes(const std::string& name) const {
+    std::vector<uint8_t> b;
+    plat::file::readWhole(at(name), b);
+    return b;
+  }
+  void put(const std::string& name, const std::vector<uint8_t>& b) {
+    ASSERT_TRUE(testkit::writeFile(at(name), std::string(b.begin(), b.end())));
+  }
+  // A lock record of another computer or user.
+  void lockedBy(const char* computer, const char* user) {
+    paperdesk::OpenInformation r{};
+    std::strcpy(r.computer, computer);
+    std::strcpy(r.user, user);
+    const auto* p = reinterpret_cast<const uint8_t*>(&r);
+    put("dochnd.cfg", std::vector<uint8_t>(p, p + sizeof r));
+  }
+  std::string logText() const { return testkit::readFile(plat::path::join(programFolder(), "Paperdesk.log")); }
+
+  CPaperdeskView view;
+  bool readOnly = false;
+
+ private:
+  std::unique_ptr<testkit::TempFolder> dir_;
+};
+
+TEST_F(FolderList, NumbersAreTheSmallestUnusedAppendedAtTheEnd) {
+  // No list: an 8-byte one holding number 1.
+  EXPECT_EQ(view.GetNewDocumentNo(3), 1u);
+  EXPECT_EQ(listText(bytes("dfdocs3.cfg")), "1 1");
+  const struct {
+    std::vector<uint32_t> list;
+    DocumentNo expected;
+    const char* after;
+  } rows[] = {
+      {{3, 1, 2, 3}, 4, "4 1 2 3 4"}, {{2, 2, 3}, 1, "3 2 3 1"}, {{2, 1, 3}, 2, "3 1 3 2"},
+      {{1, 5}, 1, "2 5 1"},           {{0}, 1, "1 1"},           {{2, 3, 1}, 2, "3 3 1 2"},
+  };
+  for (const auto& r : rows) {
+    put("dfdocs3.cfg", listOf(r.list));
+    EXPECT_EQ(view.GetNewDocumentNo(3), r.expected) << r.after;
+    EXPECT_EQ(listText(bytes("dfdocs3.cfg")), r.after);
+  }
+  // A shared folder's list has no number in its name.
+  EXPECT_EQ(view.GetNewDocumentNo(kShared), 1u);
+  EXPECT_TRUE(std::filesystem::exists(at("sfdocs.cfg")));
+  // No working file stays in the Temp Path.
+  for (const auto& e : std::filesystem::directory_iterator(app().tempPath()))
+    EXPECT_NE(e.path().filename().string().rfind("pdw", 0), 0u) << e.path();
+}
+
+TEST_F(FolderList, RemovalKeepsTheOrderOfTheRest) {
+  const struct {
+    std::vector<uint32_t> list;
+    DocumentNo removed;
+    const char* after;
+  } rows[] = {{{1, 7}, 7, "0"}, {{2, 1, 2}, 9, "2 1 2"}, {{3, 4, 2, 4}, 4, "1 2"}};
+  for (const auto& r : rows) {
+    put("dfdocs3.cfg", listOf(r.list));
+    EXPECT_EQ(view.DeleteFolderDocumentToFolderDocumentInformation(3, r.removed), 1);
+    EXPECT_EQ(listText(bytes("dfdocs3.cfg")), r.after);
+  }
+}
+
+TEST_F(FolderList, DamagedListsAreRefusedAndKept) {
+  const std::vector<std::vector<uint8_t>> damaged = {{}, {1, 0}, listOf({3, 1, 2})};
+  for (const auto& d : damaged) {
+    put("dfdocs3.cfg", d);
+    EXPECT_EQ(view.GetNewDocumentNo(3), 0u) << d.size();
+    EXPECT_EQ(view.DeleteFolderDocumentToFolderDocumentInformation(3, 1), 0);
+    std::vector<DocumentNo> numbers;
+    EXPECT_FALSE(view.ReadFolderDocumentList(3, numbers));
+    EXPECT_EQ(bytes("dfdocs3.cfg"), d);
+  }
+  EXPECT_NE(logText().find("CPaperdeskView::GetNewDocumentNo()\tFailure"), std::string::npos);
+}
+
+TEST_F(FolderList, NestedLocksShareTheOuterOne) {
+  int outer = -1, inner = -1;
+  // A Desktop folder needs no lock.
+  EXPECT_EQ(view.SetDocumentHandlingInformation(3, &outer), 1);
+  EXPECT_EQ(outer, 0);
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(3, 0), 0);
+  EXPECT_EQ(view.WaitForDocumentHandling(3, 0), 1);
+  EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
+
+  ASSERT_EQ(view.SetDocumentHandlingInformation(kShared, &outer), 1);
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(bytes("dochnd.cfg").size(), 273u);
+  ASSERT_EQ(view.SetDocumentHandlingInformation(kShared, &inner), 1);
+  EXPECT_EQ(inner, 0);
+  EXPECT_EQ(view.ResetDocumentHandlingInformation(kShared, &inner), 0);
+  EXPECT_TRUE(std::filesystem::exists(at("dochnd.cfg")));
+  // This user's own lock: not another's, yet a lock.
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 1), 0);
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 0), 1);
+  EXPECT_EQ(view.WaitForDocumentHandling(kShared, 1), 1);
+  EXPECT_EQ(view.ResetDocumentHandlingInformation(kShared, &outer), 1);
+  EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
+  // A read-only shared folder is never locked.
+  readOnly = true;
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, &outer), 1);
+  EXPECT_EQ(outer, 0);
+  EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
+}
+
+TEST_F(FolderList, AnotherHoldersLockRefusesChangesAndKeepsReadersWaiting) {
+  const std::string me = plat::process::userName();
+  const std::string here = plat::process::computerName().substr(0, 15);
+  for (const auto& [computer, user] : {std::pair{std::string("DESK-B"), me}, std::pair{here, std::string("carol")}}) {
+    lockedBy(computer.c_str(), user.c_str());
+    int mine = -1;
+    EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, &mine), 0) << computer << " " << user;
+    EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 1), 1);
+    int polls = 0;
+    view.waitCancelled = [&](FolderNo) { return ++polls == 3; };
+    EXPECT_EQ(view.WaitForDocumentHandling(kShared, 1), 0);  // waited until cancelled
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(view.ResetDocumentHandlingInformation(kShared, &mine), 0);  // not this call's
+    EXPECT_TRUE(std::filesystem::exists(at("dochnd.cfg")));
+  }
+  // A lock still being written (short) counts as another's.
+  put("dochnd.cfg", {'D', 'E'});
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, nullptr), 0);
+  EXPECT_EQ(view.CheckDocumentHandlingInformation(kShared, 1), 1);
+  view.LogOtherUserHandling(kShared);
+  const std::string log = logText();
+  EXPECT_NE(log.find("Wait for the other user be handling documents in this folder.\t[FdrNo = 0x0001000a]"),
+            std::string::npos);
+  EXPECT_NE(log.find("The other user be handling documents in this folder.\t[FdrNo = 0x0001000a]"), std::string::npos);
+}
+
+class TwoComputers : public FolderList {
+ protected:
+  std::vector<std::string> peer(const char* computer, std::vector<std::string> args) {
+    std::vector<std::string> argv = {"env", std::string("NORVALENT_COMPUTER_NAME=") + computer, PEER, programFolder(),
+                                     at("")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+};
+
+TEST_F(TwoComputers, AHeldLockKeepsTheOtherWaitingUntilItGoes) {
+  testkit::ToolProcess b;
+  ASSERT_TRUE(b.start(peer("DESK-B", {"hold"})));
+  ASSERT_EQ(b.readLine(60s), std::optional<std::string>("held"));
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, nullptr), 0);
+  int polls = 0;
+  view.waitCancelled = [&](FolderNo) {
+    if (++polls == 2) b.closeInput();  // B finishes meanwhile
+    return polls > 600;                // a minute at most
+  };
+  EXPECT_EQ(view.WaitForDocumentHandling(kShared, 1), 1);
+  EXPECT_EQ(b.wait(60s), 0);
+  int mine = 0;
+  EXPECT_EQ(view.SetDocumentHandlingInformation(kShared, &mine), 1);
+  EXPECT_EQ(mine, 1);
+}
+
+TEST_F(TwoComputers, TwoAllocatorsGetDistinctNumbersAndAnIntactList) {
+  testkit::ToolProcess a, b;
+  ASSERT_TRUE(a.start(peer("DESK-A", {"allocate", "200"})));
+  ASSERT_TRUE(b.start(peer("DESK-B", {"allocate", "200"})));
+  std::set<uint32_t> numbers;
+  for (testkit::ToolProcess* p : {&a, &b}) {
+    for (int i = 0; i < 200; ++i) {
+      const std::optional<std::string> line = p->readLine(60s);
+      ASSERT_TRUE(line);
+      numbers.insert(uint32_t(std::stoul(*line)));
+    }
+    EXPECT_EQ(p->wait(60s), 0);
+  }
+  EXPECT_EQ(numbers.size(), 400u);
+  EXPECT_EQ(*numbers.begin(), 1u);
+  EXPECT_EQ(*numbers.rbegin(), 400u);
+  std::vector<DocumentNo> list;
+  ASSERT_TRUE(view.ReadFolderDocumentList(kShared, list));
+  EXPECT_EQ(std::set<uint32_t>(list.begin(), list.end()), numbers);
+  EXPECT_EQ(list.size(), 400u);
+  EXPECT_FALSE(std::filesystem::exists(at("dochnd.cfg")));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Another computer and user on a shared folder, for the two-process tests
+// (NORVALENT_COMPUTER_NAME and NORVALENT_USER_NAME name it):
+//   paperdesk_store_peer <program folder> <shared folder> allocate <n>
+//     takes the folder's lock (trying again while another holds it), gets
+//     a new document number, releases the lock, prints the number; n times
+//   paperdesk_store_peer <program folder> <shared folder> hold
+//     takes the lock, prints "held", keeps it until its input ends
+// Exit codes: 0 done, 2 no settings, 3 the lock not had within a minute,
+// 4 no number.
+#include <paperdesk/app.h>
+#include <paperdesk/paperdesk_view.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+  using namespace paperdesk;
+  if (argc < 4) return 1;
+  CPaperdeskApp app(argv[1]);
+  if (!app.LoadSettings()) return 2;
+  const std::string dir = argv[2], mode = argv[3];
+  CPaperdeskView view;
+  view.folderFacts = [&](FolderNo, FolderFacts& f) {
+    f.path = dir;
+    f.kind = SharedFolder;
+    return true;
+  };
+  constexpr FolderNo kFolder = 0x1000a;
+  const auto lock = [&](int& mine) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!view.SetDocumentHandlingInformation(kFolder, &mine)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  int status = 0;
+  if (mode == "allocate" && argc > 4) {
+    for (int i = 0, n = std::atoi(argv[4]); i < n && status == 0; ++i) {
+      int mine = 0;
+      if (!lock(mine)) {
+        status = 3;
+        break;
+      }
+      const DocumentNo d = view.GetNewDocumentNo(kFolder);
+      view.ResetDocumentHandlingInformation(kFolder, &mine);
+      if (!d) status = 4;
+      std::printf("%u\n", d);
+    }
+  } else if (mode == "hold") {
+    int mine = 0;
+    if (!lock(mine)) {
+      status = 3;
+    } else {
+      std::printf("held\n");
+      std::fflush(stdout);
+      while (std::getchar() != EOF) {
+      }
+      view.ResetDocumentHandlingInformation(kFolder, &mine);
+    }
+  }
+  std::fflush(stdout);
+  app.UnloadLibraries();
+  return status;
+}
