@@ -1,0 +1,45 @@
+// Herald, the notice that a fax or scans have arrived.  The port controller
+// starts it with no arguments for a received fax, or with "-s" and its
+// window number for scans waiting to be handed over.  A second notice of
+// the same mode only brings the first forward.
+#include <herald/notice_box.h>
+
+#include <plat/cmdline.h>
+#include <plat/path.h>
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script_env.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  const herald::Start start =
+      herald::ParseCommandLine(plat::cmdline::join(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)));
+  plat::ui::ProgramInfo info;
+  info.name = "Herald";
+  info.instance.later = plat::ui::InstanceRule::Later::HandOver;
+  info.instance.name = start.mode == herald::Mode::Scan ? "HeraldScan" : "Herald";
+  info.instance.atStart = false;  // a scan notice without its window is refused first
+  // A first notice still starting is waited for rather than shown twice.
+  info.instance.markWaitMs = 3000;
+  plat::ui::Application app(argc, argv, info);
+  if (app.start() != plat::ui::Application::Start::First) return 1;
+  const auto answers = plat::ui::script::answersFromEnvironment();
+  if (start.missingWindow) {
+    plat::ui::messageBox(nullptr, "The scan notice needs the window number of the port controller.", "Herald",
+                         plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+    return 1;
+  }
+  if (app.takeInstance() != plat::ui::Application::Start::First) return 0;
+
+  herald::NoticeBox box(start, plat::path::join(plat::path::programFolder(), "PtlCtrl.cfg"));
+  QObject::connect(&box, &QDialog::finished, [] { QCoreApplication::quit(); });
+  app.onCommandLine([](const std::string&) {});  // a later start only brings the box forward
+  box.Create();
+  app.markMainWindow(&box);
+  return app.exec();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The receive notice's rules outside its box: the mode and the answer window
+// from the command line, the box's texts from PtlCtrl.cfg, the program that
+// OK starts for a received fax, and the answer to the port controller.
+#include <plat/message.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace herald {
+
+// The port controller's main window, the only one that takes an answer.
+inline constexpr const char* kPorterClass = "cPorter";
+// WM_COMMAND's wParam of the answer, and its lParams.
+inline constexpr uint64_t kReceiveNoticeCommand = 1285;
+inline constexpr int64_t kHandScansOver = 0;
+inline constexpr int64_t kLeaveScansWaiting = 9;
+
+enum class Mode : int16_t { Receive = 0, Scan = 1 };
+
+struct Start {
+  Mode mode = Mode::Receive;
+  plat::message::HWND answerWindow = 0;
+  // Scan mode whose command line gives no window number.
+  bool missingWindow = false;
+};
+
+// "-s" (exactly, case-sensitive) as the first two characters gives scan
+// mode, with the window number read from the fourth character on (leading
+// decimal digits); anything else gives receive mode.
+Start ParseCommandLine(std::string_view line);
+
+struct Texts {
+  std::string caption, message, ok, close;
+};
+
+// [DisplayItem] of the configuration file for the mode; an absent key or
+// file gives an empty text.  Each text is cut to 259 characters.
+Texts ReadTexts(const std::string& cfgPath, Mode mode);
+
+// The command that OK runs for a received fax: [DisplayItem] HeraldProcess
+// split into arguments, its program in the folder of the fax program
+// ("SOFTWARE NAME" under HKEY_LOCAL_MACHINE\<fax_subkey>, up to and
+// including its last separator).  Empty when the command is empty or the
+// folder is unknown: the program is then not looked for along PATH.
+std::vector<std::string> ProgramCommand(const std::string& cfgPath);
+
+// Starts the command without waiting for it; false when it cannot start.
+bool StartProgram(const std::vector<std::string>& command);
+
+// Posts the answer when the window is a live window of the port
+// controller; false (nothing posted) otherwise.
+bool PostAnswer(plat::message::HWND window, int64_t answer);
+
+}  // namespace herald

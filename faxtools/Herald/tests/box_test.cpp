@@ -1,0 +1,119 @@
+// The box driven by real clicks: the answers a window of the port
+// controller's class receives, and the program OK starts for a fax.
+#include <herald/notice_box.h>
+
+#include <plat/message.h>
+#include <plat/ui/script.h>
+#include <testkit/qt_app.h>
+#include <testkit/wait.h>
+
+#include <QApplication>
+
+#include <sys/stat.h>
+
+#include "notice_fixture.h"
+
+namespace heraldtest {
+namespace {
+
+namespace msg = plat::message;
+using herald::Mode;
+using plat::ui::script::DialogDriver;
+
+constexpr const char* kTexts =
+    "HeraldCaption=Fax received here\nHeraldMessage=A fax came.\nHeraldButton1=Open\nHeraldButton2=Later\n"
+    "ScnHeraldCaption=Scans wait here\nScnHeraldMessage=Scans wait.\nScnHeraldButton1=Take\nScnHeraldButton2=Keep\n";
+
+class BoxTest : public NoticeFiles {
+ protected:
+  BoxTest() { testkit::qtApp(); }
+
+  // Opens the box with a scripted driver; true when it ended.
+  bool run(const herald::Start& start, const std::function<void(DialogDriver&)>& act) {
+    plat::ui::script::Script script;
+    const std::string title = start.mode == Mode::Scan ? "Scans wait here" : "Fax received here";
+    script.dialog(title, act);
+    herald::NoticeBox box(start, cfg_);
+    box.Create();
+    QApplication::processEvents();
+    return !box.isVisible();
+  }
+  // The answers posted to the window, as their lParams.
+  std::vector<int64_t> answers(msg::HWND window) {
+    std::vector<int64_t> out;
+    msg::Msg m;
+    while (msg::peekMessage(m, msg::Peek::Remove, window)) {
+      if (m.message == msg::WM_COMMAND && m.wParam == herald::kReceiveNoticeCommand) out.push_back(m.lParam);
+    }
+    return out;
+  }
+};
+
+TEST_F(BoxTest, ScanAnswersGoOnlyToALivePortControllerWindow) {
+  writeCfg(kTexts);
+  msg::Window porter, other;
+  ASSERT_EQ(msg::Window::create(herald::kPorterClass, "", msg::defWindowProc, porter), msg::Result::Ok);
+  ASSERT_EQ(msg::Window::create("cOther", "", msg::defWindowProc, other), msg::Result::Ok);
+  struct Case {
+    const char* what;
+    bool toPorter;
+    std::function<void(DialogDriver&)> act;
+    std::vector<int64_t> expected;
+  };
+  const Case cases[] = {
+      {"OK", true, [](DialogDriver& d) { d.click(herald::IDC_OK); }, {herald::kHandScansOver}},
+      {"Close", true, [](DialogDriver& d) { d.click(herald::IDC_CLOSE); }, {herald::kLeaveScansWaiting}},
+      {"close box", true, [](DialogDriver& d) { d.dialog()->close(); }, {}},
+      {"Escape", true, [](DialogDriver& d) { d.press(plat::ui::vk::Escape); }, {}},
+      {"OK to another class", false, [](DialogDriver& d) { d.click(herald::IDC_OK); }, {}},
+  };
+  for (const Case& c : cases) {
+    const msg::HWND window = c.toPorter ? porter.handle() : other.handle();
+    std::string texts;
+    EXPECT_TRUE(run({Mode::Scan, window, false}, [&](DialogDriver& d) {
+      texts = d.title() + "|" + d.text(herald::IDC_MESSAGE) + "|" + d.text(herald::IDC_OK) + "|" +
+              d.text(herald::IDC_CLOSE);
+      c.act(d);
+    })) << c.what;
+    EXPECT_EQ(texts, "Scans wait here|Scans wait.|Take|Keep") << c.what;
+    EXPECT_EQ(answers(window), c.expected) << c.what;
+  }
+  // A window that is gone takes nothing, and nothing fails.
+  const msg::HWND gone = porter.handle();
+  porter.destroy();
+  EXPECT_TRUE(run({Mode::Scan, gone, false}, [](DialogDriver& d) { d.click(herald::IDC_OK); }));
+}
+
+TEST_F(BoxTest, FaxOkStartsTheConfiguredProgramAndCloseStartsNothing) {
+  // The fax program's folder holds the program to start.
+  const std::string marker = folder_.at("started.txt");
+  ASSERT_TRUE(testkit::writeFile(folder_.at("notice-peer"), "#!/bin/sh\necho \"$@\" > '" + marker + "'\n"));
+  ASSERT_EQ(::chmod(folder_.at("notice-peer").c_str(), 0700), 0);
+  setSoftwareName(folder_.at("Dispatcher"));
+  writeCfg(std::string(kTexts) + "HeraldProcess=notice-peer --opened \"two words\"\n");
+
+  EXPECT_TRUE(run({}, [](DialogDriver& d) { d.click(herald::IDC_CLOSE); }));
+  EXPECT_FALSE(testkit::waitUntil([&] { return !testkit::readFile(marker).empty(); }, std::chrono::milliseconds(300)));
+
+  std::string texts;
+  EXPECT_TRUE(run({}, [&](DialogDriver& d) {
+    texts = d.title() + "|" + d.text(herald::IDC_OK);
+    d.click(herald::IDC_OK);
+  }));
+  EXPECT_EQ(texts, "Fax received here|Open");
+  EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(marker) == "--opened two words\n"; }));
+}
+
+TEST_F(BoxTest, AFaxProgramThatCannotStartIsSaidAndTheBoxEnds) {
+  setSoftwareName(folder_.at("Dispatcher"));
+  for (const char* process : {"", "no-such-program"}) {
+    writeCfg(std::string(kTexts) + "HeraldProcess=" + process + "\n");
+    plat::ui::script::Script boxes;
+    boxes.messageBox(plat::ui::IDOK, "cannot be started");
+    EXPECT_TRUE(run({}, [](DialogDriver& d) { d.click(herald::IDC_OK); })) << process;
+    EXPECT_EQ(boxes.unanswered(), 0u) << process;
+  }
+}
+
+}  // namespace
+}  // namespace heraldtest

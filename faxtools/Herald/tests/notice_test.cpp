@@ -1,0 +1,80 @@
+// The command line, the texts and the command OK runs, as tables.
+#include "notice_fixture.h"
+
+namespace heraldtest {
+namespace {
+
+using herald::Mode;
+
+TEST(CommandLine, ScanModeOnlyForAnExactDashSWithTheWindowFromTheFourthCharacter) {
+  struct Case {
+    const char* line;
+    Mode mode;
+    uint32_t window;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"", Mode::Receive, 0, false},         {"-s 1234", Mode::Scan, 1234, false},
+      {"-S 1234", Mode::Receive, 0, false},  {"-s:77", Mode::Scan, 77, false},
+      {"-s 12ab", Mode::Scan, 12, false},    {"-s", Mode::Scan, 0, true},
+      {"-s x", Mode::Scan, 0, true},         {"-s 99999999999", Mode::Scan, 0, false},
+      {"x -s 5", Mode::Receive, 0, false},
+  };
+  for (const Case& c : cases) {
+    const herald::Start s = herald::ParseCommandLine(c.line);
+    EXPECT_EQ(s.mode, c.mode) << c.line;
+    EXPECT_EQ(s.answerWindow, c.window) << c.line;
+    EXPECT_EQ(s.missingWindow, c.missing) << c.line;
+  }
+}
+
+TEST_F(NoticeFiles, TextsByModeAndEmptyWhenAbsent) {
+  writeCfg("HeraldCaption=Fax\nHeraldMessage=A fax came.\nHeraldButton1=Open\nHeraldButton2=Later\n"
+           "ScnHeraldCaption=Scan\nScnHeraldButton1=Take\n" +
+           std::string("ScnHeraldMessage=") + std::string(300, 'x') + "\n");
+  const herald::Texts fax = herald::ReadTexts(cfg_, Mode::Receive);
+  EXPECT_EQ(fax.caption, "Fax");
+  EXPECT_EQ(fax.message, "A fax came.");
+  EXPECT_EQ(fax.ok, "Open");
+  EXPECT_EQ(fax.close, "Later");
+  const herald::Texts scan = herald::ReadTexts(cfg_, Mode::Scan);
+  EXPECT_EQ(scan.caption, "Scan");
+  EXPECT_EQ(scan.ok, "Take");
+  EXPECT_EQ(scan.message, std::string(259, 'x'));  // a 260-character buffer
+  EXPECT_EQ(scan.close, "");
+  const herald::Texts none = herald::ReadTexts(folder_.at("missing.cfg"), Mode::Receive);
+  EXPECT_EQ(none.caption + none.message + none.ok + none.close, "");
+}
+
+TEST_F(NoticeFiles, TheCommandIsTheFaxProgramsFolderAndTheConfiguredWords) {
+  struct Case {
+    const char* softwareName;  // nullptr: no value
+    const char* process;
+    std::vector<std::string> command;
+  };
+  const Case cases[] = {
+      {"/opt/fax/Dispatcher", "Logbook", {"/opt/fax/Logbook"}},
+      {"/opt/fax/Dispatcher", "Logbook -r \"two words\"", {"/opt/fax/Logbook", "-r", "two words"}},
+      {"/opt/my fax/Dispatcher", "Logbook", {"/opt/my fax/Logbook"}},
+      {"C:\\Fax\\Dispatcher.exe", "Logbook.exe", {"C:\\Fax\\Logbook.exe"}},
+      // No folder: the program is not looked for along PATH.
+      {"Dispatcher", "Logbook", {}},
+      {nullptr, "Logbook", {}},
+      {"/opt/fax/Dispatcher", "", {}},
+  };
+  for (const Case& c : cases) {
+    writeCfg(std::string("HeraldProcess=") + c.process + "\n");
+    if (c.softwareName) {
+      setSoftwareName(c.softwareName);
+    } else {
+      plat::registry::Key key;
+      if (plat::registry::Key::open(plat::registry::Hive::LocalMachine, "SOFTWARE\\Test\\Fax Sender", key) ==
+          plat::registry::Result::Ok)
+        key.deleteValue("SOFTWARE NAME");
+    }
+    EXPECT_EQ(herald::ProgramCommand(cfg_), c.command) << (c.softwareName ? c.softwareName : "(none)") << " + " << c.process;
+  }
+}
+
+}  // namespace
+}  // namespace heraldtest
