@@ -81,9 +81,13 @@ void CServiceManDlg::OnOK() {
 void CServiceManDlg::OnChange() {
   CServiceManChangeDlg change(common_, title_, *reference_, this);
   if (change.DoModal() == plat::ui::IDOK) {
+    // The new password holds at once; it is stored only where the CFG
+    // names a value for it.
     const std::string hash = CServicePassword::Hash(change.NewPassword());
-    if (!hash.empty() && toollib::CMfpRegistry::WriteString(PasswordKey(common_), PasswordName(common_), hash))
+    if (!hash.empty()) {
       reference_ = CServicePassword::Stored(hash);
+      toollib::CMfpRegistry::WriteString(PasswordKey(common_), PasswordName(common_), hash);
+    }
   }
   GotoDlgCtrl(kPasswordId);
 }
