@@ -1,11 +1,13 @@
 // One input read as MFPSETCM.CFG and as PREFS.CFG: the readers must take any
 // bytes, every CONTROL line must check without fault, and the lookups must
-// find what the reader stored.  Then the pages of its jobs are built in a
+// find what the reader stored.  Its lines are also a device's binary-object
+// list and journal: one entry and one record a line, every field found.  Then the pages of its jobs are built in a
 // window, with every setting of their lines in the store, checked, stored
 // and cleared: nothing may crash, and clearing leaves no window behind.
 #include <prefs/cfg_check.h>
 #include <toollib/cfg_text.h>
 #include <prefs/common_cfg.h>
+#include <prefs/device_tables.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_page.h>
 #include <prefs/setting_store.h>
@@ -101,6 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   for (const prefs::JournalColumn& c : setting.Journal)
     if (c.values.size() != c.texts.size()) std::abort();
+  prefs::CMfpBinObjectTable objects;
+  objects.Parse(lines);
+  if (objects.ObjectNames.size() != lines.size() || objects.SecondValues.size() != lines.size()) std::abort();
+  prefs::CMfpJournalTable journal(setting);
+  journal.Parse(lines);
+  if (journal.GetCount() != static_cast<int>(lines.size())) std::abort();
+  for (int r = 0; r < journal.GetCount(); ++r)
+    for (const prefs::JournalColumn& c : setting.Journal)
+      if (!journal.HasField(r, c.key) && !journal.GetText(r, c.key).empty()) std::abort();
   buildPages(common, setting, size % 2 ? 100 : 80);
   return 0;
 }

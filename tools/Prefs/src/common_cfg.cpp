@@ -28,6 +28,7 @@ std::vector<CommonCfgKey> buildCommonKeys() {
   quoted("General", "AddrsRegValName", "AddrsRegValName Not Found");
   quoted("General", "PasswordRegKey", "PasswordRegKey Not Found");
   quoted("General", "PasswordRegValName", "PasswordRegValName Not Found");
+  quoted("General", "DefaultServicePassword", nullptr);
   quoted("General", "EnvLogFileRegKey", nullptr);
   quoted("General", "EnvLogFileNameRegValName", nullptr);
   quoted("General", "EnvLogFileSizeRegValName", nullptr);

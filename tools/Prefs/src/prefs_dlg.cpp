@@ -3,6 +3,7 @@
 #include <prefs/item_controls.h>
 #include <prefs/prefs_app.h>
 #include <prefs/prefs_dlg.h>
+#include <prefs/service_dlg.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_store.h>
 #include <toollib/mfp_registry.h>
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -69,6 +71,7 @@ CPrefsDlg::CPrefsDlg(CPrefsApp& app, QWidget* parent) : Dialog(MainTemplate(), p
   onClicked(kExitId, [this] { OnCancel(); });
   onClicked(kOnlineOfflineId, [this] { OnOnlineOffline(); });
   onClicked(kVersionId, [this] { OnVersion(); });
+  onClicked(kGoUserId, [this] { OnGoUser(); });
 }
 
 CPrefsDlg::~CPrefsDlg() = default;
@@ -125,6 +128,7 @@ bool CPrefsDlg::OnInitDialog() {
     }
   });
   LoadModelIcon();
+  GetDlgItem(kModelIconId)->installEventFilter(this);
   EndBusy();
   ShowExitOrGoUser();
   app_.SetHelpPath();
@@ -226,6 +230,14 @@ void CPrefsDlg::OnTreeSelectionChanged(QTreeWidgetItem* now) {
 }
 
 bool CPrefsDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GetDlgItem(kModelIconId)) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      EnterServiceMode();
+      return true;
+    }
+    return Dialog::eventFilter(watched, event);
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       selectionSource_ = 1;
@@ -301,6 +313,41 @@ int CPrefsDlg::StartAddressEditor() {
     return 0;
   }
   return 1;
+}
+
+void CPrefsDlg::SwitchHelpFile() {
+  plat::ui::winHelp(this, app_.HelpFile(), plat::ui::help::Quit, 0);
+  app_.SetHelpPath();
+}
+
+void CPrefsDlg::EnterServiceMode() {
+  if (app_.ServiceMode()) return;
+  if (Text("General", "PasswordRegKey").empty() || Text("General", "PasswordRegValName").empty())
+    Tell("ErrorMessage", "ServiceManConfigPassword", plat::ui::mb::IconWarning);
+  CServiceManDlg password(app_.Common(), app_.Title(), this);
+  if (password.DoModal() != plat::ui::IDOK) return;
+  app_.SetServiceMode(true);
+  filling_ = true;
+  tree_->InsertEntries(app_.Setting().ServiceItems);
+  filling_ = false;
+  ShowExitOrGoUser();
+  SwitchHelpFile();
+}
+
+void CPrefsDlg::OnGoUser() {
+  // A page whose values fail their check keeps service mode and the page;
+  // the check has shown its message.
+  GotoDlgCtrl(kGoUserId);
+  if (!LastCheckPassed() || !LeavePage(-1)) return;
+  app_.SetServiceMode(false);
+  filling_ = true;
+  tree_->RemoveEntries(app_.Setting().ServiceItems);
+  filling_ = false;
+  ShowExitOrGoUser();
+  group_.clear();
+  object_.clear();
+  UpdateButtons();
+  SwitchHelpFile();
 }
 
 void CPrefsDlg::OnCancel() {

@@ -12,13 +12,16 @@
 #include <plat/ui/cursors.h>
 #include <plat/ui/help.h>
 #include <plat/ui/dialog_template.h>
+#include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/system_menu.h>
 #include <plat/ui/window_handle.h>
 
 #include <toollib/pictures.h>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -59,13 +62,7 @@ QIcon iconFromFile(const std::string& path, int size) {
 
 CSentinelDlg::CSentinelDlg() : Dialog(mainTemplate()) {
   tabs_ = GetDlgItem<QTabBar>(kTabs);
-  onClicked(kHelp, [this] {
-    const int page = current_ == Page::Status ? CStatusTabPage::kTemplate
-                     : current_ == Page::Config ? CConfigTabPage::kTemplate
-                     : current_ == Page::Tray   ? CTrayTabPage::kTemplate
-                                                : 0;
-    plat::ui::winHelp(this, "Sentinel.hlp", plat::ui::help::Context, 0x20000 + page);
-  });
+  onClicked(kHelp, [this] { WinHelp(kHelpContext, plat::ui::help::Context); });
   connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(); });
   tray_.onActivated([this](plat::ui::TrayIcon::Activation how) { OnTrayActivated(how); });
   tray_.onCommand([this](int command) { TrayCommand(command); });
@@ -79,6 +76,11 @@ CSentinelDlg::CSentinelDlg() : Dialog(mainTemplate()) {
       }
       return 1;
     }
+    if (m == msg::WM_QUERYENDSESSION) return QueryEndSession();
+    if (m == msg::WM_ENDSESSION) {
+      EndSession(w != 0);
+      return 0;
+    }
     return msg::defWindowProc(h, m, w, l);
   });
   msg::setWindowText(plat::ui::handleOf(this), kCaption);
@@ -88,7 +90,7 @@ CSentinelDlg::~CSentinelDlg() {
   if (trayAdded_) tray_.hide();
   timer_.stop();
   DisconnectDevice();
-  plat::ui::winHelp(this, "Sentinel.hlp", 2 /* quit */, 0);
+  plat::ui::winHelp(this, kHelpFile, plat::ui::help::Quit, 0);
   plat::ui::detachWindowHandle(this);
 }
 
@@ -174,6 +176,16 @@ bool CSentinelDlg::InitMonitor() {
   // minimise and maximise buttons.
   setWindowFlags((windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)) |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  QMenu* systemMenu = plat::ui::systemMenu(this);
+  for (int i = plat::ui::menuItemCount(systemMenu) - 1; i >= 0; --i) {
+    const int command = plat::ui::menuItemCommand(systemMenu, i);
+    if (command != plat::ui::sc::Move && command != plat::ui::sc::Close) {
+      plat::ui::removeMenuItem(systemMenu, i, plat::ui::By::Position);
+      continue;
+    }
+    const std::string& text = command == plat::ui::sc::Move ? config_.SystemMenu.Move : config_.SystemMenu.Close;
+    if (!text.empty()) plat::ui::setMenuItemText(systemMenu, i, plat::ui::By::Position, text);
+  }
 
   status_ = new CStatusTabPage(this, ResourceIcon(kIconLeft), ResourceIcon(kIconRight));
   config_page_ = new CConfigTabPage(this);
@@ -282,6 +294,43 @@ void CSentinelDlg::ReloadDeviceConfig() {
   if (!printer_.MonItvlSet(icon, items)) return SentinelTrace("reload: the first polling request failed");
   for (const std::string& c : PollingCommands(config_.IconPolling.commands)) items.push_back(c);
   if (!printer_.MonItvlSet(icon, items)) SentinelTrace("reload: the second polling request failed");
+}
+
+// ---- end of session -----------------------------------------------------------
+
+bool CSentinelDlg::QueryEndSession() {
+  if (sessionEnding_) return true;
+  SentinelTrace("the session ends: the monitoring cycle stops");
+  sessionEnding_ = true;
+  if (trayAdded_) tray_.hide();
+  timer_.stop();
+  DisconnectDevice();
+  return true;
+}
+
+void CSentinelDlg::EndSession(bool ending) {
+  if (ending) {
+    // No system ends the process here: the monitor closes itself.
+    PostQuit();
+    return;
+  }
+  if (!sessionEnding_) return;
+  // The end was called off after the cycle stopped: connect again as at
+  // start, or end when the device cannot be had.
+  SentinelTrace("the session goes on: the monitor connects again");
+  sessionEnding_ = false;
+  busy_ = true;
+  if (trayAdded_) tray_.show();
+  UpdateTrayMenu();
+  int connected;
+  while ((connected = ConnectDevice()) == 1) {
+  }
+  if (connected < 0) return PostQuit();
+  polling_ = {};
+  busy_ = false;
+  UpdateTrayMenu();
+  timer_.start(kTimerMs);
+  EvaluateStatus();
 }
 
 // ---- the cycle ----------------------------------------------------------------
@@ -519,11 +568,25 @@ void CSentinelDlg::closeEvent(QCloseEvent* e) {
 }
 
 void CSentinelDlg::keyPressEvent(QKeyEvent* e) {
-  if (plat::ui::virtualKey(*e) == kF5) {
+  const int key = plat::ui::virtualKey(*e);
+  if (key == kF5) {
     OnPageKey(kF5);
     return;
   }
+  if (key == plat::ui::vk::F1 && e->modifiers() == Qt::NoModifier) {
+    OnControlHelp(focusWidget());
+    return;
+  }
   Dialog::keyPressEvent(e);
+}
+
+bool CSentinelDlg::event(QEvent* e) {
+  if (e->type() == QEvent::WhatsThis) {
+    const QPoint at = static_cast<QHelpEvent*>(e)->globalPos();
+    OnControlHelp(childAt(mapFromGlobal(at)));
+    return true;
+  }
+  return Dialog::event(e);
 }
 
 void CSentinelDlg::OnPageKey(int virtualKey) {
@@ -532,6 +595,57 @@ void CSentinelDlg::OnPageKey(int virtualKey) {
   } else if (virtualKey == plat::ui::vk::Escape) {
     OnCancel();
   }
+}
+
+// ---- help ---------------------------------------------------------------------
+
+int CSentinelDlg::PageTemplate() const {
+  switch (current_) {
+    case Page::Status: return CStatusTabPage::kTemplate;
+    case Page::Config: return CConfigTabPage::kTemplate;
+    case Page::Tray: return CTrayTabPage::kTemplate;
+    case Page::None: break;
+  }
+  return 0;
+}
+
+void CSentinelDlg::OnControlHelp(QWidget* w) {
+  for (; w && w != this; w = w->parentWidget()) {
+    const QWidget* form = w->parentWidget();
+    const int dialog = form == this                ? kTemplate
+                       : form && form == status_      ? CStatusTabPage::kTemplate
+                       : form && form == config_page_ ? CConfigTabPage::kTemplate
+                       : form && form == tray_page_   ? CTrayTabPage::kTemplate
+                                                      : 0;
+    const int control = plat::ui::controlId(w);
+    if (dialog != 0 && control > 0) return WinHelp(HelpId(dialog, control), plat::ui::help::ContextPopup);
+  }
+}
+
+QWidget* CSentinelDlg::HelpControl(uint32_t helpId) const {
+  if (helpId < HelpId(kTemplate, 0) || helpId > HelpId(CTrayTabPage::kTemplate, 0xFFFF)) return nullptr;
+  const int dialog = static_cast<int>(helpId >> 16 & 0x7FFF), control = static_cast<int>(helpId & 0xFFFF);
+  if (dialog == kTemplate) return GetDlgItem(control);
+  // A page's control only while that page shows.
+  if (dialog != PageTemplate()) return nullptr;
+  const CTabPage* page = current_ == Page::Status   ? static_cast<CTabPage*>(status_)
+                         : current_ == Page::Config ? static_cast<CTabPage*>(config_page_)
+                                                    : static_cast<CTabPage*>(tray_page_);
+  return page ? page->GetDlgItem(control) : nullptr;
+}
+
+void CSentinelDlg::WinHelp(uint32_t data, uint32_t command) {
+  namespace help = plat::ui::help;
+  if (command == help::ContextPopup) {
+    const QWidget* control = HelpControl(data);
+    if (!control) return;
+    const QPoint at = control->mapToGlobal(QPoint(0, 0));
+    plat::ui::winHelp(this, kHelpFile, help::SetPopupPos, help::popupPos(at.x(), at.y()));
+    plat::ui::winHelp(this, kHelpFile, help::ContextPopup, data);
+    return;
+  }
+  if (command == help::Context && data == kHelpContext) data = 0x20000 + PageTemplate();
+  plat::ui::winHelp(this, kHelpFile, command, data);
 }
 
 // ---- pages --------------------------------------------------------------------

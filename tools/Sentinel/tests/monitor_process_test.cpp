@@ -84,6 +84,20 @@ TEST_F(MonitorProcessTest, OneMonitorPerConnectionFoundByItsTitle) {
   EXPECT_EQ(WindowTitled("Device Status Monitor - MFP copy"), 0u);
 }
 
+TEST_F(MonitorProcessTest, TheEndOfTheSessionEndsTheMonitorCleanly) {
+  ASSERT_TRUE(Start(first, {"MFP"}));
+  msg::HWND window = 0;
+  ASSERT_TRUE(testkit::waitUntil([&] { return (window = WindowTitled("Device Status Monitor - MFP")) != 0; },
+                                 std::chrono::seconds(60)));
+  int64_t allowed = 0;
+  ASSERT_EQ(msg::sendMessageTimeout(window, msg::WM_QUERYENDSESSION, 0, 0, 30000, &allowed), msg::Result::Ok);
+  EXPECT_EQ(allowed, 1);
+  ASSERT_EQ(msg::postMessage(window, msg::WM_ENDSESSION, 1, 0), msg::Result::Ok);
+  ASSERT_TRUE(first.wait(60000).signalled());
+  EXPECT_EQ(first.exitCode(), 0u);
+  EXPECT_EQ(LogCount("the session ends: the monitoring cycle stops"), 1u);
+}
+
 TEST(MonitorKey, NamesTheConnection) {
   EXPECT_EQ(sentinel::SentinelDeviceMutex({"", 1, "LPT1:", ""}),
             "RQTN.Telvora.Multifunction.Sentinel.MUTEX.00000001..LPT1:");

@@ -9,8 +9,11 @@
 #include <plat/file.h>
 #include <plat/message.h>
 #include <plat/registry.h>
+#include <plat/ui/help.h>
+#include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/system_menu.h>
 #include <plat/ui/window_handle.h>
 
 #include <testkit/wait.h>
@@ -19,9 +22,11 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -117,6 +122,108 @@ TEST_F(MonitorWindowTest, StartUpShowsTheDeviceAndFollowsItsStatus) {
   dlg.GetDlgItem<QPushButton>(plat::ui::IDCANCEL)->click();
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.LastPolling().interval, 10000);
+}
+
+TEST_F(MonitorWindowTest, SystemMenuKeepsMoveAndCloseWithTheConfiguredTexts) {
+  CSentinelDlg& dlg = Start();
+  QMenu* menu = plat::ui::systemMenu(&dlg);
+  ASSERT_EQ(plat::ui::menuItemCount(menu), 2);
+  EXPECT_EQ(plat::ui::menuItemCommand(menu, 0), plat::ui::sc::Move);
+  EXPECT_EQ(plat::ui::menuItemText(menu, plat::ui::sc::Move, plat::ui::By::Command), "&Move");
+  EXPECT_EQ(plat::ui::menuItemText(menu, plat::ui::sc::Close, plat::ui::By::Command), "&Close");
+
+  // Close from the menu hides the window as Cancel does.
+  dlg.Tray().activate(plat::ui::TrayIcon::Activation::DoubleClick);
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  QTest::keyClick(&dlg, Qt::Key_Space, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+  QAction* close = plat::ui::findMenuItem(menu, plat::ui::sc::Close, plat::ui::By::Command);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(close).center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
+  EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(MonitorWindowTest, HelpPopsUpAtControlsOfTheWindowAndOfThePageShown) {
+  CSentinelDlg& dlg = Start();
+  dlg.Tray().activate(plat::ui::TrayIcon::Activation::DoubleClick);
+  namespace help = plat::ui::help;
+  // The help calls since `from`, as "command:data" in hex.
+  const auto callsSince = [](size_t from) {
+    std::vector<std::string> out;
+    const auto all = plat::ui::helpCalls();
+    for (size_t i = from; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].file, "Sentinel.hlp");
+      char text[32];
+      std::snprintf(text, sizeof text, "%x:%x", all[i].command, all[i].data);
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  const auto popupAt = [](const QWidget* control, uint32_t id) {
+    const QPoint at = control->mapToGlobal(QPoint(0, 0));
+    char pos[32], popup[32];
+    std::snprintf(pos, sizeof pos, "d:%x", help::popupPos(at.x(), at.y()));
+    std::snprintf(popup, sizeof popup, "8:%x", id);
+    return std::vector<std::string>{pos, popup};
+  };
+
+  // F1 on a control of the status page.
+  QWidget* edit = dlg.StatusPage()->GetDlgItem(CStatusTabPage::kStatusEdit);
+  edit->setFocus();
+  size_t from = plat::ui::helpCalls().size();
+  QTest::keyClick(edit, Qt::Key_F1);
+  EXPECT_EQ(callsSince(from), popupAt(edit, CSentinelDlg::HelpId(103, CStatusTabPage::kStatusEdit)));
+
+  // The hook itself, by help id: the window's controls, the page shown only.
+  QWidget* tabs = dlg.GetDlgItem(CSentinelDlg::kTabs);
+  struct Case {
+    uint32_t data, command;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {CSentinelDlg::HelpId(102, 1000), help::ContextPopup, popupAt(tabs, 0x806603E8)},
+      {CSentinelDlg::HelpId(104, 1002), help::ContextPopup, {}},  // the config page is hidden
+      {CSentinelDlg::HelpId(105, 1000), help::ContextPopup, {}},  // no such dialog
+      {CSentinelDlg::HelpId(107, 1000), help::ContextPopup, {}},  // past the range
+      {CSentinelDlg::HelpId(102, 0xFFFF), help::ContextPopup, {}},  // no such control
+      {CSentinelDlg::kHelpContext, help::Context, {"1:20067"}},
+      {0x20001, help::Context, {"1:20001"}},
+  };
+  for (const Case& c : cases) {
+    from = plat::ui::helpCalls().size();
+    dlg.WinHelp(c.data, c.command);
+    EXPECT_EQ(callsSince(from), c.calls) << std::hex << c.data;
+  }
+
+  // The Help button asks for the page shown.
+  dlg.findChild<QTabBar*>()->setCurrentIndex(2);
+  from = plat::ui::helpCalls().size();
+  QTest::mouseClick(dlg.GetDlgItem<QPushButton>(CSentinelDlg::kHelp), Qt::LeftButton);
+  EXPECT_EQ(callsSince(from), std::vector<std::string>{"1:2006a"});
+}
+
+TEST_F(MonitorWindowTest, EndOfSessionStopsTheCycleAndACalledOffEndConnectsAgain) {
+  CSentinelDlg& dlg = Start();
+  namespace msg = plat::message;
+  const msg::HWND window = plat::ui::handleOf(&dlg);
+  int64_t allowed = 0;
+  ASSERT_EQ(msg::sendMessage(window, msg::WM_QUERYENDSESSION, 0, 0, &allowed), msg::Result::Ok);
+  EXPECT_EQ(allowed, 1);
+  EXPECT_FALSE(dlg.Cycling());
+  EXPECT_FALSE(dlg.Tray().visible());
+  EXPECT_FALSE(dlg.Printer().IsRegistered());
+  EXPECT_FALSE(dlg.Printer().IsSessionOpen());
+
+  // The end called off: registered again and following the device.
+  const size_t ids = Sent("@MFP INFO ID");
+  ASSERT_EQ(msg::sendMessage(window, msg::WM_ENDSESSION, 0, 0), msg::Result::Ok);
+  EXPECT_TRUE(dlg.Cycling());
+  EXPECT_TRUE(dlg.Tray().visible());
+  EXPECT_TRUE(dlg.Printer().IsRegistered());
+  EXPECT_GT(Sent("@MFP INFO ID"), ids);
+  devsim::SetMonitorStatus(*mfp, {{0, "M2100", "JAM"}});
+  EXPECT_TRUE(Until([&] { return dlg.TrayIconId() == kIconError; }));
 }
 
 TEST_F(MonitorWindowTest, ErrorPopupPowerSaveAndWaking) {

@@ -54,6 +54,7 @@ class CPrefsApp {
   int DeviceState() const { return deviceState_; }
   void SetDeviceState(int state) { deviceState_ = state; }
   bool ServiceMode() const { return serviceMode_ != 0; }
+  void SetServiceMode(bool on) { serviceMode_ = on ? 1 : 0; }
   int Scale() const { return scale_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& CfgFolder() const { return cfgFolder_; }

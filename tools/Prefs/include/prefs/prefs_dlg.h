@@ -63,6 +63,11 @@ class CPrefsDlg : public plat::ui::Dialog {
   void OnHelpButton();
   int StartAddressEditor();
 
+  // Service mode: the password dialog from a right double-click on the
+  // model icon, and GO USER.
+  void EnterServiceMode();
+  void OnGoUser();
+
   const std::string& GroupName() const { return group_; }
   const std::string& ObjectName() const { return object_; }
   CSettingPage& Page() { return *page_; }
@@ -82,6 +87,7 @@ class CPrefsDlg : public plat::ui::Dialog {
   std::string Text(const char* section, const char* key) const;
   int Ask(const char* key);
   void Tell(const char* section, const char* key, unsigned style);
+  void SwitchHelpFile();
 
   CPrefsApp& app_;
   std::string group_, object_;

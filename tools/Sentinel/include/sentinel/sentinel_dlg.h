@@ -39,6 +39,15 @@ class CSentinelDlg : public plat::ui::Dialog {
   static constexpr const char* kCaption = "SENTINEL";
   // The message a later start sends to bring this window forward.
   static constexpr uint32_t kActivateMessage = 0x8000 + 0x5E1;
+  static constexpr const char* kHelpFile = "Sentinel.hlp";
+  // The window's own help context, which the help hook maps to the page shown.
+  static constexpr uint32_t kHelpContext = 0x20066;
+
+  // A control's help id: 0x8000 plus the template of the dialog that holds
+  // it in the high word, the control in the low word.
+  static constexpr uint32_t HelpId(int dialogTemplate, int control) {
+    return 0x80000000u | static_cast<uint32_t>(dialogTemplate) << 16 | static_cast<uint32_t>(control);
+  }
 
   CSentinelDlg();
   ~CSentinelDlg() override;
@@ -61,6 +70,10 @@ class CSentinelDlg : public plat::ui::Dialog {
   void ExecScannerTool();
   // Runs a tray menu command as its item would.
   void TrayCommand(int command);
+  // The program's help hook: a context pop-up for a control of this window
+  // or of the page shown, placed at the control; the window's help context
+  // becomes the page's; anything else goes to the help module unchanged.
+  void WinHelp(uint32_t data, uint32_t command);
 
   CSentinelConfig& Config() { return config_; }
   CPrinterData& Printer() { return printer_; }
@@ -68,6 +81,7 @@ class CSentinelDlg : public plat::ui::Dialog {
   int TrayIconId() const { return trayIcon_; }
   const MonitorPolling& LastPolling() const { return polling_; }
   bool Busy() const { return busy_; }
+  bool Cycling() const { return timer_.isActive(); }
   CStatusTabPage* StatusPage() const { return status_; }
   CConfigTabPage* ConfigPage() const { return config_page_; }
   CTrayTabPage* TrayPage() const { return tray_page_; }
@@ -80,6 +94,7 @@ class CSentinelDlg : public plat::ui::Dialog {
   void OnCancel() override;
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   enum class Page { None, Status, Config, Tray };
@@ -88,6 +103,12 @@ class CSentinelDlg : public plat::ui::Dialog {
   // Reports a failed step; true when the user chose Retry.
   bool ReportConnectError(int step);
   void DisconnectDevice();
+  // WM_QUERYENDSESSION: the tray icon goes, the cycle stops, the device is
+  // let go; the end is allowed.
+  bool QueryEndSession();
+  // WM_ENDSESSION: the program ends, or, when the end was called off,
+  // connects again and goes on.
+  void EndSession(bool ending);
   void ReloadDeviceConfig();
   bool ReadConfigDevData();
   void SetMonitorInterval();
@@ -110,6 +131,11 @@ class CSentinelDlg : public plat::ui::Dialog {
   void SaveTrays();
   void DiscardTrays();
   void OnPageKey(int virtualKey);
+  // WM_HELP for a control (F1 or What's This): the pop-up of the nearest
+  // numbered control that `w` is or lies in.
+  void OnControlHelp(QWidget* w);
+  QWidget* HelpControl(uint32_t helpId) const;
+  int PageTemplate() const;
   std::unique_ptr<CMonitorMessageDlg> MakePopup(const std::string& text);
 
   std::string programFolder_;
@@ -117,7 +143,7 @@ class CSentinelDlg : public plat::ui::Dialog {
   toollib::CMfpDevice device_;
   bool named_ = false;
   bool inTimer_ = false, initFailed_ = false, windowOpen_ = false, errorMode_ = false, powerSaveMode_ = false;
-  bool busy_ = true, registered_ = false, quitPosted_ = false, scannerSeen_ = false;
+  bool busy_ = true, registered_ = false, quitPosted_ = false, scannerSeen_ = false, sessionEnding_ = false;
   QIcon bigIcon_, smallIcon_;
   CPrinterData printer_;
   CSentinelConfig config_;
