@@ -252,6 +252,20 @@ TEST_F(CapabilityTest, TheValuesTheSourceKeepsWithoutAFeeder) {
   EXPECT_NE(traceText().find("\t\t[Twain I/F] Capability Set : Pixel Flaver = TWPF_VANILLA"), std::string::npos);
 }
 
+TEST_F(CapabilityTest, NegotiatedValuesOutliveTheOpenWhileTheLibraryStaysLoaded) {
+  startDevice();
+  const plat::Library held = loadSource();
+  ASSERT_TRUE(held.loaded());
+  {
+    TwainApp first;
+    opened(first);
+    run(first, {sets("three images", CAP_XFERCOUNT, TWON_ONEVALUE, oneValue(TWTY_INT16, 3))});
+  }
+  TwainApp next;
+  opened(next);
+  run(next, {answers("what the first application left", CAP_XFERCOUNT, MSG_GET, oneValue(TWTY_INT16, 3))});
+}
+
 TEST_F(CapabilityTest, TheFeederCapabilitiesWithAFeeder) {
   setKey("Driver Information", "AutoDocumentFeeder", "1");
   startDevice();
