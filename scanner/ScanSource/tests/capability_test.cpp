@@ -92,7 +92,7 @@ class CapabilityTest : public scansource::testing::SourceTest {
       EXPECT_EQ(rc, s.rc);
       EXPECT_EQ(app.condition(), s.cc);
       if (s.message == MSG_SET) {
-        EXPECT_EQ(c.hContainer, given);
+        EXPECT_EQ(+c.hContainer, given);
         twGlobalFree(given);
       } else if (c.hContainer) {
         EXPECT_EQ(replyOf(c), s.out);
@@ -129,7 +129,7 @@ class CapabilityTest : public scansource::testing::SourceTest {
   void thresholdSteps(bool half);
 
   static std::function<void(const ScanParaBlock&)> thresholdIs(int32_t level) {
-    return [=](const ScanParaBlock& p) { EXPECT_EQ(p.Head.Values[0], level); };
+    return [=](const ScanParaBlock& p) { EXPECT_EQ(+p.Head.Values[0], level); };
   }
 };
 

@@ -11,7 +11,7 @@ namespace scansource::testing {
 using Bytes = std::vector<uint8_t>;
 
 inline void put(Bytes& b, uint64_t v, size_t size) {
-  for (size_t k = 0; k < size; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  for (size_t k = 0; k < size; ++k) b.push_back(k < 8 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
 }
 
 inline Bytes oneValue(TW_UINT16 type, TW_UINT32 item) {

@@ -108,20 +108,20 @@ TEST(ImageTypes, RefitKeepsWhatTheNewTypeTakes) {
   ScanParaBlock b = RefitToImageType(*tab.t, s, 0, 1);
   EXPECT_EQ(b.Head.ImageType, 1);
   EXPECT_EQ(b.Head.Resolution, 0);
-  EXPECT_EQ(b.Head.Values[0], 128);
-  EXPECT_EQ(b.Head.Values[1], 0);
+  EXPECT_EQ(+b.Head.Values[0], 128);
+  EXPECT_EQ(+b.Head.Values[1], 0);
   EXPECT_EQ(b.Head.DropOutColor, 1);
   EXPECT_EQ(b.Head.EdgeEnhancement, 4);
   EXPECT_EQ(b.Head.Invert, 1);
-  EXPECT_EQ(b.Area.Left, 100u);
-  EXPECT_EQ(b.Area.Right, 1799u);
-  EXPECT_EQ(b.Area.Bottom, 1049u);
+  EXPECT_EQ(+b.Area.Left, 100u);
+  EXPECT_EQ(+b.Area.Right, 1799u);
+  EXPECT_EQ(+b.Area.Bottom, 1049u);
 
   // To grey: 200 x 200 found past the skipped entry; threshold, drop-out and invert not supported.
   b = RefitToImageType(*tab.t, s, 0, 2);
   EXPECT_EQ(b.Head.Resolution, 2);
-  EXPECT_EQ(b.Head.Values[0], 99);
-  EXPECT_EQ(b.Head.Values[1], 5);
+  EXPECT_EQ(+b.Head.Values[0], 99);
+  EXPECT_EQ(+b.Head.Values[1], 5);
   EXPECT_EQ(b.Head.DropOutColor, 0);
   EXPECT_EQ(b.Head.EdgeEnhancement, 3);
   EXPECT_EQ(b.Head.Invert, 0);
@@ -136,10 +136,10 @@ TEST(ImageTypes, RefitKeepsWhatTheNewTypeTakes) {
   grey.Resolutions[2].XResolution = 250;
   b = RefitToImageType(*tab.t, s, 0, 2);
   EXPECT_EQ(b.Head.Resolution, 1);
-  EXPECT_EQ(b.Area.Left, 150u);
-  EXPECT_EQ(b.Area.Top, 75u);
-  EXPECT_EQ(b.Area.Right, 2699u);   // 1.5 * 1700 - 1 + 150 + 0.5
-  EXPECT_EQ(b.Area.Bottom, 1574u);  // 1.5 * 1000 - 1 + 75 + 0.5
+  EXPECT_EQ(+b.Area.Left, 150u);
+  EXPECT_EQ(+b.Area.Top, 75u);
+  EXPECT_EQ(+b.Area.Right, 2699u);   // 1.5 * 1700 - 1 + 150 + 0.5
+  EXPECT_EQ(+b.Area.Bottom, 1574u);  // 1.5 * 1000 - 1 + 75 + 0.5
 }
 
 TEST(ImageTypes, ResolutionsAndPapersInTheApplicationsUnit) {

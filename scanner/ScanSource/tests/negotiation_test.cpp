@@ -46,13 +46,13 @@ TEST(Negotiation, NothingIsSetWhileAnImageTravels) {
   s.State = 7;
   TwnIfCapability(s, MSG_GETCURRENT, c);
   EXPECT_EQ(s.ReturnCode, TWRC_SUCCESS);
-  ASSERT_NE(c.hContainer, nullptr);
+  ASSERT_NE(+c.hContainer, nullptr);
   EXPECT_EQ(static_cast<const uint8_t*>(c.hContainer)[2], 3);
   twGlobalFree(c.hContainer);
   c.hContainer = nullptr;
   TwnIfCapability(s, MSG_RESET, c);
   EXPECT_EQ(s.ConditionCode, TWCC_SEQERROR);
-  EXPECT_EQ(c.hContainer, nullptr);
+  EXPECT_EQ(+c.hContainer, nullptr);
   s.State = 3;
 }
 
