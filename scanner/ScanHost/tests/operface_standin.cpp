@@ -134,6 +134,8 @@ NV_ENTRY PanelWindow OperfaceRestartUI() {
   return panel().window ? panel().window->handle() : 0;
 }
 NV_ENTRY int32_t OperfaceSetParameter(void* block) {
+  // A refusing panel keeps its parameters.
+  if (fails("OperfaceSetParameter")) return result("OperfaceSetParameter", 0);
   uint8_t* mine = panel().block;
   const uint8_t units = mine[41];
   std::memcpy(mine, block, kBlockSize);

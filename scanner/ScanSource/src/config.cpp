@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include "capability.h"
 #include "log.h"
 #include "session.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr size_t kNameRoom = 40;    // the three names of Config.cfg, Information
 constexpr size_t kValueRoom = 259;  // registry names and data
 constexpr uint32_t kFormatKeys = 15;
+constexpr uint32_t kFormatRoom = 5;
 
 class CfgFile {
  public:
@@ -115,18 +117,16 @@ bool LoadConfiguration(TwnIfSession& s) {
   s.ImageFileLibPath = plat::path::fromWindows(s.DriverDir + *imageFiles);
   // Keys exist for at most 15 formats; the list keeps the first five of
   // the codes TWFF_TIFF to TWFF_JFIF, and no other value takes a place.
-  s.Formats = {};
+  CapEnum formatList;
   for (uint32_t i = 0; i < std::min(*formats, kFormatKeys); ++i) {
     const auto type = driver.number("File Io", ("Type" + std::to_string(i)).c_str());
     if (!type) return false;
-    if (*type <= TWFF_JFIF && s.Formats.Count < FileFormats::kRoom)
-      s.Formats.Items[s.Formats.Count++] = TW_UINT16(*type);
+    if (*type <= TWFF_JFIF && formatList.NumItems < kFormatRoom)
+      formatList.ItemList[formatList.NumItems++] = TW_UINT16(*type);
   }
-  for (uint8_t i = 0; i < s.Formats.Count; ++i)
-    if (s.Formats.Items[i] == TWFF_BMP) {
-      s.Formats.Default = i;
-      break;
-    }
+  // The default is the last BMP entry.
+  for (TW_UINT32 i = 0; i < formatList.NumItems; ++i)
+    if (formatList.ItemList[i] == TWFF_BMP) formatList.DefaultIndex = i;
 
   TW_IDENTITY& id = s.DsIdentity;
   id = {};
@@ -147,10 +147,10 @@ bool LoadConfiguration(TwnIfSession& s) {
 
   const auto feeder = driver.number("Driver Information", "AutoDocumentFeeder");
   if (!feeder) return false;
-  s.AutoDocumentFeeder = *feeder == 1;
+  s.CapValues = InitialCapValues(static_cast<uint8_t>(std::min<uint32_t>(*feeder, 255)), formatList);
   s.DocumentNumber = s.PageNumber = s.FrameNumber = 1;
   s.XferFileName = DefaultTransferFile();
-  s.XferFileFormat = s.Formats.Count ? s.Formats.Items[0] : 0;
+  s.XferFileFormat = formatList.NumItems ? formatList.ItemList[0] : 0;
 
   const auto debug = config.number("Data Source Information", "DebugMode");
   s.Logging = debug && *debug != 0;

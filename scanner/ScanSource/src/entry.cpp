@@ -1,5 +1,6 @@
 // DS_Entry: the origin check, the dispatch of every triplet by its state,
 // and the control triplets that need nothing from ScanHost.
+#include "capability.h"
 #include "config.h"
 #include "link.h"
 #include "log.h"
@@ -92,7 +93,8 @@ void fileSetup(TW_SETUPFILEXFER& out, const std::string& name, TW_UINT16 format)
 
 // The current value of ICAP_IMAGEFILEFORMAT.
 TW_UINT16 currentFormat(const TwnIfSession& s) {
-  return s.Formats.Count ? s.Formats.Items[s.Formats.Current] : s.XferFileFormat;
+  const CapEnum& formats = s.CapValues.ImageFileFormatList;
+  return formats.NumItems ? formats.current() : s.XferFileFormat;
 }
 
 void fileGet(TwnIfSession& s, const TW_IDENTITY&, void* data) {
@@ -114,7 +116,8 @@ void fileReset(TwnIfSession& s, const TW_IDENTITY&, void* data) {
 void fileSet(TwnIfSession& s, const TW_IDENTITY&, void* data) {
   const auto& in = *static_cast<const TW_SETUPFILEXFER*>(data);
   bool listed = false;
-  for (uint8_t i = 0; i < s.Formats.Count; ++i) listed = listed || s.Formats.Items[i] == in.Format;
+  const CapEnum& formats = s.CapValues.ImageFileFormatList;
+  for (TW_UINT32 i = 0; i < formats.NumItems; ++i) listed = listed || formats.ItemList[i] == in.Format;
   if (!listed) return s.Fail(TWCC_BADVALUE);
   s.XferFileName.assign(in.FileName, strnlen(in.FileName, sizeof in.FileName));
   s.XferFileFormat = in.Format;
@@ -150,16 +153,25 @@ constexpr Triplet kTriplets[] = {
     {DG_CONTROL, DAT_XFERGROUP, MSG_GET, 4, 6, xferGroup},
 };
 
+// The application's call is in progress while the handler runs.
+struct InCall {
+  explicit InCall(TwnIfSession& s) : flag(s.InCall) { flag = true; }
+  ~InCall() { flag = false; }
+  bool& flag;
+};
+
 void dispatch(TwnIfSession& s, const TW_IDENTITY& origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
+  if (dg == DG_CONTROL && dat == DAT_CAPABILITY) {
+    // The capabilities have state rules of their own.
+    if (!data) return s.Fail(TWCC_BADVALUE);
+    const InCall call(s);
+    return TwnIfCapability(s, msg, *static_cast<TW_CAPABILITY*>(data));
+  }
   for (const Triplet& t : kTriplets) {
     if (t.dg != dg || t.dat != dat || t.msg != msg) continue;
     if (s.State < t.lowest || s.State > t.highest) return s.Fail(TWCC_SEQERROR);
     if (!data) return s.Fail(TWCC_BADVALUE);
-    s.InCall = true;
-    struct Clear {
-      bool& flag;
-      ~Clear() { flag = false; }
-    } clear{s.InCall};
+    const InCall call(s);
     return t.handler(s, origin, data);
   }
   s.Fail(TWCC_BADPROTOCOL);

@@ -166,6 +166,23 @@ void onClose() {
 
 }  // namespace
 
+bool FetchScanSettings(ScanParaBlock& out) {
+  SourceMapping get;
+  if (!get.make(kDevIfScnParaGet, sizeof(DevIfScnPara))) return false;
+  std::memset(get.data(), 0, sizeof(DevIfScnPara));
+  if (msg::sendMessage(Session().hDevIF, DIF_GETSNPR, 0, 0) != plat::ipc::Result::Ok || get.data()[0] != 1)
+    return false;
+  std::memcpy(&out, get.data() + offsetof(DevIfScnPara, Para), sizeof out);
+  return true;
+}
+
+bool StoreScanSettings(const ScanParaBlock& block) {
+  SourceMapping set;
+  if (!set.make(kDevIfScnParaSet, sizeof(DevIfScnPara))) return false;
+  std::memcpy(set.data() + offsetof(DevIfScnPara, Para), &block, sizeof block);
+  return msg::sendMessage(Session().hDevIF, DIF_SETSNPR, 0, 0) == plat::ipc::Result::Ok && set.data()[0] == 1;
+}
+
 void PostToHost(uint32_t message) { msg::postMessage(Session().hDevIF, message, 0, 0); }
 
 void StopPendingImages() {

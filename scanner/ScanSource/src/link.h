@@ -2,6 +2,8 @@
 // The link to the scanner device interface ScanHost: its start and search,
 // the DIF_ messages with their mappings, the open, enable, disable and close
 // sequences, and the hidden event window that takes ScanHost's notices.
+#include <scanner/records.h>
+
 #include <plat/twain.h>
 
 #include <cstdint>
@@ -18,6 +20,12 @@ void DisableDs();
 void StopPendingImages();
 void BackToState5();
 void BackToState4();
+
+// ScanHost's current scan settings through "DevIfScnParaGet", read afresh
+// each time; false when the mapping cannot be made or ScanHost gave none.
+bool FetchScanSettings(scanner::ScanParaBlock& out);
+// New settings through "DevIfScnParaSet"; true only when ScanHost took them.
+bool StoreScanSettings(const scanner::ScanParaBlock& block);
 
 // Posts a DIF_ message without parameters to ScanHost's window.
 void PostToHost(uint32_t message);

@@ -9,6 +9,7 @@
 #include <plat/process.h>
 #include <plat/twain.h>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,14 +18,35 @@ namespace scansource {
 
 using plat::message::HWND;
 
-// The TWFF_ formats that the source offers for file transfers: the list of
-// ICAP_IMAGEFILEFORMAT with its current and default entries.
-struct FileFormats {
-  static constexpr size_t kRoom = 5;
-  TW_UINT16 Items[kRoom] = {};
-  uint8_t Count = 0;
-  uint8_t Current = 0;
-  uint8_t Default = 0;
+// An enumerated capability that the source keeps itself: its list, with
+// the current and the default entry (both below NumItems).
+struct CapEnum {
+  static constexpr size_t kRoom = 8;
+  TW_UINT32 NumItems = 0;
+  TW_UINT32 CurrentIndex = 0;
+  TW_UINT32 DefaultIndex = 0;
+  TW_UINT16 ItemList[kRoom] = {};
+
+  TW_UINT16 current() const { return ItemList[CurrentIndex]; }
+  TW_UINT16 byDefault() const { return ItemList[DefaultIndex]; }
+};
+
+// The capabilities that supported and extended lists count.
+inline constexpr size_t kSupportedCapCount = 25;
+
+// The negotiated values that the source keeps itself, from the load on;
+// an open or close of the source does not reset them.
+struct TwnIfCapValues {
+  TW_BOOL AutoFeed = 0, AutoFeedDefault = 0;
+  uint32_t ExtendedCount = 0;
+  TW_UINT16 ExtendedCaps[kSupportedCapCount] = {};
+  std::bitset<kSupportedCapCount> Extended;  // by position in the supported list
+  uint8_t FeederPresent = 0;                 // drvcfg.cfg AutoDocumentFeeder; 1 a feeder
+  TW_BOOL FeederEnabled = 0, FeederEnabledDefault = 0;
+  TW_BOOL Indicators = 1, IndicatorsDefault = 1;
+  TW_INT16 XferCount = -1, XferCountDefault = -1;
+  CapEnum BitOrderList, CompressionList, ImageFileFormatList, PixelFlavorList, PlanarChunkyList, UnitsList,
+      XferMechList;
 };
 
 struct TwnIfSession {
@@ -36,8 +58,7 @@ struct TwnIfSession {
   std::string DriverDir;  // "Directory Path", ending in a separator
   std::string HostPath;   // the program ScanHost
   std::string ImageFileLibPath;
-  bool AutoDocumentFeeder = false;
-  FileFormats Formats;
+  TwnIfCapValues CapValues;
 
   uint8_t State = 3;
   uint8_t OpenCount = 0;

@@ -115,7 +115,7 @@ TEST_F(EntryTest, TheIdentityAsBytesBeforeAnyOpen) {
 }
 
 // Expected results per state: S success, Q TWCC_SEQERROR, P TWCC_BADPROTOCOL,
-// V TWCC_BADVALUE, '-' not asked in that state (it would leave the state).
+// V TWCC_BADVALUE, B TWCC_BADCAP, '-' not asked in that state (it would leave the state).
 struct Row {
   const char* what;
   TW_UINT32 dg;
@@ -143,7 +143,8 @@ constexpr Row kRows[] = {
     {"enable", DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, true, "Q-QQ"},
     {"disable", DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, true, "QQ--"},
     {"transfer group", DG_CONTROL, DAT_XFERGROUP, MSG_GET, true, "QSSS"},
-    {"capability", DG_CONTROL, DAT_CAPABILITY, MSG_GET, true, "PPPP"},
+    {"an unknown capability", DG_CONTROL, DAT_CAPABILITY, MSG_GET, true, "BBBB"},
+    {"capability without data", DG_CONTROL, DAT_CAPABILITY, MSG_GET, false, "VVVV"},
     {"parent", DG_CONTROL, DAT_PARENT, MSG_OPENDSM, true, "PPPP"},
     // The manager takes DAT_NULL itself: only the library sees it here.
     {"null", DG_CONTROL, DAT_NULL, MSG_XFERREADY, true, "P---"},
@@ -157,6 +158,7 @@ TW_UINT16 conditionOf(char expected) {
     case 'Q': return TWCC_SEQERROR;
     case 'P': return TWCC_BADPROTOCOL;
     case 'V': return TWCC_BADVALUE;
+    case 'B': return TWCC_BADCAP;
     default: return TWCC_SUCCESS;
   }
 }

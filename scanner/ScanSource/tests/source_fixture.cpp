@@ -32,8 +32,8 @@ std::vector<std::string> SourceTest::sourceConfig(const std::string& debugMode) 
           "DebugMode=" + debugMode};
 }
 
-void SourceTest::startDevice() {
-  ScanHostTest::startDevice();
+void SourceTest::startDevice(const devsim::ScannerCaps& caps, const devsim::ScanSetup& setup) {
+  ScanHostTest::startDevice(caps, setup);
   writeSourceConfig(sourceLines_);
 }
 

@@ -24,7 +24,7 @@ class SourceTest : public scanhost::testing::ScanHostTest {
   void writeSourceConfig(const std::vector<std::string>& lines);
   // The simulated scanner; the device's install links the shipped files
   // again, so Config.cfg is written anew.
-  void startDevice();
+  void startDevice(const devsim::ScannerCaps& caps = {}, const devsim::ScanSetup& setup = {});
   // The shipped names with DebugMode.
   static std::vector<std::string> sourceConfig(const std::string& debugMode = "1");
   static std::string sourcePath();

@@ -288,17 +288,43 @@ inline constexpr TW_UINT16 ICAP_PIXELTYPE = 0x0101;
 inline constexpr TW_UINT16 ICAP_UNITS = 0x0102;
 inline constexpr TW_UINT16 ICAP_XFERMECH = 0x0103;
 inline constexpr TW_UINT16 CAP_FEEDERENABLED = 0x1002;
+inline constexpr TW_UINT16 CAP_FEEDERLOADED = 0x1003;
+inline constexpr TW_UINT16 CAP_TIMEDATE = 0x1004;
+inline constexpr TW_UINT16 CAP_SUPPORTEDCAPS = 0x1005;
+inline constexpr TW_UINT16 CAP_EXTENDEDCAPS = 0x1006;
 inline constexpr TW_UINT16 CAP_AUTOFEED = 0x1007;
+inline constexpr TW_UINT16 CAP_CLEARPAGE = 0x1008;
+inline constexpr TW_UINT16 CAP_FEEDPAGE = 0x1009;
+inline constexpr TW_UINT16 CAP_REWINDPAGE = 0x100a;
+inline constexpr TW_UINT16 CAP_INDICATORS = 0x100b;
+inline constexpr TW_UINT16 CAP_UICONTROLLABLE = 0x100e;
+inline constexpr TW_UINT16 ICAP_IMAGEFILEFORMAT = 0x110c;
+inline constexpr TW_UINT16 ICAP_PHYSICALWIDTH = 0x1111;
+inline constexpr TW_UINT16 ICAP_PHYSICALHEIGHT = 0x1112;
 inline constexpr TW_UINT16 ICAP_XRESOLUTION = 0x1118;
 inline constexpr TW_UINT16 ICAP_YRESOLUTION = 0x1119;
+inline constexpr TW_UINT16 ICAP_BITORDER = 0x111c;
 inline constexpr TW_UINT16 ICAP_PIXELFLAVOR = 0x111f;
+inline constexpr TW_UINT16 ICAP_PLANARCHUNKY = 0x1120;
 inline constexpr TW_UINT16 ICAP_THRESHOLD = 0x1123;
+inline constexpr TW_UINT16 ICAP_BITDEPTH = 0x112b;
 
 // Values.
 inline constexpr TW_UINT16 TWPT_BW = 0;
 inline constexpr TW_UINT16 TWPT_GRAY = 1;
 inline constexpr TW_UINT16 TWPT_RGB = 2;
+inline constexpr TW_UINT16 TWPT_PALETTE = 3;
 inline constexpr TW_UINT16 TWUN_INCHES = 0;
+inline constexpr TW_UINT16 TWUN_CENTIMETERS = 1;
+inline constexpr TW_UINT16 TWUN_PIXELS = 5;
+inline constexpr TW_UINT16 TWBO_LSBFIRST = 0;
+inline constexpr TW_UINT16 TWBO_MSBFIRST = 1;
+inline constexpr TW_UINT16 TWCP_NONE = 0;
+inline constexpr TW_UINT16 TWPC_CHUNKY = 0;
+inline constexpr TW_UINT16 TWPC_PLANAR = 1;
+inline constexpr TW_UINT16 TWSX_NATIVE = 0;
+inline constexpr TW_UINT16 TWSX_FILE = 1;
+inline constexpr TW_UINT16 TWSX_MEMORY = 2;
 inline constexpr TW_UINT16 TWPF_CHOCOLATE = 0;
 inline constexpr TW_UINT16 TWPF_VANILLA = 1;
 inline constexpr TW_UINT16 TWFF_TIFF = 0;
@@ -340,6 +366,21 @@ inline constexpr size_t twItemSize(TW_UINT16 type) {
     case TWTY_STR64: return 66;
     case TWTY_STR128: return 130;
     case TWTY_STR255: return 256;
+    default: return 0;
+  }
+}
+
+// The bytes of a container of `conType` with `numItems` items of
+// `itemType`: a one-value holds its item in place of the 32-bit Item when
+// the item is larger; 0 for an unknown container or item type.
+inline constexpr uint64_t twContainerSize(TW_UINT16 conType, TW_UINT16 itemType, uint64_t numItems) {
+  const uint64_t item = twItemSize(itemType);
+  if (item == 0) return 0;
+  switch (conType) {
+    case TWON_ONEVALUE: return 2 + (item > 4 ? item : 4);
+    case TWON_RANGE: return sizeof(TW_RANGE);
+    case TWON_ENUMERATION: return kTwEnumerationHeader + numItems * item;
+    case TWON_ARRAY: return kTwArrayHeader + numItems * item;
     default: return 0;
   }
 }
