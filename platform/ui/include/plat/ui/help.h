@@ -13,7 +13,7 @@ class QWidget;
 namespace plat::ui {
 
 namespace help {
-inline constexpr uint32_t Context = 0x1, ContextMenu = 0xA, WmHelp = 0xC;
+inline constexpr uint32_t Context = 0x1, Quit = 0x2, ContextMenu = 0xA, Finder = 0xB, WmHelp = 0xC;
 }
 
 struct HelpCall {
