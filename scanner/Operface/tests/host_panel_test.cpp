@@ -13,6 +13,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +82,22 @@ TEST_F(HostPanelTest, TheHostOpensThePanelAndItsExitEndsTheRun) {
   EXPECT_EQ(hostTitle, caption);
   EXPECT_EQ(shownFront(), nullptr);
   EXPECT_EQ(msg::findWindow("qtscmain", nullptr), 0u);
+}
+
+// The program itself, started from the program folder without an argument
+// in the driver folder: its panel's front window appears with the host's
+// caption, and the panel's Exit command ends the program.
+TEST_F(HostPanelTest, TheProgramOpensThePanelWindow) {
+  startDevice();
+  plat::process::Process& host = start({}, {}, "ScanHost");
+  msg::HWND front = 0;
+  ASSERT_TRUE(testkit::waitUntil([&] { return (front = msg::findWindow("cSCNFront", nullptr)) != 0; }));
+  const msg::HWND main = window(host.id());
+  ASSERT_NE(main, 0u);
+  EXPECT_TRUE(msg::windowText(main).starts_with("QLS Scanner "));
+  EXPECT_EQ(msg::postMessage(front, msg::WM_COMMAND, 0x9999, 0), plat::ipc::Result::Ok);
+  EXPECT_TRUE(ended(host));
+  EXPECT_EQ(host.exitCode(), 0u);
 }
 
 TEST_F(HostPanelTest, AStartWithoutTheDeviceShowsTheInitialBox) {

@@ -24,9 +24,11 @@
 #include <QDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -279,6 +281,30 @@ TEST_F(PanelTest, ScanWithTheOpenPanel) {
   EXPECT_EQ(static_cast<int8_t>(p.CheckUI(10)), -2);
   QCoreApplication::processEvents();
   EXPECT_TRUE(received.empty());
+}
+
+// The host's workers check the progress and show boxes from their own
+// threads: both reach the windows on this thread.
+TEST_F(PanelTest, CallsFromAnotherThreadReachTheWindows) {
+  ASSERT_NE(p.ScanStartReq(owner.handle()), 0u);
+  DialogDriver d = progress();
+  ASSERT_TRUE(d);
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, "The paper is jammed.");
+  std::atomic<int> checked{1}, shown{0};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    checked = p.CheckUI(100);
+    shown = p.ErrorMsg(MMER_JAM);
+    done = true;
+  });
+  const bool ended = until([&] { return done.load(); });
+  worker.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(checked, 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(barAt(d, 0.99), QColor(Qt::black));
+  EXPECT_EQ(script.asked().size(), 1u);
 }
 
 TEST_F(PanelTest, ParametersDefaultsUnitsAndHundredths) {
