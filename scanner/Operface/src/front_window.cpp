@@ -25,6 +25,8 @@ namespace {
 namespace msg = plat::message;
 using plat::ui::MenuItem;
 
+constexpr uint32_t kWmActivate = 0x0006, kWmSetFocus = 0x0007;
+
 // 25 / 25.4: millimetres to pixels of the 25 dots-per-inch preview.
 constexpr double kPreviewScale = 0.984252;
 
@@ -102,6 +104,16 @@ int64_t frontProc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) 
     case UM_PROGRESS:
     case UM_SCANSTATE: ProgressMessage(*f, wParam); return 0;
     case UM_PARAMCHANGED: return 0;  // nothing shows the settings yet
+    case kWmActivate:
+      // The host passes its own activation on: the panel comes forward.
+      if (wParam == 1 || wParam == 2) {
+        f->window->raise();
+        f->window->activateWindow();
+      }
+      return 0;
+    case kWmSetFocus:
+      if (f->focused) f->focused->setFocus(Qt::ActiveWindowFocusReason);
+      return 0;
     case UM_CLOSEPANEL: closePanelWindows(*f); return 0;
     default: return msg::defWindowProc(hwnd, message, wParam, lParam);
   }
@@ -171,6 +183,12 @@ HWND CreateFront(HWND owner, bool hidden) {
   // MIF_MINIMIZED goes out without the owner and suppress tests.
   w->onMinimized([] { msg::sendMessage(panel().owner, scanner::MIF_MINIMIZED, 0, 0); });
   w->onPaint([&f](plat::gfx::DeviceContext& dc) { paintFront(f, dc); });
+  // Left, the window remembers its focused control; back, it gives it the
+  // focus again.
+  w->onActivate([&f](bool active) {
+    if (!active) f.focused = f.window->focusWidget();
+    else if (f.focused) f.focused->setFocus(Qt::ActiveWindowFocusReason);
+  });
   if (hidden) return handle;
   const Panel& p = panel();
   const int cw = f.units.cw;

@@ -388,4 +388,16 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
   }
 }
 
+TEST(PanelRecords, AnIdWithoutARecordShowsTheRecordError) {
+  testkit::qtApp();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok, operface::kNoRecordForId);
+  operface::WindowRecords records;
+  EXPECT_EQ(records.find(999), nullptr);
+  EXPECT_NE(records.find(operface::kVersionId), nullptr);
+  const std::vector<plat::ui::script::Asked> asked = script.asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, "ウィンドウ情報エラー");
+}
+
 }  // namespace
