@@ -92,7 +92,9 @@ void ProgressMessage(Front& f, uint64_t wParam) {
   const PanelConfig& c = panel().config;
   const uint8_t state = panel().scanState;
   w->SetDlgItemText(kLineId, state == kScanning ? c.ScanMessage : state == kInterrupted ? c.StopMessage : "");
-  w->client()->update();
+  // Painted at once: the host may hold this thread (the finished state
+  // stays for a second) before the event loop runs again.
+  w->repaint();
 }
 
 }  // namespace operface

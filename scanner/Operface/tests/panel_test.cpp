@@ -256,6 +256,23 @@ TEST_F(PanelTest, FrontWindowMenuCloseBoxMinimiseAndVersionWindow) {
   EXPECT_TRUE(shownPanelWindows().empty());
 }
 
+// The version window grows with a caption above 64 characters.
+TEST_F(PanelTest, VersionWindowOfAnEightyCharacterCaption) {
+  OperfaceSetupInfo setup{};
+  std::memset(setup.Name, 'N', 40);
+  std::memset(table.DeviceText2, 'D', 39);
+  ASSERT_EQ(p.Initial(&setup, &table, MMSO_STANDALONE), 1);
+  ASSERT_NE(p.OpenUI(owner.handle(), MMSO_STANDALONE), 0u);
+  const std::string caption = std::string(40, 'N') + " " + std::string(39, 'D');
+  DialogDriver d = findDialog(caption);
+  ASSERT_TRUE(d);
+  d.chooseMenuCommand(kAbout);
+  DialogDriver v = findDialog("About " + caption);
+  ASSERT_TRUE(v);
+  const operface::Units u = operface::MeasureUnits();
+  EXPECT_EQ(static_cast<plat::ui::FormWindow*>(v.window())->client()->width(), (80 + 4 + 14) * u.cw);
+}
+
 TEST_F(PanelTest, ScanWithTheOpenPanel) {
   const msg::HWND front = p.OpenUI(owner.handle(), MMSO_STANDALONE);
   ASSERT_NE(front, 0u);
