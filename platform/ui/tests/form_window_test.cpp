@@ -19,20 +19,21 @@ using plat::ui::Ctl;
 
 TEST(FormWindow, ControlsMenuKeysCloseBoxPaintingAndHandle) {
   testkit::qtApp();
+  // Before the window: its handlers reach them until it is gone.
+  std::vector<int> commands;
+  std::vector<uint32_t> messages;
+  int closes = 0;
   plat::ui::FormWindow w;
   w.setWindowTitle("Form window");
   plat::ui::fillMenuBar(w.menuBar(), {{.text = "&File", .items = {{100, "E&xit"}}}});
   w.addItem({.ctl = Ctl::PushButton, .id = 17, .text = "Go"});
   w.placeItem(17, {10, 10, 60, 20});
   w.setClientSize(200, 100);
-  std::vector<int> commands;
   for (int id : {17, plat::ui::IDOK, plat::ui::IDCANCEL}) w.onClicked(id, [&commands, id] { commands.push_back(id); });
   QObject::connect(w.menuBar(), &QMenuBar::triggered,
                    [&commands](QAction* a) { commands.push_back(plat::ui::commandOf(a)); });
-  int closes = 0;
   w.onClose([&closes] { ++closes; });
   w.onPaint([](plat::gfx::DeviceContext& dc) { dc.fillRect({0, 0, 4, 4}, plat::gfx::Brush::solid({255, 0, 0})); });
-  std::vector<uint32_t> messages;
   const plat::message::HWND h =
       w.attach("FormWindowTest", [&messages](plat::message::HWND, uint32_t m, uint64_t, int64_t) -> int64_t {
         messages.push_back(m);

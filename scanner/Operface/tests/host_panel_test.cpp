@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QTimer>
 
-#include <unistd.h>
-
 namespace {
 
 namespace msg = plat::message;
@@ -32,11 +30,7 @@ class HostPanelTest : public scanhost::testing::ScanHostTest {
     ScanHostTest::SetUp();
     testkit::qtApp();
     // The real panel in place of the stand-in.
-    for (const char* file : {"Operface.so", "Operface.cfg"}) {
-      const std::string link = driverPath(file);
-      ::unlink(link.c_str());
-      ASSERT_EQ(::symlink((plat::path::programFolder() + "/" + file).c_str(), link.c_str()), 0) << file;
-    }
+    usePanel(plat::path::programFolder() + "/Operface.so");
   }
   // Runs the host until it ends, calling `step` every 20 ms meanwhile; the
   // run is stopped after 60 s.
