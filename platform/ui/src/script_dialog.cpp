@@ -1,5 +1,6 @@
 // Scripts working the program's dialogs with real input events.
 #include <plat/ui/dialog.h>
+#include <plat/ui/form_window.h>
 #include <plat/ui/script.h>
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,8 +22,13 @@
 
 namespace plat::ui::script {
 
+// A dialog, or a plain window of the program's own (its form is then its
+// client area).
 struct DialogDriver::Target {
-  QPointer<Dialog> dialog;
+  QPointer<QWidget> window;
+  DialogForm* form = nullptr;
+  Dialog* dialog() const { return dynamic_cast<Dialog*>(window.data()); }
+  DialogForm* liveForm() const { return window ? form : nullptr; }
 };
 
 namespace detail {
@@ -82,23 +89,38 @@ using detail::keyText;
 using detail::keyTo;
 using detail::qtKey;
 
-// The form that holds a control: the dialog or one of its pages.
-DialogForm* formOf(QWidget* control) { return control ? dynamic_cast<DialogForm*>(control->parentWidget()) : nullptr; }
+// The form that holds a control: the dialog, one of its pages, or the form
+// window whose client area it lies in.
+DialogForm* formOf(QWidget* control) {
+  QWidget* parent = control ? control->parentWidget() : nullptr;
+  if (auto* f = dynamic_cast<DialogForm*>(parent)) return f;
+  auto* window = parent ? dynamic_cast<FormWindow*>(parent->parentWidget()) : nullptr;
+  return window && window->client() == parent ? window : nullptr;
+}
 
 }  // namespace
 
 DialogDriver::DialogDriver() : target_(std::make_shared<Target>()) {}
-DialogDriver::DialogDriver(Dialog* dialog) : DialogDriver() { target_->dialog = dialog; }
+DialogDriver::DialogDriver(Dialog* dialog) : DialogDriver() {
+  target_->window = dialog;
+  target_->form = dialog;
+}
+DialogDriver::DialogDriver(FormWindow* window) : DialogDriver() {
+  target_->window = window;
+  target_->form = window;
+}
 DialogDriver::~DialogDriver() = default;
 DialogDriver::DialogDriver(const DialogDriver&) = default;
 DialogDriver& DialogDriver::operator=(const DialogDriver&) = default;
 
-bool DialogDriver::isOpen() const { return target_->dialog && target_->dialog->isVisible(); }
-Dialog* DialogDriver::dialog() const { return target_->dialog; }
+bool DialogDriver::isOpen() const { return target_->window && target_->window->isVisible(); }
+Dialog* DialogDriver::dialog() const { return target_->dialog(); }
+QWidget* DialogDriver::window() const { return target_->window; }
+DialogForm* DialogDriver::form() const { return target_->liveForm(); }
 std::string DialogDriver::title() const {
-  return target_->dialog ? target_->dialog->windowTitle().toStdString() : std::string();
+  return target_->window ? target_->window->windowTitle().toStdString() : std::string();
 }
-int DialogDriver::result() const { return target_->dialog ? target_->dialog->GetResult() : 0; }
+int DialogDriver::result() const { return dialog() ? dialog()->GetResult() : 0; }
 
 namespace {
 
@@ -106,12 +128,12 @@ namespace {
 // when there is none (or it is not a W).
 template <class W = QWidget>
 W* controlOf(const DialogDriver& d, int id, const char* what) {
-  Dialog* dialog = d.dialog();
+  QWidget* dialog = d.window();
   if (!dialog) {
     detail::fail("the dialog to " + std::string(what) + " control " + std::to_string(id) + " in is gone");
     return nullptr;
   }
-  QWidget* found = dlgItem(dialog, id);
+  QWidget* found = d.form()->GetDlgItem(id);
   if (!found) {
     for (QWidget* w : dialog->findChildren<QWidget*>(QString::number(id))) {
       if (!formOf(w)) continue;
@@ -204,12 +226,19 @@ DialogDriver& DialogDriver::choose(int id, std::string_view item) {
 }
 
 DialogDriver& DialogDriver::press(int virtualKey) {
-  Dialog* d = dialog();
+  QWidget* d = window();
   if (!d) return *this;
   QWidget* to = QApplication::focusWidget();
   if (!to || (to != d && !d->isAncestorOf(to))) to = d->focusWidget() ? d->focusWidget() : d;
   const int key = qtKey(virtualKey);
   keyTo(to, key, Qt::NoModifier, keyText(key));
+  return *this;
+}
+
+DialogDriver& DialogDriver::chooseMenuCommand(int command) {
+  QWidget* w = window();
+  if (!w) return detail::fail("the window to choose menu item " + std::to_string(command) + " in is gone"), *this;
+  detail::menuCommand(w->findChild<QMenuBar*>(), command, true);
   return *this;
 }
 
@@ -251,7 +280,7 @@ std::vector<std::string> DialogDriver::items(int id) const {
 }
 
 int DialogDriver::focus() const {
-  Dialog* d = dialog();
+  QWidget* d = window();
   QWidget* w = d ? d->focusWidget() : nullptr;
   while (w && w != d && controlId(w) == 0) w = w->parentWidget();
   return w && w != d ? controlId(w) : 0;
@@ -260,8 +289,9 @@ int DialogDriver::focus() const {
 DialogDriver findDialog(std::string_view title) {
   const QString wanted = QString::fromUtf8(title.data(), qsizetype(title.size()));
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* d = dynamic_cast<Dialog*>(w);
-    if (d && d->isVisible() && d->windowTitle() == wanted) return DialogDriver(d);
+    if (!w->isVisible() || w->windowTitle() != wanted) continue;
+    if (auto* d = dynamic_cast<Dialog*>(w)) return DialogDriver(d);
+    if (auto* f = dynamic_cast<FormWindow*>(w)) return DialogDriver(f);
   }
   return DialogDriver();
 }

@@ -24,9 +24,9 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
 
 // The menus from the bar's down to the one that holds the command, each
 // with the action that opens the next (the last: the item itself).
-std::vector<std::pair<QWidget*, QAction*>> pathTo(Frame& frame, int command) {
-  for (int i = 0; i < menuBarCount(frame.menuBar()); ++i) {
-    QMenu* top = frame.menu(i);
+std::vector<std::pair<QWidget*, QAction*>> pathTo(QMenuBar* bar, int command) {
+  for (int i = 0; i < menuBarCount(bar); ++i) {
+    QMenu* top = menuBarMenu(bar, i);
     QMenu* holder = nullptr;
     if (menuItemPosition(top, command, By::Command, &holder) < 0) continue;
     std::vector<std::pair<QWidget*, QAction*>> path;
@@ -35,7 +35,7 @@ std::vector<std::pair<QWidget*, QAction*>> pathTo(Frame& frame, int command) {
       path.insert(path.begin(), {m, next});
       next = m->menuAction();
     }
-    path.insert(path.begin(), {frame.menuBar(), top->menuAction()});
+    path.insert(path.begin(), {bar, top->menuAction()});
     return path;
   }
   return {};
@@ -48,12 +48,11 @@ QRect placeOf(QWidget* w, QAction* a) {
 
 }  // namespace
 
-FrameDriver::FrameDriver(Frame& frame) : frame_(&frame) {}
+namespace detail {
 
-FrameDriver& FrameDriver::hoverMenuCommand(int command) {
-  if (!frame_) return detail::fail("the frame to work is gone"), *this;
-  auto path = pathTo(*frame_, command);
-  if (path.empty()) return detail::fail("the frame shows no menu item " + std::to_string(command)), *this;
+bool menuCommand(QMenuBar* bar, int command, bool choose) {
+  auto path = bar ? pathTo(bar, command) : decltype(pathTo(bar, command)){};
+  if (path.empty()) return fail("the window shows no menu item " + std::to_string(command)), false;
   for (size_t i = 0; i < path.size(); ++i) {
     auto [w, a] = path[i];
     const QPoint at = placeOf(w, a).center();
@@ -62,25 +61,34 @@ FrameDriver& FrameDriver::hoverMenuCommand(int command) {
     for (int step = 3; step >= 0; --step) mouse(w, QEvent::MouseMove, at + QPoint(step, 0), Qt::NoButton);
     if (i + 1 < path.size()) {
       if (i == 0) {
-        detail::clickAt(w, at);  // the bar's title opens its menu
+        clickAt(w, at);  // the bar's title opens its menu
       } else if (!a->menu()->isVisible()) {
-        detail::clickAt(w, at);  // a sub-menu item opens its menu
+        clickAt(w, at);  // a sub-menu item opens its menu
       }
     }
   }
+  if (!choose) return true;
+  auto [w, a] = path.back();
+  if (!w->isVisible()) return fail("the menu of item " + std::to_string(command) + " did not open"), false;
+  const QPoint at = placeOf(w, a).center();
+  mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+  return true;
+}
+
+}  // namespace detail
+
+FrameDriver::FrameDriver(Frame& frame) : frame_(&frame) {}
+
+FrameDriver& FrameDriver::hoverMenuCommand(int command) {
+  if (!frame_) return detail::fail("the frame to work is gone"), *this;
+  detail::menuCommand(frame_->menuBar(), command, false);
   return *this;
 }
 
 FrameDriver& FrameDriver::chooseMenuCommand(int command) {
-  hoverMenuCommand(command);
-  if (!frame_) return *this;
-  auto path = pathTo(*frame_, command);
-  if (path.empty()) return *this;
-  auto [w, a] = path.back();
-  if (!w->isVisible()) return detail::fail("the menu of item " + std::to_string(command) + " did not open"), *this;
-  const QPoint at = placeOf(w, a).center();
-  mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
-  mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+  if (!frame_) return detail::fail("the frame to work is gone"), *this;
+  detail::menuCommand(frame_->menuBar(), command, true);
   return *this;
 }
 

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+class QMenuBar;
 class QWidget;
 
 #include <string_view>
@@ -41,5 +42,9 @@ void clickAt(QWidget* w, QPoint at);
 void keyTo(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 int qtKey(int virtualKey);
 QString keyText(int key);
+// A menu bar's command chosen with the pointer: the bar's title, each
+// sub-menu on the way (hovered, then clicked), and with `choose` the item.
+// False (after the failure handler) when the bar shows no such item.
+bool menuCommand(QMenuBar* bar, int command, bool choose);
 
 }  // namespace plat::ui::script::detail

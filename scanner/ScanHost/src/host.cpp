@@ -8,6 +8,9 @@
 #include "trace.h"
 
 #include <plat/bytes.h>
+#include <plat/qt_message_pump.h>
+
+#include <QApplication>
 
 #include <cstring>
 #include <memory>
@@ -378,6 +381,14 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
     msg::postMessage(running, WM_ACTIVATE, 1, 0);
     return 0;
   }
+  // The panel's windows are Qt windows of this thread, so the message loop
+  // is Qt's event loop serving the thread's queue.
+  static int argc = 1;
+  static char name[] = "ScanHost";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
   auto host = std::make_unique<Host>(routines);
   host->ExecMd = ExecModeOf(args);
   Host* h = host.get();
@@ -386,15 +397,16 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
                           [h](HWND hwnd, uint32_t m, uint64_t w, int64_t l) { return h->Proc(hwnd, m, w, l); },
                           window) != plat::ipc::Result::Ok)
     return 0;
+  plat::qt::MessagePump pump;
+  // While the panel is open every message goes to it first.
+  pump.setFilter([h](const msg::Msg& m) {
+    return h->hUserIF && h->NewPanel() && h->libs.panel.MsgProc && h->libs.panel.MsgProc(&m);
+  });
   host->Proc(window.handle(), WM_CREATE, 0, 0);
   host->hDlg = window.handle();
-  msg::Msg m;
-  while (msg::getMessage(m)) {
-    if (host->hUserIF && host->NewPanel() && host->libs.panel.MsgProc && host->libs.panel.MsgProc(&m)) continue;
-    msg::dispatchMessage(m);
-  }
+  const int code = QCoreApplication::exec();
   window.destroy();
-  return static_cast<int>(m.wParam);
+  return code;
 }
 
 }  // namespace scanhost

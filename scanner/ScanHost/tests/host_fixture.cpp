@@ -44,7 +44,7 @@ void ScanHostTest::SetUp() {
   ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kDriverKey, key),
             plat::registry::Result::Ok);
   key.setString("Directory Path", folder);
-  linkTestLibrary("OperfaceStandIn.so", "Operface.so");
+  usePanel(testFolder() + "/OperfaceStandIn.so");
   lines_.clear();
   // The shipped file, as lines without their CR LF.
   std::string text = readFile(folder + "/drvcfg.cfg");
@@ -82,8 +82,9 @@ void ScanHostTest::startDevice(const devsim::ScannerCaps& caps, const devsim::Sc
   o.faults = faults;
   o.beforeStart = [setup](devsim::Device& d) { devsim::installScanner(d, setup); };
   ASSERT_TRUE(chain.start(plat::path::suiteRoot(), o)) << chain.error();
-  // The install linked the shipped drvcfg.cfg again.
+  // The install linked the shipped drvcfg.cfg and panel again.
   writeConfig();
+  usePanel(panel_);
 }
 
 void ScanHostTest::writeConfig() {
@@ -127,6 +128,13 @@ void ScanHostTest::linkTestLibrary(const std::string& file, const std::string& a
   const std::string link = folder + "/" + as;
   ::unlink(link.c_str());
   ASSERT_EQ(::symlink((testFolder() + "/" + file).c_str(), link.c_str()), 0) << as;
+}
+
+void ScanHostTest::usePanel(const std::string& path) {
+  panel_ = path;
+  const std::string link = folder + "/Operface.so";
+  ::unlink(link.c_str());
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0) << path;
 }
 
 plat::process::Process& ScanHostTest::start(const std::vector<std::string>& args, const std::vector<std::string>& env,

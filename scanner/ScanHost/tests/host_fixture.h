@@ -30,6 +30,9 @@ class ScanHostTest : public testkit::SuiteRootTest {
   void setKey(const std::string& section, const std::string& key, const std::optional<std::string>& value);
   // Links a library of the test folder into the driver folder as `as`.
   void linkTestLibrary(const std::string& file, const std::string& as);
+  // The panel library linked as "Operface.so" (the stand-in unless a test
+  // names another), linked again after the device's install.
+  void usePanel(const std::string& path);
   std::string driverPath(const std::string& name) const { return folder + "/" + name; }
 
   // Starts `program` (of the test folder, or "ScanHost" of the program
@@ -58,6 +61,7 @@ class ScanHostTest : public testkit::SuiteRootTest {
 
  private:
   std::vector<std::string> lines_;
+  std::string panel_;
   void writeConfig();
   std::string cwd_;
 };

@@ -45,6 +45,7 @@ void MessagePump::drain() {
       }
       continue;
     }
+    if (filter_ && filter_(m)) continue;
     if (m.hwnd != 0) message::dispatchMessage(m);
     else emit threadMessage(m);
   }

@@ -72,6 +72,34 @@ TEST_F(QtMessagePumpTest, DispatchesPostsAndSendsInsideTheEventLoop) {
   EXPECT_EQ(threadMessages, std::vector<uint32_t>{WM_USER + 5});
 }
 
+// The filter sees each posted message first; what it takes is not
+// dispatched, the rest is.
+TEST_F(QtMessagePumpTest, FilterTakesMessagesBeforeDispatch) {
+  std::vector<uint32_t> dispatched, offered;
+  Window window;
+  ASSERT_EQ(Window::create(
+                "QtBridgeFilter", "filter",
+                [&](HWND, uint32_t msg, uint64_t, int64_t) -> int64_t {
+                  dispatched.push_back(msg);
+                  if (msg == WM_USER + 3) postQuitMessage(0);
+                  return 0;
+                },
+                window),
+            plat::ipc::Result::Ok);
+  plat::qt::MessagePump pump;
+  pump.setFilter([&](const Msg& m) {
+    offered.push_back(m.message);
+    return m.message == WM_USER + 2;
+  });
+  for (uint32_t m : {WM_USER + 1, WM_USER + 2, WM_USER + 3}) postMessage(window.handle(), m, 0, 0);
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(offered, (std::vector<uint32_t>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
+  EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_USER + 1, WM_USER + 3}));
+}
+
 TEST_F(QtMessagePumpTest, ThreadTimerFiresInsideTheEventLoop) {
   plat::qt::MessagePump pump;
   uint32_t id = setTimer(0, 0, 5);

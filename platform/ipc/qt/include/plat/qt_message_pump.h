@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 class QTimer;
 
@@ -25,6 +27,10 @@ class PLAT_EXPORT MessagePump : public QObject {
   // exit code (QCoreApplication::exit on the main thread).
   void setQuitOnWmQuit(bool quit) { quitOnWmQuit_ = quit; }
   bool valid() const { return notifier_ != nullptr; }
+  // Offers every posted message (thread or window) to `filter` before it
+  // is dispatched; one the filter takes (true) goes no further, as in a
+  // loop that lets a library's message procedure see each message first.
+  void setFilter(std::function<bool(const plat::message::Msg& msg)> filter) { filter_ = std::move(filter); }
 
  signals:
   // A message posted to the thread without a window.
@@ -39,6 +45,7 @@ class PLAT_EXPORT MessagePump : public QObject {
   QSocketNotifier* notifier_ = nullptr;
   QTimer* timer_ = nullptr;
   bool quitOnWmQuit_ = true;
+  std::function<bool(const plat::message::Msg&)> filter_;
 };
 
 }  // namespace plat::qt

@@ -13,8 +13,8 @@ class QWidget;
 namespace plat::ui {
 
 namespace help {
-inline constexpr uint32_t Context = 0x1, Quit = 0x2, ContextPopup = 0x8, ContextMenu = 0xA, WmHelp = 0xC,
-                          SetPopupPos = 0xD;
+inline constexpr uint32_t Context = 0x1, Quit = 0x2, ContextPopup = 0x8, ContextMenu = 0xA, Finder = 0xB,
+                          WmHelp = 0xC, SetPopupPos = 0xD;
 // SetPopupPos's data: the pop-up's screen position, x in the low word, y in the high word.
 inline constexpr uint32_t popupPos(int x, int y) {
   return (static_cast<uint32_t>(x) & 0xFFFFu) | (static_cast<uint32_t>(y) & 0xFFFFu) << 16;

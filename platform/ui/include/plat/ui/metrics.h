@@ -10,6 +10,7 @@ inline constexpr int SM_CYDLGFRAME = 8;
 inline constexpr int SM_CXVSCROLL = 2;
 inline constexpr int SM_CYHSCROLL = 3;
 inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CYMENU = 15;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr int SM_CXSMICON = 49;
@@ -24,7 +25,8 @@ constexpr int systemMetric(int index) {
     case SM_CYDLGFRAME: return 3;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 17;
-    case SM_CYCAPTION: return 19;
+    case SM_CYCAPTION:
+    case SM_CYMENU: return 19;
     case SM_CXICON:
     case SM_CYICON: return 32;
     case SM_CXSMICON:

@@ -23,15 +23,20 @@
 #include <string_view>
 #include <vector>
 
+class QWidget;
+
 namespace plat::ui {
 class Dialog;
+class DialogForm;
+class FormWindow;
 }
 
 namespace plat::ui::script {
 
 enum class Kind { MessageBox, OpenFile, SaveFile, Folder, Font, List, Print, Dialog };
 
-// Works a dialog of this process with real input events, on its thread.
+// Works a dialog (or a form window, <plat/ui/form_window.h>) of this
+// process with real input events, on its thread.
 // Asking for a control the dialog lacks (or of another kind) is a failure
 // for the failure handler.  Controls are found in the dialog and in its
 // shown property pages.
@@ -39,6 +44,7 @@ class PLAT_EXPORT DialogDriver {
  public:
   DialogDriver();
   explicit DialogDriver(Dialog* dialog);
+  explicit DialogDriver(FormWindow* window);
   ~DialogDriver();
   DialogDriver(const DialogDriver&);
   DialogDriver& operator=(const DialogDriver&);
@@ -46,7 +52,9 @@ class PLAT_EXPORT DialogDriver {
   // The dialog is there and shown.
   bool isOpen() const;
   explicit operator bool() const { return isOpen(); }
-  Dialog* dialog() const;
+  Dialog* dialog() const;  // null for a form window
+  QWidget* window() const;
+  DialogForm* form() const;
   std::string title() const;
   // The code the dialog ended with (0 while it runs).
   int result() const;
@@ -64,6 +72,8 @@ class PLAT_EXPORT DialogDriver {
   // A key (a virtual-key code of <plat/ui/dialog_items.h>: vk::Return,
   // vk::Escape, vk::Tab, ...) to the control with the focus.
   DialogDriver& press(int virtualKey);
+  // A command of the window's menu bar chosen with clicks through its menus.
+  DialogDriver& chooseMenuCommand(int command);
 
   std::string text(int id) const;
   int checked(int id) const;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
@@ -78,8 +88,8 @@ class PLAT_EXPORT DialogDriver {
   std::shared_ptr<Target> target_;
 };
 
-// The shown dialog of this process with this title (compared whole); an
-// empty driver when there is none.
+// The shown dialog or form window of this process with this title
+// (compared whole); an empty driver when there is none.
 PLAT_EXPORT DialogDriver findDialog(std::string_view title);
 
 // A box or dialog that was asked for, with what it answered.

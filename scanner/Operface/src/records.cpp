@@ -1,0 +1,193 @@
+#include "records.h"
+
+#include <plat/gfx/dc.h>
+#include <plat/ui/form_window.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/window_handle.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace operface {
+
+namespace {
+
+using plat::ui::Ctl;
+using plat::ui::DialogItem;
+
+// The control kind of a record; Custom for a class code the panel skips.
+Ctl kindOf(const PanelControlRecord& c) {
+  const uint32_t s = c.style;
+  switch (c.classCode / 16) {
+    case 1: return Ctl::EditText;
+    case 2: return (s & 0xF) == style::SS_CENTER ? Ctl::CText : (s & 0xF) == style::SS_RIGHT ? Ctl::RText : Ctl::LText;
+    case 3:
+      switch (s & 0xF) {
+        case style::BS_DEFPUSHBUTTON: return Ctl::DefPushButton;
+        case style::BS_CHECKBOX: return Ctl::CheckBox;
+        case style::BS_AUTOCHECKBOX: return Ctl::AutoCheckBox;
+        case style::BS_RADIOBUTTON: return Ctl::RadioButton;
+        case style::BS_AUTORADIOBUTTON: return Ctl::AutoRadioButton;
+        case style::BS_GROUPBOX: return Ctl::GroupBox;
+        default: return Ctl::PushButton;
+      }
+    case 4: return Ctl::ListBox;
+    case 5: return Ctl::ComboBox;
+    default: return Ctl::Custom;
+  }
+}
+
+// The dialog form's style bits of a record's style.
+uint32_t formStyle(const PanelControlRecord& c, Ctl kind) {
+  uint32_t out = c.style & (style::TabStop | style::Group | style::Disabled);
+  if (kind == Ctl::LText || kind == Ctl::CText || kind == Ctl::RText) out |= plat::ui::ss::NoWrap;
+  if (kind == Ctl::EditText && (c.style & style::ES_NUMBER)) out |= plat::ui::es::Number;
+  if (kind == Ctl::ComboBox) out |= plat::ui::cbs::DropDownList;
+  return out;
+}
+
+}  // namespace
+
+Units MeasureUnits() {
+  const QFontMetrics m(QApplication::font());
+  int mean = m.horizontalAdvance(QLatin1Char('A'));
+  for (char c = 'A'; c <= 'Z'; ++c) mean = (mean + m.horizontalAdvance(QLatin1Char(c))) / 2;
+  Units u;
+  u.cw = std::max(1, std::min(m.averageCharWidth(), mean));
+  u.ch = m.ascent() + m.descent();
+  u.rh = m.ascent() + 2 * m.descent() + m.leading();
+  return u;
+}
+
+void RecordError(const char* text) { plat::ui::messageBox(nullptr, text, "ウィンドウ情報エラー", plat::ui::mb::Ok); }
+
+WindowRecords::WindowRecords() {
+  const uint16_t ids[9] = {kParameterId, kPreviewId, kGammaId,    kColorId,  kHighlightId,
+                           kDropOutId,   0,          kProgressId, kVersionId};
+  for (size_t i = 0; i < records_.size(); ++i) records_[i].id = ids[i];
+}
+
+PanelWindowRecord* WindowRecords::find(uint16_t id) {
+  for (PanelWindowRecord& r : records_)
+    if (id != 0 && r.id == id) return &r;
+  RecordError(kNoRecordForId);
+  return nullptr;
+}
+
+plat::ui::FormWindow* WindowRecords::window(uint16_t id) {
+  for (PanelWindowRecord& r : records_)
+    if (id != 0 && r.id == id) return r.window;
+  return nullptr;
+}
+
+plat::ui::FormWindow* WindowRecords::create(uint16_t id, plat::ui::FormWindow* front) {
+  PanelWindowRecord* r = find(id);
+  if (!r || r->className.empty()) return nullptr;
+  if (r->window) return r->window;
+  auto* w = new plat::ui::FormWindow(front);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->setWindowTitle(QString::fromStdString(r->caption));
+  w->setObjectName(QString::fromStdString(r->className));
+  w->setClientSize(r->width, r->height);
+  const QPoint origin = front && (r->style & style::Popup) ? front->pos() : QPoint();
+  w->move(origin + QPoint(r->x, r->y));
+  r->window = w;
+  return w;
+}
+
+void WindowRecords::destroy(uint16_t id) {
+  for (PanelWindowRecord& r : records_) {
+    if (id == 0 || r.id != id || !r.window) continue;
+    plat::ui::FormWindow* w = r.window;
+    r.window = nullptr;
+    w->hide();
+    plat::ui::detachWindowHandle(w);
+    w->deleteLater();
+  }
+}
+
+void WindowRecords::destroyAll() {
+  for (PanelWindowRecord& r : records_) {
+    delete r.window;
+    r.window = nullptr;
+  }
+}
+
+void WindowRecords::createControls(uint16_t id) {
+  PanelWindowRecord* r = find(id);
+  if (!r || !r->window) return;
+  for (const PanelControlRecord& c : r->controls) {
+    if (c.id == 0) continue;
+    const Ctl kind = kindOf(c);
+    if (kind == Ctl::Custom) continue;
+    DialogItem item{.ctl = kind, .id = c.id, .text = c.text.c_str(), .style = formStyle(c, kind)};
+    QWidget* w = r->window->addItem(item);
+    if (!w) continue;
+    QRect place(c.x, c.y, c.width, c.height);
+    if (c.classCode == cls::Static) place.adjust(0, 2, 0, 4);
+    if (auto* label = qobject_cast<QLabel*>(w); label && (c.style & style::SS_CENTERIMAGE))
+      label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setTextMargins(0, 0, 0, 0);
+    r->window->placeItem(w, place);
+  }
+}
+
+void LineFrame(plat::gfx::DeviceContext& dc, int x1, int y1, int x2, int y2, int style) {
+  using plat::gfx::Pen;
+  using plat::gfx::Rgb;
+  const auto line = [&dc](int ax, int ay, int bx, int by) {
+    dc.moveTo(ax, ay);
+    dc.lineTo(bx, by);
+  };
+  if (style == 0) {
+    line(x1, y1, x2, y1);
+    line(x2, y1, x2, y2);
+    line(x2, y2, x1, y2);
+    line(x1, y2, x1, y1);
+    return;
+  }
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  const Pen old = dc.pen();
+  // A groove: the top and left sides and an outer bottom and right line
+  // dark, then the bottom and right sides and an outer top and left line
+  // light; a ridge swaps the colours.
+  dc.setPen(Pen{plat::gfx::PenStyle::Solid, 1, style == 1 ? black : white});
+  line(x1, y2, x1, y1);
+  line(x1, y1, x2, y1);
+  line(x1 - 1, y2 + 1, x2 + 1, y2 + 1);
+  line(x2 + 1, y2 + 1, x2 + 1, y1 - 1);
+  dc.setPen(Pen{plat::gfx::PenStyle::Solid, 1, style == 1 ? white : black});
+  line(x1, y2, x2, y2);
+  line(x2, y2, x2, y1);
+  line(x1 - 1, y1 - 1, x2 + 1, y1 - 1);
+  line(x1 - 1, y1 - 1, x1 - 1, y2 + 1);
+  dc.setPen(old);
+}
+
+void WindowRecords::paintFrames(uint16_t id, plat::gfx::DeviceContext& dc) {
+  PanelWindowRecord* r = find(id);
+  if (!r) return;
+  using plat::gfx::Pen;
+  const Pen old = dc.pen();
+  for (const PanelControlRecord& c : r->controls) {
+    const int frame = c.classCode & 0xF;
+    if (c.id == 0 || (frame != 1 && frame != 2)) continue;
+    const plat::gfx::Rgb first = frame == 1 ? plat::gfx::Rgb{255, 255, 255} : plat::gfx::Rgb{0, 0, 0};
+    const plat::gfx::Rgb second = frame == 1 ? plat::gfx::Rgb{0, 0, 0} : plat::gfx::Rgb{255, 255, 255};
+    const int x1 = c.x - 1, y1 = c.y - 1, x2 = c.x + c.width, y2 = c.y + c.height;
+    dc.setPen(Pen{plat::gfx::PenStyle::Solid, 1, first});
+    dc.moveTo(x1, y2);
+    dc.lineTo(x1, y1);
+    dc.lineTo(x2, y1);
+    dc.setPen(Pen{plat::gfx::PenStyle::Solid, 1, second});
+    dc.lineTo(x2, y2);
+    dc.lineTo(x1, y2);
+  }
+  dc.setPen(old);
+}
+
+}  // namespace operface
