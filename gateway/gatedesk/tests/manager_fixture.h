@@ -60,6 +60,7 @@ class Modals {
       }
       s->timer.stop();
       handled_ = w;
+      w->installEventFilter(&showingEnds_);
       ++next_;
       act(*d);
     });
@@ -73,12 +74,29 @@ class Modals {
   struct Step {
     QTimer timer;
   };
+  // Forgets the dialog acted on once its showing ends, so that the same
+  // dialog shown again (a retry loop re-runs one dialog object) is a new
+  // showing for the next step.
+  struct ShowingEnds : QObject {
+    explicit ShowingEnds(QPointer<QWidget>& handled) : handled(handled) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Hide && o == handled) {
+        o->removeEventFilter(this);
+        handled = nullptr;
+      }
+      return false;
+    }
+    QPointer<QWidget>& handled;
+  };
+
   std::deque<std::unique_ptr<Step>> steps_;
   size_t next_ = 0;
-  // The dialog last acted on; it goes null when that dialog is deleted, so
-  // that a later dialog made at the same address is not taken for it when
-  // the timer misses the moment between the two (as it may under load).
+  // The dialog of the showing last acted on, until that showing ends; it
+  // also goes null when the dialog is deleted, so that a later dialog made
+  // at the same address is not taken for it when the timer misses the
+  // moment between the two (as it may under load).
   QPointer<QWidget> handled_;
+  ShowingEnds showingEnds_{handled_};
 };
 
 inline void typeText(QWidget* parent, int id, const std::string& text) {

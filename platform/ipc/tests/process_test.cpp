@@ -9,6 +9,7 @@
 #include <plat/cmdline.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -36,10 +37,15 @@ TEST_F(ProcessTest, ExitCodeIsStillActiveUntilTheEnd) {
   EXPECT_EQ(sleeper.terminate(1), Result::Gone);
 }
 
-TEST_F(ProcessTest, StartsWithFolderEnvironmentAndQuotedArguments) {
+// Both ways of starting a child (with and without the death signal) give it
+// the same folder, environment and arguments, and fail alike.
+class ProcessStartTest : public ProcessTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProcessStartTest, StartsWithFolderEnvironmentAndQuotedArguments) {
   testkit::TempFolder folder;
   std::string out = rootPath("info with blank.txt");
   StartOptions options;
+  options.endsWithStarter = GetParam();
   options.currentFolder = folder.path();
   options.environment = currentEnvironment();
   options.environment->push_back("NORVALENT_TEST_VALUE=a \"quoted\" value");
@@ -53,14 +59,39 @@ TEST_F(ProcessTest, StartsWithFolderEnvironmentAndQuotedArguments) {
   EXPECT_EQ(testkit::readFile(out), folder.path() + "\na \"quoted\" value\n");
 }
 
-TEST_F(ProcessTest, StartFailures) {
+TEST_P(ProcessStartTest, StartFailures) {
+  StartOptions plain;
+  plain.endsWithStarter = GetParam();
   Process p;
-  EXPECT_EQ(Process::start("no-such-program-anywhere", {}, p), Result::NotFound);
-  EXPECT_EQ(Process::start(std::vector<std::string>{}, {}, p), Result::InvalidArgument);
-  StartOptions options;
+  EXPECT_EQ(Process::start("no-such-program-anywhere", plain, p), Result::NotFound);
+  EXPECT_EQ(Process::start(std::vector<std::string>{}, plain, p), Result::InvalidArgument);
+  StartOptions options = plain;
   options.currentFolder = rootPath("missing");
   EXPECT_EQ(Process::start(std::vector<std::string>{IPC_HELPER, "exit", "0"}, options, p), Result::NotFound);
   EXPECT_FALSE(p.valid());
+  // A file that is not a program fails at the exec, after the fork.
+  const std::string notProgram = rootPath("not-a-program");
+  testkit::writeFile(notProgram, "text");
+  EXPECT_NE(Process::start(std::vector<std::string>{notProgram}, plain, p), Result::Ok);
+  EXPECT_FALSE(p.valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spawn, ProcessStartTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "EndingWithStarter" : "Plain"; });
+
+TEST_F(ProcessTest, AChildTiedToItsStarterEndsWithTheStartingThread) {
+  Process tied, free;
+  StartOptions options;
+  options.endsWithStarter = true;
+  std::thread([&] {
+    ASSERT_EQ(Process::start(std::vector<std::string>{IPC_HELPER, "sleep"}, options, tied), Result::Ok);
+    ASSERT_EQ(Process::start(std::vector<std::string>{IPC_HELPER, "sleep"}, {}, free), Result::Ok);
+  }).join();
+  ASSERT_TRUE(tied.valid() && free.valid());
+  EXPECT_TRUE(tied.wait(kLongWait).signalled());
+  EXPECT_TRUE(free.running());
+  free.terminate(1);
+  EXPECT_TRUE(free.wait(kLongWait).signalled());
 }
 
 TEST_F(ProcessTest, WaitsUntilTheMessageLoopIsIdle) {

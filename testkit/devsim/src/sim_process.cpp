@@ -31,7 +31,11 @@ bool SimProcess::start(const std::string& programFolder, const std::string& fold
     args.push_back(file);
   }
   if (!error_.empty()) return false;
-  if (plat::process::Process::start(args, {}, process_) != plat::ipc::Result::Ok) {
+  // A simulator left running by a test killed mid-way would keep the test's
+  // output open and its port taken.
+  plat::process::StartOptions tied;
+  tied.endsWithStarter = true;
+  if (plat::process::Process::start(args, tied, process_) != plat::ipc::Result::Ok) {
     error_ = "cannot start " + args[0];
     return false;
   }

@@ -30,6 +30,9 @@ plat::process::StartOptions ProgramFolderOptions(const std::string& folder) {
   env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
   plat::process::StartOptions options;
   options.environment = env;
+  // A service left running by a test killed mid-way would keep the test's
+  // output open and its name taken.
+  options.endsWithStarter = true;
   return options;
 }
 

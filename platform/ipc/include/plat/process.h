@@ -43,6 +43,9 @@ struct StartOptions {
   // Raising the priority needs a privilege; without it the child runs at
   // normal priority.
   Priority priority = Priority::Normal;
+  // The child is killed when the thread that started it ends, however that
+  // thread's process ends (a test's services must not outlive the test).
+  bool endsWithStarter = false;
 };
 
 class PLAT_EXPORT Process : public ipc::Waitable {
