@@ -118,13 +118,17 @@ void BM_DesignerLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DesignerLoad)->Unit(benchmark::kMillisecond);
 
-void BM_DesignerZoomAndScroll(benchmark::State& state) {
-  testkit::TempRoot root;
-  const coverlet::designer::Labels labels(designerLabels(root));
-  coverlet::designer::SheetModel m(labels);
+// The full sheet in the designer, laid out in a 600 x 500 window.
+void loadFullSheet(coverlet::designer::SheetModel& m) {
   coverlet::designer::loadSheetText(m, coverlet::formatCoverSheet(fullSheet()), benchServices());
   m.setClientSize(600, 500, 0);
   m.layout();
+}
+
+void BM_DesignerZoomAndScroll(benchmark::State& state) {
+  testkit::TempRoot root;
+  coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
+  loadFullSheet(m);
   const bool zoom = state.range(0) == 0;
   int step = 0;
   for (auto _ : state) {
@@ -139,11 +143,8 @@ BENCHMARK(BM_DesignerZoomAndScroll)->Arg(0)->Arg(1)->ArgName("scroll")->Unit(ben
 // every line, then the outline; the press picked the first line's body.
 void BM_LineDragMove(benchmark::State& state) {
   testkit::TempRoot root;
-  const coverlet::designer::Labels labels(designerLabels(root));
-  coverlet::designer::SheetModel m(labels);
-  coverlet::designer::loadSheetText(m, coverlet::formatCoverSheet(fullSheet()), benchServices());
-  m.setClientSize(600, 500, 0);
-  m.layout();
+  coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
+  loadFullSheet(m);
   using coverlet::designer::PagePointer;
   PagePointer pointer(m, {});
   pointer.press(PagePointer::Left, 100, 0);

@@ -102,36 +102,37 @@ void PagePointer::leftPress(float x, float y) {
       m_.dragAnchorX = x;
       m_.dragAnchorY = y;
     } else {
-      m_.dragMode = -1;
       continue;
     }
     m_.selectedGraphic = n;
     m_.shape4Visible = m_.shape1Visible = false;
-    m_.line2.x1 = l->x1, m_.line2.y1 = l->y1, m_.line2.x2 = l->x2, m_.line2.y2 = l->y2;
-    m_.line2Visible = true;
+    markLine(*l);
     if (host_.confinePointer) host_.confinePointer();
     return;
   }
+  m_.dragMode = -1;
+  if (const auto [n, hit] = rectangleAt(x, y); n >= 0) {
+    const Item* r = m_.find(Kind::Shape3, kFirstSheetElement + n);
+    m_.pointerCode = hit.code == 100 ? 5 : hit.code;
+    m_.selectedGraphic = int16_t(200 + n);
+    m_.shape1Visible = m_.line2Visible = false;
+    markRectangle(*r);
+    m_.dragMode = int16_t(m_.hitZone + 10);
+    m_.dragAnchorX = x - r->left;
+    m_.dragAnchorY = y - r->top;
+    if (host_.confinePointer) host_.confinePointer();
+  }
+}
+
+std::pair<int, HitResult> PagePointer::rectangleAt(float x, float y) {
   for (int n = 0; n < m_.rectCount; ++n) {
     const Item* r = m_.find(Kind::Shape3, kFirstSheetElement + n);
     if (!r) continue;
     const HitResult hit = hitTestFrame(r->width, r->height, x - r->left, y - r->top);
     m_.hitZone = hit.edgeHit;
-    if (hit.code == -1) {
-      m_.dragMode = -1;
-      continue;
-    }
-    m_.pointerCode = hit.code == 100 ? 5 : hit.code;
-    m_.selectedGraphic = int16_t(200 + n);
-    m_.shape1Visible = m_.line2Visible = false;
-    m_.shape4.left = r->left, m_.shape4.top = r->top, m_.shape4.width = r->width, m_.shape4.height = r->height;
-    m_.shape4Visible = true;
-    m_.dragMode = int16_t(m_.hitZone + 10);
-    m_.dragAnchorX = x - r->left;
-    m_.dragAnchorY = y - r->top;
-    if (host_.confinePointer) host_.confinePointer();
-    return;
+    if (hit.code != -1) return {n, hit};
   }
+  return {-1, {}};
 }
 
 void PagePointer::rightPress(float x, float y) {
@@ -146,23 +147,13 @@ void PagePointer::rightPress(float x, float y) {
     if (!l || !l->visible) continue;
     if (inside(x, l->x1, l->x2) && inside(y, l->y1, l->y2) && inside(x, mark.x1, mark.x2) &&
         inside(y, mark.y1, mark.y2)) {
-      m_.line2.x1 = l->x1, m_.line2.y1 = l->y1, m_.line2.x2 = l->x2, m_.line2.y2 = l->y2;
-      m_.line2Visible = true;
+      markLine(*l);
       if (host_.popupMenu) host_.popupMenu(true);
       return;
     }
   }
-  for (int n = 0; n < m_.rectCount; ++n) {
-    const Item* r = m_.find(Kind::Shape3, kFirstSheetElement + n);
-    if (!r) continue;
-    const HitResult hit = hitTestFrame(r->width, r->height, x - r->left, y - r->top);
-    m_.hitZone = hit.edgeHit;
-    if (hit.code != -1) {
-      if (host_.popupMenu) host_.popupMenu(true);
-      return;
-    }
-  }
-  if (host_.popupMenu) host_.popupMenu(false);
+  // A rectangle opens the "option" menu without being selected.
+  if (host_.popupMenu) host_.popupMenu(rectangleAt(x, y).first >= 0);
 }
 
 // ---- moves ----
@@ -348,8 +339,7 @@ void PagePointer::applyDrag(float x, float y) {
     l->y1 = snapPosition(l->y1, l->y1, true, g, v);
     l->x2 = snapPosition(l->x2, l->x2, true, g, h);
     l->y2 = snapPosition(l->y2, l->y2, true, g, v);
-    m_.line2.x1 = l->x1, m_.line2.y1 = l->y1, m_.line2.x2 = l->x2, m_.line2.y2 = l->y2;
-    m_.line2Visible = true;
+    markLine(*l);
     l->visible = true;
     return;
   }
@@ -366,7 +356,16 @@ void PagePointer::applyDrag(float x, float y) {
   r->top = snapPosition(r->top, r->height, false, g, v);
   r->left = snapPosition(r->left, r->width, false, g, h);
   r->visible = true;
-  m_.shape4.left = r->left, m_.shape4.top = r->top, m_.shape4.width = r->width, m_.shape4.height = r->height;
+  markRectangle(*r);
+}
+
+void PagePointer::markLine(const Item& l) {
+  m_.line2.x1 = l.x1, m_.line2.y1 = l.y1, m_.line2.x2 = l.x2, m_.line2.y2 = l.y2;
+  m_.line2Visible = true;
+}
+
+void PagePointer::markRectangle(const Item& r) {
+  m_.shape4.left = r.left, m_.shape4.top = r.top, m_.shape4.width = r.width, m_.shape4.height = r.height;
   m_.shape4Visible = true;
 }
 

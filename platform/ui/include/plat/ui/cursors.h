@@ -67,10 +67,10 @@ PLAT_EXPORT QCursor mousePointerCursor(int code);
 // whole desktop while the pointer is free.  confinePointer holds the
 // pointer inside the client area of a shown widget: under X11 by a pointer
 // grab confined to its window, elsewhere (the offscreen platform) only
-// recorded.  setPointerClip with a rectangle read before (or a null one)
-// frees the pointer when that rectangle is the whole desktop; a smaller
-// rectangle is only recorded.  A confinement ends also when its widget
-// goes.
+// recorded.  setPointerClip puts back a rectangle read before: the whole
+// desktop (or a null rectangle) frees the pointer; any other ends a
+// confinement's grab and is only recorded.  A confinement ends also when
+// its widget goes.
 PLAT_EXPORT QRect pointerClip();
 PLAT_EXPORT void confinePointer(QWidget* w);
 PLAT_EXPORT void setPointerClip(const QRect& screenRect);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace coverlet::designer {
 
@@ -64,12 +65,18 @@ class PagePointer {
  private:
   void leftPress(float x, float y);
   void rightPress(float x, float y);
+  // The first rectangle whose outline or inside holds the point, with its
+  // hit; -1 for none.
+  std::pair<int, HitResult> rectangleAt(float x, float y);
   void hoverLines(int buttons, float x, float y);
   void hoverRectangle(float x, float y);
   void autoScroll(float x, float y);
   void outline(float x, float y);
   void resizeOutline(float x, float y, const Item& r);
   void applyDrag(float x, float y);
+  // Line2 laid over a line, Shape4 over a rectangle, and shown.
+  void markLine(const Item& line);
+  void markRectangle(const Item& rect);
   Item* selectedLine();
   Item* selectedRectangle();
   SnapGrid grid() const { return {m_.gridPitchPixels, m_.gridPitchDots, m_.zoomFactor}; }
