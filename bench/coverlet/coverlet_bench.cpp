@@ -4,6 +4,7 @@
 // saved over the file of the previous save.
 #include <benchmark/benchmark.h>
 #include <coverlet/cover_sheet.h>
+#include <coverlet/designer/page_pointer.h>
 #include <coverlet/designer/sheet_file.h>
 #include <testkit/suite_root.h>
 
@@ -117,13 +118,17 @@ void BM_DesignerLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DesignerLoad)->Unit(benchmark::kMillisecond);
 
-void BM_DesignerZoomAndScroll(benchmark::State& state) {
-  testkit::TempRoot root;
-  const coverlet::designer::Labels labels(designerLabels(root));
-  coverlet::designer::SheetModel m(labels);
+// The full sheet in the designer, laid out in a 600 x 500 window.
+void loadFullSheet(coverlet::designer::SheetModel& m) {
   coverlet::designer::loadSheetText(m, coverlet::formatCoverSheet(fullSheet()), benchServices());
   m.setClientSize(600, 500, 0);
   m.layout();
+}
+
+void BM_DesignerZoomAndScroll(benchmark::State& state) {
+  testkit::TempRoot root;
+  coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
+  loadFullSheet(m);
   const bool zoom = state.range(0) == 0;
   int step = 0;
   for (auto _ : state) {
@@ -133,5 +138,24 @@ void BM_DesignerZoomAndScroll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DesignerZoomAndScroll)->Arg(0)->Arg(1)->ArgName("scroll")->Unit(benchmark::kMillisecond);
+
+// One pointer move of a line drag on the same sheet: the hover tests over
+// every line, then the outline; the press picked the first line's body.
+void BM_LineDragMove(benchmark::State& state) {
+  testkit::TempRoot root;
+  coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
+  loadFullSheet(m);
+  using coverlet::designer::PagePointer;
+  PagePointer pointer(m, {});
+  pointer.press(PagePointer::Left, 100, 0);
+  if (m.dragMode != 2) state.SkipWithError("no line picked");
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    pointer.move(PagePointer::Left, float(100 + step % 7), float(50 + step % 5));
+  }
+  state.SetLabel("lines " + std::to_string(m.lineCount));
+}
+BENCHMARK(BM_LineDragMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

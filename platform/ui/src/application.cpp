@@ -8,6 +8,7 @@
 #include <plat/ui/message_box.h>
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -235,6 +236,14 @@ void Application::markMainWindow(QWidget* window) {
         if (m == kBringForward) {
           bringForward(inst->main);
           return 1;
+        }
+        // To other processes the stand-in is the main window: a close sent
+        // to it closes that window (which may refuse), as it would close a
+        // main window of its own.  The close runs from the event loop, not
+        // inside the message's dispatch, so a question it asks is safe.
+        if (m == message::WM_CLOSE) {
+          if (QWidget* main = inst->main) QMetaObject::invokeMethod(main, [main] { main->close(); }, Qt::QueuedConnection);
+          return 0;
         }
         if (m == message::WM_COPYDATA) {
           const auto* data = reinterpret_cast<const message::CopyData*>(l);

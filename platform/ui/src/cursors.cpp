@@ -3,6 +3,13 @@
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <optional>
 
 namespace plat::ui {
 
@@ -56,6 +63,76 @@ CursorOverride::~CursorOverride() { QGuiApplication::restoreOverrideCursor(); }
 Qt::CursorShape currentOverrideShape() {
   const QCursor* c = QGuiApplication::overrideCursor();
   return c ? c->shape() : Qt::ArrowCursor;
+}
+
+QCursor mousePointerCursor(int code) {
+  switch (code) {
+    case 5: return systemCursor(idc::SizeAll);
+    case 6: return systemCursor(idc::SizeNESW);
+    case 7: return systemCursor(idc::SizeNS);
+    case 8: return systemCursor(idc::SizeNWSE);
+    case 9: return systemCursor(idc::SizeWE);
+    default: return systemCursor(idc::Arrow);
+  }
+}
+
+namespace {
+
+// The clip in force; none while the pointer is free.  A confinement
+// belongs to its widget (X releases the grab when the window goes).
+struct Clip {
+  std::optional<QRect> rect;
+  bool confined = false;
+  QPointer<QWidget> widget;
+};
+Clip clip;
+
+QRect desktop() {
+  QRect r;
+  for (const QScreen* s : QGuiApplication::screens()) r |= s->geometry();
+  return r;
+}
+
+xcb_connection_t* x11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+QRect pointerClip() {
+  if (clip.confined && !clip.widget) clip = {};
+  return clip.rect ? *clip.rect : desktop();
+}
+
+void confinePointer(QWidget* w) {
+  if (!w) return;
+  clip = {QRect(w->mapToGlobal(QPoint(0, 0)), w->size()), true, w};
+  xcb_connection_t* c = x11Connection();
+  if (!c || !w->isVisible()) return;
+  // The widget gets a native window of its own, to which the grab holds
+  // the pointer; its events still reach the program as they would.
+  const auto window = static_cast<xcb_window_t>(w->winId());
+  const uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                          XCB_EVENT_MASK_LEAVE_WINDOW;
+  auto cookie = xcb_grab_pointer(c, 1, window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, window, XCB_NONE,
+                                 XCB_CURRENT_TIME);
+  free(xcb_grab_pointer_reply(c, cookie, nullptr));
+}
+
+void setPointerClip(const QRect& screenRect) {
+  const bool wasConfined = clip.confined && clip.widget;
+  if (screenRect.isNull() || screenRect.contains(desktop())) {
+    clip = {};
+  } else {
+    clip = {screenRect, false, nullptr};
+  }
+  if (!wasConfined) return;
+  if (xcb_connection_t* c = x11Connection()) {
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+  }
 }
 
 }  // namespace plat::ui

@@ -138,4 +138,39 @@ FrameDriver& FrameDriver::dragSplitter(QSplitter& splitter, int index, int pixel
   return *this;
 }
 
+namespace {
+
+void pointerEvent(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&w, &e);
+}
+
+}  // namespace
+
+FrameDriver& FrameDriver::pointerPress(QWidget& w, QPointF at, Qt::MouseButton button) {
+  if (!w.isVisible()) return detail::fail("the widget to press on is not shown"), *this;
+  // A click gives the focus to the nearest widget that takes it by click,
+  // as the window system's press does before the press is delivered.
+  for (QWidget* f = &w; f; f = f->isWindow() ? nullptr : f->parentWidget()) {
+    if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+      f->setFocus(Qt::MouseFocusReason);
+      break;
+    }
+  }
+  held_ |= button;
+  pointerEvent(w, QEvent::MouseButtonPress, at, button, held_);
+  return *this;
+}
+
+FrameDriver& FrameDriver::pointerMove(QWidget& w, QPointF at) {
+  pointerEvent(w, QEvent::MouseMove, at, Qt::NoButton, held_);
+  return *this;
+}
+
+FrameDriver& FrameDriver::pointerRelease(QWidget& w, QPointF at, Qt::MouseButton button) {
+  held_ &= ~Qt::MouseButtons(button);
+  pointerEvent(w, QEvent::MouseButtonRelease, at, button, held_);
+  return *this;
+}
+
 }  // namespace plat::ui::script

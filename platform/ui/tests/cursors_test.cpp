@@ -1,5 +1,5 @@
-// Cursors from numbers and pictures, the program's override cursor, and
-// drag feedback inverted over a widget.
+// Cursors from numbers and pictures, the program's override cursor, the
+// pointer clip, and drag feedback inverted over a widget.
 #include <gtest/gtest.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/drag_feedback.h>
@@ -9,6 +9,8 @@
 #include <QBitmap>
 #include <QPainter>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -38,6 +40,31 @@ TEST(Cursors, SystemNumbersAndPictures) {
     EXPECT_EQ(plat::ui::currentOverrideShape(), Qt::WaitCursor);
   }
   EXPECT_EQ(plat::ui::currentOverrideShape(), Qt::ArrowCursor);
+}
+
+TEST(Cursors, MousePointerCodes) {
+  testkit::qtApp();
+  const std::pair<int, Qt::CursorShape> table[] = {
+      {0, Qt::ArrowCursor},        {1, Qt::ArrowCursor},   {5, Qt::SizeAllCursor}, {6, Qt::SizeBDiagCursor},
+      {7, Qt::SizeVerCursor},      {8, Qt::SizeFDiagCursor}, {9, Qt::SizeHorCursor}, {42, Qt::ArrowCursor}};
+  for (const auto& [code, shape] : table) EXPECT_EQ(plat::ui::mousePointerCursor(code).shape(), shape) << code;
+}
+
+TEST(PointerClip, ConfinedToAWidgetUntilTheSavedRectangleIsBack) {
+  testkit::qtApp();
+  const QRect free = plat::ui::pointerClip();
+  EXPECT_FALSE(free.isEmpty());
+  auto w = std::make_unique<QWidget>();
+  w->setGeometry(40, 30, 200, 100);
+  w->show();
+  plat::ui::confinePointer(w.get());
+  EXPECT_EQ(plat::ui::pointerClip(), QRect(w->mapToGlobal(QPoint(0, 0)), QSize(200, 100)));
+  plat::ui::setPointerClip(free);
+  EXPECT_EQ(plat::ui::pointerClip(), free);
+  // A confinement ends with its widget.
+  plat::ui::confinePointer(w.get());
+  w.reset();
+  EXPECT_EQ(plat::ui::pointerClip(), free);
 }
 
 class Painted : public QWidget {

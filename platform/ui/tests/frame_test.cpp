@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <thread>
@@ -175,6 +176,32 @@ TEST_F(FrameTest, TheSplitterBorderDragsUnlessFixedAndShowsItsCursor) {
   s.setFixed(true);
   d.dragSplitter(s, 1, -60);
   EXPECT_NEAR(s.paneSizes()[0], before + 40, 2);
+}
+
+TEST_F(FrameTest, ThePointerDriverHoldsItsButtonsAcrossMovesAndGivesTheFocus) {
+  struct Pad : QWidget {
+    std::vector<std::string> seen;
+    void record(const char* what, QMouseEvent* e) {
+      seen.push_back(std::string(what) + " " + std::to_string(int(e->button())) + " " +
+                     std::to_string(int(e->buttons())) + " " + std::to_string(e->position().x()).substr(0, 4));
+    }
+    void mousePressEvent(QMouseEvent* e) override { record("press", e); }
+    void mouseMoveEvent(QMouseEvent* e) override { record("move", e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { record("release", e); }
+  };
+  auto* pad = new Pad;
+  pad->setFocusPolicy(Qt::ClickFocus);
+  pad->setMouseTracking(true);
+  frame_->setCentralWidget(pad);
+  idle();
+  FrameDriver d(*frame_);
+  d.pointerPress(*pad, QPointF(10.5, 5)).pointerMove(*pad, QPointF(20, 5));
+  d.pointerPress(*pad, QPointF(20, 5), Qt::RightButton).pointerRelease(*pad, QPointF(20, 5), Qt::RightButton);
+  d.pointerMove(*pad, QPointF(30, 5)).pointerRelease(*pad, QPointF(30, 5)).pointerMove(*pad, QPointF(40, 5));
+  EXPECT_EQ(pad->seen, (std::vector<std::string>{"press 1 1 10.5", "move 0 1 20.0", "press 2 3 20.0",
+                                                  "release 2 1 20.0", "move 0 1 30.0", "release 1 0 30.0",
+                                                  "move 0 0 40.0"}));
+  EXPECT_EQ(frame_->focusWidget(), pad);
 }
 
 TEST_F(FrameTest, PopupMenusOfTheFrameAreUpdatedAndSendTheirCommand) {

@@ -1,6 +1,7 @@
 // The program start-up: the instance rules worked by real processes, the
 // hand-over of a later start's command line, the main thread's queue in
-// the event loop, and the program's settings and log.
+// the event loop, a close sent to the marked window, and the program's
+// settings and log.
 #include <gtest/gtest.h>
 #include <plat/file.h>
 #include <plat/ipc.h>
@@ -10,9 +11,13 @@
 #include <plat/ui/application.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QWidget>
 
 #include <csignal>
 
@@ -154,6 +159,44 @@ TEST(Application, EndSignalsCloseTheMarkedWindowAsTheUserDoes) {
   EXPECT_EQ(unmarked.p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(unmarked.p.exitCode(), 0);
   EXPECT_EQ(unmarked.p.readAll().toStdString(), "");
+}
+
+TEST(Application, ACloseSentToTheMarkedWindowClosesTheMainWindow) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  int argc = 1;
+  char name[] = "probe";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application app(argc, argv, {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  struct Main : QWidget {
+    bool refuse = true;
+    int asked = 0;
+    void closeEvent(QCloseEvent* e) override {
+      ++asked;
+      e->setAccepted(!refuse);
+    }
+  } window;
+  window.show();
+  app.markMainWindow(&window);
+  const plat::message::HWND standIn = plat::message::findWindow("NvInstance:CloseProbe", nullptr);
+  ASSERT_NE(standIn, 0u);
+  const auto closeOnce = [&] {
+    const int before = window.asked;
+    ASSERT_EQ(plat::message::postMessage(standIn, plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);
+    ASSERT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return window.asked > before;
+    }));
+  };
+  // A window that refuses stays, and later starts still find it.
+  closeOnce();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(plat::message::findWindow("NvInstance:CloseProbe", nullptr), standIn);
+  window.refuse = false;
+  closeOnce();
+  EXPECT_FALSE(window.isVisible());
+  app.markMainWindow(nullptr);
 }
 
 TEST(Application, SettingsAndLogOfTheProgram) {

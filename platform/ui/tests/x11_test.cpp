@@ -1,8 +1,10 @@
-// The clipboard between programs of a desktop: a virtual X server (Xvfb)
-// for this test program and a second one (clip_helper) that reads what
-// the suite offers and offers an image of its own.
+// The clipboard between programs of a desktop and the pointer clip: a
+// virtual X server (Xvfb) for this test program and a second one
+// (clip_helper) that reads what the suite offers and offers an image of
+// its own.
 #include <gtest/gtest.h>
 #include <plat/ui/clipboard.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/dib_image.h>
 #include <testkit/qt_app.h>
 
@@ -12,6 +14,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -128,6 +134,42 @@ TEST_F(X11Clipboard, AnImageAnotherProgramOffersComesAsADib) {
   EXPECT_EQ(plat::ui::imageFromPackedDib(*dib).convertToFormat(QImage::Format_RGB32), picture());
   offerer.closeWriteChannel();
   EXPECT_TRUE(offerer.waitForFinished(10000));
+}
+
+// The real pointer, moved by the server as a user's hand would, stays in a
+// confining window until the clip is restored.
+TEST(X11Pointer, AConfinedPointerStaysInsideItsWindow) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const auto moveTo = [&](int x, int y) {
+    xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const QPoint at = r ? QPoint(r->root_x, r->root_y) : QPoint(-1, -1);
+    free(r);
+    return at;
+  };
+  QWidget w;
+  w.setGeometry(100, 100, 300, 200);
+  w.show();
+  QElapsedTimer t;
+  t.start();
+  while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(w.windowHandle()->isExposed());
+
+  const QRect free = plat::ui::pointerClip();
+  EXPECT_EQ(free, QRect(0, 0, 800, 600));
+  plat::ui::confinePointer(&w);
+  const QRect inside(w.mapToGlobal(QPoint(0, 0)), w.size());
+  EXPECT_EQ(plat::ui::pointerClip(), inside);
+  EXPECT_TRUE(inside.contains(moveTo(700, 550)));
+  EXPECT_TRUE(inside.contains(moveTo(5, 5)));
+  plat::ui::setPointerClip(free);
+  EXPECT_EQ(moveTo(700, 550), QPoint(700, 550));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Form1, the designer window.
 #include <coverlet/designer/designer_window.h>
+#include <coverlet/designer/sheet_register.h>
 #include <coverlet/fax_database.h>
 #include <coverlet/preview_helpers.h>
 
@@ -7,6 +8,7 @@
 #include <plat/profile.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/cursors.h>
+#include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/status_bar.h>
 #include <plat/ui/user_settings.h>
@@ -18,6 +20,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWindowStateChangeEvent>
 
 #include <chrono>
@@ -60,6 +63,33 @@ QFont qtFont(const FrameFont& f) {
   return font;
 }
 
+// The text as a box of that width shows it: CR CR LF where a line wraps
+// (at a blank, or inside a word too long for the box).
+std::string softBrokenText(const Item& frame) {
+  const QFont font = qtFont(frame.font);
+  const qreal width = std::max(1.0f, frame.width);
+  const QString text = q(frame.text).replace("\r\n", "\n");
+  QString out;
+  const QStringList lines = text.split('\n');
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    if (n > 0) out += "\r\n";
+    QTextLayout layout(lines[n], font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int piece = 0;; ++piece) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(width);
+      if (piece > 0) out += "\r\r\n";
+      out += lines[n].mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+  }
+  return out.toStdString();
+}
+
 }  // namespace
 
 // Picture1(0), the page picture: the background and the grid as DrawGrid
@@ -70,6 +100,11 @@ class PageCanvas : public QWidget {
   PageCanvas(DesignerWindow& w, QWidget* parent) : QWidget(parent), w_(w) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+  }
+  static int buttons(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? PagePointer::Left : 0) | (b & Qt::RightButton ? PagePointer::Right : 0) |
+           (b & Qt::MiddleButton ? PagePointer::Middle : 0);
   }
   // DrawGrid: the visible part of the background, then the grid.
   void repaintRetained() {
@@ -114,7 +149,8 @@ class PageCanvas : public QWidget {
         const int align = it.alignment == kAlignCentre ? Qt::AlignHCenter
                           : it.alignment == kAlignRight ? Qt::AlignRight
                                                         : Qt::AlignLeft;
-        p.drawText(box, align | Qt::AlignTop | Qt::TextWordWrap, q(it.text));
+        // The lines as the file will hold them.
+        p.drawText(box, align | Qt::AlignTop, q(softBrokenText(it)).replace("\r\r\n", "\n").replace("\r\n", "\n"));
       } else if (c.kind == Kind::Line1) {
         p.setPen(QPen(Qt::black, it.borderWidth, penStyle(it.borderStyle)));
         p.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
@@ -136,6 +172,14 @@ class PageCanvas : public QWidget {
     p.fillRect(QRectF(0, m.bandTop, m.bandWidth, m.bandHeight), QColor(192, 192, 192));
     p.setPen(QColor(128, 128, 128));
     p.drawRect(QRectF(0, m.bandTop, m.bandWidth, m.bandHeight));
+    if (m.line2Visible) {
+      p.setPen(QPen(QColor(0, 0, 255), 3));
+      p.drawLine(QPointF(m.line2.x1, m.line2.y1), QPointF(m.line2.x2, m.line2.y2));
+    }
+    if (m.shape4Visible) {
+      p.setPen(QPen(QColor(0, 0, 255), 3, Qt::DotLine));
+      p.drawRect(QRectF(m.shape4.left, m.shape4.top, m.shape4.width, m.shape4.height));
+    }
     if (m.shape1Visible && m.activeControl) {
       if (const Item* a = m.find(m.activeControl->kind, m.activeControl->index)) {
         p.setPen(QPen(QColor(0, 0, 255), 3, Qt::DotLine));
@@ -143,7 +187,17 @@ class PageCanvas : public QWidget {
       }
     }
   }
-  void mouseMoveEvent(QMouseEvent* e) override { w_.mouseOverPage(e->position().toPoint()); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    w_.mouseOverPage(e->position().toPoint());
+    w_.pagePointer(e->type(), 0, buttons(e->buttons()), e->position());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    w_.pagePointer(e->type(), buttons(e->button()), buttons(e->buttons()), e->position());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    w_.pagePointer(e->type(), buttons(e->button()), buttons(e->buttons()), e->position());
+  }
+  void focusInEvent(QFocusEvent*) override { w_.pageFocused(); }
   void resizeEvent(QResizeEvent*) override { repaintRetained(); }
 
  private:
@@ -212,6 +266,11 @@ DesignerWindow::DesignerWindow(Program program) : program_(std::move(program)), 
       else model_.setVScroll(v, drag);
     });
   }
+  PageHost host;
+  host.confinePointer = [this] { plat::ui::confinePointer(canvas_); };
+  host.restorePointer = [this] { plat::ui::setPointerClip(savedClipRect_); };
+  host.popupMenu = [this](bool option) { trackPopupMenu(option ? optionMenu_ : editMenu_); };
+  pointer_ = std::make_unique<PagePointer>(model_, std::move(host));
   model_.onRepaint = [this] { canvas_->repaintRetained(); };
   model_.onLayout = [this] { layoutWindow(); };
   setStatusPanes({{IdPane, 0, true}});
@@ -256,6 +315,7 @@ SheetServices DesignerWindow::services() {
     QImageReader reader(q(path));
     return plat::path::exists(path) && reader.canRead();
   };
+  s.boxText = softBrokenText;
   s.programFolder = program_.programFolder;
   return s;
 }
@@ -303,6 +363,8 @@ void DesignerWindow::buildMenus() {
   options.push_back({.text = l.get(53), .items = items(IdAlign, {{0, 54}, {1, 55}, {2, 56}})});
   options.push_back({IdOptions + 3, l.get(15)});
 
+  editMenu_ = edit;
+  optionMenu_ = options;
   setMenu({{.text = l.get(2), .items = file},
            {.text = l.get(16), .items = edit},
            {.text = l.get(39), .items = view},
@@ -337,6 +399,8 @@ void DesignerWindow::bindCommands() {
   });
   onUpdate(IdView + 2, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.statusBarVisible); });
   onUpdate(IdAlign + 0, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.alignChecked == 0); });
+  onCommand(IdFile + 2, [this] { saveCommand(); });
+  onCommand(IdFile + 3, [this] { saveAsCommand(); });
   onCommand(IdFile + 8, [this] { close(); });
   onClose([this] { return mayClose(); });
 }
@@ -353,6 +417,7 @@ bool DesignerWindow::load(const std::function<bool()>& takeInstance) {
   resize(toPixels(7920), toPixels(8600));
   model_.bandTop = float(model_.paperHeight) * model_.zoomFactor;
   model_.bandHeight = 50;
+  savedClipRect_ = plat::ui::pointerClip();
   auto stored = [](const char* key, int def) {
     return plat::ui::placementNumber(plat::ui::userSetting(kProgramTitle, kSettingsSection, key), def);
   };
@@ -366,6 +431,9 @@ void DesignerWindow::activate() {
     plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
     model_.sheetName = program_.commandLine;
     readPsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services());
+    const SheetRecord record = lookupSheetRecord(program_.databasePath, model_.sheetName);
+    model_.sheetFolderId = record.folderId;
+    model_.sheetKind = record.kind;
     setWindowTitle(q(caption()));
     model_.drawGrid();
     model_.sheetSaved = true;
@@ -440,8 +508,57 @@ void DesignerWindow::mouseOverPage(QPoint at) {
   updateCommands();
 }
 
-bool DesignerWindow::saveSheet() {
-  if (model_.sheetName.empty()) return false;  // the unnamed sheet needs the save dialog
+void DesignerWindow::pagePointer(QEvent::Type type, int button, int buttons, QPointF at) {
+  const float x = float(at.x()), y = float(at.y());
+  if (type == QEvent::MouseButtonPress) pointer_->press(button, x, y);
+  else if (type == QEvent::MouseButtonRelease) pointer_->release(button, x, y);
+  else pointer_->move(buttons, x, y);
+  canvas_->setCursor(plat::ui::mousePointerCursor(model_.pointerCode));
+  syncScrollBars();  // an auto-scroll moved the page
+  hRuler_->update();
+  vRuler_->update();
+  canvas_->update();
+}
+
+void DesignerWindow::pageFocused() {
+  pointer_->focusGained();
+  canvas_->update();
+}
+
+bool DesignerWindow::saveCommand() {
+  model_.saveCancelled = false;
+  if (model_.sheetName.empty()) return saveAsCommand();
+  return registerAndWrite();
+}
+
+bool DesignerWindow::saveAsCommand() {
+  const std::string extension = program_.labels.get(171);
+  const std::string& name = model_.sheetName;
+  const size_t at = extension.empty() ? std::string::npos : name.find(extension);
+  plat::ui::FileDialog d;
+  d.caption = program_.labels.get(8);
+  d.folder = program_.commonFolder;
+  d.fileName = name.substr(0, at);
+  if (!extension.empty()) d.filter = "*" + extension + "|*" + extension + "||";
+  const std::optional<std::string> chosen = plat::ui::saveFileName(this, d);
+  if (!chosen) {
+    model_.saveCancelled = true;
+    return false;
+  }
+  // A sheet lies in the common folder: only the chosen name counts.
+  std::string chosenName = plat::path::fileNameOf(*chosen);
+  if (!extension.empty() && !chosenName.ends_with(extension)) chosenName += extension;
+  model_.sheetName = chosenName;
+  const bool written = registerAndWrite();
+  setWindowTitle(q(caption()));
+  return written;
+}
+
+// Save's common steps: the register's row first, then the file.  A file
+// that could not be written leaves the sheet unsaved.
+bool DesignerWindow::registerAndWrite() {
+  plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
+  registerSheet(program_.databasePath, model_.sheetName, {model_.sheetFolderId, model_.sheetKind});
   if (!writePsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services())) return false;
   model_.sheetSaved = true;
   return true;
@@ -453,7 +570,7 @@ bool DesignerWindow::mayClose() {
     const int answer = plat::ui::messageBox(this, program_.labels.get(151), program_.labels.get(1),
                                             plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
     if (answer == plat::ui::id::Cancel) return false;
-    if (answer == plat::ui::id::Yes && !saveSheet()) return false;
+    if (answer == plat::ui::id::Yes && !saveCommand()) return false;
   }
   plat::profile::writeString("VorurData", "US_Flg", "0", program_.handoffIniPath);
   plat::profile::writeString("VorurData", "SF_Flg", "0", program_.handoffIniPath);

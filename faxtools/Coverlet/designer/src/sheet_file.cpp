@@ -308,7 +308,7 @@ TextFrame frameOf(const Item& it, int hScroll, int vScroll, float zoom) {
 
 }  // namespace
 
-CoverSheet SheetModel::toCoverSheet() const {
+CoverSheet SheetModel::toCoverSheet(const std::function<std::string(const Item&)>& boxText) const {
   CoverSheet s;
   const float z = zoomFactor, h = float(hScroll_), v = float(vScroll_);
   s.background = backgroundPath;
@@ -330,7 +330,7 @@ CoverSheet SheetModel::toCoverSheet() const {
         case Kind::Text3:
           s.dates.push_back({f, plat::profile::parseInt(it.linkItem).value_or(0), {}});
           break;
-        case Kind::Text4: s.freeTexts.push_back({f, freeTextLines(it.text)}); break;
+        case Kind::Text4: s.freeTexts.push_back({f, freeTextLines(boxText ? boxText(it) : it.text)}); break;
         case Kind::Text5: s.comment = f; break;
         default: s.subject = f; break;
       }
@@ -352,7 +352,7 @@ CoverSheet SheetModel::toCoverSheet() const {
 }
 
 bool writePsfFile(const SheetModel& m, const std::string& path, const SheetServices& s) {
-  CoverSheet sheet = m.toCoverSheet();
+  CoverSheet sheet = m.toCoverSheet(s.boxText);
   if (s.dateParts)
     for (DateFrame& d : sheet.dates) d.parts = s.dateParts(d.dateNo);
   const WriteStatus status = writeCoverSheet(path, sheet);

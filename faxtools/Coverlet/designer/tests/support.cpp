@@ -5,7 +5,10 @@
 #include <coverlet/preview_helpers.h>
 
 #include <plat/path.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,31 @@ std::string DesignerTest::writeSheet(const std::string& name, const std::string&
   const std::string path = plat::path::join(common, name);
   EXPECT_TRUE(testkit::writeFile(path, text));
   return path;
+}
+
+void WindowFixture::SetUp() {
+  testkit::qtApp();
+  DesignerTest::SetUp();
+}
+
+void WindowFixture::TearDown() {
+  window_.reset();
+  DesignerTest::TearDown();
+}
+
+DesignerWindow& WindowFixture::open(const std::string& commandLine) {
+  program.commandLine = commandLine;
+  window_ = std::make_unique<DesignerWindow>(program);
+  EXPECT_TRUE(window_->load());
+  window_->show();
+  settle();
+  window_->activate();
+  settle();
+  return *window_;
+}
+
+void WindowFixture::settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace coverlet::designer::testing

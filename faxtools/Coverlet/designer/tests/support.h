@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the designer's tests: a program folder in a suite root
-// with the shipped texts and fax database, its common folder, and the
-// designer's model over them.
+// with the shipped texts and fax database, its common folder, the
+// designer's model over them, and a designer window.
+#include <coverlet/designer/designer_window.h>
 #include <coverlet/designer/sheet_file.h>
 #include <coverlet/designer/sheet_model.h>
 #include <coverlet/designer/startup.h>
@@ -34,6 +35,20 @@ class DesignerTest : public testkit::SuiteRootTest {
 
  private:
   std::unique_ptr<SheetModel> model_;
+};
+
+// A designer window over that folder, shown and activated (the sheet of
+// the command line opened), gone at the end of the test.
+class WindowFixture : public DesignerTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+  DesignerWindow& open(const std::string& commandLine);
+  // Lets the queue run until it is dry.
+  static void settle();
+
+ private:
+  std::unique_ptr<DesignerWindow> window_;
 };
 
 }  // namespace coverlet::designer::testing

@@ -3,13 +3,15 @@
 // status bar from the menus, the cursor display, the placement kept per
 // user, the exit with its save question and hand-off flags, a sheet that
 // the fax sender's renderer accepts, and a screenshot.  The program as a
-// process: the missing database.
+// process: the missing database, and a second copy beside a first one.
 #include "support.h"
 
 #include <coverlet/designer/designer_window.h>
 #include <sheetkit/sheetkit.h>
 
+#include <plat/db.h>
 #include <plat/library.h>
+#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
@@ -21,6 +23,7 @@
 #include <plat/ui/user_settings.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <QApplication>
 #include <QDir>
@@ -58,39 +61,19 @@ std::string sampleSheet() {
          "[OBJCOUNT]\r\nDateselct=1\r\nFreeselct=1\r\nImagect=0\r\nLinect=1\r\nShapect=1\r\n";
 }
 
-class WindowTest : public DesignerTest {
+class WindowTest : public WindowFixture {
  public:
   void SetUp() override {
-    testkit::qtApp();
-    DesignerTest::SetUp();
+    WindowFixture::SetUp();
     writeSheet(kSheetName, sampleSheet());
   }
-  void TearDown() override {
-    window_.reset();
-    DesignerTest::TearDown();
-  }
-  DesignerWindow& open(const std::string& commandLine = kSheetName) {
-    program.commandLine = commandLine;
-    window_ = std::make_unique<DesignerWindow>(program);
-    EXPECT_TRUE(window_->load());
-    window_->show();
-    settle();
-    window_->activate();
-    settle();
-    return *window_;
-  }
-  static void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  DesignerWindow& open(const std::string& commandLine = kSheetName) { return WindowFixture::open(commandLine); }
   std::optional<std::string> stored(const char* key) {
     return plat::ui::userSetting(DesignerWindow::kProgramTitle, DesignerWindow::kSettingsSection, key);
   }
   std::string handoff(const char* key) {
     return plat::profile::getText("VorurData", key, "none", program.handoffIniPath);
   }
-
- private:
-  std::unique_ptr<DesignerWindow> window_;
 };
 
 TEST_F(WindowTest, OpensTheSheetOfTheCommandLineAtTheFirstActivation) {
@@ -213,6 +196,79 @@ TEST_F(WindowTest, YesSavesTheSheetAndAFailedSaveKeepsTheWindowOpen) {
   again.close();
 }
 
+TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
+  plat::db::Database d;
+  ASSERT_EQ(plat::db::Database::open(program.databasePath, d), plat::db::Result::Ok);
+  // Numbers 0 and 2 are taken: the new sheet gets 1.
+  ASSERT_EQ(d.execute("INSERT INTO datCoverlet VALUES (0, 'a.psf', 1, ''), (2, 'b.psf', 1, '')"), plat::db::Result::Ok);
+  const auto row = [&](const char* name) {
+    std::string out;
+    d.forEach("SELECT coverletno, foldaid, syurui FROM datCoverlet WHERE psfname = ?", {name},
+              [&](const std::vector<plat::db::Value>& r) {
+                out = r[0].asText() + " " + r[1].asText() + " " + r[2].asText();
+                return false;
+              });
+    return out;
+  };
+
+  DesignerWindow& w = open("");
+  SheetModel& m = w.model();
+  m.addFreeTextFrame()->text = "typed";
+  {
+    // A cancelled name dialog saves nothing and keeps the sheet changed.
+    Script script;
+    script.saveFile(std::nullopt);
+    FrameDriver(w).chooseMenuCommand(DesignerWindow::IdFile + 2);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_TRUE(m.saveCancelled);
+  EXPECT_FALSE(m.sheetSaved);
+  EXPECT_EQ(row("new sheet.psf"), "");
+  {
+    Script script;
+    script.saveFile(plat::path::join(common, "new sheet"));
+    FrameDriver(w).chooseMenuCommand(DesignerWindow::IdFile + 2);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_FALSE(m.saveCancelled);
+  EXPECT_TRUE(m.sheetSaved);
+  EXPECT_EQ(m.sheetName, "new sheet.psf");
+  EXPECT_EQ(w.windowTitle().toStdString(), program.labels.get(1) + " new sheet.psf");
+  EXPECT_EQ(row("new sheet.psf"), "1 0 ");
+  EXPECT_EQ(readCoverSheet(plat::path::join(common, "new sheet.psf")).sheet.freeTexts.size(), 1u);
+
+  // A registered sheet opens with its group and kind, and a save keeps its
+  // number; the name is matched without letter case.
+  ASSERT_EQ(d.execute("UPDATE datCoverlet SET psfname = 'New Sheet.PSF', foldaid = 3, syurui = 'Memo' "
+                      "WHERE coverletno = 1"),
+            plat::db::Result::Ok);
+  DesignerWindow& again = open("new sheet.psf");
+  EXPECT_EQ(again.model().sheetFolderId, 3);
+  EXPECT_EQ(again.model().sheetKind, "Memo");
+  again.model().paperCommand(1);
+  FrameDriver(again).chooseMenuCommand(DesignerWindow::IdFile + 2);
+  EXPECT_TRUE(again.model().sheetSaved);
+  EXPECT_EQ(row("new sheet.psf"), "1 3 Memo");
+}
+
+TEST_F(WindowTest, AFreeTextLineThatItsBoxWrapsIsSavedAsTwoLines) {
+  DesignerWindow& w = open("");
+  Item& f = *w.model().addFreeTextFrame();
+  const std::string text = "A line far too long for its narrow frame";
+  f.text = text + "\r\nshort";
+  f.width = 120;
+  const std::string path = plat::path::join(common, "wrapped.psf");
+  ASSERT_TRUE(writePsfFile(w.model(), path, w.services()));
+  const ReadResult r = readCoverSheet(path);
+  ASSERT_EQ(r.sheet.freeTexts.size(), 1u);
+  const std::vector<std::string>& lines = r.sheet.freeTexts[0].lines;
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "short");
+  std::string joined;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) joined += lines[i];
+  EXPECT_EQ(joined, text);  // the breaks lose nothing, not even the blanks
+}
+
 TEST_F(WindowTest, TheDesignersFileIsAcceptedByTheCoverPageRenderer) {
   DesignerWindow& w = open();
   const std::string path = plat::path::join(common, "written.psf");
@@ -267,6 +323,9 @@ class ProgramTest : public DesignerTest {
     o.environment = env;
     return o;
   }
+  std::string handoff(const char* key) {
+    return plat::profile::getText("VorurData", key, "none", program.handoffIniPath);
+  }
   static bool waitEnd(plat::process::Process& p, int seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (p.running() && std::chrono::steady_clock::now() < until)
@@ -290,6 +349,34 @@ TEST_F(ProgramTest, WithoutTheDatabaseTheProgramSaysSoAndEnds) {
   ASSERT_TRUE(waitEnd(p, 60));
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_EQ(plat::profile::getText("VorurData", "US_Flg", "none", program.handoffIniPath), "none");
+}
+
+TEST_F(ProgramTest, ASecondCopyEndsAtOnceAndTheFirstClosesOnAPostedClose) {
+  const std::string program = plat::path::join(folder, "Coverlet");
+  plat::process::Process first;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{program, kSheetName}, options(), first),
+            plat::ipc::Result::Ok);
+  const auto standIn = [] { return plat::message::findWindow("NvInstance:Coverlet", nullptr); };
+  const bool marked = testkit::waitUntil([&] { return standIn() != 0 || !first.running(); }, std::chrono::seconds(60));
+  if (!marked || !first.running()) first.terminate(1);
+  ASSERT_NE(standIn(), 0u);
+
+  // No answers: a box shown by the second copy would end it with a failure.
+  plat::process::Process second;
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{program, "other.psf"}, options(), second),
+            plat::ipc::Result::Ok);
+  ASSERT_TRUE(waitEnd(second, 60));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(first.running());
+  EXPECT_EQ(handoff("US_Flg"), "none");
+
+  ASSERT_EQ(plat::message::postMessage(standIn(), plat::message::WM_CLOSE, 0, 0), plat::ipc::Result::Ok);
+  const bool ended = waitEnd(first, 60);
+  if (!ended) first.terminate(1);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(handoff("US_Flg"), "0");
+  EXPECT_EQ(handoff("SF_Flg"), "0");
 }
 
 }  // namespace

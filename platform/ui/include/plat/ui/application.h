@@ -113,7 +113,8 @@ class PLAT_EXPORT Application {
 
   // Marks the main window: from now on a later start of a HandOver or Ask
   // program without a window class finds it, brings it forward and hands
-  // it its command line.  Null unmarks it.
+  // it its command line; a WM_CLOSE that another process sends or posts to
+  // its stand-in window closes it.  Null unmarks it.
   void markMainWindow(QWidget* window);
   // Command lines that later instances handed over (called in the event
   // loop), as the text after the program name.

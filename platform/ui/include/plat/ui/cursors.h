@@ -3,13 +3,16 @@
 // ...) and cursors from pictures drawn in the source, as a program's
 // cursor resources are; the cursor of a window is QWidget::setCursor, the
 // current cursor of the whole program for a while (SetCursor around a long
-// command, the wait cursor) is a CursorOverride.
+// command, the wait cursor) is a CursorOverride.  Also the pointer clip.
 #include <plat/export.h>
 
 #include <QCursor>
+#include <QRect>
 
 #include <string_view>
 #include <vector>
+
+class QWidget;
 
 namespace plat::ui {
 
@@ -51,5 +54,25 @@ class PLAT_EXPORT CursorOverride {
 
 // The shape of the program's current override cursor; none: Qt::ArrowCursor.
 PLAT_EXPORT Qt::CursorShape currentOverrideShape();
+
+// The cursor of a forms control's MousePointer code: 0 the control's
+// default (the arrow), 1 the arrow, 5 the four-headed move pointer, 6 the
+// diagonal double arrow upper right to lower left, 7 the vertical, 8 the
+// diagonal upper left to lower right, 9 the horizontal double arrow; any
+// other code the arrow.
+PLAT_EXPORT QCursor mousePointerCursor(int code);
+
+// The pointer clip (GetClipCursor and ClipCursor): the screen rectangle
+// the pointer is held in.  pointerClip() is the rectangle in force, the
+// whole desktop while the pointer is free.  confinePointer holds the
+// pointer inside the client area of a shown widget: under X11 by a pointer
+// grab confined to its window, elsewhere (the offscreen platform) only
+// recorded.  setPointerClip puts back a rectangle read before: the whole
+// desktop (or a null rectangle) frees the pointer; any other ends a
+// confinement's grab and is only recorded.  A confinement ends also when
+// its widget goes.
+PLAT_EXPORT QRect pointerClip();
+PLAT_EXPORT void confinePointer(QWidget* w);
+PLAT_EXPORT void setPointerClip(const QRect& screenRect);
 
 }  // namespace plat::ui

@@ -2,15 +2,18 @@
 // Works a program's frame with real input events, as a user would: menu
 // commands chosen by clicks through the menu bar and its sub-menus, tool-
 // bar buttons clicked, keys pressed, the pointer rested on an item, the
-// border of a splitter dragged.  Asking for a command the frame does not
+// border of a splitter dragged, the pointer pressed, moved and released
+// over a widget.  Asking for a command the frame does not
 // show is a failure for the script's failure handler (<plat/ui/script.h>).
 #include <plat/export.h>
 
+#include <QPointF>
 #include <QPointer>
 
 #include <string>
 
 class QSplitter;
+class QWidget;
 
 namespace plat::ui {
 class Frame;
@@ -35,9 +38,16 @@ class PLAT_EXPORT FrameDriver {
   FrameDriver& press(int virtualKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Drags border `index` (from 1) of the splitter by `pixels`.
   FrameDriver& dragSplitter(QSplitter& splitter, int index, int pixels);
+  // The pointer over a widget of the frame, in the widget's pixels: a
+  // button pressed (the widget takes the focus as its policy says), moves
+  // with the buttons this driver pressed still held, a button released.
+  FrameDriver& pointerPress(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
+  FrameDriver& pointerMove(QWidget& w, QPointF at);
+  FrameDriver& pointerRelease(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
 
  private:
   QPointer<Frame> frame_;
+  Qt::MouseButtons held_;
 };
 
 }  // namespace plat::ui::script

@@ -4,11 +4,18 @@
 // activation that opens the sheet named at the start, the resize layout with
 // the placement kept per user, and the exit with the save question and the
 // hand-off flags.
+#include <coverlet/designer/page_pointer.h>
 #include <coverlet/designer/sheet_file.h>
 #include <coverlet/designer/sheet_model.h>
 #include <coverlet/designer/startup.h>
 
 #include <plat/ui/frame.h>
+
+#include <QEvent>
+#include <QPointF>
+
+#include <memory>
+#include <vector>
 
 class QScrollBar;
 
@@ -53,8 +60,14 @@ class DesignerWindow : public plat::ui::Frame {
   std::string statusText() const { return status_; }
   // The canvas's mouse move over the page picture, in its pixels.
   void mouseOverPage(QPoint at);
-  // The File menu's Save for a named sheet; false when it did not complete.
-  bool saveSheet();
+  // The page picture's pointer events (PagePointer's buttons), in its pixels.
+  void pagePointer(QEvent::Type type, int button, int buttons, QPointF at);
+  void pageFocused();
+  // The File menu's Save (Save As for an unnamed sheet) and Save As: the
+  // sheet registered, then written.  False when it did not complete (the
+  // name dialog cancelled, or the file not written).
+  bool saveCommand();
+  bool saveAsCommand();
   QWidget* canvas() const;
   QScrollBar* hScroll() const { return hBar_; }
   QScrollBar* vScroll() const { return vBar_; }
@@ -72,10 +85,14 @@ class DesignerWindow : public plat::ui::Frame {
   void layoutWindow();
   void storePlacement();
   bool mayClose();
+  bool registerAndWrite();
   void syncScrollBars();
 
   Program program_;
   SheetModel model_;
+  std::unique_ptr<PagePointer> pointer_;
+  QRect savedClipRect_;
+  std::vector<plat::ui::MenuItem> editMenu_, optionMenu_;  // also the page's pop-ups
   bool firstActivation_ = true;
   bool syncing_ = false;
   std::string status_;

@@ -21,6 +21,9 @@ struct SheetServices {
   std::function<DateParts(int dateNo)> dateParts;
   // True when the file exists and loads as a picture.
   std::function<bool(const std::string& nativePath)> pictureLoads;
+  // A free-text frame's text as its box shows it, with CR CR LF where the
+  // box wraps a line; unset: the text as it is.
+  std::function<std::string(const Item& frame)> boxText;
   // The program folder (native), against which relative picture names
   // are resolved.
   std::string programFolder;

@@ -140,6 +140,9 @@ class SheetModel {
   bool hasBackground = false;
   std::string sheetName;
   bool sheetSaved = true;
+  bool saveCancelled = false;  // the latest Save ended in a cancelled name dialog
+  int16_t sheetFolderId = 0;   // the sheet's cover-sheet group; 0 when not registered
+  std::string sheetKind;
   int dateFormatNo = 0;
   int activeFrameKind = 0;
   std::optional<ControlRef> activeControl;
@@ -153,8 +156,19 @@ class SheetModel {
   std::array<bool, kSenderFields> senderChecked{};        // ssmenu2
   bool commentChecked = false, subjectChecked = false;    // smenu2 13, 14
   bool statusBarVisible = false;
-  // Markers, the rubber line and the cover panel.
+  // Markers, the rubber line and the cover panel.  Line2 (x1 .. y2) marks
+  // the selected line and Shape4 (left .. height) the selected rectangle;
+  // both double as the outline of a drag.
   bool shape1Visible = false, shape4Visible = false, line2Visible = false;
+  Item line2, shape4;
+  // The page's pointer state: the line or rectangle drag (-1 none), the
+  // zone of the last hit test, the grab point, the hover flag of the
+  // selected line, and the pointer code shown over the page.
+  int16_t dragMode = -1;
+  int16_t hitZone = 0;
+  float dragAnchorX = 0, dragAnchorY = 0;
+  bool lineHoverShown = false;
+  int pointerCode = 0;
   bool coverInFront = false;
   // The page-end band (Shape2), canvas pixels.
   float bandTop = 1170, bandHeight = 50, bandWidth = 0;
@@ -208,8 +222,10 @@ class SheetModel {
   void focus(ControlRef c);
 
   // ---- the sheet as the file holds it ----
-  // The window's frames in page dots, walked in the window's order.
-  CoverSheet toCoverSheet() const;
+  // The window's frames in page dots, walked in the window's order.  A
+  // free-text frame's lines come from `boxText` (its text as its box shows
+  // it, CR CR LF where the box wraps a line), or from its text as it is.
+  CoverSheet toCoverSheet(const std::function<std::string(const Item&)>& boxText = {}) const;
 
   const Labels& labels() const { return labels_; }
 
