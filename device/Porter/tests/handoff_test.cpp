@@ -42,6 +42,11 @@ class HandoffTest : public testkit::SuiteRootTest {
     const char* path = std::getenv("PATH");
     oldPath = path ? path : "";
     ::setenv("PATH", (peers + ":" + oldPath).c_str(), 1);
+    // The notice is found in the program folder before PATH: the stand-ins
+    // play the program folder.
+    const char* folder = std::getenv("NORVALENT_PROGRAM_DIR");
+    oldProgramFolder = folder ? folder : "";
+    ::setenv("NORVALENT_PROGRAM_DIR", peers.c_str(), 1);
     record = rootPath("peers.txt");
     ::setenv("PORTER_PEER_LOG", record.c_str(), 1);
     std::memset(&table, 0, sizeof table);
@@ -64,6 +69,7 @@ class HandoffTest : public testkit::SuiteRootTest {
   void TearDown() override {
     handoff.reset();
     ::setenv("PATH", oldPath.c_str(), 1);
+    ::setenv("NORVALENT_PROGRAM_DIR", oldProgramFolder.c_str(), 1);
     ::unsetenv("PORTER_PEER_LOG");
     SuiteRootTest::TearDown();
   }
@@ -83,7 +89,7 @@ class HandoffTest : public testkit::SuiteRootTest {
   mfp::MfpSystemTable table;
   mfp::MfpJobBlock job;
   std::unique_ptr<Handoff> handoff;
-  std::string peers, oldPath, record;
+  std::string peers, oldPath, oldProgramFolder, record;
 };
 
 TEST_F(HandoffTest, ScanDestinationsByMode) {

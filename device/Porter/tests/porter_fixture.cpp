@@ -128,9 +128,16 @@ void PorterTest::start(plat::process::Process& out, const std::vector<std::strin
   argv.insert(argv.end(), args.begin(), args.end());
   plat::process::StartOptions o;
   o.currentFolder = chain.installed.folder;
+  // The port controller finds the notice in its program folder before
+  // PATH: the installed folder, whose link to the real notice gives way to
+  // the stand-in.
+  const std::string notice = chain.installed.folder + "/Herald";
+  ::unlink(notice.c_str());
+  ASSERT_EQ(::symlink((testDir() + "/porter_peer").c_str(), notice.c_str()), 0);
   std::vector<std::string> e;
   for (const std::string& line : plat::process::currentEnvironment())
     if (line.rfind("PATH=", 0) == 0) e.push_back("PATH=" + peers + ":" + line.substr(5));
+    else if (line.rfind("NORVALENT_PROGRAM_DIR=", 0) == 0) e.push_back("NORVALENT_PROGRAM_DIR=" + chain.installed.folder);
     else e.push_back(line);
   e.push_back("PORTER_PEER_LOG=" + peerLog);
   e.push_back("PORTER_TEST_ASKED=" + askedFile);
