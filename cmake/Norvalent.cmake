@@ -5,7 +5,7 @@
 #                     [NO_UNITY])
 #   norvalent_program(Name SOURCES ... [LINKS ...] [CONFIG file ...] [GUI] [NO_UNITY])
 #   norvalent_core(Name SOURCES ... [INCLUDES dir ...] [LINKS ...] [NO_UNITY])
-#   norvalent_test(name SOURCES ... [LINKS ...] [INTERNALS core ...] [LABELS ...] [TIMEOUT s] [NO_UNITY])
+#   norvalent_test(name SOURCES ... [LINKS ...] [INTERNALS core ...] [LABELS ...] [TIMEOUT s] [PER_TEST] [NO_UNITY])
 #   norvalent_benchmark(name SOURCES ... [LINKS ...] [INTERNALS core ...] [NO_UNITY])
 #   norvalent_fuzz(name SOURCES ... [LINKS ...] [INTERNALS core ...] [SEEDS dir] [RUNS n] [NO_UNITY])
 #   norvalent_no_unity(target ...)
@@ -21,6 +21,10 @@
 # A target that is not ready stays out with NO_UNITY, norvalent_no_unity(),
 # or -DNORVALENT_NO_UNITY="TargetA;TargetB" at configure time; one source
 # stays out with the source property SKIP_UNITY_BUILD_INCLUSION.
+#
+# ctest runs each GoogleTest suite of a test program in one process
+# ("<program>.<Suite>"; PER_TEST: one process per test, "<program>.<Suite>.<Test>"),
+# with one suite root for the process; TIMEOUT is for one test.
 #
 # Test and fuzz programs are compiled with -O0 -g0: their cost is compiling,
 # not running.  Libraries, programs and benchmarks keep the build type's flags.
@@ -235,7 +239,7 @@ function(_norvalent_internals target)
 endfunction()
 
 function(norvalent_test name)
-  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LINKS;LABELS;INTERNALS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY;PER_TEST" "TIMEOUT" "SOURCES;LINKS;LABELS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_TEST_DIR})
   _norvalent_light(${name})
@@ -245,12 +249,24 @@ function(norvalent_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES
-      ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen"
-      TIMEOUT ${A_TIMEOUT}
-      LABELS "${A_LABELS}")
+  # ctest lists the program's suites when it starts (see NorvalentSuites.cmake).
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(TEST_PROGRAM \"$<TARGET_FILE:${name}>\")
+set(TEST_NAME \"${name}\")
+set(TEST_LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake\")
+set(TEST_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(TEST_ENVIRONMENT \"NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen\")
+set(TEST_LABELS \"${A_LABELS}\")
+set(TEST_TIMEOUT ${A_TIMEOUT})
+set(TEST_PER_TEST ${A_PER_TEST})
+if(EXISTS \"\${TEST_PROGRAM}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/NorvalentSuites.cmake\")
+else()
+  add_test(\"${name}.missing\" \"\${TEST_PROGRAM}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 function(norvalent_benchmark name)
@@ -335,4 +351,3 @@ function(norvalent_add_tree dir)
   endforeach()
 endfunction()
 
-include(GoogleTest)
