@@ -1,6 +1,7 @@
 // The real notice started by the real port controller against the
-// simulated device: a fax the device holds is fetched, and the notice of
-// the installed settings shows in a process of its own.
+// simulated device: a fax the device holds is fetched and the notice shows
+// in a process of its own; waiting scans start the scan notice with the
+// port controller's window number.
 #include <devsim/chain.h>
 #include <devsim/fax_device.h>
 #include <mfp/settings.h>
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,14 @@ class HeraldPorterTest : public testkit::SuiteRootTest {
     }
     return 0;
   }
+  // The arguments a process was started with, its program left out.
+  static std::vector<std::string> commandLineOf(uint32_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string a; std::getline(in, a, '\0');) args.push_back(a);
+    if (!args.empty()) args.erase(args.begin());
+    return args;
+  }
   void startPorter() {
     std::vector<std::string> env;
     for (const std::string& line : plat::process::currentEnvironment())
@@ -63,7 +73,7 @@ class HeraldPorterTest : public testkit::SuiteRootTest {
   std::vector<Process> started_;
 };
 
-TEST_F(HeraldPorterTest, AFetchedFaxBringsUpTheNotice) {
+TEST_F(HeraldPorterTest, AFetchedFaxAndWaitingScansBringUpTheirNotices) {
   options_.numbers["Command Timer"] = 2;
   ASSERT_TRUE(chain_.start(root(), options_)) << chain_.error();
   // The receive notice on, as the tray menu's item leaves it.
@@ -88,6 +98,16 @@ TEST_F(HeraldPorterTest, AFetchedFaxBringsUpTheNotice) {
   // The window is the stand-in of the box the notice marks once it shows,
   // titled with the program's name; the close box ends the notice.
   EXPECT_EQ(msg::windowText(notice), "Herald");
+  ASSERT_EQ(msg::postMessage(notice, msg::WM_CLOSE, 0, 0), msg::Result::Ok);
+  EXPECT_TRUE(testkit::waitUntil([&] { return !msg::isWindow(notice); }));
+
+  // Scans waiting: the port controller's own command starts the scan
+  // notice with its window number.
+  ASSERT_EQ(msg::postMessage(porter, msg::WM_COMMAND, 1285, 1), msg::Result::Ok);
+  ASSERT_TRUE(testkit::waitUntil([&] { return (notice = windowOfProgram("Herald")) != 0; }, std::chrono::seconds(30)));
+  uint32_t pid = 0;
+  msg::windowThreadProcessId(notice, &pid);
+  EXPECT_EQ(commandLineOf(pid), (std::vector<std::string>{"-s", std::to_string(porter)}));
   ASSERT_EQ(msg::postMessage(notice, msg::WM_CLOSE, 0, 0), msg::Result::Ok);
   EXPECT_TRUE(testkit::waitUntil([&] { return !msg::isWindow(notice); }));
 }
