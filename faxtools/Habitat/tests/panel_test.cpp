@@ -247,7 +247,8 @@ TEST_F(PanelTest, UndoTakesBackTypingDeletionCutAndPaste) {
 
 TEST_F(PanelTest, OkSavesEveryStoreAndCancelNone) {
   setDedid("PinCode", "1");
-  {
+  // One change on every page.
+  auto editEveryPage = [&] {
     DialogDriver d = open();
     page(2);
     d.type(ctl::text(1), "Norva");
@@ -258,23 +259,15 @@ TEST_F(PanelTest, OkSavesEveryStoreAndCancelNone) {
     d.type(ctl::text(4), "55");
     page(3);
     d.type(ctl::text(15), rootPath("journals"));
-    d.click(ctl::command(2));  // Cancel
-    EXPECT_FALSE(panel->isVisible());
-  }
+    return d;
+  };
+  editEveryPage().click(ctl::command(2));  // Cancel
+  EXPECT_FALSE(panel->isVisible());
   EXPECT_EQ(scalar("SELECT CompanyName FROM datPhonebook WHERE tourokuid = 0"), "Acme Trading Ltd");
   EXPECT_EQ(handoff("longghassinno"), "<none>");
   EXPECT_EQ(mfpValue("Out Data Path"), rootPath("out"));
 
-  DialogDriver d = open();
-  page(2);
-  d.type(ctl::text(1), "Norva");
-  page(1);
-  d.type(ctl::text(13), "0");
-  page(4);
-  d.click(ctl::option(2));
-  d.type(ctl::text(4), "55");
-  page(3);
-  d.type(ctl::text(15), rootPath("journals"));
+  DialogDriver d = editEveryPage();
   plat::ui::script::Script script;
   script.messageBox(plat::ui::id::Ok, labels.get(130));
   d.click(ctl::command(1));  // OK

@@ -6,6 +6,7 @@
 #include <coverlet/fax_database.h>
 #include <coverlet/field_record.h>
 #include <dispatcher/dial_prefix.h>
+#include <dispatcher/settings.h>
 
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -161,8 +162,9 @@ TEST_F(StoresTest, OnlyChangedFolderValuesAreWrittenAndFailedWritesAreReported) 
   s = savePathValues(p, remembered, now);
   EXPECT_EQ(s.changedLabels, (std::vector<int>{172, 185, 183, 184}));
   EXPECT_EQ(s.failed, (std::vector<std::string>{"Out Data Path", "In Data Path"}));
-  EXPECT_EQ(faxValue("Connected Form"), "Client");
-  EXPECT_EQ(faxValue("Mfp Data Path"), "m");
+  // The fax sender's start-up reads them.
+  EXPECT_EQ(dispatcher::readRegistryString(kFaxKey, "Connected Form"), "Client");
+  EXPECT_EQ(dispatcher::readRegistryString(kFaxKey, "Mfp Data Path"), "m");
 }
 
 TEST_F(StoresTest, TheFolderChoiceTakesOnlyTheFolderOfTheMarkerFile) {

@@ -64,7 +64,6 @@ void HabitatTest::setDedid(const std::string& key, const std::string& value, con
 }
 void HabitatTest::setFaxValue(const std::string& name, const std::string& value) { writeValue(kFaxKey, name, value); }
 void HabitatTest::setMfpValue(const std::string& name, const std::string& value) { writeValue(kMfpKey, name, value); }
-std::string HabitatTest::faxValue(const std::string& name) const { return readValue(kFaxKey, name); }
 std::string HabitatTest::mfpValue(const std::string& name) const { return readValue(kMfpKey, name); }
 
 void HabitatTest::setHandoff(const std::string& key, const std::string& value) {

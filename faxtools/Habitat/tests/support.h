@@ -27,7 +27,6 @@ class HabitatTest : public testkit::SuiteRootTest {
   // A registry value under the fax or the device key ("" removes it).
   void setFaxValue(const std::string& name, const std::string& value);
   void setMfpValue(const std::string& name, const std::string& value);
-  std::string faxValue(const std::string& name) const;
   std::string mfpValue(const std::string& name) const;
   void setHandoff(const std::string& key, const std::string& value);
   std::string handoff(const std::string& key) const;
