@@ -83,7 +83,7 @@ void EnvironmentPanel::build() {
   tabs->setExpanding(false);
   pages_.assign(4, {});
   for (int i = 0; i < 4; ++i) {
-    addPlacedItem(ctl::frame(i), addItem({Ctl::GroupBox, ctl::frame(i), ""}), at(180, 480, 8880, 4395));
+    placeItem(addItem({Ctl::GroupBox, ctl::frame(i), ""}), at(180, 480, 8880, 4395));
     pages_[i].push_back(ctl::frame(i));
   }
   auto addLabel = [&](int page, int id, QRect r) {
@@ -228,7 +228,7 @@ void EnvironmentPanel::load() {
     // Centred a little above the middle, then 400 twips down and right.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->geometry();
-      const QSize size = frameSize().isValid() && frameSize().width() > 0 ? frameSize() : sizeHint();
+      const QSize size = frameSize();
       const int top = int(area.height() * 0.955) / 2 - size.height() / 2;
       const int left = area.width() / 2 - size.width() / 2;
       move(left + plat::ui::twipsToPixelsX(*this, 400), top + plat::ui::twipsToPixelsY(*this, 400));
