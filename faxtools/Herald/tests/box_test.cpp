@@ -8,6 +8,8 @@
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 
 #include <sys/stat.h>
 
@@ -113,6 +115,19 @@ TEST_F(BoxTest, AFaxProgramThatCannotStartIsSaidAndTheBoxEnds) {
     EXPECT_TRUE(run({}, [](DialogDriver& d) { d.click(herald::IDC_OK); })) << process;
     EXPECT_EQ(boxes.unanswered(), 0u) << process;
   }
+}
+
+TEST_F(BoxTest, TheScanNoticeAsAPicture) {
+  writeCfg(kTexts);
+  herald::NoticeBox box({Mode::Scan, 4321}, cfg_);
+  box.Create();
+  QApplication::processEvents();
+  const QPixmap shot = box.grab();
+  QDir().mkpath("artefacts");
+  EXPECT_TRUE(shot.save("artefacts/herald_scan_notice.png"));
+  EXPECT_EQ(box.windowTitle().toStdString(), "Scans wait here");
+  EXPECT_GT(shot.width(), 200);
+  box.EndDialog(herald::IDC_CLOSE);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The program as real processes: started as the fax sender starts it and
+// from its desktop entry, without the fax database, and a second start that
+// hands over to the first.
+#include "support.h"
+
+#include <plat/message.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <plat/ui/script_env.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace habitat::testing {
+namespace {
+
+class ProgramTest : public HabitatTest {
+ protected:
+  plat::process::StartOptions options(const std::string& answers = {}) {
+    std::vector<std::string> env;
+    for (std::string& v : plat::process::currentEnvironment())
+      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
+        env.push_back(std::move(v));
+    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
+    if (!answers.empty()) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
+    plat::process::StartOptions o;
+    o.environment = env;
+    return o;
+  }
+  plat::message::HWND windowOf(const plat::process::Process& p) {
+    for (plat::message::HWND h : plat::message::enumWindows()) {
+      uint32_t pid = 0;
+      plat::message::windowThreadProcessId(h, &pid);
+      if (pid == p.id()) return h;
+    }
+    return 0;
+  }
+  // Starts the program; true when a window of it came within the bound.
+  bool start(const std::string& program, plat::process::Process& p, const std::string& answers = {}) {
+    EXPECT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, program)}, options(answers), p),
+              plat::ipc::Result::Ok);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return windowOf(p) != 0;
+  }
+  static void stop(plat::process::Process& p) {
+    p.terminate(1);
+    p.wait(5000);
+  }
+};
+
+TEST_F(ProgramTest, OpensAsTheFaxSenderAndTheDesktopEntryStartIt) {
+  std::ifstream entry(plat::path::join(folder, "Habitat.desktop"));
+  std::string line, exec;
+  while (std::getline(entry, line))
+    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+  ASSERT_EQ(exec, "Habitat");
+  plat::process::Process p;
+  EXPECT_TRUE(start(exec, p));
+  stop(p);
+}
+
+TEST_F(ProgramTest, WithoutTheFaxDatabaseItSaysSoAndEnds) {
+  std::filesystem::remove(p.databasePath);
+  plat::process::Process p;
+  EXPECT_FALSE(start("Habitat", p, "1"));
+  ASSERT_TRUE(p.wait(30000).signalled());
+  EXPECT_EQ(p.exitCode(), 0u);
+}
+
+TEST_F(ProgramTest, ASecondStartHandsOverToTheFirstAndEnds) {
+  plat::process::Process first, second;
+  ASSERT_TRUE(start("Habitat", first));
+  ASSERT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, "Habitat")}, options(), second),
+            plat::ipc::Result::Ok);
+  ASSERT_TRUE(second.wait(30000).signalled());
+  EXPECT_EQ(second.exitCode(), 0u);
+  EXPECT_TRUE(first.running());
+  EXPECT_NE(windowOf(first), 0u);
+  stop(first);
+}
+
+}  // namespace
+}  // namespace habitat::testing
