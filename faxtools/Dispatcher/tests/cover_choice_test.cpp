@@ -12,7 +12,6 @@
 
 #include <plat/path.h>
 #include <plat/profile.h>
-#include <plat/registry.h>
 #include <plat/ui/commands.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -37,31 +36,13 @@ namespace {
 using plat::ui::script::Script;
 namespace pn = panel;
 
-coverlet::TextFrame textFrame(float top, float height) {
-  coverlet::TextFrame f;
-  f.top = top;
-  f.left = 100;
-  f.width = 1200;
-  f.height = height;
-  f.font.name = "DejaVu Sans";
-  f.font.size = 10.5f;
-  f.font.bold = true;
-  return f;
-}
-
 class CoverChoiceTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
     SuiteRootTest::SetUp();
     testkit::qtApp();
     folder = rootPath("prog");
-    testing::install(folder, testing::defaultDedid(), testing::defaultFaxValues(root()),
-                     testing::defaultMfpValues(root()));
-    testing::makeProgramFolder(folder);
-    plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, testing::kFaxKey, key),
-              plat::registry::Result::Ok);
-    key.setString("Connected Form", "Client");
+    testing::installPanelFolder(folder, root());
     const std::string options = plat::path::join(folder, "SDset.lst");
     plat::profile::writeString("Option", "CrossFile", "", options);
     plat::profile::writeString("Option", "CrossAddition", "2", options);
@@ -70,8 +51,8 @@ class CoverChoiceTest : public testkit::SuiteRootTest {
     const std::string common = plat::path::join(folder, "common");
     ASSERT_TRUE(plat::path::ensureFolder(common));
     coverlet::CoverSheet sheet;
-    sheet.subject = textFrame(600, 60);
-    sheet.comment = textFrame(800, 40);
+    sheet.subject = testing::textFrame(600);
+    sheet.comment = testing::textFrame(800, 40);
     ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
     sheet.comment.reset();
     ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Plain.psf"), sheet), coverlet::WriteStatus::Ok);

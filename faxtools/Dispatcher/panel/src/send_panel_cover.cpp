@@ -91,7 +91,7 @@ void SendPanel::applyCoverChoice() {
 
 void SendPanel::setFontData(int listIndex, const std::string& sheetName) {
   for (int which = 0; which < 2; ++which) {
-    const bool frame = listIndex > 0 && cover_->psfHasTextFrame(which, sheetName);
+    const bool frame = listIndex != 0 && cover_->psfHasTextFrame(which, sheetName);
     setTextBoxUsable(which, frame);
     fontItemOn_[which] = frame;
     if (frame) cover_->loadPsfTextFont(which, sheetName);
