@@ -207,4 +207,8 @@ bool CoverSheetWork::savePsfTextFonts() {
   return true;
 }
 
+bool CoverSheetWork::commentFits(const std::string& comment) const {
+  return kit_.cmmtChk(settings_.workCoverSheet.c_str(), comment.c_str()) != IMG_ERR_COMMENT;
+}
+
 }  // namespace dispatcher

@@ -1,4 +1,5 @@
 // The device's address list into the phone book.
+#include <dispatcher/ansi_text.h>
 #include <dispatcher/device_book.h>
 #include <dispatcher/dial_string.h>
 #include <dispatcher/fax_database.h>
@@ -44,6 +45,11 @@ std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned c
   }
   if (skipped) *skipped = passed;
   return out;
+}
+
+std::vector<DeviceEntry> readDevicePhoneBook(std::string_view bytes, int32_t countryCode, size_t* skipped) {
+  const unsigned codePage = plat::text::isUtf8(bytes) ? plat::text::kCodePageUtf8 : codePageOfCountry(countryCode);
+  return parseDevicePhoneBook(bytes, codePage, skipped);
 }
 
 namespace {
@@ -123,7 +129,7 @@ void importDevicePhoneBook(const DispatcherSettings& s, int32_t getDevPhone, con
     return;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (const DeviceEntry& e : parseDevicePhoneBook(text, s.codePage())) {
+  for (const DeviceEntry& e : readDevicePhoneBook(text, s.countryCode)) {
     bool held = false;
     if (bookHolds(s.database, e.number, held) != BookRead::Ok) {
       reportBookRead(messages, BookRead::Missing, {});

@@ -26,6 +26,7 @@ bool SheetKitApi::load(std::string& why) {
   bind(tiffMerge, "ImgTiffMerge");
   bind(tiffPageGet, "ImgTiffPageGet");
   bind(psfToTiff, "ImgPsfToTiff");
+  bind(cmmtChk, "ImgCmmtChk");
   return ok;
 }
 

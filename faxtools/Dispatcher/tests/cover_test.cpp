@@ -39,18 +39,6 @@ class FakePanel : public CoverPanel {
   int disabled = 0;
 };
 
-coverlet::TextFrame frame(float top, float height = 60) {
-  coverlet::TextFrame f;
-  f.top = top;
-  f.left = 100;
-  f.width = 1200;
-  f.height = height;
-  f.font.name = "DejaVu Sans";
-  f.font.size = 10.5f;
-  f.font.bold = true;
-  return f;
-}
-
 class CoverTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
@@ -65,11 +53,11 @@ class CoverTest : public testkit::SuiteRootTest {
                          {"Own Sender", "Own Company"}),
               plat::db::Result::Ok);
     coverlet::CoverSheet sheet;
-    sheet.sender[coverlet::kFieldName] = frame(100);
-    sheet.recipient[coverlet::kFieldName] = frame(300);
-    sheet.recipient[coverlet::kFieldExtensionFax] = frame(400);
-    sheet.subject = frame(600);
-    sheet.comment = frame(800, 40);  // one line
+    sheet.sender[coverlet::kFieldName] = testing::textFrame(100);
+    sheet.recipient[coverlet::kFieldName] = testing::textFrame(300);
+    sheet.recipient[coverlet::kFieldExtensionFax] = testing::textFrame(400);
+    sheet.subject = testing::textFrame(600);
+    sheet.comment = testing::textFrame(800, 40);  // one line
     ASSERT_EQ(coverlet::writeCoverSheet(sheetPath("Offer.psf"), sheet), coverlet::WriteStatus::Ok);
     sheet.comment.reset();
     ASSERT_EQ(coverlet::writeCoverSheet(sheetPath("Plain.psf"), sheet), coverlet::WriteStatus::Ok);

@@ -143,10 +143,7 @@ class PanelTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     testkit::qtApp();
     folder = rootPath("prog");
-    testing::install(folder, testing::defaultDedid(), testing::defaultFaxValues(root()),
-                     testing::defaultMfpValues(root()));
-    testing::makeProgramFolder(folder);
-    setFaxValue("Connected Form", "Client");
+    testing::installPanelFolder(folder, root());
     // A capability table of a device with every resolution and paper.
     std::string table(32, '\0');
     table[22] = char(0xF0);

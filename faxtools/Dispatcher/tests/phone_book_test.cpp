@@ -268,6 +268,16 @@ TEST_F(ImportTest, TheJapanesePhoneBookFilesKanaNames) {
                                 "4|112|O'Hara||4|0|81"}));
 }
 
+TEST_F(ImportTest, AListInUtf8IsReadAsUtf8) {
+  // As the suite's device stack writes it; the same bytes in code page 932
+  // would be other characters or none.
+  s.countryCode = 81;
+  deviceList("\xEF\xBD\xB6\xEF\xBE\x84\xEF\xBD\xB3\t1\r\n\xE5\x8A\xA0\xE8\x97\xA4\t2\r\n");
+  importDevicePhoneBook(s, 1, messages);
+  EXPECT_EQ(entries(), (Strings{"1|103|\xEF\xBD\xB6\xEF\xBE\x84\xEF\xBD\xB3|\xEF\xBD\xB6\xEF\xBE\x84\xEF\xBD\xB3|1|0|81",
+                                "2|112|\xE5\x8A\xA0\xE8\x97\xA4||2|0|81"}));
+}
+
 TEST_F(ImportTest, AMissingDatabaseStopsTheImportWithTheDatabaseMessage) {
   deviceList("A\t1\r\nB\t2\r\n");
   s.database = rootPath("none.mdb");

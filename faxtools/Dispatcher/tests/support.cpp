@@ -115,6 +115,26 @@ void makeProgramFolder(const std::string& folder) {
                 fs::copy_options::overwrite_existing);
 }
 
+void installPanelFolder(const std::string& folder, const std::string& root) {
+  install(folder, defaultDedid(), defaultFaxValues(root), defaultMfpValues(root));
+  makeProgramFolder(folder);
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, kFaxKey, key), plat::registry::Result::Ok);
+  key.setString("Connected Form", "Client");
+}
+
+coverlet::TextFrame textFrame(float top, float height) {
+  coverlet::TextFrame f;
+  f.top = top;
+  f.left = 100;
+  f.width = 1200;
+  f.height = height;
+  f.font.name = "DejaVu Sans";
+  f.font.size = 10.5f;
+  f.font.bold = true;
+  return f;
+}
+
 void writeBilevelTiff(const std::string& path, uint32_t width, uint32_t height, uint32_t xDpi, uint32_t yDpi,
                       uint32_t pages, uint32_t mark) {
   namespace kit = plat::imagekit;

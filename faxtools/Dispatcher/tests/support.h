@@ -5,6 +5,7 @@
 #include <dispatcher/labels.h>
 #include <dispatcher/settings.h>
 
+#include <coverlet/cover_sheet.h>
 #include <testkit/tools.h>
 
 #include <map>
@@ -52,6 +53,13 @@ void install(const std::string& folder, const Keys& dedid, const Values& fax, co
 // except the files a test gives itself (Dedid.cfg, DeDid.mdb, SDset.lst),
 // and a copy of the shipped database.
 void makeProgramFolder(const std::string& folder);
+
+// The program folder of a send panel's test: installed with the default
+// values, a "Client" PC (no port controller is started).
+void installPanelFolder(const std::string& folder, const std::string& root);
+
+// A text frame of a test sheet: 100 left, 1200 wide, DejaVu Sans bold 10.5.
+coverlet::TextFrame textFrame(float top, float height = 60);
 
 // A bilevel TIFF of `pages` pages width x height at the resolutions, with
 // a black square of `mark` pixels in each page's top left corner.

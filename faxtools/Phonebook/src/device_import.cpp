@@ -19,9 +19,8 @@ namespace phonebook {
 namespace db = plat::db;
 
 std::vector<DeviceLine> parseDeviceAddressList(std::string_view bytes, int32_t countryCode, size_t& skipped) {
-  const unsigned codePage = plat::text::isUtf8(bytes) ? plat::text::kCodePageUtf8 : countryCode == 81 ? 932u : 1252u;
   std::vector<DeviceLine> out;
-  for (dispatcher::DeviceEntry& e : dispatcher::parseDevicePhoneBook(bytes, codePage, &skipped))
+  for (dispatcher::DeviceEntry& e : dispatcher::readDevicePhoneBook(bytes, countryCode, &skipped))
     out.push_back({std::move(e.name), std::move(e.number)});
   return out;
 }

@@ -69,7 +69,8 @@ EntryEditor::EntryEditor(PhonebookState& state, const Labels& labels, QWidget* p
   for (size_t i = 0; i < 10; ++i) {
     const Box& b = kBoxes[i];
     auto* box = addItem({Ctl::Custom, b.id, "", b.box_rect, plat::ui::ws::TabStop}, new dispatcher::EntryBox(codePage));
-    box->setMaxLength(b.maxLength);
+    // The byte limit alone: a character-count limit would cut a paste
+    // that the byte limit refuses as a whole.
     box->setByteLimit(static_cast<size_t>(b.maxLength));
     boxes_[i] = box;
     // The filter works on the box the user is in; the trim at OK is not filtered.
@@ -109,7 +110,7 @@ bool EntryEditor::OnInitDialog() {
   f.faxcheck = 0;
   if (state_.editEntryId != 0) {
     switch (loadEntry(state_.databasePath, state_.editEntryId, f)) {
-      case EntryRead::Ok: loadedId_ = state_.editEntryId; break;
+      case EntryRead::Ok: break;
       case EntryRead::Gone:
       case EntryRead::Missing:
         f = EntryFields{};
@@ -237,7 +238,7 @@ void EntryEditor::OnOK() {
   const EntryFields f = fields();
   if (!checkRequiredFields(f)) return;
   const bool adding = state_.editEntryId == 0;
-  switch (storeEntry(state_.databasePath, state_.countryCode, adding ? 0 : loadedId_, f, adding ? state_.openGroupId : 0)) {
+  switch (storeEntry(state_.databasePath, state_.countryCode, state_.editEntryId, f, adding ? state_.openGroupId : 0)) {
     case EntryStore::Stored: EndDialog(plat::ui::IDOK); return;
     case EntryStore::Missing:
     case EntryStore::Full:

@@ -19,6 +19,7 @@
 #include <testkit/tools.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 
@@ -54,13 +55,37 @@ class EntryTest : public PhonebookTest {
       panel.tree()->topLevelItem(1)->setExpanded(true);
       ControlDriver(&panel, panel::kTreeView1).clickTreeItem({1, 0});
     }
+    if (beforeClick) beforeClick();
     script.dialog(labels.get(37), drive);
     QTest::mouseClick(panel.button(button), Qt::LeftButton);
     EXPECT_EQ(script.unanswered(), 0u);
     names.clear();
     for (size_t i = 0; i < panel.rows().size(); ++i) names.push_back(panel.rows().shown(i, 0));
   }
+  // The message boxes shown since the last call.
+  std::vector<plat::ui::script::Asked> newBoxes() {
+    std::vector<plat::ui::script::Asked> boxes;
+    const std::vector<plat::ui::script::Asked> all = script.asked();
+    for (size_t i = seen_; i < all.size(); ++i)
+      if (all[i].kind == plat::ui::script::Kind::MessageBox) boxes.push_back(all[i]);
+    seen_ = all.size();
+    return boxes;
+  }
+  // Another process's statement on the database.
+  void peerSql(const std::string& sql) {
+    const testkit::ToolRun peer = testkit::runTool({helperPath("phonebook_peer"), "sql", s.databasePath, sql});
+    EXPECT_EQ(peer.out, "ok\n") << sql;
+  }
+  // Pastes `text` into the control `id` with Ctrl+V.
+  static void paste(DialogDriver& d, int id, const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QWidget* box = d.dialog()->GetDlgItem(id);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  }
   Script script;
+  size_t seen_ = 0;
+  std::function<void()> beforeClick;  // after the main window's list, before the button
   int32_t openGroup = 0;
   std::vector<std::string> names;  // the main window's list after the editor
 };
@@ -249,6 +274,104 @@ TEST_F(EntryTest, AnEntryRemovedElsewhereIsNotInsertedAgain) {
     d.click(plat::ui::IDCANCEL);
   });
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE tourokuid > 0"), "0");
+}
+
+TEST_F(EntryTest, EveryDatabaseMessageIsShownByItsCause) {
+  struct Case {
+    const char* what;
+    std::string prepare;  // a statement of another process before the editor opens
+    int button;
+    bool atOk;            // the message comes at OK, the database moved away meanwhile
+    std::string text;
+    bool stores = false;  // the editor still stores at OK
+  };
+  const std::string l110 = labels.get(110) + "\r\n";
+  const std::vector<Case> cases = {
+      {"honorifics unreadable", "DROP TABLE mstKeisyou", panel::New, false, l110 + labels.get(113), true},
+      {"the entry removed before Edit", "DELETE FROM datPhonebook WHERE tourokuid = 1", panel::Edit, false,
+       l110 + labels.get(111)},
+      {"no database to number a new entry", "", panel::New, true, l110 + labels.get(112)},
+      {"no database to store an edit", "", panel::Edit, true, l110 + labels.get(111)},
+      {"an insert refused", "CREATE TRIGGER no_add BEFORE INSERT ON datPhonebook BEGIN SELECT RAISE(ABORT, 'no'); END",
+       panel::New, true, labels.get(110)},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const std::string moved = rootPath("moved.mdb");  // each case has a root of its own
+    addEntry({1, 102, "Adams", "0123"});
+    beforeClick = [&] {
+      if (!c.prepare.empty()) peerSql(c.prepare);
+      if (!c.atOk) script.messageBox(plat::ui::id::Ok);
+    };
+    throughTheButton(c.button, [&](DialogDriver& d) {
+      if (!c.atOk) {  // shown while the editor opens
+        const std::vector<plat::ui::script::Asked> opening = newBoxes();
+        ASSERT_EQ(opening.size(), 1u) << c.what;
+        EXPECT_EQ(opening[0].text, c.text) << c.what;
+        EXPECT_EQ(opening[0].caption, "ERROR") << c.what;
+      }
+      d.type(kText1 + 0, "Baker").type(kText1 + 2, "03-9");
+      std::error_code ec;
+      if (c.atOk && c.prepare.empty()) std::filesystem::rename(s.databasePath, moved, ec);
+      EXPECT_FALSE(ec) << c.what << ": " << ec.message();
+      if (!c.stores) script.messageBox(plat::ui::id::Ok);
+      d.click(plat::ui::IDOK);
+      EXPECT_EQ(d.isOpen(), !c.stores) << c.what;
+      if (std::filesystem::exists(moved)) std::filesystem::rename(moved, s.databasePath, ec);
+      EXPECT_FALSE(ec) << c.what << ": " << ec.message();
+      if (d.isOpen()) d.click(plat::ui::IDCANCEL);
+    });
+    const std::vector<plat::ui::script::Asked> atOk = newBoxes();
+    if (c.stores) {
+      EXPECT_TRUE(atOk.empty()) << c.what;
+    } else {
+      // The cause's message at OK, or the one of an entry gone (the same form).
+      ASSERT_EQ(atOk.size(), 1u) << c.what;
+      EXPECT_EQ(atOk[0].text, c.atOk ? c.text : labels.get(110)) << c.what;
+      EXPECT_EQ(atOk[0].caption, "ERROR") << c.what;
+      EXPECT_EQ(atOk[0].style, plat::ui::mb::Ok | plat::ui::mb::IconWarning) << c.what;
+    }
+    // Nothing else written: a removed entry is not inserted again.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datPhonebook WHERE name = 'Baker'"), c.stores ? "1" : "0") << c.what;
+    TearDown();
+    beforeClick = nullptr;
+  }
+  SetUp();
+}
+
+TEST_F(EntryTest, PastesAreTakenOrRefusedAsAWhole) {
+  throughTheButton(panel::New, [&](DialogDriver& d) {
+    paste(d, kText1 + 0, std::string(33, 'a'));
+    EXPECT_EQ(d.text(kText1 + 0), "");  // beyond 32 bytes: nothing of it
+    paste(d, kText1 + 0, std::string(32, 'a'));
+    EXPECT_EQ(d.text(kText1 + 0).size(), 32u);
+    // The dial filter: a refused paste puts back the last accepted text.
+    paste(d, kText1 + 2, "03-1");
+    paste(d, kText1 + 2, "(2)");
+    EXPECT_EQ(d.text(kText1 + 2), "03-1");
+    paste(d, kText1 + 2, "s5");
+    EXPECT_EQ(d.text(kText1 + 2), "03-1s5");
+    paste(d, kText1 + 2, "s");
+    EXPECT_EQ(d.text(kText1 + 2), "03-1s5");  // a second "s"
+    d.click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(row(1), "102|" + std::string(32, 'a') + "|||03-1s5|0||1");
+
+  // Sixteen double-byte characters fill a name of the Japanese book.
+  setDedid("CountryCode", "81");
+  ASSERT_EQ(check(), 0);
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "山";
+  throughTheButton(panel::New, [&](DialogDriver& d) {
+    paste(d, kText1 + 0, sixteen + "a");
+    EXPECT_EQ(d.text(kText1 + 0), "");
+    paste(d, kText1 + 0, sixteen);
+    EXPECT_EQ(d.text(kText1 + 0), sixteen);
+    paste(d, kText1 + 1, "ｶﾄｳ");
+    paste(d, kText1 + 2, "1");
+    d.click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(scalar("SELECT foldaid FROM datPhonebook WHERE name = ?", {sixteen}), "103");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <testkit/tools.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 
@@ -204,6 +205,93 @@ TEST_F(GroupTest, NewIsDisabledAtOneHundredGroups) {
     EXPECT_TRUE(d.enabled(group::kNew));
     d.click(plat::ui::IDOK);
   });
+}
+
+TEST_F(GroupTest, EveryMessageIsShownByItsCause) {
+  namespace mb = plat::ui::mb;
+  using Drive = std::function<void(DialogDriver&)>;
+  struct Case {
+    const char* what;
+    std::string prepare;  // a statement before the editor opens
+    Drive drive;          // in the editor; the message box is answered with OK
+    std::string text, caption;
+    unsigned style;
+  };
+  auto pasteName = [](DialogDriver& n, const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QWidget* box = n.dialog()->GetDlgItem(group::kNameBox);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  auto newGroup = [&](const std::function<void(DialogDriver&)>& name) {
+    return [&, name](DialogDriver& d) {
+      script.dialog(labels.get(80), [&, name](DialogDriver& n) {
+        name(n);
+        n.click(plat::ui::IDOK);
+        EXPECT_TRUE(n.isOpen());
+        n.click(plat::ui::IDCANCEL);
+      });
+      d.click(group::kNew);
+    };
+  };
+  const std::string l110 = labels.get(110) + "\r\n";
+  const std::vector<Case> cases = {
+      {"the work table refuses its rows",
+       "CREATE TRIGGER no_work BEFORE INSERT ON datGroupTmp BEGIN SELECT RAISE(ABORT, 'no'); END", {},
+       l110 + labels.get(111), "ERROR", mb::Ok | mb::IconWarning},
+      {"the new group refused by the database",
+       "CREATE TRIGGER no_group BEFORE INSERT ON datFolda BEGIN SELECT RAISE(ABORT, 'no'); END",
+       newGroup([](DialogDriver& n) { n.type(group::kNameBox, "Club"); }), l110 + labels.get(114), "ERROR",
+       mb::Ok | mb::IconWarning},
+      {"a name in use, pasted", "", newGroup([&](DialogDriver& n) {
+         pasteName(n, std::string(33, 'x'));  // beyond 32 bytes: nothing of it
+         EXPECT_EQ(n.text(group::kNameBox), "");
+         EXPECT_FALSE(n.enabled(plat::ui::IDOK));
+         pasteName(n, " Friends ");
+         EXPECT_TRUE(n.enabled(plat::ui::IDOK));
+       }),
+       labels.get(132), labels.get(131), mb::Ok | mb::IconWarning},
+      {"an entry already a member", "",
+       [](DialogDriver& d) {
+         ControlDriver(d.dialog(), group::kGroups).clickItem(0);
+         ControlDriver(d.dialog(), group::kEntries).clickItem(0);
+         d.click(group::kAdd);
+       },
+       labels.get(126), labels.get(127), mb::Ok | mb::IconWarning},
+      {"deleting a group asks first", "",
+       [](DialogDriver& d) {
+         ControlDriver(d.dialog(), group::kGroups).clickItem(0);
+         d.click(group::kDelete);
+       },
+       labels.get(124), labels.get(125), mb::OkCancel | mb::IconWarning},
+  };
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    SetUp();
+    addEntry({1, 102, "Adams", "03-3"});
+    addGroup(202, "Friends");
+    addMember(1, 202);
+    if (!c.prepare.empty()) execute(c.prepare);
+    script.messageBox(c.style == (mb::OkCancel | mb::IconWarning) ? plat::ui::id::Cancel : plat::ui::id::Ok);
+    throughTheButton([&](DialogDriver& d) {
+      if (c.drive) c.drive(d);
+      d.click(plat::ui::IDCANCEL);
+    });
+    std::vector<plat::ui::script::Asked> boxes;
+    const std::vector<plat::ui::script::Asked> all = script.asked();
+    for (size_t i = seen; i < all.size(); ++i)
+      if (all[i].kind == plat::ui::script::Kind::MessageBox) boxes.push_back(all[i]);
+    seen = all.size();
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes[0].text, c.text) << c.what;
+    EXPECT_EQ(boxes[0].caption, c.caption) << c.what;
+    EXPECT_EQ(boxes[0].style, c.style) << c.what;
+    // Nothing changed by any of them: Cancel there keeps the group too.
+    EXPECT_EQ(groupNames(), "202:Friends") << c.what;
+    EXPECT_EQ(memberships(), "202:1") << c.what;
+    TearDown();
+  }
+  SetUp();
 }
 
 }  // namespace

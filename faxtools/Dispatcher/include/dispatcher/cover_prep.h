@@ -79,6 +79,9 @@ class CoverSheetWork {
   // SavePsfTextFonts: the chosen sheet copied over "CStmp.psf" with the
   // fonts of its frames; Message16 (false) when the sheet is missing.
   bool savePsfTextFonts();
+  // ImgCmmtChk of the comment against the COMMENT frame of "CStmp.psf":
+  // false only when it does not fit (other results let the text stand).
+  bool commentFits(const std::string& comment) const;
 
   TextFont subjectFont, commentFont;
   CoverFieldRecord sender = coverlet::emptyRecord();

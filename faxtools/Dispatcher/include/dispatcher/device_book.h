@@ -1,7 +1,8 @@
 #pragma once
 // The import of the device's address list: "DevPhone.csv", which the
 // start-up has the device stack write into its folder (a name, a TAB and a
-// fax number per line, in the ANSI code page), copied into the program
+// fax number per line: UTF-8 as the suite's device stack writes it, or an
+// older device's ANSI code page), copied into the program
 // folder and every number the phone book lacks added as a new entry in the
 // index folder of its name.
 #include <cstdint>
@@ -28,6 +29,9 @@ struct DeviceEntry {
 // convert are passed over (counted in `skipped`).  A name of blanks only
 // becomes empty.
 std::vector<DeviceEntry> parseDevicePhoneBook(std::string_view bytes, unsigned codePage, size_t* skipped = nullptr);
+// The file's entries: read as UTF-8 when the whole file is valid UTF-8,
+// else in the country's ANSI code page.
+std::vector<DeviceEntry> readDevicePhoneBook(std::string_view bytes, int32_t countryCode, size_t* skipped = nullptr);
 
 // AddImportedEntry: one new entry (lowest free tourokuid, the index folder
 // of the name, the columns of the country code; nothing for a country code

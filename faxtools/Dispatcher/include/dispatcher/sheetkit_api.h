@@ -20,6 +20,7 @@ struct SheetKitApi {
   decltype(&ImgTiffMerge) tiffMerge = nullptr;
   decltype(&ImgTiffPageGet) tiffPageGet = nullptr;
   decltype(&ImgPsfToTiff) psfToTiff = nullptr;
+  decltype(&ImgCmmtChk) cmmtChk = nullptr;
 
   // Loads "SheetKit.dll" from the program folder; false (with `why`) when
   // it or an entry is missing.

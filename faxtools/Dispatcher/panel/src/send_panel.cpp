@@ -81,6 +81,7 @@ SendPanel::SendPanel(Startup& startup) : startup_(startup) {
                                             options_.crossAddition, *this);
   setWindowTitle(qs(startup_.labels.get("FormCaption")));
   buildWindow();
+  connectCoverControls();
   startUp();
   restorePlacement();
 }
@@ -364,7 +365,7 @@ void SendPanel::startUp() {
   for (const std::string& e : sheets.entries) combo1_->addItem(qs(e));
   combo1_->setCurrentIndex(sheets.selected);
   s.coverSheetName = options_.crossFile;
-  setFontData(s.coverSheetName);
+  setFontData(combo1_->currentIndex(), s.coverSheetName);
   if (!s.coverSheetName.empty()) cover_->savePsfTextFonts();
   currentTab_ = 1;
   portController_ = startPortController(s, startup_.messages);
@@ -415,15 +416,6 @@ void SendPanel::loadCaptions() {
   command2_[1]->setToolTip(qs(l.get("Command1")));
   text2_->setText(qs(l.get("DefaultSubject")));
   text3_->setPlainText(qs(l.get("DefaultComment")));
-}
-
-void SendPanel::setFontData(const std::string& sheetName) {
-  for (int which = 0; which < 2; ++which) {
-    QWidget* box = which == 0 ? static_cast<QWidget*>(text2_) : text3_;
-    const bool frame = !sheetName.empty() && cover_->psfHasTextFrame(which, sheetName);
-    box->setEnabled(frame);
-    if (frame) cover_->loadPsfTextFont(which, sheetName);
-  }
 }
 
 // --- activation, the document wait and exit -----------------------------------------
@@ -497,12 +489,7 @@ void SendPanel::showFont(int which, const TextFont& font) {
 }
 
 void SendPanel::disableTextBoxes() {
-  for (QWidget* box : {static_cast<QWidget*>(text2_), static_cast<QWidget*>(text3_)}) {
-    box->setEnabled(false);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Button));
-    box->setPalette(p);
-  }
+  for (int which = 0; which < 2; ++which) setTextBoxUsable(which, false);
 }
 
 }  // namespace dispatcher

@@ -54,7 +54,6 @@ class EntryEditor : public plat::ui::Dialog {
   dispatcher::DialInputGuard guards_[4];
   bool loading_ = true;
   bool changed_ = false;
-  int32_t loadedId_ = 0;
 };
 
 }  // namespace phonebook

@@ -22,6 +22,7 @@
 
 #include <plat/ui/frame.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,25 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   // frmPersonal while it is open.
   EntryView* entryView() const { return entryView_.get(); }
 
+  // --- the cover-sheet choice --------------------------------------------------
+  // SetSelectPsfNameSendPanel: the chosen sheet selected in Combo1 (entry 0
+  // for none; a name not in the list leaves the selection), which runs the
+  // choice handling.
+  void selectChosenCoverSheet();
+  // The choice handling of the preview window's list while no preview
+  // window takes it: the work copy written with the fonts (a sheet that
+  // cannot be copied falls back to no cover sheet), the comment checked,
+  // the fonts read back from the work copy, the option panel brought in
+  // line; CoverSyncBusy set meanwhile.
+  void applyCoverChoice();
+  // SetFontData: the boxes and font items by the frames of the sheet chosen
+  // at `listIndex` of a view's list (0: none), the fonts read from it.
+  void setFontData(int listIndex, const std::string& sheetName);
+  // The other views of the choice; unset while they are not open.
+  std::function<void()> selectInPreview;       // SetSelectPsfNamePreview
+  std::function<void()> showCoverSheetOption;  // ShowCoverSheetOption
+  bool textBoxUsable(int which) const;          // 0 subject, 1 comment
+
   // --- CoverPanel ------------------------------------------------------------
   std::string subjectText() const override;
   std::string commentText() const override;
@@ -162,7 +182,11 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void setupListColumns();
   void fillPhoneBookList();
   void loadCaptions();
-  void setFontData(const std::string& sheetName);
+  void connectCoverControls();
+  void coverChosen();
+  void setTextBoxUsable(int which, bool usable);
+  void chooseTextFont(int which);
+  void commentChanged();
   void activated();
   void endLoading();
   void toolButton(int index);
@@ -198,6 +222,9 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   DialInputGuard lastDialText_;
   bool loadingPanel_ = true;
   bool coverSyncBusy_ = false;
+  bool fontItemOn_[2] = {};          // menu333(0) and (1)
+  std::string lastCommentText_;      // the last comment accepted
+  int commentCaret_ = 0;
   int currentTab_ = 1;
   PortControllerStart portController_ = PortControllerStart::NotOwner;
   std::vector<FolderNode> nodes_;
