@@ -16,6 +16,7 @@
 #include <testkit/wait.h>
 
 #include <QDir>
+#include <QTest>
 #include <QImage>
 
 namespace {
@@ -391,6 +392,29 @@ TEST_F(EditorFixture, StartedAsTheSettingsEditorStartsItOneEditorRunsPerConnecti
   EXPECT_EQ(reads("ADDRESS"), 1u);
   EXPECT_TRUE(first.running());
   first.terminate(0);
+}
+
+TEST_F(EditorFixture, ASecondStartForTheConnectionBringsTheFirstForward) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  // A connection of its own: this process holds its name once the editor ran.
+  ASSERT_NO_FATAL_FAILURE(writeDevice("MFPF", "f"));
+  const plat::process::StartOptions env = datakeeper::testing::ProgramFolderOptions(folder);
+  sc::Script script;
+  runEditor({"MFPF"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
+    dlg.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isMinimized(); }, 5000));
+    plat::process::Process second;
+    EXPECT_EQ(plat::process::Process::start({builtFolder + "/Dialbook", "MFPF"}, env, second),
+              plat::process::Result::Ok);
+    // This editor's events run while the second starts, asks it forward and ends.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !second.running(); }, 60000)) << "a second editor for the connection ends";
+    EXPECT_TRUE(second.wait(5000).signalled());
+    EXPECT_EQ(second.exitCode(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isMinimized(); }, 10000)) << "the first came forward restored";
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 TEST_F(EditorFixture, ScreenshotOfTheMainDialogWithTheAddressPage) {
