@@ -133,6 +133,8 @@ bool CDialbookDlg::OnInitDialog() {
   app_.SetHelpPath();
   setProperty(app_.InstanceName().c_str(), 1);
 
+  toollib::MfpSetUpSystemMenu(this, {text("SystemMenu", "Restore"), text("SystemMenu", "Move"),
+                                     text("SystemMenu", "Minimize"), text("SystemMenu", "Close")});
   icon_ = toollib::MfpLoadWindowIcon(app_.CfgFolder() + text("MainWindow", "AppIcon"));
   setWindowIcon(icon_);
   setWindowTitle(QString::fromStdString(

@@ -88,6 +88,8 @@ void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
 
 bool CPrefsDlg::OnInitDialog() {
   setProperty(app_.MutexName().c_str(), 1);
+  toollib::MfpSetUpSystemMenu(this, {Text("SystemMenu", "Restore"), Text("SystemMenu", "Move"),
+                                     Text("SystemMenu", "Minimize"), Text("SystemMenu", "Close")});
   LoadWindowIcons();
   setWindowTitle(QString::fromStdString(
       toollib::MfpWindowCaption(app_.DeviceName(), app_.Online(), app_.DeviceId(), app_.Title())));
