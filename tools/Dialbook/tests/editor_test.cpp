@@ -10,6 +10,7 @@
 #include <plat/process.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
+#include <plat/ui/help.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/system_menu.h>
@@ -425,6 +426,30 @@ TEST_F(EditorFixture, TheWindowMenuMinimisesAndASecondStartBringsTheEditorForwar
     dlg.showMinimized();
     plat::ui::findMenuItem(menu, 1500, plat::ui::By::Command)->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isMinimized(); }, 5000));
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(EditorFixture, F1GivesTheHelpOfTheControlOrOfThePageItIsOn) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
+    const auto f1 = [&](QWidget* on) {
+      on->setFocus();
+      QTest::keyClick(on, Qt::Key_F1);
+      const std::vector<plat::ui::HelpCall> calls = plat::ui::helpCalls();
+      return calls.empty() ? plat::ui::HelpCall{} : calls.back();
+    };
+    const plat::ui::HelpCall button = f1(dlg.GetDlgItem(CDialbookDlg::kReadMfpId));
+    EXPECT_EQ(button.file, app.HelpFile());
+    EXPECT_EQ(button.command, plat::ui::help::WmHelp);
+    EXPECT_EQ(button.data, 1001u);
+    // On the page's grid: the page's help control.
+    const plat::ui::HelpCall page = f1(&gridOf(dlg));
+    EXPECT_EQ(page.command, plat::ui::help::WmHelp);
+    EXPECT_EQ(page.data, static_cast<uint32_t>(dialbook::kPageHelpAnchor));
     script.messageBox(id::Ok, "exit");
     d.click(CDialbookDlg::kExitId);
   }, script);
