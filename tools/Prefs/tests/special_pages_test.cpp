@@ -6,6 +6,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_controls.h>
 #include <prefs/journal_list.h>
+#include <toollib/tool_dialogs.h>
 
 #include <QFontMetrics>
 #include <QRadioButton>
@@ -161,6 +162,8 @@ TEST_F(SpecialPagesTest, BinaryObjectsAreSavedByteForByteAndFilesSentUnderTheirN
     script.saveFile(saved).messageBox(id::Ok, "received");
     d.click(CPrefsDlg::kReceiveFirstRowId + 2).click(CPrefsDlg::kReceiveButtonId);
     EXPECT_EQ(readFile(saved), std::string(9, '\x08'));
+    // The transfer's progress window is gone with the transfer.
+    EXPECT_EQ(static_cast<CPrefsDlg*>(d.dialog())->ProgressWindow(), nullptr);
     // A file that cannot be made is reported, not taken for saved.
     script.saveFile(folder + "missing/folder/x.bin").messageBox(id::Ok, "cannot be written");
     d.click(CPrefsDlg::kReceiveButtonId);
@@ -191,6 +194,38 @@ TEST_F(SpecialPagesTest, BinaryObjectsAreSavedByteForByteAndFilesSentUnderTheirN
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
   }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(SpecialPagesTest, OfflineTheJournalIsEmptyAndTheDeviceEntriesDoNothing) {
+  // The device library cannot be loaded: the device does not answer.
+  const std::string empty = rootPath("empty");
+  std::filesystem::create_directories(empty);
+  reg::Key key;
+  ASSERT_EQ(reg::Key::open(reg::Hive::LocalMachine, chain.installed.subkey, key), reg::Result::Ok);
+  key.setString("Directory Path", empty);
+  ASSERT_NO_FATAL_FAILURE(startService());
+  ASSERT_NO_FATAL_FAILURE(writeDevice("MFPO", "o"));
+  sc::Script script;
+  script.dialog("Device Settings", [](sc::DialogDriver& d) {
+    d.click(toollib::CNoReplyDlg::kOfflineId).click(plat::ui::IDOK);
+  });
+  EXPECT_EQ(runEditor({"MFPO"}, [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+    EXPECT_FALSE(app.Online());
+    open(d, kJournal);
+    auto* list = d.dialog()->GetDlgItem<prefs::CJournalListCtrl>(CPrefsDlg::kJournalListId);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->columnCount(), 3);
+    open(d, kLists);
+    EXPECT_TRUE(d.visible(CPrefsDlg::kListFirstRowId));
+    EXPECT_FALSE(d.enabled(CPrefsDlg::kPrintButtonId));
+    open(d, kReceive);
+    EXPECT_EQ(d.dialog()->GetDlgItem(CPrefsDlg::kReceiveFirstRowId), nullptr);
+    open(d, kSend);  // no file dialog: a scripted run would report one
+    script.messageBox(id::Ok, "exit");
+    d.click(CPrefsDlg::kExitId);
+  }, script), 0);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
