@@ -83,6 +83,45 @@ bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
+// The frame the ListPrint and BinaryReceive pages share round their rows:
+// the centred title, the two etched lines, the button below and the
+// vertical scroll bar from the first row's top (its left edge at
+// `barLeft`), range and page set for `n` items in rows of at most 14.
+struct RowFrameIds {
+  int title, topLine, bottomLine, button, scroll;
+};
+struct RowFrame {
+  QPushButton* button;
+  QScrollBar* bar;
+};
+RowFrame BuildRowFrame(QWidget* dialog, const ItemRect& a, const RowFrameIds& ids, const std::string& title,
+                       const std::string& buttonText, int n, int barLeft, std::vector<QPointer<QWidget>>& page) {
+  const QFontMetrics metrics(dialog->font());
+  const int h = metrics.height(), aw = a.right - a.left, rows = std::min(n, CPrefsDlg::kMaxRows);
+  const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); };
+  const int tw = width(title) + 4;
+  PageControl(new QLabel(QString::fromStdString(title), dialog), ids.title,
+              QRect(a.left + (aw - tw) / 2, a.top + h + 8, tw, h + 8), page)
+      ->setFont(dialog->font());
+  PageControl(EtchedLine(dialog), ids.topLine, QRect(a.left + 4, a.top + (22 * h + 176) / 10, aw - 8, h + 8), page);
+  PageControl(EtchedLine(dialog), ids.bottomLine, QRect(a.left + 4, a.bottom - (22 * h + 176) / 10, aw - 8, h + 8),
+              page);
+  const int bw = std::max(width(buttonText), 128) + 32;
+  auto* button = PageControl(new QPushButton(QString::fromStdString(buttonText), dialog), ids.button,
+                             QRect(a.left + (aw - bw) / 2, a.bottom - (18 * h + 144) / 10, bw, (15 * h + 120) / 10),
+                             page);
+  button->setFont(dialog->font());
+  const int barWidth = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  auto* bar = PageControl(new QScrollBar(Qt::Vertical, dialog), ids.scroll,
+                          Span(barLeft, a.top + 3 * h + 24, barLeft + barWidth, a.bottom - (3 * h + 24)), page);
+  // Qt's maximum is the last first row: the range 0 .. n - 1 less a page.
+  bar->setRange(0, std::max(0, n - rows));
+  bar->setPageStep(std::max(rows, 1));
+  bar->setValue(0);
+  bar->setVisible(n > CPrefsDlg::kMaxRows);
+  return {button, bar};
+}
+
 }  // namespace
 
 int CPrefsDlg::CheckedRow(const std::vector<QRadioButton*>& rows) {
@@ -128,55 +167,32 @@ int CPrefsDlg::BuildListPrintPage() {
   DestroyListPrintPage();
   const QFontMetrics metrics(font());
   const int h = metrics.height();
-  const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); };
   const ItemRect a = PageArea();
-  const int aw = a.right - a.left;
   // [ListPrint]: the list identifiers with their display names.
   const std::vector<std::string>& names = app_.Setting().ListButtons;
   const int n = static_cast<int>(names.size()), rows = std::min(n, kMaxRows);
-
-  const std::string& title = Text("ListPrint", "Title");
-  const int tw = width(title) + 4;
-  auto* label = PageControl(new QLabel(QString::fromStdString(title), this), kListTitleId,
-                            Span(a.left + (aw - tw) / 2, a.top + h + 8, a.left + (aw + tw) / 2, a.top + 2 * h + 16),
-                            listPage_);
-  label->setFont(font());
-  PageControl(EtchedLine(this), kListTopLineId, QRect(a.left + 4, a.top + (22 * h + 176) / 10, aw - 8, h + 8),
-              listPage_);
+  const RowFrame frame =
+      BuildRowFrame(this, a, {kListTitleId, kListTopLineId, kListBottomLineId, kPrintButtonId, kListScrollId},
+                    Text("ListPrint", "Title"), Text("ListPrint", "PrintButton"), n, a.right - 32, listPage_);
   int widest = 0;
-  for (const std::string& name : names) widest = std::max(widest, width(name));
+  for (const std::string& name : names) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(name)));
   const int rw = widest + 24, top = a.top + 3 * h + 24;
   for (int i = 0; i < rows; ++i) {
     auto* radio = PageControl(new QRadioButton(QString::fromStdString(names[static_cast<size_t>(i)]), this),
-                              kListFirstRowId + i, QRect(a.left + (aw - rw) / 2, top + i * (h + 8), rw, h + 8),
-                              listPage_);
+                              kListFirstRowId + i,
+                              QRect(a.left + (a.right - a.left - rw) / 2, top + i * (h + 8), rw, h + 8), listPage_);
     radio->setFont(font());
     listRows_.push_back(radio);
   }
-  if (!listRows_.empty()) listRows_.front()->setChecked(true);
-  PageControl(EtchedLine(this), kListBottomLineId, QRect(a.left + 4, a.bottom - (22 * h + 176) / 10, aw - 8, h + 8),
-              listPage_);
-  const std::string& print = Text("ListPrint", "PrintButton");
-  const int pw = std::max(width(print), 128) + 32;
-  auto* button = PageControl(new QPushButton(QString::fromStdString(print), this), kPrintButtonId,
-                             QRect(a.left + (aw - pw) / 2, a.bottom - (18 * h + 144) / 10, pw, (15 * h + 120) / 10),
-                             listPage_);
-  button->setFont(font());
   // The device is asked to print only while the editor is connected.
-  button->setEnabled(app_.Online());
-  connect(button, &QPushButton::clicked, this, [this] { OnListPrint(); });
-
-  const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  auto* bar = PageControl(new QScrollBar(Qt::Vertical, this), kListScrollId,
-                          Span(a.right - 32, top, a.right - 32 + barWidth, a.bottom - (3 * h + 24)), listPage_);
-  // Qt's maximum is the last first row: the range 0 .. n - 1 less a page.
-  bar->setRange(0, std::max(0, n - rows));
-  bar->setPageStep(std::max(rows, 1));
-  bar->setValue(0);
-  bar->setVisible(n > kMaxRows);
-  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int position) { OnPageScroll(bar, position); });
-  listScroll_ = bar;
-  if (!listRows_.empty()) listRows_.front()->setFocus();
+  frame.button->setEnabled(app_.Online());
+  connect(frame.button, &QPushButton::clicked, this, [this] { OnListPrint(); });
+  connect(frame.bar, &QScrollBar::valueChanged, this, [this, bar = frame.bar](int position) { OnPageScroll(bar, position); });
+  listScroll_ = frame.bar;
+  if (!listRows_.empty()) {
+    listRows_.front()->setChecked(true);
+    listRows_.front()->setFocus();
+  }
   return 1;
 }
 
@@ -214,22 +230,17 @@ int CPrefsDlg::BuildBinaryReceivePage() {
   const int h = metrics.height();
   const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); };
   const ItemRect a = PageArea();
-  const int aw = a.right - a.left;
   const int n = static_cast<int>(binObjects_.ObjectNames.size()), rows = std::min(n, kMaxRows);
-
-  const std::string& title = Text("BinaryReceive", "Title");
-  const int tw = width(title) + 4;
-  PageControl(new QLabel(QString::fromStdString(title), this), kReceiveTitleId,
-              QRect(a.left + (aw - tw) / 2, a.top + h + 8, tw, h + 8), receivePage_)
-      ->setFont(font());
-  PageControl(EtchedLine(this), kReceiveTopLineId, QRect(a.left + 4, a.top + (22 * h + 176) / 10, aw - 8, h + 8),
-              receivePage_);
+  const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const RowFrame frame = BuildRowFrame(
+      this, a, {kReceiveTitleId, kReceiveTopLineId, kReceiveBottomLineId, kReceiveButtonId, kReceiveScrollId},
+      Text("BinaryReceive", "Title"), Text("BinaryReceive", "OkButton"), n, a.right - 32 - barWidth, receivePage_);
   int c = 0, b = 0;
   for (int i = 0; i < n; ++i) {
     c = std::max(c, width(binObjects_.ObjectNames[static_cast<size_t>(i)]));
     b = std::max(b, width(binObjects_.SecondValues[static_cast<size_t>(i)]));
   }
-  const int x0 = a.left + (aw - b - c - 64) / 2, top = a.top + 3 * h + 24;
+  const int x0 = a.left + (a.right - a.left - b - c - 64) / 2, top = a.top + 3 * h + 24;
   for (int i = 0; i < rows; ++i) {
     const int y = top + i * (h + 8);
     auto* radio = PageControl(new QRadioButton(QString::fromStdString(binObjects_.ObjectNames[static_cast<size_t>(i)]), this),
@@ -243,24 +254,9 @@ int CPrefsDlg::BuildBinaryReceivePage() {
     receiveSeconds_.push_back(second);
   }
   if (!receiveRows_.empty()) receiveRows_.front()->setChecked(true);
-  PageControl(EtchedLine(this), kReceiveBottomLineId,
-              QRect(a.left + 4, a.bottom - (22 * h + 176) / 10, aw - 8, h + 8), receivePage_);
-  const std::string& ok = Text("BinaryReceive", "OkButton");
-  const int ow = std::max(width(ok), 128) + 32;
-  auto* button = PageControl(new QPushButton(QString::fromStdString(ok), this), kReceiveButtonId,
-                             QRect(a.left + (aw - ow) / 2, a.bottom - (18 * h + 144) / 10, ow, (15 * h + 120) / 10),
-                             receivePage_);
-  button->setFont(font());
-  connect(button, &QPushButton::clicked, this, [this] { OnBinaryReceive(); });
-  const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  auto* bar = PageControl(new QScrollBar(Qt::Vertical, this), kReceiveScrollId,
-                          Span(a.right - 32 - barWidth, top, a.right - 32, a.bottom - (3 * h + 24)), receivePage_);
-  bar->setRange(0, std::max(0, n - rows));
-  bar->setPageStep(std::max(rows, 1));
-  bar->setValue(0);
-  bar->setVisible(n > kMaxRows);
-  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int position) { OnPageScroll(bar, position); });
-  receiveScroll_ = bar;
+  connect(frame.button, &QPushButton::clicked, this, [this] { OnBinaryReceive(); });
+  connect(frame.bar, &QScrollBar::valueChanged, this, [this, bar = frame.bar](int position) { OnPageScroll(bar, position); });
+  receiveScroll_ = frame.bar;
   return 1;
 }
 
