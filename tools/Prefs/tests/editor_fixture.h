@@ -86,6 +86,7 @@ class EditorFixture : public testkit::SuiteRootTest {
     mfp->with([](devsim::MfpDeviceState& s) {
       s.textObjects["FAX_SET"] = "RINGS=2\r\nPASS=abc\r\n";
       s.textObjects["CLOCK_SET"] = "ZONE=9\r\n";
+      s.textObjects["JOURNAL"] = "";  // the model's journal entry reads it
     });
     serviceFolder = chain.installed.folder;
     // The editor's own program folder, where it writes its logs.
