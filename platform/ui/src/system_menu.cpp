@@ -12,6 +12,23 @@ namespace plat::ui {
 namespace {
 
 constexpr const char* kMenuName = "plat.ui.systemMenu";
+constexpr const char* kHandlerName = "plat.ui.systemCommandHandler";
+
+// Holds a window's command handler, as a child that goes with the window.
+class CommandHandler : public QObject {
+ public:
+  CommandHandler(QWidget* window, std::function<bool(int)> take) : QObject(window), take_(std::move(take)) {
+    setObjectName(kHandlerName);
+  }
+  bool take(int command) const { return take_ && take_(command); }
+
+ private:
+  std::function<bool(int)> take_;
+};
+
+CommandHandler* handlerOf(const QWidget* window) {
+  return window->findChild<CommandHandler*>(kHandlerName, Qt::FindDirectChildrenOnly);
+}
 
 // Greys what does not apply now, as Win32 does when the menu opens.
 void updateItems(QWidget* window, QMenu* menu) {
@@ -39,7 +56,11 @@ QMenu* systemMenu(QWidget* window) {
                                MenuItem{sc::Maximize, "Ma&ximize"}, MenuItem{}, MenuItem{sc::Close, "&Close\tAlt+F4"}})
     insertMenuItem(menu, -1, item);
   QObject::connect(menu, &QMenu::aboutToShow, window, [window, menu] { updateItems(window, menu); });
-  QObject::connect(menu, &QMenu::triggered, window, [window](QAction* a) { systemCommand(window, commandOf(a)); });
+  QObject::connect(menu, &QMenu::triggered, window, [window](QAction* a) {
+    const int command = commandOf(a);
+    if (const CommandHandler* handler = handlerOf(window); handler && handler->take(command)) return;
+    systemCommand(window, command);
+  });
   auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(shortcut, &QShortcut::activated, window, [window] { showSystemMenu(window); });
@@ -47,6 +68,11 @@ QMenu* systemMenu(QWidget* window) {
 }
 
 void showSystemMenu(QWidget* window) { systemMenu(window)->popup(window->mapToGlobal(QPoint(0, 0))); }
+
+void setSystemCommandHandler(QWidget* window, std::function<bool(int command)> handler) {
+  delete handlerOf(window);
+  if (handler) new CommandHandler(window, std::move(handler));
+}
 
 bool systemCommand(QWidget* window, int command) {
   QWindow* handle = window->windowHandle();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,29 @@ TEST(SystemMenu, AltSpaceOpensItGreyedToTheWindowAndACommandActs) {
   EXPECT_TRUE(plat::ui::systemCommand(&w, sc::Restore));
   EXPECT_FALSE(w.windowState().testFlag(Qt::WindowMinimized));
   EXPECT_FALSE(plat::ui::systemCommand(&w, 0xF070));
+}
+
+TEST(SystemMenu, ACommandHandlerTakesTheWindowsOwnItemsFirst) {
+  testkit::qtApp();
+  Window w;
+  QMenu* menu = plat::ui::systemMenu(&w);
+  plat::ui::insertMenuItem(menu, 0, {1501, "Shrink"});
+  std::vector<int> taken;
+  plat::ui::setSystemCommandHandler(&w, [&](int command) {
+    taken.push_back(command);
+    return command == 1501;
+  });
+  w.show();
+  plat::ui::findMenuItem(menu, 1501, By::Command)->trigger();
+  EXPECT_FALSE(w.isMinimized());  // taken: no default action
+  plat::ui::findMenuItem(menu, sc::Minimize, By::Command)->trigger();
+  EXPECT_TRUE(w.isMinimized());  // left to the default action
+  EXPECT_EQ(taken, (std::vector<int>{1501, sc::Minimize}));
+  // Without a handler the defaults act alone.
+  plat::ui::setSystemCommandHandler(&w, {});
+  plat::ui::findMenuItem(menu, sc::Restore, By::Command)->trigger();
+  EXPECT_FALSE(w.isMinimized());
+  EXPECT_EQ(taken.size(), 2u);
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ bool CDialbookDlg::OnInitDialog() {
   app_.SetHelpPath();
   setProperty(app_.InstanceName().c_str(), 1);
 
+  toollib::MfpSetUpSystemMenu(this, {text("SystemMenu", "Restore"), text("SystemMenu", "Move"),
+                                     text("SystemMenu", "Minimize"), text("SystemMenu", "Close")});
   icon_ = toollib::MfpLoadWindowIcon(app_.CfgFolder() + text("MainWindow", "AppIcon"));
   setWindowIcon(icon_);
   setWindowTitle(QString::fromStdString(
@@ -400,7 +402,13 @@ void CDialbookDlg::keyPressEvent(QKeyEvent* e) {
       {kHelpId, kHelpBase + kHelpId},   {kModelNameId, kHelpBase + kModelNameId},
       {kOnlineStateId, kHelpBase + kOnlineStateId}, {kHiddenId, kHelpBase + kHiddenId}, {0, 0}};
   const QWidget* focus = focusWidget();
-  toollib::CMfpHelp::OnHelp(this, app_.HelpFile(), focus ? plat::ui::controlId(focus) : 0, false, true, table);
+  // Inside a page the request carries the page's own help id: the page
+  // answers it with the help of its control 1020.
+  const int id = CurrentPageId();
+  if (CGridPage* page = id >= 0 ? Page(id) : nullptr; page && focus && page->isAncestorOf(focus))
+    page->ContextHelp();
+  else
+    toollib::CMfpHelp::OnHelp(this, app_.HelpFile(), focus ? plat::ui::controlId(focus) : 0, false, true, table);
   e->accept();
 }
 

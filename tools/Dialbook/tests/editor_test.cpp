@@ -10,12 +10,17 @@
 #include <plat/process.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
+#include <plat/ui/help.h>
+#include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/system_menu.h>
 #include <plat/ui/testing.h>
 
 #include <testkit/wait.h>
 
 #include <QDir>
+#include <QMenu>
+#include <QTest>
 #include <QImage>
 
 namespace {
@@ -391,6 +396,64 @@ TEST_F(EditorFixture, StartedAsTheSettingsEditorStartsItOneEditorRunsPerConnecti
   EXPECT_EQ(reads("ADDRESS"), 1u);
   EXPECT_TRUE(first.running());
   first.terminate(0);
+}
+
+TEST_F(EditorFixture, TheWindowMenuMinimisesAndASecondStartBringsTheEditorForward) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  // A connection of its own: this process holds its name once the editor ran.
+  ASSERT_NO_FATAL_FAILURE(writeDevice("MFPF", "f"));
+  const plat::process::StartOptions env = datakeeper::testing::ProgramFolderOptions(folder);
+  sc::Script script;
+  runEditor({"MFPF"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
+    // The window menu's own Minimize (1501) and Restore (1500), with the
+    // [SystemMenu] texts.
+    QMenu* menu = plat::ui::systemMenu(&dlg);
+    std::string items;
+    for (int i = 0; i < plat::ui::menuItemCount(menu); ++i)
+      items += plat::ui::isSeparatorAt(menu, i) ? "- " : std::to_string(plat::ui::menuItemCommand(menu, i)) + " ";
+    EXPECT_EQ(items, "1500 61456 1501 - 61536 ");
+    EXPECT_EQ(plat::ui::menuItemText(menu, 1501, plat::ui::By::Command), "Mi&nimize");
+    plat::ui::findMenuItem(menu, 1501, plat::ui::By::Command)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isMinimized(); }, 5000));
+    plat::process::Process second;
+    EXPECT_EQ(plat::process::Process::start({builtFolder + "/Dialbook", "MFPF"}, env, second),
+              plat::process::Result::Ok);
+    // This editor's events run while the second starts, asks it forward and ends.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !second.running(); }, 60000)) << "a second editor for the connection ends";
+    EXPECT_TRUE(second.wait(5000).signalled());
+    EXPECT_EQ(second.exitCode(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isMinimized(); }, 10000)) << "the first came forward restored";
+    dlg.showMinimized();
+    plat::ui::findMenuItem(menu, 1500, plat::ui::By::Command)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isMinimized(); }, 5000));
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(EditorFixture, F1GivesTheHelpOfTheControlOrOfThePageItIsOn) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
+    const auto f1 = [&](QWidget* on) {
+      on->setFocus();
+      QTest::keyClick(on, Qt::Key_F1);
+      const std::vector<plat::ui::HelpCall> calls = plat::ui::helpCalls();
+      return calls.empty() ? plat::ui::HelpCall{} : calls.back();
+    };
+    const plat::ui::HelpCall button = f1(dlg.GetDlgItem(CDialbookDlg::kReadMfpId));
+    EXPECT_EQ(button.file, app.HelpFile());
+    EXPECT_EQ(button.command, plat::ui::help::WmHelp);
+    EXPECT_EQ(button.data, 1001u);
+    // On the page's grid: the page's help control.
+    const plat::ui::HelpCall page = f1(&gridOf(dlg));
+    EXPECT_EQ(page.command, plat::ui::help::WmHelp);
+    EXPECT_EQ(page.data, static_cast<uint32_t>(dialbook::kPageHelpAnchor));
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 TEST_F(EditorFixture, ScreenshotOfTheMainDialogWithTheAddressPage) {

@@ -85,7 +85,7 @@ std::vector<CommonCfgKey> buildCommonKeys() {
                           "ConnectClassReceiveCode", "ConnectClassOnline", "ConnectClassOffline",
                           "ConnectClassUnSupport", "AddrsExeNotFound", "AddrsExeStart", "AddrsExeRegistry",
                           "AddrsExeConfig", "ServiceManOldPassword", "ServiceManNewPassword",
-                          "ServiceManConfigPassword", "InvalidSaveFile"})
+                          "ServiceManConfigPassword", "InvalidSaveFile", "BinaryFileSave", "BinaryObjectName"})
     escaped("ErrorMessage", key, nullptr);
 
   for (const char* key : {"Exit", "MfpModify", "FileRead", "FileSave", "MfpSend", "MfpReceive",

@@ -74,7 +74,7 @@ CPrefsDlg::CPrefsDlg(CPrefsApp& app, QWidget* parent) : Dialog(MainTemplate(), p
   onClicked(kGoUserId, [this] { OnGoUser(); });
 }
 
-CPrefsDlg::~CPrefsDlg() = default;
+CPrefsDlg::~CPrefsDlg() { DestroySpecialPages(); }
 
 std::string CPrefsDlg::Text(const char* section, const char* key) const { return app_.Common().Get(section, key); }
 
@@ -88,6 +88,8 @@ void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
 
 bool CPrefsDlg::OnInitDialog() {
   setProperty(app_.MutexName().c_str(), 1);
+  toollib::MfpSetUpSystemMenu(this, {Text("SystemMenu", "Restore"), Text("SystemMenu", "Move"),
+                                     Text("SystemMenu", "Minimize"), Text("SystemMenu", "Close")});
   LoadWindowIcons();
   setWindowTitle(QString::fromStdString(
       toollib::MfpWindowCaption(app_.DeviceName(), app_.Online(), app_.DeviceId(), app_.Title())));
@@ -204,10 +206,15 @@ int CPrefsDlg::ShowPage(int id) {
   int result = 0;
   if (group_.empty()) {
     result = 0;
-  } else if (IsSpecialGroup(group_) || group_ == "BinarySend") {
-    // The journal, list print and binary transfer pages are not built yet:
-    // the page area stays empty.
-    result = 0;
+  } else if (group_ == "Journal") {
+    result = BuildJournalPage();
+  } else if (group_ == "ListPrint") {
+    result = BuildListPrintPage();
+  } else if (group_ == "BinaryReceive") {
+    result = BuildBinaryReceivePage();
+  } else if (group_ == "BinarySend") {
+    OnBinarySend();
+    result = 1;
   } else if (group_ == "StartAddress") {
     result = StartAddressEditor();
   } else {
@@ -219,7 +226,11 @@ int CPrefsDlg::ShowPage(int id) {
 }
 
 int CPrefsDlg::LeavePage(int) {
-  if (IsSpecialGroup(group_) || group_ == "StartAddress") return 1;
+  if (IsSpecialGroup(group_)) {
+    DestroySpecialPages();
+    return 1;
+  }
+  if (group_ == "StartAddress") return 1;
   return page_->Leave();
 }
 
@@ -339,6 +350,7 @@ void CPrefsDlg::OnGoUser() {
   // the check has shown its message.
   GotoDlgCtrl(kGoUserId);
   if (!LastCheckPassed() || !LeavePage(-1)) return;
+  DestroySpecialPages();
   app_.SetServiceMode(false);
   filling_ = true;
   tree_->RemoveEntries(app_.Setting().ServiceItems);

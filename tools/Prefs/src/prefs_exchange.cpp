@@ -42,7 +42,11 @@ void CPrefsDlg::WriteExchangeRecord(ExchangeKind kind, const std::string& object
 void CPrefsDlg::RebuildPage() { page_->Create(this, PageArea(), group_, object_); }
 
 void CPrefsDlg::OnMfpRead() {
-  if (group_ == "Journal") return;  // the journal page is not built yet
+  if (group_ == "Journal") {
+    DestroyJournalPage();
+    BuildJournalPage();
+    return;
+  }
   if (Ask("MfpReceive") != plat::ui::id::Yes) return;
   page_->Clear();
   ReadObject();

@@ -86,6 +86,7 @@ class EditorFixture : public testkit::SuiteRootTest {
     mfp->with([](devsim::MfpDeviceState& s) {
       s.textObjects["FAX_SET"] = "RINGS=2\r\nPASS=abc\r\n";
       s.textObjects["CLOCK_SET"] = "ZONE=9\r\n";
+      s.textObjects["JOURNAL"] = "";  // the model's journal entry reads it
     });
     serviceFolder = chain.installed.folder;
     // The editor's own program folder, where it writes its logs.
@@ -141,7 +142,16 @@ class EditorFixture : public testkit::SuiteRootTest {
                 sc::Script& script) {
     prefs::CPrefsApp app(std::move(arguments));
     const std::string title = app.DeviceName() + " - Device Settings";
-    if (drive) script.dialog(title, [&](sc::DialogDriver& d) { drive(d, app); });
+    // A driver that leaves the dialog open (a box it did not expect was
+    // cancelled, say) fails the test instead of leaving it waiting for a user.
+    if (drive)
+      script.dialog(title, [&](sc::DialogDriver& d) {
+        drive(d, app);
+        if (!d.isOpen()) return;
+        ADD_FAILURE() << "the main dialog is still open after its driver"
+                      << (unexpected.empty() ? std::string() : ": " + unexpected.front());
+        d.dialog()->EndDialog(plat::ui::IDCANCEL);
+      });
     return app.InitInstance();
   }
 

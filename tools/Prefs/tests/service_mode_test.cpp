@@ -35,9 +35,7 @@ std::string storedPassword() {
   return value;
 }
 
-// Off for now: run on the tree with the editors' shared start-up, its main
-// dialog is left waiting for a user and the test never ends.
-TEST_F(EditorFixture, DISABLED_ServiceModeTakesThePasswordAndGoUserLeavesIt) {
+TEST_F(EditorFixture, ServiceModeTakesThePasswordAndGoUserLeavesIt) {
   // Two service entries, the second below the first.
   writeFile(folder + "CFG/" + kModel + "/PREFS.CFG",
             std::string(kPrefsCfg) + "[ServiceItem]\r\nService\r\n\tCounters\tClockJob\tCLOCK_SET\r\n");
@@ -112,9 +110,12 @@ TEST_F(EditorFixture, DISABLED_ServiceModeTakesThePasswordAndGoUserLeavesIt) {
     EXPECT_TRUE(stored.starts_with("$y$")) << stored;
     EXPECT_TRUE(prefs::CServicePassword::Stored(stored).Verify("Fresh 1"));
 
+    // The edit left unsent at the first GO USER is still offered, at this
+    // GO USER and at the exit.
     script.messageBox(id::No, "have changed");
     d.click(CPrefsDlg::kGoUserId);
-    script.messageBox(id::Ok, "exit");
+    EXPECT_FALSE(app.ServiceMode());
+    script.messageBox(id::No, "have changed").messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
   }, script);
   EXPECT_EQ(result, 0);

@@ -2,6 +2,8 @@
 #include <toollib/tool_dialogs.h>
 
 #include <plat/ui/dialog_items.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/system_menu.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -183,6 +185,36 @@ int CMfpFileChooser::Choose(QWidget* parent, bool open, const Texts& texts, cons
   path = *chosen;
   Remember(path);
   return 1;
+}
+
+void MfpSetUpSystemMenu(QWidget* window, const SystemMenuTexts& texts) {
+  namespace sc = plat::ui::sc;
+  using plat::ui::By;
+  QMenu* menu = plat::ui::systemMenu(window);
+  for (int i = plat::ui::menuItemCount(menu) - 1; i >= 0; --i) {
+    if (plat::ui::isSeparatorAt(menu, i)) continue;
+    const int command = plat::ui::menuItemCommand(menu, i);
+    const auto own = [&](int number, const std::string& text) {
+      plat::ui::modifyMenuItem(menu, i, By::Position,
+                               {number, text.empty() ? plat::ui::menuItemText(menu, i, By::Position) : text});
+    };
+    if (command == sc::Restore) {
+      own(kMfpRestoreCommand, texts.restore);
+    } else if (command == sc::Minimize) {
+      own(kMfpMinimizeCommand, texts.minimize);
+    } else if (command == sc::Move || command == sc::Close) {
+      const std::string& text = command == sc::Move ? texts.move : texts.close;
+      if (!text.empty()) plat::ui::setMenuItemText(menu, i, By::Position, text);
+    } else {
+      plat::ui::removeMenuItem(menu, i, By::Position);
+    }
+  }
+  plat::ui::setSystemCommandHandler(window, [window](int command) {
+    if (command == kMfpRestoreCommand) window->showNormal();
+    else if (command == kMfpMinimizeCommand) window->showMinimized();
+    else return false;
+    return true;
+  });
 }
 
 }  // namespace toollib

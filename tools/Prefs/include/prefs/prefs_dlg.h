@@ -3,6 +3,7 @@
 // left, the page of the chosen entry in the page area at the right, and
 // the command buttons: device read and send, settings files, help, exit,
 // the online switch and the version window.
+#include <prefs/device_tables.h>
 #include <prefs/exchange_log.h>
 #include <prefs/setting_page.h>
 #include <prefs/setting_tree.h>
@@ -11,11 +12,16 @@
 #include <plat/ui/dialog.h>
 
 #include <QIcon>
+#include <QPointer>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QLabel;
+class QRadioButton;
+class QScrollBar;
 class QTreeWidgetItem;
 
 namespace prefs {
@@ -63,6 +69,35 @@ class CPrefsDlg : public plat::ui::Dialog {
   void OnHelpButton();
   int StartAddressEditor();
 
+  // The special pages: the device's journal in a list, the device lists to
+  // print, the binary objects to save to a file, and a file to send as one.
+  enum SpecialId {
+    kPrintButtonId = 2000, kListTitleId = 2001, kListTopLineId = 2002, kListBottomLineId = 2003,
+    kListScrollId = 2004, kListFirstRowId = 2005, kJournalListId = 2050, kReceiveButtonId = 2050,
+    kReceiveTitleId = 2051, kReceiveTopLineId = 2052, kReceiveBottomLineId = 2053, kReceiveScrollId = 2054,
+    kReceiveFirstRowId = 2055
+  };
+  static constexpr int kMaxRows = 14;
+  int BuildJournalPage();
+  void DestroyJournalPage();
+  int BuildListPrintPage();
+  void DestroyListPrintPage();
+  void OnListPrint();
+  int BuildBinaryReceivePage();
+  void DestroyBinaryReceivePage();
+  void OnBinaryReceive();
+  void OnBinarySend();
+  // Relabels the rows of the page whose scroll bar moved to `position`.
+  void OnPageScroll(QScrollBar* bar, int position);
+  // 1 with the chosen `path`, 0 when cancelled; `index` below 0 opens a
+  // file to send, else saves binary object `index`.
+  int ChooseBinaryFile(int index, std::string& path);
+  // The transfer progress window around one binary transfer.
+  void BeginProgress(const std::string& title);
+  void EndProgress();
+  void ProgressCallback(int done, int total);
+  QWidget* ProgressWindow() const;
+
   // Service mode: the password dialog from a right double-click on the
   // model icon, and GO USER.
   void EnterServiceMode();
@@ -88,6 +123,9 @@ class CPrefsDlg : public plat::ui::Dialog {
   int Ask(const char* key);
   void Tell(const char* section, const char* key, unsigned style);
   void SwitchHelpFile();
+  void DestroySpecialPages();
+  // The checked row among the visible radio buttons, -1 for none.
+  static int CheckedRow(const std::vector<QRadioButton*>& rows);
 
   CPrefsApp& app_;
   std::string group_, object_;
@@ -97,6 +135,17 @@ class CPrefsDlg : public plat::ui::Dialog {
   bool filling_ = false;
   QIcon icon_;
   toollib::CMfpFileChooser files_;
+
+  // The special pages' controls (owned by the dialog's widget tree).
+  std::vector<QPointer<QWidget>> listPage_, receivePage_;
+  std::vector<QRadioButton*> listRows_, receiveRows_;
+  std::vector<QLabel*> receiveSeconds_;
+  QPointer<QScrollBar> listScroll_, receiveScroll_;
+  QPointer<QWidget> journal_;
+  CMfpBinObjectTable binObjects_;
+  // The transfer progress window and the time its transfer started.
+  std::unique_ptr<plat::ui::Dialog> progress_;
+  std::time_t progressStart_ = 0;
 };
 
 }  // namespace prefs

@@ -72,6 +72,16 @@ QIcon MfpLoadWindowIcon(const std::string& path);
 // when the file has none.
 bool MfpLoadModelIcon(QLabel* label, const std::string& path);
 
+// The editors' window menu: Restore as command 1500 and Minimize as 1501
+// in place of the window manager's own, Move and Close, each with its
+// [SystemMenu] text when that is not empty (Size and Maximize go: the
+// dialogs keep their size).  1500 restores the window, 1501 minimises it.
+inline constexpr int kMfpRestoreCommand = 1500, kMfpMinimizeCommand = 1501;
+struct SystemMenuTexts {
+  std::string restore, move, minimize, close;
+};
+void MfpSetUpSystemMenu(QWidget* window, const SystemMenuTexts& texts);
+
 // The open and save dialogs of the settings and address files: the
 // filter "%s(*.%s)|*.%s||" of the description and the extension, the
 // extension as default; they start with the last chosen file's name and

@@ -6,8 +6,11 @@
 // window's state or frame are greyed.  A chosen command does what Win32's
 // default handling of WM_SYSCOMMAND does: Move and Size hand the window to
 // the window manager, Minimize, Maximize and Restore change its state, and
-// Close closes it as its close box does.
+// Close closes it as its close box does.  A window may take the commands
+// of its own items (and any other) first with a command handler.
 #include <plat/export.h>
+
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -26,5 +29,9 @@ PLAT_EXPORT QMenu* systemMenu(QWidget* window);
 PLAT_EXPORT void showSystemMenu(QWidget* window);
 // The default action of a system command; false for a number that is none.
 PLAT_EXPORT bool systemCommand(QWidget* window, int command);
+// The window's handler of chosen system menu commands (WM_SYSCOMMAND):
+// true when it took the command, false for the default action.  An empty
+// function removes it.
+PLAT_EXPORT void setSystemCommandHandler(QWidget* window, std::function<bool(int command)> handler);
 
 }  // namespace plat::ui
