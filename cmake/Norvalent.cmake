@@ -282,7 +282,7 @@ function(norvalent_benchmark name)
       COMMAND ${name} --benchmark_min_time=0.000001 --benchmark_repetitions=1)
     set_tests_properties(${name}.smoke PROPERTIES
       LABELS bench TIMEOUT 600
-      ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen")
+      ENVIRONMENT "NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen;NORVALENT_BENCH_SMOKE=1")
   endif()
 endfunction()
 

@@ -2,6 +2,7 @@
 // simulated device on a pseudo-terminal (answers at once, and with the full
 // ACK and BEL hand-shake), beside a bare round trip of the same bytes over
 // the same kind of pty; and protocol log entries.
+#include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 
 #include <devsim/device.h>
@@ -103,7 +104,7 @@ BENCHMARK(BM_LinkExchange32K)->Arg(20)->Arg(1)->Unit(benchmark::kMillisecond)->U
 
 // The whole hand-shake of a small command: ACK, BEL 200 ms later, answer.
 void BM_LinkExchangeAckBel(benchmark::State& state) { runExchanges(state, "", 16, 20); }
-BENCHMARK(BM_LinkExchangeAckBel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LinkExchangeAckBel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(5));
 
 // The same bytes over a pty without the link: written, echoed, read back.
 void BM_BarePtyRoundTrip32K(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The document manager's start to its shown main window (an empty
 // Desktop, the stand-in panes), and one rebuild of its menu bar.  Goals:
 // 500 ms and 1 ms.
+#include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 #include <paperdesk/app.h>
 #include <plat/path.h>
@@ -65,7 +66,7 @@ void BM_StartToShownWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(10));
 
 void BM_MenuRebuild(benchmark::State& state) {
   plat::ui::Application& p = program();

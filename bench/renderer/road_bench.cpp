@@ -7,6 +7,7 @@
 // over Ghostscript's, and the counters "<stage>_s" how long each process
 // of the job ran, from the daemon's log; three iterations, the ratio over
 // their sums, as the load of a shared machine moves between the two.
+#include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -228,6 +229,6 @@ void BM_PrintRoadAgainstGhostscript(benchmark::State& state) {
   for (const auto& [name, seconds] : stages) state.counters[name + "_s"] = seconds / n;
   state.counters["pages"] = kRoadPages;
 }
-BENCHMARK(BM_PrintRoadAgainstGhostscript)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3)->Repetitions(1);
+BENCHMARK(BM_PrintRoadAgainstGhostscript)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(testkit::benchIterations(3))->Repetitions(1);
 
 }  // namespace

@@ -7,6 +7,7 @@
 // and white in MMR and 16M colours in JPEG: the bare loop, the band loop of
 // the file-mapping scan as the TWAIN source asks its bands, and the final
 // scan into TIFF; pages per second as items per second.
+#include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 
 #include "capabilities.h"
@@ -230,8 +231,8 @@ void BM_BareScanDataLoop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PrescanMode0A4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_BareScanDataLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PrescanMode0A4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(2));
+BENCHMARK(BM_BareScanDataLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(2));
 
 // ---- A4 pages at 300 dpi: the bare loop, the band loop the TWAIN source
 // drives, and the final scan into TIFF (argument: the image type, 0 black
@@ -359,8 +360,8 @@ void BM_FinalScanIntoTiffA4(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_BareLoopA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FileMappingBandsA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FinalScanIntoTiffA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BareLoopA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
+BENCHMARK(BM_FileMappingBandsA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
+BENCHMARK(BM_FinalScanIntoTiffA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "lines.h"
 #include "store.h"
 
+#include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 #include <plat/file.h>
 #include <retouch/ic_functions.h>
@@ -132,7 +133,7 @@ void appendPage(benchmark::State& state) {
     if (!fresh.store.appendRecord()) state.SkipWithError("append failed");
   }
 }
-BENCHMARK(appendPage)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(appendPage)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(5));
 
 // Each replace takes the page that lies first in the file, so that all the
 // records behind it move: the worst case.
