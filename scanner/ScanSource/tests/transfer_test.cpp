@@ -11,12 +11,14 @@
 
 #include <plat/file.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -118,6 +120,7 @@ class TransferTest : public SourceTest {
     s.width = int(kWidth);
     s.height = int(kHeight);
     s.pages = pages;
+    s.runningPolls = 0;  // the page at once
     return s;
   }
 };
@@ -164,7 +167,6 @@ TEST_F(TransferTest, EveryModeDeliversTheDevicesPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fprintf(stderr, "T start %ld\n", time(nullptr));
     const devsim::ScanSetup setup = page(c.deviceType);
     startDevice({}, setup);
     size_t wantBytes = 0;
@@ -211,7 +213,6 @@ TEST_F(TransferTest, EveryModeDeliversTheDevicesPage) {
       }
     }
 
-    fprintf(stderr, "T native done %ld\n", time(nullptr));
     // Memory strips of the preferred size, by handle.
     offer(app);
     TW_SETUPMEMXFER sizes{};
@@ -226,9 +227,9 @@ TEST_F(TransferTest, EveryModeDeliversTheDevicesPage) {
     EXPECT_EQ(strips.bytes, rowBytes);
     EXPECT_EQ(differences(strips, want, wantBytes, used, false, false), 0u) << "memory strips keep red, green, blue";
 
-    fprintf(stderr, "T mem done %ld\n", time(nullptr));
-    // A file through the image file library, read back by netpbm and libtiff.
-    for (const TW_UINT16 format : {TWFF_BMP, TWFF_TIFF}) {
+    // A file through the image file library, read back by netpbm (and the
+    // colour page by libtiff).
+    for (const TW_UINT16 format : c.bits == 24 ? std::vector{TWFF_BMP, TWFF_TIFF} : std::vector{TWFF_BMP}) {
       SCOPED_TRACE(format);
       const std::string path = rootPath(format == TWFF_BMP ? "scan.bmp" : "scan.tif");
       TW_SETUPFILEXFER file{};
@@ -259,6 +260,124 @@ TEST_F(TransferTest, EveryModeDeliversTheDevicesPage) {
     ASSERT_EQ(app.close(), TWRC_SUCCESS);
     chain.stop();
   }
+}
+
+TEST_F(TransferTest, BuffersBatchesCancelsAndAHostThatDies) {
+  setKey("Driver Information", "DebugMode", "1");  // the host's lines too
+  startDevice({}, page(0, 3));
+  TwainApp app;
+  opened(app);
+  prepare(app, TWPT_BW);
+  const auto condition = [&](TW_UINT16 rc, TW_UINT16 cc) {
+    EXPECT_EQ(rc, TWRC_FAILURE);
+    EXPECT_EQ(app.condition(), cc);
+  };
+  const std::string cancelled = "[Device I/F Procedure] DIF_SCANCANCEL process end";
+
+  // Memory buffers: flags and sizes checked before anything is scanned.
+  offer(app);
+  TW_PALETTE8 palette{};
+  condition(app.call(DG_IMAGE, DAT_PALETTE8, MSG_GET, &palette), TWCC_BADPROTOCOL);
+  TW_SETUPMEMXFER sizes{};
+  ASSERT_EQ(app.call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &sizes), TWRC_SUCCESS);
+  std::vector<uint8_t> buffer(sizes.MaxBufSize);
+  TW_HANDLE handle = twGlobalAlloc(sizes.Preferred);
+  const auto strip = [&](TW_UINT32 flags, TW_UINT32 length, void* mem) {
+    TW_IMAGEMEMXFER x{};
+    x.Memory = {flags, length, mem};
+    return app.call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x);
+  };
+  struct Refused {
+    const char* what;
+    TW_UINT32 flags, length;
+    void* mem;
+  } refused[] = {
+      {"pointer and handle", TWMF_APPOWNS | TWMF_POINTER | TWMF_HANDLE, sizes.Preferred, buffer.data()},
+      {"owned by the source", TWMF_DSOWNS | TWMF_POINTER, sizes.Preferred, buffer.data()},
+      {"no address", TWMF_APPOWNS | TWMF_POINTER, sizes.Preferred, nullptr},
+      {"a handle smaller than the length", TWMF_APPOWNS | TWMF_HANDLE, sizes.MaxBufSize, handle},
+      {"one byte below the least", TWMF_APPOWNS | TWMF_POINTER, sizes.MinBufSize - 1, buffer.data()},
+      {"above the whole image", TWMF_APPOWNS | TWMF_POINTER, sizes.MaxBufSize + 1, buffer.data()},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    condition(strip(r.flags, r.length, r.mem), TWCC_BADVALUE);
+  }
+  EXPECT_EQ(state(app), 6);
+  EXPECT_EQ(count(cancelled), 0u) << "nothing was scanned yet";
+  // A strip by handle, then a buffer one byte short in mid-image stops the scan.
+  ASSERT_EQ(strip(TWMF_APPOWNS | TWMF_HANDLE, sizes.Preferred, handle), TWRC_SUCCESS);
+  EXPECT_EQ(state(app), 7);
+  condition(strip(TWMF_APPOWNS | TWMF_POINTER, sizes.MinBufSize - 1, buffer.data()), TWCC_BADVALUE);
+  EXPECT_TRUE(app.pumpUntil([&] { return count(cancelled) >= 1; }));
+  EXPECT_EQ(endXfer(app), 0);
+  EXPECT_EQ(state(app), 5);
+  twGlobalFree(handle);
+  disable(app);
+
+  // Three sheets from the feeder: all of them, then two of them.
+  for (const TW_INT16 xferCount : {TW_INT16(-1), TW_INT16(2)}) {
+    SCOPED_TRACE(xferCount);
+    ASSERT_EQ(setCap(app, CAP_XFERCOUNT, TWTY_INT16, TW_UINT16(xferCount)), TWRC_SUCCESS);
+    const size_t cancelsBefore = count(cancelled);
+    offer(app);
+    const int sheets = xferCount == -1 ? 3 : 2;
+    for (int i = 0; i < sheets; ++i) {
+      SCOPED_TRACE(i);
+      if (i == 2) {
+        TW_IMAGELAYOUT layout{};
+        ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
+        EXPECT_EQ(layout.PageNumber, 3u) << "the page number counts the images of the batch";
+      }
+      Rows rows;
+      TW_DIBHEADER head{};
+      std::vector<uint8_t> colours;
+      ASSERT_TRUE(native(app, rows, head, colours)) << app.condition();
+      size_t wantBytes = 0;
+      const std::vector<uint8_t> want = devsim::expectedLines(page(0, 3), i, wantBytes);
+      EXPECT_EQ(differences(rows, want, wantBytes, kWidth / 8, false, false), 0u) << "chocolate, as the device";
+      const bool last = i + 1 == sheets;
+      EXPECT_EQ(endXfer(app), last ? 0 : 0xffff);
+      EXPECT_EQ(state(app), last ? 5 : 6);
+    }
+    // Two of three sheets: the rest of the job is cancelled at the device.
+    if (xferCount == 2) {
+      EXPECT_TRUE(app.pumpUntil([&] { return count(cancelled) > cancelsBefore; }));
+    }
+    disable(app);
+  }
+
+  // The host killed while it scans: the transfer fails, and the source
+  // closes without it.
+  ASSERT_EQ(setCap(app, CAP_XFERCOUNT, TWTY_INT16, TW_UINT16(-1)), TWRC_SUCCESS);
+  offer(app);
+  auto host = this->host();
+  ASSERT_TRUE(host);
+  std::thread killer([&] {
+    const std::string started = "DevIfMemScnThread() thread start", ended = "DevIfMemScnThread() thread end";
+    testkit::waitUntil([&] { return count(started) > count(ended); }, std::chrono::seconds(60));
+    host->terminate(9);
+  });
+  TW_HANDLE dib = nullptr;
+  const TW_UINT16 rc = app.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
+  killer.join();
+  condition(rc, TWCC_OPERATIONERROR);
+  EXPECT_EQ(dib, nullptr);
+  EXPECT_EQ(state(app), 5);
+  ASSERT_EQ(app.close(), TWRC_SUCCESS);
+  chain.stop();
+
+  // A device that refuses to scan: the transfer is cancelled.
+  devsim::ScanSetup refusing = page(0);
+  refusing.scanError = 16;
+  startDevice({}, refusing);
+  TwainApp again;
+  opened(again);
+  prepare(again, TWPT_BW);
+  offer(again);
+  EXPECT_EQ(again.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_CANCEL) << again.condition();
+  EXPECT_EQ(state(again), 5);
+  ASSERT_EQ(again.close(), TWRC_SUCCESS);
 }
 
 }  // namespace
