@@ -5,6 +5,7 @@
 #include "link.h"
 #include "log.h"
 #include "session.h"
+#include "transfers.h"
 
 #include <plat/export.h>
 #include <plat/library.h>
@@ -25,6 +26,7 @@ struct Triplet {
   TW_UINT16 msg;
   uint8_t lowest, highest;  // the states it is taken in
   Handler handler;
+  bool needsData = true;
 };
 
 void identityGet(TwnIfSession& s, const TW_IDENTITY&, void* data) {
@@ -134,6 +136,24 @@ void xferGroup(TwnIfSession& s, const TW_IDENTITY&, void* data) {
   s.Succeed();
 }
 
+void setupMem(TwnIfSession& s, const TW_IDENTITY&, void* data) {
+  SetupMemXfer(s, *static_cast<TW_SETUPMEMXFER*>(data));
+}
+void memXfer(TwnIfSession& s, const TW_IDENTITY&, void* data) { ImageMemXfer(s, *static_cast<TW_IMAGEMEMXFER*>(data)); }
+void nativeXfer(TwnIfSession& s, const TW_IDENTITY&, void* data) {
+  ImageNativeXfer(s, *static_cast<TW_HANDLE*>(data));
+}
+void fileXfer(TwnIfSession& s, const TW_IDENTITY&, void*) { ImageFileXfer(s); }
+void imageInfo(TwnIfSession& s, const TW_IDENTITY&, void* data) { ImageInfo(s, *static_cast<TW_IMAGEINFO*>(data)); }
+template <TW_UINT16 Msg>
+void imageLayout(TwnIfSession& s, const TW_IDENTITY&, void* data) {
+  ImageLayout(s, Msg, *static_cast<TW_IMAGELAYOUT*>(data));
+}
+template <TW_UINT16 Msg>
+void palette8(TwnIfSession& s, const TW_IDENTITY&, void* data) {
+  Palette8(s, Msg, *static_cast<TW_PALETTE8*>(data));
+}
+
 // DAT_STATUS is taken in state 3 as well: the source manager asks it there
 // for the reason of a refused MSG_OPENDS.
 constexpr Triplet kTriplets[] = {
@@ -151,6 +171,17 @@ constexpr Triplet kTriplets[] = {
     {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, 4, 4, enableDs},
     {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, 5, 7, disableDs},
     {DG_CONTROL, DAT_XFERGROUP, MSG_GET, 4, 6, xferGroup},
+    {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, 4, 6, setupMem},
+    {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, 6, 6, imageInfo},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, 4, 6, imageLayout<MSG_GET>},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETDEFAULT, 4, 6, imageLayout<MSG_GETDEFAULT>},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, 4, 4, imageLayout<MSG_SET>},
+    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_RESET, 4, 4, imageLayout<MSG_RESET>},
+    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, 6, 7, memXfer},
+    {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, 6, 6, nativeXfer},
+    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, 6, 6, fileXfer, false},
+    {DG_IMAGE, DAT_PALETTE8, MSG_GET, 4, 6, palette8<MSG_GET>},
+    {DG_IMAGE, DAT_PALETTE8, MSG_GETDEFAULT, 4, 6, palette8<MSG_GETDEFAULT>},
 };
 
 // The application's call is in progress while the handler runs.
@@ -170,7 +201,7 @@ void dispatch(TwnIfSession& s, const TW_IDENTITY& origin, TW_UINT32 dg, TW_UINT1
   for (const Triplet& t : kTriplets) {
     if (t.dg != dg || t.dat != dat || t.msg != msg) continue;
     if (s.State < t.lowest || s.State > t.highest) return s.Fail(TWCC_SEQERROR);
-    if (!data) return s.Fail(TWCC_BADVALUE);
+    if (!data && t.needsData) return s.Fail(TWCC_BADVALUE);
     const InCall call(s);
     return t.handler(s, origin, data);
   }

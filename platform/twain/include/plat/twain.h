@@ -140,6 +140,55 @@ struct TW_IMAGEINFO {
 };
 static_assert(sizeof(TW_IMAGEINFO) == 42);
 
+struct TW_IMAGELAYOUT {
+  TW_FRAME Frame;
+  TW_UINT32 DocumentNumber;
+  TW_UINT32 PageNumber;
+  TW_UINT32 FrameNumber;
+};
+static_assert(sizeof(TW_IMAGELAYOUT) == 28);
+
+struct TW_ELEMENT8 {
+  TW_UINT8 Index;
+  TW_UINT8 Channel1;
+  TW_UINT8 Channel2;
+  TW_UINT8 Channel3;
+};
+
+struct TW_PALETTE8 {
+  TW_UINT16 NumColors;
+  TW_UINT16 PaletteType;  // TWPA_
+  TW_ELEMENT8 Colors[256];
+};
+static_assert(sizeof(TW_PALETTE8) == 1028);
+
+// A buffer of a memory transfer: TheMem is an address (TWMF_POINTER) or a
+// global memory handle (TWMF_HANDLE), Length its bytes.
+struct TW_MEMORY {
+  TW_UINT32 Flags;  // TWMF_
+  TW_UINT32 Length;
+  TW_MEMREF TheMem;
+};
+
+struct TW_IMAGEMEMXFER {
+  TW_UINT16 Compression;
+  TW_UINT32 BytesPerRow;
+  TW_UINT32 Columns;
+  TW_UINT32 Rows;
+  TW_UINT32 XOffset;
+  TW_UINT32 YOffset;
+  TW_UINT32 BytesWritten;
+  TW_MEMORY Memory;
+};
+static_assert(offsetof(TW_IMAGEMEMXFER, Memory) == 26);
+
+struct TW_SETUPMEMXFER {
+  TW_UINT32 MinBufSize;
+  TW_UINT32 MaxBufSize;
+  TW_UINT32 Preferred;
+};
+static_assert(sizeof(TW_SETUPMEMXFER) == 12);
+
 struct TW_PENDINGXFERS {
   TW_UINT16 Count;
   TW_UINT32 Reserved;
@@ -332,6 +381,12 @@ inline constexpr TW_UINT16 TWFF_PICT = 1;
 inline constexpr TW_UINT16 TWFF_BMP = 2;
 inline constexpr TW_UINT16 TWFF_XBM = 3;
 inline constexpr TW_UINT16 TWFF_JFIF = 4;
+inline constexpr TW_UINT16 TWPA_RGB = 0;
+inline constexpr TW_UINT32 TWMF_APPOWNS = 0x0001;
+inline constexpr TW_UINT32 TWMF_DSMOWNS = 0x0002;
+inline constexpr TW_UINT32 TWMF_DSOWNS = 0x0004;
+inline constexpr TW_UINT32 TWMF_POINTER = 0x0008;
+inline constexpr TW_UINT32 TWMF_HANDLE = 0x0010;
 inline constexpr TW_UINT16 TWLG_ENGLISH = 2;
 inline constexpr TW_UINT16 TWCY_JAPAN = 81;
 
