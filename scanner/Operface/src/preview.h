@@ -27,6 +27,16 @@ struct PreviewState {
   SelRect rect;
   uint8_t units = 0;  // 0 millimetres, 1 inches, 2 pixels
   int ch = 16, cw = 8;
+  uint32_t generation = 0;  // counts the rebuilds: a new image
+
+  // The view without the selection, kept while the area is dragged: made
+  // again when the scroll position, unit, image or window size changes.
+  struct Background {
+    plat::gfx::Surface surface;
+    int hpos = -1, vpos = -1, units = -1;
+    uint32_t generation = 0;
+  };
+  mutable Background background;
 };
 
 // The image of the record's preview block, `w` × `h` pixels of the given

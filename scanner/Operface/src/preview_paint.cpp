@@ -151,9 +151,11 @@ void LayOutView(PreviewState& s, int vscrollWidth, int hscrollHeight) {
   s.vpos = std::clamp(s.vpos, 0, std::max(0, z.h - (s.bottom - s.top)));
 }
 
-void PaintPreview(DeviceContext& dc, const PreviewState& s) {
+namespace {
+
+// Rulers, image and edge onto the surface as the caller filled it.
+void paintBackground(DeviceContext& dc, const PreviewState& s) {
   const PreviewSize& z = s.size;
-  if (z.w <= 0 || z.h <= 0) return;
   paintRulers(dc, s);
   const int vw = s.right - s.left, vh = s.bottom - s.top;
   if (s.image) {
@@ -173,7 +175,33 @@ void PaintPreview(DeviceContext& dc, const PreviewState& s) {
   line(dc, kViewOrigin, y2 - 1, x2 - 1, y2 - 1);
   line(dc, x2 - 1, kViewOrigin, x2 - 1, y2);
   dc.setPen(old);
-  paintSelection(dc.surface(), s);
+}
+
+}  // namespace
+
+void PaintPreview(DeviceContext& dc, const PreviewState& s) {
+  const PreviewSize& z = s.size;
+  if (z.w <= 0 || z.h <= 0) return;
+  Surface& out = dc.surface();
+  if (out.format() != PixelFormat::Bgr24) {
+    paintBackground(dc, s);
+    return;
+  }
+  PreviewState::Background& b = s.background;
+  if (!b.surface || b.surface.width() != out.width() || b.surface.height() != out.height() || b.hpos != s.hpos ||
+      b.vpos != s.vpos || b.units != s.units || b.generation != s.generation) {
+    b.surface = Surface::create(out.width(), out.height(), PixelFormat::Bgr24);
+    if (!b.surface) return;
+    for (int y = 0; y < out.height(); ++y) std::memcpy(b.surface.row(y), out.row(y), size_t(3) * out.width());
+    DeviceContext bdc(b.surface);
+    paintBackground(bdc, s);
+    b.hpos = s.hpos;
+    b.vpos = s.vpos;
+    b.units = s.units;
+    b.generation = s.generation;
+  }
+  dc.bitBlt(0, 0, out.width(), out.height(), b.surface, 0, 0, plat::gfx::Rop::SrcCopy);
+  paintSelection(out, s);
 }
 
 }  // namespace operface

@@ -136,6 +136,7 @@ void PreviewView::rebuild() {
   const uint8_t type = p.manInfo.Last.TypeIndex;
   const int bits = type < scanner::kMaxTypes ? p.table.Types[type].BitDepth : 0;
   state.image = PreviewImage(pre, bits, state.size.w, state.size.h);
+  ++state.generation;
   state.bounds = BoundsOf(state.size);
   state.scale = ScaleOf(state.size, CurrentResolution(p));
   state.scrollMode = dpi > 25;
