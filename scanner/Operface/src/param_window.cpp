@@ -40,10 +40,6 @@ int digitWidth() {
   return d;
 }
 
-const ScanParamRange& sliderRange(const ScanTypeEntry& e, int k) {
-  return k == 0 ? e.Threshold : k == 1 ? e.Brightness : e.Contrast;
-}
-
 bool anyTypeHasSliders(const scanner::ScanConfigTable& t) {
   for (int i = 0; i < t.TypeNum && i < int(scanner::kMaxTypes); ++i) {
     const ScanTypeEntry& e = t.Types[i];
@@ -113,7 +109,7 @@ void fillTypes(Front& f) {
   w->SetCurSel(para::ImageType, p.manInfo.Head.ImageType);
   const ScanTypeEntry& e = CurrentType(p);
   for (int k = 0; k < 3; ++k) {
-    const bool on = sliderRange(e, k).Support != 0;
+    const bool on = RangeOf(e, k).Support != 0;
     for (int id : {5123 + k, para::SliderFirst + k, para::BoxFirst + k, para::ResetFirst + k}) w->EnableDlgItem(id, on);
   }
   w->EnableDlgItem(para::Invert, e.Invert != 0);
@@ -229,7 +225,7 @@ void reload(Front& f, bool typeChanged) {
   const ScanTypeEntry& e = CurrentType(p);
   f.reloading = true;
   for (int k = 0; k < 3; ++k) {
-    const ScanParamRange& r = sliderRange(e, k);
+    const ScanParamRange& r = RangeOf(e, k);
     if (r.Support) {
       QScrollBar* s = slider(f, k);
       s->setRange(0, std::max(0, r.Max - r.Min));
@@ -267,7 +263,7 @@ void zoomButtons(Front& f) {
 void sliderMoved(Front& f, int k, int position) {
   if (f.reloading) return;
   Panel& p = panel();
-  const ScanParamRange& r = sliderRange(CurrentType(p), k);
+  const ScanParamRange& r = RangeOf(CurrentType(p), k);
   const int value = position + r.Min;
   if (p.manInfo.Head.Values[k] == value) return;
   p.manInfo.Head.Values[k] = value;
@@ -276,7 +272,7 @@ void sliderMoved(Front& f, int k, int position) {
 }
 
 void setThroughSlider(Front& f, int k, int value) {
-  const ScanParamRange& r = sliderRange(CurrentType(panel()), k);
+  const ScanParamRange& r = RangeOf(CurrentType(panel()), k);
   value = std::clamp(value, r.Min, r.Max);
   QScrollBar* s = slider(f, k);
   s->setFocus(Qt::OtherFocusReason);
@@ -403,7 +399,7 @@ void connect(Front& f) {
   });
   for (int k = 0; k < 3; ++k) {
     w->onClicked(para::ResetFirst + k,
-                 [fp, k] { setThroughSlider(*fp, k, sliderRange(CurrentType(panel()), k).Default); });
+                 [fp, k] { setThroughSlider(*fp, k, RangeOf(CurrentType(panel()), k).Default); });
     QObject::connect(slider(f, k), &QScrollBar::valueChanged, w, [fp, k](int pos) { sliderMoved(*fp, k, pos); });
   }
   w->onClicked(para::Lock, [fp] {
@@ -544,15 +540,6 @@ void CreateParameterWindow(Front& f) {
   w->move(r->x, r->y);
   f.parameters = w;
   f.records.createControls(kParameterId);
-  // The sliders are scroll bars, which the records leave to the window.
-  for (const PanelControlRecord& c : r->controls) {
-    if (c.classCode != cls::Scrollbar) continue;
-    auto* bar = new QScrollBar(Qt::Horizontal);
-    bar->setSingleStep(1);
-    bar->setInvertedControls(false);
-    bar->setFocusPolicy(Qt::StrongFocus);
-    w->addPlacedItem(c.id, bar, QRect(c.x, c.y, c.width, c.height));
-  }
   // Scroll bars, value boxes and buttons keep the record's tab order.
   QWidget* previous = nullptr;
   for (const PanelControlRecord& c : r->controls) {
@@ -563,6 +550,15 @@ void CreateParameterWindow(Front& f) {
   }
   for (int id : {para::Invert, para::Edge})
     if (QWidget* box = w->GetDlgItem(id)) box->setLayoutDirection(Qt::RightToLeft);
+  // A check box's mark may need more than the 2 cw beside its text: the
+  // box grows away from the edge it is placed against.
+  for (int id : {para::Lock, para::Invert, para::Edge}) {
+    QWidget* box = w->GetDlgItem(id);
+    if (!box || box->sizeHint().width() <= box->width()) continue;
+    const int more = box->sizeHint().width() - box->width();
+    const int x = id == para::Invert ? box->x() : box->x() - more;
+    w->placeItem(box, QRect(x, box->y(), box->width() + more, box->height()));
+  }
   for (int k = 0; k < 3; ++k) w->LimitText(para::BoxFirst + k, 7);
   Front* fp = &f;
   w->onPaint([fp](plat::gfx::DeviceContext& dc) { paintParameters(*fp, dc); });
@@ -616,9 +612,7 @@ void ParameterReset(Front& f) {
   const ScanTypeEntry& e = p.table.Types[0];
   scanner::ScanSettingsHead& head = p.manInfo.Head;
   head.ImageType = head.Resolution = 0;
-  const ScanParamRange* ranges[9] = {&e.Threshold,  &e.Brightness, &e.Contrast,  &e.GammaCurve, &e.Hue,
-                                     &e.Saturation, &e.Luminance,  &e.Highlight, &e.Shadow};
-  for (int k = 0; k < 9; ++k) head.Values[k] = ranges[k]->Default;
+  for (int k = 0; k < 9; ++k) head.Values[k] = RangeOf(e, k).Default;
   head.EdgeEnhancement = e.EdgeDefault;
   head.Invert = 0;
   head.DropOutColor = 0;

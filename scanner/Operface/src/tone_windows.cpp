@@ -33,12 +33,6 @@ constexpr uint16_t kToneIds[4] = {kGammaId, kColorId, kHighlightId, kDropOutId};
 
 int chars(const std::string& s) { return static_cast<int>(QString::fromStdString(s).size()); }
 
-const ScanParamRange& rangeOf(const ScanTypeEntry& e, int k) {
-  const ScanParamRange* ranges[9] = {&e.Threshold,  &e.Brightness, &e.Contrast,  &e.GammaCurve, &e.Hue,
-                                     &e.Saturation, &e.Luminance,  &e.Highlight, &e.Shadow};
-  return *ranges[k];
-}
-
 // The fields of E_ManInfo's value array that each window edits.
 std::vector<int> valuesOf(uint16_t id) {
   switch (id) {
@@ -100,7 +94,7 @@ void apply(Front& f, uint16_t id) {
   bool changed = false;
   for (size_t i = 0; i < it->second.values.size(); ++i) {
     const int k = it->second.values[i];
-    const ScanParamRange& r = rangeOf(e, k);
+    const ScanParamRange& r = RangeOf(e, k);
     const std::string text = w->GetDlgItemText(kBox + int(i));
     int32_t& value = info().Head.Values[k];
     const int wanted = ValidNumberText(text) ? std::clamp(ParseNumber(text), r.Min, r.Max) : value;
@@ -115,7 +109,7 @@ void sliderMoved(Front& f, uint16_t id, size_t i, int position) {
   Tone& t = tones()[id];
   if (t.setting) return;
   const int k = t.values[i];
-  const int value = position + rangeOf(CurrentType(panel()), k).Min;
+  const int value = position + RangeOf(CurrentType(panel()), k).Min;
   int32_t& stored = info().Head.Values[k];
   if (stored == value) return;
   stored = value;
@@ -129,7 +123,7 @@ void sliderMoved(Front& f, uint16_t id, size_t i, int position) {
 void setThroughSlider(Front& f, uint16_t id, size_t i, int value) {
   plat::ui::FormWindow* w = f.records.window(id);
   const int k = tones()[id].values[i];
-  const ScanParamRange& r = rangeOf(CurrentType(panel()), k);
+  const ScanParamRange& r = RangeOf(CurrentType(panel()), k);
   auto* bar = w->GetDlgItem<QScrollBar>(kSlider + int(i));
   bar->setFocus(Qt::OtherFocusReason);
   bar->setValue(std::clamp(value, r.Min, r.Max) - r.Min);
@@ -315,7 +309,7 @@ void loadSliders(Front& f, uint16_t id) {
   const ScanTypeEntry& e = CurrentType(panel());
   t.setting = true;
   for (size_t i = 0; i < t.values.size(); ++i) {
-    const ScanParamRange& r = rangeOf(e, t.values[i]);
+    const ScanParamRange& r = RangeOf(e, t.values[i]);
     const bool on = r.Support != 0;
     if (on) {
       auto* bar = w->GetDlgItem<QScrollBar>(kSlider + int(i));
@@ -363,21 +357,13 @@ void OpenToneWindow(Front& f, uint16_t id) {
   t.values = valuesOf(id);
   t.undo = std::make_unique<scanner::E_ManInfo>(info());
   f.records.createControls(id);
-  for (const PanelControlRecord& c : r->controls) {
-    if (c.classCode != cls::Scrollbar) continue;
-    auto* bar = new QScrollBar(Qt::Horizontal);
-    bar->setSingleStep(1);
-    bar->setInvertedControls(false);
-    bar->setFocusPolicy(Qt::StrongFocus);
-    w->addPlacedItem(c.id, bar, QRect(c.x, c.y, c.width, c.height));
-  }
   Front* fp = &f;
   for (size_t i = 0; i < t.values.size(); ++i) {
     w->LimitText(kBox + int(i), 7);
     QObject::connect(w->GetDlgItem<QScrollBar>(kSlider + int(i)), &QScrollBar::valueChanged, w,
                      [fp, id, i](int pos) { sliderMoved(*fp, id, i, pos); });
     w->onClicked(kReset + int(i), [fp, id, i] {
-      setThroughSlider(*fp, id, i, rangeOf(CurrentType(panel()), tones()[id].values[i]).Default);
+      setThroughSlider(*fp, id, i, RangeOf(CurrentType(panel()), tones()[id].values[i]).Default);
     });
   }
   loadSliders(f, id);
