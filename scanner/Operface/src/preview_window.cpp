@@ -127,7 +127,10 @@ void PreviewView::layOut() {
 void PreviewView::rebuild() {
   Panel& p = panel();
   scanner::PrescanInfo& pre = p.manInfo.Prescan;
-  if (pre.Changed != 1) return;
+  if (pre.Changed != 1) {  // the image stays; the area may have changed
+    selChange(false);
+    return;
+  }
   const uint32_t dpi = pre.PreviewDpi;
   state.size = PreviewSizeFor(p.table, p.manInfo.Last.PaperIndex, dpi);
   Trace("PrevewResolution", static_cast<int32_t>(dpi));

@@ -544,6 +544,15 @@ TEST_F(PanelTest, ParameterControlsPostPrescanRequestsWithThePreviewCopy) {
        }},
       {"image type Grey", [&] { d.choose(para::ImageType, 1); }, 1, MMPR_PARACHG, 25,
        [](const PrescanInfo& q) { EXPECT_EQ(q.TypeIndex, 1); }},
+      {"parameter reset", [&] { findDialog(kCaption).chooseMenuCommand(0x5A0); }, 1, MMPR_CLEARREQ, 25,
+       [](const PrescanInfo& q) {
+         EXPECT_EQ(q.TypeIndex, 0);
+         EXPECT_EQ(q.PaperIndex, 0);
+         EXPECT_EQ(q.Invert, 0);
+         EXPECT_EQ(q.SelRight, 206u);
+       }},
+      {"image type Grey again", [&] { d.choose(para::ImageType, 1); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.TypeIndex, 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -646,6 +655,20 @@ TEST_F(PanelTest, ResolutionChangeScalesTheAreaAndKeepsItsMillimetres) {
   EXPECT_EQ(got.Area.Bottom, 899u);
   EXPECT_EQ(d.text(para::SizeText), size);
   EXPECT_EQ(settle(), 1u);  // the image type only
+}
+
+// The host's block without a new image: the area still follows it.
+TEST_F(PanelTest, AnAreaFromTheHostMovesTheFrame) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  E_ManInfo m = params();
+  m.Prescan.Changed = 0;
+  m.Sel = {400, 0, 400, 0, 799, 0, 799, 0};
+  p.SetParameter(&m);
+  const QImage shot = plat::ui::renderWidget(*view);
+  // At 25 of 100 dpi the frame's left side is at 17 + 100.
+  EXPECT_NE(shot.pixelColor(117, 150), shot.pixelColor(116, 150));
+  EXPECT_EQ(d.text(para::SizeText), "101.6 x 101.6");
 }
 
 TEST_F(PanelTest, ChoosingTheSelectedPaperAgainResetsTheAreaOnly) {
