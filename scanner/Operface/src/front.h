@@ -19,8 +19,26 @@ inline constexpr int IDM_EXIT = 0x9999, IDM_GAMMA = 0x550, IDM_COLOR = 0x560, ID
 inline constexpr int kCancelId = 17, kOkId = 16;
 inline constexpr int kLineId = 5120;
 
+// The size record the parameter window shares with the preview: the
+// paper's or area's size in millimetres and scan pixels, the data size and
+// the resolutions of the last conversion.
+struct SizeRecord {
+  double wmm = 0, hmm = 0;
+  double wpx = 0, hpx = 0;
+  double xdpi = 0, ydpi = 0;
+  uint32_t bytes = 0;
+};
+
+class PreviewView;
+
 struct Front {
   plat::ui::FormWindow* window = nullptr;
+  plat::ui::FormWindow* parameters = nullptr;  // the parameter window, in the client area
+  PreviewView* preview = nullptr;              // the preview, in the client area
+  bool areaLock = false;
+  bool sliders = false;  // the slider rows are shown
+  bool reloading = false;  // controls are being set: they ask for nothing
+  SizeRecord size;
   WindowRecords records;
   Units units;
   bool hidden = false;
@@ -49,6 +67,9 @@ void OpenVersion(Front& f);
 // The window that owns a message box: the progress window, else the front
 // window, else none.
 QWidget* BoxOwner();
+
+// The front window's menu for the current image type, made again.
+void RebuildMenu(Front& f);
 
 // Enables or disables the panel's windows other than the progress window.
 void EnablePanel(Front& f, bool enable);

@@ -1,7 +1,9 @@
 // The front window: its menu and commands, its messages from the exports
 // and the frames where the parameter window and the preview go.
 #include "front.h"
+#include "geometry.h"
 #include "icon.h"
+#include "windows.h"
 
 #include <plat/gfx/dc.h>
 #include <plat/ui/beep.h>
@@ -27,19 +29,12 @@ using plat::ui::MenuItem;
 
 constexpr uint32_t kWmActivate = 0x0006, kWmSetFocus = 0x0007;
 
-// 25 / 25.4: millimetres to pixels of the 25 dots-per-inch preview.
-constexpr double kPreviewScale = 0.984252;
-
 std::unique_ptr<Front>& frontSlot() {
   static std::unique_ptr<Front> f;
   return f;
 }
 
-const scanner::ScanTypeEntry& currentType() {
-  const Panel& p = panel();
-  const uint8_t t = p.manInfo.Head.ImageType;
-  return p.table.Types[t < scanner::kMaxTypes ? t : 0];
-}
+const scanner::ScanTypeEntry& currentType() { return CurrentType(panel()); }
 
 std::string aboutText() {
   const Panel& p = panel();
@@ -71,6 +66,11 @@ std::vector<MenuItem> panelMenu() {
 // UM_CLOSEPANEL: the windows go out of sight and the help ends; the
 // export that sent it deletes them once the message is handled.
 void closePanelWindows(Front& f) {
+  Panel& p = panel();
+  p.suppress = true;
+  CloseToneWindows(f, true);
+  p.suppress = false;
+  f.parameters = nullptr;
   for (uint16_t id : {kGammaId, kColorId, kHighlightId, kDropOutId, kProgressId, kVersionId, kParameterId, kPreviewId})
     f.records.destroy(id);
   plat::ui::winHelp(f.window, panel().config.HelpPath, plat::ui::help::Quit, 0);
@@ -82,6 +82,11 @@ void onCommand(Front& f, int id) {
   switch (id) {
     case IDM_EXIT: msg::sendMessage(f.window->handle(), msg::WM_CLOSE, 0, 0); break;
     case IDM_ABOUT: OpenVersion(f); break;
+    case IDM_GAMMA: OpenToneWindow(f, kGammaId); break;
+    case IDM_COLOR: OpenToneWindow(f, kColorId); break;
+    case IDM_HIGHLIGHT: OpenToneWindow(f, kHighlightId); break;
+    case IDM_DROPOUT: OpenToneWindow(f, kDropOutId); break;
+    case IDM_RESET: ParameterReset(f); break;
     case IDM_CONTENTS: {
       const std::string& help = panel().config.HelpPath;
       plat::ui::winHelp(f.window, help, plat::ui::help::Quit, 0);
@@ -103,7 +108,11 @@ int64_t frontProc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) 
     case msg::WM_COMMAND: onCommand(*f, static_cast<int>(wParam & 0xFFFF)); return 0;
     case UM_PROGRESS:
     case UM_SCANSTATE: ProgressMessage(*f, wParam); return 0;
-    case UM_PARAMCHANGED: return 0;  // nothing shows the settings yet
+    case UM_PARAMCHANGED:
+      ParameterRefresh(*f);
+      RefreshToneWindows(*f);
+      PreviewShow(*f);
+      return 0;
     case kWmActivate:
       // The host passes its own activation on: the panel comes forward.
       if (wParam == 1 || wParam == 2) {
@@ -186,7 +195,10 @@ HWND CreateFront(HWND owner, bool hidden) {
   // Left, the window remembers its focused control; back, it gives it the
   // focus again.
   w->onActivate([&f](bool active) {
-    if (!active) f.focused = f.window->focusWidget();
+    if (!active) {
+      PreviewEndDrag(f);
+      f.focused = f.window->focusWidget();
+    }
     else if (f.focused) f.focused->setFocus(Qt::ActiveWindowFocusReason);
   });
   if (hidden) return handle;
@@ -194,7 +206,7 @@ HWND CreateFront(HWND owner, bool hidden) {
   const int cw = f.units.cw;
   const int width =
       static_cast<int>(std::lround(p.table.MaxWidth * kPreviewScale)) + p.config.ParameterWindowWidth * cw + 25;
-  const int hp = 0;  // the parameter window's height, once it is laid out
+  const int hp = DescribeParameterWindow(f);
   const int height = int(p.table.MaxHeight) > hp ? static_cast<int>(std::lround(p.table.MaxHeight * kPreviewScale)) + 25
                                                  : static_cast<int>(std::lround(hp * kPreviewScale)) + 14;
   w->setClientSize(width, height);
@@ -203,7 +215,15 @@ HWND CreateFront(HWND owner, bool hidden) {
                     plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYCAPTION);
   w->move(std::max(0, (screen.width - width) / 2), std::max(0, (screen.height - outer) / 2));
   w->show();
+  CreateParameterWindow(f);
+  CreatePreviewWindow(f);
   return handle;
+}
+
+void RebuildMenu(Front& f) {
+  if (!f.window->menuBar()) return;
+  f.window->menuBar()->clear();
+  plat::ui::fillMenuBar(f.window->menuBar(), panelMenu());
 }
 
 }  // namespace operface

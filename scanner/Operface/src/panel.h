@@ -55,6 +55,9 @@ Panel& panel();
 // Clears the records and the state, as at the library's load.
 void resetPanel();
 
+// The range record of picture value k (0 threshold .. 8 shadow).
+const scanner::ScanParamRange& RangeOf(const scanner::ScanTypeEntry& e, int k);
+
 // The defaults of a table and execution mode (without the preview copy).
 void FillDefaults(scanner::E_ManInfo& m, const scanner::ScanConfigTable& t, uint8_t mode, int defUnit);
 // The preview copy of the settings, bytes 95 to 155 of the record.

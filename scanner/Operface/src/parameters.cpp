@@ -15,12 +15,6 @@ using scanner::ScanConfigTable;
 using scanner::ScanParamRange;
 using scanner::ScanTypeEntry;
 
-const ScanParamRange& rangeOf(const ScanTypeEntry& e, int k) {
-  const ScanParamRange* ranges[9] = {&e.Threshold,  &e.Brightness, &e.Contrast,  &e.GammaCurve, &e.Hue,
-                                     &e.Saturation, &e.Luminance,  &e.Highlight, &e.Shadow};
-  return *ranges[k];
-}
-
 // Hundredths of an edge: rounded to the nearest, so that a set and a get
 // give back what was set (a float does not hold every hundredth exactly).
 void split(double edge, int32_t& whole, int32_t& hundredths) {
@@ -30,6 +24,12 @@ void split(double edge, int32_t& whole, int32_t& hundredths) {
 }
 
 }  // namespace
+
+const ScanParamRange& RangeOf(const ScanTypeEntry& e, int k) {
+  const ScanParamRange* ranges[9] = {&e.Threshold,  &e.Brightness, &e.Contrast,  &e.GammaCurve, &e.Hue,
+                                     &e.Saturation, &e.Luminance,  &e.Highlight, &e.Shadow};
+  return *ranges[k];
+}
 
 Panel& panel() {
   static Panel p;
@@ -54,7 +54,7 @@ void resetPanel() {
 void FillDefaults(E_ManInfo& m, const ScanConfigTable& t, uint8_t mode, int defUnit) {
   std::memset(&m, 0, sizeof m);
   const ScanTypeEntry& type = t.Types[0];
-  for (int k = 0; k < 9; ++k) m.Head.Values[k] = rangeOf(type, k).Default;
+  for (int k = 0; k < 9; ++k) m.Head.Values[k] = RangeOf(type, k).Default;
   m.Head.EdgeEnhancement = type.EdgeDefault;
   m.Units = defUnit == 0 ? 1 : 0;
   m.Destination = mode == scanner::MMSO_TWAIN ? 1 : 2;

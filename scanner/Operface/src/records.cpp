@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -122,6 +123,15 @@ void WindowRecords::createControls(uint16_t id) {
   if (!r || !r->window) return;
   for (const PanelControlRecord& c : r->controls) {
     if (c.id == 0) continue;
+    if (c.classCode / 16 == cls::Scrollbar / 16) {
+      // Sliders: a line step of 1, the arrow keys as the arrows.
+      auto* bar = new QScrollBar(c.style & style::SBS_VERT ? Qt::Vertical : Qt::Horizontal);
+      bar->setSingleStep(1);
+      bar->setInvertedControls(false);
+      bar->setFocusPolicy(Qt::StrongFocus);
+      r->window->addPlacedItem(c.id, bar, QRect(c.x, c.y, c.width, c.height));
+      continue;
+    }
     const Ctl kind = kindOf(c);
     if (kind == Ctl::Custom) continue;
     DialogItem item{.ctl = kind, .id = c.id, .text = c.text.c_str(), .style = formStyle(c, kind)};

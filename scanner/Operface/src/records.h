@@ -81,7 +81,8 @@ class WindowRecords {
   // Deletes every record's window now.
   void destroyAll();
   plat::ui::FormWindow* window(uint16_t id);
-  // Creates every control of the id's record in its window.
+  // Creates every control of the id's record in its window (scroll bars
+  // as sliders).
   void createControls(uint16_t id);
   // The raised and sunken frames of the id's controls.
   void paintFrames(uint16_t id, plat::gfx::DeviceContext& dc);

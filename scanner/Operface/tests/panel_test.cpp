@@ -1,11 +1,13 @@
 // The panel library loaded by name and driven as the scanner host drives
 // it, with an owner window that records every MIF_ message and real clicks
 // on the panel's windows.
+#include "geometry.h"
 #include "records.h"
 
 #include <scanner/operface.h>
 
 #include <gtest/gtest.h>
+#include <plat/global_memory.h>
 #include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
@@ -13,6 +15,7 @@
 #include <plat/ui/beep.h>
 #include <plat/ui/form_window.h>
 #include <plat/ui/help.h>
+#include <plat/ui/metrics.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
@@ -20,8 +23,14 @@
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <atomic>
@@ -39,6 +48,7 @@ using plat::ui::script::DialogDriver;
 using plat::ui::script::findDialog;
 
 constexpr const char* kCaption = "QLS Scanner SIM";
+constexpr uint32_t kMarker = 0x7F00;  // posted by the test behind the panel's messages
 constexpr int kExit = 0x9999, kContents = 0x5D0, kAbout = 0x5E0, kCancel = 17, kOk = 16, kLine = 5120;
 
 struct Entries {
@@ -83,13 +93,33 @@ ScanConfigTable makeTable() {
   e.Brightness = {1, 5, -100, 100, 10};
   e.Contrast = {1, -3, -100, 100, 10};
   e.GammaCurve = {1, 22, 10, 30, 1};
+  e.Hue = {1, 0, -50, 50, 5};
+  e.Saturation = {1, 0, -50, 50, 5};
+  e.Highlight = {1, 240, 128, 255, 8};
+  e.DropOutColor = 1;
+  e.EdgeSupport = 1;
   e.EdgeDefault = 2;
+  e.EdgeMax = 4;
+  e.Invert = 1;
+  // A grey type without edge enhancement, at 200 and 400 dpi.
+  t.TypeNum = 2;
+  ScanTypeEntry& g = t.Types[1];
+  std::strcpy(g.Name, "Grey");
+  g.BitDepth = 8;
+  g.ResolutionNum = 2;
+  g.Resolutions[0] = {1, 200.0f, 200.0f, "200 dpi"};
+  g.Resolutions[1] = {1, 400.0f, 400.0f, "400 dpi"};
+  g.Brightness = {1, 0, -100, 100, 10};
+  g.Highlight = {1, 255, 128, 255, 8};
   t.MaxWidth = 216;
   t.MaxHeight = 297;
-  t.PaperNum = 1;
+  t.PaperNum = 2;
   std::strcpy(t.PaperName[0], "A4");
   t.PaperWidth[0] = 210;
   t.PaperHeight[0] = 297;
+  std::strcpy(t.PaperName[1], "A5");
+  t.PaperWidth[1] = 148;
+  t.PaperHeight[1] = 210;
   std::strcpy(t.DeviceText2, "SIM");
   std::strcpy(t.DeviceText3, "1.00");
   return t;
@@ -121,7 +151,7 @@ class PanelTest : public testkit::SuiteRootTest {
     ASSERT_EQ(msg::Window::create(
                   "PanelOwner", "owner",
                   [this](msg::HWND, uint32_t m, uint64_t, int64_t) -> int64_t {
-                    if (m >= MIF_FINALSCANREQ && m <= MIF_MINIMIZED) received.push_back(m);
+                    if ((m >= MIF_FINALSCANREQ && m <= MIF_MINIMIZED) || m == kMarker) received.push_back(m);
                     return 0;
                   },
                   owner),
@@ -155,6 +185,44 @@ class PanelTest : public testkit::SuiteRootTest {
     const int y = static_cast<int>(std::lround(u.ch / 2.0)) + 3 * u.ch + 6;
     return shot.pixelColor(x, y);
   }
+  // Waits for every message the panel posted so far; the number of `m`
+  // among them (the others are dropped with them).
+  size_t settle(uint32_t m = MIF_PRESCANREQ) {
+    msg::postMessage(owner.handle(), kMarker, 0, 0);
+    EXPECT_TRUE(received_(kMarker));
+    const size_t n = static_cast<size_t>(std::count(received.begin(), received.end(), m));
+    received.clear();
+    return n;
+  }
+  E_ManInfo params() {
+    E_ManInfo m{};
+    p.GetParameter(&m);
+    return m;
+  }
+  // The block the host hands back after a preview at `dpi` of the
+  // current paper and type, with the whole paper selected.
+  E_ManInfo previewBlock(uint32_t dpi, uint8_t reason = MMPR_SCNREQ) {
+    E_ManInfo m = params();
+    m.Prescan.Request = reason;
+    m.Prescan.Changed = 1;
+    m.Prescan.PreviewDpi = dpi;
+    m.Last.PaperIndex = m.PaperSize;
+    m.Last.TypeIndex = m.Head.ImageType;
+    m.Last.PreviewDpi = dpi;
+    return m;
+  }
+  // Opens the panel: the parameter window's driver; the preview in `view`.
+  DialogDriver openPanel() {
+    frontHandle = p.OpenUI(owner.handle(), MMSO_STANDALONE);
+    DialogDriver d = findDialog(kCaption);
+    EXPECT_TRUE(d);
+    if (!d) return {};
+    view = d.window()->findChild<QWidget*>("cSCNpimg");
+    EXPECT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    settle();
+    return DialogDriver(d.window()->findChild<plat::ui::FormWindow*>("cSCNpara"));
+  }
   std::vector<QWidget*> shownPanelWindows() const {
     std::vector<QWidget*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -164,6 +232,8 @@ class PanelTest : public testkit::SuiteRootTest {
 
   Entries p{};
   ScanConfigTable table{};
+  msg::HWND frontHandle = 0;
+  QWidget* view = nullptr;
   msg::Window owner;
   std::vector<uint32_t> received;
   std::vector<std::string> failures;
@@ -418,3 +488,495 @@ TEST(PanelRecords, AnIdWithoutARecordShowsTheRecordError) {
 }
 
 }  // namespace
+
+// ---- the parameter window, the preview and the tone windows
+
+namespace para {
+constexpr int AutoExposure = 19, Scan = 20, Preview = 21, ZoomIn = 22, ZoomOut = 23, ResetBrightness = 33;
+constexpr int Brightness = 6145, BrightnessBox = 4609, ImageType = 5632, Resolution = 5633, Paper = 5634, Unit = 5635;
+constexpr int Lock = 5888, Invert = 5889, Edge = 5890, SizeText = 5131, DataSize = 5132;
+}  // namespace para
+
+void key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
+
+// Each control against the MIF_PRESCANREQ it posts and the preview copy it
+// writes into PrescanInfo before.
+TEST_F(PanelTest, ParameterControlsPostPrescanRequestsWithThePreviewCopy) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    size_t requests;
+    uint8_t reason;
+    uint32_t dpi;
+    std::function<void(const PrescanInfo&)> check;
+  };
+  const auto none = [](const PrescanInfo&) {};
+  const Case cases[] = {
+      {"preview", [&] { d.click(para::Preview); }, 1, MMPR_SCNREQ, 25, none},
+      {"automatic exposure", [&] { d.click(para::AutoExposure); }, 1, MMPR_ATEXPREQ, 25, none},
+      {"zoom in", [&] { d.click(para::ZoomIn); }, 1, MMPR_ZOOMREQ, 50, none},
+      {"zoom out", [&] { d.click(para::ZoomOut); }, 1, MMPR_ZOOMREQ, 25, none},
+      {"invert", [&] { d.click(para::Invert); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.Invert, 1); }},
+      // EdgeOn 5: round(1.5 x the off level 2).
+      {"edge on", [&] { d.click(para::Edge); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.EdgeEnhancement, 3); }},
+      {"edge off", [&] { d.click(para::Edge); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.EdgeEnhancement, 2); }},
+      {"brightness step", [&] {
+         QWidget* bar = d.window()->findChild<QWidget*>(QString::number(para::Brightness));
+         bar->setFocus();
+         key(bar, Qt::Key_Right);
+       }, 1, MMPR_PARACHG, 25, [](const PrescanInfo& q) { EXPECT_EQ(q.Values[1], 6); }},
+      {"brightness reset", [&] { d.click(para::ResetBrightness); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.Values[1], 5); }},
+      {"brightness reset again: no change", [&] { d.click(para::ResetBrightness); }, 0, 0, 25, none},
+      {"unit list: no request", [&] { d.choose(para::Unit, 2); }, 0, 0, 25, none},
+      {"paper A5", [&] { d.choose(para::Paper, 1); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) {
+         EXPECT_EQ(q.PaperIndex, 1);
+         // 148 x 210 mm at 100 dpi, in 25 dpi preview pixels.
+         EXPECT_EQ(q.SelLeft, 0u);
+         EXPECT_EQ(q.SelRight, 145u);
+         EXPECT_EQ(q.SelBottom, 206u);
+       }},
+      {"image type Grey", [&] { d.choose(para::ImageType, 1); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.TypeIndex, 1); }},
+      {"parameter reset", [&] { findDialog(kCaption).chooseMenuCommand(0x5A0); }, 1, MMPR_CLEARREQ, 25,
+       [](const PrescanInfo& q) {
+         EXPECT_EQ(q.TypeIndex, 0);
+         EXPECT_EQ(q.PaperIndex, 0);
+         EXPECT_EQ(q.Invert, 0);
+         EXPECT_EQ(q.SelRight, 206u);
+       }},
+      {"image type Grey again", [&] { d.choose(para::ImageType, 1); }, 1, MMPR_PARACHG, 25,
+       [](const PrescanInfo& q) { EXPECT_EQ(q.TypeIndex, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const E_ManInfo before = params();
+    c.act();
+    EXPECT_EQ(settle(), c.requests);
+    const E_ManInfo after = params();
+    EXPECT_EQ(after.Prescan.PreviewDpi, c.dpi);
+    if (c.requests == 0) continue;
+    EXPECT_EQ(after.Prescan.Request, c.reason);
+    c.check(after.Prescan);
+    (void)before;
+  }
+  // The grey type has no edge enhancement: its box is off and clear.
+  EXPECT_FALSE(d.enabled(para::Edge));
+  EXPECT_EQ(d.checked(para::Edge), plat::ui::BST_UNCHECKED);
+  EXPECT_FALSE(d.enabled(para::Invert));
+  d.click(para::Scan);
+  EXPECT_EQ(settle(MIF_FINALSCANREQ), 1u);
+}
+
+TEST_F(PanelTest, ZoomStaysBetween25AndTheConfiguredMaximum) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  const auto answer = [&] {  // the host's answer to each request
+    E_ManInfo m = previewBlock(params().Prescan.PreviewDpi, MMPR_ZOOMREQ);
+    p.SetParameter(&m);
+  };
+  EXPECT_FALSE(d.enabled(para::ZoomOut));
+  for (uint32_t dpi : {50u, 100u}) {
+    d.click(para::ZoomIn);
+    answer();
+    EXPECT_EQ(params().Prescan.PreviewDpi, dpi);
+  }
+  EXPECT_EQ(settle(), 2u);
+  EXPECT_FALSE(d.enabled(para::ZoomIn));  // "ZoomInMax" 3: 25, 50 and 100
+  EXPECT_TRUE(d.enabled(para::ZoomOut));
+  d.click(para::ZoomOut);
+  answer();
+  d.click(para::ZoomOut);
+  answer();
+  EXPECT_EQ(params().Prescan.PreviewDpi, 25u);
+  EXPECT_FALSE(d.enabled(para::ZoomOut));
+  EXPECT_TRUE(d.enabled(para::ZoomIn));
+  EXPECT_EQ(settle(), 2u);
+}
+
+TEST_F(PanelTest, ValueBoxesClampAndRestoreOnEnter) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  auto* bar = d.window()->findChild<QScrollBar*>(QString::number(para::Brightness));
+  ASSERT_NE(bar, nullptr);
+  d.type(para::BrightnessBox, "999").press(plat::ui::vk::Return);
+  EXPECT_EQ(d.text(para::BrightnessBox), "100");
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(params().Head.Values[1], 100);
+  EXPECT_EQ(settle(), 1u);
+  d.type(para::BrightnessBox, "12a").press(plat::ui::vk::Return);
+  EXPECT_EQ(d.text(para::BrightnessBox), "100");
+  d.type(para::BrightnessBox, "-40").press(plat::ui::vk::Return);
+  EXPECT_EQ(params().Head.Values[1], -40);
+  EXPECT_EQ(settle(), 1u);
+
+  // A drag of the thumb asks for a preview at every new value.
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = bar->value();
+  option.orientation = Qt::Horizontal;
+  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  std::vector<int> values;
+  QObject::connect(bar, &QScrollBar::valueChanged, bar, [&](int v) { values.push_back(v); });
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  for (int dx = 1; dx <= 12; ++dx) {
+    const QPoint at = thumb.center() + QPoint(3 * dx, 0);
+    QMouseEvent e(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &e);
+  }
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(36, 0));
+  EXPECT_GE(values.size(), 2u);
+  EXPECT_EQ(settle(), values.size());
+  EXPECT_EQ(params().Head.Values[1], bar->value() - 100);
+  EXPECT_EQ(d.text(para::BrightnessBox), std::to_string(bar->value() - 100));
+}
+
+TEST_F(PanelTest, ResolutionChangeScalesTheAreaAndKeepsItsMillimetres) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  d.choose(para::ImageType, 1);  // Grey: 200 and 400 dpi
+  E_ManInfo m = previewBlock(25);
+  m.Sel = {100, 0, 50, 0, 299, 0, 449, 0};
+  p.SetParameter(&m);
+  const std::string size = d.text(para::SizeText);
+  d.choose(para::Resolution, 1);
+  const E_ManInfo got = params();
+  EXPECT_EQ(got.Area.Left, 200u);
+  EXPECT_EQ(got.Area.Top, 100u);
+  EXPECT_EQ(got.Area.Right, 599u);
+  EXPECT_EQ(got.Area.Bottom, 899u);
+  EXPECT_EQ(d.text(para::SizeText), size);
+  EXPECT_EQ(settle(), 1u);  // the image type only
+}
+
+// The host's block without a new image: the area still follows it.
+TEST_F(PanelTest, AnAreaFromTheHostMovesTheFrame) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  E_ManInfo m = params();
+  m.Prescan.Changed = 0;
+  m.Sel = {400, 0, 400, 0, 799, 0, 799, 0};
+  p.SetParameter(&m);
+  const QImage shot = plat::ui::renderWidget(*view);
+  // At 25 of 100 dpi the frame's left side is at 17 + 100.
+  EXPECT_NE(shot.pixelColor(117, 150), shot.pixelColor(116, 150));
+  EXPECT_EQ(d.text(para::SizeText), "101.6 x 101.6");
+}
+
+TEST_F(PanelTest, ChoosingTheSelectedPaperAgainResetsTheAreaOnly) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  E_ManInfo m = previewBlock(25);
+  m.Sel = {100, 0, 50, 0, 299, 0, 449, 0};
+  p.SetParameter(&m);
+  // The list opened and its current item taken again.
+  auto* combo = d.window()->findChild<QComboBox*>(QString::number(para::Paper));
+  ASSERT_NE(combo, nullptr);
+  combo->setFocus();
+  combo->showPopup();
+  ASSERT_TRUE(until([&] { return combo->view()->isVisible(); }));
+  key(combo->view(), Qt::Key_Return);
+  const E_ManInfo got = params();
+  EXPECT_EQ(got.Sel.Left_W, 0);
+  EXPECT_EQ(got.Sel.Right_W, 825);
+  EXPECT_EQ(got.Sel.Right_F, 77);
+  EXPECT_EQ(got.Sel.Bottom_W, 1168);
+  EXPECT_EQ(d.text(para::SizeText), "210.0 x 297.0");
+  EXPECT_EQ(settle(), 0u);
+}
+
+// Pointer paths on the 25 dpi preview of A4 at 100 dpi, and the area they
+// leave in scan pixels (whole and hundredths) and on the size line.
+TEST_F(PanelTest, AreaSelectionWithTheMouse) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  struct Step {
+    enum { Hover, Press, Move, Release } kind;
+    QPoint at;
+  };
+  using S = Step;
+  const QPoint a(40, 50), b(120, 150);
+  const std::vector<Step> drawA = {{S::Press, a}, {S::Move, a + QPoint(5, 5)}, {S::Move, b}, {S::Release, b}};
+  const auto then = [](std::vector<Step> first, const std::vector<Step>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+  };
+  struct Case {
+    const char* what;
+    bool lock;  // set after the first path
+    std::vector<Step> path;
+    SelArea want;
+    const char* mm;
+  };
+  const Case cases[] = {
+      {"a new area inside the whole paper", false, drawA, {91, 86, 132, 15, 414, 38, 535, 59}, "82.2 x 102.7"},
+      {"a move below the thresholds", false,
+       {{S::Press, {60, 60}}, {S::Move, {62, 62}}, {S::Release, {62, 62}}},
+       {0, 0, 0, 0, 825, 77, 1168, 29}, "210.0 x 297.0"},
+      {"the right edge past the left", false,
+       then(drawA, {{S::Hover, {120, 100}}, {S::Press, {120, 100}}, {S::Move, {30, 100}}, {S::Release, {30, 100}}}),
+       {51, 92, 132, 15, 94, 86, 535, 59}, "11.2 x 102.7"},
+      {"the top-left corner", false,
+       then(drawA, {{S::Hover, a}, {S::Press, a}, {S::Move, {30, 40}}, {S::Release, {30, 40}}}),
+       {51, 92, 92, 10, 414, 38, 535, 59}, "92.3 x 112.9"},
+      {"a small new area grows to the right", false,
+       {{S::Press, {100, 100}}, {S::Move, {104, 104}}, {S::Move, {101, 101}}, {S::Release, {101, 101}}},
+       {331, 51, 332, 37, 346, 48, 347, 38}, " 4.1 x  4.1"},
+      {"a small new area grows to the left", false,
+       {{S::Press, {100, 100}}, {S::Move, {96, 96}}, {S::Move, {99, 99}}, {S::Release, {99, 99}}},
+       {319, 52, 320, 35, 334, 50, 335, 37}, " 4.1 x  4.1"},
+      {"locked: a drag inside moves the area", true,
+       then(drawA, {{S::Press, {80, 100}}, {S::Move, {90, 110}}, {S::Release, {90, 110}}}),
+       {131, 80, 172, 19, 454, 32, 575, 64}, "82.2 x 102.7"},
+      {"locked: the move stops at the paper's edge", true,
+       then(drawA, {{S::Press, {80, 100}}, {S::Move, {20, 100}}, {S::Release, {20, 100}}}),
+       {0, 0, 132, 15, 322, 52, 535, 59}, "82.2 x 102.7"},
+      {"locked: a drag outside does nothing", true,
+       then(drawA, {{S::Press, {30, 30}}, {S::Move, {35, 200}}, {S::Release, {35, 200}}}),
+       {91, 86, 132, 15, 414, 38, 535, 59}, "82.2 x 102.7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (d.checked(para::Lock)) d.click(para::Lock);
+    E_ManInfo whole = previewBlock(25);
+    whole.Sel = {0, 0, 0, 0, 825, 77, 1168, 29};
+    p.SetParameter(&whole);
+    bool locked = false;
+    for (size_t i = 0; i < c.path.size(); ++i) {
+      const Step& s = c.path[i];
+      // The lock goes on after the area is drawn.
+      if (c.lock && !locked && i == 4) {
+        d.click(para::Lock);
+        locked = true;
+      }
+      switch (s.kind) {
+        case S::Hover: QTest::mouseMove(view, s.at); break;
+        case S::Press: QTest::mousePress(view, Qt::LeftButton, {}, s.at); break;
+        case S::Move: {
+          QMouseEvent e(QEvent::MouseMove, s.at, view->mapToGlobal(s.at), Qt::NoButton, Qt::LeftButton, {});
+          QApplication::sendEvent(view, &e);
+          break;
+        }
+        case S::Release: QTest::mouseRelease(view, Qt::LeftButton, {}, s.at); break;
+      }
+    }
+    const SelArea got = params().Sel;
+    EXPECT_EQ(std::vector<int>({got.Left_W, got.Left_F, got.Top_W, got.Top_F, got.Right_W, got.Right_F,
+                                got.Bottom_W, got.Bottom_F}),
+              std::vector<int>({c.want.Left_W, c.want.Left_F, c.want.Top_W, c.want.Top_F, c.want.Right_W,
+                                c.want.Right_F, c.want.Bottom_W, c.want.Bottom_F}));
+    EXPECT_EQ(d.text(para::SizeText), c.mm);
+    EXPECT_EQ(settle(), 0u);  // a drag asks for no preview
+  }
+  // The size line in the other units.
+  d.choose(para::Unit, 1);
+  EXPECT_EQ(d.text(para::SizeText), " 3.2 x  4.0");
+  d.choose(para::Unit, 2);
+  EXPECT_EQ(d.text(para::SizeText), " 324 x  404");
+  EXPECT_EQ(d.text(para::DataSize), "   383");  // 324 x 3 bytes a row, 404 rows
+  // A double click selects the whole paper again.
+  d.click(para::Lock);
+  QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(60, 60));
+  EXPECT_EQ(params().Sel.Right_W, 825);
+  EXPECT_EQ(params().Sel.Left_W, 0);
+}
+
+TEST_F(PanelTest, ToneWindowsChangeAtOnceAndCloseUndoes) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  DialogDriver front = findDialog(kCaption);
+  constexpr int kGamma = 0x550, kDropOut = 0x580;
+  const auto slider = [](DialogDriver& w, int id) {
+    QWidget* bar = w.window()->findChild<QWidget*>(QString::number(id));
+    bar->setFocus();
+    return bar;
+  };
+  // Close after a change: the old gamma and one more request.
+  front.chooseMenuCommand(kGamma);
+  DialogDriver g = findDialog("Gamma curve");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g.text(4608), "22");
+  EXPECT_EQ(g.focus(), kOk);
+  key(slider(g, 6144), Qt::Key_Right);
+  EXPECT_EQ(params().Head.Values[3], 23);
+  EXPECT_EQ(g.text(4608), "23");
+  EXPECT_EQ(settle(), 1u);
+  g.click(kCancel);
+  EXPECT_FALSE(g.isOpen());
+  EXPECT_EQ(params().Head.Values[3], 22);
+  EXPECT_EQ(settle(), 1u);
+  // Close without a change asks for nothing; Apply keeps a typed value.
+  front.chooseMenuCommand(kGamma);
+  g = findDialog("Gamma curve");
+  g.click(kCancel);
+  EXPECT_EQ(settle(), 0u);
+  front.chooseMenuCommand(kGamma);
+  g = findDialog("Gamma curve");
+  g.type(4608, "99").click(kOk);
+  EXPECT_EQ(params().Head.Values[3], 30);  // clamped to the maximum
+  EXPECT_EQ(settle(), 1u);
+
+  // The drop-out radio buttons: the checked one clicked again clears all.
+  front.chooseMenuCommand(kDropOut);
+  DialogDriver o = findDialog("Drop-out colour");
+  ASSERT_TRUE(o);
+  o.click(4864);
+  EXPECT_EQ(params().Head.DropOutColor, 1);
+  EXPECT_EQ(o.checked(4864), plat::ui::BST_CHECKED);
+  o.click(4864);
+  EXPECT_EQ(params().Head.DropOutColor, 0);
+  for (int id : {4864, 4865, 4866}) EXPECT_EQ(o.checked(id), plat::ui::BST_UNCHECKED);
+  o.click(4866);
+  EXPECT_EQ(settle(), 3u);
+  o.click(kOk);
+  EXPECT_EQ(params().Head.DropOutColor, 3);
+  EXPECT_EQ(settle(), 0u);
+}
+
+TEST_F(PanelTest, ToneWindowsCascadeAndDrawTheHostsValues) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  // The host's display gamma (a straight line) and corrected primaries.
+  E_ManInfo m = previewBlock(25);
+  for (int i = 0; i < 256; ++i) m.Prescan.DisplayGamma[i] = static_cast<uint8_t>(i);
+  const uint8_t primaries[9] = {200, 10, 20, 30, 180, 40, 50, 60, 170};
+  std::memcpy(m.Prescan.Primaries, primaries, sizeof primaries);
+  p.SetParameter(&m);
+  DialogDriver front = findDialog(kCaption);
+  const std::pair<int, const char*> windows[] = {
+      {0x550, "Gamma curve"}, {0x560, "Colour correction"}, {0x570, "Highlight and shadow"}, {0x580, "Drop-out colour"}};
+  const operface::Units u = operface::MeasureUnits();
+  QPoint previous;
+  for (size_t i = 0; i < std::size(windows); ++i) {
+    front.chooseMenuCommand(windows[i].first);
+    DialogDriver w = findDialog(windows[i].second);
+    ASSERT_TRUE(w) << windows[i].second;
+    const QPoint at = w.window()->pos();
+    if (i > 0) {
+      EXPECT_EQ(at - previous, QPoint(u.cw, u.ch)) << windows[i].second;
+    }
+    previous = at;
+  }
+  const uint32_t beeps = plat::ui::beepCount();
+  front.chooseMenuCommand(0x550);
+  EXPECT_EQ(plat::ui::beepCount(), beeps + 1);
+
+  auto* gamma = static_cast<plat::ui::FormWindow*>(findDialog("Gamma curve").window());
+  const QImage curve = plat::ui::renderWidget(*gamma->client());
+  const int L1 = 6, left = (L1 + 21) * u.cw, top = 2 * u.ch, side = 10 * u.cw;  // "Gamma": L1 6
+  const int i = 128;
+  EXPECT_EQ(curve.pixelColor(left + side * i / 256, top + side - side * i / 256), QColor(Qt::black));
+  EXPECT_EQ(curve.pixelColor(left + side * i / 256 + 1, top + side - side * i / 256 - 3), QColor(Qt::white));
+  // The colour swatches: red's corrected primary in the first.
+  auto* colour = static_cast<plat::ui::FormWindow*>(findDialog("Colour correction").window());
+  const QImage row = plat::ui::renderWidget(*colour->client());
+  const int a = 6;  // "Green" + 1
+  const int start = (colour->client()->width() - u.cw - u.cw * (3 * a + 17)) / 2;
+  EXPECT_EQ(row.pixelColor(start + a * u.cw + 2, u.ch + 2), QColor(200, 10, 20));
+  EXPECT_EQ(row.pixelColor(start + (2 * a + 6) * u.cw + 2, u.ch + 2), QColor(30, 180, 40));
+
+  // The image type without them closes them, undoing their changes.
+  d.choose(para::ImageType, 1);
+  EXPECT_FALSE(findDialog("Gamma curve"));
+  EXPECT_FALSE(findDialog("Colour correction"));
+  EXPECT_FALSE(findDialog("Drop-out colour"));
+  EXPECT_TRUE(findDialog("Highlight and shadow"));
+}
+
+// The preview image as the host hands it over: drawn when it fits its
+// block, refused (white) when its palette count or extents do not.
+TEST_F(PanelTest, PreviewImageIsCheckedAgainstItsBlock) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  d.choose(para::ImageType, 1);  // 8-bit grey
+  settle();
+  const int w = 207, h = 292, stride = 208;
+  const uint32_t block = plat::memory::globalAlloc(size_t(stride) * h);
+  ASSERT_NE(block, 0u);
+  std::memset(plat::memory::globalLock(block), 1, size_t(stride) * h);  // palette entry 1: black
+  const auto show = [&](uint16_t count, uint32_t lines) {
+    E_ManInfo m = previewBlock(25);
+    m.Prescan.PreviewHandle = m.Prescan.PreviewBits = block;
+    m.Prescan.PreviewBytesPerLine = stride;
+    m.Prescan.PreviewLines = lines;
+    m.Prescan.Palette.Count = count;
+    std::memset(m.Prescan.Palette.Entries, 255, sizeof m.Prescan.Palette.Entries);
+    m.Prescan.Palette.Entries[1][0] = m.Prescan.Palette.Entries[1][1] = m.Prescan.Palette.Entries[1][2] = 0;
+    p.SetParameter(&m);
+    return plat::ui::renderWidget(*view).pixelColor(17 + w / 2, 17 + h / 3);
+  };
+  EXPECT_EQ(show(256, h), QColor(Qt::black));
+  EXPECT_EQ(show(300, h), QColor(Qt::white));
+  EXPECT_EQ(show(256, h - 1), QColor(Qt::white));
+  EXPECT_EQ(show(0, h), QColor(Qt::white));
+  p.CloseUI();
+  plat::memory::globalFree(block);
+}
+
+TEST(PanelGeometry, PreviewSizesConversionsAndCentring) {
+  ScanConfigTable t = makeTable();
+  const operface::PreviewSize at25 = operface::PreviewSizeFor(t, 0, 25);
+  EXPECT_EQ(at25.w, 207);
+  EXPECT_EQ(at25.vw, 207);
+  EXPECT_EQ(at25.h, 292);
+  const operface::PreviewSize at100 = operface::PreviewSizeFor(t, 0, 100);
+  EXPECT_EQ(at100.w, 827);
+  EXPECT_EQ(at100.h, 1169);
+  EXPECT_EQ(at100.vw, 207);
+  EXPECT_EQ(operface::PreviewSizeFor(t, 5, 25).w, 0);  // no such paper
+  // Millimetres and pixels at dots per inch and per millimetre.
+  const ScanResEntry dpi{1, 100.0f, 200.0f, ""}, dpmm{0, 8.0f, 8.0f, ""};
+  EXPECT_DOUBLE_EQ(operface::Convert(210, operface::kMmToPxX, dpi).value, 826.77);
+  EXPECT_DOUBLE_EQ(operface::Convert(210, operface::kMmToPxY, dpi).dpi, 200);
+  EXPECT_NEAR(operface::Convert(826.77, operface::kPxToMmX, dpi).value, 210.0, 1e-9);
+  EXPECT_NEAR(operface::Convert(10, operface::kMmToPxX, dpmm).value, 80.0, 1e-9);
+  EXPECT_NEAR(operface::Convert(10, operface::kMmToPxX, dpmm).dpi, 203.2, 1e-9);
+  // A small area in the lower right corner, centred within the image.
+  EXPECT_EQ(operface::CentredScroll(800, 820, 190, 827), 827 - 190);
+  EXPECT_EQ(operface::CentredScroll(400, 420, 190, 827), 400 + 10 - 95 - 17);
+  EXPECT_EQ(operface::CentredScroll(20, 30, 190, 827), 0);
+  // Area to rectangle and back: within a hundredth of a preview pixel,
+  // and no drift when it goes on.
+  const operface::Scale s = operface::ScaleOf(at25, t.Types[0].Resolutions[0]);
+  operface::WorkArea a{91.86, 132.15, 414.38, 535.59};
+  const operface::WorkArea once = operface::RectToArea(operface::AreaToRect(a, s), s);
+  EXPECT_NEAR(once.left, a.left, s.sx * 0.01);
+  EXPECT_NEAR(once.bottom, a.bottom, s.sy * 0.01);
+  for (int i = 0; i < 50; ++i) a = operface::RectToArea(operface::AreaToRect(a, s), s);
+  EXPECT_NEAR(a.left, once.left, 1e-9);
+  EXPECT_NEAR(a.top, once.top, 1e-9);
+  EXPECT_NEAR(a.right, once.right, 1e-9);
+  EXPECT_NEAR(a.bottom, once.bottom, 1e-9);
+}
+
+// Zooming in with a small area in the lower right corner: the view
+// scrolls so that the area is centred, within the image.
+TEST_F(PanelTest, ZoomCentresTheAreaInTheScrolledView) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  auto* hbar = view->findChild<QScrollBar*>("6145");
+  auto* vbar = view->findChild<QScrollBar*>("6144");
+  ASSERT_TRUE(hbar && vbar);
+  E_ManInfo m = previewBlock(25);
+  m.Sel = {700, 0, 1000, 0, 780, 0, 1100, 0};
+  p.SetParameter(&m);
+  EXPECT_FALSE(hbar->isVisible());
+  d.click(para::ZoomIn);
+  d.click(para::ZoomIn);
+  m = previewBlock(100, MMPR_ZOOMREQ);
+  p.SetParameter(&m);
+  ASSERT_TRUE(hbar->isVisible());
+  const int cx = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+  EXPECT_EQ(hbar->maximum(), 827 - (207 - cx));
+  EXPECT_EQ(hbar->value(), hbar->maximum());  // the area is at the right edge
+  EXPECT_GT(vbar->value(), 0);
+  EXPECT_LE(vbar->value(), vbar->maximum());
+}
