@@ -4,7 +4,6 @@
 #include <paperdesk/paperdesk_view.h>
 #include <plat/ui/message_box.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "store_app.h"

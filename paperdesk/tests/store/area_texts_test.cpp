@@ -11,7 +11,7 @@
 #include <cstring>
 #include <set>
 
-#include "../shell/shell_fixture.h"
+#include "store_files.h"
 
 namespace {
 
@@ -20,21 +20,14 @@ using paperdesk::CPaperdeskView;
 using paperdesk::DocumentInformation;
 namespace script = plat::ui::script;
 
-class AreaTexts : public pdtest::ShellTest {
+class AreaTexts : public pdtest::StoreTest {
  protected:
-  void SetUp() override {
-    testkit::qtApp();
-    ShellTest::SetUp();
-    ASSERT_EQ(app().LoadSettings(), 1);
-    folder_ = std::make_unique<testkit::TempFolder>();
-  }
   void TearDown() override {
     paperdesk::CPaperdeskApp::SetConfigLookupObserver({});
-    folder_.reset();
-    ShellTest::TearDown();
+    StoreTest::TearDown();
   }
   void named(CFdrDocCtrl& t, const char* name, paperdesk::DocumentNo d = 12) {
-    t.SetFolder(3, folder_->path(), paperdesk::SharedFolder, true);  // where open records are kept
+    t.SetFolder(3, dir(), paperdesk::SharedFolder, true);  // where open records are kept
     t.SetDocumentNo(d);
     DocumentInformation* r = t.CreateDocumentInformation();
     ASSERT_NE(r, nullptr);
@@ -43,9 +36,6 @@ class AreaTexts : public pdtest::ShellTest {
     std::strcpy(r->name, name);
     t.UnlockDocumentInformation(r, true);
   }
-
- private:
-  std::unique_ptr<testkit::TempFolder> folder_;
 };
 
 TEST_F(AreaTexts, TheShippedFileHoldsEveryKeyTheAreaAsksFor) {

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "../shell/shell_fixture.h"
+#include "store_files.h"
 
 namespace {
 
@@ -16,14 +16,11 @@ using paperdesk::CFdrDocCtrl;
 using paperdesk::DesktopFolder;
 using paperdesk::DocumentInformation;
 
-class Bookkeeping : public pdtest::ShellTest {
+class Bookkeeping : public pdtest::StoreTest {
  protected:
   void SetUp() override {
-    testkit::qtApp();
-    ShellTest::SetUp();
-    ASSERT_EQ(app().LoadSettings(), 1);
-    folder_ = std::make_unique<testkit::TempFolder>();
-    tile_.SetFolder(3, folder_->path(), DesktopFolder, true);
+    StoreTest::SetUp();
+    tile_.SetFolder(3, dir(), DesktopFolder, true);
     tile_.SetDocumentNo(12);
     DocumentInformation* r = tile_.CreateDocumentInformation();
     ASSERT_NE(r, nullptr);
@@ -37,8 +34,7 @@ class Bookkeeping : public pdtest::ShellTest {
   }
   void TearDown() override {
     tile_.SetDocumentNo(0);
-    folder_.reset();
-    ShellTest::TearDown();
+    StoreTest::TearDown();
   }
   // Changes the record in place.
   template <class F>
@@ -55,9 +51,6 @@ class Bookkeeping : public pdtest::ShellTest {
   }
 
   CFdrDocCtrl tile_;
-
- private:
-  std::unique_ptr<testkit::TempFolder> folder_;
 };
 
 TEST_F(Bookkeeping, ImageTypeBitsFollowTheirCounters) {

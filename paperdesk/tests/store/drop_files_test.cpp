@@ -10,21 +10,14 @@
 #include <cstring>
 #include <thread>
 
-#include "../shell/shell_fixture.h"
+#include "store_files.h"
 
 namespace {
 
 using namespace paperdesk;
 namespace msg = plat::message;
 
-class DropFiles : public pdtest::ShellTest {
- protected:
-  void SetUp() override {
-    testkit::qtApp();
-    ShellTest::SetUp();
-    ASSERT_EQ(app().LoadSettings(), 1);
-  }
-};
+class DropFiles : public pdtest::StoreTest {};
 
 TEST_F(DropFiles, TheNthNameOfAListInEitherWidth) {
   const plat::memory::Global narrow = MakeDropFiles({"/a/one.pdk", "/a/two.pdf", "/b/three"});

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../shell/shell_fixture.h"
 #include "store_files.h"
 
 namespace {
@@ -22,22 +21,16 @@ using pdtest::bytesOf;
 using pdtest::wordAt;
 using pdtest::textAt;
 
-class OriginalData : public pdtest::ShellTest {
+class OriginalData : public pdtest::StoreTest {
  protected:
   void SetUp() override {
-    testkit::qtApp();
-    ShellTest::SetUp();
-    ASSERT_EQ(app().LoadSettings(), 1);
-    folder_ = std::make_unique<testkit::TempFolder>();
+    StoreTest::SetUp();
     sources_ = std::make_unique<testkit::TempFolder>();
   }
   void TearDown() override {
-    folder_.reset();
     sources_.reset();
-    ShellTest::TearDown();
+    StoreTest::TearDown();
   }
-  std::string dir() const { return folder_->path(); }
-  std::string at(const std::string& name) const { return folder_->at(name); }
   // A source file outside the folder.
   std::string source(const std::string& name, const std::string& content) {
     EXPECT_TRUE(testkit::writeFile(sources_->at(name), content));
@@ -62,7 +55,7 @@ class OriginalData : public pdtest::ShellTest {
   }
 
  private:
-  std::unique_ptr<testkit::TempFolder> folder_, sources_;
+  std::unique_ptr<testkit::TempFolder> sources_;
 };
 
 TEST_F(OriginalData, TheFirstAttachmentMakesAListOfOneAndStoresTheCopy) {

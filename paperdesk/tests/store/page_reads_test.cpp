@@ -5,7 +5,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <testkit/qt_app.h>
 
-#include "../shell/shell_fixture.h"
+#include "store_files.h"
 #include "pdk_writer.h"
 
 namespace {
@@ -15,20 +15,16 @@ using paperdesk::DesktopFolder;
 using paperdesk::DocumentInformation;
 using pdtest::PageSpec;
 
-class PageReads : public pdtest::ShellTest {
+class PageReads : public pdtest::StoreTest {
  protected:
   void SetUp() override {
-    testkit::qtApp();
-    ShellTest::SetUp();
-    ASSERT_EQ(app().LoadSettings(), 1);
-    folder_ = std::make_unique<testkit::TempFolder>();
-    tile_.SetFolder(3, folder_->path(), DesktopFolder, true);
+    StoreTest::SetUp();
+    tile_.SetFolder(3, dir(), DesktopFolder, true);
     tile_.SetDocumentNo(12);
   }
   void TearDown() override {
     tile_.SetDocumentNo(0);
-    folder_.reset();
-    ShellTest::TearDown();
+    StoreTest::TearDown();
   }
   // The record and image file of a document of these pages.
   void create(const std::vector<PageSpec>& pages) {
@@ -49,9 +45,6 @@ class PageReads : public pdtest::ShellTest {
 
   CFdrDocCtrl tile_;
   std::unique_ptr<pdtest::PdkWriter> writer_;
-
- private:
-  std::unique_ptr<testkit::TempFolder> folder_;
 };
 
 TEST_F(PageReads, PageImagesReadInBandsComeBackWhole) {
