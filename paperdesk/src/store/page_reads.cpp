@@ -7,8 +7,10 @@
 #include <scribe/records.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "store_app.h"
 
