@@ -1,7 +1,8 @@
 // A document's files from outside (another computer's, a damaged disk):
 // the same bytes as the DocumentInformation record of a Desktop and of a
 // shared folder (locked, changed and written back), as a folder's document
-// list (read, a new number, a removal) and as an open record.
+// list (read, a new number, a removal), as an open record and as an
+// attachment list (its entries' stored names, a write-back).
 #include <paperdesk/app.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::unique_ptr<testkit::TempFolder> dir = std::make_unique<testkit::TempFolder>();
   static CPaperdeskApp app(dir->path());
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (const char* name : {"doc3's12.cfg", "doc12.cfg", "dfdocs3.cfg", "sfdocs.cfg", "docopen12.cfg"})
+  for (const char* name : {"doc3's12.cfg", "doc12.cfg", "dfdocs3.cfg", "sfdocs.cfg", "docopen12.cfg", "org3's12.cfg", "org12.cfg"})
     if (!testkit::writeFile(dir->at(name), bytes)) return 0;
 
   for (const FolderKind kind : {DesktopFolder, SharedFolder}) {
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenInformation who{};
     tile.GetDocumentOpenInformation(who);
     tile.IsOwnDocumentOpenInformation();
+    if (OriginalDataInformation* list = tile.LockOriginalDataInformation(true)) {
+      std::string stored;
+      for (uint32_t p = 0; p < list->count; ++p) tile.GetStoredFileNameOfOriginalData(stored, list->entries()[p], p + 1);
+      tile.UnlockOriginalDataInformation(list, true);
+    }
   }
 
   CPaperdeskView view;

@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace paperdesk {
+
+class CFdrDocCtrl;
 
 // What the store needs to know of a folder (the folder tree's answers).
 struct FolderFacts {
@@ -59,6 +63,24 @@ class CPaperdeskView {
   int WaitForDocumentHandling(FolderNo folder, int otherOnly);
   int LogOtherUserHandling(FolderNo folder);
 
+  // --- the area's texts, read from Paperdesk.cfg once, at the first use ---------------
+  uint32_t GetDocumentThumbnailSize() const;
+  // Each fills `out` with its texts in order; 1.
+  int GetReadOnlyExecuteMessageTexts(std::vector<std::string>& out) const;     // six
+  int GetAttachFileReadOnlyMessageTexts(std::vector<std::string>& out) const;  // six
+  int GetPageRearrangeDialogTexts(std::vector<std::string>& out) const;        // seven
+  int GetPageSpecificationDialogTexts(std::vector<std::string>& out) const;    // five
+  int GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const;  // two
+  int GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const;     // three
+  int GetOperationErrorMessageTexts(std::vector<std::string>& out) const;      // seven
+  // 0 (and `out` left alone) when the text is empty.
+  int GetErrorDocumentMessage(std::string& out) const;
+  // The box that names a document an operation had to leave alone (none:
+  // no tile), owned by `areaWindow`; 1.
+  int ShowOperationErrorMessage(CFdrDocCtrl* tile);
+  std::string GetOperationErrorMessage(CFdrDocCtrl* tile) const;
+  QWidget* areaWindow = nullptr;
+
   // The folder's facts; by default the folder tree's, through the
   // application object.  False for a folder the tree does not know.
   std::function<bool(FolderNo, FolderFacts&)> folderFacts;
@@ -71,6 +93,10 @@ class CPaperdeskView {
   void trace(const char* method) const;
   void failure(const char* method, const char* what) const;
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
+  const std::vector<std::string>& texts(int group) const;
+
+  mutable uint32_t thumbnailSize_ = 120;
+  mutable std::vector<std::vector<std::string>> texts_;
 };
 
 }  // namespace paperdesk

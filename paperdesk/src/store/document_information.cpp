@@ -34,14 +34,6 @@ void copyFields(const DocumentInformation& from, DocumentInformation& to) {
   for (const Range& r : kSharedFields) std::memcpy(t + r.offset, f + r.offset, r.bytes);
 }
 
-DocumentDate localNow() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm tm{};
-  ::localtime_r(&ts.tv_sec, &tm);
-  return {uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),          uint16_t(tm.tm_hour),
-          uint16_t(tm.tm_min),         uint16_t(tm.tm_sec),     uint16_t(ts.tv_nsec / 1000000)};
-}
 
 // Reads a whole record of at least 460 bytes whose number is `document`.
 bool readRecord(const fs::File& f, DocumentNo document, DocumentInformation& out, uint64_t& size) {
@@ -50,6 +42,15 @@ bool readRecord(const fs::File& f, DocumentNo document, DocumentInformation& out
 }
 
 }  // namespace
+
+DocumentDate localNow() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  ::localtime_r(&ts.tv_sec, &tm);
+  return {uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),          uint16_t(tm.tm_hour),
+          uint16_t(tm.tm_min),         uint16_t(tm.tm_sec),     uint16_t(ts.tv_nsec / 1000000)};
+}
 
 CFdrDocCtrl::CFdrDocCtrl() = default;
 CFdrDocCtrl::~CFdrDocCtrl() = default;

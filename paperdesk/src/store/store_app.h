@@ -5,4 +5,9 @@
 
 namespace paperdesk {
 inline CPaperdeskApp& theApp() { return CPaperdeskApp::current(); }
+// The local time now as a document date.
+DocumentDate localNow();
+// The longer side of page thumbnails ([Document Information]
+// DocumentThumbnailSize of Paperdesk.cfg).
+uint32_t documentThumbnailSize();
 }  // namespace paperdesk

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "../shell/shell_fixture.h"
+#include "store_files.h"
 
 namespace {
 
@@ -22,16 +23,8 @@ using paperdesk::DocumentInformation;
 using paperdesk::SharedFolder;
 namespace script = plat::ui::script;
 
-std::vector<uint8_t> bytesOf(const std::string& path) {
-  std::vector<uint8_t> out;
-  EXPECT_EQ(plat::file::readWhole(path, out), plat::file::Status::Ok) << path;
-  return out;
-}
-uint32_t wordAt(const std::vector<uint8_t>& b, size_t offset) {
-  uint32_t v = 0;
-  if (offset + 4 <= b.size()) std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
+using pdtest::bytesOf;
+using pdtest::wordAt;
 
 // Another user on another computer, while the object lives.
 struct OtherUser {

@@ -198,6 +198,19 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
   return out;
 }
 
+std::string typeName(std::string_view file) {
+  struct stat st;
+  const std::string path(file);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  GRef<GFile> gfile(g_file_new_for_path(path.c_str()));
+  GRef<GFileInfo> info(
+      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  if (!type) return {};
+  GText description(g_content_type_get_description(type));
+  return text(description.get());
+}
+
 bool runsAsProgram(std::string_view file) {
   // Scripts of every language the database knows are sub-classes of
   // application/x-executable; the rest run through a program of their own.

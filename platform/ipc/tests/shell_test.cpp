@@ -202,4 +202,10 @@ TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {
     EXPECT_EQ(plat::shell::runsAsProgram(path), c.program) << c.name;
   }
   EXPECT_TRUE(plat::shell::runsAsProgram(rootPath("missing.txt")));
+
+  // The type's name: one for one type, another for another, none without a file.
+  const std::string pdf = plat::shell::typeName(rootPath("scan.pdf"));
+  EXPECT_FALSE(pdf.empty());
+  EXPECT_EQ(plat::shell::typeName(rootPath("notes.txt")) == pdf, false);
+  EXPECT_EQ(plat::shell::typeName(rootPath("missing.txt")), "");
 }

@@ -50,6 +50,11 @@ PLAT_EXPORT OpenedFile openFile(std::string_view file, std::string_view folder =
 // Such a file that came from outside is not to be handed to openFile.
 PLAT_EXPORT bool runsAsProgram(std::string_view file);
 
+// The desktop's name for the type of a file (the shared MIME database's
+// description, by name and content: "PDF document"); empty when no type
+// can be told.
+PLAT_EXPORT std::string typeName(std::string_view file);
+
 // The arguments of a desktop entry's Exec line for one file: the line split
 // by the entry's quoting rules (double quotes, inside them a backslash
 // before '"', '`', '$' and '\'), %f and %F replaced by the file's path, %u

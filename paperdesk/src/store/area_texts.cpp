@@ -1,0 +1,174 @@
+// CPaperdeskView: the document area's texts of Paperdesk.cfg, read once
+// when the area is built, and the operation error box.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/paperdesk_view.h>
+#include <plat/ui/message_box.h>
+
+#include <cstring>
+
+#include "store_app.h"
+
+namespace paperdesk {
+
+namespace {
+
+struct Text {
+  const char* key;
+  const char* def;
+};
+struct Group {
+  const char* section;
+  std::vector<Text> texts;
+};
+
+enum GroupIndex { ReadOnlyExecute, AttachReadOnly, PageRearrange, PageSpecification, NameExists, ViewerError, OperationError, ErrorDocument };
+
+const std::vector<Group>& groups() {
+  static const std::vector<Group> table = {
+      {"Document Information",
+       {{"ReadOnlyExecuteMessageBoxCaption", "Document Open"},
+        {"ReadOnlyExecuteMessageBoxOtherUserOpenedMessage", "The next user is opening a document."},
+        {"ReadOnlyExecuteMessageBoxReadOnlyMessage", "This document is read-only."},
+        {"ReadOnlyExecuteMessageBoxCheckMessage", "Is this document opened for read-only?"},
+        {"ReadOnlyExecuteMessageBoxComputerName", "Computer Name :"},
+        {"ReadOnlyExecuteMessageBoxUserName", "User Name :"}}},
+      {"Attach File Dialog",
+       {{"Caption", "Attach file"},
+        {"ReadOnlyMessageBoxOtherUserOpenedMessage", "The next user is opening a attach file."},
+        {"ReadOnlyMessageBoxReadOnlyMessage", "This document is read-only."},
+        {"ReadOnlyMessageBoxCheckMessage", "Is this attach file opened for read-only?"},
+        {"ReadOnlyMessageBoxComputerName", "Computer Name :"},
+        {"ReadOnlyMessageBoxUserName", "User Name :"}}},
+      {"Page Rearrange Dialog",
+       {{"Caption", "Rearrangement of a page"},
+        {"DocName", "Document : "},
+        {"OKBtnName", "&OK"},
+        {"CancelBtnName", "&Cancel"},
+        {"ReverseOrderBtnName", "&Reverse Order"},
+        {"ErrorDocumentMessage", "Document not found..."},
+        {"ErrorPageMessage", "Page not found..."}}},
+      {"Page Specification Dialog",
+       {{"Caption", "Specification of current page"},
+        {"PgNoName", "&Page Number :"},
+        {"OKBtnName", "&OK"},
+        {"CancelBtnName", "&Cancel"},
+        {"ErrorMessage", "A page number is inaccurate."}}},
+      {"Document Information",
+       {{"SpecifiedNameExistMessage1", "Cannot rename"},
+        {"SpecifiedNameExistMessage2",
+         ": A document with the name you specified already exists. Specify a different name."}}},
+      {"Document Information",
+       {{"ViewerExecuteErrorMessage", "The document was not able to be opened."},
+        {"ViewerExecuteDocumentErrorMessage", "Document not found..."},
+        {"ViewerExecuteDocumentPageErrorMessage1", "There is a page not found in the document."},
+        {"ViewerExecuteDocumentPageErrorMessage2", "Is this document opened?"},
+        {"ViewerExecuteDocumentPageErrorMessage3", "The page not found is deleted when a document is opened."}}},
+      {"Document Information",
+       {{"OperationErrorMessageBoxCaption", "Document Operation"},
+        {"OperationErrorMessageDocumentErrorMessage1", "Operation couldn't do a document"},
+        {"OperationErrorMessageDocumentErrorMessage2", "."},
+        {"OperationErrorMessageBoxOtherUserOpenedMessage1",
+         "Because the next user was opening it, operation wasn't made of document"},
+        {"OperationErrorMessageBoxOtherUserOpenedMessage2", "."},
+        {"OperationErrorMessageBoxComputerName", "Computer Name :"},
+        {"OperationErrorMessageBoxUserName", "User Name :"}}},
+      {"Document Information", {{"ErrorDocumentMessage", "Document not found..."}}},
+  };
+  return table;
+}
+
+std::string joinedName(const std::string& before, const std::string& name, const std::string& after) {
+  std::string text = before.empty() ? "" : before + " ";
+  text += "'" + name + "'";
+  if (!after.empty()) text += " " + after;
+  return text;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CPaperdeskView::texts(int group) const {
+  if (!texts_.empty()) return texts_[size_t(group)];
+  const std::string& cfg = theApp().GetConfigFilePath();
+  for (const Group& g : groups()) {
+    std::vector<std::string>& out = texts_.emplace_back();
+    for (const Text& t : g.texts) CPaperdeskApp::GetConfigString(g.section, t.key, t.def, out.emplace_back(), cfg);
+  }
+  // The viewer's missing-page message is one text of three lines.
+  std::vector<std::string>& viewer = texts_[ViewerError];
+  viewer[2] += "\n" + viewer[3] + "\n" + viewer[4];
+  viewer.resize(3);
+  thumbnailSize_ = documentThumbnailSize();
+  return texts_[size_t(group)];
+}
+
+uint32_t CPaperdeskView::GetDocumentThumbnailSize() const {
+  texts(ErrorDocument);
+  return thumbnailSize_;
+}
+
+namespace {
+int copyTexts(const std::vector<std::string>& texts, std::vector<std::string>& out) {
+  out = texts;
+  return 1;
+}
+}  // namespace
+
+int CPaperdeskView::GetReadOnlyExecuteMessageTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(ReadOnlyExecute), out);
+}
+int CPaperdeskView::GetAttachFileReadOnlyMessageTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(AttachReadOnly), out);
+}
+int CPaperdeskView::GetPageRearrangeDialogTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(PageRearrange), out);
+}
+int CPaperdeskView::GetPageSpecificationDialogTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(PageSpecification), out);
+}
+int CPaperdeskView::GetSpecifiedNameExistMessageTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(NameExists), out);
+}
+int CPaperdeskView::GetViewerPageErrorMessageTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(ViewerError), out);
+}
+int CPaperdeskView::GetOperationErrorMessageTexts(std::vector<std::string>& out) const {
+  return copyTexts(texts(OperationError), out);
+}
+
+int CPaperdeskView::GetErrorDocumentMessage(std::string& out) const {
+  const std::string& text = texts(ErrorDocument)[0];
+  if (text.empty()) return 0;
+  out = text;
+  return 1;
+}
+
+std::string CPaperdeskView::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
+  const std::vector<std::string>& t = texts(OperationError);
+  std::string name;
+  bool named = false;
+  if (tile) {
+    if (DocumentInformation* r = tile->LockDocumentInformation(false)) {
+      name.assign(r->name, strnlen(r->name, sizeof r->name));
+      named = true;
+      tile->UnlockDocumentInformation(r, false);
+    }
+  }
+  if (!named) return t[1] + t[2];
+  // In use by another computer and user: their names follow.
+  OpenInformation who{};
+  if (tile->ExistDocumentOpenInformation() && !tile->IsOwnDocumentOpenInformation() &&
+      tile->GetDocumentOpenInformation(who)) {
+    return joinedName(t[3], name, t[4]) + "\n\n" + t[5] + " " +
+           std::string(who.computer, strnlen(who.computer, sizeof who.computer)) + "\n" + t[6] + " " +
+           std::string(who.user, strnlen(who.user, sizeof who.user));
+  }
+  return joinedName(t[1], name, t[2]);
+}
+
+int CPaperdeskView::ShowOperationErrorMessage(CFdrDocCtrl* tile) {
+  plat::ui::messageBox(areaWindow, GetOperationErrorMessage(tile), texts(OperationError)[0],
+                       plat::ui::mb::IconError | plat::ui::mb::Ok);
+  return 1;
+}
+
+}  // namespace paperdesk
