@@ -160,7 +160,7 @@ void BM_LineDragMove(benchmark::State& state) {
 BENCHMARK(BM_LineDragMove)->Unit(benchmark::kMicrosecond);
 
 // One drag-over of a frame's resize by its right edge on the same sheet,
-// the outline changed on every other event; the press started the drag.
+// the outline changed on every event; the press started the drag.
 void BM_FrameResizeDragOver(benchmark::State& state) {
   testkit::TempRoot root;
   coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
