@@ -242,6 +242,25 @@ TEST_F(FrameControlTest, AResizeDrawsItsOutlineOnlyWhenItChangesAndALeaveCancels
   driver().pointerRelease(*w_->hScroll(), {10, 5});
 }
 
+TEST_F(FrameControlTest, ADragNearAnEdgeScrollsTheFramesWithinTheRange) {
+  driver().pointerPress(at(Kind::Text3), in(Kind::Text3, {50, 15})).pointerRelease(at(Kind::Text3), in(Kind::Text3, {50, 15}));
+  pressAt(at(Kind::Text3), in(Kind::Text3, {50, 15}));
+  ASSERT_EQ(m().frameDragMode, 1);
+  const float bottom = float(page_->height() - 3);
+  driver().pointerMove(*page_, {200, bottom});
+  EXPECT_EQ(m().vScroll(), 40);
+  EXPECT_FLOAT_EQ(date().top, 60) << "moved by the scroll only";
+  EXPECT_FALSE(m().shape1Visible) << "a move's mark waits for the drop";
+  driver().pointerMove(*page_, {2, bottom});
+  EXPECT_EQ(m().vScroll(), 80);
+  EXPECT_EQ(m().hScroll(), 0) << "already at 0";
+  for (int i = 0; i < 60; ++i) driver().pointerMove(*page_, {200, bottom});
+  EXPECT_EQ(m().vScroll(), m().canvas().vMax);
+  driver().pointerRelease(*page_, {200, 200});
+  EXPECT_TRUE(m().shape1Visible);
+  EXPECT_EQ(m().frameDragMode, -1);
+}
+
 TEST_F(FrameControlTest, ARightClickOpensTheMenuWithoutMovingTheMark) {
   driver().pointerPress(at(Kind::Text3), in(Kind::Text3, {50, 15})).pointerRelease(at(Kind::Text3), in(Kind::Text3, {50, 15}));
   m().sheetSaved = true;
