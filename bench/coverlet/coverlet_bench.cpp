@@ -4,6 +4,7 @@
 // saved over the file of the previous save.
 #include <benchmark/benchmark.h>
 #include <coverlet/cover_sheet.h>
+#include <coverlet/designer/frame_events.h>
 #include <coverlet/designer/page_pointer.h>
 #include <coverlet/designer/sheet_file.h>
 #include <testkit/suite_root.h>
@@ -157,5 +158,30 @@ void BM_LineDragMove(benchmark::State& state) {
   state.SetLabel("lines " + std::to_string(m.lineCount));
 }
 BENCHMARK(BM_LineDragMove)->Unit(benchmark::kMicrosecond);
+
+// One drag-over of a frame's resize by its right edge on the same sheet,
+// the outline changed on every event; the press started the drag.
+void BM_FrameResizeDragOver(benchmark::State& state) {
+  testkit::TempRoot root;
+  coverlet::designer::SheetModel m{coverlet::designer::Labels(designerLabels(root))};
+  loadFullSheet(m);
+  using coverlet::designer::FrameEvents;
+  using coverlet::designer::Kind;
+  FrameEvents events(m, {});
+  const coverlet::designer::ControlRef frame{Kind::Text4, 100};
+  m.activeFrameKind = 4;
+  const coverlet::designer::Item& f = m.at(frame.kind, frame.index);
+  const float edgeX = (f.width - 2) * events.twipsPerPixel, midY = f.height / 2 * events.twipsPerPixel;
+  events.mouseMove(frame, edgeX, midY);
+  events.mouseDown(frame, FrameEvents::Left, edgeX, midY);
+  if (m.frameDragMode != 0) state.SkipWithError("no resize started");
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    events.dragOver(frame, float(300 + step % 2), 200, 2);
+  }
+  state.SetLabel("outline changes " + std::to_string(m.outlineChanges));
+}
+BENCHMARK(BM_FrameResizeDragOver)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Form1, the designer window.
 #include <coverlet/designer/designer_window.h>
+
+#include "frame_controls.h"
 #include <coverlet/designer/sheet_register.h>
 #include <coverlet/fax_database.h>
 #include <coverlet/preview_helpers.h>
@@ -7,12 +9,14 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/ui/beep.h>
+#include <plat/ui/control_drag.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/status_bar.h>
 #include <plat/ui/user_settings.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -20,7 +24,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QPlainTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include <chrono>
@@ -30,17 +36,6 @@ namespace coverlet::designer {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QColor boxColour(Kind k) {
-  switch (k) {
-    case Kind::Text1: return QColor(0, 255, 0);
-    case Kind::Text2: return QColor(255, 255, 0);
-    case Kind::Text3: return QColor(255, 0, 0);
-    case Kind::Text5: return QColor(255, 0, 255);
-    case Kind::Text6: return QColor(255, 128, 0);
-    default: return Qt::white;
-  }
-}
 
 Qt::PenStyle penStyle(int style) {
   switch (style) {
@@ -53,20 +48,10 @@ Qt::PenStyle penStyle(int style) {
   }
 }
 
-QFont qtFont(const FrameFont& f) {
-  QFont font(q(f.name));
-  font.setPointSizeF(std::max(1.0f, f.size));
-  font.setBold(f.bold);
-  font.setItalic(f.italic);
-  font.setUnderline(f.underline);
-  font.setStrikeOut(f.strikeout);
-  return font;
-}
-
 // The text as a box of that width shows it: CR CR LF where a line wraps
 // (at a blank, or inside a word too long for the box).
 std::string softBrokenText(const Item& frame) {
-  const QFont font = qtFont(frame.font);
+  const QFont font = frameFont(frame.font);
   const qreal width = std::max(1.0f, frame.width);
   const QString text = q(frame.text).replace("\r\n", "\n");
   QString out;
@@ -138,28 +123,15 @@ class PageCanvas : public QWidget {
     }
     if (retained_.size() != size()) repaintRetained();
     p.drawImage(0, 0, retained_);
+    // Lines and rectangles lie on the page; the frames are controls over it.
     for (const ControlRef& c : m.order()) {
       const Item& it = *m.find(c.kind, c.index);
       if (!it.visible) continue;
       const QRectF box(it.left, it.top, it.width, it.height);
-      if (isTextBox(c.kind)) {
-        p.fillRect(box, boxColour(c.kind));
-        p.setPen(Qt::black);
-        p.setFont(qtFont(it.font));
-        const int align = it.alignment == kAlignCentre ? Qt::AlignHCenter
-                          : it.alignment == kAlignRight ? Qt::AlignRight
-                                                        : Qt::AlignLeft;
-        // The lines as the file will hold them.
-        p.drawText(box, align | Qt::AlignTop, q(softBrokenText(it)).replace("\r\r\n", "\n").replace("\r\n", "\n"));
-      } else if (c.kind == Kind::Line1) {
+      if (c.kind == Kind::Line1) {
         p.setPen(QPen(Qt::black, it.borderWidth, penStyle(it.borderStyle)));
         p.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
-      } else if (c.kind == Kind::Image1) {
-        p.setPen(Qt::black);
-        if (it.hasPicture) p.drawImage(box, QImage(q(it.tag)));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box);
-      } else {
+      } else if (c.kind == Kind::Shape3) {
         p.setPen(QPen(Qt::black, it.borderWidth, penStyle(it.borderStyle)));
         p.setBrush(it.fillStyle == kFillSolid ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
         if (it.shape == kShapeEllipse || it.shape == 3) p.drawEllipse(box);
@@ -172,23 +144,9 @@ class PageCanvas : public QWidget {
     p.fillRect(QRectF(0, m.bandTop, m.bandWidth, m.bandHeight), QColor(192, 192, 192));
     p.setPen(QColor(128, 128, 128));
     p.drawRect(QRectF(0, m.bandTop, m.bandWidth, m.bandHeight));
-    if (m.line2Visible) {
-      p.setPen(QPen(QColor(0, 0, 255), 3));
-      p.drawLine(QPointF(m.line2.x1, m.line2.y1), QPointF(m.line2.x2, m.line2.y2));
-    }
-    if (m.shape4Visible) {
-      p.setPen(QPen(QColor(0, 0, 255), 3, Qt::DotLine));
-      p.drawRect(QRectF(m.shape4.left, m.shape4.top, m.shape4.width, m.shape4.height));
-    }
-    if (m.shape1Visible && m.activeControl) {
-      if (const Item* a = m.find(m.activeControl->kind, m.activeControl->index)) {
-        p.setPen(QPen(QColor(0, 0, 255), 3, Qt::DotLine));
-        p.drawRect(QRectF(a->left - 2, a->top - 2, a->width + 4, a->height + 4));
-      }
-    }
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    w_.mouseOverPage(e->position().toPoint());
+    w_.showCursorPosition(float(e->position().x()), float(e->position().y()), 0);
     w_.pagePointer(e->type(), 0, buttons(e->buttons()), e->position());
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -197,14 +155,53 @@ class PageCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override {
     w_.pagePointer(e->type(), buttons(e->button()), buttons(e->buttons()), e->position());
   }
-  void focusInEvent(QFocusEvent*) override { w_.pageFocused(); }
+  // The page's GotFocus runs once the press that gave the focus is
+  // delivered: a press on an image frame (which takes no focus) is none.
+  void focusInEvent(QFocusEvent*) override {
+    focusPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (std::exchange(focusPending_, false)) w_.pageFocused();
+    });
+  }
+ public:
+  void dropPendingFocus() { focusPending_ = false; }
+
+ protected:
   void resizeEvent(QResizeEvent*) override { repaintRetained(); }
 
  private:
   DesignerWindow& w_;
+  bool focusPending_ = false;
   QImage retained_;
   QImage background_;
   std::string backgroundPath_;
+};
+
+// The marks over the page and its frames: Line2 (the selected line),
+// Shape4 (the selected rectangle) and Shape1 (the focused frame, the
+// outline of a frame's resize); it takes no input.
+class MarksOverlay : public QWidget {
+ public:
+  MarksOverlay(const SheetModel& m, QWidget* page) : QWidget(page), m_(m) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (m_.line2Visible) {
+      p.setPen(QPen(QColor(0, 0, 255), 3));
+      p.drawLine(QPointF(m_.line2.x1, m_.line2.y1), QPointF(m_.line2.x2, m_.line2.y2));
+    }
+    p.setPen(QPen(QColor(0, 0, 255), 3, Qt::DotLine));
+    if (m_.shape4Visible) p.drawRect(QRectF(m_.shape4.left, m_.shape4.top, m_.shape4.width, m_.shape4.height));
+    if (m_.shape1Visible)
+      p.drawRect(QRectF(m_.shape1.left - 2, m_.shape1.top - 2, m_.shape1.width + 4, m_.shape1.height + 4));
+  }
+
+ private:
+  const SheetModel& m_;
 };
 
 // Picture2(0) and (1), the ruler strips: the centimetre or the inch ruler,
@@ -271,13 +268,128 @@ DesignerWindow::DesignerWindow(Program program) : program_(std::move(program)), 
   host.restorePointer = [this] { plat::ui::setPointerClip(savedClipRect_); };
   host.popupMenu = [this](bool option) { trackPopupMenu(option ? optionMenu_ : editMenu_); };
   pointer_ = std::make_unique<PagePointer>(model_, std::move(host));
-  model_.onRepaint = [this] { canvas_->repaintRetained(); };
+  frameEvents_ = std::make_unique<FrameEvents>(model_, frameHost());
+  frameEvents_->twipsPerPixel = float(toTwips(1440)) / 1440.0f;
+  frames_ = std::make_unique<FrameControls>(
+      model_, *frameEvents_, canvas_, [this] { refresh(); }, [this] { canvas_->dropPendingFocus(); });
+  marks_ = new MarksOverlay(model_, canvas_);
+  // A frame given the focus by a command runs its GotFocus; in a window
+  // that is not active the focus event waits, so the handler runs at once.
+  model_.onFocus = [this](ControlRef c) {
+    frames_->sync();
+    QWidget* w = frames_->widget(c);
+    if (!w) return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() != w) {
+      model_.activeControl = c;
+      frameEvents_->gotFocus(c);
+    }
+    refresh();
+  };
+  using plat::ui::DragOverState;
+  plat::ui::makeControlDropTarget(
+      canvas_, {.dragOver =
+                    [this](QWidget* source, QPoint at, DragOverState state) {
+                      if (const auto c = frames_->refOf(source))
+                        frameEvents_->dragOver(*c, float(at.x()), float(at.y()), int16_t(state));
+                      refresh();
+                    },
+                .drop =
+                    [this](QWidget* source, QPoint at) {
+                      if (const auto c = frames_->refOf(source))
+                        frameEvents_->dragDrop(*c, float(at.x()), float(at.y()));
+                      refresh();
+                    }});
+  model_.onRepaint = [this] {
+    canvas_->repaintRetained();
+    refresh();
+  };
   model_.onLayout = [this] { layoutWindow(); };
   setStatusPanes({{IdPane, 0, true}});
-  onUpdate(IdPane, [this](plat::ui::CommandUi& ui) { ui.setText(status_); });
+  onUpdate(IdPane, [this](plat::ui::CommandUi& ui) {
+    ui.setText(status_);
+    refresh();  // each idle pass brings the controls in line with the model
+  });
+  for (int i = 0; i < 4; ++i)
+    onUpdate(IdOptions + i, [this, i](plat::ui::CommandUi& ui) { ui.enable(model_.optionEnabled[size_t(i)]); });
 }
 
-DesignerWindow::~DesignerWindow() = default;
+FrameHost DesignerWindow::frameHost() {
+  // Each call works the controls itself; the refresh waits for the event's end.
+  const auto busy = [this] {
+    ++busy_;
+    return std::shared_ptr<void>(nullptr, [this](void*) { --busy_; });
+  };
+  FrameHost h;
+  h.bringToFront = [this](ControlRef c) {
+    if (QWidget* w = frames_->widget(c)) w->raise();
+    marks_->raise();
+  };
+  h.refocus = [this, busy](ControlRef c) {
+    const auto hold = busy();
+    QWidget* w = frames_->widget(c);
+    if (!w) return;
+    w->setEnabled(false);
+    w->setEnabled(true);
+    w->setFocus(Qt::OtherFocusReason);
+    model_.activeControl = c;
+  };
+  h.selectActiveText = [this] {
+    if (!model_.activeControl) return;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(frames_->widget(*model_.activeControl))) e->selectAll();
+  };
+  h.beginDrag = [this, busy](ControlRef c) {
+    const auto hold = busy();
+    frames_->sync();
+    if (QWidget* w = frames_->widget(c)) plat::ui::beginControlDrag(w);
+  };
+  h.endDrag = [this](ControlRef c) {
+    if (QWidget* w = frames_->widget(c)) plat::ui::endControlDrag(w);
+  };
+  h.confinePointer = [this] { plat::ui::confinePointer(canvas_); };
+  h.restorePointer = [this] { plat::ui::setPointerClip(savedClipRect_); };
+  h.optionMenu = [this] { trackPopupMenu(optionMenu_); };
+  h.showCursorPosition = [this](float x, float y, int16_t state) { showCursorPosition(x, y, state); };
+  return h;
+}
+
+QWidget* DesignerWindow::frameWidget(ControlRef c) const {
+  frames_->sync();
+  return frames_->pointerTarget(c);
+}
+
+void DesignerWindow::refresh() {
+  if (busy_ > 0 || !frames_) return;
+  if (refreshing_) {
+    refreshAgain_ = true;
+    return;
+  }
+  refreshing_ = true;
+  do {
+    refreshAgain_ = false;
+    frames_->sync();
+  } while (refreshAgain_);
+  refreshing_ = false;
+  marks_->setGeometry(canvas_->rect());
+  marks_->raise();
+  marks_->update();
+  hRuler_->setEnabled(model_.framesEnabled);
+  vRuler_->setEnabled(model_.framesEnabled);
+  syncScrollBars();
+  hRuler_->update();
+  vRuler_->update();
+  canvas_->update();
+}
+
+DesignerWindow::~DesignerWindow() {
+  // The page and its frames go while the handlers their last focus
+  // events reach are still there.
+  ++busy_;
+  model_.onFocus = nullptr;
+  model_.onRepaint = nullptr;
+  model_.onLayout = nullptr;
+  delete takeCentralWidget();
+}
 
 QWidget* DesignerWindow::canvas() const { return canvas_; }
 
@@ -500,8 +612,8 @@ void DesignerWindow::syncScrollBars() {
   syncing_ = false;
 }
 
-void DesignerWindow::mouseOverPage(QPoint at) {
-  const auto text = cursorPositionText(float(at.x() + model_.hScroll()), float(at.y() + model_.vScroll()), 0,
+void DesignerWindow::showCursorPosition(float x, float y, int16_t state) {
+  const auto text = cursorPositionText(x + float(model_.hScroll()), y + float(model_.vScroll()), state,
                                        model_.zoomFactor);
   if (!text) return;
   status_ = *text;
@@ -514,15 +626,12 @@ void DesignerWindow::pagePointer(QEvent::Type type, int button, int buttons, QPo
   else if (type == QEvent::MouseButtonRelease) pointer_->release(button, x, y);
   else pointer_->move(buttons, x, y);
   canvas_->setCursor(plat::ui::mousePointerCursor(model_.pointerCode));
-  syncScrollBars();  // an auto-scroll moved the page
-  hRuler_->update();
-  vRuler_->update();
-  canvas_->update();
+  refresh();  // an auto-scroll moved the page
 }
 
 void DesignerWindow::pageFocused() {
   pointer_->focusGained();
-  canvas_->update();
+  refresh();
 }
 
 bool DesignerWindow::saveCommand() {

@@ -226,11 +226,14 @@ void SheetModel::clearSheet() {
 // ---- frames added through the menus ----
 
 void SheetModel::focus(ControlRef c) {
+  if (onFocus) return onFocus(c);
   activeControl = c;
   line2Visible = shape4Visible = false;
   static const int kinds[] = {1, 2, 3, 4, 5, 5};
   if (isTextBox(c.kind)) activeFrameKind = kinds[int(c.kind)];
   else if (c.kind == Kind::Image1) activeFrameKind = 6;
+  if (const Item* f = find(c.kind, c.index))
+    shape1.left = f->left, shape1.top = f->top, shape1.width = f->width, shape1.height = f->height;
   shape1Visible = true;
 }
 

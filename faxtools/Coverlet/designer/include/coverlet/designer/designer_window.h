@@ -4,6 +4,7 @@
 // activation that opens the sheet named at the start, the resize layout with
 // the placement kept per user, and the exit with the save question and the
 // hand-off flags.
+#include <coverlet/designer/frame_events.h>
 #include <coverlet/designer/page_pointer.h>
 #include <coverlet/designer/sheet_file.h>
 #include <coverlet/designer/sheet_model.h>
@@ -21,6 +22,8 @@ class QScrollBar;
 
 namespace coverlet::designer {
 
+class FrameControls;
+class MarksOverlay;
 class PageCanvas;
 class RulerStrip;
 
@@ -58,8 +61,9 @@ class DesignerWindow : public plat::ui::Frame {
   SheetServices services();
   std::string caption() const;
   std::string statusText() const { return status_; }
-  // The canvas's mouse move over the page picture, in its pixels.
-  void mouseOverPage(QPoint at);
+  // ShowCursorPosition: the page position of a view point in the status
+  // bar, for the states of a pointer move (0) and a drag over (2).
+  void showCursorPosition(float x, float y, int16_t state);
   // The page picture's pointer events (PagePointer's buttons), in its pixels.
   void pagePointer(QEvent::Type type, int button, int buttons, QPointF at);
   void pageFocused();
@@ -69,6 +73,10 @@ class DesignerWindow : public plat::ui::Frame {
   bool saveCommand();
   bool saveAsCommand();
   QWidget* canvas() const;
+  // The widget that takes the pointer over a frame; null when it has none.
+  QWidget* frameWidget(ControlRef c) const;
+  // A button went down on an image frame: no focus for the page.
+  void imagePressed();
   QScrollBar* hScroll() const { return hBar_; }
   QScrollBar* vScroll() const { return vBar_; }
   int toTwips(int pixels) const;
@@ -87,14 +95,22 @@ class DesignerWindow : public plat::ui::Frame {
   bool mayClose();
   bool registerAndWrite();
   void syncScrollBars();
+  // The controls, bars, rulers and marks made to match the model after an event.
+  void refresh();
+  FrameHost frameHost();
 
   Program program_;
   SheetModel model_;
   std::unique_ptr<PagePointer> pointer_;
+  std::unique_ptr<FrameEvents> frameEvents_;
+  std::unique_ptr<FrameControls> frames_;
+  MarksOverlay* marks_ = nullptr;
   QRect savedClipRect_;
   std::vector<plat::ui::MenuItem> editMenu_, optionMenu_;  // also the page's pop-ups
   bool firstActivation_ = true;
   bool syncing_ = false;
+  int busy_ = 0;
+  bool refreshing_ = false, refreshAgain_ = false;
   std::string status_;
   PageCanvas* canvas_ = nullptr;
   RulerStrip* hRuler_ = nullptr;

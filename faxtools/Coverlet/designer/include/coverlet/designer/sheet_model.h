@@ -57,6 +57,8 @@ struct Item {
   int shape = kShapeRectangle;
   int fillStyle = kFillNone;
   bool hasPicture = false;
+  int mousePointer = 0;  // the pointer code the frame shows
+  int dragIcon = 0;      // the sizing arrow (6 to 9) a frame drag shows; 0 none
 };
 
 struct ControlRef {
@@ -161,6 +163,23 @@ class SheetModel {
   // both double as the outline of a drag.
   bool shape1Visible = false, shape4Visible = false, line2Visible = false;
   Item line2, shape4;
+  // Shape1 (left .. height) marks the focused text or image frame and is
+  // the outline of a frame's resize drag; outlineChanges counts the times
+  // a drag changed it.
+  Item shape1;
+  int outlineChanges = 0;
+  // A frame drag: 0 resize, 1 move, -1 none; the grab point within the
+  // frame plus 2; the frames' enabled state (off while a frame is dragged).
+  int16_t frameDragMode = -1;
+  float frameGrabX = 0, frameGrabY = 0;
+  bool framesEnabled = true;
+  // Set while a frame's right-button menu is prepared: focus events do nothing.
+  bool frameMenuPending = false;
+  // The "option" menu's items: font, line, text alignment, date format.
+  std::array<bool, 4> optionEnabled{true, true, true, true};
+  // Gives a frame the focus in the window; unset, focus() does the focus
+  // handling itself.
+  std::function<void(ControlRef)> onFocus;
   // The page's pointer state: the line or rectangle drag (-1 none), the
   // zone of the last hit test, the grab point, the hover flag of the
   // selected line, and the pointer code shown over the page.
