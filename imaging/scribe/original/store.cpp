@@ -433,21 +433,44 @@ bool Store::appendRecord() const {
   Open o;
   Layout l;
   if (!openDoc(*this, o, true) || !magicMatches(o, *this) || !readLayout(o, l)) return false;
-  if (l.pages == kMax32 || o.length + 24 > kMax32) return false;
-  // The record area moves up by 4 bytes to open the new table slot.
-  Bytes area(o.length - l.recordArea);
-  if (o.file.readAt(l.recordArea, area.data(), area.size()) != fs::Status::Ok) return false;
-  if (o.file.resize(o.length + 24) != fs::Status::Ok) return false;
-  if (o.file.writeAt(l.recordArea + 4, area.data(), area.size()) != fs::Status::Ok) return false;
-  for (uint32_t& e : l.table)
-    if (e != 0) e += 4;
-  uint32_t newAt = uint32_t(o.length + 4);
+  if (l.pages == kMax32) return false;
+  // The table grows into the 4 bytes behind it.  A record lying there moves
+  // to the end of the file; every other record stays where it is, so an
+  // append costs the same in a long document as in a short one.
+  const uint64_t gapEnd = uint64_t(l.recordArea) + 4;
+  uint64_t end = o.length;
+  std::vector<std::pair<uint32_t, uint32_t>> moved;  // old offset, new offset
+  for (uint32_t i = 0; i < l.table.size(); ++i) {
+    uint32_t& e = l.table[i];
+    if (e == 0 || e >= gapEnd) continue;
+    Located at;
+    if (!locate(o, i, at)) {
+      if (e < gapEnd) e = 0;  // would point into the table
+      continue;
+    }
+    if (uint64_t(at.offset) + at.size <= l.recordArea) continue;
+    auto same = std::find_if(moved.begin(), moved.end(), [&](const auto& m) { return m.first == e; });
+    if (same != moved.end()) {
+      e = same->second;
+      continue;
+    }
+    if (end + at.size > kMax32) return false;
+    Bytes rec(at.size);
+    if (o.file.readAt(at.offset, rec.data(), rec.size()) != fs::Status::Ok ||
+        o.file.writeAt(end, rec.data(), rec.size()) != fs::Status::Ok)
+      return false;
+    moved.emplace_back(e, uint32_t(end));
+    e = uint32_t(end);
+    end += at.size;
+  }
+  if (end + kRecordHead > kMax32) return false;
+  uint32_t newAt = uint32_t(end);
   l.table.push_back(newAt);
   uint8_t head[kRecordHead] = {};
   plat::bytes::putLe32(head, kRecordHead);
   plat::bytes::putLe32(head + 4, l.pages + 1);
   bool ok = o.file.writeAt(newAt, head, kRecordHead) == fs::Status::Ok && writeTable(o, l) &&
-            write32(o, 8, l.recordArea + 4) && write32(o, kNumPagesAt, l.pages + 1);
+            write32(o, 8, uint32_t(gapEnd)) && write32(o, kNumPagesAt, l.pages + 1);
   if (frame) frame->logTimed("fioAddPgInfoToImgInfoFile()", "", start, nowTick());
   return ok;
 }
@@ -473,20 +496,18 @@ bool Store::replaceRecord(uint32_t n, std::span<const uint8_t> rec) const {
   Layout l;
   if (!readLayout(o, l)) return false;
   uint64_t L = o.length, S = at.size, P = at.offset;
-  uint64_t newLength = L - S + rec.size();
+  // The new record takes the old one's place when that is the file's last
+  // record or holds it, else it goes to the end; nothing else moves.
+  const bool last = P + S == L;
+  const uint64_t newAt = last || rec.size() <= S ? P : L;
+  const uint64_t newLength = last ? P + rec.size() : std::max<uint64_t>(L, newAt + rec.size());
   if (newLength > kMax32) return false;
-  // What lies behind the old record moves down over it; the new record
-  // goes to the end.
-  Bytes tail(L - (P + S));
-  if (o.file.readAt(P + S, tail.data(), tail.size()) != fs::Status::Ok) return false;
   if (newLength > L && o.file.resize(newLength) != fs::Status::Ok) return false;
-  if (o.file.writeAt(P, tail.data(), tail.size()) != fs::Status::Ok) return false;
-  if (o.file.writeAt(L - S, rec.data(), rec.size()) != fs::Status::Ok) return false;
+  if (o.file.writeAt(newAt, rec.data(), rec.size()) != fs::Status::Ok) return false;
   for (uint32_t i = 0; i < l.table.size(); ++i) {
     uint32_t& e = l.table[i];
-    if (i == n) e = uint32_t(L - S);
-    else if (e >= P + S) e -= uint32_t(S);
-    else if (e > P) e = 0;  // pointed into the record that moved out
+    if (i == n) e = uint32_t(newAt);
+    else if (e >= P && e < P + S) e = 0;  // pointed into the record that was replaced
   }
   bool ok = writeTable(o, l);
   if (ok && newLength < L) ok = o.file.resize(newLength) == fs::Status::Ok;

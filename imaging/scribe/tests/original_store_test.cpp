@@ -95,46 +95,71 @@ TEST_F(OriginalStoreTest, NewDocumentIsExactly1596Bytes) {
   EXPECT_EQ(fileBytes(store.path), f);
 }
 
-TEST_F(OriginalStoreTest, AppendAndReplaceMoveRecordsByteForByte) {
+TEST_F(OriginalStoreTest, AppendAndReplaceMoveOnlyTheRecordInTheirWay) {
   ASSERT_TRUE(store.create());
+  // The table's new slot takes the place of record 0, which moves to the
+  // end; the new record follows it.
   ASSERT_TRUE(store.appendRecord());
   Bytes f = fileBytes(store.path);
-  ASSERT_EQ(f.size(), 1620u);
+  ASSERT_EQ(f.size(), 1636u);
   EXPECT_EQ(plat::bytes::le32(f.data() + 8), 1580u);
   EXPECT_EQ(plat::bytes::le32(f.data() + 1568), 1u);
-  EXPECT_EQ(entry(f, 0), 1580u);
-  EXPECT_EQ(entry(f, 1), 1600u);
+  EXPECT_EQ(entry(f, 0), 1596u);
+  EXPECT_EQ(entry(f, 1), 1616u);
   const uint32_t rec1[] = {20, 1, 0, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1600 + 4 * i), rec1[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1616 + 4 * i), rec1[i]);
   const uint32_t rec0[] = {20, 0, 0, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1580 + 4 * i), rec0[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plat::bytes::le32(f.data() + 1596 + 4 * i), rec0[i]);
 
+  // The last record grows in place.
   Bytes r1 = bareRecord(120, 1);
   ASSERT_TRUE(store.replaceRecord(1, r1));
   f = fileBytes(store.path);
-  ASSERT_EQ(f.size(), 1720u);
-  EXPECT_EQ(entry(f, 1), 1600u);
-  EXPECT_EQ(entry(f, 0), 1580u);
-  EXPECT_EQ(Bytes(f.begin() + 1600, f.end()), r1);
+  ASSERT_EQ(f.size(), 1736u);
+  EXPECT_EQ(entry(f, 1), 1616u);
+  EXPECT_EQ(entry(f, 0), 1596u);
+  EXPECT_EQ(Bytes(f.begin() + 1616, f.end()), r1);
 
+  // A record that no longer fits its place goes to the end; one that fits
+  // stays.
   Bytes r0 = bareRecord(40, 0);
   ASSERT_TRUE(store.replaceRecord(0, r0));
   f = fileBytes(store.path);
-  ASSERT_EQ(f.size(), 1740u);
-  EXPECT_EQ(entry(f, 1), 1580u);
-  EXPECT_EQ(entry(f, 0), 1700u);
-  EXPECT_EQ(Bytes(f.begin() + 1580, f.begin() + 1700), r1);
-  EXPECT_EQ(Bytes(f.begin() + 1700, f.end()), r0);
+  ASSERT_EQ(f.size(), 1776u);
+  EXPECT_EQ(entry(f, 1), 1616u);
+  EXPECT_EQ(entry(f, 0), 1736u);
+  EXPECT_EQ(Bytes(f.begin() + 1616, f.begin() + 1736), r1);
+  EXPECT_EQ(Bytes(f.begin() + 1736, f.end()), r0);
+  Bytes small = bareRecord(60, 1);
+  ASSERT_TRUE(store.replaceRecord(1, small));
+  f = fileBytes(store.path);
+  EXPECT_EQ(f.size(), 1776u);
+  EXPECT_EQ(entry(f, 1), 1616u);
+  EXPECT_EQ(Bytes(f.begin() + 1616, f.begin() + 1676), small);
+
+  // A second append finds the slot free: nothing moves.
+  ASSERT_TRUE(store.appendRecord());
+  f = fileBytes(store.path);
+  ASSERT_EQ(f.size(), 1796u);
+  EXPECT_EQ(std::tuple(entry(f, 0), entry(f, 1), entry(f, 2)), std::tuple(1736u, 1616u, 1776u));
+  pdk::Record r;
+  ASSERT_TRUE(store.readRecord(0, r));
+  ASSERT_TRUE(store.readRecord(1, r));
+  ASSERT_TRUE(store.readRecord(2, r));
 }
 
 TEST_F(OriginalStoreTest, DeletingPageTwoOfThreePacksAndRenumbers) {
   makePages(3);
-  Bytes before = fileBytes(store.path);
-  uint32_t s2 = 0;
-  ASSERT_TRUE(store.recordSize(2, s2));
+  // The records that stay, packed behind the shorter table.
+  uint32_t kept = 0;
+  for (uint32_t n : {0u, 1u, 3u}) {
+    uint32_t size = 0;
+    ASSERT_TRUE(store.recordSize(n, size));
+    kept += size;
+  }
   ASSERT_TRUE(store.deleteRecord(2));
   Bytes f = fileBytes(store.path);
-  ASSERT_EQ(f.size(), before.size() - s2);
+  ASSERT_EQ(f.size(), 1584u + kept + 4);
   EXPECT_EQ(plat::bytes::le32(f.data() + 1568), 2u);
   EXPECT_EQ(plat::bytes::le32(f.data() + 8), 1584u);
   // Records 0, 1, 2 in order, packed behind the table, then 4 zero bytes.

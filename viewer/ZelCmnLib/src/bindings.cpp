@@ -106,5 +106,6 @@ void lineDrawOffsets(const II_ANNOFIG& figure, int32_t a[2], int32_t b[2]) {
 namespace zel::retouch {
 
 const ZelRetouchProcs* procs() { return bindings::retouchTable.load(); }
+ZelRetouchProcs* exchangeProcs(ZelRetouchProcs* table) { return bindings::retouchTable.exchange(table); }
 
 }  // namespace zel::retouch

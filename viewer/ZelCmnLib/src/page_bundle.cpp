@@ -16,6 +16,7 @@
 #include "gen.h"
 #include "image.h"
 #include "page_store.h"
+#include "pg_correction.h"
 #include "pgmem.h"
 
 namespace zel::bundle {
@@ -233,6 +234,132 @@ int32_t scaledBundle(ZelPageImg* page, uint32_t flags, II_PGINFO** out, ZelProgr
   return 0;
 }
 
+// v x from / to, in tenths and rounded: a length at the larger resolution.
+int64_t toLarger(int64_t v, uint32_t from, uint32_t to) { return to ? (v * from * 10 / to + 5) / 10 : v; }
+
+// Moves the areas of a cut-out so that the rectangle's top-left corner is
+// their origin; footers count from the page bottom.
+void moveAreas(II_ANNOINFO* info, const Scale& s, const int32_t rect[4]) {
+  if (!info) return;
+  int64_t left = rect[0], top = rect[1], cut = int64_t(rect[3]) - rect[1], pageHeight = s.height;
+  if (s.yres < s.xres) {
+    top = toLarger(top, s.xres, s.yres);
+    cut = toLarger(cut, s.xres, s.yres);
+    pageHeight = toLarger(pageHeight, s.xres, s.yres);
+  } else if (s.xres < s.yres) {
+    left = toLarger(left, s.yres, s.xres);
+  }
+  for (uint32_t a = 0; a < info->dwNumAreas; ++a) {
+    auto* area = static_cast<II_ANNOAREA*>(anncv::childOf(info->Area[a]));
+    if (!area) continue;
+    area->lX = int32_t(area->lX - left);
+    if (area->dwAreaKind == II_AREA_FROM_BOTTOM) {
+      int64_t fromTop = pageHeight - area->lHeight - area->lY;
+      area->lY = int32_t(cut + top - area->lHeight - fromTop);
+      continue;
+    }
+    area->lY = int32_t(area->lY - top);
+    for (uint32_t i = 0; i < area->dwNumItems; ++i) {
+      auto* item = static_cast<II_ANNOITEM*>(anncv::childOf(area->Item[i]));
+      if (!item) continue;
+      item->lX = int32_t(item->lX - left);
+      item->lY = int32_t(item->lY - top);
+    }
+  }
+}
+
+// The scaled bundle of a rectangle of a page: the rectangle cut out into a
+// new block the bundle owns, the areas moved to its corner.
+int32_t areaBundle(ZelPageImg* page, uint32_t flags, II_PGINFO** out, ZelProgressProc progress, const Scale& s,
+                   const int32_t rect[4]) {
+  *out = nullptr;
+  if (!page) return ZEL_PAGE_NONE;
+  if (!rect) return ZEL_ILIB_COPY_AREA;
+  if (!(flags & kParts)) return ZEL_FLIB_NO_PARTS;
+  const bool display = (flags & ZEL_PGINFO_DISPLAY) && page::isHighRes(page);
+  II_MEMBLK cut{};
+  if (flags & ZEL_PGINFO_IMAGE) {
+    if (int32_t r = page::load(page, display ? 2 : 1, progress)) return r;
+    if (int32_t r = ZelILibPgMemCopyArea(display ? &page->display : &page->full, &cut, rect, nullptr)) return r;
+  }
+  if (flags & ZEL_PGINFO_THUMB) {
+    if (int32_t r = page::loadThumb(page, progress)) {
+      pgmem::release(cut);
+      return r;
+    }
+  }
+  II_ANNOINFO* annotation = nullptr;
+  int32_t r = pageAnnotation(page, flags, s, &annotation);
+  II_PGINFO* b = r ? nullptr : newBundle(page->position);
+  if (!b) {
+    pgmem::release(cut);
+    ZelFLib5FreeAnnInfo(annotation);
+    return r ? r : ZEL_FLIB_NO_MEMORY;
+  }
+  moveAreas(annotation, s, rect);
+  b->PgImg = cut;
+  if (flags & ZEL_PGINFO_THUMB) b->Tmb = page->thumb;
+  anncv::hang(b->Anno, annotation);
+  *out = b;
+  return 0;
+}
+
+// A block the bundle owns, with its data pointer cleared (the memory
+// handle, or the file, stays).
+void letGoView(II_MEMBLK& block) {
+  if (block.dwKind == II_MEMBLK_FILE) pgmem::unmapView(block);
+  else block.lpData = nullptr;
+}
+
+// The bundle of new global-memory (or, when resampled, file-backed) copies
+// of the page's image at width x height and of its thumbnail.
+int32_t freshBundle(ZelPageImg* page, uint32_t flags, II_PGINFO** out, ZelProgressProc progress, const Scale& s) {
+  *out = nullptr;
+  if (!page) return ZEL_PAGE_NONE;
+  if (!(flags & kParts)) return ZEL_FLIB_NO_PARTS;
+  II_MEMBLK image{}, thumb{};
+  auto drop = [&](int32_t r) {
+    pgmem::release(image);
+    pgmem::release(thumb);
+    return r;
+  };
+  if (flags & ZEL_PGINFO_IMAGE) {
+    const bool wasMapped = page->full.lpData != nullptr;
+    int32_t r = page::load(page, 1, progress);
+    const II_PGIMGINFO* head = r ? nullptr : pgmem::pageHead(page->full);
+    if (!r && !head) r = ZEL_FLIB_NO_DATA;
+    if (!r) {
+      if (int32_t(head->dwNumHPxl) == s.width && int32_t(head->dwNumVPxl) == s.height)
+        r = pgmem::copyBlock(image, page->full, false, false);
+      else
+        r = ZelILibPgMemResolutionConvert(&page->full, &image, head->dwImgType == 0 ? 2 : 1, uint32_t(s.width),
+                                          uint32_t(s.height), nullptr);
+    }
+    if (!wasMapped) pgmem::unmapView(page->full);
+    if (r) return drop(r);
+    letGoView(image);
+  }
+  if (flags & ZEL_PGINFO_THUMB) {
+    // The thumbnail's own bytes (a head alone would give a white one).
+    int32_t r = page::loadThumb(page, progress);
+    if (!r) r = pgmem::copyBlock(thumb, page->thumb, true, false);
+    if (r) return drop(r);
+    letGoView(thumb);
+  }
+  II_ANNOINFO* annotation = nullptr;
+  int32_t r = pageAnnotation(page, flags, s, &annotation);
+  II_PGINFO* b = r ? nullptr : newBundle(page->position);
+  if (!b) {
+    ZelFLib5FreeAnnInfo(annotation);
+    return drop(r ? r : ZEL_FLIB_NO_MEMORY);
+  }
+  b->PgImg = image;
+  b->Tmb = thumb;
+  anncv::hang(b->Anno, annotation);
+  *out = b;
+  return 0;
+}
+
 void freeBundle(II_PGINFO* b, bool deleteMapped) {
   if (!b) return;
   for (II_MEMBLK* block : {&b->PgImg, &b->Tmb}) {
@@ -325,6 +452,25 @@ NV_ENTRY int32_t ZelFLib5CreatePgInfoByPageImgEx(ZelPageImg* page, uint32_t flag
   return plat::guardedEntry(ZEL_FLIB_NO_MEMORY, [&]() -> int32_t {
     if (!out) return ZEL_FLIB_NO_MEMORY;
     return zel::bundle::scaledBundle(page, flags, out, progress, {true, xres, yres, pageWidth, pageHeight, scale});
+  });
+}
+
+NV_ENTRY int32_t ZelFLib5CreatePgInfoByPageImgArea(ZelPageImg* page, uint32_t flags, II_PGINFO** out, int32_t,
+                                                   int32_t, ZelProgressProc progress, uint32_t xres, uint32_t yres,
+                                                   int32_t pageWidth, int32_t pageHeight, const int32_t* rect,
+                                                   uint32_t scale) {
+  return plat::guardedEntry(ZEL_FLIB_NO_MEMORY, [&]() -> int32_t {
+    if (!out) return ZEL_FLIB_NO_MEMORY;
+    return zel::bundle::areaBundle(page, flags, out, progress, {true, xres, yres, pageWidth, pageHeight, scale}, rect);
+  });
+}
+
+NV_ENTRY int32_t ZelFLib5CreatePgInfoByPageImgMem(ZelPageImg* page, uint32_t flags, II_PGINFO** out, int32_t,
+                                                  int32_t, ZelProgressProc progress, uint32_t xres, uint32_t yres,
+                                                  int32_t width, int32_t height, uint32_t scale) {
+  return plat::guardedEntry(ZEL_FLIB_NO_MEMORY, [&]() -> int32_t {
+    if (!out) return ZEL_FLIB_NO_MEMORY;
+    return zel::bundle::freshBundle(page, flags, out, progress, {true, xres, yres, width, height, scale});
   });
 }
 

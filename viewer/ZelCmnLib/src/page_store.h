@@ -86,6 +86,13 @@ int32_t bkInfo(ZelPageImg* page, ZelPageBkInfo** out);
 // bookmark information copied too; the copy is in no list yet.
 int32_t duplicate(ZelPageImg* page, ZelImgHandle* target, ZelPageImg** out);
 
+// Installs a new full-resolution block (null: rebuilds from the page's
+// own), with the display image of a high-resolution page and the
+// thumbnail, in the page's files; the page is changed.  The new block is
+// the page's on success and deleted on failure (1006 when a file cannot be
+// put in place).
+int32_t replaceImage(ZelPageImg* page, II_MEMBLK* image, ZelProgressProc progress);
+
 // Undo snapshots: copies of the page's files under a unique base name,
 // sharing the page's annotation and bookmark information.
 int32_t snapshot(ZelPageImg* page, ZelPageImg** out);

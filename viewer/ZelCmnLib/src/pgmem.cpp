@@ -210,6 +210,18 @@ int32_t createThumbIndirect(II_MEMBLK& out, const II_TMBINFO& info, bool fileBac
   return createThumb(out, l, nullptr, 0, fileBacked, path);
 }
 
+int32_t copyBlock(II_MEMBLK& out, II_MEMBLK& source, bool thumb, bool fileBacked) {
+  const void* h = thumb ? static_cast<const void*>(thumbHead(source)) : pageHead(source);
+  uint64_t held = 0;
+  data(source, &held);
+  if (!h) return ZEL_FLIB_NO_DATA;
+  uint64_t whole = thumb ? II_TMBINFO_BLOCK(static_cast<const II_TMBINFO*>(h)->dwImgSize)
+                         : II_PGIMGINFO_BLOCK(static_cast<const II_PGIMGINFO*>(h)->dwImgSize);
+  if (int32_t r = allocate(out, whole, fileBacked, "")) return r;
+  std::memcpy(out.lpData, h, std::min(whole, held));
+  return 0;
+}
+
 void release(II_MEMBLK& block) {
   if (block.dwKind == II_MEMBLK_FILE || block.dwKind == II_MEMBLK_GLOBAL) {
     if (block.dwKind == II_MEMBLK_FILE) unmapView(block);

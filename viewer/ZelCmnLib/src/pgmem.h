@@ -41,6 +41,10 @@ int32_t createThumb(II_MEMBLK& out, const Layout& layout, const void* bits, uint
                     const std::string& path);
 int32_t createThumbIndirect(II_MEMBLK& out, const II_TMBINFO& info, bool fileBacked, const std::string& path);
 
+// A new block holding the page (or thumbnail) head and image bytes of
+// `source` byte for byte (its layout flags kept).
+int32_t copyBlock(II_MEMBLK& out, II_MEMBLK& source, bool thumb, bool fileBacked);
+
 // Releases a block (a page file is deleted) and zeroes the descriptor.
 void release(II_MEMBLK& block);
 // The block's data, mapping a kind-1 file on demand; null when it has

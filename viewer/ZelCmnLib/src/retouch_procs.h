@@ -30,5 +30,8 @@ namespace zel::retouch {
 
 // The bound table, or null.
 const ZelRetouchProcs* procs();
+// Puts `table` in place of the bound one and hands back the one it
+// replaced, which the caller puts back (stand-in entries in tests).
+ZelRetouchProcs* exchangeProcs(ZelRetouchProcs* table);
 
 }  // namespace zel::retouch

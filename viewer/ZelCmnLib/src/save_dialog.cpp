@@ -17,6 +17,7 @@
 #include "idx_list.h"
 #include "image.h"
 #include "page_store.h"
+#include "pgmem.h"
 #include "save_steps.h"
 
 namespace zel::save {
@@ -174,6 +175,46 @@ int32_t saveBitmapAs(const char* folder, ZelBmpHandle* bitmap) {
   return r;
 }
 
+// A rectangle of page n as a new one-page document: the cut-out with the
+// page's annotations and the common ones moved to its corner, no
+// thumbnail, no document-level entry.
+int32_t saveAreaAs(const char* folder, ZelImgHandle* image, int32_t pageNo, const int32_t* rect,
+                   ZelProgressProc proc) {
+  ZelPageImg* page = nullptr;
+  if (int32_t r = image::page(image, pageNo, &page)) return r;
+  std::vector<ScribeOpenParam> records(1);
+  if (int32_t r = headOf(page, records[0])) return r;
+  if (!rect) return ZEL_ILIB_COPY_AREA;
+  if (int32_t r = choose(folder, records, page::text(page->title))) return r;
+  Progress p{proc, 40};
+  return writeTarget(targetOf(records[0]), [&](const Target& to) {
+    const flib5::Entries* f = flib5::bound();
+    II_PGIMGINFO head;
+    if (int32_t r = page::pageInfo(page, 1, head, nullptr)) return r;
+    II_PGINFO* bundle = nullptr;
+    if (int32_t r = ZelFLib5CreatePgInfoByPageImgArea(page, 13, &bundle, 0, 0, proc, head.dwXRes, head.dwYRes,
+                                                      int32_t(head.dwNumHPxl), int32_t(head.dwNumVPxl), rect, 10000))
+      return r;
+    p.step();
+    std::memset(&bundle->Tmb, 0, sizeof bundle->Tmb);
+    auto open = openRecord(to, 1);
+    if (const II_PGIMGINFO* cut = pgmem::pageHead(bundle->PgImg)) std::memcpy(&open->PgImgInfo, cut, II_PGIMGINFO_SIZE);
+    open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+    int32_t r = ZEL_DOC_WRITE_FAILED;
+    int8_t entry = f->open(open.get());
+    if (entry >= 0) {
+      p.step();
+      auto access = accessOf(*bundle, "");
+      r = ZelFLib5SavePageImage(entry, access.get(), nullptr) ? ZEL_DOC_WRITE_FAILED : 0;
+      f->close(entry);
+    }
+    ZelFLib5FreePgInfo(bundle, 1);
+    page::unmap(page, true);
+    p.step();
+    return r;
+  });
+}
+
 }  // namespace
 }  // namespace zel::save
 
@@ -193,4 +234,10 @@ NV_ENTRY int32_t ZelILSaveAreaImgInfoWithCmnDialog(const char* folder, ZelBmpHan
 NV_ENTRY int32_t ZelILSaveSelectPageWithCmnDialog(const char* folder, ZelIdxInfo* list, ZelProgressProc progress) {
   return plat::guardedEntry(ZEL_DOC_WRITE_FAILED,
                             [&] { return zel::save::saveSelectionAs(folder, list, progress); });
+}
+
+NV_ENTRY int32_t ZelILSaveAreaPageImageWithCmnDialog(const char* folder, ZelImgHandle* image, int32_t pageNo,
+                                                     const int32_t* rect, void*, ZelProgressProc progress) {
+  return plat::guardedEntry(ZEL_DOC_WRITE_FAILED,
+                            [&] { return zel::save::saveAreaAs(folder, image, pageNo, rect, progress); });
 }

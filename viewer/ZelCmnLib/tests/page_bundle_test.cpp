@@ -165,3 +165,74 @@ TEST_F(PageBundle, TheImageInformationHoldsEveryPageAndThePageZeroBundleTheCommo
 }
 
 }  // namespace page_bundle_test
+
+namespace page_bundle_test {
+
+TEST_F(PageBundle, AnAreaBundleCutsTheImageAndMovesTheAreasToItsCorner) {
+  Image img = openDocument(1);
+  ASSERT_NE(img, nullptr);
+  ZelAntInfo* header = nullptr;
+  ZelAntInfo* footer = nullptr;
+  ASSERT_EQ(AntBuildInfo(&header, img.get(), 1, "", 0, 0, 80, 4, 200, 200, 10000), 0);
+  ASSERT_EQ(AntBuildInfo(&footer, img.get(), 2, "", 0, 0, 80, 4, 200, 200, 10000), 0);
+  img->header = header;
+  img->footer = footer;
+  ZelPageImg* page = pageOf(img, 1);
+  II_PGINFO* whole = nullptr;
+  II_PGINFO* cut = nullptr;
+  ASSERT_EQ(ZelFLib5CreatePgInfoByPageImgEx(page, 13, &whole, 0, 0, nullptr, 200, 200, 80, 20, 10000), 0);
+  const int32_t rect[4] = {10, 4, 50, 12};
+  ASSERT_EQ(ZelFLib5CreatePgInfoByPageImgArea(page, 13, &cut, 0, 0, nullptr, 200, 200, 80, 20, rect, 10000), 0);
+  const II_PGIMGINFO* part = zel::pgmem::pageHead(cut->PgImg);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(std::pair(part->dwNumHPxl, part->dwNumVPxl), std::pair(40u, 8u));
+  EXPECT_NE(zel::pgmem::pathOf(cut->PgImg), zel::pgmem::pathOf(page->full));
+  auto* a = static_cast<II_ANNOINFO*>(zel::anncv::childOf(whole->Anno));
+  auto* b = static_cast<II_ANNOINFO*>(zel::anncv::childOf(cut->Anno));
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->dwNumAreas, b->dwNumAreas);
+  for (uint32_t i = 0; i < a->dwNumAreas; ++i) {
+    auto* from = static_cast<II_ANNOAREA*>(zel::anncv::childOf(a->Area[i]));
+    auto* to = static_cast<II_ANNOAREA*>(zel::anncv::childOf(b->Area[i]));
+    ASSERT_TRUE(from && to);
+    SCOPED_TRACE(from->dwAreaKind);
+    EXPECT_EQ(to->lX, from->lX - 10);
+    // A footer counts from the bottom: from the cut's bottom edge (page row
+    // 12, 8 rows above the page's) now.
+    EXPECT_EQ(to->lY, from->lY - (from->dwAreaKind == II_AREA_FROM_BOTTOM ? 8 : 4));
+  }
+  const std::string cutFile = zel::pgmem::pathOf(cut->PgImg);
+  ZelFLib5FreePgInfo(cut, 1);
+  ZelFLib5FreePgInfo(whole, 0);
+  EXPECT_FALSE(std::filesystem::exists(cutFile));
+}
+
+TEST_F(PageBundle, AFreshCopyBundleOwnsCopiesOfTheImageAndOfTheThumbnail) {
+  Image img = openDocument(1);
+  ASSERT_NE(img, nullptr);
+  ZelPageImg* page = pageOf(img, 1);
+  ASSERT_EQ(zel::page::loadThumb(page, nullptr), 0);
+  struct Case {
+    int32_t width, height;
+  };
+  for (const Case& c : {Case{80, 20}, Case{40, 10}}) {
+    SCOPED_TRACE(c.width);
+    II_PGINFO* b = nullptr;
+    ASSERT_EQ(ZelFLib5CreatePgInfoByPageImgMem(page, 6, &b, 0, 0, nullptr, 200, 200, c.width, c.height, 10000), 0);
+    EXPECT_EQ(b->PgImg.lpData, nullptr);
+    EXPECT_EQ(b->Tmb.lpData, nullptr);
+    EXPECT_EQ(b->Tmb.dwKind, II_MEMBLK_GLOBAL);
+    const II_PGIMGINFO* image = zel::pgmem::pageHead(b->PgImg);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::pair(int32_t(image->dwNumHPxl), int32_t(image->dwNumVPxl)), std::pair(c.width, c.height));
+    // The thumbnail keeps its own bytes.
+    const II_TMBINFO* mine = zel::pgmem::thumbHead(page->thumb);
+    const II_TMBINFO* copy = zel::pgmem::thumbHead(b->Tmb);
+    ASSERT_TRUE(mine && copy);
+    EXPECT_EQ(std::memcmp(mine, copy, II_TMBINFO_BLOCK(mine->dwImgSize)), 0);
+    ZelFLib5FreePgInfo(b, 1);
+  }
+  EXPECT_TRUE(std::filesystem::exists(zel::pgmem::pathOf(page->full)));
+}
+
+}  // namespace page_bundle_test

@@ -210,3 +210,41 @@ TEST_F(Save, TheSaveDialogsChoiceTakesTheImageOrTheSelectedPages) {
 }
 
 }  // namespace save_test
+
+namespace save_test {
+
+TEST_F(Save, ARectangleOfAPageSavesAsADocumentOfItsOwn) {
+  const std::string path = rootPath("grey.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 2, 2, 64, 48);
+  Image img = open(path);
+  std::vector<uint8_t> whole = pageBytes(img.get(), 2);
+  testkit::qtApp();
+  namespace script = plat::ui::script;
+  const int32_t rect[4] = {8, 10, 40, 30};
+  {
+    script::Script s;
+    s.saveFile(std::nullopt);
+    EXPECT_EQ(ZelILSaveAreaPageImageWithCmnDialog(root().c_str(), img.get(), 2, rect, nullptr, nullptr),
+              ZEL_DOC_CANCELLED);
+  }
+  EXPECT_EQ(ZelILSaveAreaPageImageWithCmnDialog(root().c_str(), img.get(), 3, rect, nullptr, nullptr),
+            ZEL_PLIST_NO_POSITION);
+  const std::string chosen = rootPath("area.pdk");
+  {
+    script::Script s;
+    s.saveFile(chosen, 99);
+    ASSERT_EQ(ZelILSaveAreaPageImageWithCmnDialog(root().c_str(), img.get(), 2, rect, nullptr, nullptr), 0);
+  }
+  EXPECT_TRUE(leftovers(rootPath("")).empty());
+  Image area = open(chosen);
+  uint32_t pages = 0;
+  ZelILGetPageCount(area.get(), &pages);
+  ASSERT_EQ(pages, 1u);
+  // The rectangle's rows, in the DIB layout of 64 and 32 bytes a row.
+  std::vector<uint8_t> expected;
+  for (int32_t row = 47 - 29; row <= 47 - 10; ++row)
+    expected.insert(expected.end(), whole.begin() + row * 64 + 8, whole.begin() + row * 64 + 40);
+  EXPECT_EQ(pageBytes(area.get(), 1), expected);
+}
+
+}  // namespace save_test

@@ -29,8 +29,38 @@ inline constexpr int ZEL_BMP_BAD_FILE = 107;        // the file is no sound stam
 inline constexpr int ZEL_BMP_WRITE_FAILED = 108;    // the stamp file could not be written in full (none is left)
 inline constexpr int ZEL_BMP_BAD_FORMAT = 109;      // a size, depth or coding a handle cannot hold
 
-// The image correction library could not give an image type's colours.
-inline constexpr int ZEL_ILIB_NO_PALETTE = 1405;
+// The image correction bridge (1402 and 1411 are not used).
+inline constexpr int ZEL_ILIB_NO_MEMORY = 1401;         // a table, an error buffer, work blocks, thumbnail bits
+inline constexpr int ZEL_ILIB_NOT_LOADED = 1403;        // the library cannot be loaded (or is not bound)
+inline constexpr int ZEL_ILIB_NO_ENTRY = 1404;          // one of its entries is missing
+inline constexpr int ZEL_ILIB_NO_PALETTE = 1405;        // no standard palette for the image type
+inline constexpr int ZEL_ILIB_THUMB_SIZE = 1406;        // the thumbnail size function failed
+inline constexpr int ZEL_ILIB_THUMB = 1407;             // making the thumbnail failed
+inline constexpr int ZEL_ILIB_TO_BW = 1408;             // black and white by threshold
+inline constexpr int ZEL_ILIB_TO_BW_DITHER = 1409;      // black and white by ordered dither
+inline constexpr int ZEL_ILIB_NO_ERROR_BUFFER = 1410;   // the destination type has no error diffusion
+inline constexpr int ZEL_ILIB_TO_BW_DIFFUSION = 1412;   // black and white by error diffusion
+inline constexpr int ZEL_ILIB_TO_GRAY16 = 1413;
+inline constexpr int ZEL_ILIB_TO_GRAY256 = 1414;        // all three forms
+inline constexpr int ZEL_ILIB_TO_RGB8 = 1415;           // eight colours by threshold
+inline constexpr int ZEL_ILIB_TO_RGB8_DITHER = 1416;
+inline constexpr int ZEL_ILIB_TO_RGB8_DIFFUSION = 1417;
+inline constexpr int ZEL_ILIB_TO_RGB16 = 1418;
+inline constexpr int ZEL_ILIB_TO_RGB256 = 1419;         // both forms
+inline constexpr int ZEL_ILIB_TO_RGB16M = 1420;
+inline constexpr int ZEL_ILIB_RESAMPLE = 1421;          // resampling, the display images
+inline constexpr int ZEL_ILIB_TONE_TABLE = 1422;
+inline constexpr int ZEL_ILIB_TONE = 1423;
+inline constexpr int ZEL_ILIB_COLOUR_MATRIX = 1424;
+inline constexpr int ZEL_ILIB_COLOUR = 1425;
+inline constexpr int ZEL_ILIB_MTF = 1426;
+inline constexpr int ZEL_ILIB_MEDIAN = 1427;
+inline constexpr int ZEL_ILIB_QUARTER_TURN = 1428;
+inline constexpr int ZEL_ILIB_SKEW_SIZE = 1429;
+inline constexpr int ZEL_ILIB_SKEW = 1430;
+inline constexpr int ZEL_ILIB_ROTATE = 1431;
+inline constexpr int ZEL_ILIB_COPY_AREA = 1432;         // rectangle copies, page-block resampling
+inline constexpr int ZEL_ILIB_NOT_MAPPED = 1433;        // a page block has no view and none can be made
 
 // Annotation parts (draw, stamp, text).
 inline constexpr int ZEL_ANT_DRAW_NO_MEMORY = 301;
@@ -116,6 +146,7 @@ inline constexpr int ZEL_DOC_VPF_NOT_UPDATED_ANNOTATIONS = 1331;  // the working
 inline constexpr int ZEL_DOC_HANDED_ON = 1332;      // given to the viewer window or the page-list dialog
 inline constexpr int ZEL_DOC_MVPF_NOT_OPENED = 1335;
 inline constexpr int ZEL_DOC_MVPF_NO_COUNT = 1336;
+inline constexpr int ZEL_DOC_NO_DIB = 1337;          // a page to be made from no DIB
 
 // The image file library bridge and page memory blocks.
 inline constexpr int ZEL_FLIB_NO_MEMORY = 1601;

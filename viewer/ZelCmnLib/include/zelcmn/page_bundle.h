@@ -38,6 +38,19 @@ NV_ENTRY int32_t ZelFLib5CreatePgInfoByPageImgEx(ZelPageImg* page, uint32_t flag
                                                  int32_t thumbWidth, int32_t thumbHeight, ZelProgressProc progress,
                                                  uint32_t xres, uint32_t yres, int32_t pageWidth, int32_t pageHeight,
                                                  uint32_t scale);
+// The scaled bundle of a rectangle (left, top, right, bottom) of the page:
+// the rectangle cut into a new block the bundle owns (free the bundle with
+// its blocks), the areas moved to the rectangle's corner.
+NV_ENTRY int32_t ZelFLib5CreatePgInfoByPageImgArea(ZelPageImg* page, uint32_t flags, II_PGINFO** out,
+                                                   int32_t thumbWidth, int32_t thumbHeight, ZelProgressProc progress,
+                                                   uint32_t xres, uint32_t yres, int32_t pageWidth,
+                                                   int32_t pageHeight, const int32_t* rect, uint32_t scale);
+// The scaled bundle of new copies the bundle owns: the image at width x
+// height, the thumbnail with its own bytes; their data pointers are clear.
+NV_ENTRY int32_t ZelFLib5CreatePgInfoByPageImgMem(ZelPageImg* page, uint32_t flags, II_PGINFO** out,
+                                                  int32_t thumbWidth, int32_t thumbHeight, ZelProgressProc progress,
+                                                  uint32_t xres, uint32_t yres, int32_t width, int32_t height,
+                                                  uint32_t scale);
 // Frees a bundle; page files of kind-1 blocks are deleted only when asked.
 NV_ENTRY void ZelFLib5FreePgInfo(II_PGINFO* bundle, int32_t deleteMapped);
 

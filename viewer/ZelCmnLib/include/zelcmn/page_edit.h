@@ -17,6 +17,11 @@ NV_ENTRY int32_t ZelILInsertPageImg(ZelImgHandle* image, ZelPageImg* page, int32
                                     ZelUndoItem** undo);
 // A copy of page `pageNo` of the document at the path, or of page 1 of the
 // one chosen in the open dialog (1311 when it is cancelled), at the end.
+// A page made from a packed DIB (BITMAPINFOHEADER, colour table, bits),
+// appended or inserted at n (before set) or n + 1; 1337 for no DIB.
+NV_ENTRY int32_t ZelILAddPageImgFormDib(ZelImgHandle* image, const void* dib, ZelUndoItem** undo);
+NV_ENTRY int32_t ZelILInsertPageImgFormDib(ZelImgHandle* image, int32_t n, int32_t before, const void* dib,
+                                           ZelUndoItem** undo);
 NV_ENTRY int32_t ZelILAddPageImgFromFile(ZelImgHandle* image, const char* path, int32_t pageNo, ZelUndoItem** undo);
 NV_ENTRY int32_t ZelILAddPageImgFromFileWithCmnDlg(ZelImgHandle* image, const char* initialFolder, int32_t option,
                                                    HWND owner, ZelUndoItem** undo);

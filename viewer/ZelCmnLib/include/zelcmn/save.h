@@ -24,4 +24,8 @@ NV_ENTRY int32_t ZelILSaveAreaImgInfoWithCmnDialog(const char* folder, ZelBmpHan
                                                    ZelProgressProc progress);
 // The pages of a page-index list in list order (208 for an empty list,
 // before any dialog).
+// A rectangle (left, top, right, bottom) of page n as a new one-page
+// document with its annotations; 1311 when the dialog is cancelled.
+NV_ENTRY int32_t ZelILSaveAreaPageImageWithCmnDialog(const char* folder, ZelImgHandle* image, int32_t pageNo,
+                                                     const int32_t* rect, void* reserved, ZelProgressProc progress);
 NV_ENTRY int32_t ZelILSaveSelectPageWithCmnDialog(const char* folder, ZelIdxInfo* list, ZelProgressProc progress);
