@@ -51,8 +51,12 @@ void HabitatTest::setDedid(const std::string& key, const std::string& value, con
   plat::profile::writeString(section, key.c_str(), value.empty() ? nullptr : value.c_str(),
                              plat::path::join(folder, kDedidCfg));
 }
-void HabitatTest::setFaxValue(const std::string& name, const std::string& value) { testkit::setRegistryValue(kFaxKey, name, value); }
-void HabitatTest::setMfpValue(const std::string& name, const std::string& value) { testkit::setRegistryValue(kMfpKey, name, value); }
+void HabitatTest::setFaxValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kFaxKey, name, value);
+}
+void HabitatTest::setMfpValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kMfpKey, name, value);
+}
 std::string HabitatTest::mfpValue(const std::string& name) const { return readValue(kMfpKey, name); }
 
 void HabitatTest::setHandoff(const std::string& key, const std::string& value) {

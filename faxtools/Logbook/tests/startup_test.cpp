@@ -142,7 +142,9 @@ TEST_F(LogbookHandOverTest, TheProgramStartedAsTheFaxSenderStartsItOpensItsWindo
   addReceive();
   plat::process::Process p;
   // The fax sender's tool bar starts the program folder's "Logbook.exe".
-  ASSERT_EQ(plat::process::Process::start(plat::path::join(folder, "Logbook.exe"), testkit::programStartOptions(folder), p), plat::ipc::Result::Ok);
+  ASSERT_EQ(
+      plat::process::Process::start(plat::path::join(folder, "Logbook.exe"), testkit::programStartOptions(folder), p),
+      plat::ipc::Result::Ok);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

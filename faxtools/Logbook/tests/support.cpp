@@ -46,8 +46,12 @@ void JournalTest::setDedid(const std::string& key, const std::string& value) {
   plat::profile::writeString(std::string(kInitSection).c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
                              plat::path::join(folder, kDedidCfg));
 }
-void JournalTest::setFaxValue(const std::string& name, const std::string& value) { testkit::setRegistryValue(kFaxKey, name, value); }
-void JournalTest::setMfpValue(const std::string& name, const std::string& value) { testkit::setRegistryValue(kMfpKey, name, value); }
+void JournalTest::setFaxValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kFaxKey, name, value);
+}
+void JournalTest::setMfpValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kMfpKey, name, value);
+}
 
 bool JournalTest::start(const std::string& commandLine) {
   return startUp(s, labels, commandLine, [] { return true; });

@@ -47,8 +47,12 @@ void PhonebookTest::setDedid(const std::string& key, const std::string& value) {
   plat::profile::writeString(std::string(kInitSection).c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
                              plat::path::join(folder, kDedidCfg));
 }
-void PhonebookTest::setFaxValue(const std::string& name, const std::string& value) { testkit::setRegistryValue(kFaxKey, name, value); }
-void PhonebookTest::setMfpValue(const std::string& name, const std::string& value) { testkit::setRegistryValue(kMfpKey, name, value); }
+void PhonebookTest::setFaxValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kFaxKey, name, value);
+}
+void PhonebookTest::setMfpValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kMfpKey, name, value);
+}
 
 void PhonebookTest::execute(const std::string& sql, const plat::db::Params& params) {
   plat::db::Database db;
