@@ -16,11 +16,6 @@ namespace dispatcher::testing {
 
 namespace fs = std::filesystem;
 
-std::string buildProgramFolder() {
-  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
-  return dir ? dir : ".";
-}
-
 Labels& shippedLabels() {
   static Labels labels(plat::path::join(buildProgramFolder(), kLanguageIni), 1252);
   return labels;
@@ -66,10 +61,6 @@ Values defaultFaxValues(const std::string& root) {
 
 Values defaultMfpValues(const std::string& root) {
   return {{"Out Data Path", root + "/out"}, {"Directory Path", root + "/device"}};
-}
-
-std::string helperPath(const char* name) {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
 bool BookEditor::start(const std::string& database) {

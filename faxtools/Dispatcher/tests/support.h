@@ -6,6 +6,7 @@
 #include <dispatcher/settings.h>
 
 #include <coverlet/cover_sheet.h>
+#include <testkit/program_folder.h>
 #include <testkit/tools.h>
 
 #include <map>
@@ -16,11 +17,8 @@ namespace dispatcher::testing {
 // The labels of the shipped Language.ini.  Every key asked for that the
 // file lacks fails the test program at its end.
 Labels& shippedLabels();
-// The shipped file's path in the build's program folder.
-std::string buildProgramFolder();
-
-// A helper program built beside the test program.
-std::string helperPath(const char* name);
+using testkit::buildProgramFolder;
+using testkit::helperPath;
 
 // The phone-book editor's stand-in: keeps the fax database open in its
 // own process and runs one statement per call there.

@@ -3,10 +3,8 @@
 // hands over to the first.
 #include "support.h"
 
-#include <plat/message.h>
 #include <plat/path.h>
-#include <plat/process.h>
-#include <plat/ui/script_env.h>
+#include <testkit/program.h>
 
 #include <gtest/gtest.h>
 
@@ -21,32 +19,16 @@ namespace {
 class ProgramTest : public HabitatTest {
  protected:
   plat::process::StartOptions options(const std::string& answers = {}) {
-    std::vector<std::string> env;
-    for (std::string& v : plat::process::currentEnvironment())
-      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
-        env.push_back(std::move(v));
-    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
-    if (!answers.empty()) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
-    plat::process::StartOptions o;
-    o.environment = env;
-    return o;
-  }
-  plat::message::HWND windowOf(const plat::process::Process& p) {
-    for (plat::message::HWND h : plat::message::enumWindows()) {
-      uint32_t pid = 0;
-      plat::message::windowThreadProcessId(h, &pid);
-      if (pid == p.id()) return h;
-    }
-    return 0;
+    return testkit::programStartOptions(folder, answers);
   }
   // Starts the program; true when a window of it came within the bound.
   bool start(const std::string& program, plat::process::Process& p, const std::string& answers = {}) {
     EXPECT_EQ(plat::process::Process::start(std::vector<std::string>{plat::path::join(folder, program)}, options(answers), p),
               plat::ipc::Result::Ok);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
+    while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return windowOf(p) != 0;
+    return testkit::windowOf(p) != 0;
   }
   static void stop(plat::process::Process& p) {
     p.terminate(1);
@@ -81,7 +63,7 @@ TEST_F(ProgramTest, ASecondStartHandsOverToTheFirstAndEnds) {
   ASSERT_TRUE(second.wait(30000).signalled());
   EXPECT_EQ(second.exitCode(), 0u);
   EXPECT_TRUE(first.running());
-  EXPECT_NE(windowOf(first), 0u);
+  EXPECT_NE(testkit::windowOf(first), 0u);
   stop(first);
 }
 

@@ -3,6 +3,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <testkit/program.h>
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,7 @@ namespace habitat::testing {
 namespace fs = std::filesystem;
 namespace reg = plat::registry;
 
-std::string buildProgramFolder() {
-  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
-  return dir ? dir : ".";
-}
-
 namespace {
-
-void writeValue(const char* key, const std::string& name, const std::string& v) {
-  reg::Key k;
-  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, key, k), reg::Result::Ok);
-  if (v.empty()) k.deleteValue(name);
-  else k.setString(name, v);
-}
 
 std::string readValue(const char* key, const std::string& name) {
   reg::Key k;
@@ -62,8 +51,12 @@ void HabitatTest::setDedid(const std::string& key, const std::string& value, con
   plat::profile::writeString(section, key.c_str(), value.empty() ? nullptr : value.c_str(),
                              plat::path::join(folder, kDedidCfg));
 }
-void HabitatTest::setFaxValue(const std::string& name, const std::string& value) { writeValue(kFaxKey, name, value); }
-void HabitatTest::setMfpValue(const std::string& name, const std::string& value) { writeValue(kMfpKey, name, value); }
+void HabitatTest::setFaxValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kFaxKey, name, value);
+}
+void HabitatTest::setMfpValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kMfpKey, name, value);
+}
 std::string HabitatTest::mfpValue(const std::string& name) const { return readValue(kMfpKey, name); }
 
 void HabitatTest::setHandoff(const std::string& key, const std::string& value) {

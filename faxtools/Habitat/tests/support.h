@@ -8,6 +8,7 @@
 
 #include <plat/db.h>
 #include <testkit/fixture.h>
+#include <testkit/program_folder.h>
 
 #include <string>
 
@@ -16,7 +17,7 @@ namespace habitat::testing {
 inline constexpr const char* kFaxKey = "SOFTWARE\\Norvalent\\FaxTools";
 inline constexpr const char* kMfpKey = "SOFTWARE\\Norvalent\\MFP Control";
 
-std::string buildProgramFolder();
+using testkit::buildProgramFolder;
 
 class HabitatTest : public testkit::SuiteRootTest {
  public:

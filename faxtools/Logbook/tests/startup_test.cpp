@@ -4,14 +4,13 @@
 
 #include <logbook/main_window.h>
 
-#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
-#include <plat/ui/script_env.h>
+#include <testkit/program.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
@@ -123,17 +122,10 @@ class LogbookHandOverTest : public JournalTest {
   // Starts Logbook from the program folder and pumps this process's events
   // until it ends; its exit code.
   int runSecond(const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (std::string& v : plat::process::currentEnvironment())
-      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
-        env.push_back(std::move(v));
-    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
-    plat::process::StartOptions options;
-    options.environment = env;
     std::vector<std::string> argv{folder + "/Logbook"};
     argv.insert(argv.end(), args.begin(), args.end());
     plat::process::Process p;
-    EXPECT_EQ(plat::process::Process::start(argv, options, p), plat::ipc::Result::Ok);
+    EXPECT_EQ(plat::process::Process::start(argv, testkit::programStartOptions(folder), p), plat::ipc::Result::Ok);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (p.running() && std::chrono::steady_clock::now() < until) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -148,27 +140,15 @@ class LogbookHandOverTest : public JournalTest {
 TEST_F(LogbookHandOverTest, TheProgramStartedAsTheFaxSenderStartsItOpensItsWindow) {
   addSend();
   addReceive();
-  std::vector<std::string> env;
-  for (std::string& v : plat::process::currentEnvironment())
-    if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0) env.push_back(std::move(v));
-  env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
-  plat::process::StartOptions options;
-  options.environment = env;
   plat::process::Process p;
   // The fax sender's tool bar starts the program folder's "Logbook.exe".
-  ASSERT_EQ(plat::process::Process::start(plat::path::join(folder, "Logbook.exe"), options, p), plat::ipc::Result::Ok);
-  auto windowOf = [&] {
-    for (plat::message::HWND h : plat::message::enumWindows()) {
-      uint32_t pid = 0;
-      plat::message::windowThreadProcessId(h, &pid);
-      if (pid == p.id()) return h;
-    }
-    return plat::message::HWND(0);
-  };
+  ASSERT_EQ(
+      plat::process::Process::start(plat::path::join(folder, "Logbook.exe"), testkit::programStartOptions(folder), p),
+      plat::ipc::Result::Ok);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (windowOf() == 0 && p.running() && std::chrono::steady_clock::now() < until)
+  while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_NE(windowOf(), 0u) << "exit " << p.exitCode();
+  EXPECT_NE(testkit::windowOf(p), 0u) << "exit " << p.exitCode();
   p.terminate(1);
   p.wait(5000);
 }

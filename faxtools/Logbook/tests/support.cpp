@@ -3,7 +3,7 @@
 
 #include <plat/path.h>
 #include <plat/profile.h>
-#include <plat/registry.h>
+#include <testkit/program.h>
 
 #include <QApplication>
 
@@ -14,24 +14,6 @@
 namespace logbook::testing {
 
 namespace fs = std::filesystem;
-namespace reg = plat::registry;
-
-std::string buildProgramFolder() {
-  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
-  return dir ? dir : ".";
-}
-
-namespace {
-
-void writeValue(const char* key, const std::string& name, const std::string& v) {
-  reg::Key k;
-  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, key, k), reg::Result::Ok);
-  if (v.empty()) k.deleteValue(name);
-  else if (v[0] == '#') k.setDword(name, static_cast<uint32_t>(std::stoul(v.substr(1))));
-  else k.setString(name, v);
-}
-
-}  // namespace
 
 void JournalTest::SetUp() {
   SuiteRootTest::SetUp();
@@ -64,8 +46,12 @@ void JournalTest::setDedid(const std::string& key, const std::string& value) {
   plat::profile::writeString(std::string(kInitSection).c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
                              plat::path::join(folder, kDedidCfg));
 }
-void JournalTest::setFaxValue(const std::string& name, const std::string& value) { writeValue(kFaxKey, name, value); }
-void JournalTest::setMfpValue(const std::string& name, const std::string& value) { writeValue(kMfpKey, name, value); }
+void JournalTest::setFaxValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kFaxKey, name, value);
+}
+void JournalTest::setMfpValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kMfpKey, name, value);
+}
 
 bool JournalTest::start(const std::string& commandLine) {
   return startUp(s, labels, commandLine, [] { return true; });

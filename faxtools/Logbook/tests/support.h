@@ -11,6 +11,7 @@
 #include <plat/db.h>
 #include <testkit/fixture.h>
 #include <testkit/journal_client.h>
+#include <testkit/program_folder.h>
 
 #include <map>
 #include <set>
@@ -22,7 +23,7 @@ inline constexpr const char* kFaxKey = "SOFTWARE\\Norvalent\\FaxTools";
 inline constexpr const char* kMfpKey = "SOFTWARE\\Norvalent\\MFP Control";
 inline constexpr const char* kViewerKey = "SOFTWARE\\Norvalent\\Viewer";
 
-std::string buildProgramFolder();
+using testkit::buildProgramFolder;
 
 // A send row: the fields the journal viewer reads; `status` and the rest
 // are set after Ledger has entered the row.

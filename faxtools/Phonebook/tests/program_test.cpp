@@ -5,11 +5,10 @@
 
 #include <phonebook/phone_panel.h>
 
-#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/ui/application.h>
-#include <plat/ui/script_env.h>
+#include <testkit/program.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
@@ -26,15 +25,7 @@ namespace {
 class ProgramTest : public PhonebookTest {
  protected:
   plat::process::StartOptions options(const std::string& answers = {}) {
-    std::vector<std::string> env;
-    for (std::string& v : plat::process::currentEnvironment())
-      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
-        env.push_back(std::move(v));
-    env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
-    if (!answers.empty()) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
-    plat::process::StartOptions o;
-    o.environment = env;
-    return o;
+    return testkit::programStartOptions(folder, answers);
   }
   // Starts the program and pumps this process's events until it ends; its exit code.
   int runSecond(const std::string& answers = {}) {
@@ -54,18 +45,10 @@ class ProgramTest : public PhonebookTest {
   bool opensWindow(const std::string& program) {
     plat::process::Process p;
     EXPECT_EQ(plat::process::Process::start(plat::path::join(folder, program), options(), p), plat::ipc::Result::Ok);
-    auto windowOf = [&] {
-      for (plat::message::HWND h : plat::message::enumWindows()) {
-        uint32_t pid = 0;
-        plat::message::windowThreadProcessId(h, &pid);
-        if (pid == p.id()) return h;
-      }
-      return plat::message::HWND(0);
-    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (windowOf() == 0 && p.running() && std::chrono::steady_clock::now() < until)
+    while (testkit::windowOf(p) == 0 && p.running() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool found = windowOf() != 0;
+    const bool found = testkit::windowOf(p) != 0;
     p.terminate(1);
     p.wait(5000);
     return found;

@@ -3,7 +3,7 @@
 
 #include <plat/path.h>
 #include <plat/profile.h>
-#include <plat/registry.h>
+#include <testkit/program.h>
 
 #include <gtest/gtest.h>
 
@@ -12,27 +12,6 @@
 namespace phonebook::testing {
 
 namespace fs = std::filesystem;
-namespace reg = plat::registry;
-
-std::string buildProgramFolder() {
-  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
-  return dir ? dir : ".";
-}
-
-std::string helperPath(const char* name) {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-namespace {
-
-void writeValue(const char* key, const std::string& name, const std::string& v) {
-  reg::Key k;
-  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, key, k), reg::Result::Ok);
-  if (v.empty()) k.deleteValue(name);
-  else k.setString(name, v);
-}
-
-}  // namespace
 
 void PhonebookTest::SetUp() {
   SuiteRootTest::SetUp();
@@ -68,8 +47,12 @@ void PhonebookTest::setDedid(const std::string& key, const std::string& value) {
   plat::profile::writeString(std::string(kInitSection).c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
                              plat::path::join(folder, kDedidCfg));
 }
-void PhonebookTest::setFaxValue(const std::string& name, const std::string& value) { writeValue(kFaxKey, name, value); }
-void PhonebookTest::setMfpValue(const std::string& name, const std::string& value) { writeValue(kMfpKey, name, value); }
+void PhonebookTest::setFaxValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kFaxKey, name, value);
+}
+void PhonebookTest::setMfpValue(const std::string& name, const std::string& value) {
+  testkit::setRegistryValue(kMfpKey, name, value);
+}
 
 void PhonebookTest::execute(const std::string& sql, const plat::db::Params& params) {
   plat::db::Database db;

@@ -9,6 +9,7 @@
 
 #include <plat/db.h>
 #include <testkit/fixture.h>
+#include <testkit/program_folder.h>
 
 #include <set>
 #include <string>
@@ -18,9 +19,8 @@ namespace phonebook::testing {
 inline constexpr const char* kFaxKey = "SOFTWARE\\Norvalent\\FaxTools";
 inline constexpr const char* kMfpKey = "SOFTWARE\\Norvalent\\MFP Control";
 
-std::string buildProgramFolder();
-// A helper program built beside the test program.
-std::string helperPath(const char* name);
+using testkit::buildProgramFolder;
+using testkit::helperPath;
 
 struct Entry {
   int32_t id;

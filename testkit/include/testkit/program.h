@@ -1,0 +1,24 @@
+#pragma once
+// A program under test as the suite runs it: the registry values it reads,
+// the environment it starts with and the window it shows.
+#include <plat/message.h>
+#include <plat/process.h>
+
+#include <string>
+
+namespace testkit {
+
+// Writes a value under the local machine's `key` (created when missing): a
+// text, a number as "#<n>", or "" to remove the value.  A key that cannot
+// be created fails the test.
+void setRegistryValue(const char* key, const std::string& name, const std::string& value);
+
+// Options that start a program of `programFolder` with this process's
+// environment, except that NORVALENT_PROGRAM_DIR names that folder and the
+// scripted box answers are `answers` (none when empty).
+plat::process::StartOptions programStartOptions(const std::string& programFolder, const std::string& answers = {});
+
+// A window of the process; 0 while it has none.
+plat::message::HWND windowOf(const plat::process::Process& process);
+
+}  // namespace testkit

@@ -1,0 +1,41 @@
+#include <testkit/program.h>
+
+#include <plat/registry.h>
+#include <plat/ui/script_env.h>
+
+#include <gtest/gtest.h>
+
+namespace testkit {
+
+namespace reg = plat::registry;
+
+void setRegistryValue(const char* key, const std::string& name, const std::string& value) {
+  reg::Key k;
+  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, key, k), reg::Result::Ok);
+  if (value.empty()) k.deleteValue(name);
+  else if (value[0] == '#') k.setDword(name, static_cast<uint32_t>(std::stoul(value.substr(1))));
+  else k.setString(name, value);
+}
+
+plat::process::StartOptions programStartOptions(const std::string& programFolder, const std::string& answers) {
+  std::vector<std::string> env;
+  for (std::string& v : plat::process::currentEnvironment())
+    if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind(plat::ui::script::kAnswersVariable, 0) != 0)
+      env.push_back(std::move(v));
+  env.push_back("NORVALENT_PROGRAM_DIR=" + programFolder);
+  if (!answers.empty()) env.push_back(std::string(plat::ui::script::kAnswersVariable) + "=" + answers);
+  plat::process::StartOptions o;
+  o.environment = env;
+  return o;
+}
+
+plat::message::HWND windowOf(const plat::process::Process& process) {
+  for (plat::message::HWND h : plat::message::enumWindows()) {
+    uint32_t pid = 0;
+    plat::message::windowThreadProcessId(h, &pid);
+    if (pid == process.id()) return h;
+  }
+  return 0;
+}
+
+}  // namespace testkit
