@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include <plat/text.h>
+
 namespace coverlet {
 
 namespace {
@@ -40,6 +42,31 @@ DateParts dateFormatParts(const std::string& databasePath, int32_t dateNo) {
   plat::db::Database db;
   if (plat::db::Database::open(databasePath, db) != plat::db::Result::Ok) return {};
   return dateFormatParts(db, dateNo);
+}
+
+std::vector<ListedDateFormat> listedDateFormats(plat::db::Database& db, int16_t countryCode) {
+  std::vector<ListedDateFormat> out;
+  plat::db::Recordset rs;
+  if (plat::db::Recordset::openQuery(db, "SELECT * FROM mstDate WHERE countrycode = 0 OR countrycode = ?",
+                                     {int32_t(countryCode)}, rs) != plat::db::Result::Ok)
+    return out;
+  for (; !rs.eof(); rs.moveNext()) {
+    if (rs.isNull("dateno")) continue;
+    const int64_t n = rs.integer("dateno");
+    const bool eraGroup = n < 20;
+    if (eraGroup && n % 10 != 1) continue;
+    auto column = [&](const char* name) { return std::string(plat::text::trim(rs.text(name))); };
+    std::string text = eraGroup ? "<" + column("st1") + ">" : column("st1");
+    text += column("fmt1") + column("st2") + column("fmt2") + column("st3") + column("fmt3") + column("st4");
+    out.push_back({int16_t(n), std::move(text)});
+  }
+  return out;
+}
+
+std::vector<ListedDateFormat> listedDateFormats(const std::string& databasePath, int16_t countryCode) {
+  plat::db::Database db;
+  if (plat::db::Database::open(databasePath, db) != plat::db::Result::Ok) return {};
+  return listedDateFormats(db, countryCode);
 }
 
 void refreshDateParts(CoverSheet& sheet, plat::db::Database& db) {

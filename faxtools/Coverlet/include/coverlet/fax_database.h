@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <plat/db.h>
 
@@ -18,6 +19,20 @@ namespace coverlet {
 // the table cannot be read: the sheet stays readable for the designer.
 DateParts dateFormatParts(plat::db::Database& db, int32_t dateNo);
 DateParts dateFormatParts(const std::string& databasePath, int32_t dateNo);
+
+// A date format as the format choice lists it: its number and its text.
+struct ListedDateFormat {
+  int16_t dateNo = 0;
+  std::string text;
+};
+
+// The formats of mstDate for every country (countrycode 0) and for
+// `countryCode`, in the order the table gives them: a format from 20 on as
+// st1 fmt1 st2 fmt2 st3 fmt3 st4, an era group (numbers below 20) only by
+// its first member (1, 11) with st1 in angle brackets; each column trimmed.
+// Empty when the database cannot be read.
+std::vector<ListedDateFormat> listedDateFormats(plat::db::Database& db, int16_t countryCode);
+std::vector<ListedDateFormat> listedDateFormats(const std::string& databasePath, int16_t countryCode);
 
 // Gives every date frame of the sheet the parts of its format.
 void refreshDateParts(CoverSheet& sheet, plat::db::Database& db);
