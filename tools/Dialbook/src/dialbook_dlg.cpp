@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
+#include <QWhatsThis>
 
 #include "decimal.h"
 
@@ -36,6 +37,25 @@ namespace {
 
 constexpr uint32_t kHelpFinder = 0x000B;
 constexpr uint32_t kHelpBase = 0x80660000;
+// A dialog template's help id: this base plus the template's number.
+constexpr uint32_t kTemplateHelpBase = 0x20000;
+constexpr uint32_t kMainTemplate = 102;
+constexpr uint32_t kAddressTemplate = 129, kAbbrnoTemplate = 130, kOnetouchTemplate = 131;
+
+const toollib::MfpHelpEntry kHelpTable[] = {
+    {CDialbookDlg::kTabId, kHelpBase + CDialbookDlg::kTabId}, {1001, kHelpBase + 1001}, {1002, kHelpBase + 1002},
+    {1003, kHelpBase + 1003}, {1004, kHelpBase + 1004}, {1005, kHelpBase + 1005}, {1006, kHelpBase + 1006},
+    {1007, kHelpBase + 1007}, {1008, kHelpBase + 1008}, {1009, kHelpBase + 1009}, {1010, kHelpBase + 1010},
+    {1011, kHelpBase + 1011}, {CDialbookDlg::kHelpId, kHelpBase + CDialbookDlg::kHelpId},
+    {CDialbookDlg::kModelNameId, kHelpBase + CDialbookDlg::kModelNameId},
+    {CDialbookDlg::kOnlineStateId, kHelpBase + CDialbookDlg::kOnlineStateId},
+    {CDialbookDlg::kHiddenId, kHelpBase + CDialbookDlg::kHiddenId}, {0, 0}};
+
+// The template a kind of page is made from.
+uint32_t TemplateOfKind(int kind) {
+  if (kind == PAGE_ADDRESS || kind == PAGE_DIRECTORY) return kAddressTemplate;
+  return kind == PAGE_ABBRNO || kind == PAGE_ONETOUCH2 ? kAbbrnoTemplate : kOnetouchTemplate;
+}
 
 // Tabs in their order: page id, tab text, page kind.
 struct TabLine {
@@ -390,26 +410,52 @@ void CDialbookDlg::OnVersion() { MakeVersionDialog(app_.Common(), icon_, this)->
 
 void CDialbookDlg::OnHelpButton() { plat::ui::winHelp(this, app_.HelpFile(), kHelpFinder, 0); }
 
+uint32_t CDialbookDlg::pageHelpIdAt(const QWidget* w) const {
+  const int id = CurrentPageId();
+  const CGridPage* page = id >= 0 ? Page(id) : nullptr;
+  if (!page || !w || (w != page && !page->isAncestorOf(w))) return 0;
+  return kTemplateHelpBase + TemplateOfKind(page->Kind());
+}
+
+void CDialbookDlg::WinHelp(uint32_t data, uint32_t command, bool leftButtonDown) {
+  namespace help = plat::ui::help;
+  if (command != help::Quit) {
+    const std::pair<uint32_t, int> pageOfTemplate[] = {
+        {kAddressTemplate, PAGEID_ADDRESS}, {kAbbrnoTemplate, PAGEID_ABBRNO}, {kOnetouchTemplate, PAGEID_ONETOUCH}};
+    for (const auto& [tmpl, page] : pageOfTemplate)
+      if (data == kTemplateHelpBase + tmpl && pages_[page]) return pages_[page]->ContextHelp(leftButtonDown);
+    if (leftButtonDown && pages_[PAGEID_ADDRESS]) return pages_[PAGEID_ADDRESS]->ContextHelp(true);
+  }
+  plat::ui::winHelp(this, app_.HelpFile(), command, data);
+}
+
 void CDialbookDlg::keyPressEvent(QKeyEvent* e) {
   if (plat::ui::virtualKey(*e) != plat::ui::vk::F1) {
     Dialog::keyPressEvent(e);
     return;
   }
-  static const toollib::MfpHelpEntry table[] = {
-      {kTabId, kHelpBase + kTabId},     {1001, kHelpBase + 1001}, {1002, kHelpBase + 1002}, {1003, kHelpBase + 1003},
-      {1004, kHelpBase + 1004},         {1005, kHelpBase + 1005}, {1006, kHelpBase + 1006}, {1007, kHelpBase + 1007},
-      {1008, kHelpBase + 1008},         {1009, kHelpBase + 1009}, {1010, kHelpBase + 1010}, {1011, kHelpBase + 1011},
-      {kHelpId, kHelpBase + kHelpId},   {kModelNameId, kHelpBase + kModelNameId},
-      {kOnlineStateId, kHelpBase + kOnlineStateId}, {kHiddenId, kHelpBase + kHiddenId}, {0, 0}};
-  const QWidget* focus = focusWidget();
-  // Inside a page the request carries the page's own help id: the page
-  // answers it with the help of its control 1020.
-  const int id = CurrentPageId();
-  if (CGridPage* page = id >= 0 ? Page(id) : nullptr; page && focus && page->isAncestorOf(focus))
-    page->ContextHelp();
-  else
-    toollib::CMfpHelp::OnHelp(this, app_.HelpFile(), focus ? plat::ui::controlId(focus) : 0, false, true, table);
   e->accept();
+  // Shift+F1 asks for help with the pointer: the next click names the control.
+  if (e->modifiers() & Qt::ShiftModifier) return QWhatsThis::enterWhatsThisMode();
+  const QWidget* focus = focusWidget();
+  // Inside a page the request carries the page's own help id.
+  if (const uint32_t pageHelp = pageHelpIdAt(focus)) return WinHelp(pageHelp, plat::ui::help::Context, false);
+  toollib::CMfpHelp::OnHelp(this, app_.HelpFile(), focus ? plat::ui::controlId(focus) : 0, false, true, kHelpTable);
+}
+
+bool CDialbookDlg::event(QEvent* e) {
+  if (e->type() != QEvent::WhatsThis) return Dialog::event(e);
+  // A click in help mode, so the left button is down: a control of the
+  // table shows its topic; elsewhere the request carries the help id of
+  // the page under the pointer or of the dialog.
+  e->accept();
+  QMetaObject::invokeMethod(this, [] { QWhatsThis::leaveWhatsThisMode(); }, Qt::QueuedConnection);
+  const QWidget* at = childAt(static_cast<QHelpEvent*>(e)->pos());
+  if (toollib::CMfpHelp::OnHelp(this, app_.HelpFile(), at ? plat::ui::controlId(at) : 0, true, false, kHelpTable))
+    return true;
+  const uint32_t pageHelp = pageHelpIdAt(at);
+  WinHelp(pageHelp ? pageHelp : kTemplateHelpBase + kMainTemplate, plat::ui::help::Context, true);
+  return true;
 }
 
 void CDialbookDlg::OnCancel() {

@@ -345,9 +345,9 @@ int CGridPage::Validate(int mode) {
   return 1;
 }
 
-void CGridPage::ContextHelp() {
+void CGridPage::ContextHelp(bool leftButtonDown) {
   static const toollib::MfpHelpEntry table[] = {{kPageHelpAnchor, kPageHelpTopic}, {0, 0}};
-  toollib::CMfpHelp::OnHelp(this, context_.helpFile, kPageHelpAnchor, false, true, table);
+  toollib::CMfpHelp::OnHelp(this, context_.helpFile, kPageHelpAnchor, leftButtonDown, !leftButtonDown, table);
 }
 
 void CGridPage::OnEnter() {

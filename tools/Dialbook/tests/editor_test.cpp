@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QWhatsThis>
 #include <QImage>
 
 namespace {
@@ -450,6 +451,40 @@ TEST_F(EditorFixture, F1GivesTheHelpOfTheControlOrOfThePageItIsOn) {
     const plat::ui::HelpCall page = f1(&gridOf(dlg));
     EXPECT_EQ(page.command, plat::ui::help::WmHelp);
     EXPECT_EQ(page.data, static_cast<uint32_t>(dialbook::kPageHelpAnchor));
+    script.messageBox(id::Ok, "exit");
+    d.click(CDialbookDlg::kExitId);
+  }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(EditorFixture, AClickInHelpModeShowsTheControlsTopicElseTheAddressPagesAsAPopUp) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  sc::Script script;
+  runEditor({"MFP"}, [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
+    // Shift+F1, then a click: the help comes while the left button is down.
+    const auto helpClick = [&](QWidget* on, QPoint at) {
+      QTest::keyClick(&dlg, Qt::Key_F1, Qt::ShiftModifier);
+      EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+      const size_t before = plat::ui::helpCalls().size();
+      QTest::mouseClick(on, Qt::LeftButton, {}, at);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+      const std::vector<plat::ui::HelpCall> calls = plat::ui::helpCalls();
+      return calls.size() == before + 1 ? calls.back() : plat::ui::HelpCall{};
+    };
+    QWidget* read = dlg.GetDlgItem(CDialbookDlg::kReadMfpId);
+    const plat::ui::HelpCall button = helpClick(read, read->rect().center());
+    EXPECT_EQ(button.file, app.HelpFile());
+    EXPECT_EQ(button.command, plat::ui::help::ContextPopup);
+    EXPECT_EQ(button.data, 0x80660000u + 1001);
+    // Outside the controls of the table the address page answers, on the
+    // grid and on the dialog itself: the topic of its help control.
+    for (QWidget* on : {static_cast<QWidget*>(&gridOf(dlg)), static_cast<QWidget*>(&dlg)}) {
+      const plat::ui::HelpCall page = helpClick(on, QPoint(2, 2));
+      EXPECT_EQ(page.file, app.HelpFile());
+      EXPECT_EQ(page.command, plat::ui::help::ContextPopup);
+      EXPECT_EQ(page.data, dialbook::kPageHelpTopic);
+    }
     script.messageBox(id::Ok, "exit");
     d.click(CDialbookDlg::kExitId);
   }, script);

@@ -62,6 +62,10 @@ class CDialbookDlg : public plat::ui::Dialog, public IPageHost {
   void OnOnlineOffline();
   void OnVersion();
   void OnHelpButton();
+  // A help request for help id `data`: the page templates' ids go to the
+  // page made from that template; with the left button down every other
+  // id goes to the address page; the rest to the help viewer.
+  void WinHelp(uint32_t data, uint32_t command, bool leftButtonDown);
 
   int CurrentPageId() const;
   CGridPage* Page(int id) const { return pages_[id]; }
@@ -77,6 +81,7 @@ class CDialbookDlg : public plat::ui::Dialog, public IPageHost {
   void OnCancel() override;
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   void fitToGrids();
@@ -102,6 +107,8 @@ class CDialbookDlg : public plat::ui::Dialog, public IPageHost {
   std::string text(const char* section, const char* key) const;
   int tabOfPage(int id) const;
   void selectTabQuietly(int tab);
+  // The help id of the current page's template when `w` is on that page.
+  uint32_t pageHelpIdAt(const QWidget* w) const;
 
   CDialbookApp& app_;
   std::array<CGridPage*, kPageCount> pages_{};

@@ -73,7 +73,9 @@ class CGridPage : public plat::ui::ChildDialog {
   virtual int DeleteLine();
   void BeginEdit(bool open);
   virtual int Validate(int mode);
-  void ContextHelp();
+  // The help of control 1020: with the left button down (a click in help
+  // mode) its topic as a pop-up, else (F1) the help of the control.
+  void ContextHelp(bool leftButtonDown = false);
   // The Enter key: the page's default action.
   virtual void OnEnter();
 
