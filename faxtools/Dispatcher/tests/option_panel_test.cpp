@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace dispatcher {
 namespace {
@@ -310,6 +312,41 @@ TEST_F(OptionPanelTest, FolderButtonsRunTheCatalogueDialogsAndKeepTheTree) {
   });
   QTest::mouseClick(control<QPushButton>(op::kCommand3 + 3), Qt::LeftButton);
   EXPECT_EQ(sheets(), std::vector<std::string>{"Fresh.psf"});
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(OptionPanelTest, TheEditorStartsWithTheSheetAsOneArgumentAndAMissingDatabaseIsReported) {
+  const std::string log = rootPath("started.log");
+  ::setenv("DISPATCHER_STAND_IN_LOG", log.c_str(), 1);
+  openPanel();
+  const std::string editor = plat::path::join(folder, "Coverlet.exe");
+  std::filesystem::remove(editor);
+  std::filesystem::create_symlink(testing::helperPath("dispatcher_stand_in"), editor);
+  s.settings.coverletExe = editor;
+  s.settings.coverSheetName = "My \"offer\"; $(x).psf";  // never read by a shell
+  panel->showOptionPanel();
+  options().showOptions();
+  QTest::mouseClick(control<QPushButton>(op::kCommand1), Qt::LeftButton);
+  std::string started;
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    std::ifstream in(log);
+    return static_cast<bool>(std::getline(in, started));
+  }));
+  EXPECT_EQ(started.substr(started.rfind('|') + 1), s.settings.coverSheetName);
+  EXPECT_EQ(started.substr(0, started.find('|')), "Coverlet.exe");
+  options().close();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return !panel->optionPanelLoaded();
+  }));
+
+  // The database gone: the box once for the tree and once for the list, both empty.
+  std::filesystem::remove(s.settings.database);
+  Script script;
+  script.messageBox(plat::ui::id::Ok, s.labels.get("Message27")).messageBox(plat::ui::id::Ok, s.labels.get("Message27"));
+  options();
+  EXPECT_TRUE(nodes().empty());
+  EXPECT_TRUE(sheets().empty());
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
