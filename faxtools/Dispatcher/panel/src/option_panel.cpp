@@ -50,7 +50,6 @@ W* named(W* w, int id) {
 OptionPanel::OptionPanel(Startup& startup, SendPanel& sendPanel)
     : Dialog(&sendPanel), startup_(startup), sendPanel_(sendPanel) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  expandedNodes_.clear();
   filling_ = true;
   buildWindow();
   loadCaptions();
