@@ -292,6 +292,7 @@ void SendPanel::buildMenus() {
   onCommand(panel::kMenu33 + 2, [this, &s] { startProgram({s.habitatExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 4, [this, &s] { startProgram({s.coverletExe}, startup_.messages); });
   onCommand(panel::kMenu33 + 6, [this, &s] { startProgram({s.logbookExe}, startup_.messages); });
+  onCommand(panel::kMenu33 + 0, [this] { showOptionPanel(); });
   onCommand(panel::kMenu44 + 0, [this] { showHelp(); });
   onCommand(panel::kMenu44 + 2, [this] { AboutDialog(startup_.labels, this).DoModal(); });
   onCommand(panel::kMenu55, [this] {
@@ -312,9 +313,9 @@ void SendPanel::buildToolBar() {
   removeToolBar(bar);
   addToolBar(Qt::LeftToolBarArea, bar);
   bar->show();
-  // The buttons the panel's later parts serve (send, preview, options,
-  // document) stay disabled until they are handled.
-  for (int index : {2, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
+  // The buttons the panel's later parts serve (send, preview, document)
+  // stay disabled until they are handled.
+  for (int index : {2, 3, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
 }
 
 void SendPanel::toolButton(int index) {
@@ -325,6 +326,7 @@ void SendPanel::toolButton(int index) {
   const DispatcherSettings& s = startup_.settings;
   switch (index) {
     case 2: startProgram({s.phonebookExe}, startup_.messages); break;
+    case 3: showOptionPanel(); break;
     case 5: startProgram({s.habitatExe}, startup_.messages); break;
     case 6: startProgram({s.coverletExe}, startup_.messages); break;
     case 7: startProgram({s.logbookExe}, startup_.messages); break;

@@ -3,6 +3,7 @@
 // sheet's frames, their fonts, and the comment refused when it outgrows
 // the sheet's COMMENT frame.
 #include <dispatcher/messages.h>
+#include <dispatcher/panel/option_panel.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
 
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -29,6 +32,41 @@ void SendPanel::connectCoverControls() {
     onCommand(panel::kMenu333 + which, [this, which] { chooseTextFont(which); });
     onUpdate(panel::kMenu333 + which, [this, which](plat::ui::CommandUi& ui) { ui.enable(fontItemOn_[which]); });
   }
+  showCoverSheetOption = [this] { optionPanel().showCoverSheetOption(); };
+}
+
+OptionPanel& SendPanel::optionPanel() {
+  if (!optionPanel_) {
+    optionPanel_ = new OptionPanel(startup_, *this);
+    optionPanel_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  return *optionPanel_;
+}
+
+bool SendPanel::optionPanelLoaded() const { return !optionPanel_.isNull(); }
+
+void SendPanel::showOptionPanel() {
+  OptionPanel& options = optionPanel();
+  options.move(geometry().center() - options.rect().center());
+  options.Create();
+  options.raise();
+  options.activateWindow();
+}
+
+void SendPanel::takeAppliedOptions() {
+  const std::string& chosen = startup_.settings.coverSheetName;
+  {
+    // The list shows the choice made; it is not a new choice.
+    const QSignalBlocker quiet(combo1_);
+    combo1_->clear();
+    const CoverSheetList sheets = cover_->coverSheetList(chosen);
+    for (const std::string& e : sheets.entries) combo1_->addItem(QString::fromStdString(e));
+    combo1_->setCurrentIndex(sheets.selected);
+    selectChosenCoverSheet();
+  }
+  setFontData(options_.crossAddition == kCoverNone ? 0 : 1, chosen);
+  label5_[0]->setText(QString::fromStdString(options_.paperSizeText));
+  label5_[1]->setText(QString::fromStdString(options_.resolutionText));
 }
 
 void SendPanel::coverChosen() {

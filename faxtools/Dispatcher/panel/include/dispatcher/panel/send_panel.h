@@ -22,6 +22,8 @@
 
 #include <plat/ui/frame.h>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +50,7 @@ class Startup;
 class EntryBox;
 class TwinListView;
 class EntryView;
+class OptionPanel;
 
 namespace panel {
 // Controls.
@@ -151,6 +154,17 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   std::function<void()> showCoverSheetOption;  // ShowCoverSheetOption
   bool textBoxUsable(int which) const;          // 0 subject, 1 comment
 
+  // --- the send options window -------------------------------------------------
+  // frmOptionPanel, loaded (not shown) on first use; gone once it closes.
+  OptionPanel& optionPanel();
+  bool optionPanelLoaded() const;
+  // Shows it modeless, centred on the panel.
+  void showOptionPanel();
+  // After its OK or Apply: the boxes and font items by the chosen sheet's
+  // frames, the cover-sheet list with the chosen sheet selected, and the
+  // paper-size and resolution texts.
+  void takeAppliedOptions();
+
   // --- CoverPanel ------------------------------------------------------------
   std::string subjectText() const override;
   std::string commentText() const override;
@@ -238,6 +252,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   QPoint rightClick_;
   int64_t personalEntryId_ = 0;
   std::unique_ptr<EntryView> entryView_;
+  QPointer<OptionPanel> optionPanel_;
   int splitterX_ = 5400, splitterY_ = 2910, treeX_ = 2040;
   int lastWidth_ = 9600, lastHeight_ = 6825;
   int dragging_ = -1;  // the splitter dragged: 0 vertical, 1 horizontal, 2 the tree's; -1 none
