@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,6 +61,9 @@ class ScanDeviceTest : public ::testing::Test {
 
   void TearDown() override {
     if (api_.end) api_.end();
+    // A test that stopped early leaves its other processes running.
+    for (plat::process::Process& p : clients_)
+      if (p.running()) p.terminate(9);
     if (HasFailure() && std::getenv("NORVALENT_SHOW_LOG")) {
       std::ifstream f(plat::path::join(installed_.folder, "PtlLog.log"), std::ios::binary);
       std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -133,16 +137,25 @@ class ScanDeviceTest : public ::testing::Test {
   }
   static constexpr const char* kPortOpened = "▽[MfpPortOpen] (=0)";
 
-  // A client process of the port server (SbClient) with its steps.
-  plat::process::Process client(const std::vector<std::string>& steps) {
+  // A client process of the port server (SbClient) with its steps; ended
+  // at the latest when the test ends.
+  plat::process::Process& client(const std::vector<std::string>& steps) {
     std::vector<std::string> args = {plat::path::join(installed_.folder, "SbClient"),
                                      plat::path::join(plat::path::suiteRoot(), "client.txt")};
     args.insert(args.end(), steps.begin(), steps.end());
     plat::process::StartOptions options;
     options.currentFolder = installed_.folder;
-    plat::process::Process p;
+    options.endsWithStarter = true;
+    plat::process::Process& p = clients_.emplace_back();
     EXPECT_EQ(plat::process::Process::start(args, options, p), plat::ipc::Result::Ok);
     return p;
+  }
+  // A file another process touches when it reaches a step. The suite root
+  // outlives the test, so one an earlier test left is removed first.
+  static std::string marker(const std::string& name) {
+    const std::string file = plat::path::join(plat::path::suiteRoot(), name);
+    std::remove(file.c_str());
+    return file;
   }
   static bool waitFor(const std::string& file) {
     return testkit::waitUntil([&] { return plat::path::exists(file); });
@@ -152,6 +165,7 @@ class ScanDeviceTest : public ::testing::Test {
   devsim::ScanSetup setup_;
   devsim::Installed installed_;
   devsim::SimProcess devsim_;
+  std::deque<plat::process::Process> clients_;
 };
 
 struct DeviceCase {
@@ -329,8 +343,8 @@ TEST_F(ScanDeviceTest, AWorkerPastTheObjectTimeoutFailsTheRequestAndIsAwaited) {
 TEST_F(ScanDeviceTest, ASessionHeldByAnotherProcessIsSharedWithoutCleanUp) {
   devsim::ScanSetup s;
   ASSERT_NO_FATAL_FAILURE(start(s));
-  const std::string opened = plat::path::join(plat::path::suiteRoot(), "opened");
-  plat::process::Process other = client({"open", "send:1", "touch:" + opened, "hang"});
+  const std::string opened = marker("opened");
+  plat::process::Process& other = client({"open", "send:1", "touch:" + opened, "hang"});
   ASSERT_TRUE(waitFor(opened));
   // OpenLink is answered 128 by the port server: no StartSession, and the
   // device's jobs and documents are left to the process that opened it.
@@ -347,8 +361,8 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
   matrix["mtx6_MemoryScan"] = "11,12";  // no direct scan beside a memory scan
   devsim::ScanSetup s;
   ASSERT_NO_FATAL_FAILURE(start(s));
-  const std::string scanning = plat::path::join(plat::path::suiteRoot(), "scanning");
-  plat::process::Process other = client({"open", "send:1", "send:13", "touch:" + scanning, "hang"});
+  const std::string scanning = marker("scanning");
+  plat::process::Process& other = client({"open", "send:1", "send:13", "touch:" + scanning, "hang"});
   ASSERT_TRUE(waitFor(scanning));
   ASSERT_EQ(api_.start(), 0);
   const size_t statusBefore = runs(mfp::JobStatus);
@@ -365,8 +379,8 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
 TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   devsim::ScanSetup s;
   ASSERT_NO_FATAL_FAILURE(start(s));
-  const std::string opened = plat::path::join(plat::path::suiteRoot(), "opened");
-  plat::process::Process other = client({"open", "touch:" + opened, "hang"});
+  const std::string opened = marker("opened");
+  plat::process::Process& other = client({"open", "touch:" + opened, "hang"});
   ASSERT_TRUE(waitFor(opened));
   mfp::SharedBuffer demand;
   ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
