@@ -5,7 +5,7 @@
 #                     [NO_UNITY])
 #   norvalent_program(Name SOURCES ... [LINKS ...] [CONFIG file ...] [GUI] [NO_UNITY])
 #   norvalent_core(Name SOURCES ... [INCLUDES dir ...] [LINKS ...] [NO_UNITY])
-#   norvalent_test(name SOURCES ... [LINKS ...] [INTERNALS core ...] [LABELS ...] [TIMEOUT s] [PER_TEST] [NO_UNITY])
+#   norvalent_test(name SOURCES ... [LINKS ...] [INTERNALS core ...] [LABELS ...] [TIMEOUT s] [NO_UNITY])
 #   norvalent_benchmark(name SOURCES ... [LINKS ...] [INTERNALS core ...] [NO_UNITY])
 #   norvalent_fuzz(name SOURCES ... [LINKS ...] [INTERNALS core ...] [SEEDS dir] [RUNS n] [NO_UNITY])
 #   norvalent_no_unity(target ...)
@@ -23,8 +23,8 @@
 # stays out with the source property SKIP_UNITY_BUILD_INCLUSION.
 #
 # ctest runs each GoogleTest suite of a test program in one process
-# ("<program>.<Suite>"; PER_TEST: one process per test, "<program>.<Suite>.<Test>"),
-# with one suite root for the process; TIMEOUT is for one test.
+# ("<program>.<Suite>"), with one suite root for the process; TIMEOUT is for
+# one test.
 #
 # Test and fuzz programs are compiled with -O0 -g0: their cost is compiling,
 # not running.  Libraries, programs and benchmarks keep the build type's flags.
@@ -239,7 +239,7 @@ function(_norvalent_internals target)
 endfunction()
 
 function(norvalent_test name)
-  cmake_parse_arguments(A "NO_UNITY;PER_TEST" "TIMEOUT" "SOURCES;LINKS;LABELS;INTERNALS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LINKS;LABELS;INTERNALS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_TEST_DIR})
   _norvalent_light(${name})
@@ -259,7 +259,6 @@ set(TEST_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(TEST_ENVIRONMENT \"NORVALENT_PROGRAM_DIR=${NORVALENT_BIN_DIR};QT_QPA_PLATFORM=offscreen\")
 set(TEST_LABELS \"${A_LABELS}\")
 set(TEST_TIMEOUT ${A_TIMEOUT})
-set(TEST_PER_TEST ${A_PER_TEST})
 if(EXISTS \"\${TEST_PROGRAM}\")
   include(\"${CMAKE_SOURCE_DIR}/cmake/NorvalentSuites.cmake\")
 else()

@@ -9,7 +9,7 @@
 # Input variables: TEST_PROGRAM, TEST_NAME, TEST_LIST_FILE (the generated
 # add_test lines, kept until the program changes), TEST_DIR (working folder),
 # TEST_ENVIRONMENT, TEST_LABELS, TEST_TIMEOUT (seconds for one test; a suite
-# gets more with more tests), TEST_PER_TEST (one process per test instead).
+# gets more with more tests).
 
 if(EXISTS "${TEST_LIST_FILE}" AND "${TEST_LIST_FILE}" IS_NEWER_THAN "${TEST_PROGRAM}"
    AND "${TEST_LIST_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}"
@@ -53,7 +53,6 @@ foreach(line IN LISTS lines)
         set("count_${suite}" 0)
       endif()
       math(EXPR "count_${suite}" "${count_${suite}} + 1")
-      list(APPEND "tests_${suite}" "${CMAKE_MATCH_1}")
     endif()
   endif()
 endforeach()
@@ -66,13 +65,6 @@ macro(add_one name filter timeout)
     " TIMEOUT ${timeout} ENVIRONMENT \"${TEST_ENVIRONMENT}\" LABELS \"${TEST_LABELS}\")\n")
 endmacro()
 foreach(suite IN LISTS suites)
-  if(TEST_PER_TEST)
-    # A program whose tests need a process each.
-    foreach(test IN LISTS "tests_${suite}")
-      add_one("${TEST_NAME}.${suite}.${test}" "${suite}.${test}" ${TEST_TIMEOUT})
-    endforeach()
-    continue()
-  endif()
   set(n ${count_${suite}})
   # One test's time for the first test, a third of it for each further one,
   # at most three times one test's time.
