@@ -27,10 +27,7 @@ execute_process(
   TIMEOUT 120)
 if(NOT listed EQUAL 0)
   # A program that cannot list its tests is one failing test, not a silent gap.
-  file(WRITE "${TEST_LIST_FILE}.failed"
-    "add_test(\"${TEST_NAME}.list\" \"${TEST_PROGRAM}\" --gtest_list_tests)\n")
-  include("${TEST_LIST_FILE}.failed")
-  file(REMOVE "${TEST_LIST_FILE}.failed")
+  add_test("${TEST_NAME}.list" "${TEST_PROGRAM}" --gtest_list_tests)
   return()
 endif()
 
@@ -58,12 +55,6 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(script "")
-macro(add_one name filter timeout)
-  string(APPEND script
-    "add_test(\"${name}\" \"${TEST_PROGRAM}\" \"--gtest_filter=${filter}\")\n"
-    "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${TEST_DIR}\""
-    " TIMEOUT ${timeout} ENVIRONMENT \"${TEST_ENVIRONMENT}\" LABELS \"${TEST_LABELS}\")\n")
-endmacro()
 foreach(suite IN LISTS suites)
   set(n ${count_${suite}})
   # One test's time for the first test, a third of it for each further one,
@@ -73,7 +64,11 @@ foreach(suite IN LISTS suites)
   if(timeout GREATER most)
     set(timeout ${most})
   endif()
-  add_one("${TEST_NAME}.${suite}" "${suite}.*" ${timeout})
+  set(name "${TEST_NAME}.${suite}")
+  string(APPEND script
+    "add_test(\"${name}\" \"${TEST_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
+    "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${TEST_DIR}\""
+    " TIMEOUT ${timeout} ENVIRONMENT \"${TEST_ENVIRONMENT}\" LABELS \"${TEST_LABELS}\")\n")
 endforeach()
 file(WRITE "${TEST_LIST_FILE}" "${script}")
 include("${TEST_LIST_FILE}")
