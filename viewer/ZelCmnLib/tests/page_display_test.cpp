@@ -276,3 +276,20 @@ TEST_F(WithoutOutsideLibraries, TheStartCarriesOnAndTheirFeaturesAnswerNotLoaded
 }
 
 }  // namespace page_display_test
+
+namespace page_display_test {
+
+// The display image of a high-resolution page: its sizes at the display
+// resolution, halves rounded up, never below one pixel.
+TEST(DisplaySizes, LengthsAtTheDisplayResolution) {
+  struct Case {
+    uint32_t v, display, resolution, length;
+  };
+  for (const Case& c : {Case{1728, 100, 204, 847}, Case{2287, 100, 196, 1167}, Case{2480, 50, 300, 413},
+                        Case{3508, 50, 300, 584}, Case{3, 100, 200, 2}, Case{1, 100, 200, 1}, Case{1, 10, 400, 1},
+                        Case{640, 100, 0, 640}, Case{1000, 300, 300, 1000}})
+    EXPECT_EQ(zel::page::atDisplay(c.v, c.display, c.resolution), c.length)
+        << c.v << " at " << c.resolution << " to " << c.display;
+}
+
+}  // namespace page_display_test
