@@ -3,7 +3,6 @@
 // hands back the list that undoes it to the byte; failures and conversions
 // a page does not need leave the page and the caller's list alone; quarter
 // turns and inversion against netpbm; the annotations turn with the page.
-#include <plat/digest.h>
 #include <testkit/tools.h>
 #include <zelcmn/annotation.h>
 #include <zelcmn/page_correction.h>
@@ -14,40 +13,14 @@
 
 #include "ant_test_support.h"
 #include "correction_test_support.h"
-#include "doc_test_support.h"
-#include "page_store.h"
+#include "page_test_support.h"
 
 namespace page_correction_test {
 
 using zeltest::Image;
 
-class PageCorrection : public zeltest::ZelDocument {
+class PageCorrection : public zeltest::PageTest {
  protected:
-  // A two-page document of `imgType`, opened.
-  Image open(int32_t imgType, const std::string& name, int32_t width = 64, int32_t height = 48) {
-    const std::string path = rootPath(name);
-    writeDocument(path, CFILEFRM_RQTN, 0, 2, imgType, width, height);
-    ZelImgHandle* h = nullptr;
-    EXPECT_EQ(ZelILCreateImgHandleEx(&h, path.c_str(), 0, "", "", nullptr), 0);
-    return Image(h);
-  }
-  static ZelPageImg* pageOf(ZelImgHandle* image, int32_t n) {
-    ZelPageImg* p = nullptr;
-    EXPECT_EQ(zel::image::page(image, n, &p), 0);
-    return p;
-  }
-  static std::string hashOf(II_MEMBLK& block) {
-    uint64_t bytes = 0;
-    const void* data = zel::pgmem::data(block, &bytes);
-    return data ? plat::md5Text(std::string_view(static_cast<const char*>(data), bytes)) : "";
-  }
-  // The page's full-resolution image and thumbnail, as their digests.
-  static std::pair<std::string, std::string> hashes(ZelImgHandle* image, int32_t n) {
-    ZelPageImg* p = pageOf(image, n);
-    EXPECT_EQ(zel::page::load(p, 1, nullptr), 0);
-    EXPECT_EQ(zel::page::loadThumb(p, nullptr), 0);
-    return {hashOf(p->full), hashOf(p->thumb)};
-  }
   static uint32_t typeOf(ZelImgHandle* image, int32_t n) {
     ZelPageImg* p = pageOf(image, n);
     EXPECT_EQ(zel::page::load(p, 1, nullptr), 0);

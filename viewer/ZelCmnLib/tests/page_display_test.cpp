@@ -2,7 +2,6 @@
 // the image and thumbnail in place, square-pixel copies of rectangles,
 // previews that change nothing, and the reduced displays of the outside
 // resolution library (and their "not loaded" code without it).
-#include <plat/digest.h>
 #include <zelcmn/colour.h>
 #include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
@@ -15,8 +14,7 @@
 #include "ant_test_support.h"
 #include "bridge_test_support.h"
 #include "correction_test_support.h"
-#include "doc_test_support.h"
-#include "page_store.h"
+#include "page_test_support.h"
 #include "pg_correction.h"
 
 namespace page_display_test {
@@ -25,27 +23,12 @@ using zeltest::HeldBlock;
 using zeltest::HeldDib;
 using zeltest::Image;
 
-class PageDisplay : public zeltest::ZelDocument {
+class PageDisplay : public zeltest::PageTest {
  protected:
   Image open(int32_t imgType, const std::string& name, int32_t width = 64, int32_t height = 48) {
-    const std::string path = rootPath(name);
-    writeDocument(path, CFILEFRM_RQTN, 0, 1, imgType, width, height);
-    ZelImgHandle* h = nullptr;
-    EXPECT_EQ(ZelILCreateImgHandleEx(&h, path.c_str(), 0, "", "", nullptr), 0);
-    return Image(h);
+    return PageTest::open(imgType, name, width, height, 1);
   }
-  static ZelPageImg* pageOf(ZelImgHandle* image) {
-    ZelPageImg* p = nullptr;
-    EXPECT_EQ(zel::image::page(image, 1, &p), 0);
-    return p;
-  }
-  static std::string fullHash(ZelImgHandle* image) {
-    ZelPageImg* p = pageOf(image);
-    EXPECT_EQ(zel::page::load(p, 1, nullptr), 0);
-    uint64_t bytes = 0;
-    const void* data = zel::pgmem::data(p->full, &bytes);
-    return plat::md5Text(std::string_view(static_cast<const char*>(data), bytes));
-  }
+  static std::string fullHash(ZelImgHandle* image) { return hashes(image).first; }
 };
 
 TEST_F(PageDisplay, DrawingGivesTheAskedSizeAndGreysOfBlackAndWhiteOnly) {
