@@ -261,3 +261,47 @@ TEST_F(PageCorrection, AnnotationsTurnWithThePageAndComeBackWithIt) {
 }
 
 }  // namespace page_correction_test
+
+namespace page_correction_test {
+
+// A ".vpf" page with a display image of its own: drawing with "full" 0
+// takes the display image, a correction rebuilds it from the corrected
+// full image, and undoing puts both back.
+TEST_F(PageCorrection, HighResolutionPagesDrawTheirDisplayImageAndRebuildIt) {
+  writeDocument(rootPath("full.tif"), CFILEFRM_TIFF, 0, 1, 0, 200, 48);
+  writeDocument(rootPath("display.tif"), CFILEFRM_TIFF, 0, 1, 0, 50, 12);
+  const std::string path = rootPath("Letter.vpf");
+  testkit::writeFile(path, "VPF 1\r\nPage=L,full.tif,display.tif\r\n");
+  ZelImgHandle* h = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandleEx(&h, path.c_str(), 0, "", "", nullptr), 0);
+  Image vpf(h);
+  auto dibWidth = [&](int32_t full) {
+    BITMAPINFOHEADER* info = nullptr;
+    void* bits = nullptr;
+    EXPECT_EQ(ZelILGetBitmapInfoFromImg(h, 1, full, nullptr, 0, 0, &info, &bits, 0, nullptr), 0);
+    const int32_t width = info ? info->biWidth : 0;
+    iiGlobalFree(info);
+    iiGlobalFree(bits);
+    return width;
+  };
+  EXPECT_EQ(dibWidth(1), 200);
+  EXPECT_EQ(dibWidth(0), 50);
+  ZelPageImg* page = pageOf(h, 1);
+  ASSERT_TRUE(page->flags & zel::page::kHighRes);
+  const std::string display = hashOf(page->display);
+  const auto before = hashes(h, 1);
+  ZelIdxInfo* list = nullptr;
+  ASSERT_EQ(ZelILInvert(h, 1, &list, nullptr), 0);
+  ASSERT_EQ(zel::page::load(page, 2, nullptr), 0);
+  EXPECT_NE(hashOf(page->display), display);
+  // The display image made anew at the image's display resolution.
+  uint32_t dx = 0, dy = 0;
+  zel::image::displayDpi(h, 0, dx, dy);
+  EXPECT_EQ(zel::pgmem::pageHead(page->display)->dwNumHPxl, zel::page::atDisplay(200, dx, 200));
+  ASSERT_EQ(ZelILUndoList(h, list), 0);
+  EXPECT_EQ(hashes(h, 1), before);
+  ASSERT_EQ(zel::page::load(page, 2, nullptr), 0);
+  EXPECT_EQ(hashOf(page->display), display);
+}
+
+}  // namespace page_correction_test
