@@ -108,4 +108,9 @@ struct PaneFactory {
   virtual std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) = 0;
 };
 
+// The shell's stand-ins: the Desktop root alone, and an empty area that
+// imports nothing and says so in the log.
+std::unique_ptr<FolderTreePane> makeStandInTree(QWidget* parent);
+std::unique_ptr<DocumentAreaPane> makeStandInArea(QWidget* parent);
+
 }  // namespace paperdesk

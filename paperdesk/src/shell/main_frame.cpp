@@ -189,6 +189,7 @@ bool CMainFrame::OnCreate() {
     a.RefreshFolderAndDocument();
     a.lastRefreshTick() = a.TickCount();
   });
+  addFolderCommands();
   app.SetMainFrame(this);
   if (!UpdateMenuStatus()) return false;
   if (!CreateAcceleratorTable()) return false;
@@ -325,6 +326,13 @@ int CMainFrame::SetProgressStatus(int mode, uint32_t percent) {
   if (!s) return 1;
   if (mode == 1) s->showProgress(0, int(percent));
   else s->hideProgress();
+  return 1;
+}
+
+int CMainFrame::TrackPopupMenu(int pane) {
+  if (pane < 0 || pane > 2) return 0;
+  ++popupRequests_[pane];
+  CPaperdeskApp::current().WriteLog("CMainFrame::TrackPopupMenu()", "pane " + std::to_string(pane));
   return 1;
 }
 
