@@ -42,6 +42,8 @@ class FolderTreePane {
                                 int flag) = 0;
   virtual int UpdateShareFolder() = 0;
   virtual int CancelFolderUndo() = 0;
+  // Sees the frame's input events before its accelerators do; true takes the event.
+  virtual bool PreTranslateMessage(QObject* /*target*/, QEvent* /*event*/) { return false; }
   PAPERDESK_TREE_OPERATIONS(PAPERDESK_PANE_OPERATION)
 };
 

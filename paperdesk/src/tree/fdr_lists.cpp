@@ -174,6 +174,8 @@ size_t CPaperdeskFdrView::subtreeEnd(const List& list, size_t i) {
   const uint32_t level = list[i].record().level();
   size_t end = i + 1;
   while (end < list.size() && (!list[end].isOpen() || list[end].record().level() > level)) ++end;
+  // Entries whose records did not open belong to no folder after them.
+  while (end > i + 1 && !list[end - 1].isOpen()) --end;
   return end;
 }
 

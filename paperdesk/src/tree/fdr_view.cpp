@@ -256,6 +256,13 @@ bool CPaperdeskFdrView::onKeyDown(int key) {
   return consumed;
 }
 
+bool CPaperdeskFdrView::PreTranslateMessage(QObject*, QEvent* event) {
+  if (!tree_ || event->type() != QEvent::KeyPress || !tree_->labelEditor()) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+  return tree_->endLabelEdit(key != Qt::Key_Escape);
+}
+
 void CPaperdeskFdrView::onKeyUp(int key) {
   if (key == Qt::Key_Escape) tree::app().FreeOfClipboardInformation(false, true);
 }

@@ -61,6 +61,9 @@ class CPaperdeskFdrView : public FolderTreePane {
   // Folder creation is not built here: nothing is created.
   FolderNo CreateFolder(FolderNo, const std::string&, const std::string&, int) override { return kSharedRoot; }
   int UpdateShareFolder() override;
+  // Enter and Escape go to the label editor while one is open, before the
+  // frame's accelerators see them.
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
   // Discards a pending folder undo record; 0 when there was none.
   int CancelFolderUndo() override;
   int GetDropTargetFolder(FolderNo* folder, int x, int y) override;

@@ -167,6 +167,15 @@ QLineEdit* FolderTreeWidget::labelEditor() const {
   return nullptr;
 }
 
+bool FolderTreeWidget::endLabelEdit(bool keep) {
+  QLineEdit* editor = labelEditor();
+  if (!editor) return false;
+  QAbstractItemDelegate* d = itemDelegate();
+  if (keep) emit d->commitData(editor);
+  emit d->closeEditor(editor, keep ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+  return true;
+}
+
 bool FolderTreeWidget::event(QEvent* e) {
   // Tab reaches the view's key handler before the focus chain takes it.
   if (e->type() == QEvent::KeyPress) {

@@ -45,6 +45,9 @@ class FolderTreeWidget : public QTreeWidget {
   bool editLabel(QTreeWidgetItem* item);
   // The label editor while one is open.
   QLineEdit* labelEditor() const;
+  // Ends the open label edit, keeping its text or cancelling it; false
+  // without an editor.
+  bool endLabelEdit(bool keep);
   QTreeWidgetItem* itemOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
  protected:
