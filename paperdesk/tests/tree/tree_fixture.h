@@ -56,7 +56,8 @@ class TreeTest : public ShellTest {
 
   // The settings, with the shared-folder function on or off.
   void load(bool shared = false) {
-    if (shared) replaceLine("ExpandFunction=0", "ExpandFunction=2");
+    if (shared && testkit::readFile(configPath()).find("ExpandFunction=2") == std::string::npos)
+      replaceLine("ExpandFunction=0", "ExpandFunction=2");
     ASSERT_EQ(app().LoadSettings(), 1);
     desk_ = app().desktopPath();
   }
