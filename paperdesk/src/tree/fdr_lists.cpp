@@ -122,8 +122,15 @@ int CPaperdeskFdrView::WriteShareFolderLists() {
   std::vector<uint8_t> topBytes = tree::encodeShareList(top), allBytes = tree::encodeShareList(all);
   allBytes.resize(8 + 4 * shared_.size(), 0);
   // Each file is replaced whole: a failed write keeps the lists there were.
-  if (pf::replaceContent(desktopFolder_ + kShareTopFile, topBytes) != pf::Status::Ok) return 0;
-  return pf::replaceContent(desktopFolder_ + kShareWorkFile, allBytes) == pf::Status::Ok ? 1 : 0;
+  // A file that already holds its list is left as it is (the refresh
+  // writes the lists after every click).
+  if (readListFile(kShareTopFile) != topBytes &&
+      pf::replaceContent(desktopFolder_ + kShareTopFile, topBytes) != pf::Status::Ok)
+    return 0;
+  if (readListFile(kShareWorkFile) != allBytes &&
+      pf::replaceContent(desktopFolder_ + kShareWorkFile, allBytes) != pf::Status::Ok)
+    return 0;
+  return 1;
 }
 
 int CPaperdeskFdrView::SaveShareTopFolders() {

@@ -75,6 +75,7 @@ CPaperdeskFdrView::~CPaperdeskFdrView() {
 }
 
 QWidget* CPaperdeskFdrView::widget() { return tree_.data(); }
+tree::FolderTreeWidget* CPaperdeskFdrView::treeWidget() const { return tree_.data(); }
 
 void CPaperdeskFdrView::trace(const char* method) const {
   if (tree::app().settings().debugMode == 2) tree::app().WriteLog(std::string("CPaperdeskFdrView::") + method + "()", "");

@@ -94,7 +94,7 @@ class CPaperdeskFdrView : public FolderTreePane {
   // records' creation times; folders of a smaller level first.
   int FolderTreeItemCompare(FolderNo a, FolderNo b, int mode);
   int sortMode() const { return sortMode_; }
-  tree::FolderTreeWidget* treeWidget() const { return tree_.data(); }
+  tree::FolderTreeWidget* treeWidget() const;
   // The folder whose item holds the drop highlight.
   std::optional<FolderNo> dropHighlighted() const;
   // The folder of a tree item, and the item of a folder (none without one).
@@ -157,6 +157,8 @@ class CPaperdeskFdrView : public FolderTreePane {
   struct Build;
   int buildSubFolderRecords(tree::FolderRecord folder, Build& build);
   void addSnapshotEntries(const tree::FolderRecord& folder, std::vector<ShareFolderSnapshot>& out, bool& failed);
+  // SyncShareFolder on the entry at `index`, its list read already (or not readable).
+  int syncAt(size_t index, tree::SubFolderList& list, bool read);
   // A new sub-folder with its record and item at the end of a folder's sub-tree.
   bool addSharedSubFolder(size_t parentIndex, const std::string& name);
 

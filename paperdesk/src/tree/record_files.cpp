@@ -108,15 +108,17 @@ pf::Status SubFolderList::read() {
   entries_.clear();
   uint64_t size = 0;
   if (pf::Status s = file_.size(size); s != pf::Status::Ok) return s;
-  uint8_t head[4] = {};
   if (size < 4) return pf::Status::Ok;  // an empty file lists nothing
-  if (pf::Status s = file_.readAt(0, head, 4); s != pf::Status::Ok) return s;
-  const size_t n = std::min<uint64_t>({plat::bytes::le32(head), (size - 4) / kSubFolderNameSize, kMaxEntries});
-  std::vector<char> slots(n * kSubFolderNameSize);
-  if (pf::Status s = file_.readAt(4, slots.data(), slots.size()); s != pf::Status::Ok) return s;
+  // One read of as much as the most entries a list can name.
+  std::vector<char> bytes(size_t(std::min<uint64_t>(size, 4 + kSubFolderNameSize * kMaxEntries)));
+  size_t got = 0;
+  if (pf::Status s = file_.readSomeAt(0, bytes.data(), bytes.size(), got); s != pf::Status::Ok) return s;
+  if (got < 4) return pf::Status::Ok;
+  const size_t n = std::min<size_t>(plat::bytes::le32(reinterpret_cast<const uint8_t*>(bytes.data())),
+                                    (got - 4) / kSubFolderNameSize);
   entries_.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    entries_.emplace_back(plat::text::terminatedText(slots.data() + kSubFolderNameSize * i, kSubFolderNameSize));
+    entries_.emplace_back(plat::text::terminatedText(bytes.data() + 4 + kSubFolderNameSize * i, kSubFolderNameSize));
   return pf::Status::Ok;
 }
 

@@ -88,10 +88,15 @@ int CPaperdeskFdrView::SyncShareFolder(FolderNo folder) {
   if (!sharedRoot_) return 0;
   const size_t fi = indexIn(shared_, folder);
   if (fi == shared_.size()) return 0;
+  tree::SubFolderList list;
+  const bool read = list.open(shared_[fi].record().directory(), true) == pf::Status::Ok;
+  return syncAt(fi, list, read);
+}
+
+int CPaperdeskFdrView::syncAt(size_t fi, tree::SubFolderList& list, bool read) {
   FolderRecord f = shared_[fi].record();
   QTreeWidgetItem* fItem = itemOfRecord(f);
-  tree::SubFolderList list;
-  if (list.open(f.directory(), true) != pf::Status::Ok) {
+  if (!read) {
     if (f.level() != 0) {
       deleteItem(fItem);
       removeEntries(shared_, fi, subtreeEnd(shared_, fi), true);
@@ -140,13 +145,16 @@ int CPaperdeskFdrView::SyncShareFolder(FolderNo folder) {
       continue;
     }
     matched[found->second] = true;
-    if (ExistsSubFolderDirectory(f, name)) {
+    // A list that opens says that its directory is there, without a search.
+    tree::SubFolderList eList;
+    const bool eRead = eItem && eList.open(e.directory(), true) == pf::Status::Ok;
+    if (eRead || ExistsSubFolderDirectory(f, name)) {
       if (!e.available()) {
         e.setState(true, e.readOnly());
         UpdateFolderTreeItemImage(e);
       }
       if (!eItem) InsertFolderTreeItem(e, fItem);
-      else SyncShareFolder(eNo);
+      else syncAt(i, eList, eRead);
       if (i < shared_.size() && shared_[i].isOpen() && shared_[i].record().number() == eNo) i = subtreeEnd(shared_, i);
     } else {
       if (e.available()) {
