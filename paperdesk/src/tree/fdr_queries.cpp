@@ -101,58 +101,44 @@ int CPaperdeskFdrView::GetFolderStatus(FolderNo folder, FolderFileStatus* status
   return 1;
 }
 
-int CPaperdeskFdrView::GetFolderViewOrigin(FolderNo folder, int* x, int* y) {
+// Origin and extent: folder 0's in desktop.cfg (a set writes it), a user
+// folder's in its record (values 0 and 1 the origin, 2 and 3 the extent).
+int CPaperdeskFdrView::getViewValues(FolderNo folder, size_t first, int* x, int* y) {
+  int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
   if (folder == kDesktopRoot) {
-    if (x) *x = desktopOrigin_[0];
-    if (y) *y = desktopOrigin_[1];
+    if (x) *x = desk[0];
+    if (y) *y = desk[1];
     return 1;
   }
   const auto rec = FindFolderInformation(folder);
   if (!rec) return 0;
-  if (x) *x = rec->viewValue(0);
-  if (y) *y = rec->viewValue(1);
+  if (x) *x = rec->viewValue(first);
+  if (y) *y = rec->viewValue(first + 1);
   return 1;
 }
 
-int CPaperdeskFdrView::SetFolderViewOrigin(FolderNo folder, int x, int y) {
+int CPaperdeskFdrView::setViewValues(FolderNo folder, size_t first, int x, int y) {
+  int32_t* const desk = first == 0 ? desktopOrigin_ : desktopExtent_;
   if (folder == kDesktopRoot) {
-    desktopOrigin_[0] = x;
-    desktopOrigin_[1] = y;
+    desk[0] = x;
+    desk[1] = y;
     WriteDesktopInformation();
     return 1;
   }
   auto rec = FindFolderInformation(folder);
   if (!rec) return 0;
-  rec->setViewValue(0, x);
-  rec->setViewValue(1, y);
+  rec->setViewValue(first, x);
+  rec->setViewValue(first + 1, y);
   return 1;
 }
 
+int CPaperdeskFdrView::GetFolderViewOrigin(FolderNo folder, int* x, int* y) { return getViewValues(folder, 0, x, y); }
+int CPaperdeskFdrView::SetFolderViewOrigin(FolderNo folder, int x, int y) { return setViewValues(folder, 0, x, y); }
 int CPaperdeskFdrView::GetFolderViewExtent(FolderNo folder, int* cx, int* cy) {
-  if (folder == kDesktopRoot) {
-    if (cx) *cx = desktopExtent_[0];
-    if (cy) *cy = desktopExtent_[1];
-    return 1;
-  }
-  const auto rec = FindFolderInformation(folder);
-  if (!rec) return 0;
-  if (cx) *cx = rec->viewValue(2);
-  if (cy) *cy = rec->viewValue(3);
-  return 1;
+  return getViewValues(folder, 2, cx, cy);
 }
-
 int CPaperdeskFdrView::SetFolderViewExtent(FolderNo folder, int cx, int cy) {
-  if (folder == kDesktopRoot) {
-    desktopExtent_[0] = cx;
-    desktopExtent_[1] = cy;
-    WriteDesktopInformation();
-    return 1;
-  }
-  auto rec = FindFolderInformation(folder);
-  if (!rec) return 0;
-  rec->setViewValue(2, cx);
-  rec->setViewValue(3, cy);
-  return 1;
+  return setViewValues(folder, 2, cx, cy);
 }
 
 uint32_t CPaperdeskFdrView::GetNumberOfSubFolders(FolderNo folder) {

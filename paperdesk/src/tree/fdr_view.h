@@ -173,6 +173,8 @@ class CPaperdeskFdrView : public FolderTreePane {
   QTreeWidgetItem* itemOfRecord(const tree::FolderRecord& record) const;
   void insertList(List& list, QTreeWidgetItem* root, bool rootExpanded, FolderNo select, QTreeWidgetItem** selected);
   QTreeWidgetItem* itemAtScreen(int x, int y) const;
+  int getViewValues(FolderNo folder, size_t first, int* x, int* y);
+  int setViewValues(FolderNo folder, size_t first, int x, int y);
   void setDropHighlight(QTreeWidgetItem* item);
   void RestoreShareFolderTreeState(const std::vector<ShareFolderSnapshot>& snapshot);
 

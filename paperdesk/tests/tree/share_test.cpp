@@ -39,17 +39,8 @@ class SharedFolders : public pdtest::TreeTest {
     TreeTest::TearDown();
   }
   std::string dir(const std::string& rel) const { return share_->path() + "/" + rel; }
-  // What the other computer does: a directory with a new list, named in its parent's list.
-  void makeFolder(const std::string& rel) {
-    fs::create_directories(dir(rel));
-    SubFolderList l;
-    ASSERT_EQ(l.create(dir(rel)), plat::file::Status::Ok);
-    l.close();
-    const size_t slash = rel.rfind('/');
-    if (slash == std::string::npos) return;
-    ASSERT_EQ(l.open(dir(rel.substr(0, slash)), false), plat::file::Status::Ok);
-    ASSERT_EQ(l.append(rel.substr(slash + 1)), plat::file::Status::Ok);
-  }
+  // What the other computer does.
+  void makeFolder(const std::string& rel) { pdtest::makeSharedFolder(share_->path(), rel); }
   void unlist(const std::string& rel) {
     const size_t slash = rel.rfind('/');
     SubFolderList l;

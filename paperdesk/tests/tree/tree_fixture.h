@@ -19,6 +19,7 @@
 #include "folder_files.h"
 #include "folder_record.h"
 #include "folder_widget.h"
+#include "record_files.h"
 #include "main_frame.h"
 
 namespace pdtest {
@@ -29,6 +30,19 @@ using paperdesk::FolderNo;
 inline std::vector<uint8_t> rawBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// What another computer's folder creation leaves in a share: the directory
+// `share/rel` with a new list, named last in its parent's list.
+inline void makeSharedFolder(const std::string& share, const std::string& rel) {
+  std::filesystem::create_directories(share + "/" + rel);
+  paperdesk::tree::SubFolderList l;
+  ASSERT_EQ(l.create(share + "/" + rel), plat::file::Status::Ok);
+  l.close();
+  const size_t slash = rel.rfind('/');
+  if (slash == std::string::npos) return;
+  ASSERT_EQ(l.open(share + "/" + rel.substr(0, slash), false), plat::file::Status::Ok);
+  ASSERT_EQ(l.append(rel.substr(slash + 1)), plat::file::Status::Ok);
 }
 
 class TreePanes : public paperdesk::PaneFactory {

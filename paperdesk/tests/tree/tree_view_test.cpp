@@ -41,6 +41,13 @@ class FolderTree : public pdtest::TreeTest {
     writeDesktop({1, 2, 3, 7, 8, 6, 4, 5}, current);
   }
   script::ControlDriver tree() { return script::ControlDriver(&frame(), kFolderTreeId); }
+  // The label editor opened again (in a call queued by the end of the last edit).
+  bool editorOpens() {
+    return testkit::waitUntil([&] {
+      QApplication::processEvents();
+      return widget().labelEditor() != nullptr;
+    }, std::chrono::seconds(20));
+  }
 };
 
 TEST_F(FolderTree, StartsFromTheListFilesAndDropsAMissingRecordAtTheNextWrite) {
@@ -193,10 +200,7 @@ TEST_F(FolderTree, RenamesInPlaceWithItsRefusals) {
     s.messageBox(plat::ui::id::Ok, "Cannot rename Receipts: A folder with the name you specified already exists.");
     t.editTreeLabel({0, 0, 0, 0}, "Taxes");
     EXPECT_EQ(s.unanswered(), 0u);
-    ASSERT_TRUE(testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return widget().labelEditor() != nullptr;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(editorOpens());
     QTest::keyClick(widget().labelEditor(), Qt::Key_Escape);
   }
   view().GetFolderName(3, &name, 0);
@@ -206,10 +210,7 @@ TEST_F(FolderTree, RenamesInPlaceWithItsRefusals) {
   EXPECT_EQ(name, "taxes");
   // An empty text keeps the name and opens the editor again.
   t.editTreeLabel({0, 0, 0, 0}, "");
-  ASSERT_TRUE(testkit::waitUntil([&] {
-    QApplication::processEvents();
-    return widget().labelEditor() != nullptr;
-  }, std::chrono::seconds(20)));
+  ASSERT_TRUE(editorOpens());
   QTest::keyClick(widget().labelEditor(), Qt::Key_Escape);
   view().GetFolderName(3, &name, 0);
   EXPECT_EQ(name, "taxes");

@@ -49,16 +49,7 @@ class TwoComputers : public pdtest::TreeTest {
   std::string program() const { return plat::path::join(programFolder(), "Paperdesk"); }
   std::string dir(const std::string& rel) const { return share_->path() + "/" + rel; }
   std::string atA(const std::string& name) const { return deskA_->path() + "/" + name; }
-  void makeFolder(const std::string& rel) {
-    fs::create_directories(dir(rel));
-    SubFolderList l;
-    ASSERT_EQ(l.create(dir(rel)), plat::file::Status::Ok);
-    l.close();
-    const size_t slash = rel.rfind('/');
-    if (slash == std::string::npos) return;
-    ASSERT_EQ(l.open(dir(rel.substr(0, slash)), false), plat::file::Status::Ok);
-    ASSERT_EQ(l.append(rel.substr(slash + 1)), plat::file::Status::Ok);
-  }
+  void makeFolder(const std::string& rel) { pdtest::makeSharedFolder(share_->path(), rel); }
   // The shared top folder Team as sharing it left its Desktop folder.
   void writeTop(const std::string& desk) {
     std::vector<uint8_t> b(paperdesk::tree::kFolderRecordSize, 0);
