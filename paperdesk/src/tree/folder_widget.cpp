@@ -109,7 +109,6 @@ class LabelDelegate : public QStyledItemDelegate {
     if (!item || (tree_->on.beginEdit && !tree_->on.beginEdit(item))) return nullptr;
     auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
     if (edit) edit->setMaxLength(kMaxLabelCharacters);
-    item_ = item;
     committed_.reset();
     return edit;
   }
@@ -117,19 +116,25 @@ class LabelDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) committed_ = edit->text().toStdString();
   }
+  // The end is handled once the view has let the editor go, so that its
+  // messages and a reopened editor do not run inside the view's own close.
   void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
     QStyledItemDelegate::destroyEditor(editor, index);
-    QPointer<FolderTreeWidget> tree = tree_;
-    QTreeWidgetItem* item = item_;
+    const QPersistentModelIndex at(index);
     const std::optional<std::string> text = committed_;
-    item_ = nullptr;
     committed_.reset();
-    if (tree && item && tree->on.endEdit) tree->on.endEdit(item, text);
+    QPointer<FolderTreeWidget> tree = tree_;
+    QMetaObject::invokeMethod(
+        tree_,
+        [tree, at, text] {
+          QTreeWidgetItem* item = tree && at.isValid() ? tree->itemOfIndex(at) : nullptr;
+          if (item && tree->on.endEdit) tree->on.endEdit(item, text);
+        },
+        Qt::QueuedConnection);
   }
 
  private:
   FolderTreeWidget* tree_;
-  mutable QTreeWidgetItem* item_ = nullptr;
   mutable std::optional<std::string> committed_;
 };
 

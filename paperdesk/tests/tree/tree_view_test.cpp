@@ -182,6 +182,7 @@ TEST_F(FolderTree, RenamesInPlaceWithItsRefusals) {
   EXPECT_EQ(widget().labelEditor()->maxLength(), 255);
   EXPECT_FALSE(frame().hasAcceleratorTable());
   QTest::keyClick(widget().labelEditor(), Qt::Key_Escape);
+  QApplication::processEvents();
   EXPECT_TRUE(frame().hasAcceleratorTable());
   // A new name: the record, the item and one pending undo record.
   t.editTreeLabel({0, 0, 0, 0}, "Receipts");
