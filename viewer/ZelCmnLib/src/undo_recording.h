@@ -41,4 +41,48 @@ class Recording {
   int32_t result_ = 0;
 };
 
+// The undo list an edit puts its records into: the caller's (*slot), or
+// one of its own handed back through the slot (or freed with its records,
+// the edit standing, when there is no slot).  Before finish() a list of
+// its own is freed with its records.
+class UndoList {
+ public:
+  explicit UndoList(ZelIdxInfo** slot) : slot_(slot) {}
+  UndoList(const UndoList&) = delete;
+  UndoList& operator=(const UndoList&) = delete;
+  ~UndoList() {
+    if (own_ && !handed_) ZelILDeleteUndoIdx(list_);
+  }
+  int32_t prepare() {
+    if (slot_ && *slot_) {
+      list_ = *slot_;
+      return 0;
+    }
+    own_ = true;
+    return ZelILCreateUndoList(&list_);
+  }
+  ZelIdxInfo* list() const { return list_; }
+  // Puts the record at the head; one that cannot be kept is released.
+  int32_t atHead(ZelUndoItem* record) {
+    if (!record) return 0;
+    if (int32_t r = idx::addToTop(list_, record)) {
+      undo::release(record);
+      return r;
+    }
+    return 0;
+  }
+  // After success: the list goes to the caller, or is freed with its
+  // records when there is nowhere to put it.
+  void finish() {
+    if (!slot_) return;
+    *slot_ = list_;
+    handed_ = true;
+  }
+
+ private:
+  ZelIdxInfo** slot_;
+  ZelIdxInfo* list_ = nullptr;
+  bool own_ = false, handed_ = false;
+};
+
 }  // namespace zel
