@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   std::snprintf(app.szProductName, sizeof app.szProductName, "%s", "Scan");
   app.wMajorNum = 1;
   app.wLanguage = TWLG_ENGLISH;
-  app.wCountry = TWCY_USA;
+  app.wCountry = TWCY_JAPAN;
   for (uint32_t i = 0; i < 11; ++i) {
     const uint32_t m = kBase + i;
     std::memcpy(reinterpret_cast<char*>(&app) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);

@@ -16,6 +16,7 @@
 #include "ant_select.h"
 #include "image.h"
 #include "page_store.h"
+#include "page_view.h"
 #include "undo.h"
 
 namespace zel::antapi {
@@ -70,6 +71,12 @@ NV_ENTRY int32_t ZelILGetAntInfo(ZelImgHandle* image, int32_t pageNo, ZelAntInfo
     if (!image) return ZEL_IMG_NONE;
     ZelPageImg* page = nullptr;
     if (int32_t r = zel::image::page(image, pageNo == 0 ? 1 : pageNo, &page)) return r;
+    if (!page->antInfo) {
+      // The record comes with the page's image: loaded for it when the page
+      // has not been yet.
+      II_MEMBLK* block = nullptr;
+      if (int32_t r = zel::pageview::chosen(page, false, block, nullptr)) return r;
+    }
     return zel::page::loadAntInfo(page, out);
   });
 }

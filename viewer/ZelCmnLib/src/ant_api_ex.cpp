@@ -133,6 +133,9 @@ NV_ENTRY int32_t ZelILDeleteAntItemEx(ZelAntItem* item, void** undo) {
         AntFreeItem(item);
         return 0;
       }
+      // A bookmark already deleted with the subtree of another (a selection
+      // of a parent's label and its child's) is no longer in the tree.
+      if (!item->bookmarkItem->parentInfo) return 0;
       ZelIdxInfo* list = nullptr;
       if (int32_t r = ZelILDeleteBkItem(item->bookmarkItem, undo ? &list : nullptr)) return r;
       if (undo) *undo = list;

@@ -19,6 +19,7 @@
 #include "ant_block.h"
 #include "app.h"
 #include "bk_store.h"
+#include "bk_writer.h"
 #include "flib5.h"
 #include "save_steps.h"
 
@@ -44,8 +45,6 @@ std::vector<int32_t> lastPath(ZelAntInfo* bookmarks) {
 
 namespace zel::bkwriter {
 
-// The location text of a bookmark added at `level` after the path of the
-// last one (empty: the first bookmark, always "001").
 std::string locationText(const std::vector<int32_t>& last, int32_t level, int32_t pageNo, const std::string& title) {
   std::string text;
   char number[16];

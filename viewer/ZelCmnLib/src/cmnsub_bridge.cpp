@@ -26,6 +26,7 @@ std::atomic<Procs*> table{nullptr};
 }  // namespace
 
 const Procs* procs() { return table.load(); }
+Procs* exchangeProcs(Procs* other) { return table.exchange(other); }
 
 }  // namespace zel::cmnsub
 

@@ -59,5 +59,8 @@ struct Procs {
 
 // The bound table, or null.
 const Procs* procs();
+// Tests: puts another table in place of the bound one (null for none) and
+// hands the one before back; the library stays loaded.
+Procs* exchangeProcs(Procs* table);
 
 }  // namespace zel::cmnsub

@@ -17,6 +17,7 @@
 
 #include "ant_burn.h"
 #include "ant_render.h"
+#include "convert_range.h"
 #include "fleacs.h"
 #include "gen.h"
 #include "image.h"
@@ -195,6 +196,8 @@ int32_t toVpf(const char* source, const char* output, uint32_t* count) {
   acs->vpfClose(document);
   document = nullptr;
   if (acs->updateVpfFile(vpf.c_str())) return ZEL_DOC_VPF_NOT_UPDATED;
+  // The document names its annotation file.
+  if (acs->updateRqtnFile(vpf.c_str(), pdk.c_str())) return ZEL_DOC_VPF_NOT_UPDATED_ANNOTATIONS;
   if (count) *count = n;
   return 0;
 }
