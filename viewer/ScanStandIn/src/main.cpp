@@ -5,6 +5,7 @@
 #include <plat/library.h>
 #include <plat/message.h>
 #include <plat/twain.h>
+#include <plat/ui/application.h>
 
 #include <sys/stat.h>
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s 0 <drive> <scan folder>/ <identifier> <keyword>\n", argc > 0 ? argv[0] : "");
     return kBadArguments;
   }
+  // The Qt application the acquisition's boxes need, and the suite root.
+  plat::ui::Application program(argc, argv, plat::ui::ProgramInfo{.name = "ScanEnrol"});
+  if (program.start() != plat::ui::Application::Start::First) return kNoAcquisition;
   std::string folder = argv[3];
   if (folder.empty() || folder.back() != '/' || !isFolder(folder)) {
     std::fprintf(stderr, "no scan folder: %s\n", argv[3]);

@@ -274,6 +274,9 @@ int32_t fetchOrgFiles(ZelPageImg* page) {
   if (!acs) return ZEL_FLEACS_NOT_BOUND;
   if (!ownReference(page)) return ZEL_PAGE_BAD_REFERENCE;
   const std::string ref = text(page->sourceReference);
+  // The command texts name files of the document's folder.
+  ZelImgHandle* image = imageOf(page);
+  gen::CurrentFolder in(plat::path::folderOf(image ? text(image->path) : text(page->sourcePath)));
   if (!(page->flags & kOrgFull)) {
     if (int32_t r = acs->loadImageFileEx(ref.c_str(), fileName(page, 0x40).c_str(), 1, nullptr)) return r;
     page->flags |= kOrgFull;
