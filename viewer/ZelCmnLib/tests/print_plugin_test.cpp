@@ -4,6 +4,8 @@
 // onto a raw queue of the private cupsd, read back with pdfinfo.
 #include <gtest/gtest.h>
 #include <adjunct/send.h>
+#include <plat/path.h>
+#include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/script.h>
@@ -264,6 +266,75 @@ TEST_F(PrintAndPlugins, TheExecutionCheckAndUpdateModeAnswerZeroOrOne) {
   }
   table_.PrintRtnGetStatusOfPageImagePrint = nullptr;
   EXPECT_EQ(ZelILGetPrintStatus(), 0);
+}
+
+// A plug-in application run for real: the common sub-routine library's
+// sending place 0 is a test program that inverts the black-and-white TIFF
+// pages it is given; the pages come back into the image with undo.
+class RealPlugin : public zeltest::ZelDocument {
+ protected:
+  void SetUp() override {
+    testkit::qtApp();
+    ZelDocument::SetUp();
+    if (HasFatalFailure()) return;
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                          "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines", key),
+              plat::registry::Result::Ok);
+    const std::string app = plat::path::join(bin_, "../tests/plugin_test_app");
+    key.setDword("Number of plug-in application", 1);
+    key.setString("Plug-in application name 0", "Inverter");
+    key.setString("Plug-in application file 0", app);
+    key.setDword("Plug-in application type 0", 1);
+    key.setDword("Plug-in application file format 0", CFILEFRM_TIFF);
+    key.setDword("Plug-in application file compression format 0", 0);
+    key.setDword("Plug-in applicatoin file quality factor 0", 0);
+    key.setDword("Plug-in application horizontal resolution 0", 0);
+    key.setDword("Plug-in application vertical resolution 0", 0);
+    key.setDword("Plug-in applicatoin update 0", 1);
+    key.setDword("Plug-in application transmission check message 0", 0);
+    ::setenv("PLUGIN_APP_ACTION", "invert", 1);
+    // Started again, the library reads the sending places.
+    ASSERT_EQ(ZelCmmLibInitCmnSub(plat::path::join(program_, "Adjunct.so").c_str(),
+                                  plat::path::join(program_, "Adjunct.cfg").c_str()),
+              0);
+  }
+  void TearDown() override {
+    ::unsetenv("PLUGIN_APP_ACTION");
+    ZelDocument::TearDown();
+  }
+};
+
+TEST_F(RealPlugin, TheProgramsChangesComeBackWithUndo) {
+  EXPECT_EQ(ZelILGetPluginAppCount(), 1);
+  char name[64] = {};
+  ASSERT_EQ(ZelILGetPlugInAppName(0, name, sizeof name), 0);
+  EXPECT_STREQ(name, "Inverter");
+  EXPECT_EQ(ZelCmmLibGetUpdateMode(0), 1);
+  ZelImgHandle* made = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandle(&made), 0);
+  Image image(made);
+  const std::vector<uint8_t> dib = zeltest::whiteDib(160, 120, 1, 200, 200);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+  ZelIdxInfo* list = nullptr;
+  ASSERT_EQ(ZelILCreatePageImgIdx(&list), 0);
+  ZelPageImg* page = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(image.get(), 2, &page, nullptr), 0);
+  ASSERT_EQ(ZelILAddPageImgToIdx(list, page), 0);
+  ZelIdxInfo* undo = nullptr;
+  ASSERT_EQ(ZelILExecPluginAppByIdx(0, list, &undo, 1, nullptr), 0);
+  auto blackAt = [&](int32_t n) {
+    zeltest::HeldBlock copy;
+    EXPECT_EQ(ZelILGetPgImgInfoMemInRect(image.get(), n, nullptr, 0, &copy.b), 0);
+    return zeltest::pictureOf(copy.b).black(80, 60);
+  };
+  EXPECT_FALSE(blackAt(1));
+  EXPECT_TRUE(blackAt(2));
+  ASSERT_EQ(ZelILUndoList(image.get(), undo), 0);
+  EXPECT_FALSE(blackAt(2));
+  // A number that names no plug-in.
+  EXPECT_EQ(ZelILExecPluginAppByIdx(5, list, nullptr, 1, nullptr), ZEL_DOC_PLUGIN_FAILED);
+  ZelILDeletePageImgIdx(list);
 }
 
 // Jobs printed by the real print routine onto a raw queue of the private
