@@ -277,9 +277,13 @@ int32_t run(uint32_t n, ZelImgHandle* image, const std::vector<ZelPageImg*>& pag
   const int8_t answer = int8_t(p->PlugInWndExecutePluginApplicatoin(n, 1, &handed.info));
   bool failed = answer == -1;
   const uint32_t entries = uint32_t(pages.size());
-  if (answer == 1 && takeBackFlag && handed.info) {
-    const uint32_t back = std::min(entries, handed.info->dwNumPages);
-    for (uint32_t k = 1; k <= back; ++k) {
+  // A plug-in that left another number of pages (its program removed or
+  // added page files) gives nothing that can be matched to the pages sent:
+  // the image stays as it was.
+  const bool matched = handed.info && handed.info->dwNumPages == entries;
+  if (answer == 1 && takeBackFlag && !matched && !byImage) failed = true;
+  if (answer == 1 && takeBackFlag && matched) {
+    for (uint32_t k = 1; k <= entries; ++k) {
       if (progress && !byImage) progress(int32_t(k + 1), int32_t(entries));
       II_PGINFO* bundle = handed.bundle(k);
       if (handed.info->PgInfo[k].dwKind == 0 || !bundle) continue;

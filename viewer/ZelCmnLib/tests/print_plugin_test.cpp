@@ -332,6 +332,21 @@ TEST_F(RealPlugin, TheProgramsChangesComeBackWithUndo) {
   EXPECT_TRUE(blackAt(2));
   ASSERT_EQ(ZelILUndoList(image.get(), undo), 0);
   EXPECT_FALSE(blackAt(2));
+  // A program that leaves no output for a page: nothing can be matched to
+  // the pages sent, and the image stays as it was.
+  ZelPageImg* first = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(image.get(), 1, &first, nullptr), 0);
+  ZelIdxInfo* both = nullptr;
+  ASSERT_EQ(ZelILCreatePageImgIdx(&both), 0);
+  ASSERT_EQ(ZelILAddPageImgToIdx(both, first), 0);
+  ASSERT_EQ(ZelILAddPageImgToIdx(both, page), 0);
+  ::setenv("PLUGIN_APP_ACTION", "delete:_1.", 1);
+  undo = nullptr;
+  EXPECT_EQ(ZelILExecPluginAppByIdx(0, both, &undo, 1, nullptr), ZEL_DOC_PLUGIN_FAILED);
+  EXPECT_FALSE(blackAt(1));
+  EXPECT_FALSE(blackAt(2));
+  ZelILCancelUndoList(undo);
+  ZelILDeletePageImgIdx(both);
   // A number that names no plug-in.
   EXPECT_EQ(ZelILExecPluginAppByIdx(5, list, nullptr, 1, nullptr), ZEL_DOC_PLUGIN_FAILED);
   ZelILDeletePageImgIdx(list);
