@@ -416,4 +416,23 @@ TEST_F(PrintedJobs, PagesListsAndRectanglesArePrinted) {
   EXPECT_EQ(peer_->finishedConnections(), 3);
 }
 
+TEST_F(PrintedJobs, TheSetupDialogStoresItsChoice) {
+  // The set-up dialog answered by script: two pages a sheet, stored with
+  // the library's settings.
+  plat::ui::script::Script s;
+  s.dialog("Print Setup", [](plat::ui::script::DialogDriver& d) {
+    EXPECT_EQ(d.text(7061), "Printer :viewq");
+    d.choose(7066, 1);
+    d.click(7036);
+  });
+  ASSERT_EQ(ZelILOpenPrintSetDlg(0), 0);
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                      "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines", key),
+            plat::registry::Result::Ok);
+  uint32_t nUp = 0;
+  ASSERT_EQ(key.queryDword("N up print", nUp), plat::registry::Result::Ok);
+  EXPECT_EQ(nUp, 1u);
+}
+
 }  // namespace
