@@ -14,6 +14,7 @@
 #include "ant_select.h"
 #include "idx_list.h"
 #include "undo.h"
+#include "undo_recording.h"
 
 namespace {
 
@@ -46,39 +47,9 @@ int32_t recorded(ZelAntItem* item, uint32_t operation, ZelUndoItem** out, bool m
 
 // A list being filled by a list form: its records are released, not
 // undone, when the form fails part-way.
-class ListOfRecords {
+class ListOfRecords : public zel::Recording {
  public:
-  ListOfRecords() { result_ = zel::idx::create(&list_); }
-  ~ListOfRecords() { ZelILCancelUndoList(list_); }
-  int32_t result() const { return result_; }
-  int32_t atHead(ZelUndoItem* record) {
-    if (!record) return 0;
-    if (int32_t r = zel::idx::addToTop(list_, record)) {
-      undo::release(record);
-      return r;
-    }
-    return 0;
-  }
-  // A record or a whole list, its records moved in on top.
-  int32_t take(void* got) {
-    if (!got) return 0;
-    if (ZelILIsValidUndoItem(got)) return atHead(static_cast<ZelUndoItem*>(got));
-    if (int32_t r = ZelILAddUndoListToTop(list_, static_cast<ZelIdxInfo*>(got))) {
-      ZelILCancelUndoList(static_cast<ZelIdxInfo*>(got));
-      return r;
-    }
-    return 0;
-  }
-  int32_t finish(ZelIdxInfo** out) {
-    if (out) *out = list_;
-    else ZelILCancelUndoList(list_);
-    list_ = nullptr;
-    return 0;
-  }
-
- private:
-  ZelIdxInfo* list_ = nullptr;
-  int32_t result_ = 0;
+  ListOfRecords() : Recording(nullptr, false) {}
 };
 
 int32_t recordedMove(ZelAntItem* item, sel::Move move, ZelUndoItem** undo) {

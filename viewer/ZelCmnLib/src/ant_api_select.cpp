@@ -28,6 +28,25 @@ int32_t listOf(const std::vector<ZelAntItem*>& items, ZelIdxInfo** out) {
   return 0;
 }
 
+int32_t listInRect(POINT origin, const RECT* rect, const std::function<int32_t(int32_t, int32_t, int32_t, int32_t)>& count,
+                   const std::function<int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, ZelAntItem**)>& nth,
+                   ZelIdxInfo** out) {
+  if (!out) return ZEL_IDX_NONE;
+  *out = nullptr;
+  if (!rect) return 0;
+  const int32_t x = rect->left - origin.x, y = rect->top - origin.y;
+  const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
+  const int32_t k = count(x, y, w, h);
+  if (k <= 0) return 0;
+  std::vector<ZelAntItem*> items;
+  for (int32_t n = 1; n <= k; ++n) {
+    ZelAntItem* item = nullptr;
+    if (int32_t r = nth(x, y, w, h, n, &item)) return r;
+    items.push_back(item);
+  }
+  return listOf(items, out);
+}
+
 int32_t itemsOf(ZelIdxInfo* list, std::vector<ZelAntItem*>& out) {
   out.clear();
   uint32_t n = 0;
@@ -106,43 +125,38 @@ NV_ENTRY int32_t ZelILGetAntItemIdxByRect(ZelAntInfo* info, POINT origin, const 
                                           ZelIdxInfo** out) {
   return plat::guardedEntry(ZEL_IDX_NO_MEMORY, [&]() -> int32_t {
     if (out) *out = nullptr;
-    if (!out) return ZEL_IDX_NONE;
     if (!info) return ZEL_INFO_NONE;
-    if (!rect) return 0;
-    const int32_t x = rect->left - origin.x, y = rect->top - origin.y;
-    const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
-    const int32_t k = AntCountItemsInRect(info, x, y, w, h, xres, yres, pageWidth, pageHeight, zoom);
-    if (k <= 0) return 0;
-    std::vector<ZelAntItem*> items;
-    for (int32_t n = 1; n <= k; ++n) {
-      ZelAntItem* item = nullptr;
-      if (int32_t r = AntFindItemInRectEx(info, x, y, w, h, n, &item, xres, yres, pageWidth, pageHeight, zoom))
-        return r;
-      items.push_back(item);
-    }
-    return sel::listOf(items, out);
+    return sel::listInRect(
+        origin, rect,
+        [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+          return AntCountItemsInRect(info, x, y, w, h, xres, yres, pageWidth, pageHeight, zoom);
+        },
+        [&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t n, ZelAntItem** item) {
+          return AntFindItemInRectEx(info, x, y, w, h, n, item, xres, yres, pageWidth, pageHeight, zoom);
+        },
+        out);
   });
 }
 
-NV_ENTRY int32_t ZelILCreateAntItemIdx(ZelAntInfo* info, ZelIdxInfo** out) {
+namespace {
+
+// Every item of the record, top first; without items a list only when
+// `empty` asks for one.
+int32_t allItemsList(ZelAntInfo* info, ZelIdxInfo** out, bool empty) {
   return plat::guardedEntry(ZEL_IDX_NO_MEMORY, [&]() -> int32_t {
     if (out) *out = nullptr;
     if (!out) return ZEL_IDX_NONE;
     std::vector<ZelAntItem*> items;
     if (int32_t r = allItems(info, items)) return r;
-    return sel::listOf(items, out);
+    return items.empty() && !empty ? 0 : sel::listOf(items, out);
   });
 }
 
-NV_ENTRY int32_t ZelILGetAllAntItemIdx(ZelAntInfo* info, ZelIdxInfo** out) {
-  return plat::guardedEntry(ZEL_IDX_NO_MEMORY, [&]() -> int32_t {
-    if (out) *out = nullptr;
-    if (!out) return ZEL_IDX_NONE;
-    std::vector<ZelAntItem*> items;
-    if (int32_t r = allItems(info, items)) return r;
-    return items.empty() ? 0 : sel::listOf(items, out);
-  });
-}
+}  // namespace
+
+NV_ENTRY int32_t ZelILCreateAntItemIdx(ZelAntInfo* info, ZelIdxInfo** out) { return allItemsList(info, out, true); }
+
+NV_ENTRY int32_t ZelILGetAllAntItemIdx(ZelAntInfo* info, ZelIdxInfo** out) { return allItemsList(info, out, false); }
 
 NV_ENTRY int32_t ZelILGetAntItemCountFromIdx(ZelIdxInfo* list, uint32_t* count) {
   return ZelILGetIdxItemCount(list, count);

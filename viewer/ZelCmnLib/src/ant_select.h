@@ -4,6 +4,7 @@
 // the paste of copies.
 #include <zelcmn/annotation_records.h>
 #include <zelcmn/document.h>
+#include <zelcmn/win32.h>
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,12 @@ namespace zel::antsel {
 // A new list of the items.
 int32_t listOf(const std::vector<ZelAntItem*>& items, ZelIdxInfo** out);
 int32_t itemsOf(ZelIdxInfo* list, std::vector<ZelAntItem*>& out);
+// The items a rectangle (made relative to the origin) holds, found by the
+// record's own count and n-th lookup, top first; no list (result 0) for
+// none.
+int32_t listInRect(POINT origin, const RECT* rect, const std::function<int32_t(int32_t, int32_t, int32_t, int32_t)>& count,
+                   const std::function<int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, ZelAntItem**)>& nth,
+                   ZelIdxInfo** out);
 // The item's z-order position, and the count of its record.
 int32_t position(ZelAntItem* item);
 int32_t countOf(ZelAntItem* item);

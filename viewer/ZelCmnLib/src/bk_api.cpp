@@ -257,21 +257,16 @@ NV_ENTRY int32_t ZelILGetBkAntItemIdxByRect(ZelPageBkInfo* page, POINT origin, c
                                             ZelIdxInfo** out) {
   return plat::guardedEntry(ZEL_IDX_NO_MEMORY, [&]() -> int32_t {
     if (out) *out = nullptr;
-    if (!out) return ZEL_IDX_NONE;
     if (!page) return ZEL_BK_NO_PAGE_INFO;
-    if (!rect) return 0;
-    const int32_t x = rect->left - origin.x, y = rect->top - origin.y;
-    const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
-    const int32_t k = PageBkInfoCountHits(page, x, y, w, h, xres, yres, pageWidth, pageHeight, zoom);
-    if (k <= 0) return 0;
-    std::vector<ZelAntItem*> labels;
-    for (int32_t n = 1; n <= k; ++n) {
-      ZelAntItem* label = nullptr;
-      if (int32_t r = PageBkInfoGetHitAntItem(page, x, y, w, h, n, &label, xres, yres, pageWidth, pageHeight, zoom))
-        return r;
-      labels.push_back(label);
-    }
-    return zel::antsel::listOf(labels, out);
+    return zel::antsel::listInRect(
+        origin, rect,
+        [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+          return PageBkInfoCountHits(page, x, y, w, h, xres, yres, pageWidth, pageHeight, zoom);
+        },
+        [&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t n, ZelAntItem** label) {
+          return PageBkInfoGetHitAntItem(page, x, y, w, h, n, label, xres, yres, pageWidth, pageHeight, zoom);
+        },
+        out);
   });
 }
 

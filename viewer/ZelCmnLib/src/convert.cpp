@@ -92,17 +92,7 @@ std::string outputName(const char* path, const char* extension) {
 }
 
 // Reports (step, total) after each page step and (0, 0) at the end.
-struct Steps {
-  ZelProgressProc proc;
-  int32_t total;
-  int32_t at = 0;
-  void step() {
-    if (proc) proc(++at, total);
-  }
-  ~Steps() {
-    if (proc) proc(0, 0);
-  }
-};
+using Steps = save::Progress;
 
 // A .pdk annotation file of the image: the document-level entry, then each
 // page with items as an annotation-only page j of n, and the closing entry.
@@ -115,7 +105,7 @@ int32_t writeAnnotationFile(ZelImgHandle* image, const std::string& path, uint32
     if (int32_t r = image::page(image, int32_t(j), &page)) return r;
     if (int32_t r = save::writeAnnotations(page, t, j, quiet)) return r;
     page::unmap(page, true);
-    if (steps) steps->step();
+    if (steps) steps->step(1);
   }
   return save::writeClosing(t) ? ZEL_DOC_WRITE_FAILED : 0;
 }
@@ -137,7 +127,7 @@ int32_t toMultiTiff(const char* source, const char* output, int32_t mode, ZelPro
     if (int32_t r = page::pageInfo(page, 1, head, nullptr)) return r;
     allBw = allBw && head.dwImgType == 0;
     page::unmap(page, true);
-    steps.step();
+    steps.step(1);
   }
   if (mode == 0) {
     if (int32_t r = writeAnnotationFile(image.get(), pdk, n, &steps)) return r;
@@ -149,7 +139,7 @@ int32_t toMultiTiff(const char* source, const char* output, int32_t mode, ZelPro
     ZelPageImg* page = nullptr;
     if (int32_t r = image::page(image.get(), int32_t(i), &page)) return r;
     if (int32_t r = save::writePage(page, t, i, quiet, shape)) return r;
-    steps.step();
+    steps.step(1);
   }
   return 0;
 }

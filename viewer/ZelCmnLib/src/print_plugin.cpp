@@ -22,6 +22,7 @@
 #include "image.h"
 #include "page_store.h"
 #include "pgmem.h"
+#include "save_steps.h"
 #include "undo.h"
 #include "undo_recording.h"
 
@@ -71,32 +72,22 @@ std::string titleOf(ZelImgHandle* image) {
 
 // Progress of a print: three calls a page from position 2 on, and (0, 0)
 // at the end whatever the outcome.
-struct PrintProgress {
-  ZelProgressProc proc;
-  int32_t total;
-  int32_t at = 1;
-  void step() {
-    if (proc) proc(++at, total);
-  }
-  ~PrintProgress() {
-    if (proc) proc(0, 0);
-  }
-};
+using PrintProgress = zel::save::Progress;
 
 // Prints `pages` as one job; `progress` counts three steps a page (null
 // for none); the bundles get `bundleProgress`.
 int32_t printPages(const cs::Procs& p, const std::vector<ZelPageImg*>& pages, const char* jobName,
                    const std::string& title, bool paper, ZelProgressProc progress, ZelProgressProc bundleProgress) {
   const uint32_t n = uint32_t(pages.size());
-  PrintProgress shown{progress, int32_t(3 * n)};
+  PrintProgress shown{progress, int32_t(3 * n), 1};
   for (uint32_t i = 1; i <= n; ++i) {
-    shown.step();
+    shown.step(1);
     ZelPageImg* page = pages[i - 1];
     if (!page) return ZEL_PAGE_NONE;
-    shown.step();
+    shown.step(1);
     II_PGINFO* bundle = nullptr;
     if (int32_t r = bundleOf(page, paper, bundleProgress, &bundle)) return r;
-    shown.step();
+    shown.step(1);
     const uint8_t kind = kindOf(i, n);
     if (p.PrintRtnPageImagePrint(kind, kind, jobName ? jobName : "", title.c_str(), n, &bundle) == 0) {
       ZelFLib5FreePgInfo(bundle, 0);
@@ -359,7 +350,7 @@ NV_ENTRY int32_t ZelILPrintSelectArea(ZelImgHandle* image, int32_t pageNo, const
     const cs::Procs* p = cs::procs();
     if (!p) return ZEL_CMNSUB_NOT_LOADED;
     PrintProgress shown{progress, 3, 0};
-    shown.step();
+    shown.step(1);
     ZelPageImg* page = nullptr;
     if (int32_t r = zel::image::page(image, pageNo, &page)) return r;
     II_PGIMGINFO head;
@@ -373,14 +364,14 @@ NV_ENTRY int32_t ZelILPrintSelectArea(ZelImgHandle* image, int32_t pageNo, const
       return r;
     bundle->dwSize = II_PGINFO_SIZE;
     bundle->dwPgNo = 1;
-    shown.step();
+    shown.step(1);
     if (p->PrintRtnPageImagePrint(5, 5, jobName ? jobName : "", titleOf(image).c_str(), 1, &bundle) == 0) {
       ZelFLib5FreePgInfo(bundle, 0);
       p->PrintRtnAbortOfPageImagePrint();
       return ZEL_DOC_PRINT_REFUSED;
     }
     if (bundle) ZelFLib5FreePgInfo(bundle, 0);
-    shown.step();
+    shown.step(1);
     return 0;
   });
 }

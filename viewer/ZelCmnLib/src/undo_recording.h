@@ -12,17 +12,39 @@ namespace zel {
 
 class Recording {
  public:
-  Recording(ZelImgHandle* image) : image_(image) { result_ = idx::create(&list_); }
-  ~Recording() {
-    if (list_) ZelILUndoList(image_, list_);
+  // With `undone` a failure undoes what was recorded (an edit that stands
+  // or falls whole); without it the records are released and the changes
+  // made stay.
+  explicit Recording(ZelImgHandle* image, bool undone = true) : image_(image), undone_(undone) {
+    result_ = idx::create(&list_);
   }
+  ~Recording() {
+    if (!list_) return;
+    if (undone_) ZelILUndoList(image_, list_);
+    else ZelILCancelUndoList(list_);
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
   int32_t result() const { return result_; }
   ZelIdxInfo* list() { return list_; }
-  // Puts the record at the head; a record that cannot be kept is undone.
+  // Puts the record at the head; a record that cannot be kept is undone
+  // (or released).
   int32_t atHead(ZelUndoItem* record) {
     if (!record) return 0;
     if (int32_t r = idx::addToTop(list_, record)) {
-      undo::undo(image_, record);
+      if (undone_) undo::undo(image_, record);
+      else undo::release(record);
+      return r;
+    }
+    return 0;
+  }
+  // A record, or a whole list whose records move in on top in their order.
+  int32_t take(void* got) {
+    if (!got) return 0;
+    if (ZelILIsValidUndoItem(got)) return atHead(static_cast<ZelUndoItem*>(got));
+    if (int32_t r = ZelILAddUndoListToTop(list_, static_cast<ZelIdxInfo*>(got))) {
+      if (undone_) ZelILUndoList(image_, static_cast<ZelIdxInfo*>(got));
+      else ZelILCancelUndoList(static_cast<ZelIdxInfo*>(got));
       return r;
     }
     return 0;
@@ -37,6 +59,7 @@ class Recording {
 
  private:
   ZelImgHandle* image_;
+  bool undone_;
   ZelIdxInfo* list_ = nullptr;
   int32_t result_ = 0;
 };

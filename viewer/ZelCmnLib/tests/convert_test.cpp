@@ -154,8 +154,13 @@ TEST_F(Conversions, ADocumentBecomesAVpfDocument) {
   int32_t items = 0;
   ASSERT_EQ(ZelILGetAntItemCount(info, &items), 0);
   EXPECT_EQ(items, 1);
-  // The page files are the document's own, beside it.
+  // The page files are the document's own, beside it; every page's are
+  // fetched into the image's folder on request.
   EXPECT_TRUE(std::filesystem::exists(rootPath("out/three.vpf_3d.tif")));
+  ASSERT_EQ(ZelILLoadAllFleFile(vpf.get()), 0);
+  size_t fetched = 0;
+  for (const std::string& name : filesOf(vpf.get())) fetched += name.find("Org.prn") != std::string::npos;
+  EXPECT_EQ(fetched, 3u);
 }
 
 TEST_F(Conversions, AnnotationsBurntInAndUndone) {
