@@ -1,5 +1,8 @@
 // Global atoms: one small table file of the suite root, changed under a
-// named mutex so that every process sees one set of atoms.
+// named mutex so that every process sees one set of atoms.  New atoms take
+// the values in turn (the table keeps the next one), so that a deleted
+// atom's value is not given again at once: a late answer that names it is
+// not taken for the answer to a newer item.
 #include <plat/dde.h>
 #include <plat/file.h>
 #include <plat/ipc.h>
@@ -48,6 +51,10 @@ class AtomTable {
     std::string line;
     while (std::getline(in, line)) {
       unsigned atom = 0, count = 0;
+      if (std::sscanf(line.c_str(), "next %x", &atom) == 1) {
+        next = atom;
+        continue;
+      }
       int used = 0;
       if (std::sscanf(line.c_str(), "%x %u %n", &atom, &count, &used) < 2 || used <= 0) continue;
       rows.push_back({static_cast<ATOM>(atom), count, line.substr(static_cast<size_t>(used))});
@@ -58,8 +65,9 @@ class AtomTable {
   }
   bool ok() const { return locked_; }
   bool save() const {
-    std::string text;
     char head[32];
+    std::snprintf(head, sizeof head, "next %04X\n", next);
+    std::string text = head;
     for (const AtomRow& r : rows) {
       std::snprintf(head, sizeof head, "%04X %u ", r.atom, r.count);
       text += head + r.name + "\n";
@@ -80,6 +88,7 @@ class AtomTable {
     return nullptr;
   }
   std::vector<AtomRow> rows;
+  uint32_t next = kFirstAtom;
 
  private:
   plat::ipc::Mutex mutex_;
@@ -101,10 +110,14 @@ ATOM globalAddAtom(std::string_view name) {
     ++r->count;
     return table.save() ? r->atom : 0;
   }
-  for (uint32_t a = kFirstAtom; a <= 0xFFFF; ++a) {
-    if (table.byAtom(static_cast<ATOM>(a))) continue;
-    table.rows.push_back({static_cast<ATOM>(a), 1, std::string(name)});
-    return table.save() ? static_cast<ATOM>(a) : 0;
+  constexpr uint32_t kValues = 0x10000 - kFirstAtom;
+  const uint32_t start = table.next >= kFirstAtom && table.next <= 0xFFFF ? table.next - kFirstAtom : 0;
+  for (uint32_t i = 0; i < kValues; ++i) {
+    const auto a = static_cast<ATOM>(kFirstAtom + (start + i) % kValues);
+    if (table.byAtom(a)) continue;
+    table.rows.push_back({a, 1, std::string(name)});
+    table.next = kFirstAtom + (a - kFirstAtom + 1) % kValues;
+    return table.save() ? a : 0;
   }
   return 0;
 }
