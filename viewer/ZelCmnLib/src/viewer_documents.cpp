@@ -11,24 +11,33 @@
 
 namespace zel::protocol {
 
-void ViewerDocuments::ImageDeleter::operator()(ZelImgHandle* h) const { ZelILDeleteImgHandle(h); }
-
 ViewerDocuments::ViewerDocuments() = default;
 ViewerDocuments::~ViewerDocuments() = default;
 
-int32_t ViewerDocuments::load(const std::string& text, Image& into, uint32_t& count) {
+int32_t ViewerDocuments::load(const std::string& text, Image& into, std::string& intoPath, const Image& other,
+                              const std::string& otherPath, uint32_t& count) {
   count = 0;
-  ZelImgHandle* h = nullptr;
   const std::string path = documentPath(text);
   if (path.empty()) return ZEL_DOC_MVPF_NOT_OPENED;
-  if (int32_t r = ZelILCreateImgHandleEx(&h, path.c_str(), 0, "", "", nullptr)) return r;
-  into.reset(h);
-  ZelILGetPageCount(h, &count);
+  // The document opened before goes first: opening replaces it.
+  into.reset();
+  intoPath.clear();
+  if (other && plat::text::iequals(path, otherPath)) {
+    into = other;
+  } else {
+    ZelImgHandle* h = nullptr;
+    if (int32_t r = ZelILCreateImgHandleEx(&h, path.c_str(), 0, "", "", nullptr)) return r;
+    into = Image(h, [](ZelImgHandle* image) { ZelILDeleteImgHandle(image); });
+  }
+  intoPath = path;
+  ZelILGetPageCount(into.get(), &count);
   return 0;
 }
 
 int32_t ViewerDocuments::open(const std::string& text, uint32_t& count) {
-  if (int32_t r = load(text, shown_, count)) return r;
+  shownText_.clear();
+  current_ = 0;
+  if (int32_t r = load(text, shown_, shownPath_, temp_, tempPath_, count)) return r;
   shownText_ = text;
   current_ = count ? 1 : 0;
   return 0;
@@ -40,14 +49,14 @@ int32_t ViewerDocuments::openTemp(const std::string& text, uint32_t& count) {
     return 0;
   }
   tempText_.clear();
-  temp_.reset();
-  if (int32_t r = load(text, temp_, count)) return r;
+  if (int32_t r = load(text, temp_, tempPath_, shown_, shownPath_, count)) return r;
   tempText_ = text;
   return 0;
 }
 
 void ViewerDocuments::close() {
   shown_.reset();
+  shownPath_.clear();
   shownText_.clear();
   current_ = 0;
 }

@@ -47,14 +47,14 @@ class ViewerDocuments {
   void serve(plat::dde::Server& server);
 
  private:
-  struct ImageDeleter {
-    void operator()(ZelImgHandle* h) const;
-  };
-  using Image = std::unique_ptr<ZelImgHandle, ImageDeleter>;
-  int32_t load(const std::string& text, Image& into, uint32_t& count);
+  // The shown and the temporary document share one image when they name
+  // the same file, which cannot be opened twice.
+  using Image = std::shared_ptr<ZelImgHandle>;
+  int32_t load(const std::string& text, Image& into, std::string& intoPath, const Image& other,
+               const std::string& otherPath, uint32_t& count);
 
   Image shown_, temp_;
-  std::string shownText_, tempText_;
+  std::string shownText_, tempText_, shownPath_, tempPath_;
   uint32_t current_ = 0;
 };
 

@@ -97,14 +97,27 @@ void* globalCopy(std::span<const uint8_t> bytes, size_t extra) {
 std::string documentPath(const std::string& text) {
   // A command text starts with /I" or /T" or a quoted path; anything else
   // (a path of this system starts with a slash) is the path itself.
-  const bool part = text.size() > 2 && text[0] == '/' && std::strchr("IiTt", text[1]) && text[2] == '"';
-  if (!part && (text.empty() || text.front() != '"')) return text;
+  const auto isPart = [](std::string_view t) {
+    return t.size() > 2 && t[0] == '/' && (t[1] == 'I' || t[1] == 'T') && t[2] == '"';
+  };
+  if (!isPart(text) && (text.empty() || text.front() != '"')) return text;
+  // Its arguments as written, split where a blank stands outside quotes (a
+  // quote after an odd run of backslashes is a character of the value).
   std::string path;
-  for (const std::string& arg : plat::cmdline::split(text)) {
-    if (arg.size() >= 2 && arg[0] == '/' && (arg[1] == 'I' || arg[1] == 'T' || arg[1] == 'i' || arg[1] == 't')) {
-      continue;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    const size_t start = at;
+    bool quoted = false;
+    size_t slashes = 0;
+    for (; at < text.size() && (quoted || (text[at] != ' ' && text[at] != '\t')); ++at) {
+      if (text[at] == '"' && slashes % 2 == 0) quoted = !quoted;
+      slashes = text[at] == '\\' ? slashes + 1 : 0;
     }
-    path = arg;
+    const std::string_view raw(text.data() + start, at - start);
+    if (raw.empty() || isPart(raw)) continue;
+    const std::vector<std::string> args = plat::cmdline::split(raw);
+    if (!args.empty()) path = args.front();
   }
   return path;
 }
