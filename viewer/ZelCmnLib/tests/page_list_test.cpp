@@ -112,8 +112,12 @@ TEST_F(ZelPageList, TheDialogShowsAListsDocumentsAndTheViewerShowsTheOneClicked)
   // The screenshot of the dialog with its four documents.
   dialog->resize(540, 400);
   pumpUntil([] { return true; });
-  QDir().mkpath("artefacts");
-  EXPECT_TRUE(plat::ui::renderWidget(*dialog).save("artefacts/zel_page_list_dialog.png"));
+  // (The library made the program folder current: the artefacts go beside
+  // the build's other ones.)
+  const std::string artefacts =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "artefacts").string();
+  QDir().mkpath(QString::fromStdString(artefacts));
+  EXPECT_TRUE(plat::ui::renderWidget(*dialog).save(QString::fromStdString(artefacts + "/zel_page_list_dialog.png")));
 
   // A click on another document's card makes it the active one: the viewer
   // shows it at its page; a click on the active one changes nothing.
