@@ -72,8 +72,13 @@ class AtomTable {
       std::snprintf(head, sizeof head, "%04X %u ", r.atom, r.count);
       text += head + r.name + "\n";
     }
-    return plat::file::replaceContent(path_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
-           plat::file::Status::Ok;
+    // Runtime state, written in place under the mutex: no sync, so that an
+    // atom costs no disk flush (readers take the mutex too).
+    plat::file::File f;
+    return f.open(path_, plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::OpenAlways) ==
+               plat::file::Status::Ok &&
+           f.writeAt(0, text.data(), text.size()) == plat::file::Status::Ok &&
+           f.resize(text.size()) == plat::file::Status::Ok;
   }
   AtomRow* byName(std::string_view name) {
     for (AtomRow& r : rows) {
