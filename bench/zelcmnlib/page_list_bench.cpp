@@ -244,3 +244,22 @@ void BM_ThumbnailsInProcess(benchmark::State& state) {
 BENCHMARK(BM_ThumbnailsInProcess)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(3));
 
 }  // namespace
+
+namespace {
+
+// One call of the DDE client: its instance, the conversation and one
+// request of the page count, against the test viewer.
+void BM_DdeCall(benchmark::State& state) {
+  PageListSetup& s = pageListSetup();
+  if (!s.ok) {
+    state.SkipWithError("the test viewer did not start");
+    return;
+  }
+  for (auto _ : state) {
+    uint32_t count = 0;
+    benchmark::DoNotOptimize(ZelDdeGetTotalPageCount(kService, &count));
+  }
+}
+BENCHMARK(BM_DdeCall)->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(100));
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include "internal.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <strings.h>
 
@@ -37,17 +39,45 @@ struct AtomRow {
   std::string name;
 };
 
+// The table's named mutex and file, opened once per process and suite
+// root (a process-local guard keeps this process's threads in turn).
+struct TableHandles {
+  std::mutex guard;
+  std::string root;
+  std::unique_ptr<plat::ipc::Mutex> mutex;
+  std::unique_ptr<plat::file::File> file;
+};
+
+TableHandles& tableHandles() {
+  static auto* handles = new TableHandles;  // kept to the process's end
+  return *handles;
+}
+
 // Holds the table's mutex while the table is read and written.
 class AtomTable {
  public:
-  AtomTable() {
-    if (plat::ipc::Mutex::create("NvDdeAtomTable", false, mutex_) == plat::ipc::Result::Ok) {
-      locked_ = plat::ipc::wait(mutex_).signalled();
+  AtomTable() : handles_(tableHandles()), guard_(handles_.guard) {
+    const std::string root = plat::path::suiteRoot();
+    if (!handles_.mutex || handles_.root != root) {
+      handles_.mutex.reset();
+      handles_.file.reset();
+      auto mutex = std::make_unique<plat::ipc::Mutex>();
+      auto file = std::make_unique<plat::file::File>();
+      if (plat::ipc::Mutex::create("NvDdeAtomTable", false, *mutex) != plat::ipc::Result::Ok ||
+          file->open(plat::path::join(detail::ddeFolder(), "atoms.tbl"), plat::file::kReadWrite,
+                     plat::file::kShareAll, plat::file::Create::OpenAlways) != plat::file::Status::Ok) {
+        return;
+      }
+      handles_.mutex = std::move(mutex);
+      handles_.file = std::move(file);
+      handles_.root = root;
     }
-    path_ = plat::path::join(detail::ddeFolder(), "atoms.tbl");
-    std::vector<uint8_t> bytes;
-    if (plat::file::readWhole(path_, bytes) != plat::file::Status::Ok) return;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    locked_ = plat::ipc::wait(*handles_.mutex).signalled();
+    uint64_t size = 0;
+    if (!locked_ || handles_.file->size(size) != plat::file::Status::Ok) return;
+    std::string text(static_cast<size_t>(size), '\0');
+    if (handles_.file->readAt(0, text.data(), text.size()) != plat::file::Status::Ok) return;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
       unsigned atom = 0, count = 0;
@@ -61,7 +91,7 @@ class AtomTable {
     }
   }
   ~AtomTable() {
-    if (locked_) mutex_.release();
+    if (locked_) handles_.mutex->release();
   }
   bool ok() const { return locked_; }
   bool save() const {
@@ -74,11 +104,8 @@ class AtomTable {
     }
     // Runtime state, written in place under the mutex: no sync, so that an
     // atom costs no disk flush (readers take the mutex too).
-    plat::file::File f;
-    return f.open(path_, plat::file::kReadWrite, plat::file::kShareAll, plat::file::Create::OpenAlways) ==
-               plat::file::Status::Ok &&
-           f.writeAt(0, text.data(), text.size()) == plat::file::Status::Ok &&
-           f.resize(text.size()) == plat::file::Status::Ok;
+    return handles_.file->writeAt(0, text.data(), text.size()) == plat::file::Status::Ok &&
+           handles_.file->resize(text.size()) == plat::file::Status::Ok;
   }
   AtomRow* byName(std::string_view name) {
     for (AtomRow& r : rows) {
@@ -96,9 +123,9 @@ class AtomTable {
   uint32_t next = kFirstAtom;
 
  private:
-  plat::ipc::Mutex mutex_;
+  TableHandles& handles_;
+  std::lock_guard<std::mutex> guard_;
   bool locked_ = false;
-  std::string path_;
 };
 
 bool usableAtomName(std::string_view name) {
