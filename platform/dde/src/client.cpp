@@ -3,6 +3,7 @@
 #include <plat/dde.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace plat::dde {
@@ -53,6 +54,15 @@ struct Client::State {
   HCONV nextConv = 1;
   std::map<HDDEDATA, DataEntry> data;
   HDDEDATA nextData = 0x100;  // 1 is the success of a transaction without data
+  // The item references that went out with messages and come back with
+  // their answers, however late.
+  std::multiset<ATOM> outstanding;
+  void handBack(ATOM item) {
+    const auto it = outstanding.find(item);
+    if (it == outstanding.end()) return;
+    outstanding.erase(it);
+    globalDeleteAtom(item);
+  }
   // The format of each advise link, for notices that carry no data.
   std::map<std::pair<HCONV, ATOM>, uint32_t> links;
   bool connecting = false;
@@ -79,6 +89,7 @@ struct Client::State {
     if (block) globalFree(block);
     if (!d) return;
     if ((d->flags & kDataResponse) != 0) {
+      handBack(item);
       // The answer to the request we wait for; any other is late and dropped.
       if (pending.active && !pending.done && pending.type == XTYP_REQUEST && pending.server == server &&
           pending.item == item) {
@@ -87,6 +98,13 @@ struct Client::State {
       }
       return;
     }
+    // An advise notice brings a reference of its own.
+    struct Release {
+      ATOM atom;
+      ~Release() {
+        if (atom) globalDeleteAtom(atom);
+      }
+    } release{item};
     const HCONV conv = convOf(server);
     if (conv && callback) {
       const HDDEDATA h = block ? keep(std::move(d->bytes), item, d->format) : 0;
@@ -105,8 +123,9 @@ struct Client::State {
       answered.push_back(server);
       return;
     }
-    if (!pending.active || pending.done || pending.server != server) return;
     const ATOM item = highWord(l);
+    if (item) handBack(item);
+    if (!pending.active || pending.done || pending.server != server) return;
     if (pending.type != XTYP_EXECUTE && item != pending.item) return;
     pending.done = true;
     pending.status = lowWord(l);
@@ -299,8 +318,12 @@ HDDEDATA Client::clientTransaction(std::span<const uint8_t> data, HCONV conv, HS
     return 0;
   }
   s.pending = Pending{true, false, false, base, server, item, 0, {}};
+  // The message carries a reference of the item atom, which its answer
+  // hands back: a request the server takes late still names its item.
+  if (item && globalAddAtom(queryString(item))) s.outstanding.insert(item);
   if (plat::message::postMessage(server, message, self, lParam) != plat::message::Result::Ok) {
     if (block) globalFree(block);
+    if (item) s.handBack(item);
     s.pending.active = false;
     s.lastError = plat::message::isWindow(server) ? DMLERR_POSTMSG_FAILED : DMLERR_SERVER_DIED;
     return 0;
@@ -312,10 +335,12 @@ HDDEDATA Client::clientTransaction(std::span<const uint8_t> data, HCONV conv, HS
   Pending done = std::move(s.pending);
   s.pending = Pending{};
   if (!answered) {
-    // The server did not take the block in time: it is ours again.
-    if (block) globalFree(block);
     const auto now = s.convs.find(conv);
-    s.lastError = died || now == s.convs.end() || !now->second.alive ? DMLERR_SERVER_DIED : timeoutError(base);
+    const bool gone = died || now == s.convs.end() || !now->second.alive;
+    // A posted block is the server's, which may still take it late; one
+    // whose server ended is nobody's.
+    if (block && gone) globalFree(block);
+    s.lastError = gone ? DMLERR_SERVER_DIED : timeoutError(base);
     return 0;
   }
   if (result) *result = done.status;

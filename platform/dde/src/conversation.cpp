@@ -80,8 +80,14 @@ struct Server::State {
     return same(app, service) && same(top, topic);
   }
 
+  // The answer takes over the item atom's reference that came with the
+  // message; the client deletes it.  A post that fails deletes it here.
   static void ack(HWND to, HWND self, bool ok, ATOM item) {
-    plat::message::postMessage(to, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, item));
+    if (plat::message::postMessage(to, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, item)) !=
+            plat::message::Result::Ok &&
+        item) {
+      globalDeleteAtom(item);
+    }
   }
 
   // Posts a data block for the item; the block is freed when the post fails.
@@ -92,9 +98,9 @@ struct Server::State {
       ack(to, self, false, item);
       return;
     }
-    if (plat::message::postMessage(to, WM_DDE_DATA, self, packLParam(block, item)) != plat::message::Result::Ok &&
-        block) {
-      globalFree(block);
+    if (plat::message::postMessage(to, WM_DDE_DATA, self, packLParam(block, item)) != plat::message::Result::Ok) {
+      if (block) globalFree(block);
+      globalDeleteAtom(item);
     }
   }
 
@@ -180,12 +186,13 @@ struct Server::State {
     for (const Link& k : std::vector<Link>(links)) {
       if (k.name.size() != item.size() || strncasecmp(k.name.c_str(), item.data(), item.size()) != 0) continue;
       const uint16_t flags = kDataRelease | (k.ackReq ? kDataAckReq : 0);
+      // Each notice carries a reference of its own.
       if (k.deferred) {
-        postData(k.client, self, flags, k.format, k.item, nullptr);
+        postData(k.client, self, flags, k.format, globalAddAtom(k.name), nullptr);
         continue;
       }
       const std::optional<std::vector<uint8_t>> data = onRequest(k.name, k.format);
-      if (data) postData(k.client, self, flags, k.format, k.item, &*data);
+      if (data) postData(k.client, self, flags, k.format, globalAddAtom(k.name), &*data);
     }
   }
 };

@@ -227,7 +227,11 @@ TEST(DdeClient, RequestsPokesAndAdviseLinksAcrossProcesses) {
   EXPECT_TRUE(c.disconnect(conv));
   c.uninitialize();
   for (dde::HSZ s : {service, topic, other, text, dib, value, missing}) dde::globalDeleteAtom(s);
-  // Every block of the exchange has been freed by its receiver.
+  // Every reference of an item that went with a message came back with its
+  // answer, and every block has been freed by its receiver.
+  for (const char* name : {"Text", "Dib", "Value", "Missing", "Peer", "System"}) {
+    EXPECT_EQ(dde::globalFindAtom(name), 0) << name;
+  }
   EXPECT_TRUE(std::filesystem::is_empty(root.at("dde/blocks")));
 }
 
@@ -261,6 +265,10 @@ TEST(DdeClient, TimeOutsLateAnswersReentranceAndAServerThatEnds) {
   dde::HDDEDATA h = c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 10000);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(dataText(c, h), std::string("hello", 6));
+  // The late answer still named its item, and handed its reference back.
+  EXPECT_NE(slurpFile(server.log).find("REQUEST Late 1\n"), std::string::npos);
+  c.freeStringHandle(late);
+  EXPECT_EQ(dde::globalFindAtom("Late"), 0);
 
   // Advise data that arrives while a poke waits runs the callback, whose
   // own transaction is refused as re-entrant.

@@ -7,6 +7,7 @@
 #include <zelcmn/dde.h>
 
 #include <chrono>
+#include <functional>
 
 #include "handles.h"
 #include "viewer_peer.h"
@@ -130,6 +131,40 @@ TEST_F(ZelViewerPeer, ViewersThatDoNotAnswerAreEndedAndCallsWithoutOneSayWhy) {
     EXPECT_EQ(r, ZEL_DDE_NO_CONVERSATION);
   }
   EXPECT_EQ(ZelDdeGetTotalPageCount("", &count), ZEL_DDE_NO_STRING);
+}
+
+// How often a call tries when the viewer answers too late: three times for
+// the retried requests and pokes, once for the open and temporary ones.
+TEST_F(ZelViewerPeer, CallsThatTimeOutAreTriedAsTheProtocolSays) {
+  const std::string letter = document("Letter.pdk", 2);
+  ::setenv("NORVALENT_TEST_VIEWER", "slow", 1);
+  startViewer("ZelS", letter);
+  zel::ddeclient::limits().transactionMs = 100;
+  uint32_t n = 0;
+  void* block = nullptr;
+  struct Case {
+    const char* what;
+    std::function<int32_t()> call;
+    std::string line;
+    size_t tries;
+  } cases[] = {
+      {"page count", [&] { return ZelDdeGetTotalPageCount("ZelS", &n); }, "REQUEST GetTotalPageCount 1", 3},
+      {"go to page", [&] { return ZelDdeSetCurrentPageNo("ZelS", 2); }, "POKE SetCurrentPageNo 1 0002", 3},
+      {"page image", [&] { return ZelDdeGetDibits("ZelS", 1, &block); }, "REQUEST GetPageDib_0001 8", 3},
+      {"temporary document", [&] { return ZelDdeOpenTmpImage("ZelS", letter.c_str(), &n); },
+       "POKE OpenTmpImage 1 " + letter, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.call(), ZEL_DDE_FAILED) << c.what;
+  // The viewer works off what timed out in order: a call with time enough
+  // is answered after all of it.
+  zel::ddeclient::limits().transactionMs = 20000;
+  EXPECT_EQ(ZelDdeGetCurrentPageNo("ZelS", &n), 0);
+  const std::string log = viewerLog();
+  for (const Case& c : cases) {
+    size_t tries = 0;
+    for (size_t at = log.find(c.line + "\n"); at != std::string::npos; at = log.find(c.line + "\n", at + 1)) ++tries;
+    EXPECT_EQ(tries, c.tries) << c.what << log;
+  }
 }
 
 TEST_F(ZelViewerPeer, AViewerThatEndsDuringARequestAndARequestMadeWhileOneWaits) {

@@ -4,7 +4,9 @@
 // as its shown document, as the viewer program does.  The environment
 // value NORVALENT_TEST_VIEWER gives it the behaviours a peer may have:
 // "silent" (it runs but registers no server), "busy" (it never takes
-// input), "quit-on-thumb" (it ends in the middle of a thumbnail request).
+// input), "quit-on-thumb" (it ends in the middle of a thumbnail request),
+// "slow" (each request and poke is answered after 400 ms, later than the
+// tests' time-out).
 // NORVALENT_TEST_VIEWER_LOG names a file that gets its arguments and every
 // request and poke; NORVALENT_TEST_VIEWER_NOTIFY a window that is sent
 // WM_APP before each request is answered.
@@ -56,12 +58,14 @@ int main(int argc, char** argv) {
       server.onRequest([&](const std::string& item, uint32_t format) -> std::optional<std::vector<uint8_t>> {
         log("REQUEST " + item + " " + std::to_string(format));
         if (mode == "quit-on-thumb" && item.find("Thumb") != std::string::npos) ::_exit(0);
+        if (mode == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(400));
         if (notifyWindow) plat::message::sendMessageTimeout(notifyWindow, plat::message::WM_APP, 0, 0, 5000);
         return documents.request(item);
       });
       server.onPoke([&](const std::string& item, uint32_t format, const std::vector<uint8_t>& data) {
         log("POKE " + item + " " + std::to_string(format) + " " +
             std::string(data.begin(), data.end()).c_str());
+        if (mode == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(400));
         return documents.poke(item, data);
       });
     }
