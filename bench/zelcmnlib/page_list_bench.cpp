@@ -31,12 +31,11 @@
 #include <fstream>
 #include <memory>
 
-#include "flib5.h"
+#include "fax_document.h"
 #include "page_card.h"
 #include "page_list_dialog.h"
 #include "page_list_window.h"
 #include "page_window.h"
-#include "pgmem.h"
 #include "viewer_documents.h"
 #include "viewer_protocol.h"
 
@@ -44,41 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pw = zel::pagewnd;
-constexpr int32_t kListPageWidth = 1728, kListPageHeight = 1143;
 constexpr int kRecords = 100, kDocuments = 10, kTurns = 50;
 constexpr const char* kService = "ZelBench";
-
-// A document of fax pages written through the image file library.
-void writeFaxDocument(const std::string& path, uint32_t pages, uint32_t seed) {
-  const zel::flib5::Entries* f = zel::flib5::bound();
-  testkit::Page text = testkit::textPage({kListPageWidth, kListPageHeight}, 7 + seed % 5, 4);
-  II_MEMBLK block;
-  zel::pgmem::Layout l{0, kListPageWidth, kListPageHeight, 204, 98};
-  zel::pgmem::createPage(block, l, nullptr, false, "");
-  auto* h = static_cast<II_PGIMGINFO*>(block.lpData);
-  for (int y = 0; y < kListPageHeight; ++y)
-    for (uint32_t x = 0; x < h->dwLineBytes && x < text.stride; ++x)
-      iiPageBits(h)[size_t(kListPageHeight - 1 - y) * h->dwLineBytes + x] = uint8_t(~text.row(y)[x]);
-  for (uint32_t p = 1; p <= pages; ++p) {
-    auto open = std::make_unique<ScribeOpenParam>(zel::flib5::openRecord(FIAT_WRITE, path));
-    open->byPgFileForm = CFILEFRM_TIFFMLTPG;
-    open->byCmpForm = 4;
-    open->dwPgNo = p;
-    open->dwNumPgs = pages;
-    std::memcpy(&open->PgImgInfo, h, II_PGIMGINFO_SIZE);
-    open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
-    open->TmbInfo.dwSize = II_TMBINFO_SIZE;
-    const int8_t entry = f->open(open.get());
-    if (entry < 0) break;
-    auto access = std::make_unique<ScribeAccessParam>();
-    std::memset(access.get(), 0, sizeof *access);
-    access->PgImg = block;
-    access->Tmb.dwSize = access->Anno.dwSize = II_MEMBLK_SIZE;
-    ZelFLib5SavePageImage(entry, access.get(), nullptr);
-    f->close(entry);
-  }
-  zel::pgmem::release(block);
-}
 
 // A program folder of the suite's libraries with the viewer's cfg, the
 // library started over it, the documents and their list, the test viewer.
@@ -103,14 +69,14 @@ struct PageListSetup {
     std::string text = "MVPF 1\r\n";
     for (int i = 0; i < kDocuments; ++i) {
       documents.push_back(root.at("doc" + std::to_string(i) + ".tif"));
-      writeFaxDocument(documents.back(), 2, uint32_t(i));
+      zelbench::writeFaxDocument(documents.back(), CFILEFRM_TIFFMLTPG, 4, 2, 7 + i % 5);
     }
     for (int r = 0; r < kRecords; ++r)
       text += "K" + std::to_string(r) + "\tTitle " + std::to_string(r) + "\t\t" + documents[size_t(r % kDocuments)] + "\r\n";
     list = root.at("hundred.mvpf");
     std::ofstream(list) << text;
     longDocument = root.at("long.tif");
-    writeFaxDocument(longDocument, kTurns + 1, 3);
+    zelbench::writeFaxDocument(longDocument, CFILEFRM_TIFFMLTPG, 4, kTurns + 1);
     const std::string peer = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tests/zel_test_viewer").string();
     plat::process::StartOptions options;
     options.endsWithStarter = true;

@@ -168,6 +168,29 @@ int32_t startViewer(Session& s, const char* service, const char* document, int32
   return giveUp();
 }
 
+// A retried request of a count or page number of a connected viewer.
+int32_t requestValue(const char* service, const char* item, uint32_t* out) {
+  if (out) *out = 0;
+  Session s;
+  if (int32_t r = connected(s, service)) return r;
+  uint32_t n = 0;
+  if (int32_t r = requestCount(s, item, kRetried, n)) return r;
+  if (out) *out = n;
+  return 0;
+}
+
+// A retried request of a page's packed DIB, copied into a new block with
+// `extra` zero bytes after it.
+int32_t requestDib(const char* service, const char* item, int32_t page, uint32_t format, size_t extra, void** dib) {
+  if (dib) *dib = nullptr;
+  if (!dib) return ZEL_DDE_NO_MEMORY;
+  Session s;
+  if (int32_t r = connected(s, service)) return r;
+  std::vector<uint8_t> data;
+  if (int32_t r = s.request(protocol::pageItem(item, page), format, kRetried, data)) return r;
+  return dibBlock(data, extra, dib);
+}
+
 }  // namespace
 }  // namespace zel::ddeclient
 
@@ -228,27 +251,13 @@ NV_ENTRY int32_t ZelDdeCloseImage(const char* service, int32_t number) {
 }
 
 NV_ENTRY int32_t ZelDdeGetTotalPageCount(const char* service, uint32_t* count) {
-  clear(count);
-  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&]() -> int32_t {
-    Session s;
-    if (int32_t r = zel::ddeclient::connected(s, service)) return r;
-    uint32_t n = 0;
-    if (int32_t r = zel::ddeclient::requestCount(s, proto::kItemPageCount, zel::ddeclient::kRetried, n)) return r;
-    if (count) *count = n;
-    return 0;
-  });
+  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY),
+                            [&] { return zel::ddeclient::requestValue(service, proto::kItemPageCount, count); });
 }
 
 NV_ENTRY int32_t ZelDdeGetCurrentPageNo(const char* service, uint32_t* page) {
-  clear(page);
-  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&]() -> int32_t {
-    Session s;
-    if (int32_t r = zel::ddeclient::connected(s, service)) return r;
-    uint32_t n = 0;
-    if (int32_t r = zel::ddeclient::requestCount(s, proto::kItemCurrentPage, zel::ddeclient::kRetried, n)) return r;
-    if (page) *page = n;
-    return 0;
-  });
+  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY),
+                            [&] { return zel::ddeclient::requestValue(service, proto::kItemCurrentPage, page); });
 }
 
 NV_ENTRY int32_t ZelDdeSetCurrentPageNo(const char* service, int32_t page) {
@@ -275,32 +284,14 @@ NV_ENTRY int32_t ZelDdeGetImagePath(const char* service, char* path, uint32_t si
 }
 
 NV_ENTRY int32_t ZelDdeGetDibits(const char* service, int32_t page, void** dib) {
-  clear(dib);
-  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&]() -> int32_t {
-    if (!dib) return ZEL_DDE_NO_MEMORY;
-    Session s;
-    if (int32_t r = zel::ddeclient::connected(s, service)) return r;
-    std::vector<uint8_t> data;
-    if (int32_t r = s.request(proto::pageItem(proto::kItemPageDib, page), plat::dde::CF_DIB, zel::ddeclient::kRetried,
-                              data)) {
-      return r;
-    }
-    return zel::ddeclient::dibBlock(data, 1, dib);
+  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&] {
+    return zel::ddeclient::requestDib(service, proto::kItemPageDib, page, plat::dde::CF_DIB, 1, dib);
   });
 }
 
 NV_ENTRY int32_t ZelDdeGetThumbDibits(const char* service, int32_t page, void** dib) {
-  clear(dib);
-  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&]() -> int32_t {
-    if (!dib) return ZEL_DDE_NO_MEMORY;
-    Session s;
-    if (int32_t r = zel::ddeclient::connected(s, service)) return r;
-    std::vector<uint8_t> data;
-    if (int32_t r = s.request(proto::pageItem(proto::kItemThumb, page), plat::dde::CF_TEXT, zel::ddeclient::kRetried,
-                              data)) {
-      return r;
-    }
-    return zel::ddeclient::dibBlock(data, 0, dib);
+  return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&] {
+    return zel::ddeclient::requestDib(service, proto::kItemThumb, page, plat::dde::CF_TEXT, 0, dib);
   });
 }
 

@@ -138,11 +138,7 @@ void PageListDialog::closeByUser() {
 }
 
 int64_t PageListDialog::proc(uint32_t message, uint64_t wParam, int64_t lParam) {
-  if (message >= protocol::kOpenImage && message <= protocol::kGetImagePath) {
-    int64_t result = -1;
-    if (plat::message::sendMessage(owner_, message, wParam, lParam, &result) != plat::message::Result::Ok) return -1;
-    return result;
-  }
+  if (protocol::isProtocolMessage(message)) return protocol::relay(owner_, message, wParam, lParam);
   if (message == kOpenListMessage) {
     void* block = reinterpret_cast<void*>(uintptr_t(lParam));
     const std::string path = block ? std::string(static_cast<const char*>(block), strnlen(static_cast<const char*>(block),

@@ -310,11 +310,7 @@ void PageListWindow::select(PageWindow* window) {
 }
 
 int64_t PageListWindow::proc(uint32_t message, uint64_t wParam, int64_t lParam) {
-  if (message >= protocol::kOpenImage && message <= protocol::kGetImagePath) {
-    int64_t result = -1;
-    if (plat::message::sendMessage(parent_, message, wParam, lParam, &result) != plat::message::Result::Ok) return -1;
-    return result;
-  }
+  if (protocol::isProtocolMessage(message)) return protocol::relay(parent_, message, wParam, lParam);
   if (message == kListPageBase + 2) select(reinterpret_cast<PageWindow*>(uintptr_t(lParam)));
   return 0;
 }

@@ -151,9 +151,7 @@ void PageWindow::reposition(const RECT& rect) {
 }
 
 int32_t PageWindow::ask(uint32_t message, uint64_t wParam, int64_t lParam) {
-  int64_t result = -1;
-  if (plat::message::sendMessage(owner_, message, wParam, lParam, &result) != plat::message::Result::Ok) return -1;
-  return int32_t(result);
+  return int32_t(protocol::relay(owner_, message, wParam, lParam));
 }
 
 int32_t PageWindow::askCount(uint32_t message, const std::string* text, uint32_t& count) {

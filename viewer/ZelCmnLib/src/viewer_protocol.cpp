@@ -3,6 +3,7 @@
 
 #include <plat/bytes.h>
 #include <plat/cmdline.h>
+#include <plat/message.h>
 #include <scribe/records.h>
 #include <zelcmn/page_bitmap.h>
 
@@ -12,6 +13,12 @@
 #include <strings.h>
 
 namespace zel::protocol {
+
+int64_t relay(HWND to, uint32_t message, uint64_t wParam, int64_t lParam) {
+  int64_t result = -1;
+  if (plat::message::sendMessage(to, message, wParam, lParam, &result) != plat::message::Result::Ok) return -1;
+  return result;
+}
 
 std::string pageItem(const char* item, long page) {
   char text[96];

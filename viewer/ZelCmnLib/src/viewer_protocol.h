@@ -40,6 +40,12 @@ inline constexpr const char* kItemThumb = "GetThumbDib";
 inline constexpr const char* kItemThumbTmp = "GetThumbDibTmp";
 inline constexpr const char* kItemClose = "CloseImage";
 
+// Whether a message is one of the protocol's (12024 to 12030).
+inline bool isProtocolMessage(uint32_t message) { return message >= kOpenImage && message <= kGetImagePath; }
+// Passes a protocol message on to `to` unchanged: its result, -1 when it
+// cannot be sent.
+int64_t relay(HWND to, uint32_t message, uint64_t wParam, int64_t lParam);
+
 // The item of one page: "%s_%04ld".
 std::string pageItem(const char* item, long page);
 // The page of such an item; -1 when the text is not of that form.
