@@ -135,33 +135,37 @@ class BenchViewer {
   std::string temp_;
 };
 
-// The dialog at 640 by 480 filled from the list of 100 records, until its
-// first screen of thumbnails is painted.
-void BM_PageListFirstScreen(benchmark::State& state) {
+// The dialog at 640 by 480 given the list of 100 records: to its first
+// screen of thumbnails painted (whole 0), or to all 100 shown (whole 1).
+void BM_PageList(benchmark::State& state) {
   PageListSetup& s = pageListSetup();
   if (!s.ok) {
     state.SkipWithError("the library or the test viewer did not start");
     return;
   }
   BenchViewer host(state.range(0) != 0);
+  const bool whole = state.range(1) != 0;
+  size_t shown = 0;
   for (auto _ : state) {
     ZelDdePageListDlg* dialog = nullptr;
     const RECT at{0, 0, 640, 480};
     ZelGuiCreateDdePageListDlg(&dialog, host.handle, kService, &at, 0);
     ZelGuiDplgOpenMvpf(dialog, s.list.c_str());
+    pw::PageListWindow* list = dialog->list();
     testkit::waitUntil([&] {
       QCoreApplication::processEvents();
-      return dialog->list()->pageWindows().size() == size_t(kRecords);
+      return !list->pageWindows().empty() && (!whole || !list->loading());
     });
     dialog->repaint();
+    shown = list->pageWindows().size();
     state.PauseTiming();
     ZelGuiCloseDdePageListDlg(dialog);
     state.ResumeTiming();
   }
-  state.counters["records"] = kRecords;
+  state.counters["shown"] = double(shown);
 }
-BENCHMARK(BM_PageListFirstScreen)->ArgName("dde")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Iterations(testkit::benchIterations(3));
+BENCHMARK(BM_PageList)->ArgNames({"dde", "whole"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(testkit::benchIterations(3));
 
 // One inactive page window with thumbnails, paged through 50 pages with its
 // next button; the time is per page turn.

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -266,20 +267,42 @@ int32_t PageListWindow::openPageList(const std::string& path) {
     acs->mvpfClose(list);
     return ZEL_PAGE_LIST_NO_COUNT;
   }
+  for (uint32_t i = 1; i <= count; ++i) pending_.push_back(mvpf::readEntry(list, i));
+  acs->mvpfClose(list);
   // A damaged record, or one whose document cannot be opened, is left out
   // and its code returned: the other documents of the list still show.
   int32_t firstFailure = 0;
-  for (uint32_t i = 1; i <= count; ++i) {
-    const mvpf::Entry e = mvpf::readEntry(list, i);
-    const int32_t r = e.sound ? addPageWindow(mvpf::commandText(e), e.jump, e.keyword, e.title)
-                              : ZEL_PAGE_LIST_NOT_OPENED;
+  while (loading() && windows_.size() < visibleTiles()) {
+    const int32_t r = showRecord(pending_[next_++]);
     if (r && !firstFailure) firstFailure = r;
   }
-  acs->mvpfClose(list);
+  repaint();
+  if (loading()) loadLater(generation_);
   return firstFailure;
 }
 
+int32_t PageListWindow::showRecord(const mvpf::Entry& e) {
+  return e.sound ? addPageWindow(mvpf::commandText(e), e.jump, e.keyword, e.title) : ZEL_PAGE_LIST_NOT_OPENED;
+}
+
+void PageListWindow::loadLater(uint64_t generation) {
+  QTimer::singleShot(0, this, [this, generation] {
+    if (generation != generation_ || !loading()) return;
+    showRecord(pending_[next_++]);
+    if (loading()) loadLater(generation);
+  });
+}
+
+size_t PageListWindow::visibleTiles() const {
+  const int rows = height() / kCellHeight + 1;
+  const int columns = mode_ == 0 ? std::max(1, width() / kCellWidth) : 1;
+  return size_t(rows) * size_t(columns);
+}
+
 void PageListWindow::removeAll() {
+  ++generation_;
+  pending_.clear();
+  next_ = 0;
   for (PageWindow* w : windows_) delete w;
   windows_.clear();
   selected_ = 1;

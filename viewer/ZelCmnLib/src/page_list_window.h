@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "mvpf_list.h"
+
 class QScrollBar;
 
 namespace zel::pagewnd {
@@ -32,7 +34,11 @@ class PageListWindow : public QWidget {
   void reposition(const RECT& rect);
   int32_t addPageWindow(const std::string& document, const std::string& jump, const std::string& keyword,
                         const std::string& title);
+  // Shows the list's records in order: those of the first screen before it
+  // returns (their first failure is its result), the others one by one in
+  // later turns of the event loop.
   int32_t openPageList(const std::string& path);
+  bool loading() const { return next_ < pending_.size(); }
   void removeAll();
   void showThumbnails(bool on);
   int32_t layoutMode() const { return mode_; }
@@ -62,6 +68,10 @@ class PageListWindow : public QWidget {
   void recalcLayout();
   void positionChildren();
   void applyScrollBar();
+  // How many tiles the client area shows, a row cut by its bottom among them.
+  size_t visibleTiles() const;
+  int32_t showRecord(const mvpf::Entry& e);
+  void loadLater(uint64_t generation);
 
   HWND parent_ = 0, self_ = 0;
   std::string service_, notice_;
@@ -70,6 +80,9 @@ class PageListWindow : public QWidget {
   Layout layout_;
   std::vector<PageWindow*> windows_;
   QScrollBar* bar_ = nullptr;
+  std::vector<mvpf::Entry> pending_;  // the records of the open list
+  size_t next_ = 0;                   // the next one to show
+  uint64_t generation_ = 0;           // a new list or RemoveAll ends the loading of the old
 };
 
 }  // namespace zel::pagewnd

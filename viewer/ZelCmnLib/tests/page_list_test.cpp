@@ -167,6 +167,34 @@ TEST_F(ZelPageList, TheDialogShowsAListsDocumentsAndTheViewerShowsTheOneClicked)
   EXPECT_EQ(pw::currentDialog(), nullptr);
 }
 
+// A long list shows its first screen at once and the rest in later turns
+// of the event loop, in the list's order; a new list ends the old one's.
+TEST_F(ZelPageList, ALongListShowsItsFirstScreenFirst) {
+  testkit::qtApp();
+  document("One.pdk", 1);
+  std::vector<std::string> records;
+  for (int i = 1; i <= 30; ++i) records.push_back("\tT" + std::to_string(i) + "\t\tOne.pdk");
+  const std::string path = list("Thirty.mvpf", records);
+  ViewerHost host;
+  ZelDdePageListWnd* l = nullptr;
+  const RECT at{0, 0, 250, 200};  // two columns, a row and a part: four tiles
+  ASSERT_EQ(ZelGuiCreateDdePageListWnd(&l, host.handle, "", &at, 0), 0);
+  ASSERT_EQ(ZelGuiDplOpenMvpf(l, path.c_str()), 0);
+  EXPECT_EQ(l->pageWindows().size(), 4u);
+  EXPECT_TRUE(l->loading());
+  ASSERT_TRUE(pumpUntil([&] { return !l->loading(); }));
+  ASSERT_EQ(l->pageWindows().size(), 30u);
+  for (size_t i = 0; i < 30; ++i) {
+    EXPECT_EQ(l->pageWindows()[i]->document(), "/T\"T" + std::to_string(i + 1) + "\" \"" + rootPath("One.pdk") + "\"");
+  }
+  EXPECT_TRUE(l->currentLayout().scrollBar);
+  ASSERT_EQ(ZelGuiDplOpenMvpf(l, path.c_str()), 0);
+  ASSERT_EQ(ZelGuiDplOpenMvpf(l, list("Two.mvpf", {"\t\t\tOne.pdk", "\t\t\tOne.pdk"}).c_str()), 0);
+  pumpUntil([&] { return !l->loading(); });
+  EXPECT_EQ(l->pageWindows().size(), 2u);
+  delete l;
+}
+
 TEST_F(ZelPageList, ListsThatCannotBeReadShowEmptyWithTheirReason) {
   testkit::qtApp();
   ViewerHost host;
