@@ -23,6 +23,7 @@
 #include "image.h"
 #include "page_store.h"
 #include "save_steps.h"
+#include "wait_cursor.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ NV_ENTRY int32_t ZelILLoadStampHandle(ZelImgHandle** out, const char* folder, Ze
   return plat::guardedEntry(ZEL_IMG_NO_MEMORY, [&]() -> int32_t {
     if (!out) return ZEL_IMG_NONE;
     *out = nullptr;
+    zel::WaitCursor waiting;
     ZelImgHandle* image = nullptr;
     if (int32_t r = ZelILCreateImgHandle(&image)) return r;
     image->formatType = CFILEFRM_BMP;
@@ -123,6 +125,7 @@ NV_ENTRY int32_t ZelILLoadStampHandle(ZelImgHandle** out, const char* folder, Ze
 NV_ENTRY int32_t ZelILSaveStampHandle(ZelImgHandle* image, const char* folder, ZelProgressProc progress) {
   return plat::guardedEntry(ZEL_DOC_WRITE_FAILED, [&]() -> int32_t {
     if (!image) return ZEL_IMG_NONE;
+    zel::WaitCursor waiting;
     namespace fs = std::filesystem;
     const std::string target = plat::path::fromWindows(folder ? folder : "");
     if (target.empty()) return ZEL_DOC_WRITE_FAILED;

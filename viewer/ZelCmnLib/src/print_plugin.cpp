@@ -25,6 +25,7 @@
 #include "save_steps.h"
 #include "undo.h"
 #include "undo_recording.h"
+#include "wait_cursor.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ using PrintProgress = zel::save::Progress;
 int32_t printPages(const cs::Procs& p, const std::vector<ZelPageImg*>& pages, const char* jobName,
                    const std::string& title, bool paper, ZelProgressProc progress, ZelProgressProc bundleProgress) {
   const uint32_t n = uint32_t(pages.size());
+  zel::WaitCursor waiting;
   PrintProgress shown{progress, int32_t(3 * n), 1};
   for (uint32_t i = 1; i <= n; ++i) {
     shown.step(1);
@@ -250,6 +252,7 @@ int32_t run(uint32_t n, ZelImgHandle* image, const std::vector<ZelPageImg*>& pag
             int32_t takeBackFlag, ZelProgressProc progress, bool byImage) {
   const cs::Procs* p = cs::procs();
   if (!p) return ZEL_CMNSUB_NOT_LOADED;
+  zel::WaitCursor waiting;
   zel::UndoList rec(undoSlot);
   if (int32_t r = rec.prepare()) return r;
   // The plug-in's outcome decides the result; the records of what came
