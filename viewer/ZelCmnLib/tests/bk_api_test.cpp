@@ -195,6 +195,12 @@ TEST_F(BookmarkApi, TheWriterNumbersBookmarksByLevelAndStoresThemWithPageZero) {
   ASSERT_EQ(ZelILAddBookmark(handle, 1, 1, 0, 0, "Gone"), 0);
   ASSERT_EQ(ZelILDeleteBookmark(handle), 0);
   EXPECT_EQ(ZelILAddBookmark(nullptr, 1, 1, 0, 0, "x"), ZEL_DOC_NO_BK_HANDLE);
+  // A document that cannot be written says so (the handle is freed all the
+  // same).
+  ASSERT_EQ(ZelILOpenBookmark(rootPath("no folder/new.pdk").c_str(), &handle), 0);
+  EXPECT_EQ(std::pair(handle->format, handle->pages), std::pair(1u, 0u));
+  ASSERT_EQ(ZelILAddBookmark(handle, 1, 1, 0, 0, "Lost"), 0);
+  EXPECT_EQ(ZelILCloseBookmark(handle), ZEL_DOC_WRITE_FAILED);
   ZelAntInfo* header = nullptr;
   ZelAntInfo* footer = nullptr;
   ZelAntInfo* bookmarks = nullptr;
