@@ -99,28 +99,6 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
   QApplication::sendEvent(w, &e);
 }
 
-// The next pop-up menu: `answer` sees its actions and may trigger one; the
-// menu is closed after it.
-class PopupAnswer {
- public:
-  explicit PopupAnswer(std::function<void(QMenu&)> answer) : answer_(std::move(answer)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      timer_.stop();
-      seen = true;
-      answer_(*menu);
-      if (menu->isVisible()) menu->close();
-    });
-    timer_.start(10);
-  }
-  bool seen = false;
-
- private:
-  std::function<void(QMenu&)> answer_;
-  QTimer timer_;
-};
-
 std::vector<std::string> lines(const std::string& file) {
   std::vector<std::string> out;
   std::ifstream in(file);
@@ -679,19 +657,19 @@ TEST_F(BookPanelTest, AGroupsPopUpAddsItsMembersAndIsOffForAnEmptyGroup) {
   openPanel();
   showBook();
   bool enabled = true;
-  PopupAnswer empty([&](QMenu& m) { enabled = m.actions().front()->isEnabled(); });
+  testing::PopupAnswer empty([&](QMenu& m) { enabled = m.actions().front()->isEnabled(); });
   rightClickNode("Empty");
   ASSERT_TRUE(empty.seen);
   EXPECT_FALSE(enabled);
   {
     // A right click on a folder that is no group opens nothing and lists the folder.
-    PopupAnswer none([](QMenu&) {});
+    testing::PopupAnswer none([](QMenu&) {});
     rightClickNode("A-C");
     EXPECT_FALSE(none.seen);
     EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker"}));
   }
 
-  PopupAnswer add([](QMenu& m) {
+  testing::PopupAnswer add([](QMenu& m) {
     m.setActiveAction(m.actions().front());
     key(&m, Qt::Key_Return);
   });

@@ -48,7 +48,8 @@ struct DispatcherSettings {
   std::string computerName;    // ReadComputerName, at most 31 bytes
   std::string nameSortColumn;  // SetNameSortColumn
   std::string handoffIni;      // SetHandoffIniPath
-  uint64_t tiffFileLength = 0;  // the document TIFF's length as last seen
+  uint64_t tiffFileLength = 0;  // the document TIFF's length and write time as last seen
+  int64_t tiffFileTime = 0;     // nanoseconds since the epoch
 
   // The native paths of the registry's folders and files.
   std::string documentTiff() const;
