@@ -415,8 +415,6 @@ void SendPanel::loadCaptions() {
   label5_[0]->setText(qtext(options_.paperSizeText));
   label5_[1]->setText(qtext(options_.resolutionText));
   label6_->setText(qtext(l.get("OptionLabel2")));
-  command2_[0]->setToolTip(qtext(l.get("Command0")));
-  command2_[1]->setToolTip(qtext(l.get("Command1")));
   text2_->setText(qtext(l.get("DefaultSubject")));
   text3_->setPlainText(qtext(l.get("DefaultComment")));
 }
