@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace dispatcher {
 
@@ -20,6 +21,40 @@ namespace {
 int proportionalHeight(const PageImage& page) {
   if (page.xDpi == 0 || page.yDpi == 0) return page.image.height();
   return std::max(1, static_cast<int>(std::lround(page.image.height() * double(page.xDpi) / page.yDpi)));
+}
+
+// A black-and-white page reduced to grey levels: each pixel of the
+// reduction averages a whole block of dots (so thin lines stay visible as
+// grey), then the small image is smoothed to the exact size.  Working on
+// the dots themselves keeps a page's reduction to a few milliseconds.
+QImage reduceBilevel(const QImage& mono, QSize target) {
+  const int w = mono.width(), h = mono.height();
+  const int kx = std::max(1, w / target.width()), ky = std::max(1, h / target.height());
+  const int rw = std::max(1, w / kx), rh = std::max(1, h / ky);
+  uint8_t level[2];
+  for (int v = 0; v < 2; ++v)
+    level[v] = static_cast<uint8_t>(qGray(mono.colorCount() > v ? mono.color(v) : (v ? 0xFFFFFFFFu : 0xFF000000u)));
+  const bool lsb = mono.format() == QImage::Format_MonoLSB;
+  QImage reduced(rw, rh, QImage::Format_Grayscale8);
+  std::vector<uint32_t> sums(static_cast<size_t>(rw));
+  const uint32_t area = static_cast<uint32_t>(kx * ky);
+  for (int ry = 0; ry < rh; ++ry) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int y = ry * ky; y < (ry + 1) * ky; ++y) {
+      const uchar* line = mono.constScanLine(y);
+      for (int rx = 0, x = 0; rx < rw; ++rx) {
+        uint32_t sum = 0;
+        for (const int end = x + kx; x < end; ++x) {
+          const int bit = lsb ? (line[x >> 3] >> (x & 7)) & 1 : (line[x >> 3] >> (7 - (x & 7))) & 1;
+          sum += level[bit];
+        }
+        sums[static_cast<size_t>(rx)] += sum;
+      }
+    }
+    uchar* out = reduced.scanLine(ry);
+    for (int rx = 0; rx < rw; ++rx) out[rx] = static_cast<uchar>(sums[static_cast<size_t>(rx)] / area);
+  }
+  return reduced.size() == target ? reduced : reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -42,11 +77,8 @@ QImage fittedPageImage(const PageImage& page, QSize box) {
   if (page.null() || box.width() < 1 || box.height() < 1) return {};
   const QSize whole(page.image.width(), proportionalHeight(page));
   const QSize target = whole.scaled(box, Qt::KeepAspectRatio).expandedTo({1, 1});
-  // Black and white pages are reduced through grey levels, so that thin
-  // lines stay visible as grey instead of dropping out.
-  const QImage source =
-      page.image.depth() == 1 ? page.image.convertToFormat(QImage::Format_Grayscale8) : page.image;
-  return source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (page.image.depth() == 1) return reduceBilevel(page.image, target);
+  return page.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 PageView::PageView(QWidget* parent) : QScrollArea(parent) {
