@@ -433,7 +433,7 @@ TEST_F(PanelTest, PortControllerSettingsDecideWhetherToStartOrWarn) {
     s.settings.portctrlStartedStart = c.startedStart;
     Script script;
     if (c.result == PortControllerStart::Missing) script.messageBox(plat::ui::id::Ok, s.labels.get("Message56"));
-    EXPECT_EQ(startPortController(s.settings, s.messages), c.result) << c.form;
+    EXPECT_EQ(startPortController(s.settings, s.messages, s.settings.portctrlStartedStart), c.result) << c.form;
     EXPECT_EQ(script.unanswered(), 0u);
   }
   EXPECT_TRUE(lines(log).empty());
@@ -491,13 +491,13 @@ TEST_F(PanelTest, TheRealPortControllerStartsOnceInItsFolder) {
     }
     return ids;
   };
-  EXPECT_EQ(startPortController(s.settings, s.messages), PortControllerStart::Started);
+  EXPECT_EQ(startPortController(s.settings, s.messages, s.settings.portctrlStartedStart), PortControllerStart::Started);
   ASSERT_TRUE(testkit::waitUntil([] { return plat::message::findWindow("cPorter", nullptr) != 0; }, 30s));
   ASSERT_EQ(ours().size(), 1u);
   const uint32_t resident = ours()[0];
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(resident) + "/cwd"), fs::canonical(chain.installed.folder));
   EXPECT_EQ(fs::current_path(), fs::path(root()));
-  EXPECT_EQ(startPortController(s.settings, s.messages), PortControllerStart::Started);  // no box: none scripted
+  EXPECT_EQ(startPortController(s.settings, s.messages, s.settings.portctrlStartedStart), PortControllerStart::Started);  // no box: none scripted
   EXPECT_TRUE(testkit::waitUntil([&] {
     const auto now = ours();
     return now.size() == 1 && now[0] == resident;

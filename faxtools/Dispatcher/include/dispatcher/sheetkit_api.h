@@ -21,6 +21,8 @@ struct SheetKitApi {
   decltype(&ImgTiffPageGet) tiffPageGet = nullptr;
   decltype(&ImgPsfToTiff) psfToTiff = nullptr;
   decltype(&ImgCmmtChk) cmmtChk = nullptr;
+  decltype(&ImgFineToStd) fineToStd = nullptr;
+  decltype(&ImgReadTiffTag) readTiffTag = nullptr;
 
   // Loads "SheetKit.dll" from the program folder; false (with `why`) when
   // it or an entry is missing.

@@ -281,6 +281,7 @@ void SendPanel::buildMenus() {
                    {VirtKey | Control, 'L', panel::kMenu33 + 6}});
 
   const DispatcherSettings& s = startup_.settings;
+  onCommand(panel::kMenu11 + 3, [this] { sendFax(); });
   onCommand(panel::kMenu11 + 5, [this] { close(); });
   onCommand(panel::kMenu22 + 0, [this, &s] { startProgram({s.phonebookExe}, startup_.messages); });
   onCommand(panel::kMenu22 + 4, [this] {
@@ -315,7 +316,7 @@ void SendPanel::buildToolBar() {
   bar->show();
   // The buttons the panel's later parts serve (send, document) stay
   // disabled until they are handled.
-  for (int index : {2, 3, 4, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
+  for (int index : {1, 2, 3, 4, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
 }
 
 void SendPanel::toolButton(int index) {
@@ -326,6 +327,7 @@ void SendPanel::toolButton(int index) {
   const DispatcherSettings& s = startup_.settings;
   switch (index) {
     case 2: startProgram({s.phonebookExe}, startup_.messages); break;
+    case 1: sendFax(); break;
     case 3: showOptionPanel(); break;
     case 4: showPreview(); break;
     case 5: startProgram({s.habitatExe}, startup_.messages); break;
@@ -371,7 +373,7 @@ void SendPanel::startUp() {
   setFontData(combo1_->currentIndex(), s.coverSheetName);
   if (!s.coverSheetName.empty()) cover_->savePsfTextFonts();
   currentTab_ = 1;
-  portController_ = startPortController(s, startup_.messages);
+  portController_ = startPortController(s, startup_.messages, s.portctrlStartedStart);
   documentFolder = s.programFolder;
   frames_->setCurrentIndex(0);  // the direct entry
   updateMoveButtons();

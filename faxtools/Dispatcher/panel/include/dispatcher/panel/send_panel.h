@@ -192,6 +192,16 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   PrintNotice& printNotice();
   void hidePrintNotice();
 
+  // --- the send command -------------------------------------------------------
+  // SendFax: a row of the send queue per recipient with its job TIFF and
+  // device job file (one set for a broadcast), each released once whole.
+  void sendFax();
+  // DeleteCoverWorkFiles, DeleteDocumentWorkFiles.
+  void deleteCoverWorkFiles();
+  void deleteDocumentWorkFiles();
+  // The pause between the queue's retries (tests record it); none: a sleep.
+  std::function<void(int ms)> retryPause;
+
   // --- CoverPanel ------------------------------------------------------------
   std::string subjectText() const override;
   std::string commentText() const override;
@@ -251,6 +261,8 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void focusMoved(QWidget* now);
   bool closing();
   void deleteExitWorkFiles();
+  bool drawCoverSheet(size_t row);
+  bool convertCoverSheet(int32_t code);
   void waitForDocument();
 
   Startup& startup_;
