@@ -16,6 +16,7 @@
 
 #include <plat/imagekit.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
@@ -169,7 +170,7 @@ class SendTest : public testkit::SuiteRootTest {
     const std::string journal = plat::path::join(out, "SndLogbook.mdb");
     if (!fs::exists(journal)) return "";
     const testkit::ToolRun run =
-        testkit::runTool({"sqlite3", "-separator", " ", journal, "SELECT " + columns + " FROM T_OutLog ORDER BY RecId"});
+        testkit::runTool({"sqlite3", "-cmd", ".timeout 10000", "-separator", " ", journal, "SELECT " + columns + " FROM T_OutLog ORDER BY RecId"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string text = run.out;
     for (char& c : text)
@@ -488,6 +489,83 @@ TEST_F(SendTest, ALockHeldElsewhereEndsTheSendWithoutAWord) {
   EXPECT_TRUE(panel->isEnabled());
   holder.closeInput();
   EXPECT_EQ(holder.wait(10s), 0);
+}
+
+// The whole road: the send command starts the port controller itself,
+// which sends the rows to the simulated device behind the port server.
+class SendThroughPorterTest : public SendTest {
+ protected:
+  void SetUp() override {
+    SendTest::SetUp();
+    devsim::ChainOptions options;
+    options.numbers["Command Timer"] = 2;
+    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, chain.installed.mfpSubkey, key),
+              plat::registry::Result::Ok);
+    key.setDword("Output Timer", 1);
+    key.setDword("End Timer", 1);
+  }
+  void TearDown() override {
+    // The port controller the send started ends by its own command line.
+    plat::process::StartOptions o;
+    o.currentFolder = chain.installed.folder;
+    plat::process::Process remove;
+    if (plat::process::Process::start({plat::path::join(chain.installed.folder, "Porter"), "-remove"}, o, remove) ==
+        plat::ipc::Result::Ok)
+      remove.wait(20000);
+    chain.stop();
+    SendTest::TearDown();
+  }
+  void openChainPanel() {
+    openPanel();
+    s.settings.outDataPath = chain.installed.outFolder + "/";
+    s.settings.directoryPath = chain.installed.folder;
+    s.settings.connectedForm = "Local";
+    s.settings.portctrlSendStart = 0;
+    out = s.settings.outFolder();
+  }
+  bool rowsBecome(const std::string& columns, const std::string& want) {
+    return testkit::waitUntil([&] { return rows(columns) == want; }, 90s, 100ms);
+  }
+  devsim::DeviceChain chain;
+};
+
+TEST_F(SendThroughPorterTest, PerRecipientJobsAndABroadcastReachTheDevice) {
+  openChainPanel();
+  writeDocument(2);
+  panel->options().crossAddition = 0;
+  addRecipients(3);
+  {
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_TRUE(rowsBecome("Status, ErrCode, CSPages", "16 0 3;16 0 3;16 0 3")) << rows("Status, ErrCode, CSPages")
+                                                                              << chain.log();
+  // Each job began with its own cover sheet; the device took every page.
+  std::vector<uint8_t> first[3];
+  for (int i = 0; i < 3; ++i) first[i] = firstPage(jobTiffName(out, i + 1));
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_NE(first[1], first[2]);
+  chain.fax->with([](devsim::FaxState& st) {
+    EXPECT_EQ(st.sends.size(), 3u);
+    for (const auto& [frn, document] : st.files) EXPECT_EQ(document.pages.size(), 3u) << frn;
+    st.sends.clear();
+  });
+
+  // Mode 1 to two recipients: one page file for both rows.
+  panel->options().crossAddition = 1;
+  addRecipients(2);
+  {
+    Script script;
+    script.messageBox(id::Ok, s.labels.get("Message32"));
+    panel->command(pn::kCommand1 + 1);
+  }
+  EXPECT_TRUE(rowsBecome("BcId, Status, ErrCode", "0 16 0;0 16 0;0 16 0;4 16 0;4 16 0")) << rows("BcId, Status, ErrCode");
+  EXPECT_EQ(outFiles().size(), 8u);  // three jobs of their own and the broadcast's one
+  chain.fax->with([](devsim::FaxState& st) { EXPECT_EQ(st.sends.size(), 2u); });
 }
 
 }  // namespace
