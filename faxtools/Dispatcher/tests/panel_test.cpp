@@ -192,11 +192,10 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(box(i)->byteLimit(), (std::vector<size_t>{36, 32, 64})[static_cast<size_t>(i)]);
   panel->updateCommands();
   EXPECT_EQ(panel->statusPanes()->paneText(0), l.get("FormCaption"));
-  // The tool buttons carry their tips; those of parts not here are off.
+  // The tool buttons carry their tips and all serve.
   plat::ui::ToolBar* bar = panel->commandBars().front();
   EXPECT_EQ(bar->buttonTip(pn::kCommand1 + 8), l.get("IconCommand8"));
-  EXPECT_TRUE(bar->isButtonEnabled(pn::kCommand1 + 2));
-  EXPECT_FALSE(bar->isButtonEnabled(pn::kCommand1 + 1));
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(bar->isButtonEnabled(pn::kCommand1 + i)) << i;
 }
 
 TEST_F(PanelTest, DirectEntryByRealKeys) {

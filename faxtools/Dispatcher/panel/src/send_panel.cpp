@@ -3,6 +3,7 @@
 #include "control_names.h"
 
 #include <dispatcher/device_book.h>
+#include <dispatcher/document_printing.h>
 #include <dispatcher/fax_database.h>
 #include <dispatcher/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
@@ -73,6 +74,7 @@ constexpr int kToolOrder[9] = {1, 4, 3, 0, 2, 5, 6, 7, 8};
 
 SendPanel::SendPanel(Startup& startup) : startup_(startup) {
   loadingPanel_ = true;
+  printer_ = makeDesktopPrinter(startup_.messages);
   cover_ = std::make_unique<CoverSheetWork>(startup_.settings, startup_.sheetKit, startup_.messages,
                                             options_.crossAddition, *this);
   setWindowTitle(qtext(startup_.labels.get("FormCaption")));
@@ -281,6 +283,7 @@ void SendPanel::buildMenus() {
                    {VirtKey | Control, 'L', panel::kMenu33 + 6}});
 
   const DispatcherSettings& s = startup_.settings;
+  onCommand(panel::kMenu11 + 0, [this] { chooseDocument(); });
   onCommand(panel::kMenu11 + 3, [this] { sendFax(); });
   onCommand(panel::kMenu11 + 5, [this] { close(); });
   onCommand(panel::kMenu22 + 0, [this, &s] { startProgram({s.phonebookExe}, startup_.messages); });
@@ -314,9 +317,7 @@ void SendPanel::buildToolBar() {
   removeToolBar(bar);
   addToolBar(Qt::LeftToolBarArea, bar);
   bar->show();
-  // The buttons the panel's later parts serve (send, document) stay
-  // disabled until they are handled.
-  for (int index : {1, 2, 3, 4, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
+  for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
 }
 
 void SendPanel::toolButton(int index) {
@@ -327,6 +328,7 @@ void SendPanel::toolButton(int index) {
   const DispatcherSettings& s = startup_.settings;
   switch (index) {
     case 2: startProgram({s.phonebookExe}, startup_.messages); break;
+    case 0: chooseDocument(); break;
     case 1: sendFax(); break;
     case 3: showOptionPanel(); break;
     case 4: showPreview(); break;

@@ -53,6 +53,7 @@ class TwinListView;
 class EntryView;
 class OptionPanel;
 class PreviewWindow;
+class DocumentPrinter;
 class PrintNotice;
 
 namespace panel {
@@ -192,6 +193,14 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   PrintNotice& printNotice();
   void hidePrintNotice();
 
+  // --- the document choice ----------------------------------------------------
+  // ChooseDocument: the open dialog, then the file printed into the
+  // document TIFF (or opened for the user to print); the preview's timer
+  // takes the pages.
+  void chooseDocument();
+  // The printer the choice asks (the desktop's unless a test gives another).
+  void setDocumentPrinter(std::unique_ptr<DocumentPrinter> printer);
+
   // --- the send command -------------------------------------------------------
   // SendFax: a row of the send queue per recipient with its job TIFF and
   // device job file (one set for a broadcast), each released once whole.
@@ -294,6 +303,7 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   QPointer<OptionPanel> optionPanel_;
   QPointer<PreviewWindow> preview_;
   std::unique_ptr<PrintNotice> printNotice_;
+  std::unique_ptr<DocumentPrinter> printer_;
   int splitterX_ = 5400, splitterY_ = 2910, treeX_ = 2040;
   int lastWidth_ = 9600, lastHeight_ = 6825;
   int dragging_ = -1;  // the splitter dragged: 0 vertical, 1 horizontal, 2 the tree's; -1 none
