@@ -7,21 +7,27 @@
 
 #include <dispatcher/document_printing.h>
 #include <dispatcher/form_helpers.h>
+#include <dispatcher/panel/page_view.h>
 #include <dispatcher/panel/preview_window.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
 
+#include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
+#include <plat/spool_fax.h>
 #include <plat/ui/script.h>
+#include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <QApplication>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +94,7 @@ class DocumentTest : public testkit::SuiteRootTest {
     folder = rootPath("prog");
     testing::installPanelFolder(folder, root());
     plat::profile::writeString("Option", "CrossFile", "", plat::path::join(folder, "SDset.lst"));
+    fs::create_directories(plat::path::join(folder, "common"));
     docs = rootPath("docs");
     fs::create_directories(docs);
     for (const char* name : {"Report.DOC", "sheet.xls", "notes.txt", "setup.exe", "talk.ppt"})
@@ -227,6 +234,38 @@ TEST_F(DocumentTest, TheDesktopsPrinterOpensWhatItCannotPrint) {
   }
   EXPECT_TRUE(panel->isEnabled());
   EXPECT_FALSE(panel->documentPresent);
+}
+
+// Another program prints to the fax printer: the pages reach the preview
+// through its timer, and the send takes them.
+TEST_F(DocumentTest, PagesPrintedFromAnotherProgramReachThePreviewAndTheSend) {
+  testkit::Cupsd cupsd({{"nvfax", plat::path::join(testing::buildProgramFolder(), "NvFaxBackend")}}, root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  openPanel(false);
+  ASSERT_EQ(plat::spool::addFaxPrinter(s.settings.printerDriverName, s.settings.faxSubkey), 0u);
+  PreviewWindow& preview = panel->previewWindow();  // loaded for its timer
+  std::string text;
+  for (int i = 1; i <= 3; ++i) text += "A line of the letter " + std::to_string(i) + "\n";
+  const std::string letter = rootPath("letter.txt");
+  ASSERT_TRUE(testkit::writeFile(letter, text));
+  const std::string queue = plat::spool::faxPrinterQueue(s.settings.printerDriverName);
+  ASSERT_GT(cupsPrintFile(queue.c_str(), letter.c_str(), "letter", 0, nullptr), 0) << cupsLastErrorString();
+  ASSERT_TRUE(pump([&] { return preview.isVisible() && preview.shownTab() == 2 && !preview.thumbnail(1).isHidden(); }, 60s))
+      << cupsd.errorLog();
+  EXPECT_EQ(preview.thumbnail(1).toolTip().toStdString(), "1 / 1");
+
+  // Sent without a cover sheet: one row, the page fitted to the fax width.
+  panel->options().crossAddition = 2;
+  ASSERT_EQ(panel->recipients().addDirectEntry("0123", "Ann", ""), RecipientList::Added::Done);
+  Script script;
+  script.messageBox(id::Ok, s.labels.get("Message32"));
+  panel->command(pn::kCommand1 + 1);
+  EXPECT_EQ(script.unanswered(), 0u);
+  plat::imagekit::Probe probe;
+  ASSERT_EQ(plat::imagekit::probe(plat::path::join(s.settings.outFolder(), "SND00001.tif"), 1, probe),
+            plat::imagekit::Status::Ok);
+  EXPECT_EQ(probe.pages, 1u);
+  EXPECT_EQ(probe.page.width, 1728u);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ std::string faxPrinterPpdText() {
          "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/Letter: \"612 792\"\n";
 }
 
+std::string faxPrinterQueue(std::string_view name) { return detail::queueNameFor(name); }
+
 uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
   char ppdPath[] = "/tmp/nvfax-ppd-XXXXXX";
   const int fd = ::mkstemp(ppdPath);
@@ -72,7 +74,7 @@ uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
     std::remove(ppdPath);
     return error::ServerUnavailable;
   }
-  const std::string uri = detail::printerUri(detail::queueNameFor(name));
+  const std::string uri = detail::printerUri(faxPrinterQueue(name));
   const std::string device = faxPrinterUri(faxKey);
   const std::string info(name);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);

@@ -54,13 +54,13 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
     for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + " of the letter to fax\n";
     const std::string file = rootPath("letter" + std::to_string(++jobs_) + ".txt");
     EXPECT_TRUE(testkit::writeFile(file, text));
-    const int id = cupsPrintFile("Norvalent_Fax", file.c_str(), "letter", 0, nullptr);
+    const int id = cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), file.c_str(), "letter", 0, nullptr);
     EXPECT_GT(id, 0) << cupsLastErrorString();
     return id;
   }
   static bool completed(int id) {
     cups_job_t* list = nullptr;
-    const int n = cupsGetJobs(&list, "Norvalent_Fax", 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs(&list, plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), 0, CUPS_WHICHJOBS_ALL);
     bool done = false;
     for (int i = 0; i < n; ++i)
       if (list[i].id == id) done = list[i].state == IPP_JSTATE_COMPLETED;

@@ -25,6 +25,8 @@ PLAT_EXPORT std::string faxKeyOfUri(std::string_view uri);
 // is, A4 and Letter.
 PLAT_EXPORT std::string faxPrinterPpdText();
 
+// The CUPS queue of the fax printer `name` (CUPS takes no blanks in names).
+PLAT_EXPORT std::string faxPrinterQueue(std::string_view name);
 // Adds (or changes) the queue of printer `name`, accepting jobs.  0, or
 // error::ServerUnavailable when CUPS does not take it.
 PLAT_EXPORT uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey);
