@@ -224,6 +224,7 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
     uint32_t documentPages;  // 0: a cover sheet alone
     const char* rows;        // RecId BcId RestRecCnt Pages JobFile Status DelFlag
     std::vector<std::vector<std::string>> files;  // the pages of each job TIFF
+    int16_t kaizoudo = 0, quality = 1;            // the send resolution
   };
   const Case cases[] = {
       {0, 3, 2,
@@ -235,6 +236,9 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
       {2, 1, 4, "1 0 0 4 SND00001.rqt 1 0", {{doc, doc, doc, doc}}},
       {0, 1, 0, "1 0 0 1 SND00001.rqt 1 0", {{cover}}},
       {1, 2, 0, "1 1 1 1 SND00001.rqt 1 0;2 1 0 1 SND00001.rqt 1 0", {{cover}}},
+      // Fine text and super-fine photo pages.
+      {2, 1, 1, "1 0 0 1 SND00001.rqt 1 0", {{"1728 x 980 203, 196"}}, 1, 0},
+      {2, 1, 1, "1 0 0 1 SND00001.rqt 1 0", {{"1728 x 2000 400, 400"}}, 3, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.recipients) + " recipients, " +
@@ -244,6 +248,8 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
     if (c.documentPages) writeDocument(c.documentPages);
     panel->options().crossAddition = c.mode;
     panel->options().crossAdditionSec = c.mode == 2 ? 1 : static_cast<int16_t>(c.mode);
+    panel->options().kaizoudo = c.kaizoudo;
+    panel->options().quality = c.quality;
     panel->documentTitle = "letter.doc";
     addRecipients(c.recipients);
     Script script;
@@ -307,6 +313,13 @@ int32_t failingCreate(const char* folder, const char* record, const int32_t* bc)
   return realCreate(folder, record, bc);
 }
 int32_t neverReady(const char*, const int32_t*) { return ledger::kStatementFailed; }
+decltype(&ImgPsfToTiff) realDraw = nullptr;
+int drawCalls = 0, failDrawAt = 0;
+int32_t failingDraw(const char* psf, const char* tiff, const CoverFieldRecord* r, const CoverFieldRecord* snd,
+                    const char* comment, const char* subject, int32_t* check) {
+  if (++drawCalls == failDrawAt) return IMG_ERR_WRITE;
+  return realDraw(psf, tiff, r, snd, comment, subject, check);
+}
 
 TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
   openPanel();
@@ -448,6 +461,28 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
             "1 1 1 SND00001.rqt 1 B Co;2 1 0 SND00001.rqt 1 Cid");
   EXPECT_EQ(outFiles(), (std::vector<std::string>{"SND00001.rqt", "SND00001.tif"}));
   s.journal.createRecord = realCreate;
+
+  // Mode 0, the second recipient's cover sheet cannot be drawn: Message55,
+  // and the rest is sent with the document alone.
+  clearQueue();
+  panel->options().crossAddition = 0;
+  realDraw = s.sheetKit.psfToTiff;
+  drawCalls = 0;
+  failDrawAt = 3;  // the first row's at the check, again for its job, then the second row's
+  s.sheetKit.psfToTiff = failingDraw;
+  {
+    Script script;
+    script.messageBox(id::Ok, l.get("Message32"));
+    script.messageBox(id::Ok, l.get("Message55"));
+    panel->command(pn::kCommand1 + 1);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  s.sheetKit.psfToTiff = realDraw;
+  EXPECT_EQ(rows("RecId, BcId, Pages, Status"), "1 0 2 1;2 0 1 1;3 0 1 1");
+  EXPECT_EQ(tiffPageLines(jobTiffName(out, 1)).size(), 2u);
+  EXPECT_EQ(tiffPageLines(jobTiffName(out, 2)).size(), 1u);
+  EXPECT_EQ(tiffPageLines(jobTiffName(out, 3)).size(), 1u);
+  EXPECT_TRUE(panel->recipients().rows().empty());
 
   // A row that is never released holds no record number: it is marked
   // deleted with its files.
