@@ -3,6 +3,7 @@
 // asked (and, as the fax printer would, writes the pages into the document
 // TIFF under the TIFF lock), the panel waiting until the preview's timer
 // has the pages, and the desktop's printer as it stands.
+#include "panel_fixture.h"
 #include "support.h"
 
 #include <dispatcher/document_printing.h>
@@ -86,13 +87,10 @@ struct RecordingPrinter : DocumentPrinter {
   }
 };
 
-class DocumentTest : public testkit::SuiteRootTest {
+class DocumentTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
-    testkit::qtApp();
-    folder = rootPath("prog");
-    testing::installPanelFolder(folder, root());
+    PanelFixture::SetUp();
     plat::profile::writeString("Option", "CrossFile", "", plat::path::join(folder, "SDset.lst"));
     fs::create_directories(plat::path::join(folder, "common"));
     docs = rootPath("docs");
@@ -100,49 +98,28 @@ class DocumentTest : public testkit::SuiteRootTest {
     for (const char* name : {"Report.DOC", "sheet.xls", "notes.txt", "setup.exe", "talk.ppt"})
       ASSERT_TRUE(testkit::writeFile(plat::path::join(docs, name), "some text\n"));
   }
-  void TearDown() override {
-    panel.reset();
-    for (const std::string& k : s.labels.missing()) ADD_FAILURE() << "Language.ini lacks " << k;
-    SuiteRootTest::TearDown();
-  }
-  void openPanel(bool recording = true) {
-    ASSERT_TRUE(s.loadLibraries()) << s.failure;
-    setProgramPaths(s.settings, folder);
-    s.labels = testing::shippedLabels();
-    ASSERT_TRUE(checkSettings(s.settings).ok);
-    panel = std::make_unique<SendPanel>(s);
-    if (recording) {
-      auto p = std::make_unique<RecordingPrinter>();
-      printer = p.get();
-      printer->print = [this] {
-        const TiffLock lock = panel->tiffLock();
-        const int32_t h = lock.lock();
-        testing::writeBilevelTiff(s.settings.documentTiff(), 1728, 800, 200, 200, 2);
-        lock.unlock(h);
-      };
-      panel->setDocumentPrinter(std::move(p));
-    }
-    panel->show();
-    ASSERT_TRUE(pump([&] { return !panel->loadingPanel(); }));
-  }
-  static bool pump(const std::function<bool()>& done, std::chrono::milliseconds bound = 30s) {
-    return testkit::waitUntil(
-        [&] {
-          QApplication::processEvents();
-          return done();
-        },
-        bound);
+  // The panel with the recording printer (or the desktop's).
+  void openDocumentPanel(bool recording = true) {
+    openPanel();
+    if (!recording) return;
+    auto p = std::make_unique<RecordingPrinter>();
+    printer = p.get();
+    printer->print = [this] {
+      const TiffLock lock = panel->tiffLock();
+      const int32_t h = lock.lock();
+      testing::writeBilevelTiff(s.settings.documentTiff(), 1728, 800, 200, 200, 2);
+      lock.unlock(h);
+    };
+    panel->setDocumentPrinter(std::move(p));
   }
   std::string doc(const char* name) { return plat::path::join(docs, name); }
 
-  std::string folder, docs;
-  Startup s;
-  std::unique_ptr<SendPanel> panel;
+  std::string docs;
   RecordingPrinter* printer = nullptr;
 };
 
 TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
-  openPanel();
+  openDocumentPanel();
   const Labels& l = s.labels;
   struct Case {
     const char* file;
@@ -210,7 +187,7 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
 }
 
 TEST_F(DocumentTest, TheDesktopsPrinterOpensWhatItCannotPrint) {
-  openPanel(false);
+  openDocumentPanel(false);
   const Labels& l = s.labels;
   // No road prints a file to the fax printer yet, and no program of this
   // test's desktop opens a text file: Message42, then Message43.
@@ -241,7 +218,7 @@ TEST_F(DocumentTest, TheDesktopsPrinterOpensWhatItCannotPrint) {
 TEST_F(DocumentTest, PagesPrintedFromAnotherProgramReachThePreviewAndTheSend) {
   testkit::Cupsd cupsd({{"nvfax", plat::path::join(testing::buildProgramFolder(), "NvFaxBackend")}}, root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
-  openPanel(false);
+  openDocumentPanel(false);
   ASSERT_EQ(plat::spool::addFaxPrinter(s.settings.printerDriverName, s.settings.faxSubkey), 0u);
   PreviewWindow& preview = panel->previewWindow();  // loaded for its timer
   std::string text;

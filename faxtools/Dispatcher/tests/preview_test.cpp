@@ -4,6 +4,7 @@
 // step over the send panel, the options window and the preview, and the
 // one-second watch on the document TIFF with a second Dispatcher process
 // and a process holding the TIFF lock.
+#include "panel_fixture.h"
 #include "support.h"
 
 #include <dispatcher/form_helpers.h>
@@ -105,13 +106,10 @@ int32_t tiffPages(const std::string& path) {
   return n;
 }
 
-class PreviewTest : public testkit::SuiteRootTest {
+class PreviewTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
-    testkit::qtApp();
-    folder = rootPath("prog");
-    testing::installPanelFolder(folder, root());
+    PanelFixture::SetUp();
     const std::string options = plat::path::join(folder, "SDset.lst");
     plat::profile::writeString("Option", "CrossFile", "Offer.psf", options);
     plat::profile::writeString("Option", "CrossAddition", "1", options);
@@ -124,33 +122,7 @@ class PreviewTest : public testkit::SuiteRootTest {
     ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
     sheet.comment.reset();
     ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Plain.psf"), sheet), coverlet::WriteStatus::Ok);
-    const testkit::ToolRun run = testkit::runTool(
-        {"sqlite3", plat::path::join(folder, "DeDid.mdb"),
-         "INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 0, ''), (2, 'Plain.psf', 0, '')"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  }
-  void TearDown() override {
-    panel.reset();
-    for (const std::string& k : s.labels.missing()) ADD_FAILURE() << "Language.ini lacks " << k;
-    SuiteRootTest::TearDown();
-  }
-  void openPanel() {
-    ASSERT_TRUE(s.loadLibraries()) << s.failure;
-    setProgramPaths(s.settings, folder);
-    s.labels = testing::shippedLabels();
-    ASSERT_TRUE(checkSettings(s.settings).ok);
-    s.capabilities = {1, 1, 1, 1, 1, 1, 1};
-    panel = std::make_unique<SendPanel>(s);
-    panel->show();
-    ASSERT_TRUE(pump([&] { return !panel->loadingPanel(); }));
-  }
-  static bool pump(const std::function<bool()>& done, std::chrono::milliseconds bound = 30s) {
-    return testkit::waitUntil(
-        [&] {
-          QApplication::processEvents();
-          return done();
-        },
-        bound);
+    sql("INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 0, ''), (2, 'Plain.psf', 0, '')");
   }
   // The preview tool button, then the window's first activation.
   PreviewWindow& showPreview() {
@@ -182,10 +154,6 @@ class PreviewTest : public testkit::SuiteRootTest {
   // The control's own state, whether or not its tab is shown.
   bool enabled(QWidget& window, int id) { return !in<QWidget>(window, id)->testAttribute(Qt::WA_ForceDisabled); }
   std::string document() const { return s.settings.documentTiff(); }
-
-  std::string folder;
-  Startup s;
-  std::unique_ptr<SendPanel> panel;
 };
 
 TEST_F(PreviewTest, GroupsPagesAndDeletionsFollowTheDocument) {

@@ -3,6 +3,7 @@
 // read back from SndLogbook.mdb with sqlite3 and the job TIFFs with
 // tiffinfo for every mode, and the ends of every failing step; then the
 // whole road through the port controller to the simulated device.
+#include "panel_fixture.h"
 #include "support.h"
 
 #include <dispatcher/form_helpers.h>
@@ -110,13 +111,10 @@ std::vector<uint8_t> firstPage(const std::string& path) {
   return {bm.data(), bm.data() + bm.size()};
 }
 
-class SendTest : public testkit::SuiteRootTest {
+class SendTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
-    testkit::qtApp();
-    folder = rootPath("prog");
-    testing::installPanelFolder(folder, root());
+    PanelFixture::SetUp();
     const std::string options = plat::path::join(folder, "SDset.lst");
     plat::profile::writeString("Option", "CrossFile", "Offer.psf", options);
     plat::profile::writeString("Option", "CrossAddition", "0", options);
@@ -131,28 +129,10 @@ class SendTest : public testkit::SuiteRootTest {
     ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
     sql("INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 0, '')");
   }
-  void TearDown() override {
-    panel.reset();
-    for (const std::string& k : s.labels.missing()) ADD_FAILURE() << "Language.ini lacks " << k;
-    SuiteRootTest::TearDown();
-  }
-  void sql(const std::string& statements) {
-    const testkit::ToolRun run = testkit::runTool({"sqlite3", plat::path::join(folder, "DeDid.mdb"), statements});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  }
-  void openPanel() {
-    ASSERT_TRUE(s.loadLibraries()) << s.failure;
-    setProgramPaths(s.settings, folder);
-    s.labels = testing::shippedLabels();
-    ASSERT_TRUE(checkSettings(s.settings).ok);
-    panel = std::make_unique<SendPanel>(s);
-    s.settings.computerName = "DESK1";
+  void openSendPanel() {
+    openPanel();
     panel->retryPause = [this](int ms) { pauses.push_back(ms); };
-    panel->show();
-    ASSERT_TRUE(testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return !panel->loadingPanel();
-    }));
+    s.settings.computerName = "DESK1";
     out = s.settings.outFolder();
   }
   void addRecipients(size_t count) {
@@ -209,14 +189,12 @@ class SendTest : public testkit::SuiteRootTest {
     return "?";
   }
 
-  std::string folder, out;
-  Startup s;
-  std::unique_ptr<SendPanel> panel;
+  std::string out;
   std::vector<int> pauses;
 };
 
 TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
-  openPanel();
+  openSendPanel();
   const std::string cover = "1728 x 1144 200, 100", doc = "1728 x 500 200, 100";
   struct Case {
     int32_t mode;
@@ -291,7 +269,7 @@ TEST_F(SendTest, EveryModeMakesItsRowsAndPageFiles) {
 }
 
 TEST_F(SendTest, APendingDirectEntryIsTheLastRecipient) {
-  openPanel();
+  openSendPanel();
   writeDocument(1);
   panel->options().crossAddition = 2;
   addRecipients(1);
@@ -322,7 +300,7 @@ int32_t failingDraw(const char* psf, const char* tiff, const CoverFieldRecord* r
 }
 
 TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
-  openPanel();
+  openSendPanel();
   const Labels& l = s.labels;
   // No recipient: nothing entered.
   {
@@ -508,7 +486,7 @@ TEST_F(SendTest, EachFailingStepEndsWithItsBoxAndGivesEverythingBack) {
 }
 
 TEST_F(SendTest, ALockHeldElsewhereEndsTheSendWithoutAWord) {
-  openPanel();
+  openSendPanel();
   writeDocument(1);
   addRecipients(1);
   s.settings.tiffTimeout = 300;
@@ -553,7 +531,7 @@ class SendThroughPorterTest : public SendTest {
     SendTest::TearDown();
   }
   void openChainPanel() {
-    openPanel();
+    openSendPanel();
     s.settings.outDataPath = chain.installed.outFolder + "/";
     s.settings.directoryPath = chain.installed.folder;
     s.settings.connectedForm = "Local";

@@ -87,12 +87,7 @@ uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
   ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", ppdPath));
   std::remove(ppdPath);
   if (!detail::ippOk()) return error::ServerUnavailable;
-  for (ipp_op_t op : {IPP_OP_CUPS_ACCEPT_JOBS, IPP_OP_RESUME_PRINTER}) {
-    ipp_t* r = ippNewRequest(op);
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(http.get(), r, "/admin/"));
-  }
+  detail::acceptAndResume(http.get(), uri);
   return error::Ok;
 }
 
