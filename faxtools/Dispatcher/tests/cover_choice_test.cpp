@@ -41,19 +41,10 @@ class CoverChoiceTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    const std::string options = plat::path::join(folder, "SDset.lst");
-    plat::profile::writeString("Option", "CrossFile", "", options);
-    plat::profile::writeString("Option", "CrossAddition", "2", options);
-    plat::profile::writeString("Option", "CrossAdditionSec", "1", options);
+    setOptions({{"CrossFile", ""}, {"CrossAddition", "2"}, {"CrossAdditionSec", "1"}});
     // Offer: a subject and a one-line comment; Plain: a subject alone.
-    const std::string common = plat::path::join(folder, "common");
-    ASSERT_TRUE(plat::path::ensureFolder(common));
-    coverlet::CoverSheet sheet;
-    sheet.subject = testing::textFrame(600);
-    sheet.comment = testing::textFrame(800, 40);
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
-    sheet.comment.reset();
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Plain.psf"), sheet), coverlet::WriteStatus::Ok);
+    writeSheet("Offer.psf", 40);
+    writeSheet("Plain.psf", 0);
     sql("INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 1, ''), (2, 'Plain.psf', 1, '')");
   }
   void openChoicePanel(int fontSwitch = 0) {

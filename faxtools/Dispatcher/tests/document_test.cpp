@@ -91,7 +91,7 @@ class DocumentTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    plat::profile::writeString("Option", "CrossFile", "", plat::path::join(folder, "SDset.lst"));
+    setOptions({{"CrossFile", ""}});
     fs::create_directories(plat::path::join(folder, "common"));
     docs = rootPath("docs");
     fs::create_directories(docs);

@@ -47,16 +47,8 @@ class OptionPanelTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    const std::string options = plat::path::join(folder, "SDset.lst");
-    plat::profile::writeString("Option", "CrossFile", "Offer.psf", options);
-    plat::profile::writeString("Option", "CrossAddition", "1", options);
-    plat::profile::writeString("Option", "CrossAdditionSec", "1", options);
-    const std::string common = plat::path::join(folder, "common");
-    ASSERT_TRUE(plat::path::ensureFolder(common));
-    coverlet::CoverSheet sheet;
-    sheet.subject = testing::textFrame(600);
-    for (const char* name : {"Offer.psf", "Plain.psf"})
-      ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, name), sheet), coverlet::WriteStatus::Ok);
+    setOptions({{"CrossFile", "Offer.psf"}, {"CrossAddition", "1"}, {"CrossAdditionSec", "1"}});
+    for (const char* name : {"Offer.psf", "Plain.psf"}) writeSheet(name, 0);
     sql("INSERT INTO datFolda VALUES (1, 'Quotes', 1), (2, 'Empty', 1), (3, 'Other country', 81);"
         "INSERT INTO datCoverlet VALUES (0, 'Offer.psf', 1, ''), (1, 'Plain.psf', 0, ''), (2, 'Gone.psf', 1, '')");
   }

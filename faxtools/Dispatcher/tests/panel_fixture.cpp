@@ -7,7 +7,10 @@
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
+#include <coverlet/cover_sheet.h>
+
 #include <plat/path.h>
+#include <plat/profile.h>
 
 #include <QApplication>
 
@@ -38,6 +41,21 @@ void PanelFixture::openPanel(const std::function<void()>& before) {
   panel = std::make_unique<SendPanel>(s);
   panel->show();
   ASSERT_TRUE(pump([&] { return !panel->loadingPanel(); }));
+}
+
+void PanelFixture::setOptions(std::initializer_list<std::pair<const char*, const char*>> keys) {
+  const std::string options = plat::path::join(folder, std::string(kSendOptionsFile));
+  for (const auto& [key, value] : keys) plat::profile::writeString("Option", key, value, options);
+}
+
+void PanelFixture::writeSheet(const std::string& name, float commentHeight, bool recipientName) {
+  const std::string common = plat::path::join(folder, "common");
+  ASSERT_TRUE(plat::path::ensureFolder(common));
+  coverlet::CoverSheet sheet;
+  sheet.subject = textFrame(600);
+  if (commentHeight > 0) sheet.comment = textFrame(800, commentHeight);
+  if (recipientName) sheet.recipient[0] = textFrame(300);
+  ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, name), sheet), coverlet::WriteStatus::Ok);
 }
 
 void PanelFixture::sql(const std::string& statements) {

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,11 @@ class PanelFixture : public testkit::SuiteRootTest {
   // made with every paper size and resolution offered, shown, and waited
   // for until its first activation has ended its loading.
   void openPanel(const std::function<void()>& before = {});
+  // Keys of SDset.lst [Option].
+  void setOptions(std::initializer_list<std::pair<const char*, const char*>> keys);
+  // A sheet in the common folder: a subject frame and, with a height, a
+  // comment frame (and, asked for, the recipient's name).
+  void writeSheet(const std::string& name, float commentHeight, bool recipientName = false);
   // Statements on the program folder's fax database, through sqlite3.
   void sql(const std::string& statements);
   // Qt's events pumped until `done` holds (false after `bound`).

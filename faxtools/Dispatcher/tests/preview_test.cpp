@@ -110,18 +110,9 @@ class PreviewTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    const std::string options = plat::path::join(folder, "SDset.lst");
-    plat::profile::writeString("Option", "CrossFile", "Offer.psf", options);
-    plat::profile::writeString("Option", "CrossAddition", "1", options);
-    plat::profile::writeString("Option", "CrossAdditionSec", "1", options);
-    const std::string common = plat::path::join(folder, "common");
-    ASSERT_TRUE(plat::path::ensureFolder(common));
-    coverlet::CoverSheet sheet;
-    sheet.subject = testing::textFrame(600);
-    sheet.comment = testing::textFrame(800, 40);
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
-    sheet.comment.reset();
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Plain.psf"), sheet), coverlet::WriteStatus::Ok);
+    setOptions({{"CrossFile", "Offer.psf"}, {"CrossAddition", "1"}, {"CrossAdditionSec", "1"}});
+    writeSheet("Offer.psf", 40);
+    writeSheet("Plain.psf", 0);
     sql("INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 0, ''), (2, 'Plain.psf', 0, '')");
   }
   // The preview tool button, then the window's first activation.

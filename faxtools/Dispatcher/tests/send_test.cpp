@@ -115,18 +115,9 @@ class SendTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    const std::string options = plat::path::join(folder, "SDset.lst");
-    plat::profile::writeString("Option", "CrossFile", "Offer.psf", options);
-    plat::profile::writeString("Option", "CrossAddition", "0", options);
-    plat::profile::writeString("Option", "CoverMsg", "0", options);
-    const std::string common = plat::path::join(folder, "common");
-    ASSERT_TRUE(plat::path::ensureFolder(common));
+    setOptions({{"CrossFile", "Offer.psf"}, {"CrossAddition", "0"}, {"CoverMsg", "0"}});
     // The recipient's name on the sheet, so that each recipient's page is its own.
-    coverlet::CoverSheet sheet;
-    sheet.subject = testing::textFrame(600);
-    sheet.comment = testing::textFrame(800, 200);
-    sheet.recipient[0] = testing::textFrame(300);
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
+    writeSheet("Offer.psf", 200, true);
     sql("INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 0, '')");
   }
   void openSendPanel() {
