@@ -39,6 +39,20 @@ inline void setImageInformationPage(uint8_t* info, uint32_t index, const II_MEMB
   std::memcpy(info + sizeof(ImageInformationHead) + size_t(index) * II_MEMBLK_SIZE, &b, sizeof b);
 }
 
+// One attached file in the list page 0 of a full read carries: the page it
+// belongs to (0: the document), its display name and its stored copy.
+struct AttachedFileListItem {
+  uint32_t size;  // 612
+  uint32_t page;
+  uint32_t one;  // 1
+  char name[300];
+  char path[300];
+};
+static_assert(sizeof(AttachedFileListItem) == 612);
+// The list: its size (8 + entries memory blocks), the count, then one kind-3
+// memory block per item.
+inline constexpr size_t attachedFileListBytes(uint32_t items) { return 8 + size_t(items) * II_MEMBLK_SIZE; }
+
 // An empty memory block, or one of kind 3 holding `data`.
 inline II_MEMBLK emptyBlock() {
   II_MEMBLK b{};

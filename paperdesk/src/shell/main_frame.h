@@ -165,6 +165,8 @@ class CMainFrame : public plat::ui::Frame {
 
  private:
   bool createClient();
+  bool startFileLibrary();
+  void endFileLibrary();
   void buildBars();
   std::string withCtrl(const std::string& key, const std::string& accelKey) const;
   void rebuildSendMenu(QMenu* send);
