@@ -449,7 +449,7 @@ int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informat
   for (uint32_t i = 0; i <= pages; ++i) {
     if (informationOnly) {
       auto request = std::make_unique<ScribeInfoRequest>();
-      request->byReq = FIRQ_FILE | (i >= 1 ? FIRQ_PGIMGINFO : 0);
+      request->byReq = FIRQ_FILE | (i >= 1 ? FIRQ_PGIMGINFO | FIRQ_PGFILE : 0);
       request->dwPgNo = i;
       request->dwNumPgs = pages;
       request->byPgFileMode = 1;
