@@ -332,6 +332,8 @@ class CFdrDocCtrl {
   FolderNo folder_ = 0;
   uint32_t index_ = 0;
   II_TMBINFO* cache_ = nullptr;
+  bool movingPages_ = false;  // an insertion moves pages one place back
+  std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
   QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
   std::string folderPath_;
   FolderKind kind_ = DesktopFolder;

@@ -384,28 +384,37 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
     }
   }
   const bool current = number == r->currentPage;
-  if (ok) ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
+  // The pages an insertion moves share the document's file information.
+  if (ok && !(movingPages_ && movingInfo_)) {
+    ok = GetDocumentInformation(info.data(), 0, nullptr) != 0;
+    if (ok && movingPages_) movingInfo_ = std::make_unique<II_FILEINFO>(imageInformationHead(info.data())->fileInfo);
+  }
   uint32_t tw = 0, th = 0;
   bool written = false;
   if (ok) {
     written = true;
-    ok = writePage(*page, imageInformationHead(info.data())->fileInfo, number, pages, current, tw, th, false);
+    const II_FILEINFO& fileInfo = movingInfo_ ? *movingInfo_ : imageInformationHead(info.data())->fileInfo;
+    ok = writePage(*page, fileInfo, number, pages, current, tw, th, false);
   }
   if (ok) {
     if (current) refreshTile(*r);
-    // The largest thumbnail over all pages.
-    uint32_t w = 0, h = 0;
-    for (uint32_t n = 1; n <= pages; ++n) {
-      II_TMBINFO* t = nullptr;
-      if (!GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
-      w = std::max(w, t->dwNumHPxl);
-      h = std::max(h, t->dwNumVPxl);
-      iiGlobalFree(t);
+    // The largest thumbnail over all pages; a page an insertion moves
+    // brings its own thumbnail along, so the set is measured once, when
+    // the inserted page is written.
+    if (!movingPages_) {
+      uint32_t w = 0, h = 0;
+      for (uint32_t n = 1; n <= pages; ++n) {
+        II_TMBINFO* t = nullptr;
+        if (!GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
+        w = std::max(w, t->dwNumHPxl);
+        h = std::max(h, t->dwNumVPxl);
+        iiGlobalFree(t);
+      }
+      r->thumbnailWidth = w;
+      r->thumbnailHeight = h;
+      UpdateControlSize(false, false);
+      repaint();
     }
-    r->thumbnailWidth = w;
-    r->thumbnailHeight = h;
-    UpdateControlSize(false, false);
-    repaint();
     UpdateDate(false);
   } else if (written) {
     // The page may be half rewritten: the record follows what the file holds.
@@ -437,6 +446,7 @@ int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
   // Each page from the last down to `at` is written again one place back,
   // from its own page file, and its attachments follow once it is there.
   bool ok = true, moved = false;
+  movingPages_ = true;
   for (uint32_t j = pages; ok && j >= at; --j) {
     II_PGINFO* copy = nullptr;
     ok = GetPageInformation(&copy, j, false, false) && copy;
@@ -451,6 +461,8 @@ int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
     }
     if (j == 0) break;
   }
+  movingPages_ = false;
+  movingInfo_.reset();
   if (ok) ok = UpdatePage(page, false);
   if (!ok && moved) recountFigures(*r);
   if (list) UnlockOriginalDataInformation(list, moved);

@@ -1,7 +1,6 @@
 #pragma once
-// ImageInformation buffers and page informations as the document area
-// hands them to the store, and a spy on the bound image file library that
-// records its page calls and fails the ones a test names.
+// A spy on the bound image file library that records its page calls and
+// fails the ones a test names.
 #include <paperdesk/app.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -14,51 +13,6 @@
 #include "pdk_writer.h"
 
 namespace pdtest {
-
-// A page with pixels (and a thumbnail unless `thumbnail` is false).
-inline II_PGINFO* pixelPage(uint32_t number, const PageSpec& s, II_ANNOINFO* annotation = nullptr,
-                            bool thumbnail = true) {
-  II_PGINFO* page = paperdesk::newPageInformation(number);
-  page->PgImg = paperdesk::globalBlock(pageImage(s));
-  if (thumbnail) page->Tmb = paperdesk::globalBlock(pageThumbnail(s));
-  page->Anno = paperdesk::globalBlock(annotation);
-  return page;
-}
-
-// A page given by the file and page that hold it, without a thumbnail.
-inline II_PGINFO* referencePage(uint32_t number, const std::string& path, uint32_t page = 1, uint8_t flag = 0) {
-  II_PGINFO* p = paperdesk::newPageInformation(number);
-  p->PgImg = paperdesk::makePageFileReference({flag, page, path});
-  return p;
-}
-
-// A buffer of `pages` (index 0 the document's page, which may be none),
-// named `title` and made at the given time.
-inline uint8_t* imageInformation(const std::string& title, const std::vector<II_PGINFO*>& pages,
-                                 const paperdesk::DocumentDate& made = {2024, 5, 6, 7, 8, 9, 10}) {
-  const uint32_t count = pages.empty() ? 0 : uint32_t(pages.size() - 1);
-  auto* info = static_cast<uint8_t*>(iiGlobalAlloc(paperdesk::imageInformationBytes(count)));
-  auto* h = paperdesk::imageInformationHead(info);
-  h->totalSize = uint32_t(paperdesk::imageInformationBytes(count));
-  std::memcpy(h->fileInfo.szTitle, title.data(), std::min(title.size(), sizeof h->fileInfo.szTitle));
-  h->fileInfo.wYear = made.year;
-  h->fileInfo.wMonth = made.month;
-  h->fileInfo.wDay = made.day;
-  h->fileInfo.wHour = made.hour;
-  h->fileInfo.wMinute = made.minute;
-  h->fileInfo.wSecond = made.second;
-  h->fileInfo.wMilliseconds = made.millisecond;
-  h->pageCount = count;
-  for (uint32_t i = 0; i <= count; ++i)
-    paperdesk::setImageInformationPage(info, i, paperdesk::globalBlock(i < pages.size() ? pages[i] : nullptr));
-  return info;
-}
-
-// The II_PGINFO at index i of a buffer.
-inline II_PGINFO* pageOf(uint8_t* info, uint32_t i) {
-  II_MEMBLK b = paperdesk::imageInformationPage(info, i);
-  return static_cast<II_PGINFO*>(paperdesk::GetMemoryBlockPointer(&b));
-}
 
 // Records the page calls of the bound image file library while it lives
 // and fails the n-th page write (ScribeWriteFile or ScribeExWriteFile
