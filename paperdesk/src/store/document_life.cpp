@@ -73,7 +73,7 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
   const uint32_t start = theApp().TickCount();
   if (theApp().settings().debugMode != 1) trace("CreateNewDocument");
   std::string why;
-  if (!document_ || type > 1 || !checkImageInformation(info, &why) || (list && !attachmentListFits(list))) {
+  if (!document_ || openStatus || type > 1 || !checkImageInformation(info, &why) || (list && !attachmentListFits(list))) {
     failure("CreateNewDocument", why.empty() ? std::string("the request") : why);
     return 0;
   }

@@ -4,7 +4,11 @@
 // and bad buffers leave no file behind; naming, re-reading and deletion
 // from the last page down; the refusals of a document open elsewhere.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/rename_edit.h>
 #include <plat/ui/icons.h>
+#include <plat/ui/script.h>
+
+#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -319,6 +323,56 @@ TEST_F(LifeCycle, ReReadingInASharedFolderFollowsAnotherComputer) {
   EXPECT_NE(mine.thumbnailCache(), nullptr);
   EXPECT_EQ(mine.accessCount(), 0);
   EXPECT_EQ(theirs.accessCount(), 0);
+}
+
+TEST_F(LifeCycle, RenamingOpensTheEditorOnTheTileUnlessAnotherUserHasTheDocument) {
+  CFdrDocCtrl shared;
+  shared.SetFolder(0x10003, dir(), paperdesk::SharedFolder, true);
+  ASSERT_EQ(shared.SetDocumentNo(5), 1);
+  uint8_t* info = pdtest::imageInformation("Report", {nullptr, pdtest::pixelPage(1, {})});
+  ASSERT_EQ(shared.CreateNewDocument(info, 0, nullptr), 1);
+  paperdesk::FreeOfImageInformation(&info);
+  const std::string refused = "Operation couldn't do a document 'Report' .";
+  {  // no tile window: nothing to edit in
+    plat::ui::script::Script s;
+    s.messageBox(plat::ui::id::Ok, refused);
+    EXPECT_EQ(shared.RenameDocument(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  QWidget window;
+  window.resize(140, 160);
+  shared.tileWindow = &window;
+  ASSERT_EQ(shared.RenameDocument(), 1);
+  auto* edit = dynamic_cast<paperdesk::CRenameEdit*>(shared.renameEditor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->parentWidget(), &window);
+  EXPECT_EQ(edit->text(), "Report");
+  EXPECT_EQ(edit->selectedText(), "Report");
+  EXPECT_EQ(edit->maxLength(), 255);
+  EXPECT_EQ(edit->geometry().left(), 1);
+  EXPECT_EQ(edit->geometry().right(), 140 - 2);
+  EXPECT_EQ(shared.IsOwnDocumentOpenInformation(), 1);  // this user works on it now
+  {  // a second start while the editor is open is refused
+    plat::ui::script::Script s;
+    s.messageBox(plat::ui::id::Ok, refused);
+    EXPECT_EQ(shared.RenameDocument(), 0);
+  }
+  delete edit;
+  EXPECT_EQ(shared.renameEditor(), nullptr);
+  ASSERT_EQ(shared.DeleteDocumentOpenInformation(), 1);
+  // Another computer and user has it open.
+  ::setenv("NORVALENT_USER_NAME", "carol", 1);
+  ::setenv("NORVALENT_COMPUTER_NAME", "DESK-B", 1);
+  ASSERT_EQ(shared.CreateDocumentOpenInformation(), 1);
+  ::unsetenv("NORVALENT_USER_NAME");
+  ::unsetenv("NORVALENT_COMPUTER_NAME");
+  plat::ui::script::Script s;
+  s.messageBox(plat::ui::id::Ok, "Because the next user was opening it, operation wasn't made of document 'Report' .\n\n"
+                                 "Computer Name : DESK-B\nUser Name : carol");
+  EXPECT_EQ(shared.RenameDocument(), 0);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(shared.renameEditor(), nullptr);
+  EXPECT_EQ(shared.accessCount(), 0);
 }
 
 }  // namespace
