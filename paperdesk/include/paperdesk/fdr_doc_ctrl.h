@@ -322,6 +322,11 @@ class CFdrDocCtrl {
   // write that failed part-way.
   void recountFigures(DocumentInformation& r);
   bool refreshTile(DocumentInformation& r);
+  // The record for a page operation: none while the document is open
+  // elsewhere, for a page that does not check, or a record of status 0.
+  DocumentInformation* lockForPage(II_PGINFO* page, bool write);
+  // Appends the page instead, ending the caller's record access.
+  int appendInstead(II_PGINFO* page, bool write);
   // Writes page n's annotations and thumbnail (either may be none) back.
   void writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info, II_ANNOINFO* list,
                                     II_TMBINFO* thumbnail);

@@ -97,6 +97,19 @@ II_ANNOINFO* joinAnnotations(II_ANNOINFO* a, II_ANNOINFO* b) {
   return joined;
 }
 
+// A page's annotations: `first`'s areas, then `second`'s (both consumed).
+II_ANNOINFO* bothAnnotations(II_ANNOINFO* first, II_ANNOINFO* second) {
+  if (first && first->dwNumAreas == 0) {
+    freeAnnotation(first);
+    first = nullptr;
+  }
+  if (second && second->dwNumAreas == 0) {
+    freeAnnotation(second);
+    second = nullptr;
+  }
+  return first && second ? joinAnnotations(first, second) : first ? first : second;
+}
+
 bool hasItems(const II_ANNOINFO* list) {
   for (uint32_t i = 0; i < list->dwNumAreas; ++i) {
     II_MEMBLK slot = list->Area[i];
@@ -293,15 +306,7 @@ int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge)
     freeAnnotation(document);
     return 0;
   }
-  if (own && own->dwNumAreas == 0) {
-    freeAnnotation(own);
-    own = nullptr;
-  }
-  if (document && document->dwNumAreas == 0) {
-    freeAnnotation(document);
-    document = nullptr;
-  }
-  *out = document && own ? joinAnnotations(document, own) : document ? document : own;
+  *out = bothAnnotations(document, own);
   return 1;
 }
 
@@ -399,18 +404,6 @@ bool attachedFileList(CFdrDocCtrl& t, uint32_t pages, void*& out) {
   return true;
 }
 
-// A page's annotations: `first`'s areas, then `second`'s (both consumed).
-II_ANNOINFO* bothAnnotations(II_ANNOINFO* first, II_ANNOINFO* second) {
-  if (first && first->dwNumAreas == 0) {
-    freeAnnotation(first);
-    first = nullptr;
-  }
-  if (second && second->dwNumAreas == 0) {
-    freeAnnotation(second);
-    second = nullptr;
-  }
-  return first && second ? joinAnnotations(first, second) : first ? first : second;
-}
 
 }  // namespace
 

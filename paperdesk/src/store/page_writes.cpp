@@ -278,15 +278,27 @@ void moveAttachments(OriginalDataInformation* list, uint32_t from, uint32_t to) 
 
 // --- the operations ----------------------------------------------------------------------
 
+DocumentInformation* CFdrDocCtrl::lockForPage(II_PGINFO* page, bool write) {
+  if (!page || openStatus || !checkPageInformation(page)) return nullptr;
+  DocumentInformation* r = LockDocumentInformation(write);
+  if (r && r->status == 0) {
+    UnlockDocumentInformation(r, false);
+    return nullptr;
+  }
+  return r;
+}
+
+int CFdrDocCtrl::appendInstead(II_PGINFO* page, bool write) {
+  const int ok = AddPage(page, true, false);
+  UnlockDocumentInformation(nullptr, write && ok);
+  return ok;
+}
+
 int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
   trace("AddPage");
-  if (!page || openStatus || !checkPageInformation(page)) return 0;
-  DocumentInformation* r = LockDocumentInformation(write);
+  if (page && page->dwPgNo == 0) return 0;
+  DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
-  if (r->status == 0 || page->dwPgNo == 0) {
-    UnlockDocumentInformation(r, false);
-    return 0;
-  }
   const uint32_t number = page->dwPgNo, pages = r->pageCount;
   if (number <= pages) {
     const int ok = UpdatePage(page, false);
@@ -344,19 +356,10 @@ int CFdrDocCtrl::AddPage(II_PGINFO* page, bool attachToFirstPage, bool write) {
 
 int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
   trace("UpdatePage");
-  if (!page || openStatus || !checkPageInformation(page)) return 0;
-  DocumentInformation* r = LockDocumentInformation(write);
+  DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
-  if (r->status == 0) {
-    UnlockDocumentInformation(r, false);
-    return 0;
-  }
   const uint32_t number = page->dwPgNo, pages = r->pageCount;
-  if (number > pages) {
-    const int ok = AddPage(page, true, false);
-    UnlockDocumentInformation(r, write && ok);
-    return ok;
-  }
+  if (number > pages) return appendInstead(page, write);
   std::vector<uint8_t> info(imageInformationBytes(0));
   if (number == 0) {
     // The document's annotations: page 0, without a thumbnail.
@@ -429,19 +432,10 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
 
 int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
   trace("InsertPage");
-  if (!page || openStatus || !checkPageInformation(page)) return 0;
-  DocumentInformation* r = LockDocumentInformation(write);
+  DocumentInformation* r = lockForPage(page, write);
   if (!r) return 0;
-  if (r->status == 0) {
-    UnlockDocumentInformation(r, false);
-    return 0;
-  }
   const uint32_t at = page->dwPgNo, pages = r->pageCount;
-  if (at == 0 || at > pages) {
-    const int ok = AddPage(page, true, false);
-    UnlockDocumentInformation(r, write && ok);
-    return ok;
-  }
+  if (at == 0 || at > pages) return appendInstead(page, write);
   OriginalDataInformation* list = r->type == 1 ? LockOriginalDataInformation(true) : nullptr;
   // Each page from the last down to `at` is written again one place back,
   // from its own page file, and its attachments follow once it is there.

@@ -93,12 +93,8 @@ TEST_F(LifeCycle, ADocumentMadeFromPixelsReadsBackAsGivenAndGoesFromTheLastPageD
   for (uint32_t n = 1; n <= 3; ++n) {
     II_PGIMGINFO* image = nullptr;
     ASSERT_EQ(tile_.GetPageImage(&image, n), 1) << n;
-    const uint32_t lines = image->dwNumLines;
-    EXPECT_EQ(lines, specs[n - 1].height);
-    bool same = true;  // read bottom-up: the last line comes first
-    for (uint32_t line = 0; line < lines; ++line)
-      same &= iiPageBits(image)[size_t(line) * image->dwLineBytes] == uint8_t(lines - 1 - line);
-    EXPECT_TRUE(same) << n;
+    EXPECT_EQ(image->dwNumLines, specs[n - 1].height);
+    EXPECT_TRUE(pdtest::linesHoldTheirNumbers(image)) << n;
     iiGlobalFree(image);
   }
   II_ANNOINFO* document = nullptr;

@@ -62,10 +62,7 @@ TEST_F(PageReads, PageImagesReadInBandsComeBackWhole) {
     const uint32_t lines = image->dwNumLines;
     EXPECT_EQ(image->dwSize, II_PGIMGINFO_BLOCK(uint64_t(image->dwLineBytes) * lines));
     EXPECT_EQ(lines, page == 1 ? 450u : page == 2 ? 200u : 1u);
-    bool same = true;  // read bottom-up: the last line comes first
-    for (uint32_t line = 0; line < lines; ++line)
-      same &= iiPageBits(image)[size_t(line) * image->dwLineBytes] == uint8_t(lines - 1 - line);
-    EXPECT_TRUE(same) << page;
+    EXPECT_TRUE(pdtest::linesHoldTheirNumbers(image)) << page;
     iiGlobalFree(image);
   }
   II_PGIMGINFO* image = nullptr;
