@@ -123,14 +123,18 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
       thumbnail = globalBlock(request);
       thumbnail.lpData = request;
     }
-    II_PGIMGINFO* head =
-        headOfPage(reference.path, reference.page, reference.page, reference.pageFileFlag, ask ? &thumbnail : nullptr);
-    if (!head) {
-      freeMemoryBlock(thumbnail);
-      return false;
+    // A page an insertion moves keeps its figures: they are counted once
+    // when the moves are done.
+    if (!movingPages_ || ask) {
+      II_PGIMGINFO* head =
+          headOfPage(reference.path, reference.page, reference.page, reference.pageFileFlag, ask ? &thumbnail : nullptr);
+      if (!head) {
+        freeMemoryBlock(thumbnail);
+        return false;
+      }
+      if (!movingPages_) count(*head);
+      iiGlobalFree(head);
     }
-    count(*head);
-    iiGlobalFree(head);
     // The thumbnail the library made belongs to the caller's page from now on.
     if (ask) moveMemoryBlock(page.Tmb, thumbnail);
     auto p = std::make_unique<ScribeExWriteParam>();
@@ -377,8 +381,8 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
   const DocumentInformation before = *r;
   bool ok = true;
   if (number == 1) ok = followFirstPage(resolutionOfDocumentPage(*this, 1), resolutionOfPage(*page));
-  // The old page's figures go.
-  if (ok) {
+  // The old page's figures go (a page an insertion moves keeps its own).
+  if (ok && !movingPages_) {
     II_PGIMGINFO head{};
     const bool known = GetDocumentInformation(info.data(), number, &head) != 0;
     if (known) {
@@ -457,6 +461,19 @@ int CFdrDocCtrl::InsertPage(II_PGINFO* page, bool write) {
   }
   movingPages_ = false;
   movingInfo_.reset();
+  // The moves added one more copy of page `at`; the current page, when it
+  // moved, is another page now.
+  if (ok) {
+    std::vector<uint8_t> info(imageInformationBytes(0));
+    II_PGIMGINFO head{};
+    ok = GetDocumentInformation(info.data(), at, &head) != 0;
+    if (ok) {
+      AddPageImageType(head.dwImgType, false);
+      AddDocumentSize(pageDataSize(head), false);
+      if (r->currentPage > at && GetDocumentInformation(info.data(), r->currentPage, &head))
+        SetCurrentPageImageType(head.dwImgType, false);
+    }
+  }
   if (ok) ok = UpdatePage(page, false);
   if (!ok && moved) recountFigures(*r);
   if (list) UnlockOriginalDataInformation(list, moved);

@@ -67,6 +67,21 @@ class LifeCycle : public pdtest::StoreTest {
   CFdrDocCtrl tile_;
 };
 
+TEST_F(LifeCycle, ATileIsBoundToAFolderTheTreeKnowsBeforeItsDocument) {
+  CFdrDocCtrl t;
+  EXPECT_EQ(t.SetDocumentNo(5), 0);  // no folder yet
+  EXPECT_EQ(t.SetFolder(3, dir()), 0);  // no folder tree to tell its kind
+  EXPECT_EQ(t.folderPath(), "");
+  EXPECT_EQ(t.SetDocument(3, dir(), 5, 7), 0);
+  EXPECT_EQ(t.SetDocument(3, dir(), 0, 7), 0);
+  EXPECT_EQ(t.GetDocumentNo(), 0u);
+  t.SetFolder(3, dir(), DesktopFolder, true);
+  EXPECT_EQ(t.SetDocumentNo(5), 1);
+  EXPECT_EQ(t.SetControlIndex(9), 1);
+  EXPECT_EQ(t.GetControlIndex(), 9u);
+  EXPECT_EQ(t.GetFolderNo(), 3u);
+}
+
 TEST_F(LifeCycle, ADocumentMadeFromPixelsReadsBackAsGivenAndGoesFromTheLastPageDown) {
   const std::vector<PageSpec> specs = {{0, 1728, 450, 200, 60, 90}, {6, 33, 20, 300, 40, 24}, {2, 10, 3, 400, 8, 30}};
   std::vector<II_PGINFO*> pages = {nullptr};
