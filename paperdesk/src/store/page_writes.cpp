@@ -223,11 +223,31 @@ void CFdrDocCtrl::recountFigures(DocumentInformation& r) {
 
 bool CFdrDocCtrl::refreshTile(DocumentInformation& r) {
   if (UpdateThumbnailCache()) {
-    if (cache_) UpdateControlSize(true, false);
+    if (cache_) UpdateControlSize(false, false);  // the callers measure the thumbnails
     return true;
   }
   if (!(r.type == 1 && r.pageCount == 0)) r.status = 0;
   return false;
+}
+
+bool CFdrDocCtrl::measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH) {
+  uint32_t w = 0, h = 0;
+  for (uint32_t n = 1; n <= r.pageCount; ++n) {
+    II_TMBINFO* t = nullptr;
+    if (!GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
+    w = std::max(w, t->dwNumHPxl);
+    h = std::max(h, t->dwNumVPxl);
+    iiGlobalFree(t);
+    if (w >= ceilingW && h >= ceilingH) break;  // no later page can be larger
+  }
+  if (w == 0 || h == 0) {
+    if (!(r.type == 1 && r.pageCount == 0)) r.status = 0;
+    return false;
+  }
+  r.thumbnailWidth = w;
+  r.thumbnailHeight = h;
+  UpdateControlSize(false, false);
+  return true;
 }
 
 bool CFdrDocCtrl::followFirstPage(uint32_t before, uint32_t after) {
@@ -409,17 +429,8 @@ int CFdrDocCtrl::UpdatePage(II_PGINFO* page, bool write) {
     // brings its own thumbnail along, so the set is measured once, when
     // the inserted page is written.
     if (!movingPages_) {
-      uint32_t w = 0, h = 0;
-      for (uint32_t n = 1; n <= pages; ++n) {
-        II_TMBINFO* t = nullptr;
-        if (!GetThumbnailInformationOfSpecificationPage(n, &t) || !t) continue;
-        w = std::max(w, t->dwNumHPxl);
-        h = std::max(h, t->dwNumVPxl);
-        iiGlobalFree(t);
-      }
-      r->thumbnailWidth = w;
-      r->thumbnailHeight = h;
-      UpdateControlSize(false, false);
+      // No page passes the larger of the old largest and the new page's.
+      measureThumbnails(*r, std::max(before.thumbnailWidth, tw), std::max(before.thumbnailHeight, th));
       repaint();
     }
     UpdateDate(false);
@@ -530,7 +541,8 @@ int CFdrDocCtrl::DeletePage(uint32_t number, bool write) {
         r->currentPageImageType = 1u << current.dwImgType;
     }
     if (!refreshTile(*r)) result = false;
-    UpdateControlSize(true, false);
+    // A deletion makes no thumbnail larger than the old largest.
+    measureThumbnails(*r, before.thumbnailWidth, before.thumbnailHeight);
   }
   repaint();
   UpdateDate(false);

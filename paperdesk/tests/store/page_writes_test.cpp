@@ -242,4 +242,22 @@ TEST_F(PageWrites, TheFirstPageOfAnAttachedFilesOnlyDocumentTakesItsAttachments)
   EXPECT_EQ(attachmentPages(), (std::vector<uint32_t>{1}));
 }
 
+TEST_F(PageWrites, TheThumbnailSizeFollowsTheLargestPageLeft) {
+  // Thumbnails made at the document thumbnail size, as the area makes them.
+  std::vector<II_PGINFO*> pages = {nullptr, pdtest::pixelPage(1, {0, 64, 32, 200, 120, 60})};
+  uint8_t* info = pdtest::imageInformation("Sizes", pages);
+  ASSERT_EQ(tile_.CreateNewDocument(info, 0, nullptr), 1);
+  paperdesk::FreeOfImageInformation(&info);
+  ASSERT_EQ(add(pdtest::pixelPage(2, {0, 32, 64, 200, 60, 120})), 1);
+  DocumentInformation r = record();
+  EXPECT_EQ(r.thumbnailWidth, 120u);
+  EXPECT_EQ(r.thumbnailHeight, 120u);
+  ASSERT_EQ(update(pdtest::pixelPage(2, {0, 64, 48, 200, 120, 90})), 1);  // in place of the tall page
+  EXPECT_EQ(record().thumbnailHeight, 90u);
+  ASSERT_EQ(tile_.DeletePage(2, true), 1);
+  r = record();
+  EXPECT_EQ(r.thumbnailWidth, 120u);
+  EXPECT_EQ(r.thumbnailHeight, 60u);
+}
+
 }  // namespace
