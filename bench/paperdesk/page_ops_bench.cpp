@@ -1,15 +1,17 @@
 // The document store's page operations against the image file library's
 // own writes of the same pages in the same program (goal: within 1.5
 // times): a 20-page A4 fax document made from a buffer against its 20
-// page writes; on a 200-page document, appending a page against one page
-// write, inserting at page 1 (every page moves back) against the 200
-// copies from page files and one page write, and deleting page 1 against
-// the library's deletion.  The 200-page document has small pages: what
-// grows with it is the moving of pages, not their size.
+// page writes; on a long document of 50 and of 200 pages, appending a
+// page against one page write, inserting at page 1 (every page moves
+// back) against the copies from page files and one page write, and
+// deleting page 1 against the library's deletion.  The long document's
+// pages are small: what grows with it is the moving of pages, not their
+// size.
 #include <benchmark/benchmark.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <testkit/paperdesk_buffers.h>
 
+#include <map>
 #include <memory>
 
 #include "store_fixture.h"
@@ -117,33 +119,35 @@ void BM_LibraryWritesFaxPages(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryWritesFaxPages)->Unit(benchmark::kMillisecond);
 
-// The 200-page document the store works on, made once.
-CFdrDocCtrl& longDocument() {
-  static std::unique_ptr<CFdrDocCtrl> t = [] {
-    auto made = tile(3);
-    uint8_t* info = buffer(200, kSmallPage);
-    made->CreateNewDocument(info, 0, nullptr);
+// The long documents the store works on (50 and 200 pages), each made once.
+CFdrDocCtrl& longDocument(uint32_t pages) {
+  static std::map<uint32_t, std::unique_ptr<CFdrDocCtrl>> made;
+  std::unique_ptr<CFdrDocCtrl>& t = made[pages];
+  if (!t) {
+    t = tile(1000 + pages);
+    uint8_t* info = buffer(pages, kSmallPage);
+    t->CreateNewDocument(info, 0, nullptr);
     FreeOfImageInformation(&info);
-    return made;
-  }();
+  }
   return *t;
 }
 
 void BM_AppendPage(benchmark::State& state) {
-  CFdrDocCtrl& t = longDocument();
-  II_PGINFO* page = pdtest::pixelPage(201, kSmallPage);
+  const uint32_t n = uint32_t(state.range(0));
+  CFdrDocCtrl& t = longDocument(n);
+  II_PGINFO* page = pdtest::pixelPage(n + 1, kSmallPage);
   for (auto _ : state) {
     if (!t.AddPage(page, false, true)) state.SkipWithError("the append failed");
     state.PauseTiming();
-    t.DeletePage(201, true);
+    t.DeletePage(n + 1, true);
     state.ResumeTiming();
   }
   FreeOfPageInformation(&page);
 }
-BENCHMARK(BM_AppendPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendPage)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_InsertAtPageOne(benchmark::State& state) {
-  CFdrDocCtrl& t = longDocument();
+  CFdrDocCtrl& t = longDocument(uint32_t(state.range(0)));
   II_PGINFO* page = pdtest::pixelPage(1, kSmallPage);
   for (auto _ : state) {
     if (!t.InsertPage(page, true)) state.SkipWithError("the insertion failed");
@@ -153,10 +157,10 @@ void BM_InsertAtPageOne(benchmark::State& state) {
   }
   FreeOfPageInformation(&page);
 }
-BENCHMARK(BM_InsertAtPageOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertAtPageOne)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_DeletePageOne(benchmark::State& state) {
-  CFdrDocCtrl& t = longDocument();
+  CFdrDocCtrl& t = longDocument(uint32_t(state.range(0)));
   II_PGINFO* page = pdtest::pixelPage(1, kSmallPage);
   for (auto _ : state) {
     if (!t.DeletePage(1, true)) state.SkipWithError("the deletion failed");
@@ -166,40 +170,56 @@ void BM_DeletePageOne(benchmark::State& state) {
   }
   FreeOfPageInformation(&page);
 }
-BENCHMARK(BM_DeletePageOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeletePageOne)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The library's own work of the same operations on a copy of the document.
 void BM_LibraryMovesAndDeletes(benchmark::State& state) {
-  CFdrDocCtrl& source = longDocument();
+  const uint32_t n = uint32_t(state.range(1));
+  CFdrDocCtrl& source = longDocument(n);
   std::string target, from;
   source.GetDocumentFileName(target, true, true);
   II_PGINFO* page = pdtest::pixelPage(1, kSmallPage);
+  II_PGINFO* last = pdtest::pixelPage(n + 1, kSmallPage);
   const bool deleting = state.range(0) == 1;
   for (auto _ : state) {
+    if (state.range(0) == 2) {  // appending: one page write, then its deletion
+      if (!writeDirect(target, n + 1, n + 1, last)) state.SkipWithError("the page write failed");
+      state.PauseTiming();
+      auto open = std::make_unique<ScribeOpenParam>();
+      open->byAType = FIAT_WRITE;
+      std::strncpy(open->szFileName, target.c_str(), 299);
+      open->byPgFileForm = CFILEFRM_RQTN;
+      open->dwPgNo = open->dwNumPgs = n + 1;
+      open->byPgFileMode = open->byAnnoMode = 1;
+      const int8_t e = scribe<int8_t (*)(ScribeOpenParam*)>(ScribeEntry::ScribeOpenFile)(open.get());
+      if (e >= 0) scribe<uint32_t (*)(int8_t)>(ScribeEntry::ScribeDeleteFile)(e);
+      state.ResumeTiming();
+      continue;
+    }
     if (deleting) {
       auto open = std::make_unique<ScribeOpenParam>();
       open->byAType = FIAT_WRITE;
       std::strncpy(open->szFileName, target.c_str(), 299);
       open->byPgFileForm = CFILEFRM_RQTN;
       open->dwPgNo = 1;
-      open->dwNumPgs = 200;
+      open->dwNumPgs = n;
       open->byPgFileMode = open->byAnnoMode = 1;
       const int8_t e = scribe<int8_t (*)(ScribeOpenParam*)>(ScribeEntry::ScribeOpenFile)(open.get());
       if (e < 0 || !scribe<uint32_t (*)(int8_t)>(ScribeEntry::ScribeDeleteFile)(e)) state.SkipWithError("delete");
       state.PauseTiming();
-      source.LockDocumentInformation(false)->pageCount = 199;
+      source.LockDocumentInformation(false)->pageCount = n - 1;
       source.UnlockDocumentInformation(nullptr, true);
       source.InsertPage(page, true);
       state.ResumeTiming();
       continue;
     }
     // Insertion: page j + 1 from page j's own file, from the last down, then the new page.
-    for (uint32_t j = 200; j >= 1; --j) {
+    for (uint32_t j = n; j >= 1; --j) {
       source.GetPageFileName(from, j);
       auto p = std::make_unique<ScribeExWriteParam>();
       std::strncpy(p->szFileName, target.c_str(), 299);
       p->dwPgNo = j + 1;
-      p->dwNumPgs = 201;
+      p->dwNumPgs = n + 1;
       std::strncpy(p->szPgFile, from.c_str(), 299);
       p->dwPgFileNo = 1;
       p->Tmb = emptyBlock();
@@ -207,15 +227,18 @@ void BM_LibraryMovesAndDeletes(benchmark::State& state) {
       if (!scribe<uint32_t (*)(ScribeExWriteParam*)>(ScribeEntry::ScribeExWriteFile)(p.get()))
         state.SkipWithError("a copy failed");
     }
-    if (!writeDirect(target, 1, 201, page)) state.SkipWithError("the page write failed");
+    if (!writeDirect(target, 1, n + 1, page)) state.SkipWithError("the page write failed");
     state.PauseTiming();
-    source.LockDocumentInformation(false)->pageCount = 201;
+    source.LockDocumentInformation(false)->pageCount = n + 1;
     source.UnlockDocumentInformation(nullptr, true);
     source.DeletePage(1, true);
     state.ResumeTiming();
   }
   FreeOfPageInformation(&page);
+  FreeOfPageInformation(&last);
 }
-BENCHMARK(BM_LibraryMovesAndDeletes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The first argument: 0 the insertion's writes, 1 the deletion, 2 the
+// append's page write; the second the document's pages.
+BENCHMARK(BM_LibraryMovesAndDeletes)->ArgsProduct({{0, 1, 2}, {50, 200}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
