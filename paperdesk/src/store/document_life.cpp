@@ -88,8 +88,7 @@ int CFdrDocCtrl::CreateNewDocument(uint8_t* info, uint32_t type, const OriginalD
     plat::text::putTerminated(r.name, plat::text::terminatedText(head->fileInfo.szTitle));
     r.currentPage = pages == 0 ? 0 : 1;
     r.pageCount = pages;
-    const II_FILEINFO& f = head->fileInfo;
-    r.updateDate = {f.wYear, f.wMonth, f.wDay, f.wHour, f.wMinute, f.wSecond, f.wMilliseconds};
+    r.updateDate = dateOf(head->fileInfo);
   };
 
   if (pages == 0) {

@@ -127,6 +127,19 @@ std::string CFdrDocCtrl::imageFile() {
   return file;
 }
 
+namespace {
+// A request about page n of the document's image file (of `pages`).
+std::unique_ptr<ScribeInfoRequest> originalRequest(uint8_t flags, uint32_t page, uint32_t pages) {
+  auto request = std::make_unique<ScribeInfoRequest>();
+  request->byReq = flags;
+  request->dwPgNo = page;
+  request->dwNumPgs = pages;
+  request->byPgFileMode = 1;
+  request->byPgFileForm = CFILEFRM_RQTN;
+  return request;
+}
+}  // namespace
+
 bool CFdrDocCtrl::readInfo(ScribeInfoRequest& request) {
   if (!scribeBound()) return false;
   putPath(request.szFileName, imageFile());
@@ -164,12 +177,7 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
   ImageInformationHead* h = imageInformationHead(info);
   h->totalSize = uint32_t(imageInformationBytes(0));
   h->pageCount = r->pageCount;
-  auto request = std::make_unique<ScribeInfoRequest>();
-  request->byReq = FIRQ_FILE;
-  request->dwPgNo = page;
-  request->dwNumPgs = r->pageCount;
-  request->byPgFileMode = 1;
-  request->byPgFileForm = CFILEFRM_RQTN;
+  auto request = originalRequest(FIRQ_FILE, page, r->pageCount);
   const bool withHead = page >= 1 && head;
   if (withHead) {
     // With the page-file check the library first takes the page's own
@@ -184,14 +192,7 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
     std::memset(h->fileInfo.szTitle, 0, sizeof h->fileInfo.szTitle);
     std::memcpy(h->fileInfo.szTitle, r->name, std::min(sizeof r->name, sizeof h->fileInfo.szTitle));
     h->fileInfo.szTitle[sizeof h->fileInfo.szTitle - 1] = 0;
-    const DocumentDate& d = r->updateDate;
-    h->fileInfo.wYear = d.year;
-    h->fileInfo.wMonth = d.month;
-    h->fileInfo.wDay = d.day;
-    h->fileInfo.wHour = d.hour;
-    h->fileInfo.wMinute = d.minute;
-    h->fileInfo.wSecond = d.second;
-    h->fileInfo.wMilliseconds = d.millisecond;
+    putDate(h->fileInfo, r->updateDate);
     h->pageCount = r->pageCount = request->dwNumPgs;
     if (withHead) {
       ok = given != nullptr;
@@ -292,12 +293,7 @@ int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge)
       }
     }
   }
-  auto request = std::make_unique<ScribeInfoRequest>();
-  request->byReq = FIRQ_ANNO;
-  request->dwPgNo = page;
-  request->dwNumPgs = pages;
-  request->byPgFileMode = 1;
-  request->byPgFileForm = CFILEFRM_RQTN;
+  auto request = originalRequest(FIRQ_ANNO, page, pages);
   request->Anno.dwKind = II_MEMBLK_GLOBAL;
   const bool ok = readInfo(*request);
   auto* own = static_cast<II_ANNOINFO*>(blockData(request->Anno));
@@ -441,12 +437,7 @@ int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informat
   const auto close = scribeEntry<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile);
   for (uint32_t i = 0; i <= pages; ++i) {
     if (informationOnly) {
-      auto request = std::make_unique<ScribeInfoRequest>();
-      request->byReq = FIRQ_FILE | (i >= 1 ? FIRQ_PGIMGINFO | FIRQ_PGFILE : 0);
-      request->dwPgNo = i;
-      request->dwNumPgs = pages;
-      request->byPgFileMode = 1;
-      request->byPgFileForm = CFILEFRM_RQTN;
+      auto request = originalRequest(uint8_t(FIRQ_FILE | (i >= 1 ? FIRQ_PGIMGINFO | FIRQ_PGFILE : 0)), i, pages);
       request->PgImg.dwKind = II_MEMBLK_GLOBAL;
       const bool answered = readInfo(*request);
       auto* head = static_cast<II_PGIMGINFO*>(blockData(request->PgImg));
