@@ -306,6 +306,9 @@ class CFdrDocCtrl {
   // image and thumbnail heads (none: empty).
   int8_t openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image, const II_TMBINFO* thumbnail);
   bool readInfo(ScribeInfoRequest& request);
+  // The page count, when the record can be had and the document is not
+  // open elsewhere.
+  bool readablePages(uint32_t& pages);
   // Writes one page (a page reference or a page with pixels) as page
   // `number` of `pages`, counting its figures; `thumbW`/`thumbH` get its
   // thumbnail's size.  With `removeOnFailure` a page with pixels whose

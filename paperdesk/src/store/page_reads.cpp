@@ -140,6 +140,14 @@ std::unique_ptr<ScribeInfoRequest> originalRequest(uint8_t flags, uint32_t page,
 }
 }  // namespace
 
+bool CFdrDocCtrl::readablePages(uint32_t& pages) {
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return false;
+  pages = r->pageCount;
+  UnlockDocumentInformation(r, false);
+  return !openStatus;
+}
+
 bool CFdrDocCtrl::readInfo(ScribeInfoRequest& request) {
   if (!scribeBound()) return false;
   putPath(request.szFileName, imageFile());
@@ -225,12 +233,8 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
 
 int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
   *out = nullptr;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  const uint32_t pages = r->pageCount;
-  const bool refused = openStatus || page < 1 || page > pages;
-  UnlockDocumentInformation(r, false);
-  if (refused) return 0;
+  uint32_t pages = 0;
+  if (!readablePages(pages) || page < 1 || page > pages) return 0;
   auto p = std::make_unique<ScribeOpenParam>();
   const int8_t entry = openPageForReading(page, pages, *p);
   if (entry < 0) return 0;
@@ -272,12 +276,8 @@ int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
 
 int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
   *out = nullptr;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  const uint32_t pages = r->pageCount;
-  const bool refused = openStatus;
-  UnlockDocumentInformation(r, false);
-  if (refused) return 0;
+  uint32_t pages = 0;
+  if (!readablePages(pages)) return 0;
   II_ANNOINFO* document = nullptr;
   if (page >= 1 && merge) {
     if (!GetPageAnnotation(&document, 0, false)) return 0;
@@ -525,12 +525,8 @@ int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informat
 
 int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
   *out = nullptr;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  const uint32_t pages = r->pageCount;
-  const bool refused = openStatus;
-  UnlockDocumentInformation(r, false);
-  if (refused) return 0;
+  uint32_t pages = 0;
+  if (!readablePages(pages)) return 0;
   II_ANNOINFO* document = nullptr;
   if (withDocumentAnnotations) {
     if (!GetPageAnnotation(&document, 0, false)) return 0;
