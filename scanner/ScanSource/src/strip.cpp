@@ -109,9 +109,13 @@ StripScan::Outcome StripScan::request(uint32_t wanted, uint32_t before) {
   p[offsetof(DevIfFileMapScn, NextPage)] = 0;
   p[offsetof(DevIfFileMapScn, Done)] = 0;
   replyView_.data()[0] = 0;
+  taken_ = false;
+  // A host that went away during the send may have started the scan: the
+  // request is broken, not merely refused.
   if (msg::sendMessage(Session().hDevIF, DIF_FILEMAPSCN, 0, 0) != plat::ipc::Result::Ok ||
       replyView_.data()[0] != 1)
-    return Outcome::NotTaken;
+    return hostGone() ? Outcome::Broken : Outcome::NotTaken;
+  taken_ = true;
   while (loadByte(p + offsetof(DevIfFileMapScn, Done)) != 1) {
     if (hostGone()) return Outcome::Broken;
     waitAMoment();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -347,25 +348,39 @@ TEST_F(TransferTest, BuffersBatchesCancelsAndAHostThatDies) {
     disable(app);
   }
 
-  // The host killed while it scans: the transfer fails, and the source
-  // closes without it.
-  ASSERT_EQ(setCap(app, CAP_XFERCOUNT, TWTY_INT16, TW_UINT16(-1)), TWRC_SUCCESS);
-  offer(app);
-  auto host = this->host();
-  ASSERT_TRUE(host);
-  std::thread killer([&] {
-    const std::string started = "DevIfMemScnThread() thread start", ended = "DevIfMemScnThread() thread end";
-    testkit::waitUntil([&] { return count(started) > count(ended); }, std::chrono::seconds(60));
-    host->terminate(9);
-  });
-  TW_HANDLE dib = nullptr;
-  const TW_UINT16 rc = app.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
-  killer.join();
-  condition(rc, TWCC_OPERATIONERROR);
-  EXPECT_EQ(dib, nullptr);
-  EXPECT_EQ(state(app), 5);
   ASSERT_EQ(app.close(), TWRC_SUCCESS);
   chain.stop();
+
+  // The host ends during a transfer, while it takes the request and while
+  // it scans: the transfer fails, the batch ends, and the source closes
+  // without it.
+  for (const bool inRequest : {true, false}) {
+    SCOPED_TRACE(inRequest ? "in the request" : "while it scans");
+    startDevice({}, page(0));
+    if (inRequest) ::setenv("OPERFACE_STANDIN_EXIT", "OperfaceScanStartReq", 1);
+    TwainApp dying;
+    opened(dying);
+    ::unsetenv("OPERFACE_STANDIN_EXIT");
+    prepare(dying, TWPT_BW);
+    offer(dying);
+    auto host = this->host();
+    ASSERT_TRUE(host);
+    std::thread killer([&] {
+      if (inRequest) return;
+      const std::string started = "DevIfMemScnThread() thread start", ended = "DevIfMemScnThread() thread end";
+      testkit::waitUntil([&] { return count(started) > count(ended); }, std::chrono::seconds(60));
+      host->terminate(9);
+    });
+    TW_HANDLE dib = nullptr;
+    const TW_UINT16 rc = dying.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
+    killer.join();
+    EXPECT_EQ(rc, TWRC_FAILURE);
+    EXPECT_EQ(dying.condition(), TWCC_OPERATIONERROR);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_EQ(state(dying), 5);
+    ASSERT_EQ(dying.close(), TWRC_SUCCESS);
+    chain.stop();
+  }
 
   // A device that refuses to scan: the transfer is cancelled.
   devsim::ScanSetup refusing = page(0);
@@ -375,6 +390,7 @@ TEST_F(TransferTest, BuffersBatchesCancelsAndAHostThatDies) {
   opened(again);
   prepare(again, TWPT_BW);
   offer(again);
+  TW_HANDLE dib = nullptr;
   EXPECT_EQ(again.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_CANCEL) << again.condition();
   EXPECT_EQ(state(again), 5);
   ASSERT_EQ(again.close(), TWRC_SUCCESS);
