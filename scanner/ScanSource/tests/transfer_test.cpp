@@ -36,27 +36,7 @@ struct Rows {
 
 class TransferTest : public SourceTest {
  protected:
-  TW_UINT16 setCap(TwainApp& app, TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
-    const Bytes in = oneValue(type, value);
-    TW_CAPABILITY c{cap, TWON_ONEVALUE, twGlobalAlloc(in.size())};
-    std::memcpy(c.hContainer, in.data(), in.size());
-    const TW_UINT16 rc = app.call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
-    twGlobalFree(c.hContainer);
-    return rc;
-  }
-  // The device's page type as pixel type at 200 dots per inch, the frame
-  // that of the device's page.
-  void prepare(TwainApp& app, TW_UINT16 pixelType) {
-    ASSERT_EQ(setCap(app, ICAP_PIXELTYPE, TWTY_UINT16, pixelType), TWRC_SUCCESS);
-    ASSERT_EQ(setCap(app, ICAP_XRESOLUTION, TWTY_FIX32, fix(kDpi)), TWRC_SUCCESS);
-    ASSERT_EQ(setCap(app, ICAP_YRESOLUTION, TWTY_FIX32, fix(kDpi)), TWRC_SUCCESS);
-    TW_IMAGELAYOUT layout{};
-    // A quarter pixel more, so that the fixed-point edges truncate to the page.
-    layout.Frame.Right = twFloatToFix32((kWidth + 0.25f) / kDpi);
-    layout.Frame.Bottom = twFloatToFix32((kHeight + 0.25f) / kDpi);
-    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
-    ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS) << app.condition();
-  }
+  void prepare(TwainApp& app, TW_UINT16 pixelType) { SourceTest::prepare(app, pixelType, kDpi, kWidth, kHeight); }
   // The panel-less enable: the final scan is offered at once.
   void offer(TwainApp& app) {
     app.notices.clear();
@@ -169,7 +149,7 @@ TEST_F(TransferTest, EveryModeDeliversTheDevicesPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const devsim::ScanSetup setup = page(c.deviceType);
-    startDevice({}, setup);
+    startCaseDevice(&c == cases, setup);
     size_t wantBytes = 0;
     const std::vector<uint8_t> want = devsim::expectedLines(setup, 0, wantBytes);
     const size_t used = c.bits == 1 ? kWidth / 8 : kWidth * c.bits / 8;
