@@ -22,9 +22,10 @@ namespace {
 namespace msg = plat::message;
 using namespace scanner;
 
-// How often the done flag is looked at; the wait also ends at once when
-// the host's process ends.
-constexpr uint32_t kDonePollMs = 1;
+// The done flag is looked at every 100 microseconds, whether the host is
+// still there every tenth look.
+constexpr auto kDonePoll = std::chrono::microseconds(100);
+constexpr int kLooksPerHostCheck = 10;
 
 bool ownedFolder(const std::string& folder) {
   struct stat st;
@@ -37,14 +38,6 @@ uint8_t loadByte(const uint8_t* p) { return std::atomic_ref<const uint8_t>(*p).l
 bool hostGone() {
   TwnIfSession& s = Session();
   return !msg::isWindow(s.hDevIF) || (s.ScanHostProcess && !s.ScanHostProcess->running());
-}
-
-void waitAMoment() {
-  if (const auto& p = Session().ScanHostProcess) {
-    p->wait(kDonePollMs);
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kDonePollMs));
-  }
 }
 
 bool makeMapping(const char* name, size_t size, plat::ipc::FileMapping& m, plat::ipc::MappedView& v) {
@@ -116,9 +109,9 @@ StripScan::Outcome StripScan::request(uint32_t wanted, uint32_t before) {
       replyView_.data()[0] != 1)
     return hostGone() ? Outcome::Broken : Outcome::NotTaken;
   taken_ = true;
-  while (loadByte(p + offsetof(DevIfFileMapScn, Done)) != 1) {
-    if (hostGone()) return Outcome::Broken;
-    waitAMoment();
+  for (int look = 0; loadByte(p + offsetof(DevIfFileMapScn, Done)) != 1; ++look) {
+    if (look % kLooksPerHostCheck == 0 && hostGone()) return Outcome::Broken;
+    std::this_thread::sleep_for(kDonePoll);
   }
   DevIfFileMapScn r;
   std::memcpy(&r, p, sizeof r);

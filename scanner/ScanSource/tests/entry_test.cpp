@@ -66,7 +66,7 @@ TEST_F(EntryTest, AnIncompleteConfigurationRefusesTheLoad) {
     {
       TwainApp app;
       ASSERT_TRUE(app.openManager());
-      EXPECT_EQ(app.findSource(), c.loads);
+      EXPECT_EQ(app.findSource(scansource::testing::kProduct), c.loads);
     }
     writeSourceConfig(sourceConfig());
     setKey("Device Interface", "Name", "ScanHost.exe");

@@ -72,7 +72,7 @@ std::optional<plat::process::Process> SourceTest::host() const {
 
 void SourceTest::ready(TwainApp& app) {
   ASSERT_TRUE(app.openManager());
-  ASSERT_TRUE(app.findSource()) << "the source is not among the manager's sources";
+  ASSERT_TRUE(app.findSource(kProduct)) << "the source is not among the manager's sources";
 }
 
 void SourceTest::opened(TwainApp& app) {

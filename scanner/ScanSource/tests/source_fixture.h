@@ -4,7 +4,7 @@
 // the current directory with its log on, and what the tests read back: the
 // state from the source's own trace, the host's process.
 #include "host_fixture.h"
-#include "twain_app.h"
+#include <testkit/twain_app.h>
 
 #include <plat/library.h>
 
@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace scansource::testing {
+
+inline constexpr const char* kProduct = "QLS Scanner";
+using testkit::TwainApp;
 
 class SourceTest : public scanhost::testing::ScanHostTest {
  protected:
