@@ -13,6 +13,7 @@
 #include <plat/ui/surface_view.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,8 +30,18 @@ class PreviewView : public QWidget {
   PreviewView(Front& f, QWidget* parent) : QWidget(parent), f_(f) {
     setObjectName("cSCNpimg");
     setMouseTracking(true);
+    // The tab order: the first invisible edit, the bars, the last edit.
+    first_ = makeWrapEdit(pimg::WrapFirst);
     vbar_ = makeBar(Qt::Vertical, pimg::VScroll);
     hbar_ = makeBar(Qt::Horizontal, pimg::HScroll);
+    last_ = makeWrapEdit(pimg::WrapLast);
+  }
+
+  bool focusBar(bool vertical) {
+    QScrollBar* bar = vertical ? vbar_ : hbar_;
+    if (!bar->isVisible()) return false;
+    bar->setFocus(Qt::TabFocusReason);
+    return true;
   }
 
   PreviewState state;
@@ -51,11 +62,25 @@ class PreviewView : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  // The invisible edits pass the focus on to the parameter window's ends.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn && (o == first_ || o == last_)) ParameterFocusEnd(f_, o == first_);
+    return QWidget::eventFilter(o, e);
+  }
 
  private:
+  QLineEdit* makeWrapEdit(int id) {
+    auto* edit = new QLineEdit(this);
+    plat::ui::setControlId(edit, id);
+    edit->setGeometry(0, 0, 0, 0);
+    edit->setFocusPolicy(Qt::TabFocus);
+    edit->installEventFilter(this);
+    return edit;
+  }
   QScrollBar* makeBar(Qt::Orientation o, int id) {
     auto* bar = new QScrollBar(o, this);
     plat::ui::setControlId(bar, id);
+    bar->setFocusPolicy(Qt::TabFocus);  // the arrow keys scroll
     bar->hide();
     QObject::connect(bar, &QScrollBar::valueChanged, this, [this, o](int v) {
       (o == Qt::Horizontal ? state.hpos : state.vpos) = v;
@@ -92,8 +117,10 @@ class PreviewView : public QWidget {
   void release(int x, int y);
 
   Front& f_;
+  QLineEdit* first_;
   QScrollBar* vbar_;
   QScrollBar* hbar_;
+  QLineEdit* last_;
   AreaDrag drag_;
   Handle hover_ = Handle::None;
   QPoint press_;
@@ -307,5 +334,6 @@ bool PreviewDragging(const Front& f) { return f.preview && f.preview->dragging()
 void PreviewEndDrag(Front& f) {
   if (f.preview) f.preview->endDrag();
 }
+bool PreviewFocusBar(Front& f, bool vertical) { return f.preview && f.preview->focusBar(vertical); }
 
 }  // namespace operface
