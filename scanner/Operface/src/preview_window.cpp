@@ -91,6 +91,16 @@ class PreviewView : public QWidget {
   bool inImage(QPoint p) const {
     return p.x() >= state.left && p.x() < state.right && p.y() >= state.top && p.y() < state.bottom;
   }
+  // The image rectangle on the screen, or the line of it through `p` (an
+  // edge drag holds the pointer there).
+  QRect imageOnScreen() const {
+    return QRect(mapToGlobal(QPoint(state.left, state.top)), QSize(state.right - state.left, state.bottom - state.top));
+  }
+  QRect lineOnScreen(QPoint p, bool horizontal) const {
+    const QRect image = imageOnScreen();
+    const QPoint at = mapToGlobal(p);
+    return horizontal ? QRect(image.left(), at.y(), image.width(), 1) : QRect(at.x(), image.top(), 1, image.height());
+  }
   int viewX(int x) const { return x + state.hpos; }
   int viewY(int y) const { return y + state.vpos; }
   void storeArea() {
@@ -217,7 +227,7 @@ void PreviewView::mousePressEvent(QMouseEvent* e) {
   Trace("<<<SCNpimgDLG() WM_LBUTTONDOWN");
   press_ = e->position().toPoint();
   if (!inImage(press_)) return;
-  plat::ui::confinePointer(this);
+  plat::ui::setPointerClip(imageOnScreen());
   pressed_ = true;
 }
 
@@ -261,6 +271,8 @@ void PreviewView::mouseMoveEvent(QMouseEvent* e) {
       return;
     }
     dragging_ = true;
+    if (hover_ == Handle::Left || hover_ == Handle::Right) plat::ui::setPointerClip(lineOnScreen(press_, true));
+    if (hover_ == Handle::Top || hover_ == Handle::Bottom) plat::ui::setPointerClip(lineOnScreen(press_, false));
   }
   int x = at.x(), y = at.y();
   autoScroll(x, y);

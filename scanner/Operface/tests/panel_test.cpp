@@ -13,6 +13,7 @@
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/beep.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/form_window.h>
 #include <plat/ui/help.h>
 #include <plat/ui/metrics.h>
@@ -790,6 +791,25 @@ TEST_F(PanelTest, AreaSelectionWithTheMouse) {
   QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(60, 60));
   EXPECT_EQ(params().Sel.Right_W, 825);
   EXPECT_EQ(params().Sel.Left_W, 0);
+  // The pointer is held in the image while the button is down, on the
+  // line through the press point while an edge is dragged.
+  const QRect image(view->mapToGlobal(QPoint(17, 17)), QSize(207, 292));  // A4 at 25 dots per inch
+  QTest::mousePress(view, Qt::LeftButton, {}, a);
+  EXPECT_EQ(plat::ui::pointerClip(), image);
+  for (const QPoint at : {a + QPoint(5, 5), b}) {
+    QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &e);
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+  EXPECT_NE(plat::ui::pointerClip(), image) << "free again";
+  QTest::mouseMove(view, {120, 100});
+  QTest::mousePress(view, Qt::LeftButton, {}, {120, 100});
+  QMouseEvent edge(QEvent::MouseMove, QPoint(100, 100), view->mapToGlobal(QPoint(100, 100)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(view, &edge);
+  EXPECT_EQ(plat::ui::pointerClip(), QRect(image.left(), view->mapToGlobal(QPoint(0, 100)).y(), 207, 1));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, {100, 100});
+  settle();
 }
 
 TEST_F(PanelTest, ToneWindowsChangeAtOnceAndCloseUndoes) {
