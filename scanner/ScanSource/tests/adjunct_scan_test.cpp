@@ -96,12 +96,8 @@ TEST_F(AdjunctScanTest, TheOwnerWindowGetsTheDevicesPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    devsim::ScanSetup page;
-    page.imageType = c.deviceType;
-    page.coding = c.coding;
-    page.width = int(kPageWidth);
-    page.height = int(kPageHeight);
-    page.runningPolls = 0;
+    devsim::ScanSetup page{.imageType = c.deviceType, .coding = c.coding, .width = int(kPageWidth),
+                           .height = int(kPageHeight)};
     startCaseDevice(&c == cases, page);
     {
       TwainApp app;
