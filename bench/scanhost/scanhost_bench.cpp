@@ -10,7 +10,8 @@
 // host process of its own, by a native transfer and in memory strips of the
 // preferred size; pages per second as items per second.  The device answers
 // each command at once with its page ready, so that the figures are the
-// suite's own.
+// suite's own; the session's runtime folder is in memory, as a desktop
+// session's is.
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <typeinfo>
@@ -118,6 +121,27 @@ BENCHMARK(BM_BrightnessChangeAt50Dpi)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // ---- the prescan and the bare loop
 
+// A desktop session's runtime folder, in memory, when the benchmark runs
+// without one: the TWAIN source's strip files and the cross-process
+// objects go there, as in a user's session.
+struct SessionRuntimeFolder {
+  std::string path;
+  SessionRuntimeFolder() {
+    if (std::getenv("XDG_RUNTIME_DIR") || ::access("/dev/shm", W_OK) != 0) return;
+    char name[] = "/dev/shm/nvbench-XXXXXX";
+    if (!::mkdtemp(name)) return;
+    path = name;
+    ::setenv("XDG_RUNTIME_DIR", name, 1);
+  }
+  ~SessionRuntimeFolder() {
+    if (path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+void useSessionRuntimeFolder() { static SessionRuntimeFolder session; }
+
 // The suite root with the device stack, the simulated scanner (answering
 // at once, its page ready) and the driver folder as the setup leaves it,
 // with the stand-in panel.
@@ -169,17 +193,30 @@ struct Scanner : Driver {
 
 // One driver at a time (a host in this process would keep the TWAIN
 // source from starting its own), for the page a benchmark asks.
+struct CurrentDriver {
+  std::unique_ptr<Driver> driver;
+  std::string key;
+};
+CurrentDriver& currentDriver() {
+  useSessionRuntimeFolder();  // made before the drivers, so removed after them
+  static CurrentDriver current;
+  return current;
+}
+// The driver ends at the exit before the libraries its session loaded
+// (the source manager and the source) have ended their own state: a
+// handler registered after their loading runs before their destructors.
+void endDriverAtExit() { std::atexit([] { currentDriver().driver.reset(); }); }
+
 template <class T>
 T& driver(const devsim::ScanSetup& page) {
-  static std::unique_ptr<Driver> current;
-  static std::string key;
+  CurrentDriver& current = currentDriver();
   const std::string wanted = typeid(T).name() + page.text();
-  if (!current || key != wanted) {
-    current.reset();
-    current = std::make_unique<T>(page);
-    key = wanted;
+  if (!current.driver || current.key != wanted) {
+    current.driver.reset();
+    current.driver = std::make_unique<T>(page);
+    current.key = wanted;
   }
-  return static_cast<T&>(*current);
+  return static_cast<T&>(*current.driver);
 }
 
 Scanner& scanner(const devsim::ScanSetup& page) { return driver<Scanner>(page); }
@@ -400,7 +437,9 @@ struct TwainScanner : Driver {
 
   explicit TwainScanner(const devsim::ScanSetup& page) : Driver(page) {
     if (!error.empty()) return;
-    if (!app.openManager() || !app.findSource("QLS Scanner") || app.open() != TWRC_SUCCESS) {
+    const bool opened = app.openManager() && app.findSource("QLS Scanner") && app.open() == TWRC_SUCCESS;
+    endDriverAtExit();
+    if (!opened) {
       error = "the source did not open";
       return;
     }
