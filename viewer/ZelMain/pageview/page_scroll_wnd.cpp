@@ -12,6 +12,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cstring>
 
@@ -90,9 +91,14 @@ void CZelPageScrollWnd::NotifyZoom(int32_t mode, int32_t zoom) {
 
 void CZelPageScrollWnd::NotifyVisible() { Notify(zelmsg::VisibleAreaChanged, zelmsg::FromPageScroll, display_->Page()); }
 
+// Invalidates and paints at once; a window that cannot paint yet (hidden,
+// not exposed) still lays its page out now, as the paint would.
 void CZelPageScrollWnd::InvalidateAndUpdate() {
-  if (painting_ || !isVisible()) return update();
-  repaint();
+  if (painting_) return update();
+  const QWidget* top = window();
+  if (isVisible() && top->windowHandle() && top->windowHandle()->isExposed()) return repaint();
+  if (layoutNeeded_) Layout();
+  update();
 }
 
 int32_t CZelPageScrollWnd::ClientWidth() const { return std::max(0, width() - (vbar_->isHidden() ? 0 : kBar)); }

@@ -4,6 +4,11 @@
 #include <plat/ui/window_handle.h>
 #include <scribe/records.h>
 #include <testkit/golden.h>
+#include <testkit/qt_app.h>
+#include <testkit/wait.h>
+
+#include <QCoreApplication>
+#include <QWindow>
 #include <zelcmn/page_edit.h>
 #include <zelmain/messages.h>
 
@@ -16,6 +21,8 @@ namespace zelmaintest {
 
 // ---- the host
 
+QtAppFirst::QtAppFirst() { testkit::qtApp(); }
+
 Host::Host(int width, int height) {
   resize(width, height);
   hwnd_ = plat::ui::attachWindowHandle(this, "ZelTestHost", [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) {
@@ -25,6 +32,11 @@ Host::Host(int width, int height) {
     return int64_t(0);
   });
   show();
+  // Painting needs the window exposed.
+  testkit::waitUntil([this] {
+    QCoreApplication::processEvents();
+    return windowHandle() && windowHandle()->isExposed();
+  });
 }
 
 Host::~Host() { plat::ui::detachWindowHandle(this); }

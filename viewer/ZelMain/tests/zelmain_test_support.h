@@ -33,7 +33,12 @@ struct Notice {
   std::array<int32_t, 5> words{};  // the zoom record of zelmsg::DisplayInfo
 };
 
-class Host : public QWidget {
+// The test's Qt application, made before the first widget.
+struct QtAppFirst {
+  QtAppFirst();
+};
+
+class Host : QtAppFirst, public QWidget {
  public:
   explicit Host(int width = 660, int height = 500);
   ~Host() override;
