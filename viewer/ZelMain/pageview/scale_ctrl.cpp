@@ -166,7 +166,7 @@ int32_t CZelScaleCtrl::ZoomOfSlider(int32_t s) {
       slider_->setLineSize(100);
     }
   } else {
-    percent = lo + int64_t(s) * (hi - lo) / kSliderEnd;
+    percent = lo + (int64_t(s) * (hi - lo) + kSliderEnd / 2) / kSliderEnd;
     slider_->setPageSize(500);
     slider_->setLineSize(100);
   }
