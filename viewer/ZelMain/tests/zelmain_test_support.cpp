@@ -336,15 +336,19 @@ std::vector<uint8_t> packedDib(const testkit::Page& page, int32_t xDpi, int32_t 
   std::memcpy(dib.data(), &h, 40);
   auto* q = reinterpret_cast<RGBQUAD*>(dib.data() + 40);
   if (bpp == 1) {
-    // testkit's 1 is black.
-    q[0] = RGBQUAD{255, 255, 255, 0};
-    q[1] = RGBQUAD{0, 0, 0, 0};
+    // The viewer's black-and-white pages have white set (testkit's 1 is black).
+    q[0] = RGBQUAD{0, 0, 0, 0};
+    q[1] = RGBQUAD{255, 255, 255, 0};
   } else {
     for (uint32_t i = 0; i < table; ++i) q[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
   }
   uint8_t* bits = dib.data() + 40 + table * 4;
-  for (int y = 0; y < page.height; ++y)
-    std::memcpy(bits + size_t(page.height - 1 - y) * stride, page.row(y), page.rowBytes());
+  for (int y = 0; y < page.height; ++y) {
+    uint8_t* to = bits + size_t(page.height - 1 - y) * stride;
+    std::memcpy(to, page.row(y), page.rowBytes());
+    if (bpp == 1)
+      for (size_t i = 0; i < page.rowBytes(); ++i) to[i] = uint8_t(~to[i]);
+  }
   return dib;
 }
 
