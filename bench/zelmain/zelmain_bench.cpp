@@ -41,35 +41,6 @@ constexpr int kViewWidth = 1280, kViewHeight = 1024;
 
 bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
 
-std::vector<uint8_t> dibOf(const testkit::Page& page, int32_t xDpi, int32_t yDpi) {
-  const int bpp = page.bitsPerPixel;
-  const uint32_t table = bpp == 1 ? 2 : 0;
-  const size_t stride = size_t((page.width * bpp + 31) / 32 * 4);
-  std::vector<uint8_t> dib(40 + table * 4 + stride * size_t(page.height));
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = page.width;
-  h.biHeight = page.height;
-  h.biPlanes = 1;
-  h.biBitCount = uint16_t(bpp);
-  h.biXPelsPerMeter = int32_t(std::lround(xDpi / 0.0254));
-  h.biYPelsPerMeter = int32_t(std::lround(yDpi / 0.0254));
-  h.biClrUsed = table;
-  std::memcpy(dib.data(), &h, 40);
-  if (bpp == 1) {
-    const uint8_t t[8] = {0, 0, 0, 0, 255, 255, 255, 0};
-    std::memcpy(dib.data() + 40, t, 8);
-  }
-  uint8_t* bits = dib.data() + 40 + table * 4;
-  for (int y = 0; y < page.height; ++y) {
-    uint8_t* to = bits + size_t(page.height - 1 - y) * stride;
-    std::memcpy(to, page.row(y), page.rowBytes());
-    if (bpp == 1)
-      for (size_t i = 0; i < page.rowBytes(); ++i) to[i] = uint8_t(~to[i]);  // white is set
-  }
-  return dib;
-}
-
 struct Pages {
   bool ok = false;
   ZelImgHandle* fax = nullptr;
@@ -84,7 +55,7 @@ struct Pages {
     if (!ok) return;
     const testkit::Page f = testkit::textPage(testkit::kA4Fine, 11);
     const testkit::Page c = testkit::colourPage(2480, 3508, 5);
-    const std::vector<uint8_t> fd = dibOf(f, 204, 196), cd = dibOf(c, 300, 300);
+    const std::vector<uint8_t> fd = testkit::packedDib(f, 204, 196), cd = testkit::packedDib(c, 300, 300);
     ok = ZelILCreateImgHandle(&fax) == 0 && ZelILAddPageImgFormDib(fax, fd.data(), nullptr) == 0 &&
          ZelILCreateImgHandle(&colour) == 0 && ZelILAddPageImgFormDib(colour, cd.data(), nullptr) == 0 &&
          ZelILCreateImgHandle(&longFax) == 0;

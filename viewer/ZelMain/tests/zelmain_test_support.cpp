@@ -312,44 +312,10 @@ ZelImgHandle* ViewerLibrary::document(const std::vector<testkit::Page>& pages, i
   if (!image) return nullptr;
   images_.push_back(image);
   for (const testkit::Page& p : pages) {
-    const std::vector<uint8_t> dib = packedDib(p, xDpi, yDpi);
+    const std::vector<uint8_t> dib = testkit::packedDib(p, xDpi, yDpi);
     EXPECT_EQ(ZelILAddPageImgFormDib(image, dib.data(), nullptr), 0);
   }
   return image;
-}
-
-std::vector<uint8_t> packedDib(const testkit::Page& page, int32_t xDpi, int32_t yDpi) {
-  const int bpp = page.bitsPerPixel;
-  const uint32_t table = bpp == 1 ? 2 : bpp == 8 ? 256 : 0;
-  const size_t stride = size_t((page.width * bpp + 31) / 32 * 4);
-  std::vector<uint8_t> dib(40 + table * 4 + stride * size_t(page.height));
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = page.width;
-  h.biHeight = page.height;
-  h.biPlanes = 1;
-  h.biBitCount = uint16_t(bpp);
-  h.biSizeImage = uint32_t(stride * size_t(page.height));
-  h.biXPelsPerMeter = int32_t(std::lround(xDpi / 0.0254));
-  h.biYPelsPerMeter = int32_t(std::lround(yDpi / 0.0254));
-  h.biClrUsed = table;
-  std::memcpy(dib.data(), &h, 40);
-  auto* q = reinterpret_cast<RGBQUAD*>(dib.data() + 40);
-  if (bpp == 1) {
-    // The viewer's black-and-white pages have white set (testkit's 1 is black).
-    q[0] = RGBQUAD{0, 0, 0, 0};
-    q[1] = RGBQUAD{255, 255, 255, 0};
-  } else {
-    for (uint32_t i = 0; i < table; ++i) q[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-  }
-  uint8_t* bits = dib.data() + 40 + table * 4;
-  for (int y = 0; y < page.height; ++y) {
-    uint8_t* to = bits + size_t(page.height - 1 - y) * stride;
-    std::memcpy(to, page.row(y), page.rowBytes());
-    if (bpp == 1)
-      for (size_t i = 0; i < page.rowBytes(); ++i) to[i] = uint8_t(~to[i]);
-  }
-  return dib;
 }
 
 // ---- pictures

@@ -110,10 +110,6 @@ class ViewerLibrary : public testkit::SuiteRootTest {
   std::vector<ZelImgHandle*> images_;
 };
 
-// A packed DIB of a testkit page (1-bit pages with white set, 8-bit grey,
-// 24-bit BGR), bottom-up.
-std::vector<uint8_t> packedDib(const testkit::Page& page, int32_t xDpi, int32_t yDpi);
-
 // A surface as a testkit page (24-bit RGB), and the golden comparison of it.
 testkit::Page pageOf(const plat::gfx::Surface& s);
 ::testing::AssertionResult matchesGolden(const plat::gfx::Surface& s, const std::string& name, int tolerance = 0);
