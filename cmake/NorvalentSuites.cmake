@@ -45,10 +45,7 @@ foreach(line IN LISTS lines)
   elseif(suite AND line MATCHES "^  ([^ ]+)")
     # DISABLED_ tests stay out of the count; a suite of only those is left out.
     if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
-      # Listed by this program, not by one read before in the same scope:
-      # a suite of the same name in another program is another suite.
-      list(FIND suites "${suite}" seen)
-      if(seen EQUAL -1)
+      if(NOT DEFINED "count_${suite}")
         list(APPEND suites "${suite}")
         set("count_${suite}" 0)
       endif()

@@ -167,13 +167,14 @@ int32_t CZelPageDisplay::PreviewCall(const Visible& v, BITMAPINFOHEADER** info, 
       return lib.colourPreview(image_, page_, highRes_, &v.image, v.t, v.u, info, bits, &l[0], &l[1], &l[2], nullptr);
     }
     case 3: return lib.mtfPreview(image_, page_, highRes_, &v.image, v.t, v.u, info, bits, p.edge[0], p.edge[1], nullptr);
-    // The gray flag of these two follows the full-resolution selector.
+    // These two show a black-and-white page in grey as the page itself is
+    // shown: in gray mode below the gray-display zoom limit.
     case 4:
-      return lib.medianPreview(image_, page_, highRes_, &v.image, v.t, v.u, info, bits, 20 - p.noise, highRes_,
-                               nullptr);
+      return lib.medianPreview(image_, page_, highRes_, &v.image, v.t, v.u, info, bits, 20 - p.noise,
+                               GrayApplies() ? 1 : 0, nullptr);
     case 5:
-      return lib.rotationPreview(image_, page_, highRes_, &v.image, v.t, v.u, info, bits, p.rotation * 0.1, highRes_,
-                                 nullptr);
+      return lib.rotationPreview(image_, page_, highRes_, &v.image, v.t, v.u, info, bits, p.rotation * 0.1,
+                                 GrayApplies() ? 1 : 0, nullptr);
     case 6: {
       // The fourth value is always 100; the fifth is the slider's distance from its middle.
       const ZelBWMethodInfo m{uint32_t(p.bw[0]), uint32_t(p.bw[1]), uint32_t(p.bw[2]), 100, p.bw[4] - 50};

@@ -138,14 +138,12 @@ void CZelPageScrollWnd::resizeEvent(QResizeEvent*) {
 void CZelPageScrollWnd::HandleResize() {
   if (resizeDepth_ > 2) return;
   ++resizeDepth_;
-  const RECT before = display_->PageRect();
   int32_t x, y;
   display_->ViewOrigin(x, y);
   SetView(x, y);
   if (zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, display_->Zoom(), 1, true);
   layoutNeeded_ = true;
   Layout();
-  (void)before;
   if (display_->Image() && display_->Page() > 0) NotifyVisible();
   InvalidateAndUpdate();
   --resizeDepth_;

@@ -29,7 +29,7 @@ struct Display {
   }
 };
 
-TEST(PageDisplay, SpeedModeRoadsAndWhatAScrollRebuilds) {
+TEST(DisplayRoads, SpeedModeRoadsAndWhatAScrollRebuilds) {
   FakeLibrary fake;
   fake.pages = {{1728, 2287, 204, 196, 0}};
   struct Case {
@@ -72,7 +72,7 @@ TEST(PageDisplay, SpeedModeRoadsAndWhatAScrollRebuilds) {
   }
 }
 
-TEST(PageDisplay, PreviewsPassTheirValuesAndKindZeroRestoresTheDefaults) {
+TEST(DisplayRoads, PreviewsPassTheirValuesAndKindZeroRestoresTheDefaults) {
   FakeLibrary fake;
   fake.pages = {{400, 300, 200, 200, 0}};
   Display x(fake, 10000, false, false);
@@ -88,8 +88,13 @@ TEST(PageDisplay, PreviewsPassTheirValuesAndKindZeroRestoresTheDefaults) {
   p.noise = 5;
   x.d.SetPreview(p);
   ASSERT_EQ(x.d.BuildBitmap(), 1);
-  // 20 - the value, and the gray flag follows the full-resolution selector.
-  EXPECT_EQ(std::pair(fake.lastParameter, fake.lastGray), std::pair(15, 1));
+  // 20 - the value; the gray flag follows the gray mode, not the full-resolution selector.
+  EXPECT_EQ(std::pair(fake.lastParameter, fake.lastGray), std::pair(15, 0));
+  x.d.SetGrayMode(1);
+  x.d.SetZoom(5000);
+  ASSERT_EQ(x.d.BuildBitmap(), 1);
+  EXPECT_EQ(fake.lastGray, 1);
+  x.d.SetZoom(10000);
   p.kind = 5;
   p.rotation = 125;
   x.d.SetPreview(p);
@@ -119,7 +124,7 @@ TEST(PageDisplay, PreviewsPassTheirValuesAndKindZeroRestoresTheDefaults) {
   EXPECT_EQ(x.d.BuildBitmap(), 1);
 }
 
-TEST(PageDisplay, ColourPagesGoThroughTheTransformOnEveryBuildWhenEnabled) {
+TEST(DisplayRoads, ColourPagesGoThroughTheTransformOnEveryBuildWhenEnabled) {
   FakeLibrary fake;
   fake.pages = {{300, 200, 300, 300, 6}, {300, 200, 300, 300, 2}};
   for (int32_t enabled : {1, 0}) {
@@ -147,7 +152,7 @@ TEST(PageDisplay, ColourPagesGoThroughTheTransformOnEveryBuildWhenEnabled) {
   EXPECT_TRUE(x.d.HasBitmap());
 }
 
-TEST(PageDisplay, NothingVisibleFreesTheBitmap) {
+TEST(DisplayRoads, NothingVisibleFreesTheBitmap) {
   FakeLibrary fake;
   fake.pages = {{2000, 1000, 200, 200, 0}};
   Display x(fake, 10000, false, false);
@@ -162,7 +167,7 @@ TEST(PageDisplay, NothingVisibleFreesTheBitmap) {
   EXPECT_EQ(x.d.BuildBitmap(), 0);
 }
 
-class Window : public ::testing::Test {
+class PageScrollWindow : public ::testing::Test {
  protected:
   void SetUp() override { host = std::make_unique<Host>(700, 560); }
   void TearDown() override {
@@ -182,7 +187,7 @@ class Window : public ::testing::Test {
   QWidget* window = nullptr;
 };
 
-TEST_F(Window, FrozenPictureSurvivesAnyNumberOfSetInfoCalls) {
+TEST_F(PageScrollWindow, FrozenPictureSurvivesAnyNumberOfSetInfoCalls) {
   fake.pages = {{600, 400, 200, 200, 0}, {300, 900, 200, 200, 6}};
   zelmain::CZelPageScrollWnd* w = open();
   const plat::gfx::Surface& shown = w->Picture();
@@ -204,7 +209,7 @@ TEST_F(Window, FrozenPictureSurvivesAnyNumberOfSetInfoCalls) {
   EXPECT_FALSE(host->of(zelmsg::Painted).empty());
 }
 
-TEST_F(Window, HighResolutionChangeKeepsThePageSizeOnTheScreen) {
+TEST_F(PageScrollWindow, HighResolutionChangeKeepsThePageSizeOnTheScreen) {
   fake.pages = {{1600, 1200, 400, 400, 0, true, 100}};
   zelmain::CZelPageScrollWnd* w = open();
   ZelPageScrollInfo i{};
@@ -226,7 +231,7 @@ TEST_F(Window, HighResolutionChangeKeepsThePageSizeOnTheScreen) {
   EXPECT_EQ(ZelPageScrollGetHighResolution(window), 1);
 }
 
-TEST_F(Window, BadInputGetsTheFailureValues) {
+TEST_F(PageScrollWindow, BadInputGetsTheFailureValues) {
   ZelPageScrollInfo i = shellDefaults();
   QWidget* out = reinterpret_cast<QWidget*>(1);
   const RECT r{0, 0, 100, 100};

@@ -24,7 +24,7 @@ struct Shot {
   int32_t x, y;  // the image point brought to the centre
 };
 
-class Pictures : public ViewerLibrary {
+class PagePictures : public ViewerLibrary {
  protected:
   void TearDown() override {
     delete window;
@@ -55,7 +55,7 @@ class Pictures : public ViewerLibrary {
   QWidget* window = nullptr;
 };
 
-TEST_F(Pictures, FaxAndColourPagesAtTheirZooms) {
+TEST_F(PagePictures, FaxAndColourPagesAtTheirZooms) {
   ZelImgHandle* f = fax();
   ZelImgHandle* c = colour();
   ASSERT_TRUE(f && c);
@@ -70,7 +70,7 @@ TEST_F(Pictures, FaxAndColourPagesAtTheirZooms) {
   }
 }
 
-TEST_F(Pictures, ContinuousView) {
+TEST_F(PagePictures, ContinuousView) {
   std::vector<testkit::Page> pages;
   for (uint32_t k = 0; k < 5; ++k) pages.push_back(testkit::textPage({300, 200}, k));
   ZelImgHandle* d = document(pages, 100, 100);
@@ -80,7 +80,7 @@ TEST_F(Pictures, ContinuousView) {
   EXPECT_TRUE(matchesGolden(w->Picture(), "continuous_25"));
 }
 
-TEST_F(Pictures, ColourManagementMatchesTificc) {
+TEST_F(PagePictures, ColourManagementMatchesTificc) {
   ASSERT_EQ(ZelCmmLibLoaded(), 1);
   const testkit::Page page = testkit::colourPage(120, 90, 5);
   ZelImgHandle* d = document({page}, 100, 100);
@@ -118,12 +118,12 @@ TEST_F(Pictures, ColourManagementMatchesTificc) {
   ZelCmmLibDeleteTranform(&i.cmm.transform);
 }
 
-class WithoutOutsideLibraries : public Pictures {
+class PagePicturesWithoutOutsideLibraries : public PagePictures {
  protected:
   bool outsideLibraries() const override { return false; }
 };
 
-TEST_F(WithoutOutsideLibraries, TheDisplayTakesItsOwnRoads) {
+TEST_F(PagePicturesWithoutOutsideLibraries, TheDisplayTakesItsOwnRoads) {
   EXPECT_EQ(ZelTnLibLoaded(), 0);
   EXPECT_EQ(ZelCmmLibLoaded(), 0);
   // Speed mode shows the fax page from its file, stretched.
