@@ -171,7 +171,7 @@ void CZelPageScrollWnd::ContinuousScroll(int32_t position) {
   slotWidth_ = sw;
   int32_t hpos = hbar_->scrollPos();
   if (sw != oldSw) hpos += (sw - oldSw) / 2;
-  if ((sh != oldSh || sw != oldSw) && zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, d.Zoom(), zelzoom::Centre, false);
+  if ((sh != oldSh || sw != oldSw) && zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, 0, zelzoom::Centre, false);
   // The current page stays while it is in view.
   int32_t cur = d.Page();
   if (cur < t) cur = t;

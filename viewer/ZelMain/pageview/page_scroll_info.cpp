@@ -34,6 +34,8 @@ void CZelPageScrollWnd::SetView(int32_t x, int32_t y) {
 
 void CZelPageScrollWnd::PutViewAtTopLeft() { SetView(-marginX_, -marginY_); }
 
+// A fit mode applied again passes zoom 0, which is never the current one,
+// so that the zoom is computed afresh.
 void CZelPageScrollWnd::ApplyZoom(int32_t mode, int32_t z, int32_t anchor, bool explicitRequest) {
   CZelPageDisplay& d = *display_;
   if (!d.Image() || d.Page() == 0) {
@@ -134,7 +136,7 @@ void CZelPageScrollWnd::ChangeHighResolution(int32_t value) {
   d.LoadPageInfo();
   const int64_t r1 = d.Info().xDpi;
   if (r0 == r1 || r1 <= 0) return;
-  if (zoomMode_ != zelzoom::Fixed) return ApplyZoom(zoomMode_, d.Zoom(), zelzoom::Centre, true);
+  if (zoomMode_ != zelzoom::Fixed) return ApplyZoom(zoomMode_, 0, zelzoom::Centre, true);
   // The page keeps its size on the screen.
   const int32_t z = d.Zoom(), zoom = clamp32(r0 * z / r1);
   if (zoom == z) return;
@@ -151,7 +153,7 @@ int CZelPageScrollWnd::SetInfo(const ZelPageScrollInfo& in) {
   CZelPageDisplay& d = *display_;
   bool changed = false;
   auto refit = [&] {
-    if (!(f & zelpsi::Zoom) && zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, d.Zoom(), zelzoom::Centre, true);
+    if (!(f & zelpsi::Zoom) && zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, 0, zelzoom::Centre, true);
   };
   if (f & zelpsi::Margins) {
     marginX_ = in.margin[0];

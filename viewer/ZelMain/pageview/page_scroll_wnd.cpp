@@ -141,7 +141,7 @@ void CZelPageScrollWnd::HandleResize() {
   int32_t x, y;
   display_->ViewOrigin(x, y);
   SetView(x, y);
-  if (zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, display_->Zoom(), 1, true);
+  if (zoomMode_ != zelzoom::Fixed) ApplyZoom(zoomMode_, 0, zelzoom::Centre, true);
   layoutNeeded_ = true;
   Layout();
   if (display_->Image() && display_->Page() > 0) NotifyVisible();

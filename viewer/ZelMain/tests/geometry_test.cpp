@@ -155,6 +155,23 @@ TEST_F(PageScroll, FixedZoomsKeepTheirAnchorAndRefuseBadRequests) {
   (void)w;
 }
 
+TEST_F(PageScroll, ResizingFitsAgainAndReportsTheVisibleArea) {
+  fake.pages = {{1728, 2200, 200, 200}};
+  open(640, 480, 10000, zelzoom::FitWidth);
+  const int32_t before = zoom();
+  host->clear();
+  const RECT smaller{0, 0, 400, 480};
+  ZelPageScrollResize(window, &smaller);
+  EXPECT_EQ(window->width(), 400);
+  EXPECT_LT(zoom(), before);
+  const auto zooms = host->of(zelmsg::DisplayInfo);
+  ASSERT_FALSE(zooms.empty());
+  EXPECT_EQ(zooms.back().words[1], zoom());
+  const auto moved = host->of(zelmsg::VisibleAreaChanged);
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(moved.back().lParam, 1);
+}
+
 TEST_F(PageScroll, PositioningAndTheVisibleArea) {
   fake.pages = {{3000, 3000, 200, 200}};
   CZelPageScrollWnd* w = open(640, 480);
