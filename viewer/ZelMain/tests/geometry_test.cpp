@@ -155,6 +155,23 @@ TEST_F(PageScroll, FixedZoomsKeepTheirAnchorAndRefuseBadRequests) {
   (void)w;
 }
 
+TEST_F(PageScroll, LargePagesAtSixteenHundredPercent) {
+  // 20000 pixels x 160000 passes 32 bits; the page is painted with its
+  // coordinates held in range.
+  fake.pages = {{20000, 15000, 400, 400, 6}};
+  CZelPageScrollWnd* w = open(320, 240, 160000);
+  RECT r = imageRect();
+  EXPECT_EQ(std::pair(r.right - r.left, r.bottom - r.top), std::pair(320000, 240000));
+  ZelPageScrollInfo i{};
+  i.flags = zelpsi::Visible;
+  i.visibleLeft = 19990, i.visibleTop = 14990;
+  ASSERT_EQ(ZelPageScrollSetInfo(window, &i), 1);
+  window->repaint();
+  r = imageRect();
+  EXPECT_LT(r.left, -16379);
+  EXPECT_GT(w->Picture().width(), 0);
+}
+
 TEST_F(PageScroll, ResizingFitsAgainAndReportsTheVisibleArea) {
   fake.pages = {{1728, 2200, 200, 200}};
   open(640, 480, 10000, zelzoom::FitWidth);
