@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "notices.h"
 #include "surface_copy.h"
 
 namespace zelmain {
@@ -77,17 +78,10 @@ int64_t CZelPageScrollWnd::OnMessage(uint32_t message, uint64_t, int64_t) {
 }
 
 void CZelPageScrollWnd::Notify(uint32_t message, uint64_t wParam, int64_t lParam) {
-  if (const plat::message::HWND to = ui::handleOf(parentWidget())) plat::message::sendMessage(to, message, wParam, lParam);
+  notifyParent(this, message, wParam, lParam);
 }
 
-void CZelPageScrollWnd::NotifyZoom(int32_t mode, int32_t zoom) {
-  auto* block = static_cast<int32_t*>(iiGlobalAlloc(5 * sizeof(int32_t)));
-  if (!block) return;
-  block[0] = mode;
-  block[1] = zoom;
-  Notify(zelmsg::DisplayInfo, zelmsg::FromPageScroll, int64_t(reinterpret_cast<intptr_t>(block)));
-  iiGlobalFree(block);
-}
+void CZelPageScrollWnd::NotifyZoom(int32_t mode, int32_t zoom) { notifyZoom(this, zelmsg::FromPageScroll, mode, zoom); }
 
 void CZelPageScrollWnd::NotifyVisible() { Notify(zelmsg::VisibleAreaChanged, zelmsg::FromPageScroll, display_->Page()); }
 

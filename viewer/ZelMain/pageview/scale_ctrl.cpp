@@ -19,6 +19,7 @@
 #include <string>
 
 #include "edges.h"
+#include "notices.h"
 
 namespace zelmain {
 
@@ -121,14 +122,8 @@ int64_t CZelScaleCtrl::OnMessage(uint32_t message) {
   return 0;
 }
 
-void CZelScaleCtrl::Report(int32_t zoom) {
-  auto* block = static_cast<int32_t*>(iiGlobalAlloc(5 * sizeof(int32_t)));
-  if (!block) return;
-  block[1] = zoom;
-  if (const plat::message::HWND to = plat::ui::handleOf(parentWidget()))
-    plat::message::sendMessage(to, zelmsg::DisplayInfo, zelmsg::FromScaleCtrl, int64_t(reinterpret_cast<intptr_t>(block)));
-  iiGlobalFree(block);
-}
+// A fixed zoom, anchor 0.
+void CZelScaleCtrl::Report(int32_t zoom) { notifyZoom(this, zelmsg::FromScaleCtrl, 0, zoom); }
 
 int32_t CZelScaleCtrl::SliderOfZoom(int32_t zoom) {
   const int64_t p = zoom / 100, lo = minimum_ / 100, hi = maximum_ / 100;
