@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   bool over = false, failed = false;
   msg::Window window;
   if (msg::Window::create("ScanStandIn", "ScanStandIn",
-                          [&](msg::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                          [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
                             if (m == kImage) {
                               auto dib = reinterpret_cast<TW_HANDLE>(w);
                               const auto* bytes = static_cast<const uint8_t*>(twGlobalLock(dib));
@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
                                 failed = true;
                               twGlobalUnlock(dib);
                               twGlobalFree(dib);  // the image is its receiver's
+                              // Without its panel a source need not ask to be
+                              // closed: the last pending transfer ends the scan.
+                              if ((l & 0xFFFF) == 0) over = true;
                             } else if (m == kScanEnd || m == kTransferError) {
                               over = true;
                             }
