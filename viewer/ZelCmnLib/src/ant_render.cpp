@@ -22,9 +22,6 @@
 namespace zel::antdraw {
 namespace {
 
-constexpr int32_t kDrawFailed = 1505;
-constexpr int32_t kNotBound = 1502;
-
 struct RecordFree {
   void operator()(II_ANNOITEM* r) const { ZelFLib5FreeAnnItemInfo(r); }
 };
@@ -70,7 +67,7 @@ int32_t drawRecord(Target& target, II_ANNOITEM* record, const RECT* area, const 
                    int32_t areaClip) {
   Record held(record);
   const cmnsub::Procs* procs = cmnsub::procs();
-  if (!procs) return kNotBound;
+  if (!procs) return ZEL_CMNSUB_NOT_LOADED;
   if (!area || !clip) return 0;
   RECT cut = *clip;
   if (areaClip == 1) {
@@ -86,7 +83,7 @@ int32_t drawRecord(Target& target, II_ANNOITEM* record, const RECT* area, const 
   const uint32_t h = surface ? uint32_t(std::max(surface->bottom - surface->top, 0)) : 0;
   const int32_t drawn = procs->AnnotationItemDraw(target.toImage ? 1 : 0, target.toImage ? nullptr : target.dc, w, h,
                                                   &target.image, &target.palette, &cut, x, y, record);
-  return drawn ? 0 : kDrawFailed;
+  return drawn ? 0 : ZEL_CMNSUB_DRAW_FAILED;
 }
 
 int32_t drawItem(Target& target, ZelAntItem* item, const RECT* area, const RECT* surface, RECT* clip, uint32_t xres,

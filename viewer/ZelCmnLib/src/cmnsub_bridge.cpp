@@ -5,6 +5,7 @@
 #include <plat/export.h>
 #include <plat/library.h>
 #include <zelcmn/cmnsub.h>
+#include <zelcmn/errors.h>
 
 #include <atomic>
 #include <memory>
@@ -14,11 +15,6 @@
 
 namespace zel::cmnsub {
 namespace {
-
-constexpr int32_t kNoMemory = 1501;
-constexpr int32_t kNotLoaded = 1502;
-constexpr int32_t kNoEntry = 1503;
-constexpr int32_t kRefused = 1504;
 
 plat::Library module;
 std::atomic<Procs*> table{nullptr};
@@ -37,9 +33,9 @@ int32_t initCmnSub(const std::string& path, const std::string& configPath) {
   // A second binding ends the first before it binds again.
   exitCmnSub();
   auto made = std::unique_ptr<cs::Procs>(new (std::nothrow) cs::Procs{});
-  if (!made) return cs::kNoMemory;
+  if (!made) return ZEL_CMNSUB_NO_MEMORY;
   cs::module = plat::Library::load(path);
-  if (!cs::module) return cs::kNotLoaded;
+  if (!cs::module) return ZEL_CMNSUB_NOT_LOADED;
   bool all = true;
 #define ZEL_CMNSUB_BIND(name, required, type) \
   made->name = cs::module.function<type>(#name); \
@@ -48,14 +44,14 @@ int32_t initCmnSub(const std::string& path, const std::string& configPath) {
 #undef ZEL_CMNSUB_BIND
   if (!all) {
     cs::module.unload();
-    return cs::kNoEntry;
+    return ZEL_CMNSUB_NO_ENTRY;
   }
   cs::Procs* published = made.release();
   cs::table.store(published);
   if (published->CommSubRoutinesInit(configPath.c_str()) == 0) {
     delete cs::table.exchange(nullptr);
     cs::module.unload();
-    return cs::kRefused;
+    return ZEL_CMNSUB_REFUSED;
   }
   return 0;
 }
@@ -82,7 +78,7 @@ void lineDrawOffsets(const II_ANNOFIG& figure, int32_t a[2], int32_t b[2]) {
 namespace cs = zel::cmnsub;
 
 NV_ENTRY int32_t ZelCmmLibInitCmnSub(const char* libraryPath, const char* configPath) {
-  return plat::guardedEntry(cs::kNoMemory, [&] {
+  return plat::guardedEntry(ZEL_CMNSUB_NO_MEMORY, [&] {
     return zel::bindings::initCmnSub(libraryPath ? libraryPath : "", configPath ? configPath : "");
   });
 }
