@@ -14,6 +14,7 @@
 #include <testkit/printed.h>
 #include <testkit/qt_app.h>
 #include <testkit/raw_queue.h>
+#include <testkit/tools.h>
 #include <testkit/wait.h>
 #include <zelcmn/ant_api.h>
 #include <zelcmn/cmnsub.h>
@@ -433,6 +434,20 @@ TEST_F(PrintedJobs, TheSetupDialogStoresItsChoice) {
   uint32_t nUp = 0;
   ASSERT_EQ(key.queryDword("N up print", nUp), plat::registry::Result::Ok);
   EXPECT_EQ(nUp, 1u);
+}
+
+TEST_F(PrintedJobs, APrinterThatIsGoneRefusesThePagesAndNothingIsPrinted) {
+  Image image = document(2);
+  const testkit::ToolRun removed = testkit::runTool({"lpadmin", "-x", "viewq"});
+  ASSERT_TRUE(removed.ok()) << removed.err;
+  EXPECT_EQ(ZelILPrintImage(image.get(), "Viewer", 0, 0, 0, nullptr), ZEL_DOC_PRINT_REFUSED);
+  EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, std::chrono::seconds(60)));
+  EXPECT_EQ(peer_->finishedConnections(), 0);
+  // The image is as it was: both pages print once the printer is back.
+  peer_ = std::make_unique<testkit::RawQueuePeer>("viewq");
+  ASSERT_TRUE(peer_->ready()) << peer_->failure();
+  ASSERT_EQ(ZelILPrintImage(image.get(), "Viewer", 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(jobPages(1), 2);
 }
 
 }  // namespace
