@@ -1,10 +1,12 @@
 // Scanning with the outside scanning programs: their stand-in started in
 // the program folder under each name, acquiring from the fake TWAIN
 // sources, and the documents it leaves taken in as images; a scan that
-// brings nothing, and a program that is not there.
+// brings nothing, a program that is not there, and a document folder that
+// is a link.
 #include <gtest/gtest.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <testkit/fixture.h>
 #include <testkit/twain_fake_source.h>
 #include <zelcmn/convert.h>
 #include <zelcmn/errors.h>
@@ -80,6 +82,23 @@ TEST_F(Scanning, NothingScannedOrNoProgramLeavesNothing) {
   EXPECT_EQ(scanned, nullptr);
   EXPECT_TRUE(scanFolders().empty());
   EXPECT_EQ(ZelILScanImageByLuScan(0, nullptr, 3, &scanned), ZEL_DOC_SCAN_NOT_STARTED);
+}
+
+TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
+  // A program that leaves, as its one document, a link to a folder
+  // elsewhere: the folder is not read and keeps its files when the scan
+  // folder goes.
+  const std::string elsewhere = rootPath("elsewhere");
+  fs::create_directory(elsewhere);
+  testkit::writeFile(elsewhere + "/Doc01.vpf", "not a document\r\n");
+  fs::remove(program_ + "/Scanlet");
+  testkit::writeFile(program_ + "/Scanlet", "#!/bin/sh\nln -s '" + elsewhere + "' \"$3Doc01\"\n");
+  fs::permissions(program_ + "/Scanlet", fs::perms::owner_all);
+  ZelMultiImgHandle* scanned = reinterpret_cast<ZelMultiImgHandle*>(1);
+  ASSERT_EQ(ZelILScanImageByLuScan(0, nullptr, 1, &scanned), 0);
+  EXPECT_EQ(scanned, nullptr);
+  EXPECT_TRUE(scanFolders().empty());
+  EXPECT_TRUE(fs::is_regular_file(elsewhere + "/Doc01.vpf"));
 }
 
 }  // namespace
