@@ -2,12 +2,14 @@
 // through the real Adjunct: the entry table's required and optional
 // entries, the placement, clip and visibility steps as tables, and items
 // of every kind drawn onto drawing contexts and burnt into pages at three
-// resolutions, compared with golden pictures.
+// resolutions, compared with golden pictures; bitmap handles drawn as page
+// blocks are, and a bookmark's title box in its two colourings.
 #include <gtest/gtest.h>
 #include <plat/gfx.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
 #include <zelcmn/ant_api.h>
+#include <zelcmn/bitmap.h>
 #include <zelcmn/bk_api.h>
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/errors.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "ant_render.h"
+#include "bk_doc_support.h"
 #include "bridge_test_support.h"
 #include "cmnsub_bridge.h"
 #include "doc_test_support.h"
@@ -297,6 +300,71 @@ TEST_F(AnnotationDrawing, ABlockWithoutAViewIsMappedForTheCall) {
   ASSERT_EQ(zel::pgmem::reopen(onFile.b), 0);
   EXPECT_TRUE(zeltest::pictureOf(onFile.b).black(8, 8));
   AntFreeInfo(info);
+}
+
+TEST_F(AnnotationDrawing, ABitmapHandleIsDrawnAsAPageBlockIs) {
+  const int32_t w = 260, h = 160;
+  ZelAntInfo* info = nullptr;
+  ASSERT_EQ(AntBuildInfo(&info, nullptr, 0, "", 0, 0, w, h, 200, 200, 10000), 0);
+  fill(info, 200, 200, w, h);
+  ZelAntItem* bookmark = label(200, 200, w, h);
+  const RECT page{0, 0, w, h};
+  HeldBlock block{zeltest::blockOf(6, w, h, false, [](uint32_t) { return 0xFF; })};
+  RECT clip = page;
+  ASSERT_EQ(ZelILDrawAnnotationToPgImgInfoMem(&block.b, info, &page, &page, &clip, 200, 200, w, h, 10000, 1), 0);
+  clip = page;
+  ASSERT_EQ(ZelILDrawAnnotationItemToPgImgInfoMem(&block.b, bookmark, &page, &page, &page, &clip, 200, 200, w, h,
+                                                  10000, 1),
+            0);
+  ZelBmpHandle* made = nullptr;
+  ASSERT_EQ(ZelBmpCreateHandle(&made, "page", 6, w, h, 24, 0, nullptr, 200, 200, 0, nullptr), 0);
+  zeltest::Handle bitmap(made);
+  clip = page;
+  EXPECT_EQ(ZelILDrawAnnotationToBmp(bitmap.get(), info, &page, &page, &clip, 200, 200, w, h, 10000, 1), 0);
+  clip = page;
+  EXPECT_EQ(ZelILDrawAnnotationItemToBmp(bitmap.get(), bookmark, &page, &page, &page, &clip, 200, 200, w, h, 10000, 1),
+            0);
+  int32_t rowSize = 0;
+  uint32_t size = 0;
+  uint8_t* bits = nullptr;
+  ASSERT_EQ(ZelBmpGetBitmapMemory(bitmap.get(), &rowSize, &size, &bits), 0);
+  testkit::Page drawn = testkit::blankPage(w, h, 1);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* c = bits + size_t(h - 1 - y) * size_t(rowSize) + 3 * size_t(x);  // bottom row first
+      if ((uint32_t(c[0]) * 114 + c[1] * 587 + c[2] * 299) / 1000 < 128) drawn.setBlack(x, y);
+    }
+  EXPECT_NE(drawn.bits, testkit::blankPage(w, h, 1).bits);
+  EXPECT_EQ(drawn.bits, zeltest::pictureOf(block.b).bits);
+  // A handle whose pixels are not mapped is not drawn into.
+  ASSERT_EQ(ZelBmpUnMapView(bitmap.get()), 0);
+  clip = page;
+  EXPECT_EQ(ZelILDrawAnnotationToBmp(bitmap.get(), info, &page, &page, &clip, 200, 200, w, h, 10000, 1),
+            ZEL_BMP_NOT_MAPPED);
+  AntFreeItem(bookmark);
+  AntFreeInfo(info);
+}
+
+TEST_F(AnnotationDrawing, ABookmarksTitleBoxInTheWindowOrTheCaptionColours) {
+  ZelBkItem* item = nullptr;
+  ASSERT_EQ(ZelILCreateBkItem(&item, zeltest::bookmarkLabel(" ")), 0);
+  // The label's box starts at (10, 10) on a page at 72 dpi; the box is as
+  // wide as its title.
+  const RECT page{0, 0, 80, 50};
+  for (int32_t highlighted : {0, 1}) {
+    SCOPED_TRACE(highlighted);
+    auto surface = plat::gfx::Surface::create(80, 50, plat::gfx::PixelFormat::Bgr24);
+    ASSERT_TRUE(surface.valid());
+    surface.fill(plat::gfx::Rgb{0, 255, 0});
+    plat::gfx::DeviceContext dc(surface);
+    RECT clip = page;
+    ASSERT_EQ(ZelILDrawBookmarkItem(&dc, item, &page, &page, &page, &clip, 72, 72, 612, 792, 10000, 1, highlighted),
+              0);
+    const plat::gfx::Rgb inside = surface.pixel(16, 20), outside = surface.pixel(40, 40);
+    EXPECT_EQ(inside.colorRef(), highlighted ? 0x800000u : 0xFFFFFFu);
+    EXPECT_EQ(outside.colorRef(), 0x00FF00u);
+  }
+  BkItemDestroy(item);
 }
 
 }  // namespace
