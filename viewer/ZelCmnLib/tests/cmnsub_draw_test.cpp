@@ -246,16 +246,7 @@ TEST_F(AnnotationDrawing, EveryKindBurntIntoPagesAtTheirResolutions) {
 TEST_F(AnnotationDrawing, ARectangleCopyHasTheBoxBurntInWhereItIsOnThePage) {
   // A page of 130 x 50 pixels at 200 x 100 dpi; the black box covers
   // (20, 20) to (60, 40) in square pixels, (20, 10) to (60, 20) on the page.
-  ZelImgHandle* made = nullptr;
-  ASSERT_EQ(ZelILCreateImgHandle(&made), 0);
-  Image image(made);
-  const std::vector<uint8_t> dib = zeltest::whiteDib(130, 50, 24, 200, 100);
-  ASSERT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
-  ZelAntInfo* info = nullptr;
-  ASSERT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
-  ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_BLACK, {20, 20, 60, 40}, 200, 100, 130, 50);
-  ZelAntItem* item = nullptr;
-  ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  Image image = zeltest::pageWithBlackBox(130, 50, 24, 200, 100, {20, 20, 60, 40});
   // The page's (10, 5) to (70, 30): square pixels (10, 10) to (70, 60).
   const RECT rect{10, 5, 70, 30};
   HeldBlock burnt;

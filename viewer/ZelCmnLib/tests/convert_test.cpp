@@ -166,16 +166,8 @@ TEST_F(Conversions, ADocumentBecomesAVpfDocument) {
 TEST_F(Conversions, AnnotationsBurntInAndUndone) {
   // A page at 200 x 100 dpi is drawn in square pixels and comes back at
   // its own resolutions without its items.
-  ZelImgHandle* made = nullptr;
-  ASSERT_EQ(ZelILCreateImgHandle(&made), 0);
-  Image image(made);
-  const std::vector<uint8_t> dib = zeltest::whiteDib(200, 100, 1, 200, 100);
-  ASSERT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+  Image image = zeltest::pageWithBlackBox(200, 100, 1, 200, 100, {20, 40, 80, 120});
   ZelAntInfo* info = nullptr;
-  ASSERT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
-  ZelCreateAntInfo r = zeltest::kindRecord(ZEL_ANT_BLACK, {20, 40, 80, 120}, 200, 100, 200, 100);
-  ZelAntItem* item = nullptr;
-  ASSERT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
   zeltest::HeldBlock before;
   ASSERT_EQ(ZelILGetPgImgInfoMemInRect(image.get(), 1, nullptr, 0, &before.b), 0);
   ZelIdxInfo* undo = nullptr;

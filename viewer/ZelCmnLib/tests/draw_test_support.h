@@ -9,11 +9,13 @@
 #include <zelcmn/ant_api.h>
 #include <zelcmn/annotation.h>
 #include <zelcmn/bitmap.h>
+#include <zelcmn/page_edit.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "doc_test_support.h"
 #include "pgmem.h"
 #include "zel_test_support.h"
 
@@ -76,6 +78,22 @@ inline RECT cellOf(int32_t kind, uint32_t m) {
   const int32_t col = (kind - 1) % 4, row = (kind - 1) / 4;
   const int32_t x = int32_t(m * (5 + 30 * col) / 100), y = int32_t(m * (5 + 22 * row) / 100);
   return {x, y, x + int32_t(m * 24 / 100), y + int32_t(m * 16 / 100)};
+}
+
+// A one-page image of a white page (`bits` per pixel at the resolutions)
+// with one black box over `box` (view pixels).
+inline Image pageWithBlackBox(int32_t w, int32_t h, uint16_t bits, uint32_t xres, uint32_t yres, const RECT& box) {
+  ZelImgHandle* made = nullptr;
+  EXPECT_EQ(ZelILCreateImgHandle(&made), 0);
+  Image image(made);
+  const std::vector<uint8_t> dib = whiteDib(w, h, bits, xres, yres);
+  EXPECT_EQ(ZelILAddPageImgFormDib(image.get(), dib.data(), nullptr), 0);
+  ZelAntInfo* info = nullptr;
+  EXPECT_EQ(ZelILGetAntInfo(image.get(), 1, &info), 0);
+  ZelCreateAntInfo r = kindRecord(ZEL_ANT_BLACK, box, xres, yres, w, h);
+  ZelAntItem* item = nullptr;
+  EXPECT_EQ(ZelILCreateAntItem(info, &item, &r), 0);
+  return image;
 }
 
 // A bilevel picture of a page block (luma below half is black).
