@@ -210,7 +210,7 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
       d.showForReal = true;
       return d;
     }
-    s.asked.push_back(Asked{kind, std::string(caption), std::string(text), style, {}, filterIndex});
+    s.asked.push_back(Asked{kind, std::string(caption), std::string(text), style, {}, filterIndex, {}, {}});
     std::string asked = std::string(kindName(kind)) + " \"" + std::string(caption) + "\"" +
                         (text.empty() ? "" : ": \"" + std::string(text) + "\"");
     if (s.answers.empty()) {
@@ -258,11 +258,18 @@ std::function<void()> driverFor(Dialog& dialog) {
     if (it == s.dialogs.end()) return {};
     drive = std::move(it->drive);
     s.dialogs.erase(it);
-    s.asked.push_back(Asked{Kind::Dialog, title, {}, 0, {}, 0});
+    s.asked.push_back(Asked{Kind::Dialog, title, {}, 0, {}, 0, {}, {}});
   }
   return [driver = DialogDriver(&dialog), drive = std::move(drive)]() mutable {
     if (drive) drive(driver);
   };
+}
+
+void askedFont(const FontChoice& start, const FontDialogLimits& limits) {
+  std::lock_guard lock(shared().mutex);
+  if (shared().asked.empty() || shared().asked.back().kind != Kind::Font) return;
+  shared().asked.back().startFont = start;
+  shared().asked.back().fontLimits = limits;
 }
 
 void answered(std::string_view answer) {

@@ -159,6 +159,22 @@ TEST_F(Boxes, DialogsTakeTheirScriptedAnswers) {
   EXPECT_EQ(f.face, "MS Mincho");
 }
 
+TEST_F(Boxes, AFontDialogRecordsItsStartAndKeepsItsSizeBounds) {
+  sc::Script script;
+  FontChoice large, small, start;
+  large.pointTenths = 1200;
+  small.pointTenths = 40;
+  start.pointTenths = 145;
+  script.font(large).font(small);
+  const FontDialogLimits limits{8, 99, true};
+  EXPECT_EQ(chooseFont(nullptr, start, limits)->pointTenths, 990);
+  EXPECT_EQ(chooseFont(nullptr, start, limits)->pointTenths, 80);
+  const sc::Asked asked = script.asked().at(0);
+  EXPECT_EQ(asked.startFont, start);
+  EXPECT_TRUE(asked.fontLimits.fixedPitchOnly);
+  EXPECT_EQ(asked.fontLimits.maxPoints, 99);
+}
+
 TEST_F(Boxes, FileDialogsAnswerSeveralPathsAndTheFilterChosen) {
   sc::Script script;
   script.openFiles({"/in/a.tif", "/in/b.bmp", "/in/c.pdk"}, 3)

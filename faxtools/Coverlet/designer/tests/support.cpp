@@ -47,14 +47,10 @@ SheetServices DesignerTest::services() {
   };
   const std::string database = program.databasePath;
   s.formatDate = [database](int dateNo) {
-    return formatCoverDate(database, std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12},
-                                                                 std::chrono::day{16}},
-                           int16_t(dateNo));
+    return formatCoverDate(database, kToday, int16_t(dateNo));
   };
   s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
-  s.pictureLoads = [](const std::string& path) {
-    return plat::path::exists(path) && testkit::readFile(path).rfind("BM", 0) == 0;
-  };
+  s.loadPicture = loadPictureFile;
   s.programFolder = folder;
   return s;
 }
@@ -77,6 +73,7 @@ void WindowFixture::TearDown() {
 
 DesignerWindow& WindowFixture::open(const std::string& commandLine) {
   program.commandLine = commandLine;
+  program.today = [] { return kToday; };
   window_ = std::make_unique<DesignerWindow>(program);
   EXPECT_TRUE(window_->load());
   window_->show();

@@ -9,11 +9,16 @@
 
 #include <testkit/fixture.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace coverlet::designer::testing {
+
+// The day the tests' date frames show.
+inline constexpr std::chrono::year_month_day kToday{std::chrono::year{2026}, std::chrono::month{12},
+                                                    std::chrono::day{16}};
 
 // The build's program folder (the shipped files lie there).
 std::string buildProgramFolder();
