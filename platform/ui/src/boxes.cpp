@@ -131,6 +131,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
   int startFilter = std::max(d.filterIndex, 1);
   auto decision = script::detail::ask(kind, d.caption, {}, 0, offscreen(), startFilter);
+  script::detail::askedFile(d.folder, d.fileName);
   if (!decision.showForReal) {
     if (!decision.path) return std::nullopt;
     FileChoice c;

@@ -144,7 +144,11 @@ TEST_F(Boxes, DialogsTakeTheirScriptedAnswers) {
   script.openFile("/data/in.tif").saveFile(std::nullopt).folder("/data/out").font(bold).font(std::nullopt);
   FileDialog d;
   d.caption = "Open";
+  d.folder = "/data";
+  d.fileName = "in.tif";
   EXPECT_EQ(openFileName(nullptr, d), "/data/in.tif");
+  EXPECT_EQ(script.asked().at(0).folder, "/data");
+  EXPECT_EQ(script.asked().at(0).fileName, "in.tif");
   d.caption = "Save As";
   EXPECT_EQ(saveFileName(nullptr, d), std::nullopt);
   EXPECT_EQ(folderName(nullptr, "Data folder", "/"), "/data/out");

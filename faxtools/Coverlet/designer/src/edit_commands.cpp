@@ -98,7 +98,7 @@ void DesignerWindow::editCommand(int item) {
     case 2:
     case 4:
       if (item != 2) m.sheetSaved = false;
-      m.saveFrameToBuffer(item == 2 ? 0 : item);
+      m.saveFrameToBuffer(item == 1 ? 1 : item == 2 ? 0 : 2);
       break;
     case 7:
       m.sheetSaved = false;

@@ -74,6 +74,7 @@ void SheetModel::clearFrameBuffers() {
 
 void SheetModel::saveFrameToBuffer(int mode) {
   clearFrameBuffers();
+  if (mode < 0 || mode > 2) return;
   const int slot = mode == 0 ? 1 : mode;
   std::string& held = bufferKind[size_t(slot)];
   const bool takeOff = mode != 0, withPlace = mode == 2;

@@ -250,11 +250,13 @@ QWidget* FrameControls::make(ControlRef c) {
 }
 
 void FrameControls::sync() {
-  // Frames gone from the model go from the page.
+  // Frames gone from the model go from the page, once the event that took
+  // them off (a key or a press on the frame itself) is delivered.
   for (auto it = widgets_.begin(); it != widgets_.end();) {
     if (!m_.find(Kind(it->first.first), it->first.second)) {
       if (plat::ui::draggedControl() == it->second) plat::ui::endControlDrag(it->second);
-      delete it->second;
+      it->second->hide();
+      it->second->deleteLater();
       it = widgets_.erase(it);
     } else {
       ++it;
