@@ -12,6 +12,9 @@
 
 namespace coverlet::designer::testing {
 
+// A point of the page box that no frame of the tests' sheets covers.
+inline constexpr QPointF kEmptyPage{500, 350};
+
 class CommandTest : public WindowFixture {
  public:
   void TearDown() override;

@@ -28,7 +28,6 @@ constexpr int kUndo = W::IdEdit + 0, kCut = W::IdEdit + 1, kCopy = W::IdEdit + 2
               kDelete = W::IdEdit + 4, kDate = W::IdEdit + 7, kText = W::IdEdit + 8, kImage = W::IdEdit + 10,
               kComment = W::IdEdit + 13, kLine = W::IdRuled + 0, kRectangle = W::IdRuled + 1;
 
-constexpr QPointF kEmpty{500, 350};  // a point of the page that nothing covers
 
 class EditCommandTest : public CommandTest {
  public:
@@ -84,7 +83,7 @@ TEST_F(EditCommandTest, OneSlotAtATimeAndEveryAdditionEmptiesBoth) {
       {"a line added", [&] { choose(kLine); }, false, false},
       {"the page focused, nothing selected: nothing to copy",
        [&] {
-         clickPage(kEmpty);
+         clickPage(kEmptyPage);
          m().selectedGraphic = -1;
          copyKey();
        },
@@ -233,7 +232,7 @@ TEST_F(EditCommandTest, AFullKindRefusesPasteAndAdditionsWithABeep) {
 
   // A hundred lines: the next one, and a paste, beep.
   for (int i = 0; i < 99; ++i) w().ruledCommand(0);
-  clickPage(kEmpty);
+  clickPage(kEmptyPage);
   m().selectedGraphic = 0;
   copyKey();
   pasteKey();
@@ -305,7 +304,7 @@ TEST_F(EditCommandTest, TheCommentFieldIsTakenOffAndBroughtBackWhole) {
   EXPECT_FALSE(comment.visible);
   EXPECT_FALSE(checked(kComment));
   EXPECT_EQ(m().bufferKind[2], "Text5");
-  clickPage(kEmpty);
+  clickPage(kEmptyPage);
   undoKey();
   EXPECT_TRUE(comment.visible);
   EXPECT_FLOAT_EQ(comment.left, 60);
@@ -437,7 +436,7 @@ TEST_F(EditCommandTest, TextAlignmentWorksOnTheFocusedTextFrame) {
     EXPECT_FALSE(checked(W::IdAlign + 0) && checked(kCentre));
   }
   // The page focused: nothing at all.
-  clickPage(kEmpty);
+  clickPage(kEmptyPage);
   m().sheetSaved = true;
   w().command(W::IdAlign + 2);
   EXPECT_TRUE(m().sheetSaved);
