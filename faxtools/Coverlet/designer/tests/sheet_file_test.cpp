@@ -91,10 +91,11 @@ TEST_F(SheetFileTest, PaperAndSheetEnd) {
 TEST_F(SheetFileTest, FieldFramesByFieldNumberWithTheSectionsDefaults) {
   ASSERT_EQ(load("[FILEINFO]\r\nSize=02340\r\n"
                  "[H_SEL]\r\nTOP3=206.5\r\nLEFT3=10\r\nFONTSIZE3=10.5\r\nFONTBOLD3=-1\r\nSTYLE3=2\r\n"
-                 "[S_SEL]\r\nTOP0=@@@@@@\r\ntop5=\r\nFONTNAME5=Sans\r\n"
+                 "[S_SEL]\r\nTOP0=@@@@@@\r\ntop5=\r\nFONTNAME5=Sans\r\nTOP7=12\r\n"
                  "[COMMENT]\r\nTOP0=40\r\n"),
             LoadEnd::Complete);
   for (int i = 0; i < kSenderFields; ++i) EXPECT_EQ(model().senderChecked[i], i == 3) << i;
+  EXPECT_TRUE(model().recipientChecked[7]) << "a field whose menu item is hidden";
   const Item* f = item(Kind::Text2, 103);
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->visible);
@@ -170,6 +171,7 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
   EXPECT_EQ(imagePath("logo.bmp", folder), plat::path::join(folder, "logo.bmp"));
   EXPECT_EQ(imagePath("C:\\pics\\logo.bmp", folder), plat::path::fromWindows("C:\\pics\\logo.bmp"));
   EXPECT_EQ(imagePath("/abs/logo.bmp", folder), "/abs/logo.bmp");
+  EXPECT_EQ(imagePath("\\\\server\\share\\logo.bmp", folder), "\\\\server\\share\\logo.bmp");
 
   QImage logo(4, 4, QImage::Format_RGB32);
   logo.fill(Qt::black);
