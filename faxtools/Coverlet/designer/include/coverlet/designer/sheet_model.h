@@ -190,7 +190,7 @@ class SheetModel {
   // Set while a frame's right-button menu is prepared: focus events do nothing.
   bool frameMenuPending = false;
   // The "option" menu's items: font, line, text alignment, date format.
-  std::array<bool, 4> optionEnabled{true, true, true, true};
+  std::array<bool, 4> optionEnabled{false, true, false, true};  // until a text frame takes the focus
   // Gives a frame the focus in the window; unset, focus() does the focus
   // handling itself.
   std::function<void(ControlRef)> onFocus;
