@@ -160,7 +160,7 @@ Picture DesignerWindow::pictureOrWarn(const std::string& path) {
   if (Picture p = loadPictureFile(path)) return p;
   const Labels& l = program_.labels;
   plat::ui::messageBeep();
-  plat::ui::messageBox(this, l.get(3) + "\r" + path, l.get(1), plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  plat::ui::messageBox(this, l.get(179) + "\r" + path, l.get(1), plat::ui::mb::Ok | plat::ui::mb::IconWarning);
   return nullptr;
 }
 

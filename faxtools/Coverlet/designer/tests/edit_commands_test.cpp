@@ -355,7 +355,7 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
       {drive, plat::path::fromWindows(drive), l.get(172), 8},
       {long99, long99, l.get(172), 4},
       {long100, "", l.get(156)},
-      {plat::path::join(folder, "garbage.bmp"), "", l.get(3)},
+      {plat::path::join(folder, "garbage.bmp"), "", l.get(179)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen.value_or("cancelled"));

@@ -280,7 +280,7 @@ TEST_F(OptionCommandTest, TheBackgroundIsChosenFromThePagesPopUp) {
       {inFolder, "", "", true, ""},
       {elsewhere, folder, "back.bmp", true, ""},  // the last one lay in the program folder
       {tooLong, "", elsewhere, false, ""},        // ignored without a word
-      {plat::path::join(folder, "not.bmp"), "", elsewhere, false, l.get(3)},
+      {plat::path::join(folder, "not.bmp"), "", elsewhere, false, l.get(179)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
