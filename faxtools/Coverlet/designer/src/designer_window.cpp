@@ -442,7 +442,9 @@ void DesignerWindow::buildMenus() {
   std::vector<MenuItem> sender;
   for (int i = 0; i <= 8; ++i) sender.push_back({IdSender + i, l.get(270 + i)});
 
-  std::vector<MenuItem> file = items(IdFile, {{0, 68}, {1, 7}, {2, 4}, {3, 8}, {4, 6}});
+  // Items 5 and 6, the group list and the registration dialog, are shown:
+  // they are the only way to those dialogs.
+  std::vector<MenuItem> file = items(IdFile, {{0, 68}, {1, 7}, {2, 4}, {3, 8}, {4, 6}, {5, 9}, {6, 140}});
   file.push_back({});
   file.push_back({IdFile + 8, l.get(62)});
 
@@ -517,10 +519,8 @@ void DesignerWindow::bindCommands() {
     layoutWindow();
   });
   onUpdate(IdView + 2, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.statusBarVisible); });
-  onCommand(IdFile + 2, [this] { saveCommand(); });
-  onCommand(IdFile + 3, [this] { saveAsCommand(); });
-  onCommand(IdFile + 8, [this] { close(); });
   onClose([this] { return mayClose(); });
+  bindFileCommands();
   bindEditCommands();
 }
 
@@ -550,9 +550,7 @@ void DesignerWindow::activate() {
     plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
     model_.sheetName = program_.commandLine;
     readPsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services());
-    const SheetRecord record = lookupSheetRecord(program_.databasePath, model_.sheetName);
-    model_.sheetFolderId = record.folderId;
-    model_.sheetKind = record.kind;
+    lookUpSheet();
     setWindowTitle(q(caption()));
     model_.drawGrid();
     model_.sheetSaved = true;
@@ -639,45 +637,6 @@ void DesignerWindow::pagePointer(QEvent::Type type, int button, int buttons, QPo
 void DesignerWindow::pageFocused() {
   pointer_->focusGained();
   refresh();
-}
-
-bool DesignerWindow::saveCommand() {
-  model_.saveCancelled = false;
-  if (model_.sheetName.empty()) return saveAsCommand();
-  return registerAndWrite();
-}
-
-bool DesignerWindow::saveAsCommand() {
-  const std::string extension = program_.labels.get(171);
-  const std::string& name = model_.sheetName;
-  const size_t at = extension.empty() ? std::string::npos : name.find(extension);
-  plat::ui::FileDialog d;
-  d.caption = program_.labels.get(8);
-  d.folder = program_.commonFolder;
-  d.fileName = name.substr(0, at);
-  if (!extension.empty()) d.filter = "*" + extension + "|*" + extension + "||";
-  const std::optional<std::string> chosen = plat::ui::saveFileName(this, d);
-  if (!chosen) {
-    model_.saveCancelled = true;
-    return false;
-  }
-  // A sheet lies in the common folder: only the chosen name counts.
-  std::string chosenName = plat::path::fileNameOf(*chosen);
-  if (!extension.empty() && !chosenName.ends_with(extension)) chosenName += extension;
-  model_.sheetName = chosenName;
-  const bool written = registerAndWrite();
-  setWindowTitle(q(caption()));
-  return written;
-}
-
-// Save's common steps: the register's row first, then the file.  A file
-// that could not be written leaves the sheet unsaved.
-bool DesignerWindow::registerAndWrite() {
-  plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
-  registerSheet(program_.databasePath, model_.sheetName, {model_.sheetFolderId, model_.sheetKind});
-  if (!writePsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services())) return false;
-  model_.sheetSaved = true;
-  return true;
 }
 
 bool DesignerWindow::mayClose() {

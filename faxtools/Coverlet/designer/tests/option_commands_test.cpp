@@ -7,8 +7,10 @@
 
 #include <coverlet/designer/date_format_dialog.h>
 #include <coverlet/designer/line_style_dialog.h>
+#include <coverlet/designer/sheet_dialogs.h>
 #include <sheetkit/sheetkit.h>
 
+#include <plat/db.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <plat/ui/message_box.h>
@@ -317,6 +319,11 @@ TEST_F(OptionCommandTest, TheBackgroundIsChosenFromThePagesPopUp) {
 // A sheet made through the menus is written, read back the same, and
 // rendered by the cover-page renderer.
 TEST_F(OptionCommandTest, ASheetMadeThroughTheMenusRoundTrips) {
+  {
+    plat::db::Database d;
+    ASSERT_EQ(plat::db::Database::open(program.databasePath, d), plat::db::Result::Ok);
+    ASSERT_EQ(d.execute("INSERT INTO datFolda VALUES (4, 'Letters', 1)"), plat::db::Result::Ok);
+  }
   open();
   const std::string picture = plat::path::join(folder, "logo.bmp");
   writeBitmap(picture, 32, 24);
@@ -338,7 +345,10 @@ TEST_F(OptionCommandTest, ASheetMadeThroughTheMenusRoundTrips) {
     choose(W::IdEdit + 10);
     script.openFile(plat::path::join(folder, "back.bmp"));
     popupChoose(W::IdBackground + 0);
-    script.saveFile(plat::path::join(common, "menus"));
+    script.dialog(program.labels.get(5), [](DialogDriver& d) {
+      pu::script::ControlDriver(d.window(), SheetFileDialog::IdTree).clickTreeItem({0, 0});
+      d.type(SheetFileDialog::IdName, "menus").type(SheetFileDialog::IdKind, "Letter").click(pu::IDOK);
+    });
     choose(W::IdFile + 3);
     EXPECT_EQ(script.unanswered(), 0u);
   }

@@ -7,6 +7,7 @@
 #include "support.h"
 
 #include <coverlet/designer/designer_window.h>
+#include <coverlet/designer/sheet_dialogs.h>
 #include <sheetkit/sheetkit.h>
 
 #include <plat/db.h>
@@ -17,6 +18,7 @@
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
 #include <plat/ui/script_env.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
@@ -211,13 +213,16 @@ TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
     return out;
   };
 
+  ASSERT_EQ(d.execute("INSERT INTO datFolda VALUES (1, 'Letters', 1)"), plat::db::Result::Ok);
+
   DesignerWindow& w = open("");
   SheetModel& m = w.model();
   m.addFreeTextFrame()->text = "typed";
+  const std::string title = program.labels.get(5);
   {
     // A cancelled name dialog saves nothing and keeps the sheet changed.
     Script script;
-    script.saveFile(std::nullopt);
+    script.dialog(title, [](plat::ui::script::DialogDriver& d) { d.click(plat::ui::IDCANCEL); });
     FrameDriver(w).chooseMenuCommand(DesignerWindow::IdFile + 2);
     EXPECT_EQ(script.unanswered(), 0u);
   }
@@ -226,7 +231,10 @@ TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
   EXPECT_EQ(row("new sheet.psf"), "");
   {
     Script script;
-    script.saveFile(plat::path::join(common, "new sheet"));
+    script.dialog(title, [](plat::ui::script::DialogDriver& d) {
+      plat::ui::script::ControlDriver(d.window(), SheetFileDialog::IdTree).clickTreeItem({0, 0});
+      d.type(SheetFileDialog::IdName, "new sheet").click(plat::ui::IDOK);
+    });
     FrameDriver(w).chooseMenuCommand(DesignerWindow::IdFile + 2);
     EXPECT_EQ(script.unanswered(), 0u);
   }
@@ -234,7 +242,7 @@ TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
   EXPECT_TRUE(m.sheetSaved);
   EXPECT_EQ(m.sheetName, "new sheet.psf");
   EXPECT_EQ(w.windowTitle().toStdString(), program.labels.get(1) + " new sheet.psf");
-  EXPECT_EQ(row("new sheet.psf"), "1 0 ");
+  EXPECT_EQ(row("new sheet.psf"), "1 1 ");
   EXPECT_EQ(readCoverSheet(plat::path::join(common, "new sheet.psf")).sheet.freeTexts.size(), 1u);
 
   // A registered sheet opens with its group and kind, and a save keeps its

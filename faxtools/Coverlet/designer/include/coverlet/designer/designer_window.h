@@ -68,9 +68,13 @@ class DesignerWindow : public plat::ui::Frame {
   // The page picture's pointer events (PagePointer's buttons), in its pixels.
   void pagePointer(QEvent::Type type, int button, int buttons, QPointF at);
   void pageFocused();
-  // The File menu's Save (Save As for an unnamed sheet) and Save As: the
-  // sheet registered, then written.  False when it did not complete (the
-  // name dialog cancelled, or the file not written).
+  // The File menu (smenu1 item): New, Open, Save (Save As for an unnamed
+  // sheet), Save As, Delete, the group list, the registration dialog.
+  // Save and Save As register the sheet and write it, or neither; false
+  // when the sheet was not saved (the name dialog cancelled, the database
+  // or the file failed).
+  void newCommand();
+  void openCommand();
   bool saveCommand();
   bool saveAsCommand();
   // The Edit menu's dispatcher (smenu2 item), the line-or-rectangle
@@ -120,6 +124,10 @@ class DesignerWindow : public plat::ui::Frame {
   void storePlacement();
   bool mayClose();
   bool registerAndWrite();
+  void bindFileCommands();
+  // LookupSheetRecord for the open sheet's group and kind; a database that
+  // cannot be read says so and leaves group 0 and no kind.
+  void lookUpSheet();
   void syncScrollBars();
   // The controls, bars, rulers and marks made to match the model after an event.
   void refresh();
