@@ -314,7 +314,10 @@ class ProgramTest : public DesignerTest {
     DesignerTest::SetUp();
     for (const auto& entry : fs::directory_iterator(buildProgramFolder())) {
       const std::string name = entry.path().filename().string();
-      if (fs::exists(fs::path(folder) / name)) continue;
+      // A database's journal files belong to the database beside them.
+      if (fs::exists(fs::path(folder) / name) || name.ends_with("-wal") || name.ends_with("-shm") ||
+          name.ends_with("-journal"))
+        continue;
       fs::create_symlink(entry.path(), fs::path(folder) / name);
     }
     writeSheet(kSheetName, sampleSheet());
