@@ -29,6 +29,23 @@ constexpr int kListTwips = 2700;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// Calls `fn` (after delivery) for every event of a type.
+class EventHook : public QObject {
+ public:
+  EventHook(QObject* parent, QEvent::Type type, std::function<void()> fn)
+      : QObject(parent), type_(type), fn_(std::move(fn)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type_) QMetaObject::invokeMethod(this, [this] { fn_(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> fn_;
+};
+
 // The arrow keys released in the list take its current entry, as a click does.
 class ArrowKeys : public QObject {
  public:
@@ -137,7 +154,8 @@ bool SheetFileDialog::OnInitDialog() {
     const auto it = std::find(nodes_.begin(), nodes_.end(), item);
     if (it != nodes_.end() && int(it - nodes_.begin()) + 1 != groupNodeIndex_) nodeClicked(int(it - nodes_.begin()) + 1);
   });
-  QObject::connect(sheets, &QTreeWidget::itemDoubleClicked, this, [this] {
+  // A double click anywhere on the list, on an entry or not.
+  sheets->viewport()->installEventFilter(new EventHook(sheets, QEvent::MouseButtonDblClick, [this] {
     if (role_ == Role::Open) {
       if (list()->topLevelItemCount() > 0) {
         chosen_ = entryText(currentEntry());
@@ -147,7 +165,7 @@ bool SheetFileDialog::OnInitDialog() {
     } else if (role_ == Role::Delete && list()->topLevelItemCount() > 0) {
       deleteCurrent();
     }
-  });
+  }));
   if (role_ == Role::Save) {
     SetDlgItemText(IdNameLabel, l.get(98));
     SetDlgItemText(IdExtension, l.get(171));
