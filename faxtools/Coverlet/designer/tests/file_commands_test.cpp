@@ -241,6 +241,22 @@ TEST_F(CatalogueTest, FlagsFollowThePresenceKeys) {
   EXPECT_EQ(cat.sheets(), (std::vector<std::string>{"0 x.psf 1 Memo"}));
 }
 
+TEST_F(CatalogueTest, TheGroupTreeStandsWithoutItsRootRowOrWithTwo) {
+  Catalogue cat(program.databasePath);
+  cat.groups({{2, "B"}, {1, "A"}, {150, "phone book"}});
+  auto tree = readGroupTree(program.databasePath, 1);
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->root, "Cover sheets");
+  ASSERT_EQ(tree->groups.size(), 2u);
+  EXPECT_EQ(tree->groups[0].name, "B") << "in table order";
+  cat.exec("DELETE FROM datFolda WHERE foldaid = 0 AND countrycode = 1");
+  tree = readGroupTree(program.databasePath, 1);
+  ASSERT_TRUE(tree);
+  EXPECT_FALSE(tree->root);
+  EXPECT_EQ(tree->groups.size(), 2u);
+  EXPECT_FALSE(readGroupTree(rootPath("none.mdb"), 1));
+}
+
 // ---- the fax sender in other processes ----
 
 // The test program run again as a helper: NORVALENT_COVERLET_HELPER names
