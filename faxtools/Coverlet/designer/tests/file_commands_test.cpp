@@ -13,10 +13,8 @@
 #include <coverlet/designer/sheet_register.h>
 #include <coverlet/fax_database.h>
 #include <dispatcher/sheet_register.h>
-#include <sheetkit/sheetkit.h>
 
 #include <plat/db.h>
-#include <plat/library.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/ui/message_box.h>
@@ -34,7 +32,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace coverlet::designer::testing {
 namespace {
@@ -292,21 +289,15 @@ TEST(CatalogueHelper, RunsWhenAProcessOfATestAsksForIt) {
   db::Database d;
   ASSERT_EQ(db::Database::open(database, d), db::Result::Ok);
   std::ofstream report(out);
-  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
-  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
-  ASSERT_TRUE(render);
   const std::optional<PhonebookParticulars> own = ownEntry(d);
   const CoverFieldRecord sender = senderRecord(own ? &*own : nullptr);
   ASSERT_EQ(d.forEach("SELECT psfname FROM datCoverlet WHERE foldaid = ? ORDER BY coverletno",
                       {std::stoi(helperArg("NORVALENT_COVERLET_GROUP"))},
                       [&](const std::vector<db::Value>& row) {
                         const std::string name = row[0].asText();
-                        const std::string tiff = out + "." + name + ".tif";
-                        CoverFieldRecord to = emptyRecord();
-                        int32_t fit = 0;
-                        const int32_t r = render(plat::path::join(common, name).c_str(), tiff.c_str(), &to, &sender,
-                                                 "Comment", "Subject", &fit);
-                        report << name << " " << r << " " << tiff << "\n";
+                        const RenderedPage page = renderCoverPage(plat::path::join(common, name), out + ".tif",
+                                                                  emptyRecord(), sender, "Comment", "Subject");
+                        report << name << " " << page.result << "\n" << page.info;
                         return true;
                       }),
             db::Result::Ok);
@@ -402,14 +393,9 @@ TEST_F(FileCommandTest, ASavedSheetIsListedAndRenderedByTheFaxSender) {
             plat::ipc::Result::Ok);
   ASSERT_TRUE(reader.wait(120000).signalled());
   ASSERT_EQ(reader.exitCode(), 0u);
-  std::istringstream report(testkit::readFile(out));
-  std::string name, tiff;
-  int result = -1;
-  ASSERT_TRUE(report >> name >> result >> tiff);
-  EXPECT_EQ(name, "Quarterly.psf");
-  EXPECT_EQ(result, 0);
-  const testkit::ToolRun info = testkit::runTool({"tiffinfo", tiff});
-  EXPECT_NE(info.out.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << info.out << info.err;
+  const std::string report = testkit::readFile(out);
+  EXPECT_EQ(report.rfind("Quarterly.psf 0\n", 0), 0u) << report;
+  EXPECT_NE(report.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << report;
 }
 
 TEST_F(FileCommandTest, TheSaveDialogChecksTheNameAndTheGroup) {

@@ -8,10 +8,8 @@
 #include <coverlet/designer/date_format_dialog.h>
 #include <coverlet/designer/line_style_dialog.h>
 #include <coverlet/designer/sheet_dialogs.h>
-#include <sheetkit/sheetkit.h>
 
 #include <plat/db.h>
-#include <plat/library.h>
 #include <plat/path.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -366,18 +364,11 @@ TEST_F(OptionCommandTest, ASheetMadeThroughTheMenusRoundTrips) {
   EXPECT_TRUE(again.model().recipientChecked[4]);
   EXPECT_TRUE(again.model().backgroundPicture);
 
-  const std::string tiff = rootPath("menus.tif");
-  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
-  ASSERT_TRUE(sheetkit.loaded()) << sheetkit.error();
-  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
-  ASSERT_TRUE(render);
-  CoverFieldRecord none{};
-  int32_t fit = 0;
-  ASSERT_EQ(render(path.c_str(), tiff.c_str(), &none, &none, "A comment", "A subject", &fit), 0);
-  const testkit::ToolRun info = testkit::runTool({"tiffinfo", tiff});
-  ASSERT_EQ(info.exitCode, 0) << info.err;
-  EXPECT_NE(info.out.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("CCITT Group 3"), std::string::npos) << info.out;
+  const RenderedPage page = renderCoverPage(path, rootPath("menus.tif"), CoverFieldRecord{}, CoverFieldRecord{},
+                                            "A comment", "A subject");
+  ASSERT_EQ(page.result, 0);
+  EXPECT_NE(page.info.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << page.info;
+  EXPECT_NE(page.info.find("CCITT Group 3"), std::string::npos) << page.info;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <coverlet/fax_database.h>
 #include <coverlet/preview_helpers.h>
 
+#include <plat/library.h>
 #include <plat/path.h>
+#include <sheetkit/sheetkit.h>
+#include <testkit/tools.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
@@ -21,6 +24,20 @@ namespace fs = std::filesystem;
 std::string buildProgramFolder() {
   const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
   return dir ? dir : ".";
+}
+
+RenderedPage renderCoverPage(const std::string& psf, const std::string& tiff, const CoverFieldRecord& recipient,
+                             const CoverFieldRecord& sender, const char* comment, const char* subject) {
+  RenderedPage page;
+  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
+  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
+  EXPECT_TRUE(render) << sheetkit.error();
+  if (!render) return page;
+  CoverFieldRecord to = recipient, from = sender;
+  int32_t fit = 0;
+  page.result = render(psf.c_str(), tiff.c_str(), &to, &from, comment, subject, &fit);
+  if (page.result == 0) page.info = testkit::runTool({"tiffinfo", tiff}).out;
+  return page;
 }
 
 void DesignerTest::SetUp() {

@@ -8,10 +8,8 @@
 
 #include <coverlet/designer/designer_window.h>
 #include <coverlet/designer/sheet_dialogs.h>
-#include <sheetkit/sheetkit.h>
 
 #include <plat/db.h>
-#include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -281,19 +279,10 @@ TEST_F(WindowTest, TheDesignersFileIsAcceptedByTheCoverPageRenderer) {
   DesignerWindow& w = open();
   const std::string path = plat::path::join(common, "written.psf");
   ASSERT_TRUE(writePsfFile(w.model(), path, w.services()));
-  const std::string tiff = rootPath("cover.tif");
-  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
-  ASSERT_TRUE(sheetkit.loaded()) << sheetkit.error();
-  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
-  ASSERT_TRUE(render);
-  CoverFieldRecord none{};
-  int32_t fit = 0;
-  ASSERT_EQ(render(path.c_str(), tiff.c_str(), &none, &none, "", "", &fit), 0);
-  const std::string info = "tiffinfo '" + tiff + "' > '" + rootPath("info.txt") + "' 2>&1";
-  ASSERT_EQ(std::system(info.c_str()), 0);
-  const std::string text = testkit::readFile(rootPath("info.txt"));
-  EXPECT_NE(text.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << text;
-  EXPECT_NE(text.find("CCITT Group 3"), std::string::npos) << text;
+  const RenderedPage page = renderCoverPage(path, rootPath("cover.tif"), CoverFieldRecord{}, CoverFieldRecord{});
+  ASSERT_EQ(page.result, 0);
+  EXPECT_NE(page.info.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << page.info;
+  EXPECT_NE(page.info.find("CCITT Group 3"), std::string::npos) << page.info;
 }
 
 TEST_F(WindowTest, ScreenshotOfTheDesignerWithASheetAtHalfSize) {
