@@ -110,31 +110,25 @@ static Item* showSingle(SheetModel& m, Kind k, bool& checked, int label) {
 Item* SheetModel::showComment() { return showSingle(*this, Kind::Text5, commentChecked, 73); }
 Item* SheetModel::showSubject() { return showSingle(*this, Kind::Text6, subjectChecked, 700); }
 
-bool SheetModel::addLine() {
-  clearFrameBuffers();
-  if (lineCount >= int(kMaxItems)) return false;
-  Item& l = load(Kind::Line1, kFirstSheetElement + lineCount);
-  l.visible = true;
-  line2.x1 = l.x1, line2.y1 = l.y1, line2.x2 = l.x2, line2.y2 = l.y2;
-  activeFrameKind = 0;
-  line2Visible = true;
-  shape4Visible = shape1Visible = false;
-  selectedGraphic = lineCount++;
+// A line or a rectangle from its template, made the selection: its mark
+// over it, the selection number counted before the count grows.
+static bool addSelected(SheetModel& m, Kind k, int& count, int selectionBase) {
+  m.clearFrameBuffers();
+  if (count >= int(kMaxItems)) return false;
+  Item& it = m.load(k, kFirstSheetElement + count);
+  it.visible = true;
+  const bool line = k == Kind::Line1;
+  (line ? m.line2 : m.shape4) = it;
+  m.activeFrameKind = 0;
+  m.line2Visible = line;
+  m.shape4Visible = !line;
+  m.shape1Visible = false;
+  m.selectedGraphic = selectionBase + count++;
   return true;
 }
 
-bool SheetModel::addRectangle() {
-  clearFrameBuffers();
-  if (rectCount >= int(kMaxItems)) return false;
-  Item& r = load(Kind::Shape3, kFirstSheetElement + rectCount);
-  r.visible = true;
-  shape4.left = r.left, shape4.top = r.top, shape4.width = r.width, shape4.height = r.height;
-  activeFrameKind = 0;
-  shape4Visible = true;
-  line2Visible = shape1Visible = false;
-  selectedGraphic = 200 + rectCount++;
-  return true;
-}
+bool SheetModel::addLine() { return addSelected(*this, Kind::Line1, lineCount, 0); }
+bool SheetModel::addRectangle() { return addSelected(*this, Kind::Shape3, rectCount, 200); }
 
 Item* SheetModel::addImageFrame(const std::string& tag, Picture picture) {
   clearFrameBuffers();

@@ -106,14 +106,19 @@ FieldFlags fieldFlagsOfFile(std::string_view text, const Labels& labels) {
   return f;
 }
 
-RegisterEnd registerSheet(const std::string& databasePath, const std::string& sheetName, const SheetRecord& record,
-                          const FieldFlags& flags, const std::function<bool()>& write) {
+namespace {
+
+// A sheet's rows in one transaction: its row (an existing one taken over,
+// or refused), its flag rows, then `write` before the commit.
+RegisterEnd registerRows(const std::string& databasePath, const std::string& sheetName, const SheetRecord& record,
+                         const FieldFlags& flags, bool takeOver, const std::function<bool()>& write) {
   db::Database d;
   if (!openDatabase(databasePath, d)) return RegisterEnd::DatabaseFailed;
   db::Transaction t(d);
   if (!t.ok()) return RegisterEnd::DatabaseFailed;
   const std::optional<int32_t> row = rowOf(d, sheetName);
   if (!row) return RegisterEnd::DatabaseFailed;
+  if (*row >= 0 && !takeOver) return RegisterEnd::Taken;
   int16_t number = 0;
   db::Result r = db::Result::Ok;
   if (*row >= 0) {
@@ -139,24 +144,16 @@ RegisterEnd registerSheet(const std::string& databasePath, const std::string& sh
   return RegisterEnd::Done;
 }
 
+}  // namespace
+
+RegisterEnd registerSheet(const std::string& databasePath, const std::string& sheetName, const SheetRecord& record,
+                          const FieldFlags& flags, const std::function<bool()>& write) {
+  return registerRows(databasePath, sheetName, record, flags, true, write);
+}
+
 RegisterEnd registerSheetFile(const std::string& databasePath, const std::string& sheetName,
                               const SheetRecord& record, const FieldFlags& flags) {
-  db::Database d;
-  if (!openDatabase(databasePath, d)) return RegisterEnd::DatabaseFailed;
-  db::Transaction t(d);
-  if (!t.ok()) return RegisterEnd::DatabaseFailed;
-  const std::optional<int32_t> row = rowOf(d, sheetName);
-  if (!row) return RegisterEnd::DatabaseFailed;
-  if (*row >= 0) return RegisterEnd::Taken;
-  const std::optional<int16_t> number = nextCoverletNo(d);
-  if (!number) return RegisterEnd::NumbersFull;
-  if (d.execute("INSERT INTO datCoverlet (coverletno, psfname, foldaid, syurui) VALUES (?, ?, ?, ?)",
-                {int32_t(*number), sheetName, int32_t(record.folderId), record.kind}) != db::Result::Ok ||
-      !writeFlagRows(d, *number, flags) || t.commit() != db::Result::Ok) {
-    logFailure("the sheet file cannot be registered", sheetName, d);
-    return RegisterEnd::DatabaseFailed;
-  }
-  return RegisterEnd::Done;
+  return registerRows(databasePath, sheetName, record, flags, false, {});
 }
 
 bool isPlainSheetName(std::string_view name, std::string_view extension) {
