@@ -83,7 +83,7 @@ TEST_F(OptionCommandTest, FontSizesFollowTheZoom) {
     script.font(mono(c.chosen));
     choose(kFont);
     ASSERT_EQ(script.asked().size(), 1u);
-    const pu::script::Asked& asked = script.asked()[0];
+    const pu::script::Asked asked = script.asked()[0];
     EXPECT_EQ(asked.startFont->pointTenths, c.startTenths);
     EXPECT_EQ(asked.fontLimits.minPoints, 8);
     EXPECT_EQ(asked.fontLimits.maxPoints, 99);
