@@ -8,12 +8,14 @@
 #include <plat/path.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
+#include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <testkit/suite_root.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -204,6 +206,60 @@ TEST_F(EditCommandTest, AFieldInASlotIsOffTheSheetAndReturnsToItsPlace) {
   ASSERT_TRUE(item(Kind::Text1, 104));
   EXPECT_FLOAT_EQ(item(Kind::Text1, 104)->left, 200);
   EXPECT_TRUE(checked(field));
+}
+
+// Every field with its placeholder text, the hidden ones through their
+// handlers as the reader reaches them; the honorific item in country 81
+// only.
+TEST_F(EditCommandTest, EachFieldShowsItsPlaceholderAndTheHonorificBelongsToCountry81) {
+  for (const int code : {1, 81}) {
+    SCOPED_TRACE(code);
+    program.countryCode = int16_t(code);
+    open();
+    const auto listed = [&](int command) {
+      for (int i = 0; i < plat::ui::menuBarCount(w().menuBar()); ++i)
+        if (plat::ui::findMenuItem(plat::ui::menuBarMenu(w().menuBar(), i), command, plat::ui::By::Command))
+          return true;
+      return false;
+    };
+    EXPECT_EQ(listed(W::IdRecipient + 11), code == 81);
+    for (int hidden : {7, 9, 10}) EXPECT_FALSE(listed(W::IdRecipient + hidden)) << hidden;
+    for (int hidden : {9, 10}) EXPECT_FALSE(listed(W::IdSender + hidden)) << hidden;
+    EXPECT_TRUE(listed(W::IdRecipient + 8) && listed(W::IdSender + 8));
+  }
+  struct Case {
+    int command;
+    Kind kind;
+    int label;
+  };
+  const Case cases[] = {
+      {W::IdRecipient + 0, Kind::Text1, 250}, {W::IdRecipient + 7, Kind::Text1, 257},
+      {W::IdRecipient + 8, Kind::Text1, 258}, {W::IdRecipient + 9, Kind::Text1, 37},
+      {W::IdRecipient + 10, Kind::Text1, 65}, {W::IdRecipient + 11, Kind::Text1, 259},
+      {W::IdSender + 0, Kind::Text2, 260},    {W::IdSender + 8, Kind::Text2, 268},
+      {W::IdSender + 9, Kind::Text2, 37},     {W::IdSender + 10, Kind::Text2, 65},
+  };
+  for (const Case& c : cases) {
+    const bool recipient = c.kind == Kind::Text1;
+    const int field = c.command - (recipient ? W::IdRecipient : W::IdSender);
+    SCOPED_TRACE(std::string(recipient ? "recipient " : "sender ") + std::to_string(field));
+    w().command(c.command);
+    settle();
+    const Item* f = item(c.kind, 100 + field);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->text, program.labels.get(c.label));
+    EXPECT_EQ(f->font.size, 14);
+    EXPECT_TRUE(recipient ? m().recipientChecked[size_t(field)] : m().senderChecked[size_t(field)]);
+    EXPECT_EQ(m().activeControl, (ControlRef{c.kind, 100 + field}));
+  }
+
+  // The reader places the hidden recipient field 7 and checks it.
+  writeSheet("hidden.psf", "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n[S_SEL]\r\nTOP7=260\r\nLEFT7=100\r\n"
+                           "WIDTH7=700\r\nHEIGHT7=50\r\nFONTNAME7=Sans\r\nFONTSIZE7=14\r\n");
+  open("hidden.psf");
+  EXPECT_TRUE(item(Kind::Text1, 107));
+  EXPECT_TRUE(m().recipientChecked[7]);
+  EXPECT_EQ(std::count(m().recipientChecked.begin(), m().recipientChecked.end(), true), 1);
 }
 
 TEST_F(EditCommandTest, AFullKindRefusesPasteAndAdditionsWithABeep) {

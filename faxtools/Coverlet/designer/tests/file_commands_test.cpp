@@ -640,6 +640,69 @@ TEST_F(FileCommandTest, GroupsAreAddedRenamedAndDeletedInTheirDialogs) {
   EXPECT_EQ(cat.count("SELECT foldaid FROM datFolda WHERE foldaname = '  Quotes'"), 2);
 }
 
+TEST_F(FileCommandTest, TheGroupListOffersWhatCanBeDoneFromNoGroupToNinetyNine) {
+  Catalogue cat(program.databasePath);
+  cat.exec("DELETE FROM datFolda WHERE foldaid > 0 AND countrycode = 1");
+  open();
+  using G = GroupListDialog;
+  using N = GroupNameDialog;
+  const auto states = [](DialogDriver& list) {
+    std::string out;
+    for (int id : {int(G::IdGroups), int(G::IdAdd), int(G::IdRename), int(G::IdDelete)})
+      out += list.enabled(id) ? '1' : '0';
+    return out;
+  };
+  {
+    Script script;
+    script.dialog(title(84), [&](DialogDriver& list) {
+      EXPECT_TRUE(list.items(G::IdGroups).empty());
+      EXPECT_EQ(states(list), "0100") << "only add";
+      Script inner;
+      inner.dialog(title(82), [](DialogDriver& name) { name.type(N::IdName, "First").click(pu::IDOK); });
+      list.click(G::IdAdd);
+      EXPECT_EQ(list.items(G::IdGroups), (std::vector<std::string>{"First"}));
+      EXPECT_EQ(states(list), "1111");
+      list.click(pu::IDCANCEL);
+    });
+    choose(W::IdFile + 5);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_EQ(cat.count("SELECT foldaid FROM datFolda WHERE foldaname = 'First'"), 1);
+
+  // 98 groups: the 99th is the last that add makes; a cancelled name
+  // dialog reads the list again with its first entry; a group's own name
+  // is taken.
+  cat.exec("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 98) "
+           "INSERT INTO datFolda SELECT i, 'g' || i, 1 FROM n");
+  Script script;
+  script.dialog(title(84), [&](DialogDriver& list) {
+    EXPECT_EQ(states(list), "1111");
+    Script inner;
+    inner.dialog(title(82), [](DialogDriver& name) { name.type(N::IdName, "Last").click(pu::IDOK); });
+    list.click(G::IdAdd);
+    EXPECT_EQ(list.items(G::IdGroups).size(), 99u);
+    EXPECT_EQ(states(list), "1011") << "add off at 99";
+    list.choose(G::IdGroups, 4);
+    Script cancelled;
+    cancelled.dialog(title(95), [](DialogDriver& name) { name.click(pu::IDCANCEL); });
+    list.click(G::IdRename);
+    EXPECT_EQ(list.selection(G::IdGroups), 0);
+    Script own;
+    own.dialog(title(95), [](DialogDriver& name) {
+      name.type(N::IdName, "x").type(N::IdName, "First").click(pu::IDOK);
+      EXPECT_TRUE(name.isOpen());
+      name.click(pu::IDCANCEL);
+    });
+    own.messageBox(pu::id::Ok, program.labels.get(169));
+    list.click(G::IdRename);
+    EXPECT_EQ(own.unanswered(), 0u);
+    list.click(pu::IDCANCEL);
+  });
+  choose(W::IdFile + 5);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_EQ(cat.count("SELECT foldaid FROM datFolda WHERE foldaname = 'Last'"), 99);
+}
+
 TEST_F(FileCommandTest, TheRegistrationDialogRegistersAFileWithItsFlags) {
   writeSheet("Fresh.psf", "[FILEINFO]\r\nSize=02340\r\n[S_SEL]\r\nTOP0=1\r\nTOP8=2\r\n");
   writeSheet("tmpfile.psf", "[FILEINFO]\r\nSize=02340\r\n");
@@ -650,10 +713,19 @@ TEST_F(FileCommandTest, TheRegistrationDialogRegistersAFileWithItsFlags) {
   using R = SheetRegisterDialog;
   {
     Script script;
-    script.dialog(title(140), [](DialogDriver& d) {
+    script.dialog(title(140), [&](DialogDriver& d) {
       EXPECT_EQ(d.items(R::IdFiles), (std::vector<std::string>{"Fresh.psf"}));
       EXPECT_EQ(d.items(R::IdGroups), (std::vector<std::string>{"Letters", "Memos"}));
+      // The flag rows refused: said, and the sheet's row goes with them.
+      cat.exec("CREATE TRIGGER refuse BEFORE INSERT ON datHyouji BEGIN SELECT RAISE(ABORT, 'refused'); END");
+      Script refused;
+      refused.messageBox(pu::id::Ok, program.labels.get(165));
       d.choose(R::IdGroups, 1).type(R::IdKind, "Fax").click(pu::IDOK);
+      EXPECT_EQ(refused.unanswered(), 0u);
+      EXPECT_TRUE(d.isOpen());
+      EXPECT_EQ(cat.count("SELECT COUNT(*) FROM datCoverlet WHERE psfname = 'Fresh.psf'"), 0);
+      cat.exec("DROP TRIGGER refuse");
+      d.click(pu::IDOK);
     });
     choose(W::IdFile + 6);
     EXPECT_EQ(script.unanswered(), 0u);
