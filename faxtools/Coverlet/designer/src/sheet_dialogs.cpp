@@ -190,6 +190,9 @@ bool SheetFileDialog::OnInitDialog() {
 }
 
 void SheetFileDialog::databaseFailed() {
+  // The tree and the list both read the database at a load: one message.
+  if (databaseWarned_) return;
+  databaseWarned_ = true;
   pu::messageBeep();
   pu::messageBox(this, program_.labels.get(180), program_.labels.get(1), pu::mb::Ok | pu::mb::IconWarning);
 }

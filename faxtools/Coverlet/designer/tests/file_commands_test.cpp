@@ -508,6 +508,60 @@ TEST_F(FileCommandTest, AFailedSaveKeepsTheSheetUnsavedAndTheRegisterAsItWas) {
   EXPECT_FALSE(m().sheetSaved);
 }
 
+TEST_F(FileCommandTest, AnUnreadableDatabaseIsSaidOnceInEachPlaceAndChangesNothing) {
+  writeSheet("Letter.psf", "[FILEINFO]\r\nSize=02340\r\n[H_SEL]\r\nTOP0=10\r\n");
+  Catalogue(program.databasePath).sheet(0, "Letter.psf", 1, "Business");
+  fs::rename(program.databasePath, program.databasePath + ".away");
+  const std::string unreadable = program.labels.get(180);
+  {
+    Script script;
+    script.messageBox(pu::id::Ok, unreadable);  // the command line's sheet looked up
+    open("Letter.psf");
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_EQ(m().sheetName, "Letter.psf");
+  EXPECT_EQ(m().sheetFolderId, 0);
+  EXPECT_TRUE(m().senderChecked[0]);
+  const auto nothingListed = [](DialogDriver& d) {
+    EXPECT_TRUE(listed(d).empty());
+    EXPECT_FALSE(d.enabled(pu::IDOK));
+    d.click(pu::IDCANCEL);
+  };
+  struct Place {
+    int command, title;
+  };
+  for (const Place p : {Place{W::IdFile + 1, 3}, Place{W::IdFile + 4, 20}}) {
+    SCOPED_TRACE(p.title);
+    Script script;
+    script.messageBox(pu::id::Ok, unreadable);
+    script.dialog(title(p.title), nothingListed);
+    choose(p.command);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  {
+    Script script;
+    script.messageBox(pu::id::Ok, unreadable);
+    script.dialog(title(84), [](DialogDriver& d) {
+      EXPECT_TRUE(d.items(GroupListDialog::IdGroups).empty());
+      d.click(pu::IDCANCEL);
+    });
+    script.messageBox(pu::id::Ok, unreadable);
+    script.dialog(title(140), [](DialogDriver& d) {
+      EXPECT_FALSE(d.enabled(pu::IDOK));
+      d.click(pu::IDCANCEL);
+    });
+    choose(W::IdFile + 5);
+    choose(W::IdFile + 6);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  EXPECT_EQ(m().sheetName, "Letter.psf");
+  EXPECT_TRUE(m().senderChecked[0]);
+  EXPECT_FALSE(fs::exists(program.databasePath)) << "no database made in its place";
+  fs::rename(program.databasePath + ".away", program.databasePath);
+  EXPECT_EQ(Catalogue(program.databasePath).sheets(), (std::vector<std::string>{"0 Letter.psf 1 Business"}));
+  EXPECT_TRUE(fs::exists(plat::path::join(common, "Letter.psf")));
+}
+
 TEST_F(FileCommandTest, NewOpenAndDeleteThroughTheMenu) {
   Catalogue cat(program.databasePath);
   writeSheet("Letter.psf", "[FILEINFO]\r\nSize=02340\r\n[H_SEL]\r\nTOP0=10\r\n");

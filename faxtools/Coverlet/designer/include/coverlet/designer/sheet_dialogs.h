@@ -87,6 +87,7 @@ class SheetFileDialog : public plat::ui::Dialog {
   int groupNodeIndex_ = 0;  // 1-based; 1 the root (every sheet); 0 none
   bool groupChosen_ = false;
   bool accepted_ = false;
+  bool databaseWarned_ = false;  // the database's failure is said once a showing
   std::string current_;   // the save dialog's sheet to start on
   SheetRecord record_;    // the save dialog's record in and out
   std::string chosen_;    // chosenSheetName
