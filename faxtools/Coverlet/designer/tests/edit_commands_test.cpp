@@ -448,6 +448,52 @@ TEST_F(EditCommandTest, TheHundredthImageFrameStopsAfterTheFileDialog) {
   EXPECT_EQ(m().imageFrameCount, 100);
 }
 
+TEST_F(EditCommandTest, ADeletedImageFrameLeavesNoGapAndComesBackWithItsPicture) {
+  open();
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".bmp";
+    writeBitmap(plat::path::join(folder, name), 40 + 20 * i, 40);
+    Script script;
+    script.openFile(name).messageBox(plat::ui::id::Ok, program.labels.get(172));
+    choose(kImage);
+    ASSERT_EQ(script.unanswered(), 0u);
+  }
+  ASSERT_EQ(m().imageFrameCount, 3);
+  item(Kind::Image1, 100)->left = 300, item(Kind::Image1, 100)->top = 200;
+  const std::string first = item(Kind::Image1, 100)->tag, last = item(Kind::Image1, 102)->tag;
+  clickFrame(Kind::Image1, 100);
+  ASSERT_EQ(m().selectedGraphic, 100);
+  deleteKey();
+  EXPECT_EQ(m().imageFrameCount, 2);
+  EXPECT_FALSE(item(Kind::Image1, 102));
+  EXPECT_EQ(item(Kind::Image1, 100)->tag, last) << "the last frame moved into the gap";
+  EXPECT_FLOAT_EQ(item(Kind::Image1, 100)->width, 80);
+  ASSERT_TRUE(item(Kind::Image1, 2));
+  EXPECT_TRUE(item(Kind::Image1, 2)->picture) << "the saved copy shares the picture";
+
+  undoKey();
+  const Item* back = item(Kind::Image1, 102);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->tag, first);
+  EXPECT_FLOAT_EQ(back->width, 40);
+  EXPECT_FLOAT_EQ(back->left, 300);
+  EXPECT_TRUE(back->picture);
+  EXPECT_FALSE(enabled(kUndo));
+
+  // A copy pastes at the page corner, each paste one more frame.
+  m().selectedGraphic = 102;
+  copyKey();
+  pasteKey();
+  pasteKey();
+  EXPECT_EQ(m().imageFrameCount, 5);
+  const Item* pasted = item(Kind::Image1, 104);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->tag, first);
+  EXPECT_FLOAT_EQ(pasted->left, 0);
+  EXPECT_FLOAT_EQ(pasted->top, 0);
+  EXPECT_EQ(pasted->picture, back->picture);
+}
+
 TEST_F(EditCommandTest, TextAlignmentWorksOnTheFocusedTextFrame) {
   open();
   constexpr int kCentre = W::IdAlign + 1;
