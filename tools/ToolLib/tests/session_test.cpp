@@ -183,6 +183,9 @@ TEST_F(ToolSessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
     s.textObjects["SYSTEM"] = "A=1\r\n";
     s.replyDelayMs = 600;
   });
+  // The service reads a reply three times, this far apart: it waits out the
+  // device's delay, so that the first reply comes after the session gave up.
+  session.SetPrnRegParam(500);
   ASSERT_NO_FATAL_FAILURE(OpenSession());
   sc::Script script;
   script.messageBox(plat::ui::id::Cancel, "No reply");
