@@ -49,10 +49,7 @@ struct Ctl {
 
 class ProtoTest : public testkit::SuiteRootTest {
  protected:
-  // The device answers each frame at once, as it may when its answer is
-  // ready, without the ACK and the 200 ms before the BEL (the link's own
-  // tests take that path): a job costs the link dozens of frames.
-  ProtoTest() { options.faults = "any direct\n"; }
+  ProtoTest() { options.faults = devsim::kAnswerAtOnce; }
 
   devsim::ChainOptions options;
 

@@ -40,10 +40,7 @@ std::string testDir() {
 void PorterTest::SetUp() {
   SuiteRootTest::SetUp();
   options.numbers["Command Timer"] = 2;
-  // The device answers each frame at once, as it may when its answer is
-  // ready, without the ACK and the 200 ms before the BEL: the port
-  // controller's jobs cost the link dozens of frames each.
-  options.faults = "any direct\n";
+  options.faults = devsim::kAnswerAtOnce;
   peers = rootPath("peers");
   peerLog = rootPath("peers.txt");
   askedFile = rootPath("asked.txt");
