@@ -201,7 +201,9 @@ TEST_F(ToolSessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
 }
 
 TEST_F(ToolSessionTest, TheProgressOfAReadAndAWrite) {
-  std::vector<uint8_t> big(200000);
+  // Past two of the service's 32 KB progress steps each way (every message
+  // costs the session a round of its wait).
+  std::vector<uint8_t> big(70000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   mfp->with([&](devsim::MfpDeviceState& s) { s.binaryObjects["BIG"] = big; });
   ASSERT_NO_FATAL_FAILURE(OpenSession());
