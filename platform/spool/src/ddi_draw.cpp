@@ -356,6 +356,40 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
   for (int y = r.top; y < r.bottom; ++y) {
     const int sy = srcRect->top + int(int64_t(y - dstRect->top) * sh / dh);
     if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
+    if (!mask && src->iBitmapFormat == BMF_1BPP && sw == dw) {
+      // One-bit rows at their own size: a destination byte takes eight
+      // source bits at once, each through the row's bits for its value.
+      const uint8_t* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
+      const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
+      uint8_t oneBits = 0, zeroBits = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int t = thresholds[(k - org.x) & 7] * 4 + 2;
+        if (indexed[1] >= t) oneBits |= uint8_t(0x80 >> k);
+        if (indexed[0] >= t) zeroBits |= uint8_t(0x80 >> k);
+      }
+      uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+      // Source column sx = x + shift; the whole bytes whose eight source
+      // bits are all inside the source go in one run.
+      const int shift = srcRect->left - dstRect->left;
+      const int runFrom = std::max((r.left + 7) & ~7, (std::max(0, -shift) + 7) & ~7);
+      const int runTo = std::max(runFrom, std::min(r.right, src->sizlBitmap.cx - shift) & ~7);
+      auto onePixel = [&](int x) {
+        const int sx = x + shift;
+        if (sx >= 0 && sx < src->sizlBitmap.cx)
+          setBitAt(dst, x, y, ditherWhite(indexed[(in[sx >> 3] >> (7 - (sx & 7))) & 1], x, y, org));
+      };
+      for (int x = r.left; x < std::min(runFrom, r.right); ++x) onePixel(x);
+      const uint8_t* from = in + ((runFrom + shift) >> 3);
+      const unsigned left = unsigned(runFrom + shift) & 7;
+      const bool plain = oneBits == 0xFF && zeroBits == 0;
+      for (int j = runFrom >> 3, end = runTo >> 3; j < end; ++j, ++from) {
+        // The bits of from[1] are needed only past a shift, inside the source then.
+        const uint8_t s = left ? uint8_t(from[0] << left | from[1] >> (8 - left)) : from[0];
+        out[j] = plain ? s : uint8_t((s & oneBits) | (~s & zeroBits));
+      }
+      for (int x = std::max(runTo, r.left); x < r.right; ++x) onePixel(x);
+      continue;
+    }
     if (!mask && src->iBitmapFormat == BMF_8BPP) {
       // Grey or indexed rows: one table look-up and one threshold a pixel,
       // the destination byte written once per eight pixels.
