@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "bit_rows.h"
+
 namespace plat::ddi {
 
 namespace {
@@ -379,14 +381,11 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
           setBitAt(dst, x, y, ditherWhite(indexed[(in[sx >> 3] >> (7 - (sx & 7))) & 1], x, y, org));
       };
       for (int x = r.left; x < std::min(runFrom, r.right); ++x) onePixel(x);
-      const uint8_t* from = in + ((runFrom + shift) >> 3);
-      const unsigned left = unsigned(runFrom + shift) & 7;
-      const bool plain = oneBits == 0xFF && zeroBits == 0;
-      for (int j = runFrom >> 3, end = runTo >> 3; j < end; ++j, ++from) {
-        // The bits of from[1] are needed only past a shift, inside the source then.
-        const uint8_t s = left ? uint8_t(from[0] << left | from[1] >> (8 - left)) : from[0];
-        out[j] = plain ? s : uint8_t((s & oneBits) | (~s & zeroBits));
-      }
+      // The bits past a shift are inside the source.
+      uint8_t* run = out + (runFrom >> 3);
+      const size_t runBytes = size_t((runTo - runFrom) >> 3);
+      spool::copyShiftedBits(run, in + ((runFrom + shift) >> 3), unsigned(runFrom + shift) & 7, runBytes);
+      spool::mapBits(run, runBytes, oneBits, zeroBits);
       for (int x = std::max(runTo, r.left); x < r.right; ++x) onePixel(x);
       continue;
     }

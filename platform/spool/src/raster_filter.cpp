@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bit_rows.h"
 #include "driver_host.h"
 
 namespace plat::spool {
@@ -557,10 +558,9 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
       if (bits) {
         if (lastByte >= firstByte) dst[firstByte] = edgeByte(line, firstByte);
         for (int j = firstByte + 1; j < runFrom; ++j) dst[j] = edgeByte(line, j);
-        const unsigned left = unsigned(shift & 7);
-        const uint8_t* from = line + ((int64_t(runFrom) * 8 + shift) >> 3);
-        for (int j = runFrom; j < runTo; ++j, ++from)
-          dst[j] = left ? uint8_t(from[0] << left | from[1] >> (8 - left)) : from[0];
+        if (runTo > runFrom)
+          copyShiftedBits(dst + runFrom, line + ((int64_t(runFrom) * 8 + shift) >> 3), unsigned(shift & 7),
+                          size_t(runTo - runFrom));
         for (int j = std::max(runTo, firstByte + 1); j <= lastByte; ++j) dst[j] = edgeByte(line, j);
         continue;
       }
