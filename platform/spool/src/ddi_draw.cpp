@@ -140,6 +140,15 @@ inline bool ditherWhite(uint8_t grey, int x, int y, const POINTL& org) {
   return grey >= kBayer8[(y - org.y) & 7][(x - org.x) & 7] * 4 + 2;
 }
 
+// The halftone of one grey level over a destination byte (eight pixels from
+// a multiple of eight), `thresholds` the matrix row of its line.
+uint8_t levelBits(uint8_t grey, const uint8_t* thresholds, int orgX) {
+  uint8_t bits = 0;
+  for (int k = 0; k < 8; ++k)
+    if (grey >= thresholds[(k - orgX) & 7] * 4 + 2) bits |= uint8_t(0x80 >> k);
+  return bits;
+}
+
 // The pixels of a rectangle that lie on the surface and in the clip.
 bool clipped(const SURFOBJ* s, const CLIPOBJ* clip, RECTL& r) {
   r.left = std::max(r.left, 0);
@@ -363,12 +372,8 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
       // source bits at once, each through the row's bits for its value.
       const uint8_t* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
       const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
-      uint8_t oneBits = 0, zeroBits = 0;
-      for (int k = 0; k < 8; ++k) {
-        const int t = thresholds[(k - org.x) & 7] * 4 + 2;
-        if (indexed[1] >= t) oneBits |= uint8_t(0x80 >> k);
-        if (indexed[0] >= t) zeroBits |= uint8_t(0x80 >> k);
-      }
+      const uint8_t oneBits = levelBits(indexed[1], thresholds, org.x);
+      const uint8_t zeroBits = levelBits(indexed[0], thresholds, org.x);
       uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
       // Source column sx = x + shift; the whole bytes whose eight source
       // bits are all inside the source go in one run.
@@ -397,12 +402,8 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
       const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
       // A whole destination byte over eight white or eight black source
       // pixels of an unscaled copy takes the row's bits for that level.
-      uint8_t whiteBits = 0, blackBits = 0;
-      for (int k = 0; k < 8; ++k) {
-        const int t = thresholds[(k - org.x) & 7] * 4 + 2;
-        if (indexed[255] >= t) whiteBits |= uint8_t(0x80 >> k);
-        if (indexed[0] >= t) blackBits |= uint8_t(0x80 >> k);
-      }
+      const uint8_t whiteBits = levelBits(indexed[255], thresholds, org.x);
+      const uint8_t blackBits = levelBits(indexed[0], thresholds, org.x);
       const bool unscaled = sw == dw;
       int x = r.left;
       while (x < r.right) {
