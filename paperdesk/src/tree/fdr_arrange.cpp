@@ -129,7 +129,7 @@ int CPaperdeskFdrView::RebuildFolderTree(FolderNo select) {
     }
   }
   rebuilding_ = true;
-  dropItem_ = nullptr;
+  dropItem_ = dragItem_ = nullptr;
   items_.clear();
   desktopRoot_ = sharedRoot_ = nullptr;
   tree_->clear();
