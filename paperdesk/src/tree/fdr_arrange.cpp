@@ -100,6 +100,7 @@ int CPaperdeskFdrView::ArrangeFolder(int type) {
     for (size_t i : order) sorted.push_back(std::move((*list)[i]));
     *list = std::move(sorted);
   }
+  desktopListChanged();
   return RebuildFolderTree(kDesktopRoot);
 }
 

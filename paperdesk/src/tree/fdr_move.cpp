@@ -94,7 +94,7 @@ int CPaperdeskFdrView::UndoFolderOperation() {
   u.valid = false;
   if (u.operation == 0) {
     const auto* r = static_cast<FolderRenameUndo*>(u.data);
-    RenameFolder(r->folder, r->oldName, 0, 0);
+    if (RenameFolder(r->folder, r->oldName, 0, 0)) SelectFolder(r->folder);
   } else {
     const auto* m = static_cast<FolderMoveUndo*>(u.data);
     // The saved order is played back only over the same folders.
