@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-#include "../store/pdk_writer.h"
 #include "ops_fixture.h"
 #include <paperdesk/progress_dlg.h>
 
@@ -21,23 +20,6 @@ using pdtest::fs::exists;
 
 class FolderBackup : public pdtest::OpsTest {
  protected:
-  // A one-page document named `title` in a Desktop folder, through the store.
-  void addDocument(FolderNo folder, const std::string& dir, const std::string& title) {
-    pdtest::PdkWriter start(app(), "");
-    paperdesk::CPaperdeskView store;
-    int mine = 0;
-    ASSERT_EQ(store.SetDocumentHandlingInformation(folder, &mine), 1);
-    const paperdesk::DocumentNo d = store.GetNewDocumentNo(folder);
-    ASSERT_NE(d, 0u);
-    paperdesk::CFdrDocCtrl tile;
-    tile.SetFolder(folder, dir, paperdesk::DesktopFolder, true);
-    ASSERT_EQ(tile.SetDocumentNo(d), 1);
-    pdtest::PageSpec spec;
-    uint8_t* info = pdtest::imageInformation(title, {nullptr, pdtest::pixelPage(1, spec)});
-    EXPECT_EQ(tile.CreateNewDocument(info, 0, nullptr), 1);
-    paperdesk::FreeOfImageInformation(&info);
-    store.ResetDocumentHandlingInformation(folder, &mine);
-  }
   // Whether the image file library opens page 1 of a file.
   bool readsBack(const std::string& path) {
     auto p = std::make_unique<ScribeOpenParam>();

@@ -7,7 +7,11 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
+#include <testkit/tools.h>
+
 #include <QTest>
+
+#include <chrono>
 
 #include "ops_fixture.h"
 
@@ -246,6 +250,41 @@ TEST_F(FolderOperations, DocumentsInUseKeepTheirFolderAndItsAncestors) {
   EXPECT_EQ(s.unanswered(), 0u);
   EXPECT_EQ(view().GetNumberOfFolders(1), 0u);
   EXPECT_TRUE(exists(share() + "/Plans/Q1/subfdr.cfg"));
+}
+
+TEST_F(FolderOperations, AFolderAnotherComputerWorksOnStaysWithItsAncestors) {
+  using namespace std::chrono_literals;
+  start();
+  writeDesk();
+  sharedFolder("Plans");
+  sharedFolder("Plans/Q1");
+  sharedFolder("Plans/Q1/Notes");
+  ASSERT_GT(view().AddShareTopFolder("Team", share()), kSharedRoot);
+  const FolderNo plans = folderNamed("Plans"), q1 = folderNamed("Q1");
+  addDocument(q1, share() + "/Plans/Q1/", "Minutes", paperdesk::SharedFolder);
+  ASSERT_EQ(view().folderDocuments().GetNumberOfFolderDocument(q1, nullptr), 1u);
+  // Another computer changes Q1's documents while the delete runs.
+  testkit::ToolProcess b;
+  ASSERT_TRUE(b.start({"env", "NORVALENT_COMPUTER_NAME=DESK-B", PEER, programFolder(), share() + "/Plans/Q1", "hold"}));
+  ASSERT_EQ(b.readLine(60s), std::optional<std::string>("held"));
+  script::Script s;
+  s.messageBox(plat::ui::id::Yes, "'Plans'");
+  s.messageBox(plat::ui::id::Ok, "Folder and all its contents couldn't be deleted.");
+  EXPECT_EQ(view().DeleteFolder(plans, 1, 0, 1, 1), 1);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(folderNamed("Notes"), 0u);
+  EXPECT_FALSE(exists(share() + "/Plans/Q1/Notes"));
+  EXPECT_EQ(folderNamed("Q1"), q1);
+  EXPECT_EQ(folderNamed("Plans"), plans);
+  b.closeInput();
+  EXPECT_EQ(b.wait(60s), 0);
+  // Once it is done, the same delete takes the document, the folders and their lists.
+  s.messageBox(plat::ui::id::Yes, "'Plans'");
+  EXPECT_EQ(view().DeleteFolder(plans, 1, 0, 1, 1), 1);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(folderNamed("Plans"), 0u);
+  EXPECT_EQ(subFolderList(share()), std::vector<std::string>{});
+  EXPECT_FALSE(exists(share() + "/Plans/Q1/subfdr.cfg"));
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 // tests count and hold by hand (a FolderDocuments of the test's own) where
 // a test is about the folder tree's side of an operation.
 #include <paperdesk/app.h>
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/paperdesk_view.h>
 #include <plat/ui/script.h>
 
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "../store/pdk_writer.h"
 #include "folder_documents.h"
 #include "tree_fixture.h"
 
@@ -76,6 +79,24 @@ class OpsTest : public TreeTest {
     writeRecord(3, 2, 2, "Bills", desk() + "B");
     writeRecord(5, 0, 0, "Archive", desk() + "A");
     writeDesktop({1, 2, 3, 5}, 5);
+  }
+  // A one-page document named `title` in a folder, through the store.
+  void addDocument(FolderNo folder, const std::string& dir, const std::string& title,
+                   paperdesk::FolderKind kind = paperdesk::DesktopFolder) {
+    pdtest::PdkWriter start(app(), "");
+    paperdesk::CPaperdeskView store;
+    int mine = 0;
+    ASSERT_EQ(store.SetDocumentHandlingInformation(folder, &mine), 1);
+    const paperdesk::DocumentNo d = store.GetNewDocumentNo(folder);
+    ASSERT_NE(d, 0u);
+    paperdesk::CFdrDocCtrl tile;
+    tile.SetFolder(folder, dir, kind, true);
+    ASSERT_EQ(tile.SetDocumentNo(d), 1);
+    pdtest::PageSpec spec;
+    uint8_t* info = pdtest::imageInformation(title, {nullptr, pdtest::pixelPage(1, spec)});
+    EXPECT_EQ(tile.CreateNewDocument(info, 0, nullptr), 1);
+    paperdesk::FreeOfImageInformation(&info);
+    store.ResetDocumentHandlingInformation(folder, &mine);
   }
   std::string share() const { return share_->path(); }
   // What another computer's creation of `rel` leaves in the share, the
