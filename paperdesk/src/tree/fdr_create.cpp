@@ -204,6 +204,20 @@ FolderNo CPaperdeskFdrView::AddShareTopFolder(const std::string& name, const std
   return no;
 }
 
+void CPaperdeskFdrView::fillNewFolderDialog(CNewFolderDlg& dlg, bool share) const {
+  const Texts& t = *texts_;
+  dlg.SetCaption(share ? t.newShareCaption : t.newCaption);
+  dlg.SetNameLabel(t.newName);
+  dlg.SetPathLabel(t.newPath);
+  dlg.SetReferText(t.newRefer);
+  dlg.SetOkText(t.newOk);
+  dlg.SetCancelText(t.newCancel);
+  dlg.SetBrowseTitle(share ? t.newShareReferTitle : t.newReferTitle);
+  dlg.SetShareVariant(share);
+  dlg.SetErrorMessage(t.newError);
+  dlg.SetNameExistMessage(t.newExist);
+}
+
 int CPaperdeskFdrView::CreateNewFolder() {
   trace("CreateNewFolder");
   QTreeWidgetItem* current = tree_ ? tree_->currentItem() : nullptr;
@@ -227,17 +241,7 @@ int CPaperdeskFdrView::CreateNewFolder() {
   }
   if (desktop_.size() > kMaxFolders - 1) return 0;
   CNewFolderDlg dlg(tree_->window());
-  const Texts& t = *texts_;
-  dlg.SetCaption(t.newCaption);
-  dlg.SetNameLabel(t.newName);
-  dlg.SetPathLabel(t.newPath);
-  dlg.SetReferText(t.newRefer);
-  dlg.SetOkText(t.newOk);
-  dlg.SetCancelText(t.newCancel);
-  dlg.SetBrowseTitle(t.newReferTitle);
-  dlg.SetShareVariant(false);
-  dlg.SetErrorMessage(t.newError);
-  dlg.SetNameExistMessage(t.newExist);
+  fillNewFolderDialog(dlg, false);
   dlg.SetFolderName(std::string(plat::text::cutAtBoundary(name, 255)), 256, parent);
   std::string dir;
   if (parent == kDesktopRoot) dir = a.desktopPath();
@@ -258,17 +262,8 @@ int CPaperdeskFdrView::CreateShareFolder() {
   trace("CreateShareFolder");
   if (!sharedOn_ || shared_.size() > kMaxFolders - 1) return 0;
   CNewFolderDlg dlg(tree_->window());
+  fillNewFolderDialog(dlg, true);
   const Texts& t = *texts_;
-  dlg.SetCaption(t.newShareCaption);
-  dlg.SetNameLabel(t.newName);
-  dlg.SetPathLabel(t.newPath);
-  dlg.SetReferText(t.newRefer);
-  dlg.SetOkText(t.newOk);
-  dlg.SetCancelText(t.newCancel);
-  dlg.SetBrowseTitle(t.newShareReferTitle);
-  dlg.SetShareVariant(true);
-  dlg.SetErrorMessage(t.newError);
-  dlg.SetNameExistMessage(t.newExist);
   dlg.SetFolderName("", 255, kSharedRoot);
   dlg.SetFolderPath("", 259);
   if (dlg.DoModal() != plat::ui::IDOK) return 0;

@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 namespace paperdesk {
 
 class CFolderPropertyDlg;
+class CNewFolderDlg;
 
 namespace tree {
 class FolderDocuments;
@@ -235,6 +236,8 @@ class CPaperdeskFdrView : public FolderTreePane {
   // A Desktop list change: a pending move record would restore a list
   // that no longer matches the records.
   void desktopListChanged();
+  // The New Folder dialog's texts, for a Desktop folder or a shared top folder.
+  void fillNewFolderDialog(CNewFolderDlg& dlg, bool share) const;
   FolderNo createShared(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
   FolderNo createDesktop(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
   int deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild);

@@ -134,12 +134,7 @@ bool CFolderPropertyDlg::OnInitDialog() {
   const int w = client.width();
 
   const QFont font = qtFont(guiFont());
-  const auto add = [&](const plat::ui::DialogItem& item, const QRect& r) {
-    QWidget* widget = addItem(item);
-    widget->setFont(font);
-    placeItem(widget, r);
-    return widget;
-  };
+  const auto add = [&](const plat::ui::DialogItem& item, const QRect& r) { return addItemAt(*this, item, r, font); };
   using plat::ui::ss::NoPrefix;
   using plat::ui::ss::NoWrap;
   add({Ctl::LText, IdNameLabel, t.name.c_str(), {}, NoWrap}, QRect(2 * cw, ch / 4, N, ch));

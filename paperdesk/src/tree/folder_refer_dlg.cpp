@@ -93,14 +93,9 @@ bool CFolderReferDlg::OnInitDialog() {
   const QSize window(C + 4 * cw, m::systemMetric(m::SM_CYMINTRACK) + Th + 3 * ch + ch / 2);
   const QSize client = window - captionedFrame();
   const QFont font = qtFont(guiFont());
-  const auto add = [&](const plat::ui::DialogItem& item, QWidget* w, const QRect& r) {
-    if (!w) w = addItem(item);
-    w->setFont(font);
-    placeItem(w, r);
-    return w;
-  };
+  const auto add = [&](const plat::ui::DialogItem& item, const QRect& r) { return addItemAt(*this, item, r, font); };
   const QRect prompt(2 * cw, ch / 2, P, ch);
-  add({Ctl::LText, IdPrompt, prompt_.c_str(), {}, plat::ui::ss::NoWrap}, nullptr, prompt);
+  add({Ctl::LText, IdPrompt, prompt_.c_str(), {}, plat::ui::ss::NoWrap}, prompt);
   const int W = std::max({P, 4 * cw + 2 * B, Tw});
   tree_ = new QTreeWidget;
   tree_->setHeaderHidden(true);
@@ -110,8 +105,8 @@ bool CFolderReferDlg::OnInitDialog() {
   const int buttonsTop = prompt.bottom() + 1 + ch / 4 + Th + ch / 4;
   const int treeRight = (client.width() - W) / 2 + W;
   const QRect ok(treeRight - 2 * cw - 2 * B, buttonsTop, B, ch + 3);
-  add({Ctl::PushButton, IdOk, okText_.c_str(), {}, plat::ui::ws::TabStop}, nullptr, ok);
-  add({Ctl::PushButton, IdCancel, cancelText_.c_str(), {}, plat::ui::ws::TabStop}, nullptr,
+  add({Ctl::PushButton, IdOk, okText_.c_str(), {}, plat::ui::ws::TabStop}, ok);
+  add({Ctl::PushButton, IdCancel, cancelText_.c_str(), {}, plat::ui::ws::TabStop},
       QRect(ok.right() + 1 + 2 * cw, buttonsTop, B, ch + 3));
   onClicked(IdOk, [this] { OnOK(); });
   onClicked(IdCancel, [this] { OnCancel(); });

@@ -69,12 +69,7 @@ bool CNewFolderDlg::OnInitDialog() {
   const QSize client = window - captionedFrame();
 
   const QFont font = qtFont(guiFont());
-  const auto add = [&](const plat::ui::DialogItem& item, const QRect& r) {
-    QWidget* w = addItem(item);
-    w->setFont(font);
-    placeItem(w, r);
-    return w;
-  };
+  const auto add = [&](const plat::ui::DialogItem& item, const QRect& r) { return addItemAt(*this, item, r, font); };
   const QRect nameLabel(2 * cw, ch / 2, nameW, ch);
   add({Ctl::LText, IdNameLabel, nameLabel_.c_str(), {}, plat::ui::ss::NoWrap}, nameLabel);
   const QRect nameEdit(QPoint(2 * cw, nameLabel.bottom() + 1), QSize(L, ch + 2));
