@@ -77,6 +77,8 @@ CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent)
 
 CPaperdeskFdrView::~CPaperdeskFdrView() {
   property_.reset();
+  // A pending folder record names this tree's folders and lists.
+  CancelFolderUndo();
   if (tree_) {
     tree_->on = {};
     QObject::disconnect(tree_, nullptr, nullptr, nullptr);
