@@ -25,6 +25,13 @@ void CMainFrame::addFolderCommands() {
   onCommand(cmd::NewFolder, [this, folderCurrent] {
     if (folderCurrent()) CreateNewFolder();
   });
+  onUpdate(cmd::NewFolder, [this, folderCurrent, current](plat::ui::CommandUi& ui) {
+    uint8_t kind = 0;
+    int readOnly = 1;
+    const FolderNo f = current();
+    const bool known = folderCurrent() && tree_ && f != kSharedRoot && tree_->GetFolderKind(f, &kind, &readOnly, nullptr);
+    ui.enable(known && !readOnly && tree_->GetNumberOfFolders(kind) < 100000);
+  });
   onCommand(cmd::ShareFolder, [this] { CreateShareFolder(); });
   onCommand(cmd::ReleaseShareFolder, [this, current] { ReleaseShareFolder(current(), 1, 1); });
   onUpdate(cmd::ReleaseShareFolder, [this, folderCurrent, current](plat::ui::CommandUi& ui) {
@@ -37,12 +44,18 @@ void CMainFrame::addFolderCommands() {
   onCommand(cmd::Property, [this, folderCurrent, current] {
     if (folderCurrent() && CPaperdeskApp::current().settings().majorVer > 1) OpenFolderProperty(current());
   });
+  onUpdate(cmd::Property, [folderCurrent, current](plat::ui::CommandUi& ui) {
+    const FolderNo f = current();
+    ui.enable(folderCurrent() && f != kDesktopRoot && f != kSharedRoot &&
+              CPaperdeskApp::current().settings().majorVer > 1);
+  });
   onCommand(cmd::Backup, [this, folderCurrent, current] {
     if (folderCurrent()) BackupFolder(current());
   });
   onCommand(cmd::Delete, [this, folderCurrent] {
     if (folderCurrent()) DeleteFolder(0, 1, 1, 1, 1);
   });
+  onUpdate(cmd::Undo, [](plat::ui::CommandUi& ui) { ui.enable(CPaperdeskApp::current().undo().valid); });
   onCommand(cmd::Undo, [this] {
     const UndoInformation& u = CPaperdeskApp::current().undo();
     if (!u.valid) return;
