@@ -208,7 +208,8 @@ void FolderTreeWidget::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (e->button() == Qt::LeftButton) {
-    pressed_ = itemAt(e->position().toPoint());
+    // Kept as an index: a rebuild of the tree meanwhile deletes the item.
+    pressed_ = QPersistentModelIndex(indexAt(e->position().toPoint()));
     pressedAt_ = e->position().toPoint();
   }
   QTreeWidget::mousePressEvent(e);
@@ -220,11 +221,11 @@ void FolderTreeWidget::mouseMoveEvent(QMouseEvent* e) {
     if (on.dragMove) on.dragMove(e->globalPosition().toPoint(), ctrl);
     return;
   }
-  if ((e->buttons() & Qt::LeftButton) && pressed_ &&
+  if ((e->buttons() & Qt::LeftButton) && pressed_.isValid() &&
       (e->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
-    QTreeWidgetItem* item = pressed_;
-    pressed_ = nullptr;
-    if (on.beginDrag && on.beginDrag(item)) {
+    QTreeWidgetItem* item = itemFromIndex(pressed_);
+    pressed_ = QPersistentModelIndex();
+    if (item && on.beginDrag && on.beginDrag(item)) {
       dragging_ = true;
       grabMouse();
       if (on.dragMove) on.dragMove(e->globalPosition().toPoint(), ctrl);
@@ -235,7 +236,7 @@ void FolderTreeWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void FolderTreeWidget::mouseReleaseEvent(QMouseEvent* e) {
-  pressed_ = nullptr;
+  pressed_ = QPersistentModelIndex();
   if (dragging_ && e->button() == Qt::LeftButton) {
     dragging_ = false;
     releaseMouse();

@@ -5,6 +5,7 @@
 // focus gained, and the begin and end of an in-place label edit (a begin
 // handler may refuse the edit; the end handler gets the text, or none for
 // a cancelled edit).  The eight folder pictures are drawn here.
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include <functional>
@@ -67,7 +68,7 @@ class FolderTreeWidget : public QTreeWidget {
   void focusInEvent(QFocusEvent* e) override;
 
  private:
-  QTreeWidgetItem* pressed_ = nullptr;
+  QPersistentModelIndex pressed_;
   QPoint pressedAt_;
   bool dragging_ = false;
 };

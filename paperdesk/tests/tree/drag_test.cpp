@@ -110,6 +110,13 @@ TEST_F(FolderDrag, AMouseDragMovesAndControlSwitchesToACopyOnTheSpot) {
   drive.pointerPress(port, at(0)).pointerMove(port, at(0) + QPointF(0, 8)).pointerMove(port, at(5));
   EXPECT_FALSE(v.draggedFolder());
   drive.pointerRelease(port, at(5));
+  // A tree rebuilt between the press and the first move starts no drag of a deleted item.
+  drive.pointerPress(port, at(5));
+  v.RebuildFolderTree(5);
+  drive.pointerMove(port, at(5) + QPointF(0, -8)).pointerMove(port, at(1));
+  EXPECT_FALSE(v.draggedFolder());
+  drive.pointerRelease(port, at(1));
+  EXPECT_EQ(v.GetParentFolderNo(5), 0u);
 }
 
 TEST_F(FolderDrag, AMoveCarriesItsSubTreeAndItsRecordGoesWhenTheDesktopListChanges) {
