@@ -57,7 +57,15 @@ struct FolderFileStatus {
     (const std::string& base, FolderNo parent, std::string* name, int flag), (base, parent, name, flag))         \
   X(B, N, int, UndoFolderOperation, UndoFolderOperation, (), ())                                                 \
   X(V, N, int, ArrangeFolder, ArrangeFolder, (int type), (type))                                                 \
-  X(V, N, int, RenameSelectedFolder, RenameSelectedFolder, (), ())
+  X(V, N, int, RenameSelectedFolder, RenameSelectedFolder, (), ())                                               \
+  X(V, N, int, CreateNewFolder, CreateNewFolder, (), ())                                                         \
+  X(V, N, int, CreateShareFolder, CreateShareFolder, (), ())                                                     \
+  X(V, N, int, ReleaseShareFolder, ReleaseShareFolder, (FolderNo folder, int confirm, int progress),             \
+    (folder, confirm, progress))                                                                                 \
+  X(V, N, int, DeleteFolder, DeleteFolder, (FolderNo folder, int confirm, int dustBox, int progress, int rebuild), \
+    (folder, confirm, dustBox, progress, rebuild))                                                               \
+  X(V, N, int, BackupFolder, BackupFolder, (FolderNo folder), (folder))                                          \
+  X(V, N, int, OpenFolderProperty, OpenFolderProperty, (FolderNo folder), (folder))
 
 // Document area operations: on the open folder and the selection, and on
 // a folder and document given by number.  Text receivers of the *Texts

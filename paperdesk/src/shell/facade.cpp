@@ -305,9 +305,9 @@ int CPaperdeskApp::CreateAcceleratorTable() {
 int CPaperdeskApp::UpdateMenuStatus() { return main_ ? main_->UpdateMenuStatus() : 0; }
 int CPaperdeskApp::TrackPopupMenu(int pane) { return main_ ? main_->TrackPopupMenu(pane) : 0; }
 int CPaperdeskApp::RefreshFolderAndDocument() { return main_ ? main_->RefreshFolderAndDocument() : 0; }
-int CPaperdeskApp::SetProgressStatus(int mode, uint32_t percent, uint32_t, const std::string&, const std::string&,
-                                     const std::string&) {
-  return main_ ? main_->SetProgressStatus(mode, percent) : 0;
+int CPaperdeskApp::SetProgressStatus(int mode, uint32_t percent, uint32_t window, const std::string& caption,
+                                     const std::string& message, const std::string& button) {
+  return main_ ? main_->SetProgressStatus(mode, percent, window != 0, caption, message, button) : 0;
 }
 int CPaperdeskApp::SelectFolder(FolderNo folder) { return main_ ? main_->SelectFolder(folder) : 0; }
 uint32_t CPaperdeskApp::GetNumberOfFolders(int list) { return main_ ? main_->GetNumberOfFolders(list) : 0; }

@@ -3,6 +3,8 @@
 // menu_state.cpp, the forwarders in frame_forwarders.cpp.
 #include "main_frame.h"
 
+#include <paperdesk/progress_dlg.h>
+
 #include <paperdesk/app.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/window_handle.h>
@@ -351,12 +353,32 @@ int CMainFrame::OnCopyData(const std::string& text) {
   return 1;
 }
 
-int CMainFrame::SetProgressStatus(int mode, uint32_t percent) {
-  ui::StatusBar* s = statusPanes();
-  if (!s) return 1;
-  if (mode == 1) s->showProgress(0, int(percent));
-  else s->hideProgress();
-  return 1;
+int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const std::string& caption,
+                                  const std::string& message, const std::string& button) {
+  if (mode < 0 || mode > 2) mode = 0;
+  percent = mode == 1 ? std::min(percent, 100u) : 0;
+  int result = 1;
+  if (mode != 0) {
+    if (window && !progress_) {
+      progress_ = std::make_unique<CProgressDlg>(this);
+      progress_->SetCaption(caption);
+      progress_->SetCancelButtonText(button);
+      progress_->SetMessage(message);
+      progress_->Create(this, true);
+    }
+    if (progress_) {
+      if (!message.empty()) progress_->SetMessage(message);
+      progress_->SetProgress(percent);
+      result = progress_->CheckCancel();
+    }
+  } else {
+    progress_.reset();
+  }
+  if (ui::StatusBar* s = statusPanes()) {
+    if (mode == 1) s->showProgress(0, int(percent));
+    else s->hideProgress();
+  }
+  return result;
 }
 
 int CMainFrame::TrackPopupMenu(int pane) {

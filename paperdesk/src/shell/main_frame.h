@@ -18,6 +18,7 @@
 namespace paperdesk {
 
 class CPaperdeskLnkView;
+class CProgressDlg;
 
 // Command numbers of menu resource 128.
 namespace cmd {
@@ -90,7 +91,13 @@ class CMainFrame : public plat::ui::Frame {
   size_t ownAccelerators() const { return ownAccelerators_; }
 
   // --- status ------------------------------------------------------------------
-  int SetProgressStatus(int mode, uint32_t percent);
+  // Mode 0 the folder status, 1 percent progress, 2 a message.  With
+  // `window` progress also shows in the progress window (made at the
+  // first such call with the caption and button text, its message set
+  // when one is given, gone at mode 0); 0 once its Cancel was pressed.
+  int SetProgressStatus(int mode, uint32_t percent, bool window = false, const std::string& caption = {},
+                        const std::string& message = {}, const std::string& button = {});
+  CProgressDlg* progressWindow() const { return progress_.get(); }
   int StartTwainAcquire(bool showUi);
   int twainRequests() const { return twainRequests_; }
   // A pane's pop-up menu asked for (0 folder tree, 1 document area, 2
@@ -191,6 +198,7 @@ class CMainFrame : public plat::ui::Frame {
   size_t ownAccelerators_ = 0;
   int twainRequests_ = 0;
   int popupRequests_[3] = {};
+  std::unique_ptr<CProgressDlg> progress_;
 };
 
 }  // namespace paperdesk

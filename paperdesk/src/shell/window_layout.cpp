@@ -2,9 +2,11 @@
 
 #include <plat/gfx/dc.h>
 #include <plat/gfx/fonts.h>
+#include <plat/ui/dialog_form.h>
 #include <plat/ui/metrics.h>
 
 #include <QFont>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -63,6 +65,15 @@ QFont qtFont(const plat::gfx::Font& font) {
 QSize captionedFrame() {
   return {2 * m::systemMetric(m::SM_CXDLGFRAME),
           m::systemMetric(m::SM_CYCAPTION) + 2 * m::systemMetric(m::SM_CYDLGFRAME)};
+}
+
+QWidget* addItemAt(plat::ui::DialogForm& form, const plat::ui::DialogItem& item, const QRect& pixels,
+                   const QFont& font) {
+  QWidget* w = form.addItem(item);
+  if (!w) return nullptr;
+  w->setFont(font);
+  form.placeItem(w, pixels);
+  return w;
 }
 
 std::string versionLine(std::string_view caption, std::string_view version, std::string_view major,

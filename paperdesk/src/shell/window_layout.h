@@ -12,6 +12,12 @@
 #include <string_view>
 
 class QFont;
+class QWidget;
+
+namespace plat::ui {
+class DialogForm;
+struct DialogItem;
+}  // namespace plat::ui
 
 namespace paperdesk {
 
@@ -52,6 +58,11 @@ QFont qtFont(const plat::gfx::Font& font);
 // area (the frame on both sides, the caption); the Qt widget gets the
 // client size and the window manager adds its own frame.
 QSize captionedFrame();
+
+// A control of a dialog laid out in pixels: made from `item`, given `font`
+// and placed at `pixels` (client coordinates).
+QWidget* addItemAt(plat::ui::DialogForm& form, const plat::ui::DialogItem& item, const QRect& pixels,
+                   const QFont& font);
 
 // "<caption> <version><major>.<minor>", the minor number with a "0" in front
 // when it has fewer than two characters, then " <information>" when given.

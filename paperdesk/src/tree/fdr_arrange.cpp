@@ -100,6 +100,7 @@ int CPaperdeskFdrView::ArrangeFolder(int type) {
     for (size_t i : order) sorted.push_back(std::move((*list)[i]));
     *list = std::move(sorted);
   }
+  desktopListChanged();
   return RebuildFolderTree(kDesktopRoot);
 }
 
@@ -129,7 +130,7 @@ int CPaperdeskFdrView::RebuildFolderTree(FolderNo select) {
     }
   }
   rebuilding_ = true;
-  dropItem_ = nullptr;
+  dropItem_ = dragItem_ = nullptr;
   items_.clear();
   desktopRoot_ = sharedRoot_ = nullptr;
   tree_->clear();

@@ -19,36 +19,11 @@ using tree::FolderRecord;
 
 namespace {
 
-// The pending undo record of a folder rename: the folder and its old name.
-struct FolderRenameUndo {
-  FolderNo folder;
-  std::string oldName;
-};
-
 std::string joined(const std::string& first, const std::string& name, const std::string& last) {
   return first + (first.empty() ? "" : " ") + name + last;
 }
 
 }  // namespace
-
-void CPaperdeskFdrView::leaveRenameUndo(FolderNo folder, const std::string& oldName) {
-  CPaperdeskApp& a = tree::app();
-  a.CancelUndo();
-  if (a.undo().valid && a.undo().kind == 0) CancelFolderUndo();  // no frame to ask
-  UndoInformation& u = a.undo();
-  u.valid = true;
-  u.kind = 0;
-  u.operation = 0;  // rename
-  u.data = new FolderRenameUndo{folder, oldName};
-}
-
-int CPaperdeskFdrView::CancelFolderUndo() {
-  UndoInformation& u = tree::app().undo();
-  if (!u.valid || u.kind != 0 || !u.data) return 0;
-  if (u.operation == 0) delete static_cast<FolderRenameUndo*>(u.data);
-  u = UndoInformation{};
-  return 1;
-}
 
 void CPaperdeskFdrView::showNameTaken(const std::string& name) {
   plat::ui::messageBox(tree_->window(), joined(texts_->nameExist1, name, texts_->nameExist2),

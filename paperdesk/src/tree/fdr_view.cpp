@@ -12,6 +12,8 @@
 
 #include "fdr_texts.h"
 #include "fdr_view.h"
+#include "folder_documents.h"
+#include "folder_property_dlg.h"
 #include "folder_widget.h"
 
 namespace paperdesk {
@@ -27,7 +29,8 @@ constexpr int kItemIdRole = Qt::UserRole + 1;
 
 }  // namespace
 
-CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent) : texts_(std::make_unique<Texts>()) {
+CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent)
+    : documents_(tree::makeStoreFolderDocuments()), texts_(std::make_unique<Texts>()) {
   CPaperdeskApp& a = tree::app();
   a.SetSplashMessage(1);
   texts_->load();
@@ -61,10 +64,21 @@ CPaperdeskFdrView::CPaperdeskFdrView(QWidget* parent) : texts_(std::make_unique<
   tree_->on.endEdit = [this](QTreeWidgetItem* item, const std::optional<std::string>& text) {
     onEndLabelEdit(item, text);
   };
+  tree_->on.beginDrag = [this](QTreeWidgetItem* item) {
+    // Folders are dragged from the second major version on; the roots never.
+    if (tree::app().settings().majorVer < 2 || !IsUserFolder(folderOf(item))) return false;
+    beginDrag(item);
+    return true;
+  };
+  tree_->on.dragMove = [this](QPoint at, bool copy) { dragMove(at, copy); };
+  tree_->on.dragEnd = [this](QPoint at, bool copy) { dragEnd(at, copy); };
   OnInitialUpdate();
 }
 
 CPaperdeskFdrView::~CPaperdeskFdrView() {
+  property_.reset();
+  // A pending folder record names this tree's folders and lists.
+  CancelFolderUndo();
   if (tree_) {
     tree_->on = {};
     QObject::disconnect(tree_, nullptr, nullptr, nullptr);
@@ -143,6 +157,7 @@ void CPaperdeskFdrView::UpdateFolderTreeItemImage(FolderRecord record) {
 
 void CPaperdeskFdrView::forgetItems(QTreeWidgetItem* item) {
   if (item == dropItem_) dropItem_ = nullptr;
+  if (item == dragItem_) dragItem_ = nullptr;
   for (int i = 0; i < item->childCount(); ++i) forgetItems(item->child(i));
   items_.erase(item->data(0, kItemIdRole).toUInt());
 }
@@ -247,6 +262,8 @@ bool CPaperdeskFdrView::onKeyDown(int key) {
   if (key == Qt::Key_Menu) {
     a.TrackPopupMenu(0);
     consumed = true;
+  } else if (key == Qt::Key_Control && dragItem_) {
+    dragMove(dragPoint_, true);
   } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
     a.SetFocusDocumentView();
     consumed = true;
@@ -265,6 +282,7 @@ bool CPaperdeskFdrView::PreTranslateMessage(QObject*, QEvent* event) {
 }
 
 void CPaperdeskFdrView::onKeyUp(int key) {
+  if (key == Qt::Key_Control && dragItem_) dragMove(dragPoint_, false);
   if (key == Qt::Key_Escape) tree::app().FreeOfClipboardInformation(false, true);
 }
 
@@ -282,6 +300,10 @@ int CPaperdeskFdrView::SelectFolder(FolderNo folder) {
   return 1;
 }
 
+void CPaperdeskFdrView::setFolderDocuments(std::unique_ptr<tree::FolderDocuments> documents) {
+  documents_ = std::move(documents);
+}
+
 int CPaperdeskFdrView::UpdateShareFolder() {
   RefreshShareFolders();
   return 1;
@@ -292,5 +314,21 @@ int CPaperdeskFdrView::UpdateShareFolder() {
 namespace paperdesk {
 
 std::unique_ptr<FolderTreePane> makeFolderTree(QWidget* parent) { return std::make_unique<CPaperdeskFdrView>(parent); }
+
+}  // namespace paperdesk
+
+namespace paperdesk {
+
+int CPaperdeskFdrView::OpenFolderProperty(FolderNo folder) {
+  trace("OpenFolderProperty");
+  if (!IsUserFolder(folder)) return 0;
+  property_.reset();
+  property_ = std::make_unique<CFolderPropertyDlg>(tree_->window());
+  if (!property_->Create(folder)) {
+    property_.reset();
+    return 0;
+  }
+  return 1;
+}
 
 }  // namespace paperdesk

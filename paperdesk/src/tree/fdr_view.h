@@ -13,9 +13,11 @@
 // share_build.cpp and share_sync.cpp (the shared lists).
 #include <paperdesk/panes.h>
 
+#include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,7 +30,11 @@ class QTreeWidgetItem;
 
 namespace paperdesk {
 
+class CFolderPropertyDlg;
+class CNewFolderDlg;
+
 namespace tree {
+class FolderDocuments;
 class FolderTreeWidget;
 }
 
@@ -58,8 +64,11 @@ class CPaperdeskFdrView : public FolderTreePane {
   uint32_t GetNumberOfFolders(int list) override;
   FolderNo GetFolderNoByIndex(uint32_t index, int list) override;
   int GetFolderKind(FolderNo folder, uint8_t* kind, int* readOnly, int* available) override;
-  // Folder creation is not built here: nothing is created.
-  FolderNo CreateFolder(FolderNo, const std::string&, const std::string&, int) override { return kSharedRoot; }
+  // The new folder's number; 0 for a Desktop (or invalid) parent, 0x10000
+  // for a shared one when nothing was created.  `copyNaming` names it
+  // "Copy of ...".
+  FolderNo CreateFolder(FolderNo parent, const std::string& name, const std::string& directory,
+                        int copyNaming) override;
   int UpdateShareFolder() override;
   // Enter and Escape go to the label editor while one is open, before the
   // frame's accelerators see them.
@@ -83,6 +92,37 @@ class CPaperdeskFdrView : public FolderTreePane {
   FolderNo GetSubFolderNo(FolderNo folder, uint32_t index) override;
   int ArrangeFolder(int type) override;
   int RenameSelectedFolder() override;
+  int GetNewFolderName(const std::string& base, FolderNo parent, std::string* name, int copyNaming) override;
+  int UndoFolderOperation() override;
+
+  // --- folder operations -------------------------------------------------------------
+  int CreateNewFolder() override;
+  int CreateShareFolder() override;
+  int ReleaseShareFolder(FolderNo folder, int confirm, int progress) override;
+  int DeleteFolder(FolderNo folder, int confirm, int dustBox, int progress, int rebuild) override;
+  int BackupFolder(FolderNo folder) override;
+  int OpenFolderProperty(FolderNo folder) override;
+  // 0x10000 on failure.
+  FolderNo AddShareTopFolder(const std::string& name, const std::string& path);
+  // 0 when every Desktop number is in use.
+  FolderNo GetNewDesktopFolderNo();
+  int BackupSubFolders(FolderNo folder, const std::string& directory, float& position, float step);
+  int MoveFolder(FolderNo source, FolderNo destination, int keepUndo);
+  int CopyFolder(FolderNo source, FolderNo destination);
+  int CopySubFolders(FolderNo source, FolderNo made, float position, float step);
+  // What a drop of `source` on `target` would do: none, a move, a copy or
+  // a new shared top folder for the source's directory.
+  enum class Drop { None, Move, Copy, Link };
+  Drop DropAction(FolderNo source, FolderNo target, bool copy);
+  // The documents of the folders; the store's by default.
+  void setFolderDocuments(std::unique_ptr<tree::FolderDocuments> documents);
+  tree::FolderDocuments& folderDocuments() { return *documents_; }
+  // The open Folder Properties window, if any.
+  CFolderPropertyDlg* propertyDialog() const { return property_.get(); }
+  // The folder being dragged, while a drag runs.
+  std::optional<FolderNo> draggedFolder() const;
+  // What the drag would do at the pointer now.
+  Drop dragDrop() const { return dragDrop_; }
 
   // --- the tree ------------------------------------------------------------------------
   // Inserts the roots and every folder (the constructor calls it).
@@ -190,6 +230,37 @@ class CPaperdeskFdrView : public FolderTreePane {
   void showNameTaken(const std::string& name);
   void showRenameFailed(const std::string& name);
   void trace(const char* method) const;
+
+  // Operations.
+  void leaveUndo(uint32_t operation, void* data);
+  // A Desktop list change: a pending move record would restore a list
+  // that no longer matches the records.
+  void desktopListChanged();
+  // The New Folder dialog's texts, for a Desktop folder or a shared top folder.
+  void fillNewFolderDialog(CNewFolderDlg& dlg, bool share) const;
+  FolderNo createShared(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
+  FolderNo createDesktop(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
+  int deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild);
+  // Removes the directory of entry `index` when no other folder names it.
+  void removeDirectoryOf(const List& list, size_t index);
+  int messageBox(const std::string& text, const std::string& caption, unsigned style);
+  int exportFolder(FolderNo folder, const std::string& directory, float& position, float step, bool& failed);
+  bool desktopMove(FolderNo source, FolderNo destination, bool keepUndo);
+  // A new folder under `destination` with the source's documents and
+  // sub-folders; 0 when nothing stays of it.
+  FolderNo copyInto(FolderNo source, FolderNo destination, bool copyNaming);
+  // The drag.
+  void beginDrag(QTreeWidgetItem* item);
+  void dragMove(const QPoint& screen, bool copy);
+  void dragEnd(const QPoint& screen, bool copy);
+
+  std::unique_ptr<tree::FolderDocuments> documents_;
+  std::unique_ptr<CFolderPropertyDlg> property_;
+  QTreeWidgetItem* dragItem_ = nullptr;
+  bool dragCopy_ = false;
+  bool backupCancelled_ = false;
+  QPoint dragPoint_;
+  Drop dragDrop_ = Drop::None;
 
   bool nameCheck_ = false;
   std::unique_ptr<Texts> texts_;

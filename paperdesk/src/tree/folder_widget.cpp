@@ -1,5 +1,7 @@
 #include "folder_widget.h"
 
+#include <QApplication>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -205,7 +207,43 @@ void FolderTreeWidget::mousePressEvent(QMouseEvent* e) {
     if (on.rightButton) on.rightButton();
     return;
   }
+  if (e->button() == Qt::LeftButton) {
+    // Kept as an index: a rebuild of the tree meanwhile deletes the item.
+    pressed_ = QPersistentModelIndex(indexAt(e->position().toPoint()));
+    pressedAt_ = e->position().toPoint();
+  }
   QTreeWidget::mousePressEvent(e);
+}
+
+void FolderTreeWidget::mouseMoveEvent(QMouseEvent* e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  if (dragging_) {
+    if (on.dragMove) on.dragMove(e->globalPosition().toPoint(), ctrl);
+    return;
+  }
+  if ((e->buttons() & Qt::LeftButton) && pressed_.isValid() &&
+      (e->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    QTreeWidgetItem* item = itemFromIndex(pressed_);
+    pressed_ = QPersistentModelIndex();
+    if (item && on.beginDrag && on.beginDrag(item)) {
+      dragging_ = true;
+      grabMouse();
+      if (on.dragMove) on.dragMove(e->globalPosition().toPoint(), ctrl);
+      return;
+    }
+  }
+  QTreeWidget::mouseMoveEvent(e);
+}
+
+void FolderTreeWidget::mouseReleaseEvent(QMouseEvent* e) {
+  pressed_ = QPersistentModelIndex();
+  if (dragging_ && e->button() == Qt::LeftButton) {
+    dragging_ = false;
+    releaseMouse();
+    if (on.dragEnd) on.dragEnd(e->globalPosition().toPoint(), e->modifiers() & Qt::ControlModifier);
+    return;
+  }
+  QTreeWidget::mouseReleaseEvent(e);
 }
 
 void FolderTreeWidget::focusInEvent(QFocusEvent* e) {

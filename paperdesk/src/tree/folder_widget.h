@@ -5,6 +5,7 @@
 // focus gained, and the begin and end of an in-place label edit (a begin
 // handler may refuse the edit; the end handler gets the text, or none for
 // a cancelled edit).  The eight folder pictures are drawn here.
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include <functional>
@@ -39,7 +40,14 @@ class FolderTreeWidget : public QTreeWidget {
     std::function<void()> focusIn;
     std::function<bool(QTreeWidgetItem*)> beginEdit;
     std::function<void(QTreeWidgetItem*, const std::optional<std::string>&)> endEdit;
+    // A drag of an item with the left button: begin (refusable), the
+    // pointer's moves and the release, in screen pixels, with whether
+    // Control is held.
+    std::function<bool(QTreeWidgetItem*)> beginDrag;
+    std::function<void(QPoint, bool)> dragMove;
+    std::function<void(QPoint, bool)> dragEnd;
   } on;
+  bool dragging() const { return dragging_; }
 
   // Opens the label editor on the item; false when it was refused.
   bool editLabel(QTreeWidgetItem* item);
@@ -55,7 +63,14 @@ class FolderTreeWidget : public QTreeWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  QPersistentModelIndex pressed_;
+  QPoint pressedAt_;
+  bool dragging_ = false;
 };
 
 }  // namespace paperdesk::tree

@@ -6,6 +6,8 @@
 #include <plat/path.h>
 #include <plat/text.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +28,16 @@ std::string withSlash(std::string_view dir) {
   std::string out(dir);
   if (out.empty() || out.back() != '/') out += '/';
   return out;
+}
+
+std::string withoutSlash(std::string_view dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+  return std::string(dir);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // --- the record ---------------------------------------------------------------

@@ -36,6 +36,10 @@ inline constexpr size_t kMaxRenameBytes = 259;
 std::string joinPath(std::string_view dir, std::string_view name);
 // `dir` with one final '/'.
 std::string withSlash(std::string_view dir);
+// `dir` without its final '/'s ("/" stays).
+std::string withoutSlash(std::string_view dir);
+// Whether `path` names a directory (following a final symbolic link).
+bool isDirectory(const std::string& path);
 // Whether a directory path fits a record's path field with a final '/'.
 inline bool fitsRecord(std::string_view dir) { return dir.size() + (dir.ends_with('/') ? 0 : 1) <= kMaxPathBytes; }
 

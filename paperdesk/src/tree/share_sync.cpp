@@ -218,10 +218,6 @@ std::string movedPath(const std::string& path, const std::string& from, const st
   if (path.compare(0, from.size(), from) != 0 || (path.size() > from.size() && path[from.size()] != '/')) return path;
   return std::string(plat::text::cutAtBoundary(to + path.substr(from.size()), tree::kMaxPathBytes));
 }
-std::string withoutSlash(std::string s) {
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
 }  // namespace
 
 int CPaperdeskFdrView::RenameShareFolderDirectory(FolderNo folder, const std::string& name, int* unusable) {
@@ -258,9 +254,9 @@ int CPaperdeskFdrView::RenameShareFolderDirectory(FolderNo folder, const std::st
     if (list.open(parent->directory(), false) == pf::Status::Ok) list.rename(name, oldName);
     return 0;
   }
-  const std::string from = withoutSlash(source), to = withoutSlash(target);
+  const std::string from = tree::withoutSlash(source), to = tree::withoutSlash(target);
   f.setName(name);
-  f.setDirectory(movedPath(f.directory(), withoutSlash(f.directory()), to));
+  f.setDirectory(movedPath(f.directory(), tree::withoutSlash(f.directory()), to));
   const size_t end = subtreeEnd(shared_, fi);
   for (size_t k = fi + 1; k < end; ++k) {
     if (!shared_[k].isOpen()) continue;

@@ -1,0 +1,284 @@
+// Creating folders: names made unused under a parent ("New Folder(2)",
+// "Copy (2) of Report"), Desktop folders (a record naming a directory,
+// by default the parent's), shared sub-folders (a directory of the
+// parent's named after the folder, listed in the parent's subfdr.cfg),
+// shared top folders, and the New Folder and Share Folder commands.  A
+// creation that fails takes back what it made.
+#include <paperdesk/app.h>
+#include <plat/path.h>
+#include <plat/text.h>
+#include <plat/ui/beep.h>
+#include <plat/ui/message_box.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "fdr_texts.h"
+#include "fdr_view.h"
+#include "folder_widget.h"
+#include "new_folder_dlg.h"
+
+namespace paperdesk {
+
+namespace pf = plat::file;
+using tree::FolderRecord;
+using tree::RecordFile;
+
+namespace {
+
+constexpr size_t kMaxFolders = 100000;
+constexpr size_t kMaxNameBytes = 255;
+
+std::string word(const std::string& text) { return text.empty() ? std::string() : text + " "; }
+
+// Makes `dir` (one level); `made` says whether this call made it.
+bool makeDirectory(const std::string& dir, bool& made) {
+  made = ::mkdir(dir.c_str(), 0755) == 0;
+  if (made) return true;
+  return errno == EEXIST && tree::isDirectory(dir);
+}
+
+}  // namespace
+
+int CPaperdeskFdrView::messageBox(const std::string& text, const std::string& caption, unsigned style) {
+  return plat::ui::messageBox(tree_ ? tree_->window() : nullptr, text, caption, style);
+}
+
+int CPaperdeskFdrView::GetNewFolderName(const std::string& base, FolderNo parent, std::string* name, int copyNaming) {
+  if (!name) return 0;
+  // Shared sub-folders are directories: their names stay unique among
+  // their siblings whatever the name check says.
+  const bool always = parent >> 16 == 1 && parent != kSharedRoot;
+  const auto free = [&](const std::string& candidate) {
+    if (always && !nameCheck_) {
+      nameCheck_ = true;
+      const int ok = CheckFolderName(candidate, parent, 0);
+      nameCheck_ = false;
+      return ok != 0;
+    }
+    return CheckFolderName(candidate, parent, 0) != 0;
+  };
+  const std::string one = word(texts_->duplicateFolderName1), two = word(texts_->duplicateFolderName2);
+  std::string candidate = copyNaming ? one + two + base : base;
+  for (uint32_t i = 1; i < 100000; ++i) {
+    if (free(candidate)) break;
+    const std::string n = "(" + std::to_string(i + 1) + ")";
+    candidate = copyNaming ? one + n + " " + two + base : base + n;
+  }
+  *name = candidate;
+  return 1;
+}
+
+FolderNo CPaperdeskFdrView::GetNewDesktopFolderNo() {
+  std::vector<FolderNo> used;
+  used.reserve(desktop_.size());
+  for (const RecordFile& r : desktop_)
+    if (r.isOpen()) used.push_back(r.record().number());
+  return tree::smallestFreeNumber(tree::FolderKind::Desktop, used).value_or(0);
+}
+
+void CPaperdeskFdrView::desktopListChanged() {
+  const UndoInformation& u = tree::app().undo();
+  if (u.valid && u.kind == 0 && u.operation == 1) {
+    tree::app().CancelUndo();
+    CancelFolderUndo();  // also without a frame to ask
+  }
+}
+
+FolderNo CPaperdeskFdrView::CreateFolder(FolderNo parent, const std::string& name, const std::string& directory,
+                                         int copyNaming) {
+  trace("CreateFolder");
+  const auto kind = tree::kindOf(parent);
+  if (!kind) return 0;
+  const FolderNo failed = *kind == tree::FolderKind::Shared ? kSharedRoot : kDesktopRoot;
+  if (name.empty() || directory.empty()) return failed;
+  if (*kind == tree::FolderKind::Shared) {
+    if (parent == kSharedRoot) return AddShareTopFolder(name, directory);
+    return createShared(parent, name, directory, copyNaming != 0);
+  }
+  return createDesktop(parent, name, directory, copyNaming != 0);
+}
+
+FolderNo CPaperdeskFdrView::createDesktop(FolderNo parent, const std::string& name, const std::string& path,
+                                          bool copyNaming) {
+  if (desktop_.size() >= kMaxFolders) return 0;
+  const auto parentRecord = parent == kDesktopRoot ? std::nullopt : FindFolderInformation(parent);
+  if (parent != kDesktopRoot && !parentRecord) return 0;
+  QTreeWidgetItem* parentItem = parent == kDesktopRoot ? desktopRoot_ : itemOfRecord(*parentRecord);
+  std::string finalName;
+  GetNewFolderName(name, parent, &finalName, copyNaming);
+  finalName = std::string(plat::text::cutAtBoundary(finalName, kMaxNameBytes));
+  const std::string dir = tree::withoutSlash(path);
+  bool made = false;
+  if (dir.size() > tree::kMaxPathBytes || !makeDirectory(dir, made)) return 0;
+  const FolderNo no = GetNewDesktopFolderNo();
+  RecordFile r;
+  if (no == 0 || !CreateFolderInformation(no, r)) {
+    if (made) ::rmdir(dir.c_str());
+    return 0;
+  }
+  r.record().create(no, parent, parentRecord ? parentRecord->level() + 1 : 0, 1, finalName, dir);
+  const size_t at = parentRecord ? subtreeEnd(desktop_, indexIn(desktop_, parent)) : desktop_.size();
+  desktop_.insert(desktop_.begin() + std::ptrdiff_t(at), std::move(r));
+  desktopListChanged();
+  WriteDesktopInformation();
+  if (parentItem) InsertFolderTreeItem(desktop_[at].record(), parentItem);
+  return no;
+}
+
+FolderNo CPaperdeskFdrView::createShared(FolderNo parent, const std::string& name, const std::string&,
+                                         bool copyNaming) {
+  const size_t pi = indexIn(shared_, parent);
+  if (pi == shared_.size() || shared_.size() >= kMaxFolders) return kSharedRoot;
+  FolderRecord p = shared_[pi].record();
+  if (p.readOnly()) return kSharedRoot;
+  std::string finalName;
+  GetNewFolderName(name, parent, &finalName, copyNaming);
+  // The name is the directory's, inside the parent's directory.
+  if (!plat::path::isPlainFileName(finalName) || finalName.size() > kMaxNameBytes) return kSharedRoot;
+  const std::string dir = tree::joinPath(p.directory(), finalName);
+  if (!tree::fitsRecord(dir)) return kSharedRoot;
+  bool made = false;
+  if (!makeDirectory(dir, made)) return kSharedRoot;
+  const FolderNo no = GetNewShareFolderNo();
+  RecordFile r;
+  bool ok = no != 0 && CreateFolderInformation(no, r);
+  bool listMade = false;
+  if (ok) {
+    r.record().create(no, parent, p.level() + 1, (p.stateWord() & 0xFFFF0000u) | 1u, finalName, tree::withSlash(dir));
+    tree::SubFolderList own;
+    listMade = own.create(dir) == pf::Status::Ok;
+    ok = listMade || own.open(dir, false) == pf::Status::Ok;
+    own.close();
+  }
+  if (ok) {
+    tree::SubFolderList list;
+    if (list.open(p.directory(), false) != pf::Status::Ok &&
+        (list.create(p.directory()) != pf::Status::Ok || (list.close(), list.open(p.directory(), false)) != pf::Status::Ok))
+      ok = false;
+    ok = ok && list.append(finalName) == pf::Status::Ok;
+  }
+  if (!ok) {
+    if (listMade) pf::remove(tree::joinPath(dir, tree::kSubFolderListName));
+    if (r.isOpen()) DeleteFolderInformation(no, r);
+    if (made) ::rmdir(dir.c_str());
+    return kSharedRoot;
+  }
+  const size_t at = subtreeEnd(shared_, pi);
+  shared_.insert(shared_.begin() + std::ptrdiff_t(at), std::move(r));
+  WriteDesktopInformation();
+  WriteShareFolderLists();
+  if (QTreeWidgetItem* parentItem = itemOfRecord(shared_[pi].record()))
+    InsertFolderTreeItem(shared_[at].record(), parentItem);
+  return no;
+}
+
+FolderNo CPaperdeskFdrView::AddShareTopFolder(const std::string& name, const std::string& path) {
+  trace("AddShareTopFolder");
+  if (!sharedOn_ || shared_.size() >= kMaxFolders || name.empty()) return kSharedRoot;
+  const FolderNo no = GetNewShareFolderNo();
+  if (no <= kSharedRoot) return kSharedRoot;
+  std::string finalName;
+  GetNewFolderName(name, kSharedRoot, &finalName, 0);
+  finalName = std::string(plat::text::cutAtBoundary(finalName, kMaxNameBytes));
+  const std::string dir = tree::withSlash(path);
+  if (dir.size() > tree::kMaxPathBytes || !tree::isDirectory(dir)) return kSharedRoot;
+  RecordFile r;
+  if (!CreateFolderInformation(no, r)) return kSharedRoot;
+  bool readOnly = false;
+  tree::SubFolderList list;
+  bool ok = list.create(dir) == pf::Status::Ok || list.open(dir, false) == pf::Status::Ok;
+  if (!ok && list.open(dir, true) == pf::Status::Ok) ok = readOnly = true;
+  list.close();
+  if (!ok) {
+    DeleteFolderInformation(no, r);
+    return kSharedRoot;
+  }
+  r.record().create(no, kSharedRoot, 0, readOnly ? 0x10001u : 1u, finalName, dir);
+  shared_.push_back(std::move(r));
+  WriteShareFolderLists();
+  if (sharedRoot_) InsertFolderTreeItem(shared_.back().record(), sharedRoot_);
+  LoadShareSubFolders(no, true);
+  WriteShareFolderLists();
+  return no;
+}
+
+void CPaperdeskFdrView::fillNewFolderDialog(CNewFolderDlg& dlg, bool share) const {
+  const Texts& t = *texts_;
+  dlg.SetCaption(share ? t.newShareCaption : t.newCaption);
+  dlg.SetNameLabel(t.newName);
+  dlg.SetPathLabel(t.newPath);
+  dlg.SetReferText(t.newRefer);
+  dlg.SetOkText(t.newOk);
+  dlg.SetCancelText(t.newCancel);
+  dlg.SetBrowseTitle(share ? t.newShareReferTitle : t.newReferTitle);
+  dlg.SetShareVariant(share);
+  dlg.SetErrorMessage(t.newError);
+  dlg.SetNameExistMessage(t.newExist);
+}
+
+int CPaperdeskFdrView::CreateNewFolder() {
+  trace("CreateNewFolder");
+  QTreeWidgetItem* current = tree_ ? tree_->currentItem() : nullptr;
+  if (!current) return 0;
+  const FolderNo parent = folderOf(current);
+  uint8_t kind = 0;
+  if (!GetFolderKind(parent, &kind, nullptr, nullptr)) return 0;
+  CPaperdeskApp& a = tree::app();
+  std::string name;
+  GetNewFolderName(texts_->defaultFolderName, parent, &name, 0);
+  if (kind == 1) {
+    if (parent == kSharedRoot || shared_.size() > kMaxFolders - 1) return 0;
+    std::string path;
+    if (!GetFolderPath(parent, &path)) return 0;
+    const FolderNo made = CreateFolder(parent, name, path + name, 0);
+    if (made == kSharedRoot) return 0;
+    a.CancelUndo();
+    SelectFolder(made);
+    RenameSelectedFolder();
+    return 1;
+  }
+  if (desktop_.size() > kMaxFolders - 1) return 0;
+  CNewFolderDlg dlg(tree_->window());
+  fillNewFolderDialog(dlg, false);
+  dlg.SetFolderName(std::string(plat::text::cutAtBoundary(name, 255)), 256, parent);
+  std::string dir;
+  if (parent == kDesktopRoot) dir = a.desktopPath();
+  else if (const auto rec = FindFolderInformation(parent)) dir = rec->directory();
+  dlg.SetFolderPath(std::string(plat::text::cutAtBoundary(dir, 259)), 259);
+  if (dlg.DoModal() != plat::ui::IDOK) return 0;
+  std::string chosenName, chosenPath;
+  if (!dlg.GetFolderName(chosenName, 256)) chosenName.clear();
+  if (!dlg.GetFolderPath(chosenPath, tree::kMaxPathBytes + 1)) chosenPath.clear();
+  const FolderNo made = CreateFolder(parent, chosenName, chosenPath, 0);
+  if (made == 0) return 0;
+  a.CancelUndo();
+  SelectFolder(made);
+  return 1;
+}
+
+int CPaperdeskFdrView::CreateShareFolder() {
+  trace("CreateShareFolder");
+  if (!sharedOn_ || shared_.size() > kMaxFolders - 1) return 0;
+  CNewFolderDlg dlg(tree_->window());
+  fillNewFolderDialog(dlg, true);
+  const Texts& t = *texts_;
+  dlg.SetFolderName("", 255, kSharedRoot);
+  dlg.SetFolderPath("", 259);
+  if (dlg.DoModal() != plat::ui::IDOK) return 0;
+  std::string chosenName, chosenPath;
+  if (!dlg.GetFolderName(chosenName, 256)) chosenName.clear();
+  if (!dlg.GetFolderPath(chosenPath, tree::kMaxPathBytes + 1)) chosenPath.clear();
+  const FolderNo made = AddShareTopFolder(chosenName, chosenPath);
+  if (made == kSharedRoot) {
+    plat::ui::messageBeep();
+    messageBox(t.newError, t.newShareCaption, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+    return 0;
+  }
+  if (sharedRoot_ && !sharedRoot_->isExpanded()) sharedRoot_->setExpanded(true);
+  SelectFolder(made);
+  return 1;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,223 @@
+// Releasing a shared top folder (only this computer's records go; the
+// shared directory stays for the others) and deleting a folder with its
+// sub-folders and documents.  A delete goes from the end of the folder's
+// sub-tree back to it: a folder goes only when its documents and its
+// sub-folders went, and its directory only when it is empty, reached
+// without a symbolic link and named by no other folder.
+#include <paperdesk/app.h>
+#include <plat/ui/message_box.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "fdr_texts.h"
+#include "fdr_view.h"
+#include "folder_documents.h"
+#include "folder_widget.h"
+
+namespace paperdesk {
+
+namespace pf = plat::file;
+namespace mb = plat::ui::mb;
+using tree::FolderRecord;
+using tree::RecordFile;
+
+namespace {
+
+// A directory path that leads to its directory without a symbolic link.
+bool reachedDirectly(const std::string& dir) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::path(dir).lexically_normal();
+  const std::filesystem::path real = std::filesystem::canonical(p, ec);
+  return !ec && real == p && std::filesystem::is_directory(std::filesystem::symlink_status(p, ec));
+}
+
+// Percent progress in the status bar over `n` folders.
+struct FolderProgress {
+  FolderProgress(bool on, size_t n) : shown(on), share(n ? 100.0f / float(n) : 0) {
+    if (shown) tree::app().SetProgressStatus(1, 0, 0);
+  }
+  uint32_t at() const { return uint32_t(position + 0.5f); }
+  uint32_t next() const { return uint32_t(position + share + 0.5f); }
+  void step() {
+    position += share;
+    if (shown) tree::app().SetProgressStatus(1, at(), 0);
+  }
+  ~FolderProgress() {
+    if (shown) tree::app().SetProgressStatus(0, 0, 0);
+  }
+  bool shown;
+  float share, position = 0;
+};
+
+}  // namespace
+
+int CPaperdeskFdrView::ReleaseShareFolder(FolderNo folder, int confirm, int progress) {
+  trace("ReleaseShareFolder");
+  const size_t fi = folder >> 16 == 1 ? indexIn(shared_, folder) : shared_.size();
+  if (fi == shared_.size() || shared_[fi].record().level() != 0) return 0;
+  const Texts& t = *texts_;
+  if (confirm && messageBox(t.releaseCheck1 + " '" + shared_[fi].record().name() + "' " + t.releaseCheck2,
+                            t.releaseCaption, mb::YesNo | mb::IconQuestion) != plat::ui::id::Yes)
+    return 1;
+  const size_t end = subtreeEnd(shared_, fi);
+  {
+    FolderProgress shown(progress != 0, end - fi);
+    for (size_t k = end; k-- > fi;) {
+      if (shared_[k].isOpen()) DeleteFolderInformation(shared_[k].record().number(), shared_[k]);
+      shown.step();
+    }
+    removeEntries(shared_, fi, end, false);
+    WriteShareFolderLists();
+    RebuildFolderTree(kSharedRoot);
+  }
+  return 1;
+}
+
+int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, int progress, int rebuild) {
+  trace("DeleteFolder");
+  if (!IsUserFolder(folder)) folder = tree_ && tree_->currentItem() ? folderOf(tree_->currentItem()) : kDesktopRoot;
+  if (!IsUserFolder(folder)) return 0;
+  const auto rec = FindFolderInformation(folder);
+  uint8_t kind = 0;
+  int readOnly = 1;
+  if (!rec || !GetFolderKind(folder, &kind, &readOnly, nullptr) || readOnly) return 0;
+  if (!rec->available()) return deleteUnavailable(folder, confirm, progress, rebuild);
+  const Texts& t = *texts_;
+  const bool sharedTop = kind == 1 && rec->level() == 0;
+  if (confirm && messageBox(t.deleteCheck1 + " '" + rec->name() + "' " + t.deleteCheck2, t.deleteCaption,
+                            mb::YesNo | mb::IconWarning) != plat::ui::id::Yes)
+    return sharedTop ? ReleaseShareFolder(folder, confirm, progress) : 1;
+
+  List& list = listOf(folder);
+  const size_t fi = indexIn(list, folder);
+  const size_t end = subtreeEnd(list, fi);
+  tree::FolderDocuments& docs = *documents_;
+  // Without a dust box nothing of a run that holds documents is deleted
+  // into it: the user is told, and everything stays.
+  if (dustBox && !docs.HasDustBox()) {
+    for (size_t k = fi; k < end; ++k) {
+      if (!list[k].isOpen() || docs.GetNumberOfFolderDocument(list[k].record().number(), nullptr) == 0) continue;
+      messageBox(t.deleteErrorMessage, t.deleteErrorCaption, mb::Ok | mb::IconWarning);
+      return 1;
+    }
+  }
+  const FolderNo parent = rec->parent();
+  QTreeWidgetItem* ownItem = itemOfRecord(*rec);
+  std::vector<bool> removed(end - fi, false);
+  size_t count = 0, gone = 0;
+  {
+    FolderProgress shown(progress != 0, end - fi);
+    for (size_t k = end; k-- > fi;) {
+      if (!list[k].isOpen()) {
+        shown.step();
+        continue;
+      }
+      ++count;
+      FolderRecord g = list[k].record();
+      const FolderNo gNo = g.number();
+      const int done = docs.DeleteAllFolderDocumentInSpecificFolder(gNo, dustBox, shown.at(), shown.next());
+      int ok = 0;
+      const bool empty = done && docs.GetNumberOfFolderDocument(gNo, &ok) == 0 && ok;
+      bool subFoldersGone = true;
+      for (size_t j = k + 1; j < subtreeEnd(list, k); ++j)
+        if (list[j].isOpen() && !removed[j - fi]) subFoldersGone = false;
+      if (!empty || !subFoldersGone) {
+        shown.step();
+        continue;
+      }
+      if (gNo >> 16 == 1) {
+        if (g.level() >= 1) {
+          const auto p = FindFolderInformation(g.parent());
+          tree::SubFolderList parentList;
+          if (!p || parentList.open(p->directory(), false) != pf::Status::Ok ||
+              parentList.remove(g.name()) != pf::Status::Ok) {
+            shown.step();
+            continue;
+          }
+        }
+        tree::SubFolderList own;
+        if (own.open(g.directory(), false) == pf::Status::Ok) {
+          own.close();
+          pf::remove(tree::joinPath(g.directory(), tree::kSubFolderListName));
+        }
+      }
+      removeDirectoryOf(list, k);
+      if (gNo != folder) deleteItem(itemOfRecord(g));
+      DeleteFolderInformation(gNo, list[k]);
+      removed[k - fi] = true;
+      ++gone;
+      shown.step();
+    }
+    // The kept entries keep their order.
+    List kept;
+    kept.reserve(list.size() - gone);
+    for (size_t k = 0; k < list.size(); ++k)
+      if (k < fi || k >= end || !removed[k - fi]) kept.push_back(std::move(list[k]));
+    list = std::move(kept);
+    const bool folderGone = removed[0];
+    if (kind == 1) {
+      WriteShareFolderLists();
+      if (rebuild) RebuildFolderTree(parent);
+      else if (folderGone) deleteItem(ownItem);
+    } else {
+      if (gone) desktopListChanged();
+      WriteDesktopInformation();
+      if (folderGone) deleteItem(ownItem);
+    }
+  }
+  if (confirm && kind == 1 && gone < count)
+    messageBox(t.deleteErrorMessage, t.deleteErrorCaption, mb::Ok | mb::IconWarning);
+  return 1;
+}
+
+void CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
+  const FolderRecord g = list[index].record();
+  const std::string dir = tree::withoutSlash(g.directory());
+  if (dir == tree::withoutSlash(tree::app().desktopPath())) return;
+  for (const List* l : {&desktop_, &shared_})
+    for (const RecordFile& r : *l)
+      if (r.isOpen() && r.record().number() != g.number() && tree::withoutSlash(r.record().directory()) == dir) return;
+  // rmdir removes only an empty directory.
+  if (reachedDirectly(dir)) ::rmdir(dir.c_str());
+}
+
+int CPaperdeskFdrView::deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild) {
+  const auto rec = FindFolderInformation(folder);
+  const Texts& t = *texts_;
+  if (confirm && messageBox(t.deleteErrorFolder1 + " '" + rec->name() + "' " + t.deleteErrorFolder2,
+                            t.deleteCaption, mb::YesNo | mb::IconWarning) != plat::ui::id::Yes)
+    return 1;
+  List& list = listOf(folder);
+  const size_t fi = indexIn(list, folder);
+  const size_t end = subtreeEnd(list, fi);
+  const FolderNo parent = rec->parent();
+  {
+    FolderProgress shown(progress, end - fi);
+    for (size_t k = end; k-- > fi;) {
+      if (!list[k].isOpen()) continue;
+      FolderRecord g = list[k].record();
+      if (g.number() >> 16 == 1 && g.level() >= 1) {
+        const auto p = FindFolderInformation(g.parent());
+        tree::SubFolderList parentList;
+        if (p && parentList.open(p->directory(), false) == pf::Status::Ok) parentList.remove(g.name());
+      }
+      if (g.number() != folder) deleteItem(itemOfRecord(g));
+      shown.step();
+    }
+    QTreeWidgetItem* own = itemOf(folder);
+    removeEntries(list, fi, end, true);
+    if (folder >> 16 == 1) {
+      WriteShareFolderLists();
+      if (rebuild) RebuildFolderTree(parent);
+      else deleteItem(own);
+    } else {
+      desktopListChanged();
+      WriteDesktopInformation();
+      deleteItem(own);
+    }
+  }
+  return 1;
+}
+
+}  // namespace paperdesk
