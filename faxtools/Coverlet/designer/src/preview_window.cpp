@@ -5,10 +5,12 @@
 #include <coverlet/designer/designer_window.h>
 #include <coverlet/designer/sheet_file.h>
 
+#include <coverlet/preview_render.h>
 #include <dispatcher/sheetkit_api.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/ui/beep.h>
 #include <plat/ui/image_view.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/status_bar.h>
@@ -23,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -265,6 +268,36 @@ void PreviewWindow::storePlacement() {
   save("PreviewTop", std::to_string(std::lround(toTwips(r.y()))));
   save("PreviewWidth", std::to_string(std::lround(toTwips(r.width()))));
   save("PreviewHeight", std::to_string(std::lround(toTwips(r.height()))));
+}
+
+std::shared_ptr<const plat::imagekit::Bitmap> makePreviewPicture(const Program& program, const std::string& psfname,
+                                                                 int16_t tourokuid, QWidget* parent) {
+  PreviewSetting setting;
+  setting.commonFolder = program.commonFolder;
+  setting.programFolder = program.programFolder;
+  setting.databasePath = program.databasePath;
+  setting.workFolder = previewWorkFolder();
+  setting.today = program.today ? program.today()
+                                : std::chrono::year_month_day(
+                                      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  const QScreen* s = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  setting.dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  std::string sheet = kRenderFailed, fields = kRenderFailed;
+  if (!setting.workFolder.empty()) {
+    sheet = renderSheetBitmap(setting, psfname);
+    // The recipient's fields are drawn on the sheet's picture: without it
+    // there is nothing to draw on.
+    if (sheet != kRenderFailed) fields = renderFieldBitmap(setting, psfname, tourokuid);
+  }
+  auto picture = std::make_shared<plat::imagekit::Bitmap>();
+  const bool loaded = fields != kRenderFailed && plat::imagekit::load(fields, 1, 1, *picture) == plat::imagekit::Status::Ok;
+  std::error_code ec;
+  for (const std::string& made : {sheet, fields})
+    if (made != kRenderFailed) fs::remove(made, ec);
+  if (loaded) return picture;
+  pu::messageBeep();
+  pu::messageBox(parent, program.labels.get(153), program.labels.get(45), pu::mb::Ok | pu::mb::IconWarning);
+  return nullptr;
 }
 
 void previewSheet(const Program& program, const SheetModel& model, const SheetServices& services, QWidget* parent,

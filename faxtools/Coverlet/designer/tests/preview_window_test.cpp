@@ -176,5 +176,23 @@ TEST_F(PreviewTest, ThePlacementIsKeptOnceTheWindowWasActive) {
   EXPECT_EQ(widthMaximised, widthBefore) << "a maximised window keeps the normal placement";
 }
 
+TEST_F(PreviewTest, APreviewPictureOfASheetOrTheBoxWhenItCannotBeMade) {
+  // No sender frames and nobody's fields: the sheet needs no registration.
+  writeSheet(kSheet, "[FILEINFO]\r\nSize=02340\r\n[LINE]\r\nSX0=80\r\nEX0=1640\r\nSY0=620\r\nEY0=620\r\n"
+                     "WIDTH0=4\r\nSTYLE0=1\r\n[OBJCOUNT]\r\nLinect=1\r\n");
+  writeSheet("bad.psf", "[FILEINFO]\r\nSize=0\r\n");
+  open();
+  auto picture = makePreviewPicture(program, kSheet, 0, &w());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 1728u);
+  EXPECT_EQ(picture->height(), 2340u);
+  for (const char* made : {"TEST4.BMP", "TEST5.BMP"}) EXPECT_FALSE(fs::exists(workFile(made))) << made;
+  Script script;
+  script.messageBox(pu::IDOK, label(153)).messageBox(pu::IDOK, label(153));
+  EXPECT_FALSE(makePreviewPicture(program, "bad.psf", 0, &w()));
+  EXPECT_FALSE(makePreviewPicture(program, "../common/" + std::string(kSheet), 0, &w()));
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 }  // namespace
 }  // namespace coverlet::designer::testing

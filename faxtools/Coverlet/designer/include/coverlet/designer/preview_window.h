@@ -7,8 +7,10 @@
 #include <coverlet/designer/startup.h>
 #include <coverlet/field_record.h>
 
+#include <plat/imagekit.h>
 #include <plat/ui/dialog.h>
 
+#include <memory>
 #include <string>
 
 namespace plat::ui {
@@ -89,6 +91,13 @@ class PreviewWindow : public plat::ui::Dialog {
   bool firstActivation_ = true;
   plat::ui::StatusBar* status_ = nullptr;
 };
+
+// MakePreviewPicture: a registered sheet drawn with its fixed content and
+// the sender's fields, then the fields of phone-book entry `tourokuid`, as
+// a picture; the two work bitmaps are deleted.  When a rendering fails,
+// the beep and the box of label 153 under label 45, and no picture.
+std::shared_ptr<const plat::imagekit::Bitmap> makePreviewPicture(const Program& program, const std::string& psfname,
+                                                                 int16_t tourokuid, QWidget* parent);
 
 // The View menu's preview: the free space of the work folder's disk, the
 // sheet written to tmpfile.psf, then the window, modally.  The work folder
