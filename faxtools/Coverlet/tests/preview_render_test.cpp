@@ -5,12 +5,15 @@
 
 #include <coverlet/preview_render.h>
 #include <plat/db.h>
+#include <plat/library.h>
+#include <sheetkit/sheetkit.h>
 #include <plat/path.h>
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace coverlet {
@@ -369,6 +372,89 @@ TEST_F(PreviewRenderTest, FreeTextLinesDatesAndTheComment) {
                 .count,
             0);
   EXPECT_GT(inkIn(ink("[Comment]\r\n" + frame(0, 100, 100, 400, 40)), 100, 100, 500, 140).count, 0);
+}
+
+// Pixels of `a` that have no pixel of the same colour in `b` within one
+// dot, over the rows both pages have.
+int unmatched(const testkit::Page& a, const testkit::Page& b) {
+  int n = 0;
+  const int h = std::min(a.height, b.height), w = std::min(a.width, b.width);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int u = x + dx, v = y + dy;
+          found = u >= 0 && v >= 0 && u < w && v < h && b.black(u, v) == a.black(x, y);
+        }
+      n += !found;
+    }
+  return n;
+}
+
+TEST_F(PreviewRenderTest, FiguresAgreeWithThePageThatIsSentAndTheBackgroundIsCut) {
+  // A framed page, an ellipse, a rounded rectangle whose corners are 25 x
+  // 25 by both rules, a filled box, a thick and a slanting line, a picture.
+  testkit::Page logo = testkit::blankPage(120, 80, 1, 4);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) logo.setBlack(x, y, (x / 10 + y / 10) % 2 == 0);
+  const std::string logoPath = rootPath("prog/logo.bmp");
+  ASSERT_TRUE(testkit::writeFile(logoPath, [&] {
+    const std::vector<uint8_t> dib = testkit::packedDib(logo, 96, 96);
+    std::string f = "BM";
+    const uint32_t size = uint32_t(14 + dib.size()), offset = 14 + 40 + 8;
+    for (uint32_t v : {size, 0u, offset})
+      for (int k = 0; k < 4; ++k) f += char((v >> (8 * k)) & 0xFF);
+    return f + std::string(dib.begin(), dib.end());
+  }()));
+  std::string shapes = "[SHAPE]\r\n";
+  const int figures[][8] = {{40, 40, 1640, 2200, 0, 4, 1, 1},  {300, 300, 400, 200, 2, 2, 1, 1},
+                            {150, 150, 100, 100, 4, 1, 1, 1},  {600, 900, 200, 100, 0, 1, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    static constexpr const char* kKeys[] = {"Top", "Left", "Width", "Height", "Style", "Lwidth", "Lstyle", "Fstyle"};
+    for (int k = 0; k < 8; ++k) shapes += kKeys[k] + std::to_string(i) + "=" + std::to_string(figures[i][k]) + "\r\n";
+  }
+  const std::string sheet =
+      sheetText("02287", shapes +
+                             "[LINE]\r\nSX0=80\r\nEX0=1640\r\nSY0=1000\r\nEY0=1000\r\nWIDTH0=4\r\nSTYLE0=1\r\n"
+                             "SX1=100\r\nEX1=800\r\nSY1=1100\r\nEY1=1500\r\nWIDTH1=1\r\nSTYLE1=1\r\n"
+                             "[IMAGE]\r\nTOP0=1700\r\nLEFT0=300\r\nWIDTH0=240\r\nHEIGHT0=160\r\nBMFILE0=" + logoPath +
+                             "\r\n[OBJCOUNT]\r\nShapect=4\r\nLinect=2\r\nImagect=1\r\nDateselct=0\r\nFreeselct=0\r\n");
+  writeSheet(sheet);
+  ASSERT_NE(sheetBitmap(), kRenderFailed);
+  const testkit::Page ours = readBack(plat::path::join(setting.workFolder, kSheetBitmap));
+
+  const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
+  plat::Library kit = plat::Library::load(plat::path::join(dir ? dir : ".", "SheetKit.so"));
+  auto render = kit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
+  ASSERT_TRUE(render) << kit.error();
+  CoverFieldRecord none{};
+  int32_t fit = 0;
+  const std::string tif = rootPath("work/sent.tif");
+  ASSERT_EQ(render(plat::path::join(setting.commonFolder, kName).c_str(), tif.c_str(), &none, &none, "", "", &fit), 0);
+  ASSERT_TRUE(testkit::runTool({"tifftopnm", tif}, tif + ".pbm").ok());
+  testkit::Page sent;
+  ASSERT_TRUE(testkit::readPnm(tif + ".pbm", sent));
+  ASSERT_EQ(sent.width, ours.width);
+  EXPECT_GT(inkIn(ours, 0, 0, ours.width, ours.height).count, 20000);
+  EXPECT_EQ(unmatched(ours, sent), 0) << "ours against the sent page";
+  EXPECT_EQ(unmatched(sent, ours), 0) << "the sent page against ours";
+
+  // The background: not stretched, its own width, cut at the page's bottom.
+  testkit::Page tall = testkit::blankPage(300, 3000, 1, 4);
+  for (int y = 0; y < 3000; ++y) tall.setBlack(y % 300, y);
+  const std::vector<uint8_t> dib = testkit::packedDib(tall, 96, 96);
+  std::string file = "BM";
+  for (uint32_t v : {uint32_t(14 + dib.size()), 0u, 14u + 40u + 8u})
+    for (int k = 0; k < 4; ++k) file += char((v >> (8 * k)) & 0xFF);
+  ASSERT_TRUE(testkit::writeFile(rootPath("prog/back.bmp"), file + std::string(dib.begin(), dib.end())));
+  writeSheet("[FILEINFO]\r\ntifffile=back.bmp\r\nSize=02340\r\n");
+  ASSERT_NE(sheetBitmap(), kRenderFailed);
+  const testkit::Page back = readBack(plat::path::join(setting.workFolder, kSheetBitmap));
+  ASSERT_EQ(back.height, 2340);
+  EXPECT_EQ(inkIn(back, 0, 0, 1728, 2340).count, 2340);
+  EXPECT_EQ(inkIn(back, 300, 0, 1728, 2340).count, 0);
+  for (int y : {0, 299, 2339}) EXPECT_TRUE(back.black(y % 300, y)) << y;
 }
 
 }  // namespace
