@@ -374,6 +374,15 @@ TEST_F(PreviewRenderTest, FreeTextLinesDatesAndTheComment) {
   EXPECT_GT(inkIn(ink("[Comment]\r\n" + frame(0, 100, 100, 400, 40)), 100, 100, 500, 140).count, 0);
 }
 
+// A 1-bit page as a bitmap file.
+std::string bmpFile(const testkit::Page& page) {
+  const std::vector<uint8_t> dib = testkit::packedDib(page, 96, 96);
+  std::string file = "BM";
+  for (uint32_t v : {uint32_t(14 + dib.size()), 0u, 14u + 40u + 8u})
+    for (int k = 0; k < 4; ++k) file += char((v >> (8 * k)) & 0xFF);
+  return file + std::string(dib.begin(), dib.end());
+}
+
 // Pixels of `a` that have no pixel of the same colour in `b` within one
 // dot, over the rows both pages have.
 int unmatched(const testkit::Page& a, const testkit::Page& b) {
@@ -399,14 +408,7 @@ TEST_F(PreviewRenderTest, FiguresAgreeWithThePageThatIsSentAndTheBackgroundIsCut
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) logo.setBlack(x, y, (x / 10 + y / 10) % 2 == 0);
   const std::string logoPath = rootPath("prog/logo.bmp");
-  ASSERT_TRUE(testkit::writeFile(logoPath, [&] {
-    const std::vector<uint8_t> dib = testkit::packedDib(logo, 96, 96);
-    std::string f = "BM";
-    const uint32_t size = uint32_t(14 + dib.size()), offset = 14 + 40 + 8;
-    for (uint32_t v : {size, 0u, offset})
-      for (int k = 0; k < 4; ++k) f += char((v >> (8 * k)) & 0xFF);
-    return f + std::string(dib.begin(), dib.end());
-  }()));
+  ASSERT_TRUE(testkit::writeFile(logoPath, bmpFile(logo)));
   std::string shapes = "[SHAPE]\r\n";
   const int figures[][8] = {{40, 40, 1640, 2200, 0, 4, 1, 1},  {300, 300, 400, 200, 2, 2, 1, 1},
                             {150, 150, 100, 100, 4, 1, 1, 1},  {600, 900, 200, 100, 0, 1, 1, 0}};
@@ -443,11 +445,7 @@ TEST_F(PreviewRenderTest, FiguresAgreeWithThePageThatIsSentAndTheBackgroundIsCut
   // The background: not stretched, its own width, cut at the page's bottom.
   testkit::Page tall = testkit::blankPage(300, 3000, 1, 4);
   for (int y = 0; y < 3000; ++y) tall.setBlack(y % 300, y);
-  const std::vector<uint8_t> dib = testkit::packedDib(tall, 96, 96);
-  std::string file = "BM";
-  for (uint32_t v : {uint32_t(14 + dib.size()), 0u, 14u + 40u + 8u})
-    for (int k = 0; k < 4; ++k) file += char((v >> (8 * k)) & 0xFF);
-  ASSERT_TRUE(testkit::writeFile(rootPath("prog/back.bmp"), file + std::string(dib.begin(), dib.end())));
+  ASSERT_TRUE(testkit::writeFile(rootPath("prog/back.bmp"), bmpFile(tall)));
   writeSheet("[FILEINFO]\r\ntifffile=back.bmp\r\nSize=02340\r\n");
   ASSERT_NE(sheetBitmap(), kRenderFailed);
   const testkit::Page back = readBack(plat::path::join(setting.workFolder, kSheetBitmap));

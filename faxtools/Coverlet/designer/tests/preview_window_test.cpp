@@ -192,6 +192,8 @@ TEST_F(PreviewTest, APreviewPictureOfASheetOrTheBoxWhenItCannotBeMade) {
   EXPECT_FALSE(makePreviewPicture(program, "bad.psf", 0, &w()));
   EXPECT_FALSE(makePreviewPicture(program, "../common/" + std::string(kSheet), 0, &w()));
   EXPECT_EQ(script.unanswered(), 0u);
+  ASSERT_EQ(script.asked().size(), 2u);
+  EXPECT_EQ(script.asked()[0].caption, label(45));
 }
 
 }  // namespace
