@@ -333,6 +333,17 @@ TEST_F(PreviewRenderTest, FontSizesReadAsWholeNumbersAndAnAmpersandUnderlines) {
   registerSheet("222222222222", "111111111111");
   EXPECT_EQ(render("10.5", "Acme Ltd"), render("10", "Acme Ltd")) << "10.5 draws at 10 points";
   EXPECT_NE(render("12", "Acme Ltd"), render("10", "Acme Ltd"));
+  const std::string regular = render("20", "Acme Ltd");
+  writeSheet(sheetText("02340", "[S_SEL]\r\nTOP1=100\r\nLEFT1=100\r\nWIDTH1=1000\r\nHEIGHT1=200\r\n"
+                                "FONTNAME1=DejaVu Sans\r\nFONTSIZE1=20\r\nFONTBOLD1=1\r\n"));
+  ASSERT_NE(sheetBitmap(), kRenderFailed);
+  ASSERT_NE(fieldBitmap(3), kRenderFailed);
+  const testkit::Page bold = readBack(plat::path::join(setting.workFolder, kFieldBitmap));
+  testkit::Page plainPage;
+  ASSERT_TRUE(testkit::writeFile(rootPath("regular.bmp"), regular));
+  plainPage = readBack(rootPath("regular.bmp"));
+  EXPECT_GT(inkIn(bold, 0, 0, 1728, 2340).count, inkIn(plainPage, 0, 0, 1728, 2340).count * 11 / 10)
+      << "bold frames draw bold";
   // "Tom&Jerry" draws "TomJerry" with the J underlined: the same ink above
   // the underline, a short bar below the letters.
   render("20", "TomJerry");
@@ -372,6 +383,47 @@ TEST_F(PreviewRenderTest, FreeTextLinesDatesAndTheComment) {
                 .count,
             0);
   EXPECT_GT(inkIn(ink("[Comment]\r\n" + frame(0, 100, 100, 400, 40)), 100, 100, 500, 140).count, 0);
+}
+
+TEST_F(PreviewRenderTest, FigureAndLineStylesDrawWhatTheirCodesSay) {
+  // One figure at 200,200 of 300 x 200 or one line from 200,200 to 500,200.
+  auto shape = [](int index, int style, int lstyle, int fstyle, int count) {
+    const std::string n = std::to_string(index);
+    return "[SHAPE]\r\nTop" + n + "=200\r\nLeft" + n + "=200\r\nWidth" + n + "=300\r\nHeight" + n +
+           "=200\r\nStyle" + n + "=" + std::to_string(style) + "\r\nLwidth" + n + "=2\r\nLstyle" + n + "=" +
+           std::to_string(lstyle) + "\r\nFstyle" + n + "=" + std::to_string(fstyle) + "\r\n[OBJCOUNT]\r\nShapect=" +
+           std::to_string(count) + "\r\n";
+  };
+  auto line = [](const char* style) {
+    return std::string("[LINE]\r\nSX0=200\r\nEX0=500\r\nSY0=200\r\nEY0=200\r\nWIDTH0=3\r\n") + style +
+           "[OBJCOUNT]\r\nLinect=1\r\n";
+  };
+  const struct {
+    const char* what;
+    std::string keys;
+    int minInk, maxInk;
+  } cases[] = {
+      {"a rectangle's outline", shape(0, 0, 1, 1, 0), 1900, 2100},
+      {"Style 1 draws nothing", shape(0, 1, 1, 0, 0), 0, 0},
+      {"Style 3 draws nothing", shape(0, 3, 1, 0, 0), 0, 0},
+      {"Style 5 draws nothing", shape(0, 5, 1, 0, 0), 0, 0},
+      {"no outline and no fill leaves the page", shape(0, 0, 0, 1, 0), 0, 0},
+      {"Fstyle 0 fills black", shape(0, 0, 0, 0, 0), 59000, 60000},
+      {"an ellipse's outline", shape(0, 2, 1, 1, 0), 1200, 1700},
+      {"index 3 is probed with Shapect 3", shape(3, 0, 1, 1, 3), 1900, 2100},
+      {"but not with Shapect 2", shape(3, 0, 1, 1, 2), 0, 0},
+      {"a line of STYLE 1", line("STYLE0=1\r\n"), 890, 910},
+      {"STYLE 6 draws solid", line("STYLE0=6\r\n"), 890, 910},
+      {"STYLE 0 draws nothing", line("STYLE0=0\r\n"), 0, 0},
+      {"a missing STYLE draws nothing", line(""), 0, 0},
+  };
+  for (const auto& c : cases) {
+    writeSheet(sheetText("02340", c.keys));
+    ASSERT_NE(sheetBitmap(), kRenderFailed) << c.what;
+    const int ink = inkIn(readBack(plat::path::join(setting.workFolder, kSheetBitmap)), 0, 0, 1728, 2340).count;
+    EXPECT_GE(ink, c.minInk) << c.what;
+    EXPECT_LE(ink, c.maxInk) << c.what;
+  }
 }
 
 // A 1-bit page as a bitmap file.
