@@ -1,15 +1,26 @@
 // A cover sheet at the designer's limits: every field frame, ten date and
 // ten free-text frames of 40 lines, a comment, a subject, and a hundred each
 // of lines, image frames and rectangles.  Formed as text, read back, and
-// saved over the file of the previous save.
+// saved over the file of the previous save; previewed.
 #include <benchmark/benchmark.h>
 #include <coverlet/cover_sheet.h>
 #include <coverlet/designer/frame_events.h>
 #include <coverlet/designer/page_pointer.h>
 #include <coverlet/designer/sheet_file.h>
+#include <coverlet/field_record.h>
+#include <coverlet/preview_render.h>
+#include <plat/db.h>
 #include <plat/imagekit.h>
+#include <plat/library.h>
+#include <plat/path.h>
+#include <plat/ui/image_view.h>
+#include <sheetkit/sheetkit.h>
+#include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -186,5 +197,92 @@ void BM_FrameResizeDragOver(benchmark::State& state) {
   state.SetLabel("outline changes " + std::to_string(m.outlineChanges));
 }
 BENCHMARK(BM_FrameResizeDragOver)->Unit(benchmark::kMicrosecond);
+
+
+// The preview of the full sheet: the work file written, SheetKit's page
+// (the peer: BM_PreviewPsfToTiff alone) and both image views loaded; and
+// the designer's own renderers of the same sheet with a phone-book entry.
+struct PreviewBench {
+  testkit::TempRoot root;
+  std::string common = root.at("common"), work = root.at("work"), database = root.at("DeDid.mdb");
+  std::string sheetPath = root.at("common/full.psf");
+  coverlet::CoverSheet sheet = fullSheet();
+  plat::Library kit;
+  decltype(&ImgPsfToTiff) render = nullptr;
+  CoverFieldRecord recipient = coverlet::emptyRecord(), sender = coverlet::emptyRecord();
+
+  PreviewBench() {
+    const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
+    const std::string program = dir ? dir : ".";
+    std::filesystem::create_directories(common);
+    std::filesystem::create_directories(work);
+    std::filesystem::copy_file(plat::path::join(program, "DeDid.mdb"), database);
+    kit = plat::Library::load(plat::path::join(program, "SheetKit.so"));
+    render = kit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
+    for (int i = 0; i < coverlet::kCoverFields; ++i) {
+      coverlet::setField(recipient, i, "Recipient field " + std::to_string(i));
+      coverlet::setField(sender, i, "Sender field " + std::to_string(i));
+    }
+    coverlet::writeCoverSheet(sheetPath, sheet);
+    plat::db::Database d;
+    plat::db::Database::open(database, d);
+    d.execute("INSERT INTO datCoverlet (coverletno, psfname, foldaid) VALUES (1, 'full.psf', 0)");
+    for (const char* side : {"0", "1"})
+      d.execute("INSERT INTO datHyouji (coverletno, hassinck, nameflg, comflg, addflg, syozokuflg, yakuflg, ntelflg, "
+                "gtelflg, nfaxflg, gfaxflg, mailaddflg, countryflg, keisyouflg) VALUES "
+                "(1, ?, '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1')",
+                {std::string(side)});
+    for (int id : {0, 5})
+      d.execute("INSERT INTO datPhonebook (foldaid, tourokuid, name, companyname, address, syozoku, yakusyoku) "
+                "VALUES (1, ?, 'A Name', 'A Company Ltd.', '1 Harbour Road, Portsmouth', 'Sales', 'Manager')",
+                {int32_t(id)});
+  }
+  bool page(const std::string& tif) {
+    int32_t fit = 0;
+    return render && render(sheetPath.c_str(), tif.c_str(), &recipient, &sender, "A comment", "A subject", &fit) == 0;
+  }
+};
+
+void BM_PreviewPsfToTiff(benchmark::State& state) {
+  PreviewBench b;
+  const std::string tif = plat::path::join(b.work, "PreviewTmp1.tif");
+  for (auto _ : state)
+    if (!b.page(tif)) state.SkipWithError("no page");
+}
+BENCHMARK(BM_PreviewPsfToTiff)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewWindowPage(benchmark::State& state) {
+  testkit::qtApp();
+  PreviewBench b;
+  const std::string psf = plat::path::join(b.work, "tmpfile.psf");
+  const std::string quarter = plat::path::join(b.work, "PreviewTmp1.tif");
+  const std::string full = plat::path::join(b.work, "PreviewTmp2.tif");
+  for (auto _ : state) {
+    plat::ui::ImageView q, f;
+    if (coverlet::writeCoverSheet(psf, b.sheet) != coverlet::WriteStatus::Ok || !b.page(quarter) ||
+        !std::filesystem::copy_file(quarter, full, std::filesystem::copy_options::overwrite_existing) ||
+        q.load(quarter) != plat::imagekit::Status::Ok || f.load(full) != plat::imagekit::Status::Ok)
+      state.SkipWithError("no preview");
+    q.resizeImage(q.imageWidth() / 4.0, q.imageHeight() / 4.0);
+    benchmark::DoNotOptimize(q.image());
+  }
+}
+BENCHMARK(BM_PreviewWindowPage)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewRenderers(benchmark::State& state) {
+  PreviewBench b;
+  coverlet::PreviewSetting setting;
+  setting.commonFolder = b.common;
+  setting.programFolder = b.root.path();
+  setting.databasePath = b.database;
+  setting.workFolder = b.work;
+  setting.today = std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{16}};
+  for (auto _ : state) {
+    if (coverlet::renderSheetBitmap(setting, "full.psf") == coverlet::kRenderFailed ||
+        coverlet::renderFieldBitmap(setting, "full.psf", 5) == coverlet::kRenderFailed)
+      state.SkipWithError("not rendered");
+  }
+}
+BENCHMARK(BM_PreviewRenderers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <plat/gfx.h>
+#include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/ui/icons.h>
+#include <plat/ui/image_view.h>
 #include <plat/ui/surface_view.h>
 #include <plat/ui/testing.h>
 #include <plat/ui/texts.h>
@@ -11,10 +13,14 @@
 #include <testkit/suite_root.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QMenu>
 #include <QTest>
 
 #include <testkit/qt_app.h>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace plat::ui;
 namespace gfx = plat::gfx;
@@ -113,6 +119,48 @@ TEST(SurfaceView, ShowsBottomUpSurfacesTheRightWayUp) {
   EXPECT_EQ(shot.pixel(10, 2), qRgb(255, 0, 0));
   EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
   EXPECT_EQ(toImage(s).pixel(5, 1), qRgb(255, 0, 0));
+}
+
+TEST(ImageView, ShowsAPageAtAnySizeAndSaysWhyAFileDoesNotLoad) {
+  testkit::qtApp();
+  testkit::TempFolder root;
+  // A 1-bit fax page, 1728 x 2287, white with a black band at the top left.
+  plat::imagekit::Bitmap page;
+  ASSERT_TRUE(page.create(1728, 2287, 1));
+  page.setGreyPalette();
+  for (uint32_t y = 0; y < page.height(); ++y) std::fill_n(page.row(y), page.stride(), uint8_t(0xFF));
+  for (uint32_t y = page.height() - 40; y < page.height(); ++y) std::fill_n(page.row(y), 50, uint8_t(0));
+  const std::string tif = root.at("page.tif");
+  ASSERT_EQ(plat::imagekit::save(tif, page, {.coding = plat::imagekit::Coding::TiffT4OneD}), plat::imagekit::Status::Ok);
+
+  ImageView view;
+  view.resize(300, 200);
+  ASSERT_EQ(view.load(tif), plat::imagekit::Status::Ok);
+  EXPECT_EQ(view.error(), "");
+  EXPECT_EQ(QSize(view.imageWidth(), view.imageHeight()), QSize(1728, 2287));
+  EXPECT_EQ(view.image().pixel(10, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(view.image().pixel(1000, 10), qRgb(255, 255, 255));
+  view.show();
+  EXPECT_GT(view.horizontalScrollBar()->maximum(), 0) << "a page larger than the view scrolls";
+  EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
+
+  view.resizeImage(1728 / 4.0f, 2287 / 4.0f);  // 432 x 571.75
+  EXPECT_EQ(view.image().size(), QSize(432, 572));
+  EXPECT_EQ(qGray(view.image().pixel(5, 5)), 0) << "the band stays black when shrunk";
+  view.resizeImage(1728, 2287);
+  EXPECT_EQ(view.image().size(), QSize(1728, 2287));
+
+  const std::string junk = root.at("junk.tif");
+  testkit::writeFile(junk, std::string_view("II*\0not a tiff", 14));
+  for (const std::string& bad : {junk, root.at("missing.tif")}) {
+    EXPECT_NE(view.load(bad), plat::imagekit::Status::Ok) << bad;
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_EQ(view.imageWidth(), 0);
+    EXPECT_NE(view.error().find(std::filesystem::path(bad).filename().string() + ": "), std::string::npos)
+        << view.error();
+  }
+  view.resizeImage(10, 10);  // nothing held: nothing to do
+  EXPECT_TRUE(view.image().isNull());
 }
 
 TEST(WindowHandles, AWidgetIsFoundByItsHandleAndTheHandleEndsWithIt) {

@@ -5,6 +5,7 @@
 #include <coverlet/designer/sheet_register.h>
 #include <coverlet/fax_database.h>
 #include <coverlet/preview_helpers.h>
+#include <coverlet/designer/preview_window.h>
 
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -513,6 +514,7 @@ void DesignerWindow::bindCommands() {
     });
     onUpdate(IdRuler + i, [this, i](plat::ui::CommandUi& ui) { ui.setCheck(model_.rulerChecked == i); });
   }
+  onCommand(IdView + 1, [this] { previewSheet(program_, model_, services(), this); });
   onCommand(IdView + 2, [this] {
     model_.statusBarVisible = !model_.statusBarVisible;
     statusPanes()->setVisible(model_.statusBarVisible);
