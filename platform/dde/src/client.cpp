@@ -2,9 +2,12 @@
 // handles over the messages of a conversation.
 #include <plat/dde.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace plat::dde {
 
@@ -68,6 +71,16 @@ struct Client::State {
   bool connecting = false;
   std::vector<HWND> answered;
   Pending pending;
+  // Transactions that timed out while the server may still answer them.  A
+  // server answers a conversation's messages in order, so the next answer
+  // naming such an item is that late one, not the answer to a newer try.
+  std::vector<std::pair<HWND, ATOM>> abandoned;
+  bool lateAnswer(HWND server, ATOM item) {
+    const auto it = std::find(abandoned.begin(), abandoned.end(), std::pair{server, item});
+    if (it == abandoned.end()) return false;
+    abandoned.erase(it);
+    return true;
+  }
 
   HCONV convOf(HWND server) const {
     for (const auto& [id, c] : convs) {
@@ -91,6 +104,7 @@ struct Client::State {
     if ((d->flags & kDataResponse) != 0) {
       handBack(item);
       // The answer to the request we wait for; any other is late and dropped.
+      if (lateAnswer(server, item)) return;
       if (pending.active && !pending.done && pending.type == XTYP_REQUEST && pending.server == server &&
           pending.item == item) {
         pending.done = pending.ok = true;
@@ -125,6 +139,7 @@ struct Client::State {
     }
     const ATOM item = highWord(l);
     if (item) handBack(item);
+    if (item && lateAnswer(server, item)) return;
     if (!pending.active || pending.done || pending.server != server) return;
     if (pending.type != XTYP_EXECUTE && item != pending.item) return;
     pending.done = true;
@@ -136,6 +151,7 @@ struct Client::State {
     for (auto& [id, c] : convs) {
       if (c.server != server || !c.alive) continue;
       c.alive = false;
+      std::erase_if(abandoned, [&](const auto& a) { return a.first == server; });
       postTerminate(server, self);
       if (callback) callback(XTYP_DISCONNECT, 0, id, 0, 0);
     }
@@ -340,6 +356,8 @@ HDDEDATA Client::clientTransaction(std::span<const uint8_t> data, HCONV conv, HS
     // A posted block is the server's, which may still take it late; one
     // whose server ended is nobody's.
     if (block && gone) globalFree(block);
+    if (gone) std::erase_if(s.abandoned, [&](const auto& a) { return a.first == server; });
+    else if (base != XTYP_EXECUTE) s.abandoned.emplace_back(server, item);
     s.lastError = gone ? DMLERR_SERVER_DIED : timeoutError(base);
     return 0;
   }

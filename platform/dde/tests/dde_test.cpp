@@ -262,7 +262,13 @@ TEST(DdeClient, TimeOutsLateAnswersReentranceAndAServerThatEnds) {
   // No answer in time; the late answer is not taken for the next request's.
   EXPECT_EQ(c.clientTransaction({}, conv, late, dde::CF_TEXT, dde::XTYP_REQUEST, 200), 0u);
   EXPECT_EQ(c.getLastError(), dde::DMLERR_DATAACKTIMEOUT);
-  dde::HDDEDATA h = c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 10000);
+  // Asked again, the item gets the answer to the new request, not the late
+  // one of the request given up.
+  dde::HDDEDATA h = c.clientTransaction({}, conv, late, dde::CF_TEXT, dde::XTYP_REQUEST, 20000);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(dataText(c, h), std::string("late2", 6));
+  EXPECT_EQ(c.clientTransaction({}, conv, late, dde::CF_TEXT, dde::XTYP_REQUEST, 200), 0u);
+  h = c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 10000);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(dataText(c, h), std::string("hello", 6));
   // The late answer still named its item, and handed its reference back.

@@ -42,14 +42,16 @@ int main(int argc, char** argv) {
   });
   if (!made) return 1;
   std::vector<uint8_t> value = {'0', 0};
+  int lateAnswers = 0;
   server.onRequest([&](const std::string& item, uint32_t format) -> std::optional<std::vector<uint8_t>> {
     std::ofstream(log, std::ios::app) << "REQUEST " << item << " " << format << "\n";
     if (item == "Text") return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0};
     if (item == "Dib") return std::vector<uint8_t>{40, 0, 0, 0, 1, 2, 3, 4};
     if (item == "Value") return value;
-    if (item == "Late") {
+    if (item == "Late") {  // "late1", "late2", ...: which request an answer belongs to
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      return std::vector<uint8_t>{'l', 'a', 't', 'e', 0};
+      const std::string answer = "late" + std::to_string(++lateAnswers);
+      return std::vector<uint8_t>(answer.c_str(), answer.c_str() + answer.size() + 1);
     }
     if (item == "Quit") ::_exit(0);
     return std::nullopt;
