@@ -122,55 +122,50 @@ void whiteChanges(uint16_t* list, uint32_t width) {
 }
 
 bool changesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
-  // Each change flips the colour from its pixel on: its bit is toggled in
-  // the cleared line, and a prefix XOR along the line turns the toggles
-  // into runs.  This takes no branch that depends on the runs.  A list that
-  // goes backwards is drawn run by run instead, which ORs its runs.
-  const size_t bytes = (width + 7) / 8;
-  std::memset(line, 0, bytes);
+  // The black runs one by one, in one pass with the list's checks: a run
+  // within the word held in `word` is one mask ORed in; the word is stored
+  // when a run leaves it.  A list that goes backwards, or goes on after a
+  // run that ends at the line end, is drawn by drawRuns instead.
+  std::memset(line, 0, (width + 7) / 8);
+  const LineWords words(line, width);
   const uint32_t end = width + 1;
-  const uint16_t* p = list + 1;
-  for (uint32_t before = 1; *p < end; before = *p++) {
-    if (*p < before) return drawRuns(line, list, width);
-    const uint32_t at = *p - 1u;
-    line[at >> 3] ^= static_cast<uint8_t>(0x80u >> (at & 7));
-  }
+  size_t at = 0;
+  uint64_t word = 0;
+  uint32_t before = 1;  // where the run before ended
   bool ok = true;
-  if ((p - list) % 2 == 0) {  // *p ends a black run
-    if (*p > end) {           // beyond the line: white instead
-      const uint32_t at = p[-1] - 1u;
-      line[at >> 3] ^= static_cast<uint8_t>(0x80u >> (at & 7));
-      ok = false;
-    } else if (p[1] < end) {  // more runs after the line end
-      return drawRuns(line, list, width);
+  for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
+    const uint32_t start = p[0], stop = p[1];
+    // One test for the usual run, before <= start <= stop < W + 1.
+    if (start - before > stop - before || stop - before >= end - before) {
+      if (start < before || stop < start) return drawRuns(line, list, width);
+      if (stop > end) {  // a black run beyond the line: white instead
+        ok = false;
+        break;
+      }
+      if (p[2] < end) return drawRuns(line, list, width);  // runs after the line end
     }
+    before = stop;
+    const uint32_t from = start - 1u;  // 0-based, inclusive
+    const uint32_t to = stop - 1u;     // 0-based, exclusive
+    if ((to >> 6) == at) {  // from lies in that word too: the runs go left to right
+      word |= (~0ull >> (from & 63)) & ~(~0ull >> (to & 63));
+      continue;
+    }
+    if (from >> 6 != at) {
+      words.store(at, word);
+      at = from >> 6;
+      word = 0;
+    }
+    word |= ~0ull >> (from & 63);
+    if (to >> 6 != at) {
+      words.store(at, word);
+      words.fillBetween(at, to >> 6);
+      at = to >> 6;
+      word = ~0ull;
+    }
+    word &= ~(~0ull >> (to & 63));
   }
-  if (width == 0) return ok;
-  const size_t last = (width - 1) / 64;  // the word holding pixel W - 1
-  uint64_t carry = 0;                    // all 1 when the word before ended black
-  auto flip = [&carry](uint64_t x) {
-    x ^= x >> 1;
-    x ^= x >> 2;
-    x ^= x >> 4;
-    x ^= x >> 8;
-    x ^= x >> 16;
-    x ^= x >> 32;
-    x ^= carry;
-    carry = 0 - (x & 1);
-    return x;
-  };
-  for (size_t w = 0; w < last; ++w) {
-    const uint64_t x = loadWord(line + 8 * w);
-    if (x | carry) storeWord(line + 8 * w, flip(x));
-  }
-  const size_t tail = bytes - 8 * last;  // 1 to 8
-  const uint64_t padMask = ~0ull << (64 * (last + 1) - width);
-  uint8_t* lastWord = line + 8 * last;
-  if (tail == 8) {
-    storeWord(lastWord, flip(loadWord(lastWord)) & padMask);
-  } else {
-    storeTail(lastWord, tail, flip(loadTail(lastWord, tail)) & padMask);
-  }
+  words.store(at, word);
   return ok;
 }
 
