@@ -68,16 +68,21 @@ class Encoder {
 
   [[gnu::always_inline]] void encode(Interval& r, uint8_t* contexts, uint32_t cx, unsigned pixel) {
     const uint8_t entry = contexts[cx];
-    const ContextState& s = kContextStates[entry];
-    r.a -= s.qe;
+    r.a -= kContextStates[entry].qe;
     const bool mps = pixel == moreProbable(entry);
     if (mps & (r.a >= 0x8000)) return;  // the usual case: nothing else changes
+    encodeRest(r, contexts, cx, entry, mps);
+  }
+  // The rest of a symbol after A took its step, when it is the less
+  // probable one or A fell below 0x8000.
+  [[gnu::always_inline]] void encodeRest(Interval& r, uint8_t* contexts, uint32_t cx, uint8_t entry, bool mps) {
+    const ContextState& s = kContextStates[entry];
     // The interval takes the size of the symbol coded (the less probable one
     // gets the larger part when it is the larger: conditional exchange),
     // without branches that the data would make hard to foresee.
-    const bool takeQe = mps ? r.a < s.qe : r.a >= s.qe;
-    r.c += takeQe ? r.a : 0;
-    r.a = takeQe ? s.qe : r.a;
+    const uint32_t take = 0u - static_cast<uint32_t>(mps != (r.a >= s.qe));  // all 1: A becomes Qe
+    r.c += r.a & take;
+    r.a = (r.a & ~take) | (s.qe & take);
     contexts[cx] = mps ? s.nextMps : s.nextLps;
     // Doubles A until it is at least 0x8000; mostly no byte goes out.
     const unsigned shift = static_cast<unsigned>(__builtin_clz(r.a)) - 16;

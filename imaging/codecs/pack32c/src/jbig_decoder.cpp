@@ -250,12 +250,17 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     // read, the entries of both contexts the next pixel may have are read
     // while this one decodes, and its own picked by it.  h1 only needs the
     // last two pixels when the end of the line takes over.
+    // A is held as its excess over the bound of the usual case, so that the
+    // usual case is one subtraction and its sign.
     uint32_t cx = jbig::context<true, false>(0, h2, h3, 0, 0);
     uint8_t entry = contexts[cx];
+    int32_t over = static_cast<int32_t>(a - threshold) - 1;
     for (; bx < inner; ++bx) {
       const uint64_t entering = jbig::enteringFromAbove(h2, h3);
       uint32_t pixels = 0;
+      a = static_cast<uint32_t>(over + 1) + threshold;
       if (cx == 0 && (entering << 8) == 0 && Decoder::decodeEightWhite(r, contexts)) {
+        over = static_cast<int32_t>(a - threshold) - 1;
         cx = jbig::lane(entering, 7);
         entry = contexts[cx];
       } else {
@@ -264,12 +269,17 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
           const uint32_t next = jbig::stepContext(cx, jbig::lane(entering, j));
           uint8_t ifWhite = contexts[next], ifBlack = contexts[next | 1u];
           unsigned pixel;
-          if (Decoder::decodeQuickly(r, entry)) {
+          over -= jbig::kContextStates[entry].qe;
+          if (__builtin_expect(over >= 0, 1)) {
             pixel = jbig::moreProbable(entry);
           } else {
+            a = static_cast<uint32_t>(over + 1) + threshold;
             pixel = Decoder::decodeRest(r, in, contexts, cx, entry);
-            ifWhite = contexts[next];  // the symbol may have changed either entry
-            ifBlack = contexts[next | 1u];
+            over = static_cast<int32_t>(a - threshold) - 1;
+            // The symbol changed its own entry, which may be either of these.
+            const uint8_t changed = contexts[cx];
+            ifWhite = cx == next ? changed : ifWhite;
+            ifBlack = cx == (next | 1u) ? changed : ifBlack;
           }
           pixels = (pixels << 1) | pixel;
           cx = next | pixel;
@@ -280,6 +290,7 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
       h2 = (h2 << 8) | above1[bx + 2];
       h3 = (h3 << 8) | above2[bx + 2];
     }
+    a = static_cast<uint32_t>(over + 1) + threshold;
     h1 = cx & 3u;
   }
   for (; bx < inner; ++bx) {

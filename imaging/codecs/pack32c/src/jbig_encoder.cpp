@@ -86,25 +86,38 @@ void codeLine(Encoder& coder, uint8_t* contexts, const jbig::LineBytes& cur, con
   const uint8_t* above2 = up2.data();
   uint32_t bx = 0;
   if constexpr (kThreeLine && !kAt) {
-    // The context stepped from pixel to pixel (every pixel is known here);
-    // h1 only needs the last two pixels when the end of the line takes over.
+    // The context stepped from pixel to pixel (every pixel is known here),
+    // and A held as its excess over 0x8000, so that the usual case is one
+    // subtraction and its sign.  h1 only needs the last two pixels when the
+    // end of the line takes over.
     uint32_t cx = jbig::context<true, false>(0, h2, h3, 0, 0);
+    int32_t over = static_cast<int32_t>(r.a) - 0x8000;
     for (; bx < inner; ++bx) {
       const uint8_t pixels = line[bx];
       const uint64_t entering = jbig::kPixelLanes[pixels] | jbig::enteringFromAbove(h2, h3);
+      r.a = static_cast<uint32_t>(over + 0x8000);
       if (pixels == 0 && cx == 0 && (entering << 8) == 0 && Encoder::encodeEightWhite(r, contexts)) {
+        over = static_cast<int32_t>(r.a) - 0x8000;
         cx = jbig::lane(entering, 7);
       } else {
 #pragma GCC unroll 8
         for (unsigned j = 0; j < 8; ++j) {
-          const uint32_t in = jbig::lane(entering, j);
-          coder.encode(r, contexts, cx, in & 1u);
+          const uint32_t in = jbig::lane(entering, j);  // the pixel in bit 0
+          const uint8_t entry = contexts[cx];
+          over -= jbig::kContextStates[entry].qe;
+          const bool mps = ((entry ^ in) & 1u) == 0;
+          if (!mps || __builtin_expect(over < 0, 0)) {
+            r.a = static_cast<uint32_t>(over + 0x8000);
+            coder.encodeRest(r, contexts, cx, entry, mps);
+            over = static_cast<int32_t>(r.a) - 0x8000;
+          }
           cx = jbig::stepContext(cx, in);
         }
       }
       h2 = (h2 << 8) | above1[bx + 2];
       h3 = (h3 << 8) | above2[bx + 2];
     }
+    r.a = static_cast<uint32_t>(over + 0x8000);
     h1 = cx & 3u;
   }
   for (; bx < inner; ++bx) {
