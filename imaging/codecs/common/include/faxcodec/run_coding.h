@@ -288,14 +288,48 @@ template <class Source>
       for (;;) {
         const unsigned i = static_cast<unsigned>(bits >> 57);
         const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
-        if (a1 - a0 - 1 >= w.end - a0 - 1) break;  // not a0 < a1 < W + 1 (or no such mode)
-        bits <<= kModeSteps.length[i];
-        fill -= kModeSteps.length[i];
+        if (a1 - a0 - 1 >= w.end - a0 - 1) {  // not a0 < a1 < W + 1 (or no such mode)
+          // A horizontal mode whose two runs are short terminating codes
+          // that end inside the line: from one look-up after its code.
+          if ((bits >> 61) != 1 || fill < 16) break;
+          const unsigned colourHere = colour ^ (static_cast<unsigned>(out - w.out) & 1u);
+          const uint16_t e = kRunPairDecode[colourHere][static_cast<uint32_t>(bits >> 48) & 0x1FFFu];
+          const uint32_t h1 = (a0 ? a0 : 1) + runPairFirst(e);
+          const uint32_t h2 = h1 + runPairSecond(e);
+          if (e == 0 || h2 >= w.end) break;
+          bits <<= 3 + runPairLength(e);
+          fill -= 3 + runPairLength(e);
+          out[0] = static_cast<uint16_t>(h1);
+          out[1] = static_cast<uint16_t>(h2);
+          out += 2;
+          a0 = h2;
+          while (*pb <= a0) pb += 2;
+          if (fill < 13) break;
+          continue;
+        }
+        const unsigned both = kModePairLength[bits >> 52];
+        const unsigned first = kModeSteps.length[i];
         *out = static_cast<uint16_t>(a1);
         out += kModeSteps.vertical[i];
         a0 = a1;
         pb += kModeSteps.referenceStep[i];
         while (*pb <= a0) pb += 2;
+        // Mostly a second such mode follows in the window: the bits move on
+        // by both codes at once.
+        const unsigned k = static_cast<unsigned>((bits << first) >> 57);
+        const uint32_t next = static_cast<uint32_t>(pb[kModeSteps.reference[k]] + kModeSteps.delta[k]);
+        if (both != 0 && next - a0 - 1 < w.end - a0 - 1) {
+          *out = static_cast<uint16_t>(next);
+          out += kModeSteps.vertical[k];
+          a0 = next;
+          pb += kModeSteps.referenceStep[k];
+          while (*pb <= a0) pb += 2;
+          bits <<= both;
+          fill -= both;
+        } else {
+          bits <<= first;
+          fill -= first;
+        }
         if (fill < 13) break;
       }
       colour ^= static_cast<unsigned>(out - w.out) & 1;
