@@ -115,6 +115,36 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
   return static_cast<size_t>(out - list) + 4;
 }
 
+void decodedChangesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
+  std::memset(line, 0, (width + 7) / 8);
+  const LineWords words(line, width);
+  const uint32_t end = width + 1;
+  size_t at = 0;
+  uint64_t word = 0;
+  for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
+    const uint32_t from = p[0] - 1u;  // 0-based, inclusive
+    const uint32_t to = p[1] - 1u;    // 0-based, exclusive; at most W
+    if ((to >> 6) == at) {  // from lies in that word too: the runs go left to right
+      word |= (~0ull >> (from & 63)) & ~(~0ull >> (to & 63));
+      continue;
+    }
+    if (from >> 6 != at) {
+      words.store(at, word);
+      at = from >> 6;
+      word = 0;
+    }
+    word |= ~0ull >> (from & 63);
+    if (to >> 6 != at) {
+      words.store(at, word);
+      words.fillBetween(at, to >> 6);
+      at = to >> 6;
+      word = ~0ull;
+    }
+    word &= ~(~0ull >> (to & 63));
+  }
+  words.store(at, word);
+}
+
 void whiteChanges(uint16_t* list, uint32_t width) {
   list[0] = 1;
   list[1] = list[2] = static_cast<uint16_t>(width + 1);
