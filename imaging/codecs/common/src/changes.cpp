@@ -52,39 +52,18 @@ class LineWords {
   size_t tailBytes_;
 };
 
-// Draws the black runs of the list one by one into the cleared line: ORed
-// into the word they start in, held in `word`, which is stored when a run
-// reaches past it.
+// Draws the black runs of a list in any order into the cleared line, each
+// ORed in on its own: for lists no decoder makes, whose runs go backwards
+// or overlap.  Fails at a run that ends beyond W + 1 or left of its start,
+// with the runs before it drawn.
 bool drawRuns(uint8_t* line, const uint16_t* list, uint32_t width) {
   std::memset(line, 0, (width + 7) / 8);
-  const LineWords words(line, width);
   const uint32_t end = width + 1;
-  size_t at = 0;
-  uint64_t word = 0;
-  bool ok = true;
   for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
-    if (p[1] > end || p[1] < p[0]) {
-      ok = false;
-      break;
-    }
-    const uint32_t from = p[0] - 1u;  // 0-based, inclusive
-    const uint32_t to = p[1] - 1u;    // 0-based, exclusive
-    if (from >> 6 != at) {
-      words.store(at, word);
-      at = from >> 6;
-      word = 0;
-    }
-    word |= ~0ull >> (from & 63);
-    if (to >> 6 != at) {
-      words.store(at, word);
-      words.fillBetween(at, to >> 6);
-      at = to >> 6;
-      word = ~0ull;
-    }
-    word &= ~(~0ull >> (to & 63));  // white from `to` on
+    if (p[1] > end || p[1] < p[0]) return false;
+    for (uint32_t x = p[0] - 1u; x < p[1] - 1u; ++x) line[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
   }
-  words.store(at, word);
-  return ok;
+  return true;
 }
 
 }  // namespace
