@@ -266,8 +266,10 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
       } else {
 #pragma GCC unroll 8
         for (unsigned j = 0; j < 8; ++j) {
+          // next has bit 0 clear: next + 1 is its context with a black pixel.
           const uint32_t next = jbig::stepContext(cx, jbig::lane(entering, j));
-          uint8_t ifWhite = contexts[next], ifBlack = contexts[next | 1u];
+          const uint8_t* pair = contexts + next;
+          uint8_t ifWhite = pair[0], ifBlack = pair[1];
           unsigned pixel;
           over -= jbig::kContextStates[entry].qe;
           if (__builtin_expect(over >= 0, 1)) {
@@ -279,10 +281,10 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
             // The symbol changed its own entry, which may be either of these.
             const uint8_t changed = contexts[cx];
             ifWhite = cx == next ? changed : ifWhite;
-            ifBlack = cx == (next | 1u) ? changed : ifBlack;
+            ifBlack = cx == next + 1 ? changed : ifBlack;
           }
           pixels = (pixels << 1) | pixel;
-          cx = next | pixel;
+          cx = next + pixel;
           entry = pixel ? ifBlack : ifWhite;
         }
       }
