@@ -54,6 +54,13 @@ if(NORVALENT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${NORVALENT_CCACHE})
 endif()
 
+# The gold linker (binutils has it): it links the tree's four hundred
+# libraries and programs at about a quarter of the default linker's CPU.
+find_program(NORVALENT_GOLD ld.gold)
+if(NORVALENT_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
+
 # Paths in debug information and __FILE__ relative to the project top, so that
 # objects do not depend on the folder of the checkout (the compiler cache then
 # serves every clone: see scripts/build).

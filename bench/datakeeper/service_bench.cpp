@@ -5,7 +5,7 @@
 // the bare round trip of the tool IPC library.  Each reports the median and
 // the 95th percentile of every round trip measured in the run.
 #include "conduit_echo.h"
-#include "service_host.h"
+#include <testkit/datakeeper_service.h>
 
 #include <benchmark/benchmark.h>
 #include <conduit/IpcMsg.h>

@@ -38,6 +38,9 @@ struct PtlUsb {
   std::atomic<UsbCableRemovedCallback> removed{nullptr};
   std::atomic<UsbEventCallback> event{nullptr};
   unsigned readTimeoutMs = 3000, writeTimeoutMs = 3000;
+  // Unloading the driver closes the port and ends libusb's context, whose
+  // own threads would otherwise run on in code that is no longer mapped.
+  ~PtlUsb();
 };
 
 PtlUsb& ptlUsb() {
@@ -234,3 +237,12 @@ NV_ENTRY int UsbCloseDriver(int handle) {
   u.handle = nullptr;
   return 0;
 }
+
+namespace {
+
+PtlUsb::~PtlUsb() {
+  if (handle) UsbCloseDriver(kPtlUsbHandle);
+  if (context) libusb_exit(context);
+}
+
+}  // namespace

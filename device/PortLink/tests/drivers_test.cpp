@@ -79,4 +79,10 @@ TEST_F(DriverBindingTest, LibusbDriverWithoutDevice) {
               l.find("> error: USB接続ﾃﾞﾊﾞｲｽの検出に失敗しました。") != std::string::npos);
 }
 
+TEST_F(DriverBindingTest, TheLibusbDriverUnloadsWhileLibusbRuns) {
+  portName = "USB001";
+  usbDll = "PtlUsb.so";
+  EXPECT_EQ(probe("reload"), 13);
+}
+
 }  // namespace

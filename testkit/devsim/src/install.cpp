@@ -15,6 +15,15 @@ namespace devsim {
 
 namespace {
 
+// What a program run by hand from the build's program folder leaves there
+// (its logs, a database's side files) belongs to that run, not to the
+// installation: linked, a test would read and write another run's file.
+bool leftByARun(const std::string& name) {
+  for (const char* end : {".log", ".LOG", ".old", "-wal", "-shm", "-journal"})
+    if (name.ends_with(end)) return true;
+  return false;
+}
+
 bool linkFolderContents(const std::string& from, const std::string& to, std::string& error) {
   DIR* d = ::opendir(from.c_str());
   if (!d) {
@@ -23,7 +32,7 @@ bool linkFolderContents(const std::string& from, const std::string& to, std::str
   }
   while (dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || leftByARun(name)) continue;
     const std::string target = plat::path::join(from, name);
     const std::string link = plat::path::join(to, name);
     ::unlink(link.c_str());

@@ -74,3 +74,27 @@ TEST_F(SampleStepTest, ATransmissionThatStopsPartWayReportsThePagesItSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A log that a program run by hand left in the program folder is not linked
+// into an installation, which would write into it.
+TEST(DeviceStackInstall, LinksTheProgramFolderButNotWhatARunLeftThere) {
+  testkit::TempRoot root;
+  const std::string program = root.at("program");
+  ASSERT_TRUE(plat::path::ensureFolder(program));
+  const std::string built = plat::path::programFolder();
+  ASSERT_TRUE(testkit::writeFile(program + "/PtlCtrl.cfg", testkit::readFile(built + "/PtlCtrl.cfg")));
+  for (const char* name : {"PortLink.so", "PtlLog.log", "DeDid.mdb", "DeDid.mdb-wal"})
+    ASSERT_TRUE(testkit::writeFile(program + "/" + name, "x"));
+  devsim::InstallOptions options;
+  options.programFolder = program;
+  const devsim::Installed installed = devsim::installDeviceStack(options);
+  ASSERT_TRUE(installed.ok) << installed.error;
+  for (const char* name : {"PtlCtrl.cfg", "PortLink.so", "DeDid.mdb"})
+    EXPECT_TRUE(plat::path::exists(installed.folder + "/" + name)) << name;
+  for (const char* name : {"PtlLog.log", "DeDid.mdb-wal"})
+    EXPECT_FALSE(plat::path::exists(installed.folder + "/" + name)) << name;
+}
+
+}  // namespace

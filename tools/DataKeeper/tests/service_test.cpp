@@ -4,7 +4,7 @@
 // speak the tool protocol: two sessions at once, a second instance, a stop
 // in the middle of a transfer, the trace channel taken by another process,
 // and the command line's install and removal.
-#include "service_host.h"
+#include <testkit/mfp_service_fixture.h>
 
 #include <conduit/IpcMsg.h>
 #include <conduit/IpcTrace.h>
@@ -61,28 +61,15 @@ class TraceChannel {
   IPCReceiver m_Receiver;
 };
 
-class ServiceProcessTest : public testkit::SuiteRootTest {
+class ServiceProcessTest : public testkit::MfpServiceTest {
  protected:
-  void SetUp() override {
-    SuiteRootTest::SetUp();
-    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
-    mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
-    folder = chain.installed.folder;
-  }
-  void TearDown() override {
-    host.stop(20000);
-    chain.stop();
-    if (HasFailure()) std::fprintf(stderr, "--- MfpTrace.log\n%s\n", Log().c_str());
-    SuiteRootTest::TearDown();
-  }
-
   // Starts the service and waits until it serves.
-  void Start() { ASSERT_TRUE(StartDataKeeper(folder, host)); }
+  void Start() { ASSERT_NO_FATAL_FAILURE(startService()); }
   // Starts it when it is to fail: it ends, with -1.  When it ended before
   // the start saw it serve (a loaded machine), the start has waited for
   // its end already and kept the exit code.
   void StartToFail() {
-    const plat::ipc::Result r = StartDataKeeperProcess(folder, host);
+    const plat::ipc::Result r = StartDataKeeperProcess(serviceFolder, host);
     ASSERT_TRUE(r == plat::ipc::Result::Ok || r == plat::ipc::Result::Gone) << plat::ipc::describe(r);
     if (r == plat::ipc::Result::Gone) {
       EXPECT_EQ(host.exitCode(), 255);
@@ -94,18 +81,6 @@ class ServiceProcessTest : public testkit::SuiteRootTest {
   testkit::ToolRun Peer(const std::string& what) {
     return testkit::runTool({std::string(DATAKEEPER_PEER), what});
   }
-  // The log as far as the service has written it (zeros past the end
-  // while it is mapped).
-  std::string Log() const {
-    std::string log = ReadAll(plat::path::join(folder, "MfpTrace.log"));
-    return log.size() > 4 ? log.substr(4) : "";
-  }
-
-  devsim::ChainOptions options;
-  devsim::DeviceChain chain;
-  std::shared_ptr<devsim::MfpDevice> mfp;
-  std::string folder;
-  plat::service::Host host;
 };
 
 TEST_F(ServiceProcessTest, ServesAToolAndTheStatusMonitorAtOnce) {
@@ -131,7 +106,7 @@ TEST_F(ServiceProcessTest, ServesAToolAndTheStatusMonitorAtOnce) {
 
   ASSERT_EQ(host.stop(20000), plat::ipc::Result::Ok);
   EXPECT_EQ(host.exitCode(), 0);
-  const std::string log = Log();
+  const std::string log = traceLog();
   EXPECT_NE(log.find("MfpTraceThread 初期化完了イベントセット\r\n"), std::string::npos);
   EXPECT_NE(log.find("CDataKeeperMainThread::SendLocalMsg() - <CIpcMsgObject> SessionID="), std::string::npos);
   EXPECT_NE(log.find("MsgId=MSG_ID_PRN_STAT_CNG_NOTICE"), std::string::npos);
@@ -144,7 +119,7 @@ TEST_F(ServiceProcessTest, ServesAToolAndTheStatusMonitorAtOnce) {
 
 TEST_F(ServiceProcessTest, ASecondInstanceEndsAtOnceAndTheFirstServesOn) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const testkit::ToolRun second = testkit::runTool({folder + "/DataKeeper"});
+  const testkit::ToolRun second = testkit::runTool({serviceFolder + "/DataKeeper"});
   EXPECT_EQ(second.exitCode, 255);
   EXPECT_EQ(plat::service::query(kServiceName), plat::service::State::Running);
   const testkit::ToolRun t = Peer("tool");
@@ -166,7 +141,7 @@ TEST_F(ServiceProcessTest, AStopDuringATransferEndsTheMainLoopInThatPass) {
   EXPECT_NE(h.out.find("SENT\nNONE"), std::string::npos) << h.out;
   // The loop ended while the worker was still in the transfer; the worker
   // was stopped after it.
-  const std::string log = Log();
+  const std::string log = traceLog();
   const size_t loopEnd = log.find("CDataKeeperMainThread::ThreadMain() - the loop ends");
   const size_t transferEnd = log.find("CCfplibIf::DoReq end", log.find("L_DIC_MSG_PORT_SEND_REQ"));
   ASSERT_NE(loopEnd, std::string::npos);
@@ -178,7 +153,7 @@ TEST_F(ServiceProcessTest, AStopDuringATransferEndsTheMainLoopInThatPass) {
 TEST_F(ServiceProcessTest, WhenAnotherProcessHoldsTheTraceChannelTheServiceDoesNotStart) {
   TraceChannel taken;
   ASSERT_TRUE(taken.Create());
-  ASSERT_TRUE(SetServiceSettings(folder, {{"TraceStartWait", "300"}}));
+  ASSERT_TRUE(SetServiceSettings(serviceFolder, {{"TraceStartWait", "300"}}));
   ASSERT_NO_FATAL_FAILURE(StartToFail());
   // Its trace lines came to the process that holds the channel.
   const std::string lines = taken.Lines();
@@ -192,7 +167,7 @@ TEST_F(ServiceProcessTest, AMainThreadThatCannotServeLeavesTheReadinessEventUnse
   IPCServer earlier(IPC_SERVER_NAME, 4096);
   ASSERT_EQ(earlier.InitReceiver(), 1);
   ASSERT_NO_FATAL_FAILURE(StartToFail());
-  const std::string log = Log();
+  const std::string log = traceLog();
   EXPECT_NE(log.find("CDataKeeperMainThread::InitializeObject() － m_pIpcServerManage->Create() failed...\r\n"),
             std::string::npos);
   EXPECT_EQ(log.find("SetInProcessEvent"), std::string::npos);

@@ -5,21 +5,16 @@
 // DIALBOOK.CFG, the device entry in the registry, the device's address
 // objects under the sample's names, and the editor's application run on
 // the test's Qt thread (its dialogs driven by scripts with real input).
-#include "service_host.h"
+#include <testkit/tool_editor_fixture.h>
 
 #include <dialbook/dialbook_app.h>
 #include <dialbook/dialbook_dlg.h>
 
-#include <devsim/chain.h>
-#include <devsim/mfp_device.h>
-
-#include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/grid.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
 
-#include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 
 #include <gtest/gtest.h>
@@ -27,35 +22,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
 namespace dialbook_test {
 
 namespace reg = plat::registry;
 namespace sc = plat::ui::script;
 using dialbook::CDialbookDlg;
 
-inline std::string readFile(const std::string& path) {
-  std::stringstream s;
-  s << std::ifstream(path, std::ios::binary).rdbuf();
-  return s.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The records of an exchange log with their time stamps taken out.
-inline std::string withoutTimes(const std::string& log) {
-  static const std::regex stamp(R"(Data \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\r\n)");
-  return std::regex_replace(log, stamp, "Data\r\n");
-}
+using testkit::readFile;
 
 inline constexpr const char* kListKey = "SOFTWARE\\Norvalent\\Multifunction";
 inline constexpr const char* kLogKey = "SOFTWARE\\Norvalent\\Dialbook\\Log";
@@ -65,16 +38,13 @@ inline constexpr const char* kTitle = "Device Address Book";
 // Tab indexes of the sample model (every page has a tab).
 enum Tab { TAB_ADDRESS, TAB_DIRECTORY, TAB_GROUP, TAB_ABBRNO, TAB_ONETOUCH2, TAB_ONETOUCH };
 
-class EditorFixture : public testkit::SuiteRootTest {
+class EditorFixture : public testkit::ToolEditorTest {
  protected:
+  EditorFixture() : ToolEditorTest("Dialbook", kListKey) {}
   void SetUp() override {
-    SuiteRootTest::SetUp();
+    ToolEditorTest::SetUp();
+    if (HasFatalFailure()) return;
     testkit::qtApp();
-    sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
-    builtFolder = plat::path::programFolder();
-    startFolder = std::filesystem::current_path().string();
-    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
-    mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
     mfp->with([](devsim::MfpDeviceState& s) {
       s.textObjects["ADDRESS"] = "NAME=Oak\tTEL1=111\r\nNAME=Ash\tTEL1=222\tTEL2=223\r\n";
       s.textObjects["DIRECTORY"] = "NAME=Desk\tTEL=333\r\n";
@@ -84,20 +54,8 @@ class EditorFixture : public testkit::SuiteRootTest {
       s.textObjects["ONETOUCH"] = "KEY=01\tKIND=1\tMEMBER=001\r\n";
       s.textObjects["DIALBOOK.CFG"] = "[General]\r\n";
     });
-    serviceFolder = chain.installed.folder;
-    folder = rootPath("c/Norvalent/Dialbook") + "/";
-    writeFile(folder + "CFG/MFPADDCM.CFG", readFile(builtFolder + "/CFG/MFPADDCM.CFG"));
+    copyShipped("CFG/MFPADDCM.CFG");
     writeModel(kModel);
-    ::setenv("NORVALENT_PROGRAM_DIR", folder.c_str(), 1);
-    writeDevice("MFP");
-  }
-  void TearDown() override {
-    host.stop(20000);
-    chain.stop();
-    ::setenv("NORVALENT_PROGRAM_DIR", builtFolder.c_str(), 1);
-    sc::setFailureHandler({});
-    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
-    SuiteRootTest::TearDown();
   }
 
   // The sample model's definition under `model`, with `replace` applied
@@ -111,36 +69,12 @@ class EditorFixture : public testkit::SuiteRootTest {
     }
     writeFile(folder + "CFG/" + model + "/DIALBOOK.CFG", text);
   }
-  static void setString(const std::string& keyPath, const std::string& name, const std::string& value) {
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, keyPath, key), reg::Result::Ok);
-    ASSERT_EQ(key.setString(name, value), reg::Result::Ok);
-  }
-  void writeDevice(const std::string& name, const std::string& ip = "") {
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, std::string(kListKey) + "\\Version1\\Devices\\" + name, key),
-              reg::Result::Ok);
-    ASSERT_EQ(key.setDword("DeviceType", 1), reg::Result::Ok);
-    ASSERT_EQ(key.setString("Port", "COM1"), reg::Result::Ok);
-    ASSERT_EQ(key.setString("IPAddress", ip), reg::Result::Ok);
-  }
-  void startService() { ASSERT_TRUE(datakeeper::testing::StartDataKeeper(serviceFolder, host)); }
-
-  std::vector<std::string> commands() {
-    return mfp->with([](devsim::MfpDeviceState& s) { return s.commands; });
-  }
   size_t reads(const std::string& object) {
     size_t n = 0;
-    for (const std::string& c : commands()) n += c.find("UPLOADDATA") != std::string::npos && c.ends_with("OBJ=" + object);
+    for (const std::string& c : deviceCommands()) n += c.find("UPLOADDATA") != std::string::npos && c.ends_with("OBJ=" + object);
     return n;
   }
-  std::string deviceObject(const std::string& name) {
-    return mfp->with([&](devsim::MfpDeviceState& s) { return s.textObjects[name]; });
-  }
-  void setDeviceObject(const std::string& name, const std::string& lines) {
-    mfp->with([&](devsim::MfpDeviceState& s) { s.textObjects[name] = lines; });
-  }
-  std::string exchangeLog() const { return withoutTimes(readFile(folder + "ADDRS_EN.LOG")); }
+  std::string exchangeLog() const { return logWithoutTimes("ADDRS_EN.LOG"); }
 
   // Runs the editor for `arguments` with `drive` working its main dialog
   // (it must end it); the editor's result.  An editor holds its device's
@@ -178,13 +112,6 @@ class EditorFixture : public testkit::SuiteRootTest {
     QTest::keyClick(edit, Qt::Key_Return);
   }
   static void clickTab(CDialbookDlg& dlg, int tab) { sc::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab); }
-
-  devsim::ChainOptions options;
-  devsim::DeviceChain chain;
-  std::shared_ptr<devsim::MfpDevice> mfp;
-  std::string builtFolder, startFolder, serviceFolder, folder;
-  plat::service::Host host;
-  std::vector<std::string> unexpected;
 };
 
 }  // namespace dialbook_test

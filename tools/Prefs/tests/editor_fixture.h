@@ -4,51 +4,24 @@
 // root with the shipped MFPSETCM.CFG and a small model definition, the
 // device entry in the registry, and the editor's application run on the
 // test's Qt thread (its dialogs driven by scripts with real input).
-#include "service_host.h"
+#include <testkit/tool_editor_fixture.h>
 
 #include <prefs/prefs_app.h>
 #include <prefs/prefs_dlg.h>
 
-#include <devsim/chain.h>
-#include <devsim/mfp_device.h>
-
-#include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/script.h>
 
-#include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 namespace prefs_test {
 
 namespace reg = plat::registry;
 namespace sc = plat::ui::script;
 
-inline std::string readFile(const std::string& path) {
-  std::stringstream s;
-  s << std::ifstream(path, std::ios::binary).rdbuf();
-  return s.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The records of an exchange log with their time stamps taken out.
-inline std::string withoutTimes(const std::string& log) {
-  static const std::regex stamp(R"(Data \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\r\n)");
-  return std::regex_replace(log, stamp, "Data\r\n");
-}
+using testkit::readFile;
 
 inline constexpr const char* kListKey = "SOFTWARE\\Norvalent\\Multifunction";
 inline constexpr const char* kLogKey = "SOFTWARE\\Norvalent\\Prefs\\Log";
@@ -72,67 +45,23 @@ inline const char* const kPrefsCfg =
 // Control numbers of the first page's fields.
 inline constexpr int kRingsId = 2501, kPassId = 2504;
 
-class EditorFixture : public testkit::SuiteRootTest {
+class EditorFixture : public testkit::ToolEditorTest {
  protected:
+  EditorFixture() : ToolEditorTest("Prefs", kListKey) {}
   void SetUp() override {
-    SuiteRootTest::SetUp();
+    ToolEditorTest::SetUp();
+    if (HasFatalFailure()) return;
     testkit::qtApp();
-    sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
-    builtFolder = plat::path::programFolder();
-    // The chain enters its own program folder: artefacts go where the test started.
-    startFolder = std::filesystem::current_path().string();
-    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
-    mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
     mfp->with([](devsim::MfpDeviceState& s) {
       s.textObjects["FAX_SET"] = "RINGS=2\r\nPASS=abc\r\n";
       s.textObjects["CLOCK_SET"] = "ZONE=9\r\n";
       s.textObjects["JOURNAL"] = "";  // the model's journal entry reads it
     });
-    serviceFolder = chain.installed.folder;
-    // The editor's own program folder, where it writes its logs.
-    folder = rootPath("c/Norvalent/Prefs") + "/";
-    writeFile(folder + "CFG/MFPSETCM.CFG", readFile(builtFolder + "/CFG/MFPSETCM.CFG"));
+    copyShipped("CFG/MFPSETCM.CFG");
     writeFile(folder + "CFG/" + kModel + "/PREFS.CFG", kPrefsCfg);
-    ::setenv("NORVALENT_PROGRAM_DIR", folder.c_str(), 1);
-    writeDevice("MFP");
-  }
-  void TearDown() override {
-    host.stop(20000);
-    chain.stop();
-    ::setenv("NORVALENT_PROGRAM_DIR", builtFolder.c_str(), 1);
-    sc::setFailureHandler({});
-    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
-    SuiteRootTest::TearDown();
   }
 
-  static reg::Value Dword(uint32_t v) {
-    reg::Value out{reg::Type::Dword, std::vector<uint8_t>(4)};
-    std::memcpy(out.data.data(), &v, 4);
-    return out;
-  }
-  static reg::Value String(const std::string& s) { return reg::Value{reg::Type::String, {s.begin(), s.end()}}; }
-  static void setString(const std::string& keyPath, const std::string& name, const std::string& value) {
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, keyPath, key), reg::Result::Ok);
-    ASSERT_EQ(key.set(name, String(value)), reg::Result::Ok);
-  }
-  void writeDevice(const std::string& name, const std::string& ip = "") {
-    reg::Key key;
-    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, std::string(kListKey) + "\\Version1\\Devices\\" + name, key),
-              reg::Result::Ok);
-    ASSERT_EQ(key.set("DeviceType", Dword(1)), reg::Result::Ok);
-    ASSERT_EQ(key.set("Port", String("COM1")), reg::Result::Ok);
-    ASSERT_EQ(key.set("IPAddress", String(ip)), reg::Result::Ok);
-  }
-  void startService() { ASSERT_TRUE(datakeeper::testing::StartDataKeeper(serviceFolder, host)); }
-
-  std::vector<std::string> commands() {
-    return mfp->with([](devsim::MfpDeviceState& s) { return s.commands; });
-  }
-  std::string deviceObject(const std::string& name) {
-    return mfp->with([&](devsim::MfpDeviceState& s) { return s.textObjects[name]; });
-  }
-  std::string exchangeLog() const { return withoutTimes(readFile(folder + "SETNG_EN.LOG")); }
+  std::string exchangeLog() const { return logWithoutTimes("SETNG_EN.LOG"); }
 
   // Runs the editor for `arguments`, with `drive` working its main dialog
   // (it must end it); the editor's result.  An editor holds its device's
@@ -154,13 +83,6 @@ class EditorFixture : public testkit::SuiteRootTest {
       });
     return app.InitInstance();
   }
-
-  devsim::ChainOptions options;
-  devsim::DeviceChain chain;
-  std::shared_ptr<devsim::MfpDevice> mfp;
-  std::string builtFolder, startFolder, serviceFolder, folder;
-  plat::service::Host host;
-  std::vector<std::string> unexpected;
 };
 
 }  // namespace prefs_test

@@ -43,7 +43,7 @@ TEST_F(EditorFixture, ReadsTheModelFromTheDeviceAndSendsCheckedEdits) {
     // A value that fails its check: its message, and nothing sent.
     script.messageBox(id::Ok, "Digits only.");
     d.type(kRingsId, "x5").click(CPrefsDlg::kSendMfpId);
-    EXPECT_FALSE(sent(commands()));
+    EXPECT_FALSE(sent(deviceCommands()));
     EXPECT_EQ(exchangeLog().find("Send Data"), std::string::npos);
 
     script.messageBox(id::Yes, "were sent");
@@ -266,7 +266,7 @@ TEST_F(EditorFixture, StartedAsTheStatusMonitorStartsItOneEditorRunsPerDevice) {
   };
   auto pageReads = [&] {
     size_t n = 0;
-    for (const std::string& c : commands()) n += c.find("OBJ=FAX_SET") != std::string::npos;
+    for (const std::string& c : deviceCommands()) n += c.find("OBJ=FAX_SET") != std::string::npos;
     return n;
   };
   plat::process::Process first, second, other;

@@ -61,7 +61,7 @@ class SpecialPagesTest : public EditorFixture {
   }
   static std::string radio(sc::DialogDriver& d, int id) { return d.text(id); }
   bool commanded(const std::string& word) {
-    for (const std::string& c : commands())
+    for (const std::string& c : deviceCommands())
       if (c.find(word) != std::string::npos) return true;
     return false;
   }
@@ -168,10 +168,10 @@ TEST_F(SpecialPagesTest, BinaryObjectsAreSavedByteForByteAndFilesSentUnderTheirN
     script.saveFile(folder + "missing/folder/x.bin").messageBox(id::Ok, "cannot be written");
     d.click(CPrefsDlg::kReceiveButtonId);
     // Cancelled: nothing is read.
-    const size_t before = commands().size();
+    const size_t before = deviceCommands().size();
     script.saveFile(std::nullopt);
     d.click(CPrefsDlg::kReceiveButtonId);
-    EXPECT_EQ(commands().size(), before);
+    EXPECT_EQ(deviceCommands().size(), before);
 
     // Opening the send entry asks for the file at once; it goes under its
     // own name in upper case.

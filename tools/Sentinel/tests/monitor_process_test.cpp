@@ -26,7 +26,7 @@ class MonitorProcessTest : public sentinel_test::ServiceChainTest {
     ServiceChainTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP", 1, "COM1"));
     ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP copy", 1, "COM1"));
-    ASSERT_TRUE(datakeeper::testing::StartDataKeeper(folder, host));
+    ASSERT_NO_FATAL_FAILURE(startService());
   }
   void TearDown() override {
     if (first.running()) first.terminate(0);
@@ -35,9 +35,9 @@ class MonitorProcessTest : public sentinel_test::ServiceChainTest {
   }
 
   bool Start(Process& p, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{folder + "/Sentinel"};
+    std::vector<std::string> argv{serviceFolder + "/Sentinel"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Process::start(argv, datakeeper::testing::ProgramFolderOptions(folder), p) == plat::ipc::Result::Ok;
+    return Process::start(argv, datakeeper::testing::ProgramFolderOptions(serviceFolder), p) == plat::ipc::Result::Ok;
   }
   // The exit code of a start that must end by itself.
   uint32_t RunToEnd(const std::vector<std::string>& args) {
@@ -55,7 +55,7 @@ class MonitorProcessTest : public sentinel_test::ServiceChainTest {
     return 0;
   }
   size_t LogCount(const std::string& line) const {
-    const std::string log = Log();
+    const std::string log = traceLog();
     size_t n = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
     return n;

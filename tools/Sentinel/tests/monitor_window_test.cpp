@@ -8,6 +8,7 @@
 
 #include <plat/file.h>
 #include <plat/message.h>
+#include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/help.h>
 #include <plat/ui/menu.h>
@@ -47,7 +48,7 @@ class MonitorWindowTest : public sentinel_test::ServiceChainTest {
   void SetUp() override {
     ServiceChainTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(RegisterDevice("MFP", 1, "COM1"));
-    ASSERT_TRUE(datakeeper::testing::StartDataKeeper(folder, host));
+    ASSERT_NO_FATAL_FAILURE(startService());
   }
   void TearDown() override {
     app.reset();
@@ -55,7 +56,7 @@ class MonitorWindowTest : public sentinel_test::ServiceChainTest {
   }
 
   CSentinelDlg& Start() {
-    app = std::make_unique<CSentinelApp>(folder + "/", std::vector<std::string>{"MFP"});
+    app = std::make_unique<CSentinelApp>(serviceFolder + "/", std::vector<std::string>{"MFP"});
     EXPECT_TRUE(app->InitInstance());
     return *app->MainWindow();
   }
@@ -67,7 +68,7 @@ class MonitorWindowTest : public sentinel_test::ServiceChainTest {
     });
   }
   size_t Sent(const std::string& command) {
-    const auto c = Commands();
+    const auto c = deviceCommands();
     return static_cast<size_t>(std::count(c.begin(), c.end(), command));
   }
   static std::string Text(CTabPage* page, int id) { return page->GetDlgItemText(id); }
@@ -87,7 +88,7 @@ TEST_F(MonitorWindowTest, StartUpShowsTheDeviceAndFollowsItsStatus) {
   EXPECT_EQ(dlg.Tray().toolTip(), "MFP - Ready");
   for (const char* c : {"@MFP INFO ID", "@MFP INFO PAGECOUNT", "@MFP INFO STATUS"}) EXPECT_GE(Sent(c), 1u) << c;
   EXPECT_EQ(dlg.LastPolling(), (MonitorPolling{tray ? 30000 : 5000, {"@MFP INFO STATUS"}}));
-  EXPECT_EQ(dlg.ModelFolder(), folder + "/cfg/NORVALENT MFP/");
+  EXPECT_EQ(dlg.ModelFolder(), serviceFolder + "/cfg/NORVALENT MFP/");
 
   // A double-click on the icon opens the window.
   dlg.Tray().activate(plat::ui::TrayIcon::Activation::DoubleClick);
@@ -273,7 +274,7 @@ TEST_F(MonitorWindowTest, AnIdChangeReloadsFromTheNewModelFolder) {
   QCoreApplication::sendEvent(&dlg, &f5);
   ASSERT_TRUE(Until([&] { return dlg.Printer().m_PrinterInfoData.ID.text == "../OTHER" && !dlg.Busy(); }));
   ASSERT_TRUE(Until([&] { return script.unanswered() == 0; }));
-  EXPECT_EQ(dlg.ModelFolder(), folder + "/cfg/.._OTHER/");
+  EXPECT_EQ(dlg.ModelFolder(), serviceFolder + "/cfg/.._OTHER/");
   EXPECT_EQ(dlg.Config().ModelName, "NORVALENT MFP");
   EXPECT_EQ(dlg.TrayIconId(), kIconNormal);
 }
@@ -313,8 +314,8 @@ TEST_F(MonitorWindowTest, TrayPageKeepsTypingAndSavesEveryTray) {
 
 TEST_F(MonitorWindowTest, SettingsEditorStartsWithItsArgumentsOrSaysWhatIsMissing) {
   CSentinelDlg& dlg = Start();
-  const std::string tool = folder + "/Device Tools/Prefs tool";
-  std::filesystem::create_directories(folder + "/Device Tools");
+  const std::string tool = serviceFolder + "/Device Tools/Prefs tool";
+  std::filesystem::create_directories(serviceFolder + "/Device Tools");
   std::filesystem::copy_file(plat::path::programFolder() + "/sentinel_tool_standin", tool);
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   const std::string key = dlg.Config().SetngRegKey, name = dlg.Config().SetngRegValName;

@@ -39,7 +39,7 @@ class PrinterServiceTest : public sentinel_test::ServiceChainTest {
   // `waitMs`: the registration's parameter, the service's wait between two
   // reads of a reply.
   void Start(uint32_t waitMs = 30) {
-    ASSERT_TRUE(datakeeper::testing::StartDataKeeper(folder, host));
+    ASSERT_NO_FATAL_FAILURE(startService());
     ASSERT_TRUE(data.IpcConnect());
     ASSERT_TRUE(data.ConStart());
     ASSERT_TRUE(data.PrnReg(waitMs));
@@ -108,7 +108,7 @@ TEST_F(PrinterServiceTest, StartsMonitorsAndStops) {
   EXPECT_FALSE(data.IsSessionOpen());
   EXPECT_TRUE(data.IpcDisconnect());
   // The monitor's trace lines reached the service's log through the channel.
-  const std::string log = Log();
+  const std::string log = traceLog();
   EXPECT_NE(log.find("CPrinterData::IpcSend() bRet = 1  SessionID = "), std::string::npos);
   EXPECT_NE(log.find("\tMFP = \"\x1b%-12345X@MFP INFO PAGECOUNT\r\n"), std::string::npos);
 }
@@ -122,7 +122,7 @@ TEST_F(PrinterServiceTest, ACancelledRequestIsNeverAnswered) {
   });
   ASSERT_TRUE(data.RequestInfoID());
   ASSERT_TRUE(testkit::waitUntil([&] {
-    const std::vector<std::string> c = Commands();
+    const std::vector<std::string> c = deviceCommands();
     return std::count(c.begin(), c.end(), "@MFP INFO ID") == 2;
   }));
   ASSERT_TRUE(data.SendMsgCancel(MSG_ID_PRN_DCTRANSFER_REQ, data.m_PrinterInfoData.ID.dwReqID));
@@ -149,12 +149,12 @@ TEST_F(PrinterServiceTest, APowerSaveCodeIsShownAndTheDeviceIsLeftAloneUntilItWa
   // a later poll has found it asleep too, no status was asked of it.
   devsim::SetMonitorStatus(*mfp, {{0, "M1000", "READY"}});
   auto statusCommands = [&] {
-    const std::vector<std::string> c = Commands();
+    const std::vector<std::string> c = deviceCommands();
     return std::count(c.begin(), c.end(), "@MFP INFO STATUS");
   };
   const auto asked = statusCommands();
   ASSERT_TRUE(testkit::waitUntil([&] {
-    const std::string log = Log();
+    const std::string log = traceLog();
     size_t n = 0;
     for (size_t at = log.find("MfpCtlGetPowerSave -1, asleep"); at != std::string::npos;
          at = log.find("MfpCtlGetPowerSave -1, asleep", at + 1))

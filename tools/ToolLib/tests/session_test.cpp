@@ -1,25 +1,20 @@
 // The session against the real device data service, started as its own
 // process in front of the simulated device, with the session on the
 // test's Qt thread (offscreen: boxes take the script's answers).
-#include "service_host.h"
+#include <testkit/mfp_service_fixture.h>
 
 #include <toollib/mfp_log.h>
 #include <toollib/mfp_session.h>
-
-#include <devsim/chain.h>
-#include <devsim/mfp_device.h>
 
 #include <plat/message.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
-#include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -38,31 +33,14 @@ std::vector<std::string> Messages() {
   return texts;
 }
 
-void WriteDevice(const std::string& name, const std::map<std::string, reg::Value>& values) {
-  reg::Key key;
-  ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Mfp\\Version1\\Devices\\" + name, key),
-            reg::Result::Ok);
-  for (const auto& [valueName, value] : values) ASSERT_EQ(key.set(valueName, value), reg::Result::Ok);
-}
-
-reg::Value Dword(uint32_t v) {
-  reg::Value out{reg::Type::Dword, std::vector<uint8_t>(4)};
-  std::memcpy(out.data.data(), &v, 4);
-  return out;
-}
-
-reg::Value String(const std::string& s) { return reg::Value{reg::Type::String, {s.begin(), s.end()}}; }
-
-class ToolSessionTest : public testkit::SuiteRootTest {
+class ToolSessionTest : public testkit::MfpServiceTest {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
+    MfpServiceTest::SetUp();
+    if (HasFatalFailure()) return;
     testkit::qtApp();
     sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
-    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
-    mfp = devsim::ServeMfpDevice(*chain.fax, options.profile);
-    folder = chain.installed.folder;
-    ASSERT_NO_FATAL_FAILURE(WriteDevice("MFP", {{"DeviceType", Dword(1)}, {"Port", String("COM1")}, {"IPAddress", String("")}}));
+    ASSERT_NO_FATAL_FAILURE(registerDevice("SOFTWARE\\Norvalent\\Mfp\\Version1\\Devices", "MFP", 1, "COM1"));
     log.SetPath(root() + "/", "SETNG_CM.LOG");
     session.SetLog(&log);
     session.SetMessages(Messages());
@@ -76,19 +54,13 @@ class ToolSessionTest : public testkit::SuiteRootTest {
   }
   void TearDown() override {
     session.Close();
-    host.stop(20000);
-    chain.stop();
+    MfpServiceTest::TearDown();
     sc::setFailureHandler({});
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
-    SuiteRootTest::TearDown();
   }
-  void StartService() { ASSERT_TRUE(datakeeper::testing::StartDataKeeper(folder, host)); }
   void OpenSession() {
-    ASSERT_NO_FATAL_FAILURE(StartService());
+    ASSERT_NO_FATAL_FAILURE(startService());
     ASSERT_EQ(session.Open(), 0);
-  }
-  std::vector<std::string> Commands() {
-    return mfp->with([](devsim::MfpDeviceState& s) { return s.commands; });
   }
   std::string LogText() const {
     std::stringstream s;
@@ -96,11 +68,6 @@ class ToolSessionTest : public testkit::SuiteRootTest {
     return s.str();
   }
 
-  devsim::ChainOptions options;
-  devsim::DeviceChain chain;
-  std::shared_ptr<devsim::MfpDevice> mfp;
-  std::string folder;
-  plat::service::Host host;
   CMfpLog log;
   CMfpSession session;
   std::vector<std::string> unexpected;
@@ -143,7 +110,7 @@ TEST_F(ToolSessionTest, OpensReadsTheIdentifierAndCarriesEveryCommand) {
   EXPECT_FALSE(lines.empty());
   EXPECT_EQ(session.DCTListPrintRetry("SETTING"), 1);
 
-  EXPECT_EQ(Commands(), (std::vector<std::string>{
+  EXPECT_EQ(deviceCommands(), (std::vector<std::string>{
                             "@MFP INFO ID",
                             "@MFP UPLOADDATA COMPANY=\"RQTN\" ATTR=TEXT OBJ=SYSTEM",
                             "@MFP DOWNLOADDATA COMPANY=\"RQTN\" ATTR=TEXT OBJ=SYSTEM",
@@ -191,7 +158,7 @@ TEST_F(ToolSessionTest, NamesAndLinesThatWouldEndTheCommandAreRefusedUnsent) {
   }
   EXPECT_EQ(session.DCTTextDownload("SYSTEM", {"A=1\r\n@MFP LISTPRINT X"}), -1);
   EXPECT_EQ(session.DCTTextDownloadRetry("SYSTEM", {"A=1\nB=2"}), 0) << "refused without a box";
-  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(deviceCommands().empty());
 }
 
 TEST_F(ToolSessionTest, BinaryRepliesWithoutOrWithTooLargeALengthAreRefused) {

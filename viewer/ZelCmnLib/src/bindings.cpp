@@ -18,10 +18,8 @@ constexpr int32_t kRetouchNoEntry = 1404;
 constexpr int32_t kCmnSubNotLoaded = 1502;
 constexpr int32_t kCmnSubNoEntry = 1503;
 constexpr int32_t kCmnSubRefused = 1504;
-constexpr int32_t kTnLibNotLoaded = 1802;
-constexpr int32_t kCmmLibNotLoaded = 2104;
 
-plat::Library retouch, cmnSub, tnLib, cmmLib;
+plat::Library retouch, cmnSub;
 std::atomic<ZelRetouchProcs*> retouchTable{nullptr};
 int32_t (*cmnSubExit)() = nullptr;
 using LineDrawSize = int32_t (*)(const II_ANNOFIG*, int32_t[2], int32_t[2]);
@@ -79,18 +77,6 @@ void exitCmnSub() {
   cmnSubExit = nullptr;
   cmnSub.unload();
 }
-
-int32_t initTnLib(const std::string& path) {
-  tnLib = plat::Library::load(path);
-  return tnLib ? 0 : kTnLibNotLoaded;
-}
-void exitTnLib() { tnLib.unload(); }
-
-int32_t initCmmLib(const std::string& path) {
-  cmmLib = plat::Library::load(path);
-  return cmmLib ? 0 : kCmmLibNotLoaded;
-}
-void exitCmmLib() { cmmLib.unload(); }
 
 }  // namespace zel::bindings
 

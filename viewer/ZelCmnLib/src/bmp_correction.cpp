@@ -7,34 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bitmap_view.h"
 #include "ic_ops.h"
 #include "img_type_colours.h"
 
 namespace zel::ic {
 namespace {
 
-// Maps a handle's bits for the time of an operation when they are not.
-class View {
- public:
-  explicit View(ZelBmpHandle* h) : h_(h) {}
-  View(const View&) = delete;
-  View& operator=(const View&) = delete;
-  ~View() {
-    if (here_) ZelBmpUnMapView(h_);
-  }
-  int32_t map() {
-    int32_t mapped = ZelBmpIsMapped(h_);
-    if (mapped == 1) return 0;
-    if (mapped != 0) return mapped;
-    if (int32_t r = ZelBmpMapView(h_)) return r;
-    here_ = true;
-    return 0;
-  }
-
- private:
-  ZelBmpHandle* h_;
-  bool here_ = false;
-};
+using bmp::View;
 
 // The descriptor of a mapped handle, of its whole image or a rectangle.
 int32_t areaOf(ZelBmpHandle* h, const Area* rect, IC_MEMINFO& out) {

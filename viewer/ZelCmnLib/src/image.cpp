@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <zelcmn/annotation.h>
 #include <zelcmn/bookmark.h>
+#include <zelcmn/colour.h>
 #include <zelcmn/errors.h>
+#include <zelcmn/resolution.h>
 #include <zelcmn/settings.h>
 
 #include <cctype>
@@ -326,8 +328,9 @@ NV_ENTRY int32_t ZelILInit(HWND owner) {
       return r;
     }
     ZelFleAcsInit(at(s.dll.FleAcs, sizeof s.dll.FleAcs).c_str());
-    zel::bindings::initTnLib(at(s.dll.TnLib, sizeof s.dll.TnLib));
-    zel::bindings::initCmmLib(at(s.dll.CmmLib, sizeof s.dll.CmmLib));
+    // Loaded when present; their features answer "not loaded" otherwise.
+    ZelTnLibInit(at(s.dll.TnLib, sizeof s.dll.TnLib).c_str());
+    ZelCmmLibInit(at(s.dll.CmmLib, sizeof s.dll.CmmLib).c_str());
     if (int32_t r = zel::flib5::initScribe(owner, at(s.dll.Scribe, sizeof s.dll.Scribe),
                                            at(s.dll.ScribeCfg, sizeof s.dll.ScribeCfg))) {
       ZelILExit();
@@ -343,8 +346,8 @@ NV_ENTRY void ZelILExit(void) {
     zel::bindings::exitRetouch();
     zel::bindings::exitCmnSub();
     zel::fleacs::exit();
-    zel::bindings::exitTnLib();
-    zel::bindings::exitCmmLib();
+    ZelTnLibExit();
+    ZelCmmLibExit();
     zel::flib5::exitScribe();
     // The dialog's code is the library's: it cannot outlive the library's use.
     zel::mvpf::closePageList();

@@ -18,14 +18,6 @@ namespace {
 
 namespace pf = plat::file;
 
-// (v x ((D x 10000) / R) +- 5000) / 10000: a length at the display
-// resolution D of one at R.
-uint32_t atDisplay(uint32_t v, uint32_t d, uint32_t r) {
-  if (!r) return v;
-  int64_t scaled = int64_t(v) * ((int64_t(d) * 10000) / r);
-  return uint32_t(std::max<int64_t>((scaled + 5000) / 10000, 1));
-}
-
 // Puts a new file-backed block's file in the place of `name`.
 bool place(II_MEMBLK& made, const std::string& name) {
   if (made.dwKind != II_MEMBLK_FILE || pgmem::pathOf(made) == name) return true;
@@ -42,6 +34,12 @@ void letGo(II_MEMBLK& old) {
 }
 
 }  // namespace
+
+uint32_t atDisplay(uint32_t v, uint32_t d, uint32_t r) {
+  if (!r) return v;
+  int64_t scaled = int64_t(v) * ((int64_t(d) * 10000) / r);
+  return uint32_t(std::max<int64_t>((scaled + 5000) / 10000, 1));
+}
 
 int32_t replaceImage(ZelPageImg* page, II_MEMBLK* image, ZelProgressProc progress) {
   if (!image) {

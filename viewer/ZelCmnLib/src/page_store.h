@@ -86,6 +86,10 @@ int32_t bkInfo(ZelPageImg* page, ZelPageBkInfo** out);
 // bookmark information copied too; the copy is in no list yet.
 int32_t duplicate(ZelPageImg* page, ZelImgHandle* target, ZelPageImg** out);
 
+// A length of `v` pixels at resolution R in pixels of the display
+// resolution D: (v x ((D x 10000) / R) + 5000) / 10000, at least 1.
+uint32_t atDisplay(uint32_t v, uint32_t d, uint32_t r);
+
 // Installs a new full-resolution block (null: rebuilds from the page's
 // own), with the display image of a high-resolution page and the
 // thumbnail, in the page's files; the page is changed.  The new block is

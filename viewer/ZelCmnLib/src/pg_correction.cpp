@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "block_view.h"
 #include "gen.h"
 #include "ic_ops.h"
 #include "img_type_colours.h"
@@ -19,27 +20,7 @@ using ic::Area;
 // The largest display image handed out.
 constexpr uint64_t kMostDibBytes = uint64_t(1) << 30;
 
-// Maps a block for the time of an operation when it has no view: only a
-// file-backed block can be mapped.
-class BlockView {
- public:
-  explicit BlockView(II_MEMBLK& b) : b_(b) {}
-  BlockView(const BlockView&) = delete;
-  BlockView& operator=(const BlockView&) = delete;
-  ~BlockView() {
-    if (here_) pgmem::unmapView(b_);
-  }
-  int32_t map() {
-    if (b_.lpData) return 0;
-    if (b_.dwKind != II_MEMBLK_FILE || pgmem::reopen(b_) != 0) return ZEL_ILIB_NOT_MAPPED;
-    here_ = true;
-    return 0;
-  }
-
- private:
-  II_MEMBLK& b_;
-  bool here_ = false;
-};
+using pgmem::BlockView;
 
 IC_MEMINFO areaOf(const II_PGIMGINFO& h, const Area& a) {
   IC_MEMINFO m{};
@@ -161,28 +142,6 @@ int32_t correctCopy(II_MEMBLK* source, II_MEMBLK* out, const int32_t* rect, cons
   return r;
 }
 
-// A display DIB's header and reserved colour table, as global memory.
-BITMAPINFOHEADER* dibHeader(uint32_t width, uint32_t height, uint32_t bitCount, int32_t xres, int32_t yres,
-                            uint32_t colours, const uint8_t* rgbPalette) {
-  uint32_t entries = bitCount < 16 ? 1u << bitCount : 1;  // one spare entry from 16 bits on
-  auto* info = static_cast<BITMAPINFOHEADER*>(iiGlobalAlloc(sizeof(BITMAPINFOHEADER) + 4ull * entries));
-  if (!info) return nullptr;
-  info->biSize = sizeof(BITMAPINFOHEADER);
-  info->biWidth = int32_t(width);
-  info->biHeight = int32_t(height);
-  info->biPlanes = 1;
-  info->biBitCount = uint16_t(bitCount);
-  info->biSizeImage = uint32_t(gen::rowBytes(int32_t(bitCount), width) * height);
-  info->biXPelsPerMeter = int32_t(xres / 2.54 * 100 + 0.5);
-  info->biYPelsPerMeter = int32_t(yres / 2.54 * 100 + 0.5);
-  if (bitCount < 16) {
-    auto* table = reinterpret_cast<RGBQUAD*>(info + 1);
-    for (uint32_t i = 0; i < std::min(colours, entries); ++i)
-      table[i] = {rgbPalette[i * 3 + 2], rgbPalette[i * 3 + 1], rgbPalette[i * 3], 0};
-  }
-  return info;
-}
-
 // The display DIB of a block: `grey` gives 8-bit greys of a BW image.
 int32_t toDib(II_MEMBLK* block, BITMAPINFOHEADER** info, void** bits, const int32_t* rect, int32_t mode,
               uint32_t width, uint32_t height, bool grey, IcProgressProc progress) {
@@ -205,11 +164,10 @@ int32_t toDib(II_MEMBLK* block, BITMAPINFOHEADER** info, void** bits, const int3
   std::memset(&greys, 0, sizeof greys);
   greys.wImgType = IC_GRAY256;
   if (grey && p->icGetColorPalette(&greys) != IC_OK) return ZEL_ILIB_NO_PALETTE;
-  BITMAPINFOHEADER* header =
-      grey ? dibHeader(width, height, 8, int32_t(s.head->dwXRes), int32_t(s.head->dwYRes), greys.wColors,
-                       &greys.aEntry[0].red)
-           : dibHeader(width, height, bitCount, int32_t(s.head->dwXRes), int32_t(s.head->dwYRes),
-                       s.head->wNumColors, s.head->byPalette);
+  BITMAPINFOHEADER* header = grey ? newDibHeader(width, height, 8, int32_t(s.head->dwXRes), int32_t(s.head->dwYRes),
+                                                 greys.wColors, &greys.aEntry[0].red)
+                                  : newDibHeader(width, height, bitCount, int32_t(s.head->dwXRes),
+                                                 int32_t(s.head->dwYRes), s.head->wNumColors, s.head->byPalette);
   auto* pixels = static_cast<uint8_t*>(iiGlobalAlloc(bytes));
   if (!header || !pixels) {
     iiGlobalFree(header);
@@ -246,6 +204,27 @@ int32_t toDib(II_MEMBLK* block, BITMAPINFOHEADER** info, void** bits, const int3
 }
 
 }  // namespace
+
+BITMAPINFOHEADER* newDibHeader(uint32_t width, uint32_t height, uint32_t bitCount, int32_t xres, int32_t yres,
+                               uint32_t colours, const uint8_t* rgbPalette) {
+  uint32_t entries = bitCount < 16 ? 1u << bitCount : 1;  // one spare entry from 16 bits on
+  auto* info = static_cast<BITMAPINFOHEADER*>(iiGlobalAlloc(sizeof(BITMAPINFOHEADER) + 4ull * entries));
+  if (!info) return nullptr;
+  info->biSize = sizeof(BITMAPINFOHEADER);
+  info->biWidth = int32_t(width);
+  info->biHeight = int32_t(height);
+  info->biPlanes = 1;
+  info->biBitCount = uint16_t(bitCount);
+  info->biSizeImage = uint32_t(gen::rowBytes(int32_t(bitCount), width) * height);
+  info->biXPelsPerMeter = int32_t(xres / 2.54 * 100 + 0.5);
+  info->biYPelsPerMeter = int32_t(yres / 2.54 * 100 + 0.5);
+  if (bitCount < 16) {
+    auto* table = reinterpret_cast<RGBQUAD*>(info + 1);
+    for (uint32_t i = 0; i < std::min(colours, entries); ++i)
+      table[i] = {rgbPalette[i * 3 + 2], rgbPalette[i * 3 + 1], rgbPalette[i * 3], 0};
+  }
+  return info;
+}
 
 // --- Conversions ---------------------------------------------------------------------
 

@@ -99,4 +99,11 @@ int32_t ZelILibPgMemToDib(ZelPgImgInfoMem* source, BITMAPINFOHEADER** info, void
 int32_t ZelILibPgMemToGrayDib(ZelPgImgInfoMem* source, BITMAPINFOHEADER** info, void** bits, const int32_t* rect,
                               uint32_t width, uint32_t height, IcProgressProc progress);
 
+// A DIB header of width x height and its colour table (2^bitCount
+// entries below 16 bits, the first `colours` from the red, green, blue
+// triples of `rgbPalette`), resolutions in pixels per metre of the dpi: a
+// zeroed global block the caller frees; null when it cannot be had.
+BITMAPINFOHEADER* newDibHeader(uint32_t width, uint32_t height, uint32_t bitCount, int32_t xres, int32_t yres,
+                               uint32_t colours, const uint8_t* rgbPalette);
+
 }  // namespace zel

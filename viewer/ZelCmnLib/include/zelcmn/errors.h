@@ -121,6 +121,7 @@ inline constexpr int ZEL_PAGE_FILE_COPY = 1004;   // no unique name, or a page f
 inline constexpr int ZEL_PAGE_FILE_PLACE = 1006;  // a new page file not put in place or not reopened
 inline constexpr int ZEL_PAGE_FILE_OPEN = 1007;   // a page file cannot be opened for mapping
 inline constexpr int ZEL_PAGE_BAD_REFERENCE = 1005;  // a page's file-command text names no page file of its own
+inline constexpr int ZEL_PAGE_SAME_TYPE = 1005;      // a conversion the page does not need (it has the type)
 inline constexpr int ZEL_PLIST_NO_MEMORY = 1101;
 inline constexpr int ZEL_PLIST_NONE = 1102;
 inline constexpr int ZEL_PLIST_EMPTY = 1103;
@@ -172,6 +173,29 @@ inline constexpr int ZEL_FLEACS_NO_ENTRY = 1703;
 inline constexpr int ZEL_FLEACS_NOT_BOUND = 1704;
 inline constexpr int ZEL_FLEACS_OPEN_REFUSED = 1705;
 inline constexpr int ZEL_FLEACS_CLOSE_REFUSED = 1706;
+
+// The outside resolution library.
+inline constexpr int ZEL_TNLIB_NO_MEMORY = 1801;   // the entry table, or a conversion's buffers
+inline constexpr int ZEL_TNLIB_NOT_LOADED = 1802;  // the library cannot be loaded
+inline constexpr int ZEL_TNLIB_NO_ENTRY = 1803;    // a required entry is missing
+inline constexpr int ZEL_TNLIB_NOT_BOUND = 1804;   // a conversion while no library is bound
+inline constexpr int ZEL_TNLIB_NOT_BW = 1805;      // the source is not black and white
+inline constexpr int ZEL_TNLIB_FAILED = 1806;      // the library refused (also: a factor or size it is not given)
+
+// The colour translation library.
+inline constexpr int ZEL_CMM_NO_MEMORY = 2101;
+inline constexpr int ZEL_CMM_NOT_LOADED = 2102;       // the library cannot be loaded
+inline constexpr int ZEL_CMM_NO_ENTRY = 2103;         // a required entry is missing
+inline constexpr int ZEL_CMM_NOT_BOUND = 2104;        // no library is loaded
+inline constexpr int ZEL_CMM_NO_ENGINE = 2105;        // the engine was refused
+inline constexpr int ZEL_CMM_NO_TRANSFORM = 2106;
+inline constexpr int ZEL_CMM_NO_INPUT_TYPE = 2107;
+inline constexpr int ZEL_CMM_NO_OUTPUT_TYPE = 2108;
+inline constexpr int ZEL_CMM_NO_INPUT_FORMAT = 2109;
+inline constexpr int ZEL_CMM_NO_OUTPUT_FORMAT = 2110;
+inline constexpr int ZEL_CMM_NO_PIXEL_SIZE = 2111;
+inline constexpr int ZEL_CMM_TRANSFER_FAILED = 2112;  // also: a bitmap whose size no block holds
+inline constexpr int ZEL_CMM_NO_PROFILE = 2113;       // neither a source nor a destination profile
 
 // Active parts.
 inline constexpr int ZEL_ACTIVE_NO_MEMORY = 2201;
