@@ -52,6 +52,41 @@ class LineWords {
   size_t tailBytes_;
 };
 
+// Draws black runs from left to right into a line it clears: a run within
+// the word held in `word_` is one mask ORed in; the word is stored when a
+// run leaves it.
+class RunPainter {
+ public:
+  RunPainter(uint8_t* line, uint32_t width) : words_(line, width) { std::memset(line, 0, (width + 7) / 8); }
+
+  // Pixels [from, to) (0-based, to at most W), right of every run before.
+  void paint(uint32_t from, uint32_t to) {
+    if ((to >> 6) == at_) {  // from lies in that word too
+      word_ |= (~0ull >> (from & 63)) & ~(~0ull >> (to & 63));
+      return;
+    }
+    if (from >> 6 != at_) {
+      words_.store(at_, word_);
+      at_ = from >> 6;
+      word_ = 0;
+    }
+    word_ |= ~0ull >> (from & 63);
+    if (to >> 6 != at_) {
+      words_.store(at_, word_);
+      words_.fillBetween(at_, to >> 6);
+      at_ = to >> 6;
+      word_ = ~0ull;
+    }
+    word_ &= ~(~0ull >> (to & 63));  // white from `to` on
+  }
+  void finish() { words_.store(at_, word_); }
+
+ private:
+  LineWords words_;
+  size_t at_ = 0;
+  uint64_t word_ = 0;
+};
+
 // Draws the black runs of a list in any order into the cleared line, each
 // ORed in on its own: for lists no decoder makes, whose runs go backwards
 // or overlap.  Fails at a run that ends beyond W + 1 or left of its start,
@@ -95,33 +130,9 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
 }
 
 void decodedChangesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
-  std::memset(line, 0, (width + 7) / 8);
-  const LineWords words(line, width);
-  const uint32_t end = width + 1;
-  size_t at = 0;
-  uint64_t word = 0;
-  for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
-    const uint32_t from = p[0] - 1u;  // 0-based, inclusive
-    const uint32_t to = p[1] - 1u;    // 0-based, exclusive; at most W
-    if ((to >> 6) == at) {  // from lies in that word too: the runs go left to right
-      word |= (~0ull >> (from & 63)) & ~(~0ull >> (to & 63));
-      continue;
-    }
-    if (from >> 6 != at) {
-      words.store(at, word);
-      at = from >> 6;
-      word = 0;
-    }
-    word |= ~0ull >> (from & 63);
-    if (to >> 6 != at) {
-      words.store(at, word);
-      words.fillBetween(at, to >> 6);
-      at = to >> 6;
-      word = ~0ull;
-    }
-    word &= ~(~0ull >> (to & 63));
-  }
-  words.store(at, word);
+  RunPainter painter(line, width);
+  for (const uint16_t* p = list + 1; p[0] < width + 1; p += 2) painter.paint(p[0] - 1u, p[1] - 1u);
+  painter.finish();
 }
 
 void whiteChanges(uint16_t* list, uint32_t width) {
@@ -131,15 +142,11 @@ void whiteChanges(uint16_t* list, uint32_t width) {
 }
 
 bool changesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
-  // The black runs one by one, in one pass with the list's checks: a run
-  // within the word held in `word` is one mask ORed in; the word is stored
-  // when a run leaves it.  A list that goes backwards, or goes on after a
-  // run that ends at the line end, is drawn by drawRuns instead.
-  std::memset(line, 0, (width + 7) / 8);
-  const LineWords words(line, width);
+  // The black runs one by one, in one pass with the list's checks.  A list
+  // that goes backwards, or goes on after a run that ends at the line end,
+  // is drawn by drawRuns instead.
+  RunPainter painter(line, width);
   const uint32_t end = width + 1;
-  size_t at = 0;
-  uint64_t word = 0;
   uint32_t before = 1;  // where the run before ended
   bool ok = true;
   for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
@@ -154,27 +161,9 @@ bool changesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
       if (p[2] < end) return drawRuns(line, list, width);  // runs after the line end
     }
     before = stop;
-    const uint32_t from = start - 1u;  // 0-based, inclusive
-    const uint32_t to = stop - 1u;     // 0-based, exclusive
-    if ((to >> 6) == at) {  // from lies in that word too: the runs go left to right
-      word |= (~0ull >> (from & 63)) & ~(~0ull >> (to & 63));
-      continue;
-    }
-    if (from >> 6 != at) {
-      words.store(at, word);
-      at = from >> 6;
-      word = 0;
-    }
-    word |= ~0ull >> (from & 63);
-    if (to >> 6 != at) {
-      words.store(at, word);
-      words.fillBetween(at, to >> 6);
-      at = to >> 6;
-      word = ~0ull;
-    }
-    word &= ~(~0ull >> (to & 63));
+    painter.paint(start - 1u, stop - 1u);
   }
-  words.store(at, word);
+  painter.finish();
   return ok;
 }
 
