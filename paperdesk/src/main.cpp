@@ -2,7 +2,22 @@
 // start hands its command line to the running one and ends.  SIGTERM and
 // SIGINT close the main window as the user's close does.
 #include <paperdesk/app.h>
+#include <paperdesk/folder_tree.h>
 #include <plat/ui/application.h>
+
+namespace {
+
+// The folder tree, and the shell's document area until the view part draws one.
+struct ProgramPanes : paperdesk::PaneFactory {
+  std::unique_ptr<paperdesk::FolderTreePane> makeTree(QWidget* parent) override {
+    return paperdesk::makeFolderTree(parent);
+  }
+  std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
+    return paperdesk::makeStandInArea(parent);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   plat::ui::ProgramInfo info;
@@ -12,7 +27,8 @@ int main(int argc, char** argv) {
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();
   paperdesk::CPaperdeskApp app;
-  if (!app.InitInstance(program)) {
+  ProgramPanes panes;
+  if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();
     return app.handedOver ? 0 : 1;
   }

@@ -280,6 +280,8 @@ class CPaperdeskApp {
   int CancelUndo();
   int DestroyAcceleratorTable();
   int CreateAcceleratorTable();
+  // The pop-up menu of a pane (0 folder tree, 1 document area, 2 plug-in bar).
+  int TrackPopupMenu(int pane);
 
   // --- facade: to the frame and its panes (0 without a main window) ----------------
   int UpdateMenuStatus();

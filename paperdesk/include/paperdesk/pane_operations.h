@@ -55,7 +55,9 @@ struct FolderFileStatus {
   X(V, V, FolderNo, GetSubFolderNo, GetSubFolderNo, (FolderNo folder, uint32_t index), (folder, index))          \
   X(V, B, int, GetNewFolderName, GetNewFolderName,                                                               \
     (const std::string& base, FolderNo parent, std::string* name, int flag), (base, parent, name, flag))         \
-  X(B, N, int, UndoFolderOperation, UndoFolderOperation, (), ())
+  X(B, N, int, UndoFolderOperation, UndoFolderOperation, (), ())                                                 \
+  X(V, N, int, ArrangeFolder, ArrangeFolder, (int type), (type))                                                 \
+  X(V, N, int, RenameSelectedFolder, RenameSelectedFolder, (), ())
 
 // Document area operations: on the open folder and the selection, and on
 // a folder and document given by number.  Text receivers of the *Texts

@@ -42,6 +42,8 @@ class FolderTreePane {
                                 int flag) = 0;
   virtual int UpdateShareFolder() = 0;
   virtual int CancelFolderUndo() = 0;
+  // Sees the frame's input events before its accelerators do; true takes the event.
+  virtual bool PreTranslateMessage(QObject* /*target*/, QEvent* /*event*/) { return false; }
   PAPERDESK_TREE_OPERATIONS(PAPERDESK_PANE_OPERATION)
 };
 
@@ -107,5 +109,10 @@ struct PaneFactory {
   virtual std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) = 0;
   virtual std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) = 0;
 };
+
+// The shell's stand-ins: the Desktop root alone, and an empty area that
+// imports nothing and says so in the log.
+std::unique_ptr<FolderTreePane> makeStandInTree(QWidget* parent);
+std::unique_ptr<DocumentAreaPane> makeStandInArea(QWidget* parent);
 
 }  // namespace paperdesk

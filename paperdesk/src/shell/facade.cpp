@@ -303,6 +303,7 @@ int CPaperdeskApp::CreateAcceleratorTable() {
 // --- to the frame ---------------------------------------------------------------
 
 int CPaperdeskApp::UpdateMenuStatus() { return main_ ? main_->UpdateMenuStatus() : 0; }
+int CPaperdeskApp::TrackPopupMenu(int pane) { return main_ ? main_->TrackPopupMenu(pane) : 0; }
 int CPaperdeskApp::RefreshFolderAndDocument() { return main_ ? main_->RefreshFolderAndDocument() : 0; }
 int CPaperdeskApp::SetProgressStatus(int mode, uint32_t percent, uint32_t, const std::string&, const std::string&,
                                      const std::string&) {

@@ -189,6 +189,7 @@ bool CMainFrame::OnCreate() {
     a.RefreshFolderAndDocument();
     a.lastRefreshTick() = a.TickCount();
   });
+  addFolderCommands();
   app.SetMainFrame(this);
   if (!UpdateMenuStatus()) return false;
   if (!CreateAcceleratorTable()) return false;
@@ -290,6 +291,8 @@ int CMainFrame::DestroyAcceleratorTable() {
 }
 
 bool CMainFrame::PreTranslateMessage(QObject* target, QEvent* event) {
+  // The pane first, as a window's own PreTranslateMessage runs before its frame's.
+  if (tree_ && tree_->PreTranslateMessage(target, event)) return true;
   if (ui::Frame::PreTranslateMessage(target, event)) return true;
   CPaperdeskApp& app = CPaperdeskApp::current();
   const auto refresh = [&] {
@@ -325,6 +328,13 @@ int CMainFrame::SetProgressStatus(int mode, uint32_t percent) {
   if (!s) return 1;
   if (mode == 1) s->showProgress(0, int(percent));
   else s->hideProgress();
+  return 1;
+}
+
+int CMainFrame::TrackPopupMenu(int pane) {
+  if (pane < 0 || pane > 2) return 0;
+  ++popupRequests_[pane];
+  CPaperdeskApp::current().WriteLog("CMainFrame::TrackPopupMenu()", "pane " + std::to_string(pane));
   return 1;
 }
 

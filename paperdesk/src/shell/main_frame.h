@@ -93,6 +93,10 @@ class CMainFrame : public plat::ui::Frame {
   int SetProgressStatus(int mode, uint32_t percent);
   int StartTwainAcquire(bool showUi);
   int twainRequests() const { return twainRequests_; }
+  // A pane's pop-up menu asked for (0 folder tree, 1 document area, 2
+  // plug-in bar); the menus themselves are not built yet.
+  int TrackPopupMenu(int pane);
+  int popupRequests(int pane) const { return pane >= 0 && pane < 3 ? popupRequests_[pane] : 0; }
   // The actions of the plug-in bar's buttons (WM_USER+500 to +502: dust
   // box, print, application n), for the commands to fill.
   std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> onBarAction;
@@ -166,6 +170,8 @@ class CMainFrame : public plat::ui::Frame {
  private:
   bool createClient();
   void buildBars();
+  // The commands of the folder tree: Rename of a folder, Arrange Folder, Refresh.
+  void addFolderCommands();
   std::string withCtrl(const std::string& key, const std::string& accelKey) const;
   void rebuildSendMenu(QMenu* send);
   int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo));
@@ -182,6 +188,7 @@ class CMainFrame : public plat::ui::Frame {
   bool pluginSeparator_ = false;
   size_t ownAccelerators_ = 0;
   int twainRequests_ = 0;
+  int popupRequests_[3] = {};
 };
 
 }  // namespace paperdesk

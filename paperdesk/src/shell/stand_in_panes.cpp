@@ -79,9 +79,10 @@ class StandInArea : public DocumentAreaPane {
 
 }  // namespace
 
-std::unique_ptr<FolderTreePane> StandInPanes::makeTree(QWidget* parent) { return std::make_unique<StandInTree>(parent); }
-std::unique_ptr<DocumentAreaPane> StandInPanes::makeArea(QWidget* parent) {
-  return std::make_unique<StandInArea>(parent);
-}
+std::unique_ptr<FolderTreePane> makeStandInTree(QWidget* parent) { return std::make_unique<StandInTree>(parent); }
+std::unique_ptr<DocumentAreaPane> makeStandInArea(QWidget* parent) { return std::make_unique<StandInArea>(parent); }
+
+std::unique_ptr<FolderTreePane> StandInPanes::makeTree(QWidget* parent) { return makeStandInTree(parent); }
+std::unique_ptr<DocumentAreaPane> StandInPanes::makeArea(QWidget* parent) { return makeStandInArea(parent); }
 
 }  // namespace paperdesk

@@ -17,7 +17,10 @@ class FolderRecord {
   void setState(bool available, bool readOnly) { setWord(0, (readOnly ? 0x10000u : 0) | (available ? 1u : 0)); }
   FolderNo number() const { return word(4); }
   FolderNo parent() const { return word(8); }
+  void setParent(FolderNo no) { setWord(8, no); }
   uint32_t level() const { return word(12); }
+  void setLevel(uint32_t level) { setWord(12, level); }
+  uint32_t stateWord() const { return word(0); }
   bool expanded() const { return word(16) != 0; }
   void setExpanded(bool on) { setWord(16, on ? 1 : 0); }
   std::string name() const;

@@ -66,9 +66,10 @@ TEST_F(Instance, ALaterStartHandsItsPathsToTheFirst) {
   EXPECT_EQ(testkit::runTool({program()}).exitCode, 0);
   EXPECT_TRUE(first.running());
   closeFirst(first);
-  // No folder was ever opened: nothing written.
+  // The folder tree took the focus when the window was shown and opened the
+  // stored folder, the Desktop: the settings are written.
   uint32_t v = 0;
-  EXPECT_NE(programKey().queryDword("Tool bar", v), reg::Result::Ok);
+  EXPECT_EQ(programKey().queryDword("Tool bar", v), reg::Result::Ok);
 }
 
 TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -505,11 +506,12 @@ Status remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? St
 
 Status times(const std::string& path, Times& out) {
   struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0)
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME, &sx) != 0)
     return statusFromErrno(errno);
   out = Times{};
   out.written = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
   out.accessed = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+  out.changed = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
   out.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
   if (out.hasBirth) out.birth = {sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
   return Status::Ok;
@@ -543,6 +545,14 @@ Status setAttributes(const std::string& path, uint8_t attributes) {
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kAttrReadOnly) ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
   return ::chmod(path.c_str(), mode) == 0 ? Status::Ok : statusFromErrno(errno);
+}
+
+void raiseOpenFileLimit() {
+  rlimit r{};
+  if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &r);
+  }
 }
 
 }  // namespace plat::file

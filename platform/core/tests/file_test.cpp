@@ -315,6 +315,9 @@ TEST_F(FileTest, TimesAndAttributesRoundTrip) {
   if (t.hasBirth) {
     EXPECT_GT(t.birth.tv_sec, 0);
   }
+  // The creation time is the birth time, else the status change (setting
+  // the times changed the status just now).
+  EXPECT_GT(t.created().tv_sec, written.tv_sec);
 
   uint8_t attr = 0xFF;
   ASSERT_EQ(pf::attributes(path, attr), Status::Ok);

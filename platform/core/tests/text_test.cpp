@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <plat/text.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -92,6 +93,26 @@ TEST(Text, RecognisesWellFormedUtf8) {
   for (const Case& c : cases) EXPECT_EQ(plat::text::isUtf8(c.bytes), c.utf8) << c.bytes;
   EXPECT_EQ(plat::text::asUtf8("caf\xc3\xa9", plat::text::Encoding::Windows1252), "café");
   EXPECT_EQ(plat::text::asUtf8("caf\xe9", plat::text::Encoding::Windows1252), "café");
+}
+
+TEST(Text, CollatesInTheUserLocale) {
+  // Letters first, their case after; the locale decides where accents go.
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  struct Case { const char* locale; const char* a; const char* b; int order; };
+  const Case cases[] = {
+      {"C", "apple", "Banana", -1}, {"C", "a", "A", -1}, {"C", "A", "b", -1}, {"C", "Letters", "letters", 1},
+      {"C", "same", "same", 0},     {"de_DE.UTF-8", "\xc3\xa4", "b", -1}, {"sv_SE.UTF-8", "\xc3\xa4", "z", 1},
+      // Text that is not UTF-8 goes by its bytes.
+      {"C", "\xff", "a", 1},
+  };
+  for (const Case& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(plat::text::compareInUserLocale(c.a, c.b), c.order) << c.locale << " " << c.a << " " << c.b;
+    EXPECT_EQ(plat::text::compareInUserLocale(c.b, c.a), -c.order) << c.locale;
+  }
+  if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
+  else ::unsetenv("LC_ALL");
 }
 
 TEST(Text, TrimAndCompare) {

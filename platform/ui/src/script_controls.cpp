@@ -159,6 +159,15 @@ ControlDriver& ControlDriver::clickColumn(int column) {
 
 ControlDriver& ControlDriver::editLabel(int index, std::string_view text) {
   clickItem(index);
+  return typeLabel(text);
+}
+
+ControlDriver& ControlDriver::editTreeLabel(const std::vector<int>& path, std::string_view text) {
+  clickTreeItem(path);
+  return typeLabel(text);
+}
+
+ControlDriver& ControlDriver::typeLabel(std::string_view text) {
   if (!control_) return *this;
   detail::keyTo(control_, Qt::Key_F2);
   QLineEdit* edit = nullptr;
@@ -167,6 +176,8 @@ ControlDriver& ControlDriver::editLabel(int index, std::string_view text) {
   }
   if (!edit) return *this;  // the program refused the edit
   edit->selectAll();
+  // An empty text clears the label as a user would.
+  if (text.empty()) detail::keyTo(edit, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
   for (char c : text) {
     const QString s = QString(QChar(c));
     detail::keyTo(edit, c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c, Qt::NoModifier, s);

@@ -63,6 +63,7 @@ int qtKey(int virtualKey) {
     case vk::Down: return Qt::Key_Down;
     case vk::Insert: return Qt::Key_Insert;
     case vk::Delete: return Qt::Key_Delete;
+    case vk::Apps: return Qt::Key_Menu;
     default:
       if (virtualKey >= vk::F1 && virtualKey <= vk::F1 + 11) return Qt::Key_F1 + (virtualKey - vk::F1);
       return 0;

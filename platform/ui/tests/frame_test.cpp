@@ -206,7 +206,7 @@ TEST_F(FrameTest, ThePointerDriverHoldsItsButtonsAcrossMovesAndGivesTheFocus) {
 
 TEST_F(FrameTest, PopupMenusOfTheFrameAreUpdatedAndSendTheirCommand) {
   frame_->canUndo = false;
-  QTimer::singleShot(0, [this] {
+  QTimer::singleShot(0, [] {
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->actions()[0]->isEnabled()) << "Undo, grayed by its handler as the menu opened";

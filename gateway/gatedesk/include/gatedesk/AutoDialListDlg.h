@@ -40,6 +40,8 @@ class CAutoDialListDlg : public plat::ui::Dialog {
  public:
   explicit CAutoDialListDlg(GatewayAutoDialList& list, QWidget* parent = nullptr);
 
+  // Runs a menu command (the form's own notices still reach Dialog's).
+  using plat::ui::Dialog::OnCommand;
   void OnCommand(int id);
   CCJListCtrl& List() const { return *rows_; }
   // Sorts the rows by a column, as a header click does.

@@ -27,6 +27,7 @@ class CJournalDlg : public plat::ui::Dialog {
   ~CJournalDlg() override;
 
   // Runs a menu command.
+  using plat::ui::Dialog::OnCommand;
   void OnCommand(int id);
   CCJListCtrl* list() const { return list_; }
   // Where a print goes instead of the printer chosen (tests); "" the printer.

@@ -46,6 +46,8 @@ class CParameterListDlg : public plat::ui::Dialog {
  public:
   CParameterListDlg(GatewayParametersList& list, QWidget* parent = nullptr);
 
+  // Runs a menu command (the form's own notices still reach Dialog's).
+  using plat::ui::Dialog::OnCommand;
   void OnCommand(int id);
   bool IsCommandEnabled(int id) const;
   CTabCtrlEx& Tabs() const { return *tabs_; }

@@ -177,11 +177,17 @@ PLAT_EXPORT Status remove(const std::string& path);
 
 // Times of a file, in seconds and nanoseconds since the epoch.  The birth
 // time is there only where the file system records one; Linux cannot set it.
+// `changed` is the last change of the file's status (the stand-in for the
+// birth time where there is none: a file never renamed, chmodded or
+// resized after it was made keeps its creation time there).
 struct Times {
   timespec written{};
   timespec accessed{};
   timespec birth{};
+  timespec changed{};
   bool hasBirth = false;
+  // The birth time, else the status change time.
+  const timespec& created() const { return hasBirth ? birth : changed; }
 };
 PLAT_EXPORT Status times(const std::string& path, Times& out);
 // Sets the last-write and last-access times (the birth time stays).
@@ -197,6 +203,10 @@ inline constexpr uint8_t kAttrSystem = 0x04;
 inline constexpr uint8_t kAttrArchive = 0x20;
 PLAT_EXPORT Status attributes(const std::string& path, uint8_t& out);
 PLAT_EXPORT Status setAttributes(const std::string& path, uint8_t attributes);
+
+// Raises this process's limit of open descriptors to its hard limit, for
+// programs that keep thousands of files open with their share modes.
+PLAT_EXPORT void raiseOpenFileLimit();
 
 // The status of the last failed system call in this thread.
 PLAT_EXPORT Status statusFromErrno(int error);

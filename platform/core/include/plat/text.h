@@ -58,6 +58,13 @@ PLAT_EXPORT std::string_view trim(std::string_view s);
 // ASCII case-insensitive comparison.
 PLAT_EXPORT bool iequals(std::string_view a, std::string_view b);
 
+// Compares two UTF-8 texts in the collation of the user's locale (LC_ALL,
+// else LC_COLLATE, else LANG; the root collation for "C", "POSIX" or none):
+// letter case counts, but after the letters themselves, so that "apple"
+// comes before "Banana" and "a" just before "A".  -1, 0 or 1.  Text that
+// is not UTF-8 compares by its bytes.
+PLAT_EXPORT int compareInUserLocale(std::string_view a, std::string_view b);
+
 // Conversion through iconv.  Characters that the target cannot hold become
 // '?' (as Win32's default character) and make the result false;
 // `out` always holds the converted text.

@@ -38,6 +38,7 @@ inline constexpr int Right = 0x27;
 inline constexpr int Down = 0x28;
 inline constexpr int Insert = 0x2D;
 inline constexpr int Delete = 0x2E;
+inline constexpr int Apps = 0x5D;  // the context-menu key
 inline constexpr int F1 = 0x70;
 inline constexpr int F2 = 0x71;  // F1 to F12: 0x70 to 0x7B
 }  // namespace vk
@@ -58,6 +59,7 @@ inline int virtualKey(const QKeyEvent& e) {
     case Qt::Key_Control: return vk::Control;
     case Qt::Key_Alt: return vk::Menu;
     case Qt::Key_Space: return vk::Space;
+    case Qt::Key_Menu: return vk::Apps;
     case Qt::Key_Left: return vk::Left;
     case Qt::Key_Up: return vk::Up;
     case Qt::Key_Right: return vk::Right;

@@ -40,11 +40,15 @@ class PLAT_EXPORT ControlDriver {
   ControlDriver& toggleCheck(int index);
   // A click on a list view's column header (a grid's header row).
   ControlDriver& clickColumn(int column);
-  // F2 on row `index`, the text typed over the label and Return.
+  // F2 on row `index`, the text typed over the label (an empty text
+  // erases it) and Return.
   ControlDriver& editLabel(int index, std::string_view text);
   // A tree view's item made current by a click, then Right (expand) or Left (collapse).
   ControlDriver& clickTreeItem(const std::vector<int>& path);
   ControlDriver& expandTreeItem(const std::vector<int>& path, bool expand = true);
+  // F2 on a tree view's item, the text typed over its label and Return
+  // (nothing typed when the program refused the edit).
+  ControlDriver& editTreeLabel(const std::vector<int>& path, std::string_view text);
   // Up-down arrows: `steps` clicks on the arrow that raises the position
   // (positive) or the one that lowers it.
   ControlDriver& spin(int steps);
@@ -59,6 +63,7 @@ class PLAT_EXPORT ControlDriver {
   bool treeItemExpanded(const std::vector<int>& path) const;
 
  private:
+  ControlDriver& typeLabel(std::string_view text);
   QPointer<QWidget> control_;
   int id_;
 };

@@ -1,0 +1,63 @@
+// compareInUserLocale: texts in the order of the user's locale, through
+// ICU's collators (one per locale name, made once and shared: a collator
+// compares from any thread once it is made).
+#include "plat/text.h"
+
+#include <unicode/ucol.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace plat::text {
+
+namespace {
+
+// The ICU name of the locale the environment names: "de_DE.UTF-8@euro"
+// gives "de_DE"; "C", "POSIX" and nothing give the root collation.
+std::string userLocaleName() {
+  const char* v = nullptr;
+  for (const char* var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    v = std::getenv(var);
+    if (v && *v) break;
+    v = nullptr;
+  }
+  std::string name = v ? v : "";
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name == "C" || name == "POSIX") name.clear();
+  return name;
+}
+
+UCollator* collatorFor(const std::string& locale) {
+  static std::mutex m;
+  static std::map<std::string, UCollator*> made;  // kept to the process's end
+  std::lock_guard lock(m);
+  auto [it, fresh] = made.try_emplace(locale, nullptr);
+  if (fresh) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* c = ucol_open(locale.c_str(), &status);
+    if (U_FAILURE(status)) {
+      if (c) ucol_close(c);
+      c = nullptr;
+    }
+    it->second = c;
+  }
+  return it->second;
+}
+
+int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+}  // namespace
+
+int compareInUserLocale(std::string_view a, std::string_view b) {
+  UCollator* c = isUtf8(a) && isUtf8(b) ? collatorFor(userLocaleName()) : nullptr;
+  if (c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(c, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
+    if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+  }
+  return sign(a.compare(b));
+}
+
+}  // namespace plat::text
