@@ -280,8 +280,9 @@ template <class Source>
     while (*pb <= a0) pb += 2;
     if (src.whole()) {
       // Vertical and pass modes whose a1 lies between a0 and the line end,
-      // one look-up each and no branch on which mode it is, with the state
-      // in locals; anything else leaves for the steps below.
+      // one look-up each and no branch on which mode it is, mostly two a
+      // step, and horizontal modes of two short runs, with the state in
+      // locals; anything else leaves for the steps below.
       uint64_t bits = src.r.bits;
       unsigned fill = src.r.fill;
       uint16_t* out = w.out;
