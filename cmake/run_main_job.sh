@@ -37,8 +37,9 @@ cat "$log"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 ((status == 0)) || fail "the main job ended with $status"
 grep -q 'Receive row 1: result 0, pages 3' "$log" || fail "the main job did not receive the sample fax"
+grep -q '^Send journal row .*Finished' "$log" || fail "the fax sender's job did not finish"
 if grep -n 'QStandardPaths\|^Qt\|qt\.[a-z]*:' "$log"; then fail "Qt warned"; fi
 left=$(cd "$root" && ls -A | sort | tr '\n' ' ')
-[[ $left == "PageGlass.png Paperdesk.png c registry.sqlite run " ]] || fail "the suite root holds: $left"
+[[ $left == "Dispatcher.png Logbook.png PageGlass.png Paperdesk.png c registry.sqlite run " ]] || fail "the suite root holds: $left"
 [[ $(stat -c %a "$root/run") == 700 ]] || fail "the runtime folder is not owner-only"
 rm -rf "$check"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "fax_document.h"
 #include "flib5.h"
 #include "image.h"
 #include "page_store.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1728, kHeight = 1143;  // A4 standard fax pages
 
 // The libraries, started once for the program, and documents written once
 // per kind and length.
@@ -48,35 +48,7 @@ struct Setup {
     if (found != documents.end()) return found->second;
     std::string path = root.at("doc" + std::to_string(format) + "_" + std::to_string(pages) +
                                (format == CFILEFRM_RQTN ? ".pdk" : ".tif"));
-    const zel::flib5::Entries* f = zel::flib5::bound();
-    testkit::Page text = testkit::textPage({kWidth, kHeight}, 7, 4);
-    II_MEMBLK block;
-    zel::pgmem::Layout l{0, kWidth, kHeight, 204, 98};
-    zel::pgmem::createPage(block, l, nullptr, false, "");
-    auto* h = static_cast<II_PGIMGINFO*>(block.lpData);
-    // Text pages in the DIB's sense: white is 1, the rows bottom-up.
-    for (int y = 0; y < kHeight; ++y)
-      for (uint32_t x = 0; x < h->dwLineBytes && x < text.stride; ++x)
-        iiPageBits(h)[size_t(kHeight - 1 - y) * h->dwLineBytes + x] = uint8_t(~text.row(y)[x]);
-    for (uint32_t p = 1; p <= pages; ++p) {
-      auto open = std::make_unique<ScribeOpenParam>(zel::flib5::openRecord(FIAT_WRITE, path));
-      open->byPgFileForm = format;
-      open->byCmpForm = format == CFILEFRM_RQTN ? 0 : 4;
-      open->dwPgNo = p;
-      open->dwNumPgs = pages;
-      std::memcpy(&open->PgImgInfo, h, II_PGIMGINFO_SIZE);
-      open->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
-      open->TmbInfo.dwSize = II_TMBINFO_SIZE;
-      int8_t entry = f->open(open.get());
-      if (entry < 0) break;
-      auto access = std::make_unique<ScribeAccessParam>();
-      std::memset(access.get(), 0, sizeof *access);
-      access->PgImg = block;
-      access->Tmb.dwSize = access->Anno.dwSize = II_MEMBLK_SIZE;
-      ZelFLib5SavePageImage(entry, access.get(), nullptr);
-      f->close(entry);
-    }
-    zel::pgmem::release(block);
+    zelbench::writeFaxDocument(path, format, format == CFILEFRM_RQTN ? 0 : 4, pages);
     return documents.emplace(key, path).first->second;
   }
 };

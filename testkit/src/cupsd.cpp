@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,10 +141,14 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
         ::_exit(126);
       }
     }
+    // The daemon ends with a test process that dies, and holds none of its
+    // output, so that a runner waiting for that output is not kept waiting.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int devnull = ::open("/dev/null", O_RDWR);
     if (devnull >= 0) {
       ::dup2(devnull, 0);
       ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
     }
     ::execl(kCupsd, kCupsd, "-f", "-c", confPath.c_str(), "-s", filesPath.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <chrono>
 #include <filesystem>
 
 namespace dispatcher {
@@ -19,6 +20,20 @@ bool fileExists(const std::string& path) {
 void killFileIfExists(const std::string& path) {
   std::error_code ec;
   if (fileExists(path)) std::filesystem::remove(path, ec);
+}
+
+DocumentStamp documentStamp(const std::string& path) {
+  DocumentStamp stamp;
+  std::error_code ec;
+  if (!fileExists(path)) return stamp;
+  const uintmax_t length = std::filesystem::file_size(path, ec);
+  if (ec) return stamp;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (ec) return stamp;
+  stamp.exists = true;
+  stamp.length = length;
+  stamp.time = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+  return stamp;
 }
 
 namespace {

@@ -42,7 +42,7 @@ bool startProgram(const std::vector<std::string>& arguments, const Messages& mes
   return false;
 }
 
-PortControllerStart startPortController(const DispatcherSettings& s, const Messages& messages) {
+PortControllerStart startPortController(const DispatcherSettings& s, const Messages& messages, uint32_t startValue) {
   if (s.connectedForm != "Local" && s.connectedForm != "Server") return PortControllerStart::NotOwner;
   const std::string folder = s.deviceFolder();
   const std::string porter = plat::path::join(folder, "Porter.exe");
@@ -50,7 +50,7 @@ PortControllerStart startPortController(const DispatcherSettings& s, const Messa
     messages.show({"Message56"}, "MessageCaption20", plat::ui::mb::Ok | plat::ui::mb::IconWarning);
     return PortControllerStart::Missing;
   }
-  if (s.portctrlStartedStart != 0) return PortControllerStart::NotAsked;
+  if (startValue != 0) return PortControllerStart::NotAsked;
   return startProgram({porter, "-n"}, messages, folder) ? PortControllerStart::Started : PortControllerStart::Failed;
 }
 

@@ -60,6 +60,13 @@ void setTempFileNames(DispatcherSettings& s, std::string_view coverSheetName) {
   s.renderedCoverSheet = plat::path::join(s.commonFolder, "coverlettmp.tif");
 }
 
+void setConversionTempNames(DispatcherSettings& s) {
+  s.toResolutionTif = plat::path::join(s.commonFolder, "ToResolution.tif");
+  s.resizeTif = plat::path::join(s.commonFolder, "Resize.tif");
+  s.crossToResolutionTif = plat::path::join(s.commonFolder, "CrossToResolution.tif");
+  s.crossResizeTif = plat::path::join(s.commonFolder, "CrossResize.tif");
+}
+
 void setNameSortColumn(DispatcherSettings& s) {
   if (s.countryCode == 1) s.nameSortColumn = "name";
   if (s.countryCode == 81) s.nameSortColumn = "kananame";

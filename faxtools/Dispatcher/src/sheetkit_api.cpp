@@ -27,6 +27,8 @@ bool SheetKitApi::load(std::string& why) {
   bind(tiffPageGet, "ImgTiffPageGet");
   bind(psfToTiff, "ImgPsfToTiff");
   bind(cmmtChk, "ImgCmmtChk");
+  bind(fineToStd, "ImgFineToStd");
+  bind(readTiffTag, "ImgReadTiffTag");
   return ok;
 }
 

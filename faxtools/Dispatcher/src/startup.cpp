@@ -29,6 +29,8 @@ Startup::Startup() = default;
 
 bool Startup::loadLibraries() {
   network.load();
+  std::string journalMissing;
+  journal.load(journalMissing);
   return sheetKit.load(failure);
 }
 

@@ -23,6 +23,14 @@ int32_t TiffLock::lock() const {
   return r == IMG_LOCK_TIMEOUT ? 0 : r;
 }
 
+int32_t TiffLock::tryLock() const {
+  net_.set();
+  int32_t timeout = 0;
+  const int32_t r = kit_.createObject(name_.c_str(), &timeout);
+  net_.release();
+  return r > 0 ? r : 0;
+}
+
 int32_t TiffLock::wait() const {
   net_.set();
   int32_t r = IMG_LOCK_TIMEOUT;

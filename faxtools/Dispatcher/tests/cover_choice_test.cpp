@@ -3,6 +3,7 @@
 // transitions, the boxes following the sheet's frames, the font dialog
 // writing the work copy, and the comment refused when it outgrows its
 // frame, typed or pasted.
+#include "panel_fixture.h"
 #include "support.h"
 
 #include <dispatcher/panel/send_panel.h>
@@ -36,49 +37,19 @@ namespace {
 using plat::ui::script::Script;
 namespace pn = panel;
 
-class CoverChoiceTest : public testkit::SuiteRootTest {
+class CoverChoiceTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
-    testkit::qtApp();
-    folder = rootPath("prog");
-    testing::installPanelFolder(folder, root());
-    const std::string options = plat::path::join(folder, "SDset.lst");
-    plat::profile::writeString("Option", "CrossFile", "", options);
-    plat::profile::writeString("Option", "CrossAddition", "2", options);
-    plat::profile::writeString("Option", "CrossAdditionSec", "1", options);
+    PanelFixture::SetUp();
+    setOptions({{"CrossFile", ""}, {"CrossAddition", "2"}, {"CrossAdditionSec", "1"}});
     // Offer: a subject and a one-line comment; Plain: a subject alone.
-    const std::string common = plat::path::join(folder, "common");
-    ASSERT_TRUE(plat::path::ensureFolder(common));
-    coverlet::CoverSheet sheet;
-    sheet.subject = testing::textFrame(600);
-    sheet.comment = testing::textFrame(800, 40);
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Offer.psf"), sheet), coverlet::WriteStatus::Ok);
-    sheet.comment.reset();
-    ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, "Plain.psf"), sheet), coverlet::WriteStatus::Ok);
-    const testkit::ToolRun run = testkit::runTool(
-        {"sqlite3", plat::path::join(folder, "DeDid.mdb"),
-         "INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 1, ''), (2, 'Plain.psf', 1, '')"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    writeSheet("Offer.psf", 40);
+    writeSheet("Plain.psf", 0);
+    sql("INSERT INTO datCoverlet VALUES (1, 'Offer.psf', 1, ''), (2, 'Plain.psf', 1, '')");
   }
-  void TearDown() override {
-    panel.reset();
-    for (const std::string& k : s.labels.missing()) ADD_FAILURE() << "Language.ini lacks " << k;
-    SuiteRootTest::TearDown();
-  }
-  void openPanel(int fontSwitch = 0) {
-    ASSERT_TRUE(s.loadLibraries()) << s.failure;
-    setProgramPaths(s.settings, folder);
-    s.labels = testing::shippedLabels();
-    ASSERT_TRUE(checkSettings(s.settings).ok);
-    s.settings.fontSwitch = fontSwitch;
-    panel = std::make_unique<SendPanel>(s);
+  void openChoicePanel(int fontSwitch = 0) {
+    openPanel([&] { s.settings.fontSwitch = fontSwitch; });
     panel->showCoverSheetOption = [this] { ++optionShown; };
-    panel->show();
-    ASSERT_TRUE(testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return !panel->loadingPanel();
-    }));
   }
   template <class W>
   W* control(int id) {
@@ -101,14 +72,11 @@ class CoverChoiceTest : public testkit::SuiteRootTest {
   }
   QPlainTextEdit* comment() { return control<QPlainTextEdit>(pn::kText3); }
 
-  std::string folder;
-  Startup s;
-  std::unique_ptr<SendPanel> panel;
   int optionShown = 0;
 };
 
 TEST_F(CoverChoiceTest, ChoicesSetTheModeTheSheetTheBoxesAndTheFontItems) {
-  openPanel();
+  openChoicePanel();
   EXPECT_EQ(panel->options().crossAddition, kCoverNone);
   EXPECT_FALSE(panel->textBoxUsable(0));
   struct Step {
@@ -154,7 +122,7 @@ TEST_F(CoverChoiceTest, ChoicesSetTheModeTheSheetTheBoxesAndTheFontItems) {
 
 TEST_F(CoverChoiceTest, TheFontDialogWritesTheWorkCopyAndTheBoxesTakeFaceNotSize) {
   for (int fontSwitch : {0, 1}) {
-    openPanel(fontSwitch);
+    openChoicePanel(fontSwitch);
     press(Qt::Key_Down, 1);
     const QFont before = control<QLineEdit>(pn::kText2)->font();
     Script script;
@@ -184,7 +152,7 @@ TEST_F(CoverChoiceTest, TheFontDialogWritesTheWorkCopyAndTheBoxesTakeFaceNotSize
 }
 
 TEST_F(CoverChoiceTest, ACommentThatOutgrowsItsFrameIsRefusedAsAWhole) {
-  openPanel();
+  openChoicePanel();
   press(Qt::Key_Down, 1);
   QPlainTextEdit* box = comment();
   box->setFocus();

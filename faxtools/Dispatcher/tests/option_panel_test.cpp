@@ -2,6 +2,7 @@
 // the cover-sheet page following the choice made elsewhere, OK, Apply and
 // Cancel, the device's choices, and the folder buttons with the catalogue
 // dialogs and their boxes.
+#include "panel_fixture.h"
 #include "support.h"
 
 #include <dispatcher/panel/option_panel.h>
@@ -42,50 +43,17 @@ using plat::ui::script::DialogDriver;
 using plat::ui::script::Script;
 namespace op = options;
 
-class OptionPanelTest : public testkit::SuiteRootTest {
+class OptionPanelTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
-    SuiteRootTest::SetUp();
-    testkit::qtApp();
-    folder = rootPath("prog");
-    testing::installPanelFolder(folder, root());
-    const std::string options = plat::path::join(folder, "SDset.lst");
-    plat::profile::writeString("Option", "CrossFile", "Offer.psf", options);
-    plat::profile::writeString("Option", "CrossAddition", "1", options);
-    plat::profile::writeString("Option", "CrossAdditionSec", "1", options);
-    const std::string common = plat::path::join(folder, "common");
-    ASSERT_TRUE(plat::path::ensureFolder(common));
-    coverlet::CoverSheet sheet;
-    sheet.subject = testing::textFrame(600);
-    for (const char* name : {"Offer.psf", "Plain.psf"})
-      ASSERT_EQ(coverlet::writeCoverSheet(plat::path::join(common, name), sheet), coverlet::WriteStatus::Ok);
+    PanelFixture::SetUp();
+    setOptions({{"CrossFile", "Offer.psf"}, {"CrossAddition", "1"}, {"CrossAdditionSec", "1"}});
+    for (const char* name : {"Offer.psf", "Plain.psf"}) writeSheet(name, 0);
     sql("INSERT INTO datFolda VALUES (1, 'Quotes', 1), (2, 'Empty', 1), (3, 'Other country', 81);"
         "INSERT INTO datCoverlet VALUES (0, 'Offer.psf', 1, ''), (1, 'Plain.psf', 0, ''), (2, 'Gone.psf', 1, '')");
   }
-  void TearDown() override {
-    panel.reset();
-    for (const std::string& k : s.labels.missing()) ADD_FAILURE() << "Language.ini lacks " << k;
-    SuiteRootTest::TearDown();
-  }
-  void sql(const std::string& statements) {
-    const testkit::ToolRun run = testkit::runTool({"sqlite3", plat::path::join(folder, "DeDid.mdb"), statements});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  }
   std::string query(const std::string& select) {
     return testkit::runTool({"sqlite3", plat::path::join(folder, "DeDid.mdb"), select}).out;
-  }
-  void openPanel() {
-    ASSERT_TRUE(s.loadLibraries()) << s.failure;
-    setProgramPaths(s.settings, folder);
-    s.labels = testing::shippedLabels();
-    ASSERT_TRUE(checkSettings(s.settings).ok);
-    s.capabilities = {1, 1, 1, 1, 1, 1, 1};
-    panel = std::make_unique<SendPanel>(s);
-    panel->show();
-    ASSERT_TRUE(testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return !panel->loadingPanel();
-    }));
   }
   OptionPanel& options() { return panel->optionPanel(); }
   template <class W>
@@ -119,10 +87,6 @@ class OptionPanelTest : public testkit::SuiteRootTest {
     emit tree->itemClicked(node, 0);
   }
   std::string label1() { return control<QLabel>(op::kLabel1)->text().toStdString(); }
-
-  std::string folder;
-  Startup s;
-  std::unique_ptr<SendPanel> panel;
 };
 
 TEST_F(OptionPanelTest, TheCoverSheetPageFollowsTheChoiceMadeElsewhere) {

@@ -99,28 +99,6 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
   QApplication::sendEvent(w, &e);
 }
 
-// The next pop-up menu: `answer` sees its actions and may trigger one; the
-// menu is closed after it.
-class PopupAnswer {
- public:
-  explicit PopupAnswer(std::function<void(QMenu&)> answer) : answer_(std::move(answer)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      timer_.stop();
-      seen = true;
-      answer_(*menu);
-      if (menu->isVisible()) menu->close();
-    });
-    timer_.start(10);
-  }
-  bool seen = false;
-
- private:
-  std::function<void(QMenu&)> answer_;
-  QTimer timer_;
-};
-
 std::vector<std::string> lines(const std::string& file) {
   std::vector<std::string> out;
   std::ifstream in(file);
@@ -214,11 +192,10 @@ TEST_F(PanelTest, OpensWithItsTextsAndBoxLimitsFromTheFirstActivation) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(box(i)->byteLimit(), (std::vector<size_t>{36, 32, 64})[static_cast<size_t>(i)]);
   panel->updateCommands();
   EXPECT_EQ(panel->statusPanes()->paneText(0), l.get("FormCaption"));
-  // The tool buttons carry their tips; those of parts not here are off.
+  // The tool buttons carry their tips and all serve.
   plat::ui::ToolBar* bar = panel->commandBars().front();
   EXPECT_EQ(bar->buttonTip(pn::kCommand1 + 8), l.get("IconCommand8"));
-  EXPECT_TRUE(bar->isButtonEnabled(pn::kCommand1 + 2));
-  EXPECT_FALSE(bar->isButtonEnabled(pn::kCommand1 + 1));
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(bar->isButtonEnabled(pn::kCommand1 + i)) << i;
 }
 
 TEST_F(PanelTest, DirectEntryByRealKeys) {
@@ -455,7 +432,7 @@ TEST_F(PanelTest, PortControllerSettingsDecideWhetherToStartOrWarn) {
     s.settings.portctrlStartedStart = c.startedStart;
     Script script;
     if (c.result == PortControllerStart::Missing) script.messageBox(plat::ui::id::Ok, s.labels.get("Message56"));
-    EXPECT_EQ(startPortController(s.settings, s.messages), c.result) << c.form;
+    EXPECT_EQ(startPortController(s.settings, s.messages, s.settings.portctrlStartedStart), c.result) << c.form;
     EXPECT_EQ(script.unanswered(), 0u);
   }
   EXPECT_TRUE(lines(log).empty());
@@ -513,13 +490,13 @@ TEST_F(PanelTest, TheRealPortControllerStartsOnceInItsFolder) {
     }
     return ids;
   };
-  EXPECT_EQ(startPortController(s.settings, s.messages), PortControllerStart::Started);
+  EXPECT_EQ(startPortController(s.settings, s.messages, s.settings.portctrlStartedStart), PortControllerStart::Started);
   ASSERT_TRUE(testkit::waitUntil([] { return plat::message::findWindow("cPorter", nullptr) != 0; }, 30s));
   ASSERT_EQ(ours().size(), 1u);
   const uint32_t resident = ours()[0];
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(resident) + "/cwd"), fs::canonical(chain.installed.folder));
   EXPECT_EQ(fs::current_path(), fs::path(root()));
-  EXPECT_EQ(startPortController(s.settings, s.messages), PortControllerStart::Started);  // no box: none scripted
+  EXPECT_EQ(startPortController(s.settings, s.messages, s.settings.portctrlStartedStart), PortControllerStart::Started);  // no box: none scripted
   EXPECT_TRUE(testkit::waitUntil([&] {
     const auto now = ours();
     return now.size() == 1 && now[0] == resident;
@@ -679,19 +656,19 @@ TEST_F(BookPanelTest, AGroupsPopUpAddsItsMembersAndIsOffForAnEmptyGroup) {
   openPanel();
   showBook();
   bool enabled = true;
-  PopupAnswer empty([&](QMenu& m) { enabled = m.actions().front()->isEnabled(); });
+  testing::PopupAnswer empty([&](QMenu& m) { enabled = m.actions().front()->isEnabled(); });
   rightClickNode("Empty");
   ASSERT_TRUE(empty.seen);
   EXPECT_FALSE(enabled);
   {
     // A right click on a folder that is no group opens nothing and lists the folder.
-    PopupAnswer none([](QMenu&) {});
+    testing::PopupAnswer none([](QMenu&) {});
     rightClickNode("A-C");
     EXPECT_FALSE(none.seen);
     EXPECT_EQ(bookNames(), (std::vector<std::string>{"Abe", "Baker"}));
   }
 
-  PopupAnswer add([](QMenu& m) {
+  testing::PopupAnswer add([](QMenu& m) {
     m.setActiveAction(m.actions().front());
     key(&m, Qt::Key_Return);
   });

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 using testing::helperPath;
 
-Strings column(const TwinRows& rows, size_t c, bool hidden = false) {
+Strings bookColumn(const TwinRows& rows, size_t c, bool hidden = false) {
   Strings out;
   for (size_t i = 0; i < rows.size(); ++i) out.push_back(hidden ? rows.hidden(i, c) : rows.shown(i, c));
   return out;
@@ -79,14 +79,14 @@ TEST_F(PhoneBookTest, TheTreeAndTheListsFollowTheEditorsChanges) {
   bool handled = false;
   ASSERT_EQ(listFolder(database, 102, "name", rows, handled), BookRead::Ok);
   EXPECT_TRUE(handled);
-  EXPECT_EQ(column(rows, kColName), (Strings{"Abe", "Baker"}));
-  EXPECT_EQ(column(rows, kColEntryId, true), (Strings{"2", "1"}));
-  EXPECT_EQ(column(rows, kColCompany, true), (Strings{"", "B Co"}));
+  EXPECT_EQ(bookColumn(rows, kColName), (Strings{"Abe", "Baker"}));
+  EXPECT_EQ(bookColumn(rows, kColEntryId, true), (Strings{"2", "1"}));
+  EXPECT_EQ(bookColumn(rows, kColCompany, true), (Strings{"", "B Co"}));
   ASSERT_EQ(listFolder(database, 102, "kananame", rows, handled), BookRead::Ok);
-  EXPECT_EQ(column(rows, kColName), (Strings{"Baker", "Abe"}));
+  EXPECT_EQ(bookColumn(rows, kColName), (Strings{"Baker", "Abe"}));
   // A group: its members in datGroup order, a deleted entry skipped.
   ASSERT_EQ(listFolder(database, 202, "name", rows, handled), BookRead::Ok);
-  EXPECT_EQ(column(rows, kColName), (Strings{"Dent", "Baker"}));
+  EXPECT_EQ(bookColumn(rows, kColName), (Strings{"Dent", "Baker"}));
   int64_t members = -1;
   EXPECT_EQ(groupMemberCount(database, 203, members), BookRead::Ok);
   EXPECT_EQ(members, 0);
@@ -104,7 +104,7 @@ TEST_F(PhoneBookTest, TheTreeAndTheListsFollowTheEditorsChanges) {
   ASSERT_EQ(readFolderNodes(database, 1, nodes), BookRead::Ok);
   EXPECT_EQ(nodes[11].text, "Team");
   ASSERT_EQ(listFolder(database, 101, "name", rows, handled), BookRead::Ok);
-  EXPECT_EQ(column(rows, kColName), (Strings{"Aaron", "Abe", "Baker", "Dent"}));
+  EXPECT_EQ(bookColumn(rows, kColName), (Strings{"Aaron", "Abe", "Baker", "Dent"}));
 
   // A country without folders gives no nodes; an unexpected error and a
   // missing file leave the rows as they were.
@@ -119,7 +119,7 @@ TEST_F(PhoneBookTest, TheTreeAndTheListsFollowTheEditorsChanges) {
   EXPECT_EQ(rows.size(), 4u);
 }
 
-struct Prompts : RecipientPrompts {
+struct BookPrompts : RecipientPrompts {
   Strings said;
   void listFull() override { said.push_back("full"); }
   void numberMissing() override {}
@@ -151,18 +151,18 @@ TEST_F(PhoneBookTest, AGroupIsAddedMemberByMemberWithinTheLimit) {
       {998, RecipientList::GroupAdd::Full, {"Abe"}, {"full"}},
   };
   for (const Case& c : cases) {
-    Prompts p;
+    BookPrompts p;
     RecipientList list(p);
     for (size_t i = 0; i < c.before; ++i) list.rows().append({"x", std::to_string(i + 100), ""}, {});
     EXPECT_EQ(list.addGroup(database, 202), c.result);
-    Strings added = column(list.rows(), kColName);
+    Strings added = bookColumn(list.rows(), kColName);
     added.erase(added.begin(), added.begin() + static_cast<long>(c.before));
     EXPECT_EQ(added, c.names);
     EXPECT_EQ(p.said, c.said);
     EXPECT_EQ(list.rows().hidden(c.before, kColOrigin), "0");
     EXPECT_EQ(list.rows().hidden(c.before, kColEntryId), "1");
   }
-  Prompts p;
+  BookPrompts p;
   RecipientList list(p);
   EXPECT_EQ(list.addGroup(rootPath("none.mdb"), 202), RecipientList::GroupAdd::Missing);
   EXPECT_TRUE(p.said.empty());  // no message when the group cannot be read

@@ -7,6 +7,11 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/ui/popup_menu.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +146,32 @@ void writeBilevelTiff(const std::string& path, uint32_t width, uint32_t height, 
     ASSERT_EQ(kit::save(path, bm, options, p == 0 ? kit::PageMode::NewFile : kit::PageMode::Replace, p + 1),
               kit::Status::Ok);
   }
+}
+
+PopupAnswer::PopupAnswer(std::function<void(QMenu&)> answer) : answer_(std::move(answer)) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    timer_.stop();
+    seen = true;
+    answer_(*menu);
+    if (menu->isVisible()) menu->close();
+  });
+  timer_.start(10);
+}
+
+std::function<void(QMenu&)> chooseCommand(int command) {
+  return [command](QMenu& m) {
+    for (QAction* a : m.actions())
+      if (plat::ui::commandOf(a) == command) {
+        m.setActiveAction(a);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&m, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&m, &release);
+        return;
+      }
+  };
 }
 
 }  // namespace dispatcher::testing

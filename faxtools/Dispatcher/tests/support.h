@@ -9,8 +9,13 @@
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
 
+#include <QTimer>
+
+#include <functional>
 #include <map>
 #include <string>
+
+class QMenu;
 
 namespace dispatcher::testing {
 
@@ -63,5 +68,19 @@ coverlet::TextFrame textFrame(float top, float height = 60);
 // a black square of `mark` pixels in each page's top left corner.
 void writeBilevelTiff(const std::string& path, uint32_t width, uint32_t height, uint32_t xDpi, uint32_t yDpi,
                       uint32_t pages = 1, uint32_t mark = 16);
+
+// The next pop-up menu: `answer` sees its actions and may trigger one; the
+// menu is closed after it.
+class PopupAnswer {
+ public:
+  explicit PopupAnswer(std::function<void(QMenu&)> answer);
+  bool seen = false;
+
+ private:
+  std::function<void(QMenu&)> answer_;
+  QTimer timer_;
+};
+// Chooses the pop-up menu's item of that command (by its Return key).
+std::function<void(QMenu&)> chooseCommand(int command);
 
 }  // namespace dispatcher::testing

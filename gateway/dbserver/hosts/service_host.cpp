@@ -133,9 +133,6 @@ int DBService_ServiceMain(plat::service::Control& control) {
     context.stop.raise();
     plat::ipc::wait(listener);
   }
-  // Sessions end with their clients; wait a bounded time for them.
-  for (int i = 0; i < 100 && context.liveSessions.load() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   uint32_t exitCode = DBService_CurrentStatus().exitCode;
   DBService_ReportStatus(kStopped, exitCode, 0, 0);
   gContext.store(nullptr);

@@ -383,18 +383,48 @@ void handshake(plat::net::Socket& request, PendingReplies& pending, ServerContex
   if (accepted.Read(two, sizeof two) != kPeerClosed) return;
   context.liveSessions.fetch_add(1);
   CServerProtocol* handed = session.release();
-  try {
-    std::thread([handed, &context] {
-      DBServer_SessionThread(handed, context);
-      context.liveSessions.fetch_sub(1);
-    }).detach();
-  } catch (const std::system_error&) {
+  if (!context.sessions.start([handed, &context] {
+        DBServer_SessionThread(handed, context);
+        context.liveSessions.fetch_sub(1);
+      })) {
     delete handed;
     context.liveSessions.fetch_sub(1);
   }
 }
 
 }  // namespace
+
+bool SessionThreads::start(std::function<void()> body) {
+  std::lock_guard lock(mutex_);
+  for (auto e = threads_.begin(); e != threads_.end();) {
+    if (!e->done.load()) {
+      ++e;
+      continue;
+    }
+    e->thread.join();
+    e = threads_.erase(e);
+  }
+  auto entry = threads_.emplace(threads_.end());
+  try {
+    entry->thread = std::thread([entry, body = std::move(body)] {
+      body();
+      entry->done.store(true);
+    });
+  } catch (const std::system_error&) {
+    threads_.erase(entry);
+    return false;
+  }
+  return true;
+}
+
+void SessionThreads::joinAll() {
+  std::list<Entry> all;
+  {
+    std::lock_guard lock(mutex_);
+    all.splice(all.end(), threads_);
+  }
+  for (Entry& e : all) e.thread.join();
+}
 
 HRESULT DBServer_Dispatch(CServerProtocol& pair, const ServerContext& context) {
   Session s{pair, context.settings, {}};
@@ -462,6 +492,8 @@ HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context)
   plat::net::serveSessions(*requests, {kMaxPendingHandshakes, kMaxPendingPerPeer, 0},
                            [&](plat::net::Socket& request) { handshake(request, pending, context); }, context.stop);
   replyThread.join();
+  // The stop signal ends every session's socket calls.
+  context.sessions.joinAll();
   return S_OK;
 }
 
@@ -471,10 +503,7 @@ HRESULT DBServer_Run(ServerContext& context) {
   if (listener.Listen(context.settings.requestPort, context.settings.replyPort) != S_OK) return E_FAIL;
   uint16_t request = 0, reply = 0;
   if (listener.GetPortNumbers(request, reply) != S_OK || !publishPorts(request, reply)) return E_FAIL;
-  HRESULT hr = DBServer_ListenThread(listener, context);
-  // Sessions end with their clients; wait a bounded time for them.
-  for (int i = 0; i < 100 && context.liveSessions.load() > 0; ++i) std::this_thread::sleep_for(milliseconds(50));
-  return hr;
+  return DBServer_ListenThread(listener, context);
 }
 
 }  // namespace gatedb

@@ -87,3 +87,28 @@ std::string globalText(HGLOBAL block) {
 bool globalFree(HGLOBAL block) { return block != 0 && std::remove(blockPath(block).c_str()) == 0; }
 
 }  // namespace plat::dde
+
+namespace plat::dde {
+
+HGLOBAL dataBlock(uint16_t flags, uint16_t format, std::span<const uint8_t> bytes) {
+  const HGLOBAL block = globalAlloc(4 + bytes.size());
+  if (!block) return 0;
+  const uint8_t head[4] = {uint8_t(flags & 0xFF), uint8_t(flags >> 8), uint8_t(format & 0xFF), uint8_t(format >> 8)};
+  if (!globalWrite(block, head, 4) || (!bytes.empty() && !globalWrite(block, bytes.data(), bytes.size(), 4))) {
+    globalFree(block);
+    return 0;
+  }
+  return block;
+}
+
+std::optional<DataBlock> readDataBlock(HGLOBAL block) {
+  std::vector<uint8_t> raw;
+  if (!globalRead(block, raw) || raw.size() < 4) return std::nullopt;
+  DataBlock d;
+  d.flags = uint16_t(raw[0] | (raw[1] << 8));
+  d.format = uint16_t(raw[2] | (raw[3] << 8));
+  d.bytes.assign(raw.begin() + 4, raw.end());
+  return d;
+}
+
+}  // namespace plat::dde

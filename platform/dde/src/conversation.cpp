@@ -1,6 +1,7 @@
 // The messages of a conversation, and the server window.
 #include <plat/dde.h>
 
+#include <algorithm>
 #include <strings.h>
 
 namespace plat::dde {
@@ -50,10 +51,25 @@ bool postTerminate(HWND to, HWND from) {
 }
 
 struct Server::State {
+  // An advise link: the item's atom is held for the link's life.
+  struct Link {
+    HWND client = 0;
+    ATOM item = 0;
+    std::string name;
+    uint16_t format = 0;
+    bool deferred = false, ackReq = false;
+  };
   std::string service, topic;
   ExecuteHandler onExecute;
+  RequestHandler onRequest;
+  PokeHandler onPoke;
   std::function<void()> terminated;
+  std::vector<Link> links;
   plat::message::Window window;
+
+  ~State() {
+    for (const Link& k : links) globalDeleteAtom(k.item);
+  }
 
   bool matches(ATOM app, ATOM top) const {
     const auto same = [](ATOM a, const std::string& want) {
@@ -62,6 +78,42 @@ struct Server::State {
       return strcasecmp(name.c_str(), want.c_str()) == 0;
     };
     return same(app, service) && same(top, topic);
+  }
+
+  // The answer takes over the item atom's reference that came with the
+  // message; the client deletes it.  A post that fails deletes it here.
+  static void ack(HWND to, HWND self, bool ok, ATOM item) {
+    if (plat::message::postMessage(to, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, item)) !=
+            plat::message::Result::Ok &&
+        item) {
+      globalDeleteAtom(item);
+    }
+  }
+
+  // Posts a data block for the item; the block is freed when the post fails.
+  static void postData(HWND to, HWND self, uint16_t flags, uint16_t format, ATOM item,
+                       const std::vector<uint8_t>* bytes) {
+    const HGLOBAL block = bytes ? dataBlock(flags, format, *bytes) : 0;
+    if (bytes && !block) {
+      ack(to, self, false, item);
+      return;
+    }
+    if (plat::message::postMessage(to, WM_DDE_DATA, self, packLParam(block, item)) != plat::message::Result::Ok) {
+      if (block) globalFree(block);
+      globalDeleteAtom(item);
+    }
+  }
+
+  void dropLinks(HWND client, const std::string& name, uint16_t format, bool all) {
+    links.erase(std::remove_if(links.begin(), links.end(),
+                               [&](const Link& k) {
+                                 const bool gone = k.client == client &&
+                                                   (all || (strcasecmp(k.name.c_str(), name.c_str()) == 0 &&
+                                                            (format == 0 || k.format == format)));
+                                 if (gone) globalDeleteAtom(k.item);
+                                 return gone;
+                               }),
+                links.end());
   }
 
   int64_t handle(HWND self, uint32_t m, uint64_t w, int64_t l) {
@@ -82,12 +134,66 @@ struct Server::State {
       plat::message::postMessage(peer, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, 0));
       return 0;
     }
+    if (m == WM_DDE_REQUEST) {
+      const uint16_t format = lowWord(l);
+      const ATOM item = highWord(l);
+      std::optional<std::vector<uint8_t>> data;
+      if (onRequest) data = onRequest(globalGetAtomName(item), format);
+      if (data) postData(peer, self, kDataResponse | kDataRelease, format, item, &*data);
+      else ack(peer, self, false, item);
+      return 0;
+    }
+    if (m == WM_DDE_POKE) {
+      const HGLOBAL block = packedBlock(l);
+      const ATOM item = packedAtom(l);
+      const std::optional<DataBlock> d = readDataBlock(block);
+      globalFree(block);
+      ack(peer, self, d && onPoke && onPoke(globalGetAtomName(item), d->format, d->bytes), item);
+      return 0;
+    }
+    if (m == WM_DDE_ADVISE) {
+      const HGLOBAL block = packedBlock(l);
+      const ATOM item = packedAtom(l);
+      const std::optional<DataBlock> d = readDataBlock(block);
+      globalFree(block);
+      const std::string name = globalGetAtomName(item);
+      const bool ok = d && onRequest && !name.empty();
+      if (ok) {
+        dropLinks(peer, name, d->format, false);
+        links.push_back({peer, globalAddAtom(name), name, d->format, (d->flags & kAdviseDeferUpd) != 0,
+                         (d->flags & kAdviseAckReq) != 0});
+      }
+      ack(peer, self, ok, item);
+      return 0;
+    }
+    if (m == WM_DDE_UNADVISE) {
+      const size_t before = links.size();
+      dropLinks(peer, globalGetAtomName(highWord(l)), lowWord(l), highWord(l) == 0);
+      ack(peer, self, links.size() < before, highWord(l));
+      return 0;
+    }
     if (m == WM_DDE_TERMINATE) {
+      dropLinks(peer, {}, 0, true);
       postTerminate(peer, self);
       if (terminated) terminated();
       return 0;
     }
     return plat::message::defWindowProc(self, m, w, l);
+  }
+
+  void notify(std::string_view item) {
+    const HWND self = window.handle();
+    for (const Link& k : std::vector<Link>(links)) {
+      if (k.name.size() != item.size() || strncasecmp(k.name.c_str(), item.data(), item.size()) != 0) continue;
+      const uint16_t flags = kDataRelease | (k.ackReq ? kDataAckReq : 0);
+      // Each notice carries a reference of its own.
+      if (k.deferred) {
+        postData(k.client, self, flags, k.format, globalAddAtom(k.name), nullptr);
+        continue;
+      }
+      const std::optional<std::vector<uint8_t>> data = onRequest(k.name, k.format);
+      if (data) postData(k.client, self, flags, k.format, globalAddAtom(k.name), &*data);
+    }
   }
 };
 
@@ -106,6 +212,18 @@ bool Server::create(std::string_view service, std::string_view topic, ExecuteHan
   }
   state_ = std::move(state);
   return true;
+}
+
+void Server::onRequest(RequestHandler handler) {
+  if (state_) state_->onRequest = std::move(handler);
+}
+
+void Server::onPoke(PokeHandler handler) {
+  if (state_) state_->onPoke = std::move(handler);
+}
+
+void Server::notifyChanged(std::string_view item) {
+  if (state_) state_->notify(item);
 }
 
 void Server::onTerminate(std::function<void()> handler) {

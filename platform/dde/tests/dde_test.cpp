@@ -8,6 +8,7 @@
 #include <testkit/suite_root.h>
 
 #include <chrono>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +126,166 @@ TEST(DdeConversation, InitiateExecuteTerminateAcrossProcesses) {
   ASSERT_TRUE(pumpUntil([&] { return terminated; }));
   EXPECT_TRUE(server.wait(5000).signalled());
   EXPECT_EQ(server.exitCode(), 0u);
+}
+
+// A test server process, ready to converse.
+struct TestServer {
+  plat::process::Process process;
+  std::string log;
+  bool start(testkit::TempRoot& root, const std::string& service) {
+    log = root.at(service + ".log");
+    const std::string ready = root.at(service + ".ready");
+    plat::process::StartOptions options;
+    options.endsWithStarter = true;
+    if (plat::process::Process::start({DDE_TEST_SERVER, service, "System", log, "--ready", ready}, options,
+                                      process) != plat::ipc::Result::Ok) {
+      return false;
+    }
+    return pumpUntil([&] { return std::filesystem::exists(ready) && !slurpFile(ready).empty(); });
+  }
+  ~TestServer() {
+    if (process.running()) process.terminate(1);
+  }
+};
+
+std::string dataText(dde::Client& c, dde::HDDEDATA h) {
+  std::string text(c.getData(h, nullptr, 0), '\0');
+  c.getData(h, text.data(), text.size());
+  return text;
+}
+
+TEST(DdeClient, RequestsPokesAndAdviseLinksAcrossProcesses) {
+  testkit::TempRoot root;
+  TestServer server;
+  ASSERT_TRUE(server.start(root, "Peer"));
+  std::vector<std::string> advised;
+  dde::Client c;
+  ASSERT_EQ(c.initialize([&](uint32_t type, uint32_t format, dde::HCONV, dde::HSZ item, dde::HDDEDATA data) {
+    if (type == dde::XTYP_ADVDATA) advised.push_back(c.queryString(item) + ":" + std::to_string(format) + ":" +
+                                                     (data ? dataText(c, data).c_str() : "(notice)"));
+  }),
+            dde::DMLERR_NO_ERROR);
+  EXPECT_EQ(c.initialize(), dde::DMLERR_DLL_USAGE);
+  const dde::HSZ service = c.createStringHandle("peer"), topic = c.createStringHandle("System");
+  const dde::HSZ other = c.createStringHandle("Other");
+  ASSERT_TRUE(service && topic && other);
+  EXPECT_EQ(c.connect(other, topic), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_NO_CONV_ESTABLISHED);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_NO_ERROR);
+  const dde::HCONV conv = c.connect(service, topic);
+  ASSERT_NE(conv, 0u);
+
+  // Requests in both formats; the data handle is the caller's until freed.
+  const dde::HSZ text = c.createStringHandle("Text"), dib = c.createStringHandle("Dib");
+  const dde::HSZ value = c.createStringHandle("Value"), missing = c.createStringHandle("Missing");
+  dde::HDDEDATA h = c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 5000);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(dataText(c, h), std::string("hello", 6));
+  char part[3] = {};
+  EXPECT_EQ(c.getData(h, part, 2, 3), 2u);
+  EXPECT_STREQ(part, "lo");
+  EXPECT_TRUE(c.freeDataHandle(h));
+  EXPECT_FALSE(c.freeDataHandle(h));
+  h = c.clientTransaction({}, conv, dib, dde::CF_DIB, dde::XTYP_REQUEST, 5000);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(c.getData(h, nullptr, 0), 8u);
+  c.freeDataHandle(h);
+  EXPECT_EQ(c.clientTransaction({}, conv, missing, dde::CF_TEXT, dde::XTYP_REQUEST, 5000), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_NOTPROCESSED);
+
+  // A poke changes the item and an advise link hears of it, with data or
+  // as a notice; the link ends with ADVSTOP.
+  ASSERT_EQ(c.clientTransaction({}, conv, value, dde::CF_TEXT, dde::XTYP_ADVSTART, 5000), 1u);
+  const std::string seven = "0007";
+  const auto bytes = [](const std::string& t) {
+    return std::span(reinterpret_cast<const uint8_t*>(t.c_str()), t.size() + 1);
+  };
+  uint32_t status = 0;
+  ASSERT_EQ(c.clientTransaction(bytes(seven), conv, value, dde::CF_TEXT, dde::XTYP_POKE, 5000, &status), 1u);
+  EXPECT_EQ(status, dde::kAckPositive);
+  ASSERT_TRUE(pumpUntil([&] { return advised.size() == 1; }));
+  EXPECT_EQ(advised[0], "Value:1:0007");
+  EXPECT_EQ(c.clientTransaction(bytes("x"), conv, missing, dde::CF_TEXT, dde::XTYP_POKE, 5000), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_NOTPROCESSED);
+  ASSERT_EQ(c.clientTransaction({}, conv, value, dde::CF_TEXT, dde::XTYP_ADVSTART | dde::XTYPF_NODATA, 5000), 1u);
+  ASSERT_EQ(c.clientTransaction(bytes("12"), conv, value, dde::CF_TEXT, dde::XTYP_POKE, 5000), 1u);
+  ASSERT_TRUE(pumpUntil([&] { return advised.size() == 2; }));
+  EXPECT_EQ(advised[1], "Value:1:(notice)");
+  ASSERT_EQ(c.clientTransaction({}, conv, value, dde::CF_TEXT, dde::XTYP_ADVSTOP, 5000), 1u);
+  ASSERT_EQ(c.clientTransaction(bytes("13"), conv, value, dde::CF_TEXT, dde::XTYP_POKE, 5000), 1u);
+  h = c.clientTransaction({}, conv, value, dde::CF_TEXT, dde::XTYP_REQUEST, 5000);
+  EXPECT_EQ(dataText(c, h), std::string("13", 3));
+  EXPECT_EQ(advised.size(), 2u);
+
+  // Execute still runs through the instance.
+  const std::string command = "[open]";
+  ASSERT_EQ(c.clientTransaction(std::span(reinterpret_cast<const uint8_t*>(command.data()), command.size()), conv, 0,
+                                0, dde::XTYP_EXECUTE, 5000),
+            1u);
+  EXPECT_NE(slurpFile(server.log).find("[open]\n"), std::string::npos);
+  EXPECT_NE(slurpFile(server.log).find("REQUEST Dib 8\n"), std::string::npos);
+  EXPECT_TRUE(c.disconnect(conv));
+  c.uninitialize();
+  for (dde::HSZ s : {service, topic, other, text, dib, value, missing}) dde::globalDeleteAtom(s);
+  // Every reference of an item that went with a message came back with its
+  // answer, and every block has been freed by its receiver.
+  for (const char* name : {"Text", "Dib", "Value", "Missing", "Peer", "System"}) {
+    EXPECT_EQ(dde::globalFindAtom(name), 0) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(root.at("dde/blocks")));
+}
+
+TEST(DdeClient, TimeOutsLateAnswersReentranceAndAServerThatEnds) {
+  testkit::TempRoot root;
+  TestServer server;
+  ASSERT_TRUE(server.start(root, "Slow"));
+  dde::Client c;
+  uint32_t nested = 0;
+  bool disconnected = false;
+  dde::HCONV conv = 0;
+  dde::HSZ text = 0;
+  ASSERT_EQ(c.initialize([&](uint32_t type, uint32_t, dde::HCONV, dde::HSZ, dde::HDDEDATA) {
+    if (type == dde::XTYP_DISCONNECT) disconnected = true;
+    if (type != dde::XTYP_ADVDATA) return;
+    // A transaction started while the thread waits in another one.
+    EXPECT_EQ(c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 5000), 0u);
+    nested = c.getLastError();
+  }),
+            dde::DMLERR_NO_ERROR);
+  const dde::HSZ service = c.createStringHandle("Slow"), topic = c.createStringHandle("System");
+  conv = c.connect(service, topic);
+  ASSERT_NE(conv, 0u);
+  text = c.createStringHandle("Text");
+  const dde::HSZ late = c.createStringHandle("Late"), value = c.createStringHandle("Value"),
+                 quit = c.createStringHandle("Quit");
+
+  // No answer in time; the late answer is not taken for the next request's.
+  EXPECT_EQ(c.clientTransaction({}, conv, late, dde::CF_TEXT, dde::XTYP_REQUEST, 200), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_DATAACKTIMEOUT);
+  dde::HDDEDATA h = c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 10000);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(dataText(c, h), std::string("hello", 6));
+  // The late answer still named its item, and handed its reference back.
+  EXPECT_NE(slurpFile(server.log).find("REQUEST Late 1\n"), std::string::npos);
+  c.freeStringHandle(late);
+  EXPECT_EQ(dde::globalFindAtom("Late"), 0);
+
+  // Advise data that arrives while a poke waits runs the callback, whose
+  // own transaction is refused as re-entrant.
+  ASSERT_EQ(c.clientTransaction({}, conv, value, dde::CF_TEXT, dde::XTYP_ADVSTART, 5000), 1u);
+  const uint8_t one[] = {'1', 0};
+  ASSERT_EQ(c.clientTransaction(one, conv, value, dde::CF_TEXT, dde::XTYP_POKE, 5000), 1u);
+  EXPECT_EQ(nested, dde::DMLERR_REENTRANCY);
+
+  // A server that ends during a request: no wait for the time-out.
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(c.clientTransaction({}, conv, quit, dde::CF_TEXT, dde::XTYP_REQUEST, 60000), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_SERVER_DIED);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_EQ(c.clientTransaction({}, conv, text, dde::CF_TEXT, dde::XTYP_REQUEST, 100), 0u);
+  EXPECT_EQ(c.getLastError(), dde::DMLERR_SERVER_DIED);
+  EXPECT_FALSE(disconnected);  // it ended without a word
+  EXPECT_TRUE(c.disconnect(conv));
 }
 
 }  // namespace

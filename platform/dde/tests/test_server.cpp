@@ -2,13 +2,20 @@
 // appends every executed command to a log file, carries out commands of
 // the form "COPY|from|to" (as an application printing a document to a
 // file would), and ends after its first conversation when asked to.
+// Items: "Text" (CF_TEXT "hello"), "Dib" (CF_DIB, eight bytes), "Value"
+// (the last poked bytes; a poke changes it and tells its advise links),
+// "Late" (answered after 1.5 seconds), "Quit" (the server ends without
+// answering); a poke of "Refused" is answered negatively.
 //   dde_test_server <service> <topic> <log> [--exit-on-terminate] [--ready <file>]
 #include <plat/dde.h>
 #include <plat/message.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
@@ -34,6 +41,27 @@ int main(int argc, char** argv) {
     return true;
   });
   if (!made) return 1;
+  std::vector<uint8_t> value = {'0', 0};
+  server.onRequest([&](const std::string& item, uint32_t format) -> std::optional<std::vector<uint8_t>> {
+    std::ofstream(log, std::ios::app) << "REQUEST " << item << " " << format << "\n";
+    if (item == "Text") return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0};
+    if (item == "Dib") return std::vector<uint8_t>{40, 0, 0, 0, 1, 2, 3, 4};
+    if (item == "Value") return value;
+    if (item == "Late") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      return std::vector<uint8_t>{'l', 'a', 't', 'e', 0};
+    }
+    if (item == "Quit") ::_exit(0);
+    return std::nullopt;
+  });
+  server.onPoke([&](const std::string& item, uint32_t format, const std::vector<uint8_t>& data) {
+    std::ofstream(log, std::ios::app) << "POKE " << item << " " << format << " "
+                                      << std::string(data.begin(), data.end()).c_str() << "\n";
+    if (item != "Value") return false;
+    value = data;
+    server.notifyChanged("Value");
+    return true;
+  });
   if (exitOnTerminate) server.onTerminate([] { plat::message::postQuitMessage(0); });
   if (!ready.empty()) std::ofstream(ready) << server.handle() << "\n";
   return plat::message::runMessageLoop();

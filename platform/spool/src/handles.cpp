@@ -87,6 +87,15 @@ std::string printerUri(std::string_view queue) {
 
 bool ippOk() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
+void acceptAndResume(http_t* http, const std::string& printerUri) {
+  for (ipp_op_t op : {IPP_OP_CUPS_ACCEPT_JOBS, IPP_OP_RESUME_PRINTER}) {
+    ipp_t* r = ippNewRequest(op);
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(http, r, "/admin/"));
+  }
+}
+
 std::string queueNameFor(std::string_view printer) {
   // CUPS refuses blanks, slashes, quotes, '#', '?' and controls in names.
   std::string q;

@@ -64,6 +64,8 @@ std::string printerUri(std::string_view queue);
 // An IPP request with the printer's URI and the user, sent; true when the
 // status is a success.
 bool ippOk();
+// A queue made or changed: set to accept jobs and resumed.
+void acceptAndResume(http_t* http, const std::string& printerUri);
 // A queue name CUPS accepts for a printer name.
 std::string queueNameFor(std::string_view printer);
 

@@ -343,12 +343,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", queuePpd.empty() ? nullptr : queuePpd.c_str()));
   if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
   if (!detail::ippOk()) return error::ServerUnavailable;
-  for (ipp_op_t op : {IPP_OP_CUPS_ACCEPT_JOBS, IPP_OP_RESUME_PRINTER}) {
-    ipp_t* r = ippNewRequest(op);
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(http.get(), r, "/admin/"));
-  }
+  detail::acceptAndResume(http.get(), uri);
 
   Key key;
   if (Key::create(Hive::LocalMachine, detail::printerKey(info.name), key) != Result::Ok) {

@@ -151,8 +151,11 @@ void Frame::setMenu(const std::vector<MenuItem>& menus) {
 QMenu* Frame::menu(int position) const { return menuBarMenu(menuBar(), position); }
 
 bool Frame::ownsMenu(const QMenu* menu) const {
-  for (const QObject* o = menu; o; o = o->parent()) {
+  // A menu of another window (a dialog of the frame among them) carries
+  // that window's commands, not the frame's.
+  for (const QObject* o = menu->parent(); o; o = o->parent()) {
     if (o == this) return true;
+    if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow() && !qobject_cast<const QMenu*>(o)) return false;
   }
   return false;
 }

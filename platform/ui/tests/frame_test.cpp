@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/popup_menu.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -215,6 +217,18 @@ TEST_F(FrameTest, PopupMenusOfTheFrameAreUpdatedAndSendTheirCommand) {
   EXPECT_EQ(frame_->trackPopupMenu({{SampleFrame::Undo, "&Undo"}, {SampleFrame::Delete, "&Delete"}}, QPoint(50, 50)),
             SampleFrame::Delete);
   EXPECT_EQ(frame_->done, (std::vector<std::string>{"delete"}));
+}
+
+TEST_F(FrameTest, APopUpOfADialogOfTheFrameKeepsItsOwnCommandStates) {
+  // The frame handles none of these numbers; the dialog's menu is its own.
+  QDialog dialog(frame_.get());
+  QTimer::singleShot(0, [] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->actions()[0]->isEnabled());
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions()[0]).center());
+  });
+  EXPECT_EQ(plat::ui::trackPopupMenu(&dialog, {{4711, "&Mine"}}, QPoint(50, 50)), 4711);
 }
 
 TEST_F(FrameTest, TheFilterTakesAnInputEventOnceOnItsWayToTheParents) {

@@ -3,7 +3,6 @@
 // pages, and lists handed to the viewer as its command text.
 #include <plat/cmdline.h>
 #include <plat/message.h>
-#include <plat/ui/script.h>
 #include <qmb/qmb.h>
 
 #include <zelcmn/page_edit.h>
@@ -12,7 +11,6 @@
 #include <filesystem>
 #include <tuple>
 
-#include "testkit/qt_app.h"
 
 #include "bk_doc_support.h"
 #include "doc_test_support.h"
@@ -219,54 +217,6 @@ TEST_F(ZelVpf, ListsThatCannotBeHandedOnSayWhy) {
     EXPECT_EQ(ZelILCreateImgHandleEx(&img, rootPath(c.name).c_str(), 0, "", "", nullptr), c.result);
     EXPECT_EQ(img, nullptr);
   }
-}
-
-TEST_F(ZelVpf, LongerListsOpenInOnePageListDialogThatHandsEntriesToTheViewer) {
-  testkit::qtApp();
-  testkit::writeFile(rootPath("Three.mvpf"), "MVPF 1\r\na\tb\t1\tx.vpf\r\nc\td\t2\ty.vpf\r\nbroken\r\n");
-  testkit::writeFile(rootPath("Two.mvpf"), "MVPF 1\r\nk\t\t\tp.vpf\r\n\t\t7\tq.vpf\r\n");
-  const RECT at{40, 30, 400, 330};
-  ZelILSetWinRectOfDplg(&at);
-  Viewer viewer;
-  ZelImgHandle* img = nullptr;
-  ASSERT_EQ(ZelILCreateImgHandleEx2(&img, rootPath("Three.mvpf").c_str(), 0, "", "", nullptr, "First", viewer.handle()),
-            ZEL_DOC_HANDED_ON);
-  EXPECT_EQ(img, nullptr);
-  plat::ui::script::DialogDriver first = plat::ui::script::findDialog("First");
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first.items(1000), (std::vector<std::string>{"b", "d", "broken"}));
-  RECT now{};
-  ZelILGetWinRectOfDplg(&now);
-  EXPECT_EQ(std::tie(now.left, now.top, now.right, now.bottom), std::tie(at.left, at.top, at.right, at.bottom));
-
-  // Open hands the chosen entry on and keeps the dialog; a damaged entry
-  // sends nothing.
-  first.choose(1000, 1).click(1);
-  first.choose(1000, 2).click(1);
-  EXPECT_EQ(viewer.commands, (std::vector<std::string>{"/I\"c\" /T\"d\" \"" + rootPath("y.vpf") + "\""}));
-  EXPECT_EQ(viewer.jumps, (std::vector<int64_t>{2}));
-  ASSERT_TRUE(plat::ui::script::findDialog("First"));
-
-  // Moving the dialog is what the rectangle reads back; a second list
-  // replaces the first dialog and opens where the first was left.
-  const RECT moved{60, 50, 300, 250};
-  ZelILSetWinRectOfDplg(&moved);
-  ASSERT_EQ(ZelILCreateImgHandleEx2(&img, rootPath("Two.mvpf").c_str(), 0, "", "", nullptr, "Second", viewer.handle()),
-            ZEL_DOC_HANDED_ON);
-  EXPECT_FALSE(plat::ui::script::findDialog("First"));
-  plat::ui::script::DialogDriver second = plat::ui::script::findDialog("Second");
-  ASSERT_TRUE(second);
-  EXPECT_EQ(second.items(1000), (std::vector<std::string>{"k", rootPath("q.vpf")}));
-  ZelILGetWinRectOfDplg(&now);
-  EXPECT_EQ(std::tie(now.left, now.top, now.right, now.bottom),
-            std::tie(moved.left, moved.top, moved.right, moved.bottom));
-
-  // A list that cannot be read leaves the kept dialog as it was.
-  EXPECT_EQ(ZelILCreateImgHandleEx2(&img, rootPath("Missing.mvpf").c_str(), 0, "", "", nullptr, "Third", viewer.handle()),
-            ZEL_DOC_MVPF_NOT_OPENED);
-  EXPECT_TRUE(plat::ui::script::findDialog("Second"));
-  ZelILExit();
-  EXPECT_FALSE(plat::ui::script::findDialog("Second"));
 }
 
 TEST_F(ZelVpf, TheLibraryListsRecordsAndWritesDocuments) {

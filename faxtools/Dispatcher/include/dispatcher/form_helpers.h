@@ -2,6 +2,7 @@
 // The forms' small helpers: files tested and deleted by path, the folder
 // tree's "open" image, the whole text of the focused box selected, and the
 // busy pointer of a form.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ namespace dispatcher {
 bool fileExists(const std::string& path);
 // KillFileIfExists: deletes the file when the path is set and it exists.
 void killFileIfExists(const std::string& path);
+// A file's length and last write time (nanoseconds since the epoch), by
+// which a watcher tells a changed file from one it has seen.
+struct DocumentStamp {
+  bool exists = false;
+  uint64_t length = 0;
+  int64_t time = 0;
+};
+DocumentStamp documentStamp(const std::string& path);
 
 // The image key of a tree item ("closed", "group", "open", ...) is kept
 // under this role of its column 0.

@@ -3,6 +3,7 @@
 // tool buttons and menus, and the port controller when the send panel
 // loads.  Programs start from argument lists, never through a shell, and
 // nothing waits for them.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,14 @@ bool startProgram(const std::vector<std::string>& arguments, const Messages& mes
 // What the port-controller start did.
 enum class PortControllerStart { NotOwner, Missing, NotAsked, Started, Failed };
 
-// The port controller at load: only with "Connected Form" exactly "Local"
-// or "Server"; Message56 under MessageCaption20 when "Porter.exe" is not
-// in the "Directory Path" folder; else, when "PORTCTRL STARTED START" is
-// 0, "Porter.exe -n" with that folder as its current folder (where it
-// reads its configuration).  A port controller that runs already ends the
-// new one by itself.
-PortControllerStart startPortController(const DispatcherSettings& settings, const Messages& messages);
+// The port controller at load and at each send: only with "Connected
+// Form" exactly "Local" or "Server"; Message56 under MessageCaption20 when
+// "Porter.exe" is not in the "Directory Path" folder; else, when
+// `startValue` ("PORTCTRL STARTED START" at load, "PORTCTRL SEND START" at
+// a send) is 0, "Porter.exe -n" with that folder as its current folder
+// (where it reads its configuration).  A port controller that runs
+// already ends the new one by itself.
+PortControllerStart startPortController(const DispatcherSettings& settings, const Messages& messages,
+                                        uint32_t startValue);
 
 }  // namespace dispatcher

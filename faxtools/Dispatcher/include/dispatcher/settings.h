@@ -45,10 +45,13 @@ struct DispatcherSettings {
   // SetTempFileNames: the work folder "common" of the program folder and
   // the work files in it.
   std::string commonFolder, coverSheetName, previewTif, workCoverSheet, renderedCoverSheet;
+  // SetConversionTempNames: the send's work files in the same folder.
+  std::string resizeTif, toResolutionTif, crossResizeTif, crossToResolutionTif;
   std::string computerName;    // ReadComputerName, at most 31 bytes
   std::string nameSortColumn;  // SetNameSortColumn
   std::string handoffIni;      // SetHandoffIniPath
-  uint64_t tiffFileLength = 0;  // the document TIFF's length as last seen
+  uint64_t tiffFileLength = 0;  // the document TIFF's length and write time as last seen
+  int64_t tiffFileTime = 0;     // nanoseconds since the epoch
 
   // The native paths of the registry's folders and files.
   std::string documentTiff() const;
@@ -62,6 +65,7 @@ struct DispatcherSettings {
 void setProgramPaths(DispatcherSettings& s, const std::string& programFolder);
 // SetTempFileNames, SetNameSortColumn, ReadComputerName, SetHandoffIniPath.
 void setTempFileNames(DispatcherSettings& s, std::string_view coverSheetName);
+void setConversionTempNames(DispatcherSettings& s);
 void setNameSortColumn(DispatcherSettings& s);
 void readComputerName(DispatcherSettings& s);
 void setHandoffIniPath(DispatcherSettings& s);

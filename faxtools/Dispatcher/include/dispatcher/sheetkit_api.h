@@ -21,6 +21,8 @@ struct SheetKitApi {
   decltype(&ImgTiffPageGet) tiffPageGet = nullptr;
   decltype(&ImgPsfToTiff) psfToTiff = nullptr;
   decltype(&ImgCmmtChk) cmmtChk = nullptr;
+  decltype(&ImgFineToStd) fineToStd = nullptr;
+  decltype(&ImgReadTiffTag) readTiffTag = nullptr;
 
   // Loads "SheetKit.dll" from the program folder; false (with `why`) when
   // it or an entry is missing.
@@ -34,9 +36,8 @@ struct NetworkApi {
   int32_t (*setNetwork)() = nullptr;
   int32_t (*releaseNetwork)() = nullptr;
   void load();
-  void set() const {
-    if (setNetwork) setNetwork();
-  }
+  // MfpSetNetwork's result (0: the user's identity cannot be taken); 1 without the library.
+  int32_t set() const { return setNetwork ? setNetwork() : 1; }
   void release() const {
     if (releaseNetwork) releaseNetwork();
   }

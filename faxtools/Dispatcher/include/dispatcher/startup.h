@@ -4,6 +4,7 @@
 // (fitted and appended to the shared document TIFF under the TIFF lock),
 // the hand-over to a running instance, the fetch of the device's address
 // lists, the device's capability flags and the free-space check.
+#include <dispatcher/job_submission.h>
 #include <dispatcher/labels.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/settings.h>
@@ -58,6 +59,7 @@ class Startup {
   Messages messages{labels};
   SheetKitApi sheetKit;
   NetworkApi network;
+  JournalApi journal;  // bound when the libraries load; a send without it queues nothing
   DeviceCapabilityFlags capabilities{};
   std::string failure;  // why a step that shows no box failed
 };

@@ -25,6 +25,9 @@ class TiffLock {
   // LockTiffFile: the handle, or 0 after the time-out (silent) or when the
   // mutex cannot be made (Message36).
   int32_t lock() const;
+  // The lock without waiting (time-out 0): the handle, or 0 when it is
+  // held elsewhere or cannot be made, silently.
+  int32_t tryLock() const;
   // WaitTiffLock: waits until the lock is free, in tries of kLockTryMs;
   // gives up with Message36 (0) when the mutex cannot be made.
   int32_t wait() const;

@@ -1,5 +1,7 @@
 // The send options window: its pages, the cover-sheet folders and sheets,
 // the choice kept in line with the other views, and OK, Apply, Cancel.
+#include "control_names.h"
+
 #include <dispatcher/form_helpers.h>
 #include <dispatcher/messages.h>
 #include <dispatcher/panel/option_panel.h>
@@ -35,18 +37,6 @@ namespace pu = plat::ui;
 namespace db = plat::db;
 using namespace options;
 
-namespace {
-
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
-
-template <class W>
-W* named(W* w, int id) {
-  w->setObjectName(QString::number(id));
-  return w;
-}
-
-}  // namespace
-
 OptionPanel::OptionPanel(Startup& startup, SendPanel& sendPanel)
     : Dialog(&sendPanel), startup_(startup), sendPanel_(sendPanel) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -64,7 +54,7 @@ OptionPanel::OptionPanel(Startup& startup, SendPanel& sendPanel)
 
 void OptionPanel::buildWindow() {
   auto* all = new QVBoxLayout(this);
-  tabs_ = named(new QTabBar(this), kTabStrip1);
+  tabs_ = numbered(new QTabBar(this), kTabStrip1);
   pages_ = new QStackedWidget(this);
   all->addWidget(tabs_);
   all->addWidget(pages_);
@@ -75,37 +65,37 @@ void OptionPanel::buildWindow() {
   auto* modes = new QWidget;  // Option1 apart from Option5, so that both can be set
   auto* modeRow = new QHBoxLayout(modes);
   for (int i = 0; i < 2; ++i) {
-    option1_[i] = named(new QRadioButton, kOption1 + i);
+    option1_[i] = numbered(new QRadioButton, kOption1 + i);
     modeRow->addWidget(option1_[i]);
     QObject::connect(option1_[i], &QRadioButton::clicked, this, [this] { modeClicked(); });
   }
-  option5_ = named(new QRadioButton, kOption5);
+  option5_ = numbered(new QRadioButton, kOption5);
   option5_->setAutoExclusive(false);
   option5_->setAttribute(Qt::WA_TransparentForMouseEvents);  // a state, not a choice
   option5_->setFocusPolicy(Qt::NoFocus);
   modeRow->addWidget(option5_);
   coverLayout->addWidget(modes);
   auto* browse = new QHBoxLayout;
-  tree_ = named(new QTreeWidget, kTreeView1);
+  tree_ = numbered(new QTreeWidget, kTreeView1);
   tree_->setHeaderHidden(true);
-  list_ = named(new QTreeWidget, kListView1);
+  list_ = numbered(new QTreeWidget, kListView1);
   list_->setHeaderHidden(true);
   list_->setRootIsDecorated(false);
   browse->addWidget(tree_);
   browse->addWidget(list_);
   coverLayout->addLayout(browse);
   auto* chosenRow = new QHBoxLayout;
-  label1_ = named(new QLabel, kLabel1);
+  label1_ = numbered(new QLabel, kLabel1);
   label1_->setAutoFillBackground(true);
   label1_->setFrameShape(QFrame::Panel);
   label1_->setFrameShadow(QFrame::Sunken);
-  command1_ = named(new QPushButton, kCommand1);
+  command1_ = numbered(new QPushButton, kCommand1);
   chosenRow->addWidget(label1_, 1);
   chosenRow->addWidget(command1_);
   coverLayout->addLayout(chosenRow);
   auto* folderRow = new QHBoxLayout;
   for (int i = 0; i < 4; ++i) {
-    command3_[i] = named(new QPushButton, kCommand3 + i);
+    command3_[i] = numbered(new QPushButton, kCommand3 + i);
     folderRow->addWidget(command3_[i]);
     QObject::connect(command3_[i], &QPushButton::clicked, this, [this, i] { folderButton(i); });
   }
@@ -115,28 +105,28 @@ void OptionPanel::buildWindow() {
   // Paper size; resolution and quality; the switches.
   auto* paper = new QWidget;
   auto* paperLayout = new QVBoxLayout(paper);
-  for (int i = 0; i < 3; ++i) paperLayout->addWidget(option2_[i] = named(new QRadioButton, kOption2 + i));
+  for (int i = 0; i < 3; ++i) paperLayout->addWidget(option2_[i] = numbered(new QRadioButton, kOption2 + i));
   pages_->addWidget(paper);
   auto* quality = new QWidget;
   auto* qualityLayout = new QHBoxLayout(quality);
-  auto* resolutionFrame = named(new QGroupBox, kOption3 - 1);
+  auto* resolutionFrame = numbered(new QGroupBox, kOption3 - 1);
   auto* resolutionLayout = new QVBoxLayout(resolutionFrame);
-  for (int i = 0; i < 4; ++i) resolutionLayout->addWidget(option3_[i] = named(new QRadioButton, kOption3 + i));
+  for (int i = 0; i < 4; ++i) resolutionLayout->addWidget(option3_[i] = numbered(new QRadioButton, kOption3 + i));
   option3_[3]->hide();
-  auto* qualityFrame = named(new QGroupBox, kOption4 - 1);
+  auto* qualityFrame = numbered(new QGroupBox, kOption4 - 1);
   auto* qualityFrameLayout = new QVBoxLayout(qualityFrame);
-  for (int i = 0; i < 2; ++i) qualityFrameLayout->addWidget(option4_[i] = named(new QRadioButton, kOption4 + i));
+  for (int i = 0; i < 2; ++i) qualityFrameLayout->addWidget(option4_[i] = numbered(new QRadioButton, kOption4 + i));
   qualityLayout->addWidget(resolutionFrame);
   qualityLayout->addWidget(qualityFrame);
   pages_->addWidget(quality);
   auto* switches = new QWidget;
   auto* switchLayout = new QVBoxLayout(switches);
-  for (int i = 0; i < 2; ++i) switchLayout->addWidget(check1_[i] = named(new QCheckBox, kCheck1 + i));
+  for (int i = 0; i < 2; ++i) switchLayout->addWidget(check1_[i] = numbered(new QCheckBox, kCheck1 + i));
   pages_->addWidget(switches);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  for (int i = 0; i < 3; ++i) buttons->addWidget(command2_[i] = named(new QPushButton, kCommand2 + i));
+  for (int i = 0; i < 3; ++i) buttons->addWidget(command2_[i] = numbered(new QPushButton, kCommand2 + i));
   all->addLayout(buttons);
 
   for (QRadioButton* b : option2_) QObject::connect(b, &QRadioButton::clicked, this, [this] { changed(); });

@@ -1,10 +1,15 @@
 // The send panel's window: its controls, menus, tool buttons, start-up,
 // activation and exit.
+#include "control_names.h"
+
 #include <dispatcher/device_book.h>
+#include <dispatcher/document_printing.h>
 #include <dispatcher/fax_database.h>
 #include <dispatcher/form_helpers.h>
 #include <dispatcher/panel/entry_box.h>
 #include <dispatcher/panel/entry_view.h>
+#include <dispatcher/panel/option_panel.h>
+#include <dispatcher/panel/preview_window.h>
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
@@ -39,14 +44,6 @@ namespace pu = plat::ui;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-template <class W>
-W* numbered(W* w, int id) {
-  w->setObjectName(QString::number(id));
-  return w;
-}
-
 // Twips to pixels at 96 dots per inch.
 int pixels(int twips) { return twips * 96 / 1440; }
 
@@ -77,16 +74,21 @@ constexpr int kToolOrder[9] = {1, 4, 3, 0, 2, 5, 6, 7, 8};
 
 SendPanel::SendPanel(Startup& startup) : startup_(startup) {
   loadingPanel_ = true;
+  printer_ = makeDesktopPrinter(startup_.messages);
   cover_ = std::make_unique<CoverSheetWork>(startup_.settings, startup_.sheetKit, startup_.messages,
                                             options_.crossAddition, *this);
-  setWindowTitle(qs(startup_.labels.get("FormCaption")));
+  setWindowTitle(qtext(startup_.labels.get("FormCaption")));
   buildWindow();
   connectCoverControls();
   startUp();
   restorePlacement();
 }
 
-SendPanel::~SendPanel() = default;
+SendPanel::~SendPanel() {
+  // The windows that call back into the panel go before its members do.
+  delete preview_.data();
+  delete optionPanel_.data();
+}
 
 const std::string& SendPanel::chosenCoverSheet() const { return startup_.settings.coverSheetName; }
 
@@ -113,7 +115,7 @@ void SendPanel::buildWindow() {
       else addDirectEntry();
     };
     text1_[i]->onChange = [this] {
-      if (!text1_[0]->text().isEmpty()) label2_->setText(qs(recipients_.countText(true)));
+      if (!text1_[0]->text().isEmpty()) label2_->setText(qtext(recipients_.countText(true)));
     };
     text1_[i]->onFocus = [this] { command2_[0]->setEnabled(true); };
   }
@@ -281,6 +283,8 @@ void SendPanel::buildMenus() {
                    {VirtKey | Control, 'L', panel::kMenu33 + 6}});
 
   const DispatcherSettings& s = startup_.settings;
+  onCommand(panel::kMenu11 + 0, [this] { chooseDocument(); });
+  onCommand(panel::kMenu11 + 3, [this] { sendFax(); });
   onCommand(panel::kMenu11 + 5, [this] { close(); });
   onCommand(panel::kMenu22 + 0, [this, &s] { startProgram({s.phonebookExe}, startup_.messages); });
   onCommand(panel::kMenu22 + 4, [this] {
@@ -313,9 +317,7 @@ void SendPanel::buildToolBar() {
   removeToolBar(bar);
   addToolBar(Qt::LeftToolBarArea, bar);
   bar->show();
-  // The buttons the panel's later parts serve (send, preview, document)
-  // stay disabled until they are handled.
-  for (int index : {2, 3, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
+  for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 8}) onCommand(panel::kCommand1 + index, [this, index] { toolButton(index); });
 }
 
 void SendPanel::toolButton(int index) {
@@ -326,7 +328,10 @@ void SendPanel::toolButton(int index) {
   const DispatcherSettings& s = startup_.settings;
   switch (index) {
     case 2: startProgram({s.phonebookExe}, startup_.messages); break;
+    case 0: chooseDocument(); break;
+    case 1: sendFax(); break;
     case 3: showOptionPanel(); break;
+    case 4: showPreview(); break;
     case 5: startProgram({s.habitatExe}, startup_.messages); break;
     case 6: startProgram({s.coverletExe}, startup_.messages); break;
     case 7: startProgram({s.logbookExe}, startup_.messages); break;
@@ -364,13 +369,13 @@ void SendPanel::startUp() {
   loadCaptions();
   setTempFileNames(s, options_.crossFile);
   const CoverSheetList sheets = cover_->coverSheetList(options_.crossFile);
-  for (const std::string& e : sheets.entries) combo1_->addItem(qs(e));
+  for (const std::string& e : sheets.entries) combo1_->addItem(qtext(e));
   combo1_->setCurrentIndex(sheets.selected);
   s.coverSheetName = options_.crossFile;
   setFontData(combo1_->currentIndex(), s.coverSheetName);
   if (!s.coverSheetName.empty()) cover_->savePsfTextFonts();
   currentTab_ = 1;
-  portController_ = startPortController(s, startup_.messages);
+  portController_ = startPortController(s, startup_.messages, s.portctrlStartedStart);
   documentFolder = s.programFolder;
   frames_->setCurrentIndex(0);  // the direct entry
   updateMoveButtons();
@@ -378,13 +383,13 @@ void SendPanel::startUp() {
 
 void SendPanel::setupListColumns() {
   const Labels& l = startup_.labels;
-  const QStringList headers{qs(l.get("ListColumn1")), qs(l.get("ListColumn0")), qs(l.get("ListColumn2"))};
+  const QStringList headers{qtext(l.get("ListColumn1")), qtext(l.get("ListColumn0")), qtext(l.get("ListColumn2"))};
   recipients_.rows().clear();
   phonebook_.clear();
   mailList_.clear();
   listView1_->setHeaderLabels(headers);
   listView2_->setHeaderLabels(headers);
-  listView3_->setHeaderLabels({qs(l.get("ListColumn0")), qs(l.get("ListColumn1")), qs(l.get("ListColumn2"))});
+  listView3_->setHeaderLabels({qtext(l.get("ListColumn0")), qtext(l.get("ListColumn1")), qtext(l.get("ListColumn2"))});
   for (QTreeWidget* v : {listView1_, listView2_, listView3_})
     for (int c = 0; c < 3; ++c) v->setColumnWidth(c, pixels(1700));
   sortMemory_.resize(2, 3);
@@ -404,20 +409,18 @@ void SendPanel::fillPhoneBookList() {
 
 void SendPanel::loadCaptions() {
   const Labels& l = startup_.labels;
-  setWindowTitle(qs(l.get("FormCaption")));
-  tabs_->setTabText(0, qs(l.get("PhoneCommand2")));
-  tabs_->setTabText(1, qs(l.get("PhoneCommand0")));
-  label1_->setText(qs(l.get("ReceiverLabel0")));
+  setWindowTitle(qtext(l.get("FormCaption")));
+  tabs_->setTabText(0, qtext(l.get("PhoneCommand2")));
+  tabs_->setTabText(1, qtext(l.get("PhoneCommand0")));
+  label1_->setText(qtext(l.get("ReceiverLabel0")));
   label2_->setText("0");
-  for (int i = 0; i < 3; ++i) label3_[i]->setText(qs(l.get("DesignateLabel" + std::to_string(i))));
-  for (int i = 0; i < 2; ++i) label4_[i]->setText(qs(l.get("OptionLabel" + std::to_string(i))));
-  label5_[0]->setText(qs(options_.paperSizeText));
-  label5_[1]->setText(qs(options_.resolutionText));
-  label6_->setText(qs(l.get("OptionLabel2")));
-  command2_[0]->setToolTip(qs(l.get("Command0")));
-  command2_[1]->setToolTip(qs(l.get("Command1")));
-  text2_->setText(qs(l.get("DefaultSubject")));
-  text3_->setPlainText(qs(l.get("DefaultComment")));
+  for (int i = 0; i < 3; ++i) label3_[i]->setText(qtext(l.get("DesignateLabel" + std::to_string(i))));
+  for (int i = 0; i < 2; ++i) label4_[i]->setText(qtext(l.get("OptionLabel" + std::to_string(i))));
+  label5_[0]->setText(qtext(options_.paperSizeText));
+  label5_[1]->setText(qtext(options_.resolutionText));
+  label6_->setText(qtext(l.get("OptionLabel2")));
+  text2_->setText(qtext(l.get("DefaultSubject")));
+  text3_->setPlainText(qtext(l.get("DefaultComment")));
 }
 
 // --- activation, the document wait and exit -----------------------------------------
@@ -482,7 +485,7 @@ std::string SendPanel::commentText() const { return text3_->toPlainText().toStdS
 void SendPanel::showFont(int which, const TextFont& font) {
   QWidget* box = which == 0 ? static_cast<QWidget*>(text2_) : text3_;
   QFont f = box->font();
-  f.setFamily(qs(font.name));
+  f.setFamily(qtext(font.name));
   f.setItalic(font.italic);
   f.setBold(font.bold);
   f.setUnderline(font.underline);

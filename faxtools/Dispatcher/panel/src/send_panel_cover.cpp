@@ -64,6 +64,9 @@ void SendPanel::takeAppliedOptions() {
     combo1_->setCurrentIndex(sheets.selected);
     selectChosenCoverSheet();
   }
+  // The preview (or the panel itself) takes the choice: the work copy, the drawn sheet.
+  if (selectInPreview) selectInPreview();
+  else applyCoverChoice();
   setFontData(options_.crossAddition == kCoverNone ? 0 : 1, chosen);
   label5_[0]->setText(QString::fromStdString(options_.paperSizeText));
   label5_[1]->setText(QString::fromStdString(options_.resolutionText));
@@ -106,24 +109,36 @@ void SendPanel::selectChosenCoverSheet() {
   if (at >= 0) combo1_->setCurrentIndex(at);  // a name not in the list leaves the selection
 }
 
-void SendPanel::applyCoverChoice() {
+void SendPanel::applyCoverChoice(bool checkComment, const std::function<void(bool sheet)>& showPage) {
   DispatcherSettings& s = startup_.settings;
   coverSyncBusy_ = true;
   selectChosenCoverSheet();
   if (showCoverSheetOption) showCoverSheetOption();
-  if (combo1_->currentIndex() > 0) {
-    if (!cover_->savePsfTextFonts()) {
-      s.coverSheetName.clear();
-      options_.crossAddition = kCoverNone;
-      combo1_->setCurrentIndex(0);
-    } else {
-      const std::string comment = commentText();
-      if (!comment.empty() && comment != startup_.labels.get("DefaultComment") && !cover_->commentFits(comment))
-        startup_.messages.show({"Message72"}, "MessageCaption9", plat::ui::mb::IconWarning);
-      const std::string work = plat::path::fileNameOf(s.workCoverSheet);
-      for (int which = 0; which < 2; ++which) cover_->loadPsfTextFont(which, work);
+  // The options window names no sheet by the text of the no-sheet entry.
+  bool sheet = !s.coverSheetName.empty() && s.coverSheetName != startup_.labels.get("CrossSelect2");
+  if (!sheet) {
+    options_.crossAddition = kCoverNone;
+  } else if (!cover_->savePsfTextFonts()) {
+    s.coverSheetName.clear();
+    options_.crossAddition = kCoverNone;
+    combo1_->setCurrentIndex(0);
+    sheet = false;
+  } else {
+    const std::string comment = commentText();
+    if (checkComment && !comment.empty() && comment != startup_.labels.get("DefaultComment") &&
+        cover_->psfHasTextFrame(1, plat::path::fileNameOf(s.workCoverSheet)) && !cover_->commentFits(comment)) {
+      plat::ui::messageBeep();
+      startup_.messages.show({"Message72"}, "MessageCaption9", plat::ui::mb::IconWarning);
     }
+    // The mode comes back before the drawing, so that a sheet that cannot
+    // be drawn leaves the send without one, as the drawing's box says.
+    if (options_.crossAddition == kCoverNone) options_.crossAddition = options_.crossAdditionSec;
+    if (showPage) cover_->makeCoverSheetTiff(nullptr, s.previewTif, 0);
+    const std::string work = plat::path::fileNameOf(s.workCoverSheet);
+    for (int which = 0; which < 2; ++which)
+      if (cover_->psfHasTextFrame(which, work)) cover_->loadPsfTextFont(which, work);
   }
+  if (showPage) showPage(sheet);
   coverSyncBusy_ = false;
 }
 

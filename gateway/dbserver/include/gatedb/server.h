@@ -10,7 +10,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gatedb/store.h"
@@ -49,12 +53,38 @@ std::vector<uint8_t> answerChallenge(const std::string& secret, const uint8_t* c
 // only ".gwd" and ".gwl" names, no "..", never through a symbolic link out.
 bool resolveDataPath(const std::string& clientPath, const ServerSettings& settings, std::string& native);
 
+// The threads of the running sessions.  The listener joins them all before
+// it returns, so that no session outlives the context it serves or runs on
+// while the process ends.
+class SessionThreads {
+ public:
+  SessionThreads() = default;
+  ~SessionThreads() { joinAll(); }
+  SessionThreads(const SessionThreads&) = delete;
+  SessionThreads& operator=(const SessionThreads&) = delete;
+
+  // Runs `body` on a thread of its own (threads of ended sessions are joined
+  // first); false when no thread could be had.
+  bool start(std::function<void()> body);
+  // Waits until every session has ended.
+  void joinAll();
+
+ private:
+  struct Entry {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  std::mutex mutex_;
+  std::list<Entry> threads_;
+};
+
 struct ServerContext {
   ServerSettings settings;
   std::atomic<int> liveSessions{0};
   // Raised (from any thread or a signal handler) to stop the listener and
   // end every session at once.
   plat::net::StopSignal stop;
+  SessionThreads sessions;
 };
 
 // Hand-shakes served at once: in all, and from one peer address (a peer's
@@ -65,7 +95,7 @@ inline constexpr size_t kMaxPendingPerPeer = 32;
 
 // The listener: listens on the well-known ports and runs the hand-shakes of
 // clients, each on a thread of its own; returns only when it cannot listen,
-// or when asked to stop.
+// or when asked to stop, and then once every session has ended.
 HRESULT DBServer_ListenThread(CServerProtocol& listener, ServerContext& context);
 // Listens on the configured ports, publishes them and serves until stopped.
 HRESULT DBServer_Run(ServerContext& context);

@@ -18,6 +18,7 @@
 #include <dispatcher/program_start.h>
 #include <dispatcher/recipient_list.h>
 #include <dispatcher/send_options.h>
+#include <dispatcher/tiff_lock.h>
 #include <dispatcher/twin_rows.h>
 
 #include <plat/ui/frame.h>
@@ -51,6 +52,9 @@ class EntryBox;
 class TwinListView;
 class EntryView;
 class OptionPanel;
+class PreviewWindow;
+class DocumentPrinter;
+class PrintNotice;
 
 namespace panel {
 // Controls.
@@ -84,7 +88,11 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   bool loadingPanel() const { return loadingPanel_; }
   bool coverSyncBusy() const { return coverSyncBusy_; }
   int currentTab() const { return currentTab_; }
-  bool documentReady = false;
+  bool documentReady = false;   // the preview has taken the printed pages
+  bool documentPresent = false; // a document is to be sent
+  int32_t documentPageCount = 0;
+  int32_t currentPage = 0;      // the preview's page, from 1; 0 none
+  std::string documentTitle;    // the document's file title, for the job rows
   std::string documentFolder;
   PortControllerStart portController() const { return portController_; }
 
@@ -140,12 +148,15 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   // for none; a name not in the list leaves the selection), which runs the
   // choice handling.
   void selectChosenCoverSheet();
-  // The choice handling of the preview window's list while no preview
-  // window takes it: the work copy written with the fonts (a sheet that
-  // cannot be copied falls back to no cover sheet), the comment checked,
-  // the fonts read back from the work copy, the option panel brought in
-  // line; CoverSyncBusy set meanwhile.
-  void applyCoverChoice();
+  // The choice handling shared with the preview window's list: this list
+  // and the option panel brought in line, the work copy written with the
+  // fonts (a sheet that cannot be copied falls back to no cover sheet),
+  // the comment checked (unless `checkComment` is false), the fonts read
+  // back from the work copy; CoverSyncBusy set meanwhile.  With `showPage`
+  // (the preview's) the sheet is drawn with sample fields into
+  // "Preview.tif" and `showPage` told whether a sheet is shown.  Without a
+  // preview window the send panel runs it itself.
+  void applyCoverChoice(bool checkComment = true, const std::function<void(bool sheet)>& showPage = {});
   // SetFontData: the boxes and font items by the frames of the sheet chosen
   // at `listIndex` of a view's list (0: none), the fonts read from it.
   void setFontData(int listIndex, const std::string& sheetName);
@@ -164,6 +175,41 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   // frames, the cover-sheet list with the chosen sheet selected, and the
   // paper-size and resolution texts.
   void takeAppliedOptions();
+
+  // --- the preview and the document TIFF ---------------------------------------
+  // frmPreview, loaded (not shown) on first use; gone once it closes.
+  PreviewWindow& previewWindow();
+  bool previewLoaded() const;
+  // The preview tool button: the free space checked, the chosen sheet
+  // taken from the list, the window shown.
+  void showPreview();
+  // EnablePreviewTimer: 1 stops, 0 starts the preview's timer while it is loaded.
+  void enablePreviewTimer(int value);
+  // The TIFF lock of "OBJECT NAME".
+  TiffLock tiffLock() const;
+  // GetTiffPageCount: documentPageCount from the document TIFF (0 when missing).
+  void countDocumentPages();
+  // frmPrintMessage, made on first use.
+  PrintNotice& printNotice();
+  void hidePrintNotice();
+
+  // --- the document choice ----------------------------------------------------
+  // ChooseDocument: the open dialog, then the file printed into the
+  // document TIFF (or opened for the user to print); the preview's timer
+  // takes the pages.
+  void chooseDocument();
+  // The printer the choice asks (the desktop's unless a test gives another).
+  void setDocumentPrinter(std::unique_ptr<DocumentPrinter> printer);
+
+  // --- the send command -------------------------------------------------------
+  // SendFax: a row of the send queue per recipient with its job TIFF and
+  // device job file (one set for a broadcast), each released once whole.
+  void sendFax();
+  // DeleteCoverWorkFiles, DeleteDocumentWorkFiles.
+  void deleteCoverWorkFiles();
+  void deleteDocumentWorkFiles();
+  // The pause between the queue's retries (tests record it); none: a sleep.
+  std::function<void(int ms)> retryPause;
 
   // --- CoverPanel ------------------------------------------------------------
   std::string subjectText() const override;
@@ -224,6 +270,8 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   void focusMoved(QWidget* now);
   bool closing();
   void deleteExitWorkFiles();
+  bool drawCoverSheet(size_t row);
+  bool convertCoverSheet(int32_t code);
   void waitForDocument();
 
   Startup& startup_;
@@ -253,6 +301,9 @@ class SendPanel : public plat::ui::Frame, public CoverPanel, private RecipientPr
   int64_t personalEntryId_ = 0;
   std::unique_ptr<EntryView> entryView_;
   QPointer<OptionPanel> optionPanel_;
+  QPointer<PreviewWindow> preview_;
+  std::unique_ptr<PrintNotice> printNotice_;
+  std::unique_ptr<DocumentPrinter> printer_;
   int splitterX_ = 5400, splitterY_ = 2910, treeX_ = 2040;
   int lastWidth_ = 9600, lastHeight_ = 6825;
   int dragging_ = -1;  // the splitter dragged: 0 vertical, 1 horizontal, 2 the tree's; -1 none

@@ -1,0 +1,93 @@
+#pragma once
+// The fax sender's side of the send queue: the record of one recipient's
+// job, the entry of its row through Ledger with the retries, the naming of
+// its files, the job TIFF's name, the device job file beside it, the
+// release, and the check of what a send holds.  Ledger's calls are bound
+// by name; so are SheetKit's.
+#include <ledger/ledger.h>
+#include <plat/library.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace dispatcher {
+
+struct SheetKitApi;
+class Messages;
+
+// The queue calls of "Ledger.dll".
+struct JournalApi {
+  plat::Library library;
+  ledger::MfpCreateRecordFn createRecord = nullptr;
+  ledger::MfpTiffFileRenameFn tiffFileRename = nullptr;
+  ledger::MfpRemakeRecordFn remakeRecord = nullptr;
+  ledger::MfpWaitReadyFn waitReady = nullptr;
+  ledger::MfpDelSendRecordFn delSendRecord = nullptr;
+  // False (with `why`) when the library or an entry is missing.
+  bool load(std::string& why);
+};
+
+// The values of one recipient's SendJobRecord; the rest are the fax
+// sender's constants.
+struct SendJobValues {
+  int32_t pages = 0;
+  std::string title;       // OFName, trimmed
+  std::string computer;    // ComName
+  std::string name;        // CSName; the company when the name is empty
+  std::string company;
+  std::string dialString;  // CSNumber
+  int32_t restRecCnt = 0;  // rows of the broadcast still to come
+};
+// The record's 407 bytes: every field left-aligned, padded with blanks and
+// cut to its width, never inside a character.
+std::string sendJobRecord(const SendJobValues& values);
+
+// ImgFineToStd's code for the resolution and the quality; 0 when the
+// resolution has none (outside 0 to 3).
+int32_t resolutionCode(int32_t kaizoudo, int32_t quality);
+
+// MakeJobTiffName: "SND" + the job number in five digits + ".tif" in `outFolder`.
+std::string jobTiffName(const std::string& outFolder, int32_t job);
+
+// CheckSendContents: 0 nothing to send, 1 a valid document (with or
+// without a cover sheet), 2 a cover sheet alone; `documentPresent` set to
+// whether the document TIFF exists, cleared when a check fails.
+int32_t checkSendContents(const SheetKitApi& kit, const Messages& messages, int32_t crossAddition, int32_t coverMsg,
+                          const std::string& document, const std::string& renderedCoverSheet, bool& documentPresent);
+
+// The retrying calls of PrintFuncMdl.  `pause` sleeps between tries
+// (tests record it).
+class JobQueue {
+ public:
+  JobQueue(const JournalApi& journal, const SheetKitApi& kit, const Messages& messages, std::string folder,
+           std::function<void(int ms)> pause = {});
+
+  // CreateJobRecord: the job number, a Ledger result from -99 to -1, or 0
+  // when no try entered a row.  A full queue (1000) shows Message7 and is
+  // tried again at once; other failures after 100 ms.  Both take back the
+  // rows of the broadcast after their last try.
+  int32_t createJobRecord(const std::string& record, int32_t broadcastId) const;
+  // RenameJobTiff: the row's job file named; after three failures the rows
+  // of its broadcast id are taken back and false is returned.
+  bool renameJobTiff(int32_t job) const;
+  // WaitDeviceReady: the row released for sending (three tries).
+  bool waitDeviceReady(int32_t job) const;
+  // MakeDeviceJobFile: the device job file beside the job TIFF; 0 after Message17.
+  int32_t makeDeviceJobFile(const std::string& jobTiff) const;
+  // A row that was entered but will never be released is marked deleted
+  // (its job files with it, unless other rows of its broadcast still use
+  // them), so that it holds no record number.
+  void takeBack(int32_t job) const;
+  const std::string& folder() const { return folder_; }
+
+ private:
+  void pause(int ms) const;
+  const JournalApi& journal_;
+  const SheetKitApi& kit_;
+  const Messages& messages_;
+  std::string folder_;  // ending with a separator
+  std::function<void(int)> pause_;
+};
+
+}  // namespace dispatcher

@@ -1,0 +1,258 @@
+// The send command: the recipients, the cover sheet and the document TIFF
+// turned into rows of the send queue with their job TIFFs and device job
+// files, each row released once its files are whole.
+#include "control_names.h"
+
+#include <dispatcher/dial_prefix.h>
+#include <dispatcher/form_helpers.h>
+#include <dispatcher/job_submission.h>
+#include <dispatcher/messages.h>
+#include <dispatcher/page_fitter.h>
+#include <dispatcher/panel/entry_box.h>
+#include <dispatcher/panel/send_panel.h>
+#include <dispatcher/startup.h>
+
+#include <plat/file.h>
+#include <plat/text.h>
+#include <plat/ui/message_box.h>
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace dispatcher {
+
+namespace mb = plat::ui::mb;
+
+namespace {
+
+// The recipient fields of a cover sheet from a row of the recipient list.
+coverlet::RecipientRow coverRecipient(const TwinRows& rows, size_t i) {
+  return {rows.hidden(i, kColName),       rows.hidden(i, kColCompany),   rows.hidden(i, kColDepartment),
+          rows.hidden(i, kColHonorific),  rows.hidden(i, kColJobTitle),  rows.hidden(i, kColAddress),
+          rows.hidden(i, kColPhone),      rows.hidden(i, kColExtension), rows.hidden(i, kColFax)};
+}
+
+bool copyWhole(const std::string& from, const std::string& to) {
+  std::vector<uint8_t> bytes;
+  return plat::file::readWhole(from, bytes) == plat::file::Status::Ok &&
+         plat::file::replaceContent(to, bytes) == plat::file::Status::Ok;
+}
+
+}  // namespace
+
+void SendPanel::deleteCoverWorkFiles() {
+  const DispatcherSettings& s = startup_.settings;
+  killFileIfExists(s.crossToResolutionTif);
+  killFileIfExists(s.crossResizeTif);
+  killFileIfExists(s.renderedCoverSheet);
+}
+
+void SendPanel::deleteDocumentWorkFiles() {
+  const DispatcherSettings& s = startup_.settings;
+  killFileIfExists(s.toResolutionTif);
+  killFileIfExists(s.resizeTif);
+}
+
+bool SendPanel::drawCoverSheet(size_t row) {
+  const coverlet::RecipientRow r = coverRecipient(recipients_.rows(), row);
+  return cover_->makeCoverSheetTiff(&r, startup_.settings.renderedCoverSheet, 1);
+}
+
+bool SendPanel::convertCoverSheet(int32_t code) {
+  const DispatcherSettings& s = startup_.settings;
+  fitPagesToFaxWidth(s.crossResizeTif, s.renderedCoverSheet, options_.size, 1);
+  if (startup_.sheetKit.fineToStd(s.crossResizeTif.c_str(), s.crossToResolutionTif.c_str(), code) == 0) return true;
+  startup_.messages.show({"Message17"}, "MessageCaption6", mb::IconWarning);
+  return false;
+}
+
+void SendPanel::sendFax() {
+  DispatcherSettings& s = startup_.settings;
+  const Messages& messages = startup_.messages;
+  toggleBusyCursor(this);
+  enablePreviewTimer(1);
+  cover_->sending = true;
+  const TiffLock lock = tiffLock();
+  const int32_t handle = lock.lock();
+  // The ends: without the lock; once the lock is held (the work files go
+  // too, whichever step made them).
+  auto endA = [&] {
+    enablePreviewTimer(0);
+    toggleBusyCursor(this);
+    cover_->sending = false;
+  };
+  auto endB = [&] {
+    deleteCoverWorkFiles();
+    deleteDocumentWorkFiles();
+    lock.unlock(handle);
+    endA();
+  };
+  if (handle == 0) return endA();
+
+  if (!plat::text::trim(text1_[0]->text().toStdString()).empty()) addDirectEntry();
+  TwinRows& rows = recipients_.rows();
+  if (rows.empty()) {
+    messages.show({"Message6"}, "MessageCaption1", mb::IconInformation);
+    return endB();
+  }
+  // A mode only a hand-edited options file gives is refused before any row.
+  const int32_t mode = options_.crossAddition;
+  if (mode < kCoverPerRecipient || mode > kCoverNone) return endB();
+  const bool sheetChosen = !s.coverSheetName.empty() && s.coverSheetName != startup_.labels.get("CrossSelect2");
+  if (sheetChosen) cover_->savePsfTextFonts();
+  if (options_.crossAddition != kCoverNone && !drawCoverSheet(0)) return endB();
+
+  const int32_t contents = checkSendContents(startup_.sheetKit, messages, options_.crossAddition, options_.coverMsg,
+                                             s.documentTiff(), s.renderedCoverSheet, documentPresent);
+  if (contents == 0) return endB();
+  if (contents == 1 &&
+      messages.show({"Message32"}, "MessageCaption9", mb::IconQuestion | mb::OkCancel) != plat::ui::id::Ok)
+    return endB();
+  if (!startup_.checkFreeSpace(s.outFolder(), 3) || !startup_.checkFreeSpace(s.programFolder, 3)) return endB();
+  checkRecipientsAgainstPhoneBook();
+  const size_t n = rows.size();
+  if (n < 1) {
+    messages.show({"Message6"}, "MessageCaption1", mb::IconInformation);
+    return endB();
+  }
+  // The rendering at the first row may have given up the cover sheet.
+  const int32_t sendMode = options_.crossAddition;
+  int32_t broadcast = n > 1 && sendMode != kCoverPerRecipient ? 1000 : 0;
+  countDocumentPages();
+  setConversionTempNames(s);
+  // A resolution without a code ends before any row, with the lock given back.
+  const int32_t code = resolutionCode(options_.kaizoudo, options_.quality);
+  if (code == 0) return endB();
+  if (documentPresent) {
+    const bool fitted = fitPagesToFaxWidth(s.resizeTif, s.documentTiff(), options_.size,
+                                           static_cast<uint32_t>(std::max(documentPageCount, 0))).ok();
+    if (!fitted || startup_.sheetKit.fineToStd(s.resizeTif.c_str(), s.toResolutionTif.c_str(), code) != 0) {
+      messages.show({"Message22"}, "MessageCaption20", mb::IconWarning);
+      return endB();
+    }
+  }
+  if (startPortController(s, messages, s.portctrlSendStart) == PortControllerStart::Missing) return endB();
+
+  const JobQueue queue(startup_.journal, startup_.sheetKit, messages, s.outFolder(), retryPause);
+  size_t queued = 0;
+  bool headMade = false;                              // the broadcast's (or the lone row's) files
+  bool coverReady = sendMode != kCoverNone;           // mode 0: the cover sheets can be drawn
+  size_t drawnFor = 0;                                // the row whose cover sheet is drawn
+  int32_t pending = 0;                                // a row entered and not released
+  for (size_t i = 0; i < n; ++i) {
+    const bool withCover = sendMode == kCoverCommon || (sendMode == kCoverPerRecipient && coverReady);
+    SendJobValues values;
+    values.pages = documentPageCount + (withCover ? 1 : 0);
+    values.title = documentTitle;
+    values.computer = s.computerName;
+    values.name = rows.shown(i, kColName);
+    values.company = rows.shown(i, kColCompany);
+    values.dialString = jobDialString(s.dedidCfg, s.handoffIni, rows.hidden(i, kColLineKind), rows.shown(i, kColFax));
+    // The rows of the broadcast after this one (a row that got no job
+    // before it takes nothing from the count).
+    values.restRecCnt = broadcast != 0 ? static_cast<int32_t>(n - i - 1) : 0;
+    const int32_t job = queue.createJobRecord(sendJobRecord(values), broadcast);
+    if (job < 0) break;
+    if (job == 0) {
+      // A head whose broadcast was taken back leaves nothing of it queued.
+      if (broadcast != 0 && broadcast != 1000) {
+        queued = 0;
+        break;
+      }
+      continue;
+    }
+    pending = job;
+    if (broadcast != 0) {
+      // The first row entered heads the broadcast, and its files are built.
+      if (broadcast == 1000) {
+        broadcast = job;
+        if (!queue.renameJobTiff(job)) break;
+      }
+    } else if (!queue.renameJobTiff(job)) {
+      break;
+    }
+
+    const std::string jobTiff = jobTiffName(s.outFolder(), job);
+    bool filesMade = true;
+    if (sendMode == kCoverPerRecipient) {
+      MergeState merge;
+      // Row 1's sheet is drawn again; a row after one that got no job gets its own.
+      if (coverReady && (i == 0 || drawnFor != i)) {
+        if (!drawCoverSheet(i)) {
+          queue.takeBack(job);
+          return endB();
+        }
+        drawnFor = i;
+        coverReady = options_.crossAddition != kCoverNone;
+      }
+      if (coverReady) {
+        if (!convertCoverSheet(code)) {
+          queue.takeBack(job);
+          return endB();
+        }
+        filesMade = !mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge) &&
+                    (!documentPresent || !mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge));
+      } else {
+        // The cover sheet could no longer be drawn: the document alone.
+        filesMade = documentPresent && copyWhole(s.toResolutionTif, jobTiff);
+      }
+      if (!filesMade) break;
+      deleteCoverWorkFiles();
+      if (coverReady && i + 1 < n) {
+        if (!drawCoverSheet(i + 1)) {
+          queue.takeBack(job);
+          return endB();
+        }
+        drawnFor = i + 1;
+        coverReady = options_.crossAddition != kCoverNone;
+      }
+      if (queue.makeDeviceJobFile(jobTiff) != 1) break;
+    } else if (!headMade && sendMode == kCoverCommon) {
+      if (!drawCoverSheet(i) || !convertCoverSheet(code)) {
+        queue.takeBack(job);
+        return endB();
+      }
+      MergeState merge;
+      if (mergeTiff(startup_.sheetKit, messages, s.crossToResolutionTif, jobTiff, merge)) {
+        deleteCoverWorkFiles();
+        break;
+      }
+      if (documentPresent && mergeTiff(startup_.sheetKit, messages, s.toResolutionTif, jobTiff, merge)) break;
+      if (queue.makeDeviceJobFile(jobTiff) != 1) break;
+      deleteCoverWorkFiles();
+      headMade = true;
+    } else if (!headMade) {
+      if (documentPresent && !copyWhole(s.toResolutionTif, jobTiff)) break;
+      if (queue.makeDeviceJobFile(jobTiff) != 1) break;
+      headMade = true;
+    }
+    if (!queue.waitDeviceReady(job)) break;
+    pending = 0;
+    ++queued;
+  }
+  if (pending != 0) queue.takeBack(pending);
+
+  if (queued > 0 && queued == rows.size()) {
+    rows.clear();
+    refreshLists();
+    label2_->setText("0");
+    clearText1();
+    text2_->setText(qtext(startup_.labels.get("DefaultSubject")));
+    text3_->setPlainText(qtext(startup_.labels.get("DefaultComment")));
+  } else if (queued > 0) {
+    messages.show({"Message61"}, "MessageCaption9", mb::Ok);
+  } else {
+    messages.show({"Message18", "Message19"}, "MessageCaption2", mb::Ok);
+  }
+  lock.unlock(handle);
+  deleteCoverWorkFiles();
+  deleteDocumentWorkFiles();
+  cover_->sending = false;
+  toggleBusyCursor(this);
+  enablePreviewTimer(0);
+}
+
+}  // namespace dispatcher

@@ -1,0 +1,235 @@
+// DispatcherSample: the main job's fax sender, run from the device stack's
+// folder with that folder as the program folder (NORVALENT_PROGRAM_DIR).
+//   DispatcherSample setup
+//       the fax tools as their installer leaves them: the fax sender's
+//       registry values under the fax_subkey PtlCtrl.cfg names, Dedid.cfg,
+//       the fax database (a copy, not the build's) with the sender's own
+//       entry and one recipient, the cover sheet "Quick.psf" in the common
+//       folder and registered, and the send options choosing it
+//   DispatcherSample send DOCUMENT PICTURE
+//       DOCUMENT's pages coded one-dimensionally, as the fax printer writes
+//       them (the fax sender takes no other coding on its command line),
+//       the fax sender's start-up with that file on its command line (the
+//       pages into the document TIFF), the send panel with the phone book's
+//       recipient added and "Quick.psf" chosen through the panel's own
+//       code, its picture saved, and the panel's send command; prints the
+//       rows it entered
+#include <dispatcher/fax_database.h>
+#include <dispatcher/panel/send_panel.h>
+#include <dispatcher/recipient_list.h>
+#include <dispatcher/settings.h>
+#include <dispatcher/startup.h>
+
+#include <coverlet/cover_sheet.h>
+
+#include <mfp/settings.h>
+#include <plat/db.h>
+#include <plat/file.h>
+#include <plat/imagekit.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/registry.h>
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPixmap>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecipient = "Sample Recipient";
+constexpr const char* kNumber = "0123-4567";
+constexpr const char* kSheet = "Quick.psf";
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "DispatcherSample: %s\n", why.c_str());
+  return 1;
+}
+
+coverlet::TextFrame frame(float top, float left, float width, float height, float size, bool bold = false) {
+  coverlet::TextFrame f;
+  f.top = top;
+  f.left = left;
+  f.width = width;
+  f.height = height;
+  f.font.name = "DejaVu Sans";
+  f.font.size = size;
+  f.font.bold = bold;
+  return f;
+}
+
+// A one-page sheet: the title, the recipient's and the sender's name and
+// company, the subject and the comment.
+coverlet::CoverSheet quickSheet() {
+  coverlet::CoverSheet sheet;
+  coverlet::FreeTextFrame title;
+  title.frame = frame(80, 100, 1300, 120, 28, true);
+  title.lines = {"FAX"};
+  sheet.freeTexts.push_back(title);
+  sheet.recipient[coverlet::kFieldName] = frame(320, 100, 1300, 70, 14, true);
+  sheet.recipient[coverlet::kFieldCompany] = frame(400, 100, 1300, 60, 12);
+  sheet.sender[coverlet::kFieldName] = frame(540, 100, 1300, 60, 12);
+  sheet.sender[coverlet::kFieldCompany] = frame(610, 100, 1300, 60, 12);
+  sheet.subject = frame(760, 100, 1300, 70, 13, true);
+  sheet.comment = frame(860, 100, 1300, 600, 11);
+  coverlet::SheetLine rule;
+  rule.sx = 100;
+  rule.ex = 1400;
+  rule.sy = rule.ey = 240;
+  rule.width = 3;
+  sheet.lines.push_back(rule);
+  return sheet;
+}
+
+int setup() {
+  const std::string program = plat::path::programFolder();
+  const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
+  if (keys.faxSubkey.empty() || keys.mfpSubkey.empty()) return fail("PtlCtrl.cfg names no fax_subkey or mfp_subkey");
+  plat::registry::Key fax;
+  if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, fax) !=
+      plat::registry::Result::Ok)
+    return fail("the fax sender's registry key cannot be made");
+  const std::string tools = plat::path::join(plat::path::suiteRoot(), "c/Norvalent/FaxTools");
+  plat::path::ensureFolder(tools);
+  fax.setString("TIFFFILE NAME", plat::path::join(tools, "FaxDocument.tif"));
+  fax.setString("Mfp Data Path", program);
+  fax.setString("PRINTER DRIVER NAME", "Norvalent Fax");
+  fax.setString("OBJECT NAME", "Norvalent.FaxDocument");
+  fax.setDword("TIFFFILE TIME OUT", 10000);
+  fax.setString("Connected Form", "Local");
+  // The main job runs the port controller itself.
+  fax.setDword("PORTCTRL SEND START", 10);
+  fax.setDword("PORTCTRL STARTED START", 10);
+
+  const std::string cfg = plat::path::join(program, std::string(dispatcher::kDedidCfg));
+  for (auto [key, value] : {std::pair{"fax_subkey", keys.faxSubkey}, std::pair{"mfp_subkey", keys.mfpSubkey},
+                            std::pair{"Viewer_subkey", keys.faxSubkey}, std::pair{"CountryCode", std::string("1")},
+                            std::pair{"FontSwitch", std::string("0")}})
+    plat::profile::writeString("Initialization", key, value.c_str(), cfg);
+  plat::profile::writeString("device_com", "retry", "2", cfg);
+  plat::profile::writeString("device_com", "interval", "500", cfg);
+
+  // The database: the build's own file is never written.
+  const std::string database = plat::path::join(program, std::string(dispatcher::kFaxDatabase));
+  std::error_code ec;
+  const fs::path shipped = fs::canonical(database, ec);
+  if (ec) return fail("no fax database in " + program);
+  // Without the links to the build's write-ahead files, which belong to its copy.
+  for (const char* part : {"", "-wal", "-shm"}) fs::remove(database + part, ec);
+  fs::copy_file(shipped, database, fs::copy_options::overwrite_existing, ec);
+  if (ec) return fail("the fax database cannot be copied: " + ec.message());
+  plat::db::Database db;
+  if (plat::db::Database::open(database, db) != plat::db::Result::Ok) return fail("the fax database does not open");
+  constexpr plat::db::Result ok = plat::db::Result::Ok;
+  const bool rows =
+      db.execute("UPDATE datPhonebook SET name = ?, companyname = ?, gaisenfax = ? WHERE tourokuid = 0",
+                 {"Sample Sender", "Norvalent Office", "0987-6543"}) == ok &&
+      db.execute("DELETE FROM datPhonebook WHERE tourokuid = 1", {}) == ok &&
+      db.execute("INSERT INTO datPhonebook (foldaid, tourokuid, companyname, syozoku, name, kananame, keisyou, "
+                 "yakusyoku, address, gaisentel, naisentel, gaisenfax, naisenfax, faxcheck, mailaddress, countryno) "
+                 "VALUES (?, 1, ?, '', ?, '', '', '', '', '', '', ?, '', 0, '', 1)",
+                 {dispatcher::indexFolderId(kRecipient, 1), "Example Company", kRecipient, kNumber}) ==
+          ok &&
+      db.execute("DELETE FROM datCoverlet WHERE psfname = ?", {kSheet}) == ok &&
+      db.execute("INSERT INTO datCoverlet VALUES ((SELECT COALESCE(MAX(coverletno), -1) + 1 FROM datCoverlet), ?, 0, ?)",
+                 {kSheet, "Sample"}) == ok;
+  db.close();
+  if (!rows) return fail("the fax database's rows cannot be written");
+
+  const std::string common = plat::path::join(program, "common");
+  plat::path::ensureFolder(common);
+  if (coverlet::writeCoverSheet(plat::path::join(common, kSheet), quickSheet()) != coverlet::WriteStatus::Ok)
+    return fail("the cover sheet cannot be written");
+  const std::string options = plat::path::join(program, std::string(dispatcher::kSendOptionsFile));
+  plat::profile::writeString("Option", "CrossFile", kSheet, options);
+  plat::profile::writeString("Option", "CrossAddition", "0", options);
+  plat::profile::writeString("Option", "CoverMsg", "0", options);
+  plat::profile::writeString("Option", "GetDevPhone", "0", options);
+  std::printf("Fax tools prepared in %s: the recipient %s (%s) and the cover sheet %s\n", program.c_str(), kRecipient,
+              kNumber, kSheet);
+  return 0;
+}
+
+// Every page of `from` coded T.4 one-dimensionally into `to`.
+bool recode(const std::string& from, const std::string& to) {
+  namespace ik = plat::imagekit;
+  ik::Probe probe;
+  if (ik::probe(from, 1, probe) != ik::Status::Ok) return false;
+  ik::SaveOptions coding;
+  coding.coding = ik::Coding::TiffT4OneD;
+  for (uint32_t p = 1; p <= probe.pages; ++p) {
+    ik::Bitmap page;
+    if (ik::load(from, p, 1, page) != ik::Status::Ok ||
+        ik::save(to, page, coding, p == 1 ? ik::PageMode::NewFile : ik::PageMode::Replace, p) != ik::Status::Ok)
+      return false;
+  }
+  return true;
+}
+
+int send(int argc, char** argv, const std::string& document, const std::string& picture) {
+  plat::ui::ProgramInfo info;
+  info.name = "DispatcherSample";
+  info.instance.later = plat::ui::InstanceRule::Later::Run;
+  plat::ui::Application app(argc, argv, info);
+  if (app.start() != plat::ui::Application::Start::First) return fail("no start");
+  const std::string letter = plat::path::join(plat::path::suiteRoot(), "c/Norvalent/FaxTools/Letter.tif");
+  if (!recode(document, letter)) return fail("the pages of " + document + " cannot be recoded");
+  dispatcher::Startup startup;
+  if (!startup.run(plat::path::programFolder(), "\"" + letter + "\"", [] { return true; }))
+    return fail("the fax sender's start-up ended: " + startup.failure);
+
+  dispatcher::SendPanel panel(startup);
+  panel.show();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (panel.loadingPanel() && std::chrono::steady_clock::now() < until) QApplication::processEvents();
+  // The recipient from the phone book, the cover sheet from the list, as
+  // the window's own handlers take them.
+  dispatcher::TwinRows& book = panel.phonebook();
+  for (size_t i = 0; i < book.size(); ++i)
+    if (book.shown(i, dispatcher::kColName) == kRecipient) book.selectOnly(i);
+  panel.addPhonebookSelection();
+  auto* sheets = panel.findChild<QComboBox*>(QString::number(dispatcher::panel::kCombo1));
+  if (!sheets || panel.recipients().rows().size() != 1) return fail("the recipient or the cover-sheet list is missing");
+  sheets->setCurrentIndex(sheets->findText(kSheet));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  if (!panel.grab().save(QString::fromStdString(picture))) return fail("the picture cannot be saved: " + picture);
+  std::printf("The send panel: %s\n", picture.c_str());
+
+  plat::ui::script::Script answers;
+  answers.messageBox(plat::ui::id::Ok, startup.labels.get("Message32"));
+  panel.sendFax();
+  if (answers.unanswered() != 0 || !panel.recipients().rows().empty()) return fail("the fax was not queued");
+  plat::db::Database db;
+  plat::db::OpenOptions o;
+  o.access = plat::db::Access::ReadOnly;
+  if (plat::db::Database::open(plat::path::join(startup.settings.outFolder(), "SndLogbook.mdb"), db, o) ==
+      plat::db::Result::Ok)
+    db.forEach("SELECT RecId, CSName, CSNumber, Pages, JobFile FROM T_OutLog WHERE Status = 1 ORDER BY RecId", {},
+               [](const std::vector<plat::db::Value>& r) {
+                 std::printf("Queued send job %s to %s (%s), %s pages: %s\n", r[0].asText().c_str(),
+                             r[1].asText().c_str(), r[2].asText().c_str(), r[3].asText().c_str(),
+                             r[4].asText().c_str());
+                 return true;
+               });
+  panel.close();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "setup" && argc == 2) return setup();
+  if (command == "send" && argc == 4) return send(1, argv, argv[2], argv[3]);
+  std::fprintf(stderr, "usage: DispatcherSample setup | send DOCUMENT PICTURE\n");
+  return 2;
+}

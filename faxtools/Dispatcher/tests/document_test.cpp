@@ -1,0 +1,249 @@
+// The document choice on a real send panel: the open dialog scripted, the
+// refused kinds, the roads by kind with a printer that records what it is
+// asked (and, as the fax printer would, writes the pages into the document
+// TIFF under the TIFF lock), the panel waiting until the preview's timer
+// has the pages, and the desktop's printer as it stands.
+#include "panel_fixture.h"
+#include "support.h"
+
+#include <dispatcher/document_printing.h>
+#include <dispatcher/form_helpers.h>
+#include <dispatcher/panel/page_view.h>
+#include <dispatcher/panel/preview_window.h>
+#include <dispatcher/panel/send_panel.h>
+#include <dispatcher/panel/small_dialogs.h>
+#include <dispatcher/startup.h>
+
+#include <plat/imagekit.h>
+#include <plat/path.h>
+#include <plat/profile.h>
+#include <plat/ui/message_box.h>
+#include <plat/spool_fax.h>
+#include <plat/ui/script.h>
+#include <testkit/cupsd.h>
+#include <testkit/fixture.h>
+#include <testkit/qt_app.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
+
+#include <QApplication>
+
+#include <cups/cups.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace dispatcher {
+namespace {
+
+using namespace std::chrono_literals;
+using plat::ui::script::Script;
+namespace fs = std::filesystem;
+namespace pn = panel;
+namespace id = plat::ui::id;
+
+TEST(DocumentChoice, KindsTitlesAndFolders) {
+  EXPECT_EQ(documentKind("Report.DOC"), DocumentKind::Word);
+  EXPECT_EQ(documentKind("sheet.xls"), DocumentKind::Excel);
+  EXPECT_EQ(documentKind("talk.PPT"), DocumentKind::PowerPoint);
+  EXPECT_EQ(documentKind("report.docx"), DocumentKind::Other);  // "ocx"
+  EXPECT_EQ(documentKind("notes.txt"), DocumentKind::Other);
+  EXPECT_TRUE(refusedKind("setup.EXE", "exe,bat"));
+  EXPECT_TRUE(refusedKind("run.bat", "exe,bat"));
+  EXPECT_FALSE(refusedKind("run.bat", "exe, bat"));  // elements are not trimmed
+  EXPECT_FALSE(refusedKind("notes.txt", "exe,bat"));
+  EXPECT_FALSE(refusedKind("x", ""));
+  EXPECT_EQ(fileTitle("/home/a/docs/letter.doc"), "letter.doc");
+  EXPECT_EQ(folderOfChoice("/home/a/docs/letter.doc"), "/home/a/docs");
+  EXPECT_EQ(jobDocumentTitle("/d/" + std::string(30, 'n') + "\xC3\xA4\xC3\xA4.doc"), std::string(30, 'n') + "\xC3\xA4");
+  testkit::TempFolder dir;
+  EXPECT_EQ(choiceStartFolder(" " + dir.path() + " ", "/prog"), dir.path());
+  EXPECT_EQ(choiceStartFolder(dir.path() + "/gone", "/prog"), "/prog");
+  EXPECT_EQ(choiceStartFolder("", "/prog"), "/prog");
+}
+
+// Records what it is asked and answers as it is told; its printTo writes
+// the pages into the document TIFF under the lock, as the fax printer does.
+struct RecordingPrinter : DocumentPrinter {
+  std::vector<std::string> asked;
+  int32_t officeResult = 1;
+  bool printResult = true, openResult = true;
+  std::function<void()> print;
+  bool printTo(const std::string& path, const std::string& printer) override {
+    asked.push_back("printto " + fileTitle(path) + " " + printer);
+    if (printResult && print) print();
+    return printResult;
+  }
+  int32_t printOffice(DocumentKind kind, const std::string& path, const std::string& printer) override {
+    asked.push_back("office " + std::to_string(static_cast<int>(kind)) + " " + fileTitle(path) + " " + printer);
+    if (officeResult == 1 && print) print();
+    return officeResult;
+  }
+  bool open(const std::string& path) override {
+    asked.push_back("open " + fileTitle(path));
+    return openResult;
+  }
+};
+
+class DocumentTest : public testing::PanelFixture {
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    setOptions({{"CrossFile", ""}});
+    fs::create_directories(plat::path::join(folder, "common"));
+    docs = rootPath("docs");
+    fs::create_directories(docs);
+    for (const char* name : {"Report.DOC", "sheet.xls", "notes.txt", "setup.exe", "talk.ppt"})
+      ASSERT_TRUE(testkit::writeFile(plat::path::join(docs, name), "some text\n"));
+  }
+  // The panel with the recording printer (or the desktop's).
+  void openDocumentPanel(bool recording = true) {
+    openPanel();
+    if (!recording) return;
+    auto p = std::make_unique<RecordingPrinter>();
+    printer = p.get();
+    printer->print = [this] {
+      const TiffLock lock = panel->tiffLock();
+      const int32_t h = lock.lock();
+      testing::writeBilevelTiff(s.settings.documentTiff(), 1728, 800, 200, 200, 2);
+      lock.unlock(h);
+    };
+    panel->setDocumentPrinter(std::move(p));
+  }
+  std::string doc(const char* name) { return plat::path::join(docs, name); }
+
+  std::string docs;
+  RecordingPrinter* printer = nullptr;
+};
+
+TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
+  openDocumentPanel();
+  const Labels& l = s.labels;
+  struct Case {
+    const char* file;
+    int32_t office;
+    bool print, open;
+    std::vector<std::string> boxes;
+    std::vector<std::string> asked;
+    bool recorded;  // the document's title kept
+    bool waits;     // the panel waits for the printed pages
+  };
+  const std::string queue = s.settings.printerDriverName;
+  const Case cases[] = {
+      {"Report.DOC", 1, true, true, {}, {"office 0 Report.DOC " + queue}, true, true},
+      {"notes.txt", 1, true, true, {}, {"printto notes.txt " + queue}, true, true},
+      {"setup.exe", 1, true, true, {"Message43"}, {}, false, false},
+      {"sheet.xls", 0, true, true, {"Message43"}, {"office 1 sheet.xls " + queue}, false, false},
+      {"Report.DOC", -1, true, true, {}, {"office 0 Report.DOC " + queue}, false, false},
+      {"notes.txt", 1, false, true, {"Message42"}, {"printto notes.txt " + queue, "open notes.txt"}, true, false},
+      {"talk.ppt", 1, false, false, {}, {"office 2 talk.ppt " + queue}, true, true},
+      {"notes.txt", 1, false, false, {"Message42", "Message43"}, {"printto notes.txt " + queue, "open notes.txt"},
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    killFileIfExists(s.settings.documentTiff());
+    panel->documentPresent = false;
+    panel->documentTitle.clear();
+    panel->documentReady = true;
+    printer->asked.clear();
+    printer->officeResult = c.office;
+    printer->printResult = c.print;
+    printer->openResult = c.open;
+    Script script;
+    script.openFile(doc(c.file));
+    for (const std::string& key : c.boxes) script.messageBox(id::Ok, l.get(key));
+    panel->command(pn::kCommand1 + 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(printer->asked, c.asked);
+    EXPECT_EQ(panel->documentFolder, docs);
+    EXPECT_EQ(panel->documentPresent, c.recorded);
+    EXPECT_EQ(panel->documentTitle, c.recorded ? c.file : "");
+    if (c.waits) {
+      // Disabled until the preview's timer has the pages, then enabled by Timer2.
+      EXPECT_FALSE(panel->isEnabled());
+      EXPECT_TRUE(panel->printNotice().isVisible());
+      ASSERT_TRUE(pump([&] { return panel->isEnabled(); }));
+      EXPECT_TRUE(panel->documentReady);
+      EXPECT_TRUE(panel->previewWindow().isVisible());
+      EXPECT_EQ(panel->previewWindow().shownTab(), 2);
+      EXPECT_FALSE(panel->printNotice().isVisible());
+      panel->previewWindow().hide();
+    } else {
+      EXPECT_TRUE(panel->isEnabled());
+      EXPECT_FALSE(panel->printNotice().isVisible());
+    }
+  }
+  // Cancelled: nothing changes, not even the folder; the next dialog
+  // starts where the last choice was.
+  panel->documentFolder = "/nowhere";
+  Script script;
+  script.openFile(std::nullopt);
+  panel->command(pn::kMenu11 + 0);  // File, Choose document
+  EXPECT_EQ(panel->documentFolder, "/nowhere");
+  EXPECT_TRUE(panel->isEnabled());
+}
+
+TEST_F(DocumentTest, TheDesktopsPrinterOpensWhatItCannotPrint) {
+  openDocumentPanel(false);
+  const Labels& l = s.labels;
+  // No road prints a file to the fax printer yet, and no program of this
+  // test's desktop opens a text file: Message42, then Message43.
+  {
+    Script script;
+    script.openFile(doc("notes.txt"));
+    script.messageBox(id::Ok, l.get("Message42"));
+    script.messageBox(id::Ok, l.get("Message43"));
+    panel->command(pn::kCommand1 + 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  // An office document: its program is not installed.
+  {
+    Script script;
+    script.openFile(doc("talk.ppt"));
+    script.messageBox(id::Ok, l.get("Message20"));
+    script.messageBox(id::Ok, l.get("Message43"));
+    panel->command(pn::kCommand1 + 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked()[1].text, l.get("Message20") + "\n" + l.get("Message21"));
+  }
+  EXPECT_TRUE(panel->isEnabled());
+  EXPECT_FALSE(panel->documentPresent);
+}
+
+// Another program prints to the fax printer: the pages reach the preview
+// through its timer, and the send takes them.
+TEST_F(DocumentTest, PagesPrintedFromAnotherProgramReachThePreviewAndTheSend) {
+  testkit::Cupsd cupsd({{"nvfax", plat::path::join(testing::buildProgramFolder(), "NvFaxBackend")}}, root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  openDocumentPanel(false);
+  ASSERT_EQ(plat::spool::addFaxPrinter(s.settings.printerDriverName, s.settings.faxSubkey), 0u);
+  PreviewWindow& preview = panel->previewWindow();  // loaded for its timer
+  std::string text;
+  for (int i = 1; i <= 3; ++i) text += "A line of the letter " + std::to_string(i) + "\n";
+  const std::string letter = rootPath("letter.txt");
+  ASSERT_TRUE(testkit::writeFile(letter, text));
+  const std::string queue = plat::spool::faxPrinterQueue(s.settings.printerDriverName);
+  ASSERT_GT(cupsPrintFile(queue.c_str(), letter.c_str(), "letter", 0, nullptr), 0) << cupsLastErrorString();
+  ASSERT_TRUE(pump([&] { return preview.isVisible() && preview.shownTab() == 2 && !preview.thumbnail(1).isHidden(); }, 60s))
+      << cupsd.errorLog();
+  EXPECT_EQ(preview.thumbnail(1).toolTip().toStdString(), "1 / 1");
+
+  // Sent without a cover sheet: one row, the page fitted to the fax width.
+  panel->options().crossAddition = 2;
+  ASSERT_EQ(panel->recipients().addDirectEntry("0123", "Ann", ""), RecipientList::Added::Done);
+  Script script;
+  script.messageBox(id::Ok, s.labels.get("Message32"));
+  panel->command(pn::kCommand1 + 1);
+  EXPECT_EQ(script.unanswered(), 0u);
+  plat::imagekit::Probe probe;
+  ASSERT_EQ(plat::imagekit::probe(plat::path::join(s.settings.outFolder(), "SND00001.tif"), 1, probe),
+            plat::imagekit::Status::Ok);
+  EXPECT_EQ(probe.pages, 1u);
+  EXPECT_EQ(probe.page.width, 1728u);
+}
+
+}  // namespace
+}  // namespace dispatcher

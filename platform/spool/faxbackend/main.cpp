@@ -1,0 +1,133 @@
+// The fax printer's CUPS backend: each raster page of the job made black
+// and white (grey levels below half black) and appended, coded T.4
+// one-dimensionally at the raster's resolution, to the TIFF the registry
+// names, while it holds the named lock every reader and writer of that
+// file holds.  The pages are read whole before the lock is taken, so a
+// reader waits only for the appending.
+#include <plat/imagekit.h>
+#include <plat/ipc.h>
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <plat/spool_fax.h>
+
+#include <cups/backend.h>
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ik = plat::imagekit;
+
+// How long a job waits for the lock before it fails.
+constexpr uint32_t kLockWaitMs = 120000;
+
+void logLine(const char* level, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", level, text.c_str());
+  std::fflush(stderr);
+}
+
+int fail(const std::string& text) {
+  logLine("ERROR", text);
+  return CUPS_BACKEND_FAILED;
+}
+
+// A raster page as a black-and-white bitmap; false for a depth or colour
+// space the backend does not take.
+bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& page, std::string& why) {
+  const bool grey = h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW ||
+                    h.cupsColorSpace == CUPS_CSPACE_K;
+  const bool grey8 = grey && h.cupsBitsPerPixel == 8, bits1 = grey && h.cupsBitsPerPixel == 1;
+  if (!grey8 && !bits1) {
+    why = "raster of " + std::to_string(h.cupsBitsPerPixel) + " bits in colour space " + std::to_string(h.cupsColorSpace);
+    return false;
+  }
+  const bool inkIsHigh = h.cupsColorSpace == CUPS_CSPACE_K;
+  if (!page.create(h.cupsWidth, h.cupsHeight, 1, h.HWResolution[0], h.HWResolution[1])) {
+    why = "a page of " + std::to_string(h.cupsWidth) + " x " + std::to_string(h.cupsHeight);
+    return false;
+  }
+  page.setGreyPalette();  // 0 black, 1 white
+  std::vector<uint8_t> line(h.cupsBytesPerLine);
+  for (uint32_t y = 0; y < h.cupsHeight; ++y) {
+    uint8_t* out = page.line(y);
+    std::fill(out, out + page.stride(), 0xFF);
+    if (cupsRasterReadPixels(raster, line.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) break;  // the rest stays white
+    for (uint32_t x = 0; x < h.cupsWidth; ++x) {
+      bool ink;
+      if (bits1) ink = ((line[x / 8] >> (7 - x % 8)) & 1) == (inkIsHigh ? 1 : 0);
+      else ink = inkIsHigh ? line[x] >= 128 : line[x] < 128;
+      if (ink) out[x / 8] &= static_cast<uint8_t>(~(0x80u >> (x % 8)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) {
+    std::printf("direct %s \"Unknown\" \"Norvalent fax printer\"\n", plat::spool::kFaxBackendScheme);
+    return CUPS_BACKEND_OK;
+  }
+  if (argc < 6 || argc > 7) return fail("usage: job-id user title copies options [file]");
+  const char* uri = std::getenv("DEVICE_URI");
+  const std::string key = plat::spool::faxKeyOfUri(uri ? uri : "");
+  plat::registry::Key values;
+  std::string target, lockName;
+  if (key.empty() ||
+      plat::registry::Key::open(plat::registry::Hive::LocalMachine, key, values) != plat::registry::Result::Ok ||
+      values.queryString("TIFFFILE NAME", target) != plat::registry::Result::Ok ||
+      values.queryString("OBJECT NAME", lockName) != plat::registry::Result::Ok || target.empty())
+    return fail("the fax printer's settings are missing under " + key);
+  if (plat::path::isWindowsPath(target)) target = plat::path::fromWindows(target);
+
+  const int fd = argc == 7 ? ::open(argv[6], O_RDONLY | O_CLOEXEC) : 0;
+  if (fd < 0) return fail(std::string("the job file cannot be opened: ") + argv[6]);
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  if (!raster) return fail("the job is no raster");
+  std::vector<ik::Bitmap> pages;
+  cups_page_header2_t header;
+  std::string why;
+  while (cupsRasterReadHeader2(raster, &header)) {
+    pages.emplace_back();
+    if (!readPage(raster, header, pages.back(), why)) {
+      cupsRasterClose(raster);
+      return fail("the fax printer cannot take " + why);
+    }
+    std::fprintf(stderr, "PAGE: %zu 1\n", pages.size());
+  }
+  cupsRasterClose(raster);
+  if (argc == 7) ::close(fd);
+  if (pages.empty()) return CUPS_BACKEND_OK;
+
+  plat::ipc::Mutex lock;
+  if (plat::ipc::Mutex::create(lockName, false, lock) != plat::ipc::Result::Ok) return fail("the lock cannot be made");
+  if (!plat::ipc::wait(lock, kLockWaitMs).signalled()) return fail("the fax pages stay locked");
+  ik::Probe probe;
+  uint32_t existing = 0;
+  if (plat::path::exists(target)) {
+    if (ik::probe(target, 1, probe) != ik::Status::Ok) {
+      lock.release();
+      return fail("the fax pages " + target + " cannot be read");
+    }
+    existing = probe.pages;
+  }
+  ik::SaveOptions coding;
+  coding.coding = ik::Coding::TiffT4OneD;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const ik::Status s = ik::save(target, pages[i], coding, ik::PageMode::Insert, existing + static_cast<uint32_t>(i) + 1);
+    if (s != ik::Status::Ok) {
+      lock.release();
+      return fail(std::string("a page cannot be written to ") + target + ": " + ik::describe(s));
+    }
+  }
+  lock.release();
+  logLine("INFO", std::to_string(pages.size()) + " fax pages added to " + target);
+  return CUPS_BACKEND_OK;
+}
