@@ -79,6 +79,18 @@ class RunPainter {
     }
     word_ &= ~(~0ull >> (to & 63));  // white from `to` on
   }
+  // True when pixel x (0-based) lies in the word being drawn.
+  bool holds(uint32_t x) const { return (x >> 6) == at_; }
+  // Two runs [a, b) and [c, d) in the word being drawn, right of every run
+  // before: each bound turns the colour of the pixels from it on.
+  void paintTwo(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    word_ ^= ((~0ull >> (a & 63)) ^ (~0ull >> (b & 63))) ^ ((~0ull >> (c & 63)) ^ (~0ull >> (d & 63)));
+  }
+  // Stores the last word, white beyond pixel W - 1.
+  void finish(uint32_t width) {
+    if (holds(width)) word_ &= ~(~0ull >> (width & 63));
+    words_.store(at_, word_);
+  }
   void finish() { words_.store(at_, word_); }
 
  private:
@@ -131,8 +143,23 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
 
 void decodedChangesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
   RunPainter painter(line, width);
-  for (const uint16_t* p = list + 1; p[0] < width + 1; p += 2) painter.paint(p[0] - 1u, p[1] - 1u);
-  painter.finish();
+  const uint32_t end = width + 1;
+  const uint16_t* p = list + 1;
+  while (p[0] < end) {
+    // Mostly two runs lie in the word being drawn.  Where the line ends
+    // after the first, the second is made of the list's closing entries:
+    // W + 1 twice or W + 2 twice, which turn nothing, or W + 1 and W + 2
+    // after a run that reaches the line end, which turns pixel W, beyond
+    // the line, that finish() clears.
+    if (painter.holds(p[3] - 1u)) {
+      painter.paintTwo(p[0] - 1u, p[1] - 1u, p[2] - 1u, p[3] - 1u);
+      p += 4;
+    } else {
+      painter.paint(p[0] - 1u, p[1] - 1u);
+      p += 2;
+    }
+  }
+  painter.finish(width);
 }
 
 void whiteChanges(uint16_t* list, uint32_t width) {

@@ -263,6 +263,16 @@ template <class Source>
   return LineResult::kComplete;
 }
 
+// Refills the reserve held in locals inside a step loop, so that the loop
+// goes on without leaving; false when the data has fewer than 13 bits left.
+template <class Source>
+[[gnu::always_inline]] inline bool topUp(Source& src, uint64_t& bits, unsigned& fill) {
+  const BitReserve r = src.src.refill(BitReserve{bits, fill});
+  bits = r.bits;
+  fill = r.fill;
+  return fill >= 13;
+}
+
 // The number of V0 codes (single 1 bits) at the head of the reserve, at
 // most 63 so that taking them is one shift; the bits beyond the reserve are
 // 0, so they are all in it.
@@ -305,7 +315,7 @@ template <class Source>
           out += 2;
           a0 = h2;
           while (*pb <= a0) pb += 2;
-          if (fill < 13) break;
+          if (fill < 13 && !topUp(src, bits, fill)) break;
           continue;
         }
         const unsigned both = kModePairLength[bits >> 52];
@@ -331,7 +341,7 @@ template <class Source>
           bits <<= first;
           fill -= first;
         }
-        if (fill < 13) break;
+        if (fill < 13 && !topUp(src, bits, fill)) break;
       }
       colour ^= static_cast<unsigned>(out - w.out) & 1;
       src.r.bits = bits;
