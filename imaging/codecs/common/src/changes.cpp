@@ -1,5 +1,6 @@
 #include <faxcodec/changes.h>
 
+#include <array>
 #include <cstring>
 
 namespace faxcodec {
@@ -52,6 +53,14 @@ class LineWords {
   size_t tailBytes_;
 };
 
+// The pixels of a word from change p (1-based) on, by p mod 64: a table
+// read in place of a shift whose count would first lose the 1.
+constexpr std::array<uint64_t, 64> kFromChange = [] {
+  std::array<uint64_t, 64> t{};
+  for (unsigned p = 0; p < 64; ++p) t[p] = ~0ull >> ((p + 63) & 63);
+  return t;
+}();
+
 // Draws black runs from left to right into a line it clears: a run within
 // the word held in `word_` is one mask ORed in; the word is stored when a
 // run leaves it.
@@ -81,10 +90,11 @@ class RunPainter {
   }
   // True when pixel x (0-based) lies in the word being drawn.
   bool holds(uint32_t x) const { return (x >> 6) == at_; }
-  // Two runs [a, b) and [c, d) in the word being drawn, right of every run
-  // before: each bound turns the colour of the pixels from it on.
+  // Two runs between changes a, b and c, d (1-based) in the word being
+  // drawn, right of every run before: each change turns the colour of the
+  // pixels from it on.
   void paintTwo(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    word_ ^= ((~0ull >> (a & 63)) ^ (~0ull >> (b & 63))) ^ ((~0ull >> (c & 63)) ^ (~0ull >> (d & 63)));
+    word_ ^= (kFromChange[a & 63] ^ kFromChange[b & 63]) ^ (kFromChange[c & 63] ^ kFromChange[d & 63]);
   }
   // Stores the last word, white beyond pixel W - 1.
   void finish(uint32_t width) {
@@ -152,7 +162,7 @@ void decodedChangesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
     // after a run that reaches the line end, which turns pixel W, beyond
     // the line, that finish() clears.
     if (painter.holds(p[3] - 1u)) {
-      painter.paintTwo(p[0] - 1u, p[1] - 1u, p[2] - 1u, p[3] - 1u);
+      painter.paintTwo(p[0], p[1], p[2], p[3]);
       p += 4;
     } else {
       painter.paint(p[0] - 1u, p[1] - 1u);
