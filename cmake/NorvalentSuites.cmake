@@ -45,7 +45,11 @@ foreach(line IN LISTS lines)
   elseif(suite AND line MATCHES "^  ([^ ]+)")
     # DISABLED_ tests stay out of the count; a suite of only those is left out.
     if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
-      if(NOT DEFINED "count_${suite}")
+      # A suite is new when this listing has not met it: ctest includes every
+      # program's listing in one scope, where another program's count of the
+      # same suite name may stand (list(FIND): ctest keeps the old policies).
+      list(FIND suites "${suite}" known)
+      if(known EQUAL -1)
         list(APPEND suites "${suite}")
         set("count_${suite}" 0)
       endif()
@@ -69,6 +73,9 @@ foreach(suite IN LISTS suites)
     "add_test(\"${name}\" \"${TEST_PROGRAM}\" \"--gtest_filter=${suite}.*\")\n"
     "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${TEST_DIR}\""
     " TIMEOUT ${timeout} ENVIRONMENT \"${TEST_ENVIRONMENT}\" LABELS \"${TEST_LABELS}\")\n")
+endforeach()
+foreach(suite IN LISTS suites)
+  unset("count_${suite}")
 endforeach()
 file(WRITE "${TEST_LIST_FILE}" "${script}")
 include("${TEST_LIST_FILE}")

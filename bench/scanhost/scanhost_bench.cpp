@@ -5,8 +5,13 @@
 // colour page at 100 dpi as the panel asks it, and a bare PtlCtlGetScanData
 // loop over the same page in the same blocks.  A4 pages at 300 dpi, black
 // and white in MMR and 16M colours in JPEG: the bare loop, the band loop of
-// the file-mapping scan as the TWAIN source asks its bands, and the final
-// scan into TIFF; pages per second as items per second.
+// the file-mapping scan as the TWAIN source asks its bands, the final scan
+// into TIFF, and the page into a TWAIN application through the source and a
+// host process of its own, by a native transfer and in memory strips of the
+// preferred size; pages per second as items per second.  The device answers
+// each command at once with its page ready, so that the figures are the
+// suite's own; the session's runtime folder is in memory, as a desktop
+// session's is.
 #include <testkit/bench.h>
 #include <benchmark/benchmark.h>
 
@@ -25,14 +30,18 @@
 #include <plat/registry.h>
 #include <plat/ui/script.h>
 #include <testkit/suite_root.h>
+#include <testkit/twain_app.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -112,17 +121,36 @@ BENCHMARK(BM_BrightnessChangeAt50Dpi)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // ---- the prescan and the bare loop
 
-// The suite root with the device stack, the simulated scanner and the
-// driver folder as the setup leaves it, with the stand-in panel; the host
-// merged and restored.
-struct Scanner {
+// A desktop session's runtime folder, in memory, when the benchmark runs
+// without one: the TWAIN source's strip files and the cross-process
+// objects go there, as in a user's session.
+struct SessionRuntimeFolder {
+  std::string path;
+  SessionRuntimeFolder() {
+    if (std::getenv("XDG_RUNTIME_DIR") || ::access("/dev/shm", W_OK) != 0) return;
+    char name[] = "/dev/shm/nvbench-XXXXXX";
+    if (!::mkdtemp(name)) return;
+    path = name;
+    ::setenv("XDG_RUNTIME_DIR", name, 1);
+  }
+  ~SessionRuntimeFolder() {
+    if (path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+void useSessionRuntimeFolder() { static SessionRuntimeFolder session; }
+
+// The suite root with the device stack, the simulated scanner (answering
+// at once, its page ready) and the driver folder as the setup leaves it,
+// with the stand-in panel.
+struct Driver {
   testkit::TempRoot root;
   devsim::DeviceChain chain;
-  std::unique_ptr<testing::LocalHost> local;
   std::string error;
-  uint8_t colourIndex = 0;
 
-  explicit Scanner(const devsim::ScanSetup& page) {
+  explicit Driver(const devsim::ScanSetup& page) {
     devsim::ChainOptions o;
     o.portName = "COM9";
     o.faults = "any direct\n";
@@ -138,10 +166,18 @@ struct Scanner {
     key.setString("Directory Path", chain.installed.folder);
     const std::string panel = chain.folder("Operface.so");
     ::unlink(panel.c_str());
-    if (::symlink(SCANHOST_TEST_DIR "/OperfaceStandIn.so", panel.c_str()) != 0) {
-      error = "no stand-in panel";
-      return;
-    }
+    if (::symlink(SCANHOST_TEST_DIR "/OperfaceStandIn.so", panel.c_str()) != 0) error = "no stand-in panel";
+  }
+  virtual ~Driver() { chain.stop(); }
+};
+
+// The host in this process, merged and restored.
+struct Scanner : Driver {
+  std::unique_ptr<testing::LocalHost> local;
+  uint8_t colourIndex = 0;
+
+  explicit Scanner(const devsim::ScanSetup& page) : Driver(page) {
+    if (!error.empty()) return;
     local = std::make_unique<testing::LocalHost>();
     if (!local->start(error)) return;
     if (DevIfReadDevCap(local->host) != 1 || local->restore() != 1) {
@@ -152,27 +188,42 @@ struct Scanner {
     for (uint8_t i = 0; i < t.TypeNum; ++i)
       if (t.Types[i].ImageType == 22) colourIndex = i;
   }
-
-  ~Scanner() {
-    local.reset();
-    chain.stop();
-  }
+  ~Scanner() override { local.reset(); }
 };
 
-// One simulated scanner at a time, for the page a benchmark asks.
-Scanner& scanner(const devsim::ScanSetup& page) {
-  static std::unique_ptr<Scanner> s;
-  static std::string text;
-  if (!s || text != page.text()) {
-    s.reset();
-    s = std::make_unique<Scanner>(page);
-    text = page.text();
-  }
-  return *s;
+// One driver at a time (a host in this process would keep the TWAIN
+// source from starting its own), for the page a benchmark asks.
+struct CurrentDriver {
+  std::unique_ptr<Driver> driver;
+  std::string key;
+};
+CurrentDriver& currentDriver() {
+  useSessionRuntimeFolder();  // made before the drivers, so removed after them
+  static CurrentDriver current;
+  return current;
 }
+// The driver ends at the exit before the libraries its session loaded
+// (the source manager and the source) have ended their own state: a
+// handler registered after their loading runs before their destructors.
+void endDriverAtExit() { std::atexit([] { currentDriver().driver.reset(); }); }
+
+template <class T>
+T& driver(const devsim::ScanSetup& page) {
+  CurrentDriver& current = currentDriver();
+  const std::string wanted = typeid(T).name() + page.text();
+  if (!current.driver || current.key != wanted) {
+    current.driver.reset();
+    current.driver = std::make_unique<T>(page);
+    current.key = wanted;
+  }
+  return static_cast<T&>(*current.driver);
+}
+
+Scanner& scanner(const devsim::ScanSetup& page) { return driver<Scanner>(page); }
 
 devsim::ScanSetup previewPage() {
   devsim::ScanSetup page;
+  page.runningPolls = 0;
   page.imageType = 22;
   page.width = kPageWidth;
   page.height = kPageHeight;
@@ -242,6 +293,7 @@ constexpr uint32_t kA4Width = 2480, kA4Height = 3508;
 
 devsim::ScanSetup a4Page(int type) {
   devsim::ScanSetup page;
+  page.runningPolls = 0;
   page.imageType = type;
   page.coding = type == 0 ? devsim::ScanCoding::MMR : devsim::ScanCoding::JPEG;
   page.width = int(kA4Width);
@@ -363,5 +415,118 @@ void BM_FinalScanIntoTiffA4(benchmark::State& state) {
 BENCHMARK(BM_BareLoopA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
 BENCHMARK(BM_FileMappingBandsA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
 BENCHMARK(BM_FinalScanIntoTiffA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
+
+// ---- The same A4 pages into a TWAIN application: the source starts the
+// host as a process of its own, and each page is offered with ShowUI 0 and
+// taken by a native transfer or in memory strips of the preferred size.
+
+// The session of an application that has the source open with the page's
+// pixel type at 300 dpi and the A4 frame.
+struct TwainScanner : Driver {
+  testkit::TwainApp app;
+
+  static TW_UINT16 setCap(testkit::TwainApp& a, TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
+    TW_CAPABILITY c{cap, TWON_ONEVALUE, twGlobalAlloc(sizeof(TW_ONEVALUE))};
+    auto* one = static_cast<TW_ONEVALUE*>(c.hContainer);
+    one->ItemType = type;
+    one->Item = value;
+    const TW_UINT16 rc = a.call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+    twGlobalFree(c.hContainer);
+    return rc;
+  }
+
+  explicit TwainScanner(const devsim::ScanSetup& page) : Driver(page) {
+    if (!error.empty()) return;
+    const bool opened = app.openManager() && app.findSource("QLS Scanner") && app.open() == TWRC_SUCCESS;
+    endDriverAtExit();
+    if (!opened) {
+      error = "the source did not open";
+      return;
+    }
+    const TW_UINT16 pixelType = page.imageType == 0 ? TWPT_BW : TWPT_RGB;
+    TW_IMAGELAYOUT layout{};
+    // A quarter pixel more, so that the fixed-point edges truncate to the page.
+    layout.Frame.Right = twFloatToFix32((kA4Width + 0.25f) / 300);
+    layout.Frame.Bottom = twFloatToFix32((kA4Height + 0.25f) / 300);
+    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+    if (setCap(app, ICAP_PIXELTYPE, TWTY_UINT16, pixelType) != TWRC_SUCCESS ||
+        setCap(app, ICAP_XRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})) != TWRC_SUCCESS ||
+        setCap(app, ICAP_YRESOLUTION, TWTY_FIX32, twFix32Bits({300, 0})) != TWRC_SUCCESS ||
+        app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS)
+      error = "the A4 page at 300 dpi was not accepted";
+  }
+
+  // Enables without the panel and waits for the offer.
+  bool offer() {
+    app.notices.clear();
+    TW_USERINTERFACE ui{};
+    ui.hParent = twWindowHandle(app.window.handle());
+    return app.call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS &&
+           app.pumpUntil([&] { return app.noticed(MSG_XFERREADY); }, 60000);
+  }
+  // Ends the image and disables.
+  bool finish() {
+    TW_PENDINGXFERS p{};
+    TW_USERINTERFACE ui{};
+    return app.call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &p) == TWRC_SUCCESS && p.Count == 0 &&
+           app.call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui) == TWRC_SUCCESS;
+  }
+};
+
+TwainScanner* twainScanner(benchmark::State& state) {
+  TwainScanner& s = driver<TwainScanner>(a4Page(static_cast<int>(state.range(0))));
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return nullptr;
+  }
+  return &s;
+}
+
+void BM_NativeTransferA4(benchmark::State& state) {
+  TwainScanner* s = twainScanner(state);
+  if (!s) return;
+  for (auto _ : state) {
+    if (!s->offer()) return state.SkipWithError("no transfer offered");
+    TW_HANDLE dib = nullptr;
+    if (s->app.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib) != TWRC_XFERDONE || !dib)
+      return state.SkipWithError("the native transfer failed");
+    const auto* head = static_cast<const TW_DIBHEADER*>(twGlobalLock(dib));
+    const bool whole = head->biWidth == int32_t(kA4Width) && head->biHeight == int32_t(kA4Height);
+    twGlobalUnlock(dib);
+    twGlobalFree(dib);
+    if (!whole) return state.SkipWithError("not the A4 page");
+    if (!s->finish()) return state.SkipWithError("the image did not end");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MemoryTransferA4(benchmark::State& state) {
+  TwainScanner* s = twainScanner(state);
+  if (!s) return;
+  TW_SETUPMEMXFER sizes{};
+  std::vector<uint8_t> buffer;
+  for (auto _ : state) {
+    if (!s->offer()) return state.SkipWithError("no transfer offered");
+    if (buffer.empty()) {
+      if (s->app.call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &sizes) != TWRC_SUCCESS)
+        return state.SkipWithError("no buffer sizes");
+      buffer.resize(sizes.Preferred);
+    }
+    uint32_t lines = 0;
+    TW_UINT16 rc = TWRC_SUCCESS;
+    while (rc == TWRC_SUCCESS) {
+      TW_IMAGEMEMXFER x{};
+      x.Memory = {TWMF_APPOWNS | TWMF_POINTER, sizes.Preferred, buffer.data()};
+      rc = s->app.call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x);
+      lines += x.Rows;
+    }
+    if (rc != TWRC_XFERDONE || lines != kA4Height) return state.SkipWithError("the memory transfer failed");
+    if (!s->finish()) return state.SkipWithError("the image did not end");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_NativeTransferA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
+BENCHMARK(BM_MemoryTransferA4)->Arg(0)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(testkit::benchIterations(3));
 
 }  // namespace

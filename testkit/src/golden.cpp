@@ -35,15 +35,25 @@ std::string goldenMismatch(const Page& actual, const std::string& path, GoldenTo
     return name + ": size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) + ", golden " +
            std::to_string(golden.width) + "x" + std::to_string(golden.height);
   }
+  if (golden.bitsPerPixel != actual.bitsPerPixel) {
+    return name + ": " + std::to_string(actual.bitsPerPixel) + " bits a pixel, golden " +
+           std::to_string(golden.bitsPerPixel);
+  }
+  // Grey and colour pictures compare pixel by pixel, every byte alike.
+  const size_t bytes = size_t(actual.bitsPerPixel / 8);
+  auto same = [&](int x, int y) {
+    if (!bytes) return actual.black(x, y) == golden.black(x, y);
+    return std::memcmp(actual.row(y) + size_t(x) * bytes, golden.row(y) + size_t(x) * bytes, bytes) == 0;
+  };
   int differ = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < actual.height; ++y)
     for (int x = 0; x < actual.width; ++x) {
-      if (actual.black(x, y) == golden.black(x, y)) continue;
-      if (tolerance.glyphEdges && inkNear(actual, x, y) && inkNear(golden, x, y)) continue;
+      if (same(x, y)) continue;
+      if (!bytes && tolerance.glyphEdges && inkNear(actual, x, y) && inkNear(golden, x, y)) continue;
       if (!differ++) firstX = x, firstY = y;
     }
   if (differ <= tolerance.pixels) return "";
-  const std::string drawn = name + ".actual.pbm";
+  const std::string drawn = name + (bytes == 3 ? ".actual.ppm" : bytes == 1 ? ".actual.pgm" : ".actual.pbm");
   writePnm(actual, drawn);
   return name + ": " + std::to_string(differ) + " pixels differ, first at (" + std::to_string(firstX) + ", " +
          std::to_string(firstY) + "); drawn: " + drawn;

@@ -305,4 +305,38 @@ bool readPnm(const std::string& path, Page& page) {
   return ok;
 }
 
+std::vector<uint8_t> packedDib(const Page& page, int32_t xDpi, int32_t yDpi) {
+  const int bpp = page.bitsPerPixel;
+  const uint32_t table = bpp == 1 ? 2 : bpp == 8 ? 256 : 0;
+  const size_t stride = size_t((page.width * bpp + 31) / 32 * 4);
+  std::vector<uint8_t> dib(40 + table * 4 + stride * size_t(page.height));
+  uint8_t* h = dib.data();
+  auto le32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) h[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  le32(0, 40);
+  le32(4, uint32_t(page.width));
+  le32(8, uint32_t(page.height));
+  h[12] = 1;
+  h[14] = uint8_t(bpp);
+  le32(20, uint32_t(stride * size_t(page.height)));
+  le32(24, uint32_t(std::lround(xDpi / 0.0254)));
+  le32(28, uint32_t(std::lround(yDpi / 0.0254)));
+  le32(32, table);
+  uint8_t* colours = dib.data() + 40;
+  for (uint32_t i = 0; i < table; ++i) {
+    const uint8_t v = bpp == 1 ? uint8_t(i ? 255 : 0) : uint8_t(i);
+    colours[i * 4] = colours[i * 4 + 1] = colours[i * 4 + 2] = v;
+  }
+  uint8_t* bits = colours + table * 4;
+  for (int y = 0; y < page.height; ++y) {
+    uint8_t* to = bits + size_t(page.height - 1 - y) * stride;
+    std::memcpy(to, page.row(y), page.rowBytes());
+    // A page's 1 is black; the bitmap's set bit is white.
+    if (bpp == 1)
+      for (size_t i = 0; i < page.rowBytes(); ++i) to[i] = uint8_t(~to[i]);
+  }
+  return dib;
+}
+
 }  // namespace testkit

@@ -6,7 +6,10 @@
 // the file in shared folders, whose per-computer fields never reach the
 // file), and the open records that tell other users who has the document
 // or its attachment list open; the attachment list with the stored copies
-// of the attached files.
+// of the attached files; the document's life cycle (creation from an
+// ImageInformation buffer, naming, re-reading, deletion), its page
+// operations and page reads through the image file library, and the
+// figures its record keeps.
 #include <paperdesk/document_records.h>
 #include <paperdesk/types.h>
 #include <plat/file.h>
@@ -19,7 +22,9 @@
 
 class QWidget;
 struct II_ANNOINFO;
+struct II_FILEINFO;
 struct II_PGIMGINFO;
+struct II_PGINFO;
 struct II_TMBINFO;
 struct ScribeInfoRequest;
 struct ScribeOpenParam;
@@ -59,7 +64,21 @@ class CFdrDocCtrl {
   // The folder (number, directory, kind, writable) and the document; 0
   // names no document and makes every record operation fail.
   void SetFolder(FolderNo folder, const std::string& path, FolderKind kind, bool writable);
-  void SetDocumentNo(DocumentNo document) { document_ = document; }
+  // The folder with its kind and read-only flag from the folder tree; 0
+  // (and the path emptied) when the tree cannot tell.
+  int SetFolder(FolderNo folder, const std::string& path);
+  // 0 for document 0 or before a folder path is set.
+  int SetDocumentNo(DocumentNo document);
+  // 0 for document 0; else SetFolder, and on its success the number and index.
+  int SetDocument(FolderNo folder, const std::string& path, DocumentNo document, uint32_t index);
+  FolderNo GetFolderNo() const { return folder_; }
+  DocumentNo GetDocumentNo() const { return document_; }
+  // The tile's slot in the document area.
+  int SetControlIndex(uint32_t index) {
+    index_ = index;
+    return 1;
+  }
+  uint32_t GetControlIndex() const { return index_; }
   FolderNo folderNo() const { return folder_; }
   DocumentNo documentNo() const { return document_; }
   FolderKind folderKind() const { return kind_; }
@@ -68,8 +87,57 @@ class CFdrDocCtrl {
   bool openStatus = false;
   // Called when a shared record's status changes (the window repaints).
   std::function<void()> onStatusChanged;
-  // Called when what the tile shows changed (its attachments).
+  // Called when what the tile shows changed (its attachments, pages, name).
   std::function<void()> onRepaint;
+  // Whether the tile lies near the visible part of the document area; a
+  // tile without this answer is not in view.
+  std::function<bool()> isInView;
+  bool IsInView() const { return isInView && isInView(); }
+  // The tile window, when it exists (the name editor's parent).
+  QWidget* tileWindow = nullptr;
+  // Whether the tile is selected, and taking it out of the selection.
+  std::function<bool()> isSelected;
+  std::function<void()> onUnselect;
+
+  // --- life cycle ------------------------------------------------------------------
+  // A new document from an ImageInformation buffer (a global-memory block)
+  // of type 0 (image) or 1 (with the attachment list, a global-memory
+  // block of the OriginalDataInformation layout naming the files to attach
+  // in its entries' name fields).  A failed page leaves no file behind.
+  int CreateNewDocument(uint8_t* info, uint32_t type, const OriginalDataInformation* list);
+  // Deletes the image file, attachment list and record for good.
+  int DeleteDocument(int flag = 0);
+  // Re-reads the record after another program or user may have changed it.
+  int CloseDocument();
+  // Closes the tile (out of the selection counts first, when asked).
+  int CloseDocument(bool removeFromSelection);
+  // Opens the name editor on the tile window.
+  int RenameDocument();
+  // The document's name in the image file and the record (first 255 bytes).
+  int SetDocumentName(const std::string& name, bool write);
+  // The rename editor, while it is open.
+  QWidget* renameEditor() const { return renameEdit_; }
+  // Called with the editor's WM_COMMAND (the tile window's part).
+  std::function<void(uint32_t wParam, intptr_t lParam)> onRenameCommand;
+  int GetDocumentStatus();
+  int UpdateDocumentStatus();
+  uint32_t GetDocumentType();
+  int GetDocumentName(std::string& out);
+  uint32_t GetDocumentNameBufferSize();
+  uint32_t GetNumberOfPages();
+  // The image data size, or for a document of attached files only the
+  // bytes of its files.
+  uint32_t GetDocumentSize();
+
+  // --- page operations -------------------------------------------------------------
+  // The page's number says where: above the pages it is appended (it must
+  // be the next), at an existing page AddPage and UpdatePage rewrite it
+  // and InsertPage moves it and the later pages back.  A failure leaves
+  // the record agreeing with the image file.
+  int AddPage(II_PGINFO* page, bool attachToFirstPage, bool write);
+  int InsertPage(II_PGINFO* page, bool write);
+  int UpdatePage(II_PGINFO* page, bool write);
+  int DeletePage(uint32_t page, bool write);
 
   // --- names (always 1) --------------------------------------------------------
   int GetDocumentInformationFileName(std::string& out, bool withPath, bool withExtension,
@@ -129,6 +197,9 @@ class CFdrDocCtrl {
   int GetFileNameOfOriginalData(std::string& out, uint32_t page, uint32_t index);
   int GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool common, uint32_t index);
   int DeleteOriginalData(uint32_t page, uint32_t index);
+  // The shell's icon of the stored file (16 or, with `large`, 32 pixels;
+  // plat::ui::icons, the caller destroys it); 0 when there is none.
+  uint32_t GetIconOfOriginalData(uint32_t page, uint32_t index, bool large);
   // The stored file of `entry` at list position `number` - 1.
   int GetStoredFileNameOfOriginalData(std::string& out, const OriginalDataEntry& entry, uint32_t number);
   OriginalDataInformation* CreateOriginalDataInformation(uint32_t entries);
@@ -159,6 +230,11 @@ class CFdrDocCtrl {
   int CalculateControlSize(int32_t& width, int32_t& height);
   int UpdateControlSize(bool recalculate, bool write);
   int GetMultiPageMarkSize(int32_t& width, int32_t& height);
+  // The current page's thumbnail (annotations drawn in from MajorVer 2)
+  // kept while the tile is in view; 0 when it cannot be read.
+  int UpdateThumbnailCache();
+  int FreeThumbnailCache();
+  const II_TMBINFO* thumbnailCache() const { return cache_; }
   // The bytes of a page's image: bytes per line, rounded up to 4, times lines.
   static uint32_t pageDataSize(const II_PGIMGINFO& page);
   // The document area, whose font measures the tile's texts; none for a
@@ -181,6 +257,23 @@ class CFdrDocCtrl {
   int GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge);
   // The path of the file the library keeps page n in ("" when none).
   int GetPageFileName(std::string& out, uint32_t page);
+  // A new ImageInformation (the caller frees it with FreeOfImageInformation,
+  // also after a failure): every page with pixels, annotations and
+  // thumbnail, page 0 with the attached-file list when asked; or with
+  // `informationOnly` the page heads alone.  With `allPages` a page that
+  // cannot be read fails the whole.
+  int GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments);
+  // A new II_PGINFO of page n (FreeOfPageInformation): with `readImage` the
+  // pixels and thumbnail, else a reference to the page's own page file;
+  // with the document's annotations (scaled to the page) before its own.
+  int GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage);
+  // Page n's thumbnail; with `draw` its merged annotations drawn in.  1
+  // only when drawn (or there are none to draw); a thumbnail read is
+  // handed out whatever the result.
+  int GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw);
+  // Rewrites the document's annotations and its pages' thumbnails with
+  // their annotations drawn in (MajorVer 2 and above).
+  int VersionUpDocument();
 
  private:
   enum class Mode { Mapped, Copy };
@@ -209,12 +302,51 @@ class CFdrDocCtrl {
   std::string imageFile();
   // The library's open of page n for reading (-1 on failure).
   int8_t openPageForReading(uint32_t page, uint32_t pages, ScribeOpenParam& p);
+  // The library's open of page n of `pages` for writing, with the page's
+  // image and thumbnail heads (none: empty).
+  int8_t openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image, const II_TMBINFO* thumbnail);
   bool readInfo(ScribeInfoRequest& request);
+  // The page count, when the record can be had and the document is not
+  // open elsewhere.
+  bool readablePages(uint32_t& pages);
+  // Writes one page (a page reference or a page with pixels) as page
+  // `number` of `pages`, counting its figures; `thumbW`/`thumbH` get its
+  // thumbnail's size.  With `removeOnFailure` a page with pixels whose
+  // write fails is deleted again.
+  bool writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t number, uint32_t pages, bool current,
+                 uint32_t& thumbW, uint32_t& thumbH, bool removeOnFailure);
+  // Deletes page n of `pages` from the image file (0: the file itself).
+  bool deleteImagePage(uint32_t page, uint32_t pages);
+  // Scales page 0's annotations when page 1's resolution goes from
+  // `before` to `after` (0: unknown); false when page 0 could not be
+  // rewritten.
+  bool followFirstPage(uint32_t before, uint32_t after);
+  // The record's page figures taken again from the image file after a
+  // write that failed part-way.
+  void recountFigures(DocumentInformation& r);
+  bool refreshTile(DocumentInformation& r);
+  // The largest page thumbnail into the record and the tile's size from
+  // it, reading pages until one reaches the ceiling no page can pass; a
+  // document whose pages give none is marked unusable.
+  bool measureThumbnails(DocumentInformation& r, uint32_t ceilingW, uint32_t ceilingH);
+  // The record for a page operation: none while the document is open
+  // elsewhere, for a page that does not check, or a record of status 0.
+  DocumentInformation* lockForPage(II_PGINFO* page, bool write);
+  // Appends the page instead, ending the caller's record access.
+  int appendInstead(II_PGINFO* page, bool write);
+  // Writes page n's annotations and thumbnail (either may be none) back.
+  void writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info, II_ANNOINFO* list,
+                                    II_TMBINFO* thumbnail);
   void repaint() const {
     if (onRepaint) onRepaint();
   }
 
   FolderNo folder_ = 0;
+  uint32_t index_ = 0;
+  II_TMBINFO* cache_ = nullptr;
+  bool movingPages_ = false;  // an insertion moves pages one place back
+  std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
+  QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
   std::string folderPath_;
   FolderKind kind_ = DesktopFolder;
   bool writable_ = true;

@@ -4,6 +4,7 @@
 // total size, the file information, the page count) and one memory block
 // for each page index 0 to the page count (page 0: the document itself).
 // The memory blocks lie unaligned, so they are copied in and out.
+#include <paperdesk/pane_operations.h>
 #include <scribe/memblk.h>
 #include <scribe/records.h>
 
@@ -37,6 +38,34 @@ inline II_MEMBLK imageInformationPage(const uint8_t* info, uint32_t index) {
 }
 inline void setImageInformationPage(uint8_t* info, uint32_t index, const II_MEMBLK& b) {
   std::memcpy(info + sizeof(ImageInformationHead) + size_t(index) * II_MEMBLK_SIZE, &b, sizeof b);
+}
+
+// One attached file in the list page 0 of a full read carries: the page it
+// belongs to (0: the document), its display name and its stored copy.
+struct AttachedFileListItem {
+  uint32_t size;  // 612
+  uint32_t page;
+  uint32_t one;  // 1
+  char name[300];
+  char path[300];
+};
+static_assert(sizeof(AttachedFileListItem) == 612);
+// The list: its size (8 + entries memory blocks), the count, then one kind-3
+// memory block per item.
+inline constexpr size_t attachedFileListBytes(uint32_t items) { return 8 + size_t(items) * II_MEMBLK_SIZE; }
+
+// The creation time of a file information as a document date, and back.
+inline DocumentDate dateOf(const II_FILEINFO& f) {
+  return {f.wYear, f.wMonth, f.wDay, f.wHour, f.wMinute, f.wSecond, f.wMilliseconds};
+}
+inline void putDate(II_FILEINFO& f, const DocumentDate& d) {
+  f.wYear = d.year;
+  f.wMonth = d.month;
+  f.wDay = d.day;
+  f.wHour = d.hour;
+  f.wMinute = d.minute;
+  f.wSecond = d.second;
+  f.wMilliseconds = d.millisecond;
 }
 
 // An empty memory block, or one of kind 3 holding `data`.

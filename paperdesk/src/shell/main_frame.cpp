@@ -143,6 +143,7 @@ CMainFrame::~CMainFrame() {
   delete linkSplit_;
   tree_.reset();
   area_.reset();
+  endFileLibrary();
 }
 
 const std::string& CMainFrame::text(const std::string& key) const {
@@ -193,9 +194,36 @@ bool CMainFrame::OnCreate() {
   app.SetMainFrame(this);
   if (!UpdateMenuStatus()) return false;
   if (!CreateAcceleratorTable()) return false;
+  if (!startFileLibrary()) return false;
   SetViewMode(w.viewMode);
   RecalcPaneLayout();
   return true;
+}
+
+// The image file library starts once, with the frame as its owner window,
+// and ends with the frame (the document store reads and writes through it).
+bool CMainFrame::startFileLibrary() {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  auto& scribe = app.scribe;
+  scribe.initialised = false;
+  if (!scribe.module) return true;
+  using InitFn = uint32_t (*)(void*, const char*);
+  const uint32_t start = app.TickCount();
+  const uint64_t owner = windowHandle("Paperdesk Main Frame");
+  if (scribe.entry<InitFn>(ScribeEntry::ScribeInit)(reinterpret_cast<void*>(uintptr_t(owner)),
+                                                    scribe.configPath.c_str()) == 0)
+    return false;
+  if (app.settings().debugMode == 1)
+    app.WriteLog("File I/O Library Initialize\t\t\t: ", "", start, app.TickCount(), true);
+  scribe.initialised = true;
+  return true;
+}
+
+void CMainFrame::endFileLibrary() {
+  auto& scribe = CPaperdeskApp::current().scribe;
+  if (!scribe.module || !scribe.initialised) return;
+  scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
+  scribe.initialised = false;
 }
 
 bool CMainFrame::createClient() {

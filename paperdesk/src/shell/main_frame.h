@@ -169,6 +169,8 @@ class CMainFrame : public plat::ui::Frame {
 
  private:
   bool createClient();
+  bool startFileLibrary();
+  void endFileLibrary();
   void buildBars();
   // The commands of the folder tree: Rename of a folder, Arrange Folder, Refresh.
   void addFolderCommands();

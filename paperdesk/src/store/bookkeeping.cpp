@@ -2,12 +2,14 @@
 // (image types with their page counters, data size, update date, thumbnail
 // and tile size).  Every operation pairs its one lock with one unlock.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/page_buffers.h>
 #include <scribe/records.h>
 
 #include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "store_app.h"
 
@@ -246,6 +248,38 @@ int CFdrDocCtrl::GetMultiPageMarkSize(int32_t& width, int32_t& height) {
   }
   UnlockDocumentInformation(r, false);
   return multiPage;
+}
+
+int CFdrDocCtrl::UpdateThumbnailCache() {
+  if (!document_) return 0;
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return 0;
+  int ok = 1;
+  if (IsInView()) {
+    II_TMBINFO* thumbnail = nullptr;
+    const bool drawn = GetPageThumbnail(&thumbnail, r->currentPage, theApp().settings().majorVer >= 2) != 0;
+    const bool read = theApp().settings().majorVer >= 2 ? drawn : thumbnail != nullptr;
+    const uint64_t size = thumbnail ? std::min<uint64_t>(thumbnail->dwSize, iiGlobalSize(thumbnail)) : 0;
+    auto* copy = read && size >= II_TMBINFO_SIZE - 1 ? static_cast<II_TMBINFO*>(iiGlobalAlloc(size)) : nullptr;
+    if (copy) {
+      std::memcpy(copy, thumbnail, size);
+      FreeThumbnailCache();
+      cache_ = copy;
+    } else {
+      ok = 0;  // the old cache stays
+    }
+    iiGlobalFree(thumbnail);
+  } else {
+    FreeThumbnailCache();
+  }
+  UnlockDocumentInformation(r, false);
+  return ok;
+}
+
+int CFdrDocCtrl::FreeThumbnailCache() {
+  iiGlobalFree(cache_);
+  cache_ = nullptr;
+  return 0;
 }
 
 }  // namespace paperdesk

@@ -52,8 +52,6 @@ DocumentDate localNow() {
           uint16_t(tm.tm_min),         uint16_t(tm.tm_sec),     uint16_t(ts.tv_nsec / 1000000)};
 }
 
-CFdrDocCtrl::CFdrDocCtrl() = default;
-CFdrDocCtrl::~CFdrDocCtrl() = default;
 
 void CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path, FolderKind kind, bool writable) {
   CloseDocumentInformation(false);

@@ -6,6 +6,7 @@
 // whose length does not hold its count, or of another document, is refused
 // and kept.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <plat/ui/icons.h>
 #include <plat/shell.h>
 
 #include <algorithm>
@@ -286,6 +287,12 @@ int CFdrDocCtrl::GetTypeNameOfOriginalData(std::string& out, uint32_t page, bool
   if (type.empty()) return 0;
   out = type;
   return 1;
+}
+
+uint32_t CFdrDocCtrl::GetIconOfOriginalData(uint32_t page, uint32_t index, bool large) {
+  std::string path;
+  if (!GetFileNameOfOriginalData(path, page, index)) return 0;
+  return plat::ui::icons::ofFile(path, large ? 32 : 16);
 }
 
 int CFdrDocCtrl::ImportOriginalDataFile(const std::string& source, uint32_t page, OriginalDataInformation* list,

@@ -3,6 +3,7 @@
 // opened as an Original document.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
+#include <paperdesk/page_buffers.h>
 #include <scribe/memblk.h>
 #include <scribe/records.h>
 
@@ -10,8 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <plat/text.h>
+
+#include <utility>
 #include <vector>
 
+#include "library_calls.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -24,20 +29,37 @@ uint32_t documentThumbnailSize() {
   return size > 0 && size <= 1024 ? uint32_t(size) : 120;
 }
 
+void putLibraryPath(char* field, const std::string& path) {
+  std::memset(field, 0, II_PATH_SIZE);
+  std::memcpy(field, path.data(), std::min(path.size(), II_PATH_SIZE - 1));
+}
+
+II_TMBINFO* newThumbnailRequest() {
+  auto* t = static_cast<II_TMBINFO*>(iiGlobalAlloc(II_TMBINFO_SIZE));
+  if (!t) return nullptr;
+  t->dwSize = II_TMBINFO_SIZE - 1;
+  t->dwNumHPxl = t->dwNumVPxl = documentThumbnailSize();
+  t->dwChannelOrder = t->dwBottomUp = 1;
+  return t;
+}
+
+II_ANNOINFO* newEmptyAnnotation() {
+  auto* list = static_cast<II_ANNOINFO*>(iiGlobalAlloc(II_ANNOINFO_EMPTY));
+  if (!list) return nullptr;
+  list->dwSize = II_ANNOINFO_EMPTY;
+  list->Area[0] = emptyBlock();
+  return list;
+}
+
 namespace {
 
 constexpr uint32_t kBandLines = 200;
 
 template <class F>
 F scribeEntry(ScribeEntry e) {
-  return theApp().scribe.entry<F>(e);
+  return scribeCall<F>(e);
 }
-bool scribeBound() { return bool(theApp().scribe.module); }
-
-void putPath(char* field, const std::string& path) {
-  std::memset(field, 0, II_PATH_SIZE);
-  std::memcpy(field, path.data(), std::min(path.size(), II_PATH_SIZE - 1));
-}
+void putPath(char* field, const std::string& path) { putLibraryPath(field, path); }
 
 void freeBlock(II_MEMBLK& b) {
   if (b.dwKind == II_MEMBLK_GLOBAL) iiGlobalFree(blockData(b));
@@ -75,6 +97,19 @@ II_ANNOINFO* joinAnnotations(II_ANNOINFO* a, II_ANNOINFO* b) {
   return joined;
 }
 
+// A page's annotations: `first`'s areas, then `second`'s (both consumed).
+II_ANNOINFO* bothAnnotations(II_ANNOINFO* first, II_ANNOINFO* second) {
+  if (first && first->dwNumAreas == 0) {
+    freeAnnotation(first);
+    first = nullptr;
+  }
+  if (second && second->dwNumAreas == 0) {
+    freeAnnotation(second);
+    second = nullptr;
+  }
+  return first && second ? joinAnnotations(first, second) : first ? first : second;
+}
+
 bool hasItems(const II_ANNOINFO* list) {
   for (uint32_t i = 0; i < list->dwNumAreas; ++i) {
     II_MEMBLK slot = list->Area[i];
@@ -90,6 +125,27 @@ std::string CFdrDocCtrl::imageFile() {
   GetDocumentFileName(file, true, true);
   if (file.size() > II_PATH_SIZE - 1) file.resize(II_PATH_SIZE - 1);
   return file;
+}
+
+namespace {
+// A request about page n of the document's image file (of `pages`).
+std::unique_ptr<ScribeInfoRequest> originalRequest(uint8_t flags, uint32_t page, uint32_t pages) {
+  auto request = std::make_unique<ScribeInfoRequest>();
+  request->byReq = flags;
+  request->dwPgNo = page;
+  request->dwNumPgs = pages;
+  request->byPgFileMode = 1;
+  request->byPgFileForm = CFILEFRM_RQTN;
+  return request;
+}
+}  // namespace
+
+bool CFdrDocCtrl::readablePages(uint32_t& pages) {
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return false;
+  pages = r->pageCount;
+  UnlockDocumentInformation(r, false);
+  return !openStatus;
 }
 
 bool CFdrDocCtrl::readInfo(ScribeInfoRequest& request) {
@@ -129,12 +185,7 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
   ImageInformationHead* h = imageInformationHead(info);
   h->totalSize = uint32_t(imageInformationBytes(0));
   h->pageCount = r->pageCount;
-  auto request = std::make_unique<ScribeInfoRequest>();
-  request->byReq = FIRQ_FILE;
-  request->dwPgNo = page;
-  request->dwNumPgs = r->pageCount;
-  request->byPgFileMode = 1;
-  request->byPgFileForm = CFILEFRM_RQTN;
+  auto request = originalRequest(FIRQ_FILE, page, r->pageCount);
   const bool withHead = page >= 1 && head;
   if (withHead) {
     // With the page-file check the library first takes the page's own
@@ -149,14 +200,7 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
     std::memset(h->fileInfo.szTitle, 0, sizeof h->fileInfo.szTitle);
     std::memcpy(h->fileInfo.szTitle, r->name, std::min(sizeof r->name, sizeof h->fileInfo.szTitle));
     h->fileInfo.szTitle[sizeof h->fileInfo.szTitle - 1] = 0;
-    const DocumentDate& d = r->updateDate;
-    h->fileInfo.wYear = d.year;
-    h->fileInfo.wMonth = d.month;
-    h->fileInfo.wDay = d.day;
-    h->fileInfo.wHour = d.hour;
-    h->fileInfo.wMinute = d.minute;
-    h->fileInfo.wSecond = d.second;
-    h->fileInfo.wMilliseconds = d.millisecond;
+    putDate(h->fileInfo, r->updateDate);
     h->pageCount = r->pageCount = request->dwNumPgs;
     if (withHead) {
       ok = given != nullptr;
@@ -189,12 +233,8 @@ int CFdrDocCtrl::GetDocumentInformation(uint8_t* info, uint32_t page, II_PGIMGIN
 
 int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
   *out = nullptr;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  const uint32_t pages = r->pageCount;
-  const bool refused = openStatus || page < 1 || page > pages;
-  UnlockDocumentInformation(r, false);
-  if (refused) return 0;
+  uint32_t pages = 0;
+  if (!readablePages(pages) || page < 1 || page > pages) return 0;
   auto p = std::make_unique<ScribeOpenParam>();
   const int8_t entry = openPageForReading(page, pages, *p);
   if (entry < 0) return 0;
@@ -236,12 +276,8 @@ int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
 
 int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
   *out = nullptr;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  const uint32_t pages = r->pageCount;
-  const bool refused = openStatus;
-  UnlockDocumentInformation(r, false);
-  if (refused) return 0;
+  uint32_t pages = 0;
+  if (!readablePages(pages)) return 0;
   II_ANNOINFO* document = nullptr;
   if (page >= 1 && merge) {
     if (!GetPageAnnotation(&document, 0, false)) return 0;
@@ -257,12 +293,7 @@ int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge)
       }
     }
   }
-  auto request = std::make_unique<ScribeInfoRequest>();
-  request->byReq = FIRQ_ANNO;
-  request->dwPgNo = page;
-  request->dwNumPgs = pages;
-  request->byPgFileMode = 1;
-  request->byPgFileForm = CFILEFRM_RQTN;
+  auto request = originalRequest(FIRQ_ANNO, page, pages);
   request->Anno.dwKind = II_MEMBLK_GLOBAL;
   const bool ok = readInfo(*request);
   auto* own = static_cast<II_ANNOINFO*>(blockData(request->Anno));
@@ -271,15 +302,7 @@ int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge)
     freeAnnotation(document);
     return 0;
   }
-  if (own && own->dwNumAreas == 0) {
-    freeAnnotation(own);
-    own = nullptr;
-  }
-  if (document && document->dwNumAreas == 0) {
-    freeAnnotation(document);
-    document = nullptr;
-  }
-  *out = document && own ? joinAnnotations(document, own) : document ? document : own;
+  *out = bothAnnotations(document, own);
   return 1;
 }
 
@@ -337,6 +360,317 @@ int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TM
     theApp().WriteLog("CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage : ", "", start, theApp().TickCount(),
                       true);
   return *out != nullptr;
+}
+
+// --- whole documents and pages -------------------------------------------------------
+
+namespace {
+
+// The attached-file list of every page from 0 to `pages`, in page order
+// and within a page in list order; false when a name or path is missing.
+bool attachedFileList(CFdrDocCtrl& t, uint32_t pages, void*& out) {
+  out = nullptr;
+  std::vector<std::pair<uint32_t, uint32_t>> items;  // page, index
+  for (uint32_t page = 0; page <= pages; ++page) {
+    const int n = t.GetNumberOfOriginalData(page);
+    for (int i = 0; i < n; ++i) items.emplace_back(page, uint32_t(i));
+  }
+  if (items.empty()) return true;
+  auto* list = static_cast<uint8_t*>(iiGlobalAlloc(attachedFileListBytes(uint32_t(items.size()))));
+  if (!list) return false;
+  const uint32_t size = uint32_t(attachedFileListBytes(uint32_t(items.size()))), count = uint32_t(items.size());
+  std::memcpy(list, &size, 4);
+  std::memcpy(list + 4, &count, 4);
+  out = list;
+  for (uint32_t k = 0; k < count; ++k) {
+    std::string name, path;
+    if (!t.GetNameOfOriginalData(name, items[k].first, items[k].second) ||
+        !t.GetFileNameOfOriginalData(path, items[k].first, items[k].second) || name.empty() || path.empty())
+      return false;
+    auto* item = static_cast<AttachedFileListItem*>(iiGlobalAlloc(sizeof(AttachedFileListItem)));
+    if (!item) return false;
+    item->size = sizeof *item;
+    item->page = items[k].first;
+    item->one = 1;
+    plat::text::putTerminated(item->name, name);
+    plat::text::putTerminated(item->path, path);
+    const II_MEMBLK b = globalBlock(item);
+    std::memcpy(list + 8 + size_t(k) * II_MEMBLK_SIZE, &b, sizeof b);
+  }
+  return true;
+}
+
+
+}  // namespace
+
+int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informationOnly, bool withAttachments) {
+  trace("GetImageInformation");
+  *out = nullptr;
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return 0;
+  std::vector<uint8_t> plain(imageInformationBytes(0));
+  if (openStatus || !GetDocumentInformation(plain.data(), 0, nullptr)) {
+    UnlockDocumentInformation(r, false);
+    return 0;
+  }
+  const ImageInformationHead& document = *imageInformationHead(plain.data());
+  const uint32_t pages = document.pageCount;
+  auto* info = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(pages)));
+  if (!info) {
+    UnlockDocumentInformation(r, false);
+    return 0;
+  }
+  ImageInformationHead* h = imageInformationHead(info);
+  h->totalSize = uint32_t(imageInformationBytes(pages));
+  for (uint32_t i = 0; i <= pages; ++i) setImageInformationPage(info, i, emptyBlock());
+  bool ok = true, stored = false;
+  // The first page block stored brings the file information and the count.
+  const auto store = [&](uint32_t i, II_PGINFO* page, uint32_t count) {
+    if (!stored) {
+      h->fileInfo = document.fileInfo;
+      h->pageCount = count;
+      stored = true;
+    }
+    setImageInformationPage(info, i, globalBlock(page));
+  };
+  const auto read = scribeEntry<uint32_t (*)(int8_t, ScribeAccessParam*)>(ScribeEntry::ScribeReadFile);
+  const auto close = scribeEntry<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile);
+  for (uint32_t i = 0; i <= pages; ++i) {
+    if (informationOnly) {
+      auto request = originalRequest(uint8_t(FIRQ_FILE | (i >= 1 ? FIRQ_PGIMGINFO | FIRQ_PGFILE : 0)), i, pages);
+      request->PgImg.dwKind = II_MEMBLK_GLOBAL;
+      const bool answered = readInfo(*request);
+      auto* head = static_cast<II_PGIMGINFO*>(blockData(request->PgImg));
+      II_PGINFO* page = answered ? newPageInformation(i) : nullptr;
+      if (page) {
+        page->PgImg = globalBlock(head);
+        store(i, page, pages);
+      } else {
+        iiGlobalFree(head);
+        if (allPages) ok = false;
+      }
+      continue;
+    }
+    auto p = std::make_unique<ScribeOpenParam>();
+    const int8_t entry = openPageForReading(i, pages, *p);
+    if (entry < 0) {
+      if (allPages) {
+        ok = false;
+        break;
+      }
+      continue;
+    }
+    auto access = std::make_unique<ScribeAccessParam>();
+    access->PgImg = access->Tmb = access->Anno = emptyBlock();
+    II_PGIMGINFO* image = nullptr;
+    void* attached = nullptr;
+    bool read_ok = true;
+    if (i >= 1) {
+      const uint32_t lines = p->PgImgInfo.dwNumLines;
+      const uint64_t bytes = uint64_t(p->PgImgInfo.dwLineBytes) * lines;
+      image = bytes > 0 && bytes <= UINT32_MAX ? static_cast<II_PGIMGINFO*>(iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes)))
+                                               : nullptr;
+      II_TMBINFO* thumbnail = newThumbnailRequest();
+      read_ok = image && thumbnail;
+      if (image) {
+        std::memcpy(image, &p->PgImgInfo, II_PGIMGINFO_SIZE - 1);
+        image->dwSize = uint32_t(II_PGIMGINFO_BLOCK(bytes));
+        image->dwImgSize = uint32_t(bytes);
+        access->PgImg = globalBlock(image);
+        access->PgImg.lpData = image;
+      }
+      access->Tmb = globalBlock(thumbnail);
+      access->Tmb.lpData = thumbnail;
+      for (uint32_t first = 0; read_ok && first < lines; first += kBandLines) {
+        const uint32_t last = std::min(first + kBandLines - 1, lines - 1);
+        access->byAcsFlg = uint8_t((first == 0 ? FIPA_PGIMGSBLK | FIPA_ANNO | FIPA_TMBIMG : FIPA_PGIMGCBLK) |
+                                   (last == lines - 1 ? FIPA_PGIMGEBLK : 0));
+        access->dwStartLine = first;
+        access->dwEndLine = last;
+        read_ok = read(entry, access.get()) != 0;
+      }
+      image = static_cast<II_PGIMGINFO*>(blockData(access->PgImg));
+    } else {
+      if (withAttachments) read_ok = attachedFileList(*this, pages, attached);
+      access->byAcsFlg = FIPA_ANNO;
+      if (read_ok) read_ok = read(entry, access.get()) != 0;
+    }
+    close(entry);
+    II_PGINFO* page = read_ok ? newPageInformation(i) : nullptr;
+    if (page) {
+      if (i >= 1) {
+        moveMemoryBlock(page->PgImg, access->PgImg);
+        moveMemoryBlock(page->Tmb, access->Tmb);
+      } else if (attached) {
+        page->Tmb = globalBlock(attached);
+        attached = nullptr;
+      }
+      moveMemoryBlock(page->Anno, access->Anno);
+      store(i, page, p->dwNumPgs ? p->dwNumPgs : pages);
+    }
+    freeMemoryBlock(access->PgImg);
+    freeMemoryBlock(access->Tmb);
+    freeAnnotation(static_cast<II_ANNOINFO*>(blockData(access->Anno)));
+    FreeOfBufferList(&attached);
+    if (!page) {
+      ok = false;
+      break;
+    }
+  }
+  if (allPages && h->pageCount < r->pageCount) ok = false;
+  UnlockDocumentInformation(r, false);
+  *out = info;
+  return ok;
+}
+
+int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDocumentAnnotations, bool readImage) {
+  *out = nullptr;
+  uint32_t pages = 0;
+  if (!readablePages(pages)) return 0;
+  II_ANNOINFO* document = nullptr;
+  if (withDocumentAnnotations) {
+    if (!GetPageAnnotation(&document, 0, false)) return 0;
+    if (document && pages > 1 && page != 1) {
+      const uint32_t first = resolutionOf(*this, 1), own = resolutionOf(*this, page);
+      if (first != 0 && own != 0 && first != own && !ScaleAnnotation(document, float(own) / float(first))) {
+        freeAnnotation(document);
+        return 0;
+      }
+    }
+  }
+  II_PGINFO* info = newPageInformation(page);
+  if (!info) {
+    freeAnnotation(document);
+    return 0;
+  }
+  bool ok = true;
+  II_ANNOINFO* own = nullptr;
+  const auto read = scribeEntry<uint32_t (*)(int8_t, ScribeAccessParam*)>(ScribeEntry::ScribeReadFile);
+  if (readImage) {
+    auto p = std::make_unique<ScribeOpenParam>();
+    const int8_t entry = openPageForReading(page, pages, *p);
+    ok = entry >= 0;
+    if (ok) {
+      auto access = std::make_unique<ScribeAccessParam>();
+      access->PgImg = access->Tmb = access->Anno = emptyBlock();
+      const uint32_t lines = p->PgImgInfo.dwNumLines;
+      const uint64_t bytes = uint64_t(p->PgImgInfo.dwLineBytes) * lines;
+      if (bytes > 0 && bytes <= UINT32_MAX) {
+        if (auto* image = static_cast<II_PGIMGINFO*>(iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes)))) {
+          std::memcpy(image, &p->PgImgInfo, II_PGIMGINFO_SIZE - 1);
+          image->dwSize = uint32_t(II_PGIMGINFO_BLOCK(bytes));
+          image->dwImgSize = uint32_t(bytes);
+          access->PgImg = globalBlock(image);
+          access->PgImg.lpData = image;
+        }
+      }
+      if (uint64_t(p->TmbInfo.dwLineBytes) * p->TmbInfo.dwNumLines > 0) {
+        II_TMBINFO* thumbnail = newThumbnailRequest();
+        access->Tmb = globalBlock(thumbnail);
+        access->Tmb.lpData = thumbnail;
+      }
+      if (lines > 0) {
+        access->byAcsFlg = FIPA_PGIMGSBLK | FIPA_PGIMGEBLK | FIPA_ANNO | FIPA_TMBIMG;
+        access->dwEndLine = lines - 1;
+        ok = GetMemoryBlockPointer(&access->PgImg) && read(entry, access.get()) != 0;
+      } else {
+        access->byAcsFlg = uint8_t(FIPA_ANNO | (GetMemoryBlockPointer(&access->Tmb) ? FIPA_TMBIMG : 0));
+        read(entry, access.get());  // its result does not count
+      }
+      scribeEntry<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(entry);
+      moveMemoryBlock(info->PgImg, access->PgImg);
+      moveMemoryBlock(info->Tmb, access->Tmb);
+      own = static_cast<II_ANNOINFO*>(blockData(access->Anno));
+    }
+  } else {
+    std::string file;
+    if (GetPageFileName(file, page) && !file.empty()) info->PgImg = makePageFileReference({0, 1, file});
+    if (page >= 1) {
+      II_TMBINFO* thumbnail = nullptr;
+      GetPageThumbnail(&thumbnail, page, false);
+      info->Tmb = globalBlock(thumbnail);
+    }
+    ok = GetPageAnnotation(&own, page, false) != 0;
+  }
+  if (II_ANNOINFO* list = bothAnnotations(document, own)) {
+    info->Anno = globalBlock(list);
+    info->Anno.lpData = list;
+  }
+  if (!ok) {
+    FreeOfPageInformation(&info);
+    return 0;
+  }
+  *out = info;
+  return 1;
+}
+
+int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
+  *out = nullptr;
+  GetThumbnailInformationOfSpecificationPage(page, out);
+  if (!*out || !draw) return 0;
+  II_ANNOINFO* list = nullptr;
+  if (!GetPageAnnotation(&list, page, true)) return 0;
+  if (!list) return 1;
+  std::vector<uint8_t> info(imageInformationBytes(0));
+  II_PGIMGINFO head{};
+  const bool ok = GetDocumentInformation(info.data(), page, &head) && AnnotationDrawToThumbnailImage(out, head, list, page);
+  freeAnnotation(list);
+  return ok && *out;
+}
+
+void CFdrDocCtrl::writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info,
+                                               II_ANNOINFO* list, II_TMBINFO* thumbnail) {
+  const int8_t entry = openPageForWriting(page, pages, nullptr, thumbnail);
+  if (entry < 0) return;
+  auto access = std::make_unique<ScribeAccessParam>();
+  access->byAcsFlg = uint8_t((list ? FIPA_ANNO : 0) | (thumbnail ? FIPA_TMBIMG : 0));
+  access->FileInfo = info;
+  access->PgImg = access->Tmb = access->Anno = emptyBlock();
+  if (list) {
+    access->Anno = globalBlock(list);
+    access->Anno.lpData = list;
+  }
+  if (thumbnail) {
+    access->Tmb = globalBlock(thumbnail);
+    access->Tmb.lpData = thumbnail;
+  }
+  // Failures are not reported: the document stays as it was.
+  scribeEntry<uint32_t (*)(int8_t, ScribeAccessParam*)>(ScribeEntry::ScribeWriteFile)(entry, access.get());
+  scribeEntry<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(entry);
+}
+
+int CFdrDocCtrl::VersionUpDocument() {
+  const uint32_t start = theApp().TickCount();
+  if (theApp().settings().majorVer < 2) return 1;
+  std::vector<uint8_t> info(imageInformationBytes(0));
+  if (!GetDocumentInformation(info.data(), 0, nullptr)) return 1;
+  const ImageInformationHead* h = imageInformationHead(info.data());
+  const uint32_t pages = h->pageCount;
+  if (pages == 0) return 0;
+  II_ANNOINFO* document = nullptr;
+  if (GetPageAnnotation(&document, 0, false) && document) {
+    writeAnnotationsAndThumbnail(0, pages, h->fileInfo, document, nullptr);
+    freeAnnotation(document);
+  }
+  for (uint32_t page = 1; page <= pages; ++page) {
+    std::vector<uint8_t> pageInfo(imageInformationBytes(0));
+    II_PGIMGINFO head{};
+    II_ANNOINFO* merged = nullptr;
+    II_TMBINFO* thumbnail = nullptr;
+    if (GetDocumentInformation(pageInfo.data(), page, &head) && GetPageAnnotation(&merged, page, true) && merged &&
+        GetThumbnailInformationOfSpecificationPage(page, &thumbnail) && thumbnail &&
+        AnnotationDrawToThumbnailImage(&thumbnail, head, merged, page)) {
+      II_ANNOINFO* own = nullptr;
+      GetPageAnnotation(&own, page, false);
+      writeAnnotationsAndThumbnail(page, pages, h->fileInfo, own, thumbnail);
+      freeAnnotation(own);
+    }
+    freeAnnotation(merged);
+    iiGlobalFree(thumbnail);
+  }
+  if (theApp().settings().debugMode == 1)
+    theApp().WriteLog("CFdrDocCtrl::VersionUpDocument : ", "", start, theApp().TickCount(), true);
+  return 1;
 }
 
 }  // namespace paperdesk

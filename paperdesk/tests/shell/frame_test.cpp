@@ -67,6 +67,18 @@ TEST_F(Frame, HasItsBarsPanesAndSplit) {
   EXPECT_TRUE(f.linkSplitter()->fixed());
 }
 
+TEST_F(Frame, TheImageFileLibraryLivesWithTheFrame) {
+  frame();
+  ASSERT_TRUE(app().scribe.initialised);
+  using Init = uint32_t (*)(void*, const char*);
+  const auto init = app().scribe.entry<Init>(paperdesk::ScribeEntry::ScribeInit);
+  EXPECT_EQ(init(nullptr, app().scribe.configPath.c_str()), 0u);  // started once
+  closeFrame();
+  EXPECT_FALSE(app().scribe.initialised);
+  ASSERT_EQ(init(nullptr, app().scribe.configPath.c_str()), 1u);  // ended with the frame
+  app().scribe.entry<uint32_t (*)()>(paperdesk::ScribeEntry::ScribeExit)();
+}
+
 TEST_F(Frame, PaneWidthsAndTheBarBand) {
   using paperdesk::paneWidths;
   using paperdesk::pluginBand;

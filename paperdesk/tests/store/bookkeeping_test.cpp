@@ -108,10 +108,12 @@ TEST_F(Bookkeeping, DataSizeDateAndRefusalsOfAnUnusableRecord) {
   EXPECT_EQ(tile_.GetDocumentUpdateDate(got), 1);
   EXPECT_EQ(tile_.accessCount(), 0);
 
-  tile_.SetDocumentNo(0);  // no record at all
+  CFdrDocCtrl unbound;  // no record at all
+  unbound.SetFolder(3, dir(), DesktopFolder, true);
+  EXPECT_EQ(unbound.SetDocumentNo(0), 0);
   uint32_t w = 1, h = 1;
-  EXPECT_EQ(tile_.AddPageImageType(0, true), 0);
-  EXPECT_EQ(tile_.GetThumbnailSize(w, h), 0);
+  EXPECT_EQ(unbound.AddPageImageType(0, true), 0);
+  EXPECT_EQ(unbound.GetThumbnailSize(w, h), 0);
   EXPECT_EQ(w + h, 0u);
 }
 

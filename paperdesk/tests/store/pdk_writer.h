@@ -1,10 +1,12 @@
 #pragma once
 // Writes small real documents through the bound image file library, page
-// by page, as the document store's own writes will: pages of a given image
-// type, size and resolution with a stored thumbnail, and annotations with
-// one rectangle area on page 0 (the document's) or a page.
+// by page, as the document store's own writes do: pages of a given image
+// type, size and resolution with a stored thumbnail, and annotations on
+// page 0 (the document's) or a page.
+#include <gtest/gtest.h>
 #include <paperdesk/app.h>
 #include <paperdesk/image_information.h>
+#include <testkit/paperdesk_buffers.h>
 #include <scribe/memblk.h>
 #include <scribe/records.h>
 
@@ -14,34 +16,6 @@
 
 namespace pdtest {
 
-struct PageSpec {
-  uint32_t type = 0, width = 64, height = 32, resolution = 200;
-  uint32_t thumbWidth = 40, thumbHeight = 20;
-};
-
-// An annotation list of one area at (x, y) holding one rectangle item.
-inline II_ANNOINFO* rectangleAnnotation(int32_t x, int32_t y) {
-  auto* item = static_cast<II_ANNOITEM*>(iiGlobalAlloc(II_ANNOITEM_SIZE(1)));
-  item->dwSize = uint32_t(II_ANNOITEM_SIZE(1));
-  item->dwItemKind = II_ITEM_RECT;
-  item->lWidth = item->lHeight = 10;
-  item->Part[0].dwSize = II_MEMBLK_SIZE;
-  auto* area = static_cast<II_ANNOAREA*>(iiGlobalAlloc(II_ANNOAREA_SIZE(1)));
-  area->dwSize = uint32_t(II_ANNOAREA_SIZE(1));
-  area->dwAreaKind = 1;
-  area->lX = x;
-  area->lY = y;
-  area->lWidth = area->lHeight = 10;
-  area->dwNumItems = 1;
-  area->Item[0] = paperdesk::globalBlock(item);
-  area->Item[0].lpData = item;
-  auto* list = static_cast<II_ANNOINFO*>(iiGlobalAlloc(II_ANNOINFO_SIZE(1)));
-  list->dwSize = uint32_t(II_ANNOINFO_SIZE(1));
-  list->dwNumAreas = 1;
-  list->Area[0] = paperdesk::globalBlock(area);
-  list->Area[0].lpData = area;
-  return list;
-}
 
 class PdkWriter {
  public:
@@ -56,45 +30,24 @@ class PdkWriter {
   // Page n of `pages`; its lines hold their line number.
   bool page(uint32_t n, uint32_t pages, const PageSpec& s, II_ANNOINFO* annotation = nullptr) {
     auto p = openRecord(n, pages);
-    II_PGIMGINFO& h = p->PgImgInfo;
-    h.dwSize = II_PGIMGINFO_SIZE;
+    II_PGIMGINFO* image = pageImage(s);
+    II_TMBINFO* thumb = pageThumbnail(s);
+    std::memcpy(&p->PgImgInfo, image, II_PGIMGINFO_SIZE - 1);
+    p->PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
     p->TmbInfo.dwSize = II_TMBINFO_SIZE;
-    h.dwImgType = s.type;
-    h.dwBpp = s.type == 0 ? 1 : s.type == 6 ? 24 : 8;
-    h.dwXRes = h.dwYRes = s.resolution;
-    h.dwNumHPxl = s.width;
-    h.dwNumVPxl = s.height;
-    if (s.type == 0) {
-      h.wNumColors = 2;
-      h.byPalette[3] = h.byPalette[4] = h.byPalette[5] = 255;
-    }
-    h.dwLineBytes = ((s.width * h.dwBpp + 7) / 8 + 3) & ~3u;
-    h.dwNumLines = s.height;
-    h.dwImgSize = h.dwLineBytes * s.height;
     const int8_t e = open(*p);
     EXPECT_GE(e, 0) << "open of page " << n;
-    if (e < 0) return false;
+    if (e < 0) {
+      iiGlobalFree(image);
+      iiGlobalFree(thumb);
+      paperdesk::freeAnnotation(annotation);
+      return false;
+    }
     auto a = std::make_unique<ScribeAccessParam>();
     a->byAcsFlg = FIPA_PGIMGSBLK | FIPA_PGIMGEBLK | FIPA_TMBIMG | (annotation ? FIPA_ANNO : 0);
     a->dwEndLine = s.height - 1;
-    auto* image = static_cast<II_PGIMGINFO*>(iiGlobalAlloc(II_PGIMGINFO_BLOCK(h.dwImgSize)));
-    std::memcpy(image, &h, II_PGIMGINFO_SIZE - 1);
-    image->dwSize = uint32_t(II_PGIMGINFO_BLOCK(h.dwImgSize));
-    for (uint32_t line = 0; line < s.height; ++line)
-      std::memset(iiPageBits(image) + size_t(line) * h.dwLineBytes, int(line & 0xff), h.dwLineBytes);
     a->PgImg = paperdesk::globalBlock(image);
     a->PgImg.lpData = image;
-    const uint32_t thumbLine = (s.thumbWidth * 3 + 3) & ~3u;
-    auto* thumb = static_cast<II_TMBINFO*>(iiGlobalAlloc(II_TMBINFO_BLOCK(thumbLine * s.thumbHeight)));
-    thumb->dwSize = uint32_t(II_TMBINFO_BLOCK(thumbLine * s.thumbHeight));
-    thumb->dwImgType = 6;
-    thumb->dwBpp = 24;
-    thumb->dwNumHPxl = s.thumbWidth;
-    thumb->dwNumVPxl = s.thumbHeight;
-    thumb->dwChannelOrder = thumb->dwBottomUp = 1;
-    thumb->dwLineBytes = thumbLine;
-    thumb->dwNumLines = s.thumbHeight;
-    thumb->dwImgSize = thumbLine * s.thumbHeight;
     a->Tmb = paperdesk::globalBlock(thumb);
     a->Tmb.lpData = thumb;
     a->Anno = paperdesk::globalBlock(annotation);

@@ -143,9 +143,12 @@ TEST_F(Records, ADesktopRecordIsChangedInPlaceThroughCountedLocks) {
   EXPECT_EQ(wordAt(bytesOf(recordOf(t)), 292), 6u);
   EXPECT_EQ(t.DeleteDocumentInformation(), 1);
   EXPECT_FALSE(std::filesystem::exists(recordOf(t)));
-  t.SetDocumentNo(0);
   EXPECT_EQ(t.LockDocumentInformation(false), nullptr);
-  EXPECT_EQ(t.CreateDocumentInformation(), nullptr);
+  CFdrDocCtrl none;  // a tile without a document makes no record
+  none.SetFolder(3, dir(), DesktopFolder, true);
+  EXPECT_EQ(none.SetDocumentNo(0), 0);
+  EXPECT_EQ(none.LockDocumentInformation(false), nullptr);
+  EXPECT_EQ(none.CreateDocumentInformation(), nullptr);
 }
 
 TEST_F(Records, ASharedRecordKeepsEachComputersFieldsInItsCopy) {

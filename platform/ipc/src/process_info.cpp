@@ -65,6 +65,13 @@ std::string readText(const std::string& file) {
   return std::string(buf, n);
 }
 
+// A process that has ended and waits to be reaped (or is being reaped).
+bool endedIn(const std::string& stat) {
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return false;
+  return stat[close + 2] == 'Z' || stat[close + 2] == 'X';
+}
+
 uint32_t parentOf(const std::string& stat) {
   size_t close = stat.rfind(')');
   if (close == std::string::npos || close + 4 > stat.size()) return 0;
@@ -83,7 +90,7 @@ std::vector<ProcessEntry> enumerate() {
     ProcessEntry entry;
     entry.processId = static_cast<uint32_t>(std::strtoul(e->d_name, nullptr, 10));
     std::string stat = readText(base + "/stat");
-    if (stat.empty()) continue;  // ended meanwhile
+    if (stat.empty() || endedIn(stat)) continue;  // ended, meanwhile or before
     entry.parentProcessId = parentOf(stat);
     char exe[4096];
     ssize_t n = ::readlink((base + "/exe").c_str(), exe, sizeof exe - 1);

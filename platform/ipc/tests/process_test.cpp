@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace plat::process;
@@ -126,6 +129,15 @@ TEST_F(ProcessTest, EnumeratesRunningProcessesWithTheirProgramNames) {
   EXPECT_TRUE(opened.running());
   testhelp::stopHelper(p);
   EXPECT_TRUE(opened.wait(kLongWait).signalled());  // a handle of our own to another's child also sees the end
+  // A child that has ended but is not reaped yet is not listed.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT), 0);
+  list = enumerate();
+  EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.processId == uint32_t(ended); }), 0);
+  ::waitpid(ended, nullptr, 0);
   EXPECT_EQ(Process::open(0x7FFFFFF0, opened), Result::NotFound);
   EXPECT_FALSE(userName().empty());
   EXPECT_FALSE(computerName().empty());

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QApplication>
+#include <QFileIconProvider>
 #include <QIcon>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -107,6 +110,18 @@ HICON ofProgram(const std::string& program, int size) {
     }
   }
   return 0;
+}
+
+HICON ofFile(const std::string& path, int size) {
+  if (!windowSystem()) return 0;
+  const QString file = QString::fromStdString(path);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+  QIcon icon = QIcon::fromTheme(type.iconName());
+  if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+  // The file icon provider draws on the widget style.
+  if (icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+    icon = QFileIconProvider().icon(QFileInfo(file));
+  return create(icon.pixmap(size, size).toImage(), size);
 }
 
 QImage image(HICON icon) {

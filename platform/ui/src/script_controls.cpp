@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "script_internal.h"
 
 namespace plat::ui::script {
@@ -258,6 +260,96 @@ bool ControlDriver::treeItemExpanded(const std::vector<int>& path) const {
   auto* tree = qobject_cast<QTreeWidget*>(control_.data());
   QTreeWidgetItem* item = tree ? itemAt(tree, path) : nullptr;
   return item && item->isExpanded();
+}
+
+
+namespace {
+
+// The style's picture of a scroll bar or slider as it stands.
+QStyleOptionSlider sliderOption(QAbstractSlider* c) {
+  QStyleOptionSlider o;
+  o.initFrom(c);
+  o.orientation = c->orientation();
+  o.minimum = c->minimum();
+  o.maximum = c->maximum();
+  o.sliderPosition = c->sliderPosition();
+  o.sliderValue = c->value();
+  o.singleStep = c->singleStep();
+  o.pageStep = c->pageStep();
+  o.subControls = QStyle::SC_All;
+  if (qobject_cast<QScrollBar*>(c)) {
+    o.upsideDown = c->invertedAppearance();
+  } else {
+    o.upsideDown = c->orientation() == Qt::Horizontal ? c->invertedAppearance() : !c->invertedAppearance();
+  }
+  return o;
+}
+
+struct SliderParts {
+  QRect groove, handle;
+};
+
+SliderParts partsOf(QAbstractSlider* c, const QStyleOptionSlider& o) {
+  QStyle* s = c->style();
+  if (qobject_cast<QScrollBar*>(c)) {
+    return {s->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, c),
+            s->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, c)};
+  }
+  return {s->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderGroove, c),
+          s->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, c)};
+}
+
+}  // namespace
+
+bool clickScrollPart(QAbstractSlider* control, ScrollPart part) {
+  if (!control) return detail::fail("no scroll bar or slider"), false;
+  const QStyleOptionSlider o = sliderOption(control);
+  const bool lower = part == ScrollPart::LineUp || part == ScrollPart::PageUp;
+  QPoint at;
+  if (qobject_cast<QScrollBar*>(control)) {
+    QStyle::SubControl sc = part == ScrollPart::LineUp     ? QStyle::SC_ScrollBarSubLine
+                            : part == ScrollPart::LineDown ? QStyle::SC_ScrollBarAddLine
+                            : part == ScrollPart::PageUp   ? QStyle::SC_ScrollBarSubPage
+                                                           : QStyle::SC_ScrollBarAddPage;
+    const QRect r = control->style()->subControlRect(QStyle::CC_ScrollBar, &o, sc, control);
+    if (r.isEmpty()) return detail::fail("the scroll bar shows no such part"), false;
+    at = r.center();
+  } else {
+    if (part == ScrollPart::LineUp || part == ScrollPart::LineDown) return detail::fail("a slider has no arrows"), false;
+    const SliderParts p = partsOf(control, o);
+    // The side of the thumb that holds the lower positions.
+    const bool lowFirst = !o.upsideDown;
+    const bool before = lower == lowFirst;
+    if (o.orientation == Qt::Horizontal) {
+      at = QPoint(before ? (p.groove.left() + p.handle.left()) / 2 : (p.handle.right() + p.groove.right()) / 2,
+                  p.handle.center().y());
+    } else {
+      at = QPoint(p.handle.center().x(),
+                  before ? (p.groove.top() + p.handle.top()) / 2 : (p.handle.bottom() + p.groove.bottom()) / 2);
+    }
+  }
+  detail::clickAt(control, at);
+  return true;
+}
+
+bool dragThumb(QAbstractSlider* control, int to, int steps) {
+  if (!control) return detail::fail("no scroll bar or slider"), false;
+  const QStyleOptionSlider o = sliderOption(control);
+  const SliderParts p = partsOf(control, o);
+  const bool horizontal = o.orientation == Qt::Horizontal;
+  const int span = horizontal ? p.groove.width() - p.handle.width() : p.groove.height() - p.handle.height();
+  if (span <= 0 || p.handle.isEmpty()) return detail::fail("the thumb cannot move"), false;
+  auto pixel = [&](int v) { return QStyle::sliderPositionFromValue(o.minimum, o.maximum, v, span, o.upsideDown); };
+  const QPoint start = p.handle.center();
+  const int delta = pixel(std::clamp(to, o.minimum, o.maximum)) - pixel(o.sliderPosition);
+  const QPoint end = horizontal ? start + QPoint(delta, 0) : start + QPoint(0, delta);
+  mouseTo(control, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) {
+    mouseTo(control, QEvent::MouseMove, start + (end - start) * i / steps, Qt::NoButton, Qt::LeftButton);
+  }
+  mouseTo(control, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+  return true;
 }
 
 }  // namespace plat::ui::script

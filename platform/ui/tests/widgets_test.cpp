@@ -179,6 +179,12 @@ TEST(Icons, ProgramsGiveTheIconOfTheirDesktopEntry) {
   EXPECT_EQ(icons::ofProgram("/opt/tools/viewer", 32), 0u);  // not in the entry's own group
   EXPECT_EQ(icons::ofProgram("/opt/tools/none", 32), 0u);
   qunsetenv("XDG_DATA_HOME");
+  // A file's type gives an icon even without an icon theme: the style's.
+  ASSERT_TRUE(testkit::writeFile(data + "/notes.txt", "text\n"));
+  const icons::HICON file = icons::ofFile(data + "/notes.txt", 16);
+  ASSERT_NE(file, 0u);
+  EXPECT_EQ(icons::image(file).size(), QSize(16, 16));
+  EXPECT_TRUE(icons::destroy(file));
   EXPECT_TRUE(icons::destroy(small));
   EXPECT_FALSE(icons::destroy(small));
   EXPECT_TRUE(icons::destroy(large));

@@ -373,11 +373,12 @@ void onEnter(Front& f) {
     w->command(id);
 }
 
-// The invisible first and last edits pass the focus on (tab wrap).
+// The invisible first and last edits pass the focus on (tab wrap): on to
+// the preview's scroll bars while they are shown, else round to the other
+// end of this window.
 void wrapFocus(Front& f, bool first) {
-  plat::ui::FormWindow* w = win(f);
-  if (first) w->GotoDlgCtrl(panel().config.ZoomInOut ? para::ZoomOut : para::Exit);
-  else w->GotoDlgCtrl(para::ImageType);
+  if (PreviewFocusBar(f, !first)) return;
+  ParameterFocusEnd(f, first);
 }
 
 void connect(Front& f) {
@@ -421,6 +422,15 @@ void connect(Front& f) {
 }
 
 }  // namespace
+
+void ParameterFocusEnd(Front& f, bool last) {
+  plat::ui::FormWindow* w = win(f);
+  if (!w) return;
+  if (!last) return w->GotoDlgCtrl(para::ImageType);
+  // A zoom button at its limit is disabled: the other one takes the focus.
+  if (!panel().config.ZoomInOut) return w->GotoDlgCtrl(para::Exit);
+  w->GotoDlgCtrl(w->IsDlgItemEnabled(para::ZoomOut) ? para::ZoomOut : para::ZoomIn);
+}
 
 bool ValidNumberText(const std::string& text) {
   if (text.size() > 7) return false;

@@ -13,6 +13,7 @@
 #include <plat/ui/surface_view.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,8 +30,18 @@ class PreviewView : public QWidget {
   PreviewView(Front& f, QWidget* parent) : QWidget(parent), f_(f) {
     setObjectName("cSCNpimg");
     setMouseTracking(true);
+    // The tab order: the first invisible edit, the bars, the last edit.
+    first_ = makeWrapEdit(pimg::WrapFirst);
     vbar_ = makeBar(Qt::Vertical, pimg::VScroll);
     hbar_ = makeBar(Qt::Horizontal, pimg::HScroll);
+    last_ = makeWrapEdit(pimg::WrapLast);
+  }
+
+  bool focusBar(bool vertical) {
+    QScrollBar* bar = vertical ? vbar_ : hbar_;
+    if (!bar->isVisible()) return false;
+    bar->setFocus(Qt::TabFocusReason);
+    return true;
   }
 
   PreviewState state;
@@ -51,11 +62,25 @@ class PreviewView : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  // The invisible edits pass the focus on to the parameter window's ends.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn && (o == first_ || o == last_)) ParameterFocusEnd(f_, o == first_);
+    return QWidget::eventFilter(o, e);
+  }
 
  private:
+  QLineEdit* makeWrapEdit(int id) {
+    auto* edit = new QLineEdit(this);
+    plat::ui::setControlId(edit, id);
+    edit->setGeometry(0, 0, 0, 0);
+    edit->setFocusPolicy(Qt::TabFocus);
+    edit->installEventFilter(this);
+    return edit;
+  }
   QScrollBar* makeBar(Qt::Orientation o, int id) {
     auto* bar = new QScrollBar(o, this);
     plat::ui::setControlId(bar, id);
+    bar->setFocusPolicy(Qt::TabFocus);  // the arrow keys scroll
     bar->hide();
     QObject::connect(bar, &QScrollBar::valueChanged, this, [this, o](int v) {
       (o == Qt::Horizontal ? state.hpos : state.vpos) = v;
@@ -65,6 +90,16 @@ class PreviewView : public QWidget {
   }
   bool inImage(QPoint p) const {
     return p.x() >= state.left && p.x() < state.right && p.y() >= state.top && p.y() < state.bottom;
+  }
+  // The image rectangle on the screen, or the line of it through `p` (an
+  // edge drag holds the pointer there).
+  QRect imageOnScreen() const {
+    return QRect(mapToGlobal(QPoint(state.left, state.top)), QSize(state.right - state.left, state.bottom - state.top));
+  }
+  QRect lineOnScreen(QPoint p, bool horizontal) const {
+    const QRect image = imageOnScreen();
+    const QPoint at = mapToGlobal(p);
+    return horizontal ? QRect(image.left(), at.y(), image.width(), 1) : QRect(at.x(), image.top(), 1, image.height());
   }
   int viewX(int x) const { return x + state.hpos; }
   int viewY(int y) const { return y + state.vpos; }
@@ -92,8 +127,10 @@ class PreviewView : public QWidget {
   void release(int x, int y);
 
   Front& f_;
+  QLineEdit* first_;
   QScrollBar* vbar_;
   QScrollBar* hbar_;
+  QLineEdit* last_;
   AreaDrag drag_;
   Handle hover_ = Handle::None;
   QPoint press_;
@@ -190,7 +227,7 @@ void PreviewView::mousePressEvent(QMouseEvent* e) {
   Trace("<<<SCNpimgDLG() WM_LBUTTONDOWN");
   press_ = e->position().toPoint();
   if (!inImage(press_)) return;
-  plat::ui::confinePointer(this);
+  plat::ui::setPointerClip(imageOnScreen());
   pressed_ = true;
 }
 
@@ -234,6 +271,8 @@ void PreviewView::mouseMoveEvent(QMouseEvent* e) {
       return;
     }
     dragging_ = true;
+    if (hover_ == Handle::Left || hover_ == Handle::Right) plat::ui::setPointerClip(lineOnScreen(press_, true));
+    if (hover_ == Handle::Top || hover_ == Handle::Bottom) plat::ui::setPointerClip(lineOnScreen(press_, false));
   }
   int x = at.x(), y = at.y();
   autoScroll(x, y);
@@ -307,5 +346,6 @@ bool PreviewDragging(const Front& f) { return f.preview && f.preview->dragging()
 void PreviewEndDrag(Front& f) {
   if (f.preview) f.preview->endDrag();
 }
+bool PreviewFocusBar(Front& f, bool vertical) { return f.preview && f.preview->focusBar(vertical); }
 
 }  // namespace operface

@@ -27,6 +27,7 @@ inline constexpr int WrapFirst = 6400, WrapLast = 6401;
 // Preview controls.
 namespace pimg {
 inline constexpr int VScroll = 6144, HScroll = 6145;
+inline constexpr int WrapFirst = 6400, WrapLast = 6401;
 }
 
 // The parameter window: described (its height, which the front window's
@@ -41,6 +42,9 @@ void ParameterRefresh(Front& f);
 void ParameterChoosePaperAgain(Front& f);
 // Menu command 0x5A0.
 void ParameterReset(Front& f);
+// The focus to the parameter window's last button (the zoom buttons' last
+// enabled one, or Exit), or to its first control, the image type list.
+void ParameterFocusEnd(Front& f, bool last);
 
 // The preview window.
 void CreatePreviewWindow(Front& f);
@@ -54,6 +58,9 @@ void PreviewRepaint(Front& f);
 bool PreviewDragging(const Front& f);
 // Ends a drag as a button up at the pointer (the front window deactivated).
 void PreviewEndDrag(Front& f);
+// The focus to the preview's vertical or horizontal scroll bar; false when
+// the bars are hidden (no scroll mode).
+bool PreviewFocusBar(Front& f, bool vertical);
 
 // The tone windows: opened by their menu command (a beep when open).
 void OpenToneWindow(Front& f, uint16_t id);

@@ -1,9 +1,14 @@
 // The scanner host with the real panel and the simulated scanner, in this
 // process: started without arguments from the driver folder, it opens the
-// panel as a window; the panel's Exit command ends the run; a start
-// without a device shows the configured box.
+// panel as a window; the panel's Exit command ends the run; a scan of an
+// area chosen with clicks, stand-alone into a file and, with the host as a
+// process of its own, into a TWAIN application; a start without a device
+// shows the configured box.
+#include "capabilities.h"
 #include "host.h"
 #include "host_fixture.h"
+#include "local_host.h"
+#include "panel_clicks.h"
 
 #include <gtest/gtest.h>
 #include <plat/imagekit.h>
@@ -15,17 +20,24 @@
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
+#include <testkit/twain_app.h>
 #include <testkit/wait.h>
 
 #include <scanner/operface.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -57,18 +69,15 @@ class HostPanelTest : public scanhost::testing::ScanHostTest {
   QString startFolder;
 };
 
-plat::ui::FormWindow* shownFront() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->objectName() == "cSCNFront") return static_cast<plat::ui::FormWindow*>(w);
-  return nullptr;
-}
+using operface::testing::Shown;
+using operface::testing::ShownFront;
 
 TEST_F(HostPanelTest, TheHostOpensThePanelAndItsExitEndsTheRun) {
   startDevice();
   std::string caption, hostTitle;
   bool chosen = false;
   const int code = runHost([&] {
-    plat::ui::FormWindow* front = shownFront();
+    plat::ui::FormWindow* front = ShownFront();
     if (!front || chosen) return;
     chosen = true;
     caption = front->windowTitle().toStdString();
@@ -82,7 +91,7 @@ TEST_F(HostPanelTest, TheHostOpensThePanelAndItsExitEndsTheRun) {
   EXPECT_TRUE(caption.starts_with("QLS Scanner ")) << caption;
   EXPECT_GT(caption.size(), std::string("QLS Scanner ").size());
   EXPECT_EQ(hostTitle, caption);
-  EXPECT_EQ(shownFront(), nullptr);
+  EXPECT_EQ(ShownFront(), nullptr);
   EXPECT_EQ(msg::findWindow("qtscmain", nullptr), 0u);
 }
 
@@ -102,70 +111,31 @@ TEST_F(HostPanelTest, TheProgramOpensThePanelWindow) {
   EXPECT_EQ(host.exitCode(), 0u);
 }
 
-bool shown(const char* className) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->objectName() == className) return true;
-  return false;
-}
-
 // Stand-alone with the simulated scanner: Preview fills the preview, a drag
 // selects an area and Scan writes exactly that area into the file the
 // scripted save dialog names.
 TEST_F(HostPanelTest, PreviewDragAndScanIntoAFile) {
   startDevice();
-  // The host's panel, loaded again by name: its exports read its state.
-  plat::Library lib = plat::Library::load(plat::path::programFolder() + "/Operface.so");
-  ASSERT_TRUE(lib);
-  auto getParameter = reinterpret_cast<scanner::OperfaceGetParameterFn>(lib.symbol("OperfaceGetParameter"));
-  ASSERT_NE(getParameter, nullptr);
   const std::string path = (startFolder + "/area.tif").toStdString();
   plat::ui::script::Script script;
   script.saveFile(path, 1);
-  int step = 0;
-  scanner::E_ManInfo chosen{};
-  const auto params = [&] {
-    scanner::E_ManInfo m{};
-    getParameter(&m);
-    return m;
-  };
+  operface::testing::PanelClicks clicks(0, 0, startFolder + "/artefacts");
+  bool exited = false;
   const int code = runHost([&] {
-    plat::ui::FormWindow* front = shownFront();
-    if (!front || shown("cSCNexec")) return;
-    auto* para = front->findChild<plat::ui::FormWindow*>("cSCNpara");
-    QWidget* view = front->findChild<QWidget*>("cSCNpimg");
-    if (!para || !view) return;
-    plat::ui::script::DialogDriver d(para);
+    clicks.step();
     struct stat st;
-    switch (step) {
-      case 0:
-        d.click(21);  // Preview
-        step = 1;
-        break;
-      case 1: {
-        if (params().Prescan.PreviewBits == 0) return;
-        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(40, 50));
-        for (const QPoint at : {QPoint(45, 55), QPoint(120, 150)}) {
-          QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-          QApplication::sendEvent(view, &e);
-        }
-        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(120, 150));
-        chosen = params();
-        QDir().mkpath(startFolder + "/artefacts");
-        EXPECT_TRUE(plat::ui::renderWidget(*front).save(startFolder + "/artefacts/operface_host_preview.png"));
-        d.click(20);  // Scan
-        step = 2;
-        break;
-      }
-      case 2:
-        if (::stat(path.c_str(), &st) != 0) return;
-        plat::ui::script::DialogDriver(front).chooseMenuCommand(0x9999);
-        step = 3;
-        break;
-      default: break;
-    }
+    if (!clicks.done() || exited || ::stat(path.c_str(), &st) != 0) return;
+    // The file appears while the scan still runs; the panel's menus come
+    // back once it has ended.
+    plat::ui::FormWindow* front = ShownFront();
+    auto* bar = front ? front->findChild<QMenuBar*>() : nullptr;
+    if (!bar || !bar->isEnabled() || Shown("cSCNexec")) return;
+    plat::ui::script::DialogDriver(front).chooseMenuCommand(0x9999);
+    exited = true;
   });
   EXPECT_EQ(code, 0);
-  ASSERT_EQ(step, 3);
+  ASSERT_TRUE(exited);
+  const scanner::E_ManInfo& chosen = clicks.chosen();
   EXPECT_GT(chosen.Area.Left, 0u);
   EXPECT_GT(chosen.Area.Top, 0u);
   plat::imagekit::Probe probe;
@@ -173,6 +143,72 @@ TEST_F(HostPanelTest, PreviewDragAndScanIntoAFile) {
   EXPECT_EQ(probe.page.width, chosen.Area.Right - chosen.Area.Left + 1);
   EXPECT_EQ(probe.page.height, chosen.Area.Bottom - chosen.Area.Top + 1);
   EXPECT_TRUE(script.asked().size() == 1u);
+}
+
+// From a TWAIN application with ShowUI 1 through the source manager and the
+// source: the host, a process of its own, opens the panel, where an image
+// type and a resolution are chosen, Preview is clicked, an area dragged and
+// Scan clicked; the application's native transfer is that area at that
+// resolution and type.
+TEST_F(HostPanelTest, ATwainApplicationGetsTheAreaChosenOnThePanel) {
+  devsim::ScanSetup page;
+  page.runningPolls = 0;
+  startDevice({}, page);
+  // The table the host will build for this device: the entries to choose.
+  scanner::ScanTypeEntry type{};
+  {
+    scanhost::testing::LocalHost local;
+    std::string error;
+    ASSERT_TRUE(local.start(error)) << error;
+    ASSERT_EQ(scanhost::DevIfReadDevCap(local.host), 1);
+    ASSERT_GE(local.host.table.TypeNum, 2);
+    type = local.host.table.Types[1];
+    ASSERT_GE(type.ResolutionNum, 2);
+  }
+  linkTestLibrary("operface_clicking_host", "ClickingHost");
+  setKey("Device Interface", "Name", "ClickingHost");
+  const std::string record = rootPath("chosen.txt");
+  ::setenv("OPERFACE_CLICKS_TYPE", "1", 1);
+  ::setenv("OPERFACE_CLICKS_RESOLUTION", "1", 1);
+  ::setenv("OPERFACE_CLICKS_RECORD", record.c_str(), 1);
+
+  testkit::TwainApp app;
+  ASSERT_TRUE(app.openManager());
+  ASSERT_TRUE(app.findSource("QLS Scanner"));
+  const TW_UINT16 opened = app.open();  // the host takes the settings with its environment
+  for (const char* name : {"OPERFACE_CLICKS_TYPE", "OPERFACE_CLICKS_RESOLUTION", "OPERFACE_CLICKS_RECORD"})
+    ::unsetenv(name);
+  ASSERT_EQ(opened, TWRC_SUCCESS) << app.managerCondition();
+  ASSERT_EQ(app.enable(true), TWRC_SUCCESS);
+  EXPECT_TRUE(app.pumpUntil([&] { return app.noticed(MSG_XFERREADY); }, 120000));
+  TW_HANDLE dib = nullptr;
+  ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
+  TW_DIBHEADER head;
+  std::memcpy(&head, twGlobalLock(dib), sizeof head);
+  twGlobalUnlock(dib);
+  twGlobalFree(dib);
+  TW_PENDINGXFERS pending{};
+  EXPECT_EQ(app.call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+  TW_USERINTERFACE ui{};
+  EXPECT_EQ(app.call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+  EXPECT_EQ(app.close(), TWRC_SUCCESS);
+
+  uint32_t left = 0, top = 0, right = 0, bottom = 0, typeIndex = 0, resolution = 0;
+  FILE* f = std::fopen(record.c_str(), "r");
+  ASSERT_NE(f, nullptr) << "no Scan click";
+  ASSERT_EQ(std::fscanf(f, "%u %u %u %u %u %u", &left, &top, &right, &bottom, &typeIndex, &resolution), 6);
+  std::fclose(f);
+  EXPECT_EQ(typeIndex, 1u);
+  EXPECT_EQ(resolution, 1u);
+  EXPECT_GT(left, 0u);
+  EXPECT_GT(top, 0u);
+  EXPECT_EQ(head.biWidth, int32_t(right - left + 1));
+  EXPECT_EQ(head.biHeight, int32_t(bottom - top + 1));
+  EXPECT_EQ(head.biBitCount, type.BitDepth);
+  const scanner::ScanResEntry& r = type.Resolutions[1];
+  const double perMetre = (r.Unit == 1 ? r.XResolution : r.XResolution * 25.4) / 25.4 * 1000;
+  const double whole = std::floor(perMetre);
+  EXPECT_EQ(head.biXPelsPerMeter, int32_t(whole) + (perMetre - whole >= 0.5 ? 1 : 0));
 }
 
 TEST_F(HostPanelTest, AStartWithoutTheDeviceShowsTheInitialBox) {
@@ -183,7 +219,7 @@ TEST_F(HostPanelTest, AStartWithoutTheDeviceShowsTheInitialBox) {
   const std::vector<plat::ui::script::Asked> asked = script.asked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].caption, "Norvalent Scan");  // the configured name: no device named yet
-  EXPECT_EQ(shownFront(), nullptr);
+  EXPECT_EQ(ShownFront(), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
 #include <plat/ui/beep.h>
+#include <plat/ui/cursors.h>
 #include <plat/ui/form_window.h>
 #include <plat/ui/help.h>
 #include <plat/ui/metrics.h>
@@ -496,6 +497,9 @@ constexpr int AutoExposure = 19, Scan = 20, Preview = 21, ZoomIn = 22, ZoomOut =
 constexpr int Brightness = 6145, BrightnessBox = 4609, ImageType = 5632, Resolution = 5633, Paper = 5634, Unit = 5635;
 constexpr int Lock = 5888, Invert = 5889, Edge = 5890, SizeText = 5131, DataSize = 5132;
 }  // namespace para
+namespace pimg {
+constexpr int VScroll = 6144, HScroll = 6145;
+}  // namespace pimg
 
 void key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
 
@@ -787,6 +791,25 @@ TEST_F(PanelTest, AreaSelectionWithTheMouse) {
   QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(60, 60));
   EXPECT_EQ(params().Sel.Right_W, 825);
   EXPECT_EQ(params().Sel.Left_W, 0);
+  // The pointer is held in the image while the button is down, on the
+  // line through the press point while an edge is dragged.
+  const QRect image(view->mapToGlobal(QPoint(17, 17)), QSize(207, 292));  // A4 at 25 dots per inch
+  QTest::mousePress(view, Qt::LeftButton, {}, a);
+  EXPECT_EQ(plat::ui::pointerClip(), image);
+  for (const QPoint at : {a + QPoint(5, 5), b}) {
+    QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &e);
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+  EXPECT_NE(plat::ui::pointerClip(), image) << "free again";
+  QTest::mouseMove(view, {120, 100});
+  QTest::mousePress(view, Qt::LeftButton, {}, {120, 100});
+  QMouseEvent edge(QEvent::MouseMove, QPoint(100, 100), view->mapToGlobal(QPoint(100, 100)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(view, &edge);
+  EXPECT_EQ(plat::ui::pointerClip(), QRect(image.left(), view->mapToGlobal(QPoint(0, 100)).y(), 207, 1));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, {100, 100});
+  settle();
 }
 
 TEST_F(PanelTest, ToneWindowsChangeAtOnceAndCloseUndoes) {
@@ -959,6 +982,33 @@ TEST(PanelGeometry, PreviewSizesConversionsAndCentring) {
 
 // Zooming in with a small area in the lower right corner: the view
 // scrolls so that the area is centred, within the image.
+// Tab goes round the panel: from the parameter window's last button into
+// the preview's scroll bars while they are shown and on to the image type
+// list, Shift+Tab the other way; without them it wraps within the
+// parameter window, to the zoom button that is enabled.
+TEST_F(PanelTest, TabGoesRoundThroughThePreviewsScrollBars) {
+  DialogDriver d = openPanel();
+  ASSERT_TRUE(d);
+  const auto tab = [](bool back) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName().toInt() : 0;
+  };
+  d.window()->findChild<QWidget*>(QString::number(para::ImageType))->setFocus();
+  EXPECT_EQ(tab(true), para::ZoomIn) << "Zoom Out is disabled at 25 dots per inch";
+  EXPECT_EQ(tab(false), para::ImageType);
+
+  d.click(para::ZoomIn);
+  E_ManInfo m = previewBlock(50, MMPR_ZOOMREQ);
+  p.SetParameter(&m);
+  ASSERT_TRUE(view->findChild<QScrollBar*>(QString::number(pimg::HScroll))->isVisible());
+  d.window()->findChild<QWidget*>(QString::number(para::ZoomOut))->setFocus();
+  for (const int next : {pimg::VScroll, pimg::HScroll, para::ImageType}) EXPECT_EQ(tab(false), next);
+  for (const int back : {pimg::HScroll, pimg::VScroll, para::ZoomOut}) EXPECT_EQ(tab(true), back);
+  settle();
+}
+
 TEST_F(PanelTest, ZoomCentresTheAreaInTheScrolledView) {
   DialogDriver d = openPanel();
   ASSERT_TRUE(d);

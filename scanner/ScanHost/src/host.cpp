@@ -381,22 +381,24 @@ int RunScanHost(const std::vector<std::string>& args, const Routines& routines) 
     msg::postMessage(running, WM_ACTIVATE, 1, 0);
     return 0;
   }
-  // The panel's windows are Qt windows of this thread, so the message loop
-  // is Qt's event loop serving the thread's queue.
-  static int argc = 1;
-  static char name[] = "ScanHost";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
+  std::unique_ptr<QApplication> app;  // ends after the host
   auto host = std::make_unique<Host>(routines);
   host->ExecMd = ExecModeOf(args);
   Host* h = host.get();
+  // The window first: the TWAIN source that started this program looks for
+  // it for two seconds, and messages wait in the queue until the loop runs.
   msg::Window window;
   if (msg::Window::create(kHostWindowClass, "",
                           [h](HWND hwnd, uint32_t m, uint64_t w, int64_t l) { return h->Proc(hwnd, m, w, l); },
                           window) != plat::ipc::Result::Ok)
     return 0;
+  // The panel's windows are Qt windows of this thread, so the message loop
+  // is Qt's event loop serving the thread's queue.
+  static int argc = 1;
+  static char name[] = "ScanHost";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
   plat::qt::MessagePump pump;
   // While the panel is open every message goes to it first.
   pump.setFilter([h](const msg::Msg& m) {

@@ -92,7 +92,7 @@ TEST_F(FileMapScanTest, TheSourceGetsEveryLineOfEveryPage) {
     page.chunks = c.chunks;
     if (c.rotation % 2) std::swap(page.width, page.height);
     page.rotation = c.rotation;
-    startDevice({}, page);
+    startCaseDevice(&c == cases, page);
     std::optional<LocalHost> holder;  // ended before the chain
     LocalHost& local = holder.emplace();
     ASSERT_TRUE(startLocal(local, uint8_t(c.type), true, c.invert));

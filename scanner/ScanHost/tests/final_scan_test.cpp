@@ -121,7 +121,7 @@ TEST_F(FinalScanTest, TheDevicesPageIntoTheNamedFile) {
     page.chunks = {4000, 7, 333};
     if (c.rotation % 2) std::swap(page.width, page.height);
     page.rotation = c.rotation;
-    startDevice({}, page);
+    startCaseDevice(&c == cases, page);
     std::optional<LocalHost> holder;  // ended before the chain
     LocalHost& local = holder.emplace();
     ASSERT_TRUE(startLocal(local, uint8_t(c.type), c.invert));
@@ -220,7 +220,7 @@ TEST_F(FinalScanTest, AScanThatEndsEarlyLeavesNoFileAndDropsTheJob) {
     page.imageType = 7;
     page.width = int(kWidth);
     page.height = int(kHeight);
-    page.runningPolls = 5;  // the page comes late
+    page.runningPolls = c.cancel ? 1 : 0;  // the page comes late for the cancel
     startDevice({}, page, c.faults);
     std::optional<LocalHost> holder;
     LocalHost& local = holder.emplace();

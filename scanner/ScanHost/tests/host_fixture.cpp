@@ -79,12 +79,19 @@ void ScanHostTest::startDevice(const devsim::ScannerCaps& caps, const devsim::Sc
                                const std::string& faults) {
   devsim::ChainOptions o;
   o.profile.extendedItems = devsim::scannerCapabilityItems(caps);
-  o.faults = faults;
+  o.faults = (answersAtOnce ? "any direct\n" : "") + faults;
   o.beforeStart = [setup](devsim::Device& d) { devsim::installScanner(d, setup); };
   ASSERT_TRUE(chain.start(plat::path::suiteRoot(), o)) << chain.error();
   // The install linked the shipped drvcfg.cfg and panel again.
   writeConfig();
   usePanel(panel_);
+  deviceInstalled();
+}
+
+void ScanHostTest::startCaseDevice(bool firstCase, devsim::ScanSetup setup) {
+  answersAtOnce = !firstCase;
+  if (!firstCase) setup.runningPolls = 0;
+  startDevice({}, setup);
 }
 
 void ScanHostTest::writeConfig() {

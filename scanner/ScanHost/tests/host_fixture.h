@@ -54,6 +54,16 @@ class ScanHostTest : public testkit::SuiteRootTest {
   void startDevice(const devsim::ScannerCaps& caps = {}, const devsim::ScanSetup& setup = {},
                    const std::string& faults = "");
   devsim::DeviceChain chain;
+  // The device answers each command at once; false: first an
+  // acknowledgement, then the answer when the link asks for it (which the
+  // link does 200 ms later), as a device that is busy with each command.
+  bool answersAtOnce = true;
+  // The device of one case of a table: the first case's acknowledges each
+  // command and scans into its memory for the polls `setup` gives, the
+  // others' answer at once with the page ready.
+  void startCaseDevice(bool firstCase, devsim::ScanSetup setup);
+  // After the device's install has linked the shipped files again.
+  virtual void deviceInstalled() {}
 
   std::string folder;
   std::string panelLog;

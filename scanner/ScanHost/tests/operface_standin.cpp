@@ -2,7 +2,8 @@
 // entries, appends one line per call to $OPERFACE_STANDIN_LOG, fails the
 // entries that $OPERFACE_STANDIN_FAIL names, and after an entry posts the
 // messages that $OPERFACE_STANDIN_POST gives ("Entry:0x4CA,...") to its
-// owner.  Built twice: interface version 2 (with OperfaceMsgProc) and 1.
+// owner; in the entry that $OPERFACE_STANDIN_EXIT names the process ends at
+// once, as a host killed there.  Built twice: interface version 2 (with OperfaceMsgProc) and 1.
 #include <scanner/operface.h>
 
 #include <plat/export.h>
@@ -44,6 +45,8 @@ std::string env(const char* name) {
 void record(const std::string& line) {
   const std::string path = env("OPERFACE_STANDIN_LOG");
   if (!path.empty()) plat::file::appendTo(path, line + "\n");
+  const std::string exit = env("OPERFACE_STANDIN_EXIT");
+  if (!exit.empty() && (line == exit || line.starts_with(exit + " "))) std::_Exit(9);
 }
 
 bool fails(const char* entry) {

@@ -236,7 +236,7 @@ TEST_F(PreviewTest, APrescanOfTheDevicePageInBothModes) {
       std::swap(page.width, page.height);
       page.rotation = c.rotation;
     }
-    startDevice({}, page);
+    startCaseDevice(&c == cases, page);
     std::optional<LocalHost> holder;  // ended before the chain
     LocalHost& local = holder.emplace();
     ASSERT_TRUE(startLocal(local, true));
@@ -320,7 +320,7 @@ TEST_F(PreviewTest, TheDevicesRefusalsAndACancelEndThePrescan) {
     page.imageType = 22;
     page.width = 294;
     page.height = 444;
-    page.runningPolls = 3;  // the page comes late
+    page.runningPolls = c.cancel ? 1 : 0;  // the page comes late for the cancel
     startDevice({}, page, c.faults);
     std::optional<LocalHost> holder;  // ended before the chain
     LocalHost& local = holder.emplace();

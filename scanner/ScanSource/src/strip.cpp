@@ -22,9 +22,10 @@ namespace {
 namespace msg = plat::message;
 using namespace scanner;
 
-// How often the done flag is looked at; the wait also ends at once when
-// the host's process ends.
-constexpr uint32_t kDonePollMs = 1;
+// The done flag is looked at every 100 microseconds, whether the host is
+// still there every tenth look.
+constexpr auto kDonePoll = std::chrono::microseconds(100);
+constexpr int kLooksPerHostCheck = 10;
 
 bool ownedFolder(const std::string& folder) {
   struct stat st;
@@ -37,14 +38,6 @@ uint8_t loadByte(const uint8_t* p) { return std::atomic_ref<const uint8_t>(*p).l
 bool hostGone() {
   TwnIfSession& s = Session();
   return !msg::isWindow(s.hDevIF) || (s.ScanHostProcess && !s.ScanHostProcess->running());
-}
-
-void waitAMoment() {
-  if (const auto& p = Session().ScanHostProcess) {
-    p->wait(kDonePollMs);
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kDonePollMs));
-  }
 }
 
 bool makeMapping(const char* name, size_t size, plat::ipc::FileMapping& m, plat::ipc::MappedView& v) {
@@ -109,12 +102,16 @@ StripScan::Outcome StripScan::request(uint32_t wanted, uint32_t before) {
   p[offsetof(DevIfFileMapScn, NextPage)] = 0;
   p[offsetof(DevIfFileMapScn, Done)] = 0;
   replyView_.data()[0] = 0;
+  taken_ = false;
+  // A host that went away during the send may have started the scan: the
+  // request is broken, not merely refused.
   if (msg::sendMessage(Session().hDevIF, DIF_FILEMAPSCN, 0, 0) != plat::ipc::Result::Ok ||
       replyView_.data()[0] != 1)
-    return Outcome::NotTaken;
-  while (loadByte(p + offsetof(DevIfFileMapScn, Done)) != 1) {
-    if (hostGone()) return Outcome::Broken;
-    waitAMoment();
+    return hostGone() ? Outcome::Broken : Outcome::NotTaken;
+  taken_ = true;
+  for (int look = 0; loadByte(p + offsetof(DevIfFileMapScn, Done)) != 1; ++look) {
+    if (look % kLooksPerHostCheck == 0 && hostGone()) return Outcome::Broken;
+    std::this_thread::sleep_for(kDonePoll);
   }
   DevIfFileMapScn r;
   std::memcpy(&r, p, sizeof r);

@@ -27,7 +27,7 @@ class StripScan {
     NotTaken,   // the file, a mapping or ScanHost's reply failed: nothing started
     Stopped,    // ScanHost ended the scan (status() says how)
     Unreadable, // done, but the strip file cannot be read
-    Broken,     // ScanHost went away, or its record does not fit the request
+    Broken,     // ScanHost went away (during the send too), or its record does not fit the request
   };
 
   StripScan() = default;
@@ -45,6 +45,8 @@ class StripScan {
   // After Delivered: the lines, BytesPerRow apart, and what ScanHost said.
   const uint8_t* lines() const { return view_.data(); }
   uint8_t status() const { return status_; }
+  // ScanHost answered the last request with 1.
+  bool taken() const { return taken_; }
   bool morePages() const { return morePages_; }
   uint16_t colorCount() const { return colorCount_; }
   const uint8_t (*colors() const)[3] { return colors_; }
@@ -60,6 +62,7 @@ class StripScan {
   plat::ipc::FileMapping record_, reply_;
   plat::ipc::MappedView recordView_, replyView_;
   uint8_t status_ = 0;
+  bool taken_ = false;
   bool morePages_ = false;
   uint16_t colorCount_ = 0;
   uint8_t colors_[256][3] = {};

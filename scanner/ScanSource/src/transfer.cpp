@@ -214,7 +214,7 @@ void ImageMemXfer(TwnIfSession& s, TW_IMAGEMEMXFER& x) {
   if (strip.open(g, para, wanted)) {
     TwnIfLog("[Twain I/F] DIF_FILEMAPSCN message send.");
     o = strip.request(wanted, s.MemLinesDone);
-    if (o != Outcome::NotTaken) TwnIfLog("[Twain I/F] DIF_FILEMAPSCN message process success.");
+    if (strip.taken()) TwnIfLog("[Twain I/F] DIF_FILEMAPSCN message process success.");
   }
   if (o != Outcome::Delivered) {
     unlock();

@@ -1,13 +1,15 @@
 // A scan as the suite's applications make it: Adjunct's acquisition over
 // the real source manager takes the default source, this one, and hands
-// the owner window the bitmap of the simulated scanner's page.  A first
-// session sets the frame; the scanner host keeps it for the next one.
+// the owner window the bitmap of the simulated scanner's page, in black and
+// white, 256 greys and 16M colours, the JPEG pages within the codec's loss.
+// A first session sets the frame; the scanner host keeps it for the next one.
 #include "source_fixture.h"
 
 #include <adjunct/twap.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,90 +17,131 @@ namespace {
 namespace msg = plat::message;
 using namespace scansource::testing;
 
-constexpr uint32_t kPageWidth = 160, kPageHeight = 120;
+constexpr uint32_t kPageWidth = 160, kPageHeight = 120, kScanDpi = 300;
 constexpr uint32_t kNoticeBase = msg::WM_USER + 600;
 constexpr uint32_t kImageNotice = kNoticeBase + 8;
 
-class AdjunctScanTest : public SourceTest {};
+class AdjunctScanTest : public SourceTest {
+ protected:
+  // TWAPScanImage into an owner window, with the pixel type negotiated and
+  // checked; the packed DIB the window received.
+  std::vector<uint8_t> acquire(TW_UINT16 pixelType) {
+    std::vector<uint8_t> dib;
+    plat::Library adjunct = plat::Library::load("Adjunct.dll");
+    EXPECT_TRUE(adjunct.loaded()) << adjunct.error();
+    const auto initEx = adjunct.function<decltype(&TWAPProcInitEx)>("TWAPProcInitEx");
+    const auto scan = adjunct.function<decltype(&TWAPScanImage)>("TWAPScanImage");
+    const auto procMessage = adjunct.function<decltype(&TWAPProcMessage)>("TWAPProcMessage");
+    const auto end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
+    if (!initEx || !scan || !procMessage || !end) {
+      ADD_FAILURE() << "Adjunct lacks an entry";
+      return dib;
+    }
+    msg::Window owner;
+    EXPECT_EQ(msg::Window::create(
+                  "AdjunctOwner", "Owner",
+                  [&](msg::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                    if (m == kImageNotice) {
+                      auto h = reinterpret_cast<TW_HANDLE>(w);
+                      const auto* b = static_cast<const uint8_t*>(twGlobalLock(h));
+                      dib.assign(b, b + twGlobalSize(h));
+                      twGlobalFree(h);
+                    }
+                    return 0;
+                  },
+                  owner),
+              msg::Result::Ok);
+    TWAP_APPINFO info{};
+    std::snprintf(info.szProductName, sizeof info.szProductName, "%s", "Digital Paperdesk");
+    info.wMajorNum = 2;
+    for (uint32_t i = 0; i < 11; ++i) {
+      const uint32_t m = kNoticeBase + i;
+      std::memcpy(reinterpret_cast<char*>(&info) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
+    }
+    TWAP_SCANPARAM bound{}, settings{};
+    settings.wPixelTypeNego = 1;
+    settings.wPixelType = pixelType;
+    settings.wPixelTypeFailAction = 3;
+    settings.wPixelTypeCheckAction = 3;
+    TwapWarningTexts texts{};
+    initEx(&bound, &info, &texts);
+    scan(owner.handle(), 0, &settings);
+    // The application's loop: every message to the library first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (dib.empty() && std::chrono::steady_clock::now() < until) {
+      msg::waitMessage(100);
+      msg::Msg m;
+      while (msg::peekMessage(m, msg::Peek::Remove))
+        if (procMessage(&m, owner.handle()) == 0) msg::dispatchMessage(m);
+    }
+    // Without its panel the source asks for no close: the application ends
+    // the session itself.
+    end(owner.handle());
+    return dib;
+  }
+};
 
 TEST_F(AdjunctScanTest, TheOwnerWindowGetsTheDevicesPage) {
-  devsim::ScanSetup page;
-  page.width = int(kPageWidth);
-  page.height = int(kPageHeight);
-  page.runningPolls = 0;
-  startDevice({}, page);
-  {
-    // The device's page as the frame, at the default 200 dots per inch.
-    TwainApp app;
-    opened(app);
-    TW_IMAGELAYOUT layout{};
-    ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
-    layout.Frame.Right = twFloatToFix32((kPageWidth + 0.25f) / 200);
-    layout.Frame.Bottom = twFloatToFix32((kPageHeight + 0.25f) / 200);
-    ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS) << app.condition();
-    ASSERT_EQ(app.close(), TWRC_SUCCESS);
-  }
+  struct Case {
+    const char* what;
+    int deviceType;
+    devsim::ScanCoding coding;
+    TW_UINT16 pixelType;
+    uint16_t bits;
+  } cases[] = {
+      {"black and white in MMR", 0, devsim::ScanCoding::MMR, TWPT_BW, 1},
+      {"256 greys", 7, devsim::ScanCoding::Raw, TWPT_GRAY, 8},
+      {"256 greys in JPEG", 7, devsim::ScanCoding::JPEG, TWPT_GRAY, 8},
+      {"16M colours in JPEG", 22, devsim::ScanCoding::JPEG, TWPT_RGB, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::ScanSetup page{.imageType = c.deviceType, .coding = c.coding, .width = int(kPageWidth),
+                           .height = int(kPageHeight)};
+    startCaseDevice(&c == cases, page);
+    {
+      TwainApp app;
+      opened(app);
+      prepare(app, c.pixelType, kScanDpi, kPageWidth, kPageHeight);
+      ASSERT_EQ(app.close(), TWRC_SUCCESS);
+    }
+    const std::vector<uint8_t> dib = acquire(c.pixelType);
 
-  plat::Library adjunct = plat::Library::load("Adjunct.dll");
-  ASSERT_TRUE(adjunct.loaded()) << adjunct.error();
-  const auto initEx = adjunct.function<decltype(&TWAPProcInitEx)>("TWAPProcInitEx");
-  const auto scan = adjunct.function<decltype(&TWAPScanImage)>("TWAPScanImage");
-  const auto procMessage = adjunct.function<decltype(&TWAPProcMessage)>("TWAPProcMessage");
-  const auto end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
-  ASSERT_TRUE(initEx && scan && procMessage && end);
-
-  std::vector<uint8_t> dib;
-  msg::Window owner;
-  ASSERT_EQ(msg::Window::create(
-                "AdjunctOwner", "Owner",
-                [&](msg::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
-                  if (m == kImageNotice) {
-                    auto h = reinterpret_cast<TW_HANDLE>(w);
-                    const auto* b = static_cast<const uint8_t*>(twGlobalLock(h));
-                    dib.assign(b, b + twGlobalSize(h));
-                    twGlobalFree(h);
-                  }
-                  return 0;
-                },
-                owner),
-            msg::Result::Ok);
-  TWAP_APPINFO info{};
-  std::snprintf(info.szProductName, sizeof info.szProductName, "%s", "Digital Paperdesk");
-  info.wMajorNum = 2;
-  for (uint32_t i = 0; i < 11; ++i) {
-    const uint32_t m = kNoticeBase + i;
-    std::memcpy(reinterpret_cast<char*>(&info) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
+    const size_t slots = c.bits == 24 ? 0 : size_t(1) << c.bits;
+    const size_t rowBytes = (kPageWidth * c.bits + 31) / 32 * 4, bits = 40 + 4 * slots;
+    ASSERT_GE(dib.size(), bits + rowBytes * kPageHeight);
+    TW_DIBHEADER head;
+    std::memcpy(&head, dib.data(), sizeof head);
+    EXPECT_EQ(head.biWidth, int32_t(kPageWidth));
+    EXPECT_EQ(head.biHeight, int32_t(kPageHeight));
+    EXPECT_EQ(head.biBitCount, c.bits);
+    EXPECT_EQ(head.biXPelsPerMeter, 11811) << "300 dots per inch";
+    // The device's page as its pixels: a JPEG page's are those it coded.
+    devsim::ScanSetup source = page;
+    source.coding = devsim::ScanCoding::Raw;
+    size_t lineBytes = 0;
+    const std::vector<uint8_t> want = devsim::expectedLines(source, 0, lineBytes);
+    const size_t used = c.bits == 1 ? kPageWidth / 8 : kPageWidth * c.bits / 8;
+    size_t differ = 0;
+    double loss = 0;
+    for (uint32_t y = 0; y < kPageHeight; ++y) {
+      const uint8_t* row = dib.data() + bits + (kPageHeight - 1 - y) * rowBytes;  // bottom row first
+      for (size_t i = 0; i < used; ++i) {
+        const uint8_t w = want[y * lineBytes + (c.bits == 24 ? i / 3 * 3 + 2 - i % 3 : i)];  // blue, green, red
+        differ += row[i] != w;
+        loss += std::abs(int(row[i]) - int(w));
+      }
+    }
+    if (c.coding == devsim::ScanCoding::JPEG) {
+      EXPECT_LT(loss / double(used * kPageHeight), 10.0) << "within the coding's loss";
+    } else {
+      EXPECT_EQ(differ, 0u);
+    }
+    if (c.bits == 8) {
+      EXPECT_EQ(dib[40 + 4 * 200], 200) << "a grey ramp";
+    }
+    chain.stop();
   }
-  TWAP_SCANPARAM bound{}, settings{};
-  TwapWarningTexts texts{};
-  initEx(&bound, &info, &texts);
-  scan(owner.handle(), 0, &settings);
-  // The application's loop: every message to the library first.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (dib.empty() && std::chrono::steady_clock::now() < until) {
-    msg::waitMessage(100);
-    msg::Msg m;
-    while (msg::peekMessage(m, msg::Peek::Remove))
-      if (procMessage(&m, owner.handle()) == 0) msg::dispatchMessage(m);
-  }
-  // Without its panel the source asks for no close: the application ends
-  // the session itself.
-  end(owner.handle());
-
-  ASSERT_GE(dib.size(), sizeof(TW_DIBHEADER));
-  TW_DIBHEADER head;
-  std::memcpy(&head, dib.data(), sizeof head);
-  ASSERT_GE(dib.size(), 40u + 8 + 20 * kPageHeight) << head.biWidth << "x" << head.biHeight << "x" << head.biBitCount;
-  EXPECT_EQ(head.biWidth, int32_t(kPageWidth));
-  EXPECT_EQ(head.biHeight, int32_t(kPageHeight));
-  EXPECT_EQ(head.biBitCount, 1);
-  EXPECT_EQ(head.biXPelsPerMeter, 7874);
-  size_t lineBytes = 0;
-  const std::vector<uint8_t> want = devsim::expectedLines(page, 0, lineBytes);
-  size_t differ = 0;
-  for (uint32_t y = 0; y < kPageHeight; ++y)
-    for (uint32_t i = 0; i < kPageWidth / 8; ++i) differ += dib[48 + (kPageHeight - 1 - y) * 20 + i] != want[y * lineBytes + i];
-  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(EntryTest, AnIncompleteConfigurationRefusesTheLoad) {
     {
       TwainApp app;
       ASSERT_TRUE(app.openManager());
-      EXPECT_EQ(app.findSource(), c.loads);
+      EXPECT_EQ(app.findSource(scansource::testing::kProduct), c.loads);
     }
     writeSourceConfig(sourceConfig());
     setKey("Device Interface", "Name", "ScanHost.exe");
@@ -148,7 +148,7 @@ constexpr Row kRows[] = {
     {"parent", DG_CONTROL, DAT_PARENT, MSG_OPENDSM, true, "PPPP"},
     // The manager takes DAT_NULL itself: only the library sees it here.
     {"null", DG_CONTROL, DAT_NULL, MSG_XFERREADY, true, "P---"},
-    {"image info", DG_IMAGE, DAT_IMAGEINFO, MSG_GET, true, "PPPP"},
+    {"image info", DG_IMAGE, DAT_IMAGEINFO, MSG_GET, true, "QQQS"},
     {"grey response", DG_IMAGE, DAT_GRAYRESPONSE, MSG_SET, true, "PPPP"},
     {"an unknown group", 0x0004, DAT_STATUS, MSG_GET, true, "PPPP"},
 };

@@ -45,6 +45,7 @@ class LinkTest : public SourceTest {
 
 TEST_F(LinkTest, ASessionWithTheHostThroughTheManager) {
   setKey("Driver Information", "DebugMode", "1");  // the host's lines too
+  answersAtOnce = false;  // a device that acknowledges each command
   startDevice();
   TwainApp app;
   opened(app);

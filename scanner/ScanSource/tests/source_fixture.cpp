@@ -1,11 +1,14 @@
 #include "source_fixture.h"
 
+#include "container_bytes.h"
+
 #include <scanner/records.h>
 
 #include <plat/path.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -30,11 +33,6 @@ void SourceTest::TearDown() {
 std::vector<std::string> SourceTest::sourceConfig(const std::string& debugMode) {
   return {"[Data Source Information]", "Manufacturer=RQTN", "ProductFamily=Norvalent-QLS", "Name=QLS Scanner",
           "DebugMode=" + debugMode};
-}
-
-void SourceTest::startDevice(const devsim::ScannerCaps& caps, const devsim::ScanSetup& setup) {
-  ScanHostTest::startDevice(caps, setup);
-  writeSourceConfig(sourceLines_);
 }
 
 void SourceTest::writeSourceConfig(const std::vector<std::string>& lines) {
@@ -74,12 +72,33 @@ std::optional<plat::process::Process> SourceTest::host() const {
 
 void SourceTest::ready(TwainApp& app) {
   ASSERT_TRUE(app.openManager());
-  ASSERT_TRUE(app.findSource()) << "the source is not among the manager's sources";
+  ASSERT_TRUE(app.findSource(kProduct)) << "the source is not among the manager's sources";
 }
 
 void SourceTest::opened(TwainApp& app) {
   ready(app);
   ASSERT_EQ(app.open(), TWRC_SUCCESS) << app.managerCondition() << "\n" << traceText();
+}
+
+TW_UINT16 SourceTest::setCap(TwainApp& app, TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
+  const Bytes in = oneValue(type, value);
+  TW_CAPABILITY c{cap, TWON_ONEVALUE, twGlobalAlloc(in.size())};
+  std::memcpy(c.hContainer, in.data(), in.size());
+  const TW_UINT16 rc = app.call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+  twGlobalFree(c.hContainer);
+  return rc;
+}
+
+void SourceTest::prepare(TwainApp& app, TW_UINT16 pixelType, uint32_t dpi, uint32_t width, uint32_t height) {
+  ASSERT_EQ(setCap(app, ICAP_PIXELTYPE, TWTY_UINT16, pixelType), TWRC_SUCCESS);
+  ASSERT_EQ(setCap(app, ICAP_XRESOLUTION, TWTY_FIX32, fix(int16_t(dpi))), TWRC_SUCCESS);
+  ASSERT_EQ(setCap(app, ICAP_YRESOLUTION, TWTY_FIX32, fix(int16_t(dpi))), TWRC_SUCCESS);
+  TW_IMAGELAYOUT layout{};
+  // A quarter pixel more, so that the fixed-point edges truncate to the page.
+  layout.Frame.Right = twFloatToFix32((float(width) + 0.25f) / float(dpi));
+  layout.Frame.Bottom = twFloatToFix32((float(height) + 0.25f) / float(dpi));
+  layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+  ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS) << app.condition();
 }
 
 }  // namespace scansource::testing

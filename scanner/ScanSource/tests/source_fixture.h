@@ -4,7 +4,7 @@
 // the current directory with its log on, and what the tests read back: the
 // state from the source's own trace, the host's process.
 #include "host_fixture.h"
-#include "twain_app.h"
+#include <testkit/twain_app.h>
 
 #include <plat/library.h>
 
@@ -15,6 +15,9 @@
 
 namespace scansource::testing {
 
+inline constexpr const char* kProduct = "QLS Scanner";
+using testkit::TwainApp;
+
 class SourceTest : public scanhost::testing::ScanHostTest {
  protected:
   void SetUp() override;
@@ -22,9 +25,9 @@ class SourceTest : public scanhost::testing::ScanHostTest {
 
   // Config.cfg of the current directory (the driver folder), CR LF lines.
   void writeSourceConfig(const std::vector<std::string>& lines);
-  // The simulated scanner; the device's install links the shipped files
-  // again, so Config.cfg is written anew.
-  void startDevice(const devsim::ScannerCaps& caps = {}, const devsim::ScanSetup& setup = {});
+  // The device's install links the shipped files again: Config.cfg is
+  // written anew.
+  void deviceInstalled() override { writeSourceConfig(sourceLines_); }
   // The shipped names with DebugMode.
   static std::vector<std::string> sourceConfig(const std::string& debugMode = "1");
   static std::string sourcePath();
@@ -41,6 +44,12 @@ class SourceTest : public scanhost::testing::ScanHostTest {
   // An application with the manager open and the source found.
   void ready(TwainApp& app);
   void opened(TwainApp& app);
+
+  // MSG_SET of a one-value capability.
+  static TW_UINT16 setCap(TwainApp& app, TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value);
+  // The pixel type at `dpi` dots per inch and the frame of a page of
+  // `width` x `height` pixels.
+  static void prepare(TwainApp& app, TW_UINT16 pixelType, uint32_t dpi, uint32_t width, uint32_t height);
 
  private:
   std::vector<std::string> sourceLines_;

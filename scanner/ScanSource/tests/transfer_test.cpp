@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -35,27 +36,7 @@ struct Rows {
 
 class TransferTest : public SourceTest {
  protected:
-  TW_UINT16 setCap(TwainApp& app, TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
-    const Bytes in = oneValue(type, value);
-    TW_CAPABILITY c{cap, TWON_ONEVALUE, twGlobalAlloc(in.size())};
-    std::memcpy(c.hContainer, in.data(), in.size());
-    const TW_UINT16 rc = app.call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
-    twGlobalFree(c.hContainer);
-    return rc;
-  }
-  // The device's page type as pixel type at 200 dots per inch, the frame
-  // that of the device's page.
-  void prepare(TwainApp& app, TW_UINT16 pixelType) {
-    ASSERT_EQ(setCap(app, ICAP_PIXELTYPE, TWTY_UINT16, pixelType), TWRC_SUCCESS);
-    ASSERT_EQ(setCap(app, ICAP_XRESOLUTION, TWTY_FIX32, fix(kDpi)), TWRC_SUCCESS);
-    ASSERT_EQ(setCap(app, ICAP_YRESOLUTION, TWTY_FIX32, fix(kDpi)), TWRC_SUCCESS);
-    TW_IMAGELAYOUT layout{};
-    // A quarter pixel more, so that the fixed-point edges truncate to the page.
-    layout.Frame.Right = twFloatToFix32((kWidth + 0.25f) / kDpi);
-    layout.Frame.Bottom = twFloatToFix32((kHeight + 0.25f) / kDpi);
-    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
-    ASSERT_EQ(app.call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS) << app.condition();
-  }
+  void prepare(TwainApp& app, TW_UINT16 pixelType) { SourceTest::prepare(app, pixelType, kDpi, kWidth, kHeight); }
   // The panel-less enable: the final scan is offered at once.
   void offer(TwainApp& app) {
     app.notices.clear();
@@ -168,7 +149,7 @@ TEST_F(TransferTest, EveryModeDeliversTheDevicesPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const devsim::ScanSetup setup = page(c.deviceType);
-    startDevice({}, setup);
+    startCaseDevice(&c == cases, setup);
     size_t wantBytes = 0;
     const std::vector<uint8_t> want = devsim::expectedLines(setup, 0, wantBytes);
     const size_t used = c.bits == 1 ? kWidth / 8 : kWidth * c.bits / 8;
@@ -347,25 +328,39 @@ TEST_F(TransferTest, BuffersBatchesCancelsAndAHostThatDies) {
     disable(app);
   }
 
-  // The host killed while it scans: the transfer fails, and the source
-  // closes without it.
-  ASSERT_EQ(setCap(app, CAP_XFERCOUNT, TWTY_INT16, TW_UINT16(-1)), TWRC_SUCCESS);
-  offer(app);
-  auto host = this->host();
-  ASSERT_TRUE(host);
-  std::thread killer([&] {
-    const std::string started = "DevIfMemScnThread() thread start", ended = "DevIfMemScnThread() thread end";
-    testkit::waitUntil([&] { return count(started) > count(ended); }, std::chrono::seconds(60));
-    host->terminate(9);
-  });
-  TW_HANDLE dib = nullptr;
-  const TW_UINT16 rc = app.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
-  killer.join();
-  condition(rc, TWCC_OPERATIONERROR);
-  EXPECT_EQ(dib, nullptr);
-  EXPECT_EQ(state(app), 5);
   ASSERT_EQ(app.close(), TWRC_SUCCESS);
   chain.stop();
+
+  // The host ends during a transfer, while it takes the request and while
+  // it scans: the transfer fails, the batch ends, and the source closes
+  // without it.
+  for (const bool inRequest : {true, false}) {
+    SCOPED_TRACE(inRequest ? "in the request" : "while it scans");
+    startDevice({}, page(0));
+    if (inRequest) ::setenv("OPERFACE_STANDIN_EXIT", "OperfaceScanStartReq", 1);
+    TwainApp dying;
+    opened(dying);
+    ::unsetenv("OPERFACE_STANDIN_EXIT");
+    prepare(dying, TWPT_BW);
+    offer(dying);
+    auto host = this->host();
+    ASSERT_TRUE(host);
+    std::thread killer([&] {
+      if (inRequest) return;
+      const std::string started = "DevIfMemScnThread() thread start", ended = "DevIfMemScnThread() thread end";
+      testkit::waitUntil([&] { return count(started) > count(ended); }, std::chrono::seconds(60));
+      host->terminate(9);
+    });
+    TW_HANDLE dib = nullptr;
+    const TW_UINT16 rc = dying.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
+    killer.join();
+    EXPECT_EQ(rc, TWRC_FAILURE);
+    EXPECT_EQ(dying.condition(), TWCC_OPERATIONERROR);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_EQ(state(dying), 5);
+    ASSERT_EQ(dying.close(), TWRC_SUCCESS);
+    chain.stop();
+  }
 
   // A device that refuses to scan: the transfer is cancelled.
   devsim::ScanSetup refusing = page(0);
@@ -375,6 +370,7 @@ TEST_F(TransferTest, BuffersBatchesCancelsAndAHostThatDies) {
   opened(again);
   prepare(again, TWPT_BW);
   offer(again);
+  TW_HANDLE dib = nullptr;
   EXPECT_EQ(again.call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_CANCEL) << again.condition();
   EXPECT_EQ(state(again), 5);
   ASSERT_EQ(again.close(), TWRC_SUCCESS);

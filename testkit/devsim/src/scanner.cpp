@@ -207,11 +207,16 @@ struct ScannerState {
   size_t chunkIndex = 0;   // the next piece size
   int pollsLeft = 0;       // EnquiryStatus answers that still say "running"
   bool jobRunning = false;
-  std::map<int, PageData> coded;  // pages coded once, for every later scan
 
+  // A page coded once in the process, for every later scan of the same
+  // set-up: a large page's coding would set the pace of a scan otherwise.
   const PageData& pageData(int index) {
-    auto it = coded.find(index);
-    if (it == coded.end()) it = coded.emplace(index, encodePage(setup, index)).first;
+    static std::mutex codedLock;
+    static std::map<std::string, PageData> coded;
+    const std::string key = setup.text() + "#" + std::to_string(index);
+    std::lock_guard<std::mutex> g(codedLock);
+    auto it = coded.find(key);
+    if (it == coded.end()) it = coded.emplace(key, encodePage(setup, index)).first;
     return it->second;
   }
 };
@@ -504,6 +509,7 @@ std::vector<uint8_t> scannerCapabilityItems(const ScannerCaps& c) {
 void installScanner(Device& device, const ScanSetup& setup) {
   auto st = std::make_shared<ScannerState>();
   st->setup = setup;
+  st->pageData(0);  // coded before the device answers, not during a scan
   auto scanStart = [st](Device&, const Request& r) {
     std::lock_guard<std::mutex> g(st->lock);
     if (st->setup.scanError != 0) return Reply::error(st->setup.scanError, r.job);

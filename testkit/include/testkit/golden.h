@@ -1,6 +1,7 @@
 #pragma once
-// Golden pictures: small PBM files beside the tests that a drawn page is
-// compared with.  NORVALENT_UPDATE_GOLDENS=1 writes them anew instead.
+// Golden pictures: small PBM files (PGM and PPM for grey and colour pages,
+// compared byte for byte) beside the tests that a drawn page is compared
+// with.  NORVALENT_UPDATE_GOLDENS=1 writes them anew instead.
 #include <testkit/pages.h>
 
 #include <string>

@@ -59,6 +59,12 @@ Page colourPage(int width, int height, uint32_t seed, ColourOrder order = Colour
 // third in the colour (r, g, b), the rest white.
 Page bandedPicture(uint8_t r, uint8_t g, uint8_t b);
 
+// A packed device-independent bitmap of the page (BITMAPINFOHEADER, colour
+// table, bottom-up rows padded to 4 bytes) at the resolutions: 1-bit pages
+// with the table black, white (so white is a set bit), 8-bit with a grey
+// ramp, 24-bit pages as they are (blue, green, red for a BGR page).
+std::vector<uint8_t> packedDib(const Page& page, int32_t xDpi, int32_t yDpi);
+
 // Portable bitmap files (PBM P4, PGM P5, PPM P6 in RGB order) for
 // independent tools; a 24-bit page is written in the order given.
 bool writePnm(const Page& page, const std::string& path, ColourOrder order = ColourOrder::RGB);

@@ -97,7 +97,8 @@ struct ProcessEntry {
   std::string programName;  // the file name of its program, as on disk
 };
 
-// The processes of this machine that we can see.
+// The processes of this machine that we can see, those that have ended
+// left out (a child not yet reaped too).
 PLAT_EXPORT std::vector<ProcessEntry> enumerate();
 
 PLAT_EXPORT uint32_t currentProcessId();

@@ -24,6 +24,10 @@ PLAT_EXPORT HICON fromFile(const std::string& path, int size);
 // the data folders' "applications" whose Exec runs that program), looked up
 // as a file or in the icon theme.  0 when the program has none.
 PLAT_EXPORT HICON ofProgram(const std::string& program, int size);
+// The icon of a file's type, as a file manager shows it: the icon theme's
+// icon of its MIME type (by name and content), else the style's icon of a
+// file or folder.  0 without a window system.
+PLAT_EXPORT HICON ofFile(const std::string& path, int size);
 // The icon's image; a null image for a handle that is no icon.
 PLAT_EXPORT QImage image(HICON icon);
 PLAT_EXPORT bool isIcon(HICON icon);

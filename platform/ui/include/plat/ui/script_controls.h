@@ -16,9 +16,20 @@
 #include <string_view>
 #include <vector>
 
+class QAbstractSlider;
 class QWidget;
 
 namespace plat::ui::script {
+
+// Scroll bars and sliders (<plat/ui/scroll_bar.h> among them) worked with
+// real pointer events: a click on an arrow (a line; a slider has none) or
+// in the channel before or after the thumb (a page), and a drag of the
+// thumb with the left button held, in `steps` moves, to where the position
+// `to` lies.  False (after the failure handler) for a part the control
+// lacks.
+enum class ScrollPart { LineUp, LineDown, PageUp, PageDown };
+PLAT_EXPORT bool clickScrollPart(QAbstractSlider* control, ScrollPart part);
+PLAT_EXPORT bool dragThumb(QAbstractSlider* control, int to, int steps = 4);
 
 class PLAT_EXPORT ControlDriver {
  public:

@@ -1,0 +1,56 @@
+#pragma once
+// The store benchmarks' application object with its settings (the Temp
+// Path and the bound libraries), and a folder of their own.
+#include <paperdesk/app.h>
+#include <plat/file.h>
+#include <plat/path.h>
+#include <plat/registry.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace pdbench {
+
+struct StoreBench {
+  std::unique_ptr<paperdesk::CPaperdeskApp> app;
+  std::string folder;
+
+  static StoreBench& get() {
+    static StoreBench* b = [] {
+      if (!std::getenv("NORVALENT_PROGRAM_DIR"))
+        setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
+      char root[] = "/tmp/paperdesk_store_bench_XXXXXX";
+      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
+      plat::registry::Key key;
+      plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
+                                  key);
+      auto* s = new StoreBench;
+      s->app = std::make_unique<paperdesk::CPaperdeskApp>();
+      s->app->LoadSettings();
+      s->folder = plat::path::join(root, "folder");
+      std::filesystem::create_directories(s->folder);
+      return s;
+    }();
+    return *b;
+  }
+  std::string list() const { return plat::path::join(folder, "dfdocs1.cfg"); }
+  // A list of 1..n in a shuffled order but for its number n / 2, missing.
+  void writeList(uint32_t n) const {
+    std::vector<uint32_t> words(n + 1);
+    words[0] = n;
+    std::iota(words.begin() + 1, words.end(), 1u);
+    words[n / 2 + 1] = n + 1;
+    std::reverse(words.begin() + 1, words.end());
+    std::vector<uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    plat::file::replaceContent(list(), bytes);
+  }
+};
+
+}  // namespace pdbench

@@ -1,0 +1,222 @@
+// The page view over the real viewer library in a 1280 x 1024 view: a zoom
+// change (the page display rebuilt and the window painted) and a repaint
+// of an A4 fax page (1728 x 2287, 1 bit, 204 x 196 dpi) and an A4 300 dpi
+// colour page (2480 x 3508) at fit-page, 25, 100 and 400 percent, in gray
+// mode (the shell's default) and in speed mode; one scroll step at 100
+// percent; a continuous scroll through a 200-page fax document at 25
+// percent.  The peer is Qt's QImage::scaled (nearest, as the view's
+// COLORONCOLOR) of the page's visible part to the size the view shows it
+// at.  Milliseconds per build or repaint.
+#include <benchmark/benchmark.h>
+#include <plat/path.h>
+#include <plat/ui/scroll_bar.h>
+#include <plat/ui/window_handle.h>
+#include <testkit/pages.h>
+#include <testkit/qt_app.h>
+#include <zelcmn/colour.h>
+#include <zelcmn/correction.h>
+#include <zelcmn/document.h>
+#include <zelcmn/page_edit.h>
+#include <zelcmn/resolution.h>
+#include <zelmain/page_scroll.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QThread>
+#include <QWindow>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "page_scroll_wnd.h"
+
+namespace {
+
+constexpr int kViewWidth = 1280, kViewHeight = 1024;
+
+bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
+
+struct Pages {
+  bool ok = false;
+  ZelImgHandle* fax = nullptr;
+  ZelImgHandle* colour = nullptr;
+  ZelImgHandle* longFax = nullptr;
+  QImage faxImage, colourImage;
+  std::unique_ptr<QWidget> host;
+  Pages() {
+    testkit::qtApp();
+    const std::string bin = plat::path::programFolder();
+    ok = ZelILibInitRetouch((bin + "/Retouch.so").c_str()) == 0 && ZelTnLibInit((bin + "/tnLib.so").c_str()) == 0;
+    if (!ok) return;
+    const testkit::Page f = testkit::textPage(testkit::kA4Fine, 11);
+    const testkit::Page c = testkit::colourPage(2480, 3508, 5);
+    const std::vector<uint8_t> fd = testkit::packedDib(f, 204, 196), cd = testkit::packedDib(c, 300, 300);
+    ok = ZelILCreateImgHandle(&fax) == 0 && ZelILAddPageImgFormDib(fax, fd.data(), nullptr) == 0 &&
+         ZelILCreateImgHandle(&colour) == 0 && ZelILAddPageImgFormDib(colour, cd.data(), nullptr) == 0 &&
+         ZelILCreateImgHandle(&longFax) == 0;
+    for (int n = 0; ok && n < (smoke() ? 4 : 200); ++n) ok = ZelILAddPageImgFormDib(longFax, fd.data(), nullptr) == 0;
+    // The peers' pages: the same pixels as Qt images.
+    faxImage = QImage(f.width, f.height, QImage::Format_Mono);
+    faxImage.setColor(0, qRgb(255, 255, 255));
+    faxImage.setColor(1, qRgb(0, 0, 0));
+    for (int y = 0; y < f.height; ++y) std::memcpy(faxImage.scanLine(y), f.row(y), f.rowBytes());
+    colourImage = QImage(c.width, c.height, QImage::Format_BGR888);
+    for (int y = 0; y < c.height; ++y) std::memcpy(colourImage.scanLine(y), c.row(y), c.rowBytes());
+    host = std::make_unique<QWidget>();
+    host->resize(kViewWidth + 20, kViewHeight + 20);
+    plat::ui::attachWindowHandle(host.get(), "ZelBenchHost");
+    host->show();
+    // Painting needs the window exposed.
+    for (int k = 0; k < 2000 && !(host->windowHandle() && host->windowHandle()->isExposed()); ++k) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+  }
+};
+
+Pages& pages() {
+  static Pages p;
+  return p;
+}
+
+// The window over a document, the zoom mode and zoom and the modes set.
+struct View {
+  QWidget* window = nullptr;
+  zelmain::CZelPageScrollWnd* w = nullptr;
+  View(ZelImgHandle* image, int32_t speed, int32_t gray, bool continuous = false) {
+    ZelPageScrollInfo i{};
+    i.flags = 3020 | zelpsi::Image | zelpsi::Continuous;
+    i.image = image;
+    i.zoom = 10000;
+    i.zoomAnchor = 1;
+    i.editorScale[0] = i.editorScale[1] = 120;
+    i.highResolution = 1;
+    i.speedMode = speed;
+    i.grayMode = gray;
+    i.antEditAllowed = 1;
+    i.margin[0] = i.margin[1] = 5;
+    i.continuous = continuous;
+    const RECT r{0, 0, kViewWidth, kViewHeight};
+    ZelPageScrollCreateWnd(pages().host.get(), &r, 0, &i, &window);
+    w = zelmain::pageScrollOf(window);
+  }
+  ~View() { delete window; }
+  // Zoom 0 is fit-page.
+  void zoom(int32_t z) {
+    ZelPageScrollInfo i{};
+    i.flags = zelpsi::Zoom;
+    i.zoomMode = z ? zelzoom::Fixed : zelzoom::FitPage;
+    i.zoom = z;
+    i.zoomAnchor = zelzoom::TopLeft;
+    ZelPageScrollSetInfo(window, &i);
+  }
+};
+
+ZelImgHandle* pageOf(const benchmark::State& s) { return s.range(0) ? pages().colour : pages().fax; }
+
+// A zoom change: the page display rebuilt at the zoom, and the window painted.
+void BM_ZoomChange(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  View v(pageOf(state), int32_t(state.range(2)), 1);
+  const int32_t zoom = int32_t(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.zoom(zoom == 15000 ? 20000 : 15000);
+    state.ResumeTiming();
+    v.zoom(zoom);
+  }
+  state.counters["zoom"] = v.w->Display()->Zoom();
+}
+
+// A repaint of the window as it stands (the bitmap kept).
+void BM_Repaint(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  View v(pageOf(state), int32_t(state.range(2)), 1);
+  v.zoom(int32_t(state.range(1)));
+  for (auto _ : state) v.window->repaint();
+}
+
+void viewCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"colour", "zoom", "speed"});
+  for (int64_t colour : {0, 1})
+    for (int64_t zoom : {0, 2500, 10000, 40000})
+      for (int64_t speed : {0, 1}) b->Args({colour, zoom, speed});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ZoomChange)->Apply(viewCases);
+BENCHMARK(BM_Repaint)->Apply(viewCases);
+
+// The peer: the page's visible part scaled by Qt to the size the view
+// shows it at (the whole page at fit-page and 25 %).
+void BM_QImageScaled(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  const QImage& page = state.range(0) ? pages().colourImage : pages().faxImage;
+  const int32_t xDpi = state.range(0) ? 300 : 204, yDpi = state.range(0) ? 300 : 196;
+  double zoom = double(state.range(1)) / 10000;
+  if (zoom == 0) {
+    const double h = page.height() * double(xDpi) / yDpi;
+    zoom = std::min(double(kViewWidth - 5) / page.width(), double(kViewHeight - 5) / h);
+  }
+  // The stretched axis as the view stretches it.
+  const double zx = zoom, zy = zoom * xDpi / yDpi;
+  const int sw = std::min(page.width(), int(std::ceil(kViewWidth / zx)));
+  const int sh = std::min(page.height(), int(std::ceil(kViewHeight / zy)));
+  const bool whole = sw == page.width() && sh == page.height();
+  const QSize size(int(std::lround(sw * zx)), int(std::lround(sh * zy)));
+  for (auto _ : state) {
+    // The visible part taken out, then scaled (at 100 % the copy is the work).
+    QImage scaled = (whole ? page : page.copy(0, 0, sw, sh)).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    benchmark::DoNotOptimize(scaled.constBits());
+  }
+}
+BENCHMARK(BM_QImageScaled)
+    ->ArgNames({"colour", "zoom"})
+    ->Args({0, 0})
+    ->Args({0, 2500})
+    ->Args({0, 10000})
+    ->Args({0, 40000})
+    ->Args({1, 0})
+    ->Args({1, 2500})
+    ->Args({1, 10000})
+    ->Args({1, 40000})
+    ->Unit(benchmark::kMillisecond);
+
+// One scroll step at 100 %: a line down and a line up in turn (the visible
+// part rebuilt in gray mode; the page from its file in speed mode).
+void BM_ScrollStep(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  View v(pageOf(state), int32_t(state.range(1)), 1);
+  int k = 0;
+  for (auto _ : state) v.w->OnScroll(true, (k++ & 1) ? plat::ui::sb::LineUp : plat::ui::sb::LineDown);
+}
+BENCHMARK(BM_ScrollStep)
+    ->ArgNames({"colour", "speed"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The 200-page document at 25 % in continuous mode: one step of a tenth of
+// a page down at a time through the whole strip, then from the top again.
+void BM_ContinuousScroll(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  View v(pages().longFax, int32_t(state.range(0)), 1, true);
+  v.zoom(2500);
+  v.window->repaint();
+  plat::ui::ScrollBar* bar = v.w->VerticalBar();
+  for (auto _ : state) {
+    if (bar->scrollPos() >= bar->maxPos()) bar->setScrollPos(0);
+    bar->setScrollPos(bar->scrollPos() + 100);
+    v.w->OnScroll(true, plat::ui::sb::ThumbTrack);
+  }
+  state.counters["page"] = v.w->Display()->Page();
+}
+BENCHMARK(BM_ContinuousScroll)->ArgName("speed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The store's calls into the bound image file library: its entries by
+// their own types, the 300-byte path fields, and the request records the
+// store allocates for it.
+#include <paperdesk/bound_libraries.h>
+#include <scribe/records.h>
+
+#include <string>
+
+#include "store_app.h"
+
+namespace paperdesk {
+
+template <class F>
+F scribeCall(ScribeEntry e) {
+  return theApp().scribe.entry<F>(e);
+}
+inline bool scribeBound() { return bool(theApp().scribe.module); }
+
+// `path` into a 300-byte field, cut to 299 bytes.
+void putLibraryPath(char* field, const std::string& path);
+// A thumbnail request: an 816-byte head asking for the document thumbnail
+// size, both layout flags 1 (iiGlobalFree); none without memory.
+II_TMBINFO* newThumbnailRequest();
+// An empty annotation list (freeAnnotation); none without memory.
+II_ANNOINFO* newEmptyAnnotation();
+
+}  // namespace paperdesk

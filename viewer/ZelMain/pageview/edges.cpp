@@ -1,0 +1,41 @@
+#include "edges.h"
+
+#include <plat/ui/metrics.h>
+
+namespace zelmain {
+
+namespace {
+
+namespace m = plat::ui::metrics;
+
+plat::gfx::Brush brushOf(int colour) {
+  return plat::gfx::Brush::solid(plat::gfx::Rgb::fromColorRef(m::systemColour(colour)));
+}
+
+// One ring of the edge: the colours of its left-top and right-bottom sides.
+void ring(plat::gfx::DeviceContext& dc, const RECT& r, int leftTop, int rightBottom, uint32_t sides) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (sides & edge::Left) dc.fillRect({r.left, r.top, r.left + 1, r.bottom}, brushOf(leftTop));
+  if (sides & edge::Top) dc.fillRect({r.left, r.top, r.right, r.top + 1}, brushOf(leftTop));
+  if (sides & edge::Right) dc.fillRect({r.right - 1, r.top, r.right, r.bottom}, brushOf(rightBottom));
+  if (sides & edge::Bottom) dc.fillRect({r.left, r.bottom - 1, r.right, r.bottom}, brushOf(rightBottom));
+}
+
+}  // namespace
+
+void drawEdge(plat::gfx::DeviceContext& dc, const RECT& r, uint32_t kind, uint32_t sides) {
+  if (kind & (edge::RaisedOuter | edge::SunkenOuter)) {
+    const bool raised = kind & edge::RaisedOuter;
+    ring(dc, r, raised ? m::COLOR_3DLIGHT : m::COLOR_BTNSHADOW, raised ? m::COLOR_3DDKSHADOW : m::COLOR_BTNHIGHLIGHT,
+         sides);
+  }
+  const RECT in{r.left + ((sides & edge::Left) ? 1 : 0), r.top + ((sides & edge::Top) ? 1 : 0),
+                r.right - ((sides & edge::Right) ? 1 : 0), r.bottom - ((sides & edge::Bottom) ? 1 : 0)};
+  if (kind & (edge::RaisedInner | edge::SunkenInner)) {
+    const bool raised = kind & edge::RaisedInner;
+    ring(dc, in, raised ? m::COLOR_BTNHIGHLIGHT : m::COLOR_3DDKSHADOW, raised ? m::COLOR_BTNSHADOW : m::COLOR_3DLIGHT,
+         sides);
+  }
+}
+
+}  // namespace zelmain
