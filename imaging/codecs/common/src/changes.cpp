@@ -1,5 +1,6 @@
 #include <faxcodec/changes.h>
 
+#include <array>
 #include <cstring>
 
 namespace faxcodec {
@@ -52,39 +53,74 @@ class LineWords {
   size_t tailBytes_;
 };
 
-// Draws the black runs of the list one by one into the cleared line: ORed
-// into the word they start in, held in `word`, which is stored when a run
-// reaches past it.
+// The pixels of a word from change p (1-based) on, by p mod 64: a table
+// read in place of a shift whose count would first lose the 1.
+constexpr std::array<uint64_t, 64> kFromChange = [] {
+  std::array<uint64_t, 64> t{};
+  for (unsigned p = 0; p < 64; ++p) t[p] = ~0ull >> ((p + 63) & 63);
+  return t;
+}();
+
+// Draws black runs from left to right into a line it clears: a run within
+// the word held in `word_` is one mask ORed in; the word is stored when a
+// run leaves it.
+class RunPainter {
+ public:
+  RunPainter(uint8_t* line, uint32_t width) : words_(line, width) { std::memset(line, 0, (width + 7) / 8); }
+
+  // Pixels [from, to) (0-based, to at most W), right of every run before.
+  void paint(uint32_t from, uint32_t to) {
+    if ((to >> 6) == at_) {  // from lies in that word too
+      word_ |= (~0ull >> (from & 63)) & ~(~0ull >> (to & 63));
+      return;
+    }
+    if (from >> 6 != at_) {
+      words_.store(at_, word_);
+      at_ = from >> 6;
+      word_ = 0;
+    }
+    word_ |= ~0ull >> (from & 63);
+    if (to >> 6 != at_) {
+      words_.store(at_, word_);
+      words_.fillBetween(at_, to >> 6);
+      at_ = to >> 6;
+      word_ = ~0ull;
+    }
+    word_ &= ~(~0ull >> (to & 63));  // white from `to` on
+  }
+  // True when pixel x (0-based) lies in the word being drawn.
+  bool holds(uint32_t x) const { return (x >> 6) == at_; }
+  // Two runs between changes a, b and c, d (1-based) in the word being
+  // drawn, right of every run before: each change turns the colour of the
+  // pixels from it on.
+  void paintTwo(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    word_ ^= (kFromChange[a & 63] ^ kFromChange[b & 63]) ^ (kFromChange[c & 63] ^ kFromChange[d & 63]);
+  }
+  // Stores the last word, white beyond pixel W - 1.
+  void finish(uint32_t width) {
+    if (holds(width)) word_ &= ~(~0ull >> (width & 63));
+    words_.store(at_, word_);
+  }
+  void finish() { words_.store(at_, word_); }
+
+ private:
+  LineWords words_;
+  size_t at_ = 0;
+  uint64_t word_ = 0;
+};
+
+// Draws the black runs of a list in any order into the cleared line, each
+// ORed in on its own: for lists no decoder makes, whose runs go backwards
+// or overlap.  Fails at a run that ends beyond W + 1 or left of its start,
+// with the runs before it drawn.
 bool drawRuns(uint8_t* line, const uint16_t* list, uint32_t width) {
   std::memset(line, 0, (width + 7) / 8);
-  const LineWords words(line, width);
   const uint32_t end = width + 1;
-  size_t at = 0;
-  uint64_t word = 0;
-  bool ok = true;
   for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
-    if (p[1] > end || p[1] < p[0]) {
-      ok = false;
-      break;
-    }
-    const uint32_t from = p[0] - 1u;  // 0-based, inclusive
-    const uint32_t to = p[1] - 1u;    // 0-based, exclusive
-    if (from >> 6 != at) {
-      words.store(at, word);
-      at = from >> 6;
-      word = 0;
-    }
-    word |= ~0ull >> (from & 63);
-    if (to >> 6 != at) {
-      words.store(at, word);
-      words.fillBetween(at, to >> 6);
-      at = to >> 6;
-      word = ~0ull;
-    }
-    word &= ~(~0ull >> (to & 63));  // white from `to` on
+    if (p[1] > end || p[1] < p[0]) return false;
+    for (uint32_t x = p[0] - 1u; x < p[1] - 1u; ++x) line[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
   }
-  words.store(at, word);
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -115,6 +151,27 @@ size_t lineToChanges(const uint8_t* line, uint16_t* list, uint32_t width) {
   return static_cast<size_t>(out - list) + 4;
 }
 
+void decodedChangesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
+  RunPainter painter(line, width);
+  const uint32_t end = width + 1;
+  const uint16_t* p = list + 1;
+  while (p[0] < end) {
+    // Mostly two runs lie in the word being drawn.  Where the line ends
+    // after the first, the second is made of the list's closing entries:
+    // W + 1 twice or W + 2 twice, which turn nothing, or W + 1 and W + 2
+    // after a run that reaches the line end, which turns pixel W, beyond
+    // the line, that finish() clears.
+    if (painter.holds(p[3] - 1u)) {
+      painter.paintTwo(p[0], p[1], p[2], p[3]);
+      p += 4;
+    } else {
+      painter.paint(p[0] - 1u, p[1] - 1u);
+      p += 2;
+    }
+  }
+  painter.finish(width);
+}
+
 void whiteChanges(uint16_t* list, uint32_t width) {
   list[0] = 1;
   list[1] = list[2] = static_cast<uint16_t>(width + 1);
@@ -122,55 +179,28 @@ void whiteChanges(uint16_t* list, uint32_t width) {
 }
 
 bool changesToLine(uint8_t* line, const uint16_t* list, uint32_t width) {
-  // Each change flips the colour from its pixel on: its bit is toggled in
-  // the cleared line, and a prefix XOR along the line turns the toggles
-  // into runs.  This takes no branch that depends on the runs.  A list that
-  // goes backwards is drawn run by run instead, which ORs its runs.
-  const size_t bytes = (width + 7) / 8;
-  std::memset(line, 0, bytes);
+  // The black runs one by one, in one pass with the list's checks.  A list
+  // that goes backwards, or goes on after a run that ends at the line end,
+  // is drawn by drawRuns instead.
+  RunPainter painter(line, width);
   const uint32_t end = width + 1;
-  const uint16_t* p = list + 1;
-  for (uint32_t before = 1; *p < end; before = *p++) {
-    if (*p < before) return drawRuns(line, list, width);
-    const uint32_t at = *p - 1u;
-    line[at >> 3] ^= static_cast<uint8_t>(0x80u >> (at & 7));
-  }
+  uint32_t before = 1;  // where the run before ended
   bool ok = true;
-  if ((p - list) % 2 == 0) {  // *p ends a black run
-    if (*p > end) {           // beyond the line: white instead
-      const uint32_t at = p[-1] - 1u;
-      line[at >> 3] ^= static_cast<uint8_t>(0x80u >> (at & 7));
-      ok = false;
-    } else if (p[1] < end) {  // more runs after the line end
-      return drawRuns(line, list, width);
+  for (const uint16_t* p = list + 1; p[0] < end; p += 2) {
+    const uint32_t start = p[0], stop = p[1];
+    // One test for the usual run, before <= start <= stop < W + 1.
+    if (start - before > stop - before || stop - before >= end - before) {
+      if (start < before || stop < start) return drawRuns(line, list, width);
+      if (stop > end) {  // a black run beyond the line: white instead
+        ok = false;
+        break;
+      }
+      if (p[2] < end) return drawRuns(line, list, width);  // runs after the line end
     }
+    before = stop;
+    painter.paint(start - 1u, stop - 1u);
   }
-  if (width == 0) return ok;
-  const size_t last = (width - 1) / 64;  // the word holding pixel W - 1
-  uint64_t carry = 0;                    // all 1 when the word before ended black
-  auto flip = [&carry](uint64_t x) {
-    x ^= x >> 1;
-    x ^= x >> 2;
-    x ^= x >> 4;
-    x ^= x >> 8;
-    x ^= x >> 16;
-    x ^= x >> 32;
-    x ^= carry;
-    carry = 0 - (x & 1);
-    return x;
-  };
-  for (size_t w = 0; w < last; ++w) {
-    const uint64_t x = loadWord(line + 8 * w);
-    if (x | carry) storeWord(line + 8 * w, flip(x));
-  }
-  const size_t tail = bytes - 8 * last;  // 1 to 8
-  const uint64_t padMask = ~0ull << (64 * (last + 1) - width);
-  uint8_t* lastWord = line + 8 * last;
-  if (tail == 8) {
-    storeWord(lastWord, flip(loadWord(lastWord)) & padMask);
-  } else {
-    storeTail(lastWord, tail, flip(loadTail(lastWord, tail)) & padMask);
-  }
+  painter.finish();
   return ok;
 }
 

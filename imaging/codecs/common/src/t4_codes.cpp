@@ -159,6 +159,17 @@ constexpr ModeSteps modeSteps() {
   return t;
 }
 
+constexpr std::array<uint8_t, 4096> modePairLength(const ModeSteps& steps) {
+  std::array<uint8_t, 4096> t{};
+  for (unsigned w = 0; w < 4096; ++w) {
+    const unsigned first = steps.length[w >> 5];
+    if (first == 0) continue;
+    const unsigned second = steps.length[((w << first) >> 5) & 127u];
+    if (second != 0 && first + second <= 12) t[w] = static_cast<uint8_t>(first + second);
+  }
+  return t;
+}
+
 }  // namespace
 
 constexpr std::array<std::array<Code, 64>, 2> kTerminatingCode = {codesOf(kWhiteTerminating),
@@ -172,5 +183,6 @@ constexpr std::array<std::array<uint16_t, 8192>, 2> kRunPairDecode = {runPairTab
 constexpr std::array<uint32_t, 8192> kRunQuadDecode = runQuadTable(kRunPairDecode[kWhite]);
 constexpr std::array<uint8_t, 4096> kModeDecode = modeTable();
 constexpr ModeSteps kModeSteps = modeSteps();
+constexpr std::array<uint8_t, 4096> kModePairLength = modePairLength(kModeSteps);
 
 }  // namespace faxcodec

@@ -55,17 +55,49 @@ TEST(Changes, DrawingRoundTripsAndWritesOnlyTheLine) {
       const size_t bytes = (width + 7) / 8;
       std::vector<uint16_t> list(listEntries(width));
       lineToChanges(page.row(0), list.data(), width);
-      std::vector<uint8_t> out(bytes + 2, 0x5A);
-      ASSERT_TRUE(changesToLine(out.data(), list.data(), width));
-      EXPECT_EQ(out[bytes], 0x5A);
-      EXPECT_EQ(out[bytes + 1], 0x5A);
-      testkit::Page back = testkit::blankPage(int(width), 1);
-      std::copy(out.begin(), out.begin() + long(bytes), back.bits.begin());
-      EXPECT_TRUE(back.samePixels(page)) << width << " " << density;
-      if (width % 8) {
-        EXPECT_EQ(out[bytes - 1] & (0xFF >> (width % 8)), 0) << "pad bits are white";
+      // Both drawings: the checked one and the one for the decoders' lists.
+      for (bool decoded : {false, true}) {
+        std::vector<uint8_t> out(bytes + 2, 0x5A);
+        if (decoded) {
+          decodedChangesToLine(out.data(), list.data(), width);
+        } else {
+          ASSERT_TRUE(changesToLine(out.data(), list.data(), width));
+        }
+        EXPECT_EQ(out[bytes], 0x5A);
+        EXPECT_EQ(out[bytes + 1], 0x5A);
+        testkit::Page back = testkit::blankPage(int(width), 1);
+        std::copy(out.begin(), out.begin() + long(bytes), back.bits.begin());
+        EXPECT_TRUE(back.samePixels(page)) << width << " " << density << " " << decoded;
+        if (width % 8) {
+          EXPECT_EQ(out[bytes - 1] & (0xFF >> (width % 8)), 0) << "pad bits are white";
+        }
       }
     }
+  }
+}
+
+TEST(Changes, DrawingOfListsNoDecoderMakes) {
+  // W = 10.  Runs that go backwards, or go on after a run ends at W + 1,
+  // are ORed run by run, up to one that ends left of its start; a run that
+  // starts at or beyond W + 1 ends the list.
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> list;
+    bool ok;
+    uint8_t first, second;
+  };
+  const Case cases[] = {
+      {"backwards", {1, 5, 8, 3, 6, 11, 11, 12, 12}, true, 0x3E, 0x00},
+      {"a run ending left of its start", {1, 5, 3, 7, 9, 11, 11, 12, 12}, false, 0x00, 0x00},
+      {"runs after one ending at W + 1", {1, 3, 11, 4, 6, 11, 11, 12, 12}, true, 0x3F, 0xC0},
+      {"a run starting beyond the line", {1, 3, 5, 11, 4, 11, 11, 12, 12}, true, 0x30, 0x00},
+      {"equal changes", {1, 3, 3, 5, 7, 11, 11, 12, 12}, true, 0x0C, 0x00},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> line(2, 0xFF);
+    EXPECT_EQ(changesToLine(line.data(), c.list.data(), 10), c.ok) << c.what;
+    EXPECT_EQ(line[0], c.first) << c.what;
+    EXPECT_EQ(line[1], c.second) << c.what;
   }
 }
 

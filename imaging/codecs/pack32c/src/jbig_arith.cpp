@@ -3,6 +3,14 @@
 namespace pack32c::jbig {
 namespace {
 
+struct ProbabilityState {
+  uint32_t qe;  // probability of the less probable symbol
+  uint8_t nextMps;
+  uint8_t nextLps;
+  uint8_t exchange;  // the less probable symbol swaps meaning after it
+  uint8_t unused;
+};
+
 constexpr ProbabilityState kTable[113] = {
     {0x5A1D, 1, 1, 1, 0},     {0x2586, 2, 14, 0, 0},    {0x1114, 3, 16, 0, 0},    {0x080B, 4, 18, 0, 0},
     {0x03D8, 5, 20, 0, 0},    {0x01DA, 6, 23, 0, 0},    {0x00E5, 7, 25, 0, 0},    {0x006F, 8, 28, 0, 0},
@@ -34,15 +42,31 @@ constexpr ProbabilityState kTable[113] = {
     {0x5597, 109, 110, 0, 0}, {0x504F, 107, 111, 0, 0}, {0x5A10, 111, 110, 1, 0}, {0x5522, 109, 112, 0, 0},
     {0x59EB, 111, 112, 1, 0}};
 
-constexpr std::array<ProbabilityState, 256> padded() {
-  std::array<ProbabilityState, 256> t{};
-  for (size_t i = 0; i < t.size(); ++i) t[i] = kTable[i < 113 ? i : 0];
+constexpr std::array<ContextState, 256> contextStates() {
+  std::array<ContextState, 256> t{};
+  for (unsigned entry = 0; entry < t.size(); ++entry) {
+    const ProbabilityState& s = kTable[entry / 2 < 113 ? entry / 2 : 0];
+    const unsigned mps = entry & 1u;
+    t[entry] = {static_cast<uint16_t>(s.qe), static_cast<uint8_t>(s.nextMps << 1 | mps),
+                static_cast<uint8_t>(s.nextLps << 1 | (mps ^ s.exchange))};
+  }
   return t;
 }
 
 }  // namespace
 
-constexpr std::array<ProbabilityState, 256> kStates = padded();
+constexpr std::array<ContextState, 256> kContextStates = contextStates();
+
+void Encoder::renormaliseOut(unsigned shift) {
+  while (shift) {
+    const unsigned n = shift < ct_ ? shift : ct_;
+    a_ <<= n;
+    c_ <<= n;
+    ct_ -= n;
+    shift -= n;
+    if (ct_ == 0) byteOut();
+  }
+}
 
 void Encoder::emit(uint8_t b) {
   if (skipFirst_) {  // the byte register's first content is no data

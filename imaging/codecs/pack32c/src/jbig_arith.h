@@ -4,8 +4,8 @@
 // 0xFF, carry propagation over stacked 0xFF bytes and the omission of
 // trailing zero bytes at the end of a stripe.
 //
-// Contexts live in the caller's 2048-byte table: entry cx is two bytes, the
-// more probable symbol and the index of its probability state.
+// Contexts live in the caller's 2048-byte table: entry cx is byte cx, the
+// index of its probability state times two plus the more probable symbol.
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -14,16 +14,18 @@
 
 namespace pack32c::jbig {
 
-struct ProbabilityState {
-  uint32_t qe;  // probability of the less probable symbol
-  uint8_t nextMps;
-  uint8_t nextLps;
-  uint8_t exchange;  // the less probable symbol swaps meaning after it
-  uint8_t unused;
+// A context's state with its more probable symbol (bit 0), as a context
+// entry holds it: what it codes with and what it becomes.
+struct ContextState {
+  uint16_t qe;      // probability of the less probable symbol
+  uint8_t nextMps;  // the entry after the more probable symbol with renormalisation
+  uint8_t nextLps;  // after the less probable one (which may swap the symbols)
 };
 
-// The states, padded to 256 so that a damaged table never reads outside.
-extern const std::array<ProbabilityState, 256> kStates;
+// Indexed by a context entry; the entries beyond the 113 states of either
+// symbol act as state 0, so that a damaged table never reads outside.
+extern const std::array<ContextState, 256> kContextStates;
+inline unsigned moreProbable(uint8_t entry) { return entry & 1u; }
 
 inline constexpr uint32_t kTypicalContext = 0x0E5;  // the typical-prediction pseudo-pixel
 
@@ -51,30 +53,65 @@ class Encoder {
     skipFirst_ = r.skipFirst;
   }
 
-  void encode(uint8_t* contexts, uint32_t cx, unsigned pixel) {
-    uint8_t* e = contexts + 2 * cx;
-    const ProbabilityState& s = kStates[e[1]];
-    a_ -= s.qe;
-    const bool mps = pixel == e[0];
-    if (mps & (a_ >= 0x8000)) return;  // the usual case, one branch: nothing else changes
+  // The registers that change with every pixel, which a line keeps in
+  // locals; the rest stays in the object.
+  struct Interval {
+    uint32_t a, c;
+    unsigned ct;
+  };
+  Interval interval() const { return {a_, c_, ct_}; }
+  void setInterval(const Interval& r) {
+    a_ = r.a;
+    c_ = r.c;
+    ct_ = r.ct;
+  }
+
+  [[gnu::always_inline]] void encode(Interval& r, uint8_t* contexts, uint32_t cx, unsigned pixel) {
+    const uint8_t entry = contexts[cx];
+    r.a -= kContextStates[entry].qe;
+    const bool mps = pixel == moreProbable(entry);
+    if (mps & (r.a >= 0x8000)) return;  // the usual case: nothing else changes
+    encodeRest(r, contexts, cx, entry, mps);
+  }
+  // The rest of a symbol after A took its step, when it is the less
+  // probable one or A fell below 0x8000.
+  [[gnu::always_inline]] void encodeRest(Interval& r, uint8_t* contexts, uint32_t cx, uint8_t entry, bool mps) {
+    const ContextState& s = kContextStates[entry];
     // The interval takes the size of the symbol coded (the less probable one
     // gets the larger part when it is the larger: conditional exchange),
     // without branches that the data would make hard to foresee.
-    const bool takeQe = mps ? a_ < s.qe : a_ >= s.qe;
-    c_ += takeQe ? a_ : 0;
-    a_ = takeQe ? s.qe : a_;
-    e[0] = static_cast<uint8_t>(e[0] ^ ((mps ? 0u : 1u) & s.exchange));
-    e[1] = mps ? s.nextMps : s.nextLps;
-    renormalise();
+    const uint32_t take = 0u - static_cast<uint32_t>(mps != (r.a >= s.qe));  // all 1: A becomes Qe
+    r.c += r.a & take;
+    r.a = (r.a & ~take) | (s.qe & take);
+    contexts[cx] = mps ? s.nextMps : s.nextLps;
+    // Doubles A until it is at least 0x8000; mostly no byte goes out.
+    const unsigned shift = static_cast<unsigned>(__builtin_clz(r.a)) - 16;
+    if (shift < r.ct) {
+      r.a <<= shift;
+      r.c <<= shift;
+      r.ct -= shift;
+      return;
+    }
+    // A byte goes out: with the registers in the object.
+    setInterval(r);
+    renormaliseOut(shift);
+    r.a = a_;
+    r.c = c_;
+    r.ct = ct_;
+  }
+  void encode(uint8_t* contexts, uint32_t cx, unsigned pixel) {
+    Interval r = interval();
+    encode(r, contexts, cx, pixel);
+    setInterval(r);
   }
   // Eight white pixels of context 0 at once, when that gives what coding
   // them one by one would: their symbol is the more probable one and the
   // interval stays large enough for no renormalisation.
-  bool encodeEightWhite(const uint8_t* contexts) {
-    if (contexts[0] != 0) return false;
-    const uint32_t qe8 = 8u * kStates[contexts[1]].qe;
-    if (a_ < qe8 + 0x8000) return false;
-    a_ -= qe8;
+  static bool encodeEightWhite(Interval& r, const uint8_t* contexts) {
+    if (moreProbable(contexts[0]) != 0) return false;
+    const uint32_t qe8 = 8u * kContextStates[contexts[0]].qe;
+    if (r.a < qe8 + 0x8000) return false;
+    r.a -= qe8;
     return true;
   }
 
@@ -83,24 +120,8 @@ class Encoder {
   void flush();
 
  private:
-  // Doubles A until it is at least 0x8000, a byte out whenever CT runs out.
-  void renormalise() {
-    unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16;
-    if (shift < ct_) {  // no byte out: one step
-      a_ <<= shift;
-      c_ <<= shift;
-      ct_ -= shift;
-      return;
-    }
-    while (shift) {
-      const unsigned n = shift < ct_ ? shift : ct_;
-      a_ <<= n;
-      c_ <<= n;
-      ct_ -= n;
-      shift -= n;
-      if (ct_ == 0) byteOut();
-    }
-  }
+  // The renormalisation by `shift` bits that sends a byte out on the way.
+  [[gnu::noinline]] void renormaliseOut(unsigned shift);
 
   void byteOut();
   void emit(uint8_t b);
@@ -135,64 +156,109 @@ class Decoder {
     return {0x10000, c, 8};
   }
 
-  explicit Decoder(const Registers& r) : a_(r.a), c_(r.c), ct_(r.ct) {}
+  // The registers as a line keeps them: references to its own locals, so
+  // that the compiler holds each in a register of its own.  `threshold`
+  // bounds the usual case: a symbol is the more probable one with no
+  // renormalisation when A after its step is above both C's high half and
+  // 0x7FFF.
+  struct Live {
+    uint32_t& a;
+    uint32_t& c;
+    unsigned& ct;
+    uint32_t& threshold;
+    void setThreshold() const { threshold = (c >> 16) > 0x7FFF ? c >> 16 : 0x7FFF; }
+  };
+
+  explicit Decoder(const Registers& r) { restart(r); }
   Registers save() const { return {a_, c_, static_cast<uint8_t>(ct_)}; }
   void restart(const Registers& r) {
     a_ = r.a;
     c_ = r.c;
     ct_ = r.ct;
   }
+  void lend(const Live& r) const {
+    r.a = a_;
+    r.c = c_;
+    r.ct = ct_;
+    r.setThreshold();
+  }
+  void keep(const Live& r) {
+    a_ = r.a;
+    c_ = r.c;
+    ct_ = r.ct;
+  }
 
+  // The usual case in one compare: the symbol is the context's more
+  // probable one and nothing but A changes.  A has taken the step either
+  // way; when this answers false, decodeRest() finishes the symbol.
+  [[gnu::always_inline]] static bool decodeQuickly(const Live& r, uint8_t entry) {
+    r.a -= kContextStates[entry].qe;
+    return r.a > r.threshold;
+  }
   template <ByteSource Source>
-  [[gnu::always_inline]] unsigned decode(Source& in, uint8_t* contexts, uint32_t cx) {
-    uint8_t* e = contexts + 2 * cx;
-    const ProbabilityState& s = kStates[e[1]];
-    const unsigned mps = e[0] & 1u;
-    a_ -= s.qe;
-    const bool lower = (c_ >> 16) < a_;        // in the more probable symbol's part
-    if (lower & (a_ >= 0x8000)) return mps;  // the usual case: nothing else changes
+  [[gnu::always_inline]] static unsigned decodeRest(const Live& r, Source& in, uint8_t* contexts, uint32_t cx,
+                                                    uint8_t entry) {
+    const ContextState& s = kContextStates[entry];
     // The symbol decoded (with conditional exchange: the less probable
     // symbol has the larger part when that is the larger), without branches
     // that the data would make hard to foresee.
-    const bool lps = lower == (a_ < s.qe);
-    c_ -= lower ? 0 : a_ << 16;
-    a_ = lower ? a_ : s.qe;
-    e[0] = (lps & s.exchange) ? static_cast<uint8_t>(mps ^ 1) : e[0];
-    e[1] = lps ? s.nextLps : s.nextMps;
-    renormalise(in);
-    return mps ^ lps;
+    const bool lower = (r.c >> 16) < r.a;  // in the more probable symbol's part
+    const bool lps = lower == (r.a < s.qe);
+    const uint32_t upper = lower - 1u;  // all 1 when C lies above A
+    r.c -= (r.a << 16) & upper;
+    r.a = (r.a & ~upper) | (s.qe & upper);
+    contexts[cx] = lps ? s.nextLps : s.nextMps;
+    renormalise(r, in);
+    r.setThreshold();
+    return moreProbable(entry) ^ lps;
+  }
+  template <ByteSource Source>
+  [[gnu::always_inline]] static unsigned decode(const Live& r, Source& in, uint8_t* contexts, uint32_t cx) {
+    const uint8_t entry = contexts[cx];
+    if (decodeQuickly(r, entry)) return moreProbable(entry);
+    return decodeRest(r, in, contexts, cx, entry);
+  }
+  template <ByteSource Source>
+  unsigned decode(Source& in, uint8_t* contexts, uint32_t cx) {
+    uint32_t a, c, threshold;
+    unsigned ct;
+    const Live r{a, c, ct, threshold};
+    lend(r);
+    const unsigned pixel = decode(r, in, contexts, cx);
+    keep(r);
+    return pixel;
   }
 
   // The twin of Encoder::encodeEightWhite: true when the next eight pixels
   // of context 0 decode as white without renormalisation.
-  bool decodeEightWhite(const uint8_t* contexts) {
-    if (contexts[0] != 0 || (c_ >> 31)) return false;
-    const uint32_t qe8 = 8u * kStates[contexts[1]].qe;
-    if (a_ < qe8 + 0x8000) return false;
-    a_ -= qe8;
+  static bool decodeEightWhite(const Live& r, const uint8_t* contexts) {
+    if (moreProbable(contexts[0]) != 0 || (r.c >> 31)) return false;
+    const uint32_t qe8 = 8u * kContextStates[contexts[0]].qe;
+    if (r.a < qe8 + 0x8000) return false;
+    r.a -= qe8;
     return true;
   }
 
  private:
   // Doubles A until it is at least 0x8000, a byte in whenever CT runs out.
   template <ByteSource Source>
-  void renormalise(Source& in) {
-    unsigned shift = static_cast<unsigned>(__builtin_clz(a_)) - 16;
-    if (shift <= ct_) {  // no byte in: one step
-      a_ <<= shift;
-      c_ <<= shift;
-      ct_ -= shift;
+  static void renormalise(const Live& r, Source& in) {
+    unsigned shift = static_cast<unsigned>(__builtin_clz(r.a)) - 16;
+    if (shift <= r.ct) {  // no byte in: one step
+      r.a <<= shift;
+      r.c <<= shift;
+      r.ct -= shift;
       return;
     }
     while (shift) {
-      if (ct_ == 0) {
-        c_ |= static_cast<uint32_t>(in.next()) << 8;
-        ct_ = 8;
+      if (r.ct == 0) {
+        r.c |= static_cast<uint32_t>(in.next()) << 8;
+        r.ct = 8;
       }
-      const unsigned n = shift < ct_ ? shift : ct_;
-      a_ <<= n;
-      c_ <<= n;
-      ct_ -= n;
+      const unsigned n = shift < r.ct ? shift : r.ct;
+      r.a <<= n;
+      r.c <<= n;
+      r.ct -= n;
       shift -= n;
     }
   }

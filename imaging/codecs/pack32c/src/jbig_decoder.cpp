@@ -181,26 +181,56 @@ bool readHeader(const PACK32CSTR* rec, Header& h) {
 template <bool kThreeLine, bool kAt>
 void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t* out, const jbig::LineBytes& up1,
                 const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
-  Decoder coder = registers;  // a local copy the compiler keeps in registers
+  uint32_t a, c, threshold;  // the registers in locals for the line
+  unsigned ct;
+  const Decoder::Live r{a, c, ct, threshold};
+  registers.lend(r);
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
   uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
+  // The context bits that pixel x - 1 sets in the context of x.
+  const uint32_t lastPixelBits = 1u | (kAt && tx == 1 ? 4u : 0u);
   // Decodes one byte of pixels (`count` of them, from the top bit).
   auto decodeByte = [&](unsigned count) {
     uint32_t pixels = 0;
-    if (count == 8 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) && coder.decodeEightWhite(contexts)) {
+    if (count == 8 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) && Decoder::decodeEightWhite(r, contexts)) {
       h1 <<= 8;
     } else if (count == 8) {
-      // Unrolled, every shift of the template is by a constant.
+      // Unrolled, every shift of the template is by a constant.  Each pixel
+      // waits for the one before it through its context; so that the wait
+      // is not a table read, the entries of both contexts the next pixel
+      // may have are read while this one decodes, and its own picked by it.
+      uint32_t cx = jbig::context<kThreeLine, kAt>(h1, h2, h3, 0, tx);
+      uint8_t entry = contexts[cx];
 #pragma GCC unroll 8
       for (unsigned j = 0; j < 8; ++j) {
-        const unsigned pixel = coder.decode(in, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx));
+        uint32_t next = 0;
+        uint8_t ifWhite = 0, ifBlack = 0;
+        if (j < 7) {
+          next = jbig::context<kThreeLine, kAt>(h1 << 1, h2, h3, j + 1, tx);
+          ifWhite = contexts[next];
+          ifBlack = contexts[next | lastPixelBits];
+        }
+        unsigned pixel;
+        if (Decoder::decodeQuickly(r, entry)) {
+          pixel = jbig::moreProbable(entry);
+        } else {
+          pixel = Decoder::decodeRest(r, in, contexts, cx, entry);
+          if (j < 7) {  // the symbol may have changed either entry
+            ifWhite = contexts[next];
+            ifBlack = contexts[next | lastPixelBits];
+          }
+        }
         h1 = (h1 << 1) | pixel;
-        pixels |= pixel << (7 - j);
+        if (j < 7) {
+          cx = next | (lastPixelBits & (0u - pixel));
+          entry = pixel ? ifBlack : ifWhite;
+        }
       }
+      pixels = h1 & 0xFF;
     } else {
       for (unsigned j = 0; j < count; ++j) {
-        const unsigned pixel = coder.decode(in, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx));
+        const unsigned pixel = Decoder::decode(r, in, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx));
         h1 = (h1 << 1) | pixel;
         pixels |= pixel << (7 - j);
       }
@@ -214,6 +244,57 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
   const uint8_t* above1 = up1.data();
   const uint8_t* above2 = up2.data();
   uint32_t bx = 0;
+  if constexpr (kThreeLine && !kAt) {
+    // The context stepped from pixel to pixel.  Each pixel waits for the
+    // one before it through its context; so that the wait is not a table
+    // read, the entries of both contexts the next pixel may have are read
+    // while this one decodes, and its own picked by it.  h1 only needs the
+    // last two pixels when the end of the line takes over.
+    // A is held as its excess over the bound of the usual case, so that the
+    // usual case is one subtraction and its sign.
+    uint32_t cx = jbig::context<true, false>(0, h2, h3, 0, 0);
+    uint8_t entry = contexts[cx];
+    int32_t over = static_cast<int32_t>(a - threshold) - 1;
+    for (; bx < inner; ++bx) {
+      const uint64_t entering = jbig::enteringFromAbove(h2, h3);
+      uint32_t pixels = 0;
+      a = static_cast<uint32_t>(over + 1) + threshold;
+      if (cx == 0 && (entering << 8) == 0 && Decoder::decodeEightWhite(r, contexts)) {
+        over = static_cast<int32_t>(a - threshold) - 1;
+        cx = jbig::lane(entering, 7);
+        entry = contexts[cx];
+      } else {
+#pragma GCC unroll 8
+        for (unsigned j = 0; j < 8; ++j) {
+          // next has bit 0 clear: next + 1 is its context with a black pixel.
+          const uint32_t next = jbig::stepContext(cx, jbig::lane(entering, j));
+          const uint8_t* pair = contexts + next;
+          uint8_t ifWhite = pair[0], ifBlack = pair[1];
+          unsigned pixel;
+          over -= jbig::kContextStates[entry].qe;
+          if (__builtin_expect(over >= 0, 1)) {
+            pixel = jbig::moreProbable(entry);
+          } else {
+            a = static_cast<uint32_t>(over + 1) + threshold;
+            pixel = Decoder::decodeRest(r, in, contexts, cx, entry);
+            over = static_cast<int32_t>(a - threshold) - 1;
+            // The symbol changed its own entry, which may be either of these.
+            const uint8_t changed = contexts[cx];
+            ifWhite = cx == next ? changed : ifWhite;
+            ifBlack = cx == next + 1 ? changed : ifBlack;
+          }
+          pixels = (pixels << 1) | pixel;
+          cx = next + pixel;
+          entry = pixel ? ifBlack : ifWhite;
+        }
+      }
+      out[bx] = static_cast<uint8_t>(pixels);
+      h2 = (h2 << 8) | above1[bx + 2];
+      h3 = (h3 << 8) | above2[bx + 2];
+    }
+    a = static_cast<uint32_t>(over + 1) + threshold;
+    h1 = cx & 3u;
+  }
   for (; bx < inner; ++bx) {
     out[bx] = decodeByte(8);
     h2 = (h2 << 8) | above1[bx + 2];
@@ -224,7 +305,7 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
     h2 = (h2 << 8) | up1.at(bx + 2);
     if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
   }
-  registers = coder;
+  registers.keep(r);
 }
 
 using LineDecoder = void (*)(Decoder&, StripeReader&, uint8_t*, uint8_t*, const jbig::LineBytes&,

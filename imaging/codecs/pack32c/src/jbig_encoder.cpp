@@ -50,29 +50,29 @@ void putAtMove(ByteWriter& out, uint8_t tx) {
 
 // Codes the pixels of one line.
 template <bool kThreeLine, bool kAt>
-void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur, const jbig::LineBytes& up1,
+void codeLine(Encoder& coder, uint8_t* contexts, const jbig::LineBytes& cur, const jbig::LineBytes& up1,
               const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
-  Encoder coder = registers;  // a local copy the compiler keeps in registers
+  Encoder::Interval r = coder.interval();  // in locals for the line
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
   uint32_t h3 = kThreeLine ? (up2.at(0) << 8 | up2.at(1)) : 0;
   // Codes one byte of pixels (`count` of them, from the top bit).
   auto codeByte = [&](uint32_t pixels, unsigned count) {
     if (count == 8 && pixels == 0 && jbig::quietByte<kThreeLine, kAt>(h1, h2, h3, tx) &&
-        coder.encodeEightWhite(contexts)) {
+        Encoder::encodeEightWhite(r, contexts)) {
       h1 <<= 8;
     } else if (count == 8) {
       // Unrolled, every shift of the template is by a constant.
 #pragma GCC unroll 8
       for (unsigned j = 0; j < 8; ++j) {
         const unsigned pixel = (pixels >> (7 - j)) & 1u;
-        coder.encode(contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx), pixel);
+        coder.encode(r, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx), pixel);
         h1 = (h1 << 1) | pixel;
       }
     } else {
       for (unsigned j = 0; j < count; ++j) {
         const unsigned pixel = (pixels >> (7 - j)) & 1u;
-        coder.encode(contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx), pixel);
+        coder.encode(r, contexts, jbig::context<kThreeLine, kAt>(h1, h2, h3, j, tx), pixel);
         h1 = (h1 << 1) | pixel;
       }
     }
@@ -85,6 +85,41 @@ void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur,
   const uint8_t* above1 = up1.data();
   const uint8_t* above2 = up2.data();
   uint32_t bx = 0;
+  if constexpr (kThreeLine && !kAt) {
+    // The context stepped from pixel to pixel (every pixel is known here),
+    // and A held as its excess over 0x8000, so that the usual case is one
+    // subtraction and its sign.  h1 only needs the last two pixels when the
+    // end of the line takes over.
+    uint32_t cx = jbig::context<true, false>(0, h2, h3, 0, 0);
+    int32_t over = static_cast<int32_t>(r.a) - 0x8000;
+    for (; bx < inner; ++bx) {
+      const uint8_t pixels = line[bx];
+      const uint64_t entering = jbig::kPixelLanes[pixels] | jbig::enteringFromAbove(h2, h3);
+      r.a = static_cast<uint32_t>(over + 0x8000);
+      if (pixels == 0 && cx == 0 && (entering << 8) == 0 && Encoder::encodeEightWhite(r, contexts)) {
+        over = static_cast<int32_t>(r.a) - 0x8000;
+        cx = jbig::lane(entering, 7);
+      } else {
+#pragma GCC unroll 8
+        for (unsigned j = 0; j < 8; ++j) {
+          const uint32_t in = jbig::lane(entering, j);  // the pixel in bit 0
+          const uint8_t entry = contexts[cx];
+          over -= jbig::kContextStates[entry].qe;
+          const bool mps = ((entry ^ in) & 1u) == 0;
+          if (!mps || __builtin_expect(over < 0, 0)) {
+            r.a = static_cast<uint32_t>(over + 0x8000);
+            coder.encodeRest(r, contexts, cx, entry, mps);
+            over = static_cast<int32_t>(r.a) - 0x8000;
+          }
+          cx = jbig::stepContext(cx, in);
+        }
+      }
+      h2 = (h2 << 8) | above1[bx + 2];
+      h3 = (h3 << 8) | above2[bx + 2];
+    }
+    r.a = static_cast<uint32_t>(over + 0x8000);
+    h1 = cx & 3u;
+  }
   for (; bx < inner; ++bx) {
     codeByte(line[bx], 8);
     h2 = (h2 << 8) | above1[bx + 2];
@@ -95,7 +130,7 @@ void codeLine(Encoder& registers, uint8_t* contexts, const jbig::LineBytes& cur,
     h2 = (h2 << 8) | up1.at(bx + 2);
     if constexpr (kThreeLine) h3 = (h3 << 8) | up2.at(bx + 2);
   }
-  registers.restart(coder.save());
+  coder.setInterval(r);
 }
 
 using LineCoder = void (*)(Encoder&, uint8_t*, const jbig::LineBytes&, const jbig::LineBytes&, const jbig::LineBytes&,

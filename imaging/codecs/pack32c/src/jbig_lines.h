@@ -2,6 +2,7 @@
 // What the JBIG encoder and decoder share about lines: the header, the
 // markers, the lines above a line, and the context templates built from
 // byte-wide shift registers of the line above (and the one above that).
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -124,5 +125,28 @@ inline bool quietByte(uint32_t cur, uint32_t up1, uint32_t up2, unsigned tx) {
   if constexpr (kThreeLine) return ((up1 >> 6) & 0xFFFu) == 0 && ((up2 >> 7) & 0x3FFu) == 0;
   return ((up1 >> 6) & 0x1FFFu) == 0;
 }
+
+// The three-line template without an adaptive pixel, stepped along a line:
+// the context of x + 1 is the context of x with each of its three fields
+// moved up by one bit (what leaves a field falls out) and the pixels that
+// enter it set: (x, y) in bit 0, (x + 3, y - 1) in bit 2 and (x + 2, y - 2)
+// in bit 7.  The pixels entering after each pixel of a byte come from a
+// few table reads a byte, with no shift by the pixel's place.
+inline uint32_t stepContext(uint32_t cx, uint32_t entering) { return ((cx << 1) & 0x37Au) | entering; }
+
+// Bit 7 - j of a byte (pixel j) in bit 8 × j: one byte lane a pixel.
+inline constexpr std::array<uint64_t, 256> kPixelLanes = [] {
+  std::array<uint64_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned j = 0; j < 8; ++j) t[b] |= static_cast<uint64_t>((b >> (7 - j)) & 1u) << (8 * j);
+  return t;
+}();
+
+// Lane j: the pixels of the lines above that enter the context after pixel
+// j of byte bx, from the windows `up1` and `up2` of context().
+inline uint64_t enteringFromAbove(uint32_t up1, uint32_t up2) {
+  return kPixelLanes[(up1 >> 5) & 0xFFu] << 2 | kPixelLanes[(up2 >> 6) & 0xFFu] << 7;
+}
+inline uint32_t lane(uint64_t lanes, unsigned j) { return static_cast<uint32_t>(lanes >> (8 * j)) & 0xFFu; }
 
 }  // namespace pack32c::jbig

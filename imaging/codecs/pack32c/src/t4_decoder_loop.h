@@ -61,7 +61,7 @@ class DecoderCall {
   // Takes the line whose list was just decoded into its place in the block,
   // drawn or (bad) left as the caller's bytes were.
   void placeLine(bool draw) {
-    if (draw) faxcodec::changesToLine(blockLine(rec_, rec_->LineIBuff), list(), width());
+    if (draw) faxcodec::decodedChangesToLine(blockLine(rec_, rec_->LineIBuff), list(), width());
     ++rec_->LineIBuff;
     ++rec_->LineCount;
   }

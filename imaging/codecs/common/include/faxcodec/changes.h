@@ -30,4 +30,9 @@ void whiteChanges(uint16_t* list, uint32_t width);
 // before it are drawn and the rest of the line is white.
 bool changesToLine(uint8_t* line, const uint16_t* list, uint32_t width);
 
+// changesToLine for a list as the line decoders make it: strictly
+// increasing changes below W + 1, then the closing entries.  It takes no
+// branch on checks; any other list may draw wrong pixels (within the line).
+void decodedChangesToLine(uint8_t* line, const uint16_t* list, uint32_t width);
+
 }  // namespace faxcodec

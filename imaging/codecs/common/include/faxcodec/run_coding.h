@@ -263,6 +263,16 @@ template <class Source>
   return LineResult::kComplete;
 }
 
+// Refills the reserve held in locals inside a step loop, so that the loop
+// goes on without leaving; false when the data has fewer than 13 bits left.
+template <class Source>
+[[gnu::always_inline]] inline bool topUp(Source& src, uint64_t& bits, unsigned& fill) {
+  const BitReserve r = src.src.refill(BitReserve{bits, fill});
+  bits = r.bits;
+  fill = r.fill;
+  return fill >= 13;
+}
+
 // The number of V0 codes (single 1 bits) at the head of the reserve, at
 // most 63 so that taking them is one shift; the bits beyond the reserve are
 // 0, so they are all in it.
@@ -280,23 +290,58 @@ template <class Source>
     while (*pb <= a0) pb += 2;
     if (src.whole()) {
       // Vertical and pass modes whose a1 lies between a0 and the line end,
-      // one look-up each and no branch on which mode it is, with the state
-      // in locals; anything else leaves for the steps below.
+      // one look-up each and no branch on which mode it is, mostly two a
+      // step, and horizontal modes of two short runs, with the state in
+      // locals; anything else leaves for the steps below.
       uint64_t bits = src.r.bits;
       unsigned fill = src.r.fill;
       uint16_t* out = w.out;
       for (;;) {
         const unsigned i = static_cast<unsigned>(bits >> 57);
         const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
-        if (a1 - a0 - 1 >= w.end - a0 - 1) break;  // not a0 < a1 < W + 1 (or no such mode)
-        bits <<= kModeSteps.length[i];
-        fill -= kModeSteps.length[i];
+        if (a1 - a0 - 1 >= w.end - a0 - 1) {  // not a0 < a1 < W + 1 (or no such mode)
+          // A horizontal mode whose two runs are short terminating codes
+          // that end inside the line: from one look-up after its code.
+          if ((bits >> 61) != 1 || fill < 16) break;
+          const unsigned colourHere = colour ^ (static_cast<unsigned>(out - w.out) & 1u);
+          const uint16_t e = kRunPairDecode[colourHere][static_cast<uint32_t>(bits >> 48) & 0x1FFFu];
+          const uint32_t h1 = (a0 ? a0 : 1) + runPairFirst(e);
+          const uint32_t h2 = h1 + runPairSecond(e);
+          if (e == 0 || h2 >= w.end) break;
+          bits <<= 3 + runPairLength(e);
+          fill -= 3 + runPairLength(e);
+          out[0] = static_cast<uint16_t>(h1);
+          out[1] = static_cast<uint16_t>(h2);
+          out += 2;
+          a0 = h2;
+          while (*pb <= a0) pb += 2;
+          if (fill < 13 && !topUp(src, bits, fill)) break;
+          continue;
+        }
+        const unsigned both = kModePairLength[bits >> 52];
+        const unsigned first = kModeSteps.length[i];
         *out = static_cast<uint16_t>(a1);
         out += kModeSteps.vertical[i];
         a0 = a1;
         pb += kModeSteps.referenceStep[i];
         while (*pb <= a0) pb += 2;
-        if (fill < 13) break;
+        // Mostly a second such mode follows in the window: the bits move on
+        // by both codes at once.
+        const unsigned k = static_cast<unsigned>((bits << first) >> 57);
+        const uint32_t next = static_cast<uint32_t>(pb[kModeSteps.reference[k]] + kModeSteps.delta[k]);
+        if (both != 0 && next - a0 - 1 < w.end - a0 - 1) {
+          *out = static_cast<uint16_t>(next);
+          out += kModeSteps.vertical[k];
+          a0 = next;
+          pb += kModeSteps.referenceStep[k];
+          while (*pb <= a0) pb += 2;
+          bits <<= both;
+          fill -= both;
+        } else {
+          bits <<= first;
+          fill -= first;
+        }
+        if (fill < 13 && !topUp(src, bits, fill)) break;
       }
       colour ^= static_cast<unsigned>(out - w.out) & 1;
       src.r.bits = bits;

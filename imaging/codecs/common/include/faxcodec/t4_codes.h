@@ -99,4 +99,8 @@ struct ModeSteps {
 };
 extern const ModeSteps kModeSteps;
 
+// Two such modes in one look-up of the next 12 bits: the length of both
+// codes when the window begins with two vertical or pass modes, 0 when not.
+extern const std::array<uint8_t, 4096> kModePairLength;
+
 }  // namespace faxcodec
