@@ -54,6 +54,11 @@ inline RECT intersect(const RECT& a, const RECT& b) {
 inline RECT offsetRect(const RECT& r, int32_t dx, int32_t dy) {
   return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
+inline RECT deflateRect(const RECT& r, int32_t d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+// The point lies in the rectangle, the right and bottom edges included.
+inline bool onRect(const RECT& r, int32_t x, int32_t y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 // A rectangle at (x, y) of the size.
 inline RECT sized(int32_t x, int32_t y, int32_t w, int32_t h) { return RECT{x, y, x + w, y + h}; }
 
