@@ -137,6 +137,7 @@ void CZelThumbCtrl::mousePressEvent(QMouseEvent* e) {
   pressed_ = lastPoint_ = p;
   pressKeys_ = e->modifiers();
   pressedPage_ = PageAt(p);
+  outside_ = false;
   if (int zone = VisibleZone(p)) {
     zone_ = zone;
     pressImage_ = CurrentImageRect();
@@ -209,14 +210,20 @@ void CZelThumbCtrl::mouseMoveEvent(QMouseEvent* e) {
   }
   if (dragState_ && (e->buttons() & Qt::LeftButton)) {
     const bool out = !rect().contains(p);
-    if (out && dragState_ != 2) {
-      dragState_ = 2;
-      notifyParent(this, zelmsg::PageDragLeft, 0, selected().size() <= 1 ? 1 : 0);
-    } else if (std::abs(p.x() - pressed_.x()) > kBarWidth / 2 || std::abs(p.y() - pressed_.y()) > kBarWidth / 2) {
+    if (out != outside_) {
+      outside_ = out;
+      if (out) {
+        dragState_ = 2;
+        notifyParent(this, zelmsg::PageDragLeft, 0, selected().size() <= 1 ? 1 : 0);
+      }
+    }
+    if (std::abs(p.x() - pressed_.x()) > kBarWidth / 2 || std::abs(p.y() - pressed_.y()) > kBarWidth / 2) {
       dragState_ = 2;
     }
     autoStep_ = AutoScrollStepAt(p);
     if (autoStep_ && !autoScroll_->isActive()) {
+      // Thumbnails are not loaded while the strip runs by.
+      showImages_ = 0;
       autoScroll_->start();
     } else if (!autoStep_) {
       StopAutoScroll();
@@ -344,8 +351,6 @@ int32_t CZelThumbCtrl::AutoScrollStepAt(QPoint p) const {
 bool CZelThumbCtrl::AutoScrolling() const { return autoScroll_->isActive(); }
 
 void CZelThumbCtrl::AutoScrollStep() {
-  // Thumbnails are not loaded while the strip runs by.
-  showImages_ = 0;
   const int32_t before = position_;
   ScrollTo(position_ + autoStep_);
   if (position_ == before) StopAutoScroll();

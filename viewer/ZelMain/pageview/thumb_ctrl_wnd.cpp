@@ -214,7 +214,9 @@ void CZelThumbCtrl::LayOut() {
     ui::ScrollInfo si;
     si.mask = ui::sif::Range | ui::sif::Page | ui::sif::Pos;
     si.min = 0, si.max = g.range, si.page = uint32_t(g.page), si.pos = g.position;
+    settingBar_ = true;
     bar_->setScrollInfo(si);
+    settingBar_ = false;
   }
   PlaceBar();
 }
@@ -222,7 +224,11 @@ void CZelThumbCtrl::LayOut() {
 int32_t CZelThumbCtrl::MaxPosition() const { return std::max(0, range_ - height() + 1); }
 
 void CZelThumbCtrl::SetBarPosition() {
-  if (barShown_) bar_->setScrollPos(position_);
+  if (barShown_) {
+    settingBar_ = true;
+    bar_->setScrollPos(position_);
+    settingBar_ = false;
+  }
   const int32_t ch = std::max(cellHeight_, 1);
   topIndex_ = position_ < ch ? 1 : position_ / ch * columns_ + 1;
 }
@@ -234,6 +240,8 @@ void CZelThumbCtrl::ScrollTo(int32_t position) {
 }
 
 void CZelThumbCtrl::OnScroll(int code, int32_t track) {
+  // The position set here is no request of the user's.
+  if (settingBar_) return;
   if (code == ui::sb::ThumbTrack) {
     // Dragging the thumb shows placeholders only.
     tracking_ = true;

@@ -149,13 +149,13 @@ class CZelThumbCtrl : public QWidget {
   RECT sizeFrame_{};
   int32_t sizeWidth_ = 0, sizeHeight_ = 0;
   int dragState_ = 0;
-  bool pressedSelected_ = false;
+  bool pressedSelected_ = false, outside_ = false;
   int32_t dropPosition_ = 0, hoverPage_ = 0;
   QPoint lastPoint_;
   Qt::KeyboardModifiers pressKeys_;
   QTimer* autoScroll_ = nullptr;
   int32_t autoStep_ = 0;
-  bool tracking_ = false;
+  bool tracking_ = false, settingBar_ = false;
 
   std::vector<const QCursor*> cursors_;
   int cursorShown_ = -1;
