@@ -135,15 +135,19 @@ QTreeWidgetItem* CZelBookmarkTreeCtrl::InsertNode(QTreeWidgetItem* parent, QTree
   return node;
 }
 
-void CZelBookmarkTreeCtrl::DeleteNode(QTreeWidgetItem* node) {
-  QTreeWidgetItem* parent = node->parent();
-  // Dummies below it go with it.
+void CZelBookmarkTreeCtrl::DropSubtree(QTreeWidgetItem* node) {
+  // The dummies below it go with it.
   std::vector<QTreeWidgetItem*> below{node};
   for (size_t i = 0; i < below.size(); ++i)
     for (int k = 0; k < below[i]->childCount(); ++k) below.push_back(below[i]->child(k));
   for (QTreeWidgetItem* n : below)
     if (IsDummy(n)) --dummies_;
   delete node;
+}
+
+void CZelBookmarkTreeCtrl::DeleteNode(QTreeWidgetItem* node) {
+  QTreeWidgetItem* parent = node->parent();
+  DropSubtree(node);
   if (parent && parent->childCount() == 0) {
     AddDummy(parent);
     parent->setExpanded(false);
@@ -407,8 +411,8 @@ int64_t CZelBookmarkTreeCtrl::Rebuild(ZelBkInfo* record) {
     return 0;
   }
   if (ownerNode) {
-    while (ownerNode->childCount() > 0) DeleteNode(ownerNode->child(0));
     DeleteDummies(ownerNode);
+    for (QTreeWidgetItem* c : ownerNode->takeChildren()) DropSubtree(c);
   } else {
     DeleteAll();
   }

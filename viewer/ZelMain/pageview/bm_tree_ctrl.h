@@ -50,6 +50,7 @@ class CZelBookmarkTreeCtrl : public QTreeWidget {
   void AddDummy(QTreeWidgetItem* node);
   void DeleteDummies(QTreeWidgetItem* node);
   void DeleteNode(QTreeWidgetItem* node);
+  void DropSubtree(QTreeWidgetItem* node);
   void DeleteAll();
   void SetImage(QTreeWidgetItem* node, int image);
   void UpdateParent(QTreeWidgetItem* parent);
