@@ -35,3 +35,5 @@ NV_ENTRY void ZelBmTreeWndShow(QWidget* tree, int32_t show);
 // 1, or 0 without a tree.
 NV_ENTRY int32_t ZelBmTreeSetFont(QWidget* tree, const LOGFONTA* font);
 NV_ENTRY int32_t ZelBmTreeIsVisible(QWidget* tree);
+// 1, or 0 without a tree or parent.
+NV_ENTRY int32_t ZelBmTreeWndSetParent(QWidget* tree, plat::message::HWND parent);

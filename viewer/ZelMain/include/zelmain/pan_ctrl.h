@@ -56,5 +56,8 @@ NV_ENTRY int32_t ZelPanCtrlSetInfo(QWidget* pan, const ZelPanInfo* info);
 NV_ENTRY int32_t ZelPanCtrlGetInfo(QWidget* pan, ZelPanInfo* info);
 NV_ENTRY int32_t ZelPanCtrlGetRect(QWidget* pan, RECT* out);
 NV_ENTRY int32_t ZelPanCtrlRefresh(QWidget* pan);
+// Moves and sizes the window (1, or 0 without one); destroys it.
+NV_ENTRY int32_t ZelPanCtrlSetRect(QWidget* pan, const RECT* rect);
+NV_ENTRY int32_t ZelPanCtrlDelete(QWidget* pan);
 // The other form at the rectangle (1), or 0 with the window kept.
 NV_ENTRY int32_t ZelPanCtrlSwitchMode(QWidget* pan, const RECT* rect, int32_t mode);

@@ -87,6 +87,7 @@ NV_ENTRY ZelIdxInfo* ZelThumbCtrlGetSelectedPage(QWidget* control);
 NV_ENTRY int32_t ZelThumbCtrlGetSelectedPageCount(QWidget* control);
 NV_ENTRY void ZelThumbCtrlSelecteAllPage(QWidget* control);
 NV_ENTRY void ZelThumbCtrlCancelSelectedPage(QWidget* control);
+NV_ENTRY int32_t ZelThumbCtrlSetRect(QWidget* control, const RECT* rect);
 NV_ENTRY int32_t ZelThumbCtrlSetParent(QWidget* control, plat::message::HWND parent);
 // Also ZelBmTreeIsVisible: whether the widget is visible; 0 for null.
 NV_ENTRY int32_t ZelThumbCtrlIsVisible(QWidget* control);
