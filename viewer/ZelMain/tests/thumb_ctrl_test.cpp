@@ -2,6 +2,7 @@
 // rules, lazy thumbnails counted at the stand-in library, and real presses,
 // drags and keys on the visible-area rectangle, the size corner and the
 // pages, with the notices the host receives.
+#include <plat/ui/metrics.h>
 #include <plat/ui/scroll_bar.h>
 #include <plat/ui/script_controls.h>
 #include <testkit/wait.h>
@@ -178,6 +179,30 @@ TEST_F(Thumbs, RecordFlagsSetAndReadAloneAndTogether) {
   again.flags = zelthumb::ImageNumber;
   ZelThumbCtrlSetInfo(made, &again);
   EXPECT_EQ(c->Selection(), std::vector<int32_t>{1});
+}
+
+TEST_F(Thumbs, TheLeftWindowsDefaults) {
+  // What the frame's left window gives at creation: 0x0A18 with 10000, 120, 120, 1 and 1.
+  lib.pages.assign(3, FakePage{});
+  ZelThumbInfo i{};
+  i.zoom = 10000, i.thumbWidth = i.thumbHeight = 120, i.pageMoves = 1, i.displayMode = 1;
+  i.flags = 0x0A18;
+  const RECT r{0, 0, 200, 600};
+  made = ZelThumbCtrlCreate(&host, &r, &i);
+  c = zelmain::thumbCtrlOf(made);
+  ASSERT_NE(c, nullptr);
+  ZelThumbInfo got{};
+  got.flags = 0xFFFF;
+  ASSERT_EQ(ZelThumbCtrlGetInfo(made, &got), 1);
+  EXPECT_EQ(std::vector<int32_t>({got.zoom, got.thumbWidth, got.thumbHeight, got.pageMoves, got.showImages}),
+            std::vector<int32_t>({10000, 120, 120, 1, 0}));
+  EXPECT_EQ(got.displayMode, 0);  // set only
+  // Without an image the control paints its background only.
+  c->repaint();
+  EXPECT_EQ(c->TopIndex(), 0);
+  EXPECT_EQ(c->Picture().pixel(100, 300), plat::gfx::Rgb::fromColorRef(plat::ui::metrics::systemColour(
+                                                plat::ui::metrics::COLOR_APPWORKSPACE)));
+  EXPECT_EQ(lib.count("thumb"), 0);
 }
 
 TEST_F(Thumbs, SelectionRulesAndClicks) {
