@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,7 @@ class HostPanelTest : public scanhost::testing::ScanHostTest {
   QString startFolder;
 };
 
+using operface::testing::Shown;
 using operface::testing::ShownFront;
 
 TEST_F(HostPanelTest, TheHostOpensThePanelAndItsExitEndsTheRun) {
@@ -123,7 +125,12 @@ TEST_F(HostPanelTest, PreviewDragAndScanIntoAFile) {
     clicks.step();
     struct stat st;
     if (!clicks.done() || exited || ::stat(path.c_str(), &st) != 0) return;
-    plat::ui::script::DialogDriver(ShownFront()).chooseMenuCommand(0x9999);
+    // The file appears while the scan still runs; the panel's menus come
+    // back once it has ended.
+    plat::ui::FormWindow* front = ShownFront();
+    auto* bar = front ? front->findChild<QMenuBar*>() : nullptr;
+    if (!bar || !bar->isEnabled() || Shown("cSCNexec")) return;
+    plat::ui::script::DialogDriver(front).chooseMenuCommand(0x9999);
     exited = true;
   });
   EXPECT_EQ(code, 0);
