@@ -188,14 +188,7 @@ void CZelThumbCtrl::mouseMoveEvent(QMouseEvent* e) {
   }
   if (zone_ >= 2) {
     // The dragged corner stays on the image, 6 pixels or more from the opposite sides.
-    RECT f = dragFrame_;
-    const RECT& v = pressVisible_;
-    const RECT& im = pressImage_;
-    if (zone_ == 2 || zone_ == 5) f.left = std::clamp(p.x(), im.left, v.right - 6);
-    if (zone_ == 3 || zone_ == 4) f.right = std::clamp(p.x(), v.left + 6, im.right);
-    if (zone_ == 2 || zone_ == 3) f.top = std::clamp(p.y(), im.top, v.bottom - 6);
-    if (zone_ == 4 || zone_ == 5) f.bottom = std::clamp(p.y(), v.top + 6, im.bottom);
-    dragFrame_ = f;
+    dragFrame_ = dragCorner(dragFrame_, zone_, p.x(), p.y(), pressVisible_, pressImage_);
     repaint();
     return;
   }

@@ -306,9 +306,7 @@ void CZelThumbCtrl::Paint() {
   if (layoutDirty_) LayOut();
   const int32_t w = ClientWidth(), h = height();
   if (w <= 0 || h <= 0) return;
-  if (!surface_.valid() || surface_.width() != w || surface_.height() != h)
-    surface_ = gfx::Surface::create(w, h, gfx::PixelFormat::Bgr24);
-  if (!surface_.valid()) return;
+  if (!fitSurface(surface_, w, h)) return;
   gfx::DeviceContext dc(surface_);
   dc.fillRect({0, 0, w, h}, gfx::Brush::solid(thumbRgb(colours_[zelthumbcolour::Background])));
   const int32_t count = PageCount();

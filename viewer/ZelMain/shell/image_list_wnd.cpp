@@ -24,6 +24,7 @@
 #include "geometry.h"
 #include "notices.h"
 #include "page_library.h"
+#include "surface_copy.h"
 
 namespace zelmain {
 
@@ -343,9 +344,7 @@ void CZelImageListWnd::paintEvent(QPaintEvent*) {
   if (layoutDirty_) LayOut();
   const int32_t w = ClientWidth(), h = ClientHeight();
   if (w <= 0 || h <= 0) return;
-  if (!surface_.valid() || surface_.width() != w || surface_.height() != h)
-    surface_ = gfx::Surface::create(w, h, gfx::PixelFormat::Bgr24);
-  if (!surface_.valid()) return;
+  if (!fitSurface(surface_, w, h)) return;
   gfx::DeviceContext dc(surface_);
   dc.fillRect({0, 0, w, h}, gfx::Brush::solid(listRgb(background_)));
   const int32_t count = Count();

@@ -24,6 +24,7 @@
 #include "geometry.h"
 #include "notices.h"
 #include "page_library.h"
+#include "surface_copy.h"
 
 namespace zelmain {
 
@@ -149,14 +150,8 @@ void CZelPanWnd::Rebuild() {
   const RECT area = PictureArea();
   const int64_t wa = rectWidth(area), ha = rectHeight(area);
   if (w <= 0 || h <= 0 || wa <= 0 || ha <= 0) return;
-  int64_t s;
-  if (w < h) {
-    s = ha * 10000 / h;
-    if (zoomed(w, s) > wa) s = wa * 10000 / w;
-  } else {
-    s = wa * 10000 / w;
-    if (zoomed(h, s) > ha) s = ha * 10000 / h;
-  }
+  // A page narrower than high fits by its height first.
+  const int64_t s = fitZoom(w, h, wa, ha, !(w < h));
   scale_ = clamp32(s);
   const int32_t sw = std::max(1, zoomed(w, s)), sh = std::max(1, zoomed(h, s));
   if (lib.bitmap(image_, page_, source_, nullptr, sw, sh, &picture_, &bits_, 1, nullptr) || !picture_) {
@@ -226,9 +221,7 @@ void CZelPanWnd::paintEvent(QPaintEvent*) {
 void CZelPanWnd::Paint() {
   const int w = width(), h = height();
   if (w <= 0 || h <= 0) return;
-  if (!surface_.valid() || surface_.width() != w || surface_.height() != h)
-    surface_ = gfx::Surface::create(w, h, gfx::PixelFormat::Bgr24);
-  if (!surface_.valid()) return;
+  if (!fitSurface(surface_, w, h)) return;
   gfx::DeviceContext dc(surface_);
   dc.fillRect({0, 0, w, h}, gfx::Brush::solid(panRgb(m::COLOR_BTNFACE)));
   if (!Floating()) {
@@ -350,13 +343,7 @@ void CZelPanWnd::mouseMoveEvent(QMouseEvent* e) {
   if (kind_ >= 2) {
     // The corner follows the pointer, inside the page and 6 pixels or more
     // from the frame's opposite edges.
-    const RECT& f = startFrame_;
-    RECT d = dragRect_;
-    if (kind_ == 2 || kind_ == 5) d.left = std::clamp(p.x(), pageRect_.left, f.right - 6);
-    if (kind_ == 3 || kind_ == 4) d.right = std::clamp(p.x(), f.left + 6, pageRect_.right);
-    if (kind_ == 2 || kind_ == 3) d.top = std::clamp(p.y(), pageRect_.top, f.bottom - 6);
-    if (kind_ == 4 || kind_ == 5) d.bottom = std::clamp(p.y(), f.top + 6, pageRect_.bottom);
-    dragRect_ = d;
+    dragRect_ = dragCorner(dragRect_, kind_, p.x(), p.y(), startFrame_, pageRect_);
     repaint();
     return;
   }
