@@ -1,7 +1,7 @@
 // The ZelThumbCtrl exports.
 #include <plat/export.h>
-#include <plat/ui/window_handle.h>
 #include <zelmain/bm_tree.h>
+#include <zelmain/scale_ctrl.h>
 #include <zelmain/thumb_ctrl.h>
 
 #include <QWidget>
@@ -91,14 +91,7 @@ NV_ENTRY void ZelThumbCtrlCancelSelectedPage(QWidget* control) {
 }
 
 NV_ENTRY int32_t ZelThumbCtrlSetParent(QWidget* control, plat::message::HWND parent) {
-  return plat::guardedEntry<int32_t>(0, [&]() -> int32_t {
-    QWidget* to = plat::ui::widgetOf(parent);
-    if (!control || !to) return 0;
-    const bool shown = !control->isHidden();
-    control->setParent(to);
-    if (shown) control->show();
-    return 1;
-  });
+  return ZelScaleCtrlSetParent(control, parent);
 }
 
 NV_ENTRY int32_t ZelThumbCtrlIsVisible(QWidget* control) {

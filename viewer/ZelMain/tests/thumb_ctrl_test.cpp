@@ -443,6 +443,17 @@ TEST_F(Thumbs, NullControlsAndEmptyImages) {
   click(c, QPoint(50, 50));
   EXPECT_TRUE(host.notices.empty());
   EXPECT_EQ(ZelThumbCtrlGetSelectedPage(made), nullptr);
+  // A new parent by its handle; none without a control or a parent.
+  Host other{100, 100};
+  EXPECT_EQ(ZelThumbCtrlSetParent(nullptr, other.handle()), 0);
+  EXPECT_EQ(ZelThumbCtrlSetParent(made, 0), 0);
+  EXPECT_EQ(ZelThumbCtrlSetParent(made, other.handle()), 1);
+  EXPECT_EQ(made->parentWidget(), &other);
+  EXPECT_TRUE(made->isVisible());
+  const RECT to{5, 6, 105, 206};
+  EXPECT_EQ(ZelThumbCtrlSetRect(made, &to), 1);
+  EXPECT_EQ(made->geometry(), QRect(5, 6, 100, 200));
+  ASSERT_EQ(ZelThumbCtrlSetParent(made, host.handle()), 1);
   // Frozen drawing keeps the picture.
   EXPECT_EQ(ZelThumbCtrlEnableDraw(made, 0), 0);
   EXPECT_EQ(ZelThumbCtrlShow(made, 0), 1);
