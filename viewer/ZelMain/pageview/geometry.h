@@ -59,6 +59,14 @@ inline RECT deflateRect(const RECT& r, int32_t d) { return RECT{r.left + d, r.to
 inline bool onRect(const RECT& r, int32_t x, int32_t y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
+// A w x h rectangle at (left, top) shifted back inside `bounds` (to its
+// top-left corner when it is larger).
+inline RECT keptInside(int32_t left, int32_t top, int32_t w, int32_t h, const RECT& bounds) {
+  const int32_t x = std::clamp(left, bounds.left, std::max(bounds.left, bounds.right - w));
+  const int32_t y = std::clamp(top, bounds.top, std::max(bounds.top, bounds.bottom - h));
+  return RECT{x, y, x + w, y + h};
+}
+
 // The rectangle with the corner of a drag kind (2 top-left, 3 top-right,
 // 4 bottom-right, 5 bottom-left) moved to (x, y), kept inside `bounds` and
 // 6 pixels or more from the opposite edges of `from` (the rectangle at the

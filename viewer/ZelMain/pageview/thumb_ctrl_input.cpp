@@ -118,9 +118,8 @@ void CZelThumbCtrl::CentreVisibleArea(QPoint at) {
   const RECT v = VisibleAreaRect();
   if (emptyRect(pressImage_) || !onImage(pressImage_, at)) return;
   const int32_t w = rectWidth(v), h = rectHeight(v);
-  const int32_t left = std::clamp(at.x() - w / 2, pressImage_.left, std::max(pressImage_.left, pressImage_.right - w));
-  const int32_t top = std::clamp(at.y() - h / 2, pressImage_.top, std::max(pressImage_.top, pressImage_.bottom - h));
-  MoveVisibleArea(sized(left, top, w, h));
+  const RECT to = keptInside(at.x() - w / 2, at.y() - h / 2, w, h, pressImage_);
+  MoveVisibleArea(to);
 }
 
 void CZelThumbCtrl::mouseDoubleClickEvent(QMouseEvent*) { setFocus(Qt::MouseFocusReason); }
@@ -179,11 +178,9 @@ void CZelThumbCtrl::mouseMoveEvent(QMouseEvent* e) {
   lastPoint_ = p;
   if (zone_ == 1) {
     const int32_t w = rectWidth(pressVisible_), h = rectHeight(pressVisible_);
-    const int32_t left = std::clamp(pressVisible_.left + p.x() - pressed_.x(), pressImage_.left,
-                                    std::max(pressImage_.left, pressImage_.right - w));
-    const int32_t top = std::clamp(pressVisible_.top + p.y() - pressed_.y(), pressImage_.top,
-                                   std::max(pressImage_.top, pressImage_.bottom - h));
-    MoveVisibleArea(sized(left, top, w, h));
+    const RECT at = keptInside(pressVisible_.left + p.x() - pressed_.x(), pressVisible_.top + p.y() - pressed_.y(),
+                               w, h, pressImage_);
+    MoveVisibleArea(at);
     return;
   }
   if (zone_ >= 2) {

@@ -306,9 +306,8 @@ void CZelPanWnd::mousePressEvent(QMouseEvent* e) {
     // The frame centred on the point, shifted back inside the page.
     const RECT f = FrameRect();
     const int32_t w = rectWidth(f), h = rectHeight(f);
-    const int32_t left = std::clamp(p.x() - w / 2, pageRect_.left, std::max(pageRect_.left, pageRect_.right - w));
-    const int32_t top = std::clamp(p.y() - h / 2, pageRect_.top, std::max(pageRect_.top, pageRect_.bottom - h));
-    SetVisibleFrom(left, top);
+    const RECT at = keptInside(p.x() - w / 2, p.y() - h / 2, w, h, pageRect_);
+    SetVisibleFrom(at.left, at.top);
     repaint();
     Notify(zelmsg::VisibleAreaChanged, zelmsg::FromPanWnd, 0);
     ShowCursor(1);
@@ -330,12 +329,9 @@ void CZelPanWnd::mouseMoveEvent(QMouseEvent* e) {
     return;
   }
   if (kind_ == 1) {
-    const int32_t w = rectWidth(startFrame_), h = rectHeight(startFrame_);
-    const int32_t left = std::clamp(startFrame_.left + p.x() - start_.x(), pageRect_.left,
-                                    std::max(pageRect_.left, pageRect_.right - w));
-    const int32_t top = std::clamp(startFrame_.top + p.y() - start_.y(), pageRect_.top,
-                                   std::max(pageRect_.top, pageRect_.bottom - h));
-    SetVisibleFrom(left, top);
+    const RECT at = keptInside(startFrame_.left + p.x() - start_.x(), startFrame_.top + p.y() - start_.y(),
+                               rectWidth(startFrame_), rectHeight(startFrame_), pageRect_);
+    SetVisibleFrom(at.left, at.top);
     repaint();
     Notify(zelmsg::VisibleAreaChanged, zelmsg::FromPanWnd, 0);
     return;
