@@ -7,6 +7,14 @@
 // percent.  The peer is Qt's QImage::scaled (nearest, as the view's
 // COLORONCOLOR) of the page's visible part to the size the view shows it
 // at.  Milliseconds per build or repaint.
+//
+// The companion controls: the first screen of a thumbnail strip (200 x
+// 1000, 120-pixel thumbnails) over the 200-page fax document and a 50-page
+// colour document (A4 at 100 dpi), with thumbnails already stored and with
+// thumbnails made from the pages, one screen scrolled, and the pan
+// window's reduced picture of the A4 colour page rebuilt.  The peer of a
+// thumbnail is the page decoded from its file through plat::imagekit and
+// scaled by QImage::scaled to the thumbnail size.
 #include <benchmark/benchmark.h>
 #include <plat/path.h>
 #include <plat/ui/scroll_bar.h>
@@ -18,7 +26,11 @@
 #include <zelcmn/document.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/resolution.h>
+#include <plat/imagekit.h>
 #include <zelmain/page_scroll.h>
+#include <zelmain/pan_ctrl.h>
+#include <zelmain/record_handles.h>
+#include <zelmain/thumb_ctrl.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -34,6 +46,8 @@
 #include <vector>
 
 #include "page_scroll_wnd.h"
+#include "pan_wnd.h"
+#include "thumb_ctrl_wnd.h"
 
 namespace {
 
@@ -46,7 +60,10 @@ struct Pages {
   ZelImgHandle* fax = nullptr;
   ZelImgHandle* colour = nullptr;
   ZelImgHandle* longFax = nullptr;
+  ZelImgHandle* colourDocument = nullptr;
   QImage faxImage, colourImage;
+  // The peers' files: the fax page as T.6 TIFF, the 100 dpi colour page as JPEG.
+  std::vector<uint8_t> faxFile, colourFile;
   std::unique_ptr<QWidget> host;
   Pages() {
     testkit::qtApp();
@@ -60,6 +77,20 @@ struct Pages {
          ZelILCreateImgHandle(&colour) == 0 && ZelILAddPageImgFormDib(colour, cd.data(), nullptr) == 0 &&
          ZelILCreateImgHandle(&longFax) == 0;
     for (int n = 0; ok && n < (smoke() ? 4 : 200); ++n) ok = ZelILAddPageImgFormDib(longFax, fd.data(), nullptr) == 0;
+    const testkit::Page small = testkit::colourPage(827, 1169, 7);
+    const std::vector<uint8_t> sd = testkit::packedDib(small, 100, 100);
+    ok = ok && ZelILCreateImgHandle(&colourDocument) == 0;
+    for (int n = 0; ok && n < (smoke() ? 4 : 50); ++n)
+      ok = ZelILAddPageImgFormDib(colourDocument, sd.data(), nullptr) == 0;
+    namespace ik = plat::imagekit;
+    ik::Bitmap fb, cb;
+    ik::SaveOptions fo, co;
+    fo.coding = ik::Coding::TiffT6;
+    co.coding = ik::Coding::Jpeg422;
+    co.quality = 75;
+    ok = ok && fb.assign(fd) == ik::Status::Ok && cb.assign(sd) == ik::Status::Ok;
+    ok = ok && ik::encode(fb, fo, faxFile) == ik::Status::Ok;
+    ok = ok && ik::encode(cb, co, colourFile) == ik::Status::Ok;
     // The peers' pages: the same pixels as Qt images.
     faxImage = QImage(f.width, f.height, QImage::Format_Mono);
     faxImage.setColor(0, qRgb(255, 255, 255));
@@ -218,5 +249,106 @@ void BM_ContinuousScroll(benchmark::State& state) {
   state.counters["page"] = v.w->Display()->Page();
 }
 BENCHMARK(BM_ContinuousScroll)->ArgName("speed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- the companion controls
+
+// A thumbnail strip of the left pane over a document, thumbnails shown.
+struct Strip {
+  zelmain::CZelThumbCtrl* c = nullptr;
+  ZelIdxInfo* list = nullptr;
+  explicit Strip(ZelImgHandle* image) {
+    ZelILCreateIdxInfo(&list);
+    ZelILAddIdxItemToTop(list, image);
+    ZelThumbInfo i{};
+    i.imageList = list;
+    i.zoom = 10000;
+    i.thumbWidth = i.thumbHeight = 120;
+    i.showImages = 1;
+    i.displayMode = 1;
+    i.flags = zelthumb::ImageList | zelthumb::Zoom | zelthumb::ThumbSize | zelthumb::ShowImages | zelthumb::DisplayMode;
+    const RECT r{0, 0, 200, 1000};
+    c = zelmain::thumbCtrlOf(ZelThumbCtrlCreate(pages().host.get(), &r, &i));
+    c->repaint();
+  }
+  ~Strip() {
+    delete c;
+    ZelILDeleteIdxInfo(list);
+  }
+  int32_t shown() const {
+    const int32_t rows = (1000 + c->CellHeight() - 1) / c->CellHeight();
+    return std::min(c->PageCount(), rows * c->Columns());
+  }
+};
+
+ZelImgHandle* documentOf(const benchmark::State& s) { return s.range(0) ? pages().colourDocument : pages().longFax; }
+
+// The first screen painted; without stored thumbnails every one is made
+// from its page first.
+void BM_ThumbFirstScreen(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  ZelImgHandle* image = documentOf(state);
+  Strip strip(image);
+  const bool stored = state.range(1) != 0;
+  for (auto _ : state) {
+    if (!stored) {
+      state.PauseTiming();
+      ZelILResetThumbLoadStat(image);
+      state.ResumeTiming();
+    }
+    strip.c->repaint();
+  }
+  state.counters["thumbnails"] = strip.shown();
+  state.counters["ms_per_thumbnail"] = benchmark::Counter(
+      double(strip.shown()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ThumbFirstScreen)
+    ->ArgNames({"colour", "stored"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// One screen down and back in turn, the thumbnails stored.
+void BM_ThumbScrollScreen(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  Strip strip(documentOf(state));
+  strip.c->OnScroll(plat::ui::sb::PageDown, 0);
+  strip.c->OnScroll(plat::ui::sb::PageUp, 0);
+  int k = 0;
+  for (auto _ : state) strip.c->OnScroll((k++ & 1) ? plat::ui::sb::PageUp : plat::ui::sb::PageDown, 0);
+}
+BENCHMARK(BM_ThumbScrollScreen)->ArgName("colour")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The peer of one thumbnail: the page decoded from its file and scaled to 120 pixels.
+void BM_ThumbPeer(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  namespace ik = plat::imagekit;
+  const std::vector<uint8_t>& file = state.range(0) ? pages().colourFile : pages().faxFile;
+  for (auto _ : state) {
+    ik::Bitmap b;
+    if (ik::loadMemory(file, 1, state.range(0) ? 24 : 1, b) != ik::Status::Ok) return state.SkipWithError("decode");
+    const QImage page(b.data() + b.bitsOffset(), int(b.width()), int(b.height()), int(b.stride()),
+                      b.bits() == 1 ? QImage::Format_Mono : QImage::Format_BGR888);
+    QImage thumb = page.scaled(120, 120, Qt::KeepAspectRatio, Qt::FastTransformation);
+    benchmark::DoNotOptimize(thumb.constBits());
+  }
+}
+BENCHMARK(BM_ThumbPeer)->ArgName("colour")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The pan window's reduced picture of the A4 300 dpi colour page made again and painted.
+void BM_PanPicture(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  ZelPanInfo i{};
+  i.image = ZelMainRecordHandle(pages().colour);
+  i.zoom = 10000;
+  i.visibleRight = 1280, i.visibleBottom = 1024;
+  i.flags = zelpan::Image | zelpan::Zoom | zelpan::Visible;
+  const RECT floating{0, 0, 200, 260}, docked{0, 0, 200, 260};
+  QWidget* pan = ZelPanCtrlCreate(pages().host.get(), "Pan", &floating, &docked, zelpan::Docked, 1, &i);
+  for (auto _ : state) ZelPanCtrlRefresh(pan);
+  ZelPanCtrlDelete(pan);
+}
+BENCHMARK(BM_PanPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -511,6 +511,17 @@ NV_ENTRY int32_t ZelILUnmapPageImage(ZelImgHandle* image, int32_t pageNo) {
   });
 }
 
+NV_ENTRY int32_t ZelILUnmapPageImageInTrashBox(ZelImgHandle* image, int32_t pageNo) {
+  return plat::guardedEntry(ZEL_IMG_NONE, [&] {
+    ZelPageList* trash = nullptr;
+    ZelPageImg* p = nullptr;
+    if (int32_t r = zel::image::trash(image, &trash)) return r;
+    if (int32_t r = zel::pagelist::get(trash, pageNo, &p)) return r;
+    page::unmap(p, true);
+    return 0;
+  });
+}
+
 NV_ENTRY int32_t ZelILUnmapAllPageImage(ZelImgHandle* image) {
   return plat::guardedEntry(ZEL_IMG_NONE, [&] {
     if (!image) return ZEL_IMG_NONE;

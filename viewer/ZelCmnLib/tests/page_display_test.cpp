@@ -90,6 +90,12 @@ TEST_F(PageDisplay, DirectBitmapsAndThumbnailsLieInThePageFiles) {
   iiGlobalFree(info);
   EXPECT_EQ(ZelILGetThumbBitmapInfoFromTrashBox(grey.get(), 2, &info, &bits), 1104);
   EXPECT_EQ(info, nullptr);
+  // A trash-box page's files are unmapped again (and kept); past the trash box's end nothing.
+  EXPECT_EQ(ZelILIsPageImgLoadedInTrashBox(grey.get(), 1), 1);
+  EXPECT_EQ(ZelILUnmapPageImageInTrashBox(grey.get(), 1), 0);
+  EXPECT_EQ(p->thumb.lpData, nullptr);
+  EXPECT_NE(ZelILUnmapPageImageInTrashBox(grey.get(), 2), 0);
+  EXPECT_NE(ZelILUnmapPageImageInTrashBox(nullptr, 1), 0);
   ZelILDeleteUndoIdx(undo);
 }
 

@@ -54,6 +54,44 @@ inline RECT intersect(const RECT& a, const RECT& b) {
 inline RECT offsetRect(const RECT& r, int32_t dx, int32_t dy) {
   return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
+inline RECT deflateRect(const RECT& r, int32_t d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+// The point lies in the rectangle, the right and bottom edges included.
+inline bool onRect(const RECT& r, int32_t x, int32_t y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+// A w x h rectangle at (left, top) shifted back inside `bounds` (to its
+// top-left corner when it is larger).
+inline RECT keptInside(int32_t left, int32_t top, int32_t w, int32_t h, const RECT& bounds) {
+  const int32_t x = std::clamp(left, bounds.left, std::max(bounds.left, bounds.right - w));
+  const int32_t y = std::clamp(top, bounds.top, std::max(bounds.top, bounds.bottom - h));
+  return RECT{x, y, x + w, y + h};
+}
+
+// The rectangle with the corner of a drag kind (2 top-left, 3 top-right,
+// 4 bottom-right, 5 bottom-left) moved to (x, y), kept inside `bounds` and
+// 6 pixels or more from the opposite edges of `from` (the rectangle at the
+// press).
+inline RECT dragCorner(RECT r, int kind, int32_t x, int32_t y, const RECT& from, const RECT& bounds) {
+  if (kind == 2 || kind == 5) r.left = std::clamp(x, bounds.left, std::max(bounds.left, from.right - 6));
+  if (kind == 3 || kind == 4) r.right = std::clamp(x, std::min(from.left + 6, bounds.right), bounds.right);
+  if (kind == 2 || kind == 3) r.top = std::clamp(y, bounds.top, std::max(bounds.top, from.bottom - 6));
+  if (kind == 4 || kind == 5) r.bottom = std::clamp(y, std::min(from.top + 6, bounds.bottom), bounds.bottom);
+  return r;
+}
+
+// The zoom (x 10000) that fits a w x h picture into aw x ah: one side
+// fills its length (the width first when `widthFirst`), the other when the
+// first would overflow.
+inline int64_t fitZoom(int64_t w, int64_t h, int64_t aw, int64_t ah, bool widthFirst) {
+  if (w <= 0 || h <= 0) return 0;
+  if (widthFirst) {
+    const int64_t z = aw * 10000 / w;
+    return zoomed(h, z) > ah ? ah * 10000 / h : z;
+  }
+  const int64_t z = ah * 10000 / h;
+  return zoomed(w, z) > aw ? aw * 10000 / w : z;
+}
+
 // A rectangle at (x, y) of the size.
 inline RECT sized(int32_t x, int32_t y, int32_t w, int32_t h) { return RECT{x, y, x + w, y + h}; }
 

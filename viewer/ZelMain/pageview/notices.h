@@ -18,11 +18,12 @@ inline void notifyParent(const QWidget* w, uint32_t message, uint64_t wParam, in
     plat::message::sendMessage(to, message, wParam, lParam);
 }
 
-inline void notifyZoom(const QWidget* w, uint64_t source, int32_t mode, int32_t zoom) {
+inline void notifyZoom(const QWidget* w, uint64_t source, int32_t mode, int32_t zoom, int32_t anchor = 0) {
   auto* block = static_cast<int32_t*>(iiGlobalAlloc(5 * sizeof(int32_t)));
   if (!block) return;
   block[0] = mode;
   block[1] = zoom;
+  block[4] = anchor;
   notifyParent(w, zelmsg::DisplayInfo, source, int64_t(reinterpret_cast<intptr_t>(block)));
   iiGlobalFree(block);
 }

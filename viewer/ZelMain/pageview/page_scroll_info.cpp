@@ -106,13 +106,7 @@ void CZelPageScrollWnd::ApplyZoom(int32_t mode, int32_t z, int32_t anchor, bool 
       } else if (rx > 0 && ry > 0 && ry < rx) {
         h = stretched(h, rx, ry);
       }
-      if (h < w) {
-        zoom = aw * 10000 / w;
-        if (zoomed(h, zoom) > ah) zoom = ah * 10000 / h;
-      } else {
-        zoom = ah * 10000 / h;
-        if (zoomed(w, zoom) > aw) zoom = aw * 10000 / w;
-      }
+      zoom = fitZoom(w, h, aw, ah, h < w);
       break;
     case zelzoom::ActualSize:
       if (rx == 0 || ry == 0) return;

@@ -70,9 +70,9 @@ int64_t CZelPageScrollWnd::OnMessage(uint32_t message, uint64_t, int64_t) {
     case zelmsg::Painted: Notify(zelmsg::Painted, 0, 0); return 0;
     // Bookmark scrolling needs the bookmark-annotation editor, which has no
     // current item yet: nothing happens.
-    case zelmsg::BookmarkScroll:
-    case zelmsg::BookmarkRetitle:
-    case zelmsg::BookmarkChanged: return 0;
+    case zelmsg::BookmarkSelect:
+    case zelmsg::BookmarkRebuild:
+    case zelmsg::BookmarkOperation: return 0;
     default: return 0;
   }
 }

@@ -7,11 +7,14 @@
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWindow>
 #include <zelcmn/page_edit.h>
 #include <zelmain/messages.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +31,7 @@ Host::Host(int width, int height) {
   hwnd_ = plat::ui::attachWindowHandle(this, "ZelTestHost", [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) {
     Notice n{m, w, l, {}};
     if (m == zelmsg::DisplayInfo && l) std::memcpy(n.words.data(), reinterpret_cast<const void*>(intptr_t(l)), 20);
+    if (m == zelmsg::CurrentPageClicked && w) std::memcpy(n.words.data(), reinterpret_cast<const void*>(uintptr_t(w)), 8);
     notices.push_back(n);
     return int64_t(0);
   });
@@ -235,6 +239,52 @@ int32_t fakeTransfer(const ZelCmmInfo*, const BITMAPINFOHEADER* header, BITMAPIN
   return 0;
 }
 
+// Thumbnails of at most 100 pixels a side in the page's proportions.
+int32_t fakeThumbOf(const FakePage* p, BITMAPINFOHEADER** info, void** bits) {
+  const int32_t side = std::max(p->width, p->height);
+  makeDib(std::max(1, p->width * 100 / side), std::max(1, p->height * 100 / side), p->imgType == 6 ? 24 : 8, info,
+          bits);
+  // The bits lie in the page's file: the stand-in keeps them for the test's life.
+  static std::vector<std::unique_ptr<uint8_t, void (*)(void*)>> kept;
+  kept.emplace_back(static_cast<uint8_t*>(*bits), iiGlobalFree);
+  return 0;
+}
+
+int32_t fakeThumb(ZelImgHandle* image, int32_t n, BITMAPINFOHEADER** info, void** bits, ZelProgressProc) {
+  const FakePage* p = pageAt(image, n);
+  *info = nullptr;
+  if (failing("thumb") || !p || p->noThumb) return 1431;
+  lib().loaded.insert(n);
+  lib().thumbsFetched.push_back(n);
+  return fakeThumbOf(p, info, bits);
+}
+
+int32_t fakeTrashThumb(ZelImgHandle* image, int32_t n, BITMAPINFOHEADER** info, void** bits) {
+  *info = nullptr;
+  if (failing("trashThumb") || image != lib().image() || n < 1 || n > int32_t(lib().trash.size())) return 1431;
+  return fakeThumbOf(&lib().trash[size_t(n - 1)], info, bits);
+}
+
+int32_t fakeIsLoaded(ZelImgHandle*, int32_t n) {
+  ++lib().calls["isLoaded"];
+  return lib().loaded.count(n) ? 1 : 0;
+}
+int32_t fakeIsLoadedInTrash(ZelImgHandle*, int32_t) { return 0; }
+int32_t fakeUnmap(ZelImgHandle*, int32_t n) {
+  ++lib().calls["unmap"];
+  lib().loaded.erase(n);
+  return 0;
+}
+int32_t fakeUnmapInTrash(ZelImgHandle*, int32_t) {
+  ++lib().calls["unmapInTrash"];
+  return 0;
+}
+int32_t fakeTrashCount(ZelImgHandle* image, uint32_t* count) {
+  if (image != lib().image()) return 1201;
+  *count = uint32_t(lib().trash.size());
+  return 0;
+}
+
 }  // namespace
 
 FakeLibrary::FakeLibrary() {
@@ -242,10 +292,14 @@ FakeLibrary::FakeLibrary() {
   saved_ = zelmain::exchangePageLibrary(zelmain::PageLibrary{
       fakeInfo, fakeGetPage, fakeIsHighRes, fakeCount, fakeCurrent, fakeSetCurrent, fakeBitmap, fakeDirect, fakeGray,
       fakeBw, fakeTn, fakeGamma, fakeColour, fakeMtf, fakeMedian, fakeBwPreview, fakeRotation, fakeTransfer});
+  savedThumbs_ = zelmain::exchangeThumbnailLibrary(zelmain::ThumbnailLibrary{
+      fakeThumb, fakeTrashThumb, fakeIsLoaded, fakeIsLoadedInTrash, fakeUnmap, fakeUnmapInTrash, fakeTrashCount,
+      nullptr, nullptr, nullptr});
 }
 
 FakeLibrary::~FakeLibrary() {
   zelmain::exchangePageLibrary(saved_);
+  zelmain::exchangeThumbnailLibrary(savedThumbs_);
   current = nullptr;
 }
 
@@ -253,6 +307,43 @@ int FakeLibrary::count(const std::string& entry) const {
   auto it = calls.find(entry);
   return it == calls.end() ? 0 : it->second;
 }
+
+// ---- input
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers keys) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, keys);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+void press(QWidget* w, QPoint at, Qt::KeyboardModifiers keys, Qt::MouseButton button) {
+  mouse(w, QEvent::MouseButtonPress, at, button, button, keys);
+}
+void moveTo(QWidget* w, QPoint at, Qt::KeyboardModifiers keys, Qt::MouseButtons held) {
+  mouse(w, QEvent::MouseMove, at, Qt::NoButton, held, keys);
+}
+void release(QWidget* w, QPoint at, Qt::KeyboardModifiers keys, Qt::MouseButton button) {
+  mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, keys);
+}
+void click(QWidget* w, QPoint at, Qt::KeyboardModifiers keys) {
+  press(w, at, keys);
+  release(w, at, keys);
+}
+void drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers keys, int steps) {
+  press(w, from, keys);
+  for (int i = 1; i <= steps; ++i) moveTo(w, from + (to - from) * i / steps, keys);
+  release(w, to, keys);
+}
+
+ImageList::ImageList(ZelImgHandle* image) {
+  ZelILCreateIdxInfo(&list);
+  ZelILAddIdxItemToTop(list, image);
+}
+ImageList::~ImageList() { ZelILDeleteIdxInfo(list); }
 
 // ---- windows
 

@@ -12,15 +12,18 @@
 #include <zelcmn/document.h>
 #include <zelmain/page_scroll.h>
 
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "companion_library.h"
 #include "page_library.h"
 
 namespace zelmaintest {
@@ -30,7 +33,7 @@ struct Notice {
   uint32_t message = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
-  std::array<int32_t, 5> words{};  // the zoom record of zelmsg::DisplayInfo
+  std::array<int32_t, 5> words{};  // the zoom record of zelmsg::DisplayInfo, the point of CurrentPageClicked
 };
 
 // The test's Qt application, made before the first widget.
@@ -59,6 +62,8 @@ struct FakePage {
   // A high-resolution page's display image: its resolution (the full one is
   // the page's).
   int32_t displayDpi = 100;
+  // Its thumbnail cannot be built.
+  bool noThumb = false;
 };
 
 // Stand-in pages for the page view's library table; every call counted by
@@ -74,6 +79,12 @@ class FakeLibrary {
   // The next call of this entry fails.
   std::string failNext;
   std::map<std::string, int> calls;
+  // The pages whose files are built (a thumbnail fetched builds them, an
+  // unmap releases them), and the trash box's pages.
+  std::set<int32_t> loaded;
+  std::vector<FakePage> trash;
+  // The pages whose thumbnails were fetched, in order.
+  std::vector<int32_t> thumbsFetched;
   int count(const std::string& entry) const;
   void resetCounts() { calls.clear(); }
   // The arguments of the last call of each kind.
@@ -87,6 +98,23 @@ class FakeLibrary {
 
  private:
   zelmain::PageLibrary saved_;
+  zelmain::ThumbnailLibrary savedThumbs_;
+};
+
+// Real pointer input to a widget: the button pressed, the pointer moved
+// with the buttons held, the button released, at points of the widget.
+void press(QWidget* w, QPoint at, Qt::KeyboardModifiers keys = {}, Qt::MouseButton button = Qt::LeftButton);
+void moveTo(QWidget* w, QPoint at, Qt::KeyboardModifiers keys = {}, Qt::MouseButtons held = Qt::LeftButton);
+void release(QWidget* w, QPoint at, Qt::KeyboardModifiers keys = {}, Qt::MouseButton button = Qt::LeftButton);
+void click(QWidget* w, QPoint at, Qt::KeyboardModifiers keys = {});
+// A drag with the left button in `steps` moves.
+void drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}, int steps = 4);
+
+// An index list holding the one image (freed with the object).
+struct ImageList {
+  explicit ImageList(ZelImgHandle* image);
+  ~ImageList();
+  ZelIdxInfo* list = nullptr;
 };
 
 // The page scroll window made through the export with the shell's defaults.

@@ -194,6 +194,8 @@ NV_ENTRY int32_t ZelILGetPageImgFromMImgByPageNo(ZelMultiImgHandle* handle, uint
 
 NV_ENTRY void ZelILSetThumbSize(int32_t width, int32_t height);
 NV_ENTRY int32_t ZelILUnmapPageImage(ZelImgHandle* image, int32_t pageNo);
+// Trash-box page n's files unmapped and closed (they stay on disk).
+NV_ENTRY int32_t ZelILUnmapPageImageInTrashBox(ZelImgHandle* image, int32_t pageNo);
 NV_ENTRY int32_t ZelILUnmapAllPageImage(ZelImgHandle* image);
 NV_ENTRY int32_t ZelILClearPageImageTempFile(ZelPageImg* page);
 NV_ENTRY int32_t ZelILClearAllPageImageTempFile(ZelImgHandle* image, int32_t keepPageNo);
