@@ -11,6 +11,7 @@
 #include <zelmain/app.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,10 @@ TEST_F(CfgTexts, MenusTakeKnownKeysSubMenusAndTheirAccelerators) {
   EXPECT_EQ(fileAccel[0].flags, VirtKey | NoInvert | Control);
   EXPECT_EQ(fileAccel[0].key, 'O');
   EXPECT_EQ(fileAccel[0].command, 32864);
+  const QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, "o");
+  const QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, "n");
+  EXPECT_EQ(plat::ui::translateAccelerator(fileAccel, ctrlO), 32864);
+  EXPECT_EQ(plat::ui::translateAccelerator(fileAccel, ctrlN), 0);
   EXPECT_TRUE(cfg.GetAccelTable(0).empty());
   EXPECT_TRUE(cfg.GetAccelTable(25).empty());
   EXPECT_EQ(texts(cfg.GetMenuHandle(25)), (std::vector<std::string>{"Remove\tCtrl+D"}));
