@@ -58,6 +58,16 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   }
   CMainFrame* frame = frame_.get();
   frame->onClose([this, frame] {
+    if (frame->CloseOfFolderDocumentViewer() > 0) {
+      // Documents are still open in the viewer: their ends must find the area.
+      std::string first, second;
+      GetConfigString("Document Information", "ExitErrorMessageByDuringDocumentOpening1",
+                      "Some documents are still being opened.", first, configFilePath_);
+      GetConfigString("Document Information", "ExitErrorMessageByDuringDocumentOpening2",
+                      "Exit it after you close a document.", second, configFilePath_);
+      plat::ui::messageBox(frame, first + "\n\n" + second, settings_.caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
+      return false;
+    }
     const plat::ui::WindowPlacement p = frame->placement();
     window_.left = p.normal.left();
     window_.top = p.normal.top();
