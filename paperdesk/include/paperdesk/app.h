@@ -160,6 +160,7 @@ class CPaperdeskApp {
   const DocumentManagerSettings& settings() const { return settings_; }
   const RegistryKeyNames& registryKeyNames() const { return registryKeyNames_; }
   const ViewerSettings& viewer() const { return viewer_; }
+  ViewerSettings& viewer() { return viewer_; }
   WindowSettings& windowSettings() { return window_; }
   SelectionInformation& selection() { return selection_; }
   UndoInformation& undo() { return undo_; }

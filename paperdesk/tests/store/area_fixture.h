@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <filesystem>
+
 #include <memory>
 
 #include "../shell/frame_fixture.h"
@@ -81,13 +83,23 @@ class AreaTest : public StoreTest {
     v.areaWindow = areaWidget();
     v.folderOpen = true;
     v.openFolder = kFolder;
+    folderPath_ = dir();
     v.folderFacts = [this](FolderNo f, paperdesk::FolderFacts& out) {
-      if (f != kFolder && f != kOtherFolder) return false;
-      out.path = f == kFolder ? dir() : otherDir_;
-      out.kind = paperdesk::DesktopFolder;
+      if (f != folder_) return false;
+      out.path = folderPath_;
+      out.kind = kind_;
       return true;
     };
     app().SetCurrentSelection(1, kFolder, 0);
+  }
+  // The open folder becomes the given one (before documents are added).
+  void openFolder(FolderNo f, const std::string& path, paperdesk::FolderKind kind) {
+    std::filesystem::create_directories(path);
+    folder_ = f;
+    folderPath_ = path;
+    kind_ = kind;
+    view().openFolder = f;
+    app().SetCurrentSelection(1, f, 0);
   }
   void TearDown() override {
     if (frame_) view().StopViewerWaits();
@@ -105,7 +117,7 @@ class AreaTest : public StoreTest {
   CFdrDocCtrl& addDocument(paperdesk::DocumentNo no, const std::string& name, uint32_t pages,
                            PageSpec spec = {0, 200, 280, 200, 80, 112}) {
     auto t = std::make_unique<CFdrDocCtrl>();
-    t->SetFolder(kFolder, dir(), paperdesk::DesktopFolder, true);
+    t->SetFolder(folder_, folderPath_, kind_, true);
     EXPECT_EQ(t->SetDocumentNo(no), 1);
     std::vector<II_PGINFO*> list{nullptr};
     for (uint32_t i = 1; i <= pages; ++i) list.push_back(pixelPage(i, spec));
@@ -120,8 +132,9 @@ class AreaTest : public StoreTest {
   // Places a tile on the area's plane.
   void place(CFdrDocCtrl& t, int left, int top) { t.MoveControl(left, top); }
 
-  static constexpr FolderNo kOtherFolder = 4;
-  std::string otherDir_;
+  FolderNo folder_ = kFolder;
+  std::string folderPath_;
+  paperdesk::FolderKind kind_ = paperdesk::DesktopFolder;
   PaneLog log;
 
  private:

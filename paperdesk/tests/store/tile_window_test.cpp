@@ -294,7 +294,7 @@ class PageOrder : public TileWindow {
   // A document of three pages 100, 200 and 300 pixels wide.
   CFdrDocCtrl& threePages(paperdesk::DocumentNo no) {
     auto t = std::make_unique<CFdrDocCtrl>();
-    t->SetFolder(kFolder, dir(), paperdesk::DesktopFolder, true);
+    t->SetFolder(folder_, folderPath_, kind_, true);
     EXPECT_EQ(t->SetDocumentNo(no), 1);
     uint8_t* info = pdtest::imageInformation(
         "Pages", {nullptr, pdtest::pixelPage(1, {0, 100, 40, 200}), pdtest::pixelPage(2, {0, 200, 40, 200}),
