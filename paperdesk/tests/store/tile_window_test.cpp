@@ -331,6 +331,36 @@ TEST_F(PageOrder, OnlyPagesThatMoveAreReadAndWritten) {
   EXPECT_EQ(widths(t), (std::vector<uint32_t>{300, 200, 100}));
 }
 
+TEST_F(PageOrder, AttachedFilesFollowTheirPagesEachTime) {
+  for (const paperdesk::FolderKind kind : {paperdesk::DesktopFolder, paperdesk::SharedFolder}) {
+    if (kind == paperdesk::SharedFolder) {
+      view().tiles.clear();
+      openFolder(0x1000a, at("share"), kind);
+    }
+    CFdrDocCtrl& t = threePages(5);
+    for (uint32_t p = 1; p <= 3; ++p) {
+      const std::string source = at("page" + std::to_string(p) + ".doc");
+      ASSERT_TRUE(testkit::writeFile(source, "of page " + std::to_string(p)));
+      ASSERT_EQ(t.AttachOriginalData(p, nullptr, source, true), 1);
+    }
+    const auto names = [&] {
+      std::vector<std::string> out;
+      for (uint32_t p = 1; p <= 3; ++p) {
+        std::string name;
+        EXPECT_EQ(t.GetNumberOfOriginalData(p), 1) << p;
+        t.GetNameOfOriginalData(name, p, 0);
+        out.push_back(name);
+      }
+      return out;
+    };
+    ASSERT_EQ(t.RearrangePages({3, 2, 1}), 1) << kind;
+    EXPECT_EQ(names(), (std::vector<std::string>{"page3.doc", "page2.doc", "page1.doc"})) << kind;
+    ASSERT_EQ(t.RearrangePages({2, 3, 1}), 1) << kind;  // page 1 to 2, 2 to 3, 3 to 1
+    EXPECT_EQ(names(), (std::vector<std::string>{"page1.doc", "page3.doc", "page2.doc"})) << kind;
+    EXPECT_EQ(widths(t), (std::vector<uint32_t>{100, 300, 200})) << kind;
+  }
+}
+
 TEST_F(PageOrder, AFailedWritePutsBackWhatWasWritten) {
   CFdrDocCtrl& t = threePages(5);
   {

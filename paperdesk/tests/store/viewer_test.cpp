@@ -105,9 +105,16 @@ TEST_F(Viewer, ADoubleClickStartsItWithThePathAsOneArgumentAndItsEndRereadsTheTi
   doubleClick(t);
   EXPECT_EQ(t.DocumentOpenByViewer(), 0);
   EXPECT_EQ(view().CloseOfFolderDocumentViewer(), 1);
+  {  // the main window may not close meanwhile
+    ui::script::Script s;
+    s.messageBox(ui::id::Ok, "Some documents are still being opened.\n\nExit it after you close a document.");
+    EXPECT_EQ(app().MayCloseMainWindow(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
   release();
   ASSERT_NO_FATAL_FAILURE(ended());
   QTRY_VERIFY_WITH_TIMEOUT(!t.openStatus, 10000);
+  EXPECT_EQ(app().MayCloseMainWindow(), 1);
   EXPECT_EQ(viewerLog(), (std::vector<std::string>{imagePath(t), work_}));
   // The viewer's page 1 is landscape now: the tile took the new page, and
   // the thumbnail box that holds both pages grew to the full width.
