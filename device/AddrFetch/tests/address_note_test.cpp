@@ -24,7 +24,9 @@ class AddressNoteTest : public testkit::SuiteRootTest {
  protected:
   void SetUp() override {
     SuiteRootTest::SetUp();
-    ASSERT_TRUE(chain.start(root(), devsim::ChainOptions{})) << chain.error();
+    devsim::ChainOptions options;
+    options.faults = devsim::kAnswerAtOnce;
+    ASSERT_TRUE(chain.start(root(), options)) << chain.error();
     lib = plat::Library::load(chain.folder("AddrFetch.dll"));
     ASSERT_TRUE(lib) << lib.error();
     note = lib.function<MfpGetAddressNoteFn>("MfpGetAddressNote");

@@ -29,6 +29,7 @@ class StreamTest : public testkit::SuiteRootTest {
     SuiteRootTest::SetUp();
     devsim::ChainOptions options;
     options.profile.bufferKilobytes = 2;  // channel blocks of 2048 bytes
+    options.faults = devsim::kAnswerAtOnce;
     ASSERT_TRUE(chain.start(root(), options)) << chain.error();
     ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, chain.installed.mfpSubkey, "DCClose Wait Timer", 1));
     ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, chain.installed.mfpSubkey, "AT Read Count", 0));

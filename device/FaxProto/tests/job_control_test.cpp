@@ -199,7 +199,7 @@ TEST_F(JobControlTest, CancelAndShutdownEndTheRunningJobsRows) {
 }
 
 TEST_F(JobControlTest, DeviceThatStopsAnsweringEndsTheJobAfterABoundedTime) {
-  options.faults = "code 20 silent 1000\n";
+  options.faults += "code 20 silent 1000\n";
   ASSERT_NO_FATAL_FAILURE(ready());
   ASSERT_EQ(enterJob(), 1);
   ASSERT_TRUE(poll());

@@ -49,6 +49,8 @@ struct Ctl {
 
 class ProtoTest : public testkit::SuiteRootTest {
  protected:
+  ProtoTest() { options.faults = devsim::kAnswerAtOnce; }
+
   devsim::ChainOptions options;
 
   // Starts the chain and loads FaxProto (not yet MfpCtlStart).

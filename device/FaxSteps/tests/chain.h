@@ -42,7 +42,7 @@ class ChainTest : public testkit::SuiteRootTest {
  protected:
   devsim::DeviceProfile profile;
   std::map<std::string, uint32_t> numbers = {{"Command Timer", 5}, {"Response Timer", 1}, {"Receive Timer3", 30}};
-  std::string faults;  // the device's fault plan
+  std::string faults = devsim::kAnswerAtOnce;  // the device's fault plan
 
   // Installs the settings, starts the device and binds the library; the
   // table is read and allocated, its job block zero.

@@ -208,7 +208,7 @@ TEST_F(ReceiveTest, FailuresLeaveNoFileAndTheDocumentInTheDevice) {
 class SilentReceiveTest : public ReceiveTest {
  protected:
   void SetUp() override {
-    faults = "code 18 from 2 silent 100\n";
+    faults += "code 18 from 2 silent 100\n";
     numbers["Command Timer"] = 1;
     ReceiveTest::SetUp();
   }

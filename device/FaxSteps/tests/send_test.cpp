@@ -220,7 +220,7 @@ TEST_F(SendTest, MalformedJobFilesGiveOne) {
 class LinkBreakTest : public SendTest {};
 
 TEST_F(LinkBreakTest, DeviceBreakingTheLinkOffLeavesNoErrorCode) {
-  faults = "code 17 can\n";
+  faults += "code 17 can\n";
   ASSERT_NO_FATAL_FAILURE(open());
   ASSERT_TRUE(writeFaxTiff(outPath("one.tif"), {testkit::textPage({1728, 200}, 1)}, 3, 0));
   sendJob("one.tif", 1, 0);

@@ -8,6 +8,7 @@
 
 #include <plat/registry.h>
 #include <testkit/fixture.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 namespace porter {
 namespace {
@@ -75,13 +74,12 @@ class HandoffTest : public testkit::SuiteRootTest {
   }
   std::vector<std::string> lines(size_t count) {
     std::vector<std::string> out;
-    for (int i = 0; i < 1000; ++i) {
+    testkit::waitUntil([&] {
       out.clear();
       std::ifstream in(record);
       for (std::string l; std::getline(in, l);) out.push_back(l);
-      if (out.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+      return out.size() >= count;
+    });
     return out;
   }
   std::string scan(int n) { return root() + "/scan/S" + std::to_string(n) + ".tif"; }

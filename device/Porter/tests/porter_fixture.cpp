@@ -40,6 +40,7 @@ std::string testDir() {
 void PorterTest::SetUp() {
   SuiteRootTest::SetUp();
   options.numbers["Command Timer"] = 2;
+  options.faults = devsim::kAnswerAtOnce;
   peers = rootPath("peers");
   peerLog = rootPath("peers.txt");
   askedFile = rootPath("asked.txt");

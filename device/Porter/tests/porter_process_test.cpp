@@ -194,7 +194,6 @@ TEST_F(PorterTest, AWaitingFaxReachesTheInFolderAndTheJournalOnceWithTheInstalle
 TEST_F(PorterTest, SessionStartFlags) {
   // 1 with a device that refuses the session: the Retry box until Cancel,
   // which ends the program.
-  options.faults = "";
   ASSERT_NO_FATAL_FAILURE(ready({{"CFP Start Flag", 1}}));
   dev([](devsim::FaxState& s) { s.fail(mfp::StartSession, 133, 0, 0); });
   EXPECT_EQ(runToEnd({"-n"}, "porter_host", {"PORTER_TEST_ANSWERS=4,2"}), 0u);

@@ -16,6 +16,7 @@
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace rqtncrd {
 namespace {
@@ -97,15 +97,13 @@ TEST_F(PortTest, AProgramOpensThePortTalksToTheModemAndClosesIt) {
   EXPECT_NE(readUntil("CONNECT").find("CONNECT"), std::string::npos);
   const std::string page(3000, 'f');
   ASSERT_EQ(::write(fd, page.data(), page.size()), ssize_t(page.size()));
-  for (int i = 0; i < 500 && chain.fax->with([&](devsim::FaxState&) { return modem->data.size(); }) < page.size();
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testkit::waitUntil([&] { return chain.fax->with([&](devsim::FaxState&) { return modem->data.size(); }) >= page.size(); });
   EXPECT_EQ(chain.fax->with([&](devsim::FaxState&) { return modem->data; }), page);
   // Closing the port ends the stream and its device session.
   const uint32_t ended = sessionsEnded();
   ::close(fd);
   fd = -1;
-  for (int i = 0; i < 500 && sessionsEnded() == ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testkit::waitUntil([&] { return sessionsEnded() != ended; });
   EXPECT_EQ(sessionsEnded(), ended + 1);
   // And the port opens again (the device has hung up meanwhile).
   chain.fax->with([&](devsim::FaxState&) { modem->connected = false; });

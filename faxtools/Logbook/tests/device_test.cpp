@@ -53,7 +53,7 @@ class LogbookDeviceTest : public JournalTest {
   void ready(const std::string& faults) {
     devsim::ChainOptions options;
     options.numbers["Command Timer"] = 2;
-    options.faults = faults;
+    options.faults = devsim::kAnswerAtOnce + faults;
     ASSERT_TRUE(chain.start(root(), options)) << chain.error();
     plat::registry::Key k;
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, chain.installed.mfpSubkey, k),

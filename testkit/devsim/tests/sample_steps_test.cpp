@@ -31,7 +31,7 @@ class SampleStepTest : public testkit::SuiteRootTest {
     installed_ = devsim::installDeviceStack({});
     ASSERT_TRUE(installed_.ok) << installed_.error;
     const std::string plan = rootPath("faults.txt"), ready = rootPath("ready");
-    ASSERT_TRUE(testkit::writeFile(plan, faults));
+    ASSERT_TRUE(testkit::writeFile(plan, devsim::kAnswerAtOnce + faults));
     ASSERT_EQ(plat::process::Process::start(
                   {program("DevSim"), "--port", "COM1", "--fax", "--faults", plan, "--ready", ready}, {}, devsim_),
               plat::ipc::Result::Ok);

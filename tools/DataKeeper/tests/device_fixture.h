@@ -33,6 +33,7 @@ struct SendAnswer {
 
 class DeviceTest : public testkit::SuiteRootTest {
  protected:
+  DeviceTest() { options.faults = devsim::kAnswerAtOnce; }
   // Starts the chain with `options` and serves the "@MFP" device.
   void start();
   void TearDown() override;

@@ -3,10 +3,8 @@
 #include <prefs/service_password.h>
 
 #include <gtest/gtest.h>
+#include <testkit/tools.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
@@ -55,13 +53,9 @@ TEST(ServicePassword, EachFormOpensForItsPasswordOnly) {
 // mkpasswd's yescrypt hash of `password` (a salt of its own); empty when
 // the tool is not there.
 std::string Mkpasswd(const std::string& password) {
-  // The password is the test's own: no quote in it.
-  const std::string command = "mkpasswd -m yescrypt '" + password + "' 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return {};
-  std::array<char, 256> line{};
-  if (!std::fgets(line.data(), line.size(), pipe.get())) return {};
-  std::string out = line.data();
+  const testkit::ToolRun run = testkit::runTool({"mkpasswd", "-m", "yescrypt", password});
+  if (!run.ok()) return {};
+  std::string out = run.out;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }

@@ -183,6 +183,9 @@ TEST_F(ToolSessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
     s.textObjects["SYSTEM"] = "A=1\r\n";
     s.replyDelayMs = 600;
   });
+  // The service reads a reply three times, this far apart: it waits out the
+  // device's delay, so that the first reply comes after the session gave up.
+  session.SetPrnRegParam(500);
   ASSERT_NO_FATAL_FAILURE(OpenSession());
   sc::Script script;
   script.messageBox(plat::ui::id::Cancel, "No reply");
@@ -198,7 +201,9 @@ TEST_F(ToolSessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
 }
 
 TEST_F(ToolSessionTest, TheProgressOfAReadAndAWrite) {
-  std::vector<uint8_t> big(200000);
+  // Past two of the service's 32 KB progress steps each way (every message
+  // costs the session a round of its wait).
+  std::vector<uint8_t> big(70000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   mfp->with([&](devsim::MfpDeviceState& s) { s.binaryObjects["BIG"] = big; });
   ASSERT_NO_FATAL_FAILURE(OpenSession());

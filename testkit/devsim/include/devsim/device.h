@@ -68,6 +68,13 @@ struct FaultPlan {
   static bool load(const std::string& path, FaultPlan& out, std::string& error);
 };
 
+// The plan of a device that answers every frame at once, as it may when its
+// answer is ready: no ACK, so no BEL after the port server's 200 ms pause.
+// For the tests of what runs above the link, whose requests each cost it
+// several frames; the link's own tests keep the ACK and the BEL.  Further
+// rules go after it.
+inline constexpr const char* kAnswerAtOnce = "any direct\n";
+
 // ---- device profile
 
 // What the device tells about itself.  An INI file:
