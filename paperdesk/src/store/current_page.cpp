@@ -92,45 +92,53 @@ int CFdrDocCtrl::CurrentPageDown(bool notify) {
   return turnPage(*this, notify, Turn::Down);
 }
 
-int CFdrDocCtrl::SpecificationCurrentPage() {
-  trace("SpecificationCurrentPage");
-  if (openStatus) return 0;
-  DocumentInformation* r = LockDocumentInformation(false);
+namespace {
+
+// A page dialog of the tile: the record locked, the dialog's texts, and the
+// tile's window (made on demand) as its owner, hidden or ended again when
+// the tile is out of view.  0 while the document is open, without a record
+// or without a window; else what `run` gives.
+template <class Run>
+int withPageDialog(CFdrDocCtrl& t, int (CPaperdeskView::*textsOf)(std::vector<std::string>&) const, Run run) {
+  if (t.openStatus) return 0;
+  DocumentInformation* r = t.LockDocumentInformation(false);
   if (!r) return 0;
   std::vector<std::string> texts;
-  CPaperdeskView().GetPageSpecificationDialogTexts(texts);
-  QWidget* owner = windowOnDemand();
+  (CPaperdeskView().*textsOf)(texts);
   int ok = 0;
-  if (owner) {
-    ok = 1;
-    uint32_t chosen = r->currentPage;
-    if (pageSpecificationDialog && pageSpecificationDialog(owner, texts, r->currentPage, r->pageCount, chosen)) {
-      SetCurrentPage(chosen, true);
-      theApp().CancelUndo();
-    }
-    releaseWindowOnDemand();
+  if (QWidget* owner = t.windowOnDemand()) {
+    ok = run(owner, texts, *r);
+    t.releaseWindowOnDemand();
   }
-  UnlockDocumentInformation(r, false);
+  t.UnlockDocumentInformation(r, false);
   return ok;
+}
+
+}  // namespace
+
+int CFdrDocCtrl::SpecificationCurrentPage() {
+  trace("SpecificationCurrentPage");
+  return withPageDialog(*this, &CPaperdeskView::GetPageSpecificationDialogTexts,
+                        [this](QWidget* owner, const std::vector<std::string>& texts, DocumentInformation& r) {
+                          uint32_t chosen = r.currentPage;
+                          if (pageSpecificationDialog &&
+                              pageSpecificationDialog(owner, texts, r.currentPage, r.pageCount, chosen)) {
+                            SetCurrentPage(chosen, true);
+                            theApp().CancelUndo();
+                          }
+                          return 1;
+                        });
 }
 
 int CFdrDocCtrl::PageRearrange() {
   trace("PageRearrange");
-  if (openStatus) return 0;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
-  std::vector<std::string> texts;
-  CPaperdeskView().GetPageRearrangeDialogTexts(texts);
-  QWidget* owner = windowOnDemand();
-  int ok = 0;
-  if (owner) {
-    std::vector<uint32_t> numbers;
-    if (pageRearrangeDialog && pageRearrangeDialog(owner, texts, folder_, document_, numbers))
-      ok = RearrangePages(numbers);
-    releaseWindowOnDemand();
-  }
-  UnlockDocumentInformation(r, false);
-  return ok;
+  return withPageDialog(*this, &CPaperdeskView::GetPageRearrangeDialogTexts,
+                        [this](QWidget* owner, const std::vector<std::string>& texts, DocumentInformation&) {
+                          std::vector<uint32_t> numbers;
+                          return pageRearrangeDialog && pageRearrangeDialog(owner, texts, folder_, document_, numbers)
+                                     ? RearrangePages(numbers)
+                                     : 0;
+                        });
 }
 
 int CFdrDocCtrl::RearrangePages(const std::vector<uint32_t>& newNumbers) {

@@ -20,6 +20,7 @@
 namespace {
 
 using paperdesk::CFdrDocCtrl;
+using paperdesk::FolderNo;
 using paperdesk::TileRect;
 namespace tile = paperdesk::tile;
 using pdtest::PageSpec;
@@ -394,9 +395,41 @@ TEST_F(PageOrder, PageTurnsBeepAtTheEndsAndSelectTheTile) {
   d.pointerPress(prev, prev.rect().center()).pointerRelease(prev, prev.rect().center());
   QTRY_COMPARE_WITH_TIMEOUT(t.GetCurrentPage(), 2u, 10000);
   EXPECT_EQ(t.pageNumberControl().currentPage(), 2u);
+  // The page dialogs, owned by a window made on demand for a tile out of
+  // view (one without the focus, whose window then ends).
+  areaWidget()->setFocus();
+  t.SetFolderViewPosition(0, 9000);
+  ASSERT_EQ(t.window(), nullptr);
+  QString owner;
+  CFdrDocCtrl::pageSpecificationDialog = [&](QWidget* w, const std::vector<std::string>& texts, uint32_t current,
+                                             uint32_t pages, uint32_t& chosen) {
+    owner = w->objectName();
+    EXPECT_EQ(texts.size(), 5u);
+    EXPECT_EQ(current, 2u);
+    EXPECT_EQ(pages, 3u);
+    chosen = 3;
+    return true;
+  };
+  EXPECT_EQ(t.SpecificationCurrentPage(), 1);
+  EXPECT_EQ(owner, "30005");
+  EXPECT_EQ(t.window(), nullptr);  // ended again
+  EXPECT_EQ(t.GetCurrentPage(), 3u);
+  CFdrDocCtrl::pageRearrangeDialog = [](QWidget*, const std::vector<std::string>&, FolderNo, paperdesk::DocumentNo,
+                                        std::vector<uint32_t>& numbers) {
+    numbers = {3, 2, 1};
+    return true;
+  };
+  EXPECT_EQ(t.PageRearrange(), 1);
+  EXPECT_EQ(widths(t), (std::vector<uint32_t>{300, 200, 100}));
+  CFdrDocCtrl::pageRearrangeDialog = [](QWidget*, const std::vector<std::string>&, FolderNo, paperdesk::DocumentNo,
+                                        std::vector<uint32_t>&) { return false; };
+  EXPECT_EQ(t.PageRearrange(), 0);  // cancelled
+  CFdrDocCtrl::pageSpecificationDialog = nullptr;
+  CFdrDocCtrl::pageRearrangeDialog = nullptr;
   // Refused while open.
   t.openStatus = true;
   EXPECT_EQ(t.SetCurrentPage(1, false), 0);
+  EXPECT_EQ(t.SpecificationCurrentPage(), 0);
   t.openStatus = false;
 }
 
