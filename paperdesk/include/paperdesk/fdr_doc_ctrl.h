@@ -222,6 +222,13 @@ class CFdrDocCtrl {
   // The Attach File dialog of a document of attached files only.
   int OpenAttachFileDialog();
   static std::function<int(QWidget* owner, FolderNo folder, DocumentNo document, bool readOnly)> attachFileDialog;
+  // The modeless Document Properties dialog of the document, shown with the
+  // tile's window as parent (made on demand and kept, hidden out of view,
+  // while the dialog is open); 1 when shown.
+  int PropetyOpen();
+  QWidget* propertyDialog() const { return property_; }
+  // Makes the dialog (none until it exists: nothing shown).
+  static std::function<QWidget*(QWidget* parent, FolderNo folder, DocumentNo document)> documentPropertyDialog;
   bool openingStatus() const { return opening_; }
   // The last started viewer, until the document area takes it.
   plat::process::Process& viewerProcess();
@@ -483,6 +490,7 @@ class CFdrDocCtrl {
   bool movingPages_ = false;  // an insertion moves pages one place back
   std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
   QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
+  QWidget* property_ = nullptr;    // the Document Properties dialog, a child of the tile window
   QWidget* window_ = nullptr;  // a TileWindow
   std::string className_;
   CPageNoCtrl pageNo_;

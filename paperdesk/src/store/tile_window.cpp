@@ -346,6 +346,7 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
 int CFdrDocCtrl::DestroyWindow() {
   trace("DestroyWindow");
   ResetCaptureStatus();
+  delete property_;
   FreeThumbnailCache();
   auto* w = static_cast<TileWindow*>(window_);
   window_ = nullptr;
@@ -381,7 +382,8 @@ QWidget* CFdrDocCtrl::windowOnDemand() {
 
 void CFdrDocCtrl::hideOrEndWindow() {
   if (!window_) return;
-  const bool keep = window_->isAncestorOf(QApplication::focusWidget()) || window_->hasFocus() || renameEdit_;
+  const bool keep =
+      window_->isAncestorOf(QApplication::focusWidget()) || window_->hasFocus() || renameEdit_ || property_;
   if (keep) window_->hide();
   else DestroyWindow();
 }
@@ -467,7 +469,7 @@ void CFdrDocCtrl::endRename(bool renamed) {
     edit->hide();
     edit->deleteLater();
   }
-  if (window_ && !IsInView()) DestroyWindow();
+  if (window_ && !IsInView() && !property_) DestroyWindow();
   if (window_) window_->unsetCursor();
   theApp().CreateAcceleratorTable();
   SetInputFocus();

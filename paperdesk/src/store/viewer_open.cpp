@@ -23,6 +23,7 @@
 namespace paperdesk {
 
 std::function<int(QWidget*, FolderNo, DocumentNo, bool)> CFdrDocCtrl::attachFileDialog;
+std::function<QWidget*(QWidget*, FolderNo, DocumentNo)> CFdrDocCtrl::documentPropertyDialog;
 
 namespace {
 
@@ -344,6 +345,22 @@ int CFdrDocCtrl::OpenAttachFileDialog() {
     DeleteOriginalDataListOpenInformation();
   }
   return result != 0;
+}
+
+int CFdrDocCtrl::PropetyOpen() {
+  trace("PropetyOpen");
+  delete property_;  // an open one goes first
+  QWidget* owner = windowOnDemand();
+  if (!owner || !documentPropertyDialog) return 0;
+  QWidget* dialog = documentPropertyDialog(owner, folder_, document_);
+  if (!dialog) return 0;
+  property_ = dialog;
+  QObject::connect(dialog, &QObject::destroyed, [this, dialog] {
+    if (property_ == dialog) property_ = nullptr;
+  });
+  dialog->show();
+  dialog->update();
+  return 1;
 }
 
 }  // namespace paperdesk

@@ -228,6 +228,44 @@ TEST_F(TileWindow, ScrollingAwayEndsTheWindowUnlessItHasTheFocus) {
   app().SetViewMode(0);
 }
 
+TEST_F(TileWindow, DialogsOfATileOutOfViewKeepItsWindowWhileOpen) {
+  CFdrDocCtrl& t = addDocument(1, "A", 1);
+  areaWidget()->setFocus();
+  t.SetFolderViewPosition(0, 9000);
+  ASSERT_EQ(t.window(), nullptr);
+  // The Attach File dialog: owned by a window made on demand, ended after.
+  std::string asked;
+  CFdrDocCtrl::attachFileDialog = [&](QWidget* owner, FolderNo f, paperdesk::DocumentNo d, bool readOnly) {
+    asked = owner->objectName().toStdString() + " " + std::to_string(f) + " " + std::to_string(d) +
+            (readOnly ? " read-only" : " editable");
+    return 1;
+  };
+  EXPECT_EQ(t.OpenAttachFileDialog(), 1);
+  EXPECT_EQ(asked, "30001 3 1 editable");
+  EXPECT_EQ(t.window(), nullptr);
+  CFdrDocCtrl::attachFileDialog = nullptr;
+  // The Document Properties dialog keeps the window, hidden, while it is open.
+  CFdrDocCtrl::documentPropertyDialog = [](QWidget* parent, FolderNo, paperdesk::DocumentNo) {
+    auto* d = new QWidget(parent, Qt::Tool);
+    d->setObjectName("properties");
+    return d;
+  };
+  ASSERT_EQ(t.PropetyOpen(), 1);
+  ASSERT_NE(t.propertyDialog(), nullptr);
+  EXPECT_TRUE(t.propertyDialog()->isVisible());
+  t.SetFolderViewPosition(0, 9100);
+  ASSERT_NE(t.window(), nullptr);
+  EXPECT_FALSE(t.window()->isVisible());
+  EXPECT_EQ(t.thumbnailCache(), nullptr);
+  ASSERT_EQ(t.PropetyOpen(), 1);  // opened again: the old one goes first
+  EXPECT_EQ(areaWidget()->findChildren<QWidget*>("properties").size(), 1);
+  CFdrDocCtrl::documentPropertyDialog = nullptr;
+  delete t.propertyDialog();
+  EXPECT_EQ(t.propertyDialog(), nullptr);
+  t.SetFolderViewPosition(0, 9000);
+  EXPECT_EQ(t.window(), nullptr);
+}
+
 TEST_F(TileWindow, RenamingByKeys) {
   CFdrDocCtrl& a = addDocument(1, "Report", 1);
   CFdrDocCtrl& b = addDocument(2, "Letter", 1);

@@ -193,6 +193,29 @@ TEST_F(Viewer, TheEndOfAViewerWhoseFolderClosedReachesATemporaryTile) {
   EXPECT_FALSE(fresh.openStatus);
 }
 
+TEST_F(Viewer, AFolderOpenedAgainMarksItsRunningViewersTilesOpen) {
+  openFolder(0x1000a, at("share"), paperdesk::SharedFolder);
+  CFdrDocCtrl& t = addDocument(4, "Report", 2);
+  mode("hold");
+  ASSERT_EQ(t.DocumentOpenByViewer(), 1);
+  view().folderOpen = false;  // closed
+  view().tiles.clear();
+  view().folderOpen = true;  // and opened again: a new tile
+  auto fresh = std::make_unique<CFdrDocCtrl>();
+  fresh->SetFolder(0x1000a, at("share"), paperdesk::SharedFolder, true);
+  ASSERT_EQ(fresh->SetDocumentNo(4), 1);
+  ASSERT_EQ(fresh->Create(areaWidget(), false), 1);
+  view().tiles.push_back(std::move(fresh));
+  CFdrDocCtrl& reopened = *view().tiles.back();
+  EXPECT_FALSE(reopened.openStatus);
+  EXPECT_EQ(view().MarkOpenViewerDocuments(), 1);
+  EXPECT_TRUE(reopened.openStatus);  // its own record found
+  release();
+  ASSERT_NO_FATAL_FAILURE(ended());
+  EXPECT_FALSE(reopened.openStatus);
+  EXPECT_EQ(reopened.ExistDocumentOpenInformation(), 0);
+}
+
 TEST_F(Viewer, InASharedFolderAnotherUsersRecordAsksForReadOnly) {
   const std::string share = at("share");
   openFolder(0x1000a, share, paperdesk::SharedFolder);
