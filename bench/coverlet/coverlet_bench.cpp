@@ -7,6 +7,7 @@
 #include <coverlet/designer/frame_events.h>
 #include <coverlet/designer/page_pointer.h>
 #include <coverlet/designer/sheet_file.h>
+#include <plat/imagekit.h>
 #include <testkit/suite_root.h>
 
 #include <string>
@@ -100,7 +101,9 @@ std::string designerLabels(const testkit::TempRoot& root) {
 coverlet::designer::SheetServices benchServices() {
   coverlet::designer::SheetServices s;
   s.formatDate = [](int) { return std::string("2026/12/16"); };
-  s.pictureLoads = [](const std::string&) { return true; };
+  // Every picture "loads", without the file work.
+  static const coverlet::designer::Picture picture = std::make_shared<const plat::imagekit::Bitmap>();
+  s.loadPicture = [](const std::string&) { return picture; };
   s.programFolder = "/opt/suite";
   return s;
 }

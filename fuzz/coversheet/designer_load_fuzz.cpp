@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   coverlet::designer::SheetModel model(coverlet::designer::Labels(folder() + "/CoverletLabel.ini"));
   coverlet::designer::SheetServices services;
   services.askYesNo = [&](const std::string&, const std::string&) { return size % 2 == 0; };
-  services.pictureLoads = [](const std::string&) { return false; };
+  services.loadPicture = [](const std::string&) { return coverlet::designer::Picture(); };
   services.programFolder = folder();
   const coverlet::designer::LoadEnd end = coverlet::designer::loadSheetText(model, text, services);
   using coverlet::designer::Kind;

@@ -32,6 +32,9 @@ DateParts dateFormatParts(plat::db::Database& db, int32_t dateNo) {
     return parts;
   static const char* const kSeparatorColumns[] = {"st1", "st2", "st3", "st4"};
   static const char* const kPatternColumns[] = {"fmt1", "fmt2", "fmt3"};
+  // A row without all three patterns is no format: as if there were none.
+  for (const char* column : kPatternColumns)
+    if (rs.isNull(column)) return parts;
   for (size_t i = 0; i < 4; ++i) parts.separators[i] = rs.text(kSeparatorColumns[i]);
   for (size_t i = 0; i < 3; ++i) parts.patterns[i] = rs.text(kPatternColumns[i]);
   parts.start = eraStart(rs.text("sdate"));

@@ -123,6 +123,8 @@ std::string formatCoverDate(plat::db::Database& db, chr::year_month_day date, in
     shortForm = k + 1 < 10;
   }
   static const char* const kPatterns[] = {"fmt1", "fmt2", "fmt3"};
+  for (const char* column : kPatterns)
+    if (rs.isNull(column)) return kFalse;  // no usable format, as a missing row
   std::string parts[3];
   for (int i = 0; i < 3; ++i) parts[i] = formatDatePattern(working, trimmedColumn(rs, kPatterns[i]));
   if (shortForm) parts[0] = parts[0].size() >= 2 ? parts[0].substr(1, 1) : std::string();

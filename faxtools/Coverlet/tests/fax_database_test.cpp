@@ -30,7 +30,8 @@ class CoverFaxDatabase : public testkit::SuiteRootTest {
     ASSERT_EQ(plat::db::Database::create(path_, schema), plat::db::Result::Ok);
     ASSERT_EQ(plat::db::Database::open(path_, db_), plat::db::Result::Ok);
     ASSERT_EQ(db_.execute("INSERT INTO mstDate VALUES (5, '1989-01-08 00:00:00', '2019-04-30 00:00:00', "
-                          "'yy', 'm', 'd', 'H', NULL, '-', '')"),
+                          "'yy', 'm', 'd', 'H', NULL, '-', ''), "
+                          "(7, '1989-01-08 00:00:00', '2019-04-30 00:00:00', 'yy', NULL, 'd', '', '', '', '')"),
               plat::db::Result::Ok);
   }
   std::string path_;
@@ -43,8 +44,9 @@ TEST_F(CoverFaxDatabase, DateFormatParts) {
   EXPECT_EQ(p.patterns, (std::array<std::string, 3>{"yy", "m", "d"}));
   EXPECT_EQ(p.start, "1989/1/8");
   EXPECT_EQ(dateFormatParts(path_, 5), p);
-  // No row, no database: eight empty parts.
+  // No row, a row without a pattern, no database: eight empty parts.
   EXPECT_EQ(dateFormatParts(db_, 6), DateParts{});
+  EXPECT_EQ(dateFormatParts(db_, 7), DateParts{});
   EXPECT_EQ(dateFormatParts(rootPath("absent.mdb"), 5), DateParts{});
 
   CoverSheet sheet;

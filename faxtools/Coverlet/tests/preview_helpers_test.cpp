@@ -55,7 +55,8 @@ class CoverPreviewDatabase : public testkit::SuiteRootTest {
                           "(21, '1900-01-01 00:00:00', '2099-12-31 00:00:00', 'yyyy', 'mm', 'dd', '', '/', '/', ''),"
                           "(30, '2000-01-01 00:00:00', '2099-12-31 00:00:00', '\"1\"', '\"2\"', '\"3\"', 'A', NULL, "
                           "'', ''),"
-                          "(7, NULL, '2099-12-31 00:00:00', 'yy', 'm', 'd', '', '', '', '')"),
+                          "(7, NULL, '2099-12-31 00:00:00', 'yy', 'm', 'd', '', '', '', ''),"
+                          "(31, '2000-01-01 00:00:00', '2099-12-31 00:00:00', 'yyyy', 'mm', NULL, '', '/', '/', '')"),
               plat::db::Result::Ok);
   }
   std::string path_;
@@ -79,6 +80,7 @@ TEST_F(CoverPreviewDatabase, DateTexts) {
       {ymd(2026, 12, 15), 30, "A123"},    // a Null fixed text counts as empty
       {ymd(2026, 12, 15), 8, "False"},    // no such format
       {ymd(2026, 12, 15), 7, "False"},    // a period without its start
+      {ymd(2026, 12, 15), 31, "False"},   // a Null pattern
   };
   for (const auto& c : cases)
     EXPECT_EQ(formatCoverDate(db_, c.date, c.dateNo), c.text) << c.dateNo << " " << static_cast<int>(c.date.year());

@@ -57,11 +57,16 @@ bool readSheetFolders(db::Database& d, int32_t countryCode, std::vector<SheetFol
 
 SheetRegister registerCoverSheet(db::Database& d, const std::string& name, int32_t folder, const std::string& kind,
                                  unsigned codePage) {
+  // The number and the row in one transaction: the cover-sheet editor
+  // hands out numbers from the same table.
+  db::Transaction t(d);
+  if (!t.ok()) return SheetRegister::Failed;
   if (coverSheetRegistered(d, name)) return SheetRegister::Taken;
   const std::optional<int32_t> number = nextNumber(d, Numbering::CoverSheet, 0);
   if (!number) return SheetRegister::Failed;
   return d.execute("INSERT INTO datCoverlet (coverletno, psfname, foldaid, syurui) VALUES (?, ?, ?, ?)",
-                   {*number, name, folder, leftAnsiBytes(kind, kCatalogueTextBytes, codePage)}) == db::Result::Ok
+                   {*number, name, folder, leftAnsiBytes(kind, kCatalogueTextBytes, codePage)}) == db::Result::Ok &&
+                 t.commit() == db::Result::Ok
              ? SheetRegister::Registered
              : SheetRegister::Failed;
 }
@@ -69,6 +74,8 @@ SheetRegister registerCoverSheet(db::Database& d, const std::string& name, int32
 FolderSave saveSheetFolder(db::Database& d, int32_t countryCode, int32_t editId, const std::string& typed,
                            unsigned codePage) {
   const std::string name = leftAnsiBytes(typed, kCatalogueTextBytes, codePage);
+  db::Transaction t(d);  // the test, the number and the row, as one
+  if (!t.ok()) return FolderSave::Failed;
   db::Value same;
   if (d.scalar("SELECT COUNT(*) FROM datFolda WHERE foldaid < 100 AND countrycode = ? AND trim(foldaname) = ?",
                {countryCode, std::string(plat::text::trim(typed))}, same) != db::Result::Ok)
@@ -78,7 +85,8 @@ FolderSave saveSheetFolder(db::Database& d, int32_t countryCode, int32_t editId,
     int64_t changed = 0;
     const db::Result r = d.execute("UPDATE datFolda SET foldaname = ? WHERE foldaid = ? AND countrycode = ?",
                                    {name, editId, countryCode}, &changed);
-    return r == db::Result::Ok && changed == 1 ? FolderSave::Saved : FolderSave::Failed;
+    return r == db::Result::Ok && changed == 1 && t.commit() == db::Result::Ok ? FolderSave::Saved
+                                                                                  : FolderSave::Failed;
   }
   const std::optional<int32_t> id = nextNumber(d, Numbering::SheetFolder, countryCode);
   if (!id) {
@@ -88,7 +96,8 @@ FolderSave saveSheetFolder(db::Database& d, int32_t countryCode, int32_t editId,
     return read && used.asInteger() >= 99 ? FolderSave::Full : FolderSave::Failed;
   }
   return d.execute("INSERT INTO datFolda (foldaid, foldaname, countrycode) VALUES (?, ?, ?)", {*id, name, countryCode}) ==
-                 db::Result::Ok
+                     db::Result::Ok &&
+                 t.commit() == db::Result::Ok
              ? FolderSave::Saved
              : FolderSave::Failed;
 }

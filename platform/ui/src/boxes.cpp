@@ -131,6 +131,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
   int startFilter = std::max(d.filterIndex, 1);
   auto decision = script::detail::ask(kind, d.caption, {}, 0, offscreen(), startFilter);
+  script::detail::askedFile(d.folder, d.fileName);
   if (!decision.showForReal) {
     if (!decision.path) return std::nullopt;
     FileChoice c;
@@ -203,19 +204,27 @@ gfx::Font FontChoice::font(int dpi) const {
   return f;
 }
 
-std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) {
+std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial, const FontDialogLimits& limits) {
   auto decision = script::detail::ask(script::Kind::Font, "Font", {}, 0, offscreen());
-  if (!decision.showForReal) return decision.font;
+  script::detail::askedFont(initial, limits);
+  // The dialog gives no size outside its bounds.
+  const auto bounded = [&limits](std::optional<FontChoice> c) {
+    if (c && limits.minPoints > 0) c->pointTenths = std::max(c->pointTenths, limits.minPoints * 10);
+    if (c && limits.maxPoints > 0) c->pointTenths = std::min(c->pointTenths, limits.maxPoints * 10);
+    return c;
+  };
+  if (!decision.showForReal) return bounded(decision.font);
   QFont start(q(initial.face));
   start.setPointSizeF(initial.pointTenths / 10.0);
   start.setWeight(QFont::Weight(std::clamp(initial.weight, 100, 900)));
   start.setItalic(initial.italic);
   start.setUnderline(initial.underline);
   start.setStrikeOut(initial.strikeOut);
-  bool ok = false;
-  QFont f = QFontDialog::getFont(&ok, start, parent);
+  QFontDialog dialog(start, parent);
+  if (limits.fixedPitchOnly) dialog.setOption(QFontDialog::MonospacedFonts);
   std::optional<FontChoice> result;
-  if (ok) {
+  if (dialog.exec() == QDialog::Accepted) {
+    const QFont f = dialog.selectedFont();
     FontChoice c;
     c.face = f.family().toStdString();
     c.pointTenths = int(std::lround(f.pointSizeF() * 10));
@@ -223,7 +232,7 @@ std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial)
     c.italic = f.italic();
     c.underline = f.underline();
     c.strikeOut = f.strikeOut();
-    result = c;
+    result = bounded(c);
   }
   script::detail::answered(result ? result->face : "");
   return result;

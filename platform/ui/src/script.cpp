@@ -210,7 +210,13 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
       d.showForReal = true;
       return d;
     }
-    s.asked.push_back(Asked{kind, std::string(caption), std::string(text), style, {}, filterIndex});
+    Asked rec;
+    rec.kind = kind;
+    rec.caption = caption;
+    rec.text = text;
+    rec.style = style;
+    rec.filterIndex = filterIndex;
+    s.asked.push_back(std::move(rec));
     std::string asked = std::string(kindName(kind)) + " \"" + std::string(caption) + "\"" +
                         (text.empty() ? "" : ": \"" + std::string(text) + "\"");
     if (s.answers.empty()) {
@@ -258,11 +264,30 @@ std::function<void()> driverFor(Dialog& dialog) {
     if (it == s.dialogs.end()) return {};
     drive = std::move(it->drive);
     s.dialogs.erase(it);
-    s.asked.push_back(Asked{Kind::Dialog, title, {}, 0, {}, 0});
+    Asked rec;
+    rec.kind = Kind::Dialog;
+    rec.caption = title;
+    s.asked.push_back(std::move(rec));
   }
   return [driver = DialogDriver(&dialog), drive = std::move(drive)]() mutable {
     if (drive) drive(driver);
   };
+}
+
+void askedFont(const FontChoice& start, const FontDialogLimits& limits) {
+  std::lock_guard lock(shared().mutex);
+  if (shared().asked.empty() || shared().asked.back().kind != Kind::Font) return;
+  shared().asked.back().startFont = start;
+  shared().asked.back().fontLimits = limits;
+}
+
+void askedFile(const std::string& folder, const std::string& fileName) {
+  std::lock_guard lock(shared().mutex);
+  if (shared().asked.empty()) return;
+  Asked& rec = shared().asked.back();
+  if (rec.kind != Kind::OpenFile && rec.kind != Kind::SaveFile) return;
+  rec.folder = folder;
+  rec.fileName = fileName;
 }
 
 void answered(std::string_view answer) {

@@ -34,17 +34,23 @@ struct DialogDriver::Target {
 namespace detail {
 
 // Mouse press and release at `at`, as a click of the left button.
+// The release goes to the widget only while it is still there: the press
+// may have closed it.
 void clickAt(QWidget* w, QPoint at) {
+  const QPointer<QWidget> target(w);
   const QPointF local(at), global(w->mapToGlobal(at));
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
+  if (!target) return;
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
 
 void keyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  const QPointer<QWidget> target(w);
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(w, &press);
+  if (!target) return;
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(w, &release);
 }

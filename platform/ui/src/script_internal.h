@@ -28,6 +28,10 @@ struct Decision {
 // A missing or unfitting answer runs the failure handler and cancels.
 Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigned style, bool offscreen,
              int filterIndex = 0);
+// Records the start font and the limits of the font dialog just asked about.
+void askedFont(const FontChoice& start, const FontDialogLimits& limits);
+// Records where the file dialog just asked about starts and the name it proposes.
+void askedFile(const std::string& folder, const std::string& fileName);
 // Records what a really shown box or dialog answered.
 void answered(std::string_view answer);
 // The scripted function for a dialog that opens, bound to a driver of it;

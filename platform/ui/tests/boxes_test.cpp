@@ -144,7 +144,11 @@ TEST_F(Boxes, DialogsTakeTheirScriptedAnswers) {
   script.openFile("/data/in.tif").saveFile(std::nullopt).folder("/data/out").font(bold).font(std::nullopt);
   FileDialog d;
   d.caption = "Open";
+  d.folder = "/data";
+  d.fileName = "in.tif";
   EXPECT_EQ(openFileName(nullptr, d), "/data/in.tif");
+  EXPECT_EQ(script.asked().at(0).folder, "/data");
+  EXPECT_EQ(script.asked().at(0).fileName, "in.tif");
   d.caption = "Save As";
   EXPECT_EQ(saveFileName(nullptr, d), std::nullopt);
   EXPECT_EQ(folderName(nullptr, "Data folder", "/"), "/data/out");
@@ -157,6 +161,22 @@ TEST_F(Boxes, DialogsTakeTheirScriptedAnswers) {
   EXPECT_EQ(f.height, -29) << "10.5 points at 200 dpi";
   EXPECT_EQ(f.weight, 700);
   EXPECT_EQ(f.face, "MS Mincho");
+}
+
+TEST_F(Boxes, AFontDialogRecordsItsStartAndKeepsItsSizeBounds) {
+  sc::Script script;
+  FontChoice large, small, start;
+  large.pointTenths = 1200;
+  small.pointTenths = 40;
+  start.pointTenths = 145;
+  script.font(large).font(small);
+  const FontDialogLimits limits{8, 99, true};
+  EXPECT_EQ(chooseFont(nullptr, start, limits)->pointTenths, 990);
+  EXPECT_EQ(chooseFont(nullptr, start, limits)->pointTenths, 80);
+  const sc::Asked asked = script.asked().at(0);
+  EXPECT_EQ(asked.startFont, start);
+  EXPECT_TRUE(asked.fontLimits.fixedPitchOnly);
+  EXPECT_EQ(asked.fontLimits.maxPoints, 99);
 }
 
 TEST_F(Boxes, FileDialogsAnswerSeveralPathsAndTheFilterChosen) {

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -97,10 +96,10 @@ class PageCanvas : public QWidget {
     retained_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     retained_.fill(Qt::white);
     QPainter p(&retained_);
-    if (m.hasBackground) {
-      if (background_.isNull() || backgroundPath_ != m.backgroundPath) {
-        backgroundPath_ = m.backgroundPath;
-        background_ = QImage(q(imagePath(m.backgroundPath, w_.program().programFolder)));
+    if (m.backgroundPicture) {
+      if (backgroundShown_ != m.backgroundPicture) {
+        backgroundShown_ = m.backgroundPicture;
+        background_ = pictureImage(backgroundShown_);
       }
       const float z = m.zoomFactor;
       p.drawImage(QRectF(0, 0, width(), height()), background_,
@@ -157,7 +156,10 @@ class PageCanvas : public QWidget {
   }
   // The page's GotFocus runs once the press that gave the focus is
   // delivered: a press on an image frame (which takes no focus) is none.
-  void focusInEvent(QFocusEvent*) override {
+  void focusInEvent(QFocusEvent* e) override {
+    // The page is the window's active control now: no frame is focused.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+      w_.model().activeControl.reset();
     focusPending_ = true;
     QTimer::singleShot(0, this, [this] {
       if (std::exchange(focusPending_, false)) w_.pageFocused();
@@ -174,7 +176,7 @@ class PageCanvas : public QWidget {
   bool focusPending_ = false;
   QImage retained_;
   QImage background_;
-  std::string backgroundPath_;
+  Picture backgroundShown_;
 };
 
 // The marks over the page and its frames: Line2 (the selected line),
@@ -266,7 +268,7 @@ DesignerWindow::DesignerWindow(Program program) : program_(std::move(program)), 
   PageHost host;
   host.confinePointer = [this] { plat::ui::confinePointer(canvas_); };
   host.restorePointer = [this] { plat::ui::setPointerClip(savedClipRect_); };
-  host.popupMenu = [this](bool option) { trackPopupMenu(option ? optionMenu_ : editMenu_); };
+  host.popupMenu = [this](bool option) { trackPopupMenu(option ? optionMenu_ : pageMenu_); };
   pointer_ = std::make_unique<PagePointer>(model_, std::move(host));
   frameEvents_ = std::make_unique<FrameEvents>(model_, frameHost());
   frameEvents_->twipsPerPixel = float(toTwips(1440)) / 1440.0f;
@@ -418,15 +420,9 @@ SheetServices DesignerWindow::services() {
            plat::ui::id::Yes;
   };
   const std::string database = program_.databasePath;
-  s.formatDate = [database](int dateNo) {
-    const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    return formatCoverDate(database, std::chrono::year_month_day(today), int16_t(dateNo));
-  };
+  s.formatDate = [this](int dateNo) { return formatDate(dateNo); };
   s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
-  s.pictureLoads = [](const std::string& path) {
-    QImageReader reader(q(path));
-    return plat::path::exists(path) && reader.canRead();
-  };
+  s.loadPicture = loadPictureFile;
   s.boxText = softBrokenText;
   s.programFolder = program_.programFolder;
   return s;
@@ -446,11 +442,16 @@ void DesignerWindow::buildMenus() {
   std::vector<MenuItem> sender;
   for (int i = 0; i <= 8; ++i) sender.push_back({IdSender + i, l.get(270 + i)});
 
-  std::vector<MenuItem> file = items(IdFile, {{0, 68}, {1, 7}, {2, 4}, {3, 8}, {4, 6}});
+  // Items 5 and 6, the group list and the registration dialog, are shown:
+  // they are the only way to those dialogs.
+  std::vector<MenuItem> file = items(IdFile, {{0, 68}, {1, 7}, {2, 4}, {3, 8}, {4, 6}, {5, 9}, {6, 140}});
   file.push_back({});
   file.push_back({IdFile + 8, l.get(62)});
 
-  std::vector<MenuItem> edit = items(IdEdit, {{0, 17}, {1, 18}, {2, 66}, {3, 19}, {4, 11}});
+  std::vector<MenuItem> edit;
+  static constexpr std::pair<int, const char*> kEditKeys[] = {
+      {17, "Ctrl+Z"}, {18, "Ctrl+X"}, {66, "Ctrl+C"}, {19, "Ctrl+V"}, {11, "Shift+Del"}};
+  for (int i = 0; i < 5; ++i) edit.push_back({IdEdit + i, l.get(kEditKeys[i].first) + "\t" + kEditKeys[i].second});
   edit.push_back({.text = l.get(24), .items = items(IdPaper, {{0, 91}, {1, 92}, {2, 93}, {3, 94}})});
   edit.push_back({});
   edit.push_back({IdEdit + 7, l.get(21)});
@@ -472,11 +473,19 @@ void DesignerWindow::buildMenus() {
   std::vector<MenuItem> options;
   options.push_back({IdOptions + 0, l.get(49)});
   options.push_back({IdOptions + 1, l.get(14)});
-  options.push_back({.text = l.get(53), .items = items(IdAlign, {{0, 54}, {1, 55}, {2, 56}})});
+  options.push_back({.command = IdOptions + 2, .text = l.get(53), .items = items(IdAlign, {{0, 54}, {1, 55}, {2, 56}})});
   options.push_back({IdOptions + 3, l.get(15)});
 
   editMenu_ = edit;
   optionMenu_ = options;
+  // Empty page: the edit menu, the options and the background bitmap, the
+  // commands of the menu bar.
+  pageMenu_ = edit;
+  pageMenu_.push_back({});
+  pageMenu_.insert(pageMenu_.end(), options.begin(), options.end());
+  pageMenu_.push_back({});
+  pageMenu_.push_back({IdBackground + 0, l.get(90)});
+  pageMenu_.push_back({IdBackground + 1, l.get(97)});
   setMenu({{.text = l.get(2), .items = file},
            {.text = l.get(16), .items = edit},
            {.text = l.get(39), .items = view},
@@ -510,11 +519,9 @@ void DesignerWindow::bindCommands() {
     layoutWindow();
   });
   onUpdate(IdView + 2, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.statusBarVisible); });
-  onUpdate(IdAlign + 0, [this](plat::ui::CommandUi& ui) { ui.setCheck(model_.alignChecked == 0); });
-  onCommand(IdFile + 2, [this] { saveCommand(); });
-  onCommand(IdFile + 3, [this] { saveAsCommand(); });
-  onCommand(IdFile + 8, [this] { close(); });
   onClose([this] { return mayClose(); });
+  bindFileCommands();
+  bindEditCommands();
 }
 
 bool DesignerWindow::load(const std::function<bool()>& takeInstance) {
@@ -524,7 +531,7 @@ bool DesignerWindow::load(const std::function<bool()>& takeInstance) {
   if (takeInstance && !takeInstance()) return false;  // a second copy ends here, without a word
   bindCommands();
   Item& date = model_.at(Kind::Text3, 0);
-  date.text = services().formatDate(model_.dateFormatNo);
+  date.text = formatDate(model_.dateFormatNo);
   statusPanes()->setVisible(false);
   resize(toPixels(7920), toPixels(8600));
   model_.bandTop = float(model_.paperHeight) * model_.zoomFactor;
@@ -543,9 +550,7 @@ void DesignerWindow::activate() {
     plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
     model_.sheetName = program_.commandLine;
     readPsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services());
-    const SheetRecord record = lookupSheetRecord(program_.databasePath, model_.sheetName);
-    model_.sheetFolderId = record.folderId;
-    model_.sheetKind = record.kind;
+    lookUpSheet();
     setWindowTitle(q(caption()));
     model_.drawGrid();
     model_.sheetSaved = true;
@@ -632,45 +637,6 @@ void DesignerWindow::pagePointer(QEvent::Type type, int button, int buttons, QPo
 void DesignerWindow::pageFocused() {
   pointer_->focusGained();
   refresh();
-}
-
-bool DesignerWindow::saveCommand() {
-  model_.saveCancelled = false;
-  if (model_.sheetName.empty()) return saveAsCommand();
-  return registerAndWrite();
-}
-
-bool DesignerWindow::saveAsCommand() {
-  const std::string extension = program_.labels.get(171);
-  const std::string& name = model_.sheetName;
-  const size_t at = extension.empty() ? std::string::npos : name.find(extension);
-  plat::ui::FileDialog d;
-  d.caption = program_.labels.get(8);
-  d.folder = program_.commonFolder;
-  d.fileName = name.substr(0, at);
-  if (!extension.empty()) d.filter = "*" + extension + "|*" + extension + "||";
-  const std::optional<std::string> chosen = plat::ui::saveFileName(this, d);
-  if (!chosen) {
-    model_.saveCancelled = true;
-    return false;
-  }
-  // A sheet lies in the common folder: only the chosen name counts.
-  std::string chosenName = plat::path::fileNameOf(*chosen);
-  if (!extension.empty() && !chosenName.ends_with(extension)) chosenName += extension;
-  model_.sheetName = chosenName;
-  const bool written = registerAndWrite();
-  setWindowTitle(q(caption()));
-  return written;
-}
-
-// Save's common steps: the register's row first, then the file.  A file
-// that could not be written leaves the sheet unsaved.
-bool DesignerWindow::registerAndWrite() {
-  plat::ui::CursorOverride wait(plat::ui::systemCursor(32514));  // IDC_WAIT
-  registerSheet(program_.databasePath, model_.sheetName, {model_.sheetFolderId, model_.sheetKind});
-  if (!writePsfFile(model_, plat::path::join(program_.commonFolder, model_.sheetName), services())) return false;
-  model_.sheetSaved = true;
-  return true;
 }
 
 bool DesignerWindow::mayClose() {

@@ -3,6 +3,8 @@
 
 #include <plat/ui/control_drag.h>
 #include <plat/ui/cursors.h>
+#include <plat/ui/dib_image.h>
+#include <plat/imagekit.h>
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -155,10 +157,9 @@ class ImageBox : public QWidget {
     setMouseTracking(true);
   }
   void show(const Item& f) {
-    if (path_ != f.tag || shown_ != f.hasPicture) {
-      path_ = f.tag;
-      shown_ = f.hasPicture;
-      picture_ = shown_ ? QImage(qstr(path_)) : QImage();
+    if (shown_ != f.picture) {
+      shown_ = f.picture;
+      picture_ = pictureImage(shown_);
       update();
     }
     setCursor(plat::ui::mousePointerCursor(f.mousePointer));
@@ -189,12 +190,16 @@ class ImageBox : public QWidget {
   SheetModel& m_;
   FrameEvents& ev_;
   std::function<void()> changed_, pressed_;
-  std::string path_;
-  bool shown_ = false;
+  Picture shown_;
   QImage picture_;
 };
 
 }  // namespace
+
+QImage pictureImage(const Picture& picture) {
+  if (!picture) return QImage();
+  return plat::ui::imageFromPackedDib(std::span<const uint8_t>(picture->data(), picture->size()));
+}
 
 QFont frameFont(const FrameFont& f) {
   QFont font(qstr(f.name));
@@ -245,11 +250,13 @@ QWidget* FrameControls::make(ControlRef c) {
 }
 
 void FrameControls::sync() {
-  // Frames gone from the model go from the page.
+  // Frames gone from the model go from the page, once the event that took
+  // them off (a key or a press on the frame itself) is delivered.
   for (auto it = widgets_.begin(); it != widgets_.end();) {
     if (!m_.find(Kind(it->first.first), it->first.second)) {
       if (plat::ui::draggedControl() == it->second) plat::ui::endControlDrag(it->second);
-      delete it->second;
+      it->second->hide();
+      it->second->deleteLater();
       it = widgets_.erase(it);
     } else {
       ++it;

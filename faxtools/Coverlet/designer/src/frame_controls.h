@@ -6,6 +6,7 @@
 #include <coverlet/designer/sheet_model.h>
 
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,6 +18,8 @@
 namespace coverlet::designer {
 
 QFont frameFont(const FrameFont& f);
+// A loaded picture as an image to draw; a null image for none.
+QImage pictureImage(const Picture& picture);
 // The sizing arrow a resize drag shows for a pointer code 6 to 9.
 QPixmap sizingArrow(int code);
 

@@ -3,6 +3,7 @@
 #include <coverlet/psf_lookup.h>
 
 #include <plat/file.h>
+#include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/text.h>
@@ -86,7 +87,7 @@ class Loader {
     const int count = recipient ? kRecipientFields : kSenderFields;
     for (int i = 0; i < count; ++i) {
       if (!present(section, key(label(107), i))) continue;
-      Item* f = recipient ? m_.addRecipientField(i) : m_.addSenderField(i);
+      Item* f = recipient ? m_.toggleRecipientField(i) : m_.toggleSenderField(i);
       if (!f) continue;
       applyTextFrame(*f, section, i, {"", recipient ? 0 : 2});
       finishFrame(*f);
@@ -139,12 +140,14 @@ class Loader {
     m_.focus({comment ? Kind::Text5 : Kind::Text6, 0});
   }
 
+  // Lines, image frames and rectangles take the next element of their
+  // kind, so that a file with gaps leaves none in the arrays.
   void lines() {
     const std::string section = label(105);
-    const int n = file_.number(psf::kObjCount, psf::kLineCount, 0);
+    const int n = std::min(file_.number(psf::kObjCount, psf::kLineCount, 0), int(kMaxItems));
     for (int i = 0; i < n; ++i) {
       if (!present(section, key(label(121), i))) continue;
-      Item& l = m_.load(Kind::Line1, kFirstSheetElement + i);
+      Item& l = m_.load(Kind::Line1, kFirstSheetElement + m_.lineCount);
       const int w = roundHalfEven(double(file_.number(section, key(label(109), i), 1)) * m_.zoomFactor);
       l.x1 = scaled(section, key(label(121), i), 0);
       l.x2 = scaled(section, key(label(122), i), 0);
@@ -160,17 +163,17 @@ class Loader {
   // False when the user gave the sheet up at a missing picture.
   bool images() {
     const std::string section = label(106);
-    const int n = file_.number(psf::kObjCount, psf::kImageCount, 0);
+    const int n = std::min(file_.number(psf::kObjCount, psf::kImageCount, 0), int(kMaxItems));
     for (int i = 0; i < n; ++i) {
       if (!present(section, key(label(107), i))) continue;
-      Item& f = m_.load(Kind::Image1, kFirstSheetElement + i);
+      Item& f = m_.load(Kind::Image1, kFirstSheetElement + m_.imageFrameCount);
       f.top = scaled(section, key(label(107), i), 0);
       f.left = scaled(section, key(label(108), i), 0);
       f.width = scaled(section, key(label(109), i), 0);
       f.height = scaled(section, key(label(110), i), 0);
       f.tag = imagePath(file_.text(section, key(label(120), i), kAbsent), s_.programFolder);
-      f.hasPicture = s_.pictureLoads && s_.pictureLoads(f.tag);
-      if (!f.hasPicture) {
+      f.picture = s_.loadPicture ? s_.loadPicture(f.tag) : nullptr;
+      if (!f.picture) {
         // A picture that is missing or cannot be read gets the same question.
         const std::string text = label(-196) + "\r" + label(160) + "\r" + f.tag;
         if (!s_.askYesNo || !s_.askYesNo(text, label(3))) {
@@ -186,10 +189,10 @@ class Loader {
   }
 
   void shapes() {
-    const int n = file_.number(psf::kObjCount, psf::kShapeCount, 0);
+    const int n = std::min(file_.number(psf::kObjCount, psf::kShapeCount, 0), int(kMaxItems));
     for (int i = 0; i < n; ++i) {
       if (!present(psf::kShape, key("top", i))) continue;
-      Item& r = m_.load(Kind::Shape3, kFirstSheetElement + i);
+      Item& r = m_.load(Kind::Shape3, kFirstSheetElement + m_.rectCount);
       const int w = roundHalfEven(double(file_.number(psf::kShape, key("Lwidth", i), 1)) * m_.zoomFactor);
       r.top = scaled(psf::kShape, key("Top", i), 0);
       r.left = scaled(psf::kShape, key("Left", i), 0);
@@ -206,13 +209,13 @@ class Loader {
 
   void background() {
     const std::string value = file_.text(psf::kFileInfo, "Tifffile", "");
-    m_.hasBackground = false;
+    m_.backgroundPicture.reset();
     m_.backgroundPath.clear();
     if (value.empty()) return;
     const std::string path = imagePath(value, s_.programFolder);
     if (!plat::path::exists(path)) return;
     m_.backgroundPath = value;
-    m_.hasBackground = s_.pictureLoads && s_.pictureLoads(path);
+    if (s_.loadPicture) m_.backgroundPicture = s_.loadPicture(path);
   }
 
  private:
@@ -240,11 +243,21 @@ bool parseSize(std::string_view v, int& code, int& end) {
 std::string imagePath(const std::string& bmfile, const std::string& programFolder) {
   if (bmfile.size() >= 2 && bmfile[1] == ':') return plat::path::fromWindows(bmfile);
   if (!bmfile.empty() && bmfile[0] == '/') return bmfile;  // a native full path, as this designer writes
+  if (bmfile.starts_with("\\\\")) return bmfile;         // a network path
   std::string name = bmfile;
   if (!name.empty() && name[0] == '\\') name.erase(0, 1);
   for (char& c : name)
     if (c == '\\') c = '/';
   return plat::path::join(programFolder, name);
+}
+
+Picture loadPictureFile(const std::string& nativePath) {
+  // Larger than any page the suite makes at 24 bits, small enough that a
+  // crafted file cannot take the memory.
+  static constexpr plat::imagekit::Limits kLimits{.maxBitmapBytes = 256ull << 20, .maxSide = 16384};
+  auto picture = std::make_shared<plat::imagekit::Bitmap>();
+  if (plat::imagekit::load(nativePath, 1, 24, *picture, kLimits) != plat::imagekit::Status::Ok) return nullptr;
+  return picture;
 }
 
 LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices& s) {
@@ -259,7 +272,7 @@ LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices&
     if (s.warn) s.warn(load.label(152), load.label(1));
     m.sheetName.clear();
     m.backgroundPath.clear();
-    m.hasBackground = false;
+    m.backgroundPicture.reset();
     m.coverInFront = false;
     return LoadEnd::NotASheet;
   }

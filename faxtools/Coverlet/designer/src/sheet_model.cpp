@@ -16,6 +16,12 @@ const char* kindName(Kind k) {
   return names[int(k)];
 }
 
+std::optional<Kind> kindNamed(std::string_view name) {
+  for (int k = 0; k < kKindCount; ++k)
+    if (name == kindName(Kind(k))) return Kind(k);
+  return std::nullopt;
+}
+
 PageSize paperPage(int code) {
   static const PageSize pages[kPaperCount] = {{1728, 2340}, {2048, 2780}, {1728, 2232}, {1728, 2848}};
   return pages[code];
@@ -171,7 +177,9 @@ void SheetModel::scrollPass(bool horizontal, int d, bool) {
     if (isTextBox(c.kind)) {
       if (!it.visible && (isSingle(c.kind) || c.index == 0)) continue;
       (horizontal ? it.left : it.top) -= fd;
-    } else if (!it.visible) {
+    } else if (!it.visible && !(c.index == 2 && bufferKind[2] == kindName(c.kind))) {
+      // A deleted line, image frame or rectangle in the undo slot moves
+      // with the page, so that Undo puts it back where it stood.
       continue;
     } else if (c.kind == Kind::Line1) {
       if (horizontal) it.x1 -= fd, it.x2 -= fd;
@@ -221,114 +229,6 @@ void SheetModel::clearSheet() {
   dateFrameCount = textFrameCount = imageFrameCount = lineCount = rectCount = 0;
   bandTop = float(paperHeight) * zoomFactor;
   shape1Visible = shape4Visible = line2Visible = false;
-}
-
-// ---- frames added through the menus ----
-
-void SheetModel::focus(ControlRef c) {
-  if (onFocus) return onFocus(c);
-  activeControl = c;
-  line2Visible = shape4Visible = false;
-  static const int kinds[] = {1, 2, 3, 4, 5, 5};
-  if (isTextBox(c.kind)) activeFrameKind = kinds[int(c.kind)];
-  else if (c.kind == Kind::Image1) activeFrameKind = 6;
-  if (const Item* f = find(c.kind, c.index))
-    shape1.left = f->left, shape1.top = f->top, shape1.width = f->width, shape1.height = f->height;
-  shape1Visible = true;
-}
-
-namespace {
-
-int fieldPlaceholder(bool recipient, int i) {
-  if (i <= 8) return (recipient ? 250 : 260) + i;
-  if (i == 9) return 37;
-  if (i == 10) return 65;
-  return 259;
-}
-
-}  // namespace
-
-static Item* addField(SheetModel& m, Kind k, bool* checked, int i, int placeholder) {
-  m.bufferKind.fill({});
-  m.sheetSaved = false;
-  if (checked[i]) return nullptr;  // a checked item deletes its frame (an edit command)
-  checked[i] = true;
-  const int index = kFirstSheetElement + i;
-  Item& f = m.load(k, index);
-  f.visible = true;
-  f.tag = m.at(k, 0).tag;
-  f.text = m.labels().get(placeholder);
-  f.font.size = 14;
-  m.focus({k, index});
-  return &f;
-}
-
-Item* SheetModel::addRecipientField(int i) {
-  if (i < 0 || i >= kRecipientFields) return nullptr;
-  return addField(*this, Kind::Text1, recipientChecked.data(), i, fieldPlaceholder(true, i));
-}
-
-Item* SheetModel::addSenderField(int i) {
-  if (i < 0 || i >= kSenderFields) return nullptr;
-  return addField(*this, Kind::Text2, senderChecked.data(), i, fieldPlaceholder(false, i));
-}
-
-Item* SheetModel::addDateFrame(const std::function<std::string(int)>& formatDate) {
-  bufferKind.fill({});
-  sheetSaved = false;
-  if (dateFrameCount >= int(kMaxDateFrames)) return nullptr;
-  const int index = kFirstSheetElement + dateFrameCount++;
-  Item& f = load(Kind::Text3, index);
-  f.visible = true;
-  f.tag = at(Kind::Text3, 0).tag;
-  f.linkItem = std::to_string(dateFormatNo);
-  f.text = formatDate ? formatDate(dateFormatNo) : std::string();
-  f.font.size = 14;
-  focus({Kind::Text3, index});
-  return &f;
-}
-
-Item* SheetModel::addFreeTextFrame() {
-  bufferKind.fill({});
-  sheetSaved = false;
-  if (textFrameCount >= int(kMaxFreeTextFrames)) return nullptr;
-  const int index = kFirstSheetElement + textFrameCount++;
-  Item& f = load(Kind::Text4, index);
-  f.visible = true;
-  f.tag = at(Kind::Text4, 0).tag;
-  f.text.clear();
-  f.font.size = 14;
-  focus({Kind::Text4, index});
-  return &f;
-}
-
-static Item* showSingle(SheetModel& m, Kind k, bool& checked, int label) {
-  m.bufferKind.fill({});
-  m.sheetSaved = false;
-  if (checked) return nullptr;
-  checked = true;
-  Item& f = m.at(k, 0);
-  f.top = f.left = 0;
-  f.text = m.labels().get(label);
-  f.visible = true;
-  f.font.size = 14;
-  m.focus({k, 0});
-  return &f;
-}
-
-Item* SheetModel::showComment() { return showSingle(*this, Kind::Text5, commentChecked, 73); }
-Item* SheetModel::showSubject() { return showSingle(*this, Kind::Text6, subjectChecked, 700); }
-
-void SheetModel::alignActive(int k) {
-  if (!activeControl || !isTextBox(activeControl->kind)) return;
-  Item* f = find(activeControl->kind, activeControl->index);
-  if (!f) return;
-  sheetSaved = false;
-  if (!isSingle(activeControl->kind)) f->tag = std::to_string(k);
-  if (!plat::text::trim(f->text).empty() && k >= 0 && k <= 2) {
-    alignChecked = k;
-    f->alignment = k;
-  }
 }
 
 }  // namespace coverlet::designer

@@ -215,7 +215,7 @@ TEST_F(CanvasTest, ADragNearAnEdgeScrollsOneStepPerMoveWithinTheRange) {
 }
 
 TEST_F(CanvasTest, TheClipStaysUntilTheLeftDragEndsAndRightClicksOpenTheMenus) {
-  const std::string font = program.labels.get(49), undo = program.labels.get(17);
+  const std::string font = program.labels.get(49), undo = program.labels.get(17) + "\tCtrl+Z";
   driver().pointerPress(*page_, {180, 130});
   EXPECT_EQ(rightClick({180, 130}), font);
   EXPECT_EQ(plat::ui::pointerClip(), pageOnScreen());
@@ -239,7 +239,7 @@ TEST_F(CanvasTest, HoverPointersFollowTheSelectionAndAFocusedFrame) {
   EXPECT_EQ(page_->cursor().shape(), Qt::SizeHorCursor);
   driver().pointerMove(*page_, {500, 200});
   EXPECT_EQ(m().pointerCode, 0);
-  m().addRecipientField(0);  // a frame takes the focus
+  m().toggleRecipientField(0);  // a frame takes the focus
   driver().pointerMove(*page_, {278, 130});
   EXPECT_EQ(m().pointerCode, 1);
   driver().pointerPress(*page_, {500, 200}).pointerRelease(*page_, {500, 200});

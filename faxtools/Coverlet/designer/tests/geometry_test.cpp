@@ -269,8 +269,8 @@ TEST_F(ModelTest, ClearSheetEmptiesTheArraysAndKeepsTheGeometry) {
   SheetModel& m = model();
   m.setClientSize(400, 400, 0);
   m.layout();
-  m.addRecipientField(3);
-  m.addSenderField(0);
+  m.toggleRecipientField(3);
+  m.toggleSenderField(0);
   m.showComment();
   m.load(Kind::Line1, 100);
   m.load(Kind::Shape3, 1);  // a buffer slot

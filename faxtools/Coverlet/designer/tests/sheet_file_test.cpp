@@ -11,6 +11,8 @@
 #include <plat/text.h>
 #include <testkit/suite_root.h>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,10 +91,11 @@ TEST_F(SheetFileTest, PaperAndSheetEnd) {
 TEST_F(SheetFileTest, FieldFramesByFieldNumberWithTheSectionsDefaults) {
   ASSERT_EQ(load("[FILEINFO]\r\nSize=02340\r\n"
                  "[H_SEL]\r\nTOP3=206.5\r\nLEFT3=10\r\nFONTSIZE3=10.5\r\nFONTBOLD3=-1\r\nSTYLE3=2\r\n"
-                 "[S_SEL]\r\nTOP0=@@@@@@\r\ntop5=\r\nFONTNAME5=Sans\r\n"
+                 "[S_SEL]\r\nTOP0=@@@@@@\r\ntop5=\r\nFONTNAME5=Sans\r\nTOP7=12\r\n"
                  "[COMMENT]\r\nTOP0=40\r\n"),
             LoadEnd::Complete);
   for (int i = 0; i < kSenderFields; ++i) EXPECT_EQ(model().senderChecked[i], i == 3) << i;
+  EXPECT_TRUE(model().recipientChecked[7]) << "a field whose menu item is hidden";
   const Item* f = item(Kind::Text2, 103);
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->visible);
@@ -150,11 +153,11 @@ TEST_F(SheetFileTest, LinesAndRectanglesWithTheWidthRule) {
             LoadEnd::Complete);
   EXPECT_EQ(model().lineCount, 2);
   const Item* dashed = item(Kind::Line1, 100);
-  ASSERT_TRUE(dashed && item(Kind::Line1, 102));
-  EXPECT_FALSE(item(Kind::Line1, 101));
+  ASSERT_TRUE(dashed && item(Kind::Line1, 101));
+  EXPECT_FALSE(item(Kind::Line1, 102));  // the file's line 2, in the next element
   EXPECT_EQ(dashed->borderWidth, 1);
   EXPECT_FLOAT_EQ(dashed->x2, 55);
-  EXPECT_EQ(item(Kind::Line1, 102)->borderWidth, 2);  // 2.5 rounds to 2
+  EXPECT_EQ(item(Kind::Line1, 101)->borderWidth, 2);  // 2.5 rounds to 2
   const Item* r = item(Kind::Shape3, 100);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->borderWidth, 1);  // 0.5 rounds to 0, raised to 1
@@ -168,8 +171,11 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
   EXPECT_EQ(imagePath("logo.bmp", folder), plat::path::join(folder, "logo.bmp"));
   EXPECT_EQ(imagePath("C:\\pics\\logo.bmp", folder), plat::path::fromWindows("C:\\pics\\logo.bmp"));
   EXPECT_EQ(imagePath("/abs/logo.bmp", folder), "/abs/logo.bmp");
+  EXPECT_EQ(imagePath("\\\\server\\share\\logo.bmp", folder), "\\\\server\\share\\logo.bmp");
 
-  ASSERT_TRUE(testkit::writeFile(plat::path::join(folder, "logo.bmp"), "BM not much"));
+  QImage logo(4, 4, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  ASSERT_TRUE(logo.save(QString::fromStdString(plat::path::join(folder, "logo.bmp")), "BMP"));
   ASSERT_TRUE(testkit::writeFile(plat::path::join(folder, "broken.bmp"), "garbage"));
   const std::string sheet =
       "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=3\r\nShapect=1\r\n"
@@ -178,7 +184,7 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
   answers = {true, true};
   ASSERT_EQ(load(sheet), LoadEnd::Complete);
   EXPECT_EQ(model().imageFrameCount, 3);
-  EXPECT_TRUE(item(Kind::Image1, 100)->hasPicture);
+  EXPECT_TRUE(item(Kind::Image1, 100)->picture);
   EXPECT_EQ(item(Kind::Image1, 101)->tag, "");  // a picture that cannot be read is asked about too
   EXPECT_EQ(item(Kind::Image1, 102)->tag, "");
   ASSERT_EQ(boxes.size(), 2u);

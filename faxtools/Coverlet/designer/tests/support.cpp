@@ -4,7 +4,10 @@
 #include <coverlet/fax_database.h>
 #include <coverlet/preview_helpers.h>
 
+#include <plat/library.h>
 #include <plat/path.h>
+#include <sheetkit/sheetkit.h>
+#include <testkit/tools.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
@@ -21,6 +24,20 @@ namespace fs = std::filesystem;
 std::string buildProgramFolder() {
   const char* dir = std::getenv("NORVALENT_PROGRAM_DIR");
   return dir ? dir : ".";
+}
+
+RenderedPage renderCoverPage(const std::string& psf, const std::string& tiff, const CoverFieldRecord& recipient,
+                             const CoverFieldRecord& sender, const char* comment, const char* subject) {
+  RenderedPage page;
+  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
+  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
+  EXPECT_TRUE(render) << sheetkit.error();
+  if (!render) return page;
+  CoverFieldRecord to = recipient, from = sender;
+  int32_t fit = 0;
+  page.result = render(psf.c_str(), tiff.c_str(), &to, &from, comment, subject, &fit);
+  if (page.result == 0) page.info = testkit::runTool({"tiffinfo", tiff}).out;
+  return page;
 }
 
 void DesignerTest::SetUp() {
@@ -47,14 +64,10 @@ SheetServices DesignerTest::services() {
   };
   const std::string database = program.databasePath;
   s.formatDate = [database](int dateNo) {
-    return formatCoverDate(database, std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12},
-                                                                 std::chrono::day{16}},
-                           int16_t(dateNo));
+    return formatCoverDate(database, kToday, int16_t(dateNo));
   };
   s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
-  s.pictureLoads = [](const std::string& path) {
-    return plat::path::exists(path) && testkit::readFile(path).rfind("BM", 0) == 0;
-  };
+  s.loadPicture = loadPictureFile;
   s.programFolder = folder;
   return s;
 }
@@ -77,6 +90,7 @@ void WindowFixture::TearDown() {
 
 DesignerWindow& WindowFixture::open(const std::string& commandLine) {
   program.commandLine = commandLine;
+  program.today = [] { return kToday; };
   window_ = std::make_unique<DesignerWindow>(program);
   EXPECT_TRUE(window_->load());
   window_->show();

@@ -6,17 +6,32 @@
 #include <coverlet/designer/sheet_file.h>
 #include <coverlet/designer/sheet_model.h>
 #include <coverlet/designer/startup.h>
+#include <coverlet/field_record.h>
 
 #include <testkit/fixture.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace coverlet::designer::testing {
 
+// The day the tests' date frames show.
+inline constexpr std::chrono::year_month_day kToday{std::chrono::year{2026}, std::chrono::month{12},
+                                                    std::chrono::day{16}};
+
 // The build's program folder (the shipped files lie there).
 std::string buildProgramFolder();
+
+// A sheet rendered as the fax sender renders a cover page (SheetKit's
+// ImgPsfToTiff, loaded by name) and the page read back with tiffinfo.
+struct RenderedPage {
+  int32_t result = -1;  // ImgPsfToTiff's
+  std::string info;     // tiffinfo's report; empty when nothing was written
+};
+RenderedPage renderCoverPage(const std::string& psf, const std::string& tiff, const CoverFieldRecord& recipient,
+                             const CoverFieldRecord& sender, const char* comment = "", const char* subject = "");
 
 class DesignerTest : public testkit::SuiteRootTest {
  public:

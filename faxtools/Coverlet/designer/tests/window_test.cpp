@@ -7,16 +7,16 @@
 #include "support.h"
 
 #include <coverlet/designer/designer_window.h>
-#include <sheetkit/sheetkit.h>
+#include <coverlet/designer/sheet_dialogs.h>
 
 #include <plat/db.h>
-#include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/script_controls.h>
 #include <plat/ui/script_env.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
@@ -211,13 +211,16 @@ TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
     return out;
   };
 
+  ASSERT_EQ(d.execute("INSERT INTO datFolda VALUES (1, 'Letters', 1)"), plat::db::Result::Ok);
+
   DesignerWindow& w = open("");
   SheetModel& m = w.model();
   m.addFreeTextFrame()->text = "typed";
+  const std::string title = program.labels.get(5);
   {
     // A cancelled name dialog saves nothing and keeps the sheet changed.
     Script script;
-    script.saveFile(std::nullopt);
+    script.dialog(title, [](plat::ui::script::DialogDriver& d) { d.click(plat::ui::IDCANCEL); });
     FrameDriver(w).chooseMenuCommand(DesignerWindow::IdFile + 2);
     EXPECT_EQ(script.unanswered(), 0u);
   }
@@ -226,7 +229,10 @@ TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
   EXPECT_EQ(row("new sheet.psf"), "");
   {
     Script script;
-    script.saveFile(plat::path::join(common, "new sheet"));
+    script.dialog(title, [](plat::ui::script::DialogDriver& d) {
+      plat::ui::script::ControlDriver(d.window(), SheetFileDialog::IdTree).clickTreeItem({0, 0});
+      d.type(SheetFileDialog::IdName, "new sheet").click(plat::ui::IDOK);
+    });
     FrameDriver(w).chooseMenuCommand(DesignerWindow::IdFile + 2);
     EXPECT_EQ(script.unanswered(), 0u);
   }
@@ -234,7 +240,7 @@ TEST_F(WindowTest, SavingAnUnnamedSheetAsksForANameAndRegistersIt) {
   EXPECT_TRUE(m.sheetSaved);
   EXPECT_EQ(m.sheetName, "new sheet.psf");
   EXPECT_EQ(w.windowTitle().toStdString(), program.labels.get(1) + " new sheet.psf");
-  EXPECT_EQ(row("new sheet.psf"), "1 0 ");
+  EXPECT_EQ(row("new sheet.psf"), "1 1 ");
   EXPECT_EQ(readCoverSheet(plat::path::join(common, "new sheet.psf")).sheet.freeTexts.size(), 1u);
 
   // A registered sheet opens with its group and kind, and a save keeps its
@@ -273,19 +279,10 @@ TEST_F(WindowTest, TheDesignersFileIsAcceptedByTheCoverPageRenderer) {
   DesignerWindow& w = open();
   const std::string path = plat::path::join(common, "written.psf");
   ASSERT_TRUE(writePsfFile(w.model(), path, w.services()));
-  const std::string tiff = rootPath("cover.tif");
-  plat::Library sheetkit = plat::Library::load(plat::path::join(buildProgramFolder(), "SheetKit.so"));
-  ASSERT_TRUE(sheetkit.loaded()) << sheetkit.error();
-  auto render = sheetkit.function<decltype(&ImgPsfToTiff)>("ImgPsfToTiff");
-  ASSERT_TRUE(render);
-  CoverFieldRecord none{};
-  int32_t fit = 0;
-  ASSERT_EQ(render(path.c_str(), tiff.c_str(), &none, &none, "", "", &fit), 0);
-  const std::string info = "tiffinfo '" + tiff + "' > '" + rootPath("info.txt") + "' 2>&1";
-  ASSERT_EQ(std::system(info.c_str()), 0);
-  const std::string text = testkit::readFile(rootPath("info.txt"));
-  EXPECT_NE(text.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << text;
-  EXPECT_NE(text.find("CCITT Group 3"), std::string::npos) << text;
+  const RenderedPage page = renderCoverPage(path, rootPath("cover.tif"), CoverFieldRecord{}, CoverFieldRecord{});
+  ASSERT_EQ(page.result, 0);
+  EXPECT_NE(page.info.find("Image Width: 1728 Image Length: 2287"), std::string::npos) << page.info;
+  EXPECT_NE(page.info.find("CCITT Group 3"), std::string::npos) << page.info;
 }
 
 TEST_F(WindowTest, ScreenshotOfTheDesignerWithASheetAtHalfSize) {
@@ -306,7 +303,10 @@ class ProgramTest : public DesignerTest {
     DesignerTest::SetUp();
     for (const auto& entry : fs::directory_iterator(buildProgramFolder())) {
       const std::string name = entry.path().filename().string();
-      if (fs::exists(fs::path(folder) / name)) continue;
+      // A database's journal files belong to the database beside them.
+      if (fs::exists(fs::path(folder) / name) || name.ends_with("-wal") || name.ends_with("-shm") ||
+          name.ends_with("-journal"))
+        continue;
       fs::create_symlink(entry.path(), fs::path(folder) / name);
     }
     writeSheet(kSheetName, sampleSheet());

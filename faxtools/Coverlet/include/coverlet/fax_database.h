@@ -15,8 +15,9 @@ namespace coverlet {
 
 // The fixed texts st1 .. st4 (empty for Null), the patterns fmt1 .. fmt3 and
 // the era start sdate as "year/month/day" without padding, of the row of
-// mstDate with this dateno.  Eight empty parts when there is no such row or
-// the table cannot be read: the sheet stays readable for the designer.
+// mstDate with this dateno.  Eight empty parts when there is no such row,
+// its patterns are not all there (Null), or the table cannot be read: the
+// sheet stays readable for the designer.
 DateParts dateFormatParts(plat::db::Database& db, int32_t dateNo);
 DateParts dateFormatParts(const std::string& databasePath, int32_t dateNo);
 

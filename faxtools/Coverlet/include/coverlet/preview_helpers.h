@@ -28,7 +28,7 @@ std::string formatDatePattern(std::chrono::year_month_day date, std::string_view
 // fmt3.  Formats up to 20 count years from the start of their period, the
 // first year being 1 (and for era years 1 to 10 part 1 keeps only its second
 // character).  "False" when the format has no row, the date lies outside the
-// period, or the row or the date cannot be used.
+// period, or the row (a Null pattern) or the date cannot be used.
 std::string formatCoverDate(plat::db::Database& db, std::chrono::year_month_day date, int16_t dateNo);
 std::string formatCoverDate(const std::string& databasePath, std::chrono::year_month_day date, int16_t dateNo);
 

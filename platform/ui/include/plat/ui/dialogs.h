@@ -58,7 +58,16 @@ struct PLAT_EXPORT FontChoice {
   gfx::Font font(int dpi) const;
   friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
-PLAT_EXPORT std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial);
+// What a font dialog offers (CHOOSEFONT's CF_LIMITSIZE and CF_FIXEDPITCHONLY):
+// sizes from minPoints to maxPoints (0: no bound), fixed-pitch faces only.
+// The answer's size always lies within the bounds.
+struct FontDialogLimits {
+  int minPoints = 0;
+  int maxPoints = 0;
+  bool fixedPitchOnly = false;
+};
+PLAT_EXPORT std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial,
+                                                 const FontDialogLimits& limits = {});
 
 // A Win32 filter in Qt's form.
 PLAT_EXPORT std::string qtFilter(std::string_view filter);

@@ -100,6 +100,9 @@ struct Asked {
   unsigned style = 0;  // a box's style
   std::string answer;  // the result number, the path, the face, the item; "" when cancelled
   int filterIndex = 0;  // a file dialog's filter on entry
+  std::string folder, fileName;  // where a file dialog started and the name it proposed
+  std::optional<FontChoice> startFont;  // the font a font dialog opened with
+  FontDialogLimits fontLimits;          // and what it offered
 };
 
 class PLAT_EXPORT Script {

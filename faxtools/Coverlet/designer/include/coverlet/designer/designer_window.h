@@ -43,6 +43,7 @@ class DesignerWindow : public plat::ui::Frame {
     IdRuler = 1330,     // ssmenu8
     IdOptions = 1400,   // smenu4
     IdAlign = 1410,     // ssmenu3
+    IdBackground = 1420,  // backldpop + item: load, delete the background bitmap
     IdPane = 1500,      // panel 1 of the status bar
   };
   static constexpr const char* kProgramTitle = "Coverlet";
@@ -67,11 +68,27 @@ class DesignerWindow : public plat::ui::Frame {
   // The page picture's pointer events (PagePointer's buttons), in its pixels.
   void pagePointer(QEvent::Type type, int button, int buttons, QPointF at);
   void pageFocused();
-  // The File menu's Save (Save As for an unnamed sheet) and Save As: the
-  // sheet registered, then written.  False when it did not complete (the
-  // name dialog cancelled, or the file not written).
+  // The File menu (smenu1 item): New, Open, Save (Save As for an unnamed
+  // sheet), Save As, Delete, the group list, the registration dialog.
+  // Save and Save As register the sheet and write it, or neither; false
+  // when the sheet was not saved (the name dialog cancelled, the database
+  // or the file failed).
+  void newCommand();
+  void openCommand();
   bool saveCommand();
   bool saveAsCommand();
+  // The Edit menu's dispatcher (smenu2 item), the line-or-rectangle
+  // submenu (ssmenu7), the Options menu (smenu4 item) and the background
+  // bitmap commands (backldpop item).
+  void editCommand(int item);
+  void ruledCommand(int item);
+  void optionCommand(int item);
+  void backgroundCommand(int item);
+  // ChooseImageFile: the path of the picture chosen for a new image frame,
+  // empty when cancelled or refused.
+  std::string chooseImageFile();
+  // The date text of a format for today.
+  std::string formatDate(int dateNo) const;
   QWidget* canvas() const;
   // The widget that takes the pointer over a frame; null when it has none.
   QWidget* frameWidget(ControlRef c) const;
@@ -90,10 +107,27 @@ class DesignerWindow : public plat::ui::Frame {
  private:
   void buildMenus();
   void bindCommands();
+  void bindEditCommands();
+  void imageFrameCommand();
+  // A kind of frame is full: the beep and label 159 in panel 1.
+  void kindFull();
+  void fontCommand();
+  void lineStyleCommand();
+  void dateFormatCommand();
+  // The picture of a chosen file, or the beep and a box naming the file.
+  Picture pictureOrWarn(const std::string& path);
+  // Pictures of frames and the background: bitmap files, their paths
+  // shorter than 100 characters.
+  std::string bitmapFilter() const;
+  static constexpr size_t kPicturePathLimit = 100;
   void layoutWindow();
   void storePlacement();
   bool mayClose();
   bool registerAndWrite();
+  void bindFileCommands();
+  // LookupSheetRecord for the open sheet's group and kind; a database that
+  // cannot be read says so and leaves group 0 and no kind.
+  void lookUpSheet();
   void syncScrollBars();
   // The controls, bars, rulers and marks made to match the model after an event.
   void refresh();
@@ -106,7 +140,10 @@ class DesignerWindow : public plat::ui::Frame {
   std::unique_ptr<FrameControls> frames_;
   MarksOverlay* marks_ = nullptr;
   QRect savedClipRect_;
-  std::vector<plat::ui::MenuItem> editMenu_, optionMenu_;  // also the page's pop-ups
+  // The pop-ups: the "option" menu of frames, lines and rectangles, the
+  // edit menu (a right click on empty page offers it with the options and
+  // the background commands).
+  std::vector<plat::ui::MenuItem> editMenu_, optionMenu_, pageMenu_;
   bool firstActivation_ = true;
   bool syncing_ = false;
   int busy_ = 0;

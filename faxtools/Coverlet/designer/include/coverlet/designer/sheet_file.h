@@ -19,8 +19,8 @@ struct SheetServices {
   std::function<std::string(int dateNo)> formatDate;
   // The fixed parts of a date format, for the file's readers.
   std::function<DateParts(int dateNo)> dateParts;
-  // True when the file exists and loads as a picture.
-  std::function<bool(const std::string& nativePath)> pictureLoads;
+  // The picture of a file; none when it is missing or no picture.
+  std::function<Picture(const std::string& nativePath)> loadPicture;
   // A free-text frame's text as its box shows it, with CR CR LF where the
   // box wraps a line; unset: the text as it is.
   std::function<std::string(const Item& frame)> boxText;
@@ -36,10 +36,15 @@ enum class LoadEnd {
   PictureRefused,  // a picture was missing and the user answered No
 };
 
-// The native path of an image frame's picture from its "BMFILE" value: a
-// value with a drive is a Windows path; any other is taken in the program
-// folder.
+// The native path of an image frame's picture from its "BMFILE" value, and
+// the path a picture chosen in a file dialog is kept under: a value with a
+// drive is a Windows path, a native full path and a network path (two
+// backslashes) stand as they are, any other is taken in the program folder.
 std::string imagePath(const std::string& bmfile, const std::string& programFolder);
+
+// A picture file loaded through the imaging kit, within limits that a
+// cover sheet's pictures never reach; none when it cannot be loaded.
+Picture loadPictureFile(const std::string& nativePath);
 
 LoadEnd readPsfFile(SheetModel& model, const std::string& path, const SheetServices& services);
 LoadEnd loadSheetText(SheetModel& model, std::string_view text, const SheetServices& services);

@@ -16,11 +16,20 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+namespace plat::imagekit {
+class Bitmap;
+}
+
 namespace coverlet::designer {
+
+// A picture as loaded, shared by the frames (and buffer slots) that show it.
+using Picture = std::shared_ptr<const plat::imagekit::Bitmap>;
 
 // The frame arrays, as the designer window names them.
 enum class Kind : uint8_t {
@@ -38,6 +47,7 @@ inline constexpr int kKindCount = 9;
 inline bool isTextBox(Kind k) { return k <= Kind::Text6; }
 inline bool isSingle(Kind k) { return k == Kind::Text5 || k == Kind::Text6; }
 const char* kindName(Kind k);  // "Text1" .. "Shape3"
+std::optional<Kind> kindNamed(std::string_view name);
 
 inline constexpr int kFirstSheetElement = 100;
 
@@ -56,7 +66,7 @@ struct Item {
   int borderStyle = kLineSolid;
   int shape = kShapeRectangle;
   int fillStyle = kFillNone;
-  bool hasPicture = false;
+  Picture picture;  // an image frame's; none when it could not be loaded
   int mousePointer = 0;  // the pointer code the frame shows
   int dragIcon = 0;      // the sizing arrow (6 to 9) a frame drag shows; 0 none
 };
@@ -137,9 +147,11 @@ class SheetModel {
   int lastHScroll = 0, lastVScroll = 0;
   int dateFrameCount = 0, textFrameCount = 0, imageFrameCount = 0, lineCount = 0, rectCount = 0;
   int selectedGraphic = -1;
-  std::array<std::string, 3> bufferKind;  // slots 1 and 2
+  // The kind of the frame held in buffer slot 1 (the frame clipboard) and
+  // slot 2 (the undo slot); empty for an empty slot.  At most one is filled.
+  std::array<std::string, 3> bufferKind;
   std::string backgroundPath;
-  bool hasBackground = false;
+  Picture backgroundPicture;
   std::string sheetName;
   bool sheetSaved = true;
   bool saveCancelled = false;  // the latest Save ended in a cancelled name dialog
@@ -157,6 +169,8 @@ class SheetModel {
   std::array<bool, kRecipientFields> recipientChecked{};  // ssmenu1
   std::array<bool, kSenderFields> senderChecked{};        // ssmenu2
   bool commentChecked = false, subjectChecked = false;    // smenu2 13, 14
+  bool dateItemEnabled = true, textItemEnabled = true;    // smenu2 7, 8
+  int16_t chosenFill = 0;  // the line-style dialog's last fill choice: -1 filled
   bool statusBarVisible = false;
   // Markers, the rubber line and the cover panel.  Line2 (x1 .. y2) marks
   // the selected line and Shape4 (left .. height) the selected rectangle;
@@ -176,7 +190,7 @@ class SheetModel {
   // Set while a frame's right-button menu is prepared: focus events do nothing.
   bool frameMenuPending = false;
   // The "option" menu's items: font, line, text alignment, date format.
-  std::array<bool, 4> optionEnabled{true, true, true, true};
+  std::array<bool, 4> optionEnabled{false, true, false, true};  // until a text frame takes the focus
   // Gives a frame the focus in the window; unset, focus() does the focus
   // handling itself.
   std::function<void(ControlRef)> onFocus;
@@ -227,18 +241,36 @@ class SheetModel {
   void rescaleFrames();
   void clearSheet();
 
-  // The field and frame additions the loader needs (the unchecked road of
-  // the field menus, and the date, free-text, comment and subject items).
-  // Each gives the new frame the focus; a full kind adds nothing.
-  Item* addRecipientField(int i);  // ssmenu1
-  Item* addSenderField(int i);     // ssmenu2
+  // The frame additions of the Edit menu and the field menus, which the
+  // loader uses too.  Each empties both buffer slots first; a text frame
+  // made gets the focus; a full kind adds nothing.
+  // ssmenu1 / ssmenu2: a field not on the sheet is made (and returned); a
+  // field on the sheet is taken off into the undo slot (null).
+  Item* toggleRecipientField(int i);
+  Item* toggleSenderField(int i);
   Item* addDateFrame(const std::function<std::string(int)>& formatDate);  // smenu2 7
   Item* addFreeTextFrame();                                                // smenu2 8
   Item* showComment();                                                     // smenu2 13
   Item* showSubject();                                                     // smenu2 14
+  // ssmenu7: a line or a rectangle, made the selection; false when full.
+  bool addLine();
+  bool addRectangle();
+  // An image frame of the picture's own size (`tag` its full path); null when full.
+  Item* addImageFrame(const std::string& tag, Picture picture);
   // ssmenu3 on the active control.
   void alignActive(int k);
   void focus(ControlRef c);
+
+  // ---- the frame buffer ----
+  void clearFrameBuffers();
+  // 0 copy and 1 cut into slot 1, 2 delete into slot 2: the focused text
+  // frame, or else the selected line, image frame or rectangle.
+  void saveFrameToBuffer(int mode);
+  // 1 paste, 2 undo.  False when the slot's kind is full (nothing changes).
+  bool restoreFrameFromBuffer(int slot);
+  // Takes a date or free-text frame, line, image frame or rectangle off the
+  // sheet; the kind's last element moves into its place.
+  void removeFrame(ControlRef c);
 
   // ---- the sheet as the file holds it ----
   // The window's frames in page dots, walked in the window's order.  A
@@ -250,6 +282,7 @@ class SheetModel {
 
  private:
   void scrollPass(bool horizontal, int d, bool thumbDrag);
+  int* counter(Kind k);
   void afterScroll(bool horizontal, int value);
   void placeTemplates();
 

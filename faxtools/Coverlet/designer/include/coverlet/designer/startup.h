@@ -3,7 +3,9 @@
 // and the check for the fax database.
 #include <coverlet/designer/labels.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace coverlet::designer {
@@ -16,6 +18,8 @@ struct Program {
   int16_t countryCode = 1;
   std::string commandLine;    // the sheet named at the start, opened at the first activation
   Labels labels;
+  // Today's date for the date frames; unset: the system's clock.
+  std::function<std::chrono::year_month_day()> today;
 };
 
 // Folders, the hand-off file and the country code (Dedid.cfg [Initialization]
