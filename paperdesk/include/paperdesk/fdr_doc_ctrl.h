@@ -477,6 +477,8 @@ class CFdrDocCtrl {
   // The three pieces of the page-turn strip: (left, top, right, bottom) of
   // the previous, display and next controls.
   void pageControlRects(const DocumentInformation& r, TileRect out[3]) const;
+  // The three page-turn controls that have windows enabled or disabled.
+  void enablePageControls(bool enable);
   void paint(plat::gfx::DeviceContext& dc);
   // The top-level window that message boxes of this tile belong to.
   QWidget* owner() const;

@@ -170,6 +170,7 @@ class CPaperdeskView {
   void failure(const char* method, const char* what) const;
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
   const std::vector<std::string>& texts(int group) const;
+  CFdrDocCtrl* notifiedTile(DocumentNo document);
 
   std::deque<ViewerWaitSlot> slots_;
   uint32_t viewerWaits_ = 0;

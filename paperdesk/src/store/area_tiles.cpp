@@ -5,6 +5,8 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 
+#include <algorithm>
+
 #include "store_app.h"
 
 namespace paperdesk {
@@ -20,23 +22,27 @@ CFdrDocCtrl* CPaperdeskView::FindTile(DocumentNo document) const {
   return i < 0 ? nullptr : tiles[size_t(i)].get();
 }
 
-int CPaperdeskView::NotifySelectedDocument(DocumentNo document) {
-  trace("NotifySelectedDocument");
-  if (!folderOpen || !WaitForDocumentHandling(openFolder, 1)) return 1;
+// The tile of a document of the open folder, when its record is usable,
+// once no other user handles the folder; none otherwise.
+CFdrDocCtrl* CPaperdeskView::notifiedTile(DocumentNo document) {
+  if (!folderOpen || !WaitForDocumentHandling(openFolder, 1)) return nullptr;
   CFdrDocCtrl* t = FindTile(document);
   int valid = 0;
-  if (!t || (t->GetSelectStatus(true, &valid), !valid)) return 1;
-  if (!t->GetSelectStatus(false)) t->Select(true, false, true, 0);
+  if (!t || (t->GetSelectStatus(true, &valid), !valid)) return nullptr;
+  return t;
+}
+
+int CPaperdeskView::NotifySelectedDocument(DocumentNo document) {
+  trace("NotifySelectedDocument");
+  CFdrDocCtrl* t = notifiedTile(document);
+  if (t && !t->GetSelectStatus(false)) t->Select(true, false, true, 0);
   return 1;
 }
 
 int CPaperdeskView::NotifyUnselectedDocument(DocumentNo document) {
   trace("NotifyUnselectedDocument");
-  if (!folderOpen || !WaitForDocumentHandling(openFolder, 1)) return 1;
-  CFdrDocCtrl* t = FindTile(document);
-  int valid = 0;
-  if (!t || (t->GetSelectStatus(true, &valid), !valid)) return 1;
-  if (t->GetSelectStatus(false)) t->Unselect(true, true, false);
+  CFdrDocCtrl* t = notifiedTile(document);
+  if (t && t->GetSelectStatus(false)) t->Unselect(true, true, false);
   return 1;
 }
 

@@ -251,9 +251,7 @@ void CFdrDocCtrl::placeWindow(const DocumentInformation& r, TileMoves* moves) {
   window_->setVisible(!listForm);
   CreatePageControls();
   MovePageControls();
-  for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_), static_cast<CPageTurnControl*>(&pageNo_),
-                              static_cast<CPageTurnControl*>(&pageUp_)})
-    if (QWidget* w = c->window()) w->setEnabled(true);
+  enablePageControls(true);
 }
 
 TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* moves) {

@@ -453,6 +453,12 @@ int CFdrDocCtrl::MovePageControls() {
   return 1;
 }
 
+void CFdrDocCtrl::enablePageControls(bool enable) {
+  for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_), static_cast<CPageTurnControl*>(&pageNo_),
+                              static_cast<CPageTurnControl*>(&pageUp_)})
+    if (QWidget* w = c->window()) w->setEnabled(enable);
+}
+
 int CFdrDocCtrl::RemovePageControls() {
   pageNo_.DestroyWindow();
   pageDown_.DestroyWindow();

@@ -125,9 +125,7 @@ int CFdrDocCtrl::ExecuteViewer() {
         if (startViewer({v.command, path}, v.workFolder)) {
           Unselect(true, true, true);
           openStatus = true;
-          for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_),
-                                      static_cast<CPageTurnControl*>(&pageNo_), static_cast<CPageTurnControl*>(&pageUp_)})
-            if (QWidget* w = c->window()) w->setEnabled(false);
+          enablePageControls(false);
           started = true;
         }
       }
@@ -172,9 +170,7 @@ int CFdrDocCtrl::DocumentOpenByViewer() {
   viewer_.reset();
   if (kind_ == SharedFolder) DeleteDocumentOpenInformation();
   openStatus = false;
-  for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_), static_cast<CPageTurnControl*>(&pageNo_),
-                              static_cast<CPageTurnControl*>(&pageUp_)})
-    if (QWidget* w = c->window()) w->setEnabled(true);
+  enablePageControls(true);
   repaint();
   showOpenFailure();
   return 0;
@@ -271,9 +267,7 @@ int CFdrDocCtrl::UpdateControl(bool showProgress, bool onlyInView, bool reread) 
     MovePageControls();
     pageNo_.SetNumberOfPages(r->pageCount);
     pageNo_.SetCurrentPage(r->currentPage);
-    for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_), static_cast<CPageTurnControl*>(&pageNo_),
-                                static_cast<CPageTurnControl*>(&pageUp_)})
-      if (QWidget* w = c->window()) w->setEnabled(true);
+    enablePageControls(true);
     if (r->pageCount < 2) RemovePageControls();
     timing("Document(Control) update : ", start, r->pageCount);
   }
@@ -287,9 +281,7 @@ int CFdrDocCtrl::SetOpenStatus(bool open, bool keepRecord) {
     const bool held = keepRecord || CreateDocumentOpenInformation() || IsOwnDocumentOpenInformation();
     if (held && GetNumberOfPages() > 0) {
       openStatus = true;
-      for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_),
-                                  static_cast<CPageTurnControl*>(&pageNo_), static_cast<CPageTurnControl*>(&pageUp_)})
-        if (QWidget* w = c->window()) w->setEnabled(false);
+      enablePageControls(false);
     }
   } else {
     if (!keepRecord) DeleteDocumentOpenInformation();
