@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -176,7 +177,7 @@ int niceOf(Priority p) {
 // and exec by hand.  An exec failure comes back through a pipe that the exec
 // closes.  Returns 0 or the errno.
 int spawnEndingWithStarter(const char* program, const char* folder, char* const argv[], char* const envp[],
-                           pid_t& pid) {
+                           const StartOptions& options, pid_t& pid) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno;
   const pid_t parent = ::getpid();
@@ -197,6 +198,9 @@ int spawnEndingWithStarter(const char* program, const char* folder, char* const 
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Closed at the exec, so that the report pipe still tells a failure.
+    if (options.standardFilesOnly) ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    if (options.newProcessGroup) ::setpgid(0, 0);
     if (*folder == '\0' || ::chdir(folder) == 0) ::execve(program, argv, envp);
     const int e = errno;
     [[maybe_unused]] ssize_t n = ::write(report[1], &e, sizeof e);
@@ -213,10 +217,12 @@ int spawnEndingWithStarter(const char* program, const char* folder, char* const 
   return e;
 }
 
-int spawn(const char* program, const char* folder, char* const argv[], char* const envp[], pid_t& pid) {
+int spawn(const char* program, const char* folder, char* const argv[], char* const envp[], const StartOptions& options,
+          pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (*folder != '\0') posix_spawn_file_actions_addchdir_np(&actions, folder);
+  if (options.standardFilesOnly) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The child starts with default signal handling and an empty mask.
@@ -225,7 +231,12 @@ int spawn(const char* program, const char* folder, char* const argv[], char* con
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.newProcessGroup) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
+  posix_spawnattr_setflags(&attr, flags);
   int err = ::posix_spawn(&pid, program, &actions, &attr, argv, envp);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
@@ -269,8 +280,8 @@ Result Process::start(const std::vector<std::string>& arguments, const StartOpti
 
   pid_t pid = 0;
   const int err = options.endsWithStarter
-                      ? spawnEndingWithStarter(program.c_str(), folder.c_str(), argv.data(), envp.data(), pid)
-                      : spawn(program.c_str(), folder.c_str(), argv.data(), envp.data(), pid);
+                      ? spawnEndingWithStarter(program.c_str(), folder.c_str(), argv.data(), envp.data(), options, pid)
+                      : spawn(program.c_str(), folder.c_str(), argv.data(), envp.data(), options, pid);
   if (err != 0) {
     errno = err;
     return err == ENOENT ? Result::NotFound : err == EACCES ? Result::AccessDenied : ipc::detail::systemError();

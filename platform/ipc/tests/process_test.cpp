@@ -8,7 +8,11 @@
 
 #include <plat/cmdline.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -78,6 +82,32 @@ TEST_P(ProcessStartTest, StartFailures) {
   testkit::writeFile(notProgram, "text");
   EXPECT_NE(Process::start(std::vector<std::string>{notProgram}, plain, p), Result::Ok);
   EXPECT_FALSE(p.valid());
+}
+
+TEST_P(ProcessStartTest, StandardFilesOnlyAndAGroupOfItsOwn) {
+  // An inheritable descriptor of ours reaches a plain child, not a child
+  // limited to the standard files.
+  const int inherited = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(inherited, 3);
+  const std::string out = rootPath("fds.txt");
+  const std::string script = "ls /proc/$$/fd > '" + out + "'; echo \"group $(cut -d' ' -f5 /proc/$$/stat) $$\" >> '" + out + "'";
+  for (bool limited : {false, true}) {
+    SCOPED_TRACE(limited);
+    StartOptions options;
+    options.endsWithStarter = GetParam();
+    options.standardFilesOnly = limited;
+    options.newProcessGroup = limited;
+    Process p;
+    ASSERT_EQ(Process::start(std::vector<std::string>{"/bin/sh", "-c", script}, options, p), Result::Ok);
+    ASSERT_TRUE(p.wait(kLongWait).signalled());
+    const std::string text = testkit::readFile(out);
+    const bool seen = ("\n" + text).find("\n" + std::to_string(inherited) + "\n") != std::string::npos;
+    EXPECT_EQ(seen, !limited) << text;
+    unsigned group = 0, pid = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find("group "), "group %u %u", &group, &pid), 2) << text;
+    EXPECT_EQ(group == pid, limited) << text;
+  }
+  ::close(inherited);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spawn, ProcessStartTest, ::testing::Bool(),

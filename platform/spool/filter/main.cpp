@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ERROR: cannot open %s: %s\n", argv[6], std::strerror(errno));
     return 1;
   }
+  // A page of one-bit raster is about a megabyte: a pipe that holds one
+  // lets the rasteriser run on while the driver codes the page before, and
+  // wakes this filter once a page instead of every 64 KB (each wake-up a
+  // wait for a processor on a busy machine).  Not a pipe, or a smaller
+  // limit: the pipe stays as it is.
+  ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
   const char* queue = std::getenv("PRINTER");
   spool::RasterJob job;
   // The suite printer whose queue this is.

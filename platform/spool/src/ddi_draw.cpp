@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "bit_rows.h"
+
 namespace plat::ddi {
 
 namespace {
@@ -136,6 +138,15 @@ class Adjustment {
 
 inline bool ditherWhite(uint8_t grey, int x, int y, const POINTL& org) {
   return grey >= kBayer8[(y - org.y) & 7][(x - org.x) & 7] * 4 + 2;
+}
+
+// The halftone of one grey level over a destination byte (eight pixels from
+// a multiple of eight), `thresholds` the matrix row of its line.
+uint8_t levelBits(uint8_t grey, const uint8_t* thresholds, int orgX) {
+  uint8_t bits = 0;
+  for (int k = 0; k < 8; ++k)
+    if (grey >= thresholds[(k - orgX) & 7] * 4 + 2) bits |= uint8_t(0x80 >> k);
+  return bits;
 }
 
 // The pixels of a rectangle that lie on the surface and in the clip.
@@ -356,6 +367,33 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
   for (int y = r.top; y < r.bottom; ++y) {
     const int sy = srcRect->top + int(int64_t(y - dstRect->top) * sh / dh);
     if (sy < 0 || sy >= src->sizlBitmap.cy) continue;
+    if (!mask && src->iBitmapFormat == BMF_1BPP && sw == dw) {
+      // One-bit rows at their own size: a destination byte takes eight
+      // source bits at once, each through the row's bits for its value.
+      const uint8_t* in = static_cast<const uint8_t*>(src->pvScan0) + ptrdiff_t(sy) * src->lDelta;
+      const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
+      const uint8_t oneBits = levelBits(indexed[1], thresholds, org.x);
+      const uint8_t zeroBits = levelBits(indexed[0], thresholds, org.x);
+      uint8_t* out = static_cast<uint8_t*>(dst->pvScan0) + ptrdiff_t(y) * dst->lDelta;
+      // Source column sx = x + shift; the whole bytes whose eight source
+      // bits are all inside the source go in one run.
+      const int shift = srcRect->left - dstRect->left;
+      const int runFrom = std::max((r.left + 7) & ~7, (std::max(0, -shift) + 7) & ~7);
+      const int runTo = std::max(runFrom, std::min(r.right, src->sizlBitmap.cx - shift) & ~7);
+      auto onePixel = [&](int x) {
+        const int sx = x + shift;
+        if (sx >= 0 && sx < src->sizlBitmap.cx)
+          setBitAt(dst, x, y, ditherWhite(indexed[(in[sx >> 3] >> (7 - (sx & 7))) & 1], x, y, org));
+      };
+      for (int x = r.left; x < std::min(runFrom, r.right); ++x) onePixel(x);
+      // The bits past a shift are inside the source.
+      uint8_t* run = out + (runFrom >> 3);
+      const size_t runBytes = size_t((runTo - runFrom) >> 3);
+      spool::copyShiftedBits(run, in + ((runFrom + shift) >> 3), unsigned(runFrom + shift) & 7, runBytes);
+      spool::mapBits(run, runBytes, oneBits, zeroBits);
+      for (int x = std::max(runTo, r.left); x < r.right; ++x) onePixel(x);
+      continue;
+    }
     if (!mask && src->iBitmapFormat == BMF_8BPP) {
       // Grey or indexed rows: one table look-up and one threshold a pixel,
       // the destination byte written once per eight pixels.
@@ -364,12 +402,8 @@ int EngStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, const CLIPOBJ* clip
       const uint8_t* thresholds = kBayer8[(y - org.y) & 7];
       // A whole destination byte over eight white or eight black source
       // pixels of an unscaled copy takes the row's bits for that level.
-      uint8_t whiteBits = 0, blackBits = 0;
-      for (int k = 0; k < 8; ++k) {
-        const int t = thresholds[(k - org.x) & 7] * 4 + 2;
-        if (indexed[255] >= t) whiteBits |= uint8_t(0x80 >> k);
-        if (indexed[0] >= t) blackBits |= uint8_t(0x80 >> k);
-      }
+      const uint8_t whiteBits = levelBits(indexed[255], thresholds, org.x);
+      const uint8_t blackBits = levelBits(indexed[0], thresholds, org.x);
       const bool unscaled = sw == dw;
       int x = r.left;
       while (x < r.right) {

@@ -172,7 +172,8 @@ uint32_t DriverHost::reset(const DevSettings& settings) {
 
 uint32_t DriverHost::sendPage(const gfx::Surface& page) {
   if (!inJob_) return error::NoStartDoc;
-  if (page.format() != gfx::PixelFormat::Grey8 && page.format() != gfx::PixelFormat::Bgr24)
+  if (page.format() != gfx::PixelFormat::Grey8 && page.format() != gfx::PixelFormat::Bgr24 &&
+      page.format() != gfx::PixelFormat::Mono1)
     return error::InvalidParameter;
   auto& t = table_;
   if (!reinterpret_cast<ddi::PFN_DrvStartPage>(t.pdrvfn[ddi::INDEX_DrvStartPage].pfn)(surface_))
@@ -206,6 +207,7 @@ void DriverHost::copyBand(const gfx::Surface& page, ddi::POINTL origin) {
   // band's white.  A one-bit band clears the bit of each dark pixel
   // (palette index 0 is black); a 24-bit band takes BGR pixels.
   const bool colourPage = page.format() == gfx::PixelFormat::Bgr24;
+  const bool bitPage = page.format() == gfx::PixelFormat::Mono1;
   const bool colourBand = surface_->iBitmapFormat == ddi::BMF_24BPP;
   if (!colourBand && surface_->iBitmapFormat != ddi::BMF_1BPP) return;
   auto* bits = static_cast<uint8_t*>(surface_->pvScan0);
@@ -214,7 +216,9 @@ void DriverHost::copyBand(const gfx::Surface& page, ddi::POINTL origin) {
     uint8_t* out = bits + ptrdiff_t(y) * surface_->lDelta;
     for (int x = x0; x < x1; ++x) {
       const int px = x + origin.x;
-      const uint8_t b = colourPage ? row[3 * px] : row[px];
+      const uint8_t b = colourPage ? row[3 * px]
+                        : bitPage  ? ((row[px >> 3] >> (7 - (px & 7))) & 1 ? 0 : 255)
+                                   : row[px];
       const uint8_t g = colourPage ? row[3 * px + 1] : b;
       const uint8_t r = colourPage ? row[3 * px + 2] : b;
       if (colourBand) {
@@ -228,16 +232,19 @@ void DriverHost::copyBand(const gfx::Surface& page, ddi::POINTL origin) {
 
 bool DriverHost::copySource(const gfx::Surface& page, ddi::POINTL origin, ddi::RECTL rect) {
   const bool colour = page.format() == gfx::PixelFormat::Bgr24;
+  const bool bits = page.format() == gfx::PixelFormat::Mono1;
   ddi::SURFOBJ src;
   src.sizlBitmap = {page.width(), page.height()};
   src.pvScan0 = src.pvBits = const_cast<uint8_t*>(page.row(0));
-  src.lDelta = page.height() > 1 ? int32_t(page.row(1) - page.row(0))
-                                 : int32_t((page.width() * (colour ? 3 : 1) + 3) / 4 * 4);
+  src.lDelta = page.height() > 1 ? int32_t(page.row(1) - page.row(0)) : int32_t(page.stride());
   src.cjBits = uint32_t(src.lDelta) * uint32_t(page.height());
-  src.iBitmapFormat = colour ? ddi::BMF_24BPP : ddi::BMF_8BPP;
+  src.iBitmapFormat = colour ? ddi::BMF_24BPP : bits ? ddi::BMF_1BPP : ddi::BMF_8BPP;
+  // A one-bit page's 1 is black: its two colours for the driver.
+  static constexpr uint32_t kInkColours[2] = {0xFFFFFF, 0x000000};
+  ddi::XLATEOBJ ink{2, kInkColours};
   ddi::POINTL at{rect.left + origin.x, rect.top + origin.y};
   auto copy = reinterpret_cast<ddi::PFN_DrvCopyBits>(table_.pdrvfn[ddi::INDEX_DrvCopyBits].pfn);
-  return copy && copy(surface_, &src, nullptr, nullptr, &rect, &at);
+  return copy && copy(surface_, &src, nullptr, bits ? &ink : nullptr, &rect, &at);
 }
 
 void DriverHost::closeJob() {

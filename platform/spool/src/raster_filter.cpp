@@ -5,13 +5,13 @@
 #include <plat/spool_raster.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "bit_rows.h"
 #include "driver_host.h"
 
 namespace plat::spool {
@@ -485,14 +485,6 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
     return Next::kRefused;
   }
   const bool rgb = kind == RasterKind::kRgb;
-  const gfx::PixelFormat format = rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8;
-  // The page of the last call serves again when it has this size.
-  if (page.width() != W || page.height() != H || page.format() != format) page = gfx::Surface::create(W, H, format);
-  if (page.width() != W || W <= 0 || H <= 0) {
-    message = "no memory for a page";
-    return Next::kNoMemory;
-  }
-  for (int y = 0; y < H; ++y) std::memset(page.row(y), 0xFF, size_t(W) * (rgb ? 3 : 1));
   line_.resize(h.cupsBytesPerLine);
   // The raster covers the whole sheet or only its imaging box; the device
   // page starts at the printable area's offset on the sheet.  Positions on
@@ -515,16 +507,41 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
       first = std::min(first, dx), last = dx;
     }
   }
-  // One-bit raster at the device's resolution: eight pixels a step.
-  const bool bitsInStep = kind == RasterKind::kInkBit && last >= first &&
-                          column[size_t(last)] - column[size_t(first)] == last - first;
-  static const auto kExpanded = [] {
-    std::array<uint64_t, 256> t{};
-    for (unsigned v = 0; v < 256; ++v)
-      for (unsigned k = 0; k < 8; ++k)
-        if (!(v & (0x80u >> k))) t[v] |= uint64_t(0xFF) << (8 * k);  // ink is black (0)
-    return t;
-  }();
+  // One-bit raster at the device's resolution stays one bit (ink is black)
+  // and moves eight pixels a step; anything else is widened to grey or colour.
+  const bool bits = kind == RasterKind::kInkBit && last >= first &&
+                    column[size_t(last)] - column[size_t(first)] == last - first;
+  const gfx::PixelFormat format = bits ? gfx::PixelFormat::Mono1 : rgb ? gfx::PixelFormat::Bgr24 : gfx::PixelFormat::Grey8;
+  // The page of the last call serves again when it has this size.
+  if (page.width() != W || page.height() != H || page.format() != format) page = gfx::Surface::create(W, H, format);
+  if (page.width() != W || W <= 0 || H <= 0) {
+    message = "no memory for a page";
+    return Next::kNoMemory;
+  }
+  const size_t pageRowBytes = gfx::rowBytes(W, format);
+  for (int y = 0; y < H; ++y) std::memset(page.row(y), bits ? 0x00 : 0xFF, pageRowBytes);
+  // The device bytes that hold raster columns; raster bit = device bit +
+  // shift.  The bytes between `runFrom` and `runTo` lie wholly inside the
+  // raster and take eight bits a step.
+  const int firstByte = bits ? first >> 3 : 0, lastByte = bits ? last >> 3 : -1;
+  const int64_t shift = bits ? int64_t(column[size_t(first)]) - first : 0;
+  const int64_t rasterBits = int64_t(h.cupsWidth);
+  int runFrom = firstByte + 1, runTo = lastByte;  // the edge bytes keep their own masks
+  while (runFrom < runTo && int64_t(runFrom) * 8 + shift < 0) ++runFrom;
+  while (runTo > runFrom && int64_t(runTo) * 8 + shift > rasterBits) --runTo;
+  // Eight raster bits from bit `at`, those outside the raster white.
+  auto eightAt = [&](const uint8_t* line, int64_t at) {
+    unsigned eight = 0;
+    for (int k = 0; k < 8; ++k)
+      if (at + k >= 0 && at + k < rasterBits && ((line[(at + k) >> 3] >> (7 - ((at + k) & 7))) & 1))
+        eight |= 0x80u >> k;
+    return eight;
+  };
+  // An edge byte keeps only the device columns the raster covers.
+  auto edgeByte = [&](const uint8_t* line, int j) {
+    const int lo = std::max(first - j * 8, 0), hi = std::min(last - j * 8, 7);
+    return uint8_t(eightAt(line, int64_t(j) * 8 + shift) & (0xFFu >> lo) & (0xFF00u >> (hi + 1)));
+  };
   for (unsigned y = 0; y < h.cupsHeight; ++y) {
     if (cupsRasterReadPixels(raster, line_.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine) {
       truncated = true;
@@ -538,18 +555,13 @@ RasterPages::Next RasterPages::next(const RasterDevice& dev, gfx::Surface& page,
       if (dy >= H) break;
       uint8_t* dst = page.row(int(dy));
       const uint8_t* line = line_.data();
-      if (bitsInStep) {
-        int dx = first;
-        for (; dx + 8 <= last + 1; dx += 8) {
-          const unsigned sx = unsigned(column[size_t(dx)]), shift = sx & 7, at = sx >> 3;
-          unsigned bits = unsigned(line[at]) << shift;
-          if (shift) bits |= line[at + 1] >> (8 - shift);  // sx + 7 is inside the line
-          std::memcpy(dst + dx, &kExpanded[bits & 0xFF], 8);
-        }
-        for (; dx <= last; ++dx) {
-          const int sx = column[size_t(dx)];
-          dst[dx] = (line[sx >> 3] >> (7 - (sx & 7))) & 1 ? 0 : 255;
-        }
+      if (bits) {
+        if (lastByte >= firstByte) dst[firstByte] = edgeByte(line, firstByte);
+        for (int j = firstByte + 1; j < runFrom; ++j) dst[j] = edgeByte(line, j);
+        if (runTo > runFrom)
+          copyShiftedBits(dst + runFrom, line + ((int64_t(runFrom) * 8 + shift) >> 3), unsigned(shift & 7),
+                          size_t(runTo - runFrom));
+        for (int j = std::max(runTo, firstByte + 1); j <= lastByte; ++j) dst[j] = edgeByte(line, j);
         continue;
       }
       for (int dx = 0; dx < W; ++dx) {

@@ -113,6 +113,56 @@ TEST(EngineHalftone, StretchScalesClipsAndMasks) {
   EXPECT_EQ(ddi::EngCreateBitmap({4, 4}, 99), nullptr);
 }
 
+// A one-bit source copied at its own size halftones as its grey twin, in
+// whole bytes or in pieces, through the translation and the adjustment.
+TEST(EngineHalftone, OneBitSourceCopiesAsItsGreyTwin) {
+  const int w = 77, h = 11;
+  Bitmap bits(w, h, ddi::BMF_1BPP), grey(w, h, ddi::BMF_8BPP);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool one = ((x * 7 + y * 13) ^ (x >> 2)) % 5 < 2;
+      if (one) bits.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    }
+  ddi::COLORADJUSTMENT negative;
+  negative.caFlags = ddi::CA_NEGATIVE;
+  static constexpr uint32_t kGreys[2] = {0x404040, 0xD0D0D0}, kInk[2] = {0xFFFFFF, 0};
+  struct Case {
+    const char* name;
+    ddi::RECTL dst;
+    int srcX;
+    ddi::POINTL org;
+    const uint32_t* palette;
+    const ddi::COLORADJUSTMENT* ca;
+  } cases[] = {
+      {"aligned, plain", {0, 0, 64, h}, 0, {0, 0}, nullptr, nullptr},
+      {"source three bits on", {8, 0, 72, h}, 3, {0, 0}, nullptr, nullptr},
+      {"destination and source off their bytes", {5, 1, 61, h}, 13, {0, 0}, nullptr, nullptr},
+      {"source ends inside the destination", {16, 0, 120, h}, 40, {0, 0}, nullptr, nullptr},
+      {"starts left of the source", {0, 0, 40, h}, -5, {0, 0}, nullptr, nullptr},
+      {"ink colours", {3, 0, 70, h}, 1, {0, 0}, kInk, nullptr},
+      {"two greys halftoned, moved origin", {0, 0, 72, h}, 2, {3, 5}, kGreys, nullptr},
+      {"negative", {9, 2, 50, 9}, 6, {0, 0}, nullptr, &negative},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The grey twin holds each bit's colour as its grey level.
+    const ddi::XLATEOBJ xlate{2, c.palette};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t bit = (bits.row(y)[x >> 3] >> (7 - (x & 7))) & 1;
+        grey.row(y)[x] = uint8_t(c.palette ? c.palette[bit] : bit ? 255 : 0);
+      }
+    ddi::RECTL src{c.srcX, 0, c.srcX + (c.dst.right - c.dst.left), c.dst.bottom - c.dst.top};
+    Bitmap fromBits(128, h, ddi::BMF_1BPP), fromGrey(128, h, ddi::BMF_1BPP);
+    fromBits.fill(0x5A), fromGrey.fill(0x5A);
+    ASSERT_TRUE(ddi::EngStretchBlt(fromBits.so, bits.so, nullptr, nullptr, c.palette ? &xlate : nullptr, c.ca, &c.org,
+                                   &c.dst, &src, nullptr, ddi::HALFTONE));
+    ASSERT_TRUE(ddi::EngStretchBlt(fromGrey.so, grey.so, nullptr, nullptr, nullptr, c.ca, &c.org, &c.dst, &src, nullptr,
+                                   ddi::HALFTONE));
+    for (int y = 0; y < h; ++y) EXPECT_EQ(std::memcmp(fromBits.row(y), fromGrey.row(y), 16), 0) << "row " << y;
+  }
+}
+
 TEST(EngineBitBlt, RasterOperationsOnOneBitSurfaces) {
   Bitmap dst(8, 1, ddi::BMF_1BPP), src(8, 1, ddi::BMF_1BPP);
   ddi::RECTL r{0, 0, 8, 1};

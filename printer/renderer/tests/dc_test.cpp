@@ -378,6 +378,57 @@ TEST_F(RendererPrinterDcTest, RasterPagesGoThroughTheDriverAsSourceCopies) {
   EXPECT_EQ(dark, 64 * 64 / 2);
 }
 
+// One-bit raster goes to the driver as it is, eight pixels a step: the
+// device stream is the one of the same page as grey raster, wherever the
+// raster's columns fall in the device's bytes.
+TEST_F(RendererPrinterDcTest, OneBitRasterPrintsAsItsGreyTwin) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  // Ink in varied bits: rules across byte edges, single columns, a pattern.
+  auto ink = [](unsigned x, unsigned y) {
+    if (y % 700 < 40) return x % 997 < 613;
+    if (x % 331 == 7 || x == 0) return true;
+    return y % 53 < 9 && ((x * 2654435761u ^ y * 40503u) >> 13) % 3 == 0;
+  };
+  struct Case {
+    const char* name;
+    unsigned widthPoints, left;  // the imaging box across; 0: the whole sheet
+  } cases[] = {
+      {"the whole sheet, the printable area 100 pixels in", 0, 0},
+      {"an imaging box inside the printable area", 400, 39},
+      {"an imaging box left of the printable area", 300, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> streams[2];
+    for (int bit = 0; bit < 2; ++bit) {
+      auto hd = bit ? rasterHeader(600, 4961, 7016, CUPS_CSPACE_K, 1, 1) : rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
+      if (c.widthPoints) {
+        hd.PageSize[0] = 595, hd.PageSize[1] = 842;
+        const unsigned box[4] = {c.left, 100, c.left + c.widthPoints, 700};
+        std::copy(box, box + 4, hd.ImagingBoundingBox);
+        hd.cupsWidth = c.widthPoints * 600 / 72, hd.cupsHeight = 600 * 600 / 72;
+        hd.cupsBytesPerLine = (hd.cupsWidth * hd.cupsBitsPerPixel + 7) / 8;
+      }
+      RasterBytes raster = greyRaster(hd, 1, [&](unsigned y, uint8_t* line) {
+        if (bit) std::memset(line, 0, hd.cupsBytesPerLine);
+        for (unsigned x = 0; x < hd.cupsWidth; ++x)
+          if (ink(x, y)) {
+            if (bit) line[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            else line[x] = 0;
+          }
+      });
+      SinkJob out;
+      spool::RasterJob job = out.jobFor("Device");
+      const spool::RasterOutcome got = spool::printRaster(job, &RasterBytes::get, &raster);
+      ASSERT_EQ(got.error, 0u) << got.message;
+      ASSERT_EQ(got.pages, 1);
+      streams[bit] = out.bytes;
+    }
+    EXPECT_GT(streams[0].size(), 1000u);
+    EXPECT_TRUE(streams[0] == streams[1]) << streams[0].size() << " and " << streams[1].size() << " bytes";
+  }
+}
+
 TEST_F(RendererPrinterDcTest, PagesPerSheetOfThePublicDevmodeTakeRasterAtTheFullResolution) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   // Four A4 pages at 600 dpi; the reduced device pages take them scaled.

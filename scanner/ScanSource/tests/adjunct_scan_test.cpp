@@ -3,14 +3,20 @@
 // the owner window the bitmap of the simulated scanner's page, in black and
 // white, 256 greys and 16M colours, the JPEG pages within the codec's loss.
 // A first session sets the frame; the scanner host keeps it for the next one.
+// The viewer's scanning program acquires the same way into a document folder.
 #include "source_fixture.h"
 
 #include <adjunct/twap.h>
+#include <plat/imagekit.h>
+#include <plat/path.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -142,6 +148,52 @@ TEST_F(AdjunctScanTest, TheOwnerWindowGetsTheDevicesPage) {
     }
     chain.stop();
   }
+}
+
+// The scanning program the viewer library starts (its stand-in, under its
+// TWAIN name) scans without a panel: the source asks for no close, so the
+// program ends its session after the last pending transfer and leaves the
+// page as the one file of its document.
+TEST_F(AdjunctScanTest, TheViewersScanningProgramLeavesTheDevicesPageAsADocument) {
+  const devsim::ScanSetup page{.imageType = 7, .width = int(kPageWidth), .height = int(kPageHeight)};
+  startCaseDevice(false, page);
+  {
+    TwainApp app;
+    opened(app);
+    prepare(app, TWPT_GRAY, kScanDpi, kPageWidth, kPageHeight);
+    ASSERT_EQ(app.close(), TWRC_SUCCESS);
+  }
+  const std::string scanFolder = root() + "/scan/";
+  std::filesystem::create_directories(scanFolder);
+  plat::process::StartOptions options;
+  options.currentFolder = folder;
+  options.environment = plat::process::currentEnvironment();
+  plat::process::Process program;
+  ASSERT_EQ(plat::process::Process::start({plat::path::programFolder() + "/LuTwainScan", "0", "2", scanFolder,
+                                           "ZEL_USER_SID", "SCAN___TWAIN"},
+                                          options, program),
+            plat::ipc::Result::Ok);
+  if (!program.wait(120000).signalled()) {
+    program.terminate(9);
+    FAIL() << "the scanning program did not end after its page\n" << traceText();
+  }
+  EXPECT_EQ(program.exitCode(), 0u);
+
+  std::ifstream list(scanFolder + "Doc01/Doc01.vpf", std::ios::binary);
+  std::stringstream text;
+  text << list.rdbuf();
+  EXPECT_EQ(text.str(), "VPF 1\r\nPage=L,Scan_001.tif\r\n");
+  plat::imagekit::Bitmap scanned;
+  ASSERT_EQ(plat::imagekit::load(scanFolder + "Doc01/Scan_001.tif", 1, 8, scanned), plat::imagekit::Status::Ok);
+  EXPECT_EQ(std::vector<uint32_t>({scanned.width(), scanned.height(), scanned.xDpi()}),
+            std::vector<uint32_t>({kPageWidth, kPageHeight, kScanDpi}));
+  size_t lineBytes = 0;
+  const std::vector<uint8_t> want = devsim::expectedLines(page, 0, lineBytes);
+  size_t differ = 0;
+  for (uint32_t y = 0; y < kPageHeight; ++y)
+    for (uint32_t x = 0; x < kPageWidth; ++x) differ += scanned.line(y)[x] != want[y * lineBytes + x];
+  EXPECT_EQ(differ, 0u);
+  chain.stop();
 }
 
 }  // namespace

@@ -2,17 +2,14 @@
 
 #include <zelcmn/annotation.h>
 
+#include "ant_render.h"
+
 namespace zel::antburn {
-namespace {
 
-constexpr int32_t kDrawingNotBound = 1502;
-
-}  // namespace
-
-int32_t draw(ZelAntInfo* info, II_MEMBLK&, uint32_t, uint32_t, uint32_t, uint32_t) {
+int32_t draw(ZelAntInfo* info, II_MEMBLK& block, uint32_t xres, uint32_t yres, uint32_t width, uint32_t height) {
   int32_t count = 0;
   if (!info || AntGetItemCount(info, &count) != 0 || count == 0) return 0;
-  return kDrawingNotBound;
+  return antdraw::drawInfoOnBlock(block, info, xres, yres, int32_t(width), int32_t(height));
 }
 
 }  // namespace zel::antburn

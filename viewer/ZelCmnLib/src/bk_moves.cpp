@@ -134,6 +134,34 @@ int32_t moveItem(ZelBkInfo* target, ZelBkItem* item, ZelBkItem* follow, ZelUndoI
   return 0;
 }
 
+int32_t deleteTree(ZelImgHandle* image, ZelBkItem* item, ZelIdxInfo* list) {
+  if (!item) return ZEL_BK_NO_ITEM;
+  int32_t count = 0;
+  while (item->childInfo && BkInfoGetCount(item->childInfo, &count) == 0 && count > 0) {
+    ZelBkItem* child = nullptr;
+    if (int32_t r = BkInfoGetItem(item->childInfo, count, &child)) return r;
+    if (int32_t r = deleteTree(image, child, list)) return r;
+  }
+  ZelUndoItem* record = nullptr;
+  if (int32_t r = undo::create(&record, 3, 3, item)) return r;
+  if (int32_t r = bktree::unlink(image, item)) {
+    undo::release(record);
+    return r;
+  }
+  // The emptied level goes; putting the item back makes a new one.
+  BkInfoDestroy(item->childInfo);
+  item->childInfo = nullptr;
+  if (!record) {
+    BkItemDestroy(item);
+    return 0;
+  }
+  if (int32_t r = idx::addToTop(list, record)) {
+    undo::undo(image, record);
+    return r;
+  }
+  return 0;
+}
+
 int32_t pageItems(ZelImgHandle* image, int32_t a, std::vector<ZelBkItem*>& out) {
   out.clear();
   ZelPageBkInfo* info = nullptr;

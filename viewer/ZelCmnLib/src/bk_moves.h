@@ -16,6 +16,10 @@ namespace zel::bkmove {
 // page link stays.  Both levels are marked changed.  With `undo` the move
 // record (kind 3 operation 4) is handed back.
 int32_t moveItem(ZelBkInfo* target, ZelBkItem* item, ZelBkItem* follow, ZelUndoItem** undo);
+// Deletes the item with its subtree, the last child first and children
+// before their parent, each with a record (kind 3 operation 3, owning the
+// item) at the head of `list`.  On failure the caller undoes the list.
+int32_t deleteTree(ZelImgHandle* image, ZelBkItem* item, ZelIdxInfo* list);
 // The bookmarks of page `a` in tree order (a snapshot of its sorted list).
 int32_t pageItems(ZelImgHandle* image, int32_t a, std::vector<ZelBkItem*>& out);
 // Separates the bookmarks of page `a` from those of other pages: the

@@ -7,21 +7,18 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/text.h>
-#include <plat/ui/cursors.h>
 #include <scribe/records.h>
 #include <zelcmn/dde.h>
-
-#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 #include "gen.h"
 #include "handles.h"
 #include "viewer_protocol.h"
+#include "wait_cursor.h"
 
 namespace zel::ddeclient {
 
@@ -33,17 +30,6 @@ Limits& limits() {
 namespace {
 
 namespace dde = plat::dde;
-
-// The wait cursor while a call runs, where the process shows windows.
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (QGuiApplication::instance()) cursor_.emplace(QCursor(Qt::WaitCursor));
-  }
-
- private:
-  std::optional<plat::ui::CursorOverride> cursor_;
-};
 
 // One call's instance, string handles and conversation, ended on every path.
 class Session {
@@ -232,7 +218,7 @@ NV_ENTRY int32_t ZelDdeOpenImage(const char* service, const char* document, int3
 NV_ENTRY int32_t ZelDdeOpenTmpImage(const char* service, const char* path, uint32_t* pageCount) {
   clear(pageCount);
   return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&]() -> int32_t {
-    zel::ddeclient::WaitCursor wait;
+    zel::WaitCursor wait;
     Session s;
     if (int32_t r = zel::ddeclient::connected(s, service)) return r;
     uint32_t count = 0;
@@ -299,7 +285,7 @@ NV_ENTRY int32_t ZelDdeGetThumbDibFromTmp(const char* service, const char* path,
   clear(dib);
   return plat::guardedEntry(int32_t(ZEL_DDE_NO_MEMORY), [&]() -> int32_t {
     if (!dib) return ZEL_DDE_NO_MEMORY;
-    zel::ddeclient::WaitCursor wait;
+    zel::WaitCursor wait;
     Session s;
     if (int32_t r = zel::ddeclient::connected(s, service)) return r;
     uint32_t count = 0;

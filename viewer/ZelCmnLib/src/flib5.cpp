@@ -440,6 +440,29 @@ II_ANNOAREA* lastOfKind(const std::vector<II_ANNOAREA*>& areas, uint32_t kind) {
 }  // namespace
 }  // namespace zel::flib5
 
+NV_ENTRY int32_t ZelFLib5GetAnnotationInfo(const char* path, uint32_t pageNo, uint32_t xres, uint32_t yres,
+                                           ZelAntInfo** out) {
+  return plat::guardedEntry(ZEL_FLIB_NO_INFO, [&]() -> int32_t {
+    if (!out) return ZEL_FLIB_NO_INFO;
+    *out = nullptr;
+    if (!path) return ZEL_FLIB_NO_INFO;
+    const flib5::Entries* f = flib5::bound();
+    if (!f) return ZEL_FLIB_NOT_BOUND;
+    auto request = std::make_unique<ScribeInfoRequest>(flib5::infoRequest(FIRQ_ANNO, path, pageNo));
+    request->Anno.dwKind = II_MEMBLK_GLOBAL;
+    if (f->information(request.get()) == 0) return ZEL_FLIB_NO_INFO;
+    auto* info = static_cast<II_ANNOINFO*>(zel::anncv::childOf(request->Anno));
+    if (!info) return ZEL_FLIB_NO_ANNOTATION;
+    const std::vector<II_ANNOAREA*> areas = flib5::areasOf(info);
+    int32_t r = areas.empty() || !areas.front() ? ZEL_FLIB_NO_ANNOTATION : 0;
+    // The first group, a page's, with the second as its companion.
+    if (r == 0 && areas.front()->dwAreaKind == 0)
+      r = ZelFLib5CreateAntInfoByAnnGrpInfo(out, areas.front(), areas.size() > 1 ? areas[1] : nullptr, 0, xres, yres);
+    ZelFLib5FreeAnnInfo(info);
+    return r;
+  });
+}
+
 NV_ENTRY int32_t ZelFLib5GetCommonAnnotationInfo(const char* path, uint32_t xres, uint32_t yres, ZelAntInfo** header,
                                                  ZelAntInfo** footer, ZelAntInfo** bookmarks) {
   return plat::guardedEntry(ZEL_FLIB_NO_INFO, [&]() -> int32_t {

@@ -15,6 +15,7 @@
 #include "pg_correction.h"
 #include "pgmem.h"
 #include "undo.h"
+#include "undo_recording.h"
 
 namespace zel::correct {
 namespace {
@@ -23,39 +24,6 @@ using pageview::OwnedBlock;
 
 // The new image of a correction from the loaded full-resolution block.
 using Step = std::function<int32_t(II_MEMBLK& full, const II_PGIMGINFO& head, II_MEMBLK& out, ZelProgressProc)>;
-
-// The undo list of one correction: the caller's, or one of its own that is
-// handed back (or freed when the caller gave no pointer).
-class UndoList {
- public:
-  explicit UndoList(ZelIdxInfo** slot) : slot_(slot) {}
-  UndoList(const UndoList&) = delete;
-  UndoList& operator=(const UndoList&) = delete;
-  ~UndoList() {
-    if (own_ && !handed_) ZelILDeleteUndoIdx(list_);
-  }
-  int32_t prepare() {
-    if (slot_ && *slot_) {
-      list_ = *slot_;
-      return 0;
-    }
-    own_ = true;
-    return ZelILCreateUndoList(&list_);
-  }
-  ZelIdxInfo* list() const { return list_; }
-  // After success: the list goes to the caller, or is freed with its
-  // records when there is nowhere to put it.
-  void finish() {
-    if (!slot_) return;
-    *slot_ = list_;
-    handed_ = true;
-  }
-
- private:
-  ZelIdxInfo** slot_;
-  ZelIdxInfo* list_ = nullptr;
-  bool own_ = false, handed_ = false;
-};
 
 // The page record's part of a correction: snapshot, step, install, and the
 // record at the head of the list.
@@ -182,7 +150,7 @@ NV_ENTRY int32_t ZelILMedianFiltering(ZelImgHandle* image, int32_t pageNo, int32
 NV_ENTRY int32_t ZelILRotation(ZelImgHandle* image, int32_t pageNo, int32_t turn, ZelIdxInfo** undo,
                                ZelProgressProc progress) {
   return plat::guardedEntry(ZEL_ILIB_NO_MEMORY, [&]() -> int32_t {
-    correct::UndoList list(undo);
+    zel::UndoList list(undo);
     if (int32_t r = list.prepare()) return r;
     ZelPageImg* page = nullptr;
     if (int32_t r = zel::image::page(image, pageNo, &page)) return r;

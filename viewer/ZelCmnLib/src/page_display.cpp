@@ -68,6 +68,27 @@ void setSquare(II_MEMBLK& block, uint32_t resolution) {
   if (auto* head = static_cast<II_PGIMGINFO*>(pgmem::data(block))) head->dwXRes = head->dwYRes = resolution;
 }
 
+}  // namespace
+}  // namespace zel::display
+
+namespace zel {
+
+int32_t pageview::squareCopy(II_MEMBLK& full, const II_PGIMGINFO& h, int32_t mode, II_MEMBLK& out) {
+  using display::Square;
+  const Square sq{h.dwXRes, h.dwYRes};
+  if (sq.equal()) return ZelILibPgMemCopyArea(&full, &out, nullptr, nullptr);
+  if (int32_t r = ZelILibPgMemResolutionConvert(&full, &out, mode, uint32_t(sq.h(h.dwNumHPxl)),
+                                                uint32_t(sq.v(h.dwNumVPxl)), nullptr))
+    return r;
+  display::setSquare(out, sq.higher());
+  return 0;
+}
+
+}  // namespace zel
+
+namespace zel::display {
+namespace {
+
 int32_t rectCopy(ZelImgHandle* image, int32_t pageNo, const RECT* rect, bool annotations, II_MEMBLK& out) {
   ZelPageImg* page = nullptr;
   if (int32_t r = image::page(image, pageNo, &page)) return r;
@@ -108,14 +129,7 @@ int32_t rectCopy(ZelImgHandle* image, int32_t pageNo, const RECT* rect, bool ann
   // The working copy of the whole page in square pixels, drawn into in the
   // order footer, header, page.
   OwnedBlock work;
-  if (sq.equal()) {
-    if (int32_t r = ZelILibPgMemCopyArea(&full, work.get(), nullptr, nullptr)) return r;
-  } else {
-    if (int32_t r = ZelILibPgMemResolutionConvert(&full, work.get(), mode, uint32_t(sq.h(h.dwNumHPxl)),
-                                                  uint32_t(sq.v(h.dwNumVPxl)), nullptr))
-      return r;
-    setSquare(work.b, sq.higher());
-  }
+  if (int32_t r = pageview::squareCopy(full, h, mode, work.b)) return r;
   for (ZelAntInfo* info : {image->footer, image->header, own}) {
     if (int32_t r = antburn::draw(info, work.b, h.dwXRes, h.dwYRes, h.dwNumHPxl, h.dwNumVPxl)) return r;
   }

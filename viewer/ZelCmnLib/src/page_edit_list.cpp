@@ -12,41 +12,10 @@
 #include "image.h"
 #include "page_store.h"
 #include "undo.h"
+#include "undo_recording.h"
 
 namespace zel::edit {
 namespace {
-
-// An undo list being filled: rolled back unless handed on.
-class Recording {
- public:
-  Recording(ZelImgHandle* image) : image_(image) { result_ = idx::create(&list_); }
-  ~Recording() {
-    if (list_) ZelILUndoList(image_, list_);
-  }
-  int32_t result() const { return result_; }
-  ZelIdxInfo* list() { return list_; }
-  // Puts the record at the head; a record that cannot be kept is undone.
-  int32_t atHead(ZelUndoItem* record) {
-    if (!record) return 0;
-    if (int32_t r = idx::addToTop(list_, record)) {
-      undo::undo(image_, record);
-      return r;
-    }
-    return 0;
-  }
-  // Hands the list to the caller, or releases it without undoing.
-  int32_t finish(ZelIdxInfo** out) {
-    if (out) *out = list_;
-    else ZelILCancelUndoList(list_);
-    list_ = nullptr;
-    return 0;
-  }
-
- private:
-  ZelImgHandle* image_;
-  ZelIdxInfo* list_ = nullptr;
-  int32_t result_ = 0;
-};
 
 // The page loaded as a copy of it needs: its full image, and the display
 // image of a high-resolution page.
@@ -77,29 +46,9 @@ int32_t bookmarksJoin(ZelImgHandle* image, ZelPageImg* copy, Recording& rec) {
   return 0;
 }
 
-// Deletes a bookmark with its subtree, children first and the last child
-// first, each with a record that owns it.
+// Deletes a bookmark with its subtree, each with a record that owns it.
 int32_t deleteRecorded(ZelImgHandle* image, ZelBkItem* item, Recording& rec) {
-  int32_t count = 0;
-  while (item->childInfo && BkInfoGetCount(item->childInfo, &count) == 0 && count > 0) {
-    ZelBkItem* child = nullptr;
-    if (int32_t r = BkInfoGetItem(item->childInfo, count, &child)) return r;
-    if (int32_t r = deleteRecorded(image, child, rec)) return r;
-  }
-  ZelUndoItem* record = nullptr;
-  if (int32_t r = undo::create(&record, 3, 3, item)) return r;
-  if (int32_t r = bktree::unlink(image, item)) {
-    undo::release(record);
-    return r;
-  }
-  // The emptied level goes; putting the item back makes a new one.
-  BkInfoDestroy(item->childInfo);
-  item->childInfo = nullptr;
-  if (!record) {
-    BkItemDestroy(item);
-    return 0;
-  }
-  return rec.atHead(record);
+  return bkmove::deleteTree(image, item, rec.list());
 }
 
 }  // namespace
@@ -111,7 +60,7 @@ NV_ENTRY int32_t ZelILReplicatePageImgEx(ZelImgHandle* image, int32_t pageNo, in
                                          void*) {
   return plat::guardedEntry(ZEL_PAGE_NO_MEMORY, [&]() -> int32_t {
     if (undo) *undo = nullptr;
-    edit::Recording rec(image);
+    Recording rec(image);
     if (int32_t r = rec.result()) return r;
     ZelUndoItem* added = nullptr;
     if (int32_t r = ZelILReplicatePageImg(image, pageNo, &added, nullptr)) return r;
@@ -138,7 +87,7 @@ NV_ENTRY int32_t ZelILMovePageImgEx(ZelImgHandle* image, int32_t from, int32_t t
   return plat::guardedEntry(ZEL_PLIST_NO_MEMORY, [&]() -> int32_t {
     if (undo) *undo = nullptr;
     if (!image) return ZEL_IMG_NONE;
-    edit::Recording rec(image);
+    Recording rec(image);
     if (int32_t r = rec.result()) return r;
     ZelPageImg* page = nullptr;
     if (int32_t r = image::page(image, from, &page)) return r;
@@ -162,7 +111,7 @@ NV_ENTRY int32_t ZelILMovePageImgEx(ZelImgHandle* image, int32_t from, int32_t t
 NV_ENTRY int32_t ZelILTrashPageImage(ZelImgHandle* image, int32_t pageNo, ZelIdxInfo** undo, void*) {
   return plat::guardedEntry(ZEL_PLIST_NO_MEMORY, [&]() -> int32_t {
     if (undo) *undo = nullptr;
-    edit::Recording rec(image);
+    Recording rec(image);
     if (int32_t r = rec.result()) return r;
     ZelPageImg* page = nullptr;
     if (int32_t r = image::page(image, pageNo, &page)) return r;
@@ -205,7 +154,7 @@ NV_ENTRY int32_t ZelILTrashPageImage(ZelImgHandle* image, int32_t pageNo, ZelIdx
 NV_ENTRY int32_t ZelILUndelPageImgEx(ZelImgHandle* image, int32_t n, ZelIdxInfo** undo) {
   return plat::guardedEntry(ZEL_PLIST_NO_MEMORY, [&]() -> int32_t {
     if (undo) *undo = nullptr;
-    edit::Recording rec(image);
+    Recording rec(image);
     if (int32_t r = rec.result()) return r;
     ZelPageList* trash = nullptr;
     if (int32_t r = image::trash(image, &trash)) return r;

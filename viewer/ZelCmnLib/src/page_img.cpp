@@ -274,6 +274,9 @@ int32_t fetchOrgFiles(ZelPageImg* page) {
   if (!acs) return ZEL_FLEACS_NOT_BOUND;
   if (!ownReference(page)) return ZEL_PAGE_BAD_REFERENCE;
   const std::string ref = text(page->sourceReference);
+  // The command texts name files of the document's folder.
+  ZelImgHandle* image = imageOf(page);
+  gen::CurrentFolder in(plat::path::folderOf(image ? text(image->path) : text(page->sourcePath)));
   if (!(page->flags & kOrgFull)) {
     if (int32_t r = acs->loadImageFileEx(ref.c_str(), fileName(page, 0x40).c_str(), 1, nullptr)) return r;
     page->flags |= kOrgFull;
@@ -305,8 +308,23 @@ int32_t loadAntInfo(ZelPageImg* page, ZelAntInfo** out) {
   if (x > 0 && y > 0 && y < x) h = (x * h * 10 / y + 5) / 10;
   if (x > 0 && y > 0 && x < y) w = (y * w * 10 / x + 5) / 10;
   ZelAntInfo* info = nullptr;
-  if (int32_t r = AntBuildInfo(&info, page, 0, "", 0, 0, int32_t(w), int32_t(h), head->dwXRes, head->dwYRes, 10000))
+  // The document's own annotations: an Original document's page, or a
+  // .vpf page's in the working copy of its annotations.
+  ZelImgHandle* owner = imageOf(page);
+  const std::string source = text(page->sourcePath);
+  if (owner && owner->formatType == CFILEFRM_RQTN && !source.empty()) {
+    ZelFLib5GetAnnotationInfo(source.c_str(), page->sourcePageNo, head->dwXRes, head->dwYRes, &info);
+  } else if (owner && owner->formatType == image::kVpfFormat) {
+    ZelFLib5GetAnnotationInfo((text(owner->tempFolder) + "/Org.pdk").c_str(), page->sourcePageNo, 72, 72, &info);
+  }
+  if (info) {
+    AntSetInfoOwner(info, page);
+    AntSetAreaOrigin(info, 0, 0, head->dwXRes, head->dwYRes, 10000);
+    AntSetAreaSize(info, int32_t(w), int32_t(h), head->dwXRes, head->dwYRes, 10000);
+  } else if (int32_t r = AntBuildInfo(&info, page, 0, "", 0, 0, int32_t(w), int32_t(h), head->dwXRes, head->dwYRes,
+                                      10000)) {
     return r;
+  }
   page->antInfo = *out = info;
   return 0;
 }

@@ -21,6 +21,11 @@ int32_t chosen(ZelPageImg* page, bool full, II_MEMBLK*& block, ZelProgressProc p
 // Page n of the image with its chosen block loaded.
 int32_t chosen(ZelImgHandle* image, int32_t pageNo, bool full, II_MEMBLK*& block, ZelProgressProc progress);
 
+// A copy of the whole page block in square pixels at the higher of its two
+// resolutions: a plain copy at equal ones, else resampled (mode as the
+// correction library takes it) with the axis of the lower one stretched.
+int32_t squareCopy(II_MEMBLK& full, const II_PGIMGINFO& head, int32_t mode, II_MEMBLK& out);
+
 // A block released with the object unless handed out.
 struct OwnedBlock {
   II_MEMBLK b{};

@@ -205,6 +205,9 @@ int32_t toDib(II_MEMBLK* block, BITMAPINFOHEADER** info, void** bits, const int3
 
 }  // namespace
 
+IC_MEMINFO pageImageOf(const II_PGIMGINFO& head) { return areaOf(head, wholeOf(head)); }
+IC_PALINFO pagePaletteOf(const II_PGIMGINFO& head) { return paletteOf(head); }
+
 BITMAPINFOHEADER* newDibHeader(uint32_t width, uint32_t height, uint32_t bitCount, int32_t xres, int32_t yres,
                                uint32_t colours, const uint8_t* rgbPalette) {
   uint32_t entries = bitCount < 16 ? 1u << bitCount : 1;  // one spare entry from 16 bits on

@@ -20,6 +20,12 @@
 
 namespace zel {
 
+// The whole image of a mapped page head and its palette (the head's type,
+// colour count and entries), as the correction and drawing libraries take
+// them.
+IC_MEMINFO pageImageOf(const II_PGIMGINFO& head);
+IC_PALINFO pagePaletteOf(const II_PGIMGINFO& head);
+
 // Image-type conversions: a new block of the target type and the
 // rectangle's size.
 int32_t ZelILibPgMemConvertToBW(ZelPgImgInfoMem* source, ZelPgImgInfoMem* out, const int32_t* rect, int32_t level,

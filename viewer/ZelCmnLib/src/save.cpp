@@ -90,14 +90,16 @@ int32_t writeZero(ZelImgHandle* image, const Target& t, Progress& p) {
   return r;
 }
 
-int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p) {
+int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p, const PageShape& shape) {
   const flib5::Entries* f = flib5::bound();
   II_PGIMGINFO head;
   if (int32_t r = page::pageInfo(page, 1, head, nullptr)) return r;
   p.step();
   II_PGINFO* bundle = nullptr;
-  if (int32_t r = ZelFLib5CreatePgInfoByPageImgEx(page, 7, &bundle, 0, 0, nullptr, head.dwXRes, head.dwYRes,
-                                                  int32_t(head.dwNumHPxl), int32_t(head.dwNumVPxl), 10000))
+  const bool own = shape.xres == 0;
+  if (int32_t r = ZelFLib5CreatePgInfoByPageImgEx(
+          page, shape.flags, &bundle, shape.thumbWidth, shape.thumbHeight, nullptr, own ? head.dwXRes : shape.xres,
+          own ? head.dwYRes : shape.yres, int32_t(head.dwNumHPxl), int32_t(head.dwNumVPxl), 10000))
     return r;
   p.step();
   auto open = openRecord(t, pageNo);

@@ -37,8 +37,16 @@ std::unique_ptr<ScribeOpenParam> openRecord(const Target& t, uint32_t pageNo);
 std::unique_ptr<ScribeAccessParam> accessOf(const II_PGINFO& bundle, const char* name);
 // The document-level entry (page 0); three progress steps.
 int32_t writeZero(ZelImgHandle* image, const Target& t, Progress& p);
-// Page `pageNo` with its annotations and thumbnail; four progress steps.
-int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p);
+// What a written page's bundle holds (ZEL_PGINFO_ flags) and at which
+// resolutions (0: the page's own); the thumbnail box of its thumbnail.
+struct PageShape {
+  uint32_t flags = 7;
+  uint32_t xres = 0, yres = 0;
+  int32_t thumbWidth = 0, thumbHeight = 0;
+};
+// Page `pageNo` (by default with its annotations and thumbnail); four
+// progress steps.
+int32_t writePage(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p, const PageShape& shape = {});
 // Nothing of the image is changed any more and page i is page i of the
 // written document (read from `path` when given).
 void resetChanged(ZelImgHandle* image, const std::string& path, uint32_t pages);
@@ -49,6 +57,16 @@ int32_t writeBeside(const std::string& path, const std::function<int32_t(const s
 // The document-level entry and every page of the image; pages of a .vpf
 // image let their page files go after they are written.
 int32_t writeAll(ZelImgHandle* image, const Target& t, Progress& p, bool releaseVpfPages);
+// One image of a page as a one-page TIFF file: the full-resolution image
+// (which 1) or the display image (2), without thumbnail or annotation.
+int32_t pageToTiff(ZelPageImg* page, int32_t which, const std::string& path);
+// A page's annotations alone, at 72 dpi, as entry `pageNo` of an Original
+// annotation file; a page without annotation items gets no entry.  Twenty
+// progress steps.
+int32_t writeAnnotations(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p);
+// The closing entry of an Original annotation file: one page past the end,
+// holding the placeholder annotation.
+int32_t writeClosing(const Target& t);
 int32_t saveVpf(ZelImgHandle* image, uint32_t pages, ZelProgressProc proc);
 
 }  // namespace zel::save

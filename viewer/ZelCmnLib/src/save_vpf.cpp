@@ -19,12 +19,9 @@
 #include "save_steps.h"
 
 namespace zel::save {
-namespace {
 
 namespace pf = plat::file;
 
-// One image of a page as a one-page TIFF file: the full-resolution image
-// (which 1) or the display image (2), without thumbnail or annotation.
 int32_t pageToTiff(ZelPageImg* page, int32_t which, const std::string& path) {
   const flib5::Entries* f = flib5::bound();
   II_PGIMGINFO head;
@@ -52,8 +49,6 @@ int32_t pageToTiff(ZelPageImg* page, int32_t which, const std::string& path) {
   return r;
 }
 
-// A page's annotations alone, at 72 dpi, as entry `pageNo` of the working
-// copy; a page without annotation items gets no entry.
 int32_t writeAnnotations(ZelPageImg* page, const Target& t, uint32_t pageNo, Progress& p) {
   ZelAntInfo* info = nullptr;
   if (int32_t r = page::loadAntInfo(page, &info)) return r;
@@ -88,8 +83,6 @@ int32_t writeAnnotations(ZelPageImg* page, const Target& t, uint32_t pageNo, Pro
   return r;
 }
 
-// The closing entry of a working copy: one page past the end, holding the
-// placeholder annotation.
 int32_t writeClosing(const Target& t) {
   II_ANNOINFO* dummy = nullptr;
   if (int32_t r = ZelFLib5CreateDummyAnnInfo(&dummy)) return r;
@@ -112,8 +105,6 @@ int32_t writeClosing(const Target& t) {
   f->close(entry);
   return r;
 }
-
-}  // namespace
 
 int32_t saveVpf(ZelImgHandle* image, uint32_t pages, ZelProgressProc proc) {
   const fleacs::Entries* acs = fleacs::bound();

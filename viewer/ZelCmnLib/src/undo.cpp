@@ -100,7 +100,9 @@ void releasePage(void* saved) { page::destroy(pageOf(saved)); }
 int32_t keepItemSnapshot(ZelUndoItem& r, void* object) {
   return AntSnapshotItem(itemOf(object), reinterpret_cast<ZelAntItem**>(&r.saved));
 }
+int32_t undoLabelChanged(ZelImgHandle* image, ZelUndoItem& r);
 int32_t undoItemChanged(ZelImgHandle* image, ZelUndoItem& r) {
+  if (r.area == 3) return undoLabelChanged(image, r);
   ZelAntInfo* info;
   ZelAntItem* item = nullptr;
   if (int32_t e = recordOf(image, r, info)) return e;
@@ -202,6 +204,16 @@ int32_t undoBkMoved(ZelImgHandle* image, ZelUndoItem& r) {
   setFlags(item, r.firstFlag, r.secondFlag);
   return 0;
 }
+// A bookmark label's change (kind 2, area 3): the label is found again
+// through its bookmark's location.
+int32_t undoLabelChanged(ZelImgHandle* image, ZelUndoItem& r) {
+  ZelBkItem* item = nullptr;
+  if (int32_t e = bktree::find(image, r.location, &item)) return e;
+  if (!item->antItem) return ZEL_ITEM_NONE;
+  if (int32_t e = AntRestoreItem(item->antItem, itemOf(r.saved))) return e;
+  setFlags(item, r.firstFlag, r.secondFlag);
+  return 0;
+}
 void releaseBkSnapshot(void* saved) { BkItemFreeSnapshot(bkOf(saved)); }
 void releaseBkItem(void* saved) { BkItemDestroy(bkOf(saved)); }
 
@@ -246,9 +258,9 @@ struct Row {
   void (*release)(void* saved);  // null: the record does not own what it keeps
 };
 
-// Bookmark annotation items (kind 2, area 3) are recorded by the bookmark
-// edits; until they are, their constructor makes no record (as for any
-// unreadable location).
+// Bookmark annotation items (kind 2, area 3) are recorded only as changed
+// (operation 1), by their bookmark's location: they are in no
+// annotation-info record.
 constexpr Row kTable[] = {
     {1, 1, keepSnapshot, undoImage, releaseSnapshot},
     {1, 2, keepObject, undoAdded, nullptr},
@@ -324,12 +336,19 @@ int32_t create(ZelUndoItem** out, uint32_t kind, uint32_t operation, void* objec
   if (!row) return ZEL_UNDO_BAD_KIND;
   if (!row->keep) return 0;  // a bookmark record without a readable location
   if (!object) return ZEL_UNDO_NONE;
+  ZelUndoItem draft{};
   if (kind == 2) {
     int32_t itemKind = 0;
-    if (AntGetItemKind(itemOf(object), &itemKind) == 0 && itemKind == 12) return 0;
+    if (AntGetItemKind(itemOf(object), &itemKind) == 0 && itemKind == 12) {
+      ZelBkItem* bookmark = itemOf(object)->bookmarkItem;
+      if (operation != 1 || !bookmark || !describeBookmark(draft, bookmark)) return 0;
+      draft.area = 3;
+    } else if (int32_t e = describe(draft, kind, object)) {
+      return e == kUnreadable ? 0 : e;
+    }
+  } else if (int32_t e = describe(draft, kind, object)) {
+    return e == kUnreadable ? 0 : e;
   }
-  ZelUndoItem draft{};
-  if (int32_t e = describe(draft, kind, object)) return e == kUnreadable ? 0 : e;
   ZelUndoItem* r = allocate();
   if (!r) return ZEL_UNDO_NO_MEMORY;
   std::memcpy(&r->pageNo, &draft.pageNo, offsetof(ZelUndoItem, saved) - offsetof(ZelUndoItem, pageNo));
@@ -368,6 +387,10 @@ void completeMove(ZelUndoItem* record, ZelBkItem* item) {
   flagsOf(item, record->firstFlagAfterMove, record->secondFlagAfterMove);
   int32_t pageNo = 0;
   if (BkItemGetPageNo(item, &pageNo) == 0) record->pageNo = uint32_t(pageNo);
+}
+
+void releaseRecordOnly(ZelUndoItem* item) {
+  if (item) freeRecord(item);
 }
 
 void release(ZelUndoItem* item) {

@@ -22,5 +22,7 @@ int32_t make(ZelUndoItem** out, uint32_t pageNo, uint32_t kind, uint32_t operati
 void completeMove(ZelUndoItem* record, ZelBkItem* item);
 int32_t undo(ZelImgHandle* image, ZelUndoItem* item);
 void release(ZelUndoItem* item);
+// Frees the record alone, leaving what it keeps (an object it did not get).
+void releaseRecordOnly(ZelUndoItem* item);
 
 }  // namespace zel::undo

@@ -3,6 +3,7 @@
 
 #include <plat/text.h>
 #include <zelcmn/page_bitmap.h>
+#include <zelcmn/errors.h>
 #include <zelcmn/page_edit.h>
 
 #include <cstdlib>

@@ -129,8 +129,7 @@ TEST_F(PageDisplay, RectangleCopiesAreInSquarePixels) {
   std::memset(&none, 0x33, sizeof none);
   EXPECT_EQ(ZelILGetPgImgInfoMemInRect(grey.get(), 1, &outside, 0, &none), 1432);
   EXPECT_EQ(none.dwKind, 0u);
-  // An item to burn in needs the annotation drawing of the common
-  // sub-routine library.
+  // An item burnt in through the common sub-routine library's drawing.
   ZelAntInfo* info = nullptr;
   ASSERT_EQ(zel::page::load(p, 1, nullptr), 0);
   ASSERT_EQ(zel::page::loadAntInfo(p, &info), 0);
@@ -139,9 +138,10 @@ TEST_F(PageDisplay, RectangleCopiesAreInSquarePixels) {
   record.pageWidth = 64, record.pageHeight = 48;
   ZelAntItem* item = nullptr;
   ASSERT_EQ(AntCreateItemByKind(info, &item, &record), 0);
-  EXPECT_EQ(ZelILGetPgImgInfoMemInRect(grey.get(), 1, &rect, 1, &none), 1502);
-  HeldBlock plain;
+  HeldBlock burnt, plain;
+  EXPECT_EQ(ZelILGetPgImgInfoMemInRect(grey.get(), 1, &rect, 1, &burnt.b), 0);
   EXPECT_EQ(ZelILGetPgImgInfoMemInRect(grey.get(), 1, &rect, 0, &plain.b), 0);
+  EXPECT_NE(rowBytes(&burnt.head()), rowBytes(&plain.head()));
 }
 
 TEST_F(PageDisplay, PreviewsShowTheCorrectionAndChangeNothing) {

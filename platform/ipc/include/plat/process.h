@@ -46,6 +46,11 @@ struct StartOptions {
   // The child is killed when the thread that started it ends, however that
   // thread's process ends (a test's services must not outlive the test).
   bool endsWithStarter = false;
+  // Only the standard input, output and error reach the child: every other
+  // file this process holds open is closed in it, whatever its flags.
+  bool standardFilesOnly = false;
+  // The child leads a process group of its own.
+  bool newProcessGroup = false;
 };
 
 class PLAT_EXPORT Process : public ipc::Waitable {

@@ -126,8 +126,8 @@ struct RasterDevice {
 };
 
 // The pages of a CUPS raster stream, each read onto the device's page
-// (grey, or blue-green-red for colour raster; white where the raster has
-// nothing).
+// (one bit for one-bit raster at the device's resolution, grey, or
+// blue-green-red for colour raster; white where the raster has nothing).
 class PLAT_EXPORT RasterPages {
  public:
   RasterPages(ssize_t (*read)(void* ctx, unsigned char* buf, size_t n), void* ctx);

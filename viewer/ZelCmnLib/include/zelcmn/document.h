@@ -118,6 +118,11 @@ NV_ENTRY int32_t ZelFLib5SavePageImage(int8_t entry, ScribeAccessParam* access, 
 NV_ENTRY int32_t ZelFLib5SaveZeroPageImage(int8_t entry, ScribeAccessParam* access, ZelProgressProc progress);
 NV_ENTRY int32_t ZelFLib5GetPageImgInfo(const char* path, uint32_t page, int32_t* imgType, int32_t* width,
                                         int32_t* height, int32_t* xres, int32_t* yres, uint32_t* imageBytes);
+// The annotations of a page as a page record at the resolutions (none,
+// result 0, when the page's first group is no page group; 1613 without
+// groups).
+NV_ENTRY int32_t ZelFLib5GetAnnotationInfo(const char* path, uint32_t pageNo, uint32_t xres, uint32_t yres,
+                                           ZelAntInfo** out);
 // The common header, footer and bookmark records stored with page 0 (each
 // null when the document has none), the header and footer at the given
 // resolutions, the bookmarks at 72 dpi.

@@ -138,16 +138,38 @@ inline constexpr int ZEL_BK_LOC_NO_TITLE = 1205;
 inline constexpr int ZEL_BK_LOC_NO_NUMBER = 1206;
 inline constexpr int ZEL_DOC_NO_INFO = 1301;        // no file information, or a chosen file without pages
 inline constexpr int ZEL_DOC_NO_TEMP_FOLDER = 1302;
+inline constexpr int ZEL_DOC_NO_HANDLE_MEMORY = 1303;  // a bookmark handle or a plug-in's image information
 inline constexpr int ZEL_DOC_CANCELLED = 1311;
 inline constexpr int ZEL_DOC_WRITE_FAILED = 1313;  // opening an entry for writing, writing it, or putting the file in place
+inline constexpr int ZEL_DOC_PRINT_REFUSED = 1314;   // the print routine refused a page
+inline constexpr int ZEL_DOC_PRINT_SETUP = 1315;     // the printer set-up dialog failed or was cancelled
+inline constexpr int ZEL_DOC_PRINT_ABORT = 1316;     // aborting the print job failed
+inline constexpr int ZEL_DOC_STAMP_SKIPPED = 1317;   // a stamp file of the folder did not load
+inline constexpr int ZEL_DOC_PLUGIN_FAILED = 1318;   // the plug-in failed, or taking its pages back did
+inline constexpr int ZEL_DOC_PLUGIN_BAR = 1319;      // the plug-in bar was not made
+inline constexpr int ZEL_DOC_PLUGIN_RESIZE = 1320;
+inline constexpr int ZEL_DOC_PLUGIN_NAME = 1321;
+inline constexpr int ZEL_DOC_PLUGIN_SETUP = 1322;
+inline constexpr int ZEL_DOC_PLUGIN_PAGES = 1323;    // a page of the list not prepared for the plug-in
+inline constexpr int ZEL_DOC_BK_FIRST = 1324;        // the first of its list cannot go one level down
+inline constexpr int ZEL_DOC_BK_TOP = 1325;          // a top-level bookmark cannot go one level up
+inline constexpr int ZEL_DOC_NO_BK_HANDLE = 1326;
 inline constexpr int ZEL_DOC_VPF_NO_PAGES = 1327;    // also: the document not opened again after a save
 inline constexpr int ZEL_DOC_VPF_NO_REFERENCE = 1328;  // a page's command text not handed to the document
 inline constexpr int ZEL_DOC_VPF_NOT_UPDATED = 1329;
 inline constexpr int ZEL_DOC_VPF_NOT_UPDATED_ANNOTATIONS = 1331;  // the working copy not put back
 inline constexpr int ZEL_DOC_HANDED_ON = 1332;      // given to the viewer window or the page-list dialog
+inline constexpr int ZEL_DOC_SCAN_NOT_STARTED = 1334;  // the scanning program cannot be started
 inline constexpr int ZEL_DOC_MVPF_NOT_OPENED = 1335;
 inline constexpr int ZEL_DOC_MVPF_NO_COUNT = 1336;
 inline constexpr int ZEL_DOC_NO_DIB = 1337;          // a page to be made from no DIB
+
+// The common sub-routine library bridge.
+inline constexpr int ZEL_CMNSUB_NO_MEMORY = 1501;
+inline constexpr int ZEL_CMNSUB_NOT_LOADED = 1502;  // not loaded (or not bound)
+inline constexpr int ZEL_CMNSUB_NO_ENTRY = 1503;
+inline constexpr int ZEL_CMNSUB_REFUSED = 1504;     // its start refused the configuration
+inline constexpr int ZEL_CMNSUB_DRAW_FAILED = 1505;
 
 // The image file library bridge and page memory blocks.
 inline constexpr int ZEL_FLIB_NO_MEMORY = 1601;

@@ -22,6 +22,14 @@ struct RECT {
 };
 #endif
 
+#ifndef NV_POINT_DEFINED
+#define NV_POINT_DEFINED
+struct POINT {
+  int32_t x;
+  int32_t y;
+};
+#endif
+
 using LOGFONTA = plat::gfx::fonts::LogFontA;
 
 #pragma pack(push, 1)

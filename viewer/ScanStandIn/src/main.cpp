@@ -1,0 +1,119 @@
+// The stand-in of the outside scanning programs: scans through TWAIN with
+// Adjunct's acquisition and leaves the pages as one document in the scan
+// folder it is given (README.md).
+#include <adjunct/twap.h>
+#include <plat/library.h>
+#include <plat/message.h>
+#include <plat/twain.h>
+#include <plat/ui/application.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scan_document.h"
+
+namespace {
+
+namespace msg = plat::message;
+
+constexpr uint32_t kBase = msg::WM_USER + 700;
+constexpr uint32_t kImage = kBase + 8, kScanEnd = kBase + 9, kTransferError = kBase + 10;
+// A source that never ends its scan does not keep the caller waiting for ever.
+constexpr uint32_t kLongestScanMs = 10 * 60 * 1000;
+
+enum Exit { kScanned = 0, kBadArguments = 2, kNoAcquisition = 3, kNotWritten = 4 };
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // 0, drive number, scan folder ending in "/", identifier, keyword.
+  if (argc != 6 || std::strcmp(argv[1], "0") != 0) {
+    std::fprintf(stderr, "usage: %s 0 <drive> <scan folder>/ <identifier> <keyword>\n", argc > 0 ? argv[0] : "");
+    return kBadArguments;
+  }
+  // The Qt application the acquisition's boxes need, and the suite root.
+  plat::ui::Application program(argc, argv, plat::ui::ProgramInfo{.name = "ScanEnrol"});
+  if (program.start() != plat::ui::Application::Start::First) return kNoAcquisition;
+  std::string folder = argv[3];
+  if (folder.empty() || folder.back() != '/' || !isFolder(folder)) {
+    std::fprintf(stderr, "no scan folder: %s\n", argv[3]);
+    return kBadArguments;
+  }
+  plat::Library adjunct = plat::Library::load("Adjunct.dll");
+  auto init = adjunct.function<decltype(&TWAPProcInitEx)>("TWAPProcInitEx");
+  auto scan = adjunct.function<decltype(&TWAPScanImage)>("TWAPScanImage");
+  auto offer = adjunct.function<decltype(&TWAPProcMessage)>("TWAPProcMessage");
+  auto end = adjunct.function<decltype(&TWAPProcEnd)>("TWAPProcEnd");
+  if (!init || !scan || !offer || !end) {
+    std::fprintf(stderr, "no TWAIN acquisition: %s\n", adjunct.error().c_str());
+    return kNoAcquisition;
+  }
+
+  scanstandin::ScanDocument document(folder);
+  bool over = false, failed = false;
+  msg::Window window;
+  if (msg::Window::create("ScanStandIn", "ScanStandIn",
+                          [&](msg::HWND, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+                            if (m == kImage) {
+                              auto dib = reinterpret_cast<TW_HANDLE>(w);
+                              const auto* bytes = static_cast<const uint8_t*>(twGlobalLock(dib));
+                              if (!failed && !document.addPage(std::span<const uint8_t>(bytes, twGlobalSize(dib))))
+                                failed = true;
+                              twGlobalUnlock(dib);
+                              twGlobalFree(dib);  // the image is its receiver's
+                              // Without its panel a source need not ask to be
+                              // closed: the last pending transfer ends the scan.
+                              if ((l & 0xFFFF) == 0) over = true;
+                            } else if (m == kScanEnd || m == kTransferError) {
+                              over = true;
+                            }
+                            return 0;
+                          },
+                          window) != msg::Result::Ok) {
+    return kNoAcquisition;
+  }
+  const msg::HWND owner = window.handle();
+
+  TWAP_SCANPARAM settings{};
+  TWAP_APPINFO app{};
+  std::snprintf(app.szManufacturer, sizeof app.szManufacturer, "%s", "Norvalent");
+  std::snprintf(app.szProductFamily, sizeof app.szProductFamily, "%s", "Viewer");
+  std::snprintf(app.szProductName, sizeof app.szProductName, "%s", "Scan");
+  app.wMajorNum = 1;
+  app.wLanguage = TWLG_ENGLISH;
+  app.wCountry = TWCY_JAPAN;
+  for (uint32_t i = 0; i < 11; ++i) {
+    const uint32_t m = kBase + i;
+    std::memcpy(reinterpret_cast<char*>(&app) + offsetof(TWAP_APPINFO, uMsgOpenDSStart) + 4 * i, &m, 4);
+  }
+  TwapWarningTexts texts{};
+  init(&settings, &app, &texts);
+  scan(owner, 0, &settings);
+
+  // Every message goes to the acquisition first.
+  for (uint32_t waited = 0; !over && waited < kLongestScanMs;) {
+    msg::Msg m;
+    if (!msg::peekMessage(m, msg::Peek::Remove)) {
+      if (!msg::waitMessage(1000)) waited += 1000;
+      continue;
+    }
+    if (offer(&m, owner) == 0) msg::dispatchMessage(m);
+  }
+  end(owner);
+  window.destroy();
+  if (failed || !document.finish()) {
+    document.discard();
+    return kNotWritten;
+  }
+  return kScanned;
+}

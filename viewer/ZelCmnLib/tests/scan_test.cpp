@@ -1,0 +1,104 @@
+// Scanning with the outside scanning programs: their stand-in started in
+// the program folder under each name, acquiring from the fake TWAIN
+// sources, and the documents it leaves taken in as images; a scan that
+// brings nothing, a program that is not there, and a document folder that
+// is a link.
+#include <gtest/gtest.h>
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <testkit/fixture.h>
+#include <testkit/twain_fake_source.h>
+#include <zelcmn/convert.h>
+#include <zelcmn/errors.h>
+#include <zelcmn/page_correction.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ant_test_support.h"
+#include "doc_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Scanning : public zeltest::ZelDocument {
+ protected:
+  void SetUp() override {
+    ZelDocument::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* name : {"ScanEnrol", "Scanlet", "LuTwainScan"})
+      fs::create_symlink(bin_ + "/" + name, program_ + "/" + name);
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN",
+                                          key),
+              plat::registry::Result::Ok);
+    // The fake sources beside the build's own program folder.
+    ASSERT_EQ(key.setString("Source Folders", plat::path::join(bin_, "../tests/twain_sources")),
+              plat::registry::Result::Ok);
+  }
+  void script(const std::string& text) {
+    for (const char* source : {"FakeSourceA", "FakeSourceB"}) ASSERT_TRUE(fakesource::writeScript(source, text));
+  }
+  static std::vector<std::string> scanFolders() { return zeltest::filesWith("~Sc"); }
+};
+
+TEST_F(Scanning, EachNameScansADocumentThatBecomesAnImage) {
+  script("notice enable xferready\nnotice end closedsreq\nimage 1 200 100 100 set done\n"
+         "image 8 120 80 150 set done\n");
+  for (int32_t scanner : {0, 1, 2}) {
+    SCOPED_TRACE(scanner);
+    ZelMultiImgHandle* scanned = nullptr;
+    ASSERT_EQ(ZelILScanImageByLuScan(0, "ZEL_USER_SID", scanner, &scanned), 0);
+    ASSERT_NE(scanned, nullptr);
+    uint32_t images = 0, pages = 0;
+    ASSERT_EQ(ZelILGetMImgCount(scanned, &images), 0);
+    EXPECT_EQ(images, 1u);
+    ASSERT_EQ(ZelILGetPageCountOFMImg(scanned, &pages), 0);
+    EXPECT_EQ(pages, 2u);
+    ZelImgHandle* image = nullptr;
+    ASSERT_EQ(ZelILGetImgFromMImgByPos(scanned, 1, &image), 0);
+    int32_t type = -1, width = 0, height = 0, xres = 0, yres = 0;
+    ASSERT_EQ(ZelILGetPageImageInfoFromImg(image, 2, 1, &type, &width, &height, &xres, &yres, nullptr, nullptr), 0);
+    EXPECT_EQ(std::vector<int32_t>({type, width, height, xres}), std::vector<int32_t>({2, 120, 80, 150}));
+    ASSERT_EQ(ZelILGetPageImageInfoFromImg(image, 1, 1, &type, &width, &height, &xres, &yres, nullptr, nullptr), 0);
+    EXPECT_EQ(std::vector<int32_t>({type, width, height}), std::vector<int32_t>({0, 200, 100}));
+    ZelILDeleteMultiImageHandle(scanned);
+    EXPECT_TRUE(scanFolders().empty());  // the scan folder is gone
+  }
+}
+
+TEST_F(Scanning, NothingScannedOrNoProgramLeavesNothing) {
+  // The source ends the scan at once: no document, no image, no error.
+  script("notice enable closedsreq\n");
+  ZelMultiImgHandle* scanned = reinterpret_cast<ZelMultiImgHandle*>(1);
+  ASSERT_EQ(ZelILScanImageByLuScan(0, nullptr, 0, &scanned), 0);
+  EXPECT_EQ(scanned, nullptr);
+  EXPECT_TRUE(scanFolders().empty());
+  // A program that is not in the library's folder does not start.
+  fs::remove(program_ + "/Scanlet");
+  EXPECT_EQ(ZelILScanImageByLuScan(0, nullptr, 1, &scanned), ZEL_DOC_SCAN_NOT_STARTED);
+  EXPECT_EQ(scanned, nullptr);
+  EXPECT_TRUE(scanFolders().empty());
+  EXPECT_EQ(ZelILScanImageByLuScan(0, nullptr, 3, &scanned), ZEL_DOC_SCAN_NOT_STARTED);
+}
+
+TEST_F(Scanning, ADocumentFolderThatIsALinkIsNeitherTakenNorEmptied) {
+  // A program that leaves, as its one document, a link to a folder
+  // elsewhere: the folder is not read and keeps its files when the scan
+  // folder goes.
+  const std::string elsewhere = rootPath("elsewhere");
+  fs::create_directory(elsewhere);
+  testkit::writeFile(elsewhere + "/Doc01.vpf", "not a document\r\n");
+  fs::remove(program_ + "/Scanlet");
+  testkit::writeFile(program_ + "/Scanlet", "#!/bin/sh\nln -s '" + elsewhere + "' \"$3Doc01\"\n");
+  fs::permissions(program_ + "/Scanlet", fs::perms::owner_all);
+  ZelMultiImgHandle* scanned = reinterpret_cast<ZelMultiImgHandle*>(1);
+  ASSERT_EQ(ZelILScanImageByLuScan(0, nullptr, 1, &scanned), 0);
+  EXPECT_EQ(scanned, nullptr);
+  EXPECT_TRUE(scanFolders().empty());
+  EXPECT_TRUE(fs::is_regular_file(elsewhere + "/Doc01.vpf"));
+}
+
+}  // namespace
