@@ -25,18 +25,9 @@ using pdtest::PageSpec;
 const PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 const PageSpec kSmallPage{0, 64, 32, 200, 40, 20};
 
-StoreBench& started() {
-  StoreBench& b = StoreBench::get();
-  auto& scribe = b.app->scribe;
-  if (!scribe.initialised && scribe.module)
-    scribe.initialised =
-        scribe.entry<uint32_t (*)(void*, const char*)>(ScribeEntry::ScribeInit)(nullptr, scribe.configPath.c_str()) != 0;
-  return b;
-}
-
 std::unique_ptr<CFdrDocCtrl> tile(DocumentNo d) {
   auto t = std::make_unique<CFdrDocCtrl>();
-  t->SetFolder(5, started().folder, DesktopFolder, true);
+  t->SetFolder(5, StoreBench::started().folder, DesktopFolder, true);
   t->SetDocumentNo(d);
   return t;
 }
@@ -49,7 +40,7 @@ uint8_t* buffer(uint32_t pages, const PageSpec& s) {
 
 template <class F>
 F scribe(ScribeEntry e) {
-  return started().app->scribe.entry<F>(e);
+  return StoreBench::started().app->scribe.entry<F>(e);
 }
 
 // One page with pixels written straight through the library.

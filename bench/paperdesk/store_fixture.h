@@ -39,6 +39,15 @@ struct StoreBench {
     }();
     return *b;
   }
+  // The same, with the image file library started.
+  static StoreBench& started() {
+    StoreBench& b = get();
+    auto& scribe = b.app->scribe;
+    if (!scribe.initialised && scribe.module)
+      scribe.initialised = scribe.entry<uint32_t (*)(void*, const char*)>(paperdesk::ScribeEntry::ScribeInit)(
+                               nullptr, scribe.configPath.c_str()) != 0;
+    return b;
+  }
   std::string list() const { return plat::path::join(folder, "dfdocs1.cfg"); }
   // A list of 1..n in a shuffled order but for its number n / 2, missing.
   void writeList(uint32_t n) const {

@@ -160,6 +160,7 @@ class CPaperdeskApp {
   const DocumentManagerSettings& settings() const { return settings_; }
   const RegistryKeyNames& registryKeyNames() const { return registryKeyNames_; }
   const ViewerSettings& viewer() const { return viewer_; }
+  ViewerSettings& viewer() { return viewer_; }
   WindowSettings& windowSettings() { return window_; }
   SelectionInformation& selection() { return selection_; }
   UndoInformation& undo() { return undo_; }
@@ -173,6 +174,9 @@ class CPaperdeskApp {
   // request; 0 ends the program.  The panes come from `panes` (the
   // shell's stand-ins when none).
   int InitInstance(plat::ui::Application& program, PaneFactory* panes = nullptr);
+  // Whether the main window may close: not while documents are open in
+  // the viewer (an error box says so).
+  int MayCloseMainWindow();
   bool handedOver = false;  // InitInstance found another instance (and handed over)
   // Closes the main frame, writes the window settings back (only once a
   // folder was opened) and unloads the libraries.

@@ -1,16 +1,18 @@
 #pragma once
 // CFdrDocCtrl: the document tile, the one object that owns a document's
-// files.  So far its window-less core: the file names, the
-// DocumentInformation record with its counted access (a mapping of the
-// file in Desktop folders, a private copy read from and written back to
-// the file in shared folders, whose per-computer fields never reach the
-// file), and the open records that tell other users who has the document
-// or its attachment list open; the attachment list with the stored copies
-// of the attached files; the document's life cycle (creation from an
-// ImageInformation buffer, naming, re-reading, deletion), its page
-// operations and page reads through the image file library, and the
-// figures its record keeps.
+// files: the file names, the DocumentInformation record with its counted
+// access (a mapping of the file in Desktop folders, a private copy read
+// from and written back to the file in shared folders, whose per-computer
+// fields never reach the file), and the open records that tell other
+// users who has the document or its attachment list open; the attachment
+// list with the stored copies of the attached files; the document's life
+// cycle (creation from an ImageInformation buffer, naming, re-reading,
+// deletion), its page operations and page reads through the image file
+// library, and the figures its record keeps; its window in the document
+// area (painting, input, the in-place rename), selection and placement,
+// current page and page order, and opening in the viewer program.
 #include <paperdesk/document_records.h>
+#include <paperdesk/page_turn_controls.h>
 #include <paperdesk/types.h>
 #include <plat/file.h>
 
@@ -21,6 +23,12 @@
 #include <vector>
 
 class QWidget;
+namespace plat::gfx {
+class DeviceContext;
+}
+namespace plat::process {
+class Process;
+}
 struct II_ANNOINFO;
 struct II_FILEINFO;
 struct II_PGIMGINFO;
@@ -54,6 +62,22 @@ inline constexpr size_t originalDataBytes(uint32_t entries) { return 8 + size_t(
 // else none (and the stored name has no ".").
 std::string storedExtension(const std::string& displayName);
 
+// A tile's rectangle on the document area's plane.
+struct TileRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t width() const { return right - left; }
+  int32_t height() const { return bottom - top; }
+};
+
+class TileMoves;
+class TileWindow;
+
+// Tile windows are children of identifier 30000 + the document number;
+// their page-turn controls + 40000, + 50000 and + 60000; the rename edit 10050.
+inline constexpr int kTileIdBase = 30000;
+inline constexpr int kRenameEditId = 10050;
+inline constexpr uint32_t UM_DOC_OPEN = plat::message::WM_USER + 303;
+
 class CFdrDocCtrl {
  public:
   CFdrDocCtrl();
@@ -85,19 +109,129 @@ class CFdrDocCtrl {
   const std::string& folderPath() const { return folderPath_; }
   // Set while the document is open in the viewer or another program.
   bool openStatus = false;
-  // Called when a shared record's status changes (the window repaints).
-  std::function<void()> onStatusChanged;
-  // Called when what the tile shows changed (its attachments, pages, name).
-  std::function<void()> onRepaint;
-  // Whether the tile lies near the visible part of the document area; a
-  // tile without this answer is not in view.
-  std::function<bool()> isInView;
-  bool IsInView() const { return isInView && isInView(); }
-  // The tile window, when it exists (the name editor's parent).
-  QWidget* tileWindow = nullptr;
-  // Whether the tile is selected, and taking it out of the selection.
-  std::function<bool()> isSelected;
-  std::function<void()> onUnselect;
+
+  // --- the tile window ---------------------------------------------------------------
+  // Binds the tile to the document area `parent` and makes its window (a
+  // child of identifier 30000 + the document number) when the tile is in
+  // view; with `countSelection` a stored selection is counted again.  0
+  // without a usable record or when the window cannot be made.
+  int Create(QWidget* parent, bool countSelection);
+  // Ends the window (the capture released, the thumbnail cache freed);
+  // the object stays.
+  int DestroyWindow();
+  // The tile window, when it exists.
+  QWidget* window() const;
+  // The window made again on demand (as Create makes it, in or out of
+  // view) for an operation that needs an owner; none without a parent.
+  QWidget* windowOnDemand();
+  // The window of a tile out of view hidden (while it holds the focus,
+  // the rename edit or the properties dialog) or ended.
+  void releaseWindowOnDemand();
+  // WM_COMMAND from the tile's children: the end of an in-place rename.
+  int OnCommand(uint32_t wParam, intptr_t lParam);
+  // The page-turn controls of a document of two or more pages, along the
+  // bottom of the tile; 0 without a window, out of view or without a record.
+  int CreatePageControls();
+  int MovePageControls();
+  int RemovePageControls();
+  CPageNoCtrl& pageNumberControl() { return pageNo_; }
+  CPageDownCtrl& previousPageControl() { return pageDown_; }
+  CPageUpCtrl& nextPageControl() { return pageUp_; }
+  bool renameMessageShown() const { return renameMessage_; }
+  // The document area, whose font measures the tile's texts; none for a
+  // tile that was never created.
+  QWidget* parentWindow = nullptr;
+
+  // --- selection, marks, capture and placement ---------------------------------------
+  int Select(bool repaintMain, bool notify, bool makeCurrent, uint32_t number);
+  int Unselect(bool count, bool repaint, bool notify);
+  // 1 selected; `valid` (may be none) gets 0 for a record that cannot be read.
+  int GetSelectStatus(bool reread, int* valid = nullptr);
+  uint32_t GetSelectedNumber(bool reread);
+  int SetSelectedNumber(uint32_t number, bool notify);
+  // The selection number moves down by one when it is above `threshold`.
+  int DecrementSelectedNumber(uint32_t threshold, bool notify);
+  int TemporarySelection();
+  int TemporarySelectionRelease();
+  bool GetTemporarySelectionStatus() const { return temporarySelection_; }
+  int Stacking();
+  int Unstacking();
+  bool GetStackingStatus() const { return stacking_; }
+  // Both give the cut flag after the call.
+  int Cuting();
+  int Uncuting();
+  bool GetCutStatus() const { return cut_; }
+  bool GetCaptureStatus() const { return capture_; }
+  int ResetCaptureStatus();
+  int SetInputFocus();
+  // Whether the tile lies in or near the visible part of the document
+  // area (half a tile around it, never left of or above the plane's 0).
+  int IsInView();
+  // The area's scroll origin: the window made, moved and shown in view,
+  // hidden or ended out of view.  Moves go into `moves` when given.
+  TileMoves* SetFolderViewPosition(int32_t x, int32_t y, TileMoves* moves = nullptr);
+  // A new place on the area's plane (stored in the record).
+  TileMoves* MoveControl(int32_t left, int32_t top, TileMoves* moves = nullptr);
+  int GetControlRect(TileRect& out);
+  int32_t viewOriginX() const { return originX_; }
+  int32_t viewOriginY() const { return originY_; }
+
+  // --- current page and page order ---------------------------------------------------
+  // Out of range: a warning beep and 0.  `notify` makes the tile the only
+  // selected document first.
+  int SetCurrentPage(uint32_t page, bool notify);
+  uint32_t GetCurrentPage();
+  int CurrentPageUp(bool notify);
+  int CurrentPageDown(bool notify);
+  // The go-to-page and rearrange commands: the dialogs below choose.
+  int SpecificationCurrentPage();
+  int PageRearrange();
+  // Writes a new page order: `newNumbers[t - 1]` is the new number of page
+  // t (a permutation of 1 to the page count; positions beyond the list
+  // keep their numbers).  Only pages that move are read and rewritten;
+  // attachments follow their pages.  A write that fails puts every page
+  // already written back in its old place.
+  int RearrangePages(const std::vector<uint32_t>& newNumbers);
+  // The page dialogs (go-to-page: the current page and count in, the page
+  // chosen out; rearrange: the new numbers out); false is Cancel.  None
+  // (until the dialogs exist): cancelled.
+  static std::function<bool(QWidget* owner, const std::vector<std::string>& texts, uint32_t current,
+                            uint32_t pages, uint32_t& chosen)>
+      pageSpecificationDialog;
+  static std::function<bool(QWidget* owner, const std::vector<std::string>& texts, FolderNo folder,
+                            DocumentNo document, std::vector<uint32_t>& newNumbers)>
+      pageRearrangeDialog;
+
+  // --- opening in the viewer ---------------------------------------------------------
+  // Opens the document in the "Viewer" program and has the document area
+  // wait for its end.
+  int DocumentOpenByViewer();
+  // The start itself; 1 only when the editable viewer was started
+  // (`viewerProcess` then holds it).
+  int ExecuteViewer();
+  // The viewer ended: the open record removed and the document re-read.
+  int DocumentCloseOfViewer();
+  int ReflectDocumentViewerUpdated();
+  // Brings the record in line with the image file (pages, figures, name).
+  int UpdateControl(bool showProgress, bool onlyInView, bool reread);
+  // The open state of a document handed to another program; the flag after.
+  int SetOpenStatus(bool open, bool keepRecord);
+  int IsDocumentInUse();
+  int GetDocumentOpenUser(std::string& computer, std::string& user);
+  int ShowOperationErrorMessage();
+  // The Attach File dialog of a document of attached files only.
+  int OpenAttachFileDialog();
+  static std::function<int(QWidget* owner, FolderNo folder, DocumentNo document, bool readOnly)> attachFileDialog;
+  // The modeless Document Properties dialog of the document, shown with the
+  // tile's window as parent (made on demand and kept, hidden out of view,
+  // while the dialog is open); 1 when shown.
+  int PropetyOpen();
+  QWidget* propertyDialog() const { return property_; }
+  // Makes the dialog (none until it exists: nothing shown).
+  static std::function<QWidget*(QWidget* parent, FolderNo folder, DocumentNo document)> documentPropertyDialog;
+  bool openingStatus() const { return opening_; }
+  // The last started viewer, until the document area takes it.
+  plat::process::Process& viewerProcess();
 
   // --- life cycle ------------------------------------------------------------------
   // A new document from an ImageInformation buffer (a global-memory block)
@@ -117,8 +251,6 @@ class CFdrDocCtrl {
   int SetDocumentName(const std::string& name, bool write);
   // The rename editor, while it is open.
   QWidget* renameEditor() const { return renameEdit_; }
-  // Called with the editor's WM_COMMAND (the tile window's part).
-  std::function<void(uint32_t wParam, intptr_t lParam)> onRenameCommand;
   int GetDocumentStatus();
   int UpdateDocumentStatus();
   uint32_t GetDocumentType();
@@ -237,10 +369,6 @@ class CFdrDocCtrl {
   const II_TMBINFO* thumbnailCache() const { return cache_; }
   // The bytes of a page's image: bytes per line, rounded up to 4, times lines.
   static uint32_t pageDataSize(const II_PGIMGINFO& page);
-  // The document area, whose font measures the tile's texts; none for a
-  // tile without a window.
-  QWidget* parentWindow = nullptr;
-
   // --- page reads ---------------------------------------------------------------------
   // Page n's thumbnail as the library stores it, its longer side the
   // document thumbnail size; the caller frees it with iiGlobalFree.
@@ -337,9 +465,26 @@ class CFdrDocCtrl {
   // Writes page n's annotations and thumbnail (either may be none) back.
   void writeAnnotationsAndThumbnail(uint32_t page, uint32_t pages, const II_FILEINFO& info, II_ANNOINFO* list,
                                     II_TMBINFO* thumbnail);
-  void repaint() const {
-    if (onRepaint) onRepaint();
-  }
+  // Invalidates the window and paints it at once, when it exists.
+  void repaint() const;
+  friend class TileWindow;
+  void makeSelected();
+  bool ignoresInput();
+  void endRename(bool renamed);
+  bool makeWindow(const DocumentInformation& r);
+  void placeWindow(const DocumentInformation& r, TileMoves* moves);
+  void hideOrEndWindow();
+  // The three pieces of the page-turn strip: (left, top, right, bottom) of
+  // the previous, display and next controls.
+  void pageControlRects(const DocumentInformation& r, TileRect out[3]) const;
+  // The three page-turn controls that have windows enabled or disabled.
+  void enablePageControls(bool enable);
+  void paint(plat::gfx::DeviceContext& dc);
+  // The top-level window that message boxes of this tile belong to.
+  QWidget* owner() const;
+  void showOpenFailure();
+  bool readForViewer(const DocumentInformation& r, bool askMissing);
+  bool startViewer(const std::vector<std::string>& arguments, const std::string& folder);
 
   FolderNo folder_ = 0;
   uint32_t index_ = 0;
@@ -347,6 +492,19 @@ class CFdrDocCtrl {
   bool movingPages_ = false;  // an insertion moves pages one place back
   std::unique_ptr<II_FILEINFO> movingInfo_;  // the file information they share
   QWidget* renameEdit_ = nullptr;  // the name editor, a child of the tile window
+  QWidget* property_ = nullptr;    // the Document Properties dialog, a child of the tile window
+  QWidget* window_ = nullptr;  // a TileWindow
+  std::string className_;
+  CPageNoCtrl pageNo_;
+  CPageDownCtrl pageDown_;
+  CPageUpCtrl pageUp_;
+  bool renameMessage_ = false;
+  int32_t originX_ = 0, originY_ = 0;
+  bool opening_ = false, pagesCompared_ = false, capture_ = false, selectedByPress_ = false;
+  bool temporarySelection_ = false, stacking_ = false, cut_ = false;
+  int32_t pressX_ = 0, pressY_ = 0;
+  int viewerResult_ = 0;
+  std::unique_ptr<plat::process::Process> viewer_;
   std::string folderPath_;
   FolderKind kind_ = DesktopFolder;
   bool writable_ = true;

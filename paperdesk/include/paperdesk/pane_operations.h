@@ -16,6 +16,9 @@
 
 class QIcon;
 class QMimeData;
+namespace plat::process {
+class Process;
+}
 
 namespace paperdesk {
 
@@ -160,8 +163,8 @@ struct FolderFileStatus {
      uint32_t fromPercent, uint32_t toPercent, int pagesRequired),                                                    \
     (folder, document, directory, name, attachments, fromPercent, toPercent, pagesRequired))                          \
   X(B, B, int, StartingWaitForViewerEndThread, StartingWaitForViewerEndThread,                                        \
-    (uint32_t process, FolderNo folder, DocumentNo document), (process, folder, document))                            \
-  X(V, N, int, CloseOfFolderDocumentViewer, CloseOfFolderDocumentViewer, (), ())                                      \
+    (plat::process::Process * process, FolderNo folder, DocumentNo document), (process, folder, document))            \
+  X(V, V, int, CloseOfFolderDocumentViewer, CloseOfFolderDocumentViewer, (), ())                                      \
   X(B, N, int, UndoDocumentOperation, Undo, (), ())                                                                   \
   X(B, N, int, IsDropFilesAvailable, IsDropFilesAvailable, (const QMimeData* data), (data))                           \
   X(B, N, int, GetDropFilesfromOLEGDataObject, GetDropFilesfromOLEGDataObject,                                        \

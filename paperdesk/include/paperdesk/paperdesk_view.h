@@ -1,7 +1,9 @@
 #pragma once
-// CPaperdeskView, the document area: so far its store half, the operations
-// on any folder's document list and on the handling lock of a shared
-// folder.
+// CPaperdeskView, the document area: its store half.  The operations on
+// any folder's document list and on the handling lock of a shared folder;
+// the open folder's tiles (the tile array the view half fills); the wait
+// for the viewers that tiles start, one thread per viewer, and the end of
+// each applied to its document's tile.
 //
 // The folder document list ("dfdocs<F>.cfg" in a Desktop folder, "sfdocs.cfg"
 // in a shared one) is a count and that many document numbers, in the order
@@ -11,16 +13,46 @@
 #include <paperdesk/document_records.h>
 #include <paperdesk/types.h>
 
+#include <plat/message.h>
+
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QWidget;
+namespace plat::process {
+class Process;
+}
 
 namespace paperdesk {
 
 class CFdrDocCtrl;
+
+// The most documents a folder holds, the tile slots of the area, and the
+// most viewers waited for at once.
+inline constexpr uint32_t kMaxFolderDocuments = 100000;
+inline constexpr uint32_t kViewerWaitSlots = 100000;
+// A viewer wait thread to the document area: wParam the slot number.
+inline constexpr uint32_t UM_VIEWER_END = plat::message::WM_USER + 308;
+
+// One viewer waited for: its slot number (index + 1, 0 free), the
+// document, and what the wait thread and the area share.
+struct ViewerWaitSlot {
+  uint32_t slot = 0;
+  std::atomic<uint32_t> running{0}, stopRequest{0};
+  FolderNo folder = 0;
+  DocumentNo document = 0;
+  plat::message::HWND target = 0;
+  uint32_t message = UM_VIEWER_END;
+  std::atomic<uint32_t> exitCode{0};
+  std::unique_ptr<plat::process::Process> process;
+  std::thread thread;
+};
 
 // What the store needs to know of a folder (the folder tree's answers).
 struct FolderFacts {
@@ -37,6 +69,8 @@ class CPaperdeskView {
  public:
   CPaperdeskView();
   virtual ~CPaperdeskView();
+  CPaperdeskView(const CPaperdeskView&) = delete;
+  CPaperdeskView& operator=(const CPaperdeskView&) = delete;
 
   // --- the folder document list ----------------------------------------------------
   // A new number, the smallest unused from 1, appended to the list; 0 on
@@ -81,6 +115,48 @@ class CPaperdeskView {
   std::string GetOperationErrorMessage(CFdrDocCtrl* tile) const;
   QWidget* areaWindow = nullptr;
 
+  // --- the open folder -----------------------------------------------------------------
+  // The folder the area shows and its tiles, one slot each (none: a gap
+  // that PackFolderDocumentControls closes), in the order of the area's
+  // list; the area owns them.
+  bool folderOpen = false;
+  FolderNo openFolder = 0;
+  std::vector<std::unique_ptr<CFdrDocCtrl>> tiles;
+  // The slot of the document's tile, or -1.
+  int FindListItemOfDocumentNo(DocumentNo document) const;
+  CFdrDocCtrl* FindTile(DocumentNo document) const;
+  bool isOpenFolder(FolderNo folder) const { return folderOpen && folder == openFolder; }
+  // Keeps the tile and the area's list in step with the tile's selection.
+  int NotifySelectedDocument(DocumentNo document);
+  int NotifyUnselectedDocument(DocumentNo document);
+  // Every tile but `except` unselected.
+  int AllUnselectionOfFolderDocument(DocumentNo except);
+  // The selection numbers closed up.
+  int ReoderSelectNumberOfSelectedFolderDocument();
+  // For each viewer still waited for in the open folder, its tile is marked
+  // open again (after the folder was opened anew).
+  int SetFolderDocumentOpenStatus(DocumentNo document);
+  int MarkOpenViewerDocuments();
+
+  // --- viewers waited for ------------------------------------------------------------
+  // Takes over the viewer of a document and starts its wait thread; 0 when
+  // every slot is taken or the thread cannot start (the slot is freed).
+  int StartingWaitForViewerEndThread(plat::process::Process* process, FolderNo folder, DocumentNo document);
+  // The end of a document's viewer applied to its tile (a temporary one
+  // for a folder that is not open); 0 without a tile.
+  int CloseOfFolderDocumentViewer(FolderNo folder, DocumentNo document);
+  // The viewers still waited for.
+  int CloseOfFolderDocumentViewer() const { return int(viewerWaits_); }
+  // UM_VIEWER_END: the slot's end applied and the slot freed.
+  int OnViewerEnd(uint32_t slot);
+  // Every wait asked to stop and waited for (the area's close); no end
+  // message follows.
+  void StopViewerWaits();
+  // The window the wait threads post to: the area window's handle.
+  plat::message::HWND windowHandle();
+  // What a slot's wait thread does (public for the document area's threads).
+  static void ViewerEndThreadProc(ViewerWaitSlot* slot);
+
   // The folder's facts; by default the folder tree's, through the
   // application object.  False for a folder the tree does not know.
   std::function<bool(FolderNo, FolderFacts&)> folderFacts;
@@ -94,7 +170,10 @@ class CPaperdeskView {
   void failure(const char* method, const char* what) const;
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
   const std::vector<std::string>& texts(int group) const;
+  CFdrDocCtrl* notifiedTile(DocumentNo document);
 
+  std::deque<ViewerWaitSlot> slots_;
+  uint32_t viewerWaits_ = 0;
   mutable uint32_t thumbnailSize_ = 120;
   mutable std::vector<std::vector<std::string>> texts_;
 };

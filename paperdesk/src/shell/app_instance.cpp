@@ -27,6 +27,18 @@ plat::ui::InstanceRule CPaperdeskApp::instanceRule() {
   return r;
 }
 
+int CPaperdeskApp::MayCloseMainWindow() {
+  if (!main_ || main_->CloseOfFolderDocumentViewer() == 0) return 1;
+  // Documents are still open in the viewer: their ends must find the area.
+  std::string first, second;
+  GetConfigString("Document Information", "ExitErrorMessageByDuringDocumentOpening1",
+                  "Some documents are still being opened.", first, configFilePath_);
+  GetConfigString("Document Information", "ExitErrorMessageByDuringDocumentOpening2",
+                  "Exit it after you close a document.", second, configFilePath_);
+  plat::ui::messageBox(main_, first + "\n\n" + second, settings_.caption, plat::ui::mb::Ok | plat::ui::mb::IconError);
+  return 0;
+}
+
 int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* panes) {
   const uint32_t startTick = TickCount();
   folderOpened_ = false;
@@ -58,6 +70,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   }
   CMainFrame* frame = frame_.get();
   frame->onClose([this, frame] {
+    if (!MayCloseMainWindow()) return false;
     const plat::ui::WindowPlacement p = frame->placement();
     window_.left = p.normal.left();
     window_.top = p.normal.top();

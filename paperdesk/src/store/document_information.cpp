@@ -162,7 +162,7 @@ void CFdrDocCtrl::closeMapping() {
 void CFdrDocCtrl::setCopyStatus(bool ok) {
   if (!copy_ || copy_->status == uint32_t(ok)) return;
   copy_->status = ok ? 1 : 0;
-  if (onStatusChanged) onStatusChanged();
+  repaint();
 }
 
 int CFdrDocCtrl::OpenDocumentInformation(bool reread) {

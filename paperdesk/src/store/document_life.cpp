@@ -9,6 +9,7 @@
 #include <paperdesk/page_buffers.h>
 #include <paperdesk/paperdesk_view.h>
 #include <paperdesk/rename_edit.h>
+#include <plat/process.h>
 #include <plat/text.h>
 
 #include <QFontMetrics>
@@ -24,11 +25,6 @@ namespace paperdesk {
 namespace fs = plat::file;
 
 CFdrDocCtrl::CFdrDocCtrl() = default;
-
-CFdrDocCtrl::~CFdrDocCtrl() {
-  FreeThumbnailCache();
-  delete renameEdit_;
-}
 
 // --- binding ----------------------------------------------------------------------------
 
@@ -169,7 +165,7 @@ int CFdrDocCtrl::DeleteDocument(int) {
   if (openStatus) return 0;
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return 0;
-  if (r->selectionNo != 0 && onUnselect) onUnselect();
+  if (r->selectionNo != 0) Unselect(true, true, true);
   const uint32_t pages = r->pageCount;
   // From the last page down; with page 0 the library removes the image
   // file itself.  A page it cannot delete is tried again by the next pass.
@@ -183,7 +179,7 @@ int CFdrDocCtrl::DeleteDocument(int) {
     if (r->type == 1) AttachOriginalData(page, false);
     if (r->pageCount > 0) --r->pageCount;
   }
-  if (tileWindow) tileWindow->close();
+  DestroyWindow();
   DeleteOriginalDataInformation();
   DeleteDocumentInformation();
   UnlockDocumentInformation(r, false);
@@ -238,7 +234,7 @@ int CFdrDocCtrl::CloseDocument(bool removeFromSelection) {
       UnlockDocumentInformation(r, false);
     }
   }
-  if (tileWindow) tileWindow->close();
+  DestroyWindow();
   return 1;
 }
 
@@ -250,7 +246,8 @@ int CFdrDocCtrl::RenameDocument() {
     return (ExistDocumentOpenInformation() && !IsOwnDocumentOpenInformation()) ||
            (ExistOriginalDataListOpenInformation() && !IsOwnOriginalDataListOpenInformation());
   };
-  bool ok = !inUse() && tileWindow;
+  QWidget* tileWindow = inUse() ? nullptr : windowOnDemand();
+  bool ok = tileWindow != nullptr;
   DocumentInformation* r = ok ? LockDocumentInformation(false) : nullptr;
   bool recordWritten = false;
   if (ok) ok = r && !renameEdit_ && (recordWritten = CreateDocumentOpenInformation() != 0);
@@ -261,9 +258,7 @@ int CFdrDocCtrl::RenameDocument() {
         metrics.boundingRect(QRect(), Qt::TextExpandTabs, QString::fromStdString(name.empty() ? " " : name)).height();
     auto* edit = new CRenameEdit();
     ok = edit->Create(QRect(QPoint(1, 1), QPoint(tileWindow->width() - 2, height + 1)), tileWindow, 10050,
-                      [this](uint32_t wParam, intptr_t lParam) {
-                        if (onRenameCommand) onRenameCommand(wParam, lParam);
-                      });
+                      [this](uint32_t wParam, intptr_t lParam) { OnCommand(wParam, lParam); });
     if (ok) {
       renameEdit_ = edit;
       QObject::connect(edit, &QObject::destroyed, [this] { renameEdit_ = nullptr; });
@@ -281,7 +276,7 @@ int CFdrDocCtrl::RenameDocument() {
   if (r) UnlockDocumentInformation(r, false);
   if (!ok) {
     CPaperdeskView view;
-    view.areaWindow = tileWindow ? tileWindow->window() : nullptr;
+    view.areaWindow = tileWindow ? tileWindow->window() : parentWindow ? parentWindow->window() : nullptr;
     view.ShowOperationErrorMessage(this);
   }
   (void)recordWritten;
@@ -338,7 +333,7 @@ int CFdrDocCtrl::UpdateDocumentStatus() {
   if (DocumentInformation* r = LockDocumentInformation(true)) {
     const bool unselect = r->status == 0 && r->selectionNo != 0;
     UnlockDocumentInformation(r, false);
-    if (unselect && onUnselect) onUnselect();
+    if (unselect) Unselect(true, true, true);
   }
   return 1;
 }

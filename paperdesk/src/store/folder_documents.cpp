@@ -3,8 +3,10 @@
 // grown list is written to a working file in the Temp Path that then
 // replaces the live list whole, so readers see the old list or the new
 // one.  A list shorter than its count says is refused and left as it is.
+#include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/file.h>
+#include <plat/process.h>
 
 #include <cstring>
 
@@ -70,7 +72,10 @@ CPaperdeskView::CPaperdeskView() {
   };
 }
 
-CPaperdeskView::~CPaperdeskView() = default;
+CPaperdeskView::~CPaperdeskView() {
+  StopViewerWaits();
+  tiles.clear();
+}
 
 void CPaperdeskView::trace(const char* method) const {
   if (theApp().settings().debugMode == 2) theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", "");

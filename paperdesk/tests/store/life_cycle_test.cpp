@@ -307,7 +307,9 @@ TEST_F(LifeCycle, ReReadingInASharedFolderFollowsAnotherComputer) {
   paperdesk::FreeOfImageInformation(&info);
   // Out of view a re-read does nothing.
   EXPECT_EQ(mine.CloseDocument(), 1);
-  mine.isInView = [] { return true; };
+  QWidget area;  // the tile lies in its parent's visible part
+  area.resize(600, 400);
+  mine.parentWindow = &area;
   DocumentInformation* r = mine.LockDocumentInformation(true);
   ASSERT_NE(r, nullptr);
   r->currentPage = 2;  // this computer's page, kept in its copy
@@ -350,13 +352,17 @@ TEST_F(LifeCycle, RenamingOpensTheEditorOnTheTileUnlessAnotherUserHasTheDocument
     EXPECT_EQ(shared.RenameDocument(), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
-  QWidget window;
-  window.resize(140, 160);
-  shared.tileWindow = &window;
+  QWidget area;  // the window is made on demand in the tile's parent
+  area.resize(600, 400);
+  shared.parentWindow = &area;
+  ASSERT_NE(shared.windowOnDemand(), nullptr);
+  shared.window()->resize(140, 160);
   ASSERT_EQ(shared.RenameDocument(), 1);
   auto* edit = dynamic_cast<paperdesk::CRenameEdit*>(shared.renameEditor());
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->parentWidget(), &window);
+  ASSERT_NE(shared.window(), nullptr);
+  EXPECT_EQ(edit->parentWidget(), shared.window());
+  EXPECT_EQ(shared.window()->objectName(), "30005");
   EXPECT_EQ(edit->text(), "Report");
   EXPECT_EQ(edit->selectedText(), "Report");
   EXPECT_EQ(edit->maxLength(), 255);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "store_files.h"
+#include "tile_screen.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ TEST_F(OriginalData, TheFirstAttachmentMakesAListOfOneAndStoresTheCopy) {
   for (const auto& row : rows) {
     CFdrDocCtrl t;
     create(t, row.kind);
-    int repaints = 0;
-    t.onRepaint = [&] { ++repaints; };
+    pdtest::TileOnScreen screen(t);
+    ASSERT_TRUE(screen.created);
+    const int& repaints = screen.paints;
     EXPECT_EQ(t.AttachOriginalData(2, nullptr, source("Report.doc", "words"), true), 1) << row.list;
     EXPECT_EQ(testkit::readFile(at(row.stored)), "words");
     const std::vector<uint8_t> b = bytesOf(at(row.list));

@@ -8,6 +8,8 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <testkit/qt_app.h>
 
+#include <QWidget>
+
 #include <filesystem>
 
 #include "store_files.h"
@@ -274,7 +276,9 @@ TEST_F(PageReads, TheThumbnailCacheIsKeptOnlyInView) {
   create({{0, 64, 32, 200}});
   EXPECT_EQ(tile_.UpdateThumbnailCache(), 1);
   EXPECT_EQ(tile_.thumbnailCache(), nullptr);
-  tile_.isInView = [] { return true; };
+  QWidget area;  // the tile lies in its parent's visible part
+  area.resize(600, 400);
+  tile_.parentWindow = &area;
   ASSERT_EQ(tile_.UpdateThumbnailCache(), 1);
   ASSERT_NE(tile_.thumbnailCache(), nullptr);
   EXPECT_EQ(std::max(tile_.thumbnailCache()->dwNumHPxl, tile_.thumbnailCache()->dwNumVPxl), 120u);
@@ -284,7 +288,8 @@ TEST_F(PageReads, TheThumbnailCacheIsKeptOnlyInView) {
   std::filesystem::remove(file);
   EXPECT_EQ(tile_.UpdateThumbnailCache(), 0);
   EXPECT_NE(tile_.thumbnailCache(), nullptr);
-  tile_.isInView = nullptr;
+  tile_.SetFolderViewPosition(100000, 100000);  // scrolled far away
+  EXPECT_EQ(tile_.thumbnailCache(), nullptr);
   EXPECT_EQ(tile_.UpdateThumbnailCache(), 1);
   EXPECT_EQ(tile_.thumbnailCache(), nullptr);
 }

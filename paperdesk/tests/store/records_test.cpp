@@ -14,6 +14,7 @@
 
 #include "../shell/shell_fixture.h"
 #include "store_files.h"
+#include "tile_screen.h"
 
 namespace {
 
@@ -218,8 +219,9 @@ TEST_F(Records, ADeletedOrBusySharedRecordGivesStatusZeroAndARepaint) {
   DocumentInformation* r = b.LockDocumentInformation(true);
   ASSERT_NE(r, nullptr);
   b.UnlockDocumentInformation(r, false);
-  int repaints = 0;
-  b.onStatusChanged = [&] { ++repaints; };
+  pdtest::TileOnScreen screen(b);
+  ASSERT_TRUE(screen.created);
+  const int& repaints = screen.paints;
   {
     // While another computer reads the file, a write-back fails.
     plat::file::File reading;

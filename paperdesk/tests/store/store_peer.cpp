@@ -5,9 +5,13 @@
 //     a new document number, releases the lock, prints the number; n times
 //   paperdesk_store_peer <program folder> <shared folder> hold
 //     takes the lock, prints "held", keeps it until its input ends
+//   paperdesk_store_peer <program folder> <shared folder> open <document>
+//     writes the document's open record as the viewer's start does,
+//     prints "open", removes it when its input ends
 // Exit codes: 0 done, 2 no settings, 3 the lock not had within a minute,
 // 4 no number.
 #include <paperdesk/app.h>
+#include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 
 #include <chrono>
@@ -61,6 +65,19 @@ int main(int argc, char** argv) {
       }
       view.ResetDocumentHandlingInformation(kFolder, &mine);
     }
+  } else if (mode == "open" && argc > 4) {
+    CFdrDocCtrl t;
+    t.SetFolder(kFolder, dir, SharedFolder, true);
+    if (!t.SetDocumentNo(DocumentNo(std::atoi(argv[4]))) || !t.CreateDocumentOpenInformation()) {
+      status = 4;
+    } else {
+      std::printf("open\n");
+      std::fflush(stdout);
+      while (std::getchar() != EOF) {
+      }
+      t.DeleteDocumentOpenInformation();
+    }
+    t.SetDocumentNo(0);
   }
   std::fflush(stdout);
   app.UnloadLibraries();

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -179,10 +180,15 @@ Status File::lockShares(unsigned access, unsigned share) {
   // other at least one sees the other.  Both may see each other: then both
   // step back, wait a moment and try again, and only a conflict that stays
   // is reported.
-  std::minstd_rand jitter(static_cast<uint32_t>(::getpid()) ^ static_cast<uint32_t>(fd_));
+  // The pause's jitter is seeded at the first retry: most opens meet no one.
+  std::optional<std::minstd_rand> jitter;
+  const auto pause = [&] {
+    if (!jitter) jitter.emplace(static_cast<uint32_t>(::getpid()) ^ static_cast<uint32_t>(fd_));
+    std::this_thread::sleep_for(std::chrono::microseconds(50 + (*jitter)() % 400));
+  };
   for (int attempt = 0; attempt < 8; ++attempt) {
     if (attempt > 0 && conflicts(fd_, m)) {
-      std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 400));
+      pause();
       if (conflicts(fd_, m)) continue;
     }
     bool held = true;
@@ -194,7 +200,7 @@ Status File::lockShares(unsigned access, unsigned share) {
     }
     if (!conflicts(fd_, m)) return Status::Ok;
     dropMarkers(fd_);
-    std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 400));
+    pause();
   }
   return Status::SharingViolation;
 }

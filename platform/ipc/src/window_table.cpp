@@ -111,9 +111,13 @@ bool WindowTable::alive(const Entry& e) const {
 HWND WindowTable::add(std::string_view className, std::string_view title) {
   TableLock lock(&shared_->lock);
   Entry* free = nullptr;
+  // This process's windows are alive without asking (one process id read
+  // for the whole walk).
+  const uint32_t me = static_cast<uint32_t>(::getpid());
   for (uint32_t i = 0; i < kWindowCapacity; ++i) {
     Entry& e = entries()[i];
-    if (e.hwnd != 0 && !alive(e)) e.hwnd = 0;  // its process ended
+    const bool mine = e.pid == me && e.startTime == ownStartTime();
+    if (e.hwnd != 0 && !mine && !alive(e)) e.hwnd = 0;  // its process ended
     if (e.hwnd == 0 && !free) free = &e;
   }
   if (!free) return 0;

@@ -138,16 +138,12 @@ FrameDriver& FrameDriver::dragSplitter(QSplitter& splitter, int index, int pixel
   return *this;
 }
 
-namespace {
-
-void pointerEvent(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+void PointerDriver::send(QWidget& w, int type, QPointF at, Qt::MouseButton button) {
+  QMouseEvent e(QEvent::Type(type), at, w.mapToGlobal(at), button, held_, modifiers_);
   QApplication::sendEvent(&w, &e);
 }
 
-}  // namespace
-
-FrameDriver& FrameDriver::pointerPress(QWidget& w, QPointF at, Qt::MouseButton button) {
+PointerDriver& PointerDriver::pointerPress(QWidget& w, QPointF at, Qt::MouseButton button) {
   if (!w.isVisible()) return detail::fail("the widget to press on is not shown"), *this;
   // A click gives the focus to the nearest widget that takes it by click,
   // as the window system's press does before the press is delivered.
@@ -158,18 +154,34 @@ FrameDriver& FrameDriver::pointerPress(QWidget& w, QPointF at, Qt::MouseButton b
     }
   }
   held_ |= button;
-  pointerEvent(w, QEvent::MouseButtonPress, at, button, held_);
+  send(w, QEvent::MouseButtonPress, at, button);
   return *this;
 }
 
-FrameDriver& FrameDriver::pointerMove(QWidget& w, QPointF at) {
-  pointerEvent(w, QEvent::MouseMove, at, Qt::NoButton, held_);
+PointerDriver& PointerDriver::pointerMove(QWidget& w, QPointF at) {
+  send(w, QEvent::MouseMove, at, Qt::NoButton);
   return *this;
 }
 
-FrameDriver& FrameDriver::pointerRelease(QWidget& w, QPointF at, Qt::MouseButton button) {
+PointerDriver& PointerDriver::pointerRelease(QWidget& w, QPointF at, Qt::MouseButton button) {
   held_ &= ~Qt::MouseButtons(button);
-  pointerEvent(w, QEvent::MouseButtonRelease, at, button, held_);
+  send(w, QEvent::MouseButtonRelease, at, button);
+  return *this;
+}
+
+PointerDriver& PointerDriver::pointerDoubleClick(QWidget& w, QPointF at, Qt::MouseButton button) {
+  QPointer<QWidget> alive(&w);
+  pointerPress(w, at, button).pointerRelease(w, at, button);
+  if (!alive) return *this;
+  held_ |= button;
+  send(w, QEvent::MouseButtonDblClick, at, button);
+  if (alive) pointerRelease(w, at, button);
+  else held_ &= ~Qt::MouseButtons(button);
+  return *this;
+}
+
+PointerDriver& PointerDriver::holdModifiers(Qt::KeyboardModifiers modifiers) {
+  modifiers_ = modifiers;
   return *this;
 }
 

@@ -42,6 +42,7 @@ constexpr int systemMetric(int index) {
 // for an index not given here.
 inline constexpr int COLOR_ACTIVECAPTION = 2;
 inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWFRAME = 6;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_APPWORKSPACE = 12;
 inline constexpr int COLOR_HIGHLIGHT = 13;
@@ -57,6 +58,7 @@ constexpr unsigned systemColour(int index) {
   switch (index) {
     case COLOR_ACTIVECAPTION: return rgb(10, 36, 106);
     case COLOR_WINDOW: return rgb(255, 255, 255);
+    case COLOR_WINDOWFRAME: return rgb(0, 0, 0);
     case COLOR_WINDOWTEXT: return rgb(0, 0, 0);
     case COLOR_APPWORKSPACE: return rgb(128, 128, 128);
     case COLOR_HIGHLIGHT: return rgb(10, 36, 106);

@@ -5,6 +5,8 @@
 // border of a splitter dragged, the pointer pressed, moved and released
 // over a widget.  Asking for a command the frame does not
 // show is a failure for the script's failure handler (<plat/ui/script.h>).
+// The pointer alone, over any widget (a frame's or a bare one), is a
+// PointerDriver.
 #include <plat/export.h>
 
 #include <QPointF>
@@ -21,7 +23,27 @@ class Frame;
 
 namespace plat::ui::script {
 
-class PLAT_EXPORT FrameDriver {
+// The pointer over a widget, in the widget's pixels: a button pressed (the
+// widget takes the focus as its policy says), moves with the buttons this
+// driver pressed still held, a button released, a double click (press,
+// release, double-click event, release, as the window system delivers
+// one), each with the keyboard modifiers the driver holds.
+class PLAT_EXPORT PointerDriver {
+ public:
+  PointerDriver& pointerPress(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
+  PointerDriver& pointerMove(QWidget& w, QPointF at);
+  PointerDriver& pointerRelease(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
+  PointerDriver& pointerDoubleClick(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
+  // Ctrl, Shift or Alt held for the pointer events that follow (none: released).
+  PointerDriver& holdModifiers(Qt::KeyboardModifiers modifiers);
+
+ private:
+  void send(QWidget& w, int type, QPointF at, Qt::MouseButton button);
+  Qt::MouseButtons held_;
+  Qt::KeyboardModifiers modifiers_;
+};
+
+class PLAT_EXPORT FrameDriver : public PointerDriver {
  public:
   explicit FrameDriver(Frame& frame);
 
@@ -38,16 +60,9 @@ class PLAT_EXPORT FrameDriver {
   FrameDriver& press(int virtualKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Drags border `index` (from 1) of the splitter by `pixels`.
   FrameDriver& dragSplitter(QSplitter& splitter, int index, int pixels);
-  // The pointer over a widget of the frame, in the widget's pixels: a
-  // button pressed (the widget takes the focus as its policy says), moves
-  // with the buttons this driver pressed still held, a button released.
-  FrameDriver& pointerPress(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
-  FrameDriver& pointerMove(QWidget& w, QPointF at);
-  FrameDriver& pointerRelease(QWidget& w, QPointF at, Qt::MouseButton button = Qt::LeftButton);
 
  private:
   QPointer<Frame> frame_;
-  Qt::MouseButtons held_;
 };
 
 }  // namespace plat::ui::script

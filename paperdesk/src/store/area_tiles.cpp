@@ -1,0 +1,88 @@
+// CPaperdeskView: the open folder's tiles as the store half sees them.
+// The area's list holds one item per document in the order of the tile
+// array; a tile's selection goes through the area so that the list and the
+// tile stay in step.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/paperdesk_view.h>
+
+#include <algorithm>
+
+#include "store_app.h"
+
+namespace paperdesk {
+
+int CPaperdeskView::FindListItemOfDocumentNo(DocumentNo document) const {
+  for (size_t i = 0; i < tiles.size(); ++i)
+    if (tiles[i] && tiles[i]->GetDocumentNo() == document) return int(i);
+  return -1;
+}
+
+CFdrDocCtrl* CPaperdeskView::FindTile(DocumentNo document) const {
+  const int i = FindListItemOfDocumentNo(document);
+  return i < 0 ? nullptr : tiles[size_t(i)].get();
+}
+
+// The tile of a document of the open folder, when its record is usable,
+// once no other user handles the folder; none otherwise.
+CFdrDocCtrl* CPaperdeskView::notifiedTile(DocumentNo document) {
+  if (!folderOpen || !WaitForDocumentHandling(openFolder, 1)) return nullptr;
+  CFdrDocCtrl* t = FindTile(document);
+  int valid = 0;
+  if (!t || (t->GetSelectStatus(true, &valid), !valid)) return nullptr;
+  return t;
+}
+
+int CPaperdeskView::NotifySelectedDocument(DocumentNo document) {
+  trace("NotifySelectedDocument");
+  CFdrDocCtrl* t = notifiedTile(document);
+  if (t && !t->GetSelectStatus(false)) t->Select(true, false, true, 0);
+  return 1;
+}
+
+int CPaperdeskView::NotifyUnselectedDocument(DocumentNo document) {
+  trace("NotifyUnselectedDocument");
+  CFdrDocCtrl* t = notifiedTile(document);
+  if (t && t->GetSelectStatus(false)) t->Unselect(true, true, false);
+  return 1;
+}
+
+int CPaperdeskView::AllUnselectionOfFolderDocument(DocumentNo except) {
+  for (const auto& t : tiles) {
+    if (!t || t->GetDocumentNo() == except) continue;
+    const uint32_t number = t->GetSelectedNumber(false);
+    if (number == 0) continue;
+    if (t->Unselect(true, true, false))
+      for (const auto& other : tiles)
+        if (other) other->DecrementSelectedNumber(number, false);
+  }
+  return 1;
+}
+
+int CPaperdeskView::ReoderSelectNumberOfSelectedFolderDocument() {
+  // The selected tiles numbered 1, 2, ... in the order of their numbers.
+  std::vector<std::pair<uint32_t, CFdrDocCtrl*>> selected;
+  for (const auto& t : tiles)
+    if (t)
+      if (const uint32_t n = t->GetSelectedNumber(false)) selected.emplace_back(n, t.get());
+  std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < selected.size(); ++i)
+    if (selected[i].first != i + 1) selected[i].second->SetSelectedNumber(uint32_t(i + 1), false);
+  theApp().SetNumberOfSelectedDocuments(uint32_t(selected.size()));
+  return 1;
+}
+
+int CPaperdeskView::SetFolderDocumentOpenStatus(DocumentNo document) {
+  if (!folderOpen) return 1;
+  WaitForDocumentHandling(openFolder, 1);
+  CFdrDocCtrl* t = FindTile(document);
+  if (!t) return 1;
+  return t->SetOpenStatus(true, false);
+}
+
+int CPaperdeskView::MarkOpenViewerDocuments() {
+  for (const ViewerWaitSlot& s : slots_)
+    if (s.slot != 0 && folderOpen && s.folder == openFolder) SetFolderDocumentOpenStatus(s.document);
+  return 1;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,541 @@
+// CFdrDocCtrl: the tile window.  A child widget of the document area,
+// identifier 30000 + the document number, that exists while the tile lies
+// in or near the visible part of the area; it paints through plat::gfx
+// into an off-screen surface copied to the screen in one piece, turns the
+// mouse and keyboard into calls of the application object and of the
+// tile, hears the page-turn controls and UM_DOC_OPEN through its window
+// handle, and ends the in-place rename.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/paperdesk_view.h>
+#include <paperdesk/rename_edit.h>
+#include <paperdesk/tile_moves.h>
+#include <plat/gfx.h>
+#include <plat/process.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/surface_view.h>
+#include <plat/ui/window_handle.h>
+#include <scribe/memblk.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+#include <cstring>
+
+#include "store_app.h"
+#include "tile_geometry.h"
+
+namespace paperdesk {
+
+namespace gfx = plat::gfx;
+
+namespace tile {
+
+void pageControlRects(int32_t w, int32_t h, int32_t markWidth, TileRect out[3]) {
+  const int32_t m = markWidth, x0 = (w - m) / 2;
+  out[0] = {x0 + 4, h - 24, x0 + 24, h - 4};
+  out[1] = {x0 + 24, h - 24, x0 + m - 24, h - 4};
+  out[2] = {x0 + m - 24, h - 24, x0 + m - 4, h - 4};
+}
+
+bool inView(const TileRect& t, int32_t x0, int32_t y0, int32_t paneWidth, int32_t paneHeight) {
+  const int32_t w = t.width(), h = t.height();
+  int32_t left = x0 - w / 2, top = y0 - h / 2;
+  const int32_t right = x0 + paneWidth + w / 2, bottom = y0 + paneHeight + h / 2;
+  if (left < 0) left = 0;
+  if (top < 0) top = 0;
+  const bool across = left <= t.left ? right >= t.left : left <= t.right;
+  const bool down = top <= t.top ? bottom >= t.top : top <= t.bottom;
+  return across && down;
+}
+
+}  // namespace tile
+
+// The widget of a tile: events go to the tile object, which outlives it.
+class TileWindow : public QWidget {
+ public:
+  TileWindow(CFdrDocCtrl& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // painting covers the client area: no erasing
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+  }
+  ~TileWindow() override {
+    // The handle's procedure reaches into the tile: it goes first.
+    plat::ui::detachWindowHandle(this);
+    if (owner_.window_ == this) owner_.window_ = nullptr;
+  }
+  // Inside one of its own events, the window is ended once the event is done.
+  bool busy() const { return depth_ > 0; }
+
+ protected:
+  bool event(QEvent* e) override {
+    ++depth_;
+    const bool taken = QWidget::event(e);
+    --depth_;
+    return taken;
+  }
+  void paintEvent(QPaintEvent* event) override {
+    if (width() < 1 || height() < 1 || !owner_.IsInView()) return;
+    gfx::Surface surface = gfx::Surface::create(width(), height(), gfx::PixelFormat::Bgr24);
+    if (!surface) return;
+    {
+      gfx::DeviceContext dc(surface);
+      owner_.paint(dc);
+    }
+    const QRect clip = event->rect() & rect();
+    if (clip.isEmpty()) return;
+    QPainter painter(this);
+    painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    if (!owner_.openStatus && owner_.GetSelectStatus(false))
+      theApp().SetCurrentSelection(2, owner_.folder_, owner_.document_);
+    owner_.repaint();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    owner_.repaint();
+  }
+  void keyPressEvent(QKeyEvent* e) override { key(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void closeEvent(QCloseEvent*) override { owner_.DestroyWindow(); }
+
+ private:
+  void key(QKeyEvent* e, bool down);
+  QPoint screenPoint(const QMouseEvent* e) const { return mapToGlobal(e->position().toPoint()); }
+
+  CFdrDocCtrl& owner_;
+  int depth_ = 0;
+};
+
+void TileWindow::key(QKeyEvent* e, bool down) {
+  CFdrDocCtrl& t = owner_;
+  t.trace(down ? "OnKeyDown" : "OnKeyUp");
+  switch (e->key()) {
+    case Qt::Key_Control: {
+      // The copy or move feedback of a running drag follows the key.
+      const QPoint at = QCursor::pos();
+      if (theApp().MovingOfSelectedFolderDocument(at.x(), at.y())) return;
+      break;
+    }
+    case Qt::Key_Menu:
+      if (down) {
+        theApp().TrackPopupMenu(1);
+        return;
+      }
+      break;
+    case Qt::Key_Tab:
+      if (down) {
+        theApp().SetFocusFolderView();
+        return;
+      }
+      break;
+    case Qt::Key_Escape:
+      if (!down) {
+        theApp().FreeOfClipboardInformation(false, true);
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (down) QWidget::keyPressEvent(e);
+  else QWidget::keyReleaseEvent(e);
+}
+
+void TileWindow::mousePressEvent(QMouseEvent* e) {
+  CFdrDocCtrl& t = owner_;
+  if (e->button() == Qt::RightButton) {
+    t.trace("OnRButtonDown");
+    theApp().TrackPopupMenu(1);
+    QWidget::mousePressEvent(e);
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  t.trace("OnLButtonDown");
+  if (t.ignoresInput() || theApp().GetViewMode() == 1 || t.capture_) return QWidget::mousePressEvent(e);
+  DocumentInformation* r = t.LockDocumentInformation(false);
+  if (!r) return;
+  QPointer<TileWindow> alive(this);
+  t.selectedByPress_ = false;
+  if (r->selectionNo == 0) t.selectedByPress_ = t.Select(true, true, true, 0) != 0;
+  if (alive && r->selectionNo != 0) {
+    raise();
+    t.SetInputFocus();
+    t.capture_ = true;
+    t.pressX_ = e->position().toPoint().x();
+    t.pressY_ = e->position().toPoint().y();
+    grabMouse();
+    theApp().SetCaptureDocument(t.document_);
+    const QPoint at = screenPoint(e);
+    if (!theApp().BeginMovingOfSelectedFolderDocument(at.x(), at.y())) t.ResetCaptureStatus();
+  }
+  t.UnlockDocumentInformation(r, false);
+}
+
+void TileWindow::mouseMoveEvent(QMouseEvent* e) {
+  CFdrDocCtrl& t = owner_;
+  const bool deaf = t.ignoresInput();
+  setCursor(deaf ? Qt::WaitCursor : Qt::ArrowCursor);
+  if (deaf || !t.capture_) return QWidget::mouseMoveEvent(e);
+  const QPoint at = screenPoint(e);
+  theApp().MovingOfSelectedFolderDocument(at.x(), at.y());
+}
+
+void TileWindow::mouseReleaseEvent(QMouseEvent* e) {
+  CFdrDocCtrl& t = owner_;
+  if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+  t.trace("OnLButtonUp");
+  if (t.ignoresInput() || !t.capture_) return QWidget::mouseReleaseEvent(e);
+  QPointer<TileWindow> alive(this);
+  const QPoint at = screenPoint(e), local = e->position().toPoint();
+  theApp().EndMovingOfSelectedFolderDocument(at.x(), at.y());
+  if (const uint8_t level = theApp().settings().debugMode; level == 2 || level == 3)
+    theApp().WriteLog("CFdrDocCtrl::OnLButtonUp()",
+                      "EndMovingOfSelectedFolderDocument() exit.[Document No = " + std::to_string(t.document_) + "]");
+  if (!alive || t.window_ != this) return;
+  DocumentInformation* r = t.LockDocumentInformation(false);
+  if (tile::isClick(t.pressX_, t.pressY_, local.x(), local.y())) {
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+      theApp().AllUnselectionOfFolderDocument(int(t.document_));
+    } else if (!t.selectedByPress_) {
+      t.Unselect(true, true, true);
+    }
+    t.repaint();
+  }
+  t.ResetCaptureStatus();
+  if (r) t.UnlockDocumentInformation(r, false);
+}
+
+void TileWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+  CFdrDocCtrl& t = owner_;
+  if (e->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(e);
+  t.trace("OnLButtonDblClk");
+  if (t.ignoresInput()) return QWidget::mouseDoubleClickEvent(e);
+  t.CloseDocument();
+  DocumentInformation* r = t.LockDocumentInformation(false);
+  if (!r) return;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+    t.UnlockDocumentInformation(r, false);
+    return QWidget::mouseDoubleClickEvent(e);
+  }
+  const std::string name(r->name, strnlen(r->name, sizeof r->name));
+  const int band = tile::nameBandTextHeight(name);
+  const QPoint p = e->position().toPoint();
+  const bool inBand = p.x() >= 1 && p.x() <= width() - 1 && p.y() >= 1 && p.y() <= band + 2;
+  const bool attachOnly = r->type == 1 && r->pageCount == 0;
+  if (inBand) {
+    if (t.writable_) t.RenameDocument();
+  } else if (!attachOnly) {
+    plat::ui::CursorOverride wait(Qt::WaitCursor);
+    t.DocumentOpenByViewer();
+  } else {
+    t.OpenAttachFileDialog();
+  }
+  t.UnlockDocumentInformation(r, false);
+}
+
+// --- creation and the window's life -------------------------------------------------
+
+CFdrDocCtrl::~CFdrDocCtrl() {
+  FreeThumbnailCache();
+  delete window_;  // the rename edit and the page-turn controls with it
+  delete renameEdit_;
+}
+
+bool CFdrDocCtrl::ignoresInput() {
+  return openStatus || theApp().CheckDocumentHandlingInformation(folder_, 1) != 0;
+}
+
+bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
+  if (window_) return true;
+  if (!parentWindow) return false;
+  auto* w = new TileWindow(*this, parentWindow);
+  w->setObjectName(QString::number(kTileIdBase + int(document_)));
+  w->setGeometry(r.left - originX_, r.top - originY_, int(r.width), int(r.height));
+  w->hide();
+  w->raise();
+  window_ = w;
+  const plat::message::HWND handle =
+      plat::ui::attachWindowHandle(w, className_, [this](plat::message::HWND, uint32_t m, uint64_t, int64_t) {
+        switch (m) {
+          case UM_DOC_OPEN:
+            trace("OnDocOpen");
+            CloseDocument();
+            DocumentOpenByViewer();
+            break;
+          case UM_PAGE_UP:
+          case UM_PAGE_DOWN:
+          case UM_PAGE_CHANGE:
+            trace(m == UM_PAGE_UP ? "OnPageUp" : m == UM_PAGE_DOWN ? "OnPageDown" : "OnPageChange");
+            if (openStatus) break;
+            CloseDocument();
+            if (m == UM_PAGE_UP) CurrentPageUp(true);
+            else if (m == UM_PAGE_DOWN) CurrentPageDown(true);
+            else SpecificationCurrentPage();
+            break;
+          default: break;
+        }
+        return int64_t(0);
+      });
+  if (handle == 0) {
+    delete w;
+    return false;
+  }
+  return true;
+}
+
+int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
+  trace("Create");
+  DocumentInformation* r = LockDocumentInformation(true);
+  if (!r) return 0;
+  if (r->status == 0) {
+    UnlockDocumentInformation(r, false);
+    return 0;
+  }
+  parentWindow = parent;
+  className_ = "PaperdeskDocCtrl";
+  bool changed = false;
+  int ok = IsInView() ? makeWindow(*r) : 1;
+  const bool attachOnly = r->type == 1 && r->pageCount == 0;
+  if (ok) {
+    if (theApp().settings().majorVer >= 2) {
+      bool sized = true;
+      if (r->width == 0 || r->height == 0) {
+        sized = UpdateControlSize(true, false) != 0;
+        changed = true;
+      }
+      if (sized) {
+        pagesCompared_ = true;
+        if (window_) window_->resize(int(r->width), int(r->height));
+        CreatePageControls();
+        r->status = 1;
+      }
+    } else if (r->width != 0 && r->height != 0) {
+      UpdateControl(false, true, true);
+    } else {
+      pagesCompared_ = true;
+      changed = true;
+      UpdateControlSize(true, true);
+      if (window_) window_->resize(int(r->width), int(r->height));
+      CreatePageControls();
+      r->status = 1;
+      if (!UpdateThumbnailCache() && !attachOnly) r->status = 0;
+    }
+    if (countSelection && r->selectionNo != 0) {
+      theApp().AddSelectedDocument();
+      theApp().SetCurrentSelection(2, folder_, document_);
+      if (attachOnly) theApp().AddSelectedAttachOnlyDocument();
+    }
+  }
+  UnlockDocumentInformation(r, changed);
+  if (const uint8_t level = theApp().settings().debugMode; level == 2 || level == 3)
+    theApp().WriteLog("CFdrDocCtrl::Create() Exit", "Document No = " + std::to_string(document_));
+  return ok;
+}
+
+int CFdrDocCtrl::DestroyWindow() {
+  trace("DestroyWindow");
+  ResetCaptureStatus();
+  delete property_;
+  FreeThumbnailCache();
+  auto* w = static_cast<TileWindow*>(window_);
+  window_ = nullptr;
+  if (!w) return 1;
+  pageNo_.DestroyWindow();
+  pageDown_.DestroyWindow();
+  pageUp_.DestroyWindow();
+  // Inside one of its own events the window goes once the event is done.
+  if (w->busy()) {
+    w->hide();
+    w->deleteLater();
+  } else {
+    delete w;
+  }
+  return 1;
+}
+
+QWidget* CFdrDocCtrl::window() const { return window_; }
+
+QWidget* CFdrDocCtrl::owner() const {
+  QWidget* w = window_ ? window_ : parentWindow;
+  return w ? w->window() : nullptr;
+}
+
+QWidget* CFdrDocCtrl::windowOnDemand() {
+  if (window_ || !parentWindow) return window_;
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return nullptr;
+  makeWindow(*r);
+  UnlockDocumentInformation(r, false);
+  return window_;
+}
+
+void CFdrDocCtrl::hideOrEndWindow() {
+  if (!window_) return;
+  const bool keep =
+      window_->isAncestorOf(QApplication::focusWidget()) || window_->hasFocus() || renameEdit_ || property_;
+  if (keep) window_->hide();
+  else DestroyWindow();
+}
+
+void CFdrDocCtrl::releaseWindowOnDemand() {
+  if (window_ && !IsInView()) hideOrEndWindow();
+}
+
+void CFdrDocCtrl::repaint() const {
+  if (window_) window_->repaint();
+}
+
+// --- page-turn controls ------------------------------------------------------------
+
+void CFdrDocCtrl::pageControlRects(const DocumentInformation& r, TileRect out[3]) const {
+  const int32_t w = int32_t(r.width), h = int32_t(r.height);
+  int32_t mark = w;
+  if (theApp().settings().majorVer >= 2)
+    mark = std::min(w, int32_t(std::max(r.thumbnailWidth, r.thumbnailHeight)) + 48);
+  tile::pageControlRects(w, h, mark, out);
+}
+
+namespace {
+QRect qrect(const TileRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+}  // namespace
+
+int CFdrDocCtrl::CreatePageControls() {
+  if (!window_ || !IsInView()) return 0;
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return 0;
+  if (r->pageCount >= 2) {
+    TileRect rects[3];
+    pageControlRects(*r, rects);
+    pageNo_.SetNumberOfPages(r->pageCount);
+    pageNo_.SetCurrentPage(r->currentPage);
+    pageDown_.SetNotifyMessage(UM_PAGE_DOWN);
+    pageNo_.SetNotifyMessage(UM_PAGE_CHANGE);
+    pageUp_.SetNotifyMessage(UM_PAGE_UP);
+    const int base = int(document_);
+    CPageTurnControl* controls[3] = {&pageDown_, &pageNo_, &pageUp_};
+    const int ids[3] = {base + 50000, base + 40000, base + 60000};
+    for (int i = 0; i < 3; ++i) {
+      if (controls[i]->window()) continue;
+      if (controls[i]->Create(qrect(rects[i]), window_, ids[i])) controls[i]->window()->show();
+    }
+    pageNo_.SetNumberOfPages(r->pageCount);
+    pageNo_.SetCurrentPage(r->currentPage);
+  }
+  UnlockDocumentInformation(r, false);
+  return 1;
+}
+
+int CFdrDocCtrl::MovePageControls() {
+  if (!window_ || !IsInView()) return 0;
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return 0;
+  TileRect rects[3];
+  pageControlRects(*r, rects);
+  CPageTurnControl* controls[3] = {&pageDown_, &pageNo_, &pageUp_};
+  for (int i = 0; i < 3; ++i) {
+    if (QWidget* w = controls[i]->window()) {
+      w->setGeometry(qrect(rects[i]));
+      w->show();
+    }
+  }
+  UnlockDocumentInformation(r, false);
+  return 1;
+}
+
+void CFdrDocCtrl::enablePageControls(bool enable) {
+  for (CPageTurnControl* c : {static_cast<CPageTurnControl*>(&pageDown_), static_cast<CPageTurnControl*>(&pageNo_),
+                              static_cast<CPageTurnControl*>(&pageUp_)})
+    if (QWidget* w = c->window()) w->setEnabled(enable);
+}
+
+int CFdrDocCtrl::RemovePageControls() {
+  pageNo_.DestroyWindow();
+  pageDown_.DestroyWindow();
+  pageUp_.DestroyWindow();
+  return 1;
+}
+
+// --- the end of an in-place rename --------------------------------------------------
+
+void CFdrDocCtrl::endRename(bool renamed) {
+  (void)renamed;
+  if (QWidget* edit = renameEdit_) {
+    renameEdit_ = nullptr;
+    edit->hide();
+    edit->deleteLater();
+  }
+  if (window_ && !IsInView() && !property_) DestroyWindow();
+  if (window_) window_->unsetCursor();
+  theApp().CreateAcceleratorTable();
+  SetInputFocus();
+  repaint();
+}
+
+int CFdrDocCtrl::OnCommand(uint32_t wParam, intptr_t) {
+  const uint32_t id = wParam & 0xFFFF, code = wParam >> 16;
+  if (id != uint32_t(kRenameEditId) || (code != CRenameEdit::kAccept && code != CRenameEdit::kCancel)) return 0;
+  auto* edit = static_cast<CRenameEdit*>(renameEdit_);
+  if (!edit) return 1;  // the edit already ended (its focus went with it)
+  if (code == CRenameEdit::kAccept) {
+    bool renamed = false;
+    if (DocumentInformation* r = LockDocumentInformation(true)) {
+      if (r->status != 0) {
+        const std::string name = edit->text().left(256).toStdString();
+        const std::string old(r->name, strnlen(r->name, sizeof r->name));
+        if (name == old) {
+          renamed = true;
+        } else if (theApp().CheckFolderDocumentName(name, folder_, document_)) {
+          // The undo record: folder, document and the old name.
+          if (auto* p = static_cast<uint8_t*>(iiGlobalAlloc(8 + old.size() + 1))) {
+            std::memcpy(p, &folder_, 4);
+            std::memcpy(p + 4, &document_, 4);
+            std::memcpy(p + 8, old.c_str(), old.size() + 1);
+            renamed = true;
+            if (SetDocumentName(name, false)) {
+              theApp().CancelUndo();
+              UndoInformation& u = theApp().undo();
+              u.valid = true;
+              u.kind = 1;
+              u.operation = 0;  // rename
+              u.data = p;
+            } else {
+              iiGlobalFree(p);
+            }
+          }
+        }
+        if (!renamed) {
+          std::vector<std::string> texts;
+          CPaperdeskView view;
+          view.GetSpecifiedNameExistMessageTexts(texts);
+          renameMessage_ = true;
+          plat::ui::messageBox(window_, texts[0] + " " + old + texts[1], theApp().settings().caption,
+                               plat::ui::mb::Ok | plat::ui::mb::IconError);
+          renameMessage_ = false;
+          if (renameEdit_) {
+            edit->selectAll();
+            edit->setFocus();
+          }
+        }
+      }
+      UnlockDocumentInformation(r, renamed);
+    }
+    if (renamed) endRename(true);
+  } else if (!renameMessage_) {
+    endRename(false);
+  }
+  if (kind_ == SharedFolder) DeleteDocumentOpenInformation();
+  return 1;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,259 @@
+// Opening documents in the viewer: real viewer processes (a stand-in that
+// logs its arguments, rewrites a page through the image file library,
+// waits or crashes), the wait threads and their end applied to the live
+// tile or, once the folder closed, to a temporary one; the missing-page
+// question; a second process as another user holding the open record.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_frame.h>
+#include <testkit/tools.h>
+
+#include <QTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "area_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using paperdesk::CFdrDocCtrl;
+namespace ui = plat::ui;
+
+constexpr const char* kNotOpened = "The document was not able to be opened.";
+
+class Viewer : public pdtest::AreaTest {
+ protected:
+  void SetUp() override {
+    AreaTest::SetUp();
+    work_ = at("work folder");
+    std::filesystem::create_directories(work_);
+    release_ = at("release");
+    setViewer(VIEWER);
+    ::setenv("NORVALENT_TEST_VIEWER_LOG", at("viewer.log").c_str(), 1);
+    ::setenv("NORVALENT_TEST_VIEWER_PROGRAM", programFolder().c_str(), 1);
+    ::setenv("NORVALENT_TEST_VIEWER_RELEASE", release_.c_str(), 1);
+    mode("rewrite");
+  }
+  void TearDown() override {
+    release();
+    for (const char* v : {"NORVALENT_TEST_VIEWER_LOG", "NORVALENT_TEST_VIEWER_PROGRAM", "NORVALENT_TEST_VIEWER_RELEASE",
+                          "NORVALENT_TEST_VIEWER_MODE", "NORVALENT_TEST_VIEWER_DOCUMENT"})
+      ::unsetenv(v);
+    AreaTest::TearDown();
+  }
+  // The "Viewer" and "Viewer work folder" values as start-up read them.
+  void setViewer(const std::string& path) {
+    app().viewer().command = path;
+    app().viewer().workFolder = work_;
+    app().viewer().workFolderGiven = true;
+  }
+  void mode(const std::string& m, paperdesk::DocumentNo document = 0) {
+    ::setenv("NORVALENT_TEST_VIEWER_MODE", m.c_str(), 1);
+    ::setenv("NORVALENT_TEST_VIEWER_DOCUMENT", std::to_string(document).c_str(), 1);
+  }
+  void release() { testkit::writeFile(release_, "go"); }
+  // Until every viewer waited for has ended and been applied (a minute at most).
+  void ended() { QTRY_VERIFY_WITH_TIMEOUT(view().CloseOfFolderDocumentViewer() == 0, 60000); }
+  // The viewer's arguments and, last, its working folder.
+  std::vector<std::string> viewerLog() {
+    std::vector<std::string> lines;
+    std::istringstream in(testkit::readFile(at("viewer.log")));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  std::string imagePath(CFdrDocCtrl& t) {
+    std::string path;
+    t.GetDocumentFileName(path, true, true);
+    return path;
+  }
+  void doubleClick(CFdrDocCtrl& t) {
+    ui::script::PointerDriver d;
+    d.pointerDoubleClick(*t.window(), t.window()->rect().center());
+  }
+  uint32_t pageWidth(CFdrDocCtrl& t, uint32_t page) {
+    std::vector<uint8_t> info(paperdesk::imageInformationBytes(0));
+    II_PGIMGINFO head{};
+    return t.GetDocumentInformation(info.data(), page, &head) ? head.dwNumHPxl : 0;
+  }
+  std::pair<uint32_t, uint32_t> thumbnailSize(CFdrDocCtrl& t) {
+    paperdesk::DocumentInformation* r = t.LockDocumentInformation(false);
+    if (!r) return {};
+    const std::pair<uint32_t, uint32_t> size{r->thumbnailWidth, r->thumbnailHeight};
+    t.UnlockDocumentInformation(r, false);
+    return size;
+  }
+
+  std::string work_, release_;
+};
+
+TEST_F(Viewer, ADoubleClickStartsItWithThePathAsOneArgumentAndItsEndRereadsTheTile) {
+  openFolder(kFolder, at("my \"docs\" 1"), paperdesk::DesktopFolder);  // spaces and quotes
+  CFdrDocCtrl& t = addDocument(4, "Report", 2);
+  mode("hold-rewrite", 4);
+  ASSERT_LT(thumbnailSize(t).first, 120u);  // portrait pages
+  doubleClick(t);
+  ASSERT_TRUE(t.openStatus);
+  EXPECT_EQ(view().CloseOfFolderDocumentViewer(), 1);
+  EXPECT_EQ(t.GetSelectedNumber(false), 0u);
+  EXPECT_FALSE(t.pageNumberControl().window()->isEnabled());
+  // Open: input is ignored and it is not opened twice.
+  doubleClick(t);
+  EXPECT_EQ(t.DocumentOpenByViewer(), 0);
+  EXPECT_EQ(view().CloseOfFolderDocumentViewer(), 1);
+  {  // the main window may not close meanwhile
+    ui::script::Script s;
+    s.messageBox(ui::id::Ok, "Some documents are still being opened.\n\nExit it after you close a document.");
+    EXPECT_EQ(app().MayCloseMainWindow(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  release();
+  ASSERT_NO_FATAL_FAILURE(ended());
+  QTRY_VERIFY_WITH_TIMEOUT(!t.openStatus, 10000);
+  EXPECT_EQ(app().MayCloseMainWindow(), 1);
+  EXPECT_EQ(viewerLog(), (std::vector<std::string>{imagePath(t), work_}));
+  // The viewer's page 1 is landscape now: the tile took the new page, and
+  // the thumbnail box that holds both pages grew to the full width.
+  EXPECT_EQ(pageWidth(t, 1), 240u);
+  EXPECT_EQ(thumbnailSize(t), std::make_pair(120u, 120u));
+  ASSERT_NE(t.thumbnailCache(), nullptr);
+  EXPECT_GT(t.thumbnailCache()->dwNumHPxl, t.thumbnailCache()->dwNumVPxl);
+  EXPECT_NE(t.GetSelectedNumber(false), 0u);  // the end selects the tile
+  EXPECT_TRUE(t.pageNumberControl().window()->isEnabled());
+}
+
+TEST_F(Viewer, BadViewersWarnAndLeaveTheTileClosed) {
+  CFdrDocCtrl& t = addDocument(4, "Report", 1);
+  const std::string text = at("viewer.txt");
+  testkit::writeFile(text, "not a program");
+  for (const std::string& bad : {at("no such viewer"), text}) {
+    setViewer(bad);
+    ui::script::Script s;
+    s.messageBox(ui::id::Ok, kNotOpened);
+    EXPECT_EQ(t.DocumentOpenByViewer(), 0) << bad;
+    EXPECT_EQ(s.unanswered(), 0u) << bad;
+    EXPECT_FALSE(t.openStatus) << bad;
+    EXPECT_EQ(view().CloseOfFolderDocumentViewer(), 0) << bad;
+  }
+  // A viewer that crashes: its end is applied, with the warning.
+  setViewer(VIEWER);
+  mode("crash");
+  ui::script::Script s;
+  s.messageBox(ui::id::Ok, kNotOpened);
+  ASSERT_EQ(t.DocumentOpenByViewer(), 1);
+  ASSERT_NO_FATAL_FAILURE(ended());
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_FALSE(t.openStatus);
+  EXPECT_EQ(t.GetNumberOfPages(), 1u);
+}
+
+TEST_F(Viewer, AMissingPageAsksAndYesDeletesOnlyThatPage) {
+  CFdrDocCtrl& t = addDocument(4, "Report", 5);
+  std::string page3;
+  t.GetPageFileName(page3, 3);
+  ASSERT_TRUE(std::filesystem::remove(page3));
+  mode("hold");
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::No, "There is a page not found in the document.");
+    s.messageBox(ui::id::Ok, kNotOpened);
+    EXPECT_EQ(t.DocumentOpenByViewer(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(t.GetNumberOfPages(), 5u);
+  EXPECT_EQ(view().CloseOfFolderDocumentViewer(), 0);
+  ui::script::Script s;
+  s.messageBox(ui::id::Yes, "The page not found is deleted when a document is opened.");
+  ASSERT_EQ(t.DocumentOpenByViewer(), 1);
+  EXPECT_EQ(t.GetNumberOfPages(), 4u);
+  release();
+  ASSERT_NO_FATAL_FAILURE(ended());
+  EXPECT_EQ(t.GetNumberOfPages(), 4u);
+}
+
+TEST_F(Viewer, TheEndOfAViewerWhoseFolderClosedReachesATemporaryTile) {
+  openFolder(0x1000a, at("share"), paperdesk::SharedFolder);
+  CFdrDocCtrl& t = addDocument(4, "Report", 2);
+  mode("hold");
+  ASSERT_EQ(t.DocumentOpenByViewer(), 1);
+  ASSERT_EQ(t.IsOwnDocumentOpenInformation(), 1);  // the record other users see
+  // The folder closes while the viewer runs.
+  view().folderOpen = false;
+  view().tiles.clear();
+  release();
+  ASSERT_NO_FATAL_FAILURE(ended());
+  CFdrDocCtrl fresh;
+  fresh.SetFolder(0x1000a, at("share"), paperdesk::SharedFolder, true);
+  ASSERT_EQ(fresh.SetDocumentNo(4), 1);
+  EXPECT_EQ(fresh.ExistDocumentOpenInformation(), 0);  // the end removed it
+  EXPECT_FALSE(fresh.openStatus);
+}
+
+TEST_F(Viewer, AFolderOpenedAgainMarksItsRunningViewersTilesOpen) {
+  openFolder(0x1000a, at("share"), paperdesk::SharedFolder);
+  CFdrDocCtrl& t = addDocument(4, "Report", 2);
+  mode("hold");
+  ASSERT_EQ(t.DocumentOpenByViewer(), 1);
+  view().folderOpen = false;  // closed
+  view().tiles.clear();
+  view().folderOpen = true;  // and opened again: a new tile
+  auto fresh = std::make_unique<CFdrDocCtrl>();
+  fresh->SetFolder(0x1000a, at("share"), paperdesk::SharedFolder, true);
+  ASSERT_EQ(fresh->SetDocumentNo(4), 1);
+  ASSERT_EQ(fresh->Create(areaWidget(), false), 1);
+  view().tiles.push_back(std::move(fresh));
+  CFdrDocCtrl& reopened = *view().tiles.back();
+  EXPECT_FALSE(reopened.openStatus);
+  EXPECT_EQ(view().MarkOpenViewerDocuments(), 1);
+  EXPECT_TRUE(reopened.openStatus);  // its own record found
+  release();
+  ASSERT_NO_FATAL_FAILURE(ended());
+  EXPECT_FALSE(reopened.openStatus);
+  EXPECT_EQ(reopened.ExistDocumentOpenInformation(), 0);
+}
+
+TEST_F(Viewer, InASharedFolderAnotherUsersRecordAsksForReadOnly) {
+  const std::string share = at("share");
+  openFolder(0x1000a, share, paperdesk::SharedFolder);
+  CFdrDocCtrl& t = addDocument(6, "Shared", 1);
+  paperdesk::ViewerSettings& v = app().viewer();
+  v.readOnlyCommand = VIEWER;
+  v.readOnlySwitch = "-r";
+  v.readOnlyWorkFolder = work_;
+  v.readOnlyWorkFolderGiven = true;
+  testkit::ToolProcess a;
+  ASSERT_TRUE(a.start({"env", "NORVALENT_COMPUTER_NAME=DESK-A", "NORVALENT_USER_NAME=alice", PEER, programFolder(),
+                       share, "open", "6"}));
+  ASSERT_EQ(a.readLine(60s), std::optional<std::string>("open"));
+  // A rename is refused, naming the other user.
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Ok, "Computer Name : DESK-A\nUser Name : alice");
+    EXPECT_EQ(t.RenameDocument(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  // The open asks the read-only question; Yes starts the read-only viewer.
+  mode("hold");
+  release();
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Yes, "alice");
+    EXPECT_EQ(t.DocumentOpenByViewer(), 0);  // no wait follows a read-only start
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_FALSE(t.openStatus);
+  QTRY_COMPARE_WITH_TIMEOUT(viewerLog().size(), size_t(3), 60000);
+  EXPECT_EQ(viewerLog(), (std::vector<std::string>{"-r", imagePath(t), work_}));
+  std::string computer, user;
+  ASSERT_EQ(t.GetDocumentOpenUser(computer, user), 1);  // A's record stays
+  EXPECT_EQ(computer, "DESK-A");
+  EXPECT_EQ(user, "alice");
+  a.closeInput();
+  EXPECT_EQ(a.wait(60s), 0);
+}
+
+}  // namespace
