@@ -1,26 +1,19 @@
 // Menus, accelerators, text lookups and message boxes from the cfg file.
 #include "cfg_texts.h"
 
+#include <plat/text.h>
 #include <plat/ui/message_box.h>
 #include <zelcmn/menu_list.h>
 #include <zelcmn/settings.h>
 
 #include <QAction>
 #include <QMenu>
-#include <cctype>
 #include <utility>
 #include <vector>
 
 namespace zelmain {
 
 namespace cfg_texts {
-
-bool sameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 struct KeyCommand {
   const char* key;
@@ -73,15 +66,6 @@ constexpr KeyCommand kCommands[] = {
     {"EnvironmentProperty", 32945},
 };
 
-// The menu list sections by slot (the sub-menus are 1 to 24 and 30).
-constexpr const char* kMenuSections[kMenuSlots] = {
-    "Menu", "MenuFile", "MenuSaveAs", "MenuSend", "MenuTrash", "MenuEdit", "MenuPage", "MenuAutoPageTurner",
-    "MenuMovePage", "MenuAddPage", "MenuInsertPage", "MenuSwitchPage", "MenuRotationPage", "MenuCorrectPage",
-    "MenuAddPageFromTwain", "MenuInsertPageFromTwain", "MenuSwitchPageFromTwain", "MenuAnnotation",
-    "MenuAnnotationOrder", "MenuBookmark", "MenuView", "MenuWindow", "MenuPageList", "MenuRulerUnit", "MenuHelp",
-    "MenuThumbnailListPopup", "MenuBookmarkListPopup", "MenuDragPopup", "MenuAnnotationPopup", "MenuBookmarkPopup",
-    "MenuAnnotationSubPopup", "MenuPluginPopup",
-};
 
 constexpr const char* kDialogSectionNames[kDialogSections] = {
     "DialogVersion", "DialogTrash", "DialogSelectPage", "DialogAutoPager", "DialogAutoSlant",
@@ -94,7 +78,7 @@ constexpr const char* kDialogSectionNames[kDialogSections] = {
 // The sub-menu slot a key names, -1 for none.
 int subMenuSlot(std::string_view key) {
   for (int n = 1; n < kMenuSlots; ++n)
-    if ((n <= 24 || n == 30) && sameKey(key, kMenuSections[n])) return n;
+    if ((n <= 24 || n == 30) && plat::text::iequals(key, kZelMenuSections[n])) return n;
   return -1;
 }
 
@@ -136,7 +120,7 @@ using namespace cfg_texts;
 
 int CommandOfCfgKey(std::string_view key) {
   for (const KeyCommand& c : kCommands)
-    if (sameKey(key, c.key)) return c.id;
+    if (plat::text::iequals(key, c.key)) return c.id;
   return 0;
 }
 

@@ -1,18 +1,12 @@
 // The viewer command line: tokens split at blanks outside double quotes
 // (the quotes dropped), then switches, glued values, pending values and
 // document paths.  Tokens have no length limit, so no value is ever cut.
+#include <plat/text.h>
 #include <zelmain/app.h>
 
 #include <cctype>
 
 namespace command_line {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -83,7 +77,7 @@ void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
     } kModes[] = {{"/S", kRunScan}, {"/Os", kRunScan}, {"/Oe", kRunEdit},
                   {"/Ov", kRunView}, {"/Oc", kRunCheck}, {"/R", kRunReadOnly}};
     for (const auto& m : kModes)
-      if (equalNoCase(token, m.name)) {
+      if (plat::text::iequals(token, m.name)) {
         cmd_.runMode = m.mode;
         pending = Pending::None;
         return;
@@ -104,7 +98,7 @@ void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
       return;
     }
     const std::string_view ext = extensionOf(token);
-    cmd_.documentKind = equalNoCase(ext, "mvpf") ? kDocMvpf : equalNoCase(ext, "vpf") ? kDocVpf : kDocPlain;
+    cmd_.documentKind = plat::text::iequals(ext, "mvpf") ? kDocMvpf : plat::text::iequals(ext, "vpf") ? kDocVpf : kDocPlain;
     if (!token.empty()) {
       cmd_.document = std::move(token);
       cmd_.documentGiven = 1;
