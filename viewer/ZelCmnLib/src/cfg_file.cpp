@@ -64,14 +64,6 @@ constexpr const char* kFontKeys[ZEL_FONT_SLOTS] = {
     "PageNoAnnotationFont",   "DateAnnotationFont",     "ScaleFont",
 };
 
-constexpr const char* kMenuSections[ZEL_MENU_SLOTS] = {
-    "Menu", "MenuFile", "MenuSaveAs", "MenuSend", "MenuTrash", "MenuEdit", "MenuPage", "MenuAutoPageTurner",
-    "MenuMovePage", "MenuAddPage", "MenuInsertPage", "MenuSwitchPage", "MenuRotationPage", "MenuCorrectPage",
-    "MenuAddPageFromTwain", "MenuInsertPageFromTwain", "MenuSwitchPageFromTwain", "MenuAnnotation",
-    "MenuAnnotationOrder", "MenuBookmark", "MenuView", "MenuWindow", "MenuPageList", "MenuRulerUnit", "MenuHelp",
-    "MenuThumbnailListPopup", "MenuBookmarkListPopup", "MenuDragPopup", "MenuAnnotationPopup", "MenuBookmarkPopup",
-    "MenuAnnotationSubPopup", "MenuPluginPopup",
-};
 
 // The eight text lists after the menus, with their slots.
 struct TextList {
@@ -239,7 +231,7 @@ NV_ENTRY int32_t ZelCfgGetCfgInfo(ZelCfgInfo* out, const char* cfgPath, int32_t 
     if (!zel::cfg::readText(path, text)) return ZEL_CFG_NOT_OPENED;
     std::string_view whole(text.data(), text.size());
     for (int i = 0; i < ZEL_MENU_SLOTS; ++i) {
-      r = zel::cfg::listFromText(&out->Menus[i], whole, zel::cfg::kMenuSections[i], readOnly != 0);
+      r = zel::cfg::listFromText(&out->Menus[i], whole, kZelMenuSections[i], readOnly != 0);
       if (r == ZEL_MENU_NO_MEMORY) break;
     }
     for (const zel::cfg::TextList& t : zel::cfg::kTextLists) {

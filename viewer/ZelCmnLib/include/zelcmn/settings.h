@@ -62,6 +62,16 @@ enum ZelMenuSlot {
   ZEL_MENU_SLOTS
 };
 
+// The cfg section of each menu slot.
+inline constexpr const char* kZelMenuSections[ZEL_MENU_SLOTS] = {
+    "Menu", "MenuFile", "MenuSaveAs", "MenuSend", "MenuTrash", "MenuEdit", "MenuPage", "MenuAutoPageTurner",
+    "MenuMovePage", "MenuAddPage", "MenuInsertPage", "MenuSwitchPage", "MenuRotationPage", "MenuCorrectPage",
+    "MenuAddPageFromTwain", "MenuInsertPageFromTwain", "MenuSwitchPageFromTwain", "MenuAnnotation",
+    "MenuAnnotationOrder", "MenuBookmark", "MenuView", "MenuWindow", "MenuPageList", "MenuRulerUnit", "MenuHelp",
+    "MenuThumbnailListPopup", "MenuBookmarkListPopup", "MenuDragPopup", "MenuAnnotationPopup", "MenuBookmarkPopup",
+    "MenuAnnotationSubPopup", "MenuPluginPopup",
+};
+
 // The nine fonts of [DefaultFont], in the order of their slots.
 enum ZelFontSlot {
   ZEL_FONT_TAB_CAPTION, ZEL_FONT_THUMBNAIL, ZEL_FONT_RULER, ZEL_FONT_BOOKMARK, ZEL_FONT_TEXT_ANNOTATION,
