@@ -150,7 +150,7 @@ class BmTree : public ::testing::Test {
     t1 = bks.add(s2, "Topic 1.2.1");
     ch2 = bks.add(nullptr, "Chapter 2");
     ch3 = bks.add(nullptr, "Chapter 3");
-    u1 = bks.add(ch3, "Part 3.1");
+    u1 = bks.add(ch3, "Section 3.1");
     const RECT r{0, 0, 300, 400};
     made = ZelBmTreeCreateWnd(host.handle(), &r, 0);
     ASSERT_NE(made, nullptr);
@@ -244,10 +244,10 @@ TEST_F(BmTree, OwnerOperations) {
   EXPECT_EQ(send(zelmsg::BookmarkOperation, zelbmtree::Retitle, ch2), 0);
   EXPECT_EQ(node(ch2)->text(0).toStdString(), "Second chapter");
   // Insert under a parent never expanded: no node until the parent opens, then in its place.
-  Bk* u0 = bks.add(ch3, "Part 3.0", 0);
+  Bk* u0 = bks.add(ch3, "Section 3.0", 0);
   EXPECT_EQ(send(zelmsg::BookmarkOperation, zelbmtree::Insert, u0), 0);
   EXPECT_TRUE(node(ch3)->isExpanded());
-  EXPECT_EQ(texts(node(ch3)), std::vector<std::string>({"Part 3.0", "Part 3.1"}));
+  EXPECT_EQ(texts(node(ch3)), std::vector<std::string>({"Section 3.0", "Section 3.1"}));
   // Insert under an opened parent: a node after the previous item's.
   node(ch1)->setExpanded(true);
   Bk* s15 = bks.add(ch1, "Section 1.5", 1);
