@@ -81,6 +81,10 @@ struct Client::State {
     abandoned.erase(it);
     return true;
   }
+  // A server whose conversation ended owes no late answers any more.
+  void forgetLateAnswers(HWND server) {
+    std::erase_if(abandoned, [&](const auto& a) { return a.first == server; });
+  }
 
   HCONV convOf(HWND server) const {
     for (const auto& [id, c] : convs) {
@@ -151,7 +155,7 @@ struct Client::State {
     for (auto& [id, c] : convs) {
       if (c.server != server || !c.alive) continue;
       c.alive = false;
-      std::erase_if(abandoned, [&](const auto& a) { return a.first == server; });
+      forgetLateAnswers(server);
       postTerminate(server, self);
       if (callback) callback(XTYP_DISCONNECT, 0, id, 0, 0);
     }
@@ -267,6 +271,7 @@ bool Client::disconnect(HCONV conv) {
     state_->waitFor([&] { return !state_->convs[conv].alive; }, server, 1000, died);
   }
   state_->convs.erase(conv);
+  state_->forgetLateAnswers(server);
   return true;
 }
 
@@ -356,7 +361,7 @@ HDDEDATA Client::clientTransaction(std::span<const uint8_t> data, HCONV conv, HS
     // A posted block is the server's, which may still take it late; one
     // whose server ended is nobody's.
     if (block && gone) globalFree(block);
-    if (gone) std::erase_if(s.abandoned, [&](const auto& a) { return a.first == server; });
+    if (gone) s.forgetLateAnswers(server);
     else if (base != XTYP_EXECUTE) s.abandoned.emplace_back(server, item);
     s.lastError = gone ? DMLERR_SERVER_DIED : timeoutError(base);
     return 0;
