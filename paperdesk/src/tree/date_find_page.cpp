@@ -161,6 +161,7 @@ void CDateFindPg::onInitDialog() {
     auto* p = new QDateTimeEdit;
     p->setCalendarPopup(true);
     addPlacedItem(id, p, {x, top, s.field, ch})->setFont(qtFont(guiFont()));
+    p->show();
   };
   label(IdFromBefore, t.from1, s.from1, rowTop(0));
   add({Ctl::EditText, IdFrom, "", {}, TabStop}, {x, rowTop(0), s.field, ch});

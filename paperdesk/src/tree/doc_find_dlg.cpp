@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -177,6 +178,7 @@ int CDocFindDlg::CreateSheet() {
     return 0;
   }
   tabControl()->setFont(font());
+  plat::ui::setControlId(tabControl()->tabBar(), IdTabs);
   QSize sizes[3];
   for (int i = 0; i < 3; ++i) {
     pages[i]->CalcPageSize(sizes[i], gui);

@@ -54,6 +54,7 @@ class CDocFindDlg : public plat::ui::PropertySheet, public plat::ui::DialogForm 
   enum {
     IdResultList = 10010, IdFind = 10040, IdAbort = 10041, IdExit = 10042, IdNewConditions = 10043,
     IdIconView = 10044, IdOpen = 10045, IdStatus = 10047,
+    IdTabs = 0x3020,  // the tab control's bar
   };
   // Commands of accelerator table 170.
   enum { CmdEnter = 1, CmdEscape = 8 };

@@ -27,7 +27,10 @@ int CFindPage::GetCharCell(CharCell& out) const {
 void CFindPage::measureCell() { cell_ = TextMeasure(guiFont()).cell(); }
 
 QWidget* CFindPage::add(const plat::ui::DialogItem& item, const QRect& pixels) {
-  return addItemAt(*this, item, pixels, qtFont(guiFont()));
+  QWidget* w = addItemAt(*this, item, pixels, qtFont(guiFont()));
+  // The controls are made as the page first shows, after its children were shown.
+  if (w && !(item.style & plat::ui::ws::Hidden)) w->show();
+  return w;
 }
 
 void CFindPage::attachMnemonic(CMnemonicButton& button, int id) {
