@@ -141,9 +141,11 @@ class FindTest : public TreeTest {
 
   // The settings with `majorVer`, and the frame; its answer to the sheet's
   // destruction deletes the sheet, as the main frame does.
-  void start(int majorVer = 2) {
+  // `beforeFrame` writes what the tree reads when the frame makes it.
+  void start(int majorVer = 2, const std::function<void()>& beforeFrame = {}) {
     if (majorVer != 2) replaceLine("MajorVer=2", "MajorVer=" + std::to_string(majorVer));
     load();
+    if (beforeFrame) beforeFrame();
     // The frame starts the image file library the documents are written with.
     frame().onMessage(paperdesk::UM_FINDDLG_DESTROYED, [this](uint64_t, int64_t) -> int64_t {
       ++destroyedMessages;
@@ -182,6 +184,26 @@ class FindTest : public TreeTest {
     EXPECT_EQ(tile.CreateNewDocument(info, 0, nullptr), 1) << name;
     paperdesk::FreeOfImageInformation(&info);
     store.ResetDocumentHandlingInformation(f, &mine);
+    return d;
+  }
+
+  // A document of attached files only: no pages, the file `path` attached.
+  DocumentNo attachedOnly(FolderNo f, const std::string& name, const std::string& path) {
+    paperdesk::CPaperdeskView store;
+    paperdesk::FolderFacts facts;
+    EXPECT_TRUE(store.folderFacts(f, facts));
+    const DocumentNo d = store.GetNewDocumentNo(f);
+    paperdesk::CFdrDocCtrl tile;
+    tile.SetFolder(f, facts.path, facts.kind, true);
+    tile.SetDocumentNo(d);
+    auto* list = static_cast<paperdesk::OriginalDataInformation*>(iiGlobalAlloc(paperdesk::originalDataBytes(1)));
+    list->documentNo = d;
+    list->count = 1;
+    std::strncpy(list->entries()[0].name, path.c_str(), sizeof list->entries()[0].name - 1);
+    uint8_t* info = imageInformation(name, {});
+    EXPECT_EQ(tile.CreateNewDocument(info, 1, list), 1) << name;
+    paperdesk::FreeOfImageInformation(&info);
+    iiGlobalFree(list);
     return d;
   }
 

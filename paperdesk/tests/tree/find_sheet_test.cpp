@@ -21,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "find_dates.h"
 #include "find_fixture.h"
@@ -218,7 +220,7 @@ TEST_F(FindSheet, ShowSelectsTheFolderAndOnlyTheFoundDocumentAndOpenStartsTheVie
   list().doubleClickItem(0);
   EXPECT_EQ(area().opened, 1);
   EXPECT_EQ(app().GetCurrentFolderNo(), f.bills);
-  ASSERT_TRUE(testkit::waitUntil([&] { return std::filesystem::exists(log); }));
+  ASSERT_TRUE(testkit::waitUntil([&] { return testkit::readFile(log).find('\n') != std::string::npos; }));
   std::string path;
   area().store.FindTile(wanted)->GetDocumentFileName(path, true, true);
   EXPECT_EQ(testkit::readFile(log).substr(0, path.size()), path);
@@ -418,6 +420,364 @@ TEST_F(FindSheet, FromMajorVer2ThePagesConditionsCombine) {
   list().clickItem(1);
   driver().click(CDocFindDlg::IdIconView);
   EXPECT_EQ(area().centred, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FindConditions, DatesAreTypedInTheOrderOfTheDateFormat) {
+  struct Row {
+    const char* text;
+    const char* format;
+    bool valid;
+    DocumentDate date;
+  };
+  const Row rows[] = {
+      {"1/2/2026", "M/D/Y", true, {2026, 1, 2, 0, 0, 0, 0}},
+      {"12/14/2026", "M/D/Y", true, {2026, 12, 14, 0, 0, 0, 0}},
+      {"2026/12/14", "Y/M/D", true, {2026, 12, 14, 0, 0, 0, 0}},
+      {"14/12/2026", "D/M/Y", true, {2026, 12, 14, 0, 0, 0, 0}},
+      {"12/14/2026", "Y/M/D", false, {}},  // year 12
+      {"01/02/26", "M/D/Y", false, {}},    // year 26
+      {"12-14-2026", "M/D/Y", false, {}},
+      {"12/14/2026x", "M/D/Y", false, {}},
+      {"2/30/2026", "M/D/Y", false, {}},
+      {"2/29/2024", "M/D/Y", true, {2024, 2, 29, 0, 0, 0, 0}},
+      {"2/29/2025", "M/D/Y", false, {}},
+      {"13/1/2026", "M/D/Y", false, {}},
+      {"1/2/10000", "M/D/Y", false, {}},
+      {"1/2", "M/D/Y", false, {}},
+      {"", "M/D/Y", false, {}},
+      {"1/2/2026", "M-D-Y", true, {2026, 1, 2, 0, 0, 0, 0}},  // a setting without '/' reads as M/D/Y
+  };
+  for (const Row& r : rows) {
+    DocumentDate d{};
+    EXPECT_EQ(CDateFindPg::ParseDateText(r.text, r.format, d) != 0, r.valid) << r.text << " " << r.format;
+    if (r.valid) {
+      EXPECT_EQ(std::make_tuple(d.year, d.month, d.day), std::make_tuple(r.date.year, r.date.month, r.date.day)) << r.text;
+    }
+  }
+  const DocumentDate day{2026, 12, 14, 0, 0, 0, 0};
+  EXPECT_EQ(paperdesk::find::dateText(day, "M/D/Y"), "12/14/2026");
+  EXPECT_EQ(paperdesk::find::dateText({2026, 1, 2, 0, 0, 0, 0}, "Y/M/D"), "2026/01/02");
+  EXPECT_EQ(paperdesk::find::pickerPicture("M/D/Y"), "MM'/'dd'/'yyyy");
+  EXPECT_EQ(paperdesk::find::pickerPicture("Y/M/D"), "yyyy'/'MM'/'dd");
+}
+
+TEST(FindConditions, PastMonthsAndDaysCountBackFromToday) {
+  namespace f = paperdesk::find;
+  struct Row {
+    DocumentDate today;
+    bool months;
+    int n;
+    DocumentDate from;
+  };
+  const Row rows[] = {
+      {{2026, 3, 31, 0, 0, 0, 0}, true, 1, {2026, 2, 28, 0, 0, 0, 0}},  // the day lowered to February's length
+      {{2026, 3, 31, 0, 0, 0, 0}, true, 12, {2025, 3, 31, 0, 0, 0, 0}},
+      {{2026, 1, 15, 0, 0, 0, 0}, true, 1, {2025, 12, 15, 0, 0, 0, 0}},
+      {{2026, 5, 31, 0, 0, 0, 0}, true, 3, {2026, 2, 28, 0, 0, 0, 0}},
+      {{2024, 4, 30, 0, 0, 0, 0}, true, 2, {2024, 2, 29, 0, 0, 0, 0}},
+      {{2026, 3, 1, 0, 0, 0, 0}, true, 999, {1942, 12, 1, 0, 0, 0, 0}},
+      {{2026, 3, 1, 0, 0, 0, 0}, false, 1, {2026, 2, 28, 0, 0, 0, 0}},
+      {{2024, 3, 1, 0, 0, 0, 0}, false, 1, {2024, 2, 29, 0, 0, 0, 0}},
+      {{2026, 1, 1, 0, 0, 0, 0}, false, 1, {2025, 12, 31, 0, 0, 0, 0}},
+      {{2026, 3, 1, 0, 0, 0, 0}, false, 999, {2023, 6, 6, 0, 0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    const DocumentDate got = r.months ? f::monthsBefore(r.today, r.n) : f::daysBefore(r.today, r.n);
+    EXPECT_EQ(std::make_tuple(got.year, got.month, got.day), std::make_tuple(r.from.year, r.from.month, r.from.day))
+        << r.today.year << "-" << r.today.month << "-" << r.today.day << (r.months ? " months " : " days ") << r.n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+namespace sb = scribetest;
+
+// An annotation list of one area and one item of `kind` holding `text`.
+II_ANNOINFO* note(uint32_t kind, const std::string& text) {
+  II_MEMBLK list = sb::annotation({sb::area(1, 0, 0, 50, 20, {sb::item(kind, {sb::textPart(text)})})});
+  return sb::dataOf<II_ANNOINFO>(list);
+}
+
+TEST_F(FindSheet, BelowMajorVer2OnlyTheActivePageCountsAndThePlaceIsTheOpenFolder) {
+  start(1);
+  const Folders f = makeFolders();
+  document(f.letters, "Plan", {2026, 3, 5, 10, 0, 0, 0});
+  document(f.letters, "Memo", {2026, 3, 20, 10, 0, 0, 0});
+  document(f.letters, "Plan B", {2025, 3, 5, 10, 0, 0, 0});
+  current(f.letters);
+  open();
+  auto d = driver();
+  EXPECT_FALSE(d.visible(CNameFindPg::IdRefer));
+  EXPECT_FALSE(d.visible(CNameFindPg::IdPlace));
+  EXPECT_EQ(d.text(CNameFindPg::IdPlaceFirst), "Desktop\\Letters");
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdFind));
+  typeName("Plan");
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdFind));
+
+  // The Date page: typed dates, today's in both fields at first.
+  tab(1);
+  EXPECT_FALSE(d.visible(CDateFindPg::IdAll));
+  EXPECT_FALSE(d.visible(CDateFindPg::IdFromPicker));
+  EXPECT_EQ(d.text(CDateFindPg::IdFrom), paperdesk::find::dateText(CDateFindPg::today(), "M/D/Y"));
+  EXPECT_EQ(d.checked(CDateFindPg::IdSpecification), 1);
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdFind));
+  d.type(CDateFindPg::IdFrom, "");
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdFind));
+  d.type(CDateFindPg::IdFrom, "3/1/2026");
+  d.type(CDateFindPg::IdTo, "3/31/2026");
+  find();
+  // The name on the Name page does not count.
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Plan", "Memo"}));
+
+  // A date the calendar lacks: the page's message, then the sheet's.
+  d.type(CDateFindPg::IdTo, "2/30/2026");
+  script::Script boxes;
+  boxes.messageBox(plat::ui::id::Ok, "You must specify a valid date or date range.");
+  boxes.messageBox(plat::ui::id::Ok, "Please setup reference conditions");
+  d.click(CDocFindDlg::IdFind);
+  EXPECT_EQ(boxes.unanswered(), 0u);
+  EXPECT_EQ(d.focus(), int(CDateFindPg::IdTo));
+  EXPECT_TRUE(column(0).empty());
+
+  // The Text page's Find follows its field.
+  tab(2);
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdFind));
+  tab(0);
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdFind));
+  typeName("");
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdFind));
+}
+
+TEST_F(FindSheet, TheDatePageCountsPastDaysAndRemembersItsLastChoice) {
+  start();
+  const Folders f = makeFolders();
+  const DocumentDate today = CDateFindPg::today();
+  DocumentDate recent = paperdesk::find::daysBefore(today, 3), old = paperdesk::find::daysBefore(today, 40);
+  recent.hour = old.hour = 12;
+  document(f.letters, "Recent", recent);
+  document(f.letters, "Old", old);
+  document(f.letters, "Today", {today.year, today.month, today.day, 23, 59, 59, 0});
+  current(f.letters);
+  open();
+  auto d = driver();
+  tab(1);
+  // All Documents first: no date condition, the choices disabled.
+  EXPECT_EQ(d.checked(CDateFindPg::IdAll), 1);
+  EXPECT_FALSE(d.enabled(CDateFindPg::IdSpecification));
+  EXPECT_FALSE(d.enabled(CDateFindPg::IdFromPicker));
+  d.click(CDateFindPg::IdPeriod);
+  EXPECT_EQ(d.checked(CDateFindPg::IdSpecification), 1);
+  EXPECT_TRUE(d.enabled(CDateFindPg::IdFromPicker));
+  d.click(CDateFindPg::IdPastDays);
+  EXPECT_FALSE(d.enabled(CDateFindPg::IdFromPicker));
+  EXPECT_TRUE(d.enabled(CDateFindPg::IdDays));
+  EXPECT_EQ(d.text(CDateFindPg::IdDays), "1");
+  // The arrows count; a typed 0 becomes 1.
+  script::ControlDriver(sheet(), CDateFindPg::IdDaysSpin).spin(4);
+  EXPECT_EQ(d.text(CDateFindPg::IdDays), "5");
+  d.type(CDateFindPg::IdDays, "0");
+  EXPECT_EQ(d.text(CDateFindPg::IdDays), "1");
+  d.type(CDateFindPg::IdDays, "5");
+  find();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Recent", "Today"}));
+  // An emptied count disables Find, and the box says what is missing.
+  d.type(CDateFindPg::IdDays, "");
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdFind));
+  // Back and forth: Period brings the last choice back.
+  d.click(CDateFindPg::IdAll);
+  EXPECT_FALSE(d.enabled(CDateFindPg::IdDays));
+  d.click(CDateFindPg::IdPeriod);
+  EXPECT_EQ(d.checked(CDateFindPg::IdPastDays), 1);
+  EXPECT_TRUE(d.enabled(CDateFindPg::IdDays));
+  d.click(CDateFindPg::IdPastMonths);
+  d.type(CDateFindPg::IdMonths, "1");
+  find();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Recent", "Today"}));
+}
+
+TEST_F(FindSheet, FindsASequenceInTextOrTagAnnotationsOfTheDocumentAndItsPages) {
+  start();
+  const Folders f = makeFolders();
+  document(f.letters, "On page 1", {2024, 5, 6, 7, 8, 9, 0}, 2, nullptr, note(II_ITEM_TEXT, "the secret plan"));
+  document(f.letters, "Tagged", {2024, 5, 6, 7, 8, 9, 0}, 1, note(II_ITEM_TAG, "secret"));
+  document(f.letters, "Stamped", {2024, 5, 6, 7, 8, 9, 0}, 1, nullptr, note(II_ITEM_STAMP, "secret"));
+  document(f.letters, "Plain");
+  current(f.letters);
+  open();
+  auto d = driver();
+  tab(2);
+  EXPECT_EQ(d.checked(CTextFindPg::IdInText), 1);
+  d.type(CTextFindPg::IdSequence, "secret");
+  find();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"On page 1"}));
+  d.click(CTextFindPg::IdInTag);
+  find();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Tagged"}));
+  d.click(CTextFindPg::IdInBoth);
+  find();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"On page 1", "Tagged"}));
+  d.type(CTextFindPg::IdSequence, "Secret");
+  find();
+  EXPECT_TRUE(column(0).empty());
+  // An emptied sequence disables Find, also from MajorVer 2.
+  d.type(CTextFindPg::IdSequence, "");
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdFind));
+  d.type(CTextFindPg::IdSequence, "s");
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdFind));
+}
+
+TEST_F(FindSheet, NewConditionsAsksThenBringsThePagesBackAndClearsTheResults) {
+  start();
+  const Folders f = makeFolders();
+  document(f.archive, "Report");
+  current(f.letters);
+  CDocFindDlg& s = open();
+  auto d = driver();
+  EXPECT_EQ(d.text(CNameFindPg::IdPlace), " Desktop\\Letters");
+  script::Script boxes;
+  boxes.dialog("Refer for folder", [](script::DialogDriver& picker) {
+    script::ControlDriver(picker.window(), 1090).clickTreeItem({0, 1});  // Desktop, Archive
+    picker.click(1001);
+  });
+  d.click(CNameFindPg::IdRefer);
+  EXPECT_EQ(d.text(CNameFindPg::IdPlace), " Desktop\\Archive");
+  typeName("Report");
+  d.click(CNameFindPg::IdSubFolders);
+  find();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Report"}));
+
+  boxes.messageBox(plat::ui::id::Cancel, "This will clear your current search.");
+  d.click(CDocFindDlg::IdNewConditions);
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Report"}));
+  EXPECT_EQ(d.text(CNameFindPg::IdName), "Report");
+
+  // The Text page shown once: its reset sets Find too.
+  tab(2);
+  d.type(CTextFindPg::IdSequence, "plan");
+  d.click(CTextFindPg::IdInTag);
+  tab(0);
+  boxes.messageBox(plat::ui::id::Ok, "This will clear your current search.");
+  d.click(CDocFindDlg::IdNewConditions);
+  EXPECT_EQ(boxes.unanswered(), 0u);
+  EXPECT_EQ(d.text(CTextFindPg::IdSequence), "");
+  EXPECT_EQ(d.checked(CTextFindPg::IdInText), 1);
+  EXPECT_TRUE(column(0).empty());
+  EXPECT_EQ(s.findThreadInfo().numberOfResults, 0u);
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(d.text(CNameFindPg::IdName), "");
+  EXPECT_EQ(d.checked(CNameFindPg::IdSubFolders), 0);
+  EXPECT_EQ(d.text(CNameFindPg::IdPlace), " Desktop\\Letters");
+  EXPECT_EQ(s.namePage()->place(), f.letters);
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdFind));
+}
+
+TEST_F(FindSheet, OpenStaysDisabledForADocumentOfAttachedFilesOnly) {
+  start();
+  const Folders f = makeFolders();
+  const testkit::TempFolder files;
+  testkit::writeFile(files.at("minutes.txt"), "minutes");
+  attachedOnly(f.letters, "Minutes", files.at("minutes.txt"));
+  document(f.letters, "Minutes scanned");
+  current(f.letters);
+  open();
+  typeName("Minutes");
+  find();
+  ASSERT_EQ(column(0), (std::vector<std::string>{"Minutes", "Minutes scanned"}));
+  auto d = driver();
+  list().clickItem(0);
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdIconView));
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdOpen));
+  list().clickItem(1);
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdOpen));
+}
+
+// A sheet whose search thread cannot be started.
+class ThreadlessSheet : public CDocFindDlg {
+ public:
+  using CDocFindDlg::CDocFindDlg;
+
+ protected:
+  bool startSearchThread() override { return false; }
+};
+
+TEST_F(FindSheet, AThreadThatCannotStartIsToldAndLeavesTheSheetIdle) {
+  start();
+  const Folders f = makeFolders();
+  current(f.letters);
+  CDocFindDlg& s = open(std::make_unique<ThreadlessSheet>("Find", &frame()));
+  typeName("x");
+  script::Script boxes;
+  boxes.messageBox(plat::ui::id::Ok, "The search could not be started.");
+  driver().click(CDocFindDlg::IdFind);
+  EXPECT_EQ(boxes.unanswered(), 0u);
+  EXPECT_FALSE(s.searching());
+  auto d = driver();
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdFind));
+  EXPECT_TRUE(d.enabled(CDocFindDlg::IdNewConditions));
+  EXPECT_FALSE(d.enabled(CDocFindDlg::IdAbort));
+  EXPECT_EQ(status(), "");
+}
+
+TEST_F(FindSheet, AStartFolderThatDocumentsCannotBeWorkedOnInIsRefused) {
+  start(2, [&] {
+    std::filesystem::create_directories(desk() + "Old");
+    writeRecord(1, 0, 0, "Old", desk() + "Old", 0);  // not usable
+    writeDesktop({1}, 1);
+  });
+  current(1);
+  open();
+  typeName("Report");
+  script::Script boxes;
+  boxes.messageBox(plat::ui::id::Ok, "Please setup reference conditions");
+  driver().click(CDocFindDlg::IdFind);
+  EXPECT_EQ(boxes.unanswered(), 0u);
+  EXPECT_FALSE(sheet()->searching());
+}
+
+TEST_F(FindSheet, TheShippedFileHoldsEveryTextTheSheetAndItsPagesAskFor) {
+  std::set<std::pair<std::string, std::string>> asked;
+  paperdesk::CPaperdeskApp::SetConfigLookupObserver(
+      [&](std::string_view s, std::string_view k) { asked.emplace(std::string(s), std::string(k)); });
+  start();
+  open();
+  for (int i = 0; i < 3; ++i) tab(i);
+  paperdesk::CPaperdeskApp::SetConfigLookupObserver({});
+  size_t own = 0;
+  for (const auto& [section, key] : asked) {
+    if (section != "Find Dialog") continue;
+    ++own;
+    std::string value;
+    paperdesk::CPaperdeskApp::GetConfigString(section, key, "\x01", value, shippedConfig());
+    EXPECT_NE(value, "\x01") << key;
+  }
+  EXPECT_EQ(own, 49u);
+}
+
+TEST(FindConditions, FoundDocumentsCompareByTheKeysOfTheirSortKind) {
+  std::string a = "alpha", b = "beta", p = "Desktop\\A", q = "Desktop\\B";
+  const paperdesk::FoundDocument x{0, 1, 1, &p, &a, {2024, 1, 2, 0, 0, 0, 5}};
+  const paperdesk::FoundDocument y{1, 1, 2, &p, &b, {2024, 1, 1, 0, 0, 0, 0}};
+  const paperdesk::FoundDocument z{2, 2, 1, &q, &a, {2024, 1, 2, 0, 0, 0, 7}};
+  struct Row {
+    const paperdesk::FoundDocument *l, *r;
+    int kind, expect;
+  };
+  const Row rows[] = {
+      {&x, &y, 2, -1}, {&x, &y, 1, 1},    // by name
+      {&x, &z, 2, -1},                    // the same name: by folder
+      {&x, &z, 4, -1}, {&y, &z, 4, -1},   // by folder, then name
+      {&y, &x, 13, -1}, {&x, &z, 13, -1}, // by date, the same second by its milliseconds
+      {&x, &z, 12, 1}, {&x, &y, 7, 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(CDocFindDlg::CompareFoundDocuments(r.l, r.r, r.kind), r.expect) << r.kind;
+  const paperdesk::FoundDocument nameless{3, 1, 3, &p, nullptr, {2024, 1, 2, 0, 0, 0, 5}};
+  EXPECT_EQ(CDocFindDlg::CompareFoundDocuments(&x, &nameless, 2), 0);  // a missing name compares equal
 }
 
 }  // namespace

@@ -185,6 +185,30 @@ II_ANNOINFO* listOf(uint32_t kind, std::vector<std::string> texts, uint32_t part
   return listOfAreas({sb::area(1, 0, 0, 100, 100, {sb::item(kind, parts)})});
 }
 
+TEST(FindThread, SequencesMatchAsBytesFromACharacterAndDatesByWholeDays) {
+  struct Text {
+    const char *text, *sequence;
+    bool found;
+  };
+  const Text texts[] = {
+      {"abc", "abc", true},      {"xabcy", "abc", true},  {"ABC", "abc", false},
+      {"", "abc", false},        {"abc", "", false},      {"caf\xC3\xA9", "\xC3\xA9", true},
+      {"\xC3\xA9", "\xA9", false},  // would start inside the character
+      {"\xC3\xA9\xA9", "\xA9", false},
+  };
+  for (const Text& t : texts) EXPECT_EQ(ContainsSequence(t.text, t.sequence), t.found) << t.text << " / " << t.sequence;
+  const DocumentDate from{2026, 3, 10, 9, 0, 0, 0}, to{2026, 3, 1, 18, 0, 0, 0};  // swapped
+  struct Day {
+    DocumentDate date;
+    bool in;
+  };
+  const Day days[] = {{{2026, 3, 1, 0, 0, 0, 0}, true},    {{2026, 3, 10, 23, 59, 59, 999}, true},
+                      {{2026, 2, 28, 23, 59, 59, 0}, false}, {{2026, 3, 11, 0, 0, 0, 0}, false},
+                      {{2025, 3, 5, 0, 0, 0, 0}, false}};
+  for (const Day& d : days) EXPECT_EQ(DateInRange(d.date, from, to), d.in) << d.date.month << "/" << d.date.day;
+  EXPECT_TRUE(DateInRange({2026, 3, 1, 23, 0, 0, 0}, to, to));
+}
+
 TEST(FindThread, WalksTheStartFolderThenItsWholeSubtreeInTreeOrder) {
   Search s;
   s.desk.folders = {{1, {{1, "report a"}, {2, "letter"}, {3, "report b"}}},
