@@ -5,12 +5,11 @@
 // the button's own text (in upper case) holds "&A", "&O" or "&X" it posts
 // the button's command to its page, otherwise the key is swallowed.  Other
 // keys keep their usual handling.
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
-
-class QAbstractButton;
 
 namespace paperdesk {
 
