@@ -62,8 +62,17 @@ TEST_F(FindSheet, IsLaidOutBesideItsTabsFromTheCharacterCell) {
   CDocFindDlg orphan("Find", nullptr);
   EXPECT_EQ(orphan.CreateSheet(), 0);
   EXPECT_EQ(orphan.DoModal(), -1);
+  // A place wider than its field is shortened in the middle, keeping its end.
+  const std::string longName = "Correspondence " + std::string(80, 'x') + " end";
+  current(folder(folder(0, "Letters"), longName));
 
   CDocFindDlg& s = open();
+  const std::string place = driver().text(CNameFindPg::IdPlace);
+  EXPECT_LT(place.size(), longName.size());
+  EXPECT_EQ(place.substr(0, 4), " ...");
+  EXPECT_EQ(place.substr(place.size() - 6), "xx end");
+  driver().type(CNameFindPg::IdName, std::string(300, 'n'));
+  EXPECT_EQ(driver().text(CNameFindPg::IdName).size(), 255u);
   EXPECT_TRUE(s.isVisible());
   EXPECT_EQ(s.windowTitle(), "Find");
   EXPECT_EQ(s.currentPage(), 0);
