@@ -189,83 +189,76 @@ struct Direct {
   }
 };
 
-void report(benchmark::State& state, uint32_t found) { state.counters["found"] = double(found); }
-
-void BM_FindByName(benchmark::State& state) {
+// The sheet's search on the conditions, and the direct reading with `test`.
+void sheetSearch(benchmark::State& state, const std::string& name, bool byDate, const std::string& sequence) {
   FindBench& b = FindBench::get();
-  b.conditions("Invoice", false, "");
+  b.conditions(name, byDate, sequence);
   uint32_t found = 0;
   for (auto _ : state) found = b.find();
-  report(state, found);
+  state.counters["found"] = double(found);
 }
+template <class Test>
+void directSearch(benchmark::State& state, Test test) {
+  Direct direct;
+  uint32_t found = 0;
+  for (auto _ : state) found = direct.walk([&](FolderNo f, DocumentNo d) { return test(direct.app, f, d); });
+  state.counters["found"] = double(found);
+}
+
+void BM_FindByName(benchmark::State& state) { sheetSearch(state, "Invoice", false, ""); }
 BENCHMARK(BM_FindByName)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindByNameDirect(benchmark::State& state) {
-  Direct direct;
-  uint32_t found = 0;
-  for (auto _ : state) found = direct.walk([&](FolderNo f, DocumentNo d) {
+  directSearch(state, [](CPaperdeskApp& app, FolderNo f, DocumentNo d) {
     std::string name;
-    return direct.app.GetFolderDocumentName(f, d, &name) && ContainsSequence(name, "Invoice");
+    return app.GetFolderDocumentName(f, d, &name) && ContainsSequence(name, "Invoice");
   });
-  report(state, found);
 }
 BENCHMARK(BM_FindByNameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FindByDate(benchmark::State& state) {
-  FindBench& b = FindBench::get();
-  b.conditions("", true, "");
-  uint32_t found = 0;
-  for (auto _ : state) found = b.find();
-  report(state, found);
-}
+void BM_FindByDate(benchmark::State& state) { sheetSearch(state, "", true, ""); }
 BENCHMARK(BM_FindByDate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindByDateDirect(benchmark::State& state) {
-  Direct direct;
-  uint32_t found = 0;
-  for (auto _ : state) found = direct.walk([&](FolderNo f, DocumentNo d) {
+  directSearch(state, [](CPaperdeskApp& app, FolderNo f, DocumentNo d) {
     DocumentDate date;
-    return direct.app.GetFolderDocumentUpdateDate(f, d, &date) &&
+    return app.GetFolderDocumentUpdateDate(f, d, &date) &&
            DateInRange(date, {2021, 1, 1, 0, 0, 0, 0}, {2021, 3, 31, 0, 0, 0, 0});
   });
-  report(state, found);
 }
 BENCHMARK(BM_FindByDateDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FindByText(benchmark::State& state) {
-  FindBench& b = FindBench::get();
-  b.conditions("", false, "note 4 of 99");
-  uint32_t found = 0;
-  for (auto _ : state) found = b.find();
-  report(state, found);
-}
+void BM_FindByText(benchmark::State& state) { sheetSearch(state, "", false, "note 4 of 99"); }
 BENCHMARK(BM_FindByText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The text parts of the text items of one list, reached as the sheet reaches them.
+bool listHolds(II_ANNOINFO* list, std::string_view sequence) {
+  for (uint32_t a = 0; a < list->dwNumAreas; ++a) {
+    auto* area = static_cast<II_ANNOAREA*>(GetMemoryBlockPointer(&list->Area[a]));
+    for (uint32_t i = 0; area && i < area->dwNumItems; ++i) {
+      auto* item = static_cast<II_ANNOITEM*>(GetMemoryBlockPointer(&area->Item[i]));
+      for (uint32_t k = 0; item && item->dwItemKind == II_ITEM_TEXT && k < item->dwNumParts; ++k) {
+        auto* text = static_cast<II_ANNOTEXT*>(GetMemoryBlockPointer(&item->Part[k]));
+        if (text && ContainsSequence(std::string_view(iiText(text), text->dwTextLen), sequence)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 void BM_FindByTextDirect(benchmark::State& state) {
-  Direct direct;
-  uint32_t found = 0;
-  for (auto _ : state) found = direct.walk([&](FolderNo f, DocumentNo d) {
-    const uint32_t pages = direct.app.GetFolderDocumentNumberOfPages(f, d);
+  directSearch(state, [](CPaperdeskApp& app, FolderNo f, DocumentNo d) {
+    const uint32_t pages = app.GetFolderDocumentNumberOfPages(f, d);
     bool matched = false;
     for (uint32_t p = 0; p <= pages && pages > 0 && !matched; ++p) {
       II_ANNOINFO* list = nullptr;
-      direct.app.GetFolderDocumentAnnotation(f, d, p, &list, 0);
+      app.GetFolderDocumentAnnotation(f, d, p, &list, 0);
       if (!list) continue;
-      for (uint32_t a = 0; a < list->dwNumAreas && !matched; ++a) {
-        auto* area = static_cast<II_ANNOAREA*>(GetMemoryBlockPointer(&list->Area[a]));
-        for (uint32_t i = 0; area && i < area->dwNumItems && !matched; ++i) {
-          auto* item = static_cast<II_ANNOITEM*>(GetMemoryBlockPointer(&area->Item[i]));
-          for (uint32_t k = 0; item && item->dwItemKind == II_ITEM_TEXT && k < item->dwNumParts && !matched; ++k) {
-            auto* text = static_cast<II_ANNOTEXT*>(GetMemoryBlockPointer(&item->Part[k]));
-            matched = text && ContainsSequence(std::string_view(iiText(text), text->dwTextLen), "note 4 of 99");
-          }
-        }
-      }
+      matched = listHolds(list, "note 4 of 99");
       FreeOfAnnotationInformation(&list);
     }
     return matched;
   });
-  report(state, found);
 }
 BENCHMARK(BM_FindByTextDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -109,8 +109,10 @@ CDocFindDlg::~CDocFindDlg() {
   info_.abortRequested.store(1);
   while (info_.running.load() != 0) plat::message::waitMessage(100);
   joinThread();
-  info_.freeResults();
   if (hwnd_) plat::ui::detachWindowHandle(this);
+  // The pages go while the sheet they belong to is whole.
+  QObject::disconnect(tabControl(), nullptr, this, nullptr);
+  releasePages();
 }
 
 uint32_t CDocFindDlg::majorVer() const { return tree::app().settings().majorVer; }

@@ -105,6 +105,9 @@ struct FindThreadInfo {
   void (*release)(void* block) = nullptr;
 
   FindThreadInfo();
+  ~FindThreadInfo() { freeResults(); }
+  FindThreadInfo(const FindThreadInfo&) = delete;
+  FindThreadInfo& operator=(const FindThreadInfo&) = delete;
   // Running 0, no thread's window, no conditions, no results (the
   // records' strings freed), result code -2; the allocator stays.
   void reset();
