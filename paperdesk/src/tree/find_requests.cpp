@@ -25,6 +25,8 @@ int64_t CDocFindDlg::OnMessage(uint32_t message, uint64_t wParam) {
 }
 
 void CDocFindDlg::answer(uint32_t message, FindRequest& r) {
+  // The request as the thread wrote it (see FindRequest).
+  if (r.done.load(std::memory_order_acquire) != 0) return;
   CPaperdeskApp& a = CPaperdeskApp::current();
   switch (message) {
     case UM_FIND_GET_SUBFOLDER_COUNT:

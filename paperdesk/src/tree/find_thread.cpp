@@ -28,9 +28,9 @@ bool aborted(const FindThreadInfo& info) { return info.abortRequested.load(std::
 
 // Sends the request; true when the sheet answered it.
 bool ask(FindThreadInfo& info, Request which, FindRequest& r) {
-  r.done = 0;
+  r.done.store(0, std::memory_order_release);
   plat::message::sendMessage(info.sheetWindow, info.messages[which], reinterpret_cast<uint64_t>(&r), 0);
-  return r.done != 0;
+  return r.done.load(std::memory_order_acquire) != 0;
 }
 
 // The data of a block and the bytes it holds, as the sheet reaches them.
@@ -211,8 +211,7 @@ int MatchDocumentText(FolderNo folder, DocumentNo document, FindThreadInfo* info
     r.folder = folder;
     r.document = document;
     r.page = page;
-    ask(*info, Annotation, r);
-    if (!r.annotation) continue;
+    if (!ask(*info, Annotation, r) || !r.annotation) continue;
     matched = listMatches(*info, r.annotation);
     ask(*info, FreeAnnotation, r);
   }

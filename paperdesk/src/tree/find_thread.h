@@ -58,9 +58,13 @@ struct FoundDocument {
   DocumentDate updateDate;
 };
 
-// One request; `done` is the handler's answer (0: not answered).
+// One request; `done` is the handler's answer (0: not answered).  It is
+// also the request's handshake: the thread clears it (a release) before
+// it sends, the handler reads it (an acquire) before the request's inputs
+// and sets it after the outputs, and the thread reads it before them, so
+// that each side's writes reach the other whatever carries the message.
 struct FindRequest {
-  int32_t done = 0;
+  std::atomic<int32_t> done{0};
   FolderNo folder = 0;
   uint32_t index = 0;
   FolderNo folderFound = 0;

@@ -57,6 +57,7 @@ struct Desk {
   }
 
   void answer(uint32_t m, FindRequest& r) {
+    if (r.done.load(std::memory_order_acquire) != 0) return;  // the request's handshake, as the sheet reads it
     if (onRequest) onRequest(m, r);
     if (unanswered.count(m)) return;
     const auto folder = folders.find(r.folder);
