@@ -1,18 +1,24 @@
 // The numeric edit of the viewer's dialogs.
 #include "num_edit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QValidator>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace zelmain {
 
 namespace num_edit {
 
-// Text that reaches the edit by other ways than typing (pasted, dropped)
-// keeps only its digits, as typing does.
+// Text that reaches the edit by other ways than typing and pasting
+// (dropped) keeps only its digits.
 class DigitsOnly : public QValidator {
  public:
   using QValidator::QValidator;
@@ -60,11 +66,30 @@ void CZelNumEdit::SetValue(uint32_t value) {
 void CZelNumEdit::SetRange(uint32_t a, uint32_t b) {
   minimum_ = std::min(a, b);
   maximum_ = std::max(a, b);
+  // A shorter limit cuts the shown text; the value set again is the one held before.
+  const uint32_t value = value_;
   setMaxLength(num_edit::digitsOf(maximum_));
-  SetValue(value_);
+  SetValue(value);
+}
+
+void CZelNumEdit::PasteDigits() {
+  QString digits;
+  for (const QChar c : QGuiApplication::clipboard()->text())
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  if (!digits.isEmpty() && !isReadOnly()) insert(digits);
+}
+
+void CZelNumEdit::contextMenuEvent(QContextMenuEvent* e) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  if (auto* pasteAction = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    pasteAction->disconnect();
+    connect(pasteAction, &QAction::triggered, this, [this] { PasteDigits(); });
+  }
+  menu->exec(e->globalPos());
 }
 
 void CZelNumEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Paste)) return PasteDigits();
   // Characters: digits and backspace go on, every other one is swallowed;
   // keys without a character (arrows, Delete, shortcuts) are the edit's.
   const QString text = e->text();

@@ -28,8 +28,11 @@ class CZelNumEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
+  // The clipboard's digits typed in at the cursor (held to the text limit).
+  void PasteDigits();
   void TextChanged(const QString& text);
 
   bool hasValue_ = false;
