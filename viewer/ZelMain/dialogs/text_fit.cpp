@@ -4,13 +4,11 @@
 #include <plat/ui/metrics.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -35,18 +33,6 @@ Extent measure(const QFont& font, const QString& text) {
   const QFontMetrics fm(font);
   return Extent{fm.horizontalAdvance(text), fm.height()};
 }
-
-// Rows of the height the delegate's owner chose.
-class FixedRowDelegate : public QStyledItemDelegate {
- public:
-  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height_);
-  }
-
- private:
-  int height_;
-};
 
 }  // namespace text_fit
 
@@ -75,7 +61,7 @@ Extent GetComboExtent(QComboBox* combo, int mode) {
 
 void SetComboItemHeight(QComboBox* combo, int height) {
   if (!combo) return;
-  combo->setItemDelegate(new text_fit::FixedRowDelegate(height, combo));
+  for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, QSize(0, height), Qt::SizeHintRole);
   combo->setMinimumHeight(0);
   combo->resize(combo->width(), std::max(height, 1));
 }

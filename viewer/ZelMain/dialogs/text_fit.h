@@ -27,7 +27,8 @@ Extent GetTextExtent(QWidget* control, const char* text = nullptr);
 Extent GetComboExtent(QComboBox* combo, int mode);
 // The selection field and every item get the row height.
 void FitComboItemHeights(QComboBox* combo);
-// Sets an item height on a combo box's field and rows.
+// Sets an item height on a combo box's field and on its items (the rows
+// of a box filled later keep their own).
 void SetComboItemHeight(QComboBox* combo, int height);
 
 // A check box or radio button: text width + a caption button's width, and
