@@ -63,12 +63,12 @@ CZelChildDialog* CZelAntDrawPage::Create(QWidget* parent) {
 void CZelAntDrawPage::InitWindow() {
   using namespace ant_draw_page;
   CZelChildDialog* w = window_;
-  w->SetTexts({{IdStyleLabel, "LineStyle"},
-               {IdWeightLabel, "LineWeight"},
-               {IdLineColorLabel, "LineColor"},
-               {IdFillLabel, "FillColor"},
+  w->SetTexts({{IdStyleLabel, "LineStyle", IdStyle},
+               {IdWeightLabel, "LineWeight", IdWeight},
+               {IdLineColorLabel, "LineColor", IdLineColor},
+               {IdFillLabel, "FillColor", IdFill},
                {IdHalfTone, "HalfTone"},
-               {IdArrowLabel, "ArrowStyle"}});
+               {IdArrowLabel, "ArrowStyle", IdArrow}});
   for (int id : {IdStyleLabel, IdWeightLabel, IdLineColorLabel, IdFillLabel, IdHalfTone, IdArrowLabel})
     GetTextExtent(w->GetDlgItem(id));
   auto* styles = item<CZelAttrCombo>(w, IdStyle);

@@ -20,7 +20,7 @@ CZelChildDialog* CZelAntLinkPage::Create(QWidget* parent) {
                                   {Ctl::PushButton, IdBrowse, "", {}, plat::ui::ws::TabStop}}},
                                 parent);
   window_ = w;
-  w->SetTexts({{IdLabel, "FileName"}, {IdBrowse, "SelectObject"}});
+  w->SetTexts({{IdLabel, "FileName", IdPath}, {IdBrowse, "SelectObject"}});
   w->SetDlgItemText(IdPath, target_);
   w->onClicked(IdBrowse, [this] { Browse(); });
   return w;

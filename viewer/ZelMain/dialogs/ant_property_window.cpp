@@ -171,17 +171,17 @@ bool CZelAntPropertyDlg::RunWindow::OnInitDialog() {
   setWindowTitle(QString::fromStdString(Text("Caption") + " : " +
                                         DialogText(dlgsec::AnnotationCaption, rules ? rules->name : "")));
   SetTexts({{IdFontGroup, "FontGroup"},
-            {IdFaceLabel, "FontName"},
-            {IdStyleLabel, "FontStyle"},
-            {IdSizeLabel, "FontSize"},
-            {IdColourLabel, "TextColor"},
+            {IdFaceLabel, "FontName", IdFace},
+            {IdStyleLabel, "FontStyle", IdStyle},
+            {IdSizeLabel, "FontSize", IdSize},
+            {IdColourLabel, "TextColor", IdColour},
             {IdSampleGroup, "FontSample"},
             {IdSetDefault, "SaveDefaultFont"},
             {IdRestoreDefault, "LoadDefaultFont"},
             {IdDateGroup, "DateGroup"},
-            {IdDateLabel, "Date"},
-            {IdDateStyleLabel, "DateStyle"},
-            {IdAlignLabel, "TextAlign"},
+            {IdDateLabel, "Date", IdDate},
+            {IdDateStyleLabel, "DateStyle", IdDateStyle},
+            {IdAlignLabel, "TextAlign", IdAlign},
             {plat::ui::IDOK, "Ok"},
             {plat::ui::IDCANCEL, "Cancel"}});
 

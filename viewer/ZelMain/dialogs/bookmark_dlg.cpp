@@ -163,7 +163,7 @@ bool CZelOcrBookmarkDlg::OnInitDialog() {
   GetDlgItem<QPushButton>(IdFitHeight)->setIcon(bookmark_dlg::modePicture(3));
   SetCaptionText();
   SetTexts({{IdPictureLabel, "TargetPicture"},
-            {IdTitleLabel, "BookmarkText"},
+            {IdTitleLabel, "BookmarkText", IdTitle},
             {IdInsertBefore, "InsertBookmarkBefore"},
             {plat::ui::IDOK, "OkButton"},
             {plat::ui::IDCANCEL, "CancelButton"}});

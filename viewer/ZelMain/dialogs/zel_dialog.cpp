@@ -2,6 +2,7 @@
 #include "zel_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -12,7 +13,13 @@ namespace zelmain {
 std::string CZelDialogTexts::Text(std::string_view key) const { return DialogText(section_, key); }
 
 void CZelDialogTexts::SetTexts(std::initializer_list<ItemText> items) {
-  for (const ItemText& i : items) form_.SetDlgItemText(i.id, Text(i.key));
+  for (const ItemText& i : items) {
+    form_.SetDlgItemText(i.id, Text(i.key));
+    if (auto* label = form_.GetDlgItem<QLabel>(i.id)) {
+      label->setWordWrap(false);
+      if (i.field) label->setBuddy(form_.GetDlgItem(i.field));
+    }
+  }
 }
 
 Extent CZelDialogTexts::TextExtent(int id, const char* text) const {

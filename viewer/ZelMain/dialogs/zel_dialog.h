@@ -17,10 +17,12 @@ class QComboBox;
 
 namespace zelmain {
 
-// A control and the key of its text.
+// A control and the key of its text; a label's field, which its mnemonic
+// gives the focus to.
 struct ItemText {
   int id;
   const char* key;
+  int field = 0;
 };
 
 // The text helpers over a form and its section.
@@ -29,7 +31,7 @@ class CZelDialogTexts {
   CZelDialogTexts(plat::ui::DialogForm& form, int section) : form_(form), section_(section) {}
   int Section() const { return section_; }
   std::string Text(std::string_view key) const;
-  // Each control's text from its key.
+  // Each control's text from its key; labels keep to one line.
   void SetTexts(std::initializer_list<ItemText> items);
   // The text extent of a control (which takes the GUI font).
   Extent TextExtent(int id, const char* text = nullptr) const;
