@@ -18,8 +18,8 @@ bool DibSizes(const BITMAPINFOHEADER& h, uint32_t& headerBytes, uint32_t& tableB
     return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   int32_t header = 0, data = 0;
-  if (GenCalcBitmapSize(bits, h.biWidth, std::abs(h.biHeight), &header, &data) != 0 || header <= 0 || data <= 0)
-    return false;
+  GenCalcBitmapSize(bits, h.biWidth, std::abs(h.biHeight), &header, &data);
+  if (header <= 0 || data <= 0) return false;
   // The table the header declares (at most the depth's), the rest zero.
   uint32_t entries = bits <= 8 ? (1u << bits) : 0;
   if (bits <= 8 && h.biClrUsed != 0 && h.biClrUsed < entries) entries = h.biClrUsed;
