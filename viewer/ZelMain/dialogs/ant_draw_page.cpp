@@ -99,10 +99,9 @@ void CZelAntDrawPage::InitWindow() {
     style_ = int32_t(item<CZelAttrCombo>(window_, IdStyle)->GetValue());
     ApplyEnableRules();
   });
-  w->onCommand(IdFill, plat::ui::cbn::SelChange, [this] {
-    fill_ = item<CZelAttrCombo>(window_, IdFill)->GetValue();
-    ApplyEnableRules();
-  });
+  // The fill colour itself is taken when the page is saved: the no-colour
+  // item keeps the one the item had for a later fill.
+  w->onCommand(IdFill, plat::ui::cbn::SelChange, [this] { ApplyEnableRules(); });
   w->onCommand(IdWeight, plat::ui::en::Change, [this] { WeightEdited(); });
   QObject::connect(spin, &QScrollBar::valueChanged, w, [this](int position) {
     if (setting_) return;
@@ -119,6 +118,8 @@ void CZelAntDrawPage::WeightEdited() {
   if (setting_ || !window_) return;
   bool ok = false;
   const int typed = window_->GetDlgItemInt(IdWeight, &ok, true);
+  // An emptied field holds no number yet: the user is about to type one.
+  if (!ok) return;
   auto* spin = item<QScrollBar>(window_, IdWeightSpin);
   const int weight = std::clamp(typed, 1, 99);
   setting_ = true;

@@ -239,6 +239,72 @@ TEST_F(AntProperty, DefaultButtonsAndTheRunAgainLoop) {
   EXPECT_EQ(out.arrowStyle, kArrowRightFilled);
 }
 
+TEST_F(AntProperty, DrawPageControlsFollowTheKindStyleAndFill) {
+  using P = zelmain::CZelAntDrawPage;
+  Record in(ZEL_ANT_RECT, false);
+  in.r.fillColor = 0x0000FF;  // red
+  in.r.fillMode = kFillHalf;
+  CZelAntPropertyDlg d;
+  d.ExchangeAntInfo(in.r, 1);
+  script::Script s;
+  s.dialog("Annotation Properties : Rectangle", [&](script::DialogDriver& dd) {
+    auto* fill = d.DrawPage().Window()->GetDlgItem<zelmain::CZelAttrCombo>(P::IdFill);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetValue(), 0x0000FFu);
+    EXPECT_EQ(dd.checked(P::IdHalfTone), BST_CHECKED);
+    EXPECT_TRUE(dd.enabled(P::IdWeight));
+    EXPECT_FALSE(dd.enabled(P::IdArrow));  // rectangles have no arrows
+    // Typing: 0 shows 1, and the edit takes two digits at most.
+    dd.type(P::IdWeight, "0");
+    EXPECT_EQ(dd.text(P::IdWeight), "1");
+    dd.type(P::IdWeight, "150");
+    EXPECT_EQ(dd.text(P::IdWeight), "15");
+    // A dashed line takes no weight.
+    dd.choose(P::IdStyle, 2);
+    EXPECT_FALSE(dd.enabled(P::IdWeight));
+    EXPECT_FALSE(dd.enabled(P::IdWeightSpin));
+    // No fill colour: the half-tone box goes off.
+    dd.choose(P::IdFill, 0);
+    EXPECT_FALSE(dd.enabled(P::IdHalfTone));
+    dd.click(IDOK);
+  });
+  ASSERT_EQ(d.DoModal(), 1);
+  ZelAntPropertyInfo out{};
+  d.ExchangeAntInfo(out, 0);
+  EXPECT_EQ(out.lineStyle, kLineDash);
+  EXPECT_EQ(out.lineWeight, 1);
+  EXPECT_EQ(out.fillMode, kFillNone);
+  EXPECT_EQ(out.fillColor, 0x0000FFu);  // kept for a later fill
+
+  // The up-down arrows step the weight of a solid line.
+  Record line(ZEL_ANT_LINE, true);
+  CZelAntPropertyDlg l;
+  l.ExchangeAntInfo(line.r, 1);
+  s.dialog("Annotation Properties : Line", [&](script::DialogDriver& dd) {
+    EXPECT_TRUE(dd.enabled(P::IdArrow));
+    EXPECT_FALSE(dd.enabled(P::IdFill));
+    script::ControlDriver(dd.window(), P::IdWeightSpin).spin(2);
+    EXPECT_EQ(dd.text(P::IdWeight), "5");
+    dd.click(IDOK);
+  });
+  ASSERT_EQ(l.DoModal(), 1);
+  l.ExchangeAntInfo(out, 0);
+  EXPECT_EQ(out.lineWeight, 5);
+  EXPECT_EQ(out.arrowStyle, kArrowRightFilled);
+
+  // A stamp item uses none of the page's controls.
+  Record stamp(ZEL_ANT_STAMP, false);
+  stamp.r.hasStamp = 1;
+  CZelAntPropertyDlg st;
+  st.ExchangeAntInfo(stamp.r, 1);
+  s.dialog("Annotation Properties : Stamp", [&](script::DialogDriver& dd) {
+    for (int id : {P::IdStyle, P::IdWeight, P::IdWeightSpin, P::IdLineColor, P::IdFill, P::IdHalfTone, P::IdArrow})
+      EXPECT_FALSE(dd.enabled(id)) << id;
+    dd.click(IDCANCEL);
+  });
+  st.DoModal();
+}
+
 TEST_F(AntProperty, OkWithAStampPartAndNoStampStaysOpen) {
   Record in(ZEL_ANT_STAMP, true);
   in.r.hasStamp = 1;

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "ant_property_dlg.h"
+#include "bookmark_dlg.h"
+#include "cfg_texts.h"
+#include "ant_kind_rules.h"
 #include "correction_preview.h"
 #include "dialog_test_support.h"
 #include "dialog_texts.h"
@@ -221,6 +225,41 @@ TEST_F(DialogBase, PreviewsFollowTheBoxAndEverySliderMoveButThumbTracking) {
 
   // Without a preview window nothing is sent, and a failed send frees its block.
   EXPECT_FALSE(zelmain::SendCorrectionPreview(0, zelmain::preview::Slant, "12345678", 8));
+}
+
+// Every dialog of the annotation editor opened over each shipped file finds
+// every text it asks for.
+TEST(ShippedDialogTexts, TheFilesHoldEveryKeyTheDialogsAskFor) {
+  zelmaintest::QtAppFirst app;
+  for (int mode = 0; mode <= 5; ++mode) {
+    SCOPED_TRACE(mode);
+    DialogCfg texts(zelmaintest::shippedCfg(mode), mode != 0 && mode != 4);
+    ASSERT_EQ(texts.result, 0);
+    script::Script s;
+    for (int kind = 1; kind <= 13; ++kind) {
+      ZelAntPropertyInfo r{};
+      r.kind = r.drawKind = r.textKind = r.stampKind = r.linkKind = kind;
+      r.linkTab = 1;
+      zelmain::CZelAntPropertyDlg d;
+      d.ExchangeAntInfo(r, 1);
+      s.dialog(zelmain::DialogText(zelmain::dlgsec::Annotation, "Caption") + " : " +
+                   zelmain::DialogText(zelmain::dlgsec::AnnotationCaption, zelmain::AntKindRules(kind, true)->name),
+               [](script::DialogDriver& dd) { dd.click(IDCANCEL); });
+      d.DoModal();
+    }
+    zelmain::CZelBookmarkDlg bookmark;
+    ZelBookmarkTitleInfo title{0, 1, "t"};
+    bookmark.ExchangeBookmarkInfo(title, 1);
+    s.dialog("Bookmark", [](script::DialogDriver& dd) { dd.click(IDCANCEL); });
+    bookmark.DoModal();
+    zelmain::CZelOcrBookmarkDlg ocr;
+    s.dialog(zelmain::DialogText(zelmain::dlgsec::OcrBookmark, "Caption"), [](script::DialogDriver& dd) { dd.click(IDCANCEL); });
+    ocr.DoModal();
+    EXPECT_EQ(s.unanswered(), 0u);
+    EXPECT_EQ(zelmain::MissingDialogKeys(), std::vector<std::string>{});
+    for (const char* key : {"NonSupportFile"}) EXPECT_GT(texts.texts->GetErrorText(key, nullptr), 0) << key;
+    for (const char* key : {"DeleteStamp"}) EXPECT_GT(texts.texts->GetNoticeText(key, nullptr), 0) << key;
+  }
 }
 
 }  // namespace dialog_base_test
