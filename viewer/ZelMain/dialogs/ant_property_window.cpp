@@ -62,6 +62,8 @@ QWidget* datePicker() {
   auto* e = new QDateTimeEdit;
   e->setCalendarPopup(true);
   e->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  // A date the parser could not read shows today.
+  e->setDateTime(QDateTime::currentDateTime());
   return e;
 }
 

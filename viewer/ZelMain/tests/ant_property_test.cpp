@@ -305,6 +305,27 @@ TEST_F(AntProperty, DrawPageControlsFollowTheKindStyleAndFill) {
   st.DoModal();
 }
 
+TEST_F(AntProperty, UnknownKindsOpenWithNothingToEdit) {
+  for (int kind : {0, 14, -3}) {
+    Record in(kind, true);
+    in.r.hasDraw = in.r.hasText = in.r.hasLink = 0x7F;
+    CZelAntPropertyDlg d;
+    d.ExchangeAntInfo(in.r, 1);
+    script::Script s;
+    s.dialog("Annotation Properties : ", [&](script::DialogDriver& dd) {
+      EXPECT_FALSE(dd.visible(D::IdFace));
+      script::ControlDriver(dd.window(), D::IdTabs).clickItem(1);
+      EXPECT_EQ(currentTab(dd), 0);
+      dd.click(IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), 1);
+    ZelAntPropertyInfo out{};
+    d.ExchangeAntInfo(out, 0);
+    EXPECT_EQ(out.kind, kind);
+    EXPECT_EQ(out.hasLink, 0x7F);
+  }
+}
+
 TEST_F(AntProperty, OkWithAStampPartAndNoStampStaysOpen) {
   Record in(ZEL_ANT_STAMP, true);
   in.r.hasStamp = 1;
@@ -407,6 +428,23 @@ TEST_F(AntProperty, DateItemsReadFormatAndKeepTheirStyle) {
   d.ExchangeAntInfo(out, 0);
   EXPECT_STREQ(out.dateStyle, "DD/MM/YYYY");
   EXPECT_STREQ(out.text, "04/03/2021");
+
+  // A text the style cannot read: the parser's date is no date, the picker
+  // shows today and OK gives today's date in the style.
+  Record odd(ZEL_ANT_DATE, true);
+  odd.text = "not a date";
+  odd.style = "YYYY/MM/DD";
+  odd.r.text = odd.text.c_str();
+  odd.r.dateStyle = odd.style.c_str();
+  CZelAntPropertyDlg o;
+  o.ExchangeAntInfo(odd.r, 1);
+  s.dialog("Annotation Properties : Date", [&](script::DialogDriver& dd) {
+    EXPECT_EQ(dd.dialog()->GetDlgItem<QDateTimeEdit>(D::IdDate)->date(), QDate::currentDate());
+    dd.click(IDOK);
+  });
+  ASSERT_EQ(o.DoModal(), 1);
+  o.ExchangeAntInfo(out, 0);
+  EXPECT_EQ(std::string(out.text), QDate::currentDate().toString("yyyy/MM/dd").toStdString());
 
   // Text items have no date controls.
   Record text(ZEL_ANT_TEXT, true);
