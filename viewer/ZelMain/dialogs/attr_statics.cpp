@@ -5,11 +5,8 @@
 #include <plat/ui/metrics.h>
 #include <plat/ui/surface_view.h>
 #include <plat/ui/window_handle.h>
-#include <zelcmn/document.h>
 #include <zelmain/image_list.h>
-#include <zelmain/record_handles.h>
 
-#include <QFocusEvent>
 #include <QPainter>
 
 #include <cstdlib>
@@ -17,7 +14,6 @@
 #include <string_view>
 
 #include "dib_paint.h"
-#include "image_list_wnd.h"
 #include "notices.h"
 #include "surface_copy.h"
 
@@ -130,8 +126,7 @@ void CZelSampleStatic::paintEvent(QPaintEvent*) {
 
 // ---- the stamp list
 
-CZelStampListStatic::CZelStampListStatic(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
+CZelStampListStatic::CZelStampListStatic(QWidget* parent) : CZelImageListHost(parent) {
   // The list window's page changes go on to the dialog unchanged.
   plat::ui::attachWindowHandle(this, "ZelStampListStatic",
                                [this](plat::message::HWND h, uint32_t message, uint64_t w, int64_t l) -> int64_t {
@@ -143,56 +138,11 @@ CZelStampListStatic::CZelStampListStatic(QWidget* parent) : QWidget(parent) {
                                });
 }
 
-CZelStampListStatic::~CZelStampListStatic() {
-  delete list_;
-  plat::ui::detachWindowHandle(this);
-  // The index list made for the window goes with it.
-  if (ownList_) ZelILDeleteIdxInfo(ownList_);
-}
+CZelStampListStatic::~CZelStampListStatic() { plat::ui::detachWindowHandle(this); }
 
 void CZelStampListStatic::SetStampImage(ZelImgHandle* image) {
   image_ = image;
-  ZelImageListInfo i{};
-  ZelIdxInfo* previous = ownList_;
-  ownList_ = nullptr;
-  if (image && ZelILCreateIdxInfo(&ownList_) == 0 && ownList_) {
-    ZelILAddIdxItemToTop(ownList_, image);
-    i.imageList = ZelMainRecordHandle(ownList_);
-    i.mask |= zelimagelist::ImageList;
-  }
-  i.thumbWidth = i.thumbHeight = 75;
-  i.currentPage = 0;
-  i.mask |= zelimagelist::ThumbSize | zelimagelist::CurrentPage;
-  if (list_) list_->SetInfo(i);
-  else list_ = CZelImageListWnd::Create(this, RECT{0, 0, width(), height()}, i);
-  // The window holds the new list now; the one it held before can go.
-  if (previous) ZelILDeleteIdxInfo(previous);
-}
-
-int32_t CZelStampListStatic::GetCurrentPage() const {
-  if (!list_) return 0;
-  ZelImageListInfo i{};
-  i.mask = zelimagelist::CurrentPage;
-  list_->GetInfo(i);
-  return i.currentPage;
-}
-
-void CZelStampListStatic::SetCurrentPage(int32_t page) {
-  if (!list_) return;
-  ZelImageListInfo i{};
-  i.currentPage = page;
-  i.mask = zelimagelist::CurrentPage;
-  list_->SetInfo(i);
-}
-
-void CZelStampListStatic::focusInEvent(QFocusEvent* e) {
-  if (!list_ || e->reason() == Qt::OtherFocusReason) return;
-  QWidget::focusInEvent(e);
-  list_->setFocus(e->reason());
-}
-
-void CZelStampListStatic::resizeEvent(QResizeEvent*) {
-  if (list_) list_->setGeometry(0, 0, width(), height());
+  Show(image, 75, false);
 }
 
 }  // namespace zelmain

@@ -11,15 +11,15 @@
 
 #include <QWidget>
 
+#include "image_list_wnd.h"
+
 #include <cstdint>
 #include <string>
 
-struct ZelIdxInfo;
 struct ZelImgHandle;
 
 namespace zelmain {
 
-class CZelImageListWnd;
 
 class CZelPreviewStatic : public QWidget {
  public:
@@ -64,26 +64,16 @@ class CZelSampleStatic : public QWidget {
   plat::gfx::fonts::LogFontA font_;
 };
 
-class CZelStampListStatic : public QWidget {
+class CZelStampListStatic : public CZelImageListHost {
  public:
   explicit CZelStampListStatic(QWidget* parent = nullptr);
   ~CZelStampListStatic() override;
   // The stamps to list (the caller's; 0 for none), no page current.
   void SetStampImage(ZelImgHandle* image);
   ZelImgHandle* StampImage() const { return image_; }
-  // The current page from 1, 0 for none; setting 0 leaves none current.
-  int32_t GetCurrentPage() const;
-  void SetCurrentPage(int32_t page);
-  CZelImageListWnd* List() const { return list_; }
-
- protected:
-  void focusInEvent(QFocusEvent* e) override;
-  void resizeEvent(QResizeEvent*) override;
 
  private:
   ZelImgHandle* image_ = nullptr;
-  ZelIdxInfo* ownList_ = nullptr;
-  CZelImageListWnd* list_ = nullptr;
 };
 
 }  // namespace zelmain
