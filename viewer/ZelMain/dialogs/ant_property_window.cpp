@@ -6,6 +6,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
 
+#include <QColor>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -150,6 +151,10 @@ bool CZelAntPropertyDlg::RunWindow::OnInitDialog() {
   auto* tabs = GetDlgItem<AntTabBar>(IdTabs);
   for (const char* key : {"TextTitle", "DrawTitle", "StampTitle"}) tabs->addTab(QString::fromStdString(Text(key)));
   if (o_.linkTab_) tabs->addTab(QString::fromStdString(Text("LinkTitle")));
+  // A tab whose part the kind may not have shows its label in grey.
+  const ZelAntKindRules* allowed = AntKindRules(o_.kind_, o_.newItem_ != 0);
+  for (int tab = 0; tab < tabs->count(); ++tab)
+    tabs->setTabTextColor(tab, QColor(QRgb(0xFF000000u | (AntPartAllowed(allowed, tab) ? 0 : 0x808080u))));
   for (int id : {int(IdTabs), int(IdColour), int(IdDateStyle), int(IdDate)}) GetTextExtent(GetDlgItem(id));
   GetDlgItem<CZelColorCombo>(IdColour)->FillColors(false);
   for (int i = 1, n = DialogItemCount(dlgsec::DateStyleItems); i <= n; ++i)

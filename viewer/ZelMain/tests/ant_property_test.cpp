@@ -15,6 +15,7 @@
 #include <zelmain/ant_property.h>
 
 #include <QDateTimeEdit>
+#include <QTabBar>
 
 #include <cstring>
 #include <string>
@@ -157,6 +158,10 @@ TEST_F(AntProperty, TabsFollowTheKindRulesAndAskBeforeAddingAPart) {
     s.dialog("Annotation Properties : Text", [&](script::DialogDriver& dd) {
       EXPECT_EQ(currentTab(dd), 0);
       EXPECT_TRUE(dd.visible(D::IdFace));
+      // The tabs it cannot have show grey labels.
+      auto* tabs = dd.dialog()->GetDlgItem<QTabBar>(D::IdTabs);
+      EXPECT_EQ(tabs->tabTextColor(0), QColor(0, 0, 0));
+      EXPECT_EQ(tabs->tabTextColor(1), QColor(128, 128, 128));
       script::ControlDriver(dd.window(), D::IdTabs).clickItem(1);
       EXPECT_EQ(currentTab(dd), 0);
       EXPECT_FALSE(d.DrawPage().Window()->isVisible());
