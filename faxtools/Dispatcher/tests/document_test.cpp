@@ -277,8 +277,9 @@ TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
     held.close();
     // The boxes of two labels have both on two lines.
     for (auto [first, second] : {std::pair{"Message57", "Message58"}, std::pair{"Message20", "Message21"}})
-      if (c.boxes.front() == first && script.asked().size() > 1)
+      if (c.boxes.front() == first && script.asked().size() > 1) {
         EXPECT_EQ(script.asked()[1].text, l.get(first) + "\n" + l.get(second));
+      }
   }
 }
 
