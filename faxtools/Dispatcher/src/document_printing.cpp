@@ -30,6 +30,8 @@ std::string lastThree(std::string_view title) {
 
 size_t lastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
 
+constexpr uint32_t kPrintWaitMs = 60000;
+
 // A file that another open holds with a share mode that lets nobody else
 // read or write it, as a document open in its program is held.
 bool heldElsewhere(const std::string& path) {
@@ -41,8 +43,11 @@ bool heldElsewhere(const std::string& path) {
 class DesktopPrinter : public DocumentPrinter {
  public:
   explicit DesktopPrinter(const Messages& messages) : messages_(messages) {}
+  // The print is waited for (as long as a page or two may take), so that a
+  // document the printer's filters refuse is told here, not left for the
+  // preview to wait on for ever.
   bool printTo(const std::string& path, const std::string& printer) override {
-    return plat::spool::printFile(path, printer) == plat::spool::FilePrint::Printed;
+    return plat::spool::printFile(path, printer, fileTitle(path), kPrintWaitMs) == plat::spool::FilePrint::Printed;
   }
   int32_t printOffice(DocumentKind kind, const std::string& path, const std::string& printer) override {
     if (kind == DocumentKind::Excel) {

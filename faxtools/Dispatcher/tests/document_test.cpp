@@ -234,6 +234,10 @@ TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
     preview.hide();
   }
   EXPECT_EQ(officeStarts(), 1);
+  // A document the printer's filters refuse is not printed, so that the
+  // choice goes on to open it.
+  ASSERT_TRUE(testkit::writeFile(doc("broken.pdf"), "%PDF-1.4\nno objects at all\n%%EOF\n"));
+  EXPECT_FALSE(makeDesktopPrinter(s.messages)->printTo(doc("broken.pdf"), s.settings.printerDriverName));
 
   // Nothing printed: each road's boxes, the panel usable again, the last
   // document's title kept.

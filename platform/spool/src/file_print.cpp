@@ -10,9 +10,11 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <initializer_list>
+#include <thread>
 
 namespace plat::spool {
 
@@ -29,6 +31,37 @@ std::string existingFile(std::string_view file) {
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(std::string(file)), ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) return {};
   return path.lexically_normal().string();
+}
+
+// An integer attribute of a job or a printer; -1 when it cannot be read.
+int stateOf(http_t* http, const std::string& printerUri, int job, const char* attribute) {
+  ipp_t* request = ippNewRequest(job > 0 ? IPP_OP_GET_JOB_ATTRIBUTES : IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
+  if (job > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  ipp_attribute_t* a = response ? ippFindAttribute(response, attribute, IPP_TAG_ENUM) : nullptr;
+  const int state = a ? ippGetInteger(a, 0) : -1;
+  ippDelete(response);
+  return state;
+}
+
+// Waits until the job has ended: Printed when it completed, Failed when it
+// was cancelled, aborted or stopped or the queue stopped (a job that cannot
+// print then), Printed still when it prints on past the wait.
+FilePrint waitForJob(http_t* http, const std::string& queue, int job, uint32_t waitMs) {
+  const std::string uri = detail::printerUri(queue);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const int state = stateOf(http, uri, job, "job-state");
+    if (state == IPP_JSTATE_COMPLETED) return FilePrint::Printed;
+    if (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
+      return FilePrint::Failed;
+    if (stateOf(http, uri, 0, "printer-state") == IPP_PSTATE_STOPPED) return FilePrint::Failed;
+    if (std::chrono::steady_clock::now() >= until) return FilePrint::Printed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace
@@ -100,7 +133,7 @@ FilePrint printWithOffice(std::string_view file, std::string_view printer, uint3
   return printed ? FilePrint::Printed : FilePrint::Failed;
 }
 
-FilePrint printFile(std::string_view file, std::string_view printer, std::string_view title) {
+FilePrint printFile(std::string_view file, std::string_view printer, std::string_view title, uint32_t waitMs) {
   const std::string path = existingFile(file);
   if (path.empty()) return FilePrint::NoFile;
   const std::string type = shell::mimeType(path);
@@ -121,7 +154,7 @@ FilePrint printFile(std::string_view file, std::string_view printer, std::string
   const std::string name = title.empty() ? std::filesystem::path(path).filename().string() : std::string(title);
   const int job = cupsPrintFile2(http.get(), queue.c_str(), path.c_str(), name.c_str(), count, options);
   cupsFreeOptions(count, options);
-  if (job > 0) return FilePrint::Printed;
+  if (job > 0) return waitMs > 0 ? waitForJob(http.get(), queue, job, waitMs) : FilePrint::Printed;
   switch (cupsLastError()) {
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return FilePrint::Unsupported;
     case IPP_STATUS_ERROR_NOT_FOUND: return FilePrint::NoPrinter;

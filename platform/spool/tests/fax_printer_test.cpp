@@ -220,6 +220,16 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   // One page from each of the five printed files.
   EXPECT_TRUE(testkit::waitUntil([&] { return pages() == 5; }, 90s)) << pages() << cupsd_->errorLog();
 
+  // Waited for, a job has its page on return; a PDF that is none is
+  // aborted by CUPS's filters, and the queue goes on.
+  EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
+  EXPECT_EQ(pages(), 6u);
+  EXPECT_EQ(sp::printFile(file("broken.pdf", "%PDF-1.4\nno objects at all\n%%EOF\n"), "Norvalent Fax", {}, 60000),
+            sp::FilePrint::Failed)
+      << cupsd_->errorLog();
+  EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
+  EXPECT_EQ(pages(), 7u);
+
   // An office program that never ends is ended with what it started.
   const std::string stuck = file("stuck.odt", "hang\n");
   EXPECT_EQ(sp::printWithOffice(stuck, "Norvalent Fax", 1000), sp::FilePrint::Failed);

@@ -46,7 +46,8 @@ class DocumentPrinter {
 };
 
 // The printer of the desktop: printTo through the platform's file printing
-// (by type through CUPS, office documents through the office program);
+// (by type through CUPS, office documents through the office program),
+// false also for a CUPS job that the printer's filters end unprinted;
 // the office kinds through the office program printing headless, after the
 // checks each kind makes first (Excel: the printer is installed; Word and
 // PowerPoint: the program is, else Message20 and Message21 under

@@ -5,8 +5,9 @@
 // (CUPS's filters make of them what the queue takes), office documents go
 // through the office program printing headless to that queue, and no other
 // type is printed.  Programs start from argument lists, never through a
-// shell.  A job the queue took prints on its own from there: its pages
-// reach the printer after the call has returned.
+// shell.  A job the queue took prints on its own from there: unless the
+// caller waits for it, its pages reach the printer after the call has
+// returned.
 #include <plat/export.h>
 
 #include <cstdint>
@@ -53,7 +54,10 @@ PLAT_EXPORT FilePrint printWithOffice(std::string_view file, std::string_view pr
                                       uint32_t timeoutMs = kOfficeTimeoutMs);
 
 // The file to the printer by its type, as above; `title` names the CUPS
-// job ("": the file's name).
-PLAT_EXPORT FilePrint printFile(std::string_view file, std::string_view printer, std::string_view title = {});
+// job ("": the file's name).  With `waitMs`, a CUPS job is waited for that
+// long: Failed when it is cancelled, aborted or stopped, or the queue stops
+// (its filters could not print it), Printed when it completed or prints on.
+PLAT_EXPORT FilePrint printFile(std::string_view file, std::string_view printer, std::string_view title = {},
+                                uint32_t waitMs = 0);
 
 }  // namespace plat::spool
