@@ -230,9 +230,10 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
   EXPECT_EQ(pages(), 7u);
 
-  // An office program that never ends is ended with what it started.
+  // An office program that never ends is ended with what it started (the
+  // time-out leaves it time to start and say what it started).
   const std::string stuck = file("stuck.odt", "hang\n");
-  EXPECT_EQ(sp::printWithOffice(stuck, "Norvalent Fax", 1000), sp::FilePrint::Failed);
+  EXPECT_EQ(sp::printWithOffice(stuck, "Norvalent Fax", 5000), sp::FilePrint::Failed);
   std::istringstream hung(logLines().back());
   std::string word;
   uint32_t pid = 0, child = 0;
