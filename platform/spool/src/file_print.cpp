@@ -66,18 +66,6 @@ FilePrint waitForJob(http_t* http, const std::string& queue, int job, uint32_t w
 
 }  // namespace
 
-const char* describe(FilePrint result) {
-  switch (result) {
-    case FilePrint::Printed: return "printed";
-    case FilePrint::NoFile: return "no such file";
-    case FilePrint::NoPrinter: return "no such printer";
-    case FilePrint::Unsupported: return "a type that cannot be printed";
-    case FilePrint::NoProgram: return "no office program is installed";
-    case FilePrint::Failed: return "printing failed";
-  }
-  return "?";
-}
-
 std::string queueOfPrinter(std::string_view printer) {
   // As openPrinter: a backslash or a comma never names a printer.
   if (printer.empty() || printer.find_first_of("\\,") != std::string_view::npos) return {};

@@ -25,8 +25,6 @@ enum class FilePrint {
   Failed,       // the spooler refused the job, or the office program failed or did not end in time
 };
 
-PLAT_EXPORT const char* describe(FilePrint result);
-
 // The CUPS queue of a printer: a suite printer's, a queue of that name, or
 // a queue of the name CUPS makes of it ("Norvalent Fax" gives
 // "Norvalent_Fax"); "" when there is none (a file printer has none).
