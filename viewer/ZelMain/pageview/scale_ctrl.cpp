@@ -19,6 +19,7 @@
 #include <string>
 
 #include "edges.h"
+#include "gui_font.h"
 #include "notices.h"
 
 namespace zelmain {
@@ -28,17 +29,6 @@ namespace tb = plat::ui::tb;
 namespace {
 
 constexpr int32_t kSliderEnd = 20000, kMiddle = 10000;
-
-QFont qtFontOf(const plat::gfx::fonts::LogFontA& lf) {
-  const plat::gfx::Font f = plat::gfx::fonts::fromLogFont(lf);
-  QFont q(QString::fromStdString(plat::gfx::fonts::familyList(f.face, f.charSet, f.pitchAndFamily)));
-  if (f.height) q.setPixelSize(std::abs(f.height));
-  q.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
-  q.setItalic(f.italic);
-  q.setUnderline(f.underline);
-  q.setStrikeOut(f.strikeOut);
-  return q;
-}
 
 QString percentText(int32_t zoom) { return QString::number(zoom / 100); }
 
@@ -208,7 +198,7 @@ void CZelScaleCtrl::SetInfo(const ZelScaleInfo& in) {
   if (in.flags & zelscale::Position) position_ = in.position;
   bool font = false;
   if (in.flags & zelscale::Font) {
-    const QFont f = qtFontOf(in.font);
+    const QFont f = QtFontOf(in.font);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(edit_), static_cast<QWidget*>(slider_),
                        static_cast<QWidget*>(label_)})
       w->setFont(f);
