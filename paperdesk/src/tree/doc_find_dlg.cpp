@@ -248,8 +248,9 @@ void CDocFindDlg::closeEvent(QCloseEvent* e) {
 
 void CDocFindDlg::reject() { OnExit(); }
 
-void CDocFindDlg::messageBox(const std::string& text, unsigned style) { plat::ui::messageBox(this, text, caption_, style); }
-int CDocFindDlg::ask(const std::string& text, unsigned style) { return plat::ui::messageBox(this, text, caption_, style); }
+int CDocFindDlg::messageBox(const std::string& text, unsigned style) {
+  return plat::ui::messageBox(this, text, caption_, style);
+}
 
 void CDocFindDlg::setStatus(const std::string& text) {
   if (status_) status_->setText(QString::fromStdString(text));
@@ -401,7 +402,7 @@ void CDocFindDlg::OnFindFinished() {
 
 void CDocFindDlg::OnNewConditions() {
   if (!made_ || searching()) return;
-  if (ask(texts_->clearCheck, mb::OkCancel | mb::IconQuestion) != plat::ui::id::Ok) return;
+  if (messageBox(texts_->clearCheck, mb::OkCancel | mb::IconQuestion) != plat::ui::id::Ok) return;
   name_->ResetConditions();
   date_->ResetConditions();
   text_->ResetConditions();

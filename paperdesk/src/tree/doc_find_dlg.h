@@ -146,8 +146,8 @@ class CDocFindDlg : public plat::ui::PropertySheet, public plat::ui::DialogForm 
   // freed, UM_FINDDLG_DESTROYED posted to the parent.
   void OnDestroy();
   void joinThread();
-  void messageBox(const std::string& text, unsigned style);
-  int ask(const std::string& text, unsigned style);
+  // A box with the sheet's caption; the button chosen.
+  int messageBox(const std::string& text, unsigned style);
 
   QPointer<QWidget> parent_;
   int32_t closeRequested_ = 0;

@@ -41,12 +41,11 @@ bool CMnemonicButton::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (t == QEvent::KeyPress) return true;
-  return OnSysKeyUp(key->key());
+  return OnSysKeyUp(takenMnemonic(*key));
 }
 
-bool CMnemonicButton::OnSysKeyUp(int key) {
-  const QString mnemonic = key == Qt::Key_A ? "&A" : key == Qt::Key_O ? "&O" : "&X";
-  if (button_ && button_->text().toUpper().contains(mnemonic) && post_) post_();
+bool CMnemonicButton::OnSysKeyUp(const char* mnemonic) {
+  if (button_ && button_->text().toUpper().contains(QLatin1String(mnemonic)) && post_) post_();
   return true;
 }
 

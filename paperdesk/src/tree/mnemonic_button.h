@@ -25,8 +25,9 @@ class CMnemonicButton : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The key release with Alt held (WM_SYSKEYUP); true when it is taken.
-  bool OnSysKeyUp(int key);
+  // The release of Alt with the key of `mnemonic` ("&A", "&O" or "&X"),
+  // WM_SYSKEYUP; the key goes no further.
+  bool OnSysKeyUp(const char* mnemonic);
 
   QPointer<QAbstractButton> button_;
   std::function<void()> post_;
