@@ -20,6 +20,7 @@
 
 #include "edges.h"
 #include "notices.h"
+#include "qt_font.h"
 
 namespace zelmain {
 
@@ -28,17 +29,6 @@ namespace tb = plat::ui::tb;
 namespace {
 
 constexpr int32_t kSliderEnd = 20000, kMiddle = 10000;
-
-QFont qtFontOf(const plat::gfx::fonts::LogFontA& lf) {
-  const plat::gfx::Font f = plat::gfx::fonts::fromLogFont(lf);
-  QFont q(QString::fromStdString(plat::gfx::fonts::familyList(f.face, f.charSet, f.pitchAndFamily)));
-  if (f.height) q.setPixelSize(std::abs(f.height));
-  q.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
-  q.setItalic(f.italic);
-  q.setUnderline(f.underline);
-  q.setStrikeOut(f.strikeOut);
-  return q;
-}
 
 QString percentText(int32_t zoom) { return QString::number(zoom / 100); }
 
