@@ -1,6 +1,7 @@
 // The viewer command line: tokens split at blanks outside double quotes
 // (the quotes dropped), then switches, glued values, pending values and
 // document paths.  Tokens have no length limit, so no value is ever cut.
+#include <plat/path.h>
 #include <plat/text.h>
 #include <zelmain/app.h>
 
@@ -82,7 +83,10 @@ void CZelMainApp::ParseToken(std::string token) {
       pending_ = int(Pending::None);
       return;
     }
-  if (token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
+  // A native absolute path begins with the switch character: one that
+  // names an existing file or folder is a document, not a glued value.
+  const bool path = token.size() >= 2 && token[0] == '/' && pending_ == int(Pending::None) && plat::path::exists(token);
+  if (!path && token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
     store(valueSwitch(token[1]), token.substr(2));
     return;
   }

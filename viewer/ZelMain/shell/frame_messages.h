@@ -3,6 +3,8 @@
 // window, the left window and the page image window pass on or handle,
 // beyond those of the page view's windows (zelmain/messages.h).  What each
 // means is the frame's business; the windows here only route them.
+#include <plat/message.h>
+
 #include <cstdint>
 
 namespace frame_msg {
@@ -37,5 +39,13 @@ inline constexpr uint32_t PluginOverDustBox = 11528;
 inline constexpr uint32_t PluginOverNone = 11531;
 // The automatic page turning timer.
 inline constexpr int AutoPagingTimer = 11031;
+
+// A message sent to a window of the process; the receiver's result, 0
+// when there is no such window.
+inline int64_t sendTo(plat::message::HWND to, uint32_t message, uint64_t wParam, int64_t lParam) {
+  int64_t result = 0;
+  if (to) plat::message::sendMessage(to, message, wParam, lParam, &result);
+  return result;
+}
 
 }  // namespace frame_msg

@@ -151,7 +151,7 @@ void CZelMainFrameWnd::paintEvent(QPaintEvent*) {
 
 int64_t CZelMainFrameWnd::Up(uint32_t m, uint64_t w, int64_t l) {
   const msg::HWND to = plat::ui::handleOf(frame_);
-  return to ? msg::sendMessage(to, m, w, l) : 0;
+  return frame_msg::sendTo(to, m, w, l);
 }
 
 int64_t CZelMainFrameWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
@@ -160,20 +160,20 @@ int64_t CZelMainFrameWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
   switch (m) {
     case zelmsg::CurrentPageClicked: Up(frame_msg::ShowThumbPage, w, l); return 0;
     case frame_msg::DownToViews:
-      msg::sendMessage(pageHandle, m, w, l);
-      msg::sendMessage(leftHandle, m, w, l);
+      frame_msg::sendTo(pageHandle, m, w, l);
+      frame_msg::sendTo(leftHandle, m, w, l);
       return 0;
-    case frame_msg::DownToPage: msg::sendMessage(pageHandle, m, w, l); return 0;
+    case frame_msg::DownToPage: frame_msg::sendTo(pageHandle, m, w, l); return 0;
     case zelmsg::BookmarkOperation:
     case zelmsg::BookmarkRebuild:
-      return msg::sendMessage(leftHandle, m, w, l);
-    case frame_msg::PageRedraw: return msg::sendMessage(pageHandle, zelmsg::BookmarkOperation, w, l);
+      return frame_msg::sendTo(leftHandle, m, w, l);
+    case frame_msg::PageRedraw: return frame_msg::sendTo(pageHandle, zelmsg::BookmarkOperation, w, l);
     case zelmsg::BookmarkChosen:
-      if (w != 0) return msg::sendMessage(pageHandle, m, w, l);
+      if (w != 0) return frame_msg::sendTo(pageHandle, m, w, l);
       Up(m, 0, l);
       return 0;
     case frame_msg::BookmarkSelectUp:
-      if (w != 0) return msg::sendMessage(leftHandle, m, w, l);
+      if (w != 0) return frame_msg::sendTo(leftHandle, m, w, l);
       Up(m, 0, l);
       return 0;
     case frame_msg::TabChanged:

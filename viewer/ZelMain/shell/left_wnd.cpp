@@ -42,8 +42,8 @@ ZelThumbInfo thumbDefaults() {
   return t;
 }
 
-// A tab text of at most 127 characters, cut at a character boundary.
-std::string tabText(const std::string& text) { return std::string(plat::text::cutAtBoundary(text, 127)); }
+// A tab text of at most 127 bytes, cut at a character boundary.
+std::string cutTabText(const std::string& text) { return std::string(plat::text::cutAtBoundary(text, 127)); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ RECT CZelLeftTabCtrl::GetDisplayRect(const RECT& content) const {
 void CZelLeftTabCtrl::SetTabFont(const LOGFONTA& font) { setFont(qtFontOf(font)); }
 
 int CZelLeftTabCtrl::InsertTab(int index, const std::string& text) {
-  return insertTab(index, QString::fromStdString(tabText(text)));
+  return insertTab(index, QString::fromStdString(cutTabText(text)));
 }
 
 // ---- the window
@@ -188,7 +188,7 @@ bool CZelLeftWnd::SwitchMode(const RECT& rect, int32_t mode) {
 
 int64_t CZelLeftWnd::Notify(uint32_t message, uint64_t wParam, int64_t lParam) {
   const plat::message::HWND to = plat::ui::handleOf(owner_);
-  return to ? plat::message::sendMessage(to, message, wParam, lParam) : 0;
+  return frame_msg::sendTo(to, message, wParam, lParam);
 }
 
 int64_t CZelLeftWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
@@ -209,9 +209,9 @@ int64_t CZelLeftWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
     case zelmsg::ContextMenu: return Notify(m, 0, l);
     case zelmsg::BookmarkRebuild:
     case zelmsg::BookmarkOperation:
-      return plat::message::sendMessage(ZelBmTreeGetHwnd(tree_), m, w, l);
+      return frame_msg::sendTo(ZelBmTreeGetHwnd(tree_), m, w, l);
     case frame_msg::BookmarkSelectUp:
-      return plat::message::sendMessage(ZelBmTreeGetHwnd(tree_), zelmsg::BookmarkSelect, w, l);
+      return frame_msg::sendTo(ZelBmTreeGetHwnd(tree_), zelmsg::BookmarkSelect, w, l);
     default: return plat::message::defWindowProc(handle_, m, w, l);
   }
 }

@@ -91,7 +91,7 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
   cfgPath_ = folder_ + CfgFileName(GetRunMode());
   if (ZelILLoadIniInfo(info_.get(), cfgPath_.c_str(), GetRunMode()) != 0) {
     settingsLoaded_ = true;
-    plat::ui::messageBox(nullptr, kNoCfgText, "ZelMain", plat::ui::mb::Ok | plat::ui::mb::IconExclamation);
+    plat::ui::messageBox(nullptr, kNoCfgText, "ZelMain", plat::ui::mb::Ok | plat::ui::mb::IconWarning);
     return false;
   }
   settingsLoaded_ = true;

@@ -28,13 +28,6 @@
 
 namespace zelmain {
 
-namespace {
-
-// The status bar's indicators.
-constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
-
-}  // namespace
-
 CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, std::string appName)
     : settings_(settings), texts_(texts), appName_(std::move(appName)), m_nRunMode(runMode) {
   m_pCmm = std::make_unique<ZelCmmInfo>();
@@ -74,9 +67,9 @@ uint32_t CMainFrame::PageCount() const {
 
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
 
-std::string CMainFrame::DialogTitle(const char* key) {
-  const char* t = texts_.GetDialogText(24, key);
-  return t ? t : "";
+std::string CMainFrame::StartFolder() {
+  char cwd[4096] = {};
+  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
 }
 
 void CMainFrame::PlaceWindow() {
@@ -88,7 +81,11 @@ void CMainFrame::PlaceWindow() {
   const int y = int32_t(r.Top) <= 0 ? 1 : int32_t(r.Top);
   const int w = int32_t(r.Width) <= 0 ? 500 : int32_t(r.Width);
   const int h = int32_t(r.Height) <= 0 ? 400 : int32_t(r.Height);
-  setPlacement(plat::ui::WindowPlacement{QRect(x, y, w, h), false});
+  // The client rectangle, as a size change records it: the window
+  // manager's frame is not known before the window shows.
+  std::vector<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+  setGeometry(plat::ui::fitOnScreens(QRect(x, y, w, h), screens, minimumWidth()));
   setWindowTitle(QString::fromStdString(appName_));
 }
 
@@ -182,7 +179,7 @@ void CMainFrame::RecordPlacement() {
   }
   r.ViewerStyle = 0;
   if (isMinimized()) return;
-  const QRect g = frameGeometry();
+  const QRect g = geometry();
   r.Left = uint32_t(g.left());
   r.Top = uint32_t(g.top());
   r.Width = uint32_t(g.width());
@@ -243,8 +240,8 @@ void CMainFrame::RegisterCommands() {
     if (!AskToSave(true)) return;
     ZelImgHandle* image = nullptr;
     const int32_t option = m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly ? 16 : 0;
-    const std::string title = DialogTitle("Open");
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(this));
+    const std::string folder = StartFolder();
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(this));
     if (r == 0 && image) {
       SwitchDocument(image, 1);
       RefreshStatus();

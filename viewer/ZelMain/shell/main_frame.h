@@ -23,6 +23,9 @@ namespace zelmain {
 class CZelCfgTexts;
 class CZelMainFrameWnd;
 
+// The status bar's indicators.
+inline constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
+
 // The toolbars in creation order.
 enum BarIndex { kMainBar = 0, kPageBar = 1, kAntBar = 2, kImgBar = 3, kBarCount = 4 };
 
@@ -107,7 +110,8 @@ class CMainFrame : public plat::ui::Frame {
   void RegisterMessages();
   void RegisterDocumentCommands();
   void ShowBar(BarIndex b, bool show);
-  std::string DialogTitle(const char* key);
+  // Where the file dialogs start: the working folder.
+  static std::string StartFolder();
   void ErrorBox(const char* key);
 
   ZelIniInfo& settings_;

@@ -28,8 +28,6 @@ namespace zelmain {
 
 namespace {
 
-constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
-
 const std::vector<int> kBarButtons[kBarCount] = {
     {32864, 32865, 0, 32867, 0, 32844, 0, 32869, 32870, 32871, 0, 32788, 32790, 32789, 0, 32804, 32841, 32842, 0,
      32875, 32876, 0, 32810, 32852, 32853, 0, 32901, 32905, 32843, 32931},
@@ -236,14 +234,13 @@ void CMainFrame::ApplyBarPositions() {
     const int32_t x = int32_t(*s.left), y = int32_t(*s.top);
     if (*s.style == 1 && (x < 0 || x > screen.width || y < 0 || y > screen.height)) *s.style = 2;
     if (!(r.ViewMode & s.bit)) bars_[b]->hide();
-    switch (*s.style) {
-      case 1: placeCommandBar(bars_[b], BarSide::Floating, QPoint(x, y)); break;
-      case 2: placeCommandBar(bars_[b], BarSide::Top); break;
-      case 3: placeCommandBar(bars_[b], BarSide::Bottom); break;
-      case 4: placeCommandBar(bars_[b], BarSide::Left); break;
-      case 5: placeCommandBar(bars_[b], BarSide::Right); break;
-      default: break;  // where the default docking put it
-    }
+    // Styles 2 to 5 dock on their side (a bar there already keeps its
+    // place); any other value leaves the bar where the default docking put it.
+    static constexpr BarSide kSides[] = {BarSide::Floating, BarSide::Top, BarSide::Bottom, BarSide::Left, BarSide::Right};
+    if (*s.style < 1 || *s.style > 5) continue;
+    const BarSide side = kSides[*s.style - 1];
+    if (side == BarSide::Floating) placeCommandBar(bars_[b], side, QPoint(x, y));
+    else if (commandBarSide(bars_[b]) != side) placeCommandBar(bars_[b], side);
   }
   if (plat::ui::StatusBar* status = statusPanes()) status->setVisible((r.ViewMode & viewmode::StatusBar) != 0);
 }

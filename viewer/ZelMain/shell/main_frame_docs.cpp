@@ -2,7 +2,9 @@
 // files, switched in and out of the page view, the thumbnails, the pan
 // window and the bookmark tree, saved whole, by pages or by area, asked
 // about before it goes, and paged through by hand or by the timer.
+#include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/window_handle.h>
 #include <zelcmn/ant_api.h>
 #include <zelcmn/bk_api.h>
 #include <zelcmn/document.h>
@@ -12,6 +14,7 @@
 #include <zelcmn/save.h>
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
+#include <zelmain/bm_tree.h>
 #include <zelmain/pan_ctrl.h>
 #include <zelmain/record_handles.h>
 
@@ -21,6 +24,7 @@
 #include "frame_messages.h"
 #include "frame_wnd.h"
 #include "geometry.h"
+#include "left_wnd.h"
 #include "main_frame.h"
 
 namespace zelmain {
@@ -287,8 +291,8 @@ RECT CMainFrame::AreaInPagePixels(RECT a, uint32_t xDpi, uint32_t yDpi, uint32_t
 int CMainFrame::SaveArea(const RECT& area) {
   if (!m_hImg || !m_nCurPage || emptyRect(area)) return 0;
   const int32_t rect[4] = {area.left, area.top, area.right, area.bottom};
-  const std::string title = DialogTitle("SaveAsArea");
-  const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(title.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
+  const std::string folder = StartFolder();
+  const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(folder.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
                                                         ProgressCallback);
   if (r != 0 && r != 1311) ErrorBox("SaveAsArea");
   return r == 0 ? 1 : 0;
@@ -300,9 +304,9 @@ void CMainFrame::RegisterDocumentCommands() {
   };
   onCommand(32773, [this, thumbSize] {
     StopAutoPaging();
-    const std::string title = DialogTitle("SaveAsAll");
+    const std::string folder = StartFolder();
     const auto [w, h] = thumbSize();
-    const int32_t r = ZelILSaveImgInfoWithCmnDialog(title.c_str(), m_hImg, w, h, ProgressCallback);
+    const int32_t r = ZelILSaveImgInfoWithCmnDialog(folder.c_str(), m_hImg, w, h, ProgressCallback);
     if (r == 0) {
       m_bNeedSaveAs = 0;
       RefreshStatus();
@@ -322,16 +326,16 @@ void CMainFrame::RegisterDocumentCommands() {
   });
   onCommand(32776, [this] {
     StopAutoPaging();
-    const std::string title = DialogTitle("SaveAsPage");
+    const std::string folder = StartFolder();
     int32_t r = 0;
     if (ZelThumbCtrlGetSelectedPageCount(Thumbnails()) != 0) {
       ZelIdxInfo* list = ZelThumbCtrlGetSelectedPage(Thumbnails());
-      r = ZelILSaveSelectPageWithCmnDialog(title.c_str(), list, ProgressCallback);
+      r = ZelILSaveSelectPageWithCmnDialog(folder.c_str(), list, ProgressCallback);
       if (list) ZelILDeletePageImgIdx(list);
     } else {
       ZelPageImg* page = nullptr;
       r = ZelILGetPageImg(m_hImg, int32_t(m_nCurPage), &page, nullptr);
-      if (r == 0) r = ZelILSavePageImgInfoWithCmnDialog(title.c_str(), page, ProgressCallback);
+      if (r == 0) r = ZelILSavePageImgInfoWithCmnDialog(folder.c_str(), page, ProgressCallback);
     }
     if (r == 0) {
       RefreshStatus();

@@ -129,9 +129,22 @@ void CZelPageImageWnd::FollowPageView() {
 
 int64_t CZelPageImageWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
   const plat::message::HWND parent = plat::ui::handleOf(parentWidget());
-  auto up = [&] { return parent ? plat::message::sendMessage(parent, m, w, l) : 0; };
+  auto up = [&] { return frame_msg::sendTo(parent, m, w, l); };
   switch (m) {
-    case zelmsg::Painted: FollowPageView(); return 0;
+    case zelmsg::Painted:
+      // The page view tells this while it paints: the rulers, which paint
+      // at once, follow right after that paint.
+      if (!followPending_) {
+        followPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              followPending_ = false;
+              FollowPageView();
+            },
+            Qt::QueuedConnection);
+      }
+      return 0;
     case zelmsg::DisplayInfo:
     case zelmsg::ContextMenu:
     case frame_msg::PageViewAntUndo:
@@ -150,7 +163,7 @@ int64_t CZelPageImageWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
       if (page_) ZelPageScrollRedraw(page_);
       return 0;
     case zelmsg::BookmarkChosen:
-      return page_ ? plat::message::sendMessage(plat::ui::handleOf(page_), zelmsg::BookmarkSelect, w, l) : 0;
+      return frame_msg::sendTo(plat::ui::handleOf(page_), zelmsg::BookmarkSelect, w, l);
     default: return plat::message::defWindowProc(handle_, m, w, l);
   }
 }

@@ -43,6 +43,7 @@ class CZelPageImageWnd : public QWidget {
   QWidget* hRuler_ = nullptr;
   QWidget* vRuler_ = nullptr;
   QWidget* page_ = nullptr;
+  bool followPending_ = false;
 };
 
 // The page view's defaults when the record gives none.
