@@ -429,7 +429,7 @@ TEST_F(ViewerProgram, EveryKeyTheProgramAskedForIsInEveryShippedCfgFile) {
 
 // The main window with the sample fax open, as a picture among the artefacts.
 TEST_F(ViewerProgram, ScreenshotOfTheMainWindowWithTheSampleFax) {
-  const std::string fax = faxDocument("SampleFax.tif", 3);
+  const std::string fax = sampleFax("SampleFax.tif");
   ASSERT_TRUE(start({fax}));
   frame().resize(1000, 760);
   QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include <plat/registry.h>
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
+#include <testkit/tools.h>
 
 #include <QCoreApplication>
 
@@ -23,6 +24,7 @@ void ViewerProgram::SetUp() {
   const char* old = std::getenv("NORVALENT_PROGRAM_DIR");
   oldProgram_ = old ? std::optional<std::string>(old) : std::nullopt;
   const std::string bin = plat::path::programFolder();
+  bin_ = bin;
   program_ = rootPath("program");
   fs::create_directory(program_);
   for (const auto& e : fs::directory_iterator(bin))
@@ -79,6 +81,13 @@ std::string ViewerProgram::faxDocument(const std::string& name, int pages) {
     EXPECT_EQ(plat::imagekit::save(path, b, o, plat::imagekit::PageMode::Insert, uint32_t(i + 1)),
               plat::imagekit::Status::Ok);
   }
+  return path;
+}
+
+std::string ViewerProgram::sampleFax(const std::string& name) {
+  const std::string path = rootPath(name);
+  const testkit::ToolRun r = testkit::runTool({bin_ + "/SampleFax", path});
+  EXPECT_TRUE(r.ok()) << r.err;
   return path;
 }
 

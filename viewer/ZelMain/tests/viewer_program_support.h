@@ -22,6 +22,8 @@ class ViewerProgram : public testkit::SuiteRootTest {
   void setCfg(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
   // A multi-page TIFF: A4 fine text pages coded T.6, or 24-bit colour pages.
   std::string faxDocument(const std::string& name, int pages);
+  // The main job's sample fax, written by the suite's SampleFax program.
+  std::string sampleFax(const std::string& name);
   std::string colourDocument(const std::string& name, int pages, int width = 400, int height = 300);
   // The application started on the arguments; false when it ended.
   bool start(const std::vector<std::string>& args);
@@ -34,6 +36,7 @@ class ViewerProgram : public testkit::SuiteRootTest {
   void setRegistryNumber(const std::string& name, uint32_t value, const std::string& key = "Viewer");
 
   std::string program_;
+  std::string bin_;  // the build's program folder
   std::unique_ptr<CZelMainApp> app_;
 
  private:
