@@ -45,7 +45,7 @@ DockLayout CZelMainFrameWnd::Layout() const {
     const QWidget* w = SideWidget(s);
     l.side[s].style = style_[s];
     l.side[s].visible = w && !w->isHidden();
-    if (w) l.side[s].rect = w->isWindow() ? rectOf(w->geometry()) : rectOf(w->geometry());
+    if (w) l.side[s].rect = rectOf(w->geometry());  // floating: on the screen
   }
   return l;
 }

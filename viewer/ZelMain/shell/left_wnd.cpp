@@ -230,19 +230,7 @@ void CZelLeftWnd::paintEvent(QPaintEvent*) {
   {
     gfx::DeviceContext dc(s);
     dc.fillRect({0, 0, w, h}, gfx::Brush::solid(sysRgb(m::COLOR_BTNFACE)));
-    if (!Floating()) {
-      drawEdge(dc, RECT{0, 0, w, h}, edge::Etched, edge::All);
-      drawEdge(dc, RECT{6, 3, w - 18, 8}, edge::Raised, edge::All);
-      drawEdge(dc, RECT{6, 9, w - 18, 14}, edge::Raised, edge::All);
-      const RECT b = CloseButton();
-      drawEdge(dc, b, closePushed_ ? edge::Sunken : edge::Raised, edge::All);
-      const gfx::Brush ink = gfx::Brush::solid(sysRgb(m::COLOR_WINDOWTEXT));
-      const int32_t d = closePushed_ ? 1 : 0;
-      for (int i = 0; i < 6; ++i) {
-        dc.fillRect({b.left + 3 + i + d, b.top + 3 + i + d, b.left + 5 + i + d, b.top + 4 + i + d}, ink);
-        dc.fillRect({b.right - 5 - i + d, b.top + 3 + i + d, b.right - 3 - i + d, b.top + 4 + i + d}, ink);
-      }
-    }
+    if (!Floating()) drawDockedCaption(dc, w, h, closePushed_);
   }
   QPainter painter(this);
   painter.drawImage(0, 0, plat::ui::memoryImage(s));

@@ -91,8 +91,8 @@ void CMainFrame::PlaceWindow() {
 
 bool CMainFrame::Create() {
   windowHandle("ZelMainFrame");
-  PlaceWindow();
   setMinimumWidth(int(settings_.Reg.PageListMinimum + settings_.Reg.SplitterWidth + 8));
+  PlaceWindow();
   // The image file library.
   std::string library, cfg;
   CZelMainApp::Current()->GetScribePaths(library, cfg);
