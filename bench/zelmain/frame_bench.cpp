@@ -60,14 +60,26 @@ struct FrameDocuments {
     }
     ok = ok && ScribeInit(nullptr, (plat::path::programFolder() + "/Scribe.cfg").c_str()) != 0;
   }
-  ~FrameDocuments() {
-    if (app) app->ExitInstance();
-  }
 };
 
+FrameDocuments& frameDocuments();
+
+FrameDocuments* g_frameDocuments = nullptr;
+
+// The viewer ends while Qt still stands: when the Qt application goes.
+void endViewer() {
+  if (!g_frameDocuments) return;
+  if (g_frameDocuments->app) g_frameDocuments->app->ExitInstance();
+  delete g_frameDocuments;
+  g_frameDocuments = nullptr;
+}
+
 FrameDocuments& frameDocuments() {
-  static FrameDocuments d;
-  return d;
+  if (!g_frameDocuments) {
+    g_frameDocuments = new FrameDocuments;
+    qAddPostRoutine(endViewer);
+  }
+  return *g_frameDocuments;
 }
 
 // The page view painted now, as the window system's expose would.

@@ -84,8 +84,9 @@ void CZelMainApp::ParseToken(std::string token) {
       return;
     }
   // A native absolute path begins with the switch character: one that
-  // names an existing file or folder is a document, not a glued value.
-  const bool path = token.size() >= 2 && token[0] == '/' && pending_ == int(Pending::None) && plat::path::exists(token);
+  // names an existing file or folder is a value or a document, never a
+  // glued value.
+  const bool path = token.size() >= 2 && token[0] == '/' && plat::path::exists(token);
   if (!path && token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
     store(valueSwitch(token[1]), token.substr(2));
     return;

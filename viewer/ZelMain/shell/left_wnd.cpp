@@ -219,8 +219,8 @@ int64_t CZelLeftWnd::OnMessage(uint32_t m, uint64_t w, int64_t l) {
 void CZelLeftWnd::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   RecalcLayout();
-  if (Floating()) floatingSize_ = frameGeometry().size();
-  else dockedSize_ = size();
+  // The client size in both forms: what a later start places again.
+  (Floating() ? floatingSize_ : dockedSize_) = size();
 }
 
 void CZelLeftWnd::paintEvent(QPaintEvent*) {
