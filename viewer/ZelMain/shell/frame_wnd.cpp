@@ -52,6 +52,11 @@ void sendToBar(QWidget* bar, QEvent::Type type) {
 CZelMainFrameWnd::CZelMainFrameWnd(QWidget* frame) : QWidget(frame), frame_(frame) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  moveRest_.setSingleShot(true);
+  moveRest_.setInterval(300);
+  QObject::connect(&moveRest_, &QTimer::timeout, this, [this] {
+    if (dragging_) CaptionDrag(Side(drag_.which), 2);
+  });
 }
 
 CZelMainFrameWnd::~CZelMainFrameWnd() {
@@ -89,6 +94,8 @@ bool CZelMainFrameWnd::Create(const RECT& rect, const ZelFrameWndInfo& info) {
   pan_ = ZelPanCtrlCreate(this, info.panCaption.c_str(), &info.panFloating, &info.panDocked,
                           style_[PanSide] == dock::Floating ? zelpan::Floating : zelpan::Docked, info.panVisible, &info.pan);
   if (!pan_) return fail();
+  left_->installEventFilter(this);
+  pan_->installEventFilter(this);
 
   // The page window takes what the docked windows and the bar leave.
   RECT pageRect{0, 0, width(), height()};

@@ -11,10 +11,12 @@
 #include <zelcmn/win32.h>
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "dock_layout.h"
 #include "frame_records.h"
@@ -61,6 +63,10 @@ class CZelMainFrameWnd : public QWidget {
   int HoverCode() const { return hover_; }
 
  protected:
+  // The window manager's moves of a floating side window (its title bar
+  // is the manager's): the drop is shown while it moves and made once it
+  // rests, so that a floating window docks again when let go over an edge.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -103,6 +109,11 @@ class CZelMainFrameWnd : public QWidget {
   // The caption drag.
   DockDrag drag_;
   bool dragging_ = false;
+  bool placing_ = false;  // the client moves a side window itself
+  QTimer moveRest_;
+  // The pointer's place in each floating window at its last move: a
+  // move that keeps it is the window manager dragging by the title bar.
+  std::optional<QPoint> moveGrab_[2];
   QPointer<plat::ui::DragFeedback> feedback_;
   // The thumbnails dragged onto the plug-in bar.
   ZelIdxInfo* dragged_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include "frame_wnd.h"
 #include "geometry.h"
@@ -25,6 +26,21 @@ void place(QWidget* w, const RECT& r) {
 }
 
 }  // namespace
+
+bool CZelMainFrameWnd::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::Move || placing_) return false;
+  QWidget* w = static_cast<QWidget*>(watched);
+  if (!w->isWindow() || !w->isVisible() || (w != left_ && w != pan_)) return false;
+  const Side s = w == left_ ? LeftSide : PanSide;
+  const QPoint grab = QCursor::pos() - w->pos();
+  const bool follows = moveGrab_[s] && *moveGrab_[s] == grab;
+  moveGrab_[s] = grab;
+  if (!follows) return false;
+  if (!dragging_) CaptionDrag(s, 0);
+  else if (drag_.which == s) CaptionDrag(s, 1);
+  moveRest_.start();
+  return false;
+}
 
 QWidget* CZelMainFrameWnd::SideWidget(Side s) const { return s == LeftSide ? static_cast<QWidget*>(left_) : pan_; }
 
@@ -115,6 +131,7 @@ RECT CZelMainFrameWnd::GetLeftWndSaveRect(bool docked) const { return SaveRect(L
 RECT CZelMainFrameWnd::GetPanWndSaveRect(bool docked) const { return SaveRect(PanSide, docked); }
 
 void CZelMainFrameWnd::SwitchSide(Side s, const RECT& rect, bool floating) {
+  const QScopedValueRollback<bool> own(placing_, true);
   if (s == LeftSide) {
     left_->SwitchMode(rect, floating ? 1 : 4);
   } else {
@@ -215,9 +232,10 @@ void CZelMainFrameWnd::CaptionDrag(Side s, int phase) {
   DockLayout after = l;
   applyDrop(after, s, drop);
   const bool wasFloating = w->isWindow();
+  moveRest_.stop();
   if (drop.style == dock::Floating) {
-    if (wasFloating) place(w, drop.target);
-    else SwitchSide(s, drop.target, true);
+    // A floating window the window manager moved is where it was let go.
+    if (!wasFloating) SwitchSide(s, drop.target, true);
   } else if (wasFloating) {
     SwitchSide(s, after.side[s].rect, false);
   }

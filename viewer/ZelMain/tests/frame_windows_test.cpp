@@ -229,3 +229,44 @@ TEST_F(FrameWindows, ThumbnailsOnTheDustBoxDeletePagesOnlyInTheEditingModes) {
 }
 
 }  // namespace frame_windows_test
+
+namespace frame_windows_test {
+
+// A floating left window that the window manager drags by its title bar
+// (the window following the pointer) docks where it comes to rest over the
+// client's left edge; one that rests outside stays where it was let go.
+TEST_F(FrameWindows, AFloatingWindowDraggedByTheWindowManagerDocksAtAnEdge) {
+  setRegistryNumber("LeftStyle", dock::Floating);
+  setRegistryNumber("LeftScrLeft", 900), setRegistryNumber("LeftScrTop", 100);
+  setRegistryNumber("LeftScrWidth", 160), setRegistryNumber("LeftScrHeight", 300);
+  ASSERT_TRUE(start({faxDocument("fax.tif", 2)}));
+  CZelLeftWnd* left = client().LeftWnd();
+  ASSERT_TRUE(left->isWindow());
+  auto wmMove = [&](QPoint to) {
+    const QPoint grab(40, -10);  // on the title bar above the client area
+    QCursor::setPos(to + grab);
+    left->move(to);
+    QCoreApplication::processEvents();
+  };
+  // Let go outside the client: it stays floating there.
+  wmMove(QPoint(1000, 120));
+  wmMove(QPoint(1010, 130));
+  testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return false;
+  }, std::chrono::milliseconds(400));
+  EXPECT_TRUE(left->isWindow());
+  EXPECT_EQ(left->pos(), QPoint(1010, 130));
+  // Over the client's left edge: docked at the left.
+  const QPoint edge = client().mapToGlobal(QPoint(10, 100));
+  wmMove(edge - QPoint(40, -10) - QPoint(5, 0));
+  wmMove(edge - QPoint(40, -10));
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !left->isWindow();
+  }));
+  EXPECT_EQ(client().SideStyle(CZelMainFrameWnd::LeftSide), dock::Left);
+  EXPECT_EQ(client().PageImageWnd()->geometry().left(), left->geometry().right() + 1 + 5);
+}
+
+}  // namespace frame_windows_test
