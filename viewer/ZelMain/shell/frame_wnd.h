@@ -61,6 +61,8 @@ class CZelMainFrameWnd : public QWidget {
   // The layout as it stands now, read from the children.
   DockLayout Layout() const;
   int HoverCode() const { return hover_; }
+  // A side window is being dragged (by its caption or by the window manager).
+  bool CaptionDragging() const { return dragging_; }
 
  protected:
   // The window manager's moves of a floating side window (its title bar

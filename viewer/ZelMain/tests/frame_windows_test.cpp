@@ -251,10 +251,11 @@ TEST_F(FrameWindows, AFloatingWindowDraggedByTheWindowManagerDocksAtAnEdge) {
   // Let go outside the client: it stays floating there.
   wmMove(QPoint(1000, 120));
   wmMove(QPoint(1010, 130));
-  testkit::waitUntil([&] {
+  EXPECT_TRUE(client().CaptionDragging());
+  EXPECT_TRUE(testkit::waitUntil([&] {
     QCoreApplication::processEvents();
-    return false;
-  }, std::chrono::milliseconds(400));
+    return !client().CaptionDragging();
+  }));
   EXPECT_TRUE(left->isWindow());
   EXPECT_EQ(left->pos(), QPoint(1010, 130));
   // Over the client's left edge: docked at the left.
