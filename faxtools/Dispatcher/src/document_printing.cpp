@@ -2,7 +2,9 @@
 #include <dispatcher/document_printing.h>
 #include <dispatcher/messages.h>
 
+#include <plat/file.h>
 #include <plat/shell.h>
+#include <plat/spool_file.h>
 #include <plat/text.h>
 #include <plat/ui/message_box.h>
 
@@ -28,14 +30,37 @@ std::string lastThree(std::string_view title) {
 
 size_t lastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
 
+constexpr uint32_t kPrintWaitMs = 60000;
+
+// A file that another open holds with a share mode that lets nobody else
+// read or write it, as a document open in its program is held.
+bool heldElsewhere(const std::string& path) {
+  plat::file::File probe;
+  return probe.open(path, plat::file::kRead, plat::file::kShareNone, plat::file::Create::OpenExisting) ==
+         plat::file::Status::SharingViolation;
+}
+
 class DesktopPrinter : public DocumentPrinter {
  public:
   explicit DesktopPrinter(const Messages& messages) : messages_(messages) {}
-  bool printTo(const std::string&, const std::string&) override { return false; }
-  int32_t printOffice(DocumentKind kind, const std::string&, const std::string&) override {
-    if (kind != DocumentKind::Excel)
+  // The print is waited for (as long as a page or two may take), so that a
+  // document the printer's filters refuse is told here, not left for the
+  // preview to wait on for ever.
+  bool printTo(const std::string& path, const std::string& printer) override {
+    return plat::spool::printFile(path, printer, fileTitle(path), kPrintWaitMs) == plat::spool::FilePrint::Printed;
+  }
+  int32_t printOffice(DocumentKind kind, const std::string& path, const std::string& printer) override {
+    if (kind == DocumentKind::Excel) {
+      if (plat::spool::queueOfPrinter(printer).empty()) return 0;
+    } else if (plat::spool::officeProgram().empty()) {
       messages_.show({"Message20", "Message21"}, "MessageCaption6", plat::ui::mb::IconWarning);
-    return 0;
+      return 0;
+    }
+    if (kind == DocumentKind::Word && heldElsewhere(path)) {
+      messages_.show({"Message57", "Message58"}, "MessageCaption13", plat::ui::mb::IconWarning);
+      return -1;
+    }
+    return plat::spool::printWithOffice(path, printer) == plat::spool::FilePrint::Printed ? 1 : 0;
   }
   bool open(const std::string& path) override {
     const plat::shell::OpenedFile opened = plat::shell::openFile(path);

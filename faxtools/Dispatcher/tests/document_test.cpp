@@ -14,9 +14,11 @@
 #include <dispatcher/panel/small_dialogs.h>
 #include <dispatcher/startup.h>
 
+#include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/spool_fax.h>
 #include <plat/ui/script.h>
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -186,31 +189,102 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
   EXPECT_TRUE(panel->isEnabled());
 }
 
-TEST_F(DocumentTest, TheDesktopsPrinterOpensWhatItCannotPrint) {
+// The desktop's printer against the fax printer of a private cupsd, with
+// a stand-in office program: a text file printed by CUPS and a Word file by
+// the office program reach the preview; the roads that print nothing end
+// with their boxes, and the office program is not left running.
+TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
+  testkit::Cupsd cupsd({{"nvfax", plat::path::join(testing::buildProgramFolder(), "NvFaxBackend")}}, root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   openDocumentPanel(false);
+  ASSERT_EQ(plat::spool::addFaxPrinter(s.settings.printerDriverName, s.settings.faxSubkey), 0u);
+  const std::string officeLog = rootPath("office.log");
+  ::setenv("OFFICE_STAND_IN_LOG", officeLog.c_str(), 1);
+  auto useOffice = [&](const std::string& program) {
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\Office", key),
+              plat::registry::Result::Ok);
+    key.setString("Program", program);
+  };
+  useOffice(testing::helperPath("spool_office_stand_in"));
+  auto officeStarts = [&] {
+    const std::string log = testkit::readFile(officeLog);
+    return std::count(log.begin(), log.end(), '\n');
+  };
+  auto documentPages = [&] {
+    plat::imagekit::Probe probe;
+    return plat::imagekit::probe(s.settings.documentTiff(), 1, probe) == plat::imagekit::Status::Ok ? probe.pages : 0u;
+  };
+  PreviewWindow& preview = panel->previewWindow();  // loaded for its timer
   const Labels& l = s.labels;
-  // No road prints a file to the fax printer yet, and no program of this
-  // test's desktop opens a text file: Message42, then Message43.
-  {
+
+  // Printed: the panel waits until the preview has the new pages.
+  for (const char* name : {"notes.txt", "Report.DOC"}) {
+    SCOPED_TRACE(name);
+    const uint32_t before = documentPages();
     Script script;
-    script.openFile(doc("notes.txt"));
-    script.messageBox(id::Ok, l.get("Message42"));
-    script.messageBox(id::Ok, l.get("Message43"));
+    script.openFile(doc(name));
+    panel->command(pn::kCommand1 + 0);
+    EXPECT_EQ(script.asked().size(), 1u);  // the open dialog alone
+    EXPECT_FALSE(panel->isEnabled());
+    // (The preview lets the panel go while the printer holds the lock too.)
+    ASSERT_TRUE(pump([&] { return panel->isEnabled() && documentPages() == before + 1 && preview.isVisible(); }, 90s))
+        << cupsd.errorLog();
+    EXPECT_EQ(panel->documentTitle, name);
+    preview.hide();
+  }
+  EXPECT_EQ(officeStarts(), 1);
+  // A document the printer's filters refuse is not printed, so that the
+  // choice goes on to open it.
+  ASSERT_TRUE(testkit::writeFile(doc("broken.pdf"), "%PDF-1.4\nno objects at all\n%%EOF\n"));
+  EXPECT_FALSE(makeDesktopPrinter(s.messages)->printTo(doc("broken.pdf"), s.settings.printerDriverName));
+
+  // Nothing printed: each road's boxes, the panel usable again, the last
+  // document's title kept.
+  ASSERT_TRUE(testkit::writeFile(doc("broken.doc"), "fail\n"));
+  ASSERT_TRUE(testkit::writeFile(doc("data.bin"), std::string("\x01\x02\x03\x00\xff\xfe", 6)));
+  plat::file::File held;  // the Word file open in another program
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void()> arrange;
+    std::vector<std::string> boxes;
+    int officeStarted;
+  };
+  const Case cases[] = {
+      {"a Word file in use", "Report.DOC",
+       [&] {
+         ASSERT_EQ(held.open(doc("Report.DOC"), plat::file::kRead, plat::file::kShareRead, plat::file::Create::OpenExisting),
+                   plat::file::Status::Ok);
+       },
+       {"Message57"}, 0},
+      {"the office program fails", "broken.doc", [] {}, {"Message43"}, 1},
+      {"a type no road prints, and no program opens", "data.bin", [] {}, {"Message42", "Message43"}, 0},
+      {"the fax printer is not installed", "sheet.xls", [&] { s.settings.printerDriverName = "Other Fax"; },
+       {"Message43"}, 0},
+      {"no office program", "talk.ppt", [&] { useOffice(rootPath("no-such-office")); }, {"Message20", "Message43"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto starts = officeStarts();
+    c.arrange();
+    Script script;
+    script.openFile(doc(c.file));
+    for (const std::string& key : c.boxes) script.messageBox(id::Ok, l.get(key));
     panel->command(pn::kCommand1 + 0);
     EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.asked().size(), c.boxes.size() + 1);
+    EXPECT_EQ(officeStarts(), starts + c.officeStarted);
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_FALSE(panel->printNotice().isVisible());
+    EXPECT_EQ(panel->documentTitle, "Report.DOC");
+    held.close();
+    // The boxes of two labels have both on two lines.
+    for (auto [first, second] : {std::pair{"Message57", "Message58"}, std::pair{"Message20", "Message21"}})
+      if (c.boxes.front() == first && script.asked().size() > 1) {
+        EXPECT_EQ(script.asked()[1].text, l.get(first) + "\n" + l.get(second));
+      }
   }
-  // An office document: its program is not installed.
-  {
-    Script script;
-    script.openFile(doc("talk.ppt"));
-    script.messageBox(id::Ok, l.get("Message20"));
-    script.messageBox(id::Ok, l.get("Message43"));
-    panel->command(pn::kCommand1 + 0);
-    EXPECT_EQ(script.unanswered(), 0u);
-    EXPECT_EQ(script.asked()[1].text, l.get("Message20") + "\n" + l.get("Message21"));
-  }
-  EXPECT_TRUE(panel->isEnabled());
-  EXPECT_FALSE(panel->documentPresent);
 }
 
 // Another program prints to the fax printer: the pages reach the preview

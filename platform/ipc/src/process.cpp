@@ -145,22 +145,6 @@ std::string withOrWithoutExe(const std::string& p) {
   return std::string();
 }
 
-std::string findProgram(const std::string& name) {
-  std::string native = path::isWindowsPath(name) ? path::fromWindows(name) : name;
-  if (native.find('/') != std::string::npos) return withOrWithoutExe(native);
-  if (std::string p = withOrWithoutExe(path::join(path::programFolder(), native)); !p.empty()) return p;
-  const char* pathVar = ::getenv("PATH");
-  std::string_view dirs = pathVar ? pathVar : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    size_t colon = dirs.find(':');
-    std::string_view dir = dirs.substr(0, colon);
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-    if (dir.empty()) continue;
-    if (std::string p = withOrWithoutExe(path::join(dir, native)); !p.empty()) return p;
-  }
-  return std::string();
-}
-
 int niceOf(Priority p) {
   switch (p) {
     case Priority::Idle: return 19;
@@ -244,6 +228,24 @@ int spawn(const char* program, const char* folder, char* const argv[], char* con
 }
 
 }  // namespace
+
+std::string findProgram(std::string_view program) {
+  const std::string name(program);
+  std::string native = path::isWindowsPath(name) ? path::fromWindows(name) : name;
+  if (native.find('/') != std::string::npos) return withOrWithoutExe(native);
+  if (std::string p = withOrWithoutExe(path::join(path::programFolder(), native)); !p.empty()) return p;
+  const char* pathVar = ::getenv("PATH");
+  std::string_view dirs = pathVar ? pathVar : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    size_t colon = dirs.find(':');
+    std::string_view dir = dirs.substr(0, colon);
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    if (dir.empty()) continue;
+    if (std::string p = withOrWithoutExe(path::join(dir, native)); !p.empty()) return p;
+  }
+  return std::string();
+}
+
 
 Result Process::start(std::string_view commandLine, const StartOptions& options, Process& out) {
   return start(cmdline::split(commandLine, true), options, out);

@@ -30,6 +30,18 @@ using GRef = std::unique_ptr<T, GUnref>;
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 
+// GIO's content type of an existing file (name and content); null when
+// there is no file or no type.
+GText contentType(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return nullptr;
+  GRef<GFile> gfile(g_file_new_for_path(path.c_str()));
+  GRef<GFileInfo> info(
+      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  return GText(type ? g_strdup(type) : nullptr);
+}
+
 // One argument of an Exec line as written: its text and, for each byte,
 // whether it stood inside double quotes (field codes count only outside).
 struct RawArgument {
@@ -153,9 +165,8 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
     return out;
   }
   GRef<GFile> gfile(g_file_new_for_path(path.c_str()));
-  GRef<GFileInfo> info(
-      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  const GText content = contentType(path);
+  const char* type = content.get();
   if (!type) {
     out.status = OpenStatus::NoApplication;
     return out;
@@ -198,16 +209,23 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
   return out;
 }
 
-std::string typeName(std::string_view file) {
-  struct stat st;
-  const std::string path(file);
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-  GRef<GFile> gfile(g_file_new_for_path(path.c_str()));
-  GRef<GFileInfo> info(
-      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+std::string mimeType(std::string_view file) {
+  const GText type = contentType(std::string(file));
   if (!type) return {};
-  GText description(g_content_type_get_description(type));
+  GText mime(g_content_type_get_mime_type(type.get()));
+  return text(mime ? mime.get() : type.get());
+}
+
+bool mimeTypeIs(std::string_view type, std::string_view base) {
+  GText a(g_content_type_from_mime_type(std::string(type).c_str()));
+  GText b(g_content_type_from_mime_type(std::string(base).c_str()));
+  return a && b && g_content_type_is_a(a.get(), b.get());
+}
+
+std::string typeName(std::string_view file) {
+  const GText type = contentType(std::string(file));
+  if (!type) return {};
+  GText description(g_content_type_get_description(type.get()));
   return text(description.get());
 }
 
@@ -236,10 +254,8 @@ bool runsAsProgram(std::string_view file) {
       "application/vnd.flatpak",
       "application/vnd.flatpak.ref",
   };
-  GRef<GFile> gfile(g_file_new_for_path(std::string(file).c_str()));
-  GRef<GFileInfo> info(
-      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  const GText content = contentType(std::string(file));
+  const char* type = content.get();
   if (!type) return true;  // a type that cannot be told is not trusted
   for (const char* program : kProgramTypes) {
     GText known(g_content_type_from_mime_type(program));

@@ -208,4 +208,10 @@ TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {
   EXPECT_FALSE(pdf.empty());
   EXPECT_EQ(plat::shell::typeName(rootPath("notes.txt")) == pdf, false);
   EXPECT_EQ(plat::shell::typeName(rootPath("missing.txt")), "");
+  // The type itself, and its kinds.
+  EXPECT_EQ(plat::shell::mimeType(rootPath("scan.pdf")), "application/pdf");
+  EXPECT_EQ(plat::shell::mimeType(rootPath("missing.txt")), "");
+  EXPECT_TRUE(plat::shell::mimeTypeIs(plat::shell::mimeType(rootPath("notes.txt")), "text/plain"));
+  EXPECT_TRUE(plat::shell::mimeTypeIs("text/x-csrc", "text/plain"));
+  EXPECT_FALSE(plat::shell::mimeTypeIs("application/pdf", "text/plain"));
 }

@@ -84,6 +84,9 @@ uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.c_str());
   ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+  // A document that cannot be printed loses its own job only: the queue
+  // goes on taking the next.
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
   ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", ppdPath));
   std::remove(ppdPath);
   if (!detail::ippOk()) return error::ServerUnavailable;

@@ -1,12 +1,17 @@
 // The fax printer through a private cupsd: a text file printed by CUPS's
 // own filters into raster, made fax pages by the backend and appended to
 // the file the registry names, the second job after the first, and a job
-// that waits while another process holds the lock.
+// that waits while another process holds the lock.  Then files printed to
+// it by their type: through CUPS, through a stand-in office program, or
+// not at all.
 #include <plat/imagekit.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/process.h>
 #include <plat/spool_fax.h>
+#include <plat/spool_file.h>
+#include <testkit/program_folder.h>
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
@@ -15,9 +20,14 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +119,137 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
   held.release();
   ASSERT_TRUE(testkit::waitUntil([&] { return completed(second); }, 60s)) << cupsd_->errorLog();
   EXPECT_EQ(pages(), 3u);
+}
+
+namespace sp = plat::spool;
+
+// A one-page PDF with a black bar, its cross-reference table exact.
+std::string onePagePdf() {
+  const std::string content = "0 0 0 rg 72 600 300 60 re f";
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t at : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+class FilePrintTest : public FaxPrinterTest {
+ protected:
+  void SetUp() override {
+    FaxPrinterTest::SetUp();
+    useOffice(testkit::helperPath("spool_office_stand_in"));
+    log = rootPath("office.log");
+    ::setenv("OFFICE_STAND_IN_LOG", log.c_str(), 1);
+  }
+  void useOffice(const std::string& program) {
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\Office", key),
+              plat::registry::Result::Ok);
+    key.setString("Program", program);
+  }
+  std::string file(const std::string& name, const std::string& content) {
+    const std::string path = rootPath(name);
+    EXPECT_TRUE(testkit::writeFile(path, content));
+    return path;
+  }
+  std::vector<std::string> logLines() {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  std::string log;
+};
+
+TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
+  EXPECT_EQ(sp::queueOfPrinter("Norvalent Fax"), "Norvalent_Fax");
+  EXPECT_EQ(sp::queueOfPrinter("Norvalent_Fax"), "Norvalent_Fax");
+  EXPECT_EQ(sp::queueOfPrinter("Other Fax"), "");
+  EXPECT_EQ(sp::queueOfPrinter("..\\Norvalent Fax"), "");
+  for (auto [type, office] : {std::pair{"application/msword", true},
+                              std::pair{"application/vnd.ms-excel", true},
+                              std::pair{"application/vnd.ms-powerpoint", true},
+                              std::pair{"application/vnd.openxmlformats-officedocument.wordprocessingml.document", true},
+                              std::pair{"application/vnd.oasis.opendocument.spreadsheet", true},
+                              std::pair{"application/rtf", true}, std::pair{"application/pdf", false},
+                              std::pair{"text/plain", false}, std::pair{"application/x-msdownload", false}})
+    EXPECT_EQ(sp::isOfficeDocument(type), office) << type;
+
+  // A grey picture, white with a black bar.
+  ik::Bitmap picture;
+  ASSERT_TRUE(picture.create(400, 300, 8, 100, 100));
+  picture.setGreyPalette();
+  for (uint32_t y = 0; y < 300; ++y) std::fill_n(picture.row(y), picture.stride(), y >= 100 && y < 200 ? 0x00 : 0xFF);
+  const std::string png = rootPath("picture.png");
+  ik::SaveOptions options;
+  options.coding = ik::Coding::Png;
+  ASSERT_EQ(ik::save(png, picture, options), ik::Status::Ok);
+  struct Case {
+    std::string path;
+    sp::FilePrint result;
+    const char* printer = "Norvalent Fax";
+  };
+  const Case cases[] = {
+      {file("letter.txt", "A letter to fax\n"), sp::FilePrint::Printed},
+      {file("notes.c", "int main() { return 0; }\n"), sp::FilePrint::Printed},  // a kind of text
+      {png, sp::FilePrint::Printed},
+      {file("offer.pdf", onePagePdf()), sp::FilePrint::Printed},
+      {file("report.doc", "A report\n"), sp::FilePrint::Printed},  // through the office program
+      {file("data.bin", std::string("\x01\x02\x03\x00\xff\xfe", 6)), sp::FilePrint::Unsupported},
+      {rootPath("missing.txt"), sp::FilePrint::NoFile},
+      {rootPath(""), sp::FilePrint::NoFile},  // a folder
+      {rootPath("letter.txt"), sp::FilePrint::NoPrinter, "Other Fax"},
+      {file("broken.doc", "fail\n"), sp::FilePrint::Failed},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sp::printFile(c.path, c.printer), c.result) << c.path;
+  // The office program had the queue and the absolute path.
+  EXPECT_EQ(logLines().front(), "--headless --norestore --pt Norvalent_Fax " + rootPath("report.doc"));
+  // One page from each of the five printed files.
+  EXPECT_TRUE(testkit::waitUntil([&] { return pages() == 5; }, 90s)) << pages() << cupsd_->errorLog();
+
+  // Waited for, a job has its page on return; a PDF that is none is
+  // aborted by CUPS's filters, and the queue goes on.
+  EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
+  EXPECT_EQ(pages(), 6u);
+  EXPECT_EQ(sp::printFile(file("broken.pdf", "%PDF-1.4\nno objects at all\n%%EOF\n"), "Norvalent Fax", {}, 60000),
+            sp::FilePrint::Failed)
+      << cupsd_->errorLog();
+  EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax", "letter", 60000), sp::FilePrint::Printed);
+  EXPECT_EQ(pages(), 7u);
+
+  // An office program that never ends is ended with what it started (the
+  // time-out leaves it time to start and say what it started).
+  const std::string stuck = file("stuck.odt", "hang\n");
+  EXPECT_EQ(sp::printWithOffice(stuck, "Norvalent Fax", 5000), sp::FilePrint::Failed);
+  std::istringstream hung(logLines().back());
+  std::string word;
+  uint32_t pid = 0, child = 0;
+  hung >> word >> pid >> child;
+  ASSERT_EQ(word, "hang");
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    const auto running = plat::process::enumerate();
+    return std::none_of(running.begin(), running.end(),
+                        [&](const plat::process::ProcessEntry& e) { return e.processId == pid || e.processId == child; });
+  }, 10s));
+
+  // No office program installed: the office document is not printed.
+  useOffice(rootPath("no-such-office"));
+  EXPECT_EQ(sp::officeProgram(), "");
+  EXPECT_EQ(sp::printFile(rootPath("report.doc"), "Norvalent Fax"), sp::FilePrint::NoProgram);
+  EXPECT_EQ(sp::printFile(rootPath("letter.txt"), "Norvalent Fax"), sp::FilePrint::Printed);
 }
 
 }  // namespace

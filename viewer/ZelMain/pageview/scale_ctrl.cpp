@@ -19,8 +19,8 @@
 #include <string>
 
 #include "edges.h"
+#include "gui_font.h"
 #include "notices.h"
-#include "qt_font.h"
 
 namespace zelmain {
 
@@ -198,7 +198,7 @@ void CZelScaleCtrl::SetInfo(const ZelScaleInfo& in) {
   if (in.flags & zelscale::Position) position_ = in.position;
   bool font = false;
   if (in.flags & zelscale::Font) {
-    const QFont f = qtFontOf(in.font);
+    const QFont f = QtFontOf(in.font);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(edit_), static_cast<QWidget*>(slider_),
                        static_cast<QWidget*>(label_)})
       w->setFont(f);

@@ -463,16 +463,15 @@ void CZelImageListWnd::focusInEvent(QFocusEvent* e) {
 
 // ---- the trash box's host
 
-CZelTrashListStatic::CZelTrashListStatic(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+CZelImageListHost::CZelImageListHost(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
 
-CZelTrashListStatic::~CZelTrashListStatic() {
+CZelImageListHost::~CZelImageListHost() {
   delete list_;
   // The image list made for the window is released with it.
   if (ownList_) ZelILDeleteIdxInfo(ownList_);
 }
 
-void CZelTrashListStatic::SetImage(ZelImgHandle* image, int32_t thumbSize) {
-  image_ = image;
+void CZelImageListHost::Show(ZelImgHandle* image, int32_t thumbSize, bool trashBox) {
   ZelImageListInfo i{};
   ZelIdxInfo* previous = ownList_;
   ownList_ = nullptr;
@@ -483,17 +482,18 @@ void CZelTrashListStatic::SetImage(ZelImgHandle* image, int32_t thumbSize) {
   }
   i.currentPage = 0;
   i.thumbWidth = i.thumbHeight = thumbSize;
-  i.trashBox = 1;
-  i.mask |= zelimagelist::CurrentPage | zelimagelist::ThumbSize | zelimagelist::TrashBox;
+  i.trashBox = trashBox ? 1 : 0;
+  i.mask |= zelimagelist::CurrentPage | zelimagelist::ThumbSize | (trashBox ? zelimagelist::TrashBox : 0);
   if (list_) {
     list_->SetInfo(i);
   } else {
     list_ = CZelImageListWnd::Create(this, RECT{0, 0, width(), height()}, i);
   }
+  // The window holds the new list now; the one it held before can go.
   if (previous) ZelILDeleteIdxInfo(previous);
 }
 
-int32_t CZelTrashListStatic::GetCurrentPage() const {
+int32_t CZelImageListHost::GetCurrentPage() const {
   if (!list_) return 0;
   ZelImageListInfo i{};
   i.mask = zelimagelist::CurrentPage;
@@ -501,7 +501,7 @@ int32_t CZelTrashListStatic::GetCurrentPage() const {
   return i.currentPage;
 }
 
-void CZelTrashListStatic::SetCurrentPage(int32_t page) {
+void CZelImageListHost::SetCurrentPage(int32_t page) {
   if (!list_) return;
   ZelImageListInfo i{};
   i.currentPage = page;
@@ -509,13 +509,13 @@ void CZelTrashListStatic::SetCurrentPage(int32_t page) {
   list_->SetInfo(i);
 }
 
-void CZelTrashListStatic::focusInEvent(QFocusEvent* e) {
+void CZelImageListHost::focusInEvent(QFocusEvent* e) {
   if (!list_ || e->reason() == Qt::OtherFocusReason) return;
   QWidget::focusInEvent(e);
   list_->setFocus(e->reason());
 }
 
-void CZelTrashListStatic::resizeEvent(QResizeEvent*) {
+void CZelImageListHost::resizeEvent(QResizeEvent*) {
   if (list_) list_->setGeometry(0, 0, width(), height());
 }
 

@@ -92,26 +92,34 @@ class CZelImageListWnd : public QWidget {
   plat::gfx::Surface surface_;
 };
 
-// The trash box dialog's host control: a page list window in trash-box
-// mode over the whole client area, for one image.
-class CZelTrashListStatic : public QWidget {
+// A static that hosts a page list window over its whole client area, for
+// one image: the index list it makes for the window is its own, freed
+// when a new image comes and with the host.
+class CZelImageListHost : public QWidget {
  public:
-  explicit CZelTrashListStatic(QWidget* parent);
-  ~CZelTrashListStatic() override;
-  void SetImage(ZelImgHandle* image, int32_t thumbSize);
+  explicit CZelImageListHost(QWidget* parent);
+  ~CZelImageListHost() override;
   // The list window's current page (0 without one); setting it scrolls it into view.
   int32_t GetCurrentPage() const;
   void SetCurrentPage(int32_t page);
   CZelImageListWnd* List() const { return list_; }
 
  protected:
+  // The image (none for 0) in cells of the thumbnail size, no page current.
+  void Show(ZelImgHandle* image, int32_t thumbSize, bool trashBox);
   void focusInEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  ZelImgHandle* image_ = nullptr;
   ZelIdxInfo* ownList_ = nullptr;
   CZelImageListWnd* list_ = nullptr;
+};
+
+// The trash box dialog's host control: the list window in trash-box mode.
+class CZelTrashListStatic : public CZelImageListHost {
+ public:
+  using CZelImageListHost::CZelImageListHost;
+  void SetImage(ZelImgHandle* image, int32_t thumbSize) { Show(image, thumbSize, true); }
 };
 
 }  // namespace zelmain

@@ -20,7 +20,7 @@
 #include "edges.h"
 #include "frame_messages.h"
 #include "geometry.h"
-#include "qt_font.h"
+#include "gui_font.h"
 
 namespace zelmain {
 
@@ -62,7 +62,7 @@ RECT CZelLeftTabCtrl::GetDisplayRect(const RECT& content) const {
   return RECT{content.left + 2, content.top + height() + 2, content.right - 2, content.bottom - 2};
 }
 
-void CZelLeftTabCtrl::SetTabFont(const LOGFONTA& font) { setFont(qtFontOf(font)); }
+void CZelLeftTabCtrl::SetTabFont(const LOGFONTA& font) { setFont(QtFontOf(font)); }
 
 int CZelLeftTabCtrl::InsertTab(int index, const std::string& text) {
   return insertTab(index, QString::fromStdString(cutTabText(text)));

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "cfg_texts.h"
+#include "dialog_texts.h"
 #include "geometry.h"
 #include "main_frame.h"
 
@@ -59,6 +60,7 @@ CZelMainApp::CZelMainApp() : info_(std::make_unique<ZelIniInfo>()) {
 
 CZelMainApp::~CZelMainApp() {
   frame_.reset();
+  if (texts_ && zelmain::DialogCfgTexts() == texts_.get()) zelmain::SetDialogCfgTexts(nullptr);
   texts_.reset();
   if (settingsLoaded_) freeLists(info_->Cfg);
   if (g_current == this) g_current = nullptr;
@@ -97,6 +99,7 @@ bool CZelMainApp::InitInstance(const std::vector<std::string>& args) {
   settingsLoaded_ = true;
   appName_ = info_->Cfg.Registry.Name;
   texts_ = std::make_unique<zelmain::CZelCfgTexts>(info_.get(), cfgPath_, appName_);
+  zelmain::SetDialogCfgTexts(texts_.get());
   ZelRegInfo& r = info_->Reg;
   if ((GetRunMode() == kRunDefault || GetRunMode() == kRunReadOnly) && r.EditMode == 4) r.EditMode = 3;
   ZelILSetThumbSize(int32_t(r.ThumbnailWidth), int32_t(r.ThumbnailHeight));

@@ -14,6 +14,7 @@
 #include <zelcmn/page_edit.h>
 #include <zelmain/messages.h>
 
+#include "correction_preview.h"
 #include "page_image_wnd.h"
 
 #include <algorithm>
@@ -34,6 +35,12 @@ Host::Host(int width, int height) {
     Notice n{m, w, l, {}};
     if (m == zelmsg::DisplayInfo && l) std::memcpy(n.words.data(), reinterpret_cast<const void*>(intptr_t(l)), 20);
     if (m == zelmsg::CurrentPageClicked && w) std::memcpy(n.words.data(), reinterpret_cast<const void*>(uintptr_t(w)), 8);
+    if (m == zelmain::UM_CORRECTION_PREVIEW && l) {
+      // The receiver owns a preview's block.
+      void* block = reinterpret_cast<void*>(intptr_t(l));
+      std::memcpy(n.words.data(), block, std::min<uint64_t>(iiGlobalSize(block), 20));
+      iiGlobalFree(block);
+    }
     notices.push_back(n);
     return int64_t(0);
   });

@@ -33,7 +33,9 @@ struct Notice {
   uint32_t message = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
-  std::array<int32_t, 5> words{};  // the zoom record of zelmsg::DisplayInfo, the point of CurrentPageClicked
+  // The zoom record of zelmsg::DisplayInfo, the point of CurrentPageClicked,
+  // the first 20 bytes of a correction preview's block.
+  std::array<int32_t, 5> words{};
 };
 
 // The test's Qt application, made before the first widget.

@@ -45,11 +45,15 @@ class DocumentPrinter {
   virtual bool open(const std::string& path) = 0;
 };
 
-// The printer of the desktop as it stands: the file opened through the
-// platform's shell; no road yet prints a file to a printer queue or drives
-// an office program, so printTo fails and the office kinds report their
-// program as not installed (Message20 and Message21 under
-// MessageCaption6 for Word and PowerPoint).
+// The printer of the desktop: printTo through the platform's file printing
+// (by type through CUPS, office documents through the office program),
+// false also for a CUPS job that the printer's filters end unprinted;
+// the office kinds through the office program printing headless, after the
+// checks each kind makes first (Excel: the printer is installed; Word and
+// PowerPoint: the program is, else Message20 and Message21 under
+// MessageCaption6; Word: no other program holds the file, else Message57
+// and Message58 under MessageCaption13 and -1); open through the
+// platform's shell.
 std::unique_ptr<DocumentPrinter> makeDesktopPrinter(const Messages& messages);
 
 }  // namespace dispatcher

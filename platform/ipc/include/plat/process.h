@@ -102,6 +102,10 @@ struct ProcessEntry {
   std::string programName;  // the file name of its program, as on disk
 };
 
+// The program file a start of `program` would run (the rules of
+// Process::start); "" when there is none.
+PLAT_EXPORT std::string findProgram(std::string_view program);
+
 // The processes of this machine that we can see, those that have ended
 // left out (a child not yet reaped too).
 PLAT_EXPORT std::vector<ProcessEntry> enumerate();

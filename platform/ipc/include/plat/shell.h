@@ -50,6 +50,13 @@ PLAT_EXPORT OpenedFile openFile(std::string_view file, std::string_view folder =
 // Such a file that came from outside is not to be handed to openFile.
 PLAT_EXPORT bool runsAsProgram(std::string_view file);
 
+// The type of a file in the shared MIME database, by name and content
+// ("application/pdf"); empty when no type can be told (no such file).
+PLAT_EXPORT std::string mimeType(std::string_view file);
+// True when the shared MIME database holds `type` to be `base` or a kind
+// of it ("text/x-csrc" is a "text/plain").
+PLAT_EXPORT bool mimeTypeIs(std::string_view type, std::string_view base);
+
 // The desktop's name for the type of a file (the shared MIME database's
 // description, by name and content: "PDF document"); empty when no type
 // can be told.

@@ -27,7 +27,8 @@ PLAT_EXPORT std::string faxPrinterPpdText();
 
 // The CUPS queue of the fax printer `name` (CUPS takes no blanks in names).
 PLAT_EXPORT std::string faxPrinterQueue(std::string_view name);
-// Adds (or changes) the queue of printer `name`, accepting jobs.  0, or
+// Adds (or changes) the queue of printer `name`, accepting jobs; a job
+// that cannot be printed is aborted, never the queue stopped.  0, or
 // error::ServerUnavailable when CUPS does not take it.
 PLAT_EXPORT uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey);
 

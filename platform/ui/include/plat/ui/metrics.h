@@ -17,6 +17,12 @@ inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 inline constexpr int SM_CXMINTRACK = 34;
 inline constexpr int SM_CYMINTRACK = 35;
+// The caption buttons, full-size and of small (tool window) captions.
+inline constexpr int SM_CXSIZE = 30;
+inline constexpr int SM_CYSIZE = 31;
+inline constexpr int SM_CYSMCAPTION = 51;
+inline constexpr int SM_CXSMSIZE = 52;
+inline constexpr int SM_CYSMSIZE = 53;
 
 // The metric's value in pixels; 0 for an index not given here.
 constexpr int systemMetric(int index) {
@@ -33,6 +39,11 @@ constexpr int systemMetric(int index) {
     case SM_CYSMICON: return 16;
     case SM_CXMINTRACK: return 112;
     case SM_CYMINTRACK: return 27;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
+    case SM_CYSMCAPTION:
+    case SM_CYSMSIZE: return 15;
+    case SM_CXSMSIZE: return 12;
     default: return 0;
   }
 }

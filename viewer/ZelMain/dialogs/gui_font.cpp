@@ -1,16 +1,10 @@
-#pragma once
-// A Win32 font record as the Qt font of a widget: its face through the
-// platform's family list, its pixel height, weight and styles.
-#include <plat/gfx/fonts.h>
-
-#include <QFont>
-#include <QString>
+#include "gui_font.h"
 
 #include <cstdlib>
 
 namespace zelmain {
 
-inline QFont qtFontOf(const plat::gfx::fonts::LogFontA& lf) {
+QFont QtFontOf(const plat::gfx::fonts::LogFontA& lf) {
   const plat::gfx::Font f = plat::gfx::fonts::fromLogFont(lf);
   QFont q(QString::fromStdString(plat::gfx::fonts::familyList(f.face, f.charSet, f.pitchAndFamily)));
   if (f.height) q.setPixelSize(std::abs(f.height));
@@ -20,5 +14,7 @@ inline QFont qtFontOf(const plat::gfx::fonts::LogFontA& lf) {
   q.setStrikeOut(f.strikeOut);
   return q;
 }
+
+QFont DefaultGuiFont() { return QtFontOf(plat::gfx::fonts::defaultGuiFont()); }
 
 }  // namespace zelmain
