@@ -80,6 +80,7 @@ class CZelMainFrameWnd : public QWidget {
   int64_t Up(uint32_t message, uint64_t wParam, int64_t lParam);
   void Apply(const DockLayout& l);
   void SwitchSide(Side s, const RECT& rect, bool floating);
+  void ShowSide(Side s, bool show);
   QWidget* SideWidget(Side s) const;
   QSize RememberedSize(Side s, bool floating) const;
   RECT SaveRect(Side s, bool docked) const;

@@ -93,21 +93,17 @@ void CZelMainFrameWnd::ShowPluginBar(bool show) {
   Apply(l);
 }
 
-void CZelMainFrameWnd::ShowLeftWnd(bool show) {
-  if (!left_ || SideVisible(LeftSide) == show) return;
+void CZelMainFrameWnd::ShowSide(Side s, bool show) {
+  QWidget* w = SideWidget(s);
+  if (!w || SideVisible(s) == show) return;
   DockLayout l = Layout();
-  showSide(l, LeftSide, show);
-  left_->setVisible(show);
+  showSide(l, s, show);
+  w->setVisible(show);
   Apply(l);
 }
 
-void CZelMainFrameWnd::ShowPanWnd(bool show) {
-  if (!pan_ || SideVisible(PanSide) == show) return;
-  DockLayout l = Layout();
-  showSide(l, PanSide, show);
-  pan_->setVisible(show);
-  Apply(l);
-}
+void CZelMainFrameWnd::ShowLeftWnd(bool show) { ShowSide(LeftSide, show); }
+void CZelMainFrameWnd::ShowPanWnd(bool show) { ShowSide(PanSide, show); }
 
 QSize CZelMainFrameWnd::RememberedSize(Side s, bool floating) const {
   if (s == LeftSide) return floating ? left_->FloatingSize() : left_->DockedSize();
