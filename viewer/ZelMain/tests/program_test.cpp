@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include <csignal>
+#include <QImage>
 #include <QSize>
 
 #include "viewer_program_support.h"
@@ -105,9 +106,16 @@ TEST_F(DesktopProgram, TheWindowIsFoundByItsTitleAndLeavesAPicture) {
       (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "artefacts").string();
   std::filesystem::create_directories(artefacts);
   if (testkit::runTool({"sh", "-c", "command -v import"}).exitCode == 0) {
-    const testkit::ToolRun shot =
-        testkit::runTool({"env", "DISPLAY=" + display_, "import", "-window", id, artefacts + "/zel_main_window_xvfb.png"});
-    EXPECT_TRUE(shot.ok()) << shot.err;
+    // The picture once the window has painted (a window just mapped is black).
+    const std::string shot = artefacts + "/zel_main_window_xvfb.png";
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          if (!testkit::runTool({"env", "DISPLAY=" + display_, "import", "-window", id, shot}).ok()) return false;
+          const QImage picture(QString::fromStdString(shot));
+          return !picture.isNull() && picture.pixel(picture.width() / 2, picture.height() / 2) != qRgb(0, 0, 0) &&
+                 picture.pixel(10, 10) != qRgb(0, 0, 0);
+        },
+        60s, 200ms));
   }
   closeByUser();
   EXPECT_EQ(process_.exitCode(), 0);
