@@ -150,7 +150,32 @@ void Frame::setMenu(const std::vector<MenuItem>& menus) {
 
 QMenu* Frame::menu(int position) const { return menuBarMenu(menuBar(), position); }
 
+void Frame::installMenu(QMenu* bar) {
+  fillMenuBar(menuBar(), {});
+  if (bar) {
+    for (QAction* a : bar->actions()) menuBar()->addAction(a);
+  }
+  refreshTips();
+  scheduleIdle();
+}
+
+namespace {
+
+// Whether the menu opens from an item of `holder` or of its sub-menus.
+bool hangsUnder(const QList<QAction*>& holder, const QMenu* menu, int depth) {
+  if (depth > 16) return false;
+  for (const QAction* a : holder) {
+    if (!a->menu()) continue;
+    if (a->menu() == menu || hangsUnder(a->menu()->actions(), menu, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Frame::ownsMenu(const QMenu* menu) const {
+  // A menu the program installed hangs under the bar without being its child.
+  if (hangsUnder(menuBar()->actions(), menu, 0)) return true;
   // A menu of another window (a dialog of the frame among them) carries
   // that window's commands, not the frame's.
   for (const QObject* o = menu->parent(); o; o = o->parent()) {
@@ -227,6 +252,39 @@ void Frame::refreshTips() {
       a->setText(tip);
       a->setToolTip(tip);
     }
+  }
+}
+
+void Frame::placeCommandBar(ToolBar* bar, BarSide side, QPoint at) {
+  if (!bar) return;
+  const bool shown = !bar->isHidden();
+  if (side == BarSide::Floating) {
+    // As the bar floats when the user tears it off: a frameless tool window
+    // that the main window's layout passes over until it docks again.
+    const bool wasFloating = bar->isWindow();
+    bar->hide();
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    bar->adjustSize();
+    bar->move(at);
+    if (shown) bar->show();
+    if (!wasFloating) emit bar->topLevelChanged(true);
+    return;
+  }
+  static constexpr Qt::ToolBarArea kAreas[] = {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea,
+                                               Qt::RightToolBarArea};
+  const bool wasFloating = bar->isWindow();
+  addToolBar(kAreas[static_cast<int>(side)], bar);
+  bar->setVisible(shown);
+  if (wasFloating) emit bar->topLevelChanged(false);
+}
+
+Frame::BarSide Frame::commandBarSide(const ToolBar* bar) const {
+  if (bar->isWindow()) return BarSide::Floating;
+  switch (toolBarArea(const_cast<ToolBar*>(bar))) {
+    case Qt::BottomToolBarArea: return BarSide::Bottom;
+    case Qt::LeftToolBarArea: return BarSide::Left;
+    case Qt::RightToolBarArea: return BarSide::Right;
+    default: return BarSide::Top;
   }
 }
 

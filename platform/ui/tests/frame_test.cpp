@@ -152,6 +152,41 @@ TEST_F(FrameTest, ToolTipsComeFromTheMenuUnlessTheButtonHasItsOwn) {
   EXPECT_EQ(frame_->tools()->buttonTip(SampleFrame::Open), "Open File...");
 }
 
+// Bars dock on every side and float as tool windows, keeping whether they
+// are shown; a menu the program built and keeps becomes the menu bar and
+// its commands reach the frame and its update handlers.
+TEST_F(FrameTest, BarsDockOnEverySideOrFloatAndAnInstalledMenuIsTheBar) {
+  using Side = plat::ui::Frame::BarSide;
+  plat::ui::ToolBar* bar = frame_->tools();
+  EXPECT_EQ(frame_->commandBarSide(bar), Side::Top);
+  for (const Side side : {Side::Left, Side::Right, Side::Bottom, Side::Top}) {
+    frame_->placeCommandBar(bar, side);
+    EXPECT_EQ(frame_->commandBarSide(bar), side);
+    EXPECT_FALSE(bar->isWindow());
+  }
+  frame_->placeCommandBar(bar, Side::Floating, QPoint(300, 200));
+  EXPECT_EQ(frame_->commandBarSide(bar), Side::Floating);
+  EXPECT_TRUE(bar->isWindow());
+  EXPECT_EQ(bar->pos(), QPoint(300, 200));
+  bar->hide();
+  frame_->placeCommandBar(bar, Side::Left);
+  EXPECT_EQ(frame_->commandBarSide(bar), Side::Left);
+  EXPECT_TRUE(bar->isHidden());
+  bar->show();
+
+  QMenu top, file("&File");
+  file.addAction("&Open")->setData(int(SampleFrame::Open));
+  top.addMenu(&file);
+  frame_->installMenu(&top);
+  ASSERT_EQ(plat::ui::menuBarCount(frame_->menuBar()), 1);
+  EXPECT_EQ(frame_->menu(0), &file);
+  frame_->done.clear();
+  FrameDriver(*frame_).chooseMenuCommand(SampleFrame::Open);
+  idle();
+  EXPECT_EQ(frame_->done, std::vector<std::string>({"open"}));
+  frame_->installMenu(nullptr);
+}
+
 TEST_F(FrameTest, ClosingAsksTheProgramFirst) {
   frame_->refuseClose = true;
   FrameDriver(*frame_).chooseMenuCommand(SampleFrame::Exit);

@@ -19,4 +19,9 @@ inline constexpr uint32_t All = Left | Top | Right | Bottom;
 
 void drawEdge(plat::gfx::DeviceContext& dc, const RECT& r, uint32_t kind, uint32_t sides);
 
+// The caption strip of a docked side window of `width` x `height`: an
+// etched edge around it, two raised grip bars and a close button (16 from
+// the right, 3 down, 12 square), pushed in while pressed.
+void drawDockedCaption(plat::gfx::DeviceContext& dc, int32_t width, int32_t height, bool closePushed);
+
 }  // namespace zelmain

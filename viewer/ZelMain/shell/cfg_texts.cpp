@@ -223,11 +223,17 @@ std::string CZelCfgTexts::GetCommandTooltip(uint32_t id) const {
   return text;
 }
 
+void CZelCfgTexts::Asked(std::string_view section, std::string_view key) const {
+  asked_.insert(std::string(section) + "/" + std::string(key));
+}
+
 int CZelCfgTexts::GetNoticeText(std::string_view key, std::string* out) const {
+  Asked("NotifyMsgStr", key);
   return multiLine(info_->Cfg.NotifyMsgStr, key, out);
 }
 
 int CZelCfgTexts::GetErrorText(std::string_view key, std::string* out) const {
+  Asked("ErrMsgStr", key);
   return multiLine(info_->Cfg.ErrMsgStr, key, out);
 }
 
@@ -249,9 +255,18 @@ std::string CZelCfgTexts::GetPaperName(int code) const {
   return name;
 }
 
-const char* CZelCfgTexts::GetTabCaption(std::string_view key) const { return captionOf(info_->Cfg.TabCaption, key); }
-const char* CZelCfgTexts::GetPageListCaption() const { return captionOf(info_->Cfg.WinPageList, "Caption"); }
-const char* CZelCfgTexts::GetPanCaption() const { return captionOf(info_->Cfg.WinPan, "Caption"); }
+const char* CZelCfgTexts::GetTabCaption(std::string_view key) const {
+  Asked("TabCaption", key);
+  return captionOf(info_->Cfg.TabCaption, key);
+}
+const char* CZelCfgTexts::GetPageListCaption() const {
+  Asked("WinPageList", "Caption");
+  return captionOf(info_->Cfg.WinPageList, "Caption");
+}
+const char* CZelCfgTexts::GetPanCaption() const {
+  Asked("WinPan", "Caption");
+  return captionOf(info_->Cfg.WinPan, "Caption");
+}
 
 ZelMenuLst* CZelCfgTexts::DialogList(int section) {
   if (section < 0 || section >= kDialogSections) return nullptr;
@@ -266,6 +281,7 @@ ZelMenuLst* CZelCfgTexts::DialogList(int section) {
 }
 
 const char* CZelCfgTexts::GetDialogText(int section, std::string_view key) {
+  if (section >= 0 && section < kDialogSections) Asked(kDialogSectionNames[section], key);
   return captionOf(DialogList(section), key);
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -73,8 +74,13 @@ class CZelCfgTexts {
   int ShowErrorBoxEx(std::string_view key, unsigned style) const;
   int ShowNoticeBox(std::string_view key, unsigned style) const;
 
+  // Every "section/key" of the text lists and dialog sections looked up so
+  // far, for the check of the shipped cfg files.
+  const std::set<std::string>& AskedKeys() const { return asked_; }
+
  private:
   ZelMenuLst* DialogList(int section);
+  void Asked(std::string_view section, std::string_view key) const;
 
   ZelIniInfo* info_;
   std::string cfgPath_;
@@ -83,6 +89,7 @@ class CZelCfgTexts {
   std::array<bool, kMenuSlots> building_{};
   std::array<plat::ui::AcceleratorTable, kAccelSlots> accels_;
   std::array<bool, kDialogSections> dialogTried_{};
+  mutable std::set<std::string> asked_;
 };
 
 // The caption of the entry with the key in the list, "" when none has it.

@@ -1,6 +1,7 @@
 // The viewer command line: tokens split at blanks outside double quotes
 // (the quotes dropped), then switches, glued values, pending values and
 // document paths.  Tokens have no length limit, so no value is ever cut.
+#include <plat/path.h>
 #include <plat/text.h>
 #include <zelmain/app.h>
 
@@ -34,16 +35,18 @@ const char* CZelMainApp::CfgFileName(int runMode) {
   }
 }
 
-void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
+void CZelMainApp::StartParse(std::string_view raw) {
   cmd_.runMode = kRunDefault;
-  cmd_.raw = text;
+  cmd_.raw = raw;
   cmd_.documentKind = kDocPlain;
   cmd_.title.clear();
   cmd_.keyword.clear();
   cmd_.argA.clear();
   cmd_.document.clear();
-  Pending pending = Pending::None;
+  pending_ = int(Pending::None);
+}
 
+void CZelMainApp::ParseToken(std::string token) {
   auto store = [this](Pending which, std::string value) {
     switch (which) {
       case Pending::ArgA: cmd_.argA = std::move(value); break;
@@ -65,57 +68,71 @@ void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
       default: return Pending::None;
     }
   };
+  if (token.size() == 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
+    pending_ = int(valueSwitch(token[1]));
+    return;
+  }
+  static constexpr struct {
+    const char* name;
+    int mode;
+  } kModes[] = {{"/S", kRunScan}, {"/Os", kRunScan}, {"/Oe", kRunEdit},
+                {"/Ov", kRunView}, {"/Oc", kRunCheck}, {"/R", kRunReadOnly}};
+  for (const auto& m : kModes)
+    if (plat::text::iequals(token, m.name)) {
+      cmd_.runMode = m.mode;
+      pending_ = int(Pending::None);
+      return;
+    }
+  // A native absolute path begins with the switch character: one that
+  // names an existing file or folder is a value or a document, never a
+  // glued value.
+  const bool path = token.size() >= 2 && token[0] == '/' && plat::path::exists(token);
+  if (!path && token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
+    store(valueSwitch(token[1]), token.substr(2));
+    return;
+  }
+  if (token.size() >= 2 && token[0] == '#' && (upper(token[1]) == 'F' || upper(token[1]) == 'L')) {
+    cmd_.documentKind = upper(token[1]) == 'F' ? kDocSpecF : kDocSpecL;
+    cmd_.document = std::move(token);
+    cmd_.documentGiven = 1;
+    return;
+  }
+  if (pending_ != int(Pending::None)) {
+    store(Pending(pending_), std::move(token));
+    pending_ = int(Pending::None);
+    return;
+  }
+  const std::string_view ext = extensionOf(token);
+  cmd_.documentKind = plat::text::iequals(ext, "mvpf") ? kDocMvpf : plat::text::iequals(ext, "vpf") ? kDocVpf : kDocPlain;
+  if (!token.empty()) {
+    cmd_.document = std::move(token);
+    cmd_.documentGiven = 1;
+  }
+}
 
-  auto finish = [&](std::string token) {
-    if (token.size() == 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
-      pending = valueSwitch(token[1]);
-      return;
-    }
-    static constexpr struct {
-      const char* name;
-      int mode;
-    } kModes[] = {{"/S", kRunScan}, {"/Os", kRunScan}, {"/Oe", kRunEdit},
-                  {"/Ov", kRunView}, {"/Oc", kRunCheck}, {"/R", kRunReadOnly}};
-    for (const auto& m : kModes)
-      if (plat::text::iequals(token, m.name)) {
-        cmd_.runMode = m.mode;
-        pending = Pending::None;
-        return;
-      }
-    if (token.size() >= 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
-      store(valueSwitch(token[1]), token.substr(2));
-      return;
-    }
-    if (token.size() >= 2 && token[0] == '#' && (upper(token[1]) == 'F' || upper(token[1]) == 'L')) {
-      cmd_.documentKind = upper(token[1]) == 'F' ? kDocSpecF : kDocSpecL;
-      cmd_.document = std::move(token);
-      cmd_.documentGiven = 1;
-      return;
-    }
-    if (pending != Pending::None) {
-      store(pending, std::move(token));
-      pending = Pending::None;
-      return;
-    }
-    const std::string_view ext = extensionOf(token);
-    cmd_.documentKind = plat::text::iequals(ext, "mvpf") ? kDocMvpf : plat::text::iequals(ext, "vpf") ? kDocVpf : kDocPlain;
-    if (!token.empty()) {
-      cmd_.document = std::move(token);
-      cmd_.documentGiven = 1;
-    }
-  };
-
+void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
+  StartParse(text);
   std::string token;
   bool quoted = false;
   for (const char c : text) {
     if (c == '"') {
       quoted = !quoted;
     } else if (c == ' ' && !quoted) {
-      finish(std::move(token));
+      ParseToken(std::move(token));
       token.clear();
     } else {
       token += c;
     }
   }
-  finish(std::move(token));
+  ParseToken(std::move(token));
+}
+
+void CZelMainApp::ParseViewerArguments(const std::vector<std::string>& args) {
+  std::string raw;
+  for (const std::string& a : args) {
+    if (!raw.empty()) raw += ' ';
+    raw += a.empty() || a.find(' ') != std::string::npos ? '"' + a + '"' : a;
+  }
+  StartParse(raw);
+  for (const std::string& a : args) ParseToken(a);
 }

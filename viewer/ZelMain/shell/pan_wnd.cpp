@@ -224,19 +224,7 @@ void CZelPanWnd::Paint() {
   if (!fitSurface(surface_, w, h)) return;
   gfx::DeviceContext dc(surface_);
   dc.fillRect({0, 0, w, h}, gfx::Brush::solid(panRgb(m::COLOR_BTNFACE)));
-  if (!Floating()) {
-    const RECT b = CloseButton();
-    drawEdge(dc, b, closePushed_ ? edge::Sunken : edge::Raised, edge::All);
-    const gfx::Brush ink = gfx::Brush::solid(panRgb(m::COLOR_WINDOWTEXT));
-    const int32_t d = closePushed_ ? 1 : 0;
-    for (int i = 0; i < 6; ++i) {
-      dc.fillRect({b.left + 3 + i + d, b.top + 3 + i + d, b.left + 5 + i + d, b.top + 4 + i + d}, ink);
-      dc.fillRect({b.right - 5 - i + d, b.top + 3 + i + d, b.right - 3 - i + d, b.top + 4 + i + d}, ink);
-    }
-    drawEdge(dc, RECT{6, 3, b.left - 2, 8}, edge::Raised, edge::All);
-    drawEdge(dc, RECT{6, 9, b.left - 2, 14}, edge::Raised, edge::All);
-    drawEdge(dc, RECT{0, 0, w, h}, edge::Etched, edge::All);
-  }
+  if (!Floating()) drawDockedCaption(dc, w, h, closePushed_);
   const RECT content = ContentArea();
   dc.fillRect({content.left, content.top, content.right, content.bottom},
               gfx::Brush::solid(panRgb(m::COLOR_APPWORKSPACE)));

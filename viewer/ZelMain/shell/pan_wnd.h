@@ -26,6 +26,8 @@ class CZelPanWnd : public QWidget {
   bool SwitchMode(const RECT& rect, int32_t mode);
 
   bool Floating() const { return mode_ == zelpan::Floating; }
+  QSize FloatingSize() const { return floatingSize_; }
+  QSize DockedSize() const { return dockedSize_; }
   // Where things lie, in client coordinates (for tests).
   RECT ContentArea() const;
   RECT PictureArea() const;

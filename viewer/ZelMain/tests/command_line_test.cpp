@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zelmain/app.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace command_line_test {
 
@@ -88,6 +90,42 @@ TEST(ViewerCommandLine, RunModesChooseTheirCfgFiles) {
     app.ParseViewerCommandLine(text);
     EXPECT_STREQ(CZelMainApp::CfgFileName(app.GetRunMode()), cfg) << text;
   }
+}
+
+}  // namespace command_line_test
+
+namespace command_line_test {
+
+// The program's arguments: each one token as the system split them, a
+// native absolute path a document (not a glued "/T" value) when it names
+// a file, the raw text the arguments quoted where they hold blanks.
+TEST(ViewerArguments, EachArgumentIsATokenAndAnExistingNativePathADocument) {
+  const std::string existing = std::string(::testing::TempDir()) + "/a fax.tif";
+  FILE* f = std::fopen(existing.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  struct ArgCase {
+    std::vector<std::string> args;
+    int mode;
+    std::string document, title, raw;
+  } cases[] = {
+      {{"/R", existing}, 5, existing, "", "/R \"" + existing + "\""},
+      {{existing}, 4, existing, "", "\"" + existing + "\""},
+      {{"/Tmissing/x.tif"}, 4, "", "missing/x.tif", "/Tmissing/x.tif"},
+      {{"/T", existing}, 4, "", existing, "/T \"" + existing + "\""},
+      {{"/Ov", "/Ta \"quoted\" title", "C:\\d\\f.tif"}, 1, "C:\\d\\f.tif", "a \"quoted\" title",
+       "/Ov \"/Ta \"quoted\" title\" C:\\d\\f.tif"},
+  };
+  for (const ArgCase& c : cases) {
+    SCOPED_TRACE(c.raw);
+    CZelMainApp app;
+    app.ParseViewerArguments(c.args);
+    EXPECT_EQ(app.GetRunMode(), c.mode);
+    EXPECT_EQ(app.GetDocumentPath(), c.document);
+    EXPECT_EQ(app.GetTitleArg(), c.title);
+    EXPECT_EQ(app.GetCommandText(), c.raw);
+  }
+  std::remove(existing.c_str());
 }
 
 }  // namespace command_line_test

@@ -15,6 +15,7 @@
 #include <zelmain/messages.h>
 
 #include "correction_preview.h"
+#include "page_image_wnd.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -355,20 +356,7 @@ ImageList::~ImageList() { ZelILDeleteIdxInfo(list); }
 
 // ---- windows
 
-ZelPageScrollInfo shellDefaults() {
-  ZelPageScrollInfo i{};
-  i.flags = 3020;
-  i.zoom = 10000;
-  i.zoomMode = 0;
-  i.zoomAnchor = 1;
-  i.editorScale[0] = i.editorScale[1] = 120;
-  i.highResolution = 1;
-  i.speedMode = 0;
-  i.grayMode = 1;
-  i.antEditAllowed = 1;
-  i.margin[0] = i.margin[1] = 5;
-  return i;
-}
+ZelPageScrollInfo shellDefaults() { return zelmain::pageViewDefaults(); }
 
 QWidget* makePageScroll(Host& host, int width, int height, const ZelPageScrollInfo& info) {
   QWidget* w = nullptr;

@@ -66,6 +66,10 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // --- menus -----------------------------------------------------------------
   // The menu bar made of the table (each item a menu with its items).
   void setMenu(const std::vector<MenuItem>& menus);
+  // The menu bar shows the items of a menu the program built and keeps
+  // (its sub-menus become the bar's menus, changes to them show there);
+  // what the bar held before goes.  Null empties the bar.
+  void installMenu(QMenu* bar);
   // The menu at a position of the bar (GetSubMenu(GetMenu(), n)); null past the end.
   QMenu* menu(int position) const;
   // Tracks a pop-up menu owned by the frame: update handlers set its
@@ -84,6 +88,14 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // without text of their own come from the menu items.
   ToolBar* addCommandBar(const std::vector<ToolButton>& buttons, const QImage& strip, QSize button);
   std::vector<ToolBar*> commandBars() const;
+  // Where a bar stands: docked along a side of the frame or floating as a
+  // tool window of its own.
+  enum class BarSide { Top, Bottom, Left, Right, Floating };
+  // Docks the bar along a side (after the bars already there), or floats
+  // it with its top-left corner at `at` (screen coordinates); the bar
+  // keeps its shown or hidden state.
+  void placeCommandBar(ToolBar* bar, BarSide side, QPoint at = {});
+  BarSide commandBarSide(const ToolBar* bar) const;
   // The status bar with its panes (made on the first call).
   StatusBar* setStatusPanes(const std::vector<StatusPane>& panes);
   StatusBar* statusPanes() const { return status_.data(); }

@@ -1,0 +1,291 @@
+// The main frame: placement, creation in its order, the layout and sizes,
+// the input filter, the title and the messages of the client window.
+#include "main_frame.h"
+
+#include <plat/ui/drag_drop.h>
+#include <plat/ui/window_handle.h>
+#include <zelcmn/cmnsub.h>
+#include <zelcmn/document.h>
+#include <zelcmn/page_edit.h>
+#include <zelcmn/settings.h>
+#include <zelmain/app.h>
+#include <zelmain/messages.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <unistd.h>
+
+#include "cfg_texts.h"
+#include "frame_messages.h"
+#include "frame_wnd.h"
+#include "geometry.h"
+#include "left_wnd.h"
+#include "page_image_wnd.h"
+#include "view_mode.h"
+
+namespace zelmain {
+
+CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, std::string appName)
+    : settings_(settings), texts_(texts), appName_(std::move(appName)), m_nRunMode(runMode) {
+  m_pCmm = std::make_unique<ZelCmmInfo>();
+  *m_pCmm = ZelCmmInfo{};
+  autoPager_.setSingleShot(true);
+  QObject::connect(&autoPager_, &QTimer::timeout, this, [this] {
+    // Each tick turns one page and arms the next one.
+    if (!m_hImg || !m_nCurPage || !m_bAutoPaging) return;
+    if (settings_.Reg.AutoPagerMode != 0) {
+      PreviousPage();
+      if (m_nCurPage < 2) return StopAutoPaging();
+    } else {
+      const uint32_t count = PageCount();
+      NextPage();
+      if (count == 0 || m_nCurPage >= count) return StopAutoPaging();
+    }
+    autoPager_.start();
+  });
+}
+
+CMainFrame::~CMainFrame() {
+  autoPager_.stop();
+  if (m_pCmm && m_pCmm->transform) ZelCmmLibDeleteTranform(&m_pCmm->transform);
+  delete client_;
+  client_ = nullptr;
+  if (m_hImg) ZelILDeleteImgHandle(m_hImg);
+  if (m_undoStack) ZelILDeleteUndoIdx(m_undoStack);
+}
+
+QWidget* CMainFrame::PageView() const { return client_ && client_->PageImageWnd() ? client_->PageImageWnd()->PageView() : nullptr; }
+QWidget* CMainFrame::Thumbnails() const { return client_ && client_->LeftWnd() ? client_->LeftWnd()->Thumbnails() : nullptr; }
+
+uint32_t CMainFrame::PageCount() const {
+  uint32_t n = 0;
+  return m_hImg && ZelILGetPageCount(m_hImg, &n) == 0 ? n : 0;
+}
+
+void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
+
+std::string CMainFrame::StartFolder() {
+  char cwd[4096] = {};
+  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+}
+
+void CMainFrame::PlaceWindow() {
+  const ZelRegInfo& r = settings_.Reg;
+  // The saved rectangle as it was stored: a size change stores the real
+  // rectangle, so it is given back whole (one pixel less each start would
+  // shrink the window run after run).
+  const int x = int32_t(r.Left) <= 0 ? 1 : int32_t(r.Left);
+  const int y = int32_t(r.Top) <= 0 ? 1 : int32_t(r.Top);
+  const int w = int32_t(r.Width) <= 0 ? 500 : int32_t(r.Width);
+  const int h = int32_t(r.Height) <= 0 ? 400 : int32_t(r.Height);
+  // The client rectangle, as a size change records it: the window
+  // manager's frame is not known before the window shows.
+  std::vector<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+  setGeometry(plat::ui::fitOnScreens(QRect(x, y, w, h), screens, minimumWidth()));
+  setWindowTitle(QString::fromStdString(appName_));
+}
+
+bool CMainFrame::Create() {
+  windowHandle("ZelMainFrame");
+  setMinimumWidth(int(settings_.Reg.PageListMinimum + settings_.Reg.SplitterWidth + 8));
+  PlaceWindow();
+  // The image file library.
+  std::string library, cfg;
+  CZelMainApp::Current()->GetScribePaths(library, cfg);
+  if (ZelFLib5InitScribe(plat::ui::handleOf(this), library.c_str(), cfg.c_str()) != 0) {
+    ErrorBox("LoadScribe");
+    return false;
+  }
+  if (!CreateClient()) return false;
+  // The command server comes with its own part; the frame is whole without it.
+  SetUpMenus();
+  if (!CreateBars()) return false;
+  UpdateTitle();
+  m_nEditMode = settings_.Reg.EditMode >= 1 && settings_.Reg.EditMode <= 4 ? int(settings_.Reg.EditMode) : 1;
+  if (m_nEditMode == 1) {
+    const uint32_t v = settings_.Reg.ViewMode;
+    if (v & viewmode::AntBar) m_bAntBarHiddenByDrag = 1, ShowBar(kAntBar, false);
+    if (v & viewmode::ImgBar) m_bImgBarHiddenByDrag = 1, ShowBar(kImgBar, false);
+  }
+  SetUpColourManagement();
+  SetUpTwain();
+  AttachTooltips();
+  RegisterCommands();
+  RegisterMessages();
+  plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
+                                 if (!paths.empty()) OpenDroppedFile(paths.front());
+                               }});
+  onClose([this] { return OnClose(); });
+  created_ = true;
+  return true;
+}
+
+void CMainFrame::SetUpColourManagement() {
+  const ZelRegInfo& r = settings_.Reg;
+  ZelCmmInfo& c = *m_pCmm;
+  c = ZelCmmInfo{};
+  std::snprintf(c.sourceProfile, sizeof c.sourceProfile, "%s", r.SrcProfile);
+  std::snprintf(c.destinationProfile, sizeof c.destinationProfile, "%s", r.DstProfile);
+  std::snprintf(c.targetProfile, sizeof c.targetProfile, "%s", r.TrgProfile);
+  c.engine = r.CmmEngineNo;
+  c.gamut = r.CmmGamut;
+  c.intent = r.CmmIntent;
+  c.enabled = r.CmmMode != 0 ? 1 : 0;
+  if (ZelCmmLibSelectCmmEngine(&c) != 0 || ZelCmmLibCreateTranform(&c) != 0) {
+    c.enabled = 0;
+    return;
+  }
+  settings_.Reg.CmmMode = c.enabled;
+  if (QWidget* view = PageView()) {
+    ZelPageScrollInfo i{};
+    i.cmm = c;
+    i.flags = zelpsi::ColourManagement;
+    ZelPageScrollSetInfo(view, &i);
+  }
+}
+
+void CMainFrame::ShowBar(BarIndex b, bool show) {
+  if (bars_[b]) bars_[b]->setVisible(show);
+}
+
+bool CMainFrame::PreTranslateMessage(QObject* target, QEvent* event) {
+  (void)target;
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto button = static_cast<QMouseEvent*>(event)->button();
+    if (button == Qt::LeftButton || button == Qt::RightButton) StopAutoPaging();
+  }
+  if (event->type() != QEvent::KeyPress || !m_bAccelOn) return false;
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  for (int n = 0; n <= kEscapeAccelSlot; ++n) {
+    if (n == kMenuSlots) continue;
+    if (const int id = plat::ui::translateAccelerator(texts_.GetAccelTable(n), key)) {
+      command(id);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CMainFrame::RecordPlacement() {
+  if (!created_ || closing_) return;
+  ZelRegInfo& r = settings_.Reg;
+  if (isMaximized()) {
+    r.ViewerStyle = 2;
+    return;
+  }
+  r.ViewerStyle = 0;
+  if (isMinimized()) return;
+  const QRect g = geometry();
+  r.Left = uint32_t(g.left());
+  r.Top = uint32_t(g.top());
+  r.Width = uint32_t(g.width());
+  r.Height = uint32_t(g.height());
+}
+
+void CMainFrame::SetPaneWidths() {
+  plat::ui::StatusBar* bar = statusPanes();
+  if (!bar) return;
+  const int third = width() / 3;
+  for (int i = 0; i < bar->paneCount(); ++i) bar->setPaneWidth(i, third);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+  plat::ui::Frame::resizeEvent(e);
+  RecordPlacement();
+  SetPaneWidths();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* e) {
+  plat::ui::Frame::moveEvent(e);
+  RecordPlacement();
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+  plat::ui::Frame::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange) RecordPlacement();
+}
+
+void CMainFrame::UpdateTitle() {
+  const bool readOnly = m_nRunMode == kRunReadOnly;
+  std::string caption = appName_;
+  if (readOnly) caption += "(" + std::string(settings_.Cfg.Option.SubCaptionAtReadOnlyMode) + ")";
+  if (m_hImg) {
+    char keyword[1024] = {}, title[1024] = {};
+    ZelILGetImgKeywordName(m_hImg, keyword);
+    ZelILGetImgTitle(m_hImg, title);
+    const std::string name = keyword[0] ? std::string(keyword) + " - " + title : std::string(title);
+    caption += " - [" + name + (ZelILIsImgUpdated(m_hImg) == 1 ? " *]" : "]");
+  }
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+void CMainFrame::RefreshStatus() { UpdateTitle(); }
+
+void CMainFrame::ShowProgress(uint32_t done, uint32_t total) {
+  plat::ui::StatusBar* bar = statusPanes();
+  if (!bar) return;
+  if (done == 0 && total == 0) return bar->hideProgress();
+  if (done > total) done = total;
+  if (total == 0) total = 1;
+  bar->showProgress(0, int(uint64_t(done) * 100 / total));
+}
+
+void CMainFrame::RegisterCommands() {
+  onCommand(32864, [this] {
+    StopAutoPaging();
+    if (!AskToSave(true)) return;
+    ZelImgHandle* image = nullptr;
+    const int32_t option = m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly ? 16 : 0;
+    const std::string folder = StartFolder();
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(this));
+    if (r == 0 && image) {
+      SwitchDocument(image, 1);
+      RefreshStatus();
+      m_bNeedSaveAs = 0;
+    } else if (r != 1311) {
+      ErrorBox("NonSupportFile");
+    }
+  });
+  onCommand(57665, [this] { close(); });
+  onCommand(32857, [this] { StopAutoPaging(), NextPage(); });
+  onCommand(32855, [this] { StopAutoPaging(), PreviousPage(); });
+  onCommand(32771, [this] { StopAutoPaging(), FirstPage(); });
+  onCommand(32774, [this] { StopAutoPaging(), LastPage(); });
+  onCommand(32880, [this] { settings_.Reg.AutoPagerMode = 0, StartAutoPaging(); });
+  onCommand(32910, [this] { settings_.Reg.AutoPagerMode = 1, StartAutoPaging(); });
+  onCommand(32881, [this] { StopAutoPaging(); });
+  onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
+  RegisterDocumentCommands();
+}
+
+void CMainFrame::RegisterMessages() {
+  onMessage(frame_msg::ShowThumbPage, [this](uint64_t, int64_t l) {
+    GoToPage(uint32_t(l), 1);
+    return int64_t(0);
+  });
+  onMessage(frame_msg::TabChanged, [this](uint64_t, int64_t l) {
+    if (CZelLeftWnd* left = client_ ? client_->LeftWnd() : nullptr) left->ShowPage(int32_t(l));
+    return int64_t(0);
+  });
+  onMessage(zelmsg::ContextMenu, [this](uint64_t, int64_t) {
+    StopAutoPaging();
+    return int64_t(0);
+  });
+  onMessage(frame_msg::AutoPagingStop, [this](uint64_t, int64_t) {
+    StopAutoPaging();
+    return int64_t(0);
+  });
+  // Pages dragged onto the plug-in bar come with their page list, which
+  // the frame owns from now on.
+  for (const uint32_t m : {frame_msg::PluginDustBox, frame_msg::PluginPrint, frame_msg::PluginApp})
+    onMessage(m, [](uint64_t, int64_t l) {
+      if (l) ZelILDeletePageImgIdx(reinterpret_cast<ZelIdxInfo*>(intptr_t(l)));
+      return int64_t(0);
+    });
+}
+
+}  // namespace zelmain

@@ -1,0 +1,366 @@
+// The frame's document: opened by path, by the open dialog and by dropped
+// files, switched in and out of the page view, the thumbnails, the pan
+// window and the bookmark tree, saved whole, by pages or by area, asked
+// about before it goes, and paged through by hand or by the timer.
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/window_handle.h>
+#include <zelcmn/ant_api.h>
+#include <zelcmn/bk_api.h>
+#include <zelcmn/document.h>
+#include <zelcmn/gen.h>
+#include <zelcmn/page_correction.h>
+#include <zelcmn/page_edit.h>
+#include <zelcmn/save.h>
+#include <zelcmn/settings.h>
+#include <zelmain/app.h>
+#include <zelmain/bm_tree.h>
+#include <zelmain/pan_ctrl.h>
+#include <zelmain/record_handles.h>
+
+#include <cstdio>
+
+#include "cfg_texts.h"
+#include "frame_messages.h"
+#include "frame_wnd.h"
+#include "geometry.h"
+#include "left_wnd.h"
+#include "main_frame.h"
+
+namespace zelmain {
+
+namespace {
+
+// The visible rectangle of the page view, in page pixels.
+RECT visibleOf(QWidget* view) {
+  ZelPageScrollInfo i{};
+  i.flags = zelpsi::Visible;
+  if (view) ZelPageScrollGetInfo(view, &i);
+  return RECT{i.visibleLeft, i.visibleTop, i.visibleRight, i.visibleBottom};
+}
+
+// (x × r1 × 10 / r2 + 5) / 10: the product rounded to the nearest integer.
+int32_t rescaled(int64_t x, int64_t r1, int64_t r2) { return r2 > 0 ? int32_t((x * r1 * 10 / r2 + 5) / 10) : int32_t(x); }
+
+}  // namespace
+
+bool CMainFrame::AskToSave(bool onlyWithPages) {
+  if (!m_hImg || ZelILIsImgUpdated(m_hImg) != 1) return true;
+  if (m_nRunMode != kRunEdit && m_nRunMode != kRunDefault) return true;
+  if (onlyWithPages && PageCount() == 0) return true;
+  char title[1024] = {};
+  ZelILGetImgTitle(m_hImg, title);
+  std::string notice;
+  texts_.GetNoticeText("Close", &notice);
+  const std::string text = "[ " + std::string(title) + " ] " + notice;
+  const int answer = plat::ui::messageBox(this, text, appName_,
+                                          plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
+  if (answer == plat::ui::id::Cancel) return false;
+  if (answer != plat::ui::id::Yes) return true;
+  // A save that fails keeps the document: going on would lose the changes.
+  command(32865);
+  return ZelILIsImgUpdated(m_hImg) != 1;
+}
+
+void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
+  if (image == m_hImg) return;
+  ZelImgHandle* old = m_hImg;
+  const uint32_t oldPage = m_nCurPage;
+  if (old && m_undoStack) {
+    ZelILDeleteUndoIdx(m_undoStack);
+    m_undoStack = nullptr;
+  }
+  m_hImg = image;
+  m_nCurPage = image && PageCount() > 0 ? page : 0;
+  cache_ = PageInfoCache{};
+  m_bPageInfoStale = 1;
+  m_nFileFormat = 0;
+  if (image) {
+    ZelILSetCurrentPageNo(image, m_nCurPage);
+    EnsureCommonAnnotations();
+    ZelBkInfo* bookmarks = nullptr;
+    ZelILGetBkInfo(image, &bookmarks);
+    ZelILUnmapAllPageImage(image);
+    ZelILGetFileFormatType(image, &m_nFileFormat);
+  }
+  QWidget* view = PageView();
+  QWidget* thumbs = Thumbnails();
+  QWidget* pan = client_ ? client_->PanWnd() : nullptr;
+  QWidget* tree = client_ && client_->LeftWnd() ? client_->LeftWnd()->BookmarkTree() : nullptr;
+  ZelPageScrollInfo pi{};
+  pi.image = image;
+  pi.page = int32_t(m_nCurPage ? m_nCurPage : 1);
+  pi.flags = zelpsi::Image | zelpsi::Page;
+  const bool taken = view && ZelPageScrollSetInfo(view, &pi) != 0;
+  // The thumbnails take a list of the one image; the frame keeps it while shown.
+  ZelIdxInfo* list = nullptr;
+  if (taken && image) {
+    ZelILCreateIdxInfo(&list);
+    ZelILAddIdxItemToTop(list, image);
+  }
+  const RECT visible = visibleOf(view);
+  ZelThumbInfo ti{};
+  ti.imageList = list;
+  ti.currentPage = int32_t(m_nCurPage);
+  ti.visibleLeft = visible.left, ti.visibleTop = visible.top;
+  ti.visibleRight = visible.right, ti.visibleBottom = visible.bottom;
+  ti.flags = zelthumb::ImageList | zelthumb::CurrentPage | zelthumb::VisibleArea;
+  if (thumbs) ZelThumbCtrlSetInfo(thumbs, &ti);
+  ZelPanInfo pn{};
+  pn.image = ZelMainRecordHandle(taken ? image : nullptr);
+  pn.page = int32_t(m_nCurPage);
+  pn.visibleLeft = visible.left, pn.visibleTop = visible.top;
+  pn.visibleRight = visible.right, pn.visibleBottom = visible.bottom;
+  pn.flags = zelpan::Image | zelpan::Page | zelpan::Visible;
+  if (pan) ZelPanCtrlSetInfo(pan, &pn);
+  if (tree) ZelBmTreeSetImageHandle(tree, taken ? image : nullptr);
+  if (imageList_) ZelILDeleteIdxInfo(imageList_);
+  imageList_ = list;
+  if (!taken && image) {
+    // The page view refused the document: it goes, and the one before
+    // stays shown rather than being lost with it.
+    ErrorBox("LoadImgFile");
+    ZelILDeleteImgHandle(image);
+    m_hImg = nullptr;
+    m_nCurPage = 0;
+    if (old) return SwitchDocument(old, oldPage);
+  } else if (old) {
+    ZelILDeleteImgHandle(old);
+  }
+  RefreshStatus();
+}
+
+int CMainFrame::OpenDocumentFile(const std::string& path, uint32_t page) {
+  if (!AskToSave(false)) return 0;
+  CZelMainApp* app = CZelMainApp::Current();
+  ZelImgHandle* image = nullptr;
+  const int32_t kind = app && app->GetDocumentKind() != kDocPlain ? 1 : 0;
+  const std::string title = app ? app->GetTitleArg() : std::string();
+  const std::string keyword = app ? app->GetKeywordArg() : std::string();
+  const std::string argA = app ? app->GetArgA() : std::string();
+  int32_t r = 0;
+  {
+    const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
+    r = ZelILCreateImgHandleEx2(&image, path.c_str(), kind, title.c_str(), keyword.c_str(),
+                                argA.empty() ? nullptr : const_cast<char*>(argA.c_str()), appName_.c_str(),
+                                plat::ui::handleOf(this));
+  }
+  if (r == 0 && image) {
+    m_bNeedSaveAs = 0;
+    SwitchDocument(image, page);
+    RefreshStatus();
+    return 1;
+  }
+  if (r == 1332) return 1;
+  ErrorBox("NonSupportFile");
+  return 0;
+}
+
+int CMainFrame::CloseDocument() {
+  if (!AskToSave(false)) return 0;
+  SwitchDocument(nullptr, 0);
+  RefreshStatus();
+  return 1;
+}
+
+void CMainFrame::OpenDroppedFile(const std::string& path) {
+  if (!AskToSave(false)) return;
+  ZelImgHandle* image = nullptr;
+  const int32_t r = ZelILCreateImgHandleEx2(&image, path.c_str(), 0, "", "", nullptr, appName_.c_str(),
+                                            plat::ui::handleOf(this));
+  if (r == 0 && image) {
+    if (CZelMainApp* app = CZelMainApp::Current()) app->SetCommandText(path);
+    m_bNeedSaveAs = 0;
+    SwitchDocument(image, 1);
+  } else if (r != 1332) {
+    ErrorBox("NonSupportFile");
+  }
+}
+
+int CMainFrame::GoToPage(uint32_t page, int follow) {
+  if (!m_hImg || page < 1 || page > PageCount()) return 0;
+  if (m_nFileFormat == 100 && m_nCurPage) {
+    // Pages of the maker's own documents are rebuilt from the document next time.
+    ZelPageImg* left = nullptr;
+    if (ZelILGetPageImg(m_hImg, int32_t(m_nCurPage), &left, nullptr) == 0 && left) ZelILClearPageImageTempFile(left);
+  }
+  m_nCurPage = page;
+  ZelILSetCurrentPageNo(m_hImg, page);
+  EnsureCommonAnnotations();
+  cache_ = PageInfoCache{};
+  m_bPageInfoStale = 1;
+  QWidget* view = PageView();
+  QWidget* thumbs = Thumbnails();
+  ZelThumbInfo shown{};
+  shown.flags = zelthumb::VisibleArea;
+  if (thumbs) ZelThumbCtrlGetInfo(thumbs, &shown);
+  ZelPageScrollInfo pi{};
+  pi.page = int32_t(page);
+  pi.visibleLeft = shown.visibleLeft;
+  pi.visibleTop = shown.visibleTop;
+  pi.flags = zelpsi::Page | zelpsi::Visible;
+  if (view) ZelPageScrollSetInfo(view, &pi);
+  const RECT visible = visibleOf(view);
+  ZelThumbInfo ti{};
+  ti.currentPage = int32_t(page);
+  ti.visibleLeft = visible.left, ti.visibleTop = visible.top;
+  ti.visibleRight = visible.right, ti.visibleBottom = visible.bottom;
+  ti.flags = follow == 1 ? zelthumb::CurrentPage | zelthumb::VisibleArea
+                         : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace;
+  if (thumbs) ZelThumbCtrlSetInfo(thumbs, &ti);
+  ZelPanInfo pn{};
+  pn.page = int32_t(page);
+  pn.visibleLeft = visible.left, pn.visibleTop = visible.top;
+  pn.visibleRight = visible.right, pn.visibleBottom = visible.bottom;
+  pn.flags = zelpan::Page | zelpan::Visible;
+  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
+  RefreshStatus();
+  return 1;
+}
+
+void CMainFrame::NextPage() {
+  const uint32_t count = PageCount();
+  if (count >= 2 && m_nCurPage < count) GoToPage(m_nCurPage + 1, 1);
+}
+void CMainFrame::PreviousPage() {
+  if (m_nCurPage > 1) GoToPage(m_nCurPage - 1, 1);
+}
+void CMainFrame::FirstPage() {
+  if (m_nCurPage > 1) GoToPage(1, 1);
+}
+void CMainFrame::LastPage() {
+  if (const uint32_t count = PageCount()) GoToPage(count, 1);
+}
+
+void CMainFrame::EnsureCommonAnnotations() {
+  if (!m_hImg || PageCount() == 0) return;
+  ZelAntInfo *header = nullptr, *footer = nullptr;
+  if (ZelILGetCmnAntInfo(m_hImg, &header, &footer) == 0 && header && footer) return;
+  if (!RefreshPageInfo()) return;
+  const RECT page{0, 0, int32_t(cache_.width), int32_t(cache_.height)};
+  const uint32_t x = cache_.xDpi ? cache_.xDpi : 400, y = cache_.yDpi ? cache_.yDpi : 400;
+  ZelILCreateCmnAntInfo(m_hImg, &header, &footer, &page, 0, 0, int32_t(cache_.height >> 3), x, y, 10000);
+}
+
+int CMainFrame::RefreshPageInfo() {
+  if (!m_bPageInfoStale) return 1;
+  if (!m_hImg || !m_nCurPage) return 0;
+  const int32_t full = ZelPageScrollGetHighResolution(PageView()) ? 1 : 0;
+  int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
+  uint32_t bytes = 0;
+  if (ZelILGetPageImageInfoFromImg(m_hImg, int32_t(m_nCurPage), full, &type, &w, &h, &x, &y, &bytes, nullptr) != 0)
+    return 0;
+  cache_.width = uint32_t(w), cache_.height = uint32_t(h), cache_.xDpi = uint32_t(x), cache_.yDpi = uint32_t(y);
+  cache_.imgType = uint32_t(type), cache_.fileSize = bytes;
+  cache_.paperCode = GenCheckPaperSize(x, y, w, h, nullptr, nullptr);
+  cache_.paperName = texts_.GetPaperName(cache_.paperCode);
+  m_bPageInfoStale = 0;
+  return 1;
+}
+
+void CMainFrame::StartAutoPaging() {
+  m_bAutoPaging = 1;
+  const uint32_t speed = settings_.Reg.AutoPagerSpeed ? settings_.Reg.AutoPagerSpeed : 5;
+  autoPager_.start(int(speed * 100));
+}
+
+void CMainFrame::StopAutoPaging() {
+  m_bAutoPaging = 0;
+  autoPager_.stop();
+}
+
+RECT CMainFrame::AreaInPagePixels(RECT a, uint32_t xDpi, uint32_t yDpi, uint32_t width, uint32_t height) {
+  if (xDpi != yDpi && xDpi && yDpi) {
+    if (yDpi < xDpi) {
+      const int32_t top = rescaled(a.top, yDpi, xDpi);
+      a.bottom = top + rescaled(int64_t(a.bottom) - a.top, yDpi, xDpi);
+      a.top = top;
+    } else {
+      const int32_t left = rescaled(a.left, xDpi, yDpi);
+      a.right = left + rescaled(int64_t(a.right) - a.left, xDpi, yDpi);
+      a.left = left;
+    }
+  }
+  a.left = std::max(a.left, 0);
+  a.top = std::max(a.top, 0);
+  a.right = std::min(a.right, int32_t(width));
+  a.bottom = std::min(a.bottom, int32_t(height));
+  return a;
+}
+
+int CMainFrame::SaveArea(const RECT& area) {
+  if (!m_hImg || !m_nCurPage || emptyRect(area)) return 0;
+  const int32_t rect[4] = {area.left, area.top, area.right, area.bottom};
+  const std::string folder = StartFolder();
+  const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(folder.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
+                                                        ProgressCallback);
+  if (r != 0 && r != 1311) ErrorBox("SaveAsArea");
+  return r == 0 ? 1 : 0;
+}
+
+void CMainFrame::RegisterDocumentCommands() {
+  const auto thumbSize = [this] {
+    return std::pair<int32_t, int32_t>{int32_t(settings_.Reg.ThumbnailWidth), int32_t(settings_.Reg.ThumbnailHeight)};
+  };
+  onCommand(32773, [this, thumbSize] {
+    StopAutoPaging();
+    const std::string folder = StartFolder();
+    const auto [w, h] = thumbSize();
+    const int32_t r = ZelILSaveImgInfoWithCmnDialog(folder.c_str(), m_hImg, w, h, ProgressCallback);
+    if (r == 0) {
+      m_bNeedSaveAs = 0;
+      RefreshStatus();
+      ZelPageScrollRedraw(PageView());
+    } else if (r != 1311) {
+      ErrorBox("SaveAsAll");
+    }
+  });
+  onCommand(32865, [this, thumbSize] {
+    StopAutoPaging();
+    if (m_bNeedSaveAs) return void(commands().run(32773));
+    const auto [w, h] = thumbSize();
+    if (ZelILSaveImgInfo(m_hImg, w, h, ProgressCallback) != 0) return ErrorBox("SaveImg");
+    m_bNeedSaveAs = 0;
+    ZelPageScrollRedraw(PageView());
+    RefreshStatus();
+  });
+  onCommand(32776, [this] {
+    StopAutoPaging();
+    const std::string folder = StartFolder();
+    int32_t r = 0;
+    if (ZelThumbCtrlGetSelectedPageCount(Thumbnails()) != 0) {
+      ZelIdxInfo* list = ZelThumbCtrlGetSelectedPage(Thumbnails());
+      r = ZelILSaveSelectPageWithCmnDialog(folder.c_str(), list, ProgressCallback);
+      if (list) ZelILDeletePageImgIdx(list);
+    } else {
+      ZelPageImg* page = nullptr;
+      r = ZelILGetPageImg(m_hImg, int32_t(m_nCurPage), &page, nullptr);
+      if (r == 0) r = ZelILSavePageImgInfoWithCmnDialog(folder.c_str(), page, ProgressCallback);
+    }
+    if (r == 0) {
+      RefreshStatus();
+      ZelPageScrollRedraw(PageView());
+    } else if (r != 1311) {
+      ErrorBox("SaveAsPage");
+    }
+  });
+  onCommand(32780, [this] {
+    StopAutoPaging();
+    // The area is drawn on the page view in its clip mode; the page view
+    // reports it (11072) with the area, which is saved then.
+    RefreshStatus();
+  });
+  onMessage(frame_msg::AreaDrawn, [this](uint64_t, int64_t l) {
+    const RECT* area = reinterpret_cast<const RECT*>(intptr_t(l));
+    if (area && RefreshPageInfo()) SaveArea(AreaInPagePixels(*area, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height));
+    return int64_t(0);
+  });
+  onUpdate(32865, [this](plat::ui::CommandUi& ui) {
+    ui.enable(m_hImg && m_nCurPage && ZelILIsImgUpdated(m_hImg) == 1);
+  });
+  onUpdate(32773, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage); });
+  onUpdate(32776, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && PageCount() > 1); });
+  onUpdate(32780, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && m_nEditMode != 1); });
+}
+
+}  // namespace zelmain

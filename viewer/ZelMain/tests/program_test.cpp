@@ -1,0 +1,151 @@
+// The program ZelMain as its own process on a virtual X desktop: the
+// window found by its composed title as a desktop tool finds it, a picture
+// of it among the artefacts, and its window state changed by real input,
+// written when it closes on a signal and read back by the next start.
+#include <gtest/gtest.h>
+#include <plat/path.h>
+#include <plat/process.h>
+#include <testkit/program.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include <csignal>
+#include <QImage>
+#include <QSize>
+
+#include "viewer_program_support.h"
+
+namespace program_test {
+
+using namespace std::chrono_literals;
+using zelmaintest::ViewerProgram;
+
+class DesktopProgram : public ViewerProgram {
+ protected:
+  void SetUp() override {
+    ViewerProgram::SetUp();
+    if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode != 0)
+      GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}));
+    const std::optional<std::string> d = x_.readLine(30s);
+    ASSERT_TRUE(d && !d->empty());
+    display_ = ":" + *d;
+  }
+  void TearDown() override {
+    if (process_.running()) {
+      process_.terminate(1);
+      process_.wait(10000);
+    }
+    x_.stop(5);
+    ViewerProgram::TearDown();
+  }
+  // The program of the build under one of its names, over the test's program folder.
+  void run(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (std::string& v : plat::process::currentEnvironment())
+      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
+        env.push_back(std::move(v));
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("DISPLAY=" + display_);
+    env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
+    plat::process::StartOptions options;
+    options.environment = env;
+    std::vector<std::string> argv{bin_ + "/" + name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_EQ(plat::process::Process::start(argv, options, process_), plat::ipc::Result::Ok);
+  }
+  testkit::ToolRun xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
+    return testkit::runTool(args);
+  }
+  // The window whose title is the text, once the program shows it.
+  std::string window(const std::string& title) {
+    std::string id;
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          const testkit::ToolRun r = xdotool({"search", "--name", "^" + title + "$"});
+          id = r.out.substr(0, r.out.find('\n'));
+          return !id.empty() || !process_.running();
+        },
+        60s));
+    EXPECT_TRUE(process_.running()) << "exit " << process_.exitCode();
+    return id;
+  }
+  QSize windowSize(const std::string& id) {
+    std::istringstream in(xdotool({"getwindowgeometry", "--shell", id}).out);
+    std::string line;
+    int w = 0, h = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+    }
+    return QSize(w, h);
+  }
+  // SIGTERM closes the window as the user's close does; the program ends.
+  void closeByUser() {
+    ::kill(pid_t(process_.id()), SIGTERM);
+    EXPECT_TRUE(process_.wait(30000).signalled());
+  }
+
+  testkit::ToolProcess x_;
+  std::string display_;
+  plat::process::Process process_;
+};
+
+TEST_F(DesktopProgram, TheWindowIsFoundByItsTitleAndLeavesAPicture) {
+  const std::string fax = sampleFax("SampleFax.tif");
+  run("LumoView", {"/Ov", fax});
+  const std::string id = window("Viewer View - \\[SampleFax\\]");
+  ASSERT_FALSE(id.empty());
+  const std::string artefacts =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "artefacts").string();
+  std::filesystem::create_directories(artefacts);
+  if (testkit::runTool({"sh", "-c", "command -v import"}).exitCode == 0) {
+    // The picture once the window has painted (a window just mapped is black).
+    const std::string shot = artefacts + "/zel_main_window_xvfb.png";
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          if (!testkit::runTool({"env", "DISPLAY=" + display_, "import", "-window", id, shot}).ok()) return false;
+          const QImage picture(QString::fromStdString(shot));
+          return !picture.isNull() && picture.pixel(picture.width() / 2, picture.height() / 2) != qRgb(0, 0, 0) &&
+                 picture.pixel(10, 10) != qRgb(0, 0, 0);
+        },
+        60s, 200ms));
+  }
+  closeByUser();
+  EXPECT_EQ(process_.exitCode(), 0);
+}
+
+TEST_F(DesktopProgram, TheWindowStateChangedByRealInputComesBackAfterARestart) {
+  const std::string fax = faxDocument("fax.tif", 2);
+  // A floating page bar saved off the screen, a known placement.
+  ASSERT_TRUE(start({}));
+  stop();
+  setRegistryNumber("ToolBarPageStyle", 1);
+  setRegistryNumber("ToolBarPageLeft", uint32_t(-5));
+  setRegistryNumber("Left", 40), setRegistryNumber("Top", 30);
+  setRegistryNumber("Width", 800), setRegistryNumber("Height", 600);
+  run("ZelMain", {fax});
+  const std::string id = window("Viewer - \\[fax\\]");
+  ASSERT_FALSE(id.empty());
+  // The user makes it smaller and closes the left window by its close button.
+  ASSERT_TRUE(xdotool({"windowsize", id, "720", "540"}).ok());
+  EXPECT_TRUE(testkit::waitUntil([&] { return windowSize(id) == QSize(720, 540); }));
+  closeByUser();
+  EXPECT_EQ(registryNumber("ToolBarPageStyle"), 2u);
+  EXPECT_EQ(registryNumber("Width"), 720u);
+  EXPECT_EQ(registryNumber("Height"), 540u);
+  EXPECT_EQ(registryNumber("ViewerStyle"), 0u);
+  run("ZelMain", {fax});
+  const std::string again = window("Viewer - \\[fax\\]");
+  ASSERT_FALSE(again.empty());
+  EXPECT_TRUE(testkit::waitUntil([&] { return windowSize(again) == QSize(720, 540); })) << windowSize(again).width();
+  closeByUser();
+}
+
+}  // namespace program_test

@@ -1,0 +1,49 @@
+#pragma once
+// The viewer program in the test's process: a program folder of the test's
+// own with the suite's libraries and the shipped cfg files, the application
+// started on an argument list, and documents written as TIFF files.
+#include <testkit/fixture.h>
+#include <zelmain/app.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main_frame.h"
+
+namespace zelmaintest {
+
+class ViewerProgram : public testkit::SuiteRootTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // One key of a cfg file of the program folder set ("" removes the file).
+  void setCfg(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
+  // A multi-page TIFF: A4 fine text pages coded T.6, or 24-bit colour pages.
+  std::string faxDocument(const std::string& name, int pages);
+  // The main job's sample fax, written by the suite's SampleFax program.
+  std::string sampleFax(const std::string& name);
+  std::string colourDocument(const std::string& name, int pages, int width = 400, int height = 300);
+  // The application started on the arguments; false when it ended.
+  bool start(const std::vector<std::string>& args);
+  // The application's end (the frame closed first when it still stands).
+  void stop();
+  zelmain::CMainFrame& frame() { return *app_->MainFrame(); }
+  CZelMainApp& app() { return *app_; }
+  // A value of the viewer's registry key (0 when missing).
+  uint32_t registryNumber(const std::string& name, const std::string& key = "Viewer");
+  void setRegistryNumber(const std::string& name, uint32_t value, const std::string& key = "Viewer");
+
+  std::string program_;
+  std::string bin_;  // the build's program folder
+  std::unique_ptr<CZelMainApp> app_;
+
+ private:
+  std::optional<std::string> oldProgram_;
+};
+
+// The keys of a cfg file as "section/key".
+std::vector<std::string> cfgKeys(const std::string& path);
+
+}  // namespace zelmaintest
