@@ -10,12 +10,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace pdbench {
+
+// A program folder of its own below `top`: the build's libraries and their
+// configuration files linked in, and the shipped Paperdesk.cfg as `edit`
+// changes it (the Desktop folder is then the folder's own).
+inline std::string programFolderCopy(const std::string& top, const std::function<void(std::string&)>& edit = {}) {
+  if (!std::getenv("NORVALENT_PROGRAM_DIR"))
+    setenv("NORVALENT_PROGRAM_DIR", (plat::path::programFolder() + "/../bin").c_str(), 1);
+  const std::string program = top + "/program";
+  std::filesystem::create_directories(program);
+  const std::string bin = std::getenv("NORVALENT_PROGRAM_DIR");
+  for (const auto& e : std::filesystem::directory_iterator(bin)) {
+    const std::string name = e.path().filename().string();
+    if (name.ends_with(".so") || name == "Scribe.cfg" || name == "Adjunct.cfg")
+      std::filesystem::create_symlink(e.path(), program + "/" + name);
+  }
+  std::ifstream in(bin + "/Paperdesk.cfg", std::ios::binary);
+  std::string cfg((std::istreambuf_iterator<char>(in)), {});
+  if (edit) edit(cfg);
+  std::ofstream(program + "/Paperdesk.cfg", std::ios::binary) << cfg;
+  return program;
+}
 
 struct StoreBench {
   std::unique_ptr<paperdesk::CPaperdeskApp> app;

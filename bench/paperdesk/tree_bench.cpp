@@ -24,6 +24,7 @@
 
 #include "fdr_view.h"
 #include "folder_record.h"
+#include "store_fixture.h"
 
 namespace {
 
@@ -60,18 +61,8 @@ struct TreeBench {
       plat::registry::Key key;
       plat::registry::Key::create(plat::registry::Hive::LocalMachine,
                                   "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines", key);
-      const std::string program = top + "/program";
-      fs::create_directories(program);
-      const std::string bin = std::getenv("NORVALENT_PROGRAM_DIR");
-      for (const auto& e : fs::directory_iterator(bin)) {
-        const std::string name = e.path().filename().string();
-        if (name.ends_with(".so") || name == "Scribe.cfg" || name == "Adjunct.cfg")
-          fs::create_symlink(e.path(), program + "/" + name);
-      }
-      std::ifstream in(bin + "/Paperdesk.cfg", std::ios::binary);
-      std::string cfg((std::istreambuf_iterator<char>(in)), {});
-      cfg.replace(cfg.find("ExpandFunction=0"), 16, "ExpandFunction=2");
-      std::ofstream(program + "/Paperdesk.cfg", std::ios::binary) << cfg;
+      const std::string program = pdbench::programFolderCopy(
+          top, [](std::string& cfg) { cfg.replace(cfg.find("ExpandFunction=0"), 16, "ExpandFunction=2"); });
 
       auto* s = new TreeBench;
       static int argc = 1;

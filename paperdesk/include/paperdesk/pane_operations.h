@@ -16,6 +16,7 @@
 
 class QIcon;
 class QMimeData;
+struct II_ANNOINFO;
 namespace plat::process {
 class Process;
 }
@@ -135,7 +136,7 @@ struct FolderFileStatus {
     (FolderNo folder, DocumentNo document, uint32_t page, plat::memory::Global * out, int movable),                   \
     (folder, document, page, out, movable))                                                                           \
   X(B, B, int, GetFolderDocumentAnnotation, GetFolderDocumentAnnotation,                                              \
-    (FolderNo folder, DocumentNo document, uint32_t page, plat::memory::Global * out, int merge),                     \
+    (FolderNo folder, DocumentNo document, uint32_t page, II_ANNOINFO * *out, int merge),                            \
     (folder, document, page, out, merge))                                                                             \
   X(B, B, int, GetFolderDocumentThumbnail, GetFolderDocumentThumbnail,                                                \
     (FolderNo folder, DocumentNo document, uint32_t page, plat::memory::Global * out, int draw),                      \

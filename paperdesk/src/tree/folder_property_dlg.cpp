@@ -64,7 +64,8 @@ std::string utf8Back(const std::string& s, size_t bytes) {
 
 std::string pathEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure) {
   if (measure(text) <= width) return text;
-  const size_t slash = text.rfind('/');
+  // A directory's components part at "/", a folder path's at "\\".
+  const size_t slash = text.find_last_of("/\\");
   const std::string last = slash == std::string::npos ? text : text.substr(slash);
   // Cut the front before the last component, then, when that is not
   // enough, the last component's own front.

@@ -47,8 +47,8 @@ class CFolderPropertyDlg : public plat::ui::Dialog {
 };
 
 // `text` shortened in the middle with "..." until it is at most `width`
-// pixels wide by `measure`, keeping its last path component whole where it
-// can (a path ellipsis).
+// pixels wide by `measure`, keeping its last path component (after the
+// last "/" or "\") whole where it can (a path ellipsis).
 std::string pathEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure);
 
 }  // namespace paperdesk

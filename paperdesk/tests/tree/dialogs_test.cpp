@@ -176,6 +176,7 @@ TEST(PathEllipsis, ShortensInTheMiddleKeepingTheLastComponent) {
       {"/aaaa/bbbb/cccc/file", 12, "/aaa.../file"},
       {"/aaaa/bbbb/cccc/longname", 8, "...gname"},
       {"abcdefghij", 6, "...hij"},
+      {"Desktop\\Letters\\2001\\Bills", 16, "Desktop...\\Bills"},
   };
   for (const Row& r : rows) EXPECT_EQ(paperdesk::pathEllipsis(r.text, r.width, chars), r.expect) << r.text;
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "../shell/shell_fixture.h"
@@ -51,8 +52,10 @@ class TreePanes : public paperdesk::PaneFactory {
     return paperdesk::makeFolderTree(parent);
   }
   std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
-    return paperdesk::makeStandInArea(parent);
+    return area ? area(parent) : paperdesk::makeStandInArea(parent);
   }
+  // Another document area than the shell's stand-in.
+  std::function<std::unique_ptr<paperdesk::DocumentAreaPane>(QWidget*)> area;
 };
 
 class TreeTest : public ShellTest {
@@ -116,6 +119,10 @@ class TreeTest : public ShellTest {
     return *frame_;
   }
   void closeFrame() { frame_.reset(); }
+  // The document area the next frame gets.
+  void useArea(std::function<std::unique_ptr<paperdesk::DocumentAreaPane>(QWidget*)> maker) {
+    panes_.area = std::move(maker);
+  }
   paperdesk::CPaperdeskFdrView& view() { return *dynamic_cast<paperdesk::CPaperdeskFdrView*>(frame().tree()); }
   paperdesk::tree::FolderTreeWidget& widget() { return *view().treeWidget(); }
   // The texts of the items below `item` (the top level when none), indented by depth.

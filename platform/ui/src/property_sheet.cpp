@@ -107,10 +107,11 @@ PropertyPage* pageOfHandle(uint32_t handle) {
   return it == sheetPageTable().end() ? nullptr : it->second.page;
 }
 
-PropertySheet::PropertySheet(QString caption, QWidget* parent) : QDialog(parent) {
+PropertySheet::PropertySheet(QString caption, QWidget* parent, SheetButtons buttons) : QDialog(parent) {
   setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
+  if (buttons == SheetButtons::None) return;
+  auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   auto* box = new QDialogButtonBox(this);
   ok_ = box->addButton(QDialogButtonBox::Ok);
@@ -125,9 +126,9 @@ PropertySheet::PropertySheet(QString caption, QWidget* parent) : QDialog(parent)
   connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
 }
 
-PropertySheet::~PropertySheet() { releaseAll(); }
+PropertySheet::~PropertySheet() { releasePages(); }
 
-void PropertySheet::releaseAll() {
+void PropertySheet::releasePages() {
   while (tabs_->count() > 0) tabs_->removeTab(0);
   for (uint32_t h : handles_) destroyPropertySheetPage(h);
   handles_.clear();
@@ -151,6 +152,7 @@ uint32_t PropertySheet::addPage(uint32_t pageHandle) {
 int PropertySheet::pageCount() const { return tabs_->count(); }
 PropertyPage* PropertySheet::page(int index) const { return static_cast<PropertyPage*>(tabs_->widget(index)); }
 void PropertySheet::setCurrentPage(int index) { tabs_->setCurrentIndex(index); }
+int PropertySheet::currentPage() const { return tabs_->currentIndex(); }
 
 bool PropertySheet::apply() {
   for (int i = 0; i < tabs_->count(); ++i) {
@@ -159,14 +161,14 @@ bool PropertySheet::apply() {
     if (!p->onApply()) return false;
     p->modified_ = false;
   }
-  apply_->setEnabled(false);
+  if (apply_) apply_->setEnabled(false);
   return true;
 }
 
 void PropertySheet::pageModified() {
   bool any = false;
   for (int i = 0; i < tabs_->count(); ++i) any = any || page(i)->modified();
-  apply_->setEnabled(any);
+  if (apply_) apply_->setEnabled(any);
 }
 
 void PropertySheet::reject() {

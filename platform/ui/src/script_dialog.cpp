@@ -116,6 +116,10 @@ DialogDriver::DialogDriver(FormWindow* window) : DialogDriver() {
   target_->window = window;
   target_->form = window;
 }
+DialogDriver::DialogDriver(QWidget* window, DialogForm* form) : DialogDriver() {
+  target_->window = window;
+  target_->form = form;
+}
 DialogDriver::~DialogDriver() = default;
 DialogDriver::DialogDriver(const DialogDriver&) = default;
 DialogDriver& DialogDriver::operator=(const DialogDriver&) = default;
@@ -299,6 +303,7 @@ DialogDriver findDialog(std::string_view title) {
     if (!w->isVisible() || w->windowTitle() != wanted) continue;
     if (auto* d = dynamic_cast<Dialog*>(w)) return DialogDriver(d);
     if (auto* f = dynamic_cast<FormWindow*>(w)) return DialogDriver(f);
+    if (auto* f = dynamic_cast<DialogForm*>(w)) return DialogDriver(w, f);
   }
   return DialogDriver();
 }

@@ -1,5 +1,5 @@
-// Page activation of property sheets, and the computers of the network
-// neighbourhood.
+// Page activation of property sheets, a sheet of its own controls beside
+// its tabs, and the computers of the network neighbourhood.
 #include <gtest/gtest.h>
 #include <plat/process.h>
 #include <plat/ui/computer_browser.h>
@@ -8,6 +8,7 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <string>
@@ -56,6 +57,47 @@ TEST(PageActivation, PagesHearEnteringAndLeavingAndMayRefuse) {
   sheet.setCurrentPage(0);
   EXPECT_EQ(log, (std::vector<std::string>{"init A", "enter A", "init B", "leave A", "enter B", "leave B", "leave B",
                                            "enter A"}));
+}
+
+// A modeless sheet that places controls of its own beside its tabs.
+class OwnSheet : public plat::ui::PropertySheet, public plat::ui::DialogForm {
+ public:
+  OwnSheet() : PropertySheet("Own", nullptr, plat::ui::SheetButtons::None), DialogForm(this) {
+    addItem({plat::ui::Ctl::PushButton, 100, "&Go"});
+    onClicked(100, [this] { ++clicks; });
+  }
+  int clicks = 0;
+};
+
+TEST(PageActivation, ASheetWithoutTheStandardButtonsIsAFormOfItsOwnControls) {
+  testkit::qtApp();
+  std::vector<std::string> log;
+  int released = 0;
+  OwnSheet sheet;
+  sheet.addPage(plat::ui::createPropertySheetPage(new TracingPage("A", log), [&](plat::ui::PageNotice n, auto* p) {
+    if (n == plat::ui::PageNotice::Release) {
+      ++released;
+      delete p;
+    }
+    return 1;
+  }));
+  EXPECT_EQ(sheet.okButton(), nullptr);
+  EXPECT_EQ(sheet.applyButton(), nullptr);
+  EXPECT_EQ(sheet.findChildren<QPushButton*>().size(), 1);
+  EXPECT_EQ(sheet.apply(), true);  // no Apply button to follow
+  sheet.tabControl()->setGeometry(7, 7, 200, 120);
+  sheet.GetDlgItem(100)->setGeometry(220, 7, 60, 20);
+  sheet.resize(300, 200);
+  sheet.show();
+  EXPECT_EQ(sheet.tabControl()->geometry(), QRect(7, 7, 200, 120));  // nothing laid out over it
+  EXPECT_EQ(sheet.currentPage(), 0);
+  plat::ui::script::DialogDriver d = plat::ui::script::findDialog("Own");
+  ASSERT_TRUE(d.isOpen());
+  d.click(100);
+  EXPECT_EQ(sheet.clicks, 1);
+  sheet.releasePages();
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(sheet.pageCount(), 0);
 }
 
 TEST(ComputerBrowser, ThisComputerFirstThenTheHostsFileOnce) {

@@ -8,7 +8,9 @@
 // lets it go (Release): the page's owner deletes the page object then.
 // Pages initialise when first shown; the sheet's Apply button is enabled
 // while a page is modified; OK and Apply run every initialised page's
-// apply step.
+// apply step.  A sheet without the standard buttons (a modeless sheet that
+// places controls of its own around its tab control) lays out nothing:
+// its owner places the tab control.
 #include <plat/export.h>
 #include <plat/ui/dialog.h>
 
@@ -65,9 +67,12 @@ PLAT_EXPORT uint32_t createPropertySheetPage(PropertyPage* page, PageCallback ca
 PLAT_EXPORT void destroyPropertySheetPage(uint32_t handle);
 PLAT_EXPORT PropertyPage* pageOfHandle(uint32_t handle);
 
+// The buttons below the tabs: OK, Cancel and Apply, or none.
+enum class SheetButtons { Standard, None };
+
 class PLAT_EXPORT PropertySheet : public QDialog {
  public:
-  explicit PropertySheet(QString caption, QWidget* parent = nullptr);
+  explicit PropertySheet(QString caption, QWidget* parent = nullptr, SheetButtons buttons = SheetButtons::Standard);
   ~PropertySheet() override;  // releases every page it holds
 
   // Adds a page handle; returns the sheet's own handle for the page (its
@@ -76,8 +81,14 @@ class PLAT_EXPORT PropertySheet : public QDialog {
   int pageCount() const;
   PropertyPage* page(int index) const;
   void setCurrentPage(int index);
+  int currentPage() const;
+  // The tab control that holds the pages.
+  QTabWidget* tabControl() const { return tabs_; }
+  // Takes every page off the sheet; each page's callback hears Release.
+  void releasePages();
   // Runs every initialised page's apply step; false when one refused.
   bool apply();
+  // None on a sheet without the standard buttons.
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* applyButton() const { return apply_; }
@@ -88,11 +99,10 @@ class PLAT_EXPORT PropertySheet : public QDialog {
   void reject() override;
 
  private:
-  void releaseAll();
   QTabWidget* tabs_;
-  QPushButton* ok_;
-  QPushButton* cancel_;
-  QPushButton* apply_;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPushButton* apply_ = nullptr;
   std::vector<uint32_t> handles_;
 };
 

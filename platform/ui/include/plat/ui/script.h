@@ -45,6 +45,9 @@ class PLAT_EXPORT DialogDriver {
   DialogDriver();
   explicit DialogDriver(Dialog* dialog);
   explicit DialogDriver(FormWindow* window);
+  // A window of the program's own whose controls are a form (a property
+  // sheet with buttons of its own beside the tabs).
+  DialogDriver(QWidget* window, DialogForm* form);
   ~DialogDriver();
   DialogDriver(const DialogDriver&);
   DialogDriver& operator=(const DialogDriver&);
