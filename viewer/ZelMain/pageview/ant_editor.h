@@ -82,6 +82,12 @@ class CZelAntEditor {
   virtual int NotifyAntChanged(void* undo);
   virtual int SetImageInfo(ZelImgHandle* image, int32_t page, void* stamp, int32_t zoom, int32_t highRes);
   virtual void UnloadImage();
+  // The records may have been replaced (an undo): the next binding builds
+  // the layers anew and the selection goes.
+  void ForgetPage() {
+    ClearAll();
+    image_ = nullptr;
+  }
   virtual int ClearAll();
   virtual int CreateItemInRect(const RECT& r, const char* text, ZelBmpHandle* stamp);
   virtual int EditSelectedProperty();

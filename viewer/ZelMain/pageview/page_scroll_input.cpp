@@ -69,7 +69,8 @@ void CZelPageScrollWnd::RefreshEditors() {
     bkEditor_->UnloadImage();
     return;
   }
-  SetImageInfo(d.Image(), d.Page(), stamp_, d.Zoom(), d.HighResolution());
+  antEditor_->SetImageInfo(d.Image(), d.Page(), stamp_, d.Zoom(), d.HighResolution());
+  bkEditor_->SetImageInfo(d.Image(), d.Page(), stamp_, d.Zoom(), d.HighResolution());
 }
 
 int CZelPageScrollWnd::SetImageInfo(ZelImgHandle* image, int32_t page, void* stamp, int32_t zoom, int32_t highRes) {
@@ -292,6 +293,8 @@ bool CZelPageScrollWnd::StartItemDrag(CZelAntEditor* e, int32_t x, int32_t y, bo
 void CZelPageScrollWnd::LeftDown(int32_t x, int32_t y, bool shift) {
   setFocus(Qt::MouseFocusReason);
   leftDown_ = true;
+  // An undo may have replaced the records the editors hold.
+  RefreshEditors();
   CZelAntEditor* e = ActiveEditor();
   if (!e) return;
   EraseSelectionShape();
@@ -391,6 +394,7 @@ void CZelPageScrollWnd::PanTo(int32_t x, int32_t y) {
 void CZelPageScrollWnd::MouseMove(int32_t x, int32_t y, bool shift) {
   CZelAntEditor* e = ActiveEditor();
   if (!e) return;
+  if (!leftDown_) RefreshEditors();
   auto follow = [&] {
     selRect_.right = x, selRect_.bottom = y;
     DrawSelectionShape();
@@ -578,6 +582,7 @@ void CZelPageScrollWnd::CaptureLost() {
 
 void CZelPageScrollWnd::RightDown(int32_t x, int32_t y) {
   setFocus(Qt::MouseFocusReason);
+  RefreshEditors();
   CZelAntEditor* e = ActiveEditor();
   if (!e) return;
   if ((mouseMode_ == AntEdit || mouseMode_ == BkEdit) && antEditAllowed_ && e->IsItemAtPos(x, y)) {
@@ -595,6 +600,7 @@ void CZelPageScrollWnd::RightDown(int32_t x, int32_t y) {
 
 void CZelPageScrollWnd::DoubleClick(int32_t x, int32_t y) {
   setFocus(Qt::MouseFocusReason);
+  RefreshEditors();
   CZelAntEditor* e = ActiveEditor();
   if (!e) return;
   const int32_t kind = e->GetKindAtPos(x, y);

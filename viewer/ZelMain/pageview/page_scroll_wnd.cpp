@@ -244,6 +244,8 @@ int CZelPageScrollWnd::EnableDraw(bool on) {
 }
 
 int CZelPageScrollWnd::Redraw() {
+  antEditor_->ForgetPage();
+  bkEditor_->ForgetPage();
   RefreshEditors();
   if (!display_->Rebuild()) return 0;
   layoutNeeded_ = true;
@@ -252,6 +254,8 @@ int CZelPageScrollWnd::Redraw() {
 }
 
 int CZelPageScrollWnd::RedrawForAnt() {
+  antEditor_->ForgetPage();
+  bkEditor_->ForgetPage();
   RefreshEditors();
   InvalidateAndUpdate();
   return 1;
