@@ -380,6 +380,7 @@ bool CDustDocCtrl::restorePages(DustDocumentInformation& r, FolderNo target, boo
   } else {
     info = plain;
     imageInformationHead(info.data())->pageCount = 0;
+    setImageInformationPage(info.data(), 0, emptyBlock());
   }
   const DocumentNo d = store.GetNewDocumentNo(target);
   bool ok = d != 0 && to.SetDocumentNo(d);
