@@ -33,6 +33,15 @@ QColor colourOf(int index) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+// The document's name read through a window-less tile, when the document
+// area cannot tell it.
+bool storedDocumentName(FolderNo folder, DocumentNo document, std::string& out) {
+  std::string path;
+  CFdrDocCtrl t;
+  return theApp().GetFolderPath(folder, &path) && t.SetFolder(folder, path) && t.SetDocumentNo(document) &&
+         t.GetDocumentName(out);
+}
+
 std::string configText(const char* key, const char* def) {
   std::string value;
   CPaperdeskApp::GetConfigString("DustBox Dialog", key, def, value, theApp().GetConfigFilePath());
@@ -221,6 +230,12 @@ int OpenDustBoxDialog(QWidget* parent) {
 
 CDustBoxErrorDlg::CDustBoxErrorDlg(QWidget* parent) : Dialog(parent) {}
 
+int CDustBoxErrorDlg::Ask() {
+  answer_ = 2;
+  DoModal();
+  return answer_;
+}
+
 int CDustBoxErrorDlg::SetErrorKind(uint8_t kind) {
   if (kind != 1 && kind != 2) return 0;
   kind_ = kind;
@@ -250,7 +265,8 @@ bool CDustBoxErrorDlg::OnInitDialog() {
   if (kind_ == 1) {
     message_ = move1.empty() ? "" : move1 + " ";
     std::string name;
-    if (theApp().GetFolderDocumentName(folder_, document_, &name)) message_ += "'" + name + "'";
+    if (theApp().GetFolderDocumentName(folder_, document_, &name) || storedDocumentName(folder_, document_, name))
+      message_ += "'" + name + "'";
     if (!move2.empty()) message_ += " " + move2;
   } else {
     message_ = full1 + "\n" + full2;
@@ -299,10 +315,10 @@ bool CDustBoxErrorDlg::OnInitDialog() {
     ShowDlgItem(IdAllDelete, false);
     ShowDlgItem(IdCancel, false);
   }
-  onClicked(IdYes, [this] { EndDialog(0); });
-  onClicked(IdAllDelete, [this] { EndDialog(1); });
-  onClicked(IdNo, [this] { EndDialog(2); });
-  onClicked(IdCancel, [this] { EndDialog(3); });
+  onClicked(IdYes, [this] { answer(0); });
+  onClicked(IdAllDelete, [this] { answer(1); });
+  onClicked(IdNo, [this] { answer(2); });
+  onClicked(IdCancel, [this] { answer(3); });
   // The caption's close box is greyed: the question must be answered.
   plat::ui::enableMenuItem(plat::ui::systemMenu(this), plat::ui::sc::Close, plat::ui::By::Command, false);
   setWindowFlag(Qt::WindowCloseButtonHint, false);

@@ -71,15 +71,24 @@ class CDustBoxErrorDlg : public plat::ui::Dialog {
     multiple_ = several;
     return 1;
   }
+  // Runs the dialog: 0 Yes, 1 All delete, 2 No (and Escape), 3 Cancel.
+  int Ask();
   // The message as shown, for the tests.
   const std::string& message() const { return message_; }
 
  protected:
   bool OnInitDialog() override;
-  void OnCancel() override { EndDialog(2); }
+  void OnCancel() override { answer(2); }
   void OnOK() override {}
 
  private:
+  // The modal loop's own end codes cannot carry 0: the answer is kept apart.
+  void answer(int a) {
+    answer_ = a;
+    EndDialog(a + 1);
+  }
+  int answer_ = 2;
+
   uint8_t kind_ = 1;
   FolderNo folder_ = 0;
   DocumentNo document_ = 0;

@@ -110,7 +110,7 @@ int CDustBoxWnd::ConfirmDeleteOnAddError(bool several) {
   dialog.SetErrorKind(addStatus_);
   dialog.SetErrorDocument(addFolder_, addDocument_);
   dialog.SetMultiple(several);
-  return dialog.DoModal();
+  return dialog.Ask();
 }
 
 int CDustBoxWnd::Undo() {

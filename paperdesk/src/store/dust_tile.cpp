@@ -83,6 +83,8 @@ class DustTileWindow : public QWidget {
     QPainter painter(this);
     painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
   }
+  // The press is the tile's own: it never reaches the dust box's background.
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;
     const int m = e->modifiers() & Qt::ShiftModifier ? 1 : e->modifiers() & Qt::ControlModifier ? 2 : 0;

@@ -18,6 +18,7 @@ class DustTest : public OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
+    if (oldVersion) replaceLine("MajorVer=2", "MajorVer=1");
     start(false);
     writeDesk();
     frame();
@@ -30,6 +31,8 @@ class DustTest : public OpsTest {
     if (app().undo().valid && app().undo().kind == 2) paperdesk::CDustBoxWnd().CancelUndo();
     OpsTest::TearDown();
   }
+
+  bool oldVersion = false;  // MajorVer 1 instead of 2
 
   std::string dirOf(FolderNo f) {
     std::string path;
