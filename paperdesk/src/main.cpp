@@ -2,6 +2,7 @@
 // start hands its command line to the running one and ends.  SIGTERM and
 // SIGINT close the main window as the user's close does.
 #include <paperdesk/app.h>
+#include <paperdesk/dust_box.h>
 #include <paperdesk/folder_tree.h>
 #include <plat/ui/application.h>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();
   paperdesk::CPaperdeskApp app;
+  paperdesk::InstallDustBox();
   ProgramPanes panes;
   if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();

@@ -17,6 +17,7 @@
 
 #include "store_app.h"
 #include "tile_geometry.h"
+#include "tile_paint.h"
 
 namespace paperdesk {
 
@@ -70,9 +71,7 @@ int nameBandTextHeight(const std::string& name) {
   return r.height();
 }
 
-}  // namespace tile
-
-namespace {
+// What the tiles of documents and of dust copies both paint.
 
 gfx::Rect gr(const TileRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 TileRect grown(const TileRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
@@ -90,7 +89,7 @@ void fill(gfx::DeviceContext& dc, const TileRect& r, gfx::Rgb colour) {
   if (r.width() > 0 && r.height() > 0) dc.fillRect(gr(r), gfx::Brush::solid(colour));
 }
 
-void invert(gfx::DeviceContext& dc, const TileRect& r) {
+static void invert(gfx::DeviceContext& dc, const TileRect& r) {
   gfx::Surface& s = dc.surface();
   for (int y = std::max(r.top, 0); y < std::min(r.bottom, s.height()); ++y)
     for (int x = std::max(r.left, 0); x < std::min(r.right, s.width()); ++x) {
@@ -167,7 +166,9 @@ void missingText(gfx::DeviceContext& dc, const TileRect& q) {
   dc.clearClip();
 }
 
-}  // namespace
+}  // namespace tile
+
+using namespace tile;
 
 void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   namespace m = plat::ui::metrics;
