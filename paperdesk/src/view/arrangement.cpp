@@ -25,6 +25,17 @@ int sortCodeOf(int key, bool ascending) {
   }
 }
 
+bool orderOfSortCode(int code, int& key, bool& ascending) {
+  for (int k = kOrderName; k <= kOrderDate; ++k)
+    for (bool up : {true, false})
+      if (sortCodeOf(k, up) == code) {
+        key = k;
+        ascending = up;
+        return true;
+      }
+  return false;
+}
+
 uint32_t typeCodeOf(uint32_t imageTypes) {
   imageTypes &= 0x7F;
   return std::popcount(imageTypes) == 1 ? uint32_t(std::countr_zero(imageTypes)) + 1 : 8;
@@ -59,6 +70,7 @@ int compareField(const ArrangeRecord& a, const ArrangeRecord& b, char field) {
 
 const char* chainOf(int key) {
   switch (key) {
+    case kOrderPages: return "pnstd";
     case kOrderSize: return "snptd";
     case kOrderType: return "tnpsd";
     case kOrderDate: return "dnpst";
@@ -69,7 +81,7 @@ const char* chainOf(int key) {
 }  // namespace
 
 int compareArrange(const ArrangeRecord& a, const ArrangeRecord& b, int key) {
-  for (const char* f = chainOf(arrangeKeyOf(key)); *f; ++f)
+  for (const char* f = chainOf(key); *f; ++f)
     if (const int c = compareField(a, b, *f)) return c;
   return 0;
 }
@@ -124,6 +136,24 @@ std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t
     x = right + gapX;
   }
   return out;
+}
+
+TileRect nextFreePlace(const std::vector<TileRect>& placed, const TileRect& size, int32_t visibleRight, int32_t gapX,
+                       int32_t gapY) {
+  const int32_t w = size.width(), h = size.height();
+  const TileRect *last = nullptr, *deepest = nullptr;
+  for (const TileRect& r : placed) {
+    if (r.left <= 0 || r.top <= 0) continue;
+    if (!last || r.top > last->top || (r.top == last->top && r.right >= last->right)) last = &r;
+    if (!deepest || r.bottom > deepest->bottom || (r.bottom == deepest->bottom && r.right > deepest->right))
+      deepest = &r;
+  }
+  if (!last) return {gapX, gapY, gapX + w, gapY + h};
+  bool refused = last->right + gapX + w + gapX > visibleRight;
+  for (const TileRect& r : placed)
+    if (&r != last && r.left > 0 && r.top > 0 && r.right >= last->right && r.bottom >= last->top) refused = true;
+  if (refused) return {gapX, deepest->bottom + gapY, gapX + w, deepest->bottom + gapY + h};
+  return {last->right + gapX, last->top, last->right + gapX + w, last->top + h};
 }
 
 bool bandMeets(const TileRect& tile, TileRect band) {

@@ -32,9 +32,12 @@ struct ArrangeRecord {
 // 1 to 7 for one image type (bit n of the set: n + 1), 8 for several or none.
 uint32_t typeCodeOf(uint32_t imageTypes);
 // Compares two records through the key's chain (name: name, pages, size,
-// type, date; size: size, name, pages, type, date; type: type, name,
+// type, date; pages: pages, name, size, type, date; size: size, name, pages, type, date; type: type, name,
 // pages, size, date; date: date, name, pages, size, type): -1, 0 or 1.
 int compareArrange(const ArrangeRecord& a, const ArrangeRecord& b, int key);
+// The order key and direction of a list sort code; false for a code the
+// list does not know.
+bool orderOfSortCode(int code, int& key, bool& ascending);
 // Sorts by the key and direction; records equal in every key keep their
 // slot order.
 void sortForArrange(std::vector<ArrangeRecord>& records, int key, bool ascending);
@@ -58,6 +61,14 @@ struct TilePlace {
   int32_t left = 0, top = 0;
 };
 std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t width, int32_t gapX, int32_t gapY);
+
+// The place of a new tile of `size`'s width and height among the tiles
+// `placed` (only those left of and below 0 count): right of the last
+// tile of the lowest row when it fits in the visible part (up to
+// `visibleRight`) and nothing reaches past it there, else at the start of
+// a new row below the deepest tile; (gapX, gapY) on an empty plane.
+TileRect nextFreePlace(const std::vector<TileRect>& placed, const TileRect& size, int32_t visibleRight, int32_t gapX,
+                       int32_t gapY);
 
 // Whether a tile meets the rubber band (both closed intervals: touching
 // edges meet); the band may be given with its corners in any order.
