@@ -202,3 +202,40 @@ TEST_F(Editing, EditModeZeroEditsNothing) {
 }
 
 }  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The header group: items pasted from the page, and its area's edge
+// resized where no item lies.
+TEST_F(Editing, PasteIntoTheHeaderAndResizeItsArea) {
+  ZelAntInfo *header = nullptr, *footer = nullptr;
+  const RECT pagePixels{0, 0, 400, 300};
+  ASSERT_EQ(ZelILCreateCmnAntInfo(image, &header, &footer, &pagePixels, 10, 60, 40, 100, 100, 10000), 0);
+  ZelPageScrollRedrawForAnt(window);
+  create(3, at(150, 150), at(200, 200));
+  ASSERT_EQ(ZelImgCopySelectedAnt(window), 0);
+  ZelPageScrollInfo i{};
+  i.flags = zelpsi::AntEditMode;
+  i.antEditMode = 2;
+  ASSERT_EQ(ZelPageScrollSetInfo(window, &i), 1);
+  host->clear();
+  ASSERT_EQ(ZelImgPasteSelectedAnt(window), 0);
+  EXPECT_EQ(itemCount(header), 1);
+  EXPECT_EQ(itemCount(pageInfo(image)), 1);
+  EXPECT_EQ(host->count(zelmsg::AntChanged), 1);
+  // The area's bottom edge, away from the pasted item, follows the drag.
+  const RECT page = view->Display()->PageRect();
+  RECT area{};
+  ASSERT_EQ(ZelILGetAntAreaRect(header, &page, &area, 100, 100, 10000), 0);
+  const QPoint edge(area.left + 5, area.bottom);
+  ZelImgUnselectAntItem(window);
+  host->clear();
+  dragOn(edge, edge + QPoint(0, 20));
+  RECT after{};
+  ASSERT_EQ(ZelILGetAntAreaRect(header, &page, &after, 100, 100, 10000), 0);
+  EXPECT_NEAR(after.bottom - area.bottom, 20, 1);
+  EXPECT_EQ(after.top, area.top);
+  EXPECT_EQ(host->count(zelmsg::AntChanged), 1);
+}
+
+}  // namespace ant_editor_test
