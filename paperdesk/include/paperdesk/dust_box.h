@@ -313,6 +313,7 @@ class CDustBoxWnd {
   FolderNo addFolder_ = 0;
   DocumentNo addDocument_ = 0;
   bool accelerators_ = false;
+  bool hidden_ = false;  // made over an empty rectangle: tiles without windows
 };
 
 // The dust box's undo record (UndoInformation kind 2): a count, then the

@@ -161,11 +161,15 @@ int CDustBoxWnd::Create(int32_t left, int32_t top, int32_t right, int32_t bottom
   tiles_.clear();
   const int32_t V = m::systemMetric(m::SM_CXVSCROLL), H = m::systemMetric(m::SM_CYHSCROLL);
   const int32_t width = right - left, height = bottom - top;
+  // A window over an empty rectangle is the dust box's list for one
+  // operation: its tiles are the copies' numbers, their records read only
+  // when the operation needs them, and no tile needs a window of its own.
+  const bool seen = width > 0 && height > 0;
   for (DustDocumentNo n : listNumbers()) {
     auto t = std::make_unique<CDustDocCtrl>();
     t->SetDustDocumentNo(n);
     t->SetFolderViewPosition(0, 0, width, height);
-    if (t->Create(*this)) {
+    if (seen && t->Create(*this)) {
       if (extent_.right == 0) extent_.right = V;
       t->MoveControl(extent_.right, H / 2);
       extent_.right += t->width() + V;
@@ -175,6 +179,7 @@ int CDustBoxWnd::Create(int32_t left, int32_t top, int32_t right, int32_t bottom
   }
   if (width < extent_.right) extent_.bottom += H;
   updateScrollBar(width);
+  hidden_ = !seen;
   return 1;
 }
 

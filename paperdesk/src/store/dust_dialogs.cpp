@@ -77,7 +77,9 @@ bool CDustBoxDlg::OnInitDialog() {
 
   box_ = std::make_unique<CDustBoxWnd>();
   if (askYesNo) box_->askYesNo = askYesNo;
-  if (!box_->Create(0, 0, 0, 0, this)) {
+  // A rectangle of one pixel until the row's height is known: the tiles get
+  // their windows (a window over an empty rectangle is the hidden one).
+  if (!box_->Create(0, 0, 1, 1, this)) {
     box_.reset();
     EndDialog(kClosed);
     return false;

@@ -75,7 +75,7 @@ int CDustBoxWnd::AddDustDocument(FolderNo folder, DocumentNo document, bool prog
     return 0;
   }
   t->SetFolderViewPosition(0, 0, window_->width(), window_->height());
-  if (!t->Create(*this)) {
+  if (!hidden_ && !t->Create(*this)) {
     t->DeleteDustDocument(false, 0, 0);
     addStatus_ = 1;
     return 0;

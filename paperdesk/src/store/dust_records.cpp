@@ -93,6 +93,7 @@ namespace {
 std::string listPath() { return theApp().dustboxPath() + "dustbox.cfg"; }
 
 std::vector<DustDocumentNo> readList() {
+  if (theApp().dustboxPath().empty()) return {};
   fs::File f;
   if (f.open(listPath(), fs::kRead, fs::kShareNone, fs::Create::OpenExisting) != fs::Status::Ok) return {};
   uint64_t size = 0;
@@ -111,6 +112,7 @@ std::vector<DustDocumentNo> readList() {
 }
 
 void writeList(const std::vector<DustDocumentNo>& numbers) {
+  if (theApp().dustboxPath().empty()) return;
   // A failure keeps the old list; the operation goes on all the same.
   fs::replaceContent(listPath(), encodeDustBoxList(numbers));
 }
@@ -162,7 +164,8 @@ CDustDocCtrl::~CDustDocCtrl() {
 }
 
 int CDustDocCtrl::SetDustDocumentNo(DustDocumentNo number) {
-  if (number == 0) return 0;
+  // Without a dust box folder no copy has files.
+  if (number == 0 || theApp().dustboxPath().empty()) return 0;
   number_ = number;
   return 1;
 }

@@ -5,6 +5,11 @@
 // a restore of the chosen copies.
 #include <gtest/gtest.h>
 #include <plat/bytes.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <QApplication>
+#include <QImage>
 
 #include "dust_fixture.h"
 
@@ -307,6 +312,49 @@ TEST_F(DustTest, RestoreRecreatesAMissingFolder) {
   EXPECT_EQ(app().GetCurrentFolderNo(), made);
   EXPECT_EQ(documentsOf(made).size(), 1u);
   box.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace pdtest
+
+namespace pdtest {
+namespace {
+
+std::vector<uint32_t> barCalls;
+int32_t (*realSetDustBoxStatus)(uint32_t) = nullptr;
+int32_t recordSetDustBoxStatus(uint32_t status) {
+  barCalls.push_back(status);
+  return realSetDustBoxStatus(status);
+}
+
+// The real plug-in bar hears the dust box's state only when it changes.
+TEST_F(DustTest, PluginBarIconFollowsTheDustBox) {
+  ASSERT_NE(app().GetPluginWindow(), nullptr);
+  auto& slot = app().adjunct.entries[size_t(paperdesk::AdjunctEntry::PluginWndSetDustBoxStatus)];
+  realSetDustBoxStatus = reinterpret_cast<int32_t (*)(uint32_t)>(slot);
+  slot = reinterpret_cast<void*>(&recordSetDustBoxStatus);
+  barCalls.clear();
+  QRect bar;
+  ASSERT_EQ(app().GetPluginBarRect(&bar), 1);
+  const QImage empty = frame().grab().toImage();
+
+  makeDocument(5, "X", 1);
+  makeDocument(3, "Y", 1);
+  auto docs = paperdesk::tree::makeStoreFolderDocuments();
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(5, 1, 0, 0), 1);
+  EXPECT_EQ(barCalls, (std::vector<uint32_t>{1}));
+  QApplication::processEvents();
+  const QImage full = frame().grab().toImage();
+  EXPECT_NE(full, empty);  // the icon was repainted in its full form
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(3, 1, 0, 0), 1);
+  EXPECT_EQ(barCalls, (std::vector<uint32_t>{1}));  // no change, no call
+
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Yes, "May I empty a dust box?");
+  ASSERT_TRUE(app().dustBoxEmpty && app().dustBoxEmpty());
+  app().UpdateDustBoxStatus();
+  EXPECT_EQ(barCalls, (std::vector<uint32_t>{1, 0}));
+  slot = reinterpret_cast<void*>(realSetDustBoxStatus);
 }
 
 }  // namespace

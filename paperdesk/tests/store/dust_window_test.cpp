@@ -74,22 +74,28 @@ class DustWindow : public DustTest {
   }
 };
 
-TEST_F(DustWindow, HiddenWindowMakesEveryTileAndReadsNoThumbnail) {
+TEST_F(DustWindow, HiddenWindowHoldsEveryCopyAndReadsNoThumbnail) {
   fill({{"One", 1}, {"Three", 3}});
-  CDustBoxWnd box;
-  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
-  ASSERT_EQ(box.tileCount(), 2u);
-  for (uint32_t i = 0; i < 2; ++i) {
-    ASSERT_NE(box.tile(i)->window(), nullptr);
-    EXPECT_TRUE(box.tile(i)->window()->isHidden());
-    EXPECT_EQ(box.tile(i)->thumbnailCache(), nullptr);
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    ASSERT_EQ(box.tileCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(box.tile(i)->window(), nullptr);
+      EXPECT_EQ(box.tile(i)->thumbnailCache(), nullptr);
+    }
+    box.DestroyWindow();
   }
-  // The sizes were measured once and kept in the records.
+  EXPECT_EQ(plat::bytes::le32(fileBytes(dust() + "dustdoc2.cfg").data() + 20), 0u);  // not measured yet
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 600, 250, &frame()), 1);
+  // The sizes are measured on the first tile and kept in the records.
   const auto record = fileBytes(dust() + "dustdoc2.cfg");
   EXPECT_EQ(int32_t(plat::bytes::le32(record.data() + 20)), box.tile(1)->width());
   EXPECT_EQ(int32_t(plat::bytes::le32(record.data() + 24)), box.tile(1)->height());
   EXPECT_GT(box.tile(1)->height(), box.tile(0)->height());  // the page-turn strip
   EXPECT_EQ(box.tile(0)->x(), plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL));
+  EXPECT_NE(box.tile(0)->thumbnailCache(), nullptr);
   box.DestroyWindow();
 }
 
