@@ -10,6 +10,9 @@
 #include <plat/ui/scroll_bar.h>
 #include <zelmain/correction_dialogs.h>
 
+#include <zelcmn/page_correction.h>
+
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -233,20 +236,23 @@ class HueBars : public zelmaintest::ViewerLibrary {
   void SetUp() override {
     ViewerLibrary::SetUp();
     texts = std::make_unique<zelmaintest::DialogCfg>(zelmaintest::shippedCfg(0));
+    // Window handles live in the suite root the set-up made.
+    hostWindow = std::make_unique<Host>();
   }
   void TearDown() override {
+    hostWindow.reset();
     texts.reset();
     ViewerLibrary::TearDown();
   }
-  std::vector<Notice> previews() const { return host.of(zelmain::UM_CORRECTION_PREVIEW); }
+  std::vector<Notice> previews() const { return hostWindow->of(zelmain::UM_CORRECTION_PREVIEW); }
   zelmaintest::QtAppFirst app;
   std::unique_ptr<zelmaintest::DialogCfg> texts;
-  Host host;
+  std::unique_ptr<Host> hostWindow;
 };
 
 TEST_F(HueBars, TheLowerOneFollowsTheSliders) {
   const ZelSliderSpec spec{0, -100, 100, 20};
-  zelmain::CZelColorDlg d(ZelColorInfo{host.handle(), spec, spec, spec, 0});
+  zelmain::CZelColorDlg d(ZelColorInfo{hostWindow->handle(), spec, spec, spec, 0});
   script::Script s;
   s.dialog(zelmain::DialogText(zelmain::dlgsec::Color, "Caption"), [&](script::DialogDriver& dd) {
     const plat::gfx::Surface upper = d.UpperBar()->Picture();
@@ -364,6 +370,50 @@ TEST_F(CorrectionDialogs, SlantTenthsAndTooltips) {
   EXPECT_GT(r.angle, 100);
   EXPECT_EQ(r.preview, 0);
   EXPECT_EQ(zelmain::MissingDialogKeys(), std::vector<std::string>{});
+}
+
+// A page of black bars rising 2 degrees to the right.
+testkit::Page slantedBars() {
+  testkit::Page p = testkit::blankPage(800, 600, 1);
+  const double rise = std::tan(2.0 * 3.14159265358979 / 180);
+  for (int bar = 0; bar < 12; ++bar)
+    for (int x = 40; x < 760; ++x)
+      for (int t = 0; t < 6; ++t) {
+        const int y = 60 + bar * 40 + t - int(std::lround((x - 40) * rise));
+        if (y >= 0 && y < p.height) p.setBlack(x, y);
+      }
+  return p;
+}
+
+TEST_F(HueBars, DetectionMovesTheSliderAndKeepsAnAngleBeyondIt) {
+  ZelImgHandle* image = document({slantedBars()}, 200, 200);
+  double detected = 0;
+  ASSERT_EQ(ZelILDetectionSlantAngle(image, 1, &detected, nullptr), 0);
+  const int32_t tenths = zelmain::SlantTenths(detected);
+  ASSERT_GT(std::abs(tenths), 5);
+  // A slider of -5 to 5 tenths: the detected angle lies beyond it.
+  const ZelSlantInfo in{image, 1, hostWindow->handle(), 0, -5, 5, 1, 1};
+  script::Script s;
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::AutoSlant, "Caption"), [&](script::DialogDriver& dd) {
+    hostWindow->clear();
+    dd.click(zelmain::CZelSlantDlg::IdAuto);
+    auto* t = dd.dialog()->GetDlgItem<Trackbar>(zelmain::CZelSlantDlg::IdSlider);
+    EXPECT_EQ(t->pos(), tenths > 0 ? 5 : -5);
+    EXPECT_EQ(t->toolTip().toStdString(), std::to_string(tenths));
+    EXPECT_EQ(previews().size(), 1u);
+    double sent = 0;
+    if (!previews().empty()) std::memcpy(&sent, previews()[0].block.data(), sizeof sent);
+    EXPECT_EQ(sent, double(tenths));
+    // The same angle again sends nothing.
+    hostWindow->clear();
+    dd.click(zelmain::CZelSlantDlg::IdAuto);
+    EXPECT_TRUE(previews().empty());
+    dd.click(IDOK);
+  });
+  ZelSlantResult r{};
+  EXPECT_EQ(ZelDLOpenAdjustAngle(&r, &in), 0);
+  EXPECT_EQ(r.angle, tenths);
+  EXPECT_EQ(r.preview, 1);
 }
 
 }  // namespace correction_dialogs_test
