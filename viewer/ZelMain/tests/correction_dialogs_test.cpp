@@ -9,6 +9,7 @@
 #include <plat/ui/script_controls.h>
 #include <plat/ui/scroll_bar.h>
 #include <zelmain/correction_dialogs.h>
+#include <zelmain/page_scroll.h>
 
 #include <zelcmn/page_correction.h>
 
@@ -23,6 +24,7 @@
 #include "dialog_texts.h"
 #include "hue_bar.h"
 #include "mono_dlg.h"
+#include "page_scroll_wnd.h"
 #include "slant_dlg.h"
 #include "zelmain_test_support.h"
 
@@ -414,6 +416,75 @@ TEST_F(HueBars, DetectionMovesTheSliderAndKeepsAnAngleBeyondIt) {
   EXPECT_EQ(ZelDLOpenAdjustAngle(&r, &in), 0);
   EXPECT_EQ(r.angle, tenths);
   EXPECT_EQ(r.preview, 1);
+}
+
+// With the page view as the owner's preview: one picture per kind, each
+// dialog opened with its preview flag set and values that change the page.
+TEST_F(HueBars, EachKindPreviewsThePageView) {
+  ZelImgHandle* image = document({testkit::colourPage(200, 150, 3)}, 100, 100);
+  ZelPageScrollInfo info = zelmaintest::shellDefaults();
+  info.flags |= zelpsi::Image;
+  info.image = image;
+  info.zoom = 5000;
+  QWidget* window = zelmaintest::makePageScroll(*hostWindow, 128, 96, info);
+  ASSERT_NE(window, nullptr);
+  // The owner turns each request into the view's preview, as the frame does.
+  hostWindow->answer = [window](uint32_t m, uint64_t kind, int64_t l) {
+    if (m != zelmain::UM_CORRECTION_PREVIEW || !l) return;
+    const auto* b = reinterpret_cast<const uint8_t*>(intptr_t(l));
+    ZelPageScrollInfo p{};
+    p.flags = zelpsi::Preview;
+    auto words = [b](int32_t* to, int n) {
+      for (int k = 0; k < n; ++k) to[k] = int32_t(plat::bytes::le32(b + 4 * k));
+    };
+    p.preview.kind = int32_t(kind);
+    switch (p.preview.kind) {
+      case 1: words(p.preview.tone, 10); break;
+      case 2: words(p.preview.colour, 6); break;
+      case 3: words(p.preview.edge, 2); break;
+      case 4: words(&p.preview.noise, 1); break;
+      case 5: std::memcpy(&p.preview.rotation, b, sizeof(double)); break;
+      default: words(p.preview.bw, 5); break;
+    }
+    ZelPageScrollSetInfo(window, &p);
+    window->repaint();
+  };
+  auto shot = [&](const char* golden) {
+    return [golden, window](script::DialogDriver& dd) {
+      EXPECT_TRUE(zelmaintest::matchesGolden(zelmain::pageScrollOf(window)->Picture(), golden));
+      dd.click(IDCANCEL);
+    };
+  };
+  script::Script s;
+  const plat::message::HWND owner = hostWindow->handle();
+  const ZelSliderSpec none{0, -100, 100, 20};
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Contrast, "Caption"), shot("preview_contrast"));
+  ZelContrastResult contrast{};
+  const ZelContrastInfo ci{owner, {50, -100, 100, 20}, {40, -100, 100, 20}, none, none, none, 1};
+  ZelDLOpenAdjustContrast(&contrast, &ci);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Color, "Caption"), shot("preview_colour"));
+  ZelColorResult colour{};
+  const ZelColorInfo co{owner, {50, -100, 100, 20}, {-60, -100, 100, 20}, none, 1};
+  ZelDLOpenAdjustColor(&colour, &co);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Edge, "Caption"), shot("preview_edge"));
+  ZelEdgeResult edge{};
+  const ZelEdgeInfo ei{owner, {150, 0, 200, 20}, 0, 1};
+  ZelDLOpenAdjustEdge(&edge, &ei);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::MedianFilter, "Caption"), shot("preview_noise"));
+  ZelNoiseResult noise{};
+  const ZelNoiseInfo ni{owner, {10, 0, 20, 1}, 1};
+  ZelDLOpenRemoveNoise(&noise, &ni);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::AutoSlant, "Caption"), shot("preview_slant"));
+  ZelSlantResult slant{};
+  const ZelSlantInfo si{image, 1, owner, 100, -200, 200, 50, 1};
+  ZelDLOpenAdjustAngle(&slant, &si);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Mono, "Caption"), shot("preview_mono"));
+  ZelMonoInfo mono{0, 0, 1, 30, 0, 100, 20, 1, owner};
+  ZelDLOpenMonochrome(&mono);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(previews().size(), 6u);
+  hostWindow->answer = nullptr;
+  delete window;
 }
 
 }  // namespace correction_dialogs_test
