@@ -15,6 +15,12 @@
 // window's reduced picture of the A4 colour page rebuilt.  The peer of a
 // thumbnail is the page decoded from its file through plat::imagekit and
 // scaled by QImage::scaled to the thumbnail size.
+//
+// The correction dialogs: a page step of a dialog's slider to the page
+// view's painted preview of the A4 colour page at fit page and at 100
+// percent, for each preview kind, through an owner that turns each request
+// into the view's preview as the frame does; the peer is the library's
+// preview correction of the same page alone.  Milliseconds per step.
 #include <benchmark/benchmark.h>
 #include <plat/path.h>
 #include <plat/ui/scroll_bar.h>
@@ -34,6 +40,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QThread>
 #include <QWindow>
 #include <QWidget>
@@ -45,8 +52,17 @@
 #include <string>
 #include <vector>
 
+#include <plat/bytes.h>
+#include <scribe/records.h>
+#include <zelcmn/page_correction.h>
+#include <zelmain/correction_dialogs.h>
+
+#include "correction_dlg.h"
+#include "correction_preview.h"
+#include "mono_dlg.h"
 #include "page_scroll_wnd.h"
 #include "pan_wnd.h"
+#include "slant_dlg.h"
 #include "thumb_ctrl_wnd.h"
 
 namespace {
@@ -110,8 +126,11 @@ struct Pages {
   }
 };
 
+// Kept to the end of the process: its windows are not taken down after
+// Qt's own statics are gone (a dialog once shown leaves Qt state that dies
+// before a static of ours would).
 Pages& pages() {
-  static Pages p;
+  static Pages& p = *new Pages;
   return p;
 }
 
@@ -350,5 +369,138 @@ void BM_PanPicture(benchmark::State& state) {
   ZelPanCtrlDelete(pan);
 }
 BENCHMARK(BM_PanPicture)->Unit(benchmark::kMillisecond);
+
+// ---- the correction dialogs' live preview
+
+// The owner of a correction dialog as the frame is: each preview request
+// becomes the page view's preview of the colour page, painted at once.
+struct PreviewOwner {
+  View view{pages().colour, 0, 1};
+  QWidget widget;
+  plat::message::HWND handle = 0;
+  explicit PreviewOwner(int32_t zoom) {
+    view.zoom(zoom);
+    handle = plat::ui::attachWindowHandle(&widget, "ZelBenchPreviewOwner", [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) {
+      if (m == zelmain::UM_CORRECTION_PREVIEW) Show(int32_t(w), reinterpret_cast<void*>(intptr_t(l)));
+      return int64_t(0);
+    });
+  }
+  ~PreviewOwner() { plat::ui::detachWindowHandle(&widget); }
+  int shown = 0;
+  void Show(int32_t kind, void* block) {
+    ++shown;
+    ZelPageScrollInfo i{};
+    i.flags = zelpsi::Preview;
+    i.preview.kind = kind;
+    const auto* b = static_cast<const uint8_t*>(block);
+    auto words = [b](int32_t* to, int n) {
+      for (int k = 0; k < n; ++k) to[k] = int32_t(plat::bytes::le32(b + 4 * k));
+    };
+    if (b) {
+      switch (kind) {
+        case 1: words(i.preview.tone, 10); break;
+        case 2: words(i.preview.colour, 6); break;
+        case 3: words(i.preview.edge, 2); break;
+        case 4: words(&i.preview.noise, 1); break;
+        case 5: std::memcpy(&i.preview.rotation, b, sizeof(double)); break;
+        case 6: words(i.preview.bw, 5); break;
+        default: break;
+      }
+      iiGlobalFree(block);
+    }
+    ZelPageScrollSetInfo(view.window, &i);
+    view.window->repaint();
+  }
+};
+
+// One dialog of each preview kind, open over its owner, and its slider.
+struct OpenDialog {
+  std::unique_ptr<plat::ui::Dialog> dialog;
+  plat::ui::Trackbar* slider = nullptr;
+  OpenDialog(int kind, plat::message::HWND owner) {
+    const ZelSliderSpec spec{0, -100, 100, 20};
+    int id = 0;
+    switch (kind) {
+      case 1: dialog = std::make_unique<zelmain::CZelContrastDlg>(ZelContrastInfo{owner, spec, spec, spec, spec, spec, 1}), id = zelmain::CZelContrastDlg::IdBrightness; break;
+      case 2: dialog = std::make_unique<zelmain::CZelColorDlg>(ZelColorInfo{owner, spec, spec, spec, 1}), id = zelmain::CZelColorDlg::IdHue; break;
+      case 3: dialog = std::make_unique<zelmain::CZelEdgeDlg>(ZelEdgeInfo{owner, {0, 0, 200, 20}, 0, 1}), id = zelmain::CZelEdgeDlg::IdEdge; break;
+      case 4: dialog = std::make_unique<zelmain::CZelNoiseDlg>(ZelNoiseInfo{owner, {16, 0, 20, 1}, 1}), id = zelmain::CZelNoiseDlg::IdNoise; break;
+      case 5:
+        dialog = std::make_unique<zelmain::CZelSlantDlg>(ZelSlantInfo{pages().colour, 1, owner, 0, -200, 200, 50, 1});
+        id = zelmain::CZelSlantDlg::IdSlider;
+        break;
+      default: {
+        auto mono = std::make_unique<zelmain::CZelMonoDlg>();
+        ZelMonoInfo r{0, 0, 1, 50, 0, 100, 20, 1, owner};
+        mono->ExchangeMonoInfo(r, 1);
+        dialog = std::move(mono);
+        id = zelmain::CZelMonoDlg::IdSlider;
+      }
+    }
+    // Owned by the benchmark's host window, as the frame owns the dialogs.
+    dialog->setParent(pages().host.get(), Qt::Dialog);
+    dialog->Create();
+    // Clicks need the dialog exposed.
+    for (int k = 0; k < 2000 && !(dialog->windowHandle() && dialog->windowHandle()->isExposed()); ++k) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    slider = dialog->GetDlgItem<plat::ui::Trackbar>(id);
+  }
+};
+
+// A page key on the slider (a page step, acted on at once as a release is)
+// to the painted preview, at fit page (zoom 0) and at 100 percent.
+void BM_SliderToPreview(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  PreviewOwner owner(int32_t(state.range(1)));
+  OpenDialog d(int(state.range(0)), owner.handle);
+  bool up = true;
+  for (auto _ : state) {
+    const int key = up ? Qt::Key_PageDown : Qt::Key_PageUp;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier), release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.slider, &press);
+    QCoreApplication::sendEvent(d.slider, &release);
+    up = !up;
+  }
+  state.counters["previews"] = benchmark::Counter(owner.shown, benchmark::Counter::kAvgIterations);
+  d.dialog->EndDialog(plat::ui::IDCANCEL);
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_SliderToPreview)
+    ->ArgNames({"kind", "zoom"})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 10000}})
+    ->Unit(benchmark::kMillisecond);
+
+// The peer: the library's preview correction of the same page alone, at
+// the size the view shows it at fit page (the whole page in 1014 rows) and
+// at 100 percent (the view's 1280 x 1024 pixels).
+void BM_LibraryPreview(benchmark::State& state) {
+  if (!pages().ok) return state.SkipWithError("no viewer library");
+  const bool fit = state.range(1) == 0;
+  const RECT rect = fit ? RECT{0, 0, 2480, 3508} : RECT{0, 0, kViewWidth, kViewHeight};
+  const int32_t w = fit ? 2480 * 1014 / 3508 : kViewWidth, h = fit ? 1014 : kViewHeight;
+  ZelImgHandle* image = pages().colour;
+  const IC_FRACTION f{20, 100};
+  const ZelBWMethodInfo bw{0, 0, 1, 100, 20};
+  for (auto _ : state) {
+    BITMAPINFOHEADER* info = nullptr;
+    void* bits = nullptr;
+    switch (state.range(0)) {
+      case 1: ZelILGammaCorrectionForPreview(image, 1, 0, &rect, w, h, &info, &bits, &f, &f, &f, &f, &f, nullptr); break;
+      case 2: ZelILColorCorrectionForPreview(image, 1, 0, &rect, w, h, &info, &bits, &f, &f, &f, nullptr); break;
+      case 3: ZelILMTFCorrectionForPreview(image, 1, 0, &rect, w, h, &info, &bits, 0, 20, nullptr); break;
+      case 4: ZelILMedianFilteringForPreview(image, 1, 0, &rect, w, h, &info, &bits, 4, 0, nullptr); break;
+      case 5: ZelILRotationByAngleForPreview(image, 1, 0, &rect, w, h, &info, &bits, 2.0, 0, nullptr); break;
+      default: ZelILConvertToBWForPreview(image, 1, 0, &rect, w, h, &info, &bits, &bw, nullptr); break;
+    }
+    iiGlobalFree(info);
+    iiGlobalFree(bits);
+  }
+}
+BENCHMARK(BM_LibraryPreview)
+    ->ArgNames({"kind", "zoom"})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 10000}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

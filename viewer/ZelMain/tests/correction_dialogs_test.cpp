@@ -9,7 +9,11 @@
 #include <plat/ui/script_controls.h>
 #include <plat/ui/scroll_bar.h>
 #include <zelmain/correction_dialogs.h>
+#include <zelmain/page_scroll.h>
 
+#include <zelcmn/page_correction.h>
+
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +24,7 @@
 #include "dialog_texts.h"
 #include "hue_bar.h"
 #include "mono_dlg.h"
+#include "page_scroll_wnd.h"
 #include "slant_dlg.h"
 #include "zelmain_test_support.h"
 
@@ -233,20 +238,23 @@ class HueBars : public zelmaintest::ViewerLibrary {
   void SetUp() override {
     ViewerLibrary::SetUp();
     texts = std::make_unique<zelmaintest::DialogCfg>(zelmaintest::shippedCfg(0));
+    // Window handles live in the suite root the set-up made.
+    hostWindow = std::make_unique<Host>();
   }
   void TearDown() override {
+    hostWindow.reset();
     texts.reset();
     ViewerLibrary::TearDown();
   }
-  std::vector<Notice> previews() const { return host.of(zelmain::UM_CORRECTION_PREVIEW); }
+  std::vector<Notice> previews() const { return hostWindow->of(zelmain::UM_CORRECTION_PREVIEW); }
   zelmaintest::QtAppFirst app;
   std::unique_ptr<zelmaintest::DialogCfg> texts;
-  Host host;
+  std::unique_ptr<Host> hostWindow;
 };
 
 TEST_F(HueBars, TheLowerOneFollowsTheSliders) {
   const ZelSliderSpec spec{0, -100, 100, 20};
-  zelmain::CZelColorDlg d(ZelColorInfo{host.handle(), spec, spec, spec, 0});
+  zelmain::CZelColorDlg d(ZelColorInfo{hostWindow->handle(), spec, spec, spec, 0});
   script::Script s;
   s.dialog(zelmain::DialogText(zelmain::dlgsec::Color, "Caption"), [&](script::DialogDriver& dd) {
     const plat::gfx::Surface upper = d.UpperBar()->Picture();
@@ -364,6 +372,119 @@ TEST_F(CorrectionDialogs, SlantTenthsAndTooltips) {
   EXPECT_GT(r.angle, 100);
   EXPECT_EQ(r.preview, 0);
   EXPECT_EQ(zelmain::MissingDialogKeys(), std::vector<std::string>{});
+}
+
+// A page of black bars rising 2 degrees to the right.
+testkit::Page slantedBars() {
+  testkit::Page p = testkit::blankPage(800, 600, 1);
+  const double rise = std::tan(2.0 * 3.14159265358979 / 180);
+  for (int bar = 0; bar < 12; ++bar)
+    for (int x = 40; x < 760; ++x)
+      for (int t = 0; t < 6; ++t) {
+        const int y = 60 + bar * 40 + t - int(std::lround((x - 40) * rise));
+        if (y >= 0 && y < p.height) p.setBlack(x, y);
+      }
+  return p;
+}
+
+TEST_F(HueBars, DetectionMovesTheSliderAndKeepsAnAngleBeyondIt) {
+  ZelImgHandle* image = document({slantedBars()}, 200, 200);
+  double detected = 0;
+  ASSERT_EQ(ZelILDetectionSlantAngle(image, 1, &detected, nullptr), 0);
+  const int32_t tenths = zelmain::SlantTenths(detected);
+  ASSERT_GT(std::abs(tenths), 5);
+  // A slider of -5 to 5 tenths: the detected angle lies beyond it.
+  const ZelSlantInfo in{image, 1, hostWindow->handle(), 0, -5, 5, 1, 1};
+  script::Script s;
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::AutoSlant, "Caption"), [&](script::DialogDriver& dd) {
+    hostWindow->clear();
+    dd.click(zelmain::CZelSlantDlg::IdAuto);
+    auto* t = dd.dialog()->GetDlgItem<Trackbar>(zelmain::CZelSlantDlg::IdSlider);
+    EXPECT_EQ(t->pos(), tenths > 0 ? 5 : -5);
+    EXPECT_EQ(t->toolTip().toStdString(), std::to_string(tenths));
+    EXPECT_EQ(previews().size(), 1u);
+    double sent = 0;
+    if (!previews().empty()) std::memcpy(&sent, previews()[0].block.data(), sizeof sent);
+    EXPECT_EQ(sent, double(tenths));
+    // The same angle again sends nothing.
+    hostWindow->clear();
+    dd.click(zelmain::CZelSlantDlg::IdAuto);
+    EXPECT_TRUE(previews().empty());
+    dd.click(IDOK);
+  });
+  ZelSlantResult r{};
+  EXPECT_EQ(ZelDLOpenAdjustAngle(&r, &in), 0);
+  EXPECT_EQ(r.angle, tenths);
+  EXPECT_EQ(r.preview, 1);
+}
+
+// With the page view as the owner's preview: one picture per kind, each
+// dialog opened with its preview flag set and values that change the page.
+TEST_F(HueBars, EachKindPreviewsThePageView) {
+  ZelImgHandle* image = document({testkit::colourPage(200, 150, 3)}, 100, 100);
+  ZelPageScrollInfo info = zelmaintest::shellDefaults();
+  info.flags |= zelpsi::Image;
+  info.image = image;
+  info.zoom = 5000;
+  QWidget* window = zelmaintest::makePageScroll(*hostWindow, 128, 96, info);
+  ASSERT_NE(window, nullptr);
+  // The owner turns each request into the view's preview, as the frame does.
+  hostWindow->answer = [window](uint32_t m, uint64_t kind, int64_t l) {
+    if (m != zelmain::UM_CORRECTION_PREVIEW || !l) return;
+    const auto* b = reinterpret_cast<const uint8_t*>(intptr_t(l));
+    ZelPageScrollInfo p{};
+    p.flags = zelpsi::Preview;
+    auto words = [b](int32_t* to, int n) {
+      for (int k = 0; k < n; ++k) to[k] = int32_t(plat::bytes::le32(b + 4 * k));
+    };
+    p.preview.kind = int32_t(kind);
+    switch (p.preview.kind) {
+      case 1: words(p.preview.tone, 10); break;
+      case 2: words(p.preview.colour, 6); break;
+      case 3: words(p.preview.edge, 2); break;
+      case 4: words(&p.preview.noise, 1); break;
+      case 5: std::memcpy(&p.preview.rotation, b, sizeof(double)); break;
+      default: words(p.preview.bw, 5); break;
+    }
+    ZelPageScrollSetInfo(window, &p);
+    window->repaint();
+  };
+  auto shot = [&](const char* golden) {
+    return [golden, window](script::DialogDriver& dd) {
+      EXPECT_TRUE(zelmaintest::matchesGolden(zelmain::pageScrollOf(window)->Picture(), golden));
+      dd.click(IDCANCEL);
+    };
+  };
+  script::Script s;
+  const plat::message::HWND owner = hostWindow->handle();
+  const ZelSliderSpec none{0, -100, 100, 20};
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Contrast, "Caption"), shot("preview_contrast"));
+  ZelContrastResult contrast{};
+  const ZelContrastInfo ci{owner, {50, -100, 100, 20}, {40, -100, 100, 20}, none, none, none, 1};
+  ZelDLOpenAdjustContrast(&contrast, &ci);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Color, "Caption"), shot("preview_colour"));
+  ZelColorResult colour{};
+  const ZelColorInfo co{owner, {50, -100, 100, 20}, {-60, -100, 100, 20}, none, 1};
+  ZelDLOpenAdjustColor(&colour, &co);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Edge, "Caption"), shot("preview_edge"));
+  ZelEdgeResult edge{};
+  const ZelEdgeInfo ei{owner, {150, 0, 200, 20}, 0, 1};
+  ZelDLOpenAdjustEdge(&edge, &ei);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::MedianFilter, "Caption"), shot("preview_noise"));
+  ZelNoiseResult noise{};
+  const ZelNoiseInfo ni{owner, {10, 0, 20, 1}, 1};
+  ZelDLOpenRemoveNoise(&noise, &ni);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::AutoSlant, "Caption"), shot("preview_slant"));
+  ZelSlantResult slant{};
+  const ZelSlantInfo si{image, 1, owner, 100, -200, 200, 50, 1};
+  ZelDLOpenAdjustAngle(&slant, &si);
+  s.dialog(zelmain::DialogText(zelmain::dlgsec::Mono, "Caption"), shot("preview_mono"));
+  ZelMonoInfo mono{0, 0, 1, 30, 0, 100, 20, 1, owner};
+  ZelDLOpenMonochrome(&mono);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(previews().size(), 6u);
+  hostWindow->answer = nullptr;
+  delete window;
 }
 
 }  // namespace correction_dialogs_test

@@ -152,7 +152,7 @@ TEST_F(SettingsDialogs, ColourManagementApplyShowsWhatTheOwnerMadeOfIt) {
   const std::string srgb = "/usr/share/color/icc/sRGB.icc", adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
   // The owner rejects a destination it cannot use: matching goes off.
   std::vector<ZelCmmInfo> applied;
-  host.answer = [&](uint32_t m, int64_t l) {
+  host.answer = [&](uint32_t m, uint64_t, int64_t l) {
     if (m != UM_APPLY_CMM) return;
     auto* c = reinterpret_cast<ZelCmmInfo*>(intptr_t(l));
     applied.push_back(*c);

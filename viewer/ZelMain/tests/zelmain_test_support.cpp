@@ -32,7 +32,7 @@ QtAppFirst::QtAppFirst() { testkit::qtApp(); }
 Host::Host(int width, int height) {
   resize(width, height);
   hwnd_ = plat::ui::attachWindowHandle(this, "ZelTestHost", [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) {
-    if (answer) answer(m, l);
+    if (answer) answer(m, w, l);
     Notice n{m, w, l, {}, {}};
     if (m == zelmsg::DisplayInfo && l) std::memcpy(n.words.data(), reinterpret_cast<const void*>(intptr_t(l)), 20);
     if (m == zelmsg::CurrentPageClicked && w) std::memcpy(n.words.data(), reinterpret_cast<const void*>(uintptr_t(w)), 8);

@@ -52,7 +52,7 @@ class Host : QtAppFirst, public QWidget {
   ~Host() override;
   std::vector<Notice> notices;
   // Answers a message before it is recorded (the colour management's Apply).
-  std::function<void(uint32_t message, int64_t lParam)> answer;
+  std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> answer;
   // The notices of one message.
   std::vector<Notice> of(uint32_t message) const;
   void clear() { notices.clear(); }
