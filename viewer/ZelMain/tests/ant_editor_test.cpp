@@ -284,3 +284,27 @@ TEST_F(Editing, CopyAreaRequestInAnnotationEditing) {
 }
 
 }  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The right button over an unselected item selects it before the parent
+// is asked for the context menu (lParam 11); over nothing, lParam 10.
+TEST_F(Editing, RightButtonSelectsBeforeTheContextMenu) {
+  create(3, at(20, 20), at(60, 60));
+  create(3, at(100, 20), at(140, 60));
+  click(window, at(120, 40));
+  host->clear();
+  int32_t selectedWhenAsked = -1;
+  zelmaintest::press(window, at(40, 40), {}, Qt::RightButton);
+  ASSERT_EQ(host->count(zelmsg::ContextMenu), 1);
+  EXPECT_EQ(host->notices.back().lParam, zelmsg::OverItem);
+  ZelImgGetCountSelectAntItem(window, &selectedWhenAsked);
+  EXPECT_EQ(selectedWhenAsked, 1);
+  EXPECT_EQ(ZelImgGetSelectedAntItemType(window), 3);
+  zelmaintest::release(window, at(40, 40), {}, Qt::RightButton);
+  zelmaintest::press(window, at(300, 250), {}, Qt::RightButton);
+  EXPECT_EQ(host->notices.back().lParam, zelmsg::NotOverItem);
+  zelmaintest::release(window, at(300, 250), {}, Qt::RightButton);
+}
+
+}  // namespace ant_editor_test
