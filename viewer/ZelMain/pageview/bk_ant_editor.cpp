@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include "bookmark_dlg.h"
+#include "companion_library.h"
+#include "page_library.h"
 #include "geometry.h"
 
 namespace zelmain {
@@ -202,7 +204,8 @@ int CZelBkAntEditor::SetImageInfo(ZelImgHandle* image, int32_t page, void* stamp
   stampHandle_ = stamp;
   ZelPageImg* pi = nullptr;
   ZelPageBkInfo* bk = nullptr;
-  if (!image || ZelILGetPageImg(image, page, &pi, nullptr) || ZelILGetPageBkInfo(image, page, &bk)) {
+  if (!image || !thumbnailLibrary().antInfo || pageLibrary().getPage(image, page, &pi, nullptr) ||
+      ZelILGetPageBkInfo(image, page, &bk)) {
     ClearAll();
     return 0;
   }
