@@ -59,6 +59,11 @@ CZelAntLayer* CZelAntEditor::EditedLayer() {
 
 QWidget* CZelAntEditor::Window() const { return host_ ? host_->Widget() : nullptr; }
 
+plat::message::HWND CZelAntEditor::ParentHandle() const {
+  const QWidget* w = Window();
+  return w ? plat::ui::handleOf(w->parentWidget()) : 0;
+}
+
 RECT CZelAntEditor::PageRect() const { return display_ ? normalised(display_->PageRect()) : RECT{}; }
 
 PageGeometry CZelAntEditor::GetPageImageInfo() const {
