@@ -10,6 +10,7 @@
 #include <zelmain/page_scroll.h>
 
 #include <QApplication>
+#include <QCursor>
 
 #include "ant_edit_test_support.h"
 #include "dialog_test_support.h"
@@ -305,6 +306,24 @@ TEST_F(Editing, RightButtonSelectsBeforeTheContextMenu) {
   zelmaintest::press(window, at(300, 250), {}, Qt::RightButton);
   EXPECT_EQ(host->notices.back().lParam, zelmsg::NotOverItem);
   zelmaintest::release(window, at(300, 250), {}, Qt::RightButton);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The kind under the mouse cursor: the item's, 99999 over an empty part.
+TEST_F(Editing, KindUnderTheCursor) {
+  create(4, at(20, 20), at(60, 60));
+  int32_t kind = 0;
+  QCursor::setPos(window->mapToGlobal(at(300, 250)));
+  EXPECT_EQ(ZelImgGetAntTypeAtPos(window, &kind), 0);
+  EXPECT_EQ(kind, zelmain::kNoKind);
+  QCursor::setPos(window->mapToGlobal(at(40, 40)));
+  EXPECT_EQ(ZelImgGetAntTypeAtPos(window, &kind), 0);
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(ZelImgGetAntTypeAtPos(nullptr, &kind), -1);
+  EXPECT_EQ(kind, zelmain::kNoKind);
 }
 
 }  // namespace ant_editor_test
