@@ -15,8 +15,10 @@
 #include <QWidget>
 
 #include "ant_text_edit.h"
+#include "companion_library.h"
 #include "geometry.h"
 #include "page_display.h"
+#include "page_library.h"
 
 namespace zelmain {
 
@@ -57,13 +59,18 @@ CZelAntLayer* CZelAntEditor::EditedLayer() {
 
 QWidget* CZelAntEditor::Window() const { return host_ ? host_->Widget() : nullptr; }
 
+plat::message::HWND CZelAntEditor::ParentHandle() const {
+  const QWidget* w = Window();
+  return w ? plat::ui::handleOf(w->parentWidget()) : 0;
+}
+
 RECT CZelAntEditor::PageRect() const { return display_ ? normalised(display_->PageRect()) : RECT{}; }
 
 PageGeometry CZelAntEditor::GetPageImageInfo() const {
   PageGeometry g;
   int32_t type = 0, w = 0, h = 0, xr = 0, yr = 0;
   uint32_t bytes = 0;
-  if (!image_ || ZelILGetPageImageInfoFromImg(image_, pageNo_, highRes_, &type, &w, &h, &xr, &yr, &bytes, nullptr))
+  if (!image_ || pageLibrary().pageInfo(image_, pageNo_, highRes_, &type, &w, &h, &xr, &yr, &bytes, nullptr))
     return g;
   uint32_t x = uint32_t(xr), y = uint32_t(yr), uw = uint32_t(w), uh = uint32_t(h);
   if (x > y && y) uh = (uh * x * 10 / y + 5) / 10;
@@ -78,8 +85,11 @@ int CZelAntEditor::SetImageInfo(ZelImgHandle* image, int32_t page, void* stamp, 
   stampHandle_ = stamp;
   ZelPageImg* pi = nullptr;
   ZelAntInfo *pageInfo = nullptr, *header = nullptr, *footer = nullptr;
-  if (!image || ZelILGetPageImg(image, page, &pi, nullptr) || ZelILGetAntInfo(image, page, &pageInfo) ||
-      ZelILGetCmnAntInfo(image, &header, &footer)) {
+  // Through the page view's tables: a stand-in library without
+  // annotations binds nothing.
+  const ThumbnailLibrary& lib = thumbnailLibrary();
+  if (!image || !lib.antInfo || !lib.cmnAntInfo || pageLibrary().getPage(image, page, &pi, nullptr) ||
+      lib.antInfo(image, page, &pageInfo) || lib.cmnAntInfo(image, &header, &footer)) {
     ClearAll();
     return 0;
   }

@@ -7,6 +7,7 @@
 // through its layers, keeps a private clipboard, and hands one undo
 // snapshot per edit to the page scroll window's parent (11038), which
 // owns it from then on.  The bookmark-annotation editor derives from it.
+#include <plat/message.h>
 #include <zelcmn/annotation_records.h>
 #include <zelcmn/document.h>
 #include <zelcmn/settings.h>
@@ -136,6 +137,8 @@ class CZelAntEditor {
 
   // What layers and references ask.
   QWidget* Window() const;
+  // The window's parent, which takes the notices; 0 without one.
+  plat::message::HWND ParentHandle() const;
   RECT PageRect() const;
   int32_t Zoom() const { return zoom_; }
   PageGeometry GetPageImageInfo() const;

@@ -39,8 +39,7 @@ int CZelAntEditor::CommitUndo(CZelAntLayer* layer) {
 }
 
 int CZelAntEditor::NotifyAntChanged(void* undo) {
-  QWidget* w = Window();
-  const plat::message::HWND parent = w ? plat::ui::handleOf(w->parentWidget()) : 0;
+  const plat::message::HWND parent = ParentHandle();
   if (!parent) return 0;
   plat::message::sendMessage(parent, zelmsg::AntChanged, 0, int64_t(reinterpret_cast<intptr_t>(undo)));
   return 1;

@@ -45,25 +45,6 @@ std::string composedText(int32_t kind, const char* text, const char* format) {
   return t;
 }
 
-// An item's stored text and the part after its terminator (a Date item's format).
-struct StoredText {
-  std::string text, tail;
-  uint32_t colour = 0, back = 0;
-  LOGFONTA font{};
-  bool ok = false;
-};
-StoredText readText(ZelAntItem* item) {
-  StoredText s;
-  int32_t length = 0;
-  if (!item || ZelILGetAntItemTextInfo(item, nullptr, nullptr, nullptr, nullptr, &length) || length < 0) return s;
-  std::string buffer(size_t(length) + 1, '\0');
-  if (ZelILGetAntItemTextInfo(item, buffer.data(), &s.colour, &s.back, &s.font, &length)) return s;
-  s.text = buffer.c_str();
-  if (s.text.size() < size_t(length)) s.tail = std::string(buffer.c_str() + s.text.size() + 1);
-  s.ok = true;
-  return s;
-}
-
 // Runs the dialog until it no longer asks to run again: 1 confirmed.
 int runDialog(CZelAntPropertyDlg& dlg) {
   int r;
@@ -198,7 +179,7 @@ ZelDefAntInfo CZelAntItemRef::GetItemDefAntInfo() const {
   if (const ZelAntText* t = info->text) {
     d.TextColor = t->textColor, d.BackColor = t->backColor, d.TextValue = t->alignment;
     if (t->font) d.Font = *t->font;
-    const StoredText s = readText(item_);
+    const StoredText s = readItemText(item_);
     const std::string format = kind == 10 && !s.tail.empty() ? s.tail : "MM/DD/YYYY";
     std::memset(d.DateFormat, 0, sizeof d.DateFormat);
     std::strncpy(d.DateFormat, format.c_str(), sizeof d.DateFormat - 1);
@@ -232,7 +213,7 @@ int CZelAntLayer::EditItemProperty(CZelAntItemRef& ref, CZelKindDefaultList& def
   }
   StoredText stored;
   if (info->text) {
-    stored = readText(ref.Item());
+    stored = readItemText(ref.Item());
     if (info->text->font) p.font = *info->text->font;
     p.textColor = info->text->textColor, p.backColor = info->text->backColor, p.alignment = info->text->alignment;
     p.text = stored.text.c_str();
@@ -318,7 +299,7 @@ int CZelAntLayer::EditItemText(CZelAntItemRef& ref, int mode, ZelUndoItem** undo
     const PageGeometry g = editor_->GetPageImageInfo();
     LOGFONTA font{};
     if (ZelILGetAntModifyFont(ref.Item(), uint32_t(editor_->Zoom()), g.xres, g.yres, &font) == 0) edit->SetEditFont(font);
-    edit->SetText(readText(ref.Item()).text);
+    edit->SetText(readItemText(ref.Item()).text);
     edit->ShowAndFocus();
     return 1;
   }
@@ -331,7 +312,7 @@ int CZelAntLayer::EditItemText(CZelAntItemRef& ref, int mode, ZelUndoItem** undo
     CloseTextEdit();
     return 0;
   }
-  const StoredText old = readText(ref.Item());
+  const StoredText old = readItemText(ref.Item());
   std::string text = textEdit_->Text();
   if (kind == 10 && !old.tail.empty()) text = composedText(kind, text.c_str(), old.tail.c_str());
   CloseTextEdit();

@@ -14,6 +14,18 @@ namespace zelmain {
 
 // ---- item references
 
+StoredText readItemText(ZelAntItem* item) {
+  StoredText s;
+  int32_t length = 0;
+  if (!item || ZelILGetAntItemTextInfo(item, nullptr, nullptr, nullptr, nullptr, &length) || length < 0) return s;
+  std::string buffer(size_t(length) + 1, '\0');
+  if (ZelILGetAntItemTextInfo(item, buffer.data(), &s.colour, &s.back, &s.font, &length)) return s;
+  s.text = buffer.c_str();
+  if (s.text.size() < size_t(length)) s.tail = std::string(buffer.c_str() + s.text.size() + 1);
+  s.ok = true;
+  return s;
+}
+
 RECT CZelAntItemRef::GetRect() const {
   RECT r{};
   if (!item_ || !layer_ || !editor_ || !editor_->Zoom()) return r;
@@ -40,11 +52,8 @@ int CZelAntItemRef::SetDrawInfo(int32_t style, uint32_t colour, int32_t weight, 
 }
 
 int CZelAntItemRef::SetTextInfo(uint32_t textColour, uint32_t backColour, const LOGFONTA& font) {
-  int32_t length = 0;
-  if (!item_ || ZelILGetAntItemTextInfo(item_, nullptr, nullptr, nullptr, nullptr, &length)) return 0;
-  std::string text(size_t(length) + 1, '\0');
-  if (ZelILGetAntItemTextInfo(item_, text.data(), nullptr, nullptr, nullptr, &length)) return 0;
-  return ZelILSetAntItemTextInfo(item_, text.c_str(), textColour, backColour, &font) == 0;
+  const StoredText s = readItemText(item_);
+  return s.ok && ZelILSetAntItemTextInfo(item_, s.text.c_str(), textColour, backColour, &font) == 0;
 }
 
 bool CZelAntItemRef::HasTextPart() const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace plat::gfx {
 class DeviceContext;
@@ -25,6 +26,16 @@ class CZelAntTextEdit;
 class CZelAntLayer;
 class CZelKindDefaultList;
 class CZelTrackerSet;
+
+// An item's stored text with its colours and font, and the string after
+// its terminator (a Date item's format); `ok` false when it cannot be read.
+struct StoredText {
+  std::string text, tail;
+  uint32_t colour = 0, back = 0;
+  LOGFONTA font{};
+  bool ok = false;
+};
+StoredText readItemText(ZelAntItem* item);
 
 // The page geometry the library's conversions take: resolutions and the
 // page size in square pixels of the higher resolution.

@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include "bookmark_dlg.h"
+#include "companion_library.h"
+#include "page_library.h"
 #include "geometry.h"
 
 namespace zelmain {
@@ -134,12 +136,10 @@ int CZelBkAntItemRef::SetDrawInfo(int32_t style, uint32_t colour, int32_t weight
 }
 
 int CZelBkAntItemRef::SetTextInfo(uint32_t textColour, uint32_t backColour, const LOGFONTA& font) {
-  int32_t length = 0;
-  if (!item_ || ZelILGetAntItemTextInfo(item_, nullptr, nullptr, nullptr, nullptr, &length)) return 0;
-  std::string text(size_t(length) + 1, '\0');
-  if (ZelILGetAntItemTextInfo(item_, text.data(), nullptr, nullptr, nullptr, &length)) return 0;
+  const StoredText s = readItemText(item_);
+  if (!s.ok) return 0;
   ZelUndoItem* undo = nullptr;
-  return Record(ZelILSetAntItemTextInfoEx(item_, text.c_str(), textColour, backColour, &font, &undo), undo);
+  return Record(ZelILSetAntItemTextInfoEx(item_, s.text.c_str(), textColour, backColour, &font, &undo), undo);
 }
 
 std::unique_ptr<CZelAntItemRef> CZelBkAntItemList::GetRefAt(int32_t position) const {
@@ -188,8 +188,7 @@ int CZelBkAntEditor::NotifyAntChanged(void* undo) {
     if (!undoList_) return 0;
     return ZelILAddUndoItemToTop(undoList_, static_cast<ZelUndoItem*>(undo)) == 0 ? 1 : 0;
   }
-  QWidget* w = Window();
-  const plat::message::HWND parent = w ? plat::ui::handleOf(w->parentWidget()) : 0;
+  const plat::message::HWND parent = ParentHandle();
   if (!parent) return 0;
   void* sent = undoList_ ? static_cast<void*>(undoList_) : undo;
   if (!sent) return 1;
@@ -202,7 +201,8 @@ int CZelBkAntEditor::SetImageInfo(ZelImgHandle* image, int32_t page, void* stamp
   stampHandle_ = stamp;
   ZelPageImg* pi = nullptr;
   ZelPageBkInfo* bk = nullptr;
-  if (!image || ZelILGetPageImg(image, page, &pi, nullptr) || ZelILGetPageBkInfo(image, page, &bk)) {
+  if (!image || !thumbnailLibrary().antInfo || pageLibrary().getPage(image, page, &pi, nullptr) ||
+      ZelILGetPageBkInfo(image, page, &bk)) {
     ClearAll();
     return 0;
   }
@@ -236,8 +236,7 @@ int CZelBkAntEditor::ClearAll() {
 }
 
 void CZelBkAntEditor::Announce() {
-  QWidget* w = Window();
-  const plat::message::HWND parent = w ? plat::ui::handleOf(w->parentWidget()) : 0;
+  const plat::message::HWND parent = ParentHandle();
   if (!parent || !current_) return;
   plat::message::sendMessage(parent, zelmsg::BkAntCurrent, 0,
                              int64_t(reinterpret_cast<intptr_t>(current_->GetBkItem())));
@@ -321,20 +320,17 @@ int CZelBkAntEditor::Draw(plat::gfx::DeviceContext& dc, const RECT& client, cons
 // ---- creation and placing
 
 int CZelBkAntEditor::AskTitle(CZelAntItemRef& ref, bool offerInsertBefore) {
-  int32_t length = 0;
-  uint32_t colour = 0, back = 0;
-  LOGFONTA font{};
-  if (ZelILGetAntItemTextInfo(ref.Item(), nullptr, nullptr, nullptr, nullptr, &length) || length < 0) return 0;
-  std::string text(size_t(length) + 1, '\0');
-  if (ZelILGetAntItemTextInfo(ref.Item(), text.data(), &colour, &back, &font, &length)) return 0;
-  ZelBookmarkTitleInfo in{int32_t(bookmarkWord_), offerInsertBefore ? 1 : 0, text.c_str()};
+  const StoredText old = readItemText(ref.Item());
+  if (!old.ok) return 0;
+  ZelBookmarkTitleInfo in{int32_t(bookmarkWord_), offerInsertBefore ? 1 : 0, old.text.c_str()};
   CZelBookmarkDlg dlg;
   dlg.ExchangeBookmarkInfo(in, 1);
   if (dlg.DoModal() != 1) return 0;
   ZelBookmarkTitleInfo out{};
   dlg.ExchangeBookmarkInfo(out, 0);
   ZelUndoItem* undo = nullptr;
-  if (ZelILSetAntItemTextInfoEx(ref.Item(), out.title ? out.title : "", colour, back, &font, &undo)) return 0;
+  if (ZelILSetAntItemTextInfoEx(ref.Item(), out.title ? out.title : "", old.colour, old.back, &old.font, &undo))
+    return 0;
   if (!NotifyAntChanged(undo)) {
     if (undo) ZelILDeleteUndoEx(undo);
     return 0;
@@ -378,8 +374,7 @@ int CZelBkAntEditor::PlaceBookmark(const RECT& r) {
   if (!newItem_) return 0;
   bookmarkState_ = 0;
   const RECT at{r.left, r.top, r.left + 100, r.top + 16};
-  QWidget* w = Window();
-  const plat::message::HWND parent = w ? plat::ui::handleOf(w->parentWidget()) : 0;
+  const plat::message::HWND parent = ParentHandle();
   if (!parent || !newItem_->SetRect(at)) {
     DeleteNewItem();
     return 0;

@@ -21,7 +21,9 @@ EditHost::EditHost() {
   resize(600, 500);
   hwnd_ = plat::ui::attachWindowHandle(this, "ZelEditTestHost", [this](plat::message::HWND, uint32_t m, uint64_t w,
                                                                        int64_t l) {
-    notices.push_back({m, w, l, {}, {}});
+    zelmaintest::Notice n;
+    n.message = m, n.wParam = w, n.lParam = l;
+    notices.push_back(n);
     void* p = reinterpret_cast<void*>(intptr_t(l));
     if ((m == zelmsg::AntChanged || m == zelmsg::BkAntChanged) && p) undo.push_back(p);
     if (m == zelmsg::BkAntPlaced && p && image) {

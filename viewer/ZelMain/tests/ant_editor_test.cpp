@@ -10,6 +10,7 @@
 #include <zelmain/page_scroll.h>
 
 #include <QApplication>
+#include <QCursor>
 
 #include "ant_edit_test_support.h"
 #include "dialog_test_support.h"
@@ -281,6 +282,48 @@ TEST_F(Editing, CopyAreaRequestInAnnotationEditing) {
   // The left button's notice says whether an item lay under the press.
   EXPECT_EQ(host->notices.front().message, zelmsg::LeftButtonDown);
   EXPECT_EQ(host->notices.front().lParam, zelmsg::NotOverItem);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The right button over an unselected item selects it before the parent
+// is asked for the context menu (lParam 11); over nothing, lParam 10.
+TEST_F(Editing, RightButtonSelectsBeforeTheContextMenu) {
+  create(3, at(20, 20), at(60, 60));
+  create(3, at(100, 20), at(140, 60));
+  click(window, at(120, 40));
+  host->clear();
+  int32_t selectedWhenAsked = -1;
+  zelmaintest::press(window, at(40, 40), {}, Qt::RightButton);
+  ASSERT_EQ(host->count(zelmsg::ContextMenu), 1);
+  EXPECT_EQ(host->notices.back().lParam, zelmsg::OverItem);
+  ZelImgGetCountSelectAntItem(window, &selectedWhenAsked);
+  EXPECT_EQ(selectedWhenAsked, 1);
+  EXPECT_EQ(ZelImgGetSelectedAntItemType(window), 3);
+  zelmaintest::release(window, at(40, 40), {}, Qt::RightButton);
+  zelmaintest::press(window, at(300, 250), {}, Qt::RightButton);
+  EXPECT_EQ(host->notices.back().lParam, zelmsg::NotOverItem);
+  zelmaintest::release(window, at(300, 250), {}, Qt::RightButton);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The kind under the mouse cursor: the item's, 99999 over an empty part.
+TEST_F(Editing, KindUnderTheCursor) {
+  create(4, at(20, 20), at(60, 60));
+  int32_t kind = 0;
+  QCursor::setPos(window->mapToGlobal(at(300, 250)));
+  EXPECT_EQ(ZelImgGetAntTypeAtPos(window, &kind), 0);
+  EXPECT_EQ(kind, zelmain::kNoKind);
+  QCursor::setPos(window->mapToGlobal(at(40, 40)));
+  EXPECT_EQ(ZelImgGetAntTypeAtPos(window, &kind), 0);
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(ZelImgGetAntTypeAtPos(nullptr, &kind), -1);
+  EXPECT_EQ(kind, zelmain::kNoKind);
 }
 
 }  // namespace ant_editor_test
