@@ -66,10 +66,8 @@ void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   if (image == m_hImg) return;
   ZelImgHandle* old = m_hImg;
   const uint32_t oldPage = m_nCurPage;
-  if (old && m_undoStack) {
-    ZelILDeleteUndoIdx(m_undoStack);
-    m_undoStack = nullptr;
-  }
+  // The undo lists belong to the document that goes.
+  if (old) ClearUndo();
   m_hImg = image;
   m_nCurPage = image && PageCount() > 0 ? page : 0;
   cache_ = PageInfoCache{};
