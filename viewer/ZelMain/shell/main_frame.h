@@ -162,6 +162,7 @@ class CMainFrame : public plat::ui::Frame {
   int RunMode() const { return m_nRunMode; }
   int EditMode() const { return m_nEditMode; }
   CZelMainFrameWnd* Client() const { return client_; }
+  CZelProgressPane* ProgressPane() const { return progress_; }
   plat::ui::ToolBar* Bar(BarIndex b) const { return bars_[b]; }
   QWidget* PageView() const;
   QWidget* Thumbnails() const;

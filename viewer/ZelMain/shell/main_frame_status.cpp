@@ -150,7 +150,7 @@ void CMainFrame::SetCommandState(plat::ui::CommandUi& ui, bool enable, bool menu
     ui.setCheck(check ? 1 : 0);
     const std::string tip = texts_.GetCommandTooltip(uint32_t(ui.id()));
     for (plat::ui::ToolBar* bar : bars_)
-      if (bar && !tip.empty() && bar->buttonTip(ui.id()).empty()) bar->setButtonTip(ui.id(), tip);
+      if (bar && !tip.empty() && bar->buttonAction(ui.id()) && !bar->hasOwnTip(ui.id())) bar->setButtonTip(ui.id(), tip);
     return;
   }
   // A menu item's mark follows check when both flags agree; otherwise it
