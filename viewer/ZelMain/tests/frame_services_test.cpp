@@ -21,6 +21,7 @@
 #include <QMenu>
 
 #include <filesystem>
+#include <fstream>
 
 #include "cfg_texts.h"
 #include "class_cursor.h"
@@ -480,6 +481,58 @@ TEST_F(FrameServices, TheTrashBoxRestoresAndEmpties) {
   EXPECT_EQ(trashCount(), 0u);
   EXPECT_EQ(frame().GetUndoCount(), 0u);
   EXPECT_FALSE(frame().command(32786));  // nothing left to empty
+}
+
+// Every multi-step page command that fails part-way leaves the document as
+// it was: the page that fails is one whose data must come from a document
+// file that has become unreadable, tried at each step in turn.
+TEST_F(FrameServices, AFailedStepRevertsThePartsOfTheCommandDoneBefore) {
+  const std::string original = numberedDocument("original.tif", 6);
+  std::string bytes;
+  {
+    std::ifstream in(original, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string doc = rootPath("failing.tif");
+  struct Command {
+    const char* what;
+    std::function<int(CMainFrame&)> run;
+  } commands[] = {
+      {"turn the selection", [](CMainFrame& f) { return f.RotatePages(true, 1); }},
+      {"delete the selection",
+       [](CMainFrame& f) {
+         script::Script s;
+         s.messageBox(id::Yes);
+         return f.DeletePages(0);
+       }},
+      {"delete through the dialog", [](CMainFrame& f) { return f.DeletePages(1); }},
+      {"duplicate the selection", [](CMainFrame& f) { return f.DuplicatePages(f.PageCount() + 1); }},
+  };
+  for (const Command& c : commands) {
+    for (uint32_t failing = 2; failing <= 5; ++failing) {
+      SCOPED_TRACE(std::string(c.what) + ", failing page " + std::to_string(failing));
+      std::ofstream(doc, std::ios::binary | std::ios::trunc) << bytes;
+      ASSERT_TRUE(start({doc}));
+      answerDeleteWith(2, 5);
+      select({2, 3, 4, 5});
+      const std::vector<int> before = order();
+      ASSERT_EQ(before, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+      // The failing page is read from the document again, which now holds
+      // nothing readable.
+      ZelPageImg* page = nullptr;
+      ASSERT_EQ(ZelILGetPageImg(frame().Document(), int32_t(failing), &page, nullptr), 0);
+      ZelILClearPageImageTempFile(page);
+      std::ofstream(doc, std::ios::binary | std::ios::trunc) << "unreadable";
+      EXPECT_EQ(c.run(frame()), 0);
+      EXPECT_EQ(frame().GetUndoCount(), 0u);
+      EXPECT_EQ(trashCount(), 0u);
+      std::ofstream(doc, std::ios::binary | std::ios::trunc) << bytes;
+      EXPECT_EQ(order(), before);
+      EXPECT_FALSE(frame().ProgressPane() && frame().ProgressPane()->isVisible());
+      discard();
+      stop();
+    }
+  }
 }
 
 }  // namespace frame_services_test
