@@ -87,6 +87,9 @@ int32_t TmpDocument::Open(const std::string& newText, int32_t access) {
   if (cmd.document.size() > kTmpDocumentLimit || cmd.argA.size() > kTmpArgALimit ||
       cmd.keyword.size() > kTmpKeywordLimit || cmd.title.size() > kTmpTitleLimit)
     return ZEL_DOC_NO_INFO;
+  // Plain files open by themselves: the document access library takes
+  // only the documents it knows (specifications, mvpf and vpf files).
+  if (cmd.documentKind == kDocPlain) access = 0;
   ZelImgHandle* opened = nullptr;
   const int32_t r = ZelILCreateImgHandleEx(&opened, cmd.document.c_str(), access, cmd.title.c_str(),
                                            cmd.keyword.c_str(), cmd.argA.empty() ? nullptr : cmd.argA.data());

@@ -51,7 +51,7 @@ struct TmpDocument {
   TmpDocument& operator=(const TmpDocument&) = delete;
 
   // Opens the document of the command text (access 1: through the
-  // document access library); the same text as the one held (letter case
+  // document access library, for the documents it knows); the same text as the one held (letter case
   // ignored) opens nothing.  0 or the library's error code; a field over
   // its limit is refused.
   int32_t Open(const std::string& text, int32_t access);

@@ -46,18 +46,7 @@ class DesktopProgram : public ViewerProgram {
   }
   // The program of the build under one of its names, over the test's program folder.
   void run(const std::string& name, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (std::string& v : plat::process::currentEnvironment())
-      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
-        env.push_back(std::move(v));
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("DISPLAY=" + display_);
-    env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
-    plat::process::StartOptions options;
-    options.environment = env;
-    std::vector<std::string> argv{bin_ + "/" + name};
-    argv.insert(argv.end(), args.begin(), args.end());
-    ASSERT_EQ(plat::process::Process::start(argv, options, process_), plat::ipc::Result::Ok);
+    runProgram(process_, name, args, "xcb", display_);
   }
   testkit::ToolRun xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});

@@ -120,6 +120,23 @@ void ViewerProgram::stop() {
   app_.reset();
 }
 
+void ViewerProgram::runProgram(plat::process::Process& process, const std::string& name,
+                               const std::vector<std::string>& args, const std::string& platform,
+                               const std::string& display) {
+  std::vector<std::string> env;
+  for (std::string& v : plat::process::currentEnvironment())
+    if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
+      env.push_back(std::move(v));
+  env.push_back("QT_QPA_PLATFORM=" + platform);
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
+  plat::process::StartOptions options;
+  options.environment = env;
+  std::vector<std::string> argv{bin_ + "/" + name};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ASSERT_EQ(plat::process::Process::start(argv, options, process), plat::ipc::Result::Ok);
+}
+
 uint32_t ViewerProgram::registryNumber(const std::string& name, const std::string& key) {
   plat::registry::Key k;
   uint32_t v = 0;

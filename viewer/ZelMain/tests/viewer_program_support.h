@@ -2,6 +2,7 @@
 // The viewer program in the test's process: a program folder of the test's
 // own with the suite's libraries and the shipped cfg files, the application
 // started on an argument list, and documents written as TIFF files.
+#include <plat/process.h>
 #include <testkit/fixture.h>
 #include <zelmain/app.h>
 
@@ -29,6 +30,11 @@ class ViewerProgram : public testkit::SuiteRootTest {
   bool start(const std::vector<std::string>& args);
   // The application's end (the frame closed first when it still stands).
   void stop();
+  // The program of the build under one of its names, as a process of its
+  // own over the test's program folder, on the Qt platform given (and the
+  // X display for "xcb").
+  void runProgram(plat::process::Process& process, const std::string& name, const std::vector<std::string>& args,
+                  const std::string& platform, const std::string& display = "");
   zelmain::CMainFrame& frame() { return *app_->MainFrame(); }
   CZelMainApp& app() { return *app_; }
   // A value of the viewer's registry key (0 when missing).
