@@ -10,6 +10,8 @@
 #include <plat/dde.h>
 #include <plat/imagekit.h>
 #include <plat/message.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "main_frame.h"
 #include "protocol_dib.h"
@@ -309,6 +312,107 @@ TEST_F(CommandServer, WildConnectsListTheMatchingTopics) {
     for (const plat::message::HWND server : servers) dde::postTerminate(server, window.handle());
     servers.clear();
   }
+}
+
+// The window messages in the viewer's own process, as the viewer library's
+// page-list window sends them.
+TEST_F(CommandServer, TheFramesMessagesAnswerInItsOwnProcess) {
+  const std::string doc = numberedDocument("shown.tif", 3);
+  ASSERT_TRUE(start({doc}));
+  const plat::message::HWND to = plat::ui::handleOf(&frame());
+  ASSERT_NE(to, 0u);
+  const auto send = [&](uint32_t m, uint64_t w, int64_t l) {
+    int64_t r = 0;
+    EXPECT_EQ(plat::message::sendMessage(to, m, w, l, &r), plat::message::Result::Ok);
+    return r;
+  };
+  const auto address = [](const void* p) { return int64_t(intptr_t(p)); };
+  uint32_t count = 0;
+  EXPECT_EQ(send(12026, 0, address(&count)), 0);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(send(12027, 0, 4), -1);
+  EXPECT_EQ(frame().CurrentPage(), 1u);
+  EXPECT_EQ(send(12027, 0, 2), 0);
+  EXPECT_EQ(frame().CurrentPage(), 2u);
+  // The thumbnail: a standard packed DIB whose pixels start 44 bytes in.
+  void* block = nullptr;
+  ASSERT_EQ(send(12028, 2, address(&block)), 0);
+  ASSERT_NE(block, nullptr);
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, block, sizeof h);
+  EXPECT_EQ(h.biSize, 40u);
+  EXPECT_EQ(h.biBitCount, 24);
+  EXPECT_EQ(h.biClrUsed, 1u);
+  EXPECT_EQ(h.biSizeImage, uint32_t(ZelBmpGetAllLineSize(24, h.biWidth, std::abs(h.biHeight))));
+  EXPECT_GE(iiGlobalSize(block), 44 + h.biSizeImage);
+  iiGlobalFree(block);
+  block = nullptr;
+  EXPECT_EQ(send(12028, 4, address(&block)), -1);
+  EXPECT_EQ(block, nullptr);
+  // The temporary document, not opened again for the same text.
+  const std::string tmp = numberedDocument("tmp.tif", 2);
+  count = 0;
+  EXPECT_EQ(send(12025, uint64_t(uintptr_t(tmp.c_str())), address(&count)), 0);
+  EXPECT_EQ(count, 2u);
+  ASSERT_EQ(send(12029, 2, address(&block)), 0);
+  std::memcpy(&h, block, sizeof h);
+  EXPECT_LE(h.biWidth, 120);
+  iiGlobalFree(block);
+  std::filesystem::remove(tmp);
+  EXPECT_EQ(send(12025, uint64_t(uintptr_t(tmp.c_str())), address(&count)), 0);
+  EXPECT_EQ(count, 2u);
+  const std::string absent = rootPath("absent.tif");
+  EXPECT_NE(send(12025, uint64_t(uintptr_t(absent.c_str())), address(&count)), 0);
+  // 12024 opens by command text; 12030 gives that text back, cut to the 264
+  // bytes of the caller's buffer at a character boundary.
+  const std::string folder = rootPath(std::string(80, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9");
+  std::filesystem::create_directories(folder);
+  const std::string named = folder + "/" + std::string(100, 'b') + "\xc3\xa9.tif";
+  ASSERT_LT(named.size(), 250u);
+  std::filesystem::copy_file(doc, named);
+  // The title's length puts the last "\xc3\xa9" of the path on bytes 262 and
+  // 263, across the end of the buffer's text.
+  const std::string title(262 - named.size(), 't');
+  const std::string text = "/T\"" + title + "\" \"" + named + "\"";
+  ASSERT_EQ(text.substr(262, 2), "\xc3\xa9");
+  count = 0;
+  EXPECT_EQ(send(12024, uint64_t(uintptr_t(text.c_str())), address(&count)), 0);
+  EXPECT_EQ(count, 3u);
+  char buffer[300];
+  std::memset(buffer, 'Z', sizeof buffer);
+  EXPECT_EQ(send(12030, 0, address(buffer)), 0);
+  EXPECT_EQ(std::string(buffer), text.substr(0, 262));
+  for (size_t i = 264; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], 'Z') << i;
+  // A document that cannot be opened: the frame says so, the answer is -1.
+  plat::ui::script::Script answers;
+  answers.messageBox(plat::ui::id::Ok);
+  EXPECT_EQ(send(12024, uint64_t(uintptr_t(absent.c_str())), address(&count)), -1);
+  EXPECT_EQ(answers.asked().size(), 1u);
+}
+
+// The same messages from another process carry addresses of its memory:
+// they are not answered.
+TEST_F(CommandServer, TheFramesMessagesFromAnotherProcessAreIgnored) {
+  const std::string doc = numberedDocument("pages.tif", 3);
+  startViewer({doc});
+  plat::message::HWND frameWindow = 0;
+  for (const plat::message::HWND w : plat::message::enumWindows()) {
+    uint32_t pid = 0;
+    plat::message::windowThreadProcessId(w, &pid);
+    if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frameWindow = w;
+  }
+  ASSERT_NE(frameWindow, 0u);
+  uint32_t count = 77;
+  for (const auto& [m, w, l] : std::vector<std::tuple<uint32_t, uint64_t, int64_t>>{
+           {12026, 0, int64_t(intptr_t(&count))}, {12027, 0, 2}, {12028, 1, int64_t(intptr_t(&count))},
+           {12030, 0, int64_t(intptr_t(&count))}, {12024, 0x1000, int64_t(intptr_t(&count))}}) {
+    int64_t r = 0;
+    EXPECT_EQ(plat::message::sendMessageTimeout(frameWindow, m, w, l, 10000, &r), plat::message::Result::Ok) << m;
+    EXPECT_EQ(r, -1) << m;
+  }
+  EXPECT_EQ(count, 77u);
+  EXPECT_EQ(currentPage(), 1u);
+  EXPECT_EQ(pageCount(), 3u);
 }
 
 }  // namespace command_server_test
