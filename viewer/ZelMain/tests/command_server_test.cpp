@@ -57,24 +57,6 @@ std::vector<uint8_t> bmpFile(const std::vector<uint8_t>& dib) {
   return out;
 }
 
-// A netpbm picture: its width, height and raster of RGB bytes (P6 only).
-struct Pnm {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-Pnm readPpm(const std::string& bytes) {
-  Pnm p;
-  std::istringstream in(bytes);
-  std::string magic;
-  int max = 0;
-  in >> magic >> p.width >> p.height >> max;
-  in.get();
-  if (magic != "P6") return {};
-  p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
-  in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
-  return p;
-}
-
 class CommandServer : public zelmaintest::ViewerProgram {
  protected:
   void TearDown() override {
@@ -83,20 +65,6 @@ class CommandServer : public zelmaintest::ViewerProgram {
       viewer_.wait(10000);
     }
     ViewerProgram::TearDown();
-  }
-  // The document whose page n is a colour page 100 + n pixels wide.
-  std::string numberedDocument(const std::string& name, int pages) {
-    const std::string path = rootPath(name);
-    for (int i = 1; i <= pages; ++i) {
-      plat::imagekit::Bitmap b;
-      EXPECT_EQ(b.assign(testkit::packedDib(testkit::colourPage(100 + i, 80, uint32_t(i)), 100, 100)),
-                plat::imagekit::Status::Ok);
-      plat::imagekit::SaveOptions o;
-      o.coding = plat::imagekit::Coding::TiffLossless;
-      EXPECT_EQ(plat::imagekit::save(path, b, o, plat::imagekit::PageMode::Insert, uint32_t(i)),
-                plat::imagekit::Status::Ok);
-    }
-    return path;
   }
   // The viewer started on the document, serving once it answers.
   void startViewer(const std::vector<std::string>& args) {
@@ -148,26 +116,14 @@ class CommandServer : public zelmaintest::ViewerProgram {
     return client_.clientTransaction(bytes, conv, 0, 0, dde::XTYP_EXECUTE, 20000) != 0;
   }
   // A page DIB through bmptopnm.
-  Pnm decoded(const std::vector<uint8_t>& dib) {
+  zelmaintest::Pnm decoded(const std::vector<uint8_t>& dib) {
     const std::string file = rootPath("page.bmp");
     const std::vector<uint8_t> bmp = bmpFile(dib);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
     const testkit::ToolRun r = testkit::runTool({"bmptopnm", file});
     EXPECT_TRUE(r.ok()) << r.err;
-    return readPpm(r.out);
+    return zelmaintest::readPpm(r.out);
   }
-  // The RGB raster of the colour page made with the seed.
-  static std::vector<uint8_t> expectedRgb(int width, int height, uint32_t seed) {
-    const testkit::Page p = testkit::colourPage(width, height, seed);
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* px = p.row(y) + size_t(x) * 3;
-        rgb.insert(rgb.end(), {px[2], px[1], px[0]});
-      }
-    return rgb;
-  }
-
   plat::process::Process viewer_;
   dde::Client client_;
 };
@@ -202,10 +158,10 @@ TEST_F(CommandServer, TheLibrarysClientAndARawClientDriveTheViewer) {
     SCOPED_TRACE(item);
     const auto dib = request(conv, item, dde::CF_DIB);
     ASSERT_TRUE(dib);
-    const Pnm p = decoded(*dib);
+    const zelmaintest::Pnm p = decoded(*dib);
     EXPECT_EQ(p.width, 103);
     EXPECT_EQ(p.height, 80);
-    EXPECT_EQ(p.rgb, expectedRgb(103, 80, 3));
+    EXPECT_EQ(p.rgb, zelmaintest::colourPageRgb(103, 80, 3));
   }
   EXPECT_FALSE(request(conv, "GetPageDib_5", dde::CF_DIB));
   // A thumbnail read by a standard reader gives the picture the viewer
@@ -218,7 +174,7 @@ TEST_F(CommandServer, TheLibrarysClientAndARawClientDriveTheViewer) {
   EXPECT_EQ(h.biSize, 40u);
   EXPECT_EQ(h.biSizeImage, uint32_t(ZelBmpGetAllLineSize(h.biBitCount, h.biWidth, std::abs(h.biHeight))));
   EXPECT_EQ(thumb->size(), 44 + h.biSizeImage);
-  const Pnm t = decoded(*thumb);
+  const zelmaintest::Pnm t = decoded(*thumb);
   ASSERT_EQ(t.width, h.biWidth);
   const uint8_t* first = thumb->data() + 44 + size_t(std::abs(h.biHeight) - 1) * ((h.biWidth * 3 + 3) / 4 * 4);
   EXPECT_EQ((std::vector<uint8_t>{t.rgb[0], t.rgb[1], t.rgb[2]}), (std::vector<uint8_t>{first[2], first[1], first[0]}));

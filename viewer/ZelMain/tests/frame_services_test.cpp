@@ -46,21 +46,6 @@ class FrameServices : public zelmaintest::ViewerProgram {
     if (app_ && app_->MainFrame() && app_->MainFrame()->Document()) discard();
     ViewerProgram::TearDown();
   }
-  // A document whose page n is 100 + n pixels wide, so that every page
-  // tells who it is.
-  std::string numberedDocument(const std::string& name, int pages, int height = 80) {
-    const std::string path = rootPath(name);
-    for (int i = 1; i <= pages; ++i) {
-      const testkit::Page p = testkit::colourPage(100 + i, height, uint32_t(i));
-      plat::imagekit::Bitmap b;
-      EXPECT_EQ(b.assign(testkit::packedDib(p, 100, 100)), plat::imagekit::Status::Ok);
-      plat::imagekit::SaveOptions o;
-      o.coding = plat::imagekit::Coding::TiffLossless;
-      EXPECT_EQ(plat::imagekit::save(path, b, o, plat::imagekit::PageMode::Insert, uint32_t(i)),
-                plat::imagekit::Status::Ok);
-    }
-    return path;
-  }
   // The pages of the frame's document by the number they were made with.
   std::vector<int> order() {
     std::vector<int> out;
