@@ -12,7 +12,6 @@
 #include "geometry.h"
 #include "left_wnd.h"
 #include "main_frame.h"
-#include "page_view_queries.h"
 
 namespace zelmain {
 
@@ -20,7 +19,7 @@ bool CMainFrame::IsModified() const { return m_hImg && ZelILIsImgUpdated(m_hImg)
 
 bool CMainFrame::AreaSelected() const {
   QWidget* view = PageView();
-  if (!PageShown() || !view || !ZelImgIsClippingArea || !ZelImgGetClippingArea) return false;
+  if (!PageShown() || !view) return false;
   if (!ZelImgIsClippingArea(view)) return false;
   RECT area{};
   if (ZelImgGetClippingArea(view, &area) != 0) return false;
@@ -39,7 +38,7 @@ bool CMainFrame::AreaSelected() const {
 bool CMainFrame::BookmarkView() const {
   int32_t mode = 0;
   QWidget* view = PageView();
-  return view && ZelImgGetViewMode && ZelImgGetViewMode(view, &mode) == 0 && (mode & 1);
+  return view && ZelImgGetViewMode(view, &mode) == 0 && (mode & 1);
 }
 
 int CMainFrame::AnnotationTarget() const {
@@ -54,21 +53,21 @@ int CMainFrame::AnnotationTarget() const {
 uint32_t CMainFrame::SelectedItems() const {
   int32_t n = 0;
   QWidget* view = PageView();
-  if (!view || !ZelImgGetCountSelectAntItem || ZelImgGetCountSelectAntItem(view, &n) != 0 || n < 0) return 0;
+  if (!view || ZelImgGetCountSelectAntItem(view, &n) != 0 || n < 0) return 0;
   return uint32_t(n);
 }
 
 int32_t CMainFrame::SelectedItemKind() const {
   if (!m_hImg) return 0;
   QWidget* view = PageView();
-  return view && ZelImgGetSelectedAntItemType ? ZelImgGetSelectedAntItemType(view) : kNoAntKind;
+  return view ? ZelImgGetSelectedAntItemType(view) : kNoAntKind;
 }
 
 int32_t CMainFrame::CreatingKind() const {
   if (!m_hImg) return 0;
   int32_t kind = kNoAntKind;
   QWidget* view = PageView();
-  if (!view || !ZelImgGetEditItemType || ZelImgGetEditItemType(view, &kind) != 0) return kNoAntKind;
+  if (!view || ZelImgGetEditItemType(view, &kind) != 0) return kNoAntKind;
   return kind;
 }
 
@@ -108,7 +107,7 @@ bool CMainFrame::UndoAvailable() const { return PageShown() && GetUndoCount() > 
 
 bool CMainFrame::PasteAvailable() const {
   QWidget* view = PageView();
-  return PageShown() && view && ZelILIsExistCopyAnt && ZelILIsExistCopyAnt(view) != 0;
+  return PageShown() && view && ZelILIsExistCopyAnt(view) != 0;
 }
 
 bool CMainFrame::BarVisible(BarIndex b) const { return bars_[b] && bars_[b]->isVisible(); }

@@ -35,6 +35,9 @@ struct TmpDocument;
 // The status bar's indicators.
 inline constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
 
+// No annotation kind.
+inline constexpr int32_t kNoAntKind = 99999;
+
 // The toolbars in creation order.
 enum BarIndex { kMainBar = 0, kPageBar = 1, kAntBar = 2, kImgBar = 3, kBarCount = 4 };
 

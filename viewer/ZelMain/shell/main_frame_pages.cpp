@@ -17,7 +17,6 @@
 #include <zelmain/app.h>
 #include <zelmain/messages.h>
 #include <zelmain/pan_ctrl.h>
-#include <zelmain/record_handles.h>
 #include <zelmain/thumb_ctrl.h>
 
 #include "cfg_texts.h"
@@ -26,7 +25,6 @@
 #include "frame_wnd.h"
 #include "main_frame.h"
 #include "page_commands.h"
-#include "page_view_queries.h"
 
 namespace zelmain {
 
@@ -125,11 +123,11 @@ int CMainFrame::DeletePages(int dialog) {
   if (dialog) {
     const PageRange start = DeleteRange(SelectedPageNumbers(), m_nCurPage);
     ZelPageEditInfo info{};
-    info.owner = uint32_t(plat::ui::handleOf(this));
-    info.mode = 3;
-    info.document = ZelMainRecordHandle(m_hImg);
-    info.targetFirst = info.rangeStart = int32_t(start.first);
-    info.targetLast = info.rangeEnd = int32_t(start.last);
+    info.owner = plat::ui::handleOf(this);
+    info.mode = zelpageedit::Delete;
+    info.document = m_hImg;
+    info.firstPage = info.rangeStart = int32_t(start.first);
+    info.lastPage = info.rangeEnd = int32_t(start.last);
     if (dialogs_->pageEdit(info) != 0) return 0;
     if (info.result != 1) return 1;
     // The range comes back in order and inside the document.
@@ -373,12 +371,12 @@ void CMainFrame::ShowTrashBox() {
   StopAutoPaging();
   if (!m_hImg) return;
   ZelTrashInfo info{};
-  info.owner = uint32_t(plat::ui::handleOf(this));
-  info.image = ZelMainRecordHandle(m_hImg);
+  info.owner = plat::ui::handleOf(this);
+  info.image = m_hImg;
   info.page = 1;
   info.thumbSize = int32_t(settings_.Reg.ThumbnailWidth);
   dialogs_->trashBox(info);
-  if (info.result == 1) {
+  if (info.result == zeltrash::Restore) {
     ZelIdxInfo* undo = nullptr;
     if (ZelILUndelPageImgEx(m_hImg, info.page, &undo) != 0) ErrorBox("UndeletePage");
     PushUndo(undo);
@@ -393,7 +391,7 @@ void CMainFrame::ShowTrashBox() {
     ZelPageScrollRedraw(PageView());
     RefreshThumbnails(1);
     RefreshStatus();
-  } else if (info.result == 2) {
+  } else if (info.result == zeltrash::Empty) {
     EmptyTrashBox();
   } else {
     RefreshStatus();
@@ -423,7 +421,7 @@ int CMainFrame::PageToClipboard() { return CopyToClipboard(nullptr); }
 int CMainFrame::AreaToClipboard() {
   QWidget* view = PageView();
   RECT area{};
-  if (!AreaSelected() || !ZelImgGetClippingArea(view, &area) || !RefreshPageInfo()) return 0;
+  if (!AreaSelected() || ZelImgGetClippingArea(view, &area) != 0 || !RefreshPageInfo()) return 0;
   const RECT r = AreaInPagePixels(area, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height);
   return CopyToClipboard(&r);
 }
@@ -432,7 +430,7 @@ int CMainFrame::MergeAnnotation() {
   if (!PageShown()) return 0;
   const CZelWaitCursor wait(this, applicationWait());
   QWidget* view = PageView();
-  if (view && ZelImgUnselectAntItem) ZelImgUnselectAntItem(view);
+  if (view) ZelImgUnselectAntItem(view);
   ZelPageScrollRedrawForAnt(view);
   ZelIdxInfo* undo = nullptr;
   if (ZelILMergeAnnotation(m_hImg, int32_t(m_nCurPage), &undo) != 0) {
@@ -506,7 +504,7 @@ void CMainFrame::RegisterPageCommands() {
     // The dialog opens again while the bookmark question is cancelled.
     for (;;) {
       ZelSelectPageResult result{0, int32_t(m_nCurPage)};
-      const ZelSelectPageInfo input{uint32_t(plat::ui::handleOf(this)), ZelMainRecordHandle(m_hImg), int32_t(m_nCurPage)};
+      const ZelSelectPageInfo input{plat::ui::handleOf(this), m_hImg, int32_t(m_nCurPage)};
       if (dialogs_->pageMove(result, input) != 0 || result.page < 1) break;
       if (MovePage(uint32_t(result.page))) break;
     }

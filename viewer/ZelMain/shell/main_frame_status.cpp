@@ -21,7 +21,6 @@
 #include "left_wnd.h"
 #include "main_frame.h"
 #include "page_image_wnd.h"
-#include "page_view_queries.h"
 #include "progress_pane.h"
 #include "status_texts.h"
 
@@ -64,10 +63,7 @@ std::string CMainFrame::Pane0Text() const {
   if (!m_hImg) return {};
   QWidget* view = PageView();
   int32_t kind = kNoAntKind;
-  if (view && ZelImgGetAntTypeAtPos) {
-    const QPoint at = view->mapFromGlobal(QCursor::pos());
-    kind = ZelImgGetAntTypeAtPos(view, POINT{at.x(), at.y()});
-  }
+  if (view && ZelImgGetAntTypeAtPos(view, &kind) != 0) kind = kNoAntKind;
   if (kind == kNoAntKind || AnnotationTarget() == 0 || BookmarkView() || m_nEditMode == 1) {
     ZelPageScrollInfo i{};
     i.flags = zelpsi::Zoom;

@@ -1,6 +1,8 @@
 // The arithmetic of the page commands and their default dialogs.
 #include "page_commands.h"
 
+#include "trash_box_dlg.h"
+
 #include <algorithm>
 
 namespace zelmain {
@@ -30,15 +32,16 @@ POINT RotatedVisibleOrigin(int kind, int32_t width, int32_t height, const RECT& 
 
 PageDialogHooks DefaultPageDialogs() {
   PageDialogHooks h;
-  h.pageEdit = [](ZelPageEditInfo& info) {
-    if (ZelDLOpenPageEdit) return ZelDLOpenPageEdit(&info);
-    info.result = 0;
-    return int32_t(0);
-  };
+  h.pageEdit = [](ZelPageEditInfo& info) { return ZelDLOpenPageEdit(&info); };
   h.pageMove = [](ZelSelectPageResult& result, const ZelSelectPageInfo& input) {
-    return ZelDLOpenPageMove ? ZelDLOpenPageMove(&result, &input) : int32_t(1);
+    return ZelDLOpenPageMove(&result, &input);
   };
-  h.trashBox = [](ZelTrashInfo& info) { info.result = 0; };
+  h.trashBox = [](ZelTrashInfo& info) {
+    CZelTrashBoxDlg dialog;
+    dialog.ExchangeTrashInfo(info, 1);
+    dialog.DoModal();
+    dialog.ExchangeTrashInfo(info, 0);
+  };
   return h;
 }
 

@@ -31,7 +31,7 @@ struct PageDialogHooks {
   std::function<int32_t(ZelSelectPageResult&, const ZelSelectPageInfo&)> pageMove;
   std::function<void(ZelTrashInfo&)> trashBox;
 };
-// The dialogs of the viewer library when it has them, else Cancel.
+// The viewer's own page range, page number and trash box dialogs.
 PageDialogHooks DefaultPageDialogs();
 
 }  // namespace zelmain

@@ -8,6 +8,7 @@
 #include <plat/process.h>
 #include <testkit/program.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <chrono>
@@ -30,27 +31,23 @@ class DesktopProgram : public ViewerProgram {
  protected:
   void SetUp() override {
     ViewerProgram::SetUp();
-    if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode != 0)
-      GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(x_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}));
-    const std::optional<std::string> d = x_.readLine(30s);
-    ASSERT_TRUE(d && !d->empty());
-    display_ = ":" + *d;
+    if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start());
   }
   void TearDown() override {
     if (process_.running()) {
       process_.terminate(1);
       process_.wait(10000);
     }
-    x_.stop(5);
+    x_.stop();
     ViewerProgram::TearDown();
   }
   // The program of the build under one of its names, over the test's program folder.
   void run(const std::string& name, const std::vector<std::string>& args) {
-    runProgram(process_, name, args, "xcb", display_);
+    runProgram(process_, name, args, "xcb", x_.environmentEntry());
   }
   testkit::ToolRun xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
+    args.insert(args.begin(), {"env", x_.environmentEntry(), "xdotool"});
     return testkit::runTool(args);
   }
   // The window whose title is the text, once the program shows it.
@@ -82,8 +79,7 @@ class DesktopProgram : public ViewerProgram {
     EXPECT_TRUE(process_.wait(30000).signalled());
   }
 
-  testkit::ToolProcess x_;
-  std::string display_;
+  testkit::VirtualDisplay x_;
   plat::process::Process process_;
 };
 
@@ -100,7 +96,7 @@ TEST_F(DesktopProgram, TheWindowIsFoundByItsTitleAndLeavesAPicture) {
     const std::string shot = artefacts + "/zel_main_window_xvfb.png";
     EXPECT_TRUE(testkit::waitUntil(
         [&] {
-          if (!testkit::runTool({"env", "DISPLAY=" + display_, "import", "-window", id, shot}).ok()) return false;
+          if (!testkit::runTool({"env", x_.environmentEntry(), "import", "-window", id, shot}).ok()) return false;
           const QImage picture(QString::fromStdString(shot));
           return !picture.isNull() && picture.pixel(picture.width() / 2, picture.height() / 2) != qRgb(0, 0, 0) &&
                  picture.pixel(10, 10) != qRgb(0, 0, 0);
@@ -161,7 +157,7 @@ TEST_F(DesktopProgram, ThePageOnTheClipboardIsTakenAsPngByAnotherProgram) {
   EXPECT_TRUE(testkit::waitUntil(
       [&] {
         const testkit::ToolRun r = testkit::runTool(
-            {"sh", "-c", "DISPLAY=" + display_ + " xclip -selection clipboard -t image/png -o > '" + png + "' && pngtopnm '" + png + "'"});
+            {"sh", "-c", x_.environmentEntry() + " xclip -selection clipboard -t image/png -o > '" + png + "' && pngtopnm '" + png + "'"});
         picture = zelmaintest::readPpm(r.out);
         return r.ok() && picture.width == 102;
       },

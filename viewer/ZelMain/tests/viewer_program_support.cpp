@@ -136,13 +136,13 @@ void ViewerProgram::stop() {
 
 void ViewerProgram::runProgram(plat::process::Process& process, const std::string& name,
                                const std::vector<std::string>& args, const std::string& platform,
-                               const std::string& display) {
+                               const std::string& displayEntry) {
   std::vector<std::string> env;
   for (std::string& v : plat::process::currentEnvironment())
     if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
       env.push_back(std::move(v));
   env.push_back("QT_QPA_PLATFORM=" + platform);
-  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  if (!displayEntry.empty()) env.push_back(displayEntry);
   env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
   plat::process::StartOptions options;
   options.environment = env;

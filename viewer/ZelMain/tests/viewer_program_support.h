@@ -35,9 +35,9 @@ class ViewerProgram : public testkit::SuiteRootTest {
   void stop();
   // The program of the build under one of its names, as a process of its
   // own over the test's program folder, on the Qt platform given (and the
-  // X display for "xcb").
+  // display's environment entry, "DISPLAY=...", for "xcb").
   void runProgram(plat::process::Process& process, const std::string& name, const std::vector<std::string>& args,
-                  const std::string& platform, const std::string& display = "");
+                  const std::string& platform, const std::string& displayEntry = "");
   zelmain::CMainFrame& frame() { return *app_->MainFrame(); }
   CZelMainApp& app() { return *app_; }
   // A value of the viewer's registry key (0 when missing).

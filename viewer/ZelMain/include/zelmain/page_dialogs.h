@@ -1,56 +1,71 @@
 #pragma once
-// The records of the page dialogs the frame's page commands run: the page
-// range dialog (ZelDLOpenPageEdit), the page number dialog
-// (ZelDLOpenPageMove) and the trash box dialog.  The dialog entries are
-// weak references: a viewer library without them leaves them null, and
-// the frame's hooks (CMainFrame::SetPageDialogs) then answer Cancel.
+// The records of the dialogs that ask for pages before the frame changes a
+// document's pages or moves in it, and of the trash box dialog: the page
+// range record (add, insert, replace, delete), the page number records and
+// the trash box record, with the entries that run the first two.  The
+// fields keep their order; the handles among them are native pointers.
 #include <plat/export.h>
-#include <zelcmn/win32.h>
+#include <plat/message.h>
 
 #include <cstddef>
 #include <cstdint>
 
-// The page range dialog's record: eleven 32-bit fields, in and out.
-#pragma pack(push, 4)
+struct ZelImgHandle;
+struct ZelIdxInfo;
+// A multi-image handle: an index list of image handles (zelcmn/document.h).
+using ZelMultiImgHandle = ZelIdxInfo;
+
+// Modes of the page range dialog.
+namespace zelpageedit {
+inline constexpr int32_t Add = 0, Insert = 1, Switch = 2, Delete = 3;
+}
+
+// In and out: only the four choices and the result change, and only after OK.
 struct ZelPageEditInfo {
-  uint32_t owner;        // owner window (not used by the dialog)
-  int32_t mode;          // 0 add, 1 insert, 2 switch, 3 delete
-  uint32_t source;       // the multi-image handle (0 for delete)
-  uint32_t document;     // the image handle of the open document
-  int32_t targetFirst;   // first page (insert before, first replaced)
-  int32_t targetLast;    // last page (insert after, last replaced)
-  int32_t insertBefore;  // in and out
-  int32_t allPages;      // in and out
-  int32_t rangeStart;    // in and out
-  int32_t rangeEnd;      // in and out
-  int32_t result;        // out: 1 OK, 0 cancelled
+  plat::message::HWND owner;  // not used by the dialog
+  int32_t mode;               // zelpageedit
+  ZelMultiImgHandle* source;  // the pages brought in (modes 0 to 2)
+  ZelImgHandle* document;     // the open document
+  int32_t firstPage;          // insert: before it; switch: the first replaced
+  int32_t lastPage;           // insert: after it; switch: the last replaced
+  int32_t insertBefore;       // insert: 1 before the first page, 0 after the last
+  int32_t allPages;           // 1 all source pages, 0 the range
+  int32_t rangeStart;         // source pages (delete: document pages)
+  int32_t rangeEnd;
+  int32_t result;  // 1 OK, 0 cancelled
 };
-#pragma pack(pop)
-static_assert(sizeof(ZelPageEditInfo) == 44 && offsetof(ZelPageEditInfo, result) == 40, "ZelPageEditInfo layout");
+static_assert(offsetof(ZelPageEditInfo, mode) == 4 && offsetof(ZelPageEditInfo, firstPage) > offsetof(ZelPageEditInfo, document) &&
+                  offsetof(ZelPageEditInfo, result) == offsetof(ZelPageEditInfo, firstPage) + 24,
+              "ZelPageEditInfo keeps its field order");
 
-// The page number dialog's records.
 struct ZelSelectPageInfo {
-  uint32_t owner;
-  uint32_t image;
+  plat::message::HWND owner;  // not used by the dialog
+  ZelImgHandle* image;        // null: up to page 999
   int32_t page;
 };
+
 struct ZelSelectPageResult {
-  uint32_t reserved;
+  int32_t reserved;  // never touched
   int32_t page;
 };
-static_assert(sizeof(ZelSelectPageInfo) == 12 && sizeof(ZelSelectPageResult) == 8, "page number records");
+static_assert(sizeof(ZelSelectPageResult) == 8, "ZelSelectPageResult layout");
 
-// The trash box dialog's record: five 32-bit fields.
+// The trash box dialog's record (zelmain's CZelTrashBoxDlg).
+namespace zeltrash {
+inline constexpr int32_t Cancelled = 0, Restore = 1, Empty = 2;
+}
 struct ZelTrashInfo {
-  uint32_t owner;
-  uint32_t image;
-  int32_t page;       // in: current at the start; out: current at the end (0 none)
-  int32_t thumbSize;  // square thumbnails
-  int32_t result;     // out: 0 cancelled, 1 restore the page, 2 empty the trash box
+  plat::message::HWND owner;  // not used by the dialog
+  ZelImgHandle* image;        // whose trash box is shown
+  int32_t page;               // in: made current; out: current at the end (from 1, 0 none)
+  int32_t thumbSize;          // square thumbnails, pixels
+  int32_t result;             // zeltrash
 };
-static_assert(sizeof(ZelTrashInfo) == 20, "ZelTrashInfo layout");
 
-#define ZELMAIN_WEAK_ENTRY extern "C" __attribute__((weak, visibility("default")))
-ZELMAIN_WEAK_ENTRY int32_t ZelDLOpenPageEdit(ZelPageEditInfo* info);
-ZELMAIN_WEAK_ENTRY int32_t ZelDLOpenPageMove(ZelSelectPageResult* result, const ZelSelectPageInfo* input);
-#undef ZELMAIN_WEAK_ENTRY
+// Runs the page range dialog on the record (its result field says whether
+// OK was chosen); always 0.
+NV_ENTRY int32_t ZelDLOpenPageEdit(ZelPageEditInfo* info);
+// The page number dialog: the result's page starts as the input's; OK gives
+// the chosen page and 0, Cancel 1.  ZelDLOpenPageSwitch is the same function.
+NV_ENTRY int32_t ZelDLOpenPageMove(ZelSelectPageResult* result, const ZelSelectPageInfo* input);
+NV_ENTRY int32_t ZelDLOpenPageSwitch(ZelSelectPageResult* result, const ZelSelectPageInfo* input);
