@@ -209,6 +209,12 @@ class CMainFrame : public plat::ui::Frame {
   // 3 left) given the visible rectangle before the turn.
   void KeepViewAfterRotation(uint32_t page, int kind, const RECT& before);
   int CopyToClipboard(const RECT* area);
+  // The page view shows the page from that point; the visible rectangle
+  // it shows then.
+  RECT ShowPageAt(uint32_t page, POINT at);
+  // The thumbnails (with the flags given) and the pan window follow the
+  // page view's visible rectangle.
+  void ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags);
   void AfterPageListChange(uint32_t show);
   void ShowDeleteError(int r);
   // Where the file dialogs start: the working folder.

@@ -273,26 +273,7 @@ void CMainFrame::KeepViewAfterRotation(uint32_t page, int kind, const RECT& befo
   m_bPageInfoStale = 1;
   RefreshPageInfo();
   const POINT at = RotatedVisibleOrigin(kind, int32_t(cache_.width), int32_t(cache_.height), before);
-  ZelPageScrollInfo pi{};
-  pi.page = int32_t(page);
-  pi.visibleLeft = at.x;
-  pi.visibleTop = at.y;
-  pi.flags = zelpsi::Page | zelpsi::Visible;
-  if (view) ZelPageScrollSetInfo(view, &pi);
-  ZelPageScrollInfo now{};
-  now.flags = zelpsi::Visible;
-  if (view) ZelPageScrollGetInfo(view, &now);
-  ZelThumbInfo ti{};
-  ti.visibleLeft = now.visibleLeft, ti.visibleTop = now.visibleTop;
-  ti.visibleRight = now.visibleRight, ti.visibleBottom = now.visibleBottom;
-  ti.flags = zelthumb::VisibleArea;
-  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
-  ZelPanInfo pn{};
-  pn.page = int32_t(page);
-  pn.visibleLeft = now.visibleLeft, pn.visibleTop = now.visibleTop;
-  pn.visibleRight = now.visibleRight, pn.visibleBottom = now.visibleBottom;
-  pn.flags = zelpan::Page | zelpan::Visible;
-  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
+  ShowVisibleArea(page, ShowPageAt(page, at), zelthumb::VisibleArea);
   cache_ = PageInfoCache{};
   m_bPageInfoStale = 1;
 }
