@@ -2,19 +2,20 @@
 // start hands its command line to the running one and ends.  SIGTERM and
 // SIGINT close the main window as the user's close does.
 #include <paperdesk/app.h>
+#include <paperdesk/document_area.h>
 #include <paperdesk/dust_box.h>
 #include <paperdesk/folder_tree.h>
 #include <plat/ui/application.h>
 
 namespace {
 
-// The folder tree, and the shell's document area until the view part draws one.
+// The folder tree and the document area.
 struct ProgramPanes : paperdesk::PaneFactory {
   std::unique_ptr<paperdesk::FolderTreePane> makeTree(QWidget* parent) override {
     return paperdesk::makeFolderTree(parent);
   }
   std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
-    return paperdesk::makeStandInArea(parent);
+    return paperdesk::makeDocumentArea(parent);
   }
 };
 

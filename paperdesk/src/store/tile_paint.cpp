@@ -183,7 +183,11 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   const gfx::Rgb workspace = sys(m::COLOR_APPWORKSPACE);
   fill(dc, c, background);
 
-  DocumentInformation* r = LockDocumentInformation(false);
+  // Painting changes nothing of the record but a status that turns 0, so
+  // a tile not being worked on paints from one read of its record.
+  DocumentInformation once{};
+  const bool fromOnce = count_ == 0 && readRecordOnce(once);
+  DocumentInformation* r = fromOnce ? &once : LockDocumentInformation(false);
   if (!r) {
     const TileRect q = grown(c, -2);
     fill(dc, q, gfx::kWhite);
@@ -217,7 +221,7 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   const int L = box.left, T = box.top;
   const int tw2 = int(r->thumbnailWidth), th2 = int(r->thumbnailHeight);
   const bool attachOnly = r->type == 1 && r->pageCount == 0;
-  if (!cache_ && !attachOnly && !UpdateThumbnailCache()) r->status = 0;
+  if (!cache_ && !attachOnly && !thumbnailForView()) r->status = 0;
 
   bool thumbnailShown = false;
   if (r->status == 1 && cache_) {
@@ -293,7 +297,14 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
     }
     frame(dc, c, line);
   }
-  UnlockDocumentInformation(r, false);
+  if (!fromOnce) {
+    UnlockDocumentInformation(r, false);
+  } else if (r->status == 0) {
+    if (DocumentInformation* held = LockDocumentInformation(false)) {
+      held->status = 0;
+      UnlockDocumentInformation(held, false);
+    }
+  }
 }
 
 }  // namespace paperdesk

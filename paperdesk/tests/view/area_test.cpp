@@ -15,8 +15,6 @@ namespace pdtest {
 namespace {
 
 using paperdesk::DocumentNo;
-namespace metrics = plat::ui::metrics;
-const int cx = metrics::systemMetric(metrics::SM_CXVSCROLL), cy = metrics::systemMetric(metrics::SM_CYHSCROLL);
 
 TEST_F(ViewTest, ADesktopFolderOpensWithItsPlacesAndSelection) {
   const DocumentNo a = makeDocument(kDesk, "Alpha", 1, 300, 40, 1);

@@ -7,6 +7,7 @@
 // them.
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
+#include <plat/ui/metrics.h>
 #include <plat/ui/script.h>
 #include <testkit/paperdesk_buffers.h>
 
@@ -27,6 +28,10 @@ namespace pdtest {
 using paperdesk::CFdrDocCtrl;
 using paperdesk::CPaperdeskViewPane;
 using paperdesk::TileRect;
+
+// The gaps between tiles: the scroll bars' sizes.
+inline const int cx = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+inline const int cy = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL);
 
 // A folder as the tree knows it.
 struct TestFolder {
@@ -181,9 +186,10 @@ class ViewTest : public StoreTest {
     for (int r : area().selectedRows()) out.push_back(area().tileOfRow(r)->GetDocumentNo());
     return out;
   }
-  // The centre of a row of the list in the list's viewport.
+  // The middle of a row's name in the list's viewport.
   QPoint rowCentre(int row) {
-    return list().visualItemRect(list().topLevelItem(row)).center();
+    const QRect r = list().visualItemRect(list().topLevelItem(row));
+    return {list().columnViewportPosition(0) + list().columnWidth(0) / 2, r.center().y()};
   }
 
   std::map<FolderNo, TestFolder> folders;

@@ -125,11 +125,11 @@ void CZelHueBar::ApplyIfChanged() {
   Apply();
 }
 
-QImage CZelHueBar::Picture() const {
+plat::gfx::Surface CZelHueBar::Picture() const {
   const_cast<CZelHueBar*>(this)->ApplyIfChanged();
   namespace gfx = plat::gfx;
   gfx::Surface s = gfx::Surface::create(std::max(width(), 1), std::max(height(), 1), gfx::PixelFormat::Bgr24);
-  if (!s.valid()) return {};
+  if (!s.valid()) return s;
   s.fill(gfx::Rgb{255, 255, 255});
   BITMAPINFOHEADER* info = nullptr;
   uint8_t* bits = nullptr;
@@ -141,12 +141,13 @@ QImage CZelHueBar::Picture() const {
       paintDib(s, whole, info, bits, source, whole);
     }
   }
-  return plat::ui::toImage(s).copy();
+  return s;
 }
 
 void CZelHueBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, Picture());
+  const plat::gfx::Surface s = Picture();
+  if (s.valid()) p.drawImage(0, 0, plat::ui::toImage(s));
 }
 
 }  // namespace zelmain

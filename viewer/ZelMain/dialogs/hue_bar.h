@@ -3,6 +3,8 @@
 // correction with the hue, chroma and brightness it is given: the hue and
 // chroma dialog shows one with the values it opened with and one that
 // follows its sliders.
+#include <plat/gfx/surface.h>
+
 #include <QWidget>
 
 #include <cstdint>
@@ -28,7 +30,7 @@ class CZelHueBar : public QWidget {
   // 0 loaded, 1 no such picture, 3 the bitmap could not be made.
   int Load(int resource);
   // The corrected strip drawn over the whole control (empty without one).
-  QImage Picture() const;
+  plat::gfx::Surface Picture() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

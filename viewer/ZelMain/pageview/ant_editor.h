@@ -187,6 +187,9 @@ class CZelAntEditor {
   int32_t trackX_ = 0, trackY_ = 0;
   CZelKindDefaultList defaults_;
   ZelUndoItem* pending_ = nullptr;
+  // The open text editor belongs to an item just created: its snapshot
+  // records the creation even when the text is discarded.
+  bool creatingText_ = false;
   ZelBmpHandle* stampBitmap_ = nullptr;
 };
 

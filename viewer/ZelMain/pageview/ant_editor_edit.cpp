@@ -102,6 +102,7 @@ int CZelAntEditor::CreateItemInRect(const RECT& r, const char* text, ZelBmpHandl
       DropUndo();
       return 0;
     }
+    creatingText_ = true;
     return 1;  // the snapshot waits for the text's commit
   }
   CommitUndo(layer);
@@ -134,6 +135,7 @@ int CZelAntEditor::EditText(int action) {
     case 0:
       if (GetSelectCount() != 1 || !layer) return 0;
       if (layer->TextEditOpen()) return 1;
+      creatingText_ = false;
       BeginUndo(layer);
       if (!layer->EditItemText(*first, 0)) {
         DropUndo();
@@ -143,7 +145,9 @@ int CZelAntEditor::EditText(int action) {
     case 1:
       if (!layer) return 0;
       if (!layer->TextEditOpen()) return 1;
-      if (layer->EditItemText(*first, 1)) {
+      // A new item's snapshot records its creation even when no text was written.
+      if (layer->EditItemText(*first, 1) || creatingText_) {
+        creatingText_ = false;
         CommitUndo(layer);
         return 1;
       }
@@ -152,7 +156,10 @@ int CZelAntEditor::EditText(int action) {
     case 2:
       if (!layer) return 0;
       layer->EditItemText(*first, 2);
-      DropUndo();
+      // A new item stays: its creation is still recorded, so that it can be undone.
+      if (creatingText_) CommitUndo(layer);
+      else DropUndo();
+      creatingText_ = false;
       return 1;
     default: return 1;
   }

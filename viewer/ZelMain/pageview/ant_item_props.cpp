@@ -296,7 +296,7 @@ void CZelAntLayer::CloseTextEdit() {
   if (t) t->Close();
 }
 
-int CZelAntLayer::EditItemText(CZelAntItemRef& ref, int mode) {
+int CZelAntLayer::EditItemText(CZelAntItemRef& ref, int mode, ZelUndoItem** undo) {
   int32_t kind = 0;
   if (!ref.GetKind(kind)) return 0;
   if (!ref.HasTextPart()) {
@@ -336,7 +336,7 @@ int CZelAntLayer::EditItemText(CZelAntItemRef& ref, int mode) {
   if (kind == 10 && !old.tail.empty()) text = composedText(kind, text.c_str(), old.tail.c_str());
   CloseTextEdit();
   return old.ok &&
-         ZelILSetAntItemTextInfoEx(ref.Item(), text.c_str(), old.colour, old.back, &old.font, nullptr) == 0;
+         ZelILSetAntItemTextInfoEx(ref.Item(), text.c_str(), old.colour, old.back, &old.font, undo) == 0;
 }
 
 int CZelAntLayer::FitTextEdit(const CZelAntItemRef& ref) {

@@ -154,8 +154,9 @@ class CZelAntLayer {
   // Attribute editing (ant_item_props.cpp).
   void RememberDefaults(const CZelAntItemRef& ref, CZelKindDefaultList& defaults);
   int EditItemProperty(CZelAntItemRef& ref, CZelKindDefaultList& defaults);
-  // Mode 0 start, 1 commit, 2 cancel, 3 start for a new item.
-  int EditItemText(CZelAntItemRef& ref, int mode);
+  // Mode 0 start, 1 commit, 2 cancel, 3 start for a new item.  A commit
+  // hands the library's undo record of the text to `undo` when given.
+  int EditItemText(CZelAntItemRef& ref, int mode, ZelUndoItem** undo = nullptr);
   int FitTextEdit(const CZelAntItemRef& ref);
   bool TextEditOpen() const { return textEdit_ != nullptr; }
   CZelAntTextEdit* TextEdit() const { return textEdit_; }

@@ -427,8 +427,11 @@ int CZelBkAntEditor::EditText(int action) {
       return layer->EditItemText(*current_, 0);
     case 1: {
       if (!current_ || !layer || !layer->TextEditOpen()) return 0;
-      CZelAntTextEdit* edit = layer->TextEdit();
-      return edit ? layer->EditItemText(*current_, 1) : 0;
+      // The title goes through the recorded call; its record to the owner.
+      ZelUndoItem* undo = nullptr;
+      if (!layer->EditItemText(*current_, 1, &undo)) return 0;
+      if (undo && !NotifyAntChanged(undo)) ZelILDeleteUndoEx(undo);
+      return 1;
     }
     case 2:
       if (layer) layer->CloseTextEdit();

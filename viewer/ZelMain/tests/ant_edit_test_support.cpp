@@ -141,6 +141,7 @@ void Editing::TearDown() {
   delete window;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   host.reset();
+  for (ZelImgHandle* i : opened) ZelILDeleteImgHandle(i);
   ViewerLibrary::TearDown();
 }
 

@@ -66,6 +66,8 @@ class Editing : public zelmaintest::ViewerLibrary {
   QWidget* window = nullptr;
   zelmain::CZelPageScrollWnd* view = nullptr;
   ZelImgHandle* image = nullptr;
+  // Documents the test opened from files, closed after the window.
+  std::vector<ZelImgHandle*> opened;
 };
 
 }  // namespace anttest

@@ -3,6 +3,8 @@
 // by handles, selecting, the clipboard, the z-order and deleting, each edit
 // sending one undo snapshot that undoes it exactly.
 #include <gtest/gtest.h>
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/script.h>
 #include <zelcmn/ant_api.h>
 #include <zelmain/messages.h>
 #include <zelmain/page_scroll.h>
@@ -10,6 +12,7 @@
 #include <QApplication>
 
 #include "ant_edit_test_support.h"
+#include "dialog_test_support.h"
 #include "page_scroll_wnd.h"
 #include "track_geometry.h"
 
@@ -199,6 +202,85 @@ TEST_F(Editing, EditModeZeroEditsNothing) {
   create(3, at(20, 20), at(60, 60));
   EXPECT_EQ(itemCount(pageInfo(image)), 0);
   EXPECT_EQ(host->count(zelmsg::AntChanged), 0);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// The header group: items pasted from the page, and its area's edge
+// resized where no item lies.
+TEST_F(Editing, PasteIntoTheHeaderAndResizeItsArea) {
+  ZelAntInfo *header = nullptr, *footer = nullptr;
+  const RECT pagePixels{0, 0, 400, 300};
+  ASSERT_EQ(ZelILCreateCmnAntInfo(image, &header, &footer, &pagePixels, 10, 60, 40, 100, 100, 10000), 0);
+  ZelPageScrollRedrawForAnt(window);
+  create(3, at(150, 150), at(200, 200));
+  ASSERT_EQ(ZelImgCopySelectedAnt(window), 0);
+  ZelPageScrollInfo i{};
+  i.flags = zelpsi::AntEditMode;
+  i.antEditMode = 2;
+  ASSERT_EQ(ZelPageScrollSetInfo(window, &i), 1);
+  host->clear();
+  ASSERT_EQ(ZelImgPasteSelectedAnt(window), 0);
+  EXPECT_EQ(itemCount(header), 1);
+  EXPECT_EQ(itemCount(pageInfo(image)), 1);
+  EXPECT_EQ(host->count(zelmsg::AntChanged), 1);
+  // The area's bottom edge, away from the pasted item, follows the drag.
+  const RECT page = view->Display()->PageRect();
+  RECT area{};
+  ASSERT_EQ(ZelILGetAntAreaRect(header, &page, &area, 100, 100, 10000), 0);
+  const QPoint edge(area.left + 5, area.bottom);
+  ZelImgUnselectAntItem(window);
+  host->clear();
+  dragOn(edge, edge + QPoint(0, 20));
+  RECT after{};
+  ASSERT_EQ(ZelILGetAntAreaRect(header, &page, &after, 100, 100, 10000), 0);
+  EXPECT_NEAR(after.bottom - area.bottom, 20, 1);
+  EXPECT_EQ(after.top, area.top);
+  EXPECT_EQ(host->count(zelmsg::AntChanged), 1);
+}
+
+}  // namespace ant_editor_test
+
+namespace ant_editor_test {
+
+// Esc on a new text item keeps it and still records its creation; a
+// cancelled property dialog records nothing.
+TEST_F(Editing, DiscardedNewTextAndCancelledDialogs) {
+  ZelAntInfo* info = pageInfo(image);
+  create(1, at(50, 50), at(200, 120));
+  auto* edit = window->findChild<QWidget*>("ZelAntTextEdit");
+  ASSERT_NE(edit, nullptr);
+  typeText(edit, "gone");
+  pressKey(edit, Qt::Key_Escape);
+  ASSERT_EQ(itemCount(info), 1);
+  EXPECT_EQ(textOf(itemAt(info, 1)), "");
+  ASSERT_EQ(host->count(zelmsg::AntChanged), 1);
+  ASSERT_EQ(host->undoLast(), 0);
+  EXPECT_EQ(itemCount(pageInfo(image)), 0);
+
+  zelmaintest::DialogCfg texts{zelmaintest::shippedCfg(0)};
+  create(3, at(50, 50), at(200, 120));
+  host->clear();
+  plat::ui::script::Script s;
+  s.dialog("Annotation Properties : Rectangle", [](plat::ui::script::DialogDriver& dd) { dd.press(plat::ui::vk::Escape); });
+  EXPECT_EQ(ZelImgSetSelectedAntDrawProperty(window), 0);
+  EXPECT_EQ(host->count(zelmsg::AntChanged), 0);
+}
+
+// A copy-area drag in annotation editing with clip mode 1: one request,
+// read while it is handled, then the area is gone and clip mode is 0.
+TEST_F(Editing, CopyAreaRequestInAnnotationEditing) {
+  EXPECT_EQ(ZelImgSetClipMode(window, 1), 1);
+  host->clear();
+  dragOn(at(20, 20), at(120, 90));
+  EXPECT_EQ(host->count(zelmsg::CopyArea), 1);
+  EXPECT_EQ(ZelImgIsClippingArea(window), 0);
+  EXPECT_EQ(view->ClipMode(), 0);
+  // The left button's notice says whether an item lay under the press.
+  EXPECT_EQ(host->notices.front().message, zelmsg::LeftButtonDown);
+  EXPECT_EQ(host->notices.front().lParam, zelmsg::NotOverItem);
 }
 
 }  // namespace ant_editor_test
