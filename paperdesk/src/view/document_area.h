@@ -165,6 +165,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int GetDocumentThumbnailSize() override { return int(store.GetDocumentThumbnailSize()); }
   int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) override;
   int CancelUndo() override;
+  int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
   // Not built yet: the imports and the version-up of the documents.

@@ -169,13 +169,7 @@ int CPaperdeskViewPane::CheckFolderDocumentName(const std::string& name, FolderN
   return 1;
 }
 
-int CPaperdeskViewPane::CancelUndo() {
-  UndoInformation& u = theApp().undo();
-  if (!u.valid || u.kind != 1) return 0;
-  iiGlobalFree(u.data);
-  u = UndoInformation{};
-  return 1;
-}
+int CPaperdeskViewPane::CancelUndo() { return store.CancelUndo(); }
 
 int CPaperdeskViewPane::NotifySelectedDocument(DocumentNo document) {
   if (const int row = rowOfDocument(document); row >= 0) markRow(row, true);
