@@ -98,6 +98,7 @@ struct AreaBench {
   void open(FolderNo f) {
     area().CloseSelectFolder();
     app->SetCurrentSelection(1, f, 0);
+    if (area().GetNumberOfFolderDocumentControls() == 0) area().OpenSelectFolder(0);
   }
 };
 

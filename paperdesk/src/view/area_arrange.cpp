@@ -55,6 +55,7 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
   records.reserve(store.tiles.size());
   for (uint32_t s = 0; s < store.tiles.size(); ++s) {
     if (CFdrDocCtrl* t = store.tiles[s].get()) {
+      const HeldRecord held(*t);
       ArrangeRecord& r = records.emplace_back();
       r.slot = s;
       t->GetDocumentName(r.name);

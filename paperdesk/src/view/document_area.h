@@ -39,6 +39,23 @@ struct ClipboardQuery {
   plat::memory::Global information = 0;
 };
 
+// Keeps a tile's record open while several of its facts are read or
+// written, so that the record is opened (and, in a Desktop folder,
+// mapped) once rather than once a fact.
+class HeldRecord {
+ public:
+  explicit HeldRecord(CFdrDocCtrl& t) : tile_(t), record_(t.LockDocumentInformation(false)) {}
+  ~HeldRecord() {
+    if (record_) tile_.UnlockDocumentInformation(record_, false);
+  }
+  HeldRecord(const HeldRecord&) = delete;
+  HeldRecord& operator=(const HeldRecord&) = delete;
+
+ private:
+  CFdrDocCtrl& tile_;
+  DocumentInformation* record_;
+};
+
 // The area's window: the tiles' parent, the list control's and the scroll
 // bars'.
 class AreaWindow : public QWidget {

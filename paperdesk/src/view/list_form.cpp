@@ -24,6 +24,7 @@ namespace paperdesk {
 namespace {
 
 ArrangeRecord recordOf(CFdrDocCtrl& t, uint32_t slot) {
+  const HeldRecord held(t);
   ArrangeRecord r;
   r.slot = slot;
   t.GetDocumentName(r.name);
