@@ -3,6 +3,7 @@
 // SIGINT close the main window as the user's close does.
 #include <paperdesk/app.h>
 #include <paperdesk/document_area.h>
+#include <paperdesk/dust_box.h>
 #include <paperdesk/folder_tree.h>
 #include <plat/ui/application.h>
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();
   paperdesk::CPaperdeskApp app;
+  paperdesk::InstallDustBox();
   ProgramPanes panes;
   if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();

@@ -1,9 +1,12 @@
 // The main frame's commands that reach the folder tree: File > New
 // Folder, Share Folder, Release Share Folder, Rename, Properties and Back
 // up while a folder is current, Edit > Delete of the current folder,
-// Edit > Undo of a pending folder record, View > Arrange Folder by name
+// Edit > Undo of a pending folder or dust-box record, File > Dust Box >
+// Open and Empty, View > Arrange Folder by name
 // and by date (while either folder list holds a folder) and View > Refresh.
 #include <paperdesk/app.h>
+#include <plat/ui/beep.h>
+#include <plat/ui/dialog_template.h>
 
 #include "main_frame.h"
 
@@ -59,8 +62,25 @@ void CMainFrame::addFolderCommands() {
   onCommand(cmd::Undo, [this] {
     const UndoInformation& u = CPaperdeskApp::current().undo();
     if (!u.valid) return;
+    CPaperdeskApp& a = CPaperdeskApp::current();
     if (u.kind == 0) UndoFolderOperation();
-    else UndoDocumentOperation();
+    else if (u.kind == 2) {
+      if (a.dustBoxUndo) a.dustBoxUndo();
+      a.UpdateDustBoxStatus();
+    } else UndoDocumentOperation();
+  });
+  onCommand(cmd::OpenDustBox, [] {
+    CPaperdeskApp& a = CPaperdeskApp::current();
+    if (a.dustBoxDialog && a.dustBoxDialog() == plat::ui::IDOK) a.UpdateDustBoxStatus();
+  });
+  onCommand(cmd::EmptyDustBox, [] {
+    CPaperdeskApp& a = CPaperdeskApp::current();
+    if (a.GetDustBoxStatus() == 0 && !(a.dustBoxHoldsDocuments && a.dustBoxHoldsDocuments())) {
+      plat::ui::messageBeep();
+      return;
+    }
+    if (a.dustBoxEmpty) a.dustBoxEmpty();
+    a.UpdateDustBoxStatus();
   });
   onCommand(cmd::Refresh, [] {
     CPaperdeskApp& a = CPaperdeskApp::current();
