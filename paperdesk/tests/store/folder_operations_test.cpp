@@ -369,3 +369,26 @@ TEST_F(FolderOperations, PackingClosesGapsAndAnEmptyFolderHidesBothBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FolderOperations, DocumentsCompareByTheirOrderWithItsTies) {
+  CFdrDocCtrl& a = addDocument(1, "Alpha", 1);
+  CFdrDocCtrl& b = addDocument(2, "Beta", 1);
+  CFdrDocCtrl& same1 = addDocument(3, "Same", 1);
+  CFdrDocCtrl& same2 = addDocument(4, "Same", 2);
+  CFdrDocCtrl& twin = addDocument(5, "Alpha", 1);
+  CPaperdeskView& v = view();
+  EXPECT_EQ(v.CompareDocument(&a, &b, order::ByName), -1);
+  EXPECT_EQ(v.CompareDocument(&b, &a, order::ByName), 1);
+  EXPECT_EQ(v.CompareDocument(&same1, &same2, order::ByName), -1);  // equal names: the pages decide
+  EXPECT_EQ(v.CompareDocument(&same2, &same1, order::ByPages), 1);
+  EXPECT_EQ(v.CompareDocument(&a, &twin, order::ByName), 0);        // alike in every key
+  EXPECT_EQ(v.CompareDocument(&a, nullptr, order::ByName), 0);
+  EXPECT_EQ(v.CompareDocument(&a, &b, 6), 0);
+  EXPECT_EQ(v.ListItemCompare(&a, &b, 2), -1);  // name ascending
+  EXPECT_EQ(v.ListItemCompare(&a, &b, 1), 1);   // name descending
+  for (int code : {3, 4, 10}) EXPECT_EQ(v.ListItemCompare(&a, &b, code), 0) << code;
+}
+
+}  // namespace

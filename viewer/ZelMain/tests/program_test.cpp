@@ -7,6 +7,7 @@
 #include <plat/process.h>
 #include <testkit/program.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <chrono>
@@ -29,19 +30,16 @@ class DesktopProgram : public ViewerProgram {
  protected:
   void SetUp() override {
     ViewerProgram::SetUp();
-    if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode != 0)
-      GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(x_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}));
-    const std::optional<std::string> d = x_.readLine(30s);
-    ASSERT_TRUE(d && !d->empty());
-    display_ = ":" + *d;
+    if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start());
+    display_ = x_.display();
   }
   void TearDown() override {
     if (process_.running()) {
       process_.terminate(1);
       process_.wait(10000);
     }
-    x_.stop(5);
+    x_.stop();
     ViewerProgram::TearDown();
   }
   // The program of the build under one of its names, over the test's program folder.
@@ -59,10 +57,7 @@ class DesktopProgram : public ViewerProgram {
     argv.insert(argv.end(), args.begin(), args.end());
     ASSERT_EQ(plat::process::Process::start(argv, options, process_), plat::ipc::Result::Ok);
   }
-  testkit::ToolRun xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
-    return testkit::runTool(args);
-  }
+  testkit::ToolRun xdotool(std::vector<std::string> args) { return x_.xdotool(std::move(args)); }
   // The window whose title is the text, once the program shows it.
   std::string window(const std::string& title) {
     std::string id;
@@ -92,7 +87,7 @@ class DesktopProgram : public ViewerProgram {
     EXPECT_TRUE(process_.wait(30000).signalled());
   }
 
-  testkit::ToolProcess x_;
+  testkit::VirtualDisplay x_;
   std::string display_;
   plat::process::Process process_;
 };
