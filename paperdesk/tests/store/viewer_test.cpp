@@ -305,6 +305,8 @@ class SuiteViewer : public Viewer {
 };
 
 TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
+  // A box (the warning of a viewer that failed) is reported, never waited on.
+  ui::script::Script boxes;
   CFdrDocCtrl& t = addDocument(4, "Report", 2);
   ASSERT_EQ(t.DocumentOpenByViewer(), 1);
   ASSERT_TRUE(t.openStatus);
@@ -321,4 +323,5 @@ TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
   QTRY_VERIFY_WITH_TIMEOUT(!t.openStatus, 10000);
   EXPECT_EQ(t.GetNumberOfPages(), 2u);
   EXPECT_EQ(app().MayCloseMainWindow(), 1);
+  for (const ui::script::Asked& a : boxes.asked()) ADD_FAILURE() << "a box: " << a.text;
 }
