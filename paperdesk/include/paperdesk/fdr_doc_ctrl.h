@@ -141,6 +141,9 @@ class CFdrDocCtrl {
   // The document area, whose font measures the tile's texts; none for a
   // tile that was never created.
   QWidget* parentWindow = nullptr;
+  // A temporary tile of a folder the area does not show: measured in the
+  // area's font, never given a window.
+  bool windowless = false;
 
   // --- selection, marks, capture and placement ---------------------------------------
   int Select(bool repaintMain, bool notify, bool makeCurrent, uint32_t number);

@@ -25,6 +25,11 @@
 #include <vector>
 
 class QWidget;
+class QSize;
+struct II_ANNOINFO;
+struct II_PGINFO;
+struct II_PGIMGINFO;
+struct II_TMBINFO;
 namespace plat::process {
 class Process;
 }
@@ -32,6 +37,7 @@ class Process;
 namespace paperdesk {
 
 class CFdrDocCtrl;
+struct TileRect;
 
 // The most documents a folder holds, the tile slots of the area, and the
 // most viewers waited for at once.
@@ -145,6 +151,114 @@ class CPaperdeskView {
   // Frees a pending document record with every block it holds; 1 when one was.
   int CancelUndo();
 
+  // --- documents of any folder -------------------------------------------------------
+  // Each works on document d of folder f through the open folder's live
+  // tile or, for any other folder, a temporary tile built, created on the
+  // area and deleted again.  Changes take the folder's handling lock
+  // (refused: 0, nothing changed); a document another computer or user has
+  // open is left alone with the operation error box.
+  uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok = nullptr);
+  DocumentNo GetFolderDocumentNo(FolderNo folder, uint32_t index);
+  uint32_t GetFolderDocumentNumberOfPages(FolderNo folder, DocumentNo document);
+  uint32_t GetFolderDocumentSize(FolderNo folder, DocumentNo document);
+  int GetFolderDocumentStatus(FolderNo folder, DocumentNo document);
+  int GetFolderDocumentType(FolderNo folder, DocumentNo document, uint32_t* type);
+  int GetFolderDocumentName(FolderNo folder, DocumentNo document, std::string* name);
+  int SetFolderDocumentName(FolderNo folder, DocumentNo document, const std::string& name);
+  int GetFolderDocumentImageTypes(FolderNo folder, DocumentNo document, uint32_t* types);
+  int GetFolderDocumentUpdateDate(FolderNo folder, DocumentNo document, DocumentDate* date);
+  int GetFolderDocumentThumbnailSize(FolderNo folder, DocumentNo document, int* cx, int* cy);
+  // `information` holds imageInformationBytes(0) bytes; with page >= 1 and
+  // `head`, that page's image head too.
+  int GetFolderDocumentInformation(FolderNo folder, DocumentNo document, uint8_t* information, uint32_t page,
+                                   II_PGIMGINFO* head);
+  int GetFolderDocumentImageInformation(FolderNo folder, DocumentNo document, uint8_t** out);
+  int GetFolderDocumentPageInformation(FolderNo folder, DocumentNo document, uint32_t page, II_PGINFO** out,
+                                       bool readImage);
+  int GetFolderDocumentPageImageInformation(FolderNo folder, DocumentNo document, uint32_t page,
+                                            II_PGIMGINFO** out);
+  int GetFolderDocumentAnnotation(FolderNo folder, DocumentNo document, uint32_t page, II_ANNOINFO** out, bool merge);
+  int GetFolderDocumentThumbnail(FolderNo folder, DocumentNo document, uint32_t page, II_TMBINFO** out, bool draw);
+  int GetFolderDocumentNumberOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
+                                                  uint32_t* count, uint32_t* total = nullptr);
+  int GetFolderDocumentNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
+                                                std::string* name);
+  int SetFolderDocumentNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index,
+                                                const std::string& name);
+  int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo folder, DocumentNo document, uint32_t page,
+                                                    uint32_t index, std::string* path);
+  int AttachFolderDocumentOriginalData(FolderNo folder, DocumentNo document, uint32_t page, const std::string& name,
+                                       const std::string& path);
+  int DeleteFolderDocumentAttachOroginalData(FolderNo folder, DocumentNo document, uint32_t page, uint32_t index);
+  // A name for a new document of the folder from `base` ("Copy of" before
+  // it with `copyPrefix`), numbered while "DocumentNameCheck" is 1 and the
+  // folder has it; 0 when every numbered name is taken.
+  int GetNewFolderDocumentName(FolderNo folder, const std::string& base, std::string* name, bool copyPrefix);
+  // 1 when no document of the folder but `except` has the name.
+  int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except);
+  // Every name of the folder followed by ";", in list order.
+  int GetAllFolderDocumentName(FolderNo folder, std::string* names);
+  // The document as one Original-format file in `directory`, named `name`
+  // or after the document (made one plain file name) with ".pdk".  Written
+  // beside the target and put in its place, so a failed export leaves an
+  // existing file as it was.
+  int ExportDocumentToFile(FolderNo folder, DocumentNo document, const std::string& directory,
+                           const std::string& name, bool withAttachments, uint32_t fromPercent, uint32_t toPercent,
+                           bool pagesRequired);
+
+  int ChangeCurrentPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, uint32_t page);
+  // Deletes for good; 0 only for a refused lock or an unknown folder.
+  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document);
+  // Into the dust box when asked (the dust box asks before a document it
+  // cannot take is deleted for good); 0 for a refused lock, an unknown
+  // folder or Cancel.
+  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, bool toDustBox, uint32_t fromPercent,
+                                              uint32_t toPercent);
+  int AddPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page);
+  int InsertPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page);
+  int MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t count, const DocumentNo* documents, int32_t dx,
+                                         int32_t dy);
+  // A copy of the document as a new document of `destination`.
+  int DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document, FolderNo destination,
+                                                uint32_t fromPercent, uint32_t toPercent);
+  int DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination, uint32_t fromPercent,
+                                                   uint32_t toPercent);
+  // A new document of the folder from an ImageInformation (its name field
+  // gets the name chosen); the new number or 0.
+  DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);
+
+  // The dust box's part of the delete-all, when there is a dust box: the
+  // copy of a document into it (false: refused), and the question asked
+  // when it refuses one (0 Yes, 1 All delete, 2 No, 3 Cancel).  None: no
+  // dust box, and every document is asked about.
+  std::function<bool(FolderNo, DocumentNo, float from, float to)> addToDustBox;
+  std::function<int(FolderNo, DocumentNo, bool several)> confirmDeleteOnAddError;
+
+  // --- order, plane and scrolling of the open folder -----------------------------------
+  // -1, 0 or 1; 0 also for a missing tile or an order not 1 to 5 (name,
+  // pages, size, type, date).
+  int CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int order);
+  // The list's comparison by sort code (descending codes reversed).
+  int ListItemCompare(CFdrDocCtrl* a, CFdrDocCtrl* b, int code);
+  // Closes the gaps of the tile array, the tiles keeping their order.
+  int PackFolderDocumentControls();
+  int UpdateViewAreaOfCurrentFolder();
+  int UpdateScrollBar();
+  // In: a rectangle of the new tile's size; out: at its place.
+  int GetNewDocumentPositionOfCurrentFolder(TileRect& rect);
+  // Scrolls so that the document's tile is centred; 0 without its tile.
+  int ThumbnailViewFolderDocument(DocumentNo document);
+  static int IsSlantCorrectableImageType(uint32_t types);
+  static int IsEdgeEnhanceableImageType(uint32_t types);
+  static int IsNoizeEliminatableImageType(uint32_t types);
+  static int IsInvertibleImageType(uint32_t types);
+  // The open folder's plane: the scroll origin and extent, whether each
+  // scroll bar shows, and the bars themselves (horizontal, shown, range,
+  // page, position), set by the area's view half.
+  std::pair<int32_t, int32_t> viewOrigin{0, 0}, viewExtent{0, 0};
+  bool viewExtentKnown = false, horizontalBar = false, verticalBar = false;
+  std::function<void(bool horizontal, bool show, int32_t range, int32_t page, int32_t position)> scrollBar;
+
   // --- viewers waited for ------------------------------------------------------------
   // Takes over the viewer of a document and starts its wait thread; 0 when
   // every slot is taken or the thread cannot start (the slot is freed).
@@ -177,7 +291,33 @@ class CPaperdeskView {
   void failure(const char* method, const char* what) const;
   bool sharedLockPath(FolderNo folder, std::string& lockPath, bool* shared);
   const std::vector<std::string>& texts(int group) const;
+  // "DocumentNameCheck", "DuplicateDocumentName1" and "...2".
+  const std::vector<std::string>& namingTexts() const;
   CFdrDocCtrl* notifiedTile(DocumentNo document);
+  QSize clientSize() const;
+  void hideBars();
+  void placeTiles();
+  // Runs `fn` on the document's tile (live or temporary); `lock` takes the
+  // folder's handling lock around it, `inUse` refuses a document another
+  // user has open.  `failed` is the result without a tile.
+  enum class Guard { None, Wait, Lock };
+  int withDocument(const char* method, FolderNo folder, DocumentNo document, Guard guard, bool inUse, int failed,
+                   const std::function<int(CFdrDocCtrl&)>& fn);
+  // A temporary tile of a folder that is not open, created on the area;
+  // none when the folder is unknown or the document cannot be loaded.
+  std::unique_ptr<CFdrDocCtrl> temporaryTile(FolderNo folder, DocumentNo document);
+  static void endTemporaryTile(std::unique_ptr<CFdrDocCtrl>& tile);
+  bool refusesInUse(CFdrDocCtrl& tile);
+  void resetStoredView(FolderNo folder);
+  // The live tile of the open folder's document, or a temporary one.
+  struct Reached {
+    CFdrDocCtrl* tile = nullptr;
+    std::unique_ptr<CFdrDocCtrl> temporary;
+  };
+  bool reach(FolderNo folder, DocumentNo document, Reached& out);
+  DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
+                            std::unique_ptr<CFdrDocCtrl>& made);
+  void adoptTile(std::unique_ptr<CFdrDocCtrl> tile);
 
   std::deque<ViewerWaitSlot> slots_;
   uint32_t viewerWaits_ = 0;

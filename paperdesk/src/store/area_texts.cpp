@@ -21,7 +21,17 @@ struct Group {
   std::vector<Text> texts;
 };
 
-enum GroupIndex { ReadOnlyExecute, AttachReadOnly, PageRearrange, PageSpecification, NameExists, ViewerError, OperationError, ErrorDocument };
+enum GroupIndex {
+  ReadOnlyExecute,
+  AttachReadOnly,
+  PageRearrange,
+  PageSpecification,
+  NameExists,
+  ViewerError,
+  OperationError,
+  ErrorDocument,
+  Naming
+};
 
 const std::vector<Group>& groups() {
   static const std::vector<Group> table = {
@@ -73,6 +83,8 @@ const std::vector<Group>& groups() {
         {"OperationErrorMessageBoxComputerName", "Computer Name :"},
         {"OperationErrorMessageBoxUserName", "User Name :"}}},
       {"Document Information", {{"ErrorDocumentMessage", "Document not found..."}}},
+      {"Document Information",
+       {{"DocumentNameCheck", "0"}, {"DuplicateDocumentName1", "Copy"}, {"DuplicateDocumentName2", "of"}}},
   };
   return table;
 }
@@ -100,6 +112,8 @@ const std::vector<std::string>& CPaperdeskView::texts(int group) const {
   thumbnailSize_ = documentThumbnailSize();
   return texts_[size_t(group)];
 }
+
+const std::vector<std::string>& CPaperdeskView::namingTexts() const { return texts(Naming); }
 
 uint32_t CPaperdeskView::GetDocumentThumbnailSize() const {
   texts(ErrorDocument);

@@ -303,7 +303,7 @@ bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection) {
   parentWindow = parent;
   placed_ = {r.left, r.top, r.left + int32_t(r.width), r.top + int32_t(r.height)};
   placedKnown_ = true;
-  if (IsInView()) {
+  if (!windowless && IsInView()) {
     parentWindow = before;
     return false;
   }
@@ -335,7 +335,7 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
   parentWindow = parent;
   className_ = "PaperdeskDocCtrl";
   bool changed = false;
-  int ok = IsInView() ? makeWindow(*r) : 1;
+  int ok = !windowless && IsInView() ? makeWindow(*r) : 1;
   const bool attachOnly = r->type == 1 && r->pageCount == 0;
   if (ok) {
     if (theApp().settings().majorVer >= 2) {

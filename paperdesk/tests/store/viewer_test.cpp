@@ -8,6 +8,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <QTest>
@@ -16,7 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 
 #include "area_fixture.h"
@@ -267,18 +267,14 @@ class SuiteViewer : public Viewer {
  protected:
   void SetUp() override {
     Viewer::SetUp();
-    if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode != 0)
-      GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(x_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}));
-    const std::optional<std::string> d = x_.readLine(30s);
-    ASSERT_TRUE(d && !d->empty());
-    display_ = ":" + *d;
+    if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start());
     // The viewer starts with this process's environment; this process's
     // own windows stay where they are.
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY"})
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::setenv("DISPLAY", x_.display().c_str(), 1);
     setViewer(ZELMAIN);
   }
   void TearDown() override {
@@ -287,12 +283,9 @@ class SuiteViewer : public Viewer {
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
     if (viewerPid_ > 0) ::kill(viewerPid_, SIGKILL);
     Viewer::TearDown();
-    x_.stop(5);
+    x_.stop();
   }
-  testkit::ToolRun xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
-    return testkit::runTool(args);
-  }
+  testkit::ToolRun xdotool(std::vector<std::string> args) { return x_.xdotool(std::move(args)); }
   // The first window whose name matches, once the viewer shows it.
   std::string window(const std::string& name) {
     std::string id;
@@ -306,13 +299,14 @@ class SuiteViewer : public Viewer {
     return id;
   }
 
-  testkit::ToolProcess x_;
-  std::string display_;
+  testkit::VirtualDisplay x_;
   std::vector<std::pair<std::string, std::string>> saved_;
   pid_t viewerPid_ = 0;
 };
 
 TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
+  // A box (the warning of a viewer that failed) is reported, never waited on.
+  ui::script::Script boxes;
   CFdrDocCtrl& t = addDocument(4, "Report", 2);
   ASSERT_EQ(t.DocumentOpenByViewer(), 1);
   ASSERT_TRUE(t.openStatus);
@@ -329,4 +323,5 @@ TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
   QTRY_VERIFY_WITH_TIMEOUT(!t.openStatus, 10000);
   EXPECT_EQ(t.GetNumberOfPages(), 2u);
   EXPECT_EQ(app().MayCloseMainWindow(), 1);
+  for (const ui::script::Asked& a : boxes.asked()) ADD_FAILURE() << "a box: " << a.text;
 }

@@ -4,6 +4,7 @@
 #include <testkit/tools.h>
 
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -21,6 +22,11 @@ class VirtualDisplay {
   // "DISPLAY=:N", for a program's environment.
   std::string environmentEntry() const { return "DISPLAY=" + display_; }
   void stop() { server_.stop(5); }
+  // xdotool run against the display.
+  ToolRun xdotool(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"env", environmentEntry(), "xdotool"});
+    return runTool(args);
+  }
 
  private:
   ToolProcess server_;

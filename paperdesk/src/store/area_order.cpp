@@ -1,0 +1,304 @@
+// The document area's order and plane arithmetic (area_order.h), and the
+// store half's operations on them: comparing documents, packing the tile
+// array, the plane's extent and scroll origin, centring a tile and the
+// place of a new one.
+#include "area_order.h"
+
+#include <paperdesk/paperdesk_view.h>
+#include <paperdesk/tile_moves.h>
+#include <plat/text.h>
+#include <plat/ui/metrics.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <tuple>
+
+#include "store_app.h"
+
+namespace paperdesk {
+
+namespace order {
+
+uint32_t typeRank(const RankFacts& facts, bool nameOrder) {
+  const uint32_t types = facts.imageTypes;
+  if (types == 0) {
+    if (!nameOrder) return 8;
+    if (!facts.attachedOnly) return 10;
+    return facts.firstFileTypeName ? 9 : 8;
+  }
+  if (std::popcount(types) == 1 && types < (1u << 7)) return uint32_t(std::countr_zero(types)) + 1;
+  return 8;
+}
+
+bool sortOfCode(int code, Order& order, bool& descending) {
+  static constexpr struct {
+    int code;
+    Order order;
+    bool descending;
+  } kCodes[] = {{1, ByName, true},   {2, ByName, false},  {5, ByPages, true}, {6, ByPages, false},
+                {7, BySize, true},   {8, BySize, false},  {9, ByType, true},  {11, ByType, false},
+                {12, ByDate, true},  {13, ByDate, false}};
+  for (const auto& c : kCodes)
+    if (c.code == code) {
+      order = c.order;
+      descending = c.descending;
+      return true;
+    }
+  return false;
+}
+
+std::string sizeText(uint32_t bytes, const std::string& byteUnit, const std::string& kiloUnit) {
+  const bool inBytes = bytes < 1025;
+  const uint32_t value = inBytes ? bytes : bytes / 1024 + (bytes % 1024 > 512 ? 1 : 0);
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped + (inBytes ? byteUnit : kiloUnit);
+}
+
+std::pair<int32_t, int32_t> planeExtent(const std::vector<TileRect>& tiles, int32_t barWidth, int32_t barHeight) {
+  int32_t right = 0, bottom = 0;
+  for (const TileRect& t : tiles) {
+    right = std::max(right, t.right);
+    bottom = std::max(bottom, t.bottom);
+  }
+  return {right > 0 ? right + barWidth : 0, bottom > 0 ? bottom + barHeight : 0};
+}
+
+std::pair<int32_t, int32_t> centredOrigin(const TileRect& t, int32_t clientWidth, int32_t clientHeight,
+                                          int32_t extentWidth, int32_t extentHeight) {
+  const auto axis = [](int32_t start, int32_t size, int32_t client, int32_t extent) {
+    int32_t v = std::max(start - (client - size) / 2, 0);
+    v = std::min(v, extent - client);
+    return v > 0 ? v : 0;
+  };
+  return {axis(t.left, t.width(), clientWidth, extentWidth), axis(t.top, t.height(), clientHeight, extentHeight)};
+}
+
+TileRect movedTile(const TileRect& r, int32_t dx, int32_t dy, int32_t barWidth, int32_t barHeight) {
+  TileRect m{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  if (m.left <= 0) m = {barWidth, m.top, barWidth + r.width(), m.bottom};
+  if (m.top <= 0) m = {m.left, barHeight, m.right, barHeight + r.height()};
+  return m;
+}
+
+TileRect newTilePlace(const std::vector<TileRect>& tiles, int32_t width, int32_t height, int32_t barWidth,
+                      int32_t barHeight, int32_t visibleRight) {
+  const TileRect* last = nullptr;  // the largest top, then right; the later on a tie
+  const TileRect* deepest = nullptr;  // the largest bottom, then right; the earlier on a tie
+  for (const TileRect& t : tiles) {
+    if (t.left <= 0 || t.top <= 0) continue;
+    if (!last || std::tie(t.top, t.right) >= std::tie(last->top, last->right)) last = &t;
+    if (!deepest || std::tie(t.bottom, t.right) > std::tie(deepest->bottom, deepest->right)) deepest = &t;
+  }
+  if (!last) return {barWidth, barHeight, barWidth + width, barHeight + height};
+  TileRect place{last->right + barWidth, last->top, last->right + barWidth + width, last->top + height};
+  bool refused = place.right + barWidth > visibleRight;
+  for (const TileRect& t : tiles)
+    if (&t != last && t.left > 0 && t.top > 0 && t.right >= last->right && t.bottom >= last->top) refused = true;
+  if (refused) place = {barWidth, deepest->bottom + barHeight, barWidth + width, deepest->bottom + barHeight + height};
+  return place;
+}
+
+bool slantCorrectable(uint32_t) { return true; }
+bool edgeEnhanceable(uint32_t types) { return (types & ~0x44u) == 0; }
+bool noiseEliminatable(uint32_t types) { return (types & ~0x4Du) == 0; }
+bool invertible(uint32_t types) { return (types & ~0x45u) == 0; }
+
+}  // namespace order
+
+namespace {
+
+int barWidth() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL); }
+int barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL); }
+
+order::RankFacts rankFacts(CFdrDocCtrl& t) {
+  order::RankFacts f;
+  f.imageTypes = t.GetDocumentImageTypes();
+  f.attachedOnly = t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0;
+  std::string typeName;
+  f.firstFileTypeName = f.attachedOnly && t.GetTypeNameOfOriginalData(typeName, 0, false, 0) && !typeName.empty();
+  return f;
+}
+
+int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+template <class T>
+int compared(const T& a, const T& b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
+}  // namespace
+
+int CPaperdeskView::CompareDocument(CFdrDocCtrl* a, CFdrDocCtrl* b, int by) {
+  trace("CompareDocument");
+  if (!a || !b || by < order::ByName || by > order::ByDate) return 0;
+  struct Keys {
+    std::string name;
+    uint32_t pages = 0, size = 0, rank = 0;
+    std::string firstFileType;
+    std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t> date;
+  };
+  const auto keys = [by](CFdrDocCtrl& t) {
+    Keys k;
+    t.GetDocumentName(k.name);
+    k.pages = t.GetNumberOfPages();
+    k.size = t.GetDocumentSize();
+    const order::RankFacts facts = rankFacts(t);
+    k.rank = order::typeRank(facts, by == order::ByName);
+    if (k.rank == 9) t.GetTypeNameOfOriginalData(k.firstFileType, 0, false, 0);
+    DocumentDate d;
+    t.GetDocumentUpdateDate(d);
+    k.date = {d.year, d.month, d.day, d.hour, d.minute, d.second, d.millisecond};
+    return k;
+  };
+  const Keys ka = keys(*a), kb = keys(*b);
+  const auto name = [&] { return sign(plat::text::compareInUserLocale(ka.name, kb.name)); };
+  const auto pages = [&] { return compared(ka.pages, kb.pages); };
+  const auto size = [&] { return compared(ka.size, kb.size); };
+  const auto rank = [&] { return compared(ka.rank, kb.rank); };
+  const auto date = [&] { return compared(ka.date, kb.date); };
+  const auto fileType = [&] {
+    return ka.rank == 9 && kb.rank == 9 ? sign(plat::text::compareInUserLocale(ka.firstFileType, kb.firstFileType))
+                                        : 0;
+  };
+  using Key = std::function<int()>;
+  std::vector<Key> steps;
+  switch (by) {
+    case order::ByName: steps = {name, pages, size, rank, fileType, date}; break;
+    case order::ByPages: steps = {pages, name, size, rank, date}; break;
+    case order::BySize: steps = {size, name, pages, rank, date}; break;
+    case order::ByType: steps = {rank, name, pages, size, date}; break;
+    default: steps = {date, name, pages, size, rank}; break;
+  }
+  for (const Key& k : steps)
+    if (const int c = k()) return c;
+  return 0;
+}
+
+int CPaperdeskView::ListItemCompare(CFdrDocCtrl* a, CFdrDocCtrl* b, int code) {
+  trace("ListItemCompare");
+  order::Order by{};
+  bool descending = false;
+  if (!a || !b || !order::sortOfCode(code, by, descending)) return 0;
+  const int c = CompareDocument(a, b, by);
+  return descending ? -c : c;
+}
+
+int CPaperdeskView::PackFolderDocumentControls() {
+  size_t used = 0;
+  for (auto& t : tiles)
+    if (t) {
+      t->SetControlIndex(uint32_t(used));
+      tiles[used++] = std::move(t);
+    }
+  tiles.resize(used);
+  return 1;
+}
+
+int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
+  trace("UpdateViewAreaOfCurrentFolder");
+  std::vector<TileRect> rects;
+  for (const auto& t : tiles)
+    if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
+  const auto [right, bottom] = order::planeExtent(rects, barWidth(), barHeight());
+  viewExtent = {right, bottom};
+  viewExtentKnown = true;
+  return UpdateScrollBar();
+}
+
+QSize CPaperdeskView::clientSize() const {
+  QRect pane;
+  if (theApp().GetDocumentViewRect(&pane)) return pane.size();
+  return areaWindow ? areaWindow->size() : QSize();
+}
+
+int CPaperdeskView::UpdateScrollBar() {
+  trace("UpdateScrollBar");
+  const QSize client = clientSize();
+  const bool listForm = theApp().GetViewMode() == 1;
+  if (!viewExtentKnown) {
+    if (listForm) hideBars();
+    return 1;
+  }
+  // Along one axis: the origin kept within the plane, the bar shown while
+  // the plane is larger than the client area.
+  const auto axis = [&](bool horizontal, int32_t extent, int32_t page, int32_t& origin, bool& shown) {
+    if (page < extent) {
+      origin = std::clamp(origin, 0, extent - page);
+      if (!listForm) {
+        if (scrollBar) scrollBar(horizontal, true, extent, page, origin);
+        shown = true;
+      }
+    } else {
+      origin = 0;
+      if (shown || listForm) {
+        if (scrollBar) scrollBar(horizontal, false, 0, 0, 0);
+        shown = false;
+      }
+    }
+  };
+  axis(true, viewExtent.first, client.width(), viewOrigin.first, horizontalBar);
+  axis(false, viewExtent.second, client.height(), viewOrigin.second, verticalBar);
+  if (!listForm) placeTiles();
+  return 1;
+}
+
+void CPaperdeskView::hideBars() {
+  for (bool horizontal : {true, false}) {
+    bool& shown = horizontal ? horizontalBar : verticalBar;
+    if (shown && scrollBar) scrollBar(horizontal, false, 0, 0, 0);
+    shown = false;
+  }
+}
+
+void CPaperdeskView::placeTiles() {
+  // The windows move in batches of at most 100, each drawn once.
+  for (size_t from = 0; from < tiles.size(); from += 100) {
+    TileMoves moves;
+    for (size_t i = from; i < std::min(tiles.size(), from + 100); ++i)
+      if (tiles[i]) tiles[i]->SetFolderViewPosition(viewOrigin.first, viewOrigin.second, &moves);
+    moves.apply();
+  }
+  if (areaWindow) areaWindow->update();
+}
+
+int CPaperdeskView::GetNewDocumentPositionOfCurrentFolder(TileRect& rect) {
+  trace("GetNewDocumentPositionOfCurrentFolder");
+  std::vector<TileRect> rects;
+  for (const auto& t : tiles)
+    if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
+  rect = order::newTilePlace(rects, rect.width(), rect.height(), barWidth(), barHeight(),
+                             viewOrigin.first + clientSize().width());
+  return 1;
+}
+
+int CPaperdeskView::ThumbnailViewFolderDocument(DocumentNo document) {
+  trace("ThumbnailViewFolderDocument");
+  if (!folderOpen) return 0;
+  WaitForDocumentHandling(openFolder, 1);
+  CFdrDocCtrl* t = FindTile(document);
+  TileRect r;
+  if (!t || !t->GetControlRect(r)) return 0;
+  const QSize client = clientSize();
+  viewOrigin = order::centredOrigin(r, client.width(), client.height(), std::max(viewExtent.first, 0),
+                                    std::max(viewExtent.second, 0));
+  if (scrollBar) {
+    if (horizontalBar) scrollBar(true, true, viewExtent.first, client.width(), viewOrigin.first);
+    if (verticalBar) scrollBar(false, true, viewExtent.second, client.height(), viewOrigin.second);
+  }
+  placeTiles();
+  return 1;
+}
+
+int CPaperdeskView::IsSlantCorrectableImageType(uint32_t types) { return order::slantCorrectable(types); }
+int CPaperdeskView::IsEdgeEnhanceableImageType(uint32_t types) { return order::edgeEnhanceable(types); }
+int CPaperdeskView::IsNoizeEliminatableImageType(uint32_t types) { return order::noiseEliminatable(types); }
+int CPaperdeskView::IsInvertibleImageType(uint32_t types) { return order::invertible(types); }
+
+}  // namespace paperdesk

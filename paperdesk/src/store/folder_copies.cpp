@@ -1,0 +1,246 @@
+// CPaperdeskView: new documents in any folder: a copy of one document or
+// of every document of a folder, and a document made from an
+// ImageInformation.  Pages are copied from their stored page files
+// without decoding, attachments page by page; a copy that fails leaves no
+// trace in the destination.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/image_information.h>
+#include <paperdesk/page_buffers.h>
+#include <paperdesk/paperdesk_view.h>
+#include <plat/ui/cursors.h>
+#include <scribe/records.h>
+
+#include <QWidget>
+
+#include <cstring>
+#include <optional>
+
+#include "folder_progress.h"
+#include "store_app.h"
+
+namespace paperdesk {
+
+namespace {
+
+// The handling locks of a copy: the source's first, then the
+// destination's, released in the reverse order.
+struct CopyLocks {
+  CopyLocks(CPaperdeskView& v, FolderNo source, FolderNo destination) : view(v), from(source), to(destination) {
+    if (!v.SetDocumentHandlingInformation(from, &mineFrom)) {
+      v.LogOtherUserHandling(from);
+      return;
+    }
+    if (!v.SetDocumentHandlingInformation(to, &mineTo)) {
+      v.LogOtherUserHandling(to);
+      v.ResetDocumentHandlingInformation(from, &mineFrom);
+      return;
+    }
+    held = true;
+  }
+  ~CopyLocks() {
+    if (!held) return;
+    view.ResetDocumentHandlingInformation(to, &mineTo);
+    view.ResetDocumentHandlingInformation(from, &mineFrom);
+  }
+  CPaperdeskView& view;
+  FolderNo from, to;
+  int mineFrom = 0, mineTo = 0;
+  bool held = false;
+};
+
+// The name field of an ImageInformation set to `name` (at most 255 bytes).
+void putName(uint8_t* information, const std::string& name) {
+  char* field = imageInformationHead(information)->fileInfo.szTitle;
+  std::memset(field, 0, sizeof imageInformationHead(information)->fileInfo.szTitle);
+  std::memcpy(field, name.data(), std::min<size_t>(name.size(), 255));
+}
+
+// A one-page ImageInformation over the page-less head `head` holding page
+// 0 and page 1 (owned by the block from here on).
+uint8_t* onePageInformation(const uint8_t* head, II_PGINFO* page0, II_PGINFO* page1) {
+  auto* block = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(1)));
+  if (!block) return nullptr;
+  std::memset(block, 0, imageInformationBytes(1));
+  std::memcpy(block, head, sizeof(ImageInformationHead));
+  imageInformationHead(block)->totalSize = uint32_t(imageInformationBytes(1));
+  imageInformationHead(block)->pageCount = 1;
+  setImageInformationPage(block, 0, page0 ? globalBlock(page0) : emptyBlock());
+  setImageInformationPage(block, 1, globalBlock(page1));
+  return block;
+}
+
+}  // namespace
+
+namespace {
+// The attachments of a page copied onto the same page of another document.
+void copyAttachments(CFdrDocCtrl& from, CFdrDocCtrl& to, uint32_t page) {
+  const int n = from.GetNumberOfOriginalData(page);
+  for (int k = 0; k < n; ++k)
+    if (std::string display, stored;
+        from.GetNameOfOriginalData(display, page, uint32_t(k)) && from.GetFileNameOfOriginalData(stored, page, uint32_t(k)))
+      to.AttachOriginalData(page, display.c_str(), stored, true);
+}
+}  // namespace
+
+DocumentNo CPaperdeskView::createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information,
+                                          uint32_t type, std::unique_ptr<CFdrDocCtrl>& made) {
+  const DocumentNo number = GetNewDocumentNo(folder);
+  if (number == 0) return 0;
+  made = std::make_unique<CFdrDocCtrl>();
+  made->SetFolder(folder, facts.path, facts.kind, !facts.readOnly);
+  made->SetDocumentNo(number);
+  OriginalDataInformation* list = nullptr;
+  if (type == 1 && (list = static_cast<OriginalDataInformation*>(iiGlobalAlloc(originalDataBytes(0)))))
+    *list = {number, 0};
+  const bool ok = (type != 1 || list) && made->CreateNewDocument(information, type, list) != 0;
+  iiGlobalFree(list);
+  made->windowless = !isOpenFolder(folder);
+  if (ok && made->Create(areaWindow, !made->windowless)) return number;
+  if (ok) made->DeleteDocument(0);
+  made.reset();
+  DeleteFolderDocumentToFolderDocumentInformation(folder, number);
+  return 0;
+}
+
+void CPaperdeskView::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
+  CFdrDocCtrl& t = *tile;
+  t.SetControlIndex(uint32_t(tiles.size()));
+  tiles.push_back(std::move(tile));
+  TileRect at;
+  if (t.GetControlRect(at)) {
+    GetNewDocumentPositionOfCurrentFolder(at);
+    t.MoveControl(at.left, at.top);
+  }
+  t.Select(true, true, true, 0);
+  if (QWidget* w = t.window(); w && theApp().GetViewMode() != 1) w->show();
+  UpdateViewAreaOfCurrentFolder();
+  ThumbnailViewFolderDocument(t.GetDocumentNo());
+}
+
+int CPaperdeskView::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document,
+                                                              FolderNo destination, uint32_t fromPercent,
+                                                              uint32_t toPercent) {
+  trace("DuplicatingFolderDocumentToSpecificFolder");
+  if (GetNumberOfFolderDocument(destination) >= kMaxFolderDocuments) return 0;
+  FolderFacts sourceFacts, facts;
+  if (!folderFacts || !folderFacts(source, sourceFacts) || !folderFacts(destination, facts)) return 0;
+  CopyLocks locks(*this, source, destination);
+  if (!locks.held) return 0;
+  std::optional<plat::ui::CursorOverride> wait;
+  if (fromPercent == 0 && toPercent == 100) wait.emplace(Qt::WaitCursor);
+  Reached r;
+  std::unique_ptr<CFdrDocCtrl> made;
+  bool ok = reach(source, document, r);
+  std::vector<uint8_t> head(imageInformationBytes(0));
+  ok = ok && r.tile->GetDocumentInformation(head.data(), 0, nullptr);
+  if (ok) {
+    CFdrDocCtrl& from = *r.tile;
+    std::string name;
+    from.GetDocumentName(name);
+    if (std::string chosen; GetNewFolderDocumentName(destination, name, &chosen, false)) name = chosen;
+    putName(head.data(), name);
+    const uint32_t pages = from.GetNumberOfPages();
+    uint32_t total = 0;
+    from.GetNumberOfOriginalData(0, &total);
+    const uint32_t type = from.GetDocumentType() == 1 && total > 0 ? 1 : 0;
+    FolderProgress progress(fromPercent, toPercent, std::max<uint32_t>(pages, 1));
+    if (pages > 0) {
+      II_PGINFO *page0 = nullptr, *page1 = nullptr;
+      from.GetPageInformation(&page0, 0, false, false);
+      ok = from.GetPageInformation(&page1, 1, false, false) && page1;
+      uint8_t* block = ok ? onePageInformation(head.data(), page0, page1) : nullptr;
+      if (block) page0 = page1 = nullptr;  // the block owns them
+      ok = block && createDocument(destination, facts, block, type, made) != 0;
+      FreeOfImageInformation(&block);
+      FreeOfPageInformation(&page0);
+      FreeOfPageInformation(&page1);
+      if (ok) {
+        copyAttachments(from, *made, 0);
+        copyAttachments(from, *made, 1);
+        progress.advance();
+      }
+      for (uint32_t p = 2; ok && p <= pages; ++p) {
+        II_PGINFO* page = nullptr;
+        if (from.GetPageInformation(&page, p, false, false) && page) {
+          ok = made->AddPage(page, true, true) != 0;
+          FreeOfPageInformation(&page);
+          if (ok) copyAttachments(from, *made, p);
+        }
+        progress.advance();
+      }
+    } else if (from.GetDocumentType() == 1) {
+      ok = createDocument(destination, facts, head.data(), 1, made) != 0;
+      if (ok) copyAttachments(from, *made, 0);
+      progress.advance();
+    } else {
+      ok = false;  // a page-less image document has nothing to copy
+    }
+    if (!ok && made) {
+      made->DeleteDocument(0);
+      DeleteFolderDocumentToFolderDocumentInformation(destination, made->GetDocumentNo());
+      made.reset();
+    }
+    if (toPercent >= 100) progress.end();
+  }
+  endTemporaryTile(r.temporary);
+  if (ok && isOpenFolder(destination)) adoptTile(std::move(made));
+  else if (ok) resetStoredView(destination);
+  if (made) endTemporaryTile(made);
+  return ok ? 1 : 0;
+}
+
+int CPaperdeskView::DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination,
+                                                                 uint32_t fromPercent, uint32_t toPercent) {
+  trace("DuplicatingAllFolderDocumentToSpecificFolder");
+  std::vector<DocumentNo> list;
+  WaitForDocumentHandling(source, 1);
+  if (!ReadFolderDocumentList(source, list)) return 0;
+  if (list.empty()) return 1;
+  CopyLocks locks(*this, source, destination);
+  if (!locks.held) return 0;
+  plat::ui::CursorOverride wait(Qt::WaitCursor);
+  FolderProgress progress(fromPercent, toPercent, list.size());
+  bool ok = true;
+  for (size_t i = 0; i < list.size() && ok; ++i) {
+    if (GetNumberOfFolderDocument(destination) >= kMaxFolderDocuments) {
+      ok = false;
+      break;
+    }
+    // A document of neither pages nor attachments is passed over.
+    uint32_t type = 0, count = 0;
+    const bool nothing = GetFolderDocumentNumberOfPages(source, list[i]) == 0 &&
+                         GetFolderDocumentType(source, list[i], &type) && type == 1 &&
+                         GetFolderDocumentNumberOfAttachOriginalData(source, list[i], 0, &count) && count == 0;
+    const uint32_t at = uint32_t(progress.position());
+    ok = nothing || DuplicatingFolderDocumentToSpecificFolder(source, list[i], destination, at, at) != 0;
+    progress.advance();
+  }
+  progress.end();
+  return ok ? 1 : 0;
+}
+
+DocumentNo CPaperdeskView::ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information) {
+  trace("ImportDocumentFromImageInformationOfSpecificFolder");
+  FolderFacts facts;
+  if (!information || !checkImageInformation(information) || !folderFacts || !folderFacts(folder, facts)) return 0;
+  int mine = 0;
+  if (!SetDocumentHandlingInformation(folder, &mine)) {
+    LogOtherUserHandling(folder);
+    return 0;
+  }
+  plat::ui::CursorOverride wait(Qt::WaitCursor);
+  const ImageInformationHead* head = imageInformationHead(information);
+  const std::string base(head->fileInfo.szTitle, strnlen(head->fileInfo.szTitle, sizeof head->fileInfo.szTitle));
+  std::string name = base;
+  if (std::string chosen; GetNewFolderDocumentName(folder, base, &chosen, false)) name = chosen;
+  putName(information, name);
+  std::unique_ptr<CFdrDocCtrl> made;
+  const DocumentNo number = createDocument(folder, facts, information, head->pageCount == 0 ? 1 : 0, made);
+  if (number && isOpenFolder(folder)) adoptTile(std::move(made));
+  else resetStoredView(folder);
+  endTemporaryTile(made);
+  ResetDocumentHandlingInformation(folder, &mine);
+  return number;
+}
+
+}  // namespace paperdesk

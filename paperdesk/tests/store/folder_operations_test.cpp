@@ -1,0 +1,394 @@
+// Documents of any folder: every operation run on the open folder (its
+// live tiles, the tile array and plane kept in step) and on a folder that
+// is not open (temporary tiles, no window), from one table; the names of
+// new documents; the export as a file the library reads back; the area's
+// order and plane as pure functions; a second process holding a shared
+// folder's lock.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/paperdesk_view.h>
+#include <testkit/tools.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "area_fixture.h"
+#include "area_order.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPaperdeskView;
+using paperdesk::DocumentNo;
+using paperdesk::FolderNo;
+using paperdesk::TileRect;
+namespace order = paperdesk::order;
+namespace fs = std::filesystem;
+
+constexpr FolderNo kClosed = 5, kShared = 0x10001;
+
+class FolderOperations : public pdtest::AreaTest {
+ protected:
+  void SetUp() override {
+    AreaTest::SetUp();
+    closedPath_ = at("closed");
+    sharedPath_ = at("shared");
+    fs::create_directories(closedPath_);
+    fs::create_directories(sharedPath_);
+    view().folderFacts = [this](FolderNo f, paperdesk::FolderFacts& out) { return facts(f, out); };
+  }
+  bool facts(FolderNo f, paperdesk::FolderFacts& out) const {
+    if (f == kFolder) out = {folderPath_, paperdesk::DesktopFolder};
+    else if (f == kClosed) out = {closedPath_, paperdesk::DesktopFolder};
+    else if (f == kShared) out = {sharedPath_, paperdesk::SharedFolder};
+    else return false;
+    return true;
+  }
+  // A fresh store half over the same folders (it reads its texts anew).
+  std::unique_ptr<CPaperdeskView> freshView() {
+    auto v = std::make_unique<CPaperdeskView>();
+    v->folderFacts = [this](FolderNo f, paperdesk::FolderFacts& out) { return facts(f, out); };
+    return v;
+  }
+  // A document of a folder: in the open one with its live tile, else
+  // written through a window-less tile and listed.
+  DocumentNo add(FolderNo f, const std::string& name, uint32_t pages) {
+    if (f == kFolder) {
+      const DocumentNo d = view().GetNewDocumentNo(f);
+      addDocument(d, name, pages);
+      return d;
+    }
+    const DocumentNo d = view().GetNewDocumentNo(f);
+    paperdesk::FolderFacts ff;
+    facts(f, ff);
+    CFdrDocCtrl t;
+    t.SetFolder(f, ff.path, ff.kind, true);
+    t.SetDocumentNo(d);
+    std::vector<II_PGINFO*> list{nullptr};
+    for (uint32_t i = 1; i <= pages; ++i) list.push_back(pdtest::pixelPage(i, {0, 200, 280, 200, 80, 112}));
+    uint8_t* info = pdtest::imageInformation(name, list);
+    // Without pages: a document of attached files only, none attached yet.
+    auto* files = static_cast<paperdesk::OriginalDataInformation*>(iiGlobalAlloc(paperdesk::originalDataBytes(0)));
+    *files = {d, 0};
+    EXPECT_EQ(t.CreateNewDocument(info, pages ? 0 : 1, pages ? nullptr : files), 1);
+    iiGlobalFree(files);
+    paperdesk::FreeOfImageInformation(&info);
+    return d;
+  }
+  std::string names(FolderNo f) {
+    std::string all;
+    view().GetAllFolderDocumentName(f, &all);
+    return all;
+  }
+
+  std::string closedPath_, sharedPath_;
+};
+
+TEST_F(FolderOperations, EveryOperationTakesOneRoadOnTheOpenFolderAndOnAFolderThatIsNotOpen) {
+  for (const FolderNo f : {kFolder, kClosed}) {
+    SCOPED_TRACE(f == kFolder ? "open folder" : "folder not open");
+    CPaperdeskView& v = view();
+    const DocumentNo scan = add(f, "Scan", 1), scan2 = add(f, "Scan(2)", 1), memo = add(f, "Memo", 2);
+    int ok = 0;
+    EXPECT_EQ(v.GetNumberOfFolderDocument(f, &ok), 3u);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(v.GetFolderDocumentNo(f, 2), memo);
+    EXPECT_EQ(v.GetFolderDocumentNo(f, 3), 0u);
+    EXPECT_EQ(names(f), "Scan;Scan(2);Memo;");
+    EXPECT_EQ(v.GetFolderDocumentNumberOfPages(f, memo), 2u);
+    uint32_t type = 9;
+    EXPECT_EQ(v.GetFolderDocumentType(f, memo, &type), 1);
+    EXPECT_EQ(type, 0u);
+    EXPECT_GT(v.GetFolderDocumentSize(f, memo), 0u);
+    EXPECT_EQ(v.GetFolderDocumentNumberOfPages(f, 77), 0u);  // no such document
+    // Current page: 0 and past the end refuse, 2 is taken.
+    EXPECT_EQ(v.ChangeCurrentPageFolderDocumentInSpecificFolder(f, memo, 0), 0);
+    EXPECT_EQ(v.ChangeCurrentPageFolderDocumentInSpecificFolder(f, memo, 3), 0);
+    EXPECT_EQ(v.ChangeCurrentPageFolderDocumentInSpecificFolder(f, memo, 2), 1);
+    // Rename, add a page, move.
+    EXPECT_EQ(v.SetFolderDocumentName(f, scan2, "Invoice"), 1);
+    EXPECT_EQ(names(f), "Scan;Invoice;Memo;");
+    II_PGINFO* page = pdtest::pixelPage(3, {0, 200, 280, 200, 80, 112});
+    EXPECT_EQ(v.AddPageFolderDocumentInSpecificFolder(f, memo, page), 1);
+    paperdesk::FreeOfPageInformation(&page);
+    EXPECT_EQ(v.GetFolderDocumentNumberOfPages(f, memo), 3u);
+    v.MoveFolderDocumentInSpecificFolder(f, 1, &scan, -30, 0);
+    // Delete one: the list, the tile array and (open) the slots follow.
+    EXPECT_EQ(v.DeletefolderDocumentInSpecificFolder(f, scan), 1);
+    EXPECT_EQ(v.DeletefolderDocumentInSpecificFolder(f, 77), 1);  // not listed: nothing happens
+    EXPECT_EQ(names(f), "Invoice;Memo;");
+    EXPECT_EQ(v.tiles.size(), f == kFolder ? 2u : 0u);
+    for (size_t i = 0; i < v.tiles.size(); ++i) EXPECT_EQ(v.tiles[i]->GetControlIndex(), i);
+    // A copy into the other folder keeps its pages; one back comes numbered.
+    const FolderNo other = f == kFolder ? kClosed : kFolder;
+    EXPECT_EQ(v.DuplicatingFolderDocumentToSpecificFolder(f, memo, other, 0, 100), 1);
+    const DocumentNo copy = v.GetFolderDocumentNo(other, v.GetNumberOfFolderDocument(other) - 1);
+    EXPECT_EQ(v.GetFolderDocumentNumberOfPages(other, copy), 3u);
+    EXPECT_EQ(v.DuplicatingAllFolderDocumentToSpecificFolder(f, other, 20, 60), 1);
+    EXPECT_EQ(v.GetNumberOfFolderDocument(other), 3u);
+    // Delete all, without the dust box.
+    EXPECT_EQ(v.DeleteAllFolderDocumentInSpecificFolder(f, false, 0, 0), 1);
+    EXPECT_EQ(v.GetNumberOfFolderDocument(f, &ok), 0u);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(v.DeleteAllFolderDocumentInSpecificFolder(other, false, 0, 0), 1);
+    EXPECT_TRUE(v.tiles.empty());
+  }
+}
+
+TEST_F(FolderOperations, DeletingAllIntoTheDustBoxNeverDeletesWithoutConsent) {
+  for (const FolderNo f : {kFolder, kClosed}) {
+    const DocumentNo d1 = add(f, "One", 1), d2 = add(f, "Two", 1), d3 = add(f, "Three", 1);
+    std::vector<DocumentNo> asked;
+    view().addToDustBox = [](FolderNo, DocumentNo, float, float) { return false; };  // full
+    view().confirmDeleteOnAddError = [&](FolderNo, DocumentNo d, bool several) {
+      EXPECT_TRUE(several);
+      asked.push_back(d);
+      return d == d2 ? 2 : 0;  // No for the second, Yes for the others
+    };
+    EXPECT_EQ(view().DeleteAllFolderDocumentInSpecificFolder(f, true, 0, 0), 1);
+    EXPECT_EQ(asked, (std::vector<DocumentNo>{d1, d2, d3}));
+    EXPECT_EQ(names(f), "Two;");
+    // Without a dust box or a question nothing is deleted for good.
+    view().addToDustBox = nullptr;
+    view().confirmDeleteOnAddError = nullptr;
+    EXPECT_EQ(view().DeleteAllFolderDocumentInSpecificFolder(f, true, 0, 0), 1);
+    EXPECT_EQ(names(f), "Two;");
+    EXPECT_EQ(view().DeleteAllFolderDocumentInSpecificFolder(f, false, 0, 0), 1);
+  }
+}
+
+TEST_F(FolderOperations, NewNamesAreNumberedOnlyWhileNamesMustBeUnique) {
+  add(kClosed, "Scan", 1);
+  add(kClosed, "Scan(2)", 1);
+  add(kClosed, "Copy of Scan", 1);
+  const struct {
+    const char *check, *first, *second, *base;
+    bool prefix;
+    const char* expected;
+  } rows[] = {
+      {"1", "Copy", "of", "Scan", false, "Scan(3)"},         {"1", "Copy", "of", "Scan", true, "Copy (2) of Scan"},
+      {"0", "Copy", "of", "Scan", false, "Scan"},            {"0", "Copy", "of", "Scan", true, "Copy of Scan"},
+      {"1", "", "", "Scan", true, "Scan(3)"},                {"1", "", "of", "Memo", true, "of Memo"},
+      {"1", "Copy", "of", "Memo", false, "Memo"},
+  };
+  for (const auto& r : rows) {
+    replaceLine("DocumentNameCheck=0", std::string("DocumentNameCheck=") + r.check);
+    replaceLine("DuplicateDocumentName1=Copy", std::string("DuplicateDocumentName1=") + r.first);
+    replaceLine("DuplicateDocumentName2=of", std::string("DuplicateDocumentName2=") + r.second);
+    std::string name;
+    EXPECT_EQ(freshView()->GetNewFolderDocumentName(kClosed, r.base, &name, r.prefix), 1) << r.expected;
+    EXPECT_EQ(name, r.expected);
+    writeConfig(testkit::readFile(pdtest::shippedConfig()));
+  }
+  replaceLine("DocumentNameCheck=0", "DocumentNameCheck=1");
+  auto v = freshView();
+  EXPECT_EQ(v->CheckFolderDocumentName("Scan", kClosed, 0), 0);
+  EXPECT_EQ(v->CheckFolderDocumentName("Scan", kClosed, 1), 1);  // its own name
+  EXPECT_EQ(v->CheckFolderDocumentName("Memo", kClosed, 0), 1);
+}
+
+TEST_F(FolderOperations, ExportWritesOneFileTheLibraryReadsBackAndNoNameLeavesItsDirectory) {
+  const DocumentNo memo = add(kClosed, "Memo", 2);
+  const std::string out = at("out");
+  fs::create_directories(out);
+  // With and without the trailing separator: the same file.
+  for (const std::string& directory : {out, out + "/"}) {
+    fs::remove(out + "/Memo.pdk");
+    ASSERT_EQ(view().ExportDocumentToFile(kClosed, memo, directory, "", true, 0, 0, true), 1) << directory;
+    ASSERT_TRUE(fs::exists(out + "/Memo.pdk"));
+    CFdrDocCtrl back;
+    back.SetFolder(9, out, paperdesk::DesktopFolder, true);
+    auto request = std::make_unique<ScribeInfoRequest>();
+    request->byReq = FIRQ_FILE;
+    std::strncpy(request->szFileName, (out + "/Memo.pdk").c_str(), sizeof request->szFileName - 1);
+    request->PgImg.dwSize = request->Anno.dwSize = request->Tmb.dwSize = II_MEMBLK_SIZE;
+    using Get = uint32_t (*)(ScribeInfoRequest*);
+    ASSERT_EQ(app().scribe.entry<Get>(paperdesk::ScribeEntry::ScribeGetInformation)(request.get()), 1u);
+    EXPECT_EQ(request->dwNumPgs, 2u);
+    EXPECT_STREQ(request->FileInfo.szTitle, "Memo");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);  // no working file left
+  // Names from other computers stay one plain name in the directory.
+  for (const char* unsafe : {"../x", "a/b", ".hidden"}) {
+    EXPECT_EQ(view().ExportDocumentToFile(kClosed, memo, out, unsafe, false, 0, 0, true), 1) << unsafe;
+    for (const auto& e : fs::recursive_directory_iterator(at(""))) {
+      const std::string file = e.path().filename().string();
+      if (e.is_regular_file() && file.find(".pdk") != std::string::npos && !file.starts_with("doc")) {
+        EXPECT_EQ(e.path().parent_path(), fs::path(out)) << e.path();
+      }
+    }
+  }
+  // A failed export leaves the file there as it was.
+  const DocumentNo empty = add(kClosed, "Memo", 0);
+  const std::string before = testkit::readFile(out + "/Memo.pdk");
+  EXPECT_EQ(view().ExportDocumentToFile(kClosed, empty, out, "", false, 0, 0, true), 0);
+  EXPECT_EQ(testkit::readFile(out + "/Memo.pdk"), before);
+}
+
+TEST_F(FolderOperations, ImportingAndCopyingFailWithoutATraceInTheDestination) {
+  // Into 100000 documents: refused with nothing made.
+  const DocumentNo memo = add(kClosed, "Memo", 1);
+  std::vector<uint8_t> full(4 + 4 * 100000);
+  const uint32_t count = 100000;
+  std::memcpy(full.data(), &count, 4);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t n = i + 1000;
+    std::memcpy(full.data() + 4 + 4 * i, &n, 4);
+  }
+  const std::string list = folderPath_ + "/dfdocs3.cfg";
+  ASSERT_EQ(plat::file::replaceContent(list, full), plat::file::Status::Ok);
+  EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kClosed, memo, kFolder, 0, 100), 0);
+  EXPECT_EQ(view().GetNumberOfFolderDocument(kFolder), 100000u);
+  fs::remove(list);
+  // A document whose files are gone.
+  fs::remove(closedPath_ + "/doc5's" + std::to_string(memo) + ".cfg");
+  EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kClosed, memo, kFolder, 0, 100), 0);
+  EXPECT_EQ(view().GetNumberOfFolderDocument(kFolder), 0u);
+  // An ImageInformation whose counts exceed its size.
+  uint8_t* info = pdtest::imageInformation("Bad", {nullptr, pdtest::pixelPage(1, {})});
+  paperdesk::imageInformationHead(info)->pageCount = 7;
+  EXPECT_EQ(view().ImportDocumentFromImageInformationOfSpecificFolder(kClosed, info), 0u);
+  paperdesk::imageInformationHead(info)->pageCount = 1;
+  // A good one takes a free name and says so in the buffer.
+  const DocumentNo made = view().ImportDocumentFromImageInformationOfSpecificFolder(kClosed, info);
+  EXPECT_NE(made, 0u);
+  paperdesk::FreeOfImageInformation(&info);
+  std::string name;
+  EXPECT_EQ(view().GetFolderDocumentName(kClosed, made, &name), 1);
+  EXPECT_EQ(name, "Bad");
+}
+
+TEST_F(FolderOperations, ASecondProcessHoldingTheSharedLockStopsEveryChange) {
+  const DocumentNo d = add(kShared, "Shared", 1), c = add(kClosed, "Closed", 1);
+  testkit::ToolProcess peer;
+  ASSERT_TRUE(peer.start({"env", "NORVALENT_COMPUTER_NAME=DESK-B", "NORVALENT_USER_NAME=bob", PEER, programFolder(),
+                          sharedPath_, "hold"}));
+  ASSERT_EQ(peer.readLine(60s), std::optional<std::string>("held"));
+  int waits = 0;
+  view().waitCancelled = [&](FolderNo) { return ++waits > 0; };  // readers wait; this user gives up at once
+  EXPECT_EQ(view().DeletefolderDocumentInSpecificFolder(kShared, d), 0);
+  EXPECT_EQ(view().SetFolderDocumentName(kShared, d, "Other"), 0);
+  EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kClosed, c, kShared, 0, 100), 0);
+  EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kShared, d, kClosed, 0, 100), 0);
+  EXPECT_EQ(view().GetNumberOfFolderDocument(kClosed), 1u);
+  EXPECT_GT(waits, 0);
+  peer.closeInput();
+  EXPECT_EQ(peer.wait(60s), 0);
+  EXPECT_EQ(names(kShared), "Shared;");
+  EXPECT_EQ(view().DeletefolderDocumentInSpecificFolder(kShared, d), 1);
+  EXPECT_EQ(names(kShared), "");
+}
+
+TEST(AreaOrder, SizesRanksAndSortCodes) {
+  for (const auto& [bytes, text] : std::vector<std::pair<uint32_t, std::string>>{
+           {1024, "1,024B"}, {1025, "1KB"}, {1536, "1KB"}, {1537, "2KB"}, {1500000, "1,465KB"}, {0, "0B"}})
+    EXPECT_EQ(order::sizeText(bytes, "B", "KB"), text) << bytes;
+  EXPECT_EQ(order::typeRank({0x01}, true), 1u);
+  EXPECT_EQ(order::typeRank({0x40}, false), 7u);
+  EXPECT_EQ(order::typeRank({0x41}, false), 8u);
+  EXPECT_EQ(order::typeRank({0, true, true}, true), 9u);
+  EXPECT_EQ(order::typeRank({0, true, false}, true), 8u);
+  EXPECT_EQ(order::typeRank({0, false, false}, true), 10u);
+  EXPECT_EQ(order::typeRank({0, false, false}, false), 8u);
+  order::Order o{};
+  bool descending = false;
+  EXPECT_TRUE(order::sortOfCode(1, o, descending));
+  EXPECT_EQ(o, order::ByName);
+  EXPECT_TRUE(descending);
+  EXPECT_TRUE(order::sortOfCode(13, o, descending));
+  EXPECT_EQ(o, order::ByDate);
+  EXPECT_FALSE(descending);
+  for (int code : {3, 4, 10, 0, 14}) EXPECT_FALSE(order::sortOfCode(code, o, descending)) << code;
+  // Image operations by page types.
+  const struct {
+    uint32_t types;
+    bool slant, edge, noise, invert;
+  } rows[] = {{0x44, true, true, true, true}, {0x01, true, false, true, true}, {0x08, true, false, true, false},
+              {0x80, true, false, false, false}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(CPaperdeskView::IsSlantCorrectableImageType(r.types), r.slant) << r.types;
+    EXPECT_EQ(CPaperdeskView::IsEdgeEnhanceableImageType(r.types), r.edge) << r.types;
+    EXPECT_EQ(CPaperdeskView::IsNoizeEliminatableImageType(r.types), r.noise) << r.types;
+    EXPECT_EQ(CPaperdeskView::IsInvertibleImageType(r.types), r.invert) << r.types;
+  }
+}
+
+TEST(AreaOrder, ThePlaneCentringMovesAndNewPlaces) {
+  const auto [x, y] = order::centredOrigin({2000, 1500, 2120, 1660}, 600, 400, 3000, 2000);
+  EXPECT_EQ(x, 1760);
+  EXPECT_EQ(y, 1380);
+  EXPECT_EQ(order::centredOrigin({10, 10, 130, 170}, 600, 400, 3000, 2000), std::make_pair(0, 0));
+  const TileRect moved = order::movedTile({10, 10, 110, 150}, -30, 0, 17, 17);
+  EXPECT_EQ(moved.left, 17);
+  EXPECT_EQ(moved.width(), 100);
+  EXPECT_EQ(moved.top, 10);
+  EXPECT_EQ(order::planeExtent({}, 17, 17), std::make_pair(0, 0));
+  EXPECT_EQ(order::planeExtent({{17, 17, 117, 167}, {134, 17, 234, 167}}, 17, 17), std::make_pair(251, 184));
+  // The first tile, the next beside it, one that does not fit below.
+  const TileRect first = order::newTilePlace({}, 100, 150, 17, 17, 300);
+  EXPECT_EQ((std::vector<int>{first.left, first.top, first.right, first.bottom}), (std::vector<int>{17, 17, 117, 167}));
+  const TileRect next = order::newTilePlace({first}, 100, 150, 17, 17, 300);
+  EXPECT_EQ(next.left, 134);
+  EXPECT_EQ(next.top, 17);
+  const TileRect wrapped = order::newTilePlace({first, next}, 100, 150, 17, 17, 300);
+  EXPECT_EQ(wrapped.left, 17);
+  EXPECT_EQ(wrapped.top, 167 + 17);
+}
+
+TEST_F(FolderOperations, PackingClosesGapsAndAnEmptyFolderHidesBothBars) {
+  std::vector<CFdrDocCtrl*> kept;
+  for (DocumentNo d = 1; d <= 5; ++d) kept.push_back(&addDocument(d, "T" + std::to_string(d), 1));
+  view().tiles[1].reset();
+  view().tiles[3].reset();
+  EXPECT_EQ(view().PackFolderDocumentControls(), 1);
+  ASSERT_EQ(view().tiles.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(view().tiles[i].get(), kept[i * 2]);
+    EXPECT_EQ(view().tiles[i]->GetControlIndex(), i);
+  }
+  // The bars follow the plane: a tile far out shows both, none hides them.
+  std::vector<std::pair<bool, bool>> bars;
+  view().scrollBar = [&](bool horizontal, bool show, int32_t, int32_t, int32_t) { bars.emplace_back(horizontal, show); };
+  place(*view().tiles[0], 3000, 2000);
+  view().UpdateViewAreaOfCurrentFolder();
+  EXPECT_TRUE(view().horizontalBar);
+  EXPECT_TRUE(view().verticalBar);
+  view().viewOrigin = {2500, 1800};
+  view().UpdateScrollBar();
+  EXPECT_LE(view().viewOrigin.first, view().viewExtent.first);
+  EXPECT_EQ(view().ThumbnailViewFolderDocument(view().tiles[0]->GetDocumentNo()), 1);
+  EXPECT_NE(view().tiles[0]->window(), nullptr);  // in view once centred
+  view().tiles.clear();
+  view().UpdateViewAreaOfCurrentFolder();
+  EXPECT_EQ(view().viewExtent, std::make_pair(0, 0));
+  EXPECT_FALSE(view().horizontalBar);
+  EXPECT_FALSE(view().verticalBar);
+  EXPECT_EQ(view().viewOrigin, std::make_pair(0, 0));
+  ASSERT_GE(bars.size(), 2u);
+  EXPECT_EQ(bars.back().second, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FolderOperations, DocumentsCompareByTheirOrderWithItsTies) {
+  CFdrDocCtrl& a = addDocument(1, "Alpha", 1);
+  CFdrDocCtrl& b = addDocument(2, "Beta", 1);
+  CFdrDocCtrl& same1 = addDocument(3, "Same", 1);
+  CFdrDocCtrl& same2 = addDocument(4, "Same", 2);
+  CFdrDocCtrl& twin = addDocument(5, "Alpha", 1);
+  CPaperdeskView& v = view();
+  EXPECT_EQ(v.CompareDocument(&a, &b, order::ByName), -1);
+  EXPECT_EQ(v.CompareDocument(&b, &a, order::ByName), 1);
+  EXPECT_EQ(v.CompareDocument(&same1, &same2, order::ByName), -1);  // equal names: the pages decide
+  EXPECT_EQ(v.CompareDocument(&same2, &same1, order::ByPages), 1);
+  EXPECT_EQ(v.CompareDocument(&a, &twin, order::ByName), 0);        // alike in every key
+  EXPECT_EQ(v.CompareDocument(&a, nullptr, order::ByName), 0);
+  EXPECT_EQ(v.CompareDocument(&a, &b, 6), 0);
+  EXPECT_EQ(v.ListItemCompare(&a, &b, 2), -1);  // name ascending
+  EXPECT_EQ(v.ListItemCompare(&a, &b, 1), 1);   // name descending
+  for (int code : {3, 4, 10}) EXPECT_EQ(v.ListItemCompare(&a, &b, code), 0) << code;
+}
+
+}  // namespace
