@@ -153,6 +153,9 @@ class CMainFrame : public plat::ui::Frame {
   int TrackPopupMenu(int pane);
   std::vector<plat::ui::MenuItem> PopupMenuItems(int pane);
   QPoint PopupPosition(int pane);
+  // The pop-ups tracked so far for a pane, and where the last one opened.
+  int popupRequests(int pane) const { return pane >= 0 && pane < 3 ? popupRequests_[pane] : 0; }
+  QPoint lastPopupPosition() const { return lastPopupAt_; }
 
   // --- TWAIN and the plug-in bar (twain_plugins.cpp) ------------------------------
   int StartTwainAcquire(bool showUi);
@@ -297,6 +300,8 @@ class CMainFrame : public plat::ui::Frame {
   TWAP_SCANPARAM twainScan_{};
   TwainAcquisition twainAcquisition_;
   int twainRequests_ = 0;
+  int popupRequests_[3] = {};
+  QPoint lastPopupAt_;
 };
 
 }  // namespace paperdesk

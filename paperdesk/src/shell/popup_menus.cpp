@@ -122,7 +122,9 @@ int CMainFrame::TrackPopupMenu(int pane) {
   if (pane < 0 || pane > 2) return 0;
   const std::vector<ui::MenuItem> items = PopupMenuItems(pane);
   if (items.empty()) return 0;
-  trackPopupMenu(items, PopupPosition(pane));
+  ++popupRequests_[pane];
+  lastPopupAt_ = PopupPosition(pane);
+  trackPopupMenu(items, lastPopupAt_);
   return 1;
 }
 
