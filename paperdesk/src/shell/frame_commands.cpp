@@ -224,8 +224,9 @@ void CMainFrame::ToggleBar(int command) {
   QWidget* bar = command == cmd::ToolBar ? static_cast<QWidget*>(commandBars().empty() ? nullptr : commandBars().front())
                                          : static_cast<QWidget*>(statusPanes());
   if (bar) {
+    // The bar's own state: a click on a checkable item has already turned its mark.
     QMenu* view = menu(2);
-    const bool shown = !(view && plat::ui::isMenuItemChecked(view, command, plat::ui::By::Command));
+    const bool shown = !bar->isVisible();
     bar->setVisible(shown);
     if (view) plat::ui::checkMenuItem(view, command, plat::ui::By::Command, shown);
     if (command == cmd::ToolBar) {
