@@ -66,6 +66,21 @@ QImage toolStrip() {
   return strip;
 }
 
+// Tells the frame when a tool-bar button's tool-tip shows and goes.
+class ToolTipHints : public QObject {
+ public:
+  ToolTipHints(CMainFrame* frame, int command, QObject* parent) : QObject(parent), frame_(frame), command_(command) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) frame_->OnToolTipShow(command_);
+    else if (e->type() == QEvent::Leave || e->type() == QEvent::Hide) frame_->OnToolTipPop();
+    return false;
+  }
+
+ private:
+  CMainFrame* frame_;
+  int command_;
+};
+
 ui::MenuItem item(int command) { return {command, "-"}; }
 ui::MenuItem sep() { return {}; }
 ui::MenuItem popup(std::vector<ui::MenuItem> items) {
@@ -188,6 +203,12 @@ void CMainFrame::buildBars() {
   }
   ui::ToolBar* bar = addCommandBar(buttons, toolStrip(), QSize(16, 15));
   bar->setObjectName("ToolBar");
+  // A button's tool-tip shows its command's hint in the status bar while it is up.
+  for (const ToolSlot& b : kToolButtons) {
+    QAction* action = bar->buttonAction(b.command);
+    QWidget* button = action ? bar->widgetForAction(action) : nullptr;
+    if (button) button->installEventFilter(new ToolTipHints(this, b.command, button));
+  }
   CPaperdeskApp::current().SetSplashMessage(3);
   if (!CPaperdeskApp::current().windowSettings().toolBar) bar->hide();
   ui::StatusBar* status = setStatusPanes({{0, 0, true}, {111, 120}, {112, 120}, {113, 120}});

@@ -7,8 +7,10 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/status_bar.h>
+#include <plat/ui/tool_bar.h>
 
 #include <QCursor>
+#include <QHelpEvent>
 
 #include <cstring>
 
@@ -144,6 +146,23 @@ TEST_F(Status, FolderSelectionAndSizeTexts) {
 
 TEST_F(Status, ToolTipsTakeTheirTextAndShowTheHint) {
   CMainFrame& f = frame();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // The pointer rests on the Find button: its tool-tip shows the hint.
+  ui::ToolBar* bar = f.commandBars().front();
+  QWidget* button = bar->widgetForAction(bar->buttonAction(cmd::Find));
+  ASSERT_NE(button, nullptr);
+  QHelpEvent tipEvent(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+  QApplication::sendEvent(button, &tipEvent);
+  EXPECT_EQ(f.GetStatusMode(), 2);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_EQ(f.GetStatusMode(), 0);
+  // During a progress the tool-tip leaves the status bar alone.
+  f.SetProgressStatus(1, 40);
+  QApplication::sendEvent(button, &tipEvent);
+  EXPECT_EQ(f.GetStatusMode(), 1);
+  f.SetProgressStatus(0, 0);
   std::string tip;
   EXPECT_TRUE(f.OnToolTipNeedText(cmd::Rotate270, &tip));
   EXPECT_EQ(tip, "90\xEF\xBE\x9F Co&unterclockwise");
