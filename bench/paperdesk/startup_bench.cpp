@@ -124,25 +124,26 @@ struct ThousandTilePanes : paperdesk::PaneFactory {
   }
 };
 
-// One started document manager with 500 of its 1,000 documents selected.
-CPaperdeskApp& started() {
-  static ThousandTilePanes panes;
-  static CPaperdeskApp* app = [] {
-    plat::ui::Application& p = program();  // the suite root first
-    auto* a = new CPaperdeskApp;
-    a->InitInstance(p, &panes);
-    auto& s = a->selection();
+// A started document manager with 500 of its 1,000 documents selected,
+// ended again with the benchmark (the next one starts its own).
+struct ThousandDocuments {
+  plat::ui::Application& program_ = program();  // the suite root first
+  ThousandTilePanes panes;
+  CPaperdeskApp app;
+  ThousandDocuments() {
+    app.InitInstance(program_, &panes);
+    auto& s = app.selection();
     s.kind = 2;
     s.selectedDocuments = 500;
     s.selectedPages = 500;
     s.document = 1;
-    return a;
-  }();
-  return *app;
-}
+  }
+  ~ThousandDocuments() { app.ExitInstance(); }
+};
 
 void BM_IdlePassOverAThousandDocuments(benchmark::State& state) {
-  CPaperdeskApp& app = started();
+  ThousandDocuments started;
+  CPaperdeskApp& app = started.app;
   if (!app.mainFrame()) state.SkipWithError("the start failed");
   for (auto _ : state) app.mainFrame()->updateCommands();
 }
@@ -150,7 +151,8 @@ BENCHMARK(BM_IdlePassOverAThousandDocuments)->Unit(benchmark::kMicrosecond);
 
 // The update handler of every command once, as opening all the menus runs them.
 void BM_EveryCommandStateOverAThousandDocuments(benchmark::State& state) {
-  CPaperdeskApp& app = started();
+  ThousandDocuments started;
+  CPaperdeskApp& app = started.app;
   if (!app.mainFrame()) state.SkipWithError("the start failed");
   for (auto _ : state) {
     for (const int id : paperdesk::CMainFrame::commandIds()) {
@@ -163,7 +165,8 @@ void BM_EveryCommandStateOverAThousandDocuments(benchmark::State& state) {
 BENCHMARK(BM_EveryCommandStateOverAThousandDocuments)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuAndPopupRebuildOverAThousandDocuments(benchmark::State& state) {
-  CPaperdeskApp& app = started();
+  ThousandDocuments started;
+  CPaperdeskApp& app = started.app;
   if (!app.mainFrame()) state.SkipWithError("the start failed");
   for (auto _ : state) {
     benchmark::DoNotOptimize(app.UpdateMenuStatus());

@@ -238,7 +238,15 @@ TEST_F(Commands, ACopyPastesTwiceACutOnceAndAnotherProgramsFilesAreImported) {
                                         "DuplicatingFolderDocumentToSpecificFolder(7,2,5,50,100)"}));
     EXPECT_TRUE(log.starting("DeletefolderDocumentInSpecificFolder").empty());
   }
-  // Cut: pasted once, the sources deleted; then Paste is off.
+  // A drag out replaced the record while this program's object is still on
+  // the clipboard: pasted as a copy, its sources stay.
+  app().SetClipboardInformation(block(paperdesk::ClipboardDragOut));
+  log.calls.clear();
+  ASSERT_TRUE(f.command(cmd::Paste));
+  EXPECT_EQ(log.starting("DuplicatingFolderDocumentToSpecificFolder").size(), 2u);
+  EXPECT_TRUE(log.starting("DeletefolderDocumentInSpecificFolder").empty());
+  EXPECT_NE(app().GetClipboardInformation(), 0u);
+  // Cut: pasted once, the sources deleted, the clipboard and the record gone.
   log.answers["SetCutSelectedFolderDocument"] = int(block(paperdesk::ClipboardCut));
   ASSERT_TRUE(f.command(cmd::Cut));
   log.calls.clear();
