@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "store_fixture.h"
@@ -45,12 +46,16 @@ void makeFolder() {
   made = true;
   testkit::qtApp();
   std::filesystem::create_directories(areaFolder());
+  QWidget area;  // measures the tiles in the font of the area's
   for (DocumentNo d = 1; d <= kDocuments; ++d) {
     auto t = bound(areaFolder(), d);
     uint8_t* info = pdtest::imageInformation("Page " + std::to_string(d),
                                              {nullptr, pdtest::pixelPage(1, {0, 64, 90, 200, 85, 120})});
     t->CreateNewDocument(info, 0, nullptr);
     FreeOfImageInformation(&info);
+    // Sized before it is placed on the grid.
+    t->parentWindow = &area;
+    t->UpdateControlSize(false, true);
     if (DocumentInformation* r = t->LockDocumentInformation(false)) {
       r->left = int32_t((d - 1) % kColumns) * int32_t(r->width + 10);
       r->top = int32_t((d - 1) / kColumns) * int32_t(r->height + 10);
@@ -89,6 +94,8 @@ void BM_FirstScreenOf1000Documents(benchmark::State& state) {
     Area area;
     area.open();
     state.PauseTiming();
+    state.counters["windows"] = double(std::count_if(area.tiles.begin(), area.tiles.end(),
+                                                     [](const auto& t) { return t->window() != nullptr; }));
     area.tiles.clear();
     state.ResumeTiming();
   }

@@ -5,8 +5,10 @@
 // attachment list (its entries' stored names, a write-back); and as the
 // ImageInformation buffer another part hands the store (its records, the
 // kinds and sizes of its memory blocks, page references), checked,
-// given to a creation and released.
+// given to a creation and released; and as the dust box's list and a
+// dust copy's record (its depth against its length, its name path).
 #include <paperdesk/app.h>
+#include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -144,6 +146,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.ReadFolderDocumentList(folder, numbers);
     view.GetNewDocumentNo(folder);
     view.DeleteFolderDocumentToFolderDocumentInformation(folder, 1);
+  }
+  const std::vector<uint8_t> whole(data, data + size);
+  const std::vector<DustDocumentNo> numbers = decodeDustBoxList(whole);
+  lowestFreeDustNumber(numbers);
+  if (dustRecordFits(data, size)) {
+    const auto* r = reinterpret_cast<const DustDocumentInformation*>(whole.data());
+    std::vector<std::string> parts;
+    for (uint32_t i = 0; i <= r->depth; ++i) parts.emplace_back(r->component(i), strnlen(r->component(i), kDustComponentBytes));
+    joinOriginalPlace(parts, 0, 0);
+    splitNamePath(joinOriginalPlace(parts, 1, r->depth), r->depth);
   }
   Bytes in{data, size};
   imageInformationFrom(in, dir->path());

@@ -2,18 +2,20 @@
 // start hands its command line to the running one and ends.  SIGTERM and
 // SIGINT close the main window as the user's close does.
 #include <paperdesk/app.h>
+#include <paperdesk/document_area.h>
+#include <paperdesk/dust_box.h>
 #include <paperdesk/folder_tree.h>
 #include <plat/ui/application.h>
 
 namespace {
 
-// The folder tree, and the shell's document area until the view part draws one.
+// The folder tree and the document area.
 struct ProgramPanes : paperdesk::PaneFactory {
   std::unique_ptr<paperdesk::FolderTreePane> makeTree(QWidget* parent) override {
     return paperdesk::makeFolderTree(parent);
   }
   std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
-    return paperdesk::makeStandInArea(parent);
+    return paperdesk::makeDocumentArea(parent);
   }
   std::unique_ptr<paperdesk::FindSheet> makeFindSheet(const std::string& caption, QWidget* parent) override {
     return paperdesk::makeFindSheet(caption, parent);
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   if (program.start() != plat::ui::Application::Start::First) return 0;
   program.closeOnSignals();
   paperdesk::CPaperdeskApp app;
+  paperdesk::InstallDustBox();
   ProgramPanes panes;
   if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();

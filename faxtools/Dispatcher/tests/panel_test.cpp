@@ -30,6 +30,7 @@
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <QApplication>
@@ -515,12 +516,10 @@ TEST_F(PanelTest, TheRealPortControllerStartsOnceInItsFolder) {
 // by its title as a desktop tool finds it, and the port controller it
 // started runs in the device folder.
 TEST_F(PanelTest, TheProgramOpensItsWindowOnADesktop) {
-  if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xwininfo"}).exitCode != 0)
-    GTEST_SKIP() << "no Xvfb or xwininfo";
-  testkit::ToolProcess x;
-  ASSERT_TRUE(x.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-  const std::optional<std::string> display = x.readLine(30s);
-  ASSERT_TRUE(display && !display->empty());
+  if (!testkit::VirtualDisplay::available() || testkit::runTool({"sh", "-c", "command -v xwininfo"}).exitCode != 0)
+    GTEST_SKIP() << "no Xvfb, xdotool or xwininfo";
+  testkit::VirtualDisplay x;
+  ASSERT_TRUE(x.start("1024x768x24"));
   const std::string device = root() + "/device";
   fs::create_symlink(helperPath("dispatcher_stand_in"), device + "/Porter");
   setFaxValue("Connected Form", "Server");
@@ -531,7 +530,7 @@ TEST_F(PanelTest, TheProgramOpensItsWindowOnADesktop) {
     if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
       env.push_back(std::move(v));
   env.push_back("QT_QPA_PLATFORM=xcb");
-  env.push_back("DISPLAY=:" + *display);
+  env.push_back(x.environmentEntry());
   env.push_back("NORVALENT_PROGRAM_DIR=" + folder);
   plat::process::StartOptions options;
   options.environment = env;
@@ -541,7 +540,7 @@ TEST_F(PanelTest, TheProgramOpensItsWindowOnADesktop) {
   std::string windows;
   EXPECT_TRUE(testkit::waitUntil(
       [&] {
-        windows = testkit::runTool({"xwininfo", "-display", ":" + *display, "-root", "-tree"}).out;
+        windows = testkit::runTool({"xwininfo", "-display", x.display(), "-root", "-tree"}).out;
         return windows.find(title) != std::string::npos || !program.running();
       },
       60s))
@@ -551,7 +550,7 @@ TEST_F(PanelTest, TheProgramOpensItsWindowOnADesktop) {
   EXPECT_EQ(lines(log)[0], "Porter|" + fs::canonical(device).string() + "|-n");
   program.terminate(1);
   program.wait(10000);
-  x.stop(5);
+  x.stop();
 }
 
 

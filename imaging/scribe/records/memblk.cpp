@@ -13,6 +13,7 @@
 #include <plat/path.h>
 #include <retouch/ic_types.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -188,11 +189,12 @@ void memblkScaleFigure(II_ANNOFIG* fig, float factor) {
   int32_t width = fioScaleValue(fig->lLineWidth, factor);
   fig->lLineWidth = width < 1 ? 1 : width;
   if ((fig->dwArrow & 0xF0u) == 0) return;
+  // Each length keeps its 12-bit field: at least 1, at most 4095.
   auto dimension = [factor](uint32_t v) {
     int32_t s = fioScaleValue(v, factor);
-    return static_cast<uint32_t>(s == 0 ? 1 : s);
+    return static_cast<uint32_t>(s < 1 ? 1 : s > 0xFFF ? 0xFFF : s);
   };
-  uint32_t first = dimension((fig->dwArrow >> 8) & 0xFFFu) & 0xFFFu;
+  uint32_t first = dimension((fig->dwArrow >> 8) & 0xFFFu);
   uint32_t second = dimension(fig->dwArrow >> 20);
   fig->dwArrow = (fig->dwArrow & 0xFFu) | (first << 8) | (second << 20);
 }
@@ -212,9 +214,10 @@ void memblkScaleStamp(II_MEMBLK* slot, II_ANNOSTAMP* stamp, float factor, const 
   // The stamp's own pixels must lie inside its part.
   uint64_t oldBytes = static_cast<uint64_t>(stamp->dwLineBytes) * stamp->dwNumLines;
   if (stamp->dwSize < II_ANNOSTAMP_BITS || oldBytes > stamp->dwSize - II_ANNOSTAMP_BITS) return placeOnly();
-  int32_t newWidth = fioScaleValue(stamp->dwNumHPxl, factor);
-  int32_t newHeight = fioScaleValue(stamp->dwNumVPxl, factor);
-  if (newWidth <= 0 || newHeight <= 0) return placeOnly();
+  // A stamp scaled below one pixel keeps one.
+  int32_t newWidth = std::max<int32_t>(1, fioScaleValue(stamp->dwNumHPxl, factor));
+  int32_t newHeight = std::max<int32_t>(1, fioScaleValue(stamp->dwNumVPxl, factor));
+  if (stamp->dwNumHPxl == 0 || stamp->dwNumVPxl == 0) return placeOnly();
   uint16_t type = static_cast<uint16_t>(stamp->dwImgType & 0xFFFFu);
   uint64_t lineBytes = kernels->bytesOf1Line(type, static_cast<uint32_t>(newWidth));
   uint64_t newBytes = lineBytes * static_cast<uint64_t>(newHeight);

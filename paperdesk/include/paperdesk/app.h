@@ -18,6 +18,7 @@
 #include <vector>
 
 class QRect;
+class QWidget;
 
 namespace plat::ui {
 class Application;
@@ -348,6 +349,12 @@ class CPaperdeskApp {
   int UpdateDustBoxStatus();
   // The dust box's answer (the document store's); none: empty.
   std::function<bool()> dustBoxHoldsDocuments;
+  // The dust box's operations for the main frame (the document store's;
+  // none: 0): discarding and carrying out its undo step, emptying it (after
+  // its question), and the Dust box dialog (its end code).
+  std::function<int()> dustBoxCancelUndo, dustBoxUndo, dustBoxEmpty, dustBoxDialog;
+  // The main window, the owner of the windows made for one operation.
+  QWidget* mainWindow() const;
 
   BoundLibrary<RetouchEntry> retouch;
   BoundLibrary<ScribeEntry> scribe;

@@ -366,6 +366,9 @@ class CFdrDocCtrl {
   // kept while the tile is in view; 0 when it cannot be read.
   int UpdateThumbnailCache();
   int FreeThumbnailCache();
+  // The same for a tile coming into view: from the document area's shelf
+  // when it holds the page as the document is now, else read.
+  int thumbnailForView();
   const II_TMBINFO* thumbnailCache() const { return cache_; }
   // The bytes of a page's image: bytes per line, rounded up to 4, times lines.
   static uint32_t pageDataSize(const II_PGIMGINFO& page);
@@ -410,6 +413,13 @@ class CFdrDocCtrl {
   void trace(const char* method) const;
   void failure(const char* method, const std::string& what) const;
   void setCopyStatus(bool ok);
+  // A Desktop folder's record read once, without a lasting access.
+  bool readRecordOnce(DocumentInformation& out);
+  // Create of a whole, sized tile out of view, from one read of its
+  // record; false when the full Create must run.
+  bool createOutOfView(QWidget* parent, bool countSelection);
+  void countStoredSelection(const DocumentInformation& r);
+  void createdLog() const;
   bool readSharedFile();
   bool writeSharedFile();
   void closeMapping();
@@ -434,6 +444,12 @@ class CFdrDocCtrl {
   // image and thumbnail heads (none: empty).
   int8_t openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image, const II_TMBINFO* thumbnail);
   bool readInfo(ScribeInfoRequest& request);
+  // Page n's thumbnail and, when `annotations` is given, the page's own
+  // annotations in the same request (freeAnnotation; none on failure).
+  int readThumbnail(uint32_t page, II_TMBINFO** out, II_ANNOINFO** annotations);
+  // The document's annotations (page 0) scaled to page n's resolution;
+  // false when they cannot be read.
+  bool documentAnnotationsOfPage(uint32_t page, uint32_t pages, II_ANNOINFO*& out);
   // The page count, when the record can be had and the document is not
   // open elsewhere.
   bool readablePages(uint32_t& pages);
@@ -511,6 +527,11 @@ class CFdrDocCtrl {
   DocumentNo document_ = 0;
 
   int count_ = 0;
+  // The tile's rectangle as the record held it when its last access
+  // ended, so that the in-view test of a tile not being worked on takes no
+  // record access (the positions are this computer's own fields).
+  TileRect placed_;
+  bool placedKnown_ = false;
   Mode mode_ = Mode::Mapped;
   plat::file::File file_;
   plat::file::Mapping view_;

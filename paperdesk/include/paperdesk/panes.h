@@ -113,19 +113,6 @@ struct FindSheet {
   virtual int Create() = 0;
 };
 
-// The dust box's windows, which the store part makes: the modal Dust box
-// dialog with its seven texts (caption, original place, the Undo, Delete,
-// Empty and Close buttons, the several-selected message), and a
-// temporary dust box window for emptying and for undoing.
-struct DustBoxOperations {
-  virtual ~DustBoxOperations() = default;
-  // 1 when the dialog ended with OK.
-  virtual int OpenDialog(QWidget* parent, const std::vector<std::string>& texts) = 0;
-  // Asks the user itself.
-  virtual int EmptyDustBox(QWidget* parent) = 0;
-  virtual int Undo(QWidget* parent) = 0;
-};
-
 // Makes the tree and area panes of a frame; the shell's stand-ins until
 // the parts that draw them are built.
 struct PaneFactory {
@@ -136,8 +123,6 @@ struct PaneFactory {
   virtual std::unique_ptr<FindSheet> makeFindSheet(const std::string& /*caption*/, QWidget* /*parent*/) {
     return nullptr;
   }
-  // None: the program has no dust box (its commands do nothing).
-  virtual DustBoxOperations* dustBox() { return nullptr; }
 };
 
 // The shell's stand-ins: the Desktop root alone, and an empty area that

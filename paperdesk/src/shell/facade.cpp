@@ -273,6 +273,8 @@ int CPaperdeskApp::CancelUndo() {
   return 1;
 }
 
+QWidget* CPaperdeskApp::mainWindow() const { return main_; }
+
 int CPaperdeskApp::UpdateDustBoxStatus() {
   const uint8_t status = dustBoxHoldsDocuments && dustBoxHoldsDocuments() ? 1 : 0;
   if (status != selection_.dustBoxStatus) {

@@ -7,6 +7,7 @@
 // nothing pulls the panes away from under it.
 #include <paperdesk/app.h>
 #include <plat/ui/beep.h>
+#include <plat/ui/dialog_template.h>
 #include <plat/ui/help.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
@@ -260,14 +261,12 @@ void CMainFrame::UndoLastOperation() {
     case 0: UndoFolderOperation(); break;
     case 1: UndoDocumentOperation(); break;
     case 2:
-      if (DustBoxOperations* box = dustBox()) box->Undo(this);
+      if (app.dustBoxUndo) app.dustBoxUndo();
       app.UpdateDustBoxStatus();
       break;
     default: break;
   }
 }
-
-DustBoxOperations* CMainFrame::dustBox() const { return panes_ ? panes_->dustBox() : nullptr; }
 
 void CMainFrame::OpenDustBox() {
   CPaperdeskApp& app = CPaperdeskApp::current();
@@ -275,13 +274,8 @@ void CMainFrame::OpenDustBox() {
     plat::ui::messageBeep();
     return;
   }
-  DustBoxOperations* box = dustBox();
-  if (!box) return;
-  const std::vector<std::string> texts = {
-      text("DustBox Dialog/Caption"),      text("DustBox Dialog/OriginalPlace"), text("DustBox Dialog/UndoBtnName"),
-      text("DustBox Dialog/DeleteBtnName"), text("DustBox Dialog/EmptyBtnName"),  text("DustBox Dialog/CloseBtnName"),
-      text("DustBox Dialog/MultipleSelectMessage")};
-  if (box->OpenDialog(this, texts)) app.UpdateDustBoxStatus();
+  // The store's Dust box dialog reads its seven "DustBox Dialog" texts itself.
+  if (app.dustBoxDialog && app.dustBoxDialog() == plat::ui::IDOK) app.UpdateDustBoxStatus();
 }
 
 void CMainFrame::EmptyDustBox() {
@@ -290,7 +284,7 @@ void CMainFrame::EmptyDustBox() {
     plat::ui::messageBeep();
     return;
   }
-  if (DustBoxOperations* box = dustBox()) box->EmptyDustBox(this);
+  if (app.dustBoxEmpty) app.dustBoxEmpty();
   app.UpdateDustBoxStatus();
 }
 

@@ -163,7 +163,10 @@ int CMainFrame::CancelUndo() {
   switch (u.kind) {
     case 0: return mainSplit_ && tree_ ? nonzero(tree_->CancelFolderUndo()) : 0;
     case 1: return mainSplit_ && area_ ? nonzero(area_->CancelUndo()) : 0;
-    default: app.UpdateDustBoxStatus(); return 1;
+    default:
+      if (app.dustBoxCancelUndo) app.dustBoxCancelUndo();
+      app.UpdateDustBoxStatus();
+      return 1;
   }
 }
 

@@ -261,7 +261,6 @@ class CMainFrame : public plat::ui::Frame {
   void ToggleBar(int command);
   void OpenFindSheet();
   void UndoLastOperation();
-  DustBoxOperations* dustBox() const;
   void OpenDustBox();
   void EmptyDustBox();
   void progressEnded();

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -94,5 +95,10 @@ struct ProgressLayout {
 // cells); `captionBytes` sizes the window without the bar.
 ProgressLayout progressLayout(CharCell c, int messageWidth, int buttonWidth, bool withBar, size_t captionBytes,
                               QSize frame);
+
+// `text` shortened in the middle with "..." until it is at most `width`
+// pixels wide by `measure`, keeping its last path component (after the
+// last "/" or "\") whole where it can (a path ellipsis).
+std::string pathEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure);
 
 }  // namespace paperdesk

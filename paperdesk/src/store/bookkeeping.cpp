@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "thumbnail_shelf.h"
 
 namespace paperdesk {
 
@@ -256,17 +257,24 @@ int CFdrDocCtrl::UpdateThumbnailCache() {
   if (!r) return 0;
   int ok = 1;
   if (IsInView()) {
+    const bool draw = theApp().settings().majorVer >= 2;
+    // Stamped before the read: a change during it makes the shelf's entry stale.
+    ThumbnailShelf* shelf = ThumbnailShelf::of(parentWindow);
+    ThumbnailStamp stamp;
+    const bool stamped = shelf && ThumbnailShelf::stamp(imageFile(), *r, stamp);
     II_TMBINFO* thumbnail = nullptr;
-    const bool drawn = GetPageThumbnail(&thumbnail, r->currentPage, theApp().settings().majorVer >= 2) != 0;
-    const bool read = theApp().settings().majorVer >= 2 ? drawn : thumbnail != nullptr;
+    const bool drawn = GetPageThumbnail(&thumbnail, r->currentPage, draw) != 0;
+    const bool read = draw ? drawn : thumbnail != nullptr;
     const uint64_t size = thumbnail ? std::min<uint64_t>(thumbnail->dwSize, iiGlobalSize(thumbnail)) : 0;
     auto* copy = read && size >= II_TMBINFO_SIZE - 1 ? static_cast<II_TMBINFO*>(iiGlobalAlloc(size)) : nullptr;
     if (copy) {
       std::memcpy(copy, thumbnail, size);
       FreeThumbnailCache();
       cache_ = copy;
+      if (stamped) shelf->put(folderPath_, document_, r->currentPage, draw, stamp, *copy, size);
     } else {
       ok = 0;  // the old cache stays
+      if (shelf) shelf->forget(folderPath_, document_);
     }
     iiGlobalFree(thumbnail);
   } else {
@@ -274,6 +282,22 @@ int CFdrDocCtrl::UpdateThumbnailCache() {
   }
   UnlockDocumentInformation(r, false);
   return ok;
+}
+
+int CFdrDocCtrl::thumbnailForView() {
+  ThumbnailShelf* shelf = ThumbnailShelf::of(parentWindow);
+  if (!shelf || !document_) return UpdateThumbnailCache();
+  DocumentInformation* r = LockDocumentInformation(false);
+  if (!r) return 0;
+  ThumbnailStamp stamp;
+  II_TMBINFO* shelved = nullptr;
+  if (IsInView() && ThumbnailShelf::stamp(imageFile(), *r, stamp))
+    shelved = shelf->take(folderPath_, document_, r->currentPage, theApp().settings().majorVer >= 2, stamp);
+  UnlockDocumentInformation(r, false);
+  if (!shelved) return UpdateThumbnailCache();
+  FreeThumbnailCache();
+  cache_ = shelved;
+  return 1;
 }
 
 int CFdrDocCtrl::FreeThumbnailCache() {

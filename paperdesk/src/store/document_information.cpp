@@ -56,6 +56,7 @@ DocumentDate localNow() {
 void CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path, FolderKind kind, bool writable) {
   CloseDocumentInformation(false);
   copy_.reset();
+  placedKnown_ = false;
   folder_ = folder;
   folderPath_ = path;
   kind_ = kind;
@@ -149,6 +150,11 @@ DocumentInformation* CFdrDocCtrl::LockDocumentInformation(bool reread) {
 
 int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
   if (count_ == 0) return 0;
+  if (const DocumentInformation* r =
+          mode_ == Mode::Mapped ? reinterpret_cast<const DocumentInformation*>(view_.data()) : copy_.get()) {
+    placed_ = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
+    placedKnown_ = true;
+  }
   if (--count_ == 0) CloseDocumentInformation(write);
   else if (write) UpdateDocumentInformation();
   return 1;
@@ -194,6 +200,14 @@ int CFdrDocCtrl::OpenDocumentInformation(bool reread) {
   const bool ok = !read || readSharedFile();
   setCopyStatus(ok);
   return ok ? 1 : 0;
+}
+
+bool CFdrDocCtrl::readRecordOnce(DocumentInformation& out) {
+  if (!document_ || kind_ != DesktopFolder) return false;
+  fs::File f;
+  uint64_t size = 0;
+  return f.open(recordPath(), fs::kRead, fs::kShareAll, fs::Create::OpenExisting) == fs::Status::Ok &&
+         readRecord(f, document_, out, size);
 }
 
 int CFdrDocCtrl::ReloadDocumentInformation() {

@@ -41,12 +41,14 @@ int CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path) {
 
 int CFdrDocCtrl::SetDocumentNo(DocumentNo document) {
   if (document == 0 || folderPath_.empty()) return 0;
+  if (document != document_) placedKnown_ = false;
   document_ = document;
   return 1;
 }
 
 int CFdrDocCtrl::SetDocument(FolderNo folder, const std::string& path, DocumentNo document, uint32_t index) {
   if (document == 0 || !SetFolder(folder, path)) return 0;
+  placedKnown_ = false;
   document_ = document;
   index_ = index;
   return 1;

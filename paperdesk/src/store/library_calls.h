@@ -22,6 +22,8 @@ void putLibraryPath(char* field, const std::string& path);
 // A thumbnail request: an 816-byte head asking for the document thumbnail
 // size, both layout flags 1 (iiGlobalFree); none without memory.
 II_TMBINFO* newThumbnailRequest();
+// The file information into an extended write's fields.
+void fileInfoInto(ScribeExWriteParam& p, const II_FILEINFO& info);
 // An empty annotation list (freeAnnotation); none without memory.
 II_ANNOINFO* newEmptyAnnotation();
 

@@ -242,11 +242,24 @@ bool checkImageInformation(uint8_t* info, std::string* why) {
 
 // --- annotations and thumbnails --------------------------------------------------------
 
+namespace {
+// The image correction library's kernels that resample stamps; none
+// before it is bound (stamps then keep their pixels and only move).
+const FioImageKernels* stampKernels() {
+  static FioImageKernels kernels;
+  const auto& retouch = theApp().retouch;
+  if (!retouch.module) return nullptr;
+  kernels.bytesOf1Line = retouch.entry<decltype(kernels.bytesOf1Line)>(RetouchEntry::icCalculateBytesOf1Line);
+  kernels.resolutionConvert = retouch.entry<decltype(kernels.resolutionConvert)>(RetouchEntry::icResolutionConvert);
+  return &kernels;
+}
+}  // namespace
+
 bool ScaleAnnotation(II_ANNOINFO*& list, float factor, uint32_t pageNo) {
   if (!list) return true;
   II_MEMBLK scaled = emptyBlock();
   scaled.dwKind = II_MEMBLK_GLOBAL;
-  if (!fioScaleAnnoInfo(&scaled, list, factor, pageNo, nullptr)) return false;
+  if (!fioScaleAnnoInfo(&scaled, list, factor, pageNo, stampKernels())) return false;
   freeAnnotation(list);
   list = static_cast<II_ANNOINFO*>(GetMemoryBlockPointer(&scaled));
   return true;
@@ -309,7 +322,7 @@ bool AnnotationDrawToThumbnailImage(II_TMBINFO** thumbnail, const II_PGIMGINFO& 
   // Drawn from a scaled copy: the caller's list keeps the page's measures.
   II_MEMBLK scaled = emptyBlock();
   scaled.dwKind = II_MEMBLK_GLOBAL;
-  if (!fioScaleAnnoInfo(&scaled, list, factor, pageNo, nullptr)) {
+  if (!fioScaleAnnoInfo(&scaled, list, factor, pageNo, stampKernels())) {
     iiGlobalFree(copy);
     return false;
   }

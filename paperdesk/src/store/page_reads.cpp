@@ -274,25 +274,31 @@ int CFdrDocCtrl::GetPageImage(II_PGIMGINFO** out, uint32_t page) {
   return 1;
 }
 
+bool CFdrDocCtrl::documentAnnotationsOfPage(uint32_t page, uint32_t pages, II_ANNOINFO*& out) {
+  out = nullptr;
+  II_ANNOINFO* document = nullptr;
+  if (!GetPageAnnotation(&document, 0, false)) return false;
+  if (document && pages > 1 && page != 1 && hasItems(document)) {
+    const uint32_t first = resolutionOf(*this, 1), own = resolutionOf(*this, page);
+    if (first != 0 && own != 0 && first != own) {
+      II_MEMBLK scaled = globalBlock(nullptr);
+      scaled.dwKind = II_MEMBLK_GLOBAL;
+      const bool ok = fioScaleAnnoInfo(&scaled, document, float(own) / float(first), 0, nullptr) != 0;
+      freeAnnotation(document);
+      if (!ok) return false;
+      document = static_cast<II_ANNOINFO*>(blockData(scaled));
+    }
+  }
+  out = document;
+  return true;
+}
+
 int CFdrDocCtrl::GetPageAnnotation(II_ANNOINFO** out, uint32_t page, bool merge) {
   *out = nullptr;
   uint32_t pages = 0;
   if (!readablePages(pages)) return 0;
   II_ANNOINFO* document = nullptr;
-  if (page >= 1 && merge) {
-    if (!GetPageAnnotation(&document, 0, false)) return 0;
-    if (document && pages > 1 && page != 1 && hasItems(document)) {
-      const uint32_t first = resolutionOf(*this, 1), own = resolutionOf(*this, page);
-      if (first != 0 && own != 0 && first != own) {
-        II_MEMBLK scaled = globalBlock(nullptr);
-        scaled.dwKind = II_MEMBLK_GLOBAL;
-        const bool ok = fioScaleAnnoInfo(&scaled, document, float(own) / float(first), 0, nullptr) != 0;
-        freeAnnotation(document);
-        document = ok ? static_cast<II_ANNOINFO*>(blockData(scaled)) : nullptr;
-        if (!ok) return 0;
-      }
-    }
-  }
+  if (page >= 1 && merge && !documentAnnotationsOfPage(page, pages, document)) return 0;
   auto request = originalRequest(FIRQ_ANNO, page, pages);
   request->Anno.dwKind = II_MEMBLK_GLOBAL;
   const bool ok = readInfo(*request);
@@ -321,8 +327,13 @@ int CFdrDocCtrl::GetPageFileName(std::string& out, uint32_t page) {
 }
 
 int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TMBINFO** out) {
+  return readThumbnail(page, out, nullptr);
+}
+
+int CFdrDocCtrl::readThumbnail(uint32_t page, II_TMBINFO** out, II_ANNOINFO** annotations) {
   const uint32_t start = theApp().TickCount();
   *out = nullptr;
+  if (annotations) *annotations = nullptr;
   const auto& scribe = theApp().scribe;
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return 0;
@@ -342,12 +353,13 @@ int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TM
   thumbnail->dwChannelOrder = thumbnail->dwBottomUp = 1;
   std::string file;
   GetDocumentFileName(file, true, true);
-  request->byReq = FIRQ_TMBIMG | FIRQ_PGFILE;
+  request->byReq = FIRQ_TMBIMG | FIRQ_PGFILE | (annotations ? FIRQ_ANNO : 0);
   std::strncpy(request->szFileName, file.c_str(), sizeof request->szFileName - 1);
   request->dwPgNo = page;
   request->byPgFileMode = 1;
   request->byPgFileForm = CFILEFRM_RQTN;
   request->PgImg.dwSize = request->Anno.dwSize = request->Tmb.dwSize = II_MEMBLK_SIZE;
+  if (annotations) request->Anno.dwKind = II_MEMBLK_GLOBAL;
   request->Tmb.dwKind = II_MEMBLK_GLOBAL;
   request->Tmb.hGlobal = request->Tmb.lpData = thumbnail;
   using Fn = uint32_t (*)(ScribeInfoRequest*);
@@ -355,6 +367,9 @@ int CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage(uint32_t page, II_TM
   void* given = request->Tmb.hGlobal ? request->Tmb.hGlobal : request->Tmb.lpData;
   if (ok && given) *out = static_cast<II_TMBINFO*>(given);
   else iiGlobalFree(given);  // the library frees the block it replaces
+  auto* own = static_cast<II_ANNOINFO*>(blockData(request->Anno));
+  if (annotations && ok && *out) *annotations = own;
+  else freeAnnotation(own);
   iiGlobalFree(request);
   if (theApp().settings().debugMode == 1)
     theApp().WriteLog("CFdrDocCtrl::GetThumbnailInformationOfSpecificationPage : ", "", start, theApp().TickCount(),
@@ -606,10 +621,24 @@ int CFdrDocCtrl::GetPageInformation(II_PGINFO** out, uint32_t page, bool withDoc
 
 int CFdrDocCtrl::GetPageThumbnail(II_TMBINFO** out, uint32_t page, bool draw) {
   *out = nullptr;
-  GetThumbnailInformationOfSpecificationPage(page, out);
-  if (!*out || !draw) return 0;
-  II_ANNOINFO* list = nullptr;
-  if (!GetPageAnnotation(&list, page, true)) return 0;
+  uint32_t pages = 0;
+  if (!draw || !readablePages(pages)) {
+    GetThumbnailInformationOfSpecificationPage(page, out);
+    return 0;
+  }
+  // The thumbnail and the page's own annotations in one request; the
+  // document's annotations (page 0) in front of them.
+  II_ANNOINFO* document = nullptr;
+  const bool documentRead = documentAnnotationsOfPage(page, pages, document);
+  II_ANNOINFO* own = nullptr;
+  readThumbnail(page, out, documentRead ? &own : nullptr);
+  if (!*out || !documentRead) {
+    // Annotations that cannot be read leave the thumbnail undrawn.
+    if (!*out && documentRead) GetThumbnailInformationOfSpecificationPage(page, out);
+    freeAnnotation(document);
+    return 0;
+  }
+  II_ANNOINFO* list = bothAnnotations(document, own);
   if (!list) return 1;
   std::vector<uint8_t> info(imageInformationBytes(0));
   II_PGIMGINFO head{};

@@ -24,20 +24,6 @@ namespace {
 // The larger of a page's resolutions (0 when unknown).
 uint32_t resolutionOfHead(const II_PGIMGINFO& head) { return std::max(head.dwXRes, head.dwYRes); }
 
-void fileInfoInto(ScribeExWriteParam& p, const II_FILEINFO& info) {
-  std::memcpy(p.szTitle, info.szTitle, sizeof p.szTitle);
-  p.wYear = info.wYear;
-  p.wMonth = info.wMonth;
-  p.wDay = info.wDay;
-  p.wHour = info.wHour;
-  p.wMinute = info.wMinute;
-  p.wSecond = info.wSecond;
-  p.wMilliseconds = info.wMilliseconds;
-  std::memcpy(p.szCreator, info.szCreator, sizeof p.szCreator);
-  std::memcpy(p.szAuthor, info.szAuthor, sizeof p.szAuthor);
-  std::memcpy(p.szOrgFileName, info.szOrgFileName, sizeof p.szOrgFileName);
-  std::memcpy(p.szNote, info.szNote, sizeof p.szNote);
-}
 
 bool thumbnailSizeOf(II_MEMBLK& block, uint32_t& w, uint32_t& h) {
   const auto* t = static_cast<const II_TMBINFO*>(GetMemoryBlockPointer(&block));
@@ -76,6 +62,21 @@ II_PGIMGINFO* headOfPage(const std::string& path, uint32_t page, uint32_t pages,
 }
 
 }  // namespace
+
+void fileInfoInto(ScribeExWriteParam& p, const II_FILEINFO& info) {
+  std::memcpy(p.szTitle, info.szTitle, sizeof p.szTitle);
+  p.wYear = info.wYear;
+  p.wMonth = info.wMonth;
+  p.wDay = info.wDay;
+  p.wHour = info.wHour;
+  p.wMinute = info.wMinute;
+  p.wSecond = info.wSecond;
+  p.wMilliseconds = info.wMilliseconds;
+  std::memcpy(p.szCreator, info.szCreator, sizeof p.szCreator);
+  std::memcpy(p.szAuthor, info.szAuthor, sizeof p.szAuthor);
+  std::memcpy(p.szOrgFileName, info.szOrgFileName, sizeof p.szOrgFileName);
+  std::memcpy(p.szNote, info.szNote, sizeof p.szNote);
+}
 
 int8_t CFdrDocCtrl::openPageForWriting(uint32_t page, uint32_t pages, const II_PGIMGINFO* image,
                                        const II_TMBINFO* thumbnail) {

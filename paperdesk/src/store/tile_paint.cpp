@@ -17,6 +17,7 @@
 
 #include "store_app.h"
 #include "tile_geometry.h"
+#include "tile_paint.h"
 
 namespace paperdesk {
 
@@ -70,9 +71,7 @@ int nameBandTextHeight(const std::string& name) {
   return r.height();
 }
 
-}  // namespace tile
-
-namespace {
+// What the tiles of documents and of dust copies both paint.
 
 gfx::Rect gr(const TileRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 TileRect grown(const TileRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
@@ -90,7 +89,7 @@ void fill(gfx::DeviceContext& dc, const TileRect& r, gfx::Rgb colour) {
   if (r.width() > 0 && r.height() > 0) dc.fillRect(gr(r), gfx::Brush::solid(colour));
 }
 
-void invert(gfx::DeviceContext& dc, const TileRect& r) {
+static void invert(gfx::DeviceContext& dc, const TileRect& r) {
   gfx::Surface& s = dc.surface();
   for (int y = std::max(r.top, 0); y < std::min(r.bottom, s.height()); ++y)
     for (int x = std::max(r.left, 0); x < std::min(r.right, s.width()); ++x) {
@@ -167,7 +166,9 @@ void missingText(gfx::DeviceContext& dc, const TileRect& q) {
   dc.clearClip();
 }
 
-}  // namespace
+}  // namespace tile
+
+using namespace tile;
 
 void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   namespace m = plat::ui::metrics;
@@ -182,7 +183,11 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   const gfx::Rgb workspace = sys(m::COLOR_APPWORKSPACE);
   fill(dc, c, background);
 
-  DocumentInformation* r = LockDocumentInformation(false);
+  // Painting changes nothing of the record but a status that turns 0, so
+  // a tile not being worked on paints from one read of its record.
+  DocumentInformation once{};
+  const bool fromOnce = count_ == 0 && readRecordOnce(once);
+  DocumentInformation* r = fromOnce ? &once : LockDocumentInformation(false);
   if (!r) {
     const TileRect q = grown(c, -2);
     fill(dc, q, gfx::kWhite);
@@ -216,7 +221,7 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   const int L = box.left, T = box.top;
   const int tw2 = int(r->thumbnailWidth), th2 = int(r->thumbnailHeight);
   const bool attachOnly = r->type == 1 && r->pageCount == 0;
-  if (!cache_ && !attachOnly && !UpdateThumbnailCache()) r->status = 0;
+  if (!cache_ && !attachOnly && !thumbnailForView()) r->status = 0;
 
   bool thumbnailShown = false;
   if (r->status == 1 && cache_) {
@@ -292,7 +297,14 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
     }
     frame(dc, c, line);
   }
-  UnlockDocumentInformation(r, false);
+  if (!fromOnce) {
+    UnlockDocumentInformation(r, false);
+  } else if (r->status == 0) {
+    if (DocumentInformation* held = LockDocumentInformation(false)) {
+      held->status = 0;
+      UnlockDocumentInformation(held, false);
+    }
+  }
 }
 
 }  // namespace paperdesk

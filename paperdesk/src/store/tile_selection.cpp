@@ -229,8 +229,13 @@ int CFdrDocCtrl::SetInputFocus() {
 
 int CFdrDocCtrl::IsInView() {
   if (theApp().settings().majorVer >= 2 && theApp().GetViewMode() == 1) return 1;
-  DocumentInformation* r = LockDocumentInformation(false);
-  if (!r) return 0;
+  TileRect t = placed_;
+  if (count_ > 0 || !placedKnown_) {
+    DocumentInformation* r = LockDocumentInformation(false);
+    if (!r) return 0;
+    t = {r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
+    UnlockDocumentInformation(r, false);
+  }
   // The area's pane as the main window gives it, else the parent's size.
   QRect pane;
   bool known = theApp().GetDocumentViewRect(&pane) != 0;
@@ -238,8 +243,6 @@ int CFdrDocCtrl::IsInView() {
     pane = parentWindow->rect();
     known = true;
   }
-  const TileRect t{r->left, r->top, r->left + int32_t(r->width), r->top + int32_t(r->height)};
-  UnlockDocumentInformation(r, false);
   return known && tile::inView(t, originX_, originY_, pane.width(), pane.height());
 }
 
@@ -266,7 +269,7 @@ TileMoves* CFdrDocCtrl::SetFolderViewPosition(int32_t x, int32_t y, TileMoves* m
   }
   DocumentInformation* r = LockDocumentInformation(false);
   if (!r) return moves;
-  if (!cache_ && !UpdateThumbnailCache() && !attachedOnly(*r)) r->status = 0;
+  if (!cache_ && !thumbnailForView() && !attachedOnly(*r)) r->status = 0;
   if (!window_) makeWindow(*r);
   if (window_) placeWindow(*r, moves);
   UnlockDocumentInformation(r, false);

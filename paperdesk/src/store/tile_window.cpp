@@ -294,8 +294,38 @@ bool CFdrDocCtrl::makeWindow(const DocumentInformation& r) {
   return true;
 }
 
+bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection) {
+  if (count_ != 0 || kind_ != DesktopFolder || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1)
+    return false;
+  DocumentInformation r{};
+  if (!readRecordOnce(r) || r.status != 1 || r.width == 0 || r.height == 0) return false;
+  QWidget* const before = parentWindow;
+  parentWindow = parent;
+  placed_ = {r.left, r.top, r.left + int32_t(r.width), r.top + int32_t(r.height)};
+  placedKnown_ = true;
+  if (IsInView()) {
+    parentWindow = before;
+    return false;
+  }
+  className_ = "PaperdeskDocCtrl";
+  pagesCompared_ = true;
+  if (countSelection && r.selectionNo != 0) countStoredSelection(r);
+  return true;
+}
+
+void CFdrDocCtrl::countStoredSelection(const DocumentInformation& r) {
+  theApp().AddSelectedDocument();
+  theApp().SetCurrentSelection(2, folder_, document_);
+  if (r.type == 1 && r.pageCount == 0) theApp().AddSelectedAttachOnlyDocument();
+}
+
 int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
   trace("Create");
+  // A tile out of view needs nothing of its record but one read.
+  if (createOutOfView(parent, countSelection)) {
+    createdLog();
+    return 1;
+  }
   DocumentInformation* r = LockDocumentInformation(true);
   if (!r) return 0;
   if (r->status == 0) {
@@ -331,16 +361,16 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
       r->status = 1;
       if (!UpdateThumbnailCache() && !attachOnly) r->status = 0;
     }
-    if (countSelection && r->selectionNo != 0) {
-      theApp().AddSelectedDocument();
-      theApp().SetCurrentSelection(2, folder_, document_);
-      if (attachOnly) theApp().AddSelectedAttachOnlyDocument();
-    }
+    if (countSelection && r->selectionNo != 0) countStoredSelection(*r);
   }
   UnlockDocumentInformation(r, changed);
+  createdLog();
+  return ok;
+}
+
+void CFdrDocCtrl::createdLog() const {
   if (const uint8_t level = theApp().settings().debugMode; level == 2 || level == 3)
     theApp().WriteLog("CFdrDocCtrl::Create() Exit", "Document No = " + std::to_string(document_));
-  return ok;
 }
 
 int CFdrDocCtrl::DestroyWindow() {

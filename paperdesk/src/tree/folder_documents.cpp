@@ -1,13 +1,15 @@
 // The folder operations' documents over the store as it stands: a
 // folder's list read through the store, every change under the folder's
 // handling lock, one window-less tile per document.  A document that
-// another computer or user has open is left alone.  Copies are read page
+// another computer or user has open is left alone; a deleted one goes
+// into the dust box first when asked.  Copies are read page
 // by page and made as new documents of the destination; an export writes
 // the pages and attachments through the image file library.
 #include "folder_documents.h"
 
 #include <paperdesk/app.h>
 #include <paperdesk/drop_files.h>
+#include <paperdesk/dust_box.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -49,16 +51,33 @@ class StoreFolderDocuments : public FolderDocuments {
     std::vector<DocumentNo> list;
     if (!store_.ReadFolderDocumentList(folder, list)) return 0;
     if (list.empty()) return 1;
-    // Deleting into the dust box needs the dust box, which the store does not keep yet.
-    if (toDustBox) return 0;
+    // Each document goes into the dust box first; one that cannot is
+    // deleted for good only when the user says so.
+    std::unique_ptr<CDustBoxWnd> box;
+    if (toDustBox) {
+      box = std::make_unique<CDustBoxWnd>();
+      box->Create(0, 0, 0, 0, theApp().mainWindow());
+    }
+    bool withoutBox = false;
     Progress progress(from, to, list.size());
     for (DocumentNo d : list) {
       CFdrDocCtrl tile;
       bind(tile, folder, f, d);
-      if (!inUse(tile) && tile.DeleteDocument(0)) store_.DeleteFolderDocumentToFolderDocumentInformation(folder, d);
+      bool remove = !inUse(tile);
+      if (remove && box && !withoutBox && !box->AddDustDocument(folder, d, false, 0, 0)) {
+        const int answer = box->ConfirmDeleteOnAddError(list.size() > 1);
+        if (answer == 3) break;
+        withoutBox = answer == 1;
+        remove = answer == 0 || answer == 1;
+      }
+      if (remove && tile.DeleteDocument(0)) store_.DeleteFolderDocumentToFolderDocumentInformation(folder, d);
       progress.step();
     }
     progress.end();
+    if (box) {
+      box->DestroyWindow();
+      theApp().UpdateDustBoxStatus();
+    }
     theApp().SetFolderViewOrigin(folder, 0, 0);
     theApp().SetFolderViewExtent(folder, 0, 0);
     return 1;
@@ -129,7 +148,7 @@ class StoreFolderDocuments : public FolderDocuments {
     return 1;
   }
 
-  bool HasDustBox() const override { return false; }
+  bool HasDustBox() const override { return true; }
 
  private:
   // The folder's lock for the whole of one operation.

@@ -35,8 +35,8 @@ class FolderDocuments {
   virtual bool HasDustBox() const = 0;
 };
 
-// The store's documents as the store keeps them today: the folder lists,
-// the handling lock and window-less tiles.  It has no dust box yet.
+// The store's documents: the folder lists, the handling lock, window-less
+// tiles and the dust box.
 std::unique_ptr<FolderDocuments> makeStoreFolderDocuments();
 
 }  // namespace paperdesk::tree

@@ -49,36 +49,7 @@ plat::datetime::LocalTime localTime(int64_t seconds) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-// Up to `n` characters of UTF-8 `s` from its start (front) or its end.
-std::string utf8Front(const std::string& s, size_t bytes) {
-  while (bytes > 0 && bytes < s.size() && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
-  return s.substr(0, bytes);
-}
-std::string utf8Back(const std::string& s, size_t bytes) {
-  size_t from = s.size() - std::min(bytes, s.size());
-  while (from < s.size() && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80) ++from;
-  return s.substr(from);
-}
-
 }  // namespace
-
-std::string pathEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure) {
-  if (measure(text) <= width) return text;
-  // A directory's components part at "/", a folder path's at "\\".
-  const size_t slash = text.find_last_of("/\\");
-  const std::string last = slash == std::string::npos ? text : text.substr(slash);
-  // Cut the front before the last component, then, when that is not
-  // enough, the last component's own front.
-  for (size_t keep = slash == std::string::npos ? 0 : slash; keep-- > 0;) {
-    const std::string s = utf8Front(text, keep) + "..." + last;
-    if (measure(s) <= width) return s;
-  }
-  for (size_t keep = last.size(); keep-- > 0;) {
-    const std::string s = "..." + utf8Back(last, keep);
-    if (measure(s) <= width) return s;
-  }
-  return "...";
-}
 
 CFolderPropertyDlg::CFolderPropertyDlg(QWidget* parent) : Dialog(parent) {}
 CFolderPropertyDlg::~CFolderPropertyDlg() { tree::app().RedrawMainWindow(); }

@@ -7,6 +7,8 @@
 #include <paperdesk/types.h>
 #include <plat/ui/dialog.h>
 
+#include "window_layout.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,10 +47,5 @@ class CFolderPropertyDlg : public plat::ui::Dialog {
   bool readOnly_ = false;
   int cw_ = 0;
 };
-
-// `text` shortened in the middle with "..." until it is at most `width`
-// pixels wide by `measure`, keeping its last path component (after the
-// last "/" or "\") whole where it can (a path ellipsis).
-std::string pathEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure);
 
 }  // namespace paperdesk

@@ -60,8 +60,8 @@ TEST_F(Instance, ALaterStartHandsItsPathsToTheFirst) {
   const testkit::ToolRun second = testkit::runTool({program(), "/tmp/a b.tif", "/tmp/c.tif"});
   EXPECT_EQ(second.exitCode, 0) << second.err;
   // The hand-over is synchronous: the imports ran before the second start ended.
-  EXPECT_NE(log().find("no document store yet: /tmp/a b.tif"), std::string::npos);
-  EXPECT_NE(log().find("no document store yet: /tmp/c.tif"), std::string::npos);
+  EXPECT_NE(log().find("import not built yet: /tmp/a b.tif"), std::string::npos);
+  EXPECT_NE(log().find("import not built yet: /tmp/c.tif"), std::string::npos);
   // An empty later start only brings the first forward.
   EXPECT_EQ(testkit::runTool({program()}).exitCode, 0);
   EXPECT_TRUE(first.running());

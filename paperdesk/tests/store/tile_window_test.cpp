@@ -228,6 +228,65 @@ TEST_F(TileWindow, ScrollingAwayEndsTheWindowUnlessItHasTheFocus) {
   app().SetViewMode(0);
 }
 
+// Counts the image file library's thumbnail requests while it lives.
+class ThumbnailRequests {
+ public:
+  explicit ThumbnailRequests(paperdesk::CPaperdeskApp& app) : app_(app) {
+    void*& entry = app_.scribe.entries[size_t(paperdesk::ScribeEntry::ScribeGetInformation)];
+    real() = reinterpret_cast<Get>(entry);
+    entry = reinterpret_cast<void*>(&counted);
+    count() = 0;
+  }
+  ~ThumbnailRequests() {
+    app_.scribe.entries[size_t(paperdesk::ScribeEntry::ScribeGetInformation)] = reinterpret_cast<void*>(real());
+  }
+  static uint32_t& count() {
+    static uint32_t n = 0;
+    return n;
+  }
+
+ private:
+  using Get = uint32_t (*)(ScribeInfoRequest*);
+  static Get& real() {
+    static Get g = nullptr;
+    return g;
+  }
+  static uint32_t counted(ScribeInfoRequest* r) {
+    if (r->byReq & FIRQ_TMBIMG) ++count();
+    return real()(r);
+  }
+  paperdesk::CPaperdeskApp& app_;
+};
+
+TEST_F(TileWindow, ATileBackInViewTakesItsThumbnailFromTheShelfUntilItsDocumentChanges) {
+  CFdrDocCtrl& a = addDocument(1, "A", 1);
+  ASSERT_NE(a.thumbnailCache(), nullptr);
+  EXPECT_LT(a.thumbnailCache()->dwNumHPxl, a.thumbnailCache()->dwNumVPxl);
+  ThumbnailRequests requests(app());
+  a.SetFolderViewPosition(0, 5000);
+  EXPECT_EQ(a.thumbnailCache(), nullptr);
+  a.SetFolderViewPosition(0, 0);
+  ASSERT_NE(a.thumbnailCache(), nullptr);
+  QImage before = painted(a);
+  EXPECT_EQ(ThumbnailRequests::count(), 0u);
+  // Out of view, another tile of the same document makes its page landscape.
+  a.SetFolderViewPosition(0, 5000);
+  {
+    CFdrDocCtrl other;
+    other.SetFolder(folder_, folderPath_, kind_, true);
+    ASSERT_EQ(other.SetDocumentNo(1), 1);
+    II_PGINFO* page = pdtest::pixelPage(1, {0, 280, 200, 200, 112, 80});
+    ASSERT_EQ(other.UpdatePage(page, true), 1);
+    paperdesk::FreeOfPageInformation(&page);
+  }
+  ThumbnailRequests::count() = 0;  // the rewrite measured its thumbnails
+  a.SetFolderViewPosition(0, 0);
+  ASSERT_NE(a.thumbnailCache(), nullptr);
+  EXPECT_EQ(ThumbnailRequests::count(), 1u);
+  EXPECT_GT(a.thumbnailCache()->dwNumHPxl, a.thumbnailCache()->dwNumVPxl);
+  EXPECT_NE(painted(a), before);
+}
+
 TEST_F(TileWindow, DialogsOfATileOutOfViewKeepItsWindowWhileOpen) {
   CFdrDocCtrl& t = addDocument(1, "A", 1);
   areaWidget()->setFocus();

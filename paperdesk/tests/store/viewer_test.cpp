@@ -8,12 +8,15 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
 #include <testkit/tools.h>
+#include <testkit/wait.h>
 
 #include <QTest>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "area_fixture.h"
@@ -257,3 +260,73 @@ TEST_F(Viewer, InASharedFolderAnotherUsersRecordAsksForReadOnly) {
 }
 
 }  // namespace
+
+// The suite's own viewer program on a virtual X display: it shows the
+// document the tile hands it, and the user's close of it ends the open.
+class SuiteViewer : public Viewer {
+ protected:
+  void SetUp() override {
+    Viewer::SetUp();
+    if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode != 0)
+      GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}));
+    const std::optional<std::string> d = x_.readLine(30s);
+    ASSERT_TRUE(d && !d->empty());
+    display_ = ":" + *d;
+    // The viewer starts with this process's environment; this process's
+    // own windows stay where they are.
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY"})
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    setViewer(ZELMAIN);
+  }
+  void TearDown() override {
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("DISPLAY");
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    if (viewerPid_ > 0) ::kill(viewerPid_, SIGKILL);
+    Viewer::TearDown();
+    x_.stop(5);
+  }
+  testkit::ToolRun xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
+    return testkit::runTool(args);
+  }
+  // The first window whose name matches, once the viewer shows it.
+  std::string window(const std::string& name) {
+    std::string id;
+    testkit::waitUntil(
+        [&] {
+          const testkit::ToolRun r = xdotool({"search", "--name", name});
+          id = r.out.substr(0, r.out.find('\n'));
+          return !id.empty();
+        },
+        60s, 200ms);
+    return id;
+  }
+
+  testkit::ToolProcess x_;
+  std::string display_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+  pid_t viewerPid_ = 0;
+};
+
+TEST_F(SuiteViewer, ShowsTheDocumentAndItsCloseEndsTheOpen) {
+  CFdrDocCtrl& t = addDocument(4, "Report", 2);
+  ASSERT_EQ(t.DocumentOpenByViewer(), 1);
+  ASSERT_TRUE(t.openStatus);
+  EXPECT_EQ(view().CloseOfFolderDocumentViewer(), 1);
+  // Its main window names the document.
+  const std::string id = window("^Viewer - \\[Report\\]$");
+  ASSERT_FALSE(id.empty()) << xdotool({"search", "--name", ".", "getwindowname", "%@"}).out;
+  viewerPid_ = pid_t(std::stoi(xdotool({"getwindowpid", id}).out));
+  ASSERT_GT(viewerPid_, 0);
+  // SIGTERM closes its window as the user's close does.
+  ASSERT_EQ(::kill(viewerPid_, SIGTERM), 0);
+  ASSERT_NO_FATAL_FAILURE(ended());
+  viewerPid_ = 0;
+  QTRY_VERIFY_WITH_TIMEOUT(!t.openStatus, 10000);
+  EXPECT_EQ(t.GetNumberOfPages(), 2u);
+  EXPECT_EQ(app().MayCloseMainWindow(), 1);
+}

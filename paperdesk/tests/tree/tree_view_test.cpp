@@ -251,6 +251,8 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   EXPECT_EQ(app().GetCurrentFolderNo(), before);
   t.press(vk::Apps);
   EXPECT_EQ(frame().popupRequests(0), 2);
+  closer.stop();
+  QApplication::processEvents();  // the closed pop-up gives the focus back first
   // Tab goes to the document area.
   widget().setFocus();
   t.press(vk::Tab);

@@ -279,6 +279,9 @@ void Application::closeOnSignals() {
     char buf[16];
     while (::read(readEnd, buf, sizeof buf) > 0) {
     }
+    // What the window system sent before the signal (a resize, a move) is
+    // taken in first, so that the window closes with its last state.
+    QGuiApplication::sync();
     if (in->main) in->main->close();
     else QCoreApplication::quit();
   });

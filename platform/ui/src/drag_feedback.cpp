@@ -18,9 +18,13 @@ DragFeedback::DragFeedback(QWidget* over) : QWidget(over) {
   show();
 }
 
-void DragFeedback::invertRect(const QRect& r, int thickness) { toggle({false, r.normalized(), {}, std::max(1, thickness)}); }
+void DragFeedback::invertRect(const QRect& r, int thickness) { toggle({Kind::Rect, r.normalized(), {}, std::max(1, thickness)}); }
 
-void DragFeedback::invertLine(const QLine& line, int thickness) { toggle({true, {}, line, std::max(1, thickness)}); }
+void DragFeedback::invertLine(const QLine& line, int thickness) { toggle({Kind::Line, {}, line, std::max(1, thickness)}); }
+
+void DragFeedback::invertEllipse(const QRect& r, int thickness) {
+  toggle({Kind::Ellipse, r.normalized(), {}, std::max(1, thickness)});
+}
 
 void DragFeedback::eraseAll() {
   shapes_.clear();
@@ -42,9 +46,15 @@ void DragFeedback::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Difference);
   for (const Shape& s : shapes_) {
-    if (s.line) {
+    if (s.kind == Kind::Line) {
       p.setPen(QPen(Qt::white, s.thickness, Qt::SolidLine, Qt::FlatCap));
       p.drawLine(s.segment);
+      continue;
+    }
+    if (s.kind == Kind::Ellipse) {
+      p.setPen(QPen(Qt::white, s.thickness));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(s.rect.adjusted(0, 0, -1, -1));
       continue;
     }
     const QRect& r = s.rect;

@@ -100,6 +100,16 @@ TEST(DragFeedback, InvertsInPlaceAndASecondDrawingErases) {
   EXPECT_TRUE(feedback->empty());
   EXPECT_EQ(plat::ui::renderWidget(view), plain);
 
+  // An ellipse: its outline inverted, its middle and corners left; drawn
+  // again it is gone.
+  feedback->invertEllipse({10, 10, 80, 40});
+  const QImage ellipse = plat::ui::renderWidget(view);
+  EXPECT_EQ(ellipse.pixel(10, 30), qRgb(255, 255, 0)) << "the left end of the ellipse";
+  EXPECT_EQ(ellipse.pixel(10, 10), plain.pixel(10, 10)) << "the corner outside it";
+  EXPECT_EQ(ellipse.pixel(50, 30), plain.pixel(50, 30)) << "the inside stays";
+  feedback->invertEllipse({10, 10, 80, 40});
+  EXPECT_TRUE(feedback->empty());
+
   view.resize(200, 120);  // the overlay follows its widget
   EXPECT_EQ(feedback->size(), QSize(200, 120));
 }

@@ -227,13 +227,21 @@ int CZelPageScrollWnd::SetInfo(const ZelPageScrollInfo& in) {
     if (changed) InvalidateAndUpdate();
     return result;
   };
-  // The default attributes and the edit mode belong to the annotation editor.
-  if (f & (zelpsi::DefaultAntInfo)) return finish(0);
   if (f & zelpsi::GrayZoomLimit) {
     d.SetGrayZoomLimit(in.grayZoomLimit);
     changed = true;
   }
-  if (f & zelpsi::AntEditMode) return finish(0);
+  // The default attributes, the edit mode and the default font belong to the annotation editor.
+  if (f & zelpsi::DefaultAntInfo) {
+    if (!in.defaultAnt) return finish(0);
+    antEditor_->SetDefAntInfo(in.defaultAnt, ZEL_ANT_KINDS);
+  }
+  if (f & zelpsi::AntEditMode) {
+    if (in.antEditMode < 0 || in.antEditMode > 3) return finish(0);
+    antEditor_->SetEditMode(in.antEditMode);
+    changed = true;
+  }
+  if (f & zelpsi::DefaultFont) antEditor_->SetDefaultFont(in.defaultFont, in.defaultTextColour);
   return finish(1);
 }
 
@@ -268,9 +276,13 @@ int CZelPageScrollWnd::GetInfo(ZelPageScrollInfo& out) {
     out.margin[1] = marginY_;
   }
   if (f & zelpsi::Continuous) out.continuous = continuous_;
-  if (f & zelpsi::DefaultAntInfo) return 0;
   if (f & zelpsi::GrayZoomLimit) out.grayZoomLimit = d.GrayZoomLimit();
-  if (f & zelpsi::AntEditMode) return 0;
+  if (f & zelpsi::DefaultAntInfo) {
+    if (!out.defaultAnt) return 0;
+    antEditor_->GetDefAntInfo(out.defaultAnt, ZEL_ANT_KINDS);
+  }
+  if (f & zelpsi::AntEditMode) out.antEditMode = antEditor_->GetEditMode();
+  if (f & zelpsi::DefaultFont) antEditor_->GetDefaultFont(out.defaultFont, out.defaultTextColour);
   return 1;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "bk_ant_editor.h"
 #include "notices.h"
 #include "surface_copy.h"
 
@@ -56,21 +57,43 @@ CZelPageScrollWnd::CZelPageScrollWnd(QWidget* parent, int32_t appMode) : QWidget
   vbar_->onScroll([this](int code, int32_t) { OnScroll(true, code); });
   display_ = std::make_unique<CZelPageDisplay>();
   display_->SetWindow(this);
+  antEditor_ = std::make_unique<CZelAntEditor>(this, display_.get(), appMode);
+  bkEditor_ = std::make_unique<CZelBkAntEditor>(this, display_.get(), appMode);
+  LOGFONTA bookmarkFont{};
+  bookmarkFont.lfHeight = -12;
+  std::strcpy(bookmarkFont.lfFaceName, "Sans Serif");
+  antEditor_->SetBookmarkFont(bookmarkFont);
+  bkEditor_->SetBookmarkFont(bookmarkFont);
   ui::attachWindowHandle(this, "ZelPageScrollWnd",
                          [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) { return OnMessage(m, w, l); });
 }
 
 CZelPageScrollWnd::~CZelPageScrollWnd() {
+  bkEditor_.reset();
+  antEditor_.reset();
   ui::detachWindowHandle(this);
   ClearNeighbours();
 }
 
-int64_t CZelPageScrollWnd::OnMessage(uint32_t message, uint64_t, int64_t) {
+int64_t CZelPageScrollWnd::OnMessage(uint32_t message, uint64_t, int64_t lParam) {
   switch (message) {
     case zelmsg::Painted: Notify(zelmsg::Painted, 0, 0); return 0;
     // Bookmark scrolling needs the bookmark-annotation editor, which has no
     // current item yet: nothing happens.
-    case zelmsg::BookmarkSelect:
+    case zelmsg::BookmarkSelect: {
+      // The bookmark's annotation becomes current and comes into view.
+      if (!bkEditor_->SelectBkItem(reinterpret_cast<ZelBkItem*>(intptr_t(lParam)))) return 0;
+      RECT r{};
+      if (bkEditor_->GetCurrentItemRect(r)) {
+        const RECT n = normalised(r);
+        if (n.left < 0 || n.top < 0 || n.right > ClientWidth() || n.bottom > ClientHeight()) {
+          if (n.left < 0 || n.right > ClientWidth()) MoveBy(false, n.left - 10);
+          if (n.top < 0 || n.bottom > ClientHeight()) MoveBy(true, n.top - 10);
+        }
+      }
+      InvalidateAndUpdate();
+      return 0;
+    }
     case zelmsg::BookmarkRebuild:
     case zelmsg::BookmarkOperation: return 0;
     default: return 0;
@@ -196,6 +219,14 @@ void CZelPageScrollWnd::PaintInto(const RECT& paintClip) {
     display_->Paint(clip, surface_);
     const RECT page = display_->PageRect();
     if (!emptyRect(page)) Frame(page, 0, 0);
+    // The annotations of the page, the edited group on top.
+    RefreshEditors();
+    antEditor_->UpdateAreaRects();
+    bkEditor_->UpdateAreaRects();
+    if (!emptyRect(page)) {
+      gfx::DeviceContext adc(surface_);
+      if (CZelAntEditor* e = ActiveEditor()) e->Draw(adc, RECT{0, 0, cw, ch}, clip);
+    }
   }
   Notify(zelmsg::Painted, 0, 0);
 }
@@ -213,6 +244,8 @@ int CZelPageScrollWnd::EnableDraw(bool on) {
 }
 
 int CZelPageScrollWnd::Redraw() {
+  antEditor_->ForgetPage();
+  bkEditor_->ForgetPage();
   RefreshEditors();
   if (!display_->Rebuild()) return 0;
   layoutNeeded_ = true;
@@ -221,6 +254,8 @@ int CZelPageScrollWnd::Redraw() {
 }
 
 int CZelPageScrollWnd::RedrawForAnt() {
+  antEditor_->ForgetPage();
+  bkEditor_->ForgetPage();
   RefreshEditors();
   InvalidateAndUpdate();
   return 1;

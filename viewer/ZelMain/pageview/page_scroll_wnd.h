@@ -3,8 +3,10 @@
 // neighbours in one vertical strip) at a zoom kept by one of five zoom
 // modes, laid out with margins, scrolled with its two scroll bars, painted
 // through one off-screen surface of the client size, reporting zoom and
-// visible-area changes to its parent window.  The editors come with the
-// annotation editing; until then members that need one are refused.
+// visible-area changes to its parent window.  It owns the annotation
+// editor and the bookmark-annotation editor, and turns the mouse into
+// panning, selection areas, copy and save area requests and the active
+// editor's creation, selection and drags (page_scroll_input.cpp).
 #include <plat/gfx/surface.h>
 #include <plat/message.h>
 #include <zelcmn/colour.h>
@@ -17,11 +19,13 @@
 #include <memory>
 #include <vector>
 
+#include "ant_editor.h"
 #include "page_display.h"
 
 class QCursor;
 
 namespace plat::ui {
+class DragFeedback;
 class ScrollBar;
 }
 
@@ -30,7 +34,16 @@ namespace zelmain {
 // The neighbour pages a side that continuous mode keeps.
 inline constexpr int kNeighbourSlots = 100;
 
-class CZelPageScrollWnd : public QWidget {
+class CZelBkAntEditor;
+
+// The mouse modes, clip modes and drag states of the window.
+namespace zelmouse {
+inline constexpr int32_t Pan = 1, SelectArea = 2, AntEdit = 3, BkEdit = 4, CopyTool = 6, SaveTool = 7;
+inline constexpr int32_t DragIdle = 0, DragBand = 1, DragMoved = 2, DragArea = 3, DragItems = 4, DragPan = 5,
+                         DragBookmark = 6, DragCopy = 7, DragSave = 8;
+}  // namespace zelmouse
+
+class CZelPageScrollWnd : public QWidget, public CZelEditorHost {
  public:
   CZelPageScrollWnd(QWidget* parent, int32_t appMode);
   ~CZelPageScrollWnd() override;
@@ -46,6 +59,36 @@ class CZelPageScrollWnd : public QWidget {
   RECT ImageRect() const;
   CZelPageDisplay* Display() const { return display_.get(); }
   void SetStampHandle(void* stamp) { stamp_ = stamp; }
+
+  // The editors: the active one is the bookmark editor in view mode 1.
+  CZelAntEditor* ActiveEditor() const;
+  CZelAntEditor* AntEditor() const { return antEditor_.get(); }
+  CZelBkAntEditor* BkEditor() const { return bkEditor_.get(); }
+  // The exported mouse and selection-area operations.
+  int SetMouseMode(int32_t mode);
+  int32_t MouseMode() const { return mouseMode_; }
+  int SetClipMode(int32_t mode);
+  int32_t ClipMode() const { return clipMode_; }
+  int32_t DragState() const { return dragState_; }
+  int SetViewMode(int32_t mode);
+  int32_t ViewMode() const { return viewMode_; }
+  bool IsClippingArea() const;
+  bool GetClippingArea(RECT& out) const;
+  void RemoveSelectionArea();
+  int StartCreation(int32_t kind);
+  int CreateBookmark();
+  int SetImageInfo(ZelImgHandle* image, int32_t page, void* stamp, int32_t zoom, int32_t highRes);
+  void UnloadImage();
+  // Invalidates the window and paints it at once.
+  void RepaintNow() { InvalidateAndUpdate(); }
+  // The cursor shown last (its cursor table or IDC_ number).
+  const QCursor* ShownCursor() const { return shown_; }
+
+  // CZelEditorHost.
+  QWidget* Widget() override { return this; }
+  plat::ui::DragFeedback* Feedback() override;
+  void ResetDragState() override;
+  RECT ClientRect() const override { return RECT{0, 0, ClientWidth(), ClientHeight()}; }
 
   // WM_HSCROLL / WM_VSCROLL as the scroll bars report them.
   void OnScroll(bool vertical, int code);
@@ -67,6 +110,10 @@ class CZelPageScrollWnd : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
   int64_t OnMessage(uint32_t message, uint64_t wParam, int64_t lParam);
@@ -74,7 +121,27 @@ class CZelPageScrollWnd : public QWidget {
   void NotifyZoom(int32_t mode, int32_t zoom);
   void NotifyVisible();
   void InvalidateAndUpdate();
-  void RefreshEditors() {}
+  void RefreshEditors();
+
+  // Mouse handling (page_scroll_input.cpp).
+  void LeftDown(int32_t x, int32_t y, bool shift);
+  void LeftUp(int32_t x, int32_t y);
+  void MouseMove(int32_t x, int32_t y, bool shift);
+  void RightDown(int32_t x, int32_t y);
+  void DoubleClick(int32_t x, int32_t y);
+  void CaptureLost();
+  void ClearSelection();
+  void StartPan(int32_t x, int32_t y, int32_t sub);
+  bool StartItemDrag(CZelAntEditor* e, int32_t x, int32_t y, bool keepSub);
+  void PanTo(int32_t x, int32_t y);
+  bool BigEnough() const;
+  void DrawSelectionShape();
+  void EraseSelectionShape();
+  void ShowCursorNumber(int n);
+  void ShowSystemCursor(int idc);
+  int CreationCursorNumber() const;
+  void RedrawNow(const RECT& r);
+  void ApplyEditorInfo(const ZelPageScrollInfo& in);
 
   // Zoom requests, the high-resolution change, positioning.
   void ApplyZoom(int32_t mode, int32_t zoom, int32_t anchor, bool explicitRequest);
@@ -129,6 +196,18 @@ class CZelPageScrollWnd : public QWidget {
   int32_t appMode_ = 0;
   bool drawEnabled_ = true;
   plat::gfx::Surface frozen_;
+
+  std::unique_ptr<CZelAntEditor> antEditor_;
+  std::unique_ptr<CZelBkAntEditor> bkEditor_;
+  plat::ui::DragFeedback* feedback_ = nullptr;
+  int32_t mouseMode_ = 0, clipMode_ = 0, dragState_ = 0, dragSub_ = 0;
+  RECT selRect_{};
+  int32_t selShape_ = 0, drawnShape_ = 0;
+  RECT drawnRect_{};
+  bool shapeDrawn_ = false;
+  int32_t panX_ = 0, panY_ = 0;
+  bool leftDown_ = false, captured_ = false;
+  const QCursor* shown_ = nullptr;
 
   plat::ui::ScrollBar* hbar_ = nullptr;
   plat::ui::ScrollBar* vbar_ = nullptr;

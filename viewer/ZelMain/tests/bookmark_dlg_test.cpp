@@ -10,6 +10,7 @@
 #include <zelmain/ant_property.h>
 
 #include <QFontMetrics>
+#include <plat/ui/scroll_bar.h>
 
 #include <cstring>
 #include <string>

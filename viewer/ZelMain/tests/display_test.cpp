@@ -255,7 +255,8 @@ TEST_F(PageScrollWindow, BadInputGetsTheFailureValues) {
   EXPECT_EQ(ZelPageScrollRedraw(host.get()), 0);
 
   // A page without size: no bars, only the background; members of the
-  // annotation editor are refused; unknown flags are ignored.
+  // annotation editor refuse a missing record and an edit mode outside 0
+  // to 3; unknown flags are ignored.
   fake.pages = {{0, 0, 200, 200, 0}};
   zelmain::CZelPageScrollWnd* w = open();
   EXPECT_TRUE(w->VerticalBar()->isHidden() && w->HorizontalBar()->isHidden());
@@ -264,8 +265,10 @@ TEST_F(PageScrollWindow, BadInputGetsTheFailureValues) {
   set.flags = zelpsi::DefaultAntInfo;
   EXPECT_EQ(ZelPageScrollSetInfo(window, &set), 0);
   set.flags = zelpsi::AntEditMode;
+  set.antEditMode = 4;
   EXPECT_EQ(ZelPageScrollSetInfo(window, &set), 0);
-  EXPECT_EQ(ZelPageScrollGetInfo(window, &set), 0);
+  EXPECT_EQ(ZelPageScrollGetInfo(window, &set), 1);
+  EXPECT_EQ(set.antEditMode, 1);
   set.flags = 0x40000000 | zelpsi::GrayZoomLimit;
   set.grayZoomLimit = 3000;
   EXPECT_EQ(ZelPageScrollSetInfo(window, &set), 1);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QTabBar>
 
 #include "dock_layout.h"

@@ -7,6 +7,7 @@
 #include <plat/process.h>
 #include <testkit/program.h>
 #include <testkit/tools.h>
+#include <testkit/virtual_display.h>
 #include <testkit/wait.h>
 
 #include <chrono>
@@ -29,19 +30,15 @@ class DesktopProgram : public ViewerProgram {
  protected:
   void SetUp() override {
     ViewerProgram::SetUp();
-    if (testkit::runTool({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode != 0)
-      GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(x_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}));
-    const std::optional<std::string> d = x_.readLine(30s);
-    ASSERT_TRUE(d && !d->empty());
-    display_ = ":" + *d;
+    if (!testkit::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(x_.start());
   }
   void TearDown() override {
     if (process_.running()) {
       process_.terminate(1);
       process_.wait(10000);
     }
-    x_.stop(5);
+    x_.stop();
     ViewerProgram::TearDown();
   }
   // The program of the build under one of its names, over the test's program folder.
@@ -51,7 +48,7 @@ class DesktopProgram : public ViewerProgram {
       if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
         env.push_back(std::move(v));
     env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("DISPLAY=" + display_);
+    env.push_back(x_.environmentEntry());
     env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
     plat::process::StartOptions options;
     options.environment = env;
@@ -60,7 +57,7 @@ class DesktopProgram : public ViewerProgram {
     ASSERT_EQ(plat::process::Process::start(argv, options, process_), plat::ipc::Result::Ok);
   }
   testkit::ToolRun xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
+    args.insert(args.begin(), {"env", x_.environmentEntry(), "xdotool"});
     return testkit::runTool(args);
   }
   // The window whose title is the text, once the program shows it.
@@ -92,8 +89,7 @@ class DesktopProgram : public ViewerProgram {
     EXPECT_TRUE(process_.wait(30000).signalled());
   }
 
-  testkit::ToolProcess x_;
-  std::string display_;
+  testkit::VirtualDisplay x_;
   plat::process::Process process_;
 };
 
@@ -110,7 +106,7 @@ TEST_F(DesktopProgram, TheWindowIsFoundByItsTitleAndLeavesAPicture) {
     const std::string shot = artefacts + "/zel_main_window_xvfb.png";
     EXPECT_TRUE(testkit::waitUntil(
         [&] {
-          if (!testkit::runTool({"env", "DISPLAY=" + display_, "import", "-window", id, shot}).ok()) return false;
+          if (!testkit::runTool({"env", x_.environmentEntry(), "import", "-window", id, shot}).ok()) return false;
           const QImage picture(QString::fromStdString(shot));
           return !picture.isNull() && picture.pixel(picture.width() / 2, picture.height() / 2) != qRgb(0, 0, 0) &&
                  picture.pixel(10, 10) != qRgb(0, 0, 0);

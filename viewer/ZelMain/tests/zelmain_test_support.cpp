@@ -32,13 +32,16 @@ QtAppFirst::QtAppFirst() { testkit::qtApp(); }
 Host::Host(int width, int height) {
   resize(width, height);
   hwnd_ = plat::ui::attachWindowHandle(this, "ZelTestHost", [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t l) {
-    Notice n{m, w, l, {}};
+    if (answer) answer(m, l);
+    Notice n{m, w, l, {}, {}};
     if (m == zelmsg::DisplayInfo && l) std::memcpy(n.words.data(), reinterpret_cast<const void*>(intptr_t(l)), 20);
     if (m == zelmsg::CurrentPageClicked && w) std::memcpy(n.words.data(), reinterpret_cast<const void*>(uintptr_t(w)), 8);
     if (m == zelmain::UM_CORRECTION_PREVIEW && l) {
       // The receiver owns a preview's block.
       void* block = reinterpret_cast<void*>(intptr_t(l));
       std::memcpy(n.words.data(), block, std::min<uint64_t>(iiGlobalSize(block), 20));
+      const auto* bytes = static_cast<const uint8_t*>(block);
+      n.block.assign(bytes, bytes + iiGlobalSize(block));
       iiGlobalFree(block);
     }
     notices.push_back(n);

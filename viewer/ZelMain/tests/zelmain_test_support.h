@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ struct Notice {
   // The zoom record of zelmsg::DisplayInfo, the point of CurrentPageClicked,
   // the first 20 bytes of a correction preview's block.
   std::array<int32_t, 5> words{};
+  // A correction preview's whole block.
+  std::vector<uint8_t> block;
 };
 
 // The test's Qt application, made before the first widget.
@@ -48,6 +51,8 @@ class Host : QtAppFirst, public QWidget {
   explicit Host(int width = 660, int height = 500);
   ~Host() override;
   std::vector<Notice> notices;
+  // Answers a message before it is recorded (the colour management's Apply).
+  std::function<void(uint32_t message, int64_t lParam)> answer;
   // The notices of one message.
   std::vector<Notice> of(uint32_t message) const;
   void clear() { notices.clear(); }

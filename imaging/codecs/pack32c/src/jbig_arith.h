@@ -198,15 +198,15 @@ class Decoder {
   template <ByteSource Source>
   [[gnu::always_inline]] static unsigned decodeRest(const Live& r, Source& in, uint8_t* contexts, uint32_t cx,
                                                     uint8_t entry) {
-    const ContextState& s = kContextStates[entry];
+    const ContextState s = kContextStates[entry];
     // The symbol decoded (with conditional exchange: the less probable
     // symbol has the larger part when that is the larger), without branches
     // that the data would make hard to foresee.
     const bool lower = (r.c >> 16) < r.a;  // in the more probable symbol's part
     const bool lps = lower == (r.a < s.qe);
-    const uint32_t upper = lower - 1u;  // all 1 when C lies above A
-    r.c -= (r.a << 16) & upper;
-    r.a = (r.a & ~upper) | (s.qe & upper);
+    const uint32_t above = r.c - (r.a << 16);
+    r.c = lower ? r.c : above;
+    r.a = lower ? r.a : s.qe;
     contexts[cx] = lps ? s.nextLps : s.nextMps;
     renormalise(r, in);
     r.setThreshold();
@@ -250,6 +250,19 @@ class Decoder {
       r.ct -= shift;
       return;
     }
+    const Shifted s = shiftWithBytes({r.a, r.c, r.ct}, shift, in);
+    r.a = s.a;
+    r.c = s.c;
+    r.ct = s.ct;
+  }
+  struct Shifted {
+    uint32_t a, c;
+    unsigned ct;
+  };
+  // The renormalisation that takes a byte on the way: out of line, so that
+  // the pixel loops keep their registers.
+  template <ByteSource Source>
+  [[gnu::noinline]] static Shifted shiftWithBytes(Shifted r, unsigned shift, Source& in) {
     while (shift) {
       if (r.ct == 0) {
         r.c |= static_cast<uint32_t>(in.next()) << 8;
@@ -261,6 +274,7 @@ class Decoder {
       r.ct -= n;
       shift -= n;
     }
+    return r;
   }
 
   uint32_t a_, c_;

@@ -6,6 +6,7 @@
 // exact up to the first pointer, and pointers are native from offset 192
 // on.  The texts and the stamp picture the record points to after a run
 // belong to the dialog object and live as long as it does.
+#include <plat/export.h>
 #include <zelcmn/win32.h>
 
 #include <cstddef>
@@ -132,3 +133,12 @@ struct ZelOcrBookmarkInfo {
   int32_t titleSize;  // bytes of the buffer
   char* titleBuffer;
 };
+
+struct ZelCreateAntInfo;
+
+// The annotation property dialog for other programs: 1 after OK, with the
+// record and the creation record filled (their texts and the stamp stay
+// valid until the next call), 0 otherwise.
+NV_ENTRY int32_t ZelDLOpenAntProperty(ZelAntPropertyInfo* info, ZelCreateAntInfo* create);
+// The bookmark registration dialog: always 0, the outcome in the record.
+NV_ENTRY int32_t ZelDLOpenBookmarkRegister(ZelOcrBookmarkInfo* info);

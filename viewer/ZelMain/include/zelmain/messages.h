@@ -48,6 +48,26 @@ inline constexpr uint32_t Painted = 11424;
 // Bookmark tree: lParam the bookmark item whose page is to be shown.
 inline constexpr uint32_t BookmarkChosen = 11624;
 
+// The annotation editors: the page scroll window's parent takes the undo
+// record or list in lParam and owns it from then on (11038 snapshots of
+// the annotation editor, 11342 the bookmark editor's records); 11340 a
+// bookmark annotation made current (lParam its bookmark item), 11341 one
+// placed (wParam 1 insert before, lParam the annotation item); 11081 to
+// the frame: in-place text editing began (lParam 1) or ended (0).
+inline constexpr uint32_t AntChanged = 11038;
+inline constexpr uint32_t TextEditState = 11081;
+inline constexpr uint32_t BkAntCurrent = 11340;
+inline constexpr uint32_t BkAntPlaced = 11341;
+inline constexpr uint32_t BkAntChanged = 11342;
+// The page scroll window's mouse: the left button went down (lParam 11
+// over an item, else 10), copy and save area requests, a stamp item
+// without a stamp double-clicked.
+inline constexpr uint32_t LeftButtonDown = 11075;
+inline constexpr uint32_t SaveArea = 11072;
+inline constexpr uint32_t CopyArea = 11073;
+inline constexpr uint32_t LoadStamp = 11048;
+inline constexpr int64_t OverItem = 11, NotOverItem = 10;
+
 // The sources in wParam.
 inline constexpr uint64_t FromPageScroll = 9;
 inline constexpr uint64_t FromScaleCtrl = 5;

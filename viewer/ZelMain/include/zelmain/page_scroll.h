@@ -108,3 +108,46 @@ NV_ENTRY int32_t ZelPageScrollSetInfo(QWidget* window, const ZelPageScrollInfo* 
 NV_ENTRY int32_t ZelPageScrollGetInfo(QWidget* window, ZelPageScrollInfo* info);
 NV_ENTRY int32_t ZelPageScrollEnableDraw(QWidget* window, int32_t on);
 NV_ENTRY int32_t ZelPageScrollEnable(QWidget* window, int32_t on);
+
+// The page view's editing: mouse modes (1 pan, 2 selection area, 3
+// annotation editing, 4 bookmark editing, 6 copy-area and 7 save-area
+// tools; others refused with -1), the active editor's selection
+// operations, clip modes (0 none, 1 copy area, 2 save area) and the
+// selection area.  Unless stated, -1 for a null window and 0 on success.
+struct ZelBkItem;
+NV_ENTRY int32_t ZelImgSetImageInfo(QWidget* window, ZelImgHandle* image, int32_t page, void* stamp, int32_t zoom,
+                                    int32_t highRes, int32_t* editorScale);
+NV_ENTRY void ZelImgUnloadImage(QWidget* window);
+NV_ENTRY int32_t ZelImgGetEditMode(QWidget* window, int32_t* mode);
+NV_ENTRY int32_t ZelImgSetEditMode(QWidget* window, int32_t mouseMode);
+NV_ENTRY int32_t ZelImgGetEditItemType(QWidget* window, int32_t* kind);
+NV_ENTRY int32_t ZelImgStartCreationAnnotation(QWidget* window, int32_t kind);
+NV_ENTRY int32_t ZelImgCancelAntEdit(QWidget* window);
+NV_ENTRY int32_t ZelImgGetCountSelectAntItem(QWidget* window, int32_t* count);
+NV_ENTRY int32_t ZelILIsExistCopyAnt(QWidget* window);
+NV_ENTRY int32_t ZelImgGetSelectedAntItemType(QWidget* window);
+NV_ENTRY int32_t ZelImgSetSelectedAntItemProperty(QWidget* window);
+NV_ENTRY int32_t ZelImgSetSelectedAntDrawProperty(QWidget* window);
+NV_ENTRY int32_t ZelImgSetSelectedAntTextProperty(QWidget* window);
+NV_ENTRY int32_t ZelImgDeleteSelectedAnt(QWidget* window);
+NV_ENTRY int32_t ZelImgCutSelectedAnt(QWidget* window);
+NV_ENTRY int32_t ZelImgCopySelectedAnt(QWidget* window);
+NV_ENTRY int32_t ZelImgPasteSelectedAnt(QWidget* window);
+NV_ENTRY int32_t ZelImgIsClippingArea(QWidget* window);
+NV_ENTRY int32_t ZelImgGetClippingArea(QWidget* window, RECT* out);
+NV_ENTRY int32_t ZelImgReleaseClippingArea(QWidget* window);
+NV_ENTRY int32_t ZelImgUnselectAntItem(QWidget* window);
+NV_ENTRY int32_t ZelImgMoveAntItemToForward(QWidget* window);
+NV_ENTRY int32_t ZelImgMoveAntItemToTop(QWidget* window);
+NV_ENTRY int32_t ZelImgMoveAntItemToBackward(QWidget* window);
+NV_ENTRY int32_t ZelImgMoveAntItemToLast(QWidget* window);
+NV_ENTRY int32_t ZelImgSetViewMode(QWidget* window, int32_t mode);
+NV_ENTRY int32_t ZelImgGetViewMode(QWidget* window, int32_t* mode);
+NV_ENTRY int32_t ZelImgGetBookmarkStat(QWidget* window, int32_t* state);
+NV_ENTRY int32_t ZelImgGetCurrentBkItem(QWidget* window, ZelBkItem** item);
+NV_ENTRY int32_t ZelImgCreateBookmark(QWidget* window);
+NV_ENTRY int32_t ZelImgGetAntTypeAtPos(QWidget* window, int32_t* kind);
+NV_ENTRY int32_t ZelImgSelectAllAntItem(QWidget* window);
+NV_ENTRY int32_t ZelImgSetClipMode(QWidget* window, int32_t mode);
+NV_ENTRY int32_t ZelImgIsTextAttrSelectedAnt(QWidget* window);
+NV_ENTRY int32_t ZelImgEditTextSelectedAnt(QWidget* window);

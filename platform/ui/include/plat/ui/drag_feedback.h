@@ -2,7 +2,8 @@
 // Drag feedback drawn over a widget the Win32 way: rectangles and lines
 // that invert what lies under them, drawn and erased in place (drawing the
 // same shape again erases it, as DrawFocusRect and R2_NOT lines do), for
-// rubber bands, splitter bands and frames being moved.  The feedback lies
+// rubber bands, splitter bands, frames being moved and the ellipses of
+// shapes being dragged.  The feedback lies
 // on an overlay above the widget's children and takes no input.
 #include <plat/export.h>
 
@@ -22,6 +23,8 @@ class PLAT_EXPORT DragFeedback : public QWidget {
   // A rectangle's outline `thickness` pixels wide, inside `r`.
   void invertRect(const QRect& r, int thickness = 1);
   void invertLine(const QLine& line, int thickness = 1);
+  // The outline of the ellipse inscribed in `r`.
+  void invertEllipse(const QRect& r, int thickness = 1);
   // Erases everything drawn.
   void eraseAll();
   bool empty() const { return shapes_.empty(); }
@@ -31,8 +34,9 @@ class PLAT_EXPORT DragFeedback : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  enum class Kind { Rect, Line, Ellipse };
   struct Shape {
-    bool line;
+    Kind kind;
     QRect rect;
     QLine segment;
     int thickness;

@@ -62,6 +62,7 @@ inline constexpr int COLOR_HIGHLIGHT = 13;
 inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
 inline constexpr int COLOR_BTNFACE = 15;
 inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_3DDKSHADOW = 21;
 inline constexpr int COLOR_3DLIGHT = 22;
@@ -79,6 +80,7 @@ constexpr unsigned systemColour(int index) {
     case COLOR_HIGHLIGHTTEXT: return rgb(255, 255, 255);
     case COLOR_BTNFACE: return rgb(212, 208, 200);
     case COLOR_BTNSHADOW: return rgb(128, 128, 128);
+    case COLOR_GRAYTEXT: return rgb(128, 128, 128);
     case COLOR_BTNHIGHLIGHT: return rgb(255, 255, 255);
     case COLOR_3DDKSHADOW: return rgb(64, 64, 64);
     case COLOR_3DLIGHT: return rgb(212, 208, 200);

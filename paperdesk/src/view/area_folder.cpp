@@ -1,0 +1,344 @@
+// CPaperdeskViewPane: opening, closing and refreshing the current folder,
+// the switch between the forms, and the input focus.
+#include <paperdesk/app.h>
+#include <plat/ui/pump_messages.h>
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "arrangement.h"
+#include "document_area.h"
+#include "list_control.h"
+#include "store_app.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+
+bool attachedOnly(CFdrDocCtrl& t) { return t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0; }
+
+}  // namespace
+
+CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace,
+                                         bool shared, bool keepSelection, uint32_t& selected, uint32_t& attachOnly,
+                                         DocumentNo& lastSelected) {
+  auto t = std::make_unique<CFdrDocCtrl>();
+  t->SetFolder(store.openFolder, facts.path, facts.kind, !facts.readOnly);
+  if (!t->SetDocumentNo(document)) return nullptr;
+  t->SetControlIndex(uint32_t(store.tiles.size()));
+  int x = 0, y = 0;
+  if (!theApp().GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;
+  t->SetFolderViewPosition(x, y);
+  TileRect r;
+  t->GetControlRect(r);
+  if (!fromStoredPlace || shared || (r.left == 0 && r.top == 0)) r = GetNewDocumentPositionOfCurrentFolder(r);
+  t->MoveControl(r.left, r.top);
+  // A shared folder keeps no selection from one opening to the next.
+  if ((shared || !keepSelection) && t->GetSelectedNumber(true) != 0) t->Unselect(false, false, false);
+  CFdrDocCtrl* tile = t.get();
+  store.tiles.push_back(std::move(t));
+  if (!tile->Create(window_, false)) return tile;  // keeps its slot, gets no row
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(tile)));
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItem(item);
+  if (tile->GetSelectStatus(false)) {
+    item->setSelected(true);
+    ++selected;
+    if (attachedOnly(*tile)) ++attachOnly;
+    lastSelected = document;
+  }
+  syncing_ = wasSyncing;
+  if (QWidget* w = tile->window()) w->setVisible(viewMode_ == 0);
+  return tile;
+}
+
+int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
+  const ViewTiming timing("Folder open : ");
+  traceViewEntry("OpenSelectFolder");
+  if (!store.tiles.empty()) return 0;
+  CPaperdeskApp& app = theApp();
+  store.folderOpen = false;
+  const FolderNo folder = app.GetCurrentFolderNo();
+  FolderFacts facts;
+  if (!store.folderFacts(folder, facts) || facts.path.empty()) {
+    timing.end(0);
+    return 0;
+  }
+  store.openFolder = folder;
+  facts_ = facts;
+  store.WaitForDocumentHandling(folder, 1);
+  store.ResetDocumentHandlingInformation(folder);
+  plat::ui::WaitCursor cursor;
+  const bool shared = facts.kind == SharedFolder;
+  std::vector<DocumentNo> numbers;
+  const bool read = store.ReadFolderDocumentList(folder, numbers);
+  uint32_t selected = 0, attachOnly = 0;
+  DocumentNo lastSelected = 0;
+  if (read && !numbers.empty()) {
+    if (shared) {
+      app.SetCurrentFolderViewOrigin(0, 0);
+      app.SetCurrentFolderViewExtent(window_->width(), window_->height());
+    }
+    // The store's limit of a folder; the area never holds more.
+    if (numbers.size() > kMaxFolderDocuments) numbers.resize(kMaxFolderDocuments);
+    const float step = 100.0f / float(numbers.size());
+    float done = 0;
+    if (showProgress) app.SetProgressStatus(1, 0, 0);
+    store.tiles.reserve(numbers.size());
+    for (DocumentNo n : numbers) {
+      addTile(n, facts, true, shared, true, selected, attachOnly, lastSelected);
+      done += step;
+      progress(showProgress, done);
+    }
+    if (showProgress) {
+      app.SetProgressStatus(1, 100, 0);
+      app.SetProgressStatus(0, 0, 0);
+    }
+  }
+  app.SetNumberOfSelectedDocuments(selected);
+  app.SetNumberOfSelectedAttachOnlyDocuments(attachOnly);
+  if (selected == 1) app.SetCurrentSelection(2, folder, lastSelected);
+  store.folderOpen = true;
+  UpdateViewArea();
+  sortRows(sortCodeOf(orderKey_, ascending_));
+  store.MarkOpenViewerDocuments();
+  app.ReflectClipboardCutStatus();
+  timing.end(store.tiles.size());
+  return 1;
+}
+
+void CPaperdeskViewPane::removeAllTiles() {
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  if (list_) list_->clear();
+  syncing_ = wasSyncing;
+  for (auto& t : store.tiles)
+    if (t) t->CloseDocument(false);
+  store.tiles.clear();
+  previewDocument_ = 0;
+  theApp().SetNumberOfSelectedDocuments(0);
+  theApp().SetNumberOfSelectedAttachOnlyDocuments(0);
+}
+
+int CPaperdeskViewPane::CloseSelectFolder() {
+  const ViewTiming timing("Folder close : ");
+  traceViewEntry("CloseSelectFolder");
+  const size_t count = store.tiles.size();
+  const bool wasOpen = store.folderOpen;
+  store.folderOpen = false;
+  if (count > 0) {
+    plat::ui::WaitCursor cursor;
+    removeAllTiles();
+    if (!store.CheckDocumentHandlingInformation(store.openFolder, 1))
+      store.ResetDocumentHandlingInformation(store.openFolder);
+    redraw();
+  } else if (wasOpen && hBar_) {
+    hBar_->hide();
+    vBar_->hide();
+  }
+  timing.end(count);
+  return 1;
+}
+
+int CPaperdeskViewPane::UpdateSelectFolder(int addNew, int showProgress) {
+  if (!store.folderOpen || facts_.kind != SharedFolder) return 1;
+  const FolderNo folder = store.openFolder;
+  if (store.CheckDocumentHandlingInformation(folder, 0)) return 1;  // someone is changing it
+  const ViewTiming timing("Select folder update : ");
+  const size_t before = store.tiles.size();
+  CPaperdeskApp& app = theApp();
+  int result = 1;
+  std::vector<DocumentNo> numbers;
+  FolderFacts facts;
+  if (!store.folderFacts(folder, facts) || !store.ReadFolderDocumentList(folder, numbers)) {
+    result = 0;
+  } else if (!numbers.empty() || !store.tiles.empty()) {
+    if (numbers.size() > kMaxFolderDocuments) numbers.resize(kMaxFolderDocuments);
+    // The rows that stay, and the numbers that are new.
+    std::vector<bool> seen(size_t(rowCount()), false);
+    std::vector<DocumentNo> fresh;
+    uint32_t selected = 0;
+    std::unordered_map<DocumentNo, int> rows;
+    for (int r = 0; r < rowCount(); ++r)
+      if (CFdrDocCtrl* t = tileOfRow(r)) rows.emplace(t->GetDocumentNo(), r);
+    for (DocumentNo n : numbers) {
+      const auto it = rows.find(n);
+      if (it == rows.end()) {
+        if (!store.FindTile(n)) fresh.push_back(n);
+        continue;
+      }
+      CFdrDocCtrl* t = tileOfRow(it->second);
+      t->CloseDocument();
+      if (t->GetSelectStatus(false)) ++selected;
+      seen[size_t(it->second)] = true;
+    }
+    std::unordered_set<DocumentNo> listed(numbers.begin(), numbers.end());
+    bool removed = false;
+    for (int r = rowCount() - 1; r >= 0; --r) {
+      if (seen[size_t(r)]) continue;
+      CFdrDocCtrl* t = tileOfRow(r);
+      const bool was = syncing_;
+      syncing_ = true;
+      delete list_->takeTopLevelItem(r);
+      syncing_ = was;
+      if (!t) continue;
+      t->CloseDocument(false);
+      store.tiles[t->GetControlIndex()].reset();
+      removed = true;
+    }
+    // Tiles without a row (no window) whose documents went.
+    for (auto& t : store.tiles)
+      if (t && !listed.count(t->GetDocumentNo())) {
+        t->CloseDocument(false);
+        t.reset();
+        removed = true;
+      }
+    if (removed) {
+      store.tiles.erase(std::remove(store.tiles.begin(), store.tiles.end(), nullptr), store.tiles.end());
+      for (size_t i = 0; i < store.tiles.size(); ++i) store.tiles[i]->SetControlIndex(uint32_t(i));
+      store.ReoderSelectNumberOfSelectedFolderDocument();
+      app.SetNumberOfSelectedDocuments(selected);
+      app.UpdateCurrentSelection();
+    }
+    if (addNew && !fresh.empty()) {
+      plat::ui::WaitCursor cursor;
+      uint32_t ignored = 0, attach = 0;
+      DocumentNo last = 0;
+      const float step = 100.0f / float(fresh.size());
+      float done = 0;
+      for (DocumentNo n : fresh) {
+        if (store.tiles.size() >= kMaxFolderDocuments) break;
+        addTile(n, facts, false, true, false, ignored, attach, last);
+        done += step;
+        progress(showProgress, done);
+      }
+      if (showProgress) app.SetProgressStatus(0, 0, 0);
+      redraw();
+    }
+    UpdateViewArea();
+  }
+  timing.end(before);
+  app.UpdateSelectedDataSize();
+  app.UpdateSelectedPageCount();
+  return result;
+}
+
+int CPaperdeskViewPane::SetViewMode(int listForm) {
+  const bool toList = (listForm & 0xFF) != 0;
+  CPaperdeskApp& app = theApp();
+  if (toList && viewMode_ != 1) {
+    showTiles(false);
+    viewMode_ = 1;
+    hBar_->hide();
+    vBar_->hide();
+    list_->show();
+    OnSize();
+    SetFocusFolderDocument(app.GetCurrentDocumentNo());
+    previewDocument_ = 0;
+  } else if (!toList && viewMode_ != 0) {
+    list_->hide();
+    viewMode_ = 0;
+    showTiles(true);
+    UpdateScrollBar();
+    SetFocusFolderDocument(app.GetCurrentDocumentNo());
+  }
+  redraw();
+  return 1;
+}
+
+void CPaperdeskViewPane::showTiles(bool shown) {
+  for (const auto& t : store.tiles)
+    if (t && t->window()) t->window()->setVisible(shown);
+}
+
+void CPaperdeskViewPane::OnSize() {
+  if (!window_ || !list_) return;
+  UpdateScrollBar();
+  int width = window_->width();
+  if (theApp().settings().majorVer >= 2) {
+    int total = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+    for (int c = 0; c < 5; ++c) total += list_->header()->sectionSize(c);
+    width = std::min(width, total);
+  }
+  list_->setGeometry(0, 0, width, window_->height());
+  redraw();
+}
+
+void CPaperdeskViewPane::OnSetFocus() {
+  CPaperdeskApp& app = theApp();
+  if (store.tiles.empty()) {
+    app.SetFocusFolderView();
+    return;
+  }
+  if (viewMode_ == 1) {
+    list_->setFocus();
+    if (!list_->currentItem()) {
+      int row = 0;
+      const uint32_t count = app.GetNumberOfSelectedDocuments();
+      for (int r : selectedRows())
+        if (CFdrDocCtrl* t = tileOfRow(r); t && count && t->GetSelectedNumber(false) == count) row = r;
+      if (QTreeWidgetItem* item = list_->topLevelItem(row))
+        list_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+    return;
+  }
+  CFdrDocCtrl* focus = nullptr;
+  uint32_t highest = 0;
+  for (int r : selectedRows())
+    if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetSelectedNumber(false) > highest) {
+      highest = t->GetSelectedNumber(false);
+      focus = t;
+    }
+  if (!focus && !store.tiles.empty()) focus = store.tiles.back().get();
+  if (focus && focus->window()) focus->SetInputFocus();
+}
+
+DocumentNo CPaperdeskViewPane::GetFirstSelectedDocumentNo() {
+  if (store.tiles.empty()) return 0;
+  wait();
+  store.ReoderSelectNumberOfSelectedFolderDocument();
+  for (int r : selectedRows())
+    if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetSelectedNumber(false) == 1) return t->GetDocumentNo();
+  return 0;
+}
+
+int CPaperdeskViewPane::SetFocusFolderDocument(DocumentNo document) {
+  const int row = rowOfDocument(document);
+  if (row < 0) return 0;
+  CFdrDocCtrl* t = tileOfRow(row);
+  if (viewMode_ == 1) {
+    theApp().SetCurrentSelection(2, store.openFolder, document);
+    list_->setCurrentItem(list_->topLevelItem(row), 0, QItemSelectionModel::NoUpdate);
+    list_->setFocus();
+  } else if (t) {
+    t->SetInputFocus();
+  }
+  return 1;
+}
+
+int CPaperdeskViewPane::ReoderSelectNumberOfSelectedFolderDocument() {
+  if (selectedRows().empty()) return 1;
+  wait();
+  const ViewTiming timing("Re-order select number : ");
+  store.ReoderSelectNumberOfSelectedFolderDocument();
+  timing.end(theApp().GetNumberOfSelectedDocuments());
+  return 1;
+}
+
+uint32_t CPaperdeskViewPane::GetNumberOfFolderDocument(FolderNo folder, int* ok) {
+  std::vector<DocumentNo> numbers;
+  const bool read = store.ReadFolderDocumentList(folder, numbers);
+  if (ok) *ok = read ? 1 : 0;
+  return uint32_t(numbers.size());
+}
+
+}  // namespace paperdesk

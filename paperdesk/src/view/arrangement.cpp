@@ -1,0 +1,165 @@
+// The arithmetic of arranging and lining up tiles.  Both sorts are
+// n log n and stable, so that equal tiles keep their slot order however
+// many tiles a folder holds.
+#include "arrangement.h"
+
+#include <plat/text.h>
+
+#include <algorithm>
+#include <bit>
+#include <tuple>
+
+namespace paperdesk {
+
+int arrangeKeyOf(int requested) {
+  return requested == kOrderSize || requested == kOrderType || requested == kOrderDate ? requested : kOrderName;
+}
+
+int sortCodeOf(int key, bool ascending) {
+  switch (key) {
+    case kOrderPages: return ascending ? 6 : 5;
+    case kOrderSize: return ascending ? 8 : 7;
+    case kOrderType: return ascending ? 11 : 9;
+    case kOrderDate: return ascending ? 13 : 12;
+    default: return ascending ? 2 : 1;
+  }
+}
+
+bool orderOfSortCode(int code, int& key, bool& ascending) {
+  for (int k = kOrderName; k <= kOrderDate; ++k)
+    for (bool up : {true, false})
+      if (sortCodeOf(k, up) == code) {
+        key = k;
+        ascending = up;
+        return true;
+      }
+  return false;
+}
+
+uint32_t typeCodeOf(uint32_t imageTypes) {
+  imageTypes &= 0x7F;
+  return std::popcount(imageTypes) == 1 ? uint32_t(std::countr_zero(imageTypes)) + 1 : 8;
+}
+
+namespace {
+
+template <class T>
+int threeWay(const T& a, const T& b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int compareDates(const DocumentDate& a, const DocumentDate& b) {
+  const auto key = [](const DocumentDate& d) {
+    return std::tie(d.year, d.month, d.day, d.hour, d.minute, d.second, d.millisecond);
+  };
+  return threeWay(key(a), key(b));
+}
+
+int compareField(const ArrangeRecord& a, const ArrangeRecord& b, char field) {
+  switch (field) {
+    case 'n': {
+      const int c = plat::text::compareInUserLocale(a.name, b.name);
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    case 'p': return threeWay(a.pages, b.pages);
+    case 's': return threeWay(a.size, b.size);
+    case 't': return threeWay(a.typeCode, b.typeCode);
+    default: return compareDates(a.date, b.date);
+  }
+}
+
+const char* chainOf(int key) {
+  switch (key) {
+    case kOrderPages: return "pnstd";
+    case kOrderSize: return "snptd";
+    case kOrderType: return "tnpsd";
+    case kOrderDate: return "dnpst";
+    default: return "npstd";
+  }
+}
+
+}  // namespace
+
+int compareArrange(const ArrangeRecord& a, const ArrangeRecord& b, int key) {
+  for (const char* f = chainOf(key); *f; ++f)
+    if (const int c = compareField(a, b, *f)) return c;
+  return 0;
+}
+
+void sortForArrange(std::vector<ArrangeRecord>& records, int key, bool ascending) {
+  std::stable_sort(records.begin(), records.end(), [key, ascending](const ArrangeRecord& a, const ArrangeRecord& b) {
+    const int c = compareArrange(a, b, key);
+    return ascending ? c < 0 : c > 0;
+  });
+}
+
+void sortForLineup(std::vector<LineupRecord>& records) {
+  std::stable_sort(records.begin(), records.end(), [](const LineupRecord& a, const LineupRecord& b) {
+    return std::tie(a.rect.top, a.rect.left) < std::tie(b.rect.top, b.rect.left);
+  });
+  // Rows: a tile whose top lies above the lowest edge of the row so far
+  // joins it; each row is then read from the left.
+  auto rowStart = records.begin();
+  int32_t rowBottom = 0;
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if (it == rowStart) {
+      rowBottom = it->rect.bottom;
+      continue;
+    }
+    if (it->rect.top >= rowBottom) {
+      std::stable_sort(rowStart, it, [](const LineupRecord& a, const LineupRecord& b) { return a.rect.left < b.rect.left; });
+      rowStart = it;
+      rowBottom = it->rect.bottom;
+    } else {
+      rowBottom = std::max(rowBottom, it->rect.bottom);
+    }
+  }
+  std::stable_sort(rowStart, records.end(),
+                   [](const LineupRecord& a, const LineupRecord& b) { return a.rect.left < b.rect.left; });
+}
+
+std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t width, int32_t gapX, int32_t gapY) {
+  std::vector<TilePlace> out;
+  out.reserve(sizes.size());
+  int32_t x = gapX, y = gapY, lowest = 0;
+  for (const TileSize& s : sizes) {
+    int32_t right = x + s.width;
+    // A tile that does not fit starts a new row (a first tile wider than
+    // the area stays at the first place).
+    if (right + gapX > width && x != gapX) {
+      x = gapX;
+      right = x + s.width;
+      y = lowest + gapY;
+    }
+    out.push_back({x, y});
+    lowest = std::max(lowest, y + s.height);
+    x = right + gapX;
+  }
+  return out;
+}
+
+TileRect nextFreePlace(const std::vector<TileRect>& placed, const TileRect& size, int32_t visibleRight, int32_t gapX,
+                       int32_t gapY) {
+  const int32_t w = size.width(), h = size.height();
+  const TileRect *last = nullptr, *deepest = nullptr;
+  for (const TileRect& r : placed) {
+    if (r.left <= 0 || r.top <= 0) continue;
+    if (!last || r.top > last->top || (r.top == last->top && r.right >= last->right)) last = &r;
+    if (!deepest || r.bottom > deepest->bottom || (r.bottom == deepest->bottom && r.right > deepest->right))
+      deepest = &r;
+  }
+  if (!last) return {gapX, gapY, gapX + w, gapY + h};
+  bool refused = last->right + gapX + w + gapX > visibleRight;
+  for (const TileRect& r : placed)
+    if (&r != last && r.left > 0 && r.top > 0 && r.right >= last->right && r.bottom >= last->top) refused = true;
+  if (refused) return {gapX, deepest->bottom + gapY, gapX + w, deepest->bottom + gapY + h};
+  return {last->right + gapX, last->top, last->right + gapX + w, last->top + h};
+}
+
+bool bandMeets(const TileRect& tile, TileRect band) {
+  if (band.left > band.right) std::swap(band.left, band.right);
+  if (band.top > band.bottom) std::swap(band.top, band.bottom);
+  return tile.left <= band.right && band.left <= tile.right && tile.top <= band.bottom && band.top <= tile.bottom;
+}
+
+}  // namespace paperdesk

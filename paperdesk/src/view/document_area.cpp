@@ -1,0 +1,195 @@
+// CPaperdeskViewPane: the area's window, its construction and end, the
+// worker threads' messages, and the list rows as the other files use them.
+#include "document_area.h"
+
+#include <paperdesk/app.h>
+#include <paperdesk/document_area.h>
+#include <paperdesk/records.h>
+#include <plat/ui/window_handle.h>
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "list_control.h"
+#include "store_app.h"
+
+namespace paperdesk {
+
+std::unique_ptr<DocumentAreaPane> makeDocumentArea(QWidget* parent) {
+  return std::make_unique<CPaperdeskViewPane>(parent);
+}
+
+AreaWindow::AreaWindow(CPaperdeskViewPane& pane, QWidget* parent) : QWidget(parent), pane_(pane) {
+  setObjectName("DocumentArea");
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+}
+
+AreaWindow::~AreaWindow() { pane_.OnDestroy(); }
+
+void AreaWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  pane_.OnSize();
+}
+
+void AreaWindow::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  pane_.OnSetFocus();
+}
+
+void AreaWindow::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (pane_.viewMode() == 1) pane_.paintPreview(*this);
+}
+
+CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
+  CPaperdeskApp& app = theApp();
+  app.SetSplashMessage(3);
+  app.GetListViewColumnSize(columnWidths_);
+  window_ = new AreaWindow(*this, parent);
+  store.areaWindow = window_;
+  bool noWidths = true;
+  for (int32_t w : columnWidths_) noWidths &= w == 0;
+  if (noWidths) {
+    const int32_t eighth = std::max(parent ? parent->width() : 0, 640) / 8;
+    columnWidths_[0] = 2 * eighth;
+    for (int c = 1; c < 5; ++c) columnWidths_[c] = eighth;
+  }
+  list_ = new ListControl(*this, window_);
+  hBar_ = new QScrollBar(Qt::Horizontal, window_);
+  vBar_ = new QScrollBar(Qt::Vertical, window_);
+  hBar_->setObjectName("HorizontalScrollBar");
+  vBar_->setObjectName("VerticalScrollBar");
+  hBar_->hide();
+  vBar_->hide();
+  const auto scrolled = [this](int) {
+    if (syncing_) return;
+    theApp().SetCurrentFolderViewOrigin(hBar_->isVisible() ? hBar_->value() : 0,
+                                        vBar_->isVisible() ? vBar_->value() : 0);
+    UpdateScrollBar();
+  };
+  QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
+  QObject::connect(vBar_, &QScrollBar::valueChanged, window_, scrolled);
+  attachHandle();
+}
+
+CPaperdeskViewPane::~CPaperdeskViewPane() {
+  delete window_.data();  // ends the area (OnDestroy) when the frame has not
+  store.tiles.clear();
+}
+
+void CPaperdeskViewPane::attachHandle() {
+  plat::ui::attachWindowHandle(window_, "PaperdeskView",
+                               [this](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                                 if (m == UM_VIEWER_END) OnViewerEnd(uint32_t(w));
+                                 if (m == UM_RENDER_DRAG_OUT) OnRenderDragOutDocument(uint32_t(w));
+                                 if (m == UM_QUERY_CLIPBOARD)
+                                   OnQueryClipboardInformation(reinterpret_cast<ClipboardQuery*>(w));
+                                 return 0;
+                               });
+}
+
+void CPaperdeskViewPane::OnDestroy() {
+  if (!store.tiles.empty()) CloseSelectFolder();
+  store.StopViewerWaits();
+  if (list_)
+    for (int c = 0; c < 5; ++c) columnWidths_[c] = list_->header()->sectionSize(c);
+  theApp().SetListViewColumnSize(columnWidths_);
+  store.areaWindow = nullptr;
+  list_ = nullptr;
+  hBar_ = vBar_ = nullptr;
+}
+
+// --- worker messages -------------------------------------------------------------------
+
+int CPaperdeskViewPane::OnRenderDragOutDocument(uint32_t index) {
+  CPaperdeskApp& app = theApp();
+  const plat::memory::Global info = app.GetClipboardInformation();
+  ClipboardHeader* head = info ? clipboardHeader(info) : nullptr;
+  if (!head || head->count == 0 || index >= head->count || head->prepared == 0) return 0;
+  ClipboardEntry& e = clipboardEntries(info)[index];
+  if (e.copyMade) return 0;
+  const std::string& target = app.settings().majorVer >= 2 ? app.tempPath() : app.directoryPath();
+  const std::string name(e.fileName, strnlen(e.fileName, sizeof e.fileName));
+  if (app.ExportDocumentToFile(e.folder, e.document, target, name, 0, 0, 0, 1) ||
+      app.GetFolderDocumentNumberOfPages(e.folder, e.document) == 0)
+    e.copyMade = 1;  // a document without pages has nothing to write
+  return 0;
+}
+
+int CPaperdeskViewPane::OnQueryClipboardInformation(ClipboardQuery* request) {
+  if (!request) return 0;
+  request->information = theApp().GetClipboardInformation();
+  request->answered = 1;
+  return 0;
+}
+
+uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
+  CFdrDocCtrl* t = store.FindTile(document);
+  return t ? t->GetDocumentImageTypes() : 0;
+}
+
+uint32_t CPaperdeskViewPane::GetImageTypeOfCurrentPageADocument(DocumentNo document) {
+  CFdrDocCtrl* t = store.FindTile(document);
+  return t ? t->GetCurrentPageImageType() : 0;
+}
+
+int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo* made, int, int,
+                                                            int) {
+  if (made) *made = 0;
+  theApp().WriteLog("CPaperdeskView::ImportDocumentFromSpecificationFile()", "import not built yet: " + path);
+  return 0;
+}
+
+// --- the rows ----------------------------------------------------------------------------
+
+int CPaperdeskViewPane::rowCount() const { return list_ ? list_->topLevelItemCount() : 0; }
+
+CFdrDocCtrl* CPaperdeskViewPane::tileOfRow(int row) const {
+  return list_ ? list_->tileOf(list_->topLevelItem(row)) : nullptr;
+}
+
+int CPaperdeskViewPane::rowOfDocument(DocumentNo document) const {
+  for (int r = 0; r < rowCount(); ++r)
+    if (CFdrDocCtrl* t = tileOfRow(r); t && t->GetDocumentNo() == document) return r;
+  return -1;
+}
+
+bool CPaperdeskViewPane::rowSelected(int row) const {
+  const QTreeWidgetItem* item = list_ ? list_->topLevelItem(row) : nullptr;
+  return item && item->isSelected();
+}
+
+void CPaperdeskViewPane::markRow(int row, bool selected) {
+  QTreeWidgetItem* item = list_ ? list_->topLevelItem(row) : nullptr;
+  if (!item || item->isSelected() == selected) return;
+  const bool was = syncing_;
+  syncing_ = true;
+  item->setSelected(selected);
+  syncing_ = was;
+}
+
+std::vector<int> CPaperdeskViewPane::selectedRows() const {
+  std::vector<int> out;
+  for (int r = 0; r < rowCount(); ++r)
+    if (rowSelected(r)) out.push_back(r);
+  return out;
+}
+
+void CPaperdeskViewPane::redraw() {
+  if (!window_) return;
+  window_->update();
+  for (QWidget* w : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->update();
+}
+
+bool CPaperdeskViewPane::wait() { return store.folderOpen ? store.WaitForDocumentHandling(store.openFolder, 1) != 0 : true; }
+
+void CPaperdeskViewPane::progress(bool shown, float percent) {
+  if (shown) theApp().SetProgressStatus(1, uint32_t(percent + 0.5f), 0);
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,206 @@
+#pragma once
+// CPaperdeskViewPane: the view half of the document area CPaperdeskView
+// (the store half, `store`, holds the open folder's tiles in slot order).
+// It opens, closes and refreshes the current folder, one tile and one list
+// row per document; shows the tiles on a scrollable plane (the thumbnail
+// form) or the rows in a report list with a preview beside it (the list
+// form); keeps the list rows' selection and the tiles' in step; arranges,
+// lines up and selects tiles; and takes the worker threads' messages.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/panes.h>
+#include <paperdesk/paperdesk_view.h>
+#include <plat/message.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "area_texts.h"
+
+class QScrollBar;
+
+namespace paperdesk {
+
+class ListControl;
+class CPaperdeskViewPane;
+
+// The list control's child identifier, and the worker threads' messages.
+inline constexpr int kListControlId = 10010;
+inline constexpr uint32_t UM_RENDER_DRAG_OUT = plat::message::WM_USER + 324;
+inline constexpr uint32_t UM_QUERY_CLIPBOARD = plat::message::WM_USER + 325;
+// What the drag-out renderer sends with UM_QUERY_CLIPBOARD: the answered
+// flag first, the clipboard information last.
+struct ClipboardQuery {
+  uint32_t answered = 0;
+  plat::memory::Global information = 0;
+};
+
+// The area's window: the tiles' parent, the list control's and the scroll
+// bars'.
+class AreaWindow : public QWidget {
+ public:
+  AreaWindow(CPaperdeskViewPane& pane, QWidget* parent);
+  ~AreaWindow() override;  // the area's end while its children still live
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  CPaperdeskViewPane& pane_;
+};
+
+class CPaperdeskViewPane : public DocumentAreaPane {
+ public:
+  explicit CPaperdeskViewPane(QWidget* parent);
+  ~CPaperdeskViewPane() override;
+  CPaperdeskViewPane(const CPaperdeskViewPane&) = delete;
+  CPaperdeskViewPane& operator=(const CPaperdeskViewPane&) = delete;
+  QWidget* widget() override { return window_; }
+
+  CPaperdeskView store;
+  const AreaTexts texts;
+
+  // --- the open folder and the two forms --------------------------------------------
+  int OpenSelectFolder(int showProgress) override;
+  int CloseSelectFolder() override;
+  int UpdateSelectFolder(int addNew, int showProgress) override;
+  int SetViewMode(int listForm) override;
+  uint32_t GetNumberOfFolderDocumentControls() override { return uint32_t(store.tiles.size()); }
+  DocumentNo GetFirstSelectedDocumentNo() override;
+  int SetFocusFolderDocument(DocumentNo document);
+  int ReoderSelectNumberOfSelectedFolderDocument() override;
+  int SetFolderDocumentOpenStatus(DocumentNo document) { return store.SetFolderDocumentOpenStatus(document); }
+  void OnSize();
+  void OnSetFocus();
+  // The window's end: the folder closed, the workers stopped, the column
+  // widths handed to the application.
+  void OnDestroy();
+  int viewMode() const { return viewMode_; }
+  bool folderOpen() const { return store.folderOpen; }
+
+  // --- worker messages -----------------------------------------------------------------
+  int OnViewerEnd(uint32_t slot) { return store.OnViewerEnd(slot); }
+  int OnRenderDragOutDocument(uint32_t index);
+  int OnQueryClipboardInformation(ClipboardQuery* request);
+  plat::message::HWND windowHandle() { return store.windowHandle(); }
+
+  // --- the list rows (list order; each row's tile) -----------------------------------
+  ListControl* list() const { return list_; }
+  int rowCount() const;
+  CFdrDocCtrl* tileOfRow(int row) const;
+  int rowOfDocument(DocumentNo document) const;
+  bool rowSelected(int row) const;
+  // Marks the row without reaching the tile.
+  void markRow(int row, bool selected);
+  std::vector<int> selectedRows() const;
+  // Sorts the rows by a list sort code (name 2/1, pages 6/5, size 8/7,
+  // type 11/9, date 13/12 ascending/descending).
+  void sortRows(int sortCode);
+  // The list form's notifications.
+  void OnRowSelectionChanged(int row, bool selected);
+  void OnColumnClick(int column);
+  void OnRowDoubleClick(int row);
+  // The in-place rename: begin, and end with the edited name (none:
+  // cancelled); the end reopens the edit after a refusal.
+  bool OnBeginLabelEdit(int row);
+  void OnEndLabelEdit(int row, const std::string* name);
+  bool labelEdit() const { return labelEdit_; }
+  void OnColumnResized();
+  int32_t columnWidth(int column) const { return columnWidths_[column]; }
+  DocumentNo previewDocument() const { return previewDocument_; }
+  void paintPreview(QWidget& on);
+  int orderKey() const { return orderKey_; }
+  bool ascending() const { return ascending_; }
+
+  // --- arrangement and selection -----------------------------------------------------
+  int ArrangeOfFolderDocument(int key, int showProgress) override;
+  int LineupOfFolderDocument(int showProgress) override;
+  int SelectFolderDocument(DocumentNo document) override;
+  int UnselectFolderDocument(DocumentNo document);
+  int CutFolderDocument(DocumentNo document) override;
+  int UncutFolderDocument(DocumentNo document) override;
+  int AllUpdateStatusOfFolderDocument();
+  int AllSelectionOfFolderDocument() override;
+  int AllUnselectionOfFolderDocument(int keep) override;
+  int TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band);
+  int TemporarySelectionReleaseOfFolderDocument();
+  int SelectionOfFolderDocumentInTheArea(const TileRect& band);
+  uint32_t GetSelectedPageCount() override;
+  uint32_t GetSelectedDataSize() override;
+  int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
+  int PageUpOfSelectedFolderDocument();
+  int PageDownOfSelectedFolderDocument();
+  int ChangeFirstPageOfSelectedFolderDocument();
+  int ChangeEndPageOfSelectedFolderDocument();
+  int ChangeCurrentPageOfSelectedFolderDocument(uint32_t page);
+  int SpecificationCurrentPageOfSelectedFolderDocument();
+  int PageRearrangeOfSelectedFolderDocument();
+
+  // --- the plane (the stored origin and extent of the open folder) -------------------
+  int UpdateViewArea() override;
+  void UpdateScrollBar();
+  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size) const;
+  // The right edge of the visible part of the plane.
+  int32_t visibleRight() const;
+  QScrollBar* horizontalBar() const { return hBar_; }
+  QScrollBar* verticalBar() const { return vBar_; }
+
+  // --- the store half's operations reached through the pane -------------------------
+  int NotifySelectedDocument(DocumentNo document) override;
+  int NotifyUnselectedDocument(DocumentNo document) override;
+  int StartingWaitForViewerEndThread(plat::process::Process* p, FolderNo f, DocumentNo d) override {
+    return store.StartingWaitForViewerEndThread(p, f, d);
+  }
+  int CloseOfFolderDocumentViewer() override { return store.CloseOfFolderDocumentViewer(); }
+  int CheckDocumentHandlingOfFolder(FolderNo f, int othersOnly) override {
+    return store.CheckDocumentHandlingInformation(f, othersOnly);
+  }
+  uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok) override;
+  int GetDocumentThumbnailSize() override { return int(store.GetDocumentThumbnailSize()); }
+  int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) override;
+  int CancelUndo() override;
+  uint32_t GetImageTypesOfADocument(DocumentNo document) override;
+  uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
+  // Not built yet: the imports and the version-up of the documents.
+  int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
+                                          int applicationFallback, int imageFlag, int viaPrinter) override;
+  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  int ResumeMovingOfSelectedFolderDocument() override { return 0; }
+  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+
+ private:
+  friend class AreaWindow;
+  // A new tile in the next slot, bound and created; its row appended when
+  // its window could be made.  None when the tile has no usable record.
+  CFdrDocCtrl* addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace, bool shared,
+                       bool keepSelection, uint32_t& selected, uint32_t& attachOnly, DocumentNo& lastSelected);
+  void removeAllTiles();
+  void showTiles(bool shown);
+  void placeInFlow(const std::vector<uint32_t>& order, bool showProgress, float& progress, float step);
+  void redraw();
+  void renameAgain(int row);
+  bool wait();  // waits for the open folder's handling lock
+  void progress(bool shown, float percent);
+  void attachHandle();
+
+  QPointer<AreaWindow> window_;
+  ListControl* list_ = nullptr;
+  QScrollBar* hBar_ = nullptr;
+  QScrollBar* vBar_ = nullptr;
+  int viewMode_ = 0;
+  int orderKey_ = 0;
+  bool ascending_ = true;
+  bool labelEdit_ = false;
+  bool syncing_ = false;  // rows marked by the area itself
+  DocumentNo previewDocument_ = 0;
+  int32_t columnWidths_[5] = {};
+  FolderFacts facts_;
+};
+
+}  // namespace paperdesk

@@ -1,0 +1,196 @@
+// The list form's report list: rows drawn whole by the area's rules, the
+// rename editor, and the notifications of selection, clicks, keys and the
+// header.
+#include "list_control.h"
+
+#include <paperdesk/app.h>
+#include <plat/ui/metrics.h>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+#include "document_area.h"
+
+namespace paperdesk {
+
+namespace {
+
+QColor systemColor(int index) {
+  const unsigned c = plat::ui::metrics::systemColour(index);
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// The editor of the name: at most the tile's name buffer less one byte;
+// the area decides at the end whether the name is taken.
+class RenameDelegate : public QStyledItemDelegate {
+ public:
+  RenameDelegate(CPaperdeskViewPane& pane, QObject* parent) : QStyledItemDelegate(parent), pane_(pane) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    if (index.column() != 0 || !pane_.OnBeginLabelEdit(index.row())) return nullptr;
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName("RenameEdit");
+    edit->setMaxLength(255);
+    committed_ = false;
+    return edit;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    std::string name;
+    if (CFdrDocCtrl* t = pane_.tileOfRow(index.row())) t->GetDocumentName(name);
+    static_cast<QLineEdit*>(editor)->setText(QString::fromStdString(name));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    committed_ = true;
+    row_ = index.row();
+    name_ = static_cast<QLineEdit*>(editor)->text().toStdString();
+  }
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    QStyledItemDelegate::destroyEditor(editor, index);
+    // The end is handled once the editor is gone, so that a refusal may
+    // open a new one.
+    const bool committed = committed_;
+    committed_ = false;
+    pane_.OnEndLabelEdit(committed ? row_ : index.row(), committed ? &name_ : nullptr);
+  }
+
+ private:
+  CPaperdeskViewPane& pane_;
+  mutable bool committed_ = false;
+  mutable int row_ = 0;
+  mutable std::string name_;
+};
+
+// A 16 x 16 document picture: a folded page; filled grey for a document
+// that is cut or in use by another computer or user.
+void drawDocumentIcon(QPainter& p, int x, int y, bool marked) {
+  const QPolygon page({QPoint(x + 2, y), QPoint(x + 10, y), QPoint(x + 14, y + 4), QPoint(x + 14, y + 15),
+                       QPoint(x + 2, y + 15)});
+  p.setPen(QColor(0, 0, 0));
+  p.setBrush(marked ? QColor(160, 160, 160) : QColor(255, 255, 255));
+  p.drawPolygon(page);
+  p.drawLine(x + 10, y, x + 10, y + 4);
+  p.drawLine(x + 10, y + 4, x + 14, y + 4);
+}
+
+}  // namespace
+
+ListControl::ListControl(CPaperdeskViewPane& pane, QWidget* parent) : QTreeWidget(parent), pane_(pane) {
+  setObjectName(QString::number(kListControlId));
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setItemsExpandable(false);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  setItemDelegate(new RenameDelegate(pane, this));
+  setSortingEnabled(false);
+  QStringList titles;
+  for (const std::string& t : pane.texts.columns) titles << QString::fromStdString(t);
+  setHeaderLabels(titles);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);
+  for (int c = 0; c < 5; ++c) header()->resizeSection(c, pane.columnWidth(c));
+  hide();
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& on, const QItemSelection& off) {
+            for (const QModelIndex& i : off.indexes())
+              if (i.column() == 0) pane_.OnRowSelectionChanged(i.row(), false);
+            for (const QModelIndex& i : on.indexes())
+              if (i.column() == 0) pane_.OnRowSelectionChanged(i.row(), true);
+          });
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { pane_.OnColumnClick(c); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int) { pane_.OnColumnResized(); });
+  connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) {
+    header()->resizeSection(c, sizeHintForColumn(c));
+  });
+  connect(this, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item, int) { pane_.OnRowDoubleClick(indexOfTopLevelItem(item)); });
+}
+
+CFdrDocCtrl* ListControl::tileOf(const QTreeWidgetItem* item) const {
+  return item ? reinterpret_cast<CFdrDocCtrl*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void ListControl::editName(int row) {
+  if (QTreeWidgetItem* item = topLevelItem(row)) {
+    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    editItem(item, 0);
+  }
+}
+
+void ListControl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  CFdrDocCtrl* tile = tileOf(topLevelItem(index.row()));
+  if (!tile) return QTreeWidget::drawRow(painter, option, index);
+  using namespace plat::ui::metrics;
+  const QRect row = option.rect;
+  QPixmap bitmap(row.size());
+  QPainter p(&bitmap);
+  p.setFont(font());
+  const bool selected = selectionModel()->isRowSelected(index.row(), QModelIndex());
+  const bool inUse = tile->IsDocumentInUse() != 0;
+  const QColor text = inUse ? systemColor(COLOR_GRAYTEXT) : selected ? systemColor(COLOR_HIGHLIGHTTEXT)
+                                                                       : systemColor(COLOR_WINDOWTEXT);
+  const QColor back = selected && !inUse ? systemColor(COLOR_HIGHLIGHT) : systemColor(COLOR_WINDOW);
+  p.fillRect(bitmap.rect(), back);
+  int edges[6] = {0};
+  for (int c = 0; c < 5; ++c) edges[c + 1] = edges[c] + header()->sectionSize(c);
+  const bool attachOnly = tile->GetDocumentType() == 1 && tile->GetNumberOfPages() == 0;
+  if (edges[1] >= 19) drawDocumentIcon(p, 3, (row.height() - 18) / 2 + 1, tile->GetCutStatus() || inUse);
+  p.setPen(text);
+  const auto cell = [&](int left, int right, const std::string& s, Qt::Alignment align) {
+    const QRect box(left, 2, std::max(0, right - left), row.height() - 4);
+    p.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs),
+               p.fontMetrics().elidedText(QString::fromStdString(s), Qt::ElideRight, box.width()));
+  };
+  std::string name;
+  tile->GetDocumentName(name);
+  if (!(pane_.labelEdit() && currentIndex().row() == index.row())) cell(22, edges[1] - 6, name, Qt::AlignLeft);
+  const uint32_t pages = tile->GetNumberOfPages();
+  const std::string pageText = pages != 0 ? std::to_string(pages) : tile->GetDocumentType() == 0 ? "0" : "";
+  cell(edges[1] + 6, edges[2] - 6, pageText, Qt::AlignRight);
+  const AreaTexts& t = pane_.texts;
+  cell(edges[2] + 6, edges[3] - 6, sizeText(tile->GetDocumentSize(), t.sizeByte, t.sizeKByte, false), Qt::AlignRight);
+  std::string attached;
+  if (attachOnly) tile->GetTypeNameOfOriginalData(attached, 0, false, 0);
+  cell(edges[3] + 6, edges[4] - 6, typeText(t, tile->GetDocumentImageTypes(), attachOnly, attached), Qt::AlignLeft);
+  DocumentDate date;
+  tile->GetDocumentUpdateDate(date);
+  cell(edges[4] + 6, edges[5] - 6, dateText(date, t.dateFormat, t.timeFormat), Qt::AlignLeft);
+  if (currentIndex().row() == index.row() && hasFocus()) {
+    p.setPen(systemColor(COLOR_HIGHLIGHT));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(bitmap.rect().adjusted(0, 0, -1, -1));
+  }
+  p.end();
+  painter->drawPixmap(row.topLeft(), bitmap);
+}
+
+bool ListControl::event(QEvent* e) {
+  // Tab leaves the list for the folder tree before the focus chain sees it.
+  if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab &&
+      state() != QAbstractItemView::EditingState) {
+    CPaperdeskApp::current().SetFocusFolderView();
+    return true;
+  }
+  return QTreeWidget::event(e);
+}
+
+void ListControl::keyPressEvent(QKeyEvent* e) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  switch (e->key()) {
+    case Qt::Key_Menu: app.TrackPopupMenu(1); return;
+    case Qt::Key_Escape:
+      if (state() != QAbstractItemView::EditingState) app.FreeOfClipboardInformation(false, true);
+      break;
+    default: break;
+  }
+  QTreeWidget::keyPressEvent(e);
+}
+
+void ListControl::contextMenuEvent(QContextMenuEvent*) { CPaperdeskApp::current().TrackPopupMenu(1); }
+
+}  // namespace paperdesk

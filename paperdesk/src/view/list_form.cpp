@@ -1,0 +1,261 @@
+// CPaperdeskViewPane: the list form: sorting the rows, their selection
+// kept in step with the tiles, column clicks, the in-place rename with its
+// refusals and undo record, column widths and the preview beside the list.
+#include <paperdesk/app.h>
+#include <paperdesk/drop_files.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/metrics.h>
+#include <scribe/records.h>
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+#include "arrangement.h"
+#include "document_area.h"
+#include "list_control.h"
+#include "store_app.h"
+
+namespace paperdesk {
+
+namespace {
+
+ArrangeRecord recordOf(CFdrDocCtrl& t, uint32_t slot) {
+  ArrangeRecord r;
+  r.slot = slot;
+  t.GetDocumentName(r.name);
+  r.pages = t.GetNumberOfPages();
+  r.size = t.GetDocumentSize();
+  r.typeCode = typeCodeOf(t.GetDocumentImageTypes());
+  t.GetDocumentUpdateDate(r.date);
+  return r;
+}
+
+}  // namespace
+
+void CPaperdeskViewPane::sortRows(int sortCode) {
+  int key = 0;
+  bool up = true;
+  if (!list_ || !orderOfSortCode(sortCode, key, up) || rowCount() < 2) return;
+  // The rows' records in list order; `slot` is the row here.
+  std::vector<ArrangeRecord> records;
+  std::vector<QTreeWidgetItem*> items;
+  std::vector<bool> selected;
+  for (int r = 0; r < rowCount(); ++r) {
+    items.push_back(list_->topLevelItem(r));
+    selected.push_back(items.back()->isSelected());
+    CFdrDocCtrl* t = tileOfRow(r);
+    records.push_back(t ? recordOf(*t, uint32_t(r)) : ArrangeRecord{uint32_t(r), {}, 0, 0, 8, {}});
+  }
+  sortForArrange(records, key, up);
+  const bool was = syncing_;
+  syncing_ = true;
+  QTreeWidgetItem* current = list_->currentItem();
+  while (list_->topLevelItemCount() > 0) list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
+  for (const ArrangeRecord& r : records) list_->addTopLevelItem(items[r.slot]);
+  for (const ArrangeRecord& r : records) items[r.slot]->setSelected(selected[r.slot]);
+  if (current) list_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  syncing_ = was;
+}
+
+void CPaperdeskViewPane::OnRowSelectionChanged(int row, bool selected) {
+  if (syncing_) return;
+  CFdrDocCtrl* t = tileOfRow(row);
+  if (!t) return;
+  CPaperdeskApp& app = theApp();
+  const bool tileSelected = t->GetSelectStatus(false) != 0;
+  if (selected) {
+    if (tileSelected)
+      app.SetCurrentSelection(2, t->GetFolderNo(), t->GetDocumentNo());
+    else
+      t->Select(false, false, true, 0);
+  } else if (tileSelected) {
+    t->Unselect(true, true, false);
+  }
+  if (app.settings().majorVer >= 2 && viewMode_ == 1) redraw();
+}
+
+void CPaperdeskViewPane::OnColumnClick(int column) {
+  static constexpr int kArrangeKeys[5] = {1, 0, 2, 3, 4};
+  if (column < 0 || column > 4) return;
+  if (column != 1) {
+    ArrangeOfFolderDocument(kArrangeKeys[column], 1);
+    return;
+  }
+  // The number of pages sorts the rows only.
+  ascending_ = orderKey_ == kOrderPages ? !ascending_ : true;
+  orderKey_ = kOrderPages;
+  sortRows(sortCodeOf(kOrderPages, ascending_));
+}
+
+void CPaperdeskViewPane::OnRowDoubleClick(int row) {
+  if (CFdrDocCtrl* t = tileOfRow(row)) t->DocumentOpenByViewer();
+  redraw();
+}
+
+bool CPaperdeskViewPane::OnBeginLabelEdit(int row) {
+  if (!tileOfRow(row)) return false;
+  theApp().DestroyAcceleratorTable();  // every key reaches the editor
+  labelEdit_ = true;
+  list_->viewport()->update();
+  return true;
+}
+
+void CPaperdeskViewPane::renameAgain(int row) {
+  QTimer::singleShot(0, list_, [list = list_, row] { list->editName(row); });
+}
+
+void CPaperdeskViewPane::OnEndLabelEdit(int row, const std::string* name) {
+  CPaperdeskApp& app = theApp();
+  app.CreateAcceleratorTable();
+  labelEdit_ = false;
+  CFdrDocCtrl* t = tileOfRow(row);
+  std::string current;
+  if (!name || !t || !t->GetDocumentName(current)) {
+    redraw();
+    return;
+  }
+  const std::string& caption = app.settings().caption;
+  if (name->empty()) {
+    renameAgain(row);
+  } else if (nameHasRefusedCharacter(*name) || !IsSafeFileName(*name)) {
+    plat::ui::messageBox(window_, texts.renameError + "\n" + kRefusedNameText, caption, plat::ui::mb::IconError);
+    renameAgain(row);
+  } else if (!CheckFolderDocumentName(*name, t->GetFolderNo(), t->GetDocumentNo())) {
+    std::vector<std::string> m;
+    store.GetSpecifiedNameExistMessageTexts(m);
+    plat::ui::messageBox(window_, m[0] + " " + current + m[1], caption, plat::ui::mb::IconError);
+    renameAgain(row);
+  } else if (*name != current) {
+    // RenameUndoRecord: the folder, the document and the name before.
+    if (auto* record = static_cast<uint8_t*>(iiGlobalAlloc(8 + current.size() + 1))) {
+      const FolderNo folder = t->GetFolderNo();
+      const DocumentNo document = t->GetDocumentNo();
+      std::memcpy(record, &folder, 4);
+      std::memcpy(record + 4, &document, 4);
+      std::memcpy(record + 8, current.c_str(), current.size() + 1);
+      app.CancelUndo();
+      UndoInformation& u = app.undo();
+      u.valid = true;
+      u.kind = 1;
+      u.operation = 0;  // rename
+      u.data = record;
+    }
+    t->SetDocumentName(*name, true);
+  }
+  redraw();
+}
+
+void CPaperdeskViewPane::OnColumnResized() {
+  if (!list_) return;
+  for (int c = 0; c < 5; ++c) columnWidths_[c] = list_->header()->sectionSize(c);
+  if (theApp().settings().majorVer >= 2 && viewMode_ == 1) OnSize();
+}
+
+int CPaperdeskViewPane::CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) {
+  // One rule for both editors: the name must serve as a file name.
+  if (nameHasRefusedCharacter(name) || !IsSafeFileName(name)) return 0;
+  std::string check;
+  CPaperdeskApp::GetConfigString("Document Information", "DocumentNameCheck", "0", check,
+                                 theApp().GetConfigFilePath());
+  if (check != "1" || !store.isOpenFolder(folder)) return 1;
+  for (const auto& t : store.tiles) {
+    std::string other;
+    if (t && t->GetDocumentNo() != except && t->GetDocumentName(other) && other == name) return 0;
+  }
+  return 1;
+}
+
+int CPaperdeskViewPane::CancelUndo() {
+  UndoInformation& u = theApp().undo();
+  if (!u.valid || u.kind != 1) return 0;
+  iiGlobalFree(u.data);
+  u = UndoInformation{};
+  return 1;
+}
+
+int CPaperdeskViewPane::NotifySelectedDocument(DocumentNo document) {
+  if (const int row = rowOfDocument(document); row >= 0) markRow(row, true);
+  return store.NotifySelectedDocument(document);
+}
+
+int CPaperdeskViewPane::NotifyUnselectedDocument(DocumentNo document) {
+  if (const int row = rowOfDocument(document); row >= 0) markRow(row, false);
+  return store.NotifyUnselectedDocument(document);
+}
+
+// --- the preview ----------------------------------------------------------------------------
+
+void CPaperdeskViewPane::paintPreview(QWidget& on) {
+  CPaperdeskApp& app = theApp();
+  if (app.settings().majorVer < 2 || !list_) return;
+  int listWidth = 0;
+  for (int c = 0; c < 5; ++c) listWidth += list_->header()->sectionSize(c);
+  const std::vector<int> rows = selectedRows();
+  CFdrDocCtrl* tile = rows.size() == 1 && on.width() >= listWidth ? tileOfRow(rows[0]) : nullptr;
+  const auto hidePreview = [this] {
+    if (CFdrDocCtrl* old = store.FindTile(previewDocument_); old && old->window()) old->window()->hide();
+  };
+  if (!tile) {
+    if (previewDocument_) hidePreview();
+    return;
+  }
+  if (previewDocument_ && previewDocument_ != tile->GetDocumentNo()) {
+    hidePreview();
+    previewDocument_ = 0;
+  }
+  QPainter p(&on);
+  const int bar = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+  int y = list_->header()->height();
+  int tileHeight = 0;
+  if (QWidget* w = tile->windowOnDemand()) {
+    uint32_t thumbW = 0, thumbH = 0;
+    tile->GetThumbnailSize(thumbW, thumbH);
+    int32_t markW = 0, markH = 0;
+    if (tile->GetNumberOfPages() >= 2 && tile->GetMultiPageMarkSize(markW, markH) && uint32_t(markW) > thumbW)
+      thumbW = uint32_t(markW);
+    w->move(listWidth + 2 * bar - (w->width() - int(thumbW)) / 2, y);
+    w->show();
+    w->raise();
+    tileHeight = w->height();
+  }
+  const QFontMetrics fm = p.fontMetrics();
+  const int lineHeight = fm.ascent() + 2 * fm.descent();
+  int labelWidth = 0;
+  for (const std::string& l : texts.previewLabels)
+    labelWidth = std::max(labelWidth, fm.horizontalAdvance(QString::fromStdString(l)));
+  const int labelLeft = listWidth + bar, labelRight = std::min(labelLeft + labelWidth, on.width());
+  const int valueLeft = std::min(labelRight + 2 * fm.averageCharWidth(), on.width());
+  std::string name, location, attached;
+  tile->GetDocumentName(name);
+  app.GetFolderName(tile->GetFolderNo(), &location, 1);
+  const uint32_t pages = tile->GetNumberOfPages();
+  const bool attachOnly = tile->GetDocumentType() == 1 && pages == 0;
+  if (attachOnly) tile->GetTypeNameOfOriginalData(attached, 0, false, 0);
+  DocumentDate date;
+  tile->GetDocumentUpdateDate(date);
+  const std::string values[6] = {
+      name,
+      location,
+      attachOnly ? "" : std::to_string(pages) + " " + texts.previewPages,
+      typeText(texts, tile->GetDocumentImageTypes(), attachOnly, attached),
+      sizeText(tile->GetDocumentSize(), texts.previewByte, texts.previewKByte, true),
+      dateText(date, texts.previewDateFormat, texts.previewTimeFormat)};
+  int top = y + tileHeight + lineHeight;
+  for (int i = 0; i < 6; ++i) {
+    const QRect label(labelLeft, top, labelRight - labelLeft, fm.height());
+    const QRect value(valueLeft, top, on.width() - valueLeft, fm.height());
+    p.drawText(label, Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(texts.previewLabels[i]));
+    const Qt::TextElideMode elide = i == 1 ? Qt::ElideMiddle : Qt::ElideRight;
+    p.drawText(value, Qt::AlignVCenter | Qt::TextSingleLine,
+               fm.elidedText(QString::fromStdString(values[i]), elide, value.width()));
+    top += fm.height() + lineHeight / 4;
+  }
+  previewDocument_ = tile->GetDocumentNo();
+  list_->raise();
+}
+
+}  // namespace paperdesk

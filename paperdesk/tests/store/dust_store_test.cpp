@@ -1,0 +1,361 @@
+// The dust box's files and its round trip: the list and the record as
+// bytes, the name path, and documents that go into the dust box and come
+// back equal (image documents, documents with attachments on their pages,
+// documents of attachments only), through Undo of a deletion and through
+// a restore of the chosen copies.
+#include <gtest/gtest.h>
+#include <plat/bytes.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include "dust_fixture.h"
+
+namespace pdtest {
+namespace {
+
+using paperdesk::CDustBoxWnd;
+using paperdesk::CDustDocCtrl;
+
+TEST(DustBoxBytes, ListReadsByItsCountAndWritesWhole) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> numbers;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{1, 0}, {}},
+      {{2, 0, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0}, {7, 9}},  // longer than its count
+      {{3, 0, 0, 0, 7, 0, 0, 0}, {7}},                             // a count beyond the file
+  };
+  for (const Case& c : cases) EXPECT_EQ(paperdesk::decodeDustBoxList(c.bytes), c.numbers);
+  EXPECT_EQ(paperdesk::encodeDustBoxList({1, 2, 4}),
+            (std::vector<uint8_t>{3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0}));
+}
+
+TEST(DustBoxBytes, NewNumberIsTheLowestFree) {
+  EXPECT_EQ(paperdesk::lowestFreeDustNumber({}), 1u);
+  EXPECT_EQ(paperdesk::lowestFreeDustNumber({1, 2, 4}), 3u);
+  EXPECT_EQ(paperdesk::lowestFreeDustNumber({2, 3, 4}), 1u);
+  EXPECT_EQ(paperdesk::lowestFreeDustNumber({3, 1, 2}), 4u);
+}
+
+TEST(DustBoxBytes, NamePathComponentsAndOriginalPlace) {
+  struct Case {
+    std::string path;
+    uint32_t depth;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"Desktop\\Work\\Mail", 2, {"Desktop", "Work", "Mail"}},
+      {"Desktop\\\\Work", 1, {"Desktop", "Work"}},  // a doubled backslash gives no empty component
+      {"Desktop", 2, {"Desktop", "", ""}},
+      {"D\x83\x5C\\x", 1, {"D\x83\x5C", "x"}},  // the second byte of a double-byte character ends nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(paperdesk::splitNamePath(c.path, c.depth), c.parts) << c.path;
+  const std::vector<std::string> parts{"Desktop", "Work", "Mail"};
+  struct Place {
+    uint32_t from, to;
+    std::string text;
+  };
+  for (const Place& p : {Place{0, 0, "Desktop\\Work\\Mail"}, Place{0, 1, "Desktop\\Work"}, Place{2, 2, "Mail"},
+                         Place{5, 9, "Mail"}, Place{1, 0, "Work\\Mail"}})
+    EXPECT_EQ(paperdesk::joinOriginalPlace(parts, p.from, p.to), p.text) << p.from << "," << p.to;
+}
+
+TEST(DustBoxBytes, RecordMustHoldItsOwnDepth) {
+  std::vector<uint8_t> r(paperdesk::dustRecordBytes(2), 0);
+  plat::bytes::putLe32(r.data() + 576, 2);
+  EXPECT_EQ(r.size(), 2116u);
+  EXPECT_TRUE(paperdesk::dustRecordFits(r.data(), r.size()));
+  EXPECT_FALSE(paperdesk::dustRecordFits(r.data(), r.size() - 1));
+  plat::bytes::putLe32(r.data() + 576, 0xFFFFFFFF);
+  EXPECT_FALSE(paperdesk::dustRecordFits(r.data(), r.size()));
+  EXPECT_FALSE(paperdesk::dustRecordFits(r.data(), 579));
+}
+
+// A document with pages, its annotations and an attachment on page 2:
+// the record and list as golden bytes, then Undo brings it back equal.
+TEST_F(DustTest, DeletedImageDocumentComesBackEqualThroughUndo) {
+  const FolderNo bills = 3;
+  const auto d = makeDocument(bills, "Invoice", 3, {{2, "plan.doc", "PLAN"}});
+  const Facts before = factsOf(bills, d);
+  ASSERT_EQ(before.pages, 3u);
+  ASSERT_EQ(before.attachments, (std::vector<std::string>{"2:plan.doc=PLAN"}));
+  {
+    CDustBoxWnd box;
+    ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+    ASSERT_EQ(box.AddDustDocument(bills, d, false, 0, 0), 1);
+    box.DestroyWindow();
+  }
+  paperdesk::CFdrDocCtrl gone;
+  gone.SetFolder(bills, dirOf(bills));
+  gone.SetDocumentNo(d);
+  ASSERT_EQ(gone.DeleteDocument(0), 1);
+  paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(bills, d);
+
+  EXPECT_EQ(fileBytes(dust() + "dustbox.cfg"), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
+  const auto record = fileBytes(dust() + "dustdoc1.cfg");
+  ASSERT_EQ(record.size(), 580u + 512u * 4u);  // Bills is at depth 3 (the root is 0)
+  EXPECT_EQ(plat::bytes::le32(record.data() + 0), 1u);   // status
+  EXPECT_EQ(plat::bytes::le32(record.data() + 8), 1u);   // type: attachments
+  EXPECT_EQ(plat::bytes::le32(record.data() + 12), 1u);  // current page
+  EXPECT_EQ(plat::bytes::le32(record.data() + 16), 3u);  // pages
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 36)), "Invoice");
+  EXPECT_EQ(plat::bytes::le32(record.data() + 308), bills);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 312)), dirOf(bills));
+  EXPECT_EQ(plat::bytes::le32(record.data() + 576), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 580 + 512)), "Letters");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 580 + 1024)), "2001");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 580 + 1536)), "Bills");
+  const auto list = fileBytes(dust() + "org1.cfg");
+  ASSERT_EQ(list.size(), 8u + 308u);
+  EXPECT_EQ(plat::bytes::le32(list.data()), 1u);
+  EXPECT_EQ(plat::bytes::le32(list.data() + 12), 2u);  // the entry's page
+  EXPECT_TRUE(exists(dust() + "org1.00001.doc"));
+  CDustDocCtrl copy;
+  copy.SetDustDocumentNo(1);
+  std::string place;
+  ASSERT_EQ(copy.GetOriginalPlace(place, 1, 2), 1);
+  EXPECT_EQ(place, "Letters\\2001");
+
+  ASSERT_TRUE(app().undo().valid);
+  ASSERT_EQ(app().undo().kind, 2);
+  ASSERT_TRUE(app().dustBoxUndo && app().dustBoxUndo());
+  EXPECT_FALSE(app().undo().valid);
+  EXPECT_EQ(app().GetCurrentFolderNo(), bills);
+  const auto now = documentsOf(bills);
+  ASSERT_EQ(now.size(), 1u);
+  const Facts after = factsOf(bills, now[0]);
+  EXPECT_EQ(after.name, before.name);
+  EXPECT_EQ(after.type, before.type);
+  EXPECT_EQ(after.pages, before.pages);
+  EXPECT_EQ(after.pageHeights, before.pageHeights);
+  EXPECT_TRUE(after.date == before.date);
+  EXPECT_EQ(after.attachments, before.attachments);
+  EXPECT_EQ(after.firstPageAnnotationAreas, before.firstPageAnnotationAreas);
+  // The copy is gone from the dust box, files and all.
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 0u);
+  EXPECT_FALSE(exists(dust() + "dustdoc1.cfg"));
+  EXPECT_FALSE(exists(dust() + "org1.cfg"));
+  EXPECT_FALSE(exists(dust() + "org1.00001.doc"));
+}
+
+TEST_F(DustTest, AttachmentOnlyDocumentKeepsItsFilesAndComesBack) {
+  const FolderNo letters = 1;
+  const auto d = makeDocument(letters, "Notes", 0, {{0, "a.txt", "AAA"}, {0, "b.csv", "BBB"}});
+  const Facts before = factsOf(letters, d);
+  ASSERT_EQ(before.type, 1u);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  ASSERT_EQ(box.AddDustDocument(letters, d, false, 0, 0), 1);
+  EXPECT_TRUE(exists(dust() + "org1.00001.txt"));
+  EXPECT_TRUE(exists(dust() + "org1.00002.csv"));
+  EXPECT_FALSE(exists(dust() + "dustdoc1." + paperdesk::CFdrDocCtrl::originalExtension()));
+  EXPECT_EQ(fileBytes(dust() + "org1.cfg").size(), 8u + 2 * 308u);
+  CDustDocCtrl* copy = box.tile(0);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->RestoreDustDocument(false, 0, 0), 1);
+  const auto now = documentsOf(letters);
+  ASSERT_EQ(now.size(), 2u);
+  const Facts after = factsOf(letters, now[1]);
+  EXPECT_EQ(after.type, 1u);
+  EXPECT_EQ(after.pages, 0u);
+  EXPECT_EQ(after.name, "Notes");
+  EXPECT_EQ(after.attachments, before.attachments);
+  box.DestroyWindow();
+}
+
+// A page-less image document could never be restored: it is refused, and
+// the user is asked before it is deleted for good.
+TEST_F(DustTest, PagelessImageDocumentIsRefusedAndAsked) {
+  const FolderNo letters = 1;
+  const auto d = makeDocument(letters, "Empty", 0);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  std::vector<int> asked;
+  box.confirmDialog = [&](uint8_t kind, FolderNo f, paperdesk::DocumentNo doc, bool several) {
+    asked = {kind, int(f), int(doc), several};
+    return 2;
+  };
+  EXPECT_EQ(box.ConfirmDeleteOnAddError(false), 2);  // nothing failed: no question
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(box.AddDustDocument(letters, d, false, 0, 0), 0);
+  EXPECT_EQ(box.lastAddStatus(), 1);
+  EXPECT_EQ(box.ConfirmDeleteOnAddError(true), 2);
+  EXPECT_EQ(asked, (std::vector<int>{1, int(letters), int(d), 1}));
+  EXPECT_FALSE(exists(dust() + "dustdoc1.cfg"));  // nothing of the copy is left
+  EXPECT_EQ(box.tileCount(), 0u);
+}
+
+TEST_F(DustTest, FullDustBoxRefusesWithStatusTwo) {
+  const auto d = makeDocument(1, "One more", 1);
+  std::vector<uint32_t> numbers(paperdesk::kMaxDustDocuments);
+  for (uint32_t i = 0; i < numbers.size(); ++i) numbers[i] = i + 1;
+  ASSERT_EQ(plat::file::replaceContent(dust() + "dustbox.cfg", paperdesk::encodeDustBoxList(numbers)),
+            plat::file::Status::Ok);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  int kind = 0;
+  box.confirmDialog = [&](uint8_t k, FolderNo, paperdesk::DocumentNo, bool) {
+    kind = k;
+    return 2;
+  };
+  EXPECT_EQ(box.AddDustDocument(1, d, false, 0, 0), 0);
+  EXPECT_EQ(box.lastAddStatus(), 2);
+  box.ConfirmDeleteOnAddError(false);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(documentsOf(1).size(), 1u);
+}
+
+// Consecutive deletions are one undo step; Undo puts each document into
+// its own folder, and the last folder ends up selected.
+TEST_F(DustTest, UndoOfThreeDeletionsFromTwoFolders) {
+  const auto a = makeDocument(1, "A", 1), b = makeDocument(1, "B", 2), c = makeDocument(5, "C", 1);
+  auto& docs = view();
+  (void)docs;
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  for (auto [f, d] : {std::pair<FolderNo, paperdesk::DocumentNo>{1, a}, {1, b}, {5, c}}) {
+    ASSERT_EQ(box.AddDustDocument(f, d, false, 0, 0), 1);
+    paperdesk::CFdrDocCtrl t;
+    t.SetFolder(f, dirOf(f));
+    t.SetDocumentNo(d);
+    t.DeleteDocument(0);
+    paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(f, d);
+  }
+  const auto* record = static_cast<paperdesk::DustUndoRecord*>(app().undo().data);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->count, 3u);
+  EXPECT_EQ(box.Undo(), 1);
+  box.DestroyWindow();
+  EXPECT_EQ(documentsOf(1).size(), 2u);
+  EXPECT_EQ(documentsOf(5).size(), 1u);
+  EXPECT_EQ(app().GetCurrentFolderNo(), 5u);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 0u);
+  EXPECT_EQ(CDustBoxWnd().Undo(), 0);  // nothing pending
+}
+
+// Deleting all documents of a folder into the dust box, as the folder
+// tree's delete does; emptying then removes every copy.
+TEST_F(DustTest, FolderDeleteGoesThroughTheDustBoxAndEmptyRemovesIt) {
+  makeDocument(5, "X", 1);
+  makeDocument(5, "Y", 1);
+  auto docs = paperdesk::tree::makeStoreFolderDocuments();
+  ASSERT_TRUE(docs->HasDustBox());
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(5, 1, 0, 0), 1);
+  EXPECT_TRUE(documentsOf(5).empty());
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 2u);
+  EXPECT_EQ(app().GetDustBoxStatus(), 1);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  bool asked = false;
+  box.askYesNo = [&](const std::string& text, const std::string& caption) {
+    asked = true;
+    EXPECT_EQ(caption, "Dust box");
+    EXPECT_EQ(text, "It becomes impossible to return to origin, if a dust box is emptied.\nMay I empty a dust box?");
+    return true;
+  };
+  EXPECT_EQ(box.EmptyDustBox(), 1);
+  EXPECT_TRUE(asked);
+  box.DestroyWindow();
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 0u);
+  EXPECT_FALSE(exists(dust() + "dustdoc1.cfg"));
+  EXPECT_FALSE(exists(dust() + "dustdoc2.cfg"));
+  EXPECT_FALSE(app().undo().valid);
+}
+
+// A record that is too short for its depth is kept and the copy shows as
+// not found; nothing is deleted by reading it.
+TEST_F(DustTest, DamagedRecordIsKept) {
+  ASSERT_EQ(plat::file::replaceContent(dust() + "dustbox.cfg", paperdesk::encodeDustBoxList({1, 4})),
+            plat::file::Status::Ok);
+  std::vector<uint8_t> shortRecord(600, 0);
+  plat::bytes::putLe32(shortRecord.data() + 576, 3);
+  ASSERT_EQ(plat::file::replaceContent(dust() + "dustdoc1.cfg", shortRecord), plat::file::Status::Ok);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 300, 200, &frame()), 1);
+  EXPECT_EQ(box.tileCount(), 2u);
+  std::string name;
+  EXPECT_EQ(box.tile(0)->GetDocumentName(name), 0);
+  EXPECT_EQ(box.tile(0)->RestoreDustDocument(false, 0, 0), 1);  // counts as restored, does nothing
+  box.DestroyWindow();
+  EXPECT_TRUE(exists(dust() + "dustdoc1.cfg"));
+  EXPECT_EQ(fileBytes(dust() + "dustdoc1.cfg").size(), 600u);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 2u);
+}
+
+// A copy whose folder was deleted: restoring re-creates the folder under
+// the deepest ancestor that still has its name path, and selects it.
+TEST_F(DustTest, RestoreRecreatesAMissingFolder) {
+  const auto d = makeDocument(3, "Lost", 1);
+  CDustBoxWnd box;
+  ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
+  ASSERT_EQ(box.AddDustDocument(3, d, false, 0, 0), 1);
+  paperdesk::CFdrDocCtrl t;
+  t.SetFolder(3, dirOf(3));
+  t.SetDocumentNo(d);
+  t.DeleteDocument(0);
+  paperdesk::CPaperdeskView().DeleteFolderDocumentToFolderDocumentInformation(3, d);
+  ASSERT_EQ(view().DeleteFolder(3, 0, 0, 0, 1), 1);
+  ASSERT_EQ(folderNamed("Bills"), 0u);
+  ASSERT_EQ(box.tile(0)->RestoreDustDocument(false, 0, 0), 1);
+  const FolderNo made = folderNamed("Bills");
+  ASSERT_NE(made, 0u);
+  std::string path;
+  app().GetFolderName(made, &path, 1);
+  std::string parentPath;
+  app().GetFolderName(2, &parentPath, 1);
+  EXPECT_EQ(path, parentPath + "\\Bills");
+  EXPECT_EQ(app().GetCurrentFolderNo(), made);
+  EXPECT_EQ(documentsOf(made).size(), 1u);
+  box.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace pdtest
+
+namespace pdtest {
+namespace {
+
+std::vector<uint32_t> barCalls;
+int32_t (*realSetDustBoxStatus)(uint32_t) = nullptr;
+int32_t recordSetDustBoxStatus(uint32_t status) {
+  barCalls.push_back(status);
+  return realSetDustBoxStatus(status);
+}
+
+// The real plug-in bar hears the dust box's state only when it changes.
+TEST_F(DustTest, PluginBarIconFollowsTheDustBox) {
+  ASSERT_NE(app().GetPluginWindow(), nullptr);
+  auto& slot = app().adjunct.entries[size_t(paperdesk::AdjunctEntry::PluginWndSetDustBoxStatus)];
+  realSetDustBoxStatus = reinterpret_cast<int32_t (*)(uint32_t)>(slot);
+  slot = reinterpret_cast<void*>(&recordSetDustBoxStatus);
+  barCalls.clear();
+  QRect bar;
+  ASSERT_EQ(app().GetPluginBarRect(&bar), 1);
+  const QImage empty = frame().grab().toImage();
+
+  makeDocument(5, "X", 1);
+  makeDocument(3, "Y", 1);
+  auto docs = paperdesk::tree::makeStoreFolderDocuments();
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(5, 1, 0, 0), 1);
+  EXPECT_EQ(barCalls, (std::vector<uint32_t>{1}));
+  QApplication::processEvents();
+  const QImage full = frame().grab().toImage();
+  EXPECT_NE(full, empty);  // the icon was repainted in its full form
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(3, 1, 0, 0), 1);
+  EXPECT_EQ(barCalls, (std::vector<uint32_t>{1}));  // no change, no call
+
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Yes, "May I empty a dust box?");
+  ASSERT_TRUE(app().dustBoxEmpty && app().dustBoxEmpty());
+  app().UpdateDustBoxStatus();
+  EXPECT_EQ(barCalls, (std::vector<uint32_t>{1, 0}));
+  slot = reinterpret_cast<void*>(realSetDustBoxStatus);
+}
+
+}  // namespace
+}  // namespace pdtest

@@ -1,0 +1,161 @@
+// The document area: opening, closing and refreshing the current folder
+// (a second process changing a shared folder), the two forms and the
+// worker threads' messages.
+#include <paperdesk/records.h>
+#include <testkit/tools.h>
+#include <plat/ui/metrics.h>
+
+#include <QScrollBar>
+
+#include <thread>
+
+#include "view_fixture.h"
+
+namespace pdtest {
+namespace {
+
+using paperdesk::DocumentNo;
+
+TEST_F(ViewTest, ADesktopFolderOpensWithItsPlacesAndSelection) {
+  const DocumentNo a = makeDocument(kDesk, "Alpha", 1, 300, 40, 1);
+  const DocumentNo b = makeDocument(kDesk, "Beta", 2, 40, 200);
+  const DocumentNo c = makeDocument(kDesk, "Gamma");  // no stored place
+  open(kDesk);
+  ASSERT_TRUE(area().folderOpen());
+  EXPECT_EQ(area().GetNumberOfFolderDocumentControls(), 3u);
+  EXPECT_EQ(area().rowCount(), 3);
+  EXPECT_EQ(rectOf(a).left, 300);
+  EXPECT_EQ(rectOf(a).top, 40);
+  EXPECT_EQ(rectOf(b).left, 40);
+  // The tile without a place gets the next free one: right of the last
+  // tile of the lowest row.
+  EXPECT_EQ(rectOf(c).left, rectOf(b).right + cx);
+  EXPECT_EQ(rectOf(c).top, 200);
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{a});
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 1u);
+  EXPECT_EQ(app().GetCurrentDocumentNo(), a);
+  ASSERT_NE(tile(a)->window(), nullptr);
+  EXPECT_TRUE(tile(a)->window()->isVisible());
+  EXPECT_EQ(area().OpenSelectFolder(1), 0);  // a folder is already open
+
+  EXPECT_EQ(area().CloseSelectFolder(), 1);
+  EXPECT_FALSE(area().folderOpen());
+  EXPECT_EQ(area().rowCount(), 0);
+  EXPECT_EQ(area().GetNumberOfFolderDocumentControls(), 0u);
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 0u);
+  // Closing keeps what the records hold: the selection comes back.
+  open(kShared);
+  open(kDesk);
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{a});
+}
+
+TEST_F(ViewTest, AnEmptyFolderOpensWithNoTilesAndNoBars) {
+  open(kDesk);
+  EXPECT_TRUE(area().folderOpen());
+  EXPECT_EQ(area().GetNumberOfFolderDocumentControls(), 0u);
+  EXPECT_EQ(folders[kDesk].extentX, 0);
+  EXPECT_FALSE(area().horizontalBar()->isVisible());
+  EXPECT_FALSE(area().verticalBar()->isVisible());
+}
+
+TEST_F(ViewTest, ASharedFolderIsLaidOutAfreshWithNothingSelected) {
+  const DocumentNo a = makeDocument(kShared, "One", 1, 500, 300, 1);
+  const DocumentNo b = makeDocument(kShared, "Two", 1, 20, 20, 2);
+  open(kShared);
+  EXPECT_EQ(rectOf(a).left, cx);
+  EXPECT_EQ(rectOf(a).top, cy);
+  EXPECT_EQ(rectOf(b).left, rectOf(a).right + cx);
+  EXPECT_TRUE(selectedDocuments().empty());
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 0u);
+  EXPECT_EQ(folders[kShared].originX, 0);
+}
+
+TEST_F(ViewTest, TheFormsSwitchKeepingSelectionAndPlaces) {
+  const DocumentNo a = makeDocument(kDesk, "Alpha", 1, 40, 40, 1);
+  const DocumentNo b = makeDocument(kDesk, "Beta", 1, 2000, 40);  // beyond the client: a scroll bar
+  open(kDesk);
+  EXPECT_TRUE(area().horizontalBar()->isVisible());
+  ASSERT_EQ(area().SetViewMode(1), 1);
+  EXPECT_TRUE(list().isVisible());
+  EXPECT_FALSE(tile(a)->window()->isVisible());
+  EXPECT_FALSE(area().horizontalBar()->isVisible());
+  EXPECT_FALSE(area().verticalBar()->isVisible());
+  EXPECT_EQ(area().SetViewMode(0x100), 1);  // only the low byte counts: the thumbnail form
+  EXPECT_FALSE(list().isVisible());
+  EXPECT_TRUE(tile(a)->window()->isVisible());
+  EXPECT_TRUE(area().horizontalBar()->isVisible());
+  EXPECT_EQ(rectOf(b).left, 2000);
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{a});
+}
+
+// Another computer removes the second and fourth of five documents of a
+// shared folder and adds one while the area shows it.
+TEST_F(ViewTest, ARefreshFollowsAnotherComputersChanges) {
+  std::vector<DocumentNo> docs;
+  for (const char* n : {"d1", "d2", "d3", "d4", "d5"}) docs.push_back(makeDocument(kShared, n));
+  open(kShared);
+  ASSERT_EQ(area().rowCount(), 5);
+  const TileRect third = rectOf(docs[2]);
+  testkit::ToolProcess peer;
+  ASSERT_TRUE(peer.start({"env", "NORVALENT_COMPUTER_NAME=DESK-B", "NORVALENT_USER_NAME=bob", VIEW_PEER,
+                          programFolder(), folders[kShared].path, "+Added", "-" + std::to_string(docs[1]),
+                          "-" + std::to_string(docs[3])}));
+  ASSERT_EQ(peer.wait(std::chrono::seconds(60)), 0);
+  ASSERT_EQ(area().UpdateSelectFolder(1, 0), 1);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"d1", "d3", "d5", "Added"}));
+  EXPECT_EQ(area().GetNumberOfFolderDocumentControls(), 4u);
+  EXPECT_EQ(rectOf(docs[2]).left, third.left);  // the others keep their places
+  EXPECT_EQ(tile(docs[1]), nullptr);
+  for (uint32_t i = 0; i < area().store.tiles.size(); ++i) EXPECT_EQ(area().store.tiles[i]->GetControlIndex(), i);
+  // The new tile at the next free place.
+  const DocumentNo added = area().tileOfRow(3)->GetDocumentNo();
+  EXPECT_EQ(rectOf(added).left, rectOf(docs[4]).right + cx);
+
+  // While any handling lock exists the refresh leaves everything alone.
+  int mine = 0;
+  ASSERT_TRUE(area().store.SetDocumentHandlingInformation(kShared, &mine));
+  std::filesystem::remove(folders[kShared].path + "sfdocs.cfg");
+  EXPECT_EQ(area().UpdateSelectFolder(1, 0), 1);
+  EXPECT_EQ(area().rowCount(), 4);
+  area().store.ResetDocumentHandlingInformation(kShared, &mine);
+}
+
+TEST_F(ViewTest, ARefreshOfADesktopFolderDoesNothing) {
+  makeDocument(kDesk, "d1");
+  open(kDesk);
+  makeDocument(kDesk, "d2");
+  EXPECT_EQ(area().UpdateSelectFolder(1, 0), 1);
+  EXPECT_EQ(area().rowCount(), 1);
+}
+
+// The drag-out renderer's messages from a thread of its own.
+TEST_F(ViewTest, TheDragOutMessagesFromAWorkerThread) {
+  const DocumentNo a = makeDocument(kDesk, "Alpha");
+  open(kDesk);
+  plat::memory::Global info = app().AllocClipboardInformation(1);
+  ASSERT_NE(info, 0u);
+  paperdesk::ClipboardHeader* head = paperdesk::clipboardHeader(info);
+  head->kind = paperdesk::ClipboardDragOut;
+  paperdesk::ClipboardEntry& e = paperdesk::clipboardEntries(info)[0];
+  e.folder = kDesk;
+  e.document = a;
+  std::strcpy(e.fileName, "Alpha.pdk");
+  app().SetClipboardInformation(info);
+  const plat::message::HWND target = area().windowHandle();
+  paperdesk::ClipboardQuery query;
+  std::thread worker([&] {
+    plat::message::sendMessage(target, paperdesk::UM_QUERY_CLIPBOARD, reinterpret_cast<uint64_t>(&query), 0);
+    // Not yet prepared: the render request does nothing.
+    plat::message::postMessage(target, paperdesk::UM_RENDER_DRAG_OUT, 0, 0);
+    // An index beyond the list does nothing either.
+    plat::message::postMessage(target, paperdesk::UM_RENDER_DRAG_OUT, 5, 0);
+  });
+  while (!query.answered) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  EXPECT_EQ(query.information, info);
+  EXPECT_EQ(paperdesk::clipboardEntries(info)[0].copyMade, 0u);
+}
+
+}  // namespace
+}  // namespace pdtest

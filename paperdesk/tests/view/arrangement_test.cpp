@@ -1,0 +1,158 @@
+// The arithmetic of the area: the arrange key chains, the line-up's
+// reading order, the flow placement, the next free place, the rubber
+// band, and the list form's cell texts.
+#include <gtest/gtest.h>
+
+#include "area_texts.h"
+#include "arrangement.h"
+
+namespace pdtest {
+namespace {
+
+using namespace paperdesk;
+
+ArrangeRecord rec(uint32_t slot, const char* name, uint32_t pages, uint32_t size, uint32_t type, uint16_t day) {
+  ArrangeRecord r;
+  r.slot = slot;
+  r.name = name;
+  r.pages = pages;
+  r.size = size;
+  r.typeCode = type;
+  r.date = {2024, 1, day, 0, 0, 0, 0};
+  return r;
+}
+
+std::vector<uint32_t> slotsOf(const std::vector<ArrangeRecord>& v) {
+  std::vector<uint32_t> out;
+  for (const ArrangeRecord& r : v) out.push_back(r.slot);
+  return out;
+}
+
+TEST(Arrange, KeyChainsAndDirections) {
+  const std::vector<ArrangeRecord> base = {
+      rec(0, "b", 2, 100, 1, 3), rec(1, "a", 1, 100, 7, 1), rec(2, "a", 1, 50, 8, 2),
+      rec(3, "c", 5, 100, 1, 1), rec(4, "a", 1, 50, 8, 2),  // equal to slot 2 in every key
+  };
+  struct Case {
+    int key;
+    bool ascending;
+    std::vector<uint32_t> order;
+  };
+  const Case cases[] = {
+      {kOrderName, true, {2, 4, 1, 0, 3}},    // name, then size for the three "a"
+      {kOrderName, false, {3, 0, 1, 2, 4}},   // reversed, equal records keep their slot order
+      {kOrderSize, true, {2, 4, 1, 0, 3}},    // size, then name
+      {kOrderType, true, {0, 3, 1, 2, 4}},    // monochrome, full colour, mixed
+      {kOrderDate, true, {1, 3, 2, 4, 0}},    // date, then name
+      {kOrderPages, true, {2, 4, 1, 0, 3}},   // pages, then name, size
+  };
+  for (const Case& c : cases) {
+    std::vector<ArrangeRecord> v = base;
+    sortForArrange(v, c.key, c.ascending);
+    EXPECT_EQ(slotsOf(v), c.order) << "key " << c.key << (c.ascending ? " up" : " down");
+  }
+  EXPECT_EQ(compareArrange(base[2], base[4], kOrderName), 0);
+}
+
+TEST(Arrange, KeysTypeCodesAndSortCodes) {
+  EXPECT_EQ(arrangeKeyOf(1), kOrderName);
+  EXPECT_EQ(arrangeKeyOf(0), kOrderName);
+  EXPECT_EQ(arrangeKeyOf(7), kOrderName);
+  EXPECT_EQ(arrangeKeyOf(3), kOrderType);
+  const std::pair<uint32_t, uint32_t> types[] = {{1, 1}, {2, 2}, {4, 3}, {64, 7}, {65, 8}, {0, 8}, {0x80, 8}};
+  for (auto [bits, code] : types) EXPECT_EQ(typeCodeOf(bits), code) << bits;
+  const int codes[][3] = {{kOrderName, 2, 1}, {kOrderPages, 6, 5}, {kOrderSize, 8, 7}, {kOrderType, 11, 9},
+                          {kOrderDate, 13, 12}};
+  for (const auto& c : codes) {
+    EXPECT_EQ(sortCodeOf(c[0], true), c[1]);
+    EXPECT_EQ(sortCodeOf(c[0], false), c[2]);
+    int key = -1;
+    bool up = false;
+    ASSERT_TRUE(orderOfSortCode(c[1], key, up));
+    EXPECT_EQ(key, c[0]);
+    EXPECT_TRUE(up);
+  }
+  int key = 0;
+  bool up = true;
+  for (int code : {0, 3, 4, 10, 14}) EXPECT_FALSE(orderOfSortCode(code, key, up)) << code;
+}
+
+TEST(Lineup, ReadingOrderByRowsThenFromTheLeft) {
+  // A tall tile at the left of the first row, a small tile beside it lower
+  // down but left of a third one, and a second row.
+  std::vector<LineupRecord> v = {
+      {0, {300, 10, 400, 110}},   // first row, right
+      {1, {10, 10, 100, 300}},    // tall, first row, left
+      {2, {150, 200, 250, 260}},  // small: above the tall tile's lower edge
+      {3, {10, 400, 100, 500}},   // second row
+      {4, {120, 400, 200, 500}},
+  };
+  sortForLineup(v);
+  std::vector<uint32_t> order;
+  for (const LineupRecord& r : v) order.push_back(r.slot);
+  EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 0, 3, 4}));
+}
+
+TEST(FlowPlacement, RowsAcrossTheClientWithTheGaps) {
+  const std::vector<TileSize> sizes = {{100, 50}, {100, 80}, {100, 50}, {100, 50}};
+  const std::vector<TilePlace> wide = flowPlacement(sizes, 360, 16, 16);
+  const std::vector<std::pair<int, int>> expected = {{16, 16}, {132, 16}, {16, 112}, {132, 112}};
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(wide[i].left, expected[i].first) << i;
+    EXPECT_EQ(wide[i].top, expected[i].second) << i;
+  }
+  // Narrower than one tile and two gaps: a row each, at the left gap.
+  const std::vector<TilePlace> narrow = flowPlacement(sizes, 120, 16, 16);
+  const int tops[] = {16, 82, 178, 244};
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(narrow[i].left, 16) << i;
+    EXPECT_EQ(narrow[i].top, tops[i]) << i;
+  }
+}
+
+TEST(NextFreePlace, RightOfTheLastTileOrANewRow) {
+  const TileRect size{0, 0, 100, 60};
+  EXPECT_EQ(nextFreePlace({}, size, 800, 16, 16).left, 16);
+  std::vector<TileRect> placed = {{16, 16, 116, 76}};
+  TileRect r = nextFreePlace(placed, size, 800, 16, 16);
+  EXPECT_EQ(r.left, 132);
+  EXPECT_EQ(r.top, 16);
+  EXPECT_EQ(r.width(), 100);
+  // No room in the visible part: the start of a row below the deepest tile.
+  placed.push_back({132, 16, 232, 120});
+  r = nextFreePlace(placed, size, 300, 16, 16);
+  EXPECT_EQ(r.left, 16);
+  EXPECT_EQ(r.top, 136);
+  // Tiles at (0,0) or above the plane do not count.
+  EXPECT_EQ(nextFreePlace({{0, 0, 100, 60}}, size, 800, 16, 16).left, 16);
+}
+
+TEST(RubberBand, ClosedIntervalsMeet) {
+  const TileRect tile{100, 100, 200, 200};
+  EXPECT_TRUE(bandMeets(tile, {200, 200, 300, 300}));  // corners touch
+  EXPECT_TRUE(bandMeets(tile, {300, 300, 200, 150}));  // dragged up and left
+  EXPECT_FALSE(bandMeets(tile, {201, 100, 300, 300}));
+  EXPECT_FALSE(bandMeets(tile, {0, 0, 99, 99}));
+  EXPECT_TRUE(bandMeets(tile, {150, 150, 150, 150}));
+}
+
+TEST(ListCells, SizesTypesAndNames) {
+  struct Case {
+    uint32_t bytes;
+    const char *row, *preview;
+  };
+  const Case cases[] = {{512, "512B", "512 bytes"}, {1024, "1,024B", "1,024 bytes"}, {1025, "1KB", "1 KB"},
+                        {1536, "1KB", "1 KB"},      {1537, "2KB", "2 KB"},           {1048576, "1,024KB", "1,024 KB"},
+                        {1500000, "1,465KB", "1,465 KB"}, {0, "0B", "0 bytes"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sizeText(c.bytes, "B", "KB", false), c.row) << c.bytes;
+    EXPECT_EQ(sizeText(c.bytes, "bytes", "KB", true), c.preview) << c.bytes;
+  }
+  EXPECT_EQ(groupedNumber(4294967295u), "4,294,967,295");
+  for (const char* bad : {"a/b", "a\\b", "x:y", "a,b", "a;b", "a*", "a?", "\"q\"", "<a", "a>", "a|b"})
+    EXPECT_TRUE(nameHasRefusedCharacter(bad)) << bad;
+  EXPECT_FALSE(nameHasRefusedCharacter("Report 2024 (final).txt"));
+}
+
+}  // namespace
+}  // namespace pdtest

@@ -1,0 +1,165 @@
+// The list form, driven by real clicks and keys: rows and the tiles'
+// selection in step, the column clicks, the in-place rename with its
+// refusals and undo record, the preview and the column widths.
+#include <plat/ui/message_box.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include "view_fixture.h"
+
+namespace pdtest {
+namespace {
+
+using paperdesk::DocumentNo;
+namespace ui = plat::ui;
+
+class ListFormTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    // Sizes grow with the page width: Small < Middle < Large.
+    large_ = makeDocument(kDesk, "Large", 1, 40, 40, 0, {0, 1600, 280, 200, 80, 112});
+    small_ = makeDocument(kDesk, "Small", 3, 200, 40, 0, {0, 80, 280, 200, 80, 112});
+    middle_ = makeDocument(kDesk, "Middle", 2, 360, 40, 0, {0, 400, 280, 200, 80, 112});
+    open(kDesk);
+    area().SetViewMode(1);
+    QApplication::processEvents();
+  }
+  void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, mods, rowCentre(row));
+    QApplication::processEvents();
+  }
+  void clickHeader(int column) {
+    QHeaderView* h = list().header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    QApplication::processEvents();
+  }
+  QLineEdit* editor() { return list().findChild<QLineEdit*>("RenameEdit"); }
+  // A click on the name of a row already selected opens the rename once
+  // the double-click time has passed.
+  void startRename(int row) {
+    click(row);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    click(row);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor() != nullptr; }, 10000));
+  }
+  // Types a name into the open rename editor and presses Enter.
+  void typeName(const std::string& name) {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor() != nullptr && editor()->isVisible(); }, 10000));
+    QLineEdit* edit = editor();
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(name));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  DocumentNo large_ = 0, small_ = 0, middle_ = 0;
+};
+
+TEST_F(ListFormTest, ClicksSelectTheTilesInStep) {
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"Large", "Middle", "Small"}));  // by name at the open
+  click(0);
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{large_});
+  EXPECT_EQ(tile(large_)->GetSelectedNumber(false), 1u);
+  click(2, Qt::ControlModifier);
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 2u);
+  EXPECT_EQ(tile(small_)->GetSelectedNumber(false), 2u);
+  EXPECT_EQ(app().GetCurrentDocumentNo(), small_);
+  click(1);  // a plain click keeps only the row clicked
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{middle_});
+  EXPECT_EQ(tile(large_)->GetSelectedNumber(false), 0u);
+  EXPECT_EQ(app().GetNumberOfSelectedDocuments(), 1u);
+  EXPECT_EQ(area().GetFirstSelectedDocumentNo(), middle_);
+  // Back in the thumbnail form the tiles carry the selection.
+  area().SetViewMode(0);
+  EXPECT_TRUE(tile(middle_)->GetSelectStatus(false));
+  EXPECT_FALSE(tile(small_)->GetSelectStatus(false));
+}
+
+TEST_F(ListFormTest, ColumnClicksSort) {
+  clickHeader(2);  // size: ascending
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Small", "Middle", "Large"}));
+  clickHeader(2);  // again: descending
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Large", "Middle", "Small"}));
+  EXPECT_EQ(area().orderKey(), 2);
+  EXPECT_FALSE(area().ascending());
+  clickHeader(0);  // a new key starts ascending
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Large", "Middle", "Small"}));
+  EXPECT_TRUE(area().ascending());
+  // The number of pages sorts the rows only: the tiles keep their places.
+  const TileRect before = rectOf(small_);
+  clickHeader(1);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Large", "Middle", "Small"}));
+  clickHeader(1);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Small", "Middle", "Large"}));
+  EXPECT_EQ(rectOf(small_).left, before.left);
+}
+
+TEST_F(ListFormTest, RenameRefusesAndReopensThenKeepsAnUndoRecord) {
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Ok, "\\ / : , ; * ? \" < > |");
+    startRename(0);
+    EXPECT_TRUE(area().labelEdit());
+    typeName("Bad:name");
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  // The edit opened again on the same row: an empty name reopens it too.
+  typeName("");
+  std::string name;
+  tile(large_)->GetDocumentName(name);
+  EXPECT_EQ(name, "Large");
+  app().undo() = {};
+  typeName("Huge");
+  tile(large_)->GetDocumentName(name);
+  EXPECT_EQ(name, "Huge");
+  EXPECT_FALSE(area().labelEdit());
+  const paperdesk::UndoInformation& u = app().undo();
+  ASSERT_TRUE(u.valid);
+  EXPECT_EQ(u.kind, 1);
+  EXPECT_EQ(u.operation, 0u);
+  const auto* record = static_cast<const uint8_t*>(u.data);
+  uint32_t folder = 0, document = 0;
+  std::memcpy(&folder, record, 4);
+  std::memcpy(&document, record + 4, 4);
+  EXPECT_EQ(folder, kDesk);
+  EXPECT_EQ(document, large_);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record + 8), "Large");
+  // The same name changes nothing and leaves the record alone.
+  list().editName(0);
+  typeName("Huge");
+  EXPECT_EQ(app().undo().data, record);
+  // The tile's own rename takes the same check: no slash reaches a file name.
+  EXPECT_EQ(app().CheckFolderDocumentName("a/b", kDesk, large_), 0);
+  EXPECT_EQ(app().CheckFolderDocumentName("Small", kDesk, large_), 1);  // the name check is off
+}
+
+TEST_F(ListFormTest, ThePreviewFollowsASingleSelection) {
+  frame().resize(1400, 700);
+  QApplication::processEvents();
+  click(1);
+  areaWindow()->repaint();
+  EXPECT_EQ(area().previewDocument(), middle_);
+  ASSERT_NE(tile(middle_)->window(), nullptr);
+  EXPECT_TRUE(tile(middle_)->window()->isVisible());
+  EXPECT_GE(tile(middle_)->window()->x(), list().width());
+  click(2, Qt::ControlModifier);  // two rows: no preview
+  areaWindow()->repaint();
+  EXPECT_FALSE(tile(middle_)->window()->isVisible());
+}
+
+TEST_F(ListFormTest, ColumnWidthsGoToTheApplicationAtTheEnd) {
+  list().header()->resizeSection(0, 321);
+  QApplication::processEvents();
+  EXPECT_EQ(area().columnWidth(0), 321);
+  const_cast<paperdesk::CMainFrame&>(frame()).close();
+  delete areaWindow();
+  int32_t widths[5] = {};
+  app().GetListViewColumnSize(widths);
+  EXPECT_EQ(widths[0], 321);
+}
+
+}  // namespace
+}  // namespace pdtest

@@ -1,0 +1,204 @@
+#pragma once
+// The document area's tests: a real main frame, shown offscreen, whose
+// document area is the view half over the store half, beside a folder
+// tree that knows the test's folders (their directories, kinds, stored
+// origins and extents).  Documents are made through the real image file
+// library before the folder is opened, as another session would have left
+// them.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/paperdesk_view.h>
+#include <plat/ui/metrics.h>
+#include <plat/ui/script.h>
+#include <testkit/paperdesk_buffers.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "../shell/frame_fixture.h"
+#include "../store/store_files.h"
+#include "document_area.h"
+#include "list_control.h"
+
+namespace pdtest {
+
+using paperdesk::CFdrDocCtrl;
+using paperdesk::CPaperdeskViewPane;
+using paperdesk::TileRect;
+
+// The gaps between tiles: the scroll bars' sizes.
+inline const int cx = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CXVSCROLL);
+inline const int cy = plat::ui::metrics::systemMetric(plat::ui::metrics::SM_CYHSCROLL);
+
+// A folder as the tree knows it.
+struct TestFolder {
+  std::string path;
+  bool shared = false;
+  int originX = 0, originY = 0, extentX = 0, extentY = 0;
+  bool extentSet = false;
+};
+
+class FactsTree : public RecordingTree {
+ public:
+  FactsTree(PaneLog& log, std::map<FolderNo, TestFolder>& folders) : RecordingTree(log), folders_(folders) {}
+  int GetFolderKind(FolderNo f, uint8_t* kind, int* readOnly, int* usable) override {
+    const auto it = folders_.find(f);
+    if (it == folders_.end()) return 0;
+    if (kind) *kind = it->second.shared ? 1 : 0;
+    if (readOnly) *readOnly = 0;
+    if (usable) *usable = 1;
+    return 1;
+  }
+  int GetFolderPath(FolderNo f, std::string* path) override {
+    const auto it = folders_.find(f);
+    if (it == folders_.end()) return 0;
+    *path = it->second.path;
+    return 1;
+  }
+  int GetFolderName(FolderNo f, std::string* name, int) override {
+    *name = "Folder " + std::to_string(f);
+    return 1;
+  }
+  int GetFolderViewOrigin(FolderNo f, int* x, int* y) override {
+    const auto it = folders_.find(f);
+    if (it == folders_.end()) return 0;
+    *x = it->second.originX;
+    *y = it->second.originY;
+    return 1;
+  }
+  int SetFolderViewOrigin(FolderNo f, int x, int y) override {
+    folders_[f].originX = x;
+    folders_[f].originY = y;
+    return 1;
+  }
+  int GetFolderViewExtent(FolderNo f, int* cx, int* cy) override {
+    const auto it = folders_.find(f);
+    if (it == folders_.end() || !it->second.extentSet) return 0;
+    *cx = it->second.extentX;
+    *cy = it->second.extentY;
+    return 1;
+  }
+  int SetFolderViewExtent(FolderNo f, int cx, int cy) override {
+    TestFolder& t = folders_[f];
+    t.extentX = cx;
+    t.extentY = cy;
+    t.extentSet = true;
+    return 1;
+  }
+
+ private:
+  std::map<FolderNo, TestFolder>& folders_;
+};
+
+class ViewPanes : public paperdesk::PaneFactory {
+ public:
+  ViewPanes(PaneLog& log, std::map<FolderNo, TestFolder>& folders) : log_(log), folders_(folders) {}
+  std::unique_ptr<paperdesk::FolderTreePane> makeTree(QWidget*) override {
+    return std::make_unique<FactsTree>(log_, folders_);
+  }
+  std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
+    auto a = std::make_unique<CPaperdeskViewPane>(parent);
+    area = a.get();
+    return a;
+  }
+  CPaperdeskViewPane* area = nullptr;
+
+ private:
+  PaneLog& log_;
+  std::map<FolderNo, TestFolder>& folders_;
+};
+
+class ViewTest : public StoreTest {
+ protected:
+  static constexpr FolderNo kDesk = 3;
+  static constexpr FolderNo kShared = 0x10005;
+  void SetUp() override {
+    StoreTest::SetUp();
+    folders[kDesk] = {dir() + "/desk/"};
+    folders[kShared] = {dir() + "/share/", true};
+    std::filesystem::create_directories(folders[kDesk].path);
+    std::filesystem::create_directories(folders[kShared].path);
+    pump_ = std::make_unique<plat::qt::MessagePump>();
+    frame_ = std::make_unique<paperdesk::CMainFrame>(&panes_);
+    ASSERT_TRUE(frame_->OnCreate());
+    frame_->resize(900, 700);
+    frame_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    frame_.reset();
+    pump_.reset();
+    StoreTest::TearDown();
+  }
+  CPaperdeskViewPane& area() { return *panes_.area; }
+  QWidget* areaWindow() { return area().widget(); }
+  paperdesk::ListControl& list() { return *area().list(); }
+  paperdesk::CMainFrame& frame() { return *frame_; }
+
+  // A document of `folder` with its record, made through a window-less
+  // tile (at `left`, `top` on the plane, selected as number `selection`).
+  paperdesk::DocumentNo makeDocument(FolderNo folder, const std::string& name, uint32_t pages = 1, int left = 0,
+                                     int top = 0, uint32_t selection = 0,
+                                     PageSpec spec = {0, 200, 280, 200, 80, 112}) {
+    paperdesk::CPaperdeskView& store = area().store;
+    int mine = 0;
+    EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
+    const paperdesk::DocumentNo no = store.GetNewDocumentNo(folder);
+    store.ResetDocumentHandlingInformation(folder, &mine);
+    CFdrDocCtrl t;
+    const TestFolder& f = folders[folder];
+    t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);
+    EXPECT_EQ(t.SetDocumentNo(no), 1);
+    std::vector<II_PGINFO*> list{nullptr};
+    for (uint32_t i = 1; i <= pages; ++i) list.push_back(pixelPage(i, spec));
+    uint8_t* info = imageInformation(name, list);
+    EXPECT_EQ(t.CreateNewDocument(info, 0, nullptr), 1) << name;
+    paperdesk::FreeOfImageInformation(&info);
+    if (left || top) t.MoveControl(left, top);
+    if (selection) t.SetSelectedNumber(selection, false);
+    t.SetDocumentNo(0);
+    return no;
+  }
+  void open(FolderNo folder) {
+    ASSERT_EQ(app().SetCurrentSelection(1, folder, 0), 1);
+    QApplication::processEvents();
+  }
+  CFdrDocCtrl* tile(paperdesk::DocumentNo d) { return area().store.FindTile(d); }
+  TileRect rectOf(paperdesk::DocumentNo d) {
+    TileRect r;
+    tile(d)->GetControlRect(r);
+    return r;
+  }
+  std::vector<std::string> rowNames() {
+    std::vector<std::string> out;
+    for (int r = 0; r < area().rowCount(); ++r) {
+      std::string name;
+      area().tileOfRow(r)->GetDocumentName(name);
+      out.push_back(name);
+    }
+    return out;
+  }
+  std::vector<paperdesk::DocumentNo> selectedDocuments() {
+    std::vector<paperdesk::DocumentNo> out;
+    for (int r : area().selectedRows()) out.push_back(area().tileOfRow(r)->GetDocumentNo());
+    return out;
+  }
+  // The middle of a row's name in the list's viewport.
+  QPoint rowCentre(int row) {
+    const QRect r = list().visualItemRect(list().topLevelItem(row));
+    return {list().columnViewportPosition(0) + list().columnWidth(0) / 2, r.center().y()};
+  }
+
+  std::map<FolderNo, TestFolder> folders;
+  PaneLog log;
+
+ private:
+  std::unique_ptr<plat::qt::MessagePump> pump_;
+  ViewPanes panes_{log, folders};
+  std::unique_ptr<paperdesk::CMainFrame> frame_;
+};
+
+}  // namespace pdtest
