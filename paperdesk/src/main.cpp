@@ -17,6 +17,9 @@ struct ProgramPanes : paperdesk::PaneFactory {
   std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
     return paperdesk::makeDocumentArea(parent);
   }
+  std::unique_ptr<paperdesk::FindSheet> makeFindSheet(const std::string& caption, QWidget* parent) override {
+    return paperdesk::makeFindSheet(caption, parent);
+  }
 };
 
 }  // namespace

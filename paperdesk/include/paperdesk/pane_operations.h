@@ -37,6 +37,19 @@ struct FolderFileStatus {
   int64_t created = 0, modified = 0, accessed = 0;
 };
 
+// The scan in progress, shared by the main frame and the document area:
+// the documents made of this scan's images so far (a block of `count`
+// DocumentNo values), the image just transferred (the TWAIN library's
+// packed DIB, freed with twGlobalFree; none when the call only groups)
+// and whether more images follow it (0xFF) or it was the last (0).
+struct TwainAcquisition {
+  int32_t enabled = 0;
+  uint32_t count = 0;
+  plat::memory::Global documents = 0;
+  void* image = nullptr;
+  uint8_t more = 0;
+};
+
 // Folder tree operations.
 #define PAPERDESK_TREE_OPERATIONS(X)                                                                             \
   X(B, B, int, GetDropTargetFolder, GetDropTargetFolder, (FolderNo * folder, int x, int y), (folder, x, y))      \
@@ -181,7 +194,43 @@ struct FolderFileStatus {
   X(B, B, int, GetSpecifiedNameExistMessageTexts, GetSpecifiedNameExistMessageTexts, (std::string * two), (two))      \
   X(B, B, int, GetViewerPageErrorMessageTexts, GetViewerPageErrorMessageTexts, (std::string * three), (three))        \
   X(B, B, int, GetOperationErrorMessageTexts, GetOperationErrorMessageTexts, (std::string * seven), (seven))          \
-  X(V, V, int, CompareDocument, CompareDocument, (const CFdrDocCtrl* a, const CFdrDocCtrl* b, int order), (a, b, order))
+  X(V, V, int, CompareDocument, CompareDocument, (const CFdrDocCtrl* a, const CFdrDocCtrl* b, int order), (a, b, order)) \
+  X(V, N, int, ImportDocumentFromFile, ImportDocumentFromFile, (), ()) \
+  X(V, N, int, RenameSelectedFolderDocument, RenameSelectedFolderDocument, (), ()) \
+  X(V, N, int, PropetyOpenFolderDocument, PropetyOpenFolderDocument, (DocumentNo document), (document)) \
+  X(V, N, int, DeleteSelectedFolderDocument, DeleteSelectedFolderDocument, (), ()) \
+  X(V, N, int, AllSelectionOfFolderDocument, AllSelectionOfFolderDocument, (), ()) \
+  X(V, N, int, ArrangeOfFolderDocument, ArrangeOfFolderDocument, (int type, int flag), (type, flag)) \
+  X(V, N, int, LineupOfFolderDocument, LineupOfFolderDocument, (int flag), (flag)) \
+  X(V, N, int, DuplicatingSelectedFolderDocument, DuplicatingSelectedFolderDocument, (), ()) \
+  X(V, N, int, CurrentPageDuplicatingSelectedFolderDocument, CurrentPageDuplicatingSelectedFolderDocument, (), ()) \
+  X(V, N, int, RotationSelectedFolderDocument, RotationSelectedFolderDocument, (int quarter), (quarter)) \
+  X(V, N, int, CurrentPageRotationSelectedFolderDocument, CurrentPageRotationSelectedFolderDocument, (int quarter), (quarter)) \
+  X(V, N, int, GroupingSelectedFolderDocument, GroupingSelectedFolderDocument, (int flag), (flag)) \
+  X(V, N, int, TrumpGroupingSelectedFolderDocument, TrumpGroupingSelectedFolderDocument, (int flag, int reverse), (flag, reverse)) \
+  X(V, N, int, UngroupingSelectedFolderDocument, UngroupingSelectedFolderDocument, (), ()) \
+  X(V, N, int, CurrentPageUngroupingSelectedFolderDocument, CurrentPageUngroupingSelectedFolderDocument, (), ()) \
+  X(V, N, int, SlantCorrectingSelectedFolderDocument, SlantCorrectingSelectedFolderDocument, (), ()) \
+  X(V, N, int, CurrentPageSlantCorrectingSelectedFolderDocument, CurrentPageSlantCorrectingSelectedFolderDocument, (), ()) \
+  X(V, N, int, EdgeEnhancementSelectedFolderDocument, EdgeEnhancementSelectedFolderDocument, (), ()) \
+  X(V, N, int, CurrentPageEdgeEnhancementSelectedFolderDocument, CurrentPageEdgeEnhancementSelectedFolderDocument, (), ()) \
+  X(V, N, int, NoizeEliminateSelectedFolderDocument, NoizeEliminateSelectedFolderDocument, (), ()) \
+  X(V, N, int, CurrentPageNoizeEliminateSelectedFolderDocument, CurrentPageNoizeEliminateSelectedFolderDocument, (), ()) \
+  X(V, N, int, InvertSelectedFolderDocument, InvertSelectedFolderDocument, (), ()) \
+  X(V, N, int, CurrentPageInvertSelectedFolderDocument, CurrentPageInvertSelectedFolderDocument, (), ()) \
+  X(V, N, int, PageDownOfSelectedFolderDocument, PageDownOfSelectedFolderDocument, (), ()) \
+  X(V, N, int, PageUpOfSelectedFolderDocument, PageUpOfSelectedFolderDocument, (), ()) \
+  X(V, N, int, ChangeFirstPageOfSelectedFolderDocument, ChangeFirstPageOfSelectedFolderDocument, (), ()) \
+  X(V, N, int, ChangeEndPageOfSelectedFolderDocument, ChangeEndPageOfSelectedFolderDocument, (), ()) \
+  X(V, N, int, SpecificationCurrentPageOfSelectedFolderDocument, SpecificationCurrentPageOfSelectedFolderDocument, (), ()) \
+  X(V, N, int, PageRearrangeOfSelectedFolderDocument, PageRearrangeOfSelectedFolderDocument, (), ()) \
+  X(V, N, uint32_t, GetCurrentPageNumberOfADocument, GetCurrentPageNumberOfADocument, (DocumentNo document), (document)) \
+  X(V, N, uint32_t, GetNumberOfPagesOfADocument, GetNumberOfPagesOfADocument, (DocumentNo document), (document)) \
+  X(V, N, int, AttachFileOpenFolderDocument, AttachFileOpenFolderDocument, (DocumentNo document), (document)) \
+  X(V, N, int, CreateImageFolderDocumentOnlyAttachFile, CreateImageFolderDocumentOnlyAttachFile, (DocumentNo document), (document)) \
+  X(V, N, int, PrintSelectedFolderDocument, PrintSelectedFolderDocument, (), ()) \
+  X(V, N, int, SendingToPluginApplicationSelectedFolderDocument, SendingToPluginApplicationSelectedFolderDocument, (uint32_t index), (index)) \
+  X(V, N, int, ImportDocumentFromTwain, ImportDocumentFromTwain, (TwainAcquisition * scan), (scan))
 
 // A pane's operation that no part has filled yet.
 template <class... A>

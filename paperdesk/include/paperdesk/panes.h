@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace paperdesk {
 
@@ -82,6 +83,8 @@ class DocumentAreaPane {
     return 0;
   }
   PAPERDESK_AREA_OPERATIONS(PAPERDESK_PANE_OPERATION)
+  // Save As: asks for the file the one selected document is written to.
+  virtual int ExportDocumentToFile() { return 0; }
 };
 
 #undef PAPERDESK_PANE_OPERATION
@@ -102,12 +105,24 @@ inline bool IsEdgeEnhanceableImageType(uint32_t t) { return t < 256 && (t & ~0x4
 inline bool IsNoizeEliminatableImageType(uint32_t t) { return t < 256 && (t & ~0x4Du) == 0; }
 inline bool IsInvertibleImageType(uint32_t t) { return t < 256 && (t & ~0x45u) == 0; }
 
+// The modeless Find sheet the tree part makes; the frame keeps the one
+// open sheet and deletes it once its window told the frame it is gone.
+struct FindSheet {
+  virtual ~FindSheet() = default;
+  // Makes and shows the window; 0 when it could not be made.
+  virtual int Create() = 0;
+};
+
 // Makes the tree and area panes of a frame; the shell's stand-ins until
 // the parts that draw them are built.
 struct PaneFactory {
   virtual ~PaneFactory() = default;
   virtual std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) = 0;
   virtual std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) = 0;
+  // None: the program has no Find sheet (the command does nothing).
+  virtual std::unique_ptr<FindSheet> makeFindSheet(const std::string& /*caption*/, QWidget* /*parent*/) {
+    return nullptr;
+  }
 };
 
 // The shell's stand-ins: the Desktop root alone, and an empty area that

@@ -16,9 +16,11 @@
 
 #include <cctype>
 
+#include "command_texts.h"
 #include "frame_texts.h"
 #include "lnk_view.h"
 #include "stand_in_panes.h"
+#include "status_texts.h"
 
 namespace paperdesk {
 
@@ -63,6 +65,21 @@ QImage toolStrip() {
   }
   return strip;
 }
+
+// Tells the frame when a tool-bar button's tool-tip shows and goes.
+class ToolTipHints : public QObject {
+ public:
+  ToolTipHints(CMainFrame* frame, int command, QObject* parent) : QObject(parent), frame_(frame), command_(command) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) frame_->OnToolTipShow(command_);
+    else if (e->type() == QEvent::Leave || e->type() == QEvent::Hide) frame_->OnToolTipPop();
+    return false;
+  }
+
+ private:
+  CMainFrame* frame_;
+  int command_;
+};
 
 ui::MenuItem item(int command) { return {command, "-"}; }
 ui::MenuItem sep() { return {}; }
@@ -127,11 +144,11 @@ CMainFrame::CMainFrame(PaneFactory* panes) {
     ownPanes_ = std::make_unique<StandInPanes>();
     panes = ownPanes_.get();
   }
+  panes_ = panes;
   app.SetSplashMessage(1);
-  for (const FrameText& t : kFrameTexts) {
-    std::string& v = texts_[std::string(t.section) + "/" + t.key];
-    CPaperdeskApp::GetConfigString(t.section, t.key, t.def, v, app.GetConfigFilePath());
-  }
+  readTexts();
+  initTwain();
+  setMinimumWidth(kMinimumFrameWidth);
   setWindowTitle(QString::fromStdString(app.settings().caption));
   tree_ = panes->makeTree(nullptr);
   area_ = panes->makeArea(nullptr);
@@ -148,6 +165,30 @@ CMainFrame::~CMainFrame() {
   endFileLibrary();
 }
 
+void CMainFrame::readTexts() {
+  const std::string& path = CPaperdeskApp::current().GetConfigFilePath();
+  const auto read = [&](const char* section, const char* key, const char* def, const char* into) {
+    CPaperdeskApp::GetConfigString(section, key, def, texts_[std::string(into) + "/" + key], path);
+  };
+  for (const FrameText& t : kFrameTexts) read(t.section, t.key, t.def, t.section);
+  for (const FrameText& t : kCommandTexts) read(t.section, t.key, t.def, t.section);
+  // The pop-up's keys that default to the main menu's default of the same key.
+  for (const SharedPopupText& p : kSharedPopupTexts) {
+    for (const FrameText& t : kFrameTexts) {
+      if (std::string_view(t.section) == p.menuSection && std::string_view(t.key) == p.key) {
+        read("Popup Menu", t.key, t.def, "Popup Menu");
+        break;
+      }
+    }
+  }
+}
+
+const char* ToolBarHintKey(int command) {
+  for (const ToolSlot& b : kToolButtons)
+    if (b.command == command) return b.hint;
+  return nullptr;
+}
+
 const std::string& CMainFrame::text(const std::string& key) const {
   static const std::string none;
   const auto it = texts_.find(key);
@@ -162,6 +203,12 @@ void CMainFrame::buildBars() {
   }
   ui::ToolBar* bar = addCommandBar(buttons, toolStrip(), QSize(16, 15));
   bar->setObjectName("ToolBar");
+  // A button's tool-tip shows its command's hint in the status bar while it is up.
+  for (const ToolSlot& b : kToolButtons) {
+    QAction* action = bar->buttonAction(b.command);
+    QWidget* button = action ? bar->widgetForAction(action) : nullptr;
+    if (button) button->installEventFilter(new ToolTipHints(this, b.command, button));
+  }
   CPaperdeskApp::current().SetSplashMessage(3);
   if (!CPaperdeskApp::current().windowSettings().toolBar) bar->hide();
   ui::StatusBar* status = setStatusPanes({{0, 0, true}, {111, 120}, {112, 120}, {113, 120}});
@@ -180,19 +227,32 @@ bool CMainFrame::OnCreate() {
   buildBars();
   SetProgressStatus(0, 0);
   if (!createClient()) return false;
-  (void)windowHandle("Paperdesk Main Frame");
-  for (uint32_t m = kPluginBase; m <= kPluginBase + 2; ++m) {
-    onMessage(m, [this, m](uint64_t wp, int64_t lp) -> int64_t {
-      if (onBarAction) onBarAction(m, wp, lp);
-      return 0;
-    });
-  }
-  onMenuSelect([](int) {
+  handle_ = windowHandle("Paperdesk Main Frame");
+  onMessage(kPluginBase, [this](uint64_t, int64_t) -> int64_t {
+    OnPluginDustBox();
+    return 0;
+  });
+  onMessage(kPluginBase + 1, [this](uint64_t, int64_t) -> int64_t {
+    OnPluginPrint();
+    return 0;
+  });
+  onMessage(kPluginBase + 2, [this](uint64_t wp, int64_t) -> int64_t {
+    OnPluginApplication(uint32_t(wp));
+    return 0;
+  });
+  for (uint32_t m = kTwainBase; m <= kTwainBase + 10; ++m)
+    onMessage(m, [this, m](uint64_t wp, int64_t lp) -> int64_t { return OnTwainNotice(m, wp, lp); });
+  onMenuSelect([this](int id) {
     CPaperdeskApp& a = CPaperdeskApp::current();
     a.RefreshFolderAndDocument();
     a.lastRefreshTick() = a.TickCount();
+    OnMenuSelect(id);
   });
-  addFolderCommands();
+  onClose([this] { return OnClose(); });
+  addCommands();
+  addStatusUpdates();
+  if (app.adjunct.module)
+    app.adjunct.entry<decltype(&TWAPProcInitEx)>(AdjunctEntry::TWAPProcInitEx)(&twainScan_, &twainApp_, &twainWarnings_);
   app.SetMainFrame(this);
   if (!UpdateMenuStatus()) return false;
   if (!CreateAcceleratorTable()) return false;
@@ -269,6 +329,8 @@ int CMainFrame::RecalcPaneLayout() {
 
 void CMainFrame::resizeEvent(QResizeEvent* e) {
   ui::Frame::resizeEvent(e);
+  if (isMinimized()) return;
+  layoutStatusPanes();
   RecalcPaneLayout();
 }
 
@@ -350,49 +412,6 @@ int CMainFrame::OnCopyData(const std::string& text) {
   app.ResetStartRequest();
   app.ParseStartRequest(text);
   app.ExecuteStartRequest(false, true);
-  return 1;
-}
-
-int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const std::string& caption,
-                                  const std::string& message, const std::string& button) {
-  if (mode < 0 || mode > 2) mode = 0;
-  percent = mode == 1 ? std::min(percent, 100u) : 0;
-  int result = 1;
-  if (mode != 0) {
-    if (window && !progress_) {
-      progress_ = std::make_unique<CProgressDlg>(this);
-      progress_->SetCaption(caption);
-      progress_->SetCancelButtonText(button);
-      progress_->SetMessage(message);
-      progress_->Create(this, true);
-    }
-    if (progress_) {
-      if (!message.empty()) progress_->SetMessage(message);
-      progress_->SetProgress(percent);
-      result = progress_->CheckCancel();
-    }
-  } else {
-    progress_.reset();
-  }
-  if (ui::StatusBar* s = statusPanes()) {
-    if (mode == 1) s->showProgress(0, int(percent));
-    else s->hideProgress();
-  }
-  return result;
-}
-
-int CMainFrame::TrackPopupMenu(int pane) {
-  if (pane < 0 || pane > 2) return 0;
-  ++popupRequests_[pane];
-  CPaperdeskApp::current().WriteLog("CMainFrame::TrackPopupMenu()", "pane " + std::to_string(pane));
-  return 1;
-}
-
-int CMainFrame::StartTwainAcquire(bool showUi) {
-  CPaperdeskApp& app = CPaperdeskApp::current();
-  app.WriteLog("CMainFrame::StartTwainAcquire()", "");
-  ++twainRequests_;
-  (void)showUi;
   return 1;
 }
 

@@ -4,6 +4,7 @@
 // panes, and the client area: the folder tree and the document area side
 // by side above the plug-in bar row.  Every other part reaches the panes
 // through the frame's forwarders.
+#include <adjunct/twap.h>
 #include <paperdesk/panes.h>
 #include <paperdesk/types.h>
 #include <plat/ui/frame.h>
@@ -13,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace paperdesk {
 
@@ -23,10 +26,12 @@ class CProgressDlg;
 // Command numbers of menu resource 128.
 namespace cmd {
 enum : int {
-  NewFolder = 32771, Open = 32772, SaveAs = 32773, Rename = 32774, Property = 32777, Backup = 32780,
+  NewFolder = 32771, Open = 32772, SaveAs = 32773, Rename = 32774, RenameFolder = 32775, RenameDocument = 32776,
+  Property = 32777, PropertyFolder = 32778, PropertyDocument = 32779, Backup = 32780,
   Acquire = 32781, SelectSource = 32782, Print = 32783, PrintSetup = 32784, FirstPlugin = 32785,
   LastPlugin = 32809, SendingPlaceSetup = 32810, OpenDustBox = 32811, EmptyDustBox = 32812, Exit = 32813,
-  Undo = 32814, Cut = 32815, Copy = 32816, Paste = 32817, Delete = 32818, AllSelect = 32821, Find = 32822,
+  Undo = 32814, Cut = 32815, Copy = 32816, Paste = 32817, Delete = 32818, DeleteFolder = 32819,
+  DeleteDocument = 32820, AllSelect = 32821, Find = 32822,
   ToolBar = 32823, StatusBar = 32824, ViewForm = 32825, LineUp = 32826, ArrangeFolderByName = 32827,
   ArrangeFolderByDate = 32828, ArrangeDocumentByName = 32829, ArrangeDocumentByType = 32830,
   ArrangeDocumentBySize = 32831, ArrangeDocumentByDate = 32832, DocumentOpen = 32833, Duplicate = 32834,
@@ -43,6 +48,13 @@ enum : int {
 
 // The plug-in bar's notices to its host: base WM_USER+500.
 inline constexpr uint32_t kPluginBase = 0x0400 + 500;
+// The TWAIN library's eleven notices: WM_USER+600 to +610 in the order of
+// the application record's message fields.
+inline constexpr uint32_t kTwainBase = 0x0400 + 600;
+// The Find sheet's window is gone (it posts this to its parent).
+inline constexpr uint32_t kFindSheetDestroyed = 0x0400 + 309;
+// The minimum width of the main window.
+inline constexpr int kMinimumFrameWidth = 240;
 inline constexpr int kPluginRowHeight = 68;
 inline constexpr int kPluginBandHeight = 59;
 
@@ -90,7 +102,27 @@ class CMainFrame : public plat::ui::Frame {
   // Entries of the frame's own table (17 to 20), 0 while it is destroyed.
   size_t ownAccelerators() const { return ownAccelerators_; }
 
-  // --- status ------------------------------------------------------------------
+  // --- commands (frame_commands.cpp, command_rules.h) -------------------------
+  // Every command of the frame but the plug-in items.
+  static std::span<const int> commandIds();
+  // While a progress runs every command is refused and a close waits.
+  bool commandsRefused() const;
+  FindSheet* findSheet() const { return findSheet_.get(); }
+  bool PrintJobRunning();
+  // Whether the clipboard offers a file list the document area takes.
+  bool ClipboardOffersFiles();
+  uint32_t NumberOfPluginApplications();
+  void PrintSelectedDocuments();
+  // The close box, Exit and WM_CLOSE: false keeps the window.
+  bool OnClose();
+  void OnFindDialogDestroyed();
+  // Cut and Copy put the selected documents on the clipboard; Paste takes
+  // them back (this program's own, still on the clipboard) or imports the
+  // files another program offers.
+  void PutSelectionOnClipboard(bool cut);
+  void PasteFromClipboard();
+
+  // --- status (status_display.cpp) --------------------------------------------
   // Mode 0 the folder status, 1 percent progress, 2 a message.  With
   // `window` progress also shows in the progress window (made at the
   // first such call with the caption and button text, its message set
@@ -98,15 +130,53 @@ class CMainFrame : public plat::ui::Frame {
   int SetProgressStatus(int mode, uint32_t percent, bool window = false, const std::string& caption = {},
                         const std::string& message = {}, const std::string& button = {});
   CProgressDlg* progressWindow() const { return progress_.get(); }
-  int StartTwainAcquire(bool showUi);
-  int twainRequests() const { return twainRequests_; }
-  // A pane's pop-up menu asked for (0 folder tree, 1 document area, 2
-  // plug-in bar); the menus themselves are not built yet.
+  int GetStatusMode() const { return statusMode_; }
+  uint32_t progressPercent() const { return percent_; }
+  // 1 and the command's hint, or 0 for a command without one.
+  int GetMenuHintText(int command, std::string* hint);
+  // The three status panes' texts in folder status.
+  std::string FolderStatusText();
+  std::string DocumentStatusText(bool mixtureForNoType = false);
+  std::string SizeStatusText();
+  // A menu item or tool-bar button under the pointer (0: none).
+  void OnMenuSelect(int command, bool opensSubMenu = false);
+  void OnToolTipShow(int command);
+  void OnToolTipPop();
+  // The tool-tip text of a tool-bar command, cut to `room` bytes
+  // (terminating zero included) at a character boundary; false for others.
+  bool OnToolTipNeedText(int command, std::string* out, size_t room = 80);
+
+  // --- pop-up menus (popup_menus.cpp) ---------------------------------------------
+  // The pop-up of a pane (0 folder tree, 1 document area, 2 plug-in bar),
+  // tracked at the pointer, or at the pane's corner when the pointer lies
+  // outside the frame; 0 for another code.
   int TrackPopupMenu(int pane);
+  std::vector<plat::ui::MenuItem> PopupMenuItems(int pane);
+  QPoint PopupPosition(int pane);
+  // The pop-ups tracked so far for a pane, and where the last one opened.
   int popupRequests(int pane) const { return pane >= 0 && pane < 3 ? popupRequests_[pane] : 0; }
-  // The actions of the plug-in bar's buttons (WM_USER+500 to +502: dust
-  // box, print, application n), for the commands to fill.
-  std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> onBarAction;
+  QPoint lastPopupPosition() const { return lastPopupAt_; }
+
+  // --- TWAIN and the plug-in bar (twain_plugins.cpp) ------------------------------
+  int StartTwainAcquire(bool showUi);
+  void SelectTwainSource();
+  // Closes whatever source and source manager are open.
+  void EndTwain();
+  const TWAP_APPINFO& twainAppInfo() const { return twainApp_; }
+  const TwapWarningTexts& twainWarnings() const { return twainWarnings_; }
+  const TWAP_SCANPARAM& twainScanParam() const { return twainScan_; }
+  TwainAcquisition& twainAcquisition() { return twainAcquisition_; }
+  int64_t OnTwainNotice(uint32_t message, uint64_t wParam, int64_t lParam);
+  void OnPluginDustBox();
+  void OnPluginPrint();
+  void OnPluginApplication(uint32_t index);
+  // The owner-drawn Send items (item data 32785 + index): the size of
+  // one, and its drawing; false for other data or a missing application.
+  bool OnMeasureItem(int64_t data, QSize* size);
+  // The Send sub-menus' plug-in items (at most 25, those with a name and an icon).
+  std::vector<plat::ui::MenuItem> PluginMenuItems();
+  int twainRequests() const { return twainRequests_; }
+  bool OnDrawItem(QPainter& painter, const QRect& rect, int64_t data, bool selected);
 
   // --- forwarders ----------------------------------------------------------------
   FolderTreePane* tree() const { return tree_.get(); }
@@ -184,6 +254,23 @@ class CMainFrame : public plat::ui::Frame {
   std::string withCtrl(const std::string& key, const std::string& accelKey) const;
   void rebuildSendMenu(QMenu* send);
   int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo));
+  void readTexts();
+  void addCommands();
+  int ask(const std::string& key, unsigned style);
+  bool AbortPrintJobAfterAsking(const std::string& key);
+  void ToggleBar(int command);
+  void OpenFindSheet();
+  void UndoLastOperation();
+  void OpenDustBox();
+  void EmptyDustBox();
+  void progressEnded();
+  void layoutStatusPanes();
+  void fillStatusPanes(bool mixtureForNoType);
+  void addStatusUpdates();
+  void showHint(const std::string& hint);
+  void initTwain();
+  void twainWarning();
+  bool groupScan();
 
   std::unique_ptr<PaneFactory> ownPanes_;
   std::unique_ptr<FolderTreePane> tree_;
@@ -196,9 +283,24 @@ class CMainFrame : public plat::ui::Frame {
   int pluginItems_ = 0;
   bool pluginSeparator_ = false;
   size_t ownAccelerators_ = 0;
+  PaneFactory* panes_ = nullptr;
+  std::unique_ptr<FindSheet> findSheet_;
+  std::unique_ptr<CProgressDlg> progress_;
+  int statusMode_ = 0;
+  uint32_t percent_ = 0;
+  bool closePending_ = false;
+  bool showToolBar_ = true, showStatusBar_ = true;
+  plat::message::HWND handle_ = 0;
+  // Marks this program's own data object on the clipboard.
+  std::string ownClipboardToken_;
+  uint32_t clipboardSerial_ = 0;
+  TWAP_APPINFO twainApp_{};
+  TwapWarningTexts twainWarnings_{};
+  TWAP_SCANPARAM twainScan_{};
+  TwainAcquisition twainAcquisition_;
   int twainRequests_ = 0;
   int popupRequests_[3] = {};
-  std::unique_ptr<CProgressDlg> progress_;
+  QPoint lastPopupAt_;
 };
 
 }  // namespace paperdesk

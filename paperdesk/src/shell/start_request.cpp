@@ -60,7 +60,10 @@ int CPaperdeskApp::ParseStartRequest(std::string_view text) {
   if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   c.mode = CommandLine::Nothing;
   if (text.empty()) return 1;
-  if (text[0] == '-' || text[0] == '/') {
+  // A switch is "-" and a letter, or "/" and a letter standing alone: an
+  // absolute path such as "/tmp/scan.tif" is a path, not the TWAIN switch.
+  const bool isSwitch = text[0] == '-' || (text[0] == '/' && (text.size() == 2 || (text.size() > 2 && text[2] == ' ')));
+  if (isSwitch) {
     const char sw = text.size() > 1 ? char(std::tolower(static_cast<unsigned char>(text[1]))) : '\0';
     if (sw == 't') {
       c.mode = CommandLine::Twain;

@@ -4,6 +4,7 @@
 #include "doc_find_dlg.h"
 
 #include <paperdesk/app.h>
+#include <paperdesk/folder_tree.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -408,6 +409,29 @@ void CDocFindDlg::OnNewConditions() {
   text_->ResetConditions();
   if (info_.numberOfResults > 0) clearResults();
   setStatus("");
+}
+
+}  // namespace paperdesk
+
+namespace paperdesk {
+
+namespace {
+
+// The main frame's hold on its one sheet.
+class FindSheetOfFrame : public FindSheet {
+ public:
+  FindSheetOfFrame(const std::string& caption, QWidget* parent)
+      : sheet_(std::make_unique<CDocFindDlg>(caption, parent)) {}
+  int Create() override { return sheet_->Create(); }
+
+ private:
+  std::unique_ptr<CDocFindDlg> sheet_;
+};
+
+}  // namespace
+
+std::unique_ptr<FindSheet> makeFindSheet(const std::string& caption, QWidget* parent) {
+  return std::make_unique<FindSheetOfFrame>(caption, parent);
 }
 
 }  // namespace paperdesk

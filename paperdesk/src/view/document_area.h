@@ -138,14 +138,14 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool ascending() const { return ascending_; }
 
   // --- arrangement and selection -----------------------------------------------------
-  int ArrangeOfFolderDocument(int key, int showProgress);
-  int LineupOfFolderDocument(int showProgress);
+  int ArrangeOfFolderDocument(int key, int showProgress) override;
+  int LineupOfFolderDocument(int showProgress) override;
   int SelectFolderDocument(DocumentNo document) override;
   int UnselectFolderDocument(DocumentNo document);
   int CutFolderDocument(DocumentNo document) override;
   int UncutFolderDocument(DocumentNo document) override;
   int AllUpdateStatusOfFolderDocument();
-  int AllSelectionOfFolderDocument();
+  int AllSelectionOfFolderDocument() override;
   int AllUnselectionOfFolderDocument(int keep) override;
   int TemporarySelectionOfFolderDocumentInTheArea(const TileRect& band);
   int TemporarySelectionReleaseOfFolderDocument();

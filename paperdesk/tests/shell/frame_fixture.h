@@ -26,6 +26,7 @@ using paperdesk::DocumentDate;
 using paperdesk::DocumentNo;
 using paperdesk::FolderFileStatus;
 using paperdesk::FolderNo;
+using paperdesk::TwainAcquisition;
 
 struct PaneLog {
   std::vector<std::string> calls;

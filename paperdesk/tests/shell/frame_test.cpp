@@ -3,6 +3,7 @@
 // the message filter triggers, the layout of its panes and the plug-in bar
 // row, the forwarders over recording panes, and a screenshot.
 #include <paperdesk/app.h>
+#include <plat/ui/beep.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/testing.h>
@@ -173,6 +174,7 @@ TEST_F(Frame, AcceleratorsByRealKeys) {
   }
   writeConfig(testkit::readFile(pdtest::shippedConfig()) + "[Accelerator Key]\r\nOpen=q\r\n");
   CMainFrame& f = frame();
+  select(1, 1);
   std::vector<int> ran;
   for (int id : {int(cmd::Open), int(cmd::Delete), 57601}) f.onCommand(id, [&ran, id] { ran.push_back(id); });
   f.show();
@@ -221,20 +223,23 @@ TEST_F(Frame, RefreshesOnClicksAndOnMovesAfterTwoSeconds) {
 
 TEST_F(Frame, BarNoticesReachTheFrame) {
   CMainFrame& f = frame();
-  std::vector<std::pair<uint32_t, uint64_t>> actions;
-  f.onBarAction = [&](uint32_t m, uint64_t w, int64_t) { actions.push_back({m, w}); };
+  select(1, 1);
   bool deleted = false;
   f.onCommand(cmd::Delete, [&] { deleted = true; });
   namespace msg = plat::message;
   const msg::HWND view = f.bar()->handle();
+  const uint32_t beeps = ui::beepCount();
   for (uint32_t i : {0u, 1u, 2u}) msg::sendMessage(view, paperdesk::kPluginBase + i, 7, 0);
   msg::sendMessage(view, paperdesk::kPluginBase + 5, 0, 0);  // the pointer is on the print button
   EXPECT_EQ(f.GetPluginBarHitButton(), 2);
-  testkit::waitUntil([&] {
+  // The dust box is empty: its button only beeps; print and the
+  // application go to the selected documents.
+  EXPECT_TRUE(testkit::waitUntil([&] {
     QApplication::processEvents();
-    return actions.size() == 3;
-  });
-  EXPECT_EQ(actions, (std::vector<std::pair<uint32_t, uint64_t>>{{1524, 7}, {1525, 7}, {1526, 7}}));
+    return log.has("SendingToPluginApplicationSelectedFolderDocument(7)");
+  }));
+  EXPECT_TRUE(log.has("PrintSelectedFolderDocument()"));
+  EXPECT_EQ(ui::beepCount(), beeps + 1);
   EXPECT_FALSE(deleted);
   // No drag under way (the button is up): releasing over the bar is no drop.
   EXPECT_EQ(f.ReleasePluginBarButton(), 1);
@@ -245,10 +250,10 @@ TEST_F(Frame, DocumentsDroppedOnTheDustBoxAreDeleted) {
   f.resize(800, 600);
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  select(1, 1);
   bool deleted = false;
   f.onCommand(cmd::Delete, [&] { deleted = true; });
-  std::vector<uint32_t> actions;
-  f.onBarAction = [&](uint32_t m, uint64_t, int64_t) { actions.push_back(m); };
+  const uint32_t beeps = ui::beepCount();
   QWidget* bar = nullptr;
   for (QWidget* w : f.bar()->findChildren<QWidget*>()) bar = w->parentWidget() == f.bar() ? w : bar;
   ASSERT_NE(bar, nullptr);
@@ -261,7 +266,7 @@ TEST_F(Frame, DocumentsDroppedOnTheDustBoxAreDeleted) {
     QApplication::processEvents();
     return deleted;
   }, std::chrono::seconds(10)));
-  EXPECT_TRUE(actions.empty());  // a drop, not a click
+  EXPECT_EQ(ui::beepCount(), beeps);  // a drop, not a click of the (empty) dust box
   // Outside the band the document area carries the drag on.
   log.calls.clear();
   const QPoint outside = f.bar()->mapToGlobal(QPoint(0, 2));

@@ -1,6 +1,8 @@
 // The start request: parsing as a table of command lines, and carrying it
 // out over a frame with recording panes.
 #include <paperdesk/app.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 #include <plat/path.h>
 
 #include <QProgressBar>
@@ -27,7 +29,9 @@ TEST_F(StartRequest, ParsesSwitchesAndPathLists) {
   const ParseCase cases[] = {
       {"", CommandLine::Nothing, {}},
       {"-t", CommandLine::Twain, {}},
-      {"/Tanything after", CommandLine::Twain, {}},
+      {"-Tanything after", CommandLine::Twain, {}},
+      {"/T anything after", CommandLine::Twain, {}},
+      {"/tmp/scan.tif", CommandLine::Files, {"/tmp/scan.tif"}},
       {"a-t", CommandLine::Files, {"a-t"}},
       {"-x", CommandLine::Nothing, {}},
       {"-c -s \"C:\\Import\\st.ini\"", CommandLine::FinishConversion, {"C:\\Import\\st.ini"}},
@@ -127,7 +131,13 @@ TEST_F(StartRequest, OutcomesWithoutWindowOrWork) {
   app().ParseStartRequest("-t");
   EXPECT_EQ(app().ExecuteStartRequest(false, false), 1);
   EXPECT_EQ(frame().twainRequests(), 0);
-  EXPECT_EQ(app().ExecuteStartRequest(true, true), 1);
+  {
+    // No TWAIN source is installed here: the library warns.
+    plat::ui::script::Script s;
+    s.messageBox(plat::ui::id::Ok, "It has not inputted from TWAIN device.");
+    EXPECT_EQ(app().ExecuteStartRequest(true, true), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
   EXPECT_EQ(frame().twainRequests(), 1);
   EXPECT_TRUE(log.has("SelectFolder(0)"));
 }

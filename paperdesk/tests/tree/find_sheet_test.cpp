@@ -749,6 +749,33 @@ TEST_F(FindSheet, AStartFolderThatDocumentsCannotBeWorkedOnInIsRefused) {
   EXPECT_FALSE(sheet()->searching());
 }
 
+// Edit > Find on the main frame: one sheet, with the frame's "Find Dialog"
+// caption; the command is off while it is open and on again once it closed.
+class FindCommand : public TreeTest {};
+
+TEST_F(FindCommand, OpensOneSheetAndOneAgainOnceItClosed) {
+  load();
+  paperdesk::CMainFrame& f = frame();
+  f.show();
+  EXPECT_TRUE(f.command(paperdesk::cmd::Find));
+  ASSERT_NE(f.findSheet(), nullptr);
+  const paperdesk::FindSheet* first = f.findSheet();
+  EXPECT_FALSE(f.command(paperdesk::cmd::Find));
+  EXPECT_EQ(f.findSheet(), first);
+  std::vector<paperdesk::CDocFindDlg*> sheets;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = dynamic_cast<paperdesk::CDocFindDlg*>(w); d && d->isVisible()) sheets.push_back(d);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->windowTitle().toStdString(), "Find");
+  sheets[0]->close();
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return f.findSheet() == nullptr;
+  }));
+  EXPECT_TRUE(f.command(paperdesk::cmd::Find));
+  EXPECT_NE(f.findSheet(), nullptr);
+}
+
 TEST_F(FindSheet, TheShippedFileHoldsEveryTextTheSheetAndItsPagesAskFor) {
   std::set<std::pair<std::string, std::string>> asked;
   paperdesk::CPaperdeskApp::SetConfigLookupObserver(
@@ -765,7 +792,7 @@ TEST_F(FindSheet, TheShippedFileHoldsEveryTextTheSheetAndItsPagesAskFor) {
     paperdesk::CPaperdeskApp::GetConfigString(section, key, "\x01", value, shippedConfig());
     EXPECT_NE(value, "\x01") << key;
   }
-  EXPECT_EQ(own, 49u);
+  EXPECT_EQ(own, 50u);  // the sheet's 49 and the caption the frame gives it
 }
 
 TEST(FindConditions, FoundDocumentsCompareByTheKeysOfTheirSortKind) {

@@ -54,6 +54,9 @@ class TreePanes : public paperdesk::PaneFactory {
   std::unique_ptr<paperdesk::DocumentAreaPane> makeArea(QWidget* parent) override {
     return area ? area(parent) : paperdesk::makeStandInArea(parent);
   }
+  std::unique_ptr<paperdesk::FindSheet> makeFindSheet(const std::string& caption, QWidget* parent) override {
+    return paperdesk::makeFindSheet(caption, parent);
+  }
   // Another document area than the shell's stand-in.
   std::function<std::unique_ptr<paperdesk::DocumentAreaPane>(QWidget*)> area;
 };

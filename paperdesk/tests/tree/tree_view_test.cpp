@@ -11,8 +11,10 @@
 #include <plat/ui/script_frame.h>
 #include <testkit/wait.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -236,6 +238,12 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   auto t = tree();
   t.clickTreeItem({0, 1});
   const FolderNo before = app().GetCurrentFolderNo();
+  // Each pop-up menu closes as soon as it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  closer.start(20);
   // The right button shows the pop-up menu and selects nothing.
   script::FrameDriver(frame()).pointerPress(*widget().viewport(),
                                             widget().visualItemRect(view().itemOf(1)).center(), Qt::RightButton);
@@ -243,6 +251,8 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   EXPECT_EQ(app().GetCurrentFolderNo(), before);
   t.press(vk::Apps);
   EXPECT_EQ(frame().popupRequests(0), 2);
+  closer.stop();
+  QApplication::processEvents();  // the closed pop-up gives the focus back first
   // Tab goes to the document area.
   widget().setFocus();
   t.press(vk::Tab);

@@ -52,8 +52,10 @@ constexpr int systemMetric(int index) {
 // scheme's values), as COLORREF (red + green * 256 + blue * 65536); black
 // for an index not given here.
 inline constexpr int COLOR_ACTIVECAPTION = 2;
+inline constexpr int COLOR_MENU = 4;
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWFRAME = 6;
+inline constexpr int COLOR_MENUTEXT = 7;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_APPWORKSPACE = 12;
 inline constexpr int COLOR_HIGHLIGHT = 13;
@@ -69,6 +71,7 @@ constexpr unsigned systemColour(int index) {
   auto rgb = [](unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); };
   switch (index) {
     case COLOR_ACTIVECAPTION: return rgb(10, 36, 106);
+    case COLOR_MENU: return rgb(212, 208, 200);
     case COLOR_WINDOW: return rgb(255, 255, 255);
     case COLOR_WINDOWFRAME: return rgb(0, 0, 0);
     case COLOR_WINDOWTEXT: return rgb(0, 0, 0);

@@ -1,0 +1,197 @@
+// The main frame's status bar: folder status (the open folder, the
+// selection and its size), progress (the bar over the first pane, with the
+// modeless progress window when asked for) and message mode (one text over
+// the whole bar: the hint of the menu item or tool-bar button under the
+// pointer).  Hints never replace a running progress.
+#include <paperdesk/app.h>
+#include <paperdesk/progress_dlg.h>
+#include <plat/ui/status_bar.h>
+
+#include "main_frame.h"
+#include "status_texts.h"
+
+namespace paperdesk {
+
+namespace {
+
+constexpr int kFolderPane = 111, kDocumentPane = 112, kSizePane = 113;
+
+}  // namespace
+
+void CMainFrame::layoutStatusPanes() {
+  plat::ui::StatusBar* s = statusPanes();
+  if (!s) return;
+  const int w = width();
+  const int fourth = s->paneCount() > 3 ? s->paneWidth(3) : 120;
+  if (statusMode_ == 2) {
+    s->setPanes({{kFolderPane, w}, {kDocumentPane, 0}, {kSizePane, 0}, {kSizePane, fourth}});
+  } else {
+    s->setPanes({{kFolderPane, w / 3}, {kDocumentPane, w / 3}, {kSizePane, w / 3}, {kSizePane, fourth}});
+  }
+  if (s->progressVisible()) s->showProgress(0, int(percent_));
+}
+
+void CMainFrame::fillStatusPanes(bool mixtureForNoType) {
+  plat::ui::StatusBar* s = statusPanes();
+  if (!s) return;
+  if (statusMode_ == 0) {
+    s->hideProgress();
+    s->setPaneText(0, FolderStatusText());
+    s->setPaneText(1, DocumentStatusText(mixtureForNoType));
+    s->setPaneText(2, SizeStatusText());
+    return;
+  }
+  if (statusMode_ == 1) s->showProgress(0, int(percent_));
+  for (int i = 0; i < 3; ++i) s->setPaneText(i, {});
+}
+
+int CMainFrame::SetProgressStatus(int mode, uint32_t percent, bool window, const std::string& caption,
+                                  const std::string& message, const std::string& button) {
+  if (mode < 0 || mode > 2) mode = 0;
+  const bool wasProgress = statusMode_ == 1;
+  statusMode_ = mode;
+  percent_ = mode == 1 ? std::min(percent, 100u) : 0;
+  layoutStatusPanes();
+  int result = 1;
+  if (mode != 0) {
+    if (window && !progress_) {
+      progress_ = std::make_unique<CProgressDlg>(this);
+      progress_->SetCaption(caption);
+      progress_->SetCancelButtonText(button);
+      progress_->SetMessage(message);
+      progress_->Create(this, true);
+    }
+    if (progress_) {
+      if (!message.empty()) progress_->SetMessage(message);
+      progress_->SetProgress(percent_);
+      result = progress_->CheckCancel();
+    }
+  } else {
+    progress_.reset();
+  }
+  fillStatusPanes(true);
+  if (wasProgress && statusMode_ != 1) progressEnded();
+  return result;
+}
+
+void CMainFrame::addStatusUpdates() {
+  onUpdate(kFolderPane, [this](plat::ui::CommandUi& ui) {
+    ui.enable();
+    plat::ui::StatusBar* s = statusPanes();
+    if (statusMode_ == 0) {
+      if (s) s->hideProgress();
+      ui.setText(FolderStatusText());
+    } else if (statusMode_ == 1) {
+      if (s) s->showProgress(0, int(percent_));
+      ui.setText({});
+    }
+  });
+  onUpdate(kDocumentPane, [this](plat::ui::CommandUi& ui) {
+    ui.enable();
+    if (statusMode_ == 0) ui.setText(DocumentStatusText());
+    else if (statusMode_ == 1) ui.setText({});
+  });
+  onUpdate(kSizePane, [this](plat::ui::CommandUi& ui) {
+    ui.enable();
+    if (statusMode_ == 0) ui.setText(SizeStatusText());
+    else if (statusMode_ == 1) ui.setText({});
+  });
+}
+
+std::string CMainFrame::FolderStatusText() {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  const FolderNo f = app.GetCurrentFolderNo();
+  std::string name;
+  GetFolderName(f, &name, 0);
+  if (f == kSharedRoot) return name;
+  uint8_t kind = 0;
+  int readOnly = 0;
+  const bool ro = GetFolderKind(f, &kind, &readOnly, nullptr) && readOnly;
+  return FolderText(name, ro, GetNumberOfFolderDocumentControls(), text("Folder Information/TypeReadOnly"),
+                    text("Statusbar/NumberOfStoreDocumentsMessage"));
+}
+
+std::string CMainFrame::DocumentStatusText(bool mixtureForNoType) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  const uint32_t n = app.GetNumberOfSelectedDocuments();
+  if (n == 0) return {};
+  if (n > 1) return std::to_string(n) + " " + text("Statusbar/NumberOfSelectDocumentsMessage");
+  const FolderNo f = app.GetCurrentFolderNo();
+  const DocumentNo d = app.GetCurrentDocumentNo();
+  std::string name;
+  GetFolderDocumentName(f, d, &name);
+  uint32_t types = 0;
+  GetFolderDocumentImageTypes(f, d, &types);
+  const std::string mixture = text("Document Information/TypeMixtureImageName");
+  std::string type;
+  if (types == 0) {
+    uint32_t docType = 0;
+    if (mixtureForNoType) {
+      type = mixture;
+    } else if (GetFolderDocumentType(f, d, &docType) && docType == 1 && GetFolderDocumentNumberOfPages(f, d) == 0) {
+      if (!GetFolderDocumentTypeNameOfAttachOriginalData(f, d, 0, 0, &type, 1)) type = mixture;
+    }
+  } else {
+    type = ImageTypeText(types, [this](const char* key) { return text(std::string("Document Information/") + key); });
+  }
+  return name + ", " + type;
+}
+
+std::string CMainFrame::SizeStatusText() {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  if (app.GetNumberOfSelectedDocuments() == 0) return {};
+  return SizeText(app.GetSelectedDataSize(), text("Statusbar/SizeByteName"), text("Statusbar/SizeKByteName"));
+}
+
+int CMainFrame::GetMenuHintText(int command, std::string* hint) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  HintFacts facts;
+  facts.kind = app.GetCurrentSelectionKind();
+  facts.documents = app.GetNumberOfSelectedDocuments();
+  facts.pages = app.GetSelectedPageCount();
+  facts.majorVer = app.settings().majorVer;
+  facts.listForm = app.GetViewMode() == 1;
+  const std::string key = MenuHintKey(command, facts);
+  if (key.empty()) return 0;
+  if (hint) *hint = text(key);
+  return 1;
+}
+
+void CMainFrame::showHint(const std::string& hint) {
+  SetProgressStatus(2, 0);
+  if (plat::ui::StatusBar* s = statusPanes()) {
+    s->setPaneText(0, hint);
+    s->setPaneText(1, {});
+    s->setPaneText(2, {});
+  }
+}
+
+void CMainFrame::OnMenuSelect(int command, bool opensSubMenu) {
+  if (!statusPanes()) return;
+  std::string hint;
+  if (command == 0 || opensSubMenu || statusMode_ == 1 || !GetMenuHintText(command, &hint)) {
+    if (statusMode_ == 2) SetProgressStatus(0, 0);
+    return;
+  }
+  showHint(hint);
+}
+
+void CMainFrame::OnToolTipShow(int command) {
+  if (!statusPanes() || statusMode_ == 1) return;
+  std::string hint;
+  if (GetMenuHintText(command, &hint)) showHint(hint);
+  else if (statusMode_ == 2) SetProgressStatus(0, 0);
+}
+
+void CMainFrame::OnToolTipPop() {
+  if (statusMode_ == 2) SetProgressStatus(0, 0);
+}
+
+bool CMainFrame::OnToolTipNeedText(int command, std::string* out, size_t room) {
+  const char* key = ToolBarHintKey(command);
+  if (!key) return false;
+  if (out) *out = CutToFit(text(std::string("Toolbar Hint/") + key), room);
+  return true;
+}
+
+}  // namespace paperdesk
