@@ -31,6 +31,8 @@ int32_t run(ZelImgHandle* image, int32_t pageNo, bool full, const RECT* rect, in
   if (!head) return ZEL_FLIB_NO_DATA;
   const II_PGIMGINFO h = *head;
   const pageview::Rect area(rect);
+  // The corrected copy lives for this call only.
+  const pgmem::InMemoryBlocks inMemory;
   OwnedBlock shown;
   if (int32_t r = step(*block, h, area.get(), shown.b, progress)) return r;
   return ZelILibPgMemToDib(shown.get(), info, bits, nullptr, 1, uint32_t(std::max(width, 0)),

@@ -315,10 +315,15 @@ int32_t ZelILibPgMemRotationByAngle(ZelPgImgInfoMem* source, ZelPgImgInfoMem* ou
 }
 int32_t ZelILibPgMemCopyArea(ZelPgImgInfoMem* source, ZelPgImgInfoMem* out, const int32_t* rect,
                              IcProgressProc progress) {
-  if (rect) return intoNew(source, out, rect, Target{}, ic::resample(0, ZEL_ILIB_COPY_AREA), progress, ZEL_ILIB_COPY_AREA);
   if (!source || !out) return ZEL_FLIB_NO_DATA;
   Source s(*source);
   if (int32_t r = s.open()) return r;
+  // A rectangle that holds the whole image copies as no rectangle does:
+  // byte for byte, not pixel by pixel.
+  Area from;
+  const bool whole = !rect || (ic::clip(rect, s.head->dwNumHPxl, s.head->dwNumVPxl, from) && from.x == 0 &&
+                               from.y == 0 && from.width == s.head->dwNumHPxl && from.height == s.head->dwNumVPxl);
+  if (!whole) return intoNew(source, out, rect, Target{}, ic::resample(0, ZEL_ILIB_COPY_AREA), progress, ZEL_ILIB_COPY_AREA);
   II_MEMBLK made{};
   if (int32_t r = pgmem::copyBlock(made, *source, false, true)) return r;
   *out = made;

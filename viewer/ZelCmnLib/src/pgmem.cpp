@@ -37,11 +37,15 @@ uint64_t imageBytesOf(const Layout& l, bool thumb) {
   return bytes <= kMostImageBytes ? bytes : 0;
 }
 
+// How many InMemoryBlocks this thread holds.
+thread_local int inMemoryDepth = 0;
+
 // Gives the descriptor `size` zeroed bytes in the form asked for.
+
 int32_t allocate(II_MEMBLK& out, uint64_t size, bool fileBacked, const std::string& path) {
   std::memset(&out, 0, sizeof out);
   out.dwSize = II_MEMBLK_SIZE;
-  if (!fileBacked) {
+  if (!fileBacked || (inMemoryDepth > 0 && path.empty())) {
     void* block = iiGlobalAlloc(size);
     if (!block) return ZEL_FLIB_NO_MEMORY;
     out.dwKind = II_MEMBLK_GLOBAL;
@@ -221,6 +225,9 @@ int32_t copyBlock(II_MEMBLK& out, II_MEMBLK& source, bool thumb, bool fileBacked
   std::memcpy(out.lpData, h, std::min(whole, held));
   return 0;
 }
+
+InMemoryBlocks::InMemoryBlocks() { ++inMemoryDepth; }
+InMemoryBlocks::~InMemoryBlocks() { --inMemoryDepth; }
 
 void release(II_MEMBLK& block) {
   if (block.dwKind == II_MEMBLK_FILE || block.dwKind == II_MEMBLK_GLOBAL) {

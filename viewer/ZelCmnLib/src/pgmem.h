@@ -45,6 +45,17 @@ int32_t createThumbIndirect(II_MEMBLK& out, const II_TMBINFO& info, bool fileBac
 // `source` byte for byte (its layout flags kept).
 int32_t copyBlock(II_MEMBLK& out, II_MEMBLK& source, bool thumb, bool fileBacked);
 
+// While one lives, the blocks this thread makes are held in memory even
+// where their callers ask for a page file: a preview's passing blocks,
+// shown once and freed, need no file written and deleted on every step.
+class InMemoryBlocks {
+ public:
+  InMemoryBlocks();
+  ~InMemoryBlocks();
+  InMemoryBlocks(const InMemoryBlocks&) = delete;
+  InMemoryBlocks& operator=(const InMemoryBlocks&) = delete;
+};
+
 // Releases a block (a page file is deleted) and zeroes the descriptor.
 void release(II_MEMBLK& block);
 // The block's data, mapping a kind-1 file on demand; null when it has

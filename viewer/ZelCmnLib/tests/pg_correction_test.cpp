@@ -88,7 +88,8 @@ TEST_F(PgCorrection, CopiesAndRectanglesKeepTheSourceAsItWas) {
     uint32_t x, y;
   };
   for (const Case& c : {Case{{10, 20, 110, 70}, {54, 28}, 10, 20}, Case{{10, 20, 40, 45}, {30, 25}, 10, 20},
-                        Case{{-5, -5, 4, 3}, {4, 3}, 0, 0}}) {
+                        Case{{-5, -5, 4, 3}, {4, 3}, 0, 0}, Case{{0, 0, 64, 48}, {64, 48}, 0, 0},
+                        Case{{-1, -1, 70, 50}, {64, 48}, 0, 0}}) {
     SCOPED_TRACE(c.rect[2]);
     Block area;
     ASSERT_EQ(zel::ZelILibPgMemCopyArea(&source.b, &area.b, c.rect, nullptr), 0);

@@ -87,6 +87,25 @@ TEST_F(ZelPgMem, AFileBackedBlockIsMappedOnDemandAndItsFileGoesWithIt) {
   EXPECT_EQ(ZelFLib5GetDibFromPgImgInfoMem(&empty, nullptr), ZEL_FLIB_NO_DATA);
 }
 
+TEST_F(ZelPgMem, PassingBlocksStayInMemoryWhileAsked) {
+  auto kindMade = [] {
+    II_MEMBLK b;
+    EXPECT_EQ(ZelFLib5CreatePgImgInfoMem(&b, 0, 16, 16, 200, 200, nullptr, nullptr, 0, 0, 1, nullptr), 0);
+    const uint32_t kind = b.dwKind;
+    ZelFLib5DeletePgImgInfoMem(&b);
+    return kind;
+  };
+  {
+    const zel::pgmem::InMemoryBlocks outer;
+    {
+      const zel::pgmem::InMemoryBlocks inner;
+      EXPECT_EQ(kindMade(), II_MEMBLK_GLOBAL);
+    }
+    EXPECT_EQ(kindMade(), II_MEMBLK_GLOBAL);
+  }
+  EXPECT_EQ(kindMade(), II_MEMBLK_FILE);
+}
+
 TEST_F(ZelPgMem, SizesNoBlockCanHoldAreRefusedBeforeAnyAllocation) {
   struct Case {
     int32_t type, width, height, xres;
