@@ -19,12 +19,6 @@
 
 namespace paperdesk {
 
-namespace {
-
-bool attachedOnly(CFdrDocCtrl& t) { return t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0; }
-
-}  // namespace
-
 CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts& facts, bool fromStoredPlace,
                                          bool shared, bool keepSelection, uint32_t& selected, uint32_t& attachOnly,
                                          DocumentNo& lastSelected) {
@@ -54,7 +48,7 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   if (tile->GetSelectStatus(false)) {
     item->setSelected(true);
     ++selected;
-    if (attachedOnly(*tile)) ++attachOnly;
+    if (attachOnlyDocument(*tile)) ++attachOnly;
     lastSelected = document;
   }
   syncing_ = wasSyncing;

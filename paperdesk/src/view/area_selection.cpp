@@ -18,9 +18,6 @@ namespace paperdesk {
 
 namespace {
 
-bool attachedOnly(CFdrDocCtrl& t) { return t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0; }
-
-
 // Holds a shared folder's handling lock for the length of an operation;
 // `held` is false when another computer or user has it.
 class HeldLock {
@@ -116,7 +113,7 @@ int CPaperdeskViewPane::AllSelectionOfFolderDocument() {
     if (t && !rowSelected(r) && t->Select(false, false, false, selected + 1)) {
       markRow(r, true);
       ++selected;
-      if (attachedOnly(*t)) ++attachOnly;
+      if (attachOnlyDocument(*t)) ++attachOnly;
     }
     done += step;
     progress(many, done);
@@ -154,7 +151,7 @@ int CPaperdeskViewPane::AllUnselectionOfFolderDocument(int keep) {
     store.ReoderSelectNumberOfSelectedFolderDocument();
     kept->SetSelectedNumber(1, false);
     app.SetNumberOfSelectedDocuments(1);
-    app.SetNumberOfSelectedAttachOnlyDocuments(attachedOnly(*kept) ? 1 : 0);
+    app.SetNumberOfSelectedAttachOnlyDocuments(attachOnlyDocument(*kept) ? 1 : 0);
   } else {
     app.SetNumberOfSelectedDocuments(0);
     app.SetNumberOfSelectedAttachOnlyDocuments(0);

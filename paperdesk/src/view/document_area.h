@@ -40,6 +40,9 @@ struct ClipboardQuery {
   plat::memory::Global information = 0;
 };
 
+// A document of attached files only: type 1 without pages.
+inline bool attachOnlyDocument(CFdrDocCtrl& t) { return t.GetDocumentType() == 1 && t.GetNumberOfPages() == 0; }
+
 // Keeps a tile's record open while several of its facts are read or
 // written, so that the record is opened (and, in a Desktop folder,
 // mapped) once rather than once a fact.
