@@ -76,8 +76,9 @@ struct DustBench {
       box.AddDustDocument(s->folder, d, false, 0, 0);
       box.DestroyWindow();
       plat::file::readWhole(s->app->dustboxPath() + "dustdoc1.cfg", s->record);
-      box.Create(0, 0, 0, 0, s->frame.get());
-      box.tile(0)->DeleteDustDocument(false, 0, 0);
+      // A box with a size holds its copies as tiles (a hidden one by number alone).
+      box.Create(0, 0, 400, 200, s->frame.get());
+      if (CDustDocCtrl* copy = box.tile(0)) copy->DeleteDustDocument(false, 0, 0);
       box.DestroyWindow();
       plat::file::replaceContent(s->app->dustboxPath() + "dustbox.cfg", encodeDustBoxList({}));
       return s;
