@@ -260,6 +260,7 @@ void CMainFrame::RegisterCommands() {
   onCommand(32881, [this] { StopAutoPaging(); });
   onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
   RegisterDocumentCommands();
+  RegisterCorrectionCommands();
 }
 
 void CMainFrame::RegisterMessages() {
