@@ -293,9 +293,7 @@ void CMainFrame::ApplyColourManagement(ZelCmmInfo& sent) {
       i.flags = zelpsi::ColourManagement;
       ZelPageScrollSetInfo(view, &i);
     }
-    std::string text;
-    texts_.GetErrorText("SetCmm", &text);
-    plat::ui::messageBox(this, text, appName_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+    ErrorBox("SetCmm");
     return;
   }
   ZelRegInfo& r = settings_.Reg;
