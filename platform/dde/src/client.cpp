@@ -217,9 +217,11 @@ uint32_t Client::initialize(Callback callback, uint32_t command) {
 
 void Client::uninitialize() {
   if (!state_) return;
-  for (auto& [id, c] : state_->convs) {
-    if (c.alive) disconnect(id);
-  }
+  // Disconnecting takes the conversation out of the map: walk a copy of the ids.
+  std::vector<HCONV> live;
+  for (const auto& [id, c] : state_->convs)
+    if (c.alive) live.push_back(id);
+  for (const HCONV id : live) disconnect(id);
   state_.reset();
 }
 

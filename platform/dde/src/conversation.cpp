@@ -59,7 +59,8 @@ struct Server::State {
     uint16_t format = 0;
     bool deferred = false, ackReq = false;
   };
-  std::string service, topic;
+  std::string service;
+  std::vector<std::string> topics;
   ExecuteHandler onExecute;
   RequestHandler onRequest;
   PokeHandler onPoke;
@@ -71,13 +72,19 @@ struct Server::State {
     for (const Link& k : links) globalDeleteAtom(k.item);
   }
 
-  bool matches(ATOM app, ATOM top) const {
+  // The topics that answer an initiate: none for another service; every
+  // topic for a wild one (no topic), else the one asked for.
+  std::vector<std::string> matching(ATOM app, ATOM top) const {
     const auto same = [](ATOM a, const std::string& want) {
       if (a == 0) return true;  // any service or topic
       const std::string name = globalGetAtomName(a);
       return strcasecmp(name.c_str(), want.c_str()) == 0;
     };
-    return same(app, service) && same(top, topic);
+    std::vector<std::string> out;
+    if (!same(app, service)) return out;
+    for (const std::string& t : topics)
+      if (same(top, t)) out.push_back(t);
+    return out;
   }
 
   // The answer takes over the item atom's reference that came with the
@@ -119,11 +126,13 @@ struct Server::State {
   int64_t handle(HWND self, uint32_t m, uint64_t w, int64_t l) {
     const HWND peer = static_cast<HWND>(w);
     if (m == WM_DDE_INITIATE) {
-      if (!matches(lowWord(l), highWord(l))) return 0;
-      const ATOM app = globalAddAtom(service), top = globalAddAtom(topic);
-      plat::message::sendMessageTimeout(peer, WM_DDE_ACK, self, makeLParam(app, top), 2000);
-      globalDeleteAtom(app);
-      globalDeleteAtom(top);
+      // One answer for each (service, topic) pair that matches.
+      for (const std::string& topic : matching(lowWord(l), highWord(l))) {
+        const ATOM app = globalAddAtom(service), top = globalAddAtom(topic);
+        plat::message::sendMessageTimeout(peer, WM_DDE_ACK, self, makeLParam(app, top), 2000);
+        globalDeleteAtom(app);
+        globalDeleteAtom(top);
+      }
       return 0;
     }
     if (m == WM_DDE_EXECUTE) {
@@ -200,9 +209,14 @@ struct Server::State {
 Server::~Server() = default;
 
 bool Server::create(std::string_view service, std::string_view topic, ExecuteHandler onExecute) {
+  return create(service, std::vector<std::string>{std::string(topic)}, std::move(onExecute));
+}
+
+bool Server::create(std::string_view service, const std::vector<std::string>& topics, ExecuteHandler onExecute) {
+  if (topics.empty()) return false;
   auto state = std::make_shared<State>();
   state->service = std::string(service);
-  state->topic = std::string(topic);
+  state->topics = topics;
   state->onExecute = std::move(onExecute);
   State* raw = state.get();
   if (plat::message::Window::create("DDEServer", service,

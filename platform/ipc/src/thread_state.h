@@ -66,7 +66,8 @@ struct WindowRecord {
 bool findLocalWindow(HWND hwnd, WindowRecord& out);
 // Ends every window of the calling thread (at thread exit, no WM_DESTROY).
 void dropThreadWindows(uint32_t tid);
-// Calls a window's handler on this thread.
-int64_t callWindow(const WindowRecord& w, uint32_t message, uint64_t wParam, int64_t lParam);
+// Runs a window's handler for a message from `sender` (0: this process).
+int64_t callWindow(const WindowRecord& w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t sender);
+uint32_t currentSender();
 
 }  // namespace plat::message::detail

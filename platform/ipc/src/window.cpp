@@ -169,9 +169,19 @@ void dropThreadWindows(uint32_t tid) {
   for (auto& w : mine) w.table->remove(w.hwnd);
 }
 
-int64_t callWindow(const WindowRecord& w, uint32_t message, uint64_t wParam, int64_t lParam) {
-  return (*w.proc)(w.hwnd, message, wParam, lParam);
+namespace {
+// The process whose message the thread's window handler is handling now.
+thread_local uint32_t handledSender = 0;
+}  // namespace
+
+int64_t callWindow(const WindowRecord& w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t sender) {
+  const uint32_t outer = std::exchange(handledSender, sender ? sender : ipc::detail::currentPid());
+  const int64_t r = (*w.proc)(w.hwnd, message, wParam, lParam);
+  handledSender = outer;
+  return r;
 }
+
+uint32_t currentSender() { return handledSender; }
 
 void handleIncomingSend(ThreadState&, const WireMessage& w) {
   WindowRecord target;
@@ -182,10 +192,10 @@ void handleIncomingSend(ThreadState&, const WireMessage& w) {
       std::string file = payloadFile(ipc::detail::spaceFolder(ipc::detail::Space::Payloads), w.senderTid, w.callId);
       if (w.payloadSize == 0 || takePayload(file, data, w.payloadSize)) {
         CopyData cds{w.dwData, w.payloadSize, data.empty() ? nullptr : data.data()};
-        result = callWindow(target, w.message, w.wParam, reinterpret_cast<int64_t>(&cds));
+        result = callWindow(target, w.message, w.wParam, reinterpret_cast<int64_t>(&cds), w.senderPid);
       }
     } else {
-      result = callWindow(target, w.message, w.wParam, w.lParam);
+      result = callWindow(target, w.message, w.wParam, w.lParam, w.senderPid);
     }
   }
   reply(w, result);
@@ -239,7 +249,7 @@ HWND Window::release() { return std::exchange(hwnd_, 0); }
 bool destroyWindow(HWND hwnd) {
   WindowRecord w;
   if (!detail::findLocalWindow(hwnd, w) || w.ownerTid != ipc::detail::currentTid()) return false;
-  detail::callWindow(w, WM_DESTROY, 0, 0);
+  detail::callWindow(w, WM_DESTROY, 0, 0, 0);
   {
     std::lock_guard<std::mutex> lock(detail::registryMutex);
     if (detail::registry().erase(hwnd) == 0) return false;  // the handler destroyed it itself
@@ -338,7 +348,7 @@ Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t 
   if (info.tid == ipc::detail::currentTid()) {
     WindowRecord w;
     if (!detail::findLocalWindow(hwnd, w)) return Result::NotFound;
-    int64_t r = detail::callWindow(w, message, wParam, lParam);
+    int64_t r = detail::callWindow(w, message, wParam, lParam, 0);
     if (result) *result = r;
     return Result::Ok;
   }
@@ -352,8 +362,10 @@ Result sendMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
 int64_t dispatchMessage(const Msg& msg) {
   WindowRecord w;
   if (msg.hwnd == 0 || !detail::findLocalWindow(msg.hwnd, w) || w.ownerTid != ipc::detail::currentTid()) return 0;
-  return detail::callWindow(w, msg.message, msg.wParam, msg.lParam);
+  return detail::callWindow(w, msg.message, msg.wParam, msg.lParam, msg.senderProcessId);
 }
+
+uint32_t messageSenderProcessId() { return detail::currentSender(); }
 
 int64_t defWindowProc(HWND hwnd, uint32_t message, uint64_t, int64_t) {
   if (message == WM_CLOSE) destroyWindow(hwnd);

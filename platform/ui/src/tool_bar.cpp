@@ -89,7 +89,7 @@ std::string ToolBar::buttonTip(int command) const {
 void ToolBar::setButtonTip(int command, const std::string& tip) {
   if (QAction* a = buttonAction(command)) {
     a->setToolTip(QString::fromStdString(tip));
-    a->setProperty(kOwnTip, true);
+    a->setProperty(kOwnTip, !tip.empty());
   }
 }
 

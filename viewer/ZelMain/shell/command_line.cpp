@@ -46,30 +46,35 @@ void CZelMainApp::StartParse(std::string_view raw) {
   pending_ = int(Pending::None);
 }
 
-void CZelMainApp::ParseToken(std::string token) {
-  auto store = [this](Pending which, std::string value) {
+namespace command_line {
+
+// One token into the record; `pending` is the value switch waiting for its
+// value.  Without `withModes` the run-mode switches and "/D" are not
+// recognised and count as paths.
+void parseToken(ZelViewerCommandLine& cmd, int& pending, std::string token, bool withModes) {
+  auto store = [&cmd](Pending which, std::string value) {
     switch (which) {
-      case Pending::ArgA: cmd_.argA = std::move(value); break;
-      case Pending::Title: cmd_.title = std::move(value); break;
-      case Pending::Keyword: cmd_.keyword = std::move(value); break;
+      case Pending::ArgA: cmd.argA = std::move(value); break;
+      case Pending::Title: cmd.title = std::move(value); break;
+      case Pending::Keyword: cmd.keyword = std::move(value); break;
       case Pending::Service:
-        cmd_.ddeService = std::move(value);
-        cmd_.serviceGiven = 1;
+        cmd.ddeService = std::move(value);
+        cmd.serviceGiven = 1;
         break;
       case Pending::None: break;
     }
   };
-  auto valueSwitch = [](char letter) {
+  auto valueSwitch = [withModes](char letter) {
     switch (upper(letter)) {
       case 'A': return Pending::ArgA;
       case 'T': return Pending::Title;
       case 'I': return Pending::Keyword;
-      case 'D': return Pending::Service;
+      case 'D': return withModes ? Pending::Service : Pending::None;
       default: return Pending::None;
     }
   };
   if (token.size() == 2 && token[0] == '/' && valueSwitch(token[1]) != Pending::None) {
-    pending_ = int(valueSwitch(token[1]));
+    pending = int(valueSwitch(token[1]));
     return;
   }
   static constexpr struct {
@@ -78,9 +83,9 @@ void CZelMainApp::ParseToken(std::string token) {
   } kModes[] = {{"/S", kRunScan}, {"/Os", kRunScan}, {"/Oe", kRunEdit},
                 {"/Ov", kRunView}, {"/Oc", kRunCheck}, {"/R", kRunReadOnly}};
   for (const auto& m : kModes)
-    if (plat::text::iequals(token, m.name)) {
-      cmd_.runMode = m.mode;
-      pending_ = int(Pending::None);
+    if (withModes && plat::text::iequals(token, m.name)) {
+      cmd.runMode = m.mode;
+      pending = int(Pending::None);
       return;
     }
   // A native absolute path begins with the switch character: one that
@@ -92,39 +97,58 @@ void CZelMainApp::ParseToken(std::string token) {
     return;
   }
   if (token.size() >= 2 && token[0] == '#' && (upper(token[1]) == 'F' || upper(token[1]) == 'L')) {
-    cmd_.documentKind = upper(token[1]) == 'F' ? kDocSpecF : kDocSpecL;
-    cmd_.document = std::move(token);
-    cmd_.documentGiven = 1;
+    cmd.documentKind = upper(token[1]) == 'F' ? kDocSpecF : kDocSpecL;
+    cmd.document = std::move(token);
+    cmd.documentGiven = 1;
     return;
   }
-  if (pending_ != int(Pending::None)) {
-    store(Pending(pending_), std::move(token));
-    pending_ = int(Pending::None);
+  if (pending != int(Pending::None)) {
+    store(Pending(pending), std::move(token));
+    pending = int(Pending::None);
     return;
   }
   const std::string_view ext = extensionOf(token);
-  cmd_.documentKind = plat::text::iequals(ext, "mvpf") ? kDocMvpf : plat::text::iequals(ext, "vpf") ? kDocVpf : kDocPlain;
+  cmd.documentKind = plat::text::iequals(ext, "mvpf") ? kDocMvpf : plat::text::iequals(ext, "vpf") ? kDocVpf : kDocPlain;
   if (!token.empty()) {
-    cmd_.document = std::move(token);
-    cmd_.documentGiven = 1;
+    cmd.document = std::move(token);
+    cmd.documentGiven = 1;
   }
 }
 
-void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
-  StartParse(text);
+// Tokens split at blanks outside double quotes, the quotes dropped.
+std::vector<std::string> splitTokens(std::string_view text) {
+  std::vector<std::string> tokens;
   std::string token;
   bool quoted = false;
   for (const char c : text) {
     if (c == '"') {
       quoted = !quoted;
     } else if (c == ' ' && !quoted) {
-      ParseToken(std::move(token));
+      tokens.push_back(std::move(token));
       token.clear();
     } else {
       token += c;
     }
   }
-  ParseToken(std::move(token));
+  tokens.push_back(std::move(token));
+  return tokens;
+}
+
+}  // namespace command_line
+
+void CZelMainApp::ParseToken(std::string token) { parseToken(cmd_, pending_, std::move(token), true); }
+
+void CZelMainApp::ParseViewerCommandLine(std::string_view text) {
+  StartParse(text);
+  for (std::string& token : splitTokens(text)) ParseToken(std::move(token));
+}
+
+ZelViewerCommandLine ParseTemporaryCommandLine(std::string_view text) {
+  ZelViewerCommandLine cmd;
+  cmd.raw = text;
+  int pending = int(Pending::None);
+  for (std::string& token : splitTokens(text)) parseToken(cmd, pending, std::move(token), false);
+  return cmd;
 }
 
 void CZelMainApp::ParseViewerArguments(const std::vector<std::string>& args) {

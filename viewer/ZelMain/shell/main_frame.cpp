@@ -19,10 +19,13 @@
 #include <unistd.h>
 
 #include "cfg_texts.h"
+#include "command_protocol.h"
+#include "dde_server.h"
 #include "frame_messages.h"
 #include "frame_wnd.h"
 #include "geometry.h"
 #include "left_wnd.h"
+#include "page_commands.h"
 #include "page_image_wnd.h"
 #include "view_mode.h"
 
@@ -53,8 +56,10 @@ CMainFrame::~CMainFrame() {
   if (m_pCmm && m_pCmm->transform) ZelCmmLibDeleteTranform(&m_pCmm->transform);
   delete client_;
   client_ = nullptr;
+  ClearUndo();
+  if (m_undoStack) ZelILDeleteIdxInfo(m_undoStack);
+  DropAnnotationUndo();
   if (m_hImg) ZelILDeleteImgHandle(m_hImg);
-  if (m_undoStack) ZelILDeleteUndoIdx(m_undoStack);
 }
 
 QWidget* CMainFrame::PageView() const { return client_ && client_->PageImageWnd() ? client_->PageImageWnd()->PageView() : nullptr; }
@@ -101,7 +106,6 @@ bool CMainFrame::Create() {
     return false;
   }
   if (!CreateClient()) return false;
-  // The command server comes with its own part; the frame is whole without it.
   SetUpMenus();
   if (!CreateBars()) return false;
   UpdateTitle();
@@ -116,6 +120,11 @@ bool CMainFrame::Create() {
   AttachTooltips();
   RegisterCommands();
   RegisterMessages();
+  RegisterStatus();
+  RegisterUndo();
+  RegisterPageCommands();
+  RegisterProtocol();
+  StartCommandServer();
   plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
                                  if (!paths.empty()) OpenDroppedFile(paths.front());
                                }});
@@ -207,31 +216,6 @@ void CMainFrame::moveEvent(QMoveEvent* e) {
 void CMainFrame::changeEvent(QEvent* e) {
   plat::ui::Frame::changeEvent(e);
   if (e->type() == QEvent::WindowStateChange) RecordPlacement();
-}
-
-void CMainFrame::UpdateTitle() {
-  const bool readOnly = m_nRunMode == kRunReadOnly;
-  std::string caption = appName_;
-  if (readOnly) caption += "(" + std::string(settings_.Cfg.Option.SubCaptionAtReadOnlyMode) + ")";
-  if (m_hImg) {
-    char keyword[1024] = {}, title[1024] = {};
-    ZelILGetImgKeywordName(m_hImg, keyword);
-    ZelILGetImgTitle(m_hImg, title);
-    const std::string name = keyword[0] ? std::string(keyword) + " - " + title : std::string(title);
-    caption += " - [" + name + (ZelILIsImgUpdated(m_hImg) == 1 ? " *]" : "]");
-  }
-  setWindowTitle(QString::fromStdString(caption));
-}
-
-void CMainFrame::RefreshStatus() { UpdateTitle(); }
-
-void CMainFrame::ShowProgress(uint32_t done, uint32_t total) {
-  plat::ui::StatusBar* bar = statusPanes();
-  if (!bar) return;
-  if (done == 0 && total == 0) return bar->hideProgress();
-  if (done > total) done = total;
-  if (total == 0) total = 1;
-  bar->showProgress(0, int(uint64_t(done) * 100 / total));
 }
 
 void CMainFrame::RegisterCommands() {

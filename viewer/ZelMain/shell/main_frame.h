@@ -14,18 +14,30 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ZelImgHandle;
 struct ZelIdxInfo;
 struct ZelIniInfo;
+struct ZelBkItem;
+struct ZelUndoItem;
+class QMenu;
 
 namespace zelmain {
 
 class CZelCfgTexts;
 class CZelMainFrameWnd;
+class CZelDdeServer;
+class CZelProgressPane;
+struct ThumbSize;
+struct PageDialogHooks;
+struct TmpDocument;
 
 // The status bar's indicators.
 inline constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
+
+// No annotation kind.
+inline constexpr int32_t kNoAntKind = 99999;
 
 // The toolbars in creation order.
 enum BarIndex { kMainBar = 0, kPageBar = 1, kAntBar = 2, kImgBar = 3, kBarCount = 4 };
@@ -50,6 +62,79 @@ class CMainFrame : public plat::ui::Frame {
   void UpdateTitle();
   void RefreshStatus();
   void ShowProgress(uint32_t done, uint32_t total);
+  // The one way update handlers set a command's state (menu item or
+  // toolbar button).
+  void SetCommandState(plat::ui::CommandUi& ui, bool enable, bool menuCheck, bool check);
+  void UpdateTrashBoxState();
+  void RefreshThumbnails(int reload = 0);
+  void RefreshPan();
+  // The kind of a window inside the frame: 9 page view, 6 thumbnails, 12
+  // bookmark tree, 13 pan window, 7 and 8 the rulers, 5 the zoom scale,
+  // 99 any other.
+  int GetChildWindowKind(QWidget* window) const;
+  // The texts of the three status panes as they stand now.
+  std::string Pane0Text() const;
+  std::string Pane1Text();
+  std::string Pane2Text();
+  // Grays a pop-up item whose menu has no enabled command; true when the
+  // menu has one.  With updates the commands' handlers run first.
+  bool PrepareMenu(QMenu* menu, bool withUpdates);
+
+  // --- frame states
+  bool DocumentOpen() const { return m_hImg != nullptr; }
+  bool PageShown() const { return m_hImg && m_nCurPage > 0; }
+  bool IsModified() const;
+  bool AreaSelected() const;
+  bool BookmarkView() const;
+  int AnnotationTarget() const;
+  uint32_t SelectedItems() const;
+  int32_t SelectedItemKind() const;
+  int32_t CreatingKind() const;
+  uint32_t ItemCount() const;
+  ZelBkItem* CurrentBookmark() const;
+  bool HighResPage() const;
+  bool TrashHasPages() const;
+  bool UndoAvailable() const;
+  bool PasteAvailable() const;
+  bool BarVisible(BarIndex b) const;
+  bool StatusBarVisible() const;
+
+  // --- undo
+  ZelIdxInfo* GetUndoStack();
+  uint32_t GetUndoCount() const;
+  void PushUndo(ZelIdxInfo* list);
+  void DropOldestUndo();
+  void ClearUndo();
+  void DropAnnotationUndo();
+  int32_t ReplayUndoList(ZelIdxInfo* list);
+  void UndoLast();
+  int MaxUndo() const { return m_nMaxUndo; }
+
+  // --- page commands: 1 done or cancelled, 0 failed
+  int DeletePages(int dialog);
+  int DuplicatePages(uint32_t position);
+  bool MovePage(uint32_t target);
+  int RotatePages(bool selected, int kind);
+  int PageToClipboard();
+  int AreaToClipboard();
+  int MergeAnnotation();
+  void ShowTrashBox();
+  bool EmptyTrashBox();
+  // The dialogs the page commands run (tests answer them).
+  void SetPageDialogs(const PageDialogHooks& hooks);
+  // The page numbers selected in the thumbnails, ascending.
+  std::vector<uint32_t> SelectedPageNumbers() const;
+
+  // --- the command protocol's document operations
+  int CmdOpenDocumentFromText(const std::string& text, uint32_t page);
+  int CmdCloseDocument();
+  uint32_t CmdGetPageCount() const;
+  uint32_t CmdGetCurrentPageNo() const;
+  int CmdGoToPage(int64_t page);
+  CZelDdeServer* DdeServer() const { return dde_.get(); }
+  const TmpDocument* FrameTemporary() const { return tmp_.get(); }
+  // The configured thumbnail size.
+  ThumbSize ThumbnailSize() const;
 
   // --- documents
   void SwitchDocument(ZelImgHandle* image, uint32_t page);
@@ -81,6 +166,7 @@ class CMainFrame : public plat::ui::Frame {
   int RunMode() const { return m_nRunMode; }
   int EditMode() const { return m_nEditMode; }
   CZelMainFrameWnd* Client() const { return client_; }
+  CZelProgressPane* ProgressPane() const { return progress_; }
   plat::ui::ToolBar* Bar(BarIndex b) const { return bars_[b]; }
   QWidget* PageView() const;
   QWidget* Thumbnails() const;
@@ -120,6 +206,27 @@ class CMainFrame : public plat::ui::Frame {
   // The colour management dialog's Apply: the sender's record, as applied.
   void ApplyColourManagement(ZelCmmInfo& sent);
   void ShowBar(BarIndex b, bool show);
+  void RegisterStatus();
+  void RegisterUndo();
+  void RegisterPageCommands();
+  void RegisterProtocol();
+  void StartCommandServer();
+  void SetUpMenuPreparation();
+  void ShowDescription(int id);
+  void UndoItem(ZelUndoItem* item, uint32_t& showPage, ZelBkItem*& bookmark, bool& antChanged, bool& listChanged,
+                int32_t& error);
+  // Keeps the page view's place over a turned page (kind 1 right, 2 half,
+  // 3 left) given the visible rectangle before the turn.
+  void KeepViewAfterRotation(uint32_t page, int kind, const RECT& before);
+  int CopyToClipboard(const RECT* area);
+  // The page view shows the page from that point; the visible rectangle
+  // it shows then.
+  RECT ShowPageAt(uint32_t page, POINT at);
+  // The thumbnails (with the flags given) and the pan window follow the
+  // page view's visible rectangle.
+  void ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags);
+  void AfterPageListChange(uint32_t show);
+  void ShowDeleteError(int r);
   // Where the file dialogs start: the working folder.
   static std::string StartFolder();
   void ErrorBox(const char* key);
@@ -139,6 +246,14 @@ class CMainFrame : public plat::ui::Frame {
   int m_bShowPaper = 0, m_bShowFileSize = 0;
   ZelImgHandle* m_hImg = nullptr;
   ZelIdxInfo* m_undoStack = nullptr;
+  int m_nMaxUndo = 10;
+  ZelUndoItem* m_hLastAntUndo = nullptr;
+  int m_bTipText = 0;
+  bool describing_ = false;  // pane 0 shows a menu item's description
+  CZelProgressPane* progress_ = nullptr;
+  std::unique_ptr<CZelDdeServer> dde_;
+  std::unique_ptr<TmpDocument> tmp_;
+  std::unique_ptr<PageDialogHooks> dialogs_;  // the temporary document of the frame's messages
   ZelIdxInfo* imageList_ = nullptr;  // the one-image list the thumbnails show
   ZelImgHandle* m_hStampAtClose = nullptr;
   int m_bNeedSaveAs = 0;

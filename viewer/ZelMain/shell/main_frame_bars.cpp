@@ -197,8 +197,6 @@ bool CMainFrame::CreateBars() {
   }
   plat::ui::StatusBar* status = setStatusPanes({{kPane0, 0, true}, {kPane1, 0, false}, {kPane2, 0, false}});
   if (!status) return false;
-  for (const int pane : {kPane0, kPane1, kPane2})
-    onUpdate(pane, [](plat::ui::CommandUi& ui) { ui.setText(""); });
   const bool editing = m_nRunMode == kRunEdit || m_nRunMode == kRunDefault;
   if (m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly) {
     bars_[kMainBar]->deleteButton(32905);

@@ -66,10 +66,8 @@ void CMainFrame::SwitchDocument(ZelImgHandle* image, uint32_t page) {
   if (image == m_hImg) return;
   ZelImgHandle* old = m_hImg;
   const uint32_t oldPage = m_nCurPage;
-  if (old && m_undoStack) {
-    ZelILDeleteUndoIdx(m_undoStack);
-    m_undoStack = nullptr;
-  }
+  // The undo lists belong to the document that goes.
+  if (old) ClearUndo();
   m_hImg = image;
   m_nCurPage = image && PageCount() > 0 ? page : 0;
   cache_ = PageInfoCache{};
@@ -189,33 +187,42 @@ int CMainFrame::GoToPage(uint32_t page, int follow) {
   EnsureCommonAnnotations();
   cache_ = PageInfoCache{};
   m_bPageInfoStale = 1;
-  QWidget* view = PageView();
   QWidget* thumbs = Thumbnails();
   ZelThumbInfo shown{};
   shown.flags = zelthumb::VisibleArea;
   if (thumbs) ZelThumbCtrlGetInfo(thumbs, &shown);
+  const RECT visible = ShowPageAt(page, POINT{shown.visibleLeft, shown.visibleTop});
+  ShowVisibleArea(page, visible,
+                  follow == 1 ? zelthumb::CurrentPage | zelthumb::VisibleArea
+                              : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace);
+  RefreshStatus();
+  return 1;
+}
+
+RECT CMainFrame::ShowPageAt(uint32_t page, POINT at) {
+  QWidget* view = PageView();
   ZelPageScrollInfo pi{};
   pi.page = int32_t(page);
-  pi.visibleLeft = shown.visibleLeft;
-  pi.visibleTop = shown.visibleTop;
+  pi.visibleLeft = at.x;
+  pi.visibleTop = at.y;
   pi.flags = zelpsi::Page | zelpsi::Visible;
   if (view) ZelPageScrollSetInfo(view, &pi);
-  const RECT visible = visibleOf(view);
+  return visibleOf(view);
+}
+
+void CMainFrame::ShowVisibleArea(uint32_t page, const RECT& visible, uint32_t thumbFlags) {
   ZelThumbInfo ti{};
   ti.currentPage = int32_t(page);
   ti.visibleLeft = visible.left, ti.visibleTop = visible.top;
   ti.visibleRight = visible.right, ti.visibleBottom = visible.bottom;
-  ti.flags = follow == 1 ? zelthumb::CurrentPage | zelthumb::VisibleArea
-                         : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace;
-  if (thumbs) ZelThumbCtrlSetInfo(thumbs, &ti);
+  ti.flags = thumbFlags;
+  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlSetInfo(thumbs, &ti);
   ZelPanInfo pn{};
   pn.page = int32_t(page);
   pn.visibleLeft = visible.left, pn.visibleTop = visible.top;
   pn.visibleRight = visible.right, pn.visibleBottom = visible.bottom;
   pn.flags = zelpan::Page | zelpan::Visible;
   if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlSetInfo(pan, &pn);
-  RefreshStatus();
-  return 1;
 }
 
 void CMainFrame::NextPage() {

@@ -3,6 +3,7 @@
 // of it among the artefacts, and its window state changed by real input,
 // written when it closes on a signal and read back by the next start.
 #include <gtest/gtest.h>
+#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <testkit/program.h>
@@ -43,18 +44,7 @@ class DesktopProgram : public ViewerProgram {
   }
   // The program of the build under one of its names, over the test's program folder.
   void run(const std::string& name, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (std::string& v : plat::process::currentEnvironment())
-      if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
-        env.push_back(std::move(v));
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back(x_.environmentEntry());
-    env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
-    plat::process::StartOptions options;
-    options.environment = env;
-    std::vector<std::string> argv{bin_ + "/" + name};
-    argv.insert(argv.end(), args.begin(), args.end());
-    ASSERT_EQ(plat::process::Process::start(argv, options, process_), plat::ipc::Result::Ok);
+    runProgram(process_, name, args, "xcb", x_.environmentEntry());
   }
   testkit::ToolRun xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), {"env", x_.environmentEntry(), "xdotool"});
@@ -141,6 +131,40 @@ TEST_F(DesktopProgram, TheWindowStateChangedByRealInputComesBackAfterARestart) {
   const std::string again = window("Viewer - \\[fax\\]");
   ASSERT_FALSE(again.empty());
   EXPECT_TRUE(testkit::waitUntil([&] { return windowSize(again) == QSize(720, 540); })) << windowSize(again).width();
+  closeByUser();
+}
+
+// The page to the clipboard: another program of the desktop takes it as
+// PNG (xclip), and its pixels are the page's.
+TEST_F(DesktopProgram, ThePageOnTheClipboardIsTakenAsPngByAnotherProgram) {
+  if (testkit::runTool({"sh", "-c", "command -v xclip && command -v pngtopnm"}).exitCode != 0)
+    GTEST_SKIP() << "no xclip or pngtopnm";
+  const std::string doc = numberedDocument("clip.tif", 2);
+  run("ZelMain", {doc});
+  ASSERT_FALSE(window("Viewer - \\[clip\\]").empty());
+  plat::message::HWND frame = 0;
+  for (const plat::message::HWND w : plat::message::enumWindows()) {
+    uint32_t pid = 0;
+    plat::message::windowThreadProcessId(w, &pid);
+    if (pid == process_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frame = w;
+  }
+  ASSERT_NE(frame, 0u);
+  // Page 2, then the page-to-clipboard command, as menu commands come.
+  ASSERT_EQ(plat::message::postMessage(frame, plat::message::WM_COMMAND, 32857, 0), plat::message::Result::Ok);
+  ASSERT_EQ(plat::message::postMessage(frame, plat::message::WM_COMMAND, 32788, 0), plat::message::Result::Ok);
+  const std::string png = rootPath("clip.png");
+  zelmaintest::Pnm picture;
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        const testkit::ToolRun r = testkit::runTool(
+            {"sh", "-c", x_.environmentEntry() + " xclip -selection clipboard -t image/png -o > '" + png + "' && pngtopnm '" + png + "'"});
+        picture = zelmaintest::readPpm(r.out);
+        return r.ok() && picture.width == 102;
+      },
+      30s, 200ms));
+  EXPECT_EQ(picture.width, 102);
+  EXPECT_EQ(picture.height, 80);
+  EXPECT_EQ(picture.rgb, zelmaintest::colourPageRgb(102, 80, 2));
   closeByUser();
 }
 

@@ -105,6 +105,20 @@ std::string ViewerProgram::colourDocument(const std::string& name, int pages, in
   return path;
 }
 
+std::string ViewerProgram::numberedDocument(const std::string& name, int pages, int height) {
+  const std::string path = rootPath(name);
+  for (int i = 1; i <= pages; ++i) {
+    plat::imagekit::Bitmap b;
+    EXPECT_EQ(b.assign(testkit::packedDib(testkit::colourPage(100 + i, height, uint32_t(i)), 100, 100)),
+              plat::imagekit::Status::Ok);
+    plat::imagekit::SaveOptions o;
+    o.coding = plat::imagekit::Coding::TiffLossless;
+    EXPECT_EQ(plat::imagekit::save(path, b, o, plat::imagekit::PageMode::Insert, uint32_t(i)),
+              plat::imagekit::Status::Ok);
+  }
+  return path;
+}
+
 bool ViewerProgram::start(const std::vector<std::string>& args) {
   stop();
   app_ = std::make_unique<CZelMainApp>();
@@ -118,6 +132,23 @@ void ViewerProgram::stop() {
   if (app_->MainFrame() && app_->MainFrame()->isVisible()) app_->MainFrame()->close();
   app_->ExitInstance();
   app_.reset();
+}
+
+void ViewerProgram::runProgram(plat::process::Process& process, const std::string& name,
+                               const std::vector<std::string>& args, const std::string& platform,
+                               const std::string& displayEntry) {
+  std::vector<std::string> env;
+  for (std::string& v : plat::process::currentEnvironment())
+    if (v.rfind("NORVALENT_PROGRAM_DIR=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
+      env.push_back(std::move(v));
+  env.push_back("QT_QPA_PLATFORM=" + platform);
+  if (!displayEntry.empty()) env.push_back(displayEntry);
+  env.push_back("NORVALENT_PROGRAM_DIR=" + program_);
+  plat::process::StartOptions options;
+  options.environment = env;
+  std::vector<std::string> argv{bin_ + "/" + name};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ASSERT_EQ(plat::process::Process::start(argv, options, process), plat::ipc::Result::Ok);
 }
 
 uint32_t ViewerProgram::registryNumber(const std::string& name, const std::string& key) {
@@ -134,6 +165,30 @@ void ViewerProgram::setRegistryNumber(const std::string& name, uint32_t value, c
   ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Viewer\\" + key, k),
             plat::registry::Result::Ok);
   k.setDword(name, value);
+}
+
+Pnm readPpm(const std::string& bytes) {
+  Pnm p;
+  std::istringstream in(bytes);
+  std::string magic;
+  int max = 0;
+  in >> magic >> p.width >> p.height >> max;
+  in.get();
+  if (magic != "P6" || p.width <= 0 || p.height <= 0) return {};
+  p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+  in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
+  return p;
+}
+
+std::vector<uint8_t> colourPageRgb(int width, int height, uint32_t seed) {
+  const testkit::Page p = testkit::colourPage(width, height, seed);
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* px = p.row(y) + size_t(x) * 3;
+      rgb.insert(rgb.end(), {px[2], px[1], px[0]});
+    }
+  return rgb;
 }
 
 std::vector<std::string> cfgKeys(const std::string& path) {

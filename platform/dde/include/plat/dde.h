@@ -222,7 +222,7 @@ class PLAT_EXPORT Client {
   std::unique_ptr<State> state_;
 };
 
-// A server window answering one service and topic (case ignored): every
+// A server window answering one service and its topics (case ignored): every
 // executed command goes to `onExecute`, whose answer is the ACK's
 // positive bit; the command block is freed.  Requests, pokes and advise
 // links go to the handlers set for them (none: a negative ACK).  Lives on
@@ -238,6 +238,10 @@ class PLAT_EXPORT Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
   bool create(std::string_view service, std::string_view topic, ExecuteHandler onExecute);
+  // Several topics that behave the same: a connect names one of them, a
+  // wild connect (no service, no topic or neither) is answered once for
+  // each topic that matches.
+  bool create(std::string_view service, const std::vector<std::string>& topics, ExecuteHandler onExecute);
   // Also answers advise links: their data comes from the request handler.
   void onRequest(RequestHandler handler);
   void onPoke(PokeHandler handler);

@@ -180,6 +180,13 @@ PLAT_EXPORT Result sendMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 PLAT_EXPORT Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
                                       uint32_t milliseconds, int64_t* result = nullptr);
 
+// The process that sent or posted the message a window handler of the
+// calling thread is handling now (InSendMessageEx and the queue's record
+// of the poster, not what the message claims): this process for a call on
+// its own thread, 0 outside a handler.  A handler trusts pointers in a
+// message only from its own process.
+PLAT_EXPORT uint32_t messageSenderProcessId();
+
 // DefWindowProc: WM_CLOSE destroys the window; everything else gives 0.
 PLAT_EXPORT int64_t defWindowProc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
 

@@ -61,6 +61,11 @@ struct ZelViewerCommandLine {
   int documentKind = kDocPlain;
 };
 
+// The command text of a temporary document: the tokens of the command line
+// for "/A", "/T", "/I" (also glued), "#F", "#L" and the document path; the
+// run-mode switches and "/D" count as paths here.
+ZelViewerCommandLine ParseTemporaryCommandLine(std::string_view text);
+
 // The viewer program: its arguments are its command line (each argument
 // one token, as the system's own start-up splits them); the exit code.
 NV_ENTRY int ZelMainProgramMain(int argc, char** argv);

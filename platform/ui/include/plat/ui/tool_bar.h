@@ -40,6 +40,7 @@ class PLAT_EXPORT ToolBar : public QToolBar {
   bool isButtonEnabled(int command) const;
   bool isButtonChecked(int command) const;
   std::string buttonTip(int command) const;
+  // An empty tip gives the button back the one the frame takes from the menu.
   void setButtonTip(int command, const std::string& tip);
   // Whether the tip was given by the table or set, rather than taken from the menu.
   bool hasOwnTip(int command) const;
