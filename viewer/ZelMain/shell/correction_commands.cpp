@@ -14,8 +14,6 @@
 #include <zelmain/app.h>
 #include <zelmain/correction_dialogs.h>
 #include <zelmain/page_scroll.h>
-#include <zelmain/pan_ctrl.h>
-#include <zelmain/thumb_ctrl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -77,15 +75,9 @@ void CMainFrame::EndCorrectionPreview() {
 void CMainFrame::RefreshAfterCorrection() {
   EndCorrectionPreview();
   ZelPageScrollRedraw(PageView());
-  if (QWidget* thumbs = Thumbnails()) ZelThumbCtrlRefresh(thumbs, 0);
-  if (QWidget* pan = client_ ? client_->PanWnd() : nullptr) ZelPanCtrlRefresh(pan);
+  RefreshThumbnails();
+  RefreshPan();
   RefreshStatus();
-}
-
-void CMainFrame::KeepCorrectionUndo(ZelIdxInfo* list) {
-  if (!list) return;
-  if (!m_undoStack && ZelILCreateIdxInfo(&m_undoStack) != 0) m_undoStack = nullptr;
-  if (!m_undoStack || ZelILAddIdxItemToTop(m_undoStack, list) != 0) ZelILDeleteUndoIdx(list);
 }
 
 bool CMainFrame::RunCorrection(const char* errorKey, const std::function<int32_t(ZelIdxInfo**)>& correct) {
@@ -100,7 +92,7 @@ bool CMainFrame::RunCorrection(const char* errorKey, const std::function<int32_t
   }
   m_bPageInfoStale = 1;
   cache_ = PageInfoCache{};
-  KeepCorrectionUndo(undo);
+  PushUndo(undo);
   return true;
 }
 
@@ -238,7 +230,7 @@ void CMainFrame::RegisterCorrectionCommands() {
       const bool shown = m_hImg && m_nCurPage && RefreshPageInfo();
       bool fits = false;
       for (uint32_t t : v) fits = fits || (shown && cache_.imgType == t);
-      ui.enable(fits);
+      SetCommandState(ui, fits, false, false);
     };
   };
   onUpdate(32858, typeRule({kBw, kGray256, kColour8, kFullColour}));
@@ -250,8 +242,8 @@ void CMainFrame::RegisterCorrectionCommands() {
   for (const auto& [id, type] : {std::pair{32866, kBw}, std::pair{32873, kGray256}, std::pair{32874, kFullColour}})
     onUpdate(id, [this, type](plat::ui::CommandUi& ui) {
       const bool shown = m_hImg && m_nCurPage && RefreshPageInfo();
-      ui.enable(shown);
-      ui.setCheck(shown && cache_.imgType == type ? 1 : 0);
+      const bool check = shown && cache_.imgType == type;
+      SetCommandState(ui, shown, check, check);
     });
 
   onMessage(kMessagePreview, [this](uint64_t group, int64_t l) {

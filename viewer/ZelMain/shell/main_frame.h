@@ -200,7 +200,6 @@ class CMainFrame : public plat::ui::Frame {
   void RegisterCorrectionCommands();
   bool RunCorrection(const char* errorKey, const std::function<int32_t(ZelIdxInfo**)>& correct);
   bool AskBeforeConversion(const char* noticeKey);
-  void KeepCorrectionUndo(ZelIdxInfo* list);
   void EndCorrectionPreview();
   void RefreshAfterCorrection();
   // The colour management dialog's Apply: the sender's record, as applied.
