@@ -229,6 +229,52 @@ TEST_F(CorrectionCommands, ConversionsAskWhereColourIsLostAndSkipTheirOwnType) {
   EXPECT_TRUE(shown() == colour);
 }
 
+// Enabled over the image types each correction takes, the conversions
+// checked on the type they make, nothing without a page.
+TEST_F(CorrectionCommands, StatesFollowTheImageTypeOfThePageShown) {
+  const int ids[] = {32858, 32859, 32860, 32861, 32862, 32863, 32866, 32873, 32874};
+  // Per command: enabled, checked (menu item) over black and white, 256
+  // grey and full colour.
+  struct Row {
+    const char* what;
+    std::string enabled, checked;
+  };
+  const auto states = [&] {
+    Row got{"", "", ""};
+    for (int i : ids) {
+      plat::ui::CommandUi ui(i, plat::ui::CommandUi::Place::Menu);
+      frame().commands().update(ui);
+      got.enabled += ui.enabled().value_or(false) ? 'E' : '-';
+      got.checked += ui.check().value_or(0) ? 'C' : '-';
+    }
+    return got;
+  };
+  ASSERT_TRUE(start({faxDocument("fax.tif", 1)}));
+  Row r = states();
+  EXPECT_EQ(r.enabled, "EE---EEEE");
+  EXPECT_EQ(r.checked, "------C--");
+  stop();
+  ASSERT_TRUE(start({colourDocument("colour.tif", 1, 120, 90)}));
+  r = states();
+  EXPECT_EQ(r.enabled, "EEEEEEEEE");
+  EXPECT_EQ(r.checked, "--------C");
+  {
+    script::Script s;
+    s.messageBox(id::Yes);
+    frame().command(32873);
+  }
+  r = states();
+  EXPECT_EQ(r.enabled, "EEEE-EEEE");
+  EXPECT_EQ(r.checked, "-------C-");
+  {
+    script::Script s;
+    s.messageBox(id::No);  // the save question
+    EXPECT_EQ(frame().CloseDocument(), 1);
+  }
+  r = states();
+  EXPECT_EQ(r.enabled, "---------");
+}
+
 // The colour management's Apply through the frame's message: the page
 // shown as tificc converts it, the settings keep the record, and the
 // sender gets it back; a profile the engine refuses shows "SetCmm" and
