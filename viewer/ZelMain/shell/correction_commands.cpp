@@ -265,6 +265,15 @@ void CMainFrame::RegisterCorrectionCommands() {
   });
 }
 
+void CMainFrame::GiveCmmToPageView() {
+  if (QWidget* view = PageView()) {
+    ZelPageScrollInfo i{};
+    i.cmm = *m_pCmm;
+    i.flags = zelpsi::ColourManagement;
+    ZelPageScrollSetInfo(view, &i);
+  }
+}
+
 void CMainFrame::ApplyColourManagement(ZelCmmInfo& sent) {
   const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
   ZelCmmInfo& c = *m_pCmm;
@@ -279,12 +288,8 @@ void CMainFrame::ApplyColourManagement(ZelCmmInfo& sent) {
     c.enabled = 0;
     settings_.Reg.CmmMode = 0;
     sent.enabled = 0;
-    if (QWidget* view = PageView()) {
-      ZelPageScrollInfo i{};
-      i.cmm = c;
-      i.flags = zelpsi::ColourManagement;
-      ZelPageScrollSetInfo(view, &i);
-    }
+    sent.transform = 0;
+    GiveCmmToPageView();
     ErrorBox("SetCmm");
     return;
   }
@@ -296,12 +301,7 @@ void CMainFrame::ApplyColourManagement(ZelCmmInfo& sent) {
   r.CmmGamut = c.gamut;
   r.CmmIntent = c.intent;
   r.CmmMode = c.enabled;
-  if (QWidget* view = PageView()) {
-    ZelPageScrollInfo i{};
-    i.cmm = c;
-    i.flags = zelpsi::ColourManagement;
-    ZelPageScrollSetInfo(view, &i);
-  }
+  GiveCmmToPageView();
   sent = c;
 }
 

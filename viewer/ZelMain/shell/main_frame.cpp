@@ -149,12 +149,7 @@ void CMainFrame::SetUpColourManagement() {
     return;
   }
   settings_.Reg.CmmMode = c.enabled;
-  if (QWidget* view = PageView()) {
-    ZelPageScrollInfo i{};
-    i.cmm = c;
-    i.flags = zelpsi::ColourManagement;
-    ZelPageScrollSetInfo(view, &i);
-  }
+  GiveCmmToPageView();
 }
 
 void CMainFrame::ShowBar(BarIndex b, bool show) {

@@ -204,6 +204,8 @@ class CMainFrame : public plat::ui::Frame {
   void RefreshAfterCorrection();
   // The colour management dialog's Apply: the sender's record, as applied.
   void ApplyColourManagement(ZelCmmInfo& sent);
+  // The frame's colour management record to the page view.
+  void GiveCmmToPageView();
   void ShowBar(BarIndex b, bool show);
   void RegisterStatus();
   void RegisterUndo();

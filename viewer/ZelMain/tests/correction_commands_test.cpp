@@ -347,6 +347,7 @@ TEST_F(CorrectionCommands, ColourManagementApplyChangesTheShownPage) {
     EXPECT_EQ(s.asked()[0].style, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
   }
   EXPECT_EQ(bad.enabled, 0u);
+  EXPECT_EQ(bad.transform, 0u);
   EXPECT_EQ(app().Settings().Reg.CmmMode, 0u);
   w->repaint();
   size_t plainAgain = 0;
