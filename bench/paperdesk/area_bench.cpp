@@ -16,6 +16,7 @@
 
 #include <main_frame.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "document_area.h"
@@ -24,7 +25,6 @@
 namespace {
 
 using namespace paperdesk;
-using pdbench::StoreBench;
 
 class AreaPanes : public PaneFactory {
  public:
@@ -37,41 +37,73 @@ class AreaPanes : public PaneFactory {
   CPaperdeskViewPane* area = nullptr;
 };
 
-// A program of its own (its application object, the frame over the real
-// tree and area) with two Desktop folders of 1,000 and 10,000 documents.
+// The folders' sizes: 100 and 1,000 for the benchmarks' smoke run.
+bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
+uint32_t smallCount() { return smoke() ? 100 : 1000; }
+uint32_t largeCount() { return smoke() ? 1000 : 10000; }
+
+// A program of its own for one benchmark: its application object and the
+// frame over the real tree and area, over two Desktop folders of 1,000 and
+// 10,000 documents made once.  The session ends the image file library
+// and, when it started them, the common sub-routines, and gives the
+// application object that was live before back, so that the other
+// benchmarks of the program start as they would alone.
 struct AreaBench {
   std::unique_ptr<plat::qt::MessagePump> pump;
   AreaPanes panes;
-  std::unique_ptr<CMainFrame> frame;
   std::unique_ptr<CPaperdeskApp> app;
-  FolderNo small = 0, large = 0;
+  std::unique_ptr<CMainFrame> frame;
+  CPaperdeskApp* before = nullptr;
+  static inline std::string top;
+  static inline FolderNo small = 0, large = 0;
 
-  static AreaBench& get() {
-    static AreaBench* b = [] {
-      testkit::qtApp();
-      StoreBench& store = StoreBench::get();
-      if (store.app->scribe.initialised) {
-        store.app->scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
-        store.app->scribe.initialised = false;
-      }
-      auto* s = new AreaBench;
-      char top[] = "/tmp/paperdesk_area_bench_XXXXXX";
-      s->app = std::make_unique<CPaperdeskApp>(pdbench::programFolderCopy(::mkdtemp(top)));
-      {
-        plat::ui::script::Script answers;
-        answers.messageBox(1, "CommSubRoutinesInit");
-        s->app->LoadSettings();
-      }
-      s->pump = std::make_unique<plat::qt::MessagePump>();
-      s->frame = std::make_unique<CMainFrame>(&s->panes);
-      s->frame->OnCreate();
-      s->frame->resize(1200, 800);
-      s->frame->show();
-      s->small = s->makeFolder("Thousand", 1000);
-      s->large = s->makeFolder("Ten thousand", 10000);
-      return s;
-    }();
-    return *b;
+  AreaBench() {
+    testkit::qtApp();
+    prepareRoot();
+    before = CPaperdeskApp::live();
+    // The image file library starts once in a process: the main frame starts it anew.
+    if (before && before->scribe.initialised) {
+      before->scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
+      before->scribe.initialised = false;
+    }
+    if (top.empty()) {
+      char t[] = "/tmp/paperdesk_area_bench_XXXXXX";
+      top = pdbench::programFolderCopy(::mkdtemp(t));
+    }
+    app = std::make_unique<CPaperdeskApp>(top);
+    {
+      // Another benchmark's application object may have started them.
+      plat::ui::script::Script answers;
+      answers.messageBox(1, "CommSubRoutinesInit");
+      app->LoadSettings();
+    }
+    pump = std::make_unique<plat::qt::MessagePump>();
+    frame = std::make_unique<CMainFrame>(&panes);
+    frame->OnCreate();
+    frame->resize(1200, 800);
+    frame->show();
+    if (small == 0) {
+      small = makeFolder("Small folder", smallCount());
+      large = makeFolder("Large folder", largeCount());
+    }
+  }
+  ~AreaBench() {
+    frame.reset();
+    pump.reset();
+    app.reset();
+    if (before) before->makeCurrent();
+  }
+  // A suite root (the one another benchmark made, or one of its own) with
+  // the common sub-routines' key; no application object is made for it, so
+  // that the common sub-routines start for each session and end with it.
+  static void prepareRoot() {
+    if (!std::getenv("NORVALENT_ROOT")) {
+      char root[] = "/tmp/paperdesk_area_root_XXXXXX";
+      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
+    }
+    plat::registry::Key key;
+    plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
+                                key);
   }
 
   FolderNo makeFolder(const std::string& name, uint32_t count) {
@@ -98,12 +130,13 @@ struct AreaBench {
   void open(FolderNo f) {
     area().CloseSelectFolder();
     app->SetCurrentSelection(1, f, 0);
+    if (area().GetNumberOfFolderDocumentControls() == 0) area().OpenSelectFolder(0);
   }
 };
 
 void BM_OpenDesktopFolder(benchmark::State& state) {
-  AreaBench& b = AreaBench::get();
-  const FolderNo folder = state.range(0) == 1000 ? b.small : b.large;
+  AreaBench b;
+  const FolderNo folder = state.range(0) == 0 ? b.small : b.large;
   b.open(folder);
   for (auto _ : state) {
     state.PauseTiming();
@@ -112,14 +145,15 @@ void BM_OpenDesktopFolder(benchmark::State& state) {
     b.area().OpenSelectFolder(0);
   }
   state.counters["documents"] = double(b.area().GetNumberOfFolderDocumentControls());
+  b.area().CloseSelectFolder();
 }
-BENCHMARK(BM_OpenDesktopFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDesktopFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The peer: the same records read by window-less tiles (bound, record
 // opened, place read, closed).
 void BM_StoreReadsTheSameRecords(benchmark::State& state) {
-  AreaBench& b = AreaBench::get();
-  const FolderNo folder = state.range(0) == 1000 ? b.small : b.large;
+  AreaBench b;
+  const FolderNo folder = state.range(0) == 0 ? b.small : b.large;
   CPaperdeskView& view = b.area().store;
   FolderFacts facts;
   view.folderFacts(folder, facts);
@@ -135,14 +169,17 @@ void BM_StoreReadsTheSameRecords(benchmark::State& state) {
       benchmark::DoNotOptimize(r);
     }
   }
+  state.counters["documents"] = double(numbers.size());
 }
-BENCHMARK(BM_StoreReadsTheSameRecords)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadsTheSameRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Arrange10000(benchmark::State& state) {
-  AreaBench& b = AreaBench::get();
+  AreaBench b;
   b.open(b.large);
   for (auto _ : state) b.area().ArrangeOfFolderDocument(int(state.range(0)), 0);
   state.SetLabel(state.range(0) == 1 ? "by name" : "by date");
+  state.counters["documents"] = double(b.area().GetNumberOfFolderDocumentControls());
+  b.area().CloseSelectFolder();
 }
 BENCHMARK(BM_Arrange10000)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -151,7 +188,7 @@ II_PGIMGINFO* a4Page(bool colour) {
 }
 
 void BM_CreateThumbnailImage(benchmark::State& state) {
-  AreaBench::get();
+  AreaBench b;
   II_PGIMGINFO* page = a4Page(state.range(0) != 0);
   for (auto _ : state) {
     II_TMBINFO* thumb = nullptr;
@@ -166,7 +203,7 @@ BENCHMARK(BM_CreateThumbnailImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // The peer: the image correction library's sizing and thumbnail calls on
 // the same page, with the same work buffers.
 void BM_RetouchThumbnailAlone(benchmark::State& state) {
-  AreaBench& b = AreaBench::get();
+  AreaBench b;
   II_PGIMGINFO* page = a4Page(state.range(0) != 0);
   const auto& retouch = b.app->retouch;
   const auto size = retouch.entry<decltype(&::icCalculateThumbnailMemorySize)>(RetouchEntry::icCalculateThumbnailMemorySize);

@@ -102,6 +102,10 @@ class CPaperdeskApp {
 
   // The live application object.
   static CPaperdeskApp& current();
+  // The live application object, or none; and making this one live again
+  // (for programs that hold several, such as the benchmarks).
+  static CPaperdeskApp* live();
+  void makeCurrent();
 
   // --- settings and binding ------------------------------------------------
   // Reads the settings, makes the folders, binds the libraries and starts

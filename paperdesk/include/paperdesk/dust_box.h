@@ -174,6 +174,8 @@ class CDustDocCtrl {
   std::string attachmentListPath() const;
 
   // --- the tile -------------------------------------------------------------------
+  // Binds the tile to the dust box and sizes it from its record; its
+  // window is made when it first comes into view.
   int Create(CDustBoxWnd& box);
   int DestroyWindow();
   QWidget* window() const;
@@ -193,6 +195,8 @@ class CDustDocCtrl {
   int OnPageDown();
   // A click released on the tile with the modifiers (1 Shift, 2 Ctrl, 0 none).
   void OnLButtonUp(int modifier);
+  // Sized and placed in the row (its window exists only while in view).
+  bool placed() const { return placed_; }
   int32_t x() const { return x_; }
   int32_t y() const { return y_; }
   int32_t width() const { return width_; }
@@ -206,6 +210,7 @@ class CDustDocCtrl {
   bool restorePages(DustDocumentInformation& r, FolderNo target, bool progress, float& position, float step);
   void selectTargetFolder(DustDocumentInformation& r);
   void placeWindow();
+  bool makeWindow();
   void makePageControls(const DustDocumentInformation& r);
 
   DustDocumentNo number_ = 0;
@@ -222,6 +227,7 @@ class CDustDocCtrl {
   int32_t viewLeft_ = 0, viewTop_ = 0, viewRight_ = 0, viewBottom_ = 0;
   int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   CDustBoxWnd* box_ = nullptr;
+  bool placed_ = false;  // sized and in the row: its window follows the view
   QWidget* window_ = nullptr;
   CPageNoCtrl pageNo_;
   CPageDownCtrl pageDown_;

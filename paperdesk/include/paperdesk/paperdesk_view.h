@@ -138,6 +138,13 @@ class CPaperdeskView {
   int SetFolderDocumentOpenStatus(DocumentNo document);
   int MarkOpenViewerDocuments();
 
+  // --- the pending document undo step (kind 1) ------------------------------------------
+  // Replays the inverse of the recorded operation; 1 when a document step
+  // was pending (it is consumed, whatever its steps achieved).
+  int Undo();
+  // Frees a pending document record with every block it holds; 1 when one was.
+  int CancelUndo();
+
   // --- viewers waited for ------------------------------------------------------------
   // Takes over the viewer of a document and starts its wait thread; 0 when
   // every slot is taken or the thread cannot start (the slot is freed).

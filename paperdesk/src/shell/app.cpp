@@ -29,6 +29,9 @@ CPaperdeskApp::~CPaperdeskApp() {
   if (g_current == this) g_current = nullptr;
 }
 
+CPaperdeskApp* CPaperdeskApp::live() { return g_current; }
+void CPaperdeskApp::makeCurrent() { g_current = this; }
+
 CPaperdeskApp& CPaperdeskApp::current() {
   assert(g_current && "no CPaperdeskApp");
   return *g_current;

@@ -226,7 +226,7 @@ void CDustBoxWnd::OnHScroll(int code, int32_t track) {
   w->bar().setScrollPos(next);
   if (next == p) return;
   for (auto& t : tiles_)
-    if (t && t->window()) t->MoveControl(t->x() + p - next, t->y());
+    if (t && t->placed()) t->MoveControl(t->x() + p - next, t->y());
 }
 
 // --- selection -----------------------------------------------------------------------
@@ -330,7 +330,7 @@ void CDustBoxWnd::layOutRow() {
   const int32_t V = m::systemMetric(m::SM_CXVSCROLL);
   int32_t x = V;
   for (auto& t : tiles_) {
-    if (!t || !t->window()) continue;
+    if (!t || !t->placed()) continue;
     t->MoveControl(x, t->y());
     x += t->width() + V;
   }

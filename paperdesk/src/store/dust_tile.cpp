@@ -203,7 +203,18 @@ int CDustDocCtrl::Create(CDustBoxWnd& box) {
     r->tileWidth = uint32_t(width_ = size.first);
     r->tileHeight = uint32_t(height_ = size.second);
   }
-  auto* w = new DustTileWindow(*this, box.window());
+  placed_ = true;
+  UnlockDustDocumentInformation(r);
+  // The window itself is made when the tile first comes into view.
+  return 1;
+}
+
+bool CDustDocCtrl::makeWindow() {
+  if (window_) return true;
+  if (!placed_ || !box_ || !box_->window()) return false;
+  DustDocumentInformation* r = LockDustDocumentInformation();
+  if (!r) return false;
+  auto* w = new DustTileWindow(*this, box_->window());
   w->setObjectName(QString::number(kDustTileIdBase + int(number_)));
   w->setGeometry(x_ - viewLeft_, y_ - viewTop_, width_, height_);
   w->hide();
@@ -218,13 +229,11 @@ int CDustDocCtrl::Create(CDustBoxWnd& box) {
     delete w;
     window_ = nullptr;
     UnlockDustDocumentInformation(r);
-    return 0;
+    return false;
   }
-  if (IsInView() && !UpdateThumbnailCache()) r->status = 0;
   makePageControls(*r);
   UnlockDustDocumentInformation(r);
-  placeWindow();
-  return 1;
+  return true;
 }
 
 void CDustDocCtrl::makePageControls(const DustDocumentInformation& r) {
@@ -290,8 +299,8 @@ int CDustDocCtrl::IsInView() const {
 }
 
 void CDustDocCtrl::placeWindow() {
-  if (!window_) return;
   const bool in = IsInView() != 0;
+  if (!window_ && !(in && makeWindow())) return;
   if (in && !cache_) {
     if (!UpdateThumbnailCache()) {
       if (DustDocumentInformation* r = LockDustDocumentInformation()) {

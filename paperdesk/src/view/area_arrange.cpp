@@ -5,6 +5,8 @@
 #include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
 
+#include <algorithm>
+
 #include "arrangement.h"
 #include "document_area.h"
 #include "store_app.h"
@@ -17,26 +19,27 @@ namespace {
 
 }  // namespace
 
-void CPaperdeskViewPane::placeInFlow(const std::vector<uint32_t>& order, bool showProgress, float& done, float step) {
+void CPaperdeskViewPane::placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes,
+                                     bool showProgress, float& done, float step) {
   using namespace plat::ui::metrics;
-  std::vector<TileSize> sizes;
-  sizes.reserve(order.size());
-  for (uint32_t s : order) {
-    TileRect r;
-    store.tiles[s]->GetControlRect(r);
-    sizes.push_back({r.width(), r.height()});
-  }
-  const std::vector<TilePlace> places =
-      flowPlacement(sizes, window_ ? window_->width() : 0, systemMetric(SM_CXVSCROLL), systemMetric(SM_CYHSCROLL));
+  const int32_t gapX = systemMetric(SM_CXVSCROLL), gapY = systemMetric(SM_CYHSCROLL);
+  const std::vector<TilePlace> places = flowPlacement(sizes, window_ ? window_->width() : 0, gapX, gapY);
   // Window moves go in batches of at most 100 tiles.
   TileMoves moves;
+  int32_t right = 0, bottom = 0;
   for (size_t i = 0; i < order.size(); ++i) {
     store.tiles[order[i]]->MoveControl(places[i].left, places[i].top, &moves);
     if (moves.size() >= 100) moves.apply();
+    right = std::max(right, places[i].left + sizes[i].width);
+    bottom = std::max(bottom, places[i].top + sizes[i].height);
     done += step;
     progress(showProgress, done);
   }
   moves.apply();
+  // The extent of the placed tiles (every tile of the folder was placed).
+  theApp().SetCurrentFolderViewExtent(right > 0 ? right + gapX : 0, bottom > 0 ? bottom + gapY : 0);
+  UpdateScrollBar(false);
+  redraw();
 }
 
 int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
@@ -55,6 +58,7 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
   records.reserve(store.tiles.size());
   for (uint32_t s = 0; s < store.tiles.size(); ++s) {
     if (CFdrDocCtrl* t = store.tiles[s].get()) {
+      const HeldRecord held(*t);
       ArrangeRecord& r = records.emplace_back();
       r.slot = s;
       t->GetDocumentName(r.name);
@@ -62,6 +66,10 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
       r.size = t->GetDocumentSize();
       r.typeCode = typeCodeOf(t->GetDocumentImageTypes());
       t->GetDocumentUpdateDate(r.date);
+      TileRect rect;
+      t->GetControlRect(rect);
+      r.width = rect.width();
+      r.height = rect.height();
     }
     done += step;
     progress(showProgress, done);
@@ -70,11 +78,16 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
   done += 33.333332f;
   progress(showProgress, done);
   std::vector<uint32_t> order;
+  std::vector<TileSize> sizes;
+  std::vector<const ArrangeRecord*> bySlot(store.tiles.size(), nullptr);
   order.reserve(records.size());
-  for (const ArrangeRecord& r : records) order.push_back(r.slot);
-  placeInFlow(order, showProgress != 0, done, step);
-  UpdateViewArea();
-  sortRows(sortCodeOf(orderKey_, ascending_));
+  for (const ArrangeRecord& r : records) {
+    order.push_back(r.slot);
+    sizes.push_back({r.width, r.height});
+    bySlot[r.slot] = &r;
+  }
+  placeInFlow(order, sizes, showProgress != 0, done, step);
+  sortRows(sortCodeOf(orderKey_, ascending_), &bySlot);
   if (showProgress) {
     app.SetProgressStatus(1, 100, 0);
     app.SetProgressStatus(0, 0, 0);
@@ -104,9 +117,12 @@ int CPaperdeskViewPane::LineupOfFolderDocument(int showProgress) {
   done += 50.0f;
   progress(showProgress, done);
   std::vector<uint32_t> order;
-  for (const LineupRecord& r : records) order.push_back(r.slot);
-  placeInFlow(order, showProgress != 0, done, step);
-  UpdateViewArea();
+  std::vector<TileSize> sizes;
+  for (const LineupRecord& r : records) {
+    order.push_back(r.slot);
+    sizes.push_back({r.rect.width(), r.rect.height()});
+  }
+  placeInFlow(order, sizes, showProgress != 0, done, step);
   if (showProgress) {
     app.SetProgressStatus(1, 100, 0);
     app.SetProgressStatus(0, 0, 0);

@@ -31,6 +31,7 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   auto t = std::make_unique<CFdrDocCtrl>();
   t->SetFolder(store.openFolder, facts.path, facts.kind, !facts.readOnly);
   if (!t->SetDocumentNo(document)) return nullptr;
+  const HeldRecord held(*t);
   t->SetControlIndex(uint32_t(store.tiles.size()));
   int x = 0, y = 0;
   if (!theApp().GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;

@@ -34,12 +34,13 @@ int CPaperdeskViewPane::UpdateViewArea() {
   return 1;
 }
 
-void CPaperdeskViewPane::UpdateScrollBar() {
+void CPaperdeskViewPane::UpdateScrollBar(bool placeTiles) {
   if (!window_ || !hBar_) return;
   CPaperdeskApp& app = theApp();
   int extentX = 0, extentY = 0, x = 0, y = 0;
   const bool extent = app.GetCurrentFolderViewExtent(&extentX, &extentY) != 0;
   if (!app.GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;
+  const int storedX = x, storedY = y;
   const int width = window_->width(), height = window_->height();
   syncing_ = true;
   const auto fit = [](QScrollBar* bar, int& origin, int extentSize, int client, bool thumbnails) {
@@ -65,7 +66,7 @@ void CPaperdeskViewPane::UpdateScrollBar() {
   vBar_->setGeometry(width - barWidth(), 0, barWidth(), height - bh);
   if (!extent) return;
   app.SetCurrentFolderViewOrigin(x, y);
-  if (viewMode_ != 0) return;
+  if (viewMode_ != 0 || (!placeTiles && x == storedX && y == storedY)) return;
   // Tiles follow the origin; their window moves are made in batches.
   TileMoves moves;
   for (const auto& t : store.tiles) {

@@ -28,6 +28,7 @@ struct ArrangeRecord {
   std::string name;
   uint32_t pages = 0, size = 0, typeCode = 8;
   DocumentDate date;
+  int32_t width = 0, height = 0;  // the tile's
 };
 // 1 to 7 for one image type (bit n of the set: n + 1), 8 for several or none.
 uint32_t typeCodeOf(uint32_t imageTypes);

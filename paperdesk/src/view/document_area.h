@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "area_texts.h"
+#include "arrangement.h"
 
 class QScrollBar;
 
@@ -37,6 +38,23 @@ inline constexpr uint32_t UM_QUERY_CLIPBOARD = plat::message::WM_USER + 325;
 struct ClipboardQuery {
   uint32_t answered = 0;
   plat::memory::Global information = 0;
+};
+
+// Keeps a tile's record open while several of its facts are read or
+// written, so that the record is opened (and, in a Desktop folder,
+// mapped) once rather than once a fact.
+class HeldRecord {
+ public:
+  explicit HeldRecord(CFdrDocCtrl& t) : tile_(t), record_(t.LockDocumentInformation(false)) {}
+  ~HeldRecord() {
+    if (record_) tile_.UnlockDocumentInformation(record_, false);
+  }
+  HeldRecord(const HeldRecord&) = delete;
+  HeldRecord& operator=(const HeldRecord&) = delete;
+
+ private:
+  CFdrDocCtrl& tile_;
+  DocumentInformation* record_;
 };
 
 // The area's window: the tiles' parent, the list control's and the scroll
@@ -100,8 +118,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void markRow(int row, bool selected);
   std::vector<int> selectedRows() const;
   // Sorts the rows by a list sort code (name 2/1, pages 6/5, size 8/7,
-  // type 11/9, date 13/12 ascending/descending).
-  void sortRows(int sortCode);
+  // type 11/9, date 13/12 ascending/descending); `known` (by slot) gives
+  // the tiles' records already read.
+  void sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known = nullptr);
   // The list form's notifications.
   void OnRowSelectionChanged(int row, bool selected);
   void OnColumnClick(int column);
@@ -144,7 +163,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
 
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
-  void UpdateScrollBar();
+  // With `placeTiles` false the tiles stay where they are unless the
+  // origin had to change (they were just placed for it).
+  void UpdateScrollBar(bool placeTiles = true);
   TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size) const;
   // The right edge of the visible part of the plane.
   int32_t visibleRight() const;
@@ -165,6 +186,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int GetDocumentThumbnailSize() override { return int(store.GetDocumentThumbnailSize()); }
   int CheckFolderDocumentName(const std::string& name, FolderNo folder, DocumentNo except) override;
   int CancelUndo() override;
+  int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
   // Not built yet: the imports and the version-up of the documents.
@@ -182,7 +204,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
                        bool keepSelection, uint32_t& selected, uint32_t& attachOnly, DocumentNo& lastSelected);
   void removeAllTiles();
   void showTiles(bool shown);
-  void placeInFlow(const std::vector<uint32_t>& order, bool showProgress, float& progress, float step);
+  // Places the tiles of `order` (slots) of the given sizes in the flow and
+  // makes the extent theirs.
+  void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
+                   float& progress, float step);
   void redraw();
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock

@@ -24,6 +24,7 @@ namespace paperdesk {
 namespace {
 
 ArrangeRecord recordOf(CFdrDocCtrl& t, uint32_t slot) {
+  const HeldRecord held(t);
   ArrangeRecord r;
   r.slot = slot;
   t.GetDocumentName(r.name);
@@ -36,7 +37,7 @@ ArrangeRecord recordOf(CFdrDocCtrl& t, uint32_t slot) {
 
 }  // namespace
 
-void CPaperdeskViewPane::sortRows(int sortCode) {
+void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeRecord*>* known) {
   int key = 0;
   bool up = true;
   if (!list_ || !orderOfSortCode(sortCode, key, up) || rowCount() < 2) return;
@@ -48,7 +49,10 @@ void CPaperdeskViewPane::sortRows(int sortCode) {
     items.push_back(list_->topLevelItem(r));
     selected.push_back(items.back()->isSelected());
     CFdrDocCtrl* t = tileOfRow(r);
-    records.push_back(t ? recordOf(*t, uint32_t(r)) : ArrangeRecord{uint32_t(r), {}, 0, 0, 8, {}});
+    const ArrangeRecord* read =
+        t && known && t->GetControlIndex() < known->size() ? (*known)[t->GetControlIndex()] : nullptr;
+    records.push_back(read ? *read : t ? recordOf(*t, 0) : ArrangeRecord{});
+    records.back().slot = uint32_t(r);
   }
   sortForArrange(records, key, up);
   const bool was = syncing_;
@@ -169,13 +173,7 @@ int CPaperdeskViewPane::CheckFolderDocumentName(const std::string& name, FolderN
   return 1;
 }
 
-int CPaperdeskViewPane::CancelUndo() {
-  UndoInformation& u = theApp().undo();
-  if (!u.valid || u.kind != 1) return 0;
-  iiGlobalFree(u.data);
-  u = UndoInformation{};
-  return 1;
-}
+int CPaperdeskViewPane::CancelUndo() { return store.CancelUndo(); }
 
 int CPaperdeskViewPane::NotifySelectedDocument(DocumentNo document) {
   if (const int row = rowOfDocument(document); row >= 0) markRow(row, true);

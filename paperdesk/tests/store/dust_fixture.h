@@ -21,6 +21,7 @@ class DustTest : public OpsTest {
     if (oldVersion) replaceLine("MajorVer=2", "MajorVer=1");
     start(false);
     writeDesk();
+    beforeFrame();
     frame();
     paperdesk::InstallDustBox();
     pdtest::PdkWriter startLibrary(app(), "");
@@ -33,6 +34,8 @@ class DustTest : public OpsTest {
   }
 
   bool oldVersion = false;  // MajorVer 1 instead of 2
+  // Runs before the frame is made (another document area, for one).
+  virtual void beforeFrame() {}
 
   std::string dirOf(FolderNo f) {
     std::string path;

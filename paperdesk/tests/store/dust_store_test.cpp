@@ -7,10 +7,12 @@
 #include <plat/bytes.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/ui/script_frame.h>
 
 #include <QApplication>
 #include <QImage>
 
+#include "dust_dialogs.h"
 #include "dust_fixture.h"
 
 namespace pdtest {
@@ -355,6 +357,71 @@ TEST_F(DustTest, PluginBarIconFollowsTheDustBox) {
   app().UpdateDustBoxStatus();
   EXPECT_EQ(barCalls, (std::vector<uint32_t>{1, 0}));
   slot = reinterpret_cast<void*>(realSetDustBoxStatus);
+}
+
+}  // namespace
+}  // namespace pdtest
+
+namespace pdtest {
+namespace {
+
+// Without a dust box folder nothing is deleted silently: each document is
+// asked about, No keeps it, All delete deletes it and the rest.
+TEST_F(DustTest, MissingDustBoxFolderAsksForEachDocument) {
+  const auto a = makeDocument(5, "A", 1);
+  makeDocument(5, "B", 1);
+  makeDocument(5, "C", 1);
+  std::filesystem::remove_all(dust());
+  auto docs = paperdesk::tree::makeStoreFolderDocuments();
+  using Err = paperdesk::CDustBoxErrorDlg;
+  plat::ui::script::Script script;
+  std::vector<std::string> messages;
+  const auto answer = [&](int button) {
+    script.dialog("Dust box", [&, button](plat::ui::script::DialogDriver& d) {
+      messages.push_back(d.text(Err::IdMessage));
+      EXPECT_TRUE(d.visible(Err::IdAllDelete));  // several documents
+      d.click(button);
+    });
+  };
+  answer(Err::IdNo);
+  answer(Err::IdAllDelete);
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(5, 1, 0, 0), 1);
+  EXPECT_EQ(documentsOf(5), (std::vector<paperdesk::DocumentNo>{a}));  // B and C deleted with All delete
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "'A' was unmovable to the dust box.\n\nIs this document deleted completely?");
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+}  // namespace
+}  // namespace pdtest
+
+namespace pdtest {
+namespace {
+
+// The main frame's Edit > Undo and File > Dust Box > Empty reach the dust box.
+TEST_F(DustTest, FrameCommandsUndoAndEmpty) {
+  const auto d = makeDocument(1, "Menu", 1);
+  auto docs = paperdesk::tree::makeStoreFolderDocuments();
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(1, 1, 0, 0), 1);
+  ASSERT_TRUE(documentsOf(1).empty());
+  frame().UpdateMenuStatus();
+  plat::ui::script::FrameDriver menu(frame());
+  menu.chooseMenuCommand(32814);  // Undo
+  ASSERT_EQ(documentsOf(1).size(), 1u);
+  EXPECT_EQ(factsOf(1, documentsOf(1)[0]).name, "Menu");
+  EXPECT_EQ(app().GetDustBoxStatus(), 0);
+  (void)d;
+
+  makeDocument(5, "Gone", 1);
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(5, 1, 0, 0), 1);
+  EXPECT_EQ(app().GetDustBoxStatus(), 1);
+  frame().UpdateMenuStatus();
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Yes, "May I empty a dust box?");
+  menu.chooseMenuCommand(32812);  // Empty Dust Box
+  EXPECT_EQ(paperdesk::CDustBoxWnd().GetNumberOfDustDocument(), 0u);
+  EXPECT_EQ(app().GetDustBoxStatus(), 0);
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 }  // namespace

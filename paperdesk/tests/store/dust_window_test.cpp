@@ -234,6 +234,30 @@ TEST_F(DustWindow, DialogUndoStaysOpenAndLastDeleteEndsIt) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// A place too long for its line is shortened in the middle, keeping the
+// folder's own name.
+TEST_F(DustWindow, DialogShortensALongPlace) {
+  fill({{"A", 1}});
+  {
+    std::fstream record(dust() + "dustdoc1.cfg", std::ios::in | std::ios::out | std::ios::binary);
+    record.seekp(580);
+    const std::string longRoot(400, 'x');
+    record.write(longRoot.c_str(), std::streamsize(longRoot.size() + 1));
+  }
+  plat::ui::script::Script script;
+  std::string line;
+  script.dialog("Dust box", [&](plat::ui::script::DialogDriver& d) {
+    auto* dlg = static_cast<paperdesk::CDustBoxDlg*>(d.dialog());
+    click(*dlg->dustBox()->tile(0));
+    line = d.text(paperdesk::CDustBoxDlg::IdPlace);
+    d.click(paperdesk::CDustBoxDlg::IdClose);
+  });
+  paperdesk::OpenDustBoxDialog(&frame());
+  EXPECT_TRUE(line.starts_with("Original place : xxx")) << line;
+  EXPECT_TRUE(line.ends_with("...\\Letters")) << line;
+  EXPECT_LT(line.size(), 200u);
+}
+
 TEST_F(DustWindow, DialogCloseAndEscape) {
   fill({{"A", 1}});
   plat::ui::script::Script script;

@@ -520,4 +520,33 @@ TEST_F(FrameServices, AFailedStepRevertsThePartsOfTheCommandDoneBefore) {
   }
 }
 
+// A replay that fails shows the "Undo" error and keeps the list on the stack.
+TEST_F(FrameServices, AFailedUndoKeepsTheListOnTheStack) {
+  ASSERT_TRUE(start({numberedDocument("undo.tif", 3)}));
+  ZelPageImg* page = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(frame().Document(), 1, &page, nullptr), 0);
+  ZelUndoItem* item = nullptr;
+  ASSERT_EQ(ZelILInsertPageImg(frame().Document(), page, 4, 1, &item), 0);
+  ZelIdxInfo* list = nullptr;
+  ASSERT_EQ(ZelILCreateUndoList(&list), 0);
+  ASSERT_EQ(ZelILAddUndoItemToTop(list, item), 0);
+  frame().PushUndo(list);
+  // The added page goes another way, so the record names no page now.
+  for (uint32_t n = frame().PageCount(); n > 1; --n) {
+    ZelIdxInfo* gone = nullptr;
+    ASSERT_EQ(ZelILTrashPageImage(frame().Document(), int32_t(n), &gone, nullptr), 0);
+    ZelILDeleteUndoIdx(gone);
+  }
+  frame().GoToPage(1, 1);
+  script::Script s;
+  s.messageBox(id::Ok);
+  ASSERT_TRUE(frame().command(32844));
+  ASSERT_EQ(s.asked().size(), 1u);
+  std::string error;
+  app().Texts().GetErrorText("Undo", &error);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(s.asked()[0].text, error);
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+}
+
 }  // namespace frame_services_test

@@ -47,8 +47,8 @@ constexpr std::array<ContextState, 256> contextStates() {
   for (unsigned entry = 0; entry < t.size(); ++entry) {
     const ProbabilityState& s = kTable[entry / 2 < 113 ? entry / 2 : 0];
     const unsigned mps = entry & 1u;
-    t[entry] = {static_cast<uint16_t>(s.qe), static_cast<uint8_t>(s.nextMps << 1 | mps),
-                static_cast<uint8_t>(s.nextLps << 1 | (mps ^ s.exchange))};
+    t[entry] = {static_cast<uint16_t>(s.qe),
+                {static_cast<uint8_t>(s.nextMps << 1 | mps), static_cast<uint8_t>(s.nextLps << 1 | (mps ^ s.exchange))}};
   }
   return t;
 }

@@ -17,9 +17,10 @@ namespace pack32c::jbig {
 // A context's state with its more probable symbol (bit 0), as a context
 // entry holds it: what it codes with and what it becomes.
 struct ContextState {
-  uint16_t qe;      // probability of the less probable symbol
-  uint8_t nextMps;  // the entry after the more probable symbol with renormalisation
-  uint8_t nextLps;  // after the less probable one (which may swap the symbols)
+  uint16_t qe;  // probability of the less probable symbol
+  // The entry after the more probable symbol with renormalisation (0) and
+  // after the less probable one (1, which may swap the symbols).
+  uint8_t next[2];
 };
 
 // Indexed by a context entry; the entries beyond the 113 states of either
@@ -83,7 +84,7 @@ class Encoder {
     const uint32_t take = 0u - static_cast<uint32_t>(mps != (r.a >= s.qe));  // all 1: A becomes Qe
     r.c += r.a & take;
     r.a = (r.a & ~take) | (s.qe & take);
-    contexts[cx] = mps ? s.nextMps : s.nextLps;
+    contexts[cx] = s.next[!mps];
     // Doubles A until it is at least 0x8000; mostly no byte goes out.
     const unsigned shift = static_cast<unsigned>(__builtin_clz(r.a)) - 16;
     if (shift < r.ct) {
@@ -198,7 +199,7 @@ class Decoder {
   template <ByteSource Source>
   [[gnu::always_inline]] static unsigned decodeRest(const Live& r, Source& in, uint8_t* contexts, uint32_t cx,
                                                     uint8_t entry) {
-    const ContextState s = kContextStates[entry];
+    const ContextState& s = kContextStates[entry];
     // The symbol decoded (with conditional exchange: the less probable
     // symbol has the larger part when that is the larger), without branches
     // that the data would make hard to foresee.
@@ -207,7 +208,7 @@ class Decoder {
     const uint32_t above = r.c - (r.a << 16);
     r.c = lower ? r.c : above;
     r.a = lower ? r.a : s.qe;
-    contexts[cx] = lps ? s.nextLps : s.nextMps;
+    contexts[cx] = s.next[lps];
     renormalise(r, in);
     r.setThreshold();
     return moreProbable(entry) ^ lps;

@@ -299,7 +299,7 @@ template <class Source>
       for (;;) {
         const unsigned i = static_cast<unsigned>(bits >> 57);
         const uint32_t a1 = static_cast<uint32_t>(pb[kModeSteps.reference[i]] + kModeSteps.delta[i]);
-        if (a1 - a0 - 1 >= w.end - a0 - 1) {  // not a0 < a1 < W + 1 (or no such mode)
+        if (a1 <= a0 || a1 >= w.end) {  // not a0 < a1 < W + 1 (or no such mode)
           // A horizontal mode whose two runs are short terminating codes
           // that end inside the line: from one look-up after its code.
           if ((bits >> 61) != 1 || fill < 16) break;
@@ -329,7 +329,7 @@ template <class Source>
         // by both codes at once.
         const unsigned k = static_cast<unsigned>((bits << first) >> 57);
         const uint32_t next = static_cast<uint32_t>(pb[kModeSteps.reference[k]] + kModeSteps.delta[k]);
-        if (both != 0 && next - a0 - 1 < w.end - a0 - 1) {
+        if (both != 0 && next > a0 && next < w.end) {
           *out = static_cast<uint16_t>(next);
           out += kModeSteps.vertical[k];
           a0 = next;
