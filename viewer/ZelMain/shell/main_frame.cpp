@@ -149,12 +149,7 @@ void CMainFrame::SetUpColourManagement() {
     return;
   }
   settings_.Reg.CmmMode = c.enabled;
-  if (QWidget* view = PageView()) {
-    ZelPageScrollInfo i{};
-    i.cmm = c;
-    i.flags = zelpsi::ColourManagement;
-    ZelPageScrollSetInfo(view, &i);
-  }
+  GiveCmmToPageView();
 }
 
 void CMainFrame::ShowBar(BarIndex b, bool show) {
@@ -244,6 +239,7 @@ void CMainFrame::RegisterCommands() {
   onCommand(32881, [this] { StopAutoPaging(); });
   onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
   RegisterDocumentCommands();
+  RegisterCorrectionCommands();
 }
 
 void CMainFrame::RegisterMessages() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,16 @@ class CMainFrame : public plat::ui::Frame {
   void RegisterCommands();
   void RegisterMessages();
   void RegisterDocumentCommands();
+  // The image corrections (correction_commands.cpp).
+  void RegisterCorrectionCommands();
+  bool RunCorrection(const char* errorKey, const std::function<int32_t(ZelIdxInfo**)>& correct);
+  bool AskBeforeConversion(const char* noticeKey);
+  void EndCorrectionPreview();
+  void RefreshAfterCorrection();
+  // The colour management dialog's Apply: the sender's record, as applied.
+  void ApplyColourManagement(ZelCmmInfo& sent);
+  // The frame's colour management record to the page view.
+  void GiveCmmToPageView();
   void ShowBar(BarIndex b, bool show);
   void RegisterStatus();
   void RegisterUndo();
@@ -249,6 +260,9 @@ class CMainFrame : public plat::ui::Frame {
   int m_bNeedSaveAs = 0;
   uint32_t m_nFileFormat = 0;
   int m_bAccelOn = 1;
+  // The correction dialogs' preview flags, kept between calls.
+  int m_bSlantPreview = 0, m_bNoisePreview = 0, m_bEdgePreview = 0, m_bContrastPreview = 0, m_bColorPreview = 0,
+      m_bMonoPreview = 0;
   PageInfoCache cache_;
   std::unique_ptr<ZelCmmInfo> m_pCmm;
   std::unique_ptr<uint8_t[]> twain_;  // the scan settings, identity and warning texts of the TWAIN functions
