@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <iterator>
+
 #include <adjunct/twap.h>
 #include <cstring>
 #include <unistd.h>
@@ -281,12 +283,16 @@ void CMainFrame::AttachTooltips() {
 void CMainFrame::SetUpTwain() {
   // The scan settings, the identity with its ten messages and the warning
   // texts, kept for the life of the frame.
-  const size_t size = sizeof(TWAP_SCANPARAM) + sizeof(TWAP_APPINFO) + sizeof(TwapWarningTexts);
+  // Each record starts at its own alignment (the scan settings are 46 bytes).
+  const auto aligned = [](size_t at, size_t alignment) { return (at + alignment - 1) / alignment * alignment; };
+  const size_t appAt = aligned(sizeof(TWAP_SCANPARAM), alignof(TWAP_APPINFO));
+  const size_t textsAt = aligned(appAt + sizeof(TWAP_APPINFO), alignof(TwapWarningTexts));
+  const size_t size = textsAt + sizeof(TwapWarningTexts);
   twain_ = std::make_unique<uint8_t[]>(size);
   std::memset(twain_.get(), 0, size);
   auto* scan = reinterpret_cast<TWAP_SCANPARAM*>(twain_.get());
-  auto* app = reinterpret_cast<TWAP_APPINFO*>(twain_.get() + sizeof(TWAP_SCANPARAM));
-  auto* texts = reinterpret_cast<TwapWarningTexts*>(twain_.get() + sizeof(TWAP_SCANPARAM) + sizeof(TWAP_APPINFO));
+  auto* app = reinterpret_cast<TWAP_APPINFO*>(twain_.get() + appAt);
+  auto* texts = reinterpret_cast<TwapWarningTexts*>(twain_.get() + textsAt);
   const ZelRegistrySec& names = settings_.Cfg.Registry;
   plat::text::copyToBuffer(app->szManufacturer, sizeof app->szManufacturer, names.Manufacturer);
   plat::text::copyToBuffer(app->szProductFamily, sizeof app->szProductFamily, names.Group);
@@ -294,8 +300,11 @@ void CMainFrame::SetUpTwain() {
   app->wLanguage = 2;
   app->wCountry = 81;
   plat::text::copyToBuffer(app->szInfo, sizeof app->szInfo, "0.0");
-  uint32_t* messages = &app->uMsgOpenDSStart;
-  for (uint32_t i = 0; i < 10; ++i) messages[i] = 11062 + i;
+  uint32_t* const messages[] = {&app->uMsgOpenDSStart,   &app->uMsgOpenDSEnd,      &app->uMsgCloseDSStart,
+                                &app->uMsgCloseDSEnd,    &app->uMsgEnableDSStart,  &app->uMsgEnableDSEnd,
+                                &app->uMsgDisableDSStart, &app->uMsgDisableDSEnd, &app->uMsgImageTransfer,
+                                &app->uMsgScanEnd};
+  for (uint32_t i = 0; i < std::size(messages); ++i) *messages[i] = 11062 + i;
   std::string t;
   auto put = [&](int n, const char* key) {
     texts_.GetErrorText(key, &t);
