@@ -13,10 +13,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <iterator>
-
 #include <adjunct/twap.h>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 #include "bar_pictures.h"
