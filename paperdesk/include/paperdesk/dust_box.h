@@ -305,6 +305,9 @@ class CDustBoxWnd {
   void updateScrollBar(int32_t width);
   void removeSlots(const std::vector<bool>& gone);
   void removeTile(size_t slot);
+  // Hands each selected copy to `takeOut` with its share of the progress;
+  // the copies it took out (true) leave the row, the rest are unselected.
+  void takeOutSelected(const std::function<bool(CDustDocCtrl& copy, float from, float to)>& takeOut);
   std::vector<DustDocumentNo> listNumbers() const;
   bool majorVer2() const;
 

@@ -180,9 +180,7 @@ int CDustBoxWnd::EmptyDustBox() {
   return 1;
 }
 
-int CDustBoxWnd::RestoreSelectedDustDocument() {
-  if (!ExistSelectedDustDocument()) return 0;
-  const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
+void CDustBoxWnd::takeOutSelected(const std::function<bool(CDustDocCtrl& copy, float from, float to)>& takeOut) {
   const int32_t V = m::systemMetric(m::SM_CXVSCROLL);
   const float step = 100.0f / float(selected_);
   float position = 0;
@@ -193,9 +191,9 @@ int CDustBoxWnd::RestoreSelectedDustDocument() {
   for (size_t i = 0; i < tiles_.size(); ++i) {
     CDustDocCtrl* t = tiles_[i].get();
     if (!t || !t->GetSelectStatus()) continue;
-    if (t->RestoreDustDocument(true, position, position + step)) {
-      removed += t->width() + V;
-      t->DeleteDustDocument(false, 0, 0);
+    const int32_t width = t->width();
+    if (takeOut(*t, position, position + step)) {
+      removed += width + V;
       removeTile(i);
     }
     position += step;
@@ -210,6 +208,17 @@ int CDustBoxWnd::RestoreSelectedDustDocument() {
   anchor_ = 0;
   UpdateDustBoxInformation();
   if (notifyParent) notifyParent(UM_DUSTDOC_UNSELECT, 0);
+}
+
+int CDustBoxWnd::RestoreSelectedDustDocument() {
+  if (!ExistSelectedDustDocument()) return 0;
+  const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
+  takeOutSelected([](CDustDocCtrl& copy, float from, float to) {
+    if (!copy.RestoreDustDocument(true, from, to)) return false;
+    copy.DeleteDustDocument(false, 0, 0);
+    return true;
+  });
+  CPaperdeskApp& a = theApp();
   a.CancelUndo();
   a.SetProgressStatus(0, 0, 0);
   return 1;
@@ -233,31 +242,12 @@ int CDustBoxWnd::DeleteSelectedDustDocument() {
   };
   if (!ask(question, texts_[0])) return 1;
   const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
-  const int32_t V = m::systemMetric(m::SM_CXVSCROLL);
-  const float step = 100.0f / float(selected_);
-  float position = 0;
-  CPaperdeskApp& a = theApp();
-  a.SetProgressStatus(1, 0, 0);
-  a.AllUnselectionOfFolderDocument(0);
-  int32_t removed = 0;
-  for (size_t i = 0; i < tiles_.size(); ++i) {
-    CDustDocCtrl* t = tiles_[i].get();
-    if (!t || !t->GetSelectStatus()) continue;
-    removed += t->width() + V;
-    t->DeleteDustDocument(true, position, position + step);
-    removeTile(i);
-    position += step;
-    a.SetProgressStatus(1, uint32_t(position + 0.5f), 0);
-  }
-  removeSlots({});
-  extent_.right = std::max(0, extent_.right - removed);
-  layOutRow();
-  selected_ = 0;
-  anchor_ = 0;
-  UpdateDustBoxInformation();
-  if (notifyParent) notifyParent(UM_DUSTDOC_UNSELECT, 0);
+  takeOutSelected([](CDustDocCtrl& copy, float from, float to) {
+    copy.DeleteDustDocument(true, from, to);
+    return true;
+  });
   cancelAnyUndo(*this);
-  a.SetProgressStatus(0, 0, 0);
+  theApp().SetProgressStatus(0, 0, 0);
   return 1;
 }
 
