@@ -27,7 +27,10 @@ using plat::ipc::MappedView;
 
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_SETFOCUS = 0x0007;
-constexpr int kWindowLooks = 100;  // 20 ms apart: the start
+// 20 ms apart while the host runs: 2 s is the usual start, but a host
+// slowed by a loaded machine still comes up after it, and the open
+// should not fail while it does.
+constexpr int kWindowLooks = 750;
 constexpr int kSearchLooks = 30;   // 1000 ms apart: disable and close
 constexpr int kEnableSeconds = 30;
 
