@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "area_order.h"
 #include "arrangement.h"
 #include "document_area.h"
 #include "list_control.h"
@@ -86,7 +87,7 @@ TileRect CPaperdeskViewPane::GetNewDocumentPositionOfCurrentFolder(const TileRec
     TileRect r;
     if (t && t->GetControlRect(r)) placed.push_back(r);
   }
-  return nextFreePlace(placed, size, visibleRight(), barWidth(), barHeight());
+  return order::newTilePlace(placed, size.width(), size.height(), barWidth(), barHeight(), visibleRight());
 }
 
 int32_t CPaperdeskViewPane::visibleRight() const {

@@ -138,24 +138,6 @@ std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t
   return out;
 }
 
-TileRect nextFreePlace(const std::vector<TileRect>& placed, const TileRect& size, int32_t visibleRight, int32_t gapX,
-                       int32_t gapY) {
-  const int32_t w = size.width(), h = size.height();
-  const TileRect *last = nullptr, *deepest = nullptr;
-  for (const TileRect& r : placed) {
-    if (r.left <= 0 || r.top <= 0) continue;
-    if (!last || r.top > last->top || (r.top == last->top && r.right >= last->right)) last = &r;
-    if (!deepest || r.bottom > deepest->bottom || (r.bottom == deepest->bottom && r.right > deepest->right))
-      deepest = &r;
-  }
-  if (!last) return {gapX, gapY, gapX + w, gapY + h};
-  bool refused = last->right + gapX + w + gapX > visibleRight;
-  for (const TileRect& r : placed)
-    if (&r != last && r.left > 0 && r.top > 0 && r.right >= last->right && r.bottom >= last->top) refused = true;
-  if (refused) return {gapX, deepest->bottom + gapY, gapX + w, deepest->bottom + gapY + h};
-  return {last->right + gapX, last->top, last->right + gapX + w, last->top + h};
-}
-
 bool bandMeets(const TileRect& tile, TileRect band) {
   if (band.left > band.right) std::swap(band.left, band.right);
   if (band.top > band.bottom) std::swap(band.top, band.bottom);

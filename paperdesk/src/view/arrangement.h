@@ -63,14 +63,6 @@ struct TilePlace {
 };
 std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t width, int32_t gapX, int32_t gapY);
 
-// The place of a new tile of `size`'s width and height among the tiles
-// `placed` (only those left of and below 0 count): right of the last
-// tile of the lowest row when it fits in the visible part (up to
-// `visibleRight`) and nothing reaches past it there, else at the start of
-// a new row below the deepest tile; (gapX, gapY) on an empty plane.
-TileRect nextFreePlace(const std::vector<TileRect>& placed, const TileRect& size, int32_t visibleRight, int32_t gapX,
-                       int32_t gapY);
-
 // Whether a tile meets the rubber band (both closed intervals: touching
 // edges meet); the band may be given with its corners in any order.
 bool bandMeets(const TileRect& tile, TileRect band);

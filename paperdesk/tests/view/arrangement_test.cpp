@@ -3,6 +3,7 @@
 // band, and the list form's cell texts.
 #include <gtest/gtest.h>
 
+#include "area_order.h"
 #include "area_texts.h"
 #include "arrangement.h"
 
@@ -112,19 +113,19 @@ TEST(FlowPlacement, RowsAcrossTheClientWithTheGaps) {
 
 TEST(NextFreePlace, RightOfTheLastTileOrANewRow) {
   const TileRect size{0, 0, 100, 60};
-  EXPECT_EQ(nextFreePlace({}, size, 800, 16, 16).left, 16);
+  EXPECT_EQ(order::newTilePlace({}, size.width(), size.height(), 16, 16, 800).left, 16);
   std::vector<TileRect> placed = {{16, 16, 116, 76}};
-  TileRect r = nextFreePlace(placed, size, 800, 16, 16);
+  TileRect r = order::newTilePlace(placed, size.width(), size.height(), 16, 16, 800);
   EXPECT_EQ(r.left, 132);
   EXPECT_EQ(r.top, 16);
   EXPECT_EQ(r.width(), 100);
   // No room in the visible part: the start of a row below the deepest tile.
   placed.push_back({132, 16, 232, 120});
-  r = nextFreePlace(placed, size, 300, 16, 16);
+  r = order::newTilePlace(placed, size.width(), size.height(), 16, 16, 300);
   EXPECT_EQ(r.left, 16);
   EXPECT_EQ(r.top, 136);
   // Tiles at (0,0) or above the plane do not count.
-  EXPECT_EQ(nextFreePlace({{0, 0, 100, 60}}, size, 800, 16, 16).left, 16);
+  EXPECT_EQ(order::newTilePlace({{0, 0, 100, 60}}, size.width(), size.height(), 16, 16, 800).left, 16);
 }
 
 TEST(RubberBand, ClosedIntervalsMeet) {
