@@ -226,6 +226,13 @@ class CPaperdeskView {
   // A new document of the folder from an ImageInformation (its name field
   // gets the name chosen); the new number or 0.
   DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);
+  // Every page of an image file of any format the image file library
+  // reads, with its annotations and thumbnails, as a new ImageInformation
+  // in a document's shape (the caller frees it with FreeOfImageInformation).
+  // 0 when the file cannot be read whole (nothing returned); 1 with nothing
+  // returned for a file without pages.
+  int GetImageInformationFromSpecificationFile(const std::string& path, uint8_t** out, uint32_t fromPercent,
+                                               uint32_t toPercent);
 
   // The dust box's part of the delete-all, when there is a dust box: the
   // copy of a document into it (false: refused), and the question asked

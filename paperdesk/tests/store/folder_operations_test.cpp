@@ -8,6 +8,7 @@
 #include <paperdesk/paperdesk_view.h>
 #include <testkit/tools.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 
@@ -256,6 +257,106 @@ TEST_F(FolderOperations, ImportingAndCopyingFailWithoutATraceInTheDestination) {
   std::string name;
   EXPECT_EQ(view().GetFolderDocumentName(kClosed, made, &name), 1);
   EXPECT_EQ(name, "Bad");
+}
+
+// A colour picture of w x h whose pixel (x, y) is (4x, 5y mod 256, 128) as a PPM.
+std::string ppmPicture(int w, int h) {
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ppm += {char(4 * x), char(5 * y), char(128)};
+  return ppm;
+}
+
+// The red, green and blue of pixel (x, y) of a read page (bottom-up, blue first).
+std::array<int, 3> pixelOf(const II_PGIMGINFO* image, int x, int y) {
+  const uint8_t* row = reinterpret_cast<const uint8_t*>(image) + II_PGIMGINFO_BITS +
+                       size_t(image->dwNumLines - 1 - uint32_t(y)) * image->dwLineBytes;
+  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+}
+
+// A little-endian TIFF of one strip a page whose second page's strip lies
+// past the file's end: its first page reads, its second cannot.
+std::string withSecondPageBeyondTheEnd(std::string tiff) {
+  const auto u16 = [&](size_t at) { return uint32_t(uint8_t(tiff[at])) | uint32_t(uint8_t(tiff[at + 1])) << 8; };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  size_t ifd = u32(4);
+  ifd = u32(ifd + 2 + 12 * u16(ifd));
+  for (uint32_t i = 0, n = u16(ifd); i < n; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (u16(entry) == 273) tiff.replace(entry + 2, 10, std::string("\x04\x00\x01\x00\x00\x00\x00\xff\xff\x7f", 10));
+  }
+  return tiff;
+}
+
+TEST_F(FolderOperations, FilesOfOtherProgramsAreReadWholeAndADamagedOneGivesNothing) {
+  const std::string dir = at("outside");
+  fs::create_directories(dir);
+  ASSERT_TRUE(testkit::writeFile(dir + "/a.ppm", ppmPicture(64, 48)));
+  ASSERT_TRUE(testkit::writeFile(dir + "/b.ppm", ppmPicture(40, 450)));
+  for (const std::vector<std::string>& run : std::vector<std::vector<std::string>>{
+           {"pnmtopng", dir + "/a.ppm"}, {"cjpeg", "-quality", "95", dir + "/a.ppm"}, {"pnmtotiff", dir + "/a.ppm"},
+           {"pnmtotiff", dir + "/b.ppm"}}) {
+    const std::string made = dir + "/" + run.front() + (run.back().ends_with("a.ppm") ? "-a" : "-b");
+    ASSERT_TRUE(testkit::runTool(run, made).ok()) << run.front();
+  }
+  fs::rename(dir + "/pnmtopng-a", dir + "/a.png");
+  fs::rename(dir + "/cjpeg-a", dir + "/a.jpg");
+  fs::rename(dir + "/pnmtotiff-a", dir + "/a.tif");
+  fs::rename(dir + "/pnmtotiff-b", dir + "/b.tif");
+  ASSERT_TRUE(testkit::runTool({"tiffcp", "-r", "10000", dir + "/a.tif", dir + "/b.tif", dir + "/ab.tif"}).ok());
+  // A document of the store written out as an Original file is read back too.
+  const DocumentNo memo = add(kClosed, "Memo", 2);
+  ASSERT_EQ(view().ExportDocumentToFile(kClosed, memo, dir, "memo.pdk", false, 0, 0, true), 1);
+
+  struct Case {
+    const char* file;
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    int tolerance;  // of each colour at the pixels looked at; -1: not a picture of ours
+  };
+  for (const Case& c : std::vector<Case>{{"a.png", {{64, 48}}, 0},
+                                         {"a.jpg", {{64, 48}}, 12},
+                                         {"ab.tif", {{64, 48}, {40, 450}}, 0},
+                                         {"memo.pdk", {{200, 280}, {200, 280}}, -1}}) {
+    SCOPED_TRACE(c.file);
+    uint8_t* info = nullptr;
+    ASSERT_EQ(view().GetImageInformationFromSpecificationFile(dir + "/" + c.file, &info, 0, 100), 1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(paperdesk::checkImageInformation(info));
+    ASSERT_EQ(paperdesk::imageInformationHead(info)->pageCount, c.sizes.size());
+    for (uint32_t p = 1; p <= c.sizes.size(); ++p) {
+      auto* page = static_cast<II_PGINFO*>(paperdesk::blockData(paperdesk::imageInformationPage(info, p)));
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->dwPgNo, p);
+      auto* image = static_cast<II_PGIMGINFO*>(paperdesk::blockData(page->PgImg));
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(std::pair(image->dwNumHPxl, image->dwNumVPxl), c.sizes[p - 1]);
+      EXPECT_NE(paperdesk::blockData(page->Tmb), nullptr);
+      if (c.tolerance < 0) continue;
+      const int lastLine = int(image->dwNumVPxl) - 1;
+      for (const auto& [x, y] : {std::pair(0, 0), std::pair(10, 20), std::pair(int(image->dwNumHPxl) - 1, lastLine)}) {
+        const std::array<int, 3> want{4 * x, (5 * y) & 255, 128}, got = pixelOf(image, x, y);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], c.tolerance) << x << "," << y;
+      }
+    }
+    // In a document's shape: it becomes a document of the folder as it is.
+    const DocumentNo made = view().ImportDocumentFromImageInformationOfSpecificFolder(kClosed, info);
+    paperdesk::FreeOfImageInformation(&info);
+    EXPECT_NE(made, 0u);
+    EXPECT_EQ(view().GetFolderDocumentNumberOfPages(kClosed, made), c.sizes.size());
+  }
+  // Damaged or no picture at all: 0 and nothing handed out.
+  const std::string whole = testkit::readFile(dir + "/ab.tif");
+  ASSERT_TRUE(whole.starts_with("II"));
+  ASSERT_TRUE(testkit::writeFile(dir + "/cut.tif", whole.substr(0, 100)));
+  ASSERT_TRUE(testkit::writeFile(dir + "/page2.tif", withSecondPageBeyondTheEnd(whole)));
+  const std::string png = testkit::readFile(dir + "/a.png");
+  ASSERT_TRUE(testkit::writeFile(dir + "/cut.png", png.substr(0, png.size() / 2)));
+  ASSERT_TRUE(testkit::writeFile(dir + "/text.tif", "no picture here"));
+  for (const char* bad : {"cut.tif", "page2.tif", "cut.png", "text.tif", "missing.png"}) {
+    uint8_t* info = reinterpret_cast<uint8_t*>(1);
+    EXPECT_EQ(view().GetImageInformationFromSpecificationFile(dir + "/" + bad, &info, 0, 0), 0) << bad;
+    EXPECT_EQ(info, nullptr) << bad;
+  }
 }
 
 TEST_F(FolderOperations, ASecondProcessHoldingTheSharedLockStopsEveryChange) {
