@@ -134,6 +134,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void OnEndLabelEdit(int row, const std::string* name);
   bool labelEdit() const { return labelEdit_; }
   void OnColumnResized();
+  // The width column 0 (name) to 4 (date) needs for its title and every
+  // row's text; without rows an eighth of the list (a quarter for names).
+  int CalculateListColumnWidth(int column);
   int32_t columnWidth(int column) const { return columnWidths_[column]; }
   DocumentNo previewDocument() const { return previewDocument_; }
   void paintPreview(QWidget& on);
