@@ -8,6 +8,8 @@
 #include <paperdesk/paperdesk_view.h>
 #include <testkit/tools.h>
 
+#include <QProgressBar>
+
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -186,6 +188,24 @@ TEST_F(FolderOperations, NewNamesAreNumberedOnlyWhileNamesMustBeUnique) {
   EXPECT_EQ(v->CheckFolderDocumentName("Scan", kClosed, 0), 0);
   EXPECT_EQ(v->CheckFolderDocumentName("Scan", kClosed, 1), 1);  // its own name
   EXPECT_EQ(v->CheckFolderDocumentName("Memo", kClosed, 0), 1);
+}
+
+TEST_F(FolderOperations, CopyingAFolderShowsItsProgressPageByPage) {
+  add(kClosed, "Two", 2);
+  add(kClosed, "One", 1);
+  auto* bar = frame().findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  std::vector<int> shown;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+  // Each document its half of 20 to 60, the two-page one in two steps.
+  ASSERT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kClosed, kFolder, 20, 60), 1);
+  EXPECT_EQ(shown, (std::vector<int>{20, 30, 40, 60}));
+  EXPECT_EQ(names(kFolder), "Two;One;");
+  // Ending at 100 gives the status bar back to the folder.
+  shown.clear();
+  ASSERT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kClosed, kShared, 0, 100), 1);
+  EXPECT_EQ(shown, (std::vector<int>{0, 25, 50, 100, 0}));  // once, then put away
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(FolderOperations, ExportWritesOneFileTheLibraryReadsBackAndNoNameLeavesItsDirectory) {
