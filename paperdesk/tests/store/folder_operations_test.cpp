@@ -12,7 +12,12 @@
 
 #include <array>
 #include <chrono>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "area_fixture.h"
 #include "area_order.h"
@@ -28,7 +33,7 @@ using paperdesk::TileRect;
 namespace order = paperdesk::order;
 namespace fs = std::filesystem;
 
-constexpr FolderNo kClosed = 5, kShared = 0x10001;
+constexpr FolderNo kClosed = 5, kShared = 0x10001, kShared2 = 0x10002;
 
 class FolderOperations : public pdtest::AreaTest {
  protected:
@@ -36,6 +41,8 @@ class FolderOperations : public pdtest::AreaTest {
     AreaTest::SetUp();
     closedPath_ = at("closed");
     sharedPath_ = at("shared");
+    shared2Path_ = at("shared2");
+    fs::create_directories(shared2Path_);
     fs::create_directories(closedPath_);
     fs::create_directories(sharedPath_);
     view().folderFacts = [this](FolderNo f, paperdesk::FolderFacts& out) { return facts(f, out); };
@@ -44,6 +51,7 @@ class FolderOperations : public pdtest::AreaTest {
     if (f == kFolder) out = {folderPath_, paperdesk::DesktopFolder};
     else if (f == kClosed) out = {closedPath_, paperdesk::DesktopFolder};
     else if (f == kShared) out = {sharedPath_, paperdesk::SharedFolder};
+    else if (f == kShared2) out = {shared2Path_, paperdesk::SharedFolder};
     else return false;
     return true;
   }
@@ -84,7 +92,7 @@ class FolderOperations : public pdtest::AreaTest {
     return all;
   }
 
-  std::string closedPath_, sharedPath_;
+  std::string closedPath_, sharedPath_, shared2Path_;
 };
 
 TEST_F(FolderOperations, EveryOperationTakesOneRoadOnTheOpenFolderAndOnAFolderThatIsNotOpen) {
@@ -398,6 +406,73 @@ TEST_F(FolderOperations, ASecondProcessHoldingTheSharedLockStopsEveryChange) {
   EXPECT_EQ(names(kShared), "Shared;");
   EXPECT_EQ(view().DeletefolderDocumentInSpecificFolder(kShared, d), 1);
   EXPECT_EQ(names(kShared), "");
+}
+
+TEST_F(FolderOperations, TwoComputersCopyingBetweenTwoSharedFoldersInOppositeDirectionsNeitherHangNorLose) {
+  add(kShared, "East", 1);
+  add(kShared2, "West", 1);
+  constexpr int kRounds = 4;
+  // Computer A copies the first folder into the second, B the second into the first.
+  testkit::ToolProcess a, b;
+  const auto start = [&](testkit::ToolProcess& p, const char* computer, const std::string& from,
+                         const std::string& to) {
+    ASSERT_TRUE(p.start({"env", std::string("NORVALENT_COMPUTER_NAME=") + computer, "NORVALENT_USER_NAME=bob",
+                         "QT_QPA_PLATFORM=offscreen", PEER, programFolder(), from, "copyall", to,
+                         std::to_string(kRounds)}));
+    ASSERT_EQ(p.readLine(60s), std::optional<std::string>("ready"));
+  };
+  start(a, "DESK-A", sharedPath_, shared2Path_);
+  start(b, "DESK-B", shared2Path_, sharedPath_);
+  a.write("go\n");
+  b.write("go\n");
+  // Each round of each ends (one refused at once or after a wait, never
+  // both held for good); a refused round adds nothing, a copy adds a whole
+  // folder.  Only A adds to the second folder, only B to the first.
+  int copies = 0;
+  std::map<testkit::ToolProcess*, uint32_t> last{{&a, 1}, {&b, 1}};
+  for (int round = 0; round < kRounds; ++round) {
+    for (testkit::ToolProcess* p : {&a, &b}) {
+      const std::optional<std::string> line = p->readLine(120s);
+      ASSERT_TRUE(line) << (p == &a ? "A" : "B") << " hangs in round " << round;
+      int result = -1;
+      uint32_t before = 0, after = 0;
+      ASSERT_EQ(std::sscanf(line->c_str(), "%d %u %u", &result, &before, &after), 3) << *line;
+      EXPECT_EQ(before, last[p]) << *line;
+      if (result == 1) {
+        ++copies;
+        EXPECT_GT(after, before) << *line;
+      } else {
+        EXPECT_EQ(result, 0) << *line;
+        EXPECT_EQ(after, before) << *line;
+      }
+      last[p] = after;
+    }
+  }
+  EXPECT_EQ(a.wait(60s), 0);
+  EXPECT_EQ(b.wait(60s), 0);
+  EXPECT_GT(copies, 0);
+  // Both lists whole: every document listed once and readable, no files of
+  // a document left outside the list, no lock left behind.
+  for (const auto& [f, path, count] : {std::tuple(kShared, sharedPath_, last[&b]),
+                                       std::tuple(kShared2, shared2Path_, last[&a])}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(fs::exists(path + "/dochnd.cfg"));
+    std::vector<DocumentNo> list;
+    ASSERT_TRUE(view().ReadFolderDocumentList(f, list));
+    EXPECT_EQ(list.size(), count);
+    std::set<std::string> expected;
+    for (const DocumentNo d : list) {
+      EXPECT_EQ(view().GetFolderDocumentNumberOfPages(f, d), 1u) << d;
+      expected.insert(std::to_string(d));
+    }
+    EXPECT_EQ(expected.size(), list.size());
+    for (const auto& e : fs::directory_iterator(path)) {
+      const std::string file = e.path().filename().string();
+      if (file.starts_with("doc") && file.size() > 3 && std::isdigit(uint8_t(file[3]))) {
+        EXPECT_TRUE(expected.count(file.substr(3, file.find_first_not_of("0123456789", 3) - 3))) << file;
+      }
+    }
+  }
 }
 
 TEST(AreaOrder, SizesRanksAndSortCodes) {
