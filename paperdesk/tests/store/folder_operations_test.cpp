@@ -400,6 +400,11 @@ TEST_F(FolderOperations, ASecondProcessHoldingTheSharedLockStopsEveryChange) {
   EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kClosed, c, kShared, 0, 100), 0);
   EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kShared, d, kClosed, 0, 100), 0);
   EXPECT_EQ(view().GetNumberOfFolderDocument(kClosed), 1u);
+  // The source's lock, had first, is given back when the destination's is refused.
+  const DocumentNo s2 = add(kShared2, "Other", 1);
+  EXPECT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kShared2, kShared, 0, 100), 0);
+  EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kShared2, s2, kShared, 0, 100), 0);
+  EXPECT_FALSE(fs::exists(shared2Path_ + "/dochnd.cfg"));
   EXPECT_GT(waits, 0);
   peer.closeInput();
   EXPECT_EQ(peer.wait(60s), 0);
