@@ -237,6 +237,30 @@ TEST_F(FolderOperations, ExportWritesOneFileTheLibraryReadsBackAndNoNameLeavesIt
     EXPECT_STREQ(request->FileInfo.szTitle, "Memo");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);  // no working file left
+  // Read back page by page, the pixels are the document's.
+  uint8_t* back = nullptr;
+  ASSERT_EQ(view().GetImageInformationFromSpecificationFile(out + "/Memo.pdk", &back, 0, 0), 1);
+  ASSERT_EQ(paperdesk::imageInformationHead(back)->pageCount, 2u);
+  for (uint32_t p = 1; p <= 2; ++p) {
+    II_PGINFO* own = nullptr;
+    ASSERT_EQ(view().GetFolderDocumentPageInformation(kClosed, memo, p, &own, true), 1);
+    auto* read = static_cast<II_PGINFO*>(paperdesk::blockData(paperdesk::imageInformationPage(back, p)));
+    auto* a = static_cast<II_PGIMGINFO*>(paperdesk::blockData(own->PgImg));
+    auto* b = static_cast<II_PGIMGINFO*>(paperdesk::blockData(read->PgImg));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(std::tuple(a->dwNumHPxl, a->dwNumVPxl, a->dwImgType, a->dwNumLines, a->dwBottomUp),
+              std::tuple(b->dwNumHPxl, b->dwNumVPxl, b->dwImgType, b->dwNumLines, b->dwBottomUp));
+    // Each with its own line padding: the bytes of the pixels are equal.
+    const size_t pixels = (a->dwNumHPxl + 7) / 8;
+    int differ = 0;
+    for (uint32_t line = 0; line < a->dwNumLines; ++line)
+      differ += std::memcmp(reinterpret_cast<uint8_t*>(a) + II_PGIMGINFO_BITS + size_t(line) * a->dwLineBytes,
+                            reinterpret_cast<uint8_t*>(b) + II_PGIMGINFO_BITS + size_t(line) * b->dwLineBytes,
+                            pixels) != 0;
+    EXPECT_EQ(differ, 0) << "page " << p;
+    paperdesk::FreeOfPageInformation(&own);
+  }
+  paperdesk::FreeOfImageInformation(&back);
   // Names from other computers stay one plain name in the directory.
   for (const char* unsafe : {"../x", "a/b", ".hidden"}) {
     EXPECT_EQ(view().ExportDocumentToFile(kClosed, memo, out, unsafe, false, 0, 0, true), 1) << unsafe;
