@@ -224,6 +224,8 @@ class CPaperdeskApp {
     uint32_t format = 2, compression = 0;
   };
   int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out);
+  // Deletes the output's pages from the last one down.
+  void deleteConversionOutput(const ConvertStatus& st);
 
   // --- management files and samples --------------------------------------------
   int VersionUpManagementFiles();
@@ -378,7 +380,6 @@ class CPaperdeskApp {
   void readWindowSettings();
   void readDocumentManagerSettings();
   bool failStart(const std::string& what);
-  void deleteConversionOutput(const ConvertStatus& st);
   bool mainFrameCall() const { return main_ != nullptr; }
   MemoryStatus memoryStatus() const;
 
