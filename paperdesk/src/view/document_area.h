@@ -28,6 +28,7 @@ namespace paperdesk {
 
 class ListControl;
 class CPaperdeskViewPane;
+struct ImageFileFacts;
 
 // The list control's child identifier, and the worker threads' messages.
 inline constexpr int kListControlId = 10010;
@@ -195,9 +196,19 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
-  // Not built yet: the imports and the version-up of the documents.
-  int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
-                                          int applicationFallback, int imageFlag, int viaPrinter) override;
+  // --- import and export (import_image_files.cpp, application_files.cpp, export_files.cpp)
+  int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
+                                          int convertApplicationFile, int pageFileFlag, int attachOnly) override;
+  int ImportDocumentFromFile() override;
+  // A new document of the open folder from a file that is no image: the
+  // file attached to it, with pages printed through the capture printer
+  // when `convert` is set.  `from`..`to` is its share of the progress.
+  int ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to, int showResult);
+  using DocumentAreaPane::ExportDocumentToFile;
+  int ExportDocumentToFile() override;
+  // "'<path>'" and the import's failure text.
+  std::string importFailedText(const std::string& path) const;
+  // Not built yet: the version-up of the documents.
   int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
   int VersionUpAllFolderDocument(FolderNo) override { return 1; }
@@ -218,6 +229,20 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock
   void progress(bool shown, float percent);
+  // The imports' new tiles: one in the next slot bound to the open folder
+  // (none past the area's last slot); kept (a row, a free place, selected);
+  // or dropped again with its document and number.
+  CFdrDocCtrl* newTileInNextSlot(DocumentNo document);
+  void keepNewTile(CFdrDocCtrl& tile);
+  void dropNewTile(CFdrDocCtrl* tile, DocumentNo document);
+  void showLastTile();
+  void openCurrentFolder();
+  void showImportFailure(const std::string& path);
+  void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
+  int importApplicationFile(const std::string& path, bool convert, float from, float to);
+  int importAttachedFilesOfOriginal(const std::string& path, float from, float to);
+  DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
+                             bool showProgress, float& percent, float share);
   void attachHandle();
 
   QPointer<AreaWindow> window_;
