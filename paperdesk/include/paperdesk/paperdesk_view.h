@@ -227,6 +227,13 @@ class CPaperdeskView {
   // gets the name chosen); the new number or 0.
   DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);
 
+  // --- version-up of a Desktop folder at start-up ---------------------------------------
+  // The documents' files renamed from the old naming, respectively every
+  // document brought to the current document version; 0 when the lock is
+  // refused or a document was left unconverted (logged).
+  int VersionUpDocumentManagementFiles(FolderNo folder);
+  int VersionUpAllFolderDocument(FolderNo folder);
+
   // The dust box's part of the delete-all, when there is a dust box: the
   // copy of a document into it (false: refused), and the question asked
   // when it refuses one (0 Yes, 1 All delete, 2 No, 3 Cancel).  None: no

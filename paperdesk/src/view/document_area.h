@@ -192,12 +192,12 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
-  // Not built yet: the imports and the version-up of the documents.
+  // Not built yet: the imports.
   int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
                                           int applicationFallback, int imageFlag, int viaPrinter) override;
-  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
-  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+  int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
 
  private:
   friend class AreaWindow;
