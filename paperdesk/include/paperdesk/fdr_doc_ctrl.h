@@ -547,4 +547,7 @@ class CFdrDocCtrl {
   std::vector<uint8_t> orgCopy_;
 };
 
+// Gives the tiles the Page Specification and Page Rearrange dialogs.
+void InstallPageDialogs();
+
 }  // namespace paperdesk
