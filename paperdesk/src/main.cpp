@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   paperdesk::CPaperdeskApp app;
   paperdesk::InstallDustBox();
   paperdesk::InstallPageDialogs();
+  paperdesk::InstallDocumentPropertyDialog();
   ProgramPanes panes;
   if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();
