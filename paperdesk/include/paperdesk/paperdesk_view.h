@@ -234,6 +234,13 @@ class CPaperdeskView {
   int GetImageInformationFromSpecificationFile(const std::string& path, uint8_t** out, uint32_t fromPercent,
                                                uint32_t toPercent);
 
+  // --- version-up of a Desktop folder at start-up ---------------------------------------
+  // The documents' files renamed from the old naming, respectively every
+  // document brought to the current document version; 0 when the lock is
+  // refused or a document was left unconverted (logged).
+  int VersionUpDocumentManagementFiles(FolderNo folder);
+  int VersionUpAllFolderDocument(FolderNo folder);
+
   // The dust box's part of the delete-all, when there is a dust box: the
   // copy of a document into it (false: refused), and the question asked
   // when it refuses one (0 Yes, 1 All delete, 2 No, 3 Cancel).  None: no

@@ -208,10 +208,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int ExportDocumentToFile() override;
   // "'<path>'" and the import's failure text.
   std::string importFailedText(const std::string& path) const;
-  // Not built yet: the version-up of the documents.
-  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
-  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+  int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
 
  private:
   friend class AreaWindow;
