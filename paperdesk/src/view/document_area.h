@@ -29,6 +29,8 @@ namespace paperdesk {
 class ListControl;
 class CPaperdeskViewPane;
 struct ImageFileFacts;
+class OperationProgress;
+enum class Correction;
 
 // The list control's child identifier, and the worker threads' messages.
 inline constexpr int kListControlId = 10010;
@@ -168,6 +170,31 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int SpecificationCurrentPageOfSelectedFolderDocument();
   int PageRearrangeOfSelectedFolderDocument();
 
+  // --- page image corrections (document_corrections.cpp) -----------------------------
+  int RotationSelectedFolderDocument(int code) override;
+  int CurrentPageRotationSelectedFolderDocument(int code) override;
+  int SlantCorrectingSelectedFolderDocument() override;
+  int CurrentPageSlantCorrectingSelectedFolderDocument() override;
+  int EdgeEnhancementSelectedFolderDocument() override;
+  int CurrentPageEdgeEnhancementSelectedFolderDocument() override;
+  int NoizeEliminateSelectedFolderDocument() override;
+  int CurrentPageNoizeEliminateSelectedFolderDocument() override;
+  int InvertSelectedFolderDocument() override;
+  int CurrentPageInvertSelectedFolderDocument() override;
+  // Undo's turns by document number: every page, or one page.
+  int RotationFolderDocument(DocumentNo document, int code) override;
+  int PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) override;
+
+  // --- documents from images in memory (twain_import.cpp) ----------------------------
+  // A new document of the open folder from the buffer (its name field gets
+  // the name chosen), with its tile and row, selected; its number or 0.
+  DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData);
+  int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made) override;
+  int ImportDocumentFromTwain(TwainAcquisition* scan) override;
+  // Deletes a document of the open folder for good: its row, tile, files
+  // and number go.  The caller holds the folder's lock.
+  bool deleteDocument(DocumentNo document);
+
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
   // With `placeTiles` false the tiles stay where they are unless the
@@ -243,6 +270,12 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
                              bool showProgress, float& percent, float share);
   void attachHandle();
+  bool storeScannedImage(TwainAcquisition& scan);
+  bool joinScannedDocuments(TwainAcquisition& scan);
+  bool appendDocument(DocumentNo base, DocumentNo from);
+  int correctSelected(Correction c, uint32_t code, bool currentPage);
+  // Every page of the document; true when every page was rewritten.
+  bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
 
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;
