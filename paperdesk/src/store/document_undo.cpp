@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "undo_grouping.h"
 
 namespace paperdesk {
 
@@ -118,9 +119,13 @@ int CPaperdeskView::Undo() {
       if (isOpenFolder(r->folder)) a.UpdateViewAreaOfCurrentFolder();
       break;
     }
-    // The rotations, groupings, the split page and the move to a folder are
-    // replayed by the document area's operations on the selection, which
-    // are not built yet: their records are only discarded.
+    case UndoGrouping:
+    case UndoUngrouping:
+    case UndoSplitPage:
+    case UndoTrumpGrouping:
+    case UndoReverseTrumpGrouping: replayPageOperationUndo(*this, u.operation, u.data); break;
+    // The rotations and the move to a folder are replayed by document area
+    // operations not built yet: their records are only discarded.
     default: break;
   }
   u.valid = true;

@@ -164,6 +164,17 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int SpecificationCurrentPageOfSelectedFolderDocument();
   int PageRearrangeOfSelectedFolderDocument();
 
+  // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
+  int GroupingSelectedFolderDocument(int fromMenu) override;
+  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
+  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override;
+  int UngroupingSelectedFolderDocument() override;
+  int CurrentPageUngroupingSelectedFolderDocument() override;
+  // Pages first to last as a new document; its number or 0.
+  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
+  // Hands the store half the operations its undo replays.
+  void installPageOperations();
+
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
   // With `placeTiles` false the tiles stay where they are unless the
