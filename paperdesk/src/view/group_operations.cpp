@@ -9,13 +9,13 @@
 #include <paperdesk/app.h>
 #include <paperdesk/document_undo.h>
 #include <paperdesk/page_buffers.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QWidget>
 
 #include <cstring>
 
 #include "document_area.h"
+#include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -48,35 +48,23 @@ void hideTile(CFdrDocCtrl& t, bool hide) {
 }
 
 // The end shared by the selection groupings: the base selected, focused
-// and (from the menu) centred, the tiles packed, the area recomputed and
-// the status bar back.
+// and (from the menu) centred, the tiles packed and the area recomputed.
 void finishOnBase(CPaperdeskViewPane& area, CFdrDocCtrl& base, bool fromMenu) {
-  CPaperdeskApp& app = theApp();
-  app.SetProgressStatus(1, 100, 0);
   const DocumentNo number = base.GetDocumentNo();
   base.Select(true, true, true, 0);
   area.SetFocusFolderDocument(number);
   if (fromMenu) area.store.ThumbnailViewFolderDocument(number);
   area.store.PackFolderDocumentControls();
   area.UpdateViewArea();
-  app.SetProgressStatus(0, 0, 0);
 }
 
-// The base of a selection grouping: the selected document of the lowest
-// selection number that is not in use (`report`: each one passed over
-// gets the operation error box).
-CFdrDocCtrl* findBase(CPaperdeskViewPane& area, uint32_t selected, bool report, uint32_t& number) {
-  for (uint32_t k = 1; k <= selected; ++k) {
-    CFdrDocCtrl* t = tileOfSelectionNumber(area, k);
-    if (!t) continue;
-    if (t->IsDocumentInUse()) {
-      if (report) area.store.ShowOperationErrorMessage(t);
-      continue;
-    }
-    number = k;
-    return t;
-  }
-  return nullptr;
+// Fills the record's next sub-record from `entry` (which gives up its
+// page 0), while there is room.
+void keepEntry(GroupingUndoRecord* record, GroupingSubRecord& entry) {
+  if (!record || record->used >= record->selected) return;
+  *record->sub(record->used) = entry;
+  entry.page0 = nullptr;
+  ++record->used;
 }
 
 }  // namespace
@@ -84,21 +72,21 @@ CFdrDocCtrl* findBase(CPaperdeskViewPane& area, uint32_t selected, bool report, 
 int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
   const ViewTiming timing("Document grouping : ");
   traceViewEntry("GroupingSelectedFolderDocument");
-  const OperationLock lock(store);
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
   const uint32_t n = app.GetNumberOfSelectedDocuments();
   if (n < 2) return 0;
-  plat::ui::WaitCursor cursor;
-  app.SetProgressStatus(1, 0, 0);
+  OperationProgress progress;
   const float step = 100.0f / float(n - 1);
-  float done = 0;
   app.CancelUndo();
-  store.ReoderSelectNumberOfSelectedFolderDocument();
-  uint32_t baseNumber = 0;
-  CFdrDocCtrl* base = findBase(*this, n, true, baseNumber);
+  const std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(*this);
+  // The base: the first in selection order that is not in use.
+  size_t first = 0;
+  CFdrDocCtrl* base = nullptr;
+  while (first < order.size() && !(base = usableTile(*this, order[first]))) ++first;
   if (!base) {
-    app.SetProgressStatus(0, 0, 0);
     timing.end(n);
     return 0;
   }
@@ -109,14 +97,10 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
     describe(*base, *record->sub(0), false);
     app.undo() = {true, kDocumentUndo, UndoGrouping, record};
   }
-  for (uint32_t k = baseNumber + 1; k <= n; ++k) {
+  for (size_t k = first + 1; k < order.size(); ++k) {
     if (QWidget* w = widget()) w->repaint();
-    CFdrDocCtrl* t = tileOfSelectionNumber(*this, k);
+    CFdrDocCtrl* t = usableTile(*this, order[k]);
     if (!t) continue;
-    if (t->IsDocumentInUse()) {
-      store.ShowOperationErrorMessage(t);
-      continue;
-    }
     if (fromMenu) hideTile(*t, true);
     GroupingSubRecord entry{};
     if (record) describe(*t, entry, true);
@@ -124,27 +108,16 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
     const uint32_t pages = t->GetNumberOfPages();
     if (pages > 0) {
       mergeDocumentAnnotations(*base, *t, false);
-      ok = appendPages(*base, *t, [&] {
-        done += step / float(pages);
-        app.SetProgressStatus(1, uint32_t(done), 0);
-      });
-    } else if (t->GetDocumentType() == 1) {
-      ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
-      done += step;
+      ok = appendPages(*base, *t, [&] { progress.add(step / float(pages)); });
     } else {
-      done += step;  // a page-less image document gives nothing and goes
+      // A page-less image document gives nothing and goes all the same.
+      if (t->GetDocumentType() == 1) ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
+      progress.add(step);
     }
-    if (ok && record && record->used < record->selected) {
-      *record->sub(record->used) = entry;
-      entry.page0 = nullptr;
-      ++record->used;
-    }
+    if (ok) keepEntry(record, entry);
     FreeOfPageInformation(&entry.page0);
-    if (ok) {
-      removeDocument(*this, *t);
-    } else if (viewMode() == 0) {
-      hideTile(*t, false);
-    }
+    if (ok) removeDocument(*this, *t);
+    else if (viewMode() == 0) hideTile(*t, false);
   }
   finishOnBase(*this, *base, fromMenu != 0);
   timing.end(n);
@@ -153,7 +126,8 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
 
 int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo otherNo, int withAnnotations) {
   traceViewEntry("GroupingFolderDocument");
-  const OperationLock lock(store);
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   CFdrDocCtrl* other = store.FindTile(otherNo);
   if (other && other->IsDocumentInUse()) {
@@ -185,30 +159,33 @@ int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo oth
 int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) {
   const ViewTiming timing("Document grouping : ");
   traceViewEntry("TrumpGroupingSelectedFolderDocument");
-  const OperationLock lock(store);
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
   const uint32_t n = app.GetNumberOfSelectedDocuments();
   if (n < 2) return 0;
-  plat::ui::WaitCursor cursor;
-  app.SetProgressStatus(1, 0, 0);
+  OperationProgress progress;
   app.CancelUndo();
-  store.ReoderSelectNumberOfSelectedFolderDocument();
-  uint32_t baseNumber = 0;
-  CFdrDocCtrl* base = findBase(*this, n, false, baseNumber);
+  std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(*this);
+  const auto workable = [&](DocumentNo d) {
+    CFdrDocCtrl* t = store.FindTile(d);
+    return t && !t->IsDocumentInUse() ? t : nullptr;
+  };
+  // The base: the first in selection order not in use (those before it
+  // are passed over without a box); M: the most pages another has.
+  size_t first = 0;
+  CFdrDocCtrl* base = nullptr;
+  while (first < order.size() && !(base = workable(order[first]))) ++first;
   if (!base) {
-    app.SetProgressStatus(0, 0, 0);
     timing.end(n);
     return 0;
   }
-  // M: the most pages another selected document that is not in use has.
   uint32_t most = 0;
-  for (uint32_t k = baseNumber + 1; k <= n; ++k)
-    if (CFdrDocCtrl* t = tileOfSelectionNumber(*this, k); t && !t->IsDocumentInUse())
-      most = std::max(most, t->GetNumberOfPages());
-  // With no pages to give the progress simply runs once over the documents.
+  for (size_t k = first + 1; k < order.size(); ++k)
+    if (CFdrDocCtrl* t = workable(order[k])) most = std::max(most, t->GetNumberOfPages());
+  // With no pages to give the progress runs once over the documents.
   const float step = 100.0f / float(n - 1) / float(std::max<uint32_t>(most, 1));
-  float done = 0;
   const uint32_t ownerSlots = most * n;
   GroupingUndoRecord* record = newGroupingUndoRecord(n, ownerSlots + 1);
   if (record) {
@@ -224,42 +201,37 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
   uint32_t h = 2;  // where the next page goes into the base
   bool ok = true, firstPass = true;
   std::vector<DocumentNo> reported;
-  // The passes go on while another selected document can still give pages
-  // (each pass takes at least one page or ends the attachment-only ones).
+  // The passes go on while another selected document can still give
+  // pages; each pass takes a page from each, or ends the attachment-only
+  // ones, so they come to an end.  A document in use gives none (and gets
+  // its box once, not in every pass).
   const auto givers = [&] {
-    const uint32_t selected = app.GetNumberOfSelectedDocuments();
-    for (uint32_t l = 1; l <= selected; ++l)
-      if (CFdrDocCtrl* t = tileOfSelectionNumber(*this, l);
-          t && t != base && !t->IsDocumentInUse() && (t->GetNumberOfPages() > 0 || (firstPass && attachOnlyDocument(*t))))
+    for (size_t k = first + 1; k < order.size(); ++k)
+      if (CFdrDocCtrl* t = workable(order[k]); t && (t->GetNumberOfPages() > 0 || (firstPass && attachOnlyDocument(*t))))
         return true;
     return false;
   };
   while (ok && givers()) {
-    uint32_t c = 1;
-    // The last selection number of this pass is fixed at its start, so a
-    // document removed in the pass does not hide the ones after it.
-    const uint32_t last = app.GetNumberOfSelectedDocuments();
-    for (uint32_t l = baseNumber + 1; l <= last && ok; ++l) {
-      CFdrDocCtrl* t = tileOfSelectionNumber(*this, l);
+    uint32_t c = 1;  // the base is the first document of the pass
+    for (size_t k = first + 1; k < order.size() && ok; ++k) {
+      CFdrDocCtrl* t = store.FindTile(order[k]);
       if (t && t->IsDocumentInUse()) {
-        // Its box once, not in every pass.
-        if (std::find(reported.begin(), reported.end(), t->GetDocumentNo()) == reported.end()) {
-          reported.push_back(t->GetDocumentNo());
+        if (std::find(reported.begin(), reported.end(), order[k]) == reported.end()) {
+          reported.push_back(order[k]);
           store.ShowOperationErrorMessage(t);
         }
         t = nullptr;
       }
       if (!t) {
-        done += step;
+        progress.add(step);
         continue;
       }
       ++c;
       if (fromMenu) hideTile(*t, true);
       bool removed = false;
-      const uint32_t pages = t->GetNumberOfPages();
-      if (pages > 0) {
-        GroupingSubRecord entry{};
-        if (firstPass && record) describe(*t, entry, true);
+      GroupingSubRecord entry{};
+      if (firstPass && record) describe(*t, entry, true);
+      if (const uint32_t pages = t->GetNumberOfPages(); pages > 0) {
         if (firstPass) mergeDocumentAnnotations(*base, *t, false);
         const uint32_t given = reverse && c % 2 == 0 ? pages : 1;
         II_PGINFO* page = readPage(*t, given);
@@ -274,35 +246,25 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
           ok = false;
         }
         if (ok) {
-          if (firstPass && record && record->used < record->selected) {
-            *record->sub(record->used) = entry;
-            entry.page0 = nullptr;
-            ++record->used;
-          }
+          if (firstPass) keepEntry(record, entry);
           owns(h, t->GetDocumentNo());
           if (pages == 1) removed = removeDocument(*this, *t);
           else t->DeletePage(given, true);
           ++h;
         }
-        FreeOfPageInformation(&entry.page0);
       } else if (firstPass && t->GetDocumentType() == 1) {
-        GroupingSubRecord entry{};
-        if (record) describe(*t, entry, true);
         ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
-        if (ok && record && record->used < record->selected) {
-          *record->sub(record->used) = entry;
-          entry.page0 = nullptr;
-          ++record->used;
+        if (ok) {
+          keepEntry(record, entry);
+          removed = removeDocument(*this, *t);
         }
-        FreeOfPageInformation(&entry.page0);
-        if (ok) removed = removeDocument(*this, *t);
       }
+      FreeOfPageInformation(&entry.page0);
       if (!removed && fromMenu && viewMode() == 0) hideTile(*t, false);
-      done += step;
-      app.SetProgressStatus(1, uint32_t(std::min(done, 100.0f)), 0);
+      progress.add(step);
     }
     if (ok && base->GetNumberOfPages() >= h) {
-      owns(h, base->GetDocumentNo());
+      owns(h, base->GetDocumentNo());  // the base's next page stays where it is
       ++h;
     }
     store.ReoderSelectNumberOfSelectedFolderDocument();

@@ -124,12 +124,6 @@ bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached
 
 // --- tiles and rows ------------------------------------------------------------------------
 
-CFdrDocCtrl* tileOfSelectionNumber(CPaperdeskViewPane& area, uint32_t number) {
-  for (int r : area.selectedRows())
-    if (CFdrDocCtrl* t = area.tileOfRow(r); t && t->GetSelectedNumber(false) == number) return t;
-  return nullptr;
-}
-
 bool removeDocument(CPaperdeskViewPane& area, CFdrDocCtrl& tile) {
   CPaperdeskView& store = area.store;
   const DocumentNo number = tile.GetDocumentNo();

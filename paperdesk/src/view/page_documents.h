@@ -4,7 +4,6 @@
 // and of a document's annotations (page 0), the merge of one document
 // into another, and the tiles with their list rows that come and go.
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/paperdesk_view.h>
 #include <paperdesk/types.h>
 
 #include <cstdint>
@@ -57,26 +56,7 @@ bool appendPages(CFdrDocCtrl& base, CFdrDocCtrl& source, const std::function<voi
 // base's entries there before them; a failure removes what was added.
 bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached, uint32_t& before);
 
-// The open folder's handling lock for the length of one operation
-// (refused: logged, `held` false).
-struct OperationLock {
-  explicit OperationLock(CPaperdeskView& v) : view(v), folder(v.openFolder) {
-    held = v.folderOpen && v.SetDocumentHandlingInformation(folder, &mine);
-    if (!held && v.folderOpen) v.LogOtherUserHandling(folder);
-  }
-  ~OperationLock() {
-    if (held) view.ResetDocumentHandlingInformation(folder, &mine);
-  }
-  CPaperdeskView& view;
-  FolderNo folder;
-  int mine = 0;
-  bool held = false;
-};
-
 // --- tiles and rows of the open folder -----------------------------------------------
-// The tile whose selection number is `number` (selected rows in list
-// order), or none.
-CFdrDocCtrl* tileOfSelectionNumber(CPaperdeskViewPane& area, uint32_t number);
 // Deletes the document for good (not into the dust box) with its list
 // row, its entry in the folder's list and its tile; the tile slot is left
 // empty for PackFolderDocumentControls.  False when the delete failed.

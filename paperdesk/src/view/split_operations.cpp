@@ -9,7 +9,6 @@
 #include <paperdesk/document_undo.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
-#include <plat/ui/pump_messages.h>
 
 #include <QWidget>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "document_area.h"
+#include "document_operations.h"
 #include "page_documents.h"
 #include "store_app.h"
 #include "view_log.h"
@@ -24,14 +24,6 @@
 namespace paperdesk {
 
 namespace {
-
-// The selected tiles in list order.
-std::vector<CFdrDocCtrl*> selectedTiles(CPaperdeskViewPane& area) {
-  std::vector<CFdrDocCtrl*> out;
-  for (int r : area.selectedRows())
-    if (CFdrDocCtrl* t = area.tileOfRow(r)) out.push_back(t);
-  return out;
-}
 
 bool tilesFull(CPaperdeskViewPane& area) { return area.store.tiles.size() >= kMaxFolderDocuments; }
 
@@ -75,31 +67,26 @@ CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint3
 int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
   const ViewTiming timing("Document ungrouping : ");
   traceViewEntry("UngroupingSelectedFolderDocument");
-  const OperationLock lock(store);
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
-  const std::vector<CFdrDocCtrl*> selected = selectedTiles(*this);
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
   const uint32_t n = uint32_t(selected.size());
   if (n == 0) return 0;
-  plat::ui::WaitCursor cursor;
-  app.SetProgressStatus(1, 0, 0);
+  OperationProgress progress;
   const float step = 100.0f / float(n);
-  float done = 0;
   app.CancelUndo();
   UngroupingUndoRecord* record = newUngroupingUndoRecord(n);
   if (record) record->folder = store.openFolder;
   std::vector<CFdrDocCtrl*> made, emptied;
   bool ok = true;
-  for (CFdrDocCtrl* t : selected) {
+  for (DocumentNo d : selected) {
     if (!ok || tilesFull(*this)) break;
-    if (t->IsDocumentInUse()) {
-      store.ShowOperationErrorMessage(t);
-      done += step;
-      continue;
-    }
-    const uint32_t pages = t->GetNumberOfPages();
+    CFdrDocCtrl* t = usableTile(*this, d);
+    const uint32_t pages = t ? t->GetNumberOfPages() : 0;
     if (pages < 2) {
-      done += step;
+      progress.add(step);
       continue;
     }
     if (QWidget* w = t->window()) w->hide();
@@ -122,20 +109,18 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
         if (entry) entry->numbers()[entry->made++] = one->GetDocumentNo();
         // The last page goes with its document.
         if (i < pages) ok = t->DeletePage(1, true) != 0;
+        else emptied.push_back(t);
       }
-      done += step / float(pages);
-      app.SetProgressStatus(1, uint32_t(done), 0);
+      progress.add(step / float(pages));
     }
-    if (ok && entry && entry->made == pages) emptied.push_back(t);
-    else if (QWidget* w = t->window(); w && viewMode() == 0) w->show();
+    if (emptied.empty() || emptied.back() != t)
+      if (QWidget* w = t->window(); w && viewMode() == 0) w->show();
   }
   for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) removeDocument(*this, **it);
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
   if (record) app.undo() = {true, kDocumentUndo, UndoUngrouping, record};
-  app.SetProgressStatus(1, 100, 0);
   store.PackFolderDocumentControls();
   UpdateViewArea();
-  app.SetProgressStatus(0, 0, 0);
   timing.end(n);
   return ok ? 1 : 0;
 }
@@ -143,26 +128,25 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
 int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
   const ViewTiming timing("Current page ungrouping : ");
   traceViewEntry("CurrentPageUngroupingSelectedFolderDocument");
-  const OperationLock lock(store);
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   CPaperdeskApp& app = theApp();
-  const std::vector<CFdrDocCtrl*> selected = selectedTiles(*this);
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
   const uint32_t n = uint32_t(selected.size());
   if (n == 0) return 0;
-  plat::ui::WaitCursor cursor;
+  OperationProgress progress;
   app.CancelUndo();
   auto* record = static_cast<NumbersUndoRecord*>(iiGlobalAlloc(8 + 12 * uint64_t(n)));
   if (record) record->folder = store.openFolder;
-  app.SetProgressStatus(1, 0, 0);
   const float step = 100.0f / float(n);
-  float done = 0;
   std::vector<CFdrDocCtrl*> made;
   bool ok = true;
-  for (CFdrDocCtrl* t : selected) {
+  for (DocumentNo d : selected) {
     if (!ok || tilesFull(*this)) break;
-    if (t->IsDocumentInUse()) {
-      store.ShowOperationErrorMessage(t);
-    } else if (const uint32_t pages = t->GetNumberOfPages(), c = t->GetCurrentPage(); pages >= 2 && c >= 1 && c <= pages) {
+    CFdrDocCtrl* t = usableTile(*this, d);
+    const uint32_t pages = t ? t->GetNumberOfPages() : 0, c = t ? t->GetCurrentPage() : 0;
+    if (pages >= 2 && c >= 1 && c <= pages) {
       TileRect rect;
       t->GetControlRect(rect);
       CFdrDocCtrl* one = documentOfPage(*this, *t, c, pageDocumentName(documentName(*t), c), true,
@@ -179,24 +163,21 @@ int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
         }
       }
     }
-    done += step;
-    app.SetProgressStatus(1, uint32_t(done), 0);
+    progress.add(step);
   }
   AllUnselectionOfFolderDocument(0);
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
-  app.SetProgressStatus(1, 100, 0);
   store.PackFolderDocumentControls();
   UpdateViewArea();
   if (record) app.undo() = {true, kDocumentUndo, UndoSplitPage, record};
-  app.SetProgressStatus(0, 0, 0);
   timing.end(n);
   return ok ? 1 : 0;
 }
 
 DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last) {
   traceViewEntry("MultiPageUngroupingFolderDocument");
-  if (store.tiles.size() + 1 >= kMaxFolderDocuments) return 0;
-  const OperationLock lock(store);
+  if (store.tiles.size() + 1 >= kMaxFolderDocuments || !store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
   if (!lock.held) return 0;
   CFdrDocCtrl* t = store.FindTile(document);
   if (!t) return 0;
