@@ -59,6 +59,18 @@ void copyPageAttachmentsTo(CFdrDocCtrl& from, uint32_t fromPage, CFdrDocCtrl& to
       to.AttachOriginalData(toPage, display.c_str(), stored, true);
 }
 
+// The documents of attached files only that went into the target get
+// their files back from its page `page`, the last merged first.
+void splitAttachmentsBack(CPaperdeskView& view, GroupingUndoRecord& r, uint32_t page) {
+  if (!view.splitAttachments) return;
+  for (uint32_t k = std::min(r.used, r.selected); k-- > 1;) {
+    const GroupingSubRecord& s = *r.sub(k);
+    if (s.pageCount != 0 || s.attached == 0) continue;
+    const DocumentNo made = view.splitAttachments(r.target, page, s.attachedBefore, s.attached);
+    if (CFdrDocCtrl* t = made ? view.FindTile(made) : nullptr) giveBack(*t, s, false, true);
+  }
+}
+
 void replayGrouping(CPaperdeskView& view, GroupingUndoRecord& r) {
   if (!openRecordFolder(view, r.folder) || !view.FindTile(r.target)) return;
   const uint32_t start = r.sub(0)->pageCount + 1;
@@ -69,6 +81,9 @@ void replayGrouping(CPaperdeskView& view, GroupingUndoRecord& r) {
     const DocumentNo made = view.splitPages(r.target, start, start + s.pageCount - 1);
     if (CFdrDocCtrl* t = made ? view.FindTile(made) : nullptr) giveBack(*t, s, true, true);
   }
+  // Documents of attached files only, from the last merged: each took
+  // its files from behind the ones merged before it.
+  splitAttachmentsBack(view, r, start > 1 ? 1 : 0);
   giveBackTarget(view, r, true);
   view.UpdateViewAreaOfCurrentFolder();
 }
@@ -130,6 +145,7 @@ void replayTrumpGrouping(CPaperdeskView& view, GroupingUndoRecord& r, bool rever
     }
     if (kept && back > 0) kept->SetDocumentUpdateDate(s.date, true);
   }
+  splitAttachmentsBack(view, r, r.sub(0)->pageCount > 0 ? 1 : 0);
   giveBackTarget(view, r, false);
   view.UpdateViewAreaOfCurrentFolder();
 }

@@ -172,6 +172,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int CurrentPageUngroupingSelectedFolderDocument() override;
   // Pages first to last as a new document; its number or 0.
   DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
+  // Entries first to first + count - 1 of the page's attachments as a new
+  // document of attached files only; its number or 0.
+  DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
   // Hands the store half the operations its undo replays.
   void installPageOperations();
 

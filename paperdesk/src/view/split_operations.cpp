@@ -215,12 +215,56 @@ DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo docu
   return number;
 }
 
+DocumentNo CPaperdeskViewPane::SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first,
+                                                              uint32_t count) {
+  traceViewEntry("SplitAttachmentsFolderDocument");
+  if (tilesFull(*this) || !store.folderOpen || count == 0) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CFdrDocCtrl* t = store.FindTile(document);
+  if (!t || t->IsDocumentInUse() || first + uint64_t(count) > uint64_t(std::max(0, t->GetNumberOfOriginalData(page))))
+    return 0;
+  auto* information = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(0)));
+  if (!information) return 0;
+  std::memset(information, 0, imageInformationBytes(0));
+  CFdrDocCtrl* made = nullptr;
+  if (t->GetDocumentInformation(information, 0, nullptr)) {
+    ImageInformationHead* head = imageInformationHead(information);
+    head->totalSize = uint32_t(imageInformationBytes(0));
+    head->pageCount = 0;
+    putDate(head->fileInfo, localNow());
+    setImageInformationPage(information, 0, emptyBlock());
+    TileRect rect;
+    t->GetControlRect(rect);
+    const TileRect place = cascadePlace(rect, 1);
+    made = newPageDocument(*this, information, true, place.left, place.top);
+  }
+  FreeOfImageInformation(&information);
+  bool ok = made != nullptr;
+  for (uint32_t k = first; k < first + count && ok; ++k) {
+    std::string display, stored;
+    ok = t->GetNameOfOriginalData(display, page, k) && t->GetFileNameOfOriginalData(stored, page, k) &&
+         made->AttachOriginalData(0, display.c_str(), stored, true);
+  }
+  if (!ok) {
+    if (made) removeDocument(*this, *made);
+    store.PackFolderDocumentControls();
+    return 0;
+  }
+  for (uint32_t k = first + count; k-- > first;) t->DeleteOriginalData(page, k);
+  UpdateViewArea();
+  return made->GetDocumentNo();
+}
+
 void CPaperdeskViewPane::installPageOperations() {
   store.groupDocuments = [this](DocumentNo base, DocumentNo other, int withAnnotations) {
     return GroupingFolderDocument(base, other, withAnnotations);
   };
   store.splitPages = [this](DocumentNo document, uint32_t first, uint32_t last) {
     return MultiPageUngroupingFolderDocument(document, first, last);
+  };
+  store.splitAttachments = [this](DocumentNo document, uint32_t page, uint32_t first, uint32_t count) {
+    return SplitAttachmentsFolderDocument(document, page, first, count);
   };
   store.removeDocument = [this](DocumentNo document) {
     CFdrDocCtrl* t = store.FindTile(document);

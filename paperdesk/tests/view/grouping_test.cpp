@@ -160,6 +160,7 @@ TEST_F(GroupingTest, OneSelectedDocumentIsNoGroupingAndAPageLessSourceGivesItsFi
   tile(more)->AttachOriginalData(0, "more.txt", file("more.txt", "m"), true);
   tile(files)->AttachOriginalData(0, "note.txt", file("note.txt", "n"), true);
   tile(files)->AttachOriginalData(0, "list.csv", file("list.csv", "1,2"), true);
+  const TileRect place = rectOf(files);
   select({a});
   EXPECT_EQ(area().GroupingSelectedFolderDocument(1), 0);
   EXPECT_EQ(area().TrumpGroupingSelectedFolderDocument(1, 0), 0);
@@ -170,6 +171,14 @@ TEST_F(GroupingTest, OneSelectedDocumentIsNoGroupingAndAPageLessSourceGivesItsFi
   ASSERT_EQ(area().GroupingSelectedFolderDocument(0), 1);
   EXPECT_EQ(attachments(a, 1), (std::vector<std::string>{"note.txt", "list.csv"}));
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "Bare", "More"}));
+  // Undo gives the files back to a document of their own, as it was.
+  ASSERT_EQ(undo(), 1);
+  const DocumentNo back = named("Files");
+  ASSERT_NE(back, 0u);
+  EXPECT_EQ(attachments(back, 0), (std::vector<std::string>{"note.txt", "list.csv"}));
+  EXPECT_TRUE(attachments(a, 1).empty());
+  EXPECT_EQ(rectOf(back).left, place.left);
+  EXPECT_EQ(listed(kDesk), 4u);
   EXPECT_EQ(area().AllUnselectionOfFolderDocument(0), 1);
   select({bare, more});
   ASSERT_EQ(area().GroupingSelectedFolderDocument(0), 1);
@@ -257,6 +266,26 @@ TEST_F(GroupingTest, TrumpGroupingInterleavesAndUndoGivesEveryDocumentBack) {
     }
     EXPECT_EQ(listed(kDesk), tc.documents.size());
   }
+}
+
+TEST_F(GroupingTest, TrumpGroupingTakesTheFilesOfAnAttachmentOnlyDocumentInTheFirstPass) {
+  const DocumentNo a = make(kDesk, "A", {11, 12}, 40, 40);
+  const DocumentNo b = make(kDesk, "B", {21, 22}, 400, 40);
+  const DocumentNo c = make(kDesk, "C", {}, 40, 400);
+  open(kDesk);
+  ASSERT_EQ(tile(c)->AttachOriginalData(0, "c.txt", file("c.txt", "c"), true), 1);
+  select({a, b, c});
+  ASSERT_EQ(area().TrumpGroupingSelectedFolderDocument(1, 0), 1);
+  EXPECT_EQ(widths(a), (std::vector<uint32_t>{11, 21, 12, 22}));
+  EXPECT_EQ(attachments(a, 1), std::vector<std::string>{"c.txt"});
+  EXPECT_EQ(listed(kDesk), 1u);
+  ASSERT_EQ(undo(), 1);
+  EXPECT_EQ(widths(a), (std::vector<uint32_t>{11, 12}));
+  EXPECT_TRUE(attachments(a, 1).empty());
+  ASSERT_NE(named("C"), 0u);
+  EXPECT_EQ(attachments(named("C"), 0), std::vector<std::string>{"c.txt"});
+  EXPECT_EQ(rectOf(named("C")).top, 400);
+  EXPECT_EQ(widths(named("B")), (std::vector<uint32_t>{21, 22}));
 }
 
 // A page whose attachment cannot be copied is taken out again and stops
