@@ -194,6 +194,19 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
+  // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
+  int GroupingSelectedFolderDocument(int fromMenu) override;
+  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
+  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override;
+  int UngroupingSelectedFolderDocument() override;
+  int CurrentPageUngroupingSelectedFolderDocument() override;
+  // Pages first to last as a new document; its number or 0.
+  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
+  // Entries first to first + count - 1 of the page's attachments as a new
+  // document of attached files only; its number or 0.
+  DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
+  // Hands the store half the operations its undo replays.
+  void installPageOperations();
 
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
