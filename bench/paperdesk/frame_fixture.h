@@ -40,9 +40,15 @@ struct FrameBench {
     static FrameBench* b = [] {
       testkit::qtApp();
       StoreBench& store = StoreBench::get();
+      // Each library starts once in a process: the frame's application
+      // object takes them over, so that a start benchmark can end them.
       if (store.app->scribe.initialised) {
         store.app->scribe.entry<uint32_t (*)()>(paperdesk::ScribeEntry::ScribeExit)();
         store.app->scribe.initialised = false;
+      }
+      if (store.app->adjunct.initialised) {
+        store.app->adjunct.entry<int32_t (*)()>(paperdesk::AdjunctEntry::CommSubRoutinesExit)();
+        store.app->adjunct.initialised = false;
       }
       auto* s = new FrameBench;
       char top[] = "/tmp/paperdesk_frame_bench_XXXXXX";
