@@ -260,6 +260,56 @@ TEST_F(PageDialogs, APageNumberAnnotationShowsTheNewPlace) {
   EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 3, 4, 5, 2}));
 }
 
+TEST_F(PageDialogs, TheDraggedTileShowsInvertedWithoutAMark) {
+  const DocumentNo d = makeDocument(1, "Two", 2);
+  rearrange(d, [&](CPageRearrangeDlg&, CPageStripWnd& strip) {
+    CPageTileWnd& t = *strip.tile(0);
+    const QPoint c = centre(t);
+    const QRgb before = t.window()->grab().toImage().pixel(c);
+    plat::ui::script::PointerDriver p;
+    p.pointerPress(*t.window(), c);
+    const QRgb during = t.window()->grab().toImage().pixel(c);
+    EXPECT_EQ(during & 0xFFFFFF, ~before & 0xFFFFFF);
+    // Over the neighbour: the gap is marked on both sides, never on the dragged tile.
+    p.pointerMove(*strip.window(), QPoint(strip.tileWidth() + 5, 20));
+    EXPECT_TRUE(strip.tile(1)->GetInsertMarkRight());
+    EXPECT_FALSE(t.GetInsertMarkLeft() || t.GetInsertMarkRight());
+    p.pointerRelease(*strip.window(), QPoint(strip.tileWidth() + 5, 20));
+    EXPECT_EQ(t.window()->grab().toImage().pixel(t.window()->rect().center()), before);
+  });
+}
+
+class OldVersionPageDialogs : public PageDialogs {
+ protected:
+  void SetUp() override {
+    oldVersion = true;
+    PageDialogs::SetUp();
+  }
+};
+
+TEST_F(OldVersionPageDialogs, TilesKeepTheStoredThumbnails) {
+  const DocumentNo d = makeDocument(1, "Three", 3);
+  CFdrDocCtrl t;
+  t.SetFolder(1, dirOf(1));
+  t.SetDocumentNo(d);
+  II_TMBINFO* stored = nullptr;
+  t.GetThumbnailInformationOfSpecificationPage(1, &stored);
+  ASSERT_NE(stored, nullptr);
+  const std::vector<uint8_t> expected(reinterpret_cast<uint8_t*>(stored),
+                                      reinterpret_cast<uint8_t*>(stored) + stored->dwSize);
+  iiGlobalFree(stored);
+  rearrange(d, [&](CPageRearrangeDlg& dlg, CPageStripWnd& strip) {
+    const auto shown = [&] {
+      const auto* b = reinterpret_cast<const uint8_t*>(strip.tile(0)->shownThumbnail());
+      return std::vector<uint8_t>(b, b + strip.tile(0)->shownThumbnail()->dwSize);
+    };
+    EXPECT_EQ(shown(), expected);  // page 1's rectangle annotation is not drawn in
+    plat::ui::script::DialogDriver(&dlg).click(CPageRearrangeDlg::IdReverse);
+    EXPECT_EQ(strip.GetPageNoOfTile(0), 3u);
+    EXPECT_EQ(shown(), expected);
+  });
+}
+
 TEST_F(PageDialogs, SpecificationChecksTheEntry) {
   plat::ui::script::Script script;
   script.messageBox(plat::ui::id::Ok, "A page number is inaccurate.");
