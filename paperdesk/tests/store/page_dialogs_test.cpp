@@ -14,6 +14,7 @@
 #include <testkit/anno_builder.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -277,6 +278,35 @@ TEST_F(PageDialogs, TheDraggedTileShowsInvertedWithoutAMark) {
     p.pointerRelease(*strip.window(), QPoint(strip.tileWidth() + 5, 20));
     EXPECT_EQ(t.window()->grab().toImage().pixel(t.window()->rect().center()), before);
   });
+}
+
+// A page with more attached files than its narrow thumbnail holds shows the
+// three-dot mark at the lower right of its thumbnail, as the tile does.
+TEST_F(PageDialogs, AttachedFilesMarkTheThumbnail) {
+  const DocumentNo plain = makeDocument(1, "Plain", 2);
+  const DocumentNo files = makeDocument(1, "Files", 2, {{1, "a.txt", "A"}, {1, "b.txt", "B"}, {1, "c.txt", "C"}});
+  {
+    // A document of attached files with pages, as an import of application files leaves it.
+    CFdrDocCtrl t;
+    t.SetFolder(1, dirOf(1));
+    t.SetDocumentNo(files);
+    std::string record;
+    t.GetDocumentInformationFileName(record, true, true);
+    auto bytes = fileBytes(record);
+    bytes[offsetof(DocumentInformation, type)] = 1;
+    ASSERT_EQ(plat::file::replaceContent(record, bytes), plat::file::Status::Ok);
+  }
+  QImage without, with;
+  rearrange(plain, [&](CPageRearrangeDlg&, CPageStripWnd& strip) { without = strip.tile(0)->window()->grab().toImage(); });
+  rearrange(files, [&](CPageRearrangeDlg&, CPageStripWnd& strip) { with = strip.tile(0)->window()->grab().toImage(); });
+  ASSERT_EQ(with.size(), without.size());
+  QRect changed;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_GT(changed.left(), with.width() / 2);
+  EXPECT_GT(changed.top(), with.height() / 3);
 }
 
 class OldVersionPageDialogs : public PageDialogs {
