@@ -344,13 +344,9 @@ int CDocPropertyDlg::DestroyWindow() {
 }
 
 void CDocPropertyDlg::paintEvent(QPaintEvent* e) {
-  if (width() < 1 || height() < 1) return;
-  gfx::Surface surface = gfx::Surface::create(width(), height(), gfx::PixelFormat::Bgr24);
-  if (!surface) return;
-  {
+  tile::paintOffscreen(*this, e->rect(), [this](gfx::DeviceContext& dc) {
     using tile::fill;
     using tile::frame;
-    gfx::DeviceContext dc(surface);
     const gfx::Rgb work = systemRgb(m::COLOR_APPWORKSPACE);
     fill(dc, {0, 0, width(), height()}, systemRgb(m::COLOR_BTNFACE));
     const TileRect R{frame_.left(), frame_.top(), frame_.right() + 1, frame_.bottom() + 1};
@@ -401,10 +397,7 @@ void CDocPropertyDlg::paintEvent(QPaintEvent* e) {
         tile::drawIcon(dc, reader_->GetIconOfOriginalData(0, 0, true), x, y, 32);
       }
     }
-  }
-  const QRect clip = e->rect() & rect();
-  QPainter painter(this);
-  painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
+  });
 }
 
 void InstallDocumentPropertyDialog() {

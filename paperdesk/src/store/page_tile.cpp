@@ -80,16 +80,7 @@ class PageTileWidget : public QWidget {
 };
 
 void PageTileWidget::paintEvent(QPaintEvent* event) {
-  if (width() < 1 || height() < 1) return;
-  gfx::Surface surface = gfx::Surface::create(width(), height(), gfx::PixelFormat::Bgr24);
-  if (!surface) return;
-  {
-    gfx::DeviceContext dc(surface);
-    paint(dc);
-  }
-  const QRect clip = event->rect() & rect();
-  QPainter painter(this);
-  painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
+  tile::paintOffscreen(*this, event->rect(), [this](gfx::DeviceContext& dc) { paint(dc); });
 }
 
 void PageTileWidget::paint(gfx::DeviceContext& dc) {

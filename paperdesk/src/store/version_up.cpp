@@ -17,6 +17,7 @@
 #include <plat/file.h>
 
 #include <cstring>
+#include <functional>
 
 #include "library_calls.h"
 
@@ -131,79 +132,57 @@ bool convertNames(CFdrDocCtrl& tile, DocumentNo document) {
   return (!oldOne || moveFile(oldImage, newImage) != Moved::Refused) && pages;
 }
 
+// Runs `convert` on every document of the folder under its handling lock,
+// each through a window-less tile bound to it; 0 when the lock is refused,
+// the list or the folder's path cannot be had, or a document was left
+// (each logged under `method`).
+int convertFolder(CPaperdeskView& view, FolderNo folder, const char* method, bool logRefusal,
+                  const std::function<bool(CFdrDocCtrl&, DocumentNo)>& convert) {
+  int mine = 0;
+  if (!view.SetDocumentHandlingInformation(folder, &mine)) {
+    if (logRefusal) view.LogOtherUserHandling(folder);
+    return 0;
+  }
+  std::vector<DocumentNo> documents;
+  std::string path;
+  int result = view.ReadFolderDocumentList(folder, documents) ? 1 : 0;
+  if (result && !documents.empty() && (!theApp().GetFolderPath(folder, &path) || path.empty())) result = 0;
+  for (DocumentNo d : result ? documents : std::vector<DocumentNo>{}) {
+    if (d == 0) continue;
+    CFdrDocCtrl tile;
+    tile.windowless = true;
+    if (!tile.SetFolder(folder, path) || !tile.SetDocumentNo(d)) {
+      result = 0;
+      break;
+    }
+    if (!convert(tile, d)) {
+      result = 0;
+      theApp().WriteLog(std::string("CPaperdeskView::") + method + "()", "Failure : Document No = " + std::to_string(d));
+    }
+  }
+  view.ResetDocumentHandlingInformation(folder, &mine);
+  return result;
+}
+
 }  // namespace
 
 int CPaperdeskView::VersionUpDocumentManagementFiles(FolderNo folder) {
   trace("VersionUpDocumentManagementFiles");
-  int mine = 0;
-  if (!SetDocumentHandlingInformation(folder, &mine)) return 0;
-  int result = 1;
-  std::vector<DocumentNo> documents;
-  std::string path;
-  if (!ReadFolderDocumentList(folder, documents)) {
-    result = 0;
-  } else if (!documents.empty()) {
-    if (!theApp().GetFolderPath(folder, &path) || path.empty()) {
-      result = 0;
-    } else {
-      CFdrDocCtrl tile;
-      if (!tile.SetFolder(folder, path)) result = 0;
-      for (DocumentNo d : result ? documents : std::vector<DocumentNo>{}) {
-        if (d == 0 || !tile.SetDocumentNo(d)) continue;
-        if (!convertNames(tile, d)) {
-          result = 0;
-          theApp().WriteLog("CPaperdeskView::VersionUpDocumentManagementFiles()",
-                            "Failure rename : Document No = " + std::to_string(d));
-        }
-      }
-    }
-  }
-  ResetDocumentHandlingInformation(folder, &mine);
-  return result;
+  return convertFolder(*this, folder, "VersionUpDocumentManagementFiles", false, convertNames);
 }
 
 int CPaperdeskView::VersionUpAllFolderDocument(FolderNo folder) {
   trace("VersionUpAllFolderDocument");
-  int mine = 0;
-  if (!SetDocumentHandlingInformation(folder, &mine)) {
-    LogOtherUserHandling(folder);
-    return 0;
-  }
-  int result = 1;
-  std::vector<DocumentNo> documents;
-  std::string path;
-  if (!ReadFolderDocumentList(folder, documents)) {
-    result = 0;
-  } else if (!documents.empty()) {
-    if (!theApp().GetFolderPath(folder, &path) || path.empty()) {
-      result = 0;
-    } else {
-      for (DocumentNo d : documents) {
-        if (d == 0) continue;
-        CFdrDocCtrl tile;
-        tile.windowless = true;
-        if (!tile.SetFolder(folder, path) || !tile.SetDocumentNo(d)) {
-          result = 0;
-          break;
-        }
-        std::string record;
-        tile.GetDocumentInformationFileName(record, true, true);
-        // A document whose record is gone (deleted meanwhile) has nothing to convert.
-        if (!present(record)) continue;
-        // A document of attached files alone has no pages to convert.
-        const bool done = tile.Create(areaWindow, false) &&
-                          (tile.GetNumberOfPages() == 0 || tile.VersionUpDocument());
-        if (!done) {
-          result = 0;
-          theApp().WriteLog("CPaperdeskView::VersionUpAllFolderDocument()",
-                            "Failure : Document No = " + std::to_string(d));
-        }
-        if (tile.window()) tile.CloseDocument(false);
-      }
-    }
-  }
-  ResetDocumentHandlingInformation(folder, &mine);
-  return result;
+  return convertFolder(*this, folder, "VersionUpAllFolderDocument", true, [this](CFdrDocCtrl& tile, DocumentNo) {
+    std::string record;
+    tile.GetDocumentInformationFileName(record, true, true);
+    // A document whose record is gone (deleted meanwhile) has nothing to convert.
+    if (!present(record)) return true;
+    // A document of attached files alone has no pages to convert.
+    const bool done = tile.Create(areaWindow, false) && (tile.GetNumberOfPages() == 0 || tile.VersionUpDocument());
+    if (tile.window()) tile.CloseDocument(false);
+    return done;
+  });
 }
 
 }  // namespace paperdesk

@@ -14,6 +14,7 @@
 #include <testkit/anno_builder.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -258,6 +259,85 @@ TEST_F(PageDialogs, APageNumberAnnotationShowsTheNewPlace) {
     EXPECT_EQ(shown(*strip.tile(4)), expected(2));
   });
   EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 3, 4, 5, 2}));
+}
+
+TEST_F(PageDialogs, TheDraggedTileShowsInvertedWithoutAMark) {
+  const DocumentNo d = makeDocument(1, "Two", 2);
+  rearrange(d, [&](CPageRearrangeDlg&, CPageStripWnd& strip) {
+    CPageTileWnd& t = *strip.tile(0);
+    const QPoint c = centre(t);
+    const QRgb before = t.window()->grab().toImage().pixel(c);
+    plat::ui::script::PointerDriver p;
+    p.pointerPress(*t.window(), c);
+    const QRgb during = t.window()->grab().toImage().pixel(c);
+    EXPECT_EQ(during & 0xFFFFFF, ~before & 0xFFFFFF);
+    // Over the neighbour: the gap is marked on both sides, never on the dragged tile.
+    p.pointerMove(*strip.window(), QPoint(strip.tileWidth() + 5, 20));
+    EXPECT_TRUE(strip.tile(1)->GetInsertMarkRight());
+    EXPECT_FALSE(t.GetInsertMarkLeft() || t.GetInsertMarkRight());
+    p.pointerRelease(*strip.window(), QPoint(strip.tileWidth() + 5, 20));
+    EXPECT_EQ(t.window()->grab().toImage().pixel(t.window()->rect().center()), before);
+  });
+}
+
+// A page with more attached files than its narrow thumbnail holds shows the
+// three-dot mark at the lower right of its thumbnail, as the tile does.
+TEST_F(PageDialogs, AttachedFilesMarkTheThumbnail) {
+  const DocumentNo plain = makeDocument(1, "Plain", 2);
+  const DocumentNo files = makeDocument(1, "Files", 2, {{1, "a.txt", "A"}, {1, "b.txt", "B"}, {1, "c.txt", "C"}});
+  {
+    // A document of attached files with pages, as an import of application files leaves it.
+    CFdrDocCtrl t;
+    t.SetFolder(1, dirOf(1));
+    t.SetDocumentNo(files);
+    std::string record;
+    t.GetDocumentInformationFileName(record, true, true);
+    auto bytes = fileBytes(record);
+    bytes[offsetof(DocumentInformation, type)] = 1;
+    ASSERT_EQ(plat::file::replaceContent(record, bytes), plat::file::Status::Ok);
+  }
+  QImage without, with;
+  rearrange(plain, [&](CPageRearrangeDlg&, CPageStripWnd& strip) { without = strip.tile(0)->window()->grab().toImage(); });
+  rearrange(files, [&](CPageRearrangeDlg&, CPageStripWnd& strip) { with = strip.tile(0)->window()->grab().toImage(); });
+  ASSERT_EQ(with.size(), without.size());
+  QRect changed;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_GT(changed.left(), with.width() / 2);
+  EXPECT_GT(changed.top(), with.height() / 3);
+}
+
+class OldVersionPageDialogs : public PageDialogs {
+ protected:
+  void SetUp() override {
+    oldVersion = true;
+    PageDialogs::SetUp();
+  }
+};
+
+TEST_F(OldVersionPageDialogs, TilesKeepTheStoredThumbnails) {
+  const DocumentNo d = makeDocument(1, "Three", 3);
+  CFdrDocCtrl t;
+  t.SetFolder(1, dirOf(1));
+  t.SetDocumentNo(d);
+  II_TMBINFO* stored = nullptr;
+  t.GetThumbnailInformationOfSpecificationPage(1, &stored);
+  ASSERT_NE(stored, nullptr);
+  const std::vector<uint8_t> expected(reinterpret_cast<uint8_t*>(stored),
+                                      reinterpret_cast<uint8_t*>(stored) + stored->dwSize);
+  iiGlobalFree(stored);
+  rearrange(d, [&](CPageRearrangeDlg& dlg, CPageStripWnd& strip) {
+    const auto shown = [&] {
+      const auto* b = reinterpret_cast<const uint8_t*>(strip.tile(0)->shownThumbnail());
+      return std::vector<uint8_t>(b, b + strip.tile(0)->shownThumbnail()->dwSize);
+    };
+    EXPECT_EQ(shown(), expected);  // page 1's rectangle annotation is not drawn in
+    plat::ui::script::DialogDriver(&dlg).click(CPageRearrangeDlg::IdReverse);
+    EXPECT_EQ(strip.GetPageNoOfTile(0), 3u);
+    EXPECT_EQ(shown(), expected);
+  });
 }
 
 TEST_F(PageDialogs, SpecificationChecksTheEntry) {
