@@ -7,41 +7,24 @@
 // 1.3x of the library.  Reported in pages per second.
 #include <benchmark/benchmark.h>
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/folder_tree.h>
-#include <plat/qt_message_pump.h>
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/script.h>
 #include <scribe/memblk.h>
 #include <testkit/pages.h>
-#include <testkit/qt_app.h>
 #include <testkit/tools.h>
-
-#include <main_frame.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
-#include "document_area.h"
+#include "area_program.h"
 #include "image_file_pages.h"
-#include "store_fixture.h"
 
 namespace {
 
 using namespace paperdesk;
 namespace fs = std::filesystem;
-
-class ImportPanes : public PaneFactory {
- public:
-  std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) override { return makeFolderTree(parent); }
-  std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) override {
-    auto a = std::make_unique<CPaperdeskViewPane>(parent);
-    area = a.get();
-    return a;
-  }
-  CPaperdeskViewPane* area = nullptr;
-};
 
 bool importSmoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
 
@@ -83,51 +66,17 @@ struct Inputs {
   }
 };
 
-// A program of its own: the application object and the frame over the
-// real tree and area with the Desktop open.  The session ends the image
-// file library and gives the application object that was live before back.
-struct ImportSession {
-  std::unique_ptr<plat::qt::MessagePump> pump;
-  ImportPanes panes;
-  std::unique_ptr<CPaperdeskApp> app;
-  std::unique_ptr<CMainFrame> frame;
-  CPaperdeskApp* before = nullptr;
-
-  ImportSession() {
-    testkit::qtApp();
-    if (!std::getenv("NORVALENT_ROOT")) {
-      char root[] = "/tmp/paperdesk_import_root_XXXXXX";
-      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
-    }
-    plat::registry::Key key;
-    plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
-                                key);
-    before = CPaperdeskApp::live();
-    if (before && before->scribe.initialised) {
-      before->scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
-      before->scribe.initialised = false;
-    }
-    char t[] = "/tmp/paperdesk_import_bench_XXXXXX";
-    app = std::make_unique<CPaperdeskApp>(pdbench::programFolderCopy(::mkdtemp(t)));
-    {
-      plat::ui::script::Script answers;
-      answers.messageBox(1, "CommSubRoutinesInit");
-      app->LoadSettings();
-    }
-    pump = std::make_unique<plat::qt::MessagePump>();
-    frame = std::make_unique<CMainFrame>(&panes);
-    frame->OnCreate();
-    frame->resize(1200, 800);
-    frame->show();
-    app->SetCurrentSelection(1, 0, 0);
+// The area's program with the Desktop open.
+struct ImportSession : pdbench::AreaProgram {
+  ImportSession() : AreaProgram(programFolder()) { app->SetCurrentSelection(1, 0, 0); }
+  static std::string programFolder() {
+    static const std::string top = [] {
+      prepareRoot();
+      char t[] = "/tmp/paperdesk_import_bench_XXXXXX";
+      return pdbench::programFolderCopy(::mkdtemp(t));
+    }();
+    return top;
   }
-  ~ImportSession() {
-    frame.reset();
-    pump.reset();
-    app.reset();
-    if (before) before->makeCurrent();
-  }
-  CPaperdeskViewPane& area() { return *panes.area; }
   // The Desktop emptied again: the area closed, its files removed, opened.
   void empty() {
     area().CloseSelectFolder();
