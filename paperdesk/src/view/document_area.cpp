@@ -75,6 +75,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
   QObject::connect(vBar_, &QScrollBar::valueChanged, window_, scrolled);
   attachHandle();
+  installPageOperations();
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
