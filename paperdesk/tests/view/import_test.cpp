@@ -280,3 +280,51 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Import, OpenTakesTheChosenFilesInOrderAndStopsAtTheFirstFailure) {
+  const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
+  const std::string notes = at("notes.txt");
+  ASSERT_TRUE(testkit::writeFile(notes, "plain words\n"));
+  const std::string program = at("tool.sh");
+  ASSERT_TRUE(testkit::writeFile(program, "#!/bin/sh\n"));
+  const std::string c = toolImage("c.png", testkit::blankPage(32, 24));
+  {
+    // Cancelled: nothing changes and nothing is said.
+    script::Script s;
+    s.openFiles({});
+    EXPECT_EQ(area().ImportDocumentFromFile(), 1);
+  }
+  EXPECT_EQ(area().rowCount(), 0);
+  {
+    // The text becomes a document that holds it; the program is refused,
+    // named in the message, and the file after it is not taken.
+    script::Script s;
+    s.openFiles({a, notes, program, c});
+    s.messageBox(1, "'" + program + "'was not able to be taken in.");
+    EXPECT_EQ(area().ImportDocumentFromFile(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"a", "notes"}));
+  // The documents of one command are all selected.
+  EXPECT_EQ(selectedDocuments().size(), 2u);
+}
+
+TEST_F(Import, NoFileIsTakenPastTheAreasLastSlot) {
+  const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
+  auto& tiles = area().store.tiles;
+  tiles.resize(paperdesk::kMaxFolderDocuments);  // gaps up to the last slot
+  {
+    script::Script s;
+    s.messageBox(1, "'" + a + "'was not able to be taken in.");
+    EXPECT_EQ(importFile(a), 0);
+  }
+  EXPECT_EQ(tiles.size(), paperdesk::kMaxFolderDocuments);
+  tiles.clear();
+  std::vector<DocumentNo> numbers;
+  ASSERT_TRUE(area().store.ReadFolderDocumentList(kDesk, numbers));
+  EXPECT_TRUE(numbers.empty());
+}
+
+}  // namespace
