@@ -56,6 +56,7 @@ void finishOnBase(CPaperdeskViewPane& area, CFdrDocCtrl& base, bool fromMenu) {
   if (fromMenu) area.store.ThumbnailViewFolderDocument(number);
   area.store.PackFolderDocumentControls();
   area.UpdateViewArea();
+  refreshRows(area);
 }
 
 // Fills the record's next sub-record from `entry` (which gives up its
@@ -153,6 +154,7 @@ int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo oth
   if (ok) ok = removeDocument(*this, *other);
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   return ok ? 1 : 0;
 }
 

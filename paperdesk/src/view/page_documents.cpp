@@ -137,6 +137,10 @@ bool removeDocument(CPaperdeskViewPane& area, CFdrDocCtrl& tile) {
   return true;
 }
 
+void refreshRows(CPaperdeskViewPane& area) {
+  if (ListControl* list = area.list()) list->viewport()->update();
+}
+
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments, int32_t left,
                              int32_t top) {
   CPaperdeskView& store = area.store;

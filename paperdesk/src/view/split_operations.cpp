@@ -121,6 +121,7 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
   if (record) app.undo() = {true, kDocumentUndo, UndoUngrouping, record};
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   timing.end(n);
   return ok ? 1 : 0;
 }
@@ -169,6 +170,7 @@ int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   if (record) app.undo() = {true, kDocumentUndo, UndoSplitPage, record};
   timing.end(n);
   return ok ? 1 : 0;
@@ -212,6 +214,7 @@ DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo docu
   for (uint32_t q = first; q <= last; ++q) t->DeletePage(first, true);
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   return number;
 }
 
