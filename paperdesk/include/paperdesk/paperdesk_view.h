@@ -226,6 +226,20 @@ class CPaperdeskView {
   // A new document of the folder from an ImageInformation (its name field
   // gets the name chosen); the new number or 0.
   DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);
+  // Every page of an image file of any format the image file library
+  // reads, with its annotations and thumbnails, as a new ImageInformation
+  // in a document's shape (the caller frees it with FreeOfImageInformation).
+  // 0 when the file cannot be read whole (nothing returned); 1 with nothing
+  // returned for a file without pages.
+  int GetImageInformationFromSpecificationFile(const std::string& path, uint8_t** out, uint32_t fromPercent,
+                                               uint32_t toPercent);
+
+  // --- version-up of a Desktop folder at start-up ---------------------------------------
+  // The documents' files renamed from the old naming, respectively every
+  // document brought to the current document version; 0 when the lock is
+  // refused or a document was left unconverted (logged).
+  int VersionUpDocumentManagementFiles(FolderNo folder);
+  int VersionUpAllFolderDocument(FolderNo folder);
   // A new document of the folder from an ImageInformation of type 0
   // (image) or 1 (attachments), its tile bound and created on the area
   // (window-less for a folder that is not open); the number or 0, nothing

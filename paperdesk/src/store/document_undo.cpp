@@ -15,6 +15,7 @@
 
 #include "store_app.h"
 #include "undo_grouping.h"
+#include "undo_rotation.h"
 
 namespace paperdesk {
 
@@ -95,6 +96,8 @@ int CPaperdeskView::Undo() {
       a.SetFolderDocumentName(r->folder, r->document, r->oldName());
       break;
     }
+    case UndoRotateDocuments:
+    case UndoRotatePages: replayRotationUndo(u.operation, u.data); break;
     case UndoDuplicate:
     case UndoCopyToFolder: {
       const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
@@ -124,8 +127,8 @@ int CPaperdeskView::Undo() {
     case UndoSplitPage:
     case UndoTrumpGrouping:
     case UndoReverseTrumpGrouping: replayPageOperationUndo(*this, u.operation, u.data); break;
-    // The rotations and the move to a folder are replayed by document area
-    // operations not built yet: their records are only discarded.
+    // The move to a folder is replayed by a document area operation not
+    // built yet: its record is only discarded.
     default: break;
   }
   u.valid = true;

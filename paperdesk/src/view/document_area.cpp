@@ -139,13 +139,6 @@ uint32_t CPaperdeskViewPane::GetImageTypeOfCurrentPageADocument(DocumentNo docum
   return t ? t->GetCurrentPageImageType() : 0;
 }
 
-int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo* made, int, int,
-                                                            int) {
-  if (made) *made = 0;
-  theApp().WriteLog("CPaperdeskView::ImportDocumentFromSpecificationFile()", "import not built yet: " + path);
-  return 0;
-}
-
 // --- the rows ----------------------------------------------------------------------------
 
 int CPaperdeskViewPane::rowCount() const { return list_ ? list_->topLevelItemCount() : 0; }

@@ -6,6 +6,7 @@
 #include <paperdesk/document_undo.h>
 #include <paperdesk/image_information.h>
 #include <plat/file.h>
+#include <plat/ui/message_box.h>
 #include <testkit/tools.h>
 
 #include <fstream>
