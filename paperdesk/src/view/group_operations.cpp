@@ -117,7 +117,7 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
     }
     if (ok) keepEntry(record, entry);
     FreeOfPageInformation(&entry.page0);
-    if (ok) removeDocument(*this, *t);
+    if (ok) deleteDocument(t->GetDocumentNo());
     else if (viewMode() == 0) hideTile(*t, false);
   }
   finishOnBase(*this, *base, fromMenu != 0);
@@ -151,7 +151,7 @@ int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo oth
   } else {
     ok = false;
   }
-  if (ok) ok = removeDocument(*this, *other);
+  if (ok) ok = deleteDocument(other->GetDocumentNo());
   store.PackFolderDocumentControls();
   UpdateViewArea();
   refreshRows(*this);
@@ -250,7 +250,7 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
         if (ok) {
           if (firstPass) keepEntry(record, entry);
           owns(h, t->GetDocumentNo());
-          if (pages == 1) removed = removeDocument(*this, *t);
+          if (pages == 1) removed = deleteDocument(t->GetDocumentNo());
           else t->DeletePage(given, true);
           ++h;
         }
@@ -258,7 +258,7 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
         ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
         if (ok) {
           keepEntry(record, entry);
-          removed = removeDocument(*this, *t);
+          removed = deleteDocument(t->GetDocumentNo());
         }
       }
       FreeOfPageInformation(&entry.page0);
