@@ -28,6 +28,7 @@ namespace paperdesk {
 
 class ListControl;
 class CPaperdeskViewPane;
+struct ImageFileFacts;
 class OperationProgress;
 enum class Correction;
 
@@ -136,6 +137,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void OnEndLabelEdit(int row, const std::string* name);
   bool labelEdit() const { return labelEdit_; }
   void OnColumnResized();
+  // The width column 0 (name) to 4 (date) needs for its title and every
+  // row's text; without rows an eighth of the list (a quarter for names).
+  int CalculateListColumnWidth(int column);
   int32_t columnWidth(int column) const { return columnWidths_[column]; }
   DocumentNo previewDocument() const { return previewDocument_; }
   void paintPreview(QWidget& on);
@@ -190,6 +194,19 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
+  // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
+  int GroupingSelectedFolderDocument(int fromMenu) override;
+  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
+  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override;
+  int UngroupingSelectedFolderDocument() override;
+  int CurrentPageUngroupingSelectedFolderDocument() override;
+  // Pages first to last as a new document; its number or 0.
+  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
+  // Entries first to first + count - 1 of the page's attachments as a new
+  // document of attached files only; its number or 0.
+  DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
+  // Hands the store half the operations its undo replays.
+  void installPageOperations();
 
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
@@ -219,12 +236,21 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
-  // Not built yet: the imports and the version-up of the documents.
-  int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
-                                          int applicationFallback, int imageFlag, int viaPrinter) override;
-  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  // --- import and export (import_image_files.cpp, application_files.cpp, export_files.cpp)
+  int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
+                                          int convertApplicationFile, int pageFileFlag, int attachOnly) override;
+  int ImportDocumentFromFile() override;
+  // A new document of the open folder from a file that is no image: the
+  // file attached to it, with pages printed through the capture printer
+  // when `convert` is set.  `from`..`to` is its share of the progress.
+  int ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to, int showResult);
+  using DocumentAreaPane::ExportDocumentToFile;
+  int ExportDocumentToFile() override;
+  // "'<path>'" and the import's failure text.
+  std::string importFailedText(const std::string& path) const;
+  int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
-  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+  int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
 
  private:
   friend class AreaWindow;
@@ -242,6 +268,20 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock
   void progress(bool shown, float percent);
+  // The imports' new tiles: one in the next slot bound to the open folder
+  // (none past the area's last slot); kept (a row, a free place, selected);
+  // or dropped again with its document and number.
+  CFdrDocCtrl* newTileInNextSlot(DocumentNo document);
+  void keepNewTile(CFdrDocCtrl& tile);
+  void dropNewTile(CFdrDocCtrl* tile, DocumentNo document);
+  void showLastTile();
+  void openCurrentFolder();
+  void showImportFailure(const std::string& path);
+  void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
+  int importApplicationFile(const std::string& path, bool convert, float from, float to);
+  int importAttachedFilesOfOriginal(const std::string& path, float from, float to);
+  DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
+                             bool showProgress, float& percent, float share);
   void attachHandle();
   bool storeScannedImage(TwainAcquisition& scan);
   bool joinScannedDocuments(TwainAcquisition& scan);
