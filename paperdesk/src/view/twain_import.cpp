@@ -16,6 +16,7 @@
 #include "dib_pages.h"
 #include "document_area.h"
 #include "document_operations.h"
+#include "page_documents.h"
 #include "store_app.h"
 #include "view_log.h"
 
@@ -198,6 +199,8 @@ bool CPaperdeskViewPane::joinScannedDocuments(TwainAcquisition& scan) {
   return base != 0;
 }
 
+// The scanned pages are appended with their pixels: each document of a
+// scan may have its own type and resolution.
 bool CPaperdeskViewPane::appendDocument(DocumentNo base, DocumentNo from) {
   OperationLock lock(store, store.openFolder);
   CFdrDocCtrl* to = store.FindTile(base);
@@ -212,7 +215,9 @@ bool CPaperdeskViewPane::appendDocument(DocumentNo base, DocumentNo from) {
     FreeOfPageInformation(&page);
     if (!added) return false;
   }
-  return deleteDocument(from);
+  const bool removed = removeDocument(*this, *source);
+  store.PackFolderDocumentControls();
+  return removed;
 }
 
 int CPaperdeskViewPane::ImportDocumentFromTwain(TwainAcquisition* scan) {
