@@ -371,4 +371,26 @@ TEST_F(CommandServer, TheFramesMessagesFromAnotherProcessAreIgnored) {
   EXPECT_EQ(pageCount(), 3u);
 }
 
+// No window of the viewer sends the frame's requests to move the current
+// page (11035) or to close the document after a failed load (11040):
+// another process sending them changes nothing.
+TEST_F(CommandServer, RequestsNoViewerWindowSendsAreRefusedFromAnotherProcess) {
+  const std::string doc = numberedDocument("pages.tif", 3);
+  startViewer({doc});
+  plat::message::HWND frameWindow = 0;
+  for (const plat::message::HWND w : plat::message::enumWindows()) {
+    uint32_t pid = 0;
+    plat::message::windowThreadProcessId(w, &pid);
+    if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frameWindow = w;
+  }
+  ASSERT_NE(frameWindow, 0u);
+  for (const auto& [m, l] : std::vector<std::pair<uint32_t, int64_t>>{{11035, 3}, {11040, 0}, {11724, 0}}) {
+    int64_t r = 7;
+    EXPECT_EQ(plat::message::sendMessageTimeout(frameWindow, m, 0, l, 10000, &r), plat::message::Result::Ok) << m;
+    EXPECT_EQ(r, 0) << m;
+  }
+  EXPECT_EQ(pageCount(), 3u);
+  EXPECT_EQ(currentPage(), 1u);
+}
+
 }  // namespace command_server_test
