@@ -75,6 +75,16 @@ class CommandServer : public zelmaintest::ViewerProgram {
     ASSERT_TRUE(testkit::waitUntil([&] { return ZelDdeGetTotalPageCount(kService, &n) == 0 || !viewer_.running(); }, 60s));
     ASSERT_TRUE(viewer_.running());
   }
+  // The started viewer's frame window, 0 when it has none.
+  plat::message::HWND viewerFrame() {
+    plat::message::HWND frame = 0;
+    for (const plat::message::HWND w : plat::message::enumWindows()) {
+      uint32_t pid = 0;
+      plat::message::windowThreadProcessId(w, &pid);
+      if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frame = w;
+    }
+    return frame;
+  }
   uint32_t pageCount() {
     uint32_t n = 0;
     EXPECT_EQ(ZelDdeGetTotalPageCount(kService, &n), 0);
@@ -351,12 +361,7 @@ TEST_F(CommandServer, TheFramesMessagesAnswerInItsOwnProcess) {
 TEST_F(CommandServer, TheFramesMessagesFromAnotherProcessAreIgnored) {
   const std::string doc = numberedDocument("pages.tif", 3);
   startViewer({doc});
-  plat::message::HWND frameWindow = 0;
-  for (const plat::message::HWND w : plat::message::enumWindows()) {
-    uint32_t pid = 0;
-    plat::message::windowThreadProcessId(w, &pid);
-    if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frameWindow = w;
-  }
+  const plat::message::HWND frameWindow = viewerFrame();
   ASSERT_NE(frameWindow, 0u);
   uint32_t count = 77;
   for (const auto& [m, w, l] : std::vector<std::tuple<uint32_t, uint64_t, int64_t>>{
@@ -377,12 +382,7 @@ TEST_F(CommandServer, TheFramesMessagesFromAnotherProcessAreIgnored) {
 TEST_F(CommandServer, RequestsNoViewerWindowSendsAreRefusedFromAnotherProcess) {
   const std::string doc = numberedDocument("pages.tif", 3);
   startViewer({doc});
-  plat::message::HWND frameWindow = 0;
-  for (const plat::message::HWND w : plat::message::enumWindows()) {
-    uint32_t pid = 0;
-    plat::message::windowThreadProcessId(w, &pid);
-    if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frameWindow = w;
-  }
+  const plat::message::HWND frameWindow = viewerFrame();
   ASSERT_NE(frameWindow, 0u);
   for (const auto& [m, l] : std::vector<std::pair<uint32_t, int64_t>>{{11035, 3}, {11040, 0}, {11724, 0}}) {
     int64_t r = 7;
