@@ -11,6 +11,7 @@
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
 #include <plat/ui/scroll_bar.h>
+#include <zelcmn/bk_api.h>
 #include <zelcmn/document.h>
 #include <zelcmn/settings.h>
 #include <zelmain/messages.h>
@@ -33,6 +34,7 @@
 #include "correction_dlg.h"
 #include "dialog_texts.h"
 #include "frame_wnd.h"
+#include "bookmark_dlg.h"
 #include "left_wnd.h"
 #include "main_frame.h"
 #include "page_commands.h"
@@ -458,6 +460,60 @@ TEST_F(FrameCommands, ContextMenusByTheirSource) {
   if (!area) area = tree->findChild<QAbstractScrollArea*>();
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(rightClick(area->viewport(), QPoint(10, 10), 0), texts.GetMenuHandle(26));
+}
+
+// Bookmarks placed with the page view's bookmark editor reach the
+// document through the frame (one undo entry each); the level commands
+// follow their rules and undo.
+TEST_F(FrameCommands, BookmarksPlacedInThePageViewAndTheirLevels) {
+  open(numberedDocument("pages.tif", 2, 400));
+  zelmain::CMainFrame& f = frame();
+  drive().chooseMenuCommand(32810);  // the whole page in view
+  f.command(32888);
+  ASSERT_TRUE(f.BookmarkView());
+  const auto count = [&] {
+    ZelBkInfo* marks = nullptr;
+    int32_t n = 0;
+    ZelILGetBkInfo(f.Document(), &marks);
+    ZelILGetBkItemCount(marks, &n);
+    return n;
+  };
+  QWidget* view = f.PageView();
+  const auto place = [&](const std::string& title, QPoint at) {
+    script::Script s;
+    s.dialog("Bookmark", [&](script::DialogDriver& dd) {
+      dd.type(zelmain::CZelBookmarkDlg::IdTitle, title);
+      dd.click(plat::ui::IDOK);
+    });
+    drive().chooseMenuCommand(32889);
+    EXPECT_EQ(s.unanswered(), 0u);
+    zelmaintest::click(view, at);
+  };
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  place("One", centre);
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(f.GetUndoCount(), 1u);
+  EXPECT_EQ(f.CurrentEditMode(), 4);
+  ASSERT_NE(f.CurrentBookmark(), nullptr);
+  EXPECT_FALSE(state(32893).enabled);  // the first of its level
+  EXPECT_FALSE(state(32892).enabled);  // at the top level
+  place("Two", centre + QPoint(0, 40));
+  ASSERT_EQ(count(), 2);
+  EXPECT_EQ(f.GetUndoCount(), 2u);
+  ASSERT_TRUE(state(32893).enabled);
+  drive().chooseMenuCommand(32893);  // under "One"
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(f.GetUndoCount(), 3u);
+  EXPECT_TRUE(state(32892).enabled);
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_EQ(count(), 2);
+  drive().press('Z', Qt::ControlModifier);
+  EXPECT_EQ(count(), 1);
+  // Closing asks about the changed document: not saved.
+  script::Script s;
+  s.messageBox(plat::ui::id::No);
+  drive_.reset();
+  stop();
 }
 
 // The image corrections worked through their menu items, toolbar buttons
