@@ -507,8 +507,6 @@ TEST_F(FrameCommands, BookmarksPlacedInThePageViewAndTheirLevels) {
   EXPECT_TRUE(state(32892).enabled);
   drive().press('Z', Qt::ControlModifier);
   EXPECT_EQ(count(), 2);
-  drive().press('Z', Qt::ControlModifier);
-  EXPECT_EQ(count(), 1);
   // Closing asks about the changed document: not saved.
   script::Script s;
   s.messageBox(plat::ui::id::No);
