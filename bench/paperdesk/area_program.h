@@ -38,19 +38,15 @@ struct AreaProgram {
   AreaPanes panes;
   std::unique_ptr<paperdesk::CPaperdeskApp> app;
   std::unique_ptr<paperdesk::CMainFrame> frame;
-  paperdesk::CPaperdeskApp* before = nullptr;
+  // The libraries of the application object live before, given back at the end.
+  std::unique_ptr<LibrariesTakenOver> handOver;
 
   // `programFolder` made once by the caller (programFolderCopy); the suite
   // root is the one another benchmark made, or one of its own.
   explicit AreaProgram(const std::string& programFolder) {
     testkit::qtApp();
     prepareRoot();
-    before = paperdesk::CPaperdeskApp::live();
-    // The image file library starts once in a process: the main frame starts it anew.
-    if (before && before->scribe.initialised) {
-      before->scribe.entry<uint32_t (*)()>(paperdesk::ScribeEntry::ScribeExit)();
-      before->scribe.initialised = false;
-    }
+    handOver = std::make_unique<LibrariesTakenOver>();
     app = std::make_unique<paperdesk::CPaperdeskApp>(programFolder);
     {
       // Another benchmark's application object may have started them.
@@ -68,7 +64,7 @@ struct AreaProgram {
     frame.reset();
     pump.reset();
     app.reset();
-    if (before) before->makeCurrent();
+    handOver.reset();
   }
   AreaProgram(const AreaProgram&) = delete;
   AreaProgram& operator=(const AreaProgram&) = delete;

@@ -7,21 +7,15 @@
 // by the angle).  Items are pages, so the rates read as pages a second.
 #include <benchmark/benchmark.h>
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/folder_tree.h>
-#include <plat/qt_message_pump.h>
-#include <plat/ui/script.h>
 #include <retouch/ic_functions.h>
 #include <testkit/paperdesk_buffers.h>
-#include <testkit/qt_app.h>
-
-#include <main_frame.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "document_area.h"
 #include "page_corrections.h"
-#include "store_fixture.h"
+#include "area_program.h"
 
 // Named, since the program's sources are compiled together.
 namespace corrections_bench {
@@ -31,17 +25,6 @@ using namespace paperdesk;
 bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
 uint32_t faxPages() { return smoke() ? 4 : 50; }
 uint32_t colourPages() { return smoke() ? 1 : 5; }
-
-class Panes : public PaneFactory {
- public:
-  std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) override { return makeFolderTree(parent); }
-  std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) override {
-    auto a = std::make_unique<CPaperdeskViewPane>(parent);
-    area = a.get();
-    return a;
-  }
-  CPaperdeskViewPane* area = nullptr;
-};
 
 template <RetouchEntry E, class F>
 F ic(CPaperdeskApp& app) {
@@ -68,41 +51,11 @@ II_PGIMGINFO* slantedFaxPage(CPaperdeskApp& app) {
 // and area and one Desktop folder with the two documents.  It ends the
 // image file library it started and gives the application object that
 // was live before back, so that the other benchmarks start as alone.
-struct CorrectionBench {
-  std::unique_ptr<plat::qt::MessagePump> pump;
-  Panes panes;
-  std::unique_ptr<CPaperdeskApp> app;
-  std::unique_ptr<CMainFrame> frame;
-  CPaperdeskApp* before = nullptr;
+struct CorrectionBench : pdbench::AreaProgram {
   DocumentNo fax = 0, colour = 0;
   std::vector<II_PGIMGINFO*> faxImages, colourImages;
 
-  CorrectionBench() {
-    testkit::qtApp();
-    if (!std::getenv("NORVALENT_ROOT")) {
-      char root[] = "/tmp/paperdesk_corrections_root_XXXXXX";
-      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
-    }
-    plat::registry::Key key;
-    plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
-                                key);
-    before = CPaperdeskApp::live();
-    if (before && before->scribe.initialised) {
-      before->scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
-      before->scribe.initialised = false;
-    }
-    char t[] = "/tmp/paperdesk_corrections_bench_XXXXXX";
-    app = std::make_unique<CPaperdeskApp>(pdbench::programFolderCopy(::mkdtemp(t)));
-    {
-      plat::ui::script::Script answers;
-      answers.messageBox(1, "CommSubRoutinesInit");
-      app->LoadSettings();
-    }
-    pump = std::make_unique<plat::qt::MessagePump>();
-    frame = std::make_unique<CMainFrame>(&panes);
-    frame->OnCreate();
-    frame->resize(1200, 800);
-    frame->show();
+  CorrectionBench() : AreaProgram(programFolder()) {
     const FolderNo folder = app->CreateFolder(0, "Faxes", app->desktopPath() + "Faxes");
     II_PGIMGINFO* faxPage = slantedFaxPage(*app);
     fax = make(folder, "Fax", faxPages(), faxPage);
@@ -118,12 +71,11 @@ struct CorrectionBench {
   ~CorrectionBench() {
     for (auto* i : faxImages) iiGlobalFree(i);
     for (auto* i : colourImages) iiGlobalFree(i);
-    frame.reset();
-    pump.reset();
-    app.reset();
-    if (before) before->makeCurrent();
   }
-  CPaperdeskViewPane& area() { return *panes.area; }
+  static std::string programFolder() {
+    char t[] = "/tmp/paperdesk_corrections_bench_XXXXXX";
+    return pdbench::programFolderCopy(::mkdtemp(t));
+  }
 
   DocumentNo make(FolderNo folder, const std::string& name, uint32_t pages, const II_PGIMGINFO* page) {
     CPaperdeskView& view = area().store;

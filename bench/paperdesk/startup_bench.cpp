@@ -18,6 +18,7 @@
 #include <string>
 
 #include "main_frame.h"
+#include "store_fixture.h"
 
 namespace {
 
@@ -42,41 +43,6 @@ void prepareRoot() {
   (void)done;
 }
 
-// The libraries another benchmark's application object holds are ended for
-// a start of its own and started again after it, and that object is made
-// current again: each library starts once in a process.
-class OwnStart {
- public:
-  OwnStart() : before_(CPaperdeskApp::live()) {
-    if (!before_) return;
-    if (before_->adjunct.initialised) {
-      before_->adjunct.entry<int32_t (*)()>(paperdesk::AdjunctEntry::CommSubRoutinesExit)();
-      adjunct_ = true;
-    }
-    if (before_->scribe.initialised) {
-      before_->scribe.entry<uint32_t (*)()>(paperdesk::ScribeEntry::ScribeExit)();
-      scribe_ = true;
-    }
-  }
-  ~OwnStart() {
-    if (!before_) return;
-    before_->makeCurrent();
-    if (adjunct_)
-      before_->adjunct.initialised = before_->adjunct.entry<int32_t (*)(const char*)>(
-                                         paperdesk::AdjunctEntry::CommSubRoutinesInit)(
-                                         before_->adjunct.configPath.c_str()) != 0;
-    if (scribe_)
-      before_->scribe.initialised = before_->scribe.entry<uint32_t (*)(void*, const char*)>(
-                                        paperdesk::ScribeEntry::ScribeInit)(
-                                        nullptr, before_->scribe.configPath.c_str()) != 0;
-  }
-  OwnStart(const OwnStart&) = delete;
-  OwnStart& operator=(const OwnStart&) = delete;
-
- private:
-  CPaperdeskApp* before_;
-  bool adjunct_ = false, scribe_ = false;
-};
 
 plat::ui::Application& program() {
   prepareRoot();
@@ -99,7 +65,7 @@ plat::ui::Application& program() {
 
 void BM_StartToShownWindow(benchmark::State& state) {
   plat::ui::Application& p = program();
-  OwnStart own;
+  pdbench::LibrariesTakenOver own;
   for (auto _ : state) {
     CPaperdeskApp app;
     if (!app.InitInstance(p)) {
@@ -116,7 +82,7 @@ BENCHMARK(BM_StartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(test
 
 void BM_MenuRebuild(benchmark::State& state) {
   plat::ui::Application& p = program();
-  OwnStart own;
+  pdbench::LibrariesTakenOver own;
   CPaperdeskApp app;
   if (!app.InitInstance(p)) state.SkipWithError("the start failed");
   for (auto _ : state) benchmark::DoNotOptimize(app.UpdateMenuStatus());
@@ -169,7 +135,7 @@ struct ThousandTilePanes : paperdesk::PaneFactory {
 // ended again with the benchmark (the next one starts its own).
 struct ThousandDocuments {
   plat::ui::Application& program_ = program();  // the suite root first
-  OwnStart own;
+  pdbench::LibrariesTakenOver own;
   ThousandTilePanes panes;
   CPaperdeskApp app;
   ThousandDocuments() {

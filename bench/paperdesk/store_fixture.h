@@ -42,6 +42,42 @@ inline std::string programFolderCopy(const std::string& top, const std::function
   return program;
 }
 
+// The libraries another benchmark's application object holds are ended for
+// a start of its own and started again after it, and that object is made
+// current again: each library starts once in a process.
+class LibrariesTakenOver {
+ public:
+  LibrariesTakenOver() : before_(paperdesk::CPaperdeskApp::live()) {
+    if (!before_) return;
+    if (before_->adjunct.initialised) {
+      before_->adjunct.entry<int32_t (*)()>(paperdesk::AdjunctEntry::CommSubRoutinesExit)();
+      adjunct_ = true;
+    }
+    if (before_->scribe.initialised) {
+      before_->scribe.entry<uint32_t (*)()>(paperdesk::ScribeEntry::ScribeExit)();
+      scribe_ = true;
+    }
+  }
+  ~LibrariesTakenOver() {
+    if (!before_) return;
+    before_->makeCurrent();
+    if (adjunct_)
+      before_->adjunct.initialised = before_->adjunct.entry<int32_t (*)(const char*)>(
+                                         paperdesk::AdjunctEntry::CommSubRoutinesInit)(
+                                         before_->adjunct.configPath.c_str()) != 0;
+    if (scribe_)
+      before_->scribe.initialised = before_->scribe.entry<uint32_t (*)(void*, const char*)>(
+                                        paperdesk::ScribeEntry::ScribeInit)(
+                                        nullptr, before_->scribe.configPath.c_str()) != 0;
+  }
+  LibrariesTakenOver(const LibrariesTakenOver&) = delete;
+  LibrariesTakenOver& operator=(const LibrariesTakenOver&) = delete;
+
+ private:
+  paperdesk::CPaperdeskApp* before_;
+  bool adjunct_ = false, scribe_ = false;
+};
+
 struct StoreBench {
   std::unique_ptr<paperdesk::CPaperdeskApp> app;
   std::string folder;
