@@ -26,19 +26,19 @@ void CPaperdeskViewPane::placeInFlow(const std::vector<uint32_t>& order, const s
   const std::vector<TilePlace> places = flowPlacement(sizes, window_ ? window_->width() : 0, gapX, gapY);
   // Window moves go in batches of at most 100 tiles.
   TileMoves moves;
-  int32_t right = 0, bottom = 0;
+  std::vector<TileRect> placed;
+  placed.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     store.tiles[order[i]]->MoveControl(places[i].left, places[i].top, &moves);
     if (moves.size() >= 100) moves.apply();
-    right = std::max(right, places[i].left + sizes[i].width);
-    bottom = std::max(bottom, places[i].top + sizes[i].height);
+    placed.push_back({places[i].left, places[i].top, places[i].left + sizes[i].width, places[i].top + sizes[i].height});
     done += step;
     progress(showProgress, done);
   }
   moves.apply();
-  // The extent of the placed tiles (every tile of the folder was placed).
-  theApp().SetCurrentFolderViewExtent(right > 0 ? right + gapX : 0, bottom > 0 ? bottom + gapY : 0);
-  UpdateScrollBar(false);
+  // Every tile of the folder was placed: the extent is theirs.
+  store.UpdateViewAreaOfCurrentFolder(placed);
+  layoutBars();
   redraw();
 }
 

@@ -66,10 +66,12 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   vBar_->setObjectName("VerticalScrollBar");
   hBar_->hide();
   vBar_->hide();
+  store.scrollBar = [this](bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin) {
+    showBar(horizontal, shown, extent, page, origin);
+  };
   const auto scrolled = [this](int) {
     if (syncing_) return;
-    theApp().SetCurrentFolderViewOrigin(hBar_->isVisible() ? hBar_->value() : 0,
-                                        vBar_->isVisible() ? vBar_->value() : 0);
+    store.viewOrigin = {hBar_->isVisible() ? hBar_->value() : 0, vBar_->isVisible() ? vBar_->value() : 0};
     UpdateScrollBar();
   };
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
@@ -136,6 +138,16 @@ uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
 uint32_t CPaperdeskViewPane::GetImageTypeOfCurrentPageADocument(DocumentNo document) {
   CFdrDocCtrl* t = store.FindTile(document);
   return t ? t->GetCurrentPageImageType() : 0;
+}
+
+uint32_t CPaperdeskViewPane::GetCurrentPageNumberOfADocument(DocumentNo document) {
+  CFdrDocCtrl* t = store.FindTile(document);
+  return t ? t->GetCurrentPage() : 0;
+}
+
+uint32_t CPaperdeskViewPane::GetNumberOfPagesOfADocument(DocumentNo document) {
+  CFdrDocCtrl* t = store.FindTile(document);
+  return t ? t->GetNumberOfPages() : 0;
 }
 
 int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo* made, int, int,

@@ -8,6 +8,7 @@
 #include <scribe/records.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -98,6 +99,19 @@ void CPaperdeskViewPane::OnColumnClick(int column) {
 void CPaperdeskViewPane::OnRowDoubleClick(int row) {
   if (CFdrDocCtrl* t = tileOfRow(row)) t->DocumentOpenByViewer();
   redraw();
+}
+
+bool CPaperdeskViewPane::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (viewMode_ != 1 || !list_ || event->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(target);
+  if (!w || (w != list_ && !list_->isAncestorOf(w))) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (labelEdit_) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+    return list_->endNameEdit(key != Qt::Key_Escape);
+  }
+  if (key == Qt::Key_Escape) theApp().FreeOfClipboardInformation(false, true);
+  return false;
 }
 
 bool CPaperdeskViewPane::OnBeginLabelEdit(int row) {
