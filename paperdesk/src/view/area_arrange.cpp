@@ -6,6 +6,8 @@
 #include <plat/ui/pump_messages.h>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "arrangement.h"
 #include "document_area.h"
@@ -16,6 +18,22 @@ namespace paperdesk {
 
 namespace {
 
+// The records of every tile held for one arrangement, so that each record
+// is opened once for the reading and the move.  A folder of very many
+// tiles holds none (its records would take too many mappings at once) and
+// opens each record twice.
+class HeldTiles {
+ public:
+  explicit HeldTiles(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
+    if (tiles.size() > kMost) return;
+    for (const auto& t : tiles)
+      if (t) held_.emplace_back(*t);
+  }
+
+ private:
+  static constexpr size_t kMost = 20000;
+  std::deque<HeldRecord> held_;
+};
 
 }  // namespace
 
@@ -56,6 +74,7 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
   if (showProgress) app.SetProgressStatus(1, 0, 0);
   std::vector<ArrangeRecord> records;
   records.reserve(store.tiles.size());
+  const HeldTiles heldTiles(store.tiles);
   for (uint32_t s = 0; s < store.tiles.size(); ++s) {
     if (CFdrDocCtrl* t = store.tiles[s].get()) {
       const HeldRecord held(*t);
@@ -107,6 +126,7 @@ int CPaperdeskViewPane::LineupOfFolderDocument(int showProgress) {
   float done = 0;
   if (showProgress) app.SetProgressStatus(1, 0, 0);
   std::vector<LineupRecord> records;
+  const HeldTiles heldTiles(store.tiles);
   for (uint32_t s = 0; s < store.tiles.size(); ++s) {
     LineupRecord r{s, {}};
     if (store.tiles[s] && store.tiles[s]->GetControlRect(r.rect)) records.push_back(r);

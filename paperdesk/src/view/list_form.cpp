@@ -61,7 +61,9 @@ void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeR
   QTreeWidgetItem* current = list_->currentItem();
   while (list_->topLevelItemCount() > 0) list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
   for (const ArrangeRecord& r : records) list_->addTopLevelItem(items[r.slot]);
-  for (const ArrangeRecord& r : records) items[r.slot]->setSelected(selected[r.slot]);
+  // Taken out and put back, a row has lost its selection.
+  for (const ArrangeRecord& r : records)
+    if (selected[r.slot]) items[r.slot]->setSelected(true);
   if (current) list_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   syncing_ = was;
 }
