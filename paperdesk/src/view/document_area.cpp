@@ -130,24 +130,29 @@ int CPaperdeskViewPane::OnQueryClipboardInformation(ClipboardQuery* request) {
   return 0;
 }
 
-uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
+namespace {
+// A fact of the open folder's document; 0 without its tile.
+template <class Fact>
+uint32_t tileFact(CPaperdeskView& store, DocumentNo document, Fact fact) {
   CFdrDocCtrl* t = store.FindTile(document);
-  return t ? t->GetDocumentImageTypes() : 0;
+  return t ? uint32_t(fact(*t)) : 0;
+}
+}  // namespace
+
+uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetDocumentImageTypes(); });
 }
 
 uint32_t CPaperdeskViewPane::GetImageTypeOfCurrentPageADocument(DocumentNo document) {
-  CFdrDocCtrl* t = store.FindTile(document);
-  return t ? t->GetCurrentPageImageType() : 0;
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetCurrentPageImageType(); });
 }
 
 uint32_t CPaperdeskViewPane::GetCurrentPageNumberOfADocument(DocumentNo document) {
-  CFdrDocCtrl* t = store.FindTile(document);
-  return t ? t->GetCurrentPage() : 0;
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetCurrentPage(); });
 }
 
 uint32_t CPaperdeskViewPane::GetNumberOfPagesOfADocument(DocumentNo document) {
-  CFdrDocCtrl* t = store.FindTile(document);
-  return t ? t->GetNumberOfPages() : 0;
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetNumberOfPages(); });
 }
 
 int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo* made, int, int,

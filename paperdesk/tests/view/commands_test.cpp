@@ -12,15 +12,10 @@ using paperdesk::DocumentNo;
 namespace cmd = paperdesk::cmd;
 using Driver = plat::ui::script::FrameDriver;
 
-class AreaCommandsTest : public ViewTest {
+class AreaCommandsTest : public ThreeDocumentsTest {
  protected:
   void SetUp() override {
-    ViewTest::SetUp();
-    // Sizes grow with the page width: A < B < C.
-    c_ = makeDocument(kDesk, "C", 3, 400, 300, 0, {0, 800, 280, 200, 80, 112});
-    a_ = makeDocument(kDesk, "A", 1, 40, 300, 2, {0, 80, 280, 200, 80, 112});
-    b_ = makeDocument(kDesk, "B", 2, 220, 40, 1, {0, 400, 280, 200, 80, 112});
-    open(kDesk);
+    ThreeDocumentsTest::SetUp();
     areaWindow()->setFocus();
     QApplication::processEvents();
   }
@@ -31,7 +26,6 @@ class AreaCommandsTest : public ViewTest {
     for (DocumentNo n : d) EXPECT_EQ(rectOf(n).top, cy);
     return d;
   }
-  DocumentNo a_ = 0, b_ = 0, c_ = 0;
   std::unique_ptr<Driver> driver_;
   Driver& drive() {
     if (!driver_) driver_ = std::make_unique<Driver>(frame());
