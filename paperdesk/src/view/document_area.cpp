@@ -77,6 +77,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
   QObject::connect(vBar_, &QScrollBar::valueChanged, window_, scrolled);
   attachHandle();
+  installPageOperations();
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
@@ -153,13 +154,6 @@ uint32_t CPaperdeskViewPane::GetCurrentPageNumberOfADocument(DocumentNo document
 
 uint32_t CPaperdeskViewPane::GetNumberOfPagesOfADocument(DocumentNo document) {
   return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetNumberOfPages(); });
-}
-
-int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo* made, int, int,
-                                                            int) {
-  if (made) *made = 0;
-  theApp().WriteLog("CPaperdeskView::ImportDocumentFromSpecificationFile()", "import not built yet: " + path);
-  return 0;
 }
 
 // --- the rows ----------------------------------------------------------------------------

@@ -123,6 +123,12 @@ bool CMainFrame::Create() {
   RegisterStatus();
   RegisterUndo();
   RegisterPageCommands();
+  // The child windows' messages and the view, display and annotation
+  // commands, over the simpler handlers registered before.
+  RegisterFrameMessages();
+  RegisterAnnotationCommands();
+  RegisterViewCommands();
+  RegisterDisplayCommands();
   RegisterProtocol();
   StartCommandServer();
   plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
