@@ -536,8 +536,11 @@ class CFdrDocCtrl {
   TileRect placed_;
   bool placedKnown_ = false;
   Mode mode_ = Mode::Mapped;
-  plat::file::File file_;
+  // A Desktop folder's record stays mapped between accesses (within the
+  // process's budget of kept mappings), so that a folder's many reads of
+  // its tiles map each record once.
   plat::file::Mapping view_;
+  bool keptMapping_ = false;
   std::unique_ptr<DocumentInformation> copy_;
 
   int orgCount_ = 0;

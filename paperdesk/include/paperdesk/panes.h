@@ -77,6 +77,8 @@ class DocumentAreaPane {
   virtual int VersionUpDocumentManagementFiles(FolderNo folder) = 0;
   virtual int VersionUpAllFolderDocument(FolderNo folder) = 0;
   virtual int CancelUndo() = 0;
+  // Sees the frame's input events before its accelerators do; true takes the event.
+  virtual bool PreTranslateMessage(QObject* /*target*/, QEvent* /*event*/) { return false; }
   // folder; `ok` (may be null) gets whether the list could be read.
   virtual uint32_t GetNumberOfFolderDocument(FolderNo folder, int* ok) {
     unfilledOperation(folder, ok);

@@ -275,8 +275,16 @@ class CPaperdeskView {
   int ListItemCompare(CFdrDocCtrl* a, CFdrDocCtrl* b, int code);
   // Closes the gaps of the tile array, the tiles keeping their order.
   int PackFolderDocumentControls();
+  // The plane's extent over the tiles becomes the open folder's (and is
+  // stored with the folder), and the bars and tiles follow it.
   int UpdateViewAreaOfCurrentFolder();
-  int UpdateScrollBar();
+  // The same over rectangles the caller knows already (every tile's, in
+  // any order); the tiles, just placed, move only if the origin changes.
+  int UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed);
+  // The origin kept within the plane (and stored with the folder), the
+  // bars shown or hidden; the tiles follow the origin, with `placeAll`
+  // false only when it changed.
+  int UpdateScrollBar(bool placeAll = true);
   // In: a rectangle of the new tile's size; out: at its place.
   int GetNewDocumentPositionOfCurrentFolder(TileRect& rect);
   // Scrolls so that the document's tile is centred; 0 without its tile.
@@ -328,6 +336,8 @@ class CPaperdeskView {
   const std::vector<std::string>& namingTexts() const;
   CFdrDocCtrl* notifiedTile(DocumentNo document);
   QSize clientSize() const;
+  std::vector<TileRect> tileRects();  // of the tiles with a readable record
+  void setViewExtent(const std::vector<TileRect>& placed);
   void hideBars();
   void placeTiles();
   // Runs `fn` on the document's tile (live or temporary); `lock` takes the

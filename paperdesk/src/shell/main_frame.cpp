@@ -383,8 +383,9 @@ int CMainFrame::DestroyAcceleratorTable() {
 }
 
 bool CMainFrame::PreTranslateMessage(QObject* target, QEvent* event) {
-  // The pane first, as a window's own PreTranslateMessage runs before its frame's.
+  // The panes first, as a window's own PreTranslateMessage runs before its frame's.
   if (tree_ && tree_->PreTranslateMessage(target, event)) return true;
+  if (area_ && area_->PreTranslateMessage(target, event)) return true;
   if (ui::Frame::PreTranslateMessage(target, event)) return true;
   CPaperdeskApp& app = CPaperdeskApp::current();
   const auto refresh = [&] {

@@ -201,15 +201,30 @@ int CPaperdeskView::PackFolderDocumentControls() {
   return 1;
 }
 
-int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
-  trace("UpdateViewAreaOfCurrentFolder");
+std::vector<TileRect> CPaperdeskView::tileRects() {
   std::vector<TileRect> rects;
+  rects.reserve(tiles.size());
   for (const auto& t : tiles)
     if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
-  const auto [right, bottom] = order::planeExtent(rects, barWidth(), barHeight());
-  viewExtent = {right, bottom};
+  return rects;
+}
+
+void CPaperdeskView::setViewExtent(const std::vector<TileRect>& placed) {
+  viewExtent = order::planeExtent(placed, barWidth(), barHeight());
   viewExtentKnown = true;
+  theApp().SetCurrentFolderViewExtent(viewExtent.first, viewExtent.second);
+}
+
+int CPaperdeskView::UpdateViewAreaOfCurrentFolder() {
+  trace("UpdateViewAreaOfCurrentFolder");
+  setViewExtent(tileRects());
   return UpdateScrollBar();
+}
+
+int CPaperdeskView::UpdateViewAreaOfCurrentFolder(const std::vector<TileRect>& placed) {
+  trace("UpdateViewAreaOfCurrentFolder");
+  setViewExtent(placed);
+  return UpdateScrollBar(false);
 }
 
 QSize CPaperdeskView::clientSize() const {
@@ -218,7 +233,7 @@ QSize CPaperdeskView::clientSize() const {
   return areaWindow ? areaWindow->size() : QSize();
 }
 
-int CPaperdeskView::UpdateScrollBar() {
+int CPaperdeskView::UpdateScrollBar(bool placeAll) {
   trace("UpdateScrollBar");
   const QSize client = clientSize();
   const bool listForm = theApp().GetViewMode() == 1;
@@ -243,9 +258,11 @@ int CPaperdeskView::UpdateScrollBar() {
       }
     }
   };
+  const std::pair<int32_t, int32_t> before = viewOrigin;
   axis(true, viewExtent.first, client.width(), viewOrigin.first, horizontalBar);
   axis(false, viewExtent.second, client.height(), viewOrigin.second, verticalBar);
-  if (!listForm) placeTiles();
+  theApp().SetCurrentFolderViewOrigin(viewOrigin.first, viewOrigin.second);
+  if (!listForm && (placeAll || viewOrigin != before)) placeTiles();
   return 1;
 }
 
@@ -270,10 +287,7 @@ void CPaperdeskView::placeTiles() {
 
 int CPaperdeskView::GetNewDocumentPositionOfCurrentFolder(TileRect& rect) {
   trace("GetNewDocumentPositionOfCurrentFolder");
-  std::vector<TileRect> rects;
-  for (const auto& t : tiles)
-    if (TileRect r; t && t->GetControlRect(r)) rects.push_back(r);
-  rect = order::newTilePlace(rects, rect.width(), rect.height(), barWidth(), barHeight(),
+  rect = order::newTilePlace(tileRects(), rect.width(), rect.height(), barWidth(), barHeight(),
                              viewOrigin.first + clientSize().width());
   return 1;
 }
@@ -288,12 +302,7 @@ int CPaperdeskView::ThumbnailViewFolderDocument(DocumentNo document) {
   const QSize client = clientSize();
   viewOrigin = order::centredOrigin(r, client.width(), client.height(), std::max(viewExtent.first, 0),
                                     std::max(viewExtent.second, 0));
-  if (scrollBar) {
-    if (horizontalBar) scrollBar(true, true, viewExtent.first, client.width(), viewOrigin.first);
-    if (verticalBar) scrollBar(false, true, viewExtent.second, client.height(), viewOrigin.second);
-  }
-  placeTiles();
-  return 1;
+  return UpdateScrollBar();
 }
 
 int CPaperdeskView::IsSlantCorrectableImageType(uint32_t types) { return order::slantCorrectable(types); }

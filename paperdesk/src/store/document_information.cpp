@@ -1,6 +1,10 @@
 // CFdrDocCtrl: the names of a document's files and the counted access to
 // its DocumentInformation record.  A Desktop folder's record is mapped and
-// changed in place; a shared folder's is read into a private copy and
+// changed in place; the mapping is kept when the last access ends and used
+// again while the record's name still names the mapped file (a shared
+// mapping shows every process's writes at once), since mapping and
+// unmapping a record for each access dominated the area's work over a
+// folder of thousands.  A shared folder's is read into a private copy and
 // written back field by field, so that the per-computer fields (status,
 // selection, tile position, current page) stay in the copy.  Every length
 // is checked before a record is used: a short or foreign file is refused
@@ -9,6 +13,7 @@
 #include <scribe/records.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 
@@ -41,6 +46,19 @@ bool readRecord(const fs::File& f, DocumentNo document, DocumentInformation& out
          f.readAt(0, &out, sizeof out) == fs::Status::Ok && out.documentNo == document;
 }
 
+// Kept mappings take one of the process's mapped areas each, of which the
+// system allows about 65,000: past this many, records are unmapped when
+// their last access ends, as they were before.
+constexpr int kMaxKeptMappings = 30000;
+std::atomic<int> keptMappings{0};
+
+bool takeKeptMapping() {
+  int n = keptMappings.load(std::memory_order_relaxed);
+  while (n < kMaxKeptMappings)
+    if (keptMappings.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) return true;
+  return false;
+}
+
 }  // namespace
 
 DocumentDate localNow() {
@@ -55,6 +73,7 @@ DocumentDate localNow() {
 
 void CFdrDocCtrl::SetFolder(FolderNo folder, const std::string& path, FolderKind kind, bool writable) {
   CloseDocumentInformation(false);
+  closeMapping();
   copy_.reset();
   placedKnown_ = false;
   folder_ = folder;
@@ -162,7 +181,8 @@ int CFdrDocCtrl::UnlockDocumentInformation(DocumentInformation*, bool write) {
 
 void CFdrDocCtrl::closeMapping() {
   view_.unmap();
-  file_.close();
+  if (keptMapping_) keptMappings.fetch_sub(1, std::memory_order_relaxed);
+  keptMapping_ = false;
 }
 
 void CFdrDocCtrl::setCopyStatus(bool ok) {
@@ -176,6 +196,9 @@ int CFdrDocCtrl::OpenDocumentInformation(bool reread) {
   const std::string path = recordPath();
   if (kind_ == DesktopFolder) {
     mode_ = Mode::Mapped;
+    if (view_.size() >= kDocumentInformationBytes && view_.stillMaps(path) &&
+        reinterpret_cast<const DocumentInformation*>(view_.data())->documentNo == document_)
+      return 1;
     closeMapping();
     fs::File f;
     DocumentInformation head{};
@@ -190,9 +213,7 @@ int CFdrDocCtrl::OpenDocumentInformation(bool reread) {
       failure("OpenDocumentInformation", "record " + path);
       return 0;
     }
-    if (view_.map(f, true) != fs::Status::Ok) return 0;
-    file_ = std::move(f);
-    return 1;
+    return view_.map(f, true) == fs::Status::Ok ? 1 : 0;
   }
   mode_ = Mode::Copy;
   const bool read = reread || !copy_;
@@ -262,7 +283,10 @@ int CFdrDocCtrl::UpdateDocumentInformation() {
 }
 
 int CFdrDocCtrl::CloseDocumentInformation(bool write) {
-  if (mode_ == Mode::Mapped) closeMapping();
+  if (mode_ == Mode::Mapped) {
+    if (!keptMapping_ && !(view_.data() && takeKeptMapping())) closeMapping();
+    else keptMapping_ = view_.data() != nullptr;
+  }
   else if (write && writable_ && copy_) writeSharedFile();
   count_ = 0;
   return 1;
@@ -272,6 +296,7 @@ DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() {
   trace("CreateDocumentInformation");
   if (!document_) return nullptr;
   CloseDocumentInformation(false);
+  closeMapping();
   const std::string path = recordPath();
   fs::File f;
   const auto fail = [&](bool created) -> DocumentInformation* {
@@ -285,8 +310,12 @@ DocumentInformation* CFdrDocCtrl::CreateDocumentInformation() {
   if (f.open(path, fs::kReadWrite, fs::kShareNone, fs::Create::Always) != fs::Status::Ok) return fail(false);
   if (f.resize(kDocumentInformationBytes) != fs::Status::Ok) return fail(true);
   if (kind_ == DesktopFolder) {
-    if (view_.map(f, true) != fs::Status::Ok) return fail(true);
-    file_ = std::move(f);
+    // Mapped through an open that shares everything, as a record opened
+    // later is: the mapping outlives the open and keeps its share modes.
+    if (f.close() != fs::Status::Ok ||
+        f.open(path, fs::kReadWrite, fs::kShareAll, fs::Create::OpenExisting) != fs::Status::Ok ||
+        view_.map(f, true) != fs::Status::Ok)
+      return fail(true);
     mode_ = Mode::Mapped;
     count_ = 1;
     return reinterpret_cast<DocumentInformation*>(view_.data());

@@ -247,6 +247,7 @@ void TileWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- creation and the window's life -------------------------------------------------
 
 CFdrDocCtrl::~CFdrDocCtrl() {
+  closeMapping();
   FreeThumbnailCache();
   delete window_;  // the rename edit and the page-turn controls with it
   delete renameEdit_;

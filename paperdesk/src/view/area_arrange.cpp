@@ -6,6 +6,8 @@
 #include <plat/ui/pump_messages.h>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "arrangement.h"
 #include "document_area.h"
@@ -16,6 +18,22 @@ namespace paperdesk {
 
 namespace {
 
+// The records of every tile held for one arrangement, so that each record
+// is opened once for the reading and the move.  A folder of very many
+// tiles holds none (its records would take too many mappings at once) and
+// opens each record twice.
+class HeldTiles {
+ public:
+  explicit HeldTiles(const std::vector<std::unique_ptr<CFdrDocCtrl>>& tiles) {
+    if (tiles.size() > kMost) return;
+    for (const auto& t : tiles)
+      if (t) held_.emplace_back(*t);
+  }
+
+ private:
+  static constexpr size_t kMost = 20000;
+  std::deque<HeldRecord> held_;
+};
 
 }  // namespace
 
@@ -26,19 +44,19 @@ void CPaperdeskViewPane::placeInFlow(const std::vector<uint32_t>& order, const s
   const std::vector<TilePlace> places = flowPlacement(sizes, window_ ? window_->width() : 0, gapX, gapY);
   // Window moves go in batches of at most 100 tiles.
   TileMoves moves;
-  int32_t right = 0, bottom = 0;
+  std::vector<TileRect> placed;
+  placed.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     store.tiles[order[i]]->MoveControl(places[i].left, places[i].top, &moves);
     if (moves.size() >= 100) moves.apply();
-    right = std::max(right, places[i].left + sizes[i].width);
-    bottom = std::max(bottom, places[i].top + sizes[i].height);
+    placed.push_back({places[i].left, places[i].top, places[i].left + sizes[i].width, places[i].top + sizes[i].height});
     done += step;
     progress(showProgress, done);
   }
   moves.apply();
-  // The extent of the placed tiles (every tile of the folder was placed).
-  theApp().SetCurrentFolderViewExtent(right > 0 ? right + gapX : 0, bottom > 0 ? bottom + gapY : 0);
-  UpdateScrollBar(false);
+  // Every tile of the folder was placed: the extent is theirs.
+  store.UpdateViewAreaOfCurrentFolder(placed);
+  layoutBars();
   redraw();
 }
 
@@ -56,6 +74,7 @@ int CPaperdeskViewPane::ArrangeOfFolderDocument(int key, int showProgress) {
   if (showProgress) app.SetProgressStatus(1, 0, 0);
   std::vector<ArrangeRecord> records;
   records.reserve(store.tiles.size());
+  const HeldTiles heldTiles(store.tiles);
   for (uint32_t s = 0; s < store.tiles.size(); ++s) {
     if (CFdrDocCtrl* t = store.tiles[s].get()) {
       const HeldRecord held(*t);
@@ -107,6 +126,7 @@ int CPaperdeskViewPane::LineupOfFolderDocument(int showProgress) {
   float done = 0;
   if (showProgress) app.SetProgressStatus(1, 0, 0);
   std::vector<LineupRecord> records;
+  const HeldTiles heldTiles(store.tiles);
   for (uint32_t s = 0; s < store.tiles.size(); ++s) {
     LineupRecord r{s, {}};
     if (store.tiles[s] && store.tiles[s]->GetControlRect(r.rect)) records.push_back(r);

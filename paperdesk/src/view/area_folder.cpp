@@ -27,9 +27,7 @@ CFdrDocCtrl* CPaperdeskViewPane::addTile(DocumentNo document, const FolderFacts&
   if (!t->SetDocumentNo(document)) return nullptr;
   const HeldRecord held(*t);
   t->SetControlIndex(uint32_t(store.tiles.size()));
-  int x = 0, y = 0;
-  if (!theApp().GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;
-  t->SetFolderViewPosition(x, y);
+  t->SetFolderViewPosition(store.viewOrigin.first, store.viewOrigin.second);
   TileRect r;
   t->GetControlRect(r);
   if (!fromStoredPlace || shared || (r.left == 0 && r.top == 0)) r = GetNewDocumentPositionOfCurrentFolder(r);
@@ -78,11 +76,12 @@ int CPaperdeskViewPane::OpenSelectFolder(int showProgress) {
   const bool read = store.ReadFolderDocumentList(folder, numbers);
   uint32_t selected = 0, attachOnly = 0;
   DocumentNo lastSelected = 0;
+  if (read && !numbers.empty() && shared) {
+    app.SetCurrentFolderViewOrigin(0, 0);
+    app.SetCurrentFolderViewExtent(window_->width(), window_->height());
+  }
+  loadPlane();
   if (read && !numbers.empty()) {
-    if (shared) {
-      app.SetCurrentFolderViewOrigin(0, 0);
-      app.SetCurrentFolderViewExtent(window_->width(), window_->height());
-    }
     // The store's limit of a folder; the area never holds more.
     if (numbers.size() > kMaxFolderDocuments) numbers.resize(kMaxFolderDocuments);
     const float step = 100.0f / float(numbers.size());
@@ -230,6 +229,8 @@ int CPaperdeskViewPane::UpdateSelectFolder(int addNew, int showProgress) {
 int CPaperdeskViewPane::SetViewMode(int listForm) {
   const bool toList = (listForm & 0xFF) != 0;
   CPaperdeskApp& app = theApp();
+  // The store half asks the application which form shows.
+  if (app.GetViewMode() != int(toList)) app.SetViewMode(int(toList));
   if (toList && viewMode_ != 1) {
     showTiles(false);
     viewMode_ = 1;

@@ -1,16 +1,12 @@
-// The plane of the thumbnail form: the open folder's stored origin and
-// extent, the scroll bars over it, and the next free place for a tile.
-#include <paperdesk/tile_moves.h>
+// The plane of the thumbnail form as the store half keeps it (the open
+// folder's origin and extent, the new tile's place): the view half loads
+// the folder's stored values into it, and shows and lays out the scroll
+// bars it asks for.
 #include <plat/ui/metrics.h>
 
 #include <QScrollBar>
 
-#include <algorithm>
-
-#include "area_order.h"
-#include "arrangement.h"
 #include "document_area.h"
-#include "list_control.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -21,79 +17,58 @@ int32_t barHeight() { return plat::ui::metrics::systemMetric(plat::ui::metrics::
 }  // namespace
 
 int CPaperdeskViewPane::UpdateViewArea() {
-  int32_t right = 0, bottom = 0;
-  for (const auto& t : store.tiles) {
-    TileRect r;
-    if (!t || !t->GetControlRect(r)) continue;
-    right = std::max(right, r.right);
-    bottom = std::max(bottom, r.bottom);
-  }
-  if (right > 0) right += barWidth();
-  if (bottom > 0) bottom += barHeight();
-  theApp().SetCurrentFolderViewExtent(right, bottom);
-  UpdateScrollBar();
+  store.UpdateViewAreaOfCurrentFolder();
+  layoutBars();
   return 1;
 }
 
 void CPaperdeskViewPane::UpdateScrollBar(bool placeTiles) {
   if (!window_ || !hBar_) return;
+  store.UpdateScrollBar(placeTiles);
+  layoutBars();
+}
+
+void CPaperdeskViewPane::loadPlane() {
   CPaperdeskApp& app = theApp();
-  int extentX = 0, extentY = 0, x = 0, y = 0;
-  const bool extent = app.GetCurrentFolderViewExtent(&extentX, &extentY) != 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
   if (!app.GetCurrentFolderViewOrigin(&x, &y)) x = y = 0;
-  const int storedX = x, storedY = y;
-  const int width = window_->width(), height = window_->height();
+  store.viewOrigin = {x, y};
+  store.viewExtentKnown = app.GetCurrentFolderViewExtent(&cx, &cy) != 0;
+  store.viewExtent = store.viewExtentKnown ? std::pair{cx, cy} : std::pair{0, 0};
+}
+
+void CPaperdeskViewPane::showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin) {
+  QScrollBar* bar = horizontal ? hBar_ : vBar_;
+  if (!bar) return;
+  const bool was = syncing_;
   syncing_ = true;
-  const auto fit = [](QScrollBar* bar, int& origin, int extentSize, int client, bool thumbnails) {
-    if (extentSize > client) {
-      origin = std::clamp(origin, 0, extentSize - client);
-      if (thumbnails) {
-        bar->setRange(0, extentSize - client);
-        bar->setPageStep(client);
-        bar->setValue(origin);
-        bar->show();
-      }
-    } else {
-      origin = 0;
-    }
-    if (!thumbnails || extentSize <= client) bar->hide();
-  };
-  const bool thumbnails = viewMode_ == 0 && extent;
-  fit(hBar_, x, extentX, width, thumbnails);
-  fit(vBar_, y, extentY, height, thumbnails);
-  syncing_ = false;
+  if (shown) {
+    bar->setRange(0, extent - page);
+    bar->setPageStep(page);
+    bar->setValue(origin);
+  }
+  bar->setVisible(shown && viewMode_ == 0);
+  syncing_ = was;
+}
+
+void CPaperdeskViewPane::layoutBars() {
+  if (!window_ || !hBar_) return;
+  if (viewMode_ != 0 || !store.viewExtentKnown) {
+    hBar_->hide();
+    vBar_->hide();
+  }
+  const int width = window_->width(), height = window_->height();
   const int bw = vBar_->isVisible() ? barWidth() : 0, bh = hBar_->isVisible() ? barHeight() : 0;
   hBar_->setGeometry(0, height - barHeight(), width - bw, barHeight());
   vBar_->setGeometry(width - barWidth(), 0, barWidth(), height - bh);
-  if (!extent) return;
-  app.SetCurrentFolderViewOrigin(x, y);
-  if (viewMode_ != 0 || (!placeTiles && x == storedX && y == storedY)) return;
-  // Tiles follow the origin; their window moves are made in batches.
-  TileMoves moves;
-  for (const auto& t : store.tiles) {
-    if (t) t->SetFolderViewPosition(x, y, &moves);
-    if (moves.size() >= 100) moves.apply();
-  }
-  moves.apply();
   hBar_->raise();
   vBar_->raise();
-  redraw();
 }
 
-TileRect CPaperdeskViewPane::GetNewDocumentPositionOfCurrentFolder(const TileRect& size) const {
-  std::vector<TileRect> placed;
-  placed.reserve(store.tiles.size());
-  for (const auto& t : store.tiles) {
-    TileRect r;
-    if (t && t->GetControlRect(r)) placed.push_back(r);
-  }
-  return order::newTilePlace(placed, size.width(), size.height(), barWidth(), barHeight(), visibleRight());
-}
-
-int32_t CPaperdeskViewPane::visibleRight() const {
-  int originX = 0, originY = 0;
-  theApp().GetCurrentFolderViewOrigin(&originX, &originY);
-  return originX + (window_ ? window_->width() : 0);
+TileRect CPaperdeskViewPane::GetNewDocumentPositionOfCurrentFolder(const TileRect& size) {
+  TileRect place = size;
+  store.GetNewDocumentPositionOfCurrentFolder(place);
+  return place;
 }
 
 }  // namespace paperdesk

@@ -66,10 +66,12 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   vBar_->setObjectName("VerticalScrollBar");
   hBar_->hide();
   vBar_->hide();
+  store.scrollBar = [this](bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin) {
+    showBar(horizontal, shown, extent, page, origin);
+  };
   const auto scrolled = [this](int) {
     if (syncing_) return;
-    theApp().SetCurrentFolderViewOrigin(hBar_->isVisible() ? hBar_->value() : 0,
-                                        vBar_->isVisible() ? vBar_->value() : 0);
+    store.viewOrigin = {hBar_->isVisible() ? hBar_->value() : 0, vBar_->isVisible() ? vBar_->value() : 0};
     UpdateScrollBar();
   };
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
@@ -129,14 +131,29 @@ int CPaperdeskViewPane::OnQueryClipboardInformation(ClipboardQuery* request) {
   return 0;
 }
 
-uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
+namespace {
+// A fact of the open folder's document; 0 without its tile.
+template <class Fact>
+uint32_t tileFact(CPaperdeskView& store, DocumentNo document, Fact fact) {
   CFdrDocCtrl* t = store.FindTile(document);
-  return t ? t->GetDocumentImageTypes() : 0;
+  return t ? uint32_t(fact(*t)) : 0;
+}
+}  // namespace
+
+uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetDocumentImageTypes(); });
 }
 
 uint32_t CPaperdeskViewPane::GetImageTypeOfCurrentPageADocument(DocumentNo document) {
-  CFdrDocCtrl* t = store.FindTile(document);
-  return t ? t->GetCurrentPageImageType() : 0;
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetCurrentPageImageType(); });
+}
+
+uint32_t CPaperdeskViewPane::GetCurrentPageNumberOfADocument(DocumentNo document) {
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetCurrentPage(); });
+}
+
+uint32_t CPaperdeskViewPane::GetNumberOfPagesOfADocument(DocumentNo document) {
+  return tileFact(store, document, [](CFdrDocCtrl& t) { return t.GetNumberOfPages(); });
 }
 
 // --- the rows ----------------------------------------------------------------------------

@@ -102,6 +102,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int SetFolderDocumentOpenStatus(DocumentNo document) { return store.SetFolderDocumentOpenStatus(document); }
   void OnSize();
   void OnSetFocus();
+  // The list form's keys before the frame's: Enter and Escape end a
+  // rename that runs; Escape otherwise withdraws a pending copy or cut.
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
   // The window's end: the folder closed, the workers stopped, the column
   // widths handed to the application.
   void OnDestroy();
@@ -162,13 +165,13 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   uint32_t GetSelectedPageCount() override;
   uint32_t GetSelectedDataSize() override;
   int DeleteSelectNumberOfSelectedFolderDocument(uint32_t removed);
-  int PageUpOfSelectedFolderDocument();
-  int PageDownOfSelectedFolderDocument();
-  int ChangeFirstPageOfSelectedFolderDocument();
-  int ChangeEndPageOfSelectedFolderDocument();
+  int PageUpOfSelectedFolderDocument() override;
+  int PageDownOfSelectedFolderDocument() override;
+  int ChangeFirstPageOfSelectedFolderDocument() override;
+  int ChangeEndPageOfSelectedFolderDocument() override;
   int ChangeCurrentPageOfSelectedFolderDocument(uint32_t page);
-  int SpecificationCurrentPageOfSelectedFolderDocument();
-  int PageRearrangeOfSelectedFolderDocument();
+  int SpecificationCurrentPageOfSelectedFolderDocument() override;
+  int PageRearrangeOfSelectedFolderDocument() override;
 
   // --- page image corrections (document_corrections.cpp) -----------------------------
   int RotationSelectedFolderDocument(int code) override;
@@ -213,9 +216,7 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // With `placeTiles` false the tiles stay where they are unless the
   // origin had to change (they were just placed for it).
   void UpdateScrollBar(bool placeTiles = true);
-  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size) const;
-  // The right edge of the visible part of the plane.
-  int32_t visibleRight() const;
+  TileRect GetNewDocumentPositionOfCurrentFolder(const TileRect& size);
   QScrollBar* horizontalBar() const { return hBar_; }
   QScrollBar* verticalBar() const { return vBar_; }
 
@@ -236,6 +237,8 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
+  uint32_t GetCurrentPageNumberOfADocument(DocumentNo document) override;
+  uint32_t GetNumberOfPagesOfADocument(DocumentNo document) override;
   // --- import and export (import_image_files.cpp, application_files.cpp, export_files.cpp)
   int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
                                           int convertApplicationFile, int pageFileFlag, int attachOnly) override;
@@ -265,6 +268,11 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void placeInFlow(const std::vector<uint32_t>& order, const std::vector<TileSize>& sizes, bool showProgress,
                    float& progress, float step);
   void redraw();
+  // The open folder's stored origin and extent into the store half.
+  void loadPlane();
+  // The store half's scroll bar requests, and the bars' places.
+  void showBar(bool horizontal, bool shown, int32_t extent, int32_t page, int32_t origin);
+  void layoutBars();
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock
   void progress(bool shown, float percent);

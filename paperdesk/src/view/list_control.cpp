@@ -122,6 +122,14 @@ void ListControl::editName(int row) {
   }
 }
 
+bool ListControl::endNameEdit(bool keep) {
+  QWidget* editor = indexWidget(currentIndex());  // the rename edits the current row's name
+  if (!editor) return false;
+  if (keep) commitData(editor);
+  closeEditor(editor, keep ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+  return true;
+}
+
 void ListControl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   CFdrDocCtrl* tile = tileOf(topLevelItem(index.row()));
   if (!tile) return QTreeWidget::drawRow(painter, option, index);
@@ -171,13 +179,11 @@ bool ListControl::event(QEvent* e) {
 }
 
 void ListControl::keyPressEvent(QKeyEvent* e) {
-  CPaperdeskApp& app = CPaperdeskApp::current();
-  switch (e->key()) {
-    case Qt::Key_Menu: app.TrackPopupMenu(1); return;
-    case Qt::Key_Escape:
-      if (state() != QAbstractItemView::EditingState) app.FreeOfClipboardInformation(false, true);
-      break;
-    default: break;
+  // Escape and the rename's keys are taken before the frame's keys
+  // (CPaperdeskViewPane::PreTranslateMessage).
+  if (e->key() == Qt::Key_Menu) {
+    CPaperdeskApp::current().TrackPopupMenu(1);
+    return;
   }
   QTreeWidget::keyPressEvent(e);
 }

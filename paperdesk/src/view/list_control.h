@@ -15,6 +15,9 @@ class ListControl : public QTreeWidget {
   CFdrDocCtrl* tileOf(const QTreeWidgetItem* item) const;
   // Starts the in-place rename of the row's name.
   void editName(int row);
+  // Ends the rename that runs, keeping the edited name or not; false when
+  // none runs.
+  bool endNameEdit(bool keep);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -8,6 +8,7 @@
 #include <scribe/records.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -60,7 +61,9 @@ void CPaperdeskViewPane::sortRows(int sortCode, const std::vector<const ArrangeR
   QTreeWidgetItem* current = list_->currentItem();
   while (list_->topLevelItemCount() > 0) list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
   for (const ArrangeRecord& r : records) list_->addTopLevelItem(items[r.slot]);
-  for (const ArrangeRecord& r : records) items[r.slot]->setSelected(selected[r.slot]);
+  // Taken out and put back, a row has lost its selection.
+  for (const ArrangeRecord& r : records)
+    if (selected[r.slot]) items[r.slot]->setSelected(true);
   if (current) list_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   syncing_ = was;
 }
@@ -98,6 +101,19 @@ void CPaperdeskViewPane::OnColumnClick(int column) {
 void CPaperdeskViewPane::OnRowDoubleClick(int row) {
   if (CFdrDocCtrl* t = tileOfRow(row)) t->DocumentOpenByViewer();
   redraw();
+}
+
+bool CPaperdeskViewPane::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (viewMode_ != 1 || !list_ || event->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(target);
+  if (!w || (w != list_ && !list_->isAncestorOf(w))) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (labelEdit_) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+    return list_->endNameEdit(key != Qt::Key_Escape);
+  }
+  if (key == Qt::Key_Escape) theApp().FreeOfClipboardInformation(false, true);
+  return false;
 }
 
 bool CPaperdeskViewPane::OnBeginLabelEdit(int row) {

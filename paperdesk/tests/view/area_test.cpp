@@ -2,6 +2,8 @@
 // (a second process changing a shared folder), the two forms and the
 // worker threads' messages.
 #include <paperdesk/records.h>
+#include <plat/file.h>
+#include <plat/process.h>
 #include <testkit/tools.h>
 #include <plat/ui/metrics.h>
 
@@ -129,6 +131,27 @@ TEST_F(ViewTest, ARefreshOfADesktopFolderDoesNothing) {
 }
 
 // The drag-out renderer's messages from a thread of its own.
+// A document whose viewer runs is marked open when its folder opens; the
+// wait thread's message at the viewer's end takes the mark away again.
+TEST_F(ViewTest, AViewersDocumentIsMarkedOpenUntilItsEndMessage) {
+  const DocumentNo a = makeDocument(kDesk, "Alpha", 2);
+  const DocumentNo b = makeDocument(kDesk, "Beta");
+  const std::string done = dir() + "/viewer.done";
+  plat::process::Process viewer;
+  ASSERT_EQ(plat::process::Process::start({"/bin/sh", "-c", "while [ ! -e '" + done + "' ]; do sleep 0.05; done"},
+                                          {}, viewer),
+            plat::ipc::Result::Ok);
+  ASSERT_EQ(area().StartingWaitForViewerEndThread(&viewer, kDesk, a), 1);
+  open(kDesk);
+  ASSERT_NE(tile(a), nullptr);
+  EXPECT_TRUE(tile(a)->openStatus);
+  EXPECT_FALSE(tile(b)->openStatus);
+  // The viewer ends: its thread posts the end message to the area window.
+  { plat::file::File f; ASSERT_EQ(f.create(done), plat::file::Status::Ok); }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tile(a)->openStatus; }, 20000));
+  EXPECT_FALSE(tile(b)->openStatus);
+}
+
 TEST_F(ViewTest, TheDragOutMessagesFromAWorkerThread) {
   const DocumentNo a = makeDocument(kDesk, "Alpha");
   open(kDesk);

@@ -1,11 +1,14 @@
 // The list form, driven by real clicks and keys: rows and the tiles'
 // selection in step, the column clicks, the in-place rename with its
 // refusals and undo record, the preview and the column widths.
+#include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/script_frame.h>
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "view_fixture.h"
 
@@ -149,6 +152,42 @@ TEST_F(ListFormTest, ThePreviewFollowsASingleSelection) {
   click(2, Qt::ControlModifier);  // two rows: no preview
   areaWindow()->repaint();
   EXPECT_FALSE(tile(middle_)->window()->isVisible());
+}
+
+// The context-menu key shows the document pop-up menu, Escape withdraws a
+// cut (not while a name is edited: there it ends the edit), and Tab goes to
+// the folder tree.
+TEST_F(ListFormTest, TheMenuEscapeAndTabKeys) {
+  ui::script::FrameDriver drive(frame());
+  plat::memory::Global cut = app().AllocClipboardInformation(1);
+  paperdesk::clipboardHeader(cut)->kind = paperdesk::ClipboardCut;
+  app().SetClipboardInformation(cut);
+  startRename(0);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return editor() != nullptr && editor()->isVisible(); }, 10000));
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !area().labelEdit(); }, 10000));
+  EXPECT_EQ(app().GetClipboardInformation(), cut);
+  std::string name;
+  tile(large_)->GetDocumentName(name);
+  EXPECT_EQ(name, "Large");
+  ASSERT_TRUE(list().hasFocus());
+  drive.press(ui::vk::Escape);
+  EXPECT_EQ(app().GetClipboardInformation(), 0u);
+
+  QTimer closer;  // each pop-up menu closes as soon as it shows
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  closer.start(20);
+  const int popups = frame().popupRequests(1);
+  drive.press(ui::vk::Apps);
+  EXPECT_EQ(frame().popupRequests(1), popups + 1);
+  closer.stop();
+  QApplication::processEvents();  // the closed pop-up gives the focus back
+  list().setFocus();
+  drive.press(ui::vk::Tab);
+  EXPECT_TRUE(frame().tree()->widget()->hasFocus());
+  EXPECT_FALSE(list().hasFocus());
 }
 
 TEST_F(ListFormTest, ADividersDoubleClickFitsTheColumnToItsTitleAndEveryRow) {

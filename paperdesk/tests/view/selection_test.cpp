@@ -10,20 +10,12 @@ namespace {
 
 using paperdesk::DocumentNo;
 
-class SelectionTest : public ViewTest {
+class SelectionTest : public ThreeDocumentsTest {
  protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    c_ = makeDocument(kDesk, "C", 3, 400, 300, 0, {0, 800, 280, 200, 80, 112});
-    a_ = makeDocument(kDesk, "A", 1, 40, 300, 2, {0, 80, 280, 200, 80, 112});
-    b_ = makeDocument(kDesk, "B", 2, 220, 40, 1, {0, 400, 280, 200, 80, 112});
-    open(kDesk);
-  }
   std::vector<uint32_t> numbers() {
     return {tile(a_)->GetSelectedNumber(false), tile(b_)->GetSelectedNumber(false),
             tile(c_)->GetSelectedNumber(false)};
   }
-  DocumentNo a_ = 0, b_ = 0, c_ = 0;
 };
 
 TEST_F(SelectionTest, ArrangeBySizeThenByNameTwice) {

@@ -207,4 +207,19 @@ class ViewTest : public StoreTest {
   std::unique_ptr<paperdesk::CMainFrame> frame_;
 };
 
+// Three documents of the Desktop folder, open: C (three pages, the widest)
+// at (400, 300), A (one page, the narrowest) at (40, 300) selected second,
+// B (two pages) at (220, 40) selected first.
+class ThreeDocumentsTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    c_ = makeDocument(kDesk, "C", 3, 400, 300, 0, {0, 800, 280, 200, 80, 112});
+    a_ = makeDocument(kDesk, "A", 1, 40, 300, 2, {0, 80, 280, 200, 80, 112});
+    b_ = makeDocument(kDesk, "B", 2, 220, 40, 1, {0, 400, 280, 200, 80, 112});
+    open(kDesk);
+  }
+  paperdesk::DocumentNo a_ = 0, b_ = 0, c_ = 0;
+};
+
 }  // namespace pdtest

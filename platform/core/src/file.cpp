@@ -380,7 +380,8 @@ Status File::sync() {
 
 Mapping::~Mapping() { unmap(); }
 
-Mapping::Mapping(Mapping&& other) noexcept : data_(other.data_), size_(other.size_) {
+Mapping::Mapping(Mapping&& other) noexcept
+    : data_(other.data_), size_(other.size_), device_(other.device_), node_(other.node_) {
   other.data_ = nullptr;
   other.size_ = 0;
 }
@@ -390,6 +391,8 @@ Mapping& Mapping::operator=(Mapping&& other) noexcept {
     unmap();
     data_ = other.data_;
     size_ = other.size_;
+    device_ = other.device_;
+    node_ = other.node_;
     other.data_ = nullptr;
     other.size_ = 0;
   }
@@ -398,8 +401,10 @@ Mapping& Mapping::operator=(Mapping&& other) noexcept {
 
 Status Mapping::map(const File& file, bool writable) {
   unmap();
-  uint64_t length = 0;
-  if (Status s = file.size(length); s != Status::Ok) return s;
+  struct stat st {};
+  if (file.fd() < 0) return Status::InvalidArgument;
+  if (::fstat(file.fd(), &st) != 0) return statusFromErrno(errno);
+  const uint64_t length = static_cast<uint64_t>(st.st_size);
   if (length == 0) return Status::Ok;
   if (length > SIZE_MAX) return Status::NoMemory;
   int prot = PROT_READ | (writable ? PROT_WRITE : 0);
@@ -407,7 +412,15 @@ Status Mapping::map(const File& file, bool writable) {
   if (p == MAP_FAILED) return statusFromErrno(errno);
   data_ = static_cast<uint8_t*>(p);
   size_ = static_cast<size_t>(length);
+  device_ = st.st_dev;
+  node_ = st.st_ino;
   return Status::Ok;
+}
+
+bool Mapping::stillMaps(const std::string& path) const {
+  struct stat st {};
+  return data_ && ::stat(path.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == node_ &&
+         static_cast<uint64_t>(st.st_size) >= size_;
 }
 
 void Mapping::unmap() {

@@ -248,6 +248,49 @@ TEST_F(FileTest, WritableMappingWritesThroughToTheFile) {
   EXPECT_EQ(m.size(), 0u);
 }
 
+// A mapping kept after its file closed sees another process's writes, and
+// tells when its path names another file or the file lost mapped bytes.
+TEST_F(FileTest, AKeptMappingSeesOtherWritesAndTellsWhenItsFileIsReplacedOrCut) {
+  const std::string path = rootPath("kept.bin");
+  pf::Mapping m;
+  {
+    // Every sharing allowed: the share modes of the open stay while its
+    // mapping lives.
+    pf::File f;
+    ASSERT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::Always), Status::Ok);
+    ASSERT_EQ(f.writeAt(0, "first", 5), Status::Ok);
+    ASSERT_EQ(m.map(f, true), Status::Ok);
+  }
+  EXPECT_TRUE(m.stillMaps(path));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    pf::File w;
+    _exit(w.open(path, pf::kWrite, pf::kShareAll, Create::OpenExisting) == Status::Ok &&
+                  w.writeAt(0, "later", 5) == Status::Ok
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(std::memcmp(m.data(), "later", 5), 0);
+  EXPECT_TRUE(m.stillMaps(path));
+
+  const char grown[] = "grown file";
+  ASSERT_EQ(pf::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(grown), sizeof grown)), Status::Ok);
+  EXPECT_FALSE(m.stillMaps(path));
+  EXPECT_FALSE(m.stillMaps(rootPath("missing.bin")));
+
+  pf::File f;
+  ASSERT_EQ(f.open(path, pf::kReadWrite, pf::kShareAll, Create::OpenExisting), Status::Ok);
+  ASSERT_EQ(m.map(f, true), Status::Ok);
+  EXPECT_TRUE(m.stillMaps(path));
+  ASSERT_EQ(f.resize(4), Status::Ok);
+  EXPECT_FALSE(m.stillMaps(path));
+  m.unmap();
+  EXPECT_FALSE(m.stillMaps(path));
+}
+
 TEST_F(FileTest, TemporaryFilesAreNewUniqueAndPrivate) {
   std::string p1, p2;
   pf::File a, b;

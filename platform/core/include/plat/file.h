@@ -134,6 +134,10 @@ class PLAT_EXPORT Mapping {
   void unmap();
   // Writes the mapped pages back to the file.
   Status flush();
+  // Whether `path` still names the mapped file (not one put in its place)
+  // and the file still holds every mapped byte, so that a mapping kept
+  // between uses can be used again: it shows every process's writes.
+  bool stillMaps(const std::string& path) const;
 
   uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
@@ -141,6 +145,8 @@ class PLAT_EXPORT Mapping {
  private:
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  dev_t device_ = 0;
+  ino_t node_ = 0;
 };
 
 // Reads a whole file.
