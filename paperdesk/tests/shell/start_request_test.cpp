@@ -35,7 +35,8 @@ TEST_F(StartRequest, ParsesSwitchesAndPathLists) {
       {"a-t", CommandLine::Files, {"a-t"}},
       {"-x", CommandLine::Nothing, {}},
       {"-c -s \"C:\\Import\\st.ini\"", CommandLine::FinishConversion, {"C:\\Import\\st.ini"}},
-      {"-c -s C:\\Import\\st.ini", CommandLine::Nothing, {}},
+      // Unquoted, as the capture printer's finish program start hands it on.
+      {"-c -s C:\\Import\\st.ini", CommandLine::FinishConversion, {"C:\\Import\\st.ini"}},
       {"-c -S \"a\" -s \"b\"", CommandLine::FinishConversion, {"ab"}},
       {"-c", CommandLine::Nothing, {}},
       {"\"a b\" c", CommandLine::Files, {"a b", "c"}},
@@ -190,7 +191,8 @@ TEST_F(Conversion, RefusesStatusFilesAndOutputsOutsideTheConvertPath) {
   const std::string unfinished = writeStatus(convert, convert, "1");
   app().ParseStartRequest("-c -s \"" + unfinished + "\"");
   EXPECT_EQ(app().ExecuteStartRequest(false, true), 0);
-  EXPECT_TRUE(plat::path::exists(unfinished));
+  EXPECT_FALSE(plat::path::exists(unfinished));  // read, so deleted, but nothing imported
+  EXPECT_TRUE(log.starting("Import").empty());
 }
 
 }  // namespace
