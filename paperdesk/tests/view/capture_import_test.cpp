@@ -146,6 +146,19 @@ class CaptureImport : public pdtest::ViewTest {
     EXPECT_EQ(ini("Signal", "Object Name"), "");
     EXPECT_EQ(ini("Signal", "Abort Object Name"), "");
   }
+  // A conversion that fails with `message`: the file is kept as a document
+  // all the same, without pages, and the INI is tidied.
+  void importWithoutPages(const std::string& file, const std::string& message) {
+    DocumentNo made = 0;
+    {
+      script::Script s;
+      s.messageBox(1, message);
+      ASSERT_EQ(importFile(file, &made), 1);
+    }
+    EXPECT_EQ(tile(made)->GetNumberOfPages(), 0u);
+    expectIniTidied();
+    EXPECT_FALSE(app().conversionRunning);
+  }
   std::string finishAppPath() {
     const std::string exe = fs::read_symlink("/proc/self/exe").filename().string();
     return plat::path::join(app().programFolder(), exe) + " /C";
@@ -182,14 +195,7 @@ TEST_F(CaptureImport, AFileThatCannotBePrintedFailsWithTheErrorMessage) {
   std::string bytes(600, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + 3);
   ASSERT_TRUE(testkit::writeFile(junk, bytes));
-  DocumentNo made = 0;
-  {
-    script::Script s;
-    s.messageBox(1, kErrorText);
-    ASSERT_EQ(importFile(junk, &made), 1);
-  }
-  EXPECT_EQ(tile(made)->GetNumberOfPages(), 0u);
-  expectIniTidied();
+  importWithoutPages(junk, kErrorText);
 }
 
 // Cancel while the queue holds the job back: the wait for the capture
@@ -201,16 +207,7 @@ TEST_F(CaptureImport, CancelBeforePrintingEndsTheConversionWithTheCancelMessage)
     d.OnCancelButton();
     return true;
   });
-  DocumentNo made = 0;
-  {
-    script::Script s;
-    s.messageBox(1, kCancelText);
-    // The file is kept as a document all the same.
-    ASSERT_EQ(importFile(pdf, &made), 1);
-  }
-  EXPECT_EQ(tile(made)->GetNumberOfPages(), 0u);
-  expectIniTidied();
-  EXPECT_FALSE(app().conversionRunning);
+  importWithoutPages(pdf, kCancelText);
 }
 
 // Cancel once the first page is written: the capture printer is asked to
@@ -222,17 +219,10 @@ TEST_F(CaptureImport, CancelDuringPrintingAbortsTheJobAndDeletesTheStatusFile) {
     d.OnCancelButton();
     return true;
   });
-  DocumentNo made = 0;
-  {
-    script::Script s;
-    s.messageBox(1, kCancelText);
-    ASSERT_EQ(importFile(pdf, &made), 1);
-  }
-  EXPECT_EQ(tile(made)->GetNumberOfPages(), 0u);
+  importWithoutPages(pdf, kCancelText);
   for (const auto& f : outputFiles()) EXPECT_FALSE(f.ends_with(".STS") || f.ends_with(".sts")) << f;
   // The capture printer did not get through the eight pages.
   EXPECT_FALSE(fs::exists(out_ + "/Conv.00008.tif"));
-  expectIniTidied();
 }
 
 // A capture printer that never ends the job: the conversion gives up a
@@ -269,14 +259,9 @@ TEST_F(CaptureImport, AJobThatNeverEndsIsGivenUpAfterCancelAndTheIniLockPassesOn
     return true;
   });
   const std::string pdf = makePdf("stuck.pdf", 1);
-  {
-    script::Script s;
-    s.messageBox(1, std::string(kCancelText) + "\nThe capture printer did not end the job; it was given up.");
-    ASSERT_EQ(importFile(pdf), 1);
-  }
+  importWithoutPages(pdf, std::string(kCancelText) + "\nThe capture printer did not end the job; it was given up.");
   paperdesk::cancelledJobLimitMs = limit;
   EXPECT_EQ(namedInIni, "Digital Paperdesk_Digital Paperdesk_v200");
-  expectIniTidied();
   ASSERT_TRUE(waiter.valid());
   EXPECT_TRUE(waiter.get());
 }
