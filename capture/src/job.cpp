@@ -71,9 +71,9 @@ uint32_t releaseNamed(const std::string& name) {
 uint32_t startApp(const CCDRVHANDLE* rec, std::string_view program, plat::process::Process& out) {
   plat::process::StartOptions options;
   options.currentFolder = nativePath(plat::text::terminatedText(rec->szOutputDir));
-  const std::vector<std::string> args = {std::string(program), "/S",
-                                         std::string(plat::text::terminatedText(rec->szStatusPath))};
-  return plat::process::Process::start(args, options, out) == plat::ipc::Result::Ok ? 0 : 38;
+  // The program setting is a command line: a program path (quoted when it
+  // holds a blank) with the switches it wants before " /S".
+  return plat::process::Process::start(appCommandLine(*rec, program), options, out) == plat::ipc::Result::Ok ? 0 : 38;
 }
 
 void dropJobObjects(CCDRVHANDLE* rec) {

@@ -215,15 +215,24 @@ class CPaperdeskApp {
   std::function<int()> recoveryConvertDriver;
 
   // The capture printer's status file: 1 when it reports a finished
-  // conversion without error with every output value; the file is then
-  // deleted.  Only status files and outputs in the Convert Path are taken.
+  // conversion without error with every output value.  The file is deleted
+  // once read, whatever it said; `notAborted` (when given) is set for a job
+  // that did not finish: 0 when it was aborted.  Only status files in the
+  // capture output folder and outputs named there by a plain file name are
+  // taken.
   struct ConvertStatus {
     std::string outputPath;
     uint32_t pageCount = 0;
     uint8_t imageFlag = 0;
     uint32_t format = 2, compression = 0;
   };
-  int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out);
+  int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out, int* notAborted = nullptr);
+  // The capture printer's INI: "ConvertionPrinterDriverIniFile" in the
+  // program folder (taken as it is when absolute); "" when not configured.
+  std::string ConvertDriverIniPath() const;
+  // The folder of the capture printer's output and status files: its INI's
+  // [Store] "Output Dir", else the Convert Path.
+  std::string ConvertOutputFolder() const;
   // Deletes the output's pages from the last one down.
   void deleteConversionOutput(const ConvertStatus& st);
 

@@ -2,7 +2,7 @@
 // manager ("-c -s <status file>"), and the removal of its output once it
 // was imported.  The status file names a file that is imported and then
 // deleted, and any process can start the program with any status file:
-// only status files and outputs inside the Convert Path are taken.
+// only status files and outputs inside the capture output folder are taken.
 #include <paperdesk/app.h>
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -44,22 +44,51 @@ void removeFile(const std::string& path) {
 
 }  // namespace
 
-int CPaperdeskApp::GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out) {
-  const std::string file = nativePath(statusFile);
-  if (!inside(file, convertPath_)) {
-    WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Status file outside the Convert Path refused: " + file);
+std::string CPaperdeskApp::ConvertDriverIniPath() const {
+  const std::string& name = settings_.convertPrinterIniFile;
+  if (name.empty()) return {};
+  const std::string native = nativePath(name);
+  return native.starts_with('/') ? native : plat::path::join(programFolder_, native);
+}
+
+std::string CPaperdeskApp::ConvertOutputFolder() const {
+  const std::string ini = ConvertDriverIniPath();
+  if (!ini.empty()) {
+    if (const auto dir = plat::profile::value("Store", "Output Dir", ini); dir && !dir->empty()) return nativePath(*dir);
+  }
+  return convertPath_;
+}
+
+int CPaperdeskApp::GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out, int* notAborted) {
+  const std::string file = nativePath(statusFile), folder = ConvertOutputFolder();
+  if (!inside(file, folder)) {
+    WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Status file outside the output folder refused: " + file);
     return 0;
   }
   namespace pr = plat::profile;
-  if (pr::getInt("Status", "Status", 0, file) != 2 || pr::getInt("Status", "Error Status", 1, file) != 0) return 0;
-  const auto dir = pr::value("Store", "Output Dir", file), name = pr::value("Store", "Output File", file),
-             format = pr::value("Store", "Format", file), compress = pr::value("Store", "Compress", file),
-             pages = pr::value("Store", "Page Count", file);
+  struct Remove {
+    const std::string& file;
+    ~Remove() {
+      if (plat::path::exists(file)) removeFile(file);
+    }
+  } remove{file};
+  // A missing file reads as an error that is not an abort.
+  const int status = pr::getInt("Status", "Status", 3, file);
+  if (status != 2) {
+    if (notAborted) *notAborted = status != 4;
+    return 0;
+  }
+  if (pr::getInt("Status", "Error Status", 1, file) != 0) return 0;
+  const auto given = [&](const char* key) {
+    auto v = pr::value("Store", key, file);
+    return v && !v->empty() ? v : std::nullopt;
+  };
+  const auto dir = given("Output Dir"), name = given("Output File"), format = given("Format"),
+             compress = given("Compress"), pages = given("Page Count");
   if (!dir || !name || !format || !compress || !pages) return 0;
-  std::string output = nativePath(*dir);
-  output = plat::path::join(output, *name);
-  if (name->find_first_of("/\\") != std::string::npos || !inside(output, convertPath_)) {
-    WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Output outside the Convert Path refused: " + output);
+  const std::string output = plat::path::join(nativePath(*dir), *name);
+  if (name->find_first_of("/\\") != std::string::npos || *name == ".." || !inside(output, folder)) {
+    WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Output outside the output folder refused: " + output);
     return 0;
   }
   out.outputPath = output;
@@ -68,7 +97,6 @@ int CPaperdeskApp::GetStatusOfConvertDriver(const std::string& statusFile, Conve
   out.pageCount = uint32_t(pr::getInt("Store", "Page Count", 0, file));
   const uint32_t f = out.format;
   out.imageFlag = (f == 2 || f == 3 || f == 5 || f == 7 || f == 8) ? 1 : 0;
-  removeFile(file);
   return 1;
 }
 

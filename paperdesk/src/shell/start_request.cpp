@@ -5,6 +5,7 @@
 #include <paperdesk/app.h>
 #include <plat/path.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -45,6 +46,10 @@ std::string statusFileOf(std::string_view text) {
   }
   std::string path;
   if (at == std::string_view::npos) return path;
+  // Quoted; a path without a blank comes unquoted from the program's
+  // own argument list.
+  const std::string_view rest = text.substr(std::min(text.find_first_not_of(' ', at), text.size()));
+  if (rest.find('"') == std::string_view::npos) return std::string(rest);
   bool inside = false;
   for (size_t i = at; i < text.size(); ++i) {
     if (text[i] == '"') inside = !inside;

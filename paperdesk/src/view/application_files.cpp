@@ -141,7 +141,7 @@ int CPaperdeskViewPane::importApplicationFile(const std::string& path, bool conv
   ConvertStatus output;
   bool converted = false;
   if (convert) {
-    converted = createImageByConvertDriver(path, output) && outputReadable(output);
+    converted = createImageByConvertDriver(path, output, window_) && outputReadable(output);
     if (!converted) conversionTrace("Conversion error.");
   }
   const bool showProgress = converted && to != from;

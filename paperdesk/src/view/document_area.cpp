@@ -1,5 +1,6 @@
 // CPaperdeskViewPane: the area's window, its construction and end, the
 // worker threads' messages, and the list rows as the other files use them.
+#include "convert_driver.h"
 #include "document_area.h"
 
 #include <paperdesk/app.h>
@@ -52,6 +53,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   app.GetListViewColumnSize(columnWidths_);
   window_ = new AreaWindow(*this, parent);
   store.areaWindow = window_;
+  app.recoveryConvertDriver = recoveryConvertDriver;
   bool noWidths = true;
   for (int32_t w : columnWidths_) noWidths &= w == 0;
   if (noWidths) {
@@ -81,6 +83,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
+  theApp().recoveryConvertDriver = {};
   delete window_.data();  // ends the area (OnDestroy) when the frame has not
   store.tiles.clear();
 }

@@ -35,7 +35,8 @@ TEST_F(StartRequest, ParsesSwitchesAndPathLists) {
       {"a-t", CommandLine::Files, {"a-t"}},
       {"-x", CommandLine::Nothing, {}},
       {"-c -s \"C:\\Import\\st.ini\"", CommandLine::FinishConversion, {"C:\\Import\\st.ini"}},
-      {"-c -s C:\\Import\\st.ini", CommandLine::Nothing, {}},
+      // Unquoted, as the capture printer's finish program start hands it on.
+      {"-c -s C:\\Import\\st.ini", CommandLine::FinishConversion, {"C:\\Import\\st.ini"}},
       {"-c -S \"a\" -s \"b\"", CommandLine::FinishConversion, {"ab"}},
       {"-c", CommandLine::Nothing, {}},
       {"\"a b\" c", CommandLine::Files, {"a b", "c"}},
@@ -190,7 +191,76 @@ TEST_F(Conversion, RefusesStatusFilesAndOutputsOutsideTheConvertPath) {
   const std::string unfinished = writeStatus(convert, convert, "1");
   app().ParseStartRequest("-c -s \"" + unfinished + "\"");
   EXPECT_EQ(app().ExecuteStartRequest(false, true), 0);
-  EXPECT_TRUE(plat::path::exists(unfinished));
+  EXPECT_FALSE(plat::path::exists(unfinished));  // read, so deleted, but nothing imported
+  EXPECT_TRUE(log.starting("Import").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// With the capture printer's INI in place, its "Output Dir" is the one
+// folder status files and outputs are taken from.
+TEST_F(Conversion, ReadsAndDeletesStatusFilesOfTheCapturePrintersOutputFolder) {
+  testkit::TempFolder output;
+  const std::string dir = output.path();
+  ASSERT_TRUE(testkit::writeFile(plat::path::join(app().programFolder(), "capture.ini"),
+                                 "[Store]\r\nOutput Dir=" + dir + "\r\n"));
+  EXPECT_EQ(app().ConvertOutputFolder(), dir);
+  struct Case {
+    const char* text;
+    int result, notAborted;
+    uint8_t pageFile;
+  };
+  const std::string store = "[Store]\r\nOutput Dir=" + dir + "\r\nOutput File=Conv.tif\r\nCompress=2\r\nPage Count=3\r\n";
+  const Case cases[] = {
+      {"[Status]\r\nStatus=4\r\nError Status=0\r\n", 0, 0, 0},  // aborted by the capture printer
+      {"[Status]\r\nStatus=3\r\nError Status=5\r\n", 0, 1, 0},  // an error
+      {"[Status]\r\nStatus=2\r\nError Status=1\r\n", 0, -1, 0},
+      {"[Status]\r\nStatus=2\r\nError Status=0\r\nFormat=3\r\n", 1, -1, 1},  // a file per page
+      {"[Status]\r\nStatus=2\r\nError Status=0\r\nFormat=4\r\n", 1, -1, 0},
+      {"[Status]\r\nStatus=2\r\nError Status=0\r\n", 0, -1, 0},  // no format
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string sts = plat::path::join(dir, "Job.STS");
+    std::string text = c.text;
+    const size_t format = text.find("Format=");
+    std::string formatLine;
+    if (format != std::string::npos) {
+      formatLine = text.substr(format);
+      text.erase(format);
+    }
+    ASSERT_TRUE(testkit::writeFile(sts, text + store + formatLine));
+    std::filesystem::permissions(sts, std::filesystem::perms::owner_read);  // read-only is deleted too
+    paperdesk::CPaperdeskApp::ConvertStatus st;
+    int notAborted = -1;
+    EXPECT_EQ(app().GetStatusOfConvertDriver(sts, st, &notAborted), c.result);
+    EXPECT_EQ(notAborted, c.notAborted);
+    EXPECT_FALSE(plat::path::exists(sts));
+    if (c.result) {
+      EXPECT_EQ(st.outputPath, plat::path::join(dir, "Conv.tif"));
+      EXPECT_EQ(st.pageCount, 3u);
+      EXPECT_EQ(st.compression, 2u);
+      EXPECT_EQ(st.imageFlag, c.pageFile);
+    }
+  }
+  // A missing status file is an error, not an abort.
+  paperdesk::CPaperdeskApp::ConvertStatus st;
+  int notAborted = -1;
+  EXPECT_EQ(app().GetStatusOfConvertDriver(plat::path::join(dir, "none.STS"), st, &notAborted), 0);
+  EXPECT_EQ(notAborted, 1);
+  // Outputs named by more than a file name, and status files of other
+  // folders (the Convert Path too, now), are refused and left alone.
+  const std::string deeper = plat::path::join(dir, "deeper.STS");
+  ASSERT_TRUE(testkit::writeFile(deeper, "[Status]\r\nStatus=2\r\nError Status=0\r\n[Store]\r\nOutput Dir=" + dir +
+                                             "\r\nOutput File=../Conv.tif\r\nFormat=3\r\nCompress=2\r\nPage Count=1\r\n"));
+  EXPECT_EQ(app().GetStatusOfConvertDriver(deeper, st), 0);
+  const std::string elsewhere = writeStatus(app().convertPath(), app().convertPath());
+  app().ParseStartRequest("-c -s \"" + elsewhere + "\"");
+  EXPECT_EQ(app().ExecuteStartRequest(false, true), 0);
+  EXPECT_TRUE(plat::path::exists(elsewhere));
+  EXPECT_TRUE(log.starting("Import").empty());
 }
 
 }  // namespace

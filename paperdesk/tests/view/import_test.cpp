@@ -253,8 +253,13 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
   const std::string sheet = at("budget.2025.ods");
   ASSERT_TRUE(testkit::writeFile(sheet, "not an image at all\n"));
   DocumentNo made = 0;
-  // The conversion does not come about: the file is kept all the same.
-  ASSERT_EQ(importFile(sheet, &made), 1);
+  // No capture printer: the conversion fails with its message, and the
+  // file is kept all the same.
+  {
+    script::Script s;
+    s.messageBox(1, "Failed in the create of the image.");
+    ASSERT_EQ(importFile(sheet, &made), 1);
+  }
   EXPECT_EQ(nameOf(made), "budget.2025");
   EXPECT_EQ(pagesOf(made), 0u);
   EXPECT_EQ(tile(made)->GetDocumentType(), 1u);
@@ -302,6 +307,7 @@ TEST_F(Import, OpenTakesTheChosenFilesInOrderAndStopsAtTheFirstFailure) {
     // named in the message, and the file after it is not taken.
     script::Script s;
     s.openFiles({a, notes, program, c});
+    s.messageBox(1, "Failed in the create of the image.");  // no capture printer for the text
     s.messageBox(1, "'" + program + "'was not able to be taken in.");
     EXPECT_EQ(area().ImportDocumentFromFile(), 0);
     EXPECT_EQ(s.unanswered(), 0u);
