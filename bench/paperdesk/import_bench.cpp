@@ -123,6 +123,8 @@ void BM_SaveAsMultiPageTiff(benchmark::State& state) {
     plat::ui::script::Script script;
     script.saveFile(out, 3);
     script.dialog("TIFF Options", [](plat::ui::script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+    // A colour page's compression asks its quality too.
+    script.dialog("JPEG Options", [](plat::ui::script::DialogDriver& d) { d.click(plat::ui::IDOK); });
     state.ResumeTiming();
     s.area().ExportDocumentToFile();
   }
