@@ -245,6 +245,9 @@ class CMainFrame : public plat::ui::Frame {
   // from `shiftFrom` on moved up by one), with `page` unless 0; the view
   // brought to `page`.
   void SelectAcquired(uint32_t page, uint32_t shiftFrom);
+  // The page to show after an acquired image, shown with the last one.
+  void ShowAcquired(uint32_t page, int more);
+  void ShowAcquiredNow();
   void RegisterStatus();
   void RegisterUndo();
   void RegisterPageCommands();
@@ -317,6 +320,7 @@ class CMainFrame : public plat::ui::Frame {
   uint32_t m_nTwainDone = 0;
   ZelIdxInfo* m_twainUndo = nullptr;
   uint32_t m_nScanTitleNo = 0;
+  uint32_t m_nAcquiredShow = 0;
   bool created_ = false;
   bool closing_ = false;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "cfg_texts.h"
 #include "class_cursor.h"
@@ -317,6 +318,23 @@ void CMainFrame::CloseAcquisition() {
   m_bTwainFirst = 1;
 }
 
+void CMainFrame::ShowAcquired(uint32_t page, int more) {
+  m_nAcquiredShow = page;
+  // The views follow once the last image of the acquisition is in: each
+  // image rebuilding them would cost more than taking it.
+  if (!more) ShowAcquiredNow();
+}
+
+void CMainFrame::ShowAcquiredNow() {
+  if (!m_nAcquiredShow) return;
+  const uint32_t page = std::min(std::exchange(m_nAcquiredShow, 0u), PageCount());
+  m_bPageInfoStale = 1;
+  RefreshThumbnails();
+  ZelPageScrollRedraw(PageView());
+  GoToPage(page, 1);
+  RefreshStatus();
+}
+
 void CMainFrame::SelectAcquired(uint32_t page, uint32_t shiftFrom) {
   std::vector<uint32_t> pages;
   for (uint32_t n : SelectedPageNumbers()) pages.push_back(shiftFrom && n >= shiftFrom ? n + 1 : n);
@@ -394,11 +412,9 @@ int CMainFrame::AddAcquiredPage(const void* dib, int first, int more) {
     m_bNeedSaveAs = 1;
   }
   const uint32_t lastPage = PageCount();
-  RefreshThumbnails();
-  GoToPage(lastPage, 1);
   SelectAcquired(created ? 0 : lastPage, 0);
   if (created) setSelection(Thumbnails(), {}, lastPage);
-  RefreshStatus();
+  ShowAcquired(lastPage, more);
   if (!more) CloseAcquisition();
   return 1;
 }
@@ -444,11 +460,8 @@ int CMainFrame::InsertAcquiredPage(const void* dib, int first, int more) {
   // The page shown keeps its number and now shows the inserted image;
   // the selected pages from it on moved up by one.
   m_bPageInfoStale = 1;
-  RefreshThumbnails();
-  ZelPageScrollRedraw(PageView());
   SelectAcquired(created ? 0 : at, created ? 0 : at);
-  GoToPage(at, 1);
-  RefreshStatus();
+  ShowAcquired(at, more);
   if (!more) CloseAcquisition();
   return 1;
 }
@@ -495,10 +508,8 @@ int CMainFrame::ReplaceAcquiredPage(const void* dib, int first, int more) {
     return 0;
   }
   m_bPageInfoStale = 1;
-  RefreshThumbnails();
-  GoToPage(at, 1);
   SelectAcquired(at, 0);
-  RefreshStatus();
+  ShowAcquired(at, more);
   if (!more) CloseAcquisition();
   return 1;
 }

@@ -65,6 +65,7 @@ void CMainFrame::RegisterTwainInput() {
     if (msg::messageSenderProcessId() != uint32_t(::getpid())) return int64_t(0);
     // An acquisition cut short still keeps the pages it brought as one step.
     if (m_twainUndo) CloseAcquisition();
+    ShowAcquiredNow();
     setEnabled(true);
     activateWindow();
     raise();
