@@ -245,6 +245,8 @@ class CMainFrame : public plat::ui::Frame {
   // from `shiftFrom` on moved up by one), with `page` unless 0; the view
   // brought to `page`.
   void SelectAcquired(uint32_t page, uint32_t shiftFrom);
+  // An acquired image added at the end or inserted before the page shown.
+  int TakeAcquiredPage(const void* dib, int first, int more, bool insert);
   // The page to show after an acquired image, shown with the last one.
   void ShowAcquired(uint32_t page, int more);
   void ShowAcquiredNow();

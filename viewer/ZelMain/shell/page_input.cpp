@@ -371,7 +371,11 @@ std::string acquiredTitle(const ZelOptSec& option, uint32_t& counter) {
 
 }  // namespace
 
-int CMainFrame::AddAcquiredPage(const void* dib, int first, int more) {
+int CMainFrame::AddAcquiredPage(const void* dib, int first, int more) { return TakeAcquiredPage(dib, first, more, false); }
+
+int CMainFrame::InsertAcquiredPage(const void* dib, int first, int more) { return TakeAcquiredPage(dib, first, more, true); }
+
+int CMainFrame::TakeAcquiredPage(const void* dib, int first, int more, bool insert) {
   if (first) {
     m_twainUndo = nullptr;
     m_bTwainFirst = 0;
@@ -381,87 +385,42 @@ int CMainFrame::AddAcquiredPage(const void* dib, int first, int more) {
   const bool created = doc == nullptr;
   if (created) {
     if (ZelILCreateImgHandle(&doc) != 0 || !doc) return 0;
-    ZelILSetImgTitle(doc, acquiredTitle(settings_.Cfg.Option, m_nScanTitleNo).c_str());
+    // An added page names its new document by the cfg, an inserted one plainly.
+    ZelILSetImgTitle(doc, insert ? "Image" : acquiredTitle(settings_.Cfg.Option, m_nScanTitleNo).c_str());
   }
-  const auto dropCreated = [&] {
+  const auto failed = [&](bool close) {
     if (created) ZelILDeleteImgHandle(doc);
+    if (close && !more) CloseAcquisition();
+    return 0;
   };
   if (!m_twainUndo && ZelILCreateUndoList(&m_twainUndo) != 0) {
     m_twainUndo = nullptr;
-    dropCreated();
-    return 0;
+    return failed(false);
   }
+  // Inserted before the page shown, which keeps its number; added at the end.
+  const uint32_t at = created ? 1 : std::max<uint32_t>(m_nCurPage, 1);
   ZelUndoItem* item = nullptr;
-  if (ZelILAddPageImgFormDib(doc, dib, &item) != 0) {
-    dropCreated();
-    if (!more) CloseAcquisition();
-    return 0;
-  }
+  const int32_t r = insert ? ZelILInsertPageImgFormDib(doc, int32_t(at), 1, dib, &item)
+                           : ZelILAddPageImgFormDib(doc, dib, &item);
+  if (r != 0) return failed(true);
   if (ZelILAddUndoItemToTop(m_twainUndo, item) != 0) {
     // A page that cannot be undone is not kept.
     ZelILUndoEx(doc, item);
-    dropCreated();
-    if (!more) CloseAcquisition();
-    return 0;
+    return failed(true);
   }
   if (created) {
     // The document's first page is where it starts: nothing to undo.
     ZelILCancelUndoList(m_twainUndo);
     m_twainUndo = nullptr;
     SwitchDocument(doc, 1);
-    m_bNeedSaveAs = 1;
+    if (!insert) m_bNeedSaveAs = 1;
   }
-  const uint32_t lastPage = PageCount();
-  SelectAcquired(created ? 0 : lastPage, 0);
-  if (created) setSelection(Thumbnails(), {}, lastPage);
-  ShowAcquired(lastPage, more);
-  if (!more) CloseAcquisition();
-  return 1;
-}
-
-int CMainFrame::InsertAcquiredPage(const void* dib, int first, int more) {
-  if (first) {
-    m_twainUndo = nullptr;
-    m_bTwainFirst = 0;
-    setSelection(Thumbnails(), {}, 0);
-  }
-  ZelImgHandle* doc = m_hImg;
-  const bool created = doc == nullptr;
-  if (created) {
-    if (ZelILCreateImgHandle(&doc) != 0 || !doc) return 0;
-    ZelILSetImgTitle(doc, "Image");
-  }
-  const auto dropCreated = [&] {
-    if (created) ZelILDeleteImgHandle(doc);
-  };
-  if (!m_twainUndo && ZelILCreateUndoList(&m_twainUndo) != 0) {
-    m_twainUndo = nullptr;
-    dropCreated();
-    return 0;
-  }
-  const uint32_t at = created ? 1 : std::max<uint32_t>(m_nCurPage, 1);
-  ZelUndoItem* item = nullptr;
-  if (ZelILInsertPageImgFormDib(doc, int32_t(at), 1, dib, &item) != 0) {
-    dropCreated();
-    if (!more) CloseAcquisition();
-    return 0;
-  }
-  if (ZelILAddUndoItemToTop(m_twainUndo, item) != 0) {
-    ZelILUndoEx(doc, item);
-    dropCreated();
-    if (!more) CloseAcquisition();
-    return 0;
-  }
-  if (created) {
-    ZelILCancelUndoList(m_twainUndo);
-    m_twainUndo = nullptr;
-    SwitchDocument(doc, 1);
-  }
-  // The page shown keeps its number and now shows the inserted image;
-  // the selected pages from it on moved up by one.
   m_bPageInfoStale = 1;
-  SelectAcquired(created ? 0 : at, created ? 0 : at);
-  ShowAcquired(at, more);
+  const uint32_t page = insert ? at : PageCount();
+  if (created) setSelection(Thumbnails(), {}, page);
+  // After an insertion the selected pages from it on moved up by one.
+  else SelectAcquired(page, insert ? at : 0);
+  ShowAcquired(page, more);
   if (!more) CloseAcquisition();
   return 1;
 }

@@ -130,14 +130,7 @@ class FramePrinting : public zelmaintest::ViewerProgram {
     c.fromPage = from, c.toPage = to;
     return c;
   }
-  void select(std::vector<uint32_t> pages) {
-    ZelThumbInfo sel{};
-    ZelILCreateIdxInfo(&sel.selection);
-    for (auto it = pages.rbegin(); it != pages.rend(); ++it)
-      ZelILAddIdxItemToTop(sel.selection, reinterpret_cast<void*>(uintptr_t(*it)));
-    sel.flags = zelthumb::Selection;
-    ZelThumbCtrlSetInfo(frame().Thumbnails(), &sel);
-  }
+  void select(std::vector<uint32_t> pages) { zelmaintest::selectThumbnails(frame(), std::move(pages)); }
 
   std::unique_ptr<testkit::Cupsd> cupsd_;
   std::unique_ptr<testkit::RawQueuePeer> peer_;

@@ -89,14 +89,7 @@ class PageInput : public zelmaintest::ViewerProgram {
     }
     return out;
   }
-  void select(std::vector<uint32_t> pages) {
-    ZelThumbInfo sel{};
-    ZelILCreateIdxInfo(&sel.selection);
-    for (auto it = pages.rbegin(); it != pages.rend(); ++it)
-      ZelILAddIdxItemToTop(sel.selection, reinterpret_cast<void*>(uintptr_t(*it)));
-    sel.flags = zelthumb::Selection;
-    ZelThumbCtrlSetInfo(frame().Thumbnails(), &sel);
-  }
+  void select(std::vector<uint32_t> pages) { zelmaintest::selectThumbnails(frame(), std::move(pages)); }
   // The page-edit dialog answers with every source page, or cancels.
   void answerPageEdit(int32_t result = 1) {
     zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
