@@ -19,91 +19,36 @@
 #include <cstdlib>
 #include <memory>
 
-#include "document_area.h"
-#include "store_fixture.h"
+#include "area_program.h"
 
 namespace {
 
 using namespace paperdesk;
-
-class AreaPanes : public PaneFactory {
- public:
-  std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) override { return makeFolderTree(parent); }
-  std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) override {
-    auto a = std::make_unique<CPaperdeskViewPane>(parent);
-    area = a.get();
-    return a;
-  }
-  CPaperdeskViewPane* area = nullptr;
-};
 
 // The folders' sizes: 100 and 1,000 for the benchmarks' smoke run.
 bool smoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
 uint32_t smallCount() { return smoke() ? 100 : 1000; }
 uint32_t largeCount() { return smoke() ? 1000 : 10000; }
 
-// A program of its own for one benchmark: its application object and the
-// frame over the real tree and area, over two Desktop folders of 1,000 and
-// 10,000 documents made once.  The session ends the image file library
-// and, when it started them, the common sub-routines, and gives the
-// application object that was live before back, so that the other
-// benchmarks of the program start as they would alone.
-struct AreaBench {
-  std::unique_ptr<plat::qt::MessagePump> pump;
-  AreaPanes panes;
-  std::unique_ptr<CPaperdeskApp> app;
-  std::unique_ptr<CMainFrame> frame;
-  CPaperdeskApp* before = nullptr;
-  static inline std::string top;
+std::string areaProgramFolder() {
+  static const std::string top = [] {
+    pdbench::AreaProgram::prepareRoot();
+    char t[] = "/tmp/paperdesk_area_bench_XXXXXX";
+    return pdbench::programFolderCopy(::mkdtemp(t));
+  }();
+  return top;
+}
+
+// The area's program over two Desktop folders of 1,000 and 10,000
+// documents made once.
+struct AreaBench : pdbench::AreaProgram {
   static inline FolderNo small = 0, large = 0;
 
-  AreaBench() {
-    testkit::qtApp();
-    prepareRoot();
-    before = CPaperdeskApp::live();
-    // The image file library starts once in a process: the main frame starts it anew.
-    if (before && before->scribe.initialised) {
-      before->scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
-      before->scribe.initialised = false;
-    }
-    if (top.empty()) {
-      char t[] = "/tmp/paperdesk_area_bench_XXXXXX";
-      top = pdbench::programFolderCopy(::mkdtemp(t));
-    }
-    app = std::make_unique<CPaperdeskApp>(top);
-    {
-      // Another benchmark's application object may have started them.
-      plat::ui::script::Script answers;
-      answers.messageBox(1, "CommSubRoutinesInit");
-      app->LoadSettings();
-    }
-    pump = std::make_unique<plat::qt::MessagePump>();
-    frame = std::make_unique<CMainFrame>(&panes);
-    frame->OnCreate();
-    frame->resize(1200, 800);
-    frame->show();
+  AreaBench() : AreaProgram(areaProgramFolder()) {
     if (small == 0) {
       small = makeFolder("Small folder", smallCount());
       large = makeFolder("Large folder", largeCount());
     }
-  }
-  ~AreaBench() {
-    frame.reset();
-    pump.reset();
-    app.reset();
-    if (before) before->makeCurrent();
-  }
-  // A suite root (the one another benchmark made, or one of its own) with
-  // the common sub-routines' key; no application object is made for it, so
-  // that the common sub-routines start for each session and end with it.
-  static void prepareRoot() {
-    if (!std::getenv("NORVALENT_ROOT")) {
-      char root[] = "/tmp/paperdesk_area_root_XXXXXX";
-      setenv("NORVALENT_ROOT", ::mkdtemp(root), 1);
-    }
-    plat::registry::Key key;
-    plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines",
-                                key);
   }
 
   FolderNo makeFolder(const std::string& name, uint32_t count) {
@@ -126,7 +71,6 @@ struct AreaBench {
     }
     return no;
   }
-  CPaperdeskViewPane& area() { return *panes.area; }
   void open(FolderNo f) {
     area().CloseSelectFolder();
     app->SetCurrentSelection(1, f, 0);

@@ -23,52 +23,23 @@
 #include <memory>
 
 #include "dust_dialogs.h"
-#include "main_frame.h"
-#include "store_fixture.h"
+#include "frame_fixture.h"
 
 namespace {
 
 using namespace paperdesk;
 using pdbench::StoreBench;
 
-class DustPanes : public PaneFactory {
- public:
-  std::unique_ptr<FolderTreePane> makeTree(QWidget* parent) override { return makeFolderTree(parent); }
-  std::unique_ptr<DocumentAreaPane> makeArea(QWidget* parent) override {
-    return std::make_unique<pdtest::StoreFactsArea>(parent);
-  }
-};
-
 struct DustBench {
-  std::unique_ptr<CPaperdeskApp> app;
-  std::unique_ptr<plat::qt::MessagePump> pump;
-  DustPanes panes;
-  std::unique_ptr<CMainFrame> frame;
-  FolderNo folder = 0;
+  pdbench::FrameBench& base = pdbench::FrameBench::get();
+  std::unique_ptr<CPaperdeskApp>& app = base.app;
+  std::unique_ptr<CMainFrame>& frame = base.frame;
+  FolderNo& folder = base.folder;
   std::vector<uint8_t> record;  // a copy's record, as the dust box keeps it
 
   static DustBench& get() {
     static DustBench* b = [] {
-      testkit::qtApp();
-      StoreBench& store = StoreBench::get();
-      if (store.app->scribe.initialised) {
-        store.app->scribe.entry<uint32_t (*)()>(ScribeEntry::ScribeExit)();
-        store.app->scribe.initialised = false;
-      }
       auto* s = new DustBench;
-      char top[] = "/tmp/paperdesk_dust_bench_XXXXXX";
-      s->app = std::make_unique<CPaperdeskApp>(pdbench::programFolderCopy(::mkdtemp(top)));
-      {
-        plat::ui::script::Script answers;
-        answers.messageBox(1, "CommSubRoutinesInit");
-        s->app->LoadSettings();
-      }
-      InstallDustBox();
-      s->pump = std::make_unique<plat::qt::MessagePump>();
-      s->frame = std::make_unique<CMainFrame>(&s->panes);
-      s->frame->OnCreate();
-      s->frame->show();
-      s->folder = s->app->CreateFolder(0, "Letters", s->app->desktopPath() + "Letters");
       // One copy made for real gives the record every other copy repeats.
       const DocumentNo d = s->document();
       CDustBoxWnd box;

@@ -43,35 +43,6 @@ F scribe(ScribeEntry e) {
   return StoreBench::started().app->scribe.entry<F>(e);
 }
 
-// One page with pixels written straight through the library.
-bool writeDirect(const std::string& file, uint32_t page, uint32_t pages, II_PGINFO* p) {
-  auto open = std::make_unique<ScribeOpenParam>();
-  open->byAType = FIAT_WRITE;
-  std::strncpy(open->szFileName, file.c_str(), 299);
-  open->byPgFileForm = CFILEFRM_RQTN;
-  open->byQuality = 2;
-  open->dwPgNo = page;
-  open->dwNumPgs = pages;
-  std::memcpy(&open->PgImgInfo, GetMemoryBlockPointer(&p->PgImg), II_PGIMGINFO_SIZE - 1);
-  std::memcpy(&open->TmbInfo, GetMemoryBlockPointer(&p->Tmb), II_TMBINFO_SIZE - 1);
-  open->byPgFileMode = open->byAnnoMode = 1;
-  const int8_t e = scribe<int8_t (*)(ScribeOpenParam*)>(ScribeEntry::ScribeOpenFile)(open.get());
-  if (e < 0) return false;
-  auto a = std::make_unique<ScribeAccessParam>();
-  const auto* image = static_cast<II_PGIMGINFO*>(GetMemoryBlockPointer(&p->PgImg));
-  a->byAcsFlg = FIPA_PGIMGSBLK | FIPA_PGIMGEBLK | FIPA_TMBIMG | FIPA_ANNO;
-  a->dwEndLine = image->dwNumLines - 1;
-  a->PgImg = p->PgImg;
-  a->Tmb = p->Tmb;
-  II_ANNOINFO* empty = static_cast<II_ANNOINFO*>(iiGlobalAlloc(II_ANNOINFO_EMPTY));
-  empty->dwSize = II_ANNOINFO_EMPTY;
-  a->Anno = globalBlock(empty);
-  const bool ok = scribe<uint32_t (*)(int8_t, ScribeAccessParam*)>(ScribeEntry::ScribeWriteFile)(e, a.get()) != 0;
-  scribe<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(e);
-  freeAnnotation(empty);
-  return ok;
-}
-
 void BM_CreateFaxDocument(benchmark::State& state) {
   uint8_t* info = buffer(20, kFaxPage);
   for (auto _ : state) {
@@ -92,7 +63,7 @@ void BM_LibraryWritesFaxPages(benchmark::State& state) {
   t->GetDocumentFileName(file, true, true);
   for (auto _ : state) {
     for (uint32_t n = 1; n <= 20; ++n)
-      if (!writeDirect(file, n, 20, pdtest::pageOf(info, n))) state.SkipWithError("a page write failed");
+      if (!pdbench::writeDirect(*StoreBench::started().app, file, n, 20, pdtest::pageOf(info, n))) state.SkipWithError("a page write failed");
     state.PauseTiming();
     for (uint32_t n = 20; n >= 1; --n) {
       auto open = std::make_unique<ScribeOpenParam>();
@@ -174,7 +145,7 @@ void BM_LibraryMovesAndDeletes(benchmark::State& state) {
   const bool deleting = state.range(0) == 1;
   for (auto _ : state) {
     if (state.range(0) == 2) {  // appending: one page write, then its deletion
-      if (!writeDirect(target, n + 1, n + 1, last)) state.SkipWithError("the page write failed");
+      if (!pdbench::writeDirect(*StoreBench::started().app, target, n + 1, n + 1, last)) state.SkipWithError("the page write failed");
       state.PauseTiming();
       auto open = std::make_unique<ScribeOpenParam>();
       open->byAType = FIAT_WRITE;
@@ -218,7 +189,7 @@ void BM_LibraryMovesAndDeletes(benchmark::State& state) {
       if (!scribe<uint32_t (*)(ScribeExWriteParam*)>(ScribeEntry::ScribeExWriteFile)(p.get()))
         state.SkipWithError("a copy failed");
     }
-    if (!writeDirect(target, 1, n + 1, page)) state.SkipWithError("the page write failed");
+    if (!pdbench::writeDirect(*StoreBench::started().app, target, 1, n + 1, page)) state.SkipWithError("the page write failed");
     state.PauseTiming();
     source.LockDocumentInformation(false)->pageCount = n + 1;
     source.UnlockDocumentInformation(nullptr, true);

@@ -2,6 +2,8 @@
 // The store benchmarks' application object with its settings (the Temp
 // Path and the bound libraries), and a folder of their own.
 #include <paperdesk/app.h>
+#include <paperdesk/image_information.h>
+#include <paperdesk/page_buffers.h>
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/registry.h>
@@ -84,5 +86,34 @@ struct StoreBench {
     plat::file::replaceContent(list(), bytes);
   }
 };
+
+// One page with pixels written straight through the library.
+inline bool writeDirect(paperdesk::CPaperdeskApp& app, const std::string& file, uint32_t page, uint32_t pages, II_PGINFO* p) {
+  auto open = std::make_unique<ScribeOpenParam>();
+  open->byAType = FIAT_WRITE;
+  std::strncpy(open->szFileName, file.c_str(), 299);
+  open->byPgFileForm = CFILEFRM_RQTN;
+  open->byQuality = 2;
+  open->dwPgNo = page;
+  open->dwNumPgs = pages;
+  std::memcpy(&open->PgImgInfo, paperdesk::GetMemoryBlockPointer(&p->PgImg), II_PGIMGINFO_SIZE - 1);
+  std::memcpy(&open->TmbInfo, paperdesk::GetMemoryBlockPointer(&p->Tmb), II_TMBINFO_SIZE - 1);
+  open->byPgFileMode = open->byAnnoMode = 1;
+  const int8_t e = app.scribe.entry<int8_t (*)(ScribeOpenParam*)>(paperdesk::ScribeEntry::ScribeOpenFile)(open.get());
+  if (e < 0) return false;
+  auto a = std::make_unique<ScribeAccessParam>();
+  const auto* image = static_cast<II_PGIMGINFO*>(paperdesk::GetMemoryBlockPointer(&p->PgImg));
+  a->byAcsFlg = FIPA_PGIMGSBLK | FIPA_PGIMGEBLK | FIPA_TMBIMG | FIPA_ANNO;
+  a->dwEndLine = image->dwNumLines - 1;
+  a->PgImg = p->PgImg;
+  a->Tmb = p->Tmb;
+  II_ANNOINFO* empty = static_cast<II_ANNOINFO*>(iiGlobalAlloc(II_ANNOINFO_EMPTY));
+  empty->dwSize = II_ANNOINFO_EMPTY;
+  a->Anno = paperdesk::globalBlock(empty);
+  const bool ok = app.scribe.entry<uint32_t (*)(int8_t, ScribeAccessParam*)>(paperdesk::ScribeEntry::ScribeWriteFile)(e, a.get()) != 0;
+  app.scribe.entry<uint32_t (*)(int8_t)>(paperdesk::ScribeEntry::ScribeCloseFile)(e);
+  paperdesk::freeAnnotation(empty);
+  return ok;
+}
 
 }  // namespace pdbench

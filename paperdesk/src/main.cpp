@@ -4,6 +4,7 @@
 #include <paperdesk/app.h>
 #include <paperdesk/document_area.h>
 #include <paperdesk/dust_box.h>
+#include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/folder_tree.h>
 #include <plat/ui/application.h>
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   program.closeOnSignals();
   paperdesk::CPaperdeskApp app;
   paperdesk::InstallDustBox();
+  paperdesk::InstallPageDialogs();
+  paperdesk::InstallDocumentPropertyDialog();
   ProgramPanes panes;
   if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();

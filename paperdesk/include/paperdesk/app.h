@@ -224,6 +224,8 @@ class CPaperdeskApp {
     uint32_t format = 2, compression = 0;
   };
   int GetStatusOfConvertDriver(const std::string& statusFile, ConvertStatus& out);
+  // Deletes the output's pages from the last one down.
+  void deleteConversionOutput(const ConvertStatus& st);
 
   // --- management files and samples --------------------------------------------
   int VersionUpManagementFiles();
@@ -286,6 +288,14 @@ class CPaperdeskApp {
   int GetExtractedAttachFile(plat::memory::Global list, uint32_t index, std::string* original,
                              std::string* copyPath) const;
   int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const;
+  // A file name not yet used in the folder: `fileName` itself, else its
+  // stem numbered from 2 before its extension ("scan(2).tif"); 1.
+  static int GetUniqueFileName(const std::string& folder, const std::string& fileName, std::string* result);
+  // 0 when the file is a program (the executable test of the platform's
+  // shell), else 1.
+  static int CheckNotExecutableFile(const std::string& path);
+  // The desktop's name of the file's type; 0 when it gives none.
+  static int GetFileTypeName(const std::string& path, std::string* typeName);
   int CancelUndo();
   int DestroyAcceleratorTable();
   int CreateAcceleratorTable();
@@ -370,7 +380,6 @@ class CPaperdeskApp {
   void readWindowSettings();
   void readDocumentManagerSettings();
   bool failStart(const std::string& what);
-  void deleteConversionOutput(const ConvertStatus& st);
   bool mainFrameCall() const { return main_ != nullptr; }
   MemoryStatus memoryStatus() const;
 

@@ -80,6 +80,9 @@ struct GroupingSubRecord {
   uint8_t padding[2];
   II_PGINFO* page0;  // the document's page 0 (its annotations), or none
   char name[256];
+  // A document of attached files only: how many went to the target, and
+  // the entries the target's page had before them.
+  uint32_t attached, attachedBefore;
 };
 struct GroupingUndoRecord {
   FolderNo folder;

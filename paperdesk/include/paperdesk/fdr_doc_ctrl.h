@@ -547,4 +547,9 @@ class CFdrDocCtrl {
   std::vector<uint8_t> orgCopy_;
 };
 
+// Gives the tiles the Page Specification, Page Rearrange and Document
+// Properties dialogs.
+void InstallPageDialogs();
+void InstallDocumentPropertyDialog();
+
 }  // namespace paperdesk

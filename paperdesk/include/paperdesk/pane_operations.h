@@ -204,6 +204,9 @@ struct TwainAcquisition {
   X(V, N, int, LineupOfFolderDocument, LineupOfFolderDocument, (int flag), (flag)) \
   X(V, N, int, DuplicatingSelectedFolderDocument, DuplicatingSelectedFolderDocument, (), ()) \
   X(V, N, int, CurrentPageDuplicatingSelectedFolderDocument, CurrentPageDuplicatingSelectedFolderDocument, (), ()) \
+  X(V, V, int, RotationFolderDocument, RotationFolderDocument, (DocumentNo document, int code), (document, code)) \
+  X(V, V, int, PageRotationFolderDocument, PageRotationFolderDocument, (DocumentNo document, uint32_t page, int code), \
+    (document, page, code)) \
   X(V, N, int, RotationSelectedFolderDocument, RotationSelectedFolderDocument, (int quarter), (quarter)) \
   X(V, N, int, CurrentPageRotationSelectedFolderDocument, CurrentPageRotationSelectedFolderDocument, (int quarter), (quarter)) \
   X(V, N, int, GroupingSelectedFolderDocument, GroupingSelectedFolderDocument, (int flag), (flag)) \

@@ -226,6 +226,39 @@ class CPaperdeskView {
   // A new document of the folder from an ImageInformation (its name field
   // gets the name chosen); the new number or 0.
   DocumentNo ImportDocumentFromImageInformationOfSpecificFolder(FolderNo folder, uint8_t* information);
+  // Every page of an image file of any format the image file library
+  // reads, with its annotations and thumbnails, as a new ImageInformation
+  // in a document's shape (the caller frees it with FreeOfImageInformation).
+  // 0 when the file cannot be read whole (nothing returned); 1 with nothing
+  // returned for a file without pages.
+  int GetImageInformationFromSpecificationFile(const std::string& path, uint8_t** out, uint32_t fromPercent,
+                                               uint32_t toPercent);
+
+  // --- version-up of a Desktop folder at start-up ---------------------------------------
+  // The documents' files renamed from the old naming, respectively every
+  // document brought to the current document version; 0 when the lock is
+  // refused or a document was left unconverted (logged).
+  int VersionUpDocumentManagementFiles(FolderNo folder);
+  int VersionUpAllFolderDocument(FolderNo folder);
+  // A new document of the folder from an ImageInformation of type 0
+  // (image) or 1 (attachments), its tile bound and created on the area
+  // (window-less for a folder that is not open); the number or 0, nothing
+  // left behind.
+  DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
+                            std::unique_ptr<CFdrDocCtrl>& made);
+
+  // The document area's page operations that the undo of groupings and
+  // splits replays, on the open folder (set by the view half; none: those
+  // steps are passed over): a document joined into another, pages first to
+  // last split off as a new document (its number or 0), a document
+  // deleted for good with its tile, and attached files split off.
+  std::function<int(DocumentNo base, DocumentNo other, int withAnnotations)> groupDocuments;
+  std::function<DocumentNo(DocumentNo document, uint32_t first, uint32_t last)> splitPages;
+  std::function<int(DocumentNo document)> removeDocument;
+  // Entries first to first + count - 1 of a page's attachments (0 from
+  // the first) moved into a new document of attached files only; its
+  // number or 0.
+  std::function<DocumentNo(DocumentNo document, uint32_t page, uint32_t first, uint32_t count)> splitAttachments;
 
   // The dust box's part of the delete-all, when there is a dust box: the
   // copy of a document into it (false: refused), and the question asked
@@ -315,8 +348,6 @@ class CPaperdeskView {
     std::unique_ptr<CFdrDocCtrl> temporary;
   };
   bool reach(FolderNo folder, DocumentNo document, Reached& out);
-  DocumentNo createDocument(FolderNo folder, const FolderFacts& facts, uint8_t* information, uint32_t type,
-                            std::unique_ptr<CFdrDocCtrl>& made);
   void adoptTile(std::unique_ptr<CFdrDocCtrl> tile);
 
   std::deque<ViewerWaitSlot> slots_;

@@ -224,13 +224,8 @@ int CPaperdeskApp::ExtractAttachFiles(const std::string& imagePath, uint32_t pag
       WriteLog("CPaperdeskApp::ExtractAttachFiles : ", "Attached file name refused: " + original);
       return 0;
     }
-    std::string name = original;
-    for (int k = 2; plat::path::exists(tempPath_ + name); ++k) {
-      const size_t dot = original.rfind('.');
-      name = dot == std::string::npos || dot == 0
-                 ? original + " (" + std::to_string(k) + ")"
-                 : original.substr(0, dot) + " (" + std::to_string(k) + ")" + original.substr(dot);
-    }
+    std::string name;
+    GetUniqueFileName(tempPath_, original, &name);
     std::snprintf(e[i].copyName, sizeof e[i].copyName, "%s", name.c_str());
     if (!scribe.entry<GetFn>(ScribeEntry::ScribeGetAttachFile)(imagePath.c_str(), page, i,
                                                                (tempPath_ + e[i].copyName).c_str()))

@@ -141,19 +141,28 @@ int CMainFrame::ReleasePluginBarButton() {
 }
 int CMainFrame::GetPluginBarHitButton() { return linkSplit_ && bar_ ? bar_->GetPluginBarHitButton() : 0; }
 
-// Folder 0 and then every Desktop folder; the Shared folders are not converted.
-int CMainFrame::forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo)) {
+// Folder 0 and then every Desktop folder; the Shared folders are not
+// converted.  0 when a folder was left unconverted (each one logged), so
+// that the stored version stays and the next start tries again.
+int CMainFrame::forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo), const char* what) {
   if (!mainSplit_ || !tree_ || !area_) return 0;
-  (area_.get()->*convert)(kDesktopRoot);
+  int all = 1;
+  const auto one = [&](FolderNo f) {
+    if ((area_.get()->*convert)(f)) return;
+    all = 0;
+    CPaperdeskApp::current().WriteLog(what, "Failure : FdrNo = " + std::to_string(f));
+  };
+  one(kDesktopRoot);
   const uint32_t n = tree_->GetNumberOfFolders(0);
-  for (uint32_t i = 0; i < n; ++i) (area_.get()->*convert)(tree_->GetFolderNoByIndex(i, 0));
-  return 1;
+  for (uint32_t i = 0; i < n; ++i) one(tree_->GetFolderNoByIndex(i, 0));
+  return all;
 }
 int CMainFrame::VersionUpDocumentManagementFiles() {
-  return forDesktopFolders(&DocumentAreaPane::VersionUpDocumentManagementFiles);
+  return forDesktopFolders(&DocumentAreaPane::VersionUpDocumentManagementFiles,
+                           "CMainFrame::VersionUpDocumentManagementFiles()");
 }
 int CMainFrame::VersionUpAllFolderDocument() {
-  return forDesktopFolders(&DocumentAreaPane::VersionUpAllFolderDocument);
+  return forDesktopFolders(&DocumentAreaPane::VersionUpAllFolderDocument, "CMainFrame::VersionUpAllFolderDocument()");
 }
 
 int CMainFrame::CancelUndo() {

@@ -253,7 +253,7 @@ class CMainFrame : public plat::ui::Frame {
   void addFolderCommands();
   std::string withCtrl(const std::string& key, const std::string& accelKey) const;
   void rebuildSendMenu(QMenu* send);
-  int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo));
+  int forDesktopFolders(int (DocumentAreaPane::*convert)(FolderNo), const char* what);
   void readTexts();
   void addCommands();
   int ask(const std::string& key, unsigned style);

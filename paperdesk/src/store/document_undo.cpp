@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "undo_grouping.h"
+#include "undo_rotation.h"
 
 namespace paperdesk {
 
@@ -94,6 +96,8 @@ int CPaperdeskView::Undo() {
       a.SetFolderDocumentName(r->folder, r->document, r->oldName());
       break;
     }
+    case UndoRotateDocuments:
+    case UndoRotatePages: replayRotationUndo(u.operation, u.data); break;
     case UndoDuplicate:
     case UndoCopyToFolder: {
       const plat::ui::CursorOverride wait(plat::ui::systemCursor(plat::ui::idc::Wait));
@@ -118,9 +122,13 @@ int CPaperdeskView::Undo() {
       if (isOpenFolder(r->folder)) a.UpdateViewAreaOfCurrentFolder();
       break;
     }
-    // The rotations, groupings, the split page and the move to a folder are
-    // replayed by the document area's operations on the selection, which
-    // are not built yet: their records are only discarded.
+    case UndoGrouping:
+    case UndoUngrouping:
+    case UndoSplitPage:
+    case UndoTrumpGrouping:
+    case UndoReverseTrumpGrouping: replayPageOperationUndo(*this, u.operation, u.data); break;
+    // The move to a folder is replayed by a document area operation not
+    // built yet: its record is only discarded.
     default: break;
   }
   u.valid = true;

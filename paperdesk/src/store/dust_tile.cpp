@@ -72,16 +72,7 @@ class DustTileWindow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (width() < 1 || height() < 1) return;
-    gfx::Surface surface = gfx::Surface::create(width(), height(), gfx::PixelFormat::Bgr24);
-    if (!surface) return;
-    {
-      gfx::DeviceContext dc(surface);
-      paint(dc);
-    }
-    const QRect clip = event->rect() & rect();
-    QPainter painter(this);
-    painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
+    tile::paintOffscreen(*this, event->rect(), [this](gfx::DeviceContext& dc) { paint(dc); });
   }
   // The press is the tile's own: it never reaches the dust box's background.
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }

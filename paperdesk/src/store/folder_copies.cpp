@@ -200,6 +200,12 @@ int CPaperdeskView::DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source
   if (!locks.held) return 0;
   plat::ui::CursorOverride wait(Qt::WaitCursor);
   FolderProgress progress(fromPercent, toPercent, list.size());
+  // Document i runs its part of the range page by page, from where the one
+  // before it ended to its own end; the last ends at `toPercent`.
+  const auto endOf = [&](size_t i) {
+    return uint32_t(float(fromPercent) + (float(toPercent) - float(fromPercent)) * float(i + 1) / float(list.size()) +
+                    0.5f);
+  };
   bool ok = true;
   for (size_t i = 0; i < list.size() && ok; ++i) {
     if (GetNumberOfFolderDocument(destination) >= kMaxFolderDocuments) {
@@ -211,9 +217,11 @@ int CPaperdeskView::DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source
     const bool nothing = GetFolderDocumentNumberOfPages(source, list[i]) == 0 &&
                          GetFolderDocumentType(source, list[i], &type) && type == 1 &&
                          GetFolderDocumentNumberOfAttachOriginalData(source, list[i], 0, &count) && count == 0;
-    const uint32_t at = uint32_t(progress.position());
-    ok = nothing || DuplicatingFolderDocumentToSpecificFolder(source, list[i], destination, at, at) != 0;
-    progress.advance();
+    const uint32_t from = i == 0 ? fromPercent : endOf(i - 1), to = fromPercent == toPercent ? from : endOf(i);
+    const bool copied = !nothing && DuplicatingFolderDocumentToSpecificFolder(source, list[i], destination, from, to);
+    ok = nothing || copied;
+    if (copied) progress.passed();  // the copy showed its own part
+    else progress.advance();
   }
   progress.end();
   return ok ? 1 : 0;

@@ -21,6 +21,8 @@ class FolderProgress {
     position_ += step_ * fraction;
     show();
   }
+  // Moves by one step without showing it (a part that showed its own).
+  void passed() { position_ += step_; }
   void end() const {
     if (shown_ && position_ + 0.5f >= 100) theApp().SetProgressStatus(0, 0, 0);
   }

@@ -52,8 +52,46 @@ II_ANNOINFO* newEmptyAnnotation() {
 }
 
 namespace {
-
 constexpr uint32_t kBandLines = 200;
+}  // namespace
+
+bool readWholePage(int8_t entry, const ScribeOpenParam& opened, ScribeAccessParam& access,
+                   const std::function<void(uint32_t lines, uint32_t first, uint32_t last)>& band) {
+  const uint32_t lines = opened.PgImgInfo.dwNumLines;
+  const uint64_t bytes = uint64_t(opened.PgImgInfo.dwLineBytes) * lines;
+  auto* image = bytes > 0 && bytes <= UINT32_MAX ? static_cast<II_PGIMGINFO*>(iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes)))
+                                                 : nullptr;
+  II_TMBINFO* thumbnail = newThumbnailRequest();
+  bool ok = image && thumbnail;
+  if (thumbnail && opened.TmbInfo.dwLineBytes > 0 && opened.TmbInfo.dwNumLines > 0) {
+    // The thumbnail as the open worked it out (its type, size and lines):
+    // one made from the page is delivered in that shape.
+    std::memcpy(thumbnail, &opened.TmbInfo, II_TMBINFO_SIZE - 1);
+    thumbnail->dwSize = II_TMBINFO_SIZE - 1;
+  }
+  if (image) {
+    std::memcpy(image, &opened.PgImgInfo, II_PGIMGINFO_SIZE - 1);
+    image->dwSize = uint32_t(II_PGIMGINFO_BLOCK(bytes));
+    image->dwImgSize = uint32_t(bytes);
+    access.PgImg = globalBlock(image);
+    access.PgImg.lpData = image;
+  }
+  access.Tmb = globalBlock(thumbnail);
+  access.Tmb.lpData = thumbnail;
+  const auto read = scribeCall<uint32_t (*)(int8_t, ScribeAccessParam*)>(ScribeEntry::ScribeReadFile);
+  for (uint32_t first = 0; ok && first < lines; first += kBandLines) {
+    const uint32_t last = std::min(first + kBandLines - 1, lines - 1);
+    access.byAcsFlg = uint8_t((first == 0 ? FIPA_PGIMGSBLK | FIPA_ANNO | FIPA_TMBIMG : FIPA_PGIMGCBLK) |
+                              (last == lines - 1 ? FIPA_PGIMGEBLK : 0));
+    access.dwStartLine = first;
+    access.dwEndLine = last;
+    ok = read(entry, &access) != 0;
+    if (ok && band) band(lines, first, last);
+  }
+  return ok;
+}
+
+namespace {
 
 template <class F>
 F scribeEntry(ScribeEntry e) {
@@ -477,34 +515,10 @@ int CFdrDocCtrl::GetImageInformation(uint8_t** out, bool allPages, bool informat
     }
     auto access = std::make_unique<ScribeAccessParam>();
     access->PgImg = access->Tmb = access->Anno = emptyBlock();
-    II_PGIMGINFO* image = nullptr;
     void* attached = nullptr;
     bool read_ok = true;
     if (i >= 1) {
-      const uint32_t lines = p->PgImgInfo.dwNumLines;
-      const uint64_t bytes = uint64_t(p->PgImgInfo.dwLineBytes) * lines;
-      image = bytes > 0 && bytes <= UINT32_MAX ? static_cast<II_PGIMGINFO*>(iiGlobalAlloc(II_PGIMGINFO_BLOCK(bytes)))
-                                               : nullptr;
-      II_TMBINFO* thumbnail = newThumbnailRequest();
-      read_ok = image && thumbnail;
-      if (image) {
-        std::memcpy(image, &p->PgImgInfo, II_PGIMGINFO_SIZE - 1);
-        image->dwSize = uint32_t(II_PGIMGINFO_BLOCK(bytes));
-        image->dwImgSize = uint32_t(bytes);
-        access->PgImg = globalBlock(image);
-        access->PgImg.lpData = image;
-      }
-      access->Tmb = globalBlock(thumbnail);
-      access->Tmb.lpData = thumbnail;
-      for (uint32_t first = 0; read_ok && first < lines; first += kBandLines) {
-        const uint32_t last = std::min(first + kBandLines - 1, lines - 1);
-        access->byAcsFlg = uint8_t((first == 0 ? FIPA_PGIMGSBLK | FIPA_ANNO | FIPA_TMBIMG : FIPA_PGIMGCBLK) |
-                                   (last == lines - 1 ? FIPA_PGIMGEBLK : 0));
-        access->dwStartLine = first;
-        access->dwEndLine = last;
-        read_ok = read(entry, access.get()) != 0;
-      }
-      image = static_cast<II_PGIMGINFO*>(blockData(access->PgImg));
+      read_ok = readWholePage(entry, *p, *access);
     } else {
       if (withAttachments) read_ok = attachedFileList(*this, pages, attached);
       access->byAcsFlg = FIPA_ANNO;

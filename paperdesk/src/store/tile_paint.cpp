@@ -10,8 +10,11 @@
 #include <plat/gfx.h>
 #include <plat/ui/icons.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/surface_view.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <cstring>
 #include <scribe/records.h>
 
@@ -164,6 +167,19 @@ void missingText(gfx::DeviceContext& dc, const TileRect& q) {
   dc.setClipRect(gr(q));
   dc.drawText(text, place, format);
   dc.clearClip();
+}
+
+void paintOffscreen(QWidget& w, const QRect& area, const std::function<void(plat::gfx::DeviceContext&)>& paint) {
+  if (w.width() < 1 || w.height() < 1) return;
+  gfx::Surface surface = gfx::Surface::create(w.width(), w.height(), gfx::PixelFormat::Bgr24);
+  if (!surface) return;
+  {
+    gfx::DeviceContext dc(surface);
+    paint(dc);
+  }
+  const QRect clip = area & w.rect();
+  QPainter painter(&w);
+  painter.drawImage(clip.topLeft(), plat::ui::memoryImage(surface), clip);
 }
 
 }  // namespace tile

@@ -4,6 +4,10 @@
 #include <plat/gfx.h>
 
 #include <cstdint>
+#include <functional>
+
+class QRect;
+class QWidget;
 
 struct II_TMBINFO;
 
@@ -20,6 +24,9 @@ plat::gfx::Surface thumbnailPicture(const II_TMBINFO& t);
 bool drawIcon(plat::gfx::DeviceContext& dc, uint32_t icon, int x, int y, int size);
 // The three-dot mark, 8 x 8 at (x, y).
 void drawDots(plat::gfx::DeviceContext& dc, int x, int y);
+// Paints `w` through an off-screen surface of its size: `paint` draws the
+// whole, then `area` is copied to the window (no flicker, one copy).
+void paintOffscreen(QWidget& w, const QRect& area, const std::function<void(plat::gfx::DeviceContext&)>& paint);
 // The missing-document text, black on white, centred in `q`.
 void missingText(plat::gfx::DeviceContext& dc, const TileRect& q);
 

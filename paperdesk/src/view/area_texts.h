@@ -5,6 +5,7 @@
 // labels, and the rename refusal; and the cell texts built from them.
 #include <paperdesk/pane_operations.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,10 @@ std::string sizeText(uint32_t bytes, const std::string& byteUnit, const std::str
 // only: its first file's type name, or the mixture text when it has none)
 // or nothing.
 std::string typeText(const AreaTexts& t, uint32_t imageTypes, bool attachOnly, const std::string& attachedType);
+class CFdrDocCtrl;
+// The list form's five cell texts of a tile: name, pages (none for a
+// document of attached files only), size, type and date.
+std::array<std::string, 5> listCellTexts(const AreaTexts& t, CFdrDocCtrl& tile);
 // A document date by a date picture and a time picture, a blank between.
 std::string dateText(const DocumentDate& d, const std::string& datePicture, const std::string& timePicture);
 

@@ -75,6 +75,7 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
   QObject::connect(hBar_, &QScrollBar::valueChanged, window_, scrolled);
   QObject::connect(vBar_, &QScrollBar::valueChanged, window_, scrolled);
   attachHandle();
+  installPageOperations();
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
@@ -136,13 +137,6 @@ uint32_t CPaperdeskViewPane::GetImageTypesOfADocument(DocumentNo document) {
 uint32_t CPaperdeskViewPane::GetImageTypeOfCurrentPageADocument(DocumentNo document) {
   CFdrDocCtrl* t = store.FindTile(document);
   return t ? t->GetCurrentPageImageType() : 0;
-}
-
-int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int, DocumentNo* made, int, int,
-                                                            int) {
-  if (made) *made = 0;
-  theApp().WriteLog("CPaperdeskView::ImportDocumentFromSpecificationFile()", "import not built yet: " + path);
-  return 0;
 }
 
 // --- the rows ----------------------------------------------------------------------------

@@ -28,6 +28,9 @@ namespace paperdesk {
 
 class ListControl;
 class CPaperdeskViewPane;
+struct ImageFileFacts;
+class OperationProgress;
+enum class Correction;
 
 // The list control's child identifier, and the worker threads' messages.
 inline constexpr int kListControlId = 10010;
@@ -134,6 +137,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void OnEndLabelEdit(int row, const std::string* name);
   bool labelEdit() const { return labelEdit_; }
   void OnColumnResized();
+  // The width column 0 (name) to 4 (date) needs for its title and every
+  // row's text; without rows an eighth of the list (a quarter for names).
+  int CalculateListColumnWidth(int column);
   int32_t columnWidth(int column) const { return columnWidths_[column]; }
   DocumentNo previewDocument() const { return previewDocument_; }
   void paintPreview(QWidget& on);
@@ -164,6 +170,44 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int SpecificationCurrentPageOfSelectedFolderDocument();
   int PageRearrangeOfSelectedFolderDocument();
 
+  // --- page image corrections (document_corrections.cpp) -----------------------------
+  int RotationSelectedFolderDocument(int code) override;
+  int CurrentPageRotationSelectedFolderDocument(int code) override;
+  int SlantCorrectingSelectedFolderDocument() override;
+  int CurrentPageSlantCorrectingSelectedFolderDocument() override;
+  int EdgeEnhancementSelectedFolderDocument() override;
+  int CurrentPageEdgeEnhancementSelectedFolderDocument() override;
+  int NoizeEliminateSelectedFolderDocument() override;
+  int CurrentPageNoizeEliminateSelectedFolderDocument() override;
+  int InvertSelectedFolderDocument() override;
+  int CurrentPageInvertSelectedFolderDocument() override;
+  // Undo's turns by document number: every page, or one page.
+  int RotationFolderDocument(DocumentNo document, int code) override;
+  int PageRotationFolderDocument(DocumentNo document, uint32_t page, int code) override;
+
+  // --- documents from images in memory (twain_import.cpp) ----------------------------
+  // A new document of the open folder from the buffer (its name field gets
+  // the name chosen), with its tile and row, selected; its number or 0.
+  DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData);
+  int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made) override;
+  int ImportDocumentFromTwain(TwainAcquisition* scan) override;
+  // Deletes a document of the open folder for good: its row, tile, files
+  // and number go.  The caller holds the folder's lock.
+  bool deleteDocument(DocumentNo document);
+  // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
+  int GroupingSelectedFolderDocument(int fromMenu) override;
+  int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
+  int TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) override;
+  int UngroupingSelectedFolderDocument() override;
+  int CurrentPageUngroupingSelectedFolderDocument() override;
+  // Pages first to last as a new document; its number or 0.
+  DocumentNo MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last);
+  // Entries first to first + count - 1 of the page's attachments as a new
+  // document of attached files only; its number or 0.
+  DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
+  // Hands the store half the operations its undo replays.
+  void installPageOperations();
+
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
   // With `placeTiles` false the tiles stay where they are unless the
@@ -192,12 +236,21 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int Undo() override { return store.Undo(); }
   uint32_t GetImageTypesOfADocument(DocumentNo document) override;
   uint32_t GetImageTypeOfCurrentPageADocument(DocumentNo document) override;
-  // Not built yet: the imports and the version-up of the documents.
-  int ImportDocumentFromSpecificationFile(const std::string& path, int pageProgress, DocumentNo* made,
-                                          int applicationFallback, int imageFlag, int viaPrinter) override;
-  int VersionUpDocumentManagementFiles(FolderNo) override { return 1; }
+  // --- import and export (import_image_files.cpp, application_files.cpp, export_files.cpp)
+  int ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
+                                          int convertApplicationFile, int pageFileFlag, int attachOnly) override;
+  int ImportDocumentFromFile() override;
+  // A new document of the open folder from a file that is no image: the
+  // file attached to it, with pages printed through the capture printer
+  // when `convert` is set.  `from`..`to` is its share of the progress.
+  int ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to, int showResult);
+  using DocumentAreaPane::ExportDocumentToFile;
+  int ExportDocumentToFile() override;
+  // "'<path>'" and the import's failure text.
+  std::string importFailedText(const std::string& path) const;
+  int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
-  int VersionUpAllFolderDocument(FolderNo) override { return 1; }
+  int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
 
  private:
   friend class AreaWindow;
@@ -215,7 +268,27 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void renameAgain(int row);
   bool wait();  // waits for the open folder's handling lock
   void progress(bool shown, float percent);
+  // The imports' new tiles: one in the next slot bound to the open folder
+  // (none past the area's last slot); kept (a row, a free place, selected);
+  // or dropped again with its document and number.
+  CFdrDocCtrl* newTileInNextSlot(DocumentNo document);
+  void keepNewTile(CFdrDocCtrl& tile);
+  void dropNewTile(CFdrDocCtrl* tile, DocumentNo document);
+  void showLastTile();
+  void openCurrentFolder();
+  void showImportFailure(const std::string& path);
+  void writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries);
+  int importApplicationFile(const std::string& path, bool convert, float from, float to);
+  int importAttachedFilesOfOriginal(const std::string& path, float from, float to);
+  DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
+                             bool showProgress, float& percent, float share);
   void attachHandle();
+  bool storeScannedImage(TwainAcquisition& scan);
+  bool joinScannedDocuments(TwainAcquisition& scan);
+  bool appendDocument(DocumentNo base, DocumentNo from);
+  int correctSelected(Correction c, uint32_t code, bool currentPage);
+  // Every page of the document; true when every page was rewritten.
+  bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
 
   QPointer<AreaWindow> window_;
   ListControl* list_ = nullptr;

@@ -105,7 +105,7 @@ ListControl::ListControl(CPaperdeskViewPane& pane, QWidget* parent) : QTreeWidge
   connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { pane_.OnColumnClick(c); });
   connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int) { pane_.OnColumnResized(); });
   connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) {
-    header()->resizeSection(c, sizeHintForColumn(c));
+    header()->resizeSection(c, pane_.CalculateListColumnWidth(c));
   });
   connect(this, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int) { pane_.OnRowDoubleClick(indexOfTopLevelItem(item)); });
@@ -138,7 +138,6 @@ void ListControl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
   p.fillRect(bitmap.rect(), back);
   int edges[6] = {0};
   for (int c = 0; c < 5; ++c) edges[c + 1] = edges[c] + header()->sectionSize(c);
-  const bool attachOnly = tile->GetDocumentType() == 1 && tile->GetNumberOfPages() == 0;
   if (edges[1] >= 19) drawDocumentIcon(p, 3, (row.height() - 18) / 2 + 1, tile->GetCutStatus() || inUse);
   p.setPen(text);
   const auto cell = [&](int left, int right, const std::string& s, Qt::Alignment align) {
@@ -146,20 +145,12 @@ void ListControl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     p.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs),
                p.fontMetrics().elidedText(QString::fromStdString(s), Qt::ElideRight, box.width()));
   };
-  std::string name;
-  tile->GetDocumentName(name);
-  if (!(pane_.labelEdit() && currentIndex().row() == index.row())) cell(22, edges[1] - 6, name, Qt::AlignLeft);
-  const uint32_t pages = tile->GetNumberOfPages();
-  const std::string pageText = pages != 0 ? std::to_string(pages) : tile->GetDocumentType() == 0 ? "0" : "";
-  cell(edges[1] + 6, edges[2] - 6, pageText, Qt::AlignRight);
-  const AreaTexts& t = pane_.texts;
-  cell(edges[2] + 6, edges[3] - 6, sizeText(tile->GetDocumentSize(), t.sizeByte, t.sizeKByte, false), Qt::AlignRight);
-  std::string attached;
-  if (attachOnly) tile->GetTypeNameOfOriginalData(attached, 0, false, 0);
-  cell(edges[3] + 6, edges[4] - 6, typeText(t, tile->GetDocumentImageTypes(), attachOnly, attached), Qt::AlignLeft);
-  DocumentDate date;
-  tile->GetDocumentUpdateDate(date);
-  cell(edges[4] + 6, edges[5] - 6, dateText(date, t.dateFormat, t.timeFormat), Qt::AlignLeft);
+  const std::array<std::string, 5> cells = listCellTexts(pane_.texts, *tile);
+  if (!(pane_.labelEdit() && currentIndex().row() == index.row())) cell(22, edges[1] - 6, cells[0], Qt::AlignLeft);
+  cell(edges[1] + 6, edges[2] - 6, cells[1], Qt::AlignRight);
+  cell(edges[2] + 6, edges[3] - 6, cells[2], Qt::AlignRight);
+  cell(edges[3] + 6, edges[4] - 6, cells[3], Qt::AlignLeft);
+  cell(edges[4] + 6, edges[5] - 6, cells[4], Qt::AlignLeft);
   if (currentIndex().row() == index.row() && hasFocus()) {
     p.setPen(systemColor(COLOR_HIGHLIGHT));
     p.setBrush(Qt::NoBrush);

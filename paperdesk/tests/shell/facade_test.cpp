@@ -83,3 +83,37 @@ TEST_F(Facade, OneCaptureOwnerAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+class FileHelpers : public pdtest::ShellTest {};
+
+TEST_F(FileHelpers, UniqueNamesNumberTheStemAndProgramsAreTold) {
+  testkit::TempFolder folder;
+  for (const char* taken : {"scan.tif", "scan(2).tif", "a.b.pdf", "README", ".profile"})
+    ASSERT_TRUE(testkit::writeFile(folder.at(taken), "x"));
+  struct Case {
+    const char* name;
+    const char* unique;
+  };
+  for (const Case& c : {Case{"free.tif", "free.tif"}, Case{"scan.tif", "scan(3).tif"}, Case{"a.b.pdf", "a.b(2).pdf"},
+                        Case{"README", "(2)README"}, Case{".profile", "(2).profile"}}) {
+    std::string got;
+    // With and without the closing separator.
+    EXPECT_EQ(paperdesk::CPaperdeskApp::GetUniqueFileName(folder.path(), c.name, &got), 1);
+    EXPECT_EQ(got, c.unique) << c.name;
+    EXPECT_EQ(paperdesk::CPaperdeskApp::GetUniqueFileName(folder.path() + "/", c.name, &got), 1);
+    EXPECT_EQ(got, c.unique) << c.name;
+  }
+
+  ASSERT_TRUE(testkit::writeFile(folder.at("run.sh"), "#!/bin/sh\n"));
+  ASSERT_TRUE(testkit::writeFile(folder.at("notes.txt"), "plain words\n"));
+  EXPECT_EQ(paperdesk::CPaperdeskApp::CheckNotExecutableFile(folder.at("run.sh")), 0);
+  EXPECT_EQ(paperdesk::CPaperdeskApp::CheckNotExecutableFile(folder.at("notes.txt")), 1);
+  std::string type = "kept";
+  EXPECT_EQ(paperdesk::CPaperdeskApp::GetFileTypeName(folder.at("notes.txt"), &type), 1);
+  EXPECT_NE(type, "kept");
+  EXPECT_EQ(paperdesk::CPaperdeskApp::GetFileTypeName(folder.at("missing.txt"), &type), 0);
+}
+
+}  // namespace

@@ -315,6 +315,12 @@ TEST_F(Frame, ForwardersReachTheirPanes) {
             (std::vector<std::string>{"VersionUpManagement(0)", "VersionUpManagement(100)",
                                       "VersionUpManagement(101)"}));
   EXPECT_EQ(log.starting("GetNumberOfFolders"), (std::vector<std::string>{"GetNumberOfFolders(0)"}));
+  // A folder left unconverted fails the whole, after every folder was tried.
+  log.answers["VersionUpDocuments"] = 0;
+  log.calls.clear();
+  EXPECT_EQ(f.VersionUpAllFolderDocument(), 0);
+  EXPECT_EQ(log.starting("VersionUpDocuments").size(), 3u);
+  log.answers.erase("VersionUpDocuments");
   // Without a main window the facade answers 0 and calls nothing.
   closeFrame();
   log.calls.clear();

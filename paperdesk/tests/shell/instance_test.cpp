@@ -5,6 +5,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/qt_message_pump.h>
+#include <testkit/pages.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
@@ -48,28 +49,56 @@ class Instance : public pdtest::ShellTest {
     args.insert(args.begin(), program());
     return p.start(args, testkit::ToolProcess::Output::Inherited) && testkit::waitUntil(marked, 60s);
   }
+  // A received fax as a tool writes it.
+  std::string scan(const std::string& name) {
+    const std::string pnm = scans_.at("page.pbm"), tif = scans_.at(name);
+    EXPECT_TRUE(testkit::writePnm(testkit::blankPage(64, 32), pnm));
+    EXPECT_TRUE(testkit::runTool({"pnmtotiff", "-g3", pnm}, tif).ok());
+    return tif;
+  }
+  testkit::TempFolder scans_;
   static void closeFirst(testkit::ToolProcess& p) {
     msg::postMessage(frameWindow(), msg::WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait(60s), 0);
   }
 };
 
-TEST_F(Instance, ALaterStartHandsItsPathsToTheFirst) {
+TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments) {
+  // Received scans as a tool writes them, one with a blank in its name.
+  std::vector<std::string> files;
+  for (const char* name : {"fax one.tif", "a b.tif", "c.tif"}) files.push_back(scan(name));
+  const auto imports = [&] {
+    const std::string text = log();
+    size_t n = 0;
+    for (size_t at = text.find("ImportDocumentFromSpecificationFile"); at != std::string::npos;
+         at = text.find("ImportDocumentFromSpecificationFile", at + 1))
+      ++n;
+    return n;
+  };
   testkit::ToolProcess first;
-  ASSERT_TRUE(start(first));
-  const testkit::ToolRun second = testkit::runTool({program(), "/tmp/a b.tif", "/tmp/c.tif"});
+  ASSERT_TRUE(start(first, {files[0]}));
+  ASSERT_TRUE(testkit::waitUntil([&] { return imports() >= 1; }, 60s));
+  const testkit::ToolRun second = testkit::runTool({program(), files[1], files[2]});
   EXPECT_EQ(second.exitCode, 0) << second.err;
   // The hand-over is synchronous: the imports ran before the second start ended.
-  EXPECT_NE(log().find("import not built yet: /tmp/a b.tif"), std::string::npos);
-  EXPECT_NE(log().find("import not built yet: /tmp/c.tif"), std::string::npos);
+  EXPECT_EQ(imports(), 3u);
   // An empty later start only brings the first forward.
   EXPECT_EQ(testkit::runTool({program()}).exitCode, 0);
   EXPECT_TRUE(first.running());
   closeFirst(first);
   // The folder tree took the focus when the window was shown and opened the
-  // stored folder, the Desktop: the settings are written.
+  // stored folder, the Desktop: the settings are written, and the Desktop
+  // holds the three documents.
   uint32_t v = 0;
   EXPECT_EQ(programKey().queryDword("Tool bar", v), reg::Result::Ok);
+  std::string desktop;
+  ASSERT_EQ(programKey().queryString("Desktop Path", desktop), reg::Result::Ok);
+  size_t records = 0;
+  for (const auto& e : std::filesystem::directory_iterator(desktop)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("doc") && name.ends_with(".cfg")) ++records;
+  }
+  EXPECT_EQ(records, 3u);
 }
 
 TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {
@@ -110,7 +139,7 @@ TEST_F(Instance, WindowSettingsAreWrittenOnceAFolderOpened) {
   key.setDword("Window bottom position", 530);
   {
     testkit::ToolProcess first;
-    ASSERT_TRUE(start(first, {"/tmp/x.tif"}));  // its own file opens the Desktop
+    ASSERT_TRUE(start(first, {scan("x.tif")}));  // its own file opens the Desktop
     closeFirst(first);
   }
   std::string desktop;
@@ -140,7 +169,7 @@ TEST_F(Instance, AnEndSignalClosesItAsTheUserDoes) {
     programKey();
   }
   testkit::ToolProcess first;
-  ASSERT_TRUE(start(first, {"/tmp/x.tif"}));
+  ASSERT_TRUE(start(first, {scan("x.tif")}));
   ASSERT_EQ(::kill(first.pid(), SIGTERM), 0);
   EXPECT_EQ(first.wait(60s), 0);
   // Ended through its own end: no store files left open, and the window

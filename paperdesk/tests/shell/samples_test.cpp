@@ -54,6 +54,19 @@ TEST_F(Samples, VersionUpRunsWhenTheStoredVersionIsOlder) {
     resetApp();
     log.calls.clear();
   }
+  // A folder left unconverted keeps the stored version, and the documents
+  // wait for their files' names.
+  programKey().deleteValue("Management file version");
+  programKey().deleteValue("Document version");
+  writeConfig(testkit::readFile(pdtest::shippedConfig()));
+  log.answers["VersionUpManagement"] = 0;
+  frame();
+  EXPECT_EQ(app().VersionUpManagementFiles(), 0);
+  EXPECT_FALSE(has("Management file version"));
+  EXPECT_TRUE(log.starting("VersionUpDocuments").empty());
+  closeFrame();
+  resetApp();
+  log.answers.erase("VersionUpManagement");
   // Without a main window a due conversion fails and the version stays.
   programKey().deleteValue("Management file version");
   ASSERT_EQ(app().LoadSettings(), 1);

@@ -8,8 +8,16 @@
 #include <paperdesk/paperdesk_view.h>
 #include <testkit/tools.h>
 
+#include <QProgressBar>
+
+#include <array>
 #include <chrono>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "area_fixture.h"
 #include "area_order.h"
@@ -25,7 +33,7 @@ using paperdesk::TileRect;
 namespace order = paperdesk::order;
 namespace fs = std::filesystem;
 
-constexpr FolderNo kClosed = 5, kShared = 0x10001;
+constexpr FolderNo kClosed = 5, kShared = 0x10001, kShared2 = 0x10002;
 
 class FolderOperations : public pdtest::AreaTest {
  protected:
@@ -33,6 +41,8 @@ class FolderOperations : public pdtest::AreaTest {
     AreaTest::SetUp();
     closedPath_ = at("closed");
     sharedPath_ = at("shared");
+    shared2Path_ = at("shared2");
+    fs::create_directories(shared2Path_);
     fs::create_directories(closedPath_);
     fs::create_directories(sharedPath_);
     view().folderFacts = [this](FolderNo f, paperdesk::FolderFacts& out) { return facts(f, out); };
@@ -41,6 +51,7 @@ class FolderOperations : public pdtest::AreaTest {
     if (f == kFolder) out = {folderPath_, paperdesk::DesktopFolder};
     else if (f == kClosed) out = {closedPath_, paperdesk::DesktopFolder};
     else if (f == kShared) out = {sharedPath_, paperdesk::SharedFolder};
+    else if (f == kShared2) out = {shared2Path_, paperdesk::SharedFolder};
     else return false;
     return true;
   }
@@ -81,7 +92,7 @@ class FolderOperations : public pdtest::AreaTest {
     return all;
   }
 
-  std::string closedPath_, sharedPath_;
+  std::string closedPath_, sharedPath_, shared2Path_;
 };
 
 TEST_F(FolderOperations, EveryOperationTakesOneRoadOnTheOpenFolderAndOnAFolderThatIsNotOpen) {
@@ -187,6 +198,24 @@ TEST_F(FolderOperations, NewNamesAreNumberedOnlyWhileNamesMustBeUnique) {
   EXPECT_EQ(v->CheckFolderDocumentName("Memo", kClosed, 0), 1);
 }
 
+TEST_F(FolderOperations, CopyingAFolderShowsItsProgressPageByPage) {
+  add(kClosed, "Two", 2);
+  add(kClosed, "One", 1);
+  auto* bar = frame().findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  std::vector<int> shown;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+  // Each document its half of 20 to 60, the two-page one in two steps.
+  ASSERT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kClosed, kFolder, 20, 60), 1);
+  EXPECT_EQ(shown, (std::vector<int>{20, 30, 40, 60}));
+  EXPECT_EQ(names(kFolder), "Two;One;");
+  // Ending at 100 gives the status bar back to the folder.
+  shown.clear();
+  ASSERT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kClosed, kShared, 0, 100), 1);
+  EXPECT_EQ(shown, (std::vector<int>{0, 25, 50, 100, 0}));  // once, then put away
+  EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(FolderOperations, ExportWritesOneFileTheLibraryReadsBackAndNoNameLeavesItsDirectory) {
   const DocumentNo memo = add(kClosed, "Memo", 2);
   const std::string out = at("out");
@@ -208,6 +237,30 @@ TEST_F(FolderOperations, ExportWritesOneFileTheLibraryReadsBackAndNoNameLeavesIt
     EXPECT_STREQ(request->FileInfo.szTitle, "Memo");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);  // no working file left
+  // Read back page by page, the pixels are the document's.
+  uint8_t* back = nullptr;
+  ASSERT_EQ(view().GetImageInformationFromSpecificationFile(out + "/Memo.pdk", &back, 0, 0), 1);
+  ASSERT_EQ(paperdesk::imageInformationHead(back)->pageCount, 2u);
+  for (uint32_t p = 1; p <= 2; ++p) {
+    II_PGINFO* own = nullptr;
+    ASSERT_EQ(view().GetFolderDocumentPageInformation(kClosed, memo, p, &own, true), 1);
+    auto* read = static_cast<II_PGINFO*>(paperdesk::blockData(paperdesk::imageInformationPage(back, p)));
+    auto* a = static_cast<II_PGIMGINFO*>(paperdesk::blockData(own->PgImg));
+    auto* b = static_cast<II_PGIMGINFO*>(paperdesk::blockData(read->PgImg));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(std::tuple(a->dwNumHPxl, a->dwNumVPxl, a->dwImgType, a->dwNumLines, a->dwBottomUp),
+              std::tuple(b->dwNumHPxl, b->dwNumVPxl, b->dwImgType, b->dwNumLines, b->dwBottomUp));
+    // Each with its own line padding: the bytes of the pixels are equal.
+    const size_t pixels = (a->dwNumHPxl + 7) / 8;
+    int differ = 0;
+    for (uint32_t line = 0; line < a->dwNumLines; ++line)
+      differ += std::memcmp(reinterpret_cast<uint8_t*>(a) + II_PGIMGINFO_BITS + size_t(line) * a->dwLineBytes,
+                            reinterpret_cast<uint8_t*>(b) + II_PGIMGINFO_BITS + size_t(line) * b->dwLineBytes,
+                            pixels) != 0;
+    EXPECT_EQ(differ, 0) << "page " << p;
+    paperdesk::FreeOfPageInformation(&own);
+  }
+  paperdesk::FreeOfImageInformation(&back);
   // Names from other computers stay one plain name in the directory.
   for (const char* unsafe : {"../x", "a/b", ".hidden"}) {
     EXPECT_EQ(view().ExportDocumentToFile(kClosed, memo, out, unsafe, false, 0, 0, true), 1) << unsafe;
@@ -258,6 +311,106 @@ TEST_F(FolderOperations, ImportingAndCopyingFailWithoutATraceInTheDestination) {
   EXPECT_EQ(name, "Bad");
 }
 
+// A colour picture of w x h whose pixel (x, y) is (4x, 5y mod 256, 128) as a PPM.
+std::string ppmPicture(int w, int h) {
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ppm += {char(4 * x), char(5 * y), char(128)};
+  return ppm;
+}
+
+// The red, green and blue of pixel (x, y) of a read page (bottom-up, blue first).
+std::array<int, 3> pixelOf(const II_PGIMGINFO* image, int x, int y) {
+  const uint8_t* row = reinterpret_cast<const uint8_t*>(image) + II_PGIMGINFO_BITS +
+                       size_t(image->dwNumLines - 1 - uint32_t(y)) * image->dwLineBytes;
+  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+}
+
+// A little-endian TIFF of one strip a page whose second page's strip lies
+// past the file's end: its first page reads, its second cannot.
+std::string withSecondPageBeyondTheEnd(std::string tiff) {
+  const auto u16 = [&](size_t at) { return uint32_t(uint8_t(tiff[at])) | uint32_t(uint8_t(tiff[at + 1])) << 8; };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  size_t ifd = u32(4);
+  ifd = u32(ifd + 2 + 12 * u16(ifd));
+  for (uint32_t i = 0, n = u16(ifd); i < n; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (u16(entry) == 273) tiff.replace(entry + 2, 10, std::string("\x04\x00\x01\x00\x00\x00\x00\xff\xff\x7f", 10));
+  }
+  return tiff;
+}
+
+TEST_F(FolderOperations, FilesOfOtherProgramsAreReadWholeAndADamagedOneGivesNothing) {
+  const std::string dir = at("outside");
+  fs::create_directories(dir);
+  ASSERT_TRUE(testkit::writeFile(dir + "/a.ppm", ppmPicture(64, 48)));
+  ASSERT_TRUE(testkit::writeFile(dir + "/b.ppm", ppmPicture(40, 450)));
+  for (const std::vector<std::string>& run : std::vector<std::vector<std::string>>{
+           {"pnmtopng", dir + "/a.ppm"}, {"cjpeg", "-quality", "95", dir + "/a.ppm"}, {"pnmtotiff", dir + "/a.ppm"},
+           {"pnmtotiff", dir + "/b.ppm"}}) {
+    const std::string made = dir + "/" + run.front() + (run.back().ends_with("a.ppm") ? "-a" : "-b");
+    ASSERT_TRUE(testkit::runTool(run, made).ok()) << run.front();
+  }
+  fs::rename(dir + "/pnmtopng-a", dir + "/a.png");
+  fs::rename(dir + "/cjpeg-a", dir + "/a.jpg");
+  fs::rename(dir + "/pnmtotiff-a", dir + "/a.tif");
+  fs::rename(dir + "/pnmtotiff-b", dir + "/b.tif");
+  ASSERT_TRUE(testkit::runTool({"tiffcp", "-r", "10000", dir + "/a.tif", dir + "/b.tif", dir + "/ab.tif"}).ok());
+  // A document of the store written out as an Original file is read back too.
+  const DocumentNo memo = add(kClosed, "Memo", 2);
+  ASSERT_EQ(view().ExportDocumentToFile(kClosed, memo, dir, "memo.pdk", false, 0, 0, true), 1);
+
+  struct Case {
+    const char* file;
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    int tolerance;  // of each colour at the pixels looked at; -1: not a picture of ours
+  };
+  for (const Case& c : std::vector<Case>{{"a.png", {{64, 48}}, 0},
+                                         {"a.jpg", {{64, 48}}, 12},
+                                         {"ab.tif", {{64, 48}, {40, 450}}, 0},
+                                         {"memo.pdk", {{200, 280}, {200, 280}}, -1}}) {
+    SCOPED_TRACE(c.file);
+    uint8_t* info = nullptr;
+    ASSERT_EQ(view().GetImageInformationFromSpecificationFile(dir + "/" + c.file, &info, 0, 100), 1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(paperdesk::checkImageInformation(info));
+    ASSERT_EQ(paperdesk::imageInformationHead(info)->pageCount, c.sizes.size());
+    for (uint32_t p = 1; p <= c.sizes.size(); ++p) {
+      auto* page = static_cast<II_PGINFO*>(paperdesk::blockData(paperdesk::imageInformationPage(info, p)));
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->dwPgNo, p);
+      auto* image = static_cast<II_PGIMGINFO*>(paperdesk::blockData(page->PgImg));
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(std::pair(image->dwNumHPxl, image->dwNumVPxl), c.sizes[p - 1]);
+      EXPECT_NE(paperdesk::blockData(page->Tmb), nullptr);
+      if (c.tolerance < 0) continue;
+      const int lastLine = int(image->dwNumVPxl) - 1;
+      for (const auto& [x, y] : {std::pair(0, 0), std::pair(10, 20), std::pair(int(image->dwNumHPxl) - 1, lastLine)}) {
+        const std::array<int, 3> want{4 * x, (5 * y) & 255, 128}, got = pixelOf(image, x, y);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], c.tolerance) << x << "," << y;
+      }
+    }
+    // In a document's shape: it becomes a document of the folder as it is.
+    const DocumentNo made = view().ImportDocumentFromImageInformationOfSpecificFolder(kClosed, info);
+    paperdesk::FreeOfImageInformation(&info);
+    EXPECT_NE(made, 0u);
+    EXPECT_EQ(view().GetFolderDocumentNumberOfPages(kClosed, made), c.sizes.size());
+  }
+  // Damaged or no picture at all: 0 and nothing handed out.
+  const std::string whole = testkit::readFile(dir + "/ab.tif");
+  ASSERT_TRUE(whole.starts_with("II"));
+  ASSERT_TRUE(testkit::writeFile(dir + "/cut.tif", whole.substr(0, 100)));
+  ASSERT_TRUE(testkit::writeFile(dir + "/page2.tif", withSecondPageBeyondTheEnd(whole)));
+  const std::string png = testkit::readFile(dir + "/a.png");
+  ASSERT_TRUE(testkit::writeFile(dir + "/cut.png", png.substr(0, png.size() / 2)));
+  ASSERT_TRUE(testkit::writeFile(dir + "/text.tif", "no picture here"));
+  for (const char* bad : {"cut.tif", "page2.tif", "cut.png", "text.tif", "missing.png"}) {
+    uint8_t* info = reinterpret_cast<uint8_t*>(1);
+    EXPECT_EQ(view().GetImageInformationFromSpecificationFile(dir + "/" + bad, &info, 0, 0), 0) << bad;
+    EXPECT_EQ(info, nullptr) << bad;
+  }
+}
+
 TEST_F(FolderOperations, ASecondProcessHoldingTheSharedLockStopsEveryChange) {
   const DocumentNo d = add(kShared, "Shared", 1), c = add(kClosed, "Closed", 1);
   testkit::ToolProcess peer;
@@ -271,12 +424,84 @@ TEST_F(FolderOperations, ASecondProcessHoldingTheSharedLockStopsEveryChange) {
   EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kClosed, c, kShared, 0, 100), 0);
   EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kShared, d, kClosed, 0, 100), 0);
   EXPECT_EQ(view().GetNumberOfFolderDocument(kClosed), 1u);
+  // The source's lock, had first, is given back when the destination's is refused.
+  const DocumentNo s2 = add(kShared2, "Other", 1);
+  EXPECT_EQ(view().DuplicatingAllFolderDocumentToSpecificFolder(kShared2, kShared, 0, 100), 0);
+  EXPECT_EQ(view().DuplicatingFolderDocumentToSpecificFolder(kShared2, s2, kShared, 0, 100), 0);
+  EXPECT_FALSE(fs::exists(shared2Path_ + "/dochnd.cfg"));
   EXPECT_GT(waits, 0);
   peer.closeInput();
   EXPECT_EQ(peer.wait(60s), 0);
   EXPECT_EQ(names(kShared), "Shared;");
   EXPECT_EQ(view().DeletefolderDocumentInSpecificFolder(kShared, d), 1);
   EXPECT_EQ(names(kShared), "");
+}
+
+TEST_F(FolderOperations, TwoComputersCopyingBetweenTwoSharedFoldersInOppositeDirectionsNeitherHangNorLose) {
+  add(kShared, "East", 1);
+  add(kShared2, "West", 1);
+  constexpr int kRounds = 4;
+  // Computer A copies the first folder into the second, B the second into the first.
+  testkit::ToolProcess a, b;
+  const auto start = [&](testkit::ToolProcess& p, const char* computer, const std::string& from,
+                         const std::string& to) {
+    ASSERT_TRUE(p.start({"env", std::string("NORVALENT_COMPUTER_NAME=") + computer, "NORVALENT_USER_NAME=bob",
+                         "QT_QPA_PLATFORM=offscreen", PEER, programFolder(), from, "copyall", to,
+                         std::to_string(kRounds)}));
+    ASSERT_EQ(p.readLine(60s), std::optional<std::string>("ready"));
+  };
+  start(a, "DESK-A", sharedPath_, shared2Path_);
+  start(b, "DESK-B", shared2Path_, sharedPath_);
+  a.write("go\n");
+  b.write("go\n");
+  // Each round of each ends (one refused at once or after a wait, never
+  // both held for good); a refused round adds nothing, a copy adds a whole
+  // folder.  Only A adds to the second folder, only B to the first.
+  int copies = 0;
+  std::map<testkit::ToolProcess*, uint32_t> last{{&a, 1}, {&b, 1}};
+  for (int round = 0; round < kRounds; ++round) {
+    for (testkit::ToolProcess* p : {&a, &b}) {
+      const std::optional<std::string> line = p->readLine(120s);
+      ASSERT_TRUE(line) << (p == &a ? "A" : "B") << " hangs in round " << round;
+      int result = -1;
+      uint32_t before = 0, after = 0;
+      ASSERT_EQ(std::sscanf(line->c_str(), "%d %u %u", &result, &before, &after), 3) << *line;
+      EXPECT_EQ(before, last[p]) << *line;
+      if (result == 1) {
+        ++copies;
+        EXPECT_GT(after, before) << *line;
+      } else {
+        EXPECT_EQ(result, 0) << *line;
+        EXPECT_EQ(after, before) << *line;
+      }
+      last[p] = after;
+    }
+  }
+  EXPECT_EQ(a.wait(60s), 0);
+  EXPECT_EQ(b.wait(60s), 0);
+  EXPECT_GT(copies, 0);
+  // Both lists whole: every document listed once and readable, no files of
+  // a document left outside the list, no lock left behind.
+  for (const auto& [f, path, count] : {std::tuple(kShared, sharedPath_, last[&b]),
+                                       std::tuple(kShared2, shared2Path_, last[&a])}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(fs::exists(path + "/dochnd.cfg"));
+    std::vector<DocumentNo> list;
+    ASSERT_TRUE(view().ReadFolderDocumentList(f, list));
+    EXPECT_EQ(list.size(), count);
+    std::set<std::string> expected;
+    for (const DocumentNo d : list) {
+      EXPECT_EQ(view().GetFolderDocumentNumberOfPages(f, d), 1u) << d;
+      expected.insert(std::to_string(d));
+    }
+    EXPECT_EQ(expected.size(), list.size());
+    for (const auto& e : fs::directory_iterator(path)) {
+      const std::string file = e.path().filename().string();
+      if (file.starts_with("doc") && file.size() > 3 && std::isdigit(uint8_t(file[3]))) {
+        EXPECT_TRUE(expected.count(file.substr(3, file.find_first_not_of("0123456789", 3) - 3))) << file;
+      }
+    }
+  }
 }
 
 TEST(AreaOrder, SizesRanksAndSortCodes) {

@@ -36,6 +36,7 @@ class StoreTest : public ShellTest {
   void SetUp() override {
     testkit::qtApp();
     ShellTest::SetUp();
+    configure();
     ASSERT_EQ(app().LoadSettings(), 1);  // the image file library names the extension
     folder_ = std::make_unique<testkit::TempFolder>();
   }
@@ -43,6 +44,8 @@ class StoreTest : public ShellTest {
     folder_.reset();
     ShellTest::TearDown();
   }
+  // Changes to Paperdesk.cfg before the settings are read.
+  virtual void configure() {}
   std::string dir() const { return folder_->path(); }
   std::string at(const std::string& name) const { return folder_->at(name); }
 

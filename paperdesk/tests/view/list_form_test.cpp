@@ -3,6 +3,7 @@
 // refusals and undo record, the preview and the column widths.
 #include <plat/ui/message_box.h>
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -148,6 +149,31 @@ TEST_F(ListFormTest, ThePreviewFollowsASingleSelection) {
   click(2, Qt::ControlModifier);  // two rows: no preview
   areaWindow()->repaint();
   EXPECT_FALSE(tile(middle_)->window()->isVisible());
+}
+
+TEST_F(ListFormTest, ADividersDoubleClickFitsTheColumnToItsTitleAndEveryRow) {
+  const QFontMetrics metrics(list().font());
+  const auto width = [&](const std::string& s) {
+    return metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextExpandTabs, QString::fromStdString(s)).width();
+  };
+  // Names: the widest name with room for the icon; pages: the title is wider than "3".
+  const int names = std::max({width("Name"), width("Large") + 22, width("Small") + 22, width("Middle") + 22});
+  QHeaderView* h = list().header();
+  for (const auto& [column, want] : {std::pair(0, names), std::pair(1, width("Number of pages"))}) {
+    h->resizeSection(column, 300);
+    QApplication::processEvents();
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) - 1, h->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(column), want) << column;
+  }
+  // An empty folder: an even share of the list, twice that for names.
+  open(kShared);
+  area().SetViewMode(1);
+  QApplication::processEvents();
+  const int eighth = list().viewport()->width() / 8;
+  EXPECT_EQ(area().CalculateListColumnWidth(0), 2 * eighth);
+  EXPECT_EQ(area().CalculateListColumnWidth(4), eighth);
 }
 
 TEST_F(ListFormTest, ColumnWidthsGoToTheApplicationAtTheEnd) {

@@ -7,6 +7,8 @@
 #include <gio/gio.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -229,7 +231,32 @@ std::string typeName(std::string_view file) {
   return text(description.get());
 }
 
+bool isExecutable(std::string_view file) {
+  const std::string path(file);
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return true;
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* program : {"exe", "com", "bat", "cmd", "scr", "msi", "desktop"})
+      if (extension == program) return true;
+  }
+  char head[16] = {};
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  const size_t got = std::fread(head, 1, sizeof head, in);
+  std::fclose(in);
+  const std::string_view start(head, got);
+  return start.starts_with("\x7f" "ELF") || start.starts_with("#!") || start.starts_with("MZ") ||
+         start.starts_with("[Desktop Entry]");
+}
+
 bool runsAsProgram(std::string_view file) {
+  if (isExecutable(file)) return true;
   // Scripts of every language the database knows are sub-classes of
   // application/x-executable; the rest run through a program of their own.
   static const char* const kProgramTypes[] = {

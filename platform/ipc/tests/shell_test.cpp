@@ -5,11 +5,13 @@
 #include <plat/shell.h>
 
 #include <testkit/fixture.h>
+#include <testkit/tools.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -214,4 +216,74 @@ TEST_F(ShellTest, TellsProgramsAndScriptsFromDocuments) {
   EXPECT_TRUE(plat::shell::mimeTypeIs(plat::shell::mimeType(rootPath("notes.txt")), "text/plain"));
   EXPECT_TRUE(plat::shell::mimeTypeIs("text/x-csrc", "text/plain"));
   EXPECT_FALSE(plat::shell::mimeTypeIs("application/pdf", "text/plain"));
+}
+
+namespace {
+
+// A Windows program's head as a linker writes it: the DOS stub's "MZ" and a
+// PE header for the i386.
+std::string windowsProgram() {
+  std::string h(0x200, '\0');
+  const auto put16 = [&](size_t at, unsigned v) {
+    h[at] = char(v & 0xff);
+    h[at + 1] = char(v >> 8);
+  };
+  h[0] = 'M', h[1] = 'Z';
+  put16(2, 0x90), put16(4, 3), put16(8, 4), put16(12, 0xffff), put16(16, 0xb8), put16(24, 0x40);
+  put16(0x3c, 0x80);
+  h.replace(0x80, 4, std::string("PE\0\0", 4));
+  put16(0x84, 0x14c), put16(0x86, 1), put16(0x94, 0xe0), put16(0x96, 0x102), put16(0x98, 0x10b);
+  return h;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, TheExecutableTestAgreesWithTheFileCommand) {
+  std::ifstream program("/bin/true", std::ios::binary);
+  std::stringstream elf;
+  elf << program.rdbuf();
+  // What `file --mime-type` calls a program, for the cases its magic can tell.
+  const std::vector<std::string> programTypes = {
+      "application/x-executable", "application/x-pie-executable", "application/x-sharedlib",
+      "text/x-shellscript", "application/vnd.microsoft.portable-executable", "application/x-dosexec"};
+  struct Case {
+    const char* name;
+    std::string content;
+    mode_t mode;
+    bool executable;
+    bool byContent;  // the content alone tells (so `file` must agree)
+  };
+  const std::string text = "plain words\n";
+  for (const Case& c : {
+           Case{"prog", elf.str(), 0644, true, true},
+           Case{"run", "#!/bin/sh\necho hi\n", 0644, true, true},
+           Case{"winprog", windowsProgram(), 0644, true, true},
+           Case{"launcher", "[Desktop Entry]\nType=Application\nExec=true\n", 0644, true, false},
+           Case{"tool.desktop", text, 0644, true, false},
+           Case{"permitted.txt", text, 0754, true, false},
+           Case{"SETUP.EXE", text, 0644, true, false},
+           Case{"a.com", text, 0644, true, false},
+           Case{"b.bat", text, 0644, true, false},
+           Case{"c.Cmd", text, 0644, true, false},
+           Case{"d.scr", text, 0644, true, false},
+           Case{"e.msi", text, 0644, true, false},
+           Case{"notes.txt", text, 0644, false, true},
+           Case{".exe", text, 0644, false, true},  // a hidden file named ".exe" has no extension
+           Case{"scan.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", 0644, false, true},
+           Case{"photo.png", std::string("\x89PNG\r\n\x1a\n", 8), 0600, false, true},
+       }) {
+    const std::string path = rootPath(c.name);
+    writeText(path, c.content);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(plat::shell::isExecutable(path), c.executable) << c.name;
+    EXPECT_TRUE(!c.executable || plat::shell::runsAsProgram(path)) << c.name;
+    if (!c.byContent) continue;
+    const testkit::ToolRun run = testkit::runTool({"file", "--mime-type", "-b", path});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::string told = run.out.substr(0, run.out.find('\n'));
+    const bool fileSaysProgram = std::find(programTypes.begin(), programTypes.end(), told) != programTypes.end();
+    EXPECT_EQ(fileSaysProgram, c.executable) << c.name << ": file says " << told;
+  }
+  EXPECT_FALSE(plat::shell::isExecutable(rootPath("missing")));
+  EXPECT_FALSE(plat::shell::isExecutable(rootPath("")));  // the root folder itself
 }

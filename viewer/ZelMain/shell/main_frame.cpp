@@ -131,6 +131,12 @@ bool CMainFrame::Create() {
   RegisterStatus();
   RegisterUndo();
   RegisterPageCommands();
+  // The child windows' messages and the view, display and annotation
+  // commands, over the simpler handlers registered before.
+  RegisterFrameMessages();
+  RegisterAnnotationCommands();
+  RegisterViewCommands();
+  RegisterDisplayCommands();
   RegisterProtocol();
   RegisterPrintCommands();
   RegisterPluginCommands();

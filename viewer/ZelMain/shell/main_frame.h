@@ -21,6 +21,7 @@ struct ZelIdxInfo;
 struct ZelIniInfo;
 struct ZelBkItem;
 struct ZelUndoItem;
+struct ZelAntItem;
 class QMenu;
 
 namespace zelmain {
@@ -185,6 +186,25 @@ class CMainFrame : public plat::ui::Frame {
   const PageInfoCache& PageInfo() const { return cache_; }
   int RunMode() const { return m_nRunMode; }
   int EditMode() const { return m_nEditMode; }
+  // --- edit modes (annotation_commands.cpp): 1 drag, 2 area, 3 annotation, 4 bookmark
+  int CurrentEditMode() const { return m_nEditMode; }
+  void ChangeEditMode(int mode);
+  // The annotation menu, or in the bookmark view the bookmark menu, in its place on the menu bar.
+  void UpdateAnnotationMenu();
+  // --- view (view_commands.cpp)
+  // The zoom (mode 0 fixed, 1 width, 2 height, 3 page, 4 actual size; zoom
+  // in 1/100 percent) to the page view and from it to the scale, the
+  // thumbnails and the pan window.
+  void SetZoom(int32_t mode, int32_t zoom);
+  int GetRulerUnit() const;
+  void SetRulerUnit(int unit);
+  int IsContinuousView() const;
+  void SetContinuousView(int on);
+  bool IsHighResPage() const { return HighResPage(); }
+  void SetPrintImageView(bool on);
+  // The page view's visible rectangle in page pixels.
+  RECT VisibleInPageView() const;
+  bool AcceleratorsOn() const { return m_bAccelOn != 0; }
   CZelMainFrameWnd* Client() const { return client_; }
   CZelProgressPane* ProgressPane() const { return progress_; }
   plat::ui::ToolBar* Bar(BarIndex b) const { return bars_[b]; }
@@ -250,6 +270,30 @@ class CMainFrame : public plat::ui::Frame {
   // The page to show after an acquired image, shown with the last one.
   void ShowAcquired(uint32_t page, int more);
   void ShowAcquiredNow();
+  // The child windows' messages (frame_messages.cpp).
+  void RegisterFrameMessages();
+  void ShowThumbPage(uint32_t page, const int32_t* at);
+  void OpenContextMenu(int64_t source);
+  void ZoomChanged(uint64_t source, const int32_t* values);
+  int64_t MoveSelectedPages(uint32_t drop);
+  void VisibleAreaChanged(uint64_t source, uint32_t page);
+  int64_t CreateBookmark(uint64_t insert, ZelAntItem* item);
+  int64_t TakeUndoEntry(void* entry);
+  int64_t JumpToBookmark(ZelBkItem* item);
+  // The application's stamp image, loaded from the stamp folder on first
+  // use ("LoadStamp" shown when it cannot be); null then.
+  ZelImgHandle* EnsureStamp();
+  // The annotation commands (annotation_commands.cpp).
+  void RegisterAnnotationCommands();
+  void SetAnnotationTarget(int target);
+  void AnnotationTool(int32_t kind);
+  // The view and navigation commands (view_commands.cpp).
+  void RegisterViewCommands();
+  // The display, edit-mode, bookmark and page-source commands (display_commands.cpp).
+  void RegisterDisplayCommands();
+  void DragModeCommand();
+  void ColourMatchingCommand();
+  void EnvironmentCommand();
   void RegisterStatus();
   void RegisterUndo();
   void RegisterPageCommands();
@@ -303,6 +347,10 @@ class CMainFrame : public plat::ui::Frame {
   int m_bNeedSaveAs = 0;
   uint32_t m_nFileFormat = 0;
   int m_bAccelOn = 1;
+  // Where the annotation menu stands on the menu bar (-1 not yet found).
+  int m_nAntMenuPos = -1, m_nBkMenuPos = -1;
+  // The drag mode's memory: the edit mode and annotation target it was entered from.
+  int m_nDragFromMode = 0, m_nDragFromTarget = 1;
   // The correction dialogs' preview flags, kept between calls.
   int m_bSlantPreview = 0, m_bNoisePreview = 0, m_bEdgePreview = 0, m_bContrastPreview = 0, m_bColorPreview = 0,
       m_bMonoPreview = 0;

@@ -43,11 +43,19 @@ struct OpenedFile {
 // itself is never run: it only ever is an argument of its program.
 PLAT_EXPORT OpenedFile openFile(std::string_view file, std::string_view folder = {});
 
-// True when the shared MIME database (name and content) types the file as
-// a program or as something that runs as one: executables, libraries and
-// object files, scripts, desktop entries, Windows programs, installers and
-// application bundles; also true when no type can be told (no such file).
-// Such a file that came from outside is not to be handed to openFile.
+// The executable test, by the file itself rather than by a type database:
+// true for ELF files, "#!" scripts, files with an execute permission,
+// desktop entries (".desktop" or a "[Desktop Entry]" head) and Windows
+// programs (an "MZ" head, or the names .exe, .com, .bat, .cmd, .scr and
+// .msi).  False for folders and when there is no such file.
+PLAT_EXPORT bool isExecutable(std::string_view file);
+
+// True when the file is executable (isExecutable) or the shared MIME
+// database (name and content) types it as a program or as something that
+// runs as one: executables, libraries and object files, scripts, desktop
+// entries, Windows programs, installers and application bundles; also true
+// when no type can be told (no such file).  Such a file that came from
+// outside is not to be handed to openFile.
 PLAT_EXPORT bool runsAsProgram(std::string_view file);
 
 // The type of a file in the shared MIME database, by name and content

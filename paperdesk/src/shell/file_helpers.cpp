@@ -1,0 +1,39 @@
+// The application's small file helpers: a name unused in a folder, the
+// test that keeps programs out of the documents, and a file's type name.
+#include <paperdesk/app.h>
+#include <plat/path.h>
+#include <plat/shell.h>
+
+namespace paperdesk {
+
+int CPaperdeskApp::GetUniqueFileName(const std::string& folder, const std::string& fileName, std::string* result) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (!plat::path::exists(base + fileName)) {
+    *result = fileName;
+    return 1;
+  }
+  // The stem ends at the last "."; a name without one, or whose only one
+  // leads it, is numbered in front.
+  const size_t dot = fileName.rfind('.');
+  const bool split = dot != std::string::npos && dot > 0;
+  const std::string stem = split ? fileName.substr(0, dot) : std::string();
+  const std::string tail = split ? fileName.substr(dot) : fileName;
+  for (unsigned n = 2;; ++n) {
+    std::string candidate = stem + "(" + std::to_string(n) + ")" + tail;
+    if (!plat::path::exists(base + candidate)) {
+      *result = std::move(candidate);
+      return 1;
+    }
+  }
+}
+
+int CPaperdeskApp::CheckNotExecutableFile(const std::string& path) { return plat::shell::isExecutable(path) ? 0 : 1; }
+
+int CPaperdeskApp::GetFileTypeName(const std::string& path, std::string* typeName) {
+  std::string name = plat::shell::typeName(path);
+  if (name.empty()) return 0;
+  *typeName = std::move(name);
+  return 1;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,208 @@
+// File > Save As: each selected document written into an image file whose
+// name, format and options the user picks in the image file library's save
+// dialog, page 0 first, every page in strips of 200 lines with its
+// annotations and thumbnail; in the Original format also the attached
+// files, page by page.  A file that could not be written whole is removed
+// and reported, so that no cut-short file passes for a saved one.
+#include <paperdesk/image_information.h>
+#include <paperdesk/page_buffers.h>
+#include <plat/file.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "document_area.h"
+#include "document_texts.h"
+#include "image_file_pages.h"
+#include "library_calls.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+
+constexpr int8_t kSaveCancelled = FIER_CANCEL;  // 246 as the dialog's byte
+
+// The entries the save dialog fills: one per page of the document.
+std::vector<ScribeOpenParam> saveEntries(uint8_t* info) {
+  std::vector<ScribeOpenParam> out;
+  const uint32_t pages = imageInformationHead(info)->pageCount;
+  for (uint32_t i = 1; i <= pages; ++i) {
+    II_MEMBLK b = imageInformationPage(info, i);
+    auto* page = static_cast<II_PGINFO*>(GetMemoryBlockPointer(&b));
+    if (!page) continue;
+    ScribeOpenParam p;
+    std::memset(&p, 0, sizeof p);
+    p.byAType = FIAT_WRITE;
+    p.byPgFileForm = CFILEFRM_RQTN;
+    p.byQuality = 2;
+    p.dwPgNo = page->dwPgNo;
+    p.dwNumPgs = pages;
+    if (auto* head = static_cast<II_PGIMGINFO*>(GetMemoryBlockPointer(&page->PgImg))) {
+      std::memcpy(&p.PgImgInfo, head, std::min<uint64_t>(II_PGIMGINFO_SIZE, memoryBlockBytes(&page->PgImg)));
+      p.PgImgInfo.dwSize = II_PGIMGINFO_SIZE;
+    }
+    if (auto* head = static_cast<II_TMBINFO*>(GetMemoryBlockPointer(&page->Tmb))) {
+      std::memcpy(&p.TmbInfo, head, std::min<uint64_t>(II_TMBINFO_SIZE, memoryBlockBytes(&page->Tmb)));
+      p.TmbInfo.dwSize = II_TMBINFO_SIZE;
+    }
+    p.byAnnoMode = GetMemoryBlockPointer(&page->Anno) ? 1 : 0;
+    out.push_back(p);
+  }
+  return out;
+}
+
+// Writes page `k` (its record `page`) through the entry; false when the
+// open or a write failed.
+bool writePage(uint32_t k, II_PGINFO& page, ScribeOpenParam& entry, const II_FILEINFO& fileInfo,
+               const std::function<void(uint32_t lines, uint32_t of)>& strip) {
+  auto* image = static_cast<II_PGIMGINFO*>(GetMemoryBlockPointer(&page.PgImg));
+  if (k >= 1 && image) {
+    entry.PgImgInfo.dwChannelOrder = image->dwChannelOrder;
+    entry.PgImgInfo.dwBottomUp = image->dwBottomUp;
+  }
+  const int8_t handle = scribeCall<int8_t (*)(ScribeOpenParam*)>(ScribeEntry::ScribeOpenFile)(&entry);
+  if (handle < 0) return false;
+  const auto writeFile = scribeCall<uint32_t (*)(int8_t, ScribeAccessParam*)>(ScribeEntry::ScribeWriteFile);
+  auto access = std::make_unique<ScribeAccessParam>();
+  ScribeAccessParam& a = *access;
+  const auto firstCall = [&] {
+    std::memset(&a, 0, sizeof a);
+    a.FileInfo = fileInfo;
+    a.PgImg = a.Tmb = a.Anno = emptyBlock();
+    a.Anno = page.Anno;
+    a.Tmb = page.Tmb;
+    if (GetMemoryBlockPointer(&page.Anno)) a.byAcsFlg |= FIPA_ANNO;
+    if (GetMemoryBlockPointer(&page.Tmb) && k >= 1) a.byAcsFlg |= FIPA_TMBIMG;
+  };
+  bool ok = true;
+  if (k >= 1 && image && image->dwNumLines > 0) {
+    for (const PageStrip& s : writingStrips(image->dwNumLines)) {
+      if (s.first == 0) {
+        firstCall();
+        a.PgImg = page.PgImg;
+      } else {
+        a.byAcsFlg = 0;
+      }
+      a.byAcsFlg |= s.flags;
+      a.dwStartLine = s.first;
+      a.dwEndLine = s.last;
+      if (!writeFile(handle, &a)) {
+        ok = false;
+        break;
+      }
+      if (strip) strip(s.last - s.first + 1, image->dwNumLines);
+    }
+  } else {
+    firstCall();
+    ok = writeFile(handle, &a) != 0;
+    if (strip) strip(1, 1);
+  }
+  ok = scribeCall<uint32_t (*)(int8_t)>(ScribeEntry::ScribeCloseFile)(handle) != 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
+int CPaperdeskViewPane::ExportDocumentToFile() {
+  traceViewEntry("ExportDocumentToFile");
+  CPaperdeskApp& app = theApp();
+  if (!scribeBound()) return 1;
+  const FolderNo folder = app.GetCurrentFolderNo();
+  for (int row : selectedRows()) {
+    CFdrDocCtrl* tile = tileOfRow(row);
+    if (!tile) continue;
+    std::optional<plat::ui::CursorOverride> wait(std::in_place, Qt::WaitCursor);
+    if (tile->GetNumberOfPages() == 0) {
+      wait.reset();
+      if (tile->GetDocumentType() == 1) tile->OpenAttachFileDialog();
+      continue;
+    }
+    int mine = 0;
+    if (!store.SetDocumentHandlingInformation(folder, &mine)) {
+      store.LogOtherUserHandling(folder);
+      continue;
+    }
+    uint8_t* info = nullptr;
+    tile->GetImageInformation(&info, false, true, false);
+    wait.reset();
+    bool cancelled = false;
+    std::vector<ScribeOpenParam> entries = info ? saveEntries(info) : std::vector<ScribeOpenParam>();
+    if (!entries.empty()) {
+      ScribeSaveDlgParam request{};
+      const std::string title = documentInformationText("SaveAsDialogCaption", "SaveAs");
+      std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
+      request.dwNumPages = uint32_t(entries.size());
+      request.byUpdateCheck = 1;
+      const int8_t chosen = scribeCall<int8_t (*)(ScribeSaveDlgParam*, ScribeOpenParam*)>(
+          ScribeEntry::ScribeSelectSaveName)(&request, entries.data());
+      cancelled = chosen == kSaveCancelled;
+      if (chosen == 0) writeDocument(*tile, info, entries);
+    }
+    FreeOfImageInformation(&info);
+    store.ResetDocumentHandlingInformation(folder, &mine);
+    if (cancelled) break;
+  }
+  return 1;
+}
+
+void CPaperdeskViewPane::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector<ScribeOpenParam>& entries) {
+  CPaperdeskApp& app = theApp();
+  const uint32_t started = app.TickCount();
+  app.RedrawMainWindow();
+  plat::ui::CursorOverride wait(Qt::WaitCursor);
+  app.SetProgressStatus(1, 0, 0);
+  const uint32_t pages = imageInformationHead(info)->pageCount;
+  const float step = 100.f / float(pages);
+  float percent = 0;
+  const II_FILEINFO fileInfo = imageInformationHead(info)->fileInfo;
+  const std::string target(entries[0].szFileName, strnlen(entries[0].szFileName, sizeof entries[0].szFileName));
+  const bool original = entries[0].byPgFileForm == CFILEFRM_RQTN;
+  bool whole = true;
+  for (uint32_t k = 0; k <= pages; ++k) {
+    II_PGINFO* page = nullptr;
+    if (!tile.GetPageInformation(&page, k, false, true) || !page) {
+      FreeOfPageInformation(&page);
+      whole = false;
+      continue;
+    }
+    ScribeOpenParam entry = entries[k >= 1 ? std::min<size_t>(k - 1, entries.size() - 1) : 0];
+    if (k == 0) {
+      entry.dwPgNo = 0;
+      std::memset(&entry.PgImgInfo, 0, sizeof entry.PgImgInfo);
+      std::memset(&entry.TmbInfo, 0, sizeof entry.TmbInfo);
+    }
+    const auto onStrip = [&](uint32_t lines, uint32_t of) {
+      if (k == 0) return;
+      percent += step * float(lines) / float(of);
+      progress(true, percent);
+    };
+    whole = writePage(k, *page, entry, fileInfo, onStrip) && whole;
+    FreeOfPageInformation(&page);
+    if (!original) continue;
+    const int attached = tile.GetNumberOfOriginalData(k);
+    for (int i = 0; i < attached; ++i) {
+      std::string name, stored;
+      if (tile.GetNameOfOriginalData(name, k, uint32_t(i)) && tile.GetFileNameOfOriginalData(stored, k, uint32_t(i)))
+        whole = scribeCall<uint32_t (*)(const char*, uint32_t, const char*, const char*)>(
+                    ScribeEntry::ScribeFileAttach)(target.c_str(), k, name.c_str(), stored.c_str()) != 0 &&
+                whole;
+    }
+  }
+  app.SetProgressStatus(1, 100, 0);
+  app.SetProgressStatus(0, 0, 0);
+  app.CancelUndo();
+  if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
+  if (whole) return;
+  // A file cut short would pass for the document: it goes, and the user is told.
+  plat::file::remove(target);
+  plat::ui::messageBox(window_,
+                       "'" + target + "'" +
+                           documentInformationText("ErrorExportFileMessage", "could not be written completely."),
+                       app.settings().caption, plat::ui::mb::IconWarning);
+}
+
+}  // namespace paperdesk

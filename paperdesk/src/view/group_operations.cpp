@@ -1,0 +1,285 @@
+// CPaperdeskViewPane: grouping.  The selected documents' pages are
+// appended, in selection order, to the first of them that is not in use
+// (the base), and the documents that gave them are deleted; or, by number,
+// one document into another (the TWAIN import and the undo of an
+// ungrouping).  Trump grouping interleaves the pages instead, one from
+// each document in turn (every second document from its end in the page
+// reverse form).  Each page travels with its attachments; a page that
+// cannot be moved leaves its source whole.
+#include <paperdesk/app.h>
+#include <paperdesk/document_undo.h>
+#include <paperdesk/page_buffers.h>
+
+#include <QWidget>
+
+#include <cstring>
+
+#include "document_area.h"
+#include "document_operations.h"
+#include "page_documents.h"
+#include "store_app.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+
+// A document's sub-record as it was before the grouping (the name only
+// for the documents that give pages).
+void describe(CFdrDocCtrl& t, GroupingSubRecord& s, bool named) {
+  s.document = t.GetDocumentNo();
+  s.pageCount = t.GetNumberOfPages();
+  if (TileRect r; t.GetControlRect(r)) {
+    s.left = r.left;
+    s.top = r.top;
+  }
+  t.GetDocumentUpdateDate(s.date);
+  s.page0 = readPage(t, 0, true);
+  if (named) {
+    std::string name;
+    t.GetDocumentName(name);
+    std::memset(s.name, 0, sizeof s.name);
+    std::memcpy(s.name, name.data(), std::min(name.size(), sizeof s.name - 1));
+  }
+}
+
+void hideTile(CFdrDocCtrl& t, bool hide) {
+  if (QWidget* w = t.window()) w->setVisible(!hide);
+}
+
+// The end shared by the selection groupings: the base selected, focused
+// and (from the menu) centred, the tiles packed and the area recomputed.
+void finishOnBase(CPaperdeskViewPane& area, CFdrDocCtrl& base, bool fromMenu) {
+  const DocumentNo number = base.GetDocumentNo();
+  base.Select(true, true, true, 0);
+  area.SetFocusFolderDocument(number);
+  if (fromMenu) area.store.ThumbnailViewFolderDocument(number);
+  area.store.PackFolderDocumentControls();
+  area.UpdateViewArea();
+  refreshRows(area);
+}
+
+// Fills the record's next sub-record from `entry` (which gives up its
+// page 0), while there is room.
+void keepEntry(GroupingUndoRecord* record, GroupingSubRecord& entry) {
+  if (!record || record->used >= record->selected) return;
+  *record->sub(record->used) = entry;
+  entry.page0 = nullptr;
+  ++record->used;
+}
+
+}  // namespace
+
+int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
+  const ViewTiming timing("Document grouping : ");
+  traceViewEntry("GroupingSelectedFolderDocument");
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CPaperdeskApp& app = theApp();
+  const uint32_t n = app.GetNumberOfSelectedDocuments();
+  if (n < 2) return 0;
+  OperationProgress progress;
+  const float step = 100.0f / float(n - 1);
+  app.CancelUndo();
+  const std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(*this);
+  // The base: the first in selection order that is not in use.
+  size_t first = 0;
+  CFdrDocCtrl* base = nullptr;
+  while (first < order.size() && !(base = usableTile(*this, order[first]))) ++first;
+  if (!base) {
+    timing.end(n);
+    return 0;
+  }
+  GroupingUndoRecord* record = newGroupingUndoRecord(n);
+  if (record) {
+    record->folder = store.openFolder;
+    record->target = base->GetDocumentNo();
+    describe(*base, *record->sub(0), false);
+    app.undo() = {true, kDocumentUndo, UndoGrouping, record};
+  }
+  for (size_t k = first + 1; k < order.size(); ++k) {
+    if (QWidget* w = widget()) w->repaint();
+    CFdrDocCtrl* t = usableTile(*this, order[k]);
+    if (!t) continue;
+    if (fromMenu) hideTile(*t, true);
+    GroupingSubRecord entry{};
+    if (record) describe(*t, entry, true);
+    bool ok = true;
+    const uint32_t pages = t->GetNumberOfPages();
+    if (pages > 0) {
+      mergeDocumentAnnotations(*base, *t, false);
+      ok = appendPages(*base, *t, [&] { progress.add(step / float(pages)); });
+    } else {
+      // A page-less image document gives nothing and goes all the same.
+      if (t->GetDocumentType() == 1) ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
+      progress.add(step);
+    }
+    if (ok) keepEntry(record, entry);
+    FreeOfPageInformation(&entry.page0);
+    if (ok) deleteDocument(t->GetDocumentNo());
+    else if (viewMode() == 0) hideTile(*t, false);
+  }
+  finishOnBase(*this, *base, fromMenu != 0);
+  timing.end(n);
+  return 1;
+}
+
+int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo otherNo, int withAnnotations) {
+  traceViewEntry("GroupingFolderDocument");
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CFdrDocCtrl* other = store.FindTile(otherNo);
+  if (other && other->IsDocumentInUse()) {
+    store.ShowOperationErrorMessage(other);
+    return 1;
+  }
+  CFdrDocCtrl* base = store.FindTile(baseNo);
+  if (base && base->IsDocumentInUse()) {
+    store.ShowOperationErrorMessage(base);
+    return 1;
+  }
+  if (!other || !base || other == base) return 1;
+  bool ok = true;
+  if (withAnnotations) mergeDocumentAnnotations(*base, *other, true);
+  if (other->GetNumberOfPages() > 0) {
+    ok = appendPages(*base, *other);
+  } else if (other->GetDocumentType() == 1) {
+    uint32_t attached = 0, before = 0;
+    ok = mergeAttachments(*base, *other, attached, before);
+  } else {
+    ok = false;
+  }
+  if (ok) ok = deleteDocument(other->GetDocumentNo());
+  store.PackFolderDocumentControls();
+  UpdateViewArea();
+  refreshRows(*this);
+  return ok ? 1 : 0;
+}
+
+int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int reverse) {
+  const ViewTiming timing("Document grouping : ");
+  traceViewEntry("TrumpGroupingSelectedFolderDocument");
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CPaperdeskApp& app = theApp();
+  const uint32_t n = app.GetNumberOfSelectedDocuments();
+  if (n < 2) return 0;
+  OperationProgress progress;
+  app.CancelUndo();
+  std::vector<DocumentNo> order = selectedDocumentsInSelectionOrder(*this);
+  const auto workable = [&](DocumentNo d) {
+    CFdrDocCtrl* t = store.FindTile(d);
+    return t && !t->IsDocumentInUse() ? t : nullptr;
+  };
+  // The base: the first in selection order not in use (those before it
+  // are passed over without a box); M: the most pages another has.
+  size_t first = 0;
+  CFdrDocCtrl* base = nullptr;
+  while (first < order.size() && !(base = workable(order[first]))) ++first;
+  if (!base) {
+    timing.end(n);
+    return 0;
+  }
+  uint32_t most = 0;
+  for (size_t k = first + 1; k < order.size(); ++k)
+    if (CFdrDocCtrl* t = workable(order[k])) most = std::max(most, t->GetNumberOfPages());
+  // With no pages to give the progress runs once over the documents.
+  const float step = 100.0f / float(n - 1) / float(std::max<uint32_t>(most, 1));
+  const uint32_t ownerSlots = most * n;
+  GroupingUndoRecord* record = newGroupingUndoRecord(n, ownerSlots + 1);
+  if (record) {
+    record->folder = store.openFolder;
+    record->target = base->GetDocumentNo();
+    record->ownerCount() = ownerSlots;
+    record->owners()[0] = base->GetDocumentNo();
+    describe(*base, *record->sub(0), false);
+  }
+  const auto owns = [&](uint32_t position, DocumentNo from) {
+    if (record && position >= 1 && position <= ownerSlots + 1) record->owners()[position - 1] = from;
+  };
+  uint32_t h = 2;  // where the next page goes into the base
+  bool ok = true, firstPass = true;
+  std::vector<DocumentNo> reported;
+  // The passes go on while another selected document can still give
+  // pages; each pass takes a page from each, or ends the attachment-only
+  // ones, so they come to an end.  A document in use gives none (and gets
+  // its box once, not in every pass).
+  const auto givers = [&] {
+    for (size_t k = first + 1; k < order.size(); ++k)
+      if (CFdrDocCtrl* t = workable(order[k]); t && (t->GetNumberOfPages() > 0 || (firstPass && attachOnlyDocument(*t))))
+        return true;
+    return false;
+  };
+  while (ok && givers()) {
+    uint32_t c = 1;  // the base is the first document of the pass
+    for (size_t k = first + 1; k < order.size() && ok; ++k) {
+      CFdrDocCtrl* t = store.FindTile(order[k]);
+      if (t && t->IsDocumentInUse()) {
+        if (std::find(reported.begin(), reported.end(), order[k]) == reported.end()) {
+          reported.push_back(order[k]);
+          store.ShowOperationErrorMessage(t);
+        }
+        t = nullptr;
+      }
+      if (!t) {
+        progress.add(step);
+        continue;
+      }
+      ++c;
+      if (fromMenu) hideTile(*t, true);
+      bool removed = false;
+      GroupingSubRecord entry{};
+      if (firstPass && record) describe(*t, entry, true);
+      if (const uint32_t pages = t->GetNumberOfPages(); pages > 0) {
+        if (firstPass) mergeDocumentAnnotations(*base, *t, false);
+        const uint32_t given = reverse && c % 2 == 0 ? pages : 1;
+        II_PGINFO* page = readPage(*t, given);
+        ok = page != nullptr;
+        if (ok) {
+          page->dwPgNo = h;
+          ok = base->InsertPage(page, true) != 0;
+        }
+        FreeOfPageInformation(&page);
+        if (ok && copyPageAttachments(*t, given, *base, h, false) < 0) {
+          base->DeletePage(h, true);
+          ok = false;
+        }
+        if (ok) {
+          if (firstPass) keepEntry(record, entry);
+          owns(h, t->GetDocumentNo());
+          if (pages == 1) removed = deleteDocument(t->GetDocumentNo());
+          else t->DeletePage(given, true);
+          ++h;
+        }
+      } else if (firstPass && t->GetDocumentType() == 1) {
+        ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
+        if (ok) {
+          keepEntry(record, entry);
+          removed = deleteDocument(t->GetDocumentNo());
+        }
+      }
+      FreeOfPageInformation(&entry.page0);
+      if (!removed && fromMenu && viewMode() == 0) hideTile(*t, false);
+      progress.add(step);
+    }
+    if (ok && base->GetNumberOfPages() >= h) {
+      owns(h, base->GetDocumentNo());  // the base's next page stays where it is
+      ++h;
+    }
+    store.ReoderSelectNumberOfSelectedFolderDocument();
+    firstPass = false;
+  }
+  // The record of what really moved is the undo step, also after a
+  // failure: the pages that moved stay moved, and Undo can take them out.
+  if (record)
+    app.undo() = {true, kDocumentUndo, uint32_t(reverse ? UndoReverseTrumpGrouping : UndoTrumpGrouping), record};
+  if (!ok) store.ShowOperationErrorMessage(nullptr);
+  finishOnBase(*this, *base, fromMenu != 0);
+  timing.end(n);
+  return 1;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,320 @@
+// The import of image files into the open folder: File > Open (the image
+// file library's open dialog, several files), one named file (the start
+// request, drops, pastes, the capture printer's finished jobs), and the
+// common core that turns one file into one new document page by page.
+// Only one page image is held at a time: the document is made with page
+// 1 and every later page is read and appended on its own.  A file that
+// fails leaves no document behind.
+#include <paperdesk/image_information.h>
+#include <paperdesk/page_buffers.h>
+#include <plat/global_memory.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/message_box.h>
+
+#include <QTreeWidgetItem>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "document_area.h"
+#include "document_texts.h"
+#include "image_file_pages.h"
+#include "library_calls.h"
+#include "list_control.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+
+constexpr uint32_t kOpenDialogFiles = 260;
+
+// The extracted attachments of one page, attached to that page of the new
+// document and their temporary copies deleted.
+class PageAttachments {
+ public:
+  PageAttachments() = default;
+  ~PageAttachments() { discard(); }
+  PageAttachments(const PageAttachments&) = delete;
+  PageAttachments& operator=(const PageAttachments&) = delete;
+
+  bool extract(const std::string& path, uint32_t page) {
+    discard();
+    page_ = page;
+    return theApp().ExtractAttachFiles(path, page, list_) != 0;
+  }
+  // Attaches every copy to the page; once one fails the rest are only
+  // deleted.  False when a copy was missing or an attachment failed.
+  bool attachTo(CFdrDocCtrl& tile) {
+    bool ok = true;
+    CPaperdeskApp& app = theApp();
+    for (uint32_t i = 0; i < count(); ++i) {
+      std::string original, copy;
+      if (ok) {
+        ok = app.GetExtractedAttachFile(list_, i, &original, &copy) != 0;
+        ok = ok && tile.AttachOriginalData(page_, original.c_str(), copy, true) != 0;
+      }
+      app.DeleteExtractedAttachFile(list_, i);
+    }
+    free();
+    return ok;
+  }
+  void discard() {
+    for (uint32_t i = 0; i < count(); ++i) theApp().DeleteExtractedAttachFile(list_, i);
+    free();
+  }
+
+ private:
+  uint32_t count() const {
+    uint32_t n = 0;
+    const uint8_t* p = list_ ? plat::memory::globalLock(list_) : nullptr;
+    if (p && plat::memory::globalSize(list_) >= sizeof n) std::memcpy(&n, p, sizeof n);
+    return n;
+  }
+  void free() {
+    if (list_) plat::memory::globalFree(list_);
+    list_ = 0;
+  }
+  plat::memory::Global list_ = 0;
+  uint32_t page_ = 0;
+};
+
+struct ImageInformationHolder {
+  ~ImageInformationHolder() { FreeOfImageInformation(&info); }
+  uint8_t* info = nullptr;
+};
+
+}  // namespace
+
+std::string CPaperdeskViewPane::importFailedText(const std::string& path) const {
+  return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.");
+}
+
+void CPaperdeskViewPane::showImportFailure(const std::string& path) {
+  plat::ui::messageBox(window_, importFailedText(path), theApp().settings().caption, plat::ui::mb::IconWarning);
+}
+
+CFdrDocCtrl* CPaperdeskViewPane::newTileInNextSlot(DocumentNo document) {
+  if (store.tiles.size() >= kMaxFolderDocuments) return nullptr;
+  auto t = std::make_unique<CFdrDocCtrl>();
+  t->SetControlIndex(uint32_t(store.tiles.size()));
+  t->SetFolder(store.openFolder, facts_.path, facts_.kind, !facts_.readOnly);
+  t->SetDocumentNo(document);
+  store.tiles.push_back(std::move(t));
+  return store.tiles.back().get();
+}
+
+void CPaperdeskViewPane::keepNewTile(CFdrDocCtrl& tile) {
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&tile)));
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItem(item);
+  syncing_ = wasSyncing;
+  TileRect at;
+  if (tile.GetControlRect(at)) {
+    at = GetNewDocumentPositionOfCurrentFolder(at);
+    tile.MoveControl(at.left, at.top);
+  }
+  tile.Select(true, true, true, 0);
+}
+
+void CPaperdeskViewPane::dropNewTile(CFdrDocCtrl* tile, DocumentNo document) {
+  if (tile) {
+    tile->DeleteDocument(0);  // also what a refused creation left
+    const uint32_t slot = tile->GetControlIndex();
+    if (slot < store.tiles.size() && store.tiles[slot].get() == tile) {
+      if (slot + 1 == store.tiles.size()) store.tiles.pop_back();
+      else store.tiles[slot].reset();
+    }
+  }
+  if (document) store.DeleteFolderDocumentToFolderDocumentInformation(store.openFolder, document);
+}
+
+void CPaperdeskViewPane::openCurrentFolder() {
+  // A start request runs before the folder tree has opened the folder it
+  // chose: the imports open it, so that the documents land where asked.
+  CPaperdeskApp& app = theApp();
+  if (!store.isOpenFolder(app.GetCurrentFolderNo())) app.SetCurrentSelection(1, app.GetCurrentFolderNo(), 0);
+}
+
+void CPaperdeskViewPane::showLastTile() {
+  if (store.tiles.empty()) return;
+  CFdrDocCtrl* last = store.tiles.back().get();
+  if (!last) return;
+  if (QWidget* w = last->window(); w && viewMode_ == 0) w->show();
+  UpdateViewArea();
+  store.ThumbnailViewFolderDocument(last->GetDocumentNo());
+  SetFocusFolderDocument(last->GetDocumentNo());
+}
+
+DocumentNo CPaperdeskViewPane::importImageFile(const std::string& path, const ImageFileFacts& facts,
+                                               uint8_t pageFileFlag, bool showProgress, float& percent, float share) {
+  const FolderNo folder = store.openFolder;
+  const DocumentNo document = store.GetNewDocumentNo(folder);
+  if (document == 0) return 0;
+  ImageFilePages pages(path, facts, pageFileFlag);
+  const float pageShare = facts.pages ? share / float(facts.pages) : share;
+  const auto onStrip = [&](uint32_t lines, uint32_t of) {
+    percent += pageShare * float(lines) / float(of);
+    progress(showProgress, percent);
+  };
+  bool ok = true;
+  ImageInformationHolder held;
+  held.info = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(1)));
+  PageAttachments first[2];
+  if (!held.info) ok = false;
+  if (ok) {
+    ImageInformationHead* head = imageInformationHead(held.info);
+    head->totalSize = uint32_t(imageInformationBytes(1));
+    setImageInformationPage(held.info, 0, emptyBlock());
+    setImageInformationPage(held.info, 1, emptyBlock());
+    for (uint32_t page = 0; ok && page <= 1; ++page) {
+      II_FILEINFO fileInfo{};
+      II_PGINFO* record = pages.read(page, &fileInfo, onStrip);
+      if (record) setImageInformationPage(held.info, page, globalBlock(record));
+      if (record && page == 1) head->pageCount = 1;  // the block owns the record from here
+      ok = record && first[page].extract(path, page);
+      if (!ok || page == 0) continue;
+      std::string name(fileInfo.szTitle, strnlen(fileInfo.szTitle, sizeof fileInfo.szTitle));
+      if (std::string chosen; store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
+      head->fileInfo = fileInfo;
+      std::memset(head->fileInfo.szTitle, 0, sizeof head->fileInfo.szTitle);
+      std::memcpy(head->fileInfo.szTitle, name.data(), std::min<size_t>(name.size(), 255));
+    }
+  }
+  CFdrDocCtrl* tile = ok ? newTileInNextSlot(document) : nullptr;
+  ok = tile && tile->CreateNewDocument(held.info, 0, nullptr) != 0;
+  FreeOfImageInformation(&held.info);
+  ok = ok && tile->Create(window_, true) != 0;
+  for (PageAttachments& a : first) ok = ok && a.attachTo(*tile);
+  for (uint32_t page = 2; ok && page <= facts.pages; ++page) {
+    II_PGINFO* record = pages.read(page, nullptr, onStrip);
+    PageAttachments attached;
+    ok = record && attached.extract(path, page);
+    ok = ok && tile->AddPage(record, true, true) != 0;
+    FreeOfPageInformation(&record);
+    ok = ok && attached.attachTo(*tile);
+  }
+  if (ok) {
+    keepNewTile(*tile);
+    return document;
+  }
+  dropNewTile(tile, document);
+  return 0;
+}
+
+int CPaperdeskViewPane::ImportDocumentFromSpecificationFile(const std::string& path, int showProgress,
+                                                            DocumentNo* made, int convertApplicationFile,
+                                                            int pageFileFlag, int attachOnly) {
+  traceViewEntry("ImportDocumentFromSpecificationFile");
+  CPaperdeskApp& app = theApp();
+  const FolderNo folder = app.GetCurrentFolderNo();
+  openCurrentFolder();
+  std::string folderPath;
+  int result = 0;
+  int mine = 0;
+  const bool usable = store.isOpenFolder(folder) && app.GetCurrentFolderPath(&folderPath) && !path.empty();
+  const bool locked = usable && store.SetDocumentHandlingInformation(folder, &mine);
+  if (usable && !locked) store.LogOtherUserHandling(folder);
+  if (locked) {
+    std::optional<plat::ui::CursorOverride> wait(std::in_place, Qt::WaitCursor);
+    const float to = showProgress ? 100.f : 0.f;
+    ImageFileFacts facts;
+    const uint32_t before = uint32_t(store.tiles.size());
+    if (attachOnly) {
+      result = ImportDocumentFromApplicationFile(path, 0, 0.f, to, 0);
+    } else if (imageFileFacts(path, uint8_t(pageFileFlag), facts) && facts.pages > 0) {
+      if (showProgress) app.SetProgressStatus(1, 0, 0);
+      float percent = 0;
+      result = importImageFile(path, facts, uint8_t(pageFileFlag), showProgress != 0, percent, 100.f) != 0;
+    } else {
+      result = ImportDocumentFromApplicationFile(path, convertApplicationFile, 0.f, to, 0);
+    }
+    // An application file of an Original document without attachments
+    // makes no document and still succeeds.
+    if (result && store.tiles.size() > before) {
+      showLastTile();
+      if (made) *made = store.tiles.back()->GetDocumentNo();
+    }
+    app.CancelUndo();
+    if (showProgress) app.SetProgressStatus(0, 0, 0);
+    wait.reset();
+    store.ResetDocumentHandlingInformation(folder, &mine);
+  }
+  if (!result) showImportFailure(path);
+  return result;
+}
+
+int CPaperdeskViewPane::ImportDocumentFromFile() {
+  traceViewEntry("ImportDocumentFromFile");
+  CPaperdeskApp& app = theApp();
+  const FolderNo folder = app.GetCurrentFolderNo();
+  openCurrentFolder();
+  std::string folderPath;
+  if (!store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) || !scribeBound()) return 0;
+  ScribeOpenDlgParam request{};
+  const std::string title = documentInformationText("OpenDialogCaption", "Open");
+  std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
+  request.dwMaxFiles = kOpenDialogFiles;
+  std::vector<ScribeOpenParam> files(kOpenDialogFiles);
+  std::memset(files.data(), 0, files.size() * sizeof files[0]);
+  const int8_t chosen = scribeCall<int8_t (*)(ScribeOpenDlgParam*, ScribeOpenParam*)>(
+      ScribeEntry::ScribeSelectOpenName)(&request, files.data());
+  if (chosen != 0 || request.dwNumFiles == 0) return 1;
+  int mine = 0;
+  if (!store.SetDocumentHandlingInformation(folder, &mine)) {
+    store.LogOtherUserHandling(folder);
+    return 0;
+  }
+  app.RedrawMainWindow();
+  std::optional<plat::ui::CursorOverride> wait(std::in_place, Qt::WaitCursor);
+  app.SetProgressStatus(1, 0, 0);
+  AllUnselectionOfFolderDocument(0);
+  const size_t before = store.tiles.size();
+  const uint32_t count = std::min(request.dwNumFiles, kOpenDialogFiles);
+  const bool timed = app.settings().debugMode == 1;
+  const uint32_t started = app.TickCount();
+  const float share = 100.f / float(count);
+  float percent = 0;
+  int result = 1;
+  std::string failed;
+  for (uint32_t i = 0; i < count && result; ++i) {
+    const ScribeOpenParam& f = files[i];
+    const std::string path(f.szFileName, strnlen(f.szFileName, sizeof f.szFileName));
+    const uint32_t fileStart = app.TickCount();
+    if (f.dwNumPgs == 0) {
+      result = ImportDocumentFromApplicationFile(path, 1, percent, percent + share, 0);
+      percent += share;
+    } else {
+      ImageFileFacts facts;
+      facts.pages = f.dwNumPgs;
+      facts.format = f.byPgFileForm;
+      facts.option = f.byCmpForm;
+      result = importImageFile(path, facts, f.byPgFileMode, true, percent, share) != 0;
+    }
+    if (!result) failed = path;
+    if (timed) app.WriteLog("File import : ", "[" + path + "]", fileStart, app.TickCount(), true);
+  }
+  if (timed)
+    app.WriteLog("File import (total) : ", "[" + std::to_string(count) + "file(s)]", started, app.TickCount(), true);
+  if (result) app.SetProgressStatus(1, 100, 0);
+  else showImportFailure(failed);
+  if (viewMode_ == 0)
+    for (size_t s = before; s < store.tiles.size(); ++s)
+      if (CFdrDocCtrl* t = store.tiles[s].get(); t && t->window()) t->window()->show();
+  UpdateViewArea();
+  if (!store.tiles.empty() && store.tiles.back()) {
+    store.ThumbnailViewFolderDocument(store.tiles.back()->GetDocumentNo());
+    SetFocusFolderDocument(store.tiles.back()->GetDocumentNo());
+  }
+  app.CancelUndo();
+  app.SetProgressStatus(0, 0, 0);
+  wait.reset();
+  store.ResetDocumentHandlingInformation(folder, &mine);
+  return result;
+}
+
+}  // namespace paperdesk

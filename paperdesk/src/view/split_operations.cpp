@@ -1,0 +1,280 @@
+// CPaperdeskViewPane: ungrouping and page splitting.  Every page of the
+// selected multi-page documents becomes a document of its own (the
+// emptied documents go), the current page of each selected document is
+// split off, or a range of pages of one document becomes a new document
+// (the undo of the groupings).  Each new document gets its page with the
+// page's annotations and attachments, the source's texts, the document's
+// annotations (page 0) and the time it was made.
+#include <paperdesk/app.h>
+#include <paperdesk/document_undo.h>
+#include <paperdesk/image_information.h>
+#include <paperdesk/page_buffers.h>
+
+#include <QWidget>
+
+#include <cstring>
+#include <vector>
+
+#include "document_area.h"
+#include "document_operations.h"
+#include "page_documents.h"
+#include "store_app.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+
+bool tilesFull(CPaperdeskViewPane& area) { return area.store.tiles.size() >= kMaxFolderDocuments; }
+
+std::string documentName(CFdrDocCtrl& t) {
+  std::string name;
+  t.GetDocumentName(name);
+  return name;
+}
+
+// A new document of `source`'s page `page` named after `wanted` (or the
+// folder's numbered variant of it) at `place`; with `scale` the
+// document's annotations follow the page's resolution.  Copies of the
+// page's attachments that fail are passed over.  None on failure.
+CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
+                            bool scale, const TileRect& place, bool attachmentsFollow) {
+  II_PGINFO* page0 = readPage(source, 0);
+  if (scale && page != 1 && page0 && page0->Anno.dwKind != II_MEMBLK_EMPTY) {
+    const uint32_t own = pageResolution(source, page), first = pageResolution(source, 1);
+    auto* list = static_cast<II_ANNOINFO*>(GetMemoryBlockPointer(&page0->Anno));
+    if (list && own && first && own != first && ScaleAnnotation(list, float(own) / float(first)))
+      page0->Anno = globalBlock(list);
+  }
+  II_PGINFO* one = readPage(source, page);
+  CFdrDocCtrl* made = nullptr;
+  if (one) {
+    std::string name = wanted;
+    if (std::string chosen; area.store.GetNewFolderDocumentName(area.store.openFolder, wanted, &chosen, false))
+      name = chosen;
+    uint8_t* information = onePageInformation(source, name, page0, one);
+    if (information) made = newPageDocument(area, information, attachmentsFollow, place.left, place.top);
+    FreeOfImageInformation(&information);
+  }
+  FreeOfPageInformation(&page0);
+  FreeOfPageInformation(&one);
+  if (made) copyPageAttachments(source, page, *made, 1, false);
+  return made;
+}
+
+}  // namespace
+
+int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
+  const ViewTiming timing("Document ungrouping : ");
+  traceViewEntry("UngroupingSelectedFolderDocument");
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CPaperdeskApp& app = theApp();
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const uint32_t n = uint32_t(selected.size());
+  if (n == 0) return 0;
+  OperationProgress progress;
+  const float step = 100.0f / float(n);
+  app.CancelUndo();
+  UngroupingUndoRecord* record = newUngroupingUndoRecord(n);
+  if (record) record->folder = store.openFolder;
+  std::vector<CFdrDocCtrl*> made, emptied;
+  bool ok = true;
+  for (DocumentNo d : selected) {
+    if (!ok || tilesFull(*this)) break;
+    CFdrDocCtrl* t = usableTile(*this, d);
+    const uint32_t pages = t ? t->GetNumberOfPages() : 0;
+    if (pages < 2) {
+      progress.add(step);
+      continue;
+    }
+    if (QWidget* w = t->window()) w->hide();
+    const std::string name = documentName(*t);
+    UngroupingEntry* entry = record ? newUngroupingEntry(pages) : nullptr;
+    if (entry) {
+      t->GetDocumentUpdateDate(entry->date);
+      std::memcpy(entry->name, name.data(), std::min(name.size(), sizeof entry->name - 1));
+      record->entries()[record->used++] = entry;
+    }
+    TileRect rect;
+    t->GetControlRect(rect);
+    for (uint32_t i = 1; i <= pages && ok && !tilesFull(*this); ++i) {
+      // The page to split is always the first that is left.
+      CFdrDocCtrl* one = documentOfPage(*this, *t, 1, pageDocumentName(name, i), false, cascadePlace(rect, i - 1),
+                                         pagesHaveAttachments(*t, 1, 1));
+      ok = one != nullptr;
+      if (ok) {
+        made.push_back(one);
+        if (entry) entry->numbers()[entry->made++] = one->GetDocumentNo();
+        // The last page goes with its document.
+        if (i < pages) ok = t->DeletePage(1, true) != 0;
+        else emptied.push_back(t);
+      }
+      progress.add(step / float(pages));
+    }
+    if (emptied.empty() || emptied.back() != t)
+      if (QWidget* w = t->window(); w && viewMode() == 0) w->show();
+  }
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) deleteDocument((*it)->GetDocumentNo());
+  for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
+  if (record) app.undo() = {true, kDocumentUndo, UndoUngrouping, record};
+  store.PackFolderDocumentControls();
+  UpdateViewArea();
+  refreshRows(*this);
+  timing.end(n);
+  return ok ? 1 : 0;
+}
+
+int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
+  const ViewTiming timing("Current page ungrouping : ");
+  traceViewEntry("CurrentPageUngroupingSelectedFolderDocument");
+  if (!store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CPaperdeskApp& app = theApp();
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const uint32_t n = uint32_t(selected.size());
+  if (n == 0) return 0;
+  OperationProgress progress;
+  app.CancelUndo();
+  auto* record = static_cast<NumbersUndoRecord*>(iiGlobalAlloc(8 + 12 * uint64_t(n)));
+  if (record) record->folder = store.openFolder;
+  const float step = 100.0f / float(n);
+  std::vector<CFdrDocCtrl*> made;
+  bool ok = true;
+  for (DocumentNo d : selected) {
+    if (!ok || tilesFull(*this)) break;
+    CFdrDocCtrl* t = usableTile(*this, d);
+    const uint32_t pages = t ? t->GetNumberOfPages() : 0, c = t ? t->GetCurrentPage() : 0;
+    if (pages >= 2 && c >= 1 && c <= pages) {
+      TileRect rect;
+      t->GetControlRect(rect);
+      CFdrDocCtrl* one = documentOfPage(*this, *t, c, pageDocumentName(documentName(*t), c), true,
+                                         cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c));
+      ok = one && t->DeletePage(c, true);
+      if (one && !ok) deleteDocument(one->GetDocumentNo());
+      if (ok) {
+        made.push_back(one);
+        if (record) {
+          uint32_t* triple = record->items() + 3 * size_t(record->count++);
+          triple[0] = one->GetDocumentNo();
+          triple[1] = t->GetDocumentNo();
+          triple[2] = c;
+        }
+      }
+    }
+    progress.add(step);
+  }
+  AllUnselectionOfFolderDocument(0);
+  for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
+  store.PackFolderDocumentControls();
+  UpdateViewArea();
+  refreshRows(*this);
+  if (record) app.undo() = {true, kDocumentUndo, UndoSplitPage, record};
+  timing.end(n);
+  return ok ? 1 : 0;
+}
+
+DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo document, uint32_t first, uint32_t last) {
+  traceViewEntry("MultiPageUngroupingFolderDocument");
+  if (store.tiles.size() + 1 >= kMaxFolderDocuments || !store.folderOpen) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CFdrDocCtrl* t = store.FindTile(document);
+  if (!t) return 0;
+  if (t->IsDocumentInUse()) {
+    store.ShowOperationErrorMessage(t);
+    return 0;
+  }
+  const uint32_t pages = t->GetNumberOfPages();
+  if (pages < 2 || first < 1 || last > pages || first > last) return 0;
+  TileRect rect;
+  t->GetControlRect(rect);
+  CFdrDocCtrl* made = documentOfPage(*this, *t, first, rangeDocumentName(documentName(*t), first, last), true,
+                                      cascadePlace(rect, 1), pagesHaveAttachments(*t, first, last));
+  bool ok = made != nullptr;
+  for (uint32_t q = first + 1; q <= last && ok; ++q) {
+    II_PGINFO* page = readPage(*t, q);
+    ok = page != nullptr;
+    if (ok) {
+      page->dwPgNo = q - first + 1;
+      ok = made->AddPage(page, true, true) != 0;
+    }
+    FreeOfPageInformation(&page);
+    if (ok) copyPageAttachments(*t, q, *made, q - first + 1, false);
+  }
+  if (!ok) {
+    if (made) deleteDocument(made->GetDocumentNo());
+    store.PackFolderDocumentControls();
+    return 0;
+  }
+  const DocumentNo number = made->GetDocumentNo();
+  made->Select(true, true, false, 0);
+  for (uint32_t q = first; q <= last; ++q) t->DeletePage(first, true);
+  store.PackFolderDocumentControls();
+  UpdateViewArea();
+  refreshRows(*this);
+  return number;
+}
+
+DocumentNo CPaperdeskViewPane::SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first,
+                                                              uint32_t count) {
+  traceViewEntry("SplitAttachmentsFolderDocument");
+  if (tilesFull(*this) || !store.folderOpen || count == 0) return 0;
+  const OperationLock lock(store, store.openFolder);
+  if (!lock.held) return 0;
+  CFdrDocCtrl* t = store.FindTile(document);
+  if (!t || t->IsDocumentInUse() || first + uint64_t(count) > uint64_t(std::max(0, t->GetNumberOfOriginalData(page))))
+    return 0;
+  auto* information = static_cast<uint8_t*>(iiGlobalAlloc(imageInformationBytes(0)));
+  if (!information) return 0;
+  std::memset(information, 0, imageInformationBytes(0));
+  CFdrDocCtrl* made = nullptr;
+  if (t->GetDocumentInformation(information, 0, nullptr)) {
+    ImageInformationHead* head = imageInformationHead(information);
+    head->totalSize = uint32_t(imageInformationBytes(0));
+    head->pageCount = 0;
+    putDate(head->fileInfo, localNow());
+    setImageInformationPage(information, 0, emptyBlock());
+    TileRect rect;
+    t->GetControlRect(rect);
+    const TileRect place = cascadePlace(rect, 1);
+    made = newPageDocument(*this, information, true, place.left, place.top);
+  }
+  FreeOfImageInformation(&information);
+  bool ok = made != nullptr;
+  for (uint32_t k = first; k < first + count && ok; ++k) {
+    std::string display, stored;
+    ok = t->GetNameOfOriginalData(display, page, k) && t->GetFileNameOfOriginalData(stored, page, k) &&
+         made->AttachOriginalData(0, display.c_str(), stored, true);
+  }
+  if (!ok) {
+    if (made) deleteDocument(made->GetDocumentNo());
+    store.PackFolderDocumentControls();
+    return 0;
+  }
+  for (uint32_t k = first + count; k-- > first;) t->DeleteOriginalData(page, k);
+  UpdateViewArea();
+  return made->GetDocumentNo();
+}
+
+void CPaperdeskViewPane::installPageOperations() {
+  store.groupDocuments = [this](DocumentNo base, DocumentNo other, int withAnnotations) {
+    return GroupingFolderDocument(base, other, withAnnotations);
+  };
+  store.splitPages = [this](DocumentNo document, uint32_t first, uint32_t last) {
+    return MultiPageUngroupingFolderDocument(document, first, last);
+  };
+  store.splitAttachments = [this](DocumentNo document, uint32_t page, uint32_t first, uint32_t count) {
+    return SplitAttachmentsFolderDocument(document, page, first, count);
+  };
+  store.removeDocument = [this](DocumentNo document) {
+    CFdrDocCtrl* t = store.FindTile(document);
+    const bool removed = t && !t->IsDocumentInUse() && deleteDocument(t->GetDocumentNo());
+    store.PackFolderDocumentControls();
+    return removed ? 1 : 0;
+  };
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,330 @@
+// The imports and the export of the document area over the real image
+// file library: files made by independent tools (netpbm, libtiff's tools,
+// libjpeg's cjpeg) become documents page by page; a damaged file leaves
+// nothing behind; Save As writes what the tools read back; Original files
+// carry their attachments both ways; application files become documents
+// that hold them.
+#include <plat/ui/dialog_template.h>
+#include <plat/ui/script.h>
+#include <testkit/pages.h>
+#include <testkit/tiff_builder.h>
+#include <testkit/tools.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "image_file_pages.h"
+#include "view_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace script = plat::ui::script;
+using paperdesk::DocumentNo;
+using paperdesk::PageStrip;
+
+TEST(ImportStrips, ReadingTakesTenthsAndWritingTakes200Lines) {
+  struct Case {
+    uint32_t lines;
+    bool reading;
+    std::vector<PageStrip> strips;
+  };
+  const auto lastOf = [](uint32_t first, uint32_t last, uint8_t flags) { return PageStrip{first, last, flags}; };
+  std::vector<PageStrip> twentyFive;
+  for (uint32_t k = 0; k < 12; ++k) twentyFive.push_back(lastOf(2 * k, 2 * k + 1, k == 0 ? 0x31 : 0x02));
+  twentyFive.push_back(lastOf(24, 24, 0x06));
+  for (const Case& c : {
+           Case{10, true, {lastOf(0, 9, 0x35)}},
+           Case{1, true, {lastOf(0, 0, 0x35)}},
+           Case{25, true, twentyFive},
+           Case{0, true, {}},
+           Case{450, false, {lastOf(0, 199, 0x01), lastOf(200, 399, 0x02), lastOf(400, 449, 0x06)}},
+           Case{200, false, {lastOf(0, 199, 0x05)}},
+       }) {
+    const std::vector<PageStrip> got = c.reading ? paperdesk::readingStrips(c.lines) : paperdesk::writingStrips(c.lines);
+    ASSERT_EQ(got.size(), c.strips.size()) << c.lines;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.strips[i].first) << c.lines << " strip " << i;
+      EXPECT_EQ(got[i].last, c.strips[i].last) << c.lines << " strip " << i;
+      EXPECT_EQ(got[i].flags, c.strips[i].flags) << c.lines << " strip " << i;
+    }
+  }
+}
+
+class Import : public pdtest::ViewTest {
+ protected:
+  void configure() override {
+    // The attached-file functions (and so the capture printer's settings).
+    replaceLine("ExpandFunction=0", "ExpandFunction=1");
+    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
+    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
+    replaceLine("DocumentNameCheck=0", "DocumentNameCheck=1");
+  }
+  void SetUp() override {
+    ViewTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(app().settings().expandFunction & 1);
+    open(kDesk);
+    script::setFailureHandler([this](const std::string& what) { failures_.push_back(what); });
+  }
+  void TearDown() override {
+    script::setFailureHandler({});
+    EXPECT_TRUE(failures_.empty()) << failures_.front();
+    ViewTest::TearDown();
+  }
+
+  // A page drawn as PNM and made into `name` by a tool ("tif", "png", "jpg").
+  std::string toolImage(const std::string& name, const testkit::Page& page) {
+    const std::string pnm = at(name + ".pnm"), out = at(name);
+    EXPECT_TRUE(testkit::writePnm(page, pnm));
+    testkit::ToolRun run;
+    if (name.ends_with(".tif")) run = testkit::runTool({"pnmtotiff", "-lzw", pnm}, out);
+    else if (name.ends_with(".png")) run = testkit::runTool({"pnmtopng", pnm}, out);
+    else run = testkit::runTool({"cjpeg", "-quality", "95", pnm}, out);
+    EXPECT_TRUE(run.ok()) << run.err;
+    fs::remove(pnm);
+    return out;
+  }
+  // Pages joined into one multi-page TIFF by tiffcp.
+  std::string multiPageTiff(const std::string& name, const std::vector<testkit::Page>& pages) {
+    std::vector<std::string> args{"tiffcp"};
+    for (size_t i = 0; i < pages.size(); ++i) args.push_back(toolImage("part" + std::to_string(i) + ".tif", pages[i]));
+    args.push_back(at(name));
+    const testkit::ToolRun run = testkit::runTool(args);
+    EXPECT_TRUE(run.ok()) << run.err;
+    for (size_t i = 1; i + 1 < args.size(); ++i) fs::remove(args[i]);
+    return at(name);
+  }
+  int importFile(const std::string& path, DocumentNo* made = nullptr, int attachOnly = 0) {
+    return area().ImportDocumentFromSpecificationFile(path, 1, made, 1, 0, attachOnly);
+  }
+  uint32_t pagesOf(DocumentNo d) { return tile(d)->GetNumberOfPages(); }
+  std::string nameOf(DocumentNo d) {
+    std::string n;
+    tile(d)->GetDocumentName(n);
+    return n;
+  }
+  // The folder's files: what a failed import must leave as it was.
+  std::vector<std::string> folderFiles() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folders[kDesk].path)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::string> tempFiles() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(app().tempPath())) out.push_back(e.path().string());
+    return out;
+  }
+
+  std::vector<std::string> failures_;
+};
+
+TEST_F(Import, ToolMadeFilesBecomeSelectedDocumentsPageByPage) {
+  const testkit::Page a = testkit::greyPage(96, 120, 1), b = testkit::colourPage(80, 64, 2),
+                      c = testkit::blankPage(150, 33);
+  const std::string fax = multiPageTiff("scan.2024.tif", {a, b, c});
+  DocumentNo made = 0;
+  ASSERT_EQ(importFile(fax, &made), 1);
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(nameOf(made), "scan");
+  EXPECT_EQ(pagesOf(made), 3u);
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{made});
+  EXPECT_EQ(rowNames(), std::vector<std::string>{"scan"});
+  EXPECT_EQ(app().GetCurrentDocumentNo(), made);
+  // Every page as the tool wrote it, in order.
+  const int sizes[3][2] = {{96, 120}, {80, 64}, {150, 33}};
+  for (uint32_t p = 1; p <= 3; ++p) {
+    II_PGIMGINFO* image = nullptr;
+    ASSERT_EQ(tile(made)->GetPageImage(&image, p), 1) << p;
+    EXPECT_EQ(int(image->dwNumHPxl), sizes[p - 1][0]) << p;
+    EXPECT_EQ(int(image->dwNumVPxl), sizes[p - 1][1]) << p;
+    iiGlobalFree(image);
+  }
+  // With the name check the same file gets a numbered name; PNG and JPEG
+  // files each give one page.  Each import adds its document to the selection.
+  DocumentNo again = 0;
+  ASSERT_EQ(importFile(fax, &again), 1);
+  EXPECT_EQ(nameOf(again), "scan(2)");
+  for (const char* name : {"photo.png", "photo.jpg"}) {
+    DocumentNo one = 0;
+    ASSERT_EQ(importFile(toolImage(name, b), &one), 1) << name;
+    EXPECT_EQ(pagesOf(one), 1u) << name;
+    EXPECT_EQ(selectedDocuments().back(), one) << name;
+  }
+  EXPECT_EQ(area().rowCount(), 4);
+  EXPECT_TRUE(tempFiles().empty());
+}
+
+TEST_F(Import, ADamagedSecondPageLeavesNoDocumentAndOneMessage) {
+  const std::string good = toolImage("good.tif", testkit::blankPage(64, 40));
+  // Two LZW pages joined by tiffcp, the second page's codes then spoilt:
+  // the file's pages can be counted, the second cannot be read.
+  const testkit::Page page = testkit::greyPage(64, 40, 3);
+  const std::string broken = multiPageTiff("broken.tif", {page, page});
+  const testkit::ToolRun strips = testkit::runTool({"tiffinfo", "-s", broken});
+  ASSERT_TRUE(strips.ok()) << strips.err;
+  const size_t second = strips.out.find("0: [", strips.out.find("0: [") + 1);
+  ASSERT_NE(second, std::string::npos) << strips.out;
+  unsigned long offset = 0, count = 0;
+  ASSERT_EQ(std::sscanf(strips.out.c_str() + second, "0: [ %lu, %lu]", &offset, &count), 2) << strips.out;
+  std::string bytes = testkit::readFile(broken);
+  ASSERT_LE(offset + count, bytes.size());
+  for (unsigned long i = offset + 2; i < offset + count; ++i) bytes[i] = char(0xff);
+  ASSERT_TRUE(testkit::writeFile(broken, bytes));
+  ASSERT_EQ(importFile(good), 1);
+  const std::vector<std::string> before = folderFiles();
+  const int rows = area().rowCount();
+  {
+    script::Script s;
+    s.messageBox(1, "'" + broken + "'was not able to be taken in.");
+    EXPECT_EQ(importFile(broken), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(area().rowCount(), rows);
+  EXPECT_EQ(folderFiles(), before);
+  {
+    // A file that is not there at all.
+    script::Script s;
+    s.messageBox(1, "was not able to be taken in.");
+    EXPECT_EQ(importFile(at("missing.tif")), 0);
+  }
+  EXPECT_EQ(area().rowCount(), rows);
+}
+
+TEST_F(Import, SaveAsWritesWhatToolsReadAndOriginalFilesKeepAttachments) {
+  const testkit::Page tall = testkit::greyPage(40, 450, 7), wide = testkit::colourPage(120, 30, 8);
+  DocumentNo made = 0;
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {tall, wide}), &made), 1);
+  const std::string notes = at("notes.txt"), sheet = at("sheet.csv");
+  ASSERT_TRUE(testkit::writeFile(notes, "words\n"));
+  ASSERT_TRUE(testkit::writeFile(sheet, "1,2\n"));
+  ASSERT_EQ(tile(made)->AttachOriginalData(0, "notes.txt", notes, true), 1);
+  ASSERT_EQ(tile(made)->AttachOriginalData(2, "sheet.csv", sheet, true), 1);
+
+  // Multi-page TIFF (the dialog's third filter): pages only, as tiffinfo reads them.
+  const std::string tif = at("out/saved.tif");
+  fs::create_directories(at("out"));
+  {
+    script::Script s;
+    s.saveFile(tif, 3);
+    s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+    EXPECT_EQ(area().ExportDocumentToFile(), 1);
+  }
+  const testkit::ToolRun info = testkit::runTool({"tiffinfo", tif});
+  ASSERT_TRUE(info.ok()) << info.err;
+  EXPECT_NE(info.out.find("Image Width: 40 Image Length: 450"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Image Width: 120 Image Length: 30"), std::string::npos) << info.out;
+
+  // The Original format (the last filter), read back through the import:
+  // the pages and the attachments on their pages, no copy left behind.
+  const std::string pdk = at("out/saved.pdk");
+  {
+    script::Script s;
+    s.saveFile(pdk, 99);
+    EXPECT_EQ(area().ExportDocumentToFile(), 1);
+  }
+  DocumentNo back = 0;
+  ASSERT_EQ(importFile(pdk, &back), 1);
+  EXPECT_EQ(pagesOf(back), 2u);
+  std::string name;
+  EXPECT_EQ(tile(back)->GetNumberOfOriginalData(0), 1);
+  EXPECT_EQ(tile(back)->GetNameOfOriginalData(name, 0, 0), 1);
+  EXPECT_EQ(name, "notes.txt");
+  EXPECT_EQ(tile(back)->GetNumberOfOriginalData(2), 1);
+  EXPECT_EQ(tile(back)->GetNameOfOriginalData(name, 2, 0), 1);
+  EXPECT_EQ(name, "sheet.csv");
+  II_PGIMGINFO* image = nullptr;
+  ASSERT_EQ(tile(back)->GetPageImage(&image, 1), 1);
+  EXPECT_EQ(image->dwNumVPxl, 450u);
+  iiGlobalFree(image);
+  EXPECT_TRUE(tempFiles().empty());
+
+  // Cancelled: nothing written, nothing more offered.
+  {
+    script::Script s;
+    s.saveFile(std::nullopt);
+    EXPECT_EQ(area().ExportDocumentToFile(), 1);
+  }
+  EXPECT_FALSE(fs::exists(at("out/saved.bmp")));
+}
+
+TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
+  const std::string sheet = at("budget.2025.ods");
+  ASSERT_TRUE(testkit::writeFile(sheet, "not an image at all\n"));
+  DocumentNo made = 0;
+  // The conversion does not come about: the file is kept all the same.
+  ASSERT_EQ(importFile(sheet, &made), 1);
+  EXPECT_EQ(nameOf(made), "budget.2025");
+  EXPECT_EQ(pagesOf(made), 0u);
+  EXPECT_EQ(tile(made)->GetDocumentType(), 1u);
+  std::string name;
+  ASSERT_EQ(tile(made)->GetNameOfOriginalData(name, 0, 0), 1);
+  EXPECT_EQ(name, "budget.2025.ods");
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{made});
+  // Attach-only takes even an image as a file.
+  const std::string png = toolImage("photo.png", testkit::blankPage(16, 16));
+  DocumentNo kept = 0;
+  ASSERT_EQ(importFile(png, &kept, 1), 1);
+  EXPECT_EQ(pagesOf(kept), 0u);
+  // Programs are refused with the message.
+  const std::string program = at("run.sh");
+  ASSERT_TRUE(testkit::writeFile(program, "#!/bin/sh\necho\n"));
+  const int rows = area().rowCount();
+  {
+    script::Script s;
+    s.messageBox(1, "'" + program + "'");
+    EXPECT_EQ(importFile(program), 0);
+  }
+  EXPECT_EQ(area().rowCount(), rows);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Import, OpenTakesTheChosenFilesInOrderAndStopsAtTheFirstFailure) {
+  const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
+  const std::string notes = at("notes.txt");
+  ASSERT_TRUE(testkit::writeFile(notes, "plain words\n"));
+  const std::string program = at("tool.sh");
+  ASSERT_TRUE(testkit::writeFile(program, "#!/bin/sh\n"));
+  const std::string c = toolImage("c.png", testkit::blankPage(32, 24));
+  {
+    // Cancelled: nothing changes and nothing is said.
+    script::Script s;
+    s.openFiles({});
+    EXPECT_EQ(area().ImportDocumentFromFile(), 1);
+  }
+  EXPECT_EQ(area().rowCount(), 0);
+  {
+    // The text becomes a document that holds it; the program is refused,
+    // named in the message, and the file after it is not taken.
+    script::Script s;
+    s.openFiles({a, notes, program, c});
+    s.messageBox(1, "'" + program + "'was not able to be taken in.");
+    EXPECT_EQ(area().ImportDocumentFromFile(), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"a", "notes"}));
+  // The documents of one command are all selected.
+  EXPECT_EQ(selectedDocuments().size(), 2u);
+}
+
+TEST_F(Import, NoFileIsTakenPastTheAreasLastSlot) {
+  const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
+  auto& tiles = area().store.tiles;
+  tiles.resize(paperdesk::kMaxFolderDocuments);  // gaps up to the last slot
+  {
+    script::Script s;
+    s.messageBox(1, "'" + a + "'was not able to be taken in.");
+    EXPECT_EQ(importFile(a), 0);
+  }
+  EXPECT_EQ(tiles.size(), paperdesk::kMaxFolderDocuments);
+  tiles.clear();
+  std::vector<DocumentNo> numbers;
+  ASSERT_TRUE(area().store.ReadFolderDocumentList(kDesk, numbers));
+  EXPECT_TRUE(numbers.empty());
+}
+
+}  // namespace
