@@ -4,15 +4,27 @@
 // opened through the frame's open path up to its first page painted in the
 // page view, and the next page turned and painted.  The peer is the same
 // page read whole through Scribe5 alone (open, read, close).  Milliseconds
-// per open or turn.
+// per open or turn.  TWAIN acquisitions of 20 A4 fax pages (1728 x 2287,
+// 1 bit) and of 10 A4 300 dpi colour pages (2480 x 3508, 24 bits) from the
+// fake TWAIN source through the platform's source manager into a new
+// document, as the frame's command runs them; the peer adds DIBs of the
+// same sizes to a new document through the viewer library alone.  Pages
+// per second.
 #include <benchmark/benchmark.h>
 #include <plat/imagekit.h>
 #include <plat/path.h>
+#include <plat/qt_message_pump.h>
+#include <plat/registry.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/twain_fake_source.h>
+#include <zelcmn/document.h>
+#include <zelcmn/page_edit.h>
 #include <zelmain/app.h>
 
 #include <QCoreApplication>
@@ -33,9 +45,16 @@ struct FrameDocuments {
   testkit::TempRoot root;
   bool ok = false;
   std::string fax, colour;
+  std::unique_ptr<plat::qt::MessagePump> pump;
   std::unique_ptr<CZelMainApp> app;
   FrameDocuments() {
     testkit::qtApp();
+    // Posted messages (the TWAIN source's among them) reach the frame.
+    pump = std::make_unique<plat::qt::MessagePump>();
+    plat::registry::Key key;
+    if (plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN", key) ==
+        plat::registry::Result::Ok)
+      key.setString("Source Folders", fakesource::sourcesFolder());
     namespace ik = plat::imagekit;
     fax = root.at("fax.tif");
     colour = root.at("colour.tif");
@@ -160,5 +179,78 @@ void scribeFaxPage(benchmark::State& s) { scribePageRead(s, false); }
 void scribeColourPage(benchmark::State& s) { scribePageRead(s, true); }
 BENCHMARK(scribeFaxPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(scribeColourPage)->Unit(benchmark::kMillisecond);
+
+// The sheets of a TWAIN acquisition: A4 fax or A4 300 dpi colour.
+struct Sheets {
+  int bits, width, height, dpi, count;
+};
+Sheets sheets(bool colour) {
+  const int count = frameSmoke() ? 2 : colour ? 10 : 20;
+  return colour ? Sheets{24, 2480, 3508, 300, count} : Sheets{1, 1728, 2287, 200, count};
+}
+
+void frameTwainAcquisition(benchmark::State& state, bool colour) {
+  FrameDocuments& d = frameDocuments();
+  if (!d.ok) return state.SkipWithError("the viewer did not start");
+  zelmain::CMainFrame& f = *d.app->MainFrame();
+  const Sheets s = sheets(colour);
+  std::string script = "notice enable xferready\nnotice end closedsreq\n";
+  for (int i = 0; i < s.count; ++i)
+    script += "image " + std::to_string(s.bits) + " " + std::to_string(s.width) + " " + std::to_string(s.height) + " " +
+              std::to_string(s.dpi) + " set done\n";
+  for (const char* source : {"FakeSourceA", "FakeSourceB"})
+    if (!fakesource::writeScript(source, script)) return state.SkipWithError("no source script");
+  for (auto _ : state) {
+    if (!f.command(32947)) return state.SkipWithError("the command did not run");
+    while (!f.isEnabled() || f.TwainPurpose() != -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    state.PauseTiming();
+    const bool whole = f.PageCount() == uint32_t(s.count);
+    {
+      plat::ui::script::Script answers;
+      answers.messageBox(plat::ui::id::No);
+      f.CloseDocument();
+    }
+    state.ResumeTiming();
+    if (!whole) return state.SkipWithError("pages missing");
+  }
+  state.SetItemsProcessed(state.iterations() * s.count);
+}
+void frameTwainFax(benchmark::State& st) { frameTwainAcquisition(st, false); }
+void frameTwainColour(benchmark::State& st) { frameTwainAcquisition(st, true); }
+BENCHMARK(frameTwainFax)->Unit(benchmark::kMillisecond);
+BENCHMARK(frameTwainColour)->Unit(benchmark::kMillisecond);
+
+// The peer: DIBs of the same sizes, as the source hands them over, added
+// to a new document through the library.
+void libraryAddDibs(benchmark::State& state, bool colour) {
+  FrameDocuments& d = frameDocuments();
+  if (!d.ok) return state.SkipWithError("the viewer did not start");
+  const Sheets s = sheets(colour);
+  const size_t entries = s.bits == 1 ? 2 : 0, row = (size_t(s.width) * size_t(s.bits) + 31) / 32 * 4;
+  for (auto _ : state) {
+    ZelImgHandle* image = nullptr;
+    if (ZelILCreateImgHandle(&image) != 0) return state.SkipWithError("no image");
+    for (int i = 0; i < s.count; ++i) {
+      // Each DIB is the source's own block: made and freed per sheet.
+      std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + 4 * entries + row * size_t(s.height));
+      BITMAPINFOHEADER h{};
+      h.biSize = sizeof h;
+      h.biWidth = s.width, h.biHeight = s.height, h.biPlanes = 1, h.biBitCount = uint16_t(s.bits);
+      h.biXPelsPerMeter = h.biYPelsPerMeter = int32_t(s.dpi * 10000.0 / 254.0);
+      h.biClrUsed = uint32_t(entries);
+      std::memcpy(dib.data(), &h, sizeof h);
+      if (entries) std::memset(dib.data() + sizeof h + 4, 0xFF, 3);
+      if (ZelILAddPageImgFormDib(image, dib.data(), nullptr) != 0) return state.SkipWithError("add failed");
+    }
+    state.PauseTiming();
+    ZelILDeleteImgHandle(image);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * s.count);
+}
+void libraryAddFaxDibs(benchmark::State& st) { libraryAddDibs(st, false); }
+void libraryAddColourDibs(benchmark::State& st) { libraryAddDibs(st, true); }
+BENCHMARK(libraryAddFaxDibs)->Unit(benchmark::kMillisecond);
+BENCHMARK(libraryAddColourDibs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

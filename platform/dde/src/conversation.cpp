@@ -65,6 +65,7 @@ struct Server::State {
   RequestHandler onRequest;
   PokeHandler onPoke;
   std::function<void()> terminated;
+  std::function<bool()> busy;
   std::vector<Link> links;
   plat::message::Window window;
 
@@ -89,8 +90,8 @@ struct Server::State {
 
   // The answer takes over the item atom's reference that came with the
   // message; the client deletes it.  A post that fails deletes it here.
-  static void ack(HWND to, HWND self, bool ok, ATOM item) {
-    if (plat::message::postMessage(to, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : 0, item)) !=
+  static void ack(HWND to, HWND self, bool ok, ATOM item, uint16_t status = 0) {
+    if (plat::message::postMessage(to, WM_DDE_ACK, self, makeLParam(ok ? kAckPositive : status, item)) !=
             plat::message::Result::Ok &&
         item) {
       globalDeleteAtom(item);
@@ -133,6 +134,23 @@ struct Server::State {
         globalDeleteAtom(app);
         globalDeleteAtom(top);
       }
+      return 0;
+    }
+    // While the server is busy, executes, requests and pokes are answered
+    // busy and not processed.
+    const bool isBusy = (m == WM_DDE_EXECUTE || m == WM_DDE_REQUEST || m == WM_DDE_POKE) && busy && busy();
+    if (isBusy && m == WM_DDE_EXECUTE) {
+      globalFree(static_cast<HGLOBAL>(l));
+      plat::message::postMessage(peer, WM_DDE_ACK, self, makeLParam(kAckBusy, 0));
+      return 0;
+    }
+    if (isBusy && m == WM_DDE_REQUEST) {
+      ack(peer, self, false, highWord(l), kAckBusy);
+      return 0;
+    }
+    if (isBusy && m == WM_DDE_POKE) {
+      globalFree(packedBlock(l));
+      ack(peer, self, false, packedAtom(l), kAckBusy);
       return 0;
     }
     if (m == WM_DDE_EXECUTE) {
@@ -242,6 +260,10 @@ void Server::notifyChanged(std::string_view item) {
 
 void Server::onTerminate(std::function<void()> handler) {
   if (state_) state_->terminated = std::move(handler);
+}
+
+void Server::setBusy(std::function<bool()> busy) {
+  if (state_) state_->busy = std::move(busy);
 }
 
 HWND Server::handle() const { return state_ ? state_->window.handle() : 0; }

@@ -136,8 +136,14 @@ Frame::~Frame() {
 }
 
 bool Frame::command(int id) {
+  if (held_) return false;
   scheduleIdle();
   return commands_.run(id);
+}
+
+void Frame::holdCommands(bool hold) {
+  held_ = hold;
+  if (!hold) scheduleIdle();
 }
 
 void Frame::scheduleIdle() { filter_->schedule(); }
@@ -190,6 +196,7 @@ void Frame::menuOpening(QMenu* menu) {
     menu->setProperty("plat.ui.hooked", true);
     connect(menu, &QMenu::hovered, this, [this](QAction* a) { menuSelect(a->menu() ? 0 : commandOf(a)); });
   }
+  if (held_) return;
   for (QAction* a : menu->actions()) {
     if (!a->menu() && !a->isSeparator() && commandOf(a) != 0) commands_.applyTo(a, CommandUi::Place::Menu);
   }
@@ -333,6 +340,7 @@ void Frame::onMessage(uint32_t message, std::function<int64_t(uint64_t, int64_t)
 }
 
 void Frame::updateCommands() {
+  if (held_) return;
   ++idlePasses_;
   for (int i = 0; i < menuBarCount(menuBar()); ++i) {
     for (QAction* a : commandItems(menu(i))) commands_.applyTo(a, CommandUi::Place::Menu);

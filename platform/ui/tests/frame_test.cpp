@@ -126,6 +126,24 @@ TEST_F(FrameTest, AStateTheProgramChangesShowsEverywhereAfterOneIdlePass) {
   EXPECT_LE(frame_->idlePasses(), settled + 2);
 }
 
+TEST_F(FrameTest, HeldCommandsNeitherRunNorUpdate) {
+  frame_->canUndo = true;
+  frame_->holdCommands(true);
+  EXPECT_TRUE(frame_->commandsHeld());
+  const uint64_t before = frame_->idlePasses();
+  frame_->updateCommands();
+  idle();
+  EXPECT_EQ(frame_->idlePasses(), before);
+  EXPECT_FALSE(frame_->tools()->isButtonEnabled(SampleFrame::Undo)) << "the state stays as it stood";
+  EXPECT_FALSE(frame_->command(SampleFrame::New));
+  EXPECT_TRUE(frame_->done.empty());
+  frame_->holdCommands(false);
+  idle();
+  EXPECT_TRUE(frame_->tools()->isButtonEnabled(SampleFrame::Undo));
+  EXPECT_TRUE(frame_->command(SampleFrame::New));
+  EXPECT_EQ(frame_->done, std::vector<std::string>{"new"});
+}
+
 TEST_F(FrameTest, MenuSelectShowsThePromptUntilTheMenuCloses) {
   std::vector<int> selected;
   frame_->onMenuSelect([&](int id) { selected.push_back(id); });

@@ -1,7 +1,7 @@
 #pragma once
 // The wait cursor over the program while a long call of the library runs
-// (nothing in a program without a window system); the cursor before comes
-// back when the object goes.
+// (nothing in a program without a window system, nor on a worker thread);
+// the cursor before comes back when the object goes.
 #include <memory>
 
 namespace plat::ui {

@@ -48,6 +48,8 @@ bool CZelDdeServer::Start(CMainFrame* owner, const std::string& service) {
     return false;
   server_.onRequest([this](const std::string& item, uint32_t) { return Request(item); });
   server_.onPoke([this](const std::string& item, uint32_t, const std::vector<uint8_t>& data) { return Poke(item, data); });
+  // While a plug-in holds the document nothing is answered from it.
+  server_.setBusy([this] { return owner_ && owner_->PluginRunning(); });
   return true;
 }
 

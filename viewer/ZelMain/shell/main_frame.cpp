@@ -2,6 +2,7 @@
 // the input filter, the title and the messages of the client window.
 #include "main_frame.h"
 
+#include <plat/qt_message_pump.h>
 #include <plat/ui/drag_drop.h>
 #include <plat/ui/window_handle.h>
 #include <zelcmn/cmnsub.h>
@@ -27,6 +28,7 @@
 #include "left_wnd.h"
 #include "page_commands.h"
 #include "page_image_wnd.h"
+#include "plugin_worker.h"
 #include "view_mode.h"
 
 namespace zelmain {
@@ -39,6 +41,8 @@ CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, s
   QObject::connect(&autoPager_, &QTimer::timeout, this, [this] {
     // Each tick turns one page and arms the next one.
     if (!m_hImg || !m_nCurPage || !m_bAutoPaging) return;
+    // The document is the plug-in's until its run ends.
+    if (PluginRunning()) return autoPager_.start();
     if (settings_.Reg.AutoPagerMode != 0) {
       PreviousPage();
       if (m_nCurPage < 2) return StopAutoPaging();
@@ -52,6 +56,10 @@ CMainFrame::CMainFrame(ZelIniInfo& settings, CZelCfgTexts& texts, int runMode, s
 }
 
 CMainFrame::~CMainFrame() {
+  // A plug-in still running finishes first.
+  plugin_.reset();
+  plat::qt::setThreadFilter(this, nullptr);
+  if (m_twainUndo) ZelILCancelUndoList(m_twainUndo);
   autoPager_.stop();
   if (m_pCmm && m_pCmm->transform) ZelCmmLibDeleteTranform(&m_pCmm->transform);
   delete client_;
@@ -130,9 +138,13 @@ bool CMainFrame::Create() {
   RegisterViewCommands();
   RegisterDisplayCommands();
   RegisterProtocol();
+  RegisterPrintCommands();
+  RegisterPluginCommands();
+  RegisterTwainInput();
+  RegisterPageInput();
   StartCommandServer();
   plat::ui::makeFileDropTarget(this, {.drop = [this](const std::vector<std::string>& paths, QPoint) {
-                                 if (!paths.empty()) OpenDroppedFile(paths.front());
+                                 if (!paths.empty() && !PluginRunning()) OpenDroppedFile(paths.front());
                                }});
   onClose([this] { return OnClose(); });
   created_ = true;
@@ -265,13 +277,6 @@ void CMainFrame::RegisterMessages() {
     StopAutoPaging();
     return int64_t(0);
   });
-  // Pages dragged onto the plug-in bar come with their page list, which
-  // the frame owns from now on.
-  for (const uint32_t m : {frame_msg::PluginDustBox, frame_msg::PluginPrint, frame_msg::PluginApp})
-    onMessage(m, [](uint64_t, int64_t l) {
-      if (l) ZelILDeletePageImgIdx(reinterpret_cast<ZelIdxInfo*>(intptr_t(l)));
-      return int64_t(0);
-    });
 }
 
 }  // namespace zelmain

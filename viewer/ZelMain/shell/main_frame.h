@@ -33,6 +33,7 @@ class CZelProgressPane;
 struct ThumbSize;
 struct PageDialogHooks;
 struct TmpDocument;
+struct PluginRun;
 
 // The status bar's indicators.
 inline constexpr int kPane0 = 61449, kPane1 = 61447, kPane2 = 61448;
@@ -159,6 +160,25 @@ class CMainFrame : public plat::ui::Frame {
   int SaveArea(const RECT& area);
   void OpenDroppedFile(const std::string& path);
 
+  // --- printing and plug-ins (print_commands.cpp, plugin_commands.cpp)
+  int PrintPages(ZelIdxInfo* pages);
+  // True while a plug-in runs in its worker thread: nothing may touch the
+  // document until its completion has been handled.
+  bool PluginRunning() const;
+  void FillPluginMenu();
+  // The completion of a plug-in run of that kind (11077 to 11079).
+  void OnPluginFinished(uint32_t kind);
+
+  // --- page input (page_input.cpp, twain_input.cpp): 1 done or
+  // cancelled, 0 failed
+  int AddPages(int kind);
+  int InsertPages(int kind);
+  int ReplacePages(int kind);
+  int AddAcquiredPage(const void* dib, int first, int more);
+  int InsertAcquiredPage(const void* dib, int first, int more);
+  int ReplaceAcquiredPage(const void* dib, int first, int more);
+  int TwainPurpose() const { return m_nTwainPurpose; }
+
   ZelImgHandle* Document() const { return m_hImg; }
   uint32_t CurrentPage() const { return m_nCurPage; }
   bool AutoPaging() const { return m_bAutoPaging != 0; }
@@ -227,6 +247,29 @@ class CMainFrame : public plat::ui::Frame {
   // The frame's colour management record to the page view.
   void GiveCmmToPageView();
   void ShowBar(BarIndex b, bool show);
+  // Printing, plug-ins and page input, each in its own file.
+  void RegisterPrintCommands();
+  void RegisterPluginCommands();
+  void RunPlugin(uint32_t n, ZelIdxInfo* dropped);
+  void StartPluginRun(uint32_t kind);
+  void RegisterTwainInput();
+  void StartAcquisition(int purpose);
+  void OnImageAcquired(uint64_t block, int64_t more);
+  void CloseAcquisition();
+  void RegisterPageInput();
+  // The pages of a source kind (0 to 2 a scanner program, 3 a file) for
+  // the page-edit dialog: 1 with `out` set or null (nothing to take), 0
+  // failed.
+  int TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count);
+  // The selection after an acquired page: the one before (page numbers
+  // from `shiftFrom` on moved up by one), with `page` unless 0; the view
+  // brought to `page`.
+  void SelectAcquired(uint32_t page, uint32_t shiftFrom);
+  // An acquired image added at the end or inserted before the page shown.
+  int TakeAcquiredPage(const void* dib, int first, int more, bool insert);
+  // The page to show after an acquired image, shown with the last one.
+  void ShowAcquired(uint32_t page, int more);
+  void ShowAcquiredNow();
   // The child windows' messages (frame_messages.cpp).
   void RegisterFrameMessages();
   void ShowThumbPage(uint32_t page, const int32_t* at);
@@ -315,6 +358,19 @@ class CMainFrame : public plat::ui::Frame {
   std::unique_ptr<ZelCmmInfo> m_pCmm;
   std::unique_ptr<uint8_t[]> twain_;  // the scan settings, identity and warning texts of the TWAIN functions
   QTimer autoPager_;
+  // Plug-in runs: the run record, its worker thread and the timer that
+  // sees the thread end.
+  std::unique_ptr<PluginRun> plugin_;
+  // TWAIN acquisitions: the purpose (-1 none, 0 add or new document, 1
+  // insert, 2 replace), the pages to replace and the images used for them,
+  // the acquisition's undo list and the counter of numbered titles.
+  int m_nTwainPurpose = -1;
+  int m_bTwainFirst = 1;
+  std::vector<uint32_t> m_hTwainPages;
+  uint32_t m_nTwainDone = 0;
+  ZelIdxInfo* m_twainUndo = nullptr;
+  uint32_t m_nScanTitleNo = 0;
+  uint32_t m_nAcquiredShow = 0;
   bool created_ = false;
   bool closing_ = false;
 };

@@ -38,6 +38,8 @@ void storeRect(const RECT& r, uint32_t& left, uint32_t& top, uint32_t& width, ui
 }  // namespace
 
 bool CMainFrame::OnClose() {
+  // The document is the plug-in's until its run ends.
+  if (PluginRunning()) return false;
   ZelRegInfo& r = settings_.Reg;
   QWidget* view = PageView();
   int32_t zoomMode = 0, zoom = 0;

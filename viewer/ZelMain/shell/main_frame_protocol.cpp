@@ -87,7 +87,7 @@ void CMainFrame::RegisterProtocol() {
   tmp_ = std::make_unique<TmpDocument>();
   onMessage(kMsgOpen, [this](uint64_t w, int64_t l) -> int64_t {
     auto* count = reinterpret_cast<uint32_t*>(intptr_t(l));
-    if (!fromThisProcess() || !w) return -1;
+    if (!fromThisProcess() || !w || PluginRunning()) return -1;
     if (CmdOpenDocumentFromText(reinterpret_cast<const char*>(uintptr_t(w)), 1) != 1) return -1;
     if (count) *count = CmdGetPageCount();
     return 0;
@@ -101,12 +101,12 @@ void CMainFrame::RegisterProtocol() {
   });
   onMessage(kMsgPageCount, [this](uint64_t, int64_t l) -> int64_t {
     auto* count = reinterpret_cast<uint32_t*>(intptr_t(l));
-    if (!fromThisProcess()) return -1;
+    if (!fromThisProcess() || PluginRunning()) return -1;
     if (count) *count = CmdGetPageCount();
     return 0;
   });
   onMessage(kMsgGoToPage, [this](uint64_t, int64_t l) -> int64_t {
-    if (!fromThisProcess()) return -1;
+    if (!fromThisProcess() || PluginRunning()) return -1;
     return CmdGoToPage(l) == 1 ? 0 : -1;
   });
   const auto thumb = [this](bool temporary) {
@@ -114,6 +114,7 @@ void CMainFrame::RegisterProtocol() {
       auto* out = reinterpret_cast<void**>(intptr_t(l));
       if (!fromThisProcess() || !out) return -1;
       *out = nullptr;
+      if (!temporary && PluginRunning()) return -1;
       const uint32_t count = temporary ? tmp_->PageCount() : CmdGetPageCount();
       if (w < 1 || w > count) return -1;
       ZelImgHandle* image = temporary ? tmp_->image : m_hImg;

@@ -3,6 +3,8 @@
 #include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <zelcmn/document.h>
+#include <zelmain/thumb_ctrl.h>
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -205,6 +208,16 @@ std::vector<std::string> cfgKeys(const std::string& path) {
     }
   }
   return keys;
+}
+
+void selectThumbnails(zelmain::CMainFrame& frame, std::vector<uint32_t> pages) {
+  ZelThumbInfo sel{};
+  ZelILCreateIdxInfo(&sel.selection);
+  std::sort(pages.begin(), pages.end());
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+    ZelILAddIdxItemToTop(sel.selection, reinterpret_cast<void*>(uintptr_t(*it)));
+  sel.flags = zelthumb::Selection;
+  ZelThumbCtrlSetInfo(frame.Thumbnails(), &sel);
 }
 
 }  // namespace zelmaintest

@@ -62,6 +62,9 @@ Pnm readPpm(const std::string& bytes);
 // The RGB raster of testkit::colourPage(width, height, seed).
 std::vector<uint8_t> colourPageRgb(int width, int height, uint32_t seed);
 
+// The thumbnails of the frame select those page numbers.
+void selectThumbnails(zelmain::CMainFrame& frame, std::vector<uint32_t> pages);
+
 // The keys of a cfg file as "section/key".
 std::vector<std::string> cfgKeys(const std::string& path);
 

@@ -8,6 +8,8 @@
 //                      delete:<text> (deletes the file when its name holds
 //                      text) | sleep (stays a minute, with no message loop)
 //   PLUGIN_APP_EXIT    the exit code (0)
+//   PLUGIN_APP_GATE    a file the program waits for (a minute at most)
+//                      before it acts, so a test works while it runs
 #include <libtiff_files.h>
 #include <unistd.h>
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   }
   const char* exitText = std::getenv("PLUGIN_APP_EXIT");
   const int exitCode = exitText ? std::atoi(exitText) : 0;
+  if (const char* gate = std::getenv("PLUGIN_APP_GATE"))
+    for (int i = 0; i < 6000 && access(gate, F_OK) != 0; ++i) usleep(10000);
   std::string action = std::getenv("PLUGIN_APP_ACTION") ? std::getenv("PLUGIN_APP_ACTION") : "none";
   if (action == "sleep") {
     sleep(60);

@@ -57,6 +57,7 @@ inline constexpr uint32_t WM_DDE_POKE = 0x03E7;
 inline constexpr uint32_t WM_DDE_EXECUTE = 0x03E8;
 // The positive-acknowledgement bit of an ACK's status word.
 inline constexpr uint16_t kAckPositive = 0x8000;
+inline constexpr uint16_t kAckBusy = 0x4000;  // not processed: the server is busy
 // Clipboard formats the exchange carries.
 inline constexpr uint32_t CF_TEXT = 1;
 inline constexpr uint32_t CF_DIB = 8;
@@ -247,6 +248,9 @@ class PLAT_EXPORT Server {
   void onPoke(PokeHandler handler);
   // Runs after the server has answered a client's WM_DDE_TERMINATE.
   void onTerminate(std::function<void()> handler);
+  // While it answers true, executes, requests and pokes get a busy ACK
+  // and reach no handler.
+  void setBusy(std::function<bool()> busy);
   // The item changed: every advise link on it gets WM_DDE_DATA (without
   // data for a deferred link).
   void notifyChanged(std::string_view item);

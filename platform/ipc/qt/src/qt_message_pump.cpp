@@ -5,12 +5,33 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace plat::qt {
 
 namespace {
 // Messages handled per turn of the event loop before Qt gets it back.
 constexpr int kBatch = 256;
+
+using Filter = std::function<bool(const message::Msg&)>;
+thread_local std::vector<std::pair<const void*, Filter>> threadFilters;
+
+// A filter may dispatch and so run a nested loop that changes the list:
+// each turn walks a copy.
+bool threadFiltered(const message::Msg& m) {
+  if (threadFilters.empty()) return false;
+  const auto filters = threadFilters;
+  for (const auto& f : filters)
+    if (f.second(m)) return true;
+  return false;
+}
 }  // namespace
+
+void setThreadFilter(const void* owner, Filter filter) {
+  std::erase_if(threadFilters, [owner](const auto& f) { return f.first == owner; });
+  if (filter) threadFilters.emplace_back(owner, std::move(filter));
+}
 
 MessagePump::MessagePump(QObject* parent) : QObject(parent) {
   int fd = message::queueDescriptor();
@@ -46,6 +67,7 @@ void MessagePump::drain() {
       continue;
     }
     if (filter_ && filter_(m)) continue;
+    if (threadFiltered(m)) continue;
     if (m.hwnd != 0) message::dispatchMessage(m);
     else emit threadMessage(m);
   }

@@ -100,6 +100,39 @@ TEST_F(QtMessagePumpTest, FilterTakesMessagesBeforeDispatch) {
   EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_USER + 1, WM_USER + 3}));
 }
 
+// A thread's filter sees what the pump's own filter let through, on a pump
+// made before or after it; an empty filter removes the owner's.
+TEST_F(QtMessagePumpTest, ThreadFiltersSeeEveryPumpsMessagesAfterItsOwn) {
+  std::vector<uint32_t> dispatched, offered;
+  Window window;
+  ASSERT_EQ(Window::create(
+                "QtBridgeThreadFilter", "thread filter",
+                [&](HWND, uint32_t msg, uint64_t, int64_t) -> int64_t {
+                  dispatched.push_back(msg);
+                  if (msg == WM_USER + 4) postQuitMessage(0);
+                  return 0;
+                },
+                window),
+            plat::ipc::Result::Ok);
+  plat::qt::MessagePump pump;
+  pump.setFilter([](const Msg& m) { return m.message == WM_USER + 1; });
+  int owner = 0, other = 0;
+  plat::qt::setThreadFilter(&owner, [&](const Msg& m) {
+    offered.push_back(m.message);
+    return m.message == WM_USER + 2;
+  });
+  plat::qt::setThreadFilter(&other, [](const Msg&) { return true; });
+  plat::qt::setThreadFilter(&other, nullptr);
+  for (uint32_t m : {WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}) postMessage(window.handle(), m, 0, 0);
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  plat::qt::setThreadFilter(&owner, nullptr);
+  EXPECT_EQ(offered, (std::vector<uint32_t>{WM_USER + 2, WM_USER + 3, WM_USER + 4}));
+  EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_USER + 3, WM_USER + 4}));
+}
+
 TEST_F(QtMessagePumpTest, ThreadTimerFiresInsideTheEventLoop) {
   plat::qt::MessagePump pump;
   uint32_t id = setTimer(0, 0, 5);

@@ -48,4 +48,10 @@ class PLAT_EXPORT MessagePump : public QObject {
   std::function<bool(const plat::message::Msg&)> filter_;
 };
 
+// Filters that every pump of the calling thread offers each posted message
+// to, after its own: a library's message procedure that the thread's
+// windows depend on (a TWAIN source's) sees each message first, whoever
+// made the pump.  One filter an owner; an empty filter removes the owner's.
+PLAT_EXPORT void setThreadFilter(const void* owner, std::function<bool(const plat::message::Msg& msg)> filter);
+
 }  // namespace plat::qt

@@ -117,6 +117,11 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // --- idle time ---------------------------------------------------------------
   // One idle pass now: the update handlers of every command shown.
   void updateCommands();
+  // While held, no update handler runs (idle passes, menus and commands
+  // leave the states as they stand) and no command runs: for the time the
+  // program's data belongs to another thread.
+  void holdCommands(bool hold);
+  bool commandsHeld() const { return held_; }
   // The number of idle passes run so far.
   uint64_t idlePasses() const { return idlePasses_; }
 
@@ -148,6 +153,7 @@ class PLAT_EXPORT Frame : public QMainWindow {
   QPointer<StatusBar> status_;
   Filter* filter_;
   bool idlePending_ = false;
+  bool held_ = false;
   uint64_t idlePasses_ = 0;
   std::function<void(int)> onMenuSelect_;
   std::function<std::string(int)> prompt_;

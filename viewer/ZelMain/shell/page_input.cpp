@@ -1,0 +1,476 @@
+// Pages brought into the open document: added, inserted and replacing
+// pages from an image file or the outside scanner programs through the
+// page-edit dialog, and the images of a TWAIN acquisition one at a time.
+// Every command builds one undo list; a command that fails part-way
+// reverts it, so the document is left as it was.
+#include <plat/date_format.h>
+#include <plat/ui/cursors.h>
+#include <plat/ui/window_handle.h>
+#include <zelcmn/convert.h>
+#include <zelcmn/document.h>
+#include <zelcmn/page_edit.h>
+#include <zelcmn/settings.h>
+#include <zelmain/app.h>
+#include <zelmain/page_scroll.h>
+#include <zelmain/thumb_ctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "cfg_texts.h"
+#include "class_cursor.h"
+#include "main_frame.h"
+#include "page_commands.h"
+#include "undo_lists.h"
+
+namespace zelmain {
+
+namespace {
+
+// A multi-image handle deleted on every way out.
+struct HeldSource {
+  ZelMultiImgHandle* handle = nullptr;
+  ~HeldSource() {
+    if (handle) ZelILDeleteMultiImageHandle(handle);
+  }
+};
+
+// The thumbnails' selection made of page numbers, the first of them (or
+// `top`) brought into view.
+void setSelection(QWidget* thumbs, const std::vector<uint32_t>& pages, uint32_t top) {
+  if (!thumbs) return;
+  ZelIdxInfo* list = nullptr;
+  if (ZelILCreateIdxInfo(&list) != 0) return;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) ZelILAddIdxItemToTop(list, reinterpret_cast<void*>(uintptr_t(*it)));
+  ZelThumbInfo ti{};
+  ti.selection = list;
+  ti.topIndex = int32_t(top);
+  ti.flags = zelthumb::Selection | (top ? zelthumb::TopIndex : 0);
+  if (!ZelThumbCtrlSetInfo(thumbs, &ti)) ZelILDeleteIdxInfo(list);
+}
+
+// The source range the dialog chose, inside 1 to `count`.
+bool chosenRange(const ZelPageEditInfo& info, uint32_t count, uint32_t& first, uint32_t& last) {
+  if (info.allPages) {
+    first = 1, last = count;
+    return count > 0;
+  }
+  const int32_t a = std::min(info.rangeStart, info.rangeEnd), b = std::max(info.rangeStart, info.rangeEnd);
+  if (a < 1 || uint32_t(b) > count) return false;
+  first = uint32_t(a), last = uint32_t(b);
+  return true;
+}
+
+}  // namespace
+
+void CMainFrame::RegisterPageInput() {
+  // Add, insert and replace, each from a file (source 3) and the three
+  // scanner programs (0 standard, 1 wide format, 2 TWAIN program).
+  static constexpr int kSources[4] = {3, 0, 1, 2};
+  struct Group {
+    int first;
+    int (CMainFrame::*run)(int);
+    const char* error;
+    bool needsPage;
+  };
+  const Group groups[] = {{32912, &CMainFrame::AddPages, "AddPage", false},
+                          {32916, &CMainFrame::InsertPages, "InsertPage", true},
+                          {32920, &CMainFrame::ReplacePages, "SwitchPage", true}};
+  for (const Group& g : groups)
+    for (int k = 0; k < 4; ++k) {
+      const int id = g.first + k;
+      onCommand(id, [this, g, k] {
+        StopAutoPaging();
+        if ((this->*g.run)(kSources[k]) == 0) ErrorBox(g.error);
+      });
+      onUpdate(id, [this, g](plat::ui::CommandUi& ui) {
+        SetCommandState(ui, g.needsPage ? PageShown() : DocumentOpen(), false, false);
+      });
+    }
+}
+
+int CMainFrame::TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count) {
+  *out = nullptr;
+  *count = 0;
+  HeldSource source;
+  if (kind >= 0 && kind <= 2) {
+    // The scanner program gets the user identification as its argument
+    // and is waited for.
+    if (ZelILScanImageByLuScan(plat::ui::handleOf(this), "ZEL_USER_SID", kind, &source.handle) != 0) return 0;
+  } else {
+    ZelImgHandle* image = nullptr;
+    const int32_t option = m_nRunMode == kRunDefault || m_nRunMode == kRunReadOnly ? 16 : 0;
+    const std::string folder = StartFolder();
+    const int32_t r = ZelILCreateImgHandleWithCmnDialog(folder.c_str(), &image, option, plat::ui::handleOf(this));
+    if (r == 1311) return 1;
+    if (r != 0 || !image) return 0;
+    if (ZelILCreateMultiImageHandle(&source.handle, image) != 0) {
+      ZelILDeleteImgHandle(image);
+      source.handle = nullptr;
+      return 0;
+    }
+  }
+  // Nothing scanned ends the command as done.
+  if (!source.handle) return 1;
+  if (ZelILGetPageCountOFMImg(source.handle, count) != 0 || *count == 0) return 0;
+  *out = std::exchange(source.handle, nullptr);
+  return 1;
+}
+
+int CMainFrame::AddPages(int kind) {
+  if (!m_hImg) return 0;
+  HeldSource source;
+  uint32_t count = 0;
+  if (TakeSourcePages(kind, &source.handle, &count) == 0) return 0;
+  if (!source.handle) return 1;
+  ZelPageEditInfo info{};
+  info.owner = plat::ui::handleOf(this);
+  info.mode = zelpageedit::Add;
+  info.source = source.handle;
+  info.document = m_hImg;
+  info.rangeStart = 1;
+  info.rangeEnd = int32_t(count);
+  dialogs_->pageEdit(info);
+  if (info.result != 1) return 1;
+  uint32_t first = 0, last = 0;
+  if (!chosenRange(info, count, first, last)) return 0;
+  CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
+  PendingUndo undo;
+  if (!undo.ok()) return 0;
+  const uint32_t before = PageCount();
+  const bool shown = PageShown();
+  const uint32_t total = 3 * (last - first + 1);
+  for (uint32_t i = first, k = 0; i <= last; ++i, k += 3) {
+    ShowProgress(k, total);
+    ShowProgress(k + 1, total);
+    ZelPageImg* page = nullptr;
+    const bool got = ZelILGetPageImgFromMImgByPageNo(source.handle, i, &page) == 0 && page;
+    ShowProgress(k + 2, total);
+    ZelUndoItem* item = nullptr;
+    if (!got || ZelILAddPageImg(m_hImg, page, &item, nullptr) != 0 || !undo.addItem(m_hImg, item)) {
+      undo.revert(m_hImg);
+      ShowProgress(0, 0);
+      RefreshThumbnails();
+      return 0;
+    }
+    ShowProgress(k + 3, total);
+  }
+  ShowProgress(0, 0);
+  PushUndo(undo.release());
+  RefreshStatus();
+  const uint32_t added = last - first + 1;
+  if (!shown) {
+    // Pages of a document that showed none are where it starts: nothing to undo.
+    ClearUndo();
+    GoToPage(1, 0);
+  }
+  RefreshThumbnails();
+  std::vector<uint32_t> pages;
+  for (uint32_t n = before + 1; n <= before + added; ++n) pages.push_back(n);
+  setSelection(Thumbnails(), pages, before + 1);
+  ZelPageScrollRedraw(PageView());
+  return 1;
+}
+
+int CMainFrame::InsertPages(int kind) {
+  if (!PageShown()) return 0;
+  HeldSource source;
+  uint32_t count = 0;
+  if (TakeSourcePages(kind, &source.handle, &count) == 0) return 0;
+  if (!source.handle) return 1;
+  ZelPageEditInfo info{};
+  info.owner = plat::ui::handleOf(this);
+  info.mode = zelpageedit::Insert;
+  info.source = source.handle;
+  info.document = m_hImg;
+  info.firstPage = info.lastPage = int32_t(m_nCurPage);
+  info.rangeStart = 1;
+  info.rangeEnd = int32_t(count);
+  dialogs_->pageEdit(info);
+  if (info.result != 1) return 1;
+  uint32_t first = 0, last = 0;
+  if (!chosenRange(info, count, first, last)) return 0;
+  const uint32_t pagesNow = PageCount();
+  const int32_t before = info.insertBefore ? 1 : 0;
+  // The dialog's target: the first page for "before", the last for "after".
+  const uint32_t target = uint32_t(before ? info.firstPage : info.lastPage);
+  if (target < 1 || target > pagesNow) return 0;
+  CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
+  PendingUndo undo;
+  if (!undo.ok()) return 0;
+  const uint32_t shownBefore = m_nCurPage;
+  const uint32_t total = 3 * (last - first + 1);
+  uint32_t at = target;
+  for (uint32_t i = first, k = 0; i <= last; ++i, k += 3, ++at) {
+    ShowProgress(k, total);
+    ShowProgress(k + 1, total);
+    ZelPageImg* page = nullptr;
+    const bool got = ZelILGetPageImgFromMImgByPageNo(source.handle, i, &page) == 0 && page;
+    ShowProgress(k + 2, total);
+    ZelUndoItem* item = nullptr;
+    // Each page goes after the one inserted before it.
+    if (!got || ZelILInsertPageImg(m_hImg, page, int32_t(at), before, &item) != 0 || !undo.addItem(m_hImg, item)) {
+      undo.revert(m_hImg);
+      ShowProgress(0, 0);
+      RefreshThumbnails();
+      return 0;
+    }
+    ShowProgress(k + 3, total);
+  }
+  ShowProgress(total, total);
+  PushUndo(undo.release());
+  const uint32_t inserted = last - first + 1;
+  RefreshThumbnails();
+  uint32_t start = 0;
+  if (before) {
+    GoToPage(shownBefore >= target ? shownBefore + inserted : shownBefore, 1);
+    start = target;
+  } else {
+    GoToPage(shownBefore > target ? shownBefore + inserted : shownBefore, 1);
+    start = target + 1;
+  }
+  std::vector<uint32_t> pages;
+  for (uint32_t n = start; n < start + inserted; ++n) pages.push_back(n);
+  setSelection(Thumbnails(), pages, 0);
+  RefreshStatus();
+  ShowProgress(0, 0);
+  return 1;
+}
+
+int CMainFrame::ReplacePages(int kind) {
+  if (!PageShown()) return 0;
+  const PageRange targets = DeleteRange(SelectedPageNumbers(), m_nCurPage);
+  HeldSource source;
+  uint32_t count = 0;
+  if (TakeSourcePages(kind, &source.handle, &count) == 0) return 0;
+  if (!source.handle) return 1;
+  ZelPageEditInfo info{};
+  info.owner = plat::ui::handleOf(this);
+  info.mode = zelpageedit::Switch;
+  info.source = source.handle;
+  info.document = m_hImg;
+  info.firstPage = int32_t(targets.first);
+  info.lastPage = int32_t(targets.last);
+  info.rangeStart = 1;
+  info.rangeEnd = int32_t(count);
+  dialogs_->pageEdit(info);
+  if (info.result != 1) return 1;
+  uint32_t first = 0, last = 0;
+  if (!chosenRange(info, count, first, last)) return 0;
+  if (targets.first < 1 || targets.last > PageCount() || targets.first > targets.last) return 0;
+  CZelWaitCursor wait(this, plat::ui::systemCursor(plat::ui::idc::Wait));
+  PendingUndo undo;
+  if (!undo.ok()) return 0;
+  const uint32_t sources = last - first + 1, replaced = targets.last - targets.first + 1;
+  const uint32_t total = 3 * sources + replaced;
+  uint32_t step = 0;
+  const auto fail = [&] {
+    undo.revert(m_hImg);
+    ShowProgress(0, 0);
+    RefreshThumbnails();
+    GoToPage(std::min(m_nCurPage, PageCount()), 1);
+    return 0;
+  };
+  for (uint32_t n = targets.last; n >= targets.first; --n) {
+    ShowProgress(++step, total);
+    ZelIdxInfo* trashed = nullptr;
+    if (ZelILTrashPageImage(m_hImg, int32_t(n), &trashed, nullptr) != 0) {
+      if (trashed) undo.add(m_hImg, trashed);
+      return fail();
+    }
+    if (!undo.add(m_hImg, trashed)) return fail();
+  }
+  uint32_t at = targets.first;
+  for (uint32_t i = first; i <= last; ++i, ++at) {
+    ShowProgress(++step, total);
+    ZelPageImg* page = nullptr;
+    const bool got = ZelILGetPageImgFromMImgByPageNo(source.handle, i, &page) == 0 && page;
+    ShowProgress(++step, total);
+    ZelUndoItem* item = nullptr;
+    if (!got || ZelILInsertPageImg(m_hImg, page, int32_t(at), 1, &item) != 0 || !undo.addItem(m_hImg, item))
+      return fail();
+    ShowProgress(++step, total);
+  }
+  ShowProgress(total, total);
+  PushUndo(undo.release());
+  m_bPageInfoStale = 1;
+  RefreshThumbnails();
+  GoToPage(targets.first, 1);
+  std::vector<uint32_t> pages;
+  for (uint32_t n = targets.first; n < targets.first + sources; ++n) pages.push_back(n);
+  setSelection(Thumbnails(), pages, targets.first);
+  ZelPageScrollRedraw(PageView());
+  RefreshPan();
+  RefreshStatus();
+  ShowProgress(0, 0);
+  return 1;
+}
+
+// --- TWAIN images, one at a time ------------------------------------------
+
+void CMainFrame::CloseAcquisition() {
+  uint32_t items = 0;
+  if (m_twainUndo && ZelILGetUndoListCount(m_twainUndo, &items) == 0 && items > 0) PushUndo(m_twainUndo);
+  else if (m_twainUndo) ZelILCancelUndoList(m_twainUndo);
+  m_twainUndo = nullptr;
+  m_bTwainFirst = 1;
+}
+
+void CMainFrame::ShowAcquired(uint32_t page, int more) {
+  m_nAcquiredShow = page;
+  // The views follow once the last image of the acquisition is in: each
+  // image rebuilding them would cost more than taking it.
+  if (!more) ShowAcquiredNow();
+}
+
+void CMainFrame::ShowAcquiredNow() {
+  if (!m_nAcquiredShow) return;
+  const uint32_t page = std::min(std::exchange(m_nAcquiredShow, 0u), PageCount());
+  m_bPageInfoStale = 1;
+  RefreshThumbnails();
+  ZelPageScrollRedraw(PageView());
+  GoToPage(page, 1);
+  RefreshStatus();
+}
+
+void CMainFrame::SelectAcquired(uint32_t page, uint32_t shiftFrom) {
+  std::vector<uint32_t> pages;
+  for (uint32_t n : SelectedPageNumbers()) pages.push_back(shiftFrom && n >= shiftFrom ? n + 1 : n);
+  if (page && std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+  std::sort(pages.begin(), pages.end());
+  setSelection(Thumbnails(), pages, page);
+}
+
+namespace {
+
+// The title of a document an acquisition starts, by the cfg's [Option]
+// name and type: 2 the name and a five-digit counter, 1 the date in the
+// name's picture, any other the name itself.
+std::string acquiredTitle(const ZelOptSec& option, uint32_t& counter) {
+  const std::string name = option.DefaultDocumentName;
+  if (option.DefaultDocumentNameType == 2) {
+    char text[300];
+    std::snprintf(text, sizeof text, "%s%05lu", name.c_str(), static_cast<unsigned long>(counter++));
+    return text;
+  }
+  if (option.DefaultDocumentNameType == 1) {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    plat::datetime::LocalTime lt{};
+    lt.year = t.tm_year + 1900, lt.month = t.tm_mon + 1, lt.day = t.tm_mday;
+    lt.hour = t.tm_hour, lt.minute = t.tm_min, lt.second = t.tm_sec;
+    std::string text = plat::datetime::formatDate(name, lt);
+    if (text.size() > 260) text.resize(260);
+    return text;
+  }
+  return name;
+}
+
+}  // namespace
+
+int CMainFrame::AddAcquiredPage(const void* dib, int first, int more) { return TakeAcquiredPage(dib, first, more, false); }
+
+int CMainFrame::InsertAcquiredPage(const void* dib, int first, int more) { return TakeAcquiredPage(dib, first, more, true); }
+
+int CMainFrame::TakeAcquiredPage(const void* dib, int first, int more, bool insert) {
+  if (first) {
+    m_twainUndo = nullptr;
+    m_bTwainFirst = 0;
+    setSelection(Thumbnails(), {}, 0);
+  }
+  ZelImgHandle* doc = m_hImg;
+  const bool created = doc == nullptr;
+  if (created) {
+    if (ZelILCreateImgHandle(&doc) != 0 || !doc) return 0;
+    // An added page names its new document by the cfg, an inserted one plainly.
+    ZelILSetImgTitle(doc, insert ? "Image" : acquiredTitle(settings_.Cfg.Option, m_nScanTitleNo).c_str());
+  }
+  const auto failed = [&](bool close) {
+    if (created) ZelILDeleteImgHandle(doc);
+    if (close && !more) CloseAcquisition();
+    return 0;
+  };
+  if (!m_twainUndo && ZelILCreateUndoList(&m_twainUndo) != 0) {
+    m_twainUndo = nullptr;
+    return failed(false);
+  }
+  // Inserted before the page shown, which keeps its number; added at the end.
+  const uint32_t at = created ? 1 : std::max<uint32_t>(m_nCurPage, 1);
+  ZelUndoItem* item = nullptr;
+  const int32_t r = insert ? ZelILInsertPageImgFormDib(doc, int32_t(at), 1, dib, &item)
+                           : ZelILAddPageImgFormDib(doc, dib, &item);
+  if (r != 0) return failed(true);
+  if (ZelILAddUndoItemToTop(m_twainUndo, item) != 0) {
+    // A page that cannot be undone is not kept.
+    ZelILUndoEx(doc, item);
+    return failed(true);
+  }
+  if (created) {
+    // The document's first page is where it starts: nothing to undo.
+    ZelILCancelUndoList(m_twainUndo);
+    m_twainUndo = nullptr;
+    SwitchDocument(doc, 1);
+    if (!insert) m_bNeedSaveAs = 1;
+  }
+  m_bPageInfoStale = 1;
+  const uint32_t page = insert ? at : PageCount();
+  if (created) setSelection(Thumbnails(), {}, page);
+  // After an insertion the selected pages from it on moved up by one.
+  else SelectAcquired(page, insert ? at : 0);
+  ShowAcquired(page, more);
+  if (!more) CloseAcquisition();
+  return 1;
+}
+
+int CMainFrame::ReplaceAcquiredPage(const void* dib, int first, int more) {
+  if (m_hTwainPages.empty() || !m_hImg) return 0;
+  if (first) {
+    m_twainUndo = nullptr;
+    m_bTwainFirst = 0;
+    setSelection(Thumbnails(), {}, 0);
+  }
+  if (!m_twainUndo && ZelILCreateUndoList(&m_twainUndo) != 0) {
+    m_twainUndo = nullptr;
+    return 0;
+  }
+  if (m_nTwainDone == 0) {
+    for (auto it = m_hTwainPages.rbegin(); it != m_hTwainPages.rend(); ++it) {
+      ZelIdxInfo* trashed = nullptr;
+      const int32_t r = ZelILTrashPageImage(m_hImg, int32_t(*it), &trashed, nullptr);
+      bool kept = true;
+      if (trashed && ZelILAddUndoListToTop(m_twainUndo, trashed) != 0) {
+        ZelILUndoList(m_hImg, trashed);
+        kept = false;
+      }
+      if (r != 0 || !kept) {
+        ZelILUndoList(m_hImg, m_twainUndo);
+        m_twainUndo = nullptr;
+        m_bTwainFirst = 1;
+        RefreshThumbnails();
+        return 0;
+      }
+    }
+  }
+  const uint32_t at = m_hTwainPages.front() + m_nTwainDone;
+  ++m_nTwainDone;
+  ZelUndoItem* item = nullptr;
+  if (ZelILInsertPageImgFormDib(m_hImg, int32_t(at), 1, dib, &item) != 0) {
+    if (!more) CloseAcquisition();
+    return 0;
+  }
+  if (ZelILAddUndoItemToTop(m_twainUndo, item) != 0) {
+    ZelILUndoEx(m_hImg, item);
+    if (!more) CloseAcquisition();
+    return 0;
+  }
+  m_bPageInfoStale = 1;
+  SelectAcquired(at, 0);
+  ShowAcquired(at, more);
+  if (!more) CloseAcquisition();
+  return 1;
+}
+
+}  // namespace zelmain

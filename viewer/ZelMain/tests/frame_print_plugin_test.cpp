@@ -1,0 +1,457 @@
+// Printing and "send to" plug-ins on a real frame: the print command's
+// kinds through the scripted print dialog onto a queue of the private
+// cupsd, read back with pdfinfo and pdftoppm; closing while a job prints;
+// a real plug-in program run on a worker thread while the command server
+// answers busy, and its changes undone; a failing run; the send menu's
+// entries.
+#include <gtest/gtest.h>
+#include <plat/imagekit.h>
+#include <plat/message.h>
+#include <plat/qt_message_pump.h>
+#include <plat/registry.h>
+#include <plat/spool.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/print_dialog.h>
+#include <plat/ui/script.h>
+#include <plat/ui/window_handle.h>
+#include <testkit/cupsd.h>
+#include <testkit/pages.h>
+#include <testkit/printed.h>
+#include <testkit/raw_queue.h>
+#include <testkit/tools.h>
+#include <testkit/wait.h>
+#include <zelcmn/dde.h>
+#include <zelcmn/document.h>
+#include <zelcmn/page_correction.h>
+#include <zelcmn/page_edit.h>
+#include <zelcmn/print_plugin.h>
+#include <zelcmn/win32.h>
+#include <zelmain/thumb_ctrl.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "cfg_texts.h"
+#include "frame_messages.h"
+#include "main_frame.h"
+#include "plugin_worker.h"
+#include "protocol_dib.h"
+#include "viewer_program_support.h"
+
+namespace frame_print_plugin_test {
+
+namespace fs = std::filesystem;
+namespace script = plat::ui::script;
+namespace id = plat::ui::id;
+using namespace std::chrono_literals;
+
+// A black-and-white document whose page n shows n black bars, so that a
+// printed page tells which page it was.
+std::string barDocument(const std::string& path, int pages, int width = 400, int height = 300) {
+  for (int n = 1; n <= pages; ++n) {
+    testkit::Page p = testkit::blankPage(width, height);
+    for (int bar = 0; bar < n; ++bar)
+      for (int y = height / 3; y < 2 * height / 3; ++y)
+        for (int x = 20 + 40 * bar; x < 40 + 40 * bar; ++x) p.setBlack(x, y);
+    plat::imagekit::Bitmap b;
+    EXPECT_EQ(b.assign(testkit::packedDib(p, 100, 100)), plat::imagekit::Status::Ok);
+    plat::imagekit::SaveOptions o;
+    o.coding = plat::imagekit::Coding::TiffT6;
+    EXPECT_EQ(plat::imagekit::save(path, b, o, plat::imagekit::PageMode::Insert, uint32_t(n)),
+              plat::imagekit::Status::Ok);
+  }
+  return path;
+}
+
+// The bars across the middle of the dark part of a printed page.
+int barsOf(const testkit::PrintedPage& p) {
+  const testkit::PrintedPage::Box box = p.darkBox();
+  if (box.right <= box.left) return 0;
+  const int y = (box.top + box.bottom) / 2;
+  int bars = 0;
+  bool inside = false;
+  for (int x = box.left; x < box.right; ++x) {
+    const bool dark = p.dark(x, y);
+    if (dark && !inside) ++bars;
+    inside = dark;
+  }
+  return bars;
+}
+
+class FramePrinting : public zelmaintest::ViewerProgram {
+ protected:
+  void SetUp() override {
+    ViewerProgram::SetUp();
+    if (HasFatalFailure()) return;
+    cupsd_ = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{}, root());
+    ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
+    peer_ = std::make_unique<testkit::RawQueuePeer>("viewq");
+    ASSERT_TRUE(peer_->ready()) << peer_->failure();
+    ASSERT_EQ(plat::spool::setDefaultPrinter("viewq"), 0u);
+    pump_ = std::make_unique<plat::qt::MessagePump>();
+  }
+  void TearDown() override {
+    testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, 60s);
+    ViewerProgram::TearDown();
+    pump_.reset();
+    peer_.reset();
+    cupsd_.reset();
+  }
+  // The bars of every page of job n (from 1) of the queue.
+  std::vector<int> job(int n) {
+    EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, 60s));
+    if (!peer_->waitForConnections(n, 60)) return {-1};
+    const std::string all = peer_->bytes();
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) start = all.find("%%EOF", start) + 5;
+    const size_t end = all.find("%%EOF", start);
+    const std::string file = rootPath("job" + std::to_string(n) + ".pdf");
+    testkit::writeFile(file, all.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start));
+    return bars(file);
+  }
+  static std::vector<int> bars(const std::string& pdf) {
+    std::vector<int> out;
+    for (const testkit::PrintedPage& p : testkit::renderPdf(pdf, 50)) out.push_back(barsOf(p));
+    EXPECT_EQ(int(out.size()), testkit::pdfPageCount(pdf));
+    return out;
+  }
+  static plat::ui::PrintChoice choice(const std::string& printer, plat::ui::PrintRange range, uint32_t from = 0,
+                                      uint32_t to = 0) {
+    plat::ui::PrintChoice c;
+    c.printer = printer;
+    c.range = range;
+    c.fromPage = from, c.toPage = to;
+    return c;
+  }
+  void select(std::vector<uint32_t> pages) { zelmaintest::selectThumbnails(frame(), std::move(pages)); }
+
+  std::unique_ptr<testkit::Cupsd> cupsd_;
+  std::unique_ptr<testkit::RawQueuePeer> peer_;
+  std::unique_ptr<plat::qt::MessagePump> pump_;
+};
+
+TEST_F(FramePrinting, RangesSelectionsAndOnePageReachTheQueues) {
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 4)}));
+  using R = plat::ui::PrintRange;
+  {
+    script::Script s;
+    s.print(choice("viewq", R::Pages, 2, 3));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  EXPECT_EQ(job(1), (std::vector<int>{2, 3}));
+  // More than one thumbnail selected and the selection chosen: those pages.
+  select({1, 4});
+  {
+    script::Script s;
+    s.print(choice("viewq", R::Selection));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  EXPECT_EQ(job(2), (std::vector<int>{1, 4}));
+  // A cancelled dialog prints nothing; the plug-in bar's print of dragged
+  // pages asks for the selection kind too.
+  {
+    script::Script s;
+    s.print(std::nullopt);
+    ASSERT_TRUE(frame().command(32867));
+  }
+  ZelIdxInfo* dragged = nullptr;
+  ASSERT_EQ(ZelILCreatePageImgIdx(&dragged), 0);
+  for (int32_t n : {3, 2}) {
+    ZelPageImg* page = nullptr;
+    ASSERT_EQ(ZelILGetPageImg(frame().Document(), n, &page, nullptr), 0);
+    ASSERT_EQ(ZelILAddPageImgToIdx(dragged, page), 0);
+  }
+  {
+    script::Script s;
+    s.print(choice("viewq", R::Selection));
+    int64_t r = -2;
+    plat::message::sendMessage(plat::ui::handleOf(&frame()), frame_msg::PluginPrint, 0, int64_t(intptr_t(dragged)), &r);
+    EXPECT_EQ(r, 0);
+  }
+  EXPECT_EQ(job(3), (std::vector<int>{3, 2}));
+  EXPECT_EQ(peer_->finishedConnections(), 3);
+  // A one-page document prints its page without a range.
+  ASSERT_EQ(frame().OpenDocumentFile(barDocument(rootPath("one.tif"), 1), 1), 1);
+  {
+    script::Script s;
+    s.print(choice("viewq", R::All));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  EXPECT_EQ(job(4), (std::vector<int>{1}));
+}
+
+TEST_F(FramePrinting, ClosingWhilePrintingAsksAndNoKeepsTheWindowAndTheJob) {
+  ASSERT_TRUE(start({barDocument(rootPath("long.tif"), 30, 1700, 2300)}));
+  {
+    script::Script s;
+    s.print(choice("viewq", plat::ui::PrintRange::All));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  ASSERT_NE(ZelILGetPrintStatus(), 0) << "the job ended before the frame could be closed";
+  script::Script s;
+  s.messageBox(id::No);
+  frame().close();
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].text, "A document is being printed. Do you want to cancel printing and close the viewer?");
+  EXPECT_TRUE(frame().isVisible());
+  EXPECT_EQ(job(1).size(), 30u);
+}
+
+// Plug-ins: the common sub-routine library's sending place 0 is a test
+// program that inverts the black-and-white pages it is given.
+class FramePlugins : public zelmaintest::ViewerProgram {
+ protected:
+  void SetUp() override {
+    ViewerProgram::SetUp();
+    if (HasFatalFailure()) return;
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                          "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines", key),
+              plat::registry::Result::Ok);
+    key.setDword("Number of plug-in application", 1);
+    key.setString("Plug-in application name 0", "Inverter & Co");
+    key.setString("Plug-in application file 0", bin_ + "/../tests/plugin_test_app");
+    key.setDword("Plug-in application type 0", 1);
+    key.setDword("Plug-in application file format 0", 3);  // TIFF
+    key.setDword("Plug-in application file compression format 0", 0);
+    key.setDword("Plug-in applicatoin file quality factor 0", 0);
+    key.setDword("Plug-in application horizontal resolution 0", 0);
+    key.setDword("Plug-in application vertical resolution 0", 0);
+    key.setDword("Plug-in applicatoin update 0", 1);
+    key.setDword("Plug-in application transmission check message 0", 0);
+    ::setenv("PLUGIN_APP_ACTION", "invert", 1);
+    gate_ = rootPath("gate");
+    ::setenv("PLUGIN_APP_GATE", gate_.c_str(), 1);
+    pump_ = std::make_unique<plat::qt::MessagePump>();
+  }
+  void TearDown() override {
+    std::ofstream(gate_) << "open";
+    if (app_ && app_->MainFrame()) {
+      testkit::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !frame().PluginRunning();
+      });
+      if (frame().Document()) {
+        script::Script s;
+        s.messageBox(id::No);
+        frame().CloseDocument();
+      }
+    }
+    ::unsetenv("PLUGIN_APP_ACTION");
+    ::unsetenv("PLUGIN_APP_GATE");
+    ViewerProgram::TearDown();
+    pump_.reset();
+  }
+  // Whether page n is black in its top-left corner (white on every page
+  // of the bar document).
+  bool black(int32_t n) {
+    const std::vector<uint8_t> dib = zelmain::PageDib(frame().Document(), uint32_t(n));
+    if (dib.size() < 48) return false;
+    BITMAPINFOHEADER h{};
+    std::memcpy(&h, dib.data(), sizeof h);
+    if (h.biBitCount != 1) return false;
+    const size_t stride = (size_t(h.biWidth) + 31) / 32 * 4;
+    const size_t top = 48 + stride * size_t(h.biHeight - 1);
+    if (top >= dib.size()) return false;
+    const int index = dib[top] >> 7;
+    const uint8_t* entry = dib.data() + 40 + 4 * index;
+    return entry[0] + entry[1] + entry[2] < 3 * 128;
+  }
+  // The command server's page count, asked from another thread while this
+  // one serves; -1 when it answered no count.
+  int64_t servedPageCount() {
+    std::atomic<bool> done{false};
+    int64_t out = -1;
+    std::thread client([&] {
+      uint32_t n = 0;
+      if (ZelDdeGetTotalPageCount("PluginRuns", &n) == 0) out = n;
+      done = true;
+    });
+    testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return done.load();
+    });
+    client.join();
+    return out;
+  }
+  void runUntilDone() {
+    std::ofstream(gate_) << "open";
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          QCoreApplication::processEvents();
+          return !frame().PluginRunning() && frame().isEnabled();
+        },
+        60s));
+    fs::remove(gate_);
+  }
+
+  std::string gate_;
+  std::unique_ptr<plat::qt::MessagePump> pump_;
+};
+
+TEST_F(FramePlugins, AChangingRunGoesToAWorkerWhileTheServerAnswersBusy) {
+  ASSERT_TRUE(start({"/D", "PluginRuns", barDocument(rootPath("bars.tif"), 3)}));
+  ASSERT_EQ(frame().CurrentPage(), 1u);
+  // The send menu: the plug-in's entry, then the set-up command.
+  QMenu* send = app().Texts().GetMenuHandle(3);
+  ASSERT_NE(send, nullptr);
+  ASSERT_GE(plat::ui::menuItemCount(send), 3);
+  EXPECT_EQ(plat::ui::menuItemCommand(send, 0), 11125);
+  EXPECT_TRUE(plat::ui::isSeparatorAt(send, 1));
+  EXPECT_EQ(plat::ui::menuItemText(send, 11125, plat::ui::By::Command), "Inverter && Co");
+  uint32_t pages = 3;
+  const bool asks = ZelILExectionCheckPluginApp(0, 1, &pages, 0) != 0;
+  {
+    script::Script s;
+    if (asks) s.messageBox(id::Yes);
+    ASSERT_TRUE(frame().command(11125));
+  }
+  ASSERT_TRUE(frame().PluginRunning());
+  EXPECT_FALSE(frame().isEnabled());
+  // Another thread asks the command server and sends the frame's own
+  // messages meanwhile: busy, nothing from the document.
+  EXPECT_EQ(servedPageCount(), -1);
+  std::atomic<int64_t> countMessage{0};
+  std::atomic<bool> asked{false};
+  const plat::message::HWND window = plat::ui::handleOf(&frame());
+  std::thread client([&] {
+    uint32_t viaMessage = 0;
+    int64_t r = 0;
+    plat::message::sendMessageTimeout(window, 12026, 0, int64_t(intptr_t(&viaMessage)), 10000, &r);
+    countMessage = r;
+    asked = true;
+  });
+  testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return asked.load();
+  });
+  client.join();
+  EXPECT_EQ(countMessage.load(), -1);
+  EXPECT_TRUE(frame().PluginRunning());
+  runUntilDone();
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_TRUE(black(n)) << n;
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  EXPECT_EQ(servedPageCount(), 3);
+  frame().UndoLast();
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_FALSE(black(n)) << n;
+}
+
+TEST_F(FramePlugins, PagesDroppedOnTheBarAndAFailingRun) {
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 3)}));
+  ZelIdxInfo* dragged = nullptr;
+  ASSERT_EQ(ZelILCreatePageImgIdx(&dragged), 0);
+  ZelPageImg* page = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(frame().Document(), 2, &page, nullptr), 0);
+  ASSERT_EQ(ZelILAddPageImgToIdx(dragged, page), 0);
+  plat::message::sendMessage(plat::ui::handleOf(&frame()), frame_msg::PluginApp, 0, int64_t(intptr_t(dragged)));
+  EXPECT_TRUE(frame().PluginRunning());
+  runUntilDone();
+  EXPECT_EQ(std::vector<bool>({black(1), black(2), black(3)}), std::vector<bool>({false, true, false}));
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  // A program that hands nothing back: the error, the frame enabled and
+  // drawing again with the arrow cursor, the document as it was.
+  ::setenv("PLUGIN_APP_ACTION", "delete:.", 1);
+  ZelIdxInfo* both = nullptr;
+  ASSERT_EQ(ZelILCreatePageImgIdx(&both), 0);
+  for (int32_t n : {1, 3}) {
+    ASSERT_EQ(ZelILGetPageImg(frame().Document(), n, &page, nullptr), 0);
+    ASSERT_EQ(ZelILAddPageImgToIdx(both, page), 0);
+  }
+  script::Script s;
+  s.messageBox(id::Ok);
+  plat::message::sendMessage(plat::ui::handleOf(&frame()), frame_msg::PluginApp, 0, int64_t(intptr_t(both)));
+  runUntilDone();
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked().back().text, "The page could not be sent to the application.");
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_EQ(frame().cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(std::vector<bool>({black(1), black(2), black(3)}), std::vector<bool>({false, true, false}));
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+}
+
+// Every sending place the library holds (it keeps 25 of the 30 set up)
+// has its entry, in order, above the separator; the frame would stop at
+// 100.
+TEST_F(FramePlugins, EverySendingPlaceOfTheLibraryHasAnEntry) {
+  plat::registry::Key key;
+  ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                        "SOFTWARE\\RQTN\\Norvalent\\Common Sub-routines", key),
+            plat::registry::Result::Ok);
+  key.setDword("Number of plug-in application", 30);
+  for (int n = 0; n < 30; ++n) {
+    const std::string i = std::to_string(n);
+    key.setString("Plug-in application name " + i, "Place " + i);
+    key.setString("Plug-in application file " + i, bin_ + "/../tests/plugin_test_app");
+    key.setDword("Plug-in application type " + i, 1);
+    key.setDword("Plug-in application file format " + i, 3);
+  }
+  ASSERT_TRUE(start({}));
+  const int count = ZelILGetPluginAppCount();
+  ASSERT_EQ(count, 25);
+  QMenu* send = app().Texts().GetMenuHandle(3);
+  ASSERT_NE(send, nullptr);
+  std::vector<int> plugins;
+  for (int pos = 0; pos < plat::ui::menuItemCount(send); ++pos)
+    if (const int c = plat::ui::menuItemCommand(send, pos); c >= 11125 && c <= 11224) plugins.push_back(c);
+  ASSERT_EQ(int(plugins.size()), count);
+  EXPECT_EQ(plugins.front(), 11125);
+  EXPECT_EQ(plugins.back(), 11125 + count - 1);
+  EXPECT_EQ(plat::ui::menuItemText(send, 11125 + 24, plat::ui::By::Command), "Place 24");
+  EXPECT_TRUE(plat::ui::isSeparatorAt(send, count));
+  // With no document a plug-in still starts, on nothing.
+  ::unsetenv("PLUGIN_APP_GATE");
+  script::Script none;
+  ASSERT_TRUE(frame().command(11125 + 3));
+  EXPECT_TRUE(none.asked().empty());
+  EXPECT_FALSE(frame().PluginRunning());
+}
+
+// In the viewing modes the changes do not come back.
+TEST_F(FramePlugins, AViewingModeRunsWithoutTakingChangesBack) {
+  ASSERT_TRUE(start({"/Ov", barDocument(rootPath("bars.tif"), 2)}));
+  ASSERT_NE(frame().RunMode(), 0);
+  ASSERT_NE(frame().RunMode(), 4);
+  uint32_t pages = 2;
+  const bool asks = ZelILExectionCheckPluginApp(0, 1, &pages, 0) != 0;
+  script::Script s;
+  if (asks) s.messageBox(id::Yes);
+  ASSERT_TRUE(frame().command(11125));
+  runUntilDone();
+  EXPECT_FALSE(black(1));
+  EXPECT_FALSE(black(2));
+  EXPECT_EQ(frame().GetUndoCount(), 0u);
+}
+
+// A current page that cannot be had still ends with the completion
+// message of its kind, the failure in the record.
+TEST(PluginWorker, TheCurrentPageWorkerReportsAFailureToo) {
+  std::vector<std::pair<uint64_t, int32_t>> seen;
+  zelmain::PluginRunRecord run{};
+  plat::message::Window window;
+  ASSERT_EQ(plat::message::Window::create(
+                "PluginWorkerTest", "worker",
+                [&](plat::message::HWND, uint32_t m, uint64_t w, int64_t) -> int64_t {
+                  if (m == zelmain::kPluginFinished) seen.emplace_back(w, run.result);
+                  return 0;
+                },
+                window),
+            plat::message::Result::Ok);
+  run.frame = window.handle();
+  run.page = 7;
+  EXPECT_EQ(zelmain::RunPluginOnCurrentPage(&run), 0u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, zelmain::kPluginCurrentPage);
+  EXPECT_NE(seen[0].second, 0);
+  EXPECT_EQ(run.undo, nullptr);
+  // Only the editing modes take changes back.
+  for (int32_t mode = 0; mode <= 5; ++mode) EXPECT_EQ(zelmain::TakeBackFlag(mode), mode == 0 || mode == 4 ? 1 : 0);
+}
+
+}  // namespace frame_print_plugin_test

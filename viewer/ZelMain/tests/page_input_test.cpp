@@ -1,0 +1,271 @@
+// Page input on a real frame: TWAIN acquisitions from the platform's
+// source manager with the fake data sources (new documents with numbered
+// titles, replacing and inserting pages, a source closed by its user),
+// the scanner programs' stand-in started by the viewer library, the
+// scanner entries the scan settings file leaves, and the checks on the
+// DIBs a source delivers.
+#include <gtest/gtest.h>
+#include <plat/qt_message_pump.h>
+#include <plat/registry.h>
+#include <plat/ui/menu.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
+#include <plat/ui/window_handle.h>
+#include <testkit/twain_fake_source.h>
+#include <testkit/wait.h>
+#include <zelcmn/document.h>
+#include <zelcmn/page_correction.h>
+#include <zelcmn/win32.h>
+#include <zelmain/thumb_ctrl.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "acquired_dib.h"
+#include "main_frame.h"
+#include "page_commands.h"
+#include "viewer_program_support.h"
+
+namespace page_input_test {
+
+namespace fs = std::filesystem;
+namespace script = plat::ui::script;
+namespace id = plat::ui::id;
+
+class PageInput : public zelmaintest::ViewerProgram {
+ protected:
+  void SetUp() override {
+    ViewerProgram::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* name : {"ScanEnrol", "Scanlet", "LuTwainScan"})
+      fs::create_symlink(bin_ + "/" + name, program_ + "/" + name);
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\TWAIN",
+                                          key),
+              plat::registry::Result::Ok);
+    ASSERT_EQ(key.setString("Source Folders", bin_ + "/../tests/twain_sources"), plat::registry::Result::Ok);
+    pump_ = std::make_unique<plat::qt::MessagePump>();
+  }
+  void TearDown() override {
+    if (app_ && app_->MainFrame() && app_->MainFrame()->Document()) {
+      script::Script s;
+      s.messageBox(id::No);
+      frame().CloseDocument();
+    }
+    ViewerProgram::TearDown();
+    pump_.reset();
+  }
+  // Every fake source scans these images.
+  static void sheets(const std::vector<std::string>& images, const std::string& extra = "") {
+    std::string text = "notice enable xferready\nnotice end closedsreq\n" + extra;
+    for (const std::string& i : images) text += "image " + i + "\n";
+    for (const char* source : {"FakeSourceA", "FakeSourceB"}) ASSERT_TRUE(fakesource::writeScript(source, text));
+  }
+  // A TWAIN command, run until the acquisition ended.
+  void acquire(int command) {
+    ASSERT_TRUE(frame().command(command));
+    EXPECT_TRUE(testkit::waitUntil(
+        [&] {
+          QCoreApplication::processEvents();
+          return frame().isEnabled() && frame().TwainPurpose() == -1;
+        },
+        std::chrono::seconds(30)));
+  }
+  std::string title() {
+    char text[1024] = {};
+    ZelILGetImgTitle(frame().Document(), text);
+    return text;
+  }
+  std::vector<int32_t> widths() {
+    std::vector<int32_t> out;
+    for (uint32_t n = 1; n <= frame().PageCount(); ++n) {
+      int32_t type = 0, w = 0, h = 0, x = 0, y = 0;
+      ZelILGetPageImageInfoFromImg(frame().Document(), int32_t(n), 1, &type, &w, &h, &x, &y, nullptr, nullptr);
+      out.push_back(w);
+    }
+    return out;
+  }
+  void select(std::vector<uint32_t> pages) { zelmaintest::selectThumbnails(frame(), std::move(pages)); }
+  // The page-edit dialog answers with every source page, or cancels.
+  void answerPageEdit(int32_t result = 1) {
+    zelmain::PageDialogHooks hooks = zelmain::DefaultPageDialogs();
+    hooks.pageEdit = [this, result](ZelPageEditInfo& info) {
+      asked_.push_back(info);
+      info.allPages = 1;
+      info.result = result;
+      return int32_t(0);
+    };
+    frame().SetPageDialogs(hooks);
+  }
+
+  std::unique_ptr<plat::qt::MessagePump> pump_;
+  std::vector<ZelPageEditInfo> asked_;
+};
+
+TEST_F(PageInput, ThreeSheetsMakeANumberedDocumentWithOneUndoStep) {
+  ASSERT_TRUE(start({}));
+  sheets({"1 200 100 100 set done", "1 210 100 100 set done", "8 220 100 150 set done"});
+  acquire(32947);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{200, 210, 220}));
+  EXPECT_EQ(title(), "IMG_00000");
+  EXPECT_TRUE(frame().NeedSaveAs());
+  EXPECT_EQ(frame().CurrentPage(), 3u);
+  // The first page started the document: one step takes the other two.
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  frame().UndoLast();
+  EXPECT_EQ(widths(), (std::vector<int32_t>{200}));
+  // The next document of the frame's life continues the counter; the
+  // changed one is asked about first.
+  sheets({"1 230 100 100 set done"});
+  script::Script s;
+  s.messageBox(id::No);
+  acquire(32947);
+  EXPECT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(title(), "IMG_00001");
+  EXPECT_EQ(widths(), (std::vector<int32_t>{230}));
+  EXPECT_EQ(frame().GetUndoCount(), 0u);
+}
+
+TEST_F(PageInput, ReplacingTakesTheFirstRunOfTheSelectionAndInsertingThePageShown) {
+  ASSERT_TRUE(start({numberedDocument("six.tif", 6)}));
+  select({2, 3, 5});
+  sheets({"24 300 80 100 set done", "24 310 80 100 set done"});
+  acquire(32938);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{101, 300, 310, 104, 105, 106}));
+  EXPECT_EQ(frame().GetUndoCount(), 1u);
+  EXPECT_EQ(frame().CurrentPage(), 3u);
+  // Inserted before the page shown, which keeps its number.
+  frame().GoToPage(5, 1);
+  sheets({"1 400 80 100 set done"});
+  acquire(32937);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{101, 300, 310, 104, 400, 105, 106}));
+  EXPECT_EQ(frame().CurrentPage(), 5u);
+  frame().UndoLast();
+  frame().UndoLast();
+  EXPECT_EQ(widths(), (std::vector<int32_t>{101, 102, 103, 104, 105, 106}));
+  // Added at the end, and a source its user closes without scanning:
+  // the frame is enabled again and nothing changed.
+  sheets({"1 500 80 100 set done"});
+  acquire(32935);
+  EXPECT_EQ(widths().back(), 500);
+  for (const char* source : {"FakeSourceA", "FakeSourceB"})
+    ASSERT_TRUE(fakesource::writeScript(source, "notice enable closedsreq\n"));
+  acquire(32935);
+  EXPECT_EQ(widths().size(), 7u);
+}
+
+TEST_F(PageInput, TheScannerProgramIsStartedAndWhatItScannedIsAdded) {
+  ASSERT_TRUE(start({numberedDocument("two.tif", 2)}));
+  answerPageEdit();
+  sheets({"1 200 100 100 set done", "1 210 100 100 set done"});
+  ASSERT_TRUE(frame().command(32913));
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(std::tuple(asked_[0].mode, asked_[0].rangeStart, asked_[0].rangeEnd), std::tuple(0, 1, 2));
+  EXPECT_EQ(widths(), (std::vector<int32_t>{101, 102, 200, 210}));
+  EXPECT_EQ(frame().SelectedPageNumbers(), (std::vector<uint32_t>{3, 4}));
+  frame().UndoLast();
+  EXPECT_EQ(widths().size(), 2u);
+  // Replacing page 2 with the scanned pages.
+  frame().GoToPage(2, 1);
+  asked_.clear();
+  ASSERT_TRUE(frame().command(32921));
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(std::tuple(asked_[0].firstPage, asked_[0].lastPage), std::tuple(2, 2));
+  EXPECT_EQ(widths(), (std::vector<int32_t>{101, 200, 210}));
+  // A program that scans nothing ends the command without a word.
+  asked_.clear();
+  for (const char* source : {"FakeSourceA", "FakeSourceB"})
+    ASSERT_TRUE(fakesource::writeScript(source, "notice enable closedsreq\n"));
+  {
+    script::Script none;
+    ASSERT_TRUE(frame().command(32913));
+    EXPECT_TRUE(none.asked().empty());
+  }
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(widths().size(), 3u);
+  // One that is not there: the error, the document as it was.
+  fs::remove(program_ + "/Scanlet");
+  script::Script s;
+  s.messageBox(id::Ok);
+  ASSERT_TRUE(frame().command(32914));
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].text, "The page could not be added.");
+  EXPECT_EQ(widths().size(), 3u);
+}
+
+TEST_F(PageInput, TheScanSettingsFileKeepsOnlyTheScannersItDeclares) {
+  std::ofstream(program_ + "/KvsScan.ini") << "[SCANNER]\r\nHScan=1\r\nScanlet=0\r\nTwain=0\r\n";
+  ASSERT_TRUE(start({}));
+  const auto commandsBeside = [&](int known) {
+    std::vector<int> out;
+    for (int i = 0; QMenu* m = frame().menu(i); ++i) {
+      QMenu* holder = nullptr;
+      if (plat::ui::menuItemPosition(m, known, plat::ui::By::Command, &holder) < 0 || !holder) continue;
+      for (int pos = 0; pos < plat::ui::menuItemCount(holder); ++pos)
+        out.push_back(plat::ui::menuItemCommand(holder, pos));
+      break;
+    }
+    return out;
+  };
+  for (const auto& [file, scanner] : {std::pair(32912, 32913), std::pair(32916, 32917), std::pair(32920, 32921)}) {
+    const std::vector<int> items = commandsBeside(file);
+    EXPECT_NE(std::find(items.begin(), items.end(), scanner), items.end()) << file;
+    for (const int absent : {scanner + 1, scanner + 2})
+      EXPECT_EQ(std::find(items.begin(), items.end(), absent), items.end()) << absent;
+  }
+}
+
+// The DIBs a source delivers: the block as it is when it is the library's
+// layout, a copy in that layout otherwise, nothing when it is not sound.
+TEST(AcquiredDib, HeaderTableAndRowsAreCheckedAgainstTheBlock) {
+  const auto dib = [](int32_t width, int32_t height, uint16_t bits, uint32_t used, size_t extra = 0) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width, h.biHeight = height, h.biPlanes = 1, h.biBitCount = bits, h.biClrUsed = used;
+    const uint32_t entries = used ? used : bits <= 8 ? 1u << bits : 0;
+    const size_t stride = (size_t(width > 0 ? width : 0) * bits + 31) / 32 * 4;
+    std::vector<uint8_t> out(sizeof h + 4 * entries + stride * size_t(height < 0 ? -height : height) + extra, 0);
+    std::memcpy(out.data(), &h, sizeof h);
+    for (size_t i = 0; i < 4 * entries; ++i) out[sizeof h + i] = uint8_t(i);
+    for (size_t i = sizeof h + 4 * entries; i < out.size(); ++i) out[i] = uint8_t(i * 7);
+    return out;
+  };
+  std::vector<uint8_t> copy;
+  const std::vector<uint8_t> plain = dib(17, 5, 1, 0);
+  EXPECT_EQ(zelmain::UsableDib(plain.data(), plain.size(), copy), plain.data());
+  EXPECT_EQ(zelmain::UsableDib(plain.data(), plain.size() - 1, copy), nullptr);
+  // Two table entries of eight bits, top-down: the whole table, bottom-up.
+  const std::vector<uint8_t> short8 = dib(3, -2, 8, 2);
+  const auto* made = static_cast<const uint8_t*>(zelmain::UsableDib(short8.data(), short8.size(), copy));
+  ASSERT_EQ(made, copy.data());
+  ASSERT_EQ(copy.size(), 40u + 1024 + 2 * 4);
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, made, sizeof h);
+  EXPECT_EQ(std::tuple(h.biHeight, h.biClrUsed), std::tuple(2, 0u));
+  EXPECT_EQ(std::vector<uint8_t>(made + 40, made + 48), std::vector<uint8_t>(short8.begin() + 40, short8.begin() + 48));
+  EXPECT_EQ(made[48], 0);
+  // The rows swapped: the block's last row is the copy's first.
+  EXPECT_EQ(std::vector<uint8_t>(made + 1064, made + 1068), std::vector<uint8_t>(short8.begin() + 52, short8.begin() + 56));
+  struct Bad {
+    const char* what;
+    std::vector<uint8_t> block;
+  };
+  std::vector<Bad> bad = {{"no width", dib(0, 5, 1, 0)},       {"no height", dib(4, 0, 1, 0)},
+                          {"32 bits", dib(4, 4, 32, 0)},      {"too many entries", dib(4, 4, 1, 3)},
+                          {"wider than a page", dib(70000, 1, 1, 0)}};
+  std::vector<uint8_t> big = dib(8, 8, 24, 0);
+  reinterpret_cast<BITMAPINFOHEADER*>(big.data())->biSize = uint32_t(big.size() + 1);
+  bad.push_back({"header past the block", big});
+  std::vector<uint8_t> rle = dib(8, 8, 8, 0);
+  reinterpret_cast<BITMAPINFOHEADER*>(rle.data())->biCompression = 1;
+  bad.push_back({"compressed", rle});
+  for (const Bad& b : bad) EXPECT_EQ(zelmain::UsableDib(b.block.data(), b.block.size(), copy), nullptr) << b.what;
+  EXPECT_EQ(zelmain::UsableDib(nullptr, 100, copy), nullptr);
+  EXPECT_EQ(zelmain::UsableDib(plain.data(), 39, copy), nullptr);
+}
+
+}  // namespace page_input_test
