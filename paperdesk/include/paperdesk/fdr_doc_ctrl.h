@@ -551,5 +551,6 @@ class CFdrDocCtrl {
 // Properties dialogs.
 void InstallPageDialogs();
 void InstallDocumentPropertyDialog();
+void InstallAttachFileDialog();
 
 }  // namespace paperdesk
