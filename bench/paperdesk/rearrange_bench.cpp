@@ -10,6 +10,7 @@
 #include <plat/ui/script.h>
 #include <testkit/paperdesk_buffers.h>
 
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 
@@ -22,7 +23,11 @@ namespace {
 using namespace paperdesk;
 using pdbench::FrameBench;
 
-constexpr uint32_t kPages = 200;
+// 200 pages and three runs each; 20 pages and one run for the benchmarks'
+// smoke run.
+bool rearrangeSmoke() { return std::getenv("NORVALENT_BENCH_SMOKE") != nullptr; }
+const uint32_t kPages = rearrangeSmoke() ? 20 : 200;
+const int kRuns = rearrangeSmoke() ? 1 : 3;
 const pdtest::PageSpec kFaxPage{0, 1728, 2287, 200, 94, 120};
 
 struct RearrangeBench {
@@ -74,7 +79,7 @@ void BM_RearrangeDialogShown(benchmark::State& state) {
     if (tiles != kPages) state.SkipWithError("the strip lacks pages");
   }
 }
-BENCHMARK(BM_RearrangeDialogShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RearrangeDialogShown)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_ThumbnailsThroughTheLibrary(benchmark::State& state) {
   RearrangeBench& b = RearrangeBench::get();
@@ -100,7 +105,7 @@ void BM_ThumbnailsThroughTheLibrary(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ThumbnailsThroughTheLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThumbnailsThroughTheLibrary)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_ReversedOrderApplied(benchmark::State& state) {
   RearrangeBench& b = RearrangeBench::get();
@@ -109,7 +114,7 @@ void BM_ReversedOrderApplied(benchmark::State& state) {
   for (auto _ : state)
     if (!b.tile()->RearrangePages(reversed)) state.SkipWithError("the rearrangement failed");
 }
-BENCHMARK(BM_ReversedOrderApplied)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReversedOrderApplied)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_PagesRewrittenThroughTheLibrary(benchmark::State& state) {
   RearrangeBench& b = RearrangeBench::get();
@@ -121,6 +126,6 @@ void BM_PagesRewrittenThroughTheLibrary(benchmark::State& state) {
         state.SkipWithError("a page write failed");
   FreeOfImageInformation(&info);
 }
-BENCHMARK(BM_PagesRewrittenThroughTheLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PagesRewrittenThroughTheLibrary)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   paperdesk::InstallDustBox();
   paperdesk::InstallPageDialogs();
   paperdesk::InstallDocumentPropertyDialog();
+  paperdesk::InstallAttachFileDialog();
   ProgramPanes panes;
   if (!app.InitInstance(program, &panes)) {
     app.ExitInstance();

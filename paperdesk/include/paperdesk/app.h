@@ -298,7 +298,8 @@ class CPaperdeskApp {
                              std::string* copyPath) const;
   int DeleteExtractedAttachFile(plat::memory::Global list, uint32_t index) const;
   // A file name not yet used in the folder: `fileName` itself, else its
-  // stem numbered from 2 before its extension ("scan(2).tif"); 1.
+  // stem numbered from 2 before its extension ("scan(2).tif"), a name
+  // without "." numbered at its end ("README(2)"); 1.
   static int GetUniqueFileName(const std::string& folder, const std::string& fileName, std::string* result);
   // 0 when the file is a program (the executable test of the platform's
   // shell), else 1.

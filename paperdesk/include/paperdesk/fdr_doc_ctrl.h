@@ -554,5 +554,6 @@ class CFdrDocCtrl {
 // Properties dialogs.
 void InstallPageDialogs();
 void InstallDocumentPropertyDialog();
+void InstallAttachFileDialog();
 
 }  // namespace paperdesk

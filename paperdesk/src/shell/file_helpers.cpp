@@ -12,12 +12,13 @@ int CPaperdeskApp::GetUniqueFileName(const std::string& folder, const std::strin
     *result = fileName;
     return 1;
   }
-  // The stem ends at the last "."; a name without one, or whose only one
-  // leads it, is numbered in front.
+  // The stem ends at the last "."; a name without one has no extension
+  // (as the stored files of attachments have none) and is numbered at its
+  // end.
   const size_t dot = fileName.rfind('.');
-  const bool split = dot != std::string::npos && dot > 0;
-  const std::string stem = split ? fileName.substr(0, dot) : std::string();
-  const std::string tail = split ? fileName.substr(dot) : fileName;
+  const bool split = dot != std::string::npos;
+  const std::string stem = split ? fileName.substr(0, dot) : fileName;
+  const std::string tail = split ? fileName.substr(dot) : std::string();
   for (unsigned n = 2;; ++n) {
     std::string candidate = stem + "(" + std::to_string(n) + ")" + tail;
     if (!plat::path::exists(base + candidate)) {

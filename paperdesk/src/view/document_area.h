@@ -254,6 +254,38 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   int VersionUpDocumentManagementFiles(FolderNo f) override { return store.VersionUpDocumentManagementFiles(f); }
   int ResumeMovingOfSelectedFolderDocument() override { return 0; }
   int VersionUpAllFolderDocument(FolderNo f) override { return store.VersionUpAllFolderDocument(f); }
+  // --- documents of any folder, by the store (the Attach File dialog's operations)
+  uint32_t GetFolderDocumentNumberOfPages(FolderNo f, DocumentNo d) override {
+    return store.GetFolderDocumentNumberOfPages(f, d);
+  }
+  int GetFolderDocumentName(FolderNo f, DocumentNo d, std::string* name) override {
+    return store.GetFolderDocumentName(f, d, name);
+  }
+  int SetFolderDocumentName(FolderNo f, DocumentNo d, const std::string& name) override {
+    return store.SetFolderDocumentName(f, d, name);
+  }
+  int GetNewFolderDocumentName(FolderNo f, const std::string& base, std::string* name, int copyPrefix) override {
+    return store.GetNewFolderDocumentName(f, base, name, copyPrefix != 0);
+  }
+  int GetFolderDocumentNumberOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t* count,
+                                                  uint32_t* total) override {
+    return store.GetFolderDocumentNumberOfAttachOriginalData(f, d, page, count, total);
+  }
+  int GetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                std::string* name) override {
+    return store.GetFolderDocumentNameOfAttachOriginalData(f, d, page, index, name);
+  }
+  int SetFolderDocumentNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                const std::string& name) override {
+    return store.SetFolderDocumentNameOfAttachOriginalData(f, d, page, index, name);
+  }
+  int GetFolderDocumentFileNameOfAttachOriginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index,
+                                                    std::string* path) override {
+    return store.GetFolderDocumentFileNameOfAttachOriginalData(f, d, page, index, path);
+  }
+  int DeleteFolderDocumentAttachOroginalData(FolderNo f, DocumentNo d, uint32_t page, uint32_t index) override {
+    return store.DeleteFolderDocumentAttachOroginalData(f, d, page, index);
+  }
 
  private:
   friend class AreaWindow;

@@ -97,7 +97,7 @@ TEST_F(FileHelpers, UniqueNamesNumberTheStemAndProgramsAreTold) {
     const char* unique;
   };
   for (const Case& c : {Case{"free.tif", "free.tif"}, Case{"scan.tif", "scan(3).tif"}, Case{"a.b.pdf", "a.b(2).pdf"},
-                        Case{"README", "(2)README"}, Case{".profile", "(2).profile"}}) {
+                        Case{"README", "README(2)"}, Case{".profile", "(2).profile"}}) {
     std::string got;
     // With and without the closing separator.
     EXPECT_EQ(paperdesk::CPaperdeskApp::GetUniqueFileName(folder.path(), c.name, &got), 1);

@@ -211,6 +211,16 @@ OpenedFile openFile(std::string_view file, std::string_view folder) {
   return out;
 }
 
+std::string defaultApplication(std::string_view file) {
+  struct stat st;
+  const std::string path(file);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  const GText content = contentType(path);
+  if (!content) return {};
+  GRef<GAppInfo> app(g_app_info_get_default_for_type(content.get(), FALSE));
+  return app ? text(g_app_info_get_id(app.get())) : std::string();
+}
+
 std::string mimeType(std::string_view file) {
   const GText type = contentType(std::string(file));
   if (!type) return {};

@@ -148,6 +148,8 @@ TEST_F(ShellTest, OpensAFileWithTheDefaultProgramOfItsType) {
   ASSERT_EQ(opened.status, OpenStatus::Started);
   EXPECT_EQ(opened.mimeType, "text/plain");
   EXPECT_EQ(opened.application, "nvtest-reader.desktop");
+  EXPECT_EQ(plat::shell::defaultApplication(file), "nvtest-reader.desktop");
+  EXPECT_EQ(plat::shell::defaultApplication(rootPath("no such file.txt")), "");
   ASSERT_TRUE(opened.process.wait(10000).signalled());
   EXPECT_EQ(opened.process.exitCode(), 0u);
   EXPECT_EQ(readRecord(record), "--open\n" + file + "\n/\n");  // the entry's Path is the current folder

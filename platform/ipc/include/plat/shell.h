@@ -42,6 +42,10 @@ struct OpenedFile {
 // program's current folder ("": the entry's Path, else ours).  The file
 // itself is never run: it only ever is an argument of its program.
 PLAT_EXPORT OpenedFile openFile(std::string_view file, std::string_view folder = {});
+// FindExecutable: the desktop entry of the default program for the file's
+// type ("org.example.Viewer.desktop"), as openFile would choose it; empty
+// when there is no file or no such program.
+PLAT_EXPORT std::string defaultApplication(std::string_view file);
 
 // The executable test, by the file itself rather than by a type database:
 // true for ELF files, "#!" scripts, files with an execute permission,

@@ -1,0 +1,335 @@
+// The Attach File dialog over the real document area, with a desktop of
+// the test's own: a private data home whose desktop entry for plain texts
+// names a test program that records how it was started and edits the file
+// it is given.  The list (document files first, type names as the shared
+// MIME database gives them), Open with and without a change, the refusal
+// of a copy that is a program, Save with the remembered folder, Detach,
+// Delete and the read-only mode.
+#include <paperdesk/fdr_doc_ctrl.h>
+#include <plat/registry.h>
+#include <plat/shell.h>
+#include <plat/ui/script.h>
+#include <plat/ui/script_frame.h>
+#include <testkit/suite_root.h>
+#include <testkit/tools.h>
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "attach_file_dlg.h"
+#include "view_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace script = plat::ui::script;
+using paperdesk::CAttachFileDlg;
+using paperdesk::DocumentNo;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class AttachFile : public pdtest::ViewTest {
+ protected:
+  // The desktop of this process: set once, before GIO first reads it.
+  static void SetUpTestSuite() {
+    desk_ = new std::string(fs::temp_directory_path() / ("nv-attach-" + std::to_string(::getpid())));
+    const std::string& d = *desk_;
+    for (const char* sub : {"/data/applications", "/mime-dirs", "/config", "/home-data", "/bin"})
+      fs::create_directories(d + sub);
+    fs::create_symlink("/usr/share/mime", d + "/mime-dirs/mime");
+    ::setenv("XDG_DATA_DIRS", (d + "/data:" + d + "/mime-dirs").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (d + "/home-data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (d + "/config").c_str(), 1);
+    // The editor records its file and that file's permissions, then
+    // changes it when $NV_EDIT is set.
+    writeAll(d + "/bin/nv-edit", "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$(stat -c %a \"$1\")\" >> '" + d +
+                                      "/record.txt'\n[ -n \"$NV_EDIT\" ] && printf 'edited\\n' >> \"$1\"\nexit 0\n");
+    fs::permissions(d + "/bin/nv-edit", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ::setenv("PATH", (d + "/bin:" + std::getenv("PATH")).c_str(), 1);
+    writeAll(d + "/data/applications/nvtest-editor.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test Editor\nExec=nv-edit %f\n");
+    writeAll(d + "/config/mimeapps.list", "[Default Applications]\ntext/plain=nvtest-editor.desktop\n");
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(*desk_, ec);
+    delete desk_;
+  }
+  void configure() override {
+    replaceLine("ExpandFunction=0", "ExpandFunction=1");
+    replaceLine("ConvertionPrinterDriverName=", "ConvertionPrinterDriverName=Norvalent Capture");
+    replaceLine("ConvertionPrinterDriverIniFile=", "ConvertionPrinterDriverIniFile=capdrv.ini");
+  }
+  void SetUp() override {
+    ViewTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    paperdesk::InstallAttachFileDialog();
+    open(kDesk);
+    std::error_code ec;
+    fs::remove(record(), ec);
+    ::unsetenv("NV_EDIT");
+    script::setFailureHandler([this](const std::string& what) { failures_.push_back(what); });
+  }
+  void TearDown() override {
+    script::setFailureHandler({});
+    EXPECT_TRUE(failures_.empty()) << failures_.front();
+    paperdesk::CFdrDocCtrl::attachFileDialog = nullptr;
+    ViewTest::TearDown();
+  }
+  static std::string record() { return *desk_ + "/record.txt"; }
+
+  // A document of attached files alone: the first made by importing it,
+  // the others attached to it.
+  DocumentNo filesDocument(const std::vector<std::pair<std::string, std::string>>& files) {
+    DocumentNo made = 0;
+    for (const auto& [name, content] : files) {
+      const std::string source = at(name);
+      writeAll(source, content);
+      if (!made) EXPECT_EQ(area().ImportDocumentFromSpecificationFile(source, 0, &made, 0, 0, 1), 1);
+      else EXPECT_EQ(tile(made)->AttachOriginalData(0, name.c_str(), source, true), 1);
+    }
+    return made;
+  }
+  std::vector<std::string> attachments(DocumentNo d) {
+    std::vector<std::string> out;
+    paperdesk::CFdrDocCtrl* t = tile(d);
+    for (uint32_t p = 0; p <= t->GetNumberOfPages(); ++p)
+      for (int k = 0; k < t->GetNumberOfOriginalData(p); ++k) {
+        std::string name, file;
+        t->GetNameOfOriginalData(name, p, uint32_t(k));
+        t->GetFileNameOfOriginalData(file, p, uint32_t(k));
+        out.push_back(std::to_string(p) + ":" + name + "=" + readAll(file));
+      }
+    return out;
+  }
+  std::string storedFile(DocumentNo d, uint32_t page, uint32_t index) {
+    std::string file;
+    tile(d)->GetFileNameOfOriginalData(file, page, index);
+    return file;
+  }
+  std::string nameOf(DocumentNo d) {
+    std::string n;
+    tile(d)->GetDocumentName(n);
+    return n;
+  }
+  // Runs the dialog of document d with `drive`; Exit when it is still open.
+  bool run(DocumentNo d, bool readOnly, const std::function<void(CAttachFileDlg&, script::DialogDriver&)>& drive) {
+    bool shown = false;
+    script::Script s;
+    s.dialog(readOnly ? "Attach file (Read only)" : "Attach file", [&](script::DialogDriver& dd) {
+      shown = true;
+      drive(*static_cast<CAttachFileDlg*>(dd.dialog()), dd);
+      if (dd.isOpen()) dd.click(CAttachFileDlg::IdExit);
+    });
+    EXPECT_EQ(paperdesk::CFdrDocCtrl::attachFileDialog(areaWindow(), kDesk, d, readOnly), -1);
+    return shown;
+  }
+  // A click on a row's name.
+  static void chooseRow(CAttachFileDlg& dlg, int row) {
+    QTreeWidget* list = dlg.list();
+    const QRect r = list->visualItemRect(list->topLevelItem(row));
+    const QPoint p(list->columnViewportPosition(0) + 30, r.center().y());
+    script::PointerDriver().pointerPress(*list->viewport(), p).pointerRelease(*list->viewport(), p);
+  }
+  static std::vector<std::string> rows(CAttachFileDlg& dlg, int column) {
+    std::vector<std::string> out;
+    for (int r = 0; r < dlg.list()->topLevelItemCount(); ++r)
+      out.push_back(dlg.list()->topLevelItem(r)->text(column).toStdString());
+    return out;
+  }
+  std::vector<DocumentNo> documents() {
+    std::vector<DocumentNo> out;
+    area().store.ReadFolderDocumentList(kDesk, out);
+    return out;
+  }
+
+  std::vector<std::string> failures_;
+  static std::string* desk_;
+};
+
+std::string* AttachFile::desk_ = nullptr;
+
+TEST(AttachFileNames, WorkingCopiesAreNumberedBeforeTheExtension) {
+  testkit::TempFolder folder;
+  for (const char* taken : {"notes.txt", "notes(2).txt", "README", "a.b.pdf"})
+    ASSERT_TRUE(testkit::writeFile(folder.at(taken), "x"));
+  struct Case {
+    const char* name;
+    const char* copy;
+  };
+  for (const Case& c : {Case{"notes.txt", "notes(3).txt"}, Case{"README", "README(2)"}, Case{"a.b.pdf", "a.b(2).pdf"},
+                        Case{"free.txt", "free.txt"}}) {
+    std::string got;
+    ASSERT_EQ(paperdesk::CPaperdeskApp::GetUniqueFileName(folder.path(), c.name, &got), 1);
+    EXPECT_EQ(got, c.copy) << c.name;
+    // The stem is what a new document is named after.
+    EXPECT_EQ(paperdesk::splitFileName(c.name).first + paperdesk::splitFileName(c.name).second, c.name);
+  }
+  EXPECT_EQ(paperdesk::splitFileName("README").second, "");
+  EXPECT_EQ(paperdesk::splitFileName("a.b.pdf").first, "a.b");
+}
+
+TEST_F(AttachFile, ListsDocumentFilesFirstAndNeverEmptiesADocument) {
+  const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}, {"scan.png", "\x89PNG\r\n\x1a\n"}});
+  ASSERT_NE(d, 0u);
+  // A document of one page with a file on it and one on the document.
+  const DocumentNo paged = makeDocument(kDesk, "Paged", 1);
+  ASSERT_EQ(area().CloseSelectFolder(), 1);
+  ASSERT_EQ(area().OpenSelectFolder(0), 1);
+  ASSERT_NE(tile(paged), nullptr);
+  writeAll(at("page.txt"), "on the page\n");
+  writeAll(at("whole.txt"), "on the document\n");
+  ASSERT_EQ(tile(paged)->AttachOriginalData(1, "page.txt", at("page.txt"), true), 1);
+  ASSERT_EQ(tile(paged)->AttachOriginalData(0, "whole.txt", at("whole.txt"), true), 1);
+  EXPECT_TRUE(run(paged, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
+    EXPECT_EQ(rows(dlg, CAttachFileDlg::NameColumn), (std::vector<std::string>{"whole.txt", "page.txt"}));
+    EXPECT_EQ(rows(dlg, CAttachFileDlg::PageColumn), (std::vector<std::string>{"", "1"}));
+    // The type the desktop tells, of the type the MIME database gives.
+    const std::string stored = storedFile(paged, 1, 0);
+    const testkit::ToolRun mime = testkit::runTool({"xdg-mime", "query", "filetype", stored});
+    ASSERT_TRUE(mime.ok()) << mime.err;
+    EXPECT_EQ(mime.out.substr(0, mime.out.find_first_of(";\n")), plat::shell::mimeType(stored));
+    EXPECT_EQ(rows(dlg, CAttachFileDlg::TypeColumn)[1], plat::shell::typeName(stored));
+    EXPECT_TRUE(dd.enabled(CAttachFileDlg::IdOpen));
+    EXPECT_TRUE(dd.enabled(CAttachFileDlg::IdDetach));
+    // The first click on Name sorts descending.
+    dlg.list()->header()->sectionClicked(CAttachFileDlg::NameColumn);
+    EXPECT_EQ(rows(dlg, CAttachFileDlg::NameColumn), (std::vector<std::string>{"whole.txt", "page.txt"}));
+    dlg.list()->header()->sectionClicked(CAttachFileDlg::PageColumn);
+    EXPECT_EQ(rows(dlg, CAttachFileDlg::PageColumn), (std::vector<std::string>{"", "1"}));
+    // Deleting both files of a paged document closes the dialog.
+    chooseRow(dlg, 0);
+    dd.click(CAttachFileDlg::IdDelete);
+    ASSERT_TRUE(dd.isOpen());
+    chooseRow(dlg, 0);
+    EXPECT_TRUE(dd.enabled(CAttachFileDlg::IdDelete));  // the document keeps its page
+    dd.click(CAttachFileDlg::IdDelete);
+    EXPECT_FALSE(dd.isOpen());
+  }));
+  EXPECT_TRUE(attachments(paged).empty());
+  EXPECT_EQ(tile(paged)->GetNumberOfPages(), 1u);
+
+  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
+    ASSERT_EQ(dlg.list()->topLevelItemCount(), 2);
+    // The PNG's type has no program of the test's desktop.
+    chooseRow(dlg, 1);
+    EXPECT_FALSE(dd.enabled(CAttachFileDlg::IdOpen));
+    EXPECT_TRUE(dd.enabled(CAttachFileDlg::IdSave));
+    dd.click(CAttachFileDlg::IdDelete);
+    // The last file of a document without pages stays.
+    chooseRow(dlg, 0);
+    EXPECT_FALSE(dd.enabled(CAttachFileDlg::IdDetach));
+    EXPECT_FALSE(dd.enabled(CAttachFileDlg::IdDelete));
+  }));
+  EXPECT_EQ(attachments(d), (std::vector<std::string>{"0:notes.txt=plain words\n"}));
+}
+
+TEST_F(AttachFile, AChangedCopyBecomesANewDocumentNamedAfterTheFile) {
+  const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}});
+  ASSERT_NE(d, 0u);
+  // A copy another program still holds: the working copy is numbered.
+  const std::string held = app().tempPath() + "notes.txt";
+  writeAll(held, "held\n");
+  ::setenv("NV_EDIT", "1", 1);
+  const std::vector<DocumentNo> before = documents();
+  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg&, script::DialogDriver& dd) { dd.click(CAttachFileDlg::IdOpen); }));
+  // The program had the numbered copy, readable and writable, not executable.
+  EXPECT_EQ(readAll(record()), app().tempPath() + "notes(2).txt 644\n");
+  EXPECT_FALSE(fs::exists(app().tempPath() + "notes(2).txt"));
+  EXPECT_EQ(readAll(held), "held\n");
+  const std::vector<DocumentNo> after = documents();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const DocumentNo made = after.back();
+  EXPECT_EQ(nameOf(made), "notes");
+  EXPECT_EQ(selectedDocuments(), std::vector<DocumentNo>{made});
+  EXPECT_EQ(attachments(made), (std::vector<std::string>{"0:notes.txt=plain words\nedited\n"}));
+  // The attachment itself stays as it was.
+  EXPECT_EQ(attachments(d), (std::vector<std::string>{"0:notes.txt=plain words\n"}));
+
+  // Read-only: the copy is read-only and a change is never taken in.
+  fs::remove(record());
+  EXPECT_TRUE(run(d, true, [&](CAttachFileDlg&, script::DialogDriver& dd) {
+    EXPECT_FALSE(dd.enabled(CAttachFileDlg::IdDetach));
+    EXPECT_FALSE(dd.enabled(CAttachFileDlg::IdDelete));
+    dd.click(CAttachFileDlg::IdOpen);
+  }));
+  EXPECT_EQ(readAll(record()), app().tempPath() + "notes(2).txt 444\n");
+  EXPECT_EQ(documents().size(), after.size());
+
+  // Unchanged by its program: nothing is taken in.
+  ::unsetenv("NV_EDIT");
+  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg&, script::DialogDriver& dd) { dd.click(CAttachFileDlg::IdOpen); }));
+  EXPECT_EQ(documents().size(), after.size());
+}
+
+TEST_F(AttachFile, AStoredFileThatIsAProgramIsNeverOpened) {
+  const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}});
+  ASSERT_NE(d, 0u);
+  // Another user's program put in the stored file's place.
+  writeAll(storedFile(d, 0, 0), "#!/bin/sh\ntouch '" + at("ran") + "'\n");
+  ::setenv("NV_EDIT", "1", 1);
+  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg&, script::DialogDriver& dd) { dd.click(CAttachFileDlg::IdOpen); }));
+  EXPECT_FALSE(fs::exists(record()));
+  EXPECT_FALSE(fs::exists(at("ran")));
+  EXPECT_FALSE(fs::exists(app().tempPath() + "notes.txt"));
+  EXPECT_EQ(documents().size(), 1u);
+}
+
+TEST_F(AttachFile, SaveRemembersTheFolderAndDetachMakesADocument) {
+  const DocumentNo d = filesDocument({{"notes.txt", "plain words\n"}, {"README", "read me\n"}});
+  ASSERT_NE(d, 0u);
+  const std::string out = at("saved");
+  fs::create_directories(out);
+  script::Script s;
+  s.saveFile(out + "/kept.txt").saveFile(out + "/again.txt");
+  EXPECT_TRUE(run(d, true, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
+    chooseRow(dlg, 0);
+    dd.click(CAttachFileDlg::IdSave);
+    dd.click(CAttachFileDlg::IdSave);
+  }));
+  std::vector<script::Asked> asked;
+  for (const script::Asked& a : s.asked())
+    if (a.kind == script::Kind::SaveFile) asked.push_back(a);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].fileName, "notes.txt");
+  EXPECT_EQ(asked[1].folder, out + "/");
+  EXPECT_EQ(readAll(out + "/kept.txt"), "plain words\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((out + "/kept.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);  // a read-only mode's copy is read-only
+  plat::registry::Key key;
+  std::string remembered;
+  ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, app().registryKeyNames().programKey(), key),
+            plat::registry::Result::Ok);
+  ASSERT_EQ(key.queryString("Save attached file Path", remembered), plat::registry::Result::Ok);
+  EXPECT_EQ(remembered, out + "/");
+
+  // Detaching the name without "." while a copy of that name is held.
+  writeAll(app().tempPath() + "README", "held\n");
+  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
+    chooseRow(dlg, 1);
+    dd.click(CAttachFileDlg::IdDetach);
+    EXPECT_EQ(dlg.remaining(), 1u);
+    EXPECT_EQ(rows(dlg, CAttachFileDlg::NameColumn), std::vector<std::string>{"notes.txt"});
+  }));
+  const std::vector<DocumentNo> all = documents();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(nameOf(all[1]), "README");
+  EXPECT_EQ(tile(all[1])->GetNumberOfPages(), 0u);
+  EXPECT_EQ(attachments(all[1]), (std::vector<std::string>{"0:README=read me\n"}));
+  EXPECT_EQ(attachments(d), (std::vector<std::string>{"0:notes.txt=plain words\n"}));
+  EXPECT_FALSE(fs::exists(app().tempPath() + "README(2)"));
+}
+
+}  // namespace
