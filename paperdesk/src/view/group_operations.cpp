@@ -56,6 +56,7 @@ void finishOnBase(CPaperdeskViewPane& area, CFdrDocCtrl& base, bool fromMenu) {
   if (fromMenu) area.store.ThumbnailViewFolderDocument(number);
   area.store.PackFolderDocumentControls();
   area.UpdateViewArea();
+  refreshRows(area);
 }
 
 // Fills the record's next sub-record from `entry` (which gives up its
@@ -116,7 +117,7 @@ int CPaperdeskViewPane::GroupingSelectedFolderDocument(int fromMenu) {
     }
     if (ok) keepEntry(record, entry);
     FreeOfPageInformation(&entry.page0);
-    if (ok) removeDocument(*this, *t);
+    if (ok) deleteDocument(t->GetDocumentNo());
     else if (viewMode() == 0) hideTile(*t, false);
   }
   finishOnBase(*this, *base, fromMenu != 0);
@@ -150,9 +151,10 @@ int CPaperdeskViewPane::GroupingFolderDocument(DocumentNo baseNo, DocumentNo oth
   } else {
     ok = false;
   }
-  if (ok) ok = removeDocument(*this, *other);
+  if (ok) ok = deleteDocument(other->GetDocumentNo());
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   return ok ? 1 : 0;
 }
 
@@ -248,7 +250,7 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
         if (ok) {
           if (firstPass) keepEntry(record, entry);
           owns(h, t->GetDocumentNo());
-          if (pages == 1) removed = removeDocument(*this, *t);
+          if (pages == 1) removed = deleteDocument(t->GetDocumentNo());
           else t->DeletePage(given, true);
           ++h;
         }
@@ -256,7 +258,7 @@ int CPaperdeskViewPane::TrumpGroupingSelectedFolderDocument(int fromMenu, int re
         ok = mergeAttachments(*base, *t, entry.attached, entry.attachedBefore);
         if (ok) {
           keepEntry(record, entry);
-          removed = removeDocument(*this, *t);
+          removed = deleteDocument(t->GetDocumentNo());
         }
       }
       FreeOfPageInformation(&entry.page0);

@@ -124,17 +124,8 @@ bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached
 
 // --- tiles and rows ------------------------------------------------------------------------
 
-bool removeDocument(CPaperdeskViewPane& area, CFdrDocCtrl& tile) {
-  CPaperdeskView& store = area.store;
-  const DocumentNo number = tile.GetDocumentNo();
-  const uint32_t slot = tile.GetControlIndex();
-  if (tile.GetSelectedNumber(false) != 0) tile.Unselect(true, false, true);
-  if (!tile.DeleteDocument(0)) return false;
-  if (const int row = area.rowOfDocument(number); row >= 0) delete area.list()->takeTopLevelItem(row);
-  store.DeleteFolderDocumentToFolderDocumentInformation(store.openFolder, number);
-  tile.DestroyWindow();
-  if (slot < store.tiles.size() && store.tiles[slot].get() == &tile) store.tiles[slot].reset();
-  return true;
+void refreshRows(CPaperdeskViewPane& area) {
+  if (ListControl* list = area.list()) list->viewport()->update();
 }
 
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments, int32_t left,

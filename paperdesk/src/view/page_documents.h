@@ -57,10 +57,8 @@ bool appendPages(CFdrDocCtrl& base, CFdrDocCtrl& source, const std::function<voi
 bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached, uint32_t& before);
 
 // --- tiles and rows of the open folder -----------------------------------------------
-// Deletes the document for good (not into the dust box) with its list
-// row, its entry in the folder's list and its tile; the tile slot is left
-// empty for PackFolderDocumentControls.  False when the delete failed.
-bool removeDocument(CPaperdeskViewPane& area, CFdrDocCtrl& tile);
+// The list rows drawn again (page counts, sizes and names that changed).
+void refreshRows(CPaperdeskViewPane& area);
 // Makes a document of the open folder from a one-page ImageInformation
 // (page 0 the document's annotations, page 1 the page), of type 1 when
 // `withAttachments`; the new tile in the next slot at `place`, its row

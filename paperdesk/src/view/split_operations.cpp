@@ -116,11 +116,12 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
     if (emptied.empty() || emptied.back() != t)
       if (QWidget* w = t->window(); w && viewMode() == 0) w->show();
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) removeDocument(*this, **it);
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) deleteDocument((*it)->GetDocumentNo());
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
   if (record) app.undo() = {true, kDocumentUndo, UndoUngrouping, record};
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   timing.end(n);
   return ok ? 1 : 0;
 }
@@ -152,7 +153,7 @@ int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
       CFdrDocCtrl* one = documentOfPage(*this, *t, c, pageDocumentName(documentName(*t), c), true,
                                          cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c));
       ok = one && t->DeletePage(c, true);
-      if (one && !ok) removeDocument(*this, *one);
+      if (one && !ok) deleteDocument(one->GetDocumentNo());
       if (ok) {
         made.push_back(one);
         if (record) {
@@ -169,6 +170,7 @@ int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
   for (CFdrDocCtrl* t : made) t->Select(true, true, false, 0);
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   if (record) app.undo() = {true, kDocumentUndo, UndoSplitPage, record};
   timing.end(n);
   return ok ? 1 : 0;
@@ -203,7 +205,7 @@ DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo docu
     if (ok) copyPageAttachments(*t, q, *made, q - first + 1, false);
   }
   if (!ok) {
-    if (made) removeDocument(*this, *made);
+    if (made) deleteDocument(made->GetDocumentNo());
     store.PackFolderDocumentControls();
     return 0;
   }
@@ -212,6 +214,7 @@ DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo docu
   for (uint32_t q = first; q <= last; ++q) t->DeletePage(first, true);
   store.PackFolderDocumentControls();
   UpdateViewArea();
+  refreshRows(*this);
   return number;
 }
 
@@ -247,7 +250,7 @@ DocumentNo CPaperdeskViewPane::SplitAttachmentsFolderDocument(DocumentNo documen
          made->AttachOriginalData(0, display.c_str(), stored, true);
   }
   if (!ok) {
-    if (made) removeDocument(*this, *made);
+    if (made) deleteDocument(made->GetDocumentNo());
     store.PackFolderDocumentControls();
     return 0;
   }
@@ -268,7 +271,7 @@ void CPaperdeskViewPane::installPageOperations() {
   };
   store.removeDocument = [this](DocumentNo document) {
     CFdrDocCtrl* t = store.FindTile(document);
-    const bool removed = t && !t->IsDocumentInUse() && removeDocument(*this, *t);
+    const bool removed = t && !t->IsDocumentInUse() && deleteDocument(t->GetDocumentNo());
     store.PackFolderDocumentControls();
     return removed ? 1 : 0;
   };

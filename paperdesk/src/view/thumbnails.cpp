@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "page_corrections.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -79,15 +80,7 @@ bool CreateThumbnailImage(const II_PGIMGINFO& page, II_TMBINFO** out, const II_A
   const ThumbnailExtent extent = thumbnailExtent(page.dwNumHPxl, page.dwNumVPxl, page.dwXRes, page.dwYRes, size);
   if (extent.width == 0) return false;
 
-  IC_MEMINFO source{};
-  source.wImgType = uint16_t(page.dwImgType);
-  source.wBGROrder = int16_t(page.dwChannelOrder & 0xFFFF);
-  source.wBottomUp = int16_t(page.dwBottomUp & 0xFFFF);
-  source.dwWidth = page.dwNumHPxl;
-  source.dwHeight = page.dwNumVPxl;
-  source.lpBits = iiPageBits(const_cast<II_PGIMGINFO*>(&page));
-  source.dwBytesPerLine = page.dwLineBytes;
-  source.dwLines = page.dwNumLines;
+  IC_MEMINFO source = icImageOf(const_cast<II_PGIMGINFO&>(page));
   IC_MEMINFO destination{};
   destination.wImgType = source.wImgType;
   destination.wBGROrder = source.wBGROrder;

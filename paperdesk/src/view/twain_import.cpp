@@ -198,6 +198,8 @@ bool CPaperdeskViewPane::joinScannedDocuments(TwainAcquisition& scan) {
   return base != 0;
 }
 
+// The scanned pages are appended with their pixels: each document of a
+// scan may have its own type and resolution.
 bool CPaperdeskViewPane::appendDocument(DocumentNo base, DocumentNo from) {
   OperationLock lock(store, store.openFolder);
   CFdrDocCtrl* to = store.FindTile(base);

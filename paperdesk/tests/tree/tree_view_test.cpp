@@ -252,7 +252,11 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   t.press(vk::Apps);
   EXPECT_EQ(frame().popupRequests(0), 2);
   closer.stop();
-  QApplication::processEvents();  // the closed pop-up gives the focus back first
+  // The closed pop-ups leave the window without its activation on a loaded
+  // machine, and a key then reaches no focus: activate it again.
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  widget().window()->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(widget().window()));
   // Tab goes to the document area.
   widget().setFocus();
   t.press(vk::Tab);

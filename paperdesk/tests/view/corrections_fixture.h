@@ -153,26 +153,6 @@ inline Raster throughNetpbm(const Raster& r, const std::string& program, const s
 
 class CorrectionsTest : public ViewTest {
  protected:
-  // A document of the given pages (each made by `imageOf` or pixelPage).
-  paperdesk::DocumentNo makeDocumentOf(FolderNo folder, const std::string& name, std::vector<II_PGINFO*> pages,
-                                       int left = 0, int top = 0) {
-    paperdesk::CPaperdeskView& store = area().store;
-    int mine = 0;
-    EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
-    const paperdesk::DocumentNo no = store.GetNewDocumentNo(folder);
-    store.ResetDocumentHandlingInformation(folder, &mine);
-    CFdrDocCtrl t;
-    const TestFolder& f = folders[folder];
-    t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);
-    EXPECT_EQ(t.SetDocumentNo(no), 1);
-    pages.insert(pages.begin(), nullptr);
-    uint8_t* info = imageInformation(name, pages);
-    EXPECT_EQ(t.CreateNewDocument(info, 0, nullptr), 1) << name;
-    paperdesk::FreeOfImageInformation(&info);
-    if (left || top) t.MoveControl(left, top);
-    t.SetDocumentNo(0);
-    return no;
-  }
   static II_PGINFO* pageOfImage(uint32_t number, II_PGIMGINFO* image, II_ANNOINFO* list = nullptr) {
     II_PGINFO* page = paperdesk::newPageInformation(number);
     page->PgImg = paperdesk::globalBlock(image);

@@ -70,6 +70,24 @@ TEST_F(CorrectionsTest, TurnsMatchPamflipAndUndoTurnsThemBack) {
   }
 }
 
+TEST_F(CorrectionsTest, TheRecordNamesOnlyDocumentsWhosePagesAllTurned) {
+  const DocumentNo broken = makeDocument(kDesk, "Broken", 2), whole = makeDocument(kDesk, "Whole", 2, 300);
+  open(kDesk);
+  std::string file;
+  ASSERT_EQ(tile(broken)->GetPageFileName(file, 2), 1);
+  ASSERT_TRUE(std::filesystem::remove(file));  // page 2 cannot be read
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  area().RotationSelectedFolderDocument(1);
+  EXPECT_EQ(stored(broken, 1)->image().dwNumHPxl, 280u);
+  EXPECT_EQ(stored(whole, 2)->image().dwNumHPxl, 280u);
+  auto* r = static_cast<paperdesk::RotationUndoRecord*>(app().undo().data);
+  ASSERT_EQ(r->count, 1u);
+  EXPECT_EQ(r->items()[0], whole);
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_EQ(stored(whole, 1)->image().dwNumHPxl, 200u);
+  EXPECT_EQ(stored(broken, 1)->image().dwNumHPxl, 280u);  // never turned back by a turn that did not happen
+}
+
 TEST_F(CorrectionsTest, CurrentPagesTurnAloneAlsoInAOnePageDocument) {
   const DocumentNo three = makeDocument(kDesk, "Three", 3), one = makeDocument(kDesk, "One", 1, 300);
   open(kDesk);

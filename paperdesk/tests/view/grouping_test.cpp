@@ -28,7 +28,8 @@ class GroupingTest : public ViewTest {
   // type 1 (attachments allowed) when `withAttachments`, or when it has no
   // pages (attached files only).
   DocumentNo make(FolderNo folder, const std::string& name, const std::vector<uint32_t>& widths, int left = 0,
-                  int top = 0, DocumentDate made = {2024, 5, 6, 7, 8, 9, 10}, bool withAttachments = false) {
+                  int top = 0, DocumentDate made = {2024, 5, 6, 7, 8, 9, 10}, bool withAttachments = false,
+                  uint32_t resolution = 200, II_ANNOINFO* documentAnnotations = nullptr) {
     paperdesk::CPaperdeskView& store = area().store;
     int mine = 0;
     EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
@@ -39,7 +40,12 @@ class GroupingTest : public ViewTest {
     t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);
     EXPECT_EQ(t.SetDocumentNo(no), 1);
     std::vector<II_PGINFO*> list{nullptr};
-    for (uint32_t i = 0; i < widths.size(); ++i) list.push_back(pixelPage(i + 1, {0, widths[i], 60, 200, 40, 20}));
+    if (documentAnnotations) {
+      list[0] = paperdesk::newPageInformation(0);
+      list[0]->Anno = paperdesk::globalBlock(documentAnnotations);
+    }
+    for (uint32_t i = 0; i < widths.size(); ++i)
+      list.push_back(pixelPage(i + 1, {0, widths[i], 60, resolution, 40, 20}));
     uint8_t* info = imageInformation(name, list, made);
     const bool type1 = withAttachments || widths.empty();
     auto* files = static_cast<paperdesk::OriginalDataInformation*>(iiGlobalAlloc(paperdesk::originalDataBytes(0)));
@@ -220,6 +226,26 @@ TEST_F(GroupingTest, PagesTravelWithTheirAttachmentsBothWays) {
   ASSERT_NE(b2, 0u);
   EXPECT_EQ(attachments(b2, 2), std::vector<std::string>{"b2.txt"});
   EXPECT_TRUE(attachments(a, 1).empty());
+}
+
+// The document-level annotations of a source join the base's, scaled from
+// the source's resolution to the base's.
+TEST_F(GroupingTest, DocumentAnnotationsJoinTheBasesScaledToItsResolution) {
+  const DocumentNo a = make(kDesk, "A", {11}, 40, 40, {}, false, 200, rectangleAnnotation(10, 10, 10));
+  const DocumentNo b = make(kDesk, "B", {21}, 400, 40, {}, false, 100, rectangleAnnotation(5, 5, 10));
+  open(kDesk);
+  select({a, b});
+  ASSERT_EQ(area().GroupingSelectedFolderDocument(0), 1);
+  II_ANNOINFO* list = nullptr;
+  ASSERT_EQ(tile(a)->GetPageAnnotation(&list, 0, false), 1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->dwNumAreas, 1u);
+  const auto* joined = static_cast<const II_ANNOAREA*>(paperdesk::blockData(list->Area[0]));
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->dwNumItems, 2u);
+  EXPECT_EQ(joined->lWidth, 20);  // B's 10 pixels at 100 dpi are 20 at 200
+  EXPECT_EQ(joined->lX, 10);
+  paperdesk::freeAnnotation(list);
 }
 
 struct TrumpCase {

@@ -206,7 +206,7 @@ TEST_F(TwainImport, AFeederScanOfThreeImagesIsOneDocumentOfThreePages) {
   const uint32_t types[] = {0, 2, 6}, widths[] = {64, 48, 30};
   for (uint32_t p = 1; p <= 3; ++p) {
     II_PGINFO* page = nullptr;
-    ASSERT_EQ(t->GetPageInformation(&page, p, false, true), 1);
+    ASSERT_EQ(t->GetPageInformation(&page, p, false, true), 1) << p;
     auto* image = static_cast<II_PGIMGINFO*>(paperdesk::GetMemoryBlockPointer(&page->PgImg));
     EXPECT_EQ(image->dwImgType, types[p - 1]) << p;
     EXPECT_EQ(image->dwNumHPxl, widths[p - 1]) << p;

@@ -143,6 +143,13 @@ class ViewTest : public StoreTest {
   paperdesk::DocumentNo makeDocument(FolderNo folder, const std::string& name, uint32_t pages = 1, int left = 0,
                                      int top = 0, uint32_t selection = 0,
                                      PageSpec spec = {0, 200, 280, 200, 80, 112}) {
+    std::vector<II_PGINFO*> list;
+    for (uint32_t i = 1; i <= pages; ++i) list.push_back(pixelPage(i, spec));
+    return makeDocumentOf(folder, name, list, left, top, selection);
+  }
+  // The same of the given pages (the document takes them).
+  paperdesk::DocumentNo makeDocumentOf(FolderNo folder, const std::string& name, std::vector<II_PGINFO*> pages,
+                                       int left = 0, int top = 0, uint32_t selection = 0) {
     paperdesk::CPaperdeskView& store = area().store;
     int mine = 0;
     EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
@@ -152,9 +159,8 @@ class ViewTest : public StoreTest {
     const TestFolder& f = folders[folder];
     t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);
     EXPECT_EQ(t.SetDocumentNo(no), 1);
-    std::vector<II_PGINFO*> list{nullptr};
-    for (uint32_t i = 1; i <= pages; ++i) list.push_back(pixelPage(i, spec));
-    uint8_t* info = imageInformation(name, list);
+    pages.insert(pages.begin(), nullptr);
+    uint8_t* info = imageInformation(name, pages);
     EXPECT_EQ(t.CreateNewDocument(info, 0, nullptr), 1) << name;
     paperdesk::FreeOfImageInformation(&info);
     if (left || top) t.MoveControl(left, top);
