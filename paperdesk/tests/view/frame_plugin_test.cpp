@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "adjunct_key.h"
 #include "view_fixture.h"
 
 namespace pdtest {
@@ -23,14 +24,9 @@ class FramePlugin : public ViewTest {
     setenv("PLUGIN_APP_RECORD", record.c_str(), 1);
     setenv("PLUGIN_APP_ACTION", "none", 1);
     // The sending place: the test program with an option of its own.
-    std::string m, g, n;
-    const std::string cfg = app().adjunct.configPath;
-    paperdesk::CPaperdeskApp::GetConfigString("Registry", "Manufacturer", "", m, cfg);
-    paperdesk::CPaperdeskApp::GetConfigString("Registry", "Group", "", g, cfg);
-    paperdesk::CPaperdeskApp::GetConfigString("Registry", "Name", "", n, cfg);
     plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\" + m + "\\" + g + "\\" + n,
-                                          key),
+    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
+                                          adjunctComponentKey(app().adjunct.configPath), key),
               plat::registry::Result::Ok);
     key.setDword("Number of plug-in application", 1);
     key.setString("Plug-in application name 0", "Recorder");

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "adjunct_key.h"
 #include "view_fixture.h"
 
 namespace pdtest {
@@ -103,14 +104,9 @@ TEST_F(FramePrint, ClosingAsksAboutARunningJob) {
 
 TEST_F(FramePrint, APrintSetupThatCannotOpenSaysSoUnderTheApplicationsCaption) {
   // Another process's setup dialog holds the guard (with no window to check).
-  std::string m, g, n;
-  const std::string cfg = app().adjunct.configPath;
-  paperdesk::CPaperdeskApp::GetConfigString("Registry", "Manufacturer", "", m, cfg);
-  paperdesk::CPaperdeskApp::GetConfigString("Registry", "Group", "", g, cfg);
-  paperdesk::CPaperdeskApp::GetConfigString("Registry", "Name", "", n, cfg);
   plat::registry::Key key;
   ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine,
-                                        "SOFTWARE\\" + m + "\\" + g + "\\" + n, key),
+                                        adjunctComponentKey(app().adjunct.configPath), key),
             plat::registry::Result::Ok);
   key.setDword("Print setup dialog execution", 1);
   key.setDword("Print setup dialog onwer window", 0);
