@@ -98,6 +98,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     if (main_) main_->OnCopyData(text);
   });
   program.markMainWindow(frame);
+  program.setMessageFilter([this](const plat::message::Msg& m) { return main_ && main_->OfferMessageToTwain(m); });
   program_ = &program;
   if (settings_.debugMode == 1) {
     WriteLog("initialize : ",
@@ -110,7 +111,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
 }
 
 void CPaperdeskApp::CloseMainFrame() {
-  if (program_) program_->markMainWindow(nullptr);
+  if (program_) {
+    program_->markMainWindow(nullptr);
+    program_->setMessageFilter(nullptr);
+  }
   frame_.reset();
 }
 

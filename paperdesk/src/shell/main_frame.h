@@ -162,6 +162,9 @@ class CMainFrame : public plat::ui::Frame {
   void SelectTwainSource();
   // Closes whatever source and source manager are open.
   void EndTwain();
+  // The message filter's TWAIN step, for every message the thread's queue
+  // takes: true when it was an event of the open source (it goes no further).
+  bool OfferMessageToTwain(const plat::message::Msg& m);
   const TWAP_APPINFO& twainAppInfo() const { return twainApp_; }
   const TwapWarningTexts& twainWarnings() const { return twainWarnings_; }
   const TWAP_SCANPARAM& twainScanParam() const { return twainScan_; }

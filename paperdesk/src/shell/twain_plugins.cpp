@@ -88,6 +88,12 @@ void CMainFrame::EndTwain() {
   if (handle_ && app.adjunct.module) app.adjunct.entry<decltype(&TWAPProcEnd)>(AdjunctEntry::TWAPProcEnd)(handle_);
 }
 
+bool CMainFrame::OfferMessageToTwain(const plat::message::Msg& m) {
+  CPaperdeskApp& app = CPaperdeskApp::current();
+  if (!handle_ || !app.adjunct.module) return false;
+  return app.adjunct.entry<decltype(&TWAPProcMessage)>(AdjunctEntry::TWAPProcMessage)(&m, handle_) != 0;
+}
+
 void CMainFrame::twainWarning() {
   plat::ui::messageBox(this, text("Twain Interface Information/AcquireErrorMessage"), twainApp_.szProductName,
                        mb::Ok | mb::SetForeground | mb::IconWarning);

@@ -116,7 +116,7 @@ TEST_F(Status, ModesWidthsAndPaneTexts) {
   f.OnMenuSelect(cmd::Refresh);
   EXPECT_EQ(f.GetStatusMode(), 2);
   EXPECT_EQ(widths(), (std::vector<int>{w, 0, 0}));
-  EXPECT_EQ(bar().paneText(0), "RefreshMenuHint");
+  EXPECT_EQ(bar().paneText(0), "Refresh");  // the shipped file's hint
   f.OnMenuSelect(0);  // the menu closed
   EXPECT_EQ(f.GetStatusMode(), 0);
   EXPECT_EQ(widths(), (std::vector<int>{w / 3, w / 3, w / 3}));

@@ -172,7 +172,12 @@ TEST_F(Frame, AcceleratorsByRealKeys) {
     resetApp();
     writeConfig(testkit::readFile(pdtest::shippedConfig()));
   }
-  writeConfig(testkit::readFile(pdtest::shippedConfig()) + "[Accelerator Key]\r\nOpen=q\r\n");
+  // At the head of the shipped section, so that it is the key's first line.
+  std::string text = testkit::readFile(pdtest::shippedConfig());
+  const std::string section = "[Accelerator Key]\r\n";
+  ASSERT_NE(text.find(section), std::string::npos);
+  text.insert(text.find(section) + section.size(), "Open=q\r\n");
+  writeConfig(text);
   CMainFrame& f = frame();
   select(1, 1);
   std::vector<int> ran;

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "command_texts.h"
 #include "shell_fixture.h"
 #include "splash_dlg.h"
 #include "version_dlg.h"
@@ -46,6 +47,20 @@ TEST_F(Texts, TheShippedFileHoldsEveryKeyAskedFor) {
     paperdesk::CPaperdeskApp::GetConfigString(section, key, "\x01", value, shipped);
     EXPECT_NE(value, "\x01") << "[" << section << "] " << key;
   }
+}
+
+// The main frame's texts: menus, hints, tool tips, keys, status bar,
+// messages and pop-up menus.
+TEST_F(Texts, TheShippedFileHoldsEveryTextOfTheMainFrame) {
+  const std::string shipped = pdtest::shippedConfig();
+  const auto held = [&](const char* section, const char* key) {
+    std::string value;
+    paperdesk::CPaperdeskApp::GetConfigString(section, key, "\x01", value, shipped);
+    EXPECT_NE(value, "\x01") << "[" << section << "] " << key;
+  };
+  for (const auto& t : paperdesk::kFrameTexts) held(t.section, t.key);
+  for (const auto& t : paperdesk::kCommandTexts) held(t.section, t.key);
+  for (const auto& t : paperdesk::kSharedPopupTexts) held("Popup Menu", t.key);
 }
 
 TEST_F(Texts, WithoutAFileEveryTextIsItsDefault) {

@@ -5,6 +5,7 @@
 // a restore of the chosen copies.
 #include <gtest/gtest.h>
 #include <plat/bytes.h>
+#include <plat/ui/beep.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
@@ -422,6 +423,40 @@ TEST_F(DustTest, FrameCommandsUndoAndEmpty) {
   EXPECT_EQ(paperdesk::CDustBoxWnd().GetNumberOfDustDocument(), 0u);
   EXPECT_EQ(app().GetDustBoxStatus(), 0);
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+}  // namespace
+}  // namespace pdtest
+
+namespace pdtest {
+namespace {
+
+// The plug-in bar's dust box button and File > Dust Box > Open: an empty
+// dust box only beeps, a filled one opens the dialog over the real store.
+TEST_F(DustTest, TheDustBoxButtonAndMenuOpenTheDialogOrBeepWhenEmpty) {
+  const uint32_t beeps = plat::ui::beepCount();
+  frame().OnPluginDustBox();
+  EXPECT_EQ(plat::ui::beepCount(), beeps + 1);
+  frame().UpdateMenuStatus();
+  EXPECT_FALSE(frame().command(32811));  // Open, disabled
+
+  makeDocument(5, "Kept", 1);
+  auto docs = paperdesk::tree::makeStoreFolderDocuments();
+  ASSERT_EQ(docs->DeleteAllFolderDocumentInSpecificFolder(5, 1, 0, 0), 1);
+  int shown = 0;
+  plat::ui::script::Script script;
+  for (int i = 0; i < 2; ++i) {
+    script.dialog("Dust box", [&](plat::ui::script::DialogDriver& d) {
+      ++shown;
+      d.click(paperdesk::CDustBoxDlg::IdClose);
+    });
+  }
+  frame().OnPluginDustBox();
+  frame().UpdateMenuStatus();
+  plat::ui::script::FrameDriver(frame()).chooseMenuCommand(32811);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(plat::ui::beepCount(), beeps + 1);
+  EXPECT_EQ(CDustBoxWnd().GetNumberOfDustDocument(), 1u);  // closing keeps the box as it was
 }
 
 }  // namespace

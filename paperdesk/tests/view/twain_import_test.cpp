@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "dib_pages.h"
@@ -169,8 +170,6 @@ class TwainImport : public ViewTest {
   void scan(const std::string& script) {
     ASSERT_TRUE(fakesource::writeScript("FakeSourceA", script));
     ASSERT_EQ(frame().StartTwainAcquire(false), 1);
-    auto& adjunct = app().adjunct;
-    const auto process = adjunct.entry<decltype(&TWAPProcMessage)>(paperdesk::AdjunctEntry::TWAPProcMessage);
     plat::message::Msg m;
     for (int idle = 0; idle < 50;) {
       if (!plat::message::peekMessage(m, plat::message::Peek::Remove)) {
@@ -180,8 +179,9 @@ class TwainImport : public ViewTest {
         continue;
       }
       idle = 0;
-      // The source's messages and the notices all go to the frame's window.
-      if (process(&m, m.hwnd) == 0) plat::message::dispatchMessage(m);
+      // The frame's message filter offers each message to the source first;
+      // the source's messages and the notices all go to the frame's window.
+      if (!frame().OfferMessageToTwain(m)) plat::message::dispatchMessage(m);
     }
   }
   std::vector<DocumentNo> documents() {
@@ -217,10 +217,28 @@ TEST_F(TwainImport, AFeederScanOfThreeImagesIsOneDocumentOfThreePages) {
   EXPECT_TRUE(noBoxes.asked().empty());
 }
 
+TEST_F(TwainImport, ACancelAfterTwoSheetsKeepsTheTwoAsOneDocument) {
+  plat::ui::script::Script noBoxes;
+  scan("notice enable xferready\nnotice end closedsreq\n"
+       "image 8 40 20 200 set done\nimage 8 40 20 200 set done\nimage 8 40 20 200 set cancel\n");
+  ASSERT_EQ(documents().size(), 1u);
+  EXPECT_EQ(area().tileOfRow(0)->GetNumberOfPages(), 2u);
+  EXPECT_EQ(selectedDocuments(), documents());
+  EXPECT_EQ(frame().twainAcquisition().count, 0u);
+  EXPECT_TRUE(noBoxes.asked().empty());
+}
+
 TEST_F(TwainImport, TheDatePictureNamesASinglePageScan) {
   {
-    std::ofstream cfg(app().GetConfigFilePath(), std::ios::app);
-    cfg << "\n[Twain Interface Information]\nDefaultDocumentName='Scan 'yyyy\n";
+    // Into the section the shipped file already holds, as a user would.
+    std::ifstream in(app().GetConfigFilePath(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string section = "[Twain Interface Information]\r\n";
+    const size_t at = text.find(section);
+    const std::string line = "DefaultDocumentName='Scan 'yyyy\r\n";
+    if (at == std::string::npos) text += "\r\n" + section + line;
+    else text.insert(at + section.size(), line);
+    std::ofstream(app().GetConfigFilePath(), std::ios::binary | std::ios::trunc) << text;
   }
   plat::ui::script::Script noBoxes;
   scan("notice enable xferready\nnotice end closedsreq\nimage 8 16 16 200 set done\n");

@@ -161,6 +161,10 @@ Application::Start Application::start() {
   return info_.instance.atStart ? takeInstance() : Start::First;
 }
 
+void Application::setMessageFilter(std::function<bool(const message::Msg&)> filter) {
+  if (pump_) pump_->setFilter(std::move(filter));
+}
+
 Application::Start Application::takeInstance() {
   using Later = InstanceRule::Later;
   const InstanceRule& rule = info_.instance;

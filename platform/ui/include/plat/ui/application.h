@@ -133,6 +133,10 @@ class PLAT_EXPORT Application {
   // object.
   void closeOnSignals();
 
+  // Offers every message of the main thread's queue to `filter` before it
+  // is dispatched; one it takes (true) goes no further (after start()).
+  void setMessageFilter(std::function<bool(const message::Msg& msg)> filter);
+
   // Messages posted to the main thread without a window.
   void onThreadMessage(std::function<void(const message::Msg& msg)> handler);
 
