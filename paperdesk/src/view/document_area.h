@@ -191,6 +191,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData);
   int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made) override;
   int ImportDocumentFromTwain(TwainAcquisition* scan) override;
+  // Deletes a document of the open folder for good: its row, tile, files
+  // and number go.  The caller holds the folder's lock.
+  bool deleteDocument(DocumentNo document);
   // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
   int GroupingSelectedFolderDocument(int fromMenu) override;
   int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
@@ -204,6 +207,22 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   DocumentNo SplitAttachmentsFolderDocument(DocumentNo document, uint32_t page, uint32_t first, uint32_t count);
   // Hands the store half the operations its undo replays.
   void installPageOperations();
+
+  // --- rename, open, delete and duplicate (document_commands.cpp) -------------------
+  int RenameSelectedFolderDocument() override;
+  int OpenSelectedFolderDocument() override;
+  int DeleteSelectedFolderDocument() override;
+  // Every document of the open folder, into the dust box with
+  // `toDustBox`; progress from `start` to `end` percent (none when equal).
+  int AllDeleteOfFolderDocument(bool toDustBox, uint32_t start, uint32_t end);
+  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) override;
+  // For good, with its row and tile when the folder is open.
+  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override;
+  int DuplicatingSelectedFolderDocument() override;
+  int CurrentPageDuplicatingSelectedFolderDocument() override;
+  // --- moves and copies into another folder (folder_moves.cpp) ----------------------
+  // 0 when refused or a document failed (the ones before it stay moved).
+  int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);
 
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
@@ -284,6 +303,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool joinScannedDocuments(TwainAcquisition& scan);
   bool appendDocument(DocumentNo base, DocumentNo from);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
+  // The deletion walk over `documents`: into the temporary dust box (none:
+  // for good), dialog 164 asked when it refuses one; 0 when cancelled.
+  int deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several, uint32_t start,
+                      uint32_t end);
   // Every page of the document; true when every page was rewritten.
   bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
 

@@ -215,7 +215,7 @@ bool CPaperdeskViewPane::appendDocument(DocumentNo base, DocumentNo from) {
     FreeOfPageInformation(&page);
     if (!added) return false;
   }
-  const bool removed = removeDocument(*this, *source);
+  const bool removed = deleteDocument(source->GetDocumentNo());
   store.PackFolderDocumentControls();
   return removed;
 }
