@@ -16,7 +16,6 @@
 #include "dib_pages.h"
 #include "document_area.h"
 #include "document_operations.h"
-#include "page_documents.h"
 #include "store_app.h"
 #include "view_log.h"
 
@@ -215,9 +214,7 @@ bool CPaperdeskViewPane::appendDocument(DocumentNo base, DocumentNo from) {
     FreeOfPageInformation(&page);
     if (!added) return false;
   }
-  const bool removed = deleteDocument(source->GetDocumentNo());
-  store.PackFolderDocumentControls();
-  return removed;
+  return deleteDocument(from);
 }
 
 int CPaperdeskViewPane::ImportDocumentFromTwain(TwainAcquisition* scan) {

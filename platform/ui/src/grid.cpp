@@ -453,16 +453,7 @@ void Grid::moveBy(int dRow, int dCol) {
 }
 
 void Grid::keyPressEvent(QKeyEvent* e) {
-  int key = virtualKey(*e);
-  if (!key) {
-    switch (e->key()) {
-      case Qt::Key_PageUp: key = 0x21; break;
-      case Qt::Key_PageDown: key = 0x22; break;
-      case Qt::Key_End: key = 0x23; break;
-      case Qt::Key_Home: key = 0x24; break;
-      default: break;
-    }
-  }
+  int key = virtualKey(*e);  // the key-down handler may change it
   if (events_.keyDown && key) events_.keyDown(key, shiftState(e->modifiers()));
   const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
   switch (key) {

@@ -63,6 +63,10 @@ int qtKey(int virtualKey) {
     case vk::Return: return Qt::Key_Return;
     case vk::Escape: return Qt::Key_Escape;
     case vk::Space: return Qt::Key_Space;
+    case vk::Prior: return Qt::Key_PageUp;
+    case vk::Next: return Qt::Key_PageDown;
+    case vk::End: return Qt::Key_End;
+    case vk::Home: return Qt::Key_Home;
     case vk::Left: return Qt::Key_Left;
     case vk::Up: return Qt::Key_Up;
     case vk::Right: return Qt::Key_Right;

@@ -1,5 +1,6 @@
 #include <plat/ui/frame.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/popup_menu.h>
 #include <plat/ui/script_frame.h>
 
 #include <QApplication>
@@ -22,21 +23,34 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
   QApplication::sendEvent(w, &e);
 }
 
-// The menus from the bar's down to the one that holds the command, each
-// with the action that opens the next (the last: the item itself).
+// The menus from `menu` down to the one that holds the command, each with
+// the action that opens the next (the last: the item itself), followed
+// through the items' sub-menus (a sub-menu need not be a child of the
+// menu that shows it).
+bool pathIn(QMenu* menu, int command, std::vector<std::pair<QWidget*, QAction*>>& path, int depth) {
+  if (!menu || depth > 16) return false;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (!a->menu() && commandOf(a) == command) {
+      path.push_back({menu, a});
+      return true;
+    }
+  }
+  for (QAction* a : menu->actions()) {
+    if (!a->menu()) continue;
+    path.push_back({menu, a});
+    if (pathIn(a->menu(), command, path, depth + 1)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+// The same from the bar's title on.
 std::vector<std::pair<QWidget*, QAction*>> pathTo(QMenuBar* bar, int command) {
   for (int i = 0; i < menuBarCount(bar); ++i) {
     QMenu* top = menuBarMenu(bar, i);
-    QMenu* holder = nullptr;
-    if (menuItemPosition(top, command, By::Command, &holder) < 0) continue;
-    std::vector<std::pair<QWidget*, QAction*>> path;
-    QAction* next = findMenuItem(holder, command, By::Command);
-    for (QMenu* m = holder; m; m = m == top ? nullptr : qobject_cast<QMenu*>(m->parent())) {
-      path.insert(path.begin(), {m, next});
-      next = m->menuAction();
-    }
-    path.insert(path.begin(), {bar, top->menuAction()});
-    return path;
+    std::vector<std::pair<QWidget*, QAction*>> path{{bar, top ? top->menuAction() : nullptr}};
+    if (top && pathIn(top, command, path, 0)) return path;
   }
   return {};
 }

@@ -268,7 +268,7 @@ void CMainFrame::RegisterDisplayCommands() {
   });
   onUpdate(32904, state(always, [this] {
     int32_t mode = 0, zoom = 0;
-    return PageView() && ZelPageScrollGetZoomMode(PageView(), &mode, &zoom) == 0 && mode == 4;
+    return PageView() && ZelPageScrollGetZoomMode(PageView(), &mode, &zoom) != 0 && mode == 4;
   }));
   onCommand(32908, [this] { ColourMatchingCommand(); });
   onUpdate(32908, state([this] { return PageShown() && HighResPage(); },

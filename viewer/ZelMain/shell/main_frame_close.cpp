@@ -41,7 +41,7 @@ bool CMainFrame::OnClose() {
   ZelRegInfo& r = settings_.Reg;
   QWidget* view = PageView();
   int32_t zoomMode = 0, zoom = 0;
-  if (view && ZelPageScrollGetZoomMode(view, &zoomMode, &zoom) == 0) {
+  if (view && ZelPageScrollGetZoomMode(view, &zoomMode, &zoom) != 0) {
     r.ZoomMode = uint32_t(zoomMode);
     r.Zoom = uint32_t(zoom);
   }

@@ -262,7 +262,7 @@ bool CMainFrame::MovePage(uint32_t target) {
 void CMainFrame::KeepViewAfterRotation(uint32_t page, int kind, const RECT& before) {
   QWidget* view = PageView();
   int32_t zoomMode = 0, zoom = 0;
-  if (view && ZelPageScrollGetZoomMode(view, &zoomMode, &zoom) == 0 && zoomMode != 0) {
+  if (view && ZelPageScrollGetZoomMode(view, &zoomMode, &zoom) != 0 && zoomMode != 0) {
     ZelPageScrollInfo z{};
     z.zoomMode = zoomMode;
     z.zoom = 0;

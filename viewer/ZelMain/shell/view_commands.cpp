@@ -73,7 +73,7 @@ void CMainFrame::SetZoom(int32_t mode, int32_t zoom) {
     z.flags = zelpsi::Zoom;
     ZelPageScrollSetInfo(view, &z);
     int32_t m = mode;
-    if (ZelPageScrollGetZoomMode(view, &m, &applied) != 0) applied = zoom;
+    if (ZelPageScrollGetZoomMode(view, &m, &applied) == 0) applied = zoom;
   }
   if (QWidget* scale = client_ && client_->LeftWnd() ? client_->LeftWnd()->Scale() : nullptr) {
     ZelScaleInfo si{};
@@ -203,7 +203,7 @@ void CMainFrame::RegisterViewCommands() {
   const auto viewZoom = [this](int32_t& mode, int32_t& zoom) {
     mode = 0, zoom = 0;
     QWidget* view = PageView();
-    if (!view || ZelPageScrollGetZoomMode(view, &mode, &zoom) != 0) mode = 0, zoom = 0;
+    if (!view || ZelPageScrollGetZoomMode(view, &mode, &zoom) == 0) mode = 0, zoom = 0;
   };
   onCommand(32875, [this, viewZoom] {
     int32_t mode = 0, zoom = 0;

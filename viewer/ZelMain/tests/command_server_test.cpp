@@ -75,6 +75,16 @@ class CommandServer : public zelmaintest::ViewerProgram {
     ASSERT_TRUE(testkit::waitUntil([&] { return ZelDdeGetTotalPageCount(kService, &n) == 0 || !viewer_.running(); }, 60s));
     ASSERT_TRUE(viewer_.running());
   }
+  // The started viewer's frame window, 0 when it has none.
+  plat::message::HWND viewerFrame() {
+    plat::message::HWND frame = 0;
+    for (const plat::message::HWND w : plat::message::enumWindows()) {
+      uint32_t pid = 0;
+      plat::message::windowThreadProcessId(w, &pid);
+      if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frame = w;
+    }
+    return frame;
+  }
   uint32_t pageCount() {
     uint32_t n = 0;
     EXPECT_EQ(ZelDdeGetTotalPageCount(kService, &n), 0);
@@ -351,12 +361,7 @@ TEST_F(CommandServer, TheFramesMessagesAnswerInItsOwnProcess) {
 TEST_F(CommandServer, TheFramesMessagesFromAnotherProcessAreIgnored) {
   const std::string doc = numberedDocument("pages.tif", 3);
   startViewer({doc});
-  plat::message::HWND frameWindow = 0;
-  for (const plat::message::HWND w : plat::message::enumWindows()) {
-    uint32_t pid = 0;
-    plat::message::windowThreadProcessId(w, &pid);
-    if (pid == viewer_.id() && plat::message::windowClassName(w) == "ZelMainFrame") frameWindow = w;
-  }
+  const plat::message::HWND frameWindow = viewerFrame();
   ASSERT_NE(frameWindow, 0u);
   uint32_t count = 77;
   for (const auto& [m, w, l] : std::vector<std::tuple<uint32_t, uint64_t, int64_t>>{
@@ -369,6 +374,23 @@ TEST_F(CommandServer, TheFramesMessagesFromAnotherProcessAreIgnored) {
   EXPECT_EQ(count, 77u);
   EXPECT_EQ(currentPage(), 1u);
   EXPECT_EQ(pageCount(), 3u);
+}
+
+// No window of the viewer sends the frame's requests to move the current
+// page (11035) or to close the document after a failed load (11040):
+// another process sending them changes nothing.
+TEST_F(CommandServer, RequestsNoViewerWindowSendsAreRefusedFromAnotherProcess) {
+  const std::string doc = numberedDocument("pages.tif", 3);
+  startViewer({doc});
+  const plat::message::HWND frameWindow = viewerFrame();
+  ASSERT_NE(frameWindow, 0u);
+  for (const auto& [m, l] : std::vector<std::pair<uint32_t, int64_t>>{{11035, 3}, {11040, 0}, {11724, 0}}) {
+    int64_t r = 7;
+    EXPECT_EQ(plat::message::sendMessageTimeout(frameWindow, m, 0, l, 10000, &r), plat::message::Result::Ok) << m;
+    EXPECT_EQ(r, 0) << m;
+  }
+  EXPECT_EQ(pageCount(), 3u);
+  EXPECT_EQ(currentPage(), 1u);
 }
 
 }  // namespace command_server_test

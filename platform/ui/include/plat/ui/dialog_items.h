@@ -32,6 +32,10 @@ inline constexpr int Control = 0x11;
 inline constexpr int Menu = 0x12;
 inline constexpr int Escape = 0x1B;
 inline constexpr int Space = 0x20;
+inline constexpr int Prior = 0x21;  // Page Up
+inline constexpr int Next = 0x22;   // Page Down
+inline constexpr int End = 0x23;
+inline constexpr int Home = 0x24;
 inline constexpr int Left = 0x25;
 inline constexpr int Up = 0x26;
 inline constexpr int Right = 0x27;
@@ -60,6 +64,10 @@ inline int virtualKey(const QKeyEvent& e) {
     case Qt::Key_Alt: return vk::Menu;
     case Qt::Key_Space: return vk::Space;
     case Qt::Key_Menu: return vk::Apps;
+    case Qt::Key_PageUp: return vk::Prior;
+    case Qt::Key_PageDown: return vk::Next;
+    case Qt::Key_End: return vk::End;
+    case Qt::Key_Home: return vk::Home;
     case Qt::Key_Left: return vk::Left;
     case Qt::Key_Up: return vk::Up;
     case Qt::Key_Right: return vk::Right;
