@@ -53,11 +53,7 @@ class Commands : public ViewTest {
   // A document of type 1 with neither pages nor files: the dust box
   // refuses it.
   DocumentNo makeEmpty(FolderNo folder, const std::string& name) {
-    paperdesk::CPaperdeskView& store = area().store;
-    int mine = 0;
-    EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
-    const DocumentNo no = store.GetNewDocumentNo(folder);
-    store.ResetDocumentHandlingInformation(folder, &mine);
+    const DocumentNo no = newNumber(folder);
     CFdrDocCtrl t;
     t.SetFolder(folder, folders[folder].path, paperdesk::DesktopFolder, true);
     EXPECT_EQ(t.SetDocumentNo(no), 1);
