@@ -207,6 +207,37 @@ TEST_F(Commands, MoveAndCopyIntoAnotherFolderWithUndo) {
   EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{"Memo"}));
 }
 
+// A document whose page 2 cannot be read would lose it on the way: the
+// copy written so far is taken away, the document stays, and the
+// operation stops at it with the operation box; the one before it moved.
+TEST_F(Commands, AMoveThatCannotCopyEveryPageLeavesNothingBehind) {
+  const DocumentNo first = makeDocument(kDesk, "A first", 1), broken = makeDocument(kDesk, "B broken", 2);
+  const DocumentNo last = makeDocument(kDesk, "C last", 1);
+  open(kDesk);
+  std::string file;
+  ASSERT_EQ(tile(broken)->GetPageFileName(file, 2), 1);
+  ASSERT_TRUE(std::filesystem::remove(file));
+  select({first, broken, last});
+  ui::script::Script s;
+  s.messageBox(ui::id::Ok, "B broken");
+  EXPECT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 0), 0);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{"A first"}));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"B broken", "C last"}));
+  auto* record = static_cast<paperdesk::MoveUndoRecord*>(app().undo().data);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->count, 1u);
+  // Nothing of the copy is left in the other folder's directory.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folders[kOther].path)) files += e.is_regular_file();
+  const size_t withOne = files;
+  ASSERT_EQ(area().Undo(), 1);
+  files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folders[kOther].path)) files += e.is_regular_file();
+  EXPECT_LT(files, withOne);  // "A first" went back and took all its files
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{}));
+}
+
 TEST_F(Commands, MovingThreeIntoAFolderOf99998MovesTwo) {
   std::vector<uint8_t> list(4 + 4 * 99998);
   plat::bytes::putLe32(list.data(), 99998);
