@@ -218,9 +218,10 @@ class CPaperdeskView {
   int InsertPageFolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document, II_PGINFO* page);
   int MoveFolderDocumentInSpecificFolder(FolderNo folder, uint32_t count, const DocumentNo* documents, int32_t dx,
                                          int32_t dy);
-  // A copy of the document as a new document of `destination`.
+  // A copy of the document as a new document of `destination` (`made`
+  // gets its number).
   int DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document, FolderNo destination,
-                                                uint32_t fromPercent, uint32_t toPercent);
+                                                uint32_t fromPercent, uint32_t toPercent, DocumentNo* made = nullptr);
   int DuplicatingAllFolderDocumentToSpecificFolder(FolderNo source, FolderNo destination, uint32_t fromPercent,
                                                    uint32_t toPercent);
   // A new document of the folder from an ImageInformation (its name field
@@ -259,6 +260,9 @@ class CPaperdeskView {
   // the first) moved into a new document of attached files only; its
   // number or 0.
   std::function<DocumentNo(DocumentNo document, uint32_t page, uint32_t first, uint32_t count)> splitAttachments;
+  // Told of each tile the store itself adds to the open folder (a copy or
+  // an import from another part), so that the area lists it.
+  std::function<void(CFdrDocCtrl& tile)> tileAdded;
 
   // The dust box's part of the delete-all, when there is a dust box: the
   // copy of a document into it (false: refused), and the question asked

@@ -15,6 +15,7 @@
 
 #include "store_app.h"
 #include "undo_grouping.h"
+#include "undo_move.h"
 #include "undo_rotation.h"
 
 namespace paperdesk {
@@ -127,8 +128,7 @@ int CPaperdeskView::Undo() {
     case UndoSplitPage:
     case UndoTrumpGrouping:
     case UndoReverseTrumpGrouping: replayPageOperationUndo(*this, u.operation, u.data); break;
-    // The move to a folder is replayed by a document area operation not
-    // built yet: its record is only discarded.
+    case UndoMoveToFolder: replayMoveUndo(*this, u.data); break;
     default: break;
   }
   u.valid = true;

@@ -106,6 +106,7 @@ void CPaperdeskView::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
   CFdrDocCtrl& t = *tile;
   t.SetControlIndex(uint32_t(tiles.size()));
   tiles.push_back(std::move(tile));
+  if (tileAdded) tileAdded(t);
   TileRect at;
   if (t.GetControlRect(at)) {
     GetNewDocumentPositionOfCurrentFolder(at);
@@ -119,8 +120,9 @@ void CPaperdeskView::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
 
 int CPaperdeskView::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, DocumentNo document,
                                                               FolderNo destination, uint32_t fromPercent,
-                                                              uint32_t toPercent) {
+                                                              uint32_t toPercent, DocumentNo* madeNumber) {
   trace("DuplicatingFolderDocumentToSpecificFolder");
+  if (madeNumber) *madeNumber = 0;
   if (GetNumberOfFolderDocument(destination) >= kMaxFolderDocuments) return 0;
   FolderFacts sourceFacts, facts;
   if (!folderFacts || !folderFacts(source, sourceFacts) || !folderFacts(destination, facts)) return 0;
@@ -183,6 +185,7 @@ int CPaperdeskView::DuplicatingFolderDocumentToSpecificFolder(FolderNo source, D
     if (toPercent >= 100) progress.end();
   }
   endTemporaryTile(r.temporary);
+  if (ok && madeNumber) *madeNumber = made->GetDocumentNo();
   if (ok && isOpenFolder(destination)) adoptTile(std::move(made));
   else if (ok) resetStoredView(destination);
   if (made) endTemporaryTile(made);

@@ -211,6 +211,22 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Hands the store half the operations its undo replays.
   void installPageOperations();
 
+  // --- rename, open, delete and duplicate (document_commands.cpp) -------------------
+  int RenameSelectedFolderDocument() override;
+  int OpenSelectedFolderDocument() override;
+  int DeleteSelectedFolderDocument() override;
+  // Every document of the open folder, into the dust box with
+  // `toDustBox`; progress from `start` to `end` percent (none when equal).
+  int AllDeleteOfFolderDocument(bool toDustBox, uint32_t start, uint32_t end);
+  int DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, int toDustBox, int start, int end) override;
+  // For good, with its row and tile when the folder is open.
+  int DeletefolderDocumentInSpecificFolder(FolderNo folder, DocumentNo document) override;
+  int DuplicatingSelectedFolderDocument() override;
+  int CurrentPageDuplicatingSelectedFolderDocument() override;
+  // --- moves and copies into another folder (folder_moves.cpp) ----------------------
+  // 0 when refused or a document failed (the ones before it stay moved).
+  int MoveToFolderSelectedFolderDocument(FolderNo target, int copy);
+
   // --- the plane (the stored origin and extent of the open folder) -------------------
   int UpdateViewArea() override;
   // With `placeTiles` false the tiles stay where they are unless the
@@ -327,6 +343,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   bool joinScannedDocuments(TwainAcquisition& scan);
   bool appendDocument(DocumentNo base, DocumentNo from);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
+  // The deletion walk over `documents`: into the temporary dust box (none:
+  // for good), dialog 164 asked when it refuses one; 0 when cancelled.
+  int deleteDocuments(const std::vector<DocumentNo>& documents, bool toDustBox, bool several, uint32_t start,
+                      uint32_t end);
   // Every page of the document; true when every page was rewritten.
   bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);
 

@@ -128,6 +128,13 @@ void refreshRows(CPaperdeskViewPane& area) {
   if (ListControl* list = area.list()) list->viewport()->update();
 }
 
+void appendRow(CPaperdeskViewPane& area, CFdrDocCtrl& tile) {
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&tile)));
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  area.list()->addTopLevelItem(item);
+}
+
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments, int32_t left,
                              int32_t top) {
   CPaperdeskView& store = area.store;
@@ -139,12 +146,34 @@ CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, boo
   t->SetControlIndex(uint32_t(store.tiles.size()));
   store.tiles.push_back(std::move(made));
   t->MoveControl(left, top);
-  auto* item = new QTreeWidgetItem;
-  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(t)));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  area.list()->addTopLevelItem(item);
+  appendRow(area, *t);
   if (QWidget* w = t->window()) w->setVisible(area.viewMode() == 0);
   return t;
+}
+
+CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
+                            bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow) {
+  II_PGINFO* page0 = readPage(source, 0);
+  if (scale && page != 1 && page0 && page0->Anno.dwKind != II_MEMBLK_EMPTY) {
+    const uint32_t own = pageResolution(source, page), first = pageResolution(source, 1);
+    auto* list = static_cast<II_ANNOINFO*>(GetMemoryBlockPointer(&page0->Anno));
+    if (list && own && first && own != first && ScaleAnnotation(list, float(own) / float(first)))
+      page0->Anno = globalBlock(list);
+  }
+  II_PGINFO* one = readPage(source, page);
+  CFdrDocCtrl* made = nullptr;
+  if (one) {
+    std::string name = wanted;
+    if (std::string chosen; area.store.GetNewFolderDocumentName(area.store.openFolder, wanted, &chosen, copyWords))
+      name = chosen;
+    uint8_t* information = onePageInformation(source, name, page0, one);
+    if (information) made = newPageDocument(area, information, attachmentsFollow, place.left, place.top);
+    FreeOfImageInformation(&information);
+  }
+  FreeOfPageInformation(&page0);
+  FreeOfPageInformation(&one);
+  if (made) copyPageAttachments(source, page, *made, 1, false);
+  return made;
 }
 
 uint8_t* onePageInformation(CFdrDocCtrl& source, const std::string& name, II_PGINFO*& page0, II_PGINFO*& page1) {

@@ -59,12 +59,21 @@ bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached
 // --- tiles and rows of the open folder -----------------------------------------------
 // The list rows drawn again (page counts, sizes and names that changed).
 void refreshRows(CPaperdeskViewPane& area);
+// A list row for a tile of the open folder, appended.
+void appendRow(CPaperdeskViewPane& area, CFdrDocCtrl& tile);
 // Makes a document of the open folder from a one-page ImageInformation
 // (page 0 the document's annotations, page 1 the page), of type 1 when
 // `withAttachments`; the new tile in the next slot at `place`, its row
 // appended, shown unless the area is in list form.  None on failure.
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments,
                              int32_t left, int32_t top);
+// A new document of `source`'s page `page` named after `wanted` (the
+// folder's numbered variant of it; "Copy of" it with `copyWords`) at
+// `place`; with `scale` the document's annotations follow the page's
+// resolution.  Copies of the page's attachments that fail are passed
+// over.  None on failure.
+CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
+                            bool copyWords, bool scale, const TileRect& place, bool attachmentsFollow);
 // A one-page ImageInformation after `source`'s head and texts, named
 // `name` (at most 255 bytes), made now; it takes `page0` and `page1`
 // (either may be none) on success.

@@ -33,35 +33,6 @@ std::string documentName(CFdrDocCtrl& t) {
   return name;
 }
 
-// A new document of `source`'s page `page` named after `wanted` (or the
-// folder's numbered variant of it) at `place`; with `scale` the
-// document's annotations follow the page's resolution.  Copies of the
-// page's attachments that fail are passed over.  None on failure.
-CFdrDocCtrl* documentOfPage(CPaperdeskViewPane& area, CFdrDocCtrl& source, uint32_t page, const std::string& wanted,
-                            bool scale, const TileRect& place, bool attachmentsFollow) {
-  II_PGINFO* page0 = readPage(source, 0);
-  if (scale && page != 1 && page0 && page0->Anno.dwKind != II_MEMBLK_EMPTY) {
-    const uint32_t own = pageResolution(source, page), first = pageResolution(source, 1);
-    auto* list = static_cast<II_ANNOINFO*>(GetMemoryBlockPointer(&page0->Anno));
-    if (list && own && first && own != first && ScaleAnnotation(list, float(own) / float(first)))
-      page0->Anno = globalBlock(list);
-  }
-  II_PGINFO* one = readPage(source, page);
-  CFdrDocCtrl* made = nullptr;
-  if (one) {
-    std::string name = wanted;
-    if (std::string chosen; area.store.GetNewFolderDocumentName(area.store.openFolder, wanted, &chosen, false))
-      name = chosen;
-    uint8_t* information = onePageInformation(source, name, page0, one);
-    if (information) made = newPageDocument(area, information, attachmentsFollow, place.left, place.top);
-    FreeOfImageInformation(&information);
-  }
-  FreeOfPageInformation(&page0);
-  FreeOfPageInformation(&one);
-  if (made) copyPageAttachments(source, page, *made, 1, false);
-  return made;
-}
-
 }  // namespace
 
 int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
@@ -101,7 +72,7 @@ int CPaperdeskViewPane::UngroupingSelectedFolderDocument() {
     t->GetControlRect(rect);
     for (uint32_t i = 1; i <= pages && ok && !tilesFull(*this); ++i) {
       // The page to split is always the first that is left.
-      CFdrDocCtrl* one = documentOfPage(*this, *t, 1, pageDocumentName(name, i), false, cascadePlace(rect, i - 1),
+      CFdrDocCtrl* one = documentOfPage(*this, *t, 1, pageDocumentName(name, i), false, false, cascadePlace(rect, i - 1),
                                          pagesHaveAttachments(*t, 1, 1));
       ok = one != nullptr;
       if (ok) {
@@ -150,7 +121,7 @@ int CPaperdeskViewPane::CurrentPageUngroupingSelectedFolderDocument() {
     if (pages >= 2 && c >= 1 && c <= pages) {
       TileRect rect;
       t->GetControlRect(rect);
-      CFdrDocCtrl* one = documentOfPage(*this, *t, c, pageDocumentName(documentName(*t), c), true,
+      CFdrDocCtrl* one = documentOfPage(*this, *t, c, pageDocumentName(documentName(*t), c), false, true,
                                          cascadePlace(rect, 1), pagesHaveAttachments(*t, c, c));
       ok = one && t->DeletePage(c, true);
       if (one && !ok) deleteDocument(one->GetDocumentNo());
@@ -191,7 +162,7 @@ DocumentNo CPaperdeskViewPane::MultiPageUngroupingFolderDocument(DocumentNo docu
   if (pages < 2 || first < 1 || last > pages || first > last) return 0;
   TileRect rect;
   t->GetControlRect(rect);
-  CFdrDocCtrl* made = documentOfPage(*this, *t, first, rangeDocumentName(documentName(*t), first, last), true,
+  CFdrDocCtrl* made = documentOfPage(*this, *t, first, rangeDocumentName(documentName(*t), first, last), false, true,
                                       cascadePlace(rect, 1), pagesHaveAttachments(*t, first, last));
   bool ok = made != nullptr;
   for (uint32_t q = first + 1; q <= last && ok; ++q) {
@@ -269,6 +240,7 @@ void CPaperdeskViewPane::installPageOperations() {
   store.splitAttachments = [this](DocumentNo document, uint32_t page, uint32_t first, uint32_t count) {
     return SplitAttachmentsFolderDocument(document, page, first, count);
   };
+  store.tileAdded = [this](CFdrDocCtrl& t) { appendRow(*this, t); };
   store.removeDocument = [this](DocumentNo document) {
     CFdrDocCtrl* t = store.FindTile(document);
     const bool removed = t && !t->IsDocumentInUse() && deleteDocument(t->GetDocumentNo());

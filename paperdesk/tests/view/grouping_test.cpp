@@ -30,11 +30,7 @@ class GroupingTest : public ViewTest {
   DocumentNo make(FolderNo folder, const std::string& name, const std::vector<uint32_t>& widths, int left = 0,
                   int top = 0, DocumentDate made = {2024, 5, 6, 7, 8, 9, 10}, bool withAttachments = false,
                   uint32_t resolution = 200, II_ANNOINFO* documentAnnotations = nullptr) {
-    paperdesk::CPaperdeskView& store = area().store;
-    int mine = 0;
-    EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
-    const DocumentNo no = store.GetNewDocumentNo(folder);
-    store.ResetDocumentHandlingInformation(folder, &mine);
+    const DocumentNo no = newNumber(folder);
     CFdrDocCtrl t;
     const TestFolder& f = folders[folder];
     t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);

@@ -147,14 +147,19 @@ class ViewTest : public StoreTest {
     for (uint32_t i = 1; i <= pages; ++i) list.push_back(pixelPage(i, spec));
     return makeDocumentOf(folder, name, list, left, top, selection);
   }
-  // The same of the given pages (the document takes them).
-  paperdesk::DocumentNo makeDocumentOf(FolderNo folder, const std::string& name, std::vector<II_PGINFO*> pages,
-                                       int left = 0, int top = 0, uint32_t selection = 0) {
+  // A new document number of the folder, taken under its lock.
+  paperdesk::DocumentNo newNumber(FolderNo folder) {
     paperdesk::CPaperdeskView& store = area().store;
     int mine = 0;
     EXPECT_TRUE(store.SetDocumentHandlingInformation(folder, &mine));
     const paperdesk::DocumentNo no = store.GetNewDocumentNo(folder);
     store.ResetDocumentHandlingInformation(folder, &mine);
+    return no;
+  }
+  // The same of the given pages (the document takes them).
+  paperdesk::DocumentNo makeDocumentOf(FolderNo folder, const std::string& name, std::vector<II_PGINFO*> pages,
+                                       int left = 0, int top = 0, uint32_t selection = 0) {
+    const paperdesk::DocumentNo no = newNumber(folder);
     CFdrDocCtrl t;
     const TestFolder& f = folders[folder];
     t.SetFolder(folder, f.path, f.shared ? paperdesk::SharedFolder : paperdesk::DesktopFolder, true);

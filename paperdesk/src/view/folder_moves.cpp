@@ -1,0 +1,131 @@
+// CPaperdeskViewPane: the selected documents moved or copied into another
+// folder, in list order, with the undo record of the move (each new number
+// with the name the document had here) or of the copy (the new numbers).
+// Each document is written whole into the other folder before its source
+// goes; a document that cannot be written whole leaves nothing behind
+// there and stays here, and the operation stops at it with the
+// "Document Operation" box, as it does when the other folder is full.
+#include <paperdesk/app.h>
+#include <paperdesk/document_undo.h>
+#include <paperdesk/image_information.h>
+#include <scribe/records.h>
+
+#include <cstring>
+
+#include "document_area.h"
+#include "document_operations.h"
+#include "page_documents.h"
+#include "store_app.h"
+#include "view_log.h"
+
+namespace paperdesk {
+
+namespace {
+
+// What a written copy must match: its pages and its attached files.
+struct Content {
+  uint32_t pages = 0, attached = 0;
+  bool operator==(const Content&) const = default;
+};
+
+Content contentOf(CPaperdeskView& store, FolderNo folder, DocumentNo document) {
+  Content c;
+  c.pages = store.GetFolderDocumentNumberOfPages(folder, document);
+  uint32_t count = 0;
+  store.GetFolderDocumentNumberOfAttachOriginalData(folder, document, 0, &count, &c.attached);
+  return c;
+}
+
+void recordMove(MoveUndoRecord* record, DocumentNo made, const std::string& name) {
+  if (!record) return;
+  uint8_t* entry = record->entry(record->count++);
+  std::memcpy(entry, &made, sizeof made);
+  const size_t room = std::min<size_t>(record->entrySize - sizeof made, 256);
+  std::memcpy(entry + sizeof made, name.data(), std::min(name.size(), room - 1));
+}
+
+}  // namespace
+
+int CPaperdeskViewPane::MoveToFolderSelectedFolderDocument(FolderNo target, int copy) {
+  traceViewEntry("MoveToFolderSelectedFolderDocument");
+  if (!store.folderOpen || target == store.openFolder) return 0;
+  if (store.GetNumberOfFolderDocument(target) >= kMaxFolderDocuments) return 0;
+  FolderFacts facts;
+  if (!store.folderFacts || !store.folderFacts(target, facts) || facts.path.empty()) return 0;
+  const FolderNo source = store.openFolder;
+  const OperationLock here(store, source);
+  if (!here.held) return 0;
+  const OperationLock there(store, target);
+  if (!there.held) return 0;
+  const std::vector<DocumentNo> selected = selectedDocumentsInListOrder(*this);
+  const uint32_t n = uint32_t(selected.size());
+  if (n == 0) return 1;
+  CPaperdeskApp& app = theApp();
+  OperationProgress progress;
+  const float share = 100.0f / float(n);
+  app.CancelUndo();
+  MoveUndoRecord* moves = nullptr;
+  NumbersUndoRecord* copies = nullptr;
+  if (copy) {
+    copies = static_cast<NumbersUndoRecord*>(iiGlobalAlloc(sizeof(NumbersUndoRecord) + 4 * uint64_t(n)));
+    if (copies) copies->folder = target;
+    if (copies) app.undo() = {true, kDocumentUndo, UndoCopyToFolder, copies};
+  } else {
+    CFdrDocCtrl* first = store.FindTile(selected.front());
+    const uint32_t entrySize = (first ? first->GetDocumentNameBufferSize() : 256) + uint32_t(sizeof(DocumentNo));
+    moves = static_cast<MoveUndoRecord*>(iiGlobalAlloc(sizeof(MoveUndoRecord) + uint64_t(entrySize) * n));
+    if (moves) {
+      *moves = {source, target, 0, entrySize};
+      app.undo() = {true, kDocumentUndo, UndoMoveToFolder, moves};
+    }
+  }
+  bool ok = true;
+  for (size_t i = 0; i < selected.size() && ok; ++i) {
+    const DocumentNo d = selected[i];
+    CFdrDocCtrl* t = copy ? store.FindTile(d) : usableTile(*this, d);
+    if (!t) {
+      if (copy) store.ShowOperationErrorMessage(nullptr);
+      ok = false;
+      break;
+    }
+    // The name the document has here: the move's record keeps it for
+    // every document, those of attached files only included.
+    std::string name;
+    t->GetDocumentName(name);
+    const uint32_t from = uint32_t(progress.value() + 0.5f);
+    DocumentNo made = 0;
+    ok = store.DuplicatingFolderDocumentToSpecificFolder(source, d, target, from, uint32_t(from + share + 0.5f),
+                                                         &made) != 0 &&
+         made != 0;
+    // A page or attachment that could not be read would go missing with
+    // the source: such a copy is taken away again.
+    if (ok && !copy && !(contentOf(store, target, made) == contentOf(store, source, d))) {
+      store.DeletefolderDocumentInSpecificFolder(target, made);
+      ok = false;
+    }
+    if (ok && copy) {
+      if (copies) copies->items()[copies->count++] = made;
+    } else if (ok) {
+      ok = deleteDocument(d);
+      if (ok) recordMove(moves, made, name);
+      else store.DeletefolderDocumentInSpecificFolder(target, made);
+    }
+    progress.add(share);
+    if (!ok) {
+      store.ShowOperationErrorMessage(store.FindTile(d));
+      break;
+    }
+    // A full folder stops the rest, named by the first document left.
+    if (i + 1 < selected.size() && store.GetNumberOfFolderDocument(target) >= kMaxFolderDocuments) {
+      store.ShowOperationErrorMessage(store.FindTile(selected[i + 1]));
+      break;
+    }
+  }
+  store.PackFolderDocumentControls();
+  if (!copy) UpdateViewArea();
+  refreshRows(*this);
+  app.UpdateCurrentSelection();
+  return ok ? 1 : 0;
+}
+
+}  // namespace paperdesk

@@ -1,0 +1,261 @@
+// Delete into the dust box, duplicate (whole and current page) and the
+// moves and copies into another folder, on documents the store made in
+// real folders, with their undo through the store's replay.
+#include <gtest/gtest.h>
+#include <paperdesk/document_undo.h>
+#include <paperdesk/dust_box.h>
+#include <plat/bytes.h>
+#include <plat/file.h>
+#include <plat/ui/message_box.h>
+
+#include <filesystem>
+
+#include "dust_dialogs.h"
+#include "view_fixture.h"
+
+namespace pdtest {
+namespace {
+
+using paperdesk::DocumentNo;
+namespace ui = plat::ui;
+
+class Commands : public ViewTest {
+ protected:
+  static constexpr FolderNo kOther = 4;
+  void configure() override { replaceLine("DocumentNameCheck=0", "DocumentNameCheck=1"); }
+  void SetUp() override {
+    ViewTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    folders[kOther] = {dir() + "/other/"};
+    std::filesystem::create_directories(folders[kOther].path);
+  }
+  void select(const std::vector<DocumentNo>& order) {
+    for (DocumentNo d : order) {
+      ASSERT_TRUE(tile(d));
+      ASSERT_EQ(tile(d)->Select(true, true, false, 0), 1);
+    }
+  }
+  std::vector<DocumentNo> documentsOf(FolderNo f) {
+    std::vector<DocumentNo> out;
+    EXPECT_TRUE(area().store.ReadFolderDocumentList(f, out));
+    return out;
+  }
+  std::string nameIn(FolderNo f, DocumentNo d) {
+    std::string name;
+    area().store.GetFolderDocumentName(f, d, &name);
+    return name;
+  }
+  std::vector<std::string> namesIn(FolderNo f) {
+    std::vector<std::string> out;
+    for (DocumentNo d : documentsOf(f)) out.push_back(nameIn(f, d));
+    return out;
+  }
+  // A document of type 1 with neither pages nor files: the dust box
+  // refuses it.
+  DocumentNo makeEmpty(FolderNo folder, const std::string& name) {
+    const DocumentNo no = newNumber(folder);
+    CFdrDocCtrl t;
+    t.SetFolder(folder, folders[folder].path, paperdesk::DesktopFolder, true);
+    EXPECT_EQ(t.SetDocumentNo(no), 1);
+    std::vector<II_PGINFO*> list{nullptr};
+    uint8_t* info = imageInformation(name, list);
+    auto* files = static_cast<paperdesk::OriginalDataInformation*>(iiGlobalAlloc(paperdesk::originalDataBytes(0)));
+    *files = {no, 0};
+    EXPECT_EQ(t.CreateNewDocument(info, 1, files), 1) << name;
+    iiGlobalFree(files);
+    paperdesk::FreeOfImageInformation(&info);
+    t.SetDocumentNo(0);
+    return no;
+  }
+  uint32_t pagesIn(FolderNo f, DocumentNo d) { return area().store.GetFolderDocumentNumberOfPages(f, d); }
+};
+
+TEST_F(Commands, DuplicateLandsAQuarterOffWithCopyNamesAndOneUndo) {
+  const DocumentNo invoice = makeDocument(kDesk, "Invoice", 2, 100, 100);
+  const DocumentNo memo = makeDocument(kDesk, "Memo", 1, 400, 100);
+  open(kDesk);
+  const TileRect r = rectOf(invoice);
+  select({invoice, memo});
+  ASSERT_EQ(area().DuplicatingSelectedFolderDocument(), 1);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Invoice", "Memo", "Copy of Invoice", "Copy of Memo"}));
+  const std::vector<DocumentNo> copies = selectedDocuments();
+  ASSERT_EQ(copies.size(), 2u);  // the copies selected, the sources not
+  EXPECT_EQ(pagesIn(kDesk, copies[0]), 2u);
+  const TileRect c = rectOf(copies[0]);
+  EXPECT_EQ(c.left, r.left + (r.right - r.left) / 4);
+  EXPECT_EQ(c.top, r.top + (r.bottom - r.top) / 4);
+
+  // Undo takes both copies away; a second duplicate of Invoice is numbered.
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Invoice", "Memo"}));
+  area().AllUnselectionOfFolderDocument(0);
+  select({invoice});
+  ASSERT_EQ(area().DuplicatingSelectedFolderDocument(), 1);
+  area().AllUnselectionOfFolderDocument(0);
+  select({invoice});
+  ASSERT_EQ(area().DuplicatingSelectedFolderDocument(), 1);
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Invoice", "Memo", "Copy of Invoice", "Copy (2) of Invoice"}));
+}
+
+TEST_F(Commands, CurrentPageDuplicateIsOnePageCopyOfThatPage) {
+  const DocumentNo invoice = makeDocument(kDesk, "Invoice", 3);
+  const DocumentNo single = makeDocument(kDesk, "Single", 1);
+  open(kDesk);
+  area().AllUnselectionOfFolderDocument(0);
+  select({invoice, single});
+  ASSERT_EQ(tile(invoice)->SetCurrentPage(3, false), 1);
+  ASSERT_EQ(area().CurrentPageDuplicatingSelectedFolderDocument(), 1);
+  // A one-page document gives nothing; the source keeps its pages.
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Invoice", "Single", "Copy of Invoice-3"}));
+  const DocumentNo copy = documentsOf(kDesk).back();
+  EXPECT_EQ(pagesIn(kDesk, copy), 1u);
+  EXPECT_EQ(pagesIn(kDesk, invoice), 3u);
+}
+
+TEST_F(Commands, DeleteAsksByNameAndPutsTheDocumentInTheDustBox) {
+  makeDocument(kDesk, "Current", 1);
+  const DocumentNo invoice = makeDocument(kDesk, "Invoice", 1);
+  open(kDesk);
+  select({invoice});
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::No, "Are you sure you want to delete the document 'Invoice' ?");
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Current", "Invoice"}));
+  {
+    ui::script::Script s;
+    s.messageBox(ui::id::Yes, "'Invoice'");
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Current"}));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Current"}));
+  paperdesk::CDustBoxWnd box;
+  EXPECT_EQ(box.GetNumberOfDustDocument(), 1u);
+}
+
+// Page-less image documents are refused by the dust box: dialog 164 asks
+// for each, and its answers decide.
+TEST_F(Commands, DustBoxRefusalsFollowTheFourAnswers) {
+  using Err = paperdesk::CDustBoxErrorDlg;
+  struct Case {
+    std::vector<int> answers;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{Err::IdNo, Err::IdYes, Err::IdNo}, {"A", "C"}},
+      {{Err::IdAllDelete}, {}},
+      {{Err::IdYes, Err::IdCancel}, {"B", "C"}},
+  };
+  open(kDesk);
+  for (const Case& c : cases) {
+    area().CloseSelectFolder();
+    for (DocumentNo d : documentsOf(kDesk)) area().store.DeleteFolderDocumentToFolderDocumentInformation(kDesk, d);
+    for (const char* name : {"A", "B", "C"}) makeEmpty(kDesk, name);
+    ASSERT_EQ(area().OpenSelectFolder(0), 1);
+    ASSERT_EQ(rowNames().size(), 3u);
+    area().AllUnselectionOfFolderDocument(0);
+    select(documentsOf(kDesk));
+    ui::script::Script s;
+    s.messageBox(ui::id::Yes, "delete these 3 documents ?");
+    for (int button : c.answers)
+      s.dialog("Dust box", [button](ui::script::DialogDriver& d) {
+        EXPECT_TRUE(d.visible(Err::IdAllDelete));
+        d.click(button);
+      });
+    ASSERT_EQ(area().DeleteSelectedFolderDocument(), 1);
+    EXPECT_EQ(s.unanswered(), 0u);
+    EXPECT_EQ(namesIn(kDesk), c.left);
+    EXPECT_EQ(rowNames(), c.left);
+  }
+}
+
+TEST_F(Commands, MoveAndCopyIntoAnotherFolderWithUndo) {
+  const DocumentNo a = makeDocument(kDesk, "Invoice", 2);
+  const DocumentNo b = makeDocument(kDesk, "Memo", 1);
+  makeDocument(kDesk, "Stays", 1);
+  makeDocument(kOther, "Memo", 1);
+  open(kDesk);
+  select({a, b});
+  ASSERT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 0), 1);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Stays"}));
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{"Memo", "Invoice", "Memo(2)"}));
+  EXPECT_EQ(pagesIn(kOther, documentsOf(kOther)[1]), 2u);
+  // The record names each document as it was called here.
+  const paperdesk::UndoInformation& u = app().undo();
+  ASSERT_TRUE(u.valid);
+  ASSERT_EQ(u.operation, paperdesk::UndoMoveToFolder);
+  auto* record = static_cast<paperdesk::MoveUndoRecord*>(u.data);
+  ASSERT_EQ(record->count, 2u);
+  EXPECT_EQ(record->entrySize, 260u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record->entry(1) + 4), "Memo");
+
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{"Memo"}));
+  EXPECT_EQ(namesIn(kDesk), (std::vector<std::string>{"Stays", "Invoice", "Memo"}));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Stays", "Invoice", "Memo"}));
+  EXPECT_EQ(pagesIn(kDesk, documentsOf(kDesk)[1]), 2u);
+
+  // A copy leaves the documents here; its undo deletes the copies.
+  area().AllUnselectionOfFolderDocument(0);
+  ASSERT_EQ(area().AllSelectionOfFolderDocument(), 1);
+  ASSERT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 1), 1);
+  EXPECT_EQ(rowNames().size(), 3u);
+  EXPECT_EQ(namesIn(kOther).size(), 4u);
+  ASSERT_EQ(area().Undo(), 1);
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{"Memo"}));
+}
+
+// A document whose page 2 cannot be read would lose it on the way: the
+// copy written so far is taken away, the document stays, and the
+// operation stops at it with the operation box; the one before it moved.
+TEST_F(Commands, AMoveThatCannotCopyEveryPageLeavesNothingBehind) {
+  const DocumentNo first = makeDocument(kDesk, "A first", 1), broken = makeDocument(kDesk, "B broken", 2);
+  const DocumentNo last = makeDocument(kDesk, "C last", 1);
+  open(kDesk);
+  std::string file;
+  ASSERT_EQ(tile(broken)->GetPageFileName(file, 2), 1);
+  ASSERT_TRUE(std::filesystem::remove(file));
+  select({first, broken, last});
+  ui::script::Script s;
+  s.messageBox(ui::id::Ok, "B broken");
+  EXPECT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 0), 0);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{"A first"}));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"B broken", "C last"}));
+  auto* record = static_cast<paperdesk::MoveUndoRecord*>(app().undo().data);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->count, 1u);
+  // Nothing of the copy is left in the other folder's directory.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folders[kOther].path)) files += e.is_regular_file();
+  const size_t withOne = files;
+  ASSERT_EQ(area().Undo(), 1);
+  files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folders[kOther].path)) files += e.is_regular_file();
+  EXPECT_LT(files, withOne);  // "A first" went back and took all its files
+  EXPECT_EQ(namesIn(kOther), (std::vector<std::string>{}));
+}
+
+TEST_F(Commands, MovingThreeIntoAFolderOf99998MovesTwo) {
+  std::vector<uint8_t> list(4 + 4 * 99998);
+  plat::bytes::putLe32(list.data(), 99998);
+  for (uint32_t i = 0; i < 99998; ++i) plat::bytes::putLe32(list.data() + 4 + 4 * size_t(i), i + 1);
+  ASSERT_EQ(plat::file::replaceContent(folders[kOther].path + "dfdocs4.cfg", list), plat::file::Status::Ok);
+  const DocumentNo a = makeDocument(kDesk, "A", 1), b = makeDocument(kDesk, "B", 1), c = makeDocument(kDesk, "C", 1);
+  open(kDesk);
+  select({a, b, c});
+  ui::script::Script s;
+  s.messageBox(ui::id::Ok, "C");
+  ASSERT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 0), 1);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(area().store.GetNumberOfFolderDocument(kOther), 100000u);
+  // Full: nothing more goes in.
+  EXPECT_EQ(area().MoveToFolderSelectedFolderDocument(kOther, 0), 0);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"C"}));
+}
+
+}  // namespace
+}  // namespace pdtest
