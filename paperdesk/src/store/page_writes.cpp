@@ -147,9 +147,20 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
     p->byPgFileMode = reference.pageFileFlag;
     p->dwPgFileNo = reference.page;
     p->Tmb = withThumbnail ? page.Tmb : emptyBlock();
-    p->Anno = page.Anno;
-    if (!scribeCall<uint32_t (*)(ScribeExWriteParam*)>(ScribeEntry::ScribeExWriteFile)(p.get())) return false;
-    return !withThumbnail || thumbnailSizeOf(page.Tmb, thumbW, thumbH);
+    // The library keeps the thumbnail and the file information only with
+    // an annotation list: a page without one gets an empty list, as an
+    // inline page does.
+    II_ANNOINFO* empty = nullptr;
+    if (GetMemoryBlockPointer(&page.Anno)) {
+      p->Anno = page.Anno;
+    } else {
+      empty = newEmptyAnnotation();
+      p->Anno = globalBlock(empty);
+      p->Anno.lpData = empty;
+    }
+    const bool written = scribeCall<uint32_t (*)(ScribeExWriteParam*)>(ScribeEntry::ScribeExWriteFile)(p.get()) != 0;
+    freeAnnotation(empty);
+    return written && (!withThumbnail || thumbnailSizeOf(page.Tmb, thumbW, thumbH));
   }
 
   auto* image = static_cast<II_PGIMGINFO*>(GetMemoryBlockPointer(&page.PgImg));

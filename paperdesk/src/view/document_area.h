@@ -191,6 +191,9 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   DocumentNo importImageInformation(uint8_t* information, uint32_t type, const OriginalDataInformation* originalData);
   int ImportDocumentFromImageInformation(plat::memory::Global information, int type, DocumentNo* made) override;
   int ImportDocumentFromTwain(TwainAcquisition* scan) override;
+  // Deletes a document of the open folder for good: its row, tile, files
+  // and number go.  The caller holds the folder's lock.
+  bool deleteDocument(DocumentNo document);
   // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
   int GroupingSelectedFolderDocument(int fromMenu) override;
   int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
@@ -282,7 +285,6 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void attachHandle();
   bool storeScannedImage(TwainAcquisition& scan);
   bool joinScannedDocuments(TwainAcquisition& scan);
-  bool appendDocument(DocumentNo base, DocumentNo from);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
   // Every page of the document; true when every page was rewritten.
   bool correctDocument(CFdrDocCtrl& t, Correction c, uint32_t code, OperationProgress* progress, float step);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "document_area.h"
+#include "list_control.h"
 #include "store_app.h"
 
 namespace paperdesk {
@@ -50,6 +51,24 @@ CFdrDocCtrl* usableTile(CPaperdeskViewPane& area, DocumentNo document) {
   if (t && !t->IsDocumentInUse()) return t;
   area.store.ShowOperationErrorMessage(t);
   return nullptr;
+}
+
+bool CPaperdeskViewPane::deleteDocument(DocumentNo document) {
+  CFdrDocCtrl* t = store.FindTile(document);
+  if (!t || !t->DeleteDocument(0)) return false;
+  store.DeleteFolderDocumentToFolderDocumentInformation(store.openFolder, document);
+  if (const int row = rowOfDocument(document); row >= 0) {
+    const bool was = syncing_;
+    syncing_ = true;
+    delete list_->takeTopLevelItem(row);
+    syncing_ = was;
+  }
+  t->CloseDocument(true);
+  store.tiles[t->GetControlIndex()].reset();
+  store.PackFolderDocumentControls();
+  store.ReoderSelectNumberOfSelectedFolderDocument();
+  theApp().UpdateCurrentSelection();
+  return true;
 }
 
 OperationProgress::OperationProgress() { theApp().SetProgressStatus(1, 0, 0); }
