@@ -106,6 +106,7 @@ void CPaperdeskView::adoptTile(std::unique_ptr<CFdrDocCtrl> tile) {
   CFdrDocCtrl& t = *tile;
   t.SetControlIndex(uint32_t(tiles.size()));
   tiles.push_back(std::move(tile));
+  if (tileAdded) tileAdded(t);
   TileRect at;
   if (t.GetControlRect(at)) {
     GetNewDocumentPositionOfCurrentFolder(at);

@@ -194,6 +194,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
+  // The list row of a tile new in the area, appended; and a tile's row
+  // taken away (found by the tile, so rows of tiles gone do no harm).
+  void appendRow(CFdrDocCtrl& tile);
+  void removeRow(const CFdrDocCtrl& tile);
   // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
   int GroupingSelectedFolderDocument(int fromMenu) override;
   int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);

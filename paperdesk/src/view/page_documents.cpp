@@ -9,8 +9,6 @@
 #include <plat/text.h>
 #include <scribe/records.h>
 
-#include <QTreeWidgetItem>
-
 #include <cstring>
 #include <vector>
 
@@ -139,10 +137,7 @@ CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, boo
   t->SetControlIndex(uint32_t(store.tiles.size()));
   store.tiles.push_back(std::move(made));
   t->MoveControl(left, top);
-  auto* item = new QTreeWidgetItem;
-  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(t)));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  area.list()->addTopLevelItem(item);
+  area.appendRow(*t);
   if (QWidget* w = t->window()) w->setVisible(area.viewMode() == 0);
   return t;
 }

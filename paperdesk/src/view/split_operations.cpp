@@ -275,6 +275,8 @@ void CPaperdeskViewPane::installPageOperations() {
     store.PackFolderDocumentControls();
     return removed ? 1 : 0;
   };
+  store.tileAdded = [this](CFdrDocCtrl& tile) { appendRow(tile); };
+  store.tileRemoving = [this](CFdrDocCtrl& tile) { removeRow(tile); };
 }
 
 }  // namespace paperdesk
