@@ -79,6 +79,8 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
 }
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
+  // A pending undo step of the area's operations owns page buffers.
+  if (CPaperdeskApp::live()) store.CancelUndo();
   delete window_.data();  // ends the area (OnDestroy) when the frame has not
   store.tiles.clear();
 }
