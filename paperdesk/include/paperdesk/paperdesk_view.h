@@ -260,9 +260,11 @@ class CPaperdeskView {
   // the first) moved into a new document of attached files only; its
   // number or 0.
   std::function<DocumentNo(DocumentNo document, uint32_t page, uint32_t first, uint32_t count)> splitAttachments;
-  // Told of each tile the store itself adds to the open folder (a copy or
-  // an import from another part), so that the area lists it.
+  // The open folder's list rows, kept by the view half: a tile the store
+  // adds to the area gets its row, and a tile it takes away loses its row
+  // first (the row refers to the tile).
   std::function<void(CFdrDocCtrl& tile)> tileAdded;
+  std::function<void(CFdrDocCtrl& tile)> tileRemoving;
 
   // The dust box's part of the delete-all, when there is a dust box: the
   // copy of a document into it (false: refused), and the question asked

@@ -158,6 +158,10 @@ CMainFrame::CMainFrame(PaneFactory* panes) {
 CMainFrame::~CMainFrame() {
   CPaperdeskApp& app = CPaperdeskApp::current();
   if (app.mainFrame() == this) app.SetMainFrame(nullptr);
+  // The tool-tip hints call into the frame when their buttons hide: they
+  // go before the frame is taken apart.
+  for (QObject* o : findChildren<QObject*>())
+    if (auto* hints = dynamic_cast<ToolTipHints*>(o)) delete hints;
   // The panes' widgets belong to the splitters; the panes go first.
   delete linkSplit_;
   tree_.reset();

@@ -54,6 +54,7 @@ int CPaperdeskView::DeletefolderDocumentInSpecificFolder(FolderNo folder, Docume
     if (const int i = FindListItemOfDocumentNo(document); i >= 0 && !refusesInUse(*tiles[size_t(i)])) {
       if (tiles[size_t(i)]->DeleteDocument(0)) {
         DeleteFolderDocumentToFolderDocumentInformation(folder, document);
+        if (tileRemoving) tileRemoving(*tiles[size_t(i)]);
         tiles[size_t(i)].reset();
       }
       theApp().CancelUndo();
@@ -104,7 +105,10 @@ int CPaperdeskView::DeleteAllFolderDocumentInSpecificFolder(FolderNo folder, boo
       }
       if (remove && r.tile->DeleteDocument(0)) {
         DeleteFolderDocumentToFolderDocumentInformation(folder, d);
-        if (open) tiles[size_t(FindListItemOfDocumentNo(d))].reset();
+        if (open) {
+          if (tileRemoving) tileRemoving(*r.tile);
+          tiles[size_t(FindListItemOfDocumentNo(d))].reset();
+        }
       }
     }
     endTemporaryTile(r.temporary);

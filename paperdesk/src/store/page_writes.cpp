@@ -101,6 +101,20 @@ bool CFdrDocCtrl::deleteImagePage(uint32_t page, uint32_t pages) {
   return scribeCall<uint32_t (*)(int8_t)>(ScribeEntry::ScribeDeleteFile)(entry) != 0;
 }
 
+namespace {
+
+// The page's annotation list, or an empty one made in `empty` (the
+// caller frees it) when the page has none.
+II_MEMBLK annotationsOrEmpty(II_MEMBLK& given, II_ANNOINFO*& empty) {
+  if (GetMemoryBlockPointer(&given)) return given;
+  empty = newEmptyAnnotation();
+  II_MEMBLK b = globalBlock(empty);
+  b.lpData = empty;
+  return b;
+}
+
+}  // namespace
+
 bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t number, uint32_t pages, bool current,
                             uint32_t& thumbW, uint32_t& thumbH, bool removeOnFailure) {
   thumbW = thumbH = 0;
@@ -147,9 +161,14 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
     p->byPgFileMode = reference.pageFileFlag;
     p->dwPgFileNo = reference.page;
     p->Tmb = withThumbnail ? page.Tmb : emptyBlock();
-    p->Anno = page.Anno;
-    if (!scribeCall<uint32_t (*)(ScribeExWriteParam*)>(ScribeEntry::ScribeExWriteFile)(p.get())) return false;
-    return !withThumbnail || thumbnailSizeOf(page.Tmb, thumbW, thumbH);
+    // The library keeps the thumbnail and the file information only with
+    // an annotation list: a page without one gets an empty list, as an
+    // inline page does.
+    II_ANNOINFO* empty = nullptr;
+    p->Anno = annotationsOrEmpty(page.Anno, empty);
+    const bool written = scribeCall<uint32_t (*)(ScribeExWriteParam*)>(ScribeEntry::ScribeExWriteFile)(p.get()) != 0;
+    freeAnnotation(empty);
+    return written && (!withThumbnail || thumbnailSizeOf(page.Tmb, thumbW, thumbH));
   }
 
   auto* image = static_cast<II_PGIMGINFO*>(GetMemoryBlockPointer(&page.PgImg));
@@ -168,13 +187,7 @@ bool CFdrDocCtrl::writePage(II_PGINFO& page, const II_FILEINFO& info, uint32_t n
     access->PgImg = page.PgImg;
   }
   II_ANNOINFO* empty = nullptr;
-  if (GetMemoryBlockPointer(&page.Anno)) {
-    access->Anno = page.Anno;
-  } else {
-    empty = newEmptyAnnotation();
-    access->Anno = globalBlock(empty);
-    access->Anno.lpData = empty;
-  }
+  access->Anno = annotationsOrEmpty(page.Anno, empty);
   if (thumbnail) {
     flags |= FIPA_TMBIMG;
     access->Tmb = page.Tmb;

@@ -84,6 +84,8 @@ CPaperdeskViewPane::CPaperdeskViewPane(QWidget* parent) {
 
 CPaperdeskViewPane::~CPaperdeskViewPane() {
   theApp().recoveryConvertDriver = {};
+  // A pending undo step of the area's operations owns page buffers.
+  if (CPaperdeskApp::live()) store.CancelUndo();
   delete window_.data();  // ends the area (OnDestroy) when the frame has not
   store.tiles.clear();
 }

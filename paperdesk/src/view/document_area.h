@@ -197,6 +197,10 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   // Deletes a document of the open folder for good: its row, tile, files
   // and number go.  The caller holds the folder's lock.
   bool deleteDocument(DocumentNo document);
+  // The list row of a tile new in the area, appended; and a tile's row
+  // taken away (found by the tile, so rows of tiles gone do no harm).
+  void appendRow(CFdrDocCtrl& tile);
+  void removeRow(const CFdrDocCtrl& tile);
   // --- grouping and splitting (group_operations.cpp, split_operations.cpp) ----------
   int GroupingSelectedFolderDocument(int fromMenu) override;
   int GroupingFolderDocument(DocumentNo base, DocumentNo other, int withAnnotations);
@@ -341,7 +345,6 @@ class CPaperdeskViewPane : public DocumentAreaPane {
   void attachHandle();
   bool storeScannedImage(TwainAcquisition& scan);
   bool joinScannedDocuments(TwainAcquisition& scan);
-  bool appendDocument(DocumentNo base, DocumentNo from);
   int correctSelected(Correction c, uint32_t code, bool currentPage);
   // The deletion walk over `documents`: into the temporary dust box (none:
   // for good), dialog 164 asked when it refuses one; 0 when cancelled.

@@ -6,6 +6,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/paperdesk_view.h>
 
+#include <QTreeWidgetItem>
 #include <algorithm>
 
 #include "document_area.h"
@@ -57,18 +58,34 @@ bool CPaperdeskViewPane::deleteDocument(DocumentNo document) {
   CFdrDocCtrl* t = store.FindTile(document);
   if (!t || !t->DeleteDocument(0)) return false;
   store.DeleteFolderDocumentToFolderDocumentInformation(store.openFolder, document);
-  if (const int row = rowOfDocument(document); row >= 0) {
-    const bool was = syncing_;
-    syncing_ = true;
-    delete list_->takeTopLevelItem(row);
-    syncing_ = was;
-  }
+  removeRow(*t);
   t->CloseDocument(true);
   store.tiles[t->GetControlIndex()].reset();
   store.PackFolderDocumentControls();
   store.ReoderSelectNumberOfSelectedFolderDocument();
   theApp().UpdateCurrentSelection();
   return true;
+}
+
+void CPaperdeskViewPane::appendRow(CFdrDocCtrl& tile) {
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&tile)));
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  const bool was = syncing_;
+  syncing_ = true;
+  list_->addTopLevelItem(item);
+  syncing_ = was;
+}
+
+void CPaperdeskViewPane::removeRow(const CFdrDocCtrl& tile) {
+  for (int row = 0; row < rowCount(); ++row) {
+    if (tileOfRow(row) != &tile) continue;
+    const bool was = syncing_;
+    syncing_ = true;
+    delete list_->takeTopLevelItem(row);
+    syncing_ = was;
+    return;
+  }
 }
 
 OperationProgress::OperationProgress() { theApp().SetProgressStatus(1, 0, 0); }

@@ -106,13 +106,7 @@ CFdrDocCtrl* CPaperdeskViewPane::newTileInNextSlot(DocumentNo document) {
 }
 
 void CPaperdeskViewPane::keepNewTile(CFdrDocCtrl& tile) {
-  auto* item = new QTreeWidgetItem;
-  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&tile)));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  const bool wasSyncing = syncing_;
-  syncing_ = true;
-  list_->addTopLevelItem(item);
-  syncing_ = wasSyncing;
+  appendRow(tile);
   TileRect at;
   if (tile.GetControlRect(at)) {
     at = GetNewDocumentPositionOfCurrentFolder(at);

@@ -9,8 +9,6 @@
 #include <plat/text.h>
 #include <scribe/records.h>
 
-#include <QTreeWidgetItem>
-
 #include <cstring>
 #include <vector>
 
@@ -128,13 +126,6 @@ void refreshRows(CPaperdeskViewPane& area) {
   if (ListControl* list = area.list()) list->viewport()->update();
 }
 
-void appendRow(CPaperdeskViewPane& area, CFdrDocCtrl& tile) {
-  auto* item = new QTreeWidgetItem;
-  item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&tile)));
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  area.list()->addTopLevelItem(item);
-}
-
 CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, bool withAttachments, int32_t left,
                              int32_t top) {
   CPaperdeskView& store = area.store;
@@ -146,7 +137,7 @@ CFdrDocCtrl* newPageDocument(CPaperdeskViewPane& area, uint8_t* information, boo
   t->SetControlIndex(uint32_t(store.tiles.size()));
   store.tiles.push_back(std::move(made));
   t->MoveControl(left, top);
-  appendRow(area, *t);
+  area.appendRow(*t);
   if (QWidget* w = t->window()) w->setVisible(area.viewMode() == 0);
   return t;
 }

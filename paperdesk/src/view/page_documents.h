@@ -59,8 +59,6 @@ bool mergeAttachments(CFdrDocCtrl& base, CFdrDocCtrl& source, uint32_t& attached
 // --- tiles and rows of the open folder -----------------------------------------------
 // The list rows drawn again (page counts, sizes and names that changed).
 void refreshRows(CPaperdeskViewPane& area);
-// A list row for a tile of the open folder, appended.
-void appendRow(CPaperdeskViewPane& area, CFdrDocCtrl& tile);
 // Makes a document of the open folder from a one-page ImageInformation
 // (page 0 the document's annotations, page 1 the page), of type 1 when
 // `withAttachments`; the new tile in the next slot at `place`, its row

@@ -240,13 +240,14 @@ void CPaperdeskViewPane::installPageOperations() {
   store.splitAttachments = [this](DocumentNo document, uint32_t page, uint32_t first, uint32_t count) {
     return SplitAttachmentsFolderDocument(document, page, first, count);
   };
-  store.tileAdded = [this](CFdrDocCtrl& t) { appendRow(*this, t); };
   store.removeDocument = [this](DocumentNo document) {
     CFdrDocCtrl* t = store.FindTile(document);
     const bool removed = t && !t->IsDocumentInUse() && deleteDocument(t->GetDocumentNo());
     store.PackFolderDocumentControls();
     return removed ? 1 : 0;
   };
+  store.tileAdded = [this](CFdrDocCtrl& tile) { appendRow(tile); };
+  store.tileRemoving = [this](CFdrDocCtrl& tile) { removeRow(tile); };
 }
 
 }  // namespace paperdesk

@@ -185,7 +185,7 @@ bool CPaperdeskViewPane::joinScannedDocuments(TwainAcquisition& scan) {
     app.SetProgressStatus(1, uint32_t(step * float(i) + 0.5f), 0);
   }
   for (; i < count && base; ++i) {
-    if (store.FindTile(numbers[i]) && !appendDocument(base, numbers[i])) break;
+    if (store.FindTile(numbers[i]) && !GroupingFolderDocument(base, numbers[i], 1)) break;
     app.SetProgressStatus(1, uint32_t(step * float(i) + 0.5f), 0);
   }
   UpdateViewArea();
@@ -196,25 +196,6 @@ bool CPaperdeskViewPane::joinScannedDocuments(TwainAcquisition& scan) {
     store.ThumbnailViewFolderDocument(base);
   }
   return base != 0;
-}
-
-// The scanned pages are appended with their pixels: each document of a
-// scan may have its own type and resolution.
-bool CPaperdeskViewPane::appendDocument(DocumentNo base, DocumentNo from) {
-  OperationLock lock(store, store.openFolder);
-  CFdrDocCtrl* to = store.FindTile(base);
-  CFdrDocCtrl* source = store.FindTile(from);
-  if (!lock.held || !to || !source) return false;
-  const uint32_t pages = source->GetNumberOfPages();
-  for (uint32_t p = 1; p <= pages; ++p) {
-    II_PGINFO* page = nullptr;
-    if (!source->GetPageInformation(&page, p, false, true)) return false;
-    page->dwPgNo = to->GetNumberOfPages() + 1;
-    const bool added = to->AddPage(page, false, true) != 0;
-    FreeOfPageInformation(&page);
-    if (!added) return false;
-  }
-  return deleteDocument(from);
 }
 
 int CPaperdeskViewPane::ImportDocumentFromTwain(TwainAcquisition* scan) {

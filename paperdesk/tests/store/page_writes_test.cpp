@@ -261,3 +261,47 @@ TEST_F(PageWrites, TheThumbnailSizeFollowsTheLargestPageLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pages appended as the grouping appends them: read from another document
+// without their pixels (a reference to its page file, its thumbnail, no
+// annotations), of types and resolutions other than page 1's.  Each one
+// reads back with its pixels and its thumbnail.
+TEST_F(PageWrites, PagesAppendedByReferenceFromAnotherDocumentReadBackWhole) {
+  create({32});
+  CFdrDocCtrl source;
+  source.SetFolder(3, dir(), DesktopFolder, true);
+  ASSERT_EQ(source.SetDocumentNo(13), 1);
+  const PageSpec specs[] = {{2, 48, 20, 300}, {6, 30, 30, 100}};
+  {
+    uint8_t* info = pdtest::imageInformation(
+        "Scans", {nullptr, pdtest::pixelPage(1, specs[0]), pdtest::pixelPage(2, specs[1])});
+    ASSERT_EQ(source.CreateNewDocument(info, 0, nullptr), 1);
+    paperdesk::FreeOfImageInformation(&info);
+  }
+  for (uint32_t p = 1; p <= 2; ++p) {
+    II_PGINFO* page = nullptr;
+    ASSERT_EQ(source.GetPageInformation(&page, p, false, false), 1);
+    ASSERT_EQ(page->PgImg.dwKind, uint32_t(II_MEMBLK_PAGEREF));
+    ASSERT_EQ(paperdesk::GetMemoryBlockPointer(&page->Anno), nullptr);
+    page->dwPgNo = p + 1;
+    ASSERT_EQ(add(page), 1) << p;
+  }
+  for (uint32_t p = 2; p <= 3; ++p) {
+    const PageSpec& s = specs[p - 2];
+    II_PGINFO* page = nullptr;
+    ASSERT_EQ(tile_.GetPageInformation(&page, p, false, true), 1) << p;
+    auto* image = static_cast<II_PGIMGINFO*>(paperdesk::GetMemoryBlockPointer(&page->PgImg));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->dwImgType, s.type) << p;
+    EXPECT_EQ(image->dwNumHPxl, s.width) << p;
+    EXPECT_EQ(image->dwXRes, s.resolution) << p;
+    const size_t line5 = image->dwBottomUp ? image->dwNumLines - 6 : 5;  // line 5 holds its number
+    EXPECT_EQ(iiPageBits(image)[image->dwLineBytes * line5], 5) << p;
+    EXPECT_NE(paperdesk::GetMemoryBlockPointer(&page->Tmb), nullptr) << p;
+    paperdesk::FreeOfPageInformation(&page);
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <plat/ui/script.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "document_operations.h"
@@ -76,6 +77,37 @@ TEST_F(DocumentOperationsTest, TheSharedFolderLockHeldElsewhereRefusesAtOnce) {
     EXPECT_TRUE(nested.held);
   }
   EXPECT_FALSE(std::filesystem::exists(folders[kShared].path + "dochnd.cfg"));
+}
+
+// The store's own changes to the open folder keep the list form true:
+// a document it deletes takes its row along before its tile goes, and a
+// document it duplicates into the folder gets a row.
+TEST_F(DocumentOperationsTest, TheStoresDeletesAndDuplicatesKeepTheListRows) {
+  const DocumentNo a = makeDocument(kDesk, "A"), b = makeDocument(kDesk, "B");
+  makeDocument(kDesk, "C");
+  open(kDesk);
+  paperdesk::CPaperdeskView& store = area().store;
+  // Every row names a live tile of the area, each tile has one row.
+  const auto rowsAreTheTiles = [&] {
+    std::vector<const paperdesk::CFdrDocCtrl*> live, rows;
+    for (const auto& t : store.tiles)
+      if (t) live.push_back(t.get());
+    for (int r = 0; r < area().rowCount(); ++r) rows.push_back(area().tileOfRow(r));
+    std::sort(live.begin(), live.end());
+    std::sort(rows.begin(), rows.end());
+    return live == rows;
+  };
+  ASSERT_EQ(area().rowCount(), 3);
+  ASSERT_EQ(store.DeletefolderDocumentInSpecificFolder(kDesk, b), 1);
+  EXPECT_EQ(tile(b), nullptr);
+  EXPECT_EQ(area().rowCount(), 2);
+  EXPECT_TRUE(rowsAreTheTiles());
+  ASSERT_EQ(store.DuplicatingFolderDocumentToSpecificFolder(kDesk, a, kDesk, 0, 100), 1);
+  EXPECT_EQ(area().rowCount(), 3);
+  EXPECT_TRUE(rowsAreTheTiles());
+  ASSERT_EQ(store.DeleteAllFolderDocumentInSpecificFolder(kDesk, false, 0, 100), 1);
+  EXPECT_EQ(area().rowCount(), 0);
+  EXPECT_TRUE(rowsAreTheTiles());
 }
 
 }  // namespace
