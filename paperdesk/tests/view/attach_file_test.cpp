@@ -8,6 +8,7 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/registry.h>
 #include <plat/shell.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
 #include <testkit/suite_root.h>
@@ -243,7 +244,13 @@ TEST_F(AttachFile, AChangedCopyBecomesANewDocumentNamedAfterTheFile) {
   writeAll(held, "held\n");
   ::setenv("NV_EDIT", "1", 1);
   const std::vector<DocumentNo> before = documents();
-  EXPECT_TRUE(run(d, false, [&](CAttachFileDlg&, script::DialogDriver& dd) { dd.click(CAttachFileDlg::IdOpen); }));
+  {
+    // No capture printer runs here: the changed file's conversion into
+    // pages fails and the file is kept as the new document's attachment.
+    script::Script answers;
+    answers.messageBox(plat::ui::id::Ok, "Failed in the create of the image.");
+    EXPECT_TRUE(run(d, false, [&](CAttachFileDlg&, script::DialogDriver& dd) { dd.click(CAttachFileDlg::IdOpen); }));
+  }
   // The program had the numbered copy, readable and writable, not executable.
   EXPECT_EQ(readAll(record()), app().tempPath() + "notes(2).txt 644\n");
   EXPECT_FALSE(fs::exists(app().tempPath() + "notes(2).txt"));
