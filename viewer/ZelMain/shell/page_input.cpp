@@ -63,6 +63,25 @@ bool chosenRange(const ZelPageEditInfo& info, uint32_t count, uint32_t& first, u
   return true;
 }
 
+// Pages `first` to `last` of `source` put into the document one by one by
+// `place` (page, its index from 0, out: its undo item), each undo item on
+// `undo`; the progress moves three steps a page from `step` of `total`.
+// False when a page could not be taken or placed.
+template <class Progress, class Place>
+bool placeSourcePages(ZelMultiImgHandle* source, uint32_t first, uint32_t last, ZelImgHandle* document,
+                      PendingUndo& undo, uint32_t& step, uint32_t total, Progress progress, Place place) {
+  for (uint32_t i = first; i <= last; ++i) {
+    progress(++step, total);
+    ZelPageImg* page = nullptr;
+    const bool got = ZelILGetPageImgFromMImgByPageNo(source, i, &page) == 0 && page;
+    progress(++step, total);
+    ZelUndoItem* item = nullptr;
+    if (!got || !place(page, i - first, &item) || !undo.addItem(document, item)) return false;
+    progress(++step, total);
+  }
+  return true;
+}
+
 }  // namespace
 
 void CMainFrame::RegisterPageInput() {
@@ -142,20 +161,16 @@ int CMainFrame::AddPages(int kind) {
   const uint32_t before = PageCount();
   const bool shown = PageShown();
   const uint32_t total = 3 * (last - first + 1);
-  for (uint32_t i = first, k = 0; i <= last; ++i, k += 3) {
-    ShowProgress(k, total);
-    ShowProgress(k + 1, total);
-    ZelPageImg* page = nullptr;
-    const bool got = ZelILGetPageImgFromMImgByPageNo(source.handle, i, &page) == 0 && page;
-    ShowProgress(k + 2, total);
-    ZelUndoItem* item = nullptr;
-    if (!got || ZelILAddPageImg(m_hImg, page, &item, nullptr) != 0 || !undo.addItem(m_hImg, item)) {
-      undo.revert(m_hImg);
-      ShowProgress(0, 0);
-      RefreshThumbnails();
-      return 0;
-    }
-    ShowProgress(k + 3, total);
+  uint32_t step = 0;
+  const bool placed = placeSourcePages(source.handle, first, last, m_hImg, undo, step, total, [this](uint32_t at, uint32_t of) { ShowProgress(at, of); },
+                                       [this](ZelPageImg* page, uint32_t, ZelUndoItem** item) {
+                                         return ZelILAddPageImg(m_hImg, page, item, nullptr) == 0;
+                                       });
+  if (!placed) {
+    undo.revert(m_hImg);
+    ShowProgress(0, 0);
+    RefreshThumbnails();
+    return 0;
   }
   ShowProgress(0, 0);
   PushUndo(undo.release());
@@ -202,22 +217,18 @@ int CMainFrame::InsertPages(int kind) {
   if (!undo.ok()) return 0;
   const uint32_t shownBefore = m_nCurPage;
   const uint32_t total = 3 * (last - first + 1);
-  uint32_t at = target;
-  for (uint32_t i = first, k = 0; i <= last; ++i, k += 3, ++at) {
-    ShowProgress(k, total);
-    ShowProgress(k + 1, total);
-    ZelPageImg* page = nullptr;
-    const bool got = ZelILGetPageImgFromMImgByPageNo(source.handle, i, &page) == 0 && page;
-    ShowProgress(k + 2, total);
-    ZelUndoItem* item = nullptr;
-    // Each page goes after the one inserted before it.
-    if (!got || ZelILInsertPageImg(m_hImg, page, int32_t(at), before, &item) != 0 || !undo.addItem(m_hImg, item)) {
-      undo.revert(m_hImg);
-      ShowProgress(0, 0);
-      RefreshThumbnails();
-      return 0;
-    }
-    ShowProgress(k + 3, total);
+  uint32_t step = 0;
+  // Each page goes after the one inserted before it.
+  const bool placed = placeSourcePages(source.handle, first, last, m_hImg, undo, step, total, [this](uint32_t at, uint32_t of) { ShowProgress(at, of); },
+                                       [&](ZelPageImg* page, uint32_t index, ZelUndoItem** item) {
+                                         return ZelILInsertPageImg(m_hImg, page, int32_t(target + index), before,
+                                                                   item) == 0;
+                                       });
+  if (!placed) {
+    undo.revert(m_hImg);
+    ShowProgress(0, 0);
+    RefreshThumbnails();
+    return 0;
   }
   ShowProgress(total, total);
   PushUndo(undo.release());
@@ -282,17 +293,12 @@ int CMainFrame::ReplacePages(int kind) {
     }
     if (!undo.add(m_hImg, trashed)) return fail();
   }
-  uint32_t at = targets.first;
-  for (uint32_t i = first; i <= last; ++i, ++at) {
-    ShowProgress(++step, total);
-    ZelPageImg* page = nullptr;
-    const bool got = ZelILGetPageImgFromMImgByPageNo(source.handle, i, &page) == 0 && page;
-    ShowProgress(++step, total);
-    ZelUndoItem* item = nullptr;
-    if (!got || ZelILInsertPageImg(m_hImg, page, int32_t(at), 1, &item) != 0 || !undo.addItem(m_hImg, item))
-      return fail();
-    ShowProgress(++step, total);
-  }
+  const bool placed = placeSourcePages(source.handle, first, last, m_hImg, undo, step, total, [this](uint32_t at, uint32_t of) { ShowProgress(at, of); },
+                                       [&](ZelPageImg* page, uint32_t index, ZelUndoItem** item) {
+                                         return ZelILInsertPageImg(m_hImg, page, int32_t(targets.first + index), 1,
+                                                                   item) == 0;
+                                       });
+  if (!placed) return fail();
   ShowProgress(total, total);
   PushUndo(undo.release());
   m_bPageInfoStale = 1;
