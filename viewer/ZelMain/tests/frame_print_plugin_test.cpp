@@ -85,6 +85,9 @@ int barsOf(const testkit::PrintedPage& p) {
   return bars;
 }
 
+// A job of 30 A4 pages takes more than a minute on a loaded two-core machine.
+constexpr auto kPrintWait = 240s;
+
 class FramePrinting : public zelmaintest::ViewerProgram {
  protected:
   void SetUp() override {
@@ -98,7 +101,7 @@ class FramePrinting : public zelmaintest::ViewerProgram {
     pump_ = std::make_unique<plat::qt::MessagePump>();
   }
   void TearDown() override {
-    testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, 60s);
+    testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait);
     ViewerProgram::TearDown();
     pump_.reset();
     peer_.reset();
@@ -106,7 +109,7 @@ class FramePrinting : public zelmaintest::ViewerProgram {
   }
   // The bars of every page of job n (from 1) of the queue.
   std::vector<int> job(int n) {
-    EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, 60s));
+    EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
     if (!peer_->waitForConnections(n, 60)) return {-1};
     const std::string all = peer_->bytes();
     size_t start = 0;
