@@ -9,6 +9,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/qt_app.h>
 #include <testkit/wait.h>
 
 #include <QApplication>
@@ -252,11 +253,7 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   t.press(vk::Apps);
   EXPECT_EQ(frame().popupRequests(0), 2);
   closer.stop();
-  // The closed pop-ups leave the window without its activation on a loaded
-  // machine, and a key then reaches no focus: activate it again.
-  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-  widget().window()->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(widget().window()));
+  EXPECT_TRUE(testkit::activeAfterPopups(widget()));
   // Tab goes to the document area.
   widget().setFocus();
   t.press(vk::Tab);

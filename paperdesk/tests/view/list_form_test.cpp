@@ -4,6 +4,7 @@
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_frame.h>
+#include <testkit/qt_app.h>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -183,7 +184,7 @@ TEST_F(ListFormTest, TheMenuEscapeAndTabKeys) {
   drive.press(ui::vk::Apps);
   EXPECT_EQ(frame().popupRequests(1), popups + 1);
   closer.stop();
-  QApplication::processEvents();  // the closed pop-up gives the focus back
+  EXPECT_TRUE(testkit::activeAfterPopups(list()));
   list().setFocus();
   drive.press(ui::vk::Tab);
   EXPECT_TRUE(frame().tree()->widget()->hasFocus());
