@@ -203,11 +203,13 @@ class Decoder {
     // The symbol decoded (with conditional exchange: the less probable
     // symbol has the larger part when that is the larger), without branches
     // that the data would make hard to foresee.
+    // The part C lies in is as hard to foresee as the symbol: masks, which
+    // the compiler keeps free of branches.
     const bool lower = (r.c >> 16) < r.a;  // in the more probable symbol's part
     const bool lps = lower == (r.a < s.qe);
-    const uint32_t above = r.c - (r.a << 16);
-    r.c = lower ? r.c : above;
-    r.a = lower ? r.a : s.qe;
+    const uint32_t upper = static_cast<uint32_t>(lower) - 1u;  // all 1: C lies above A
+    r.c -= (r.a << 16) & upper;
+    r.a ^= (r.a ^ s.qe) & upper;
     contexts[cx] = s.next[lps];
     renormalise(r, in);
     r.setThreshold();
