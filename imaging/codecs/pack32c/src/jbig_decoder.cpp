@@ -57,6 +57,13 @@ class StripeReader {
     return nextSlowly();
   }
 
+  // The next bytes that next() would give without reading a marker, up to
+  // `most` of them (see jbig::ByteSource).
+  unsigned plain(unsigned most, uint64_t& word) {
+    if (st_.held | (st_.flags & (kStripeEnded | kInputEnded))) return 0;
+    return in_.getPlainRun(most, word);
+  }
+
   // Reads on to the stripe's end marker; false when the input ends first.
   bool toStripeEnd() {
     while (!(st_.flags & (kStripeEnded | kInputEnded))) next();
@@ -181,9 +188,10 @@ bool readHeader(const PACK32CSTR* rec, Header& h) {
 template <bool kThreeLine, bool kAt>
 void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t* out, const jbig::LineBytes& up1,
                 const jbig::LineBytes& up2, uint32_t width, unsigned tx) {
-  uint32_t a, c, threshold;  // the registers in locals for the line
-  unsigned ct;
-  const Decoder::Live r{a, c, ct, threshold};
+  uint32_t a, threshold;  // the registers in locals for the line
+  uint64_t c;
+  unsigned ct, fed;
+  const Decoder::Live r{a, c, ct, threshold, fed};
   registers.lend(r);
   uint32_t h1 = 0;
   uint32_t h2 = up1.at(0) << 8 | up1.at(1);
@@ -430,6 +438,7 @@ uint32_t decodeJbig(PACK32CSTR* rec) {
     if (rec->LineIBuff == rec->HeightIBuff) {
       jbig::keepLinesAbove(rec, rec->HeightIBuff, threeLine);
       st.arith = coder.save();
+      bytes.unread(coder.bytesAhead());
       st.pos = bytes.position();
       saveState(rec, st);
       return status(rec, CODEC_OUTPUT_FULL);
