@@ -283,8 +283,8 @@ void decodeLine(Decoder& registers, StripeReader& in, uint8_t* contexts, uint8_t
           // one in bit 1 and this one in bit 0.
           const uint8_t* row = contexts + upNext;
           asm("" : "+r"(row));  // keeps the pixel out of the sum before the read
-          const unsigned before = pixels & 1u;
-          uint8_t ifWhite = row[2 * before], ifBlack = row[2 * before + 1];
+          const size_t before = pixels & 1u;
+          uint8_t ifWhite = row[2 * before], ifBlack = (row + 1)[2 * before];
           unsigned pixel;
           over -= jbig::kContextStates[entry].qe;
           if (__builtin_expect(over >= 0, 1)) {
