@@ -10,6 +10,7 @@
 #include <plat/qt_message_pump.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
+#include <plat/spool_dc.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
@@ -27,10 +28,13 @@
 #include <zelcmn/page_edit.h>
 #include <zelcmn/print_plugin.h>
 #include <zelcmn/win32.h>
+#include <zelmain/page_scroll.h>
 #include <zelmain/thumb_ctrl.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
@@ -44,6 +48,7 @@
 #include "plugin_worker.h"
 #include "protocol_dib.h"
 #include "viewer_program_support.h"
+#include "zelmain_test_support.h"
 
 namespace frame_print_plugin_test {
 
@@ -188,6 +193,83 @@ TEST_F(FramePrinting, RangesSelectionsAndOnePageReachTheQueues) {
     ASSERT_TRUE(frame().command(32867));
   }
   EXPECT_EQ(job(4), (std::vector<int>{1}));
+}
+
+// The whole document onto a queue whose device is a file; the page shown
+// and an area drawn on it onto a file printer of the spooler.
+TEST_F(FramePrinting, WholeDocumentPageShownAndAreaOnAFileQueueAndAFilePrinter) {
+  testkit::FileQueue fileQueue("viewfile", rootPath("queue-out.pdf"));
+  ASSERT_TRUE(fileQueue.ready()) << fileQueue.failure();
+  plat::spool::FilePrinter pdf;
+  pdf.name = "ViewPdf";
+  pdf.output = rootPath("printer-out.pdf");
+  ASSERT_EQ(plat::spool::addFilePrinter(pdf), 0u);
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 3)}));
+  frame().resize(1200, 900);
+  using R = plat::ui::PrintRange;
+  {
+    script::Script s;
+    s.print(choice("viewfile", R::All));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  ASSERT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
+  ASSERT_TRUE(fileQueue.waitForCompletedJobs(1, 60));
+  EXPECT_EQ(bars(fileQueue.output()), (std::vector<int>{1, 2, 3}));
+
+  // An area drawn with the mouse in area mode on page 3 over its first two
+  // bars (page pixels 10 to 90 across, 50 to 250 down).
+  frame().GoToPage(3, 1);
+  frame().SetZoom(0, 10000);
+  ASSERT_TRUE(frame().command(32900));
+  QApplication::processEvents();
+  QWidget* view = frame().PageView();
+  RECT page{};
+  ASSERT_EQ(ZelPageScrollGetImageRect(view, &page), 1);
+  ASSERT_GT(page.right - page.left, 0);
+  const auto at = [&](int x, int y) {
+    return QPoint(page.left + x * (page.right - page.left) / 400, page.top + y * (page.bottom - page.top) / 300);
+  };
+  zelmaintest::drag(view, at(10, 50), at(90, 250));
+  ASSERT_TRUE(frame().AreaSelected());
+  // With the area drawn the dialog offers the area; the range answer
+  // prints the page shown, the selection answer the area alone.
+  const auto printToFile = [&](R range) {
+    std::error_code ec;
+    fs::remove(pdf.output, ec);
+    script::Script s;
+    s.print(choice("ViewPdf", range));
+    EXPECT_TRUE(frame().command(32867));
+    EXPECT_TRUE(testkit::waitUntil([] { return ZelILGetPrintStatus() == 0; }, kPrintWait));
+    return fs::exists(pdf.output) ? bars(pdf.output) : std::vector<int>{-1};
+  };
+  EXPECT_EQ(printToFile(R::All), (std::vector<int>{3}));
+  EXPECT_TRUE(frame().AreaSelected());
+  EXPECT_EQ(printToFile(R::Selection), (std::vector<int>{2}));
+  EXPECT_FALSE(frame().AreaSelected()) << "the area is released after its print";
+  EXPECT_EQ(peer_->finishedConnections(), 0);
+}
+
+// The print set-up and the plug-in set-up open their dialogs, and closed
+// they leave no error.
+TEST_F(FramePrinting, PrintAndPlugInSetUpOpenTheirDialogs) {
+  ASSERT_TRUE(start({barDocument(rootPath("bars.tif"), 1)}));
+  script::Script s;
+  s.dialog("Print Setup", [](script::DialogDriver& d) { d.click(7036); });  // OK
+  ASSERT_TRUE(frame().command(32868));
+  EXPECT_EQ(s.unanswered(), 0u);
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].kind, script::Kind::Dialog);
+  // The sending places' set-up runs its own modal loop: closed from inside it.
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      caption = modal->windowTitle();
+      modal->close();
+    }
+  });
+  ASSERT_TRUE(frame().command(32784));
+  EXPECT_EQ(caption, "Setup of a sending place");
+  EXPECT_EQ(s.asked().size(), 1u) << "no error box";
 }
 
 TEST_F(FramePrinting, ClosingWhilePrintingAsksAndNoKeepsTheWindowAndTheJob) {
